@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
   libbz2-dev
   libsdl2-dev
+  liblua5.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
