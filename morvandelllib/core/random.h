@@ -1,0 +1,74 @@
+#pragma once
+// Random numbers.
+//
+// CSimpleRandom is the MT19937 generator as published by its authors, returning its
+// 32-bit words as signed ints. Any code may own one.
+//
+// The game random is one global generator shared by the whole simulation. Every
+// machine seeds it with the same seed and draws in the same order; it keeps the seed
+// and the number of draws since seeding, and from that pair any machine rebuilds the
+// exact generator position (RestoreGameRandom). Simulation code draws only through
+// GetRandomNumber, GetRandomInteger and GetRandomFixedPoint. With the random log on,
+// each draw writes one line to the "Random" log category, so that the logs of two
+// machines can be compared line by line. Main thread only; no locks.
+
+#include <cstdint>
+
+#include "core/fixedpoint.h"
+
+class CSimpleRandom
+{
+public:
+	static constexpr int STATE_SIZE = 624;
+	static constexpr int DEFAULT_SEED = 5489;
+
+	// Seeded with the generator's reference seed, so that a generator that is never
+	// seeded still draws a defined sequence.
+	CSimpleRandom();
+
+	void Seed(int seed);
+	// Seeds with the calendar time in seconds, cut to 32 bits. Never for the simulation.
+	void SeedFromTime();
+
+	// The next tempered word, as a signed int.
+	int GetInteger();
+	int GetNext() { return GetInteger(); }
+	// (word AND 0x7fffffff) x 2^-31 in single precision: 0 to 1, both inclusive.
+	float GetNumber();
+	// Raw value = the signed draw modulo 1000, the sign that of the draw: -0.999 .. 0.999.
+	CFixedPoint GetFixedPoint();
+
+	// Advances past count draws without tempering them: one regeneration per 624.
+	void Skip(uint64_t count);
+
+	// The conversions of one word, shared with the game random and its tests.
+	static float WordToNumber(uint32_t word);
+	static CFixedPoint WordToFixedPoint(uint32_t word);
+
+private:
+	uint32_t NextWord();
+	void Regenerate();
+
+	uint32_t m_State[STATE_SIZE];
+	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
+};
+
+// The game random.
+void SetGameRandomSeed(int seed);  // draw count = 0; the generator is not touched
+int GetGameRandomSeed();
+void SetGameRandomCount(int count);  // the generator is not touched
+int GetGameRandomCount();
+void SeedGameRandom();     // seeds from the game seed; the draw count is kept
+void RestoreGameRandom();  // seeds from the game seed and skips the counted draws
+
+// Each counts the draw first, then draws; where and where2 tag the call in the log.
+float GetRandomNumber(int where, int where2);
+int GetRandomInteger(int where, int where2);
+CFixedPoint GetRandomFixedPoint(int where, int where2);
+
+void EnableRandomLog();  // nothing turns it off again
+bool IsRandomLogEnabled();
+
+// A flag the game sets around parts of its update; nothing here reads it.
+bool SetRandomContextFlag(bool flag);  // answers the value set
+bool GetRandomContextFlag();

@@ -1,0 +1,72 @@
+#pragma once
+// Ready-made log sinks: the standard line format, a sink that writes to stderr, and a
+// sink that keeps every record in memory (with a scoped capture for tests).
+
+#include "log/logstream.h"
+
+#include <mutex>
+#include <vector>
+
+// One log line: category name + "[" + short file name + ":" + line + "]: " + text, or,
+// for an unregistered category, "UNKNOWN CATEGORY: " + id + "  [" + ... The short file
+// name is the part after the last "\" or "/". No time stamp, no newline added.
+CString FormatLogLine(uint32_t category, const CString& file, int32_t line, const CString& text);
+
+// Writes every text as one formatted line to stderr, adding a newline when the text
+// has none. Lines from several threads never interleave.
+class CStderrLogSink : public CLogSink
+{
+public:
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+};
+
+struct SLogRecord
+{
+	uint32_t category;
+	CString file;
+	int32_t line;
+	CString text;
+};
+
+// Keeps every record it receives, in order; safe to use from several threads.
+class CCollectingLogSink : public CLogSink
+{
+public:
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+
+	std::vector<SLogRecord> GetRecords() const;
+	int GetCount() const;
+	void Clear();
+
+	// All texts joined in order, of every category or of one.
+	CString GetAllText() const;
+	CString GetAllText(uint32_t category) const;
+
+	// Whether any text holds the fragment.
+	bool Contains(const CString& fragment) const;
+
+private:
+	mutable std::mutex m_Mutex;
+	std::vector<SLogRecord> m_Records;
+};
+
+// Installs a collecting sink for its lifetime and puts the previous sink back after.
+// Only for code that runs while no other thread logs (tests).
+class CLogCapture
+{
+public:
+	CLogCapture();
+	~CLogCapture();
+	CLogCapture(const CLogCapture&) = delete;
+	CLogCapture& operator=(const CLogCapture&) = delete;
+
+	CCollectingLogSink& GetSink() { return *m_pSink; }
+	std::vector<SLogRecord> GetRecords() const { return m_pSink->GetRecords(); }
+	CString GetAllText() const { return m_pSink->GetAllText(); }
+	CString GetAllText(uint32_t category) const { return m_pSink->GetAllText(category); }
+	bool Contains(const CString& fragment) const { return m_pSink->Contains(fragment); }
+
+private:
+	CCollectingLogSink* m_pSink;
+	CLogSink* m_pPrevious;
+};

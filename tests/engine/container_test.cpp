@@ -1,0 +1,349 @@
+#include "core/array.h"
+#include "core/list.h"
+#include "core/string.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace
+{
+// Walks the list both ways and checks that the links, the ends and the count agree;
+// answers the values from head to tail, marked nodes included.
+template <class T>
+std::vector<T> CheckedValues(const CList<T>& list)
+{
+	std::vector<T> forward;
+	const CListNode<T>* previous = nullptr;
+	for (const CListNode<T>* node = list.GetHead(); node; node = node->GetNext())
+	{
+		EXPECT_EQ(node->GetPrev(), previous);
+		forward.push_back(node->GetData());
+		previous = node;
+	}
+	EXPECT_EQ(list.GetTail(), previous);
+	EXPECT_EQ(static_cast<int>(forward.size()), list.GetSize());
+	EXPECT_EQ(list.IsEmpty(), forward.empty());
+	int backward = 0;
+	for (const CListNode<T>* node = list.GetTail(); node; node = node->GetPrev())
+		++backward;
+	EXPECT_EQ(backward, list.GetSize());
+	return forward;
+}
+
+template <class T>
+CList<T> MakeList(std::initializer_list<T> values)
+{
+	CList<T> list;
+	for (const T& value : values)
+		list.AddTail(value);
+	return list;
+}
+
+using Ints = std::vector<int>;
+
+// Counts live instances, to see that lists free what they hold exactly once.
+struct SCounted
+{
+	explicit SCounted(int& live) : m_Live(live) { ++m_Live; }
+	~SCounted() { --m_Live; }
+	int& m_Live;
+};
+}
+
+TEST(ContainerList, AddingMakesConsistentLinks)
+{
+	CList<int> list;
+	CList<int>::CNode* only = list.AddTail(1);
+	EXPECT_EQ(list.GetHead(), only);
+	EXPECT_EQ(list.GetTail(), only);
+	EXPECT_EQ(list.GetSize(), 1);
+
+	list.AddTail(3);
+	list.AddHead(0);
+	list.InsertAfter(only, 2);
+	list.InsertAfter(list.GetTail(), 4);
+	list.InsertAfter(nullptr, -1);
+	EXPECT_EQ(CheckedValues(list), (Ints{-1, 0, 1, 2, 3, 4}));
+	EXPECT_EQ(list.GetHeadData(), -1);
+	EXPECT_EQ(list.GetTailData(), 4);
+}
+
+TEST(ContainerList, RemovingFixesEndsAndCount)
+{
+	const struct
+	{
+		int removeIndex;
+		Ints expected;
+	} cases[] = {{0, {2, 3}}, {1, {1, 3}}, {2, {1, 2}}};
+	for (const auto& c : cases)
+	{
+		CList<int> list = MakeList({1, 2, 3});
+		CList<int>::CNode* node = list.GetHead();
+		for (int i = 0; i < c.removeIndex; ++i)
+			node = node->GetNext();
+		EXPECT_TRUE(list.RemoveNode(node));
+		EXPECT_EQ(CheckedValues(list), c.expected);
+	}
+
+	CList<int> single = MakeList({7});
+	EXPECT_TRUE(single.RemoveNode(single.GetHead()));
+	EXPECT_EQ(single.GetHead(), nullptr);
+	EXPECT_EQ(single.GetTail(), nullptr);
+	EXPECT_EQ(single.GetSize(), 0);
+
+	EXPECT_FALSE(single.RemoveNode(nullptr));
+	EXPECT_FALSE(single.RemoveHead());
+	EXPECT_FALSE(single.RemoveTail());
+
+	CList<int> ends = MakeList({1, 2, 3});
+	EXPECT_TRUE(ends.RemoveHead());
+	EXPECT_TRUE(ends.RemoveTail());
+	EXPECT_EQ(CheckedValues(ends), (Ints{2}));
+}
+
+TEST(ContainerList, RemoveByValueTakesTheFirstMatchOnly)
+{
+	CList<int> list = MakeList({5, 6, 5, 7});
+	EXPECT_TRUE(list.Remove(5));
+	EXPECT_EQ(CheckedValues(list), (Ints{6, 5, 7}));
+	EXPECT_FALSE(list.Remove(9));
+	EXPECT_EQ(CheckedValues(list), (Ints{6, 5, 7}));
+	EXPECT_TRUE(list.Contains(5));
+	EXPECT_EQ(list.Find(7), list.GetTail());
+	EXPECT_EQ(list.Find(8), nullptr);
+}
+
+TEST(ContainerList, LockedRemovalsOnlyMarkUntilThePurge)
+{
+	CList<int> list = MakeList({1, 2, 3, 4});
+	list.Lock();
+	EXPECT_TRUE(list.RemoveHead());
+	EXPECT_TRUE(list.RemoveTail());
+	EXPECT_TRUE(list.Remove(2));
+	EXPECT_EQ(CheckedValues(list), (Ints{1, 2, 3, 4}));
+	EXPECT_TRUE(list.GetHead()->IsRemoved());
+	EXPECT_TRUE(list.GetHead()->GetNext()->IsRemoved());
+	EXPECT_FALSE(list.GetHead()->GetNext()->GetNext()->IsRemoved());
+	EXPECT_TRUE(list.GetTail()->IsRemoved());
+	EXPECT_EQ(list.GetSize(), 4);
+
+	list.UnlockAndPurge();
+	EXPECT_FALSE(list.IsLocked());
+	EXPECT_EQ(CheckedValues(list), (Ints{3}));
+}
+
+TEST(ContainerList, LockedListFindsOnlyUnmarkedNodes)
+{
+	// Removing a value held twice, twice, during a walk must mark both nodes.
+	CList<int> list = MakeList({5, 1, 5});
+	list.Lock();
+	EXPECT_TRUE(list.Remove(5));
+	EXPECT_TRUE(list.Remove(5));
+	EXPECT_FALSE(list.Remove(5));
+	EXPECT_FALSE(list.Contains(5));
+	list.UnlockAndPurge();
+	EXPECT_EQ(CheckedValues(list), (Ints{1}));
+}
+
+TEST(ContainerList, RemoveAllDuringAWalkLeavesTheWalkerOnLiveNodes)
+{
+	CList<int> list = MakeList({1, 2, 3});
+	list.Lock();
+	Ints walked;
+	for (CList<int>::CNode* node = list.GetHead(); node; node = node->GetNext())
+	{
+		walked.push_back(node->GetData());
+		if (node->GetData() == 1)
+			list.RemoveAll();
+	}
+	EXPECT_EQ(walked, (Ints{1, 2, 3}));
+	list.UnlockAndPurge();
+	EXPECT_EQ(CheckedValues(list), Ints{});
+
+	CList<int> unlocked = MakeList({1, 2});
+	unlocked.RemoveAll();
+	EXPECT_EQ(CheckedValues(unlocked), Ints{});
+}
+
+TEST(ContainerList, ForEachLetsTheCallbackRemoveItsNode)
+{
+	CList<int> list = MakeList({1, 2, 3, 4, 5});
+	Ints seen;
+	list.ForEach([&](CList<int>::CNode* node) {
+		seen.push_back(node->GetData());
+		if (node->GetData() % 2)
+			list.RemoveNode(node);
+	});
+	EXPECT_EQ(seen, (Ints{1, 2, 3, 4, 5}));
+	EXPECT_EQ(CheckedValues(list), (Ints{2, 4}));
+
+	struct SCollector
+	{
+		Ints values;
+		void Take(CList<int>::CNode* node) { values.push_back(node->GetData()); }
+	} collector;
+	list.ForEach(&collector, &SCollector::Take);
+	EXPECT_EQ(collector.values, (Ints{2, 4}));
+}
+
+TEST(ContainerList, RangeForSkipsMarkedNodesAndMayRemoveTheCurrentOne)
+{
+	CList<int> list = MakeList({1, 2, 3, 4});
+	list.Lock();
+	list.Remove(2);
+	Ints seen;
+	for (int value : list)
+		seen.push_back(value);
+	EXPECT_EQ(seen, (Ints{1, 3, 4}));
+	list.UnlockAndPurge();
+
+	seen.clear();
+	for (int& value : list)
+	{
+		seen.push_back(value);
+		list.Remove(value);  // frees the node the loop is on
+	}
+	EXPECT_EQ(seen, (Ints{1, 3, 4}));
+	EXPECT_TRUE(list.IsEmpty());
+
+	const CList<int> constant = MakeList({8, 9});
+	int sum = 0;
+	for (const int& value : constant)
+		sum += value;
+	EXPECT_EQ(sum, 17);
+}
+
+TEST(ContainerList, CopiesShareNoNodeAndDropMarkedValues)
+{
+	CList<CString> source;
+	source.AddTail("a");
+	source.AddTail("b");
+	source.AddTail("c");
+
+	CList<CString> copy(source);
+	ASSERT_EQ(copy.GetSize(), 3);
+	for (auto* s = source.GetHead(), *c = copy.GetHead(); s; s = s->GetNext(), c = c->GetNext())
+	{
+		EXPECT_NE(s, c);
+		EXPECT_EQ(s->GetData(), c->GetData());
+	}
+	copy.GetHead()->GetData() = "changed";
+	EXPECT_EQ(source.GetHeadData(), "a");
+
+	source.Lock();
+	source.Remove("b");
+	CList<CString> duringWalk(source);
+	EXPECT_EQ(CheckedValues(duringWalk), (std::vector<CString>{"a", "c"}));
+	source.UnlockAndPurge();
+
+	CList<CString> assigned = MakeList<CString>({"x"});
+	assigned = source;
+	EXPECT_EQ(CheckedValues(assigned), (std::vector<CString>{"a", "c"}));
+	assigned = assigned;
+	EXPECT_EQ(CheckedValues(assigned), (std::vector<CString>{"a", "c"}));
+
+	CList<CString> moved(std::move(assigned));
+	EXPECT_EQ(CheckedValues(moved), (std::vector<CString>{"a", "c"}));
+	EXPECT_EQ(CheckedValues(assigned), std::vector<CString>{});
+}
+
+TEST(ContainerList, EndsOfAnEmptyListAreReportedNotRead)
+{
+	CList<int> list;
+	EXPECT_THROW(list.GetHeadData(), CIndexException);
+	EXPECT_THROW(list.GetTailData(), CIndexException);
+	const CList<int>& constant = list;
+	EXPECT_THROW(constant.GetHeadData(), CIndexException);
+	EXPECT_THROW(constant.GetTailData(), CIndexException);
+
+	list.AddTail(3);
+	list.RemoveHead();
+	EXPECT_THROW(list.GetTailData(), CIndexException);
+}
+
+TEST(ContainerList, RemoveAndDeleteAllFreesEveryValueOnce)
+{
+	int live = 0;
+	CList<SCounted*> list;
+	for (int i = 0; i < 3; ++i)
+		list.AddTail(new SCounted(live));
+	list.Lock();
+	SCounted* marked = list.GetHeadData();
+	list.RemoveHead();  // marked: the walk's owner still owns the value
+	list.UnlockAndPurge();
+	EXPECT_EQ(live, 3);
+	delete marked;
+
+	list.RemoveAndDeleteAll();
+	EXPECT_EQ(live, 0);
+	EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(ContainerList, AppendListCopiesValuesInOrder)
+{
+	CList<int> list = MakeList({1});
+	const CList<int> more = MakeList({2, 3});
+	list.AppendList(more);
+	EXPECT_EQ(CheckedValues(list), (Ints{1, 2, 3}));
+	EXPECT_EQ(CheckedValues(more), (Ints{2, 3}));
+}
+
+TEST(ContainerStack, PopsInReverseOrderOfPushes)
+{
+	CStack<int> stack;
+	stack.Push(1);
+	stack.Push(2);
+	stack.Push(3);
+	EXPECT_EQ(stack.Top(), 3);
+	EXPECT_EQ(stack.Pop(), 3);
+	EXPECT_EQ(stack.Pop(), 2);
+	stack.Push(4);
+	EXPECT_EQ(stack.Pop(), 4);
+	EXPECT_EQ(stack.Pop(), 1);
+	EXPECT_TRUE(stack.IsEmpty());
+	EXPECT_THROW(stack.Pop(), CIndexException);
+}
+
+TEST(ContainerArray, GetAtAndSetAtWorkInsideTheArray)
+{
+	CArray<int> array;
+	array.push_back(10);
+	array.push_back(20);
+	array.push_back(30);
+	EXPECT_EQ(array.GetSize(), 3);
+	EXPECT_EQ(array.GetAt(0), 10);
+	EXPECT_EQ(array.GetAt(2), 30);
+	EXPECT_EQ(array.SetAt(1, 25), 25);
+	EXPECT_EQ(array.GetAt(1), 25);
+	array.GetAt(0) = 11;
+	EXPECT_EQ(array[0], 11);
+
+	CArray<CString> texts(2, CString("x"));
+	texts.SetAt(1, "y");
+	EXPECT_EQ(texts.GetAt(1), "y");
+}
+
+TEST(ContainerArray, IndicesOutsideTheArrayThrowAndChangeNothing)
+{
+	CArray<int> array(3, 7);
+	for (int index : {-1, 3, 4, INT_MIN, INT_MAX})
+	{
+		EXPECT_THROW(array.GetAt(index), CIndexException) << index;
+		EXPECT_THROW(array.SetAt(index, 1), CIndexException) << index;
+		EXPECT_FALSE(array.IsValidIndex(index));
+	}
+	EXPECT_EQ(array, (CArray<int>(3, 7)));
+
+	CArray<int> empty;
+	try
+	{
+		empty.GetAt(0);
+		FAIL() << "no exception";
+	}
+	catch (const CIndexException& error)
+	{
+		EXPECT_EQ(error.GetDescription(), "Index 0 is out of range (size 0)");
+	}
+}

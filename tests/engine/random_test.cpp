@@ -1,0 +1,226 @@
+#include "core/random.h"
+#include "log/logstream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SLine
+{
+	uint32_t category;
+	std::string text;
+};
+
+class CCapturingSink : public CLogSink
+{
+public:
+	explicit CCapturingSink(std::vector<SLine>& lines) : m_Lines(lines) {}
+	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
+	{
+		m_Lines.push_back({category, text.GetString()});
+	}
+
+private:
+	std::vector<SLine>& m_Lines;
+};
+
+// Installs a capturing sink for the life of the object and puts the old one back.
+class CCaptureLog
+{
+public:
+	CCaptureLog() : m_Previous(ExchangeLogSink(new CCapturingSink(m_Lines))) {}
+	~CCaptureLog() { delete ExchangeLogSink(m_Previous); }
+	const std::vector<SLine>& Lines() const { return m_Lines; }
+
+private:
+	std::vector<SLine> m_Lines;
+	CLogSink* m_Previous;
+};
+
+// The n-th draw (counted from 1) of a fresh generator seeded with seed.
+int NthDraw(int seed, int n)
+{
+	CSimpleRandom generator;
+	generator.Seed(seed);
+	int value = 0;
+	for (int i = 0; i < n; ++i)
+		value = generator.GetInteger();
+	return value;
+}
+}  // namespace
+
+TEST(Random, SeedDefaultGivesThePublishedSequence)
+{
+	CSimpleRandom generator;
+	generator.Seed(5489);
+	EXPECT_EQ(generator.GetInteger(), static_cast<int>(3499211612u));
+	EXPECT_EQ(generator.GetInteger(), 581869302);
+	EXPECT_EQ(generator.GetInteger(), static_cast<int>(3890346734u));
+	for (int i = 4; i < 10000; ++i)
+		generator.GetNext();
+	EXPECT_EQ(generator.GetInteger(), -171307301);  // 4123659995
+}
+
+TEST(Random, MatchesTheStandardEngineForOtherSeeds)
+{
+	for (int seed : {0, 1, -1, 42, 19650218})
+	{
+		CSimpleRandom generator;
+		generator.Seed(seed);
+		std::mt19937 reference(static_cast<uint32_t>(seed));
+		for (int i = 0; i < 2000; ++i)
+			ASSERT_EQ(generator.GetInteger(), static_cast<int>(reference())) << "seed " << seed << " draw " << i;
+	}
+}
+
+TEST(Random, UnseededGeneratorDrawsTheDefaultSequence)
+{
+	CSimpleRandom unseeded;
+	EXPECT_EQ(unseeded.GetInteger(), static_cast<int>(3499211612u));
+}
+
+TEST(Random, ReseedingWithZeroRepeatsTheSequence)
+{
+	CSimpleRandom generator;
+	generator.Seed(0);
+	const int first = generator.GetInteger();
+	const int second = generator.GetInteger();
+	generator.Seed(7);
+	generator.GetInteger();
+	generator.Seed(0);
+	EXPECT_EQ(generator.GetInteger(), first);
+	EXPECT_EQ(generator.GetInteger(), second);
+}
+
+TEST(Random, WordConversions)
+{
+	EXPECT_EQ(CSimpleRandom::WordToNumber(0xffffffffu), 1.0f);
+	EXPECT_EQ(CSimpleRandom::WordToNumber(0x7fffffc0u), 1.0f);
+	EXPECT_LT(CSimpleRandom::WordToNumber(0x7fffffbfu), 1.0f);
+	EXPECT_GT(CSimpleRandom::WordToNumber(0x7fffffbfu), 0.99999f);
+	EXPECT_EQ(CSimpleRandom::WordToNumber(0x80000000u), 0.0f);
+	EXPECT_EQ(CSimpleRandom::WordToNumber(0x40000000u), 0.5f);
+
+	EXPECT_EQ(CSimpleRandom::WordToFixedPoint(static_cast<uint32_t>(-1234)).GetRaw(), -234);
+	EXPECT_EQ(CSimpleRandom::WordToFixedPoint(1234u).GetRaw(), 234);
+	EXPECT_EQ(CSimpleRandom::WordToFixedPoint(0x80000000u).GetRaw(), -648);
+}
+
+TEST(Random, DrawKindsShareOneWordPerDraw)
+{
+	CSimpleRandom words, numbers, fixedPoints;
+	for (CSimpleRandom* g : {&words, &numbers, &fixedPoints})
+		g->Seed(99);
+	for (int i = 0; i < 1000; ++i)
+	{
+		const uint32_t word = static_cast<uint32_t>(words.GetInteger());
+		ASSERT_EQ(numbers.GetNumber(), CSimpleRandom::WordToNumber(word));
+		ASSERT_EQ(fixedPoints.GetFixedPoint(), CSimpleRandom::WordToFixedPoint(word));
+	}
+}
+
+TEST(Random, RestoreGameRandomResumesAfterTheCountedDraws)
+{
+	const int seed = 1936;
+	for (int n : {0, 1, 623, 624, 625, 1000000})
+	{
+		// Draw n times through the game random, then remember draw n + 1.
+		SetGameRandomSeed(seed);
+		SeedGameRandom();
+		for (int i = 0; i < n; ++i)
+			GetRandomInteger(0, 0);
+		ASSERT_EQ(GetGameRandomCount(), n);
+		const int expected = GetRandomInteger(0, 0);
+		EXPECT_EQ(expected, NthDraw(seed, n + 1)) << n;
+
+		// Another machine: a different generator position, then the posted pair.
+		SetGameRandomSeed(12345);
+		SeedGameRandom();
+		GetRandomInteger(0, 0);
+		SetGameRandomSeed(seed);
+		SetGameRandomCount(n);
+		RestoreGameRandom();
+		EXPECT_EQ(GetGameRandomCount(), n);
+		EXPECT_EQ(GetRandomInteger(0, 0), expected) << n;
+		EXPECT_EQ(GetGameRandomCount(), n + 1);
+	}
+}
+
+TEST(Random, GameRandomCountsEveryKindOfDraw)
+{
+	SetGameRandomSeed(77);
+	EXPECT_EQ(GetGameRandomSeed(), 77);
+	EXPECT_EQ(GetGameRandomCount(), 0);
+	RestoreGameRandom();
+	const int word = GetRandomInteger(0, 0);
+	const float number = GetRandomNumber(1, 2);
+	const CFixedPoint fixed = GetRandomFixedPoint(3, 4);
+	EXPECT_EQ(GetGameRandomCount(), 3);
+
+	CSimpleRandom reference;
+	reference.Seed(77);
+	EXPECT_EQ(word, reference.GetInteger());
+	EXPECT_EQ(number, reference.GetNumber());
+	EXPECT_EQ(fixed, reference.GetFixedPoint());
+
+	// Setting the seed or the count never moves the generator.
+	SetGameRandomSeed(5);
+	SetGameRandomCount(1000);
+	EXPECT_EQ(GetRandomInteger(0, 0), reference.GetInteger());
+	EXPECT_EQ(GetGameRandomCount(), 1001);
+}
+
+TEST(Random, ContextFlag)
+{
+	const bool previous = GetRandomContextFlag();
+	EXPECT_TRUE(SetRandomContextFlag(true));
+	EXPECT_TRUE(GetRandomContextFlag());
+	EXPECT_FALSE(SetRandomContextFlag(false));
+	EXPECT_FALSE(GetRandomContextFlag());
+	SetRandomContextFlag(previous);
+}
+
+// The random log cannot be turned off again: this test leaves it on.
+TEST(Random, RandomLogWritesOneLinePerDrawOnlyWhenEnabled)
+{
+	CCaptureLog capture;
+	SetGameRandomSeed(2024);
+	RestoreGameRandom();
+	if (!IsRandomLogEnabled())
+	{
+		GetRandomInteger(1, 2);
+		GetRandomNumber(1, 2);
+		GetRandomFixedPoint(1, 2);
+		EXPECT_TRUE(capture.Lines().empty());
+		EnableRandomLog();
+	}
+	ASSERT_TRUE(IsRandomLogEnabled());
+
+	SetGameRandomSeed(2024);
+	SetGameRandomCount(0);
+	RestoreGameRandom();
+	CSimpleRandom reference;
+	reference.Seed(2024);
+	const size_t before = capture.Lines().size();
+	GetRandomInteger(7, 8);
+	GetRandomNumber(0, 1);
+	GetRandomFixedPoint(3, 0);
+
+	ASSERT_EQ(capture.Lines().size(), before + 3);
+	const SLine* lines = &capture.Lines()[before];
+	for (int i = 0; i < 3; ++i)
+		EXPECT_EQ(lines[i].category, LOG_RANDOM);
+	EXPECT_EQ(lines[0].text, ":7 8 " + std::to_string(reference.GetInteger()) + "\n");
+	std::ostringstream number;
+	number << "Random called from 0 1 " << reference.GetNumber() << "\n";
+	EXPECT_EQ(lines[1].text, number.str());
+	std::ostringstream fixed;
+	fixed << "Random called from 3 0 " << reference.GetFixedPoint().Get() << "\n";
+	EXPECT_EQ(lines[2].text, fixed.str());
+}
