@@ -1,0 +1,269 @@
+// Clocks and profile samples, driven by a manually advanced counter.
+
+#include "core/exception.h"
+#include "log/logstream.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Collects what is logged while it is installed.
+class CCapturedLog : public CLogSink
+{
+public:
+	CCapturedLog() : m_Previous(ExchangeLogSink(this)) {}
+	~CCapturedLog() override { ExchangeLogSink(m_Previous); }
+
+	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
+	{
+		lines.push_back({category, text.GetStdString()});
+	}
+
+	struct SLine
+	{
+		uint32_t category;
+		std::string text;
+	};
+	std::vector<SLine> lines;
+
+private:
+	CLogSink* m_Previous;
+};
+
+// A counter that can be told to fail in each of its two ways.
+class CFaultySource : public CClockTimeSource
+{
+public:
+	bool hasCounter = true;
+	int64_t frequency = 1000;
+	bool readable = true;
+
+	bool GetFrequency(int64_t& ticksPerSecond) override
+	{
+		ticksPerSecond = frequency;
+		return hasCounter;
+	}
+	bool GetCount(int64_t& ticks) override
+	{
+		ticks = 0;
+		return readable;
+	}
+};
+
+TEST(Clock, NewClockIsStoppedAtZero)
+{
+	CManualTimeSource source;
+	CMonotonicClock clock(&source);
+	source.Advance(5.0);
+	EXPECT_EQ(clock.GetTime(), 0.0);
+	EXPECT_FALSE(clock.IsRunning());
+}
+
+TEST(Clock, StopKeepsTheFractionReachedAndStartContinuesFromIt)
+{
+	CManualTimeSource source;
+	CMonotonicClock clock(&source);
+	clock.Start();
+	EXPECT_TRUE(clock.IsRunning());
+	source.Advance(1.5);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 1.5);
+
+	clock.Stop();
+	EXPECT_FALSE(clock.IsRunning());
+	source.Advance(10.0);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 1.5);
+
+	clock.Start();
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 1.5);
+	source.Advance(0.75);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 2.25);
+
+	// Resume is Start under another name.
+	clock.Stop();
+	source.Advance(3.0);
+	clock.Resume();
+	source.Advance(0.25);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 2.5);
+}
+
+TEST(Clock, ResetStopsAtZero)
+{
+	CManualTimeSource source(1000);
+	CMonotonicClock clock(&source);
+	clock.Start();
+	source.AdvanceTicks(2900);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 2.9);
+	clock.Reset();
+	EXPECT_EQ(clock.GetTime(), 0.0);
+	EXPECT_FALSE(clock.IsRunning());
+	clock.Start();
+	source.AdvanceTicks(500);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 0.5);
+}
+
+TEST(Clock, FailuresAreLoggedAndThrown)
+{
+	struct SCase
+	{
+		const char* name;
+		bool hasCounter;
+		int64_t frequency;
+		bool readable;
+		bool failsAtStart;
+		const char* logged;
+		const char* description;
+	};
+	const SCase cases[] = {
+		{"no counter", false, 1000, true, false, "No clock found!", "Could not find clock!"},
+		{"rate zero", true, 0, true, false, "Clock rate is zero!", "Clock rate is zero!"},
+		{"unreadable", true, 1000, false, true, "Failed to get value of clock!", "Failed to get value of clock!"},
+	};
+	for (const SCase& c : cases)
+	{
+		CFaultySource source;
+		source.hasCounter = c.hasCounter;
+		source.frequency = c.frequency;
+		source.readable = c.readable;
+		CCapturedLog log;
+		try
+		{
+			CMonotonicClock clock(&source);
+			EXPECT_TRUE(c.failsAtStart) << c.name;
+			clock.Start();
+			ADD_FAILURE() << "no exception: " << c.name;
+		}
+		catch (const CClockException& error)
+		{
+			EXPECT_EQ(error.GetDescription(), c.description) << c.name;
+		}
+		ASSERT_EQ(log.lines.size(), 1u) << c.name;
+		EXPECT_EQ(log.lines[0].category, LOG_CLOCK_COARSE) << c.name;
+		EXPECT_EQ(log.lines[0].text, c.logged) << c.name;
+	}
+}
+
+TEST(Clock, TheSystemClockRuns)
+{
+	int64_t frequency = 0;
+	ASSERT_TRUE(GetMonotonicTimeSource().GetFrequency(frequency));
+	EXPECT_EQ(frequency, 1000000000);
+
+	CMonotonicClock clock;
+	clock.Start();
+	const double first = clock.GetTime();
+	const double second = clock.GetTime();
+	EXPECT_GE(first, 0.0);
+	EXPECT_GE(second, first);
+}
+
+class Profile : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SetProfileTimeSource(&m_Source);
+		ResetProfile();
+	}
+	void TearDown() override
+	{
+		ResetProfile();
+		SetProfileTimeSource(nullptr);
+	}
+
+	// Runs a sample of the given name lasting the given ticks.
+	void Run(const char* name, int64_t ticks)
+	{
+		CProfileSample sample(name);
+		m_Source.AdvanceTicks(ticks);
+	}
+
+	static const CProfileEntry* Child(const CProfileEntry& entry, size_t index)
+	{
+		return index < entry.children.size() ? entry.children[index].get() : nullptr;
+	}
+
+	CManualTimeSource m_Source{1000};
+};
+
+TEST_F(Profile, OneNameUnderOneParentIsOneEntry)
+{
+	Run("CGameState::HourlyUpdate", 30);
+	Run("CGameState::HourlyUpdate", 10);
+
+	const CProfileEntry& root = GetProfileRoot();
+	ASSERT_EQ(root.children.size(), 1u);
+	const CProfileEntry& entry = *root.children[0];
+	EXPECT_EQ(entry.name, "CGameState::HourlyUpdate");
+	EXPECT_EQ(entry.parent, &root);
+	EXPECT_EQ(entry.count, 2u);
+	EXPECT_EQ(entry.total, 40u);
+	EXPECT_EQ(entry.minimum, 10u);
+	EXPECT_EQ(entry.maximum, 30u);
+	EXPECT_DOUBLE_EQ(GetTotalSeconds(entry), 0.040);
+	EXPECT_DOUBLE_EQ(GetAverageSeconds(entry), 0.020);
+	EXPECT_EQ(GetAverageSeconds(root), 0.0);
+}
+
+TEST_F(Profile, NestedSamplesFormATreeByCaller)
+{
+	{
+		CProfileSample daily("Daily");
+		Run("Shared", 5);
+	}
+	{
+		CProfileSample monthly("Monthly");
+		Run("Shared", 7);
+		Run("Other", 1);
+	}
+	Run("Shared", 2);
+
+	const CProfileEntry& root = GetProfileRoot();
+	ASSERT_EQ(root.children.size(), 3u);
+	const CProfileEntry* daily = Child(root, 0);
+	const CProfileEntry* monthly = Child(root, 1);
+	EXPECT_EQ(daily->name, "Daily");
+	EXPECT_EQ(monthly->name, "Monthly");
+	EXPECT_EQ(Child(root, 2)->name, "Shared");
+
+	ASSERT_EQ(daily->children.size(), 1u);
+	ASSERT_EQ(monthly->children.size(), 2u);
+	EXPECT_EQ(Child(*daily, 0)->total, 5u);
+	EXPECT_EQ(Child(*monthly, 0)->total, 7u);
+	EXPECT_EQ(Child(*monthly, 1)->name, "Other");
+	EXPECT_EQ(monthly->total, 8u);
+	EXPECT_EQ(Child(*monthly, 0)->parent, monthly);
+}
+
+TEST_F(Profile, ResetEmptiesTheTree)
+{
+	Run("First", 3);
+	ResetProfile();
+	EXPECT_TRUE(GetProfileRoot().children.empty());
+
+	Run("First", 4);
+	ASSERT_EQ(GetProfileRoot().children.size(), 1u);
+	EXPECT_EQ(GetProfileRoot().children[0]->count, 1u);
+	EXPECT_EQ(GetProfileRoot().children[0]->total, 4u);
+}
+
+TEST_F(Profile, ResetInsideARunningSampleIsSafe)
+{
+	{
+		CProfileSample outer("Outer");
+		Run("Inner", 2);
+		ResetProfile();
+		Run("After", 1);
+	}
+	// The outer sample's entry went with the reset; what ran after it is kept.
+	const CProfileEntry& root = GetProfileRoot();
+	ASSERT_EQ(root.children.size(), 1u);
+	EXPECT_EQ(root.children[0]->name, "After");
+	Run("Next", 1);
+	EXPECT_EQ(root.children.size(), 2u);
+}
+} // namespace
