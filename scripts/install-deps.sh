@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
   libbz2-dev
-  libsdl2-dev
+  libsdl2-dev libsdl2-mixer-dev
   liblua5.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
