@@ -1,0 +1,100 @@
+#pragma once
+// The keyword table of the data-file format: every known keyword text has a fixed
+// integer id, and readers switch on ids instead of comparing texts. Texts compare
+// without regard to the case of A..Z.
+//
+// The built-in list (files/keywordlist.h, in a fixed order, the same on every machine)
+// gives the ids 11 and 21..1877; keyword texts met at run time are added from 1878 up,
+// in the order they are first asked for. Run-time ids therefore differ between runs and
+// machines: binary streams carry such keywords by text (TOKEN_KEYWORD_TEXT).
+//
+// The table is built once per process on first use. Lookups take no lock; additions
+// are serialised and published so that a lookup on another thread never sees a
+// half-made entry.
+//
+// Code compares token ids with the constants below (KW_ followed by the keyword's
+// text), never with literal numbers.
+
+#include "core/string.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A record of the built-in keyword list.
+struct SKeyword
+{
+	int32_t m_Id;
+	const char* m_Text;
+};
+
+enum EKeyword : int
+{
+#define ZORV_KEYWORD(id, name) KW_##name = id,
+#define ZORV_RESERVED(id)
+#include "files/keywordlist.h"
+#undef ZORV_KEYWORD
+#undef ZORV_RESERVED
+};
+
+// The first id handed out at run time: one more than the highest built-in id.
+constexpr int FIRST_RUN_TIME_KEYWORD_ID = 1878;
+
+// The built-in list: GetBuiltInKeywordCount records, index 0 upward (no check).
+int GetBuiltInKeywordCount();
+const SKeyword* GetBuiltInKeyword(int index);
+
+// Builds the table from the built-in list; later calls do nothing.
+void BuildKeywordTable();
+
+// The id of a keyword text; a text that is no keyword yet is added with the next free
+// id. Texts are cut to 255 characters. An empty text is no keyword and answers 0, and
+// so does a new text once the table holds 65536 ids.
+int GetOrAddKeywordId(const CString& text);
+// The public entry for readers composing keyword texts at run time: GetOrAddKeywordId.
+int GetKeywordId(const CString& text);
+// Find only: the keyword's id, or 12 (TOKEN_INT) when the text is no keyword. For
+// callers that must not grow the table (types sent in commands).
+int FindKeywordId(const CString& text);
+// The lexers' lookup: the id, or 0 when the text is no keyword. No allocation.
+int LookupKeyword(const char* text, size_t length);
+
+// The table's hash of a text, in steps, so that the text lexer can hash a word while
+// it reads it: start with 0, add each character, finish with the length.
+inline unsigned char FoldKeywordChar(unsigned char c)
+{
+	return static_cast<unsigned char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+}
+// Setting bit 5 folds A..Z onto a..z (and a few other pairs together, which only
+// costs an extra comparison now and then).
+inline uint32_t AddKeywordHashChar(uint32_t hash, unsigned char c)
+{
+	return hash * 31 + (c | 0x20u);
+}
+inline uint32_t FinishKeywordHash(uint32_t hash, size_t length)
+{
+	hash ^= static_cast<uint32_t>(length) * 0x9e3779b9u;
+	hash ^= hash >> 16;
+	hash *= 0x7feb352du;
+	hash ^= hash >> 15;
+	hash *= 0x846ca68bu;
+	hash ^= hash >> 16;
+	return hash;
+}
+// LookupKeyword with the hash of the text already made.
+int LookupKeywordHashed(const char* text, size_t length, uint32_t hash);
+
+// The text of an id: "=" for 1, "\"" 2, "{" 3, "}" 4, "(" 5, ")" 6, "," 8, "#" 9,
+// "\n" 16, "\t" 17, " " 18, the keyword's text for a keyword; empty for any other id,
+// including ids not handed out yet.
+CString GetKeywordText(int id);
+// The same text without a copy; the pointer stays valid until the process ends.
+const char* GetKeywordChars(int id);
+// Kept for the interface's shape: the id-to-text table is kept up to date as keywords
+// are added, so there is nothing to rebuild.
+void BuildKeywordTextTable();
+// One more than the highest id in use.
+int GetNextFreeKeywordId();
+
+// Tests only: forgets every keyword added at run time, so the next one is 1878 again.
+// No other thread may use the table meanwhile.
+void ResetRunTimeKeywords();

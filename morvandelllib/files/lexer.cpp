@@ -1,0 +1,541 @@
+#include "files/lexer.h"
+
+#include "files/discfile.h"
+#include "files/file.h"
+#include "files/keywords.h"
+#include "files/memoryfile.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+// Character classes of the text form.
+constexpr uint8_t WHITE = 1;      // separates tokens and is dropped
+constexpr uint8_t DELIMITER = 2;  // ends a word and begins the next token
+
+struct SCharClasses
+{
+	uint8_t m_Class[256] = {};
+
+	constexpr SCharClasses()
+	{
+		for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'})
+			m_Class[c] = WHITE;
+		for (unsigned char c : {'!', '#', '(', ')', ',', ';', '=', '{', '}', '"'})
+			m_Class[c] = DELIMITER;
+	}
+};
+
+constexpr SCharClasses CHAR_CLASSES;
+
+inline bool IsWhite(unsigned char c)
+{
+	return CHAR_CLASSES.m_Class[c] == WHITE;
+}
+
+inline bool EndsWord(unsigned char c)
+{
+	return CHAR_CLASSES.m_Class[c] != 0;
+}
+
+// Ends every window of the text lexer: no white space, and it ends words and quoted
+// strings, so the scanning loops need no bounds test.
+constexpr unsigned char SENTINEL = '"';
+const unsigned char SENTINEL_ONLY[1] = {SENTINEL};
+
+uint32_t HashKept(const char* text, size_t length)
+{
+	uint32_t hash = 0;
+	for (size_t i = 0; i < length; ++i)
+		hash = AddKeywordHashChar(hash, static_cast<unsigned char>(text[i]));
+	return hash;
+}
+
+inline bool IsNumberChar(char c)
+{
+	return (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+inline int32_t ReadLittleEndian32(const uint8_t* bytes)
+{
+	return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+	                            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+}
+
+const CString& EmptyName()
+{
+	static const CString empty;
+	return empty;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// CLexer
+
+CLexer::CLexer(CFile* file, bool ownsFile) : m_pFile(file), m_OwnsFile(ownsFile)
+{
+	Init();
+}
+
+CLexer::~CLexer()
+{
+	if (m_OwnsFile)
+		delete m_pFile;
+}
+
+void CLexer::Init()
+{
+	BuildKeywordTable();
+	m_Token.Clear();
+}
+
+int CLexer::GetLineNumber() const
+{
+	return m_pFile != nullptr ? m_pFile->GetLineNumber() : 1;
+}
+
+void CLexer::Peek()
+{
+	if (m_Replay)
+		return;
+	m_LastResult = ReadToken();
+	if (!m_LastResult)
+		m_Token.SetId(TOKEN_END_OF_FILE);
+	m_Replay = true;
+}
+
+const CString& CLexer::GetFileName() const
+{
+	return m_pFile != nullptr ? m_pFile->GetName() : EmptyName();
+}
+
+// ---------------------------------------------------------------------------------
+// CTextLexer
+
+CTextLexer::CTextLexer(const CString& fileName) : CTextLexer(fileName, CFile::MODE_TEXT)
+{
+}
+
+CTextLexer::CTextLexer(const CString& fileName, int mode) : CLexer(new CBufferedDiscFile(fileName, mode), true)
+{
+	ChooseSource(true);
+}
+
+CTextLexer::CTextLexer(CFile* file, bool owns) : CLexer(file, owns)
+{
+	ChooseSource(false);
+}
+
+CTextLexer::~CTextLexer()
+{
+	delete m_pWhole;
+	delete[] m_pChunk;
+}
+
+void CTextLexer::ChooseSource(bool atStart)
+{
+	m_Data = SENTINEL_ONLY;
+	if (m_pFile == nullptr)
+		m_Source = ESource::ENDED;
+	else if (m_pFile->IsWide())
+		m_Source = ESource::CHARACTERS;
+	else if (const CMemoryFile* memory = dynamic_cast<const CMemoryFile*>(m_pFile))
+	{
+		m_Source = ESource::COUNTED;
+		m_Left = memory->GetBuffer() != nullptr ? static_cast<int64_t>(memory->GetBuffer()->GetSize()) - memory->GetPosition() : 0;
+	}
+	else if (atStart)
+	{
+		m_Source = ESource::COUNTED;
+		m_Left = m_pFile->GetSize();
+	}
+	else
+		m_Source = ESource::WHOLE;
+}
+
+bool CTextLexer::Refill()
+{
+	m_Data = SENTINEL_ONLY;
+	m_Pos = 0;
+	m_End = 0;
+	switch (m_Source)
+	{
+	case ESource::ENDED:
+	case ESource::UNDECIDED:
+		return false;
+	case ESource::WHOLE:
+		m_Source = ESource::ENDED;
+		m_pWhole = new CBlob;
+		m_pFile->ReadAll(*m_pWhole);
+		if (m_pWhole->IsEmpty())
+			return false;
+		m_End = m_pWhole->GetSize();
+		m_pWhole->AppendByte(SENTINEL);
+		m_Data = m_pWhole->GetData();
+		return true;
+	case ESource::COUNTED:
+	{
+		if (m_pChunk == nullptr)
+			m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+		const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left > 0 ? m_Left : 0) : CHUNK_SIZE;
+		if (count == 0 || !m_pFile->ReadData(m_pChunk, static_cast<int>(count)))
+		{
+			m_Source = ESource::ENDED;
+			return false;
+		}
+		m_Left -= static_cast<int64_t>(count);
+		m_pChunk[count] = SENTINEL;
+		m_Data = m_pChunk;
+		m_End = count;
+		return true;
+	}
+	case ESource::CHARACTERS:
+	{
+		if (m_pChunk == nullptr)
+			m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+		size_t count = 0;
+		while (count < CHUNK_SIZE)
+		{
+			const int c = m_pFile->ReadChar();
+			if (c < 0)
+			{
+				m_Source = ESource::ENDED;
+				break;
+			}
+			m_pChunk[count++] = static_cast<unsigned char>(c);
+		}
+		if (count == 0)
+			return false;
+		m_pChunk[count] = SENTINEL;
+		m_Data = m_pChunk;
+		m_End = count;
+		return true;
+	}
+	}
+	return false;
+}
+
+int CTextLexer::GetLineNumber() const
+{
+	return m_Line - (m_NewlinePending ? 1 : 0);
+}
+
+bool CTextLexer::ReadToken()
+{
+	bool result;
+	if (TakeReplay(result))
+		return result;
+
+	for (;;)
+	{
+		// White space, counting lines. Whatever comes next is consumed, so no newline
+		// is left pending. The window ends in a sentinel that is no white space.
+		m_NewlinePending = false;
+		const unsigned char* data = m_Data;
+		size_t pos = m_Pos;
+		unsigned char c;
+		while (IsWhite(c = data[pos]))
+		{
+			m_Line += c == '\n';
+			++pos;
+		}
+		if (pos == m_End)
+		{
+			if (!Refill())
+				return false;
+			continue;
+		}
+		m_Pos = pos + 1;
+
+		switch (c)
+		{
+		case '!':
+		case '#':
+		case ';':
+			SkipComment();
+			continue;
+		case '"':
+			ReadQuoted();
+			return true;
+		case '=':
+			SetPunctuation(TOKEN_EQUALS, c);
+			return true;
+		case '{':
+			SetPunctuation(TOKEN_OPEN_BRACE, c);
+			return true;
+		case '}':
+			SetPunctuation(TOKEN_CLOSE_BRACE, c);
+			return true;
+		case '(':
+			SetPunctuation(TOKEN_OPEN_PAREN, c);
+			return true;
+		case ')':
+			SetPunctuation(TOKEN_CLOSE_PAREN, c);
+			return true;
+		case ',':
+			SetPunctuation(TOKEN_COMMA, c);
+			return true;
+		default:
+			ReadWord(c);
+			return true;
+		}
+	}
+}
+
+void CTextLexer::SetPunctuation(int id, unsigned char c)
+{
+	m_Token.m_Id = id;
+	m_Token.m_Text[0] = static_cast<char>(c);
+	m_Token.m_Text[1] = '\0';
+	m_Token.m_Length = 1;
+}
+
+void CTextLexer::SkipComment()
+{
+	for (;;)
+	{
+		const void* newline = std::memchr(m_Data + m_Pos, '\n', m_End - m_Pos);
+		if (newline != nullptr)
+		{
+			m_Pos = static_cast<size_t>(static_cast<const unsigned char*>(newline) - m_Data) + 1;
+			++m_Line;
+			return;
+		}
+		if (!Refill())
+			return;
+	}
+}
+
+void CTextLexer::ReadQuoted()
+{
+	// Up to the closing quote or the end of the input; "" inside stands for one quote.
+	// The sentinel is a quote too, so the loop stops at the end of the window.
+	char* text = m_Token.m_Text;
+	size_t length = 0;
+	for (;;)
+	{
+		const unsigned char* data = m_Data;
+		size_t pos = m_Pos;
+		unsigned char c;
+		while ((c = data[pos]) != '"')
+		{
+			m_Line += c == '\n';
+			text[length] = static_cast<char>(c);
+			length += length < static_cast<size_t>(CToken::MAX_TEXT_LENGTH);
+			++pos;
+		}
+		m_Pos = pos;
+		if (pos == m_End)
+		{
+			if (!Refill())
+				break;
+			continue;
+		}
+		// A quote: doubled it is one quote of the text, else the string's end.
+		++m_Pos;
+		if (m_Pos == m_End && !Refill())
+			break;
+		if (m_Data[m_Pos] != '"')
+			break;
+		++m_Pos;
+		text[length] = '"';
+		length += length < static_cast<size_t>(CToken::MAX_TEXT_LENGTH);
+	}
+	text[length] = '\0';
+	m_Token.m_Length = static_cast<uint8_t>(length);
+	m_Token.m_Id = TOKEN_STRING;
+}
+
+void CTextLexer::ReadWord(unsigned char first)
+{
+	// A number word is only copied; any other word is hashed on the way for the
+	// keyword lookup. Characters beyond the 255th are consumed and dropped (the
+	// copy keeps rewriting the last place, which the terminator then takes).
+	constexpr size_t MAX = CToken::MAX_TEXT_LENGTH;
+	char* text = m_Token.m_Text;
+	text[0] = static_cast<char>(first);
+	size_t length = 1;
+	size_t total = 1;
+	const bool number = (first >= '0' && first <= '9') || first == '-';
+	uint32_t hash = AddKeywordHashChar(0, first);
+	for (;;)
+	{
+		const unsigned char* data = m_Data;
+		size_t pos = m_Pos;
+		unsigned char c;
+		if (number)
+		{
+			while (!EndsWord(c = data[pos]))
+			{
+				text[length] = static_cast<char>(c);
+				length += length < MAX;
+				++pos;
+			}
+		}
+		else
+		{
+			while (!EndsWord(c = data[pos]))
+			{
+				text[length] = static_cast<char>(c);
+				length += length < MAX;
+				hash = AddKeywordHashChar(hash, c);
+				++pos;
+			}
+		}
+		total += pos - m_Pos;
+		m_Pos = pos;
+		if (pos == m_End)
+		{
+			if (!Refill())
+				break;
+			continue;
+		}
+		// White space ending a word is consumed; a delimiter begins the next token.
+		if (IsWhite(c))
+		{
+			++m_Pos;
+			if (c == '\n')
+			{
+				++m_Line;
+				m_NewlinePending = true;
+			}
+		}
+		break;
+	}
+	text[length] = '\0';
+	m_Token.m_Length = static_cast<uint8_t>(length);
+	if (number)
+	{
+		m_Token.m_Id = TOKEN_INT;
+		return;
+	}
+	if (total > MAX)
+		hash = HashKept(text, length);
+	if (const int keyword = LookupKeywordHashed(text, length, FinishKeywordHash(hash, length)))
+	{
+		m_Token.m_Id = keyword;
+		return;
+	}
+	size_t i = 0;
+	while (i < length && IsNumberChar(text[i]))
+		++i;
+	m_Token.m_Id = i == length ? TOKEN_INT : TOKEN_STRING;
+}
+
+// ---------------------------------------------------------------------------------
+// CBinaryLexer
+
+CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns)
+{
+}
+
+CBinaryLexer::~CBinaryLexer() = default;
+
+bool CBinaryLexer::ReadToken()
+{
+	bool result;
+	if (TakeReplay(result))
+		return result;
+	return ReadRecord();
+}
+
+bool CBinaryLexer::ReadRecord()
+{
+	if (m_pFile == nullptr)
+		return false;
+	uint8_t bytes[8];
+	if (!m_pFile->ReadData(bytes, 2))
+		return false;
+	const int id = bytes[0] | (bytes[1] << 8);
+	switch (id)
+	{
+	case TOKEN_INT:
+		if (!m_pFile->ReadData(bytes, 4))
+			return false;
+		m_Token.SetInt(ReadLittleEndian32(bytes));
+		return true;
+	case TOKEN_FLOAT:
+	{
+		if (!m_pFile->ReadData(bytes, 4))
+			return false;
+		float value;
+		const uint32_t raw = static_cast<uint32_t>(ReadLittleEndian32(bytes));
+		static_assert(sizeof(value) == sizeof(raw));
+		std::memcpy(&value, &raw, sizeof(value));
+		char text[64];
+		const auto written = std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, 3);
+		m_Token.Set(TOKEN_FLOAT, text, written.ec == std::errc() ? static_cast<size_t>(written.ptr - text) : 0);
+		return true;
+	}
+	case TOKEN_BOOL:
+		if (!m_pFile->ReadData(bytes, 1))
+			return false;
+		m_Token.SetBool(bytes[0] != 0);
+		return true;
+	case TOKEN_STRING:
+	case TOKEN_KEYWORD_TEXT:
+		return ReadCountedText(id);
+	case TOKEN_UINT:
+		if (!m_pFile->ReadData(bytes, 4))
+			return false;
+		m_Token.SetUInt(static_cast<uint32_t>(ReadLittleEndian32(bytes)));
+		m_Token.SetId(TOKEN_INT);
+		return true;
+	case TOKEN_FIXEDPOINT64:
+	{
+		if (!m_pFile->ReadData(bytes, 8))
+			return false;
+		uint64_t raw = 0;
+		for (int i = 7; i >= 0; --i)
+			raw = (raw << 8) | bytes[i];
+		m_Token.SetFixedPoint64Raw(static_cast<int64_t>(raw));
+		return true;
+	}
+	default:
+		// A bare run-time id means nothing on this machine.
+		if (id >= FIRST_RUN_TIME_KEYWORD_ID)
+			return false;
+		m_Token.Set(id, GetKeywordChars(id));
+		return true;
+	}
+}
+
+bool CBinaryLexer::ReadCountedText(int id)
+{
+	uint8_t lengthBytes[2];
+	if (!m_pFile->ReadData(lengthBytes, 2))
+		return false;
+	const uint32_t length = lengthBytes[0] | (lengthBytes[1] << 8);
+	const uint32_t kept = length < static_cast<uint32_t>(CToken::MAX_TEXT_LENGTH) ? length : CToken::MAX_TEXT_LENGTH;
+	char text[CToken::MAX_TEXT_LENGTH];
+	if (kept > 0 && !m_pFile->ReadData(text, static_cast<int>(kept)))
+		return false;
+	if (!Skip(length - kept))
+		return false;
+	if (id == TOKEN_STRING)
+	{
+		m_Token.Set(TOKEN_STRING, text, kept);
+		return true;
+	}
+	int keyword = LookupKeyword(text, kept);
+	if (keyword == 0 && kept > 0)
+		keyword = GetOrAddKeywordId(CString(text, static_cast<int>(kept)));
+	if (keyword == 0)
+		return false;
+	m_Token.Set(keyword, text, kept);
+	return true;
+}
+
+bool CBinaryLexer::Skip(uint32_t count)
+{
+	char scratch[256];
+	while (count > 0)
+	{
+		const uint32_t step = count < sizeof(scratch) ? count : static_cast<uint32_t>(sizeof(scratch));
+		if (!m_pFile->ReadData(scratch, static_cast<int>(step)))
+			return false;
+		count -= step;
+	}
+	return true;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Lexers turn a file (CFile) into tokens (CToken), with one token of look-ahead.
+// Both forms deliver the same token ids and texts; a reader asks IsBinary only where
+// a value is stored differently in the two forms (fixed-point numbers).
+//
+// Text form (CTextLexer), the form of definition files, settings and most saves:
+//   - white space separates tokens; "#", ";" and "!" start a comment to the end of
+//     the line; "=" "{" "}" "(" ")" "," are tokens of their own (ids 1, 3, 4, 5, 6, 8);
+//   - a quoted string is id 15 without its quotes and may span lines. Inside it, two
+//     double quotes in a row stand for one double quote: a writer stores the text
+//     a"b as "a""b". Backslashes are plain characters (data paths use them);
+//   - any other run of characters is a word, ended by white space or by one of
+//     ! # ( ) , ; = { } and the double quote (which then begins the next token).
+//     A word starting with a digit or "-" is a number, id 12 (1.5, -0.25, 1936.1.1,
+//     5a); else a keyword of the table (case-insensitive) has its keyword id; else a
+//     word of digits, "." and "-" only (.5) is id 12; else it is a bare string, id 15.
+//   - texts longer than 255 characters keep their first 255; the rest of the word or
+//     string is consumed, so the file goes on reading right.
+//
+// Binary form (CBinaryLexer), the form of commands between machines: a sequence of
+// records {16-bit id, payload}, numbers little-endian, no header:
+//   12  4 bytes signed            -> id 12, decimal text
+//   13  4 bytes float             -> id 13, "%.3f"
+//   14  1 byte (0 no, else yes)   -> id 14, "yes" / "no"
+//   15  2-byte length n, n bytes  -> id 15, the bytes (the first 255 kept)
+//   20  4 bytes unsigned          -> id 12 (not 20), decimal text
+//   399 8 bytes signed            -> id 399, decimal text of the raw CFixedPoint64
+//   7   2-byte length n, n bytes  -> the keyword with that text (added to this
+//                                    machine's table when new), its text as sent
+//   other ids below 1878          -> that id, its keyword or punctuation text
+// A bare id of 1878 or more (a run-time keyword of some other table), an empty
+// keyword text, or a stream that ends inside a record ends the token stream: the read
+// answers false and nothing past the data is read.
+
+#include "files/token.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CFile;
+class CBlob;
+
+class CLexer
+{
+public:
+	virtual ~CLexer();
+	CLexer(const CLexer&) = delete;
+	CLexer& operator=(const CLexer&) = delete;
+
+	// Reads the next token into the current token. False at the end of the input;
+	// the current token is then unchanged.
+	virtual bool ReadToken() = 0;
+	virtual bool IsBinary() const = 0;
+	// The line of the input the lexer has reached (1 for binary streams).
+	virtual int GetLineNumber() const;
+
+	// Look-ahead: reads the next token unless one is already waiting and leaves it as
+	// the current token (id 19 when the input has ended); the next ReadToken consumes
+	// it, answering what that read answered.
+	void Peek();
+
+	const CToken& GetToken() const { return m_Token; }
+	CToken& GetToken() { return m_Token; }
+	const CString& GetFileName() const;
+	CFile* GetFile() const { return m_pFile; }
+
+protected:
+	CLexer(CFile* file, bool ownsFile);
+
+	// Common constructor step: builds the keyword table once per process and clears
+	// the token.
+	void Init();
+	// Step 1 of every ReadToken: when a peeked token waits, consume it and answer its
+	// read's result in result.
+	bool TakeReplay(bool& result)
+	{
+		if (!m_Replay)
+			return false;
+		m_Replay = false;
+		result = m_LastResult;
+		return true;
+	}
+
+	CFile* m_pFile;
+	bool m_LastResult = false;
+	CToken m_Token;
+	bool m_Replay = false;
+	bool m_OwnsFile;
+};
+
+class CTextLexer : public CLexer
+{
+public:
+	// Opens a buffered disc file for reading in text mode (or the given mode); owned.
+	explicit CTextLexer(const CString& fileName);
+	CTextLexer(const CString& fileName, int mode);
+	// Reads an existing file; deleted with the lexer when owns is set.
+	CTextLexer(CFile* file, bool owns);
+	~CTextLexer() override;
+
+	bool ReadToken() override;
+	bool IsBinary() const override { return false; }
+	int GetLineNumber() const override;
+
+private:
+	// The text is read from the file into a window of bytes, so that scanning costs no
+	// call per character: in chunks of exactly counted ReadData where the bytes left
+	// are known (memory files, files the lexer opened itself), else the whole rest at
+	// once (ReadAll), or chunks of ReadChar for wide files, which decode characters.
+	static constexpr size_t CHUNK_SIZE = 32768;
+	enum class ESource { UNDECIDED, COUNTED, WHOLE, CHARACTERS, ENDED };
+
+	void ChooseSource(bool atStart);
+	bool Refill();
+	void SetPunctuation(int id, unsigned char c);
+	void SkipComment();
+	void ReadQuoted();
+	void ReadWord(unsigned char first);
+
+	const unsigned char* m_Data;    // the window, followed by a sentinel byte
+	size_t m_Pos = 0;
+	size_t m_End = 0;
+	ESource m_Source = ESource::UNDECIDED;
+	int64_t m_Left = 0;             // bytes still to read, for COUNTED
+	CBlob* m_pWhole = nullptr;
+	unsigned char* m_pChunk = nullptr;
+	// Lines: 1 + newlines consumed. A newline that ended a word is the last character
+	// consumed and counts only once the next character is read, as files count lines.
+	int m_Line = 1;
+	bool m_NewlinePending = false;
+};
+
+class CBinaryLexer : public CLexer
+{
+public:
+	// Reads an existing file (usually a memory file holding a command or a save).
+	CBinaryLexer(CFile* file, bool owns);
+	~CBinaryLexer() override;
+
+	bool ReadToken() override;
+	bool IsBinary() const override { return true; }
+
+private:
+	bool ReadRecord();
+	bool ReadCountedText(int id);
+	bool Skip(uint32_t count);
+};

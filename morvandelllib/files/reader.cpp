@@ -1,0 +1,579 @@
+#include "files/reader.h"
+
+#include "core/fixedpoint.h"
+#include "core/id.h"
+#include "core/list.h"
+#include "files/keywords.h"
+#include "files/lexer.h"
+#include "files/persistent.h"
+
+#include <cstring>
+
+namespace
+{
+// Copies only the bytes in use: a token holds 256 bytes of text, most of them unused.
+inline void CopyToken(CToken& target, const CToken& source)
+{
+	target.Set(source.GetId(), source.GetText(), static_cast<size_t>(source.GetLength()));
+}
+
+inline bool IsBlockEnd(const CToken& token)
+{
+	return token.Is(TOKEN_CLOSE_BRACE) || token.Is(TOKEN_END_OF_FILE);
+}
+
+// Value kinds that hold a number: every number of a text file is 12; binary streams
+// also carry floats (13).
+inline bool IsNumber(const CToken& token)
+{
+	return token.Is(TOKEN_INT) || token.Is(TOKEN_FLOAT) || token.Is(TOKEN_UINT);
+}
+
+const char* const KIND_UNEXPECTED = "Unexpected";
+const char* const KIND_MALFORMED = "Malformed";
+}  // namespace
+
+CString CReaderError::Format() const
+{
+	return m_Kind + " token: " + m_Text + ", near line: " + CString(m_Line);
+}
+
+CReader::CReader(CLexer* lexer, const CString& fileName, bool ownsLexer)
+	: m_pLexer(lexer), m_FileName(fileName), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
+{
+}
+
+CReader::CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer)
+	: m_pLexer(lexer), m_FileName(fileName), m_Pairs(pairs), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
+{
+}
+
+CReader::~CReader()
+{
+	if (m_OwnsLexer)
+		delete m_pLexer;
+}
+
+bool CReader::ReadNext()
+{
+	m_HasValue = false;
+	m_BlockPending = false;
+
+	m_pLexer->Peek();
+	if (!m_pLexer->ReadToken())
+		return false;
+	CopyToken(m_Key, m_pLexer->GetToken());
+
+	if (m_Key.Is(TOKEN_OPEN_BRACE))
+	{
+		// A block without a key is its own value, so that whoever skips the statement
+		// skips the whole block.
+		m_Equals.Clear();
+		CopyToken(m_Value, m_Key);
+		m_HasValue = true;
+		m_BlockPending = true;
+		return true;
+	}
+
+	m_pLexer->Peek();
+	if (!m_pLexer->GetToken().Is(TOKEN_EQUALS))
+	{
+		// No "=": the statement has no value. The token that follows is left alone, as
+		// it may close the block or begin the next statement.
+		m_Equals.Clear();
+		m_Value.Clear();
+		RecordMalformed(m_Key);
+		return true;
+	}
+	m_pLexer->ReadToken();
+	CopyToken(m_Equals, m_pLexer->GetToken());
+
+	m_pLexer->Peek();
+	if (IsBlockEnd(m_pLexer->GetToken()))
+	{
+		m_Value.Clear();
+		RecordMalformed(m_Key);
+		return true;
+	}
+	m_pLexer->ReadToken();
+	CopyToken(m_Value, m_pLexer->GetToken());
+	m_HasValue = true;
+	m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+	return true;
+}
+
+void CReader::SkipBlock()
+{
+	if (!m_BlockPending)
+		return;
+	m_BlockPending = false;
+	SkipToBlockEnd(1);
+}
+
+void CReader::SkipToBlockEnd(int depth)
+{
+	while (depth > 0 && m_pLexer->ReadToken())
+	{
+		const CToken& token = m_pLexer->GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+			++depth;
+		else if (token.Is(TOKEN_CLOSE_BRACE))
+			--depth;
+	}
+}
+
+void CReader::ReadObject(CPersistent& object)
+{
+	if (!BeginBlockValue())
+		return;
+	if (m_Nesting >= MAX_NESTING)
+	{
+		RecordMalformed(m_Value);
+		SkipToBlockEnd(1);
+		return;
+	}
+	++m_Nesting;
+	object.ReadBlock(*this);
+	--m_Nesting;
+}
+
+CPersistent* CReader::ReadFactoryObject(CFactory& factory)
+{
+	if (IsBlockEnd(PeekToken()) || !ReadNext())
+		return nullptr;
+	CPersistent* object = factory.Create(*this, m_Key.GetId());
+	if (!object)
+	{
+		SkipBlock();
+		return nullptr;
+	}
+	ReadObject(*object);
+	return object;
+}
+
+CString CReader::GetErrorText() const
+{
+	CString text;
+	for (const CReaderError& error : m_Errors)
+	{
+		text += error.Format();
+		text += "\n";
+	}
+	return text;
+}
+
+const CString& CReader::GetFileName() const
+{
+	const CString& lexerName = m_pLexer->GetFileName();
+	return lexerName.IsEmpty() ? m_FileName : lexerName;
+}
+
+int CReader::GetLineNumber() const
+{
+	return m_pLexer->GetLineNumber();
+}
+
+CString CReader::GetLocation() const
+{
+	return " file: " + GetFileName() + " line: " + CString(GetLineNumber());
+}
+
+void CReader::ReportUnexpected()
+{
+	Record(KIND_UNEXPECTED, m_Key.GetString());
+	SkipBlock();
+}
+
+void CReader::ReportMalformed()
+{
+	RecordMalformed(m_pLexer->GetToken());
+}
+
+bool CReader::Expect(int id)
+{
+	if (m_pLexer->GetToken().Is(id))
+		return true;
+	ReportMalformed();
+	return false;
+}
+
+const CToken& CReader::PeekToken()
+{
+	m_pLexer->Peek();
+	return m_pLexer->GetToken();
+}
+
+void CReader::Record(const char* kind, const CString& text)
+{
+	m_Errors.emplace_back(kind, GetLineNumber(), text);
+}
+
+void CReader::RecordMalformed(const CToken& token)
+{
+	Record(KIND_MALFORMED, token.GetString());
+}
+
+// Scalar values ------------------------------------------------------------------------
+
+bool CReader::BeginScalar()
+{
+	if (!m_HasValue)
+		return false;
+	if (m_BlockPending)
+	{
+		RecordMalformed(m_Value);
+		SkipBlock();
+		return false;
+	}
+	return true;
+}
+
+bool CReader::ReadString(CString& target, bool allowNewlines)
+{
+	if (!BeginScalar())
+		return false;
+	CString text = m_Value.GetString();
+	if (!allowNewlines && text.FindChar('\n') >= 0)
+	{
+		RecordMalformed(m_Value);
+		target = "Unreadable String";
+		return false;
+	}
+	target = std::move(text);
+	return true;
+}
+
+// The scalar readers share one shape: convert the value token, else record it.
+#define READER_SCALAR(conversion)          \
+	if (!BeginScalar())                    \
+		return false;                      \
+	if (conversion)                        \
+		return true;                       \
+	RecordMalformed(m_Value);              \
+	return false
+
+bool CReader::ReadBool(bool& target)
+{
+	READER_SCALAR(m_Value.GetBool(target));
+}
+
+bool CReader::ReadInt(int& target)
+{
+	READER_SCALAR(m_Value.ScanInt(target));
+}
+
+bool CReader::ReadUInt(unsigned& target)
+{
+	READER_SCALAR(m_Value.ScanUInt(target));
+}
+
+bool CReader::ReadUShort(uint16_t& target)
+{
+	READER_SCALAR(m_Value.ScanUShort(target));
+}
+
+bool CReader::ReadHex(unsigned& target)
+{
+	READER_SCALAR(m_Value.ScanHex(target));
+}
+
+bool CReader::ReadDigit(char& target)
+{
+	READER_SCALAR(m_Value.ScanDigit(target));
+}
+
+bool CReader::ReadFloat(float& target)
+{
+	READER_SCALAR(m_Value.ScanFloat(target));
+}
+
+#undef READER_SCALAR
+
+namespace
+{
+// A fixed-point value in the form of the stream: binary streams carry the raw
+// thousandths, text files the decimal value.
+bool ConvertFixedPoint(const CToken& token, bool binary, CFixedPoint& target)
+{
+	if (binary)
+	{
+		int raw = 0;
+		if (!token.ScanInt(raw))
+			return false;
+		target = CFixedPoint::FromRaw(raw);
+		return true;
+	}
+	return token.ParseFixedPoint(target);
+}
+}  // namespace
+
+bool CReader::ReadFixedPoint(CFixedPoint& target)
+{
+	if (!BeginScalar())
+		return false;
+	if (ConvertFixedPoint(m_Value, IsBinary(), target))
+		return true;
+	RecordMalformed(m_Value);
+	return false;
+}
+
+bool CReader::ReadFixedPoint64(CFixedPoint64& target)
+{
+	if (!BeginScalar())
+		return false;
+	if (m_Value.Is(TOKEN_FIXEDPOINT64) || IsBinary())
+	{
+		int64_t raw = 0;
+		if (!m_Value.ScanInt64(raw))
+		{
+			RecordMalformed(m_Value);
+			return false;
+		}
+		target = CFixedPoint64::FromRaw(raw);
+		return true;
+	}
+	if (m_Value.GetFixedPoint64(target))
+		return true;
+	RecordMalformed(m_Value);
+	return false;
+}
+
+// Block values -------------------------------------------------------------------------
+
+bool CReader::BeginBlockValue()
+{
+	if (!m_HasValue)
+		return false;
+	if (!m_BlockPending)
+	{
+		RecordMalformed(m_Value);
+		return false;
+	}
+	m_BlockPending = false;
+	return true;
+}
+
+bool CReader::NextInBlock(bool& closed)
+{
+	while (!closed)
+	{
+		if (!m_pLexer->ReadToken())
+		{
+			closed = true;  // the input ends inside the block: it ends there
+			return false;
+		}
+		const CToken& token = m_pLexer->GetToken();
+		if (token.Is(TOKEN_CLOSE_BRACE))
+		{
+			closed = true;
+			return false;
+		}
+		if (!token.Is(TOKEN_OPEN_BRACE))
+			return true;
+		// No block reader expects a nested block: drop it whole.
+		RecordMalformed(token);
+		SkipToBlockEnd(1);
+	}
+	return false;
+}
+
+void CReader::EndBlockValue(bool closed)
+{
+	bool reported = false;
+	while (NextInBlock(closed))
+	{
+		if (!reported)
+			ReportMalformed();
+		reported = true;
+	}
+}
+
+bool CReader::RequireInBlock(bool& closed)
+{
+	if (closed)
+		return false;
+	if (NextInBlock(closed))
+		return true;
+	ReportMalformed();  // the block ends before what it must hold
+	return false;
+}
+
+bool CReader::NumberInBlock(bool& closed)
+{
+	if (!RequireInBlock(closed))
+		return false;
+	if (IsNumber(m_pLexer->GetToken()))
+		return true;
+	ReportMalformed();
+	return false;
+}
+
+bool CReader::ReadPointEntry(int keyword, bool& closed)
+{
+	if (!RequireInBlock(closed))
+		return false;
+	Expect(keyword);
+	if (!RequireInBlock(closed))
+		return false;
+	Expect(TOKEN_EQUALS);
+	return NumberInBlock(closed);
+}
+
+bool CReader::ReadVector3(float values[3])
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	for (int i = 0; i < 3 && !closed; ++i)
+		if (NumberInBlock(closed) && !m_pLexer->GetToken().ScanFloat(values[i]))
+			ReportMalformed();
+	EndBlockValue(closed);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadVector4(float values[4])
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	for (int i = 0; i < 4 && !closed; ++i)
+		if (NumberInBlock(closed) && !m_pLexer->GetToken().ScanFloat(values[i]))
+			ReportMalformed();
+	EndBlockValue(closed);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadIntPoint(int& x, int& y)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	if (ReadPointEntry(KW_x, closed) && !m_pLexer->GetToken().ScanInt(x))
+		ReportMalformed();
+	if (ReadPointEntry(KW_y, closed) && !m_pLexer->GetToken().ScanInt(y))
+		ReportMalformed();
+	EndBlockValue(closed);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadFloatPoint(float& x, float& y)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	if (ReadPointEntry(KW_x, closed) && !m_pLexer->GetToken().ScanFloat(x))
+		ReportMalformed();
+	if (ReadPointEntry(KW_y, closed) && !m_pLexer->GetToken().ScanFloat(y))
+		ReportMalformed();
+	EndBlockValue(closed);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadFixedPointPoint(CFixedPoint& x, CFixedPoint& y)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	const bool binary = IsBinary();
+	bool closed = false;
+	if (ReadPointEntry(KW_x, closed) && !ConvertFixedPoint(m_pLexer->GetToken(), binary, x))
+		ReportMalformed();
+	if (ReadPointEntry(KW_y, closed) && !ConvertFixedPoint(m_pLexer->GetToken(), binary, y))
+		ReportMalformed();
+	EndBlockValue(closed);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadId(CID& target)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	unsigned id = 0;
+	uint16_t type = 0;
+	for (int statements = 0;; ++statements)
+	{
+		if (IsBlockEnd(PeekToken()))
+		{
+			m_pLexer->ReadToken();
+			break;
+		}
+		if (statements == 2)
+		{
+			// More than an id and a type: the rest of the block is not ours to read
+			// as statements of the level around it.
+			ReportMalformed();
+			SkipToBlockEnd(1);
+			break;
+		}
+		ReadNext();
+		switch (m_Key.GetId())
+		{
+		case KW_id:
+			ReadUInt(id);
+			break;
+		case KW_idtype:
+		case KW_type:
+			ReadUShort(type);
+			break;
+		case KW_machineid:
+		{
+			uint16_t machine = 0;
+			ReadUShort(machine);
+			break;
+		}
+		default:
+			RecordMalformed(m_Key);
+			SkipBlock();
+			break;
+		}
+	}
+	target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadConcatenatedStrings(CString& target)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	CString joined;
+	bool closed = false;
+	while (NextInBlock(closed))
+	{
+		CopyToken(m_Value, m_pLexer->GetToken());
+		const size_t length = static_cast<size_t>(m_Value.GetLength());
+		if (std::memchr(m_Value.GetText(), '\n', length))
+		{
+			RecordMalformed(m_Value);
+			joined += "Unreadable String";
+		}
+		else
+		{
+			joined += CString(m_Value.GetText(), static_cast<int>(length));
+		}
+	}
+	target = std::move(joined);
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadIntList(CList<int>& target)
+{
+	if (!BeginBlockValue())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	while (NextInBlock(closed))
+	{
+		int value = 0;
+		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanInt(value))
+			target.AddTail(value);
+		else
+			ReportMalformed();
+	}
+	return m_Errors.size() == before;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// CReader: the parser of the token format over a lexer (text or binary). It reads
+// statements of the form key = value, where the value is one token or a braced block,
+// converts values into the engine's types, and records parse errors with their line
+// numbers instead of stopping:
+//
+//     Unexpected token: provinces, near line: 12     an unknown key; its value is skipped
+//     Malformed token: x, near line: 3               a value of the wrong form
+//
+// A CPersistent object reads its block through a reader: the block loop calls ReadNext
+// for each statement and hands the key's token id to the object, which calls the value
+// reader that fits (ReadInt, ReadString, ReadObject for a nested block ...).
+//
+// Whatever the input holds, the block structure stays intact: a value that is a block
+// is either read as a block or skipped up to its own "}", never read as statements of
+// the level around it; a statement without "=" gets no value (and is malformed); and a
+// value reader never reads past the "}" of the block it reads.
+//
+// Loaders take a CReader& and never delete it; whoever made the reader deletes it,
+// which deletes the lexer when the reader owns it.
+
+#include "core/string.h"
+#include "files/token.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CFactory;
+class CFixedPoint;
+class CFixedPoint64;
+class CLexer;
+class CPersistent;
+struct CID;
+template <class T>
+class CList;
+
+// One recorded error: its kind ("Unexpected" or "Malformed"), the lexer's line when it
+// was recorded and the text of the token concerned.
+class CReaderError
+{
+public:
+	CReaderError(const char* kind, int line, const CString& text) : m_Kind(kind), m_Line(line), m_Text(text) {}
+
+	const CString& GetKind() const { return m_Kind; }
+	int GetLine() const { return m_Line; }
+	const CString& GetText() const { return m_Text; }
+	// kind + " token: " + text + ", near line: " + line
+	CString Format() const;
+
+private:
+	CString m_Kind;
+	int m_Line;
+	CString m_Text;
+};
+
+class CReader
+{
+public:
+	using CPairs = std::vector<std::pair<CString, int32_t>>;
+
+	// Blocks nested deeper than this through ReadObject are skipped as malformed, so
+	// that no input can exhaust the stack.
+	static constexpr int MAX_NESTING = 256;
+
+	CReader(CLexer* lexer, const CString& fileName, bool ownsLexer);
+	// pairs are kept for the creator's own readers; the reader itself never uses them.
+	CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer);
+	virtual ~CReader();
+	CReader(const CReader&) = delete;
+	CReader& operator=(const CReader&) = delete;
+
+	// Statement level -----------------------------------------------------------------
+
+	// Reads one statement: the key and, when "=" follows, the value. False when no key
+	// could be read (the end of the input). A key without "=" (or with "=" but no value
+	// before "}" or the end) records "Malformed" and gets no value: GetValue is then
+	// id 0, and the value readers answer false without recording it again.
+	bool ReadNext();
+	// Skips the value when it is a block that has not been read yet: every token up to
+	// and including the "}" that matches its "{" (or the end of the input).
+	void SkipBlock();
+	// Lets the object read the block that is the current value (its ReadBlock). A value
+	// that is no block records "Malformed" and reads nothing.
+	void ReadObject(CPersistent& object);
+	// Takes the next key, asks the factory for an object for it and lets the object read
+	// its block. Null, with the statement skipped, when the factory makes none (or at
+	// the end of the input). The caller owns the result.
+	CPersistent* ReadFactoryObject(CFactory& factory);
+
+	bool IsOk() const { return m_Errors.empty(); }
+	void ClearErrors() { m_Errors.clear(); }
+	// The formatted errors, each followed by "\n".
+	CString GetErrorText() const;
+	const std::vector<CReaderError>& GetErrors() const { return m_Errors; }
+
+	// The lexer's file name, or the name given to the reader when the lexer's file has
+	// none (memory files: a received command is named after its session).
+	const CString& GetFileName() const;
+	// The name given to the reader by its creator.
+	const CString& GetName() const { return m_FileName; }
+	int GetLineNumber() const;
+	// " file: " + file name + " line: " + line number
+	CString GetLocation() const;
+
+	// Records "Unexpected" with the key's text and skips the value: what
+	// CPersistent::ReadToken does for every key an object does not handle.
+	void ReportUnexpected();
+	// Records "Malformed" with the text of the lexer's current token.
+	void ReportMalformed();
+	// Records "Malformed" when the lexer's current token does not have that id.
+	bool Expect(int id);
+
+	// The current statement and the token source, open to the object that handles it.
+	const CToken& GetKey() const { return m_Key; }
+	const CToken& GetEquals() const { return m_Equals; }
+	const CToken& GetValue() const { return m_Value; }
+	bool HasValue() const { return m_HasValue; }
+	// The next token without consuming it (id 19 at the end of the input).
+	const CToken& PeekToken();
+	CLexer& GetLexer() { return *m_pLexer; }
+	bool IsBinary() const { return m_Binary; }
+	const CPairs& GetPairs() const { return m_Pairs; }
+
+	// Value readers --------------------------------------------------------------------
+	// Each converts the value of the current statement. On failure it records
+	// "Malformed", leaves the target unchanged (unless noted) and answers false. A value
+	// that is a block is malformed for them and skipped.
+
+	// The token's text. Without allowNewlines a text holding a newline is malformed and
+	// the target becomes "Unreadable String".
+	bool ReadString(CString& target, bool allowNewlines = false);
+	bool ReadBool(bool& target);                 // yes / no, without regard to case
+	bool ReadInt(int& target);                   // "%i": 0x.. hexadecimal, 0.. octal; 1.5 gives 1
+	bool ReadUInt(unsigned& target);             // "%u"
+	bool ReadUShort(uint16_t& target);           // "%u", low 16 bits; 0 on failure
+	bool ReadHex(unsigned& target);              // "%x"
+	bool ReadDigit(char& target);                // the first character minus '0'
+	bool ReadFloat(float& target);               // "%f"
+	// Text: decimal thousandths; binary: the raw thousandths.
+	bool ReadFixedPoint(CFixedPoint& target);
+	// A 64-bit value token: its raw value; text: decimal, 15 fraction bits; binary:
+	// the raw value.
+	bool ReadFixedPoint64(CFixedPoint64& target);
+
+	// Block value readers: they start at the value "{" and end after its "}". Tokens
+	// that do not fit record "Malformed"; whatever is left of the block is skipped.
+	bool ReadVector3(float values[3]);                       // { f f f }
+	bool ReadVector4(float values[4]);                       // { f f f f }
+	bool ReadIntPoint(int& x, int& y);                       // { x = i y = i }
+	bool ReadFloatPoint(float& x, float& y);                 // { x = f y = f }
+	bool ReadFixedPointPoint(CFixedPoint& x, CFixedPoint& y);// { x = d y = d }
+	// { id = N type = T }, in either order ("idtype" for "type"; "machineid" is read and
+	// dropped). Parts not given are 0.
+	bool ReadId(CID& target);
+	// { "s" "s" ... }: the strings joined, as written by CWriter::WriteLongString.
+	bool ReadConcatenatedStrings(CString& target);
+	// { i i ... }: appends each integer at the list's tail (nothing is cleared first),
+	// up to the block's "}" or the end of the input. A token that is no number records
+	// "Malformed" and is skipped.
+	bool ReadIntList(CList<int>& target);
+
+private:
+	// Starts a scalar value reader: false when the statement has no value (already
+	// recorded) or the value is a block (recorded and skipped).
+	bool BeginScalar();
+	// Starts a block value reader: true when the value is an unread block, which is
+	// then entered; otherwise records "Malformed".
+	bool BeginBlockValue();
+	// The next token inside an entered block, as the lexer's current token. False, with
+	// closed set, at the block's "}" (consumed) or the end of the input. A nested block
+	// fits no block reader: it records "Malformed" and is skipped whole.
+	bool NextInBlock(bool& closed);
+	// Ends an entered block: tokens left before its "}" record one "Malformed" and are
+	// skipped.
+	void EndBlockValue(bool closed);
+	// Skips tokens until the brace depth, counted from depth, reaches 0 or the input
+	// ends.
+	void SkipToBlockEnd(int depth);
+	// NextInBlock for a token the block must hold: its early end records "Malformed"
+	// (once: nothing more is read from a closed block).
+	bool RequireInBlock(bool& closed);
+	// Reads the tokens "<keyword> = <number>" of a point block; the number is left as
+	// the lexer's current token.
+	bool ReadPointEntry(int keyword, bool& closed);
+	bool NumberInBlock(bool& closed);
+
+	void Record(const char* kind, const CString& text);
+	void RecordMalformed(const CToken& token);
+
+	std::vector<CReaderError> m_Errors;
+	CLexer* m_pLexer;
+	CToken m_Key;
+	CToken m_Equals;
+	CToken m_Value;
+	CString m_FileName;
+	CPairs m_Pairs;
+	bool m_OwnsLexer;
+	bool m_Binary;
+	bool m_HasValue = false;
+	bool m_BlockPending = false;   // the value is a "{" whose block is still unread
+	int m_Nesting = 0;
+};

@@ -1,0 +1,369 @@
+// CToken setters and getters. The conversions behave as the C library's scanf and
+// printf conversions they are named after (in the "C" locale), but are written out
+// here: they run for every value of every data file and command.
+
+#include "files/token.h"
+
+#include "core/fixedpoint.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+inline bool IsSpace(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline int DigitValue(char c, int base)
+{
+	int value;
+	if (c >= '0' && c <= '9')
+		value = c - '0';
+	else if (c >= 'a' && c <= 'z')
+		value = c - 'a' + 10;
+	else if (c >= 'A' && c <= 'Z')
+		value = c - 'A' + 10;
+	else
+		return -1;
+	return value < base ? value : -1;
+}
+
+// What strtoull/strtoll see of a number: its sign and magnitude (saturated at
+// 2^64 - 1), and whether any digit converted.
+struct SParsedInteger
+{
+	bool m_Negative = false;
+	bool m_Converted = false;
+	bool m_Overflow = false;
+	uint64_t m_Magnitude = 0;
+};
+
+// base 0 chooses as "%i" does: "0x" hexadecimal, a leading "0" octal, else decimal.
+SParsedInteger ParseInteger(const char* text, int base)
+{
+	SParsedInteger result;
+	const char* p = text;
+	while (IsSpace(*p))
+		++p;
+	if (*p == '+' || *p == '-')
+		result.m_Negative = *p++ == '-';
+	if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2], 16) >= 0)
+	{
+		p += 2;
+		base = 16;
+	}
+	else if (base == 0)
+		base = p[0] == '0' ? 8 : 10;
+	for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p)
+	{
+		result.m_Converted = true;
+		const uint64_t limit = (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base);
+		if (result.m_Magnitude > limit)
+			result.m_Overflow = true;
+		else
+			result.m_Magnitude = result.m_Magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+	}
+	return result;
+}
+
+// strtol/strtoll: saturated to the signed 64-bit range.
+int64_t ToSigned(const SParsedInteger& parsed)
+{
+	constexpr uint64_t maxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+	if (!parsed.m_Negative)
+		return parsed.m_Overflow || parsed.m_Magnitude > maxPositive ? std::numeric_limits<int64_t>::max()
+		                                                             : static_cast<int64_t>(parsed.m_Magnitude);
+	if (parsed.m_Overflow || parsed.m_Magnitude > maxPositive + 1)
+		return std::numeric_limits<int64_t>::min();
+	return static_cast<int64_t>(0 - parsed.m_Magnitude);
+}
+
+// strtoul: saturated to 2^64 - 1, a minus sign negates modulo 2^64.
+uint64_t ToUnsigned(const SParsedInteger& parsed)
+{
+	if (parsed.m_Overflow)
+		return std::numeric_limits<uint64_t>::max();
+	return parsed.m_Negative ? 0 - parsed.m_Magnitude : parsed.m_Magnitude;
+}
+
+// Parses the fraction digits after the first "." into thousandths (padded, extra
+// digits dropped); 0 when there is no ".".
+int32_t FractionThousandths(const char* text)
+{
+	const char* dot = std::strchr(text, '.');
+	if (dot == nullptr)
+		return 0;
+	int32_t fraction = 0;
+	int digits = 0;
+	for (const char* p = dot + 1; digits < 3 && *p >= '0' && *p <= '9'; ++p, ++digits)
+		fraction = fraction * 10 + (*p - '0');
+	for (; digits < 3; ++digits)
+		fraction *= 10;
+	return fraction;
+}
+
+int32_t CombineThousandths(int32_t whole, int32_t fraction, const char* text)
+{
+	const char* p = text;
+	while (IsSpace(*p))
+		++p;
+	if (whole < 0 || (whole == 0 && *p == '-'))
+		fraction = -fraction;
+	return static_cast<int32_t>(static_cast<uint32_t>(whole) * 1000u + static_cast<uint32_t>(fraction));
+}
+} // namespace
+
+void CToken::Set(int id, const char* text)
+{
+	Set(id, text, text != nullptr ? std::strlen(text) : 0);
+}
+
+void CToken::Set(int id, const char* text, size_t length)
+{
+	if (length > static_cast<size_t>(MAX_TEXT_LENGTH))
+		length = MAX_TEXT_LENGTH;
+	m_Id = id;
+	if (length > 0)
+		std::memmove(m_Text, text, length);
+	m_Text[length] = '\0';
+	m_Length = static_cast<uint8_t>(length);
+}
+
+void CToken::SetInt(int value)
+{
+	SetInt64(value);
+}
+
+void CToken::SetInt64(int64_t value)
+{
+	const auto result = std::to_chars(m_Text, m_Text + MAX_TEXT_LENGTH, value);
+	*result.ptr = '\0';
+	m_Length = static_cast<uint8_t>(result.ptr - m_Text);
+	m_Id = TOKEN_INT;
+}
+
+void CToken::SetUInt(unsigned value)
+{
+	const auto result = std::to_chars(m_Text, m_Text + MAX_TEXT_LENGTH, value);
+	*result.ptr = '\0';
+	m_Length = static_cast<uint8_t>(result.ptr - m_Text);
+	m_Id = TOKEN_UINT;
+}
+
+void CToken::SetFloat(float value)
+{
+	// "%f" of the widened value; to_chars gives the same digits without the locale.
+	const auto result = std::to_chars(m_Text, m_Text + MAX_TEXT_LENGTH, static_cast<double>(value), std::chars_format::fixed, 6);
+	char* end = result.ec == std::errc() ? result.ptr : m_Text;
+	*end = '\0';
+	m_Length = static_cast<uint8_t>(end - m_Text);
+	m_Id = TOKEN_FLOAT;
+}
+
+void CToken::SetBool(bool value)
+{
+	Set(TOKEN_BOOL, value ? "yes" : "no", value ? 3 : 2);
+}
+
+void CToken::SetFixedPoint(const CFixedPoint& value)
+{
+	SetFixedPointRaw(value.GetRaw());
+}
+
+void CToken::SetFixedPointRaw(int32_t thousandths)
+{
+	const int32_t whole = thousandths / 1000;
+	const int32_t rest = thousandths - whole * 1000;
+	int length;
+	if (rest >= 0)
+		length = std::snprintf(m_Text, sizeof(m_Text), "%d.%03d", whole, rest);
+	else if (whole < 0)
+		length = std::snprintf(m_Text, sizeof(m_Text), "%d.%03d", whole, -rest);
+	else
+		length = std::snprintf(m_Text, sizeof(m_Text), "-%d.%03d", whole, -rest);
+	m_Length = static_cast<uint8_t>(length);
+	m_Id = TOKEN_FLOAT;
+}
+
+void CToken::SetFixedPoint64(const CFixedPoint64& value)
+{
+	SetFixedPoint64Raw(value.GetRaw());
+}
+
+void CToken::SetFixedPoint64Raw(int64_t raw)
+{
+	SetInt64(raw);
+	m_Id = TOKEN_FIXEDPOINT64;
+}
+
+int CToken::GetInt() const
+{
+	return static_cast<int>(ToSigned(ParseInteger(m_Text, 10)));
+}
+
+bool CToken::ScanInt(int& value) const
+{
+	const SParsedInteger parsed = ParseInteger(m_Text, 0);
+	if (!parsed.m_Converted)
+		return false;
+	value = static_cast<int>(ToSigned(parsed));
+	return true;
+}
+
+bool CToken::ScanUInt(unsigned& value) const
+{
+	const SParsedInteger parsed = ParseInteger(m_Text, 10);
+	if (!parsed.m_Converted)
+		return false;
+	value = static_cast<unsigned>(ToUnsigned(parsed));
+	return true;
+}
+
+bool CToken::ScanUShort(uint16_t& value) const
+{
+	unsigned wide = 0;
+	const bool converted = ScanUInt(wide);
+	value = converted ? static_cast<uint16_t>(wide) : 0;
+	return converted;
+}
+
+bool CToken::ScanHex(unsigned& value) const
+{
+	const SParsedInteger parsed = ParseInteger(m_Text, 16);
+	if (!parsed.m_Converted)
+		return false;
+	value = static_cast<unsigned>(ToUnsigned(parsed));
+	return true;
+}
+
+bool CToken::ScanInt64(int64_t& value) const
+{
+	const SParsedInteger parsed = ParseInteger(m_Text, 10);
+	if (!parsed.m_Converted)
+		return false;
+	value = ToSigned(parsed);
+	return true;
+}
+
+bool CToken::ScanFloat(float& value) const
+{
+	const char* p = m_Text;
+	while (IsSpace(*p))
+		++p;
+	const char* start = *p == '+' && p[1] != '-' ? p + 1 : p;
+	const char* digits = (*start == '-' || *start == '+') ? start + 1 : start;
+	const bool hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+	float result = 0.0f;
+	const auto parsed = std::from_chars(start, m_Text + m_Length, result, std::chars_format::general);
+	if (parsed.ec == std::errc() && !hexadecimal)
+	{
+		value = result;
+		return true;
+	}
+	// Out of range, "inf", "nan" and hexadecimal forms: the C library decides, as
+	// scanf would ("C" locale throughout the program).
+	char* end = nullptr;
+	const float fallback = std::strtof(p, &end);
+	if (end == p)
+		return false;
+	value = fallback;
+	return true;
+}
+
+bool CToken::ScanDigit(char& value) const
+{
+	if (m_Text[0] < '0' || m_Text[0] > '9')
+		return false;
+	value = static_cast<char>(m_Text[0] - '0');
+	return true;
+}
+
+bool CToken::GetBool(bool& value) const
+{
+	const auto equalsNoCase = [this](const char* word) {
+		for (int i = 0;; ++i)
+		{
+			char c = m_Text[i];
+			if (c >= 'A' && c <= 'Z')
+				c = static_cast<char>(c + ('a' - 'A'));
+			if (c != word[i])
+				return false;
+			if (c == '\0')
+				return true;
+		}
+	};
+	if (equalsNoCase("yes"))
+	{
+		value = true;
+		return true;
+	}
+	if (equalsNoCase("no"))
+	{
+		value = false;
+		return true;
+	}
+	return false;
+}
+
+int32_t CToken::GetFixedPointRaw() const
+{
+	return CombineThousandths(GetInt(), FractionThousandths(m_Text), m_Text);
+}
+
+CFixedPoint CToken::GetFixedPoint() const
+{
+	return CFixedPoint::FromRaw(GetFixedPointRaw());
+}
+
+bool CToken::ParseFixedPointRaw(int32_t& raw) const
+{
+	int whole = 0;
+	if (!ScanInt(whole))
+		return false;
+	raw = CombineThousandths(whole, FractionThousandths(m_Text), m_Text);
+	return true;
+}
+
+bool CToken::ParseFixedPoint(CFixedPoint& value) const
+{
+	int32_t raw = 0;
+	if (!ParseFixedPointRaw(raw))
+		return false;
+	value = CFixedPoint::FromRaw(raw);
+	return true;
+}
+
+int64_t CToken::GetFixedPoint64Raw() const
+{
+	if (m_Id == TOKEN_FIXEDPOINT64)
+		return ToSigned(ParseInteger(m_Text, 10));
+	const uint64_t whole = static_cast<uint64_t>(ToSigned(ParseInteger(m_Text, 10)));
+	const char* dot = std::strchr(m_Text, '.');
+	if (dot == nullptr)
+		return static_cast<int64_t>(whole << CFixedPoint64::FRACTION_BITS);
+	// "0." and the rest of the text, read as a double; the fraction text is cut at 61
+	// characters.
+	char fractionText[64] = "0.";
+	std::strncat(fractionText, dot + 1, 61);
+	double f = 0.0;
+	std::from_chars(fractionText, fractionText + std::strlen(fractionText), f);
+	int64_t fraction = static_cast<int64_t>(std::floor(f * 32768.0 + 0.5));
+	const char* p = m_Text;
+	while (IsSpace(*p))
+		++p;
+	if (*p == '-')
+		fraction = -fraction;
+	return static_cast<int64_t>((whole << CFixedPoint64::FRACTION_BITS) + static_cast<uint64_t>(fraction));
+}
+
+bool CToken::GetFixedPoint64(CFixedPoint64& value) const
+{
+	value = CFixedPoint64::FromRaw(GetFixedPoint64Raw());
+	return true;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// CToken: one token of the data-file format. A token is a small value record, an id
+// that says what it is (punctuation, a kind of value, or a keyword of the keyword
+// table) and its text of at most 255 characters. Tokens are copied by value, so
+// lexers and readers never allocate per token.
+//
+// Ids below 21 are punctuation and value kinds (ETokenId); 399 is both a 64-bit
+// fixed-point value and the keyword "long_float"; every other id is a keyword
+// (files/keywords.h): 11 and 21..1877 built in, 1878 and up added at run time.
+
+#include "core/string.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CFixedPoint;
+class CFixedPoint64;
+
+enum ETokenId : int
+{
+	TOKEN_NONE = 0,           // no token / unclassified
+	TOKEN_EQUALS = 1,         // "="
+	TOKEN_QUOTE = 2,          // "\""
+	TOKEN_OPEN_BRACE = 3,     // "{"
+	TOKEN_CLOSE_BRACE = 4,    // "}"
+	TOKEN_OPEN_PAREN = 5,     // "("
+	TOKEN_CLOSE_PAREN = 6,    // ")"
+	// Binary streams only: a keyword carried by its text ({2-byte length, bytes}),
+	// mapped to this machine's id by the binary lexer. Run-time keywords (1878 and up)
+	// differ between machines and runs, so they never travel as bare ids; the keyword
+	// "long_float" travels this way too, because a bare 399 is a 64-bit value.
+	TOKEN_KEYWORD_TEXT = 7,
+	TOKEN_COMMA = 8,          // ","
+	TOKEN_COMMENT = 9,        // "#"
+	TOKEN_INT = 12,           // integer, and every number word of a text file
+	TOKEN_FLOAT = 13,         // decimal number
+	TOKEN_BOOL = 14,          // "yes" or "no"
+	TOKEN_STRING = 15,        // string, without quotes
+	TOKEN_NEWLINE = 16,       // text output only
+	TOKEN_TAB = 17,           // text output only
+	TOKEN_SPACE = 18,         // text output only
+	TOKEN_END_OF_FILE = 19,
+	TOKEN_UINT = 20,          // unsigned integer
+	TOKEN_FIXEDPOINT64 = 399, // raw CFixedPoint64 value; also the keyword "long_float"
+};
+
+class CToken
+{
+public:
+	static constexpr int MAX_TEXT_LENGTH = 255;
+
+	CToken() = default;
+	CToken(int id, const char* text) { Set(id, text); }
+
+	int GetId() const { return m_Id; }
+	void SetId(int id) { m_Id = id; }
+	bool Is(int id) const { return m_Id == id; }
+	const char* GetText() const { return m_Text; }
+	// Bytes in the text (a binary string may hold a NUL byte before its end).
+	int GetLength() const { return m_Length; }
+	CString GetString() const { return CString(m_Text, m_Length); }
+	// Id 0 and an empty text.
+	void Clear()
+	{
+		m_Id = TOKEN_NONE;
+		m_Length = 0;
+		m_Text[0] = '\0';
+	}
+
+	// Setters: each sets the id and the text; texts are cut to 255 characters.
+	void Set(int id, const CString& text) { Set(id, text.GetCharPtr(), static_cast<size_t>(text.GetLength())); }
+	void Set(int id, const char* text);
+	void Set(int id, const char* text, size_t length);
+	void SetInt(int value);                  // 12, "%d"
+	void SetInt64(int64_t value);            // 12, "%lld"
+	void SetUInt(unsigned value);            // 20, "%u"
+	void SetFloat(float value);              // 13, "%f"
+	void SetBool(bool value);                // 14, "yes" / "no"
+	void SetString(const CString& text) { Set(TOKEN_STRING, text); }
+	void SetText(const char* text) { Set(TOKEN_STRING, text); }
+	void SetFixedPoint(const CFixedPoint& value);      // 13, "%d.%03d" of whole part and thousandths
+	void SetFixedPoint64(const CFixedPoint64& value);  // 399, "%lld" of the raw value
+
+	// Getters. The scans follow the scanf conversions named and answer false when
+	// nothing converts (the target is then left alone, except by ScanUShort).
+	int GetInt() const;                      // leading decimal integer, 0 when none
+	bool ScanInt(int& value) const;          // "%i": "0x" hexadecimal, leading "0" octal
+	bool ScanUInt(unsigned& value) const;    // "%u"
+	bool ScanUShort(uint16_t& value) const;  // "%u", low 16 bits; 0 on failure
+	bool ScanHex(unsigned& value) const;     // "%x"
+	bool ScanInt64(int64_t& value) const;    // "%lld"
+	bool ScanFloat(float& value) const;      // "%f"
+	bool ScanDigit(char& value) const;       // first character minus '0'; false for a non-digit
+	// "yes" true, "no" false, without regard to case; otherwise false, nothing stored.
+	bool GetBool(bool& value) const;
+	// Decimal text to thousandths: up to three fraction digits, further ones dropped.
+	CFixedPoint GetFixedPoint() const;
+	// The same conversion, false when the text has no leading integer ("%i").
+	bool ParseFixedPoint(CFixedPoint& value) const;
+	// Id 399: the text is the raw value. Any other id: decimal text to 15 fraction bits.
+	bool GetFixedPoint64(CFixedPoint64& value) const;
+
+	// The raw values behind the fixed-point conversions above.
+	int32_t GetFixedPointRaw() const;
+	bool ParseFixedPointRaw(int32_t& raw) const;
+	int64_t GetFixedPoint64Raw() const;
+	void SetFixedPointRaw(int32_t thousandths);
+	void SetFixedPoint64Raw(int64_t raw);
+
+private:
+	// The lexers build the text in place.
+	friend class CTextLexer;
+	friend class CBinaryLexer;
+
+	int32_t m_Id = TOKEN_NONE;
+	uint8_t m_Length = 0;
+	char m_Text[MAX_TEXT_LENGTH + 1] = {};
+};

@@ -1,0 +1,184 @@
+#include "text/kyvdate.h"
+
+#include "text/localisedtext.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace
+{
+SGrammar NeutralTextSettings()
+{
+	return SGrammar{};
+}
+
+CKyvDate::TextSettingsSource g_TextSettingsSource = &NeutralTextSettings;
+
+bool IsScanSpace(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads one decimal int as "%d" does: white space, an optional sign, digits. A value
+// beyond the int range is held at its end (one short of INT_MIN, so that the callers
+// may subtract 1). Answers false, and leaves the position, when no digit is there.
+bool ScanInt(const char*& position, int& value)
+{
+	const char* p = position;
+	while (IsScanSpace(*p))
+		++p;
+	bool negative = false;
+	if (*p == '+' || *p == '-')
+		negative = *p++ == '-';
+	if (*p < '0' || *p > '9')
+		return false;
+	int64_t magnitude = 0;
+	for (; *p >= '0' && *p <= '9'; ++p)
+	{
+		if (magnitude <= INT_MAX)
+			magnitude = magnitude * 10 + (*p - '0');
+	}
+	if (magnitude > INT_MAX)
+		magnitude = INT_MAX;
+	value = static_cast<int>(negative ? -magnitude : magnitude);
+	position = p;
+	return true;
+}
+
+CString FormatNumbers(const char* format, int a, int b, int c, int d)
+{
+	char buffer[64];
+	std::snprintf(buffer, sizeof(buffer), format, a, b, c, d);
+	return CString(buffer);
+}
+
+CString NumberText(int value)
+{
+	char buffer[16];
+	std::snprintf(buffer, sizeof(buffer), "%d", value);
+	return CString(buffer);
+}
+} // namespace
+
+const CKyvDate& CKyvDate::GetFarFuture()
+{
+	static const CKyvDate date("9999.1.1");
+	return date;
+}
+
+const CKyvDate& CKyvDate::GetHistoryStart()
+{
+	static const CKyvDate date("-1.1.1");
+	return date;
+}
+
+const CKyvDate& CKyvDate::GetUndatedHistoryEnd()
+{
+	static const CKyvDate date("2.1.1");
+	return date;
+}
+
+const CKyvDate& CKyvDate::GetNullDate()
+{
+	static const CKyvDate date("1.1.1");
+	return date;
+}
+
+CKyvDate::CKyvDate() : CGregorianDate(GetNullDate())
+{
+}
+
+CKyvDate::CKyvDate(const CString& text)
+{
+	Parse(text);
+}
+
+CKyvDate::CKyvDate(const char* text)
+{
+	Parse(CString(text));
+}
+
+void CKyvDate::Parse(const CString& text)
+{
+	// Up to four numbers joined by points; a number that cannot be read ends the scan
+	// and it and the ones after it count as 0.
+	int numbers[4] = {0, 0, 0, 0};
+	const char* position = text.GetCharPtr();
+	for (int i = 0; i < 4; ++i)
+	{
+		if (i > 0)
+		{
+			if (*position != '.')
+				break;
+			++position;
+		}
+		if (!ScanInt(position, numbers[i]))
+			break;
+	}
+
+	// Start from year 0, January 1, hour 0, so the date held before cannot leak in
+	// through the setters, which each keep the components they do not set.
+	SetHourCount(YEAR_ZERO);
+	SetYear(numbers[0]);
+	SetMonth(numbers[1] - 1);
+	SetDayOfMonth(numbers[2] - 1);
+	AddHours(static_cast<int>(static_cast<int64_t>(numbers[3]) - GetHourOfDay()));
+}
+
+CString CKyvDate::ToString() const
+{
+	return FormatNumbers("%d.%d.%d.%d", GetYear(), GetMonthOfYear() + 1, GetDayOfMonth() + 1, GetHourOfDay());
+}
+
+CString CKyvDate::ToFileString() const
+{
+	return FormatNumbers("%d_%02d_%02d_%02d", GetYear(), GetMonthOfYear() + 1, GetDayOfMonth() + 1,
+	                     GetHourOfDay());
+}
+
+CString CKyvDate::ToDisplayString() const
+{
+	return ToDisplayString(g_TextSettingsSource());
+}
+
+CString CKyvDate::ToDisplayString(const SGrammar& settings) const
+{
+	// " %d:00, %d %s, %d": hour, day, month name, year. Built without a fixed working
+	// area, so a long localised month name is kept whole.
+	CString text(" ");
+	text += NumberText(GetHourOfDay());
+	text += ":00, ";
+	text += NumberText(GetDayOfMonth() + 1);
+	text += ' ';
+	text += GetMonthName(false).Format(settings);
+	text += ", ";
+	text += NumberText(GetYear());
+	return text;
+}
+
+CString CKyvDate::ToShortDisplayString(bool shortMonthName, bool withHour) const
+{
+	return ToShortDisplayString(shortMonthName, withHour, g_TextSettingsSource());
+}
+
+CString CKyvDate::ToShortDisplayString(bool shortMonthName, bool withHour, const SGrammar& settings) const
+{
+	// "%d %s %d %d:00" with the hour, "%d %s %d" without: year, month name, day, hour.
+	CString text = NumberText(GetYear());
+	text += ' ';
+	text += GetMonthName(shortMonthName).Format(settings);
+	text += ' ';
+	text += NumberText(GetDayOfMonth() + 1);
+	if (withHour)
+	{
+		text += ' ';
+		text += NumberText(GetHourOfDay());
+		text += ":00";
+	}
+	return text;
+}
+
+void CKyvDate::SetTextSettingsSource(TextSettingsSource source)
+{
+	g_TextSettingsSource = source != nullptr ? source : &NeutralTextSettings;
+}

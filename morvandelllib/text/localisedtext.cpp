@@ -1,0 +1,289 @@
+#include "text/localisedtext.h"
+
+#include <climits>
+#include <cstdint>
+
+// --- Arguments ------------------------------------------------------------------------
+
+CTextArgument::~CTextArgument() = default;
+
+std::unique_ptr<CTextArgument> CStringArgument::Clone() const
+{
+	return std::make_unique<CStringArgument>(*this);
+}
+
+SGrammar CStringArgument::GetGrammar(SGrammar) const
+{
+	return SGrammar();
+}
+
+CString CStringArgument::GetText(SGrammar) const
+{
+	return m_Value;
+}
+
+int CStringArgument::GetInt() const
+{
+	const std::string& text = m_Value.GetStdString();
+	size_t i = 0;
+	while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+		++i;
+	bool negative = false;
+	if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+		negative = text[i++] == '-';
+	// Accumulate wide and saturate, so that a long digit run cannot overflow.
+	int64_t value = 0;
+	for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+	{
+		value = value * 10 + (text[i] - '0');
+		if (value > static_cast<int64_t>(INT_MAX) + 1)
+			value = static_cast<int64_t>(INT_MAX) + 1;
+	}
+	if (negative)
+		value = -value;
+	if (value > INT_MAX)
+		value = INT_MAX;
+	return static_cast<int>(value);
+}
+
+std::unique_ptr<CTextArgument> CIntArgument::Clone() const
+{
+	return std::make_unique<CIntArgument>(*this);
+}
+
+SGrammar CIntArgument::GetGrammar(SGrammar) const
+{
+	SGrammar grammar;
+	grammar.Number = m_Value == 1 ? 0 : 1;
+	return grammar;
+}
+
+CString CIntArgument::GetText(SGrammar) const
+{
+	return CString(m_Value);
+}
+
+CTextValueArgument::CTextValueArgument(const CLocalisedText& value)
+    : m_pValue(std::make_unique<CLocalisedText>(value))
+{
+}
+
+CTextValueArgument::~CTextValueArgument() = default;
+
+std::unique_ptr<CTextArgument> CTextValueArgument::Clone() const
+{
+	return std::make_unique<CTextValueArgument>(*m_pValue);
+}
+
+SGrammar CTextValueArgument::GetGrammar(SGrammar settings) const
+{
+	const CParsedText& text = m_pValue->GetEntry().SelectVariant(settings);
+	if (text.GetPieceCount() == 1)
+		return text.GetPiece(0).GetGrammar();
+	return SGrammar();
+}
+
+CString CTextValueArgument::GetText(SGrammar settings) const
+{
+	return m_pValue->Format(settings);
+}
+
+CTextArguments::CTextArguments(const CTextArguments& other)
+{
+	m_Arguments.reserve(other.m_Arguments.size());
+	for (const SNamedArgument& argument : other.m_Arguments)
+		m_Arguments.push_back({argument.name, argument.argument->Clone()});
+}
+
+CTextArguments& CTextArguments::operator=(const CTextArguments& other)
+{
+	if (this != &other)
+		*this = CTextArguments(other);
+	return *this;
+}
+
+CTextArguments::~CTextArguments() = default;
+
+void CTextArguments::Add(const CString& name, std::unique_ptr<CTextArgument> argument)
+{
+	m_Arguments.push_back({name, std::move(argument)});
+}
+
+const CTextArgument* CTextArguments::Find(const CString& name) const
+{
+	for (const SNamedArgument& argument : m_Arguments)
+		if (argument.name == name)
+			return argument.argument.get();
+	return nullptr;
+}
+
+// --- Localised texts ------------------------------------------------------------------
+
+CLocalisedText::CLocalisedText(const CString& key)
+{
+	CTextDatabase& database = GetTextDatabase();
+	if (database.HasKey(key))
+	{
+		m_pEntry = database.FindEntry(key);
+		return;
+	}
+	m_pEntry = &database.FindOrCreateEntry(key);
+	if (!key.IsEmpty() || m_pEntry->GetVariantCount() == 0)
+		m_pEntry->AddVariant(key, SGrammar());
+}
+
+CLocalisedText::~CLocalisedText() = default;
+
+void CLocalisedText::AddStringArgument(const CString& name, const CString& value)
+{
+	m_Arguments.Add(name, std::make_unique<CStringArgument>(value));
+}
+
+void CLocalisedText::AddIntArgument(const CString& name, int value)
+{
+	m_Arguments.Add(name, std::make_unique<CIntArgument>(value));
+}
+
+void CLocalisedText::AddTextArgument(const CString& name, const CLocalisedText& value)
+{
+	m_Arguments.Add(name, std::make_unique<CTextValueArgument>(value));
+}
+
+CString CLocalisedText::Format(SGrammar settings) const
+{
+	CString text;
+	m_pEntry->SelectVariant(settings).Render(m_Arguments, settings, text);
+	if (text == "*")
+		return CString();
+	return text;
+}
+
+// --- The value formatter --------------------------------------------------------------
+
+namespace
+{
+constexpr int MAX_WIDTH = 4095;
+
+struct SConversion
+{
+	bool leftAlign = false;
+	bool zeroPad = false;
+	bool plusSign = false;
+	bool spaceSign = false;
+	int width = 0;
+	size_t end = 0; // position after the conversion character
+};
+
+// Reads "%" flags width ("d" | "s") at `start`; false when it is not such a conversion.
+bool ReadConversion(const std::string& format, size_t start, SConversion& conversion)
+{
+	size_t i = start + 1;
+	for (; i < format.size(); ++i)
+	{
+		char c = format[i];
+		if (c == '-')
+			conversion.leftAlign = true;
+		else if (c == '0')
+			conversion.zeroPad = true;
+		else if (c == '+')
+			conversion.plusSign = true;
+		else if (c == ' ')
+			conversion.spaceSign = true;
+		else if (c != '#')
+			break;
+	}
+	for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i)
+	{
+		conversion.width = conversion.width * 10 + (format[i] - '0');
+		if (conversion.width > MAX_WIDTH)
+			conversion.width = MAX_WIDTH;
+	}
+	if (i >= format.size() || (format[i] != 'd' && format[i] != 's'))
+		return false;
+	conversion.end = i + 1;
+	return true;
+}
+
+// The value padded to the conversion's width. A number takes the sign flags, and zero
+// padding goes between its sign and its digits.
+void AppendConverted(const SConversion& conversion, const CString& value, bool number, std::string& out)
+{
+	std::string sign;
+	std::string body = value.GetStdString();
+	if (number)
+	{
+		if (!body.empty() && body[0] == '-')
+		{
+			sign = "-";
+			body.erase(0, 1);
+		}
+		else if (conversion.plusSign)
+			sign = "+";
+		else if (conversion.spaceSign)
+			sign = " ";
+	}
+	size_t length = sign.size() + body.size();
+	size_t padding = static_cast<size_t>(conversion.width) > length ? conversion.width - length : 0;
+	if (conversion.leftAlign)
+	{
+		out += sign;
+		out += body;
+		out.append(padding, ' ');
+	}
+	else if (conversion.zeroPad && number)
+	{
+		out += sign;
+		out.append(padding, '0');
+		out += body;
+	}
+	else
+	{
+		out.append(padding, ' ');
+		out += sign;
+		out += body;
+	}
+}
+
+CString FormatValue(const CString& format, const CString& value, bool number)
+{
+	const std::string& text = format.GetStdString();
+	std::string out;
+	out.reserve(text.size() + value.GetLength());
+	bool converted = false;
+	size_t i = 0;
+	while (i < text.size())
+	{
+		if (text[i] != '%')
+		{
+			out += text[i++];
+			continue;
+		}
+		if (i + 1 < text.size() && text[i + 1] == '%')
+		{
+			out += '%';
+			i += 2;
+			continue;
+		}
+		SConversion conversion;
+		if (!converted && ReadConversion(text, i, conversion))
+		{
+			AppendConverted(conversion, value, number, out);
+			converted = true;
+			i = conversion.end;
+			continue;
+		}
+		out += text[i++];
+	}
+	return CString(std::move(out));
+}
+} // namespace
+
+CString FormatTextValue(const CString& format, int value)
+{
+	return FormatValue(format, CString(value), true);
+}
+
+CString FormatTextValue(const CString& format, const CString& value)
+{
+	return FormatValue(format, value, false);
+}

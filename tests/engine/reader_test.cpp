@@ -1,0 +1,436 @@
+// The reader: statements, value conversion, error records, and that no input breaks
+// the block structure (a value block is read or skipped whole, never read as the
+// statements of the level around it).
+
+#include "core/fixedpoint.h"
+#include "core/id.h"
+#include "files/keywords.h"
+#include "files/persistent.h"
+#include "tokenformat_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace TokenFormatTest;
+
+namespace
+{
+// Knows "size" and "value" (ints), "name" (a string), "data" (a child block); every
+// other key goes to the base, which reports it as unexpected.
+class CProbe : public CPersistent
+{
+public:
+	int m_Size = -1;
+	int m_Value = -1;
+	CString m_Name = "unset";
+	std::unique_ptr<CProbe> m_pData;
+	bool m_Finished = false;
+
+	void ReadToken(CReader& reader, int key) override
+	{
+		switch (key)
+		{
+		case KW_size: reader.ReadInt(m_Size); break;
+		case KW_value: reader.ReadInt(m_Value); break;
+		case KW_name: reader.ReadString(m_Name); break;
+		case KW_data:
+			m_pData = std::make_unique<CProbe>();
+			reader.ReadObject(*m_pData);
+			break;
+		default: CPersistent::ReadToken(reader, key);
+		}
+	}
+	void FinishRead() override { m_Finished = true; }
+};
+
+std::vector<std::string> ErrorsOf(const CReader& reader)
+{
+	std::vector<std::string> errors;
+	for (const CReaderError& error : reader.GetErrors())
+		errors.push_back(error.Format().GetStdString());
+	return errors;
+}
+
+// Reads one statement and hands it to a value reader.
+template <typename Read>
+bool ReadValue(const std::string& text, Read read, std::vector<std::string>* errors = nullptr)
+{
+	CMemorySource source(text, false);
+	CReader& reader = source.Reader();
+	EXPECT_TRUE(reader.ReadNext());
+	const bool converted = read(reader);
+	if (errors)
+		*errors = ErrorsOf(reader);
+	return converted;
+}
+}  // namespace
+
+TEST(ReaderStatements, KeyEqualsValueWithAndWithoutSpaces)
+{
+	CMemorySource source("size=5\nname = \"two words\" # note\n", false);
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+	EXPECT_TRUE(reader.GetEquals().Is(TOKEN_EQUALS));
+	EXPECT_TRUE(reader.GetValue().Is(TOKEN_INT));
+	EXPECT_STREQ(reader.GetValue().GetText(), "5");
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_name);
+	EXPECT_STREQ(reader.GetValue().GetText(), "two words");
+	EXPECT_FALSE(reader.ReadNext());
+	EXPECT_TRUE(reader.IsOk());
+}
+
+TEST(ReaderStatements, KeyWithoutEqualsGetsNoValueAndIsMalformed)
+{
+	// "value" has no "=": it must not see 5, the previous statement's value, and the
+	// statements after it read normally.
+	CMemorySource source("size = 5\nvalue\nname = abc\n", false);
+	CProbe probe;
+	probe.ReadBlock(source.Reader());
+	EXPECT_EQ(probe.m_Size, 5);
+	EXPECT_EQ(probe.m_Value, -1);
+	EXPECT_EQ(probe.m_Name, "abc");
+	EXPECT_FALSE(probe.m_Finished);
+}
+
+TEST(ReaderStatements, MissingValuesNeverSwallowTheClosingBrace)
+{
+	// Each inner block ends at its own "}" even when a statement before it is cut short,
+	// so the outer "value" is read at the outer level.
+	for (const char* inner : {"size", "size =", "size = 1 name"})
+	{
+		SCOPED_TRACE(inner);
+		CMemorySource source(std::string("data = { ") + inner + " } value = 7", false);
+		CLogCapture log;
+		CProbe probe;
+		probe.ReadBlock(source.Reader());
+		ASSERT_TRUE(probe.m_pData);
+		EXPECT_FALSE(probe.m_pData->m_Finished);
+		EXPECT_EQ(probe.m_pData->m_Value, -1);
+		EXPECT_EQ(probe.m_Value, 7);
+		EXPECT_TRUE(probe.m_Finished);
+		EXPECT_EQ(log.Lines().size(), 1u);
+	}
+}
+
+TEST(ReaderStatements, UnknownBlocksAreSkippedToTheirOwnBrace)
+{
+	const char* const cases[] = {
+		"provinces = { 1 2 3 } size = 2",
+		"provinces = { a = { b = { } } c = 1 } size = 2",
+		"{ size = 9 } size = 2",            // a block without a key
+		"provinces = { { size = 9 } } size = 2",
+	};
+	for (const char* text : cases)
+	{
+		SCOPED_TRACE(text);
+		CMemorySource source(text, false);
+		CLogCapture log;
+		CProbe probe;
+		probe.ReadBlock(source.Reader());
+		EXPECT_EQ(probe.m_Size, 2);
+		ASSERT_EQ(log.Lines().size(), 1u);
+		EXPECT_NE(log.Lines()[0].m_Text.find("Unexpected token: "), std::string::npos);
+	}
+}
+
+TEST(ReaderStatements, BlockGivenToAScalarKeyIsSkippedWhole)
+{
+	CMemorySource source("size = { value = 3 } value = 4", false);
+	CLogCapture log;
+	CProbe probe;
+	probe.ReadBlock(source.Reader());
+	EXPECT_EQ(probe.m_Size, -1);
+	EXPECT_EQ(probe.m_Value, 4);
+	ASSERT_EQ(log.Lines().size(), 1u);
+	EXPECT_EQ(log.Lines()[0].m_Text, "Error: \"Malformed token: {, near line: 1\n\" in file: \"test.txt\".\n");
+}
+
+TEST(ReaderStatements, ScalarGivenToABlockKeyReadsNothing)
+{
+	CMemorySource source("data = 5 size = 1 }  value = 2", false);
+	CLogCapture log;
+	CProbe probe;
+	probe.ReadBlock(source.Reader());
+	EXPECT_FALSE(probe.m_pData && probe.m_pData->m_Finished);
+	EXPECT_EQ(probe.m_Size, 1);       // read by the probe, not by a child
+	EXPECT_EQ(probe.m_Value, -1);     // after the probe's "}"
+}
+
+TEST(ReaderStatements, DeepNestingIsCutOffInsteadOfExhaustingTheStack)
+{
+	std::string text;
+	for (int i = 0; i < 100000; ++i)
+		text += "data={";
+	text += std::string(100000, '}');
+	text += " value = 3";
+	CMemorySource source(text, false);
+	CLogCapture log;
+	CProbe probe;
+	probe.ReadBlock(source.Reader());
+	EXPECT_EQ(probe.m_Value, 3);
+	int depth = 0;
+	for (const CProbe* p = &probe; p->m_pData; p = p->m_pData.get())
+		++depth;
+	// The child whose block is too deep is made but never reads anything.
+	EXPECT_EQ(depth, CReader::MAX_NESTING + 1);
+}
+
+TEST(ReaderErrors, FormatsKindTokenAndLine)
+{
+	std::string text;
+	for (int line = 1; line < 12; ++line)
+		text += "size = 1\n";
+	text += "provinces = { 1 2 }\n";
+	CMemorySource source(text, false, "map.txt");
+	CReader& reader = source.Reader();
+	CProbe probe;
+	while (reader.ReadNext())
+		probe.ReadToken(reader, reader.GetKey().GetId());
+	EXPECT_EQ(ErrorsOf(reader), std::vector<std::string>{"Unexpected token: provinces, near line: 12"});
+	EXPECT_EQ(reader.GetErrorText(), "Unexpected token: provinces, near line: 12\n");
+
+	std::vector<std::string> errors;
+	int value = 0;
+	ReadValue("\n\nsize = x\n", [&](CReader& r) { return r.ReadInt(value); }, &errors);
+	EXPECT_EQ(errors, std::vector<std::string>{"Malformed token: x, near line: 3"});
+}
+
+TEST(ReaderErrors, LocationAndClearing)
+{
+	CMemorySource source("size = 1\nsize = 2\n", false, "common/defines.txt");
+	CReader& reader = source.Reader();
+	reader.ReadNext();
+	reader.ReadNext();
+	EXPECT_EQ(reader.GetLocation(), " file: common/defines.txt line: 2");
+	reader.ReportMalformed();
+	EXPECT_FALSE(reader.IsOk());
+	reader.ClearErrors();
+	EXPECT_TRUE(reader.IsOk());
+	EXPECT_EQ(reader.GetErrorText(), "");
+}
+
+TEST(ReaderValues, IntConversions)
+{
+	struct SCase
+	{
+		const char* m_Text;
+		bool m_Converted;
+		int m_Value;
+	};
+	const SCase cases[] = {
+		{"1.5", true, 1}, {"-7", true, -7}, {"0x10", true, 16}, {"010", true, 8},
+		{"abc", false, 99}, {"yes", false, 99},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.m_Text);
+		int value = 99;
+		std::vector<std::string> errors;
+		EXPECT_EQ(ReadValue(std::string("size = ") + c.m_Text, [&](CReader& r) { return r.ReadInt(value); }, &errors),
+		          c.m_Converted);
+		EXPECT_EQ(value, c.m_Value);
+		EXPECT_EQ(errors.size(), c.m_Converted ? 0u : 1u);
+	}
+}
+
+TEST(ReaderValues, StringsBoolsAndSmallerInts)
+{
+	CString text = "old";
+	EXPECT_TRUE(ReadValue("name = GER", [&](CReader& r) { return r.ReadString(text); }));
+	EXPECT_EQ(text, "GER");
+
+	std::vector<std::string> errors;
+	EXPECT_FALSE(ReadValue("name = \"two\nlines\"", [&](CReader& r) { return r.ReadString(text); }, &errors));
+	EXPECT_EQ(text, "Unreadable String");
+	EXPECT_EQ(errors.size(), 1u);
+	EXPECT_TRUE(ReadValue("name = \"two\nlines\"", [&](CReader& r) { return r.ReadString(text, true); }));
+	EXPECT_EQ(text, "two\nlines");
+
+	bool flag = false;
+	EXPECT_TRUE(ReadValue("size = YES", [&](CReader& r) { return r.ReadBool(flag); }));
+	EXPECT_TRUE(flag);
+	EXPECT_FALSE(ReadValue("size = 1", [&](CReader& r) { return r.ReadBool(flag); }));
+
+	uint16_t shortValue = 7;
+	EXPECT_TRUE(ReadValue("size = 65537", [&](CReader& r) { return r.ReadUShort(shortValue); }));
+	EXPECT_EQ(shortValue, 1);
+	EXPECT_FALSE(ReadValue("size = x", [&](CReader& r) { return r.ReadUShort(shortValue); }));
+	EXPECT_EQ(shortValue, 0);
+
+	unsigned hex = 0;
+	EXPECT_TRUE(ReadValue("size = ff", [&](CReader& r) { return r.ReadHex(hex); }));
+	EXPECT_EQ(hex, 255u);
+	char digit = 0;
+	EXPECT_TRUE(ReadValue("size = 7x", [&](CReader& r) { return r.ReadDigit(digit); }));
+	EXPECT_EQ(digit, 7);
+}
+
+TEST(ReaderValues, FixedPointFollowsTheFormOfTheStream)
+{
+	CFixedPoint value;
+	EXPECT_TRUE(ReadValue("size = 0.05", [&](CReader& r) { return r.ReadFixedPoint(value); }));
+	EXPECT_EQ(value.GetRaw(), 50);
+	EXPECT_TRUE(ReadValue("size = -1.5", [&](CReader& r) { return r.ReadFixedPoint(value); }));
+	EXPECT_EQ(value.GetRaw(), -1500);
+
+	// Binary: the integer token is the raw thousandths.
+	CMemorySource binary(Id(KW_size) + Id(TOKEN_EQUALS) + Id(TOKEN_INT) + Int32(50), true);
+	ASSERT_TRUE(binary.Reader().ReadNext());
+	EXPECT_TRUE(binary.Reader().ReadFixedPoint(value));
+	EXPECT_EQ(value.GetRaw(), 50);
+
+	CFixedPoint64 big;
+	EXPECT_TRUE(ReadValue("size = -1.5", [&](CReader& r) { return r.ReadFixedPoint64(big); }));
+	EXPECT_EQ(big.GetRaw(), -49152);
+}
+
+TEST(ReaderBlocks, IdBlocks)
+{
+	struct SCase
+	{
+		const char* m_Text;
+		CID m_Expected;
+		size_t m_Errors;
+	};
+	const SCase cases[] = {
+		{"{ id = 7 type = 4712 }", CID(4712, 7), 0},
+		{"{ type = 3 id = 9 }", CID(3, 9), 0},
+		{"{ idtype = 3 id = 9 }", CID(3, 9), 0},
+		{"{ machineid = 2 id = 9 }", CID(0, 9), 0},
+		{"{ id = 9 }", CID(0, 9), 0},
+		{"{ }", CID(0, 0), 0},
+		{"{ id = 1 type = 2 id = 3 }", CID(2, 1), 1},    // a third statement is skipped
+		{"{ name = x id = 4 }", CID(0, 4), 1},
+		{"{ id = { 5 } type = 6 }", CID(6, 0), 1},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.m_Text);
+		CMemorySource source(std::string("target = ") + c.m_Text + " size = 1", false);
+		CReader& reader = source.Reader();
+		ASSERT_TRUE(reader.ReadNext());
+		CID id(77, 77);
+		reader.ReadId(id);
+		EXPECT_EQ(id, c.m_Expected);
+		EXPECT_EQ(reader.GetErrors().size(), c.m_Errors);
+		// The block is consumed to its end and no further.
+		ASSERT_TRUE(reader.ReadNext());
+		EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+	}
+	CMemorySource scalar("target = 5 size = 1", false);
+	ASSERT_TRUE(scalar.Reader().ReadNext());
+	CID id(1, 2);
+	EXPECT_FALSE(scalar.Reader().ReadId(id));
+	EXPECT_EQ(id, CID(1, 2));
+}
+
+TEST(ReaderBlocks, VectorsAndPointsStayInsideTheirBlock)
+{
+	struct SCase
+	{
+		const char* m_Text;
+		bool m_Ok;
+	};
+	const SCase vectors[] = {
+		{"{ 1 2.5 -3 }", true},
+		{"{ 1 2 }", false},           // too short
+		{"{ 1 2 3 4 }", false},       // too long: the rest is skipped
+		{"{ 1 { 2 } 3 4 }", false},   // a nested block is dropped
+		{"{ 1 a 3 }", false},
+	};
+	for (const SCase& c : vectors)
+	{
+		SCOPED_TRACE(c.m_Text);
+		CMemorySource source(std::string("position = ") + c.m_Text + " size = 1", false);
+		CReader& reader = source.Reader();
+		ASSERT_TRUE(reader.ReadNext());
+		float values[3] = {0, 0, 0};
+		EXPECT_EQ(reader.ReadVector3(values), c.m_Ok);
+		if (c.m_Ok)
+		{
+			EXPECT_FLOAT_EQ(values[1], 2.5f);
+			EXPECT_FLOAT_EQ(values[2], -3.0f);
+		}
+		ASSERT_TRUE(reader.ReadNext());
+		EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+	}
+
+	const SCase points[] = {
+		{"{ x = 3 y = -4 }", true},
+		{"{ y = 3 x = -4 }", false},
+		{"{ x = 3 }", false},
+		{"{ x = 3 y = 4 z = 5 }", false},
+		{"{ x = { 1 } y = 4 }", false},
+	};
+	for (const SCase& c : points)
+	{
+		SCOPED_TRACE(c.m_Text);
+		CMemorySource source(std::string("pos = ") + c.m_Text + " size = 1", false);
+		CReader& reader = source.Reader();
+		ASSERT_TRUE(reader.ReadNext());
+		int x = 0, y = 0;
+		EXPECT_EQ(reader.ReadIntPoint(x, y), c.m_Ok);
+		if (c.m_Ok)
+		{
+			EXPECT_EQ(x, 3);
+			EXPECT_EQ(y, -4);
+		}
+		ASSERT_TRUE(reader.ReadNext());
+		EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+	}
+}
+
+TEST(ReaderBlocks, ConcatenatedStrings)
+{
+	CMemorySource source("text = { \"ab\" \"c d\" e } size = 1", false);
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	CString text;
+	EXPECT_TRUE(reader.ReadConcatenatedStrings(text));
+	EXPECT_EQ(text, "abc de");
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+
+	CMemorySource newline("text = { \"a\" \"b\nc\" } ", false);
+	ASSERT_TRUE(newline.Reader().ReadNext());
+	EXPECT_FALSE(newline.Reader().ReadConcatenatedStrings(text));
+	EXPECT_EQ(text, "aUnreadable String");
+}
+
+TEST(ReaderBlocks, EndOfInputInsideABlockEndsIt)
+{
+	CMemorySource source("position = { 1 2", false);
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	float values[3] = {0, 0, 0};
+	EXPECT_FALSE(reader.ReadVector3(values));
+	EXPECT_FALSE(reader.ReadNext());
+}
+
+TEST(ReaderFactory, CreatesTheObjectForTheKey)
+{
+	class CProbeFactory : public CFactory
+	{
+	public:
+		CPersistent* Create(CReader& reader, int key) override
+		{
+			if (key == KW_data)
+				return new CProbe;
+			return CFactory::Create(reader, key);
+		}
+	};
+	CProbeFactory factory;
+	CMemorySource source("list = { size = 1 } data = { size = 2 }", false);
+	CReader& reader = source.Reader();
+	EXPECT_EQ(reader.ReadFactoryObject(factory), nullptr);
+	EXPECT_EQ(ErrorsOf(reader), std::vector<std::string>{"Unexpected token: list, near line: 1"});
+	reader.ClearErrors();
+	std::unique_ptr<CPersistent> object(reader.ReadFactoryObject(factory));
+	ASSERT_TRUE(object);
+	EXPECT_EQ(static_cast<CProbe&>(*object).m_Size, 2);
+	EXPECT_EQ(reader.ReadFactoryObject(factory), nullptr);
+}
