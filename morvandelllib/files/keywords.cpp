@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,9 +25,9 @@ struct SRecord
 {
 	int32_t m_Id;
 	uint32_t m_Length;
-	char m_Text[8];  // NUL-terminated; the allocation extends it to the text's length
+	const char* m_Text;  // NUL-terminated, stored right behind the record in the same allocation
 
-	static size_t SizeFor(size_t length) { return (offsetof(SRecord, m_Text) + length + 1 + 7) & ~size_t{7}; }
+	static size_t SizeFor(size_t length) { return (sizeof(SRecord) + length + 1 + 7) & ~size_t{7}; }
 };
 
 inline unsigned char FoldCase(unsigned char c)
@@ -225,11 +226,13 @@ private:
 	const SRecord* MakeRecord(int id, const char* text, size_t length)
 	{
 		m_Storage.push_back(std::make_unique<uint64_t[]>(SRecord::SizeFor(length) / sizeof(uint64_t)));
-		auto* record = reinterpret_cast<SRecord*>(m_Storage.back().get());
+		auto* record = new (m_Storage.back().get()) SRecord;
+		char* storedText = reinterpret_cast<char*>(m_Storage.back().get()) + sizeof(SRecord);
+		std::memcpy(storedText, text, length);
+		storedText[length] = '\0';
 		record->m_Id = id;
 		record->m_Length = static_cast<uint32_t>(length);
-		std::memcpy(record->m_Text, text, length);
-		record->m_Text[length] = '\0';
+		record->m_Text = storedText;
 		return record;
 	}
 

@@ -1,0 +1,3 @@
+# A small mod that adds texts to the game.
+name = "Test Mod"
+extend = localisation
