@@ -4,6 +4,7 @@
 // into a memory file, read back with the binary lexer). Target: 300 MB/s on one core
 // for the text lexer and reader.
 
+#include "allocationcounter.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "files/blob.h"
@@ -165,6 +166,7 @@ BENCHMARK(BM_TextLexer)->Unit(benchmark::kMillisecond);
 void BM_TextLexerAndReader(benchmark::State& state)
 {
 	const CBlob& data = SaveLikeData();
+	const uint64_t allocationsBefore = GetAllocationCount();
 	for (auto _ : state)
 	{
 		CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
@@ -176,6 +178,8 @@ void BM_TextLexerAndReader(benchmark::State& state)
 		benchmark::DoNotOptimize(sum);
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.GetSize()));
+	state.counters["allocations_per_MB"] = static_cast<double>(GetAllocationCount() - allocationsBefore) /
+	                                       static_cast<double>(state.iterations()) / (static_cast<double>(data.GetSize()) / 1e6);
 }
 BENCHMARK(BM_TextLexerAndReader)->Unit(benchmark::kMillisecond);
 
@@ -226,6 +230,7 @@ void BM_BinaryCommandRoundTrip(benchmark::State& state)
 	CBenchCommand received;
 	CBlob buffer;
 	buffer.Reserve(4096);
+	uint64_t allocationsBefore = 0;
 	for (auto _ : state)
 	{
 		buffer.Clear();
@@ -240,9 +245,14 @@ void BM_BinaryCommandRoundTrip(benchmark::State& state)
 		reader.ReadNext();
 		reader.ReadObject(received);
 		benchmark::DoNotOptimize(received.m_Count);
+		if (allocationsBefore == 0)   // counted from the second command on
+			allocationsBefore = GetAllocationCount();
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.GetSize()));
 	state.counters["bytes_per_command"] = static_cast<double>(buffer.GetSize());
+	if (state.iterations() > 1)
+		state.counters["allocations_per_command"] =
+			static_cast<double>(GetAllocationCount() - allocationsBefore) / static_cast<double>(state.iterations() - 1);
 }
 BENCHMARK(BM_BinaryCommandRoundTrip);
 }  // namespace

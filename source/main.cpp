@@ -1,8 +1,27 @@
-// The game's entry point.
-#include <cstdio>
+// The game's entry point: the start-up (gamestate/startup.h), with a last handler so
+// that no exception ends the process unreported.
+#include "core/exception.h"
+#include "gamestate/startup.h"
 
-int main(int, char**)
+#include <exception>
+
+int main(int argc, char** argv)
 {
-	std::printf("zorv\n");
-	return 0;
+	try
+	{
+		return RunGame(argc, argv);
+	}
+	catch (const CException& exception)
+	{
+		ReportUnhandledException(exception.GetMessage());
+	}
+	catch (const std::exception& exception)
+	{
+		ReportUnhandledException(exception.what());
+	}
+	catch (...)
+	{
+		ReportUnhandledException("an exception of unknown type");
+	}
+	return 1;
 }

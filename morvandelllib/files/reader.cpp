@@ -86,7 +86,8 @@ bool CReader::ReadNext()
 		return true;
 	}
 	m_pLexer->ReadToken();
-	CopyToken(m_Equals, m_pLexer->GetToken());
+	if (!m_Equals.Is(TOKEN_EQUALS))   // "=" is always the same token: set it once
+		CopyToken(m_Equals, m_pLexer->GetToken());
 
 	m_pLexer->Peek();
 	if (IsBlockEnd(m_pLexer->GetToken()))
@@ -124,7 +125,7 @@ void CReader::SkipToBlockEnd(int depth)
 
 void CReader::ReadObject(CPersistent& object)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return;
 	if (m_Nesting >= MAX_NESTING)
 	{
@@ -340,7 +341,7 @@ bool CReader::ReadFixedPoint64(CFixedPoint64& target)
 
 // Block values -------------------------------------------------------------------------
 
-bool CReader::BeginBlockValue()
+bool CReader::EnterBlock()
 {
 	if (!m_HasValue)
 		return false;
@@ -421,7 +422,7 @@ bool CReader::ReadPointEntry(int keyword, bool& closed)
 
 bool CReader::ReadVector3(float values[3])
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	bool closed = false;
@@ -434,7 +435,7 @@ bool CReader::ReadVector3(float values[3])
 
 bool CReader::ReadVector4(float values[4])
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	bool closed = false;
@@ -447,7 +448,7 @@ bool CReader::ReadVector4(float values[4])
 
 bool CReader::ReadIntPoint(int& x, int& y)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	bool closed = false;
@@ -461,7 +462,7 @@ bool CReader::ReadIntPoint(int& x, int& y)
 
 bool CReader::ReadFloatPoint(float& x, float& y)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	bool closed = false;
@@ -475,7 +476,7 @@ bool CReader::ReadFloatPoint(float& x, float& y)
 
 bool CReader::ReadFixedPointPoint(CFixedPoint& x, CFixedPoint& y)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	const bool binary = IsBinary();
@@ -490,7 +491,7 @@ bool CReader::ReadFixedPointPoint(CFixedPoint& x, CFixedPoint& y)
 
 bool CReader::ReadId(CID& target)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	unsigned id = 0;
@@ -538,7 +539,7 @@ bool CReader::ReadId(CID& target)
 
 bool CReader::ReadConcatenatedStrings(CString& target)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	CString joined;
@@ -563,7 +564,7 @@ bool CReader::ReadConcatenatedStrings(CString& target)
 
 bool CReader::ReadIntList(CList<int>& target)
 {
-	if (!BeginBlockValue())
+	if (!EnterBlock())
 		return false;
 	const size_t before = m_Errors.size();
 	bool closed = false;

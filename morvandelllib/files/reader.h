@@ -143,6 +143,12 @@ public:
 	// the raw value.
 	bool ReadFixedPoint64(CFixedPoint64& target);
 
+	// For code that reads the tokens of a value block itself (a bare list): true when
+	// the value is a block not read yet, which is then the caller's to read up to and
+	// including its "}" (so that SkipBlock no longer skips it); otherwise records
+	// "Malformed" (unless the statement has no value, which is recorded already).
+	bool EnterBlock();
+
 	// Block value readers: they start at the value "{" and end after its "}". Tokens
 	// that do not fit record "Malformed"; whatever is left of the block is skipped.
 	bool ReadVector3(float values[3]);                       // { f f f }
@@ -164,9 +170,6 @@ private:
 	// Starts a scalar value reader: false when the statement has no value (already
 	// recorded) or the value is a block (recorded and skipped).
 	bool BeginScalar();
-	// Starts a block value reader: true when the value is an unread block, which is
-	// then entered; otherwise records "Malformed".
-	bool BeginBlockValue();
 	// The next token inside an entered block, as the lexer's current token. False, with
 	// closed set, at the block's "}" (consumed) or the end of the input. A nested block
 	// fits no block reader: it records "Malformed" and is skipped whole.

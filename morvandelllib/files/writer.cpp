@@ -14,7 +14,7 @@
 namespace
 {
 // Characters that end a bare word of the text form (besides white space).
-bool EndsWord(unsigned char c)
+bool EndsBareWord(unsigned char c)
 {
 	switch (c)
 	{
@@ -32,7 +32,7 @@ bool IsWord(const char* text, size_t length)
 	if (length == 0 || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 		return false;
 	for (size_t i = 0; i < length; ++i)
-		if (EndsWord(static_cast<unsigned char>(text[i])) || text[i] == '\0')
+		if (EndsBareWord(static_cast<unsigned char>(text[i])) || text[i] == '\0')
 			return false;
 	return true;
 }

@@ -5,6 +5,8 @@
 #include "platform/mutex.h"
 #include "platform/sdlinput.h"
 #include "platform/thread.h"
+#include "sound/sdlmusic.h"
+#include "sound/sdlsound.h"
 #include "sound/sound.h"
 #include "app/memoryinfo.h"
 
@@ -45,7 +47,7 @@ CDriveInfo* g_pDriveInfo = nullptr;
 // Each thread's values, per interface (by the interface's serial number).
 thread_local std::map<uint64_t, std::map<CString, CString>> t_ThreadValues;
 
-const CString& SharedEmptyString()
+const CString& EmptyThreadValue()
 {
 	static const CString empty;
 	return empty;
@@ -224,12 +226,12 @@ CMouse* CPosixSystemInterface::CreateMouse(void* window, int fullScreen)
 
 CSound* CPosixSystemInterface::CreateSound()
 {
-	return new CNullSound;
+	return CreateSdlSoundOrSilent();
 }
 
 CMusic* CPosixSystemInterface::CreateMusic()
 {
-	return new CNullMusic;
+	return CreateSdlMusicOrSilent();
 }
 
 CProcess* CPosixSystemInterface::CreateProcess(CString commandLine)
@@ -428,9 +430,9 @@ const CString& CPosixSystemInterface::GetThreadValue(const CString& name)
 {
 	const auto values = t_ThreadValues.find(m_Serial);
 	if (values == t_ThreadValues.end())
-		return SharedEmptyString();
+		return EmptyThreadValue();
 	const auto value = values->second.find(name);
-	return value == values->second.end() ? SharedEmptyString() : value->second;
+	return value == values->second.end() ? EmptyThreadValue() : value->second;
 }
 
 void CPosixSystemInterface::SetThreadValue(const CString& name, const CString& value)

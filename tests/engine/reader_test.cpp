@@ -401,6 +401,31 @@ TEST(ReaderBlocks, ConcatenatedStrings)
 	EXPECT_EQ(text, "aUnreadable String");
 }
 
+TEST(ReaderBlocks, EnteredBlocksBelongToTheCaller)
+{
+	CMemorySource source("list = { 1 2 } size = { 3 } value = 4", false);
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	ASSERT_TRUE(reader.EnterBlock());
+	int sum = 0;
+	while (!reader.PeekToken().Is(TOKEN_CLOSE_BRACE))
+	{
+		reader.GetLexer().ReadToken();
+		sum += reader.GetLexer().GetToken().GetInt();
+	}
+	reader.GetLexer().ReadToken();
+	reader.SkipBlock();   // nothing left to skip: "size" is not touched
+	EXPECT_EQ(sum, 3);
+	EXPECT_FALSE(reader.EnterBlock());   // entered once only
+	EXPECT_EQ(reader.GetErrors().size(), 1u);
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_size);
+	reader.SkipBlock();
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_value);
+	EXPECT_FALSE(reader.EnterBlock());   // a scalar
+}
+
 TEST(ReaderBlocks, EndOfInputInsideABlockEndsIt)
 {
 	CMemorySource source("position = { 1 2", false);

@@ -1,0 +1,66 @@
+#include "files/readerarrays.h"
+
+#include "files/lexer.h"
+#include "files/reader.h"
+
+namespace
+{
+// Walks the tokens of the list that is the statement's value, handing each to store
+// with its position. Nested blocks are recorded as malformed and skipped.
+template <class Store>
+void ReadList(CReader& reader, int count, Store&& store)
+{
+	// The list is ours to read up to its "}"; a value that is no list is recorded.
+	if (!reader.EnterBlock())
+		return;
+	CLexer& lexer = reader.GetLexer();
+	int position = 0;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+			break;
+		lexer.ReadToken();
+		const CToken& token = lexer.GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+		{
+			reader.ReportMalformed();
+			for (int depth = 1; depth > 0 && lexer.ReadToken();)
+			{
+				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
+					++depth;
+				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
+					--depth;
+			}
+			continue;
+		}
+		if (position < count)
+			store(token, position);
+		++position;
+	}
+	lexer.ReadToken();  // the "}" (or nothing at the end of the input)
+}
+}  // namespace
+
+void ReadFixedPointArray(CReader& reader, CFixedPoint* values, int count)
+{
+	const bool binary = reader.IsBinary();
+	ReadList(reader, count, [&](const CToken& token, int position) {
+		if (binary)
+		{
+			int raw = 0;
+			values[position] = token.ScanInt(raw) ? CFixedPoint::FromRaw(raw) : CFixedPoint();
+			return;
+		}
+		CFixedPoint value;
+		values[position] = token.ParseFixedPoint(value) ? value : CFixedPoint();
+	});
+}
+
+void ReadIntArray(CReader& reader, int* values, int count)
+{
+	ReadList(reader, count, [&](const CToken& token, int position) {
+		if (!token.ScanInt(values[position]))
+			reader.ReportMalformed();  // the lexer's current token is this one
+	});
+}

@@ -1,0 +1,248 @@
+#include "log/logoutput.h"
+
+#include "core/exception.h"
+#include "files/discfile.h"
+#include "files/file.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace
+{
+constexpr uint32_t ROUTE_BUCKETS = 511;
+
+struct SLogRoute
+{
+	uint32_t category;
+	CLogSink* sink;
+	SLogRoute* next;
+};
+
+// The process-wide routing data: the route table (null until the first route) and the
+// default sink, which the routing data owns.
+struct SLogRouting
+{
+	SLogRoute** buckets = nullptr;
+	CLogSink* defaultSink = nullptr;
+};
+
+SLogRouting& GetRouting()
+{
+	// Never destroyed: lines may still be logged while static objects go away.
+	static SLogRouting* routing = new SLogRouting;
+	return *routing;
+}
+
+void FreeRouteTable()
+{
+	SLogRouting& routing = GetRouting();
+	if (!routing.buckets)
+		return;
+	for (uint32_t i = 0; i < ROUTE_BUCKETS; ++i)
+	{
+		for (SLogRoute* route = routing.buckets[i]; route;)
+		{
+			SLogRoute* next = route->next;
+			delete route;
+			route = next;
+		}
+	}
+	delete[] routing.buckets;
+	routing.buckets = nullptr;
+}
+
+// Serialises the debugger sinks, which all share stderr.
+std::mutex& GetDebuggerMutex()
+{
+	static std::mutex* mutex = new std::mutex;
+	return *mutex;
+}
+
+void WriteToStderr(const CString& text)
+{
+	std::lock_guard<std::mutex> lock(GetDebuggerMutex());
+	std::fwrite(text.GetCharPtr(), 1, static_cast<size_t>(text.GetLength()), stderr);
+	std::fflush(stderr);
+}
+
+void ReportLogFailure(const CString& what)
+{
+	try
+	{
+		WriteToStderr(what + "\n");
+	}
+	catch (...)
+	{
+	}
+}
+
+// The category of each routed file of the start-up's set (index into its file list).
+struct SStartupRoute
+{
+	uint32_t category;
+	int fileIndex;
+};
+}  // namespace
+
+// Routing ------------------------------------------------------------------------------
+
+void RegisterLogRoute(uint32_t category, CLogSink* sink)
+{
+	SLogRouting& routing = GetRouting();
+	if (!routing.buckets)
+		routing.buckets = new SLogRoute*[ROUTE_BUCKETS]();
+	SLogRoute*& head = routing.buckets[category % ROUTE_BUCKETS];
+	head = new SLogRoute{category, sink, head};
+}
+
+void SetDefaultLogSink(CLogSink* sink)
+{
+	SLogRouting& routing = GetRouting();
+	if (routing.defaultSink != sink)
+		delete routing.defaultSink;
+	routing.defaultSink = sink;
+}
+
+CLogSink* FindLogRoute(uint32_t category)
+{
+	const SLogRouting& routing = GetRouting();
+	if (routing.buckets)
+	{
+		for (const SLogRoute* route = routing.buckets[category % ROUTE_BUCKETS]; route; route = route->next)
+			if (route->category == category)
+				return route->sink;
+	}
+	return routing.defaultSink;
+}
+
+CLogRouter::~CLogRouter()
+{
+	FreeRouteTable();
+	for (CLogSink* sink : m_OwnedSinks)
+		delete sink;
+}
+
+void CLogRouter::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	if (CLogSink* sink = FindLogRoute(category))
+		sink->Write(category, file, line, text);
+}
+
+void CLogRouter::AdoptSink(CLogSink* sink)
+{
+	m_OwnedSinks.push_back(sink);
+}
+
+// Sinks --------------------------------------------------------------------------------
+
+void CDebuggerLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	try
+	{
+		CString formatted = FormatLogLine(category, file, line, text);
+		if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
+			formatted += '\n';
+		WriteToStderr(formatted);
+	}
+	catch (...)
+	{
+		// A line that cannot be formatted or written is dropped.
+	}
+}
+
+CFileLogSink::CFileLogSink(CFile* file) : m_pFile(file)
+{
+}
+
+CFileLogSink::~CFileLogSink()
+{
+	try
+	{
+		delete m_pFile;
+	}
+	catch (...)
+	{
+	}
+}
+
+void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	if (text == "CALL_STACK")
+		return;
+	try
+	{
+		// Every entry ends its line, so a text logged without a newline never runs into the next.
+		CString formatted = FormatLogLine(category, file, line, text);
+		if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
+			formatted += '\n';
+		std::lock_guard<std::mutex> lock(m_Mutex);
+		if (!m_pFile)
+			return;
+		CString failure;
+		try
+		{
+			m_pFile->WriteString(formatted);
+			// Only a file on disc answers its flush (memory files always answer false).
+			if (!m_pFile->Flush() && m_pFile->GetHandle())
+				failure = "the flush failed";
+		}
+		catch (const std::exception& error)
+		{
+			failure = error.what();
+		}
+		// Reported once per file, so that a full disc does not flood stderr.
+		if (!failure.IsEmpty() && !m_Failed)
+		{
+			m_Failed = true;
+			ReportLogFailure("Log file " + m_pFile->GetName() + " could not be written: " + failure);
+		}
+	}
+	catch (...)
+	{
+		// Logging never fails in the code that logs.
+	}
+}
+
+// The start-up's set -------------------------------------------------------------------
+
+const char* const STARTUP_LOG_FILES[STARTUP_LOG_FILE_COUNT] = {
+	"game.log", "ai.log",   "setup.log",  "error.log",  "system.log",       "memory.log",
+	"time.log", "message.log", "text.log", "random.log", "system_error.log",
+};
+
+CLogRouter* CreateStartupLogRouter(const CString& folder)
+{
+	static const SStartupRoute routes[] = {
+		{LOG_KERNEL_RELEASE, 4},  // system.log
+		{LOG_GAME, 0},            // game.log
+		{LOG_SETUP, 2},           // setup.log
+		{LOG_TIMING, 6},          // time.log
+	};
+
+	CLogRouter* router = new CLogRouter;
+	CFileLogSink* sinks[STARTUP_LOG_FILE_COUNT] = {};
+	CString prefix = folder;
+	if (!prefix.IsEmpty() && prefix.GetAt(prefix.GetLength() - 1) != '/' && prefix.GetAt(prefix.GetLength() - 1) != '\\')
+		prefix += '/';
+	for (int i = 0; i < STARTUP_LOG_FILE_COUNT; ++i)
+	{
+		const CString path = prefix + STARTUP_LOG_FILES[i];
+		try
+		{
+			// Opening for writing empties what the previous run wrote and creates the
+			// folder when it is missing.
+			sinks[i] = new CFileLogSink(new CDiscFile(path, true));
+			router->AdoptSink(sinks[i]);
+		}
+		catch (const std::exception& error)
+		{
+			ReportLogFailure("Log file " + path + " could not be opened: " + error.what());
+		}
+	}
+
+	SetDefaultLogSink(new CDebuggerLogSink);
+	for (const SStartupRoute& route : routes)
+		if (sinks[route.fileIndex])
+			RegisterLogRoute(route.category, sinks[route.fileIndex]);
+	return router;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Log output: the sinks that decide where finished log lines go.
+//
+//   CLogRouter        sends each category to the sink registered for it, every other
+//                     category to the default sink (process-wide routing data below);
+//   CDebuggerLogSink  the diagnostic channel of this system: stderr;
+//   CFileLogSink      one log file, flushed after every line.
+//
+// The start-up builds its set once, before any other thread runs:
+//
+//     SetLogSink(CreateStartupLogRouter("logs"));
+//
+// Both writing sinks format a line with FormatLogLine (log/logsinks.h). Neither ever
+// throws into the code that logged, and each takes a lock, so lines written from two
+// threads never interleave.
+
+#include "core/string.h"
+#include "log/logsinks.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class CFile;
+
+// Sends every line to the sink routed for its category, else to the default sink.
+// The router may own sinks (AdoptSink): they are deleted with it. Its destructor
+// frees the process-wide route table (not the routed sinks).
+class CLogRouter : public CLogSink
+{
+public:
+	CLogRouter() = default;
+	~CLogRouter() override;
+	CLogRouter(const CLogRouter&) = delete;
+	CLogRouter& operator=(const CLogRouter&) = delete;
+
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+
+	// The router deletes the sink when it is destroyed.
+	void AdoptSink(CLogSink* sink);
+
+private:
+	std::vector<CLogSink*> m_OwnedSinks;
+};
+
+// Adds a route to the process-wide route table (511 buckets by category id mod 511).
+// A later route for the same category hides an earlier one. The sink is not owned.
+// Routes are registered before the router is installed; lookups take no lock.
+void RegisterLogRoute(uint32_t category, CLogSink* sink);
+
+// Installs the default sink of the routing data, which owns it; the previous one is
+// deleted unless it is the same object. Null removes it (unrouted lines are dropped).
+void SetDefaultLogSink(CLogSink* sink);
+
+// The sink a line of this category goes to: its route, else the default sink (null
+// when none is set).
+CLogSink* FindLogRoute(uint32_t category);
+
+// The debugger output of this system: each line, formatted and followed by one more
+// "\n", goes to stderr.
+class CDebuggerLogSink : public CLogSink
+{
+public:
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+};
+
+// Writes formatted lines to a file it owns and flushes after each. A text that is
+// exactly "CALL_STACK" writes nothing. A write that fails is dropped (one notice on
+// stderr), so logging never fails in the code that logs.
+class CFileLogSink : public CLogSink
+{
+public:
+	explicit CFileLogSink(CFile* file);
+	~CFileLogSink() override;
+	CFileLogSink(const CFileLogSink&) = delete;
+	CFileLogSink& operator=(const CFileLogSink&) = delete;
+
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+
+	CFile* GetFile() const { return m_pFile; }
+
+private:
+	std::mutex m_Mutex;
+	CFile* m_pFile;
+	bool m_Failed = false;
+};
+
+// The file names of the start-up's log set, in the order they are created.
+inline constexpr int STARTUP_LOG_FILE_COUNT = 11;
+extern const char* const STARTUP_LOG_FILES[STARTUP_LOG_FILE_COUNT];
+
+// Builds the start-up's log set: empties and opens the eleven log files in folder
+// (created when missing), makes a CDebuggerLogSink the default sink, routes "Kernel
+// Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log and "Timing" to
+// time.log, and answers the router, which owns the file sinks. The caller installs it
+// with SetLogSink. A file that cannot be opened is reported on stderr and its
+// category is left to the default sink.
+CLogRouter* CreateStartupLogRouter(const CString& folder = "logs");

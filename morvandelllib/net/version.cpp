@@ -1,0 +1,44 @@
+#include "net/version.h"
+
+#include "app/versionchecksum.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+
+CVersion::CVersion(const CString& name) : m_Name(name)
+{
+}
+
+void CVersion::Write(CWriter& writer) const
+{
+	if (m_MinValue > 0)
+		writer.WriteInt(KW_minvalue, m_MinValue);
+	writer.WriteInt(KW_executable, m_Executable);
+	writer.WriteInt(KW_data, m_Data);
+	writer.WriteString(KW_name, m_Name);
+}
+
+void CVersion::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_minvalue: reader.ReadInt(m_MinValue); break;
+	case KW_executable: reader.ReadInt(m_Executable); break;
+	case KW_data: reader.ReadInt(m_Data); break;
+	case KW_name: reader.ReadString(m_Name); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+uint32_t CVersion::GetFileChecksum(const CString& fileName)
+{
+	return ::GetFileChecksum(fileName);
+}
+
+uint32_t CVersion::AddFileChecksum(const CString& fileName)
+{
+	uint32_t checksum = 0;
+	if (ComputeFileChecksum(fileName, checksum))
+		m_Checksum = ChainFileChecksum(m_Checksum, checksum);
+	return checksum;
+}

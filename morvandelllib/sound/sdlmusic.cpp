@@ -1,0 +1,214 @@
+#include "sound/sdlmusic.h"
+
+#include "files/discfile.h"
+#include "log/logstream.h"
+#include "platform/com.h"
+#include "sound/sdlsound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int MAX_BALANCE = 10000;
+
+int GainToByte(float gain)
+{
+	return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * 255.0f));
+}
+} // namespace
+
+int MusicVolumeToLevel(float volume)
+{
+	const double clamped = std::clamp(static_cast<double>(volume), 0.0, 1.0);
+	return static_cast<int>(std::trunc(std::pow(clamped, 0.25) * 10000.0 - 10000.0));
+}
+
+CSdlMusic::CSdlMusic(const SSdlMusicOptions& options)
+{
+	EnsureComInitialized();
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Music";
+	int result = SDL_InitSubSystem(SDL_INIT_AUDIO);
+	if (result == 0)
+	{
+		Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+		result = Mix_OpenAudioDevice(std::clamp(options.frequency, 8000, 192000), AUDIO_S16SYS, 2,
+		                             std::clamp(options.bufferFrames, 256, 16384), nullptr, 0);
+		if (result != 0)
+		{
+			MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to open the music device: " << Mix_GetError();
+			Mix_Quit();
+			SDL_QuitSubSystem(SDL_INIT_AUDIO);
+		}
+	}
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graph done " << result;
+	m_DeviceOpen = result == 0;
+}
+
+CSdlMusic::~CSdlMusic()
+{
+	if (!m_DeviceOpen)
+		return;
+	Stop();
+	FreePiece();
+	Mix_CloseAudio();
+	Mix_Quit();
+	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void CSdlMusic::FreePiece()
+{
+	if (!m_pPiece)
+		return;
+	Mix_HaltMusic();
+	Mix_FreeMusic(m_pPiece);
+	m_pPiece = nullptr;
+}
+
+bool CSdlMusic::Open(const CString& file)
+{
+	m_CurrentFile = file;
+	if (!m_DeviceOpen)
+		return false;
+	FreePiece();
+	const CString path = CDiscFile::FindPathNoCase(file);
+	if (!path.IsEmpty())
+		m_pPiece = Mix_LoadMUS(path.GetCharPtr());
+	if (!m_pPiece || Mix_PlayMusic(m_pPiece, 0) != 0)
+	{
+		MakeLogStream(__FILE__, __LINE__, LOG_MORVANDELL_ERROR) << "Failed to read musicfile " << file;
+		FreePiece();
+		return false;
+	}
+	return true;
+}
+
+bool CSdlMusic::Play()
+{
+	if (GetMusicState() == MUSIC_PLAYING)
+		return true;
+	if (!m_DeviceOpen)
+		return false;
+	bool started = m_pPiece != nullptr;
+	if (m_pPiece)
+	{
+		if (Mix_PausedMusic())
+			Mix_ResumeMusic();
+		else if (!Mix_PlayingMusic())
+			started = Mix_PlayMusic(m_pPiece, 0) == 0;
+	}
+	SetVolumeLevel(m_Level);
+	SetMusicState(MUSIC_PLAYING);
+	return started;
+}
+
+bool CSdlMusic::Stop()
+{
+	if (GetMusicState() == MUSIC_STOPPED)
+		return true;
+	if (!m_DeviceOpen)
+		return false;
+	Mix_HaltMusic();
+	SetMusicState(MUSIC_STOPPED);
+	return true;
+}
+
+bool CSdlMusic::TogglePause()
+{
+	if (!m_DeviceOpen)
+		return false;
+	if (GetMusicState() == MUSIC_PLAYING)
+	{
+		Mix_PauseMusic();
+		SetMusicState(MUSIC_PAUSED);
+		return true;
+	}
+	bool running = true;
+	if (Mix_PausedMusic())
+		Mix_ResumeMusic();
+	else if (!Mix_PlayingMusic())
+		running = m_pPiece && Mix_PlayMusic(m_pPiece, 0) == 0;
+	SetMusicState(MUSIC_PLAYING);
+	return running;
+}
+
+bool CSdlMusic::SetVolumeLevel(int level)
+{
+	if (!m_DeviceOpen || level < MIN_MUSIC_LEVEL || level > 0)
+		return false;
+	m_Level = level;
+	Mix_VolumeMusic(static_cast<int>(std::lround(AttenuationToGain(level) * MIX_MAX_VOLUME)));
+	return true;
+}
+
+bool CSdlMusic::SetVolume(float volume)
+{
+	return SetVolumeLevel(MusicVolumeToLevel(volume));
+}
+
+int CSdlMusic::GetVolumeLevel()
+{
+	return m_DeviceOpen ? m_Level : 0;
+}
+
+bool CSdlMusic::SetBalance(int balance)
+{
+	if (!m_DeviceOpen || balance < -MAX_BALANCE || balance > MAX_BALANCE)
+		return false;
+	m_Balance = balance;
+	const float left = balance > 0 ? AttenuationToGain(-balance) : 1.0f;
+	const float right = balance < 0 ? AttenuationToGain(balance) : 1.0f;
+	return Mix_SetPanning(MIX_CHANNEL_POST, static_cast<Uint8>(GainToByte(left)), static_cast<Uint8>(GainToByte(right))) != 0;
+}
+
+int CSdlMusic::GetBalance()
+{
+	return m_DeviceOpen ? m_Balance : 0;
+}
+
+bool CSdlMusic::PollEnded()
+{
+	if (!m_DeviceOpen || GetMusicState() != MUSIC_PLAYING)
+		return false;
+	return !Mix_PlayingMusic();
+}
+
+void CSdlMusic::PlayNext()
+{
+	CFileList& list = GetSharedFileList();
+	if (list.IsEmpty())
+		return;
+	Open(list.GetPath(list.Next()));
+}
+
+void CSdlMusic::PlayFirst()
+{
+	const CFileList& list = GetSharedFileList();
+	if (list.IsEmpty())
+		return;
+	Open(list.GetPath(0));
+}
+
+bool CSdlMusic::IsPlaying()
+{
+	return GetMusicState() == MUSIC_PLAYING;
+}
+
+CMusic* CreateSdlMusicOrSilent()
+{
+	auto* music = new CSdlMusic;
+	if (music->HasDevice())
+		return music;
+	delete music;
+	return new CNullMusic;
+}
+
+CMusic* CreateMusicForSettings(float masterVolume)
+{
+	if (masterVolume < 0.0f)
+		return new CNullMusic;
+	return CreateSdlMusicOrSilent();
+}

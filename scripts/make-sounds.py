@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the bundled sound effects and songs: short synthesised tones as WAV files.
+
+    python3 scripts/make-sounds.py            # writes data/sound/*.wav and data/music/*.wav
+
+Effects are 16-bit mono at 22050 Hz, a fraction of a second each; songs are 8-bit mono
+at 11025 Hz, a few seconds each, so the whole set stays small. The output is the same on
+every run (no randomness), so the committed files only change when this script does.
+"""
+
+import math
+import os
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EFFECT_RATE = 22050
+MUSIC_RATE = 11025
+
+
+def write_wave(path, rate, bits, samples):
+    """Writes float samples (-1..1) as a mono PCM WAVE file of 8 or 16 bits."""
+    if bits == 16:
+        data = b"".join(struct.pack("<h", max(-32768, min(32767, int(round(s * 32767))))) for s in samples)
+    else:
+        data = bytes(max(0, min(255, int(round(128 + s * 127)))) for s in samples)
+    block = bits // 8
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * block, block, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    if len(data) % 2:
+        body += b"\0"
+    with open(path, "wb") as out:
+        out.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def envelope(i, count, attack=0.01, rate=EFFECT_RATE):
+    """A short linear attack and a linear release to the end, so no effect clicks."""
+    a = max(1, int(attack * rate))
+    if i < a:
+        return i / a
+    return max(0.0, (count - i) / max(1, count - a))
+
+
+def tone(freqs, seconds, rate=EFFECT_RATE, shape="sine", level=0.5, sweep=0.0):
+    """Notes one after another: each frequency gets an equal share of the time."""
+    out = []
+    per = int(seconds * rate / len(freqs))
+    for freq in freqs:
+        phase = 0.0
+        for i in range(per):
+            f = freq * (1.0 + sweep * i / per)
+            phase += 2 * math.pi * f / rate
+            if shape == "square":
+                v = 1.0 if math.sin(phase) >= 0 else -1.0
+            elif shape == "triangle":
+                v = 2 / math.pi * math.asin(math.sin(phase))
+            else:
+                v = math.sin(phase)
+            out.append(v * level * envelope(i, per, rate=rate))
+    return out
+
+
+def drum(seconds, freq, rate=EFFECT_RATE, level=0.7):
+    """A falling low tone with a fast decay."""
+    count = int(seconds * rate)
+    out = []
+    phase = 0.0
+    for i in range(count):
+        t = i / rate
+        phase += 2 * math.pi * freq * (1.0 - 0.6 * i / count) / rate
+        out.append(math.sin(phase) * level * math.exp(-6 * t / seconds))
+    return out
+
+
+EFFECTS = {
+    "click.wav": lambda: tone([2400], 0.03, shape="triangle", level=0.6),
+    "select.wav": lambda: tone([660, 990], 0.12),
+    "move.wav": lambda: tone([220], 0.15, shape="triangle", sweep=0.5),
+    "error.wav": lambda: tone([150, 110], 0.2, shape="square", level=0.3),
+    "message.wav": lambda: tone([880], 0.15),
+    "ding.wav": lambda: tone([1320], 0.25, level=0.4),
+    "offer.wav": lambda: tone([523, 659], 0.2),
+    "success.wav": lambda: tone([523, 659, 784], 0.3),
+    "failure.wav": lambda: tone([392, 311, 262], 0.3, shape="triangle"),
+    "declarewar.wav": lambda: drum(0.3, 90),
+    "tech.wav": lambda: tone([784, 988, 1175, 1568], 0.3, level=0.4),
+    "convoy.wav": lambda: tone([147, 196], 0.3, shape="triangle", level=0.6),
+    "pong.wav": lambda: tone([1760], 0.05),
+}
+
+
+def note(name):
+    """The frequency of a note such as "A4" or "C#5"."""
+    names = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    semitone = names[name[0]] + (1 if "#" in name else 0) + 12 * (int(name[-1]) - 4)
+    return 440.0 * 2 ** (semitone / 12)
+
+
+def melody(notes, beat, shape="triangle"):
+    """A tune: notes with their lengths in beats; "-" is a rest."""
+    out = []
+    for name, beats in notes:
+        count = int(beat * beats * MUSIC_RATE)
+        if name == "-":
+            out.extend([0.0] * count)
+            continue
+        freq = note(name)
+        phase = 0.0
+        for i in range(count):
+            phase += 2 * math.pi * freq / MUSIC_RATE
+            if shape == "square":
+                v = 0.6 if math.sin(phase) >= 0 else -0.6
+            else:
+                v = 2 / math.pi * math.asin(math.sin(phase))
+            out.append(v * 0.7 * envelope(i, count, attack=0.02, rate=MUSIC_RATE))
+    return out
+
+
+def tune(line, beats=1):
+    return [(n, beats) for n in line.split()]
+
+
+SONGS = {
+    "morning_parade.wav": lambda: melody(tune("C4 E4 G4 C5 G4 E4 C4 -") * 3, 0.25),
+    "long_winter.wav": lambda: melody(tune("A3 C4 E4 D4 C4 B3 A3 -") * 2, 0.4),
+    "harbour_lights.wav": lambda: melody(tune("G4 B4 D5 B4 A4 F#4 G4 -") * 3, 0.25, "square"),
+    "steel_and_rails.wav": lambda: melody(tune("D4 D4 A4 A4 F4 E4 D4 -") * 3, 0.22, "square"),
+    "quiet_front.wav": lambda: melody(tune("E4 G4 B4 A4 G4 E4 D4 E4") * 2, 0.35),
+    "distant_thunder.wav": lambda: melody(tune("C3 C3 G3 F3 D#3 D3 C3 -") * 2, 0.4, "square"),
+    "victory_bells.wav": lambda: melody(tune("C5 G4 E5 C5 G5 E5 C6 -") * 3, 0.2),
+    "open_sea.wav": lambda: melody(tune("F4 A4 C5 A4 G4 E4 F4 -") * 2, 0.35),
+}
+
+
+def main():
+    sound = os.path.join(ROOT, "data", "sound")
+    music = os.path.join(ROOT, "data", "music")
+    os.makedirs(sound, exist_ok=True)
+    os.makedirs(music, exist_ok=True)
+    for name, make in EFFECTS.items():
+        write_wave(os.path.join(sound, name), EFFECT_RATE, 16, make())
+    for name, make in SONGS.items():
+        write_wave(os.path.join(music, name), MUSIC_RATE, 8, make())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

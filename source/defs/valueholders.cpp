@@ -1,0 +1,189 @@
+#include "defs/valueholders.h"
+
+#include "effects/decision.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+
+namespace
+{
+// The value text of a one-token statement; a block value is skipped whole and gives
+// false.
+bool ScalarText(CReader& reader, CString& text)
+{
+	if (!reader.HasValue())
+		return false;
+	if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+	{
+		reader.ReportMalformed();
+		reader.SkipBlock();
+		return false;
+	}
+	text = reader.GetValue().GetString();
+	return true;
+}
+
+// The country of a tag text: the database's tag, the null tag when none has it.
+void ReadCountry(CReader& reader, CCountryTag& country)
+{
+	CString text;
+	if (ScalarText(reader, text))
+		country = CCountryDataBase::GetInstance().FindTag(text);
+}
+}  // namespace
+
+// CIDValue ------------------------------------------------------------------------------
+
+void CIDValue::Write(CWriter& writer) const
+{
+	writer.WriteId(KW_id, m_Id);
+	writer.WriteFixedPoint(KW_value, m_Value);
+}
+
+void CIDValue::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: reader.ReadId(m_Id); break;
+	case KW_value: reader.ReadFixedPoint(m_Value); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CProvinceValue ------------------------------------------------------------------------
+
+void CProvinceValue::Write(CWriter& writer) const
+{
+	writer.WriteInt(KW_id, m_ProvinceId);
+	writer.WriteInt(KW_value, m_Value);
+}
+
+void CProvinceValue::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: reader.ReadInt(m_ProvinceId); break;
+	case KW_value: reader.ReadInt(m_Value); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CProvinceFloat ------------------------------------------------------------------------
+
+void CProvinceFloat::Write(CWriter& writer) const
+{
+	writer.WriteInt(KW_id, m_ProvinceId);
+	writer.WriteFloat(KW_value, m_Value);
+}
+
+void CProvinceFloat::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: reader.ReadInt(m_ProvinceId); break;
+	case KW_value: reader.ReadFloat(m_Value); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CStringIntInt -------------------------------------------------------------------------
+
+void CStringIntInt::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_key, m_Key);
+	writer.WriteInt(KW_id, m_Id);
+	writer.WriteInt(KW_value, m_Value);
+}
+
+void CStringIntInt::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: reader.ReadInt(m_Id); break;
+	case KW_key: ScalarText(reader, m_Key); break;
+	case KW_value: reader.ReadInt(m_Value); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CCountryValue -------------------------------------------------------------------------
+
+void CCountryValue::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_id, m_Country.GetTag());
+	writer.WriteInt(KW_value, m_Value);
+}
+
+void CCountryValue::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: ReadCountry(reader, m_Country); break;
+	case KW_value: reader.ReadInt(m_Value); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CCountryWarTargetValue ----------------------------------------------------------------
+
+void CCountryWarTargetValue::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_id, m_Country.GetTag());
+	writer.WriteFloat(KW_value, m_Value);
+	if (m_pDecision)
+		writer.WriteString(KW_decision, m_pDecision->GetKey());
+	if (m_Limited)
+		writer.WriteBool(KW_limited, true);
+}
+
+void CCountryWarTargetValue::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_id: ReadCountry(reader, m_Country); break;
+	case KW_value: reader.ReadFloat(m_Value); break;
+	case KW_decision:
+	{
+		CString name;
+		if (reader.ReadString(name))
+		{
+			// War targets name the diplomatic decision to take in place of a declaration;
+			// a political one of that name is taken when there is no diplomatic one.
+			CDecisionDataBase* decisions = GetDecisionDataBase();
+			m_pDecision = decisions->FindDiplomatic(name);
+			if (!m_pDecision)
+				m_pDecision = decisions->FindPolitical(name);
+		}
+		break;
+	}
+	case KW_limited: reader.ReadBool(m_Limited); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+// CCountryDate --------------------------------------------------------------------------
+
+CCountryDate::CCountryDate() : m_Date(GetCurrentGameState()->GetCurrentDate())
+{
+}
+
+void CCountryDate::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_id, m_Country.GetTag());
+	writer.WriteString(KW_date, m_Date.ToString());
+}
+
+void CCountryDate::ReadToken(CReader& reader, int key)
+{
+	CString text;
+	switch (key)
+	{
+	case KW_id: ReadCountry(reader, m_Country); break;
+	case KW_date:
+		if (ScalarText(reader, text))
+			m_Date.Parse(text);
+		break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}

@@ -1,0 +1,210 @@
+#include "gamestate/startup.h"
+
+#include "app/application.h"
+#include "app/memoryinfo.h"
+#include "text/kyvdate.h"
+#include "core/exception.h"
+#include "core/id.h"
+#include "defs/directorysettings.h"
+#include "defs/settings.h"
+#include "gamestate/kyvapplication.h"
+#include "log/logoutput.h"
+#include "log/logstream.h"
+#include "platform/posixsysteminterface.h"
+#include "platform/systeminterface.h"
+#include "text/textdatabase.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+const char* const WRONG_FOLDER_TEXT = "The working directory doesn't seem to be correct.";
+
+// This machine's number in the id registry while no session has given it another.
+constexpr int LOCAL_MACHINE = 1;
+
+// Loads the text database from the localisation files of the game and the mod for the
+// settings' language. False, after telling the player, when there is no text at all or
+// a file cannot be read.
+bool LoadTextDatabase(const CSettings& settings)
+{
+	CMemorySample sample;
+	GetProcessMemoryCounters(sample);
+	const double start = GetClockTime();
+	LOG_STREAM(LOG_MEMORY) << "Used RAM before Text.csv [" << GetProcessMemoryKB() << " KB]\n";
+	double filesTime = 0.0;
+	double blobTime = 0.0;
+	try
+	{
+		const CDirectorySettings* folders = CDirectorySettings::GetInstance();
+		const CString& gameFolder = folders->GetFolder(FOLDER_LOCALISATION);
+		const CString& modFolder = folders->GetModFolder(FOLDER_LOCALISATION);
+		const int mode = folders->GetFolderMode(FOLDER_LOCALISATION);
+
+		const double filesStart = GetClockTime();
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Blobing files\n";
+		const CString joined = JoinLocalisationFiles(gameFolder, modFolder, mode);
+		filesTime = GetClockTime() - filesStart;
+		if (joined.IsEmpty())
+		{
+			LOG_STREAM(LOG_KERNEL_RELEASE) << WRONG_FOLDER_TEXT << "\n";
+			ShowMessageBox("Error", WRONG_FOLDER_TEXT);
+			return false;
+		}
+
+		const double blobStart = GetClockTime();
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Text Database\n";
+		CreateTextDatabase(joined, settings.GetGuiSettings().GetLanguage());
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Text Database Done\n";
+		blobTime = GetClockTime() - blobStart;
+	}
+	catch (const CFileException& exception)
+	{
+		const CString message = "File exception: " + exception.GetMessage();
+		LOG_STREAM(LOG_ERROR) << message << "\n";
+		ShowMessageBox("Error!", message);
+		return false;
+	}
+	LOG_STREAM(LOG_TIMING) << "Loading text.csv took " << (GetClockTime() - start) << " seconds...\n";
+	LOG_STREAM(LOG_MEMORY) << "text.csv takes " << static_cast<int>(sample.GetDeltaKB()) << "KB memory.\n";
+	LOG_STREAM(LOG_TIMING) << "Loading files took " << filesTime << "\n";
+	LOG_STREAM(LOG_TIMING) << "Loading blob took " << blobTime << "\n";
+	return true;
+}
+
+// Loads the mod named on the command line, if any, and records it in the settings.
+void LoadModOption(const CString& modName, CSettings& settings)
+{
+	if (modName.IsEmpty())
+		return;
+	if (CDirectorySettings::GetInstance()->LoadMod(modName))
+	{
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "\tMod: " << modName << "\n";
+		settings.SetModName(modName);
+	}
+	else
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "\tFailed to load mod: " << modName << "\n";
+}
+
+// Constructs, initialises and runs the application. Answers the exit code.
+int RunApplication(CSystemInterface& system, CSettings& settings, double startTime, int frameLimit)
+{
+	std::unique_ptr<CKyvApplication> application;
+	try
+	{
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Creating application...\n";
+		application = std::make_unique<CKyvApplication>(&system, &settings);
+		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime before app init " << (GetClockTime() - startTime)
+		                       << " seconds.\n";
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Application...\n";
+		application->Init();
+		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime after app init " << (GetClockTime() - startTime)
+		                       << " seconds.\n";
+		application->SetFrameLimit(frameLimit);
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Run Application...\n";
+		application->Run();
+		application.reset();
+		return 0;
+	}
+	catch (const CFileException& exception)
+	{
+		application.reset();
+		const CString message = "File exception: " + exception.GetMessage();
+		LOG_STREAM(LOG_ERROR) << message << "\n";
+		ShowMessageBox("Error!", message);
+		return 1;
+	}
+	catch (const CException& exception)
+	{
+		// Broken data met during the initialisation (a defines table missing, ...).
+		application.reset();
+		LOG_STREAM(LOG_ERROR) << exception.GetMessage() << "\n";
+		ShowMessageBox("Error!", exception.GetDescription());
+		return 1;
+	}
+}
+} // namespace
+
+CString JoinCommandLine(int argc, char** argv)
+{
+	CString line;
+	for (int i = 1; i < argc; ++i)
+	{
+		if (i > 1)
+			line += ' ';
+		line += argv[i];
+	}
+	return line;
+}
+
+CString ReadModOption(const CString& commandLine)
+{
+	static const CString OPTION = "-mod ";
+	const int position = commandLine.Find(OPTION);
+	if (position < 0)
+		return CString();
+	return commandLine.Mid(position + OPTION.GetLength() - 1, commandLine.GetLength()).Trim();
+}
+
+int ReadFramesOption(int argc, char** argv)
+{
+	for (int i = 1; i + 1 < argc; ++i)
+	{
+		if (std::string(argv[i]) != "-frames")
+			continue;
+		const std::string value = argv[i + 1];
+		if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+			return 0;
+		return std::stoi(value);
+	}
+	return 0;
+}
+
+void ReportUnhandledException(const CString& description)
+{
+	const CString message = "Unhandled exception: " + description;
+	LOG_STREAM(LOG_ERROR) << message << "\n";
+	ShowMessageBox("Error", message);
+}
+
+int RunGame(int argc, char** argv)
+{
+	static CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	const double startTime = GetClockTime();
+
+	// A second copy is refused before it empties the log files of the running one.
+	SetLogSink(new CDebuggerLogSink());
+	EnsureSingleInstance();
+	SetLogSink(CreateStartupLogRouter("logs"));
+	// The intro movies need an outside player that this system does not have.
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Intro movies skipped: no movie player on this system\n";
+
+	InitIdRegistry(0, LOCAL_MACHINE);
+
+	CSettings& settings = CSettings::GetInstance();
+	settings.Load();
+	// Dates shown to the player follow the language and grammar of these settings.
+	CKyvDate::SetTextSettingsSource(&CSettings::GetTextSettings);
+	CDirectorySettings::Create();
+	const CString modName = ReadModOption(JoinCommandLine(argc, argv));
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Zorv Version " << __DATE__ << " : " << __TIME__ << "\n";
+	LoadModOption(modName, settings);
+
+	if (!LoadTextDatabase(settings))
+		return 1;
+
+	const int exitCode = RunApplication(system, settings, startTime, ReadFramesOption(argc, argv));
+	try
+	{
+		settings.Save();
+	}
+	catch (const CException& exception)
+	{
+		// The game has ended all the same; the old settings file is left as it was.
+		LOG_STREAM(LOG_ERROR) << "Could not save the settings: " << exception.GetMessage() << "\n";
+	}
+	return exitCode;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The game's start-up, from the command line to the end of the main loop:
+//
+//   1. the system interface of this platform, the single-instance check, the log files
+//      under "logs/" (system.log, setup.log, game.log, time.log and seven more);
+//   2. "settings.txt" and the machine description, the data folders and the mod named
+//      by "-mod NAME";
+//   3. the text database from the localisation files (the start stops here, exit code
+//      1, when there are none: "The working directory doesn't seem to be correct.");
+//   4. the application: constructed, initialised, run until its window is closed;
+//   5. "settings.txt" written back.
+//
+// Options: "-mod NAME" (everything after "-mod " is the name, so it comes last) and
+// "-frames N" (the game ends by itself after N frames; for tests). SDL_VIDEODRIVER chooses the video driver; without a
+// display the game runs on the dummy driver.
+
+#include "core/string.h"
+
+// Runs the game; answers the process's exit code.
+int RunGame(int argc, char** argv);
+
+// The arguments after the program name, joined by blanks.
+CString JoinCommandLine(int argc, char** argv);
+// The text after the first "-mod " of the command line, without the blanks around it;
+// empty when there is none.
+CString ReadModOption(const CString& commandLine);
+// The N of "-frames N" when it is a whole number above 0; else 0.
+int ReadFramesOption(int argc, char** argv);
+
+// Logs an exception that nothing else handled and shows it in a message box.
+void ReportUnhandledException(const CString& description);

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs the game executable end to end on a scratch copy of data/ and checks what a run
+# leaves behind: exit codes, log files, settings.txt and the single-instance refusal.
+#
+#   app_smoke.sh CASE ZORV DATA
+#
+# CASE is startup, second_instance, mod or missing_data. The game runs under Xvfb when
+# xvfb-run is available and there is no display, else on SDL's dummy video driver.
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-e2e-XXXXXX")
+first_pid_file="$work/first.pid"
+cleanup() {
+  if [ -s "$first_pid_file" ]; then kill -TERM "$(cat "$first_pid_file")" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+export SDL_AUDIODRIVER=dummy
+
+# A fresh copy of the game folder: without logs or settings of earlier runs.
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs" "$work/game/settings.txt"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+use_xvfb=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  use_xvfb=1
+elif [ -z "${DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER=dummy
+fi
+
+# Runs the game in folder $1 with the remaining arguments; stdout and stderr go to
+# $work/out.txt and the exit code to $status. A time limit guards against a hang.
+run_game() {
+  local folder=$1; shift
+  if [ $use_xvfb -eq 1 ]; then
+    (cd "$folder" && timeout -s TERM 60 xvfb-run -a "$zorv" "$@") >"$work/out.txt" 2>&1
+  else
+    (cd "$folder" && timeout -s TERM 60 "$zorv" "$@") >"$work/out.txt" 2>&1
+  fi
+  status=$?
+}
+
+# Waits, up to the limit in tenths of seconds, until file $1 holds the text $2.
+wait_for_text() {
+  local file=$1 text=$2 tries=$3
+  while [ "$tries" -gt 0 ]; do
+    if [ -f "$file" ] && grep -qF -- "$text" "$file"; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+expect_file_text() {
+  local file=$1 text=$2
+  if [ -f "$file" ] && grep -qF -- "$text" "$file"; then pass "$(basename "$file") holds '$text'"
+  else fail "$(basename "$file") lacks '$text'"; fi
+}
+
+show_output() {
+  echo "--- game output ---"; cat "$work/out.txt" 2>/dev/null
+  if [ -f "$work/game/logs/system.log" ]; then echo "--- logs/system.log ---"; cat "$work/game/logs/system.log"; fi
+}
+
+instance_text="An instance of this game is already running on this computer! Exiting."
+
+case "$case_name" in
+startup)
+  run_game "$work/game" -frames 3
+  [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+  for log in game ai setup error system memory time message text random system_error; do
+    [ -f "$work/game/logs/$log.log" ] && pass "logs/$log.log made" || fail "logs/$log.log missing"
+  done
+  for text in "System memory:   " "CPU type: " "OS: " "Create table" "Create text database" \
+              "Initialise Defines" "Run Application..."; do
+    expect_file_text "$work/game/logs/system.log" "$text"
+  done
+  [ -s "$work/game/settings.txt" ] && pass "settings.txt written" || fail "settings.txt not written"
+  expect_file_text "$work/game/settings.txt" "master_volume"
+  # Under Xvfb the game opens a real X11 window; otherwise it says it runs without one.
+  if [ $use_xvfb -eq 1 ]; then
+    expect_file_text "$work/game/logs/system.log" "on video driver x11"
+  else
+    expect_file_text "$work/game/logs/system.log" "on video driver dummy"
+  fi
+  ;;
+second_instance)
+  # The first copy runs until it is told to stop; its process id comes from inside
+  # xvfb-run, so that the stop reaches the game itself.
+  if [ $use_xvfb -eq 1 ]; then
+    (cd "$work/game" && exec timeout -s TERM 60 xvfb-run -a sh -c 'echo $$ > "$0"; exec "$1"' \
+      "$first_pid_file" "$zorv") >"$work/first.txt" 2>&1 &
+  else
+    (cd "$work/game" && exec timeout -s TERM 60 sh -c 'echo $$ > "$0"; exec "$1"' \
+      "$first_pid_file" "$zorv") >"$work/first.txt" 2>&1 &
+  fi
+  first_job=$!
+  if ! wait_for_text "$work/game/logs/system.log" "Run Application..." 300; then
+    fail "the first copy never reached its main loop"; cat "$work/first.txt"
+  else
+    # The second copy, in the same folder, must refuse before it touches the first
+    # copy's log files. No display for it: the refusal goes to stderr instead of a
+    # message box that would wait for a click.
+    (cd "$work/game" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "second copy exit code 0" || fail "second copy exit code $status"
+    expect_file_text "$work/out.txt" "$instance_text"
+    expect_file_text "$work/game/logs/system.log" "Run Application..."
+    [ -s "$first_pid_file" ] && kill -0 "$(cat "$first_pid_file")" 2>/dev/null \
+      && pass "first copy still runs" || fail "first copy ended"
+    kill -TERM "$(cat "$first_pid_file")"
+  fi
+  wait "$first_job"
+  first_status=$?
+  : >"$first_pid_file"
+  [ $first_status -eq 0 ] && pass "first copy ended with exit code 0" || fail "first copy exit code $first_status"
+  [ -s "$work/game/settings.txt" ] && pass "first copy saved settings.txt" || fail "first copy did not save settings.txt"
+  ;;
+mod)
+  # -frames comes first: everything after "-mod " is the mod's name.
+  run_game "$work/game" -frames 3 -mod testmod
+  [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+  expect_file_text "$work/game/logs/system.log" "Loading mod testmod"
+  if [ -f "$work/game/mod/testmod.mod" ]; then
+    expect_file_text "$work/game/logs/system.log" "$(printf '\tMod: testmod')"
+  fi
+  run_game "$work/game" -frames 3 -mod nosuchmod
+  [ $status -eq 0 ] && pass "exit code 0 with a missing mod" || fail "exit code $status with a missing mod"
+  expect_file_text "$work/game/logs/system.log" "$(printf '\tFailed to load mod: nosuchmod')"
+  ;;
+missing_data)
+  mkdir -p "$work/empty"
+  (cd "$work/empty" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 1 ] && pass "exit code 1" || fail "exit code $status"
+  expect_file_text "$work/err.txt" "The working directory doesn't seem to be correct."
+  ;;
+*)
+  echo "unknown case $case_name"; exit 2
+  ;;
+esac
+
+if [ $failures -ne 0 ]; then
+  show_output
+  exit 1
+fi
+exit 0

@@ -1,0 +1,249 @@
+#include "files/blob.h"
+#include "files/discfile.h"
+#include "files/file.h"
+#include "files/memoryfile.h"
+#include "log/logoutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class CTempFolder
+{
+public:
+	CTempFolder()
+	{
+		std::string pattern = (fs::temp_directory_path() / "zorv-logoutput-XXXXXX").string();
+		if (!::mkdtemp(pattern.data()))
+			throw std::runtime_error("mkdtemp failed");
+		m_Path = pattern;
+	}
+	~CTempFolder()
+	{
+		std::error_code ignored;
+		fs::remove_all(m_Path, ignored);
+	}
+	const fs::path& GetPath() const { return m_Path; }
+
+private:
+	fs::path m_Path;
+};
+
+std::string ReadWhole(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+std::string TextOf(const CBlob& blob)
+{
+	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+}
+
+// Routes and the default sink are process-wide: every test leaves them empty.
+class LogOutput : public ::testing::Test
+{
+protected:
+	void TearDown() override
+	{
+		delete new CLogRouter;  // its destructor frees the route table
+		SetDefaultLogSink(nullptr);
+	}
+};
+}  // namespace
+
+TEST_F(LogOutput, RouterSendsEachCategoryToItsLatestRouteAndTheRestToTheDefault)
+{
+	CLogRouter router;
+	auto* fallback = new CCollectingLogSink;
+	CCollectingLogSink first;
+	CCollectingLogSink second;
+	CCollectingLogSink sameBucket;
+
+	// Without any route table every line goes to the default sink.
+	SetDefaultLogSink(fallback);
+	router.Write(LOG_GAME, "game.cpp", 1, "before routes");
+	ASSERT_EQ(fallback->GetCount(), 1);
+
+	RegisterLogRoute(LOG_GAME, &first);
+	RegisterLogRoute(LOG_KERNEL_RELEASE + 511, &sameBucket);  // shares the bucket of 3
+	router.Write(LOG_GAME, "c:\\src\\game.cpp", 7, "one");
+	RegisterLogRoute(LOG_GAME, &second);
+	router.Write(LOG_GAME, "game.cpp", 8, "two");
+	router.Write(LOG_KERNEL_RELEASE, "k.cpp", 9, "three");
+	router.Write(LOG_KERNEL_RELEASE + 511, "k.cpp", 10, "four");
+
+	ASSERT_EQ(first.GetCount(), 1);
+	EXPECT_EQ(first.GetRecords()[0].text, "one");
+	EXPECT_EQ(first.GetRecords()[0].file, "c:\\src\\game.cpp");  // passed on untouched
+	EXPECT_EQ(first.GetRecords()[0].line, 7);
+	ASSERT_EQ(second.GetCount(), 1);
+	EXPECT_EQ(second.GetRecords()[0].text, "two");
+	ASSERT_EQ(sameBucket.GetCount(), 1);
+	EXPECT_EQ(sameBucket.GetRecords()[0].text, "four");
+	ASSERT_EQ(fallback->GetCount(), 2);
+	EXPECT_EQ(fallback->GetRecords()[1].text, "three");
+	EXPECT_EQ(fallback->GetRecords()[1].category, LOG_KERNEL_RELEASE);
+}
+
+TEST_F(LogOutput, RouterDropsUnroutedLinesWithoutADefaultSink)
+{
+	CLogRouter router;
+	EXPECT_NO_THROW(router.Write(LOG_ERROR, "e.cpp", 1, "nowhere"));
+	EXPECT_EQ(FindLogRoute(LOG_ERROR), nullptr);
+}
+
+TEST_F(LogOutput, FileSinkWritesFormattedLinesAndDropsCallStack)
+{
+	CBlob blob;
+	{
+		CFileLogSink sink(new CMemoryFile(&blob, true, CFile::MODE_TEXT));
+		sink.Write(LOG_GAME, "c:\\src\\game.cpp", 7, "Hello\n");
+		sink.Write(LOG_GAME, "game.cpp", 8, "CALL_STACK");
+		sink.Write(77, "game.cpp", 7, "no newline");
+		sink.Write(LOG_SETUP, "plain.cpp", 3, "CALL_STACK\n");  // not exactly the marker
+	}
+	EXPECT_EQ(TextOf(blob), "Game[game.cpp:7]: Hello\n"
+	                        "UNKNOWN CATEGORY: 77  [game.cpp:7]: no newline\n"  // every entry ends its line
+	                        "Setup[plain.cpp:3]: CALL_STACK\n");
+}
+
+TEST_F(LogOutput, DebuggerSinkEndsEveryLineOnceAndKeepsCallStack)
+{
+	CDebuggerLogSink sink;
+	testing::internal::CaptureStderr();
+	sink.Write(77, "c:\\src\\game.cpp", 7, "Hi\n");
+	sink.Write(LOG_ERROR, "/work/source/x.cpp", 2, "CALL_STACK");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "UNKNOWN CATEGORY: 77  [game.cpp:7]: Hi\n"
+	                                                  "Error[x.cpp:2]: CALL_STACK\n");
+}
+
+TEST_F(LogOutput, FileSinkThatCannotWriteNeverThrowsAndComplainsOnce)
+{
+	std::vector<CFile*> files;
+	// A memory file without a buffer throws on every write.
+	files.push_back(new CMemoryFile(nullptr, true, CFile::MODE_TEXT));
+	// A full disc: the writes are buffered and the flush fails.
+	if (fs::exists("/dev/full"))
+		files.push_back(new CDiscFile("/dev/full", true));
+
+	for (CFile* file : files)
+	{
+		auto* sink = new CFileLogSink(file);
+		CLogSink* previous = ExchangeLogSink(sink);
+		testing::internal::CaptureStderr();
+		EXPECT_NO_THROW(sink->Write(LOG_GAME, "g.cpp", 1, "lost\n"));
+		EXPECT_NO_THROW(sink->Write(LOG_GAME, "g.cpp", 2, "lost too\n"));
+		EXPECT_NO_THROW(LOG_STREAM(LOG_GAME) << "through a stream\n");
+		const std::string complaints = testing::internal::GetCapturedStderr();
+		delete ExchangeLogSink(previous);
+		EXPECT_NE(complaints.find("could not be written"), std::string::npos) << complaints;
+		EXPECT_EQ(complaints.find("could not be written"), complaints.rfind("could not be written")) << complaints;
+	}
+}
+
+TEST_F(LogOutput, FileSinkKeepsLinesWholeWhenThreadsLogAtOnce)
+{
+	CBlob blob;
+	constexpr int THREADS = 6;
+	constexpr int LINES = 400;
+	{
+		CFileLogSink sink(new CMemoryFile(&blob, true, CFile::MODE_TEXT));
+		std::vector<std::thread> threads;
+		for (int t = 0; t < THREADS; ++t)
+			threads.emplace_back([&sink, t] {
+				const std::string body = "thread " + std::to_string(t) + " says " + std::string(60, char('a' + t)) + "\n";
+				for (int i = 0; i < LINES; ++i)
+					sink.Write(LOG_GAME, "worker.cpp", t, CString(body));
+			});
+		for (std::thread& thread : threads)
+			thread.join();
+	}
+
+	std::istringstream lines(TextOf(blob));
+	std::string line;
+	std::vector<int> counts(THREADS, 0);
+	while (std::getline(lines, line))
+	{
+		int t = -1;
+		ASSERT_EQ(std::sscanf(line.c_str(), "Game[worker.cpp:%d]", &t), 1) << line;
+		ASSERT_TRUE(t >= 0 && t < THREADS) << line;
+		EXPECT_EQ(line, "Game[worker.cpp:" + std::to_string(t) + "]: thread " + std::to_string(t) + " says " +
+		                    std::string(60, char('a' + t)));
+		++counts[t];
+	}
+	for (int t = 0; t < THREADS; ++t)
+		EXPECT_EQ(counts[t], LINES) << "thread " << t;
+}
+
+TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
+{
+	CTempFolder temp;
+	const fs::path logs = temp.GetPath() / "logs";
+	fs::create_directories(logs);
+	std::ofstream(logs / "game.log") << "left over from the previous run\n";
+	std::ofstream(logs / "ai.log") << "old\n";
+
+	CLogRouter* router = CreateStartupLogRouter(CString(logs.string()));
+	for (const char* name : STARTUP_LOG_FILES)
+	{
+		ASSERT_TRUE(fs::exists(logs / name)) << name;
+		EXPECT_EQ(fs::file_size(logs / name), 0u) << name;
+	}
+
+	CLogSink* previous = ExchangeLogSink(router);
+	testing::internal::CaptureStderr();
+	MakeLogStream(".\\systemsettings.cpp", 120, LOG_KERNEL_RELEASE) << "System memory:   " << 1008 << "MB\n";
+	MakeLogStream("c:\\src\\game.cpp", 7, LOG_GAME) << "Hello\n";
+	MakeLogStream("setup.cpp", 1, LOG_SETUP) << "Static Modifiers Initialized\n";
+	MakeLogStream("time.cpp", 2, LOG_TIMING) << "took 3 ms\n";
+	MakeLogStream("game.cpp", 9, LOG_GAME) << "CALL_STACK";
+	MakeLogStream("err.cpp", 5, LOG_ERROR) << "to the debugger\n";
+	MakeLogStream("ai.cpp", 6, LOG_AI) << "also to the debugger\n";
+	const std::string debugger = testing::internal::GetCapturedStderr();
+	delete ExchangeLogSink(previous);  // the router closes its files
+
+	EXPECT_EQ(ReadWhole(logs / "system.log"), "Kernel Release[systemsettings.cpp:120]: System memory:   1008MB\n");
+	EXPECT_EQ(ReadWhole(logs / "game.log"), "Game[game.cpp:7]: Hello\n");
+	EXPECT_EQ(ReadWhole(logs / "setup.log"), "Setup[setup.cpp:1]: Static Modifiers Initialized\n");
+	EXPECT_EQ(ReadWhole(logs / "time.log"), "Timing[time.cpp:2]: took 3 ms\n");
+	for (const char* name : {"ai.log", "error.log", "memory.log", "message.log", "text.log", "random.log",
+	                         "system_error.log"})
+		EXPECT_EQ(fs::file_size(logs / name), 0u) << name;
+	EXPECT_EQ(debugger, "Error[err.cpp:5]: to the debugger\n"
+	                    "AI[ai.cpp:6]: also to the debugger\n");
+}
+
+TEST_F(LogOutput, StartupSetCreatesTheMissingFolderAndSurvivesAFileItCannotOpen)
+{
+	CTempFolder temp;
+	const fs::path logs = temp.GetPath() / "deeper" / "logs";
+	// A folder where a log file should be: that one file cannot be opened.
+	fs::create_directories(logs / "system.log");
+
+	testing::internal::CaptureStderr();
+	CLogRouter* router = CreateStartupLogRouter(CString(logs.string()));
+	const std::string complaints = testing::internal::GetCapturedStderr();
+	EXPECT_NE(complaints.find("system.log"), std::string::npos) << complaints;
+	EXPECT_TRUE(fs::is_regular_file(logs / "game.log"));
+
+	// Its category falls back to the debugger output.
+	testing::internal::CaptureStderr();
+	router->Write(LOG_KERNEL_RELEASE, "s.cpp", 1, "machine\n");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Kernel Release[s.cpp:1]: machine\n");
+	delete router;
+}
