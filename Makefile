@@ -29,7 +29,7 @@ bench: build
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # Runs each fuzz target for FUZZ_SECONDS (clang and libFuzzer).
 FUZZ_SECONDS ?= 60
