@@ -10,6 +10,8 @@
 #include "sound/sound.h"
 #include "tokenformat_helpers.h"
 
+#include "../common/tempfolder.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,26 +36,10 @@ void UseTestRuntimeFolder()
 		return;
 	}
 	// Made once per process and removed when the process that made it ends.
-	struct SFolder
-	{
-		SFolder()
-		{
-			std::string pattern = std::filesystem::temp_directory_path().string() + "/zorv-app-test-XXXXXX";
-			if (::mkdtemp(pattern.data()))
-				path = pattern;
-		}
-		~SFolder()
-		{
-			std::error_code ignored;
-			if (!path.empty())
-				std::filesystem::remove_all(path, ignored);
-		}
-		std::string path;
-	};
-	static const SFolder folder;
-	ASSERT_FALSE(folder.path.empty());
-	::setenv(MARKER, folder.path.c_str(), 1);
-	::setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+	static const CTempFolder folder("zorv-app-test");
+	ASSERT_FALSE(folder.GetPath().empty());
+	::setenv(MARKER, folder.GetPath().c_str(), 1);
+	::setenv("XDG_RUNTIME_DIR", folder.GetPath().c_str(), 1);
 }
 
 // The devices of the working system, without the rest of it.

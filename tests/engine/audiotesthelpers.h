@@ -2,6 +2,8 @@
 // Helpers of the sound and music tests: a temporary folder, WAVE files made in memory,
 // the SDL audio driver chosen for one test, and the output file of SDL's "disk" driver.
 
+#include "../common/tempfolder.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,30 +23,8 @@ namespace AudioTest
 {
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its content.
-class CTempFolder
-{
-public:
-	CTempFolder()
-	{
-		std::string pattern = (fs::temp_directory_path() / "zorv-audio-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-			throw std::runtime_error("mkdtemp failed");
-		m_Path = pattern;
-	}
-	~CTempFolder()
-	{
-		std::error_code ignored;
-		fs::remove_all(m_Path, ignored);
-	}
-	CTempFolder(const CTempFolder&) = delete;
-	CTempFolder& operator=(const CTempFolder&) = delete;
-	std::string operator/(const std::string& name) const { return (m_Path / name).string(); }
-	const fs::path& GetPath() const { return m_Path; }
-
-private:
-	fs::path m_Path;
-};
+// The shared temporary folder, under the name these tests know.
+using ::CTempFolder;
 
 inline void PutLe(std::string& out, uint32_t value, int bytes)
 {

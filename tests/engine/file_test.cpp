@@ -4,6 +4,8 @@
 #include "files/discfile.h"
 #include "files/memoryfile.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,30 +20,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed with its content.
-class CTempFolder
-{
-public:
-	CTempFolder()
-	{
-		std::string pattern = (fs::temp_directory_path() / "zorv-files-XXXXXX").string();
-		char* made = ::mkdtemp(pattern.data());
-		if (!made)
-			throw std::runtime_error("mkdtemp failed");
-		m_Path = made;
-	}
-	~CTempFolder()
-	{
-		std::error_code ignored;
-		fs::remove_all(m_Path, ignored);
-	}
-	std::string operator/(const std::string& name) const { return (m_Path / name).string(); }
-	const fs::path& GetPath() const { return m_Path; }
-
-private:
-	fs::path m_Path;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -93,7 +71,7 @@ class FileReading : public ::testing::TestWithParam<SReadingKind>
 protected:
 	std::unique_ptr<CFile> Open(const std::string& bytes) { return GetParam().open(m_Folder, bytes, m_Blob); }
 
-	CTempFolder m_Folder;
+	CTempFolder m_Folder{"zorv-files"};
 	CBlob m_Blob;
 };
 
@@ -191,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FileReading, ::testing::ValuesIn(READING_KINDS),
 class FileDisc : public ::testing::Test
 {
 protected:
-	CTempFolder m_Folder;
+	CTempFolder m_Folder{"zorv-files"};
 };
 
 TEST_F(FileDisc, OpeningAMissingFileThrowsWithItsName)
@@ -402,7 +380,7 @@ TEST(FileWide, EveryCodePageByteSurvivesTheRoundTrip)
 
 TEST(FileWide, WritesAMarkedLittleEndianFileAndReadsItBack)
 {
-	CTempFolder folder;
+	CTempFolder folder("zorv-files");
 	const CString name(folder / "wide.txt");
 	{
 		CDiscFile file(name, CFile::MODE_WIDE, true);
@@ -423,7 +401,7 @@ TEST(FileWide, WritesAMarkedLittleEndianFileAndReadsItBack)
 
 TEST(FileWide, ReadsBigEndianAndUnmarkedFilesAndCharactersOutsideTheCodePage)
 {
-	CTempFolder folder;
+	CTempFolder folder("zorv-files");
 	struct SCase
 	{
 		const char* name;

@@ -4,6 +4,8 @@
 #include "files/memoryfile.h"
 #include "log/logoutput.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,27 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class CTempFolder
-{
-public:
-	CTempFolder()
-	{
-		std::string pattern = (fs::temp_directory_path() / "zorv-logoutput-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-			throw std::runtime_error("mkdtemp failed");
-		m_Path = pattern;
-	}
-	~CTempFolder()
-	{
-		std::error_code ignored;
-		fs::remove_all(m_Path, ignored);
-	}
-	const fs::path& GetPath() const { return m_Path; }
-
-private:
-	fs::path m_Path;
-};
-
 std::string ReadWhole(const fs::path& path)
 {
 	std::ifstream in(path, std::ios::binary);
@@ -192,7 +173,7 @@ TEST_F(LogOutput, FileSinkKeepsLinesWholeWhenThreadsLogAtOnce)
 
 TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
 {
-	CTempFolder temp;
+	CTempFolder temp("zorv-logoutput");
 	const fs::path logs = temp.GetPath() / "logs";
 	fs::create_directories(logs);
 	std::ofstream(logs / "game.log") << "left over from the previous run\n";
@@ -230,7 +211,7 @@ TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
 
 TEST_F(LogOutput, StartupSetCreatesTheMissingFolderAndSurvivesAFileItCannotOpen)
 {
-	CTempFolder temp;
+	CTempFolder temp("zorv-logoutput");
 	const fs::path logs = temp.GetPath() / "deeper" / "logs";
 	// A folder where a log file should be: that one file cannot be opened.
 	fs::create_directories(logs / "system.log");

@@ -7,6 +7,8 @@
 #include "platform/posixsysteminterface.h"
 #include "platform/thread.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -61,25 +63,12 @@ private:
 class PosixSystemInterface : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		char pattern[] = "/tmp/zorv_posix_XXXXXX";
-		ASSERT_NE(::mkdtemp(pattern), nullptr);
-		m_Root = pattern;
-	}
-	void TearDown() override
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Root, ignored);
-	}
-
 	std::string PathOf(const std::string& relative) const { return m_Root + "/" + relative; }
 	CString Path(const std::string& relative) const { return CString(PathOf(relative)); }
 
 	void Write(const std::string& relative, const std::string& content = "x")
 	{
-		std::filesystem::create_directories(std::filesystem::path(PathOf(relative)).parent_path());
-		std::ofstream(PathOf(relative)) << content;
+		m_Folder.WriteFile(relative, content);
 	}
 	void MakeFolder(const std::string& relative) { std::filesystem::create_directories(PathOf(relative)); }
 	bool IsFolder(const std::string& relative) const { return std::filesystem::is_directory(PathOf(relative)); }
@@ -100,7 +89,8 @@ protected:
 	}
 
 	CPosixSystemInterface m_System;
-	std::string m_Root;
+	CTempFolder m_Folder{"zorv_posix"};
+	const std::string m_Root = m_Folder.GetPath().string();
 };
 
 TEST_F(PosixSystemInterface, FileExistsForFilesAndFoldersWithEitherSeparatorAndAnyCase)
@@ -359,9 +349,8 @@ TEST(PosixSystemInterfaceText, MessageBoxFallsBackToStderrWithoutDisplay)
 
 TEST(PosixSystemInterfaceInstance, SecondLockOnTheSameFileIsRefused)
 {
-	char pattern[] = "/tmp/zorv_lock_XXXXXX";
-	ASSERT_NE(::mkdtemp(pattern), nullptr);
-	const std::string folder = pattern;
+	const CTempFolder lockFolder("zorv_lock");
+	const std::string folder = lockFolder.GetPath().string();
 	const CString path(folder + "/Zorv.lock");
 
 	CInstanceLock first;
@@ -386,6 +375,5 @@ TEST(PosixSystemInterfaceInstance, SecondLockOnTheSameFileIsRefused)
 		CScopedEnv runtime("XDG_RUNTIME_DIR", "relative/dir");
 		EXPECT_EQ(GetInstanceLockPath(), "/tmp/Zorv.lock");
 	}
-	std::filesystem::remove_all(folder);
 }
 } // namespace

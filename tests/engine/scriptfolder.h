@@ -7,6 +7,8 @@
 #include "core/string.h"
 #include "platform/systeminterface.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -51,33 +53,18 @@ public:
 class CScratchWorkingFolder
 {
 public:
-	CScratchWorkingFolder()
+	CScratchWorkingFolder() : m_Previous(std::filesystem::current_path())
 	{
-		std::string pattern = std::filesystem::temp_directory_path().string() + "/zorv-scripts-XXXXXX";
-		char* made = ::mkdtemp(pattern.data());
-		EXPECT_NE(made, nullptr);
-		m_Folder = pattern;
-		m_Previous = std::filesystem::current_path();
-		std::filesystem::current_path(m_Folder);
+		std::filesystem::current_path(m_Folder.GetPath());
 	}
-	~CScratchWorkingFolder()
-	{
-		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Folder, ignored);
-	}
+	~CScratchWorkingFolder() { std::filesystem::current_path(m_Previous); }
 	CScratchWorkingFolder(const CScratchWorkingFolder&) = delete;
 	CScratchWorkingFolder& operator=(const CScratchWorkingFolder&) = delete;
 
 	// Writes a file under the folder, making its folders.
-	void Write(const std::string& relativePath, const std::string& content) const
-	{
-		std::filesystem::path path = m_Folder / relativePath;
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path, std::ios::binary) << content;
-	}
+	void Write(const std::string& relativePath, const std::string& content) const { m_Folder.WriteFile(relativePath, content); }
 
 private:
-	std::filesystem::path m_Folder;
+	CTempFolder m_Folder{"zorv-scripts"};
 	std::filesystem::path m_Previous;
 };

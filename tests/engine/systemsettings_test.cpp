@@ -10,6 +10,8 @@
 #include "log/logsinks.h"
 #include "platform/systeminterface.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,28 +26,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class CTempFolder
-{
-public:
-	CTempFolder()
-	{
-		std::string pattern = (fs::temp_directory_path() / "zorv-settings-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-			throw std::runtime_error("mkdtemp failed");
-		m_Path = pattern;
-	}
-	~CTempFolder()
-	{
-		std::error_code ignored;
-		fs::permissions(m_Path, fs::perms::owner_all, fs::perm_options::add, ignored);
-		fs::remove_all(m_Path, ignored);
-	}
-	const fs::path& GetPath() const { return m_Path; }
-
-private:
-	fs::path m_Path;
-};
-
 // The file tests that settings need, answered by this machine's file system.
 class CFileSystemInterface : public CDefaultSystemInterface
 {
@@ -86,7 +66,7 @@ protected:
 		settings.Load();
 	}
 
-	CTempFolder m_Folder;
+	CTempFolder m_Folder{"zorv-settings"};
 	CFileSystemInterface m_System;  // uninstalls itself when destroyed
 };
 

@@ -2,6 +2,8 @@
 #include "core/md5.h"
 #include "net/version.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,32 +14,17 @@
 
 namespace
 {
-class CChecksumFolder
+class CChecksumFolder : public CTempFolder
 {
 public:
-	CChecksumFolder()
-	{
-		std::string pattern = std::filesystem::temp_directory_path().string() + "/zorv-checksum-XXXXXX";
-		EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-		m_Folder = pattern;
-	}
-	~CChecksumFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Folder, ignored);
-	}
-	CChecksumFolder(const CChecksumFolder&) = delete;
-	CChecksumFolder& operator=(const CChecksumFolder&) = delete;
+	CChecksumFolder() : CTempFolder("zorv-checksum") {}
 
 	CString Write(const std::string& name, const std::string& content) const
 	{
-		std::ofstream(m_Folder / name, std::ios::binary) << content;
+		WriteFile(name, content);
 		return Path(name);
 	}
-	CString Path(const std::string& name) const { return CString((m_Folder / name).string()); }
-
-private:
-	std::filesystem::path m_Folder;
+	CString Path(const std::string& name) const { return CString((GetPath() / name).string()); }
 };
 
 // The first four bytes of the digest, low byte first.

@@ -6,6 +6,8 @@
 #include "log/logsinks.h"
 #include "lua/luainterface.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -84,40 +86,24 @@ class CDataCopy
 public:
 	CDataCopy()
 	{
-		std::string pattern = std::filesystem::temp_directory_path().string() + "/zorv-defines-XXXXXX";
-		EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-		m_Folder = pattern;
 		for (const char* file : {"common/defines.lua", "script/autoexec.lua"})
 		{
-			std::filesystem::create_directories((m_Folder / file).parent_path());
-			std::filesystem::copy_file(std::filesystem::path(ZORV_DATA) / file, m_Folder / file);
+			const std::filesystem::path copy = m_Folder.GetPath() / file;
+			std::filesystem::create_directories(copy.parent_path());
+			std::filesystem::copy_file(std::filesystem::path(ZORV_DATA) / file, copy);
 		}
 		m_Previous = std::filesystem::current_path();
-		std::filesystem::current_path(m_Folder);
+		std::filesystem::current_path(m_Folder.GetPath());
 	}
-	~CDataCopy()
-	{
-		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Folder, ignored);
-	}
+	~CDataCopy() { std::filesystem::current_path(m_Previous); }
 	CDataCopy(const CDataCopy&) = delete;
 	CDataCopy& operator=(const CDataCopy&) = delete;
 
-	std::string Read(const char* file) const
-	{
-		std::ifstream in(m_Folder / file, std::ios::binary);
-		std::stringstream content;
-		content << in.rdbuf();
-		return content.str();
-	}
-	void Write(const char* file, const std::string& content) const
-	{
-		std::ofstream(m_Folder / file, std::ios::binary | std::ios::trunc) << content;
-	}
+	std::string Read(const char* file) const { return m_Folder.ReadFile(file); }
+	void Write(const char* file, const std::string& content) const { m_Folder.WriteFile(file, content); }
 
 private:
-	std::filesystem::path m_Folder;
+	CTempFolder m_Folder{"zorv-defines"};
 	std::filesystem::path m_Previous;
 };
 

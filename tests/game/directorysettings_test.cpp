@@ -5,6 +5,8 @@
 #include "log/logsinks.h"
 #include "platform/posixsysteminterface.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,18 +28,13 @@ protected:
 	{
 		SetSystemInterface(&m_System);
 		m_Previous = std::filesystem::current_path();
-		char pattern[] = "/tmp/zorv_mods_XXXXXX";
-		ASSERT_NE(::mkdtemp(pattern), nullptr);
-		m_Root = pattern;
-		std::filesystem::current_path(m_Root);
+		std::filesystem::current_path(m_Folder.GetPath());
 		m_pSettings = CDirectorySettings::Create();
 	}
 	void TearDown() override
 	{
 		CDirectorySettings::DestroyInstance();
 		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Root, ignored);
 		SetSystemInterface(nullptr);
 	}
 
@@ -62,7 +59,7 @@ protected:
 	CPosixSystemInterface m_System;
 	CDirectorySettings* m_pSettings = nullptr;
 	std::filesystem::path m_Previous;
-	std::string m_Root;
+	CTempFolder m_Folder{"zorv_mods"};
 };
 
 TEST_F(DirectorySettings, StartsWithTheGameFoldersAndNoMod)

@@ -3,6 +3,8 @@
 #include "log/logsinks.h"
 #include "platform/systeminterface.h"
 
+#include "../common/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,27 +20,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path FIXTURES = fs::path(ZORV_FIXTURES) / "settings";
-
-class CTempFolder
-{
-public:
-	CTempFolder()
-	{
-		std::string pattern = (fs::temp_directory_path() / "zorv-usersettings-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-			throw std::runtime_error("mkdtemp failed");
-		m_Path = pattern;
-	}
-	~CTempFolder()
-	{
-		std::error_code ignored;
-		fs::remove_all(m_Path, ignored);
-	}
-	const fs::path& GetPath() const { return m_Path; }
-
-private:
-	fs::path m_Path;
-};
 
 class CFileSystemInterface : public CDefaultSystemInterface
 {
@@ -79,7 +60,7 @@ protected:
 		settings.SetFileName(CString(File().string()));
 	}
 
-	CTempFolder m_Folder;
+	CTempFolder m_Folder{"zorv-usersettings"};
 	CFileSystemInterface m_System;
 };
 

@@ -11,6 +11,8 @@
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
 
+#include "../common/tempfolder.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -23,28 +25,15 @@
 
 namespace
 {
-std::filesystem::path MakeTemporaryFolder(const char* prefix)
-{
-	std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
-	EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-	return pattern;
-}
-
 // The single-instance lock of this test process lives in a runtime folder of its own,
 // never in the user's, so that a running game and the tests never meet.
 class CTestRuntimeFolder
 {
 public:
-	CTestRuntimeFolder() : m_Folder(MakeTemporaryFolder("zorv-startup-run")) {}
-	~CTestRuntimeFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Folder, ignored);
-	}
-	void Use() const { ::setenv("XDG_RUNTIME_DIR", m_Folder.c_str(), 1); }
+	void Use() const { ::setenv("XDG_RUNTIME_DIR", m_Folder.GetPath().c_str(), 1); }
 
 private:
-	std::filesystem::path m_Folder;
+	CTempFolder m_Folder{"zorv-startup-run"};
 };
 
 // A scratch working folder for the test's lifetime.
@@ -56,36 +45,25 @@ public:
 		static const CTestRuntimeFolder runtime;
 		runtime.Use();
 		::setenv("SDL_VIDEODRIVER", "dummy", 0);
-		m_Folder = MakeTemporaryFolder("zorv-startup");
 		m_Previous = std::filesystem::current_path();
-		std::filesystem::current_path(m_Folder);
+		std::filesystem::current_path(m_Folder.GetPath());
 	}
-	~CScratchGameFolder()
-	{
-		std::filesystem::current_path(m_Previous);
-		std::error_code ignored;
-		std::filesystem::remove_all(m_Folder, ignored);
-	}
+	~CScratchGameFolder() { std::filesystem::current_path(m_Previous); }
 	CScratchGameFolder(const CScratchGameFolder&) = delete;
 	CScratchGameFolder& operator=(const CScratchGameFolder&) = delete;
 
 	// Copies a file of the game's data folder to the same place in this folder.
 	void CopyFromData(const std::string& relativePath) const
 	{
-		const std::filesystem::path path = m_Folder / relativePath;
+		const std::filesystem::path path = m_Folder.GetPath() / relativePath;
 		std::filesystem::create_directories(path.parent_path());
 		std::filesystem::copy_file(std::filesystem::path(ZORV_DATA) / relativePath, path);
 	}
 
-	void Write(const std::string& relativePath, const std::string& content) const
-	{
-		const std::filesystem::path path = m_Folder / relativePath;
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path, std::ios::binary) << content;
-	}
+	void Write(const std::string& relativePath, const std::string& content) const { m_Folder.WriteFile(relativePath, content); }
 
 private:
-	std::filesystem::path m_Folder;
+	CTempFolder m_Folder{"zorv-startup"};
 	std::filesystem::path m_Previous;
 };
 
