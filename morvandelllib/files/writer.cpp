@@ -640,16 +640,7 @@ void CWriter::WriteIntVector(int key, const std::vector<int>& values)
 		return;
 	WriteKey(key);
 	BeginBlock();
-	for (const int value : values)
-	{
-		if (m_Binary)
-		{
-			PutInt32Record(TOKEN_INT, static_cast<uint32_t>(value));
-			continue;
-		}
-		char text[16];
-		Emit(text, FormatListValue(value, text));
-	}
+	WriteIntValues(values);
 	EndBlock();
 }
 
@@ -660,6 +651,13 @@ void CWriter::WriteIntList(int key, const CList<int>& values)
 	WriteKey(key);
 	BeginBlock();
 	WriteIndent();
+	WriteIntValues(values);
+	EndBlock();
+}
+
+template <class TRange>
+void CWriter::WriteIntValues(const TRange& values)
+{
 	for (const int value : values)
 	{
 		if (m_Binary)
@@ -670,5 +668,4 @@ void CWriter::WriteIntList(int key, const CList<int>& values)
 		char text[16];
 		Emit(text, FormatListValue(value, text));
 	}
-	EndBlock();
 }

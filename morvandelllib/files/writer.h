@@ -139,6 +139,9 @@ public:
 	void WriteIntList(int key, const CList<int>& values);
 
 private:
+	// The values of an int list, written inside a block opened by the caller.
+	template <class TRange>
+	void WriteIntValues(const TRange& values);
 	// The bytes of the text form (mapped to UTF-16 in a wide file), or of a record.
 	void Emit(const char* data, size_t length);
 	void EmitText(const char* text);
