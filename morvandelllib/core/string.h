@@ -50,6 +50,17 @@ public:
 	int CountChar(char c) const;
 	bool IsBlank() const;
 
+	// Replaces the text with length bytes at text (none when text is null or length is
+	// not positive), reusing the storage already held, so that a string read again and
+	// again allocates only when it grows.
+	void Assign(const char* text, int length)
+	{
+		if (text && length > 0)
+			m_Text.assign(text, static_cast<size_t>(length));
+		else
+			m_Text.clear();
+	}
+
 	CString& operator+=(const CString& other) { m_Text += other.m_Text; return *this; }
 	CString& operator+=(const char* other) { m_Text += other; return *this; }
 	CString& operator+=(char c) { m_Text += c; return *this; }

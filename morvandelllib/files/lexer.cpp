@@ -95,16 +95,6 @@ int CLexer::GetLineNumber() const
 	return m_pFile != nullptr ? m_pFile->GetLineNumber() : 1;
 }
 
-void CLexer::Peek()
-{
-	if (m_Replay)
-		return;
-	m_LastResult = ReadToken();
-	if (!m_LastResult)
-		m_Token.SetId(TOKEN_END_OF_FILE);
-	m_Replay = true;
-}
-
 const CString& CLexer::GetFileName() const
 {
 	return m_pFile != nullptr ? m_pFile->GetName() : EmptyName();
@@ -221,12 +211,8 @@ int CTextLexer::GetLineNumber() const
 	return m_Line - (m_NewlinePending ? 1 : 0);
 }
 
-bool CTextLexer::ReadToken()
+bool CTextLexer::ReadNextToken()
 {
-	bool result;
-	if (TakeReplay(result))
-		return result;
-
 	for (;;)
 	{
 		// White space, counting lines. Whatever comes next is consumed, so no newline
@@ -432,11 +418,8 @@ CBinaryLexer::CBinaryLexer(CFile* file, bool owns) : CLexer(file, owns)
 
 CBinaryLexer::~CBinaryLexer() = default;
 
-bool CBinaryLexer::ReadToken()
+bool CBinaryLexer::ReadNextToken()
 {
-	bool result;
-	if (TakeReplay(result))
-		return result;
 	return ReadRecord();
 }
 

@@ -48,8 +48,17 @@ public:
 	CLexer& operator=(const CLexer&) = delete;
 
 	// Reads the next token into the current token. False at the end of the input;
-	// the current token is then unchanged.
-	virtual bool ReadToken() = 0;
+	// the current token is then unchanged. A peeked token is consumed here without a
+	// call, since readers peek before nearly every read.
+	bool ReadToken()
+	{
+		if (m_Replay)
+		{
+			m_Replay = false;
+			return m_LastResult;
+		}
+		return ReadNextToken();
+	}
 	virtual bool IsBinary() const = 0;
 	// The line of the input the lexer has reached (1 for binary streams).
 	virtual int GetLineNumber() const;
@@ -57,7 +66,15 @@ public:
 	// Look-ahead: reads the next token unless one is already waiting and leaves it as
 	// the current token (id 19 when the input has ended); the next ReadToken consumes
 	// it, answering what that read answered.
-	void Peek();
+	void Peek()
+	{
+		if (m_Replay)
+			return;
+		m_LastResult = ReadNextToken();
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+	}
 
 	const CToken& GetToken() const { return m_Token; }
 	CToken& GetToken() { return m_Token; }
@@ -70,16 +87,9 @@ protected:
 	// Common constructor step: builds the keyword table once per process and clears
 	// the token.
 	void Init();
-	// Step 1 of every ReadToken: when a peeked token waits, consume it and answer its
-	// read's result in result.
-	bool TakeReplay(bool& result)
-	{
-		if (!m_Replay)
-			return false;
-		m_Replay = false;
-		result = m_LastResult;
-		return true;
-	}
+	// Reads a new token from the input into the current token, ignoring any peeked
+	// one; false at the end of the input.
+	virtual bool ReadNextToken() = 0;
 
 	CFile* m_pFile;
 	bool m_LastResult = false;
@@ -98,9 +108,11 @@ public:
 	CTextLexer(CFile* file, bool owns);
 	~CTextLexer() override;
 
-	bool ReadToken() override;
 	bool IsBinary() const override { return false; }
 	int GetLineNumber() const override;
+
+protected:
+	bool ReadNextToken() override;
 
 private:
 	// The text is read from the file into a window of bytes, so that scanning costs no
@@ -137,8 +149,10 @@ public:
 	CBinaryLexer(CFile* file, bool owns);
 	~CBinaryLexer() override;
 
-	bool ReadToken() override;
 	bool IsBinary() const override { return true; }
+
+protected:
+	bool ReadNextToken() override;
 
 private:
 	bool ReadRecord();

@@ -14,7 +14,7 @@ namespace
 // Copies only the bytes in use: a token holds 256 bytes of text, most of them unused.
 inline void CopyToken(CToken& target, const CToken& source)
 {
-	target.Set(source.GetId(), source.GetText(), static_cast<size_t>(source.GetLength()));
+	target.CopyFrom(source);
 }
 
 inline bool IsBlockEnd(const CToken& token)
@@ -233,14 +233,15 @@ bool CReader::ReadString(CString& target, bool allowNewlines)
 {
 	if (!BeginScalar())
 		return false;
-	CString text = m_Value.GetString();
-	if (!allowNewlines && text.FindChar('\n') >= 0)
+	// The text goes straight into the target's storage, with no temporary string.
+	const int length = m_Value.GetLength();
+	if (!allowNewlines && std::memchr(m_Value.GetText(), '\n', static_cast<size_t>(length)) != nullptr)
 	{
 		RecordMalformed(m_Value);
 		target = "Unreadable String";
 		return false;
 	}
-	target = std::move(text);
+	target.Assign(m_Value.GetText(), length);
 	return true;
 }
 

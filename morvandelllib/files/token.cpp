@@ -321,8 +321,54 @@ CFixedPoint CToken::GetFixedPoint() const
 	return CFixedPoint::FromRaw(GetFixedPointRaw());
 }
 
+// The common decimal forms "[-]W[.F]" in one pass, W being "0" or at most nine digits
+// without a leading zero: the value the general conversion gives. False, with raw left
+// alone, for anything else (signs "+", white space, octal or hexadecimal forms, long
+// numbers, other characters after the whole part), which the general path then takes.
+static bool ParsePlainDecimalThousandths(const char* text, int32_t& raw)
+{
+	const char* p = text;
+	const bool negative = *p == '-';
+	p += negative;
+	int32_t whole = 0;
+	if (*p == '0')
+		++p;
+	else if (*p >= '1' && *p <= '9')
+	{
+		const char* start = p;
+		do
+			whole = whole * 10 + (*p++ - '0');
+		while (*p >= '0' && *p <= '9' && p - start < 9);
+		if (*p >= '0' && *p <= '9')
+			return false;
+	}
+	else
+		return false;
+	int32_t fraction = 0;
+	if (*p == '.')
+	{
+		++p;
+		int digits = 0;
+		for (; digits < 3 && *p >= '0' && *p <= '9'; ++p, ++digits)
+			fraction = fraction * 10 + (*p - '0');
+		for (; digits < 3; ++digits)
+			fraction *= 10;
+	}
+	else if (*p != '\0')
+		return false;
+	if (negative)
+	{
+		whole = -whole;
+		fraction = -fraction;
+	}
+	raw = static_cast<int32_t>(static_cast<uint32_t>(whole) * 1000u + static_cast<uint32_t>(fraction));
+	return true;
+}
+
 bool CToken::ParseFixedPointRaw(int32_t& raw) const
 {
+	if (ParsePlainDecimalThousandths(m_Text, raw))
+		return true;
 	int whole = 0;
 	if (!ScanInt(whole))
 		return false;

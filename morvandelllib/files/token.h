@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CFixedPoint;
 class CFixedPoint64;
@@ -80,6 +81,25 @@ public:
 	void SetText(const char* text) { Set(TOKEN_STRING, text); }
 	void SetFixedPoint(const CFixedPoint& value);      // 13, "%d.%03d" of whole part and thousandths
 	void SetFixedPoint64(const CFixedPoint64& value);  // 399, "%lld" of the raw value
+	// The same as Set(source's id, source's text, source's length). Short texts, the
+	// common case, move as one fixed-size block, which compiles to a few register
+	// moves instead of a library call; the bytes past the terminator are never read.
+	void CopyFrom(const CToken& source)
+	{
+		constexpr size_t BLOCK = 32;
+		const size_t length = source.m_Length;
+		if (length < BLOCK)
+		{
+			char block[BLOCK];
+			std::memcpy(block, source.m_Text, BLOCK);
+			std::memcpy(m_Text, block, BLOCK);
+		}
+		else
+			std::memmove(m_Text, source.m_Text, length);
+		m_Text[length] = '\0';
+		m_Length = source.m_Length;
+		m_Id = source.m_Id;
+	}
 
 	// Getters. The scans follow the scanf conversions named and answer false when
 	// nothing converts (the target is then left alone, except by ScanUShort).
