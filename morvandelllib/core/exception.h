@@ -81,12 +81,19 @@ public:
 	explicit CChoiceException(const CException& base) : CException(base) {}
 };
 
-// Socket errors of the network layer.
+// Socket errors of the network layer; the code is the errno of the failed call, or 666 for a peer that
+// closed the stream.
 class CTcpException : public CException
 {
 public:
 	using CException::CException;
 	explicit CTcpException(const CException& base) : CException(base) {}
+
+	int GetCode() const { return m_Code; }
+	void SetCode(int code) { m_Code = code; }
+
+private:
+	int m_Code = 0;
 };
 
 // Database errors of the lobby server.
