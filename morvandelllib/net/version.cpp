@@ -42,3 +42,26 @@ uint32_t CVersion::AddFileChecksum(const CString& fileName)
 		m_Checksum = ChainFileChecksum(m_Checksum, checksum);
 	return checksum;
 }
+
+CString CVersion::GetText() const
+{
+	const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(m_Executable) + static_cast<uint32_t>(m_Data));
+	char letters[5] = {};
+	for (int k = 0; k < 4; ++k)
+	{
+		int remainder = (sum >> (4 * k)) % 26;
+		if (remainder < 0)
+			remainder = -remainder;
+		letters[k] = static_cast<char>('A' + remainder);
+	}
+	CString text = m_Name;
+	text += " (";
+	text += letters;
+	text += ")";
+	return text;
+}
+
+bool CVersion::IsSameVersion(const CVersion& other) const
+{
+	return m_Executable == other.m_Executable && m_Data == other.m_Data && m_Name == other.m_Name;
+}

@@ -37,6 +37,11 @@ public:
 	uint32_t AddFileChecksum(const CString& fileName);
 	uint32_t GetChecksum() const { return m_Checksum; }
 
+	// The name, " (", four capital letters drawn from executable + data, ")".
+	CString GetText() const;
+	// Both checksums and the name (case-sensitive) equal; the least number is ignored.
+	bool IsSameVersion(const CVersion& other) const;
+
 private:
 	int m_MinValue = 0;
 	int m_Executable = 0;

@@ -1,0 +1,141 @@
+#pragma once
+// CCommand: the base of every change to the game. A command carries its type (a keyword
+// id), its place in the session's ordered stream (identity), the tick it belongs to, and,
+// for a command aimed at one machine (target asynchronous), that machine's address and
+// port. On the wire and in saves a command is one keyed object of the token format: the
+// type keyword as the key, then a block with "tickstamp", "istargetasynchronous",
+// "identity" and the subclass's own fields.
+//
+// CCommandFactory turns a type id into a new command by cloning the prototype registered
+// under that key (RegisterCommandPrototype). The registry is one process-wide table of
+// 511 buckets; the game's player-command registry fills the same table.
+
+#include "core/string.h"
+#include "files/persistent.h"
+
+#include <cstdint>
+
+class CBlob;
+class CReader;
+class CWriter;
+template <class T>
+class CList;
+
+class CCommand : public CPersistent
+{
+public:
+	static constexpr uint16_t NO_TICK = 0xFFFF;
+
+	CCommand(int typeId, bool targetAsynchronous, int32_t targetAddress, uint16_t targetPort);
+	~CCommand() override;
+
+	// "tickstamp", "istargetasynchronous", "identity".
+	void Write(CWriter& writer) const override;
+	// The first statement read stamps the issuer with the reader's source name; the
+	// three base keys are read; any other key is ignored without a report.
+	void ReadToken(CReader& reader, int key) override;
+
+	virtual void Execute();
+	virtual int GetType() const = 0;
+	virtual int32_t GetTargetAddress() const { return m_TargetAddress; }
+	virtual uint16_t GetTargetPort() const { return m_TargetPort; }
+	virtual void SetTargetPort(uint16_t port) { m_TargetPort = port; }
+	virtual void SetTargetAddress(int32_t address) { m_TargetAddress = address; }
+	virtual bool IsKept() const = 0;
+	// A new command equal to this one (copy constructor); the text is the source name.
+	virtual CCommand* Clone(const CString& issuer) const = 0;
+	// Whether the command may still be executed against the current state; commands
+	// check here that the values they carry are in range.
+	virtual bool IsValid() const = 0;
+
+	uint16_t GetTickstamp() const { return m_Tickstamp; }
+	void SetTickstamp(uint16_t tickstamp) { m_Tickstamp = tickstamp; }
+	bool IsTargetAsynchronous() const { return m_TargetAsynchronous; }
+	int32_t GetIdentity() const { return m_Identity; }
+	void SetIdentity(int32_t identity) { m_Identity = identity; }
+	void MarkDispatched() { m_Dispatched = true; }
+	bool IsDispatched() const { return m_Dispatched; }
+	const CString& GetIssuer() const { return m_Issuer; }
+	int GetRegistryKey() const { return m_RegistryKey; }
+	CCommand* GetNextPrototype() const { return m_pNextPrototype; }
+
+	// The keyed form (type keyword, then the block) appended to the blob in binary.
+	void Serialise(CBlob& target) const;
+
+protected:
+	// Copies type id, tickstamp, flag, address, port and identity; the issuer is empty
+	// and the dispatched flag clear.
+	CCommand(const CCommand& other);
+	CCommand& operator=(const CCommand&) = delete;
+
+private:
+	friend void RegisterCommandPrototype(CCommand* prototype);
+	friend void DeleteCommandPrototypes();
+
+	CString m_Issuer;
+	int32_t m_TargetAddress;
+	uint16_t m_TargetPort;
+	int32_t m_TypeId;
+	int32_t m_RegistryKey;
+	uint16_t m_Tickstamp = NO_TICK;
+	bool m_TargetAsynchronous;
+	bool m_Dispatched = false;
+	int32_t m_Identity = 0;
+	CCommand* m_pNextPrototype = nullptr;
+};
+
+// Adds a prototype at the head of its bucket's chain (bucket = key mod 511); the table
+// owns it from then on. A later prototype with the same key hides the earlier one.
+void RegisterCommandPrototype(CCommand* prototype);
+// Deletes every prototype (at exit, and between tests).
+void DeleteCommandPrototypes();
+constexpr int COMMAND_REGISTRY_BUCKETS = 511;
+
+class CCommandFactory : public CFactory
+{
+public:
+	// A clone of the prototype registered under the type id, named after the reader's
+	// source; null when there is none.
+	CPersistent* Create(CReader& reader, int key) override;
+	CCommand* CreateObject(CReader& reader, int typeId);
+};
+
+// A message received by a transport, as the lobby server takes it.
+class CReceivedMessage
+{
+public:
+	// Takes ownership of data.
+	CReceivedMessage(CBlob* data, const CString& senderName);
+	~CReceivedMessage();
+	CReceivedMessage(const CReceivedMessage&) = delete;
+	CReceivedMessage& operator=(const CReceivedMessage&) = delete;
+
+	void SetSender(int32_t address, uint16_t port)
+	{
+		m_SenderAddress = address;
+		m_SenderPort = port;
+	}
+	int32_t GetSenderAddress() const { return m_SenderAddress; }
+	uint16_t GetSenderPort() const { return m_SenderPort; }
+	CBlob* GetData() const { return m_pData; }
+	const CString& GetSenderName() const { return m_SenderName; }
+
+private:
+	int32_t m_SenderAddress = 0;
+	uint16_t m_SenderPort = 0;
+	CBlob* m_pData;
+	CString m_SenderName;
+};
+
+// The command carried by a message, with the sender as its target; null when the
+// message names no known command. The caller executes and deletes it.
+CCommand* CreateCommandFromMessage(const CReceivedMessage& message);
+
+// Reads a binary blob holding one keyed command; null when it names no known command.
+CCommand* ReadCommandFromBlob(const CBlob& data, const CString& sourceName);
+
+// Reads keyed commands up to "}" or the end of the input and appends them to the list,
+// then consumes the closing "}". Tokens that name no command (the list's own key and
+// opening brace) are passed over one by one; an unknown command entry's block is skipped
+// whole so that the entries after it are still read.
+void ReadCommandList(CReader& reader, CCommandFactory& factory, CList<CCommand*>& list);

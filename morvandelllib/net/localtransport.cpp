@@ -1,0 +1,88 @@
+#include "net/localtransport.h"
+
+#include "net/command.h"
+
+#include <algorithm>
+
+namespace
+{
+std::vector<CLocalTransport*>& Registry()
+{
+	static std::vector<CLocalTransport*> registry;
+	return registry;
+}
+}
+
+const std::vector<CLocalTransport*>& CLocalTransport::GetRegistry()
+{
+	return Registry();
+}
+
+CLocalTransport::CLocalTransport(CSession& session) : CSessionTransport(session)
+{
+	Registry().push_back(this);
+}
+
+CLocalTransport::~CLocalTransport()
+{
+	auto& registry = Registry();
+	registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
+	for (CCommand* command : m_Incoming)
+		delete command;
+	m_Incoming.clear();
+}
+
+bool CLocalTransport::Connect(bool reconnect, int value)
+{
+	(void)reconnect;
+	(void)value;
+	m_Session.SetState(CSession::STATE_RUNNING);
+	return true;
+}
+
+void CLocalTransport::Disconnect(int milliseconds)
+{
+	(void)milliseconds;
+	m_Session.SetState(CSession::STATE_NOT_CONNECTED);
+}
+
+void CLocalTransport::SendCommand(CCommand* command)
+{
+	if (!command)
+		return;
+	if (!command->IsValid())
+	{
+		delete command;
+		return;
+	}
+	const int tick = m_Session.GetTick();
+	command->SetTickstamp(static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0));
+	if (!command->IsTargetAsynchronous())
+		command->SetIdentity(m_NextIdentity++);
+	m_Scratch.Clear();
+	command->Serialise(m_Scratch);
+	delete command;
+	// A copy on the registry may change while a channel reads (it never should: reading
+	// creates no session), so the walk goes by index.
+	auto& registry = Registry();
+	for (size_t i = 0; i < registry.size(); ++i)
+	{
+		CLocalTransport* channel = registry[i];
+		CCommand* copy = ReadCommandFromBlob(m_Scratch, channel->m_Session.GetName());
+		if (copy)
+			channel->m_Incoming.push_back(copy);
+	}
+}
+
+void CLocalTransport::Service(int mode)
+{
+	(void)mode;
+	while (!m_Incoming.empty())
+	{
+		// The command read for this channel already carries this session's name as its
+		// issuer; it is handed on as it is.
+		m_ReceivedCommands.AddTail(m_Incoming.front());
+		m_Incoming.pop_front();
+	}
+	m_Session.SetTick(m_Session.GetTick() + 1);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// CLocalTransport: the channel of a session without network (single player, and the
+// front end's sessions). It takes the same road as the network channels: a posted
+// command is numbered, stamped with the session tick, serialised once in binary and read
+// back into every living local channel of the process, in registry order; each channel's
+// Service hands its arrivals to its session in posting order and advances the tick.
+
+#include "files/blob.h"
+#include "net/session.h"
+
+#include <deque>
+#include <vector>
+
+class CLocalTransport : public CSessionTransport
+{
+public:
+	explicit CLocalTransport(CSession& session);
+	~CLocalTransport() override;
+
+	// Sets the session running.
+	bool Connect(bool reconnect, int value) override;
+	void Disconnect(int milliseconds) override;
+	void SendCommand(CCommand* command) override;
+	void Service(int mode) override;
+	int GetServerType() const override { return 3; }
+
+	int GetNextIdentity() const { return m_NextIdentity; }
+	int GetIncomingCount() const { return static_cast<int>(m_Incoming.size()); }
+	// The living local channels, in order of creation.
+	static const std::vector<CLocalTransport*>& GetRegistry();
+
+private:
+	std::deque<CCommand*> m_Incoming;
+	int m_NextIdentity = 1;
+	// Reused for every posted command, so that posting allocates no new buffer.
+	CBlob m_Scratch;
+};

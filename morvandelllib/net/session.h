@@ -1,0 +1,275 @@
+#pragma once
+// CSession: the one road by which commands enter the game. PostCommand hands a command
+// to the session's transport; each frame Update services the transport and executes what
+// arrived, ordered commands strictly by identity, direct (target asynchronous) commands
+// on arrival. The session also keeps the machines that take part, the kept commands that
+// a late joiner replays, its configuration and versions, and tells its observers about
+// its progress by events (0 running, 2 rejoin refused, 3 and 11 host lost, 5 machines
+// left, 6 machine connected, 8 game state arrived, 9 kicked).
+//
+// Modes: 0 joins a host, 1 hosts, 2 single machine (local transport), 3 lobby server.
+// The network transports are made through the factory installed with
+// SetNetworkTransportFactory; the single-machine transport is made here.
+
+#include "core/list.h"
+#include "core/string.h"
+#include "net/sessionconfig.h"
+#include "net/version.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class CBlob;
+class CCommand;
+class CReceivedMessage;
+class CSession;
+
+class CSessionInfoObserver
+{
+public:
+	virtual ~CSessionInfoObserver();
+	virtual void OnSessionEvent(int event) = 0;
+	virtual void OnApplicationMessage() {}
+};
+
+// A message of the application layer received from the host; holds its payload.
+class CApplicationMessage
+{
+public:
+	explicit CApplicationMessage(const CBlob& payload);
+	~CApplicationMessage();
+	const CBlob& GetPayload() const { return *m_pPayload; }
+
+private:
+	CBlob* m_pPayload;
+};
+
+// The channel through which a session reaches the other machines. The base holds the
+// lists shared by every channel; the defaults answer as a channel without network does.
+class CSessionTransport
+{
+public:
+	explicit CSessionTransport(CSession& session, uint16_t port = 0);
+	virtual ~CSessionTransport();
+	CSessionTransport(const CSessionTransport&) = delete;
+	CSessionTransport& operator=(const CSessionTransport&) = delete;
+
+	virtual bool InitialiseNetwork() { return true; }
+	virtual bool Connect(bool reconnect, int value) = 0;
+	virtual void Disconnect(int milliseconds) = 0;
+	virtual bool SendMessage(const void* data, int size, int peer, bool reliable);
+	// Takes ownership of the command.
+	virtual void SendCommand(CCommand* command) = 0;
+	virtual void Service(int mode) = 0;
+	virtual CList<CCommand*>& GetReceivedCommands() { return m_ReceivedCommands; }
+	virtual int GetServerType() const = 0;
+	virtual void FindLocalGames() {}
+	virtual void StartDiscovery() {}
+	virtual void StopDiscovery() {}
+	virtual const CList<CSessionConfiguration*>& UpdateDiscovery() { return m_FoundConfigurations; }
+	virtual bool IsDiscovering() const { return false; }
+	// Deletes the commands still in the received list and empties it.
+	virtual void ClearReceivedCommands();
+	virtual void KickMachine(int machineId) { (void)machineId; }
+	virtual int32_t GetMachineAddress(int machineId) const { (void)machineId; return -1; }
+	virtual uint16_t GetMachinePort(int machineId) const { (void)machineId; return 0xFFFF; }
+	virtual CList<CCommand*>& GetPendingCommands() { return m_PendingCommands; }
+	virtual CList<CCommand*>& GetDirectCommands() { return m_DirectCommands; }
+	virtual bool IsTickstampConfirmed(uint16_t tickstamp) { (void)tickstamp; return true; }
+	virtual int32_t GetOwnAddress() const { return 0; }
+	virtual uint16_t GetPort() const { return m_Port; }
+	// Received lobby messages (the lobby server's channel fills it).
+	CList<CReceivedMessage*>& GetReceivedMessages() { return m_ReceivedMessages; }
+
+	CSession& GetSession() const { return m_Session; }
+
+protected:
+	CList<CSessionConfiguration*> m_FoundConfigurations;
+	uint16_t m_Port;
+	CSession& m_Session;
+	int m_ServiceTimeout = 15;
+	CList<CCommand*> m_PendingCommands;
+	CList<CCommand*> m_DirectCommands;
+	CList<CReceivedMessage*> m_ReceivedMessages;
+	CList<CCommand*> m_ReceivedCommands;
+};
+
+struct CSessionParameters
+{
+	CString m_SessionName;
+	CString m_AddressText;
+	int m_Mode = 2;
+	int m_Port = DEFAULT_GAME_PORT;
+	int m_PeerLimit = 10000;
+	int m_IncomingBandwidth = 0;
+	int m_OutgoingBandwidth = 0;
+	CVersion m_Version;
+};
+
+// Makes the transport of a network mode (0, 1, 3) for a session; null when it cannot.
+using NetworkTransportFactory = CSessionTransport* (*)(CSession& session, int mode);
+void SetNetworkTransportFactory(NetworkTransportFactory factory);
+
+class CSession
+{
+public:
+	static constexpr int STATE_NOT_CONNECTED = 0;
+	static constexpr int STATE_RUNNING = 4;
+	static constexpr int STATE_WAITING_FOR_GAME_STATE = 5;
+	static constexpr int STATE_GAME_STATE_RECEIVED = 6;
+	static constexpr int STATE_REJOIN_REFUSED = 7;
+	static constexpr int STATE_KICKED = 8;
+	static constexpr int STATE_BANNED = 9;
+	static constexpr int STATE_OTHER_VERSION = 10;
+
+	explicit CSession(const CSessionConfiguration& configuration);
+	explicit CSession(const CSessionParameters& parameters);
+	virtual ~CSession();
+	CSession(const CSession&) = delete;
+	CSession& operator=(const CSession&) = delete;
+
+	// Observers, told in insertion order.
+	virtual void AddObserver(CSessionInfoObserver* observer);
+	virtual void RemoveObserver(CSessionInfoObserver* observer);
+	virtual void* GetClassObservable() { return nullptr; }
+	void NotifyObservers(int event);
+
+	// Once per frame; false only in state 7.
+	bool Update();
+	// The transport owns the command from then on.
+	void PostCommand(CCommand* command);
+	bool Connect(int value);
+	void Disconnect(int milliseconds);
+	void Synchronise();
+	int GetServerType() const;
+
+	int GetState() const { return m_State; }
+	void SetState(int state);
+	const CSessionConfiguration& GetConfiguration() const { return m_Configuration; }
+	const CVersion& GetVersion() const { return m_Version; }
+	void SetVersion(const CVersion& version) { m_Version = version; }
+	bool IsAuthority() const { return m_Authority; }
+	const CString& GetName() const { return m_Name; }
+	const CString& GetAddressText() const { return m_AddressText; }
+	int GetPort() const;
+	int GetPeerLimit() const { return m_PeerLimit; }
+	int GetIncomingBandwidth() const { return m_IncomingBandwidth; }
+	int GetOutgoingBandwidth() const { return m_OutgoingBandwidth; }
+	int GetSessionType() const { return m_SessionType; }
+	CSessionTransport* GetTransport() const { return m_pTransport; }
+
+	int GetTick() const { return m_Tick; }
+	void SetTick(int tick) { m_Tick = tick; }
+	int GetLastIdentity() const { return m_LastIdentity; }
+	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
+	const CList<CCommand*>& GetKeptCommands() const { return m_KeptCommands; }
+	// Ordered commands that arrived ahead of a gap in the identities, waiting for it.
+	int GetHeldCommandCount() const { return static_cast<int>(m_HeldCommands.size()); }
+	bool IsExecuting() const { return m_Executing; }
+	void SetHostLost() { m_HostLost = true; }
+	// Takes ownership; replaces the data held before.
+	void SetGameStateData(CBlob* data);
+	const CBlob* GetGameStateData() const { return m_pGameStateData; }
+	void SetHostAddress(int32_t address) { m_HostAddress = address; }
+	int32_t GetHostAddress() const { return m_HostAddress; }
+	int32_t GetJoinedServerAddress() const { return m_JoinedServerAddress; }
+	void SetJoinedServerAddress(int32_t address) { m_JoinedServerAddress = address; }
+	void SetLastAcceptedPeer(int peer) { m_LastAcceptedPeer = peer; }
+	int GetLastAcceptedPeer() const { return m_LastAcceptedPeer; }
+
+	// Membership and services ---------------------------------------------------------
+	int GetMachineId() const { return m_OwnMachineId; }
+	void SetMachineId(int id);
+	int TakeNextMachineId() { return m_NextMachineId++; }
+	void SetNextMachineId(int id) { m_NextMachineId = id; }
+	void AddMachine(int id) { m_Machines.AddTail(id); }
+	int RemoveMachine(int id);
+	const CList<int>& GetMachines() const { return m_Machines; }
+	void FetchDepartedMachines(CList<int>& target);
+	void AddDepartedAddress(int machineId, int address, int port);
+	std::pair<int, int> TakeDepartedAddress(int machineId);
+	void BanMachine(int machineId);
+	bool IsAddressBanned(int address) const { return m_BannedAddresses.Contains(address); }
+	void KickMachine(int machineId);
+	int32_t GetMachineAddress(int machineId) const;
+	uint16_t GetMachinePort(int machineId) const;
+	int32_t GetOwnAddress() const;
+	void StartDiscovery(int kind);
+	void StopDiscovery();
+	bool IsDiscovering() const;
+	// The configurations found by discovery whose type equals the discovery kind. The
+	// pointers belong to the transport.
+	CList<CSessionConfiguration*> GetDiscoveredSessions();
+	// Takes ownership.
+	void AddApplicationMessage(CApplicationMessage* message);
+	CList<CApplicationMessage*>& GetApplicationMessages() { return m_ApplicationMessages; }
+	bool HasIncomingMessages() const;
+	void FetchIncomingMessages(CList<CReceivedMessage*>& target);
+	// Takes ownership; deletes the configuration held before.
+	void SetLobbyConfiguration(CSessionConfiguration* configuration);
+	CSessionConfiguration* GetLobbyConfiguration() const { return m_pLobbyConfiguration; }
+	const CVersion& GetPeerVersion() const { return m_PeerVersion; }
+	void SetPeerVersion(const CVersion& version) { m_PeerVersion = version; }
+
+private:
+	void Initialise(int mode, bool fromConfiguration);
+	void ExecuteCommandStep();
+	// Runs one ordered command that is in order; last identity advances first.
+	void ExecuteOrdered(CCommand* command);
+	// Executes the ordered commands held for identities that are now next.
+	void ExecuteHeldCommands();
+	void ExecuteDirectCommands();
+	void AddToHistory(int identity);
+
+	CList<CSessionInfoObserver*> m_Observers;
+	int m_DiscoveryKind = 0;
+	int m_State = STATE_NOT_CONNECTED;
+	int m_SessionType = 0;
+	bool m_Authority = false;
+	CSessionTransport* m_pTransport = nullptr;
+	std::vector<CCommand*> m_Batch;
+	CList<int> m_Machines;
+	int m_NextMachineId = 2;
+	int m_OwnMachineId = 1;
+	CList<int> m_DepartedMachines;
+	struct SDepartedAddress
+	{
+		int m_MachineId;
+		int m_Address;
+		int m_Port;
+	};
+	std::vector<SDepartedAddress> m_DepartedAddresses;
+	CString m_AddressText;
+	int m_Port = 0;
+	int m_PeerLimit = 10000;
+	int m_IncomingBandwidth = 0;
+	int m_OutgoingBandwidth = 0;
+	CString m_Name;
+	CList<CCommand*> m_KeptCommands;
+	CList<int> m_BannedAddresses;
+	CList<CApplicationMessage*> m_ApplicationMessages;
+	CBlob* m_pGameStateData = nullptr;
+	CSessionConfiguration m_Configuration;
+	CSessionConfiguration* m_pLobbyConfiguration = nullptr;
+	CVersion m_Version;
+	CVersion m_PeerVersion;
+	CList<int> m_ExecutedHistory;
+	int m_HistoryLimit = 100;
+	bool m_Executing = false;
+	int m_LastIdentity = 0;
+	bool m_HostLost = false;
+	int m_Tick = 0;
+	int32_t m_HostAddress = 0;
+	int32_t m_JoinedServerAddress = -1;
+	int m_LastAcceptedPeer = -1;
+	// Ordered commands ahead of a gap, by identity.
+	std::map<int, CCommand*> m_HeldCommands;
+};
+
+// The engine's registry of sessions by name (the lobby server and the chat find their
+// session through it).
+void RegisterSession(const CString& name, CSession* session);
+CSession* FindSessionByName(const CString& name);
+void UnregisterSession(const CString& name);

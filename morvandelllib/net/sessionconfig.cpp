@@ -1,0 +1,76 @@
+#include "net/sessionconfig.h"
+
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+
+namespace
+{
+int SessionNameKey()
+{
+	static const int key = GetOrAddKeywordId("session_name");
+	return key;
+}
+}
+
+CSessionConfiguration::CSessionConfiguration() : m_SessionName("INVALID"), m_GameName("NO_GAME")
+{
+}
+
+CSessionConfiguration::CSessionConfiguration(const CString& sessionName, const CString& addressText, int port,
+                                             const CString& gameName, uint32_t address, int type, int basicType,
+                                             int status, const CVersion& version, bool flag)
+	: m_SessionName(sessionName), m_GameName(gameName), m_AddressText(addressText), m_Address(address), m_Type(type),
+	  m_Status(status), m_Port(port), m_BasicType(basicType), m_Version(version), m_Flag(flag)
+{
+}
+
+CSessionConfiguration::CSessionConfiguration(const CString& sessionName, const CString& addressText, int port,
+                                             const CString& gameName, int status, int basicType,
+                                             const CVersion& version, bool flag)
+	: CSessionConfiguration(sessionName, addressText, port, gameName, 0, 0, basicType, status, version, flag)
+{
+}
+
+CSessionConfiguration::~CSessionConfiguration() = default;
+
+void CSessionConfiguration::WriteBlock(CWriter& writer) const
+{
+	writer.WriteInt(KW_port, m_Port);
+	writer.WriteInt(KW_type, m_Type);
+	writer.WriteString(KW_string_address, m_AddressText);
+	writer.WriteInt(KW_status, m_Status);
+	writer.WriteString(SessionNameKey(), m_SessionName);
+	writer.WriteUInt(KW_address, m_Address);
+	writer.WriteInt(KW_basic_type, m_BasicType);
+}
+
+void CSessionConfiguration::ReadToken(CReader& reader, int key)
+{
+	if (key == SessionNameKey())
+	{
+		reader.ReadString(m_SessionName);
+		return;
+	}
+	switch (key)
+	{
+	case KW_port: reader.ReadInt(m_Port); break;
+	case KW_type: reader.ReadInt(m_Type); break;
+	case KW_string_address: reader.ReadString(m_AddressText); break;
+	case KW_status: reader.ReadInt(m_Status); break;
+	case KW_address:
+	{
+		unsigned address = m_Address;
+		if (reader.ReadUInt(address))
+			m_Address = address;
+		break;
+	}
+	case KW_basic_type: reader.ReadInt(m_BasicType); break;
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+bool CSessionConfiguration::IsSameHost(const CSessionConfiguration& other) const
+{
+	return m_AddressText == other.m_AddressText && m_Port == other.m_Port && m_Address == other.m_Address;
+}

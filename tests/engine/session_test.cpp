@@ -1,0 +1,542 @@
+// Sessions: ordered execution through the local transport, out-of-order and duplicate
+// handling, kept commands and synchronisation, state events, membership services, the
+// session registry and the session configuration.
+
+#include "commandtesthelpers.h"
+
+#include "core/list.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "log/logsinks.h"
+#include "net/localtransport.h"
+#include "net/sessionconfig.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace CommandTest;
+
+namespace
+{
+CSessionParameters LocalParameters(const char* name)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = name;
+	parameters.m_AddressText = "localhost";
+	parameters.m_Mode = 2;
+	return parameters;
+}
+
+class CEventRecorder : public CSessionInfoObserver
+{
+public:
+	void OnSessionEvent(int event) override { m_Events.push_back(event); }
+	std::vector<int> m_Events;
+};
+
+// Puts an ordered command with the identity straight into the received list.
+void Deliver(CSession& session, CCommand* command, int identity)
+{
+	command->SetIdentity(identity);
+	session.GetTransport()->GetReceivedCommands().AddTail(command);
+}
+
+std::vector<int> ExecutedIdentities()
+{
+	std::vector<int> identities;
+	for (const SExecuted& executed : Executed())
+		identities.push_back(executed.m_Identity);
+	return identities;
+}
+
+std::vector<int> ToVector(const CList<int>& list)
+{
+	std::vector<int> values;
+	for (int value : list)
+		values.push_back(value);
+	return values;
+}
+}
+
+TEST(LocalTransport, ExecutesPostedCommandsInPostingOrder)
+{
+	CPrototypeScope scope;
+	CSession session(LocalParameters("Local"));
+	EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
+	session.SetTick(5);
+	session.PostCommand(MakeOrdered(10));
+	session.PostCommand(MakeKept(20));
+	session.PostCommand(MakeOrdered(30));
+	EXPECT_TRUE(Executed().empty());
+	session.Update();
+	ASSERT_EQ(Executed().size(), 3u);
+	const int payloads[] = {10, 20, 30};
+	for (size_t i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(Executed()[i].m_Identity, static_cast<int>(i) + 1);
+		EXPECT_EQ(Executed()[i].m_Payload, payloads[i]);
+		EXPECT_EQ(Executed()[i].m_Issuer, CString("Local"));
+	}
+	EXPECT_EQ(session.GetLastIdentity(), 3);
+	EXPECT_EQ(session.GetTick(), 6);
+	// The kept command lives on as a clone.
+	ASSERT_EQ(session.GetKeptCommands().GetSize(), 1);
+	EXPECT_EQ(session.GetKeptCommands().GetHeadData()->GetTickstamp(), 5);
+	EXPECT_EQ(session.GetKeptCommands().GetHeadData()->GetIdentity(), 2);
+}
+
+TEST(LocalTransport, TickRisesOnEveryServiceAndStampsPostedCommands)
+{
+	CPrototypeScope scope;
+	CSession session(LocalParameters("Ticks"));
+	session.Update();
+	session.Update();
+	EXPECT_EQ(session.GetTick(), 2);
+	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
+	session.PostCommand(MakeOrdered(1));
+	ASSERT_EQ(transport->GetIncomingCount(), 1);
+	session.Update();
+	ASSERT_EQ(Executed().size(), 1u);
+	EXPECT_EQ(session.GetKeptCommands().GetSize(), 0);
+	EXPECT_EQ(transport->GetNextIdentity(), 2);
+	EXPECT_EQ(session.GetTick(), 3);
+	EXPECT_EQ(transport->GetServerType(), 3);
+}
+
+TEST(LocalTransport, DeliversToEveryLocalSessionUnderItsOwnName)
+{
+	CPrototypeScope scope;
+	CSession first(LocalParameters("First"));
+	CSession second(LocalParameters("Second"));
+	first.PostCommand(MakeOrdered(1));
+	second.PostCommand(MakeAsynchronous(2));
+	first.Update();
+	second.Update();
+	ASSERT_EQ(Executed().size(), 4u);
+	EXPECT_EQ(Executed()[0].m_Issuer, CString("First"));
+	EXPECT_EQ(Executed()[2].m_Issuer, CString("Second"));
+	EXPECT_EQ(Executed()[0].m_Payload, 1);
+	EXPECT_EQ(Executed()[1].m_Payload, 2);
+	// The asynchronous command keeps identity 0 and does not move the count.
+	EXPECT_EQ(Executed()[1].m_Identity, 0);
+	EXPECT_EQ(first.GetLastIdentity(), 1);
+}
+
+TEST(LocalTransport, InvalidPostedCommandIsDropped)
+{
+	CPrototypeScope scope;
+	CSession session(LocalParameters("Invalid"));
+	session.PostCommand(MakeOrdered(-1));
+	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
+	EXPECT_EQ(transport->GetIncomingCount(), 0);
+	EXPECT_EQ(transport->GetNextIdentity(), 1);
+}
+
+TEST(Session, GapIsHeldUntilFilledInsteadOfStalling)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	CSession session(LocalParameters("Gap"));
+	Deliver(session, MakeOrdered(0), 7);
+	session.Update();
+	EXPECT_EQ(session.GetLastIdentity(), 7);
+	Deliver(session, MakeOrdered(0), 9);
+	session.Update();
+	EXPECT_TRUE(capture.Contains("Out of order message with id 9 Last id processed was 7"));
+	EXPECT_TRUE(capture.Contains(CString("Order token was ") + CString(static_cast<int>(KW_move_order))));
+	EXPECT_EQ(session.GetHeldCommandCount(), 1);
+	Deliver(session, MakeOrdered(0), 8);
+	session.Update();
+	EXPECT_EQ(ExecutedIdentities(), (std::vector<int>{7, 8, 9}));
+	EXPECT_EQ(session.GetLastIdentity(), 9);
+	EXPECT_EQ(session.GetHeldCommandCount(), 0);
+	// An identity already executed is dropped.
+	Deliver(session, MakeOrdered(0), 8);
+	session.Update();
+	EXPECT_EQ(Executed().size(), 3u);
+}
+
+TEST(Session, InvalidOrderedCommandAdvancesCountButDoesNothing)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	CSession session(LocalParameters("Invalid"));
+	Deliver(session, MakeOrdered(-5), 1);
+	session.Update();
+	EXPECT_TRUE(Executed().empty());
+	EXPECT_EQ(session.GetLastIdentity(), 1);
+	EXPECT_TRUE(capture.Contains(CString("Atempted to execute invalid order with token ") +
+	                             CString(static_cast<int>(KW_move_order))));
+}
+
+TEST(Session, HistoryHoldsTheLastHundredIdentities)
+{
+	CPrototypeScope scope;
+	CSession session(LocalParameters("History"));
+	for (int i = 0; i < 101; ++i)
+		session.PostCommand(MakeOrdered(i));
+	session.Update();
+	EXPECT_EQ(Executed().size(), 101u);
+	const CList<int>& history = session.GetExecutedHistory();
+	EXPECT_EQ(history.GetSize(), 100);
+	EXPECT_EQ(history.GetHeadData(), 2);
+	EXPECT_EQ(history.GetTailData(), 101);
+}
+
+TEST(Session, DirectCommandsSkipDoublesButNeverIdentityZero)
+{
+	struct SCase
+	{
+		int m_Identity;
+		int m_Payload;
+		bool m_Executed;
+		const char* m_Log;
+	};
+	const SCase cases[] = {
+		{1, 0, false, "Command double! Skipping."},
+		{0, 0, true, nullptr},
+		{50, 0, true, nullptr},
+		{51, -1, false, "Atempted to execute invalid order with stamp 65535"},
+	};
+	for (const SCase& entry : cases)
+	{
+		CPrototypeScope scope;
+		CLogCapture capture;
+		CSession session(LocalParameters("Direct"));
+		session.PostCommand(MakeOrdered(0));
+		session.Update();
+		Executed().clear();
+		CCommand* direct = MakeAsynchronous(entry.m_Payload);
+		direct->SetIdentity(entry.m_Identity);
+		session.GetTransport()->GetDirectCommands().AddTail(direct);
+		session.Update();
+		EXPECT_EQ(Executed().size(), entry.m_Executed ? 1u : 0u) << entry.m_Identity;
+		EXPECT_TRUE(session.GetTransport()->GetDirectCommands().IsEmpty());
+		if (entry.m_Log)
+		{
+			EXPECT_TRUE(capture.Contains(entry.m_Log)) << entry.m_Log;
+		}
+		if (entry.m_Executed)
+		{
+			EXPECT_EQ(session.GetExecutedHistory().GetTailData(), entry.m_Identity);
+		}
+		EXPECT_EQ(session.GetLastIdentity(), 1);
+	}
+}
+
+TEST(Session, UpdateFromInsideExecuteIsSkipped)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	CSession session(LocalParameters("Reentrant"));
+	bool posted = false;
+	OnExecute() = [&]() {
+		if (!posted)
+		{
+			posted = true;
+			session.PostCommand(MakeOrdered(2));
+			session.Update();
+		}
+	};
+	session.PostCommand(MakeOrdered(1));
+	session.Update();
+	EXPECT_TRUE(capture.Contains("Update within execution. Skipping."));
+	ASSERT_EQ(Executed().size(), 1u);
+	OnExecute() = nullptr;
+	session.Update();
+	EXPECT_EQ(ExecutedIdentities(), (std::vector<int>{1, 2}));
+	EXPECT_FALSE(session.IsExecuting());
+}
+
+TEST(Session, SetStateNotifiesAsTheStatesRequire)
+{
+	CSessionParameters parameters = LocalParameters("States");
+	CSession session(parameters);
+	CEventRecorder recorder;
+	session.AddObserver(&recorder);
+	session.SetState(CSession::STATE_GAME_STATE_RECEIVED);
+	session.SetState(CSession::STATE_GAME_STATE_RECEIVED);
+	session.SetState(CSession::STATE_KICKED);
+	session.SetState(CSession::STATE_KICKED);
+	session.SetState(CSession::STATE_RUNNING);
+	session.SetState(CSession::STATE_RUNNING);
+	session.SetState(CSession::STATE_REJOIN_REFUSED);
+	EXPECT_FALSE(session.Update());
+	session.SetHostLost();
+	EXPECT_FALSE(session.Update());
+	EXPECT_EQ(recorder.m_Events, (std::vector<int>{8, 9, 9, 0, 2, 3, 11, 2}));
+	session.RemoveObserver(&recorder);
+}
+
+TEST(Session, SynchroniseReplaysKeptCommandsAndRuns)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	auto* data = new CBlob;
+	{
+		CMemoryFile file(data, true, CFile::MODE_BINARY);
+		CWriter writer(&file, false);
+		writer.WriteKey(KW_commandlist);
+		writer.BeginBlock();
+		for (int i = 1; i <= 3; ++i)
+		{
+			std::unique_ptr<CTestCommand> kept(MakeKept(i));
+			kept->SetIdentity(i);
+			writer.WriteKeyedObject(kept->GetType(), *kept);
+		}
+		std::unique_ptr<CTestCommand> invalid(MakeKept(-1));
+		writer.WriteKeyedObject(invalid->GetType(), *invalid);
+		writer.EndBlock();
+	}
+	CSession session(LocalParameters("Joiner"));
+	CEventRecorder recorder;
+	session.AddObserver(&recorder);
+	session.SetState(CSession::STATE_GAME_STATE_RECEIVED);
+	session.SetGameStateData(data);
+	session.Synchronise();
+	EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
+	EXPECT_EQ(session.GetKeptCommands().GetSize(), 4);
+	EXPECT_EQ(ExecutedIdentities(), (std::vector<int>{1, 2, 3}));
+	EXPECT_TRUE(capture.Contains("Executing 4 commands."));
+	EXPECT_TRUE(capture.Contains("REQUESTING SYNCHED"));
+	EXPECT_EQ(recorder.m_Events, (std::vector<int>{8, 0}));
+	session.RemoveObserver(&recorder);
+}
+
+TEST(Session, MachinesJoinLeaveAndAreFetchedOnce)
+{
+	CSessionParameters parameters = LocalParameters("Members");
+	CSession session(parameters);
+	EXPECT_EQ(session.GetMachineId(), 1);
+	session.AddMachine(1);
+	for (int i = 0; i < 3; ++i)
+		session.AddMachine(session.TakeNextMachineId());
+	EXPECT_EQ(ToVector(session.GetMachines()), (std::vector<int>{1, 2, 3, 4}));
+	EXPECT_EQ(session.RemoveMachine(3), 1);
+	EXPECT_EQ(ToVector(session.GetMachines()), (std::vector<int>{1, 2, 4}));
+	EXPECT_EQ(session.RemoveMachine(9), 1);
+	CList<int> departed;
+	session.FetchDepartedMachines(departed);
+	EXPECT_EQ(ToVector(departed), (std::vector<int>{3}));
+	CList<int> again;
+	session.FetchDepartedMachines(again);
+	EXPECT_TRUE(again.IsEmpty());
+
+	session.AddDepartedAddress(3, 100, 10);
+	EXPECT_EQ(session.TakeDepartedAddress(4), std::make_pair(0, 0));
+	EXPECT_EQ(session.TakeDepartedAddress(3), std::make_pair(100, 10));
+	EXPECT_EQ(session.TakeDepartedAddress(3), std::make_pair(0, 0));
+
+	// The local transport knows no addresses: a ban changes nothing.
+	session.BanMachine(2);
+	EXPECT_FALSE(session.IsAddressBanned(-1));
+	EXPECT_FALSE(session.IsAddressBanned(0));
+}
+
+TEST(Session, RegistryFindsSessionsByNameWhileTheyLive)
+{
+	{
+		CSession session(LocalParameters("Registered"));
+		EXPECT_EQ(FindSessionByName("Registered"), &session);
+		CSession unnamed(LocalParameters(""));
+		EXPECT_EQ(FindSessionByName(""), nullptr);
+	}
+	EXPECT_EQ(FindSessionByName("Registered"), nullptr);
+}
+
+TEST(Session, LobbyConfigurationIsOwned)
+{
+	CSession session(LocalParameters("Lobby"));
+	session.SetLobbyConfiguration(new CSessionConfiguration());
+	session.SetLobbyConfiguration(new CSessionConfiguration());
+	ASSERT_NE(session.GetLobbyConfiguration(), nullptr);
+	EXPECT_EQ(session.GetLobbyConfiguration()->GetSessionName(), CString("INVALID"));
+	EXPECT_EQ(session.GetConfiguration().GetGameName(), CString("Default Game"));
+	EXPECT_EQ(session.GetConfiguration().GetBasicType(), 2);
+	EXPECT_EQ(session.GetSessionType(), 5);
+	EXPECT_TRUE(session.IsAuthority());
+}
+
+TEST(SessionConfiguration, DefaultRoundTripsThroughTheTokenForm)
+{
+	CSessionConfiguration written;
+	CBlob blob;
+	{
+		CMemoryFile file(&blob, true, CFile::MODE_BINARY);
+		CWriter writer(&file, false);
+		written.WriteBlock(writer);
+	}
+	CSessionConfiguration read("x", "y", 5, "NO_GAME", 9, 9, 9, 9, CVersion(), true);
+	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
+	CBinaryLexer lexer(&file, false);
+	CReader reader(&lexer, "cfg", false);
+	read.ReadBlock(reader);
+	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
+	EXPECT_EQ(read.GetSessionName(), CString("INVALID"));
+	EXPECT_TRUE(read.GetAddressText().IsEmpty());
+	EXPECT_EQ(read.GetPort(), 0);
+	EXPECT_EQ(read.GetType(), 0);
+	EXPECT_EQ(read.GetStatus(), 0);
+	EXPECT_EQ(read.GetAddress(), 0u);
+	EXPECT_EQ(read.GetBasicType(), 2);
+	EXPECT_EQ(read.GetGameName(), CString("NO_GAME"));
+	EXPECT_TRUE(read.GetFlag());
+}
+
+TEST(SessionConfiguration, SameHostComparesAddressTextPortAndAddressOnly)
+{
+	const CSessionConfiguration base("a", "Host", 1638, "g", 5, 6, 1, 1, CVersion("v"), false);
+	struct SCase
+	{
+		CSessionConfiguration m_Other;
+		bool m_Same;
+	};
+	const SCase cases[] = {
+		{CSessionConfiguration("b", "Host", 1638, "h", 5, 7, 0, 0, CVersion("w"), true), true},
+		{CSessionConfiguration("a", "host", 1638, "g", 5, 6, 1, 1, CVersion("v"), false), false},
+		{CSessionConfiguration("a", "Host", 1639, "g", 5, 6, 1, 1, CVersion("v"), false), false},
+		{CSessionConfiguration("a", "Host", 1638, "g", 4, 6, 1, 1, CVersion("v"), false), false},
+	};
+	for (const SCase& entry : cases)
+		EXPECT_EQ(base.IsSameHost(entry.m_Other), entry.m_Same);
+	const CSessionConfiguration copy(base);
+	EXPECT_EQ(copy.GetVersion().GetName(), CString("v"));
+	EXPECT_TRUE(CSessionConfiguration().IsSameHost(CSessionConfiguration("q", "", 0, "r", 1, 2, CVersion(), true)));
+	EXPECT_FALSE(CSessionConfiguration().IsAvailable());
+}
+
+TEST(SessionConfiguration, VersionTextAndSameness)
+{
+	struct SCase
+	{
+		int m_Executable;
+		int m_Data;
+		const char* m_Text;
+	};
+	const SCase cases[] = {{100, 23, "X (THAA)"}, {0, -1, "X (BBBB)"}, {0, 0, "X (AAAA)"}};
+	for (const SCase& entry : cases)
+	{
+		CVersion version("X");
+		version.SetExecutable(entry.m_Executable);
+		version.SetData(entry.m_Data);
+		EXPECT_EQ(version.GetText(), CString(entry.m_Text));
+	}
+	CVersion a("X");
+	CVersion b("X");
+	b.SetMinValue(5);
+	EXPECT_TRUE(a.IsSameVersion(b));
+	b.SetData(1);
+	EXPECT_FALSE(a.IsSameVersion(b));
+	EXPECT_FALSE(a.IsSameVersion(CVersion("x")));
+}
+
+namespace
+{
+// A network channel stand-in: knows two machine addresses, reports found games and
+// records kicks.
+class CFakeNetworkTransport : public CSessionTransport
+{
+public:
+	explicit CFakeNetworkTransport(CSession& session) : CSessionTransport(session, 1638)
+	{
+		m_Found.AddTail(&m_Hosted);
+		m_Found.AddTail(&m_Joined);
+		m_Found.AddTail(&m_Other);
+	}
+	bool Connect(bool, int) override { return true; }
+	void Disconnect(int) override {}
+	void SendCommand(CCommand* command) override { delete command; }
+	void Service(int) override {}
+	int GetServerType() const override { return 4; }
+	void StartDiscovery() override { m_Discovering = true; }
+	void StopDiscovery() override { m_Discovering = false; }
+	bool IsDiscovering() const override { return m_Discovering; }
+	const CList<CSessionConfiguration*>& UpdateDiscovery() override { return m_Found; }
+	void KickMachine(int machineId) override { m_Kicked.push_back(machineId); }
+	int32_t GetMachineAddress(int machineId) const override { return machineId == 2 ? 0x7F000002 : -1; }
+
+	CSessionConfiguration m_Hosted{"s", "127.0.0.2", 1638, "one", 0, 6, 0, 1, CVersion(), false};
+	CSessionConfiguration m_Joined{"s", "127.0.0.3", 1638, "two", 0, 7, 0, 1, CVersion(), false};
+	CSessionConfiguration m_Other{"s", "127.0.0.4", 1638, "three", 0, 6, 0, 1, CVersion(), false};
+	CList<CSessionConfiguration*> m_Found;
+	std::vector<int> m_Kicked;
+	bool m_Discovering = false;
+};
+
+CSessionTransport* MakeFakeTransport(CSession& session, int mode)
+{
+	return mode == 1 ? new CFakeNetworkTransport(session) : nullptr;
+}
+}
+
+TEST(Session, HostServicesGoThroughItsTransport)
+{
+	SetNetworkTransportFactory(&MakeFakeTransport);
+	CSessionParameters parameters = LocalParameters("Host");
+	parameters.m_Mode = 1;
+	{
+		CSession host(parameters);
+		auto* transport = static_cast<CFakeNetworkTransport*>(host.GetTransport());
+		ASSERT_NE(transport, nullptr);
+		EXPECT_EQ(host.GetState(), CSession::STATE_RUNNING);
+		EXPECT_EQ(host.GetSessionType(), 3);
+		EXPECT_EQ(ToVector(host.GetMachines()), (std::vector<int>{1}));
+		EXPECT_EQ(host.GetServerType(), 4);
+
+		host.StartDiscovery(6);
+		EXPECT_TRUE(host.IsDiscovering());
+		CList<CSessionConfiguration*> found = host.GetDiscoveredSessions();
+		ASSERT_EQ(found.GetSize(), 2);
+		EXPECT_EQ(found.GetHeadData()->GetGameName(), CString("one"));
+		EXPECT_EQ(found.GetTailData()->GetGameName(), CString("three"));
+		host.StopDiscovery();
+		EXPECT_FALSE(host.IsDiscovering());
+
+		EXPECT_FALSE(host.IsAddressBanned(0x7F000002));
+		host.BanMachine(3);
+		EXPECT_FALSE(host.IsAddressBanned(-1));
+		host.BanMachine(2);
+		host.BanMachine(2);
+		EXPECT_TRUE(host.IsAddressBanned(0x7F000002));
+		host.KickMachine(2);
+		EXPECT_EQ(transport->m_Kicked, (std::vector<int>{2}));
+	}
+	// Without a network factory, a client session has no transport and stays idle.
+	SetNetworkTransportFactory(nullptr);
+	parameters.m_Mode = 0;
+	CSession client(parameters);
+	EXPECT_EQ(client.GetTransport(), nullptr);
+	EXPECT_EQ(client.GetState(), CSession::STATE_NOT_CONNECTED);
+	EXPECT_TRUE(client.Update());
+	EXPECT_FALSE(client.Connect(0));
+}
+
+TEST(Session, JoinerServicesTransportEveryFifthKeptCommand)
+{
+	CPrototypeScope scope;
+	auto* data = new CBlob;
+	{
+		CMemoryFile file(data, true, CFile::MODE_BINARY);
+		CWriter writer(&file, false);
+		writer.WriteKey(KW_commandlist);
+		writer.BeginBlock();
+		for (int i = 1; i <= 12; ++i)
+		{
+			std::unique_ptr<CTestCommand> kept(MakeKept(i));
+			writer.WriteKeyedObject(kept->GetType(), *kept);
+		}
+		writer.EndBlock();
+	}
+	CSession session(LocalParameters("Cadence"));
+	session.SetState(CSession::STATE_GAME_STATE_RECEIVED);
+	session.SetGameStateData(data);
+	// Each update in state 6 services the local transport once, which raises the tick.
+	std::vector<int> ticksSeen;
+	OnExecute() = [&]() { ticksSeen.push_back(session.GetTick()); };
+	session.Synchronise();
+	ASSERT_EQ(ticksSeen.size(), 12u);
+	EXPECT_EQ(ticksSeen, (std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3}));
+	EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
+}
