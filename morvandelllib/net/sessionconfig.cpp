@@ -6,10 +6,10 @@
 
 namespace
 {
+// A run-time keyword: looked up each time, so the id stays right if the run-time keywords are reset.
 int SessionNameKey()
 {
-	static const int key = GetOrAddKeywordId("session_name");
-	return key;
+	return GetOrAddKeywordId("session_name");
 }
 }
 

@@ -5,12 +5,11 @@
 
 namespace
 {
-// "dir" is no built-in keyword: it gets its id when first asked for, which must happen
-// before a lexer meets the word, or the lexer reads it as a plain string.
+// "dir" is no built-in keyword: it gets a run-time id when first met. The id is looked up
+// each time rather than kept, so it stays right when the run-time keywords are reset.
 int GetDirKeyword()
 {
-	static const int id = GetKeywordId("dir");
-	return id;
+	return GetKeywordId("dir");
 }
 } // namespace
 

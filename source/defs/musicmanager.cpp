@@ -16,11 +16,11 @@ namespace
 {
 CMusicManager* g_pMusicManager = nullptr;
 
-// "song" is no built-in keyword: it gets its id before a lexer meets the word.
+// "song" is no built-in keyword: it has a run-time id, looked up each time so that it stays
+// right if the run-time keywords are reset.
 int GetSongKeyword()
 {
-	static const int id = GetKeywordId("song");
-	return id;
+	return GetKeywordId("song");
 }
 
 bool IsSongKey(const CToken& key)
