@@ -393,10 +393,13 @@ int64_t CToken::GetFixedPoint64Raw() const
 	const char* dot = std::strchr(m_Text, '.');
 	if (dot == nullptr)
 		return static_cast<int64_t>(whole << CFixedPoint64::FRACTION_BITS);
-	// "0." and the rest of the text, read as a double; the fraction text is cut at 61
-	// characters.
+	// "0." and the digits after the point, read as a double; the fraction text is cut at 61
+	// characters and at the first non-digit, so an exponent can never push it past 1.
 	char fractionText[64] = "0.";
-	std::strncat(fractionText, dot + 1, 61);
+	size_t length = 2;
+	for (const char* digit = dot + 1; length < 63 && *digit >= '0' && *digit <= '9'; ++digit)
+		fractionText[length++] = *digit;
+	fractionText[length] = '\0';
 	double f = 0.0;
 	std::from_chars(fractionText, fractionText + std::strlen(fractionText), f);
 	int64_t fraction = static_cast<int64_t>(std::floor(f * 32768.0 + 0.5));

@@ -170,6 +170,8 @@ TEST(TokenFixedPoint, GetFixedPoint64FromDecimalOrRawText)
 {
 	const std::pair<const char*, int64_t> decimals[] = {
 		{"1.5", 49152}, {"-0.5", -16384}, {"-1.5", -49152}, {"2", 65536}, {"0.00003", 1}, {"100000.25", 3276808192LL},
+		// The fraction ends at the first non-digit: an exponent never scales it past one.
+		{"0.5e20", 16384}, {"-2.25x9", -73728},
 	};
 	for (const auto& [text, raw] : decimals)
 	{
