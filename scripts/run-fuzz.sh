@@ -36,7 +36,8 @@ for target in "${TARGETS[@]}"; do
   if [ -d "$ROOT/tests/fuzz/corpus/$target" ]; then
     cp -r "$ROOT/tests/fuzz/corpus/$target/." "$corpus/"
   fi
-  options=(-max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048
+  # A fixed seed keeps CI runs reproducible; set FUZZ_SEED=0 for a fresh seed each run.
+  options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048
            -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ -f "$ROOT/tests/fuzz/$target.dict" ]; then
     options+=(-dict="$ROOT/tests/fuzz/$target.dict")
