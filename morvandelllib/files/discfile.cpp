@@ -176,14 +176,8 @@ bool CDiscFile::ReadData(void* destination, int n)
 		return false;
 	auto* bytes = static_cast<uint8_t*>(destination);
 	size_t wanted = static_cast<size_t>(n);
-	if (m_PushedBack && wanted > 0)
-	{
-		m_PushedBack = false;
-		if (m_LastChar == END)
-			return false;
-		*bytes++ = static_cast<uint8_t>(m_LastChar);
-		--wanted;
-	}
+	if (!TakePushedBackByte(bytes, wanted))
+		return false;
 	const size_t got = ::fread(bytes, 1, wanted, m_Handle);
 	if (got == wanted)
 		return true;
@@ -438,14 +432,8 @@ bool CBufferedDiscFile::ReadData(void* destination, int n)
 		return false;
 	auto* bytes = static_cast<uint8_t*>(destination);
 	size_t wanted = static_cast<size_t>(n);
-	if (m_PushedBack && wanted > 0)
-	{
-		m_PushedBack = false;
-		if (m_LastChar == END)
-			return false;
-		*bytes++ = static_cast<uint8_t>(m_LastChar);
-		--wanted;
-	}
+	if (!TakePushedBackByte(bytes, wanted))
+		return false;
 	while (wanted > 0)
 	{
 		if (m_Index >= m_Valid && !Fill())

@@ -97,6 +97,19 @@ protected:
 		c = m_LastChar;
 		return true;
 	}
+	// Steps common to every ReadData: hands a pushed-back character to the block being
+	// read (advancing bytes and wanted). False when the pushed-back character was the end.
+	bool TakePushedBackByte(uint8_t*& bytes, size_t& wanted)
+	{
+		if (!m_PushedBack || wanted == 0)
+			return true;
+		m_PushedBack = false;
+		if (m_LastChar == END)
+			return false;
+		*bytes++ = static_cast<uint8_t>(m_LastChar);
+		--wanted;
+		return true;
+	}
 	int Remember(int c)
 	{
 		m_LastChar = c;
