@@ -12,22 +12,13 @@
 #include <netinet/in.h>
 #include <vector>
 
+#include "../common/netpattern.h"
+
 namespace
 {
-const uint32_t LOOPBACK = htonl(INADDR_LOOPBACK);
-constexpr int MAX_ROUNDS = 200000;
-
-CBlob MakePattern(size_t size, uint32_t seed)
-{
-	CBlob blob(size);
-	uint32_t value = seed;
-	for (size_t i = 0; i < size; ++i)
-	{
-		value = value * 1664525u + 1013904223u;
-		blob.GetData()[i] = static_cast<uint8_t>(value >> 24);
-	}
-	return blob;
-}
+using NetTest::LOOPBACK;
+using NetTest::MAX_ROUNDS;
+using NetTest::MakePattern;
 
 struct SReport
 {

@@ -15,22 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/netpattern.h"
+
 namespace
 {
-const uint32_t LOOPBACK = htonl(INADDR_LOOPBACK);
-constexpr int MAX_ROUNDS = 200000;
-
-CBlob MakePattern(size_t size, uint32_t seed)
-{
-	CBlob blob(size);
-	uint32_t value = seed;
-	for (size_t i = 0; i < size; ++i)
-	{
-		value = value * 1103515245u + 12345u;
-		blob.GetData()[i] = static_cast<uint8_t>(value >> 16);
-	}
-	return blob;
-}
+using NetTest::LOOPBACK;
+using NetTest::MAX_ROUNDS;
+using NetTest::MakePattern;
 
 // Polls both sides until done() holds; false when the bounded loop ran out.
 bool Pump(CTcpConnection* server, CTcpConnection* client, const std::function<bool()>& done,
