@@ -8,6 +8,7 @@ PACKAGES=(
   libbz2-dev
   libsdl2-dev libsdl2-mixer-dev
   liblua5.2-dev
+  libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -47,6 +47,10 @@ public:
 	// Whether the command may still be executed against the current state; commands
 	// check here that the values they carry are in range.
 	virtual bool IsValid() const = 0;
+	// True for commands that only the hosting machine may issue (the hourly tick, the
+	// random seed, starting and quitting the game): a host drops them when a client
+	// sends them.
+	virtual bool IsAuthorityOnly() const { return false; }
 
 	uint16_t GetTickstamp() const { return m_Tickstamp; }
 	void SetTickstamp(uint16_t tickstamp) { m_Tickstamp = tickstamp; }
@@ -56,6 +60,7 @@ public:
 	void MarkDispatched() { m_Dispatched = true; }
 	bool IsDispatched() const { return m_Dispatched; }
 	const CString& GetIssuer() const { return m_Issuer; }
+	void SetIssuer(const CString& issuer) { m_Issuer = issuer; }
 	int GetRegistryKey() const { return m_RegistryKey; }
 	CCommand* GetNextPrototype() const { return m_pNextPrototype; }
 

@@ -8,7 +8,10 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "net/command.h"
+#include "net/enetclient.h"
+#include "net/enethost.h"
 #include "net/localtransport.h"
+#include "net/metaserver.h"
 
 namespace
 {
@@ -32,6 +35,38 @@ private:
 void SetNetworkTransportFactory(NetworkTransportFactory factory)
 {
 	g_NetworkTransportFactory = factory;
+}
+
+CSessionTransport* CreateENetTransport(CSession& session, int mode)
+{
+	// A session made from a configuration without an address text reaches the
+	// configuration's numeric address.
+	const bool numeric = session.IsBuiltFromConfiguration() && session.GetAddressText().IsEmpty();
+	const uint32_t address = session.GetConfiguration().GetAddress();
+	const auto port = static_cast<uint16_t>(session.GetConfiguredPort());
+	switch (mode)
+	{
+	case 0:
+		if (numeric)
+			return new CClientTransport(session, address, port, session.GetIncomingBandwidth(),
+			                            session.GetOutgoingBandwidth());
+		return new CClientTransport(session, session.GetAddressText(), port, session.GetIncomingBandwidth(),
+		                            session.GetOutgoingBandwidth());
+	case 1:
+		if (numeric)
+			return new CHostTransport(session, address, port, session.GetPeerLimit(), session.GetIncomingBandwidth(),
+			                          session.GetOutgoingBandwidth());
+		return new CHostTransport(session, session.GetAddressText(), port, session.GetPeerLimit(),
+		                          session.GetIncomingBandwidth(), session.GetOutgoingBandwidth());
+	case 3: return new CMetaserverTransport(session, session.GetAddressText(), port, 10000);
+	default: return nullptr;
+	}
+}
+
+uint32_t CSessionLargeFileHook::GetMachineAddress(int32_t machine) const
+{
+	const int32_t address = m_Session.GetMachineAddress(machine);
+	return address == -1 ? 0u : static_cast<uint32_t>(address);
 }
 
 CSessionInfoObserver::~CSessionInfoObserver() = default;
@@ -103,12 +138,15 @@ CSession::CSession(const CSessionParameters& parameters)
 
 void CSession::Initialise(int mode, bool fromConfiguration)
 {
-	(void)fromConfiguration;
+	m_FromConfiguration = fromConfiguration;
 	m_Authority = mode == 1 || mode == 2;
 	if (mode == 2)
 		m_pTransport = new CLocalTransport(*this);
-	else if (g_NetworkTransportFactory && (mode >= 0 && (mode <= 3 || !fromConfiguration)))
-		m_pTransport = g_NetworkTransportFactory(*this, mode > 3 ? 3 : mode);
+	else if (mode >= 0 && (mode <= 3 || !fromConfiguration))
+	{
+		NetworkTransportFactory factory = g_NetworkTransportFactory ? g_NetworkTransportFactory : &CreateENetTransport;
+		m_pTransport = factory(*this, mode > 3 ? 3 : mode);
+	}
 	if (mode == 1 || mode == 2)
 		m_State = STATE_RUNNING;
 	if (mode == 1)
@@ -370,6 +408,12 @@ int CSession::GetPort() const
 	return m_pTransport ? m_pTransport->GetPort() : m_Port;
 }
 
+void CSession::AddEarlyCommand(CCommand* command)
+{
+	if (command)
+		m_KeptCommands.AddTail(command);
+}
+
 void CSession::SetGameStateData(CBlob* data)
 {
 	delete m_pGameStateData;
@@ -383,16 +427,31 @@ void CSession::Synchronise()
 	LOG_STREAM(LOG_MESSAGING_DEBUG) << "REQUESTING SYNCH";
 	if (m_State != STATE_GAME_STATE_RECEIVED)
 		return;
-	if (m_pGameStateData)
+	// Commands that arrived after the game state wait in the kept list; the game
+	// state's commands go before them. The stream then goes on after the newest ordered
+	// command replayed here.
+	int newestIdentity = 0;
+	for (CCommand* command : m_KeptCommands)
+		if (!command->IsTargetAsynchronous() && command->GetIdentity() > newestIdentity)
+			newestIdentity = command->GetIdentity();
+	const bool hadState = m_pGameStateData != nullptr;
+	if (hadState)
 	{
+		CList<CCommand*> stateCommands;
 		{
 			CMemoryFile file(m_pGameStateData, false, CFile::MODE_BINARY);
 			CBinaryLexer lexer(&file, false);
 			CReader reader(&lexer, m_Name, false);
 			CCommandFactory factory;
-			ReadCommandList(reader, factory, m_KeptCommands);
+			ReadCommandList(reader, factory, stateCommands);
 		}
+		stateCommands.AppendList(m_KeptCommands);
+		m_KeptCommands.RemoveAll();
+		m_KeptCommands.AppendList(stateCommands);
 		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Executing " << m_KeptCommands.GetSize() << " commands.";
+	}
+	if (hadState || !m_KeptCommands.IsEmpty())
+	{
 		Update();
 		// The kept commands are replayed with their validity tested, so that a command
 		// whose target is missing on this machine does nothing.
@@ -410,37 +469,36 @@ void CSession::Synchronise()
 			if (++count % 5 == 0)
 				Update();
 		}
-		if (m_pTransport)
-		{
-			CList<CCommand*> pending(m_pTransport->GetPendingCommands());
-			m_pTransport->GetPendingCommands().RemoveAll();
-			m_KeptCommands.AppendList(pending);
-			for (CCommand* command : pending)
-			{
-				CExecutingGuard guard(m_Executing);
-				if (command->IsValid())
-					command->Execute();
-				else
-					LOG_STREAM(LOG_MESSAGING_DEBUG) << "Atempted to execute invalid order with stamp "
-					                                << command->GetTickstamp();
-			}
-		}
-		if (m_State != STATE_RUNNING)
-		{
-			m_State = STATE_RUNNING;
-			NotifyObservers(0);
-		}
-		m_State = STATE_RUNNING;
-		Update();
-		LOG_STREAM(LOG_MESSAGING_DEBUG) << "REQUESTING SYNCHED";
 	}
-	else
+	if (m_pTransport)
+	{
+		CList<CCommand*> pending(m_pTransport->GetPendingCommands());
+		m_pTransport->GetPendingCommands().RemoveAll();
+		m_KeptCommands.AppendList(pending);
+		for (CCommand* command : pending)
+		{
+			if (!command->IsTargetAsynchronous() && command->GetIdentity() > newestIdentity)
+				newestIdentity = command->GetIdentity();
+			CExecutingGuard guard(m_Executing);
+			if (command->IsValid())
+				command->Execute();
+			else
+				LOG_STREAM(LOG_MESSAGING_DEBUG) << "Atempted to execute invalid order with stamp "
+				                                << command->GetTickstamp();
+		}
+	}
+	if (newestIdentity > m_LastIdentity)
+		m_LastIdentity = newestIdentity;
+	if (m_State != STATE_RUNNING)
 	{
 		m_State = STATE_RUNNING;
 		NotifyObservers(0);
-		Update();
-		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Connected with previously empty gamestate";
 	}
+	Update();
+	if (hadState)
+		LOG_STREAM(LOG_MESSAGING_DEBUG) << "REQUESTING SYNCHED";
+	else
+		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Connected with previously empty gamestate";
 }
 
 // Membership and services -------------------------------------------------------------

@@ -8,11 +8,13 @@
 // left, 6 machine connected, 8 game state arrived, 9 kicked).
 //
 // Modes: 0 joins a host, 1 hosts, 2 single machine (local transport), 3 lobby server.
-// The network transports are made through the factory installed with
+// Modes 0, 1 and 3 get the ENet channels (CClientTransport, CHostTransport,
+// CMetaserverTransport) unless another factory is installed with
 // SetNetworkTransportFactory; the single-machine transport is made here.
 
 #include "core/list.h"
 #include "core/string.h"
+#include "net/filetransfer.h"
 #include "net/sessionconfig.h"
 #include "net/version.h"
 
@@ -64,8 +66,9 @@ public:
 	virtual void SendCommand(CCommand* command) = 0;
 	virtual void Service(int mode) = 0;
 	virtual CList<CCommand*>& GetReceivedCommands() { return m_ReceivedCommands; }
-	virtual int GetServerType() const = 0;
-	virtual void FindLocalGames() {}
+	// The session type of the machine at the other end.
+	virtual int GetServerType() = 0;
+	virtual std::vector<CSessionConfiguration> FindLocalGames() { return {}; }
 	virtual void StartDiscovery() {}
 	virtual void StopDiscovery() {}
 	virtual const CList<CSessionConfiguration*>& UpdateDiscovery() { return m_FoundConfigurations; }
@@ -109,8 +112,11 @@ struct CSessionParameters
 };
 
 // Makes the transport of a network mode (0, 1, 3) for a session; null when it cannot.
+// Without a factory set (or after setting null) the ENet channels are made:
+// CClientTransport, CHostTransport and CMetaserverTransport.
 using NetworkTransportFactory = CSessionTransport* (*)(CSession& session, int mode);
 void SetNetworkTransportFactory(NetworkTransportFactory factory);
+CSessionTransport* CreateENetTransport(CSession& session, int mode);
 
 class CSession
 {
@@ -154,6 +160,8 @@ public:
 	const CString& GetName() const { return m_Name; }
 	const CString& GetAddressText() const { return m_AddressText; }
 	int GetPort() const;
+	// The port the session was made with (the transport may report another one).
+	int GetConfiguredPort() const { return m_Port; }
 	int GetPeerLimit() const { return m_PeerLimit; }
 	int GetIncomingBandwidth() const { return m_IncomingBandwidth; }
 	int GetOutgoingBandwidth() const { return m_OutgoingBandwidth; }
@@ -165,6 +173,11 @@ public:
 	int GetLastIdentity() const { return m_LastIdentity; }
 	const CList<int>& GetExecutedHistory() const { return m_ExecutedHistory; }
 	const CList<CCommand*>& GetKeptCommands() const { return m_KeptCommands; }
+	// A command that reached a client after its game state and before it synchronised;
+	// it is replayed after the game state's commands. Takes ownership.
+	void AddEarlyCommand(CCommand* command);
+	// True when the session was made from a configuration (not from parameters).
+	bool IsBuiltFromConfiguration() const { return m_FromConfiguration; }
 	// Ordered commands that arrived ahead of a gap in the identities, waiting for it.
 	int GetHeldCommandCount() const { return static_cast<int>(m_HeldCommands.size()); }
 	bool IsExecuting() const { return m_Executing; }
@@ -260,12 +273,35 @@ private:
 	bool m_Executing = false;
 	int m_LastIdentity = 0;
 	bool m_HostLost = false;
+	bool m_FromConfiguration = false;
 	int m_Tick = 0;
 	int32_t m_HostAddress = 0;
 	int32_t m_JoinedServerAddress = -1;
 	int m_LastAcceptedPeer = -1;
 	// Ordered commands ahead of a gap, by identity.
 	std::map<int, CCommand*> m_HeldCommands;
+};
+
+// The session as a large-file transfer sees it: machine ids, the addresses the session
+// knows for them (so that a TCP peer may claim a machine id only from that machine's
+// address) and the update. Posting the transfer commands is left to the subclass that
+// knows those commands.
+class CSessionLargeFileHook : public CLargeFileSessionHook
+{
+public:
+	explicit CSessionLargeFileHook(CSession& session) : m_Session(session) {}
+	bool IsAuthority() const override { return m_Session.IsAuthority(); }
+	int32_t GetMachineId() const override { return m_Session.GetMachineId(); }
+	// The host's address on a joining machine.
+	uint32_t GetOwnAddress() const override { return static_cast<uint32_t>(m_Session.GetOwnAddress()); }
+	// 0 when the session knows no address for the machine.
+	uint32_t GetMachineAddress(int32_t machine) const override;
+	uint16_t GetMachinePort(int32_t machine) const override { return m_Session.GetMachinePort(machine); }
+	void Update() override { m_Session.Update(); }
+	CSession& GetSession() const { return m_Session; }
+
+private:
+	CSession& m_Session;
 };
 
 // The engine's registry of sessions by name (the lobby server and the chat find their

@@ -136,6 +136,17 @@ bool CTcpClient::Start()
 	return true;
 }
 
+bool CTcpClient::AdoptConnectedSocket(int socket)
+{
+	if (socket < 0 || !SetNonBlocking(socket))
+		return false;
+	if (m_Socket >= 0)
+		::close(m_Socket);
+	m_Socket = socket;
+	m_State = 1;
+	return true;
+}
+
 void CTcpClient::CloseConnection(int32_t) { Close(); }
 
 void CTcpClient::Close()

@@ -73,6 +73,9 @@ public:
 	~CTcpClient() override;
 
 	bool Start() override;
+	// Takes a stream socket that is already connected (a socketpair end, for replaying
+	// recorded bytes) in place of connecting; the client owns it from then on.
+	bool AdoptConnectedSocket(int socket);
 	void CloseConnection(int32_t id) override;
 	void Close() override;
 	void Update() override;

@@ -11,11 +11,11 @@ CVersion::CVersion(const CString& name) : m_Name(name)
 
 void CVersion::Write(CWriter& writer) const
 {
-	if (m_MinValue > 0)
-		writer.WriteInt(KW_minvalue, m_MinValue);
 	writer.WriteInt(KW_executable, m_Executable);
 	writer.WriteInt(KW_data, m_Data);
 	writer.WriteString(KW_name, m_Name);
+	if (m_MinValue > 0)
+		writer.WriteInt(KW_minvalue, m_MinValue);
 }
 
 void CVersion::ReadToken(CReader& reader, int key)

@@ -18,7 +18,7 @@ public:
 	// The name, every number 0 and the running checksum 0.
 	explicit CVersion(const CString& name = CString());
 
-	// "minValue" (only when positive), "executable", "data", "name".
+	// "executable", "data", "name", then "minValue" only when positive.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 

@@ -73,7 +73,10 @@ private:
 
 inline CTestCommand* MakeOrdered(int payload) { return new CTestCommand(KW_move_order, false, false, payload); }
 inline CTestCommand* MakeKept(int payload) { return new CTestCommand(KW_daily_tick, false, true, payload); }
-inline CTestCommand* MakeAsynchronous(int payload) { return new CTestCommand(KW_order, true, false, payload); }
+inline CTestCommand* MakeAsynchronous(int payload, int32_t address = 0, uint16_t port = 0)
+{
+	return new CTestCommand(KW_order, true, false, payload, address, port);
+}
 
 // Registers the three prototypes and clears the record; removes them again at the end.
 class CPrototypeScope

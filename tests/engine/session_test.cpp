@@ -9,6 +9,7 @@
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "log/logsinks.h"
+#include "net/enetclient.h"
 #include "net/localtransport.h"
 #include "net/sessionconfig.h"
 
@@ -305,6 +306,57 @@ TEST(Session, SynchroniseReplaysKeptCommandsAndRuns)
 	session.RemoveObserver(&recorder);
 }
 
+// Commands that arrive after the game state (early) and before it (pending) run after
+// the state's commands, and the stream goes on after the newest of them; without a game
+// state they still run.
+TEST(Session, SynchroniseRunsLaterArrivalsAfterTheStateAndContinuesAfterThem)
+{
+	struct SCase
+	{
+		bool withState;
+		std::vector<int> executed;
+	};
+	const SCase cases[] = {{true, {2, 3, 6, 5}}, {false, {6, 5}}};
+	for (const SCase& testCase : cases)
+	{
+		CPrototypeScope scope;
+		CSession session(LocalParameters("Joiner"));
+		session.SetState(CSession::STATE_GAME_STATE_RECEIVED);
+		if (testCase.withState)
+		{
+			auto* data = new CBlob;
+			CMemoryFile file(data, true, CFile::MODE_BINARY);
+			CWriter writer(&file, false);
+			writer.WriteKey(KW_commandlist);
+			writer.BeginBlock();
+			for (int identity : {2, 3})
+			{
+				std::unique_ptr<CTestCommand> kept(MakeKept(identity));
+				kept->SetIdentity(identity);
+				writer.WriteKeyedObject(kept->GetType(), *kept);
+			}
+			writer.EndBlock();
+			session.SetGameStateData(data);
+		}
+		CCommand* early = MakeOrdered(6);
+		early->SetIdentity(6);
+		session.AddEarlyCommand(early);
+		CCommand* pending = MakeOrdered(5);
+		pending->SetIdentity(5);
+		session.GetTransport()->GetPendingCommands().AddTail(pending);
+		session.Synchronise();
+		EXPECT_EQ(session.GetState(), CSession::STATE_RUNNING);
+		EXPECT_EQ(ExecutedIdentities(), testCase.executed) << testCase.withState;
+		EXPECT_EQ(session.GetLastIdentity(), 6);
+		// The next command in the stream is 7; an older identity is not executed again.
+		Executed().clear();
+		Deliver(session, MakeOrdered(1), 6);
+		Deliver(session, MakeOrdered(1), 7);
+		session.Update();
+		EXPECT_EQ(ExecutedIdentities(), (std::vector<int>{7}));
+	}
+}
+
 TEST(Session, MachinesJoinLeaveAndAreFetchedOnce)
 {
 	CSessionParameters parameters = LocalParameters("Members");
@@ -449,7 +501,7 @@ public:
 	void Disconnect(int) override {}
 	void SendCommand(CCommand* command) override { delete command; }
 	void Service(int) override {}
-	int GetServerType() const override { return 4; }
+	int GetServerType() override { return 4; }
 	void StartDiscovery() override { m_Discovering = true; }
 	void StopDiscovery() override { m_Discovering = false; }
 	bool IsDiscovering() const override { return m_Discovering; }
@@ -503,14 +555,21 @@ TEST(Session, HostServicesGoThroughItsTransport)
 		host.KickMachine(2);
 		EXPECT_EQ(transport->m_Kicked, (std::vector<int>{2}));
 	}
-	// Without a network factory, a client session has no transport and stays idle.
+	// Without a factory of its own, a client session gets the ENet client channel; with
+	// no host to answer it stays unconnected and Connect reports the failure.
 	SetNetworkTransportFactory(nullptr);
 	parameters.m_Mode = 0;
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Port = 1;
 	CSession client(parameters);
-	EXPECT_EQ(client.GetTransport(), nullptr);
+	auto* channel = dynamic_cast<CClientTransport*>(client.GetTransport());
+	ASSERT_NE(channel, nullptr);
+	channel->SetServiceTimeout(0);
+	channel->SetConnectTimeouts(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
 	EXPECT_EQ(client.GetState(), CSession::STATE_NOT_CONNECTED);
 	EXPECT_TRUE(client.Update());
 	EXPECT_FALSE(client.Connect(0));
+	EXPECT_EQ(client.GetState(), CSession::STATE_NOT_CONNECTED);
 }
 
 TEST(Session, JoinerServicesTransportEveryFifthKeptCommand)

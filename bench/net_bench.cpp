@@ -1,0 +1,102 @@
+// Commands per second through a host and two clients on loopback: every machine posts a
+// batch of commands, and the sessions are updated until all three machines executed
+// every command of the round.
+
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "net/command.h"
+#include "net/enetclient.h"
+#include "net/enethost.h"
+#include "net/session.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+int g_Executed = 0;
+
+class CBenchCommand : public CCommand
+{
+public:
+	explicit CBenchCommand(int payload) : CCommand(KW_move_order, false, 0, 0), m_Payload(payload) {}
+	void Write(CWriter& writer) const override
+	{
+		CCommand::Write(writer);
+		writer.WriteInt(KW_amount, m_Payload);
+	}
+	void ReadToken(CReader& reader, int key) override
+	{
+		if (key == KW_amount)
+			reader.ReadInt(m_Payload);
+		else
+			CCommand::ReadToken(reader, key);
+	}
+	void Execute() override { ++g_Executed; }
+	int GetType() const override { return KW_move_order; }
+	bool IsKept() const override { return false; }
+	CCommand* Clone(const CString&) const override { return new CBenchCommand(*this); }
+	bool IsValid() const override { return true; }
+
+private:
+	int m_Payload;
+};
+
+std::unique_ptr<CSession> MakeSession(const char* name, int mode, int port)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = name;
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Mode = mode;
+	parameters.m_Port = port;
+	return std::make_unique<CSession>(parameters);
+}
+
+void CommandsThroughHostAndTwoClients(benchmark::State& state)
+{
+	DeleteCommandPrototypes();
+	RegisterCommandPrototype(new CBenchCommand(0));
+	auto host = MakeSession("BenchHost", 1, 0);
+	static_cast<CHostTransport*>(host->GetTransport())->SetServiceTimeout(0);
+	std::vector<std::unique_ptr<CSession>> clients;
+	std::vector<CSession*> all{host.get()};
+	for (const char* name : {"BenchFirst", "BenchSecond"})
+	{
+		clients.push_back(MakeSession(name, 0, host->GetPort()));
+		auto* channel = static_cast<CClientTransport*>(clients.back()->GetTransport());
+		channel->SetServiceTimeout(0);
+		channel->BeginConnect();
+		all.push_back(clients.back().get());
+		for (int round = 0; round < 100000 && clients.back()->GetState() != CSession::STATE_GAME_STATE_RECEIVED;
+		     ++round)
+			for (CSession* session : all)
+				session->Update();
+		clients.back()->Synchronise();
+	}
+	if (clients.back()->GetState() != CSession::STATE_RUNNING)
+	{
+		state.SkipWithError("clients could not join the loopback host");
+		return;
+	}
+	const int perMachine = static_cast<int>(state.range(0));
+	for (auto _ : state)
+	{
+		g_Executed = 0;
+		for (CSession* session : all)
+			for (int i = 0; i < perMachine; ++i)
+				session->PostCommand(new CBenchCommand(i));
+		const int target = perMachine * 3 * 3; // every command runs on every machine
+		for (int round = 0; round < 1000000 && g_Executed < target; ++round)
+			for (CSession* session : all)
+				session->Update();
+	}
+	state.SetItemsProcessed(state.iterations() * perMachine * 3);
+	clients.clear();
+	host.reset();
+	DeleteCommandPrototypes();
+}
+BENCHMARK(CommandsThroughHostAndTwoClients)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+} // namespace

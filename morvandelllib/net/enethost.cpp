@@ -1,0 +1,378 @@
+#include "net/enethost.h"
+
+#include "log/logstream.h"
+#include "net/command.h"
+
+#include <enet/enet.h>
+
+#include <exception>
+
+#define NET_LOG MakeLogStream("server", __LINE__, LOG_MESSAGING_DEBUG)
+
+namespace
+{
+uint16_t StampOf(int tick)
+{
+	return static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0);
+}
+
+uint32_t BindAddressOf(const CString& text)
+{
+	if (text == CString("localhost"))
+		return ENET_HOST_ANY;
+	return ResolveAddress(text); // 0 (every local address) when it cannot be resolved
+}
+}
+
+CHostTransport::CHostTransport(CSession& session, const CString& addressText, uint16_t port, int peerLimit,
+                               int incomingBandwidth, int outgoingBandwidth)
+	: CENetTransport(session, port)
+{
+	Create(BindAddressOf(addressText), peerLimit, incomingBandwidth, outgoingBandwidth);
+}
+
+CHostTransport::CHostTransport(CSession& session, uint32_t address, uint16_t port, int peerLimit,
+                               int incomingBandwidth, int outgoingBandwidth)
+	: CENetTransport(session, port)
+{
+	Create(address, peerLimit, incomingBandwidth, outgoingBandwidth);
+}
+
+void CHostTransport::Create(uint32_t bindAddress, int peerLimit, int incomingBandwidth, int outgoingBandwidth)
+{
+	if (!m_ENetHeld)
+		return;
+	ENetAddress address{};
+	address.host = bindAddress;
+	address.port = m_Port;
+	const size_t peers = static_cast<size_t>(peerLimit > 0 && peerLimit <= ENET_PROTOCOL_MAXIMUM_PEER_ID
+	                                             ? peerLimit
+	                                             : ENET_PROTOCOL_MAXIMUM_PEER_ID);
+	m_pHost = enet_host_create(&address, peers, 2, static_cast<enet_uint32>(incomingBandwidth),
+	                           static_cast<enet_uint32>(outgoingBandwidth));
+	m_Bound = m_pHost != nullptr;
+	if (!m_pHost)
+	{
+		NET_LOG << "Could not bind the game host to port " << static_cast<int>(m_Port)
+		        << "; no machine can join this game";
+		m_pHost = enet_host_create(nullptr, 255, 2, static_cast<enet_uint32>(incomingBandwidth),
+		                           static_cast<enet_uint32>(outgoingBandwidth));
+	}
+}
+
+CHostTransport::~CHostTransport()
+{
+	FreeHost();
+	m_OwnCommands.RemoveAndDeleteAll();
+}
+
+bool CHostTransport::Connect(bool reconnect, int value)
+{
+	(void)reconnect;
+	(void)value;
+	return m_Bound;
+}
+
+void CHostTransport::Disconnect(int milliseconds)
+{
+	(void)milliseconds;
+	if (!m_pHost)
+		return;
+	// The disconnect notices go out before the peers are dropped, so that the machines
+	// learn at once that the game is over instead of waiting for their time-out.
+	for (size_t i = 0; i < m_pHost->peerCount; ++i)
+		if (m_pHost->peers[i].state == ENET_PEER_STATE_CONNECTED)
+			enet_peer_disconnect(&m_pHost->peers[i], 0);
+	enet_host_flush(m_pHost);
+	for (size_t i = 0; i < m_pHost->peerCount; ++i)
+		enet_peer_reset(&m_pHost->peers[i]);
+}
+
+int32_t CHostTransport::GetOwnAddress() const
+{
+	return static_cast<int32_t>(GetOwnHostAddress());
+}
+
+void CHostTransport::SendCommand(CCommand* command)
+{
+	if (!command)
+		return;
+	command->SetTickstamp(StampOf(m_Session.GetTick()));
+	if (command->IsTargetAsynchronous())
+	{
+		CBlob blob;
+		command->Serialise(blob);
+		const int index = FindPeer(static_cast<uint32_t>(command->GetTargetAddress()), command->GetTargetPort());
+		if (index >= 0)
+			SendBytes(GetPeer(index), CHANNEL_COMMANDS, blob.GetData(), blob.GetSize());
+		delete command;
+		return;
+	}
+	command->SetIdentity(++m_CommandCounter);
+	CBlob* blob = new CBlob;
+	command->Serialise(*blob);
+	m_OutgoingQueue.AddTail(blob);
+	m_OwnCommands.AddTail(command->Clone(m_Session.GetName()));
+	delete command;
+}
+
+CList<CCommand*>& CHostTransport::GetReceivedCommands()
+{
+	// Every command the session takes on the host is issued in the host session's name.
+	for (CCommand* command : m_ReceivedCommands)
+		if (command->GetIssuer() != m_Session.GetName())
+			command->SetIssuer(m_Session.GetName());
+	return m_ReceivedCommands;
+}
+
+void CHostTransport::Service(int mode)
+{
+	(void)mode;
+	if (!m_OutgoingQueue.IsEmpty())
+	{
+		for (CCommand* command : m_OwnCommands)
+			m_ReceivedCommands.AddTail(command->Clone(m_Session.GetName()));
+		m_OwnCommands.RemoveAndDeleteAll();
+		SendCommands();
+	}
+	m_MachineLeft = false;
+	if (m_pHost)
+	{
+		ENetEvent event;
+		int result = 0;
+		while ((result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(m_ServiceTimeout))) > 0)
+		{
+			switch (event.type)
+			{
+			case ENET_EVENT_TYPE_CONNECT:
+				enet_peer_timeout(event.peer, 0, 30000, 60000);
+				OnConnectionDetected(event.peer);
+				break;
+			case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event.peer); break;
+			case ENET_EVENT_TYPE_RECEIVE:
+				if (event.channelID == CHANNEL_CONTROL)
+					HandleControlPacket(event.peer, event.packet->data, event.packet->dataLength);
+				else if (event.channelID == CHANNEL_COMMANDS)
+					HandleCommandPacket(GetPeerMachineId(event.peer), event.packet->data, event.packet->dataLength);
+				enet_packet_destroy(event.packet);
+				break;
+			default: NET_LOG << "Unhandled network event"; break;
+			}
+		}
+		if (result < 0)
+			NET_LOG << "Network service call failed";
+		enet_host_flush(m_pHost);
+	}
+	if (m_TickCounter == m_TickPeriod)
+		BroadcastControl(MSG_TICK, m_Session.GetTick());
+	m_Session.SetTick(m_Session.GetTick() + 1);
+	m_TickCounter = m_TickCounter == m_TickPeriod ? 0 : m_TickCounter + 1;
+	if (m_MachineLeft)
+		m_Session.NotifyObservers(5);
+	m_MachineLeft = false;
+}
+
+void CHostTransport::HandleControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	uint32_t type = 0;
+	int32_t value = 0;
+	if (!DecodeControlHeader(data, size, type, value))
+		return;
+	switch (type)
+	{
+	case MSG_CONNECTION_REQUEST:
+		if (peer && m_Session.IsAddressBanned(static_cast<int32_t>(peer->address.host)))
+		{
+			NET_LOG << "Banned client attempt";
+			if (!SendControl(peer, MSG_BANNED, 0))
+				NET_LOG << "Failed to send ban to " << DescribePeer(peer);
+			// The peer leaves once the ban message has gone out; until then it carries no
+			// machine id, so nothing it sends is heard.
+			enet_peer_disconnect_later(peer, 0);
+		}
+		else if (peer && GetPeerMachineId(peer) == 0)
+		{
+			NET_LOG << "Connection request received";
+			AcceptMachine(peer);
+		}
+		break;
+	case MSG_REJOIN: SendControl(peer, MSG_REJOIN_REFUSED, 0); break;
+	case MSG_TYPE_REQUEST:
+		NET_LOG << "Type request received.";
+		if (!SendControl(peer, MSG_SERVER_TYPE, m_Session.GetSessionType()))
+			NET_LOG << "Failed to send type to " << DescribePeer(peer);
+		break;
+	case MSG_VERSION_REQUEST:
+	{
+		CBlob version;
+		WriteVersionBlock(m_Session.GetVersion(), version);
+		if (!SendControl(peer, MSG_APPLICATION, 0, version.GetData(), version.GetSize()))
+			NET_LOG << "Failed to send version";
+		NET_LOG << "Type request received.";
+		if (!SendControl(peer, MSG_SERVER_TYPE, m_Session.GetSessionType()))
+			NET_LOG << "Failed to send type to " << DescribePeer(peer);
+		break;
+	}
+	case MSG_GAME_INFO_REQUEST:
+	{
+		NET_LOG << "Gameinfo request received.";
+		if (!SendControl(peer, MSG_SERVER_TYPE, m_Session.GetSessionType()))
+			NET_LOG << "Failed to send game info to " << DescribePeer(peer);
+		SendControl(peer, MSG_GAME_STATUS, m_Session.GetConfiguration().GetStatus());
+		const CString& name = m_Session.GetConfiguration().GetGameName();
+		if (!SendBytes(peer, CHANNEL_CONTROL, name.GetCharPtr(), static_cast<size_t>(name.GetLength())))
+			NET_LOG << "Failed to send game info to " << DescribePeer(peer);
+		break;
+	}
+	default: NET_LOG << "Unknown message received"; break;
+	}
+}
+
+void CHostTransport::AnnounceBackupHost(int machineId, uint32_t address)
+{
+	BroadcastControl(MSG_BACKUP_HOST_ID, machineId);
+	m_BackupHostId = machineId & 0xFFFF;
+	m_Session.SetHostAddress(static_cast<int32_t>(address));
+	BroadcastControl(MSG_BACKUP_HOST_ADDRESS, static_cast<int32_t>(address));
+}
+
+void CHostTransport::AcceptMachine(ENetPeer* peer)
+{
+	const int id = m_Session.TakeNextMachineId();
+	SendControl(peer, MSG_ASSIGN_MACHINE_ID, id);
+	for (int present : m_Session.GetMachines())
+		SendControl(peer, MSG_MACHINE_PRESENT, present);
+	SClientRecord record;
+	record.m_Address = peer->address.host;
+	record.m_Port = peer->address.port;
+	record.m_MachineId = id;
+	m_ClientRecords[id] = record;
+	m_Session.AddMachine(id);
+	BroadcastControl(MSG_MACHINE_PRESENT, id);
+	if (m_BackupHostId != 0)
+		AnnounceBackupHost(m_BackupHostId, static_cast<uint32_t>(m_Session.GetHostAddress()));
+	else
+		AnnounceBackupHost(id, peer->address.host);
+	SendControl(peer, MSG_TICK_RESET, m_Session.GetTick());
+	SetPeerMachineId(peer, id);
+	enet_host_flush(m_pHost);
+	const int index = GetPeerIndex(peer);
+	if (SendGameState(index))
+	{
+		// Commands relayed before this machine was accepted and not yet executed here are
+		// in no game state; the new machine gets them after its state.
+		for (CCommand* command : m_ReceivedCommands)
+		{
+			if (command->IsTargetAsynchronous())
+				continue;
+			CBlob blob;
+			command->Serialise(blob);
+			SendBytes(peer, CHANNEL_COMMANDS, blob.GetData(), blob.GetSize());
+		}
+	}
+	m_Session.SetLastAcceptedPeer(index);
+	m_Session.NotifyObservers(6);
+	enet_host_flush(m_pHost);
+	NET_LOG << "New Client Connected";
+}
+
+void CHostTransport::HandleDisconnect(ENetPeer* peer)
+{
+	const int id = GetPeerMachineId(peer);
+	if (id != 0)
+	{
+		const SClientRecord record = m_ClientRecords[id];
+		const int remaining = m_Session.RemoveMachine(id);
+		m_Session.AddDepartedAddress(id, static_cast<int>(record.m_Address), record.m_Port);
+		if (id == m_BackupHostId && remaining != 0)
+		{
+			auto found = m_ClientRecords.find(remaining);
+			if (found != m_ClientRecords.end())
+				AnnounceBackupHost(remaining, found->second.m_Address);
+		}
+		BroadcastControl(MSG_MACHINE_LEFT, id);
+		m_ClientRecords.erase(id);
+		NET_LOG << "Client Dissconnneced";
+		m_MachineLeft = true;
+	}
+	if (peer)
+		peer->data = nullptr;
+}
+
+void CHostTransport::HandleCommandPacket(int machineId, const uint8_t* data, size_t size)
+{
+	// Only accepted machines are heard: a peer that never got an id (or was banned or
+	// kicked) has no record, and its commands are dropped.
+	auto found = m_ClientRecords.find(machineId);
+	if (machineId == 0 || found == m_ClientRecords.end())
+		return;
+	NET_LOG << "COMMAND RECEIVED";
+	CCommand* command = nullptr;
+	try
+	{
+		command = ReadCommandFromBlob(CBlob(data, size), m_Session.GetName());
+	}
+	catch (const std::exception&)
+	{
+		command = nullptr;
+	}
+	if (!command)
+		return;
+	if (!command->IsValid())
+	{
+		NET_LOG << "COMMAND LOST! " << command->GetType() << "; Sent: " << static_cast<int>(command->GetTickstamp())
+		        << "; Received: " << m_Session.GetTick();
+		delete command;
+		return;
+	}
+	if (command->IsAuthorityOnly())
+	{
+		// Ticks, seeds, start and quit come from the host alone.
+		NET_LOG << "Dropped authority command " << command->GetType() << " from client " << machineId;
+		delete command;
+		return;
+	}
+	SClientRecord& record = found->second;
+	const uint32_t identity = static_cast<uint32_t>(command->GetIdentity());
+	if (identity <= record.m_LastIdentity)
+	{
+		NET_LOG << "Out of order message with id " << static_cast<int64_t>(identity) << " Last id processed from client "
+		        << machineId << " was " << static_cast<int64_t>(record.m_LastIdentity);
+		delete command;
+		return;
+	}
+	if (!command->IsTargetAsynchronous())
+		record.m_LastIdentity = identity;
+	command->SetIdentity(++m_CommandCounter);
+	m_ReceivedCommands.AddTail(command);
+	if (!command->IsTargetAsynchronous())
+	{
+		CBlob blob;
+		command->Serialise(blob);
+		NET_LOG << "New Command to all";
+		BroadcastBytes(CHANNEL_COMMANDS, blob.GetData(), blob.GetSize());
+	}
+}
+
+void CHostTransport::KickMachine(int machineId)
+{
+	BroadcastControl(MSG_KICK, machineId);
+	if (m_pHost)
+		enet_host_flush(m_pHost);
+	m_Session.RemoveMachine(machineId);
+	// The kicked machine is heard no more; its peer leaves once the kick has gone out.
+	auto found = m_ClientRecords.find(machineId);
+	if (found != m_ClientRecords.end() && m_pHost)
+	{
+		for (size_t i = 0; i < m_pHost->peerCount; ++i)
+		{
+			ENetPeer* peer = &m_pHost->peers[i];
+			if (GetPeerMachineId(peer) == machineId)
+			{
+				peer->data = nullptr;
+				enet_peer_disconnect_later(peer, 0);
+			}
+		}
+		m_ClientRecords.erase(found);
+	}
+}

@@ -1,0 +1,65 @@
+#pragma once
+// CHostTransport: the channel of the machine that hosts a multiplayer game. It accepts
+// joining machines and gives each a machine id (2, 3, ...), tells every machine who is
+// present and which machine is the backup host, keeps the session tick and spreads it
+// every 11th service, numbers every command of every machine with one global identity
+// (the first is 2) and relays it to all machines, answers type, version and game-info
+// queries, and refuses banned addresses.
+//
+// Only accepted machines are heard on the command channel. A banned address gets the
+// ban message and its peer is then disconnected; a kicked machine's peer loses its
+// machine id and is disconnected after the kick message. Commands that only the
+// authority may issue (CCommand::IsAuthorityOnly) are dropped when a client sends them.
+
+#include "net/enettransport.h"
+
+#include <cstdint>
+
+class CHostTransport : public CENetTransport
+{
+public:
+	// addressText: "localhost" binds to every local address; any other text is resolved
+	// (every local address when that fails).
+	CHostTransport(CSession& session, const CString& addressText, uint16_t port, int peerLimit, int incomingBandwidth,
+	               int outgoingBandwidth);
+	// address: IPv4 address in network byte order.
+	CHostTransport(CSession& session, uint32_t address, uint16_t port, int peerLimit, int incomingBandwidth,
+	               int outgoingBandwidth);
+	~CHostTransport() override;
+
+	// True when the host is bound and machines can join; false when the bound host could
+	// not be created (the channel then runs unbound so that the local game goes on).
+	bool Connect(bool reconnect, int value) override;
+	void Disconnect(int milliseconds) override;
+	void SendCommand(CCommand* command) override;
+	void Service(int mode) override;
+	CList<CCommand*>& GetReceivedCommands() override;
+	int GetServerType() override { return 3; }
+	void KickMachine(int machineId) override;
+	int32_t GetOwnAddress() const override;
+
+	bool IsBound() const { return m_Bound; }
+	int GetBackupHostId() const { return m_BackupHostId; }
+	int GetCommandCounter() const { return m_CommandCounter; }
+	void SetServiceTimeout(int milliseconds) { m_ServiceTimeout = milliseconds; }
+
+	// The packet paths of one received packet, callable without a socket. The peer may be
+	// null: answers to it are then skipped.
+	void HandleControlPacket(ENetPeer* peer, const uint8_t* data, size_t size);
+	// machineId: the id the sending peer carries (0: none, the packet is dropped).
+	void HandleCommandPacket(int machineId, const uint8_t* data, size_t size);
+
+private:
+	void Create(uint32_t bindAddress, int peerLimit, int incomingBandwidth, int outgoingBandwidth);
+	void AcceptMachine(ENetPeer* peer);
+	void HandleDisconnect(ENetPeer* peer);
+	void AnnounceBackupHost(int machineId, uint32_t address);
+
+	int m_BackupHostId = 0;
+	int m_TickPeriod = 10;
+	int m_TickCounter = 0;
+	CList<CCommand*> m_OwnCommands;
+	int m_CommandCounter = 1;
+	bool m_Bound = false;
+	bool m_MachineLeft = false;
+};

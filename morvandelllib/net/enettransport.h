@@ -1,0 +1,145 @@
+#pragma once
+// CENetTransport: what every network channel of a session has in common. It owns an
+// ENet host, speaks the wire protocol (channel 0 carries commands, channel 1 control
+// messages with an 8-byte little-endian header {type, value}), keeps a record per
+// accepted machine, and broadcasts the queue of serialised commands.
+//
+// ENet is initialised by the first channel that lives and released by the last one
+// (a process-wide reference count), so destroying one channel never pulls the library
+// from under another.
+//
+// A peer of an accepted machine carries the machine id as its user data (the id itself
+// in the pointer, null until accepted); a packet on channel 0 from a peer without one
+// is dropped.
+
+#include "core/list.h"
+#include "files/blob.h"
+#include "net/session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
+
+// Control message types (channel 1).
+enum EControlMessage : uint32_t
+{
+	MSG_ASSIGN_MACHINE_ID = 0,
+	MSG_BACKUP_HOST_ADDRESS = 1,
+	MSG_MACHINE_PRESENT = 2,
+	MSG_MACHINE_LEFT = 3,
+	MSG_TICK_RESET = 4,
+	MSG_TICK = 5,
+	MSG_BACKUP_HOST_ID = 7,
+	MSG_CONNECTION_REQUEST = 8,
+	MSG_REJOIN = 9,
+	MSG_REJOIN_REFUSED = 11,
+	MSG_TYPE_REQUEST = 12,
+	MSG_VERSION_REQUEST = 13,
+	MSG_SERVER_TYPE = 14,
+	MSG_GAME_STATE = 15,
+	MSG_KICK = 16,
+	MSG_BANNED = 17,
+	MSG_APPLICATION = 18,
+	MSG_GAME_STATUS = 20,
+	MSG_GAME_INFO_REQUEST = 21,
+	MSG_VERSION_CHECK = 22,
+};
+
+inline constexpr int CHANNEL_COMMANDS = 0;
+inline constexpr int CHANNEL_CONTROL = 1;
+inline constexpr size_t CONTROL_HEADER_SIZE = 8;
+
+// The record a host or lobby server keeps per accepted machine.
+struct SClientRecord
+{
+	uint32_t m_Address = 0; // as ENet reports the peer (network byte order)
+	uint16_t m_Port = 0;
+	uint32_t m_LastIdentity = 0;
+	int32_t m_MachineId = 0;
+};
+
+// Keeps ENet initialised while at least one holder lives.
+bool AcquireENet();
+void ReleaseENet();
+int GetENetReferenceCount();
+
+// Header encoding, byte by byte little-endian.
+void EncodeControlHeader(uint8_t* target, uint32_t type, int32_t value);
+// False when the packet is shorter than the header.
+bool DecodeControlHeader(const uint8_t* data, size_t size, uint32_t& type, int32_t& value);
+
+// The "version" block of a version, as sent after header {18, 0}.
+void WriteVersionBlock(const CVersion& version, CBlob& target);
+// Reads a "version" block; false when the bytes hold none.
+bool ReadVersionBlock(const uint8_t* data, size_t size, CVersion& version);
+// The "commandlist" block of the kept commands; false when writing failed (the target
+// then holds nothing usable).
+bool WriteGameStateBlock(const CList<CCommand*>& commands, CBlob& target);
+
+// Resolves a dotted address or host name to an IPv4 address in network byte order; 0
+// when it cannot.
+uint32_t ResolveAddress(const CString& text);
+// This computer's first IPv4 address (network byte order) and its text; looked up once
+// per process. 0 and an empty text when there is none.
+uint32_t GetOwnHostAddress();
+const CString& GetOwnHostAddressText();
+
+class CENetTransport : public CSessionTransport
+{
+public:
+	CENetTransport(CSession& session, uint16_t port);
+	~CENetTransport() override;
+
+	bool InitialiseNetwork() override;
+	bool SendMessage(const void* data, int size, int peer, bool reliable) override;
+	int32_t GetMachineAddress(int machineId) const override;
+	uint16_t GetMachinePort(int machineId) const override;
+	uint16_t GetPort() const override;
+
+	// Clears the peer's user data and logs the detection.
+	virtual void OnConnectionDetected(ENetPeer* peer);
+	// Sends header {15, 0} plus the "commandlist" block of the session's kept commands
+	// (the bare header when there are none). A state that cannot be written whole is
+	// not sent; false then, and when ENet refuses the packet.
+	virtual bool SendGameState(int peer);
+	// Broadcasts every queued command on channel 0 and empties the queue.
+	virtual void SendCommands();
+	// Header {18, 0} plus the payload to the peer; takes and deletes the payload.
+	bool SendApplicationMessage(CBlob* payload, int peer);
+
+	// Index of the first peer with that address and port (any state / connected); -1.
+	int FindPeer(uint32_t address, uint16_t port) const;
+	int FindConnectedPeer(uint32_t address, uint16_t port) const;
+	int GetPeerIndex(const ENetPeer* peer) const;
+	ENetPeer* GetPeer(int index) const;
+	ENetHost* GetENetHost() const { return m_pHost; }
+	size_t GetOutgoingCount() const { return static_cast<size_t>(m_OutgoingQueue.GetSize()); }
+	const std::map<int, SClientRecord>& GetClientRecords() const { return m_ClientRecords; }
+	// Enters a machine's record as accepting its connection does (for replaying packets
+	// without a socket).
+	void AddClientRecord(const SClientRecord& record) { m_ClientRecords[record.m_MachineId] = record; }
+
+	// The machine id a peer carries; 0 when it carries none.
+	static int GetPeerMachineId(const ENetPeer* peer);
+	static void SetPeerMachineId(ENetPeer* peer, int machineId);
+
+protected:
+	// Sends a control message to one peer (index) on channel 1; false when refused.
+	bool SendControl(ENetPeer* peer, uint32_t type, int32_t value, const void* payload = nullptr,
+	                 size_t payloadSize = 0);
+	void BroadcastControl(uint32_t type, int32_t value);
+	static bool SendBytes(ENetPeer* peer, int channel, const void* data, size_t size);
+	void BroadcastBytes(int channel, const void* data, size_t size);
+	void FreeHost();
+	// Address text of a peer for log lines: "<address as unsigned> <port>".
+	static CString DescribePeer(const ENetPeer* peer);
+
+	ENetHost* m_pHost = nullptr;
+	CList<CBlob*> m_OutgoingQueue;
+	std::map<int, SClientRecord> m_ClientRecords;
+	bool m_ENetHeld = false;
+};

@@ -1,0 +1,135 @@
+// The lobby server's channel over loopback: lobby clients are accepted with a machine
+// id, their command packets reach the lobby server unparsed with the sender's address
+// and port, banned or never-accepted peers are not heard, replies aimed at one client
+// reach it, and a client that leaves is recorded.
+
+#include "commandtesthelpers.h"
+
+#include "log/logsinks.h"
+#include "net/enetclient.h"
+#include "net/metaserver.h"
+
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "../common/netpattern.h"
+
+using namespace CommandTest;
+
+namespace
+{
+std::unique_ptr<CSession> MakeSession(const char* name, int mode, int port)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = name;
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Mode = mode;
+	parameters.m_Port = port;
+	return std::make_unique<CSession>(parameters);
+}
+
+bool Pump(const std::vector<CSession*>& sessions, const std::function<bool()>& done)
+{
+	for (int round = 0; round < 20000; ++round)
+	{
+		if (done())
+			return true;
+		for (CSession* session : sessions)
+			session->Update();
+	}
+	return done();
+}
+
+class CEventRecorder : public CSessionInfoObserver
+{
+public:
+	void OnSessionEvent(int event) override { m_Events.push_back(event); }
+	std::vector<int> m_Events;
+};
+} // namespace
+
+TEST(Metaserver, LobbyClientsAreHeardOnlyOnceAccepted)
+{
+	CPrototypeScope scope;
+	CLogCapture capture;
+	auto server = MakeSession("Lobby", 3, 0);
+	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
+	channel.SetServiceTimeout(0);
+	ASSERT_TRUE(channel.IsBound());
+	EXPECT_TRUE(capture.Contains("META SERVER STARTED"));
+	EXPECT_EQ(server->GetSessionType(), 4);
+	EXPECT_EQ(server->GetState(), CSession::STATE_NOT_CONNECTED);
+	CEventRecorder serverEvents;
+	server->AddObserver(&serverEvents);
+
+	auto client = MakeSession("LobbyClient", 0, server->GetPort());
+	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
+	clientChannel.SetServiceTimeout(0);
+	clientChannel.SetWaitPump([&] { server->Update(); });
+	EXPECT_EQ(client->GetServerType(), 4);
+	ASSERT_TRUE(client->Connect(0));
+	EXPECT_EQ(client->GetMachineId(), 2);
+	EXPECT_EQ(client->GetState(), CSession::STATE_GAME_STATE_RECEIVED);
+	EXPECT_TRUE(capture.Contains("Assigning machine id 2"));
+	EXPECT_TRUE(capture.Contains("New Client Connected"));
+
+	// Two packets arrive as two messages, in order, tagged with the sender.
+	client->PostCommand(MakeAsynchronous(1));
+	client->PostCommand(MakeAsynchronous(2));
+	ASSERT_TRUE(Pump({server.get(), client.get()}, [&] { return channel.GetReceivedMessages().GetSize() == 2; }));
+	CList<CReceivedMessage*> messages;
+	server->FetchIncomingMessages(messages);
+	EXPECT_FALSE(server->HasIncomingMessages());
+	ASSERT_EQ(messages.GetSize(), 2);
+	int expectedPayload = 1;
+	for (CReceivedMessage* message : messages)
+	{
+		EXPECT_EQ(message->GetSenderAddress(), static_cast<int32_t>(NetTest::LOOPBACK));
+		EXPECT_EQ(message->GetSenderPort(), server->GetMachinePort(2));
+		std::unique_ptr<CCommand> command(CreateCommandFromMessage(*message));
+		ASSERT_NE(command, nullptr);
+		EXPECT_EQ(static_cast<CTestCommand*>(command.get())->GetPayload(), expectedPayload++);
+		EXPECT_EQ(command->GetTargetPort(), message->GetSenderPort());
+	}
+	messages.RemoveAndDeleteAll();
+
+	// A reply aimed at the client reaches it and runs there at once.
+	server->PostCommand(MakeAsynchronous(5, server->GetMachineAddress(2), server->GetMachinePort(2)));
+	ASSERT_TRUE(Pump({server.get(), client.get()}, [&] { return !Executed().empty(); }));
+	EXPECT_EQ(Executed().back().m_Payload, 5);
+	EXPECT_EQ(Executed().back().m_Issuer, CString("LobbyClient"));
+	// A reply to nobody is dropped without a trace.
+	server->PostCommand(MakeAsynchronous(6, server->GetMachineAddress(2), 1));
+	EXPECT_EQ(channel.GetOutgoingCount(), 0u);
+
+	// Packets of a peer without a machine id are not heard.
+	CBlob bytes;
+	std::unique_ptr<CCommand>(MakeAsynchronous(9))->Serialise(bytes);
+	channel.HandleCommandPacket(0, NetTest::LOOPBACK, 1, bytes.GetData(), bytes.GetSize());
+	channel.HandleCommandPacket(7, NetTest::LOOPBACK, 1, bytes.GetData(), bytes.GetSize());
+	EXPECT_FALSE(server->HasIncomingMessages());
+
+	// A banned address gets message 17 and no machine id.
+	server->BanMachine(2);
+	auto banned = MakeSession("Banned", 0, server->GetPort());
+	auto& bannedChannel = *static_cast<CClientTransport*>(banned->GetTransport());
+	bannedChannel.SetServiceTimeout(0);
+	bannedChannel.SetWaitPump([&] { server->Update(); });
+	EXPECT_FALSE(banned->Connect(0));
+	EXPECT_EQ(banned->GetState(), CSession::STATE_BANNED);
+	EXPECT_EQ(banned->GetMachineId(), 1);
+	EXPECT_EQ(server->GetMachines().GetSize(), 1);
+
+	// The lobby client leaves: its address is kept for the lobby server, event 5.
+	client->Disconnect(3000);
+	ASSERT_TRUE(Pump({server.get()}, [&] { return server->GetMachines().IsEmpty(); }));
+	EXPECT_TRUE(capture.Contains("Client Dissconnneced"));
+	EXPECT_EQ(server->TakeDepartedAddress(2).first, static_cast<int32_t>(NetTest::LOOPBACK));
+	EXPECT_NE(std::find(serverEvents.m_Events.begin(), serverEvents.m_Events.end(), 5), serverEvents.m_Events.end());
+	server->RemoveObserver(&serverEvents);
+}
