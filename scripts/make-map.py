@@ -1,0 +1,577 @@
+#!/usr/bin/env python3
+"""Builds the files of a map folder from a short description, or a large random map.
+
+    scripts/make-map.py                                  # data/map from scripts/sample-map.json
+    scripts/make-map.py --description my.json --out DIR
+    scripts/make-map.py --provinces 10000 --out /tmp/bigmap [--seed 7]
+
+The sample description draws the world as a grid of characters, one per cell of
+"cell" x "cell" pixels, with a legend that gives each character's province: its name,
+whether it is land, sea or lake, its terrain, continent and regions. Province ids
+follow the legend's order. Extra adjacency rows, naval base positions, rivers and the
+weather zones are listed beside it.
+
+Every output is deterministic: the same description (or the same --provinces and
+--seed) gives byte-identical files. Only the Python standard library is used.
+
+Files written to the output folder (names as "default.map" gives them):
+    default.map, provinces.bmp (24-bit colours), definition.csv, adjacencies.csv,
+    positions.txt, terrain.bmp (8-bit palette indices), terrain.txt, tree.txt,
+    rivers.bmp (8-bit: 255 dry land or sea, below 254 river, 0 a river source),
+    climate.bmp (8-bit: 100 neutral, each step 0.15 degrees), continent.txt,
+    region.txt, cache/.gitignore (the cache folder the game fills at start-up).
+With --localisation FILE also a localisation CSV of the province names ("PROV" and
+the id), "ANY_ALL" (the name of id 0) and "CALC_PATHS" (the loading screen text).
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import struct
+import sys
+
+# ---------------------------------------------------------------------------------------
+# Terrain: categories (gameplay) and graphicals (palette entries of terrain.bmp).
+
+TERRAINS = [
+    # name, values (written in this order)
+    ("plains", [("color", "{ 140 190 90 }"), ("movement_cost", "1.0"), ("temperature", "12.0"),
+                ("humidity", "0.5"), ("precipitation", "0.4")]),
+    ("forest", [("color", "{ 40 110 50 }"), ("movement_cost", "1.5"), ("defence", "0.1"),
+                ("attack", "-0.1"), ("temperature", "9.0"), ("humidity", "0.7"), ("precipitation", "0.5")]),
+    ("hills", [("color", "{ 150 130 90 }"), ("movement_cost", "1.5"), ("defence", "0.2"),
+               ("temperature", "8.0"), ("humidity", "0.4"), ("precipitation", "0.5")]),
+    ("mountain", [("color", "{ 120 110 110 }"), ("movement_cost", "2.0"), ("defence", "0.4"),
+                  ("attack", "-0.3"), ("attrition", "0.2"), ("temperature", "2.0"), ("humidity", "0.3"),
+                  ("precipitation", "0.7")]),
+    ("urban", [("color", "{ 160 160 160 }"), ("movement_cost", "1.2"), ("defence", "0.3"),
+               ("temperature", "13.0"), ("humidity", "0.4"), ("precipitation", "0.4")]),
+    ("desert", [("color", "{ 220 200 130 }"), ("movement_cost", "1.3"), ("attrition", "0.3"),
+                ("temperature", "24.0"), ("humidity", "0.1"), ("precipitation", "0.05")]),
+    ("arctic", [("color", "{ 240 240 250 }"), ("movement_cost", "1.8"), ("attrition", "0.4"),
+                ("temperature", "-12.0"), ("humidity", "0.2"), ("precipitation", "0.3")]),
+    ("ocean", [("color", "{ 40 70 140 }"), ("is_water", "yes"), ("movement_cost", "1.0"),
+               ("temperature", "10.0"), ("humidity", "0.9"), ("precipitation", "0.6")]),
+    ("lake", [("color", "{ 60 100 170 }"), ("is_water", "yes"), ("inland_sea", "yes"), ("movement_cost", "1.0"),
+              ("temperature", "8.0"), ("humidity", "0.8"), ("precipitation", "0.5")]),
+]
+TERRAIN_NAMES = [name for name, _ in TERRAINS]
+
+# Graphical name, terrain type, palette indices, tree, priority, display colour of the
+# first index (the palette of terrain.bmp).
+GRAPHICALS = [
+    ("sea", "ocean", [0, 1], None, 0, (30, 60, 130)),
+    ("lakewater", "lake", [2], None, 0, (60, 100, 170)),
+    ("grassland", "plains", [3, 4], None, 1, (140, 190, 90)),
+    ("woods", "forest", [5, 6], "pine", 2, (40, 110, 50)),
+    ("highland", "hills", [7], "oak", 2, (150, 130, 90)),
+    ("peaks", "mountain", [8, 9], None, 3, (120, 110, 110)),
+    ("city", "urban", [10], None, 4, (160, 160, 160)),
+    ("dunes", "desert", [11], "palm", 1, (220, 200, 130)),
+    ("tundra", "arctic", [12], "pine", 1, (240, 240, 250)),
+]
+GRAPHICAL_INDEX = {terrain: indices[0] for _, terrain, indices, _, _, _ in GRAPHICALS}
+
+TREES = [("pine", "pine.dds", "0.6"), ("oak", "oak.dds", "0.4"), ("palm", "palm.dds", "0.2")]
+
+NO_RIVER = 255
+RIVER = 3
+RIVER_SOURCE = 0
+
+
+def province_colour(pid):
+    """A distinct colour per id: a bijection of the 24-bit values (odd multiplier)."""
+    mixed = (pid * 0x9E3779B1) & 0xFFFFFF
+    return (mixed >> 16) & 0xFF, (mixed >> 8) & 0xFF, mixed & 0xFF
+
+
+# ---------------------------------------------------------------------------------------
+# The map model
+
+
+class Province:
+    def __init__(self, pid, key, name, kind, terrain):
+        self.id = pid
+        self.key = key
+        self.name = name
+        self.kind = kind            # "land", "sea" or "lake"
+        self.terrain = terrain
+        self.continent = None
+        self.regions = []
+        self.owner = None
+        self.pixels = []            # (x, y), filled from the id grid
+        self.naval_base = None      # (x, y) of the naval base position, or None
+        self.nudges = {}
+
+    @property
+    def is_water(self):
+        return self.kind != "land"
+
+
+class MapModel:
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.ids = [0] * (width * height)   # province id per pixel, row by row
+        self.provinces = [None]             # index = id; id 0 is no province
+        self.adjacency_rows = []            # (from, to, type, through, comment)
+        self.rivers = []                    # lists of pixels, the first one the source
+        self.high_pressure = []
+        self.low_pressure = []              # (id, season mask)
+        self.continents = {}                # tag -> [ids], in insertion order
+        self.regions = {}                   # tag -> [ids]
+
+    def add_province(self, key, name, kind, terrain):
+        province = Province(len(self.provinces), key, name, kind, terrain)
+        self.provinces.append(province)
+        return province
+
+    def id_at(self, x, y):
+        if y < 0 or y >= self.height:
+            return 0
+        return self.ids[y * self.width + (x % self.width)]
+
+    def collect_pixels(self):
+        for province in self.provinces[1:]:
+            province.pixels = []
+        w = self.width
+        for i, pid in enumerate(self.ids):
+            if pid:
+                self.provinces[pid].pixels.append((i % w, i // w))
+
+    def neighbours(self):
+        """Edge-touching pairs, the horizontal edge wrapping (what the game finds)."""
+        pairs = set()
+        w, h = self.width, self.height
+        for y in range(h):
+            row = y * w
+            for x in range(w):
+                a = self.ids[row + x]
+                b = self.ids[row + (x + 1) % w]
+                if a and b and a != b:
+                    pairs.add((min(a, b), max(a, b)))
+                if y + 1 < h:
+                    c = self.ids[row + w + x]
+                    if a and c and a != c:
+                        pairs.add((min(a, c), max(a, c)))
+        return pairs
+
+    def unit_position(self, province):
+        """The province's pixel nearest to the mean of its pixels (always inside it)."""
+        pixels = province.pixels
+        mx = sum(p[0] for p in pixels) / len(pixels)
+        my = sum(p[1] for p in pixels) / len(pixels)
+        return min(pixels, key=lambda p: ((p[0] - mx) ** 2 + (p[1] - my) ** 2, p[1], p[0]))
+
+
+# ---------------------------------------------------------------------------------------
+# Writers
+
+
+def write_bmp(path, width, height, rows_bytes, depth, palette=None):
+    """An uncompressed BMP, rows given top to bottom (bytes per row = width * depth/8)."""
+    row_size = width * depth // 8
+    stride = (row_size + 3) & ~3
+    padding = bytes(stride - row_size)
+    palette_bytes = b""
+    if palette:
+        palette_bytes = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    offset = 54 + len(palette_bytes)
+    header = struct.pack("<2sIHHI", b"BM", offset + stride * height, 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, 0, 2834, 2834,
+                       len(palette) if palette else 0, 0)
+    with open(path, "wb") as out:
+        out.write(header + info + palette_bytes)
+        for row in reversed(rows_bytes):
+            out.write(row + padding)
+
+
+def write_text(path, text):
+    with open(path, "w", encoding="latin-1", newline="\n") as out:
+        out.write(text)
+
+
+def ids_text(ids):
+    return "{ " + " ".join(str(i) for i in ids) + " }" if ids else "{ }"
+
+
+def write_map_folder(model, out, localisation=None):
+    os.makedirs(os.path.join(out, "cache"), exist_ok=True)
+    model.collect_pixels()
+    w, h = model.width, model.height
+    provinces = model.provinces
+
+    # provinces.bmp: 24 bits, blue green red.
+    colour_bytes = [bytes(reversed(province_colour(pid))) if pid else b"\0\0\0" for pid in range(len(provinces))]
+    rows = []
+    for y in range(h):
+        rows.append(b"".join(colour_bytes[pid] for pid in model.ids[y * w:(y + 1) * w]))
+    write_bmp(os.path.join(out, "provinces.bmp"), w, h, rows, 24)
+
+    # terrain.bmp: the terrain graphical's first palette index per pixel; every fifth
+    # pixel of a land province uses the graphical's second index when it has one.
+    index_of = [0] * len(provinces)
+    second_of = [0] * len(provinces)
+    for province in provinces[1:]:
+        for _, terrain, indices, _, _, _ in GRAPHICALS:
+            if terrain == province.terrain:
+                index_of[province.id] = indices[0]
+                second_of[province.id] = indices[-1]
+                break
+    rows = []
+    for y in range(h):
+        row = bytearray(w)
+        for x in range(w):
+            pid = model.ids[y * w + x]
+            row[x] = second_of[pid] if (x + 3 * y) % 5 == 0 else index_of[pid]
+        rows.append(bytes(row))
+    palette = [(0, 0, 0)] * 256
+    for _, _, indices, _, _, colour in GRAPHICALS:
+        for i in indices:
+            palette[i] = colour
+    write_bmp(os.path.join(out, "terrain.bmp"), w, h, rows, 8, palette)
+
+    # rivers.bmp
+    river = [bytearray([NO_RIVER]) * w for _ in range(h)]
+    for line in model.rivers:
+        for i, (x, y) in enumerate(line):
+            river[y][x % w] = RIVER_SOURCE if i == 0 else RIVER
+    grey = [(i, i, i) for i in range(256)]
+    write_bmp(os.path.join(out, "rivers.bmp"), w, h, [bytes(r) for r in river], 8, grey)
+
+    # climate.bmp: warm in the middle rows, cold at the top and bottom.
+    rows = []
+    for y in range(h):
+        latitude = abs((y + 0.5) - h / 2) / (h / 2)
+        value = int(round(140 - 90 * latitude))
+        rows.append(bytes([value]) * w)
+    write_bmp(os.path.join(out, "climate.bmp"), w, h, rows, 8, grey)
+
+    # definition.csv: the header line counts as the record of id 0.
+    lines = ["province;red;green;blue;name;x"]
+    for province in provinces[1:]:
+        r, g, b = province_colour(province.id)
+        lines.append("%d;%d;%d;%d;%s;x" % (province.id, r, g, b, province.name))
+    write_text(os.path.join(out, "definition.csv"), "\n".join(lines) + "\n")
+
+    # adjacencies.csv, ended by a negative from.
+    lines = ["From;To;Type;Through;Data"]
+    for row in model.adjacency_rows:
+        lines.append("%d;%d;%s;%d;%s" % row)
+    lines.append("-1;-1;;-1;-1")
+    write_text(os.path.join(out, "adjacencies.csv"), "\n".join(lines) + "\n")
+
+    # positions.txt
+    parts = []
+    for province in provinces[1:]:
+        ux, uy = model.unit_position(province)
+        block = ["#%s" % province.name, "%d = {" % province.id]
+        if province.is_water:
+            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, uy))
+        else:
+            block.append("\tunit = { x = %d y = %d }" % (ux, uy))
+            block.append("\tcity = { x = %d.0 y = %d.0 }" % (ux, uy))
+            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, max(uy - 2, 0)))
+            block.append("\tbuilding_position = {")
+            if province.naval_base:
+                block.append("\t\tnaval_base = { x = %d.0 y = %d.0 }" % province.naval_base)
+            block.append("\t\tair_base = { x = %d.0 y = %d.0 }" % (ux, uy))
+            block.append("\t}")
+            if province.nudges:
+                block.append("\tbuilding_nudge = {")
+                for name in sorted(province.nudges):
+                    block.append("\t\t%s = %s" % (name, province.nudges[name]))
+                block.append("\t}")
+        block.append("}")
+        parts.append("\n".join(block))
+    write_text(os.path.join(out, "positions.txt"), "\n".join(parts) + "\n")
+
+    # terrain.txt
+    lines = ["terrain = 1", "", "categories = {"]
+    for name, values in TERRAINS:
+        lines.append("\t%s = {" % name)
+        lines.extend("\t\t%s = %s" % kv for kv in values)
+        lines.append("\t}")
+    lines.append("}")
+    for name, terrain, indices, tree, priority, _ in GRAPHICALS:
+        lines.append("")
+        lines.append("%s = {" % name)
+        lines.append("\ttype = %s" % terrain)
+        lines.append("\tcolor = %s" % ids_text(indices))
+        if tree:
+            lines.append("\ttree = %s" % tree)
+            lines.append("\ttree_density = 30")
+        lines.append("\tpriority = %d" % priority)
+        lines.append("\thas_texture = yes")
+        lines.append("}")
+    write_text(os.path.join(out, "terrain.txt"), "\n".join(lines) + "\n")
+
+    write_text(os.path.join(out, "tree.txt"), "".join(
+        '%s = {\n\ttexture = "%s"\n\ttree_density = %s\n}\n' % tree for tree in TREES))
+
+    write_text(os.path.join(out, "continent.txt"), "".join(
+        "%s = %s\n" % (tag, ids_text(ids)) for tag, ids in model.continents.items()))
+    write_text(os.path.join(out, "region.txt"), "".join(
+        "%s = %s\n" % (tag, ids_text(ids)) for tag, ids in model.regions.items()))
+
+    sea_ids = [p.id for p in provinces[1:] if p.is_water]
+    low = " ".join("%d = %d" % pair for pair in model.low_pressure)
+    default_map = "\n".join([
+        "# Map of %d provinces; regrow with scripts/make-map.py" % (len(provinces) - 1),
+        "max_provinces = %d" % len(provinces),
+        'definitions = "definition.csv"',
+        'provinces = "provinces.bmp"',
+        'positions = "positions.txt"',
+        'terrain = "terrain.bmp"',
+        'rivers = "rivers.bmp"',
+        'terrain_definition = "terrain.txt"',
+        'tree_definition = "tree.txt"',
+        'continent = "continent.txt"',
+        'adjacencies = "adjacencies.csv"',
+        'climate = "climate.bmp"',
+        'region = "region.txt"',
+        "",
+        "sea_starts = %s" % ids_text(sea_ids),
+        "",
+        "high_pressure_zones = %s" % ids_text(model.high_pressure),
+        "low_pressure_zones = { %s }" % low if low else "low_pressure_zones = { }",
+        "",
+        "border_heights = { 500 1000 1500 }",
+        "terrain_sheet_heights = { 512 }",
+        "tree = 400",
+        "border_cutoff = 500.0",
+    ])
+    write_text(os.path.join(out, "default.map"), default_map + "\n")
+
+    # The game writes its caches here; git keeps the empty folder through this file.
+    write_text(os.path.join(out, "cache", ".gitignore"), "*\n!.gitignore\n")
+
+    if localisation:
+        lines = ["#CODE;ENGLISH;FRENCH;GERMAN;POLISH;SPANISH;ITALIAN;SWEDISH;CZECH;HUNGARIAN;DUTCH;PORTUGESE;"
+                 "RUSSIAN;FINNISH"]
+        lines.append("ANY_ALL;All;;;;;;;;;;;;")
+        lines.append("CALC_PATHS;Calculating paths...;;;;;;;;;;;;")
+        for province in provinces[1:]:
+            lines.append("PROV%d;%s;;;;;;;;;;;;" % (province.id, province.name))
+        write_text(localisation, "\n".join(lines) + "\n")
+
+
+# ---------------------------------------------------------------------------------------
+# The sample map from its description
+
+
+def build_from_description(description):
+    cell = description["cell"]
+    grid = description["grid"]
+    legend = description["legend"]
+    rows, cols = len(grid), len(grid[0])
+    for r, line in enumerate(grid):
+        if len(line) != cols:
+            raise ValueError("grid row %d has %d cells, not %d" % (r, len(line), cols))
+        for ch in line:
+            if ch not in legend:
+                raise ValueError("grid row %d uses %r, which the legend lacks" % (r, ch))
+
+    model = MapModel(cols * cell, rows * cell)
+    by_char = {}
+    for ch, entry in legend.items():
+        kind = entry.get("kind", "land")
+        terrain = entry.get("terrain", "ocean" if kind == "sea" else "lake" if kind == "lake" else "plains")
+        if terrain not in TERRAIN_NAMES:
+            raise ValueError("%s: unknown terrain %s" % (entry["name"], terrain))
+        province = model.add_province(ch, entry["name"], kind, terrain)
+        province.owner = entry.get("owner")
+        by_char[ch] = province
+        continent = "lake" if kind == "lake" else entry.get("continent")
+        if continent:
+            model.continents.setdefault(continent, []).append(province.id)
+        for region in entry.get("regions", []):
+            model.regions.setdefault(region, []).append(province.id)
+
+    for r, line in enumerate(grid):
+        for c, ch in enumerate(line):
+            pid = by_char[ch].id
+            for y in range(r * cell, (r + 1) * cell):
+                base = y * model.width
+                for x in range(c * cell, (c + 1) * cell):
+                    model.ids[base + x] = pid
+    model.collect_pixels()
+
+    def province(key):
+        if key not in by_char:
+            raise ValueError("unknown province %r" % key)
+        return by_char[key]
+
+    for row in description.get("adjacencies", []):
+        through = province(row["through"]).id if row.get("through") else 0
+        model.adjacency_rows.append((province(row["from"]).id, province(row["to"]).id, row["type"], through,
+                                     row.get("comment", "")))
+
+    for base in description.get("naval_bases", []):
+        land = province(base["province"])
+        if "sea" in base:
+            # The sea zone's pixel nearest to the land province's unit position.
+            ux, uy = model.unit_position(land)
+            sea = province(base["sea"])
+            land.naval_base = min(sea.pixels, key=lambda p: ((p[0] - ux) ** 2 + (p[1] - uy) ** 2, p[1], p[0]))
+        else:
+            land.naval_base = model.unit_position(land)
+        for name, value in base.get("nudges", {}).items():
+            land.nudges[name] = value
+
+    for river in description.get("rivers", []):
+        # A list of cell corners [column, row] joined by straight pixel lines.
+        points = []
+        for (c0, r0), (c1, r1) in zip(river, river[1:]):
+            x0, y0, x1, y1 = c0 * cell, r0 * cell, c1 * cell, r1 * cell
+            steps = max(abs(x1 - x0), abs(y1 - y0))
+            for i in range(steps + (1 if (c1, r1) == tuple(river[-1]) else 0)):
+                points.append((x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps))
+        model.rivers.append(points)
+
+    model.high_pressure = [province(k).id for k in description.get("high_pressure_zones", [])]
+    model.low_pressure = [(province(k).id, mask) for k, mask in description.get("low_pressure_zones", [])]
+    return model
+
+
+# ---------------------------------------------------------------------------------------
+# Large random maps
+
+
+def build_random(count, seed):
+    """About count provinces as a wrapped Voronoi map of a jittered grid."""
+    rng = random.Random(seed)
+    spacing = 12
+    gw = max(4, int(round(math.sqrt(count * 2))))
+    gh = max(2, (count + gw - 1) // gw)
+    width, height = gw * spacing, gh * spacing
+    model = MapModel(width, height)
+
+    # Land and sea by a smooth field of a few random waves; about a sixth is sea.
+    waves = [(rng.uniform(0.5, 3), rng.uniform(0.5, 3), rng.uniform(0, 6.3)) for _ in range(4)]
+
+    def field(gx, gy):
+        return sum(math.sin(2 * math.pi * (fx * gx / gw) + p) * math.cos(fy * gy / gh * math.pi + p)
+                   for fx, fy, p in waves)
+
+    values = sorted(field(gx, gy) for gy in range(gh) for gx in range(gw))
+    threshold = values[len(values) // 6]
+    seeds = {}
+    cell_id = {}
+    land_terrains = ["plains", "plains", "forest", "hills", "mountain", "urban", "desert", "arctic"]
+    for gy in range(gh):
+        for gx in range(gw):
+            sea = field(gx, gy) < threshold
+            kind = "sea" if sea else "land"
+            if sea:
+                terrain = "ocean"
+            elif gy < gh // 10 or gy >= gh - gh // 10:
+                terrain = "arctic"
+            else:
+                terrain = rng.choice(land_terrains[:-1])
+            p = model.add_province((gx, gy), "Area %d" % len(model.provinces), kind, terrain)
+            cell_id[(gx, gy)] = p.id
+            seeds[(gx, gy)] = (gx * spacing + rng.randint(2, spacing - 3), gy * spacing + rng.randint(2, spacing - 3))
+
+    # Lakes: inland water cells, and about one land cell in 400 that has land all
+    # around, become lakes.
+    for (gx, gy), pid in sorted(cell_id.items(), key=lambda item: item[1]):
+        p = model.provinces[pid]
+        around = [cell_id.get(((gx + dx) % gw, gy + dy)) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+        inland = all(a and model.provinces[a].kind == "land" for a in around)
+        if inland and (p.kind == "sea" or rng.randrange(400) == 0):
+            p.kind, p.terrain = "lake", "lake"
+
+    # Every pixel to the nearest seed among the 3 x 3 cells around it (x wraps).
+    for y in range(height):
+        gy = y // spacing
+        base = y * width
+        for x in range(width):
+            gx = x // spacing
+            best, best_d = 0, None
+            for dy in (-1, 0, 1):
+                cy = gy + dy
+                if cy < 0 or cy >= gh:
+                    continue
+                for dx in (-1, 0, 1):
+                    cx = (gx + dx) % gw
+                    s = seeds.get((cx, cy))
+                    if not s:
+                        continue
+                    ddx = abs(x - s[0])
+                    ddx = min(ddx, width - ddx)
+                    d = ddx * ddx + (y - s[1]) ** 2
+                    if best_d is None or d < best_d:
+                        best, best_d = cell_id[(cx, cy)], d
+            model.ids[base + x] = best
+    model.collect_pixels()
+    # Seeds whose cell got no pixel would be provinces without pixels: keep the ids
+    # (the game allows them) but give them no continent.
+
+    for p in model.provinces[1:]:
+        if p.kind == "lake":
+            model.continents.setdefault("lake", []).append(p.id)
+        elif p.kind == "land" and p.pixels:
+            gx, _ = p.key
+            model.continents.setdefault("continent_%d" % (gx * 6 // gw), []).append(p.id)
+        gx, gy = p.key
+        model.regions.setdefault("region_%d_%d" % (gx // 8, gy // 8), []).append(p.id)
+    seas = [p.id for p in model.provinces[1:] if p.kind == "sea"]
+    for name, part in (("mediterranean_region", 0), ("black_sea_region", 1), ("baltic_sea_region", 2)):
+        model.regions[name] = seas[part::3][:20]
+
+    # Sea crossings: land cells with a one-cell sea between them, left and right.
+    for (gx, gy), pid in sorted(cell_id.items(), key=lambda item: item[1]):
+        if model.provinces[pid].kind != "sea":
+            continue
+        left, right = cell_id.get(((gx - 1) % gw, gy)), cell_id.get(((gx + 1) % gw, gy))
+        if left and right and model.provinces[left].kind == "land" and model.provinces[right].kind == "land":
+            model.adjacency_rows.append((left, right, "sea", pid, "crossing"))
+
+    # Naval bases: the first land province west of each sea cell.
+    for (gx, gy), pid in sorted(cell_id.items(), key=lambda item: item[1]):
+        if model.provinces[pid].kind != "sea":
+            continue
+        land = cell_id.get(((gx - 1) % gw, gy))
+        if land and model.provinces[land].kind == "land" and not model.provinces[land].naval_base:
+            sea = model.provinces[pid]
+            if sea.pixels and model.provinces[land].pixels:
+                model.provinces[land].naval_base = model.unit_position(sea)
+
+    # A few rivers running south over land.
+    for _ in range(max(1, count // 200)):
+        x, y = rng.randrange(width), rng.randrange(height // 2)
+        line = [(x, y + i) for i in range(min(40, height - y))]
+        model.rivers.append(line)
+
+    model.high_pressure = seas[::50][:8]
+    model.low_pressure = [(pid, 1 + i % 15) for i, pid in enumerate(seas[25::50][:8])]
+    return model
+
+
+def main(argv=None):
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--description", default=os.path.join(here, "sample-map.json"))
+    parser.add_argument("--out", default=os.path.join(here, "..", "data", "map"))
+    parser.add_argument("--provinces", type=int, help="make a random map of about this many provinces")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--localisation", help="also write the province names as a localisation CSV")
+    args = parser.parse_args(argv)
+
+    if args.provinces:
+        if args.provinces < 8 or args.provinces > 60000:
+            parser.error("--provinces must lie in 8 .. 60000 (ids are 16 bits)")
+        model = build_random(args.provinces, args.seed)
+    else:
+        with open(args.description, encoding="utf-8") as source:
+            model = build_from_description(json.load(source))
+    write_map_folder(model, args.out, args.localisation)
+    print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,504 @@
+// Runs the map generator (scripts/make-map.py) and checks that what it writes is a map
+// folder the game can read: bitmaps our codec loads, colours that all have a
+// definition, token files without parse errors, ids in range, unit positions inside
+// their provinces, and the features the sample map promises. Also checks that the
+// committed data/map is exactly what the generator makes from its description.
+
+#include "graphics/bitmap.h"
+#include "map/terrain.h"
+
+#include "core/list.h"
+#include "files/discfile.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string DATA_FOLDER = ZORV_DATA;
+const std::string GENERATOR = DATA_FOLDER + "/../scripts/make-map.py";
+
+int RunGenerator(const std::string& arguments)
+{
+	const std::string command = "python3 \"" + GENERATOR + "\" " + arguments + " >/dev/null 2>&1";
+	return std::system(command.c_str());
+}
+
+std::string ReadAll(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream text;
+	text << in.rdbuf();
+	return text.str();
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
+{
+	std::vector<std::vector<std::string>> rows;
+	std::istringstream in(ReadAll(path));
+	std::string line;
+	while (std::getline(in, line))
+	{
+		std::vector<std::string> fields;
+		std::string field;
+		std::istringstream cells(line);
+		while (std::getline(cells, field, ';'))
+			fields.push_back(field);
+		rows.push_back(fields);
+	}
+	return rows;
+}
+
+std::unique_ptr<CBitmap> LoadBitmap(const std::string& path)
+{
+	CDiscFile file(CString(path.c_str()), CFile::MODE_BINARY, false);
+	auto bitmap = std::make_unique<CBitmap>();
+	EXPECT_TRUE(bitmap->Load(file)) << path;
+	return bitmap;
+}
+
+std::unique_ptr<CReader> OpenTokens(const std::string& path)
+{
+	return std::make_unique<CReader>(new CTextLexer(new CDiscFile(CString(path.c_str()), false), true),
+	                                 CString(path.c_str()), true);
+}
+
+// Province ids of a block of integers ("tag = { 1 2 3 }"), per tag.
+std::map<std::string, std::vector<int>> ReadIdBlocks(const std::string& path)
+{
+	std::map<std::string, std::vector<int>> blocks;
+	std::unique_ptr<CReader> reader = OpenTokens(path);
+	while (reader->ReadNext())
+	{
+		std::vector<int>& ids = blocks[reader->GetKey().GetString().GetStdString()];
+		if (!reader->EnterBlock())
+			continue;
+		while (!reader->PeekToken().Is(TOKEN_CLOSE_BRACE) && !reader->PeekToken().Is(TOKEN_END_OF_FILE))
+		{
+			reader->GetLexer().ReadToken();
+			ids.push_back(std::atoi(reader->GetLexer().GetToken().GetText()));
+		}
+		reader->GetLexer().ReadToken();
+	}
+	EXPECT_TRUE(reader->IsOk()) << reader->GetErrorText().GetStdString();
+	return blocks;
+}
+
+// What the game reads from a generated folder, with the pixel grid of province ids.
+struct SMapFolder
+{
+	int m_MaxProvinces = 0;
+	int m_Width = 0;
+	int m_Height = 0;
+	std::vector<int> m_Ids; // per pixel
+	std::set<int> m_Water;
+	std::set<std::pair<int, int>> m_Touching;
+
+	int IdAt(int x, int y) const
+	{
+		if (y < 0 || y >= m_Height)
+			return 0;
+		x = ((x % m_Width) + m_Width) % m_Width;
+		return m_Ids[size_t(y) * size_t(m_Width) + size_t(x)];
+	}
+	bool Touch(int a, int b) const { return m_Touching.count({std::min(a, b), std::max(a, b)}) > 0; }
+};
+
+class CTerrainTable : public CTerrainLookup
+{
+public:
+	CTerrain* FindTerrain(const CString& name) const override
+	{
+		for (const auto& terrain : m_Terrains)
+			if (terrain->GetKey() == name)
+				return terrain.get();
+		return nullptr;
+	}
+	std::vector<std::unique_ptr<CTerrain>> m_Terrains;
+	std::vector<std::unique_ptr<CTerrainGraphical>> m_Graphicals;
+};
+
+// Reads and checks every file of a generated folder into map.
+void CheckMapFolder(const std::string& folder, SMapFolder& map)
+{
+	// default.map: the keys the map reads, nothing else, no parse error.
+	const std::set<std::string> fileKeys = {"provinces",  "definitions", "terrain", "terrain_definition",
+	                                        "tree_definition", "positions", "rivers", "continent",
+	                                        "adjacencies", "climate",   "region"};
+	const std::set<std::string> otherKeys = {"max_provinces",  "sea_starts", "high_pressure_zones",
+	                                         "low_pressure_zones", "border_heights", "terrain_sheet_heights",
+	                                         "tree",          "border_cutoff"};
+	std::map<std::string, std::string> files;
+	{
+		std::unique_ptr<CReader> reader = OpenTokens(folder + "/default.map");
+		while (reader->ReadNext())
+		{
+			const std::string key = reader->GetKey().GetString().GetStdString();
+			if (fileKeys.count(key))
+			{
+				CString name;
+				reader->ReadString(name);
+				files[key] = folder + "/" + name.GetStdString();
+			}
+			else if (key == "max_provinces")
+				reader->ReadInt(map.m_MaxProvinces);
+			else if (key == "sea_starts")
+			{
+				CList<int> ids;
+				reader->ReadIntList(ids);
+				for (int id : ids)
+					map.m_Water.insert(id);
+			}
+			else
+			{
+				EXPECT_TRUE(otherKeys.count(key)) << key;
+				reader->SkipBlock();
+			}
+		}
+		EXPECT_TRUE(reader->IsOk()) << reader->GetErrorText().GetStdString();
+	}
+	EXPECT_EQ(files.size(), fileKeys.size());
+	for (const auto& [key, path] : files)
+		EXPECT_TRUE(std::filesystem::exists(path)) << key << ": " << path;
+	EXPECT_TRUE(std::filesystem::is_directory(folder + "/cache"));
+	EXPECT_GT(map.m_MaxProvinces, 1);
+	EXPECT_LT(map.m_MaxProvinces, 65536);
+
+	// definition.csv: a header line, then one line per id from 1, colours in range.
+	const auto definitions = ReadCsv(files["definitions"]);
+	EXPECT_EQ(int(definitions.size()), map.m_MaxProvinces);
+	std::map<uint32_t, int> idOfColour;
+	for (size_t row = 1; row < definitions.size(); ++row)
+	{
+		ASSERT_GE(definitions[row].size(), 4u);
+		EXPECT_EQ(std::atoi(definitions[row][0].c_str()), int(row));
+		uint32_t colour = 0;
+		for (int i = 1; i <= 3; ++i)
+		{
+			const int component = std::atoi(definitions[row][size_t(i)].c_str());
+			EXPECT_TRUE(component >= 0 && component <= 255);
+			colour = colour << 8 | uint32_t(component);
+		}
+		EXPECT_TRUE(idOfColour.emplace(colour, int(row)).second) << "colour used twice, id " << row;
+	}
+
+	// provinces.bmp: every pixel has a defined colour.
+	std::unique_ptr<CBitmap> provinces = LoadBitmap(files["provinces"]);
+	EXPECT_EQ(provinces->GetBitDepth(), 24);
+	map.m_Width = provinces->GetWidth();
+	map.m_Height = provinces->GetHeight();
+	map.m_Ids.resize(size_t(map.m_Width) * size_t(map.m_Height));
+	std::set<int> seen;
+	for (int y = 0; y < map.m_Height; ++y)
+		for (int x = 0; x < map.m_Width; ++x)
+		{
+			auto found = idOfColour.find(provinces->GetPixel(x, y));
+			ASSERT_NE(found, idOfColour.end()) << "pixel " << x << "," << y;
+			map.m_Ids[size_t(y) * size_t(map.m_Width) + size_t(x)] = found->second;
+			seen.insert(found->second);
+		}
+	EXPECT_EQ(int(seen.size()), map.m_MaxProvinces - 1); // every province has pixels
+	for (int y = 0; y < map.m_Height; ++y)
+		for (int x = 0; x < map.m_Width; ++x)
+		{
+			const int a = map.IdAt(x, y);
+			for (int b : {map.IdAt(x + 1, y), map.IdAt(x, y + 1)})
+				if (b && a != b)
+					map.m_Touching.insert({std::min(a, b), std::max(a, b)});
+		}
+
+	// The 8-bit bitmaps have the province bitmap's size.
+	for (const char* key : {"terrain", "rivers", "climate"})
+	{
+		std::unique_ptr<CBitmap> bitmap = LoadBitmap(files[key]);
+		EXPECT_EQ(bitmap->GetBitDepth(), 8) << key;
+		EXPECT_EQ(bitmap->GetWidth(), map.m_Width) << key;
+		EXPECT_EQ(bitmap->GetHeight(), map.m_Height) << key;
+	}
+
+	// terrain.txt through the terrain classes: every palette index used by
+	// terrain.bmp is claimed by a graphical with a terrain type; water terrain lies
+	// under water provinces only.
+	CTerrainTable terrains;
+	{
+		std::unique_ptr<CReader> reader = OpenTokens(files["terrain_definition"]);
+		while (reader->ReadNext())
+		{
+			const CString key = reader->GetKey().GetString();
+			if (key == "terrain")
+			{
+				int value = 0;
+				EXPECT_TRUE(reader->ReadInt(value));
+			}
+			else if (key == "categories")
+			{
+				ASSERT_TRUE(reader->EnterBlock());
+				while (!reader->PeekToken().Is(TOKEN_CLOSE_BRACE) && reader->ReadNext())
+				{
+					terrains.m_Terrains.push_back(std::make_unique<CTerrain>(
+						int(terrains.m_Terrains.size()), reader->GetKey().GetString()));
+					reader->ReadObject(*terrains.m_Terrains.back());
+				}
+				reader->GetLexer().ReadToken();
+			}
+			else
+			{
+				terrains.m_Graphicals.push_back(
+					std::make_unique<CTerrainGraphical>(int(terrains.m_Graphicals.size()), key, &terrains));
+				reader->ReadObject(*terrains.m_Graphicals.back());
+			}
+		}
+		EXPECT_TRUE(reader->IsOk()) << reader->GetErrorText().GetStdString();
+	}
+	std::vector<const CTerrainGraphical*> byIndex(256, nullptr);
+	for (const auto& graphical : terrains.m_Graphicals)
+	{
+		EXPECT_NE(graphical->GetType(), nullptr) << graphical->GetKey().GetStdString();
+		for (int index : graphical->GetColors())
+		{
+			ASSERT_TRUE(index >= 0 && index < 256);
+			EXPECT_EQ(byIndex[size_t(index)], nullptr) << "index claimed twice: " << index;
+			byIndex[size_t(index)] = graphical.get();
+		}
+	}
+	std::unique_ptr<CBitmap> terrainBitmap = LoadBitmap(files["terrain"]);
+	for (int y = 0; y < map.m_Height; ++y)
+		for (int x = 0; x < map.m_Width; ++x)
+		{
+			const CTerrainGraphical* graphical = byIndex[terrainBitmap->GetPixel(x, y)];
+			ASSERT_NE(graphical, nullptr) << x << "," << y;
+			ASSERT_NE(graphical->GetType(), nullptr);
+			EXPECT_EQ(graphical->GetType()->IsWater(), map.m_Water.count(map.IdAt(x, y)) > 0) << x << "," << y;
+		}
+
+	// tree.txt
+	{
+		std::unique_ptr<CReader> reader = OpenTokens(files["tree_definition"]);
+		int trees = 0;
+		while (reader->ReadNext())
+		{
+			CTree tree(reader->GetKey().GetString());
+			reader->ReadObject(tree);
+			EXPECT_FALSE(tree.GetTexture().IsEmpty());
+			++trees;
+		}
+		EXPECT_GT(trees, 0);
+		EXPECT_TRUE(reader->IsOk());
+	}
+
+	// Continents and regions name ids in range; every land province has exactly one
+	// continent, and the lakes lie in "lake".
+	std::map<int, int> continentCount;
+	for (const auto& [tag, ids] : ReadIdBlocks(files["continent"]))
+		for (int id : ids)
+		{
+			EXPECT_TRUE(id > 0 && id < map.m_MaxProvinces) << tag << " " << id;
+			++continentCount[id];
+			EXPECT_EQ(tag == "lake", map.m_Water.count(id) > 0) << tag << " " << id;
+		}
+	for (int id = 1; id < map.m_MaxProvinces; ++id)
+	{
+		if (!map.m_Water.count(id))
+		{
+			EXPECT_EQ(continentCount[id], 1) << "land province " << id;
+		}
+	}
+	const auto regions = ReadIdBlocks(files["region"]);
+	for (const char* name : {"mediterranean_region", "black_sea_region", "baltic_sea_region"})
+		EXPECT_TRUE(regions.count(name)) << name;
+	for (const auto& [tag, ids] : regions)
+		for (int id : ids)
+			EXPECT_TRUE(id > 0 && id < map.m_MaxProvinces) << tag << " " << id;
+
+	// adjacencies.csv: ids in range, a known type, ended by a negative from.
+	const auto adjacencies = ReadCsv(files["adjacencies"]);
+	ASSERT_GE(adjacencies.size(), 2u);
+	EXPECT_LT(std::atoi(adjacencies.back()[0].c_str()), 0);
+	for (size_t row = 1; row + 1 < adjacencies.size(); ++row)
+	{
+		const auto& fields = adjacencies[row];
+		ASSERT_GE(fields.size(), 4u);
+		for (int column : {0, 1, 3})
+		{
+			const int id = std::atoi(fields[size_t(column)].c_str());
+			EXPECT_TRUE(id >= 0 && id < map.m_MaxProvinces) << "row " << row;
+		}
+		EXPECT_TRUE(fields[2] == "sea" || fields[2] == "river" || fields[2] == "impassable") << fields[2];
+	}
+
+	// positions.txt: the unit position of every province lies inside it; a naval
+	// base position lies on water or on the province's own land.
+	{
+		std::unique_ptr<CReader> reader = OpenTokens(files["positions"]);
+		int blocks = 0;
+		while (reader->ReadNext())
+		{
+			const int id = std::atoi(reader->GetKey().GetText());
+			EXPECT_TRUE(id > 0 && id < map.m_MaxProvinces);
+			++blocks;
+			if (!reader->EnterBlock())
+				continue;
+			while (!reader->PeekToken().Is(TOKEN_CLOSE_BRACE) && reader->ReadNext())
+			{
+				const std::string key = reader->GetKey().GetString().GetStdString();
+				if (key == "unit")
+				{
+					int x = -1, y = -1;
+					EXPECT_TRUE(reader->ReadIntPoint(x, y));
+					EXPECT_EQ(map.IdAt(x, y), id) << "unit position of " << id;
+				}
+				else if (key == "text_position" && map.m_Water.count(id))
+				{
+					float x = -1, y = -1;
+					EXPECT_TRUE(reader->ReadFloatPoint(x, y));
+					EXPECT_EQ(map.IdAt(int(x), int(y)), id) << "sea position of " << id;
+				}
+				else if (key == "building_position")
+				{
+					ASSERT_TRUE(reader->EnterBlock());
+					while (!reader->PeekToken().Is(TOKEN_CLOSE_BRACE) && reader->ReadNext())
+					{
+						float x = -1, y = -1;
+						EXPECT_TRUE(reader->ReadFloatPoint(x, y));
+						const int at = map.IdAt(int(x), int(y));
+						if (reader->GetKey().GetString() == "naval_base")
+						{
+							EXPECT_TRUE(at == id || map.m_Water.count(at)) << "naval base of " << id;
+						}
+					}
+					reader->GetLexer().ReadToken();
+				}
+				else
+					reader->SkipBlock();
+			}
+			reader->GetLexer().ReadToken();
+		}
+		EXPECT_EQ(blocks, map.m_MaxProvinces - 1);
+		EXPECT_TRUE(reader->IsOk()) << reader->GetErrorText().GetStdString();
+	}
+}
+
+// The generator runs once per suite: starting Python is the slow part.
+class MapGeneratorTest : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		s_pFolder = new CTempFolder("mapgen");
+		s_SampleResult = RunGenerator("--out \"" + *s_pFolder / "sample" + "\"");
+		s_RandomResult = RunGenerator("--provinces 300 --seed 5 --out \"" + *s_pFolder / "random" + "\"");
+	}
+	static void TearDownTestSuite()
+	{
+		delete s_pFolder;
+		s_pFolder = nullptr;
+	}
+	void SetUp() override
+	{
+		// The shell answers 127 when it finds no python3.
+		if (s_SampleResult != 0 && WEXITSTATUS(s_SampleResult) == 127)
+			GTEST_SKIP() << "python3 is not installed";
+	}
+
+	static CTempFolder* s_pFolder;
+	static int s_SampleResult;
+	static int s_RandomResult;
+};
+
+CTempFolder* MapGeneratorTest::s_pFolder = nullptr;
+int MapGeneratorTest::s_SampleResult = -1;
+int MapGeneratorTest::s_RandomResult = -1;
+}  // namespace
+
+TEST_F(MapGeneratorTest, SampleMapIsReadableAndHasItsFeatures)
+{
+	ASSERT_EQ(s_SampleResult, 0);
+	const std::string folder = *s_pFolder / "sample";
+	SMapFolder map;
+	CheckMapFolder(folder, map);
+	if (HasFatalFailure())
+		return;
+	EXPECT_GE(map.m_MaxProvinces - 1, 40);
+	EXPECT_LE(map.m_MaxProvinces - 1, 80);
+
+	// Province ids by name, from the definitions.
+	std::map<std::string, int> id;
+	for (const auto& row : ReadCsv(folder + "/definition.csv"))
+		if (row.size() > 4)
+			id[row[4]] = std::atoi(row[0].c_str());
+
+	// Across the horizontal wrap: the east coast and the ocean on the left edge.
+	EXPECT_EQ(map.IdAt(map.m_Width - 1, 10), id["New York"]);
+	EXPECT_EQ(map.IdAt(0, 10), id["North Atlantic"]);
+	EXPECT_TRUE(map.Touch(id["New York"], id["North Atlantic"]));
+	// Touching only at a corner: no shared edge, yet diagonal pixels meet.
+	bool diagonal = false;
+	for (int y = 0; y + 1 < map.m_Height; ++y)
+		for (int x = 0; x + 1 < map.m_Width; ++x)
+			diagonal = diagonal || (map.IdAt(x, y) == id["Arkhangelsk"] && map.IdAt(x + 1, y + 1) == id["Sverdlovsk"]);
+	EXPECT_TRUE(diagonal);
+	EXPECT_FALSE(map.Touch(id["Arkhangelsk"], id["Sverdlovsk"]));
+	// An island and a lake.
+	for (const auto& [a, b] : map.m_Touching)
+	{
+		if (a == id["Corsica"] || b == id["Corsica"])
+		{
+			EXPECT_TRUE(map.m_Water.count(a == id["Corsica"] ? b : a));
+		}
+		if (a == id["Lake Ladoga"] || b == id["Lake Ladoga"])
+		{
+			EXPECT_FALSE(map.m_Water.count(a == id["Lake Ladoga"] ? b : a));
+		}
+	}
+	// The strait crossing joins two land provinces that do not touch, through a sea.
+	bool strait = false;
+	for (const auto& row : ReadCsv(folder + "/adjacencies.csv"))
+		if (row.size() >= 4 && row[2] == "sea")
+		{
+			const int from = std::atoi(row[0].c_str()), to = std::atoi(row[1].c_str());
+			const int through = std::atoi(row[3].c_str());
+			strait = strait || (!map.Touch(from, to) && map.m_Water.count(through) && map.Touch(from, through) &&
+			                    map.Touch(to, through));
+		}
+	EXPECT_TRUE(strait);
+}
+
+TEST_F(MapGeneratorTest, CommittedSampleMapMatchesTheGenerator)
+{
+	ASSERT_EQ(s_SampleResult, 0);
+	const std::filesystem::path generated = s_pFolder->GetPath() / "sample";
+	int compared = 0;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(generated))
+	{
+		if (!entry.is_regular_file())
+			continue;
+		const std::string relative = std::filesystem::relative(entry.path(), generated).string();
+		EXPECT_EQ(ReadAll(entry.path().string()), ReadAll(DATA_FOLDER + "/map/" + relative))
+			<< "data/map/" << relative << " differs from the generator's output; regrow it with scripts/make-map.py";
+		++compared;
+	}
+	EXPECT_EQ(compared, 13);
+}
+
+TEST_F(MapGeneratorTest, RandomMapIsReadable)
+{
+	ASSERT_EQ(s_RandomResult, 0);
+	SMapFolder map;
+	CheckMapFolder(*s_pFolder / "random", map);
+	EXPECT_GE(map.m_MaxProvinces - 1, 300);
+}
