@@ -1,0 +1,735 @@
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "defs/valueholders.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticaction.h"
+#include "economy/construction.h"
+#include "economy/convoy.h"
+#include "economy/deployment.h"
+#include "economy/distributionsetting.h"
+#include "log/logstream.h"
+#include "markers/graphicalculture.h"
+#include "politics/government.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "politics/spypresence.h"
+#include "technology/technologystatus.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <cstdint>
+#include <utility>
+
+CFixedPoint MulFixed(const CFixedPoint& a, const CFixedPoint& b)
+{
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{a.GetRaw()} * b.GetRaw() / CFixedPoint::SCALE));
+}
+
+CFixedPoint DivFixed(const CFixedPoint& a, const CFixedPoint& b)
+{
+	if (b.GetRaw() == 0)
+		return CFixedPoint();
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{a.GetRaw()} * CFixedPoint::SCALE / b.GetRaw()));
+}
+
+namespace
+{
+// Empties an owning list and deletes its objects. The list is taken over first, so the
+// objects are deleted from a list no one else walks.
+template <class T>
+void DeleteAll(CList<T*>& list)
+{
+	CList<T*> taken(std::move(list));
+	for (T* value : taken)
+		delete value;
+}
+
+// 1 / count as a 64-bit fixed-point fraction.
+CFixedPoint64 EqualShare(int count)
+{
+	return CFixedPoint64::FromRaw(CFixedPoint64::SCALE / count);
+}
+}  // namespace
+
+CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
+{
+	m_ai_hard_strategy.SetTag(tag);
+	m_ai_event_strategy.SetTag(tag);
+	m_ai_strategy.SetTag(tag);
+	for (CColor& color : m_colors)
+		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
+	m_technology = std::make_unique<CTechnologyStatus>();
+
+	m_production_distribution = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
+	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
+	                             new CDistributeUpgrade(this)};
+	m_leadership_distribution = {new CDistributeNCO(this), new CDistributeDiplomacy(this),
+	                             new CDistributeEspionage(this), new CDistributeResearch(this)};
+	m_slider_locks.assign(m_production_distribution.size(), 0);
+
+	m_ministers.assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
+	m_laws.assign(static_cast<size_t>(CLawDataBase::GetInstance().GetGroupCount()), &CLawDataBase::GetInstance().GetNullLaw());
+
+	const int categories = CTechnologyCategoryList::GetInstance().GetNumberOfCategories();
+	m_category_skill.assign(static_cast<size_t>(categories), CFixedPoint());
+	m_category_licensor.assign(static_cast<size_t>(categories), CCountryTag());
+
+	const int subUnits = CSubUnitDataBase::GetInstance().GetCount();
+	m_sub_unit_entries.assign(static_cast<size_t>(subUnits), 0);
+	m_unit_names.resize(static_cast<size_t>(subUnits));
+	m_unit_name_counters.assign(static_cast<size_t>(subUnits), 0);
+	m_category_decay.assign(static_cast<size_t>(categories), 0);
+
+	m_attrition_modifier = CStaticModifierDataBase::GetInstance().GetModifier("attrition_mod");
+	m_government = &CGovernmentDataBase::GetInstance().GetNull();
+	Reset();
+}
+
+CCountry::~CCountry()
+{
+	for (CDistributionSetting* slider : m_production_distribution)
+		delete slider;
+	for (CDistributionSetting* slider : m_leadership_distribution)
+		delete slider;
+	DeleteTemplates(m_default_templates);
+	DeleteTemplates(m_saved_templates);
+	m_active_leaders.RemoveAll();
+	DeleteAll(m_all_leaders);
+	m_possible_ministers.RemoveAll();
+	DeleteAll(m_historical_ministers);
+	for (CDiplomacyStatus* relation : m_relations)
+		delete relation;
+	for (CSpyPresence* presence : m_spy_presence)
+		delete presence;
+	DeleteAll(m_convoys);
+	DeleteAll(m_deployment_queue);
+	DeleteAll(m_constructions);
+	DeleteAll(m_timed_modifiers);
+	DeleteAll(m_fog_removals);
+	DeleteAll(m_pending_diplomatic_actions);
+	// Units that the game has not taken away by now have no other owner.
+	DeleteAll(m_units);
+}
+
+void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
+{
+	for (CDiplomacyStatus* relation : m_relations)
+		delete relation;
+	for (CSpyPresence* presence : m_spy_presence)
+		delete presence;
+	m_relations.clear();
+	m_spy_presence.clear();
+	for (const CCountryTag& other : tags)
+	{
+		m_relations.push_back(new CDiplomacyStatus(other));
+		m_spy_presence.push_back(new CSpyPresence(other, m_tag));
+		m_spy_presence.back()->Reset();
+	}
+	m_is_neighbour.assign(tags.size(), 0);
+	m_border_length.assign(tags.size(), 0);
+	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
+	{
+		own->SetPriority(1);
+		own->SetMission(1);
+	}
+}
+
+// Id set and allied area groups ----------------------------------------------------------
+
+CList<int>::CNode* CCountry::AddToIdSet(int key)
+{
+	if (CList<int>::CNode* node = m_id_set.Find(key))
+		return node;
+	return m_id_set.AddTail(key);
+}
+
+bool CCountry::RemoveFromIdSet(int key)
+{
+	return m_id_set.Remove(key);
+}
+
+CList<CAreaGroup*>::CNode* CCountry::AddAlliedAreaGroup(CAreaGroup* group)
+{
+	if (CList<CAreaGroup*>::CNode* node = m_allied_area_groups.Find(group))
+		return node;
+	return m_allied_area_groups.AddTail(group);
+}
+
+bool CCountry::RemoveAlliedAreaGroup(CAreaGroup* group)
+{
+	return m_allied_area_groups.Remove(group);
+}
+
+// Accessors -------------------------------------------------------------------------------
+
+void CCountry::SetColor(int slot, const CColor& color)
+{
+	if (slot >= 0 && slot < 3)
+		m_colors[slot] = color;
+}
+
+const CLaw* CCountry::GetLaw(int group) const
+{
+	if (group < 0 || group >= static_cast<int>(m_laws.size()))
+		return &CLawDataBase::GetInstance().GetNullLaw();
+	return m_laws[static_cast<size_t>(group)];
+}
+
+const CMinister* CCountry::GetMinister(int position) const
+{
+	if (position < 0 || position >= static_cast<int>(m_ministers.size()))
+		return &CMinister::GetNull();
+	return m_ministers[static_cast<size_t>(position)];
+}
+
+CFixedPoint CCountry::GetCategorySkill(int category) const
+{
+	if (category < 0 || category >= static_cast<int>(m_category_skill.size()))
+		return CFixedPoint();
+	return m_category_skill[static_cast<size_t>(category)];
+}
+
+void CCountry::SetCategorySkill(int category, const CFixedPoint& value)
+{
+	if (category >= 0 && category < static_cast<int>(m_category_skill.size()))
+		m_category_skill[static_cast<size_t>(category)] = value;
+}
+
+const CCountryTag& CCountry::GetTechnologyLicensor(int category) const
+{
+	static const CCountryTag none;
+	if (category < 0 || category >= static_cast<int>(m_category_licensor.size()))
+		return none;
+	return m_category_licensor[static_cast<size_t>(category)];
+}
+
+CDiplomacyStatus* CCountry::GetRelation(int index) const
+{
+	if (index < 0 || index >= static_cast<int>(m_relations.size()))
+		return nullptr;
+	return m_relations[static_cast<size_t>(index)];
+}
+
+CSpyPresence* CCountry::GetSpyPresence(int index) const
+{
+	if (index < 0 || index >= static_cast<int>(m_spy_presence.size()))
+		return nullptr;
+	return m_spy_presence[static_cast<size_t>(index)];
+}
+
+const CList<CString>& CCountry::GetUnitNames(int subUnitType) const
+{
+	static const CList<CString> none;
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_names.size()))
+		return none;
+	return m_unit_names[static_cast<size_t>(subUnitType)];
+}
+
+void CCountry::AddUnit(CUnit* unit)
+{
+	m_units.AddTail(unit);
+}
+
+// Reset and division templates ------------------------------------------------------------
+
+void CCountry::DeleteTemplates(std::vector<CDivisionTemplate*>& templates)
+{
+	for (CDivisionTemplate* divisionTemplate : templates)
+		delete divisionTemplate;
+	templates.clear();
+}
+
+int CCountry::RebuildTemplateSlots()
+{
+	DeleteTemplates(m_saved_templates);
+	for (const CDivisionTemplate* source : m_default_templates)
+	{
+		CDivisionTemplate* copy = new CDivisionTemplate(source->GetName());
+		copy->CopyFrom(*source);
+		m_saved_templates.push_back(copy);
+	}
+	while (static_cast<int>(m_saved_templates.size()) < MIN_TEMPLATE_SLOTS)
+		m_saved_templates.push_back(
+			new CDivisionTemplate(CString("PW_TEMPLATE_") + CString(static_cast<int>(m_saved_templates.size()))));
+	return static_cast<int>(m_saved_templates.size());
+}
+
+void CCountry::ReadDivisionTemplates(std::vector<CDivisionTemplate*>& templates, CReader& reader)
+{
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+			break;
+		if (!reader.ReadNext())
+			break;
+		CDivisionTemplate* divisionTemplate = new CDivisionTemplate(reader.GetKey().GetString());
+		reader.ReadObject(*divisionTemplate);
+		templates.push_back(divisionTemplate);
+	}
+}
+
+void CCountry::ResetSliders()
+{
+	for (CDistributionSetting* slider : m_production_distribution)
+		slider->SetValue(EqualShare(static_cast<int>(m_production_distribution.size())));
+	for (CDistributionSetting* slider : m_leadership_distribution)
+		slider->SetValue(EqualShare(static_cast<int>(m_leadership_distribution.size())));
+	for (int& lock : m_slider_locks)
+		lock = 0;
+}
+
+void CCountry::Reset()
+{
+	m_work_text = CString();
+	m_transports_in_use = 0;
+	m_total_convoy_transports = 0;
+	m_needed_convoy_transports = 0;
+	m_spies_caught = 0;
+
+	RebuildTemplateSlots();
+	for (CLeader* leader : m_all_leaders)
+		leader->Reset();
+
+	m_work_list.RemoveAll();
+	m_highest_threat = CCountryTag();
+
+	m_prov_vp = CFixedPoint();
+	m_offmap_vp = CFixedPoint();
+	m_subunit_tally = 0;
+	m_mobilized = false;
+	m_officers = CFixedPoint();
+	m_brigade_count = CFixedPoint();
+	m_officers_needed = 0;
+	m_reset_counter_a = 0;
+	m_reset_counter_b = 0;
+	m_government_in_exile = false;
+	m_dissent = CFixedPoint();
+	m_spies = CFixedPoint();
+	m_acting_capital = 0;
+	m_land_battles_fought = 0;
+	m_air_battles_fought = 0;
+	m_naval_battles_fought = 0;
+	m_surrendered = false;
+	m_nukes = CFixedPoint();
+
+	// Each unit is taken off the list before the game state deletes it, so the loop
+	// ends even when the game state's removal does not take it off the list.
+	CList<CUnit*> units(std::move(m_units));
+	for (CUnit* unit : units)
+		GetCountryEnvironment().DeleteUnitChecked(unit, *this);
+	m_units.RemoveAll();
+	m_lent_units.RemoveAll();
+
+	for (int& decay : m_category_decay)
+		decay = 0;
+	m_neutrality = CFixedPoint(50);
+	m_strategic_warfare.Reset();
+
+	DeleteAll(m_convoys);
+	DeleteAll(m_deployment_queue);
+
+	m_next_alignment_date = CKyvDate();
+	m_decision_names.RemoveAll();
+	m_historical_friends.RemoveAll();
+	m_alignment.Reset();
+	m_recalc_flag = false;
+
+	m_faction = nullptr;
+	m_ai = nullptr;
+	m_auto_maintain_convoy = true;
+	m_auto_supply_convoy = true;
+	m_auto_resource_convoy = true;
+	m_auto_assign_leaders = true;
+
+	m_flags.RemoveAll();
+	m_variables.RemoveAll();
+	for (CGoodsPool& pool : m_goods_pools)
+		pool.Clear();
+	m_research.RemoveAll();
+	m_possible_ministers.RemoveAll();
+
+	m_active_mission.Reset();
+	m_ai_strategy.Reset();
+	m_ai_event_strategy.Reset();
+	m_global_modifier.Clear();
+	m_rules.Clear();
+
+	m_manpower_work[0] = CFixedPoint();
+	m_escorts = 0;
+	m_transports = 0;
+	m_available_ic = 0;
+	m_ic_work_a = 0;
+	m_max_ic = 0;
+	m_diplo_influence = CFixedPoint();
+	m_has_overlord = false;
+	m_overlord = CCountryTag();
+
+	DeleteAll(m_pending_diplomatic_actions);
+
+	m_port_manpower = 0;
+	m_connected_ports = 0;
+	m_port_count = 0;
+	m_ally_count = 0;
+	m_vassal_count = 0;
+	m_province_weight = 0;
+	m_navies_in_combat = 0;
+	m_hostile_ground_combats = 0;
+	m_home_ground_combats = 0;
+	m_air_strike_missions = 0;
+	DeleteAll(m_constructions);
+	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
+	                                 &m_guarantors, &m_warnings, &m_at_war_with, &m_spying_on_us, &m_vassals})
+		list->RemoveAll();
+
+	for (unsigned char& neighbour : m_is_neighbour)
+		neighbour = 0;
+	for (int& length : m_border_length)
+		length = 0;
+
+	for (CMinister*& minister : m_ministers)
+		minister = &CMinister::GetNull();
+	for (CLaw*& law : m_laws)
+		law = &CLawDataBase::GetInstance().GetNullLaw();
+
+	m_war_exhaustion = CFixedPoint();
+	for (CFixedPoint& skill : m_category_skill)
+		skill = CFixedPoint();
+	m_capital = 0;
+	m_manpower = CFixedPoint();
+	m_manpower_work[0] = CFixedPoint();
+	m_manpower_work[1] = CFixedPoint();
+	m_projected_manpower = CFixedPoint();
+	for (int& value : m_reset_values)
+		value = 0;
+	m_idler = nullptr;
+	m_at_war = false;
+
+	m_owner_areas.RemoveAll();
+	m_cancelled_mission = CString();
+	m_last_mission = CString();
+
+	DeleteAll(m_timed_modifiers);
+	DeleteAll(m_fog_removals);
+	m_active_leaders.RemoveAll();
+	m_history.Clear();
+
+	m_last_mission_cancel = CKyvDate();
+	m_last_election = CKyvDate();
+	m_last_rebel_acceptance = CKyvDate();
+
+	ResetSliders();
+
+	m_technology->Reset();
+	for (CDiplomacyStatus* relation : m_relations)
+		relation->Reset();
+	for (CSpyPresence* presence : m_spy_presence)
+		presence->Reset();
+	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
+	{
+		own->SetPriority(1);
+		own->SetMission(1);
+	}
+
+	for (int& counter : m_unit_name_counters)
+		counter = 0;
+	m_government = &CGovernmentDataBase::GetInstance().GetNull();
+
+	m_owned_provinces.RemoveAll();
+	m_controlled_provinces.RemoveAll();
+	m_core_provinces.RemoveAll();
+	m_work_list_2.RemoveAll();
+	m_used_names.clear();
+
+	m_supply_balance_min = CFixedPoint(10000);
+	m_supply_balance_max = CFixedPoint(-10000);
+	m_supply_balance_average = CFixedPoint();
+	m_money_balance_min = CFixedPoint(10000);
+	m_money_balance_max = CFixedPoint(-10000);
+	m_money_balance_average = CFixedPoint();
+}
+
+// Technology sharing and leadership --------------------------------------------------------
+
+void CCountry::GrantTechnologyShare(int category, CCountry* recipient)
+{
+	if (recipient == nullptr || category < 0 || category >= static_cast<int>(recipient->m_category_licensor.size()))
+		return;
+	m_granted_shares.emplace_back(recipient->GetTag(), category);
+	recipient->SetTechnologyLicensor(category, this);
+}
+
+void CCountry::SetTechnologyLicensor(int category, CCountry* licensor)
+{
+	if (licensor == nullptr || category < 0 || category >= static_cast<int>(m_category_licensor.size()))
+		return;
+	const CCountryTag current = m_category_licensor[static_cast<size_t>(category)];
+	if (current.GetIndex() != 0)
+		if (CCountry* previous = current.GetCountry())
+			previous->RevokeTechnologySharesTo(this);
+	m_category_licensor[static_cast<size_t>(category)] = licensor->GetTag();
+}
+
+void CCountry::RevokeTechnologySharesTo(CCountry* recipient)
+{
+	if (recipient == nullptr)
+		return;
+	for (;;)
+	{
+		auto it = m_granted_shares.begin();
+		while (it != m_granted_shares.end() && it->first.GetIndex() != recipient->GetTag().GetIndex())
+			++it;
+		if (it == m_granted_shares.end())
+			return;
+		const int category = it->second;
+		m_granted_shares.erase(it);
+		if (category < 0 || category >= static_cast<int>(recipient->m_category_licensor.size()))
+			return;
+		CCountryTag& licensor = recipient->m_category_licensor[static_cast<size_t>(category)];
+		if (licensor.GetIndex() != m_tag.GetIndex())
+			return;
+		licensor = CCountryTag();
+	}
+}
+
+void CCountry::ClearTechnologyLicensor(int category, CCountry* sharer)
+{
+	if (sharer == nullptr || category < 0 || category >= static_cast<int>(m_category_licensor.size()))
+		return;
+	if (m_category_licensor[static_cast<size_t>(category)].GetIndex() != sharer->GetTag().GetIndex())
+		return;
+	m_category_licensor[static_cast<size_t>(category)] = CCountryTag();
+	sharer->RevokeTechnologySharesTo(this);
+}
+
+void CCountry::ValidateTechnologyShares()
+{
+	size_t position = 0;
+	while (position < m_granted_shares.size())
+	{
+		const auto [recipientTag, category] = m_granted_shares[position];
+		CCountry* recipient = recipientTag.GetCountry();
+		// The share holds while this country owns provinces, the category exists and the
+		// recipient stands below this country in it.
+		const bool valid = Exists() && category > 0 &&
+		                   category < CTechnologyCategoryList::GetInstance().GetNumberOfCategories() && recipient != nullptr &&
+		                   recipient->GetCategorySkill(category) < GetCategorySkill(category);
+		if (valid)
+		{
+			++position;
+			continue;
+		}
+		const size_t before = m_granted_shares.size();
+		RevokeTechnologySharesTo(recipient);
+		if (m_granted_shares.size() == before)
+		{
+			// No country to revoke from (its tag no longer names one): drop the entry
+			// itself so that the walk always moves on.
+			m_granted_shares.erase(m_granted_shares.begin() + static_cast<std::ptrdiff_t>(position));
+		}
+	}
+}
+
+CFixedPoint CCountry::UpdateLeadership()
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	CFixedPoint leadership;
+	for (int province : m_controlled_provinces)
+	{
+		const CFixedPoint value = environment.GetProvinceLeadership(province);
+		if (value > CFixedPoint())
+			leadership += value;
+	}
+	leadership += GetModifierValue("global_leadership");
+	const CFixedPoint factor = CFixedPoint(1) + m_technology->GetLeadershipGain() + GetModifierValue("global_leadership_modifier");
+	leadership = MulFixed(leadership, factor);
+	if (leadership < CFixedPoint(1))
+		leadership = CFixedPoint(1);
+
+	const CFixedPoint cost = CDefines::GetInstance()->GetDiplomacyValue(CDefines::SHARE_TECH_LEADERSHIP_COST);
+	auto shareCost = [&]() { return MulFixed(CFixedPoint(static_cast<int>(m_granted_shares.size())), cost); };
+	while (!m_granted_shares.empty() && leadership < shareCost() + CFixedPoint(1))
+	{
+		const size_t before = m_granted_shares.size();
+		RevokeTechnologySharesTo(m_granted_shares.back().first.GetCountry());
+		if (m_granted_shares.size() == before)
+			m_granted_shares.pop_back();
+	}
+	const CFixedPoint paid = shareCost();
+	m_total_leadership = leadership - paid;
+	return paid;
+}
+
+CFixedPoint CCountry::GetAbility(int category) const
+{
+	const CCountryTag& licensor = GetTechnologyLicensor(category);
+	if (licensor.GetIndex() != 0)
+		if (const CCountry* sharer = licensor.GetCountry())
+			return sharer->GetCategorySkill(category);
+	return GetCategorySkill(category);
+}
+
+// Modifiers ------------------------------------------------------------------------------
+
+CFixedPoint CCountry::GetModifierValue(const char* name) const
+{
+	const CModifierDefinition* definition = CModifierDefinition::FindByKeyword(FindKeywordId(name));
+	if (definition == nullptr)
+		return CFixedPoint();
+	return m_global_modifier.GetValue(definition->GetIndex());
+}
+
+void CCountry::AddModifier(const CModifier* modifier)
+{
+	if (modifier != nullptr)
+		m_global_modifier.Add(*modifier);
+}
+
+void CCountry::RecalculateModifiers()
+{
+	const CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	// A static modifier that the data lack is reported once per recalculation and
+	// skipped, instead of being added as nothing.
+	auto addRequired = [&](const char* name) {
+		if (const CStaticModifier* modifier = statics.GetModifier(name))
+			m_global_modifier.Add(*modifier);
+		else
+			MakeLogStream("country", __LINE__, LOG_ERROR) << "Missing static modifier " << name << "\n";
+	};
+
+	m_global_modifier.Clear();
+	addRequired("base_values");
+	// Factions add their modifier once they have one.
+	for (int& decay : m_category_decay)
+		decay = 0;
+	// Ministers add their personalities once they have them.
+	for (const CLaw* law : m_laws)
+		if (law != nullptr && law->IsValid())
+			AddModifier(law->GetModifier());
+	if (m_government != nullptr)
+		m_global_modifier.Add(m_government->GetModifier());
+	for (int province : m_controlled_provinces)
+		AddModifier(environment.GetProvinceModifier(province));
+	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))
+		m_global_modifier.Add(*warOrPeace);
+
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		const CCountry* spy = countries.GetCountry(index);
+		if (spy == nullptr || !spy->Exists())
+			continue;
+		// Spy missions add their static modifiers once missions are built.
+	}
+
+	auto addScaledCopy = [&](int slot, const char* name, const CFixedPoint& factor) {
+		const CStaticModifier* source = statics.GetModifier(name);
+		if (source == nullptr)
+			return;
+		CStaticModifier& copy = m_copied_static_modifiers[slot];
+		copy.CopyValues(*source);
+		copy.Scale(factor);
+		m_global_modifier.Add(copy);
+	};
+	addScaledCopy(0, "war_exhaustion", m_war_exhaustion);
+	addScaledCopy(1, "dissent", m_dissent);
+	CFixedPoint neutrality = m_neutrality;
+	if (const CDiplomacyStatus* threat = GetRelation(m_highest_threat.GetIndex()); threat != nullptr && !m_highest_threat.IsNull())
+		neutrality -= threat->GetThreat();
+	if (neutrality < CFixedPoint())
+		neutrality = CFixedPoint();
+	addScaledCopy(2, "neutrality", DivFixed(neutrality, CFixedPoint(100)));
+
+	const CKyvDate now = environment.GetCurrentDate();
+	for (CList<CTimedModifier*>::CNode* node = m_timed_modifiers.GetHead(); node != nullptr;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		if (!node->IsRemoved())
+		{
+			CTimedModifier* timed = node->GetData();
+			if (timed->GetDate() < now && timed->GetDate().GetYear() > 1)
+			{
+				m_timed_modifiers.RemoveNode(node);
+				delete timed;
+			}
+			else if (timed->GetModifier() != nullptr)
+			{
+				m_global_modifier.Add(*timed->GetModifier());
+			}
+		}
+		node = next;
+	}
+
+	for (const CModifier* triggered : m_triggered_modifiers)
+		AddModifier(triggered);
+
+	// The overlord's faction influence joins once factions have influence modifiers.
+
+	static const char* const AI_LEVELS[] = {"very_easy_ai", "easy_ai", nullptr, "hard_ai", "very_hard_ai"};
+	static const char* const PLAYER_LEVELS[] = {"very_easy_player", "easy_player", nullptr, "hard_player", "very_hard_player"};
+	const int difficulty = environment.GetDifficulty();
+	if (difficulty >= 0 && difficulty <= 4)
+	{
+		const char* name = environment.IsAIControlled(m_tag) ? AI_LEVELS[difficulty] : PLAYER_LEVELS[difficulty];
+		if (name != nullptr)
+			addRequired(name);
+	}
+}
+
+void CCountry::AddTimedModifier(const CString& name, int days)
+{
+	CKyvDate date = GetCountryEnvironment().GetCurrentDate();
+	if (days < 0)
+		date.SetYear(1);
+	else
+		date.AddHours(days * 24);
+	m_timed_modifiers.AddTail(new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(name), date));
+	RecalculateModifiers();
+}
+
+void CCountry::RemoveTimedModifier(const CStaticModifier* modifier)
+{
+	for (CList<CTimedModifier*>::CNode* node = m_timed_modifiers.GetHead(); node != nullptr;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
+		{
+			// The list owns its timed modifiers: one taken out is deleted, unless a walk
+			// holds the list, which then only marks the node.
+			CTimedModifier* timed = node->GetData();
+			const bool locked = m_timed_modifiers.IsLocked();
+			m_timed_modifiers.RemoveNode(node);
+			if (!locked)
+				delete timed;
+		}
+		node = next;
+	}
+}
+
+bool CCountry::HasStaticModifier(const CStaticModifier* modifier) const
+{
+	for (const CTimedModifier* timed : m_timed_modifiers)
+		if (timed->GetModifier() == modifier)
+			return true;
+	return false;
+}
+
+void CCountry::SetMobilized(bool on)
+{
+	if (!m_mobilized && on)
+	{
+		const int days = CDefines::GetInstance()->GetCountryValue(CDefines::MOBILIZATION_BONUS_DAYS).GetRaw() / 1000;
+		AddTimedModifier("initial_mobilization", days);
+		m_mobilized = true;
+	}
+	else if (m_mobilized && !on)
+	{
+		RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier("initial_mobilization"));
+		m_mobilized = false;
+	}
+}

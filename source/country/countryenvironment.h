@@ -1,0 +1,68 @@
+#pragma once
+// CCountryEnvironment: what a country asks of the running game and of the map. The game
+// state installs its own implementation (SetCountryEnvironment); until it does, the
+// default one answers a game that has not started: the default date, normal difficulty,
+// no player, and provinces that give nothing.
+
+#include "core/fixedpoint.h"
+#include "country/countrytag.h"
+#include "text/kyvdate.h"
+
+#include <algorithm>
+#include <vector>
+
+class CCountry;
+class CModifier;
+class CUnit;
+
+// What the country recalculation reads of a province. The map's adapter keeps one per
+// province, so that a lookup is a plain read.
+struct SCountryProvince
+{
+	int m_Id = 0;
+	int m_Owner = 0;                // country index; 0 for none
+	int m_Controller = 0;           // country index; 0 for none
+	std::vector<int> m_Adjacent;    // neighbouring province ids, in adjacency order
+	std::vector<int> m_Cores;       // indexes of the countries holding a core
+	int m_VictoryPoints = 0;
+	bool m_Port = false;
+	int m_NavalBase = 0;            // current levels
+	int m_AirBase = 0;
+	int m_Continent = 0;
+	int m_OwnerArea = 0;            // 0 for none
+	CFixedPoint m_Manpower;
+	int m_Weight = 0;
+	CFixedPoint m_LocalIC;          // the province's "local_ic" modifier value
+
+	bool IsCore(int country) const { return std::find(m_Cores.begin(), m_Cores.end(), country) != m_Cores.end(); }
+};
+
+class CCountryEnvironment
+{
+public:
+	virtual ~CCountryEnvironment();
+
+	virtual CKyvDate GetCurrentDate() const;
+	// 0 very easy ... 2 normal ... 4 very hard.
+	virtual int GetDifficulty() const;
+	// True when no player controls the country.
+	virtual bool IsAIControlled(const CCountryTag& country) const;
+	// The local player's country (the empty tag without one).
+	virtual CCountryTag GetLocalPlayerTag() const;
+	// Removes a unit from the game: from its country's list, the unit registry and the
+	// map, then deletes it. The default removes it from the country and deletes it.
+	virtual void DeleteUnitChecked(CUnit* unit, CCountry& owner);
+
+	// Provinces, by id.
+	// The modifier of a province (null when it has none).
+	virtual const CModifier* GetProvinceModifier(int province) const;
+	// The province's leadership after its local modifiers, never below 0.
+	virtual CFixedPoint GetProvinceLeadership(int province) const;
+	// The province of an id, or null when there is none.
+	virtual const SCountryProvince* GetProvince(int province) const;
+};
+
+// The installed environment (the default one until something is installed).
+CCountryEnvironment& GetCountryEnvironment();
+// Installs an environment, which stays the caller's; null puts the default back.
+void SetCountryEnvironment(CCountryEnvironment* environment);

@@ -1,0 +1,791 @@
+// The country's block in country files and save games: Write, ReadToken, FinishRead.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/modifierdatabase.h"
+#include "defs/valueholders.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticaction.h"
+#include "economy/construction.h"
+#include "economy/convoy.h"
+#include "economy/deployment.h"
+#include "economy/distributionsetting.h"
+#include "files/keywords.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+#include "markers/graphicalculture.h"
+#include "politics/government.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "politics/spypresence.h"
+#include "technology/technologystatus.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// The keys the country handles itself.
+enum ECountryKey : int
+{
+	KEY_HUMAN, KEY_FLAGS, KEY_VARIABLES, KEY_CAPITAL, KEY_ACTING_CAPITAL, KEY_GOVERNMENT_IN_EXILE,
+	KEY_STRATEGIC_WARFARE, KEY_POOL, KEY_LAND_BATTLES, KEY_AIR_BATTLES, KEY_NAVAL_BATTLES, KEY_TECHNOLOGY,
+	KEY_RESEARCH, KEY_LAST_ELECTION, KEY_ELECTION, KEY_REMOVE_FOW, KEY_LAST_REBEL_ACCEPTANCE, KEY_WAR_EXHAUSTION,
+	KEY_DIPLO_INFLUENCE, KEY_SPIESCAUGHT, KEY_DISTRIBUTION, KEY_LEADERSHIP, KEY_ORGANIZATION, KEY_POPULARITY,
+	KEY_NEUTRALITY, KEY_OFFICERS, KEY_GOVERNMENT, KEY_IDEOLOGY, KEY_MODIFIER, KEY_MANPOWER, KEY_NUKES,
+	KEY_CONSTRUCTION, KEY_AUTO_MAINTAIN_CONVOY, KEY_AUTO_SUPPLY_CONVOY, KEY_AUTO_RESOURCE_CONVOY,
+	KEY_AUTO_ASSIGN_LEADERS, KEY_ACTIVE_LEADERS, KEY_UNIT, KEY_DEPLOYMENT, KEY_MINISTERS, KEY_SAVED_TEMPLATES,
+	KEY_ACTIVE_MISSION, KEY_LAST_MISSION_CANCEL, KEY_LAST_MISSION, KEY_AI_HARD_STRATEGY, KEY_AI_EVENT_STRATEGY,
+	KEY_AI, KEY_SLIDER_LOCKS, KEY_HISTORICAL_FRIENDS, KEY_MOBILIZE, KEY_ALIGNMENT, KEY_DISSENT, KEY_NATIONAL_UNITY,
+	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
+	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
+	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER,
+};
+
+// The saved goods pools, in writing order, with their pool index.
+const std::pair<const char*, int> SAVED_POOLS[] = {
+	{"pool", CCountry::POOL_POOL},
+	{"home", CCountry::POOL_HOME},
+	{"usage", CCountry::POOL_USAGE},
+	{"to", CCountry::POOL_TO},
+	{"back", CCountry::POOL_BACK},
+	{"convoyed_out", CCountry::POOL_CONVOYED_OUT},
+	{"traded_for", CCountry::POOL_TRADED_FOR},
+	{"traded_for_sans_allied", CCountry::POOL_TRADED_FOR_SANS_ALLIED},
+	{"traded_away", CCountry::POOL_TRADED_AWAY},
+	{"traded_away_sans_allied", CCountry::POOL_TRADED_AWAY_SANS_ALLIED},
+};
+
+std::string Lower(const CString& text)
+{
+	std::string lower = text.GetStdString();
+	for (char& c : lower)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return lower;
+}
+
+const std::unordered_map<std::string, int>& KeyTable()
+{
+	static const std::unordered_map<std::string, int> table = [] {
+		std::unordered_map<std::string, int> keys = {
+			{"human", KEY_HUMAN}, {"flags", KEY_FLAGS}, {"variables", KEY_VARIABLES}, {"capital", KEY_CAPITAL},
+			{"acting_capital", KEY_ACTING_CAPITAL}, {"government_in_exile", KEY_GOVERNMENT_IN_EXILE},
+			{"strategic_warfare", KEY_STRATEGIC_WARFARE}, {"land_battles_fought", KEY_LAND_BATTLES},
+			{"air_battles_fought", KEY_AIR_BATTLES}, {"naval_battles_fought", KEY_NAVAL_BATTLES},
+			{"technology", KEY_TECHNOLOGY}, {"research", KEY_RESEARCH}, {"last_election", KEY_LAST_ELECTION},
+			{"election", KEY_ELECTION}, {"remove_fow", KEY_REMOVE_FOW},
+			{"last_rebel_acceptance", KEY_LAST_REBEL_ACCEPTANCE}, {"war_exhaustion", KEY_WAR_EXHAUSTION},
+			{"diplo_influence", KEY_DIPLO_INFLUENCE}, {"spiescaught", KEY_SPIESCAUGHT},
+			{"distribution", KEY_DISTRIBUTION}, {"leadership", KEY_LEADERSHIP}, {"organization", KEY_ORGANIZATION},
+			{"popularity", KEY_POPULARITY}, {"neutrality", KEY_NEUTRALITY}, {"officers", KEY_OFFICERS},
+			{"government", KEY_GOVERNMENT}, {"ideology", KEY_IDEOLOGY}, {"modifier", KEY_MODIFIER},
+			{"manpower", KEY_MANPOWER}, {"nukes", KEY_NUKES}, {"military_construction", KEY_CONSTRUCTION},
+			{"building_construction", KEY_CONSTRUCTION}, {"convoy_construction", KEY_CONSTRUCTION},
+			{"auto_maintain_convoy", KEY_AUTO_MAINTAIN_CONVOY}, {"auto_supply_convoy", KEY_AUTO_SUPPLY_CONVOY},
+			{"auto_resource_convoy", KEY_AUTO_RESOURCE_CONVOY}, {"auto_assign_leaders", KEY_AUTO_ASSIGN_LEADERS},
+			{"active_leaders", KEY_ACTIVE_LEADERS}, {"theatre", KEY_UNIT}, {"armygroup", KEY_UNIT}, {"army", KEY_UNIT},
+			{"corps", KEY_UNIT}, {"division", KEY_UNIT}, {"navy", KEY_UNIT}, {"air", KEY_UNIT},
+			{"unit_deployment", KEY_DEPLOYMENT}, {"building_deployment", KEY_DEPLOYMENT}, {"ministers", KEY_MINISTERS},
+			{"saved_templates", KEY_SAVED_TEMPLATES}, {"active_mission", KEY_ACTIVE_MISSION},
+			{"last_mission_cancel", KEY_LAST_MISSION_CANCEL}, {"last_mission", KEY_LAST_MISSION},
+			{"ai_hard_strategy", KEY_AI_HARD_STRATEGY}, {"ai_event_strategy", KEY_AI_EVENT_STRATEGY}, {"ai", KEY_AI},
+			{"slider_locks", KEY_SLIDER_LOCKS}, {"historical_friends", KEY_HISTORICAL_FRIENDS},
+			{"mobilize", KEY_MOBILIZE}, {"alignment", KEY_ALIGNMENT}, {"dissent", KEY_DISSENT},
+			{"national_unity", KEY_NATIONAL_UNITY}, {"escorts", KEY_ESCORTS}, {"convoys", KEY_CONVOYS},
+			{"convoy", KEY_CONVOY}, {"spies", KEY_SPIES}, {"spy_priority", KEY_SPY_PRIORITY},
+			{"spy_allocation", KEY_SPY_ALLOCATION}, {"spy_date", KEY_SPY_DATE}, {"spy_mission", KEY_SPY_MISSION},
+			{"prov_vp", KEY_PROV_VP}, {"offmap_vp", KEY_OFFMAP_VP}, {"shared_technologies", KEY_SHARED_TECHNOLOGIES},
+			{"color", KEY_COLOR}, {"color2", KEY_COLOR2}, {"history", KEY_HISTORY}, {"unit_names", KEY_UNIT_NAMES},
+			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
+			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER},
+		};
+		for (const auto& pool : SAVED_POOLS)
+			keys.emplace(pool.first, KEY_POOL);
+		return keys;
+	}();
+	return table;
+}
+
+int Kw(const char* text)
+{
+	return GetKeywordId(text);
+}
+
+// The tokens of a bare list value ({ a b c }), its "}" consumed. Nested blocks are
+// skipped whole. Empty when the value is no block (already reported by the reader).
+std::vector<CToken> ReadList(CReader& reader)
+{
+	std::vector<CToken> tokens;
+	if (!reader.EnterBlock())
+		return tokens;
+	CLexer& lexer = reader.GetLexer();
+	int depth = 0;
+	while (lexer.ReadToken())
+	{
+		const CToken& token = lexer.GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+			++depth;
+		else if (token.Is(TOKEN_CLOSE_BRACE))
+		{
+			if (depth == 0)
+				break;
+			--depth;
+		}
+		else if (depth == 0)
+			tokens.push_back(token);
+	}
+	return tokens;
+}
+
+// Reads statements of a block up to its "}" (consumed) or the end, handing each to
+// handle, which must consume the statement's value.
+template <class THandle>
+void ReadEntries(CReader& reader, THandle handle)
+{
+	if (!reader.EnterBlock())
+		return;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_END_OF_FILE))
+			return;
+		if (next.Is(TOKEN_CLOSE_BRACE))
+		{
+			reader.GetLexer().ReadToken();
+			return;
+		}
+		if (!reader.ReadNext())
+			return;
+		handle(reader);
+		reader.SkipBlock();
+	}
+}
+
+void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
+{
+	writer.WriteString(Kw(key), date.ToString());
+}
+
+bool ReadDate(CReader& reader, CKyvDate& date)
+{
+	CString text;
+	if (!reader.ReadString(text))
+		return false;
+	date.Parse(text);
+	return true;
+}
+
+// key = { v v v } on one line: each value followed by a blank.
+template <class TTokens>
+void WriteInlineList(CWriter& writer, int key, const TTokens& tokens)
+{
+	writer.WriteKey(key);
+	writer.WriteToken(TOKEN_OPEN_BRACE);
+	CToken blank(TOKEN_SPACE, " ");
+	for (const CToken& token : tokens)
+	{
+		writer.PutToken(token);
+		writer.PutToken(blank);
+	}
+	writer.WriteToken(TOKEN_CLOSE_BRACE);
+	writer.WriteToken(TOKEN_NEWLINE);
+}
+
+// key = { "a" "b" } with one quoted text per line.
+void WriteStringList(CWriter& writer, int key, const std::vector<CString>& texts)
+{
+	writer.WriteKey(key);
+	writer.BeginBlock();
+	for (const CString& text : texts)
+	{
+		writer.WriteIndent();
+		writer.WriteQuotedString(text);
+	}
+	writer.EndBlock();
+}
+
+CToken IntToken(int value)
+{
+	CToken token;
+	token.SetInt(value);
+	return token;
+}
+
+void LogCountryError(const CString& text)
+{
+	MakeLogStream("country", __LINE__, LOG_ERROR) << text << "\n";
+}
+}  // namespace
+
+// Writing -------------------------------------------------------------------------------
+
+void CCountry::Write(CWriter& writer) const
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (!environment.IsAIControlled(m_tag) && !m_tag.IsRebel())
+		writer.WriteKeyword(Kw("human"), KW_yes);
+	writer.WriteKeyedObject(Kw("flags"), m_flags);
+	writer.WriteKeyedObject(Kw("variables"), m_variables);
+	writer.WriteInt(Kw("capital"), m_capital);
+	writer.WriteInt(Kw("acting_capital"), m_acting_capital);
+	if (m_government_in_exile)
+		writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
+	writer.WriteKeyedObject(Kw("strategic_warfare"), m_strategic_warfare);
+	for (const auto& pool : SAVED_POOLS)
+		writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
+	if (m_land_battles_fought > 0)
+		writer.WriteInt(Kw("land_battles_fought"), m_land_battles_fought);
+	if (m_air_battles_fought > 0)
+		writer.WriteInt(Kw("air_battles_fought"), m_air_battles_fought);
+	if (m_naval_battles_fought > 0)
+		writer.WriteInt(Kw("naval_battles_fought"), m_naval_battles_fought);
+	writer.WriteKeyedObject(Kw("technology"), *m_technology);
+	// The null category (index 0) is no category of the files and is not written.
+	const CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
+	for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(m_category_skill.size()); ++category)
+		writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), m_category_skill[static_cast<size_t>(category)]);
+	for (int technology : m_research)
+		writer.WriteKeyword(Kw("research"), technology);
+	WriteDate(writer, "last_election", m_last_election);
+	writer.WriteKeyword(Kw("election"), m_no_elections ? KW_no : KW_yes);
+	for (const CCountryDate* removal : m_fog_removals)
+		writer.WriteKeyedObject(Kw("remove_fow"), *removal);
+	if (m_last_rebel_acceptance.GetYear() > 1)
+		WriteDate(writer, "last_rebel_acceptance", m_last_rebel_acceptance);
+	writer.WriteFixedPoint(Kw("war_exhaustion"), m_war_exhaustion);
+	writer.WriteFixedPoint(Kw("diplo_influence"), m_diplo_influence);
+	writer.WriteInt(Kw("spiescaught"), m_spies_caught);
+	for (const auto& [key, sliders] : {std::pair{"distribution", &m_production_distribution}, std::pair{"leadership", &m_leadership_distribution}})
+	{
+		std::vector<CToken> values;
+		for (const CDistributionSetting* slider : *sliders)
+		{
+			CToken token;
+			token.SetFixedPoint64(slider->GetValue());
+			values.push_back(token);
+		}
+		WriteInlineList(writer, Kw(key), values);
+	}
+	writer.WriteKeyedObject(Kw("organization"), m_organization);
+	writer.WriteKeyedObject(Kw("popularity"), m_popularity);
+	writer.WriteFixedPoint(Kw("neutrality"), m_neutrality);
+	writer.WriteFixedPoint(Kw("officers"), m_officers);
+	if (m_government != nullptr && m_government->IsValid())
+		writer.WriteKeyword(Kw("government"), m_government->GetKeywordId());
+	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+	for (int position = 1; position < static_cast<int>(m_ministers.size()) && position < positions.GetCount(); ++position)
+	{
+		const CMinister* minister = m_ministers[static_cast<size_t>(position)];
+		if (minister != nullptr && minister->IsValid())
+			writer.WriteUInt(positions.Get(position).GetKeywordId(), minister->GetId());
+	}
+	const CLawDataBase& laws = CLawDataBase::GetInstance();
+	for (int group = 1; group < static_cast<int>(m_laws.size()) && group < laws.GetGroupCount(); ++group)
+	{
+		const CLaw* law = m_laws[static_cast<size_t>(group)];
+		if (law != nullptr && law->IsValid())
+			writer.WriteKeyword(laws.GetGroup(group).GetKeywordId(), law->GetKeywordId());
+	}
+	writer.WriteString(Kw("ideology"),
+	                   m_ruling_ideology != nullptr ? m_ruling_ideology->GetKey() : CIdeologyDataBase::GetInstance().GetNull().GetKey());
+	for (const CTimedModifier* timed : m_timed_modifiers)
+		if (timed->GetModifier() != nullptr)
+			writer.WriteKeyedObject(Kw("modifier"), *timed);
+	writer.WriteFixedPoint(Kw("manpower"), m_manpower);
+	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
+	for (const CConstruction* construction : m_constructions)
+		writer.WriteKeyedObject(construction->GetKeyword(), *construction);
+	writer.WriteBool(Kw("auto_maintain_convoy"), m_auto_maintain_convoy);
+	writer.WriteBool(Kw("auto_supply_convoy"), m_auto_supply_convoy);
+	writer.WriteBool(Kw("auto_resource_convoy"), m_auto_resource_convoy);
+	writer.WriteBool(Kw("auto_assign_leaders"), m_auto_assign_leaders);
+	writer.WriteKey(Kw("active_leaders"));
+	writer.BeginBlock();
+	for (const CLeader* leader : m_active_leaders)
+		writer.WriteNamedObject(CString(static_cast<int>(leader->GetId())), *leader);
+	writer.EndBlock();
+	WriteUnits(writer);
+	for (const CDeployment* deployment : m_deployment_queue)
+		writer.WriteKeyedObject(deployment->GetKeyword(), *deployment);
+	for (const CDiplomacyStatus* relation : m_relations)
+	{
+		const CCountry* target = relation->GetTarget().GetCountry();
+		if (target != nullptr && target->Exists() && !relation->GetTarget().IsNull())
+			writer.WriteNamedObject(CString(relation->GetTarget().GetTag()), *relation);
+	}
+	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
+		writer.WriteKeyedObject(action->GetKeyword(), *action);
+	std::vector<CToken> ministerIds;
+	for (const CMinister* minister : m_possible_ministers)
+		ministerIds.push_back(IntToken(static_cast<int>(minister->GetId())));
+	WriteInlineList(writer, Kw("ministers"), ministerIds);
+	writer.WriteKey(Kw("saved_templates"));
+	writer.BeginBlock();
+	for (const CDivisionTemplate* divisionTemplate : m_saved_templates)
+		writer.WriteNamedObject(divisionTemplate->GetName(), *divisionTemplate);
+	writer.EndBlock();
+	if (m_active_mission.IsActive())
+		writer.WriteKeyedObject(Kw("active_mission"), m_active_mission);
+	WriteDate(writer, "last_mission_cancel", m_last_mission_cancel);
+	if (!m_last_mission.IsEmpty() && m_last_mission.GetStdString() != "no_mission")
+		writer.WriteString(Kw("last_mission"), m_last_mission);
+	writer.WriteKeyedObject(Kw("ai_hard_strategy"), m_ai_hard_strategy);
+	writer.WriteKeyedObject(Kw("ai_event_strategy"), m_ai_event_strategy);
+	writer.WriteKeyedObject(Kw("ai"), m_ai_strategy);
+	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
+		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
+	if (!m_historical_friends.IsEmpty())
+	{
+		std::vector<CString> tags;
+		for (const CCountryTag& tag : m_historical_friends)
+			tags.emplace_back(tag.GetTag());
+		WriteStringList(writer, Kw("historical_friends"), tags);
+	}
+	if (m_mobilized)
+		writer.WriteKeyword(Kw("mobilize"), KW_yes);
+	writer.WriteKeyedObject(Kw("alignment"), m_alignment);
+	writer.WriteFixedPoint(Kw("dissent"), m_dissent);
+	writer.WriteFixedPoint(Kw("national_unity"), m_national_unity);
+	writer.WriteInt(Kw("escorts"), m_escorts);
+	writer.WriteInt(Kw("convoys"), m_transports);
+	for (const CConvoy* convoy : m_convoys)
+		writer.WriteKeyedObject(Kw("convoy"), *convoy);
+	writer.WriteFixedPoint(Kw("spies"), m_spies);
+	std::vector<CToken> priorities, levels, missions;
+	std::vector<CString> dates;
+	for (const CSpyPresence* presence : m_spy_presence)
+	{
+		priorities.push_back(IntToken(presence->GetPriority()));
+		CToken level;
+		level.SetFixedPoint(presence->GetLevel());
+		levels.push_back(level);
+		dates.push_back(presence->GetLastChange().ToString());
+		missions.push_back(IntToken(presence->GetMission()));
+	}
+	WriteInlineList(writer, Kw("spy_priority"), priorities);
+	WriteInlineList(writer, Kw("spy_allocation"), levels);
+	WriteStringList(writer, Kw("spy_date"), dates);
+	WriteInlineList(writer, Kw("spy_mission"), missions);
+	writer.WriteFixedPoint(Kw("prov_vp"), m_prov_vp);
+	writer.WriteFixedPoint(Kw("offmap_vp"), m_offmap_vp);
+	std::vector<int> shared;
+	for (size_t category = 0; category < m_category_licensor.size(); ++category)
+		if (m_category_licensor[category].GetIndex() != 0)
+		{
+			shared.push_back(m_category_licensor[category].GetIndex());
+			shared.push_back(static_cast<int>(category));
+		}
+	if (!shared.empty())
+		writer.WriteIntVector(Kw("shared_technologies"), shared);
+}
+
+void CCountry::WriteUnits(CWriter& writer) const
+{
+	for (const CUnit* unit : m_units)
+		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+}
+
+// Reading -------------------------------------------------------------------------------
+
+void CCountry::ReadToken(CReader& reader, int key)
+{
+	const auto& table = KeyTable();
+	const auto found = table.find(Lower(reader.GetKey().GetString()));
+	if (found == table.end())
+	{
+		if (CDiplomaticAction* action = CDiplomaticAction::Create(key))
+		{
+			reader.ReadObject(*action);
+			m_pending_diplomatic_actions.AddTail(action);
+			return;
+		}
+		ReadDefaultKey(reader, key);
+		return;
+	}
+
+	switch (found->second)
+	{
+	case KEY_HUMAN: reader.SkipBlock(); break;
+	case KEY_FLAGS: reader.ReadObject(m_flags); break;
+	case KEY_VARIABLES: reader.ReadObject(m_variables); break;
+	case KEY_CAPITAL: reader.ReadInt(m_capital); break;
+	case KEY_ACTING_CAPITAL: reader.ReadInt(m_acting_capital); break;
+	case KEY_GOVERNMENT_IN_EXILE: reader.ReadBool(m_government_in_exile); break;
+	case KEY_STRATEGIC_WARFARE: reader.ReadObject(m_strategic_warfare); break;
+	case KEY_POOL:
+	{
+		const std::string name = Lower(reader.GetKey().GetString());
+		for (const auto& pool : SAVED_POOLS)
+			if (name == pool.first)
+				reader.ReadObject(m_goods_pools[pool.second]);
+		break;
+	}
+	case KEY_LAND_BATTLES: reader.ReadInt(m_land_battles_fought); break;
+	case KEY_AIR_BATTLES: reader.ReadInt(m_air_battles_fought); break;
+	case KEY_NAVAL_BATTLES: reader.ReadInt(m_naval_battles_fought); break;
+	case KEY_TECHNOLOGY: reader.ReadObject(*m_technology); break;
+	case KEY_RESEARCH:
+		// Technologies are not known by name yet: the statement is passed over, as an
+		// unknown technology is.
+		reader.SkipBlock();
+		break;
+	case KEY_LAST_ELECTION: ReadDate(reader, m_last_election); break;
+	case KEY_ELECTION:
+	{
+		bool elections = true;
+		if (reader.ReadBool(elections))
+			m_no_elections = !elections;
+		break;
+	}
+	case KEY_REMOVE_FOW:
+	{
+		CCountryDate* removal = new CCountryDate();
+		reader.ReadObject(*removal);
+		m_fog_removals.AddTail(removal);
+		break;
+	}
+	case KEY_LAST_REBEL_ACCEPTANCE: ReadDate(reader, m_last_rebel_acceptance); break;
+	case KEY_WAR_EXHAUSTION: reader.ReadFixedPoint(m_war_exhaustion); break;
+	case KEY_DIPLO_INFLUENCE: reader.ReadFixedPoint(m_diplo_influence); break;
+	case KEY_SPIESCAUGHT: reader.ReadInt(m_spies_caught); break;
+	case KEY_DISTRIBUTION: ReadSliderList(reader, m_production_distribution); break;
+	case KEY_LEADERSHIP: ReadSliderList(reader, m_leadership_distribution); break;
+	case KEY_ORGANIZATION: reader.ReadObject(m_organization); break;
+	case KEY_POPULARITY: reader.ReadObject(m_popularity); break;
+	case KEY_NEUTRALITY: reader.ReadFixedPoint(m_neutrality); break;
+	case KEY_OFFICERS: reader.ReadFixedPoint(m_officers); break;
+	case KEY_GOVERNMENT:
+	{
+		CString name;
+		if (reader.ReadString(name))
+			if (CGovernment* government = CGovernmentDataBase::GetInstance().Find(name))
+				m_government = government;
+		break;
+	}
+	case KEY_IDEOLOGY:
+	{
+		CString name;
+		if (reader.ReadString(name))
+			m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(name);
+		break;
+	}
+	case KEY_MODIFIER:
+	{
+		CTimedModifier* timed = new CTimedModifier();
+		reader.ReadObject(*timed);
+		if (timed->GetModifier() != nullptr)
+			m_timed_modifiers.AddTail(timed);
+		else
+			delete timed;
+		break;
+	}
+	case KEY_MANPOWER:
+		if (reader.ReadFixedPoint(m_manpower))
+			m_projected_manpower = m_manpower;
+		break;
+	case KEY_NUKES: reader.ReadFixedPoint(m_nukes); break;
+	case KEY_CONSTRUCTION:
+		if (CConstruction* construction = CConstruction::Create(key))
+		{
+			m_constructions.AddTail(construction);
+			reader.ReadObject(*construction);
+		}
+		break;
+	case KEY_AUTO_MAINTAIN_CONVOY: reader.ReadBool(m_auto_maintain_convoy); break;
+	case KEY_AUTO_SUPPLY_CONVOY: reader.ReadBool(m_auto_supply_convoy); break;
+	case KEY_AUTO_RESOURCE_CONVOY: reader.ReadBool(m_auto_resource_convoy); break;
+	case KEY_AUTO_ASSIGN_LEADERS: reader.ReadBool(m_auto_assign_leaders); break;
+	case KEY_ACTIVE_LEADERS: ReadActiveLeaders(reader); break;
+	case KEY_UNIT:
+	{
+		CUnit* unit = new CUnit(key);
+		reader.ReadObject(*unit);
+		if (unit->GetLocation() != 0)
+			AddUnit(unit);
+		else
+			delete unit;
+		break;
+	}
+	case KEY_DEPLOYMENT:
+		if (CDeployment* deployment = CDeployment::Create(key, m_tag))
+		{
+			reader.ReadObject(*deployment);
+			m_deployment_queue.AddTail(deployment);
+		}
+		break;
+	case KEY_MINISTERS: ReadMinisters(reader); break;
+	case KEY_SAVED_TEMPLATES:
+		DeleteTemplates(m_saved_templates);
+		if (reader.EnterBlock())
+		{
+			ReadDivisionTemplates(m_saved_templates, reader);
+			reader.GetLexer().ReadToken();
+		}
+		break;
+	case KEY_ACTIVE_MISSION: reader.ReadObject(m_active_mission); break;
+	case KEY_LAST_MISSION_CANCEL: ReadDate(reader, m_last_mission_cancel); break;
+	case KEY_LAST_MISSION: reader.ReadString(m_last_mission); break;
+	case KEY_AI_HARD_STRATEGY: reader.ReadObject(m_ai_hard_strategy); break;
+	case KEY_AI_EVENT_STRATEGY: reader.ReadObject(m_ai_event_strategy); break;
+	case KEY_AI: reader.ReadObject(m_ai_strategy); break;
+	case KEY_SLIDER_LOCKS:
+	{
+		// At most one lock per production slider: further values are ignored.
+		const std::vector<CToken> values = ReadList(reader);
+		m_slider_locks.assign(m_production_distribution.size(), 0);
+		for (size_t i = 0; i < values.size() && i < m_slider_locks.size(); ++i)
+			m_slider_locks[i] = values[i].GetInt();
+		break;
+	}
+	case KEY_HISTORICAL_FRIENDS:
+	{
+		const std::vector<CToken> values = ReadList(reader);
+		m_historical_friends.RemoveAll();
+		for (const CToken& value : values)
+			m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
+		break;
+	}
+	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
+	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
+	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
+	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
+	case KEY_ESCORTS: reader.ReadInt(m_escorts); break;
+	case KEY_CONVOYS: reader.ReadInt(m_transports); break;
+	case KEY_CONVOY:
+	{
+		CConvoy* convoy = new CConvoy(m_tag);
+		reader.ReadObject(*convoy);
+		m_convoys.AddTail(convoy);
+		break;
+	}
+	case KEY_SPIES: reader.ReadFixedPoint(m_spies); break;
+	case KEY_SPY_PRIORITY:
+	case KEY_SPY_ALLOCATION:
+	case KEY_SPY_DATE:
+	case KEY_SPY_MISSION:
+	{
+		// Element i belongs to the spies in country i; elements beyond the database's
+		// countries are ignored.
+		const int which = found->second;
+		const std::vector<CToken> values = ReadList(reader);
+		for (size_t i = 0; i < values.size() && i < m_spy_presence.size(); ++i)
+		{
+			CSpyPresence& presence = *m_spy_presence[i];
+			if (which == KEY_SPY_PRIORITY)
+				presence.SetPriority(values[i].GetInt());
+			else if (which == KEY_SPY_MISSION)
+				presence.SetMission(values[i].GetInt());
+			else if (which == KEY_SPY_ALLOCATION)
+				presence.SetLevel(values[i].GetFixedPoint());
+			else
+				presence.SetLastChange(CKyvDate(values[i].GetString()));
+		}
+		break;
+	}
+	case KEY_PROV_VP: reader.ReadFixedPoint(m_prov_vp); break;
+	case KEY_OFFMAP_VP: reader.ReadFixedPoint(m_offmap_vp); break;
+	case KEY_SHARED_TECHNOLOGIES: ReadSharedTechnologies(reader); break;
+	case KEY_COLOR:
+		reader.ReadObject(m_color);
+		m_colors[0] = m_color;
+		m_has_color = true;
+		break;
+	case KEY_COLOR2:
+	{
+		CColor color;
+		reader.ReadObject(color);
+		m_colors[1] = color;
+		break;
+	}
+	case KEY_HISTORY: reader.ReadObject(m_history); break;
+	case KEY_UNIT_NAMES: ReadUnitNames(reader); break;
+	case KEY_DEFAULT_TEMPLATES:
+		if (reader.EnterBlock())
+		{
+			ReadDivisionTemplates(m_default_templates, reader);
+			reader.GetLexer().ReadToken();
+		}
+		RebuildTemplateSlots();
+		break;
+	case KEY_MAJOR:
+	{
+		bool major = false;
+		reader.ReadBool(major);
+		m_major = major;
+		break;
+	}
+	case KEY_GRAPHICAL_CULTURE:
+	{
+		CString name;
+		if (reader.ReadString(name))
+			if (CGraphicalCultureType* culture = CGraphicalCultureTypes::GetInstance().Find(name))
+				m_graphical_culture = culture;
+		break;
+	}
+	case KEY_LEADER:
+	{
+		CID id;
+		if (reader.ReadId(id))
+			if (CLeader* leader = CLeader::Find(static_cast<unsigned>(id.id)))
+				m_active_leaders.AddTail(leader);
+		break;
+	}
+	default: CPersistent::ReadToken(reader, key); break;
+	}
+}
+
+void CCountry::ReadDefaultKey(CReader& reader, int key)
+{
+	const CString keyText = reader.GetKey().GetString();
+	// A relation: the key is a tag of a real country (exactly its three letters).
+	if (keyText.GetLength() == 3)
+	{
+		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(keyText);
+		if (tag.GetIndex() != 0)
+		{
+			if (CDiplomacyStatus* relation = GetRelation(tag.GetIndex()))
+				reader.ReadObject(*relation);
+			else
+				reader.SkipBlock();
+			return;
+		}
+	}
+	if (const CTechnologyCategoryEntry* category = CTechnologyCategoryList::GetInstance().FindByKeyword(key))
+	{
+		CFixedPoint value;
+		if (reader.ReadFixedPoint(value))
+			SetCategorySkill(category->GetIndex(), value);
+		return;
+	}
+	const CLawDataBase& laws = CLawDataBase::GetInstance();
+	if (const CLawGroup* group = laws.FindGroup(keyText))
+	{
+		CString value;
+		reader.ReadString(value);
+		CLaw* law = laws.FindLaw(value);
+		if (law != nullptr && group->GetIndex() < static_cast<int>(m_laws.size()))
+			m_laws[static_cast<size_t>(group->GetIndex())] = law;
+		else
+			LogCountryError(CString("Unknown law ==>'") + value + "'<==  in " + reader.GetFileName() + " # " +
+			                CString(reader.GetLineNumber()));
+		return;
+	}
+	if (const CGovernmentPosition* position = CGovernmentPositionDataBase::GetInstance().FindByKeyword(key))
+	{
+		unsigned id = 0;
+		reader.ReadUInt(id);
+		CMinister* minister = CMinister::Find(id);
+		if (minister != nullptr && position->GetIndex() < static_cast<int>(m_ministers.size()))
+			m_ministers[static_cast<size_t>(position->GetIndex())] = minister;
+		else
+			LogCountryError(CString("Unknown minister ==>'") + CString(static_cast<int>(id)) + "'<==  in " +
+			                reader.GetFileName() + " # " + CString(reader.GetLineNumber()));
+		return;
+	}
+	LogCountryError(CString("Unknown tag ==>'") + keyText + "'<==  in country file " + reader.GetFileName() + " # " +
+	                CString(reader.GetLineNumber()));
+	reader.SkipBlock();
+}
+
+void CCountry::ReadSliderList(CReader& reader, std::vector<CDistributionSetting*>& sliders)
+{
+	const std::vector<CToken> values = ReadList(reader);
+	for (size_t i = 0; i < values.size() && i < sliders.size(); ++i)
+	{
+		CFixedPoint64 value;
+		values[i].GetFixedPoint64(value);
+		if (value.GetRaw() < 0)
+			value = CFixedPoint64();
+		else if (value.GetRaw() > CFixedPoint64::SCALE)
+			value = CFixedPoint64::FromRaw(value.GetRaw() / 100);  // a percentage
+		sliders[i]->SetValue(value);
+	}
+}
+
+void CCountry::ReadMinisters(CReader& reader)
+{
+	if (!m_historical_ministers.IsEmpty())
+	{
+		for (const CToken& value : ReadList(reader))
+		{
+			unsigned id = 0;
+			if (value.ScanUInt(id))
+				if (CMinister* minister = CMinister::Find(id))
+					m_possible_ministers.AddTail(minister);
+		}
+		return;
+	}
+	ReadEntries(reader, [this](CReader& entries) {
+		unsigned id = 0;
+		if (!entries.GetKey().ScanUInt(id))
+		{
+			entries.ReportMalformed();
+			return;
+		}
+		CMinister::RaiseIdCounter(id);
+		CMinister* minister = new CMinister(id);
+		entries.ReadObject(*minister);
+		m_historical_ministers.AddTail(minister);
+	});
+}
+
+void CCountry::ReadUnitNames(CReader& reader)
+{
+	ReadEntries(reader, [this](CReader& entries) {
+		const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(entries.GetKey().GetString());
+		// An unknown type's list is skipped whole.
+		if (type == nullptr || type->GetIndex() >= static_cast<int>(m_unit_names.size()))
+			return;
+		for (const CToken& name : ReadList(entries))
+			m_unit_names[static_cast<size_t>(type->GetIndex())].AddTail(name.GetString());
+	});
+}
+
+void CCountry::ReadActiveLeaders(CReader& reader)
+{
+	ReadEntries(reader, [this](CReader& entries) {
+		unsigned id = 0;
+		CLeader* leader = entries.GetKey().ScanUInt(id) ? CLeader::Find(id) : nullptr;
+		// A leader that does not exist has its block skipped whole.
+		if (leader == nullptr)
+			return;
+		entries.ReadObject(*leader);
+		m_active_leaders.AddTail(leader);
+	});
+}
+
+void CCountry::ReadSharedTechnologies(CReader& reader)
+{
+	const std::vector<CToken> values = ReadList(reader);
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (size_t i = 0; i + 1 < values.size(); i += 2)
+	{
+		const int licensorIndex = values[i].GetInt();
+		const int category = values[i + 1].GetInt();
+		CCountry* licensor = licensorIndex > 0 ? countries.GetCountry(licensorIndex) : nullptr;
+		// GrantTechnologyShare ignores a category outside the database.
+		if (licensor != nullptr)
+			licensor->GrantTechnologyShare(category, this);
+	}
+}
+
+void CCountry::FinishRead()
+{
+	if (m_graphical_culture == nullptr)
+	{
+		m_graphical_culture = CGraphicalCultureTypes::GetInstance().Find("Generic");
+		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << m_tag.GetTag() << "\n";
+	}
+	m_technology->CompleteLoad();
+	// Ministers do not carry their ideology yet, so an unknown ideology stays null.
+	m_popularity.Normalize();
+	m_organization.Normalize();
+}

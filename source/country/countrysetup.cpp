@@ -1,0 +1,70 @@
+#include "country/countrysetup.h"
+
+#include "core/exception.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/directorysettings.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "log/logstream.h"
+#include "markers/graphicalculture.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "technology/technologystatus.h"
+#include "units/subunitdefinitions.h"
+
+namespace
+{
+template <class TLoad>
+void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
+{
+	CString path = CString("common/") + file;
+	if (!commonFolder.IsEmpty())
+		path = commonFolder + "/" + file;
+	else if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
+		path = folders->ResolvePath(FOLDER_COMMON, CString("/") + file);
+	try
+	{
+		CReader reader(new CTextLexer(path), path, true);
+		load(reader);
+	}
+	catch (const CFileException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+	}
+}
+}  // namespace
+
+void LoadCountryData(const CString& commonFolder)
+{
+	LoadCommon(commonFolder, "government_positions.txt", [](CReader& reader) { CGovernmentPositionDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "technology_categories.txt", [](CReader& reader) { CTechnologyCategoryList::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) { CSubUnitDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
+	LoadCommon(commonFolder, "countries.txt", [&commonFolder](CReader& reader) { CCountryDataBase::GetInstance().Load(reader, commonFolder); });
+	LOG_STREAM(LOG_SETUP) << "Countries Initialized\n";
+	LoadCommon(commonFolder, "country_colors.txt", [](CReader& reader) { CCountryDataBase::GetInstance().LoadColors(reader); });
+	LOG_STREAM(LOG_SETUP) << "Country Colors Initialized\n";
+}
+
+CString FormatCountryList()
+{
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	CString text = CString("countries: ") + CString(countries.GetCount()) + "\n";
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		const CCountry* country = countries.GetCountry(index);
+		const CColor& color = country->GetColor(0);
+		auto component = [](float value) { return CString(static_cast<int>(value * 255.0f + 0.5f)); };
+		text += CString(index) + " " + country->GetTagString() + " " + countries.GetName(index) + " " +
+		        countries.GetAdjective(index) + " " + component(color.GetRed()) + "," + component(color.GetGreen()) + "," +
+		        component(color.GetBlue()) + "\n";
+	}
+	return text;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The start-up step that builds the countries: the definition lists that a country
+// refers to (positions, laws, governments, ideologies, technology categories, sub-unit
+// types, graphical cultures), then the country list and the country colours, all from
+// the common data folder (the mod's where the directory settings say so). Missing or
+// broken files are reported and the start goes on.
+
+#include "core/string.h"
+
+// Logs "Country Definitions Initialized", "Countries Initialized" and
+// "Country Colors Initialized" in the setup category. commonFolder, when given, is
+// the folder to read from instead of the directory settings' (tools and tests).
+void LoadCountryData(const CString& commonFolder = CString());
+
+// The country list for the command line: "countries: N" (the null country included),
+// then one line per index: index, tag, name, adjective and colour 1 as r,g,b (0..255).
+CString FormatCountryList();

@@ -1,0 +1,44 @@
+#pragma once
+// Entries of a country's production queue, as far as countries need them until the
+// production subsystem is built: each kind answers its keyword and keeps its block.
+
+#include "files/keywords.h"
+#include "files/opaqueblock.h"
+
+class CConstruction : public COpaqueBlock
+{
+public:
+	// "military_construction", "building_construction" or "convoy_construction".
+	virtual int GetKeyword() const = 0;
+	// The construction of a keyword, or null when it names none.
+	static CConstruction* Create(int keyword);
+};
+
+class CMilitaryConstruction : public CConstruction
+{
+public:
+	int GetKeyword() const override { return GetKeywordId("military_construction"); }
+};
+
+class CBuildingConstruction : public CConstruction
+{
+public:
+	int GetKeyword() const override { return GetKeywordId("building_construction"); }
+};
+
+class CConvoyConstruction : public CConstruction
+{
+public:
+	int GetKeyword() const override { return GetKeywordId("convoy_construction"); }
+};
+
+inline CConstruction* CConstruction::Create(int keyword)
+{
+	if (keyword == GetKeywordId("military_construction"))
+		return new CMilitaryConstruction;
+	if (keyword == GetKeywordId("building_construction"))
+		return new CBuildingConstruction;
+	if (keyword == GetKeywordId("convoy_construction"))
+		return new CConvoyConstruction;
+	return nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The sliders of a country: each holds its share of a daily total as a CFixedPoint64
+// (1.0 = everything). The production sliders divide the industrial capacity, the
+// leadership sliders the leadership points; what each slider does with its share
+// belongs to the economy subsystem.
+
+#include "core/fixedpoint.h"
+
+class CCountry;
+
+class CDistributionSetting
+{
+public:
+	explicit CDistributionSetting(CCountry* country) : m_pCountry(country) {}
+	virtual ~CDistributionSetting() = default;
+	CDistributionSetting(const CDistributionSetting&) = delete;
+	CDistributionSetting& operator=(const CDistributionSetting&) = delete;
+
+	const CFixedPoint64& GetValue() const { return m_Value; }
+	void SetValue(const CFixedPoint64& value) { m_Value = value; }
+	CCountry* GetCountry() const { return m_pCountry; }
+
+private:
+	CCountry* m_pCountry;
+	CFixedPoint64 m_Value;
+};
+
+class CDistributeConsumerGoods : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeProduction : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeSupply : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeReinforcement : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeUpgrade : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeNCO : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeDiplomacy : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeEspionage : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeResearch : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };

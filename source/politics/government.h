@@ -1,0 +1,32 @@
+#pragma once
+// Governments, as far as countries need them until the politics subsystem is built: the
+// names of "governments.txt" with an index, index 0 the null government.
+
+#include "country/namedregistry.h"
+#include "defs/modifier.h"
+
+class CGovernment : public CNamedDefinition
+{
+public:
+	using CNamedDefinition::CNamedDefinition;
+	// What the government gives the country (no values until governments have effects).
+	const CModifier& GetModifier() const { return m_Modifier; }
+
+private:
+	CModifier m_Modifier;
+};
+
+class CGovernmentDataBase
+{
+public:
+	static CGovernmentDataBase& GetInstance();
+	// "name = { ... }" statements; the blocks are not read yet.
+	void Load(CReader& reader);
+	CGovernment* Find(const CString& name) const { return m_Registry.Find(name); }
+	CGovernment& GetNull() const { return m_Registry.GetNull(); }
+	int GetCount() const { return m_Registry.GetCount(); }
+	void Clear() { m_Registry.Clear("no_government"); }
+
+private:
+	CNamedRegistry<CGovernment> m_Registry{"no_government"};
+};

@@ -1,0 +1,72 @@
+#include "politics/ideology.h"
+
+#include "files/writer.h"
+
+#include <cstdint>
+
+CIdeologyDataBase& CIdeologyDataBase::GetInstance()
+{
+	static CIdeologyDataBase instance;
+	return instance;
+}
+
+void CIdeologyDataBase::Load(CReader& reader)
+{
+	m_Registry.ReadNames(reader, [](CIdeology&, CReader&) {});
+}
+
+CFixedPoint CIdeologyData::GetValue(int ideology) const
+{
+	if (ideology < 0 || ideology >= static_cast<int>(m_Values.size()))
+		return CFixedPoint();
+	return m_Values[static_cast<size_t>(ideology)];
+}
+
+void CIdeologyData::SetValue(int ideology, const CFixedPoint& value)
+{
+	if (ideology < 0)
+		return;
+	if (ideology >= static_cast<int>(m_Values.size()))
+		m_Values.resize(static_cast<size_t>(ideology) + 1);
+	m_Values[static_cast<size_t>(ideology)] = value;
+}
+
+void CIdeologyData::Normalize()
+{
+	int64_t total = 0;
+	for (const CFixedPoint& value : m_Values)
+		total += value.GetRaw();
+	if (total <= 0)
+		return;
+	int64_t sum = 0;
+	size_t largest = 0;
+	for (size_t i = 0; i < m_Values.size(); ++i)
+	{
+		const int64_t share = int64_t{m_Values[i].GetRaw()} * 100000 / total;
+		m_Values[i] = CFixedPoint::FromRaw(static_cast<int32_t>(share));
+		sum += share;
+		if (m_Values[i] > m_Values[largest])
+			largest = i;
+	}
+	m_Values[largest] = CFixedPoint::FromRaw(static_cast<int32_t>(m_Values[largest].GetRaw() + (100000 - sum)));
+}
+
+void CIdeologyData::Write(CWriter& writer) const
+{
+	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
+	for (size_t i = 1; i < m_Values.size() && static_cast<int>(i) < ideologies.GetCount(); ++i)
+		if (m_Values[i].GetRaw() != 0)
+			writer.WriteFixedPoint(ideologies.Get(static_cast<int>(i)).GetKeywordId(), m_Values[i]);
+}
+
+void CIdeologyData::ReadToken(CReader& reader, int key)
+{
+	if (const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindByKeyword(key))
+	{
+		CFixedPoint value;
+		if (reader.ReadFixedPoint(value))
+			SetValue(ideology->GetIndex(), value);
+		return;
+	}
+	CPersistent::ReadToken(reader, key);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Ideologies, as far as countries need them until the politics subsystem is built: the
+// names of "ideologies.txt" with an index (0 the null ideology), and CIdeologyData,
+// one fixed-point value per ideology (organisation or popularity of a country).
+
+#include "core/fixedpoint.h"
+#include "country/namedregistry.h"
+#include "files/persistent.h"
+
+#include <vector>
+
+class CIdeology : public CNamedDefinition
+{
+public:
+	using CNamedDefinition::CNamedDefinition;
+};
+
+class CIdeologyDataBase
+{
+public:
+	static CIdeologyDataBase& GetInstance();
+	void Load(CReader& reader);
+	void Clear() { m_Registry.Clear("no_ideology"); }
+	CIdeology* Find(const CString& name) const { return m_Registry.Find(name); }
+	CIdeology* FindByKeyword(int keyword) const { return m_Registry.FindByKeyword(keyword); }
+	CIdeology& Get(int index) const { return m_Registry.Get(index); }
+	CIdeology& GetNull() const { return m_Registry.GetNull(); }
+	int GetCount() const { return m_Registry.GetCount(); }
+
+private:
+	CNamedRegistry<CIdeology> m_Registry{"no_ideology"};
+};
+
+class CIdeologyData : public CPersistent
+{
+public:
+	CFixedPoint GetValue(int ideology) const;
+	// Grows the table as needed; negative indexes are ignored.
+	void SetValue(int ideology, const CFixedPoint& value);
+	void Clear() { m_Values.clear(); }
+	// Each value becomes its share of the total, scaled so that they add up to 100
+	// (the rounding rest goes to the largest value); nothing changes when the total
+	// is 0 or below.
+	void Normalize();
+
+	// One statement per ideology with a non-zero value, in ideology order.
+	void Write(CWriter& writer) const override;
+	// An ideology name sets its value; other keys are reported.
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	std::vector<CFixedPoint> m_Values;  // by ideology index
+};

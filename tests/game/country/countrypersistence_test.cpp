@@ -1,0 +1,213 @@
+// The country block: the save round trip, the reader's error texts and the written form.
+
+#include "countrytesthelpers.h"
+
+#include "economy/distributionsetting.h"
+#include "markers/graphicalculture.h"
+#include "politics/spypresence.h"
+
+#include <sstream>
+
+using namespace CountryTest;
+
+namespace
+{
+std::string WriteAll()
+{
+	std::string text;
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries.GetCount(); ++index)
+		text += WriteCountry(*countries.GetCountry(index));
+	return text;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+	return text.find(part) != std::string::npos;
+}
+}  // namespace
+
+TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
+{
+	// Give the countries some state that only saves carry.
+	CCountry& germany = Country("GER");
+	germany.GetOwnedProvinces().AddTail(12);
+	Country("ITA").GetOwnedProvinces().AddTail(40);
+	germany.m_last_rebel_acceptance = CKyvDate("1937.3.4.5");
+	germany.m_last_mission = "secure_the_rhine";
+	germany.SetCategorySkill(2, CFixedPoint(3));
+	germany.GrantTechnologyShare(3, &Country("ITA"));
+	germany.GetSpyPresence(2)->SetLevel(CFixedPoint(4));
+	germany.GetSpyPresence(2)->SetLastChange(CKyvDate("1936.5.1.0"));
+	germany.AddTimedModifier("initial_mobilization", 10);
+	germany.m_war_exhaustion = CFixedPoint::FromRaw(1250);
+	m_Environment.m_Player = germany.GetTag();
+	const std::string before = "GER = {\n\tarmy = { location = 12 name = \"1. Armee\" }\n\tarmy = { name = \"lost\" }\n"
+	                           "\tmilitary_construction = { days = 30 }\n\tconvoy = { start = 1 end = 2 }\n"
+	                           "\tdeclarewar = { target = ENG }\n}\n";
+	ReadCountries(before);
+	ASSERT_EQ(germany.GetUnits().GetSize(), 1);  // the army without a location is gone
+
+	const std::string first = WriteAll();
+	EXPECT_TRUE(Contains(first, "human=yes"));
+	EXPECT_TRUE(Contains(first, "ITA=\n{\n\tvalue=50\n")) << first.substr(0, 3000);
+	EXPECT_TRUE(Contains(first, "shared_technologies=")) << "GER shares a category with ITA";
+
+	// A fresh database from the data files, every country reset as before a load,
+	// then the save read into it.
+	LoadCountryData(CString(DataCommon()));
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+		countries.GetCountry(index)->Reset();
+	Country("GER").GetOwnedProvinces().AddTail(12);
+	Country("ITA").GetOwnedProvinces().AddTail(40);
+	CErrorLog log;
+	ReadCountries(first);
+	for (const std::string& line : log.Lines())
+		ADD_FAILURE() << line;
+	m_Environment.m_Player = Country("GER").GetTag();
+	EXPECT_EQ(WriteAll(), first);
+}
+
+TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
+{
+	Country("GER").GetOwnedProvinces().AddTail(1);
+	Country("GER").GrantTechnologyShare(2, &Country("ENG"));
+	auto writeBinary = [] {
+		CBlob blob;
+		{
+			CMemoryFile file(&blob, true, CFile::MODE_BINARY);
+			CWriter writer(&file, false);
+			CCountryDataBase& countries = CCountryDataBase::GetInstance();
+			for (int index = 1; index < countries.GetCount(); ++index)
+				writer.WriteNamedObject(CString(countries.GetTag(index).GetTag()), *countries.GetCountry(index));
+		}
+		return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+	};
+	const std::string first = writeBinary();
+	const std::string text = WriteAll();
+	LoadCountryData(CString(DataCommon()));
+	Country("GER").GetOwnedProvinces().AddTail(1);
+	CErrorLog log;
+	{
+		CBlob blob(first.data(), first.size());
+		CReader reader(new CBinaryLexer(new CMemoryFile(&blob, false, CFile::MODE_BINARY), true), "save.bin", true);
+		while (reader.ReadNext())
+			reader.ReadObject(*CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()).GetCountry());
+		EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
+	}
+	for (const std::string& line : log.Lines())
+		ADD_FAILURE() << line;
+	EXPECT_EQ(writeBinary(), first);
+	EXPECT_EQ(WriteAll(), text);
+}
+
+TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
+{
+	const struct
+	{
+		const char* statement;
+		const char* error;
+	} cases[] = {
+		{"economic_law = no_such_law", "Unknown law ==>'no_such_law'<==  in lines.txt # 2\n"},
+		{"head_of_state = 424242", "Unknown minister ==>'424242'<==  in lines.txt # 2\n"},
+		{"no_such_key = { a = 1 }", "Unknown tag ==>'no_such_key'<==  in country file lines.txt # 2\n"},
+		{"XXX = { value = 5 }", "Unknown tag ==>'XXX'<==  in country file lines.txt # 2\n"},
+		{"government = no_such_government", nullptr},
+		{"graphical_culture = no_such_culture", nullptr},
+		{"research = no_such_technology", nullptr},
+		{"unit_names = { no_such_type = { \"A\" \"B\" } infantry = { \"Z\" } }", nullptr},
+		{"active_leaders = { 777 = { skill = 3 capital = 99 } }", nullptr},
+		{"modifier = { modifier = \"no_such_modifier\" date = \"1936.1.1.0\" }", nullptr},
+		{"human = yes", nullptr},
+	};
+	for (const auto& entry : cases)
+	{
+		SCOPED_TRACE(entry.statement);
+		CCountry& country = Country("FRA");
+		country.Reset();
+		const CGovernment* government = country.GetGovernment();
+		CErrorLog log;
+		CTextSource source(std::string("graphical_culture = western_gfx\n") + entry.statement + "\ncapital = 77\n",
+		                   "lines.txt");
+		country.ReadBlock(source.Reader());
+		EXPECT_EQ(country.GetCapitalId(), 77);  // the statement after it is read
+		EXPECT_EQ(country.GetGovernment(), government);
+		EXPECT_TRUE(country.GetTimedModifiers().IsEmpty());
+		if (entry.error == nullptr)
+		{
+			for (const std::string& line : log.Lines())
+				ADD_FAILURE() << line;
+		}
+		else
+		{
+			ASSERT_EQ(log.Lines().size(), 1u);
+			EXPECT_EQ(log.Lines()[0], entry.error);
+		}
+	}
+	// "Z" is read after the unknown type's list, and appended to the file's two names.
+	EXPECT_EQ(Country("FRA").GetUnitNames(1).GetSize(), 3);
+}
+
+TEST_F(CountryFixture, MissingGraphicalCultureBecomesGenericWithOneError)
+{
+	CCountry& country = Country("ENG");
+	country.m_graphical_culture = nullptr;
+	CErrorLog log;
+	CTextSource source("capital = 3\n");
+	country.ReadBlock(source.Reader());
+	ASSERT_NE(country.GetGraphicalCulture(), nullptr);
+	EXPECT_EQ(country.GetGraphicalCulture()->GetKey().GetStdString(), "Generic");
+	ASSERT_EQ(log.Lines().size(), 1u);
+	EXPECT_EQ(log.Lines()[0], "No gfxculturetype set for ENG\n");
+}
+
+TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
+{
+	CCountry& country = Country("FRA");
+	CTextSource source("election = no\ndistribution = { 20 20 20 20 20 99 }\nleadership = { -1 0.5 150 0.25 }\n"
+	                   "last_mission = \"no_mission\"\n");
+	country.ReadBlock(source.Reader());
+	EXPECT_FALSE(country.HasElections());
+	for (const CDistributionSetting* slider : country.GetProductionDistribution())
+		EXPECT_NEAR(slider->GetValue().Get(), 0.2f, 0.0001f);
+	const auto& leadership = country.GetLeadershipDistribution();
+	EXPECT_EQ(leadership[0]->GetValue().GetRaw(), 0);
+	EXPECT_NEAR(leadership[1]->GetValue().Get(), 0.5f, 0.0001f);
+	EXPECT_NEAR(leadership[2]->GetValue().Get(), 1.5f, 0.0001f);
+
+	const std::string text = WriteCountry(country);
+	EXPECT_TRUE(Contains(text, "\nelection=no\n"));
+	EXPECT_TRUE(Contains(text, "\nlast_election=\"1.1.1.0\"\n")) << text;
+	EXPECT_FALSE(Contains(text, "last_rebel_acceptance"));
+	EXPECT_FALSE(Contains(text, "last_mission="));
+	EXPECT_FALSE(Contains(text, "human="));       // no player
+	EXPECT_FALSE(Contains(text, "ENG=\n"));      // ENG owns no province
+	EXPECT_FALSE(Contains(text, "shared_technologies"));
+	EXPECT_FALSE(Contains(text, "slider_locks"));
+	EXPECT_TRUE(Contains(text, "\ndistribution={0.19998 0.19998 0.19998 0.19998 0.19998 }\n")) << text;
+
+	m_Environment.m_Player = Country("REB").GetTag();
+	EXPECT_FALSE(Contains(WriteCountry(Country("REB")), "human="));
+	EXPECT_TRUE(Contains(WriteCountry(Country("REB")), "slider_locks="));
+}
+
+TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
+{
+	CCountry& country = Country("USA");
+	CErrorLog log;
+	CTextSource source("spy_priority = { 1 2 3 4 5 6 7 8 9 10 11 12 }\n"
+	                   "spy_allocation = { 1 2 3 4 5 6 7 99 9 10 }\n"
+	                   "spy_date = { \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" "
+	                   "\"1936.1.1\" \"1936.1.1\" \"1936.1.1\" }\n"
+	                   "spy_mission = { 1 1 1 1 1 1 1 1 1 1 1 }\n"
+	                   "shared_technologies = { 1 99 1 -4 500 2 -1 2 2 }\n"
+	                   "slider_locks = { 1 1 1 1 1 1 1 1 }\n");
+	country.ReadBlock(source.Reader());
+	EXPECT_EQ(country.GetSpyPresence(7)->GetPriority(), 8);
+	EXPECT_EQ(country.GetSpyPresence(7)->GetLevel(), CFixedPoint(CSpyPresence::MAX_LEVEL));
+	EXPECT_EQ(country.GetSliderLocks().size(), 5u);
+	for (int category = 0; category < 6; ++category)
+		EXPECT_TRUE(country.GetTechnologyLicensor(category).IsNull()) << category;
+	EXPECT_TRUE(Country("GER").GetGrantedShares().empty());
+}

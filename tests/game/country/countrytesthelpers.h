@@ -1,0 +1,185 @@
+#pragma once
+// Helpers of the country tests: the sample world loaded from data/, a game environment
+// the test controls, readers over text in memory, text written into memory, and a log
+// sink that keeps the error lines.
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrysetup.h"
+#include "country/countrytag.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+#include "text/textdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace CountryTest
+{
+inline std::string DataCommon()
+{
+	return std::string(ZORV_DATA) + "/common";
+}
+
+// A text reader over bytes in memory, named like a data file.
+class CTextSource
+{
+public:
+	explicit CTextSource(const std::string& text, const char* name = "test.txt") : m_Blob(text.data(), text.size())
+	{
+		CFile* file = new CMemoryFile(&m_Blob, false, CFile::MODE_TEXT);
+		m_pReader = std::make_unique<CReader>(new CTextLexer(file, true), name, true);
+	}
+	CReader& Reader() { return *m_pReader; }
+
+private:
+	CBlob m_Blob;
+	std::unique_ptr<CReader> m_pReader;
+};
+
+inline std::string Written(const std::function<void(CWriter&)>& write)
+{
+	CBlob blob;
+	{
+		CMemoryFile file(&blob, true, CFile::MODE_TEXT);
+		CWriter writer(&file, false);
+		write(writer);
+	}
+	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+}
+
+// The country's block as a save writes it.
+inline std::string WriteCountry(const CCountry& country)
+{
+	return Written([&](CWriter& writer) { writer.WriteNamedObject(CString(country.GetTag().GetTag()), country); });
+}
+
+// Reads "TAG = { ... }" statements into the countries of the database.
+inline void ReadCountries(const std::string& text, const char* name = "save.txt")
+{
+	CTextSource source(text, name);
+	CReader& reader = source.Reader();
+	while (reader.ReadNext())
+	{
+		CCountry* country = CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()).GetCountry();
+		ASSERT_NE(country, nullptr) << reader.GetKey().GetText();
+		reader.ReadObject(*country);
+	}
+}
+
+// Keeps the lines logged in the error category.
+class CErrorLog
+{
+public:
+	CErrorLog() : m_pSink(new CSink(m_Lines)) { m_pSaved = ExchangeLogSink(m_pSink); }
+	~CErrorLog() { delete ExchangeLogSink(m_pSaved); }
+	CErrorLog(const CErrorLog&) = delete;
+	CErrorLog& operator=(const CErrorLog&) = delete;
+	const std::vector<std::string>& Lines() const { return m_Lines; }
+	void Clear() { m_Lines.clear(); }
+
+private:
+	class CSink : public CLogSink
+	{
+	public:
+		explicit CSink(std::vector<std::string>& lines) : m_Lines(lines) {}
+		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
+		{
+			if (category == LOG_ERROR)
+				m_Lines.push_back(text.GetStdString());
+		}
+
+	private:
+		std::vector<std::string>& m_Lines;
+	};
+	std::vector<std::string> m_Lines;
+	CSink* m_pSink;
+	CLogSink* m_pSaved;
+};
+
+// A game the test sets up: date, difficulty, players and province leadership.
+class CTestEnvironment : public CCountryEnvironment
+{
+public:
+	CTestEnvironment() { SetCountryEnvironment(this); }
+	~CTestEnvironment() override { SetCountryEnvironment(nullptr); }
+	CTestEnvironment(const CTestEnvironment&) = delete;
+	CTestEnvironment& operator=(const CTestEnvironment&) = delete;
+
+	CKyvDate GetCurrentDate() const override { return m_Date; }
+	int GetDifficulty() const override { return m_Difficulty; }
+	bool IsAIControlled(const CCountryTag& country) const override { return !(country == m_Player) || m_Player.IsNull(); }
+	CCountryTag GetLocalPlayerTag() const override { return m_Player; }
+	CFixedPoint GetProvinceLeadership(int province) const override
+	{
+		const auto it = m_Leadership.find(province);
+		return it == m_Leadership.end() ? CFixedPoint() : it->second;
+	}
+	const SCountryProvince* GetProvince(int province) const override
+	{
+		const auto it = m_Provinces.find(province);
+		return it == m_Provinces.end() ? nullptr : &it->second;
+	}
+	// Adds a province owned and controlled by a country index.
+	SCountryProvince& AddProvince(int id, int owner, std::vector<int> adjacent)
+	{
+		SCountryProvince& province = m_Provinces[id];
+		province.m_Id = id;
+		province.m_Owner = owner;
+		province.m_Controller = owner;
+		province.m_Adjacent = std::move(adjacent);
+		return province;
+	}
+
+	CKyvDate m_Date{"1936.1.1"};
+	int m_Difficulty = 2;
+	CCountryTag m_Player;
+	std::map<int, CFixedPoint> m_Leadership;
+	std::map<int, SCountryProvince> m_Provinces;
+};
+
+// Loads the sample world (definitions, countries, colours, names) and the static
+// modifiers from data/, and puts every country back to its loaded state per test.
+class CountryFixture : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (CModifierDefinition::GetCount() == 0)
+			CModifierDefinition::InitDefinitions();
+		if (CStaticModifierDataBase::GetInstance().GetModifier("base_values") == nullptr)
+		{
+			CReader reader(new CTextLexer(CString(DataCommon() + "/static_modifiers.txt")), "static_modifiers.txt", true);
+			CStaticModifierDataBase::GetInstance().Load(reader);
+		}
+		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/countries.csv");
+		std::stringstream rows;
+		rows << csv.rdbuf();
+		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
+		LoadCountryData(CString(DataCommon()));
+	}
+	void TearDown() override { SetTextDatabase(new CTextDatabase()); }
+
+	static CCountry& Country(const char* tag)
+	{
+		CCountry* country = CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
+		EXPECT_NE(country, nullptr) << tag;
+		return *country;
+	}
+
+	CTestEnvironment m_Environment;
+};
+}  // namespace CountryTest

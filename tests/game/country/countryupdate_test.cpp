@@ -1,0 +1,296 @@
+// Reset and template slots, technology sharing and leadership, modifier recalculation.
+
+#include "countrytesthelpers.h"
+
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "politics/government.h"
+#include "politics/spypresence.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+using namespace CountryTest;
+
+namespace
+{
+std::vector<std::string> SourceNames(const CCountry& country)
+{
+	std::vector<std::string> names;
+	for (const CModifier::SComponent& component : country.GetGlobalModifier().GetComponents())
+	{
+		if (const auto* named = dynamic_cast<const CStaticModifier*>(component.m_pModifier))
+			names.push_back(named->GetKey().GetStdString());
+		else if (component.m_pModifier == &country.GetGovernment()->GetModifier())
+			names.push_back("<government>");
+		else
+			names.push_back("<other>");
+	}
+	return names;
+}
+
+// A game state that deletes units without taking them off their country's list, the
+// way a careless removal would: the reset must still end.
+class CLeavesUnitsEnvironment : public CTestEnvironment
+{
+public:
+	void DeleteUnitChecked(CUnit* unit, CCountry&) override
+	{
+		++m_Deleted;
+		delete unit;
+	}
+	int m_Deleted = 0;
+};
+
+// Sets one fixed-point define through the defines' token form and puts the old value
+// back when it goes.
+class CDefineScope
+{
+public:
+	CDefineScope(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
+	{
+		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
+		Set(raw);
+	}
+	~CDefineScope() { Set(m_Saved); }
+	CDefineScope(const CDefineScope&) = delete;
+	CDefineScope& operator=(const CDefineScope&) = delete;
+
+private:
+	void Set(int32_t raw)
+	{
+		CDefines* defines = CDefines::GetInstance();
+		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
+		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
+		{
+			const int32_t value = i == m_Position ? raw : defines->GetRawValue(m_Group, i);
+			text += " " + CString(CFixedPoint::FromRaw(value), 3).GetStdString();
+		}
+		text += " }\n";
+		CTextSource source(text);
+		defines->ReadBlock(source.Reader());
+	}
+
+	CDefines::EGroup m_Group;
+	int m_Position;
+	int32_t m_Saved = 0;
+};
+}  // namespace
+
+TEST_F(CountryFixture, ResetTwiceEqualsResetOnce)
+{
+	CCountry& country = Country("GER");
+	country.GetOwnedProvinces().AddTail(5);
+	country.AddTimedModifier("initial_mobilization", 3);
+	country.SetCategorySkill(1, CFixedPoint(2));
+	country.m_neutrality = CFixedPoint(10);
+	country.Reset();
+	const std::string once = WriteCountry(country);
+	country.Reset();
+	EXPECT_EQ(WriteCountry(country), once);
+	EXPECT_EQ(country.GetNeutrality(), CFixedPoint(50));
+	EXPECT_TRUE(country.GetTimedModifiers().IsEmpty());
+	EXPECT_FALSE(country.Exists());
+	EXPECT_EQ(country.GetCategorySkill(1), CFixedPoint());
+	EXPECT_FALSE(country.GetGovernment()->IsValid());
+	EXPECT_EQ(country.GetSpyPresence(country.GetTag().GetIndex())->GetPriority(), 1);
+	EXPECT_EQ(country.GetSpyPresence(country.GetTag().GetIndex())->GetMission(), 1);
+	// What the data files gave and a save does not carry stays.
+	EXPECT_EQ(country.GetDefaultTemplates().size(), 2u);
+	EXPECT_EQ(country.GetHistoricalMinisters().GetSize(), 7);
+}
+
+TEST_F(CountryFixture, ResetDeletesUnitsEvenWhenTheGameLeavesThemListed)
+{
+	CLeavesUnitsEnvironment environment;
+	CCountry& country = Country("ENG");
+	for (int i = 0; i < 3; ++i)
+		country.AddUnit(new CUnit(GetKeywordId("army")));
+	country.Reset();
+	EXPECT_EQ(environment.m_Deleted, 3);
+	EXPECT_TRUE(country.GetUnits().IsEmpty());
+}
+
+TEST_F(CountryFixture, TemplateSlots)
+{
+	const struct
+	{
+		int defaults;
+		int slots;
+		const char* firstEmpty;
+	} cases[] = {{0, 12, "PW_TEMPLATE_0"}, {3, 12, "PW_TEMPLATE_3"}, {14, 14, nullptr}};
+	for (const auto& entry : cases)
+	{
+		SCOPED_TRACE(entry.defaults);
+		CCountry country(CCountryTag("TPL", 0));
+		std::string block = "default_templates = {\n";
+		for (int i = 0; i < entry.defaults; ++i)
+			block += "\t\"Template " + std::to_string(i) + "\" = { infantry }\n";
+		block += "}\ngraphical_culture = Generic\n";
+		CTextSource source(block);
+		country.ReadBlock(source.Reader());
+		const auto& slots = country.GetSavedTemplates();
+		ASSERT_EQ(static_cast<int>(slots.size()), entry.slots);
+		if (entry.defaults > 0)
+		{
+			EXPECT_EQ(slots[0]->GetName().GetStdString(), "Template 0");
+		}
+		if (entry.firstEmpty != nullptr)
+		{
+			EXPECT_EQ(slots[static_cast<size_t>(entry.defaults)]->GetName().GetStdString(), entry.firstEmpty);
+			EXPECT_EQ(slots.back()->GetName().GetStdString(), "PW_TEMPLATE_11");
+		}
+		for (const CDivisionTemplate* slot : slots)
+			EXPECT_EQ(slot->GetName().GetStdString().rfind("PW_TEMPLATE_", 0) == 0, slot->IsEmpty());
+	}
+}
+
+TEST_F(CountryFixture, SharesAreKeptWhileLeadershipPaysForThem)
+{
+	const CDefineScope cost(CDefines::GROUP_DIPLOMACY, CDefines::SHARE_TECH_LEADERSHIP_COST, 1000);
+	ASSERT_EQ(CDefines::GetInstance()->GetDiplomacyValue(CDefines::SHARE_TECH_LEADERSHIP_COST), CFixedPoint(1));
+	CCountry& sharer = Country("GER");
+	CCountry* recipients[] = {&Country("ENG"), &Country("FRA"), &Country("ITA"), &Country("SOV")};
+	for (CCountry* recipient : recipients)
+		sharer.GrantTechnologyShare(1, recipient);
+	sharer.GetControlledProvinces().AddTail(7);
+	sharer.GetControlledProvinces().AddTail(8);
+	m_Environment.m_Leadership[7] = CFixedPoint::FromRaw(3500);
+	m_Environment.m_Leadership[8] = CFixedPoint::FromRaw(-2000);  // a province gives nothing below 0
+
+	EXPECT_EQ(sharer.UpdateLeadership(), CFixedPoint(2));
+	EXPECT_EQ(sharer.GetTotalLeadership(), CFixedPoint::FromRaw(1500));
+	ASSERT_EQ(sharer.GetGrantedShares().size(), 2u);
+	EXPECT_STREQ(sharer.GetGrantedShares()[0].first.GetTag(), "ENG");  // the oldest stay
+	EXPECT_STREQ(sharer.GetGrantedShares()[1].first.GetTag(), "FRA");
+	EXPECT_STREQ(Country("ENG").GetTechnologyLicensor(1).GetTag(), "GER");
+	EXPECT_TRUE(Country("ITA").GetTechnologyLicensor(1).IsNull());
+	EXPECT_EQ(Country("ENG").GetAbility(1), sharer.GetCategorySkill(1));
+
+	// No leadership at all: still 1.000, and no share can be paid for.
+	m_Environment.m_Leadership.clear();
+	EXPECT_EQ(sharer.UpdateLeadership(), CFixedPoint());
+	EXPECT_EQ(sharer.GetTotalLeadership(), CFixedPoint(1));
+	EXPECT_TRUE(sharer.GetGrantedShares().empty());
+}
+
+TEST_F(CountryFixture, ANewLicensorRemovesEveryShareOfTheOldOne)
+{
+	CCountry& eng = Country("ENG");
+	CCountry& usa = Country("USA");
+	CCountry& fra = Country("FRA");
+	eng.GrantTechnologyShare(1, &fra);
+	eng.GrantTechnologyShare(2, &fra);
+	eng.GrantTechnologyShare(2, &Country("ITA"));
+	usa.GrantTechnologyShare(1, &fra);
+	ASSERT_EQ(eng.GetGrantedShares().size(), 1u);  // only the share to ITA is left
+	EXPECT_STREQ(eng.GetGrantedShares()[0].first.GetTag(), "ITA");
+	EXPECT_STREQ(fra.GetTechnologyLicensor(1).GetTag(), "USA");
+	EXPECT_TRUE(fra.GetTechnologyLicensor(2).IsNull());
+
+	// Revoking from a country without shares does nothing.
+	usa.RevokeTechnologySharesTo(&Country("SOV"));
+	EXPECT_EQ(usa.GetGrantedShares().size(), 1u);
+
+	// A sharer that owns no province loses its shares at the next validation; one that
+	// owns land and stands higher keeps them.
+	usa.SetCategorySkill(1, CFixedPoint(5));
+	usa.ValidateTechnologyShares();
+	EXPECT_TRUE(usa.GetGrantedShares().empty());
+	EXPECT_TRUE(fra.GetTechnologyLicensor(1).IsNull());
+	eng.GetOwnedProvinces().AddTail(3);
+	eng.SetCategorySkill(2, CFixedPoint(5));
+	eng.ValidateTechnologyShares();
+	EXPECT_EQ(eng.GetGrantedShares().size(), 1u);
+}
+
+TEST_F(CountryFixture, BareCountryModifierSources)
+{
+	CCountry& country = Country("SOV");
+	m_Environment.m_Player = country.GetTag();
+	country.RecalculateModifiers();
+	const std::vector<std::string> expected = {"base_values", "<government>", "peace", "war_exhaustion", "dissent",
+	                                           "neutrality"};
+	EXPECT_EQ(SourceNames(country), expected);
+
+	// At war, an AI country on very hard difficulty.
+	country.SetAtWar(true);
+	m_Environment.m_Player = CCountryTag();
+	m_Environment.m_Difficulty = 4;
+	country.RecalculateModifiers();
+	const std::vector<std::string> atWar = {"base_values", "<government>", "war", "war_exhaustion", "dissent",
+	                                        "neutrality", "very_hard_ai"};
+	EXPECT_EQ(SourceNames(country), atWar);
+}
+
+TEST_F(CountryFixture, NeutralityBelowTheThreatScalesToZero)
+{
+	CCountry& country = Country("USA");
+	country.SetNeutrality(CFixedPoint(40));
+	country.SetHighestThreat(Country("GER").GetTag());
+	CTextSource relation("threat = 45.000\n}");
+	country.GetRelation(Country("GER").GetTag().GetIndex())->ReadBlock(relation.Reader());
+	country.RecalculateModifiers();
+	const auto& components = country.GetGlobalModifier().GetComponents();
+	const auto neutrality = std::find_if(components.begin(), components.end(), [](const CModifier::SComponent& component) {
+		const auto* named = dynamic_cast<const CStaticModifier*>(component.m_pModifier);
+		return named != nullptr && named->GetKey().GetStdString() == "neutrality";
+	});
+	ASSERT_NE(neutrality, components.end());
+	for (int type = 0; type < neutrality->m_pModifier->GetValueCount(); ++type)
+		EXPECT_EQ(neutrality->m_pModifier->GetValue(type), CFixedPoint()) << type;
+	const CStaticModifier* source = CStaticModifierDataBase::GetInstance().GetModifier("neutrality");
+	bool sourceHasValues = false;
+	for (int type = 0; type < source->GetValueCount(); ++type)
+		sourceHasValues = sourceHasValues || source->GetValue(type) != CFixedPoint();
+	EXPECT_TRUE(sourceHasValues) << "the data's neutrality modifier must have a value for this test to mean anything";
+}
+
+TEST_F(CountryFixture, TimedModifiersExpireAfterTheirHour)
+{
+	CCountry& country = Country("ITA");
+	m_Environment.m_Date = CKyvDate("1936.1.1.0");
+	country.AddTimedModifier("initial_mobilization", 2);
+	country.AddTimedModifier("war", -1);
+	ASSERT_EQ(country.GetTimedModifiers().GetSize(), 2);
+
+	m_Environment.m_Date = CKyvDate("1936.1.3.0");  // the expiry hour itself
+	country.RecalculateModifiers();
+	EXPECT_EQ(country.GetTimedModifiers().GetSize(), 2);
+	m_Environment.m_Date = CKyvDate("1936.1.3.1");
+	country.RecalculateModifiers();
+	EXPECT_EQ(country.GetTimedModifiers().GetSize(), 1);
+	m_Environment.m_Date = CKyvDate("1999.1.1.0");
+	country.RecalculateModifiers();
+	ASSERT_EQ(country.GetTimedModifiers().GetSize(), 1);  // the permanent one
+	EXPECT_EQ(country.GetTimedModifiers().GetHeadData()->GetDate().GetYear(), 1);
+}
+
+TEST_F(CountryFixture, MobilisationSwitches)
+{
+	CCountry& country = Country("FRA");
+	const CStaticModifier* mobilisation = CStaticModifierDataBase::GetInstance().GetModifier("initial_mobilization");
+	country.SetMobilized(false);
+	EXPECT_FALSE(country.IsMobilized());
+	country.SetMobilized(true);
+	country.SetMobilized(true);
+	EXPECT_TRUE(country.IsMobilized());
+	EXPECT_EQ(country.GetTimedModifiers().GetSize(), 1);
+	EXPECT_TRUE(country.HasStaticModifier(mobilisation));
+	country.SetMobilized(false);
+	EXPECT_FALSE(country.IsMobilized());
+	EXPECT_FALSE(country.HasStaticModifier(mobilisation));
+}
+
+TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
+{
+	CCountry& country = Country("ENG");
+	CStaticModifierDataBase::GetInstance().Clear();
+	CErrorLog log;
+	m_Environment.m_Difficulty = 0;
+	country.RecalculateModifiers();
+	const std::vector<std::string> expected = {"Missing static modifier base_values\n",
+	                                           "Missing static modifier very_easy_ai\n"};
+	EXPECT_EQ(log.Lines(), expected);
+	EXPECT_EQ(SourceNames(country), std::vector<std::string>{"<government>"});
+}
