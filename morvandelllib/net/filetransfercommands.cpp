@@ -1,0 +1,335 @@
+#include "net/filetransfercommands.h"
+
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+#include "net/session.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+#define LARGE_FILE_LOG() MakeLogStream("largefile", __LINE__, LOG_MESSAGING_DEBUG)
+
+constexpr char BASE64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of a Base64 character, or -1.
+int Base64Value(unsigned char c)
+{
+	static const std::array<int8_t, 256> table = [] {
+		std::array<int8_t, 256> values{};
+		values.fill(-1);
+		for (int i = 0; i < 64; ++i)
+			values[static_cast<unsigned char>(BASE64_ALPHABET[i])] = static_cast<int8_t>(i);
+		return values;
+	}();
+	return table[c];
+}
+} // namespace
+
+// --- CLargeFileReference ----------------------------------------------------------
+
+CLargeFileReference::CLargeFileReference(CLargeFile& file) : m_pFile(&file), m_Id(file.GetId()) {}
+
+CLargeFile* CLargeFileReference::Resolve() const
+{
+	if (m_Id.IsNull())
+		return nullptr;
+	// The id comes from another machine: it may name any object, or none.
+	return dynamic_cast<CLargeFile*>(FindObjectById(m_Id));
+}
+
+void CLargeFileReference::Write(CWriter& writer, int key) const
+{
+	writer.WriteId(key, m_Id);
+}
+
+bool CLargeFileReference::Read(CReader& reader)
+{
+	m_pFile = nullptr;
+	m_Name = reader.GetFileName();
+	return reader.ReadId(m_Id);
+}
+
+// --- handler ----------------------------------------------------------------------
+
+CLargefileHandlerInterface::CLargefileHandlerInterface() : CReferenceObject(LARGE_FILE_HANDLER_ID) {}
+
+CLargefileHandlerInterface::~CLargefileHandlerInterface() = default;
+
+CLargefileHandlerInterface* FindLargeFileHandler()
+{
+	return dynamic_cast<CLargefileHandlerInterface*>(FindObjectById(LARGE_FILE_HANDLER_ID));
+}
+
+// --- CStartFileTransferCommand -----------------------------------------------------
+
+CStartFileTransferCommand::CStartFileTransferCommand() : CCommand(KW_starttransfer, true, 0, 0) {}
+
+CStartFileTransferCommand::CStartFileTransferCommand(CLargeFile& file, int32_t kind, int32_t address,
+                                                     uint16_t port)
+	: CCommand(KW_starttransfer, true, address, port), m_Size(file.GetTotal()), m_Handler(file),
+	  m_UserValue(file.GetUserValue()), m_Name(file.GetName()), m_Kind(kind),
+	  m_TargetMachine(file.GetTargetMachine())
+{
+}
+
+void CStartFileTransferCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteInt(KW_size, m_Size);
+	m_Handler.Write(writer, KW_handler);
+	writer.WriteInt(KW_data, m_UserValue);
+	writer.WriteString(KW_name, m_Name);
+	writer.WriteInt(KW_type, m_Kind);
+}
+
+void CStartFileTransferCommand::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_size: reader.ReadInt(m_Size); break;
+	case KW_handler: m_Handler.Read(reader); break;
+	case KW_data: reader.ReadInt(m_UserValue); break;
+	case KW_name: reader.ReadString(m_Name); break;
+	case KW_type: reader.ReadInt(m_Kind); break;
+	default: CCommand::ReadToken(reader, key); break;
+	}
+}
+
+void CStartFileTransferCommand::Execute()
+{
+	LARGE_FILE_LOG() << "CStartFileTransfer Name: " << m_Name << " size: " << m_Size << "\n";
+	if (m_Size < 0)
+		return;
+	CLargefileHandlerInterface* handler = FindLargeFileHandler();
+	if (handler == nullptr)
+	{
+		// Nobody follows transfers on this machine (the set-up screen is closed): a
+		// file created now would never be read or freed.
+		LARGE_FILE_LOG() << "Large file: No transfer handler. Skipping." << "\n";
+		return;
+	}
+	CLargeFile* file = m_Handler.Resolve();
+	if (file == nullptr)
+	{
+		if (!m_Handler.GetId().IsNull() && FindObjectById(m_Handler.GetId()) != nullptr)
+		{
+			// The id belongs to an object that is not a large file; it is left alone.
+			LARGE_FILE_LOG() << "Large file: Id in use by another object. Skipping." << "\n";
+			return;
+		}
+		if (m_Kind == 0)
+			file = new CLargeFile(m_Handler.GetId(), -1);
+		else
+			file = new CTcpLargeFile(m_Handler.GetId(), -1);
+		file->Attach(handler->GetSession());
+	}
+	file->SetNameAndValue(m_Name, m_UserValue);
+	file->SetTotal(m_Size);
+	handler->OnTransferStarted(file);
+}
+
+int CStartFileTransferCommand::GetType() const { return KW_starttransfer; }
+
+CCommand* CStartFileTransferCommand::Clone(const CString&) const { return new CStartFileTransferCommand(*this); }
+
+// --- CSendChunkCommand -------------------------------------------------------------
+
+CSendChunkCommand::CSendChunkCommand() : CCommand(KW_sendchunk, true, 0, 0) {}
+
+CSendChunkCommand::CSendChunkCommand(CLargeFile& file, const CBlob& chunk, int32_t address, uint16_t port)
+	: CCommand(KW_sendchunk, true, address, port), m_Chunk(chunk), m_Handler(file)
+{
+}
+
+void CSendChunkCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	WriteBlobValue(writer, KW_data, m_Chunk);
+	m_Handler.Write(writer, KW_handler);
+}
+
+void CSendChunkCommand::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_data: ReadBlobValue(reader, m_Chunk); break;
+	case KW_handler: m_Handler.Read(reader); break;
+	default: CCommand::ReadToken(reader, key); break;
+	}
+}
+
+void CSendChunkCommand::Execute()
+{
+	if (CLargeFile* file = m_Handler.Resolve())
+		file->AppendChunk(m_Chunk);
+}
+
+int CSendChunkCommand::GetType() const { return KW_sendchunk; }
+
+CCommand* CSendChunkCommand::Clone(const CString&) const { return new CSendChunkCommand(*this); }
+
+// --- CChunkReceivedCommand ---------------------------------------------------------
+
+CChunkReceivedCommand::CChunkReceivedCommand() : CCommand(KW_chunkreceived, false, 0, 0) {}
+
+CChunkReceivedCommand::CChunkReceivedCommand(int32_t machine, float progress, bool done)
+	: CCommand(KW_chunkreceived, false, 0, 0), m_Machine(machine),
+	  m_Progress(CFixedPoint::FromRaw(static_cast<int32_t>(std::floor((progress + 0.0005f) * 1000.0f)))),
+	  m_Done(done)
+{
+}
+
+void CChunkReceivedCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteInt(KW_user, m_Machine);
+	writer.WriteFixedPoint(KW_up, m_Progress);
+	writer.WriteBool(KW_announcedone, m_Done);
+}
+
+void CChunkReceivedCommand::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_user: reader.ReadInt(m_Machine); break;
+	case KW_up: reader.ReadFixedPoint(m_Progress); break;
+	case KW_announcedone: reader.ReadBool(m_Done); break;
+	default: CCommand::ReadToken(reader, key); break;
+	}
+}
+
+void CChunkReceivedCommand::Execute()
+{
+	CLargefileHandlerInterface* handler = FindLargeFileHandler();
+	if (handler == nullptr)
+	{
+		LARGE_FILE_LOG() << "Large file: No transfer handler. Skipping." << "\n";
+		return;
+	}
+	handler->OnProgress(m_Machine, static_cast<float>(m_Progress.GetRaw()) / 1000.0f, m_Done);
+}
+
+int CChunkReceivedCommand::GetType() const { return KW_chunkreceived; }
+
+CCommand* CChunkReceivedCommand::Clone(const CString&) const { return new CChunkReceivedCommand(*this); }
+
+void RegisterFileTransferCommands()
+{
+	RegisterCommandPrototype(new CStartFileTransferCommand());
+	RegisterCommandPrototype(new CSendChunkCommand());
+	RegisterCommandPrototype(new CChunkReceivedCommand());
+}
+
+// --- CTransferCommandHook ---------------------------------------------------------
+
+void CTransferCommandHook::PostStartTransfer(CLargeFile& file, int32_t kind)
+{
+	CSession& session = GetSession();
+	const int32_t machine = file.GetTargetMachine();
+	session.PostCommand(new CStartFileTransferCommand(file, kind, session.GetMachineAddress(machine),
+	                                                  session.GetMachinePort(machine)));
+}
+
+void CTransferCommandHook::PostSendChunk(CLargeFile& file, const CBlob& chunk)
+{
+	CSession& session = GetSession();
+	const int32_t machine = file.GetTargetMachine();
+	session.PostCommand(new CSendChunkCommand(file, chunk, session.GetMachineAddress(machine),
+	                                          session.GetMachinePort(machine)));
+}
+
+void CTransferCommandHook::PostChunkReceived(int32_t machine, float progress, bool done)
+{
+	GetSession().PostCommand(new CChunkReceivedCommand(machine, progress, done));
+}
+
+// --- Base64 ------------------------------------------------------------------------
+
+CString EncodeBase64(const CBlob& data)
+{
+	std::string text;
+	const size_t size = data.GetSize();
+	text.reserve((size + 2) / 3 * 4);
+	const uint8_t* bytes = data.GetData();
+	size_t i = 0;
+	for (; i + 3 <= size; i += 3)
+	{
+		const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+		text += BASE64_ALPHABET[(group >> 18) & 63];
+		text += BASE64_ALPHABET[(group >> 12) & 63];
+		text += BASE64_ALPHABET[(group >> 6) & 63];
+		text += BASE64_ALPHABET[group & 63];
+	}
+	if (i < size)
+	{
+		const bool two = i + 1 < size;
+		const uint32_t group = (uint32_t{bytes[i]} << 16) | (two ? uint32_t{bytes[i + 1]} << 8 : 0u);
+		text += BASE64_ALPHABET[(group >> 18) & 63];
+		text += BASE64_ALPHABET[(group >> 12) & 63];
+		text += two ? BASE64_ALPHABET[(group >> 6) & 63] : '=';
+		text += '=';
+	}
+	return CString(std::move(text));
+}
+
+bool DecodeBase64(const CString& text, CBlob& target)
+{
+	const std::string& input = text.GetStdString();
+	if (input.size() % 4 != 0)
+		return false;
+	CBlob result;
+	result.Reserve(input.size() / 4 * 3);
+	for (size_t i = 0; i < input.size(); i += 4)
+	{
+		const bool last = i + 4 == input.size();
+		int values[4];
+		int padding = 0;
+		for (int k = 0; k < 4; ++k)
+		{
+			const char c = input[i + static_cast<size_t>(k)];
+			// Padding only at the end of the last group, and never in its first two.
+			if (c == '=' && last && k >= 2)
+			{
+				values[k] = 0;
+				++padding;
+				continue;
+			}
+			if (padding > 0)
+				return false;
+			values[k] = Base64Value(static_cast<unsigned char>(c));
+			if (values[k] < 0)
+				return false;
+		}
+		const uint32_t group = (static_cast<uint32_t>(values[0]) << 18) | (static_cast<uint32_t>(values[1]) << 12) |
+		                       (static_cast<uint32_t>(values[2]) << 6) | static_cast<uint32_t>(values[3]);
+		result.AppendByte(static_cast<uint8_t>(group >> 16));
+		if (padding < 2)
+			result.AppendByte(static_cast<uint8_t>(group >> 8));
+		if (padding < 1)
+			result.AppendByte(static_cast<uint8_t>(group));
+	}
+	target = std::move(result);
+	return true;
+}
+
+void WriteBlobValue(CWriter& writer, int key, const CBlob& data)
+{
+	writer.WriteLongString(key, EncodeBase64(data));
+}
+
+bool ReadBlobValue(CReader& reader, CBlob& target)
+{
+	CString text;
+	if (!reader.ReadConcatenatedStrings(text))
+		return false;
+	if (!DecodeBase64(text, target))
+	{
+		reader.ReportMalformed();
+		return false;
+	}
+	return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Lobby credentials. The lobby password never travels or stays in clear:
+//
+//   - at login ("requestlogin", "ingamelogin") the client sends the MD5 hex digest of
+//     the typed password, computed at once; the typed text is not kept;
+//   - the server checks it and, on success, issues a session token bound to the
+//     connection (address and port) the login came from, and sends it back in the login
+//     answer;
+//   - every later request carries the user name and that token in place of a password
+//     ("verifieduser", "verifiedpass"). A token is worthless on another connection and
+//     dies with the login, so a captured request cannot be replayed elsewhere and the
+//     password digest is sent only once.
+//
+// CLobbyCredentials is the client's side (what its requests carry); CLobbySessionTokens
+// is the server's side (issuing and checking tokens, and whether a connection belongs
+// to a logged-in administrator, which "banuser" requires).
+
+#include "core/string.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+class CCommand;
+class CMetaserverCommand;
+
+// The user name that requests carry before a login.
+inline constexpr const char* LOBBY_UNLOGGED_USER = "UNLOGGED";
+
+// 32 lower-case hexadecimal characters: the MD5 digest of the password's bytes.
+CString MakeLobbyPasswordDigest(const CString& password);
+
+// What the client's requests carry once it has logged in.
+class CLobbyCredentials
+{
+public:
+	CLobbyCredentials() : m_User(LOBBY_UNLOGGED_USER) {}
+	CLobbyCredentials(const CString& user, const CString& token) : m_User(user), m_Token(token) {}
+
+	const CString& GetUser() const { return m_User; }
+	const CString& GetToken() const { return m_Token; }
+	bool IsLoggedIn() const { return !m_Token.IsEmpty(); }
+	// Forgets the token (logout, lost connection).
+	void Clear();
+
+private:
+	CString m_User;
+	CString m_Token;
+};
+
+// The server's table of logged-in connections.
+class CLobbySessionTokens
+{
+public:
+	// A fresh random token (32 hexadecimal characters) for the user on the connection;
+	// replaces any earlier login of that connection.
+	CString Issue(const CString& user, int32_t address, uint16_t port, bool administrator);
+	// Ends the login of the connection.
+	void Revoke(int32_t address, uint16_t port);
+	void Clear() { m_Logins.clear(); }
+
+	// The request's user name and token match the login of the connection it arrived
+	// from (its target address and port, which the receiving transport sets).
+	bool IsSenderVerified(const CMetaserverCommand& request) const;
+	// The connection the command arrived from belongs to a logged-in administrator.
+	bool IsSenderAdministrator(const CCommand& command) const;
+	// The user logged in on the connection; empty when none.
+	CString GetUser(int32_t address, uint16_t port) const;
+
+private:
+	struct SLogin
+	{
+		CString m_User;
+		CString m_Token;
+		bool m_Administrator = false;
+	};
+	std::map<std::pair<int32_t, uint16_t>, SLogin> m_Logins;
+};
