@@ -4,14 +4,30 @@
 
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
 
 class CAIStrategy : public COpaqueBlock
 {
 public:
 	void SetTag(const CCountryTag& tag) { m_Tag = tag; }
 	const CCountryTag& GetTag() const { return m_Tag; }
-	void Reset() { Clear(); }
+	void Reset()
+	{
+		Clear();
+		m_LastEvaluation = CKyvDate();
+		m_TheatresOutdated = false;
+	}
+
+	// Re-evaluates the strategy and stamps the date; the evaluation itself joins with
+	// the AI.
+	void Recalculate(const CKyvDate& today) { m_LastEvaluation = today; }
+	const CKyvDate& GetLastEvaluation() const { return m_LastEvaluation; }
+	// Set when the theatres need recomputing; the hourly update consumes it.
+	bool AreTheatresOutdated() const { return m_TheatresOutdated; }
+	void SetTheatresOutdated(bool outdated) { m_TheatresOutdated = outdated; }
 
 private:
 	CCountryTag m_Tag;
+	CKyvDate m_LastEvaluation;
+	bool m_TheatresOutdated = false;
 };

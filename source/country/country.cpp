@@ -21,6 +21,7 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -229,6 +230,13 @@ const CList<CString>& CCountry::GetUnitNames(int subUnitType) const
 	return m_unit_names[static_cast<size_t>(subUnitType)];
 }
 
+void CCountry::AddResearch(int technology)
+{
+	if (technology <= 0 || m_research.Find(technology) != nullptr)
+		return;
+	m_research.AddTail(technology);
+}
+
 void CCountry::AddUnit(CUnit* unit)
 {
 	m_units.AddTail(unit);
@@ -339,7 +347,7 @@ void CCountry::Reset()
 	m_alignment.Reset();
 	m_recalc_flag = false;
 
-	m_faction = nullptr;
+	m_faction = GetCountryEnvironment().GetNullFaction();
 	m_ai = nullptr;
 	m_auto_maintain_convoy = true;
 	m_auto_supply_convoy = true;
@@ -604,10 +612,21 @@ void CCountry::RecalculateModifiers()
 
 	m_global_modifier.Clear();
 	addRequired("base_values");
-	// Factions add their modifier once they have one.
+	if (environment.IsValidFaction(m_faction))
+		AddModifier(environment.GetFactionModifier(m_faction));
 	for (int& decay : m_category_decay)
 		decay = 0;
-	// Ministers add their personalities once they have them.
+	const int positionCount = std::min(CGovernmentPositionDataBase::GetInstance().GetCount(), static_cast<int>(m_ministers.size()));
+	for (int position = 0; position < positionCount; ++position)
+	{
+		const CMinister* minister = m_ministers[static_cast<size_t>(position)];
+		if (minister == nullptr || !minister->IsValid())
+			continue;
+		const CMinisterType& personality = minister->GetPersonality(position);
+		m_global_modifier.Add(personality);
+		for (size_t category = 0; category < m_category_decay.size(); ++category)
+			m_category_decay[category] += personality.GetDecay(static_cast<int>(category));
+	}
 	for (const CLaw* law : m_laws)
 		if (law != nullptr && law->IsValid())
 			AddModifier(law->GetModifier());
@@ -624,7 +643,12 @@ void CCountry::RecalculateModifiers()
 		const CCountry* spy = countries.GetCountry(index);
 		if (spy == nullptr || !spy->Exists())
 			continue;
-		// Spy missions add their static modifiers once missions are built.
+		const CSpyPresence* presence = spy->GetSpyPresence(m_tag.GetIndex());
+		if (presence == nullptr || presence->GetLevel() <= CFixedPoint())
+			continue;
+		if (const char* name = GetSpyMissionModifierName(presence->GetMission()))
+			if (const CStaticModifier* mission = statics.GetModifier(name))
+				m_global_modifier.AddScaled(*mission, presence->GetLevel());
 	}
 
 	auto addScaledCopy = [&](int slot, const char* name, const CFixedPoint& factor) {
@@ -668,7 +692,13 @@ void CCountry::RecalculateModifiers()
 	for (const CModifier* triggered : m_triggered_modifiers)
 		AddModifier(triggered);
 
-	// The overlord's faction influence joins once factions have influence modifiers.
+	// A puppet outside any faction feels its overlord's faction, unless a timed
+	// modifier already applies that influence.
+	if (m_has_overlord && !environment.IsValidFaction(m_faction))
+		if (const CCountry* overlord = m_overlord.GetCountry(); overlord != nullptr && environment.IsValidFaction(overlord->m_faction))
+			if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(overlord->m_faction);
+			    influence != nullptr && !HasStaticModifier(influence))
+				m_global_modifier.Add(*influence);
 
 	static const char* const AI_LEVELS[] = {"very_easy_ai", "easy_ai", nullptr, "hard_ai", "very_hard_ai"};
 	static const char* const PLAYER_LEVELS[] = {"very_easy_player", "easy_player", nullptr, "hard_player", "very_hard_player"};
@@ -679,6 +709,47 @@ void CCountry::RecalculateModifiers()
 		if (name != nullptr)
 			addRequired(name);
 	}
+}
+
+const char* GetSpyMissionModifierName(int mission)
+{
+	switch (mission)
+	{
+	case 7: return "spy_lower_national_unity";
+	case 8: return "spy_support_resistance";
+	case 9: return "disrupt_research";
+	case 10: return "disrupt_production";
+	case 11: return "spy_lower_neutrality";
+	case 13: return "spy_raise_national_unity";
+	default: return nullptr;
+	}
+}
+
+void CCountry::LeaveFaction(bool record)
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	if (!environment.IsValidFaction(m_faction))
+		return;
+	CFaction* left = m_faction;
+	environment.RemoveFactionMember(left, m_tag);
+	m_faction = environment.GetNullFaction();
+	if (record)
+	{
+		CFactionLeave entry(left, environment.GetFactionKey(left));
+		entry.SetDate(environment.GetCurrentDate());
+		m_history.AddFactionLeave(entry);
+	}
+	RecalculateModifiers();
+	UpdateRules();
+}
+
+void CCountry::UpdateRules()
+{
+	m_rules.Clear();
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (environment.IsValidFaction(m_faction))
+		if (const CRule* rules = environment.GetFactionRules(m_faction))
+			m_rules.CopyValues(*rules);
 }
 
 void CCountry::AddTimedModifier(const CString& name, int days)

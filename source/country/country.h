@@ -64,6 +64,9 @@ class CAreaGroup;
 CFixedPoint MulFixed(const CFixedPoint& a, const CFixedPoint& b);
 // a x 1000 / b with a 64-bit intermediate; 0 when b is 0.
 CFixedPoint DivFixed(const CFixedPoint& a, const CFixedPoint& b);
+// The static modifier a spy mission adds to its target country; null for a mission
+// that adds none.
+const char* GetSpyMissionModifierName(int mission);
 
 class CCountry : public CPersistent
 {
@@ -138,6 +141,13 @@ public:
 	int GetBorderLength(int index) const;
 	int GetNumOfPorts() const { return m_connected_ports; }
 	int GetNumOfAllies() const { return m_ally_count; }
+	const CList<CCountryTag>& GetWarPartners() const { return m_war_partners; }
+	const CList<CCountryTag>& GetGuarantors() const { return m_guarantors; }
+	const CList<CCountryTag>& GetContinentalWarAllies() const { return m_continental_war_allies; }
+	const std::vector<int>& GetCoreBuildingLevels() const { return m_core_building_levels; }
+	// Recounts the sub-units of the own units and of the units faction members lent to
+	// this country, the land sub-units and the officers they need.
+	void RecountSubUnits();
 
 	// Modifiers --------------------------------------------------------------------------
 	void RecalculateModifiers();
@@ -146,6 +156,12 @@ public:
 	void RemoveTimedModifier(const CStaticModifier* modifier);
 	bool HasStaticModifier(const CStaticModifier* modifier) const;
 	void SetMobilized(bool on);
+	// Leaves the current faction (nothing without one); record adds a history entry.
+	void LeaveFaction(bool record);
+	// The rules of the country's faction, or the defaults without one.
+	void UpdateRules();
+	CFaction* GetFaction() const { return m_faction; }
+	void SetFaction(CFaction* faction) { m_faction = faction; }
 	const CModifier& GetGlobalModifier() const { return m_global_modifier; }
 	CFixedPoint GetModifierValue(const char* name) const;
 
@@ -192,7 +208,14 @@ public:
 	const std::vector<CDistributionSetting*>& GetLeadershipDistribution() const { return m_leadership_distribution; }
 	const std::vector<CDivisionTemplate*>& GetDefaultTemplates() const { return m_default_templates; }
 	const std::vector<CDivisionTemplate*>& GetSavedTemplates() const { return m_saved_templates; }
+	// The research list: technology indexes of the technology list, in research order.
+	const CList<int>& GetResearch() const { return m_research; }
+	// Appends a technology unless the list holds it already.
+	void AddResearch(int technology);
 	CList<CUnit*>& GetUnits() { return m_units; }
+	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
+	CList<CConstruction*>& GetConstructions() { return m_constructions; }
+	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
 	CList<int>& GetControlledProvinces() { return m_controlled_provinces; }
@@ -232,6 +255,12 @@ private:
 	void ResetSliders();
 	void DeleteTemplates(std::vector<CDivisionTemplate*>& templates);
 	void AddModifier(const CModifier* modifier);
+	// The unit counters and the units' daily usage of the recalculation.
+	void CountUnits();
+
+	// Working lists of the recalculation, kept to spare allocations on every call.
+	std::vector<int> m_seen_combats;
+	std::vector<CCountryTag> m_faction_members;
 
 public:
 	// The record, in declaration order; the names are those the game's code uses.

@@ -66,3 +66,57 @@ const SCountryProvince* CCountryEnvironment::GetProvince(int) const
 {
 	return nullptr;
 }
+
+bool CCountryEnvironment::IsGameRunning() const
+{
+	return false;
+}
+
+int CCountryEnvironment::GetGameplayOption(int) const
+{
+	return 0;
+}
+
+int CCountryEnvironment::GetCombatLocation(int) const
+{
+	return 0;
+}
+
+void CCountryEnvironment::OnCountryChanged(const CCountryTag&) {}
+
+bool CCountryEnvironment::IsValidFaction(const CFaction* faction) const
+{
+	return faction != nullptr && faction != GetNullFaction();
+}
+
+CFaction* CCountryEnvironment::GetNullFaction() const
+{
+	return nullptr;
+}
+
+void CCountryEnvironment::GetFactionMembers(const CFaction*, std::vector<CCountryTag>& members) const
+{
+	members.clear();
+}
+
+const CModifier* CCountryEnvironment::GetFactionModifier(const CFaction*) const
+{
+	return nullptr;
+}
+
+const CStaticModifier* CCountryEnvironment::GetFactionInfluenceModifier(const CFaction*) const
+{
+	return nullptr;
+}
+
+CString CCountryEnvironment::GetFactionKey(const CFaction*) const
+{
+	return CString();
+}
+
+void CCountryEnvironment::RemoveFactionMember(CFaction*, const CCountryTag&) {}
+
+const CRule* CCountryEnvironment::GetFactionRules(const CFaction*) const
+{
+	return nullptr;
+}

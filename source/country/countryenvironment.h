@@ -5,14 +5,19 @@
 // no player, and provinces that give nothing.
 
 #include "core/fixedpoint.h"
+#include "core/string.h"
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 class CCountry;
+class CFaction;
 class CModifier;
+class CRule;
+class CStaticModifier;
 class CUnit;
 
 // What the country recalculation reads of a province. The map's adapter keeps one per
@@ -33,6 +38,8 @@ struct SCountryProvince
 	CFixedPoint m_Manpower;
 	int m_Weight = 0;
 	CFixedPoint m_LocalIC;          // the province's "local_ic" modifier value
+	// Building levels, as (building type index, level) pairs.
+	std::vector<std::pair<int, int>> m_Buildings;
 
 	bool IsCore(int country) const { return std::find(m_Cores.begin(), m_Cores.end(), country) != m_Cores.end(); }
 };
@@ -60,6 +67,33 @@ public:
 	virtual CFixedPoint GetProvinceLeadership(int province) const;
 	// The province of an id, or null when there is none.
 	virtual const SCountryProvince* GetProvince(int province) const;
+
+	// True while a game runs (not while a new game or a save is being set up).
+	virtual bool IsGameRunning() const;
+	// The game-play options of the game ("setgameplayoptions"), by index; 0 when unset.
+	virtual int GetGameplayOption(int index) const;
+	// The province a combat is fought in, 0 when the combat is unknown.
+	virtual int GetCombatLocation(int combat) const;
+	// Tells the screen that a country's data changed; nothing without a screen.
+	virtual void OnCountryChanged(const CCountryTag& country);
+
+	// Factions. A country's faction is a handle the game state gives out; null and
+	// every faction the game state calls invalid mean "no faction".
+	virtual bool IsValidFaction(const CFaction* faction) const;
+	// The faction that stands for none; a country that leaves its faction gets it.
+	virtual CFaction* GetNullFaction() const;
+	// The members of a faction, in the faction's order.
+	virtual void GetFactionMembers(const CFaction* faction, std::vector<CCountryTag>& members) const;
+	// The modifier every member of the faction gets; null for none.
+	virtual const CModifier* GetFactionModifier(const CFaction* faction) const;
+	// The static modifier named by the faction's "influence" key; null for none.
+	virtual const CStaticModifier* GetFactionInfluenceModifier(const CFaction* faction) const;
+	// The faction's key, as its history entries write it.
+	virtual CString GetFactionKey(const CFaction* faction) const;
+	// The rules the faction's members play by; null for none.
+	virtual const CRule* GetFactionRules(const CFaction* faction) const;
+	// Takes a country out of a faction's members.
+	virtual void RemoveFactionMember(CFaction* faction, const CCountryTag& country);
 };
 
 // The installed environment (the default one until something is installed).

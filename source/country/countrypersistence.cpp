@@ -21,6 +21,7 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -252,8 +253,9 @@ void CCountry::Write(CWriter& writer) const
 	const CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
 	for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(m_category_skill.size()); ++category)
 		writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), m_category_skill[static_cast<size_t>(category)]);
+	const CTechnologyList& technologies = CTechnologyList::GetInstance();
 	for (int technology : m_research)
-		writer.WriteKeyword(Kw("research"), technology);
+		writer.WriteKeyword(Kw("research"), technologies.Get(technology).GetKeywordId());
 	WriteDate(writer, "last_election", m_last_election);
 	writer.WriteKeyword(Kw("election"), m_no_elections ? KW_no : KW_yes);
 	for (const CCountryDate* removal : m_fog_removals)
@@ -389,8 +391,33 @@ void CCountry::Write(CWriter& writer) const
 
 void CCountry::WriteUnits(CWriter& writer) const
 {
+	// Only the top of each chain of command is written; the units below it belong to
+	// its block. Armies at sea are written with the navy that carries them, and a navy
+	// is written once however many armies it carries.
 	for (const CUnit* unit : m_units)
-		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+		unit->SetWritten(false);
+	auto writeNavy = [&writer](const CUnit& navy) {
+		if (navy.IsWritten())
+			return;
+		navy.SetWritten(true);
+		writer.WriteKeyedObject(Kw("navy"), navy);
+	};
+	for (const CUnit* unit : m_units)
+	{
+		if (!unit->IsTopLevel() || unit->IsBasedOnCarrier())
+			continue;
+		if (unit->IsArmy())
+		{
+			if (const CUnit* navy = unit->GetCarryingNavy())
+				writeNavy(*navy);
+			else if (!unit->IsCarriedByAir())
+				writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+		}
+		else if (unit->IsNavy())
+			writeNavy(*unit);
+		else
+			writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+	}
 }
 
 // Reading -------------------------------------------------------------------------------
@@ -433,10 +460,14 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_NAVAL_BATTLES: reader.ReadInt(m_naval_battles_fought); break;
 	case KEY_TECHNOLOGY: reader.ReadObject(*m_technology); break;
 	case KEY_RESEARCH:
-		// Technologies are not known by name yet: the statement is passed over, as an
-		// unknown technology is.
-		reader.SkipBlock();
+	{
+		// An unknown technology is passed over.
+		CString name;
+		if (reader.ReadString(name))
+			if (const CTechnologyEntry* technology = CTechnologyList::GetInstance().Find(name))
+				AddResearch(technology->GetIndex());
 		break;
+	}
 	case KEY_LAST_ELECTION: ReadDate(reader, m_last_election); break;
 	case KEY_ELECTION:
 	{
@@ -785,7 +816,12 @@ void CCountry::FinishRead()
 		MakeLogStream("country", __LINE__, LOG_ERROR) << "No gfxculturetype set for " << m_tag.GetTag() << "\n";
 	}
 	m_technology->CompleteLoad();
-	// Ministers do not carry their ideology yet, so an unknown ideology stays null.
+	// Without a known ruling ideology the country is ruled by that of its minister in
+	// the first government position after the null one.
+	if (m_ruling_ideology == nullptr || !m_ruling_ideology->IsValid())
+		if (m_ministers.size() > 1 && m_ministers[1] != nullptr && m_ministers[1]->IsValid())
+			if (CIdeology* ideology = m_ministers[1]->GetIdeology())
+				m_ruling_ideology = ideology;
 	m_popularity.Normalize();
 	m_organization.Normalize();
 }

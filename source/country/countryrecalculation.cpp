@@ -1,13 +1,33 @@
-// The country recalculation: lists, counters and ratios derived from the relations and
-// the provinces, rebuilt from scratch on every call.
+// The country recalculation: lists, counters and ratios derived from the relations, the
+// provinces, the units and the constructions, rebuilt from scratch on every call.
 
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/construction.h"
+#include "map/building.h"
 #include "politics/spypresence.h"
+#include "units/unit.h"
 
+#include <algorithm>
 #include <cstdint>
+
+namespace
+{
+constexpr int DAYS_BETWEEN_STRATEGY_EVALUATIONS = 10;
+constexpr int PACT_BALANCE_INTERVAL_DAYS = 7;
+// The game-play option that turns on the daily supply and fuel accounting of units.
+constexpr int GAMEPLAY_OPTION_UNIT_USAGE = 1;
+
+bool Contains(const CList<CCountryTag>& list, const CCountryTag& tag)
+{
+	for (const CCountryTag& entry : list)
+		if (entry == tag)
+			return true;
+	return false;
+}
+}  // namespace
 
 bool CCountry::IsNeighbour(int index) const
 {
@@ -21,12 +41,110 @@ int CCountry::GetBorderLength(int index) const
 	return m_border_length[static_cast<size_t>(index)];
 }
 
+void CCountry::CountUnits()
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+
+	if (environment.GetGameplayOption(GAMEPLAY_OPTION_UNIT_USAGE) > 0)
+	{
+		CGoodsPool& usage = m_goods_pools[POOL_USAGE];
+		usage.Clear();
+		for (const CList<CUnit*>* list : {&m_units, &m_lent_units})
+			for (const CUnit* unit : *list)
+			{
+				if (unit->GetSupplyConsumption() > CFixedPoint())
+					usage.Add(0, unit->GetSupplyConsumption());
+				if (unit->GetFuelConsumption() > CFixedPoint())
+					usage.Add(1, unit->GetFuelConsumption());
+			}
+	}
+
+	// A combat several of the country's armies fight in counts once.
+	std::vector<int>& seenCombats = m_seen_combats;
+	seenCombats.clear();
+	const int rebels = countries.FindTag("REB").GetIndex();
+	for (const CUnit* unit : m_units)
+	{
+		if (unit->IsAir() && unit->IsOnStrikeMission())
+		{
+			++m_air_strike_missions;
+			continue;
+		}
+		if (unit->IsNavy())
+		{
+			if (unit->IsInCombat())
+				++m_navies_in_combat;
+			continue;
+		}
+		if (!unit->IsArmy() || !unit->IsInCombat())
+			continue;
+		for (int combat : unit->GetCombats())
+		{
+			if (std::find(seenCombats.begin(), seenCombats.end(), combat) != seenCombats.end())
+				continue;
+			seenCombats.push_back(combat);
+			const SCountryProvince* location = environment.GetProvince(environment.GetCombatLocation(combat));
+			const int controller = location != nullptr ? location->m_Controller : 0;
+			if (controller == m_tag.GetIndex())
+			{
+				++m_home_ground_combats;
+				continue;
+			}
+			const CCountry* controllerCountry = controller != 0 ? countries.GetCountry(controller) : nullptr;
+			const CDiplomacyStatus* status = controllerCountry != nullptr ? controllerCountry->GetRelation(m_tag.GetIndex()) : nullptr;
+			const bool atWar = status != nullptr && status->IsAtWar();
+			const bool rebelSide = m_tag.IsRebel() || (rebels != 0 && controller == rebels);
+			if (atWar || rebelSide)
+				++m_hostile_ground_combats;
+			else
+				++m_home_ground_combats;
+		}
+	}
+}
+
+void CCountry::RecountSubUnits()
+{
+	// Own units, the units faction members lent to this country, and the waiting
+	// deployments (which carry no sub-units until deployments know their units).
+	int subUnits = 0;
+	int landSubUnits = 0;
+	for (const CUnit* unit : m_units)
+	{
+		subUnits += unit->GetSubUnitCount();
+		landSubUnits += unit->GetLandSubUnitCount();
+	}
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (environment.IsValidFaction(m_faction))
+	{
+		std::vector<CCountryTag>& members = m_faction_members;
+		environment.GetFactionMembers(m_faction, members);
+		for (const CCountryTag& member : members)
+		{
+			const CCountry* country = member.GetCountry();
+			if (country == nullptr || country == this)
+				continue;
+			for (const CUnit* unit : country->m_lent_units)
+				if (unit->GetExpeditionaryOwner() == m_tag)
+				{
+					subUnits += unit->GetSubUnitCount();
+					landSubUnits += unit->GetLandSubUnitCount();
+				}
+		}
+	}
+	m_subunit_tally = subUnits;
+	m_brigade_count = CFixedPoint(landSubUnits);
+	// Every land sub-unit needs one officer.
+	m_officers_needed = landSubUnits;
+}
+
 int CCountry::Recalculate()
 {
 	if (m_tag.GetIndex() == 0 || m_tag.IsRebel())
 		return 0;
-	const CCountryEnvironment& environment = GetCountryEnvironment();
+	CCountryEnvironment& environment = GetCountryEnvironment();
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const int self = m_tag.GetIndex();
 
 	m_victory_point_sums[0] = 0;
 	m_victory_point_sums[1] = 0;
@@ -41,10 +159,8 @@ int CCountry::Recalculate()
 	m_naval_bases.RemoveAll();
 	m_recalc_flag = false;
 	m_highest_threat = CCountryTag();
-	for (unsigned char& neighbour : m_is_neighbour)
-		neighbour = 0;
-	for (int& length : m_border_length)
-		length = 0;
+	std::fill(m_is_neighbour.begin(), m_is_neighbour.end(), static_cast<unsigned char>(0));
+	std::fill(m_border_length.begin(), m_border_length.end(), 0);
 	m_port_manpower = 0;
 	m_connected_ports = 0;
 	m_port_count = 0;
@@ -55,9 +171,14 @@ int CCountry::Recalculate()
 	m_hostile_ground_combats = 0;
 	m_home_ground_combats = 0;
 	m_air_strike_missions = 0;
-	// One entry per building type once the building database is known to the country.
-	for (int& level : m_core_building_levels)
-		level = 0;
+	const int buildingTypes = CBuildingDataBase::GetInstance().GetCount();
+	m_core_building_levels.assign(static_cast<size_t>(buildingTypes), 0);
+	auto addCoreBuilding = [&](int type, int level) {
+		if (type >= 0 && type < buildingTypes)
+			m_core_building_levels[static_cast<size_t>(type)] += level;
+	};
+
+	CountUnits();
 
 	const SCountryProvince* capital = environment.GetProvince(m_acting_capital);
 	const int capitalContinent = capital != nullptr ? capital->m_Continent : 0;
@@ -76,6 +197,9 @@ int CCountry::Recalculate()
 			++m_rebel_held[1];
 		}
 		m_victory_point_sums[1] += province->m_VictoryPoints * 1000;
+		if (province->IsCore(self))
+			for (const auto& [type, level] : province->m_Buildings)
+				addCoreBuilding(type, level);
 		m_province_weight += province->m_Weight;
 		if (province->m_Owner != 0 && province->m_Port && province->m_NavalBase > 0)
 		{
@@ -94,7 +218,7 @@ int CCountry::Recalculate()
 		{
 			const SCountryProvince* adjacent = environment.GetProvince(adjacentId);
 			if (adjacent == nullptr || adjacent->m_Owner != adjacent->m_Controller || adjacent->m_Owner == 0 ||
-			    adjacent->m_Owner == m_tag.GetIndex() || adjacent->m_Owner >= static_cast<int>(m_is_neighbour.size()))
+			    adjacent->m_Owner == self || adjacent->m_Owner >= static_cast<int>(m_is_neighbour.size()))
 				continue;
 			const size_t owner = static_cast<size_t>(adjacent->m_Owner);
 			if (m_is_neighbour[owner] == 0)
@@ -103,6 +227,19 @@ int CCountry::Recalculate()
 			m_border_length[owner] += 1000;
 			borderTotal += 1000;
 		}
+	}
+
+	// Buildings under construction count as one level each, in a core province or
+	// without a province.
+	for (const CConstruction* construction : m_constructions)
+	{
+		if (!construction->BuildsBuilding())
+			continue;
+		const auto* building = static_cast<const CBuildingConstruction*>(construction);
+		const int provinceId = building->GetProvince();
+		const SCountryProvince* province = provinceId != 0 ? environment.GetProvince(provinceId) : nullptr;
+		if (provinceId == 0 || (province != nullptr && province->IsCore(self)))
+			addCoreBuilding(building->GetBuilding(), 1000);
 	}
 
 	for (int id : m_controlled_provinces)
@@ -117,17 +254,20 @@ int CCountry::Recalculate()
 			m_air_bases.AddTail(id);
 	}
 
+	const bool gameRunning = environment.IsGameRunning();
+	const CKyvDate today = environment.GetCurrentDate();
+	const bool inFaction = environment.IsValidFaction(m_faction);
 	CFixedPoint highestThreat;
 	for (int index = 1; index < countries.GetCount(); ++index)
 	{
-		const CCountry* other = countries.GetCountry(index);
-		if (index == m_tag.GetIndex() || other == nullptr || other->GetTag().IsRebel() || !other->Exists())
+		CCountry* other = countries.GetCountry(index);
+		if (index == self || other == nullptr || other->GetTag().IsRebel() || !other->Exists())
 			continue;
-		const CDiplomacyStatus* status = GetRelation(index);
+		CDiplomacyStatus* status = GetRelation(index);
 		if (status == nullptr)
 			continue;
 		const CCountryTag tag = countries.GetTag(index);
-		if (const CSpyPresence* spies = other->GetSpyPresence(m_tag.GetIndex()); spies != nullptr && spies->GetLevel() > CFixedPoint())
+		if (const CSpyPresence* spies = other->GetSpyPresence(self); spies != nullptr && spies->GetLevel() > CFixedPoint())
 			m_spying_on_us.AddTail(tag);
 		if (status->HasAlliance())
 		{
@@ -143,7 +283,13 @@ int CCountry::Recalculate()
 			++m_vassal_count;
 			m_vassals.AddTail(tag);
 		}
-		const bool sameFaction = m_faction != nullptr && m_faction == other->m_faction;
+		// Pact balances are refreshed at most weekly while a game runs.
+		if (status->HasNap())
+		{
+			if (!gameRunning || today.GetDayOfYear() % PACT_BALANCE_INTERVAL_DAYS == 0 || status->GetPactBalance() < CFixedPoint())
+				status->RecalculatePactBalance();
+		}
+		const bool sameFaction = inFaction && m_faction == other->m_faction;
 		if (status->HasAlliance() || status->HasVassalRelation() || status->IsOverlord() || sameFaction)
 		{
 			m_friends.AddTail(tag);
@@ -152,6 +298,29 @@ int CCountry::Recalculate()
 		{
 			m_highest_threat = tag;
 			highestThreat = status->GetThreat();
+		}
+		bool holdsCores = false;
+		for (int core : m_core_provinces)
+		{
+			const SCountryProvince* province = environment.GetProvince(core);
+			if (province != nullptr && province->m_Owner == index)
+			{
+				holdsCores = true;
+				break;
+			}
+		}
+		status->SetHoldsCores(holdsCores);
+	}
+
+	if (inFaction)
+	{
+		environment.GetFactionMembers(m_faction, m_faction_members);
+		for (const CCountryTag& member : m_faction_members)
+		{
+			if (member.IsNull() || member == m_tag || Contains(m_allies, member))
+				continue;
+			m_allies.AddTail(member);
+			++m_ally_count;
 		}
 	}
 
@@ -169,8 +338,18 @@ int CCountry::Recalculate()
 		for (int& length : m_border_length)
 			length = static_cast<int>(int64_t{length} * 1000 / borderTotal);
 
-	// Industrial weight held: the technology's "ic_modifier" joins once research has
-	// effects.
+	if (gameRunning)
+	{
+		const int32_t hours = today.GetHourCount() - m_ai_strategy.GetLastEvaluation().GetHourCount();
+		if (hours / 24 >= DAYS_BETWEEN_STRATEGY_EVALUATIONS)
+		{
+			m_ai_strategy.Recalculate(today);
+			m_ai_strategy.SetTheatresOutdated(true);
+		}
+	}
+
+	// Industrial weight held. The technology's "ic_modifier" scales every province
+	// alike; research gives none yet, so the weight is the local industry itself.
 	int64_t totalWeight = 0;
 	int64_t controlledWeight = 0;
 	int64_t ownedCores = 0;
@@ -181,19 +360,24 @@ int CCountry::Recalculate()
 		if (province == nullptr)
 			continue;
 		totalWeight += province->m_LocalIC.GetRaw();
-		if (province->m_Controller == m_tag.GetIndex())
+		if (province->m_Controller == self)
 			controlledWeight += province->m_LocalIC.GetRaw();
 	}
 	m_occupation_ratios[0] = static_cast<int>(totalWeight > 0 ? controlledWeight * 1000 / totalWeight : controlledWeight);
 	for (int id : m_core_provinces)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
-		if (province == nullptr || province->m_Owner != m_tag.GetIndex())
+		if (province == nullptr || province->m_Owner != self)
 			continue;
 		ownedCores += 1000;
-		if (province->m_Controller != m_tag.GetIndex())
+		if (province->m_Controller != self)
 			occupiedCores += 1000;
 	}
 	m_occupation_ratios[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
+
+	RecountSubUnits();
+
+	if (gameRunning)
+		environment.OnCountryChanged(m_tag);
 	return 0;
 }

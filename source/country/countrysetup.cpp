@@ -12,6 +12,7 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 
@@ -44,6 +45,8 @@ void LoadCountryData(const CString& commonFolder)
 	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "technology_categories.txt", [](CReader& reader) { CTechnologyCategoryList::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) { CSubUnitDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";

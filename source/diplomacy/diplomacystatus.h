@@ -28,9 +28,28 @@ public:
 	bool IsGuaranteed() const { return IsSet("guarantee"); }
 	bool IsOverlord() const { return IsSet("overlord"); }
 	bool HasVassalRelation() const { return IsSet("vassal"); }
+	// "nap = yes": a non-aggression pact whose first party is the country.
+	bool HasNap() const { return IsSet("nap"); }
+
+	// The pact's force balance; negative until it was first computed. The stand-in
+	// computes no balance: it stamps 0 and counts the computations.
+	CFixedPoint GetPactBalance() const { return m_PactBalance; }
+	void RecalculatePactBalance()
+	{
+		m_PactBalance = CFixedPoint();
+		++m_PactBalanceComputations;
+	}
+	int GetPactBalanceComputations() const { return m_PactBalanceComputations; }
+
+	// Whether the target holds at least one of the country's core provinces.
+	bool HoldsCores() const { return m_HoldsCores; }
+	void SetHoldsCores(bool holds) { m_HoldsCores = holds; }
 
 private:
 	bool IsSet(const char* key) const;
 
 	CCountryTag m_Target;
+	CFixedPoint m_PactBalance{-1};
+	int m_PactBalanceComputations = 0;
+	bool m_HoldsCores = false;
 };

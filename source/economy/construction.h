@@ -10,6 +10,8 @@ class CConstruction : public COpaqueBlock
 public:
 	// "military_construction", "building_construction" or "convoy_construction".
 	virtual int GetKeyword() const = 0;
+	// True for a construction that builds a building.
+	virtual bool BuildsBuilding() const { return false; }
 	// The construction of a keyword, or null when it names none.
 	static CConstruction* Create(int keyword);
 };
@@ -24,6 +26,11 @@ class CBuildingConstruction : public CConstruction
 {
 public:
 	int GetKeyword() const override { return GetKeywordId("building_construction"); }
+	bool BuildsBuilding() const override { return true; }
+	// The province of "location", 0 when the block names none.
+	int GetProvince() const;
+	// The building type index of "building" in the building database, -1 when unknown.
+	int GetBuilding() const;
 };
 
 class CConvoyConstruction : public CConstruction

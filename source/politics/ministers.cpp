@@ -1,5 +1,13 @@
 #include "politics/ministers.h"
 
+#include "files/reader.h"
+#include "files/lexer.h"
+#include "files/token.h"
+#include "politics/ideology.h"
+#include "technology/technologystatus.h"
+
+#include <cstdlib>
+
 namespace
 {
 std::map<unsigned, CMinister*>& Registry()
@@ -67,4 +75,84 @@ void CMinister::RaiseIdCounter(unsigned id)
 {
 	if (id > g_IdCounter)
 		g_IdCounter = id;
+}
+
+CIdeology* CMinister::GetIdeology() const
+{
+	const SToken* value = FindValue(GetKeywordId("ideology"));
+	return value == nullptr ? nullptr : CIdeologyDataBase::GetInstance().Find(value->m_Text);
+}
+
+const CMinisterType& CMinister::GetPersonality(int) const
+{
+	const SToken* value = FindValue(GetKeywordId("personality"));
+	CMinisterTypeDataBase& types = CMinisterTypeDataBase::GetInstance();
+	const CMinisterType* type = value == nullptr ? nullptr : types.Find(value->m_Text);
+	return type != nullptr ? *type : types.GetNull();
+}
+
+int CMinisterType::GetDecay(int category) const
+{
+	return category >= 0 && category < static_cast<int>(m_Decay.size()) ? m_Decay[static_cast<size_t>(category)] : 0;
+}
+
+void CMinisterType::SetDecay(int category, int decay)
+{
+	if (category < 0)
+		return;
+	if (category >= static_cast<int>(m_Decay.size()))
+		m_Decay.resize(static_cast<size_t>(category) + 1, 0);
+	m_Decay[static_cast<size_t>(category)] = decay;
+}
+
+void CMinisterType::ReadToken(CReader& reader, int key)
+{
+	if (key != GetKeywordId("research_decay"))
+	{
+		CModifier::ReadToken(reader, key);
+		return;
+	}
+	if (!reader.EnterBlock())
+		return;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+			break;
+		if (!reader.ReadNext())
+			break;
+		const CTechnologyCategoryEntry* category = CTechnologyCategoryList::GetInstance().FindByKeyword(reader.GetKey().GetId());
+		int decay = 0;
+		if (reader.ReadInt(decay) && category != nullptr)
+			SetDecay(category->GetIndex(), decay);
+	}
+	reader.GetLexer().ReadToken();
+}
+
+CMinisterTypeDataBase& CMinisterTypeDataBase::GetInstance()
+{
+	static CMinisterTypeDataBase instance;
+	return instance;
+}
+
+void CMinisterTypeDataBase::Load(CReader& reader)
+{
+	while (reader.ReadNext())
+	{
+		auto type = std::make_unique<CMinisterType>(reader.GetKey().GetString());
+		reader.ReadObject(*type);
+		m_Types[type->GetKey().GetStdString()] = std::move(type);
+	}
+}
+
+CMinisterType* CMinisterTypeDataBase::Find(const CString& name) const
+{
+	const auto it = m_Types.find(name.GetStdString());
+	return it == m_Types.end() ? nullptr : it->second.get();
+}
+
+CMinisterType& CMinisterTypeDataBase::GetNull() const
+{
+	static CMinisterType null{CString()};
+	return null;
 }

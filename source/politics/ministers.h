@@ -5,9 +5,14 @@
 // positions are the names of "government_positions.txt" (index 0 the null position).
 
 #include "country/namedregistry.h"
+#include "defs/modifier.h"
 #include "files/opaqueblock.h"
 
 #include <map>
+#include <memory>
+#include <vector>
+
+class CIdeology;
 
 class CGovernmentPosition : public CNamedDefinition
 {
@@ -29,6 +34,41 @@ private:
 	CNamedRegistry<CGovernmentPosition> m_Registry{"no_position"};
 };
 
+// A minister personality: the modifier it gives the country and its research decay per
+// technology category. Read from a block of modifier values plus
+// "research_decay = { category = decay ... }".
+class CMinisterType : public CModifier
+{
+public:
+	explicit CMinisterType(const CString& key) : m_Key(key) {}
+	const CString& GetKey() const { return m_Key; }
+	bool IsValid() const { return !m_Key.IsEmpty(); }
+	// The research decay of a category index; 0 outside the table.
+	int GetDecay(int category) const;
+	void SetDecay(int category, int decay);
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	CString m_Key;
+	std::vector<int> m_Decay;  // by technology category index
+};
+
+class CMinisterTypeDataBase
+{
+public:
+	static CMinisterTypeDataBase& GetInstance();
+	// Reads "name = { ... }" statements; a name read again replaces the earlier type.
+	void Load(CReader& reader);
+	void Clear() { m_Types.clear(); }
+	// Null when no type has the name.
+	CMinisterType* Find(const CString& name) const;
+	// The type that stands for none: no values, no decay.
+	CMinisterType& GetNull() const;
+
+private:
+	std::map<std::string, std::unique_ptr<CMinisterType>> m_Types;
+};
+
 class CMinister : public COpaqueBlock
 {
 public:
@@ -40,6 +80,12 @@ public:
 
 	unsigned GetId() const { return m_Id; }
 	virtual bool IsValid() const { return true; }
+	// The ideology of the block's "ideology"; null when it names none the ideology
+	// database knows.
+	CIdeology* GetIdeology() const;
+	// The personality the minister has in a government position: the type of the block's
+	// "personality"; the null type when it has none.
+	const CMinisterType& GetPersonality(int position) const;
 
 	// The registered minister of an id, or null.
 	static CMinister* Find(unsigned id);

@@ -23,6 +23,7 @@ public:
 	void Clear() { m_Registry.Clear("nocategory"); }
 	int GetNumberOfCategories() const { return m_Registry.GetCount(); }
 	CTechnologyCategoryEntry& GetCategoryByIndex(int index) const { return m_Registry.Get(index); }
+	CTechnologyCategoryEntry* Find(const CString& name) const { return m_Registry.Find(name); }
 	CTechnologyCategoryEntry* FindByKeyword(int keyword) const { return m_Registry.FindByKeyword(keyword); }
 
 private:

@@ -18,6 +18,26 @@ bool CUnit::IsUnitKeyword(int keyword)
 	return false;
 }
 
+bool CUnit::IsArmy() const
+{
+	return IsUnitKeyword(m_Keyword) && !IsNavy() && !IsAir();
+}
+
+bool CUnit::IsNavy() const
+{
+	return m_Keyword == GetKeywordId("navy");
+}
+
+bool CUnit::IsAir() const
+{
+	return m_Keyword == GetKeywordId("air");
+}
+
+bool CUnit::IsOnStrikeMission() const
+{
+	return m_Mission != EUnitMission::NONE && m_Mission != EUnitMission::OTHER;
+}
+
 namespace
 {
 std::map<unsigned, CLeader*>& Leaders()

@@ -4,7 +4,12 @@
 
 #include "economy/distributionsetting.h"
 #include "markers/graphicalculture.h"
+#include "politics/ideology.h"
 #include "politics/spypresence.h"
+#include "politics/ministers.h"
+#include "technology/technologylist.h"
+#include "technology/technologystatus.h"
+#include "units/unit.h"
 
 #include <sstream>
 
@@ -52,6 +57,9 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 	EXPECT_TRUE(Contains(first, "human=yes"));
 	EXPECT_TRUE(Contains(first, "ITA=\n{\n\tvalue=50\n")) << first.substr(0, 3000);
 	EXPECT_TRUE(Contains(first, "shared_technologies=")) << "GER shares a category with ITA";
+	// The research list of the country file, by name, the unknown technology left out.
+	EXPECT_TRUE(Contains(first, "\nresearch=infantry_weapons\nresearch=tank_engines\nlast_election=")) << first.substr(0, 2000);
+	EXPECT_FALSE(Contains(first, "no_such_technology"));
 
 	// A fresh database from the data files, every country reset as before a load,
 	// then the save read into it.
@@ -210,4 +218,73 @@ TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 	for (int category = 0; category < 6; ++category)
 		EXPECT_TRUE(country.GetTechnologyLicensor(category).IsNull()) << category;
 	EXPECT_TRUE(Country("GER").GetGrantedShares().empty());
+}
+
+TEST_F(CountryFixture, ResearchIsReadByNameOnce)
+{
+	CCountry& germany = Country("GER");
+	const CTechnologyList& technologies = CTechnologyList::GetInstance();
+	std::vector<std::string> names;
+	for (int technology : germany.GetResearch())
+		names.emplace_back(technologies.Get(technology).GetKey().GetStdString());
+	EXPECT_EQ(names, (std::vector<std::string>{"infantry_weapons", "tank_engines"}));
+	EXPECT_EQ(technologies.Find("tank_engines")->GetCategory(),
+	          CTechnologyCategoryList::GetInstance().Find("armour_focus")->GetIndex());
+
+	// Named again, or in another letter case that is no name of the list: no change.
+	ReadCountries("GER = { research = infantry_weapons research = Tank_Engines research = assembly_lines }\n");
+	names.clear();
+	for (int technology : germany.GetResearch())
+		names.emplace_back(technologies.Get(technology).GetKey().GetStdString());
+	EXPECT_EQ(names, (std::vector<std::string>{"infantry_weapons", "tank_engines", "assembly_lines"}));
+}
+
+TEST_F(CountryFixture, RulingIdeologyFallsBackToTheHeadOfState)
+{
+	// ITA's file names no ideology; its head of state is fascistic.
+	ASSERT_NE(Country("ITA").GetRulingIdeology(), nullptr);
+	EXPECT_EQ(Country("ITA").GetRulingIdeology()->GetKey().GetStdString(), "fascistic");
+	// A named ideology stays.
+	EXPECT_EQ(Country("ENG").GetRulingIdeology()->GetKey().GetStdString(), "social_conservative");
+
+	// An unknown ideology falls back too; without a head of state it stays null.
+	CCountry& france = Country("FRA");
+	ReadCountries("FRA = { ideology = \"no_such_ideology\" }\n");
+	EXPECT_EQ(france.GetRulingIdeology()->GetKey().GetStdString(), "social_democrat");
+	france.m_ministers[1] = &CMinister::GetNull();
+	ReadCountries("FRA = { ideology = \"no_such_ideology\" }\n");
+	EXPECT_EQ(france.GetRulingIdeology(), nullptr);
+}
+
+TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
+{
+	CCountry& germany = Country("GER");
+	std::vector<std::unique_ptr<CUnit>> units;
+	auto make = [&](const char* keyword, const char* name) -> CUnit& {
+		units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
+		CTextSource block(std::string("location = 1 name = \"") + name + "\"\n}");
+		units.back()->ReadBlock(block.Reader());
+		germany.GetUnits().AddTail(units.back().get());
+		return *units.back();
+	};
+	CUnit& armyGroup = make("armygroup", "group");
+	make("corps", "below the group").SetParent(&armyGroup);
+	CUnit& fleet = make("navy", "fleet");
+	make("division", "at sea 1").SetCarryingNavy(&fleet);
+	make("division", "at sea 2").SetCarryingNavy(&fleet);
+	make("division", "in the air").SetCarriedByAir(true);
+	make("air", "on a carrier").SetBasedOnCarrier(true);
+	make("air", "wing");
+
+	std::vector<std::string> written;
+	for (int pass = 0; pass < 2; ++pass)  // the written marks start afresh on every save
+	{
+		const std::string text = WriteCountry(germany);
+		written.clear();
+		for (std::string::size_type at = text.find("name=\""); at != std::string::npos; at = text.find("name=\"", at + 1))
+			written.push_back(text.substr(at + 6, text.find('"', at + 6) - at - 6));
+		EXPECT_EQ(written, (std::vector<std::string>{"group", "fleet", "wing"}));
+		EXPECT_TRUE(Contains(text, "\narmygroup=\n")) << text;
+	}
+	germany.GetUnits().RemoveAll();
 }

@@ -3,8 +3,12 @@
 
 #include "countrytesthelpers.h"
 
+#include "ai/aistrategy.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/construction.h"
+#include "map/building.h"
 #include "politics/spypresence.h"
+#include "units/unit.h"
 
 using namespace CountryTest;
 
@@ -60,6 +64,28 @@ protected:
 		Own(Country("ENG"), {});
 		Country("ENG").GetOwnedProvinces().AddTail(99);  // ENG exists, with a province off the map
 	}
+	void TearDown() override
+	{
+		// Units belong to the test, not to the countries.
+		for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
+		{
+			CCountry* country = CCountryDataBase::GetInstance().GetCountry(index);
+			country->GetUnits().RemoveAll();
+			country->GetLentUnits().RemoveAll();
+		}
+		CountryFixture::TearDown();
+	}
+
+	CUnit& MakeUnit(CCountry& owner, const char* keyword, std::vector<int> combats = {})
+	{
+		m_Units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
+		CUnit& unit = *m_Units.back();
+		unit.GetCombats() = std::move(combats);
+		owner.GetUnits().AddTail(&unit);
+		return unit;
+	}
+
+	std::vector<std::unique_ptr<CUnit>> m_Units;
 };
 
 TEST_F(CountryRecalculation, NeighboursAndBorderShares)
@@ -108,6 +134,7 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 
 TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)
 {
+	m_Environment.m_Running = true;
 	for (const char* tag : {"REB", "XXX"})
 	{
 		CCountry& country = *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
@@ -118,6 +145,7 @@ TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)
 		EXPECT_EQ(country.m_port_count, 5) << tag;
 		country.m_neighbours.RemoveAll();
 	}
+	EXPECT_TRUE(m_Environment.m_Changed.empty());
 }
 
 TEST_F(CountryRecalculation, PortsVictoryPointsAndOccupation)
@@ -147,4 +175,206 @@ TEST_F(CountryRecalculation, PortsVictoryPointsAndOccupation)
 	EXPECT_EQ(germany.m_occupation_ratios[0], 500);  // 3 of 6 industrial weight held
 	EXPECT_EQ(germany.m_occupation_ratios[1], 333);  // 1 of 3 cores occupied
 	EXPECT_EQ(germany.m_naval_bases.GetSize(), 2);
+}
+
+TEST_F(CountryRecalculation, CombatAndMissionCounters)
+{
+	// Combats: 1 in FRA's province 10 (at war with GER), 2 in FRA's 11, 3 at home in 1,
+	// 4 in ITA's 20 (no war), 5 in a province the rebels hold.
+	CCountry& germany = Country("GER");
+	m_Environment.m_Combats = {{1, 10}, {2, 11}, {3, 1}, {4, 20}, {5, 30}};
+	m_Environment.m_Provinces[30].m_Controller = CCountryDataBase::GetInstance().FindTag("REB").GetIndex();
+	SetRelation(Country("FRA"), "GER", "war = yes");
+
+	struct SCase
+	{
+		const char* name;
+		std::vector<std::vector<int>> armies;  // the combats of each army
+		int hostile;
+		int home;
+	};
+	const SCase cases[] = {
+	    {"one army in two enemy combats", {{1, 2}}, 2, 0},
+	    {"two armies in one combat", {{1}, {1}}, 1, 0},
+	    {"home, neutral and enemy", {{3}, {4}, {2}}, 1, 2},
+	    {"rebel-held province", {{5}}, 1, 0},
+	    {"no combat", {{}}, 0, 0},
+	};
+	for (const SCase& test : cases)
+	{
+		germany.GetUnits().RemoveAll();
+		for (const std::vector<int>& combats : test.armies)
+			MakeUnit(germany, "division", combats);
+		germany.Recalculate();
+		EXPECT_EQ(germany.m_hostile_ground_combats, test.hostile) << test.name;
+		EXPECT_EQ(germany.m_home_ground_combats, test.home) << test.name;
+		EXPECT_EQ(germany.m_navies_in_combat, 0) << test.name;
+	}
+
+	// Navies count when in combat; air units count by their mission, not by combat.
+	germany.GetUnits().RemoveAll();
+	MakeUnit(germany, "navy", {1});
+	MakeUnit(germany, "navy");
+	MakeUnit(germany, "air", {1}).SetMission(EUnitMission::GROUND_ATTACK);
+	MakeUnit(germany, "air").SetMission(EUnitMission::PORT_STRIKE);
+	MakeUnit(germany, "air", {1}).SetMission(EUnitMission::OTHER);
+	germany.Recalculate();
+	EXPECT_EQ(germany.m_navies_in_combat, 1);
+	EXPECT_EQ(germany.m_air_strike_missions, 2);
+	EXPECT_EQ(germany.m_hostile_ground_combats, 0);
+}
+
+TEST_F(CountryRecalculation, DailyUsageFollowsTheGameplayOption)
+{
+	CCountry& germany = Country("GER");
+	MakeUnit(germany, "army").SetConsumption(CFixedPoint(2), CFixedPoint(1));
+	MakeUnit(germany, "navy").SetConsumption(CFixedPoint::FromRaw(-500), CFixedPoint(3));  // negatives add nothing
+	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("army")));
+	m_Units.back()->SetConsumption(CFixedPoint(1), CFixedPoint());
+	germany.GetLentUnits().AddTail(m_Units.back().get());
+	CGoodsPool& usage = germany.GetGoodsPool(CCountry::POOL_USAGE);
+	usage.Set(2, CFixedPoint(7));
+
+	germany.Recalculate();  // option off: untouched
+	EXPECT_EQ(usage.Get(0), CFixedPoint());
+	EXPECT_EQ(usage.Get(2), CFixedPoint(7));
+
+	m_Environment.m_Options[1] = 1;
+	germany.Recalculate();
+	EXPECT_EQ(usage.Get(0), CFixedPoint(3));
+	EXPECT_EQ(usage.Get(1), CFixedPoint(4));
+	EXPECT_EQ(usage.Get(2), CFixedPoint());  // cleared first
+	germany.Recalculate();
+	EXPECT_EQ(usage.Get(0), CFixedPoint(3));  // not summed twice
+}
+
+TEST_F(CountryRecalculation, CoreBuildingLevelsAndConstructions)
+{
+	CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+	{
+		CReader reader(new CTextLexer(CString(DataCommon() + "/buildings.txt")), "buildings.txt", true);
+		buildings.Load(reader);
+	}
+	const int industry = buildings.FindBuilding("industry")->GetIndex();
+	const int fort = buildings.FindBuilding("land_fort")->GetIndex();
+	CCountry& germany = Country("GER");
+	m_Environment.m_Provinces[1].m_Cores = {1};
+	m_Environment.m_Provinces[1].m_Buildings = {{industry, 2000}, {fort, 1000}};
+	m_Environment.m_Provinces[2].m_Cores = {1};
+	m_Environment.m_Provinces[2].m_Buildings = {{industry, 3000}};
+	m_Environment.m_Provinces[3].m_Buildings = {{industry, 5000}};  // owned, not a core
+	auto build = [&](const std::string& block) {
+		auto* construction = new CBuildingConstruction();
+		CTextSource source(block + "\n}");
+		construction->ReadBlock(source.Reader());
+		germany.GetConstructions().AddTail(construction);
+	};
+	build("location = 1 building = industry");
+	build("location = 3 building = industry");  // not a core: not counted
+	build("building = land_fort");                // no province: counted
+	build("location = 1 building = no_such_building");
+	germany.GetConstructions().AddTail(new CMilitaryConstruction());
+
+	germany.Recalculate();
+	ASSERT_EQ(static_cast<int>(germany.GetCoreBuildingLevels().size()), buildings.GetCount());
+	EXPECT_EQ(germany.GetCoreBuildingLevels()[static_cast<size_t>(industry)], 2000 + 3000 + 1000);
+	EXPECT_EQ(germany.GetCoreBuildingLevels()[static_cast<size_t>(fort)], 1000 + 1000);
+	germany.Recalculate();
+	EXPECT_EQ(germany.GetCoreBuildingLevels()[static_cast<size_t>(industry)], 6000);
+}
+
+TEST_F(CountryRecalculation, FactionMembersJoinTheAlliesAfterTheTreatyAllies)
+{
+	CCountry& germany = Country("GER");
+	CFaction* axis = m_Environment.AddFaction(std::vector<CCountryTag>{Country("SOV").GetTag(), Country("GER").GetTag(), Country("ITA").GetTag()});
+	germany.SetFaction(axis);
+	Country("SOV").SetFaction(axis);
+	Country("ITA").SetFaction(axis);
+	SetRelation(germany, "ITA", "alliance = yes");
+	SetRelation(germany, "FRA", "alliance = yes");
+	SetRelation(germany, "SOV", "threat = 50");
+	germany.Recalculate();
+	EXPECT_EQ(Tags(germany.GetAllies()), (std::vector<std::string>{"FRA", "ITA", "SOV"}));
+	EXPECT_EQ(germany.GetNumOfAllies(), 3);
+	// A member of the same faction is a friend, never a threat.
+	EXPECT_EQ(Tags(germany.GetFriends()), (std::vector<std::string>{"FRA", "ITA", "SOV"}));
+	EXPECT_STREQ(germany.GetHighestThreat().GetTag(), "ENG");  // no relation, threat 0
+
+	// Without a valid faction nothing is added.
+	germany.SetFaction(nullptr);
+	germany.Recalculate();
+	EXPECT_EQ(Tags(germany.GetAllies()), (std::vector<std::string>{"FRA", "ITA"}));
+	EXPECT_STREQ(germany.GetHighestThreat().GetTag(), "SOV");
+}
+
+TEST_F(CountryRecalculation, StrategyFreshnessPactsCoresAndNotification)
+{
+	CCountry& germany = Country("GER");
+	m_Environment.m_Running = true;
+	m_Environment.m_Date = CKyvDate("1936.1.1");
+	germany.Recalculate();  // never evaluated: stamped now
+	EXPECT_EQ(germany.GetAIStrategy().GetLastEvaluation(), m_Environment.m_Date);
+	germany.m_ai_strategy.SetTheatresOutdated(false);
+
+	m_Environment.m_Date = CKyvDate("1936.1.10");  // 9 days on
+	germany.Recalculate();
+	EXPECT_EQ(germany.GetAIStrategy().GetLastEvaluation(), CKyvDate("1936.1.1"));
+	EXPECT_FALSE(germany.GetAIStrategy().AreTheatresOutdated());
+	m_Environment.m_Date = CKyvDate("1936.1.11");  // the 10th day
+	germany.Recalculate();
+	EXPECT_EQ(germany.GetAIStrategy().GetLastEvaluation(), CKyvDate("1936.1.11"));
+	EXPECT_TRUE(germany.GetAIStrategy().AreTheatresOutdated());
+	EXPECT_EQ(m_Environment.m_Changed, (std::vector<std::string>{"GER", "GER", "GER"}));
+
+	// A pact's balance: first computed at once, then only on every 7th day of the year.
+	SetRelation(germany, "FRA", "nap = yes");
+	const CDiplomacyStatus& pact = *germany.GetRelation(3);
+	m_Environment.m_Date = CKyvDate("1936.1.2");  // day 1 of the year
+	germany.Recalculate();
+	EXPECT_EQ(pact.GetPactBalanceComputations(), 1);
+	germany.Recalculate();
+	EXPECT_EQ(pact.GetPactBalanceComputations(), 1);
+	m_Environment.m_Date = CKyvDate("1936.1.8");  // day 7
+	germany.Recalculate();
+	EXPECT_EQ(pact.GetPactBalanceComputations(), 2);
+	m_Environment.m_Running = false;  // outside a game: every time
+	germany.Recalculate();
+	germany.Recalculate();
+	EXPECT_EQ(pact.GetPactBalanceComputations(), 4);
+	EXPECT_EQ(m_Environment.m_Changed.size(), 6u);  // no notification outside a game
+
+	// FRA owns one of GER's cores; ITA owns none.
+	germany.GetCoreProvinces().AddTail(10);
+	germany.Recalculate();
+	EXPECT_TRUE(germany.GetRelation(3)->HoldsCores());
+	EXPECT_FALSE(germany.GetRelation(4)->HoldsCores());
+	germany.GetCoreProvinces().Remove(10);
+	germany.Recalculate();
+	EXPECT_FALSE(germany.GetRelation(3)->HoldsCores());
+}
+
+TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
+{
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	MakeUnit(germany, "corps").SetSubUnitCounts(4, 3);
+	MakeUnit(germany, "navy").SetSubUnitCounts(2, 0);
+	// ITA lends a division to GER and one to FRA.
+	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
+	m_Units.back()->SetSubUnitCounts(3, 3);
+	m_Units.back()->SetExpeditionaryOwner(germany.GetTag());
+	italy.GetLentUnits().AddTail(m_Units.back().get());
+	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
+	m_Units.back()->SetSubUnitCounts(5, 5);
+	m_Units.back()->SetExpeditionaryOwner(Country("FRA").GetTag());
+	italy.GetLentUnits().AddTail(m_Units.back().get());
+
+	germany.Recalculate();
+	EXPECT_EQ(germany.m_subunit_tally, 6);  // outside a faction ITA's loan does not count
+	CFaction* axis = m_Environment.AddFaction(std::vector<CCountryTag>{germany.GetTag(), italy.GetTag()});
+	germany.SetFaction(axis);
+	germany.Recalculate();
+	EXPECT_EQ(germany.m_subunit_tally, 9);
+	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(6));
+	EXPECT_EQ(germany.m_officers_needed, 6);
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -110,7 +111,19 @@ private:
 	CLogSink* m_pSaved;
 };
 
-// A game the test sets up: date, difficulty, players and province leadership.
+// A faction of the test game. The country code only passes faction handles around,
+// so a handle is the address of one of these.
+struct STestFaction
+{
+	std::vector<CCountryTag> m_Members;
+	const CModifier* m_pModifier = nullptr;
+	const CStaticModifier* m_pInfluence = nullptr;
+	CString m_Key;
+	const CRule* m_pRules = nullptr;
+};
+
+// A game the test sets up: date, difficulty, players, provinces, combats, factions and
+// whether it runs.
 class CTestEnvironment : public CCountryEnvironment
 {
 public:
@@ -144,8 +157,77 @@ public:
 		return province;
 	}
 
+	bool IsGameRunning() const override { return m_Running; }
+	int GetGameplayOption(int index) const override
+	{
+		const auto it = m_Options.find(index);
+		return it == m_Options.end() ? 0 : it->second;
+	}
+	int GetCombatLocation(int combat) const override
+	{
+		const auto it = m_Combats.find(combat);
+		return it == m_Combats.end() ? 0 : it->second;
+	}
+	void OnCountryChanged(const CCountryTag& country) override { m_Changed.emplace_back(country.GetTag()); }
+
+	CFaction* AddFaction(std::vector<CCountryTag> members)
+	{
+		STestFaction faction;
+		faction.m_Members = std::move(members);
+		return AddFaction(std::move(faction));
+	}
+	CFaction* AddFaction(STestFaction faction)
+	{
+		m_Factions.push_back(std::move(faction));
+		return reinterpret_cast<CFaction*>(&m_Factions.back());
+	}
+	STestFaction* FindFaction(const CFaction* handle) const
+	{
+		for (const STestFaction& faction : m_Factions)
+			if (reinterpret_cast<const CFaction*>(&faction) == handle)
+				return const_cast<STestFaction*>(&faction);
+		return nullptr;
+	}
+	bool IsValidFaction(const CFaction* faction) const override { return FindFaction(faction) != nullptr; }
+	void GetFactionMembers(const CFaction* faction, std::vector<CCountryTag>& members) const override
+	{
+		members.clear();
+		if (const STestFaction* found = FindFaction(faction))
+			members = found->m_Members;
+	}
+	const CModifier* GetFactionModifier(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? found->m_pModifier : nullptr;
+	}
+	const CStaticModifier* GetFactionInfluenceModifier(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? found->m_pInfluence : nullptr;
+	}
+	CString GetFactionKey(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? found->m_Key : CString();
+	}
+	const CRule* GetFactionRules(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? found->m_pRules : nullptr;
+	}
+	void RemoveFactionMember(CFaction* faction, const CCountryTag& country) override
+	{
+		if (STestFaction* found = FindFaction(faction))
+			std::erase(found->m_Members, country);
+	}
+
 	CKyvDate m_Date{"1936.1.1"};
 	int m_Difficulty = 2;
+	bool m_Running = false;
+	std::map<int, int> m_Options;
+	std::map<int, int> m_Combats;  // combat id -> province
+	std::vector<std::string> m_Changed;
+	std::deque<STestFaction> m_Factions;
 	CCountryTag m_Player;
 	std::map<int, CFixedPoint> m_Leadership;
 	std::map<int, SCountryProvince> m_Provinces;

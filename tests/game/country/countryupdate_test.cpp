@@ -5,7 +5,9 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "politics/government.h"
+#include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/technologystatus.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -21,12 +23,21 @@ std::vector<std::string> SourceNames(const CCountry& country)
 	{
 		if (const auto* named = dynamic_cast<const CStaticModifier*>(component.m_pModifier))
 			names.push_back(named->GetKey().GetStdString());
+		else if (const auto* personality = dynamic_cast<const CMinisterType*>(component.m_pModifier))
+			names.push_back("<minister:" + personality->GetKey().GetStdString() + ">");
 		else if (component.m_pModifier == &country.GetGovernment()->GetModifier())
 			names.push_back("<government>");
 		else
 			names.push_back("<other>");
 	}
 	return names;
+}
+
+// A country with no minister in any position.
+void DismissMinisters(CCountry& country)
+{
+	for (CMinister*& minister : country.m_ministers)
+		minister = &CMinister::GetNull();
 }
 
 // A game state that deletes units without taking them off their country's list, the
@@ -207,6 +218,7 @@ TEST_F(CountryFixture, ANewLicensorRemovesEveryShareOfTheOldOne)
 TEST_F(CountryFixture, BareCountryModifierSources)
 {
 	CCountry& country = Country("SOV");
+	DismissMinisters(country);
 	m_Environment.m_Player = country.GetTag();
 	country.RecalculateModifiers();
 	const std::vector<std::string> expected = {"base_values", "<government>", "peace", "war_exhaustion", "dissent",
@@ -285,6 +297,7 @@ TEST_F(CountryFixture, MobilisationSwitches)
 TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
 {
 	CCountry& country = Country("ENG");
+	DismissMinisters(country);
 	CStaticModifierDataBase::GetInstance().Clear();
 	CErrorLog log;
 	m_Environment.m_Difficulty = 0;
@@ -293,4 +306,162 @@ TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
 	                                           "Missing static modifier very_easy_ai\n"};
 	EXPECT_EQ(log.Lines(), expected);
 	EXPECT_EQ(SourceNames(country), std::vector<std::string>{"<government>"});
+}
+
+TEST_F(CountryFixture, MinisterPersonalitiesAddTheirModifierAndDecay)
+{
+	// GER's armament minister is an iron-fisted brute, its chief of staff an armour
+	// enthusiast; the other five have no personality.
+	CCountry& germany = Country("GER");
+	const CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
+	auto decay = [&](const char* category) {
+		return germany.GetCategoryDecay()[static_cast<size_t>(categories.Find(category)->GetIndex())];
+	};
+	for (int pass = 0; pass < 2; ++pass)  // a second run starts from 0 again
+	{
+		germany.RecalculateModifiers();
+		const std::vector<std::string> names = SourceNames(germany);
+		const std::vector<std::string> ministers(names.begin() + 1, names.begin() + 8);
+		EXPECT_EQ(ministers, (std::vector<std::string>{"<minister:>", "<minister:>", "<minister:>", "<minister:iron_fisted_brute>",
+		                                               "<minister:>", "<minister:>", "<minister:armour_enthusiast>"}));
+		EXPECT_EQ(decay("industry_theory"), 2);
+		EXPECT_EQ(decay("armour_focus"), -2);
+		EXPECT_EQ(decay("infantry_focus"), 1);
+		EXPECT_EQ(decay("naval_engineering"), 0);
+	}
+	const int globalIc = CModifierDefinition::FindByKeyword(GetKeywordId("global_ic"))->GetIndex();
+	EXPECT_EQ(germany.GetGlobalModifier().GetValue(globalIc), CFixedPoint::FromRaw(50));
+
+	DismissMinisters(germany);
+	germany.RecalculateModifiers();
+	EXPECT_EQ(decay("industry_theory"), 0);
+	EXPECT_EQ(germany.GetGlobalModifier().GetValue(globalIc), CFixedPoint());
+}
+
+TEST_F(CountryFixture, SpyMissionsAddTheirScaledModifier)
+{
+	CCountry& target = Country("FRA");
+	CCountry& spy = Country("GER");
+	spy.GetOwnedProvinces().AddTail(1);
+	struct SCase
+	{
+		int mission;
+		int levelRaw;
+		bool spyOwnsLand;
+		const char* expected;  // null: no spy modifier
+	};
+	const SCase cases[] = {
+	    {7, 2000, true, "spy_lower_national_unity"}, {8, 2000, true, "spy_support_resistance"},
+	    {9, 2000, true, "disrupt_research"},         {10, 1500, true, "disrupt_production"},
+	    {11, 2000, true, "spy_lower_neutrality"},     {13, 2000, true, "spy_raise_national_unity"},
+	    {12, 2000, true, nullptr},                    {0, 2000, true, nullptr},
+	    {9, 0, true, nullptr},                        {9, 2000, false, nullptr},
+	};
+	const std::vector<std::string> spyNames = {"spy_lower_national_unity", "spy_support_resistance", "disrupt_research",
+	                                           "disrupt_production",       "spy_lower_neutrality",   "spy_raise_national_unity"};
+	for (const SCase& test : cases)
+	{
+		CSpyPresence& presence = *spy.GetSpyPresence(target.GetTag().GetIndex());
+		presence.SetMission(test.mission);
+		presence.SetLevel(CFixedPoint::FromRaw(test.levelRaw));
+		spy.GetOwnedProvinces().RemoveAll();
+		if (test.spyOwnsLand)
+			spy.GetOwnedProvinces().AddTail(1);
+		target.RecalculateModifiers();
+		std::vector<const CModifier::SComponent*> found;
+		for (const CModifier::SComponent& component : target.GetGlobalModifier().GetComponents())
+			if (const auto* named = dynamic_cast<const CStaticModifier*>(component.m_pModifier))
+				if (std::find(spyNames.begin(), spyNames.end(), named->GetKey().GetStdString()) != spyNames.end())
+					found.push_back(&component);
+		if (test.expected == nullptr)
+		{
+			EXPECT_TRUE(found.empty()) << test.mission << " " << test.levelRaw;
+			continue;
+		}
+		ASSERT_EQ(found.size(), 1u) << test.mission;
+		EXPECT_EQ(static_cast<const CStaticModifier*>(found[0]->m_pModifier)->GetKey().GetStdString(), test.expected);
+		EXPECT_EQ(found[0]->m_Scale, CFixedPoint::FromRaw(test.levelRaw)) << test.mission;
+	}
+}
+
+TEST_F(CountryFixture, FactionModifierAndTheOverlordsInfluence)
+{
+	CCountry& puppet = Country("ITA");
+	CCountry& overlord = Country("GER");
+	DismissMinisters(puppet);
+	CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
+	const CStaticModifier* influence = statics.GetModifier("war");  // any static modifier will do
+	CModifier factionBonus;
+	STestFaction axis;
+	axis.m_Members = {overlord.GetTag()};
+	axis.m_pModifier = &factionBonus;
+	axis.m_pInfluence = influence;
+	overlord.SetFaction(m_Environment.AddFaction(axis));
+	puppet.m_has_overlord = true;
+	puppet.m_overlord = overlord.GetTag();
+
+	auto count = [&](const CModifier* modifier) {
+		const auto& components = puppet.GetGlobalModifier().GetComponents();
+		return std::count_if(components.begin(), components.end(),
+		                     [&](const CModifier::SComponent& component) { return component.m_pModifier == modifier; });
+	};
+	puppet.RecalculateModifiers();
+	EXPECT_EQ(SourceNames(puppet).back(), "war");  // the influence comes last (normal difficulty)
+	EXPECT_EQ(count(influence), 1);
+	// A timed modifier applying the same influence keeps it from being added again.
+	puppet.AddTimedModifier("war", 10);
+	EXPECT_EQ(count(influence), 1);
+
+	// In a faction of its own the puppet gets that faction's modifier right after the
+	// base values, and no influence.
+	CModifier ownBonus;
+	STestFaction own;
+	own.m_Members = {puppet.GetTag()};
+	own.m_pModifier = &ownBonus;
+	puppet.SetFaction(m_Environment.AddFaction(own));
+	puppet.RemoveTimedModifier(influence);
+	puppet.RecalculateModifiers();
+	EXPECT_EQ(count(influence), 0);
+	ASSERT_GE(puppet.GetGlobalModifier().GetComponents().size(), 2u);
+	EXPECT_EQ(puppet.GetGlobalModifier().GetComponents()[1].m_pModifier, &ownBonus);
+}
+
+TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
+{
+	CCountry& country = Country("ENG");
+	CModifier bonus;
+	CRule factionRules;
+	factionRules.SetValue(CRule::RULE_LIMITED_WAR, true);
+	STestFaction allies;
+	allies.m_Members = {Country("FRA").GetTag(), country.GetTag()};
+	allies.m_pModifier = &bonus;
+	allies.m_Key = "allies";
+	allies.m_pRules = &factionRules;
+	CFaction* faction = m_Environment.AddFaction(allies);
+	country.SetFaction(faction);
+	country.UpdateRules();
+	EXPECT_TRUE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
+	m_Environment.m_Date = CKyvDate("1938.5.4");
+
+	country.LeaveFaction(true);
+	EXPECT_EQ(country.GetFaction(), nullptr);
+	EXPECT_EQ(m_Environment.FindFaction(faction)->m_Members, std::vector<CCountryTag>{Country("FRA").GetTag()});
+	ASSERT_EQ(country.m_history.GetFactionLeaves().size(), 1u);
+	const CFactionLeave& entry = country.m_history.GetFactionLeaves()[0];
+	EXPECT_EQ(entry.GetFaction(), faction);
+	EXPECT_EQ(entry.GetFactionKey().GetStdString(), "allies");
+	EXPECT_EQ(entry.GetDate(), CKyvDate("1938.5.4"));
+	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
+	for (const CModifier::SComponent& component : country.GetGlobalModifier().GetComponents())
+		EXPECT_NE(component.m_pModifier, &bonus);
+
+	country.LeaveFaction(true);  // no faction any more: nothing
+	EXPECT_EQ(country.m_history.GetFactionLeaves().size(), 1u);
+
+	// Without record no entry is made.
+	CCountry& france = Country("FRA");
+	france.SetFaction(faction);
+	france.LeaveFaction(false);
+	EXPECT_EQ(france.GetFaction(), nullptr);
+	EXPECT_TRUE(france.m_history.GetFactionLeaves().empty());
 }

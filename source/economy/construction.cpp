@@ -1,0 +1,20 @@
+#include "economy/construction.h"
+
+#include "map/building.h"
+
+#include <cstdlib>
+
+int CBuildingConstruction::GetProvince() const
+{
+	const SToken* value = FindValue(GetKeywordId("location"));
+	return value == nullptr ? 0 : std::atoi(value->m_Text.GetCharPtr());
+}
+
+int CBuildingConstruction::GetBuilding() const
+{
+	const SToken* value = FindValue(GetKeywordId("building"));
+	if (value == nullptr)
+		return -1;
+	const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(value->m_Text);
+	return building == nullptr ? -1 : building->GetIndex();
+}
