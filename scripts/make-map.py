@@ -263,20 +263,26 @@ def write_map_folder(model, out, localisation=None):
     lines.append("-1;-1;;-1;-1")
     write_text(os.path.join(out, "adjacencies.csv"), "\n".join(lines) + "\n")
 
-    # positions.txt
+    # positions.txt: the game counts y from the bottom row of the bitmaps, as BMP files store
+    # them, while the model counts rows from the top; flip() turns one into the other.
+    def flip(x, y):
+        return (x, h - 1 - y)
+
     parts = []
     for province in provinces[1:]:
         ux, uy = model.unit_position(province)
+        text_y = h - 1 - (uy if province.is_water else max(uy - 2, 0))
+        ux, uy = flip(ux, uy)
         block = ["#%s" % province.name, "%d = {" % province.id]
         if province.is_water:
-            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, uy))
+            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, text_y))
         else:
             block.append("\tunit = { x = %d y = %d }" % (ux, uy))
             block.append("\tcity = { x = %d.0 y = %d.0 }" % (ux, uy))
-            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, max(uy - 2, 0)))
+            block.append("\ttext_position = { x = %d.0 y = %d.0 }" % (ux, text_y))
             block.append("\tbuilding_position = {")
             if province.naval_base:
-                block.append("\t\tnaval_base = { x = %d.0 y = %d.0 }" % province.naval_base)
+                block.append("\t\tnaval_base = { x = %d.0 y = %d.0 }" % flip(*province.naval_base))
             block.append("\t\tair_base = { x = %d.0 y = %d.0 }" % (ux, uy))
             block.append("\t}")
             if province.nudges:

@@ -1,20 +1,251 @@
 #pragma once
-// CProvince, as far as the modifiers need it until the map subsystem is built: a
-// province id and the display name that breakdown texts put before a province
-// modifier's lines. The real province class replaces this one with the same names.
+// CProvince: the run-time state of one map province: owner and controller, cores,
+// buildings, goods pools, weather, history and the per-country intelligence level. The
+// static geometry lives in its CProvinceTemplate; the map makes one CMapProvince per
+// province id. This file holds the record, its reset and its save-game block:
+//
+//     flags = { ... }  owner = "GER"  controller = "GER"  core = "GER"  capital = yes
+//     manpower = 2.000  infrastructure = { 0.500 0.800 }  history = { ... }  points = 5
+//     pool = { ... }  weather = { ... }  last_convoy_attack = "1938.5.1.0"  modifier = { ... }
 
+#include "core/fixedpoint.h"
+#include "core/id.h"
+#include "core/list.h"
 #include "core/string.h"
+#include "country/countrytag.h"
+#include "defs/flags.h"
+#include "economy/goodspool.h"
+#include "files/persistent.h"
+#include "history/provincehistory.h"
+#include "map/selectable.h"
+#include "map/weather.h"
+#include "text/kyvdate.h"
 
-class CProvince
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBuilding;
+class CContinent;
+class CKyvIdler;
+class COwnerArea;
+class CPort;
+class CProvinceBuilding;
+class CProvinceTemplate;
+class CRegion;
+class CTimedModifier;
+class CUnitBaseProvince;
+
+class CProvince : public CPersistent, public CSelectable
 {
 public:
-	CProvince(int id, const CString& name) : m_Id(id), m_Name(name) {}
+	// A province of the map: the template is taken from the map by id (none without a map).
+	explicit CProvince(int id);
+	CProvince(int id, CProvinceTemplate* provinceTemplate);
+	// A province without a map, known by id and name only (texts, tests).
+	CProvince(int id, const CString& name);
+	~CProvince() override;
+	CProvince(const CProvince&) = delete;
+	CProvince& operator=(const CProvince&) = delete;
+
+	// Back to the state before any history: no owner, no buildings, empty pools.
+	void Reset();
+	// One intelligence byte per country of the country database.
+	virtual void ResetIntel();
+	// Renames the province (its template's name).
+	virtual void SetName(const CString& name);
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	// Selectable
+	int GetSelectableType() const override { return SELECTABLE_PROVINCE; }
+	bool IsSelectable() const override { return true; }
+	void OnSelect(CSelectionList&) override {}
+	void OnDeselect() override {}
+	void OnRightClick(CProvince*, bool) override {}
+	CString GetSelectableName() const override;
 
 	int GetId() const { return m_Id; }
-	// The province's display name.
-	CString GetSelectableName() const { return m_Name; }
+	int GetProvinceID() const { return m_Id; }
+	CProvinceTemplate* GetTemplate() const { return m_pTemplate; }
+
+	// Ownership (plain setters: the tag only; the consequences come with the game).
+	const CCountryTag& GetOwner() const { return m_Owner; }
+	const CCountryTag& GetController() const { return m_Controller; }
+	void SetOwner(const CCountryTag& tag) { m_Owner = tag; }
+	void SetController(const CCountryTag& tag) { m_Controller = tag; }
+	const CList<CCountryTag>& GetCores() const { return m_Cores; }
+	// Appends an absent tag; the empty tag is never a core.
+	void AddCore(const CCountryTag& tag);
+	void RemoveCore(const CCountryTag& tag);
+	bool IsCapital() const { return m_Capital; }
+	void SetCapital(bool capital) { m_Capital = capital; }
+	const CCountryTag& GetPeaceRecipient() const { return m_PeaceRecipient; }
+	void SetPeaceRecipient(const CCountryTag& tag) { m_PeaceRecipient = tag; }
+
+	// Values
+	CFixedPoint GetManpower() const { return m_Manpower; }
+	void SetManpower(const CFixedPoint& value) { m_Manpower = value; }
+	CFixedPoint GetLeadership() const { return m_Leadership; }
+	void SetLeadership(const CFixedPoint& value) { m_Leadership = value; }
+	CFixedPoint GetRevoltRisk() const { return m_RevoltRisk; }
+	void SetRevoltRisk(const CFixedPoint& value) { m_RevoltRisk = value; }
+	CFixedPoint GetNationalism() const { return m_Nationalism; }
+	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
+	int GetPoints() const { return m_Points; }
+	void SetPoints(int points) { m_Points = points; }
+	int GetOutOfSupplyDays() const { return m_OutOfSupplyDays; }
+	void SetOutOfSupplyDays(int days) { m_OutOfSupplyDays = days; }
+	const CKyvDate& GetLastConvoyAttack() const { return m_LastConvoyAttack; }
+	void SetLastConvoyAttack(const CKyvDate& date) { m_LastConvoyAttack = date; }
+	CFixedPoint GetMaxInfrastructure() const { return m_MaxInfrastructure; }
+	void SetMaxInfrastructure(const CFixedPoint& value) { m_MaxInfrastructure = value; }
+	bool IsBlockaded() const { return m_Blockaded; }
+	void SetBlockaded(bool value) { m_Blockaded = value; }
+	const CID& GetTheatre() const { return m_Theatre; }
+	void SetTheatre(const CID& theatre) { m_Theatre = theatre; }
+	int GetSupplySource() const { return m_SupplySource; }
+	void SetSupplySource(int id) { m_SupplySource = id; }
+	int GetWeatherDistance() const { return m_WeatherDistance; }
+	void SetWeatherDistance(int distance) { m_WeatherDistance = distance; }
+	bool IsNight() const { return m_IsNight; }
+	void SetNight(bool night) { m_IsNight = night; }
+	int GetSeason() const { return m_Season; }
+	void SetSeason(int season) { m_Season = season; }
+	bool GetSearchMark() const { return m_SearchMark; }
+	void SetSearchMark(bool mark) { m_SearchMark = mark; }
+	// Answers whether the weather type changed since the last call, and forgets it.
+	bool IsWeatherChanged()
+	{
+		const bool changed = m_WeatherChanged;
+		m_WeatherChanged = false;
+		return changed;
+	}
+	void SetWeatherChanged() { m_WeatherChanged = true; }
+	bool IsHighlighted() const { return m_Highlighted; }
+	// Sets the flag here and in the template.
+	void SetHighlighted(bool highlighted);
+
+	// Parts
+	CFlags& GetFlags() { return m_Flags; }
+	CWeather& GetWeather() { return m_Weather; }
+	CProvinceHistory& GetHistory() { return m_History; }
+	CGoodsPool& GetPool() { return m_Pool; }
+	CGoodsPool& GetDemand() { return m_Demand; }
+	CGoodsPool& GetCurrentProducing() { return m_CurrentProducing; }
+	CGoodsPool& GetMaxProducing() { return m_MaxProducing; }
+	CGoodsPool& GetDrawn() { return *m_pDrawn; }
+	CGoodsPool& GetLastDrawn() { return *m_pLastDrawn; }
+	CGoodsPool& GetThroughput() { return *m_pThroughput; }
+	CGoodsPool& GetLastThroughput() { return *m_pLastThroughput; }
+	CList<CTimedModifier*>& GetTimedModifiers() { return m_TimedModifiers; }
+	// Takes ownership.
+	void AddTimedModifier(CTimedModifier* modifier);
+
+	// Buildings, one per building type by the type's index.
+	int GetBuildingCount() const { return static_cast<int>(m_Buildings.size()); }
+	CProvinceBuilding* GetBuilding(int index) const;
+	CProvinceBuilding* GetBuilding(const CBuilding& building) const;
+	CProvinceBuilding* GetNavalBase() const { return m_pNavalBase; }
+	CProvinceBuilding* GetAirBase() const { return m_pAirBase; }
+	CProvinceBuilding* GetAntiAir() const { return m_pAntiAir; }
+
+	// Map relations
+	CPort* GetPort() const { return m_pPort.get(); }
+	// A port facing the sea zone, replacing (and freeing) any port held before.
+	void CreatePort(int seaZone);
+	CContinent* GetContinent() const { return m_pContinent; }
+	void SetContinent(CContinent* continent) { m_pContinent = continent; }
+	const CList<CRegion*>& GetRegions() const { return m_Regions; }
+	void AddRegion(CRegion* region);
+	COwnerArea* GetOwnerArea() const { return m_pOwnerArea; }
+	void SetOwnerArea(COwnerArea* area) { m_pOwnerArea = area; }
+	CKyvIdler* GetIdler() const { return m_pIdler; }
+	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
+	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_NearbyProvinces; }
+	CUnitBaseProvince* GetAirBaseUnits() const { return m_pAirBaseUnits.get(); }
+	CUnitBaseProvince* GetNavalBaseUnits() const { return m_pNavalBaseUnits.get(); }
+
+	// Intelligence of a country (by tag index): 0 none .. 9 full; 0 beyond the array.
+	int GetIntelLevel(int countryIndex) const;
+	void SetIntelLevel(int countryIndex, int level);
+	// Whether new provinces start without intelligence (the fog-of-war switch).
+	static bool IsFogOfWarOn();
+	static void SetFogOfWar(bool on);
+
+	// Hooks the building layer calls when a building's maximum changes.
+	void UpdateOwnerAreas() {}
+	void UpdateSupplySource() {}
 
 private:
+	void Construct();
+	void CreateBuildings();
+	void DestroyBuildings();
+	void ClearTimedModifiers();
+	void RebuildNearbyProvinces();
+	// Reads a building block when the key names a building type; false otherwise.
+	bool ReadBuildingToken(CReader& reader, int key);
+	void WriteBuildings(CWriter& writer) const;
+
+	int m_WeatherDistance = 0;
+	CKyvDate m_LastConvoyAttack;
+	int m_OutOfSupplyDays = 0;
+	CFixedPoint m_Nationalism;
+	bool m_IsNight = false;
+	int m_Season = 0;
+	int m_Points = 0;
+	int m_SupplySource = 0;
+	std::unique_ptr<CUnitBaseProvince> m_pAirBaseUnits;
+	std::unique_ptr<CUnitBaseProvince> m_pNavalBaseUnits;
+	CFixedPoint m_MaxInfrastructure;
+	CWeather m_Weather;
+	CFlags m_Flags;
+	CKyvIdler* m_pIdler = nullptr;
 	int m_Id;
-	CString m_Name;
+	CProvinceTemplate* m_pTemplate = nullptr;
+	CString m_Name;   // only for a province without a template
+	CProvinceHistory m_History;
+	CList<CTimedModifier*> m_TimedModifiers;   // owned
+	std::vector<CProvince*> m_NearbyProvinces;
+	CGoodsPool m_Pool;
+	CGoodsPool m_DrawnPools[2];
+	CGoodsPool* m_pDrawn = &m_DrawnPools[0];
+	CGoodsPool* m_pLastDrawn = &m_DrawnPools[1];
+	CGoodsPool m_ThroughputPools[2];
+	CGoodsPool* m_pThroughput = &m_ThroughputPools[0];
+	CGoodsPool* m_pLastThroughput = &m_ThroughputPools[1];
+	CGoodsPool m_Demand;
+	CGoodsPool m_CurrentProducing;
+	CGoodsPool m_MaxProducing;
+	bool m_Capital = false;
+	COwnerArea* m_pOwnerArea = nullptr;
+	CProvinceBuilding* m_pNavalBase = nullptr;
+	CProvinceBuilding* m_pAirBase = nullptr;
+	CProvinceBuilding* m_pAntiAir = nullptr;
+	std::vector<CProvinceBuilding*> m_Buildings;   // owned
+	CFixedPoint m_Manpower;
+	CFixedPoint m_Leadership;
+	CFixedPoint m_RevoltRisk;
+	CCountryTag m_Owner;
+	CCountryTag m_Controller;
+	CCountryTag m_PeaceRecipient;
+	CList<CCountryTag> m_Cores;
+	std::unique_ptr<CPort> m_pPort;
+	CList<CRegion*> m_Regions;
+	CContinent* m_pContinent = nullptr;
+	bool m_Blockaded = false;
+	std::vector<uint8_t> m_Intel;
+	CID m_Theatre;
+	bool m_SearchMark = false;
+	bool m_WeatherChanged = false;
+	bool m_Highlighted = false;
+};
+
+// The class the map makes, one per province id.
+class CMapProvince : public CProvince
+{
+public:
+	explicit CMapProvince(int id) : CProvince(id) {}
+	~CMapProvince() override;
 };

@@ -116,6 +116,8 @@ struct SMapFolder
 		x = ((x % m_Width) + m_Width) % m_Width;
 		return m_Ids[size_t(y) * size_t(m_Width) + size_t(x)];
 	}
+	// Positions count y from the bottom row, as the game reads them.
+	int IdAtPosition(int x, int y) const { return IdAt(x, m_Height - 1 - y); }
 	bool Touch(int a, int b) const { return m_Touching.count({std::min(a, b), std::max(a, b)}) > 0; }
 };
 
@@ -360,13 +362,13 @@ void CheckMapFolder(const std::string& folder, SMapFolder& map)
 				{
 					int x = -1, y = -1;
 					EXPECT_TRUE(reader->ReadIntPoint(x, y));
-					EXPECT_EQ(map.IdAt(x, y), id) << "unit position of " << id;
+					EXPECT_EQ(map.IdAtPosition(x, y), id) << "unit position of " << id;
 				}
 				else if (key == "text_position" && map.m_Water.count(id))
 				{
 					float x = -1, y = -1;
 					EXPECT_TRUE(reader->ReadFloatPoint(x, y));
-					EXPECT_EQ(map.IdAt(int(x), int(y)), id) << "sea position of " << id;
+					EXPECT_EQ(map.IdAtPosition(int(x), int(y)), id) << "sea position of " << id;
 				}
 				else if (key == "building_position")
 				{
@@ -375,7 +377,7 @@ void CheckMapFolder(const std::string& folder, SMapFolder& map)
 					{
 						float x = -1, y = -1;
 						EXPECT_TRUE(reader->ReadFloatPoint(x, y));
-						const int at = map.IdAt(int(x), int(y));
+						const int at = map.IdAtPosition(int(x), int(y));
 						if (reader->GetKey().GetString() == "naval_base")
 						{
 							EXPECT_TRUE(at == id || map.m_Water.count(at)) << "naval base of " << id;

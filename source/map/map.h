@@ -1,0 +1,302 @@
+#pragma once
+// CMap: the one world map. It reads "default.map" and the files it names (province
+// colours, bitmaps, terrain, trees, continents, regions, adjacencies, positions) into
+// the province id bitmap, one CProvinceTemplate and one CMapProvince per province id,
+// and the naval distance table, and keeps the expensive results in the map folder's
+// "cache" directory while the sources are unchanged. Afterwards it answers province,
+// pixel and distance queries; the map wraps horizontally at its width.
+//
+//     CMap* map = CMap::Create(graphics);          // reads "default.map" and runs the pass
+//     int id = map->GetProvinceIdAt(x, y);
+//     int d = map->GetDistance(a, b);             // four times the pixel distance
+//
+// The start-up creates it once; a headless start writes the cache time file itself
+// after a successful pass (WriteTimeFile), which the renderer does otherwise.
+//
+// Map pixel coordinates: x from the left edge; y = 0 is the BOTTOM row of the images
+// (the first row a bottom-up BMP file stores) and rows count northward, so the top row
+// of the picture is y = height - 1 and the northern half has y >= height / 2. Every
+// position of the positions file (unit, city, text and building positions) uses these
+// coordinates.
+
+#include "app/reloaddispatch.h"
+#include "core/fixedpoint.h"
+#include "core/string.h"
+#include "country/countrytag.h"
+#include "files/persistent.h"
+#include "map/provincetemplate.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CBitmap;
+class CContinent;
+class CKyvGraphics;
+class CKyvIdler;
+class CMapProvince;
+class CReader;
+class CRegion;
+class CTerrain;
+class CTerrainGraphical;
+class CTree;
+
+// Index of a pair of naval nodes a <= b in the triangular table of n nodes.
+inline int64_t NavalTableIndex(int a, int b, int n)
+{
+	if (a > b)
+		std::swap(a, b);
+	return static_cast<int64_t>(a) * (n - 1) + b - static_cast<int64_t>(a) * (a - 1) / 2;
+}
+
+// n itself for n <= 1, else the largest r with r * r <= n.
+int IntegerSquareRoot(int n);
+
+// What the screen conversions need of the camera that shows the map: view and
+// projection matrices (column-major, as OpenGL keeps them), the viewport and the map
+// origin that the view is centred on.
+struct SMapCamera
+{
+	float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	float viewport[4] = {0, 0, 1, 1};   // x, y, width, height
+	float origin[2] = {0, 0};           // map x and z added to the plane intersection
+};
+
+class CMap : public CPersistent, public CReloadableInterface
+{
+public:
+	static constexpr int COLOUR_BUCKETS = 512;
+	static constexpr int TERRAIN_INDEX_COUNT = 256;
+	static constexpr int REGION_BUCKETS = 511;
+	// Shows a localised text on the loading screen while the caches are rebuilt; the
+	// start-up installs one that draws through the graphics object.
+	using TLoadingTextHandler = void (*)(CKyvGraphics* graphics, const char* key);
+	static void SetLoadingTextHandler(TLoadingTextHandler handler);
+
+	// Makes the map, reads "default.map" from the map folder of the directory settings
+	// and runs the map-logic pass. The graphics object shows the loading text (may be null).
+	static CMap* Create(CKyvGraphics* graphics);
+	// The same over an explicit map folder (tests, benchmarks, tools).
+	static CMap* CreateFromFolder(const CString& folder, CKyvGraphics* graphics);
+	// The one map, or null.
+	static CMap* GetInstance();
+
+	~CMap() override;
+	CMap(const CMap&) = delete;
+	CMap& operator=(const CMap&) = delete;
+
+	// Re-reads "default.map" without running the pass; false on a parse error.
+	bool Reload() override;
+	// True when the last read of "default.map" had no parse error and the pass ran.
+	bool IsLoaded() const { return m_Loaded; }
+
+	void ReadToken(CReader& reader, int key) override;
+	void FinishRead() override;
+
+	// Paths and caches ------------------------------------------------------------------
+	CString GetMapFilePath(const CString& file) const;
+	bool IsCacheOutOfDate() const;
+	bool AreCachesOutOfDate() const { return m_CachesOutOfDate; }
+	// Creates or truncates "cache/time" holding the int32 17; false when it cannot.
+	bool WriteTimeFile() const;
+	void FreeBitmaps();
+	// The path of the renderer's "/cache/map.bin" and the sources it is judged against.
+	CString GetMapCacheFilePath() const;
+	std::vector<CString> GetMapCacheSources() const;
+	// Writes the positions block of every template to the positions file.
+	bool SavePositions() const;
+
+	// Provinces and pixels ---------------------------------------------------------------
+	int GetMaxProvinces() const { return m_MaxProvinces; }
+	int GetTemplateCount() const { return static_cast<int>(m_Templates.size()); }
+	int GetWidth() const { return m_Width; }
+	int GetHeight() const { return m_Height; }
+	// 0 outside the bitmap.
+	int GetProvinceIdAt(int x, int y) const;
+	// The caller passes an id below GetMaxProvinces.
+	CProvinceTemplate* GetTemplate(int id) const { return m_Templates[static_cast<size_t>(id)].get(); }
+	// Null for an id outside 0 .. max - 1.
+	CProvinceTemplate* FindTemplate(int id) const;
+	CProvinceTemplate* GetTemplateAt(const SPixel& pixel) const;
+	CMapProvince* GetProvince(int id) const { return m_Provinces[static_cast<size_t>(id)].get(); }
+	CMapProvince* FindProvince(int id) const;
+	int GetProvinceCount() const { return static_cast<int>(m_Provinces.size()); }
+	bool IsSea(int id) const;
+	bool IsValidProvinceId(int id) const { return id >= 0 && id < m_MaxProvinces; }
+	// 0 outside the bitmap (or without it).
+	uint8_t GetRiverPixel(const SPixel& pixel) const;
+	uint8_t GetClimatePixel(const SPixel& pixel) const;
+	uint8_t GetTerrainIndexAt(int x, int y) const;
+	int GetProvinceColour(int id) const;
+	int GetTerrainIndexCount() const { return TERRAIN_INDEX_COUNT; }
+	CBitmap* GetProvinceBitmap() const { return m_pProvinceBitmap.get(); }
+	CBitmap* GetTerrainBitmap() const { return m_pTerrainBitmap.get(); }
+	CBitmap* GetRiverBitmap() const { return m_pRiverBitmap.get(); }
+
+	// Terrain, trees, continents, regions --------------------------------------------------
+	CTerrain* FindTerrain(const CString& name) const;
+	CTerrainGraphical* FindTerrainGraphical(const CString& name) const;
+	std::vector<CTerrainGraphical*> GetTerrainGraphicals() const;
+	CTerrainGraphical* GetTerrainGraphicalByIndex(int index) const;
+	int GetTreeIndexByTerrainIndex(int index) const;
+	const std::vector<CTerrain*>& GetTerrains() const { return m_Terrains; }
+	std::vector<CTree*> GetTrees() const { return m_Trees; }
+	int GetTreeIndex(const CString& name) const;
+	bool IsWaterAt(int x, int y) const;
+	std::vector<CContinent*> GetContinents() const { return m_Continents; }
+	CContinent* FindContinent(const CString& name) const;
+	const std::vector<CRegion*>& GetRegions() const { return m_Regions; }
+	CRegion* FindRegion(const CString& name) const;
+	static CRegion* GetMediterraneanRegion();
+	static CRegion* GetBlackSeaRegion();
+	static CRegion* GetBalticSeaRegion();
+
+	// Values for the renderer and the weather -----------------------------------------------
+	float GetBorderCutoff() const { return m_BorderCutoff; }
+	int GetTreeValue() const { return m_Tree; }
+	int GetTerrainValue() const { return m_TerrainValue; }
+	const std::vector<int>& GetBorderHeights() const { return m_BorderHeights; }
+	const std::vector<int>& GetTerrainSheetHeights() const { return m_TerrainSheetHeights; }
+	const std::vector<int>& GetSeaStarts() const { return m_SeaStarts; }
+	const std::vector<int>& GetHighPressureZones() const { return m_HighPressureZones; }
+	const std::vector<std::pair<int, int>>& GetLowPressureZones() const { return m_LowPressureZones; }
+	void SetMapMode(int mode) { m_MapMode = mode; }
+	int GetMapMode() const { return m_MapMode; }
+	void SetMapModeCountry(const CCountryTag& tag) { m_MapModeCountry = tag; }
+	CCountryTag GetMapModeCountry() const { return m_MapModeCountry; }
+	void SetIdler(CKyvIdler* idler);
+	CKyvIdler* GetIdler() const { return m_pIdler; }
+
+	// Geometry and distances ------------------------------------------------------------
+	int GetSquaredDistance(int a, int b) const;
+	int GetSquaredDistance(const SPixel& pixel, int id) const;
+	int GetDistance(int a, int b) const;
+	// Squared distance of two pixels, times 16, x the short way round.
+	int GetSquaredPixelDistance(const SPixel& a, const SPixel& b) const;
+	CFixedPoint GetNavalDistance(int a, int b) const;
+	int GetNavalNodeCount() const { return m_NavalNodeCount; }
+	// The raw table value of two nodes; 0 outside the table.
+	int GetNavalTableValue(int a, int b) const;
+	float GetWaterLevelAt(const SPixel& pixel) const;
+	float GetWaterLevelAt(float x, float y) const;
+	// The camera the screen conversions use; null gives (0, 0).
+	void SetCamera(const SMapCamera* camera) { m_pCamera = camera; }
+	SPixel ScreenToMapPixel(float x, float y) const;
+	void ScreenToMapPoint(float x, float y, float out[3]) const;
+
+	// The map-logic steps, open to tests that drive a pass in pieces -------------------------
+	void ReadProvinceDefinitions();
+	void LoadProvinceBitmap();
+	void LoadRiverBitmap();
+	void LoadTerrainBitmap();
+	void LoadClimateBitmap();
+	void ReadTrees();
+	void ReadTerrainDefinitions();
+	void ReadContinents();
+	void AssignContinents();
+	void ReadRegions();
+	void AssignRegions();
+	void ReadAdjacencyFile();
+	void ReadPositions();
+	void CalculateBoundingBoxes(bool gatherPixels);
+	void CalculateAdjacencies();
+	void ChooseTerrains();
+	void InitClimate();
+	bool ReadAdjacencyCache();
+	bool WriteAdjacencyCache() const;
+	bool ReadNavalDistanceCache();
+	bool WriteNavalDistanceCache() const;
+	bool ReadClimateCache();
+	bool WriteClimateCache() const;
+	void CalculateNavalDistances();
+	// Every derived value of every province in id order, one text for comparisons.
+	CString GetCanonicalDump() const;
+	// The climate value of each province id (sampled or read from the cache).
+	const std::vector<int32_t>& GetClimateValues() const { return m_ClimateValues; }
+
+private:
+	explicit CMap(CKyvGraphics* graphics, const CString& folder);
+	static CMap* CreateInFolder(const CString& folder, CKyvGraphics* graphics);
+	// Reads "default.map" into the map; false on a parse error or a missing file.
+	bool ReadMapFile();
+	// The map-logic pass; source files that cannot be read raise file exceptions.
+	void RunMapLogic();
+	// Frees terrains, graphicals and trees.
+	void DestroyTerrainContent();
+	void ClearListMembers();
+	void ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTemplate);
+	void ReadBuildingNudges(CReader& reader, CProvinceTemplate& provinceTemplate);
+	void ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplate);
+	void CheckNamesAndContinents() const;
+	void DestroyContent();
+	// Loads a bitmap file; null (logged) when it cannot be read.
+	std::unique_ptr<CBitmap> LoadBitmapFile(const CString& path, int bitsPerPixel) const;
+	// Checks the loaded id bitmap: right depth and every id below max_provinces.
+	bool IsProvinceBitmapValid(const CBitmap& bitmap) const;
+	void BuildProvinceBitmapCache();
+	// The byte of an 8-bit bitmap at map pixel (x, y); 0 outside it or without it.
+	static uint8_t ReadByteAt(const CBitmap* bitmap, int x, int y);
+
+	CKyvGraphics* m_pGraphics = nullptr;
+	CString m_Folder;          // explicit map folder; empty: the directory settings decide
+	CString m_DefaultMapPath;
+	CString m_TimeFilePath;
+	CString m_NavalCachePath;
+	CString m_ClimateCachePath;
+	CString m_ProvinceCachePath;
+
+	bool m_CachesOutOfDate = false;
+	bool m_Loaded = false;
+	std::vector<int> m_BorderHeights;
+	std::vector<int> m_TerrainSheetHeights;
+	std::array<std::vector<int>, COLOUR_BUCKETS> m_ColourBuckets;
+	float m_BorderCutoff = 500.0f;
+	CString m_AdjacenciesFile;
+	CString m_PositionsFile;
+	CString m_ProvincesFile;
+	CString m_TerrainFile;
+	CString m_RiversFile;
+	std::unique_ptr<CBitmap> m_pProvinceBitmap;
+	std::vector<uint16_t> m_ProvinceIds;   // the id bitmap by map pixel, row y = 0 first
+	std::unique_ptr<CBitmap> m_pTerrainBitmap;
+	std::unique_ptr<CBitmap> m_pRiverBitmap;
+	CString m_ClimateFile;
+	std::unique_ptr<CBitmap> m_pClimateBitmap;
+	CString m_DefinitionsFile;
+	CString m_TerrainDefinitionFile;
+	CString m_ContinentFile;
+	CString m_RegionFile;
+	std::vector<int> m_ProvinceColours;
+	CString m_TreeDefinitionFile;
+	std::vector<CTree*> m_Trees;
+	std::vector<int> m_HighPressureZones;
+	std::vector<std::pair<int, int>> m_LowPressureZones;
+	std::vector<int> m_SeaStarts;
+	std::vector<uint8_t> m_SeaFlags;
+	int m_MaxProvinces = 0;
+	std::vector<std::unique_ptr<CMapProvince>> m_Provinces;
+	std::vector<CTerrain*> m_Terrains;
+	std::array<CTerrainGraphical*, TERRAIN_INDEX_COUNT> m_TerrainGraphicalByIndex{};
+	std::array<int, TERRAIN_INDEX_COUNT> m_TreeIndexByTerrainIndex{};
+	std::vector<CTerrainGraphical*> m_TerrainGraphicals;
+	std::vector<CContinent*> m_Continents;
+	std::vector<CRegion*> m_Regions;
+	std::array<std::vector<CRegion*>, REGION_BUCKETS> m_RegionIndex;
+	std::vector<std::unique_ptr<CProvinceTemplate>> m_Templates;
+	CKyvIdler* m_pIdler = nullptr;
+	const SMapCamera* m_pCamera = nullptr;
+	int m_NavalNodeCount = 0;
+	std::vector<int16_t> m_NavalDistances;
+	int m_Width = 0;
+	int m_Height = 0;
+	int m_TerrainValue = 0;
+	int m_Tree = 400;
+	bool m_Reloading = false;
+	bool m_ReloadRead = false;   // the reload's read ended without errors
+	CCountryTag m_MapModeCountry;
+	int m_MapMode = 0;
+	std::vector<int32_t> m_ClimateValues;
+};

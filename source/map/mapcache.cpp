@@ -1,0 +1,300 @@
+// The map's cache files under the map folder's "cache" directory: the time marker, the
+// adjacency lists, the climate values and the naval distance table. Every reader checks
+// the file's size and value ranges against the map, so that a short or damaged file is
+// rebuilt instead of being read as garbage; every failure is logged and the data are
+// computed in memory.
+
+#include "map/map.h"
+
+#include "defs/directorysettings.h"
+#include "log/logstream.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+bool GetModificationTime(const CString& path, fs::file_time_type& time)
+{
+	std::error_code error;
+	time = fs::last_write_time(fs::path(path.GetStdString()), error);
+	return !error;
+}
+
+void LogFileException(const CString& message)
+{
+	MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << message;
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const CString& path, std::string& bytes)
+{
+	std::ifstream in(path.GetStdString(), std::ios::binary);
+	if (!in)
+		return false;
+	bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	return !in.bad();
+}
+
+// Writes the bytes to the file, making its folder first; false (logged) on failure. The
+// file is written under a temporary name and renamed, so that a failed write never
+// leaves a half-written cache behind.
+bool WriteWholeFile(const CString& path, const void* data, size_t size)
+{
+	const fs::path target(path.GetStdString());
+	const fs::path temporary = fs::path(target).concat(".tmp");
+	std::error_code error;
+	if (target.has_parent_path())
+		fs::create_directories(target.parent_path(), error);
+	{
+		std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+		if (out)
+			out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+		if (!out || !out.good())
+		{
+			out.close();
+			fs::remove(temporary, error);
+			LogFileException("Could not open file: " + path);
+			return false;
+		}
+	}
+	fs::rename(temporary, target, error);
+	if (error)
+	{
+		fs::remove(temporary, error);
+		LogFileException("Error while writing data: " + path);
+		return false;
+	}
+	return true;
+}
+
+int32_t ReadInt32(const char* data)
+{
+	const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+	return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
+	                            | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void AppendInt32(std::string& bytes, int32_t value)
+{
+	const auto raw = static_cast<uint32_t>(value);
+	const char data[4] = {static_cast<char>(raw & 0xFF), static_cast<char>((raw >> 8) & 0xFF),
+	                      static_cast<char>((raw >> 16) & 0xFF), static_cast<char>((raw >> 24) & 0xFF)};
+	bytes.append(data, 4);
+}
+}  // namespace
+
+bool CMap::IsCacheOutOfDate() const
+{
+	fs::file_time_type cacheTime;
+	if (!GetModificationTime(m_TimeFilePath, cacheTime))
+		return true;
+	const CString* sources[] = {&m_DefaultMapPath,  &m_PositionsFile,   &m_TerrainDefinitionFile, &m_ProvincesFile,
+	                            &m_TerrainFile,     &m_DefinitionsFile, &m_AdjacenciesFile};
+	for (const CString* source : sources)
+	{
+		fs::file_time_type sourceTime;
+		if (!GetModificationTime(*source, sourceTime) || sourceTime > cacheTime)
+			return true;
+	}
+	return false;
+}
+
+CString CMap::GetMapCacheFilePath() const
+{
+	if (!m_Folder.IsEmpty())
+		return m_Folder + "/cache/map.bin";
+	const CDirectorySettings* settings = CDirectorySettings::GetInstance();
+	if (!settings)
+		return CString("map/cache/map.bin");
+	if (settings->GetFolderMode(FOLDER_MAP) == FOLDER_MODE_GAME)
+		return settings->GetFolder(FOLDER_MAP) + "/cache/map.bin";
+	return settings->GetModFolder(FOLDER_MAP) + "/cache/map.bin";
+}
+
+std::vector<CString> CMap::GetMapCacheSources() const
+{
+	return {m_PositionsFile,   m_ProvincesFile,   m_TerrainFile,   m_DefinitionsFile,
+	        m_AdjacenciesFile, m_TerrainDefinitionFile, m_ContinentFile, m_RegionFile};
+}
+
+bool CMap::WriteTimeFile() const
+{
+	std::string bytes;
+	AppendInt32(bytes, 17);
+	std::error_code error;
+	const fs::path target(m_TimeFilePath.GetStdString());
+	if (target.has_parent_path())
+		fs::create_directories(target.parent_path(), error);
+	std::ofstream out(target, std::ios::binary | std::ios::trunc);
+	if (!out)
+		return false;
+	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+	return out.good();
+}
+
+bool CMap::ReadAdjacencyCache()
+{
+	const CString path = GetMapFilePath("cache/adjacencies.bin");
+	std::string bytes;
+	if (!ReadWholeFile(path, bytes))
+	{
+		LogFileException("Could not open file: " + path);
+		return false;
+	}
+	// Check the whole file before anything is added: counts, ids, types, exact length.
+	size_t position = 0;
+	bool valid = true;
+	for (int id = 0; id < static_cast<int>(m_Templates.size()) && valid; ++id)
+	{
+		if (position + 4 > bytes.size())
+		{
+			valid = false;
+			break;
+		}
+		const int32_t count = ReadInt32(bytes.data() + position);
+		position += 4;
+		if (count < 0 || count >= m_MaxProvinces || static_cast<size_t>(count) * 20 > bytes.size() - position)
+		{
+			valid = false;
+			break;
+		}
+		for (int32_t i = 0; i < count; ++i, position += 20)
+		{
+			const int32_t type = ReadInt32(bytes.data() + position);
+			const int32_t province = ReadInt32(bytes.data() + position + 4);
+			const int32_t through = ReadInt32(bytes.data() + position + 8);
+			if (type < ADJACENCY_NORMAL || type > ADJACENCY_IMPASSABLE || province <= 0 || province >= m_MaxProvinces
+			    || province == id || through < 0 || through >= m_MaxProvinces)
+			{
+				valid = false;
+				break;
+			}
+		}
+	}
+	if (!valid || position != bytes.size())
+	{
+		LogFileException("Error reading datafile: " + path);
+		return false;
+	}
+	position = 0;
+	for (auto& provinceTemplate : m_Templates)
+	{
+		const int32_t count = ReadInt32(bytes.data() + position);
+		position += 4;
+		for (int32_t i = 0; i < count; ++i, position += 20)
+		{
+			SAdjacency adjacency;
+			adjacency.type = ReadInt32(bytes.data() + position);
+			adjacency.province = ReadInt32(bytes.data() + position + 4);
+			adjacency.through = ReadInt32(bytes.data() + position + 8);
+			adjacency.cost = ReadInt32(bytes.data() + position + 12);
+			adjacency.angle = ReadInt32(bytes.data() + position + 16);
+			provinceTemplate->AddAdjacency(adjacency);
+		}
+	}
+	// The crossing flags come from the adjacency file, which is not read with the cache.
+	for (auto& provinceTemplate : m_Templates)
+		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+			if (adjacency.through != 0)
+				m_Templates[static_cast<size_t>(adjacency.through)]->SetCrossingZone(true);
+	return true;
+}
+
+bool CMap::WriteAdjacencyCache() const
+{
+	std::string bytes;
+	for (const auto& provinceTemplate : m_Templates)
+	{
+		AppendInt32(bytes, provinceTemplate->GetAdjacencyCount());
+		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+		{
+			AppendInt32(bytes, adjacency.type);
+			AppendInt32(bytes, adjacency.province);
+			AppendInt32(bytes, adjacency.through);
+			AppendInt32(bytes, adjacency.cost);
+			AppendInt32(bytes, adjacency.angle);
+		}
+	}
+	return WriteWholeFile(GetMapFilePath("cache/adjacencies.bin"), bytes.data(), bytes.size());
+}
+
+bool CMap::ReadNavalDistanceCache()
+{
+	std::string bytes;
+	if (!ReadWholeFile(m_NavalCachePath, bytes))
+	{
+		LogFileException("Could not open file: " + m_NavalCachePath);
+		return false;
+	}
+	if (bytes.size() != m_NavalDistances.size() * 2)
+	{
+		LogFileException("Error reading datafile: " + m_NavalCachePath);
+		return false;
+	}
+	for (size_t i = 0; i < m_NavalDistances.size(); ++i)
+	{
+		const auto low = static_cast<uint8_t>(bytes[2 * i]);
+		const auto high = static_cast<uint8_t>(bytes[2 * i + 1]);
+		const auto value = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+		if (value < 0)
+		{
+			LogFileException("Error reading datafile: " + m_NavalCachePath);
+			return false;
+		}
+		m_NavalDistances[i] = value;
+	}
+	return true;
+}
+
+bool CMap::WriteNavalDistanceCache() const
+{
+	std::string bytes;
+	bytes.reserve(m_NavalDistances.size() * 2);
+	for (int16_t value : m_NavalDistances)
+	{
+		const auto raw = static_cast<uint16_t>(value);
+		bytes += static_cast<char>(raw & 0xFF);
+		bytes += static_cast<char>(raw >> 8);
+	}
+	return WriteWholeFile(m_NavalCachePath, bytes.data(), bytes.size());
+}
+
+bool CMap::ReadClimateCache()
+{
+	std::string bytes;
+	if (!ReadWholeFile(m_ClimateCachePath, bytes))
+	{
+		LogFileException("Could not open file: " + m_ClimateCachePath);
+		return false;
+	}
+	if (bytes.size() != static_cast<size_t>(m_MaxProvinces) * 4)
+	{
+		LogFileException("Error reading datafile: " + m_ClimateCachePath);
+		return false;
+	}
+	m_ClimateValues.resize(static_cast<size_t>(m_MaxProvinces));
+	for (size_t i = 0; i < m_ClimateValues.size(); ++i)
+	{
+		const int32_t value = ReadInt32(bytes.data() + 4 * i);
+		if (value < 0 || value > 255)
+		{
+			LogFileException("Error reading datafile: " + m_ClimateCachePath);
+			return false;
+		}
+		m_ClimateValues[i] = value;
+	}
+	return true;
+}
+
+bool CMap::WriteClimateCache() const
+{
+	std::string bytes;
+	for (int32_t value : m_ClimateValues)
+		AppendInt32(bytes, value);
+	return WriteWholeFile(m_ClimateCachePath, bytes.data(), bytes.size());
+}

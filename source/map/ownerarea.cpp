@@ -1,0 +1,7 @@
+#include "map/ownerarea.h"
+
+COwnerArea* GetNullOwnerArea()
+{
+	static CNullOwnerArea nullArea;
+	return &nullArea;
+}

@@ -1,0 +1,338 @@
+#include "map/province.h"
+
+#include "defs/modifierkinds.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
+#include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+
+#include <algorithm>
+
+namespace
+{
+bool s_FogOfWar = true;
+
+CKyvDate GetCurrentDate()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetCurrentDate() : CKyvDate();
+}
+
+int Keyword(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+// The goods pools of the save block, in their written order.
+struct SPoolKey
+{
+	const char* key;
+	CGoodsPool& (CProvince::*get)();
+};
+const SPoolKey POOL_KEYS[] = {
+	{"pool", &CProvince::GetPool},
+	{"throughput", &CProvince::GetThroughput},
+	{"last_throughput", &CProvince::GetLastThroughput},
+	{"drawn", &CProvince::GetDrawn},
+	{"last_drawn", &CProvince::GetLastDrawn},
+	{"current_producing", &CProvince::GetCurrentProducing},
+	{"max_producing", &CProvince::GetMaxProducing},
+};
+}  // namespace
+
+bool CProvince::IsFogOfWarOn()
+{
+	return s_FogOfWar;
+}
+
+void CProvince::SetFogOfWar(bool on)
+{
+	s_FogOfWar = on;
+}
+
+CProvince::CProvince(int id) : m_Id(id)
+{
+	const CMap* map = CMap::GetInstance();
+	m_pTemplate = map ? map->FindTemplate(id) : nullptr;
+	Construct();
+}
+
+CProvince::CProvince(int id, CProvinceTemplate* provinceTemplate) : m_Id(id), m_pTemplate(provinceTemplate)
+{
+	Construct();
+}
+
+CProvince::CProvince(int id, const CString& name) : m_Id(id), m_Name(name)
+{
+	Construct();
+}
+
+void CProvince::Construct()
+{
+	m_LastConvoyAttack = GetCurrentDate();
+	m_pAirBaseUnits = std::make_unique<CUnitBaseProvince>(this);
+	m_pNavalBaseUnits = std::make_unique<CUnitBaseProvince>(this);
+	Reset();
+}
+
+CProvince::~CProvince()
+{
+	ClearTimedModifiers();
+	DestroyBuildings();
+}
+
+CMapProvince::~CMapProvince() = default;
+
+void CProvince::Reset()
+{
+	m_Capital = false;
+	SetSelected(false);
+	m_Flags.RemoveAll();
+	m_Nationalism = CFixedPoint();
+	m_Season = 0;
+	m_Weather.Reset();
+	m_pDrawn->Clear();
+	m_pLastDrawn->Clear();
+	m_pThroughput->Clear();
+	m_pLastThroughput->Clear();
+	m_LastConvoyAttack = GetCurrentDate();
+	m_MaxInfrastructure = CFixedPoint();
+
+	CreateBuildings();
+
+	m_SupplySource = 0;
+	m_Points = 0;
+	m_pOwnerArea = GetNullOwnerArea();
+	m_Pool.Clear();
+	m_Demand.Clear();
+	m_CurrentProducing.Clear();
+	m_MaxProducing.Clear();
+	m_History.Clear();
+	m_Manpower = CFixedPoint();
+	m_Leadership = CFixedPoint();
+	m_Owner = CCountryTag();
+	m_Controller = CCountryTag();
+	m_RevoltRisk = CFixedPoint();
+	m_Blockaded = false;
+	m_OutOfSupplyDays = 0;
+	ClearTimedModifiers();
+	m_Cores.RemoveAll();
+	RebuildNearbyProvinces();
+	m_pAirBaseUnits->Clear();
+	m_pNavalBaseUnits->Clear();
+	m_SearchMark = false;
+	SetHighlighted(false);
+	ResetIntel();
+}
+
+void CProvince::SetHighlighted(bool highlighted)
+{
+	m_Highlighted = highlighted;
+	if (m_pTemplate)
+		m_pTemplate->SetHighlighted(highlighted);
+}
+
+void CProvince::ResetIntel()
+{
+	m_Intel.assign(static_cast<size_t>(CCountryDataBase::GetInstance().GetCount()), s_FogOfWar ? 0 : 9);
+}
+
+int CProvince::GetIntelLevel(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Intel.size()))
+		return 0;
+	return m_Intel[static_cast<size_t>(countryIndex)];
+}
+
+void CProvince::SetIntelLevel(int countryIndex, int level)
+{
+	if (countryIndex >= 0 && countryIndex < static_cast<int>(m_Intel.size()))
+		m_Intel[static_cast<size_t>(countryIndex)] = static_cast<uint8_t>(std::clamp(level, 0, 9));
+}
+
+void CProvince::ClearTimedModifiers()
+{
+	m_TimedModifiers.RemoveAndDeleteAll();
+}
+
+void CProvince::AddTimedModifier(CTimedModifier* modifier)
+{
+	m_TimedModifiers.AddTail(modifier);
+}
+
+void CProvince::RebuildNearbyProvinces()
+{
+	m_NearbyProvinces.clear();
+	const CMap* map = CMap::GetInstance();
+	if (!m_pTemplate || !map)
+		return;
+	auto add = [this](CProvince* province) {
+		if (province && std::find(m_NearbyProvinces.begin(), m_NearbyProvinces.end(), province) == m_NearbyProvinces.end())
+			m_NearbyProvinces.push_back(province);
+	};
+	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
+	{
+		add(map->FindProvince(adjacency.province));
+		const CProvinceTemplate* neighbour = map->FindTemplate(adjacency.province);
+		if (!neighbour)
+			continue;
+		for (const SAdjacency& further : neighbour->GetAdjacencies())
+			add(map->FindProvince(further.province));
+	}
+}
+
+void CProvince::SetName(const CString& name)
+{
+	if (m_pTemplate)
+		m_pTemplate->SetName(name);
+	else
+		m_Name = name;
+}
+
+CString CProvince::GetSelectableName() const
+{
+	return m_pTemplate ? m_pTemplate->GetName() : m_Name;
+}
+
+void CProvince::AddCore(const CCountryTag& tag)
+{
+	if (!tag.IsNull() && !m_Cores.Contains(tag))
+		m_Cores.AddTail(tag);
+}
+
+void CProvince::RemoveCore(const CCountryTag& tag)
+{
+	m_Cores.Remove(tag);
+}
+
+void CProvince::AddRegion(CRegion* region)
+{
+	if (region && !m_Regions.Contains(region))
+		m_Regions.AddTail(region);
+}
+
+void CProvince::CreatePort(int seaZone)
+{
+	m_pPort = std::make_unique<CPort>(this, seaZone);
+}
+
+void CProvince::Write(CWriter& writer) const
+{
+	writer.WriteKeyedObject(Keyword("flags"), m_Flags);
+	if (!m_Owner.IsNull())
+		writer.WriteString(Keyword("owner"), m_Owner.GetTag());
+	if (!m_Controller.IsNull())
+		writer.WriteString(Keyword("controller"), m_Controller.GetTag());
+	for (const CCountryTag& core : m_Cores)
+		writer.WriteString(Keyword("core"), core.GetTag());
+	if (m_Capital)
+		writer.WriteBool(Keyword("capital"), true);
+	if (m_Manpower.GetRaw() > 0)
+		writer.WriteFixedPoint(Keyword("manpower"), m_Manpower);
+	if (m_Leadership.GetRaw() > 0)
+		writer.WriteFixedPoint(Keyword("leadership"), m_Leadership);
+	if (m_RevoltRisk.GetRaw() > 0)
+		writer.WriteFixedPoint(Keyword("revolt_risk"), m_RevoltRisk);
+	WriteBuildings(writer);
+	if (!m_History.IsEmpty())
+		writer.WriteKeyedObject(Keyword("history"), m_History);
+	writer.WriteInt(Keyword("points"), m_Points);
+	if (m_Nationalism.GetRaw() != 0)
+		writer.WriteFixedPoint(Keyword("nationalism"), m_Nationalism);
+	auto* self = const_cast<CProvince*>(this);
+	for (const SPoolKey& pool : POOL_KEYS)
+	{
+		const CGoodsPool& goods = (self->*pool.get)();
+		if (!goods.IsEmpty())
+			writer.WriteKeyedObject(Keyword(pool.key), goods);
+	}
+	writer.WriteKeyedObject(Keyword("weather"), m_Weather);
+	const int year = static_cast<int>((m_LastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
+	if (year > 1)
+		writer.WriteString(Keyword("last_convoy_attack"), m_LastConvoyAttack.ToString());
+	if (m_OutOfSupplyDays > 0)
+		writer.WriteInt(Keyword("out_of_supply_days"), m_OutOfSupplyDays);
+	for (const CTimedModifier* modifier : m_TimedModifiers)
+		writer.WriteKeyedObject(Keyword("modifier"), *modifier);
+}
+
+void CProvince::ReadToken(CReader& reader, int key)
+{
+	const CString name = GetKeywordText(key);
+	CString text;
+	if (name == "name")
+	{
+		if (reader.ReadString(text))
+			SetName(text);
+		return;
+	}
+	if (name == "history")
+		return reader.ReadObject(m_History);
+	if (name == "flags")
+		return reader.ReadObject(m_Flags);
+	if (name == "weather")
+		return reader.ReadObject(m_Weather);
+	for (const SPoolKey& pool : POOL_KEYS)
+		if (name == pool.key)
+		{
+			CGoodsPool& goods = (this->*pool.get)();
+			goods.Clear();
+			return reader.ReadObject(goods);
+		}
+	if (name == "owner" || name == "controller" || name == "core")
+	{
+		if (!reader.ReadString(text))
+			return;
+		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+		if (name == "owner")
+			SetOwner(tag);
+		else if (name == "controller")
+			SetController(tag);
+		else
+			AddCore(tag);
+		return;
+	}
+	if (name == "capital")
+	{
+		m_Capital = false;
+		if (reader.ReadString(text))
+			m_Capital = text == "yes";
+		return;
+	}
+	if (name == "manpower")
+		return (void)reader.ReadFixedPoint(m_Manpower);
+	if (name == "leadership")
+		return (void)reader.ReadFixedPoint(m_Leadership);
+	if (name == "revolt_risk")
+		return (void)reader.ReadFixedPoint(m_RevoltRisk);
+	if (name == "nationalism")
+		return (void)reader.ReadFixedPoint(m_Nationalism);
+	if (name == "points")
+		return (void)reader.ReadInt(m_Points);
+	if (name == "out_of_supply_days")
+		return (void)reader.ReadInt(m_OutOfSupplyDays);
+	if (name == "last_convoy_attack")
+	{
+		if (reader.ReadString(text))
+			m_LastConvoyAttack = CKyvDate(text);
+		return;
+	}
+	if (name == "modifier")
+	{
+		auto* modifier = new CTimedModifier();
+		reader.ReadObject(*modifier);
+		if (modifier->GetModifier())
+			m_TimedModifiers.AddTail(modifier);
+		else
+			delete modifier;
+		return;
+	}
+	if (ReadBuildingToken(reader, key))
+		return;
+	CPersistent::ReadToken(reader, key);
+}

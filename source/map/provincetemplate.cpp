@@ -1,0 +1,358 @@
+#include "map/provincetemplate.h"
+
+#include "defs/settings.h"
+#include "files/keywords.h"
+#include "files/writer.h"
+#include "map/buildingaccess.h"
+#include "map/map.h"
+#include "map/terrain.h"
+#include "text/localisedtext.h"
+
+#include <cmath>
+#include <cstdlib>
+
+EAdjacencyType GetAdjacencyTypeFromWord(const CString& word)
+{
+	if (word == "river")
+		return ADJACENCY_RIVER;
+	if (word == "sea")
+		return ADJACENCY_SEA;
+	if (word == "impassable")
+		return ADJACENCY_IMPASSABLE;
+	return ADJACENCY_NORMAL;
+}
+
+CProvinceTemplate::CProvinceTemplate(int id, int colour) : m_Color(colour), m_Id(id)
+{
+	const CMap* map = CMap::GetInstance();
+	m_IsLand = !(map && map->IsSea(id));
+	SetDefaultName();
+	m_Adjacencies.reserve(10);
+	if (map && map->AreCachesOutOfDate())
+		m_Pixels.reserve(2000);
+	ResizeBuildingVectors();
+}
+
+CProvinceTemplate::~CProvinceTemplate() = default;
+
+void CProvinceTemplate::SetDefaultName()
+{
+	CLocalisedText text(m_Id == 0 ? CString("ANY_ALL") : CString("PROV") + CString(m_Id));
+	m_Name = text.Format(CSettings::GetTextSettings());
+}
+
+bool CProvinceTemplate::IsLake() const
+{
+	if (m_IsLand)
+		return false;
+	if (m_IsLake)
+		return true;
+	const CMap* map = CMap::GetInstance();
+	for (const SAdjacency& adjacency : m_Adjacencies)
+	{
+		const CProvinceTemplate* other = map ? map->FindTemplate(adjacency.province) : nullptr;
+		if (other && !other->IsLand())
+			return false;
+	}
+	return true;
+}
+
+bool CProvinceTemplate::IsIsland() const
+{
+	if (!m_IsLand)
+		return false;
+	const CMap* map = CMap::GetInstance();
+	for (const SAdjacency& adjacency : m_Adjacencies)
+	{
+		const CProvinceTemplate* other = map ? map->FindTemplate(adjacency.province) : nullptr;
+		if (other && other->IsLand())
+			return false;
+	}
+	return true;
+}
+
+int CProvinceTemplate::FindAdjacency(int province) const
+{
+	const int count = static_cast<int>(m_Adjacencies.size());
+	for (int i = 0; i < count; ++i)
+		if (m_Adjacencies[static_cast<size_t>(i)].province == province)
+			return i;
+	return -1;
+}
+
+void CProvinceTemplate::AddAdjacency(const SAdjacency& adjacency)
+{
+	if (!IsAdjacentTo(adjacency.province))
+		m_Adjacencies.push_back(adjacency);
+}
+
+void CProvinceTemplate::SetAdjacencyType(int index, int type, int through)
+{
+	SAdjacency& adjacency = m_Adjacencies[static_cast<size_t>(index)];
+	adjacency.type = type;
+	adjacency.through = through;
+}
+
+void CProvinceTemplate::MarkCoastal()
+{
+	if (m_IsLand)
+		m_IsCoastal = true;
+	else
+		m_IsCoastalSea = true;
+}
+
+void CProvinceTemplate::ClearPixels()
+{
+	std::vector<SPixel>().swap(m_Pixels);
+}
+
+void CProvinceTemplate::ExtendBoundingBox(int x, int y)
+{
+	if (m_BoxWidth == 0 || m_BoxHeight == 0)
+	{
+		m_BoxX = x;
+		m_BoxY = y;
+		m_BoxWidth = 1;
+		m_BoxHeight = 1;
+		return;
+	}
+	if (x < m_BoxX)
+	{
+		m_BoxWidth += m_BoxX - x;
+		m_BoxX = x;
+	}
+	else if (x >= m_BoxX + m_BoxWidth)
+		m_BoxWidth = x - m_BoxX + 1;
+	if (y < m_BoxY)
+	{
+		m_BoxHeight += m_BoxY - y;
+		m_BoxY = y;
+	}
+	else if (y >= m_BoxY + m_BoxHeight)
+		m_BoxHeight = y - m_BoxY + 1;
+}
+
+void CProvinceTemplate::GetBoundingBox(int& x, int& y, int& width, int& height) const
+{
+	x = m_BoxX;
+	y = m_BoxY;
+	width = m_BoxWidth;
+	height = m_BoxHeight;
+}
+
+void CProvinceTemplate::SetBoundingBox(int x, int y, int width, int height)
+{
+	m_BoxX = x;
+	m_BoxY = y;
+	m_BoxWidth = width;
+	m_BoxHeight = height;
+}
+
+void CProvinceTemplate::InitPositions()
+{
+	m_Center = {m_BoxX + m_BoxWidth / 2, m_BoxY + m_BoxHeight / 2};
+	m_ReferencePosition = m_Center;
+	const int size = m_BoxWidth + m_BoxHeight;
+	m_SizeClass = size < 30 ? 1 : size < 60 ? 2 : size < 90 ? 3 : 4;
+	for (SPixel& pixel : m_Pixels)
+	{
+		pixel.x -= m_Center.x;
+		pixel.y -= m_Center.y;
+	}
+	if (m_Center.x == 0 || m_Center.y == 0)
+	{
+		m_Center = {1, 1};
+		m_ReferencePosition = m_Center;
+	}
+	SetUnitPosition(m_ReferencePosition.x, m_ReferencePosition.y);
+	m_CityPosition = CMapPoint(static_cast<float>(m_ReferencePosition.x), static_cast<float>(m_ReferencePosition.y));
+	m_TextPosition = CMapPoint(static_cast<float>(m_ReferencePosition.x), static_cast<float>(m_ReferencePosition.y) - 2.0f);
+	ResizeBuildingVectors();
+	for (CMapPoint& point : m_BuildingPositions)
+		point = m_CityPosition;
+	for (float& nudge : m_BuildingNudges)
+		nudge = 0.0f;
+}
+
+void CProvinceTemplate::SetUnitPosition(int x, int y)
+{
+	m_UnitPosition = {x, y};
+	const CMap* map = CMap::GetInstance();
+	m_InNorthernHalf = map && y >= map->GetHeight() / 2;
+}
+
+void CProvinceTemplate::ResizeBuildingVectors()
+{
+	const size_t count = static_cast<size_t>(MapBuildings::GetCount());
+	m_BuildingPositions.resize(count);
+	m_BuildingNudges.resize(count, 0.0f);
+}
+
+const CMapPoint& CProvinceTemplate::GetBuildingPosition(const CBuilding& building) const
+{
+	const int index = MapBuildings::GetIndex(building);
+	if (index < 0 || index >= static_cast<int>(m_BuildingPositions.size()))
+		return m_CityPosition;
+	return m_BuildingPositions[static_cast<size_t>(index)];
+}
+
+void CProvinceTemplate::SetBuildingPosition(const CBuilding& building, const CMapPoint& point)
+{
+	const int index = MapBuildings::GetIndex(building);
+	if (index >= 0 && index < static_cast<int>(m_BuildingPositions.size()))
+		m_BuildingPositions[static_cast<size_t>(index)] = point;
+}
+
+float CProvinceTemplate::GetBuildingNudge(const CBuilding& building) const
+{
+	const int index = MapBuildings::GetIndex(building);
+	if (index < 0 || index >= static_cast<int>(m_BuildingNudges.size()))
+		return 0.0f;
+	return m_BuildingNudges[static_cast<size_t>(index)];
+}
+
+void CProvinceTemplate::SetBuildingNudge(const CBuilding& building, float nudge)
+{
+	const int index = MapBuildings::GetIndex(building);
+	if (index >= 0 && index < static_cast<int>(m_BuildingNudges.size()))
+		m_BuildingNudges[static_cast<size_t>(index)] = nudge;
+}
+
+const CMapPoint& CProvinceTemplate::GetNavalBasePosition() const
+{
+	const CBuilding* building = MapBuildings::GetNavalBase();
+	return building ? GetBuildingPosition(*building) : m_CityPosition;
+}
+
+const CMapPoint& CProvinceTemplate::GetAirBasePosition() const
+{
+	const CBuilding* building = MapBuildings::GetAirBase();
+	return building ? GetBuildingPosition(*building) : m_CityPosition;
+}
+
+void CProvinceTemplate::CalculateAdjacencyCosts()
+{
+	const CMap* map = CMap::GetInstance();
+	if (!map)
+		return;
+	const int width = map->GetWidth();
+	for (SAdjacency& adjacency : m_Adjacencies)
+	{
+		const CProvinceTemplate* neighbour = map->FindTemplate(adjacency.province);
+		if (!neighbour)
+			continue;
+		adjacency.cost = 0;
+		int b = m_UnitPosition.x;
+		int c = m_UnitPosition.y;
+		if (m_IsLand && !neighbour->IsLand())
+		{
+			const CMapPoint& port = GetNavalBasePosition();
+			b = static_cast<int>(port.GetX());
+			c = static_cast<int>(port.GetY());
+		}
+		int d = neighbour->GetUnitPosition().x;
+		int e = neighbour->GetUnitPosition().y;
+		if (neighbour->IsLand() && !m_IsLand)
+		{
+			const CMapPoint& port = neighbour->GetNavalBasePosition();
+			d = static_cast<int>(port.GetX());
+			e = static_cast<int>(port.GetY());
+		}
+
+		// Bearing, with the neighbour moved to the near side of the wrap.
+		int dWrapped = d;
+		if (b - d > width / 2)
+			dWrapped = d + width;
+		else if (b - d < -(width / 2))
+			dWrapped = d - width;
+		const float turn = std::atan2(static_cast<float>(c - e), static_cast<float>(dWrapped - b)) / 6.2831855f;
+		adjacency.angle = static_cast<int>(std::floor((turn + 0.5f + 0.0005f) * 1000.0f));
+
+		// Walk diagonally, then straight, the short way round; the end pixel is not counted.
+		int x = b;
+		int y = c;
+		int guard = 0;
+		const int guardLimit = 4 * (width + map->GetHeight()) + 8;
+		while ((x != d || y != e) && guard++ < guardLimit)
+		{
+			const CTerrainGraphical* graphical = map->GetTerrainGraphicalByIndex(map->GetTerrainIndexAt(x, y));
+			const CTerrain* terrain = graphical ? graphical->GetType() : nullptr;
+			if (terrain)
+				adjacency.cost += terrain->GetMovementCost().GetRaw();
+			if (adjacency.type == ADJACENCY_NORMAL && x >= 0 && y >= 0 && x < width && y < map->GetHeight()
+			    && map->GetRiverBitmap() && map->GetRiverPixel({x, y}) < 254)
+				adjacency.type = ADJACENCY_RIVER;
+			if (std::abs(x - d) > width / 2)
+			{
+				x += x > d ? 1 : (x < d ? -1 : 0);
+				if (width > 0)
+					x = ((x % width) + width) % width;
+			}
+			else if (x != d)
+				x += x < d ? 1 : -1;
+			if (y != e)
+				y += y < e ? 1 : -1;
+		}
+	}
+}
+
+namespace
+{
+float RoundToTenth(float value)
+{
+	return std::floor(value * 10.0f + 0.5f) / 10.0f;
+}
+}  // namespace
+
+void CProvinceTemplate::WriteBlock(CWriter& writer) const
+{
+	writer.PutToken(CToken(TOKEN_STRING, ("#" + m_Name + "\n" + CString(m_Id) + " = ").GetCharPtr()));
+	writer.BeginBlock();
+	const float refX = static_cast<float>(m_ReferencePosition.x);
+	const float refY = static_cast<float>(m_ReferencePosition.y);
+	if (!(m_UnitPosition == m_ReferencePosition))
+		writer.WriteFloatPoint(GetOrAddKeywordId("unit"), static_cast<float>(m_UnitPosition.x),
+		                       static_cast<float>(m_UnitPosition.y));
+	if (!(m_TextPosition == CMapPoint(refX, refY - 2.0f)))
+	{
+		m_TextPosition = CMapPoint(RoundToTenth(m_TextPosition.GetX()), RoundToTenth(m_TextPosition.GetY()));
+		writer.WriteFloatPoint(GetOrAddKeywordId("text_position"), m_TextPosition.GetX(), m_TextPosition.GetY());
+	}
+	if (m_TextRotation != 0.0f)
+		writer.WriteFloat(GetOrAddKeywordId("text_rotation"), m_TextRotation);
+	if (m_TextScale != 1.0f)
+		writer.WriteFloat(GetOrAddKeywordId("text_scale"), m_TextScale);
+	if (static_cast<int>(m_CityPosition.GetX()) != m_ReferencePosition.x
+	    || static_cast<int>(m_CityPosition.GetY()) != m_ReferencePosition.y)
+	{
+		m_CityPosition = CMapPoint(RoundToTenth(m_CityPosition.GetX()), RoundToTenth(m_CityPosition.GetY()));
+		writer.WriteFloatPoint(GetOrAddKeywordId("city"), m_CityPosition.GetX(), m_CityPosition.GetY());
+	}
+	if (m_IsLand)
+	{
+		writer.WriteNamedKey("building_position");
+		writer.BeginBlock();
+		for (size_t i = 1; i < m_BuildingPositions.size(); ++i)
+		{
+			CMapPoint& point = m_BuildingPositions[i];
+			if (!MapBuildings::IsOnMap(static_cast<int>(i)) || point == CMapPoint(refX, refY))
+				continue;
+			point = CMapPoint(RoundToTenth(point.GetX()), RoundToTenth(point.GetY()));
+			if (point.GetX() != 0.0f || point.GetY() != 0.0f)
+				writer.WriteFloatPoint(GetOrAddKeywordId(MapBuildings::GetKey(static_cast<int>(i))), point.GetX(),
+				                       point.GetY());
+		}
+		writer.EndBlock();
+	}
+	if (m_BuildingNudges.size() >= 2)
+	{
+		writer.WriteNamedKey("building_nudge");
+		writer.BeginBlock();
+		for (size_t i = 1; i < m_BuildingNudges.size(); ++i)
+			if (m_BuildingNudges[i] != 0.0f)
+				writer.WriteFloat(GetOrAddKeywordId(MapBuildings::GetKey(static_cast<int>(i))), m_BuildingNudges[i]);
+		writer.EndBlock();
+	}
+	writer.EndBlock();
+	writer.PutToken(CToken(TOKEN_NEWLINE, "\n"));
+}

@@ -1,0 +1,456 @@
+// Loading a map folder: the pass, its messages, adjacency building, ports and the
+// caches.
+
+#include "maptesthelpers.h"
+
+#include "map/port.h"
+#include "map/province.h"
+#include "map/region.h"
+#include "map/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace MapTest;
+namespace fs = std::filesystem;
+
+namespace
+{
+// A small world: land a, b, c, d, island i, sea s and t, lake l; e and g touch only at
+// a corner; w on the right edge touches a across the horizontal wrap.
+SMapSpec SmallWorld()
+{
+	SMapSpec spec;
+	spec.rows = {
+		"aaabbbsssssw",
+		"aaabbbsssssw",
+		"aacccdssissw",
+		"e..ccdssssst",
+		".g.lldtttttt",
+	};
+	spec.seaStarts = {IdOf('s'), IdOf('t'), IdOf('l')};
+	spec.continents = "europe = { 1 2 3 4 5 7 9 }\nlake = { 12 }\n";
+	spec.regions = "mediterranean_region = { 19 20 }\nbaltic_sea_region = { 19 999 -4 }\n";
+	return spec;
+}
+
+std::string ReadFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void MakeNewer(const std::string& path, const std::string& than)
+{
+	fs::last_write_time(path, fs::last_write_time(than) + std::chrono::seconds(5));
+}
+
+std::vector<int> Neighbours(const CMap& map, int id)
+{
+	std::vector<int> result;
+	for (const SAdjacency& adjacency : map.GetTemplate(id)->GetAdjacencies())
+		result.push_back(adjacency.province);
+	std::sort(result.begin(), result.end());
+	return result;
+}
+}  // namespace
+
+TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
+{
+	CTempFolder folder("map-load");
+	const std::string path = WriteMapFolder(folder, SmallWorld());
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_EQ(map->GetMaxProvinces(), 24);
+	EXPECT_EQ(map->GetTemplateCount(), 24);
+	EXPECT_EQ(map->GetProvinceCount(), 24);
+	EXPECT_EQ(map->GetWidth(), 12);
+	EXPECT_EQ(map->GetHeight(), 5);
+
+	const int a = IdOf('a'), b = IdOf('b'), c = IdOf('c'), e = IdOf('e'), g = IdOf('g'), s = IdOf('s'),
+	          w = IdOf('w'), i = IdOf('i'), l = IdOf('l');
+	EXPECT_EQ(map->GetProvinceIdAt(0, 0), a);
+	EXPECT_EQ(map->GetProvinceIdAt(11, 0), w);
+	EXPECT_EQ(map->GetProvinceIdAt(1, 4), g);
+	// Corner-only touch gives no adjacency; the wrap edge does.
+	EXPECT_FALSE(map->GetTemplate(e)->IsAdjacentTo(g));
+	EXPECT_FALSE(map->GetTemplate(g)->IsAdjacentTo(e));
+	EXPECT_TRUE(map->GetTemplate(a)->IsAdjacentTo(w));
+	EXPECT_TRUE(map->GetTemplate(w)->IsAdjacentTo(a));
+	EXPECT_EQ(Neighbours(*map, b), (std::vector<int>{a, c, IdOf('d'), s}));
+	// Both sides of every adjacency exist.
+	for (int id = 1; id < map->GetMaxProvinces(); ++id)
+		for (const SAdjacency& adjacency : map->GetTemplate(id)->GetAdjacencies())
+			EXPECT_TRUE(map->GetTemplate(adjacency.province)->IsAdjacentTo(id)) << id << " " << adjacency.province;
+
+	// Flags: land, sea, lake, island, coastal.
+	EXPECT_FALSE(map->GetTemplate(s)->IsLand());
+	EXPECT_TRUE(map->GetTemplate(l)->IsLake());
+	EXPECT_FALSE(map->GetTemplate(s)->IsLake());
+	EXPECT_TRUE(map->GetTemplate(i)->IsIsland());
+	EXPECT_TRUE(map->GetTemplate(b)->IsCoastal());
+	EXPECT_FALSE(map->GetTemplate(a)->IsCoastal());
+	EXPECT_TRUE(map->GetTemplate(s)->IsCoastalSea());
+	// Naval nodes: the two open seas, not the lake.
+	EXPECT_EQ(map->GetNavalNodeCount(), 2);
+	EXPECT_EQ(map->GetTemplate(l)->GetNavalIndex(), -1);
+
+	// Each id gets one "Adjacencies for " line; every land province has its continent.
+	EXPECT_EQ(log.Count(LOG_SETUP, "Adjacencies for "), 24);
+	EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for 0 ==> NONE"));
+	EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for 7 ==> NONE"));
+	// e was met by a's scan first, then found t across the wrap.
+	EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for 5 ==> 1 20 "));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Continent unassigned for #" + std::to_string(w)));
+	EXPECT_FALSE(log.Has(LOG_ERROR, "Continent unassigned for #" + std::to_string(s)));
+	for (const char* ending : {"> seconds to generate colorspace.", "> seconds to load mapfiles.",
+	                           "> seconds to generate provinces.", "> seconds to generate bounding boxes.",
+	                           "> seconds to calculate paths.", "> seconds to fix naval distances.",
+	                           "> in total to init map-logics."})
+		EXPECT_EQ(log.Count(LOG_TIMING, ending), 1) << ending;
+
+	// Regions keep only ids of the map; the passage pointers are found.
+	ASSERT_NE(map->FindRegion("baltic_sea_region"), nullptr);
+	EXPECT_EQ(map->FindRegion("baltic_sea_region")->GetSize(), 1);
+	EXPECT_EQ(CMap::GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
+	EXPECT_EQ(map->FindProvince(s)->GetRegions().GetSize(), 2);
+	// After the graphical map is built only the province id bitmap stays.
+	map->FreeBitmaps();
+	EXPECT_EQ(map->GetRiverBitmap(), nullptr);
+	EXPECT_EQ(map->GetTerrainBitmap(), nullptr);
+	EXPECT_TRUE(map->GetTemplate(a)->GetPixels().empty());
+	EXPECT_EQ(map->GetProvinceIdAt(0, 0), a);
+	map.reset();
+	EXPECT_EQ(CMap::GetMediterraneanRegion(), nullptr);
+	EXPECT_EQ(CMap::GetInstance(), nullptr);
+}
+
+TEST(MapLoad, AdjacencyFileRowsChangeTypesAddPairsAndRejectBadIds)
+{
+	CTempFolder folder("map-adjacency");
+	SMapSpec spec = SmallWorld();
+	const int a = IdOf('a'), b = IdOf('b'), d = IdOf('d'), i = IdOf('i'), s = IdOf('s');
+	spec.adjacencies = "from;to;type;through;comment\r\n" +
+	                   std::to_string(a) + ";" + std::to_string(b) + ";river;0;existing pair\r\n" +
+	                   std::to_string(d) + ";" + std::to_string(i) + ";sea;" + std::to_string(s) + ";strait\r\n" +
+	                   std::to_string(a) + ";999;sea;0;out of range\n" +
+	                   std::to_string(a) + ";" + std::to_string(b) + ";sea;70000;bad through\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	const CProvinceTemplate& ta = *map->GetTemplate(a);
+	const CProvinceTemplate& tb = *map->GetTemplate(b);
+	// The existing pair changed on both sides, one entry each ("river" over the CRLF).
+	EXPECT_EQ(ta.GetAdjacency(ta.FindAdjacency(b)).type, ADJACENCY_RIVER);
+	EXPECT_EQ(tb.GetAdjacency(tb.FindAdjacency(a)).type, ADJACENCY_RIVER);
+	EXPECT_EQ(std::count_if(ta.GetAdjacencies().begin(), ta.GetAdjacencies().end(),
+	                        [&](const SAdjacency& x) { return x.province == b; }),
+	          1);
+	// The new crossing pair, through the sea, which becomes a crossing zone.
+	ASSERT_TRUE(map->GetTemplate(d)->IsAdjacentTo(i));
+	const SAdjacency& crossing = map->GetTemplate(i)->GetAdjacency(map->GetTemplate(i)->FindAdjacency(d));
+	EXPECT_EQ(crossing.type, ADJACENCY_SEA);
+	EXPECT_EQ(crossing.through, s);
+	EXPECT_TRUE(map->GetTemplate(s)->IsCrossingZone());
+	// Ids outside the map are reported and the rows dropped, without touching a template.
+	EXPECT_EQ(log.Count(LOG_ERROR, "names a province outside"), 2);
+	EXPECT_FALSE(ta.IsAdjacentTo(999));
+}
+
+TEST(MapLoad, DefinitionsHeaderDuplicatesAndBadColours)
+{
+	CTempFolder folder("map-definitions");
+	SMapSpec spec;
+	spec.rows = {"abc"};
+	int r = 0, g = 0, bl = 0;
+	ColourOf(3, r, g, bl);
+	// Id 3 is first defined with a colour outside 0 .. 255, then properly; id 2 twice,
+	// the later colour wins; the header line reads as id 0.
+	spec.definitions = "province;red;green;blue\n1;1;10;77\n2;9;9;9\n2;2;10;77\n3;300;0;0\n3;" + std::to_string(r) +
+	                   ";" + std::to_string(g) + ";" + std::to_string(bl) + "\n";
+	spec.maxProvinces = 6;
+	const std::string path = WriteMapFolder(folder, spec);
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_EQ(map->GetProvinceColour(0), 0);
+	EXPECT_EQ(map->GetProvinceColour(1), 1 * 65536 + 10 * 256 + 77);
+	EXPECT_EQ(map->GetProvinceColour(2), 2 * 65536 + 10 * 256 + 77);
+	EXPECT_EQ(map->GetProvinceIdAt(1, 0), 2);
+	EXPECT_EQ(map->GetProvinceIdAt(2, 0), 3);
+	EXPECT_EQ(log.Count(LOG_ERROR, "has a colour outside 0 .. 255"), 1);
+	// Provinces 4 and 5 have no definition and keep their "PROV" names.
+	EXPECT_EQ(log.Count(LOG_ERROR, " lacks a name."), 5);
+	EXPECT_TRUE(log.Has(LOG_ERROR, "There is a total of 5 provinces lacking names. ( land = 5 naval = 0 )"));
+}
+
+TEST(MapLoad, ProvinceOfMoreThanTenThousandPixelsLogsOnce)
+{
+	CTempFolder folder("map-large");
+	SMapSpec spec;
+	// 102 x 99 = 10,098 pixels of a, more than the 10,001 kept; b beside it.
+	spec.rows.assign(99, std::string(102, 'a') + "b");
+	const std::string path = WriteMapFolder(folder, spec);
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_EQ(log.Count(LOG_ERROR, "To large province "), 1);
+	EXPECT_TRUE(log.Has(LOG_ERROR, "To large province 1"));
+	int x = 0, y = 0, width = 0, height = 0;
+	map->GetTemplate(1)->GetBoundingBox(x, y, width, height);
+	EXPECT_EQ(width, 102);
+	EXPECT_EQ(height, 99);
+	// The neighbour is found across the wrap from the stored pixels (column 0).
+	EXPECT_TRUE(map->GetTemplate(1)->IsAdjacentTo(2));
+}
+
+TEST(MapLoad, PositionsSetTemplatePositionsAndReportOutsideUnits)
+{
+	CTempFolder folder("map-ports");
+	SMapSpec spec = SmallWorld();
+	const int b = IdOf('b'), c = IdOf('c'), d = IdOf('d'), l = IdOf('l'), s = IdOf('s');
+	spec.positions = std::to_string(b) + " = { unit = { x = 0 y = 0 } }\n" + std::to_string(c) +
+	                 " = { text_position = { x = 3.5 y = 2.0 } }\n" + std::to_string(s) +
+	                 " = { text_position = { x = 0.0 y = 0.0 } }\n0 = { unit = { x = 1 y = 1 } }\n"
+	                 "999 = { unit = { x = 1 y = 1 } }\n" +
+	                 std::to_string(d) + " = { unknown_key = { a = b } city = { x = 5.0 y = 2.0 } }\n" +
+	                 std::to_string(l) + " = { }\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unit position outside province for #" + std::to_string(b)));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unit position outside province for seazone #" + std::to_string(s)));
+	EXPECT_EQ(map->GetTemplate(s)->GetUnitPosition(), (SPixel{0, 0}));
+	EXPECT_EQ(map->GetTemplate(c)->GetTextPosition(), CMapPoint(3.5f, 2.0f));
+	EXPECT_EQ(map->GetTemplate(d)->GetCityPosition(), CMapPoint(5.0f, 2.0f));
+}
+
+TEST(MapLoad, DefaultMapProblemsAreReportedAndNothingCrashes)
+{
+	CTempFolder folder("map-broken");
+	SMapSpec spec = SmallWorld();
+	spec.extraMapKeys = "colour_of_the_sky = blue\nborder_heights = { 1 2 3 }\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	{
+		CLogCapture log;
+		auto map = LoadMap(path);
+		EXPECT_TRUE(map->IsLoaded());
+		EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown field 'colour_of_the_sky' in mapfile"));
+		EXPECT_EQ(map->GetMapFilePath("cache\\time").GetStdString(), path + "/cache/time");
+		// A reload reads the lists afresh instead of appending to them.
+		EXPECT_TRUE(map->Reload());
+		EXPECT_EQ(map->GetBorderHeights(), (std::vector<int>{1, 2, 3}));
+		EXPECT_EQ(map->GetSeaStarts().size(), 3u);
+		EXPECT_EQ(map->GetProvinceCount(), 24);
+		EXPECT_TRUE(map->IsSea(IdOf('s')));
+		// A reload of a broken file answers false and leaves the map as it was.
+		const std::string dump = map->GetCanonicalDump().GetStdString();
+		const std::string original = ReadFile(path + "/default.map");
+		std::ofstream(path + "/default.map", std::ios::app) << "tree = { = }\n";
+		EXPECT_FALSE(map->Reload());
+		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), dump);
+		std::ofstream(path + "/default.map", std::ios::binary | std::ios::trunc) << original;
+	}
+	{
+		// A missing source file: reported, the map stays unloaded.
+		fs::remove(path + "/region.txt");
+		CLogCapture log;
+		auto map = LoadMap(path);
+		EXPECT_FALSE(map->IsLoaded());
+		EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
+	}
+	{
+		CLogCapture log;
+		auto map = LoadMap(folder / "nowhere");
+		EXPECT_FALSE(map->IsLoaded());
+		EXPECT_EQ(map->GetProvinceIdAt(0, 0), 0);
+		EXPECT_EQ(map->FindTemplate(0), nullptr);
+	}
+}
+
+TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
+{
+	struct SCase
+	{
+		const char* name;
+		std::function<void(SMapSpec&)> change;
+		std::function<void(const std::string&)> damage;
+		const char* message;
+	};
+	const SCase cases[] = {
+		{"no provinces", [](SMapSpec& spec) { spec.extraMapKeys = "max_provinces = 0\n"; }, nullptr, "max_provinces must lie in"},
+		{"parse error", [](SMapSpec& spec) { spec.extraMapKeys = "tree = { = }\n"; }, nullptr, "Error: "},
+		{"province image of the wrong depth", nullptr,
+		 [](const std::string& path) { WriteIndexImage(path + "/provinces.bmp", 4, 4, [](int, int) { return 1; }); },
+		 "Illegal bitdepth"},
+		{"province image that is no image", nullptr,
+		 [](const std::string& path) { std::ofstream(path + "/provinces.bmp") << "BM"; }, "File exception:\n"},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		CTempFolder folder("map-files");
+		SMapSpec spec = SmallWorld();
+		if (test.change)
+			test.change(spec);
+		const std::string path = WriteMapFolder(folder, spec);
+		if (test.damage)
+			test.damage(path);
+		CLogCapture log;
+		auto map = LoadMap(path);
+		EXPECT_FALSE(map->IsLoaded());
+		EXPECT_TRUE(log.Has(LOG_ERROR, test.message) || log.Has(LOG_MORVANDELL_ERROR, test.message));
+		EXPECT_EQ(map->GetProvinceIdAt(0, 0), 0);
+	}
+}
+
+TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
+{
+	CTempFolder folder("map-cache");
+	SMapSpec spec = SmallWorld();
+	spec.adjacencies = "from;to;type;through\n4;9;sea;19\n1;2;river;0\n-1;-1;;-1\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	std::string coldDump;
+	{
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		EXPECT_TRUE(map->AreCachesOutOfDate());
+		coldDump = map->GetCanonicalDump().GetStdString();
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	for (const char* file : {"cache/adjacencies.bin", "cache/climate.bin", "cache/navaldist.bin", "cache/provincecache.bin"})
+		EXPECT_TRUE(fs::exists(path + "/" + file)) << file;
+	{
+		CLogCapture log;
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		EXPECT_FALSE(map->AreCachesOutOfDate());
+		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
+		EXPECT_FALSE(log.Has(LOG_SETUP, "Adjacencies for "));
+		// The crossing flag comes back with the cached adjacencies.
+		EXPECT_TRUE(map->GetTemplate(19)->IsCrossingZone());
+	}
+	// A source file newer than the time file rebuilds everything.
+	MakeNewer(path + "/default.map", path + "/cache/time");
+	{
+		CLogCapture log;
+		auto map = LoadMap(path);
+		EXPECT_TRUE(map->AreCachesOutOfDate());
+		EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for "));
+		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	// default.map was dated ahead of the clock: the new time file must be newer still.
+	MakeNewer(path + "/cache/time", path + "/default.map");
+	// The continent file is not a source of these caches.
+	MakeNewer(path + "/continent.txt", path + "/cache/time");
+	{
+		auto map = LoadMap(path);
+		EXPECT_FALSE(map->AreCachesOutOfDate());
+	}
+}
+
+TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
+{
+	CTempFolder folder("map-damaged");
+	const std::string path = WriteMapFolder(folder, SmallWorld());
+	std::string coldDump;
+	{
+		auto map = LoadMap(path);
+		coldDump = map->GetCanonicalDump().GetStdString();
+		map->WriteTimeFile();
+	}
+	const std::string adjacencies = ReadFile(path + "/cache/adjacencies.bin");
+	std::string outOfRange = adjacencies;
+	outOfRange[14] = static_cast<char>(0x7F);   // first record's neighbour id far beyond the map
+	std::string badCount = adjacencies;
+	badCount[3] = static_cast<char>(0xFF);         // a negative count
+	struct SCase
+	{
+		const char* name;
+		const char* file;
+		std::string bytes;
+	};
+	const SCase cases[] = {
+		{"short adjacency cache", "cache/adjacencies.bin", adjacencies.substr(0, adjacencies.size() - 7)},
+		{"adjacency cache with an id out of range", "cache/adjacencies.bin", outOfRange},
+		{"adjacency cache with a negative count", "cache/adjacencies.bin", badCount},
+		{"adjacency cache with bytes behind its end", "cache/adjacencies.bin", adjacencies + "xyz"},
+		{"short naval cache", "cache/navaldist.bin", "\x01"},
+		{"short climate cache", "cache/climate.bin", "\x01\x02\x03"},
+		{"empty province id cache", "cache/provincecache.bin", ""},
+		{"province id cache that is no bitmap", "cache/provincecache.bin", "BMnonsense"},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		const std::string original = ReadFile(path + "/" + test.file);
+		std::ofstream(path + "/" + test.file, std::ios::binary) << test.bytes;
+		MakeNewer(path + "/cache/time", path + "/" + test.file);
+		CLogCapture log;
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		EXPECT_FALSE(map->AreCachesOutOfDate());
+		EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
+		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
+		// The rebuilt cache is whole again.
+		EXPECT_EQ(ReadFile(path + "/" + test.file).size(), original.size());
+	}
+}
+
+TEST(MapLoad, ProvinceIdCacheWithIdsBeyondTheMapIsRebuilt)
+{
+	CTempFolder folder("map-idcache");
+	const std::string path = WriteMapFolder(folder, SmallWorld());
+	std::string coldDump;
+	{
+		auto map = LoadMap(path);
+		coldDump = map->GetCanonicalDump().GetStdString();
+		map->WriteTimeFile();
+	}
+	{
+		CDiscFile file(CString(path + "/cache/provincecache.bin"), CFile::MODE_BINARY, false);
+		CBitmap bitmap;
+		ASSERT_TRUE(bitmap.Load(file));
+		bitmap.SetPixel(3, 3, 60000);
+		SaveBitmap(bitmap, path + "/cache/provincecache.bin");
+	}
+	MakeNewer(path + "/cache/time", path + "/cache/provincecache.bin");
+	CLogCapture log;
+	auto map = LoadMap(path);
+	EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
+	EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
+}
+
+TEST(MapLoad, UnwritableCacheFolderStillLoads)
+{
+	CTempFolder folder("map-readonly");
+	const std::string path = WriteMapFolder(folder, SmallWorld());
+	fs::remove_all(path + "/cache");
+	// A file where the cache folder should be: nothing can be written below it.
+	std::ofstream(path + "/cache") << "not a folder";
+	CLogCapture log;
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
+	EXPECT_FALSE(map->WriteTimeFile());
+	EXPECT_TRUE(map->GetTemplate(1)->IsAdjacentTo(2));
+}
+
+TEST(MapLoad, MissingCacheFolderIsCreated)
+{
+	CTempFolder folder("map-nocache");
+	const std::string path = WriteMapFolder(folder, SmallWorld());
+	fs::remove_all(path + "/cache");
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	EXPECT_TRUE(fs::exists(path + "/cache/adjacencies.bin"));
+	EXPECT_TRUE(map->WriteTimeFile());
+}

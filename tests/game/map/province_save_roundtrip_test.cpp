@@ -1,0 +1,188 @@
+// The province save block: what is written when, and a write, read into a fresh map,
+// write again that gives the same bytes.
+
+#include "maptesthelpers.h"
+
+#include "../defstesthelpers.h"
+#include "../modifier_test_helpers.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierkinds.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "map/province.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace MapTest;
+
+namespace
+{
+SMapSpec ThreeProvinces()
+{
+	SMapSpec spec;
+	spec.rows = {"aabbss", "aabbss", "ccbbss"};
+	spec.seaStarts = {IdOf('s')};
+	return spec;
+}
+
+// Every province block of the map as "<id> = { ... }".
+std::string WriteProvinces(const CMap& map)
+{
+	return ModifierTest::WrittenText([&](CWriter& writer) {
+		for (int id = 1; id < map.GetMaxProvinces(); ++id)
+			writer.WriteNamedObject(CString(id), *map.GetProvince(id));
+	});
+}
+
+void ReadProvinces(CMap& map, const std::string& text)
+{
+	ModifierTest::CTextSource source(text, "save.txt");
+	CReader& reader = source.Reader();
+	while (reader.ReadNext())
+	{
+		CMapProvince* province = map.FindProvince(std::atoi(reader.GetKey().GetText()));
+		ASSERT_NE(province, nullptr);
+		reader.ReadObject(*province);
+	}
+	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetStdString();
+}
+
+class ProvinceSave : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		CStaticModifierDataBase::GetInstance().Clear();
+		ModifierTest::CTextSource source("flooded = { }\nfortified = { }\n", "event_modifiers.txt");
+		CStaticModifierDataBase::GetInstance().Load(source.Reader());
+	}
+	void TearDown() override { CStaticModifierDataBase::GetInstance().Clear(); }
+};
+}  // namespace
+
+TEST_F(ProvinceSave, EmptyProvinceWritesOnlyTheAlwaysKeys)
+{
+	CTempFolder folder("province-empty");
+	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
+	ASSERT_TRUE(map->IsLoaded());
+	const std::string text = DefsTest::WrittenFields(*map->GetProvince(1));
+	EXPECT_NE(text.find("flags"), std::string::npos);
+	EXPECT_NE(text.find("points"), std::string::npos);
+	EXPECT_NE(text.find("weather"), std::string::npos);
+	for (const char* absent : {"owner", "controller", "core", "capital", "manpower", "history", "pool", "modifier",
+	                           "last_convoy_attack", "out_of_supply_days", "nationalism"})
+		EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
+{
+	CTempFolder folder("province-save");
+	const std::string path = WriteMapFolder(folder, ThreeProvinces());
+	std::string first;
+	{
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+		CMapProvince& a = *map->GetProvince(IdOf('a'));
+		a.SetOwner(countries.FindTag("GER"));
+		a.SetController(countries.FindTag("FRA"));
+		a.AddCore(countries.FindTag("GER"));
+		a.AddCore(countries.FindTag("FRA"));
+		a.SetCapital(true);
+		a.SetManpower(CFixedPoint::FromRaw(2500));
+		a.SetLeadership(CFixedPoint::FromRaw(125));
+		a.SetRevoltRisk(CFixedPoint::FromRaw(3000));
+		a.SetNationalism(CFixedPoint::FromRaw(-500));
+		a.SetPoints(5);
+		a.SetOutOfSupplyDays(3);
+		a.SetLastConvoyAttack(CKyvDate("1938.5.1.12"));
+		a.GetFlags().SetFlag("bridge_blown");
+		a.GetHistory().AddEntry(CKyvDate("1936.1.1"), "owner", "GER");
+		a.GetHistory().AddEntry(CKyvDate("1936.1.1"), "add_core", "GER");
+		a.GetHistory().AddEntry(CKyvDate("1939.9.1"), "controller", "FRA");
+		a.GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(12));
+		a.GetMaxProducing().Set(CGoodsPool::_METAL_, CFixedPoint::FromRaw(4250));
+		a.GetDrawn().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
+		a.GetWeather().SetTemperature(CFixedPoint::FromRaw(-12500));
+		a.GetWeather().SetCloudCoverage(CFixedPoint::FromRaw(750));
+		a.AddTimedModifier(new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier("flooded"),
+		                                      CKyvDate("1940.2.3.4")));
+		CMapProvince& b = *map->GetProvince(IdOf('b'));
+		b.SetOwner(countries.FindTag("ITA"));
+		b.SetController(countries.FindTag("ITA"));
+		first = WriteProvinces(*map);
+	}
+	EXPECT_NE(first.find("GER"), std::string::npos);
+	EXPECT_NE(first.find("flooded"), std::string::npos);
+	EXPECT_NE(first.find("1938.5.1.12"), std::string::npos);
+
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	ReadProvinces(*map, first);
+	const CMapProvince& a = *map->GetProvince(IdOf('a'));
+	EXPECT_EQ(std::string(a.GetOwner().GetTag()), "GER");
+	EXPECT_EQ(std::string(a.GetController().GetTag()), "FRA");
+	EXPECT_EQ(a.GetCores().GetSize(), 2);
+	EXPECT_TRUE(a.IsCapital());
+	EXPECT_EQ(a.GetManpower().GetRaw(), 2500);
+	EXPECT_EQ(a.GetNationalism().GetRaw(), -500);
+	EXPECT_EQ(WriteProvinces(*map), first);
+}
+
+TEST_F(ProvinceSave, ReadingToleratesUnknownTagsModifiersAndKeys)
+{
+	CTempFolder folder("province-read");
+	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
+	ASSERT_TRUE(map->IsLoaded());
+	CMapProvince& province = *map->GetProvince(1);
+	CLogCapture log;
+	DefsTest::ReadFields(province, "owner = \"QQQ\" controller = \"GER\" capital = no modifier = { modifier = "
+	                               "\"no_such_modifier\" date = \"1940.1.1.0\" } name = \"Renamed\" "
+	                               "last_convoy_attack = \"1.1.1.0\"");
+	EXPECT_TRUE(province.GetOwner().IsNull());
+	EXPECT_EQ(std::string(province.GetController().GetTag()), "GER");
+	EXPECT_FALSE(province.IsCapital());
+	EXPECT_TRUE(province.GetTimedModifiers().IsEmpty());
+	EXPECT_EQ(province.GetSelectableName().GetStdString(), "Renamed");
+	EXPECT_EQ(map->GetTemplate(1)->GetName().GetStdString(), "Renamed");
+	// A year-1 convoy attack date is not written.
+	EXPECT_EQ(DefsTest::WrittenFields(province).find("last_convoy_attack"), std::string::npos);
+
+	// Intelligence: one byte per country, 0 under fog of war, 0 for an index beyond it.
+	EXPECT_EQ(province.GetIntelLevel(1), 0);
+	EXPECT_EQ(province.GetIntelLevel(CCountryDataBase::GetInstance().GetCount() + 3), 0);
+	CProvince::SetFogOfWar(false);
+	province.ResetIntel();
+	EXPECT_EQ(province.GetIntelLevel(1), 9);
+	CProvince::SetFogOfWar(true);
+}
+
+TEST(Province, ResetAndNeighbourhood)
+{
+	CTempFolder folder("province-reset");
+	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
+	ASSERT_TRUE(map->IsLoaded());
+	CMapProvince& c = *map->GetProvince(IdOf('c'));
+	c.SetOwner(CCountryDataBase::GetInstance().FindTag("GER"));
+	c.SetPoints(4);
+	c.CreatePort(IdOf('s'));
+	c.CreatePort(IdOf('s'));
+	c.Reset();
+	EXPECT_TRUE(c.GetOwner().IsNull());
+	EXPECT_EQ(c.GetPoints(), 0);
+	// c touches a and b; their neighbours join: a, b, c itself and the sea beside b.
+	std::vector<int> nearby;
+	for (const CProvince* province : c.GetNearbyProvinces())
+		nearby.push_back(province->GetId());
+	std::sort(nearby.begin(), nearby.end());
+	EXPECT_EQ(nearby, (std::vector<int>{IdOf('a'), IdOf('b'), IdOf('c'), IdOf('s')}));
+
+	// A province without a map keeps its own name.
+	CProvince loose(17, "Danzig");
+	EXPECT_EQ(loose.GetId(), 17);
+	EXPECT_EQ(loose.GetSelectableName().GetStdString(), "Danzig");
+}
