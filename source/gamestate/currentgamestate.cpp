@@ -1,13 +1,360 @@
 #include "gamestate/currentgamestate.h"
 
+#include "ai/kyvai.h"
+#include "combat/combatmanager.h"
+#include "commands/clockcommands.h"
+#include "defs/defines.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomacy.h"
+#include "events/eventmanager.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/gameworld.h"
+#include "gui/kyvdialog.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "net/session.h"
+#include "platform/profile.h"
+#include "platform/systeminterface.h"
+#include "politics/faction.h"
+#include "politics/rebelfaction.h"
+#include "politics/victoryconditionmanager.h"
+#include "statistics/graphstatistics.h"
+#include "supply/supplynetwork.h"
+#include "text/localisedtext.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+
 namespace
 {
 CCurrentGameState* g_pCurrentGameState = nullptr;
-}  // namespace
+CCurrentGameState::UnitDeletionHook g_UnitDeletionHook = nullptr;
+
+int g_CurrentHourOfDay = 0;
+int g_CurrentMonth = 0;
+
+int g_ConvoyCounter = 1;
+int g_TheatreCounter = 1;
+
+// Seconds spent per phase of the hourly update, for profiling.
+double g_WeatherSeconds = 0.0;
+double g_CountrySeconds = 0.0;
+double g_ProvinceSeconds = 0.0;
+double g_CombatSeconds = 0.0;
+
+CString Localise(const char* key)
+{
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+// The year index of the tick: days since year 0 divided by 365.
+int GetYearIndex(const CKyvDate& date)
+{
+	return date.GetTotalDays() / 365;
+}
+
+// A number of the defines' country group, divided by 1000.
+int CountryDefine(CDefines::ECountry key)
+{
+	return CDefines::GetInstance()->GetCountryValue(key).GetRaw() / 1000;
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------
+// Players
+
+int CHuman::GetSetting(int slot) const
+{
+	if (slot < 0)
+		return 0;
+	if (slot >= static_cast<int>(m_Settings.size()))
+		return static_cast<int>(m_Settings.size());
+	return m_Settings[static_cast<size_t>(slot)];
+}
+
+int CHuman::SetSetting(int slot, int value)
+{
+	if (slot < 0)
+		return 0;
+	if (slot >= static_cast<int>(m_Settings.size()))
+		return static_cast<int>(m_Settings.size());
+	if (value == 0 || value == 1)
+		m_Settings[static_cast<size_t>(slot)] = value;
+	return value;
+}
+
+// ------------------------------------------------------------------------------------
+// CGameState
+
+CGameState::CGameState()
+	: m_pSupply(std::make_unique<CSupplyNetwork>()), m_pDiplomacy(std::make_unique<CDiplomacy>()),
+	  m_pCombat(std::make_unique<CCombatManager>()), m_pIncome(std::make_unique<CGraphStatistics>()),
+	  m_pNationSize(std::make_unique<CGraphStatistics>()), m_pInflation(std::make_unique<CGraphStatistics>())
+{
+	// The AI's own generator: never compared between machines, so the clock may seed it.
+	m_AIRandom.Seed(static_cast<int>(std::time(nullptr)));
+	m_pVictory = std::make_unique<CVictoryConditionManager>(CountryDefine(CDefines::NUMBER_OF_VICTORY_CONDITIONS),
+	                                                         CountryDefine(CDefines::VICTORY_CONDITIONS_TO_WIN));
+}
+
+CGameState::~CGameState()
+{
+	m_pDiplomacy->ClearHistory();
+}
+
+void CGameState::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_date, m_Date.ToString());
+	writer.WriteKeyedObject(GetOrAddKeywordId("flags"), m_GlobalFlags);
+	std::vector<int> fired(m_FiredEvents.begin(), m_FiredEvents.end());
+	writer.WriteIntVector(GetOrAddKeywordId("fired_events"), fired);
+}
+
+void CGameState::ReadToken(CReader& reader, int key)
+{
+	if (key == KW_date)
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_Date.Parse(text);
+	}
+	else if (key == GetOrAddKeywordId("flags"))
+		reader.ReadObject(m_GlobalFlags);
+	else if (key == GetOrAddKeywordId("fired_events"))
+	{
+		CList<int> ids;
+		if (reader.ReadIntList(ids))
+			for (int id : ids)
+				m_FiredEvents.insert(id);
+	}
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+void CGameState::AddRebelFaction(CRebelFaction* faction)
+{
+	m_RebelFactions.emplace_back(faction);
+}
+
+void CGameState::AddAI(CKyvAI* ai)
+{
+	m_AIs.emplace_back(ai);
+}
+
+CProvince* CGameState::GetProvince(int id) const
+{
+	if (id < 0 || id >= static_cast<int>(m_Provinces.size()))
+		return nullptr;
+	return m_Provinces[static_cast<size_t>(id)];
+}
+
+CFaction& CGameState::FindFaction(const CString& name) const
+{
+	for (CFaction* faction : m_Factions)
+		if (faction && faction->GetName() == name)
+			return *faction;
+	return GetNullFaction();
+}
+
+void CGameState::HourlyUpdate()
+{
+	CProfileSample sample("CGameState::HourlyUpdate");
+	g_CurrentHourOfDay = m_Date.GetHourOfDay();
+	g_CurrentMonth = m_Date.GetMonthOfYear();
+	if (!m_pWorld)
+		return;
+	if (m_SupplyDistancesDirty)
+		RecalculateSupplyDistances();
+
+	double start = GetClockTime();
+	m_pWorld->WeatherHourlyUpdate();
+	g_WeatherSeconds += GetClockTime() - start;
+
+	for (CFaction* faction : m_Factions)
+		if (faction)
+			faction->SetHourlyAccumulator(CFixedPoint());
+	UpdateConvoyAreas();
+
+	start = GetClockTime();
+	const int countries = m_pWorld->GetCountrySlotCount();
+	for (int country = 0; country < countries; ++country)
+		m_pWorld->CountryHourlyUpdate(country);
+	g_CountrySeconds += GetClockTime() - start;
+
+	start = GetClockTime();
+	const int provinces = m_pWorld->GetProvinceSlotCount();
+	for (int province = 0; province < provinces; ++province)
+		m_pWorld->ProvinceHourlyUpdate(province);
+	g_ProvinceSeconds += GetClockTime() - start;
+
+	start = GetClockTime();
+	m_pCombat->HourlyUpdate(m_pIdler);
+	g_CombatSeconds += GetClockTime() - start;
+
+	UpdateConvoyAreas();
+
+	if (m_Tutorial)
+		return;  // the prepared diplomatic actions of the tutorial's AI countries come with diplomacy
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+		if (m_pWorld->CountryExists(ai->GetCountryIndex()))
+			m_AIQueue.push_back(ai.get());
+}
+
+void CGameState::DailyUpdate()
+{
+	CProfileSample sample("CGameState::DailyUpdate");
+	if (!m_pWorld)
+		return;
+	const bool arcade = m_GamePlay.m_Arcade != 0;
+	if (!arcade)
+	{
+		if (m_SupplyDistancesDirty)
+			RecalculateSupplyDistances();
+		RefillProvinceOrder();
+		// Farthest first; equal distances by province id, so that every machine
+		// distributes in the same order.
+		const CSupplyNetwork& network = *m_pSupply;
+		std::sort(m_ProvinceOrder.begin(), m_ProvinceOrder.end(), [&network](int a, int b) {
+			const int da = network.GetProvince(a).m_Distance;
+			const int db = network.GetProvince(b).m_Distance;
+			return da != db ? da > db : a < b;
+		});
+		if (!m_ProvinceOrder.empty())
+		{
+			const int farthest = m_ProvinceOrder.front();
+			m_LargestSupplyDistance = network.GetProvince(farthest).m_Distance;
+			if (m_LargestSupplyDistance > CSupplyNetwork::LARGEST_DISTANCE_CAP)
+			{
+				m_LargestSupplyDistance = CSupplyNetwork::LARGEST_DISTANCE_CAP;
+				m_pWorld->FindSupplyRoot(farthest);
+				m_SupplyDistancesDirty = true;
+			}
+		}
+	}
+
+	const int countries = m_pWorld->GetCountrySlotCount();
+	for (int country = 0; country < countries; ++country)
+	{
+		m_pSupply->ClearDailyPools(country);
+		m_pWorld->ClearDailyPools(country);
+	}
+
+	if (!arcade)
+	{
+		const int provinces = m_pSupply->GetProvinceSlots();
+		thread_local std::vector<CFixedPoint> throughput, supplyNeed, fuelNeed, consumption;
+		throughput.resize(static_cast<size_t>(provinces));
+		supplyNeed.resize(static_cast<size_t>(provinces));
+		fuelNeed.resize(static_cast<size_t>(provinces));
+		consumption.resize(static_cast<size_t>(provinces));
+		for (int id = 0; id < provinces; ++id)
+		{
+			const auto index = static_cast<size_t>(id);
+			throughput[index] = m_pWorld->GetSupplyThroughput(id);
+			m_pWorld->GetSupplyNeeds(id, supplyNeed[index], fuelNeed[index]);
+			consumption[index] = m_pWorld->GetSupplyConsumption(id);
+		}
+		DistributeSupplies(throughput, fuelNeed, supplyNeed, consumption);
+	}
+
+	for (int country = 0; country < countries; ++country)
+		m_pWorld->ClearDistributionPools(country);
+	UpdateConvoyAreas();
+	for (int country = 0; country < countries; ++country)
+		m_pWorld->CountryDailyUpdate(country);
+	const int provinces = m_pWorld->GetProvinceSlotCount();
+	for (int province = 0; province < provinces; ++province)
+		m_pWorld->ProvinceDailyUpdate(province);
+
+	for (size_t i = 0; i < m_RebelFactions.size();)
+	{
+		m_RebelFactions[i]->DailyUpdate();
+		if (m_RebelFactions[i]->IsFinished())
+			m_RebelFactions.erase(m_RebelFactions.begin() + static_cast<std::ptrdiff_t>(i));
+		else
+			++i;
+	}
+	if (!m_Tutorial)
+		CEventManager::GetInstance().DailyUpdate();
+	RecalculateIntel();
+	m_pVictory->DailyUpdate();
+}
+
+void CGameState::MonthlyUpdate()
+{
+	CProfileSample sample("CGameState::MonthlyUpdate");
+	if (!m_pWorld)
+		return;
+	CountBuildings();
+	const int provinces = m_pWorld->GetProvinceSlotCount();
+	for (int province = 1; province < provinces; ++province)
+		m_pWorld->ProvinceMonthlyUpdate(province);
+	const int countries = m_pWorld->GetCountrySlotCount();
+	for (int country = 1; country < countries; ++country)
+		m_pWorld->CountryMonthlyUpdate(country);
+	if (!m_Tutorial)
+		CEventManager::GetInstance().MonthlyUpdate();
+	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
+		faction->MonthlyUpdate();
+}
+
+void CGameState::YearlyUpdate()
+{
+	if (m_pWorld)
+	{
+		const int countries = m_pWorld->GetCountrySlotCount();
+		for (int country = 1; country < countries; ++country)
+			m_pWorld->CountryYearlyUpdate(country);
+		const int year = GetYearIndex(m_Date);
+		for (int country = 0; country < countries; ++country)
+			m_pNationSize->AddSample(m_pWorld->GetCountryTagText(country), m_pWorld->GetExistenceCount(country), year);
+	}
+	++m_YearCounter;
+}
+
+void CGameState::UpdateConvoyAreas()
+{
+	if (m_pWorld)
+		m_pWorld->UpdateConvoyAreas();
+}
+
+void CGameState::CountBuildings()
+{
+	if (m_pWorld)
+		m_pWorld->CountBuildings();
+}
+
+void CGameState::RecalculateIntel()
+{
+	// Intel levels come with the fog of war; the refresh list is only emptied here.
+	m_IntelRefresh.clear();
+}
+
+void CGameState::RecalculateAll()
+{
+	if (m_pWorld)
+		for (int country = 0; country < m_pWorld->GetCountrySlotCount(); ++country)
+			m_pWorld->RecalculateCountry(country);
+	RecalculateIntel();
+}
+
+// ------------------------------------------------------------------------------------
+// CCurrentGameState
 
 CCurrentGameState* CCurrentGameState::GetInstance()
 {
 	return g_pCurrentGameState;
+}
+
+CCurrentGameState::CCurrentGameState() = default;
+
+CCurrentGameState::~CCurrentGameState()
+{
+	if (g_pCurrentGameState == this)
+		g_pCurrentGameState = nullptr;
 }
 
 CCurrentGameState* GetCurrentGameState()
@@ -21,4 +368,278 @@ void DestroyCurrentGameState()
 {
 	delete g_pCurrentGameState;
 	g_pCurrentGameState = nullptr;
+}
+
+int CCurrentGameState::GetLocalMachineId() const
+{
+	if (m_pIdler)
+		if (const CSession* session = m_pIdler->GetSession())
+			return session->GetMachineId();
+	return 1;
+}
+
+int CCurrentGameState::GetHostMachineId() const
+{
+	if (m_pIdler)
+		if (const CSession* session = m_pIdler->GetSession(); session && session->IsAuthority())
+			return session->GetMachineId();
+	return m_HostMachineId;
+}
+
+const CHuman& CCurrentGameState::GetLocalPlayer() const
+{
+	return FindPlayer(GetLocalMachineId());
+}
+
+const CHuman& CCurrentGameState::FindPlayer(int machineId) const
+{
+	for (const CHuman& player : m_Players)
+		if (player.GetMachineId() == machineId)
+			return player;
+	return m_DefaultPlayer;
+}
+
+void CCurrentGameState::AddPlayer(const CHuman& player)
+{
+	m_Players.push_back(player);
+	m_PlayersChanged = true;
+}
+
+void CCurrentGameState::RemovePlayer(const CHuman& player)
+{
+	const auto found = std::find_if(m_Players.begin(), m_Players.end(), [&player](const CHuman& other) {
+		return other.GetMachineId() == player.GetMachineId();
+	});
+	if (found != m_Players.end())
+		m_Players.erase(found);
+	m_PlayersChanged = true;
+}
+
+void CCurrentGameState::DropMachine(int machineId)
+{
+	for (CHuman& player : m_Players)
+		if (player.GetMachineId() == machineId)
+			player.SetMachineId(-1);
+}
+
+bool CCurrentGameState::TakePlayersChanged()
+{
+	const bool changed = m_PlayersChanged;
+	m_PlayersChanged = false;
+	return changed;
+}
+
+void CCurrentGameState::SetCountryController(CCountryTag tag, int value)
+{
+	const int index = tag.GetIndex();
+	if (index < 0)
+		return;
+	if (index >= static_cast<int>(m_Controllers.size()))
+		m_Controllers.resize(static_cast<size_t>(index) + 1, 0);
+	m_Controllers[static_cast<size_t>(index)] = value;
+	m_PlayersChanged = true;
+	if (value == 1)
+		m_PlayerTag = tag;
+}
+
+bool CCurrentGameState::IsAIControlled(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Controllers.size()))
+		return true;
+	return m_Controllers[static_cast<size_t>(countryIndex)] == 0;
+}
+
+void CCurrentGameState::ClearControllers()
+{
+	m_Players.clear();
+	std::fill(m_Controllers.begin(), m_Controllers.end(), 0);
+	m_PlayerTag = CCountryTag();
+}
+
+void CCurrentGameState::SetCountries(const std::vector<CCountry*>& countries)
+{
+	m_Countries = countries;
+	m_Controllers.assign(countries.size(), 0);
+	m_pSupply->Resize(m_pSupply->GetProvinceSlots(), static_cast<int>(countries.size()));
+}
+
+void CCurrentGameState::SetProvinces(const std::vector<CProvince*>& provinces)
+{
+	m_Provinces = provinces;
+	m_pSupply->Resize(static_cast<int>(provinces.size()), static_cast<int>(m_Countries.size()));
+	RefillProvinceOrder();
+}
+
+void CCurrentGameState::SetLedgerColumn(int index, const CString& text, bool shown)
+{
+	if (index < 0 || index >= LEDGER_COLUMNS)
+		return;
+	m_LedgerTexts[static_cast<size_t>(index)] = text;
+	m_LedgerShown[static_cast<size_t>(index)] = shown ? 1 : 0;
+}
+
+bool CCurrentGameState::IsLedgerColumnShown(int index) const
+{
+	return index >= 0 && index < LEDGER_COLUMNS && m_LedgerShown[static_cast<size_t>(index)] == 1;
+}
+
+void CCurrentGameState::SetUnitDeletionHook(UnitDeletionHook hook)
+{
+	g_UnitDeletionHook = hook;
+}
+
+void CCurrentGameState::Reset()
+{
+	m_AIQueue.clear();
+	m_AIs.clear();
+	m_RebelFactions.clear();
+	m_PendingDeletions.clear();
+	m_IntelRefresh.clear();
+	m_FiredEvents.clear();
+	m_ClockTime = 0.0f;
+	m_Speed = 0;
+	m_OutOfSyncShown = false;
+	m_TickDrawCount = 0;
+	m_TickSeed = 0;
+	m_YearCounter = 0;
+}
+
+// ------------------------------------------------------------------------------------
+// The clock and the tick
+
+void CCurrentGameState::SetGameSpeed(int index)
+{
+	m_Speed = std::clamp(index, 0, SPEED_COUNT - 1);
+}
+
+void CCurrentGameState::UpdateClock(float seconds)
+{
+	m_ClockTime += seconds;
+	if (m_ClockTime < SECONDS_PER_HOUR[m_Speed])
+		return;
+	if (!m_AIQueue.empty())
+		return;
+	CSession* session = m_pIdler ? m_pIdler->GetSession() : nullptr;
+	if (!session || !session->IsAuthority())
+		return;
+	m_ClockTime = 0.0f;
+	session->PostCommand(new CHourlyTickCommand(m_TickSeed, m_TickDrawCount, session->GetMachineId()));
+}
+
+void CCurrentGameState::RunAIQueue()
+{
+	if (m_AIQueue.empty())
+		return;
+	const double start = GetClockTime();
+	do
+	{
+		CKyvAI* ai = m_AIQueue.front();
+		m_AIQueue.pop_front();
+		ai->MainUpdate();
+	} while (!m_AIQueue.empty() && GetClockTime() - start <= AI_SLICE_SECONDS);
+}
+
+void CCurrentGameState::StoreRandomState()
+{
+	m_TickSeed = GetGameRandomSeed();
+	m_TickDrawCount = GetGameRandomCount();
+}
+
+void CCurrentGameState::ExecuteTick(int seed, int drawCount)
+{
+	const int month = m_Date.GetMonthOfYear();
+	const int day = m_Date.GetDayOfMonth();
+	const int year = GetYearIndex(m_Date);
+	m_Date.AddHours(1);
+	// The date is streamed in parts ("1936.1.1.5", as CKyvDate::ToString writes it),
+	// which spares the tick a text of its own.
+	LOG_STREAM(LOG_RANDOM) << "Daily tick on " << m_Date.GetYear() << '.' << m_Date.GetMonthOfYear() + 1 << '.'
+	                       << m_Date.GetDayOfMonth() + 1 << '.' << m_Date.GetHourOfDay() << "\n";
+
+	if (drawCount != m_TickDrawCount || seed != m_TickSeed)
+	{
+		const CString dateText = m_Date.ToString();
+		std::ostringstream line;
+		line << "Games out of synch: Seed is " << m_TickSeed << ", should be " << seed << " Count is "
+		     << m_TickDrawCount << ", should be " << drawCount << " on " << dateText.GetCharPtr();
+		LOG_STREAM(LOG_ERROR) << line.str() << "\n";
+		LOG_STREAM(LOG_RANDOM) << line.str() << "\n";
+		// The host's state; a negative count is refused before the command runs, so the
+		// replay below never exceeds the 32-bit count of draws.
+		SetGameRandomSeed(seed);
+		SetGameRandomCount(drawCount < 0 ? 0 : drawCount);
+		RestoreGameRandom();
+		if (!m_OutOfSyncShown && m_pIdler)
+		{
+			auto* dialog = new CKyvDialog(m_pIdler, "DefaultInfoDialog");
+			dialog->SetTitle(Localise("OOS_TITLE"));
+			dialog->SetDescription(Localise("OOS_DESC"));
+			m_pIdler->AddUpdateable(dialog);
+			if (CSession* session = m_pIdler->GetSession())
+				session->PostCommand(new CPauseGame(GetLocalPlayer().GetName(), false, false, GetLocalMachineId()));
+		}
+		m_OutOfSyncShown = true;
+	}
+	StoreRandomState();
+
+	HourlyUpdate();
+	if (m_Date.GetDayOfMonth() != day)
+	{
+		DailyUpdate();
+		if (m_pIdler)
+			m_pIdler->OnNewDay();
+	}
+	if (m_Date.GetMonthOfYear() != month)
+	{
+		MonthlyUpdate();
+		if (m_pIdler)
+			m_pIdler->OnNewMonth();
+	}
+	if (GetYearIndex(m_Date) != year)
+	{
+		YearlyUpdate();
+		if (m_pIdler)
+			m_pIdler->OnNewYear();
+	}
+
+	while (!m_PendingDeletions.empty())
+	{
+		const CID id = m_PendingDeletions.front();
+		m_PendingDeletions.pop_front();
+		if (CReferenceObject* unit = FindObjectById(id); unit && g_UnitDeletionHook)
+			g_UnitDeletionHook(*unit);
+	}
+
+	RecalculateIntel();
+	if (m_pIdler)
+		m_pIdler->OnNewHour();
+}
+
+// ------------------------------------------------------------------------------------
+// Id counters and tick globals
+
+CID NextReferenceId()
+{
+	return CID(42, g_ConvoyCounter++);
+}
+
+CID NextTheatreId()
+{
+	return CID(45, g_TheatreCounter++);
+}
+
+void ResetIdCounters()
+{
+	g_ConvoyCounter = 1;
+	g_TheatreCounter = 1;
+}
+
+int GetCurrentHourOfDay()
+{
+	return g_CurrentHourOfDay;
+}
+
+int GetCurrentMonth()
+{
+	return g_CurrentMonth;
 }

@@ -1,28 +1,309 @@
 #pragma once
-// The current game state, as far as the definitions need it until the game state
-// subsystem is built: the game date, which the clock advances by one hour per tick.
-// The real CCurrentGameState (game clock, countries, provinces, saves) replaces this
-// one with the same names.
+// The game state: the root object of one running game. CGameState holds the date, the
+// players and the controllers of the countries, the countries and provinces by index,
+// the game-wide lists (wars, factions, rebel factions, fired events), the managers
+// (diplomacy, combat, victory conditions) and the clock that turns real time into game
+// hours. CCurrentGameState is the one live game, reached through GetCurrentGameState.
+//
+// Countries and provinces belong to the country database and the map; the game state
+// keeps pointers to them by index and reaches their values and update hooks through a
+// CGameWorld adapter (gamestate/gameworld.h).
+//
+// Game time advances only by ticks: the host's clock posts a CHourlyTickCommand and every
+// machine executes it in the session's order (ExecuteTick), which advances the date by
+// one hour, checks the game random generator against the host's and runs the hourly,
+// daily, monthly and yearly updates in a fixed order.
 
+#include "core/fixedpoint.h"
+#include "core/id.h"
+#include "core/random.h"
+#include "core/string.h"
+#include "country/countrytag.h"
+#include "defs/flags.h"
+#include "files/persistent.h"
 #include "text/kyvdate.h"
 
-class CCurrentGameState
+#include <array>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CCombatManager;
+class CCountry;
+class CDiplomacy;
+class CFaction;
+class CGameWorld;
+class CGraphStatistics;
+class CKyvAI;
+class CKyvIdler;
+class CProvince;
+class CRebelFaction;
+class CSupplyNetwork;
+class CVictoryConditionManager;
+class CWar;
+
+// One human player.
+class CHuman
+{
+public:
+	enum AUTOMATIONTYPE
+	{
+		_DIPLOMACY_ = 0,
+		_PRODUCTION_ = 1,
+		_TECHNOLOGY_ = 2,
+		_POLITICS_ = 3,
+		_INTELLIGENCE_ = 4,
+	};
+	static constexpr int SETTING_COUNT = 7;
+	static constexpr int DEFAULT_PRESET = 7;
+
+	CHuman() = default;
+	CHuman(const CString& name, int machineId) : m_Name(name), m_MachineId(machineId) {}
+
+	const CString& GetName() const { return m_Name; }
+	int GetMachineId() const { return m_MachineId; }
+	void SetMachineId(int machineId) { m_MachineId = machineId; }
+	CCountryTag GetTag() const { return m_Tag; }
+	void SetTag(CCountryTag tag) { m_Tag = tag; }
+
+	// The slot's value; 0 for a negative slot, the slot count for a slot beyond it.
+	int GetSetting(int slot) const;
+	// Stores value when it is 0 or 1 and the slot exists; answers value, except for a
+	// negative slot (0) or a slot beyond the vector (the slot count).
+	int SetSetting(int slot, int value);
+	int GetAutomationPreset() const { return m_Preset; }
+	void SetAutomationPreset(int preset) { m_Preset = preset; }
+
+private:
+	CString m_Name;
+	int m_MachineId = -1;
+	CCountryTag m_Tag;
+	bool m_FirstFlag = false;
+	bool m_SecondFlag = true;
+	int m_AutomateSliders = 0;
+	int m_AutomateTechSliders = 0;
+	bool m_AutomateTrade = false;
+	std::vector<int> m_Settings = std::vector<int>(SETTING_COUNT, 0);
+	int m_Preset = DEFAULT_PRESET;
+};
+
+struct SGamePlaySettings
+{
+	int m_Difficulty = 2;
+	int m_Arcade = 0;
+};
+
+class CGameState : public CPersistent
+{
+public:
+	// Real seconds per game hour by speed index.
+	static constexpr int SPEED_COUNT = 5;
+	static constexpr float SECONDS_PER_HOUR[SPEED_COUNT] = {5.0f, 2.0f, 1.0f, 0.5f, 0.0001f};
+	static constexpr int LEDGER_COLUMNS = 24;
+	// A slice of AI work per frame, in seconds.
+	static constexpr double AI_SLICE_SECONDS = 0.02;
+
+	CGameState();
+	~CGameState() override;
+	CGameState(const CGameState&) = delete;
+	CGameState& operator=(const CGameState&) = delete;
+
+	// "date", "flags" and "fired_events" (event ids, ascending); the rest of the save
+	// belongs to the subsystems that own it.
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	virtual int GetCountryCount() const { return static_cast<int>(m_Countries.size()); }
+
+	// The updates, in the order of the tick.
+	void HourlyUpdate();
+	void DailyUpdate();
+	void MonthlyUpdate();
+	void YearlyUpdate();
+
+	// Supply network.
+	void RecalculateSupplyDistances();
+	void SpreadSupplyDistance(int root, int start, int startDistance);
+	void DistributeSupplies(const std::vector<CFixedPoint>& throughput, const std::vector<CFixedPoint>& fuelNeed,
+	                        const std::vector<CFixedPoint>& supplyNeed, const std::vector<CFixedPoint>& consumption);
+	void RefillProvinceOrder();
+	void SetSupplyDistancesDirty() { m_SupplyDistancesDirty = true; }
+	bool AreSupplyDistancesDirty() const { return m_SupplyDistancesDirty; }
+	int GetLargestSupplyDistance() const { return m_LargestSupplyDistance; }
+	const std::vector<int>& GetProvinceOrder() const { return m_ProvinceOrder; }
+	// The order DistributeSupplies walks, as the daily sort would leave it.
+	void SetProvinceOrder(const std::vector<int>& order) { m_ProvinceOrder = order; }
+	CSupplyNetwork& GetSupplyNetwork() { return *m_pSupply; }
+
+	void UpdateConvoyAreas();
+	void CountBuildings();
+	void RecalculateIntel();
+	void RecalculateAll();
+
+	const CKyvDate& GetCurrentDate() const { return m_Date; }
+	void SetCurrentDate(const CKyvDate& date) { m_Date = date; }
+
+	CGameWorld* GetWorld() const { return m_pWorld; }
+	// Not owned; null ends every update at once.
+	void SetWorld(CGameWorld* world) { m_pWorld = world; }
+
+	CProvince* GetProvince(int id) const;
+	int GetProvinceSlotCount() const { return static_cast<int>(m_Provinces.size()); }
+	const std::vector<CCountry*>& GetCountries() const { return m_Countries; }
+
+	SGamePlaySettings& GetGamePlaySettings() { return m_GamePlay; }
+	CFlags& GetGlobalFlags() { return m_GlobalFlags; }
+	CGraphStatistics& GetNationSizeStatistics() { return *m_pNationSize; }
+	int GetYearCounter() const { return m_YearCounter; }
+
+	// Rebel factions (owned) and factions (not owned).
+	void AddRebelFaction(CRebelFaction* faction);
+	const std::vector<std::unique_ptr<CRebelFaction>>& GetRebelFactions() const { return m_RebelFactions; }
+	std::vector<CFaction*>& GetFactionList() { return m_Factions; }
+	CFaction& FindFaction(const CString& name) const;
+
+	// AIs (owned), one per country that has one.
+	void AddAI(CKyvAI* ai);
+	int GetAIQueueLength() const { return static_cast<int>(m_AIQueue.size()); }
+
+protected:
+	std::unique_ptr<CSupplyNetwork> m_pSupply;
+	bool m_SupplyDistancesDirty = false;
+	std::vector<int> m_ProvinceOrder;  // province ids, farthest first after the daily sort
+	int m_LargestSupplyDistance = 1;
+
+	std::vector<CHuman> m_Players;
+	CHuman m_DefaultPlayer;
+	bool m_PlayersChanged = false;
+	CFlags m_GlobalFlags;
+	std::vector<std::unique_ptr<CKyvAI>> m_AIs;
+	CSimpleRandom m_AIRandom;
+	std::unique_ptr<CDiplomacy> m_pDiplomacy;
+	std::unique_ptr<CCombatManager> m_pCombat;
+	std::vector<CProvince*> m_Provinces;
+	std::vector<CCountry*> m_Countries;
+	std::vector<int> m_Controllers;
+	CKyvDate m_Date;
+	float m_ClockTime = 0.0f;
+	CKyvIdler* m_pIdler = nullptr;
+	int m_Speed = 0;
+	std::deque<CID> m_PendingDeletions;
+	CCountryTag m_PlayerTag;
+	// Fired events by event id: iteration (saves) goes in id order on every machine.
+	std::set<int> m_FiredEvents;
+	int m_TickDrawCount = 0;
+	int m_TickSeed = 0;
+	std::deque<CKyvAI*> m_AIQueue;
+	std::unique_ptr<CGraphStatistics> m_pIncome;
+	std::unique_ptr<CGraphStatistics> m_pNationSize;
+	std::unique_ptr<CGraphStatistics> m_pInflation;
+	int m_YearCounter = 0;
+	std::vector<std::unique_ptr<CRebelFaction>> m_RebelFactions;
+	bool m_OutOfSyncShown = false;
+	SGamePlaySettings m_GamePlay;
+	std::array<CString, LEDGER_COLUMNS> m_LedgerTexts;
+	std::array<int, LEDGER_COLUMNS> m_LedgerShown{};
+	std::vector<CFaction*> m_Factions;
+	bool m_KeepAutomation = false;
+	std::vector<int> m_IntelRefresh;
+	std::unique_ptr<CVictoryConditionManager> m_pVictory;
+	CGameWorld* m_pWorld = nullptr;
+	bool m_Tutorial = false;
+};
+
+class CCurrentGameState : public CGameState
 {
 public:
 	// The current object, or null when there is none; never creates one.
 	static CCurrentGameState* GetInstance();
 
-	const CKyvDate& GetCurrentDate() const { return m_CurrentDate; }
-	void SetCurrentDate(const CKyvDate& date) { m_CurrentDate = date; }
+	CCurrentGameState();
+	~CCurrentGameState() override;
+
+	// Players and controllers.
+	const CHuman& GetLocalPlayer() const;
+	const CHuman& FindPlayer(int machineId) const;
+	void AddPlayer(const CHuman& player);
+	void RemovePlayer(const CHuman& player);
+	void DropMachine(int machineId);
+	bool TakePlayersChanged();
+	const std::vector<CHuman>& GetPlayers() const { return m_Players; }
+	void SetCountryController(CCountryTag tag, int value);
+	bool IsAIControlled(int countryIndex) const;
+	void ClearControllers();
+	void SetPlayerTag(CCountryTag tag) { m_PlayerTag = tag; }
+	CCountryTag GetPlayerTag() const { return m_PlayerTag; }
+
+	// Countries and provinces.
+	void SetCountries(const std::vector<CCountry*>& countries);
+	void SetProvinces(const std::vector<CProvince*>& provinces);
+	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
+	CKyvIdler* GetIdler() const { return m_pIdler; }
+
+	// The clock and the tick.
+	void UpdateClock(float seconds);
+	void RunAIQueue();
+	void SetGameSpeed(int index);
+	int GetGameSpeed() const { return m_Speed; }
+	float GetClockTime() const { return m_ClockTime; }
+	void ExecuteTick(int seed, int drawCount);
+	void StoreRandomState();
+	int GetTickSeed() const { return m_TickSeed; }
+	int GetTickDrawCount() const { return m_TickDrawCount; }
+	bool IsOutOfSyncShown() const { return m_OutOfSyncShown; }
+	// The machine that may post ticks and seeds: this machine when its session hosts,
+	// else the one recorded when the game was joined (1, the hosting machine's number,
+	// until then).
+	int GetHostMachineId() const;
+	void SetHostMachineId(int machineId) { m_HostMachineId = machineId; }
+	// This machine's number: the idler's session's, else 1.
+	int GetLocalMachineId() const;
+
+	// Units waiting for deletion at the end of the tick; the hook removes one.
+	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
+	using UnitDeletionHook = void (*)(CReferenceObject& unit);
+	static void SetUnitDeletionHook(UnitDeletionHook hook);
+	void QueueIntelRefresh(int provinceId) { m_IntelRefresh.push_back(provinceId); }
+
+	// Game-wide records.
+	CSimpleRandom& GetAIRandom() { return m_AIRandom; }
+	int GetAIRand() { return m_AIRandom.GetInteger(); }
+	bool IsEventFired(int eventId) const { return m_FiredEvents.count(eventId) != 0; }
+	void AddFiredEvent(int eventId) { m_FiredEvents.insert(eventId); }
+	const std::set<int>& GetFiredEvents() const { return m_FiredEvents; }
+	bool IsInGame() const { return m_InGame; }
+	void SetInGame(bool inGame) { m_InGame = inGame; }
+	bool IsLoadedFromSave() const { return m_LoadedFromSave; }
+	void ClearLoadedFromSave() { m_LoadedFromSave = false; }
+	bool IsTutorial() const { return m_Tutorial; }
+	void SetTutorial(bool tutorial) { m_Tutorial = tutorial; }
+	int GetTutorialNumber() const { return m_TutorialNumber; }
+	void SetTutorialNumber(int number) { m_TutorialNumber = number; }
+	void SetKeepAutomation(bool keep) { m_KeepAutomation = keep; }
+	void SetLedgerColumn(int index, const CString& text, bool shown);
+	bool IsLedgerColumnShown(int index) const;
+
+	// Empties the game for the next one: wars, rebel factions, AIs, the clock, the
+	// out-of-sync flag, pending deletions, fired events.
+	void Reset();
 
 private:
-	friend CCurrentGameState* GetCurrentGameState();
-	CCurrentGameState() = default;
-
-	CKyvDate m_CurrentDate;
+	bool m_LoadedFromSave = false;
+	int m_TutorialNumber = 0;
+	bool m_InGame = false;
+	int m_HostMachineId = 1;
 };
 
 // The current game state, created on first use.
 CCurrentGameState* GetCurrentGameState();
 // Destroys the current game state; the next GetCurrentGameState makes a fresh one.
 void DestroyCurrentGameState();
+
+// Id counters kept with the game state.
+CID NextReferenceId();   // {42, convoy counter}, then the counter grows
+CID NextTheatreId();     // {45, theatre counter}, then the counter grows
+void ResetIdCounters();
+
+// Hour of day and month (0-based) of the tick being run; the provinces read them.
+int GetCurrentHourOfDay();
+int GetCurrentMonth();

@@ -1,23 +1,51 @@
 #include "gamestate/kyvapplication.h"
 
+#include "app/memoryinfo.h"
 #include "app/reloaddispatch.h"
+#include "core/array.h"
+#include "core/exception.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/musicmanager.h"
 #include "defs/rule.h"
+#include "defs/settings.h"
 #include "defs/soundconfiguration.h"
+#include "events/eventmanager.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "defs/settings.h"
+#include "country/countrysetup.h"
+#include "country/countrytag.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapworld.h"
+#include "map/map.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/frontend.h"
+#include "gui/kyvgui.h"
+#include "history/historymanager.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
+#include "messages/messagehandler.h"
+#include "net/command.h"
+#include "net/session.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/systeminterface.h"
 #include "sound/sdlmusic.h"
 #include "sound/sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+const char* const CKyvApplication::CURSOR_FILES[CURSOR_FILE_COUNT] = {
+    "/cursors/normal.cur",        "/cursors/busy.ani",           "/cursors/cant_move.cur",
+    "/cursors/dragselect.ani",    "/cursors/selected.cur",       "/cursors/no_move.ani",
+    "/cursors/friendly_move.ani", "/cursors/attack_move.ani",    "/cursors/embark.cur",
+    "/cursors/exploration.cur",   "/cursors/deploy_valid.ani",   "/cursors/deploy_not_valid.cur",
+    "/cursors/objective.cur"};
 
 void CStartIdler::Update()
 {
@@ -41,10 +69,85 @@ void CStartIdler::Leave()
 {
 }
 
+namespace
+{
+CSessionParameters InitialSessionParameters()
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = "InitialSession";
+	parameters.m_AddressText = "NoAdress";
+	parameters.m_Mode = 2;
+	parameters.m_Port = 666;
+	parameters.m_PeerLimit = 32;
+	return parameters;
+}
+
+void LogMemory(const char* text)
+{
+	LOG_STREAM(LOG_MEMORY) << text << static_cast<int>(GetProcessMemoryKB()) << " KB]\n";
+}
+
+// Reads a file of statements and keeps nothing: definitions whose subsystem is not
+// built yet are still checked for being there and readable.
+void ReadAndSkip(const CString& path)
+{
+	CReader reader(new CTextLexer(path), path, true);
+	while (reader.ReadNext())
+		reader.SkipBlock();
+}
+
+// Loads one definition file of the common folder (the mod's where the directory settings
+// say so) into a database; a missing file is reported and the start goes on.
+template <class TDataBase>
+void LoadCommonFile(TDataBase& database, const char* file)
+{
+	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
+	try
+	{
+		CReader reader(new CTextLexer(path), path, true);
+		database.Load(reader);
+	}
+	catch (const CFileException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+	}
+}
+
+CString Lower(const CString& text)
+{
+	CString lower = text;
+	lower.ToLower();
+	return lower;
+}
+
+// The lower-cased names of the folder's files that end in the extension (compared
+// without regard to case), sorted.
+std::vector<CString> ListFiles(const CString& folder, const CString& extension)
+{
+	std::vector<CString> names;
+	std::error_code error;
+	const CString wanted = Lower(extension);
+	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+	{
+		if (!it->is_regular_file(error))
+			continue;
+		const CString name = Lower(CString(it->path().filename().string().c_str()));
+		if (name.GetLength() > wanted.GetLength() &&
+		    name.Mid(name.GetLength() - wanted.GetLength(), name.GetLength()) == wanted)
+			names.push_back(name);
+	}
+	std::sort(names.begin(), names.end(),
+	          [](const CString& a, const CString& b) { return a.GetStdString() < b.GetStdString(); });
+	return names;
+}
+} // namespace
+
 CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
 	: CApplication(system, settings, NAME, VERSION_TEXT), m_pUserSettings(settings)
 {
 	GetDataVersion().SetMinValue(DATA_MIN_VALUE);
+	m_pSession = std::make_unique<CSession>(InitialSessionParameters());
 	m_pClock.reset(system->CreateClock());
 	RunStartupScript();
 	m_pDefinesReloader = std::make_unique<CDefinesReloader>();
@@ -54,19 +157,60 @@ CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
 CKyvApplication::~CKyvApplication()
 {
 	UnregisterReloadable("defines", m_pDefinesReloader.get());
+	m_pDefinesReloader.reset();
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+	{
+		state->SetIdler(nullptr);
+		state->SetWorld(nullptr);
+	}
+	m_pSession.reset();
 	CDefines::DestroyInstance();
 	ReleaseMusic();
 	ReleaseSound();
+	CHistoryManager::GetInstance().Clear();
+	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
+	DestroyCurrentGameState();
+	m_pWorld.reset();
+	m_pMap.reset();
+	m_pGui.reset();
+	m_pGraphics.reset();
+	CGuiWindowDefinitions::GetInstance().Clear();
 }
 
 CString CKyvApplication::GetStartupScriptPath()
 {
-	static const CString SCRIPT = "/autoexec.lua";
+	return ResolveDataFile(FOLDER_SCRIPT, "/autoexec.lua");
+}
+
+CString CKyvApplication::ResolveDataFile(int folder, const CString& file)
+{
 	if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
-		return folders->ResolvePath(FOLDER_SCRIPT, SCRIPT);
-	return "script" + SCRIPT;
+		return folders->ResolvePath(folder, file);
+	static const char* const DEFAULT_FOLDERS[] = {"common", "events", "gfx", "history", "interface", "localisation",
+	                                              "map", "sound", "decisions", "missions", "units", "technologies",
+	                                              "script"};
+	return CString(DEFAULT_FOLDERS[folder]) + file;
+}
+
+std::vector<CString> CKyvApplication::CollectDataFiles(int folder, const CString& extension)
+{
+	const CDirectorySettings* folders = CDirectorySettings::GetInstance();
+	if (!folders)
+		return {};
+	const int mode = folders->GetFolderMode(folder);
+	std::vector<CString> modNames;
+	if (mode != FOLDER_MODE_GAME)
+		modNames = ListFiles(folders->GetModFolder(folder), extension);
+	std::vector<CString> paths;
+	if (mode != FOLDER_MODE_REPLACE)
+		for (const CString& name : ListFiles(folders->GetFolder(folder), extension))
+			if (std::find(modNames.begin(), modNames.end(), name) == modNames.end())
+				paths.push_back(folders->GetFolder(folder) + "/" + name);
+	for (const CString& name : modNames)
+		paths.push_back(folders->GetModFolder(folder) + "/" + name);
+	return paths;
 }
 
 void CKyvApplication::RunStartupScript()
@@ -82,27 +226,26 @@ void CKyvApplication::RunStartupScript()
 			state->RunFile(path, CString());
 }
 
-namespace
+void CKyvApplication::LogTiming(const char* text)
 {
-// Loads one definition file of the common folder (the mod's where the directory settings
-// say so) into a database; a missing file is reported and the start goes on.
-template <class TDataBase>
-void LoadCommonFile(TDataBase& database, const char* file)
-{
-	CString path = CString("common/") + file;
-	if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
-		path = folders->ResolvePath(FOLDER_COMMON, CString("/") + file);
-	try
-	{
-		CReader reader(new CTextLexer(path), path, true);
-		database.Load(reader);
-	}
-	catch (const CFileException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-	}
+	const double now = m_pClock->GetTime();
+	LOG_STREAM(LOG_TIMING) << text << (now - m_LastTimingPoint) << ">\n";
+	m_LastTimingPoint = now;
 }
-} // namespace
+
+void CKyvApplication::InitCursors()
+{
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Cursors Defines\n";
+	CArray<CString> names;
+	for (const char* file : CURSOR_FILES)
+		names.push_back(ResolveDataFile(FOLDER_GFX, file));
+	if (CMouse* mouse = GetInputDevice())
+	{
+		mouse->LoadCursors(names);
+		mouse->SetCursor(1);
+	}
+	SDL_ShowCursor(SDL_ENABLE);
+}
 
 // Sound effects and music: silent forms when the master volume is negative or there is
 // no audio device.
@@ -111,12 +254,34 @@ void CKyvApplication::InitSound()
 	const float masterVolume = m_pUserSettings->GetMasterVolume();
 	SetSound(CreateGameSound(masterVolume));
 	SetMusic(CreateMusicForSettings(masterVolume));
-	LoadSoundDefinitions();
 	CMusicManager::GetInstance()->LoadFolder();
 }
 
-// The definition databases that need nothing of the map.
-void CKyvApplication::InitDatabases()
+void CKyvApplication::InitGraphics()
+{
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Graphics...\n";
+	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow());
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";
+}
+
+void CKyvApplication::InitGui()
+{
+	m_pGraphics->DrawLoadingScreen("LOADING_GUI_DEF");
+	m_pGui = std::make_unique<CKyvGui>();
+	const CGraphicsSettings& graphics = GetGraphicsSettings();
+	CGuiWindowDefinitions::GetInstance().SetScreenSize(graphics.GetWidth(), graphics.GetHeight());
+	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+	{
+		CReader reader(new CTextLexer(path), path, true);
+		m_pGui->ReadDefinitionFile(reader);
+		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
+	}
+	LogMemory("Used RAM after GUI loaded [");
+	LogTiming("Loading GUI <");
+	LogMemory("Used RAM after GUI inited [");
+}
+
+void CKyvApplication::LoadDatabases()
 {
 	RegisterRuleDefinitions();
 	CModifierDefinition::InitDefinitions();
@@ -125,19 +290,171 @@ void CKyvApplication::InitDatabases()
 	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
 	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
 	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
+	GetMessageHandler()->LoadMessageTypes(ResolveDataFile(FOLDER_INTERFACE, "/messagetypes.txt"));
+
+	// The countries, then the map; the game state gets both and the world over them.
+	LoadCountryData();
+	CMap::SetLoadingTextHandler([](CKyvGraphics* graphics, const char* key) {
+		if (graphics)
+			graphics->DrawLoadingScreen(key);
+	});
+	m_pMap.reset(CMap::Create(m_pGraphics.get()));
+	m_pWorld = std::make_unique<CMapWorld>(*m_pMap);
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetCountries(CMapWorld::GetCountries());
+	state->SetProvinces(m_pWorld->GetProvinces());
+	state->SetWorld(m_pWorld.get());
+}
+
+void CKyvApplication::InitHistory()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetCurrentDate(CDefines::GetInstance()->GetStartDate());
+	state->Reset();
+	state->SetTutorial(false);
+	state->SetTutorialNumber(0);
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), state->GetCurrentDate());
+}
+
+void CKyvApplication::ReadBookmarks(const CString& path)
+{
+	CReader reader(new CTextLexer(path), path, true);
+	while (reader.ReadNext())
+		reader.SkipBlock();
+	if (!reader.IsOk())
+		LOG_STREAM(LOG_ERROR) << "Failed to read bookmarkfile.\n";
 }
 
 void CKyvApplication::Init()
 {
+	const CString cultureFile = ResolveDataFile(FOLDER_COMMON, "/graphicalculturetype.txt");
+	const CString bookmarksFile = ResolveDataFile(FOLDER_COMMON, "/bookmarks.txt");
+
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
 	CDefines::GetInstance()->ReadFromLua();
 	// The steps of the initialisation are timed from here.
 	m_pClock->Reset();
 	m_pClock->Start();
+	m_LastTimingPoint = m_pClock->GetTime();
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "App Init\n";
 	CApplication::Init();
+	InitCursors();
+
+	LogMemory("Used RAM before sound&music [");
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Sound...\n";
 	InitSound();
-	InitDatabases();
-	// The front end's place until it exists.
-	SwitchIdler(new CStartIdler());
+	LogTiming("Initiliasing Music & Sound<");
+	LogMemory("Used RAM after sound init [");
+
+	InitGraphics();
+	ReadAndSkip(cultureFile);
+	LogMemory("Used RAM CKyvGraphics construction [");
+	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
+	{
+		CReader reader(new CTextLexer(path), path, true);
+		m_pGraphics->ReadDefinitionFile(reader);
+	}
+	LogTiming("Loading .gfx files <");
+	m_pGraphics->DrawLoadingScreen("LOADING_MAP_SPRITES");
+	LogMemory("Used RAM after .gfx files [");
+	LogTiming("Initialise Graphics<");
+	LogMemory("Used RAM after InitGraphics [");
+
+	InitGui();
+
+	LoadDatabases();
+	LogTiming("****> databases was total of <");
+
+	m_pGraphics->DrawLoadingScreen("LOAD_EVENTS");
+	CEventManager::GetInstance().Load();
+	LogTiming("Loading Events <");
+
+	m_pGraphics->DrawLoadingScreen("LOADING_SOUNDS");
+	LoadSoundDefinitions();
+	LogTiming("Loading Soundeffects <");
+
+	LogTiming("Loading Flags <");
+
+	InitHistory();
+	LogTiming("history execute <");
+
+	SwitchIdler(new CFrontEnd(this));
+	LogTiming("Idler Initialised <");
+
+	CreateChecksum();
+	ReadBookmarks(bookmarksFile);
+}
+
+void CKyvApplication::BuildGraphicalMap()
+{
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "initialise map\n";
+	if (m_GraphicalMapBuilt)
+		return;
+	double start = GetClockTime();
+	m_GraphicalMapBuilt = true;
+	LOG_STREAM(LOG_TIMING) << "Initialising Graphical Map <" << (GetClockTime() - start) << ">\n";
+	start = GetClockTime();
+	LOG_STREAM(LOG_TIMING) << "Cleaning up after Graphical Map <" << (GetClockTime() - start) << ">\n";
+}
+
+void CKyvApplication::SetSession(CSession* session)
+{
+	if (session == m_pSession.get())
+		return;
+	m_pSession.reset();
+	m_pSession.reset(session);
+}
+
+CSession* CKyvApplication::SetLobbySession(CSession* session)
+{
+	m_pLobbySession = session;
+	return session;
+}
+
+void CKyvApplication::ClearLobbyLogin()
+{
+	// Overwritten before it is let go, so that no copy of the token stays in memory.
+	std::string& token = const_cast<std::string&>(m_LobbyToken.GetStdString());
+	std::fill(token.begin(), token.end(), '\0');
+	m_LobbyToken = CString();
+	m_LobbyUserName = CString();
+}
+
+void CKyvApplication::PostCommand(CCommand* command)
+{
+	if (m_pSession)
+		m_pSession->PostCommand(command);
+	else
+		delete command;
+}
+
+void CKyvApplication::UpdateSessions()
+{
+	if (m_pSession)
+		m_pSession->Update();
+	if (m_pLobbySession)
+		m_pLobbySession->Update();
+}
+
+void CKyvApplication::IncrementDataChecksum()
+{
+	GetDataVersion().SetData(GetDataVersion().GetData() + 1);
+}
+
+void PrepareNewGame(bool clearControllers)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->Reset();
+	if (clearControllers)
+		state->ClearControllers();
+	ResetIdCounters();
+	state->ClearLoadedFromSave();
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Clear();
+	history.Load();
+	state->SetCurrentDate(CDefines::GetInstance()->GetStartDate());
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), state->GetCurrentDate());
 }

@@ -1,14 +1,24 @@
 #pragma once
 // The game's application: the engine application with the game's name and version,
-// the start-up script and the game's initialisation. The start-up (startup.h) makes
-// one, initialises it and runs its main loop.
+// the game session, the start-up script and the game's initialisation (defines,
+// cursors, sound, graphics and interface definitions, databases, events, history, the
+// front end, bookmarks). The start-up (startup.h) makes one, initialises it and runs
+// its main loop.
 
 #include "app/application.h"
+#include "core/string.h"
 
 #include <memory>
+#include <vector>
 
 class CClock;
+class CCommand;
 class CDefinesReloader;
+class CKyvGraphics;
+class CKyvGui;
+class CMap;
+class CMapWorld;
+class CSession;
 class CSettings;
 
 // The screen the game opens with until the front end takes its place: every frame it
@@ -33,33 +43,93 @@ public:
 	static constexpr const char* VERSION_TEXT = "Zorv v2.03b";
 	// The least version of the data set that the game accepts.
 	static constexpr int DATA_MIN_VALUE = 1010;
+	// The cursor files of the gfx folder, in cursor slot order.
+	static constexpr int CURSOR_FILE_COUNT = 13;
+	static const char* const CURSOR_FILES[CURSOR_FILE_COUNT];
 
-	// Creates the window (see CApplication), the clock, runs the start-up script
-	// "/autoexec.lua" of the script folder in every Lua state (a script that is missing
-	// or fails is reported and the start goes on) and registers the reload of the
-	// defines under "defines".
+	// Creates the window (see CApplication), the initial game session, the clock, runs
+	// the start-up script "/autoexec.lua" of the script folder in every Lua state (a
+	// script that is missing or fails is reported and the start goes on) and registers
+	// the reload of the defines under "defines".
 	CKyvApplication(CSystemInterface* system, CSettings* settings);
-	// Forgets the defines.
 	~CKyvApplication() override;
 
-	// Reads the defines from the Lua table the start-up script built (CDefinesException
-	// when it is missing), the engine's initialisation, then the game's first screen.
+	// The initialisation, in order: defines, the engine's own, cursors, sound,
+	// graphics and their ".gfx" files, the ".gui" files, the databases, events, sound
+	// effects, flags, history, the front end, the data checksum and the bookmarks. A
+	// data file opened by name that cannot be opened throws CFileException.
 	void Init() override;
+	// The databases the game needs before any game starts: modifiers, message types,
+	// the countries and the map, which the game state then holds.
+	void LoadDatabases();
+	// The checksum of the data set; nothing is summed yet.
+	void CreateChecksum() {}
+
+	// Builds the graphical map once ("initialise map" and its timings).
+	void BuildGraphicalMap();
+	bool HasGraphicalMap() const { return m_GraphicalMapBuilt; }
+
+	// The game session (owned): setting deletes the previous one first.
+	CSession* GetSession() const { return m_pSession.get(); }
+	void SetSession(CSession* session);
+	// The lobby session (not owned).
+	CSession* GetLobbySession() const { return m_pLobbySession; }
+	CSession* SetLobbySession(CSession* session);
+	// The lobby login: the user name and the session token the lobby gave at login.
+	// The password itself is never kept; ClearLobbyLogin wipes the token at logout.
+	const CString& GetLobbyUserName() const { return m_LobbyUserName; }
+	void SetLobbyUserName(const CString& name) { m_LobbyUserName = name; }
+	const CString& GetLobbyToken() const { return m_LobbyToken; }
+	void SetLobbyToken(const CString& token) { m_LobbyToken = token; }
+	void ClearLobbyLogin();
+
+	// Hands the command to the game session; deletes it when there is none.
+	void PostCommand(CCommand* command);
+	// The game session's frame, then the lobby session's.
+	void UpdateSessions();
+	void IncrementDataChecksum();
 
 	// The clock that times the steps of the initialisation.
 	CClock* GetClock() const { return m_pClock.get(); }
 	CSettings& GetUserSettings() const { return *m_pUserSettings; }
+	CKyvGraphics* GetGraphics() const { return m_pGraphics.get(); }
 
 	// The start-up script, from the game's script folder or the mod's, as the directory
 	// settings say.
 	static CString GetStartupScriptPath();
+	// A data file of a folder, taken from the mod's folder or the game's as the folder's
+	// mode says (extend: the mod's when it exists there).
+	static CString ResolveDataFile(int folder, const CString& file);
+	// The files of a data folder ending in the extension (".gfx"): the game's files that
+	// the mod does not replace, then the mod's, each group in ascending order of the
+	// lower-cased names, which are also what the mod and the game are compared by.
+	static std::vector<CString> CollectDataFiles(int folder, const CString& extension);
 
 private:
 	void RunStartupScript();
+	void InitCursors();
 	void InitSound();
-	void InitDatabases();
+	void InitGraphics();
+	void InitGui();
+	void InitHistory();
+	void ReadBookmarks(const CString& path);
+	// The seconds since the previous timing point, logged as "text" + seconds + ">".
+	void LogTiming(const char* text);
 
 	std::unique_ptr<CClock> m_pClock;
 	CSettings* m_pUserSettings;
 	std::unique_ptr<CDefinesReloader> m_pDefinesReloader;
+	std::unique_ptr<CSession> m_pSession;
+	CSession* m_pLobbySession = nullptr;
+	CString m_LobbyUserName;
+	CString m_LobbyToken;
+	std::unique_ptr<CKyvGraphics> m_pGraphics;
+	std::unique_ptr<CKyvGui> m_pGui;
+	std::unique_ptr<CMap> m_pMap;
+	std::unique_ptr<CMapWorld> m_pWorld;
+	bool m_GraphicalMapBuilt = false;
+	double m_LastTimingPoint = 0.0;
 };
+
+// Puts the game back into the state of a fresh game at the start date.
+void PrepareNewGame(bool clearControllers);

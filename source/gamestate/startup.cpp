@@ -1,6 +1,8 @@
 #include "gamestate/startup.h"
 
 #include "app/application.h"
+#include "commands/clockcommands.h"
+#include "graphics/kyvgraphics.h"
 #include "app/memoryinfo.h"
 #include "text/kyvdate.h"
 #include "core/exception.h"
@@ -15,6 +17,7 @@
 #include "text/textdatabase.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,20 @@ const char* const WRONG_FOLDER_TEXT = "The working directory doesn't seem to be 
 
 // This machine's number in the id registry while no session has given it another.
 constexpr int LOCAL_MACHINE = 1;
+
+// Whether the folder holds a file ending in ".csv".
+bool HasCsvFile(const CString& folder)
+{
+	std::error_code error;
+	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+	{
+		const std::string name = it->path().filename().string();
+		if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0 && it->is_regular_file(error))
+			return true;
+	}
+	return false;
+}
 
 // Loads the text database from the localisation files of the game and the mod for the
 // settings' language. False, after telling the player, when there is no text at all or
@@ -42,6 +59,11 @@ bool LoadTextDatabase(const CSettings& settings)
 		const CString& gameFolder = folders->GetFolder(FOLDER_LOCALISATION);
 		const CString& modFolder = folders->GetModFolder(FOLDER_LOCALISATION);
 		const int mode = folders->GetFolderMode(FOLDER_LOCALISATION);
+
+		if (mode != LOCALISATION_GAME_ONLY && HasCsvFile(modFolder))
+			LOG_STREAM(LOG_KERNEL_RELEASE) << "Collecting files (GAME_NOTHING)\n";
+		if (mode != LOCALISATION_MOD_REPLACES && HasCsvFile(gameFolder))
+			LOG_STREAM(LOG_KERNEL_RELEASE) << "Collecting files (GAME_REPLACE)\n";
 
 		const double filesStart = GetClockTime();
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Blobing files\n";
@@ -96,6 +118,11 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 	{
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Creating application...\n";
 		application = std::make_unique<CKyvApplication>(&system, &settings);
+		if (!CheckGraphicsHardware(QueryGraphicsHardware()))
+		{
+			application.reset();
+			return 1;
+		}
 		LOG_STREAM(LOG_TIMING) << "\n***>  Total loadtime before app init " << (GetClockTime() - startTime)
 		                       << " seconds.\n";
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Application...\n";
@@ -179,10 +206,12 @@ int RunGame(int argc, char** argv)
 	SetLogSink(new CDebuggerLogSink());
 	EnsureSingleInstance();
 	SetLogSink(CreateStartupLogRouter("logs"));
+	LOG_STREAM(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited.\n";
 	// The intro movies need an outside player that this system does not have.
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Intro movies skipped: no movie player on this system\n";
 
 	InitIdRegistry(0, LOCAL_MACHINE);
+	RegisterCommandPrototypes();
 
 	CSettings& settings = CSettings::GetInstance();
 	settings.Load();
@@ -206,5 +235,6 @@ int RunGame(int argc, char** argv)
 		// The game has ended all the same; the old settings file is left as it was.
 		LOG_STREAM(LOG_ERROR) << "Could not save the settings: " << exception.GetMessage() << "\n";
 	}
+	DeleteCommandPrototypes();
 	return exitCode;
 }

@@ -4,7 +4,7 @@
 #
 #   app_smoke.sh CASE ZORV DATA
 #
-# CASE is startup, second_instance, mod or missing_data. The game runs under Xvfb when
+# CASE is startup, second_instance, mod, missing_file or missing_data. The game runs under Xvfb when
 # xvfb-run is available and there is no display, else on SDL's dummy video driver.
 set -u
 
@@ -83,8 +83,16 @@ startup)
     [ -f "$work/game/logs/$log.log" ] && pass "logs/$log.log made" || fail "logs/$log.log missing"
   done
   for text in "System memory:   " "CPU type: " "OS: " "Create table" "Create text database" \
-              "Initialise Defines" "Run Application..."; do
+              "Zorv Version " "Intro movies skipped" "Collecting files (GAME_REPLACE)" "Blobing files" \
+              "Init Text Database" "Creating application..." "Initialise Defines" "App Init" "Cursors Defines" \
+              "Sound..." "Initialise Graphics..." "Graphics Done" "Run Application..."; do
     expect_file_text "$work/game/logs/system.log" "$text"
+  done
+  expect_file_text "$work/game/logs/setup.log" "Loaded GUI Definition File: "
+  for text in "Loading text.csv took " "Total loadtime before app init" "Total loadtime after app init" \
+              "Loading .gfx files <" "Loading GUI <" "****> databases was total of <" "history execute <" \
+              "Idler Initialised <"; do
+    expect_file_text "$work/game/logs/time.log" "$text"
   done
   [ -s "$work/game/settings.txt" ] && pass "settings.txt written" || fail "settings.txt not written"
   expect_file_text "$work/game/settings.txt" "master_volume"
@@ -138,6 +146,16 @@ mod)
   run_game "$work/game" -frames 3 -mod nosuchmod
   [ $status -eq 0 ] && pass "exit code 0 with a missing mod" || fail "exit code $status with a missing mod"
   expect_file_text "$work/game/logs/system.log" "$(printf '\tFailed to load mod: nosuchmod')"
+  ;;
+missing_file)
+  # A data file that the start opens by name: its absence ends the start cleanly.
+  rm -f "$work/game/common/bookmarks.txt"
+  (cd "$work/game" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 1 ] && pass "exit code 1" || fail "exit code $status"
+  expect_file_text "$work/err.txt" "File exception: "
+  expect_file_text "$work/err.txt" "Could not open file: common/bookmarks.txt"
+  expect_file_text "$work/game/logs/system.log" "Init Application..."
   ;;
 missing_data)
   mkdir -p "$work/empty"

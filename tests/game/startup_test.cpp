@@ -4,7 +4,14 @@
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
+#include "graphics/kyvgraphics.h"
+#include "gui/frontend.h"
+#include "gui/kyvdialog.h"
+#include "messages/messagehandler.h"
+#include "net/session.h"
+#include "core/id.h"
 #include "log/logsinks.h"
 #include "lua/luainterface.h"
 #include "platform/posixsysteminterface.h"
@@ -61,6 +68,19 @@ public:
 	}
 
 	void Write(const std::string& relativePath, const std::string& content) const { m_Folder.WriteFile(relativePath, content); }
+
+	// The data files that the application's initialisation opens.
+	void CopyGameDataFiles() const
+	{
+		for (const char* file : {"common/defines.lua", "common/graphicalculturetype.txt", "common/bookmarks.txt",
+		                         "interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui"})
+			CopyFromData(file);
+		for (const char* cursor : {"normal", "busy", "cant_move", "dragselect", "selected", "no_move", "friendly_move",
+		                           "attack_move", "embark", "exploration", "deploy_valid", "deploy_not_valid",
+		                           "objective"})
+			CopyFromData(std::string("gfx/cursors/") + cursor + ".bmp");
+		Write("script/autoexec.lua", "dofile(\"common/defines.lua\")\n");
+	}
 
 private:
 	CTempFolder m_Folder{"zorv-startup"};
@@ -154,7 +174,7 @@ TEST(Startup, FramesOptionTakesOnlyAWholeNumberAboveZero)
 
 TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefines)
 {
-	m_Folder.CopyFromData("common/defines.lua");
+	m_Folder.CopyGameDataFiles();
 	m_Folder.Write("script/autoexec.lua", "dofile(\"common/defines.lua\")\nzorv_autoexec_ran = 42\n");
 	CDirectorySettings::Create();
 	CKyvApplication application(&m_System, &m_Settings);
@@ -165,15 +185,159 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	EXPECT_NE(application.GetClock(), nullptr);
 	EXPECT_EQ(GetReloadableCount("defines"), 1);
 
-	// Init reads the table the script built and queues the first screen, which becomes
-	// current after the first frame.
+	// Init reads the table the script built, goes through its steps in order and queues
+	// the front end, which becomes current after the first frame.
 	CLogCapture log;
 	application.Init();
 	EXPECT_FALSE(CDefines::GetInstance()->GetLandCombatCategory().IsEmpty());
-	EXPECT_LT(log.GetAllText().Find("Initialise Defines"), log.GetAllText().Find("App Init"));
+	const CString text = log.GetAllText();
+	int previous = -1;
+	for (const char* step : {"Initialise Defines", "App Init", "Cursors Defines", "Used RAM before sound&music [",
+	                         "Sound...", "Initiliasing Music & Sound<", "Initialise Graphics...", "Graphics Done",
+	                         "Loading .gfx files <", "Initialise Graphics<", "Loaded GUI Definition File: ",
+	                         "Loading GUI <", "****> databases was total of <", "Loading Events <",
+	                         "Loading Soundeffects <", "Loading Flags <", "history execute <", "Idler Initialised <"})
+	{
+		const int position = text.Find(step);
+		EXPECT_GT(position, previous) << step;
+		previous = position;
+	}
+	// The cursor pictures are readable (the dummy video driver makes no cursors of them).
+	for (const char* file : CKyvApplication::CURSOR_FILES)
+	{
+		std::string path = std::string("gfx") + file;
+		path.replace(path.size() - 4, 4, ".bmp");
+		SDL_Surface* picture = SDL_LoadBMP(path.c_str());
+		EXPECT_NE(picture, nullptr) << path;
+		SDL_FreeSurface(picture);
+	}
+	// The start date of the defines, and the sample data read on the way.
+	EXPECT_EQ(GetCurrentGameState()->GetCurrentDate(), CDefines::GetInstance()->GetStartDate());
+	EXPECT_NE(GetMessageHandler()->FindMessageType("WARDECLARED"), nullptr);
+	const SWindowDefinition* popup = CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup");
+	ASSERT_NE(popup, nullptr);
+	EXPECT_EQ(popup->m_Width, 400);
+	ASSERT_EQ(popup->m_Gadgets.count("Line6"), 1u);
+	EXPECT_EQ(popup->m_Gadgets.at("Line6").m_Height, 18);
+	int x = 0;
+	int y = 0;
+	CGuiWindowDefinitions::GetInstance().GetPosition("popup_textline_dist", x, y);
+	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
+	ASSERT_NE(application.GetGraphics(), nullptr);
+	EXPECT_TRUE(application.GetGraphics()->HasObjectType("MessageMapText"));
+	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 4u);
 	ASSERT_TRUE(application.RunFrame());
-	EXPECT_NE(dynamic_cast<CStartIdler*>(application.GetCurrentIdler()), nullptr);
+	EXPECT_NE(dynamic_cast<CFrontEnd*>(application.GetCurrentIdler()), nullptr);
+	EXPECT_FALSE(GetMessageHandler()->ArePopupsEnabled());
 	EXPECT_EQ(application.GetVersion().GetName(), "zorv 1.0");
+}
+
+TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
+{
+	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt"})
+	{
+		CScratchGameFolder folder;
+		folder.CopyGameDataFiles();
+		std::filesystem::remove(missing);
+		CDirectorySettings::Create();
+		CKyvApplication application(&m_System, &m_Settings);
+		try
+		{
+			application.Init();
+			ADD_FAILURE() << "Init went on without " << missing;
+		}
+		catch (const CFileException& exception)
+		{
+			EXPECT_NE(exception.GetMessage().Find(CString("Could not open file: ") + missing), -1)
+			    << exception.GetMessage();
+		}
+		CDirectorySettings::DestroyInstance();
+	}
+}
+
+TEST_F(KyvApplicationTest, ModFilesReplaceGameFilesOfTheSameNameWhateverTheCase)
+{
+	m_Folder.Write("interface/b.gfx", "");
+	m_Folder.Write("interface/A.gfx", "");
+	m_Folder.Write("interface/c.GFX", "");
+	m_Folder.Write("interface/skip.gui", "");
+	m_Folder.Write("mod/look/interface/B.gfx", "");
+	m_Folder.Write("mod/look/interface/d.gfx", "");
+	m_Folder.Write("mod/look.mod", "name = \"Look\"\nextend = interface\n");
+	CDirectorySettings::Create()->LoadMod("look");
+	const std::vector<CString> files = CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gfx");
+	EXPECT_EQ(files, (std::vector<CString>{"interface/a.gfx", "interface/c.gfx", "mod/look/interface/b.gfx",
+	                                       "mod/look/interface/d.gfx"}));
+
+	CDirectorySettings::Create();
+	EXPECT_EQ(CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gfx"),
+	          (std::vector<CString>{"interface/a.gfx", "interface/b.gfx", "interface/c.gfx"}));
+}
+
+TEST_F(KyvApplicationTest, SessionsAndTheLobbyLogin)
+{
+	CDirectorySettings::Create();
+	CKyvApplication application(&m_System, &m_Settings);
+	ASSERT_NE(application.GetSession(), nullptr);
+	EXPECT_EQ(application.GetSession()->GetName(), "InitialSession");
+	EXPECT_TRUE(application.GetSession()->IsAuthority());
+
+	CSessionParameters parameters;
+	parameters.m_SessionName = "Replacement";
+	auto* replacement = new CSession(parameters);
+	application.SetSession(replacement);
+	EXPECT_EQ(application.GetSession(), replacement);
+	EXPECT_EQ(FindNamedSession("InitialSession"), nullptr);  // the old one is gone
+	application.UpdateSessions();  // no lobby session: only the game session
+
+	CSession lobby(parameters);
+	EXPECT_EQ(application.SetLobbySession(&lobby), &lobby);
+	application.SetLobbyUserName("player");
+	application.SetLobbyToken("token-123");
+	application.ClearLobbyLogin();
+	EXPECT_TRUE(application.GetLobbyToken().IsEmpty());
+	EXPECT_TRUE(application.GetLobbyUserName().IsEmpty());
+	application.SetLobbySession(nullptr);
+
+	const int data = application.GetDataVersion().GetData();
+	application.IncrementDataChecksum();
+	EXPECT_EQ(application.GetDataVersion().GetData(), data + 1);
+}
+
+TEST(Startup, HardwareChecksWarnOrStop)
+{
+	struct SCase
+	{
+		SGraphicsHardware m_Hardware;
+		bool m_Starts;
+		bool m_MemoryWarning;
+		bool m_ShaderError;
+	};
+	const SCase cases[] = {
+	    {{49, 0x200}, true, true, false},
+	    {{50, 0x200}, true, false, false},
+	    {{134, 0x1FF}, false, false, true},
+	    {{20, 0x100}, false, true, true},
+	    {NULL_GRAPHICS_HARDWARE, true, false, false},
+	};
+	::setenv("SDL_VIDEODRIVER", "dummy", 0);
+	for (const SCase& entry : cases)
+	{
+		CLogCapture log;
+		::testing::internal::CaptureStderr();
+		EXPECT_EQ(CheckGraphicsHardware(entry.m_Hardware), entry.m_Starts);
+		const std::string shown = ::testing::internal::GetCapturedStderr();
+		const std::string memoryLine =
+		    "ERROR, 128MB of video memory is required, you have " + std::to_string(entry.m_Hardware.m_VideoMemoryMB) + ".";
+		EXPECT_EQ(log.Contains(memoryLine.c_str()), entry.m_MemoryWarning);
+		EXPECT_EQ(shown.find("Warning: 128MB of video memory is required") != std::string::npos, entry.m_MemoryWarning);
+		EXPECT_EQ(log.Contains("ERROR, this game require PixelShader 2.0 or higher to run."), entry.m_ShaderError);
+		EXPECT_EQ(shown.find("Error: This game require PixelShader 2.0 or higher to run.") != std::string::npos,
+		          entry.m_ShaderError);
+	}
+	SetGraphicsHardwareOverride(&cases[0].m_Hardware);
+	EXPECT_EQ(QueryGraphicsHardware().m_VideoMemoryMB, 49);
+	SetGraphicsHardwareOverride(nullptr);
 }
 
 TEST_F(KyvApplicationTest, InitWithoutTheDefinesTableStopsWithAClearMessage)

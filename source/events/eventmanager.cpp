@@ -1,0 +1,7 @@
+#include "events/eventmanager.h"
+
+CEventManager& CEventManager::GetInstance()
+{
+	static CEventManager manager;
+	return manager;
+}

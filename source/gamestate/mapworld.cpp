@@ -1,0 +1,80 @@
+#include "gamestate/mapworld.h"
+
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+
+CMapWorld::CMapWorld(const CMap& map) : m_Map(map)
+{
+	m_Neighbours.resize(static_cast<size_t>(map.GetProvinceCount()));
+	for (int id = 0; id < map.GetProvinceCount(); ++id)
+		if (const CProvinceTemplate* provinceTemplate = map.FindTemplate(id))
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+				if (adjacency.province > 0 && adjacency.province < map.GetProvinceCount())
+					m_Neighbours[static_cast<size_t>(id)].push_back(adjacency.province);
+}
+
+std::vector<CProvince*> CMapWorld::GetProvinces() const
+{
+	std::vector<CProvince*> provinces;
+	for (int id = 0; id < m_Map.GetProvinceCount(); ++id)
+		provinces.push_back(m_Map.GetProvince(id));
+	return provinces;
+}
+
+std::vector<CCountry*> CMapWorld::GetCountries()
+{
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	std::vector<CCountry*> list;
+	for (int index = 0; index < countries.GetCount(); ++index)
+		list.push_back(countries.GetCountry(index));
+	return list;
+}
+
+int CMapWorld::GetProvinceSlotCount() const
+{
+	return m_Map.GetProvinceCount();
+}
+
+int CMapWorld::GetCountrySlotCount() const
+{
+	return CCountryDataBase::GetInstance().GetCount();
+}
+
+bool CMapWorld::CountryExists(int country) const
+{
+	const CCountry* object = CCountryDataBase::GetInstance().GetCountry(country);
+	return object && object->Exists();
+}
+
+CString CMapWorld::GetCountryTagText(int country) const
+{
+	return CString(CCountryDataBase::GetInstance().GetTag(country).GetTag());
+}
+
+int CMapWorld::GetCapital(int country) const
+{
+	const CCountry* object = CCountryDataBase::GetInstance().GetCountry(country);
+	return object ? object->GetCapital() : 0;
+}
+
+int CMapWorld::GetController(int province) const
+{
+	const CProvince* object = m_Map.FindProvince(province);
+	return object ? object->GetController().GetIndex() : 0;
+}
+
+std::span<const int> CMapWorld::GetAdjacencies(int province) const
+{
+	if (province < 0 || province >= static_cast<int>(m_Neighbours.size()))
+		return {};
+	return m_Neighbours[static_cast<size_t>(province)];
+}
+
+CFixedPoint CMapWorld::GetInfrastructure(int province) const
+{
+	const CProvince* object = m_Map.FindProvince(province);
+	return object ? object->GetMaxInfrastructure() : CFixedPoint(1);
+}

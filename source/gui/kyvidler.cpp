@@ -1,0 +1,46 @@
+#include "gui/kyvidler.h"
+
+#include "messages/message.h"
+#include "platform/input.h"
+
+CUpdateable::~CUpdateable() = default;
+
+CKyvIdler::CKyvIdler() = default;
+CKyvIdler::~CKyvIdler() = default;
+
+void CKyvIdler::Update()
+{
+	if (m_pMouse)
+		m_pMouse->Update();
+	if (m_pKeyboard)
+		m_pKeyboard->Update();
+	// A window may add another while it updates, so the walk goes by index.
+	for (size_t i = 0; i < m_Updateables.size();)
+	{
+		if (m_Updateables[i]->Update())
+			++i;
+		else
+			m_Updateables.erase(m_Updateables.begin() + static_cast<std::ptrdiff_t>(i));
+	}
+}
+
+void CKyvIdler::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
+{
+	m_pMouse = mouse;
+	m_pKeyboard = keyboard;
+}
+
+void CKyvIdler::AddUpdateable(CUpdateable* updateable)
+{
+	if (updateable)
+		m_Updateables.emplace_back(updateable);
+}
+
+void CKyvIdler::AddMessageToLog(CMessage* message)
+{
+	if (!message)
+		return;
+	m_MessageLog.emplace_back(message);
+	while (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
+		m_MessageLog.pop_front();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// CKyvIdler: the game's screen controller as the game state and the messages use it.
+// The in-game screen and the front end derive from it; until they exist, this class
+// keeps what they would keep: the updateable windows on the screen (dialogs, pop-ups),
+// the message log, the session, and whether the game is multiplayer or paused. The
+// notifications of a new hour, day, month and year do nothing here.
+
+#include "app/application.h"
+#include "core/string.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class CMessage;
+class CSession;
+
+// A window that the screen updates every frame until it reports that it is done.
+class CUpdateable
+{
+public:
+	virtual ~CUpdateable();
+	// False once the window is closed; the screen then deletes it.
+	virtual bool Update() = 0;
+	// The name of the window definition it was built from.
+	virtual CString GetWindowName() const { return CString(); }
+};
+
+class CKyvIdler : public CIdler
+{
+public:
+	// The message log keeps at most this many messages; the oldest go first.
+	static constexpr int MESSAGE_LOG_LIMIT = 200;
+
+	CKyvIdler();
+	~CKyvIdler() override;
+
+	// CIdler: updates the updateables and drops the closed ones.
+	void Update() override;
+	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
+	void Enter() override {}
+	void Leave() override {}
+
+	virtual void OnNewHour() {}
+	virtual void OnNewDay() {}
+	virtual void OnNewMonth() {}
+	virtual void OnNewYear() {}
+
+	// Takes ownership.
+	virtual void AddUpdateable(CUpdateable* updateable);
+	const std::vector<std::unique_ptr<CUpdateable>>& GetUpdateables() const { return m_Updateables; }
+
+	// Takes ownership of the message; keeps the newest MESSAGE_LOG_LIMIT.
+	virtual void AddMessageToLog(CMessage* message);
+	const std::deque<std::unique_ptr<CMessage>>& GetMessageLog() const { return m_MessageLog; }
+
+	virtual bool IsMultiplayer() const { return m_Multiplayer; }
+	void SetMultiplayer(bool multiplayer) { m_Multiplayer = multiplayer; }
+	// Whether the in-game screen has the game paused.
+	virtual bool IsGamePaused() const { return m_Paused; }
+	void SetGamePaused(bool paused) { m_Paused = paused; }
+
+	// The session commands are posted to; not owned; may be null.
+	virtual CSession* GetSession() const { return m_pSession; }
+	void SetSession(CSession* session) { m_pSession = session; }
+
+	// Centres the map on a province; shows a text on the map at a province.
+	virtual void CenterMapOn(int provinceId) { (void)provinceId; }
+	virtual void ShowMapText(int provinceId, const CString& text)
+	{
+		(void)provinceId;
+		(void)text;
+	}
+
+private:
+	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;
+	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
+	CSession* m_pSession = nullptr;
+	bool m_Multiplayer = false;
+	bool m_Paused = false;
+	CMouse* m_pMouse = nullptr;
+	CKeyboard* m_pKeyboard = nullptr;
+};

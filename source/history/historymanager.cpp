@@ -1,0 +1,7 @@
+#include "history/historymanager.h"
+
+CHistoryManager& CHistoryManager::GetInstance()
+{
+	static CHistoryManager manager;
+	return manager;
+}

@@ -1,0 +1,58 @@
+#include "messages/message.h"
+
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gameworld.h"
+#include "messages/messagetype.h"
+#include "text/localisedtext.h"
+
+namespace
+{
+// The capital province id of a set tag, 0 when it has none or there is no world.
+int GetCapitalOf(CCountryTag tag)
+{
+	if (tag.IsNull())
+		return 0;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CGameWorld* world = state ? state->GetWorld() : nullptr;
+	return world ? world->GetCapital(tag.GetIndex()) : 0;
+}
+
+CString CurrentDateText()
+{
+	return GetCurrentGameState()->GetCurrentDate().ToDisplayString();
+}
+} // namespace
+
+CMessage::CMessage(CMessageType* type, const CMessageTokens& values, CCountryTag actor, int provinceId,
+                   CCountryTag target, const CString& text, CID object, std::shared_ptr<const CIdeologyValues> data)
+	: m_DateText(CurrentDateText()), m_pType(type), m_Values(values), m_Actor(actor), m_Target(target),
+	  m_ProvinceId(provinceId), m_Text(text), m_Object(object), m_pData(std::move(data))
+{
+	if (m_ProvinceId == 0)
+		m_ProvinceId = !actor.IsNull() ? GetCapitalOf(actor) : GetCapitalOf(target);
+}
+
+CMessage::~CMessage() = default;
+
+CProvince* CMessage::GetProvince() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state && m_ProvinceId > 0 ? state->GetProvince(m_ProvinceId) : nullptr;
+}
+
+CString FormatMessageText(const CString& key, const CMessageTokens& values)
+{
+	CLocalisedText text(key);
+	for (const SMessageToken& token : values)
+		text.AddTextArgument(token.m_Key, CLocalisedText(token.m_Value));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CMessage::GetLogText(bool refreshDate)
+{
+	const CString formatted = FormatMessageText((m_pType ? m_pType->GetName() : CString("NULL_MESSAGE")) + "_LOG", m_Values);
+	if (m_DateText.IsEmpty() || refreshDate)
+		m_DateText = CurrentDateText();
+	return m_DateText + " " + formatted;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// CMessage: one reported event: its type, named text values, the countries and the
+// province it concerns, an extra text, the game object it refers to and, for election
+// results, the values per ideology. Messages are values: posting code builds one and
+// hands it to the message handler, which keeps copies for the log and the pop-ups.
+//
+// The province is kept by id (0 for none) and looked up in the current game state when
+// needed, so a kept message never points at a province that has gone away.
+
+#include "core/id.h"
+#include "core/string.h"
+#include "country/countrytag.h"
+
+#include <memory>
+#include <vector>
+
+class CMessageType;
+class CProvince;
+
+struct SMessageToken
+{
+	CString m_Key;
+	CString m_Value;
+};
+
+using CMessageTokens = std::vector<SMessageToken>;
+// Values per ideology (index 0 unused), shared by a message and all its copies.
+using CIdeologyValues = std::vector<float>;
+
+class CMessage
+{
+public:
+	// When provinceId is 0 the place is the actor's capital when the actor is set, else
+	// the target's when the target is set. The date is the current game date.
+	CMessage(CMessageType* type, const CMessageTokens& values, CCountryTag actor, int provinceId, CCountryTag target,
+	         const CString& text = CString(), CID object = CID(),
+	         std::shared_ptr<const CIdeologyValues> data = nullptr);
+	CMessage(const CMessage& other) = default;
+	CMessage& operator=(const CMessage&) = delete;
+	virtual ~CMessage();
+
+	virtual CMessage* Clone() const { return new CMessage(*this); }
+	// Activating the message in the log; a plain message does nothing.
+	virtual void Execute() {}
+
+	CMessageType* GetType() const { return m_pType; }
+	const CMessageTokens& GetValues() const { return m_Values; }
+	CCountryTag GetActorTag() const { return m_Actor; }
+	CCountryTag GetTargetTag() const { return m_Target; }
+	int GetProvinceId() const { return m_ProvinceId; }
+	// The province from the current game state; null when there is none.
+	CProvince* GetProvince() const;
+	const CString& GetText() const { return m_Text; }
+	const CID& GetObjectId() const { return m_Object; }
+	const CIdeologyValues* GetData() const { return m_pData.get(); }
+	const CString& GetDateText() const { return m_DateText; }
+
+	// The date text, a blank and the localised TYPE_LOG text with the values as named
+	// arguments. An empty date or the refresh flag takes the current date first.
+	CString GetLogText(bool refreshDate);
+
+private:
+	CString m_DateText;
+	CMessageType* m_pType;
+	CMessageTokens m_Values;
+	CCountryTag m_Actor;
+	CCountryTag m_Target;
+	int m_ProvinceId;
+	CString m_Text;
+	CID m_Object;
+	std::shared_ptr<const CIdeologyValues> m_pData;
+};
+
+// The localised text of key with every value of the message as a named argument (the
+// value itself localised), formatted in the current language.
+CString FormatMessageText(const CString& key, const CMessageTokens& values);

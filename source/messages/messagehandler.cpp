@@ -1,0 +1,233 @@
+#include "messages/messagehandler.h"
+
+#include "commands/clockcommands.h"
+#include "core/exception.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gameworld.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "messages/messagetype.h"
+#include "net/session.h"
+
+#include <filesystem>
+
+namespace
+{
+CMessageHandler* g_pMessageHandler = nullptr;
+
+const char* const ATTACK_TYPES[] = {"ATTACKTHEM",      "ATTACKUS",       "AIRATTACKTHEM",
+                                    "AIRATTACKUS",     "NAVALATTACKTHEM", "NAVALATTACKUS"};
+} // namespace
+
+CMessageHandler* GetMessageHandler()
+{
+	if (!g_pMessageHandler)
+		g_pMessageHandler = new CMessageHandler();
+	return g_pMessageHandler;
+}
+
+void DestroyMessageHandler()
+{
+	delete g_pMessageHandler;
+	g_pMessageHandler = nullptr;
+}
+
+CMessageHandler::CMessageHandler() = default;
+CMessageHandler::~CMessageHandler() = default;
+
+void CMessageHandler::ReadMessageTypes(CReader& reader)
+{
+	while (reader.ReadNext())
+	{
+		const CString name = reader.GetKey().GetText();
+		auto type = std::make_unique<CMessageType>(name);
+		reader.ReadObject(*type);
+		// The block logs and clears its own errors; only a clean block calls FinishRead.
+		if (!type->WasReadWithoutErrors() || !reader.IsOk())
+		{
+			LOG_STREAM(LOG_ERROR) << "Failed to read message types\n";
+			return;
+		}
+		if (CMessageType* existing = FindMessageType(name))
+			existing->CopySettings(*type);
+		else
+		{
+			m_TypeList.push_back(type.get());
+			m_Types[name.GetStdString()] = std::move(type);
+		}
+	}
+}
+
+void CMessageHandler::LoadMessageTypes(const CString& defaultPath, const CString& customPath)
+{
+	{
+		CReader reader(new CTextLexer(defaultPath), defaultPath, true);
+		ReadMessageTypes(reader);
+	}
+	std::error_code error;
+	if (std::filesystem::exists(customPath.GetStdString(), error))
+	{
+		try
+		{
+			CReader reader(new CTextLexer(customPath), customPath, true);
+			ReadMessageTypes(reader);
+		}
+		catch (const CFileException& exception)
+		{
+			// The player's own settings are a convenience: the defaults stay.
+			LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+		}
+	}
+}
+
+void CMessageHandler::SaveCustomMessageTypes(const CString& path) const
+{
+	// Written beside the old file and renamed over it, so that a failed write never
+	// leaves the player's settings half written.
+	const CString temporary = path + ".tmp";
+	{
+		CWriter writer(temporary, false, false);
+		for (const CMessageType* type : m_TypeList)
+			writer.WriteNamedObject(type->GetName(), *type);
+	}
+	std::error_code error;
+	std::filesystem::rename(temporary.GetStdString(), path.GetStdString(), error);
+	if (error)
+	{
+		LOG_STREAM(LOG_ERROR) << "Could not save " << path << ": " << error.message().c_str() << "\n";
+		std::filesystem::remove(temporary.GetStdString(), error);
+	}
+}
+
+void CMessageHandler::ResetToDefaults(const CString& defaultPath, const CString& customPath)
+{
+	std::error_code error;
+	std::filesystem::remove(customPath.GetStdString(), error);
+	CReader reader(new CTextLexer(defaultPath), defaultPath, true);
+	ReadMessageTypes(reader);
+}
+
+CMessageType* CMessageHandler::FindMessageType(const CString& name) const
+{
+	const auto found = m_Types.find(name.GetStdString());
+	return found == m_Types.end() ? nullptr : found->second.get();
+}
+
+CMessageType* CMessageHandler::GetMessageType(const CString& name) const
+{
+	if (CMessageType* type = FindMessageType(name))
+		return type;
+	LOG_STREAM(LOG_ERROR) << "Failed to find message type: " << name << "\n";
+	return GetNullMessageType();
+}
+
+std::vector<CMessageType*> CMessageHandler::GetMessageTypes() const
+{
+	return m_TypeList;
+}
+
+int CMessageHandler::NextPopupOffset()
+{
+	++m_PopupCascade;
+	if (m_PopupCascade > POPUP_CASCADE_LIMIT)
+		m_PopupCascade = 0;
+	return m_PopupCascade;
+}
+
+bool CMessageHandler::CanRoute(const CMessage& message) const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (!state || !state->GetIdler() || !m_PopupsEnabled)
+		return false;
+	if (!message.GetType())
+	{
+		LOG_STREAM(LOG_ERROR) << "Bad messagetype\n";
+		return false;
+	}
+	return true;
+}
+
+CString CMessageHandler::GetPopupWindow(const CMessageType& type)
+{
+	for (const char* attack : ATTACK_TYPES)
+		if (type.GetName() == attack)
+			return "CombatStartPopup";
+	if (type.GetPopupLayout() == CMessageType::LAYOUT_STANDARD)
+		return "DefaultPopup";
+	if (type.GetPopupLayout() == CMessageType::LAYOUT_ELECTION_RESULT)
+		return "ElectionResultPopup";
+	return CString();
+}
+
+void CMessageHandler::PauseForPopup(const CMessageType& type)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CKyvIdler* idler = state->GetIdler();
+	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGamePaused())
+		return;
+	if (CSession* session = idler->GetSession())
+		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true, state->GetLocalMachineId()));
+}
+
+void CMessageHandler::ShowMapText(const CMessage& message)
+{
+	const CString text = FormatMessageText(message.GetType()->GetName() + "_MAP", message.GetValues());
+	const CCountryTag actor = message.GetActorTag();
+	const CCountryTag target = message.GetTargetTag();
+	int place = 0;
+	if (!actor.IsNull() || !target.IsNull() || message.GetProvinceId() != 0)
+		place = message.GetProvinceId();
+	if (place == 0)
+	{
+		const CGameWorld* world = GetCurrentGameState()->GetWorld();
+		if (world && !actor.IsNull())
+			place = world->GetCapital(actor.GetIndex());
+		else if (world && !target.IsNull())
+			place = world->GetCapital(target.GetIndex());
+	}
+	if (place != 0)
+		ShowOnMap(place, text);
+}
+
+void CMessageHandler::ShowOnMap(int provinceId, const CString& text)
+{
+	if (provinceId == 0)
+		return;
+	if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
+		idler->ShowMapText(provinceId, text);
+}
+
+bool CMessageHandler::GoToLocation(CMessage* message)
+{
+	if (!message)
+		return true;
+	int place = message->GetProvinceId();
+	if (place == 0)
+	{
+		const CGameWorld* world = GetCurrentGameState()->GetWorld();
+		if (world && !message->GetActorTag().IsNull())
+			place = world->GetCapital(message->GetActorTag().GetIndex());
+		else if (world && !message->GetTargetTag().IsNull())
+			place = world->GetCapital(message->GetTargetTag().GetIndex());
+	}
+	if (place != 0)
+		if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
+			idler->CenterMapOn(place);
+	return true;
+}
+
+bool CMessageHandler::GoToUnit(CMessage* message)
+{
+	if (!message)
+		return false;
+	const CID& id = message->GetObjectId();
+	if (id.IsNull() || id.GetType() == 65534)
+		return false;
+	// Selecting the unit and centring on it come with the units; nothing is found yet
+	// that this screen could select.
+	(void)FindObjectById(id);
+	return false;
+}

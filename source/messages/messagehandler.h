@@ -1,0 +1,122 @@
+#pragma once
+// CMessageHandler: the one road of messages to the player. It owns the message types,
+// read from "interface/messagetypes.txt" and then from "messagetypes_custom.txt" (the
+// player's own settings) when that exists; and PostMessage routes each message by its
+// type to a pop-up, a map text and the message log of the current screen.
+
+#include "core/string.h"
+#include "messages/message.h"
+#include "messages/messagetype.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CMessageType;
+class CReader;
+
+class CMessageHandler
+{
+public:
+	// Pop-ups cascade this many steps before starting again at the default position.
+	static constexpr int POPUP_CASCADE_LIMIT = 10;
+	static constexpr const char* CUSTOM_FILE = "messagetypes_custom.txt";
+
+	CMessageHandler();
+	~CMessageHandler();
+	CMessageHandler(const CMessageHandler&) = delete;
+	CMessageHandler& operator=(const CMessageHandler&) = delete;
+
+	// Reads NAME = { ... } statements until the end; a type already known takes the new
+	// settings (all of them) and keeps its place. A block with errors ends the reading
+	// with "Failed to read message types"; the types before it stay.
+	void ReadMessageTypes(CReader& reader);
+	// The default file of the interface folder, then the custom file when it exists.
+	void LoadMessageTypes(const CString& defaultPath, const CString& customPath = CUSTOM_FILE);
+	// Writes every type in list order to the custom file (or the given path).
+	void SaveCustomMessageTypes(const CString& path = CUSTOM_FILE) const;
+	// Deletes the custom file and reads the defaults again.
+	void ResetToDefaults(const CString& defaultPath, const CString& customPath = CUSTOM_FILE);
+
+	// The type of that name; logs "Failed to find message type: NAME" and answers the
+	// null type when there is none. Never null.
+	CMessageType* GetMessageType(const CString& name) const;
+	CMessageType* FindMessageType(const CString& name) const;
+	std::vector<CMessageType*> GetMessageTypes() const;
+
+	// 1, 2, ..., 10, 0, 1, ...
+	int NextPopupOffset();
+	void EnablePopups() { m_PopupsEnabled = true; }
+	void DisablePopups() { m_PopupsEnabled = false; }
+	bool ArePopupsEnabled() const { return m_PopupsEnabled; }
+
+	// Routes the message: pop-up (and pause), map text, log. Consumes the message. The
+	// owner's function, when given, is what activating the message calls.
+	void PostMessage(CMessage message) { PostMessage<CMessageHandler>(std::move(message), nullptr, nullptr); }
+	template <class T>
+	void PostMessage(CMessage message, T* owner, bool (T::*function)(CMessage*));
+
+	// Shows a text on the map at a province (none for province 0).
+	void ShowOnMap(int provinceId, const CString& text);
+	// Actions a message can carry: centre the map on the event's place, or on its unit.
+	bool GoToLocation(CMessage* message);
+	bool GoToUnit(CMessage* message);
+
+private:
+	// The steps of the routing that do not depend on the owner's type. Answers false
+	// when the message is dropped.
+	bool CanRoute(const CMessage& message) const;
+	// The pop-up window for the type, or empty for none.
+	static CString GetPopupWindow(const CMessageType& type);
+	void PauseForPopup(const CMessageType& type);
+	void ShowMapText(const CMessage& message);
+
+	std::unordered_map<std::string, std::unique_ptr<CMessageType>> m_Types;
+	std::vector<CMessageType*> m_TypeList;
+	int m_PopupCascade = 0;
+	bool m_PopupsEnabled = true;
+};
+
+CMessageHandler* GetMessageHandler();
+void DestroyMessageHandler();
+
+// The handler is found as the singleton it is, whatever id a message kept.
+template <class T>
+struct COwnerLookup;
+template <>
+struct COwnerLookup<CMessageHandler>
+{
+	static CID GetId(const CMessageHandler*) { return CID(); }
+	static CMessageHandler* Find(const CID&) { return GetMessageHandler(); }
+};
+
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "messages/messagedialog.h"
+
+template <class T>
+void CMessageHandler::PostMessage(CMessage message, T* owner, bool (T::*function)(CMessage*))
+{
+	if (!CanRoute(message))
+		return;
+	CMessageType& type = *message.GetType();
+	CKyvIdler* idler = GetCurrentGameState()->GetIdler();
+	if (type.IsPopup() || type.IsPausePopup())
+	{
+		const CString window = GetPopupWindow(type);
+		if (!window.IsEmpty())
+			idler->AddUpdateable(new CMessageDialog<T>(idler, message, owner, function, window));
+		PauseForPopup(type);
+	}
+	if (type.IsOnMap())
+		ShowMapText(message);
+	if (type.IsLog())
+	{
+		if (function)
+			idler->AddMessageToLog(new CFunctionMessage<T>(owner, function, message.GetType(), message.GetValues(),
+			                                               message.GetActorTag(), message.GetProvinceId(),
+			                                               message.GetTargetTag(), message.GetObjectId()));
+		else
+			idler->AddMessageToLog(message.Clone());
+	}
+}

@@ -1,0 +1,7 @@
+#include "politics/faction.h"
+
+CFaction& GetNullFaction()
+{
+	static CFaction faction("");
+	return faction;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// CSupplyNetwork: the supply state of every province (root, distance, stocks and the
+// day's requests) and the supply pools of every country, indexed by province id and
+// country index. The game state runs the distances and the daily distribution over it
+// (gamestate/currentgamestate.h); the provinces' own values (throughput, needs,
+// infrastructure, adjacency) come from the game world.
+
+#include "core/fixedpoint.h"
+
+#include <vector>
+
+// Supplies and fuel, the two goods the network moves.
+struct SSupplyGoods
+{
+	CFixedPoint m_Supplies;
+	CFixedPoint m_Fuel;
+
+	void Clear() { *this = SSupplyGoods(); }
+	bool operator==(const SSupplyGoods&) const = default;
+};
+
+struct SProvinceSupply
+{
+	// The id of the root of the province's network; the province's own id for a root,
+	// 0 for none.
+	int m_Root = 0;
+	int m_Distance = 0;
+	int m_Hops = 0;
+	SSupplyGoods m_Stock;
+	SSupplyGoods m_PreviousStock;
+	SSupplyGoods m_RequestToday;
+	SSupplyGoods m_RequestYesterday;
+	SSupplyGoods m_PassedToday;
+	SSupplyGoods m_PassedYesterday;
+	SSupplyGoods m_Demand;
+};
+
+struct SCountrySupply
+{
+	SSupplyGoods m_Requested;
+	SSupplyGoods m_Usage;  // saved as "usage": sent out from the capital
+	SSupplyGoods m_Back;   // saved as "back": returned to the capital
+};
+
+class CSupplyNetwork
+{
+public:
+	// Distance of a province that has a root but is not reached from it.
+	static constexpr int UNREACHED = 100000;
+	// The daily sort caps the largest distance here.
+	static constexpr int LARGEST_DISTANCE_CAP = 500;
+
+	void Resize(int provinceSlots, int countrySlots);
+	int GetProvinceSlots() const { return static_cast<int>(m_Provinces.size()); }
+
+	SProvinceSupply& GetProvince(int id) { return m_Provinces[static_cast<size_t>(id)]; }
+	const SProvinceSupply& GetProvince(int id) const { return m_Provinces[static_cast<size_t>(id)]; }
+	SCountrySupply& GetCountry(int index) { return m_Countries[static_cast<size_t>(index)]; }
+	const SCountrySupply& GetCountry(int index) const { return m_Countries[static_cast<size_t>(index)]; }
+	int GetCountrySlots() const { return static_cast<int>(m_Countries.size()); }
+
+	// The country's three daily pools to zero.
+	void ClearDailyPools(int country);
+
+	// Work lists reused every day, so that the daily run allocates nothing.
+	std::vector<int>& GetQueue() { return m_Queue; }
+	std::vector<int>& GetParents() { return m_Parents; }
+
+private:
+	std::vector<SProvinceSupply> m_Provinces;
+	std::vector<SCountrySupply> m_Countries;
+	std::vector<int> m_Queue;
+	std::vector<int> m_Parents;
+};

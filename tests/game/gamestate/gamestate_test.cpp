@@ -1,0 +1,173 @@
+#include "gamestate/currentgamestate.h"
+
+#include "defs/defines.h"
+#include "gamestate/kyvapplication.h"
+#include "history/historymanager.h"
+
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "files/blob.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CurrentGameStateTest : public ::testing::Test
+{
+protected:
+	void SetUp() override { DestroyCurrentGameState(); }
+	void TearDown() override { DestroyCurrentGameState(); }
+};
+} // namespace
+
+TEST_F(CurrentGameStateTest, AccessorMakesOneObjectUntilDestroyed)
+{
+	EXPECT_EQ(CCurrentGameState::GetInstance(), nullptr);
+	CCurrentGameState* first = GetCurrentGameState();
+	EXPECT_EQ(GetCurrentGameState(), first);
+	EXPECT_EQ(CCurrentGameState::GetInstance(), first);
+	first->SetCurrentDate(CKyvDate("1940.5.1"));
+	DestroyCurrentGameState();
+	EXPECT_EQ(CCurrentGameState::GetInstance(), nullptr);
+	EXPECT_EQ(GetCurrentGameState()->GetCurrentDate(), CKyvDate::GetNullDate());
+}
+
+TEST_F(CurrentGameStateTest, LocalPlayerFallsBackToTheDefaultRecord)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	// No idler and no session: this machine is number 1.
+	EXPECT_EQ(state->GetLocalPlayer().GetMachineId(), -1);
+	EXPECT_TRUE(state->GetLocalPlayer().GetTag().IsNull());
+	state->AddPlayer(CHuman("other", 2));
+	EXPECT_EQ(state->GetLocalPlayer().GetMachineId(), -1);
+	state->AddPlayer(CHuman("me", 1));
+	EXPECT_EQ(state->GetLocalPlayer().GetName(), CString("me"));
+	EXPECT_TRUE(state->TakePlayersChanged());
+	EXPECT_FALSE(state->TakePlayersChanged());
+
+	state->DropMachine(1);
+	EXPECT_EQ(state->GetLocalPlayer().GetMachineId(), -1);
+	state->RemovePlayer(CHuman("", 2));
+	EXPECT_EQ(state->GetPlayers().size(), 1u);
+	EXPECT_EQ(state->GetPlayers()[0].GetName(), CString("me"));
+}
+
+TEST_F(CurrentGameStateTest, ControllerOneMakesThePlayerTag)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetCountries(std::vector<CCountry*>(4, nullptr));
+	const CCountryTag first("AAA", 1);
+	const CCountryTag second("BBB", 2);
+	state->SetCountryController(first, 2);
+	EXPECT_TRUE(state->GetPlayerTag().IsNull());
+	EXPECT_FALSE(state->IsAIControlled(1));
+	state->SetCountryController(second, 1);
+	EXPECT_EQ(state->GetPlayerTag(), second);
+	EXPECT_TRUE(state->IsAIControlled(3));
+
+	state->AddPlayer(CHuman("me", 1));
+	state->ClearControllers();
+	EXPECT_TRUE(state->GetPlayers().empty());
+	EXPECT_TRUE(state->IsAIControlled(1));
+	EXPECT_TRUE(state->IsAIControlled(2));
+	EXPECT_TRUE(state->GetPlayerTag().IsNull());
+}
+
+TEST(Human, SettingsStoreOnlyZeroOrOneInExistingSlots)
+{
+	struct SCase
+	{
+		int m_Slot;
+		int m_Value;
+		int m_Answer;
+		int m_StoredInSlot3;
+	};
+	const SCase cases[] = {
+	    {3, 1, 1, 1},  // stored
+	    {3, 2, 2, 0},  // answered, not stored
+	    {9, 1, 7, 0},  // beyond the seven slots: the slot count
+	    {-1, 1, 0, 0}, // negative slot
+	};
+	for (const SCase& entry : cases)
+	{
+		CHuman human("p", 1);
+		EXPECT_EQ(human.SetSetting(entry.m_Slot, entry.m_Value), entry.m_Answer) << entry.m_Slot << " " << entry.m_Value;
+		EXPECT_EQ(human.GetSetting(3), entry.m_StoredInSlot3);
+	}
+	EXPECT_EQ(CHuman().GetAutomationPreset(), 7);
+	EXPECT_EQ(CHuman().GetSetting(9), CHuman::SETTING_COUNT);
+}
+
+TEST_F(CurrentGameStateTest, FiredEventsAreSavedInIdOrderAndReadBack)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	for (int id : {3005, 12, 700, 12})
+		state->AddFiredEvent(id);
+	state->SetCurrentDate(CKyvDate("1938.3.12.7"));
+	CBlob blob;
+	{
+		CMemoryFile file(&blob, true, CFile::MODE_TEXT);
+		CWriter writer(&file, false);
+		state->Write(writer);
+	}
+	const std::string text(reinterpret_cast<const char*>(blob.GetData()), static_cast<size_t>(blob.GetSize()));
+	const size_t first = text.find("12");
+	const size_t second = text.find("700");
+	const size_t third = text.find("3005");
+	ASSERT_NE(first, std::string::npos);
+	EXPECT_LT(first, second);
+	EXPECT_LT(second, third);
+
+	DestroyCurrentGameState();
+	CCurrentGameState* loaded = GetCurrentGameState();
+	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
+	CReader reader(new CTextLexer(&file, false), "save", true);
+	while (reader.ReadNext())
+		loaded->ReadToken(reader, reader.GetKey().GetId());
+	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText();
+	EXPECT_EQ(loaded->GetFiredEvents(), (std::set<int>{12, 700, 3005}));
+	EXPECT_TRUE(loaded->IsEventFired(700));
+	EXPECT_FALSE(loaded->IsEventFired(701));
+	EXPECT_EQ(loaded->GetCurrentDate(), CKyvDate("1938.3.12.7"));
+}
+
+TEST_F(CurrentGameStateTest, LedgerColumnsAndIdCounters)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetLedgerColumn(4, "income", true);
+	state->SetLedgerColumn(5, "debt", false);
+	state->SetLedgerColumn(24, "beyond", true);
+	EXPECT_TRUE(state->IsLedgerColumnShown(4));
+	EXPECT_FALSE(state->IsLedgerColumnShown(5));
+	EXPECT_FALSE(state->IsLedgerColumnShown(24));
+
+	ResetIdCounters();
+	EXPECT_EQ(NextReferenceId(), CID(42, 1));
+	EXPECT_EQ(NextReferenceId(), CID(42, 2));
+	EXPECT_EQ(NextTheatreId(), CID(45, 1));
+}
+
+TEST_F(CurrentGameStateTest, PrepareNewGameKeepsOrClearsTheControllers)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetCountries(std::vector<CCountry*>(3, nullptr));
+	const CCountryTag tag("AAA", 2);
+	for (bool clear : {false, true})
+	{
+		state->AddPlayer(CHuman("me", 1));
+		state->SetCountryController(tag, 1);
+		state->AddFiredEvent(5);
+		state->SetGameSpeed(3);
+		state->SetCurrentDate(CKyvDate("1944.6.6"));
+		PrepareNewGame(clear);
+		EXPECT_EQ(state->GetCurrentDate(), CDefines::GetInstance()->GetStartDate());
+		EXPECT_FALSE(state->IsEventFired(5));
+		EXPECT_EQ(state->GetGameSpeed(), 0);
+		EXPECT_EQ(state->IsAIControlled(2), clear);
+		EXPECT_EQ(state->GetPlayerTag().IsNull(), clear);
+		EXPECT_EQ(state->GetPlayers().empty(), clear);
+		EXPECT_EQ(CHistoryManager::GetInstance().GetExecutedTo(), state->GetCurrentDate());
+	}
+}

@@ -1,0 +1,345 @@
+#include "gamestatefixture.h"
+
+#include "ai/kyvai.h"
+#include "gui/kyvdialog.h"
+#include "politics/rebelfaction.h"
+#include "statistics/graphstatistics.h"
+#include "supply/supplynetwork.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+// The update a recorded call belongs to; notifications stand for themselves.
+std::string PhaseOf(const std::string& call)
+{
+	static const std::map<std::string, std::string> phases = {
+	    {"CountryHourly", "Hourly"},  {"ProvinceHourly", "Hourly"},   {"ClearDailyPools", "Daily"},
+	    {"CountryDaily", "Daily"},    {"ProvinceDaily", "Daily"},     {"ProvinceMonthly", "Monthly"},
+	    {"CountryMonthly", "Monthly"}, {"CountryYearly", "Yearly"}};
+	const std::string name = call.substr(0, call.find(':'));
+	const auto found = phases.find(name);
+	return found == phases.end() ? name : found->second;
+}
+
+std::vector<std::string> Phases(const std::vector<std::string>& calls)
+{
+	std::vector<std::string> phases;
+	for (const std::string& call : calls)
+	{
+		const std::string phase = PhaseOf(call);
+		if (phases.empty() || phases.back() != phase)
+			phases.push_back(phase);
+	}
+	return phases;
+}
+
+
+class CCountingAI : public CKyvAI
+{
+public:
+	using CKyvAI::CKyvAI;
+	void MainUpdate() override { ++m_Runs; }
+	int m_Runs = 0;
+};
+} // namespace
+
+TEST_F(GameStateTest, YearEndTickRunsEveryUpdateInOrder)
+{
+	std::vector<std::string> calls;
+	m_World.m_pCalls = &calls;
+	m_Idler.m_pCalls = &calls;
+	m_pState->SetCurrentDate(CKyvDate("1936.12.31.23"));
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+
+	EXPECT_EQ(Phases(calls), (std::vector<std::string>{"Hourly", "Daily", "OnNewDay", "Monthly", "OnNewMonth", "Yearly",
+	                                                   "OnNewYear", "OnNewHour"}));
+	EXPECT_EQ(m_pState->GetCurrentDate(), CKyvDate("1937.1.1.0"));
+	// Hourly and daily updates include index 0; monthly and yearly skip it.
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "CountryHourly:0"), calls.end());
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "ProvinceDaily:0"), calls.end());
+	EXPECT_EQ(std::find(calls.begin(), calls.end(), "ProvinceMonthly:0"), calls.end());
+	EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountryMonthly:0"), calls.end());
+	EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountryYearly:0"), calls.end());
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "CountryYearly:1"), calls.end());
+	// The yearly update samples every country, index 0 included.
+	EXPECT_EQ(m_pState->GetNationSizeStatistics().GetSamples().size(), static_cast<size_t>(COUNTRIES));
+	EXPECT_EQ(m_pState->GetYearCounter(), 1);
+}
+
+TEST_F(GameStateTest, MidDayTickRunsOnlyTheHourlyUpdate)
+{
+	std::vector<std::string> calls;
+	m_World.m_pCalls = &calls;
+	m_Idler.m_pCalls = &calls;
+	m_pState->SetCurrentDate(CKyvDate("1936.6.10.5"));
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	EXPECT_EQ(Phases(calls), (std::vector<std::string>{"Hourly", "OnNewHour"}));
+}
+
+TEST_F(GameStateTest, SameSeedGivesTheSameGame)
+{
+	struct SRun
+	{
+		CKyvDate m_Date;
+		int m_Count;
+		int m_Seed;
+		std::vector<int> m_Values;
+		std::vector<SSupplyGoods> m_Stocks;
+		std::string m_Log;
+	};
+	auto run = [this]() {
+		SetUp();
+		m_World = CTestWorld(PROVINCES, COUNTRIES);
+		m_World.Install(*m_pState);
+		for (int id = 1; id < PROVINCES; ++id)
+		{
+			m_World.Province(id).m_Controller = 1;
+			m_World.Province(id).m_Throughput = CFixedPoint(10);
+			m_World.Province(id).m_SupplyNeed = CFixedPoint(id % 3);
+			m_pState->GetSupplyNetwork().GetProvince(id).m_Root = 1;
+		}
+		m_World.Country(1).m_Capital = 1;
+		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);
+		m_pState->SetSupplyDistancesDirty();
+		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		m_Log.GetSink().Clear();
+		for (int tick = 0; tick < 1000; ++tick)
+		{
+			m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+			m_pSession->Update();
+		}
+		SRun result{m_pState->GetCurrentDate(), GetGameRandomCount(), GetGameRandomSeed(), {}, {}, {}};
+		for (int id = 0; id < PROVINCES; ++id)
+		{
+			result.m_Values.push_back(m_World.Province(id).m_Value);
+			result.m_Stocks.push_back(m_pState->GetSupplyNetwork().GetProvince(id).m_Stock);
+		}
+		result.m_Log = m_Log.GetAllText(LOG_RANDOM).GetStdString();
+		TearDown();
+		return result;
+	};
+	const SRun first = run();
+	const SRun second = run();
+	EXPECT_EQ(first.m_Date, CKyvDate("1936.2.11.16"));
+	EXPECT_EQ(first.m_Date, second.m_Date);
+	EXPECT_EQ(first.m_Count, 1000 * (PROVINCES - 1));
+	EXPECT_EQ(first.m_Count, second.m_Count);
+	EXPECT_EQ(first.m_Seed, second.m_Seed);
+	EXPECT_EQ(first.m_Values, second.m_Values);
+	EXPECT_EQ(first.m_Stocks, second.m_Stocks);
+	EXPECT_EQ(first.m_Log, second.m_Log);
+	EXPECT_EQ(first.m_Log.find("Games out of synch"), std::string::npos);
+	// Supplies did move from the capital.
+	EXPECT_LT(first.m_Stocks[1].m_Supplies, CFixedPoint(5000));
+	SetUp();
+}
+
+TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
+{
+	// A matching tick logs only its date line.
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	EXPECT_TRUE(m_Log.Contains("Daily tick on 1936.1.1.1"));
+	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
+
+	const int localSeed = m_pState->GetTickSeed();
+	const int localCount = m_pState->GetTickDrawCount();
+	m_pState->ExecuteTick(99, 40);
+	std::ostringstream line;
+	line << "Games out of synch: Seed is " << localSeed << ", should be 99 Count is " << localCount
+	     << ", should be 40 on 1936.1.1.2";
+	EXPECT_TRUE(m_Log.Contains(line.str().c_str())) << m_Log.GetAllText();
+	EXPECT_TRUE(m_Log.GetAllText(LOG_ERROR).Find(line.str().c_str()) >= 0);
+	ASSERT_EQ(m_Idler.GetUpdateables().size(), 1u);
+	EXPECT_EQ(m_Idler.GetUpdateables()[0]->GetWindowName(), CString("DefaultInfoDialog"));
+	EXPECT_TRUE(m_pState->IsOutOfSyncShown());
+	// The generator now stands where the host's does after its 40 draws and this
+	// tick's hourly draws (one per province but the placeholder).
+	CSimpleRandom check;
+	check.Seed(99);
+	check.Skip(40 + PROVINCES - 1);
+	EXPECT_EQ(GetGameRandomSeed(), 99);
+	EXPECT_EQ(GetGameRandomCount(), 40 + PROVINCES - 1);
+	EXPECT_EQ(GetRandomInteger(0, 0), check.GetInteger());
+
+	// The pause goes through the session and pauses the game.
+	EXPECT_FALSE(m_Idler.IsGamePaused());
+	m_pSession->Update();
+	EXPECT_TRUE(m_Idler.IsGamePaused());
+
+	// A second mismatch logs and repairs, but shows nothing and posts no pause.
+	m_Idler.SetGamePaused(false);
+	m_pState->ExecuteTick(7, 3);
+	EXPECT_EQ(m_Idler.GetUpdateables().size(), 1u);
+	m_pSession->Update();
+	EXPECT_FALSE(m_Idler.IsGamePaused());
+	EXPECT_EQ(GetGameRandomSeed(), 7);
+}
+
+TEST_F(GameStateTest, ClockPostsTicksByTheSpeedTable)
+{
+	struct SCase
+	{
+		int m_Speed;
+		int m_Frames;
+		int m_Ticks;
+	};
+	// 60 frames a second: speed 2 (1 s an hour) ticks about once a second, speed 4 on
+	// every frame, speed 0 (5 s) once in five seconds.
+	const SCase cases[] = {{2, 60, 1}, {2, 180, 3}, {4, 60, 60}, {0, 300, 1}, {3, 120, 4}};
+	for (const SCase& entry : cases)
+	{
+		m_pState->SetGameSpeed(entry.m_Speed);
+		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		const int start = m_pState->GetCurrentDate().GetHourCount();
+		// Time beyond the threshold is lost, so a hair over 1/60 s per frame keeps the
+		// counts exact despite float rounding.
+		for (int frame = 0; frame < entry.m_Frames; ++frame)
+		{
+			m_pState->UpdateClock(1.0f / 60.0f + 1e-6f);
+			m_pSession->Update();
+		}
+		EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount() - start, entry.m_Ticks) << "speed " << entry.m_Speed;
+		// Clear what is left towards the next hour.
+		while (m_pState->GetClockTime() != 0.0f)
+		{
+			m_pState->SetGameSpeed(4);
+			m_pState->UpdateClock(0.0f);
+			m_pSession->Update();
+		}
+	}
+}
+
+TEST_F(GameStateTest, MachinesThatDoNotHostNeverPostTicks)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = "Joined";
+	parameters.m_Mode = 0;  // joins a host
+	CSession joined(parameters);
+	ASSERT_FALSE(joined.IsAuthority());
+	m_Idler.SetSession(&joined);
+	m_pState->SetGameSpeed(4);
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+	for (int frame = 0; frame < 10; ++frame)
+	{
+		m_pState->UpdateClock(1.0f);
+		joined.Update();
+		m_pSession->Update();
+	}
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	EXPECT_GE(m_pState->GetClockTime(), 10.0f);
+	// Here the host is the machine recorded at joining, not this one.
+	EXPECT_EQ(m_pState->GetHostMachineId(), 1);
+	m_Idler.SetSession(m_pSession.get());
+}
+
+TEST_F(GameStateTest, QueuedAIsHoldTheClockUntilTheyHaveRun)
+{
+	auto* ai = new CCountingAI(1);
+	m_pState->AddAI(ai);
+	m_pState->SetGameSpeed(4);
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	m_pState->UpdateClock(0.1f);
+	m_pSession->Update();  // the tick queues the AI
+	EXPECT_EQ(m_pState->GetAIQueueLength(), 1);
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+
+	// The clock keeps gathering time but posts nothing.
+	m_pState->UpdateClock(0.1f);
+	m_pState->UpdateClock(0.1f);
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	EXPECT_GT(m_pState->GetClockTime(), 0.15f);
+
+	m_pState->RunAIQueue();
+	EXPECT_EQ(ai->m_Runs, 1);
+	m_pState->UpdateClock(0.0f);
+	EXPECT_EQ(m_pState->GetClockTime(), 0.0f);
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours + 1);
+
+	// A country that no longer exists is not queued.
+	m_World.Country(1).m_Exists = false;
+	m_pState->RunAIQueue();
+	m_pState->UpdateClock(0.1f);
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetAIQueueLength(), 0);
+}
+
+TEST_F(GameStateTest, GameSpeedIsClampedAndSteeredByCommands)
+{
+	const std::pair<int, int> cases[] = {{7, 4}, {-1, 0}, {3, 3}};
+	for (const auto& [requested, stored] : cases)
+	{
+		m_pState->SetGameSpeed(requested);
+		EXPECT_EQ(m_pState->GetGameSpeed(), stored);
+	}
+	m_pState->SetGameSpeed(3);
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(1));
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(1));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetGameSpeed(), 4);
+	m_pSession->PostCommand(new CDecreaseGameSpeedCommand(1));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetGameSpeed(), 3);
+}
+
+TEST_F(GameStateTest, OnlyTheHostMayTickOrSeed)
+{
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+	// A tick and a seed that claim to come from machine 2.
+	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 2));
+	m_pSession->PostCommand(new CSetRandomSeed(555, 2));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	EXPECT_NE(GetGameRandomSeed(), 555);
+	EXPECT_TRUE(m_Log.Contains("is not the host"));
+
+	// Speed changes come from any machine with a player, but not from strangers.
+	m_pState->AddPlayer(CHuman("guest", 2));
+	m_pState->SetGameSpeed(1);
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(2));
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(3));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
+
+	// A transport that knows the real sender overrides what the command claims.
+	SetCommandSenderResolver([](const CCommand&) { return 2; });
+	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	SetCommandSenderResolver(nullptr);
+
+	// The host's own seed is taken and becomes the state the next tick is checked against.
+	m_pSession->PostCommand(new CSetRandomSeed(555, 1));
+	m_pSession->Update();
+	EXPECT_EQ(GetGameRandomSeed(), 555);
+	EXPECT_EQ(m_pState->GetTickSeed(), 555);
+	EXPECT_EQ(m_pState->GetTickDrawCount(), 0);
+}
+
+TEST_F(GameStateTest, NegativeDrawCountIsRefused)
+{
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+	const int count = GetGameRandomCount();
+	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5, 1));
+	m_pSession->Update();
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	EXPECT_EQ(GetGameRandomCount(), count);
+	EXPECT_TRUE(m_Log.Contains("negative draw count"));
+}
+
+TEST_F(GameStateTest, FinishedRebelFactionsGoInTheirDailyStep)
+{
+	auto* finished = new CRebelFaction(1);
+	finished->SetFinished(true);
+	m_pState->AddRebelFaction(new CRebelFaction(2));
+	m_pState->AddRebelFaction(finished);
+	m_pState->DailyUpdate();
+	ASSERT_EQ(m_pState->GetRebelFactions().size(), 1u);
+	EXPECT_EQ(m_pState->GetRebelFactions()[0]->GetId(), 2);
+}
