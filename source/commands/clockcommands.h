@@ -56,6 +56,8 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
+	// Only the host posts it: a host drops one that a client sends.
+	bool IsAuthorityOnly() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
 	// From the host, with a draw count that is not negative.
 	bool IsValid() const override;
@@ -128,6 +130,8 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
+	// Only the host posts it: a host drops one that a client sends.
+	bool IsAuthorityOnly() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override { return IsFromHost(); }
 	int GetSeed() const { return m_Seed; }
@@ -149,6 +153,8 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
+	// Only the host posts it: a host drops one that a client sends.
+	bool IsAuthorityOnly() const override { return true; }
 	CCommand* Clone(const CString& issuer) const override;
 	bool IsValid() const override { return IsFromHost(); }
 

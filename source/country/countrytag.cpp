@@ -358,7 +358,9 @@ public:
 	void ReadToken(CReader& reader, int key) override
 	{
 		static const char* const KEYS[] = {"color1", "color2", "color3"};
-		if (m_Next < 3 && key == GetKeywordId(KEYS[m_Next]))
+		// "color3" is no built-in keyword: a word the lexer met before its first lookup
+		// carries no id, so its text is compared as well.
+		if (m_Next < 3 && (key == GetKeywordId(KEYS[m_Next]) || reader.GetKey().GetString().EqualsNoCase(KEYS[m_Next])))
 		{
 			CColor color;
 			reader.ReadObject(color);

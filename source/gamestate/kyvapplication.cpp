@@ -19,6 +19,7 @@
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapworld.h"
+#include "map/building.h"
 #include "map/map.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/frontend.h"
@@ -294,11 +295,18 @@ void CKyvApplication::LoadDatabases()
 
 	// The countries, then the map; the game state gets both and the world over them.
 	LoadCountryData();
+	// Building types before the map: provinces read their building levels against them.
+	LoadCommonFile(CBuildingDataBase::GetInstance(), "buildings.txt");
+	LOG_STREAM(LOG_SETUP) << "Buildings Initialized\n";
 	CMap::SetLoadingTextHandler([](CKyvGraphics* graphics, const char* key) {
 		if (graphics)
 			graphics->DrawLoadingScreen(key);
 	});
 	m_pMap.reset(CMap::Create(m_pGraphics.get()));
+	// Nothing draws the map yet, so the load itself marks the caches current, as the
+	// renderer does once it has made its own.
+	if (m_pMap && m_pMap->IsLoaded())
+		m_pMap->WriteTimeFile();
 	m_pWorld = std::make_unique<CMapWorld>(*m_pMap);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());

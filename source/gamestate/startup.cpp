@@ -7,6 +7,8 @@
 #include "text/kyvdate.h"
 #include "core/exception.h"
 #include "core/id.h"
+#include "net/filetransfercommands.h"
+#include "net/lobbycommands.h"
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "gamestate/kyvapplication.h"
@@ -212,6 +214,8 @@ int RunGame(int argc, char** argv)
 
 	InitIdRegistry(0, LOCAL_MACHINE);
 	RegisterCommandPrototypes();
+	RegisterLobbyCommands();
+	RegisterFileTransferCommands();
 
 	CSettings& settings = CSettings::GetInstance();
 	settings.Load();

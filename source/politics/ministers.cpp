@@ -107,7 +107,8 @@ void CMinisterType::SetDecay(int category, int decay)
 
 void CMinisterType::ReadToken(CReader& reader, int key)
 {
-	if (key != GetKeywordId("research_decay"))
+	// No built-in keyword: compare the text too, for a word read before its first lookup.
+	if (key != GetKeywordId("research_decay") && !reader.GetKey().GetString().EqualsNoCase("research_decay"))
 	{
 		CModifier::ReadToken(reader, key);
 		return;

@@ -96,6 +96,21 @@ startup)
   done
   [ -s "$work/game/settings.txt" ] && pass "settings.txt written" || fail "settings.txt not written"
   expect_file_text "$work/game/settings.txt" "master_volume"
+  # The sample world loads without a single reader error: countries, their colours and the map.
+  for text in "Countries Initialized" "Country Colors Initialized" "Buildings Initialized" "Adjacencies for 1 ==> "; do
+    expect_file_text "$work/game/logs/setup.log" "$text"
+  done
+  expect_file_text "$work/game/logs/time.log" "in total to init map-logics."
+  if grep -qE "Unexpected token|Unknown tag|Malformed|File exception" "$work/out.txt" "$work/game/logs/"*.log; then
+    fail "reader errors while loading the sample world:"; grep -hE "Unexpected token|Unknown tag|Malformed|File exception" "$work/out.txt" "$work/game/logs/"*.log
+  else
+    pass "no reader errors"
+  fi
+  # A second start finds the map caches current and skips the adjacency scan.
+  run_game "$work/game" -frames 1
+  [ $status -eq 0 ] && pass "second start exit code 0" || fail "second start exit code $status"
+  if grep -qF "Adjacencies for " "$work/game/logs/setup.log"; then fail "second start scanned the map again"
+  else pass "second start used the map caches"; fi
   # Under Xvfb the game opens a real X11 window; otherwise it says it runs without one.
   if [ $use_xvfb -eq 1 ]; then
     expect_file_text "$work/game/logs/system.log" "on video driver x11"

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -342,4 +345,22 @@ TEST_F(GameStateTest, FinishedRebelFactionsGoInTheirDailyStep)
 	m_pState->DailyUpdate();
 	ASSERT_EQ(m_pState->GetRebelFactions().size(), 1u);
 	EXPECT_EQ(m_pState->GetRebelFactions()[0]->GetId(), 2);
+}
+
+// Ticks, seeds and AI hand-overs are the host's alone, so a host's transport drops them
+// when a client sends them; speed and pause may come from any player.
+TEST(ClockCommands, OnlyTheHostsCommandsAreAuthorityOnly)
+{
+	const std::vector<std::pair<std::unique_ptr<CCommand>, bool>> cases = [] {
+		std::vector<std::pair<std::unique_ptr<CCommand>, bool>> list;
+		list.emplace_back(std::make_unique<CHourlyTickCommand>(), true);
+		list.emplace_back(std::make_unique<CSetRandomSeed>(), true);
+		list.emplace_back(std::make_unique<CStartAICommand>(), true);
+		list.emplace_back(std::make_unique<CIncreaseGameSpeedCommand>(), false);
+		list.emplace_back(std::make_unique<CDecreaseGameSpeedCommand>(), false);
+		list.emplace_back(std::make_unique<CPauseGame>(), false);
+		return list;
+	}();
+	for (const auto& [command, authorityOnly] : cases)
+		EXPECT_EQ(command->IsAuthorityOnly(), authorityOnly) << command->GetType();
 }
