@@ -9,6 +9,7 @@
 #include "files/writer.h"
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +24,23 @@ int BucketOf(int key)
 {
 	const int bucket = key % COMMAND_REGISTRY_BUCKETS;
 	return bucket < 0 ? bucket + COMMAND_REGISTRY_BUCKETS : bucket;
+}
+
+// The "sender" key is added at run time; its id is looked up each time, since the
+// run-time part of the keyword table can be rebuilt.
+constexpr char SENDER_KEY[] = "sender";
+
+int SenderKey()
+{
+	return GetOrAddKeywordId(SENDER_KEY);
+}
+
+// The key is known by its text too: a text reader meets it as a plain name when no
+// command has been stamped in this process yet.
+bool IsSenderKey(const CReader& reader, int key)
+{
+	const char* text = reader.GetKey().GetText();
+	return key == SenderKey() || (text && std::strcmp(text, SENDER_KEY) == 0);
 }
 
 CCommand* FindPrototype(int key)
@@ -44,7 +62,8 @@ CCommand::CCommand(int typeId, bool targetAsynchronous, int32_t targetAddress, u
 CCommand::CCommand(const CCommand& other)
 	: CPersistent(other), m_TargetAddress(other.m_TargetAddress), m_TargetPort(other.m_TargetPort),
 	  m_TypeId(other.m_TypeId), m_RegistryKey(other.m_TypeId), m_Tickstamp(other.m_Tickstamp),
-	  m_TargetAsynchronous(other.m_TargetAsynchronous), m_Identity(other.m_Identity)
+	  m_TargetAsynchronous(other.m_TargetAsynchronous), m_Identity(other.m_Identity),
+	  m_SenderMachine(other.m_SenderMachine)
 {
 }
 
@@ -55,6 +74,9 @@ void CCommand::Write(CWriter& writer) const
 	writer.WriteInt(KW_tickstamp, m_Tickstamp);
 	writer.WriteBool(KW_istargetasynchronous, m_TargetAsynchronous);
 	writer.WriteUInt(KW_identity, static_cast<unsigned>(m_Identity));
+	// Unstamped commands keep the older form byte for byte.
+	if (m_SenderMachine >= 0)
+		writer.WriteInt(SenderKey(), m_SenderMachine);
 }
 
 void CCommand::ReadToken(CReader& reader, int key)
@@ -73,6 +95,15 @@ void CCommand::ReadToken(CReader& reader, int key)
 		break;
 	}
 	default:
+		if (IsSenderKey(reader, key))
+		{
+			// Only a host's relay is believed: the host overwrites this with the peer
+			// the command came from before anything reads it.
+			int sender = -1;
+			if (reader.ReadInt(sender))
+				m_SenderMachine = sender < 0 ? -1 : sender;
+			break;
+		}
 		// Keys of no command are ignored without a report; a block value is skipped
 		// whole so that reading goes on after it.
 		reader.SkipBlock();

@@ -29,7 +29,8 @@ public:
 	CCommand(int typeId, bool targetAsynchronous, int32_t targetAddress, uint16_t targetPort);
 	~CCommand() override;
 
-	// "tickstamp", "istargetasynchronous", "identity".
+	// "tickstamp", "istargetasynchronous", "identity", and "sender" once a host has
+	// stamped the command (peers that do not know the key pass over it).
 	void Write(CWriter& writer) const override;
 	// The first statement read stamps the issuer with the reader's source name; the
 	// three base keys are read; any other key is ignored without a report.
@@ -59,6 +60,13 @@ public:
 	void SetIdentity(int32_t identity) { m_Identity = identity; }
 	void MarkDispatched() { m_Dispatched = true; }
 	bool IsDispatched() const { return m_Dispatched; }
+	// The machine that really sent the command, as the hosting machine saw it: the host
+	// stamps its own commands with its machine id and every command a client sends with
+	// the id of the peer it came from, overwriting whatever the client claimed, and
+	// relays the stamp to every machine. -1: the command was made on this machine and
+	// has not been through a host.
+	int GetSenderMachine() const { return m_SenderMachine; }
+	void SetSenderMachine(int machineId) { m_SenderMachine = machineId; }
 	const CString& GetIssuer() const { return m_Issuer; }
 	void SetIssuer(const CString& issuer) { m_Issuer = issuer; }
 	int GetRegistryKey() const { return m_RegistryKey; }
@@ -68,7 +76,7 @@ public:
 	void Serialise(CBlob& target) const;
 
 protected:
-	// Copies type id, tickstamp, flag, address, port and identity; the issuer is empty
+	// Copies type id, tickstamp, flag, address, port, identity and sender; the issuer is empty
 	// and the dispatched flag clear.
 	CCommand(const CCommand& other);
 	CCommand& operator=(const CCommand&) = delete;
@@ -86,6 +94,7 @@ private:
 	bool m_TargetAsynchronous;
 	bool m_Dispatched = false;
 	int32_t m_Identity = 0;
+	int32_t m_SenderMachine = -1;
 	CCommand* m_pNextPrototype = nullptr;
 };
 

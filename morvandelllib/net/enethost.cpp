@@ -97,6 +97,8 @@ void CHostTransport::SendCommand(CCommand* command)
 {
 	if (!command)
 		return;
+	// The host's own commands carry its machine id to every machine.
+	command->SetSenderMachine(m_Session.GetMachineId());
 	command->SetTickstamp(StampOf(m_Session.GetTick()));
 	if (command->IsTargetAsynchronous())
 	{
@@ -318,6 +320,9 @@ void CHostTransport::HandleCommandPacket(int machineId, const uint8_t* data, siz
 	}
 	if (!command)
 		return;
+	// The sender is the peer the packet came from, whatever the command claims; the
+	// stamp travels with the relay, so every machine checks the same sender.
+	command->SetSenderMachine(machineId);
 	if (!command->IsValid())
 	{
 		NET_LOG << "COMMAND LOST! " << command->GetType() << "; Sent: " << static_cast<int>(command->GetTickstamp())

@@ -10,6 +10,8 @@
 // ban message and its peer is then disconnected; a kicked machine's peer loses its
 // machine id and is disconnected after the kick message. Commands that only the
 // authority may issue (CCommand::IsAuthorityOnly) are dropped when a client sends them.
+// Every command is stamped with the machine id of its real sender (CCommand's sender
+// machine) before it is checked, kept or relayed.
 
 #include "net/enettransport.h"
 

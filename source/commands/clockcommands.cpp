@@ -36,6 +36,11 @@ void CClockCommand::ReadToken(CReader& reader, int key)
 		CCommand::ReadToken(reader, key);
 }
 
+int ResolveStampedSender(const CCommand& command)
+{
+	return command.GetSenderMachine();
+}
+
 int CClockCommand::GetSender() const
 {
 	if (g_SenderResolver)

@@ -16,6 +16,9 @@
 // Answers the machine that sent the command, or -1 when the transport cannot tell.
 using CommandSenderResolver = int (*)(const CCommand& command);
 void SetCommandSenderResolver(CommandSenderResolver resolver);
+// The resolver of a networked game: the sender machine the hosting transport stamped on
+// the command (CCommand::GetSenderMachine); -1 for a command made on this machine.
+int ResolveStampedSender(const CCommand& command);
 
 // The base of the clock commands: the sender's machine number and the sender checks.
 class CClockCommand : public CCommand

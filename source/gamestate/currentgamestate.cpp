@@ -3,17 +3,23 @@
 #include "ai/kyvai.h"
 #include "combat/combatmanager.h"
 #include "commands/clockcommands.h"
+#include "core/exception.h"
+#include "core/list.h"
+#include "country/country.h"
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
+#include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
 #include "gui/kyvidler.h"
+#include "history/historymanager.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "net/session.h"
 #include "platform/profile.h"
 #include "platform/systeminterface.h"
@@ -25,6 +31,8 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <ctime>
 #include <sstream>
 
@@ -38,6 +46,73 @@ int g_CurrentMonth = 0;
 
 int g_ConvoyCounter = 1;
 int g_TheatreCounter = 1;
+int g_RebelFactionCounter = 1;
+int g_SubUnitCounter = 1;
+int g_LeaderCounter = 1;
+
+// Machines whose run-time id maxima a save records: types 4712 + 0 .. 4712 + 4710.
+constexpr int SAVED_ID_MACHINES = 4711;
+// Fired events are data objects: their ids are written as data ids of this type.
+constexpr int FIRED_EVENT_ID_TYPE = 0;
+
+const std::vector<SAlliedObjective> g_NoObjectives;
+
+int Key(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+// The block of one rebel faction in a save: its id.
+class CRebelFactionBlock : public CPersistent
+{
+public:
+	explicit CRebelFactionBlock(int id = 0) : m_Id(id) {}
+	void Write(CWriter& writer) const override { writer.WriteInt(KW_id, m_Id); }
+	void ReadToken(CReader& reader, int key) override
+	{
+		if (key == KW_id)
+			reader.ReadInt(m_Id);
+		else
+			CPersistent::ReadToken(reader, key);
+	}
+	int m_Id;
+};
+
+// The fired events of a save: one id block per event, in id order.
+class CFiredEventsBlock : public CPersistent
+{
+public:
+	explicit CFiredEventsBlock(std::set<int>& events) : m_Events(events) {}
+	void Write(CWriter& writer) const override
+	{
+		for (int event : m_Events)
+			writer.WriteId(KW_id, CID(FIRED_EVENT_ID_TYPE, event));
+	}
+	void ReadToken(CReader& reader, int key) override
+	{
+		if (key != KW_id)
+		{
+			CPersistent::ReadToken(reader, key);
+			return;
+		}
+		CID id;
+		if (reader.ReadId(id) && id.type == FIRED_EVENT_ID_TYPE && id.id >= 0)
+			m_Events.insert(id.id);
+	}
+
+private:
+	std::set<int>& m_Events;
+};
+
+// The value's text converted to an int, as the counters are read.
+bool ReadCounter(CReader& reader, int& target)
+{
+	CString text;
+	if (!reader.ReadString(text))
+		return false;
+	target = std::atoi(text.GetCharPtr());
+	return true;
+}
 
 // Seconds spent per phase of the hourly update, for profiling.
 double g_WeatherSeconds = 0.0;
@@ -86,6 +161,41 @@ int CHuman::SetSetting(int slot, int value)
 	return value;
 }
 
+void CHuman::ReplaceSettings(const std::vector<int>& values)
+{
+	for (size_t slot = 0; slot < m_Settings.size(); ++slot)
+		m_Settings[slot] = slot < values.size() ? values[slot] : 0;
+}
+
+// ------------------------------------------------------------------------------------
+// Gameplay settings
+
+void CGamePlaySettings::Write(CWriter& writer) const
+{
+	writer.WriteIntVector(Key("setgameplayoptions"), {m_Difficulty, m_Arcade});
+}
+
+void CGamePlaySettings::ReadToken(CReader& reader, int key)
+{
+	if (key != Key("setgameplayoptions"))
+	{
+		CPersistent::ReadToken(reader, key);
+		return;
+	}
+	CList<int> values;
+	if (!reader.ReadIntList(values) || values.GetSize() == 0)
+		return;
+	int index = 0;
+	for (int value : values)
+	{
+		if (index == 0)
+			m_Difficulty = value;
+		else if (index == 1)
+			m_Arcade = value;
+		++index;
+	}
+}
+
 // ------------------------------------------------------------------------------------
 // CGameState
 
@@ -108,9 +218,53 @@ CGameState::~CGameState()
 void CGameState::Write(CWriter& writer) const
 {
 	writer.WriteString(KW_date, m_Date.ToString());
-	writer.WriteKeyedObject(GetOrAddKeywordId("flags"), m_GlobalFlags);
-	std::vector<int> fired(m_FiredEvents.begin(), m_FiredEvents.end());
-	writer.WriteIntVector(GetOrAddKeywordId("fired_events"), fired);
+	writer.WriteString(Key("player"), CString(m_PlayerTag.GetTag()));
+	const bool multiplayer = m_pIdler && m_pIdler->IsMultiplayer();
+	if (!multiplayer)
+	{
+		const CHuman& local = GetLocalPlayer();
+		std::vector<int> automation;
+		for (int slot = 0; slot < CHuman::SETTING_COUNT; ++slot)
+			automation.push_back(slot == 5 ? local.GetAutomationPreset() : local.GetSetting(slot));
+		writer.WriteIntVector(Key("ai"), automation);
+		writer.WriteBool(Key("automate_trade"), local.GetAutomateTrade());
+		writer.WriteInt(Key("automate_sliders"), local.GetAutomateSliders());
+		writer.WriteInt(Key("automate_tech_sliders"), local.GetAutomateTechSliders());
+	}
+	writer.WriteInt(Key("rebel"), g_RebelFactionCounter);
+	writer.WriteInt(Key("convoy"), g_ConvoyCounter);
+	writer.WriteInt(Key("theatre"), g_TheatreCounter);
+	writer.WriteInt(Key("unit"), g_SubUnitCounter);
+	writer.WriteKeyedObject(Key("flags"), m_GlobalFlags);
+	writer.WriteKeyedObject(Key("gameplaysettings"), m_GamePlay);
+
+	std::vector<CID> maxima(SAVED_ID_MACHINES);
+	CollectRunTimeIdMaxima(maxima.data(), SAVED_ID_MACHINES);
+	for (const CID& id : maxima)
+		if (id.id != 0)
+			writer.WriteId(KW_id, id);
+
+	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
+		writer.WriteKeyedObject(Key("rebel_faction"), CRebelFactionBlock(faction->GetId()));
+	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
+
+	for (size_t id = 1; id < m_Provinces.size(); ++id)
+		if (m_Provinces[id])
+			writer.WriteNamedObject(CString(std::to_string(id).c_str()), *m_Provinces[id]);
+	for (size_t index = 1; index < m_Countries.size(); ++index)
+		if (m_Countries[index])
+			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
+
+	std::vector<int> objectives;
+	for (const std::vector<SAlliedObjective>& set : m_ObjectivesSetBy)
+		for (const SAlliedObjective& objective : set)
+		{
+			objectives.push_back(objective.m_Province);
+			objectives.push_back(objective.m_Requester);
+			objectives.push_back(objective.m_Asked);
+		}
+	if (!objectives.empty())
+		writer.WriteIntVector(Key("allied_objectives"), objectives);
 }
 
 void CGameState::ReadToken(CReader& reader, int key)
@@ -121,17 +275,177 @@ void CGameState::ReadToken(CReader& reader, int key)
 		if (reader.ReadString(text))
 			m_Date.Parse(text);
 	}
-	else if (key == GetOrAddKeywordId("flags"))
-		reader.ReadObject(m_GlobalFlags);
-	else if (key == GetOrAddKeywordId("fired_events"))
+	else if (key == Key("player"))
 	{
-		CList<int> ids;
-		if (reader.ReadIntList(ids))
-			for (int id : ids)
-				m_FiredEvents.insert(id);
+		// The player's country comes from the controllers, not from the save.
+		CString ignored;
+		reader.ReadString(ignored);
 	}
+	else if (key == Key("ai"))
+	{
+		CList<int> values;
+		if (!reader.ReadIntList(values) || m_KeepAutomation)
+			return;
+		std::vector<int> settings(CHuman::SETTING_COUNT, 0);
+		size_t slot = 0;
+		for (int value : values)
+			if (slot < settings.size())
+				settings[slot++] = value;
+		CHuman& local = MutableLocalPlayer();
+		for (int index = 0; index < CHuman::SETTING_COUNT; ++index)
+			local.SetSetting(index, settings[static_cast<size_t>(index)]);
+		local.SetAutomationPreset(settings[5]);
+	}
+	else if (key == Key("automate_trade"))
+	{
+		bool value = false;
+		if (reader.ReadBool(value) && !m_KeepAutomation)
+			MutableLocalPlayer().SetAutomateTrade(value);
+	}
+	else if (key == Key("automate_sliders") || key == Key("automate_tech_sliders"))
+	{
+		int value = 0;
+		if (!reader.ReadInt(value) || m_KeepAutomation)
+			return;
+		if (key == Key("automate_sliders"))
+			MutableLocalPlayer().SetAutomateSliders(value);
+		else
+			MutableLocalPlayer().SetAutomateTechSliders(value);
+	}
+	else if (key == Key("controller"))
+	{
+		CList<int> values;
+		if (!reader.ReadIntList(values))
+			return;
+		std::vector<int> settings;
+		for (int value : values)
+			settings.push_back(value);
+		MutableLocalPlayer().ReplaceSettings(settings);
+	}
+	else if (key == Key("rebel"))
+		ReadCounter(reader, g_RebelFactionCounter);
+	else if (key == Key("convoy"))
+		ReadCounter(reader, g_ConvoyCounter);
+	else if (key == Key("theatre"))
+		ReadCounter(reader, g_TheatreCounter);
+	else if (key == Key("unit"))
+		ReadCounter(reader, g_SubUnitCounter);
+	else if (key == Key("leader"))
+		ReadCounter(reader, g_LeaderCounter);
+	else if (key == Key("seed"))
+	{
+		int seed = 0;
+		if (reader.ReadInt(seed))
+		{
+			SetGameRandomSeed(seed);
+			SetGameRandomCount(0);
+			RestoreGameRandom();
+		}
+	}
+	else if (key == Key("ai_seed"))
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_AIRandom.Seed(static_cast<int>(std::atol(text.GetCharPtr())));
+	}
+	else if (key == KW_id)
+	{
+		CID id;
+		// Only this machine's own counter is restored; ids of other machines are theirs.
+		if (reader.ReadId(id) && id.id >= 0 && IsIdRegistryInitialised() &&
+		    id.type == CID::RUN_TIME_TYPE_BASE + GetIdRegistryMachine())
+			RestoreIdCounter(id);
+	}
+	else if (key == Key("flags"))
+		reader.ReadObject(m_GlobalFlags);
+	else if (key == Key("gameplaysettings"))
+		reader.ReadObject(m_GamePlay);
+	else if (key == Key("rebel_faction"))
+	{
+		CRebelFactionBlock block;
+		reader.ReadObject(block);
+		m_RebelFactions.push_back(std::make_unique<CRebelFaction>(block.m_Id));
+	}
+	else if (key == Key("fired_events"))
+	{
+		CFiredEventsBlock block(m_FiredEvents);
+		reader.ReadObject(block);
+	}
+	else if (key == Key("allied_objectives"))
+		ReadAlliedObjectives(reader);
 	else
-		CPersistent::ReadToken(reader, key);
+	{
+		const CString text = reader.GetKey().GetString();
+		// A province number: digits only (a binary save carries it as a name).
+		const std::string digits(text.GetCharPtr());
+		const bool number = !digits.empty() && digits.size() < 9 &&
+		                    std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+		const int province = number ? std::atoi(digits.c_str()) : 0;
+		if (province >= 1 && province < static_cast<int>(m_Provinces.size()) && m_Provinces[static_cast<size_t>(province)])
+		{
+			reader.ReadObject(*m_Provinces[static_cast<size_t>(province)]);
+			return;
+		}
+		// A country tag: exactly three letters that name a country of this game.
+		if (text.GetLength() == 3)
+		{
+			const int index = CCountryDataBase::GetInstance().FindTag(text).GetIndex();
+			if (index >= 1 && index < static_cast<int>(m_Countries.size()) && m_Countries[static_cast<size_t>(index)])
+			{
+				reader.ReadObject(*m_Countries[static_cast<size_t>(index)]);
+				return;
+			}
+		}
+		// Weather, diplomacy, combat, wars, factions, sunk ships and statistics keep no
+		// state here yet; they, and keys naming nothing, are skipped whole.
+		reader.SkipBlock();
+	}
+}
+
+void CGameState::ReadAlliedObjectives(CReader& reader)
+{
+	CList<int> values;
+	if (!reader.ReadIntList(values))
+		return;
+	std::vector<int> flat;
+	for (int value : values)
+		flat.push_back(value);
+	for (size_t at = 0; at + 2 < flat.size(); at += 3)
+		if (!AddAlliedObjective(flat[at], flat[at + 2], flat[at + 1]))
+			LOG_STREAM(LOG_ERROR) << "Skipped allied objective " << flat[at] << " " << flat[at + 1] << " "
+			                      << flat[at + 2] << "\n";
+}
+
+void CGameState::ResizeObjectiveTables()
+{
+	m_ObjectivesSetBy.assign(m_Countries.size(), {});
+	m_ObjectivesShownTo.assign(m_Countries.size(), {});
+}
+
+const std::vector<SAlliedObjective>& CGameState::GetObjectivesSetBy(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_ObjectivesSetBy.size()))
+		return g_NoObjectives;
+	return m_ObjectivesSetBy[static_cast<size_t>(countryIndex)];
+}
+
+const std::vector<SAlliedObjective>& CGameState::GetObjectivesShownTo(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_ObjectivesShownTo.size()))
+		return g_NoObjectives;
+	return m_ObjectivesShownTo[static_cast<size_t>(countryIndex)];
+}
+
+bool CGameState::AddAlliedObjective(int province, int asked, int requester)
+{
+	const int countries = static_cast<int>(m_ObjectivesSetBy.size());
+	if (province < 1 || province >= static_cast<int>(m_Provinces.size()) || requester < 1 || requester >= countries ||
+	    asked < 1 || asked >= countries || asked == requester)
+		return false;
+	const SAlliedObjective objective{province, requester, asked};
+	m_ObjectivesSetBy[static_cast<size_t>(requester)].push_back(objective);
+	m_ObjectivesShownTo[static_cast<size_t>(asked)].push_back(objective);
+	return true;
 }
 
 void CGameState::AddRebelFaction(CRebelFaction* faction)
@@ -370,7 +684,7 @@ void DestroyCurrentGameState()
 	g_pCurrentGameState = nullptr;
 }
 
-int CCurrentGameState::GetLocalMachineId() const
+int CGameState::GetLocalMachineId() const
 {
 	if (m_pIdler)
 		if (const CSession* session = m_pIdler->GetSession())
@@ -386,15 +700,24 @@ int CCurrentGameState::GetHostMachineId() const
 	return m_HostMachineId;
 }
 
-const CHuman& CCurrentGameState::GetLocalPlayer() const
+const CHuman& CGameState::GetLocalPlayer() const
 {
 	return FindPlayer(GetLocalMachineId());
 }
 
-const CHuman& CCurrentGameState::FindPlayer(int machineId) const
+const CHuman& CGameState::FindPlayer(int machineId) const
 {
 	for (const CHuman& player : m_Players)
 		if (player.GetMachineId() == machineId)
+			return player;
+	return m_DefaultPlayer;
+}
+
+CHuman& CGameState::MutableLocalPlayer()
+{
+	const int machine = GetLocalMachineId();
+	for (CHuman& player : m_Players)
+		if (player.GetMachineId() == machine)
 			return player;
 	return m_DefaultPlayer;
 }
@@ -460,14 +783,24 @@ void CCurrentGameState::SetCountries(const std::vector<CCountry*>& countries)
 {
 	m_Countries = countries;
 	m_Controllers.assign(countries.size(), 0);
+	ResizeObjectiveTables();
 	m_pSupply->Resize(m_pSupply->GetProvinceSlots(), static_cast<int>(countries.size()));
 }
 
 void CCurrentGameState::SetProvinces(const std::vector<CProvince*>& provinces)
 {
 	m_Provinces = provinces;
+	OnProvincesLoaded();
+	ResizeObjectiveTables();
 	m_pSupply->Resize(static_cast<int>(provinces.size()), static_cast<int>(m_Countries.size()));
 	RefillProvinceOrder();
+}
+
+void CCurrentGameState::OnProvincesLoaded()
+{
+	for (CProvince* province : m_Provinces)
+		if (province)
+			province->FinishRead();
 }
 
 void CCurrentGameState::SetLedgerColumn(int index, const CString& text, bool shown)
@@ -490,18 +823,71 @@ void CCurrentGameState::SetUnitDeletionHook(UnitDeletionHook hook)
 
 void CCurrentGameState::Reset()
 {
+	m_ClockTime = 0.0f;
+	m_SupplyDistancesDirty = false;
+	m_LoadedFromSave = false;
+	m_OutOfSyncShown = false;
+	m_Speed = 0;
+	m_RebelFactions.clear();
+	for (CProvince* province : m_Provinces)
+		if (province)
+			province->Reset();
+	for (CCountry* country : m_Countries)
+		if (country)
+			country->Reset();
+	for (CProvince* province : m_Provinces)
+		if (province)
+			province->Reset();
+	m_pDiplomacy->ClearHistory();
+	m_GlobalFlags.RemoveAll();
+	m_IntelRefresh.clear();
 	m_AIQueue.clear();
 	m_AIs.clear();
-	m_RebelFactions.clear();
-	m_PendingDeletions.clear();
-	m_IntelRefresh.clear();
+	m_pIncome->Clear();
+	m_pNationSize->Clear();
+	m_pInflation->Clear();
+	for (CFaction* faction : m_Factions)
+		if (faction)
+			faction->SetHourlyAccumulator(CFixedPoint());
 	m_FiredEvents.clear();
-	m_ClockTime = 0.0f;
-	m_Speed = 0;
-	m_OutOfSyncShown = false;
+	ResizeObjectiveTables();
+	// The rest of a game that the next one must not inherit.
+	m_PendingDeletions.clear();
 	m_TickDrawCount = 0;
 	m_TickSeed = 0;
 	m_YearCounter = 0;
+}
+
+void CCurrentGameState::LoadGame(CReader& reader)
+{
+	Reset();
+	CHistoryManager::GetInstance().Clear();
+	ResetIdCounters();
+	m_LoadedFromSave = true;
+	SetIdler(m_pIdler);
+	try
+	{
+		ReadBlock(reader);
+	}
+	catch (const CFileException& error)
+	{
+		LOG_STREAM(LOG_ERROR) << "Failed to load save file File exception: " << error.GetMessage() << "\n";
+	}
+}
+
+bool CCurrentGameState::LoadGameFile(const CString& path)
+{
+	try
+	{
+		CReader reader(new CTextLexer(path), "UNNAMED_SESSION", true);
+		LoadGame(reader);
+		return true;
+	}
+	catch (const CFileException& error)
+	{
+		LOG_STREAM(LOG_ERROR) << "Failed to load save file File exception: " << error.GetMessage() << "\n";
+		return false;
+	}
 }
 
 // ------------------------------------------------------------------------------------
@@ -630,8 +1016,45 @@ CID NextTheatreId()
 
 void ResetIdCounters()
 {
+	g_RebelFactionCounter = 1;
+	g_SubUnitCounter = 1;
 	g_ConvoyCounter = 1;
 	g_TheatreCounter = 1;
+}
+
+int GetRebelFactionCounter()
+{
+	return g_RebelFactionCounter;
+}
+
+void SetRebelFactionCounter(int value)
+{
+	g_RebelFactionCounter = value;
+}
+
+int GetSubUnitCounter()
+{
+	return g_SubUnitCounter;
+}
+
+void SetSubUnitCounter(int value)
+{
+	g_SubUnitCounter = value;
+}
+
+int GetLeaderCounter()
+{
+	return g_LeaderCounter;
+}
+
+int GetConvoyCounter()
+{
+	return g_ConvoyCounter;
+}
+
+int GetTheatreCounter()
+{
+	return g_TheatreCounter;
 }
 
 int GetCurrentHourOfDay()

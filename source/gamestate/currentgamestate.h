@@ -74,6 +74,14 @@ public:
 	int SetSetting(int slot, int value);
 	int GetAutomationPreset() const { return m_Preset; }
 	void SetAutomationPreset(int preset) { m_Preset = preset; }
+	// Replaces the settings in order, without the 0/1 check; missing values count as 0.
+	void ReplaceSettings(const std::vector<int>& values);
+	bool GetAutomateTrade() const { return m_AutomateTrade; }
+	void SetAutomateTrade(bool value) { m_AutomateTrade = value; }
+	int GetAutomateSliders() const { return m_AutomateSliders; }
+	void SetAutomateSliders(int value) { m_AutomateSliders = value; }
+	int GetAutomateTechSliders() const { return m_AutomateTechSliders; }
+	void SetAutomateTechSliders(int value) { m_AutomateTechSliders = value; }
 
 private:
 	CString m_Name;
@@ -88,10 +96,27 @@ private:
 	int m_Preset = DEFAULT_PRESET;
 };
 
-struct SGamePlaySettings
+// Difficulty (0..4) and the arcade option (1: no daily supply computation). Written as
+// one "setgameplayoptions" statement holding the two numbers.
+class CGamePlaySettings : public CPersistent
 {
+public:
+	void Write(CWriter& writer) const override;
+	// The first value is the difficulty; a second, when there is one, the arcade option.
+	void ReadToken(CReader& reader, int key) override;
+
 	int m_Difficulty = 2;
 	int m_Arcade = 0;
+};
+using SGamePlaySettings = CGamePlaySettings;
+
+// An allied objective: a province that one country (the requester) asks another to take.
+struct SAlliedObjective
+{
+	int m_Province = 0;
+	int m_Requester = 0;
+	int m_Asked = 0;
+	bool operator==(const SAlliedObjective&) const = default;
 };
 
 class CGameState : public CPersistent
@@ -109,9 +134,14 @@ public:
 	CGameState(const CGameState&) = delete;
 	CGameState& operator=(const CGameState&) = delete;
 
-	// "date", "flags" and "fired_events" (event ids, ascending); the rest of the save
-	// belongs to the subsystems that own it.
+	// The top level of a save game: date, player, the local player's automation (in a
+	// game for one), the id counters, flags, gameplay settings, run-time id maxima,
+	// rebel factions, fired events, every province by id and every country by tag, and
+	// the allied objectives. Blocks of subsystems that keep no state yet (weather,
+	// diplomacy, combat, wars, statistics) are not written and are skipped on reading.
 	void Write(CWriter& writer) const override;
+	// One top-level statement. Province numbers and country tags are checked against
+	// the game's lists; a key that names nothing known is skipped with its block.
 	void ReadToken(CReader& reader, int key) override;
 	virtual int GetCountryCount() const { return static_cast<int>(m_Countries.size()); }
 
@@ -151,6 +181,20 @@ public:
 	int GetProvinceSlotCount() const { return static_cast<int>(m_Provinces.size()); }
 	const std::vector<CCountry*>& GetCountries() const { return m_Countries; }
 
+	// This machine's number: the idler's session's, else 1.
+	int GetLocalMachineId() const;
+	// The first player record of this machine; the default record when there is none.
+	const CHuman& GetLocalPlayer() const;
+	const CHuman& FindPlayer(int machineId) const;
+
+	// Allied objectives by country index: those a country set, those it is shown.
+	const std::vector<SAlliedObjective>& GetObjectivesSetBy(int countryIndex) const;
+	const std::vector<SAlliedObjective>& GetObjectivesShownTo(int countryIndex) const;
+	// Records that requester asks asked to take the province; false (nothing stored)
+	// when an index is outside the game's provinces or countries, or the pair is one
+	// country.
+	bool AddAlliedObjective(int province, int asked, int requester);
+
 	SGamePlaySettings& GetGamePlaySettings() { return m_GamePlay; }
 	CFlags& GetGlobalFlags() { return m_GlobalFlags; }
 	CGraphStatistics& GetNationSizeStatistics() { return *m_pNationSize; }
@@ -167,6 +211,10 @@ public:
 	int GetAIQueueLength() const { return static_cast<int>(m_AIQueue.size()); }
 
 protected:
+	CHuman& MutableLocalPlayer();
+	void ResizeObjectiveTables();
+	void ReadAlliedObjectives(CReader& reader);
+
 	std::unique_ptr<CSupplyNetwork> m_pSupply;
 	bool m_SupplyDistancesDirty = false;
 	std::vector<int> m_ProvinceOrder;  // province ids, farthest first after the daily sort
@@ -200,7 +248,9 @@ protected:
 	int m_YearCounter = 0;
 	std::vector<std::unique_ptr<CRebelFaction>> m_RebelFactions;
 	bool m_OutOfSyncShown = false;
-	SGamePlaySettings m_GamePlay;
+	CGamePlaySettings m_GamePlay;
+	std::vector<std::vector<SAlliedObjective>> m_ObjectivesSetBy;
+	std::vector<std::vector<SAlliedObjective>> m_ObjectivesShownTo;
 	std::array<CString, LEDGER_COLUMNS> m_LedgerTexts;
 	std::array<int, LEDGER_COLUMNS> m_LedgerShown{};
 	std::vector<CFaction*> m_Factions;
@@ -221,8 +271,6 @@ public:
 	~CCurrentGameState() override;
 
 	// Players and controllers.
-	const CHuman& GetLocalPlayer() const;
-	const CHuman& FindPlayer(int machineId) const;
 	void AddPlayer(const CHuman& player);
 	void RemovePlayer(const CHuman& player);
 	void DropMachine(int machineId);
@@ -236,7 +284,11 @@ public:
 
 	// Countries and provinces.
 	void SetCountries(const std::vector<CCountry*>& countries);
+	// Takes the map's provinces, runs each one's load hook (FinishRead), sizes the
+	// objective tables to the countries and refills the province order.
 	void SetProvinces(const std::vector<CProvince*>& provinces);
+	// Runs every province's load hook again.
+	void OnProvincesLoaded();
 	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 
@@ -256,8 +308,6 @@ public:
 	// until then).
 	int GetHostMachineId() const;
 	void SetHostMachineId(int machineId) { m_HostMachineId = machineId; }
-	// This machine's number: the idler's session's, else 1.
-	int GetLocalMachineId() const;
 
 	// Units waiting for deletion at the end of the tick; the hook removes one.
 	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
@@ -283,9 +333,17 @@ public:
 	void SetLedgerColumn(int index, const CString& text, bool shown);
 	bool IsLedgerColumnShown(int index) const;
 
-	// Empties the game for the next one: wars, rebel factions, AIs, the clock, the
-	// out-of-sync flag, pending deletions, fired events.
+	// Empties the game for the next one: the clock, rebel factions, every province and
+	// country, diplomatic history, flags, intel refreshes, AIs and their queue,
+	// statistics, faction accumulators, fired events, pending deletions and the
+	// objective tables (sized to the countries, empty).
 	void Reset();
+
+	// Loads a save game from an open reader into the emptied state; a file exception is
+	// logged ("Failed to load save file ") and ends the load with what was read so far.
+	void LoadGame(CReader& reader);
+	// Opens the file as text and loads it; false when the file cannot be opened.
+	bool LoadGameFile(const CString& path);
 
 private:
 	bool m_LoadedFromSave = false;
@@ -302,7 +360,15 @@ void DestroyCurrentGameState();
 // Id counters kept with the game state.
 CID NextReferenceId();   // {42, convoy counter}, then the counter grows
 CID NextTheatreId();     // {45, theatre counter}, then the counter grows
+// Rebel faction, sub-unit, convoy and theatre counters back to 1.
 void ResetIdCounters();
+int GetRebelFactionCounter();
+void SetRebelFactionCounter(int value);
+int GetSubUnitCounter();
+void SetSubUnitCounter(int value);
+int GetLeaderCounter();
+int GetConvoyCounter();
+int GetTheatreCounter();
 
 // Hour of day and month (0-based) of the tick being run; the provinces read them.
 int GetCurrentHourOfDay();

@@ -16,6 +16,7 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "country/countrysetup.h"
+#include "commands/clockcommands.h"
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapworld.h"
@@ -340,6 +341,9 @@ void CKyvApplication::Init()
 	const CString cultureFile = ResolveDataFile(FOLDER_COMMON, "/graphicalculturetype.txt");
 	const CString bookmarksFile = ResolveDataFile(FOLDER_COMMON, "/bookmarks.txt");
 
+	// Clock commands believe the sender the hosting transport stamped, not the machine
+	// number a command carries.
+	SetCommandSenderResolver(&ResolveStampedSender);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
 	CDefines::GetInstance()->ReadFromLua();
 	// The steps of the initialisation are timed from here.

@@ -645,3 +645,86 @@ TEST(ENetSession, AClientLearnsWhenTheHostEndsTheGame)
 	EXPECT_EQ(client->GetState(), CSession::STATE_RUNNING);
 	client->RemoveObserver(&events);
 }
+
+TEST(ENetSession, TheHostStampsEveryCommandWithTheMachineItCameFrom)
+{
+	CPrototypeScope scope;
+	struct SSeen
+	{
+		CString m_Issuer;
+		int m_Payload;
+		int m_Sender;
+		bool operator==(const SSeen&) const = default;
+	};
+	static std::vector<SSeen> seen;
+	seen.clear();
+	// Records the sender machine each session sees when it executes the command.
+	class CSenderCommand : public CTestCommand
+	{
+	public:
+		explicit CSenderCommand(int payload) : CTestCommand(KW_move_order, false, false, payload), m_Payload(payload) {}
+		void ReadToken(CReader& reader, int key) override
+		{
+			if (key == KW_amount)
+				reader.ReadInt(m_Payload);
+			CTestCommand::ReadToken(reader, key);
+		}
+		void Execute() override { seen.push_back({GetIssuer(), m_Payload, GetSenderMachine()}); }
+		CCommand* Clone(const CString&) const override { return new CSenderCommand(*this); }
+
+	private:
+		int m_Payload;
+	};
+	RegisterCommandPrototype(new CSenderCommand(0));
+
+	auto host = MakeHost("Host");
+	auto first = MakeClient("First", *host);
+	Join(*first, {host.get()});
+
+	// The client claims to be machine 1; the host's own command is unstamped until sent.
+	auto* forged = new CSenderCommand(20);
+	forged->SetSenderMachine(1);
+	first->PostCommand(forged);
+	auto* own = new CSenderCommand(10);
+	EXPECT_EQ(own->GetSenderMachine(), -1);
+	host->PostCommand(own);
+	ASSERT_TRUE(Pump({host.get(), first.get()}, [&] { return seen.size() == 4; }));
+
+	auto senderOf = [&](const char* issuer, int payload) {
+		for (const SSeen& entry : seen)
+			if (entry.m_Issuer == issuer && entry.m_Payload == payload)
+				return entry.m_Sender;
+		return -99;
+	};
+	EXPECT_EQ(senderOf("Host", 20), 2);
+	EXPECT_EQ(senderOf("First", 20), 2);
+	EXPECT_EQ(senderOf("Host", 10), 1);
+	EXPECT_EQ(senderOf("First", 10), 1);
+}
+
+TEST(ENetHost, AClaimedSenderInThePacketIsOverwritten)
+{
+	CPrototypeScope scope;
+	auto host = MakeHost("Host");
+	auto first = MakeClient("First", *host);
+	Join(*first, {host.get()});
+	CHostTransport& channel = HostChannel(*host);
+
+	std::unique_ptr<CCommand> move(MakeOrdered(4));
+	move->SetIdentity(7);
+	move->SetSenderMachine(1);
+	CBlob bytes;
+	move->Serialise(bytes);
+	channel.HandleCommandPacket(2, bytes.GetData(), bytes.GetSize());
+	ASSERT_EQ(channel.GetReceivedCommands().GetSize(), 1);
+	EXPECT_EQ(channel.GetReceivedCommands().GetHeadData()->GetSenderMachine(), 2);
+
+	// An unstamped command keeps the older wire form: no sender key at all.
+	std::unique_ptr<CCommand> plain(MakeOrdered(4));
+	CBlob plainBytes;
+	plain->Serialise(plainBytes);
+	EXPECT_LT(plainBytes.GetSize(), bytes.GetSize());
+	std::unique_ptr<CCommand> back(ReadCommandFromBlob(plainBytes, "Reader"));
+	ASSERT_NE(back, nullptr);
+	EXPECT_EQ(back->GetSenderMachine(), -1);
+}

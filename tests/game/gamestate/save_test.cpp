@@ -1,0 +1,267 @@
+// The game state as a save game: a full round trip in text and binary gives the same
+// bytes again, Reset brings a played game back to the state of a fresh one, and bad or
+// hostile save statements are skipped without harm to the statements around them.
+
+#include "../defstesthelpers.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestatefixture.h"
+#include "politics/rebelfaction.h"
+
+#include <string>
+
+namespace
+{
+std::string Save(const CGameState& state, bool binary)
+{
+	CBlob blob;
+	{
+		CMemoryFile file(&blob, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
+		CWriter writer(&file, false);
+		writer.WriteTopLevel(state);
+	}
+	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+}
+
+void Load(CCurrentGameState& state, const std::string& bytes, bool binary = false)
+{
+	DefsTest::CMemoryReader reader(bytes, binary, "save.txt");
+	state.LoadGame(reader.Get());
+}
+
+class SaveGameTest : public GameStateTest
+{
+protected:
+	void SetUp() override
+	{
+		GameStateTest::SetUp();
+		ResetIdCounters();
+		m_pState->SetCurrentDate(CKyvDate("1939.9.1.4"));
+		// A new game starts from Reset, which also stamps the provinces with the date.
+		m_pState->Reset();
+	}
+
+	CHuman LocalPlayer(int sliders)
+	{
+		CHuman player("me", m_pState->GetLocalMachineId());
+		player.SetSetting(CHuman::_PRODUCTION_, 1);
+		player.SetSetting(CHuman::_INTELLIGENCE_, 1);
+		player.SetAutomationPreset(3);
+		player.SetAutomateTrade(true);
+		player.SetAutomateSliders(sliders);
+		player.SetAutomateTechSliders(2);
+		return player;
+	}
+
+	// A game in progress: something in every part the save holds.
+	void Play()
+	{
+		m_pState->AddPlayer(LocalPlayer(1));
+		m_pState->GetGlobalFlags().SetFlag("treaty_signed");
+		m_pState->GetGamePlaySettings().m_Difficulty = 4;
+		m_pState->GetGamePlaySettings().m_Arcade = 1;
+		m_pState->AddRebelFaction(new CRebelFaction(7));
+		m_pState->AddRebelFaction(new CRebelFaction(9));
+		m_pState->AddFiredEvent(310);
+		m_pState->AddFiredEvent(12);
+		ASSERT_TRUE(m_pState->AddAlliedObjective(3, 2, 1));
+		ASSERT_TRUE(m_pState->AddAlliedObjective(5, 1, 2));
+		m_pState->GetProvince(2)->SetManpower(CFixedPoint(12));
+		m_pState->GetProvince(4)->SetPoints(3);
+		SetRebelFactionCounter(10);
+		SetSubUnitCounter(44);
+		NextReferenceId();
+		NextTheatreId();
+	}
+};
+} // namespace
+
+TEST_F(SaveGameTest, SaveReadsBackToTheSameBytesInTextAndBinary)
+{
+	Play();
+	for (bool binary : {false, true})
+	{
+		SCOPED_TRACE(binary ? "binary" : "text");
+		const std::string first = Save(*m_pState, binary);
+		// Change what the load must restore, so that a load that keeps old values fails.
+		m_pState->RemovePlayer(LocalPlayer(0));
+		m_pState->AddPlayer(CHuman("me", m_pState->GetLocalMachineId()));
+		m_pState->SetCurrentDate(CKyvDate("1950.1.1"));
+		SetRebelFactionCounter(1);
+		Load(*m_pState, first, binary);
+		EXPECT_FALSE(m_Log.Contains("Error:"));
+		EXPECT_EQ(Save(*m_pState, binary), first);
+		EXPECT_TRUE(m_pState->IsLoadedFromSave());
+	}
+
+	EXPECT_EQ(m_pState->GetCurrentDate(), CKyvDate("1939.9.1.4"));
+	const CHuman& local = m_pState->GetLocalPlayer();
+	EXPECT_EQ(local.GetSetting(CHuman::_PRODUCTION_), 1);
+	EXPECT_EQ(local.GetSetting(CHuman::_DIPLOMACY_), 0);
+	EXPECT_EQ(local.GetAutomationPreset(), 3);
+	EXPECT_TRUE(local.GetAutomateTrade());
+	EXPECT_EQ(local.GetAutomateSliders(), 1);
+	EXPECT_EQ(GetRebelFactionCounter(), 10);
+	EXPECT_EQ(GetSubUnitCounter(), 44);
+	EXPECT_EQ(GetConvoyCounter(), 2);
+	EXPECT_EQ(GetTheatreCounter(), 2);
+	EXPECT_TRUE(m_pState->GetGlobalFlags().IsFlagSet("treaty_signed"));
+	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Difficulty, 4);
+	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Arcade, 1);
+	ASSERT_EQ(m_pState->GetRebelFactions().size(), 2u);
+	EXPECT_EQ(m_pState->GetRebelFactions()[1]->GetId(), 9);
+	EXPECT_EQ(m_pState->GetFiredEvents(), (std::set<int>{12, 310}));
+	EXPECT_EQ(m_pState->GetObjectivesSetBy(1), (std::vector<SAlliedObjective>{{3, 1, 2}}));
+	EXPECT_EQ(m_pState->GetObjectivesShownTo(1), (std::vector<SAlliedObjective>{{5, 2, 1}}));
+	EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint(12));
+	EXPECT_EQ(m_pState->GetProvince(4)->GetPoints(), 3);
+}
+
+TEST_F(SaveGameTest, ResetBringsAPlayedGameBackToAFreshOne)
+{
+	const std::string fresh = Save(*m_pState, false);
+	Play();
+	m_pState->SetGameSpeed(3);
+	m_pState->UpdateClock(0.25f);
+	m_pState->ExecuteTick(m_pState->GetTickSeed() + 1, m_pState->GetTickDrawCount());  // out of sync
+	ASSERT_TRUE(m_pState->IsOutOfSyncShown());
+	m_pState->SetSupplyDistancesDirty();
+	m_pState->QueueUnitDeletion(CID(4713, 5));
+
+	m_pState->SetCurrentDate(CKyvDate("1939.9.1.4"));
+	m_pState->Reset();
+	ResetIdCounters();
+	m_pState->RemovePlayer(LocalPlayer(0));
+	// The gameplay settings belong to the game setup and outlive the reset.
+	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Difficulty, 4);
+	m_pState->GetGamePlaySettings() = CGamePlaySettings();
+	EXPECT_EQ(Save(*m_pState, false), fresh);
+	EXPECT_EQ(m_pState->GetGameSpeed(), 0);
+	EXPECT_EQ(m_pState->GetClockTime(), 0.0f);
+	EXPECT_FALSE(m_pState->IsOutOfSyncShown());
+	EXPECT_FALSE(m_pState->AreSupplyDistancesDirty());
+	EXPECT_EQ(m_pState->GetAIQueueLength(), 0);
+	EXPECT_EQ(m_pState->GetTickSeed(), 0);
+	EXPECT_TRUE(m_pState->GetObjectivesSetBy(2).empty());
+	EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint());
+}
+
+TEST_F(SaveGameTest, BadStatementsAreSkippedAndTheRestIsRead)
+{
+	struct SCase
+	{
+		const char* m_Name;
+		const char* m_Text;
+		std::function<void(CCurrentGameState&)> m_Check;
+	};
+	const SCase cases[] = {
+		{"province numbers outside the map and unknown tags", "0 = { points = 5 } 99 = { points = 5 } 3 = { points = 6 } ZZZ = { a = { b = 1 } } C1X = { } convoy = 9",
+		 [](CCurrentGameState& state) {
+			 EXPECT_EQ(state.GetProvince(3)->GetPoints(), 6);
+			 EXPECT_EQ(GetConvoyCounter(), 9);
+		 }},
+		{"objectives with indexes outside the game",
+		 "allied_objectives = { 1 1 2  99 1 2  2 0 1  3 1 9  4 2 2  -1 1 2  5 2 1 } theatre = 4",
+		 [](CCurrentGameState& state) {
+			 EXPECT_EQ(state.GetObjectivesSetBy(1), (std::vector<SAlliedObjective>{{1, 1, 2}}));
+			 EXPECT_EQ(state.GetObjectivesSetBy(2), (std::vector<SAlliedObjective>{{5, 2, 1}}));
+			 EXPECT_TRUE(state.GetObjectivesSetBy(99).empty());
+			 EXPECT_EQ(GetTheatreCounter(), 4);
+		 }},
+		{"an ai list keeps 0 and 1 only and takes the sixth value as preset",
+		 "ai = { 1 2 0 0 0 3 0 9 9 } automate_sliders = 5",
+		 [](CCurrentGameState& state) {
+			 const CHuman& local = state.GetLocalPlayer();
+			 EXPECT_EQ(local.GetSetting(0), 1);
+			 EXPECT_EQ(local.GetSetting(1), 1);  // unchanged: 2 is no setting
+			 EXPECT_EQ(local.GetAutomationPreset(), 3);
+			 EXPECT_EQ(local.GetAutomateSliders(), 5);
+		 }},
+		{"gameplay options with one value and unknown blocks inside",
+		 "gameplaysettings = { setgameplayoptions = { 0 } } mystery = { deep = { deeper = { x = 1 } } } rebel = 12",
+		 [](CCurrentGameState& state) {
+			 EXPECT_EQ(state.GetGamePlaySettings().m_Difficulty, 0);
+			 EXPECT_EQ(state.GetGamePlaySettings().m_Arcade, 1);  // no second value: kept
+			 EXPECT_EQ(GetRebelFactionCounter(), 12);
+		 }},
+		{"fired events with bad ids", "fired_events = { id = { id = -5 type = 0 } id = { id = 4 type = 7 } id = { id = 8 type = 0 } } unit = 3",
+		 [](CCurrentGameState& state) {
+			 EXPECT_EQ(state.GetFiredEvents(), (std::set<int>{8}));
+			 EXPECT_EQ(GetSubUnitCounter(), 3);
+		 }},
+		{"a save cut off inside a block", "rebel_faction = { id = 4 } flags = { a = { ",
+		 [](CCurrentGameState& state) {
+			 ASSERT_EQ(state.GetRebelFactions().size(), 1u);
+			 EXPECT_EQ(state.GetRebelFactions()[0]->GetId(), 4);
+		 }},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_Name);
+		m_pState->RemovePlayer(LocalPlayer(0));
+		CHuman local("me", m_pState->GetLocalMachineId());
+		local.SetSetting(1, 1);
+		m_pState->AddPlayer(local);
+		m_pState->GetGamePlaySettings().m_Difficulty = 2;
+		m_pState->GetGamePlaySettings().m_Arcade = 1;
+		Load(*m_pState, entry.m_Text);
+		entry.m_Check(*m_pState);
+	}
+}
+
+TEST_F(SaveGameTest, KeepAutomationAndMultiplayerSavesLeaveThePlayerAlone)
+{
+	m_pState->AddPlayer(LocalPlayer(1));
+	m_pState->SetKeepAutomation(true);
+	Load(*m_pState, "ai = { 0 0 0 0 0 0 0 } automate_trade = no automate_sliders = 0 convoy = 6");
+	EXPECT_EQ(m_pState->GetLocalPlayer().GetSetting(CHuman::_PRODUCTION_), 1);
+	EXPECT_EQ(m_pState->GetLocalPlayer().GetAutomationPreset(), 3);
+	EXPECT_TRUE(m_pState->GetLocalPlayer().GetAutomateTrade());
+	EXPECT_EQ(m_pState->GetLocalPlayer().GetAutomateSliders(), 1);
+	EXPECT_EQ(GetConvoyCounter(), 6);
+	m_pState->SetKeepAutomation(false);
+
+	m_Idler.SetMultiplayer(true);
+	const std::string save = Save(*m_pState, false);
+	EXPECT_EQ(save.find("automate_"), std::string::npos);
+	EXPECT_EQ(save.find("ai="), std::string::npos);
+	EXPECT_EQ(save.find("ai ="), std::string::npos);
+}
+
+TEST_F(SaveGameTest, AMissingSaveFileIsReportedNotThrown)
+{
+	EXPECT_FALSE(m_pState->LoadGameFile("/nonexistent/folder/save.eug"));
+	EXPECT_TRUE(m_Log.Contains("Failed to load save file File exception: "));
+}
+
+TEST_F(SaveGameTest, TakingTheProvincesRunsTheirLoadHookAndSizesTheObjectiveTables)
+{
+	EXPECT_FALSE(m_pState->AddAlliedObjective(1, 2, 3));  // country 3 is outside 3 slots
+	EXPECT_FALSE(m_pState->AddAlliedObjective(1, 2, 2));  // a country asks itself
+	EXPECT_TRUE(m_pState->AddAlliedObjective(PROVINCES - 1, 2, 1));
+	EXPECT_FALSE(m_pState->AddAlliedObjective(PROVINCES, 2, 1));
+
+	class CCountingProvince : public CProvince
+	{
+	public:
+		using CProvince::CProvince;
+		void FinishRead() override { ++m_Loads; }
+		int m_Loads = 0;
+	};
+	std::vector<std::unique_ptr<CCountingProvince>> owned;
+	std::vector<CProvince*> provinces{nullptr};
+	for (int id = 1; id < 4; ++id)
+	{
+		owned.push_back(std::make_unique<CCountingProvince>(id, CString("Counted")));
+		provinces.push_back(owned.back().get());
+	}
+	m_pState->SetProvinces(provinces);
+	EXPECT_TRUE(m_pState->GetObjectivesSetBy(1).empty());
+	m_pState->OnProvincesLoaded();
+	for (const auto& province : owned)
+		EXPECT_EQ(province->m_Loads, 2);
+	m_World.Install(*m_pState);
+}

@@ -1,0 +1,168 @@
+// The clock commands between a real host and client over loopback ENet: the host stamps
+// each command with the machine it came from, and the clock commands believe that stamp,
+// not the machine number they carry. Sessions are pumped until the awaited effect shows.
+
+#include "commands/clockcommands.h"
+#include "core/random.h"
+#include "files/blob.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logsinks.h"
+#include "net/enetclient.h"
+#include "net/enethost.h"
+#include "net/session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int ROUNDS = 20000;
+
+std::unique_ptr<CSession> MakeSession(const char* name, int mode, uint16_t port)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = name;
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Mode = mode;
+	parameters.m_Port = port;
+	parameters.m_Version = CVersion("test");
+	return std::make_unique<CSession>(parameters);
+}
+
+bool Pump(const std::vector<CSession*>& sessions, const std::function<bool()>& done)
+{
+	for (int round = 0; round < ROUNDS; ++round)
+	{
+		if (done())
+			return true;
+		for (CSession* session : sessions)
+			session->Update();
+	}
+	return done();
+}
+
+int CountOf(const CString& text, const char* fragment)
+{
+	const std::string all(text.GetCharPtr());
+	int count = 0;
+	for (size_t at = all.find(fragment); at != std::string::npos; at = all.find(fragment, at + 1))
+		++count;
+	return count;
+}
+
+class SenderCheckTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		DestroyCurrentGameState();
+		DeleteCommandPrototypes();
+		RegisterCommandPrototypes();
+		SetCommandSenderResolver(&ResolveStampedSender);
+		SetGameRandomSeed(1234);
+		SeedGameRandom();
+		m_pState = GetCurrentGameState();
+		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		m_pState->StoreRandomState();
+
+		m_pHost = MakeSession("Host", 1, 0);
+		auto* host = static_cast<CHostTransport*>(m_pHost->GetTransport());
+		host->SetServiceTimeout(0);
+		ASSERT_TRUE(host->IsBound());
+		ASSERT_TRUE(m_pHost->Connect(0));
+		m_pClient = MakeSession("Client", 0, m_pHost->GetPort());
+		auto* client = static_cast<CClientTransport*>(m_pClient->GetTransport());
+		client->SetServiceTimeout(0);
+		client->BeginConnect();
+		ASSERT_TRUE(Pump(Both(), [&] { return m_pClient->GetState() == CSession::STATE_GAME_STATE_RECEIVED; }));
+		m_pClient->Synchronise();
+		ASSERT_EQ(m_pClient->GetMachineId(), 2);
+	}
+
+	void TearDown() override
+	{
+		m_pClient.reset();
+		m_pHost.reset();
+		DestroyCurrentGameState();
+		DeleteCommandPrototypes();
+		SetCommandSenderResolver(nullptr);
+	}
+
+	std::vector<CSession*> Both() { return {m_pHost.get(), m_pClient.get()}; }
+
+	CLogCapture m_Log;
+	CCurrentGameState* m_pState = nullptr;
+	std::unique_ptr<CSession> m_pHost;
+	std::unique_ptr<CSession> m_pClient;
+};
+} // namespace
+
+TEST_F(SenderCheckTest, AClientClaimingTheHostsNumberIsRefusedEverywhere)
+{
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+	const int seed = GetGameRandomSeed();
+	// Machine 2 has no player yet, so it may neither tick, seed nor steer the speed, even
+	// though every one of these commands says it comes from machine 1.
+	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+	m_pClient->PostCommand(new CSetRandomSeed(555, 1));
+	m_pClient->PostCommand(new CIncreaseGameSpeedCommand(1));
+	ASSERT_TRUE(Pump(Both(), [&] { return CountOf(m_Log.GetAllText(), "refused: machine 2 ") == 3; }));
+	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 1 "), 0);
+
+	// The host's own tick and speed change run on both machines (each session executes
+	// once in this one process, so the date moves two hours and the speed two steps).
+	m_pHost->PostCommand(new CIncreaseGameSpeedCommand(1));
+	m_pHost->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetCurrentDate().GetHourCount() == hours + 2; }));
+	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
+	EXPECT_EQ(GetGameRandomSeed(), seed);
+	// None of the client's commands ever ran: only the host's speed step and tick did.
+	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
+	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 2 "), 3);
+}
+
+TEST_F(SenderCheckTest, APlayerMaySteerTheSpeedButNeverTick)
+{
+	m_pState->AddPlayer(CHuman("guest", 2));
+	const int hours = m_pState->GetCurrentDate().GetHourCount();
+	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+	m_pClient->PostCommand(new CIncreaseGameSpeedCommand(1));
+	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetGameSpeed() == 2; }));
+	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
+	EXPECT_EQ(CountOf(m_Log.GetAllText(), "daily_tick refused: machine 2 is not the host"), 1);
+}
+
+// What a client reads from its host is checked against the stamp: a relayed tick that
+// the host stamped with another machine is refused there too.
+TEST(SenderStamp, RelayedStampDecidesOverTheCarriedNumber)
+{
+	DestroyCurrentGameState();
+	DeleteCommandPrototypes();
+	RegisterCommandPrototypes();
+	SetCommandSenderResolver(&ResolveStampedSender);
+	GetCurrentGameState();
+	struct SCase
+	{
+		int m_Carried;
+		int m_Stamp;
+		bool m_Valid;
+	};
+	for (const SCase& entry : {SCase{1, 2, false}, SCase{2, 1, true}, SCase{1, -1, true}, SCase{3, -1, false}})
+	{
+		CHourlyTickCommand tick(0, 0, entry.m_Carried);
+		tick.SetSenderMachine(entry.m_Stamp);
+		CBlob bytes;
+		tick.Serialise(bytes);
+		std::unique_ptr<CCommand> read(ReadCommandFromBlob(bytes, "Client"));
+		ASSERT_NE(read, nullptr);
+		EXPECT_EQ(read->GetSenderMachine(), entry.m_Stamp);
+		EXPECT_EQ(read->IsValid(), entry.m_Valid) << entry.m_Carried << " stamped " << entry.m_Stamp;
+	}
+	DestroyCurrentGameState();
+	DeleteCommandPrototypes();
+	SetCommandSenderResolver(nullptr);
+}
