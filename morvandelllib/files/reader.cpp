@@ -54,6 +54,11 @@ CReader::~CReader()
 		delete m_pLexer;
 }
 
+bool CReader::IsKey(int key, const char* text) const
+{
+	return key == GetKeywordId(text) || m_Key.GetString().EqualsNoCase(text);
+}
+
 bool CReader::ReadNext()
 {
 	m_HasValue = false;

@@ -113,6 +113,10 @@ public:
 
 	// The current statement and the token source, open to the object that handles it.
 	const CToken& GetKey() const { return m_Key; }
+	// Whether the current statement's key (its keyword id given as key) is the keyword
+	// text. A word that was no keyword yet when the lexer met it carries no keyword id,
+	// so its text is compared as well: use this for keywords added at run time.
+	bool IsKey(int key, const char* text) const;
 	const CToken& GetEquals() const { return m_Equals; }
 	const CToken& GetValue() const { return m_Value; }
 	bool HasValue() const { return m_HasValue; }

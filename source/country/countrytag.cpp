@@ -358,9 +358,8 @@ public:
 	void ReadToken(CReader& reader, int key) override
 	{
 		static const char* const KEYS[] = {"color1", "color2", "color3"};
-		// "color3" is no built-in keyword: a word the lexer met before its first lookup
-		// carries no id, so its text is compared as well.
-		if (m_Next < 3 && (key == GetKeywordId(KEYS[m_Next]) || reader.GetKey().GetString().EqualsNoCase(KEYS[m_Next])))
+		// "color3" is no built-in keyword, so the key's text counts too.
+		if (m_Next < 3 && reader.IsKey(key, KEYS[m_Next]))
 		{
 			CColor color;
 			reader.ReadObject(color);

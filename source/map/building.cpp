@@ -15,13 +15,6 @@ namespace
 {
 CBuildingDataBase* s_pInstance = nullptr;
 
-// Whether the current statement's key is the keyword text. Keys that were no keyword
-// yet when the lexer met them carry no keyword id, so their text is compared as well.
-bool IsKey(const CReader& reader, int key, const char* text)
-{
-	return key == GetKeywordId(text) || reader.GetKey().GetString().EqualsNoCase(text);
-}
-
 // The value is the word "yes" (any other value changes nothing).
 bool IsYes(const CReader& reader)
 {
@@ -85,36 +78,36 @@ CBuilding::~CBuilding() = default;
 
 void CBuilding::ReadToken(CReader& reader, int key)
 {
-	if (IsKey(reader, key, "capital"))
+	if (reader.IsKey(key, "capital"))
 		m_Capital = m_Capital || IsYes(reader);
-	else if (IsKey(reader, key, "port"))
+	else if (reader.IsKey(key, "port"))
 		m_Port = m_Port || IsYes(reader);
-	else if (IsKey(reader, key, "onmap"))
+	else if (reader.IsKey(key, "onmap"))
 		m_OnMap = m_OnMap || IsYes(reader);
-	else if (IsKey(reader, key, "visibility"))
+	else if (reader.IsKey(key, "visibility"))
 		m_Visibility = m_Visibility || IsYes(reader);
-	else if (IsKey(reader, key, "confirm"))
+	else if (reader.IsKey(key, "confirm"))
 		reader.ReadBool(m_Confirm);
-	else if (IsKey(reader, key, "orientation"))
+	else if (reader.IsKey(key, "orientation"))
 		reader.ReadBool(m_Orientation);
-	else if (IsKey(reader, key, "cost"))
+	else if (reader.IsKey(key, "cost"))
 		reader.ReadFixedPoint(m_Cost);
-	else if (IsKey(reader, key, "time"))
+	else if (reader.IsKey(key, "time"))
 		reader.ReadInt(m_Time);
-	else if (IsKey(reader, key, "max_level"))
+	else if (reader.IsKey(key, "max_level"))
 	{
 		reader.ReadInt(m_MaxLevel);
 		// A negative highest level would leave no valid level at all.
 		if (m_MaxLevel < 0)
 			m_MaxLevel = 0;
 	}
-	else if (IsKey(reader, key, "completion_size"))
+	else if (reader.IsKey(key, "completion_size"))
 		reader.ReadFixedPoint(m_CompletionSize);
-	else if (IsKey(reader, key, "on_completion"))
+	else if (reader.IsKey(key, "on_completion"))
 		reader.ReadString(m_OnCompletion);
-	else if (IsKey(reader, key, "prerequisites"))
+	else if (reader.IsKey(key, "prerequisites"))
 		ReadNameList(reader, m_PrerequisiteNames);
-	else if (IsKey(reader, key, "not_if_x_exists"))
+	else if (reader.IsKey(key, "not_if_x_exists"))
 		ReadNameList(reader, m_NotIfNames);
 	else if (const CModifierDefinition* definition =
 	             CModifierDefinition::FindByKeyword(::GetKeywordId(reader.GetKey().GetString())))

@@ -12,13 +12,6 @@
 
 namespace
 {
-// Whether the current statement's key is the keyword text. Keys that were no keyword
-// yet when the lexer met them carry no keyword id, so their text is compared as well.
-bool IsKey(const CReader& reader, int key, const char* text)
-{
-	return key == GetKeywordId(text) || reader.GetKey().GetString().EqualsNoCase(text);
-}
-
 // The tokens of a block value that the caller reads itself, up to its "}" (consumed)
 // or the end of the input. Calls each(token) for every token before the "}".
 template <typename TEach>
@@ -67,9 +60,9 @@ CTerrain::~CTerrain() = default;
 
 void CTerrain::ReadToken(CReader& reader, int key)
 {
-	if (IsKey(reader, key, "color"))
+	if (reader.IsKey(key, "color"))
 		reader.ReadObject(m_Color);
-	else if (IsKey(reader, key, "movement_cost"))
+	else if (reader.IsKey(key, "movement_cost"))
 	{
 		reader.ReadFixedPoint(m_MovementCost);
 		if (m_MovementCost.GetRaw() < MIN_MOVEMENT_COST_RAW)
@@ -78,21 +71,21 @@ void CTerrain::ReadToken(CReader& reader, int key)
 			LOG_STREAM(LOG_ERROR) << "WARNING: Terrain with movement_cost < 0.01 ";
 		}
 	}
-	else if (IsKey(reader, key, "is_water"))
+	else if (reader.IsKey(key, "is_water"))
 		reader.ReadBool(m_IsWater);
-	else if (IsKey(reader, key, "inland_sea"))
+	else if (reader.IsKey(key, "inland_sea"))
 		reader.ReadBool(m_InlandSea);
-	else if (IsKey(reader, key, "defence") || IsKey(reader, key, "defender"))
+	else if (reader.IsKey(key, "defence") || reader.IsKey(key, "defender"))
 		reader.ReadFixedPoint(m_Defence);
-	else if (IsKey(reader, key, "attack") || IsKey(reader, key, "attacker"))
+	else if (reader.IsKey(key, "attack") || reader.IsKey(key, "attacker"))
 		reader.ReadFixedPoint(m_Attack);
-	else if (IsKey(reader, key, "temperature"))
+	else if (reader.IsKey(key, "temperature"))
 		reader.ReadFixedPoint(m_Temperature);
-	else if (IsKey(reader, key, "attrition"))
+	else if (reader.IsKey(key, "attrition"))
 		reader.ReadFixedPoint(m_Attrition);
-	else if (IsKey(reader, key, "humidity"))
+	else if (reader.IsKey(key, "humidity"))
 		reader.ReadFixedPoint(m_Humidity);
-	else if (IsKey(reader, key, "precipitation"))
+	else if (reader.IsKey(key, "precipitation"))
 		reader.ReadFixedPoint(m_Precipitation);
 	else
 	{
@@ -141,16 +134,16 @@ CTerrainGraphical::~CTerrainGraphical() = default;
 
 void CTerrainGraphical::ReadToken(CReader& reader, int key)
 {
-	if (IsKey(reader, key, "type"))
+	if (reader.IsKey(key, "type"))
 	{
 		reader.ReadString(m_TypeName);
 		m_pType = m_pLookup ? m_pLookup->FindTerrain(m_TypeName) : nullptr;
 	}
-	else if (IsKey(reader, key, "color"))
+	else if (reader.IsKey(key, "color"))
 		ReadBareList(reader, [this](const CToken& token) {
 			m_Colors.push_back(static_cast<int>(std::strtol(token.GetText(), nullptr, 10)));
 		});
-	else if (IsKey(reader, key, "objects"))
+	else if (reader.IsKey(key, "objects"))
 	{
 		if (!reader.EnterBlock())
 			return;
@@ -170,18 +163,18 @@ void CTerrainGraphical::ReadToken(CReader& reader, int key)
 		if (reader.PeekToken().Is(TOKEN_CLOSE_BRACE))
 			lexer.ReadToken();
 	}
-	else if (IsKey(reader, key, "altitude"))
+	else if (reader.IsKey(key, "altitude"))
 		reader.ReadFloat(m_Altitude);
-	else if (IsKey(reader, key, "has_texture"))
+	else if (reader.IsKey(key, "has_texture"))
 		reader.ReadBool(m_HasTexture);
-	else if (IsKey(reader, key, "tree"))
+	else if (reader.IsKey(key, "tree"))
 		reader.ReadString(m_Tree);
-	else if (IsKey(reader, key, "priority"))
+	else if (reader.IsKey(key, "priority"))
 	{
 		if (reader.ReadInt(m_Priority))
 			m_CurrentPriority = m_Priority;
 	}
-	else if (IsKey(reader, key, "tree_density"))
+	else if (reader.IsKey(key, "tree_density"))
 		reader.ReadInt(m_TreeDensity);
 	else
 		reader.SkipBlock();
@@ -198,9 +191,9 @@ CTree::~CTree() = default;
 
 void CTree::ReadToken(CReader& reader, int key)
 {
-	if (IsKey(reader, key, "texture"))
+	if (reader.IsKey(key, "texture"))
 		reader.ReadString(m_Texture);
-	else if (IsKey(reader, key, "tree_density"))
+	else if (reader.IsKey(key, "tree_density"))
 	{
 		CFixedPoint density;
 		if (reader.ReadFixedPoint(density))

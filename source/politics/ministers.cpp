@@ -107,8 +107,7 @@ void CMinisterType::SetDecay(int category, int decay)
 
 void CMinisterType::ReadToken(CReader& reader, int key)
 {
-	// No built-in keyword: compare the text too, for a word read before its first lookup.
-	if (key != GetKeywordId("research_decay") && !reader.GetKey().GetString().EqualsNoCase("research_decay"))
+	if (!reader.IsKey(key, "research_decay"))
 	{
 		CModifier::ReadToken(reader, key);
 		return;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace TokenFormatTest;
 
@@ -458,4 +459,30 @@ TEST(ReaderFactory, CreatesTheObjectForTheKey)
 	ASSERT_TRUE(object);
 	EXPECT_EQ(static_cast<CProbe&>(*object).m_Size, 2);
 	EXPECT_EQ(reader.ReadFactoryObject(factory), nullptr);
+}
+
+// Keys added at run time: the object learns their ids only when it first compares,
+// after the lexer has read the word, so only IsKey (id or text) sees the first one.
+TEST(ReaderStatements, IsKeyMatchesRunTimeKeywordsOnFirstSight)
+{
+	class CLateKeys : public CPersistent
+	{
+	public:
+		std::vector<int> m_Seen;
+		void ReadToken(CReader& reader, int key) override
+		{
+			int value = 0;
+			if (reader.IsKey(key, "reader_test_first_sight_alpha") || reader.IsKey(key, "reader_test_first_sight_beta"))
+			{
+				reader.ReadInt(value);
+				m_Seen.push_back(value);
+			}
+			else
+				CPersistent::ReadToken(reader, key);
+		}
+	};
+	CMemorySource source("reader_test_first_sight_alpha = 1 READER_TEST_FIRST_SIGHT_BETA = 2 size = 3", false);
+	CLateKeys object;
+	object.ReadBlock(source.Reader());
+	EXPECT_EQ(object.m_Seen, (std::vector<int>{1, 2}));
 }
