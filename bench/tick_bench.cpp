@@ -5,17 +5,32 @@
 // Reports ticks per second and the heap allocations per tick once warmed up: the
 // updates themselves allocate nothing; what is counted is the engine's log stream that
 // writes the tick's "Daily tick on " line (its file name text and buffer).
+//
+// The same month also runs on loaded worlds, set up as the start-up does it without a
+// window: the countries of data/common, a map, the CMapWorld over both and the history
+// executed up to the start date. One world is the sample (data/map, data/history), the
+// other a 10,000-province map with its history that scripts/make-map.py generates into
+// a temporary folder at the first run; without python3 that run is skipped with a
+// message.
 
 #include "allocationcounter.h"
 #include "core/random.h"
+#include "country/countrysetup.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
+#include "gamestate/mapworld.h"
+#include "history/historymanager.h"
+#include "log/logstream.h"
+#include "map/map.h"
 #include "map/province.h"
 #include "supply/supplynetwork.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -130,6 +145,142 @@ void BM_HourlyTickMonth(benchmark::State& state)
 	state.counters["allocs/tick"] = static_cast<double>(allocations) / static_cast<double>(ticks);
 	DestroyCurrentGameState();
 }
+namespace fs = std::filesystem;
+
+const fs::path SOURCE_ROOT = fs::path(__FILE__).parent_path().parent_path();
+
+// A temporary folder with a copy of the sample's map (loading writes caches beside the
+// map files) and, made on first use, a generated 10,000-province map with its history.
+struct SWorldFolders
+{
+	fs::path root;
+	std::string generatedError;
+
+	SWorldFolders()
+	{
+		std::string pattern = (fs::temp_directory_path() / "zorv-tick-bench-XXXXXX").string();
+		if (!::mkdtemp(pattern.data()))
+			return;
+		root = pattern;
+		std::error_code error;
+		fs::copy(SOURCE_ROOT / "data" / "map", root / "sample-map", fs::copy_options::recursive, error);
+		if (std::system("python3 --version > /dev/null 2>&1") != 0)
+		{
+			generatedError = "python3 is missing: the generated world is skipped";
+			return;
+		}
+		const std::string command = "python3 '" + (SOURCE_ROOT / "scripts" / "make-map.py").string() +
+		                            "' --provinces 10000 --out '" + (root / "large" / "map").string() +
+		                            "' --history '" + (root / "large" / "history").string() + "' > /dev/null";
+		if (std::system(command.c_str()) != 0)
+			generatedError = "the map generator failed: the generated world is skipped";
+	}
+	~SWorldFolders()
+	{
+		std::error_code ignored;
+		if (!root.empty())
+			fs::remove_all(root, ignored);
+	}
+};
+
+SWorldFolders& GetWorldFolders()
+{
+	static SWorldFolders folders;
+	return folders;
+}
+
+// Drops the log lines of loading and history: the benchmark measures the tick.
+class CSilentLog
+{
+public:
+	CSilentLog() { m_pPrevious = ExchangeLogSink(new CNullLogSink()); }
+	~CSilentLog() { delete ExchangeLogSink(m_pPrevious); }
+	CSilentLog(const CSilentLog&) = delete;
+	CSilentLog& operator=(const CSilentLog&) = delete;
+
+private:
+	CLogSink* m_pPrevious;
+};
+
+// A month of hourly ticks on a map and history loaded from disc.
+void RunLoadedMonth(benchmark::State& state, const fs::path& mapFolder, const fs::path& historyFolder)
+{
+	std::unique_ptr<CMap> map;
+	std::unique_ptr<CMapWorld> world;
+	{
+		CSilentLog silent;
+		LoadCountryData(CString((SOURCE_ROOT / "data" / "common").string().c_str()));
+		map.reset(CMap::CreateFromFolder(CString(mapFolder.string().c_str()), nullptr));
+		if (!map || map->GetProvinceCount() < 2)
+		{
+			state.SkipWithError("the map did not load");
+			return;
+		}
+		world = std::make_unique<CMapWorld>(*map);
+		DestroyCurrentGameState();
+		CCurrentGameState* game = GetCurrentGameState();
+		game->SetCountries(CMapWorld::GetCountries());
+		game->SetProvinces(world->GetProvinces());
+		game->SetWorld(world.get());
+		game->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		std::vector<CProvince*> provinces;
+		for (int id = 0; id < map->GetProvinceCount(); ++id)
+			provinces.push_back(map->GetProvince(id));
+		CHistoryManager& history = CHistoryManager::GetInstance();
+		history.Load(provinces, {CString(historyFolder.string().c_str()), CString(), FOLDER_MODE_GAME});
+		history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+		history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), game->GetCurrentDate());
+		CSupplyNetwork& network = game->GetSupplyNetwork();
+		for (int id = 1; id < world->GetProvinceSlotCount(); ++id)
+			network.GetProvince(id).m_Root = world->GetCapital(world->GetController(id));
+		game->SetSupplyDistancesDirty();
+		SetGameRandomSeed(42);
+		SeedGameRandom();
+		game->StoreRandomState();
+	}
+	CCurrentGameState* game = GetCurrentGameState();
+	{
+		CSilentLog silent;
+		for (int tick = 0; tick < 24; ++tick)
+			game->ExecuteTick(game->GetTickSeed(), game->GetTickDrawCount());
+	}
+	int64_t ticks = 0;
+	for (auto _ : state)
+	{
+		for (int tick = 0; tick < TICKS_PER_MONTH; ++tick)
+			game->ExecuteTick(game->GetTickSeed(), game->GetTickDrawCount());
+		ticks += TICKS_PER_MONTH;
+	}
+	state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+	state.counters["provinces"] = static_cast<double>(map->GetProvinceCount() - 1);
+	game->SetWorld(nullptr);
+	DestroyCurrentGameState();
+	CHistoryManager::GetInstance().Clear();
+}
+
+void BM_HourlyTickMonthSampleWorld(benchmark::State& state)
+{
+	SWorldFolders& folders = GetWorldFolders();
+	if (folders.root.empty())
+	{
+		state.SkipWithError("no temporary folder");
+		return;
+	}
+	RunLoadedMonth(state, folders.root / "sample-map", SOURCE_ROOT / "data" / "history");
+}
+
+void BM_HourlyTickMonthGeneratedWorld(benchmark::State& state)
+{
+	SWorldFolders& folders = GetWorldFolders();
+	if (folders.root.empty() || !folders.generatedError.empty())
+	{
+		state.SkipWithError(folders.root.empty() ? "no temporary folder" : folders.generatedError.c_str());
+		return;
+	}
+	RunLoadedMonth(state, folders.root / "large" / "map", folders.root / "large" / "history");
+}
 } // namespace
 
 BENCHMARK(BM_HourlyTickMonth)->Args({200, 10})->Args({10000, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HourlyTickMonthSampleWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HourlyTickMonthGeneratedWorld)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,11 @@ Files written to the output folder (names as "default.map" gives them):
     rivers.bmp (8-bit: 255 dry land or sea, below 254 river, 0 a river source),
     climate.bmp (8-bit: 100 neutral, each step 0.15 degrees), continent.txt,
     region.txt, cache/.gitignore (the cache folder the game fills at start-up).
+History files go to the --history folder (for the sample, data/history; for other
+outputs, a "history" folder inside --out): provinces/"<id> - <name>.txt" for every
+land province with an owner (owner, controller and add_core, all the owner's tag, as
+undated statements) and countries/"<TAG>.txt" with the country's capital province.
+Random maps spread their land over the sample's countries in bands west to east.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
 the id), "ANY_ALL" (the name of id 0) and "CALC_PATHS" (the loading screen text).
 """
@@ -101,6 +106,7 @@ class Province:
         self.continent = None
         self.regions = []
         self.owner = None
+        self.capital = False        # the owner's capital
         self.pixels = []            # (x, y), filled from the id grid
         self.naval_base = None      # (x, y) of the naval base position, or None
         self.nudges = {}
@@ -389,6 +395,7 @@ def build_from_description(description):
             raise ValueError("%s: unknown terrain %s" % (entry["name"], terrain))
         province = model.add_province(ch, entry["name"], kind, terrain)
         province.owner = entry.get("owner")
+        province.capital = bool(entry.get("capital")) and bool(province.owner)
         by_char[ch] = province
         continent = "lake" if kind == "lake" else entry.get("continent")
         if continent:
@@ -557,6 +564,45 @@ def build_random(count, seed):
     return model
 
 
+SAMPLE_TAGS = ["GER", "ENG", "FRA", "ITA", "SOV", "USA"]
+
+
+def safe_file_name(text):
+    """The text with every character that is not a letter, digit, space, '-' or '_' removed."""
+    return "".join(ch for ch in text if ch.isalnum() or ch in " -_").strip()
+
+
+def write_history_folder(model, out):
+    """Province and country history files for every land province with an owner."""
+    provinces_dir = os.path.join(out, "provinces")
+    countries_dir = os.path.join(out, "countries")
+    os.makedirs(provinces_dir, exist_ok=True)
+    os.makedirs(countries_dir, exist_ok=True)
+    capitals = {}
+    for province in model.provinces[1:]:
+        if province.kind != "land" or not province.owner:
+            continue
+        name = safe_file_name(province.name) or "province"
+        lines = ["owner = %s" % province.owner, "controller = %s" % province.owner,
+                 "add_core = %s" % province.owner]
+        write_text(os.path.join(provinces_dir, "%d - %s.txt" % (province.id, name)), "\n".join(lines) + "\n")
+        # The province marked as capital, else the owner's first province.
+        if province.capital and not capitals.get(province.owner, (False, 0))[0]:
+            capitals[province.owner] = (True, province.id)
+        else:
+            capitals.setdefault(province.owner, (False, province.id))
+    for tag in sorted(capitals):
+        write_text(os.path.join(countries_dir, "%s.txt" % tag), "capital = %d\n" % capitals[tag][1])
+
+
+def spread_owners(model):
+    """Gives the land provinces with pixels to the sample countries in west-to-east bands."""
+    columns = max(p.key[0] for p in model.provinces[1:]) + 1
+    for p in model.provinces[1:]:
+        if p.kind == "land" and p.pixels:
+            p.owner = SAMPLE_TAGS[p.key[0] * len(SAMPLE_TAGS) // columns]
+
+
 def main(argv=None):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -564,6 +610,8 @@ def main(argv=None):
     parser.add_argument("--out", default=os.path.join(here, "..", "data", "map"))
     parser.add_argument("--provinces", type=int, help="make a random map of about this many provinces")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--history", help="folder for the history files (default: data/history for the sample, "
+                        "OUT/history otherwise)")
     parser.add_argument("--localisation", help="also write the province names as a localisation CSV")
     args = parser.parse_args(argv)
 
@@ -571,10 +619,19 @@ def main(argv=None):
         if args.provinces < 8 or args.provinces > 60000:
             parser.error("--provinces must lie in 8 .. 60000 (ids are 16 bits)")
         model = build_random(args.provinces, args.seed)
+        spread_owners(model)
     else:
         with open(args.description, encoding="utf-8") as source:
             model = build_from_description(json.load(source))
     write_map_folder(model, args.out, args.localisation)
+    history = args.history
+    if not history:
+        default_out = os.path.join(here, "..", "data", "map")
+        if os.path.abspath(args.out) == os.path.abspath(default_out):
+            history = os.path.join(here, "..", "data", "history")
+        else:
+            history = os.path.join(args.out, "history")
+    write_history_folder(model, history)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
 

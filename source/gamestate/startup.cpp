@@ -7,6 +7,11 @@
 #include "text/kyvdate.h"
 #include "core/exception.h"
 #include "core/id.h"
+#include "country/countrysetup.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "map/building.h"
+#include "map/map.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
 #include "defs/directorysettings.h"
@@ -18,6 +23,7 @@
 #include "platform/systeminterface.h"
 #include "text/textdatabase.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -191,6 +197,64 @@ int ReadFramesOption(int argc, char** argv)
 	return 0;
 }
 
+CString ReadQueryOption(int argc, char** argv)
+{
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string argument = argv[i];
+		if (argument == "--dump-map" || argument == "--list-countries")
+			return CString(argument.c_str());
+	}
+	return CString();
+}
+
+int RunQuery(const CString& option, const CString& modName)
+{
+	// Log lines go to stderr, so that stdout holds the answer alone.
+	SetLogSink(new CDebuggerLogSink());
+	CSettings& settings = CSettings::GetInstance();
+	settings.Load();
+	CDirectorySettings::Create();
+	LoadModOption(modName, settings);
+	// Province and country names come from the localisation.
+	if (!LoadTextDatabase(settings))
+		return 1;
+	LoadCountryData();
+	if (option == "--list-countries")
+	{
+		std::fputs(FormatCountryList().GetStdString().c_str(), stdout);
+		return 0;
+	}
+	// Provinces read their building levels against the building types.
+	const CString buildings = CDirectorySettings::GetInstance()->ResolvePath(FOLDER_COMMON, "/buildings.txt");
+	try
+	{
+		CReader reader(new CTextLexer(buildings), buildings, true);
+		CBuildingDataBase::GetInstance().Load(reader);
+	}
+	catch (const CFileException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+	}
+	std::unique_ptr<CMap> map;
+	try
+	{
+		map.reset(CMap::Create(nullptr));
+	}
+	catch (const CException& exception)
+	{
+		std::fprintf(stderr, "The map could not be loaded: %s\n", exception.GetMessage().GetStdString().c_str());
+		return 1;
+	}
+	if (!map || !map->IsLoaded())
+	{
+		std::fputs("The map could not be loaded.\n", stderr);
+		return 1;
+	}
+	std::fputs(map->GetCanonicalDump().GetStdString().c_str(), stdout);
+	return 0;
+}
+
 void ReportUnhandledException(const CString& description)
 {
 	const CString message = "Unhandled exception: " + description;
@@ -203,6 +267,10 @@ int RunGame(int argc, char** argv)
 	static CPosixSystemInterface system;
 	SetSystemInterface(&system);
 	const double startTime = GetClockTime();
+
+	const CString query = ReadQueryOption(argc, argv);
+	if (!query.IsEmpty())
+		return RunQuery(query, ReadModOption(JoinCommandLine(argc, argv)));
 
 	// A second copy is refused before it empties the log files of the running one.
 	SetLogSink(new CDebuggerLogSink());

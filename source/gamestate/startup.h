@@ -11,7 +11,10 @@
 //   5. "settings.txt" written back.
 //
 // Options: "-mod NAME" (everything after "-mod " is the name, so it comes last) and
-// "-frames N" (the game ends by itself after N frames; for tests). SDL_VIDEODRIVER chooses the video driver; without a
+// "-frames N" (the game ends by itself after N frames; for tests). Two options print
+// what the data folders hold and exit without opening a window or taking the
+// single-instance lock: "--dump-map" (the loaded map's canonical dump) and
+// "--list-countries" (the country database's list). SDL_VIDEODRIVER chooses the video driver; without a
 // display the game runs on the dummy driver.
 
 #include "core/string.h"
@@ -26,6 +29,13 @@ CString JoinCommandLine(int argc, char** argv);
 CString ReadModOption(const CString& commandLine);
 // The N of "-frames N" when it is a whole number above 0; else 0.
 int ReadFramesOption(int argc, char** argv);
+
+// "--dump-map" or "--list-countries", the first of them on the command line; empty when
+// neither is there.
+CString ReadQueryOption(int argc, char** argv);
+// Loads what the query needs and prints its answer to stdout. Answers the exit code:
+// 0, or 1 with a message on stderr when the data cannot be loaded.
+int RunQuery(const CString& option, const CString& modName);
 
 // Logs an exception that nothing else handled and shows it in a message box.
 void ReportUnhandledException(const CString& description);

@@ -1,7 +1,303 @@
 #include "history/historymanager.h"
 
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "history/provincehistory.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "map/province.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+// Room reserved for the file lists: a large map has many thousand province files.
+constexpr size_t FILE_LIST_RESERVE = 12000;
+
+CString Lower(const CString& text)
+{
+	CString lower = text;
+	lower.ToLower();
+	return lower;
+}
+
+bool EndsWithTxt(const std::string& name)
+{
+	return name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+}
+
+// The child folder of "folder" whose lower-cased name is "subfolder", so that
+// "Provinces" and "provinces" both serve; empty when there is none.
+std::filesystem::path FindSubfolder(const CString& folder, const char* subfolder)
+{
+	std::error_code error;
+	if (folder.IsEmpty())
+		return {};
+	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+		if (it->is_directory(error) && Lower(CString(it->path().filename().string().c_str())) == subfolder)
+			return it->path();
+	return {};
+}
+
+// The lower-cased names of the ".txt" files of one folder (with subfolders: every plain
+// file, and the ".txt" files one folder down as "folder/file"), sorted.
+std::vector<CString> ListNames(const std::filesystem::path& folder, bool withSubfolders)
+{
+	std::vector<CString> names;
+	names.reserve(FILE_LIST_RESERVE);
+	if (folder.empty())
+		return names;
+	std::error_code error;
+	for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+	{
+		const std::string name = Lower(CString(it->path().filename().string().c_str())).GetStdString();
+		if (it->is_regular_file(error))
+		{
+			if (withSubfolders || EndsWithTxt(name))
+				names.push_back(CString(name.c_str()));
+		}
+		else if (withSubfolders && it->is_directory(error) && name != ".svn")
+		{
+			std::error_code inner;
+			for (std::filesystem::directory_iterator file(it->path(), inner), last; !inner && file != last;
+			     file.increment(inner))
+			{
+				const std::string fileName = Lower(CString(file->path().filename().string().c_str())).GetStdString();
+				if (file->is_regular_file(inner) && EndsWithTxt(fileName))
+					names.push_back(CString((name + "/" + fileName).c_str()));
+			}
+		}
+	}
+	std::sort(names.begin(), names.end(),
+	          [](const CString& a, const CString& b) { return a.GetStdString() < b.GetStdString(); });
+	return names;
+}
+
+// The file's path on disc: the listed name is lower-cased, the file may not be.
+CString ActualPath(const std::filesystem::path& folder, const CString& name)
+{
+	const std::string wanted = name.GetStdString();
+	const size_t slash = wanted.find('/');
+	std::filesystem::path directory = folder;
+	std::string fileName = wanted;
+	std::error_code error;
+	if (slash != std::string::npos)
+	{
+		const std::string sub = wanted.substr(0, slash);
+		fileName = wanted.substr(slash + 1);
+		for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+			if (Lower(CString(it->path().filename().string().c_str())).GetStdString() == sub)
+				directory = it->path();
+	}
+	for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+		if (Lower(CString(it->path().filename().string().c_str())).GetStdString() == fileName)
+			return CString(it->path().string().c_str());
+	return CString((directory / fileName).string().c_str());
+}
+
+void ReadInto(CProvinceHistory& history, const CString& path)
+{
+	try
+	{
+		CReader reader(new CTextLexer(path), path, true);
+		history.ReadBlock(reader);
+	}
+	catch (const CFileException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+	}
+}
+} // namespace
+
 CHistoryManager& CHistoryManager::GetInstance()
 {
 	static CHistoryManager manager;
 	return manager;
+}
+
+CHistoryManager::CHistoryManager() = default;
+
+CHistoryManager::~CHistoryManager() = default;
+
+std::vector<CHistoryManager::SFile> CHistoryManager::ListFiles(const SFolders& folders, const char* subfolder,
+                                                               bool withSubfolders)
+{
+	std::vector<CString> modNames;
+	const std::filesystem::path modFolder =
+		folders.mode != FOLDER_MODE_GAME ? FindSubfolder(folders.mod, subfolder) : std::filesystem::path();
+	if (!modFolder.empty())
+		modNames = ListNames(modFolder, withSubfolders);
+	std::vector<SFile> files;
+	files.reserve(FILE_LIST_RESERVE);
+	if (folders.mode != FOLDER_MODE_REPLACE)
+	{
+		const std::filesystem::path baseFolder = FindSubfolder(folders.base, subfolder);
+		for (const CString& name : ListNames(baseFolder, withSubfolders))
+			if (std::find(modNames.begin(), modNames.end(), name) == modNames.end())
+				files.push_back({ActualPath(baseFolder, name), name});
+	}
+	for (const CString& name : modNames)
+		files.push_back({ActualPath(modFolder, name), name});
+	return files;
+}
+
+int CHistoryManager::ProvinceIdFromName(const CString& name)
+{
+	const std::string& text = name.GetStdString();
+	const size_t slash = text.find('/');
+	const std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
+	const long id = std::strtol(file.c_str(), nullptr, 10);
+	return id > 0 && id < 1000000 ? static_cast<int>(id) : 0;
+}
+
+void CHistoryManager::Load()
+{
+	const CMap* map = CMap::GetInstance();
+	if (!map)
+		return;
+	std::vector<CProvince*> provinces;
+	provinces.reserve(static_cast<size_t>(map->GetProvinceCount()));
+	for (int id = 0; id < map->GetProvinceCount(); ++id)
+		provinces.push_back(map->GetProvince(id));
+	SFolders folders;
+	if (const CDirectorySettings* settings = CDirectorySettings::GetInstance())
+	{
+		folders.base = settings->GetFolder(FOLDER_HISTORY);
+		folders.mod = settings->GetModFolder(FOLDER_HISTORY);
+		folders.mode = settings->GetFolderMode(FOLDER_HISTORY);
+	}
+	else
+		folders.base = "history";
+	Load(provinces, folders);
+}
+
+void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFolders& folders)
+{
+	Clear();
+	LoadProvinces(provinces, folders);
+	LoadCountries(folders);
+	m_Loaded = true;
+}
+
+void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, const SFolders& folders)
+{
+	m_Provinces.reserve(provinces.size());
+	for (CProvince* province : provinces)
+		m_Provinces.push_back(province ? std::make_unique<CProvinceHistory>(province) : nullptr);
+	for (const SFile& file : ListFiles(folders, "provinces", true))
+	{
+		const int id = ProvinceIdFromName(file.name);
+		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
+			continue;
+		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
+		CProvinceHistory read(history.GetProvince());
+		ReadInto(read, file.path);
+		read.ReportProblems(file.path);
+		for (const CProvinceHistory::SEntry& entry : read.GetEntries())
+			for (const CProvinceHistory::SStatement& statement : entry.statements)
+				history.AddEntry(entry.date, statement.key, statement.value);
+	}
+}
+
+void CHistoryManager::LoadCountries(const SFolders& folders)
+{
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	m_Countries.resize(static_cast<size_t>(database.GetCount()));
+	for (auto& history : m_Countries)
+		history = std::make_unique<CProvinceHistory>();
+	for (const SFile& file : ListFiles(folders, "countries", false))
+	{
+		const std::string& name = file.name.GetStdString();
+		const CString letters(name.substr(0, std::min<size_t>(3, name.size())).c_str());
+		CString upper = letters;
+		upper.ToUpper();
+		const CCountryTag tag = name.size() >= 3 ? database.FindTag(upper) : CCountryTag();
+		if (tag.IsNull() || tag.GetIndex() >= static_cast<int>(m_Countries.size()))
+		{
+			LOG_STREAM(LOG_ERROR) << "Unknown history file in country database - " << file.path << "\n";
+			continue;
+		}
+		CProvinceHistory& history = *m_Countries[static_cast<size_t>(tag.GetIndex())];
+		ReadInto(history, file.path);
+		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
+		                      << " entires = " << history.GetStatementCount() << "\n";
+	}
+	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	{
+		const CCountryTag tag = database.GetTag(index);
+		if (m_Countries[static_cast<size_t>(index)]->IsEmpty() && !tag.IsRebel())
+			LOG_STREAM(LOG_ERROR) << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.\n";
+	}
+}
+
+void CHistoryManager::Clear()
+{
+	m_Provinces.clear();
+	m_Countries.clear();
+	m_Loaded = false;
+	m_ExecutedTo = CKyvDate();
+}
+
+const CProvinceHistory* CHistoryManager::GetProvinceHistory(int province) const
+{
+	if (province < 0 || province >= static_cast<int>(m_Provinces.size()))
+		return nullptr;
+	return m_Provinces[static_cast<size_t>(province)].get();
+}
+
+const CProvinceHistory* CHistoryManager::GetCountryHistory(int country) const
+{
+	if (country < 0 || country >= static_cast<int>(m_Countries.size()))
+		return nullptr;
+	return m_Countries[static_cast<size_t>(country)].get();
+}
+
+void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
+{
+	if (!m_Loaded)
+		Load();
+	m_ExecutedTo = to;
+	if (from == to)
+		return;
+	LOG_STREAM(LOG_GAME) << "Executing History from " << from.ToString() << " to  " << to.ToString() << "\n";
+	for (const auto& history : m_Provinces)
+		if (history)
+			history->ExecuteRange(from, to);
+	ExecuteCountries(from, to);
+}
+
+// A country's capital at a date is the one its latest "capital" statement up to that
+// date names, so running history either way sets the capital from the statements; a
+// country whose range holds no capital statement keeps its capital.
+void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
+{
+	const CKyvDate& low = std::min(from, to);
+	const CKyvDate& high = std::max(from, to);
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	{
+		CCountry* country = database.GetCountry(index);
+		if (!country)
+			continue;
+		bool changed = false;
+		int capital = 0;
+		for (const CProvinceHistory::SEntry& entry : m_Countries[static_cast<size_t>(index)]->GetEntries())
+			for (const CProvinceHistory::SStatement& statement : entry.statements)
+			{
+				if (statement.key != "capital")
+					continue;
+				changed = changed || (entry.date > low && entry.date <= high);
+				if (entry.date <= to)
+					capital = std::atoi(statement.value.GetStdString().c_str());
+			}
+		if (!changed)
+			continue;
+		country->SetCapital(capital);
+		country->SetActingCapital(capital);
+	}
 }

@@ -1,50 +1,267 @@
 #include "history/provincehistory.h"
 
+#include "country/country.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/province.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The statement keys a province history knows besides the building names.
+const char* const KNOWN_KEYS[] = {"owner",     "controller", "add_core", "remove_core",    "manpower", "leadership",
+                                  "revolt_risk", "points",   "terrain",  "supplies",       "fuel",     "money",
+                                  "crude_oil", "metal",      "energy",   "rare_materials", "revolt"};
+
+bool IsKnownKey(const CString& key)
+{
+	for (const char* known : KNOWN_KEYS)
+		if (key == known)
+			return true;
+	return CBuildingDataBase::GetInstance().FindBuilding(key) != nullptr;
+}
+
+// The leading integer of a key (optional sign, then digits); 0 when there is none.
+long LeadingInteger(const CString& text)
+{
+	return std::strtol(text.GetStdString().c_str(), nullptr, 10);
+}
+
+// "XXX" stands for no country.
+CCountryTag TagFromText(const CString& text)
+{
+	if (text == "XXX")
+		return CCountryTag();
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+void RemoveFromList(CCountry* country, CList<int>& (CCountry::*list)(), int id)
+{
+	if (country)
+		(country->*list)().Remove(id);
+}
+
+void AddToList(CCountry* country, CList<int>& (CCountry::*list)(), int id)
+{
+	if (country && !(country->*list)().Contains(id))
+		(country->*list)().AddTail(id);
+}
+
+// The province operations history uses: they keep the countries' province lists in
+// step with the province.
+void SetProvinceOwner(CProvince& province, const CCountryTag& tag)
+{
+	if (province.GetOwner() == tag)
+		return;
+	RemoveFromList(province.GetOwner().GetCountry(), &CCountry::GetOwnedProvinces, province.GetId());
+	province.SetOwner(tag);
+	AddToList(tag.GetCountry(), &CCountry::GetOwnedProvinces, province.GetId());
+}
+
+void SetProvinceController(CProvince& province, const CCountryTag& tag)
+{
+	if (province.GetController() == tag)
+		return;
+	RemoveFromList(province.GetController().GetCountry(), &CCountry::GetControlledProvinces, province.GetId());
+	province.SetController(tag);
+	AddToList(tag.GetCountry(), &CCountry::GetControlledProvinces, province.GetId());
+}
+
+void AddProvinceCore(CProvince& province, const CCountryTag& tag)
+{
+	if (tag.IsNull())
+		return;
+	province.AddCore(tag);
+	AddToList(tag.GetCountry(), &CCountry::GetCoreProvinces, province.GetId());
+}
+
+void RemoveProvinceCore(CProvince& province, const CCountryTag& tag)
+{
+	province.RemoveCore(tag);
+	RemoveFromList(tag.GetCountry(), &CCountry::GetCoreProvinces, province.GetId());
+}
+} // namespace
 
 CProvinceHistory::CProvinceHistory() = default;
 
+CProvinceHistory::CProvinceHistory(CProvince* province) : m_pProvince(province)
+{
+}
+
 CProvinceHistory::~CProvinceHistory() = default;
+
+bool CProvinceHistory::IsTagKey(const CString& key)
+{
+	return key == "owner" || key == "controller" || key == "add_core" || key == "remove_core";
+}
+
+int CProvinceHistory::GetStatementCount() const
+{
+	int count = 0;
+	for (const SEntry& entry : m_Entries)
+		count += static_cast<int>(entry.statements.size());
+	return count;
+}
+
+CProvinceHistory::SEntry& CProvinceHistory::EntryFor(const CKyvDate& date)
+{
+	// Files are usually in date order: look from the end for the first entry that is
+	// not later, so that appending needs no walk.
+	auto position = m_Entries.end();
+	while (position != m_Entries.begin() && (position - 1)->date > date)
+		--position;
+	if (position != m_Entries.begin() && (position - 1)->date == date)
+		return *(position - 1);
+	return *m_Entries.insert(position, SEntry{date, {}, {}});
+}
 
 void CProvinceHistory::AddEntry(const CKyvDate& date, const CString& key, const CString& value)
 {
-	for (SEntry& entry : m_Entries)
-		if (entry.date == date)
+	EntryFor(date).statements.push_back({key, value});
+}
+
+void CProvinceHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
+{
+	if (!m_pProvince || from == to)
+		return;
+	if (from < to)
+	{
+		for (SEntry& entry : m_Entries)
 		{
-			entry.statements.push_back({key, value});
-			return;
+			if (entry.date <= from || entry.date > to)
+				continue;
+			entry.saved.resize(entry.statements.size());
+			for (size_t index = 0; index < entry.statements.size(); ++index)
+				Execute(entry.statements[index], entry.saved[index], true);
 		}
-	m_Entries.push_back({date, {{key, value}}});
+		return;
+	}
+	for (auto entry = m_Entries.rbegin(); entry != m_Entries.rend(); ++entry)
+	{
+		if (entry->date <= to || entry->date > from)
+			continue;
+		entry->saved.resize(entry->statements.size());
+		for (size_t index = entry->statements.size(); index-- > 0;)
+			Execute(entry->statements[index], entry->saved[index], false);
+	}
+}
+
+void CProvinceHistory::Execute(const SStatement& statement, CCountryTag& saved, bool forward)
+{
+	CProvince& province = *m_pProvince;
+	if (statement.key == "owner")
+	{
+		if (forward)
+		{
+			saved = province.GetOwner();
+			const CCountryTag tag = TagFromText(statement.value);
+			SetProvinceOwner(province, tag);
+			SetProvinceController(province, tag);
+		}
+		else
+		{
+			SetProvinceOwner(province, saved);
+			SetProvinceController(province, saved);
+		}
+	}
+	else if (statement.key == "controller")
+	{
+		if (forward)
+		{
+			const CCountryTag tag = TagFromText(statement.value);
+			if (province.GetOwner().IsNull() && !tag.IsNull())
+				LOG_STREAM(LOG_ERROR) << province.GetSelectableName() << "has no owner set when " << tag.GetTag()
+				                      << " is set as controller. \n";
+			saved = province.GetController();
+			SetProvinceController(province, tag);
+		}
+		else
+			SetProvinceController(province, saved);
+	}
+	else if (statement.key == "add_core" || statement.key == "remove_core")
+	{
+		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(statement.value);
+		if ((statement.key == "add_core") == forward)
+			AddProvinceCore(province, tag);
+		else
+			RemoveProvinceCore(province, tag);
+	}
+}
+
+void CProvinceHistory::ReportProblems(const CString& fileName) const
+{
+	const CString name = m_pProvince ? m_pProvince->GetSelectableName() : CString();
+	for (const SEntry& entry : m_Entries)
+		for (const SStatement& statement : entry.statements)
+		{
+			if (!IsKnownKey(statement.key))
+			{
+				LOG_STREAM(LOG_ERROR) << "Unknown History Command ==>'" << statement.key << "'<==  for province: "
+				                      << fileName << "\n";
+				continue;
+			}
+			if (!IsTagKey(statement.key) || !CCountryDataBase::GetInstance().FindTag(statement.value).IsNull())
+				continue;
+			if (statement.key == "owner" && statement.value != "XXX")
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag for " << statement.value << " owner-change in " << name
+				                      << "\n";
+			else if (statement.key == "controller" && statement.value != "XXX")
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for control-change in "
+				                      << name << "\n";
+			else if (statement.key == "add_core")
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for add-core in " << name
+				                      << "\n";
+			else if (statement.key == "remove_core")
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for remove-core in " << name
+				                      << "\n";
+		}
 }
 
 void CProvinceHistory::Write(CWriter& writer) const
 {
 	for (const SEntry& entry : m_Entries)
 	{
-		writer.WriteNamedKey(entry.date.ToString());
-		writer.BeginBlock();
-		for (const SStatement& statement : entry.statements)
+		const bool dated = entry.date > CKyvDate::GetNullDate();
+		if (dated)
 		{
-			writer.WriteString(GetOrAddKeywordId(statement.key), statement.value);
+			writer.WriteNamedKey(entry.date.ToString());
+			writer.BeginBlock();
 		}
-		writer.EndBlock();
+		for (const SStatement& statement : entry.statements)
+			writer.WriteString(GetOrAddKeywordId(statement.key), statement.value);
+		if (dated)
+			writer.EndBlock();
 	}
 }
 
 void CProvinceHistory::ReadToken(CReader& reader, int key)
 {
 	const CString text = reader.GetKey().GetString();
-	if (text.IsEmpty() || !(text.GetAt(0) == '-' || (text.GetAt(0) >= '0' && text.GetAt(0) <= '9'))
-	    || !reader.EnterBlock())
+	if (LeadingInteger(text) == 0)
+	{
+		// An undated statement; a block value is no history statement and is skipped.
+		if (!reader.HasValue())
+			return;
+		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+		{
+			reader.SkipBlock();
+			return;
+		}
+		AddEntry(CKyvDate::GetNullDate(), text, reader.GetValue().GetString());
+		return;
+	}
+	if (!reader.EnterBlock())
 	{
 		CPersistent::ReadToken(reader, key);
 		return;
 	}
-	SEntry entry;
-	entry.date = CKyvDate(text);
+	const CKyvDate date(text);
+	std::vector<SStatement> statements;
 	CLexer& lexer = reader.GetLexer();
 	for (;;)
 	{
@@ -66,7 +283,7 @@ void CProvinceHistory::ReadToken(CReader& reader, int key)
 			lexer.ReadToken();
 			statement.value = lexer.GetToken().GetString();
 		}
-		entry.statements.push_back(statement);
+		statements.push_back(statement);
 	}
 	// A nested block is not a history statement: skip to this entry's "}".
 	int depth = 1;
@@ -79,5 +296,8 @@ void CProvinceHistory::ReadToken(CReader& reader, int key)
 		else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
 			--depth;
 	}
-	m_Entries.push_back(std::move(entry));
+	if (statements.empty())
+		return;
+	SEntry& entry = EntryFor(date);
+	entry.statements.insert(entry.statements.end(), statements.begin(), statements.end());
 }

@@ -4,7 +4,7 @@
 #
 #   app_smoke.sh CASE ZORV DATA
 #
-# CASE is startup, second_instance, mod, missing_file or missing_data. The game runs under Xvfb when
+# CASE is startup, second_instance, mod, missing_file, missing_data or queries. The game runs under Xvfb when
 # xvfb-run is available and there is no display, else on SDL's dummy video driver.
 set -u
 
@@ -177,6 +177,30 @@ missing_data)
   (cd "$work/empty" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
   status=$?
   [ $status -eq 1 ] && pass "exit code 1" || fail "exit code $status"
+  expect_file_text "$work/err.txt" "The working directory doesn't seem to be correct."
+  ;;
+queries)
+  # The query options print from the data folder and exit: no window, no logs, no lock.
+  (cd "$work/game" && timeout -s TERM 60 "$zorv" --list-countries) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 0 ] && pass "--list-countries exit code 0" || fail "--list-countries exit code $status"
+  [ "$(head -n 1 "$work/out.txt")" = "countries: 8" ] && pass "country count first" \
+    || fail "first line '$(head -n 1 "$work/out.txt")'"
+  expect_file_text "$work/out.txt" "1 GER Germany German "
+  [ ! -e "$work/game/logs" ] && pass "no log folder" || fail "a query wrote logs/"
+  (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump1.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map exit code $status"
+  grep -q "^map 192x96 provinces 54 " "$work/dump1.txt" && pass "dump header" || fail "dump header missing"
+  expect_file_text "$work/dump1.txt" "'London' land"
+  # The second run reads the caches the first wrote: the dump must not change.
+  (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump2.txt" 2>/dev/null
+  cmp -s "$work/dump1.txt" "$work/dump2.txt" && pass "dump stable over the caches" || fail "dumps differ"
+  mkdir -p "$work/empty"
+  (cd "$work/empty" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 1 ] && pass "--dump-map without data: exit code 1" || fail "without data: exit code $status"
+  [ ! -s "$work/out.txt" ] && pass "nothing on stdout without data" || fail "stdout without data"
   expect_file_text "$work/err.txt" "The working directory doesn't seem to be correct."
   ;;
 *)

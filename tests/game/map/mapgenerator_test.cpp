@@ -402,7 +402,8 @@ protected:
 	static void SetUpTestSuite()
 	{
 		s_pFolder = new CTempFolder("mapgen");
-		s_SampleResult = RunGenerator("--out \"" + *s_pFolder / "sample" + "\"");
+		s_SampleResult = RunGenerator("--out \"" + *s_pFolder / "sample" + "\" --history \"" +
+		                              *s_pFolder / "sample-history" + "\"");
 		s_RandomResult = RunGenerator("--provinces 300 --seed 5 --out \"" + *s_pFolder / "random" + "\"");
 	}
 	static void TearDownTestSuite()
@@ -495,6 +496,82 @@ TEST_F(MapGeneratorTest, CommittedSampleMapMatchesTheGenerator)
 		++compared;
 	}
 	EXPECT_EQ(compared, 13);
+}
+
+// The history the generator writes: one province file per land province with an
+// owner, owner = controller = core, and one country file per owner with a capital that
+// it owns. Returns the owner of each province id.
+std::map<int, std::string> CheckHistoryFolder(const std::filesystem::path& history, const std::string& mapFolder)
+{
+	std::set<int> land;
+	for (const auto& row : ReadCsv(mapFolder + "/definition.csv"))
+		if (row.size() > 4 && std::atoi(row[0].c_str()) > 0)
+			land.insert(std::atoi(row[0].c_str()));
+	std::map<int, std::string> owners;
+	for (const auto& entry : std::filesystem::directory_iterator(history / "provinces"))
+	{
+		const std::string name = entry.path().filename().string();
+		const int id = std::atoi(name.c_str());
+		EXPECT_TRUE(land.count(id)) << name;
+		std::istringstream in(ReadAll(entry.path().string()));
+		std::map<std::string, std::string> values;
+		std::string key, equals, value;
+		while (in >> key >> equals >> value)
+		{
+			EXPECT_EQ(equals, "=") << name;
+			values[key] = value;
+		}
+		EXPECT_EQ(values.size(), 3u) << name;
+		EXPECT_EQ(values["owner"].size(), 3u) << name;
+		EXPECT_EQ(values["controller"], values["owner"]) << name;
+		EXPECT_EQ(values["add_core"], values["owner"]) << name;
+		owners[id] = values["owner"];
+	}
+	std::set<std::string> tags;
+	for (const auto& [id, tag] : owners)
+		tags.insert(tag);
+	int countries = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(history / "countries"))
+	{
+		const std::string tag = entry.path().stem().string();
+		EXPECT_TRUE(tags.count(tag)) << tag;
+		const std::string text = ReadAll(entry.path().string());
+		EXPECT_EQ(text.rfind("capital = ", 0), 0u) << tag;
+		EXPECT_EQ(owners[std::atoi(text.c_str() + 10)], tag) << tag;
+		++countries;
+	}
+	EXPECT_EQ(countries, static_cast<int>(tags.size()));
+	return owners;
+}
+
+TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
+{
+	ASSERT_EQ(s_SampleResult, 0);
+	const std::filesystem::path history = s_pFolder->GetPath() / "sample-history";
+	const std::map<int, std::string> owners = CheckHistoryFolder(history, *s_pFolder / "sample");
+	EXPECT_EQ(owners.size(), 39u);
+	EXPECT_EQ(owners.at(3), "ENG");
+	// data/history is the generator's output.
+	int compared = 0;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(history))
+	{
+		if (!entry.is_regular_file())
+			continue;
+		const std::string relative = std::filesystem::relative(entry.path(), history).string();
+		EXPECT_EQ(ReadAll(entry.path().string()), ReadAll(DATA_FOLDER + "/history/" + relative))
+			<< "data/history/" << relative << " differs from the generator's output";
+		++compared;
+	}
+	EXPECT_EQ(compared, 39 + 6);
+
+	ASSERT_EQ(s_RandomResult, 0);
+	const std::map<int, std::string> randomOwners =
+		CheckHistoryFolder(s_pFolder->GetPath() / "random" / "history", *s_pFolder / "random");
+	std::set<std::string> tags;
+	for (const auto& [id, tag] : randomOwners)
+		tags.insert(tag);
+	EXPECT_GT(randomOwners.size(), 200u);
+	EXPECT_EQ(tags, (std::set<std::string>{"ENG", "FRA", "GER", "ITA", "SOV", "USA"}));
 }
 
 TEST_F(MapGeneratorTest, RandomMapIsReadable)

@@ -1,0 +1,309 @@
+#include "history/historymanager.h"
+#include "history/provincehistory.h"
+
+#include "country/country.h"
+#include "country/countrysetup.h"
+#include "country/countrytag.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "map/province.h"
+
+#include "../../common/tempfolder.h"
+#include "../modifier_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream(path, std::ios::binary) << text;
+}
+
+CCountryTag Tag(const char* text)
+{
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+CCountry& Country(const char* text)
+{
+	CCountry* country = Tag(text).GetCountry();
+	EXPECT_NE(country, nullptr) << text;
+	return *country;
+}
+
+// Provinces 0..4 over the sample's countries, and a history folder of their own.
+class HistoryManagerTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		LoadCountryData(CString(ZORV_DATA) + "/common");
+		for (int id = 0; id < 5; ++id)
+			m_Provinces.push_back(std::make_unique<CProvince>(id, CString(("Area " + std::to_string(id)).c_str())));
+		m_Folders.base = CString((m_Folder.GetPath() / "game").string().c_str());
+		m_Folders.mod = CString((m_Folder.GetPath() / "mod").string().c_str());
+	}
+	void TearDown() override { CHistoryManager::GetInstance().Clear(); }
+
+	std::vector<CProvince*> Provinces() const
+	{
+		std::vector<CProvince*> list;
+		for (const auto& province : m_Provinces)
+			list.push_back(province.get());
+		return list;
+	}
+	void Game(const std::string& file, const std::string& text) { WriteFile(m_Folder.GetPath() / "game" / file, text); }
+	void Mod(const std::string& file, const std::string& text) { WriteFile(m_Folder.GetPath() / "mod" / file, text); }
+	CProvince& Province(int id) { return *m_Provinces[static_cast<size_t>(id)]; }
+
+	CTempFolder m_Folder{"zorv-history"};
+	CHistoryManager::SFolders m_Folders;
+	std::vector<std::unique_ptr<CProvince>> m_Provinces;
+};
+} // namespace
+
+// Entries at or before the date run, later ones wait; going back undoes them in
+// reverse and puts the countries' province lists back.
+TEST_F(HistoryManagerTest, DatedEntriesRunUpToTheDateAndUndoBackwards)
+{
+	Game("provinces/1 - alsace.txt", "1940.6.25 = { controller = GER }\n"
+	                                 "owner = FRA controller = FRA add_core = FRA\n"
+	                                 "1936.1.1 = { add_core = GER }\n");
+	Game("provinces/2 - nowhere.txt", "owner = XXX\n");
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Load(Provinces(), m_Folders);
+	ASSERT_TRUE(history.IsLoaded());
+	// Read in any order, kept in ascending date order.
+	const auto& entries = history.GetProvinceHistory(1)->GetEntries();
+	ASSERT_EQ(entries.size(), 3u);
+	EXPECT_EQ(entries[0].date, CKyvDate::GetNullDate());
+	EXPECT_EQ(entries[1].date, CKyvDate("1936.1.1"));
+	EXPECT_EQ(entries[2].date, CKyvDate("1940.6.25"));
+
+	const CKyvDate start("1936.1.1");
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), start);
+	CProvince& alsace = Province(1);
+	EXPECT_EQ(alsace.GetOwner(), Tag("FRA"));
+	EXPECT_EQ(alsace.GetController(), Tag("FRA"));
+	EXPECT_TRUE(alsace.GetCores().Contains(Tag("FRA")));
+	EXPECT_TRUE(alsace.GetCores().Contains(Tag("GER")));  // dated exactly the start date
+	EXPECT_TRUE(Country("FRA").GetOwnedProvinces().Contains(1));
+	EXPECT_TRUE(Country("FRA").GetControlledProvinces().Contains(1));
+	EXPECT_TRUE(Country("GER").GetCoreProvinces().Contains(1));
+	EXPECT_TRUE(Province(2).GetOwner().IsNull());  // XXX is no country
+
+	history.ExecuteHistory(start, CKyvDate("1941.1.1"));
+	EXPECT_EQ(alsace.GetOwner(), Tag("FRA"));
+	EXPECT_EQ(alsace.GetController(), Tag("GER"));
+	EXPECT_FALSE(Country("FRA").GetControlledProvinces().Contains(1));
+	EXPECT_TRUE(Country("GER").GetControlledProvinces().Contains(1));
+
+	history.ExecuteHistory(CKyvDate("1941.1.1"), start);
+	EXPECT_EQ(alsace.GetController(), Tag("FRA"));
+	EXPECT_FALSE(Country("GER").GetControlledProvinces().Contains(1));
+	EXPECT_TRUE(alsace.GetCores().Contains(Tag("GER")));  // dated "to": not undone
+
+	history.ExecuteHistory(start, CKyvDate::GetHistoryStart());
+	EXPECT_TRUE(alsace.GetOwner().IsNull());
+	EXPECT_TRUE(alsace.GetController().IsNull());
+	EXPECT_TRUE(alsace.GetCores().IsEmpty());
+	EXPECT_FALSE(Country("FRA").GetOwnedProvinces().Contains(1));
+	EXPECT_FALSE(Country("GER").GetCoreProvinces().Contains(1));
+}
+
+// Which files are read: ids from the leading number of the file part, subfolders one
+// level down, sorted names, and the mod's files by folder mode.
+TEST_F(HistoryManagerTest, ProvinceFilesAreFoundByIdNameAndMode)
+{
+	Game("provinces/1 - a.txt", "owner = GER\n");
+	Game("provinces/germany/3 - c.txt", "owner = GER\n");
+	Game("provinces/notes.txt", "owner = GER\n");
+	Game("provinces/0 - zero.txt", "owner = GER\n");
+	Game("provinces/5 - beyond.txt", "owner = GER\n");
+	Game("provinces/4 - d.txt", "owner = GER\n");
+	Mod("provinces/4 - d.txt", "owner = ITA\n");
+	Mod("provinces/4.txt", "controller = ENG\n");
+
+	struct SCase
+	{
+		int mode;
+		const char* owner1;
+		const char* owner4;
+		const char* controller4;
+	};
+	for (const SCase& test : {SCase{FOLDER_MODE_GAME, "GER", "GER", "GER"},
+	                          SCase{FOLDER_MODE_REPLACE, "", "ITA", "ENG"},
+	                          SCase{FOLDER_MODE_EXTEND, "GER", "ITA", "ENG"}})
+	{
+		SCOPED_TRACE(test.mode);
+		for (const auto& province : m_Provinces)
+		{
+			province->SetOwner(CCountryTag());
+			province->SetController(CCountryTag());
+		}
+		m_Folders.mode = test.mode;
+		CHistoryManager& history = CHistoryManager::GetInstance();
+		history.Load(Provinces(), m_Folders);
+		history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
+		const auto expected = [](const char* text) { return *text ? Tag(text) : CCountryTag(); };
+		EXPECT_EQ(Province(1).GetOwner(), expected(test.owner1));
+		EXPECT_EQ(Province(4).GetOwner(), expected(test.owner4));
+		EXPECT_EQ(Province(4).GetController(), expected(test.controller4));
+		EXPECT_EQ(Province(3).GetOwner().IsNull(), test.mode == FOLDER_MODE_REPLACE);
+		EXPECT_TRUE(Province(0).GetOwner().IsNull());
+		history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
+	}
+	for (const auto& [name, id] : std::initializer_list<std::pair<const char*, int>>{
+	         {"123 - paris.txt", 123}, {"france/123 - paris.txt", 123}, {"notes.txt", 0}, {"-4.txt", 0}})
+		EXPECT_EQ(CHistoryManager::ProvinceIdFromName(name), id) << name;
+	const auto files = CHistoryManager::ListFiles({m_Folders.base, {}, FOLDER_MODE_GAME}, "provinces", true);
+	ASSERT_EQ(files.size(), 6u);
+	EXPECT_EQ(files[0].name, "0 - zero.txt");
+	EXPECT_EQ(files[4].name, "germany/3 - c.txt");
+	EXPECT_EQ(files[5].name, "notes.txt");
+}
+
+// Country files by tag: the capital follows the dated statements both ways; a file
+// named after no country is not read.
+TEST_F(HistoryManagerTest, CountryCapitalFollowsItsHistory)
+{
+	Game("countries/ENG - england.txt", "capital = 3\n1939.9.1 = { capital = 4 }\n");
+	Game("countries/qqq.txt", "capital = 2\n");
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Load(Provinces(), m_Folders);
+	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex())->GetStatementCount(), 2);
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
+	EXPECT_EQ(Country("ENG").GetCapital(), 3);
+	EXPECT_EQ(Country("ENG").GetCapitalId(), 3);
+	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate("1940.1.1"));
+	EXPECT_EQ(Country("ENG").GetCapital(), 4);
+	history.ExecuteHistory(CKyvDate("1940.1.1"), CKyvDate("1936.1.1"));
+	EXPECT_EQ(Country("ENG").GetCapital(), 3);
+}
+
+namespace
+{
+class CCaptureSink : public CLogSink
+{
+public:
+	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
+	{
+		if (category == LOG_ERROR)
+			lines.push_back(text.GetStdString());
+	}
+	bool Has(const std::string& text) const
+	{
+		for (const std::string& line : lines)
+			if (line.find(text) != std::string::npos)
+				return true;
+		return false;
+	}
+	std::vector<std::string> lines;
+};
+} // namespace
+
+// Bad statements are reported with the file or province and kept out of the game;
+// executing a controller on a province without owner is reported and still done.
+TEST_F(HistoryManagerTest, BadStatementsAreReported)
+{
+	Game("provinces/1 - a.txt", "owner = QQQ\nfrobnicate = 3\nadd_core = ZZZ\n1936.1.1 = { controller = GER }\n");
+	Game("countries/zz.txt", "capital = 1\n");
+	CCaptureSink sink;
+	CLogSink* previous = ExchangeLogSink(&sink);
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Load(Provinces(), m_Folders);
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
+	ExchangeLogSink(previous);
+	const std::string file = (m_Folder.GetPath() / "game" / "provinces" / "1 - a.txt").string();
+	EXPECT_TRUE(sink.Has("Unknown History Command ==>'frobnicate'<==  for province: " + file));
+	EXPECT_TRUE(sink.Has("Unknown countrytag for QQQ owner-change in Area 1"));
+	EXPECT_TRUE(sink.Has("Unknown countrytag ZZZ for add-core in Area 1"));
+	EXPECT_TRUE(sink.Has("Area 1has no owner set when GER is set as controller. "));
+	EXPECT_TRUE(sink.Has("Unknown history file in country database - "));
+	EXPECT_TRUE(sink.Has("ENG - ") && sink.Has(" is missing a history file."));
+	EXPECT_FALSE(sink.Has("REB - "));
+	EXPECT_TRUE(Province(1).GetOwner().IsNull());
+	EXPECT_EQ(Province(1).GetController(), Tag("GER"));
+	EXPECT_TRUE(Province(1).GetCores().IsEmpty());
+	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
+	EXPECT_TRUE(Province(1).GetController().IsNull());
+}
+
+// Written history reads back as the same entries, undated ones included.
+TEST(ProvinceHistory, WriteAndReadBack)
+{
+	CProvinceHistory history;
+	history.AddEntry(CKyvDate("1938.3.12"), "owner", "GER");
+	history.AddEntry(CKyvDate::GetNullDate(), "owner", "AUS");
+	history.AddEntry(CKyvDate::GetNullDate(), "add_core", "AUS");
+	history.AddEntry(CKyvDate("1938.3.12"), "controller", "GER");
+	const std::string text = ModifierTest::WrittenText([&](CWriter& writer) { history.Write(writer); });
+	CProvinceHistory read;
+	ModifierTest::CTextSource source(text);
+	read.ReadBlock(source.Reader());
+	EXPECT_NE(text.find("1938.3.12.0"), std::string::npos) << text;
+	ASSERT_EQ(read.GetEntries().size(), 2u);
+	for (size_t index = 0; index < 2; ++index)
+	{
+		EXPECT_EQ(read.GetEntries()[index].date, history.GetEntries()[index].date);
+		EXPECT_EQ(read.GetEntries()[index].statements, history.GetEntries()[index].statements);
+	}
+	EXPECT_EQ(read.GetEntries()[0].statements.size(), 2u);
+}
+
+// The sample world after start-up history: every land province with a history file
+// is owned and controlled by its country, which holds it in its lists; each country's
+// capital is a province it owns.
+TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
+{
+	LoadCountryData(CString(ZORV_DATA) + "/common");
+	CTempFolder folder("zorv-samplehistory");
+	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "map", folder.GetPath() / "map",
+	                      std::filesystem::copy_options::recursive);
+	std::unique_ptr<CMap> map(CMap::CreateFromFolder((folder / "map").c_str(), nullptr));
+	ASSERT_GT(map->GetProvinceCount(), 40);
+	std::vector<CProvince*> provinces;
+	for (int id = 0; id < map->GetProvinceCount(); ++id)
+		provinces.push_back(map->GetProvince(id));
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Load(provinces, {CString(ZORV_DATA) + "/history", {}, FOLDER_MODE_GAME});
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), CKyvDate("1936.1.1"));
+
+	int owned = 0;
+	for (int id = 1; id < map->GetProvinceCount(); ++id)
+	{
+		const CProvince& province = *provinces[static_cast<size_t>(id)];
+		if (history.GetProvinceHistory(id)->IsEmpty())
+		{
+			EXPECT_TRUE(province.GetOwner().IsNull()) << id;
+			continue;
+		}
+		++owned;
+		ASSERT_FALSE(province.GetOwner().IsNull()) << id;
+		EXPECT_EQ(province.GetController(), province.GetOwner()) << id;
+		EXPECT_TRUE(province.GetCores().Contains(province.GetOwner())) << id;
+		EXPECT_TRUE(province.GetOwner().GetCountry()->GetOwnedProvinces().Contains(id)) << id;
+	}
+	EXPECT_GE(owned, 39);
+	EXPECT_EQ(provinces[3]->GetOwner(), Tag("ENG"));  // London
+	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
+	{
+		const CCountry& country = Country(tag);
+		EXPECT_TRUE(country.Exists()) << tag;
+		ASSERT_GT(country.GetCapital(), 0) << tag;
+		EXPECT_EQ(provinces[static_cast<size_t>(country.GetCapital())]->GetOwner(), Tag(tag)) << tag;
+	}
+	history.Clear();
+}
