@@ -7,6 +7,7 @@
 #include "text/kyvdate.h"
 #include "core/exception.h"
 #include "core/id.h"
+#include "core/trigtables.h"
 #include "country/countrysetup.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -264,6 +265,8 @@ void ReportUnhandledException(const CString& description)
 
 int RunGame(int argc, char** argv)
 {
+	// The lookup tables come first: anything after may draw or measure with them.
+	BuildTrigTables();
 	static CPosixSystemInterface system;
 	SetSystemInterface(&system);
 	const double startTime = GetClockTime();
