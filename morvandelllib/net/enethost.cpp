@@ -140,27 +140,7 @@ void CHostTransport::Service(int mode)
 	m_MachineLeft = false;
 	if (m_pHost)
 	{
-		ENetEvent event;
-		int result = 0;
-		while ((result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(m_ServiceTimeout))) > 0)
-		{
-			switch (event.type)
-			{
-			case ENET_EVENT_TYPE_CONNECT:
-				enet_peer_timeout(event.peer, 0, 30000, 60000);
-				OnConnectionDetected(event.peer);
-				break;
-			case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event.peer); break;
-			case ENET_EVENT_TYPE_RECEIVE:
-				if (event.channelID == CHANNEL_CONTROL)
-					HandleControlPacket(event.peer, event.packet->data, event.packet->dataLength);
-				else if (event.channelID == CHANNEL_COMMANDS)
-					HandleCommandPacket(GetPeerMachineId(event.peer), event.packet->data, event.packet->dataLength);
-				enet_packet_destroy(event.packet);
-				break;
-			default: NET_LOG << "Unhandled network event"; break;
-			}
-		}
+		const int result = ServiceHostEvents(m_ServiceTimeout, true);
 		if (result < 0)
 			NET_LOG << "Network service call failed";
 		enet_host_flush(m_pHost);
@@ -172,6 +152,21 @@ void CHostTransport::Service(int mode)
 	if (m_MachineLeft)
 		m_Session.NotifyObservers(5);
 	m_MachineLeft = false;
+}
+
+void CHostTransport::OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	HandleControlPacket(peer, data, size);
+}
+
+void CHostTransport::OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	HandleCommandPacket(GetPeerMachineId(peer), data, size);
+}
+
+void CHostTransport::OnPeerDisconnected(ENetPeer* peer)
+{
+	HandleDisconnect(peer);
 }
 
 void CHostTransport::HandleControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)

@@ -52,6 +52,9 @@ public:
 	void HandleCommandPacket(int machineId, const uint8_t* data, size_t size);
 
 private:
+	void OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
+	void OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
+	void OnPeerDisconnected(ENetPeer* peer) override;
 	void Create(uint32_t bindAddress, int peerLimit, int incomingBandwidth, int outgoingBandwidth);
 	void AcceptMachine(ENetPeer* peer);
 	void HandleDisconnect(ENetPeer* peer);

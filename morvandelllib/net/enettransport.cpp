@@ -436,3 +436,51 @@ bool CENetTransport::SendApplicationMessage(CBlob* payload, int peer)
 	delete payload;
 	return sent;
 }
+
+int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
+{
+	ENetEvent event;
+	int result = 0;
+	while (m_pHost && (result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(timeout))) > 0)
+	{
+		switch (event.type)
+		{
+		case ENET_EVENT_TYPE_CONNECT:
+			enet_peer_timeout(event.peer, 0, 30000, 60000);
+			OnConnectionDetected(event.peer);
+			break;
+		case ENET_EVENT_TYPE_DISCONNECT: OnPeerDisconnected(event.peer); break;
+		case ENET_EVENT_TYPE_RECEIVE:
+			if (event.channelID == CHANNEL_CONTROL)
+				OnControlPacket(event.peer, event.packet->data, event.packet->dataLength);
+			else if (event.channelID == CHANNEL_COMMANDS)
+				OnCommandPacket(event.peer, event.packet->data, event.packet->dataLength);
+			enet_packet_destroy(event.packet);
+			break;
+		default:
+			if (logUnhandledEvents)
+				NET_LOG << "Unhandled network event";
+			break;
+		}
+	}
+	return result;
+}
+
+void CENetTransport::OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	(void)peer;
+	(void)data;
+	(void)size;
+}
+
+void CENetTransport::OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	(void)peer;
+	(void)data;
+	(void)size;
+}
+
+void CENetTransport::OnPeerDisconnected(ENetPeer* peer)
+{
+	(void)peer;
+}

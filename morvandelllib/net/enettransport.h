@@ -135,6 +135,15 @@ protected:
 	static bool SendBytes(ENetPeer* peer, int channel, const void* data, size_t size);
 	void BroadcastBytes(int channel, const void* data, size_t size);
 	void FreeHost();
+	// Serves every waiting event of the ENet host, waiting up to the timeout (ms) for the
+	// first: a new peer gets the 30 s / 60 s time-outs and OnConnectionDetected, packets go
+	// to the handlers below by channel and are freed, other events are logged when asked.
+	// Answers the last result of the service call (negative when it failed).
+	int ServiceHostEvents(int timeout, bool logUnhandledEvents);
+	// What ServiceHostEvents hands over; each does nothing unless a transport serves it.
+	virtual void OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size);
+	virtual void OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size);
+	virtual void OnPeerDisconnected(ENetPeer* peer);
 	// Address text of a peer for log lines: "<address as unsigned> <port>".
 	static CString DescribePeer(const ENetPeer* peer);
 

@@ -85,28 +85,7 @@ void CMetaserverTransport::Service(int mode)
 	m_MachineLeft = false;
 	if (m_pHost)
 	{
-		ENetEvent event;
-		int result = 0;
-		while ((result = enet_host_service(m_pHost, &event, static_cast<enet_uint32>(m_ServiceTimeout))) > 0)
-		{
-			switch (event.type)
-			{
-			case ENET_EVENT_TYPE_CONNECT:
-				enet_peer_timeout(event.peer, 0, 30000, 60000);
-				OnConnectionDetected(event.peer);
-				break;
-			case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(event.peer); break;
-			case ENET_EVENT_TYPE_RECEIVE:
-				if (event.channelID == CHANNEL_CONTROL)
-					HandleControlPacket(event.peer, event.packet->data, event.packet->dataLength);
-				else if (event.channelID == CHANNEL_COMMANDS)
-					HandleCommandPacket(GetPeerMachineId(event.peer), event.peer->address.host,
-					                    event.peer->address.port, event.packet->data, event.packet->dataLength);
-				enet_packet_destroy(event.packet);
-				break;
-			default: break;
-			}
-		}
+		const int result = ServiceHostEvents(m_ServiceTimeout, false);
 		if (result < 0)
 			NET_LOG << "Error while updating";
 	}
@@ -116,6 +95,21 @@ void CMetaserverTransport::Service(int mode)
 	if (m_MachineLeft)
 		m_Session.NotifyObservers(5);
 	m_MachineLeft = false;
+}
+
+void CMetaserverTransport::OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	HandleControlPacket(peer, data, size);
+}
+
+void CMetaserverTransport::OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+	HandleCommandPacket(GetPeerMachineId(peer), peer->address.host, peer->address.port, data, size);
+}
+
+void CMetaserverTransport::OnPeerDisconnected(ENetPeer* peer)
+{
+	HandleDisconnect(peer);
 }
 
 void CMetaserverTransport::HandleControlPacket(ENetPeer* peer, const uint8_t* data, size_t size)

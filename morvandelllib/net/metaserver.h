@@ -36,6 +36,9 @@ public:
 	void HandleCommandPacket(int machineId, uint32_t address, uint16_t port, const uint8_t* data, size_t size);
 
 private:
+	void OnControlPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
+	void OnCommandPacket(ENetPeer* peer, const uint8_t* data, size_t size) override;
+	void OnPeerDisconnected(ENetPeer* peer) override;
 	void AcceptMachine(ENetPeer* peer);
 	void HandleDisconnect(ENetPeer* peer);
 
