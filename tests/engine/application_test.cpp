@@ -292,7 +292,7 @@ TEST_F(ApplicationTest, AWindowThatCannotBeMadeStopsWithAMessage)
 TEST_F(ApplicationTest, ReadsOnlyItsNameFromADataBlock)
 {
 	CApplication application(&m_System, &m_Settings, "Zorv", "Zorv v2.03b");
-	TokenFormatTest::CMemorySource source("window = { x = 1 y = { 2 } }\nname = \"Other\"\ntitle = ignored\n", false);
+	CMemorySource source("window = { x = 1 y = { 2 } }\nname = \"Other\"\ntitle = ignored\n", false);
 	application.ReadBlock(source.Reader());
 	EXPECT_EQ(application.GetName(), "Other");
 	EXPECT_STREQ(SDL_GetWindowTitle(application.GetWindow()), "Other");

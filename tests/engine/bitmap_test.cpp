@@ -4,6 +4,7 @@
 #include "files/memoryfile.h"
 #include "log/logstream.h"
 
+#include "../common/logcapture.h"
 #include "../common/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -14,49 +15,6 @@
 
 namespace
 {
-struct SLogLine
-{
-	uint32_t m_Category;
-	std::string m_Text;
-};
-
-// Keeps every logged text while it is installed.
-class CBitmapLogCapture
-{
-public:
-	CBitmapLogCapture() : m_pSink(new CSink(m_Lines)) { m_pSaved = ExchangeLogSink(m_pSink); }
-	~CBitmapLogCapture() { delete ExchangeLogSink(m_pSaved); }
-	CBitmapLogCapture(const CBitmapLogCapture&) = delete;
-	CBitmapLogCapture& operator=(const CBitmapLogCapture&) = delete;
-
-	const std::vector<SLogLine>& Lines() const { return m_Lines; }
-	bool Contains(const std::string& text) const
-	{
-		for (const SLogLine& line : m_Lines)
-			if (line.m_Text.find(text) != std::string::npos && line.m_Category == LOG_SYSTEM_DEBUG)
-				return true;
-		return false;
-	}
-
-private:
-	class CSink : public CLogSink
-	{
-	public:
-		explicit CSink(std::vector<SLogLine>& lines) : m_Lines(lines) {}
-		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-		{
-			m_Lines.push_back({category, text.GetStdString()});
-		}
-
-	private:
-		std::vector<SLogLine>& m_Lines;
-	};
-
-	std::vector<SLogLine> m_Lines;
-	CSink* m_pSink;
-	CLogSink* m_pSaved;
-};
-
 // Fills every pixel byte with a pattern that differs per row and column.
 void FillPattern(CBitmap& bitmap)
 {
@@ -248,12 +206,12 @@ TEST(BitmapTest, DamagedFilesFailWithoutReadingPastTheData)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.m_Name);
-		CBitmapLogCapture log;
+		CCapturedLog log;
 		CBlob bytes = c.m_Bytes;
 		CBitmap bitmap;
 		EXPECT_FALSE(LoadFromBlob(bitmap, bytes));
 		if (c.m_Message)
-			EXPECT_TRUE(log.Contains(c.m_Message));
+			EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, c.m_Message));
 		else
 			EXPECT_TRUE(log.Lines().empty());
 	}
@@ -264,11 +222,11 @@ TEST(BitmapTest, ReadPixelsReportsACorruptHeaderThatLoadPassesSilently)
 	CBlob bytes = MakeHeader(1, 1, 8, 0, 54);
 	bytes.GetData()[1] = 'A';
 	CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
-	CBitmapLogCapture log;
+	CCapturedLog log;
 	uint8_t target[8] = {};
 	CBitmap bitmap;
 	EXPECT_FALSE(bitmap.ReadPixels(file, target, 4));
-	EXPECT_TRUE(log.Contains("Attempting to load an illegal bitmap-type with a corrupt header."));
+	EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, "Attempting to load an illegal bitmap-type with a corrupt header."));
 }
 
 TEST(BitmapTest, Rle8RunsDeltasAndLiteralsAndBrokenRuns)
@@ -315,10 +273,10 @@ TEST(BitmapTest, Rle8RunsDeltasAndLiteralsAndBrokenRuns)
 		SCOPED_TRACE(c.m_Name);
 		CBlob data = MakeHeader(4, 3, 8, 1, 54);
 		data.Append(c.m_Runs.data(), c.m_Runs.size());
-		CBitmapLogCapture log;
+		CCapturedLog log;
 		CBitmap image;
 		EXPECT_FALSE(LoadFromBlob(image, data));
-		EXPECT_TRUE(log.Contains(c.m_Message));
+		EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, c.m_Message));
 	}
 }
 
@@ -337,10 +295,10 @@ TEST(BitmapTest, OneBitRowsKeepEveryPackedByte)
 
 TEST(BitmapTest, ConstructorDepths)
 {
-	CBitmapLogCapture log;
+	CCapturedLog log;
 	CBitmap wrong(4, 4, 12);
 	EXPECT_FALSE(wrong.HasPixels());
-	EXPECT_TRUE(log.Contains("Illegal bitdepth"));
+	EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, "Illegal bitdepth"));
 
 	CBitmap deep(3, 2, 32);
 	EXPECT_EQ(deep.GetBytesPerPixel(), 4);
@@ -395,14 +353,14 @@ TEST(BitmapTest, PasteCopyAndCompareClipToBothImages)
 	EXPECT_FALSE(window.Compare(big, 4, 3, 1));
 	EXPECT_TRUE(window.Compare(big, 4, 3, 2));
 
-	CBitmapLogCapture log;
+	CCapturedLog log;
 	CBitmap colour(2, 2, 24);
 	colour.Clear();
 	colour.Paste(small, 0, 0);
-	EXPECT_TRUE(log.Contains("Not compatible bitdepths."));
+	EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, "Not compatible bitdepths."));
 	CBitmap ids(2, 2, 16), otherIds(2, 2, 16);
 	EXPECT_FALSE(ids.Compare(otherIds, 0, 0, 5));
-	EXPECT_TRUE(log.Contains("Unsupported depth."));
+	EXPECT_TRUE(log.Has(LOG_SYSTEM_DEBUG, "Unsupported depth."));
 }
 
 TEST(BitmapTest, CheckedPixelAccessOutsideTheImage)

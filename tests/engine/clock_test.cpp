@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/profile.h"
 
+#include "../common/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,29 +14,6 @@
 
 namespace
 {
-// Collects what is logged while it is installed.
-class CCapturedLog : public CLogSink
-{
-public:
-	CCapturedLog() : m_Previous(ExchangeLogSink(this)) {}
-	~CCapturedLog() override { ExchangeLogSink(m_Previous); }
-
-	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-	{
-		lines.push_back({category, text.GetStdString()});
-	}
-
-	struct SLine
-	{
-		uint32_t category;
-		std::string text;
-	};
-	std::vector<SLine> lines;
-
-private:
-	CLogSink* m_Previous;
-};
-
 // A counter that can be told to fail in each of its two ways.
 class CFaultySource : public CClockTimeSource
 {
@@ -141,9 +120,10 @@ TEST(Clock, FailuresAreLoggedAndThrown)
 		{
 			EXPECT_EQ(error.GetDescription(), c.description) << c.name;
 		}
-		ASSERT_EQ(log.lines.size(), 1u) << c.name;
-		EXPECT_EQ(log.lines[0].category, LOG_CLOCK_COARSE) << c.name;
-		EXPECT_EQ(log.lines[0].text, c.logged) << c.name;
+		const std::vector<CCapturedLog::SLine> lines = log.Lines();
+		ASSERT_EQ(lines.size(), 1u) << c.name;
+		EXPECT_EQ(lines[0].m_Category, LOG_CLOCK_COARSE) << c.name;
+		EXPECT_EQ(lines[0].m_Text, c.logged) << c.name;
 	}
 }
 

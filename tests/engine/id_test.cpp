@@ -1,11 +1,9 @@
 #include "core/id.h"
-#include "files/blob.h"
 #include "files/keywords.h"
-#include "files/lexer.h"
-#include "files/memoryfile.h"
-#include "files/reader.h"
-#include "files/writer.h"
 #include "log/logstream.h"
+
+#include "../common/logcapture.h"
+#include "../common/memorysource.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +22,6 @@ CSession* SessionAt(int index)
 {
 	return reinterpret_cast<CSession*>(&g_SessionStandIns[index]);
 }
-
-class CCaptureSink : public CLogSink
-{
-public:
-	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-	{
-		lines.push_back({category, text.GetString()});
-	}
-
-	std::vector<std::pair<uint32_t, std::string>> lines;
-};
 
 // A registered object with one field of its own, written after the id.
 class CThing : public CReferenceObject
@@ -66,47 +53,29 @@ protected:
 	{
 		ShutdownIdRegistry();
 		InitIdRegistry(0, MACHINE);
-		m_pPrevious = ExchangeLogSink(m_pSink);
+		m_pLog = std::make_unique<CCapturedLog>();
 	}
 	void TearDown() override
 	{
-		ExchangeLogSink(m_pPrevious);
-		delete m_pSink;
+		m_pLog.reset();
 		ShutdownIdRegistry();
 	}
 
-	std::vector<std::string> DuplicateLines() const
-	{
-		std::vector<std::string> result;
-		for (const auto& [category, text] : m_pSink->lines)
-		{
-			if (category == LOG_MORVANDELL_ERROR)
-				result.push_back(text);
-		}
-		return result;
-	}
+	std::vector<std::string> DuplicateLines() const { return m_pLog->Lines(LOG_MORVANDELL_ERROR); }
 
-	CCaptureSink* m_pSink = new CCaptureSink;
-	CLogSink* m_pPrevious = nullptr;
+	std::unique_ptr<CCapturedLog> m_pLog;
 };
 
 CBlob WriteTopLevel(const CPersistent& object, int type)
 {
-	CBlob buffer;
-	CWriter writer(new CMemoryFile(&buffer, true, type), true);
-	writer.WriteTopLevel(object);
-	return buffer;
+	return BlobOf(Written(type == CFile::MODE_BINARY, [&](CWriter& writer) { writer.WriteTopLevel(object); }));
 }
 
-void ReadBack(const CBlob& source, int type, CPersistent& object)
+void ReadBack(const CBlob& bytes, int type, CPersistent& object)
 {
-	CBlob buffer = source;
-	CLexer* lexer = type == CFile::MODE_BINARY
-	                    ? static_cast<CLexer*>(new CBinaryLexer(new CMemoryFile(&buffer, false, type), true))
-	                    : static_cast<CLexer*>(new CTextLexer(new CMemoryFile(&buffer, false, type), true));
-	CReader reader(lexer, "save", true);
-	object.ReadBlock(reader);
-	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText();
+	CMemorySource source(bytes, type == CFile::MODE_BINARY, "save");
+	object.ReadBlock(source.Reader());
+	EXPECT_TRUE(source.Reader().IsOk()) << source.Reader().GetErrorText();
 }
 } // namespace
 

@@ -43,7 +43,7 @@ public:
 TEST(PersistentRead, UnknownKeyIsRecordedSkippedAndLoggedOnce)
 {
 	CMemorySource source("data = { size = 1 unknown = { x = 2 } value = 2 } size = 5", false, "units.txt");
-	CLogCapture log;
+	CCapturedLog log;
 	CNode node;
 	node.ReadBlock(source.Reader());
 
@@ -63,7 +63,7 @@ TEST(PersistentRead, UnknownKeyIsRecordedSkippedAndLoggedOnce)
 TEST(PersistentRead, AllErrorsOfABlockGoInItsOneLine)
 {
 	CMemorySource source("size = a\nvalue = b\nlist = 3\n", false);
-	CLogCapture log;
+	CCapturedLog log;
 	CNode node;
 	node.ReadBlock(source.Reader());
 	ASSERT_EQ(log.Lines().size(), 1u);

@@ -1,6 +1,8 @@
 #include "core/random.h"
 #include "log/logstream.h"
 
+#include "../common/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,38 +13,6 @@
 
 namespace
 {
-struct SLine
-{
-	uint32_t category;
-	std::string text;
-};
-
-class CCapturingSink : public CLogSink
-{
-public:
-	explicit CCapturingSink(std::vector<SLine>& lines) : m_Lines(lines) {}
-	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-	{
-		m_Lines.push_back({category, text.GetString()});
-	}
-
-private:
-	std::vector<SLine>& m_Lines;
-};
-
-// Installs a capturing sink for the life of the object and puts the old one back.
-class CCaptureLog
-{
-public:
-	CCaptureLog() : m_Previous(ExchangeLogSink(new CCapturingSink(m_Lines))) {}
-	~CCaptureLog() { delete ExchangeLogSink(m_Previous); }
-	const std::vector<SLine>& Lines() const { return m_Lines; }
-
-private:
-	std::vector<SLine> m_Lines;
-	CLogSink* m_Previous;
-};
-
 // The n-th draw (counted from 1) of a fresh generator seeded with seed.
 int NthDraw(int seed, int n)
 {
@@ -189,7 +159,7 @@ TEST(Random, ContextFlag)
 // The random log cannot be turned off again: this test leaves it on.
 TEST(Random, RandomLogWritesOneLinePerDrawOnlyWhenEnabled)
 {
-	CCaptureLog capture;
+	CCapturedLog capture;
 	SetGameRandomSeed(2024);
 	RestoreGameRandom();
 	if (!IsRandomLogEnabled())
@@ -213,14 +183,15 @@ TEST(Random, RandomLogWritesOneLinePerDrawOnlyWhenEnabled)
 	GetRandomFixedPoint(3, 0);
 
 	ASSERT_EQ(capture.Lines().size(), before + 3);
-	const SLine* lines = &capture.Lines()[before];
+	const std::vector<CCapturedLog::SLine> all = capture.Lines();
+	const CCapturedLog::SLine* lines = &all[before];
 	for (int i = 0; i < 3; ++i)
-		EXPECT_EQ(lines[i].category, LOG_RANDOM);
-	EXPECT_EQ(lines[0].text, ":7 8 " + std::to_string(reference.GetInteger()) + "\n");
+		EXPECT_EQ(lines[i].m_Category, LOG_RANDOM);
+	EXPECT_EQ(lines[0].m_Text, ":7 8 " + std::to_string(reference.GetInteger()) + "\n");
 	std::ostringstream number;
 	number << "Random called from 0 1 " << reference.GetNumber() << "\n";
-	EXPECT_EQ(lines[1].text, number.str());
+	EXPECT_EQ(lines[1].m_Text, number.str());
 	std::ostringstream fixed;
 	fixed << "Random called from 3 0 " << reference.GetFixedPoint().Get() << "\n";
-	EXPECT_EQ(lines[2].text, fixed.str());
+	EXPECT_EQ(lines[2].m_Text, fixed.str());
 }

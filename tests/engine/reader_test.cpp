@@ -8,6 +8,8 @@
 #include "files/persistent.h"
 #include "tokenformat_helpers.h"
 
+#include "../common/keywordtable.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,7 +107,7 @@ TEST(ReaderStatements, MissingValuesNeverSwallowTheClosingBrace)
 	{
 		SCOPED_TRACE(inner);
 		CMemorySource source(std::string("data = { ") + inner + " } value = 7", false);
-		CLogCapture log;
+		CCapturedLog log;
 		CProbe probe;
 		probe.ReadBlock(source.Reader());
 		ASSERT_TRUE(probe.m_pData);
@@ -129,7 +131,7 @@ TEST(ReaderStatements, UnknownBlocksAreSkippedToTheirOwnBrace)
 	{
 		SCOPED_TRACE(text);
 		CMemorySource source(text, false);
-		CLogCapture log;
+		CCapturedLog log;
 		CProbe probe;
 		probe.ReadBlock(source.Reader());
 		EXPECT_EQ(probe.m_Size, 2);
@@ -141,7 +143,7 @@ TEST(ReaderStatements, UnknownBlocksAreSkippedToTheirOwnBrace)
 TEST(ReaderStatements, BlockGivenToAScalarKeyIsSkippedWhole)
 {
 	CMemorySource source("size = { value = 3 } value = 4", false);
-	CLogCapture log;
+	CCapturedLog log;
 	CProbe probe;
 	probe.ReadBlock(source.Reader());
 	EXPECT_EQ(probe.m_Size, -1);
@@ -153,7 +155,7 @@ TEST(ReaderStatements, BlockGivenToAScalarKeyIsSkippedWhole)
 TEST(ReaderStatements, ScalarGivenToABlockKeyReadsNothing)
 {
 	CMemorySource source("data = 5 size = 1 }  value = 2", false);
-	CLogCapture log;
+	CCapturedLog log;
 	CProbe probe;
 	probe.ReadBlock(source.Reader());
 	EXPECT_FALSE(probe.m_pData && probe.m_pData->m_Finished);
@@ -169,7 +171,7 @@ TEST(ReaderStatements, DeepNestingIsCutOffInsteadOfExhaustingTheStack)
 	text += std::string(100000, '}');
 	text += " value = 3";
 	CMemorySource source(text, false);
-	CLogCapture log;
+	CCapturedLog log;
 	CProbe probe;
 	probe.ReadBlock(source.Reader());
 	EXPECT_EQ(probe.m_Value, 3);
@@ -463,7 +465,11 @@ TEST(ReaderFactory, CreatesTheObjectForTheKey)
 
 // Keys added at run time: the object learns their ids only when it first compares,
 // after the lexer has read the word, so only IsKey (id or text) sees the first one.
-TEST(ReaderStatements, IsKeyMatchesRunTimeKeywordsOnFirstSight)
+class ReaderRunTimeKeys : public RunTimeKeywordTest
+{
+};
+
+TEST_F(ReaderRunTimeKeys, IsKeyMatchesRunTimeKeywordsOnFirstSight)
 {
 	class CLateKeys : public CPersistent
 	{

@@ -3,6 +3,8 @@
 
 #include "../fuzz/generictree.h"
 
+#include "../common/keywordtable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,12 +50,17 @@ void CheckCorpus(const char* target, bool binary)
 }
 }  // namespace
 
-TEST(RoundTripCorpus, TextSeedsReadAndWriteStably)
+// Each seed starts from the built-in keywords, and the last leaves none behind.
+class RoundTripCorpus : public RunTimeKeywordTest
+{
+};
+
+TEST_F(RoundTripCorpus, TextSeedsReadAndWriteStably)
 {
 	CheckCorpus("text_reader_fuzz", false);
 }
 
-TEST(RoundTripCorpus, BinarySeedsReadAndWriteStably)
+TEST_F(RoundTripCorpus, BinarySeedsReadAndWriteStably)
 {
 	CheckCorpus("binary_reader_fuzz", true);
 }

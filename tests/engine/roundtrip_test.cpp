@@ -11,6 +11,8 @@
 #include "files/persistent.h"
 #include "tokenformat_helpers.h"
 
+#include "../common/keywordtable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -268,7 +270,7 @@ CBlob BinaryOf(const CWorld& world)
 void ReadWorld(const CBlob& bytes, bool binary, CWorld& world)
 {
 	CMemorySource source(bytes, binary);
-	CLogCapture log;
+	CCapturedLog log;
 	world.ReadBlock(source.Reader());
 	EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].m_Text;
 	EXPECT_EQ(world.m_Finished, 1);
@@ -312,7 +314,11 @@ TEST(RoundTrip, TextBinaryCompressedAndBackIsByteIdentical)
 	EXPECT_FLOAT_EQ(fromBinary.m_Speed, 0.25f);
 }
 
-TEST(RoundTrip, BinaryFormMatchesTheFixture)
+class RoundTripRunTime : public RunTimeKeywordTest
+{
+};
+
+TEST_F(RoundTripRunTime, BinaryFormMatchesTheFixture)
 {
 	const CBlob binary = BinaryOf(MakeWorld());
 	if (std::getenv("ZORV_WRITE_FIXTURES"))
@@ -331,7 +337,6 @@ TEST(RoundTrip, BinaryFormMatchesTheFixture)
 	CWorld world;
 	ReadWorld(fixture, true, world);
 	EXPECT_EQ(TextOf(world), TextOf(MakeWorld()));
-	ResetRunTimeKeywords();
 }
 
 TEST(RoundTrip, TopLevelTextEndsWithItsBrace)

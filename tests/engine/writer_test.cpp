@@ -9,6 +9,8 @@
 #include "files/persistent.h"
 #include "tokenformat_helpers.h"
 
+#include "../common/keywordtable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -150,9 +152,12 @@ TEST(WriterBinary, FloatsKeepTheirBitPattern)
 	});
 }
 
-TEST(WriterBinary, RunTimeKeywordsTravelByText)
+class WriterRunTimeKeywords : public RunTimeKeywordTest
 {
-	ResetRunTimeKeywords();
+};
+
+TEST_F(WriterRunTimeKeywords, TravelByText)
+{
 	const int sent = GetKeywordId("suseptibility_GER");
 	ASSERT_GE(sent, FIRST_RUN_TIME_KEYWORD_ID);
 	const std::string bytes = WrittenBinary([&](CWriter& w) { w.WriteKeyword(sent, sent); });
@@ -173,7 +178,6 @@ TEST(WriterBinary, RunTimeKeywordsTravelByText)
 	// quoted, so the statement still reads as one key and one value.
 	const int odd = GetKeywordId("two \"words\"");
 	EXPECT_EQ(WrittenText([&](CWriter& w) { w.WriteKeyword(odd, odd); }), "\"two \"\"words\"\"\"=\"two \"\"words\"\"\"\n");
-	ResetRunTimeKeywords();
 }
 
 TEST(WriterFile, DiscFilesInTextWideAndBinaryForm)

@@ -314,7 +314,7 @@ TEST_F(Defines, TokenForm)
 	EXPECT_EQ(defines.GetAlignmentValue(CDefines::RELATION_WEIGHT), CFixedPoint(4));  // the nested block is dropped
 
 	// A binary stream carries fixed-point values as raw thousandths.
-	const std::string binary = DefsTest::Written(true, [](CWriter& writer) {
+	const std::string binary = Written(true, [](CWriter& writer) {
 		writer.WriteKey(KW_economy);
 		writer.BeginBlock();
 		CToken token;

@@ -26,7 +26,7 @@ CFixedPoint Raw(int32_t raw)
 // A modifier read from the statements of a block (without its braces).
 void ReadInto(CModifier& modifier, const std::string& statements)
 {
-	CTextSource source(statements + "\n}\n");
+	CMemorySource source(statements + "\n}\n");
 	modifier.ReadBlock(source.Reader());
 }
 
@@ -253,7 +253,7 @@ TEST_F(Modifier, ModifierInsideAnOuterBlockKeepsTheOuterLevelIntact)
 
 	CLogCapture log;
 	COuter outer;
-	CTextSource source("modifier = { unknown_thing = { a = { b = 1 } } ic = 2 }\nsize = 5\n");
+	CMemorySource source("modifier = { unknown_thing = { a = { b = 1 } } ic = 2 }\nsize = 5\n");
 	outer.ReadBlock(source.Reader());
 	EXPECT_EQ(outer.m_Modifier.GetValue(MODIFIER_IC), CFixedPoint(2));
 	EXPECT_EQ(outer.m_Size, 5);

@@ -27,13 +27,13 @@ const std::string DATA = ZORV_DATA;
 
 void LoadStatic(const std::string& text, const char* name = "static_modifiers.txt")
 {
-	CTextSource source(text, name);
+	CMemorySource source(text, false, name);
 	CStaticModifierDataBase::GetInstance().Load(source.Reader());
 }
 
 void LoadTriggered(const std::string& text)
 {
-	CTextSource source(text, "triggered_modifiers.txt");
+	CMemorySource source(text, false, "triggered_modifiers.txt");
 	CTriggeredModifierDataBase::GetInstance().Load(source.Reader());
 }
 
@@ -249,7 +249,7 @@ TEST_F(ModifierDataBase, TimedModifierRoundTripKeepsNameAndHour)
 	EXPECT_NE(first.find("date=\"1939.9.1.13\""), std::string::npos) << first;
 
 	CTimedModifier read(nullptr, CKyvDate());
-	CTextSource source(first, "save.txt");
+	CMemorySource source(first, false, "save.txt");
 	read.ReadBlock(source.Reader());
 	EXPECT_TRUE(source.Reader().IsOk());
 	EXPECT_EQ(read.GetModifier(), mobilization);
@@ -264,7 +264,7 @@ TEST_F(ModifierDataBase, TimedModifierOfAnUnknownNameHasNoModifier)
 	LoadStatic("war = { }\n");
 	CTimedModifier read(CStaticModifierDataBase::GetInstance().GetWar(), CKyvDate());
 	CLogCapture log;
-	CTextSource source("modifier = \"vanished\"\ndate = \"1940.5.10.6\"\n}\n", "save.txt");
+	CMemorySource source("modifier = \"vanished\"\ndate = \"1940.5.10.6\"\n}\n", false, "save.txt");
 	read.ReadBlock(source.Reader());
 	EXPECT_EQ(read.GetModifier(), nullptr);
 	EXPECT_EQ(read.GetDate().ToString(), "1940.5.10.6");
@@ -273,7 +273,7 @@ TEST_F(ModifierDataBase, TimedModifierOfAnUnknownNameHasNoModifier)
 	// Written without a modifier, it reads back the same way.
 	const std::string first = WrittenText([&](CWriter& writer) { writer.WriteTopLevel(read); });
 	CTimedModifier again(nullptr, CKyvDate());
-	CTextSource againSource(first, "save.txt");
+	CMemorySource againSource(first, false, "save.txt");
 	again.ReadBlock(againSource.Reader());
 	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteTopLevel(again); }), first);
 }
@@ -375,7 +375,7 @@ TEST(MeanTimeToHappenStandIn, BaseAndFactors)
 	for (const SCase& c : cases)
 	{
 		CMeanTimeToHappen mtth;
-		CTextSource source(std::string(c.block) + " }\n", "music.txt");
+		CMemorySource source(std::string(c.block) + " }\n", false, "music.txt");
 		mtth.ReadBlock(source.Reader());
 		CEventScope scope(0);
 		EXPECT_EQ(mtth.GetBase(), c.base) << c.block;
@@ -387,7 +387,7 @@ TEST(MeanTimeToHappenStandIn, UnknownCommandIsReportedWithItsLineAndSkipped)
 {
 	CLogCapture log;
 	CMeanTimeToHappen mtth;
-	CTextSource source("days = 5\n\nchance = { days = 9 }\nmonths = 1\n}\n", "music.txt");
+	CMemorySource source("days = 5\n\nchance = { days = 9 }\nmonths = 1\n}\n", false, "music.txt");
 	mtth.ReadBlock(source.Reader());
 	EXPECT_EQ(mtth.GetBase(), 30);
 	EXPECT_EQ(log.GetAllText(LOG_ERROR), "unknown command 'chance' for MTTH in file music.txt - line 3\n");

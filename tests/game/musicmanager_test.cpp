@@ -36,8 +36,8 @@ std::string SongFile(const std::vector<std::string>& chances)
 
 void LoadText(CMusicManager& manager, const std::string& text)
 {
-	DefsTest::CMemoryReader reader(text, false, "songs.txt");
-	manager.Load(reader.Get());
+	CMemorySource source(text, false, "songs.txt");
+	manager.Load(source.Reader());
 }
 
 // Records what the music step asks of the player.

@@ -160,9 +160,9 @@ TEST_F(SoundConfiguration, SoundFilesComeFromTheGameOrTheMod)
 	const int first = GetNextSoundIndex();
 	const std::string tag = "SoundConfiguration.mod" + std::to_string(first) + ".";
 	CLogCapture log;
-	DefsTest::CMemoryReader reader(tag + "a = { file = \"a.wav\" }\n" + tag + "b = { file = \"b.wav\" }\n" + tag +
+	CMemorySource source(tag + "a = { file = \"a.wav\" }\n" + tag + "b = { file = \"b.wav\" }\n" + tag +
 	                               "nofile = { volume = 1 }\n");
-	player->LoadSounds(reader.Get());
+	player->LoadSounds(source.Reader());
 	EXPECT_EQ(GetSoundIndex(CString(tag + "nofile"), false), first + 2);
 	EXPECT_TRUE(log.Contains("Couldn't load file: "));
 	const int a = GetSoundIndex(CString(tag + "a"), false);

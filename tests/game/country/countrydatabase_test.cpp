@@ -16,9 +16,9 @@ using namespace CountryTest;
 
 TEST_F(CountryFixture, SampleWorldLoadsWithoutErrors)
 {
-	CErrorLog log;
+	CCapturedLog log;
 	LoadCountryData(CString(DataCommon()));
-	for (const std::string& line : log.Lines())
+	for (const std::string& line : log.Lines(LOG_ERROR))
 		ADD_FAILURE() << line;
 
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
@@ -90,9 +90,9 @@ TEST_F(CountryFixture, ListErrorsAreReportedAndLoadingGoesOn)
 	                         "CCC = \"countries/missing.txt\"\n"
 	                         "DDD = { color = { 4 5 6 } graphical_culture = Generic }\n"
 	                         "EEE = { graphical_culture = Generic }\n";
-	CErrorLog log;
+	CCapturedLog log;
 	{
-		CTextSource source(list, "countries.txt");
+		CMemorySource source(list, false, "countries.txt");
 		CCountryDataBase::GetInstance().Load(source.Reader(), CString(folder.GetPath().string()));
 	}
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
@@ -102,29 +102,29 @@ TEST_F(CountryFixture, ListErrorsAreReportedAndLoadingGoesOn)
 	EXPECT_EQ(countries.GetCountryFileName(2).GetStdString(), folder / "countries/bbb.txt");
 	EXPECT_EQ(countries.GetCountryFileName(3).GetStdString(), "");
 
-	ASSERT_EQ(log.Lines().size(), 5u);
-	EXPECT_EQ(log.Lines()[0], "Duplicate Country Tag - AAA\n");
-	EXPECT_EQ(log.Lines()[1].rfind("Cannot open country file " + (folder / "countries/missing.txt") + " for CCC", 0), 0u)
-		<< log.Lines()[1];
+	ASSERT_EQ(log.Lines(LOG_ERROR).size(), 5u);
+	EXPECT_EQ(log.Lines(LOG_ERROR)[0], "Duplicate Country Tag - AAA\n");
+	EXPECT_EQ(log.Lines(LOG_ERROR)[1].rfind("Cannot open country file " + (folder / "countries/missing.txt") + " for CCC", 0), 0u)
+		<< log.Lines(LOG_ERROR)[1];
 	// Index 1 (AAA) has a colour; BBB, CCC and EEE have none.
-	EXPECT_EQ(log.Lines()[2], "BBB has no color defined. \n");
-	EXPECT_EQ(log.Lines()[3], "CCC has no color defined. \n");
-	EXPECT_EQ(log.Lines()[4], "EEE has no color defined. \n");
+	EXPECT_EQ(log.Lines(LOG_ERROR)[2], "BBB has no color defined. \n");
+	EXPECT_EQ(log.Lines(LOG_ERROR)[3], "CCC has no color defined. \n");
+	EXPECT_EQ(log.Lines(LOG_ERROR)[4], "EEE has no color defined. \n");
 
 	// The first country of the list needs no colour.
 	log.Clear();
 	{
-		CTextSource source("AAA = { graphical_culture = Generic }\n", "countries.txt");
+		CMemorySource source("AAA = { graphical_culture = Generic }\n", false, "countries.txt");
 		CCountryDataBase::GetInstance().Load(source.Reader(), CString(folder.GetPath().string()));
 	}
-	EXPECT_TRUE(log.Lines().empty());
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 }
 
 TEST_F(CountryFixture, ColorListSetsSlotsInOrderAndUnknownTagsGoToTheNullCountry)
 {
-	CTextSource source("GER = { color1 = { 255 0 0 } color2 = { 0 255 0 } color3 = { 0 0 255 } }\n"
+	CMemorySource source("GER = { color1 = { 255 0 0 } color2 = { 0 255 0 } color3 = { 0 0 255 } }\n"
 	                   "ENG = { color2 = { 0 255 0 } }\n"
-	                   "QQQ = { color1 = { 0 0 255 } }\n",
+	                   "QQQ = { color1 = { 0 0 255 } }\n", false,
 	                   "country_colors.txt");
 	CCountryDataBase::GetInstance().LoadColors(source.Reader());
 	EXPECT_EQ(Country("GER").GetColor(2), CColor(0, 0, 1, 1));
@@ -172,7 +172,7 @@ TEST_F(CountryFixture, EnemiesInAListOfTags)
 {
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	CCountry& germany = Country("GER");
-	CTextSource war("war = yes\n}");
+	CMemorySource war("war = yes\n}");
 	germany.GetRelation(countries.FindTag("FRA").GetIndex())->ReadBlock(war.Reader());
 	const CCountryTag ger = countries.FindTag("GER"), fra = countries.FindTag("FRA"), ita = countries.FindTag("ITA"),
 	                  reb = countries.FindTag("REB");
@@ -212,7 +212,7 @@ TEST_F(CountryFixture, ExtendingModFallsBackToTheGameFolder)
 	CDirectorySettings* settings = CDirectorySettings::Create();
 	const bool loaded = settings->LoadMod("extmod");
 	{
-		CTextSource source("AAA = \"countries/a.txt\"\nBBB = \"countries/b.txt\"\n", "countries.txt");
+		CMemorySource source("AAA = \"countries/a.txt\"\nBBB = \"countries/b.txt\"\n", false, "countries.txt");
 		CCountryDataBase::GetInstance().Load(source.Reader());
 	}
 	CDirectorySettings::DestroyInstance();

@@ -69,9 +69,9 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 		countries.GetCountry(index)->Reset();
 	Country("GER").GetOwnedProvinces().AddTail(12);
 	Country("ITA").GetOwnedProvinces().AddTail(40);
-	CErrorLog log;
+	CCapturedLog log;
 	ReadCountries(first);
-	for (const std::string& line : log.Lines())
+	for (const std::string& line : log.Lines(LOG_ERROR))
 		ADD_FAILURE() << line;
 	m_Environment.m_Player = Country("GER").GetTag();
 	EXPECT_EQ(WriteAll(), first);
@@ -96,7 +96,7 @@ TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
 	const std::string text = WriteAll();
 	LoadCountryData(CString(DataCommon()));
 	Country("GER").GetOwnedProvinces().AddTail(1);
-	CErrorLog log;
+	CCapturedLog log;
 	{
 		CBlob blob(first.data(), first.size());
 		CReader reader(new CBinaryLexer(new CMemoryFile(&blob, false, CFile::MODE_BINARY), true), "save.bin", true);
@@ -104,7 +104,7 @@ TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
 			reader.ReadObject(*CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()).GetCountry());
 		EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
 	}
-	for (const std::string& line : log.Lines())
+	for (const std::string& line : log.Lines(LOG_ERROR))
 		ADD_FAILURE() << line;
 	EXPECT_EQ(writeBinary(), first);
 	EXPECT_EQ(WriteAll(), text);
@@ -135,8 +135,8 @@ TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
 		CCountry& country = Country("FRA");
 		country.Reset();
 		const CGovernment* government = country.GetGovernment();
-		CErrorLog log;
-		CTextSource source(std::string("graphical_culture = western_gfx\n") + entry.statement + "\ncapital = 77\n",
+		CCapturedLog log;
+		CMemorySource source(std::string("graphical_culture = western_gfx\n") + entry.statement + "\ncapital = 77\n", false,
 		                   "lines.txt");
 		country.ReadBlock(source.Reader());
 		EXPECT_EQ(country.GetCapitalId(), 77);  // the statement after it is read
@@ -144,13 +144,13 @@ TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
 		EXPECT_TRUE(country.GetTimedModifiers().IsEmpty());
 		if (entry.error == nullptr)
 		{
-			for (const std::string& line : log.Lines())
+			for (const std::string& line : log.Lines(LOG_ERROR))
 				ADD_FAILURE() << line;
 		}
 		else
 		{
-			ASSERT_EQ(log.Lines().size(), 1u);
-			EXPECT_EQ(log.Lines()[0], entry.error);
+			ASSERT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+			EXPECT_EQ(log.Lines(LOG_ERROR)[0], entry.error);
 		}
 	}
 	// "Z" is read after the unknown type's list, and appended to the file's two names.
@@ -161,19 +161,19 @@ TEST_F(CountryFixture, MissingGraphicalCultureBecomesGenericWithOneError)
 {
 	CCountry& country = Country("ENG");
 	country.m_graphical_culture = nullptr;
-	CErrorLog log;
-	CTextSource source("capital = 3\n");
+	CCapturedLog log;
+	CMemorySource source("capital = 3\n");
 	country.ReadBlock(source.Reader());
 	ASSERT_NE(country.GetGraphicalCulture(), nullptr);
 	EXPECT_EQ(country.GetGraphicalCulture()->GetKey().GetStdString(), "Generic");
-	ASSERT_EQ(log.Lines().size(), 1u);
-	EXPECT_EQ(log.Lines()[0], "No gfxculturetype set for ENG\n");
+	ASSERT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+	EXPECT_EQ(log.Lines(LOG_ERROR)[0], "No gfxculturetype set for ENG\n");
 }
 
 TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 {
 	CCountry& country = Country("FRA");
-	CTextSource source("election = no\ndistribution = { 20 20 20 20 20 99 }\nleadership = { -1 0.5 150 0.25 }\n"
+	CMemorySource source("election = no\ndistribution = { 20 20 20 20 20 99 }\nleadership = { -1 0.5 150 0.25 }\n"
 	                   "last_mission = \"no_mission\"\n");
 	country.ReadBlock(source.Reader());
 	EXPECT_FALSE(country.HasElections());
@@ -203,8 +203,8 @@ TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 {
 	CCountry& country = Country("USA");
-	CErrorLog log;
-	CTextSource source("spy_priority = { 1 2 3 4 5 6 7 8 9 10 11 12 }\n"
+	CCapturedLog log;
+	CMemorySource source("spy_priority = { 1 2 3 4 5 6 7 8 9 10 11 12 }\n"
 	                   "spy_allocation = { 1 2 3 4 5 6 7 99 9 10 }\n"
 	                   "spy_date = { \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" "
 	                   "\"1936.1.1\" \"1936.1.1\" \"1936.1.1\" }\n"
@@ -262,7 +262,7 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 	std::vector<std::unique_ptr<CUnit>> units;
 	auto make = [&](const char* keyword, const char* name) -> CUnit& {
 		units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
-		CTextSource block(std::string("location = 1 name = \"") + name + "\"\n}");
+		CMemorySource block(std::string("location = 1 name = \"") + name + "\"\n}");
 		units.back()->ReadBlock(block.Reader());
 		germany.GetUnits().AddTail(units.back().get());
 		return *units.back();

@@ -24,7 +24,7 @@ std::vector<std::string> Tags(const CList<CCountryTag>& list)
 
 void SetRelation(CCountry& country, const char* target, const std::string& block)
 {
-	CTextSource source(block + "\n}");
+	CMemorySource source(block + "\n}");
 	const int index = CCountryDataBase::GetInstance().FindTag(target).GetIndex();
 	country.GetRelation(index)->ReadBlock(source.Reader());
 }
@@ -265,7 +265,7 @@ TEST_F(CountryRecalculation, CoreBuildingLevelsAndConstructions)
 	m_Environment.m_Provinces[3].m_Buildings = {{industry, 5000}};  // owned, not a core
 	auto build = [&](const std::string& block) {
 		auto* construction = new CBuildingConstruction();
-		CTextSource source(block + "\n}");
+		CMemorySource source(block + "\n}");
 		construction->ReadBlock(source.Reader());
 		germany.GetConstructions().AddTail(construction);
 	};

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the country tests: the sample world loaded from data/, a game environment
-// the test controls, readers over text in memory, text written into memory, and a log
-// sink that keeps the error lines.
+// the test controls, and a country's block written or read as a save does.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -9,21 +11,15 @@
 #include "country/countrytag.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
-#include "files/blob.h"
 #include "files/lexer.h"
-#include "files/memoryfile.h"
 #include "files/reader.h"
-#include "files/writer.h"
-#include "log/logstream.h"
 #include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,43 +31,16 @@ inline std::string DataCommon()
 	return std::string(ZORV_DATA) + "/common";
 }
 
-// A text reader over bytes in memory, named like a data file.
-class CTextSource
-{
-public:
-	explicit CTextSource(const std::string& text, const char* name = "test.txt") : m_Blob(text.data(), text.size())
-	{
-		CFile* file = new CMemoryFile(&m_Blob, false, CFile::MODE_TEXT);
-		m_pReader = std::make_unique<CReader>(new CTextLexer(file, true), name, true);
-	}
-	CReader& Reader() { return *m_pReader; }
-
-private:
-	CBlob m_Blob;
-	std::unique_ptr<CReader> m_pReader;
-};
-
-inline std::string Written(const std::function<void(CWriter&)>& write)
-{
-	CBlob blob;
-	{
-		CMemoryFile file(&blob, true, CFile::MODE_TEXT);
-		CWriter writer(&file, false);
-		write(writer);
-	}
-	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-}
-
 // The country's block as a save writes it.
 inline std::string WriteCountry(const CCountry& country)
 {
-	return Written([&](CWriter& writer) { writer.WriteNamedObject(CString(country.GetTag().GetTag()), country); });
+	return WrittenText([&](CWriter& writer) { writer.WriteNamedObject(CString(country.GetTag().GetTag()), country); });
 }
 
 // Reads "TAG = { ... }" statements into the countries of the database.
 inline void ReadCountries(const std::string& text, const char* name = "save.txt")
 {
-	CTextSource source(text, name);
+	CMemorySource source(text, false, name);
 	CReader& reader = source.Reader();
 	while (reader.ReadNext())
 	{
@@ -80,36 +49,6 @@ inline void ReadCountries(const std::string& text, const char* name = "save.txt"
 		reader.ReadObject(*country);
 	}
 }
-
-// Keeps the lines logged in the error category.
-class CErrorLog
-{
-public:
-	CErrorLog() : m_pSink(new CSink(m_Lines)) { m_pSaved = ExchangeLogSink(m_pSink); }
-	~CErrorLog() { delete ExchangeLogSink(m_pSaved); }
-	CErrorLog(const CErrorLog&) = delete;
-	CErrorLog& operator=(const CErrorLog&) = delete;
-	const std::vector<std::string>& Lines() const { return m_Lines; }
-	void Clear() { m_Lines.clear(); }
-
-private:
-	class CSink : public CLogSink
-	{
-	public:
-		explicit CSink(std::vector<std::string>& lines) : m_Lines(lines) {}
-		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-		{
-			if (category == LOG_ERROR)
-				m_Lines.push_back(text.GetStdString());
-		}
-
-	private:
-		std::vector<std::string>& m_Lines;
-	};
-	std::vector<std::string> m_Lines;
-	CSink* m_pSink;
-	CLogSink* m_pSaved;
-};
 
 // A faction of the test game. The country code only passes faction handles around,
 // so a handle is the address of one of these.

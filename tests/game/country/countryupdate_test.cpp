@@ -78,7 +78,7 @@ private:
 			text += " " + CString(CFixedPoint::FromRaw(value), 3).GetStdString();
 		}
 		text += " }\n";
-		CTextSource source(text);
+		CMemorySource source(text);
 		defines->ReadBlock(source.Reader());
 	}
 
@@ -138,7 +138,7 @@ TEST_F(CountryFixture, TemplateSlots)
 		for (int i = 0; i < entry.defaults; ++i)
 			block += "\t\"Template " + std::to_string(i) + "\" = { infantry }\n";
 		block += "}\ngraphical_culture = Generic\n";
-		CTextSource source(block);
+		CMemorySource source(block);
 		country.ReadBlock(source.Reader());
 		const auto& slots = country.GetSavedTemplates();
 		ASSERT_EQ(static_cast<int>(slots.size()), entry.slots);
@@ -240,7 +240,7 @@ TEST_F(CountryFixture, NeutralityBelowTheThreatScalesToZero)
 	CCountry& country = Country("USA");
 	country.SetNeutrality(CFixedPoint(40));
 	country.SetHighestThreat(Country("GER").GetTag());
-	CTextSource relation("threat = 45.000\n}");
+	CMemorySource relation("threat = 45.000\n}");
 	country.GetRelation(Country("GER").GetTag().GetIndex())->ReadBlock(relation.Reader());
 	country.RecalculateModifiers();
 	const auto& components = country.GetGlobalModifier().GetComponents();
@@ -299,12 +299,12 @@ TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
 	CCountry& country = Country("ENG");
 	DismissMinisters(country);
 	CStaticModifierDataBase::GetInstance().Clear();
-	CErrorLog log;
+	CCapturedLog log;
 	m_Environment.m_Difficulty = 0;
 	country.RecalculateModifiers();
 	const std::vector<std::string> expected = {"Missing static modifier base_values\n",
 	                                           "Missing static modifier very_easy_ai\n"};
-	EXPECT_EQ(log.Lines(), expected);
+	EXPECT_EQ(log.Lines(LOG_ERROR), expected);
 	EXPECT_EQ(SourceNames(country), std::vector<std::string>{"<government>"});
 }
 

@@ -38,11 +38,11 @@ TEST(IdeologyData, NormalizeScalesToOneHundred)
 TEST_F(CountryFixture, IdeologyBlockReadsKnownNamesAndReportsOthers)
 {
 	CIdeologyData data;
-	CTextSource source("leninist = 12.5 nobody = 3 stalinist = 87.5 }");
+	CMemorySource source("leninist = 12.5 nobody = 3 stalinist = 87.5 }");
 	data.ReadBlock(source.Reader());
 	const CIdeology* leninist = CIdeologyDataBase::GetInstance().Find("leninist");
 	ASSERT_NE(leninist, nullptr);
 	EXPECT_EQ(data.GetValue(leninist->GetIndex()), CFixedPoint::FromRaw(12500));
-	EXPECT_EQ(Written([&](CWriter& writer) { writer.WriteKeyedObject(KW_data, data); }),
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(KW_data, data); }),
 	          "data=\n{\nleninist=12.500\nstalinist=87.500\n}\n");
 }

@@ -32,11 +32,11 @@ std::string WritePool(const CGoodsPool& pool, bool binary = false)
 // Reads "pool = { ... }" into a fresh pool.
 CGoodsPool ReadPool(const std::string& bytes, bool binary = false)
 {
-	CMemoryReader reader(bytes, binary);
+	CMemorySource source(bytes, binary);
 	CGoodsPool pool;
-	EXPECT_TRUE(reader.Get().ReadNext());
-	reader.Get().ReadObject(pool);
-	EXPECT_TRUE(reader.Get().IsOk()) << reader.Get().GetErrorText().GetCharPtr();
+	EXPECT_TRUE(source.Reader().ReadNext());
+	source.Reader().ReadObject(pool);
+	EXPECT_TRUE(source.Reader().IsOk()) << source.Reader().GetErrorText().GetCharPtr();
 	return pool;
 }
 }  // namespace

@@ -17,19 +17,13 @@ namespace
 {
 std::string Save(const CGameState& state, bool binary)
 {
-	CBlob blob;
-	{
-		CMemoryFile file(&blob, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
-		CWriter writer(&file, false);
-		writer.WriteTopLevel(state);
-	}
-	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+	return Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(state); });
 }
 
 void Load(CCurrentGameState& state, const std::string& bytes, bool binary = false)
 {
-	DefsTest::CMemoryReader reader(bytes, binary, "save.txt");
-	state.LoadGame(reader.Get());
+	CMemorySource source(bytes, binary, "save.txt");
+	state.LoadGame(source.Reader());
 }
 
 class SaveGameTest : public GameStateTest

@@ -12,6 +12,7 @@
 #include "map/map.h"
 #include "map/province.h"
 
+#include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 #include "../modifier_test_helpers.h"
 
@@ -192,47 +193,24 @@ TEST_F(HistoryManagerTest, CountryCapitalFollowsItsHistory)
 	EXPECT_EQ(Country("ENG").GetCapital(), 3);
 }
 
-namespace
-{
-class CCaptureSink : public CLogSink
-{
-public:
-	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-	{
-		if (category == LOG_ERROR)
-			lines.push_back(text.GetStdString());
-	}
-	bool Has(const std::string& text) const
-	{
-		for (const std::string& line : lines)
-			if (line.find(text) != std::string::npos)
-				return true;
-		return false;
-	}
-	std::vector<std::string> lines;
-};
-} // namespace
-
 // Bad statements are reported with the file or province and kept out of the game;
 // executing a controller on a province without owner is reported and still done.
 TEST_F(HistoryManagerTest, BadStatementsAreReported)
 {
 	Game("provinces/1 - a.txt", "owner = QQQ\nfrobnicate = 3\nadd_core = ZZZ\n1936.1.1 = { controller = GER }\n");
 	Game("countries/zz.txt", "capital = 1\n");
-	CCaptureSink sink;
-	CLogSink* previous = ExchangeLogSink(&sink);
+	CCapturedLog log;
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	history.Load(Provinces(), m_Folders);
 	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
-	ExchangeLogSink(previous);
 	const std::string file = (m_Folder.GetPath() / "game" / "provinces" / "1 - a.txt").string();
-	EXPECT_TRUE(sink.Has("Unknown History Command ==>'frobnicate'<==  for province: " + file));
-	EXPECT_TRUE(sink.Has("Unknown countrytag for QQQ owner-change in Area 1"));
-	EXPECT_TRUE(sink.Has("Unknown countrytag ZZZ for add-core in Area 1"));
-	EXPECT_TRUE(sink.Has("Area 1has no owner set when GER is set as controller. "));
-	EXPECT_TRUE(sink.Has("Unknown history file in country database - "));
-	EXPECT_TRUE(sink.Has("ENG - ") && sink.Has(" is missing a history file."));
-	EXPECT_FALSE(sink.Has("REB - "));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown History Command ==>'frobnicate'<==  for province: " + file));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown countrytag for QQQ owner-change in Area 1"));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown countrytag ZZZ for add-core in Area 1"));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Area 1has no owner set when GER is set as controller. "));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown history file in country database - "));
+	EXPECT_TRUE(log.Has(LOG_ERROR, "ENG - ") && log.Has(LOG_ERROR, " is missing a history file."));
+	EXPECT_FALSE(log.Has(LOG_ERROR, "REB - "));
 	EXPECT_TRUE(Province(1).GetOwner().IsNull());
 	EXPECT_EQ(Province(1).GetController(), Tag("GER"));
 	EXPECT_TRUE(Province(1).GetCores().IsEmpty());
@@ -248,9 +226,9 @@ TEST(ProvinceHistory, WriteAndReadBack)
 	history.AddEntry(CKyvDate::GetNullDate(), "owner", "AUS");
 	history.AddEntry(CKyvDate::GetNullDate(), "add_core", "AUS");
 	history.AddEntry(CKyvDate("1938.3.12"), "controller", "GER");
-	const std::string text = ModifierTest::WrittenText([&](CWriter& writer) { history.Write(writer); });
+	const std::string text = WrittenText([&](CWriter& writer) { history.Write(writer); });
 	CProvinceHistory read;
-	ModifierTest::CTextSource source(text);
+	CMemorySource source(text);
 	read.ReadBlock(source.Reader());
 	EXPECT_NE(text.find("1938.3.12.0"), std::string::npos) << text;
 	ASSERT_EQ(read.GetEntries().size(), 2u);

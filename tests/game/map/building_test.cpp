@@ -8,6 +8,7 @@
 #include "map/province.h"
 #include "technology/technologydatabase.h"
 
+#include "../../common/logcapture.h"
 #include "../defstesthelpers.h"
 #include "../modifier_test_helpers.h"
 
@@ -19,43 +20,6 @@
 
 namespace
 {
-// Keeps every logged text with its category while it is installed.
-class CBuildingLogCapture
-{
-public:
-	CBuildingLogCapture() : m_pSink(new CSink(m_Lines)) { m_pSaved = ExchangeLogSink(m_pSink); }
-	~CBuildingLogCapture() { delete ExchangeLogSink(m_pSaved); }
-	CBuildingLogCapture(const CBuildingLogCapture&) = delete;
-	CBuildingLogCapture& operator=(const CBuildingLogCapture&) = delete;
-
-	std::vector<std::string> On(uint32_t category) const
-	{
-		std::vector<std::string> texts;
-		for (const auto& [lineCategory, text] : m_Lines)
-			if (lineCategory == category)
-				texts.push_back(text);
-		return texts;
-	}
-
-private:
-	class CSink : public CLogSink
-	{
-	public:
-		explicit CSink(std::vector<std::pair<uint32_t, std::string>>& lines) : m_Lines(lines) {}
-		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-		{
-			m_Lines.emplace_back(category, text.GetStdString());
-		}
-
-	private:
-		std::vector<std::pair<uint32_t, std::string>>& m_Lines;
-	};
-
-	std::vector<std::pair<uint32_t, std::string>> m_Lines;
-	CSink* m_pSink;
-	CLogSink* m_pSaved;
-};
-
 class BuildingTest : public ::testing::Test
 {
 protected:
@@ -70,9 +34,9 @@ protected:
 
 	static CBuildingDataBase& Load(const std::string& text)
 	{
-		DefsTest::CMemoryReader reader(text, false, "buildings.txt");
+		CMemorySource source(text, false, "buildings.txt");
 		CBuildingDataBase& database = CBuildingDataBase::GetInstance();
-		database.Load(reader.Get());
+		database.Load(source.Reader());
 		return database;
 	}
 
@@ -115,7 +79,7 @@ void RecordInfrastructure(CProvince& province, CFixedPoint value)
 
 TEST_F(BuildingTest, LoadNumbersTypesAndReadsTheirKeys)
 {
-	CBuildingLogCapture log;
+	CCapturedLog log;
 	CBuildingDataBase& database = Load("industry = { cost = 1.5 time = 360 capital = no ic = 2.0 sparkle = { 1 } }\n"
 	                                   "palace = { capital = yes port = maybe onmap = yes visibility = yes\n"
 	                                   "           confirm = yes orientation = no max_level = 1 }\n"
@@ -156,8 +120,8 @@ TEST_F(BuildingTest, LoadNumbersTypesAndReadsTheirKeys)
 	EXPECT_EQ(dock->GetCompletionSize().GetRaw(), 250);
 	EXPECT_EQ(industry->GetKeywordId(), GetKeywordId("industry"));
 
-	EXPECT_TRUE(log.On(LOG_ERROR).empty()); // unknown keys are silent
-	EXPECT_EQ(log.On(LOG_SETUP), (std::vector<std::string>{"Building #0 tag = nobuilding name = nobuilding",
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty()); // unknown keys are silent
+	EXPECT_EQ(log.Lines(LOG_SETUP), (std::vector<std::string>{"Building #0 tag = nobuilding name = nobuilding",
 	                                                        "Building #1 tag = industry name = industry",
 	                                                        "Building #2 tag = palace name = palace",
 	                                                        "Building #3 tag = dock name = dock"}));
@@ -182,7 +146,7 @@ TEST_F(BuildingTest, CachedBaseTypesAreTheLastOfTheirModifier)
 
 TEST_F(BuildingTest, PrerequisiteAndNotIfListsResolveAndReportBadNames)
 {
-	CBuildingLogCapture log;
+	CCapturedLog log;
 	CBuildingDataBase& database = Load("road = { }\n"
 	                                   "depot = { prerequisites = { road depot ghost } not_if_x_exists = { depot road } }\n"
 	                                   "tower = { not_if_x_exists = { phantom } prerequisites = { depot road } }\n");
@@ -194,7 +158,7 @@ TEST_F(BuildingTest, PrerequisiteAndNotIfListsResolveAndReportBadNames)
 	EXPECT_TRUE(tower->GetNotIf().IsEmpty());
 	EXPECT_TRUE(depot->GetPrerequisiteNames().IsEmpty());
 	EXPECT_TRUE(tower->GetNotIfNames().IsEmpty());
-	EXPECT_EQ(log.On(LOG_ERROR), (std::vector<std::string>{
+	EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{
 	                                 "Building 'depot' defined as its own prerequisit.",
 	                                 "Unknown building 'ghost' referred to in prerequisited list.",
 	                                 "Building 'depot' defined as its own not-if.",
@@ -292,7 +256,7 @@ TEST_F(BuildingTest, SaveBlockRoundTripsAndClampsLevelsFromASave)
 		SCOPED_TRACE(binary ? "binary" : "text");
 		CProvinceBuilding copy(type, nullptr);
 		CBuildingHolder holder(copy);
-		const std::string block = DefsTest::Written(binary, [&](CWriter& writer) {
+		const std::string block = Written(binary, [&](CWriter& writer) {
 			writer.WriteKeyedObject(type->GetKeywordId(), original);
 		});
 		DefsTest::ReadFields(holder, block + "}", binary);

@@ -129,7 +129,7 @@ TEST(MapGeometry, NavalDistancesBeyondTheTableRangeAreClampedAndReported)
 	spec.rows.assign(3, row);
 	for (int id = 1; id <= 25; ++id)
 		spec.seaStarts.push_back(id);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(WriteMapFolder(folder, spec));
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_EQ(map->GetNavalNodeCount(), 25);

@@ -63,7 +63,7 @@ TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
 {
 	CTempFolder folder("map-load");
 	const std::string path = WriteMapFolder(folder, SmallWorld());
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_EQ(map->GetMaxProvinces(), 24);
@@ -141,7 +141,7 @@ TEST(MapLoad, AdjacencyFileRowsChangeTypesAddPairsAndRejectBadIds)
 	                   std::to_string(a) + ";999;sea;0;out of range\n" +
 	                   std::to_string(a) + ";" + std::to_string(b) + ";sea;70000;bad through\n";
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	const CProvinceTemplate& ta = *map->GetTemplate(a);
@@ -176,7 +176,7 @@ TEST(MapLoad, DefinitionsHeaderDuplicatesAndBadColours)
 	                   ";" + std::to_string(g) + ";" + std::to_string(bl) + "\n";
 	spec.maxProvinces = 6;
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_EQ(map->GetProvinceColour(0), 0);
@@ -197,7 +197,7 @@ TEST(MapLoad, ProvinceOfMoreThanTenThousandPixelsLogsOnce)
 	// 102 x 99 = 10,098 pixels of a, more than the 10,001 kept; b beside it.
 	spec.rows.assign(99, std::string(102, 'a') + "b");
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_EQ(log.Count(LOG_ERROR, "To large province "), 1);
@@ -222,7 +222,7 @@ TEST(MapLoad, PositionsSetTemplatePositionsAndReportOutsideUnits)
 	                 std::to_string(d) + " = { unknown_key = { a = b } city = { x = 5.0 y = 2.0 } }\n" +
 	                 std::to_string(l) + " = { }\n";
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Unit position outside province for #" + std::to_string(b)));
@@ -239,7 +239,7 @@ TEST(MapLoad, DefaultMapProblemsAreReportedAndNothingCrashes)
 	spec.extraMapKeys = "colour_of_the_sky = blue\nborder_heights = { 1 2 3 }\n";
 	const std::string path = WriteMapFolder(folder, spec);
 	{
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		EXPECT_TRUE(map->IsLoaded());
 		EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown field 'colour_of_the_sky' in mapfile"));
@@ -261,13 +261,13 @@ TEST(MapLoad, DefaultMapProblemsAreReportedAndNothingCrashes)
 	{
 		// A missing source file: reported, the map stays unloaded.
 		fs::remove(path + "/region.txt");
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		EXPECT_FALSE(map->IsLoaded());
 		EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
 	}
 	{
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(folder / "nowhere");
 		EXPECT_FALSE(map->IsLoaded());
 		EXPECT_EQ(map->GetProvinceIdAt(0, 0), 0);
@@ -303,7 +303,7 @@ TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
 		const std::string path = WriteMapFolder(folder, spec);
 		if (test.damage)
 			test.damage(path);
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		EXPECT_FALSE(map->IsLoaded());
 		EXPECT_TRUE(log.Has(LOG_ERROR, test.message) || log.Has(LOG_MORVANDELL_ERROR, test.message));
@@ -328,7 +328,7 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 	for (const char* file : {"cache/adjacencies.bin", "cache/climate.bin", "cache/navaldist.bin", "cache/provincecache.bin"})
 		EXPECT_TRUE(fs::exists(path + "/" + file)) << file;
 	{
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		ASSERT_TRUE(map->IsLoaded());
 		EXPECT_FALSE(map->AreCachesOutOfDate());
@@ -340,7 +340,7 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 	// A source file newer than the time file rebuilds everything.
 	MakeNewer(path + "/default.map", path + "/cache/time");
 	{
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		EXPECT_TRUE(map->AreCachesOutOfDate());
 		EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for "));
@@ -394,7 +394,7 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 		const std::string original = ReadFile(path + "/" + test.file);
 		std::ofstream(path + "/" + test.file, std::ios::binary) << test.bytes;
 		MakeNewer(path + "/cache/time", path + "/" + test.file);
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		ASSERT_TRUE(map->IsLoaded());
 		EXPECT_FALSE(map->AreCachesOutOfDate());
@@ -423,7 +423,7 @@ TEST(MapLoad, ProvinceIdCacheWithIdsBeyondTheMapIsRebuilt)
 		SaveBitmap(bitmap, path + "/cache/provincecache.bin");
 	}
 	MakeNewer(path + "/cache/time", path + "/cache/provincecache.bin");
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
 	EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
@@ -436,7 +436,7 @@ TEST(MapLoad, UnwritableCacheFolderStillLoads)
 	fs::remove_all(path + "/cache");
 	// A file where the cache folder should be: nothing can be written below it.
 	std::ofstream(path + "/cache") << "not a folder";
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));

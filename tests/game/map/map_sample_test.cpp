@@ -35,8 +35,8 @@ protected:
 		{
 			std::ifstream in(buildings, std::ios::binary);
 			const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-			DefsTest::CMemoryReader reader(text, false, "buildings.txt");
-			CBuildingDataBase::GetInstance().Load(reader.Get());
+			CMemorySource source(text, false, "buildings.txt");
+			CBuildingDataBase::GetInstance().Load(source.Reader());
 		}
 		fs::copy(DATA + "/map", m_Folder / "map", fs::copy_options::recursive);
 		fs::remove_all(m_Folder / "map/cache");
@@ -59,7 +59,7 @@ TEST_F(SampleMap, LoadsWholeAndAgainFromItsCaches)
 	const std::string path = m_Folder / "map";
 	std::string coldDump;
 	{
-		CLogCapture log;
+		CCapturedLog log;
 		auto map = LoadMap(path);
 		ASSERT_TRUE(map->IsLoaded());
 		const int count = map->GetMaxProvinces();
@@ -87,7 +87,7 @@ TEST_F(SampleMap, LoadsWholeAndAgainFromItsCaches)
 		coldDump = map->GetCanonicalDump().GetStdString();
 		ASSERT_TRUE(map->WriteTimeFile());
 	}
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_FALSE(map->AreCachesOutOfDate());

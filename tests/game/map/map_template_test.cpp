@@ -35,11 +35,11 @@ public:
 	CBuildingsScope()
 	{
 		ModifierTest::ResetModifierDefinitions();
-		DefsTest::CMemoryReader reader("infrastructure = { infrastructure = 0.2 }\n"
+		CMemorySource source("infrastructure = { infrastructure = 0.2 }\n"
 		                               "naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n"
 		                               "air_base = { air_capacity = 1.0 onmap = yes }\n",
 		                               false, "buildings.txt");
-		CBuildingDataBase::GetInstance().Load(reader.Get());
+		CBuildingDataBase::GetInstance().Load(source.Reader());
 	}
 	~CBuildingsScope()
 	{
@@ -146,7 +146,7 @@ TEST(ProvinceTemplate, PositionsBlockWritesOnlyWhatDiffersFromTheDefaults)
 	provinceTemplate.SetName("Bergen");
 	provinceTemplate.SetBoundingBox(10, 10, 4, 4);
 	provinceTemplate.InitPositions();
-	const std::string defaults = DefsTest::Written(false, [&](CWriter& writer) { provinceTemplate.WriteBlock(writer); });
+	const std::string defaults = Written(false, [&](CWriter& writer) { provinceTemplate.WriteBlock(writer); });
 	EXPECT_NE(defaults.find("#Bergen\n12 = "), std::string::npos);
 	EXPECT_NE(defaults.find("building_position"), std::string::npos);
 	EXPECT_NE(defaults.find("building_nudge"), std::string::npos);
@@ -156,7 +156,7 @@ TEST(ProvinceTemplate, PositionsBlockWritesOnlyWhatDiffersFromTheDefaults)
 	provinceTemplate.SetBuildingPosition(CBuildingsScope::Get("naval_base"), CMapPoint(13.26f, 9.0f));
 	provinceTemplate.SetBuildingNudge(CBuildingsScope::Get("air_base"), 0.5f);
 	provinceTemplate.SetTextScale(2.0f);
-	const std::string changed = DefsTest::Written(false, [&](CWriter& writer) { provinceTemplate.WriteBlock(writer); });
+	const std::string changed = Written(false, [&](CWriter& writer) { provinceTemplate.WriteBlock(writer); });
 	EXPECT_NE(changed.find("naval_base"), std::string::npos);
 	EXPECT_NE(changed.find("13.3"), std::string::npos);
 	EXPECT_NE(changed.find("air_base"), std::string::npos);
@@ -226,7 +226,7 @@ TEST(MapTerrain, ChoiceCountsTheWindowAndFallsBackToLand)
 	};
 	spec.climate = [](int x, int) { return x < 8 ? 120 : 100; };
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	auto key = [&](int id) { return map->GetTemplate(id)->GetTerrain()->GetKey().GetStdString(); };
@@ -253,7 +253,7 @@ TEST(MapTerrain, PaletteClaimsAndTreesAreReported)
 	spec.terrainDefinition += "alpine = { type = mountain color = { 2 300 -1 } tree = pine }\n"
 	                          "barren = { type = nothing }\n";
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Terrain <alpine> attempts to use index (2), which is already used."));
@@ -289,7 +289,7 @@ TEST(MapPorts, NavalBasePositionsMakePortsOnOpenSeaOnly)
 	                 "4 = { building_position = { naval_base = { x = 8.0 y = 0.0 } naval_base = { x = 7.0 y = 0.0 } }"
 	                 " building_nudge = { air_base = 1.5 unknown = 2 } }\n";
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());
 	const int s = IdOf('s');
@@ -357,7 +357,7 @@ TEST(MapRegions, ContinentsRegionsAndNames)
 	spec.continents = "europe = { 1 2 }\nasia = { 2 3 }\nLake = { }\n";
 	spec.regions = "north_region = { 1 3 }\nempty_region = { }\nnorth_region = { 2 }\n";
 	const std::string path = WriteMapFolder(folder, spec);
-	CLogCapture log;
+	CCapturedLog log;
 	ModifierTest::CTextDatabaseScope texts("PROV1;Alba\nREGION_NAME;Near $NAME$\n");
 	auto map = LoadMap(path);
 	ASSERT_TRUE(map->IsLoaded());

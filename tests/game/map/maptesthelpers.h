@@ -1,16 +1,16 @@
 #pragma once
-// Helpers of the map tests: a tiny map folder written from a few lines of text, a log
-// sink that keeps what the load logged, and loading a map folder.
+// Helpers of the map tests: a tiny map folder written from a few lines of text and
+// loading a map folder; the shared log capture keeps what the load logged.
 //
 // A map is drawn as rows of characters, row y = 0 first (the south edge, the bottom
 // row of the image): '.' is a black pixel (no province), 'a' .. 'z' are provinces 1 to
 // 26 and 'A' .. 'Z' provinces 27 to 52.
 
+#include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 
 #include "files/discfile.h"
 #include "graphics/bitmap.h"
-#include "log/logstream.h"
 #include "map/map.h"
 
 #include <algorithm>
@@ -38,35 +38,6 @@ inline void ColourOf(int id, int& red, int& green, int& blue)
 	green = 10 + id / 256;
 	blue = 77;
 }
-
-// Keeps every log line with its category; installed for its lifetime.
-class CLogCapture : public CLogSink
-{
-public:
-	CLogCapture() { m_pPrevious = ExchangeLogSink(this); }
-	~CLogCapture() override { ExchangeLogSink(m_pPrevious); }
-	CLogCapture(const CLogCapture&) = delete;
-	CLogCapture& operator=(const CLogCapture&) = delete;
-
-	void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-	{
-		m_Lines.emplace_back(category, text.GetStdString());
-	}
-	// Lines of the category that contain the text.
-	int Count(uint32_t category, const std::string& text) const
-	{
-		return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(), [&](const auto& line) {
-			return line.first == category && line.second.find(text) != std::string::npos;
-		}));
-	}
-	bool Has(uint32_t category, const std::string& text) const { return Count(category, text) > 0; }
-	void Clear() { m_Lines.clear(); }
-	const std::vector<std::pair<uint32_t, std::string>>& GetLines() const { return m_Lines; }
-
-private:
-	CLogSink* m_pPrevious = nullptr;
-	std::vector<std::pair<uint32_t, std::string>> m_Lines;
-};
 
 inline void SaveBitmap(const CBitmap& bitmap, const std::string& path)
 {

@@ -32,7 +32,7 @@ SMapSpec ThreeProvinces()
 // Every province block of the map as "<id> = { ... }".
 std::string WriteProvinces(const CMap& map)
 {
-	return ModifierTest::WrittenText([&](CWriter& writer) {
+	return WrittenText([&](CWriter& writer) {
 		for (int id = 1; id < map.GetMaxProvinces(); ++id)
 			writer.WriteNamedObject(CString(id), *map.GetProvince(id));
 	});
@@ -40,7 +40,7 @@ std::string WriteProvinces(const CMap& map)
 
 void ReadProvinces(CMap& map, const std::string& text)
 {
-	ModifierTest::CTextSource source(text, "save.txt");
+	CMemorySource source(text, false, "save.txt");
 	CReader& reader = source.Reader();
 	while (reader.ReadNext())
 	{
@@ -57,7 +57,7 @@ protected:
 	void SetUp() override
 	{
 		CStaticModifierDataBase::GetInstance().Clear();
-		ModifierTest::CTextSource source("flooded = { }\nfortified = { }\n", "event_modifiers.txt");
+		CMemorySource source("flooded = { }\nfortified = { }\n", false, "event_modifiers.txt");
 		CStaticModifierDataBase::GetInstance().Load(source.Reader());
 	}
 	void TearDown() override { CStaticModifierDataBase::GetInstance().Clear(); }
@@ -139,7 +139,7 @@ TEST_F(ProvinceSave, ReadingToleratesUnknownTagsModifiersAndKeys)
 	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
 	ASSERT_TRUE(map->IsLoaded());
 	CMapProvince& province = *map->GetProvince(1);
-	CLogCapture log;
+	CCapturedLog log;
 	DefsTest::ReadFields(province, "owner = \"QQQ\" controller = \"GER\" capital = no modifier = { modifier = "
 	                               "\"no_such_modifier\" date = \"1940.1.1.0\" } name = \"Renamed\" "
 	                               "last_convoy_attack = \"1.1.1.0\"");

@@ -3,6 +3,7 @@
 #include "graphics/bitmap.h"
 #include "log/logstream.h"
 
+#include "../../common/logcapture.h"
 #include "../defstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,45 +15,6 @@
 
 namespace
 {
-// Keeps every logged text with its category while it is installed.
-class CTerrainLogCapture
-{
-public:
-	CTerrainLogCapture() : m_pSink(new CSink(m_Lines)) { m_pSaved = ExchangeLogSink(m_pSink); }
-	~CTerrainLogCapture() { delete ExchangeLogSink(m_pSaved); }
-	CTerrainLogCapture(const CTerrainLogCapture&) = delete;
-	CTerrainLogCapture& operator=(const CTerrainLogCapture&) = delete;
-
-	// The texts logged on a category, in order.
-	std::vector<std::string> On(uint32_t category) const
-	{
-		std::vector<std::string> texts;
-		for (const auto& [lineCategory, text] : m_Lines)
-			if (lineCategory == category)
-				texts.push_back(text);
-		return texts;
-	}
-	size_t Count() const { return m_Lines.size(); }
-
-private:
-	class CSink : public CLogSink
-	{
-	public:
-		explicit CSink(std::vector<std::pair<uint32_t, std::string>>& lines) : m_Lines(lines) {}
-		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
-		{
-			m_Lines.emplace_back(category, text.GetStdString());
-		}
-
-	private:
-		std::vector<std::pair<uint32_t, std::string>>& m_Lines;
-	};
-
-	std::vector<std::pair<uint32_t, std::string>> m_Lines;
-	CSink* m_pSink;
-	CLogSink* m_pSaved;
-};
-
 class CTestTerrains : public CTerrainLookup
 {
 public:
@@ -75,7 +37,7 @@ private:
 
 TEST(TerrainTest, ReadsValuesClampsMovementCostAndReplacesAliasedKeys)
 {
-	CTerrainLogCapture log;
+	CCapturedLog log;
 	CTerrain terrain(2, "hills");
 	DefsTest::ReadFields(terrain, "color = { 10 20 30 } movement_cost = 0 is_water = no inland_sea = yes\n"
 	                              "defender = 0.25 attacker = -0.5 defence = -0.1 temperature = 12.5\n"
@@ -83,7 +45,7 @@ TEST(TerrainTest, ReadsValuesClampsMovementCostAndReplacesAliasedKeys)
 	EXPECT_EQ(terrain.GetIndex(), 2);
 	EXPECT_EQ(terrain.GetKey(), CString("hills"));
 	EXPECT_EQ(terrain.GetMovementCost().GetRaw(), 10);
-	EXPECT_EQ(log.On(LOG_ERROR), std::vector<std::string>{"WARNING: Terrain with movement_cost < 0.01 "});
+	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"WARNING: Terrain with movement_cost < 0.01 "});
 	EXPECT_FALSE(terrain.IsWater());
 	EXPECT_TRUE(terrain.IsInlandSea());
 	EXPECT_EQ(terrain.GetDefence().GetRaw(), -100); // the later "defence" replaced "defender"
@@ -98,19 +60,19 @@ TEST(TerrainTest, ReadsValuesClampsMovementCostAndReplacesAliasedKeys)
 	DefsTest::ReadFields(steep, "movement_cost = 1.5 }");
 	EXPECT_EQ(steep.GetMovementCost().GetRaw(), 1500);
 	EXPECT_TRUE(steep.GetColor().IsOpaqueWhite());
-	EXPECT_EQ(log.On(LOG_ERROR).size(), 1u);
+	EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
 }
 
 TEST(TerrainTest, UnknownKeyIsReportedAndItsBlockSkipped)
 {
-	CTerrainLogCapture log;
+	CCapturedLog log;
 	CTerrain terrain(0, "plains");
 	DefsTest::ReadFields(terrain, "temperature = 5 snow = { temperature = 99 is_water = yes } wind = 3 "
 	                              "attrition = 0.5 }");
 	EXPECT_EQ(terrain.GetTemperature().GetRaw(), 5000);
 	EXPECT_FALSE(terrain.IsWater());
 	EXPECT_EQ(terrain.GetAttrition().GetRaw(), 500);
-	EXPECT_EQ(log.On(LOG_ERROR),
+	EXPECT_EQ(log.Lines(LOG_ERROR),
 	          (std::vector<std::string>{"unknown key 'snow' in file test.txt", "unknown key 'wind' in file test.txt"}));
 }
 
@@ -153,7 +115,7 @@ TEST(TerrainTest, GraphicalReadsPaletteIndicesObjectsAndPriority)
 {
 	CTestTerrains terrains;
 	CTerrain* plains = terrains.Add(0, "plains");
-	CTerrainLogCapture log;
+	CCapturedLog log;
 
 	CTerrainGraphical graphical(4, "grassland", &terrains);
 	DefsTest::ReadFields(graphical, "type = plains color = { 3 7 250 } tree = pine priority = 3 tree_density = 40\n"
@@ -172,7 +134,7 @@ TEST(TerrainTest, GraphicalReadsPaletteIndicesObjectsAndPriority)
 	EXPECT_FLOAT_EQ(graphical.GetAltitude(), 1.5f);
 	EXPECT_FALSE(graphical.HasTexture());
 	EXPECT_EQ(graphical.GetName(), CString("grassland"));
-	EXPECT_EQ(log.Count(), 0u); // unknown graphical keys are silent
+	EXPECT_EQ(log.Lines().size(), 0u); // unknown graphical keys are silent
 
 	CTerrainGraphical bare(5, "swampy", &terrains);
 	DefsTest::ReadFields(bare, "type = swamp color = { } }");
