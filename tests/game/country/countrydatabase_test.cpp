@@ -1,4 +1,5 @@
-// The country database: the sample world, tag lookups and the list's error cases.
+// The country database: the sample world loads cleanly; the test world's countries, tag
+// lookups and the list's error cases.
 
 #include "countrytesthelpers.h"
 
@@ -14,6 +15,8 @@
 
 using namespace CountryTest;
 
+// The sample game's countries load without an error line, each under its own index
+// and with a relation to every country.
 TEST_F(CountryFixture, SampleWorldLoadsWithoutErrors)
 {
 	CCapturedLog log;
@@ -21,6 +24,20 @@ TEST_F(CountryFixture, SampleWorldLoadsWithoutErrors)
 	for (const std::string& line : log.Lines(LOG_ERROR))
 		ADD_FAILURE() << line;
 
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	ASSERT_GT(countries.GetCount(), 1);  // the null country and the list's entries
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		EXPECT_EQ(countries.GetTag(index).GetIndex(), index);
+		ASSERT_NE(countries.GetCountry(index), nullptr);
+		EXPECT_EQ(countries.GetCountry(index)->GetTag().GetIndex(), index);
+		EXPECT_EQ(countries.GetCountry(index)->GetRelationCount(), countries.GetCount());
+	}
+}
+
+// The test world, loaded by the fixture, holds what its files say.
+TEST_F(CountryFixture, TestWorldHoldsItsCountries)
+{
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	ASSERT_EQ(countries.GetCount(), 8);  // seven list entries and the null country
 	const char* expected[] = {"---", "GER", "ENG", "FRA", "ITA", "SOV", "USA", "REB"};
@@ -35,7 +52,7 @@ TEST_F(CountryFixture, SampleWorldLoadsWithoutErrors)
 	EXPECT_EQ(countries.GetName(0).GetStdString(), "Null");
 	EXPECT_EQ(countries.FindTag("GER").GetName().GetStdString(), "Germany");
 	EXPECT_EQ(countries.FindTag("SOV").GetAdjective().GetStdString(), "Soviet");
-	EXPECT_EQ(countries.GetCountryFileName(1).GetStdString(), DataCommon() + "/countries/germany.txt");
+	EXPECT_EQ(countries.GetCountryFileName(1).GetStdString(), FixtureCommon() + "/countries/germany.txt");
 	EXPECT_EQ(countries.GetCountryFileName(7).GetStdString(), "");  // REB stands inline
 	EXPECT_STREQ(countries.GetSpecialTag(0).GetTag(), "GER");
 	EXPECT_EQ(countries.GetSpecialTag(3).GetIndex(), 6);  // USA

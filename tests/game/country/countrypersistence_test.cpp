@@ -63,7 +63,7 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 
 	// A fresh database from the data files, every country reset as before a load,
 	// then the save read into it.
-	LoadCountryData(CString(DataCommon()));
+	LoadCountryData(CString(FixtureCommon()));
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (int index = 0; index < countries.GetCount(); ++index)
 		countries.GetCountry(index)->Reset();
@@ -94,7 +94,7 @@ TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
 	};
 	const std::string first = writeBinary();
 	const std::string text = WriteAll();
-	LoadCountryData(CString(DataCommon()));
+	LoadCountryData(CString(FixtureCommon()));
 	Country("GER").GetOwnedProvinces().AddTail(1);
 	CCapturedLog log;
 	{

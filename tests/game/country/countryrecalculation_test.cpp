@@ -252,7 +252,7 @@ TEST_F(CountryRecalculation, CoreBuildingLevelsAndConstructions)
 {
 	CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
 	{
-		CReader reader(new CTextLexer(CString(DataCommon() + "/buildings.txt")), "buildings.txt", true);
+		CReader reader(new CTextLexer(CString(FixtureCommon() + "/buildings.txt")), "buildings.txt", true);
 		buildings.Load(reader);
 	}
 	const int industry = buildings.FindBuilding("industry")->GetIndex();

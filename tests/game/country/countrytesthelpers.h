@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the country tests: the sample world loaded from data/, a game environment
-// the test controls, and a country's block written or read as a save does.
+// Helpers of the country tests: the test world loaded from tests/fixtures/country, a
+// game environment the test controls, and a country's block written or read as a save
+// does.
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
@@ -26,9 +27,20 @@
 
 namespace CountryTest
 {
+// The sample game's common folder: only for checking that the sample loads cleanly.
 inline std::string DataCommon()
 {
 	return std::string(ZORV_DATA) + "/common";
+}
+
+// The country tests' own world: seven countries, their definitions, colours and names.
+inline std::string FixtureFolder()
+{
+	return std::string(ZORV_FIXTURES) + "/country";
+}
+inline std::string FixtureCommon()
+{
+	return FixtureFolder() + "/common";
 }
 
 // The country's block as a save writes it.
@@ -172,8 +184,9 @@ public:
 	std::map<int, SCountryProvince> m_Provinces;
 };
 
-// Loads the sample world (definitions, countries, colours, names) and the static
-// modifiers from data/, and puts every country back to its loaded state per test.
+// Loads the test world (definitions, countries, colours, names) and the static
+// modifiers from tests/fixtures/country, and puts every country back to its loaded
+// state per test.
 class CountryFixture : public ::testing::Test
 {
 protected:
@@ -181,16 +194,16 @@ protected:
 	{
 		if (CModifierDefinition::GetCount() == 0)
 			CModifierDefinition::InitDefinitions();
-		if (CStaticModifierDataBase::GetInstance().GetModifier("base_values") == nullptr)
-		{
-			CReader reader(new CTextLexer(CString(DataCommon() + "/static_modifiers.txt")), "static_modifiers.txt", true);
-			CStaticModifierDataBase::GetInstance().Load(reader);
-		}
-		std::ifstream csv(std::string(ZORV_DATA) + "/localisation/countries.csv");
+		std::ifstream csv(FixtureFolder() + "/localisation/countries.csv");
 		std::stringstream rows;
 		rows << csv.rdbuf();
 		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
-		LoadCountryData(CString(DataCommon()));
+		LoadCountryData(CString(FixtureCommon()));
+		// The test world's static modifiers, whatever an earlier test left loaded; the
+		// countries of earlier tests, which may point at the old ones, are gone by now.
+		CStaticModifierDataBase::GetInstance().Clear();
+		CReader reader(new CTextLexer(CString(FixtureCommon() + "/static_modifiers.txt")), "static_modifiers.txt", true);
+		CStaticModifierDataBase::GetInstance().Load(reader);
 	}
 	void TearDown() override { SetTextDatabase(new CTextDatabase()); }
 
