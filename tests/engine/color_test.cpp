@@ -1,10 +1,9 @@
 #include "core/color.h"
-#include "files/blob.h"
 #include "files/keywords.h"
-#include "files/lexer.h"
-#include "files/memoryfile.h"
 #include "files/reader.h"
 #include "files/writer.h"
+
+#include "../common/memorysource.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +44,8 @@ struct SReadResult
 
 SReadResult ReadText(const std::string& text, const CColor& start = CColor())
 {
-	CBlob buffer(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT), true), "colours.txt", true);
+	CMemorySource source(text, false, "colours.txt");
+	CReader& reader = source.Reader();
 	SReadResult result;
 	result.holder.color = start;
 	// Read statement by statement, as the block loop does, so that the errors can be
@@ -59,24 +58,13 @@ SReadResult ReadText(const std::string& text, const CColor& start = CColor())
 
 CBlob Write(const CPersistent& object, int type)
 {
-	CBlob buffer;
-	{
-		CWriter writer(new CMemoryFile(&buffer, true, type), true);
-		writer.WriteTopLevel(object);
-	}
-	return buffer;
-}
-
-std::string AsText(const CBlob& blob)
-{
-	return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+	return BlobOf(Written(type == CFile::MODE_BINARY, [&](CWriter& writer) { writer.WriteTopLevel(object); }));
 }
 
 void ReadBinary(const CBlob& source, CPersistent& object)
 {
-	CBlob buffer = source;
-	CReader reader(new CBinaryLexer(new CMemoryFile(&buffer, false, CFile::MODE_BINARY), true), "command", true);
-	object.ReadBlock(reader);
+	CMemorySource bytes(source, true, "command");
+	object.ReadBlock(bytes.Reader());
 }
 
 void ExpectComponents(const CColor& color, float r, float g, float b, float a)
@@ -170,11 +158,11 @@ TEST(ColorText, WritesIntegersAndAlphaOnlyWhenNotOne)
 {
 	CColorHolder holder;
 	holder.color.Set(1, 0.5f, 0, 1);
-	std::string text = AsText(Write(holder, CFile::MODE_TEXT));
+	std::string text = BytesOf(Write(holder, CFile::MODE_TEXT));
 	EXPECT_NE(text.find(" { 255 127 0  }\n"), std::string::npos) << text;
 
 	holder.color.SetAlpha(0.5f);
-	text = AsText(Write(holder, CFile::MODE_TEXT));
+	text = BytesOf(Write(holder, CFile::MODE_TEXT));
 	EXPECT_NE(text.find(" { 255 127 0 127  }\n"), std::string::npos) << text;
 
 	SReadResult read = ReadText(text);

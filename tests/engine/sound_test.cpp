@@ -2,14 +2,13 @@
 // CMusic, the do-nothing forms, the process-wide objects, the playlist and the sound
 // definitions.
 
-#include "files/blob.h"
-#include "files/lexer.h"
-#include "files/memoryfile.h"
 #include "files/reader.h"
 #include "log/logsinks.h"
 #include "sound/filelist.h"
 #include "sound/sound.h"
 #include "sound/soundconfigurator.h"
+
+#include "../common/memorysource.h"
 
 #include <gtest/gtest.h>
 
@@ -345,8 +344,8 @@ TEST(SoundFileListTest, ReadsFolderAndFilesAndSkipsOtherKeys)
 {
 	CFileList list;
 	const std::string text = "list = { dir = \"music/\" file = \"a.ogg\" other = { x = 1 } file = b.ogg size = 3 }";
-	CBlob buffer(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT), true), "list.txt", true);
+	CMemorySource source(text, false, "list.txt");
+	CReader& reader = source.Reader();
 	ASSERT_TRUE(reader.ReadNext());
 	reader.ReadObject(list);
 	EXPECT_FALSE(reader.ReadNext());
@@ -361,9 +360,8 @@ namespace
 // Reads a sound definition text with the sound object installed now.
 void LoadDefinitions(const std::string& text)
 {
-	CBlob buffer(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&buffer, false, CFile::MODE_TEXT), true), "sound.sfx", true);
-	GetSound()->LoadSounds(reader);
+	CMemorySource source(text, false, "sound.sfx");
+	GetSound()->LoadSounds(source.Reader());
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "log/logsinks.h"
 #include "platform/systeminterface.h"
 
+#include "../common/memorysource.h"
 #include "../common/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -363,8 +364,8 @@ TEST_F(SystemSettings, UnknownBlocksDoNotSwallowTheKeysAfterThem)
 	// Read through a memory file, as any reader of the format would.
 	CSystemSettings settings;
 	const std::string text = "later_feature = { zoom_speed = 1 { } }\nzoom_speed = 9\ngui = { colour = { 1 2 } language = l_dutch }\n";
-	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "UNNAMED_SESSION", true);
+	CMemorySource source(text, false, "UNNAMED_SESSION");
+	CReader& reader = source.Reader();
 	CLogCapture capture;
 	settings.ReadBlock(reader);
 	EXPECT_EQ(settings.GetZoomSpeed(), 9.0f);
@@ -428,8 +429,8 @@ TEST_F(SystemSettings, IntegerListsWriteNothingWhenEmptyAndReadBackInBothForms)
 TEST_F(SystemSettings, IntegerListReaderKeepsTheBlockStructure)
 {
 	const std::string text = "a = { 1 x { 2 3 } 4 }\nb = 5\nc = { 6\n";
-	CBlob blob(text.data(), text.size());
-	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "UNNAMED_SESSION", true);
+	CMemorySource source(text, false, "UNNAMED_SESSION");
+	CReader& reader = source.Reader();
 	CList<int> list;
 	ASSERT_TRUE(reader.ReadNext());
 	EXPECT_FALSE(reader.ReadIntList(list));  // "x" and the nested block are malformed
@@ -447,8 +448,8 @@ TEST_F(SystemSettings, IntegerListReaderKeepsTheBlockStructure)
 
 	// A value that is no block is malformed and reads nothing.
 	const std::string scalar = "a = 3\n";
-	CBlob scalarBlob(scalar.data(), scalar.size());
-	CReader scalarReader(new CTextLexer(new CMemoryFile(&scalarBlob, false, CFile::MODE_TEXT), true), "x", true);
+	CMemorySource scalarSource(scalar, false, "x");
+	CReader& scalarReader = scalarSource.Reader();
 	ASSERT_TRUE(scalarReader.ReadNext());
 	EXPECT_FALSE(scalarReader.ReadIntList(list));
 	EXPECT_EQ(list.GetSize(), 1);

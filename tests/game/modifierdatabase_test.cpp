@@ -10,6 +10,8 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logsinks.h"
 #include "modifier_test_helpers.h"
+
+#include "../common/logcapture.h"
 #include "triggers/meantimetohappen.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +37,6 @@ void LoadTriggered(const std::string& text)
 {
 	CMemorySource source(text, false, "triggered_modifiers.txt");
 	CTriggeredModifierDataBase::GetInstance().Load(source.Reader());
-}
-
-std::vector<CString> TextsOf(const CLogCapture& log, uint32_t category)
-{
-	std::vector<CString> texts;
-	for (const SLogRecord& record : log.GetRecords())
-		if (record.category == category)
-			texts.push_back(record.text);
-	return texts;
 }
 
 std::string ReadFile(const std::string& path)
@@ -125,17 +118,17 @@ TEST_F(ModifierDataBase, NameBucketsFollowTheTableHash)
 TEST_F(ModifierDataBase, LoadLogsEveryModifierToSetupNumberedFromZero)
 {
 	CTextDatabaseScope texts("war;At war\n");
-	CLogCapture log;
+	CCapturedLog log;
 	LoadStatic("war = { }\npeace = { }\n");
 	LoadStatic("nationalism = { }\n", "event_modifiers.txt");
-	const std::vector<CString> expected = {
+	const std::vector<std::string> expected = {
 		"StaticModifier #0 tag = war name = At war",
 		"StaticModifier #1 tag = peace name = peace",
 		"StaticModifier #0 tag = war name = At war",
 		"StaticModifier #1 tag = peace name = peace",
 		"StaticModifier #2 tag = nationalism name = nationalism",
 	};
-	EXPECT_EQ(TextsOf(log, LOG_SETUP), expected);
+	EXPECT_EQ(log.Lines(LOG_SETUP), expected);
 }
 
 TEST_F(ModifierDataBase, NameWithoutABlockIsMalformedAndSwallowsNothing)
@@ -187,18 +180,18 @@ TEST_F(ModifierDataBase, StaticModifierNamesAndDescriptionsAreLocalised)
 TEST_F(ModifierDataBase, TriggeredLoadReplacesTheContent)
 {
 	CTriggeredModifierDataBase& database = CTriggeredModifierDataBase::GetInstance();
-	CLogCapture log;
+	CCapturedLog log;
 	LoadTriggered("war_economy = { potential = { } trigger = { } icon = 2 ic = 1 }\nhome_front = { dissent = -1 }\n");
 	ASSERT_EQ(database.GetModifiers().size(), 2u);
 	EXPECT_EQ(database.GetModifiers()[0]->GetKey(), "war_economy");
 	EXPECT_EQ(database.GetModifiers()[0]->GetIcon(), 2);
 	EXPECT_EQ(database.GetModifiers()[0]->GetValue(MODIFIER_IC), CFixedPoint(1));
 	EXPECT_EQ(database.GetModifier("home_front"), database.GetModifiers()[1]);
-	const std::vector<CString> expected = {
+	const std::vector<std::string> expected = {
 		"TriggeredModifier #0 tag = war_economy name = war_economy",
 		"TriggeredModifier #1 tag = home_front name = home_front",
 	};
-	EXPECT_EQ(TextsOf(log, LOG_SETUP), expected);
+	EXPECT_EQ(log.Lines(LOG_SETUP), expected);
 
 	LoadTriggered("home_front = { }\n");
 	ASSERT_EQ(database.GetModifiers().size(), 1u);

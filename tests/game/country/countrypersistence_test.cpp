@@ -82,15 +82,11 @@ TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
 	Country("GER").GetOwnedProvinces().AddTail(1);
 	Country("GER").GrantTechnologyShare(2, &Country("ENG"));
 	auto writeBinary = [] {
-		CBlob blob;
-		{
-			CMemoryFile file(&blob, true, CFile::MODE_BINARY);
-			CWriter writer(&file, false);
+		return WrittenBinary([](CWriter& writer) {
 			CCountryDataBase& countries = CCountryDataBase::GetInstance();
 			for (int index = 1; index < countries.GetCount(); ++index)
 				writer.WriteNamedObject(CString(countries.GetTag(index).GetTag()), *countries.GetCountry(index));
-		}
-		return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+		});
 	};
 	const std::string first = writeBinary();
 	const std::string text = WriteAll();
@@ -98,8 +94,8 @@ TEST_F(CountryFixture, BinaryRoundTripKeepsEveryCountry)
 	Country("GER").GetOwnedProvinces().AddTail(1);
 	CCapturedLog log;
 	{
-		CBlob blob(first.data(), first.size());
-		CReader reader(new CBinaryLexer(new CMemoryFile(&blob, false, CFile::MODE_BINARY), true), "save.bin", true);
+		CMemorySource source(first, true, "save.bin");
+		CReader& reader = source.Reader();
 		while (reader.ReadNext())
 			reader.ReadObject(*CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()).GetCountry());
 		EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();

@@ -4,11 +4,7 @@
 #include "gamestate/kyvapplication.h"
 #include "history/historymanager.h"
 
-#include "files/lexer.h"
-#include "files/memoryfile.h"
-#include "files/reader.h"
-#include "files/writer.h"
-#include "files/blob.h"
+#include "../../common/memorysource.h"
 
 #include <gtest/gtest.h>
 
@@ -106,13 +102,7 @@ TEST_F(CurrentGameStateTest, FiredEventsAreSavedInIdOrderAndReadBack)
 	for (int id : {3005, 12, 700, 12})
 		state->AddFiredEvent(id);
 	state->SetCurrentDate(CKyvDate("1938.3.12.7"));
-	CBlob blob;
-	{
-		CMemoryFile file(&blob, true, CFile::MODE_TEXT);
-		CWriter writer(&file, false);
-		state->Write(writer);
-	}
-	const std::string text(reinterpret_cast<const char*>(blob.GetData()), static_cast<size_t>(blob.GetSize()));
+	const std::string text = WrittenText([&](CWriter& writer) { state->Write(writer); });
 	const size_t first = text.find("12");
 	const size_t second = text.find("700");
 	const size_t third = text.find("3005");
@@ -122,8 +112,8 @@ TEST_F(CurrentGameStateTest, FiredEventsAreSavedInIdOrderAndReadBack)
 
 	DestroyCurrentGameState();
 	CCurrentGameState* loaded = GetCurrentGameState();
-	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
-	CReader reader(new CTextLexer(&file, false), "save", true);
+	CMemorySource source(text, false, "save");
+	CReader& reader = source.Reader();
 	while (reader.ReadNext())
 		loaded->ReadToken(reader, reader.GetKey().GetId());
 	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText();
