@@ -7,16 +7,14 @@
 
 #include "core/id.h"
 #include "files/blob.h"
-#include "files/lexer.h"
-#include "files/memoryfile.h"
-#include "files/reader.h"
-#include "files/writer.h"
 #include "net/command.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
 #include "net/lobbyhandlers.h"
 #include "net/lobbyrecords.h"
 #include "net/session.h"
+
+#include "../common/memorysource.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +34,13 @@ inline std::vector<std::string>& Calls()
 // The text form of a record's fields (one token per line), for assertions on content.
 inline std::string TextOf(const CPersistent& object)
 {
-	CBlob bytes;
-	{
-		CMemoryFile file(&bytes, true, CFile::MODE_TEXT);
-		CWriter writer(&file, false);
-		object.Write(writer);
-	}
-	return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+	return WrittenText([&](CWriter& writer) { object.Write(writer); });
 }
 
 // The keyed text form of a command, as a data file holds it.
 inline std::string CommandText(const CCommand& command)
 {
-	CBlob bytes;
-	{
-		CMemoryFile file(&bytes, true, CFile::MODE_TEXT);
-		CWriter writer(&file, false);
-		writer.WriteKeyedObject(command.GetType(), command);
-	}
-	return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+	return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command.GetType(), command); });
 }
 
 inline std::vector<uint8_t> WireBytes(const CCommand& command)
@@ -67,12 +53,9 @@ inline std::vector<uint8_t> WireBytes(const CCommand& command)
 // Reads one keyed command from its text form through the command factory.
 inline std::unique_ptr<CCommand> ReadCommandText(const std::string& text, const CString& source = "lobbytest")
 {
-	CBlob bytes(text.data(), text.size());
-	CMemoryFile file(&bytes, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
-	CReader reader(&lexer, source, false);
+	CMemorySource bytes(text, false, source.GetCharPtr());
 	CCommandFactory factory;
-	return std::unique_ptr<CCommand>(static_cast<CCommand*>(reader.ReadFactoryObject(factory)));
+	return std::unique_ptr<CCommand>(static_cast<CCommand*>(bytes.Reader().ReadFactoryObject(factory)));
 }
 
 inline std::unique_ptr<CCommand> ReadCommandBytes(const std::vector<uint8_t>& bytes,
@@ -174,10 +157,8 @@ public:
 inline CPersistent* MakeGameRecord(const char* creator, int id)
 {
 	const std::string text = "game = { creator = \"" + std::string(creator) + "\" id = " + std::to_string(id) + " }";
-	CBlob bytes(text.data(), text.size());
-	CMemoryFile file(&bytes, false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
-	CReader reader(&lexer, "record", false);
+	CMemorySource source(text, false, "record");
+	CReader& reader = source.Reader();
 	reader.ReadNext();
 	std::unique_ptr<CPersistent> record = MakeLobbyRecord(ELobbyRecord::Game);
 	reader.ReadObject(*record);
