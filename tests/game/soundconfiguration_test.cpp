@@ -161,7 +161,7 @@ TEST_F(SoundConfiguration, SoundFilesComeFromTheGameOrTheMod)
 	const std::string tag = "SoundConfiguration.mod" + std::to_string(first) + ".";
 	CLogCapture log;
 	CMemorySource source(tag + "a = { file = \"a.wav\" }\n" + tag + "b = { file = \"b.wav\" }\n" + tag +
-	                               "nofile = { volume = 1 }\n");
+	                     "nofile = { volume = 1 }\n");
 	player->LoadSounds(source.Reader());
 	EXPECT_EQ(GetSoundIndex(CString(tag + "nofile"), false), first + 2);
 	EXPECT_TRUE(log.Contains("Couldn't load file: "));

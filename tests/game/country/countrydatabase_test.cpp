@@ -140,9 +140,9 @@ TEST_F(CountryFixture, ListErrorsAreReportedAndLoadingGoesOn)
 TEST_F(CountryFixture, ColorListSetsSlotsInOrderAndUnknownTagsGoToTheNullCountry)
 {
 	CMemorySource source("GER = { color1 = { 255 0 0 } color2 = { 0 255 0 } color3 = { 0 0 255 } }\n"
-	                   "ENG = { color2 = { 0 255 0 } }\n"
-	                   "QQQ = { color1 = { 0 0 255 } }\n", false,
-	                   "country_colors.txt");
+	                     "ENG = { color2 = { 0 255 0 } }\n"
+	                     "QQQ = { color1 = { 0 0 255 } }\n",
+	                     false, "country_colors.txt");
 	CCountryDataBase::GetInstance().LoadColors(source.Reader());
 	EXPECT_EQ(Country("GER").GetColor(2), CColor(0, 0, 1, 1));
 	// "color2" first is not in its place: ENG keeps its colours.

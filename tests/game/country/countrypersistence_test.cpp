@@ -132,8 +132,8 @@ TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
 		country.Reset();
 		const CGovernment* government = country.GetGovernment();
 		CCapturedLog log;
-		CMemorySource source(std::string("graphical_culture = western_gfx\n") + entry.statement + "\ncapital = 77\n", false,
-		                   "lines.txt");
+		CMemorySource source(std::string("graphical_culture = western_gfx\n") + entry.statement + "\ncapital = 77\n",
+		                     false, "lines.txt");
 		country.ReadBlock(source.Reader());
 		EXPECT_EQ(country.GetCapitalId(), 77);  // the statement after it is read
 		EXPECT_EQ(country.GetGovernment(), government);
@@ -170,7 +170,7 @@ TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 {
 	CCountry& country = Country("FRA");
 	CMemorySource source("election = no\ndistribution = { 20 20 20 20 20 99 }\nleadership = { -1 0.5 150 0.25 }\n"
-	                   "last_mission = \"no_mission\"\n");
+	                     "last_mission = \"no_mission\"\n");
 	country.ReadBlock(source.Reader());
 	EXPECT_FALSE(country.HasElections());
 	for (const CDistributionSetting* slider : country.GetProductionDistribution())
@@ -201,12 +201,12 @@ TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 	CCountry& country = Country("USA");
 	CCapturedLog log;
 	CMemorySource source("spy_priority = { 1 2 3 4 5 6 7 8 9 10 11 12 }\n"
-	                   "spy_allocation = { 1 2 3 4 5 6 7 99 9 10 }\n"
-	                   "spy_date = { \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" "
-	                   "\"1936.1.1\" \"1936.1.1\" \"1936.1.1\" }\n"
-	                   "spy_mission = { 1 1 1 1 1 1 1 1 1 1 1 }\n"
-	                   "shared_technologies = { 1 99 1 -4 500 2 -1 2 2 }\n"
-	                   "slider_locks = { 1 1 1 1 1 1 1 1 }\n");
+	                     "spy_allocation = { 1 2 3 4 5 6 7 99 9 10 }\n"
+	                     "spy_date = { \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" \"1936.1.1\" "
+	                     "\"1936.1.1\" \"1936.1.1\" \"1936.1.1\" }\n"
+	                     "spy_mission = { 1 1 1 1 1 1 1 1 1 1 1 }\n"
+	                     "shared_technologies = { 1 99 1 -4 500 2 -1 2 2 }\n"
+	                     "slider_locks = { 1 1 1 1 1 1 1 1 }\n");
 	country.ReadBlock(source.Reader());
 	EXPECT_EQ(country.GetSpyPresence(7)->GetPriority(), 8);
 	EXPECT_EQ(country.GetSpyPresence(7)->GetLevel(), CFixedPoint(CSpyPresence::MAX_LEVEL));

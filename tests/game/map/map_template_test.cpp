@@ -36,9 +36,9 @@ public:
 	{
 		ModifierTest::ResetModifierDefinitions();
 		CMemorySource source("infrastructure = { infrastructure = 0.2 }\n"
-		                               "naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n"
-		                               "air_base = { air_capacity = 1.0 onmap = yes }\n",
-		                               false, "buildings.txt");
+		                     "naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n"
+		                     "air_base = { air_capacity = 1.0 onmap = yes }\n",
+		                     false, "buildings.txt");
 		CBuildingDataBase::GetInstance().Load(source.Reader());
 	}
 	~CBuildingsScope()
