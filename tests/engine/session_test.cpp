@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "../common/eventrecorder.h"
 
@@ -130,6 +131,22 @@ TEST(LocalTransport, InvalidPostedCommandIsDropped)
 	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
 	EXPECT_EQ(transport->GetIncomingCount(), 0);
 	EXPECT_EQ(transport->GetNextIdentity(), 1);
+}
+
+// The numbers behind the names are shared with the screens (events), stored in session
+// configurations (modes) and sent to other machines (session types): they never change.
+TEST(Session, EventModeAndTypeNumbersStayFixed)
+{
+	const std::pair<int, int> pinned[] = {
+		{SESSION_EVENT_RUNNING, 0},         {SESSION_EVENT_REJOIN_REFUSED, 2},  {SESSION_EVENT_HOST_LOST, 3},
+		{SESSION_EVENT_MACHINES_LEFT, 5},   {SESSION_EVENT_MACHINE_CONNECTED, 6}, {SESSION_EVENT_GAME_STATE_ARRIVED, 8},
+		{SESSION_EVENT_KICKED, 9},          {SESSION_EVENT_SESSION_LOST, 11},   {SESSION_MODE_CLIENT, 0},
+		{SESSION_MODE_HOST, 1},             {SESSION_MODE_LOCAL, 2},            {SESSION_MODE_LOBBY_SERVER, 3},
+		{SESSION_TYPE_CLIENT, 2},           {SESSION_TYPE_HOST, 3},             {SESSION_TYPE_LOBBY_SERVER, 4},
+		{SESSION_TYPE_LOCAL, 5},
+	};
+	for (const auto& [named, number] : pinned)
+		EXPECT_EQ(named, number) << "expected " << number;
 }
 
 TEST(Session, GapIsHeldUntilFilledInsteadOfStalling)
