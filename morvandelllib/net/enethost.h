@@ -10,8 +10,9 @@
 // ticks, relayed commands, membership news and application messages broadcast by the
 // host reach the peers that carry a machine id, never a peer that merely connected. A
 // banned address gets the ban message and its peer is then disconnected; a kicked
-// machine's peer loses its machine id and is disconnected after the kick message. Commands that only the
-// authority may issue (CCommand::IsAuthorityOnly) are dropped when a client sends them.
+// machine's peer loses its machine id and is disconnected after the kick message.
+// Commands that only the authority may issue (CCommand::IsAuthorityOnly) are dropped
+// when a client sends them.
 // Every command is stamped with the machine id of its real sender (CCommand's sender
 // machine) before it is checked, kept or relayed.
 
