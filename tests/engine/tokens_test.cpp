@@ -392,9 +392,17 @@ TEST(KeywordTable, FixedTextsOfPunctuationAndValueIds)
 		EXPECT_EQ(GetKeywordText(id), CString(text)) << id;
 }
 
-TEST(KeywordRunTime, NewTextsGetIdsFrom1878InOrder)
+// Tests that add run-time keywords start and end with none, so that a failed assertion
+// leaves nothing behind for later tests.
+class KeywordRunTime : public ::testing::Test
 {
-	ResetRunTimeKeywords();
+protected:
+	void SetUp() override { ResetRunTimeKeywords(); }
+	void TearDown() override { ResetRunTimeKeywords(); }
+};
+
+TEST_F(KeywordRunTime, NewTextsGetIdsFrom1878InOrder)
+{
 	EXPECT_EQ(GetNextFreeKeywordId(), 1878);
 
 	EXPECT_EQ(GetOrAddKeywordId("suseptibility_GER"), 1878);
@@ -415,23 +423,19 @@ TEST(KeywordRunTime, NewTextsGetIdsFrom1878InOrder)
 	EXPECT_EQ(FindKeywordId("suseptibility_GER"), TOKEN_INT);
 	EXPECT_EQ(GetKeywordText(1878), CString(""));
 	EXPECT_EQ(GetOrAddKeywordId("zorv_second_unknown"), 1878);
-	ResetRunTimeKeywords();
 }
 
-TEST(KeywordRunTime, LongTextsAreCutTo255)
+TEST_F(KeywordRunTime, LongTextsAreCutTo255)
 {
-	ResetRunTimeKeywords();
 	const std::string longText(300, 'k');
 	const int id = GetOrAddKeywordId(CString(longText.c_str()));
 	EXPECT_EQ(id, 1878);
 	EXPECT_EQ(GetKeywordText(id).GetLength(), 255);
 	EXPECT_EQ(GetOrAddKeywordId(CString(std::string(255, 'k').c_str())), id);
-	ResetRunTimeKeywords();
 }
 
-TEST(KeywordRunTime, ManyAdditionsGrowTheTableWithoutLosingEntries)
+TEST_F(KeywordRunTime, ManyAdditionsGrowTheTableWithoutLosingEntries)
 {
-	ResetRunTimeKeywords();
 	for (int i = 0; i < 5000; ++i)
 		ASSERT_EQ(GetOrAddKeywordId(CString(("zorv_grow_" + std::to_string(i)).c_str())), 1878 + i);
 	for (int i = 0; i < 5000; ++i)
@@ -441,13 +445,11 @@ TEST(KeywordRunTime, ManyAdditionsGrowTheTableWithoutLosingEntries)
 		ASSERT_EQ(GetKeywordText(1878 + i), CString(text.c_str()));
 	}
 	EXPECT_EQ(FindKeywordId("owner"), 451);
-	ResetRunTimeKeywords();
 }
 
-// Peers can make a machine add keywords, so the table has a limit.
-TEST(KeywordRunTime, TableStopsGrowingAtItsLimit)
+// The table has a limit, so that no input can use up the ids.
+TEST_F(KeywordRunTime, TableStopsGrowingAtItsLimit)
 {
-	ResetRunTimeKeywords();
 	int added = 0;
 	for (int i = 0; i < 70000; ++i)
 	{
@@ -461,14 +463,12 @@ TEST(KeywordRunTime, TableStopsGrowingAtItsLimit)
 	ExpectTokens(LexBinary({0x07, 0x00, 0x03, 0x00, 'n', 'e', 'w'}), {});
 	ResetRunTimeKeywords();
 	EXPECT_EQ(GetOrAddKeywordId("zorv_after_reset"), 1878);
-	ResetRunTimeKeywords();
 }
 
 // Threads adding the same new texts at once must agree on one id per text, and ids
 // must stay dense.
-TEST(KeywordRunTime, ConcurrentAdditionsAgree)
+TEST_F(KeywordRunTime, ConcurrentAdditionsAgree)
 {
-	ResetRunTimeKeywords();
 	constexpr int THREADS = 8;
 	constexpr int TEXTS = 400;
 	std::vector<std::vector<int>> ids(THREADS, std::vector<int>(TEXTS));
@@ -499,7 +499,6 @@ TEST(KeywordRunTime, ConcurrentAdditionsAgree)
 	EXPECT_EQ(distinct.size(), static_cast<size_t>(TEXTS));
 	EXPECT_EQ(*distinct.begin(), 1878);
 	EXPECT_EQ(*distinct.rbegin(), 1878 + TEXTS - 1);
-	ResetRunTimeKeywords();
 }
 
 // ---------------------------------------------------------------------------------
@@ -734,9 +733,10 @@ TEST(LexerBinary, KeywordsAndPunctuationAreBareIds)
 	ExpectTokens(LexBinary({0x55, 0x07}), {{KW_args, "args"}});
 }
 
-TEST(LexerBinary, KeywordTextRecordsMapToThisMachinesIds)
+using LexerBinaryKeywords = KeywordRunTime;
+
+TEST_F(LexerBinaryKeywords, KeywordTextRecordsMapToThisMachinesIds)
 {
-	ResetRunTimeKeywords();
 	GetOrAddKeywordId("zorv_local_first");  // this machine's 1878 means something else
 	const std::vector<uint8_t> stream = {
 		0x07, 0x00, 0x0E, 0x00, 'z', 'o', 'r', 'v', '_', 'f', 'r', 'o', 'm', '_', 'p', 'e', 'e', 'r',
@@ -747,16 +747,10 @@ TEST(LexerBinary, KeywordTextRecordsMapToThisMachinesIds)
 	EXPECT_EQ(GetKeywordText(1879), CString("zorv_from_peer"));
 	// Read again: the text is known now and keeps its id.
 	ExpectTokens(LexBinary(stream), {{1879, "zorv_from_peer"}, {KW_long_float, "Long_Float"}, {KW_owner, "owner"}});
-	ResetRunTimeKeywords();
 }
 
 // Keyword texts from another machine are looked up and never added to the table.
-class LexerPeerKeywords : public ::testing::Test
-{
-protected:
-	void SetUp() override { ResetRunTimeKeywords(); }
-	void TearDown() override { ResetRunTimeKeywords(); }
-};
+using LexerPeerKeywords = KeywordRunTime;
 
 TEST_F(LexerPeerKeywords, UnknownTextsStayStringsAndKnownOnesKeepTheirIds)
 {
