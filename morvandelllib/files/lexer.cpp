@@ -4,6 +4,7 @@
 #include "files/file.h"
 #include "files/keywords.h"
 #include "files/memoryfile.h"
+#include "log/logstream.h"
 
 #include <charconv>
 #include <cstring>
@@ -229,7 +230,10 @@ bool CTextLexer::ReadNextToken()
 		if (pos == m_End)
 		{
 			if (!Refill())
+			{
+				ReportOpenBlock();
 				return false;
+			}
 			continue;
 		}
 		m_Pos = pos + 1;
@@ -248,9 +252,12 @@ bool CTextLexer::ReadNextToken()
 			SetPunctuation(TOKEN_EQUALS, c);
 			return true;
 		case '{':
+			if (m_OpenBlocks++ == 0)
+				m_OuterBlockLine = m_Line;
 			SetPunctuation(TOKEN_OPEN_BRACE, c);
 			return true;
 		case '}':
+			m_OpenBlocks -= m_OpenBlocks > 0;
 			SetPunctuation(TOKEN_CLOSE_BRACE, c);
 			return true;
 		case '(':
@@ -299,6 +306,7 @@ void CTextLexer::ReadQuoted()
 	// The sentinel is a quote too, so the loop stops at the end of the window.
 	char* text = m_Token.m_Text;
 	size_t length = 0;
+	const int firstLine = m_Line;
 	for (;;)
 	{
 		const unsigned char* data = m_Data;
@@ -315,7 +323,12 @@ void CTextLexer::ReadQuoted()
 		if (pos == m_End)
 		{
 			if (!Refill())
+			{
+				LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: \"Quoted string opened near line: " << firstLine
+				                                 << " is not closed at the end of the file\" in file: \""
+				                                 << GetFileName() << "\"." << "\n";
 				break;
+			}
 			continue;
 		}
 		// A quote: doubled it is one quote of the text, else the string's end.
@@ -331,6 +344,18 @@ void CTextLexer::ReadQuoted()
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
 	m_Token.m_Id = TOKEN_STRING;
+}
+
+void CTextLexer::ReportOpenBlock()
+{
+	if (m_EndChecked)
+		return;
+	m_EndChecked = true;
+	if (m_OpenBlocks == 0)
+		return;
+	LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: \"Block opened near line: " << m_OuterBlockLine
+	                                 << " is not closed at the end of the file\" in file: \"" << GetFileName()
+	                                 << "\"." << "\n";
 }
 
 void CTextLexer::ReadWord(unsigned char first)
@@ -501,8 +526,17 @@ bool CBinaryLexer::ReadCountedText(int id)
 		m_Token.Set(TOKEN_STRING, text, kept);
 		return true;
 	}
+	if (kept == 0)
+		return false;
 	int keyword = LookupKeyword(text, kept);
-	if (keyword == 0 && kept > 0)
+	if (keyword == 0 && !MayAddKeywords())
+	{
+		// Another machine's text that is no keyword here: a string, which no object
+		// takes for one of its keys.
+		m_Token.Set(TOKEN_STRING, text, kept);
+		return true;
+	}
+	if (keyword == 0)
 		keyword = GetOrAddKeywordId(CString(text, static_cast<int>(kept)));
 	if (keyword == 0)
 		return false;

@@ -16,6 +16,9 @@
 //     word of digits, "." and "-" only (.5) is id 12; else it is a bare string, id 15.
 //   - texts longer than 255 characters keep their first 255; the rest of the word or
 //     string is consumed, so the file goes on reading right.
+//   - the end of the input inside a block or a quoted string ends it as if it were
+//     closed, and logs an Error line naming the file and the line where the outermost
+//     open block or the string began (the rest of the file went into it).
 //
 // Binary form (CBinaryLexer), the form of commands between machines: a sequence of
 // records {16-bit id, payload}, numbers little-endian, no header:
@@ -25,12 +28,21 @@
 //   15  2-byte length n, n bytes  -> id 15, the bytes (the first 255 kept)
 //   20  4 bytes unsigned          -> id 12 (not 20), decimal text
 //   399 8 bytes signed            -> id 399, decimal text of the raw CFixedPoint64
-//   7   2-byte length n, n bytes  -> the keyword with that text (added to this
-//                                    machine's table when new), its text as sent
+//   7   2-byte length n, n bytes  -> the keyword with that text, its text as sent;
+//                                    a text this machine's table does not hold is
+//                                    added to it from local data, and stays a
+//                                    string (id 15) from a peer (see below)
 //   other ids below 1878          -> that id, its keyword or punctuation text
 // A bare id of 1878 or more (a run-time keyword of some other table), an empty
 // keyword text, or a stream that ends inside a record ends the token stream: the read
 // answers false and nothing past the data is read.
+//
+// Where the input comes from. The keyword table is process-wide and only grows, so
+// only the game's own data (files of the game folder, saves, what this machine wrote
+// itself) may add keywords to it. Whatever arrives from another machine (commands,
+// the game state, lobby messages) is read with the origin PEER: its keyword texts are
+// only looked up, and an unknown one is a plain string that the reading object skips
+// as an unknown key. A lexer reads LOCAL_DATA unless told otherwise.
 
 #include "files/token.h"
 
@@ -39,6 +51,12 @@
 
 class CFile;
 class CBlob;
+
+enum class EInputOrigin
+{
+	LOCAL_DATA,
+	PEER,
+};
 
 class CLexer
 {
@@ -81,6 +99,12 @@ public:
 	const CString& GetFileName() const;
 	CFile* GetFile() const { return m_pFile; }
 
+	// Set by the code that reads another machine's bytes, before the first read.
+	void SetOrigin(EInputOrigin origin) { m_Origin = origin; }
+	EInputOrigin GetOrigin() const { return m_Origin; }
+	// Whether a keyword text this machine does not know may be added to the table.
+	bool MayAddKeywords() const { return m_Origin == EInputOrigin::LOCAL_DATA; }
+
 protected:
 	CLexer(CFile* file, bool ownsFile);
 
@@ -96,6 +120,7 @@ protected:
 	CToken m_Token;
 	bool m_Replay = false;
 	bool m_OwnsFile;
+	EInputOrigin m_Origin = EInputOrigin::LOCAL_DATA;
 };
 
 class CTextLexer : public CLexer
@@ -128,6 +153,8 @@ private:
 	void SkipComment();
 	void ReadQuoted();
 	void ReadWord(unsigned char first);
+	// At the end of the input: the Error line for a block still open.
+	void ReportOpenBlock();
 
 	const unsigned char* m_Data;    // the window, followed by a sentinel byte
 	size_t m_Pos = 0;
@@ -140,6 +167,10 @@ private:
 	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;
 	bool m_NewlinePending = false;
+	// Braces: how many blocks are open, and the line of the outermost one.
+	int m_OpenBlocks = 0;
+	int m_OuterBlockLine = 0;
+	bool m_EndChecked = false;
 };
 
 class CBinaryLexer : public CLexer

@@ -115,7 +115,9 @@ public:
 	const CToken& GetKey() const { return m_Key; }
 	// Whether the current statement's key (its keyword id given as key) is the keyword
 	// text. A word that was no keyword yet when the lexer met it carries no keyword id,
-	// so its text is compared as well: use this for keywords added at run time.
+	// and neither does a keyword text from another machine that this one has not made
+	// a keyword of (such texts are never added): its text is compared as well. Use this
+	// for keywords added at run time.
 	bool IsKey(int key, const char* text) const;
 	const CToken& GetEquals() const { return m_Equals; }
 	const CToken& GetValue() const { return m_Value; }

@@ -6,6 +6,7 @@
 
 #include "core/fixedpoint.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,21 @@
 
 namespace
 {
+// "inf" followed by the start of "inity" but not all of it, without regard to case.
+bool IsPartialInfinity(const char* text)
+{
+	static const char WORD[] = "infinity";
+	for (int i = 0; i < 3; ++i)
+		if ((text[i] | 0x20) != WORD[i])
+			return false;
+	if ((text[3] | 0x20) != 'i')
+		return false;
+	for (int i = 4; i < 8; ++i)
+		if ((text[i] | 0x20) != WORD[i])
+			return true;
+	return false;
+}
+
 inline bool IsSpace(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -259,6 +275,14 @@ bool CToken::ScanFloat(float& value) const
 	const char* start = *p == '+' && p[1] != '-' ? p + 1 : p;
 	const char* digits = (*start == '-' || *start == '+') ? start + 1 : start;
 	const bool hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+	// Two prefixes that strtof and from_chars take in part are no number for "%f", which
+	// reads on and then finds nothing to convert: "0x" without a hexadecimal digit or "."
+	// after it (strtof would take the "0"), and an "infinity" that stops half-way
+	// ("infin": both would take the "inf").
+	if (hexadecimal && !std::isxdigit(static_cast<unsigned char>(digits[2])) && digits[2] != '.')
+		return false;
+	if (IsPartialInfinity(digits))
+		return false;
 	float result = 0.0f;
 	const auto parsed = std::from_chars(start, m_Text + m_Length, result, std::chars_format::general);
 	if (parsed.ec == std::errc() && !hexadecimal)

@@ -40,6 +40,9 @@ CHostTransport::CHostTransport(CSession& session, uint32_t address, uint16_t por
 
 void CHostTransport::Create(uint32_t bindAddress, int peerLimit, int incomingBandwidth, int outgoingBandwidth)
 {
+	// Ticks, commands, membership news and application messages go to accepted machines
+	// only; the game state goes to each machine as it is accepted.
+	m_BroadcastToMembersOnly = true;
 	if (!m_ENetHeld)
 		return;
 	ENetAddress address{};
@@ -150,7 +153,7 @@ void CHostTransport::Service(int mode)
 	m_Session.SetTick(m_Session.GetTick() + 1);
 	m_TickCounter = m_TickCounter == m_TickPeriod ? 0 : m_TickCounter + 1;
 	if (m_MachineLeft)
-		m_Session.NotifyObservers(5);
+		m_Session.NotifyObservers(SESSION_EVENT_MACHINES_LEFT);
 	m_MachineLeft = false;
 }
 
@@ -245,13 +248,14 @@ void CHostTransport::AcceptMachine(ENetPeer* peer)
 	record.m_MachineId = id;
 	m_ClientRecords[id] = record;
 	m_Session.AddMachine(id);
+	// A member from here on: the broadcasts that announce it reach it too.
+	SetPeerMachineId(peer, id);
 	BroadcastControl(MSG_MACHINE_PRESENT, id);
 	if (m_BackupHostId != 0)
 		AnnounceBackupHost(m_BackupHostId, static_cast<uint32_t>(m_Session.GetHostAddress()));
 	else
 		AnnounceBackupHost(id, peer->address.host);
 	SendControl(peer, MSG_TICK_RESET, m_Session.GetTick());
-	SetPeerMachineId(peer, id);
 	enet_host_flush(m_pHost);
 	const int index = GetPeerIndex(peer);
 	if (SendGameState(index))
@@ -268,7 +272,7 @@ void CHostTransport::AcceptMachine(ENetPeer* peer)
 		}
 	}
 	m_Session.SetLastAcceptedPeer(index);
-	m_Session.NotifyObservers(6);
+	m_Session.NotifyObservers(SESSION_EVENT_MACHINE_CONNECTED);
 	enet_host_flush(m_pHost);
 	NET_LOG << "New Client Connected";
 }

@@ -6,10 +6,13 @@
 // (the first is 2) and relays it to all machines, answers type, version and game-info
 // queries, and refuses banned addresses.
 //
-// Only accepted machines are heard on the command channel. A banned address gets the
-// ban message and its peer is then disconnected; a kicked machine's peer loses its
-// machine id and is disconnected after the kick message. Commands that only the
-// authority may issue (CCommand::IsAuthorityOnly) are dropped when a client sends them.
+// Only accepted machines are heard on the command channel, and only they hear the game:
+// ticks, relayed commands, membership news and application messages broadcast by the
+// host reach the peers that carry a machine id, never a peer that merely connected. A
+// banned address gets the ban message and its peer is then disconnected; a kicked
+// machine's peer loses its machine id and is disconnected after the kick message.
+// Commands that only the authority may issue (CCommand::IsAuthorityOnly) are dropped
+// when a client sends them.
 // Every command is stamped with the machine id of its real sender (CCommand's sender
 // machine) before it is checked, kept or relayed.
 
@@ -36,7 +39,7 @@ public:
 	void SendCommand(CCommand* command) override;
 	void Service(int mode) override;
 	CList<CCommand*>& GetReceivedCommands() override;
-	int GetServerType() override { return 3; }
+	int GetServerType() override { return SESSION_TYPE_HOST; }
 	void KickMachine(int machineId) override;
 	int32_t GetOwnAddress() const override;
 

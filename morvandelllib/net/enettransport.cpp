@@ -121,6 +121,7 @@ bool ReadVersionBlock(const uint8_t* data, size_t size, CVersion& version)
 	CBlob bytes(data, size);
 	CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
 	CBinaryLexer lexer(&file, false);
+	lexer.SetOrigin(EInputOrigin::PEER);
 	CReader reader(&lexer, "UNNAMED_SESSION", false);
 	CVersionHolder holder(version);
 	try
@@ -316,13 +317,35 @@ bool CENetTransport::SendBytes(ENetPeer* peer, int channel, const void* data, si
 	return true;
 }
 
+bool CENetTransport::IsMemberPeer(const ENetPeer& peer) const
+{
+	if (peer.state != ENET_PEER_STATE_CONNECTED)
+		return false;
+	const int id = GetPeerMachineId(&peer);
+	return id != 0 && m_ClientRecords.find(id) != m_ClientRecords.end();
+}
+
 void CENetTransport::BroadcastBytes(int channel, const void* data, size_t size)
 {
 	if (!m_pHost)
 		return;
 	ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
-	if (packet)
+	if (!packet)
+		return;
+	if (!m_BroadcastToMembersOnly)
+	{
 		enet_host_broadcast(m_pHost, static_cast<enet_uint8>(channel), packet);
+		return;
+	}
+	// One packet for every member; each queued send holds a reference to it.
+	for (size_t i = 0; i < m_pHost->peerCount; ++i)
+	{
+		ENetPeer& peer = m_pHost->peers[i];
+		if (IsMemberPeer(peer))
+			enet_peer_send(&peer, static_cast<enet_uint8>(channel), packet);
+	}
+	if (packet->referenceCount == 0)
+		enet_packet_destroy(packet);
 }
 
 bool CENetTransport::SendControl(ENetPeer* peer, uint32_t type, int32_t value, const void* payload, size_t payloadSize)

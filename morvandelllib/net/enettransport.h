@@ -10,7 +10,9 @@
 //
 // A peer of an accepted machine carries the machine id as its user data (the id itself
 // in the pointer, null until accepted); a packet on channel 0 from a peer without one
-// is dropped.
+// is dropped. A channel that admits machines (the host) also sends what it broadcasts
+// only to such peers, so that a peer that merely connected, or was refused, kicked or
+// banned, hears nothing of the game.
 
 #include "core/list.h"
 #include "files/blob.h"
@@ -133,7 +135,11 @@ protected:
 	                 size_t payloadSize = 0);
 	void BroadcastControl(uint32_t type, int32_t value);
 	static bool SendBytes(ENetPeer* peer, int channel, const void* data, size_t size);
+	// To every connected peer, or with members only set to every connected peer that
+	// carries the machine id of a record (an accepted machine).
 	void BroadcastBytes(int channel, const void* data, size_t size);
+	// Whether the peer is connected and carries the id of an accepted machine.
+	bool IsMemberPeer(const ENetPeer& peer) const;
 	void FreeHost();
 	// Serves every waiting event of the ENet host, waiting up to the timeout (ms) for the
 	// first: a new peer gets the 30 s / 60 s time-outs and OnConnectionDetected, packets go
@@ -151,4 +157,6 @@ protected:
 	CList<CBlob*> m_OutgoingQueue;
 	std::map<int, SClientRecord> m_ClientRecords;
 	bool m_ENetHeld = false;
+	// Broadcasts reach accepted machines only (set by the host).
+	bool m_BroadcastToMembersOnly = false;
 };

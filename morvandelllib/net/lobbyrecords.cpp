@@ -128,6 +128,8 @@ CLobbyRecordHolder& CLobbyRecordHolder::operator=(const CLobbyRecordHolder& othe
 	}
 	CMemoryFile file(&bytes, false, CFile::MODE_BINARY);
 	CBinaryLexer lexer(&file, false);
+	// The record's texts may have come from another machine.
+	lexer.SetOrigin(EInputOrigin::PEER);
 	CReader reader(&lexer, CString("lobbyrecord"), false);
 	m_pRecord.reset();
 	if (reader.ReadNext())

@@ -22,7 +22,7 @@ public:
 	void Disconnect(int milliseconds) override;
 	void SendCommand(CCommand* command) override;
 	void Service(int mode) override;
-	int GetServerType() override { return 3; }
+	int GetServerType() override { return SESSION_TYPE_HOST; }
 
 	int GetNextIdentity() const { return m_NextIdentity; }
 	int GetIncomingCount() const { return static_cast<int>(m_Incoming.size()); }

@@ -93,7 +93,7 @@ void CMetaserverTransport::Service(int mode)
 	if (m_pHost)
 		enet_host_flush(m_pHost);
 	if (m_MachineLeft)
-		m_Session.NotifyObservers(5);
+		m_Session.NotifyObservers(SESSION_EVENT_MACHINES_LEFT);
 	m_MachineLeft = false;
 }
 
@@ -165,7 +165,7 @@ void CMetaserverTransport::AcceptMachine(ENetPeer* peer)
 	const int index = GetPeerIndex(peer);
 	SendGameState(index);
 	m_Session.SetLastAcceptedPeer(index);
-	m_Session.NotifyObservers(6);
+	m_Session.NotifyObservers(SESSION_EVENT_MACHINE_CONNECTED);
 	enet_host_flush(m_pHost);
 	NET_LOG << "New Client Connected";
 }

@@ -23,7 +23,7 @@ public:
 	void Disconnect(int milliseconds) override;
 	void SendCommand(CCommand* command) override;
 	void Service(int mode) override;
-	int GetServerType() override { return 4; }
+	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 
 	bool IsBound() const { return m_pHost != nullptr; }
 	void SetServiceTimeout(int milliseconds) { m_ServiceTimeout = milliseconds; }

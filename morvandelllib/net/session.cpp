@@ -46,19 +46,19 @@ CSessionTransport* CreateENetTransport(CSession& session, int mode)
 	const auto port = static_cast<uint16_t>(session.GetConfiguredPort());
 	switch (mode)
 	{
-	case 0:
+	case SESSION_MODE_CLIENT:
 		if (numeric)
 			return new CClientTransport(session, address, port, session.GetIncomingBandwidth(),
 			                            session.GetOutgoingBandwidth());
 		return new CClientTransport(session, session.GetAddressText(), port, session.GetIncomingBandwidth(),
 		                            session.GetOutgoingBandwidth());
-	case 1:
+	case SESSION_MODE_HOST:
 		if (numeric)
 			return new CHostTransport(session, address, port, session.GetPeerLimit(), session.GetIncomingBandwidth(),
 			                          session.GetOutgoingBandwidth());
 		return new CHostTransport(session, session.GetAddressText(), port, session.GetPeerLimit(),
 		                          session.GetIncomingBandwidth(), session.GetOutgoingBandwidth());
-	case 3: return new CMetaserverTransport(session, session.GetAddressText(), port, 10000);
+	case SESSION_MODE_LOBBY_SERVER: return new CMetaserverTransport(session, session.GetAddressText(), port, 10000);
 	default: return nullptr;
 	}
 }
@@ -128,10 +128,10 @@ CSession::CSession(const CSessionParameters& parameters)
 {
 	switch (parameters.m_Mode)
 	{
-	case 0: m_SessionType = 2; break;
-	case 1: m_SessionType = 3; break;
-	case 3: m_SessionType = 4; break;
-	default: m_SessionType = 5; break;
+	case SESSION_MODE_CLIENT: m_SessionType = SESSION_TYPE_CLIENT; break;
+	case SESSION_MODE_HOST: m_SessionType = SESSION_TYPE_HOST; break;
+	case SESSION_MODE_LOBBY_SERVER: m_SessionType = SESSION_TYPE_LOBBY_SERVER; break;
+	default: m_SessionType = SESSION_TYPE_LOCAL; break;
 	}
 	Initialise(parameters.m_Mode, false);
 }
@@ -139,17 +139,18 @@ CSession::CSession(const CSessionParameters& parameters)
 void CSession::Initialise(int mode, bool fromConfiguration)
 {
 	m_FromConfiguration = fromConfiguration;
-	m_Authority = mode == 1 || mode == 2;
-	if (mode == 2)
+	m_Authority = mode == SESSION_MODE_HOST || mode == SESSION_MODE_LOCAL;
+	if (mode == SESSION_MODE_LOCAL)
 		m_pTransport = new CLocalTransport(*this);
-	else if (mode >= 0 && (mode <= 3 || !fromConfiguration))
+	else if (mode >= SESSION_MODE_CLIENT && (mode <= SESSION_MODE_LOBBY_SERVER || !fromConfiguration))
 	{
+		// Made from parameters, every mode above the lobby server's serves the lobby.
 		NetworkTransportFactory factory = g_NetworkTransportFactory ? g_NetworkTransportFactory : &CreateENetTransport;
-		m_pTransport = factory(*this, mode > 3 ? 3 : mode);
+		m_pTransport = factory(*this, mode > SESSION_MODE_LOBBY_SERVER ? SESSION_MODE_LOBBY_SERVER : mode);
 	}
-	if (mode == 1 || mode == 2)
+	if (mode == SESSION_MODE_HOST || mode == SESSION_MODE_LOCAL)
 		m_State = STATE_RUNNING;
-	if (mode == 1)
+	if (mode == SESSION_MODE_HOST)
 		m_Machines.AddTail(m_OwnMachineId);
 	// A session without a name is not registered: it could never be removed again.
 	if (!m_Name.IsEmpty())
@@ -186,7 +187,7 @@ void CSession::RemoveObserver(CSessionInfoObserver* observer)
 	m_Observers.Remove(observer);
 }
 
-void CSession::NotifyObservers(int event)
+void CSession::NotifyObservers(ESessionEvent event)
 {
 	// The list is locked so that an observer may remove itself while being told.
 	const bool wasLocked = m_Observers.IsLocked();
@@ -202,17 +203,17 @@ void CSession::SetState(int state)
 	if (state == STATE_RUNNING && m_State != STATE_RUNNING)
 	{
 		m_State = state;
-		NotifyObservers(0);
+		NotifyObservers(SESSION_EVENT_RUNNING);
 	}
 	else if (state == STATE_GAME_STATE_RECEIVED && m_State != STATE_GAME_STATE_RECEIVED)
 	{
 		m_State = state;
-		NotifyObservers(8);
+		NotifyObservers(SESSION_EVENT_GAME_STATE_ARRIVED);
 	}
 	else if (state == STATE_KICKED)
 	{
 		m_State = state;
-		NotifyObservers(9);
+		NotifyObservers(SESSION_EVENT_KICKED);
 	}
 	else
 		m_State = state;
@@ -223,12 +224,12 @@ bool CSession::Update()
 	if (m_HostLost)
 	{
 		m_HostLost = false;
-		NotifyObservers(3);
-		NotifyObservers(11);
+		NotifyObservers(SESSION_EVENT_HOST_LOST);
+		NotifyObservers(SESSION_EVENT_SESSION_LOST);
 	}
 	if (m_State == STATE_REJOIN_REFUSED)
 	{
-		NotifyObservers(2);
+		NotifyObservers(SESSION_EVENT_REJOIN_REFUSED);
 		return false;
 	}
 	if (m_State == STATE_RUNNING)
@@ -441,6 +442,7 @@ void CSession::Synchronise()
 		{
 			CMemoryFile file(m_pGameStateData, false, CFile::MODE_BINARY);
 			CBinaryLexer lexer(&file, false);
+			lexer.SetOrigin(EInputOrigin::PEER); // the host's bytes
 			CReader reader(&lexer, m_Name, false);
 			CCommandFactory factory;
 			ReadCommandList(reader, factory, stateCommands);
@@ -492,7 +494,7 @@ void CSession::Synchronise()
 	if (m_State != STATE_RUNNING)
 	{
 		m_State = STATE_RUNNING;
-		NotifyObservers(0);
+		NotifyObservers(SESSION_EVENT_RUNNING);
 	}
 	Update();
 	if (hadState)

@@ -4,13 +4,12 @@
 // arrived, ordered commands strictly by identity, direct (target asynchronous) commands
 // on arrival. The session also keeps the machines that take part, the kept commands that
 // a late joiner replays, its configuration and versions, and tells its observers about
-// its progress by events (0 running, 2 rejoin refused, 3 and 11 host lost, 5 machines
-// left, 6 machine connected, 8 game state arrived, 9 kicked).
+// its progress by events (ESessionEvent).
 //
-// Modes: 0 joins a host, 1 hosts, 2 single machine (local transport), 3 lobby server.
-// Modes 0, 1 and 3 get the ENet channels (CClientTransport, CHostTransport,
-// CMetaserverTransport) unless another factory is installed with
-// SetNetworkTransportFactory; the single-machine transport is made here.
+// Modes (ESessionMode): a session joins a host, hosts, runs a single machine (local
+// transport) or serves the lobby. The network modes get the ENet channels
+// (CClientTransport, CHostTransport, CMetaserverTransport) unless another factory is
+// installed with SetNetworkTransportFactory; the single-machine transport is made here.
 
 #include "core/list.h"
 #include "core/string.h"
@@ -27,6 +26,39 @@ class CBlob;
 class CCommand;
 class CReceivedMessage;
 class CSession;
+
+// What a session tells its observers (CSessionInfoObserver::OnSessionEvent). The values
+// are those the screens know.
+enum ESessionEvent : int
+{
+	SESSION_EVENT_RUNNING = 0,            // running: state 4 entered, or Synchronise done
+	SESSION_EVENT_REJOIN_REFUSED = 2,     // told on every update in state 7
+	SESSION_EVENT_HOST_LOST = 3,          // the connection to the host was lost
+	SESSION_EVENT_MACHINES_LEFT = 5,      // machines left: FetchDepartedMachines has them
+	SESSION_EVENT_MACHINE_CONNECTED = 6,  // a new machine was accepted by the host
+	SESSION_EVENT_GAME_STATE_ARRIVED = 8, // the host's game state arrived (state 6)
+	SESSION_EVENT_KICKED = 9,             // this machine was kicked (state 8)
+	SESSION_EVENT_SESSION_LOST = 11,      // the session is over; follows HOST_LOST
+};
+
+// How a session takes part (CSessionParameters::m_Mode, a configuration's basic type).
+enum ESessionMode : int
+{
+	SESSION_MODE_CLIENT = 0,       // joins a host
+	SESSION_MODE_HOST = 1,         // hosts a game
+	SESSION_MODE_LOCAL = 2,        // a single machine, no network
+	SESSION_MODE_LOBBY_SERVER = 3, // serves the lobby
+};
+
+// The session type a session reports to machines that ask (GetSessionType), as made
+// from a mode.
+enum ESessionType : int
+{
+	SESSION_TYPE_CLIENT = 2,
+	SESSION_TYPE_HOST = 3,
+	SESSION_TYPE_LOBBY_SERVER = 4,
+	SESSION_TYPE_LOCAL = 5,
+};
 
 class CSessionInfoObserver
 {
@@ -103,7 +135,7 @@ struct CSessionParameters
 {
 	CString m_SessionName;
 	CString m_AddressText;
-	int m_Mode = 2;
+	int m_Mode = SESSION_MODE_LOCAL; // an ESessionMode
 	int m_Port = DEFAULT_GAME_PORT;
 	int m_PeerLimit = 10000;
 	int m_IncomingBandwidth = 0;
@@ -111,7 +143,8 @@ struct CSessionParameters
 	CVersion m_Version;
 };
 
-// Makes the transport of a network mode (0, 1, 3) for a session; null when it cannot.
+// Makes the transport of a network mode (client, host, lobby server) for a session;
+// null when it cannot.
 // Without a factory set (or after setting null) the ENet channels are made:
 // CClientTransport, CHostTransport and CMetaserverTransport.
 using NetworkTransportFactory = CSessionTransport* (*)(CSession& session, int mode);
@@ -140,7 +173,7 @@ public:
 	virtual void AddObserver(CSessionInfoObserver* observer);
 	virtual void RemoveObserver(CSessionInfoObserver* observer);
 	virtual void* GetClassObservable() { return nullptr; }
-	void NotifyObservers(int event);
+	void NotifyObservers(ESessionEvent event);
 
 	// Once per frame; false only in state 7.
 	bool Update();

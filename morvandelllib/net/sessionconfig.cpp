@@ -47,7 +47,9 @@ void CSessionConfiguration::WriteBlock(CWriter& writer) const
 
 void CSessionConfiguration::ReadToken(CReader& reader, int key)
 {
-	if (key == SessionNameKey())
+	// By text as well: a peer's key text that this machine has not made a keyword of
+	// yet arrives as a string.
+	if (reader.IsKey(key, "session_name"))
 	{
 		reader.ReadString(m_SessionName);
 		return;

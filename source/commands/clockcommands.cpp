@@ -30,7 +30,9 @@ void CClockCommand::Write(CWriter& writer) const
 
 void CClockCommand::ReadToken(CReader& reader, int key)
 {
-	if (key == Keyword("machine"))
+	// By text too: from another machine the key is a string until this machine has
+	// made a keyword of it.
+	if (reader.IsKey(key, "machine"))
 		reader.ReadInt(m_MachineId);
 	else
 		CCommand::ReadToken(reader, key);

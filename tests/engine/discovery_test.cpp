@@ -49,11 +49,11 @@ TEST(Discovery, CandidatesFollowThePrefix)
 
 TEST(Discovery, FindsTheLoopbackGameAndForgetsItWhenTheHostLeaves)
 {
-	auto host = MakeSession("Host", 1, 0);
+	auto host = MakeSession("Host", SESSION_MODE_HOST, 0);
 	auto& hostChannel = *static_cast<CHostTransport*>(host->GetTransport());
 	hostChannel.SetServiceTimeout(0);
 	ASSERT_TRUE(hostChannel.IsBound());
-	auto scanner = MakeSession("Scanner", 0, host->GetPort());
+	auto scanner = MakeSession("Scanner", SESSION_MODE_CLIENT, host->GetPort());
 	auto& channel = *static_cast<CClientTransport*>(scanner->GetTransport());
 	channel.GetDiscovery().SetNetworkPrefix("127.0.0.");
 	channel.GetDiscovery().SetServiceTimeout(0);

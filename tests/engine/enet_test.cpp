@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/eventrecorder.h"
 #include "../common/netpattern.h"
 
 using namespace CommandTest;
@@ -33,26 +34,14 @@ namespace
 using NetTest::LOOPBACK;
 constexpr int ROUNDS = 20000;
 
-class CEventRecorder : public CSessionInfoObserver
-{
-public:
-	void OnSessionEvent(int event) override { m_Events.push_back(event); }
-	int Count(int event) const
-	{
-		int count = 0;
-		for (int seen : m_Events)
-			count += seen == event ? 1 : 0;
-		return count;
-	}
-	std::vector<int> m_Events;
-};
+using NetTest::CEventRecorder;
 
 std::unique_ptr<CSession> MakeHost(const char* name, const CVersion& version = CVersion("test"))
 {
 	CSessionParameters parameters;
 	parameters.m_SessionName = name;
 	parameters.m_AddressText = "127.0.0.1";
-	parameters.m_Mode = 1;
+	parameters.m_Mode = SESSION_MODE_HOST;
 	parameters.m_Port = 0; // the system picks a free port
 	parameters.m_Version = version;
 	auto session = std::make_unique<CSession>(parameters);
@@ -66,7 +55,7 @@ std::unique_ptr<CSession> MakeClient(const char* name, const CSession& host,
 	CSessionParameters parameters;
 	parameters.m_SessionName = name;
 	parameters.m_AddressText = "127.0.0.1";
-	parameters.m_Mode = 0;
+	parameters.m_Mode = SESSION_MODE_CLIENT;
 	parameters.m_Port = host.GetPort();
 	parameters.m_Version = version;
 	auto session = std::make_unique<CSession>(parameters);
@@ -191,8 +180,8 @@ TEST(ENetSession, HostAndClientsExecuteOneSequenceAndALateJoinerFollows)
 	EXPECT_EQ(late->GetMachineId(), 4);
 	EXPECT_EQ(KeptIdentities(*late), KeptIdentities(*host));
 	EXPECT_EQ(IdentitiesOf("Late"), KeptIdentities(*host));
-	EXPECT_EQ(lateEvents.Count(8), 1);
-	EXPECT_EQ(lateEvents.Count(0), 1);
+	EXPECT_EQ(lateEvents.Count(SESSION_EVENT_GAME_STATE_ARRIVED), 1);
+	EXPECT_EQ(lateEvents.Count(SESSION_EVENT_RUNNING), 1);
 
 	all.push_back(late.get());
 	const size_t mark = Executed().size();
@@ -214,7 +203,7 @@ TEST(ENetSession, HostAndClientsExecuteOneSequenceAndALateJoinerFollows)
 	// Kick: the machine is told, goes to state 8 with event 9, and leaves every list.
 	host->KickMachine(4);
 	ASSERT_TRUE(Pump(all, [&] { return late->GetState() == CSession::STATE_KICKED; }));
-	EXPECT_EQ(lateEvents.Count(9), 1);
+	EXPECT_EQ(lateEvents.Count(SESSION_EVENT_KICKED), 1);
 	for (CSession* session : {host.get(), first.get(), second.get()})
 		EXPECT_FALSE(session->GetMachines().Contains(4)) << session->GetName();
 	EXPECT_EQ(host->GetMachineAddress(4), -1);
@@ -258,7 +247,7 @@ TEST(ENetSession, BannedAddressIsRefusedDisconnectedAndNotHeard)
 	EXPECT_TRUE(host->IsAddressBanned(static_cast<int32_t>(LOOPBACK)));
 	host->KickMachine(2);
 	ASSERT_TRUE(Pump({host.get(), first.get()}, [&] { return first->GetState() == CSession::STATE_KICKED; }));
-	EXPECT_EQ(firstEvents.Count(9), 1);
+	EXPECT_EQ(firstEvents.Count(SESSION_EVENT_KICKED), 1);
 	first->RemoveObserver(&firstEvents);
 
 	// Another machine from the banned address: message 17, state 9, Connect fails; the
@@ -326,13 +315,13 @@ TEST(ENetSession, TypeQueryComparesVersions)
 
 	auto same = MakeClient("Same", *host, hostVersion);
 	ClientChannel(*same).SetWaitPump([&] { host->Update(); });
-	EXPECT_EQ(same->GetServerType(), 3);
+	EXPECT_EQ(same->GetServerType(), SESSION_TYPE_HOST);
 	EXPECT_EQ(same->GetState(), CSession::STATE_NOT_CONNECTED);
 
 	CLogCapture capture;
 	auto other = MakeClient("Other", *host, CVersion("test"));
 	ClientChannel(*other).SetWaitPump([&] { host->Update(); });
-	EXPECT_EQ(other->GetServerType(), 3);
+	EXPECT_EQ(other->GetServerType(), SESSION_TYPE_HOST);
 	EXPECT_EQ(other->GetState(), CSession::STATE_OTHER_VERSION);
 	EXPECT_TRUE(other->GetPeerVersion().IsSameVersion(hostVersion));
 	EXPECT_TRUE(capture.Contains("Bad bad version"));
@@ -434,7 +423,7 @@ TEST(ENetClient, ControlMessagesMoveTheSession)
 	CSessionParameters parameters;
 	parameters.m_SessionName = "Alone";
 	parameters.m_AddressText = "127.0.0.1";
-	parameters.m_Mode = 0;
+	parameters.m_Mode = SESSION_MODE_CLIENT;
 	parameters.m_Port = 1;
 	CSession session(parameters);
 	CClientTransport& channel = ClientChannel(session);
@@ -465,7 +454,7 @@ TEST(ENetClient, ControlMessagesMoveTheSession)
 	send(MSG_GAME_STATE, 0);
 	EXPECT_EQ(session.GetState(), CSession::STATE_GAME_STATE_RECEIVED);
 	EXPECT_EQ(session.GetGameStateData(), nullptr);
-	EXPECT_EQ(events.Count(8), 1);
+	EXPECT_EQ(events.Count(SESSION_EVENT_GAME_STATE_ARRIVED), 1);
 
 	// A version block of another version, then the version check: state 10.
 	CVersion other("other");
@@ -479,7 +468,7 @@ TEST(ENetClient, ControlMessagesMoveTheSession)
 	EXPECT_EQ(session.GetState(), CSession::STATE_BANNED);
 	send(MSG_REJOIN_REFUSED, 0);
 	EXPECT_FALSE(session.Update());
-	EXPECT_EQ(events.Count(2), 1);
+	EXPECT_EQ(events.Count(SESSION_EVENT_REJOIN_REFUSED), 1);
 	session.RemoveObserver(&events);
 }
 
@@ -489,7 +478,7 @@ TEST(ENetClient, TickStampAndIdentityOfQueuedOrders)
 	CSessionParameters parameters;
 	parameters.m_SessionName = "Alone";
 	parameters.m_AddressText = "127.0.0.1";
-	parameters.m_Mode = 0;
+	parameters.m_Mode = SESSION_MODE_CLIENT;
 	parameters.m_Port = 1;
 	CSession session(parameters);
 	CClientTransport& channel = ClientChannel(session);
@@ -597,7 +586,7 @@ TEST(ENetHost, AHostThatCannotBindSaysSo)
 	CSessionParameters parameters;
 	parameters.m_SessionName = "Second";
 	parameters.m_AddressText = "127.0.0.1";
-	parameters.m_Mode = 1;
+	parameters.m_Mode = SESSION_MODE_HOST;
 	parameters.m_Port = first->GetPort();
 	CSession second(parameters);
 	// The game goes on unbound, but the caller learns that no machine can join.
@@ -639,8 +628,8 @@ TEST(ENetSession, AClientLearnsWhenTheHostEndsTheGame)
 	client->AddObserver(&events);
 	CLogCapture capture;
 	host->Disconnect(3000);
-	ASSERT_TRUE(Pump({client.get()}, [&] { return events.Count(11) == 1; }));
-	EXPECT_EQ(events.m_Events, (std::vector<int>{3, 11}));
+	ASSERT_TRUE(Pump({client.get()}, [&] { return events.Count(SESSION_EVENT_SESSION_LOST) == 1; }));
+	EXPECT_EQ(events.m_Events, (std::vector<ESessionEvent>{SESSION_EVENT_HOST_LOST, SESSION_EVENT_SESSION_LOST}));
 	EXPECT_TRUE(capture.Contains("Server lost!"));
 	EXPECT_EQ(client->GetState(), CSession::STATE_RUNNING);
 	client->RemoveObserver(&events);
@@ -727,4 +716,153 @@ TEST(ENetHost, AClaimedSenderInThePacketIsOverwritten)
 	std::unique_ptr<CCommand> back(ReadCommandFromBlob(plainBytes, "Reader"));
 	ASSERT_NE(back, nullptr);
 	EXPECT_EQ(back->GetSenderMachine(), -1);
+}
+
+namespace
+{
+// The connected peer of a channel's ENet host (a client's link to its host).
+ENetPeer* ConnectedPeerOf(CENetTransport& channel)
+{
+	ENetHost* enet = channel.GetENetHost();
+	for (size_t i = 0; i < enet->peerCount; ++i)
+		if (enet->peers[i].state == ENET_PEER_STATE_CONNECTED)
+			return &enet->peers[i];
+	return nullptr;
+}
+
+// An ordered test command with the identity, its block opened by "key text = 1"
+// statements, one per text, each key sent as a keyword text record.
+CBlob CommandWithKeywordTexts(int payload, int identity, int firstText, int count)
+{
+	std::unique_ptr<CCommand> command(MakeOrdered(payload));
+	command->SetIdentity(identity);
+	CBlob plain;
+	command->Serialise(plain);
+	// key "=" "{": the statements go in right after the brace.
+	constexpr size_t OPENED = 6;
+	EXPECT_EQ(plain.GetData()[4], TOKEN_OPEN_BRACE);
+	std::vector<uint8_t> bytes(plain.GetData(), plain.GetData() + OPENED);
+	for (int i = firstText; i < firstText + count; ++i)
+	{
+		const std::string text = "peer_word_" + std::to_string(i);
+		bytes.insert(bytes.end(), {TOKEN_KEYWORD_TEXT, 0, static_cast<uint8_t>(text.size()), 0});
+		bytes.insert(bytes.end(), text.begin(), text.end());
+		bytes.insert(bytes.end(), {TOKEN_EQUALS, 0, TOKEN_INT, 0, 1, 0, 0, 0});
+	}
+	bytes.insert(bytes.end(), plain.GetData() + OPENED, plain.GetData() + plain.GetSize());
+	return CBlob(bytes.data(), bytes.size());
+}
+
+std::vector<int> PayloadsOf(const CString& issuer, size_t from)
+{
+	std::vector<int> payloads;
+	for (size_t i = from; i < Executed().size(); ++i)
+		if (Executed()[i].m_Issuer == issuer)
+			payloads.push_back(Executed()[i].m_Payload);
+	return payloads;
+}
+
+class ENetKeywords : public ::testing::Test
+{
+protected:
+	void SetUp() override { ResetRunTimeKeywords(); }
+	void TearDown() override { ResetRunTimeKeywords(); }
+};
+} // namespace
+
+// An accepted machine that sends 100,000 keyword texts the host has never seen: the
+// keyword table does not grow, the texts are skipped as unknown keys, the commands
+// around them are read and executed, and the game's own new words still get ids.
+TEST_F(ENetKeywords, AMachinesTextsNeverGrowTheKeywordTable)
+{
+	CPrototypeScope scope;
+	auto host = MakeHost("Host");
+	auto client = MakeClient("Client", *host);
+	Join(*client, {host.get()});
+	// One ordinary command first, so that the words every relay uses are made.
+	client->PostCommand(MakeOrdered(1));
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return CountOf("Host") == 1 && CountOf("Client") == 1; }));
+	const size_t mark = Executed().size();
+	const int before = GetNextFreeKeywordId();
+
+	ENetPeer* link = ConnectedPeerOf(ClientChannel(*client));
+	ASSERT_NE(link, nullptr);
+	constexpr int PACKETS = 100;
+	constexpr int TEXTS_PER_PACKET = 1000;
+	std::vector<int> expected;
+	for (int i = 0; i < PACKETS; ++i)
+	{
+		const CBlob bytes = CommandWithKeywordTexts(500 + i, 1000 + i, i * TEXTS_PER_PACKET, TEXTS_PER_PACKET);
+		ENetPacket* packet = enet_packet_create(bytes.GetData(), bytes.GetSize(), ENET_PACKET_FLAG_RELIABLE);
+		ASSERT_EQ(enet_peer_send(link, CHANNEL_COMMANDS, packet), 0);
+		expected.push_back(500 + i);
+	}
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] {
+		return PayloadsOf("Host", mark).size() == PACKETS && PayloadsOf("Client", mark).size() == PACKETS;
+	}));
+	EXPECT_EQ(PayloadsOf("Host", mark), expected);
+	EXPECT_EQ(PayloadsOf("Client", mark), expected);
+	EXPECT_EQ(GetNextFreeKeywordId(), before);
+	EXPECT_EQ(LookupKeyword("peer_word_0", 11), 0);
+	EXPECT_EQ(LookupKeyword("peer_word_99999", 15), 0);
+
+	const int own = GetOrAddKeywordId("zorv_game_word");
+	EXPECT_EQ(own, before);
+	EXPECT_EQ(GetKeywordText(own), CString("zorv_game_word"));
+	EXPECT_EQ(LookupKeyword("move_order", 10), KW_move_order);
+}
+
+// A peer that connects but is never given a machine id hears nothing of the game:
+// no membership news, ticks or commands, while an accepted machine gets all of them.
+TEST(ENetHost, APeerThatOnlyConnectedHearsNothing)
+{
+	CPrototypeScope scope;
+	auto host = MakeHost("Host");
+	ENetHost* stranger = enet_host_create(nullptr, 1, 2, 0, 0);
+	ASSERT_NE(stranger, nullptr);
+	ENetAddress address{};
+	address.host = LOOPBACK;
+	address.port = static_cast<enet_uint16>(host->GetPort());
+	ENetPeer* strangerLink = enet_host_connect(stranger, &address, 2, 0);
+	ASSERT_NE(strangerLink, nullptr);
+	int heard = 0;
+	const auto serviceStranger = [&] {
+		ENetEvent event;
+		while (enet_host_service(stranger, &event, 0) > 0)
+			if (event.type == ENET_EVENT_TYPE_RECEIVE)
+			{
+				++heard;
+				enet_packet_destroy(event.packet);
+			}
+	};
+	ASSERT_TRUE(Pump({host.get()}, [&] {
+		serviceStranger();
+		return strangerLink->state == ENET_PEER_STATE_CONNECTED && ConnectedPeers(*host) == 1;
+	}));
+
+	// A machine joins and the game runs: commands of both machines and several ticks.
+	auto member = MakeClient("Member", *host);
+	Join(*member, {host.get()});
+	for (int i = 0; i < 5; ++i)
+	{
+		host->PostCommand(MakeOrdered(i));
+		member->PostCommand(MakeOrdered(10 + i));
+	}
+	ASSERT_TRUE(Pump({host.get(), member.get()}, [&] {
+		serviceStranger();
+		return CountOf("Member") == 10 && CountOf("Host") == 10;
+	}));
+	// Whatever the member was sent has arrived; the stranger gets its chance too, over
+	// enough services for the host to spread its tick several times.
+	for (int round = 0; round < 100; ++round)
+	{
+		host->Update();
+		member->Update();
+		serviceStranger();
+	}
+	EXPECT_EQ(heard, 0);
+	EXPECT_EQ(strangerLink->state, ENET_PEER_STATE_CONNECTED);
+	EXPECT_EQ(member->GetMachines().GetSize(), 2);
+	EXPECT_EQ(host->GetMachines().GetSize(), 2);
+	enet_host_destroy(stranger);
 }

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 {
-	auto server = MakeSession("METASESSION", 3, 0);
+	auto server = MakeSession("METASESSION", SESSION_MODE_LOBBY_SERVER, 0);
 	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
 	channel.SetServiceTimeout(0);
 	ASSERT_TRUE(channel.IsBound());
@@ -47,7 +47,7 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 	lobby.m_Passwords["anna"] = MakeLobbyPasswordDigest("correct horse");
 	SetLobbyRequestExecutor(&lobby);
 
-	auto client = MakeSession("METASERVER_CLIENTSESSION", 0, server->GetPort());
+	auto client = MakeSession("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT, server->GetPort());
 	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
 	clientChannel.SetServiceTimeout(0);
 	clientChannel.SetWaitPump([&] { lobby.Pass(); });

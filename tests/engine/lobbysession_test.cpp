@@ -58,7 +58,7 @@ public:
 	{
 		CBlob bytes;
 		command->Serialise(bytes);
-		if (m_Mode != 3)
+		if (m_Mode != SESSION_MODE_LOBBY_SERVER)
 		{
 			if (s_pServer)
 				s_pServer->m_Inbox.push_back({bytes, m_Address, m_Port});
@@ -77,7 +77,7 @@ public:
 		{
 			SPacket packet = std::move(m_Inbox.front());
 			m_Inbox.pop_front();
-			if (m_Mode == 3)
+			if (m_Mode == SESSION_MODE_LOBBY_SERVER)
 			{
 				auto* message = new CReceivedMessage(new CBlob(packet.m_Bytes), m_Session.GetName());
 				message->SetSender(packet.m_Address, packet.m_Port);
@@ -90,8 +90,8 @@ public:
 		}
 	}
 	// Both forms, so that the stand-in fits the transport interface either way.
-	int GetServerType() const { return m_Mode == 3 ? 4 : 0; }
-	int GetServerType() { return m_Mode == 3 ? 4 : 0; }
+	int GetServerType() const { return m_Mode == SESSION_MODE_LOBBY_SERVER ? SESSION_TYPE_LOBBY_SERVER : 0; }
+	int GetServerType() { return m_Mode == SESSION_MODE_LOBBY_SERVER ? SESSION_TYPE_LOBBY_SERVER : 0; }
 
 	int32_t m_Address = 0x0100007F;
 	uint16_t m_Port = 1638;
@@ -139,8 +139,8 @@ protected:
 
 TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 {
-	CSession server(Parameters("METASESSION", 3));
-	CSession client(Parameters("METASERVER_CLIENTSESSION", 0));
+	CSession server(Parameters("METASESSION", SESSION_MODE_LOBBY_SERVER));
+	CSession client(Parameters("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(client.Connect(0));
 	CTestLobbyServer lobby(server);
 	lobby.m_Passwords["anna"] = MakeLobbyPasswordDigest("correct horse");
@@ -174,7 +174,7 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:still here"});
 
 	// The same user name and token from another connection is not accepted.
-	CSession thief(Parameters("THIEF_CLIENTSESSION", 0));
+	CSession thief(Parameters("THIEF_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(thief.Connect(0));
 	Calls().clear();
 	thief.PostCommand(new CMetaserverKeepAliveCommand(credentials));
@@ -207,8 +207,8 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 TEST_F(LobbySession, AdministratorMayBanAndUnlistedGameListDoesNothing)
 {
-	CSession server(Parameters("METASESSION", 3));
-	CSession client(Parameters("METASERVER_CLIENTSESSION", 0));
+	CSession server(Parameters("METASESSION", SESSION_MODE_LOBBY_SERVER));
+	CSession client(Parameters("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(client.Connect(0));
 	CTestLobbyServer lobby(server);
 	lobby.m_Passwords["root"] = MakeLobbyPasswordDigest("toor");

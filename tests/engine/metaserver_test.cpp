@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "../common/eventrecorder.h"
 #include "../common/netpattern.h"
 
 using namespace CommandTest;
@@ -45,33 +46,28 @@ bool Pump(const std::vector<CSession*>& sessions, const std::function<bool()>& d
 	return done();
 }
 
-class CEventRecorder : public CSessionInfoObserver
-{
-public:
-	void OnSessionEvent(int event) override { m_Events.push_back(event); }
-	std::vector<int> m_Events;
-};
+using NetTest::CEventRecorder;
 } // namespace
 
 TEST(Metaserver, LobbyClientsAreHeardOnlyOnceAccepted)
 {
 	CPrototypeScope scope;
 	CLogCapture capture;
-	auto server = MakeSession("Lobby", 3, 0);
+	auto server = MakeSession("Lobby", SESSION_MODE_LOBBY_SERVER, 0);
 	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
 	channel.SetServiceTimeout(0);
 	ASSERT_TRUE(channel.IsBound());
 	EXPECT_TRUE(capture.Contains("META SERVER STARTED"));
-	EXPECT_EQ(server->GetSessionType(), 4);
+	EXPECT_EQ(server->GetSessionType(), SESSION_TYPE_LOBBY_SERVER);
 	EXPECT_EQ(server->GetState(), CSession::STATE_NOT_CONNECTED);
 	CEventRecorder serverEvents;
 	server->AddObserver(&serverEvents);
 
-	auto client = MakeSession("LobbyClient", 0, server->GetPort());
+	auto client = MakeSession("LobbyClient", SESSION_MODE_CLIENT, server->GetPort());
 	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
 	clientChannel.SetServiceTimeout(0);
 	clientChannel.SetWaitPump([&] { server->Update(); });
-	EXPECT_EQ(client->GetServerType(), 4);
+	EXPECT_EQ(client->GetServerType(), SESSION_TYPE_LOBBY_SERVER);
 	ASSERT_TRUE(client->Connect(0));
 	EXPECT_EQ(client->GetMachineId(), 2);
 	EXPECT_EQ(client->GetState(), CSession::STATE_GAME_STATE_RECEIVED);
@@ -116,7 +112,7 @@ TEST(Metaserver, LobbyClientsAreHeardOnlyOnceAccepted)
 
 	// A banned address gets message 17 and no machine id.
 	server->BanMachine(2);
-	auto banned = MakeSession("Banned", 0, server->GetPort());
+	auto banned = MakeSession("Banned", SESSION_MODE_CLIENT, server->GetPort());
 	auto& bannedChannel = *static_cast<CClientTransport*>(banned->GetTransport());
 	bannedChannel.SetServiceTimeout(0);
 	bannedChannel.SetWaitPump([&] { server->Update(); });
@@ -130,6 +126,6 @@ TEST(Metaserver, LobbyClientsAreHeardOnlyOnceAccepted)
 	ASSERT_TRUE(Pump({server.get()}, [&] { return server->GetMachines().IsEmpty(); }));
 	EXPECT_TRUE(capture.Contains("Client Dissconnneced"));
 	EXPECT_EQ(server->TakeDepartedAddress(2).first, static_cast<int32_t>(NetTest::LOOPBACK));
-	EXPECT_NE(std::find(serverEvents.m_Events.begin(), serverEvents.m_Events.end(), 5), serverEvents.m_Events.end());
+	EXPECT_TRUE(serverEvents.Saw(SESSION_EVENT_MACHINES_LEFT));
 	server->RemoveObserver(&serverEvents);
 }

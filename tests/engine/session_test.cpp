@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+
+#include "../common/eventrecorder.h"
 
 using namespace CommandTest;
 
@@ -26,16 +29,11 @@ CSessionParameters LocalParameters(const char* name)
 	CSessionParameters parameters;
 	parameters.m_SessionName = name;
 	parameters.m_AddressText = "localhost";
-	parameters.m_Mode = 2;
+	parameters.m_Mode = SESSION_MODE_LOCAL;
 	return parameters;
 }
 
-class CEventRecorder : public CSessionInfoObserver
-{
-public:
-	void OnSessionEvent(int event) override { m_Events.push_back(event); }
-	std::vector<int> m_Events;
-};
+using NetTest::CEventRecorder;
 
 // Puts an ordered command with the identity straight into the received list.
 void Deliver(CSession& session, CCommand* command, int identity)
@@ -103,7 +101,7 @@ TEST(LocalTransport, TickRisesOnEveryServiceAndStampsPostedCommands)
 	EXPECT_EQ(session.GetKeptCommands().GetSize(), 0);
 	EXPECT_EQ(transport->GetNextIdentity(), 2);
 	EXPECT_EQ(session.GetTick(), 3);
-	EXPECT_EQ(transport->GetServerType(), 3);
+	EXPECT_EQ(transport->GetServerType(), SESSION_TYPE_HOST);
 }
 
 TEST(LocalTransport, DeliversToEveryLocalSessionUnderItsOwnName)
@@ -133,6 +131,22 @@ TEST(LocalTransport, InvalidPostedCommandIsDropped)
 	auto* transport = static_cast<CLocalTransport*>(session.GetTransport());
 	EXPECT_EQ(transport->GetIncomingCount(), 0);
 	EXPECT_EQ(transport->GetNextIdentity(), 1);
+}
+
+// The numbers behind the names are shared with the screens (events), stored in session
+// configurations (modes) and sent to other machines (session types): they never change.
+TEST(Session, EventModeAndTypeNumbersStayFixed)
+{
+	const std::pair<int, int> pinned[] = {
+		{SESSION_EVENT_RUNNING, 0},         {SESSION_EVENT_REJOIN_REFUSED, 2},  {SESSION_EVENT_HOST_LOST, 3},
+		{SESSION_EVENT_MACHINES_LEFT, 5},   {SESSION_EVENT_MACHINE_CONNECTED, 6}, {SESSION_EVENT_GAME_STATE_ARRIVED, 8},
+		{SESSION_EVENT_KICKED, 9},          {SESSION_EVENT_SESSION_LOST, 11},   {SESSION_MODE_CLIENT, 0},
+		{SESSION_MODE_HOST, 1},             {SESSION_MODE_LOCAL, 2},            {SESSION_MODE_LOBBY_SERVER, 3},
+		{SESSION_TYPE_CLIENT, 2},           {SESSION_TYPE_HOST, 3},             {SESSION_TYPE_LOBBY_SERVER, 4},
+		{SESSION_TYPE_LOCAL, 5},
+	};
+	for (const auto& [named, number] : pinned)
+		EXPECT_EQ(named, number) << "expected " << number;
 }
 
 TEST(Session, GapIsHeldUntilFilledInsteadOfStalling)
@@ -267,7 +281,10 @@ TEST(Session, SetStateNotifiesAsTheStatesRequire)
 	EXPECT_FALSE(session.Update());
 	session.SetHostLost();
 	EXPECT_FALSE(session.Update());
-	EXPECT_EQ(recorder.m_Events, (std::vector<int>{8, 9, 9, 0, 2, 3, 11, 2}));
+	EXPECT_EQ(recorder.m_Events, (std::vector<ESessionEvent>{SESSION_EVENT_GAME_STATE_ARRIVED, SESSION_EVENT_KICKED,
+	                                                     SESSION_EVENT_KICKED, SESSION_EVENT_RUNNING,
+	                                                     SESSION_EVENT_REJOIN_REFUSED, SESSION_EVENT_HOST_LOST,
+	                                                     SESSION_EVENT_SESSION_LOST, SESSION_EVENT_REJOIN_REFUSED}));
 	session.RemoveObserver(&recorder);
 }
 
@@ -302,7 +319,7 @@ TEST(Session, SynchroniseReplaysKeptCommandsAndRuns)
 	EXPECT_EQ(ExecutedIdentities(), (std::vector<int>{1, 2, 3}));
 	EXPECT_TRUE(capture.Contains("Executing 4 commands."));
 	EXPECT_TRUE(capture.Contains("REQUESTING SYNCHED"));
-	EXPECT_EQ(recorder.m_Events, (std::vector<int>{8, 0}));
+	EXPECT_EQ(recorder.m_Events, (std::vector<ESessionEvent>{SESSION_EVENT_GAME_STATE_ARRIVED, SESSION_EVENT_RUNNING}));
 	session.RemoveObserver(&recorder);
 }
 
@@ -407,7 +424,7 @@ TEST(Session, LobbyConfigurationIsOwned)
 	EXPECT_EQ(session.GetLobbyConfiguration()->GetSessionName(), CString("INVALID"));
 	EXPECT_EQ(session.GetConfiguration().GetGameName(), CString("Default Game"));
 	EXPECT_EQ(session.GetConfiguration().GetBasicType(), 2);
-	EXPECT_EQ(session.GetSessionType(), 5);
+	EXPECT_EQ(session.GetSessionType(), SESSION_TYPE_LOCAL);
 	EXPECT_TRUE(session.IsAuthority());
 }
 
@@ -435,6 +452,39 @@ TEST(SessionConfiguration, DefaultRoundTripsThroughTheTokenForm)
 	EXPECT_EQ(read.GetBasicType(), 2);
 	EXPECT_EQ(read.GetGameName(), CString("NO_GAME"));
 	EXPECT_TRUE(read.GetFlag());
+}
+
+// The session name travels under a run-time keyword. Read from another machine before
+// this one has made that keyword, its key arrives as a string and is still known.
+class SessionConfigurationKeywords : public ::testing::Test
+{
+protected:
+	void SetUp() override { ResetRunTimeKeywords(); }
+	void TearDown() override { ResetRunTimeKeywords(); }
+};
+
+TEST_F(SessionConfigurationKeywords, TheNameIsReadFromAPeerWhoseKeywordIsNewHere)
+{
+	const CSessionConfiguration written("Far Away", "10.0.0.9", 1638, "g", 4, 1, 1, 1, CVersion(), false);
+	CBlob blob;
+	{
+		CMemoryFile file(&blob, true, CFile::MODE_BINARY);
+		CWriter writer(&file, false);
+		written.WriteBlock(writer);
+	}
+	ResetRunTimeKeywords();
+	const int before = GetNextFreeKeywordId();
+	CSessionConfiguration read;
+	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
+	CBinaryLexer lexer(&file, false);
+	lexer.SetOrigin(EInputOrigin::PEER);
+	CReader reader(&lexer, "cfg", false);
+	read.ReadBlock(reader);
+	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
+	EXPECT_EQ(read.GetSessionName(), CString("Far Away"));
+	EXPECT_EQ(read.GetPort(), 1638);
+	EXPECT_LE(GetNextFreeKeywordId(), before + 1) << "only this machine's own word may be added";
+	EXPECT_EQ(LookupKeyword("Far Away", 8), 0);
 }
 
 TEST(SessionConfiguration, SameHostComparesAddressTextPortAndAddressOnly)
@@ -501,7 +551,7 @@ public:
 	void Disconnect(int) override {}
 	void SendCommand(CCommand* command) override { delete command; }
 	void Service(int) override {}
-	int GetServerType() override { return 4; }
+	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
 	void StartDiscovery() override { m_Discovering = true; }
 	void StopDiscovery() override { m_Discovering = false; }
 	bool IsDiscovering() const override { return m_Discovering; }
@@ -519,7 +569,7 @@ public:
 
 CSessionTransport* MakeFakeTransport(CSession& session, int mode)
 {
-	return mode == 1 ? new CFakeNetworkTransport(session) : nullptr;
+	return mode == SESSION_MODE_HOST ? new CFakeNetworkTransport(session) : nullptr;
 }
 }
 
@@ -527,15 +577,15 @@ TEST(Session, HostServicesGoThroughItsTransport)
 {
 	SetNetworkTransportFactory(&MakeFakeTransport);
 	CSessionParameters parameters = LocalParameters("Host");
-	parameters.m_Mode = 1;
+	parameters.m_Mode = SESSION_MODE_HOST;
 	{
 		CSession host(parameters);
 		auto* transport = static_cast<CFakeNetworkTransport*>(host.GetTransport());
 		ASSERT_NE(transport, nullptr);
 		EXPECT_EQ(host.GetState(), CSession::STATE_RUNNING);
-		EXPECT_EQ(host.GetSessionType(), 3);
+		EXPECT_EQ(host.GetSessionType(), SESSION_TYPE_HOST);
 		EXPECT_EQ(ToVector(host.GetMachines()), (std::vector<int>{1}));
-		EXPECT_EQ(host.GetServerType(), 4);
+		EXPECT_EQ(host.GetServerType(), SESSION_TYPE_LOBBY_SERVER);
 
 		host.StartDiscovery(6);
 		EXPECT_TRUE(host.IsDiscovering());
@@ -558,7 +608,7 @@ TEST(Session, HostServicesGoThroughItsTransport)
 	// Without a factory of its own, a client session gets the ENet client channel; with
 	// no host to answer it stays unconnected and Connect reports the failure.
 	SetNetworkTransportFactory(nullptr);
-	parameters.m_Mode = 0;
+	parameters.m_Mode = SESSION_MODE_CLIENT;
 	parameters.m_AddressText = "127.0.0.1";
 	parameters.m_Port = 1;
 	CSession client(parameters);

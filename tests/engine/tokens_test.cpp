@@ -6,10 +6,14 @@
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/token.h"
+#include "log/logsinks.h"
+#include "log/logstream.h"
 
 #include "../common/keywordtable.h"
 
 #include <gtest/gtest.h>
+
+#include "../common/tempfolder.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,12 +52,24 @@ std::vector<SExpected> LexText(const std::string& text)
 	return Lex(lexer);
 }
 
-std::vector<SExpected> LexBinary(const std::vector<uint8_t>& bytes)
+std::vector<SExpected> LexBinary(const std::vector<uint8_t>& bytes, EInputOrigin origin = EInputOrigin::LOCAL_DATA)
 {
 	CBlob blob(bytes.data(), bytes.size());
 	CMemoryFile file(&blob, false, CFile::MODE_BINARY);
 	CBinaryLexer lexer(&file, false);
+	lexer.SetOrigin(origin);
 	return Lex(lexer);
+}
+
+// A keyword text record (id 7) of the binary form.
+std::vector<uint8_t> KeywordTextRecord(const std::string& text)
+{
+	std::vector<uint8_t> record(4 + text.size());
+	record[0] = TOKEN_KEYWORD_TEXT;
+	record[2] = static_cast<uint8_t>(text.size());
+	record[3] = static_cast<uint8_t>(text.size() >> 8);
+	std::memcpy(record.data() + 4, text.data(), text.size());
+	return record;
 }
 
 // The id a bare word gets: its keyword id, or 15 when it is no keyword.
@@ -255,7 +272,13 @@ TEST(TokenScan, IntegerScansMatchScanf)
 TEST(TokenScan, FloatScanMatchesScanf)
 {
 	const char* inputs[] = {"0", "1.5", "-0.25", ".5", "-.5", "+3", "1e3", "2.5E-2", "1.5x", "abc", "", "-",
-	                        "1e50", "-1e50", "1e-50", "3.4028235e38", "inf", "-INF", "0x1p3", "  7.25"};
+	                        "1e50", "-1e50", "1e-50", "3.4028235e38", "inf", "-INF", "0x1p3", "  7.25",
+	                        // Hexadecimal and infinity prefixes: "%f" reads "0x" or "infin" and then
+	                        // has nothing to convert.
+	                        "0x", "-0x", "+0x", "0X", "  0x", "0xZ", "0xG1", "0xp1", "0x-1", "0x.", "-0x.",
+	                        "0x.8", "0x.z", "0x1", "0xe", "0x1p", "0x1.8p1", "-0x1p3", "0x1P-2", "infi",
+	                        "infin", "-infin", "infinit", "infinx", "infinity", "INFINITY", "infinityx", "infx",
+	                        "1e", "1e+", "1ex", "5.e", "na", "in", "."};
 	for (const char* input : inputs)
 	{
 		float expected = -7.0f, actual = -7.0f;
@@ -425,7 +448,7 @@ TEST_F(KeywordRunTime, ManyAdditionsGrowTheTableWithoutLosingEntries)
 	EXPECT_EQ(FindKeywordId("owner"), 451);
 }
 
-// Peers can make a machine add keywords, so the table has a limit.
+// The table has a limit, so that no input can use up the ids.
 TEST_F(KeywordRunTime, TableStopsGrowingAtItsLimit)
 {
 	int added = 0;
@@ -614,6 +637,50 @@ TEST(LexerText, FixtureWithEveryTokenKind)
 
 // A wide file is read character by character in chunks; the tokens and lines must be
 // those of the same text read at once, with words and strings across chunk borders.
+// A block or quoted string still open at the end of a file swallowed the rest of it:
+// one Error line names the file and the line where it began; closed ones give none.
+TEST(LexerText, BlocksAndStringsOpenAtTheEndAreReported)
+{
+	struct SCase
+	{
+		const char* m_Text;
+		std::vector<std::string> m_Errors;
+	};
+	const SCase cases[] = {
+		{"a = { b = 1\nc = 2\n", {"\"Block opened near line: 1 is not closed at the end of the file\""}},
+		{"x = 1\n{\nname = { a = 1 }\nother = { }\n", {"\"Block opened near line: 2 is not closed at the end of the file\""}},
+		{"a = {\n b = { c = { } \n", {"\"Block opened near line: 1 is not closed at the end of the file\""}},
+		{"a = 1\nb = \"open text\nmore = 2\n", {"\"Quoted string opened near line: 2 is not closed at the end of the file\""}},
+		{"a = {\nb = \"open\n} \n", {"\"Quoted string opened near line: 2 is not closed at the end of the file\"",
+		                              "\"Block opened near line: 1 is not closed at the end of the file\""}},
+		{"a = { b = { } }\nc = \"two\nlines\"", {}},
+		{"a = \"x\"\n# { \" in a comment\n", {}},
+		{"a = 1 }\n}\n", {}},
+	};
+	CTempFolder folder("zorv-lexer");
+	int index = 0;
+	for (const SCase& entry : cases)
+	{
+		const std::string name = folder / ("case" + std::to_string(index++) + ".txt");
+		std::ofstream(name, std::ios::binary) << entry.m_Text;
+		CLogCapture capture;
+		{
+			CTextLexer lexer{CString(name.c_str())};
+			while (lexer.ReadToken())
+			{
+			}
+			EXPECT_FALSE(lexer.ReadToken()) << "reported once";
+		}
+		std::vector<std::string> errors;
+		for (const SLogRecord& record : capture.GetRecords())
+			if (record.category == LOG_MORVANDELL_ERROR)
+				errors.push_back(record.text.GetStdString());
+		ASSERT_EQ(errors.size(), entry.m_Errors.size()) << entry.m_Text;
+		for (size_t i = 0; i < errors.size(); ++i)
+			EXPECT_EQ(errors[i], "Error: " + entry.m_Errors[i] + " in file: \"" + name + "\".\n") << entry.m_Text;
+	}
+}
+
 TEST(LexerText, WideFileReadsLikeThePlainText)
 {
 	std::string text;
@@ -679,6 +746,58 @@ TEST_F(LexerBinaryRunTime, KeywordTextRecordsMapToThisMachinesIds)
 	EXPECT_EQ(GetKeywordText(1879), CString("zorv_from_peer"));
 	// Read again: the text is known now and keeps its id.
 	ExpectTokens(LexBinary(stream), {{1879, "zorv_from_peer"}, {KW_long_float, "Long_Float"}, {KW_owner, "owner"}});
+}
+
+// Keyword texts from another machine are looked up and never added to the table.
+using LexerPeerKeywords = KeywordRunTime;
+
+TEST_F(LexerPeerKeywords, UnknownTextsStayStringsAndKnownOnesKeepTheirIds)
+{
+	const int local = GetOrAddKeywordId("zorv_local_word");
+	std::vector<uint8_t> stream;
+	for (const char* text : {"zorv_from_peer", "ZORV_LOCAL_WORD", "owner", "zorv_from_peer"})
+	{
+		const std::vector<uint8_t> record = KeywordTextRecord(text);
+		stream.insert(stream.end(), record.begin(), record.end());
+	}
+	stream.insert(stream.end(), {0x01, 0x00});  // "=" goes on as usual
+	const int before = GetNextFreeKeywordId();
+	ExpectTokens(LexBinary(stream, EInputOrigin::PEER), {{TOKEN_STRING, "zorv_from_peer"},
+	                                                      {local, "ZORV_LOCAL_WORD"},
+	                                                      {KW_owner, "owner"},
+	                                                      {TOKEN_STRING, "zorv_from_peer"},
+	                                                      {TOKEN_EQUALS, "="}});
+	EXPECT_EQ(GetNextFreeKeywordId(), before);
+	EXPECT_EQ(LookupKeyword("zorv_from_peer", 14), 0);
+
+	// The same bytes as local data (a save read back) add the new text.
+	ExpectTokens(LexBinary(stream), {{before, "zorv_from_peer"},
+	                                 {local, "ZORV_LOCAL_WORD"},
+	                                 {KW_owner, "owner"},
+	                                 {before, "zorv_from_peer"},
+	                                 {TOKEN_EQUALS, "="}});
+	EXPECT_EQ(GetNextFreeKeywordId(), before + 1);
+}
+
+TEST_F(LexerPeerKeywords, AFloodOfNewTextsLeavesTheTableAsItWas)
+{
+	std::vector<uint8_t> stream;
+	for (int i = 0; i < 100000; ++i)
+	{
+		const std::vector<uint8_t> record = KeywordTextRecord("peer_text_" + std::to_string(i));
+		stream.insert(stream.end(), record.begin(), record.end());
+	}
+	const int before = GetNextFreeKeywordId();
+	const std::vector<SExpected> tokens = LexBinary(stream, EInputOrigin::PEER);
+	ASSERT_EQ(tokens.size(), 100000u);
+	EXPECT_EQ(tokens.back().m_Id, TOKEN_STRING);
+	EXPECT_EQ(tokens.back().m_Text, "peer_text_99999");
+	EXPECT_EQ(GetNextFreeKeywordId(), before);
+	// The game's own words still get their ids and texts.
+	const int own = GetOrAddKeywordId("zorv_own_word");
+	EXPECT_EQ(own, before);
+	EXPECT_EQ(GetKeywordText(own), CString("zorv_own_word"));
+	EXPECT_EQ(LookupKeyword("owner", 5), KW_owner);
 }
 
 TEST(LexerBinary, StreamsThatCannotBeReadEndTheTokens)

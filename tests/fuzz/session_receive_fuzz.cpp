@@ -3,15 +3,23 @@
 // in state 4, 5 or 6, client control channel) and the rest is the packet. Afterwards the
 // sessions run their update, and a client holding a game state synchronises from it, so
 // that whatever was accepted is also parsed and executed.
+//
+// Nothing another machine sends may grow the keyword table: its size is the same after
+// every input as before it, or the run stops.
 
 #include "../engine/commandtesthelpers.h"
 
 #include "net/enetclient.h"
 #include "net/enethost.h"
 
+#include "files/blob.h"
+#include "files/keywords.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -36,8 +44,31 @@ struct SSetup
 		RegisterCommandPrototype(CommandTest::MakeOrdered(0));
 		RegisterCommandPrototype(CommandTest::MakeKept(0));
 		RegisterCommandPrototype(CommandTest::MakeAsynchronous(0));
+		// The words this machine's own writing and reading use, made before any input.
+		WarmUp();
+	}
+
+	// Runs one accepted command through the host, so that whatever keywords the paths
+	// make for themselves exist before the first input is measured.
+	static void WarmUp()
+	{
+		auto host = MakeSession("FuzzWarmUp", SESSION_MODE_HOST, 0);
+		auto& channel = *static_cast<CHostTransport*>(host->GetTransport());
+		channel.SetServiceTimeout(0);
+		SClientRecord record;
+		record.m_MachineId = 2;
+		channel.AddClientRecord(record);
+		std::unique_ptr<CCommand> command(CommandTest::MakeKept(1));
+		command->SetIdentity(1);
+		command->SetSenderMachine(2);
+		CBlob bytes;
+		command->Serialise(bytes);
+		channel.HandleCommandPacket(2, bytes.GetData(), bytes.GetSize());
+		host->Update();
 	}
 };
+
+void RunInput(uint8_t selector, const uint8_t* packet, size_t length);
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -45,9 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	static SSetup setup;
 	if (size < 1)
 		return 0;
-	const uint8_t selector = data[0];
-	const uint8_t* packet = data + 1;
-	const size_t length = size - 1;
+	const int keywordsBefore = GetNextFreeKeywordId();
+	RunInput(data[0], data + 1, size - 1);
+	if (GetNextFreeKeywordId() != keywordsBefore)
+	{
+		std::fprintf(stderr, "the keyword table grew from %d to %d ids\n", keywordsBefore, GetNextFreeKeywordId());
+		std::abort();
+	}
+	return 0;
+}
+
+namespace
+{
+void RunInput(uint8_t selector, const uint8_t* packet, size_t length)
+{
 	CommandTest::Executed().clear();
 
 	switch (selector % 6)
@@ -57,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		// The host: an accepted machine (2) or a stranger (0) sends on channel 0, or
 		// anyone on channel 1.
-		auto host = MakeSession("FuzzHost", 1, 0);
+		auto host = MakeSession("FuzzHost", SESSION_MODE_HOST, 0);
 		auto& channel = *static_cast<CHostTransport*>(host->GetTransport());
 		channel.SetServiceTimeout(0);
 		SClientRecord record;
@@ -73,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	default:
 	{
-		auto client = MakeSession("FuzzClient", 0, 1);
+		auto client = MakeSession("FuzzClient", SESSION_MODE_CLIENT, 1);
 		auto& channel = *static_cast<CClientTransport*>(client->GetTransport());
 		channel.SetServiceTimeout(0);
 		static const int states[] = {CSession::STATE_RUNNING, CSession::STATE_WAITING_FOR_GAME_STATE,
@@ -100,5 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		break;
 	}
 	}
-	return 0;
 }
+} // namespace
