@@ -4,6 +4,7 @@
 #include "app/reloaddispatch.h"
 #include "core/array.h"
 #include "core/exception.h"
+#include "defs/datafilecheck.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/modifierdatabase.h"
@@ -99,20 +100,15 @@ void ReadAndSkip(const CString& path)
 }
 
 // Loads one definition file of the common folder (the mod's where the directory settings
-// say so) into a database; a missing file is reported and the start goes on.
+// say so) into a database. A file that cannot be opened throws its CFileException on,
+// which ends the start; an empty one is reported and loading goes on.
 template <class TDataBase>
 void LoadCommonFile(TDataBase& database, const char* file)
 {
 	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
-	try
-	{
-		CReader reader(new CTextLexer(path), path, true);
-		database.Load(reader);
-	}
-	catch (const CFileException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-	}
+	ReportBlankDataFile(path);
+	CReader reader(new CTextLexer(path), path, true);
+	database.Load(reader);
 }
 
 CString Lower(const CString& text)
@@ -272,8 +268,12 @@ void CKyvApplication::InitGui()
 	m_pGui = std::make_unique<CKyvGui>();
 	const CGraphicsSettings& graphics = GetGraphicsSettings();
 	CGuiWindowDefinitions::GetInstance().SetScreenSize(graphics.GetWidth(), graphics.GetHeight());
-	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+	const std::vector<CString> guiFiles = CollectDataFiles(FOLDER_INTERFACE, ".gui");
+	if (guiFiles.empty())
+		ReportMissingDataFiles(ResolveDataFile(FOLDER_INTERFACE, ""), "interface definition (.gui)");
+	for (const CString& path : guiFiles)
 	{
+		ReportBlankDataFile(path);
 		CReader reader(new CTextLexer(path), path, true);
 		m_pGui->ReadDefinitionFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
@@ -363,8 +363,12 @@ void CKyvApplication::Init()
 	InitGraphics();
 	ReadAndSkip(cultureFile);
 	LogMemory("Used RAM CKyvGraphics construction [");
-	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
+	const std::vector<CString> gfxFiles = CollectDataFiles(FOLDER_INTERFACE, ".gfx");
+	if (gfxFiles.empty())
+		ReportMissingDataFiles(ResolveDataFile(FOLDER_INTERFACE, ""), "graphics definition (.gfx)");
+	for (const CString& path : gfxFiles)
 	{
+		ReportBlankDataFile(path);
 		CReader reader(new CTextLexer(path), path, true);
 		m_pGraphics->ReadDefinitionFile(reader);
 	}

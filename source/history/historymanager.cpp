@@ -151,8 +151,21 @@ int CHistoryManager::ProvinceIdFromName(const CString& name)
 	const std::string& text = name.GetStdString();
 	const size_t slash = text.find('/');
 	const std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
-	const long id = std::strtol(file.c_str(), nullptr, 10);
-	return id > 0 && id < 1000000 ? static_cast<int>(id) : 0;
+	// At most six digits: a longer number names no province (and cannot overflow).
+	size_t digits = 0;
+	while (digits < file.size() && file[digits] >= '0' && file[digits] <= '9')
+		++digits;
+	if (digits == 0 || digits > 6)
+		return 0;
+	return std::atoi(file.substr(0, digits).c_str());
+}
+
+int CHistoryManager::ReadCapitalId(const CString& value)
+{
+	const std::string& text = value.GetStdString();
+	if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+		return 0;
+	return std::atoi(text.c_str());
 }
 
 void CHistoryManager::Load()
@@ -189,11 +202,30 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 	m_Provinces.reserve(provinces.size());
 	for (CProvince* province : provinces)
 		m_Provinces.push_back(province ? std::make_unique<CProvinceHistory>(province) : nullptr);
+	// The file each province's history came from, to report a second one.
+	std::vector<CString> readFrom(m_Provinces.size());
 	for (const SFile& file : ListFiles(folders, "provinces", true))
 	{
 		const int id = ProvinceIdFromName(file.name);
-		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
+		if (id <= 0)
+		{
+			LOG_STREAM(LOG_ERROR) << "Error: the history file name gives no province id (it must start with the "
+			                         "province's number), in file: "
+			                      << file.path << "\n";
 			continue;
+		}
+		if (id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
+		{
+			LOG_STREAM(LOG_ERROR) << "Error: the history file names province " << id
+			                      << ", which the map does not have, in file: " << file.path << "\n";
+			continue;
+		}
+		CString& first = readFrom[static_cast<size_t>(id)];
+		if (!first.IsEmpty())
+			LOG_STREAM(LOG_ERROR) << "Error: a second history file for province " << id << ": " << file.path
+			                      << " (the first is " << first << "); both are read\n";
+		else
+			first = file.path;
 		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
 		CProvinceHistory read(history.GetProvince());
 		ReadInto(read, file.path);
@@ -224,6 +256,7 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 		}
 		CProvinceHistory& history = *m_Countries[static_cast<size_t>(tag.GetIndex())];
 		ReadInto(history, file.path);
+		ReportBadCapitals(history, file.path);
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
 		                      << " entires = " << history.GetStatementCount() << "\n";
 	}
@@ -233,6 +266,24 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 		if (m_Countries[static_cast<size_t>(index)]->IsEmpty() && !tag.IsRebel())
 			LOG_STREAM(LOG_ERROR) << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.\n";
 	}
+}
+
+void CHistoryManager::ReportBadCapitals(const CProvinceHistory& history, const CString& path) const
+{
+	for (const CProvinceHistory::SEntry& entry : history.GetEntries())
+		for (const CProvinceHistory::SStatement& statement : entry.statements)
+		{
+			if (statement.key != "capital")
+				continue;
+			const int id = ReadCapitalId(statement.value);
+			// Province slots are known once a map is loaded; without one only the form is checked.
+			const bool known = id > 0 && (m_Provinces.empty() || (id < static_cast<int>(m_Provinces.size()) &&
+			                                                       m_Provinces[static_cast<size_t>(id)]));
+			if (!known)
+				LOG_STREAM(LOG_ERROR) << "Error: capital '" << statement.value
+				                      << "' names no province, in file: " << path << " line: " << statement.line
+				                      << "\n";
+		}
 }
 
 void CHistoryManager::Clear()

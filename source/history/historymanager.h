@@ -64,13 +64,19 @@ public:
 		CString name;
 	};
 	static std::vector<SFile> ListFiles(const SFolders& folders, const char* subfolder, bool withSubfolders);
-	// The province id a listed file name gives: the leading number of its file part.
+	// The province id a listed file name gives: the leading number of its file part
+	// (at most six digits); 0 when it gives none.
 	static int ProvinceIdFromName(const CString& name);
+	// The province id a "capital" value gives: a whole number of at most six digits;
+	// 0 for anything else.
+	static int ReadCapitalId(const CString& value);
 
 private:
 	void LoadProvinces(const std::vector<CProvince*>& provinces, const SFolders& folders);
 	void LoadCountries(const SFolders& folders);
 	void ExecuteCountries(const CKyvDate& from, const CKyvDate& to);
+	// Logs, with file and line, each "capital" statement that names no province.
+	void ReportBadCapitals(const CProvinceHistory& history, const CString& path) const;
 
 	// Index i belongs to province id i.
 	std::vector<std::unique_ptr<CProvinceHistory>> m_Provinces;

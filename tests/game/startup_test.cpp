@@ -72,9 +72,12 @@ public:
 	// The data files that the application's initialisation opens.
 	void CopyGameDataFiles() const
 	{
-		for (const char* file : {"common/defines.lua", "common/graphicalculturetype.txt", "common/bookmarks.txt",
-		                         "interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui"})
+		for (const char* file : {"interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui"})
 			CopyFromData(file);
+		// The definition files and the world: the start ends without any of them.
+		for (const char* folder : {"common", "map", "history"})
+			std::filesystem::copy(std::filesystem::path(ZORV_DATA) / folder, m_Folder.GetPath() / folder,
+			                      std::filesystem::copy_options::recursive);
 		for (const char* cursor : {"normal", "busy", "cant_move", "dragselect", "selected", "no_move", "friendly_move",
 		                           "attack_move", "embark", "exploration", "deploy_valid", "deploy_not_valid",
 		                           "objective"})
@@ -225,7 +228,8 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
 	EXPECT_TRUE(application.GetGraphics()->HasObjectType("MessageMapText"));
-	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 4u);
+	// The GUI, the map logic, the events and the sounds (the map adds its own step).
+	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 5u);
 	ASSERT_TRUE(application.RunFrame());
 	EXPECT_NE(dynamic_cast<CFrontEnd*>(application.GetCurrentIdler()), nullptr);
 	EXPECT_FALSE(GetMessageHandler()->ArePopupsEnabled());
@@ -234,7 +238,10 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 
 TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 {
-	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt"})
+	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt", "common/static_modifiers.txt",
+	                            "common/event_modifiers.txt", "common/triggered_modifiers.txt", "common/buildings.txt",
+	                            "common/governments.txt", "common/technologies.txt", "common/minister_types.txt",
+	                            "common/sub_units.txt", "common/countries.txt", "interface/messagetypes.txt"})
 	{
 		CScratchGameFolder folder;
 		folder.CopyGameDataFiles();
