@@ -178,7 +178,8 @@ sound_without_file)
   sed -i '0,/file = "[^"]*"/s//file = ""/' "$game/interface/sound.sfx"
   run_game
   expect_status 0
-  expect_error "Error: sound 'click' names no file, file: interface/sound.sfx line: "
+  expect_error "Error: sound 'click' names no file, file: interface"
+  expect_error "sound.sfx line: 6"
   if grep -qE "Loaded sound sound/? " "$game/logs/"*.log; then fail "an empty file name was logged as loaded"
   else pass "no 'Loaded sound' for the empty file name"; fi
   ;;
