@@ -239,9 +239,6 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 void CHistoryManager::LoadCountries(const SFolders& folders)
 {
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	m_Countries.resize(static_cast<size_t>(database.GetCount()));
-	for (auto& history : m_Countries)
-		history = std::make_unique<CProvinceHistory>();
 	for (const SFile& file : ListFiles(folders, "countries", false))
 	{
 		const std::string& name = file.name.GetStdString();
@@ -249,21 +246,23 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 		CString upper = letters;
 		upper.ToUpper();
 		const CCountryTag tag = name.size() >= 3 ? database.FindTag(upper) : CCountryTag();
-		if (tag.IsNull() || tag.GetIndex() >= static_cast<int>(m_Countries.size()))
+		CCountry* country = tag.IsNull() ? nullptr : database.GetCountry(tag.GetIndex());
+		if (!country)
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown history file in country database - " << file.path << "\n";
 			continue;
 		}
-		CProvinceHistory& history = *m_Countries[static_cast<size_t>(tag.GetIndex())];
+		CCountryHistory& history = country->m_history;
 		ReadInto(history, file.path);
 		ReportBadCapitals(history, file.path);
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
 		                      << " entires = " << history.GetStatementCount() << "\n";
 	}
-	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	for (int index = 1; index < database.GetCount(); ++index)
 	{
 		const CCountryTag tag = database.GetTag(index);
-		if (m_Countries[static_cast<size_t>(index)]->IsEmpty() && !tag.IsRebel())
+		const CCountry* country = database.GetCountry(index);
+		if (country && country->m_history.IsEmpty() && !tag.IsRebel())
 			LOG_STREAM(LOG_ERROR) << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.\n";
 	}
 }
@@ -289,7 +288,10 @@ void CHistoryManager::ReportBadCapitals(const CProvinceHistory& history, const C
 void CHistoryManager::Clear()
 {
 	m_Provinces.clear();
-	m_Countries.clear();
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index))
+			country->m_history.Clear();
 	m_Loaded = false;
 	m_ExecutedTo = CKyvDate();
 }
@@ -303,9 +305,11 @@ const CProvinceHistory* CHistoryManager::GetProvinceHistory(int province) const
 
 const CProvinceHistory* CHistoryManager::GetCountryHistory(int country) const
 {
-	if (country < 0 || country >= static_cast<int>(m_Countries.size()))
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	if (country < 0 || country >= database.GetCount())
 		return nullptr;
-	return m_Countries[static_cast<size_t>(country)].get();
+	const CCountry* owner = database.GetCountry(country);
+	return owner ? &owner->m_history : nullptr;
 }
 
 void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
@@ -330,14 +334,14 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 	const CKyvDate& low = std::min(from, to);
 	const CKyvDate& high = std::max(from, to);
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	for (int index = 1; index < database.GetCount(); ++index)
 	{
 		CCountry* country = database.GetCountry(index);
 		if (!country)
 			continue;
 		bool changed = false;
 		int capital = 0;
-		for (const CProvinceHistory::SEntry& entry : m_Countries[static_cast<size_t>(index)]->GetEntries())
+		for (const CProvinceHistory::SEntry& entry : country->m_history.GetEntries())
 			for (const CProvinceHistory::SStatement& statement : entry.statements)
 			{
 				if (statement.key != "capital")

@@ -354,3 +354,25 @@ TEST_F(HistoryManagerTest, FileNamesAndCapitalsThatNameNoProvinceAreReported)
 	         {"4294967297 - x.txt", 0}, {"999999 - x.txt", 999999}, {"1000000 - x.txt", 0}})
 		EXPECT_EQ(CHistoryManager::ProvinceIdFromName(name), id) << name;
 }
+
+// A country's history is kept once, by the country: the manager reads the file into it,
+// and what the running game adds lands in the same dated list.
+TEST_F(HistoryManagerTest, ACountrysHistoryIsKeptByTheCountryAlone)
+{
+	Game("countries/ENG - england.txt", "capital = 3\n");
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.Load(Provinces(), m_Folders);
+	CCountry& england = Country("ENG");
+	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex()), &england.m_history);
+	CFactionLeave leave(nullptr, "allies");
+	leave.SetDate(CKyvDate("1939.9.3"));
+	england.m_history.AddFactionLeave(leave);
+	const CProvinceHistory* read = history.GetCountryHistory(Tag("ENG").GetIndex());
+	ASSERT_EQ(read->GetEntries().size(), 2u);
+	EXPECT_EQ(read->GetEntries()[1].date, CKyvDate("1939.9.3"));
+	EXPECT_EQ(read->GetEntries()[1].statements[0], (CProvinceHistory::SStatement{"leave_faction", "allies"}));
+	ASSERT_EQ(england.m_history.GetFactionLeaves().size(), 1u);
+	history.Clear();
+	EXPECT_TRUE(england.m_history.IsEmpty());
+	EXPECT_TRUE(england.m_history.GetFactionLeaves().empty());
+}
