@@ -278,6 +278,10 @@ void CKyvApplication::InitGui()
 		m_pGui->ReadDefinitionFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
 	}
+	// The message pop-ups are built from this window: without it no pop-up can be shown.
+	if (!CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup"))
+		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui): "
+		                         "message pop-ups cannot be shown\n";
 	LogMemory("Used RAM after GUI loaded [");
 	LogTiming("Loading GUI <");
 	LogMemory("Used RAM after GUI inited [");
@@ -372,6 +376,10 @@ void CKyvApplication::Init()
 		CReader reader(new CTextLexer(path), path, true);
 		m_pGraphics->ReadDefinitionFile(reader);
 	}
+	// Messages on the map are drawn with this object type.
+	if (!m_pGraphics->HasObjectType("MessageMapText"))
+		LOG_STREAM(LOG_ERROR) << "Error: no graphics file defines the object type \"MessageMapText\" "
+		                         "(interface/messages.gfx): messages cannot be shown on the map\n";
 	LogTiming("Loading .gfx files <");
 	m_pGraphics->DrawLoadingScreen("LOADING_MAP_SPRITES");
 	LogMemory("Used RAM after .gfx files [");

@@ -80,6 +80,21 @@ missing_message_types)
   run_game
   expect_file_exception "interface/messagetypes.txt"
   ;;
+missing_interface_files)
+  # The pop-up window and the map messages' object type are named when their files are gone.
+  rm -f "$game/interface/popups.gui" "$game/interface/messages.gfx"
+  run_game
+  expect_status 0
+  expect_error "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui)"
+  expect_error "Error: no graphics file defines the object type \"MessageMapText\" (interface/messages.gfx)"
+  expect_error "Error: \"No interface definition (.gui) file found\" in folder: \"interface"
+  ;;
+missing_music_lists)
+  rm -f "$game/music/"*.txt
+  run_game
+  expect_status 0
+  expect_error "Error: \"No music list (.txt) file found\" in folder: \"music\"."
+  ;;
 missing_country_file)
   # A country's own file is reported and the start goes on without its details.
   rm -f "$game/common/countries/italy.txt"
