@@ -108,7 +108,12 @@ void CountLuaInstructions(lua_State* L, lua_Debug* record)
 		return;
 	if (owner->m_Remaining > 0)
 	{
-		owner->m_Remaining -= CLuaState::HOOK_INTERVAL;
+		// A coroutine keeps the hook it was made with: one stopped in an earlier run may
+		// still count single instructions, which is set right here.
+		const int step = lua_gethookcount(L);
+		owner->m_Remaining -= step;
+		if (step != CLuaState::HOOK_INTERVAL)
+			lua_sethook(L, &CountLuaInstructions, LUA_MASKCOUNT, CLuaState::HOOK_INTERVAL);
 		if (owner->m_Remaining > 0)
 			return;
 	}
@@ -116,6 +121,10 @@ void CountLuaInstructions(lua_State* L, lua_Debug* record)
 	// the error with pcall is stopped at its next instruction and cannot go on.
 	owner->m_Remaining = 0;
 	lua_sethook(L, &CountLuaInstructions, LUA_MASKCOUNT, 1);
+	// The same for the main thread, when a coroutine ran out: it catches the error in
+	// coroutine.resume.
+	if (owner->state && owner->state != L)
+		lua_sethook(owner->state, &CountLuaInstructions, LUA_MASKCOUNT, 1);
 	g_BudgetSpent = true;
 	// Level 0 inside a hook is the function that was running: its place leads the message.
 	luaL_where(L, 0);

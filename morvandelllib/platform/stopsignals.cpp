@@ -17,7 +17,7 @@ void OnStopSignal(int signal)
 		return;
 	}
 	// Only async-signal-safe calls from here on.
-	static const char TEXT[] = "Stopped by a signal while loading.\n";
+	static const char TEXT[] = "Stopped by a signal.\n";
 	const ssize_t ignored = ::write(STDERR_FILENO, TEXT, sizeof(TEXT) - 1);
 	(void)ignored;
 	::_exit(128 + signal);

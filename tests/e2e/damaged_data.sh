@@ -150,7 +150,7 @@ signal_while_loading)
   status=$?
   game_pid=
   expect_status 143
-  expect_text "$work/err.txt" "Stopped by a signal while loading."
+  expect_text "$work/err.txt" "Stopped by a signal."
   if grep -qF "Run Application..." "$game/logs/system.log"; then fail "the main loop ran"
   else pass "the main loop never ran"; fi
   ;;

@@ -260,6 +260,8 @@ TEST(LuaBudget, EndlessRunsOfEveryKindAreStoppedAndTheStateStaysUsable)
 		{"global", [&] { return lua.CallGlobal("spin"); }},
 		// The budget error caught by the script itself does not let it go on.
 		{"caught", [&] { return lua.CallGlobal("guarded"); }},
+		// Nor does a coroutine, whose error coroutine.resume catches.
+		{"coroutine", [&] { return lua.RunString("while true do coroutine.resume(coroutine.create(spin)) end"); }},
 	};
 	for (const auto& entry : cases)
 	{
@@ -270,7 +272,7 @@ TEST(LuaBudget, EndlessRunsOfEveryKindAreStoppedAndTheStateStaysUsable)
 			<< lines.back().GetCharPtr();
 		EXPECT_EQ(lua_gettop(lua.state), 0) << entry.name;
 	}
-	EXPECT_EQ(ErrorLines(log).size(), 3u);
+	EXPECT_EQ(ErrorLines(log).size(), 4u);
 	// Every run gets the whole budget again: a short one after the stopped ones runs.
 	EXPECT_EQ(lua.RunString("total = 0 for i = 1, 1000 do total = total + i end"), 0);
 	EXPECT_EQ(GetIntGlobal(lua, "total"), 500500);

@@ -32,7 +32,7 @@ TEST_F(StopSignals, WhileLoadingEitherSignalEndsTheProcessAtOnce)
 				// Never reached: the handler ends the process first.
 				std::_Exit(7);
 			},
-			::testing::ExitedWithCode(128 + signal), "Stopped by a signal while loading")
+			::testing::ExitedWithCode(128 + signal), "Stopped by a signal")
 			<< signal;
 	}
 }
