@@ -1,6 +1,7 @@
 -- The game's tuning constants. The start-up script runs this file; the game then
 -- copies the table "defines" into its own values. A value that is missing, or that is
--- not a number, reads as 0. Dates are year.month.day.hour.
+-- not a number, reads as 0 and is named in logs/error.log. Dates are year.month.day or
+-- year.month.day.hour; a date that is not one the calendar has stops the start.
 
 defines = {
 	start_date = "1936.1.1.0",

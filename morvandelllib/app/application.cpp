@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "platform/stopsignals.h"
 #include "app/systemsettings.h"
 #include "core/exception.h"
 #include "files/keywords.h"
@@ -9,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/posixsysteminterface.h"
 #include "platform/sdlinput.h"
+#include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "sound/sound.h"
 
@@ -314,9 +316,12 @@ int CApplication::MouseSpeedFromPercent(float percent)
 int CApplication::Run()
 {
 	BeforeRun();
+	// The loop reads SIGTERM and SIGINT from here on and ends as if the window was closed.
+	SetStopSignalsNoted(true);
 	while (!m_Quit && RunFrame())
 	{
 	}
+	SetStopSignalsNoted(false);
 	m_pCurrentIdler->Leave();
 	NotifyObservers(&CApplicationObserver::OnApplicationEnd, *this);
 	return 0;
@@ -330,6 +335,8 @@ bool CApplication::RunFrame()
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		WindowProc(event);
+	if (TakeStopSignal())
+		m_Quit = true;
 	if (m_Quit)
 		return false;
 

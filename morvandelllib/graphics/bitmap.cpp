@@ -169,6 +169,7 @@ CBitmap::~CBitmap() = default;
 
 void CBitmap::ReportDamage(const CFile& stream, const char* reason) const
 {
+	m_LoadError = reason;
 	LOG_STREAM(LOG_SYSTEM_DEBUG) << "Damaged bitmap file " << stream.GetName() << ": " << reason;
 }
 
@@ -180,6 +181,7 @@ bool CBitmap::ReadHeader(CFile& stream, SHeader& header, bool logBadSignature)
 	stream.Rewind();
 	if (!stream.ReadData(bytes, FILE_HEADER_SIZE) || bytes[0] != 'B' || bytes[1] != 'M')
 	{
+		m_LoadError = "the file is no BMP image";
 		if (logBadSignature)
 			LOG_STREAM(LOG_SYSTEM_DEBUG) << "Attempting to load an illegal bitmap-type with a corrupt header.";
 		stream.Rewind();
@@ -207,6 +209,7 @@ bool CBitmap::ReadHeader(CFile& stream, SHeader& header, bool logBadSignature)
 
 bool CBitmap::Load(CFile& stream)
 {
+	m_LoadError = CString();
 	m_Width = 0;
 	m_Height = 0;
 	m_RowStride = 0;
@@ -218,6 +221,7 @@ bool CBitmap::Load(CFile& stream)
 	if (bytesPerPixel == 0)
 	{
 		LOG_STREAM(LOG_SYSTEM_DEBUG) << "We do not support bit depth at " << header.m_BitDepth;
+		m_LoadError = "the bit depth " + CString(static_cast<int>(header.m_BitDepth)) + " is not supported";
 		return false;
 	}
 	if (header.m_Width <= 0 || header.m_Height <= 0 || header.m_Width > MAX_SIDE || header.m_Height > MAX_SIDE)
@@ -250,6 +254,7 @@ bool CBitmap::Load(CFile& stream)
 
 bool CBitmap::ReadPixels(CFile& stream, uint8_t* destination, int destinationStride)
 {
+	m_LoadError = CString();
 	SHeader header;
 	if (!ReadHeader(stream, header, true))
 		return false;
@@ -262,6 +267,7 @@ bool CBitmap::ReadPixels(CFile& stream, uint8_t* destination, int destinationStr
 	if (bytesPerPixel == 0)
 	{
 		LOG_STREAM(LOG_SYSTEM_DEBUG) << "We do not support bit depth at " << header.m_BitDepth;
+		m_LoadError = "the bit depth " + CString(static_cast<int>(header.m_BitDepth)) + " is not supported";
 		return false;
 	}
 	m_BytesPerPixel = bytesPerPixel;

@@ -59,6 +59,9 @@ public:
 	// file's when this image has none). The caller's buffer must hold height rows of
 	// that stride; at most one stride of bytes is stored per row.
 	virtual bool ReadPixels(CFile& stream, uint8_t* destination, int destinationStride = -1);
+	// Why the last Load or ReadPixels failed ("the size is out of range", ...); empty
+	// after one that succeeded.
+	const CString& GetLoadError() const { return m_LoadError; }
 	// Frees the pixels and loads the image again from the stream.
 	virtual bool Reload(CFile& stream);
 
@@ -140,6 +143,7 @@ private:
 	int m_BytesPerPixel = 0;
 	int m_BitDepth = 0;
 	int m_ColourCount = 0;
+	mutable CString m_LoadError;
 	int m_RowStride = 0;
 	int m_FileRowStride = 0;
 	std::vector<uint8_t> m_Pixels;   // rows top to bottom, plus a few bytes of slack

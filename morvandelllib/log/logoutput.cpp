@@ -77,6 +77,8 @@ void ReportLogFailure(const CString& what)
 }
 
 // The category of each routed file of the start-up's set (index into its file list).
+constexpr int ERROR_LOG_INDEX = 3;  // error.log in the start-up's file list
+
 struct SStartupRoute
 {
 	uint32_t category;
@@ -203,7 +205,21 @@ void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, c
 	}
 }
 
+CErrorLogSink::CErrorLogSink(CLogSink* file) : m_pFile(file)
+{
+}
+
+void CErrorLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	if (m_pFile)
+		m_pFile->Write(category, file, line, text);
+	m_Stderr.Write(category, file, line, text);
+}
+
 // The start-up's set -------------------------------------------------------------------
+
+const char* const DEBUG_LOG_FILE = "debug.log";
+const uint32_t ERROR_LOG_CATEGORIES[ERROR_LOG_CATEGORY_COUNT] = {LOG_ERROR, LOG_MORVANDELL_ERROR};
 
 const char* const STARTUP_LOG_FILES[STARTUP_LOG_FILE_COUNT] = {
 	"game.log", "ai.log",   "setup.log",  "error.log",  "system.log",       "memory.log",
@@ -240,9 +256,28 @@ CLogRouter* CreateStartupLogRouter(const CString& folder)
 		}
 	}
 
-	SetDefaultLogSink(new CDebuggerLogSink);
+	// Every category without a file of its own goes to debug.log, so that a normal start
+	// leaves the terminal quiet; without that file it goes to stderr.
+	CLogSink* defaultSink = nullptr;
+	const CString debugPath = prefix + DEBUG_LOG_FILE;
+	try
+	{
+		defaultSink = new CFileLogSink(new CDiscFile(debugPath, true));
+	}
+	catch (const std::exception& error)
+	{
+		ReportLogFailure("Log file " + debugPath + " could not be opened: " + error.what());
+		defaultSink = new CDebuggerLogSink;
+	}
+	SetDefaultLogSink(defaultSink);
 	for (const SStartupRoute& route : routes)
 		if (sinks[route.fileIndex])
 			RegisterLogRoute(route.category, sinks[route.fileIndex]);
+
+	// The error categories reach the player: error.log and stderr both.
+	CLogSink* errorSink = new CErrorLogSink(sinks[ERROR_LOG_INDEX]);
+	router->AdoptSink(errorSink);
+	for (uint32_t category : ERROR_LOG_CATEGORIES)
+		RegisterLogRoute(category, errorSink);
 	return router;
 }

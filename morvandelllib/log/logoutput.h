@@ -85,14 +85,36 @@ private:
 	bool m_Failed = false;
 };
 
+// The sink of the error categories: each line goes to a file sink (not owned; may be
+// null) and to stderr, so that the player sees it and finds it again in logs/error.log.
+class CErrorLogSink : public CLogSink
+{
+public:
+	explicit CErrorLogSink(CLogSink* file);
+
+	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+
+private:
+	CLogSink* m_pFile;
+	CDebuggerLogSink m_Stderr;
+};
+
 // The file names of the start-up's log set, in the order they are created.
 inline constexpr int STARTUP_LOG_FILE_COUNT = 11;
 extern const char* const STARTUP_LOG_FILES[STARTUP_LOG_FILE_COUNT];
 
+// The file every category without a route of its own is written to.
+extern const char* const DEBUG_LOG_FILE;
+
+// The error categories ("Error", "Morvandell Error").
+inline constexpr int ERROR_LOG_CATEGORY_COUNT = 2;
+extern const uint32_t ERROR_LOG_CATEGORIES[ERROR_LOG_CATEGORY_COUNT];
+
 // Builds the start-up's log set: empties and opens the eleven log files in folder
-// (created when missing), makes a CDebuggerLogSink the default sink, routes "Kernel
-// Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log and "Timing" to
-// time.log, and answers the router, which owns the file sinks. The caller installs it
-// with SetLogSink. A file that cannot be opened is reported on stderr and its
-// category is left to the default sink.
+// (created when missing) and debug.log beside them, makes debug.log the default sink,
+// routes "Kernel Release" (3) to system.log, "Game" to game.log, "Setup" to setup.log
+// and "Timing" to time.log, the error categories to error.log and stderr both, and
+// answers the router, which owns the routed sinks. The caller installs it with
+// SetLogSink. A file that cannot be opened is reported on stderr and its category is
+// left to the default sink (stderr when debug.log itself cannot be opened).
 CLogRouter* CreateStartupLogRouter(const CString& folder = "logs");

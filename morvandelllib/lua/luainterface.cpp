@@ -24,6 +24,29 @@ public:
 	CReloadingScope& operator=(const CReloadingScope&) = delete;
 };
 
+// Set by the instruction hook when it stops a run: that error is not reloaded.
+bool g_BudgetSpent = false;
+
+// The key under which the registry keeps the CLuaState of a lua_State.
+const char OWNER_KEY = 0;
+
+// Arms and disarms a run of the state for the scope.
+class CRunScope
+{
+public:
+	CRunScope(CLuaState& lua, void (CLuaState::*begin)(), void (CLuaState::*end)()) : m_Lua(lua), m_End(end)
+	{
+		(m_Lua.*begin)();
+	}
+	~CRunScope() { (m_Lua.*m_End)(); }
+	CRunScope(const CRunScope&) = delete;
+	CRunScope& operator=(const CRunScope&) = delete;
+
+private:
+	CLuaState& m_Lua;
+	void (CLuaState::*m_End)();
+};
+
 // True when a segment of the path between separators is "..".
 bool HasParentSegment(const CString& path)
 {
@@ -50,8 +73,65 @@ CLuaState::~CLuaState()
 void CLuaState::Open()
 {
 	state = luaL_newstate();
-	if (state)
-		luaL_openlibs(state);
+	if (!state)
+		return;
+	luaL_openlibs(state);
+	lua_pushlightuserdata(state, const_cast<char*>(&OWNER_KEY));
+	lua_pushlightuserdata(state, this);
+	lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
+void CLuaState::BeginRun()
+{
+	if (m_RunDepth++ > 0)
+		return;
+	m_Remaining = m_InstructionBudget;
+	g_BudgetSpent = false;
+	lua_sethook(state, &CountLuaInstructions, LUA_MASKCOUNT, HOOK_INTERVAL);
+}
+
+void CLuaState::EndRun()
+{
+	if (--m_RunDepth > 0)
+		return;
+	lua_sethook(state, nullptr, 0, 0);
+}
+
+void CountLuaInstructions(lua_State* L, lua_Debug* record)
+{
+	(void)record;
+	lua_pushlightuserdata(L, const_cast<char*>(&OWNER_KEY));
+	lua_rawget(L, LUA_REGISTRYINDEX);
+	CLuaState* owner = static_cast<CLuaState*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	if (!owner)
+		return;
+	if (owner->m_Remaining > 0)
+	{
+		// A coroutine keeps the hook it was made with: one stopped in an earlier run may
+		// still count single instructions, which is set right here.
+		const int step = lua_gethookcount(L);
+		owner->m_Remaining -= step;
+		if (step != CLuaState::HOOK_INTERVAL)
+			lua_sethook(L, &CountLuaInstructions, LUA_MASKCOUNT, CLuaState::HOOK_INTERVAL);
+		if (owner->m_Remaining > 0)
+			return;
+	}
+	// From now on every instruction of this run stops it again, so a script that catches
+	// the error with pcall is stopped at its next instruction and cannot go on.
+	owner->m_Remaining = 0;
+	lua_sethook(L, &CountLuaInstructions, LUA_MASKCOUNT, 1);
+	// The same for the main thread, when a coroutine ran out: it catches the error in
+	// coroutine.resume.
+	if (owner->state && owner->state != L)
+		lua_sethook(owner->state, &CountLuaInstructions, LUA_MASKCOUNT, 1);
+	g_BudgetSpent = true;
+	// Level 0 inside a hook is the function that was running: its place leads the message.
+	luaL_where(L, 0);
+	lua_pushfstring(L, "the script ran more than %d000 instructions and was stopped",
+	                static_cast<int>(owner->m_InstructionBudget / 1000));
+	lua_concat(L, 2);
+	lua_error(L);
 }
 
 void CLuaState::Close()
@@ -81,6 +161,7 @@ int CLuaState::RunString(const CString& text)
 {
 	if (!state)
 		return LUA_ERRMEM;
+	CRunScope run(*this, &CLuaState::BeginRun, &CLuaState::EndRun);
 	int base = lua_gettop(state);
 	// A chunk that does not compile reports its own syntax error.
 	int status = luaL_loadbuffer(state, text.GetCharPtr(), static_cast<size_t>(text.GetLength()), text.GetCharPtr());
@@ -96,6 +177,7 @@ int CLuaState::Pcall(int nargs)
 {
 	if (!state)
 		return LUA_ERRMEM;
+	CRunScope run(*this, &CLuaState::BeginRun, &CLuaState::EndRun);
 	int base = lua_gettop(state) - nargs - 1;
 	int status = lua_pcall(state, nargs, 0, 0);
 	if (status != LUA_OK)
@@ -117,6 +199,7 @@ int CLuaState::RunFile(const CString& path, const CString& function)
 {
 	if (!state)
 		return LUA_ERRMEM;
+	CRunScope run(*this, &CLuaState::BeginRun, &CLuaState::EndRun);
 	int base = lua_gettop(state);
 	int status = luaL_loadfile(state, CFile::MakeNativePath(path).GetCharPtr());
 	if (status == LUA_OK)
@@ -176,6 +259,13 @@ void HandleLuaError(lua_State* L)
 	if (path.IsEmpty())
 		message += " - no script source to reload";
 	MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "LUA Error: " << message;
+
+	// A script stopped for running too long would only hang again when reloaded.
+	if (g_BudgetSpent)
+	{
+		g_BudgetSpent = false;
+		return;
+	}
 
 	// The reload that this handler started failed again: it reports the failure itself,
 	// and reloading once more from here would only recurse.

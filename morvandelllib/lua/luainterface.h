@@ -9,9 +9,21 @@
 
 #include <lua.hpp>
 
+// The instructions a start-up script (the start-up script, the defines) may run before
+// it is stopped: a few seconds of work, far beyond what any real start-up script needs.
+inline constexpr long long LUA_STARTUP_INSTRUCTION_BUDGET = 1000000000LL;
+
 class CLuaState
 {
 public:
+	// Every run (RunString, Pcall, CallGlobal, RunFile) is counted by an instruction
+	// hook. A run that goes past the budget stops with the error "the script ran more
+	// than N instructions and was stopped", reported like any other Lua error but never
+	// reloaded (the script would only hang again). Counting instructions, not time,
+	// gives every machine the same answer, which the AI scripts rely on. Runs started
+	// from inside a run share the outer run's budget.
+	static constexpr int HOOK_INTERVAL = 1000;
+
 	CLuaState() = default;
 	~CLuaState();
 	CLuaState(const CLuaState&) = delete;
@@ -40,8 +52,26 @@ public:
 	// Hands the value on top of the stack to HandleLuaError.
 	void ReportError();
 
+	// The instruction budget of each outermost run (counted in steps of HOOK_INTERVAL).
+	void SetInstructionBudget(long long instructions) { m_InstructionBudget = instructions; }
+	long long GetInstructionBudget() const { return m_InstructionBudget; }
+
 	lua_State* state = nullptr;
+
+private:
+	friend void CountLuaInstructions(lua_State* L, lua_Debug* record);
+
+	// Arms the hook for a run; the matching EndRun disarms it when the outermost run ends.
+	void BeginRun();
+	void EndRun();
+
+	long long m_InstructionBudget = LUA_STARTUP_INSTRUCTION_BUDGET;
+	long long m_Remaining = 0;
+	int m_RunDepth = 0;
 };
+
+// The instruction hook of every run: stops the run once its budget is spent.
+void CountLuaInstructions(lua_State* L, lua_Debug* record);
 
 // The state of the index (only 0 exists), created with the standard libraries on first
 // use; null for any other index.

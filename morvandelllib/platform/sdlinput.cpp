@@ -1,14 +1,22 @@
 #include "platform/sdlinput.h"
 
+#include "core/exception.h"
+#include "files/discfile.h"
 #include "files/file.h"
+#include "graphics/bitmap.h"
 #include "log/logstream.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
 namespace
 {
+// The largest cursor image taken, in pixels per side.
+constexpr int MAX_CURSOR_SIDE = 256;
+
 struct SKeyMapping
 {
 	SDL_Keycode sdlKey;
@@ -153,21 +161,81 @@ bool EndsWithNoCase(const CString& text, const char* ending)
 	       text.Mid(text.GetLength() - end.GetLength(), text.GetLength()).EqualsNoCase(end);
 }
 
-// A cursor image from a BMP file. Cursor names of the Windows formats (".cur",
-// ".ani") are looked up as the BMP of the same name.
-SDL_Cursor* LoadCursorFile(const CString& name)
+// The 0xRRGGBB colour of pixel (x, y) of a loaded bitmap of any depth it reads.
+uint32_t GetCursorPixelColour(const CBitmap& bitmap, int x, int y)
 {
-	const CString path = CFile::MakeNativePath(name);
-	SDL_Surface* surface = SDL_LoadBMP(path.GetCharPtr());
-	if (!surface && (EndsWithNoCase(path, ".cur") || EndsWithNoCase(path, ".ani")))
+	const std::vector<uint32_t>& palette = bitmap.GetPalette();
+	auto fromPalette = [&palette](uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
+	switch (bitmap.GetBitDepth())
 	{
-		const CString bitmap = path.Mid(0, path.GetLength() - 4) + ".bmp";
-		surface = SDL_LoadBMP(bitmap.GetCharPtr());
+	case 1:
+	{
+		const uint8_t packed = bitmap.GetPixels()[y * bitmap.GetRowStride() + x / 8];
+		return fromPalette((packed >> (7 - x % 8)) & 1u);
 	}
-	if (!surface)
+	case 8:
+		return fromPalette(bitmap.GetPixel(x, y));
+	case 16:
+	{
+		// Five bits per component, red highest.
+		const uint32_t value = bitmap.GetPixel(x, y);
+		const uint32_t red = (value >> 10) & 31u, green = (value >> 5) & 31u, blue = value & 31u;
+		return (red * 255 / 31) << 16 | (green * 255 / 31) << 8 | (blue * 255 / 31);
+	}
+	default:
+		return bitmap.GetPixel(x, y) & 0xFFFFFFu;
+	}
+}
+
+// A cursor image from a BMP file, read by the engine's checked reader. Cursor names of
+// the Windows formats (".cur", ".ani") are looked up as the BMP of the same name when
+// no file of that name exists. Null, with the reason, when the file cannot be used.
+SDL_Cursor* LoadCursorFile(const CString& name, CString& reason)
+{
+	CString path = CFile::MakeNativePath(name);
+	std::error_code error;
+	if (!std::filesystem::exists(path.GetStdString(), error) &&
+	    (EndsWithNoCase(path, ".cur") || EndsWithNoCase(path, ".ani")))
+		path = path.Mid(0, path.GetLength() - 4) + ".bmp";
+	CBitmap bitmap;
+	try
+	{
+		CDiscFile file(path, false);
+		if (!bitmap.Load(file))
+		{
+			reason = path + ": " + (bitmap.GetLoadError().IsEmpty() ? CString("the image cannot be read") : bitmap.GetLoadError());
+			return nullptr;
+		}
+	}
+	catch (const CException& exception)
+	{
+		reason = exception.GetDescription();
 		return nullptr;
+	}
+	if (bitmap.GetWidth() > MAX_CURSOR_SIDE || bitmap.GetHeight() > MAX_CURSOR_SIDE)
+	{
+		reason = path + ": " + CString(bitmap.GetWidth()) + " x " + CString(bitmap.GetHeight()) +
+		         " pixels is larger than a cursor can be (" + CString(MAX_CURSOR_SIDE) + " x " +
+		         CString(MAX_CURSOR_SIDE) + ")";
+		return nullptr;
+	}
+	SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, bitmap.GetWidth(), bitmap.GetHeight(), 32,
+	                                                      SDL_PIXELFORMAT_ARGB8888);
+	if (!surface)
+	{
+		reason = path + ": " + SDL_GetError();
+		return nullptr;
+	}
+	for (int y = 0; y < bitmap.GetHeight(); ++y)
+	{
+		uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+		for (int x = 0; x < bitmap.GetWidth(); ++x)
+			row[x] = 0xFF000000u | GetCursorPixelColour(bitmap, x, y);
+	}
 	SDL_Cursor* cursor = SDL_CreateColorCursor(surface, 0, 0);
 	SDL_FreeSurface(surface);
+	if (!cursor)
+		reason = path + ": " + SDL_GetError();
 	return cursor;
 }
 
@@ -429,9 +497,10 @@ void CSdlMouse::LoadCursors(const CArray<CString>& names)
 		SDL_Cursor* cursor = nullptr;
 		if (!name.IsEmpty())
 		{
-			cursor = LoadCursorFile(name);
+			CString reason;
+			cursor = LoadCursorFile(name, reason);
 			if (!cursor)
-				MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Error loading cursor: " << name;
+				MakeLogStream(__FILE__, __LINE__, LOG_KERNEL_RELEASE) << "Error loading cursor: " << reason;
 		}
 		m_Cursors[slot] = cursor ? cursor : m_pArrow;
 	}

@@ -505,7 +505,12 @@ void CCountry::ReadToken(CReader& reader, int key)
 	{
 		CString name;
 		if (reader.ReadString(name))
+		{
 			m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(name);
+			// The minister's ideology stands in (see the end of the read); the modder is told.
+			if (m_ruling_ideology == nullptr && name != CIdeologyDataBase::GetInstance().GetNull().GetKey())
+				LOG_STREAM(LOG_ERROR) << "Error: unknown ideology '" << name << "'," << reader.GetLocation() << "\n";
+		}
 		break;
 	}
 	case KEY_MODIFIER:

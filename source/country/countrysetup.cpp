@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/datafilecheck.h"
 #include "defs/directorysettings.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -26,15 +27,11 @@ void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 		path = commonFolder + "/" + file;
 	else if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
 		path = folders->ResolvePath(FOLDER_COMMON, CString("/") + file);
-	try
-	{
-		CReader reader(new CTextLexer(path), path, true);
-		load(reader);
-	}
-	catch (const CFileException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-	}
+	// A file that cannot be opened throws its CFileException on: without these lists
+	// no country can be built, so the start ends.
+	ReportBlankDataFile(path);
+	CReader reader(new CTextLexer(path), path, true);
+	load(reader);
 }
 }  // namespace
 

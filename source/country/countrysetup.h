@@ -2,8 +2,11 @@
 // The start-up step that builds the countries: the definition lists that a country
 // refers to (positions, laws, governments, ideologies, technology categories, sub-unit
 // types, graphical cultures), then the country list and the country colours, all from
-// the common data folder (the mod's where the directory settings say so). Missing or
-// broken files are reported and the start goes on.
+// the common data folder (the mod's where the directory settings say so). A file that
+// cannot be opened throws its CFileException (the start cannot go on without it); an
+// empty file and reading errors inside a file are reported and loading goes on. A
+// country's own file that cannot be opened is reported by the country list, which
+// goes on without that country's details.
 
 #include "core/string.h"
 

@@ -7,6 +7,9 @@
 #include "lua/luainterface.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 namespace
@@ -96,6 +99,50 @@ CString ReadText(lua_State* state, int table, const char* key)
 	return result;
 }
 
+// Whether the text is a date the calendar has: "year.month.day" or
+// "year.month.day.hour", whole numbers without signs, a year of 1 to 99999, a month of
+// 1 to 12, a day the month has and an hour of 0 to 23.
+bool IsValidDate(const CString& text)
+{
+	const std::string& value = text.GetStdString();
+	int numbers[4] = {0, 0, 0, 0};
+	int count = 0;
+	size_t position = 0;
+	while (count < 4)
+	{
+		size_t digits = 0;
+		while (position + digits < value.size() && value[position + digits] >= '0' && value[position + digits] <= '9')
+			++digits;
+		if (digits == 0 || digits > 5)
+			return false;
+		numbers[count++] = std::atoi(value.substr(position, digits).c_str());
+		position += digits;
+		if (position == value.size())
+			break;
+		if (value[position] != '.')
+			return false;
+		++position;
+	}
+	if (position != value.size() || count < 3)
+		return false;
+	if (numbers[0] < 1 || numbers[1] < 1 || numbers[1] > 12 || numbers[2] < 1 || numbers[3] > 23)
+		return false;
+	// The calendar decides how many days the month has: a day beyond it moves the month.
+	CKyvDate date;
+	date.Parse(text);
+	return date.GetYear() == numbers[0] && date.GetMonthOfYear() + 1 == numbers[1] &&
+	       date.GetDayOfMonth() + 1 == numbers[2] && date.GetHourOfDay() == numbers[3];
+}
+
+// A date entry of the defines; a text that is no valid date ends the start.
+CKyvDate ReadDate(lua_State* state, int table, const char* key)
+{
+	const CString text = ReadText(state, table, key);
+	if (!IsValidDate(text))
+		Fail(__LINE__, CString("The defines entry \"") + key + "\" is not a valid date: \"" + text + "\"");
+	return CKyvDate(text);
+}
+
 // A Lua number to a map value: truncated toward zero, clamped to the int range.
 int TruncateToInt(lua_Number value)
 {
@@ -180,8 +227,8 @@ void CDefines::ReadFromLua()
 		               "before the defines are read");
 	const int table = lua_gettop(state);
 
-	m_StartDate.Parse(ReadText(state, table, "start_date"));
-	m_EndDate.Parse(ReadText(state, table, "end_date"));
+	m_StartDate = ReadDate(state, table, "start_date");
+	m_EndDate = ReadDate(state, table, "end_date");
 	m_LandCombatCategory = ReadText(state, table, "land_combat");
 	m_NavalCombatCategory = ReadText(state, table, "naval_combat");
 	m_AirCombatCategory = ReadText(state, table, "air_combat");
@@ -198,9 +245,19 @@ void CDefines::ReadFromLua()
 		for (int position = 0; position < info.size; ++position)
 		{
 			PushField(state, subTable, info.keys[position]);
-			// Only a Lua number counts; a text that reads as a number does not.
-			const bool isNumber = lua_type(state, -1) == LUA_TNUMBER;
-			const lua_Number value = isNumber ? lua_tonumber(state, -1) : 0;
+			// Only a finite Lua number counts; a text that reads as a number does not.
+			// Anything else is named to the modder and read as 0.
+			const int type = lua_type(state, -1);
+			const lua_Number number = type == LUA_TNUMBER ? lua_tonumber(state, -1) : 0;
+			const bool isNumber = type == LUA_TNUMBER && std::isfinite(number);
+			const lua_Number value = isNumber ? number : 0;
+			if (!isNumber)
+			{
+				const CString shown = type == LUA_TNUMBER ? CString(std::isnan(number) ? "nan" : "inf")
+				                                          : CString(lua_typename(state, type));
+				LOG_STREAM(LOG_ERROR) << "Error: the defines entry \"" << info.name << "." << info.keys[position]
+				                      << "\" is not a number (" << shown << "); 0 is used\n";
+			}
 			lua_pop(state, 1);
 			if (group == GROUP_MAP)
 				m_Map[position] = isNumber ? TruncateToInt(value) : 0;

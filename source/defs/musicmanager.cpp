@@ -1,5 +1,7 @@
 #include "defs/musicmanager.h"
 
+#include "defs/datafilecheck.h"
+
 #include "core/exception.h"
 #include "core/random.h"
 #include "effects/eventscope.h"
@@ -88,9 +90,12 @@ int CMusicManager::LoadFolder(const CString& folder)
 	GetSongKeyword();
 	int count = 0;
 	const CList<CString> files = GetSystemInterface()->ListFiles(folder, ".txt", false);
+	if (files.IsEmpty())
+		ReportMissingDataFiles(folder, "music list (.txt)");
 	for (const CString& name : files)
 	{
 		const CString path = folder + "/" + name;
+		ReportBlankDataFile(path);
 		try
 		{
 			CReader reader(new CTextLexer(path), path, true);

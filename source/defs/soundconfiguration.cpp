@@ -25,6 +25,7 @@ void CKyvSoundConfigurator::ReadToken(CReader& reader, int key)
 	CString file;
 	if (reader.ReadString(file))
 		SetFile(ResolveSoundFile(file));
+	NoteFileStatement(reader, file);
 }
 
 CString ResolveSoundFile(const CString& file)

@@ -4,6 +4,7 @@
 #include "app/reloaddispatch.h"
 #include "core/array.h"
 #include "core/exception.h"
+#include "defs/datafilecheck.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/modifierdatabase.h"
@@ -99,20 +100,15 @@ void ReadAndSkip(const CString& path)
 }
 
 // Loads one definition file of the common folder (the mod's where the directory settings
-// say so) into a database; a missing file is reported and the start goes on.
+// say so) into a database. A file that cannot be opened throws its CFileException on,
+// which ends the start; an empty one is reported and loading goes on.
 template <class TDataBase>
 void LoadCommonFile(TDataBase& database, const char* file)
 {
 	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
-	try
-	{
-		CReader reader(new CTextLexer(path), path, true);
-		database.Load(reader);
-	}
-	catch (const CFileException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-	}
+	ReportBlankDataFile(path);
+	CReader reader(new CTextLexer(path), path, true);
+	database.Load(reader);
 }
 
 CString Lower(const CString& text)
@@ -272,12 +268,20 @@ void CKyvApplication::InitGui()
 	m_pGui = std::make_unique<CKyvGui>();
 	const CGraphicsSettings& graphics = GetGraphicsSettings();
 	CGuiWindowDefinitions::GetInstance().SetScreenSize(graphics.GetWidth(), graphics.GetHeight());
-	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+	const std::vector<CString> guiFiles = CollectDataFiles(FOLDER_INTERFACE, ".gui");
+	if (guiFiles.empty())
+		ReportMissingDataFiles(ResolveDataFile(FOLDER_INTERFACE, ""), "interface definition (.gui)");
+	for (const CString& path : guiFiles)
 	{
+		ReportBlankDataFile(path);
 		CReader reader(new CTextLexer(path), path, true);
 		m_pGui->ReadDefinitionFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
 	}
+	// The message pop-ups are built from this window: without it no pop-up can be shown.
+	if (!CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup"))
+		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui): "
+		                         "message pop-ups cannot be shown\n";
 	LogMemory("Used RAM after GUI loaded [");
 	LogTiming("Loading GUI <");
 	LogMemory("Used RAM after GUI inited [");
@@ -363,11 +367,19 @@ void CKyvApplication::Init()
 	InitGraphics();
 	ReadAndSkip(cultureFile);
 	LogMemory("Used RAM CKyvGraphics construction [");
-	for (const CString& path : CollectDataFiles(FOLDER_INTERFACE, ".gfx"))
+	const std::vector<CString> gfxFiles = CollectDataFiles(FOLDER_INTERFACE, ".gfx");
+	if (gfxFiles.empty())
+		ReportMissingDataFiles(ResolveDataFile(FOLDER_INTERFACE, ""), "graphics definition (.gfx)");
+	for (const CString& path : gfxFiles)
 	{
+		ReportBlankDataFile(path);
 		CReader reader(new CTextLexer(path), path, true);
 		m_pGraphics->ReadDefinitionFile(reader);
 	}
+	// Messages on the map are drawn with this object type.
+	if (!m_pGraphics->HasObjectType("MessageMapText"))
+		LOG_STREAM(LOG_ERROR) << "Error: no graphics file defines the object type \"MessageMapText\" "
+		                         "(interface/messages.gfx): messages cannot be shown on the map\n";
 	LogTiming("Loading .gfx files <");
 	m_pGraphics->DrawLoadingScreen("LOADING_MAP_SPRITES");
 	LogMemory("Used RAM after .gfx files [");

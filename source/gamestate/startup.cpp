@@ -15,20 +15,24 @@
 #include "map/map.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
+#include "defs/datafilecheck.h"
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "gamestate/kyvapplication.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "platform/posixsysteminterface.h"
+#include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "text/textdatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +53,23 @@ bool HasCsvFile(const CString& folder)
 			return true;
 	}
 	return false;
+}
+
+// Reports every localisation file of the folder that holds no text.
+void ReportBlankCsvFiles(const CString& folder)
+{
+	std::error_code error;
+	std::vector<std::string> paths;
+	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+	{
+		const std::string name = it->path().filename().string();
+		if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0 && it->is_regular_file(error))
+			paths.push_back(it->path().string());
+	}
+	std::sort(paths.begin(), paths.end());
+	for (const std::string& path : paths)
+		ReportBlankDataFile(CString(path.c_str()));
 }
 
 // Loads the text database from the localisation files of the game and the mod for the
@@ -84,6 +105,11 @@ bool LoadTextDatabase(const CSettings& settings)
 			ShowMessageBox("Error", WRONG_FOLDER_TEXT);
 			return false;
 		}
+
+		if (mode != LOCALISATION_MOD_REPLACES)
+			ReportBlankCsvFiles(gameFolder);
+		if (mode != LOCALISATION_GAME_ONLY)
+			ReportBlankCsvFiles(modFolder);
 
 		const double blobStart = GetClockTime();
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Init Text Database\n";
@@ -146,10 +172,11 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 	}
 	catch (const CFileException& exception)
 	{
+		// A file the game cannot run without (a definition file, the map, ...).
 		application.reset();
-		const CString message = "File exception: " + exception.GetMessage();
+		const CString message = "File exception:\n" + exception.GetMessage();
 		LOG_STREAM(LOG_ERROR) << message << "\n";
-		ShowMessageBox("Error!", message);
+		ShowMessageBox("File exception!", message);
 		return 1;
 	}
 	catch (const CException& exception)
@@ -267,6 +294,8 @@ int RunGame(int argc, char** argv)
 {
 	// The lookup tables come first: anything after may draw or measure with them.
 	BuildTrigTables();
+	// Ctrl-C and SIGTERM end the program even while a loader or a script runs.
+	InstallStopSignalHandlers();
 	static CPosixSystemInterface system;
 	SetSystemInterface(&system);
 	const double startTime = GetClockTime();

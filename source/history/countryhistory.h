@@ -1,10 +1,12 @@
 #pragma once
-// A country's dated history, as far as countries need it until the history subsystem
-// is built: the "history" block of the country file, kept as read, and the entries the
-// running game adds (a country leaving its faction).
+// CCountryHistory: a country's dated history, the one place it is kept. The history
+// manager reads the country's history file into it and runs its "capital" statements
+// up to the start date; a saved game's "history" block reads into it in the same form;
+// and the running game adds its own entries to it (a country leaving its faction, kept
+// as a dated "leave_faction" statement with the faction's key).
 
 #include "core/string.h"
-#include "files/opaqueblock.h"
+#include "history/provincehistory.h"
 #include "text/kyvdate.h"
 
 #include <vector>
@@ -28,11 +30,24 @@ private:
 	CKyvDate m_Date;
 };
 
-class CCountryHistory : public COpaqueBlock
+class CCountryHistory : public CProvinceHistory
 {
 public:
-	void AddFactionLeave(const CFactionLeave& entry) { m_FactionLeaves.push_back(entry); }
+	// Adds the dated "leave_faction" statement, and keeps the faction itself for the
+	// running game.
+	void AddFactionLeave(const CFactionLeave& entry)
+	{
+		AddEntry(entry.GetDate(), "leave_faction", entry.GetFactionKey());
+		m_FactionLeaves.push_back(entry);
+	}
 	const std::vector<CFactionLeave>& GetFactionLeaves() const { return m_FactionLeaves; }
+
+	// Forgets every entry, faction leaves included.
+	void Clear()
+	{
+		CProvinceHistory::Clear();
+		m_FactionLeaves.clear();
+	}
 
 private:
 	std::vector<CFactionLeave> m_FactionLeaves;

@@ -151,8 +151,21 @@ int CHistoryManager::ProvinceIdFromName(const CString& name)
 	const std::string& text = name.GetStdString();
 	const size_t slash = text.find('/');
 	const std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
-	const long id = std::strtol(file.c_str(), nullptr, 10);
-	return id > 0 && id < 1000000 ? static_cast<int>(id) : 0;
+	// At most six digits: a longer number names no province (and cannot overflow).
+	size_t digits = 0;
+	while (digits < file.size() && file[digits] >= '0' && file[digits] <= '9')
+		++digits;
+	if (digits == 0 || digits > 6)
+		return 0;
+	return std::atoi(file.substr(0, digits).c_str());
+}
+
+int CHistoryManager::ReadCapitalId(const CString& value)
+{
+	const std::string& text = value.GetStdString();
+	if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+		return 0;
+	return std::atoi(text.c_str());
 }
 
 void CHistoryManager::Load()
@@ -189,11 +202,30 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 	m_Provinces.reserve(provinces.size());
 	for (CProvince* province : provinces)
 		m_Provinces.push_back(province ? std::make_unique<CProvinceHistory>(province) : nullptr);
+	// The file each province's history came from, to report a second one.
+	std::vector<CString> readFrom(m_Provinces.size());
 	for (const SFile& file : ListFiles(folders, "provinces", true))
 	{
 		const int id = ProvinceIdFromName(file.name);
-		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
+		if (id <= 0)
+		{
+			LOG_STREAM(LOG_ERROR) << "Error: the history file name gives no province id (it must start with the "
+			                         "province's number), in file: "
+			                      << file.path << "\n";
 			continue;
+		}
+		if (id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
+		{
+			LOG_STREAM(LOG_ERROR) << "Error: the history file names province " << id
+			                      << ", which the map does not have, in file: " << file.path << "\n";
+			continue;
+		}
+		CString& first = readFrom[static_cast<size_t>(id)];
+		if (!first.IsEmpty())
+			LOG_STREAM(LOG_ERROR) << "Error: a second history file for province " << id << ": " << file.path
+			                      << " (the first is " << first << "); both are read\n";
+		else
+			first = file.path;
 		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
 		CProvinceHistory read(history.GetProvince());
 		ReadInto(read, file.path);
@@ -207,9 +239,6 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 void CHistoryManager::LoadCountries(const SFolders& folders)
 {
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	m_Countries.resize(static_cast<size_t>(database.GetCount()));
-	for (auto& history : m_Countries)
-		history = std::make_unique<CProvinceHistory>();
 	for (const SFile& file : ListFiles(folders, "countries", false))
 	{
 		const std::string& name = file.name.GetStdString();
@@ -217,28 +246,52 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 		CString upper = letters;
 		upper.ToUpper();
 		const CCountryTag tag = name.size() >= 3 ? database.FindTag(upper) : CCountryTag();
-		if (tag.IsNull() || tag.GetIndex() >= static_cast<int>(m_Countries.size()))
+		CCountry* country = tag.IsNull() ? nullptr : database.GetCountry(tag.GetIndex());
+		if (!country)
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown history file in country database - " << file.path << "\n";
 			continue;
 		}
-		CProvinceHistory& history = *m_Countries[static_cast<size_t>(tag.GetIndex())];
+		CCountryHistory& history = country->m_history;
 		ReadInto(history, file.path);
+		ReportBadCapitals(history, file.path);
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
 		                      << " entires = " << history.GetStatementCount() << "\n";
 	}
-	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	for (int index = 1; index < database.GetCount(); ++index)
 	{
 		const CCountryTag tag = database.GetTag(index);
-		if (m_Countries[static_cast<size_t>(index)]->IsEmpty() && !tag.IsRebel())
+		const CCountry* country = database.GetCountry(index);
+		if (country && country->m_history.IsEmpty() && !tag.IsRebel())
 			LOG_STREAM(LOG_ERROR) << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.\n";
 	}
+}
+
+void CHistoryManager::ReportBadCapitals(const CProvinceHistory& history, const CString& path) const
+{
+	for (const CProvinceHistory::SEntry& entry : history.GetEntries())
+		for (const CProvinceHistory::SStatement& statement : entry.statements)
+		{
+			if (statement.key != "capital")
+				continue;
+			const int id = ReadCapitalId(statement.value);
+			// Province slots are known once a map is loaded; without one only the form is checked.
+			const bool known = id > 0 && (m_Provinces.empty() || (id < static_cast<int>(m_Provinces.size()) &&
+			                                                       m_Provinces[static_cast<size_t>(id)]));
+			if (!known)
+				LOG_STREAM(LOG_ERROR) << "Error: capital '" << statement.value
+				                      << "' names no province, in file: " << path << " line: " << statement.line
+				                      << "\n";
+		}
 }
 
 void CHistoryManager::Clear()
 {
 	m_Provinces.clear();
-	m_Countries.clear();
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index))
+			country->m_history.Clear();
 	m_Loaded = false;
 	m_ExecutedTo = CKyvDate();
 }
@@ -252,9 +305,11 @@ const CProvinceHistory* CHistoryManager::GetProvinceHistory(int province) const
 
 const CProvinceHistory* CHistoryManager::GetCountryHistory(int country) const
 {
-	if (country < 0 || country >= static_cast<int>(m_Countries.size()))
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	if (country < 0 || country >= database.GetCount())
 		return nullptr;
-	return m_Countries[static_cast<size_t>(country)].get();
+	const CCountry* owner = database.GetCountry(country);
+	return owner ? &owner->m_history : nullptr;
 }
 
 void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
@@ -279,14 +334,14 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 	const CKyvDate& low = std::min(from, to);
 	const CKyvDate& high = std::max(from, to);
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
+	for (int index = 1; index < database.GetCount(); ++index)
 	{
 		CCountry* country = database.GetCountry(index);
 		if (!country)
 			continue;
 		bool changed = false;
 		int capital = 0;
-		for (const CProvinceHistory::SEntry& entry : m_Countries[static_cast<size_t>(index)]->GetEntries())
+		for (const CProvinceHistory::SEntry& entry : country->m_history.GetEntries())
 			for (const CProvinceHistory::SStatement& statement : entry.statements)
 			{
 				if (statement.key != "capital")

@@ -5,8 +5,8 @@
 // Province files live in "provinces" (or one folder below it); the leading number of a
 // file name is the province id, so "123 - paris.txt" belongs to province 123. Country
 // files live in "countries"; the first three letters of a file name are the country's
-// tag. Of the country statements, "capital" (a province id) is executed; the others
-// are kept. A mod's files replace the game's files of the same name, or all of them,
+// tag; their statements are read into the country's own history (CCountryHistory). Of
+// the country statements, "capital" (a province id) is executed; the others are kept. A mod's files replace the game's files of the same name, or all of them,
 // as the directory settings' folder mode says.
 
 #include "core/string.h"
@@ -42,7 +42,8 @@ public:
 	// the folders.
 	void Load(const std::vector<CProvince*>& provinces, const SFolders& folders);
 	bool IsLoaded() const { return m_Loaded; }
-	// Forgets all loaded history; the game objects keep what history gave them.
+	// Forgets all loaded history, the countries' histories included; the game objects
+	// keep what history gave them.
 	void Clear();
 
 	// Runs everything dated after "from" up to and including "to" when from is earlier,
@@ -51,7 +52,8 @@ public:
 	void ExecuteHistory(const CKyvDate& from, const CKyvDate& to);
 	const CKyvDate& GetExecutedTo() const { return m_ExecutedTo; }
 
-	// The loaded history of a province id or country index; null when there is none.
+	// The loaded history of a province id, or the history of the country of that index;
+	// null when there is none.
 	const CProvinceHistory* GetProvinceHistory(int province) const;
 	const CProvinceHistory* GetCountryHistory(int country) const;
 
@@ -64,19 +66,23 @@ public:
 		CString name;
 	};
 	static std::vector<SFile> ListFiles(const SFolders& folders, const char* subfolder, bool withSubfolders);
-	// The province id a listed file name gives: the leading number of its file part.
+	// The province id a listed file name gives: the leading number of its file part
+	// (at most six digits); 0 when it gives none.
 	static int ProvinceIdFromName(const CString& name);
+	// The province id a "capital" value gives: a whole number of at most six digits;
+	// 0 for anything else.
+	static int ReadCapitalId(const CString& value);
 
 private:
 	void LoadProvinces(const std::vector<CProvince*>& provinces, const SFolders& folders);
 	void LoadCountries(const SFolders& folders);
 	void ExecuteCountries(const CKyvDate& from, const CKyvDate& to);
+	// Logs, with file and line, each "capital" statement that names no province.
+	void ReportBadCapitals(const CProvinceHistory& history, const CString& path) const;
 
-	// Index i belongs to province id i.
+	// Index i belongs to province id i. A country's history is kept by the country
+	// itself (CCountry::m_history): the manager reads into it and runs it.
 	std::vector<std::unique_ptr<CProvinceHistory>> m_Provinces;
-	// Index i belongs to the country with tag index i; the statements are kept in a
-	// dated statement list without a province.
-	std::vector<std::unique_ptr<CProvinceHistory>> m_Countries;
 	bool m_Loaded = false;
 	CKyvDate m_ExecutedTo;
 };

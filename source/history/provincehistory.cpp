@@ -120,9 +120,9 @@ CProvinceHistory::SEntry& CProvinceHistory::EntryFor(const CKyvDate& date)
 	return *m_Entries.insert(position, SEntry{date, {}, {}});
 }
 
-void CProvinceHistory::AddEntry(const CKyvDate& date, const CString& key, const CString& value)
+void CProvinceHistory::AddEntry(const CKyvDate& date, const CString& key, const CString& value, int line)
 {
-	EntryFor(date).statements.push_back({key, value});
+	EntryFor(date).statements.push_back({key, value, line});
 }
 
 void CProvinceHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
@@ -252,7 +252,7 @@ void CProvinceHistory::ReadToken(CReader& reader, int key)
 			reader.SkipBlock();
 			return;
 		}
-		AddEntry(CKyvDate::GetNullDate(), text, reader.GetValue().GetString());
+		AddEntry(CKyvDate::GetNullDate(), text, reader.GetValue().GetString(), reader.GetLineNumber());
 		return;
 	}
 	if (!reader.EnterBlock())
@@ -271,6 +271,7 @@ void CProvinceHistory::ReadToken(CReader& reader, int key)
 		lexer.ReadToken();
 		SStatement statement;
 		statement.key = lexer.GetToken().GetString();
+		statement.line = reader.GetLineNumber();
 		if (reader.PeekToken().Is(TOKEN_EQUALS))
 		{
 			lexer.ReadToken();

@@ -31,7 +31,10 @@ public:
 	{
 		CString key;
 		CString value;
-		bool operator==(const SStatement& other) const = default;
+		// The line of the file the statement was read from (0: not read from a file);
+		// only for reports, not part of the statement's meaning.
+		int line = 0;
+		bool operator==(const SStatement& other) const { return key == other.key && value == other.value; }
 	};
 	struct SEntry
 	{
@@ -53,7 +56,7 @@ public:
 	CProvince* GetProvince() const { return m_pProvince; }
 	// Appends the statement to the last entry of that date, or makes a new entry after
 	// every entry that is not later.
-	void AddEntry(const CKyvDate& date, const CString& key, const CString& value);
+	void AddEntry(const CKyvDate& date, const CString& key, const CString& value, int line = 0);
 
 	// Runs the statements dated after "from" up to and including "to" when from is
 	// earlier; undoes, latest first, those dated after "to" up to and including "from"

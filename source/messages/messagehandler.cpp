@@ -1,5 +1,7 @@
 #include "messages/messagehandler.h"
 
+#include "defs/datafilecheck.h"
+
 #include "commands/clockcommands.h"
 #include "core/exception.h"
 #include "files/lexer.h"
@@ -64,6 +66,7 @@ void CMessageHandler::ReadMessageTypes(CReader& reader)
 void CMessageHandler::LoadMessageTypes(const CString& defaultPath, const CString& customPath)
 {
 	{
+		ReportBlankDataFile(defaultPath);
 		CReader reader(new CTextLexer(defaultPath), defaultPath, true);
 		ReadMessageTypes(reader);
 	}

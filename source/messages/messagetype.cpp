@@ -3,6 +3,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "log/logstream.h"
 
 namespace
 {
@@ -72,7 +73,13 @@ void CMessageType::ReadToken(CReader& reader, int key)
 	{
 		CString name;
 		if (reader.ReadString(name))
+		{
 			m_Category = FindMessageCategory(name);
+			// An unknown name files the message under "other"; the modder is told.
+			if (m_Category == MESSAGE_CATEGORY_OTHER && name != CATEGORY_NAMES[MESSAGE_CATEGORY_OTHER])
+				LOG_STREAM(LOG_ERROR) << "Error: unknown message category '" << name << "' of message type '" << m_Name
+				                      << "'," << reader.GetLocation() << "\n";
+		}
 	}
 	else
 		CPersistent::ReadToken(reader, key);

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/tempfolder.h"
+
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -430,21 +435,72 @@ TEST(InputMouseTest, SpeedKeepsOneToFourAndCursorIndexIsStored)
 	EXPECT_EQ(mouse.GetCursorHandle(99), nullptr);
 }
 
-TEST(InputMouseTest, CursorsThatCannotBeLoadedFallBackAndAreLogged)
+namespace
 {
+// A 24-bit BMP file whose header announces the given size, followed by the pixel data
+// of at most dataRows rows.
+std::string MakeBmpFile(int32_t width, int32_t height, int dataRows)
+{
+	const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+	const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(dataRows);
+	std::string bytes(54 + dataBytes, '\0');
+	auto put32 = [&bytes](size_t at, uint32_t value) {
+		for (int i = 0; i < 4; ++i)
+			bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+	};
+	bytes[0] = 'B';
+	bytes[1] = 'M';
+	put32(2, static_cast<uint32_t>(bytes.size()));
+	put32(10, 54);
+	put32(14, 40);
+	put32(18, static_cast<uint32_t>(width));
+	put32(22, static_cast<uint32_t>(height));
+	bytes[26] = 1;
+	bytes[28] = 24;
+	for (uint32_t i = 54; i < bytes.size(); ++i)
+		bytes[i] = static_cast<char>(i * 7);
+	return bytes;
+}
+} // namespace
+
+TEST(InputMouseTest, CursorsThatCannotBeLoadedFallBackAndAreLoggedWithFileAndReason)
+{
+	CTempFolder folder("zorv-cursors");
+	const std::string huge = folder.WriteFile("huge.bmp", MakeBmpFile(16, 100000000, 16)).string();
+	const std::string wide = folder.WriteFile("wide.bmp", MakeBmpFile(300, 2, 2)).string();
+	const std::string shortData = folder.WriteFile("short.bmp", MakeBmpFile(16, 16, 3)).string();
+	const std::string text = folder.WriteFile("text.bmp", "not a picture").string();
+	const struct
+	{
+		std::string name;
+		std::string line;
+	} cases[] = {
+		{"no/such/cursor.cur", "Error loading cursor: Could not open file: no/such/cursor.bmp"},
+		{"no/such/busy.bmp", "Error loading cursor: Could not open file: no/such/busy.bmp"},
+		{huge, "Error loading cursor: " + huge + ": the size is out of range"},
+		{shortData, "Error loading cursor: " + shortData + ": the pixel data is short"},
+		{text, "Error loading cursor: " + text + ": the file is no BMP image"},
+		{wide, "Error loading cursor: " + wide + ": 300 x 2 pixels is larger than a cursor can be (256 x 256)"},
+	};
 	CLogCapture log;
 	CTestMouse mouse;
 	CArray<CString> names;
-	names.push_back("no/such/cursor.cur");
+	names.push_back(CString(cases[0].name.c_str()));
 	names.push_back("");
-	names.push_back("no/such/busy.bmp");
+	for (size_t i = 1; i < std::size(cases); ++i)
+		names.push_back(CString(cases[i].name.c_str()));
 	mouse.LoadCursors(names);
 
-	const auto records = log.GetRecords();
-	ASSERT_EQ(records.size(), 2u);
-	EXPECT_EQ(records[0].category, 3u);
-	EXPECT_EQ(records[0].text, CString("Error loading cursor: no/such/cursor.cur"));
-	EXPECT_EQ(records[1].text, CString("Error loading cursor: no/such/busy.bmp"));
+	// The reader's own diagnostics go to another category.
+	std::vector<SLogRecord> records;
+	for (const SLogRecord& record : log.GetRecords())
+		if (record.category == 3u)
+			records.push_back(record);
+	ASSERT_EQ(records.size(), std::size(cases));
+	for (size_t i = 0; i < std::size(cases); ++i)
+	{
+		EXPECT_EQ(records[i].text.GetStdString(), cases[i].line);
+	}
 	// Every slot shows the same arrow (null where the system has no cursors).
 	for (int slot = 1; slot < CMouse::CURSOR_COUNT; ++slot)
 		EXPECT_EQ(mouse.GetCursorHandle(slot), mouse.GetCursorHandle(0));
@@ -452,42 +508,49 @@ TEST(InputMouseTest, CursorsThatCannotBeLoadedFallBackAndAreLogged)
 	EXPECT_EQ(mouse.GetCursor(), 1);
 }
 
+// Needs a video driver that makes cursors: the headless dummy driver of the other tests
+// does not, so there it skips. The run under Xvfb (tests/e2e/cursor_under_xvfb.sh) sets
+// ZORV_REQUIRE_CURSORS, which turns a skip into a failure.
 TEST(InputMouseTest, ACursorBitmapIsLoadedUnderItsWindowsName)
 {
-	// Needs a video driver that makes cursors; the headless dummy driver does not.
+	const bool required = std::getenv("ZORV_REQUIRE_CURSORS") != nullptr;
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+	{
+		if (required)
+			FAIL() << "no video: " << SDL_GetError();
 		GTEST_SKIP() << "no video: " << SDL_GetError();
+	}
 	struct SVideo
 	{
 		~SVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 	} video;
-	SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-	ASSERT_NE(image, nullptr);
-	SDL_Cursor* probe = SDL_CreateColorCursor(image, 0, 0);
+	SDL_Surface* probeImage = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+	ASSERT_NE(probeImage, nullptr);
+	SDL_Cursor* probe = SDL_CreateColorCursor(probeImage, 0, 0);
+	SDL_FreeSurface(probeImage);
 	if (!probe)
 	{
-		SDL_FreeSurface(image);
+		if (required)
+			FAIL() << "no cursor support: " << SDL_GetError();
 		GTEST_SKIP() << "no cursor support: " << SDL_GetError();
 	}
 	SDL_FreeCursor(probe);
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorv_input_test";
-	std::filesystem::create_directories(folder);
-	const std::string bitmap = (folder / "pointer.bmp").string();
-	ASSERT_EQ(SDL_SaveBMP(image, bitmap.c_str()), 0);
-	SDL_FreeSurface(image);
 
-	{
-		CLogCapture log;
-		CTestMouse mouse;
-		CArray<CString> names;
-		names.push_back(CString((folder / "pointer.cur").string()));
-		mouse.LoadCursors(names);
-		EXPECT_FALSE(log.Contains("Error loading cursor"));
-		EXPECT_NE(mouse.GetCursorHandle(0), nullptr);
-		EXPECT_NE(mouse.GetCursorHandle(0), mouse.GetCursorHandle(1));
-		mouse.SetCursor(0);
-	}
-	std::filesystem::remove_all(folder);
+	CTempFolder folder("zorv-cursors");
+	folder.WriteFile("pointer.bmp", MakeBmpFile(16, 16, 16));
+	folder.WriteFile("upside.bmp", MakeBmpFile(8, -8, 8));
+	CLogCapture log;
+	CTestMouse mouse;
+	CArray<CString> names;
+	names.push_back(CString(folder / "pointer.cur"));
+	names.push_back(CString(folder / "upside.bmp"));
+	mouse.LoadCursors(names);
+	EXPECT_FALSE(log.Contains("Error loading cursor")) << log.GetAllText().GetCharPtr();
+	EXPECT_NE(mouse.GetCursorHandle(0), nullptr);
+	EXPECT_NE(mouse.GetCursorHandle(1), nullptr);
+	EXPECT_NE(mouse.GetCursorHandle(0), mouse.GetCursorHandle(1));
+	EXPECT_NE(mouse.GetCursorHandle(0), mouse.GetCursorHandle(2));
+	mouse.SetCursor(0);
 }
 
 TEST(InputSdlTest, KeyCodes)

@@ -202,11 +202,45 @@ TEST_F(LogOutput, StartupSetEmptiesElevenFilesAndRoutesFourCategories)
 	EXPECT_EQ(ReadWhole(logs / "game.log"), "Game[game.cpp:7]: Hello\n");
 	EXPECT_EQ(ReadWhole(logs / "setup.log"), "Setup[setup.cpp:1]: Static Modifiers Initialized\n");
 	EXPECT_EQ(ReadWhole(logs / "time.log"), "Timing[time.cpp:2]: took 3 ms\n");
-	for (const char* name : {"ai.log", "error.log", "memory.log", "message.log", "text.log", "random.log",
-	                         "system_error.log"})
+	for (const char* name : {"ai.log", "memory.log", "message.log", "text.log", "random.log", "system_error.log"})
 		EXPECT_EQ(fs::file_size(logs / name), 0u) << name;
-	EXPECT_EQ(debugger, "Error[err.cpp:5]: to the debugger\n"
-	                    "AI[ai.cpp:6]: also to the debugger\n");
+	// The error categories reach the player twice: error.log and the terminal. Every
+	// other unrouted category goes to debug.log only.
+	EXPECT_EQ(ReadWhole(logs / "error.log"), "Error[err.cpp:5]: to the debugger\n");
+	EXPECT_EQ(debugger, "Error[err.cpp:5]: to the debugger\n");
+	EXPECT_EQ(ReadWhole(logs / "debug.log"), "AI[ai.cpp:6]: also to the debugger\n");
+}
+
+TEST_F(LogOutput, StartupSetSendsEveryErrorCategoryToErrorLogAndStderr)
+{
+	CTempFolder temp("zorv-logoutput");
+	const fs::path logs = temp.GetPath() / "logs";
+	CLogRouter* router = CreateStartupLogRouter(CString(logs.string()));
+	const struct
+	{
+		uint32_t category;
+		const char* text;
+		bool error;
+	} cases[] = {
+		{LOG_ERROR, "Error[a.cpp:1]: one\n", true},
+		{LOG_MORVANDELL_ERROR, "Morvandell Error[a.cpp:1]: one\n", true},
+		{LOG_AI, "AI[a.cpp:1]: one\n", false},
+		{LOG_MEMORY, "Memory[a.cpp:1]: one\n", false},
+	};
+	std::string errors;
+	std::string debug;
+	for (const auto& entry : cases)
+	{
+		testing::internal::CaptureStderr();
+		router->Write(entry.category, "a.cpp", 1, "one\n");
+		const std::string terminal = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(terminal, entry.error ? entry.text : "") << entry.text;
+		(entry.error ? errors : debug) += entry.text;
+	}
+	delete router;
+	EXPECT_EQ(ReadWhole(logs / "error.log"), errors);
+	EXPECT_EQ(ReadWhole(logs / "debug.log"), debug);
+	EXPECT_EQ(fs::file_size(logs / "system.log"), 0u);
 }
 
 TEST_F(LogOutput, StartupSetCreatesTheMissingFolderAndSurvivesAFileItCannotOpen)
@@ -222,9 +256,10 @@ TEST_F(LogOutput, StartupSetCreatesTheMissingFolderAndSurvivesAFileItCannotOpen)
 	EXPECT_NE(complaints.find("system.log"), std::string::npos) << complaints;
 	EXPECT_TRUE(fs::is_regular_file(logs / "game.log"));
 
-	// Its category falls back to the debugger output.
+	// Its category falls back to the default output, debug.log.
 	testing::internal::CaptureStderr();
 	router->Write(LOG_KERNEL_RELEASE, "s.cpp", 1, "machine\n");
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "Kernel Release[s.cpp:1]: machine\n");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 	delete router;
+	EXPECT_EQ(ReadWhole(logs / "debug.log"), "Kernel Release[s.cpp:1]: machine\n");
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,54 @@ TEST_F(LuaReload, RunFileOfAMissingFileReportsTheLoadError)
 	EXPECT_GE(lines[0].Find("cannot open nowhere/missing.lua"), 0);
 	EXPECT_GE(lines[0].Find(" - no script source to reload"), 0);
 	EXPECT_EQ(lua_gettop(Lua().state), 0);
+}
+
+TEST(LuaBudget, EndlessRunsOfEveryKindAreStoppedAndTheStateStaysUsable)
+{
+	CLuaState lua;
+	lua.Open();
+	lua.SetInstructionBudget(100000);
+	CLogCapture log;
+	lua.RunString("function spin() while true do end end");
+	lua.RunString("function guarded() while true do pcall(spin) end end");
+	const struct
+	{
+		const char* name;
+		std::function<int()> run;
+	} cases[] = {
+		{"string", [&] { return lua.RunString("while true do end"); }},
+		{"global", [&] { return lua.CallGlobal("spin"); }},
+		// The budget error caught by the script itself does not let it go on.
+		{"caught", [&] { return lua.CallGlobal("guarded"); }},
+		// Nor does a coroutine, whose error coroutine.resume catches.
+		{"coroutine", [&] { return lua.RunString("while true do coroutine.resume(coroutine.create(spin)) end"); }},
+	};
+	for (const auto& entry : cases)
+	{
+		EXPECT_NE(entry.run(), 0) << entry.name;
+		const std::vector<CString> lines = ErrorLines(log);
+		ASSERT_FALSE(lines.empty()) << entry.name;
+		EXPECT_GE(lines.back().Find("the script ran more than 100000 instructions and was stopped"), 0)
+			<< lines.back().GetCharPtr();
+		EXPECT_EQ(lua_gettop(lua.state), 0) << entry.name;
+	}
+	EXPECT_EQ(ErrorLines(log).size(), 4u);
+	// Every run gets the whole budget again: a short one after the stopped ones runs.
+	EXPECT_EQ(lua.RunString("total = 0 for i = 1, 1000 do total = total + i end"), 0);
+	EXPECT_EQ(GetIntGlobal(lua, "total"), 500500);
+}
+
+TEST_F(LuaReload, AStoppedScriptIsNotReloaded)
+{
+	m_Folder.Write("script/endless.lua", "loads = (loads or 0) + 1\nwhile true do end\n");
+	CLogCapture log;
+	Lua().SetInstructionBudget(50000);
+	const int status = Lua().RunFile("script/endless.lua", CString());
+	Lua().SetInstructionBudget(LUA_STARTUP_INSTRUCTION_BUDGET);
+	EXPECT_NE(status, 0);
+	EXPECT_EQ(Loads(), 1);
+	const std::vector<CString> lines = ErrorLines(log);
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_GE(lines[0].Find("script/endless.lua:2: the script ran more than 50000 instructions"), 0)
+		<< lines[0].GetCharPtr();
 }

@@ -414,6 +414,32 @@ TEST_F(SoundTest, DefinitionsWithSoundOffStillNameEverySound)
 	// The duplicate still takes an index of its own, which no name leads to.
 	EXPECT_EQ(GetNextSoundIndex(), first + 3);
 	EXPECT_TRUE(log.Contains(CString("Duplicate sound: " + tag + "one")));
-	EXPECT_TRUE(log.Contains("Loaded sound b.wav"));
+	// Nothing is loaded while sound is off, and nothing claims it was; nor is it the
+	// files' fault.
+	EXPECT_FALSE(log.Contains("Loaded sound"));
+	EXPECT_TRUE(log.GetAllText(LOG_ERROR).IsEmpty()) << log.GetAllText(LOG_ERROR).GetCharPtr();
 	GetSound()->PlayByName(CString(tag + "two"));
+}
+
+TEST_F(SoundTest, OnlyLoadedSoundsAreLoggedAsLoadedAndTheOthersNameFileAndLine)
+{
+	auto* sound = new CRecordingSound;
+	SetSound(sound);
+	const int first = GetNextSoundIndex();
+	const std::string tag = "SoundTest.fail" + std::to_string(first) + ".";
+	CLogCapture log;
+	sound->loadSucceeds = false;
+	LoadDefinitions(tag + "empty = { file = \"\" }\n\n" + tag + "lost = {\n file = \"lost.wav\" }\n");
+	sound->loadSucceeds = true;
+	LoadDefinitions(tag + "good = { file = \"good.wav\" }\n");
+	EXPECT_FALSE(log.Contains("Loaded sound lost.wav"));
+	EXPECT_FALSE(log.Contains("Loaded sound  "));
+	EXPECT_TRUE(log.Contains("Loaded sound good.wav"));
+	const CString errors = log.GetAllText(LOG_ERROR);
+	EXPECT_GE(errors.Find(CString("Error: sound '" + tag + "empty' names no file, file: sound.sfx line: 1")), 0)
+		<< errors.GetCharPtr();
+	EXPECT_GE(errors.Find(CString("Error: sound '" + tag + "lost' could not load lost.wav, file: sound.sfx line: 4")), 0)
+		<< errors.GetCharPtr();
+	// Every sound still takes its name and index.
+	EXPECT_EQ(GetSoundIndex(CString(tag + "lost"), false), first + 1);
 }

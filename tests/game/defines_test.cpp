@@ -240,6 +240,41 @@ TEST_F(Defines, AnIncompleteTableStopsWithAClearMessage)
 	RunLua("setmetatable(_G, nil)");
 }
 
+TEST_F(Defines, AStartOrEndDateThatIsNoDateStopsWithTheDefinesName)
+{
+	for (const char* date : {"", "-1.-1.-1.-1", "99999999999.1.1.0", "1936.13.1", "1936.2.30", "1936.1.1.24",
+	                         "1936.1", "1936.1.1.0.0", "1936.1.1x", "0.1.1"})
+	{
+		SCOPED_TRACE(date);
+		ExpectFailure(std::string(MINIMAL_DEFINES) + " defines.start_date = '" + date + "'",
+		              (std::string("\"start_date\" is not a valid date: \"") + date + "\"").c_str());
+		ExpectFailure(std::string(MINIMAL_DEFINES) + " defines.end_date = '" + date + "'",
+		              (std::string("\"end_date\" is not a valid date: \"") + date + "\"").c_str());
+	}
+	for (const char* date : {"1936.1.1", "1936.1.1.0", "1944.6.6.23", "1936.12.31"})
+	{
+		RunLua(std::string(MINIMAL_DEFINES) + " defines.start_date = '" + date + "'");
+		EXPECT_EQ(ReadFresh().GetStartDate(), CKyvDate(date)) << date;
+	}
+}
+
+TEST_F(Defines, AValueThatIsNoNumberIsNamed)
+{
+	RunLua(std::string(MINIMAL_DEFINES) + " defines.military.MAX_MANPOWER = 'text' defines.map.BALTIC = 0/0"
+	                                      " defines.weather.PRESSUREMIN = 1/0 defines.country.CORE_LOSE = 1");
+	CLogCapture log;
+	CDefines& defines = ReadFresh();
+	const CString errors = log.GetAllText(LOG_ERROR);
+	for (const char* line : {"Error: the defines entry \"military.MAX_MANPOWER\" is not a number (string); 0 is used",
+	                         "Error: the defines entry \"map.BALTIC\" is not a number (nan); 0 is used",
+	                         "Error: the defines entry \"weather.PRESSUREMIN\" is not a number (inf); 0 is used",
+	                         // Missing from the table altogether.
+	                         "Error: the defines entry \"map.SUEZ\" is not a number (nil); 0 is used"})
+		EXPECT_GE(errors.Find(line), 0) << line << "\n" << errors.GetCharPtr();
+	EXPECT_EQ(defines.GetMapValue(CDefines::BALTIC), 0);
+	EXPECT_EQ(defines.GetWeatherValue(CDefines::PRESSUREMIN), CFixedPoint());
+}
+
 TEST_F(Defines, ReloadReadsTheEditedFileIntoAFreshObject)
 {
 	CDataCopy data;

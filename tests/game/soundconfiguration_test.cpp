@@ -131,8 +131,10 @@ TEST_F(SoundConfiguration, WithSoundOffEveryNameStillResolves)
 	EXPECT_EQ(GetNextSoundIndex(), first + GAME_SOUND_COUNT);
 	for (const char* name : GAME_SOUNDS)
 		EXPECT_GE(GetSoundIndex(name, false), 0) << name;
-	// The engine's configurator takes the names as written.
-	EXPECT_TRUE(log.Contains("Loaded sound click.wav " + CString(first + 1) + " 1"));
+	// With sound off nothing is loaded and nothing claims it was; nor is it an error of
+	// the files.
+	EXPECT_FALSE(log.Contains("Loaded sound"));
+	EXPECT_TRUE(log.GetAllText(LOG_ERROR).IsEmpty()) << log.GetAllText(LOG_ERROR).GetCharPtr();
 	GetSound()->PlayByName("click");
 	EXPECT_FALSE(GetSound()->IsPlayingByName("click"));
 }

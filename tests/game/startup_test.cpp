@@ -23,6 +23,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,14 +66,25 @@ public:
 	{
 		const std::filesystem::path path = m_Folder.GetPath() / relativePath;
 		std::filesystem::create_directories(path.parent_path());
-		std::filesystem::copy_file(std::filesystem::path(ZORV_DATA) / relativePath, path);
+		std::filesystem::copy_file(std::filesystem::path(ZORV_DATA) / relativePath, path,
+		                           std::filesystem::copy_options::overwrite_existing);
 	}
 
 	void Write(const std::string& relativePath, const std::string& content) const { m_Folder.WriteFile(relativePath, content); }
 
+	// The definition files of the common folder and the history: the start ends without
+	// any of the former.
+	void CopyDefinitionFiles() const
+	{
+		for (const char* folder : {"common", "history"})
+			std::filesystem::copy(std::filesystem::path(ZORV_DATA) / folder, m_Folder.GetPath() / folder,
+			                      std::filesystem::copy_options::recursive);
+	}
+
 	// The data files that the application's initialisation opens.
 	void CopyGameDataFiles() const
 	{
+		CopyDefinitionFiles();
 		for (const char* file : {"common/defines.lua", "common/graphicalculturetype.txt", "common/bookmarks.txt",
 		                         "interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui"})
 			CopyFromData(file);
@@ -79,6 +92,12 @@ public:
 		                           "attack_move", "embark", "exploration", "deploy_valid", "deploy_not_valid",
 		                           "objective"})
 			CopyFromData(std::string("gfx/cursors/") + cursor + ".bmp");
+		// The start ends without its map: the building types and the map's files.
+		for (const char* file : {"common/buildings.txt", "map/default.map", "map/definition.csv", "map/provinces.bmp",
+		                         "map/terrain.bmp", "map/rivers.bmp", "map/climate.bmp", "map/terrain.txt",
+		                         "map/tree.txt", "map/continent.txt", "map/region.txt", "map/adjacencies.csv",
+		                         "map/positions.txt"})
+			CopyFromData(file);
 		Write("script/autoexec.lua", "dofile(\"common/defines.lua\")\n");
 	}
 
@@ -225,7 +244,10 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
 	EXPECT_TRUE(application.GetGraphics()->HasObjectType("MessageMapText"));
-	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 4u);
+	// The four of the steps and the map's "CALC_PATHS" while it builds its caches.
+	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 5u);
+	const std::vector<CString>& texts = application.GetGraphics()->GetLoadingTexts();
+	EXPECT_NE(std::find(texts.begin(), texts.end(), CString("CALC_PATHS")), texts.end());
 	ASSERT_TRUE(application.RunFrame());
 	EXPECT_NE(dynamic_cast<CFrontEnd*>(application.GetCurrentIdler()), nullptr);
 	EXPECT_FALSE(GetMessageHandler()->ArePopupsEnabled());
@@ -234,7 +256,10 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 
 TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 {
-	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt"})
+	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt", "common/static_modifiers.txt",
+	                            "common/event_modifiers.txt", "common/triggered_modifiers.txt", "common/buildings.txt",
+	                            "common/governments.txt", "common/technologies.txt", "common/minister_types.txt",
+	                            "common/sub_units.txt", "common/countries.txt", "interface/messagetypes.txt"})
 	{
 		CScratchGameFolder folder;
 		folder.CopyGameDataFiles();

@@ -117,6 +117,7 @@ TEST_F(CountryFixture, ReaderErrorsNameFileAndLineAndReadingGoesOn)
 		{"head_of_state = 424242", "Unknown minister ==>'424242'<==  in lines.txt # 2\n"},
 		{"no_such_key = { a = 1 }", "Unknown tag ==>'no_such_key'<==  in country file lines.txt # 2\n"},
 		{"XXX = { value = 5 }", "Unknown tag ==>'XXX'<==  in country file lines.txt # 2\n"},
+		{"ideology = no_such_ideology", "Error: unknown ideology 'no_such_ideology', file: lines.txt line: 2\n"},
 		{"government = no_such_government", nullptr},
 		{"graphical_culture = no_such_culture", nullptr},
 		{"research = no_such_technology", nullptr},

@@ -127,3 +127,22 @@ TEST(MessageCategories, NamesMapToIndices)
 		EXPECT_EQ(FindMessageCategory(name), index) << name;
 	EXPECT_STREQ(GetMessageCategoryName(3), "cat_province");
 }
+
+TEST_F(MessageTypesTest, UnknownCategoryAndEmptyFileAreReportedWithFileAndLine)
+{
+	const CString path = Write("types.txt", "GOOD = { categories = \"cat_units\" }\n\nLOST = { categories = \"cat_nonsense\" }\n"
+	                                        "PLAIN = { categories = \"cat_other\" }\n");
+	CMessageHandler* handler = GetMessageHandler();
+	handler->LoadMessageTypes(path, CString((m_Folder / "none.txt").c_str()));
+	EXPECT_EQ(handler->FindMessageType("LOST")->GetCategory(), MESSAGE_CATEGORY_OTHER);
+	const CString errors = m_Log.GetAllText(LOG_ERROR);
+	EXPECT_GE(errors.Find("unknown message category 'cat_nonsense' of message type 'LOST'"), 0) << errors.GetCharPtr();
+	EXPECT_GE(errors.Find("types.txt line: 3"), 0) << errors.GetCharPtr();
+	EXPECT_LT(errors.Find("'PLAIN'"), 0) << errors.GetCharPtr();
+	EXPECT_LT(errors.Find("'GOOD'"), 0) << errors.GetCharPtr();
+
+	DestroyMessageHandler();
+	const CString empty = Write("empty.txt", "# nothing here yet\n\n");
+	GetMessageHandler()->LoadMessageTypes(empty, CString((m_Folder / "none.txt").c_str()));
+	EXPECT_GE(m_Log.GetAllText(LOG_ERROR).Find("The file holds no definitions, near line: 1\" in file: \"" + empty), 0);
+}

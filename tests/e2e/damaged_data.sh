@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Runs the game on a scratch copy of data/ damaged one way, and checks that the start
+# either stops with exit code 1 and says why, or goes on and names the damage in
+# logs/error.log (and on stderr, where every error line also goes).
+#
+#   damaged_data.sh CASE ZORV DATA
+#
+# The game runs on SDL's dummy video driver: a message box then goes to stderr.
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-damaged-XXXXXX")
+game_pid=
+cleanup() {
+  if [ -n "$game_pid" ]; then kill -KILL "$game_pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs" "$work/game/settings.txt"
+game=$work/game
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Runs the game for a few frames; stdout to out.txt, stderr to err.txt, exit code to $status.
+run_game() {
+  (cd "$game" && timeout -s KILL 100 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
+expect_status() {
+  [ "$status" -eq "$1" ] && pass "exit code $1" || fail "exit code $status, expected $1"
+}
+
+# expect_text FILE TEXT: the file holds the text (fixed string).
+expect_text() {
+  if [ -f "$1" ] && grep -qF -- "$2" "$1"; then pass "$(basename "$1") holds '$2'"
+  else fail "$(basename "$1") lacks '$2'"; fi
+}
+
+# An error line reaches both logs/error.log and stderr.
+expect_error() {
+  expect_text "$game/logs/error.log" "$1"
+  expect_text "$work/err.txt" "$1"
+}
+
+# The start ended on a file exception for the path.
+expect_file_exception() {
+  expect_status 1
+  expect_error "File exception:"
+  expect_error "Could not open file: $1"
+  expect_text "$work/err.txt" "File exception!: File exception:"
+  if grep -qF "Run Application..." "$game/logs/system.log" 2>/dev/null; then fail "the main loop ran"
+  else pass "the main loop never ran"; fi
+}
+
+case "$case_name" in
+missing_common_file)
+  # Every definition file of the common folder is needed: its loss ends the start.
+  for file in static_modifiers.txt buildings.txt governments.txt technologies.txt minister_types.txt sub_units.txt; do
+    rm -rf "$game" && cp -r "$data" "$game" && rm -rf "$game/logs" "$game/settings.txt"
+    rm -f "$game/common/$file"
+    run_game
+    expect_file_exception "common/$file"
+  done
+  ;;
+missing_message_types)
+  rm -f "$game/interface/messagetypes.txt"
+  run_game
+  expect_file_exception "interface/messagetypes.txt"
+  ;;
+missing_interface_files)
+  # The pop-up window and the map messages' object type are named when their files are gone.
+  rm -f "$game/interface/popups.gui" "$game/interface/messages.gfx"
+  run_game
+  expect_status 0
+  expect_error "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui)"
+  expect_error "Error: no graphics file defines the object type \"MessageMapText\" (interface/messages.gfx)"
+  expect_error "Error: \"No interface definition (.gui) file found\" in folder: \"interface"
+  ;;
+missing_music_lists)
+  rm -f "$game/music/"*.txt
+  run_game
+  expect_status 0
+  expect_error "Error: \"No music list (.txt) file found\" in folder: \"music\"."
+  ;;
+missing_country_file)
+  # A country's own file is reported and the start goes on without its details.
+  rm -f "$game/common/countries/italy.txt"
+  run_game
+  expect_status 0
+  expect_error "italy.txt"
+  expect_text "$game/logs/system.log" "Run Application..."
+  ;;
+empty_files)
+  # Empty definition files are named; the start goes on.
+  for file in common/static_modifiers.txt common/event_modifiers.txt interface/popups.gui interface/messages.gfx \
+              music/songs.txt; do
+    : >"$game/$file"
+  done
+  printf '# nothing yet\n\n' >"$game/localisation/$(ls "$game/localisation" | grep '\.csv$' | tail -n 1)"
+  run_game
+  expect_status 0
+  for file in common/static_modifiers.txt common/event_modifiers.txt interface/popups.gui interface/messages.gfx \
+              music/songs.txt; do
+    expect_error "The file holds no definitions, near line: 1\" in file: \"$file\"."
+  done
+  expect_error "The file holds no definitions, near line: 1\" in file: \"localisation/"
+  ;;
+lua_endless_script)
+  # An endless start-up script is stopped with its reason and the start goes on.
+  printf '\nwhile true do end\n' >>"$game/script/autoexec.lua"
+  run_game
+  expect_status 0
+  expect_text "$game/logs/system.log" "LUA Error: "
+  expect_text "$game/logs/system.log" "autoexec.lua:4: the script ran more than 1000000000 instructions and was stopped"
+  expect_text "$game/logs/system.log" "Run Application..."
+  ;;
+lua_endless_defines)
+  # The defines never finish: stopped, the table is missing and the start ends.
+  sed -i '1i while true do end' "$game/common/defines.lua"
+  run_game
+  expect_status 1
+  expect_text "$game/logs/system.log" "the script ran more than 1000000000 instructions and was stopped"
+  expect_error "\"defines\" is missing"
+  ;;
+signal_while_loading)
+  # SIGTERM ends the program while a script runs, long before the script's budget does.
+  printf '\nwhile true do end\n' >>"$game/script/autoexec.lua"
+  (cd "$game" && exec timeout -s KILL 100 "$zorv") >"$work/out.txt" 2>"$work/err.txt" &
+  game_pid=$!
+  tries=600
+  while [ $tries -gt 0 ] && ! grep -qF "Creating application..." "$game/logs/system.log" 2>/dev/null; do
+    sleep 0.1; tries=$((tries - 1))
+  done
+  # timeout passes the signal on to the game.
+  kill -TERM "$game_pid" 2>/dev/null
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  expect_status 143
+  expect_text "$work/err.txt" "Stopped by a signal."
+  if grep -qF "Run Application..." "$game/logs/system.log"; then fail "the main loop ran"
+  else pass "the main loop never ran"; fi
+  ;;
+cursor_huge_height)
+  # Height 100,000,000 in the header: refused by the checked reader, nothing allocated.
+  printf '\x00\xe1\xf5\x05' | dd of="$game/gfx/cursors/normal.bmp" bs=1 seek=22 conv=notrunc status=none
+  run_game
+  expect_status 0
+  expect_text "$game/logs/system.log" "Error loading cursor: gfx/cursors/normal.bmp: the size is out of range"
+  ;;
+bad_start_date)
+  for date in "" "-1.-1.-1.-1" "99999999999.1.1.0"; do
+    sed -i "s/start_date = \"[^\"]*\"/start_date = \"$date\"/" "$game/common/defines.lua"
+    run_game
+    expect_status 1
+    expect_error "The defines entry \"start_date\" is not a valid date: \"$date\""
+  done
+  ;;
+define_not_a_number)
+  sed -i 's/ALIGNMENT_INTERVAL = 30,/ALIGNMENT_INTERVAL = "text",/' "$game/common/defines.lua"
+  run_game
+  expect_status 0
+  expect_error "Error: the defines entry \"alignment.ALIGNMENT_INTERVAL\" is not a number (string); 0 is used"
+  ;;
+history_names)
+  printf 'owner = GER\n' >"$game/history/provinces/0 - Nowhere.txt"
+  printf 'owner = GER\n' >"$game/history/provinces/abc.txt"
+  printf 'owner = GER\n' >"$game/history/provinces/4294967297 - Far.txt"
+  printf 'owner = GER\n' >"$game/history/provinces/1 - Second.txt"
+  sed -i 's/^capital = .*/capital = nowhere/' "$game/history/countries/GER.txt"
+  run_game
+  expect_status 0
+  expect_error "the history file name gives no province id (it must start with the province's number), in file: history/provinces/0 - Nowhere.txt"
+  expect_error "in file: history/provinces/abc.txt"
+  expect_error "in file: history/provinces/4294967297 - Far.txt"
+  expect_error "Error: a second history file for province 1: "
+  expect_error "Error: capital 'nowhere' names no province, in file: history/countries/GER.txt line: "
+  ;;
+sound_without_file)
+  sed -i '0,/file = "[^"]*"/s//file = ""/' "$game/interface/sound.sfx"
+  run_game
+  expect_status 0
+  expect_error "Error: sound 'click' names no file, file: interface"
+  expect_error "sound.sfx line: 6"
+  if grep -qE "Loaded sound sound/? " "$game/logs/"*.log; then fail "an empty file name was logged as loaded"
+  else pass "no 'Loaded sound' for the empty file name"; fi
+  ;;
+unknown_names)
+  sed -i '0,/categories = "[^"]*"/s//categories = "cat_nowhere"/' "$game/interface/messagetypes.txt"
+  sed -i 's/^ideology = .*/ideology = "no_such_ideology"/' "$game/common/countries/england.txt"
+  run_game
+  expect_status 0
+  expect_error "Error: unknown message category 'cat_nowhere'"
+  expect_error "Error: unknown ideology 'no_such_ideology', file: common/countries/england.txt line: 7"
+  ;;
+*)
+  echo "unknown case $case_name"; exit 2
+  ;;
+esac
+
+if [ $failures -ne 0 ]; then
+  echo "--- stderr ---"; cat "$work/err.txt" 2>/dev/null
+  if [ -f "$game/logs/system.log" ]; then echo "--- logs/system.log ---"; tail -n 40 "$game/logs/system.log"; fi
+  exit 1
+fi
+exit 0
