@@ -168,7 +168,7 @@ missing_file)
   (cd "$work/game" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
   status=$?
   [ $status -eq 1 ] && pass "exit code 1" || fail "exit code $status"
-  expect_file_text "$work/err.txt" "File exception: "
+  expect_file_text "$work/err.txt" "File exception:"
   expect_file_text "$work/err.txt" "Could not open file: common/bookmarks.txt"
   expect_file_text "$work/game/logs/system.log" "Init Application..."
   ;;
