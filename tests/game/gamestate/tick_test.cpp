@@ -86,7 +86,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 	struct SRun
 	{
 		CKyvDate m_Date;
-		int m_Count;
+		int64_t m_Count;
 		int m_Seed;
 		std::vector<int> m_Values;
 		std::vector<SSupplyGoods> m_Stocks;
@@ -328,7 +328,7 @@ TEST_F(GameStateTest, NegativeDrawCountIsRefused)
 {
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
-	const int count = GetGameRandomCount();
+	const int64_t count = GetGameRandomCount();
 	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5, 1));
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
