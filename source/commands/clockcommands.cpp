@@ -33,8 +33,8 @@ void WriteDrawCount(CWriter& writer, int key, int64_t count)
 	writer.WriteString(key, CString(std::string_view(text, static_cast<size_t>(written.ptr - text))));
 }
 
-// Takes an int token or a decimal text; anything else leaves the count as it was and
-// is reported like any unreadable number.
+// Takes an int token or a decimal text; anything else is logged and leaves the count
+// as it was.
 void ReadDrawCount(CReader& reader, int64_t& count)
 {
 	CString text;
