@@ -1,8 +1,8 @@
 // Loading a generated 10,000-province map: cold (no caches, everything computed and
 // the caches written) and warm (every cache current). The map is generated once per
-// run with scripts/make-map.py into a temporary folder; without python3 or the
-// generator the benchmarks are skipped with a message. Each prints the peak resident
-// memory of the process as a counter.
+// run with scripts/make-map.py of the source folder into a temporary folder; without
+// python3 or the generator the benchmarks fail with the reason, and so does the run.
+// Each prints the peak resident memory of the process as a counter.
 
 #include "log/logstream.h"
 #include "map/map.h"
@@ -31,15 +31,15 @@ struct SGeneratedMap
 
 	SGeneratedMap()
 	{
-		const fs::path generator = fs::path(__FILE__).parent_path().parent_path() / "scripts" / "make-map.py";
+		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
 		if (std::system("python3 --version > /dev/null 2>&1") != 0)
 		{
-			error = "python3 is missing: map benchmarks skipped";
+			error = "python3 is missing: the map cannot be generated";
 			return;
 		}
 		if (!fs::exists(generator))
 		{
-			error = "scripts/make-map.py is missing: map benchmarks skipped";
+			error = "the map generator " + generator.string() + " is missing";
 			return;
 		}
 		std::string pattern = (fs::temp_directory_path() / "zorv-map-bench-XXXXXX").string();
@@ -54,7 +54,7 @@ struct SGeneratedMap
 		                            " --out '" + out + "' > /dev/null";
 		if (std::system(command.c_str()) != 0 || !fs::exists(out + "/default.map"))
 		{
-			error = "the map generator failed: map benchmarks skipped";
+			error = "the map generator failed";
 			return;
 		}
 		folder = out;

@@ -2,16 +2,16 @@
 // update) on worlds built in code: a small one the size of the sample map and a large
 // one of 10,000 provinces. Each province is linked to its grid neighbours, controlled by
 // one of the countries, and needs supplies, so the daily distribution has work to do.
-// Reports ticks per second and the heap allocations per tick once warmed up: the
-// updates themselves allocate nothing; what is counted is the engine's log stream that
-// writes the tick's "Daily tick on " line (its file name text and buffer).
+// Reports ticks per second and the heap allocations per tick once warmed up (none: the
+// tick's "Daily tick on " line goes to a sink that wants nothing here, and its stream
+// formats nothing).
 //
 // The same month also runs on loaded worlds, set up as the start-up does it without a
 // window: the countries of data/common, a map, the CMapWorld over both and the history
-// executed up to the start date. One world is the sample (data/map, data/history), the
-// other a 10,000-province map with its history that scripts/make-map.py generates into
-// a temporary folder at the first run; without python3 that run is skipped with a
-// message.
+// executed up to the start date. One world is the sample (data/map, data/history of the
+// source folder), the other a 10,000-province map with its history that
+// scripts/make-map.py generates into a temporary folder at the first run; a world that
+// cannot be made fails its benchmark with the reason, and so does the run.
 
 #include "allocationcounter.h"
 #include "core/random.h"
@@ -147,13 +147,14 @@ void BM_HourlyTickMonth(benchmark::State& state)
 }
 namespace fs = std::filesystem;
 
-const fs::path SOURCE_ROOT = fs::path(__FILE__).parent_path().parent_path();
+const fs::path SOURCE_ROOT = fs::path(ZORV_SOURCE_DIR);
 
 // A temporary folder with a copy of the sample's map (loading writes caches beside the
 // map files) and, made on first use, a generated 10,000-province map with its history.
 struct SWorldFolders
 {
 	fs::path root;
+	std::string sampleError;
 	std::string generatedError;
 
 	SWorldFolders()
@@ -164,16 +165,18 @@ struct SWorldFolders
 		root = pattern;
 		std::error_code error;
 		fs::copy(SOURCE_ROOT / "data" / "map", root / "sample-map", fs::copy_options::recursive, error);
+		if (error)
+			sampleError = "the sample map " + (SOURCE_ROOT / "data" / "map").string() + " cannot be copied: " + error.message();
 		if (std::system("python3 --version > /dev/null 2>&1") != 0)
 		{
-			generatedError = "python3 is missing: the generated world is skipped";
+			generatedError = "python3 is missing: the generated world cannot be made";
 			return;
 		}
 		const std::string command = "python3 '" + (SOURCE_ROOT / "scripts" / "make-map.py").string() +
 		                            "' --provinces 10000 --out '" + (root / "large" / "map").string() +
 		                            "' --history '" + (root / "large" / "history").string() + "' > /dev/null";
 		if (std::system(command.c_str()) != 0)
-			generatedError = "the map generator failed: the generated world is skipped";
+			generatedError = "the map generator failed";
 	}
 	~SWorldFolders()
 	{
@@ -261,9 +264,9 @@ void RunLoadedMonth(benchmark::State& state, const fs::path& mapFolder, const fs
 void BM_HourlyTickMonthSampleWorld(benchmark::State& state)
 {
 	SWorldFolders& folders = GetWorldFolders();
-	if (folders.root.empty())
+	if (folders.root.empty() || !folders.sampleError.empty())
 	{
-		state.SkipWithError("no temporary folder");
+		state.SkipWithError(folders.root.empty() ? "no temporary folder" : folders.sampleError.c_str());
 		return;
 	}
 	RunLoadedMonth(state, folders.root / "sample-map", SOURCE_ROOT / "data" / "history");

@@ -1,6 +1,8 @@
 #include "core/random.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 #include <cstring>
 #include <ctime>
 
@@ -29,13 +31,13 @@ uint32_t Temper(uint32_t y)
 	return y;
 }
 
-// The game random's state. The seed and count are kept as the signed ints the game
-// saves and sends; the count is advanced in unsigned arithmetic so that it wraps.
+// The game random's state. The count is 64 bits wide: at a million draws a second it
+// would take 290,000 years to pass its limit.
 struct SGameRandom
 {
 	CSimpleRandom generator;
 	int seed = 0;
-	int count = 0;
+	int64_t count = 0;
 	bool logEnabled = false;
 	bool contextFlag = false;
 };
@@ -48,8 +50,7 @@ SGameRandom& GameRandom()
 
 void CountDraw()
 {
-	SGameRandom& game = GameRandom();
-	game.count = static_cast<int>(static_cast<uint32_t>(game.count) + 1u);
+	++GameRandom().count;
 }
 }  // namespace
 
@@ -113,6 +114,14 @@ uint32_t CSimpleRandom::NextWord()
 
 void CSimpleRandom::Skip(uint64_t count)
 {
+	if (count >= JUMP_THRESHOLD)
+		SkipByJump(count);
+	else
+		SkipStepwise(count);
+}
+
+void CSimpleRandom::SkipStepwise(uint64_t count)
+{
 	while (count > 0)
 	{
 		if (m_Index == 0)
@@ -121,6 +130,256 @@ void CSimpleRandom::Skip(uint64_t count)
 		m_Index = static_cast<int>((static_cast<uint64_t>(m_Index) + step) % STATE_SIZE);
 		count -= step;
 	}
+}
+
+// ------------------------------------------------------------------------------------
+// Jumping ahead
+//
+// Seen one word at a time, the generator is a window of 624 words x[m] .. x[m + 623]
+// (of x[m] only the top bit matters: 19937 bits in all) and a step that appends
+// x[m + 624] = x[m + 397] ^ twist(x[m], x[m + 1]) and drops x[m]. The step F is linear
+// over GF(2). With phi its characteristic polynomial and g = t^J mod phi, the window
+// J words on is g(F) applied to the present window, evaluated by Horner's rule: 19937
+// steps and a XOR of the present window per non-zero coefficient. Polynomials are bit
+// vectors in 64-bit words, bit i the coefficient of t^i.
+//
+// Between blocks (index 0) the generator's 624 words are exactly such a window: after
+// 624 k draws from a seed they hold x[624 k] .. x[624 k + 623]. So a jump runs from one
+// block boundary to another, and the draws on either side are stepped.
+
+namespace
+{
+constexpr int DEGREE = 19937;
+constexpr int POLY_WORDS = (DEGREE + 64) / 64;  // room for degree 19937
+constexpr int WIDE_WORDS = 2 * POLY_WORDS + 1;   // a square before its reduction
+
+bool TestBit(const uint64_t* words, int bit)
+{
+	return ((words[bit >> 6] >> (bit & 63)) & 1u) != 0;
+}
+
+// The 64 bits from bit position at on (the array holds one word beyond them).
+uint64_t ReadBits(const std::vector<uint64_t>& words, size_t at)
+{
+	const size_t word = at >> 6;
+	const unsigned shift = static_cast<unsigned>(at & 63);
+	if (shift == 0)
+		return words[word];
+	return (words[word] >> shift) | (words[word + 1] << (64 - shift));
+}
+
+// target ^= source * t^shift, cut at the target's end.
+void XorShifted(std::vector<uint64_t>& target, const std::vector<uint64_t>& source, size_t shift)
+{
+	const size_t wordShift = shift >> 6;
+	const unsigned bitShift = static_cast<unsigned>(shift & 63);
+	for (size_t i = 0; i < source.size() && i + wordShift < target.size(); ++i)
+	{
+		if (source[i] == 0)
+			continue;
+		target[i + wordShift] ^= source[i] << bitShift;
+		if (bitShift != 0 && i + wordShift + 1 < target.size())
+			target[i + wordShift + 1] ^= source[i] >> (64 - bitShift);
+	}
+}
+
+// The low 32 bits of x spread to the even bit positions: the square of a polynomial
+// over GF(2) has no odd terms.
+uint64_t SpreadBits(uint64_t x)
+{
+	x &= 0xffffffffu;
+	x = (x | (x << 16)) & 0x0000ffff0000ffffull;
+	x = (x | (x << 8)) & 0x00ff00ff00ff00ffull;
+	x = (x | (x << 4)) & 0x0f0f0f0f0f0f0f0full;
+	x = (x | (x << 2)) & 0x3333333333333333ull;
+	x = (x | (x << 1)) & 0x5555555555555555ull;
+	return x;
+}
+
+// The characteristic polynomial of the one-word step, with phi shifted by 0 .. 63 bits
+// ready for the reductions. It is the minimal polynomial of the top bits of successive
+// outputs (Berlekamp-Massey over 2 x 19937 of them): tempering is linear, so that
+// sequence obeys phi, and phi is irreducible (the generator has the full period
+// 2^19937 - 1), so no shorter recurrence exists for a sequence that is not all zero.
+struct SJumpPolynomial
+{
+	bool valid = false;
+	std::vector<uint64_t> shifted[64];
+
+	SJumpPolynomial()
+	{
+		constexpr size_t LENGTH = 2 * DEGREE;
+		constexpr size_t SEQUENCE_WORDS = LENGTH / 64 + 3;
+		// Stored backwards (bit LENGTH - 1 - n holds output n), so that the window
+		// s[n], s[n - 1], ... that the discrepancy needs is a run of rising bits.
+		std::vector<uint64_t> reversed(SEQUENCE_WORDS, 0);
+		CSimpleRandom generator;
+		for (size_t n = 0; n < LENGTH; ++n)
+			if (static_cast<uint32_t>(generator.GetInteger()) >> 31)
+			{
+				const size_t bit = LENGTH - 1 - n;
+				reversed[bit >> 6] |= uint64_t(1) << (bit & 63);
+			}
+
+		constexpr size_t WORDS = LENGTH / 64 + 2;
+		std::vector<uint64_t> connection(WORDS, 0), previous(WORDS, 0), saved;
+		connection[0] = 1;
+		previous[0] = 1;
+		size_t length = 0;
+		size_t gap = 1;
+		for (size_t n = 0; n < LENGTH; ++n)
+		{
+			uint64_t parity = 0;
+			const size_t from = LENGTH - 1 - n;
+			for (size_t word = 0; word <= length / 64; ++word)
+				parity ^= connection[word] & ReadBits(reversed, from + word * 64);
+			if ((std::popcount(parity) & 1) == 0)
+			{
+				++gap;
+				continue;
+			}
+			if (2 * length <= n)
+			{
+				saved = connection;
+				XorShifted(connection, previous, gap);
+				length = n + 1 - length;
+				previous.swap(saved);
+				gap = 1;
+			}
+			else
+			{
+				XorShifted(connection, previous, gap);
+				++gap;
+			}
+		}
+		if (length != static_cast<size_t>(DEGREE))
+			return;  // never for this generator; jumps then fall back to stepping
+
+		// phi is the connection polynomial read backwards.
+		std::vector<uint64_t> phi(POLY_WORDS + 1, 0);
+		for (int k = 0; k <= DEGREE; ++k)
+			if (TestBit(connection.data(), DEGREE - k))
+				phi[static_cast<size_t>(k >> 6)] |= uint64_t(1) << (k & 63);
+		for (int shift = 0; shift < 64; ++shift)
+		{
+			shifted[shift].assign(POLY_WORDS + 2, 0);
+			XorShifted(shifted[shift], phi, static_cast<size_t>(shift));
+		}
+		valid = true;
+	}
+
+	// Clears every bit from DEGREE up of a polynomial of WIDE_WORDS words.
+	void Reduce(uint64_t* wide) const
+	{
+		for (int bit = 2 * DEGREE; bit >= DEGREE; --bit)
+		{
+			if (!TestBit(wide, bit))
+				continue;
+			const int offset = bit - DEGREE;
+			const std::vector<uint64_t>& source = shifted[offset & 63];
+			uint64_t* target = wide + (offset >> 6);
+			const size_t count = std::min(source.size(), static_cast<size_t>(WIDE_WORDS - (offset >> 6)));
+			for (size_t i = 0; i < count; ++i)
+				target[i] ^= source[i];
+		}
+	}
+
+	// t^exponent modulo phi, in POLY_WORDS words.
+	std::vector<uint64_t> PowerOfT(uint64_t exponent) const
+	{
+		std::vector<uint64_t> wide(WIDE_WORDS, 0);
+		int bit = 63;
+		while (bit >= 0 && ((exponent >> bit) & 1u) == 0)
+			--bit;
+		// Leading exponent bits up to DEGREE - 1 give a plain power of t.
+		uint64_t start = 0;
+		while (bit >= 0 && ((start << 1) | ((exponent >> bit) & 1u)) < static_cast<uint64_t>(DEGREE))
+		{
+			start = (start << 1) | ((exponent >> bit) & 1u);
+			--bit;
+		}
+		wide[start >> 6] = uint64_t(1) << (start & 63);
+		std::vector<uint64_t> square(WIDE_WORDS, 0);
+		for (; bit >= 0; --bit)
+		{
+			for (int word = 0; word < POLY_WORDS; ++word)
+			{
+				square[static_cast<size_t>(2 * word)] = SpreadBits(wide[static_cast<size_t>(word)]);
+				square[static_cast<size_t>(2 * word + 1)] = SpreadBits(wide[static_cast<size_t>(word)] >> 32);
+			}
+			square[WIDE_WORDS - 1] = 0;
+			if ((exponent >> bit) & 1u)
+			{
+				// Times t: one bit up.
+				uint64_t carry = 0;
+				for (uint64_t& word : square)
+				{
+					const uint64_t next = word >> 63;
+					word = (word << 1) | carry;
+					carry = next;
+				}
+			}
+			Reduce(square.data());
+			std::swap(wide, square);
+		}
+		wide.resize(POLY_WORDS);
+		return wide;
+	}
+};
+
+const SJumpPolynomial& GetJumpPolynomial()
+{
+	static const SJumpPolynomial polynomial;
+	return polynomial;
+}
+}  // namespace
+
+void CSimpleRandom::SkipByJump(uint64_t count)
+{
+	if (m_Index != 0)
+	{
+		const uint64_t toBoundary = std::min<uint64_t>(count, static_cast<uint64_t>(STATE_SIZE - m_Index));
+		SkipStepwise(toBoundary);
+		count -= toBoundary;
+	}
+	const uint64_t blocks = count / STATE_SIZE;
+	if (blocks > 0)
+		JumpBlocks(blocks);
+	SkipStepwise(count % STATE_SIZE);
+}
+
+void CSimpleRandom::JumpBlocks(uint64_t blocks)
+{
+	const SJumpPolynomial& polynomial = GetJumpPolynomial();
+	if (!polynomial.valid)
+	{
+		for (uint64_t block = 0; block < blocks; ++block)
+			SkipStepwise(STATE_SIZE);
+		return;
+	}
+	const std::vector<uint64_t> g = polynomial.PowerOfT(blocks * STATE_SIZE);
+
+	// Horner's rule: sum = step(sum) ^ (g[i] ? present window : 0), from the top
+	// coefficient down. The sum is a ring of 624 words whose oldest word is at head.
+	uint32_t sum[STATE_SIZE] = {};
+	int head = 0;
+	for (int i = DEGREE - 1; i >= 0; --i)
+	{
+		const int next = head + 1 == STATE_SIZE ? 0 : head + 1;
+		const int far = head + MIDDLE_DISTANCE >= STATE_SIZE ? head + MIDDLE_DISTANCE - STATE_SIZE : head + MIDDLE_DISTANCE;
+		sum[head] = Twist(sum[head], sum[next], sum[far]);
+		head = next;
+		if (!TestBit(g.data(), i))
+			continue;
+		const int split = STATE_SIZE - head;
+		for (int j = 0; j < split; ++j)
+			sum[head + j] ^= m_State[j];
+		for (int j = split; j < STATE_SIZE; ++j)
+			sum[j - split] ^= m_State[j];
+	}
+	for (int j = 0; j < STATE_SIZE; ++j)
+		m_State[j] = sum[(head + j) % STATE_SIZE];
+	m_Index = 0;
 }
 
 int CSimpleRandom::GetInteger()
@@ -160,12 +419,12 @@ int GetGameRandomSeed()
 	return GameRandom().seed;
 }
 
-void SetGameRandomCount(int count)
+void SetGameRandomCount(int64_t count)
 {
 	GameRandom().count = count;
 }
 
-int GetGameRandomCount()
+int64_t GetGameRandomCount()
 {
 	return GameRandom().count;
 }
@@ -175,13 +434,12 @@ void SeedGameRandom()
 	GameRandom().generator.Seed(GameRandom().seed);
 }
 
-// A count that has wrapped past 2^31 draws reads as negative; as an unsigned 32-bit
-// number it still names the position the generator reached.
 void RestoreGameRandom()
 {
 	SGameRandom& game = GameRandom();
 	game.generator.Seed(game.seed);
-	game.generator.Skip(static_cast<uint32_t>(game.count));
+	if (game.count > 0)
+		game.generator.Skip(static_cast<uint64_t>(game.count));
 }
 
 float GetRandomNumber(int where, int where2)

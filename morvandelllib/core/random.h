@@ -6,8 +6,9 @@
 //
 // The game random is one global generator shared by the whole simulation. Every
 // machine seeds it with the same seed and draws in the same order; it keeps the seed
-// and the number of draws since seeding, and from that pair any machine rebuilds the
-// exact generator position (RestoreGameRandom). Simulation code draws only through
+// and the number of draws since seeding (64 bits: a long AI-run game passes 2^31
+// draws), and from that pair any machine rebuilds the exact generator position
+// (RestoreGameRandom). Simulation code draws only through
 // GetRandomNumber, GetRandomInteger and GetRandomFixedPoint. With the random log on,
 // each draw writes one line to the "Random" log category, so that the logs of two
 // machines can be compared line by line. Main thread only; no locks.
@@ -38,8 +39,20 @@ public:
 	// Raw value = the signed draw modulo 1000, the sign that of the draw: -0.999 .. 0.999.
 	CFixedPoint GetFixedPoint();
 
-	// Advances past count draws without tempering them: one regeneration per 624.
+	// Advances past count draws, exactly as count draws would. Short distances step
+	// through the draws; long ones jump (SkipByJump), so that restoring a game random
+	// that has made billions of draws takes a fraction of a second.
 	void Skip(uint64_t count);
+	// Steps through count draws without tempering them: one regeneration per 624.
+	void SkipStepwise(uint64_t count);
+	// The same position reached by polynomial arithmetic: the generator's step is linear
+	// over GF(2), so the state 624 * k words ahead is p(step) applied to the present
+	// state, where p = t^(624 k) modulo the step's characteristic polynomial (degree
+	// 19937, found once per process from the generator's own output). Costs a few
+	// squarings modulo that polynomial per doubling of count, whatever count is.
+	void SkipByJump(uint64_t count);
+	// Draws at and above which Skip jumps instead of stepping.
+	static constexpr uint64_t JUMP_THRESHOLD = uint64_t(1) << 26;
 
 	// The conversions of one word, shared with the game random and its tests.
 	static float WordToNumber(uint32_t word);
@@ -48,6 +61,8 @@ public:
 private:
 	uint32_t NextWord();
 	void Regenerate();
+	// Moves a generator standing at a block boundary (index 0) blocks * 624 words on.
+	void JumpBlocks(uint64_t blocks);
 
 	uint32_t m_State[STATE_SIZE];
 	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
@@ -56,10 +71,11 @@ private:
 // The game random.
 void SetGameRandomSeed(int seed);  // draw count = 0; the generator is not touched
 int GetGameRandomSeed();
-void SetGameRandomCount(int count);  // the generator is not touched
-int GetGameRandomCount();
+void SetGameRandomCount(int64_t count);  // the generator is not touched
+int64_t GetGameRandomCount();
 void SeedGameRandom();     // seeds from the game seed; the draw count is kept
-void RestoreGameRandom();  // seeds from the game seed and skips the counted draws
+// Seeds from the game seed and skips the counted draws; a negative count skips none.
+void RestoreGameRandom();
 
 // Each counts the draw first, then draws; where and where2 tag the call in the log.
 float GetRandomNumber(int where, int where2);

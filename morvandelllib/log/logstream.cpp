@@ -1,6 +1,8 @@
 #include "log/logstream.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <locale>
 #include <mutex>
 #include <utility>
@@ -10,8 +12,18 @@
 
 CLogSink::~CLogSink() = default;
 
+bool CLogSink::IsWanted(uint32_t) const
+{
+	return true;
+}
+
 void CNullLogSink::Write(uint32_t, const CString&, int32_t, const CString&)
 {
+}
+
+bool CNullLogSink::IsWanted(uint32_t) const
+{
+	return false;
 }
 
 namespace
@@ -159,40 +171,113 @@ const CLogCategory* FindLogCategory(uint32_t id)
 // ---------------------------------------------------------------------------------
 // Streams
 
-CLogStream::CLogStream(CLogSink* sink, const CString& fileName, int32_t line, uint32_t category)
-	: std::ostream(nullptr), m_pSink(sink), m_FileName(fileName), m_Line(line), m_Category(category)
+CLogStreamBuffer::CLogStreamBuffer()
+{
+	setp(m_Inline, m_Inline + INLINE_SIZE);
+}
+
+CLogStreamBuffer::int_type CLogStreamBuffer::overflow(int_type character)
+{
+	if (traits_type::eq_int_type(character, traits_type::eof()))
+		return traits_type::not_eof(character);
+	const size_t used = static_cast<size_t>(pptr() - pbase());
+	std::vector<char> grown(std::max(used * 2, INLINE_SIZE * 2));
+	std::memcpy(grown.data(), pbase(), used);
+	m_Heap.swap(grown);
+	setp(m_Heap.data(), m_Heap.data() + m_Heap.size());
+	pbump(static_cast<int>(used));
+	*pptr() = traits_type::to_char_type(character);
+	pbump(1);
+	return character;
+}
+
+namespace
+{
+// The strings a finished stream hands to its sink, kept per thread and reused, so
+// that a line of a size seen before allocates nothing. A sink that logs from inside
+// Write finds them busy and gets strings of its own.
+struct SLogHandOff;
+thread_local bool t_LogHandOffGone = false;
+
+struct SLogHandOff
+{
+	CString file;
+	CString text;
+	bool busy = false;
+	~SLogHandOff() { t_LogHandOffGone = true; }
+};
+
+SLogHandOff* GetLogHandOff()
+{
+	// Lines logged while the thread's own objects are being destroyed take the
+	// allocating path.
+	if (t_LogHandOffGone)
+		return nullptr;
+	thread_local SLogHandOff handOff;
+	return handOff.busy ? nullptr : &handOff;
+}
+
+class CHandOffUse
+{
+public:
+	explicit CHandOffUse(SLogHandOff& handOff) : m_HandOff(handOff) { m_HandOff.busy = true; }
+	~CHandOffUse() { m_HandOff.busy = false; }
+	CHandOffUse(const CHandOffUse&) = delete;
+	CHandOffUse& operator=(const CHandOffUse&) = delete;
+
+private:
+	SLogHandOff& m_HandOff;
+};
+}  // namespace
+
+CLogStream::CLogStream(CLogSink* sink, const char* fileName, int32_t line, uint32_t category)
+	: std::ostream(nullptr), m_pSink(sink && sink->IsWanted(category) ? sink : nullptr),
+	  m_pFileName(fileName ? fileName : ""), m_Line(line), m_Category(category)
 {
 	SetUp();
 }
 
 CLogStream::CLogStream(const CLogStream& other)
-	: std::basic_ios<char>(), std::ostream(nullptr), m_pSink(other.m_pSink), m_FileName(other.m_FileName), m_Line(other.m_Line),
-	  m_Category(other.m_Category)
+	: std::basic_ios<char>(), std::ostream(nullptr), m_pSink(other.m_pSink), m_pFileName(other.m_pFileName),
+	  m_Line(other.m_Line), m_Category(other.m_Category)
 {
 	SetUp();
 }
 
+// Without a buffer the stream stays failed, and insertions format nothing.
 void CLogStream::SetUp()
 {
+	if (!m_pSink)
+		return;
 	rdbuf(&m_Buffer);
 	imbue(std::locale::classic());
 }
 
 CLogStream::~CLogStream()
 {
+	if (!m_pSink)
+		return;
 	// Logging never fails visibly: nothing a sink does may escape into the code that
 	// logged (a destructor that throws would end the process).
 	try
 	{
-		if (m_pSink)
-			m_pSink->Write(m_Category, m_FileName, m_Line, CString(std::move(m_Buffer).str()));
+		if (SLogHandOff* handOff = GetLogHandOff())
+		{
+			const CHandOffUse use(*handOff);
+			handOff->file.Assign(m_pFileName, static_cast<int>(std::strlen(m_pFileName)));
+			handOff->text.Assign(m_Buffer.GetText(), m_Buffer.GetLength());
+			m_pSink->Write(m_Category, handOff->file, m_Line, handOff->text);
+		}
+		else
+			m_pSink->Write(m_Category, CString(m_pFileName),
+			               m_Line, CString(std::string(m_Buffer.GetText(), static_cast<size_t>(m_Buffer.GetLength()))));
 	}
 	catch (...)
 	{
 	}
 }
 
-CLogStream MakeLogStream(const CString& fileName, int32_t line, uint32_t category)
+CLogStream MakeLogStream(const char* fileName, int32_t line, uint32_t category)
 {
 	return CLogStream(GetLogSink(), fileName, line, category);
 }

@@ -9,12 +9,19 @@
 //
 // The text is collected without any prefix; category names, file names and line
 // breaks are the sink's business. Numbers are formatted in the "C" locale.
+//
+// Logging is cheap where it is not wanted and allocates nothing where it is: a stream
+// asks its sink first whether the category goes anywhere and, when it does not,
+// formats nothing; the file name stays the caller's constant text; the text collects
+// in a buffer inside the stream (the heap only for lines beyond it) and reaches the
+// sink in strings that each thread keeps and reuses.
 
 #include "core/string.h"
 
 #include <cstdint>
 #include <ostream>
-#include <sstream>
+#include <streambuf>
+#include <vector>
 
 // Registered log categories.
 inline constexpr uint32_t LOG_KERNEL_DEBUG = 0;              // "Kernel Debug"
@@ -48,6 +55,9 @@ class CLogSink
 public:
 	virtual ~CLogSink();
 	virtual void Write(uint32_t category, const CString& file, int32_t line, const CString& text) = 0;
+	// Whether a text of this category would go anywhere; a stream for a category that
+	// goes nowhere formats nothing. Every category unless a sink says otherwise.
+	virtual bool IsWanted(uint32_t category) const;
 };
 
 // The sink in use until the start-up installs a real one: drops everything.
@@ -55,6 +65,7 @@ class CNullLogSink : public CLogSink
 {
 public:
 	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+	bool IsWanted(uint32_t category) const override;
 };
 
 // The installed sink; when none is installed yet, installs a CNullLogSink and answers it.
@@ -117,32 +128,59 @@ private:
 // Shorthand for CLogCategoryRegistry::GetInstance().Find(id).
 const CLogCategory* FindLogCategory(uint32_t id);
 
+// The text of one log stream: a buffer inside the stream, moved to the heap only when
+// a text outgrows it.
+class CLogStreamBuffer : public std::streambuf
+{
+public:
+	static constexpr size_t INLINE_SIZE = 256;
+
+	CLogStreamBuffer();
+	CLogStreamBuffer(const CLogStreamBuffer&) = delete;
+	CLogStreamBuffer& operator=(const CLogStreamBuffer&) = delete;
+
+	const char* GetText() const { return pbase(); }
+	int GetLength() const { return static_cast<int>(pptr() - pbase()); }
+
+protected:
+	int_type overflow(int_type character) override;
+
+private:
+	char m_Inline[INLINE_SIZE];
+	std::vector<char> m_Heap;
+};
+
 // A text output stream that hands its text to a log sink when it is destroyed. It
-// keeps the sink that was installed when it was made. A copy copies the sink, file
-// name, line and category but not the text.
+// keeps the sink that was installed when it was made; when that sink does not want
+// the category, the stream is in a failed state from the start and every insertion
+// does nothing. A copy copies the sink, file name, line and category but not the text.
+// The file name is not copied: pass a text that outlives the stream (__FILE__ or
+// another literal).
 class CLogStream : public std::ostream
 {
 public:
-	CLogStream(CLogSink* sink, const CString& fileName, int32_t line, uint32_t category);
+	CLogStream(CLogSink* sink, const char* fileName, int32_t line, uint32_t category);
 	CLogStream(const CLogStream& other);
 	CLogStream& operator=(const CLogStream&) = delete;
 	~CLogStream() override;
 
 	uint32_t GetCategory() const { return m_Category; }
-	const CString& GetFileName() const { return m_FileName; }
+	const char* GetFileName() const { return m_pFileName; }
 	int32_t GetLine() const { return m_Line; }
+	// Whether the text will reach the sink.
+	bool IsWanted() const { return m_pSink != nullptr; }
 
 private:
 	void SetUp();
 
-	std::stringbuf m_Buffer;
-	CLogSink* m_pSink;
-	CString m_FileName;
+	CLogStreamBuffer m_Buffer;
+	CLogSink* m_pSink;  // null when the category goes nowhere
+	const char* m_pFileName;
 	int32_t m_Line;
 	uint32_t m_Category;
 };
 
 // A stream bound to GetLogSink(); write into the result at once.
-CLogStream MakeLogStream(const CString& fileName, int32_t line, uint32_t category);
+CLogStream MakeLogStream(const char* fileName, int32_t line, uint32_t category);
 
 #define LOG_STREAM(category) MakeLogStream(__FILE__, __LINE__, (category))

@@ -7,6 +7,10 @@
 #include "gui/kyvidler.h"
 #include "log/logstream.h"
 
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
 namespace
 {
 CommandSenderResolver g_SenderResolver = nullptr;
@@ -14,6 +18,38 @@ CommandSenderResolver g_SenderResolver = nullptr;
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
+}
+
+// A draw count: an int while it fits, else its decimal text.
+void WriteDrawCount(CWriter& writer, int key, int64_t count)
+{
+	if (count >= INT32_MIN && count <= INT32_MAX)
+	{
+		writer.WriteInt(key, static_cast<int>(count));
+		return;
+	}
+	char text[24];
+	const auto written = std::to_chars(text, text + sizeof text, count);
+	writer.WriteString(key, CString(std::string_view(text, static_cast<size_t>(written.ptr - text))));
+}
+
+// Takes an int token or a decimal text; anything else is logged and leaves the count
+// as it was.
+void ReadDrawCount(CReader& reader, int64_t& count)
+{
+	CString text;
+	if (!reader.ReadString(text))
+		return;
+	const char* begin = text.GetCharPtr();
+	const char* end = begin + text.GetLength();
+	int64_t value = 0;
+	const auto parsed = std::from_chars(begin, end, value);
+	if (parsed.ec != std::errc() || parsed.ptr != end)
+	{
+		LOG_STREAM(LOG_ERROR) << "Malformed draw count '" << begin << "'\n";
+		return;
+	}
+	count = value;
 }
 } // namespace
 
@@ -91,7 +127,7 @@ void CHourlyTickCommand::Write(CWriter& writer) const
 {
 	CClockCommand::Write(writer);
 	writer.WriteInt(KW_value, m_Value);
-	writer.WriteInt(Keyword("range"), m_Range);
+	WriteDrawCount(writer, Keyword("range"), m_Range);
 }
 
 void CHourlyTickCommand::ReadToken(CReader& reader, int key)
@@ -99,7 +135,7 @@ void CHourlyTickCommand::ReadToken(CReader& reader, int key)
 	if (key == KW_value)
 		reader.ReadInt(m_Value);
 	else if (key == Keyword("range"))
-		reader.ReadInt(m_Range);
+		ReadDrawCount(reader, m_Range);
 	else
 		CClockCommand::ReadToken(reader, key);
 }

@@ -13,6 +13,8 @@
 #include "country/countrytag.h"
 #include "net/command.h"
 
+#include <cstdint>
+
 // Answers the machine that sent the command, or -1 when the transport cannot tell.
 using CommandSenderResolver = int (*)(const CCommand& command);
 void SetCommandSenderResolver(CommandSenderResolver resolver);
@@ -45,11 +47,12 @@ private:
 };
 
 // "daily_tick" (posted every game hour): "value" the host's tick seed, "range" its tick
-// draw count.
+// draw count. A count that fits 32 bits goes as an int, as it always has; a larger one
+// as its decimal text, which a reader of this version takes back to 64 bits.
 class CHourlyTickCommand : public CClockCommand
 {
 public:
-	CHourlyTickCommand(int seed = 0, int drawCount = 0, int machineId = -1)
+	CHourlyTickCommand(int seed = 0, int64_t drawCount = 0, int machineId = -1)
 		: CClockCommand(GetTypeId(), machineId), m_Value(seed), m_Range(drawCount)
 	{
 	}
@@ -66,11 +69,11 @@ public:
 	bool IsValid() const override;
 
 	int GetValue() const { return m_Value; }
-	int GetRange() const { return m_Range; }
+	int64_t GetRange() const { return m_Range; }
 
 private:
 	int m_Value;
-	int m_Range;
+	int64_t m_Range;
 };
 
 class CIncreaseGameSpeedCommand : public CClockCommand

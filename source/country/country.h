@@ -263,168 +263,337 @@ private:
 	std::vector<CCountryTag> m_faction_members;
 
 public:
-	// The record, in declaration order; the names are those the game's code uses.
+	// The record, in declaration order. "Recomputed" fields are rebuilt by the
+	// recalculation from the rest; "scratch" ones are working values of the updates.
+
+	// Scratch list of the updates; emptied by the reset.
 	CList<int> m_work_list;
+	// Scratch counter; zeroed by the reset.
 	int m_reset_counter_a = 0;
+	// Scratch counter; zeroed by the reset.
 	int m_reset_counter_b = 0;
+	// (key, value) pairs of the country's texts for messages, refilled on request.
 	CList<std::pair<CString, CString>> m_text_values;
+	// Trade routes gathered for the AI script, refilled on each request.
 	std::vector<int> m_trade_routes;
+	// One entry per sub-unit type, made at construction.
 	std::vector<int> m_sub_unit_entries;
+	// Scratch text; emptied by the reset.
 	CString m_work_text;
+	// Names already given to the country's units and constructions.
 	std::unordered_set<std::string> m_used_names;
+	// Nuclear weapons in stock.
 	CFixedPoint m_nukes;
+	// The country has mobilised.
 	bool m_mobilized = false;
+	// The country is a government in exile: its own national stockpile is its pool.
 	bool m_government_in_exile = false;
+	// The country's convoys (owned).
 	CList<CConvoy*> m_convoys;
+	// Convoy transports in stock.
 	int m_transports = 0;
+	// Convoy escorts in stock.
 	int m_escorts = 0;
+	// Transports tied up in convoys (recomputed).
 	int m_transports_in_use = 0;
+	// Transports available to this computation (recomputed).
 	int m_total_convoy_transports = 0;
+	// Transports the convoys need (recomputed).
 	int m_needed_convoy_transports = 0;
+	// Officers in stock.
 	CFixedPoint m_officers;
+	// Brigades of all units, times 1000 (recomputed).
 	CFixedPoint m_brigade_count;
+	// Officers the brigades need (recomputed).
 	int m_officers_needed = 0;
+	// The faction the country belongs to; the null faction when none.
 	CFaction* m_faction = nullptr;
+	// Position in the alignment triangle.
 	CAlignment m_alignment;
+	// Date of the next alignment step.
 	CKyvDate m_next_alignment_date;
+	// The country's decision names, in the order added (a name may repeat).
 	CList<CString> m_decision_names;
+	// Division templates given by the data files (owned).
 	std::vector<CDivisionTemplate*> m_default_templates;
+	// Division templates the player saved (owned).
 	std::vector<CDivisionTemplate*> m_saved_templates;
+	// Manpower expected ahead: set when "manpower" is read, recomputed every day.
 	CFixedPoint m_projected_manpower;
+	// The country counts as a major power (so does any country whose maximum IC exceeds 100).
 	bool m_major = false;
+	// Ministers that can be appointed now (a view of the historical ministers).
 	CList<CMinister*> m_possible_ministers;
+	// Every minister of the country (owned).
 	CList<CMinister*> m_historical_ministers;
+	// Country flags set by events and scripts.
 	CFlags m_flags;
+	// Country variables set by events and scripts.
 	CVariables m_variables;
+	// The country's AI; null when it has none.
 	CKyvAI* m_ai = nullptr;
+	// The AI's hard strategy.
 	CAIStrategy m_ai_hard_strategy;
+	// The AI's strategy set by events.
 	CAIStrategy m_ai_event_strategy;
+	// The AI's working strategy.
 	CAIStrategy m_ai_strategy;
+	// The four leadership sliders (officers, diplomacy, espionage, research; owned).
 	std::vector<CDistributionSetting*> m_leadership_distribution;
+	// The five IC sliders (consumer goods, production, supply, reinforcement, upgrade; owned).
 	std::vector<CDistributionSetting*> m_production_distribution;
+	// Industrial capacity the production sliders divide (recomputed).
 	int m_available_ic = 0;
+	// Maximum industrial capacity (recomputed).
 	int m_max_ic = 0;
+	// Scratch IC value of the recalculation.
 	int m_ic_work_a = 0;
+	// Scratch IC value of the recalculation.
 	int m_ic_work_b = 0;
+	// The minister in each government position; the null minister where none.
 	std::vector<CMinister*> m_ministers;
+	// The law in force in each law group.
 	std::vector<CLaw*> m_laws;
+	// Technologies being researched, in order.
 	CList<int> m_research;
+	// Modifiers that end at a date (owned).
 	CList<CTimedModifier*> m_timed_modifiers;
+	// The triggered modifiers active for the country.
 	CList<CModifier*> m_triggered_modifiers;
+	// Units and buildings waiting to be placed (owned).
 	CList<CDeployment*> m_deployment_queue;
+	// The country's standing in each technology category.
 	std::vector<CFixedPoint> m_category_skill;
+	// Per technology category, the country sharing it with this one; the empty tag when none.
 	std::vector<CCountryTag> m_category_licensor;
+	// Technology shares this country granted: recipient and category index, in the order granted.
 	std::vector<std::pair<CCountryTag, int>> m_granted_shares;
+	// The static modifier "attrition_mod".
 	const CStaticModifier* m_attrition_modifier = nullptr;
+	// Convoys are maintained automatically.
 	bool m_auto_maintain_convoy = true;
+	// Supply convoys are made automatically.
 	bool m_auto_supply_convoy = true;
+	// Resource convoys are made automatically.
 	bool m_auto_resource_convoy = true;
+	// Leaders are assigned automatically.
 	bool m_auto_assign_leaders = true;
+	// The country has surrendered (it surrenders once); cleared by the reset.
 	bool m_surrendered = false;
+	// Goods amounts by pool (see the pool names above): produced at home, convoyed, traded, used, the national
+	// stockpile and the daily economy's working pools.
 	CGoodsPool m_goods_pools[GOODS_POOL_COUNT];
+	// Diplomatic influence points.
 	CFixedPoint m_diplo_influence;
+	// Neutrality.
 	CFixedPoint m_neutrality{50};
+	// Scratch values; zeroed by the reset.
 	int m_reset_values[6] = {};
+	// Date of the last election.
 	CKyvDate m_last_election;
+	// Date the country last gave in to rebel demands.
 	CKyvDate m_last_rebel_acceptance;
+	// Dated removals of the fog of war toward other countries (owned).
 	CList<CCountryDate*> m_fog_removals;
+	// The country is at war with somebody (recomputed).
 	bool m_at_war = false;
+	// War exhaustion.
 	CFixedPoint m_war_exhaustion;
+	// Copies of the static modifiers "war_exhaustion", "dissent" and "neutrality", scaled by the country's values
+	// and added by the modifier recalculation.
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
+	// The country's armies, navies and air groups.
 	CList<CUnit*> m_units;
+	// Units lent to other countries as expeditionary forces.
 	CList<CUnit*> m_lent_units;
+	// Manpower in stock.
 	CFixedPoint m_manpower;
+	// Manpower working values; the first is the manpower ceiling.
 	CFixedPoint m_manpower_work[2];
+	// Leadership points the leadership sliders divide (recomputed).
 	CFixedPoint m_total_leadership;
+	// Victory points of the controlled and of the owned provinces, each times 1000 (recomputed).
 	int m_victory_point_sums[2] = {};
+	// The colour read with the country ("color").
 	CColor m_color;
+	// A "color" statement was read.
 	bool m_has_color = false;
+	// Map colours 1 to 3.
 	CColor m_colors[3];
+	// The country's own tag.
 	CCountryTag m_tag;
+	// Per sub-unit type, the names for new sub-units.
 	std::vector<CList<CString>> m_unit_names;
+	// Per sub-unit type, the counter that picks the next name.
 	std::vector<int> m_unit_name_counters;
+	// The country's dated history entries.
 	CCountryHistory m_history;
+	// Provinces owned; the country exists while this is not empty.
 	CList<int> m_owned_provinces;
+	// Provinces controlled.
 	CList<int> m_controlled_provinces;
+	// Core provinces.
 	CList<int> m_core_provinces;
+	// Connected groups of the country's provinces.
 	CList<COwnerArea*> m_owner_areas;
+	// A set of integer keys (AddToIdSet, RemoveFromIdSet).
 	CList<int> m_id_set;
+	// The allied area groups of the country.
 	CList<CAreaGroup*> m_allied_area_groups;
+	// Provinces with an air base.
 	CList<int> m_air_bases;
+	// Provinces with a naval base.
 	CList<int> m_naval_bases;
+	// The national modifier values summed by modifier type.
 	CModifier m_global_modifier;
+	// The country's rules.
 	CRule m_rules;
+	// Research state (owned).
 	std::unique_ptr<CTechnologyStatus> m_technology;
+	// The current government.
 	CGovernment* m_government = nullptr;
+	// Leaders available now (a view of all leaders).
 	CList<CLeader*> m_active_leaders;
+	// Every leader of the country, from history (owned).
 	CList<CLeader*> m_all_leaders;
+	// Province id of the capital.
 	int m_capital = 0;
+	// Province id of the acting capital, the seat of government (GetCapital answers it).
 	int m_acting_capital = 0;
+	// Diplomatic status toward every country, by country index (owned).
 	std::vector<CDiplomacyStatus*> m_relations;
+	// The mission in progress.
 	CActiveMission m_active_mission;
+	// Date of the last cancelled mission.
 	CKyvDate m_last_mission_cancel;
+	// Key of the mission cancelled last; emptied by the reset.
 	CString m_cancelled_mission;
+	// Key of the last mission.
 	CString m_last_mission;
+	// The screen controller given to the country; commands reach the session through it.
 	CKyvIdler* m_idler = nullptr;
+	// Culture of the country's unit models and map objects.
 	CGraphicalCultureType* m_graphical_culture = nullptr;
+	// Actions prepared by the AI or read from a file, posted by the hourly update.
 	CList<CDiplomaticAction*> m_pending_diplomatic_actions;
+	// The country is a puppet.
 	bool m_has_overlord = false;
+	// Its overlord; the empty tag when none.
 	CCountryTag m_overlord;
+	// The production queue (owned).
 	CList<CConstruction*> m_constructions;
+	// By country index, 1 where this country borders that one (recomputed).
 	std::vector<unsigned char> m_is_neighbour;
+	// Countries this one is overlord of (recomputed).
 	CList<CCountryTag> m_vassals;
+	// Allied countries, then the other members of the faction (recomputed).
 	CList<CCountryTag> m_allies;
+	// Countries fighting a war together with this one (recomputed).
 	CList<CCountryTag> m_war_partners;
+	// Allies, overlord and vassals, and faction members (recomputed).
 	CList<CCountryTag> m_friends;
+	// Allies at war, not in exile, with their acting capital on this country's continent and at least half its
+	// maximum IC (recomputed).
 	CList<CCountryTag> m_continental_war_allies;
+	// Countries that guarantee this one (recomputed).
 	CList<CCountryTag> m_guarantors;
+	// Countries bordering this one (recomputed).
 	CList<CCountryTag> m_neighbours;
+	// Countries that have warned this one.
 	CList<CCountryTag> m_warnings;
+	// Countries at war with this one (recomputed).
 	CList<CCountryTag> m_at_war_with;
+	// Countries with spies in this one (recomputed).
 	CList<CCountryTag> m_spying_on_us;
+	// Building levels summed over the core provinces (recomputed).
 	std::vector<int> m_core_building_levels;
+	// By country index, bordering province pairs with that country, times 1000 (recomputed).
 	std::vector<int> m_border_length;
+	// Manpower from ports (recomputed).
 	int m_port_manpower = 0;
+	// Ports in the capital's owner area (recomputed).
 	int m_connected_ports = 0;
+	// Owned ports (recomputed).
 	int m_port_count = 0;
+	// Entries of the allies list (recomputed).
 	int m_ally_count = 0;
+	// Entries of the vassals list (recomputed).
 	int m_vassal_count = 0;
+	// Summed province weight (recomputed).
 	int m_province_weight = 0;
+	// Navies in combat (recomputed).
 	int m_navies_in_combat = 0;
+	// Army combats in enemy-controlled provinces (recomputed).
 	int m_hostile_ground_combats = 0;
+	// Other army combats (recomputed).
 	int m_home_ground_combats = 0;
+	// Air units on strike missions (recomputed).
 	int m_air_strike_missions = 0;
+	// Land battles fought.
 	int m_land_battles_fought = 0;
+	// Air battles fought.
 	int m_air_battles_fought = 0;
+	// Naval battles fought.
 	int m_naval_battles_fought = 0;
+	// Count kept by the officer computation.
 	int m_subunit_tally = 0;
+	// Per production slider, 1 where the player locked it.
 	std::vector<int> m_slider_locks;
+	// Scratch flag; cleared by the reset and by the recalculation.
 	bool m_recalc_flag = false;
+	// Countries listed as historical friends.
 	CList<CCountryTag> m_historical_friends;
+	// Dissent (never below 0).
 	CFixedPoint m_dissent;
+	// National unity.
 	CFixedPoint m_national_unity;
+	// Organisation of each ideology.
 	CIdeologyData m_organization;
+	// Popularity of each ideology.
 	CIdeologyData m_popularity;
+	// The country holds no elections.
 	bool m_no_elections = false;
+	// The ruling ideology.
 	CIdeology* m_ruling_ideology = nullptr;
+	// Scratch flag.
 	bool m_ideology_flag = false;
+	// Scratch list; emptied by the reset.
 	CList<int> m_work_list_2;
+	// Thousandths of the owned provinces' industrial weight in provinces this country controls, and of its owned
+	// cores another country controls (recomputed).
 	int m_occupation_ratios[2] = {};
+	// Owned provinces that the rebels control: two counts kept side by side (recomputed).
 	int m_rebel_held[2] = {};
+	// This country's spies in every country, by country index: level, priority, mission and the date of the last
+	// mission change (owned).
 	std::vector<CSpyPresence*> m_spy_presence;
+	// Spies available.
 	CFixedPoint m_spies;
+	// Research decay per technology category given by the ministers, in thousandths (recomputed).
 	std::vector<int> m_category_decay;
+	// Strategic warfare state.
 	CStrategicWarfare m_strategic_warfare;
+	// Victory points from provinces.
 	CFixedPoint m_prov_vp;
+	// Victory points off the map.
 	CFixedPoint m_offmap_vp;
+	// Spies caught.
 	int m_spies_caught = 0;
+	// The country that threatens this one most (recomputed).
 	CCountryTag m_highest_threat;
+	// Countries this one could release as vassals (recomputed).
 	CList<CCountryTag> m_possible_vassals;
+	// Lowest daily supply balance seen.
 	CFixedPoint m_supply_balance_min{10000};
+	// Highest daily supply balance seen.
 	CFixedPoint m_supply_balance_max{-10000};
+	// Running average of the daily supply balance.
 	CFixedPoint m_supply_balance_average;
+	// Lowest daily money balance seen.
 	CFixedPoint m_money_balance_min{10000};
+	// Highest daily money balance seen.
 	CFixedPoint m_money_balance_max{-10000};
+	// Running average of the daily money balance.
 	CFixedPoint m_money_balance_average;
 };

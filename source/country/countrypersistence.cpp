@@ -478,7 +478,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_REMOVE_FOW:
 	{
-		CCountryDate* removal = new CCountryDate();
+		CCountryDate* removal = new CCountryDate(GetCountryEnvironment().GetCurrentDate());
 		reader.ReadObject(*removal);
 		m_fog_removals.AddTail(removal);
 		break;
@@ -515,7 +515,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_MODIFIER:
 	{
-		CTimedModifier* timed = new CTimedModifier();
+		CTimedModifier* timed = new CTimedModifier(GetCountryEnvironment().GetCurrentDate());
 		reader.ReadObject(*timed);
 		if (timed->GetModifier() != nullptr)
 			m_timed_modifiers.AddTail(timed);

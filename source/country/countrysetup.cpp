@@ -1,6 +1,7 @@
 #include "country/countrysetup.h"
 
 #include "core/exception.h"
+#include "core/id.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/datafilecheck.h"
@@ -47,6 +48,11 @@ void LoadCountryData(const CString& commonFolder)
 	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) { CSubUnitDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
+	// The countries' ministers register in the engine's id registry. A load that comes
+	// before the start-up has set it up (a command-line query, a benchmark, a test) sets
+	// it up for the local machine, as the start-up would.
+	if (!IsIdRegistryInitialised())
+		InitIdRegistry(0, 1);
 	LoadCommon(commonFolder, "countries.txt", [&commonFolder](CReader& reader) { CCountryDataBase::GetInstance().Load(reader, commonFolder); });
 	LOG_STREAM(LOG_SETUP) << "Countries Initialized\n";
 	LoadCommon(commonFolder, "country_colors.txt", [](CReader& reader) { CCountryDataBase::GetInstance().LoadColors(reader); });

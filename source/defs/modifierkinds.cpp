@@ -7,7 +7,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -85,7 +84,7 @@ bool CProvinceModifier::IsProvinceModifier() const
 
 // CTimedModifier ------------------------------------------------------------------------
 
-CTimedModifier::CTimedModifier() : m_pModifier(nullptr), m_Date(GetCurrentGameState()->GetCurrentDate())
+CTimedModifier::CTimedModifier(const CKyvDate& date) : m_pModifier(nullptr), m_Date(date)
 {
 }
 

@@ -70,8 +70,9 @@ private:
 class CTimedModifier : public CPersistent
 {
 public:
-	// No modifier, the current game date.
-	CTimedModifier();
+	// No modifier yet, the given date: what a save block about to be read starts from
+	// (the reader passes the game's date in; a block's own "date" replaces it).
+	explicit CTimedModifier(const CKyvDate& date);
 	CTimedModifier(const CStaticModifier* modifier, const CKyvDate& date);
 
 	const CStaticModifier* GetModifier() const { return m_pModifier; }

@@ -4,7 +4,6 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
-#include "gamestate/currentgamestate.h"
 
 namespace
 {
@@ -163,10 +162,6 @@ void CCountryWarTargetValue::ReadToken(CReader& reader, int key)
 }
 
 // CCountryDate --------------------------------------------------------------------------
-
-CCountryDate::CCountryDate() : m_Date(GetCurrentGameState()->GetCurrentDate())
-{
-}
 
 void CCountryDate::Write(CWriter& writer) const
 {

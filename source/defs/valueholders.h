@@ -145,8 +145,9 @@ private:
 class CCountryDate : public CPersistent
 {
 public:
-	// The null tag and the current game date.
-	CCountryDate();
+	// The null tag and the given date: what a save block about to be read starts from
+	// (the reader passes the game's date in; a block's own "date" replaces it).
+	explicit CCountryDate(const CKyvDate& date) : m_Date(date) {}
 	CCountryDate(const CCountryTag& country, const CKyvDate& date) : m_Country(country), m_Date(date) {}
 
 	const CCountryTag& GetCountry() const { return m_Country; }

@@ -38,17 +38,8 @@
 
 namespace
 {
+// The one live game; everything else a game keeps is a member of it.
 CCurrentGameState* g_pCurrentGameState = nullptr;
-CCurrentGameState::UnitDeletionHook g_UnitDeletionHook = nullptr;
-
-int g_CurrentHourOfDay = 0;
-int g_CurrentMonth = 0;
-
-int g_ConvoyCounter = 1;
-int g_TheatreCounter = 1;
-int g_RebelFactionCounter = 1;
-int g_SubUnitCounter = 1;
-int g_LeaderCounter = 1;
 
 // Machines whose run-time id maxima a save records: types 4712 + 0 .. 4712 + 4710.
 constexpr int SAVED_ID_MACHINES = 4711;
@@ -113,12 +104,6 @@ bool ReadCounter(CReader& reader, int& target)
 	target = std::atoi(text.GetCharPtr());
 	return true;
 }
-
-// Seconds spent per phase of the hourly update, for profiling.
-double g_WeatherSeconds = 0.0;
-double g_CountrySeconds = 0.0;
-double g_ProvinceSeconds = 0.0;
-double g_CombatSeconds = 0.0;
 
 CString Localise(const char* key)
 {
@@ -231,10 +216,10 @@ void CGameState::Write(CWriter& writer) const
 		writer.WriteInt(Key("automate_sliders"), local.GetAutomateSliders());
 		writer.WriteInt(Key("automate_tech_sliders"), local.GetAutomateTechSliders());
 	}
-	writer.WriteInt(Key("rebel"), g_RebelFactionCounter);
-	writer.WriteInt(Key("convoy"), g_ConvoyCounter);
-	writer.WriteInt(Key("theatre"), g_TheatreCounter);
-	writer.WriteInt(Key("unit"), g_SubUnitCounter);
+	writer.WriteInt(Key("rebel"), m_RebelFactionCounter);
+	writer.WriteInt(Key("convoy"), m_ConvoyCounter);
+	writer.WriteInt(Key("theatre"), m_TheatreCounter);
+	writer.WriteInt(Key("unit"), m_SubUnitCounter);
 	writer.WriteKeyedObject(Key("flags"), m_GlobalFlags);
 	writer.WriteKeyedObject(Key("gameplaysettings"), m_GamePlay);
 
@@ -323,15 +308,15 @@ void CGameState::ReadToken(CReader& reader, int key)
 		MutableLocalPlayer().ReplaceSettings(settings);
 	}
 	else if (key == Key("rebel"))
-		ReadCounter(reader, g_RebelFactionCounter);
+		ReadCounter(reader, m_RebelFactionCounter);
 	else if (key == Key("convoy"))
-		ReadCounter(reader, g_ConvoyCounter);
+		ReadCounter(reader, m_ConvoyCounter);
 	else if (key == Key("theatre"))
-		ReadCounter(reader, g_TheatreCounter);
+		ReadCounter(reader, m_TheatreCounter);
 	else if (key == Key("unit"))
-		ReadCounter(reader, g_SubUnitCounter);
+		ReadCounter(reader, m_SubUnitCounter);
 	else if (key == Key("leader"))
-		ReadCounter(reader, g_LeaderCounter);
+		ReadCounter(reader, m_LeaderCounter);
 	else if (key == Key("seed"))
 	{
 		int seed = 0;
@@ -476,8 +461,8 @@ CFaction& CGameState::FindFaction(const CString& name) const
 void CGameState::HourlyUpdate()
 {
 	CProfileSample sample("CGameState::HourlyUpdate");
-	g_CurrentHourOfDay = m_Date.GetHourOfDay();
-	g_CurrentMonth = m_Date.GetMonthOfYear();
+	m_CurrentHourOfDay = m_Date.GetHourOfDay();
+	m_CurrentMonth = m_Date.GetMonthOfYear();
 	if (!m_pWorld)
 		return;
 	if (m_SupplyDistancesDirty)
@@ -485,7 +470,7 @@ void CGameState::HourlyUpdate()
 
 	double start = GetClockTime();
 	m_pWorld->WeatherHourlyUpdate();
-	g_WeatherSeconds += GetClockTime() - start;
+	m_WeatherSeconds += GetClockTime() - start;
 
 	for (CFaction* faction : m_Factions)
 		if (faction)
@@ -496,17 +481,17 @@ void CGameState::HourlyUpdate()
 	const int countries = m_pWorld->GetCountrySlotCount();
 	for (int country = 0; country < countries; ++country)
 		m_pWorld->CountryHourlyUpdate(country);
-	g_CountrySeconds += GetClockTime() - start;
+	m_CountrySeconds += GetClockTime() - start;
 
 	start = GetClockTime();
 	const int provinces = m_pWorld->GetProvinceSlotCount();
 	for (int province = 0; province < provinces; ++province)
 		m_pWorld->ProvinceHourlyUpdate(province);
-	g_ProvinceSeconds += GetClockTime() - start;
+	m_ProvinceSeconds += GetClockTime() - start;
 
 	start = GetClockTime();
 	m_pCombat->HourlyUpdate(m_pIdler);
-	g_CombatSeconds += GetClockTime() - start;
+	m_CombatSeconds += GetClockTime() - start;
 
 	UpdateConvoyAreas();
 
@@ -816,11 +801,6 @@ bool CCurrentGameState::IsLedgerColumnShown(int index) const
 	return index >= 0 && index < LEDGER_COLUMNS && m_LedgerShown[static_cast<size_t>(index)] == 1;
 }
 
-void CCurrentGameState::SetUnitDeletionHook(UnitDeletionHook hook)
-{
-	g_UnitDeletionHook = hook;
-}
-
 void CCurrentGameState::Reset()
 {
 	m_ClockTime = 0.0f;
@@ -862,7 +842,7 @@ void CCurrentGameState::LoadGame(CReader& reader)
 {
 	Reset();
 	CHistoryManager::GetInstance().Clear();
-	ResetIdCounters();
+	CGameState::ResetIdCounters();
 	m_LoadedFromSave = true;
 	SetIdler(m_pIdler);
 	try
@@ -931,7 +911,7 @@ void CCurrentGameState::StoreRandomState()
 	m_TickDrawCount = GetGameRandomCount();
 }
 
-void CCurrentGameState::ExecuteTick(int seed, int drawCount)
+void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 {
 	const int month = m_Date.GetMonthOfYear();
 	const int day = m_Date.GetDayOfMonth();
@@ -950,8 +930,7 @@ void CCurrentGameState::ExecuteTick(int seed, int drawCount)
 		     << m_TickDrawCount << ", should be " << drawCount << " on " << dateText.GetCharPtr();
 		LOG_STREAM(LOG_ERROR) << line.str() << "\n";
 		LOG_STREAM(LOG_RANDOM) << line.str() << "\n";
-		// The host's state; a negative count is refused before the command runs, so the
-		// replay below never exceeds the 32-bit count of draws.
+		// The host's state; a negative count is refused before the command runs.
 		SetGameRandomSeed(seed);
 		SetGameRandomCount(drawCount < 0 ? 0 : drawCount);
 		RestoreGameRandom();
@@ -992,8 +971,8 @@ void CCurrentGameState::ExecuteTick(int seed, int drawCount)
 	{
 		const CID id = m_PendingDeletions.front();
 		m_PendingDeletions.pop_front();
-		if (CReferenceObject* unit = FindObjectById(id); unit && g_UnitDeletionHook)
-			g_UnitDeletionHook(*unit);
+		if (CReferenceObject* unit = FindObjectById(id); unit && m_UnitDeletionHook)
+			m_UnitDeletionHook(*unit);
 	}
 
 	RecalculateIntel();
@@ -1002,67 +981,84 @@ void CCurrentGameState::ExecuteTick(int seed, int drawCount)
 }
 
 // ------------------------------------------------------------------------------------
-// Id counters and tick globals
+// Id counters and the hour of the tick
+
+CID CGameState::NextReferenceId()
+{
+	return CID(42, m_ConvoyCounter++);
+}
+
+CID CGameState::NextTheatreId()
+{
+	return CID(45, m_TheatreCounter++);
+}
+
+void CGameState::ResetIdCounters()
+{
+	m_RebelFactionCounter = 1;
+	m_SubUnitCounter = 1;
+	m_ConvoyCounter = 1;
+	m_TheatreCounter = 1;
+}
 
 CID NextReferenceId()
 {
-	return CID(42, g_ConvoyCounter++);
+	return GetCurrentGameState()->NextReferenceId();
 }
 
 CID NextTheatreId()
 {
-	return CID(45, g_TheatreCounter++);
+	return GetCurrentGameState()->NextTheatreId();
 }
 
 void ResetIdCounters()
 {
-	g_RebelFactionCounter = 1;
-	g_SubUnitCounter = 1;
-	g_ConvoyCounter = 1;
-	g_TheatreCounter = 1;
+	GetCurrentGameState()->ResetIdCounters();
 }
 
 int GetRebelFactionCounter()
 {
-	return g_RebelFactionCounter;
+	return GetCurrentGameState()->GetRebelFactionCounter();
 }
 
 void SetRebelFactionCounter(int value)
 {
-	g_RebelFactionCounter = value;
+	GetCurrentGameState()->SetRebelFactionCounter(value);
 }
 
 int GetSubUnitCounter()
 {
-	return g_SubUnitCounter;
+	return GetCurrentGameState()->GetSubUnitCounter();
 }
 
 void SetSubUnitCounter(int value)
 {
-	g_SubUnitCounter = value;
+	GetCurrentGameState()->SetSubUnitCounter(value);
 }
 
 int GetLeaderCounter()
 {
-	return g_LeaderCounter;
+	return GetCurrentGameState()->GetLeaderCounter();
 }
 
 int GetConvoyCounter()
 {
-	return g_ConvoyCounter;
+	return GetCurrentGameState()->GetConvoyCounter();
 }
 
 int GetTheatreCounter()
 {
-	return g_TheatreCounter;
+	return GetCurrentGameState()->GetTheatreCounter();
 }
 
 int GetCurrentHourOfDay()
 {
-	return g_CurrentHourOfDay;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetTickHourOfDay() : 0;
 }
 
 int GetCurrentMonth()
 {
-	return g_CurrentMonth;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetTickMonth() : 0;
 }

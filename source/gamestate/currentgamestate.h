@@ -210,6 +210,23 @@ public:
 	void AddAI(CKyvAI* ai);
 	int GetAIQueueLength() const { return static_cast<int>(m_AIQueue.size()); }
 
+	// Id counters kept with the game and saved with it.
+	CID NextReferenceId();  // {42, convoy counter}, then the counter grows
+	CID NextTheatreId();    // {45, theatre counter}, then the counter grows
+	// Rebel faction, sub-unit, convoy and theatre counters back to 1.
+	void ResetIdCounters();
+	int GetRebelFactionCounter() const { return m_RebelFactionCounter; }
+	void SetRebelFactionCounter(int value) { m_RebelFactionCounter = value; }
+	int GetSubUnitCounter() const { return m_SubUnitCounter; }
+	void SetSubUnitCounter(int value) { m_SubUnitCounter = value; }
+	int GetLeaderCounter() const { return m_LeaderCounter; }
+	int GetConvoyCounter() const { return m_ConvoyCounter; }
+	int GetTheatreCounter() const { return m_TheatreCounter; }
+
+	// Hour of day and month (0-based) of the tick being run, set by the hourly update.
+	int GetTickHourOfDay() const { return m_CurrentHourOfDay; }
+	int GetTickMonth() const { return m_CurrentMonth; }
+
 protected:
 	CHuman& MutableLocalPlayer();
 	void ResizeObjectiveTables();
@@ -239,7 +256,7 @@ protected:
 	CCountryTag m_PlayerTag;
 	// Fired events by event id: iteration (saves) goes in id order on every machine.
 	std::set<int> m_FiredEvents;
-	int m_TickDrawCount = 0;
+	int64_t m_TickDrawCount = 0;
 	int m_TickSeed = 0;
 	std::deque<CKyvAI*> m_AIQueue;
 	std::unique_ptr<CGraphStatistics> m_pIncome;
@@ -259,6 +276,19 @@ protected:
 	std::unique_ptr<CVictoryConditionManager> m_pVictory;
 	CGameWorld* m_pWorld = nullptr;
 	bool m_Tutorial = false;
+
+	int m_ConvoyCounter = 1;
+	int m_TheatreCounter = 1;
+	int m_RebelFactionCounter = 1;
+	int m_SubUnitCounter = 1;
+	int m_LeaderCounter = 1;
+	int m_CurrentHourOfDay = 0;
+	int m_CurrentMonth = 0;
+	// Seconds spent per phase of the hourly update, for profiling.
+	double m_WeatherSeconds = 0.0;
+	double m_CountrySeconds = 0.0;
+	double m_ProvinceSeconds = 0.0;
+	double m_CombatSeconds = 0.0;
 };
 
 class CCurrentGameState : public CGameState
@@ -298,10 +328,10 @@ public:
 	void SetGameSpeed(int index);
 	int GetGameSpeed() const { return m_Speed; }
 	float GetClockTime() const { return m_ClockTime; }
-	void ExecuteTick(int seed, int drawCount);
+	void ExecuteTick(int seed, int64_t drawCount);
 	void StoreRandomState();
 	int GetTickSeed() const { return m_TickSeed; }
-	int GetTickDrawCount() const { return m_TickDrawCount; }
+	int64_t GetTickDrawCount() const { return m_TickDrawCount; }
 	bool IsOutOfSyncShown() const { return m_OutOfSyncShown; }
 	// The machine that may post ticks and seeds: this machine when its session hosts,
 	// else the one recorded when the game was joined (1, the hosting machine's number,
@@ -312,7 +342,7 @@ public:
 	// Units waiting for deletion at the end of the tick; the hook removes one.
 	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
 	using UnitDeletionHook = void (*)(CReferenceObject& unit);
-	static void SetUnitDeletionHook(UnitDeletionHook hook);
+	void SetUnitDeletionHook(UnitDeletionHook hook) { m_UnitDeletionHook = hook; }
 	void QueueIntelRefresh(int provinceId) { m_IntelRefresh.push_back(provinceId); }
 
 	// Game-wide records.
@@ -350,6 +380,7 @@ private:
 	int m_TutorialNumber = 0;
 	bool m_InGame = false;
 	int m_HostMachineId = 1;
+	UnitDeletionHook m_UnitDeletionHook = nullptr;
 };
 
 // The current game state, created on first use.
@@ -357,7 +388,7 @@ CCurrentGameState* GetCurrentGameState();
 // Destroys the current game state; the next GetCurrentGameState makes a fresh one.
 void DestroyCurrentGameState();
 
-// Id counters kept with the game state.
+// The id counters of the current game state (created when there is none).
 CID NextReferenceId();   // {42, convoy counter}, then the counter grows
 CID NextTheatreId();     // {45, theatre counter}, then the counter grows
 // Rebel faction, sub-unit, convoy and theatre counters back to 1.
@@ -370,6 +401,7 @@ int GetLeaderCounter();
 int GetConvoyCounter();
 int GetTheatreCounter();
 
-// Hour of day and month (0-based) of the tick being run; the provinces read them.
+// Hour of day and month (0-based) of the tick the current game state runs; 0 without
+// a game state. The provinces read them.
 int GetCurrentHourOfDay();
 int GetCurrentMonth();

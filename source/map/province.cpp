@@ -324,7 +324,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 	}
 	if (name == "modifier")
 	{
-		auto* modifier = new CTimedModifier();
+		auto* modifier = new CTimedModifier(GetCurrentDate());
 		reader.ReadObject(*modifier);
 		if (modifier->GetModifier())
 			m_TimedModifiers.AddTail(modifier);

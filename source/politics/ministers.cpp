@@ -10,15 +10,7 @@
 
 namespace
 {
-std::map<unsigned, CMinister*>& Registry()
-{
-	// Made once and never destroyed: countries are destroyed at exit after function
-	// statics made later than the country database, and their ministers and leaders
-	// still unregister themselves then.
-	static auto* registry = new std::map<unsigned, CMinister*>();
-	return *registry;
-}
-
+// The largest minister id read so far; new ministers are numbered above it.
 unsigned g_IdCounter = 0;
 
 class CNullMinister : public CMinister
@@ -40,24 +32,13 @@ void CGovernmentPositionDataBase::Load(CReader& reader)
 	m_Registry.ReadNames(reader, [](CGovernmentPosition&, CReader&) {});
 }
 
-CMinister::CMinister(unsigned id) : m_Id(id)
+CMinister::CMinister(unsigned id) : CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id)))
 {
-	Registry()[id] = this;
-}
-
-CMinister::~CMinister()
-{
-	if (!m_Registered)
-		return;
-	auto it = Registry().find(m_Id);
-	if (it != Registry().end() && it->second == this)
-		Registry().erase(it);
 }
 
 CMinister* CMinister::Find(unsigned id)
 {
-	const auto it = Registry().find(id);
-	return it == Registry().end() ? nullptr : it->second;
+	return dynamic_cast<CMinister*>(FindObjectById(CID(ID_TYPE, static_cast<int32_t>(id))));
 }
 
 CMinister& CMinister::GetNull()
@@ -79,13 +60,13 @@ void CMinister::RaiseIdCounter(unsigned id)
 
 CIdeology* CMinister::GetIdeology() const
 {
-	const SToken* value = FindValue(GetKeywordId("ideology"));
+	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("ideology"));
 	return value == nullptr ? nullptr : CIdeologyDataBase::GetInstance().Find(value->m_Text);
 }
 
 const CMinisterType& CMinister::GetPersonality(int) const
 {
-	const SToken* value = FindValue(GetKeywordId("personality"));
+	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("personality"));
 	CMinisterTypeDataBase& types = CMinisterTypeDataBase::GetInstance();
 	const CMinisterType* type = value == nullptr ? nullptr : types.Find(value->m_Text);
 	return type != nullptr ? *type : types.GetNull();

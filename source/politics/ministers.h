@@ -1,9 +1,11 @@
 #pragma once
 // Ministers and government positions, as far as countries need them until the politics
-// subsystem is built. A minister is known by its id (the registry below stands in for
-// the id registry's minister type) and keeps its block from the country file as read;
-// positions are the names of "government_positions.txt" (index 0 the null position).
+// subsystem is built. A minister is registered in the engine's id registry under its
+// id, as a data id of type CMinister::ID_TYPE, and keeps its block from the country
+// file as read; positions are the names of "government_positions.txt" (index 0 the
+// null position).
 
+#include "core/id.h"
 #include "country/namedregistry.h"
 #include "defs/modifier.h"
 #include "files/opaqueblock.h"
@@ -69,17 +71,26 @@ private:
 	std::map<std::string, std::unique_ptr<CMinisterType>> m_Types;
 };
 
-class CMinister : public COpaqueBlock
+class CMinister : public CReferenceObject
 {
 public:
-	// Registers the minister under its id (replacing an earlier one of that id).
+	// The id type of ministers: their numbers come from the country files.
+	static constexpr int32_t ID_TYPE = 38;
+
+	// Registers the minister under {ID_TYPE, id}; a later minister of the same id hides
+	// it from lookups until that one is gone. The id registry must be initialised.
 	explicit CMinister(unsigned id);
-	~CMinister() override;
 	CMinister(const CMinister&) = delete;
 	CMinister& operator=(const CMinister&) = delete;
 
-	unsigned GetId() const { return m_Id; }
+	// The minister's number (the id number of its CID).
+	unsigned GetId() const { return static_cast<unsigned>(CReferenceObject::GetId().GetId()); }
 	virtual bool IsValid() const { return true; }
+
+	// The block as read from the country file, written back as it was.
+	void ReadBlock(CReader& reader) override { m_Block.ReadBlock(reader); }
+	void Write(CWriter& writer) const override { m_Block.Write(writer); }
+	const COpaqueBlock& GetBlock() const { return m_Block; }
 	// The ideology of the block's "ideology"; null when it names none the ideology
 	// database knows.
 	CIdeology* GetIdeology() const;
@@ -87,7 +98,7 @@ public:
 	// "personality"; the null type when it has none.
 	const CMinisterType& GetPersonality(int position) const;
 
-	// The registered minister of an id, or null.
+	// The minister registered under the id, or null.
 	static CMinister* Find(unsigned id);
 	// The null minister: id 0, not valid, never registered.
 	static CMinister& GetNull();
@@ -99,9 +110,8 @@ protected:
 	struct SNullTag
 	{
 	};
-	explicit CMinister(SNullTag) : m_Id(0), m_Registered(false) {}
+	explicit CMinister(SNullTag) {}
 
 private:
-	unsigned m_Id;
-	bool m_Registered = true;
+	COpaqueBlock m_Block;
 };

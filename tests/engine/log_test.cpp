@@ -106,7 +106,7 @@ TEST(LogStream, CopyKeepsSinkAndPositionButNotTheText)
 		CLogStream copy(original);
 		EXPECT_EQ(copy.GetCategory(), LOG_AI);
 		EXPECT_EQ(copy.GetLine(), 3);
-		EXPECT_EQ(copy.GetFileName(), "a.cpp");
+		EXPECT_STREQ(copy.GetFileName(), "a.cpp");
 		copy << "second";
 	}
 	const std::vector<SLogRecord> records = capture.GetRecords();
@@ -114,6 +114,80 @@ TEST(LogStream, CopyKeepsSinkAndPositionButNotTheText)
 	EXPECT_EQ(records[0].text, "second");
 	EXPECT_EQ(records[0].line, 3);
 	EXPECT_EQ(records[1].text, "first");
+}
+
+// A sink that wants one category: streams of every other category never reach it and
+// stay failed from the start, so that no insertion formats anything.
+TEST_F(LogSinkTest, StreamsOfACategoryTheSinkDoesNotWantFormatNothing)
+{
+	class COneCategorySink : public CLogSink
+	{
+	public:
+		void Write(uint32_t category, const CString&, int32_t, const CString& text) override
+		{
+			m_Texts.push_back(std::to_string(category) + ":" + text.GetStdString());
+		}
+		bool IsWanted(uint32_t category) const override { return category == LOG_ERROR; }
+		std::vector<std::string> m_Texts;
+	};
+	auto* sink = new COneCategorySink;
+	SetLogSink(sink);
+	{
+		CLogStream unwanted = MakeLogStream("a.cpp", 1, LOG_RANDOM);
+		EXPECT_FALSE(unwanted.IsWanted());
+		unwanted << 12 << " skipped " << 3.5;
+		EXPECT_TRUE(unwanted.fail());
+	}
+	{
+		CLogStream wanted = MakeLogStream("a.cpp", 2, LOG_ERROR);
+		EXPECT_TRUE(wanted.IsWanted());
+		wanted << 12 << " kept";
+	}
+	ASSERT_EQ(sink->m_Texts.size(), 1u);
+	EXPECT_EQ(sink->m_Texts[0], std::to_string(LOG_ERROR) + ":12 kept");
+}
+
+// The text lives in the stream until it outgrows its buffer; a longer one arrives whole.
+TEST(LogStream, TextsLongerThanTheStreamsBufferArriveWhole)
+{
+	CLogCapture capture;
+	std::string expected;
+	{
+		CLogStream stream = MakeLogStream("a.cpp", 1, LOG_GAME);
+		for (int i = 0; i < 300; ++i)
+		{
+			stream << i << ',';
+			expected += std::to_string(i) + ',';
+		}
+		stream << std::string(5000, 'y');
+		expected += std::string(5000, 'y');
+	}
+	ASSERT_GT(expected.size(), CLogStreamBuffer::INLINE_SIZE * 4);
+	ASSERT_EQ(capture.GetRecords().size(), 1u);
+	EXPECT_EQ(capture.GetRecords()[0].text.GetStdString(), expected);
+}
+
+// A sink that logs from inside its Write gets its own line through, and the outer line
+// is not disturbed by it.
+TEST_F(LogSinkTest, ASinkThatLogsWhileWritingKeepsBothLines)
+{
+	class CEchoingSink : public CLogSink
+	{
+	public:
+		void Write(uint32_t category, const CString& file, int32_t, const CString& text) override
+		{
+			m_Lines.push_back(std::string(file.GetCharPtr()) + ":" + text.GetStdString());
+			if (category == LOG_GAME)
+				MakeLogStream("echo.cpp", 2, LOG_AI) << "echo of " << text;
+			m_Lines.push_back("after:" + text.GetStdString());
+		}
+		std::vector<std::string> m_Lines;
+	};
+	auto* sink = new CEchoingSink;
+	SetLogSink(sink);
+	MakeLogStream("game.cpp", 1, LOG_GAME) << "outer";
+	EXPECT_EQ(sink->m_Lines,
+	          (std::vector<std::string>{"game.cpp:outer", "echo.cpp:echo of outer", "after:echo of outer", "after:outer"}));
 }
 
 TEST(LogStream, SinkThatThrowsNeverReachesTheCodeThatLogged)

@@ -195,3 +195,106 @@ TEST(Random, RandomLogWritesOneLinePerDrawOnlyWhenEnabled)
 	fixed << "Random called from 3 0 " << reference.GetFixedPoint().Get() << "\n";
 	EXPECT_EQ(lines[2].m_Text, fixed.str());
 }
+
+// Skipping: stepping and jumping land where the reference generator of the standard
+// library lands after discarding the same draws, from any starting index.
+TEST(Random, SkipByJumpLandsWhereTheReferenceGeneratorDoes)
+{
+	struct SCase
+	{
+		int seed;
+		int drawnBefore;
+		uint64_t skipped;
+	};
+	const SCase cases[] = {
+		{5489, 0, 0},          {5489, 0, 1},         {0, 0, 623},         {1936, 0, 624},
+		{-7, 0, 625},          {1936, 1, 623},       {1936, 300, 624 * 5}, {77, 623, 1},
+		{77, 623, 624 * 1000 + 17}, {2024, 5, 3000001}, {12345, 0, 624 * 4096},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(std::to_string(entry.seed) + " " + std::to_string(entry.drawnBefore) + " " +
+		             std::to_string(entry.skipped));
+		std::mt19937 reference(static_cast<uint32_t>(entry.seed));
+		reference.discard(static_cast<unsigned long long>(entry.drawnBefore) + entry.skipped);
+
+		CSimpleRandom jumped;
+		jumped.Seed(entry.seed);
+		CSimpleRandom stepped;
+		stepped.Seed(entry.seed);
+		for (int i = 0; i < entry.drawnBefore; ++i)
+		{
+			jumped.GetInteger();
+			stepped.GetInteger();
+		}
+		jumped.SkipByJump(entry.skipped);
+		stepped.SkipStepwise(entry.skipped);
+		// Past the next regeneration too.
+		for (int i = 0; i < 1300; ++i)
+		{
+			const int expected = static_cast<int>(reference());
+			ASSERT_EQ(jumped.GetInteger(), expected) << "draw " << i;
+			ASSERT_EQ(stepped.GetInteger(), expected) << "draw " << i;
+		}
+	}
+}
+
+// Counts beyond 32 bits: jumps compose (one long jump equals several shorter ones),
+// and the high bits of the count matter (a count cut to 32 bits lands elsewhere).
+TEST(Random, SkipBeyondTwoToThe31Draws)
+{
+	const uint64_t big = (uint64_t(1) << 33) + 5;
+	CSimpleRandom once;
+	once.Seed(1936);
+	once.Skip(big);
+
+	CSimpleRandom inSteps;
+	inSteps.Seed(1936);
+	for (int i = 0; i < 4; ++i)
+		inSteps.SkipByJump(uint64_t(1) << 31);
+	inSteps.SkipStepwise(5);
+
+	CSimpleRandom truncated;
+	truncated.Seed(1936);
+	truncated.Skip(static_cast<uint32_t>(big));
+
+	int differences = 0;
+	for (int i = 0; i < 700; ++i)
+	{
+		const int value = once.GetInteger();
+		ASSERT_EQ(value, inSteps.GetInteger()) << "draw " << i;
+		differences += value != truncated.GetInteger();
+	}
+	EXPECT_GT(differences, 600);
+}
+
+// A game random past 2^31 draws: the count stays positive as it grows, and a machine
+// that restores the pair stands where the generator stands.
+TEST(Random, RestoreGameRandomWithACountAboveTwoToThe31)
+{
+	SetGameRandomSeed(4);
+	SetGameRandomCount(INT32_MAX);
+	GetRandomInteger(0, 0);
+	EXPECT_EQ(GetGameRandomCount(), int64_t(1) << 31);
+
+	const int64_t count = (int64_t(3) << 31) + 999;
+	SetGameRandomSeed(4);
+	SetGameRandomCount(count);
+	RestoreGameRandom();
+	EXPECT_EQ(GetGameRandomCount(), count);
+
+	CSimpleRandom reference;
+	reference.Seed(4);
+	for (int i = 0; i < 3; ++i)
+		reference.SkipByJump(uint64_t(1) << 31);
+	reference.SkipStepwise(999);
+	for (int i = 0; i < 10; ++i)
+		ASSERT_EQ(GetRandomInteger(0, 0), reference.GetInteger()) << "draw " << i;
+	EXPECT_EQ(GetGameRandomCount(), count + 10);
+
+	// A negative count (never written by this game) restores to the seed itself.
+	SetGameRandomSeed(4);
+	SetGameRandomCount(-5);
+	RestoreGameRandom();
+	EXPECT_EQ(GetRandomInteger(0, 0), NthDraw(4, 1));
+}

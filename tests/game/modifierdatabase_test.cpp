@@ -271,13 +271,14 @@ TEST_F(ModifierDataBase, TimedModifierOfAnUnknownNameHasNoModifier)
 	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteTopLevel(again); }), first);
 }
 
-TEST_F(ModifierDataBase, TimedModifierMadeWithoutArgumentsTakesTheCurrentDate)
+// The date comes from whoever makes the modifier; making one never creates a game state.
+TEST_F(ModifierDataBase, TimedModifierMadeWithADateOnlyTakesThatDate)
 {
-	GetCurrentGameState()->SetCurrentDate(CKyvDate("1941.6.22.3"));
-	const CTimedModifier timed;
+	DestroyCurrentGameState();
+	const CTimedModifier timed(CKyvDate("1941.6.22.3"));
 	EXPECT_EQ(timed.GetModifier(), nullptr);
 	EXPECT_EQ(timed.GetDate().ToString(), "1941.6.22.3");
-	DestroyCurrentGameState();
+	EXPECT_EQ(CCurrentGameState::GetInstance(), nullptr);
 }
 
 // The sample data ------------------------------------------------------------------------------

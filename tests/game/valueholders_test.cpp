@@ -47,7 +47,7 @@ std::vector<SHolderCase> HolderCases(CDecision* decision)
 		 [decision] { return std::make_unique<CCountryWarTargetValue>(Tag("FRA"), 2.5f, decision, true); },
 		 [] { return std::make_unique<CCountryWarTargetValue>(); }},
 		{"CCountryDate", [] { return std::make_unique<CCountryDate>(Tag("ENG"), CKyvDate("1939.9.1.13")); },
-		 [] { return std::make_unique<CCountryDate>(); }},
+		 [] { return std::make_unique<CCountryDate>(CKyvDate()); }},
 	};
 }
 
@@ -141,11 +141,12 @@ TEST_F(ValueHolders, KeysInAnyOrderAndUnexpectedOnes)
 	EXPECT_TRUE(log.Contains("Malformed token: lots"));
 }
 
-TEST_F(ValueHolders, ACountryDateStartsAtTheCurrentGameDate)
+// The date comes from whoever makes the holder; making one never creates a game state.
+TEST_F(ValueHolders, ACountryDateStartsAtTheDateItIsGiven)
 {
-	GetCurrentGameState()->SetCurrentDate(CKyvDate("1941.6.22.4"));
-	const CCountryDate date;
+	DestroyCurrentGameState();
+	const CCountryDate date(CKyvDate("1941.6.22.4"));
 	EXPECT_EQ(date.GetDate().ToString(), CString("1941.6.22.4"));
 	EXPECT_TRUE(date.GetCountry().IsNull());
-	DestroyCurrentGameState();
+	EXPECT_EQ(CCurrentGameState::GetInstance(), nullptr);
 }

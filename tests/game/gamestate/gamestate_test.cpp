@@ -139,6 +139,32 @@ TEST_F(CurrentGameStateTest, LedgerColumnsAndIdCounters)
 	EXPECT_EQ(NextTheatreId(), CID(45, 1));
 }
 
+// The counters and the tick's hour belong to a game state: a second game state starts
+// from its own, and one game's counting never shows in another.
+TEST_F(CurrentGameStateTest, EachGameStateKeepsItsOwnCountersAndTickHour)
+{
+	CCurrentGameState* first = GetCurrentGameState();
+	first->NextReferenceId();
+	first->NextReferenceId();
+	first->SetRebelFactionCounter(9);
+	first->SetCurrentDate(CKyvDate("1936.5.3.7"));
+	first->HourlyUpdate();
+	EXPECT_EQ(GetCurrentHourOfDay(), 7);
+	EXPECT_EQ(GetCurrentMonth(), 4);
+
+	CCurrentGameState other;
+	EXPECT_EQ(other.NextReferenceId(), CID(42, 1));
+	EXPECT_EQ(other.GetRebelFactionCounter(), 1);
+	EXPECT_EQ(other.GetTickHourOfDay(), 0);
+	EXPECT_EQ(first->NextReferenceId(), CID(42, 3));
+	EXPECT_EQ(GetRebelFactionCounter(), 9);
+
+	DestroyCurrentGameState();
+	EXPECT_EQ(GetCurrentHourOfDay(), 0);  // without a game state, no hour is being run
+	EXPECT_EQ(CCurrentGameState::GetInstance(), nullptr);
+	EXPECT_EQ(NextReferenceId(), CID(42, 1));
+}
+
 TEST_F(CurrentGameStateTest, PrepareNewGameKeepsOrClearsTheControllers)
 {
 	CCurrentGameState* state = GetCurrentGameState();

@@ -1,5 +1,7 @@
 #include "gamestatefixture.h"
 
+#include "../defstesthelpers.h"
+
 #include "ai/kyvai.h"
 #include "gui/kyvdialog.h"
 #include "politics/rebelfaction.h"
@@ -86,7 +88,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 	struct SRun
 	{
 		CKyvDate m_Date;
-		int m_Count;
+		int64_t m_Count;
 		int m_Seed;
 		std::vector<int> m_Values;
 		std::vector<SSupplyGoods> m_Stocks;
@@ -328,7 +330,7 @@ TEST_F(GameStateTest, NegativeDrawCountIsRefused)
 {
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
-	const int count = GetGameRandomCount();
+	const int64_t count = GetGameRandomCount();
 	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5, 1));
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
@@ -363,4 +365,45 @@ TEST(ClockCommands, OnlyTheHostsCommandsAreAuthorityOnly)
 	}();
 	for (const auto& [command, authorityOnly] : cases)
 		EXPECT_EQ(command->IsAuthorityOnly(), authorityOnly) << command->GetType();
+}
+
+// The tick's draw count is 64 bits wide on the wire: a count that fits 32 bits is
+// written as before (an int), a larger one reads back whole, in text and in binary.
+TEST_F(GameStateTest, TickDrawCountsBeyondTwoToThe31TravelWhole)
+{
+	const int64_t counts[] = {0, 123, INT32_MAX, int64_t(INT32_MAX) + 1, (int64_t(5) << 32) + 17};
+	for (bool binary : {false, true})
+		for (int64_t count : counts)
+		{
+			SCOPED_TRACE(std::to_string(count) + (binary ? " binary" : " text"));
+			const CHourlyTickCommand sent(77, count, 1);
+			const std::string bytes = DefsTest::Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(sent); });
+			if (!binary && count <= INT32_MAX)
+				EXPECT_NE(bytes.find("range=" + std::to_string(count) + "\n"), std::string::npos) << bytes;
+			CHourlyTickCommand received;
+			DefsTest::CMemoryReader reader(bytes, binary);
+			received.ReadBlock(reader.Get());
+			EXPECT_EQ(received.GetRange(), count);
+			EXPECT_EQ(received.GetValue(), 77);
+		}
+}
+
+// A machine told a draw count above 2^31 takes it and stands where the host stands.
+TEST_F(GameStateTest, OutOfSyncTickTakesADrawCountAboveTwoToThe31)
+{
+	m_pState->SetCurrentDate(CKyvDate("1936.6.10.5"));
+	const int64_t hostCount = (int64_t(1) << 31) + 100;
+	const int seed = m_pState->GetTickSeed();
+	m_pSession->PostCommand(new CHourlyTickCommand(seed, hostCount, 1));
+	m_pSession->Update();
+	EXPECT_TRUE(m_Log.Contains("Count is 0, should be 2147483748"));
+	EXPECT_EQ(m_pState->GetTickDrawCount(), hostCount);
+	// The hourly update drew once per province after the restore.
+	EXPECT_EQ(GetGameRandomCount(), hostCount + PROVINCES - 1);
+
+	CSimpleRandom host;
+	host.Seed(seed);
+	host.Skip(static_cast<uint64_t>(GetGameRandomCount()));
+	for (int i = 0; i < 5; ++i)
+		EXPECT_EQ(GetRandomInteger(0, 0), host.GetInteger());
 }

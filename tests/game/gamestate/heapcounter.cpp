@@ -1,0 +1,92 @@
+#include "heapcounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local uint64_t t_Allocations = 0;
+
+void* Allocate(std::size_t size)
+{
+	++t_Allocations;
+	if (void* memory = std::malloc(size == 0 ? 1 : size))
+		return memory;
+	throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+	++t_Allocations;
+	const std::size_t align = static_cast<std::size_t>(alignment);
+	const std::size_t rounded = (size + align - 1) / align * align;
+	if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+		return memory;
+	throw std::bad_alloc();
+}
+}  // namespace
+
+uint64_t GetThreadAllocationCount()
+{
+	return t_Allocations;
+}
+
+void* operator new(std::size_t size)
+{
+	return Allocate(size);
+}
+
+void* operator new[](std::size_t size)
+{
+	return Allocate(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+	return AllocateAligned(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+	return AllocateAligned(size, alignment);
+}
+
+void operator delete(void* memory) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete(void* memory, std::align_val_t) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete[](void* memory, std::align_val_t) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+	std::free(memory);
+}
