@@ -377,12 +377,12 @@ TEST_F(GameStateTest, TickDrawCountsBeyondTwoToThe31TravelWhole)
 		{
 			SCOPED_TRACE(std::to_string(count) + (binary ? " binary" : " text"));
 			const CHourlyTickCommand sent(77, count, 1);
-			const std::string bytes = DefsTest::Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(sent); });
+			const std::string bytes = Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(sent); });
 			if (!binary && count <= INT32_MAX)
 				EXPECT_NE(bytes.find("range=" + std::to_string(count) + "\n"), std::string::npos) << bytes;
 			CHourlyTickCommand received;
-			DefsTest::CMemoryReader reader(bytes, binary);
-			received.ReadBlock(reader.Get());
+			CMemorySource source(bytes, binary);
+			received.ReadBlock(source.Reader());
 			EXPECT_EQ(received.GetRange(), count);
 			EXPECT_EQ(received.GetValue(), 77);
 		}
