@@ -25,9 +25,6 @@
 namespace
 {
 CMap* s_pMap = nullptr;
-CRegion* s_pMediterranean = nullptr;
-CRegion* s_pBlackSea = nullptr;
-CRegion* s_pBaltic = nullptr;
 CMap::TLoadingTextHandler s_LoadingTextHandler = nullptr;
 
 using TClock = std::chrono::steady_clock;
@@ -181,10 +178,6 @@ CMap::~CMap()
 	DestroyContent();
 	if (s_pMap == this)
 		s_pMap = nullptr;
-	// The region pointers point into this map's regions.
-	s_pMediterranean = nullptr;
-	s_pBlackSea = nullptr;
-	s_pBaltic = nullptr;
 }
 
 void CMap::DestroyContent()
@@ -195,6 +188,9 @@ void CMap::DestroyContent()
 	for (CContinent* continent : m_Continents)
 		delete continent;
 	m_Continents.clear();
+	m_pMediterraneanRegion = nullptr;
+	m_pBlackSeaRegion = nullptr;
+	m_pBalticSeaRegion = nullptr;
 	for (CRegion* region : m_Regions)
 		delete region;
 	m_Regions.clear();
@@ -205,15 +201,21 @@ void CMap::DestroyContent()
 
 bool CMap::ReadMapFile()
 {
+	m_Loaded = false;
+	m_LoadError = CString();
 	try
 	{
 		std::unique_ptr<CReader> reader = OpenTokenFile(m_DefaultMapPath);
 		ReadBlock(*reader);
+		// The block read logs a parse error itself and then skips the pass.
+		if (!m_Loaded && m_LoadError.IsEmpty())
+			m_LoadError = "Error reading datafile: " + m_DefaultMapPath;
 		return m_Loaded;
 	}
 	catch (const CException& error)
 	{
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << error.GetDescription();
+		m_LoadError = error.GetDescription();
 		return false;
 	}
 }
@@ -348,8 +350,10 @@ void CMap::FinishRead()
 	}
 	if (m_MaxProvinces < 1 || m_MaxProvinces > 65536)
 	{
-		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-			<< "max_provinces must lie in 1 .. 65536, not " << m_MaxProvinces << "; the map is not loaded.";
+		const CString text = "max_provinces must lie in 1 .. 65536, not " + CString(m_MaxProvinces) + " (" +
+		                     m_DefaultMapPath + "); the map is not loaded.";
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << text;
+		m_LoadError = text;
 		return;
 	}
 	try
@@ -359,8 +363,10 @@ void CMap::FinishRead()
 	}
 	catch (const CException& error)
 	{
-		// A missing or unreadable source file: the map stays unloaded, the program goes on.
+		// A missing or unreadable source file: the map stays unloaded; whoever loads
+		// the map for a game ends the start with the message.
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << error.GetDescription();
+		m_LoadError = error.GetDescription();
 		m_Loaded = false;
 	}
 }
@@ -373,6 +379,7 @@ void CMap::RunMapLogic()
 		if (IsValidProvinceId(id))
 			m_SeaFlags[static_cast<size_t>(id)] = 1;
 
+	m_SourceDigest = ComputeSourceDigest();
 	m_CachesOutOfDate = IsCacheOutOfDate();
 	const TClock::time_point passStart = TClock::now();
 	TClock::time_point start = passStart;
@@ -439,12 +446,9 @@ void CMap::RunMapLogic()
 	MakeLogStream(__FILE__, __LINE__, LOG_TIMING)
 		<< "It takes <" << SecondsSince(passStart) << "> in total to init map-logics.";
 
-	if (!s_pMediterranean)
-		s_pMediterranean = FindRegion("mediterranean_region");
-	if (!s_pBlackSea)
-		s_pBlackSea = FindRegion("black_sea_region");
-	if (!s_pBaltic)
-		s_pBaltic = FindRegion("baltic_sea_region");
+	m_pMediterraneanRegion = FindRegion("mediterranean_region");
+	m_pBlackSeaRegion = FindRegion("black_sea_region");
+	m_pBalticSeaRegion = FindRegion("baltic_sea_region");
 }
 
 void CMap::CheckNamesAndContinents() const
@@ -554,21 +558,6 @@ CRegion* CMap::FindRegion(const CString& name) const
 		if (region->GetTag() == name)
 			return region;
 	return nullptr;
-}
-
-CRegion* CMap::GetMediterraneanRegion()
-{
-	return s_pMediterranean;
-}
-
-CRegion* CMap::GetBlackSeaRegion()
-{
-	return s_pBlackSea;
-}
-
-CRegion* CMap::GetBalticSeaRegion()
-{
-	return s_pBaltic;
 }
 
 // Source files ----------------------------------------------------------------------------------

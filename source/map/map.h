@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,15 +93,25 @@ public:
 	bool Reload() override;
 	// True when the last read of "default.map" had no parse error and the pass ran.
 	bool IsLoaded() const { return m_Loaded; }
+	// Why the map is not loaded, naming the file that could not be read; empty when
+	// it is loaded.
+	const CString& GetLoadError() const { return m_LoadError; }
 
 	void ReadToken(CReader& reader, int key) override;
 	void FinishRead() override;
 
 	// Paths and caches ------------------------------------------------------------------
+	using TDigest = std::array<uint8_t, 16>;
 	CString GetMapFilePath(const CString& file) const;
+	// True when "cache/time" is missing, older than a source file, or was written for
+	// other sources than the digest of the current ones.
 	bool IsCacheOutOfDate() const;
+	// The MD5 digest of every map source file and of the building types the caches
+	// depend on; each cache file carries the digest it was built from.
+	TDigest ComputeSourceDigest() const;
 	bool AreCachesOutOfDate() const { return m_CachesOutOfDate; }
-	// Creates or truncates "cache/time" holding the int32 17; false when it cannot.
+	// Creates or truncates "cache/time" holding the int32 17 and the source digest of
+	// the last pass; false when it cannot.
 	bool WriteTimeFile() const;
 	void FreeBitmaps();
 	// The path of the renderer's "/cache/map.bin" and the sources it is judged against.
@@ -150,9 +161,11 @@ public:
 	CContinent* FindContinent(const CString& name) const;
 	const std::vector<CRegion*>& GetRegions() const { return m_Regions; }
 	CRegion* FindRegion(const CString& name) const;
-	static CRegion* GetMediterraneanRegion();
-	static CRegion* GetBlackSeaRegion();
-	static CRegion* GetBalticSeaRegion();
+	// The passage regions, found once the pass has read the regions (null when the
+	// region file has none of that name).
+	CRegion* GetMediterraneanRegion() const { return m_pMediterraneanRegion; }
+	CRegion* GetBlackSeaRegion() const { return m_pBlackSeaRegion; }
+	CRegion* GetBalticSeaRegion() const { return m_pBalticSeaRegion; }
 
 	// Values for the renderer and the weather -----------------------------------------------
 	float GetBorderCutoff() const { return m_BorderCutoff; }
@@ -232,11 +245,17 @@ private:
 	void ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplate);
 	void CheckNamesAndContinents() const;
 	void DestroyContent();
-	// Loads a bitmap file; null (logged) when it cannot be read.
+	// Loads a bitmap file; throws CFileException naming the file when it cannot be read
+	// or has another depth.
 	std::unique_ptr<CBitmap> LoadBitmapFile(const CString& path, int bitsPerPixel) const;
 	// Checks the loaded id bitmap: right depth and every id below max_provinces.
 	bool IsProvinceBitmapValid(const CBitmap& bitmap) const;
 	void BuildProvinceBitmapCache();
+	// A cache file's payload after its header, size, payload digest and source digest
+	// are checked; false (logged as a file exception) on any difference.
+	bool ReadCacheFile(const CString& path, std::string& payload) const;
+	// Writes the header and the payload; false (logged) when it cannot.
+	bool WriteCacheFile(const CString& path, const std::string& payload) const;
 	// The byte of an 8-bit bitmap at map pixel (x, y); 0 outside it or without it.
 	static uint8_t ReadByteAt(const CBitmap* bitmap, int x, int y);
 
@@ -248,6 +267,7 @@ private:
 	CString m_ClimateCachePath;
 	CString m_ProvinceCachePath;
 
+	TDigest m_SourceDigest{};
 	bool m_CachesOutOfDate = false;
 	bool m_Loaded = false;
 	std::vector<int> m_BorderHeights;
@@ -299,4 +319,8 @@ private:
 	CCountryTag m_MapModeCountry;
 	int m_MapMode = 0;
 	std::vector<int32_t> m_ClimateValues;
+	CString m_LoadError;
+	CRegion* m_pMediterraneanRegion = nullptr;
+	CRegion* m_pBlackSeaRegion = nullptr;
+	CRegion* m_pBalticSeaRegion = nullptr;
 };

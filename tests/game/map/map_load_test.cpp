@@ -3,6 +3,9 @@
 
 #include "maptesthelpers.h"
 
+#include "core/md5.h"
+#include "files/blob.h"
+#include "files/memoryfile.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/region.h"
@@ -47,6 +50,24 @@ std::string ReadFile(const std::string& path)
 void MakeNewer(const std::string& path, const std::string& than)
 {
 	fs::last_write_time(path, fs::last_write_time(than) + std::chrono::seconds(5));
+}
+
+// The size of a cache file's header: magic, version, reserved, payload size, source
+// digest (at 24), payload digest (at 40).
+constexpr size_t CACHE_HEADER = 56;
+
+// The cache file with its payload size and payload digest made to fit its payload.
+std::string Resealed(std::string bytes)
+{
+	const uint64_t size = bytes.size() - CACHE_HEADER;
+	for (int i = 0; i < 8; ++i)
+		bytes[16 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+	MD5 digest;
+	digest.update(bytes.data() + CACHE_HEADER, static_cast<unsigned>(size));
+	digest.finalize();
+	const std::vector<unsigned char> raw = digest.raw_digest();
+	std::copy(raw.begin(), raw.end(), bytes.begin() + 40);
+	return bytes;
 }
 
 std::vector<int> Neighbours(const CMap& map, int id)
@@ -117,8 +138,21 @@ TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
 	// Regions keep only ids of the map; the passage pointers are found.
 	ASSERT_NE(map->FindRegion("baltic_sea_region"), nullptr);
 	EXPECT_EQ(map->FindRegion("baltic_sea_region")->GetSize(), 1);
-	EXPECT_EQ(CMap::GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
+	EXPECT_EQ(map->GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
 	EXPECT_EQ(map->FindProvince(s)->GetRegions().GetSize(), 2);
+	// Each map finds its own passage regions, and another map's end leaves them.
+	{
+		CTempFolder otherFolder("map-load-other");
+		SMapSpec other = SmallWorld();
+		other.regions = "black_sea_region = { 19 }\n";
+		auto second = LoadMap(WriteMapFolder(otherFolder, other));
+		ASSERT_TRUE(second->IsLoaded());
+		EXPECT_EQ(second->GetMediterraneanRegion(), nullptr);
+		EXPECT_EQ(second->GetBlackSeaRegion(), second->FindRegion("black_sea_region"));
+		EXPECT_NE(second->GetBlackSeaRegion(), nullptr);
+	}
+	EXPECT_EQ(map->GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
+	EXPECT_EQ(map->GetBalticSeaRegion(), map->FindRegion("baltic_sea_region"));
 	// After the graphical map is built only the province id bitmap stays.
 	map->FreeBitmaps();
 	EXPECT_EQ(map->GetRiverBitmap(), nullptr);
@@ -126,7 +160,6 @@ TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
 	EXPECT_TRUE(map->GetTemplate(a)->GetPixels().empty());
 	EXPECT_EQ(map->GetProvinceIdAt(0, 0), a);
 	map.reset();
-	EXPECT_EQ(CMap::GetMediterraneanRegion(), nullptr);
 	EXPECT_EQ(CMap::GetInstance(), nullptr);
 }
 
@@ -349,11 +382,66 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 	}
 	// default.map was dated ahead of the clock: the new time file must be newer still.
 	MakeNewer(path + "/cache/time", path + "/default.map");
-	// The continent file is not a source of these caches.
-	MakeNewer(path + "/continent.txt", path + "/cache/time");
 	{
 		auto map = LoadMap(path);
 		EXPECT_FALSE(map->AreCachesOutOfDate());
+	}
+	// The continent file is a source of the caches as well (lakes are no naval nodes).
+	MakeNewer(path + "/continent.txt", path + "/cache/time");
+	{
+		auto map = LoadMap(path);
+		EXPECT_TRUE(map->AreCachesOutOfDate());
+	}
+}
+
+TEST(MapLoad, EditedSourcesRebuildTheCachesWhateverTheirTimes)
+{
+	// Each edit keeps the file's old modification time, so only the digest of the
+	// sources can tell; the map from the caches must equal a load without them.
+	struct SCase
+	{
+		const char* name;
+		std::function<void(const std::string&)> edit;
+	};
+	const SCase cases[] = {
+		{"blank climate image", [](const std::string& path) { WriteIndexImage(path + "/climate.bmp", 12, 5, [](int, int) { return 140; }); }},
+		{"blank river image", [](const std::string& path) { WriteIndexImage(path + "/rivers.bmp", 12, 5, [](int, int) { return 0; }); }},
+		{"lake taken off its continent", [](const std::string& path) { std::ofstream(path + "/continent.txt") << "europe = { 1 2 3 4 5 7 9 }\n"; }},
+		{"region file", [](const std::string& path) { std::ofstream(path + "/region.txt") << "black_sea_region = { 20 }\n"; }},
+		{"adjacency file", [](const std::string& path) { std::ofstream(path + "/adjacencies.csv") << "from;to;type;through\n1;2;river;0\n-1;-1;;-1\n"; }},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		CTempFolder folder("map-edited");
+		const std::string path = WriteMapFolder(folder, SmallWorld());
+		{
+			auto map = LoadMap(path);
+			ASSERT_TRUE(map->IsLoaded());
+			ASSERT_TRUE(map->WriteTimeFile());
+		}
+		const auto sourceTimes = [&] {
+			std::vector<std::pair<std::string, fs::file_time_type>> times;
+			for (const auto& entry : fs::directory_iterator(path))
+				if (entry.is_regular_file())
+					times.emplace_back(entry.path().string(), entry.last_write_time());
+			return times;
+		}();
+		test.edit(path);
+		for (const auto& [file, time] : sourceTimes)
+			fs::last_write_time(file, time);
+		std::string cachedDump;
+		{
+			CLogCapture log;
+			auto map = LoadMap(path);
+			ASSERT_TRUE(map->IsLoaded());
+			EXPECT_TRUE(map->AreCachesOutOfDate());
+			EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for "));
+			cachedDump = map->GetCanonicalDump().GetStdString();
+		}
+		fs::remove_all(path + "/cache");
+		auto fresh = LoadMap(path);
+		EXPECT_EQ(fresh->GetCanonicalDump().GetStdString(), cachedDump);
 	}
 }
 
@@ -367,11 +455,24 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 		coldDump = map->GetCanonicalDump().GetStdString();
 		map->WriteTimeFile();
 	}
+	// Payload offsets count from the end of the header; "resealed" files carry the
+	// digest of their damaged payload, so that the checks of the values are reached.
 	const std::string adjacencies = ReadFile(path + "/cache/adjacencies.bin");
 	std::string outOfRange = adjacencies;
-	outOfRange[14] = static_cast<char>(0x7F);   // first record's neighbour id far beyond the map
+	outOfRange[CACHE_HEADER + 14] = static_cast<char>(0x7F);   // first record's neighbour id far beyond the map
 	std::string badCount = adjacencies;
-	badCount[3] = static_cast<char>(0xFF);         // a negative count
+	badCount[CACHE_HEADER + 3] = static_cast<char>(0xFF);      // a negative count
+	// The first record's cost: a value that could well be right, and is not.
+	std::string otherCost = adjacencies;
+	otherCost[CACHE_HEADER + 4 + 12] = static_cast<char>(otherCost[CACHE_HEADER + 4 + 12] ^ 0x01);
+	std::string otherSources = adjacencies;
+	otherSources[24] = static_cast<char>(otherSources[24] ^ 0x01);
+	const std::string naval = ReadFile(path + "/cache/navaldist.bin");
+	std::string otherDistance = naval;
+	otherDistance[CACHE_HEADER + 2] = static_cast<char>(otherDistance[CACHE_HEADER + 2] ^ 0x01);
+	const std::string climate = ReadFile(path + "/cache/climate.bin");
+	std::string otherClimate = climate;
+	otherClimate[CACHE_HEADER + 4] = static_cast<char>(otherClimate[CACHE_HEADER + 4] ^ 0x01);
 	struct SCase
 	{
 		const char* name;
@@ -381,12 +482,21 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 	const SCase cases[] = {
 		{"short adjacency cache", "cache/adjacencies.bin", adjacencies.substr(0, adjacencies.size() - 7)},
 		{"adjacency cache with an id out of range", "cache/adjacencies.bin", outOfRange},
-		{"adjacency cache with a negative count", "cache/adjacencies.bin", badCount},
+		{"adjacency cache with an id out of range, resealed", "cache/adjacencies.bin", Resealed(outOfRange)},
+		{"adjacency cache with a negative count, resealed", "cache/adjacencies.bin", Resealed(badCount)},
 		{"adjacency cache with bytes behind its end", "cache/adjacencies.bin", adjacencies + "xyz"},
+		{"adjacency cache with bytes behind its end, resealed", "cache/adjacencies.bin", Resealed(adjacencies + "xyz")},
+		{"adjacency cache with one cost changed", "cache/adjacencies.bin", otherCost},
+		{"adjacency cache built from other sources", "cache/adjacencies.bin", otherSources},
+		{"adjacency cache of an older form", "cache/adjacencies.bin", adjacencies.substr(CACHE_HEADER)},
+		{"naval cache with one distance changed", "cache/navaldist.bin", otherDistance},
 		{"short naval cache", "cache/navaldist.bin", "\x01"},
+		{"climate cache with one value changed", "cache/climate.bin", otherClimate},
 		{"short climate cache", "cache/climate.bin", "\x01\x02\x03"},
 		{"empty province id cache", "cache/provincecache.bin", ""},
 		{"province id cache that is no bitmap", "cache/provincecache.bin", "BMnonsense"},
+		{"province id cache that is no bitmap, resealed", "cache/provincecache.bin",
+		 Resealed(ReadFile(path + "/cache/provincecache.bin").substr(0, CACHE_HEADER) + "BMnonsense")},
 	};
 	for (const SCase& test : cases)
 	{
@@ -400,8 +510,8 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 		EXPECT_FALSE(map->AreCachesOutOfDate());
 		EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
 		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
-		// The rebuilt cache is whole again.
-		EXPECT_EQ(ReadFile(path + "/" + test.file).size(), original.size());
+		// The rebuilt cache is the one a fresh load writes.
+		EXPECT_EQ(ReadFile(path + "/" + test.file), original);
 	}
 }
 
@@ -416,11 +526,22 @@ TEST(MapLoad, ProvinceIdCacheWithIdsBeyondTheMapIsRebuilt)
 		map->WriteTimeFile();
 	}
 	{
-		CDiscFile file(CString(path + "/cache/provincecache.bin"), CFile::MODE_BINARY, false);
+		const std::string cache = ReadFile(path + "/cache/provincecache.bin");
+		CBlob blob(cache.data() + CACHE_HEADER, cache.size() - CACHE_HEADER);
 		CBitmap bitmap;
-		ASSERT_TRUE(bitmap.Load(file));
+		{
+			CMemoryFile file(&blob, false, CFile::MODE_BINARY);
+			ASSERT_TRUE(bitmap.Load(file));
+		}
 		bitmap.SetPixel(3, 3, 60000);
-		SaveBitmap(bitmap, path + "/cache/provincecache.bin");
+		CBlob changed;
+		{
+			CMemoryFile file(&changed, true, CFile::MODE_BINARY);
+			bitmap.Save(file);
+		}
+		std::ofstream(path + "/cache/provincecache.bin", std::ios::binary)
+			<< Resealed(cache.substr(0, CACHE_HEADER)
+		                + std::string(reinterpret_cast<const char*>(changed.GetData()), changed.GetSize()));
 	}
 	MakeNewer(path + "/cache/time", path + "/cache/provincecache.bin");
 	CLogCapture log;
