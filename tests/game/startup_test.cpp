@@ -23,6 +23,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,12 @@ public:
 		                           "attack_move", "embark", "exploration", "deploy_valid", "deploy_not_valid",
 		                           "objective"})
 			CopyFromData(std::string("gfx/cursors/") + cursor + ".bmp");
+		// The start ends without its map: the building types and the map's files.
+		for (const char* file : {"common/buildings.txt", "map/default.map", "map/definition.csv", "map/provinces.bmp",
+		                         "map/terrain.bmp", "map/rivers.bmp", "map/climate.bmp", "map/terrain.txt",
+		                         "map/tree.txt", "map/continent.txt", "map/region.txt", "map/adjacencies.csv",
+		                         "map/positions.txt"})
+			CopyFromData(file);
 		Write("script/autoexec.lua", "dofile(\"common/defines.lua\")\n");
 	}
 
@@ -225,7 +233,10 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
 	EXPECT_TRUE(application.GetGraphics()->HasObjectType("MessageMapText"));
-	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 4u);
+	// The four of the steps and the map's "CALC_PATHS" while it builds its caches.
+	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 5u);
+	const std::vector<CString>& texts = application.GetGraphics()->GetLoadingTexts();
+	EXPECT_NE(std::find(texts.begin(), texts.end(), CString("CALC_PATHS")), texts.end());
 	ASSERT_TRUE(application.RunFrame());
 	EXPECT_NE(dynamic_cast<CFrontEnd*>(application.GetCurrentIdler()), nullptr);
 	EXPECT_FALSE(GetMessageHandler()->ArePopupsEnabled());
