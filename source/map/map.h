@@ -240,9 +240,15 @@ private:
 	// Frees terrains, graphicals and trees.
 	void DestroyTerrainContent();
 	void ClearListMembers();
+	// Reads a block of province ids of "default.map", remembering where each was read.
+	void ReadIdList(CReader& reader, const char* key, std::vector<int>& target);
+	// An Error line, with file and line, for each listed id that names no province.
+	void CheckListedIds() const;
 	void ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTemplate);
 	void ReadBuildingNudges(CReader& reader, CProvinceTemplate& provinceTemplate);
 	void ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplate);
+	// Whether a position lies on a pixel of the map (false for NaN).
+	bool IsInsideMap(float x, float y) const;
 	void CheckNamesAndContinents() const;
 	void DestroyContent();
 	// Loads a bitmap file; throws CFileException naming the file when it cannot be read
@@ -320,6 +326,14 @@ private:
 	int m_MapMode = 0;
 	std::vector<int32_t> m_ClimateValues;
 	CString m_LoadError;
+	// The province ids of the lists of "default.map", with their key and line.
+	struct SListedId
+	{
+		const char* key;
+		int id;
+		int line;
+	};
+	std::vector<SListedId> m_ListedIds;
 	CRegion* m_pMediterraneanRegion = nullptr;
 	CRegion* m_pBlackSeaRegion = nullptr;
 	CRegion* m_pBalticSeaRegion = nullptr;

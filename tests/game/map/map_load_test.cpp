@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -574,4 +575,108 @@ TEST(MapLoad, MissingCacheFolderIsCreated)
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_TRUE(fs::exists(path + "/cache/adjacencies.bin"));
 	EXPECT_TRUE(map->WriteTimeFile());
+}
+
+TEST(MapLoad, DataErrorsNameTheFileAndTheLine)
+{
+	struct SCase
+	{
+		const char* name;
+		std::function<void(SMapSpec&)> change;
+		std::string file;
+		std::string message;   // the line up to " file: "
+		int line;
+	};
+	const SCase cases[] = {
+		{"adjacency naming no province",
+		 [](SMapSpec& spec) { spec.adjacencies = "from;to;type;through\n1;2;river;0\n4;999;sea;0\n-1;-1;;-1\n"; },
+		 "adjacencies.csv", "Adjacency 4;999;sea;0 names a province outside 1 .. 23; row ignored.", 3},
+		{"definition with a colour beyond 255",
+		 [](SMapSpec& spec) {
+			 spec.definitions = "province;red;green;blue;x\n";
+			 for (int id = 1; id < 24; ++id)
+				 spec.definitions += std::to_string(id) + ";" + std::to_string(id == 2 ? 300 : id) + ";10;77;x\n";
+		 },
+		 "definition.csv", "Province #2 has a colour outside 0 .. 255 (300;10;77); ignored.", 3},
+		{"unit position at the int limits",
+		 [](SMapSpec& spec) { spec.positions = "1 = { unit = { x = 2147483647 y = -2147483648 } }\n"; },
+		 "positions.txt", "Position outside the map for #1 PROV1: unit (2147483647, -2147483648); the centre is used.", 1},
+		{"text position off the map",
+		 [](SMapSpec& spec) { spec.positions = "\n19 = {\ntext_position = { x = -2147483648 y = 2 }\n}\n"; },
+		 "positions.txt", "Position outside the map for #19 PROV19: text_position (", 3},
+		{"city off the map",
+		 [](SMapSpec& spec) { spec.positions = "2 = { city = { x = 4 y = 5 } }\n"; },
+		 "positions.txt", "Position outside the map for #2 PROV2: city (4, 5); the centre is used.", 1},
+		{"unit position in another province",
+		 [](SMapSpec& spec) { spec.positions = "\n\n2 = { unit = { x = 0 y = 0 } }\n"; },
+		 "positions.txt", "Unit position outside province for #2 PROV2", 3},
+		{"terrain graphical without colours",
+		 [](SMapSpec& spec) { spec.terrainDefinition += "empty_gfx = { type = plains }\n"; },
+		 "terrain.txt", "Terrain <empty_gfx> has no colors assigned to it.", 10},
+		{"terrain palette index claimed twice",
+		 [](SMapSpec& spec) { spec.terrainDefinition += "\nhill_gfx = { type = mountain color = { 2 } }\n"; },
+		 "terrain.txt", "Terrain <hill_gfx> attempts to use index (2), which is already used.", 11},
+		{"region naming no province", nullptr, "region.txt",
+		 "Province #999 of region baltic_sea_region does not exist; ignored.", 2},
+		{"sea start naming no province", [](SMapSpec& spec) { spec.extraMapKeys = "sea_starts = { 77 }\n"; },
+		 "default.map", "Province #77 of sea_starts does not exist; ignored.", 14},
+		{"high pressure zone naming no province",
+		 [](SMapSpec& spec) { spec.extraMapKeys = "\nhigh_pressure_zones = { 5 500 }\n"; },
+		 "default.map", "Province #500 of high_pressure_zones does not exist; ignored.", 15},
+		{"low pressure zone naming no province",
+		 [](SMapSpec& spec) { spec.extraMapKeys = "low_pressure_zones = { 5 = 1 600 = 2 }\n"; },
+		 "default.map", "Province #600 of low_pressure_zones does not exist; ignored.", 14},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		CTempFolder folder("map-errors");
+		SMapSpec spec = SmallWorld();
+		if (test.change)
+			test.change(spec);
+		const std::string path = WriteMapFolder(folder, spec);
+		CLogCapture log;
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		const std::string ending = " file: " + path + "/" + test.file + " line: " + std::to_string(test.line);
+		bool found = false;
+		for (const auto& [category, text] : log.GetLines())
+			if (category == LOG_ERROR && text.rfind(test.message, 0) == 0)
+			{
+				found = true;
+				EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending) << text;
+			}
+		EXPECT_TRUE(found) << test.message;
+	}
+}
+
+TEST(MapLoad, PositionsOffTheMapTakeTheCentreAndCostsStayInRange)
+{
+	CTempFolder folder("map-limits");
+	SMapSpec spec = SmallWorld();
+	spec.positions = "1 = { unit = { x = 2147483647 y = -2147483648 } city = { x = -1 y = 0 }\n"
+	                 "building_position = { naval_base = { x = 1e30 y = 2 } } }\n"
+	                 "19 = { text_position = { x = 2147483647 y = -2147483648 } }\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	const CProvinceTemplate& a = *map->GetTemplate(1);
+	EXPECT_EQ(a.GetUnitPosition(), a.GetCenter());
+	EXPECT_EQ(a.GetCityPosition(), CMapPoint(static_cast<float>(a.GetCenter().x), static_cast<float>(a.GetCenter().y)));
+	const CProvinceTemplate& s = *map->GetTemplate(19);
+	EXPECT_EQ(s.GetUnitPosition(), s.GetCenter());
+	// Positions set past the reader, at the int limits: the walk ends and every cost
+	// stays a sum of the terrain's costs.
+	CProvinceTemplate& b = *map->GetTemplate(2);
+	b.SetUnitPosition(INT_MAX, INT_MIN);
+	map->GetTemplate(3)->SetUnitPosition(INT_MIN, INT_MAX);
+	b.CalculateAdjacencyCosts();
+	map->GetTemplate(3)->CalculateAdjacencyCosts();
+	for (int id : {2, 3})
+		for (const SAdjacency& adjacency : map->GetTemplate(id)->GetAdjacencies())
+		{
+			EXPECT_GE(adjacency.cost, 0);
+			EXPECT_GE(adjacency.angle, 0);
+			EXPECT_LE(adjacency.angle, 1000);
+		}
 }
