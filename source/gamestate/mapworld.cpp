@@ -90,12 +90,17 @@ CFixedPoint CMapWorld::GetInfrastructure(int province) const
 	return object ? object->GetMaxInfrastructure() : CFixedPoint(1);
 }
 
+void RegisterGameDefinitions()
+{
+	RegisterRuleDefinitions();
+	CModifierDefinition::InitDefinitions();
+}
+
 std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics)
 {
 	// The building types read their modifiers against these definitions: without them
 	// the naval base is not known and the map would find no port.
-	RegisterRuleDefinitions();
-	CModifierDefinition::InitDefinitions();
+	RegisterGameDefinitions();
 	const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
 	{
 		CReader reader(new CTextLexer(buildings), buildings, true);

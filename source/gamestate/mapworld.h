@@ -37,6 +37,10 @@ private:
 	std::vector<std::vector<int>> m_Neighbours;
 };
 
+// The rule and modifier definitions that the databases are read against; built once,
+// later calls change nothing.
+void RegisterGameDefinitions();
+
 // Loads the map as every command of the game does, so that the game's start and the
 // query that dumps the map build the same world and write the same caches: the rule
 // and modifier definitions (built once), the building types of the common folder

@@ -221,6 +221,8 @@ int RunQuery(const CString& option, const CString& modName)
 	// Province and country names come from the localisation.
 	if (!LoadTextDatabase(settings))
 		return 1;
+	// The databases are read against the same definitions as at the game's start.
+	RegisterGameDefinitions();
 	LoadCountryData();
 	if (option == "--list-countries")
 	{

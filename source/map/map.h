@@ -10,8 +10,11 @@
 //     int id = map->GetProvinceIdAt(x, y);
 //     int d = map->GetDistance(a, b);             // four times the pixel distance
 //
-// The start-up creates it once; a headless start writes the cache time file itself
-// after a successful pass (WriteTimeFile), which the renderer does otherwise.
+// The start-up creates it once (LoadGameMap in gamestate/mapworld.h, for the game and
+// for every command that loads the map); a headless start writes the cache time file
+// itself after a successful pass (WriteTimeFile), which the renderer does otherwise.
+// Every cache file carries the digest of its payload and of the sources it was built
+// from, and is rebuilt whenever either does not match (mapcache.cpp).
 //
 // Map pixel coordinates: x from the left edge; y = 0 is the BOTTOM row of the images
 // (the first row a bottom-up BMP file stores) and rows count northward, so the top row
