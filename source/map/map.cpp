@@ -403,6 +403,17 @@ void CMap::FinishRead()
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << error.GetDescription();
 		m_LoadError = error.GetDescription();
 		m_Loaded = false;
+		// Nothing of the broken pass stays: an unloaded map has no provinces and no pixels.
+		DestroyContent();
+		m_pProvinceBitmap.reset();
+		m_pTerrainBitmap.reset();
+		m_pRiverBitmap.reset();
+		m_pClimateBitmap.reset();
+		m_ProvinceIds.clear();
+		m_Width = 0;
+		m_Height = 0;
+		m_NavalNodeCount = 0;
+		m_NavalDistances.clear();
 	}
 }
 

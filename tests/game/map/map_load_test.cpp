@@ -317,15 +317,33 @@ TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
 		std::function<void(SMapSpec&)> change;
 		std::function<void(const std::string&)> damage;
 		const char* message;
+		std::string loadError;   // DIR stands for the map folder
+	};
+	// Each with what GetLoadError says: the reason and the file, for the start-up to show.
+	auto remove = [](const char* file) {
+		return [file](const std::string& path) { fs::remove(path + "/" + file); };
 	};
 	const SCase cases[] = {
-		{"no provinces", [](SMapSpec& spec) { spec.extraMapKeys = "max_provinces = 0\n"; }, nullptr, "max_provinces must lie in"},
-		{"parse error", [](SMapSpec& spec) { spec.extraMapKeys = "tree = { = }\n"; }, nullptr, "Error: "},
+		{"no provinces", [](SMapSpec& spec) { spec.extraMapKeys = "max_provinces = 0\n"; }, nullptr, "max_provinces must lie in",
+		 "(DIR/default.map)"},
+		{"parse error", [](SMapSpec& spec) { spec.extraMapKeys = "tree = { = }\n"; }, nullptr, "Error: ",
+		 "Error reading datafile: DIR/default.map"},
 		{"province image of the wrong depth", nullptr,
 		 [](const std::string& path) { WriteIndexImage(path + "/provinces.bmp", 4, 4, [](int, int) { return 1; }); },
-		 "Illegal bitdepth"},
+		 "Illegal bitdepth", "Illegal bitdepth 8 in DIR/provinces.bmp, 24 expected."},
 		{"province image that is no image", nullptr,
-		 [](const std::string& path) { std::ofstream(path + "/provinces.bmp") << "BM"; }, "File exception:\n"},
+		 [](const std::string& path) { std::ofstream(path + "/provinces.bmp") << "BM"; }, "File exception:\n",
+		 "Error reading datafile: DIR/provinces.bmp"},
+		{"no map file", nullptr, remove("default.map"), "File exception:\n", "Could not open file: DIR/default.map"},
+		{"no province image", nullptr, remove("provinces.bmp"), "File exception:\n", "Could not open file: DIR/provinces.bmp"},
+		{"no terrain image", nullptr, remove("terrain.bmp"), "File exception:\n", "Could not open file: DIR/terrain.bmp"},
+		{"river image that is no image", nullptr,
+		 [](const std::string& path) { std::ofstream(path + "/rivers.bmp") << "BM"; }, "File exception:\n",
+		 "Error reading datafile: DIR/rivers.bmp"},
+		{"no definitions", nullptr, remove("definition.csv"), "File exception:\n", "Could not open file: DIR/definition.csv"},
+		{"no adjacency file", nullptr, remove("adjacencies.csv"), "File exception:\n",
+		 "Could not open file: DIR/adjacencies.csv"},
+		{"no terrain definitions", nullptr, remove("terrain.txt"), "File exception:\n", "DIR/terrain.txt"},
 	};
 	for (const SCase& test : cases)
 	{
@@ -342,6 +360,9 @@ TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
 		EXPECT_FALSE(map->IsLoaded());
 		EXPECT_TRUE(log.Has(LOG_ERROR, test.message) || log.Has(LOG_MORVANDELL_ERROR, test.message));
 		EXPECT_EQ(map->GetProvinceIdAt(0, 0), 0);
+		std::string expected = test.loadError;
+		expected.replace(expected.find("DIR"), 3, path);
+		EXPECT_NE(map->GetLoadError().GetStdString().find(expected), std::string::npos) << map->GetLoadError();
 	}
 }
 
