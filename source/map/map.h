@@ -112,6 +112,12 @@ public:
 	// The MD5 digest of every map source file and of the building types the caches
 	// depend on; each cache file carries the digest it was built from.
 	TDigest ComputeSourceDigest() const;
+	// A cache file's payload after its header, size, payload digest and source digest
+	// (that of the last pass) are checked; false (logged as a file exception) on any
+	// difference. The renderer's cache uses the same envelope.
+	bool ReadCacheFile(const CString& path, std::string& payload) const;
+	// Writes the header and the payload; false (logged) when it cannot.
+	bool WriteCacheFile(const CString& path, const std::string& payload) const;
 	bool AreCachesOutOfDate() const { return m_CachesOutOfDate; }
 	// Creates or truncates "cache/time" holding the int32 17 and the source digest of
 	// the last pass; false when it cannot.
@@ -260,11 +266,6 @@ private:
 	// Checks the loaded id bitmap: right depth and every id below max_provinces.
 	bool IsProvinceBitmapValid(const CBitmap& bitmap) const;
 	void BuildProvinceBitmapCache();
-	// A cache file's payload after its header, size, payload digest and source digest
-	// are checked; false (logged as a file exception) on any difference.
-	bool ReadCacheFile(const CString& path, std::string& payload) const;
-	// Writes the header and the payload; false (logged) when it cannot.
-	bool WriteCacheFile(const CString& path, const std::string& payload) const;
 	// The byte of an 8-bit bitmap at map pixel (x, y); 0 outside it or without it.
 	static uint8_t ReadByteAt(const CBitmap* bitmap, int x, int y);
 
