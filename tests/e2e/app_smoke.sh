@@ -251,13 +251,16 @@ map_caches)
   cmp -s "$work/fresh.txt" "$work/dump.txt" && pass "--dump-map after a lost cache" || fail "--dump-map after a lost cache differs"
   check_start "$work/a" "start after a cache rebuilt by --dump-map" read
   # One value changed inside its range in each cache: reported, rebuilt, the same world.
-  # Offsets count from the end of the 56-byte header: an adjacency cost, a naval
-  # distance, a climate value.
-  for damage in adjacencies.bin:76 navaldist.bin:58 climate.bin:60; do
+  # Offsets count from the start of the file, past the 56-byte header: an adjacency
+  # cost, a naval distance, a climate value, the low byte of the last pixel's id.
+  for damage in adjacencies.bin:76 navaldist.bin:58 climate.bin:60 provincecache.bin:last; do
     file=${damage%%:*}; offset=${damage##*:}
     path="$work/a/map/cache/$file"
+    [ "$offset" = last ] && offset=$(( $(stat -c %s "$path") - 2 ))
     byte=$(od -An -tu1 -j "$offset" -N1 "$path" | tr -d ' ')
     printf "$(printf '\\%03o' $(( byte ^ 1 )))" | dd of="$path" bs=1 seek="$offset" conv=notrunc status=none
+    [ "$(od -An -tu1 -j "$offset" -N1 "$path" | tr -d ' ')" = "$(( byte ^ 1 ))" ] \
+      && pass "one value of $file changed" || fail "$file could not be changed"
     check_start "$work/a" "start after one value of $file changed" no
     # Error lines go to the error log or, where it is not routed, to stderr.
     if grep -qF "File exception:" "$work/out.txt" "$work/a/logs/"*.log \
