@@ -233,6 +233,21 @@ const CMapPoint& CProvinceTemplate::GetAirBasePosition() const
 	return building ? GetBuildingPosition(*building) : m_CityPosition;
 }
 
+namespace
+{
+// A map coordinate of a point, truncated; far-off values and NaN are held at a bound
+// well inside 64 bits, so that the conversion is defined.
+int64_t ToCoordinate(float value)
+{
+	constexpr float BOUND = 1.0e12f;
+	if (!(value > -BOUND))
+		return static_cast<int64_t>(-BOUND);
+	if (value > BOUND)
+		return static_cast<int64_t>(BOUND);
+	return static_cast<int64_t>(value);
+}
+}  // namespace
+
 void CProvinceTemplate::CalculateAdjacencyCosts()
 {
 	const CMap* map = CMap::GetInstance();
@@ -253,16 +268,16 @@ void CProvinceTemplate::CalculateAdjacencyCosts()
 		if (m_IsLand && !neighbour->IsLand())
 		{
 			const CMapPoint& port = GetNavalBasePosition();
-			b = static_cast<int64_t>(port.GetX());
-			c = static_cast<int64_t>(port.GetY());
+			b = ToCoordinate(port.GetX());
+			c = ToCoordinate(port.GetY());
 		}
 		int64_t d = neighbour->GetUnitPosition().x;
 		int64_t e = neighbour->GetUnitPosition().y;
 		if (neighbour->IsLand() && !m_IsLand)
 		{
 			const CMapPoint& port = neighbour->GetNavalBasePosition();
-			d = static_cast<int64_t>(port.GetX());
-			e = static_cast<int64_t>(port.GetY());
+			d = ToCoordinate(port.GetX());
+			e = ToCoordinate(port.GetY());
 		}
 
 		// Bearing, with the neighbour moved to the near side of the wrap.
