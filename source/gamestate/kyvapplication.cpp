@@ -300,18 +300,9 @@ void CKyvApplication::LoadDatabases()
 
 	// The countries, then the map; the game state gets both and the world over them.
 	LoadCountryData();
-	// Building types before the map: provinces read their building levels against them.
-	LoadCommonFile(CBuildingDataBase::GetInstance(), "buildings.txt");
-	LOG_STREAM(LOG_SETUP) << "Buildings Initialized\n";
-	CMap::SetLoadingTextHandler([](CKyvGraphics* graphics, const char* key) {
-		if (graphics)
-			graphics->DrawLoadingScreen(key);
-	});
-	m_pMap.reset(CMap::Create(m_pGraphics.get()));
-	// Nothing draws the map yet, so the load itself marks the caches current, as the
-	// renderer does once it has made its own.
-	if (m_pMap && m_pMap->IsLoaded())
-		m_pMap->WriteTimeFile();
+	// The building types and the map, loaded as every command loads them; a map file
+	// that cannot be read ends the start.
+	m_pMap = LoadGameMap(m_pGraphics.get());
 	m_pWorld = std::make_unique<CMapWorld>(*m_pMap);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());

@@ -1,7 +1,18 @@
 #include "gamestate/mapworld.h"
 
+#include "core/exception.h"
+#include "core/md5.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/directorysettings.h"
+#include "defs/modifierdefinition.h"
+#include "defs/rule.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gamestate/kyvapplication.h"
+#include "graphics/kyvgraphics.h"
+#include "log/logstream.h"
+#include "map/building.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -77,4 +88,50 @@ CFixedPoint CMapWorld::GetInfrastructure(int province) const
 {
 	const CProvince* object = m_Map.FindProvince(province);
 	return object ? object->GetMaxInfrastructure() : CFixedPoint(1);
+}
+
+void RegisterGameDefinitions()
+{
+	RegisterRuleDefinitions();
+	CModifierDefinition::InitDefinitions();
+}
+
+std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics)
+{
+	// The building types read their modifiers against these definitions: without them
+	// the naval base is not known and the map would find no port.
+	RegisterGameDefinitions();
+	const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
+	{
+		CReader reader(new CTextLexer(buildings), buildings, true);
+		CBuildingDataBase::GetInstance().Load(reader);
+	}
+	LOG_STREAM(LOG_SETUP) << "Buildings Initialized\n";
+
+	CMap::SetLoadingTextHandler([](CKyvGraphics* shown, const char* key) {
+		if (shown)
+			shown->DrawLoadingScreen(key);
+	});
+	std::unique_ptr<CMap> map(CMap::Create(graphics));
+	if (!map->IsLoaded())
+		throw CFileException(__LINE__, __FILE__, map->GetLoadError());
+	// Nothing draws the map yet, so the load itself marks the caches current, as the
+	// renderer does once it has made its own.
+	map->WriteTimeFile();
+	int ports = 0;
+	for (int id = 0; id < map->GetProvinceCount(); ++id)
+		if (map->GetProvince(id)->GetPort())
+			++ports;
+	LOG_STREAM(LOG_SETUP) << "Map digest " << GetMapDigest(*map) << " (" << map->GetMaxProvinces() << " provinces, "
+	                      << ports << " ports, " << map->GetNavalNodeCount() << " naval nodes)\n";
+	return map;
+}
+
+CString GetMapDigest(const CMap& map)
+{
+	const std::string dump = map.GetCanonicalDump().GetStdString();
+	MD5 digest;
+	digest.update(dump.data(), static_cast<unsigned>(dump.size()));
+	digest.finalize();
+	return digest.hex_digest();
 }

@@ -6,8 +6,10 @@
 
 #include "gamestate/gameworld.h"
 
+#include <memory>
 #include <vector>
 
+class CKyvGraphics;
 class CMap;
 class CCountry;
 class CProvince;
@@ -34,3 +36,21 @@ private:
 	const CMap& m_Map;
 	std::vector<std::vector<int>> m_Neighbours;
 };
+
+// The rule and modifier definitions that the databases are read against; built once,
+// later calls change nothing.
+void RegisterGameDefinitions();
+
+// Loads the map as every command of the game does, so that the game's start and the
+// query that dumps the map build the same world and write the same caches: the rule
+// and modifier definitions (built once), the building types of the common folder
+// (provinces and ports read their positions against them), then the map of the map
+// folder, which then marks its caches current. The graphics object shows the loading
+// texts (may be null). A file the map needs that cannot be read, or a map that cannot
+// be built from its files, throws CFileException whose message names the file; after
+// a successful load the setup log holds one line with the map's digest.
+std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics);
+
+// The MD5 digest (32 hexadecimal characters) of the map's canonical dump: two loads
+// with the same digest built the same world.
+CString GetMapDigest(const CMap& map);

@@ -19,6 +19,7 @@
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "gamestate/kyvapplication.h"
+#include "gamestate/mapworld.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "platform/posixsysteminterface.h"
@@ -247,36 +248,24 @@ int RunQuery(const CString& option, const CString& modName)
 	// Province and country names come from the localisation.
 	if (!LoadTextDatabase(settings))
 		return 1;
+	// The databases are read against the same definitions as at the game's start.
+	RegisterGameDefinitions();
 	LoadCountryData();
 	if (option == "--list-countries")
 	{
 		std::fputs(FormatCountryList().GetStdString().c_str(), stdout);
 		return 0;
 	}
-	// Provinces read their building levels against the building types.
-	const CString buildings = CDirectorySettings::GetInstance()->ResolvePath(FOLDER_COMMON, "/buildings.txt");
-	try
-	{
-		CReader reader(new CTextLexer(buildings), buildings, true);
-		CBuildingDataBase::GetInstance().Load(reader);
-	}
-	catch (const CFileException& exception)
-	{
-		LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
-	}
+	// The map is loaded as the game's start loads it: the same definitions first, the
+	// same caches written.
 	std::unique_ptr<CMap> map;
 	try
 	{
-		map.reset(CMap::Create(nullptr));
+		map = LoadGameMap(nullptr);
 	}
 	catch (const CException& exception)
 	{
-		std::fprintf(stderr, "The map could not be loaded: %s\n", exception.GetMessage().GetStdString().c_str());
-		return 1;
-	}
-	if (!map || !map->IsLoaded())
-	{
-		std::fputs("The map could not be loaded.\n", stderr);
+		std::fprintf(stderr, "File exception:\n%s\n", exception.GetDescription().GetStdString().c_str());
 		return 1;
 	}
 	std::fputs(map->GetCanonicalDump().GetStdString().c_str(), stdout);

@@ -78,10 +78,10 @@ bool CKyvMapCache::IsCurrent() const
 
 bool CKyvMapCache::Read()
 {
-	std::ifstream in(m_Path.GetStdString(), std::ios::binary);
-	if (!in)
+	// The map's cache envelope: a file damaged or made from other sources is refused.
+	std::string bytes;
+	if (!m_pMap->ReadCacheFile(m_Path, bytes))
 		return false;
-	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (bytes.size() < 24 || std::memcmp(bytes.data(), HEADER_TEXT, 12) != 0 || GetInt32(bytes, 12) != HEADER_FIRST
 	    || GetInt32(bytes, 16) != HEADER_SECOND)
 		return false;
@@ -113,19 +113,7 @@ bool CKyvMapCache::Write() const
 		PutInt32(bytes, y);
 	}
 	bytes.append(reinterpret_cast<const char*>(m_CornerGrid.data()), m_CornerGrid.size());
-	std::error_code error;
-	const fs::path target(m_Path.GetStdString());
-	if (target.has_parent_path())
-		fs::create_directories(target.parent_path(), error);
-	std::ofstream out(target, std::ios::binary | std::ios::trunc);
-	if (out)
-		out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-	if (!out || !out.good())
-	{
-		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\nCould not open file: " << m_Path;
-		return false;
-	}
-	return true;
+	return m_pMap->WriteCacheFile(m_Path, bytes);
 }
 
 uint8_t CKyvMapCache::GetCell(int x, int y) const

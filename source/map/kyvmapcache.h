@@ -4,8 +4,10 @@
 // grid, one byte per pixel corner. The cache checks its own age against the map's
 // source files; a missing, old, damaged or foreign file is rebuilt and written again.
 //
-// File: a 20-byte header ("MAP_CACHE", padded to 12 bytes, int32 2, int32 3), int32
-// count, count points of two int32, then (width + 1) x (height + 1) grid bytes.
+// File: in the map's cache envelope (digests of the payload and of the map's sources,
+// see CMap::ReadCacheFile), a 20-byte header ("MAP_CACHE", padded to 12 bytes, int32
+// 2, int32 3), int32 count, count points of two int32, then (width + 1) x (height + 1)
+// grid bytes.
 
 #include "core/string.h"
 

@@ -25,9 +25,6 @@
 namespace
 {
 CMap* s_pMap = nullptr;
-CRegion* s_pMediterranean = nullptr;
-CRegion* s_pBlackSea = nullptr;
-CRegion* s_pBaltic = nullptr;
 CMap::TLoadingTextHandler s_LoadingTextHandler = nullptr;
 
 using TClock = std::chrono::steady_clock;
@@ -55,7 +52,7 @@ std::unique_ptr<CReader> OpenTokenFile(const CString& path)
 class CFieldReader
 {
 public:
-	explicit CFieldReader(const CString& path)
+	explicit CFieldReader(const CString& path) : m_Path(path)
 	{
 		CDiscFile file(path, CFile::MODE_BINARY, false);
 		CBlob blob;
@@ -69,6 +66,8 @@ public:
 		while (m_Position < m_Bytes.size())
 		{
 			const char c = m_Bytes[m_Position++];
+			if (c == '\n')
+				++m_Line;
 			if (c == ';' || c == '\n')
 				break;
 			if (c != '\r')
@@ -79,16 +78,25 @@ public:
 	int ReadNumber() { return std::atoi(ReadField().GetCharPtr()); }
 	void SkipLine()
 	{
-		while (m_Position < m_Bytes.size() && m_Bytes[m_Position++] != '\n')
-		{
-		}
+		while (m_Position < m_Bytes.size())
+			if (m_Bytes[m_Position++] == '\n')
+			{
+				++m_Line;
+				break;
+			}
 	}
+	// The line the next field starts on, counting from 1.
+	int GetLine() const { return m_Line; }
+	// Where a record read from the given line lies, as the readers' reports say it.
+	CString GetLocation(int line) const { return " file: " + m_Path + " line: " + CString(line); }
 	// True when the last field ended a line (or the file).
 	bool AtLineStart() const { return m_Position == 0 || m_Position > m_Bytes.size() || m_Bytes[m_Position - 1] == '\n'; }
 
 private:
+	CString m_Path;
 	std::string m_Bytes;
 	size_t m_Position = 0;
+	int m_Line = 1;
 };
 
 // Reads the tokens of a block of "a = b" integer pairs after its "{"; consumes the "}".
@@ -181,10 +189,6 @@ CMap::~CMap()
 	DestroyContent();
 	if (s_pMap == this)
 		s_pMap = nullptr;
-	// The region pointers point into this map's regions.
-	s_pMediterranean = nullptr;
-	s_pBlackSea = nullptr;
-	s_pBaltic = nullptr;
 }
 
 void CMap::DestroyContent()
@@ -195,6 +199,9 @@ void CMap::DestroyContent()
 	for (CContinent* continent : m_Continents)
 		delete continent;
 	m_Continents.clear();
+	m_pMediterraneanRegion = nullptr;
+	m_pBlackSeaRegion = nullptr;
+	m_pBalticSeaRegion = nullptr;
 	for (CRegion* region : m_Regions)
 		delete region;
 	m_Regions.clear();
@@ -205,15 +212,21 @@ void CMap::DestroyContent()
 
 bool CMap::ReadMapFile()
 {
+	m_Loaded = false;
+	m_LoadError = CString();
 	try
 	{
 		std::unique_ptr<CReader> reader = OpenTokenFile(m_DefaultMapPath);
 		ReadBlock(*reader);
+		// The block read logs a parse error itself and then skips the pass.
+		if (!m_Loaded && m_LoadError.IsEmpty())
+			m_LoadError = "Error reading datafile: " + m_DefaultMapPath;
 		return m_Loaded;
 	}
 	catch (const CException& error)
 	{
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << error.GetDescription();
+		m_LoadError = error.GetDescription();
 		return false;
 	}
 }
@@ -248,8 +261,28 @@ bool CMap::Reload()
 	return ok;
 }
 
+void CMap::ReadIdList(CReader& reader, const char* key, std::vector<int>& target)
+{
+	const int line = reader.GetLineNumber();
+	const size_t first = target.size();
+	ReadIntVector(reader, target);
+	for (size_t i = first; i < target.size(); ++i)
+		m_ListedIds.push_back({key, target[i], line});
+}
+
+void CMap::CheckListedIds() const
+{
+	// max_provinces may follow the lists in the file, so they are checked after it.
+	for (const SListedId& entry : m_ListedIds)
+		if (!IsValidProvinceId(entry.id))
+			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+				<< "Province #" << entry.id << " of " << entry.key << " does not exist; ignored. file: "
+				<< m_DefaultMapPath << " line: " << entry.line;
+}
+
 void CMap::ClearListMembers()
 {
+	m_ListedIds.clear();
 	m_SeaStarts.clear();
 	m_HighPressureZones.clear();
 	m_LowPressureZones.clear();
@@ -313,13 +346,17 @@ void CMap::ReadToken(CReader& reader, int key)
 	else if (name == "max_provinces")
 		reader.ReadInt(m_MaxProvinces);
 	else if (name == "sea_starts")
-		ReadIntVector(reader, m_SeaStarts);
+		ReadIdList(reader, "sea_starts", m_SeaStarts);
 	else if (name == "high_pressure_zones")
-		ReadIntVector(reader, m_HighPressureZones);
+		ReadIdList(reader, "high_pressure_zones", m_HighPressureZones);
 	else if (name == "low_pressure_zones")
 	{
+		const int line = reader.GetLineNumber();
+		const size_t first = m_LowPressureZones.size();
 		if (reader.EnterBlock())
 			ReadIntPairs(reader, m_LowPressureZones);
+		for (size_t i = first; i < m_LowPressureZones.size(); ++i)
+			m_ListedIds.push_back({"low_pressure_zones", m_LowPressureZones[i].first, line});
 	}
 	else if (name == "border_heights")
 		ReadIntVector(reader, m_BorderHeights);
@@ -348,8 +385,10 @@ void CMap::FinishRead()
 	}
 	if (m_MaxProvinces < 1 || m_MaxProvinces > 65536)
 	{
-		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-			<< "max_provinces must lie in 1 .. 65536, not " << m_MaxProvinces << "; the map is not loaded.";
+		const CString text = "max_provinces must lie in 1 .. 65536, not " + CString(m_MaxProvinces) + " (" +
+		                     m_DefaultMapPath + "); the map is not loaded.";
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << text;
+		m_LoadError = text;
 		return;
 	}
 	try
@@ -359,9 +398,22 @@ void CMap::FinishRead()
 	}
 	catch (const CException& error)
 	{
-		// A missing or unreadable source file: the map stays unloaded, the program goes on.
+		// A missing or unreadable source file: the map stays unloaded; whoever loads
+		// the map for a game ends the start with the message.
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "File exception:\n" << error.GetDescription();
+		m_LoadError = error.GetDescription();
 		m_Loaded = false;
+		// Nothing of the broken pass stays: an unloaded map has no provinces and no pixels.
+		DestroyContent();
+		m_pProvinceBitmap.reset();
+		m_pTerrainBitmap.reset();
+		m_pRiverBitmap.reset();
+		m_pClimateBitmap.reset();
+		m_ProvinceIds.clear();
+		m_Width = 0;
+		m_Height = 0;
+		m_NavalNodeCount = 0;
+		m_NavalDistances.clear();
 	}
 }
 
@@ -372,7 +424,9 @@ void CMap::RunMapLogic()
 	for (int id : m_SeaStarts)
 		if (IsValidProvinceId(id))
 			m_SeaFlags[static_cast<size_t>(id)] = 1;
+	CheckListedIds();
 
+	m_SourceDigest = ComputeSourceDigest();
 	m_CachesOutOfDate = IsCacheOutOfDate();
 	const TClock::time_point passStart = TClock::now();
 	TClock::time_point start = passStart;
@@ -439,12 +493,9 @@ void CMap::RunMapLogic()
 	MakeLogStream(__FILE__, __LINE__, LOG_TIMING)
 		<< "It takes <" << SecondsSince(passStart) << "> in total to init map-logics.";
 
-	if (!s_pMediterranean)
-		s_pMediterranean = FindRegion("mediterranean_region");
-	if (!s_pBlackSea)
-		s_pBlackSea = FindRegion("black_sea_region");
-	if (!s_pBaltic)
-		s_pBaltic = FindRegion("baltic_sea_region");
+	m_pMediterraneanRegion = FindRegion("mediterranean_region");
+	m_pBlackSeaRegion = FindRegion("black_sea_region");
+	m_pBalticSeaRegion = FindRegion("baltic_sea_region");
 }
 
 void CMap::CheckNamesAndContinents() const
@@ -556,21 +607,6 @@ CRegion* CMap::FindRegion(const CString& name) const
 	return nullptr;
 }
 
-CRegion* CMap::GetMediterraneanRegion()
-{
-	return s_pMediterranean;
-}
-
-CRegion* CMap::GetBlackSeaRegion()
-{
-	return s_pBlackSea;
-}
-
-CRegion* CMap::GetBalticSeaRegion()
-{
-	return s_pBaltic;
-}
-
 // Source files ----------------------------------------------------------------------------------
 
 void CMap::ReadProvinceDefinitions()
@@ -581,6 +617,7 @@ void CMap::ReadProvinceDefinitions()
 	CFieldReader fields(m_DefinitionsFile);
 	for (int record = 0; record < m_MaxProvinces && !fields.AtEnd(); ++record)
 	{
+		const int line = fields.GetLine();
 		const int id = fields.ReadNumber();
 		const int red = fields.ReadNumber();
 		const int green = fields.ReadNumber();
@@ -591,8 +628,9 @@ void CMap::ReadProvinceDefinitions()
 			continue;
 		if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255)
 		{
-			MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "Province #" << id << " has a colour outside 0 .. 255 ("
-			                                             << red << ";" << green << ";" << blue << "); ignored.";
+			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+				<< "Province #" << id << " has a colour outside 0 .. 255 (" << red << ";" << green << ";" << blue
+				<< "); ignored." << fields.GetLocation(line);
 			continue;
 		}
 		m_ProvinceColours[static_cast<size_t>(id)] = red * 65536 + green * 256 + blue;
@@ -663,6 +701,7 @@ void CMap::ReadAdjacencyFile()
 	fields.SkipLine();
 	while (!fields.AtEnd())
 	{
+		const int line = fields.GetLine();
 		const int from = fields.ReadNumber();
 		if (from < 0)
 			break;
@@ -678,7 +717,8 @@ void CMap::ReadAdjacencyFile()
 		{
 			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
 				<< "Adjacency " << from << ";" << to << ";" << word << ";" << through
-				<< " names a province outside 1 .. " << (m_MaxProvinces - 1) << "; row ignored.";
+				<< " names a province outside 1 .. " << (m_MaxProvinces - 1) << "; row ignored."
+				<< fields.GetLocation(line);
 			continue;
 		}
 		const int type = GetAdjacencyTypeFromWord(word);
@@ -751,30 +791,58 @@ void CMap::ReadPositions()
 	}
 }
 
+bool CMap::IsInsideMap(float x, float y) const
+{
+	// Written so that NaN is outside as well.
+	return x >= 0.0f && y >= 0.0f && x < static_cast<float>(m_Width) && y < static_cast<float>(m_Height);
+}
+
 void CMap::ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplate)
 {
 	const int id = provinceTemplate.GetId();
+	const SPixel centre = provinceTemplate.GetCenter();
+	const CMapPoint centrePoint(static_cast<float>(centre.x), static_cast<float>(centre.y));
+	// A position outside the map is reported and the province's centre taken instead,
+	// so that no later step works with pixels the map does not have.
+	auto checked = [&](CReader& inner, const char* what, const CMapPoint& point) {
+		if (IsInsideMap(point.GetX(), point.GetY()))
+			return point;
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+			<< "Position outside the map for #" << id << " " << provinceTemplate.GetName() << ": " << what << " ("
+			<< point.GetX() << ", " << point.GetY() << "); the centre is used." << inner.GetLocation();
+		return centrePoint;
+	};
 	CStatementBlock block([&](CReader& inner, const CString& key) {
 		if (key == "unit")
 		{
 			int x = 0;
 			int y = 0;
 			inner.ReadIntPoint(x, y);
+			if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+			{
+				MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+					<< "Position outside the map for #" << id << " " << provinceTemplate.GetName() << ": unit (" << x
+					<< ", " << y << "); the centre is used." << inner.GetLocation();
+				x = centre.x;
+				y = centre.y;
+			}
 			provinceTemplate.SetUnitPosition(x, y);
 			if (GetProvinceIdAt(x, y) != id)
 				MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-					<< "Unit position outside province for #" << id << " " << provinceTemplate.GetName();
+					<< "Unit position outside province for #" << id << " " << provinceTemplate.GetName()
+					<< inner.GetLocation();
 		}
 		else if (key == "city")
 		{
 			CMapPoint point;
 			inner.ReadObject(point);
-			provinceTemplate.SetCityPosition(point);
+			provinceTemplate.SetCityPosition(checked(inner, "city", point));
 		}
 		else if (key == "text_position")
 		{
 			CMapPoint point;
 			inner.ReadObject(point);
+			point = checked(inner, "text_position", point);
 			provinceTemplate.SetTextPosition(point);
 			if (!provinceTemplate.IsLand())
 			{
@@ -783,7 +851,8 @@ void CMap::ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplat
 				provinceTemplate.SetUnitPosition(pixel.first, pixel.second);
 				if (GetProvinceIdAt(pixel.first, pixel.second) != id)
 					MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-						<< "Unit position outside province for seazone #" << id << " " << provinceTemplate.GetName();
+						<< "Unit position outside province for seazone #" << id << " " << provinceTemplate.GetName()
+						<< inner.GetLocation();
 			}
 		}
 		else if (key == "text_rotation")
@@ -831,6 +900,15 @@ void CMap::ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTem
 		const CBuilding* building = MapBuildings::Find(key);
 		if (!building)
 			return;
+		if (!IsInsideMap(point.GetX(), point.GetY()))
+		{
+			const SPixel centre = provinceTemplate.GetCenter();
+			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+				<< "Position outside the map for #" << provinceTemplate.GetId() << " " << provinceTemplate.GetName()
+				<< ": " << key << " (" << point.GetX() << ", " << point.GetY() << "); the centre is used."
+				<< inner.GetLocation();
+			point = CMapPoint(static_cast<float>(centre.x), static_cast<float>(centre.y));
+		}
 		provinceTemplate.SetBuildingPosition(*building, point);
 		if (building != MapBuildings::GetNavalBase() || MapBuildings::GetIndex(*building) == 0)
 			return;
@@ -844,7 +922,8 @@ void CMap::ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTem
 			// One port per province: a second naval base position would leave a second,
 			// unreachable naval node behind.
 			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-				<< "Province #" << provinceTemplate.GetId() << " has a second naval base position; the first is kept.";
+				<< "Province #" << provinceTemplate.GetId() << " has a second naval base position; the first is kept."
+				<< inner.GetLocation();
 			return;
 		}
 		provinceTemplate.SetPortSeaZone(seaZone->GetId());

@@ -10,8 +10,11 @@
 //     int id = map->GetProvinceIdAt(x, y);
 //     int d = map->GetDistance(a, b);             // four times the pixel distance
 //
-// The start-up creates it once; a headless start writes the cache time file itself
-// after a successful pass (WriteTimeFile), which the renderer does otherwise.
+// The start-up creates it once (LoadGameMap in gamestate/mapworld.h, for the game and
+// for every command that loads the map); a headless start writes the cache time file
+// itself after a successful pass (WriteTimeFile), which the renderer does otherwise.
+// Every cache file carries the digest of its payload and of the sources it was built
+// from, and is rebuilt whenever either does not match (mapcache.cpp).
 //
 // Map pixel coordinates: x from the left edge; y = 0 is the BOTTOM row of the images
 // (the first row a bottom-up BMP file stores) and rows count northward, so the top row
@@ -29,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,15 +96,31 @@ public:
 	bool Reload() override;
 	// True when the last read of "default.map" had no parse error and the pass ran.
 	bool IsLoaded() const { return m_Loaded; }
+	// Why the map is not loaded, naming the file that could not be read; empty when
+	// it is loaded.
+	const CString& GetLoadError() const { return m_LoadError; }
 
 	void ReadToken(CReader& reader, int key) override;
 	void FinishRead() override;
 
 	// Paths and caches ------------------------------------------------------------------
+	using TDigest = std::array<uint8_t, 16>;
 	CString GetMapFilePath(const CString& file) const;
+	// True when "cache/time" is missing, older than a source file, or was written for
+	// other sources than the digest of the current ones.
 	bool IsCacheOutOfDate() const;
+	// The MD5 digest of every map source file and of the building types the caches
+	// depend on; each cache file carries the digest it was built from.
+	TDigest ComputeSourceDigest() const;
+	// A cache file's payload after its header, size, payload digest and source digest
+	// (that of the last pass) are checked; false (logged as a file exception) on any
+	// difference. The renderer's cache uses the same envelope.
+	bool ReadCacheFile(const CString& path, std::string& payload) const;
+	// Writes the header and the payload; false (logged) when it cannot.
+	bool WriteCacheFile(const CString& path, const std::string& payload) const;
 	bool AreCachesOutOfDate() const { return m_CachesOutOfDate; }
-	// Creates or truncates "cache/time" holding the int32 17; false when it cannot.
+	// Creates or truncates "cache/time" holding the int32 17 and the source digest of
+	// the last pass; false when it cannot.
 	bool WriteTimeFile() const;
 	void FreeBitmaps();
 	// The path of the renderer's "/cache/map.bin" and the sources it is judged against.
@@ -150,9 +170,11 @@ public:
 	CContinent* FindContinent(const CString& name) const;
 	const std::vector<CRegion*>& GetRegions() const { return m_Regions; }
 	CRegion* FindRegion(const CString& name) const;
-	static CRegion* GetMediterraneanRegion();
-	static CRegion* GetBlackSeaRegion();
-	static CRegion* GetBalticSeaRegion();
+	// The passage regions, found once the pass has read the regions (null when the
+	// region file has none of that name).
+	CRegion* GetMediterraneanRegion() const { return m_pMediterraneanRegion; }
+	CRegion* GetBlackSeaRegion() const { return m_pBlackSeaRegion; }
+	CRegion* GetBalticSeaRegion() const { return m_pBalticSeaRegion; }
 
 	// Values for the renderer and the weather -----------------------------------------------
 	float GetBorderCutoff() const { return m_BorderCutoff; }
@@ -227,12 +249,19 @@ private:
 	// Frees terrains, graphicals and trees.
 	void DestroyTerrainContent();
 	void ClearListMembers();
+	// Reads a block of province ids of "default.map", remembering where each was read.
+	void ReadIdList(CReader& reader, const char* key, std::vector<int>& target);
+	// An Error line, with file and line, for each listed id that names no province.
+	void CheckListedIds() const;
 	void ReadBuildingPositions(CReader& reader, CProvinceTemplate& provinceTemplate);
 	void ReadBuildingNudges(CReader& reader, CProvinceTemplate& provinceTemplate);
 	void ReadPositionBlock(CReader& reader, CProvinceTemplate& provinceTemplate);
+	// Whether a position lies on a pixel of the map (false for NaN).
+	bool IsInsideMap(float x, float y) const;
 	void CheckNamesAndContinents() const;
 	void DestroyContent();
-	// Loads a bitmap file; null (logged) when it cannot be read.
+	// Loads a bitmap file; throws CFileException naming the file when it cannot be read
+	// or has another depth.
 	std::unique_ptr<CBitmap> LoadBitmapFile(const CString& path, int bitsPerPixel) const;
 	// Checks the loaded id bitmap: right depth and every id below max_provinces.
 	bool IsProvinceBitmapValid(const CBitmap& bitmap) const;
@@ -248,6 +277,7 @@ private:
 	CString m_ClimateCachePath;
 	CString m_ProvinceCachePath;
 
+	TDigest m_SourceDigest{};
 	bool m_CachesOutOfDate = false;
 	bool m_Loaded = false;
 	std::vector<int> m_BorderHeights;
@@ -299,4 +329,16 @@ private:
 	CCountryTag m_MapModeCountry;
 	int m_MapMode = 0;
 	std::vector<int32_t> m_ClimateValues;
+	CString m_LoadError;
+	// The province ids of the lists of "default.map", with their key and line.
+	struct SListedId
+	{
+		const char* key;
+		int id;
+		int line;
+	};
+	std::vector<SListedId> m_ListedIds;
+	CRegion* m_pMediterraneanRegion = nullptr;
+	CRegion* m_pBlackSeaRegion = nullptr;
+	CRegion* m_pBalticSeaRegion = nullptr;
 };

@@ -9,7 +9,9 @@
 #include "map/map.h"
 
 #include "core/exception.h"
+#include "files/blob.h"
 #include "files/discfile.h"
+#include "files/memoryfile.h"
 #include "graphics/bitmap.h"
 #include "log/logstream.h"
 
@@ -31,19 +33,15 @@ void LogFileException(const CString& message)
 
 std::unique_ptr<CBitmap> CMap::LoadBitmapFile(const CString& path, int bitsPerPixel) const
 {
+	// The map cannot be built without its images: each failure names the file.
 	CDiscFile file(path, CFile::MODE_BINARY, false);
 	auto bitmap = std::make_unique<CBitmap>();
 	if (!bitmap->Load(file))
-	{
-		LogFileException("Error reading datafile: " + path);
-		return nullptr;
-	}
+		throw CFileException(__LINE__, __FILE__, "Error reading datafile: " + path);
 	if (bitsPerPixel != 0 && bitmap->GetBitDepth() != bitsPerPixel)
-	{
-		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-			<< "Illegal bitdepth " << bitmap->GetBitDepth() << " in " << path << ", " << bitsPerPixel << " expected.";
-		return nullptr;
-	}
+		throw CFileException(__LINE__, __FILE__,
+		                     "Illegal bitdepth " + CString(bitmap->GetBitDepth()) + " in " + path + ", " +
+		                         CString(bitsPerPixel) + " expected.");
 	return bitmap;
 }
 
@@ -108,8 +106,6 @@ bool CMap::IsProvinceBitmapValid(const CBitmap& bitmap) const
 void CMap::BuildProvinceBitmapCache()
 {
 	std::unique_ptr<CBitmap> colours = LoadBitmapFile(m_ProvincesFile, 24);
-	if (!colours)
-		throw CFileException(__LINE__, __FILE__, "Error reading datafile: " + m_ProvincesFile);
 	auto ids = std::make_unique<CBitmap>(colours->GetWidth(), colours->GetHeight(), 16);
 	for (int row = 0; row < colours->GetHeight(); ++row)
 	{
@@ -136,16 +132,14 @@ void CMap::BuildProvinceBitmapCache()
 		}
 	}
 	m_pProvinceBitmap = std::move(ids);
-	try
+	// A failed write is logged; the id bitmap in memory is complete and only the next
+	// start pays again.
+	CBlob blob;
 	{
-		CDiscFile file(m_ProvinceCachePath, CFile::MODE_BINARY, true);
+		CMemoryFile file(&blob, true, CFile::MODE_BINARY);
 		m_pProvinceBitmap->Save(file);
 	}
-	catch (const CException& error)
-	{
-		// The id bitmap in memory is complete; only the next start pays again.
-		LogFileException(error.GetDescription());
-	}
+	WriteCacheFile(m_ProvinceCachePath, std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize()));
 }
 
 void CMap::LoadProvinceBitmap()
@@ -155,18 +149,23 @@ void CMap::LoadProvinceBitmap()
 	const bool cacheExists = std::filesystem::exists(m_ProvinceCachePath.GetStdString(), error);
 	if (!m_CachesOutOfDate && cacheExists)
 	{
-		try
+		std::string payload;
+		if (ReadCacheFile(m_ProvinceCachePath, payload))
 		{
-			CDiscFile file(m_ProvinceCachePath, CFile::MODE_BINARY, false);
-			auto bitmap = std::make_unique<CBitmap>();
-			if (bitmap->Load(file) && IsProvinceBitmapValid(*bitmap))
-				m_pProvinceBitmap = std::move(bitmap);
-			else
-				LogFileException("Error reading datafile: " + m_ProvinceCachePath);
-		}
-		catch (const CException& exception)
-		{
-			LogFileException(exception.GetDescription());
+			try
+			{
+				CBlob blob(payload.data(), payload.size());
+				CMemoryFile file(&blob, false, CFile::MODE_BINARY);
+				auto bitmap = std::make_unique<CBitmap>();
+				if (bitmap->Load(file) && IsProvinceBitmapValid(*bitmap))
+					m_pProvinceBitmap = std::move(bitmap);
+				else
+					LogFileException("Error reading datafile: " + m_ProvinceCachePath);
+			}
+			catch (const CException& exception)
+			{
+				LogFileException(exception.GetDescription());
+			}
 		}
 	}
 	if (!m_pProvinceBitmap)

@@ -1,14 +1,23 @@
 // The map's cache files under the map folder's "cache" directory: the time marker, the
-// adjacency lists, the climate values and the naval distance table. Every reader checks
-// the file's size and value ranges against the map, so that a short or damaged file is
-// rebuilt instead of being read as garbage; every failure is logged and the data are
-// computed in memory.
+// province id bitmap, the adjacency lists, the climate values and the naval distance
+// table.
+//
+// Each cache file starts with a header of 56 bytes: "ZMAPCACH", int32 format version,
+// int32 0, int64 payload size, the MD5 digest of every source the caches are built
+// from (the map's files and the building types, see ComputeSourceDigest) and the MD5
+// digest of the payload; the payload follows. A file whose header, size or payload
+// digest does not match, or that was built from other sources, is reported as a file
+// exception and rebuilt, so that a cache can never change the world the sources give.
+// Every reader also checks the payload's size and value ranges against the map.
 
 #include "map/map.h"
 
+#include "core/md5.h"
 #include "defs/directorysettings.h"
 #include "log/logstream.h"
+#include "map/buildingaccess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,7 +95,127 @@ void AppendInt32(std::string& bytes, int32_t value)
 	                      static_cast<char>((raw >> 16) & 0xFF), static_cast<char>((raw >> 24) & 0xFF)};
 	bytes.append(data, 4);
 }
+
+constexpr char CACHE_MAGIC[8] = {'Z', 'M', 'A', 'P', 'C', 'A', 'C', 'H'};
+// Raised whenever what a cache holds or how it is derived changes.
+constexpr int32_t CACHE_VERSION = 1;
+constexpr size_t CACHE_HEADER_SIZE = 8 + 4 + 4 + 8 + 16 + 16;
+
+CMap::TDigest DigestOf(const char* data, size_t size)
+{
+	MD5 digest;
+	while (size > 0)
+	{
+		const unsigned chunk = static_cast<unsigned>(std::min<size_t>(size, 1u << 30));
+		digest.update(data, chunk);
+		data += chunk;
+		size -= chunk;
+	}
+	digest.finalize();
+	const std::vector<unsigned char> raw = digest.raw_digest();
+	CMap::TDigest result{};
+	std::copy(raw.begin(), raw.end(), result.begin());
+	return result;
+}
+
+void AppendInt64(std::string& bytes, int64_t value)
+{
+	AppendInt32(bytes, static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu));
+	AppendInt32(bytes, static_cast<int32_t>(static_cast<uint64_t>(value) >> 32));
+}
+
+int64_t ReadInt64(const char* data)
+{
+	return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(ReadInt32(data)))
+	                            | static_cast<uint64_t>(static_cast<uint32_t>(ReadInt32(data + 4))) << 32);
+}
 }  // namespace
+
+CMap::TDigest CMap::ComputeSourceDigest() const
+{
+	// Every file the map is read from, in a fixed order, each with its size so that
+	// bytes cannot move from one file to the next unnoticed; a file that cannot be
+	// read counts as missing (the pass then fails on it anyway).
+	std::string text = "map caches " + std::to_string(CACHE_VERSION) + "\n";
+	const CString* sources[] = {&m_DefaultMapPath,        &m_DefinitionsFile, &m_ProvincesFile,
+	                            &m_TerrainFile,           &m_RiversFile,      &m_ClimateFile,
+	                            &m_TerrainDefinitionFile, &m_TreeDefinitionFile, &m_ContinentFile,
+	                            &m_RegionFile,            &m_AdjacenciesFile, &m_PositionsFile};
+	MD5 digest;
+	digest.update(text.data(), static_cast<unsigned>(text.size()));
+	for (const CString* source : sources)
+	{
+		std::string bytes;
+		std::string entry;
+		if (ReadWholeFile(*source, bytes))
+			AppendInt64(entry, static_cast<int64_t>(bytes.size()));
+		else
+			AppendInt64(entry, -1);
+		digest.update(entry.data(), static_cast<unsigned>(entry.size()));
+		const TDigest content = DigestOf(bytes.data(), bytes.size());
+		digest.update(reinterpret_cast<const unsigned char*>(content.data()), static_cast<unsigned>(content.size()));
+	}
+	// The building types: positions are read by their keys, and the naval base's
+	// position decides ports, naval nodes and the cost of every coast crossing.
+	std::string keys;
+	for (int index = 0; index < MapBuildings::GetCount(); ++index)
+		keys += MapBuildings::GetKey(index).GetStdString() + "\n";
+	keys += "naval base ";
+	if (const CBuilding* navalBase = MapBuildings::GetNavalBase())
+		keys += std::to_string(MapBuildings::GetIndex(*navalBase));
+	keys += "\n";
+	digest.update(keys.data(), static_cast<unsigned>(keys.size()));
+	digest.finalize();
+	const std::vector<unsigned char> raw = digest.raw_digest();
+	TDigest result{};
+	std::copy(raw.begin(), raw.end(), result.begin());
+	return result;
+}
+
+bool CMap::ReadCacheFile(const CString& path, std::string& payload) const
+{
+	std::string bytes;
+	if (!ReadWholeFile(path, bytes))
+	{
+		LogFileException("Could not open file: " + path);
+		return false;
+	}
+	if (bytes.size() < CACHE_HEADER_SIZE || std::memcmp(bytes.data(), CACHE_MAGIC, sizeof(CACHE_MAGIC)) != 0
+	    || ReadInt32(bytes.data() + 8) != CACHE_VERSION
+	    || ReadInt64(bytes.data() + 16) != static_cast<int64_t>(bytes.size() - CACHE_HEADER_SIZE))
+	{
+		LogFileException("Error reading datafile: " + path);
+		return false;
+	}
+	const char* payloadData = bytes.data() + CACHE_HEADER_SIZE;
+	const size_t payloadSize = bytes.size() - CACHE_HEADER_SIZE;
+	const TDigest stored = DigestOf(payloadData, payloadSize);
+	if (std::memcmp(stored.data(), bytes.data() + 40, 16) != 0)
+	{
+		LogFileException("Error reading datafile: " + path + " (its contents do not match their digest)");
+		return false;
+	}
+	if (std::memcmp(m_SourceDigest.data(), bytes.data() + 24, 16) != 0)
+	{
+		LogFileException("Error reading datafile: " + path + " (built from other map files)");
+		return false;
+	}
+	payload.assign(payloadData, payloadSize);
+	return true;
+}
+
+bool CMap::WriteCacheFile(const CString& path, const std::string& payload) const
+{
+	std::string bytes(CACHE_MAGIC, sizeof(CACHE_MAGIC));
+	AppendInt32(bytes, CACHE_VERSION);
+	AppendInt32(bytes, 0);
+	AppendInt64(bytes, static_cast<int64_t>(payload.size()));
+	bytes.append(reinterpret_cast<const char*>(m_SourceDigest.data()), m_SourceDigest.size());
+	const TDigest digest = DigestOf(payload.data(), payload.size());
+	bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+	bytes += payload;
+	return WriteWholeFile(path, bytes.data(), bytes.size());
+}
 
 bool CMap::IsCacheOutOfDate() const
 {
@@ -94,14 +223,19 @@ bool CMap::IsCacheOutOfDate() const
 	if (!GetModificationTime(m_TimeFilePath, cacheTime))
 		return true;
 	const CString* sources[] = {&m_DefaultMapPath,  &m_PositionsFile,   &m_TerrainDefinitionFile, &m_ProvincesFile,
-	                            &m_TerrainFile,     &m_DefinitionsFile, &m_AdjacenciesFile};
+	                            &m_TerrainFile,     &m_DefinitionsFile, &m_AdjacenciesFile,       &m_RiversFile,
+	                            &m_ClimateFile,     &m_ContinentFile,   &m_RegionFile,            &m_TreeDefinitionFile};
 	for (const CString* source : sources)
 	{
 		fs::file_time_type sourceTime;
 		if (!GetModificationTime(*source, sourceTime) || sourceTime > cacheTime)
 			return true;
 	}
-	return false;
+	// The time file names the sources the caches were last completed for: an edit
+	// that keeps a file's time (or lands within its clock tick) is still seen.
+	std::string bytes;
+	return !ReadWholeFile(m_TimeFilePath, bytes) || bytes.size() != 4 + m_SourceDigest.size()
+	       || ReadInt32(bytes.data()) != 17 || std::memcmp(bytes.data() + 4, m_SourceDigest.data(), 16) != 0;
 }
 
 CString CMap::GetMapCacheFilePath() const
@@ -126,6 +260,7 @@ bool CMap::WriteTimeFile() const
 {
 	std::string bytes;
 	AppendInt32(bytes, 17);
+	bytes.append(reinterpret_cast<const char*>(m_SourceDigest.data()), m_SourceDigest.size());
 	std::error_code error;
 	const fs::path target(m_TimeFilePath.GetStdString());
 	if (target.has_parent_path())
@@ -141,11 +276,8 @@ bool CMap::ReadAdjacencyCache()
 {
 	const CString path = GetMapFilePath("cache/adjacencies.bin");
 	std::string bytes;
-	if (!ReadWholeFile(path, bytes))
-	{
-		LogFileException("Could not open file: " + path);
+	if (!ReadCacheFile(path, bytes))
 		return false;
-	}
 	// Check the whole file before anything is added: counts, ids, types, exact length.
 	size_t position = 0;
 	bool valid = true;
@@ -220,17 +352,14 @@ bool CMap::WriteAdjacencyCache() const
 			AppendInt32(bytes, adjacency.angle);
 		}
 	}
-	return WriteWholeFile(GetMapFilePath("cache/adjacencies.bin"), bytes.data(), bytes.size());
+	return WriteCacheFile(GetMapFilePath("cache/adjacencies.bin"), bytes);
 }
 
 bool CMap::ReadNavalDistanceCache()
 {
 	std::string bytes;
-	if (!ReadWholeFile(m_NavalCachePath, bytes))
-	{
-		LogFileException("Could not open file: " + m_NavalCachePath);
+	if (!ReadCacheFile(m_NavalCachePath, bytes))
 		return false;
-	}
 	if (bytes.size() != m_NavalDistances.size() * 2)
 	{
 		LogFileException("Error reading datafile: " + m_NavalCachePath);
@@ -261,17 +390,14 @@ bool CMap::WriteNavalDistanceCache() const
 		bytes += static_cast<char>(raw & 0xFF);
 		bytes += static_cast<char>(raw >> 8);
 	}
-	return WriteWholeFile(m_NavalCachePath, bytes.data(), bytes.size());
+	return WriteCacheFile(m_NavalCachePath, bytes);
 }
 
 bool CMap::ReadClimateCache()
 {
 	std::string bytes;
-	if (!ReadWholeFile(m_ClimateCachePath, bytes))
-	{
-		LogFileException("Could not open file: " + m_ClimateCachePath);
+	if (!ReadCacheFile(m_ClimateCachePath, bytes))
 		return false;
-	}
 	if (bytes.size() != static_cast<size_t>(m_MaxProvinces) * 4)
 	{
 		LogFileException("Error reading datafile: " + m_ClimateCachePath);
@@ -296,5 +422,5 @@ bool CMap::WriteClimateCache() const
 	std::string bytes;
 	for (int32_t value : m_ClimateValues)
 		AppendInt32(bytes, value);
-	return WriteWholeFile(m_ClimateCachePath, bytes.data(), bytes.size());
+	return WriteCacheFile(m_ClimateCachePath, bytes);
 }

@@ -13,6 +13,7 @@
 #include "map/terrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -89,24 +90,27 @@ void CMap::ReadTerrainDefinitions()
 			continue;
 		}
 		CTerrainGraphical* graphical = new CTerrainGraphical(static_cast<int>(m_TerrainGraphicals.size()), key);
+		// The graphical's own line, where a modder looks for its colours.
+		const CString location = reader->GetLocation();
 		reader->ReadObject(*graphical);
 		if (!graphical->GetType())
 			graphical->SetType(FindTerrain(graphical->GetTypeName()));
 		m_TerrainGraphicals.push_back(graphical);
 		const std::vector<int>& colours = graphical->GetColors();
 		if (colours.empty())
-			MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "Terrain <" << key << "> has no colors assigned to it.";
+			MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "Terrain <" << key << "> has no colors assigned to it." << location;
 		for (int index : colours)
 		{
 			if (index < 0 || index >= TERRAIN_INDEX_COUNT)
 			{
 				MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-					<< "Terrain <" << key << "> uses index (" << index << "), which lies outside 0 .. 255.";
+					<< "Terrain <" << key << "> uses index (" << index << "), which lies outside 0 .. 255." << location;
 				continue;
 			}
 			if (m_TerrainGraphicalByIndex[static_cast<size_t>(index)])
 				MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
-					<< "Terrain <" << key << "> attempts to use index (" << index << "), which is already used.";
+					<< "Terrain <" << key << "> attempts to use index (" << index << "), which is already used."
+					<< location;
 			m_TerrainGraphicalByIndex[static_cast<size_t>(index)] = graphical;
 			m_TreeIndexByTerrainIndex[static_cast<size_t>(index)] = GetTreeIndex(graphical->GetTree());
 		}
@@ -190,8 +194,14 @@ void CMap::ChooseTerrains()
 		CProvinceTemplate& provinceTemplate = *m_Templates[static_cast<size_t>(id)];
 		const SPixel unit = provinceTemplate.GetUnitPosition();
 		CTerrain* candidate = terrainAt(unit.x, unit.y);
-		std::pair<int, int> text;
-		provinceTemplate.GetTextPosition().GetIntCoordinates(text);
+		// The reader keeps text positions on the map; one set otherwise that is not a
+		// number or lies far off counts from the centre, so that the window below stays
+		// in int range.
+		std::pair<int, int> text{provinceTemplate.GetCenter().x, provinceTemplate.GetCenter().y};
+		const CMapPoint& textPosition = provinceTemplate.GetTextPosition();
+		constexpr float FAR_OFF = 1.0e7f;
+		if (std::fabs(textPosition.GetX()) < FAR_OFF && std::fabs(textPosition.GetY()) < FAR_OFF)
+			textPosition.GetIntCoordinates(text);
 		if (id == 1737)
 			candidate = terrainAt(text.first, text.second);
 		else if (provinceTemplate.IsLand() && id > 0)

@@ -8,7 +8,10 @@
 #include "map/terrain.h"
 #include "text/localisedtext.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 EAdjacencyType GetAdjacencyTypeFromWord(const CString& word)
@@ -230,61 +233,87 @@ const CMapPoint& CProvinceTemplate::GetAirBasePosition() const
 	return building ? GetBuildingPosition(*building) : m_CityPosition;
 }
 
+namespace
+{
+// A map coordinate of a point, truncated; far-off values and NaN are held at a bound
+// well inside 64 bits, so that the conversion is defined.
+int64_t ToCoordinate(float value)
+{
+	constexpr float BOUND = 1.0e12f;
+	if (!(value > -BOUND))
+		return static_cast<int64_t>(-BOUND);
+	if (value > BOUND)
+		return static_cast<int64_t>(BOUND);
+	return static_cast<int64_t>(value);
+}
+}  // namespace
+
 void CProvinceTemplate::CalculateAdjacencyCosts()
 {
 	const CMap* map = CMap::GetInstance();
 	if (!map)
 		return;
-	const int width = map->GetWidth();
+	// Positions are checked against the map when they are read, but a position set
+	// otherwise may lie anywhere: differences and the walk are 64-bit, and the walk
+	// never takes more steps than the map is wide and high.
+	const int64_t width = map->GetWidth();
+	const int64_t height = map->GetHeight();
 	for (SAdjacency& adjacency : m_Adjacencies)
 	{
 		const CProvinceTemplate* neighbour = map->FindTemplate(adjacency.province);
 		if (!neighbour)
 			continue;
-		adjacency.cost = 0;
-		int b = m_UnitPosition.x;
-		int c = m_UnitPosition.y;
+		int64_t b = m_UnitPosition.x;
+		int64_t c = m_UnitPosition.y;
 		if (m_IsLand && !neighbour->IsLand())
 		{
 			const CMapPoint& port = GetNavalBasePosition();
-			b = static_cast<int>(port.GetX());
-			c = static_cast<int>(port.GetY());
+			b = ToCoordinate(port.GetX());
+			c = ToCoordinate(port.GetY());
 		}
-		int d = neighbour->GetUnitPosition().x;
-		int e = neighbour->GetUnitPosition().y;
+		int64_t d = neighbour->GetUnitPosition().x;
+		int64_t e = neighbour->GetUnitPosition().y;
 		if (neighbour->IsLand() && !m_IsLand)
 		{
 			const CMapPoint& port = neighbour->GetNavalBasePosition();
-			d = static_cast<int>(port.GetX());
-			e = static_cast<int>(port.GetY());
+			d = ToCoordinate(port.GetX());
+			e = ToCoordinate(port.GetY());
 		}
 
 		// Bearing, with the neighbour moved to the near side of the wrap.
-		int dWrapped = d;
+		int64_t dWrapped = d;
 		if (b - d > width / 2)
 			dWrapped = d + width;
 		else if (b - d < -(width / 2))
 			dWrapped = d - width;
-		const float turn = std::atan2(static_cast<float>(c - e), static_cast<float>(dWrapped - b)) / 6.2831855f;
+		const float turn =
+			std::atan2(static_cast<float>(c - e), static_cast<float>(dWrapped - b)) / 6.2831855f;
 		adjacency.angle = static_cast<int>(std::floor((turn + 0.5f + 0.0005f) * 1000.0f));
 
 		// Walk diagonally, then straight, the short way round; the end pixel is not counted.
-		int x = b;
-		int y = c;
-		int guard = 0;
-		const int guardLimit = 4 * (width + map->GetHeight()) + 8;
+		int64_t cost = 0;
+		int64_t x = b;
+		int64_t y = c;
+		int64_t guard = 0;
+		const int64_t guardLimit = 4 * (width + height) + 8;
 		while ((x != d || y != e) && guard++ < guardLimit)
 		{
-			const CTerrainGraphical* graphical = map->GetTerrainGraphicalByIndex(map->GetTerrainIndexAt(x, y));
-			const CTerrain* terrain = graphical ? graphical->GetType() : nullptr;
-			if (terrain)
-				adjacency.cost += terrain->GetMovementCost().GetRaw();
-			if (adjacency.type == ADJACENCY_NORMAL && x >= 0 && y >= 0 && x < width && y < map->GetHeight()
-			    && map->GetRiverBitmap() && map->GetRiverPixel({x, y}) < 254)
-				adjacency.type = ADJACENCY_RIVER;
-			if (std::abs(x - d) > width / 2)
+			const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+			if (inside)
 			{
-				x += x > d ? 1 : (x < d ? -1 : 0);
+				const int px = static_cast<int>(x);
+				const int py = static_cast<int>(y);
+				const CTerrainGraphical* graphical = map->GetTerrainGraphicalByIndex(map->GetTerrainIndexAt(px, py));
+				const CTerrain* terrain = graphical ? graphical->GetType() : nullptr;
+				if (terrain)
+					cost += terrain->GetMovementCost().GetRaw();
+				if (adjacency.type == ADJACENCY_NORMAL && map->GetRiverBitmap() && map->GetRiverPixel({px, py}) < 254)
+					adjacency.type = ADJACENCY_RIVER;
+			}
+			const int64_t dx = x > d ? x - d : d - x;
+			if (dx > width / 2)
+			{
+				x += x > d ? 1 : -1;
 				if (width > 0)
 					x = ((x % width) + width) % width;
 			}
@@ -293,6 +322,7 @@ void CProvinceTemplate::CalculateAdjacencyCosts()
 			if (y != e)
 				y += y < e ? 1 : -1;
 		}
+		adjacency.cost = static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX));
 	}
 }
 

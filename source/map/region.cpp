@@ -4,6 +4,7 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "log/logstream.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "text/localisedtext.h"
@@ -46,7 +47,13 @@ CRegion::~CRegion() = default;
 void CRegion::ReadBlock(CReader& reader)
 {
 	const CMap* map = CMap::GetInstance();
-	ReadIds(reader, *this, [map](int id) { return !map || map->IsValidProvinceId(id); });
+	ReadIds(reader, *this, [&](int id) {
+		if (!map || map->IsValidProvinceId(id))
+			return true;
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "Province #" << id << " of region " << m_Tag
+		                                             << " does not exist; ignored." << reader.GetLocation();
+		return false;
+	});
 }
 
 void CRegion::Write(CWriter& writer) const

@@ -68,7 +68,14 @@ void CTerrain::ReadToken(CReader& reader, int key)
 		if (m_MovementCost.GetRaw() < MIN_MOVEMENT_COST_RAW)
 		{
 			m_MovementCost = CFixedPoint::FromRaw(MIN_MOVEMENT_COST_RAW);
-			LOG_STREAM(LOG_ERROR) << "WARNING: Terrain with movement_cost < 0.01 ";
+			LOG_STREAM(LOG_ERROR) << "WARNING: Terrain with movement_cost < 0.01 " << m_Name << reader.GetLocation();
+		}
+		else if (m_MovementCost.GetRaw() > MAX_MOVEMENT_COST_RAW)
+		{
+			// The cost of a border sums this over every pixel it crosses.
+			m_MovementCost = CFixedPoint::FromRaw(MAX_MOVEMENT_COST_RAW);
+			LOG_STREAM(LOG_ERROR) << "Terrain " << m_Name << " has a movement_cost above 100; 100 is used."
+			                      << reader.GetLocation();
 		}
 	}
 	else if (reader.IsKey(key, "is_water"))

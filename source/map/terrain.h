@@ -79,6 +79,8 @@ public:
 
 	// The smallest movement cost a terrain keeps (raw thousandths).
 	static constexpr int32_t MIN_MOVEMENT_COST_RAW = 10;
+	// 100.0: costs above it are taken as 100.
+	static constexpr int32_t MAX_MOVEMENT_COST_RAW = 100000;
 
 private:
 	int m_Index;

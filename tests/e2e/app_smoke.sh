@@ -4,7 +4,8 @@
 #
 #   app_smoke.sh CASE ZORV DATA
 #
-# CASE is startup, second_instance, mod, missing_file, missing_data or queries. The game runs under Xvfb when
+# CASE is startup, second_instance, mod, missing_file, missing_data, queries, map_caches or missing_map_file.
+# The game runs under Xvfb when
 # xvfb-run is available and there is no display, else on SDL's dummy video driver.
 set -u
 
@@ -193,15 +194,103 @@ queries)
   [ $status -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map exit code $status"
   grep -q "^map 192x96 provinces 54 " "$work/dump1.txt" && pass "dump header" || fail "dump header missing"
   expect_file_text "$work/dump1.txt" "'London' land"
-  # The second run reads the caches the first wrote: the dump must not change.
-  (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump2.txt" 2>/dev/null
+  grep -q "^map 192x96 provinces 54 naval_nodes 19$" "$work/dump1.txt" && pass "dump has the 19 naval nodes" \
+    || fail "dump header '$(head -n 1 "$work/dump1.txt")'"
+  # The second run reads the caches the first wrote (it scans nothing): the dump must not change.
+  (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump2.txt" 2>"$work/err2.txt"
   cmp -s "$work/dump1.txt" "$work/dump2.txt" && pass "dump stable over the caches" || fail "dumps differ"
+  if grep -qF "Adjacencies for " "$work/err2.txt"; then fail "the second --dump-map scanned the map again"
+  else pass "the second --dump-map read the caches"; fi
   mkdir -p "$work/empty"
   (cd "$work/empty" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/out.txt" 2>"$work/err.txt"
   status=$?
   [ $status -eq 1 ] && pass "--dump-map without data: exit code 1" || fail "without data: exit code $status"
   [ ! -s "$work/out.txt" ] && pass "nothing on stdout without data" || fail "stdout without data"
   expect_file_text "$work/err.txt" "The working directory doesn't seem to be correct."
+  ;;
+map_caches)
+  # Whatever wrote the map caches (a start or --dump-map), and whatever became of one
+  # cached value, every start builds the world a load from the sources builds. The game
+  # logs the MD5 digest of its world's dump; --dump-map prints that dump.
+  game_digest() { sed -n 's/.*Map digest \([0-9a-f]*\) .*/\1/p' "$1/logs/setup.log" 2>/dev/null | head -n 1; }
+  scanned() { grep -qF "Adjacencies for " "$1"; }
+  fresh_copy() { cp -r "$data" "$1" && rm -rf "$1/logs" "$1/settings.txt" "$1/map/cache"; }
+  # A start on the sources alone writes the caches.
+  fresh_copy "$work/a"
+  run_game "$work/a" -frames 1
+  [ $status -eq 0 ] && pass "first start exit code 0" || fail "first start exit code $status"
+  scanned "$work/a/logs/setup.log" && pass "first start built the caches" || fail "first start found caches"
+  digest=$(game_digest "$work/a")
+  expect_file_text "$work/a/logs/setup.log" "(54 provinces, 6 ports, 19 naval nodes)"
+  # --dump-map in another fresh folder prints the world the game loaded.
+  fresh_copy "$work/b"
+  (cd "$work/b" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/fresh.txt" 2>"$work/err.txt"
+  [ $? -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map failed"
+  [ -n "$digest" ] && [ "$(md5sum <"$work/fresh.txt" | cut -d' ' -f1)" = "$digest" ] \
+    && pass "the game's world is the dump of --dump-map" || fail "the game's world ($digest) differs from --dump-map"
+  [ "$(grep -c " port_object [1-9]" "$work/fresh.txt")" -eq 6 ] && pass "6 ports in the dump" || fail "ports in the dump"
+  # Each start below must load that same world.
+  check_start() {
+    local folder=$1 label=$2 must_read=$3
+    run_game "$folder" -frames 1
+    [ $status -eq 0 ] && pass "$label: exit code 0" || fail "$label: exit code $status"
+    [ "$(game_digest "$folder")" = "$digest" ] && pass "$label: the same world" || fail "$label: another world"
+    if [ "$must_read" = read ]; then
+      scanned "$folder/logs/setup.log" && fail "$label: scanned the map again" || pass "$label: read the caches"
+    fi
+  }
+  check_start "$work/a" "second start" read
+  (cd "$work/a" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump.txt" 2>"$work/err.txt"
+  cmp -s "$work/fresh.txt" "$work/dump.txt" && pass "--dump-map over the game's caches" || fail "--dump-map over the caches differs"
+  scanned "$work/err.txt" && fail "--dump-map scanned over current caches" || pass "--dump-map read the caches"
+  # --dump-map wrote the caches of folder b: the game takes them as they are.
+  check_start "$work/b" "start after --dump-map" read
+  # One cache lost while the rest is current, rebuilt by --dump-map, then read by a start.
+  rm -f "$work/a/map/cache/adjacencies.bin"
+  (cd "$work/a" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump.txt" 2>"$work/err.txt"
+  cmp -s "$work/fresh.txt" "$work/dump.txt" && pass "--dump-map after a lost cache" || fail "--dump-map after a lost cache differs"
+  check_start "$work/a" "start after a cache rebuilt by --dump-map" read
+  # One value changed inside its range in each cache: reported, rebuilt, the same world.
+  # Offsets count from the start of the file, past the 56-byte header: an adjacency
+  # cost, a naval distance, a climate value, the low byte of the last pixel's id.
+  for damage in adjacencies.bin:76 navaldist.bin:58 climate.bin:60 provincecache.bin:last; do
+    file=${damage%%:*}; offset=${damage##*:}
+    path="$work/a/map/cache/$file"
+    [ "$offset" = last ] && offset=$(( $(stat -c %s "$path") - 2 ))
+    byte=$(od -An -tu1 -j "$offset" -N1 "$path" | tr -d ' ')
+    printf "$(printf '\\%03o' $(( byte ^ 1 )))" | dd of="$path" bs=1 seek="$offset" conv=notrunc status=none
+    [ "$(od -An -tu1 -j "$offset" -N1 "$path" | tr -d ' ')" = "$(( byte ^ 1 ))" ] \
+      && pass "one value of $file changed" || fail "$file could not be changed"
+    check_start "$work/a" "start after one value of $file changed" no
+    # Error lines go to the error log or, where it is not routed, to stderr.
+    if grep -qF "File exception:" "$work/out.txt" "$work/a/logs/"*.log \
+      && grep -qF "cache/$file" "$work/out.txt" "$work/a/logs/"*.log; then
+      pass "the changed $file was reported"
+    else
+      fail "the changed $file was not reported"
+    fi
+    check_start "$work/a" "start after $file was rebuilt" read
+  done
+  ;;
+missing_map_file)
+  # A map file that cannot be read ends the start: exit code 1 and the file named.
+  for file in default.map provinces.bmp terrain.bmp definition.csv adjacencies.csv; do
+    rm -rf "$work/game" && cp -r "$data" "$work/game" && rm -rf "$work/game/logs" "$work/game/settings.txt" "$work/game/map/cache"
+    rm -f "$work/game/map/$file"
+    (cd "$work/game" && SDL_VIDEODRIVER=dummy timeout -s TERM 60 "$zorv" -frames 3) >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    [ $status -eq 1 ] && pass "without $file: exit code 1" || fail "without $file: exit code $status"
+    grep -qF "map/$file" "$work/err.txt" && pass "without $file: the file is named" || fail "without $file: not named"
+    expect_file_text "$work/err.txt" "File exception"
+    grep -qF "Run Application..." "$work/game/logs/system.log" && fail "without $file: the game ran" \
+      || pass "without $file: the game did not run"
+    (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    [ $status -eq 1 ] && pass "--dump-map without $file: exit code 1" || fail "--dump-map without $file: exit code $status"
+    [ ! -s "$work/out.txt" ] && pass "--dump-map without $file: no dump" || fail "--dump-map without $file: a dump"
+    grep -qF "map/$file" "$work/err.txt" && pass "--dump-map without $file: the file is named" \
+      || fail "--dump-map without $file: not named"
+  done
   ;;
 *)
   echo "unknown case $case_name"; exit 2

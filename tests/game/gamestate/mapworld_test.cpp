@@ -1,9 +1,12 @@
 #include "gamestate/mapworld.h"
 
+#include "core/exception.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
+#include "map/building.h"
 #include "map/map.h"
+#include "map/province.h"
 #include "supply/supplynetwork.h"
 
 #include "../../common/tempfolder.h"
@@ -70,4 +73,78 @@ TEST(MapWorld, SampleDataFeedsTheGameState)
 	EXPECT_GE(reached, static_cast<int>(world.GetAdjacencies(root).size()));
 	state->SetWorld(nullptr);
 	DestroyCurrentGameState();
+}
+
+namespace
+{
+// Runs in a scratch copy of the sample's building types and map, as the working folder.
+class CGameMapFolder
+{
+public:
+	CGameMapFolder()
+	{
+		namespace fs = std::filesystem;
+		fs::copy(fs::path(ZORV_DATA) / "map", m_Folder.GetPath() / "map", fs::copy_options::recursive);
+		fs::remove_all(m_Folder.GetPath() / "map/cache");
+		fs::create_directories(m_Folder.GetPath() / "common");
+		fs::copy_file(fs::path(ZORV_DATA) / "common/buildings.txt", m_Folder.GetPath() / "common/buildings.txt");
+		m_Previous = fs::current_path();
+		fs::current_path(m_Folder.GetPath());
+	}
+	~CGameMapFolder()
+	{
+		std::filesystem::current_path(m_Previous);
+		CBuildingDataBase::DestroyInstance();
+	}
+	CGameMapFolder(const CGameMapFolder&) = delete;
+	CGameMapFolder& operator=(const CGameMapFolder&) = delete;
+
+private:
+	CTempFolder m_Folder{"zorv-gamemap"};
+	std::filesystem::path m_Previous;
+};
+}  // namespace
+
+// The one map load of the game's start and of --dump-map: the building types read with
+// the modifier definitions, so the naval base and its ports are found.
+TEST(MapWorld, LoadGameMapFindsThePortsAndMarksTheCachesCurrent)
+{
+	CGameMapFolder folder;
+	std::string digest;
+	{
+		std::unique_ptr<CMap> map = LoadGameMap(nullptr);
+		ASSERT_TRUE(map->IsLoaded());
+		int ports = 0;
+		for (int id = 0; id < map->GetProvinceCount(); ++id)
+			if (map->GetProvince(id)->GetPort())
+				++ports;
+		EXPECT_EQ(ports, 6);
+		EXPECT_EQ(map->GetNavalNodeCount(), 19);
+		digest = GetMapDigest(*map).GetStdString();
+		EXPECT_EQ(digest.size(), 32u);
+	}
+	EXPECT_TRUE(std::filesystem::exists("map/cache/time"));
+	std::unique_ptr<CMap> map = LoadGameMap(nullptr);
+	EXPECT_FALSE(map->AreCachesOutOfDate());
+	EXPECT_EQ(GetMapDigest(*map).GetStdString(), digest);
+}
+
+TEST(MapWorld, LoadGameMapThrowsNamingTheFileItCannotRead)
+{
+	for (const char* file : {"common/buildings.txt", "map/default.map", "map/provinces.bmp", "map/terrain.bmp",
+	                         "map/definition.csv", "map/adjacencies.csv", "map/positions.txt"})
+	{
+		SCOPED_TRACE(file);
+		CGameMapFolder folder;
+		std::filesystem::remove(file);
+		try
+		{
+			LoadGameMap(nullptr);
+			ADD_FAILURE() << "the map loaded without " << file;
+		}
+		catch (const CFileException& exception)
+		{
+			EXPECT_NE(exception.GetDescription().Find(CString(file)), -1) << exception.GetDescription();
+		}
+	}
 }

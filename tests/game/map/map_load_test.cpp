@@ -3,6 +3,9 @@
 
 #include "maptesthelpers.h"
 
+#include "core/md5.h"
+#include "files/blob.h"
+#include "files/memoryfile.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/region.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +51,24 @@ std::string ReadFile(const std::string& path)
 void MakeNewer(const std::string& path, const std::string& than)
 {
 	fs::last_write_time(path, fs::last_write_time(than) + std::chrono::seconds(5));
+}
+
+// The size of a cache file's header: magic, version, reserved, payload size, source
+// digest (at 24), payload digest (at 40).
+constexpr size_t CACHE_HEADER = 56;
+
+// The cache file with its payload size and payload digest made to fit its payload.
+std::string Resealed(std::string bytes)
+{
+	const uint64_t size = bytes.size() - CACHE_HEADER;
+	for (int i = 0; i < 8; ++i)
+		bytes[16 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+	MD5 digest;
+	digest.update(bytes.data() + CACHE_HEADER, static_cast<unsigned>(size));
+	digest.finalize();
+	const std::vector<unsigned char> raw = digest.raw_digest();
+	std::copy(raw.begin(), raw.end(), bytes.begin() + 40);
+	return bytes;
 }
 
 std::vector<int> Neighbours(const CMap& map, int id)
@@ -117,8 +139,21 @@ TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
 	// Regions keep only ids of the map; the passage pointers are found.
 	ASSERT_NE(map->FindRegion("baltic_sea_region"), nullptr);
 	EXPECT_EQ(map->FindRegion("baltic_sea_region")->GetSize(), 1);
-	EXPECT_EQ(CMap::GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
+	EXPECT_EQ(map->GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
 	EXPECT_EQ(map->FindProvince(s)->GetRegions().GetSize(), 2);
+	// Each map finds its own passage regions, and another map's end leaves them.
+	{
+		CTempFolder otherFolder("map-load-other");
+		SMapSpec other = SmallWorld();
+		other.regions = "black_sea_region = { 19 }\n";
+		auto second = LoadMap(WriteMapFolder(otherFolder, other));
+		ASSERT_TRUE(second->IsLoaded());
+		EXPECT_EQ(second->GetMediterraneanRegion(), nullptr);
+		EXPECT_EQ(second->GetBlackSeaRegion(), second->FindRegion("black_sea_region"));
+		EXPECT_NE(second->GetBlackSeaRegion(), nullptr);
+	}
+	EXPECT_EQ(map->GetMediterraneanRegion(), map->FindRegion("mediterranean_region"));
+	EXPECT_EQ(map->GetBalticSeaRegion(), map->FindRegion("baltic_sea_region"));
 	// After the graphical map is built only the province id bitmap stays.
 	map->FreeBitmaps();
 	EXPECT_EQ(map->GetRiverBitmap(), nullptr);
@@ -126,7 +161,6 @@ TEST(MapLoad, BuildsTemplatesProvincesAndEdgeAdjacencies)
 	EXPECT_TRUE(map->GetTemplate(a)->GetPixels().empty());
 	EXPECT_EQ(map->GetProvinceIdAt(0, 0), a);
 	map.reset();
-	EXPECT_EQ(CMap::GetMediterraneanRegion(), nullptr);
 	EXPECT_EQ(CMap::GetInstance(), nullptr);
 }
 
@@ -283,15 +317,33 @@ TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
 		std::function<void(SMapSpec&)> change;
 		std::function<void(const std::string&)> damage;
 		const char* message;
+		std::string loadError;   // DIR stands for the map folder
+	};
+	// Each with what GetLoadError says: the reason and the file, for the start-up to show.
+	auto remove = [](const char* file) {
+		return [file](const std::string& path) { fs::remove(path + "/" + file); };
 	};
 	const SCase cases[] = {
-		{"no provinces", [](SMapSpec& spec) { spec.extraMapKeys = "max_provinces = 0\n"; }, nullptr, "max_provinces must lie in"},
-		{"parse error", [](SMapSpec& spec) { spec.extraMapKeys = "tree = { = }\n"; }, nullptr, "Error: "},
+		{"no provinces", [](SMapSpec& spec) { spec.extraMapKeys = "max_provinces = 0\n"; }, nullptr, "max_provinces must lie in",
+		 "(DIR/default.map)"},
+		{"parse error", [](SMapSpec& spec) { spec.extraMapKeys = "tree = { = }\n"; }, nullptr, "Error: ",
+		 "Error reading datafile: DIR/default.map"},
 		{"province image of the wrong depth", nullptr,
 		 [](const std::string& path) { WriteIndexImage(path + "/provinces.bmp", 4, 4, [](int, int) { return 1; }); },
-		 "Illegal bitdepth"},
+		 "Illegal bitdepth", "Illegal bitdepth 8 in DIR/provinces.bmp, 24 expected."},
 		{"province image that is no image", nullptr,
-		 [](const std::string& path) { std::ofstream(path + "/provinces.bmp") << "BM"; }, "File exception:\n"},
+		 [](const std::string& path) { std::ofstream(path + "/provinces.bmp") << "BM"; }, "File exception:\n",
+		 "Error reading datafile: DIR/provinces.bmp"},
+		{"no map file", nullptr, remove("default.map"), "File exception:\n", "Could not open file: DIR/default.map"},
+		{"no province image", nullptr, remove("provinces.bmp"), "File exception:\n", "Could not open file: DIR/provinces.bmp"},
+		{"no terrain image", nullptr, remove("terrain.bmp"), "File exception:\n", "Could not open file: DIR/terrain.bmp"},
+		{"river image that is no image", nullptr,
+		 [](const std::string& path) { std::ofstream(path + "/rivers.bmp") << "BM"; }, "File exception:\n",
+		 "Error reading datafile: DIR/rivers.bmp"},
+		{"no definitions", nullptr, remove("definition.csv"), "File exception:\n", "Could not open file: DIR/definition.csv"},
+		{"no adjacency file", nullptr, remove("adjacencies.csv"), "File exception:\n",
+		 "Could not open file: DIR/adjacencies.csv"},
+		{"no terrain definitions", nullptr, remove("terrain.txt"), "File exception:\n", "DIR/terrain.txt"},
 	};
 	for (const SCase& test : cases)
 	{
@@ -308,6 +360,9 @@ TEST(MapLoad, BrokenMapFilesLeaveTheMapUnloaded)
 		EXPECT_FALSE(map->IsLoaded());
 		EXPECT_TRUE(log.Has(LOG_ERROR, test.message) || log.Has(LOG_MORVANDELL_ERROR, test.message));
 		EXPECT_EQ(map->GetProvinceIdAt(0, 0), 0);
+		std::string expected = test.loadError;
+		expected.replace(expected.find("DIR"), 3, path);
+		EXPECT_NE(map->GetLoadError().GetStdString().find(expected), std::string::npos) << map->GetLoadError();
 	}
 }
 
@@ -349,11 +404,66 @@ TEST(MapLoad, CachedLoadGivesTheSameMapWithoutTheScan)
 	}
 	// default.map was dated ahead of the clock: the new time file must be newer still.
 	MakeNewer(path + "/cache/time", path + "/default.map");
-	// The continent file is not a source of these caches.
-	MakeNewer(path + "/continent.txt", path + "/cache/time");
 	{
 		auto map = LoadMap(path);
 		EXPECT_FALSE(map->AreCachesOutOfDate());
+	}
+	// The continent file is a source of the caches as well (lakes are no naval nodes).
+	MakeNewer(path + "/continent.txt", path + "/cache/time");
+	{
+		auto map = LoadMap(path);
+		EXPECT_TRUE(map->AreCachesOutOfDate());
+	}
+}
+
+TEST(MapLoad, EditedSourcesRebuildTheCachesWhateverTheirTimes)
+{
+	// Each edit keeps the file's old modification time, so only the digest of the
+	// sources can tell; the map from the caches must equal a load without them.
+	struct SCase
+	{
+		const char* name;
+		std::function<void(const std::string&)> edit;
+	};
+	const SCase cases[] = {
+		{"blank climate image", [](const std::string& path) { WriteIndexImage(path + "/climate.bmp", 12, 5, [](int, int) { return 140; }); }},
+		{"blank river image", [](const std::string& path) { WriteIndexImage(path + "/rivers.bmp", 12, 5, [](int, int) { return 0; }); }},
+		{"lake taken off its continent", [](const std::string& path) { std::ofstream(path + "/continent.txt") << "europe = { 1 2 3 4 5 7 9 }\n"; }},
+		{"region file", [](const std::string& path) { std::ofstream(path + "/region.txt") << "black_sea_region = { 20 }\n"; }},
+		{"adjacency file", [](const std::string& path) { std::ofstream(path + "/adjacencies.csv") << "from;to;type;through\n1;2;river;0\n-1;-1;;-1\n"; }},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		CTempFolder folder("map-edited");
+		const std::string path = WriteMapFolder(folder, SmallWorld());
+		{
+			auto map = LoadMap(path);
+			ASSERT_TRUE(map->IsLoaded());
+			ASSERT_TRUE(map->WriteTimeFile());
+		}
+		const auto sourceTimes = [&] {
+			std::vector<std::pair<std::string, fs::file_time_type>> times;
+			for (const auto& entry : fs::directory_iterator(path))
+				if (entry.is_regular_file())
+					times.emplace_back(entry.path().string(), entry.last_write_time());
+			return times;
+		}();
+		test.edit(path);
+		for (const auto& [file, time] : sourceTimes)
+			fs::last_write_time(file, time);
+		std::string cachedDump;
+		{
+			CCapturedLog log;
+			auto map = LoadMap(path);
+			ASSERT_TRUE(map->IsLoaded());
+			EXPECT_TRUE(map->AreCachesOutOfDate());
+			EXPECT_TRUE(log.Has(LOG_SETUP, "Adjacencies for "));
+			cachedDump = map->GetCanonicalDump().GetStdString();
+		}
+		fs::remove_all(path + "/cache");
+		auto fresh = LoadMap(path);
+		EXPECT_EQ(fresh->GetCanonicalDump().GetStdString(), cachedDump);
 	}
 }
 
@@ -367,11 +477,24 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 		coldDump = map->GetCanonicalDump().GetStdString();
 		map->WriteTimeFile();
 	}
+	// Payload offsets count from the end of the header; "resealed" files carry the
+	// digest of their damaged payload, so that the checks of the values are reached.
 	const std::string adjacencies = ReadFile(path + "/cache/adjacencies.bin");
 	std::string outOfRange = adjacencies;
-	outOfRange[14] = static_cast<char>(0x7F);   // first record's neighbour id far beyond the map
+	outOfRange[CACHE_HEADER + 14] = static_cast<char>(0x7F);   // first record's neighbour id far beyond the map
 	std::string badCount = adjacencies;
-	badCount[3] = static_cast<char>(0xFF);         // a negative count
+	badCount[CACHE_HEADER + 3] = static_cast<char>(0xFF);      // a negative count
+	// The first record's cost: a value that could well be right, and is not.
+	std::string otherCost = adjacencies;
+	otherCost[CACHE_HEADER + 4 + 12] = static_cast<char>(otherCost[CACHE_HEADER + 4 + 12] ^ 0x01);
+	std::string otherSources = adjacencies;
+	otherSources[24] = static_cast<char>(otherSources[24] ^ 0x01);
+	const std::string naval = ReadFile(path + "/cache/navaldist.bin");
+	std::string otherDistance = naval;
+	otherDistance[CACHE_HEADER + 2] = static_cast<char>(otherDistance[CACHE_HEADER + 2] ^ 0x01);
+	const std::string climate = ReadFile(path + "/cache/climate.bin");
+	std::string otherClimate = climate;
+	otherClimate[CACHE_HEADER + 4] = static_cast<char>(otherClimate[CACHE_HEADER + 4] ^ 0x01);
 	struct SCase
 	{
 		const char* name;
@@ -381,12 +504,21 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 	const SCase cases[] = {
 		{"short adjacency cache", "cache/adjacencies.bin", adjacencies.substr(0, adjacencies.size() - 7)},
 		{"adjacency cache with an id out of range", "cache/adjacencies.bin", outOfRange},
-		{"adjacency cache with a negative count", "cache/adjacencies.bin", badCount},
+		{"adjacency cache with an id out of range, resealed", "cache/adjacencies.bin", Resealed(outOfRange)},
+		{"adjacency cache with a negative count, resealed", "cache/adjacencies.bin", Resealed(badCount)},
 		{"adjacency cache with bytes behind its end", "cache/adjacencies.bin", adjacencies + "xyz"},
+		{"adjacency cache with bytes behind its end, resealed", "cache/adjacencies.bin", Resealed(adjacencies + "xyz")},
+		{"adjacency cache with one cost changed", "cache/adjacencies.bin", otherCost},
+		{"adjacency cache built from other sources", "cache/adjacencies.bin", otherSources},
+		{"adjacency cache of an older form", "cache/adjacencies.bin", adjacencies.substr(CACHE_HEADER)},
+		{"naval cache with one distance changed", "cache/navaldist.bin", otherDistance},
 		{"short naval cache", "cache/navaldist.bin", "\x01"},
+		{"climate cache with one value changed", "cache/climate.bin", otherClimate},
 		{"short climate cache", "cache/climate.bin", "\x01\x02\x03"},
 		{"empty province id cache", "cache/provincecache.bin", ""},
 		{"province id cache that is no bitmap", "cache/provincecache.bin", "BMnonsense"},
+		{"province id cache that is no bitmap, resealed", "cache/provincecache.bin",
+		 Resealed(ReadFile(path + "/cache/provincecache.bin").substr(0, CACHE_HEADER) + "BMnonsense")},
 	};
 	for (const SCase& test : cases)
 	{
@@ -400,8 +532,8 @@ TEST(MapLoad, DamagedCachesAreReportedAndRebuilt)
 		EXPECT_FALSE(map->AreCachesOutOfDate());
 		EXPECT_TRUE(log.Has(LOG_ERROR, "File exception:\n"));
 		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
-		// The rebuilt cache is whole again.
-		EXPECT_EQ(ReadFile(path + "/" + test.file).size(), original.size());
+		// The rebuilt cache is the one a fresh load writes.
+		EXPECT_EQ(ReadFile(path + "/" + test.file), original);
 	}
 }
 
@@ -416,11 +548,22 @@ TEST(MapLoad, ProvinceIdCacheWithIdsBeyondTheMapIsRebuilt)
 		map->WriteTimeFile();
 	}
 	{
-		CDiscFile file(CString(path + "/cache/provincecache.bin"), CFile::MODE_BINARY, false);
+		const std::string cache = ReadFile(path + "/cache/provincecache.bin");
+		CBlob blob(cache.data() + CACHE_HEADER, cache.size() - CACHE_HEADER);
 		CBitmap bitmap;
-		ASSERT_TRUE(bitmap.Load(file));
+		{
+			CMemoryFile file(&blob, false, CFile::MODE_BINARY);
+			ASSERT_TRUE(bitmap.Load(file));
+		}
 		bitmap.SetPixel(3, 3, 60000);
-		SaveBitmap(bitmap, path + "/cache/provincecache.bin");
+		CBlob changed;
+		{
+			CMemoryFile file(&changed, true, CFile::MODE_BINARY);
+			bitmap.Save(file);
+		}
+		std::ofstream(path + "/cache/provincecache.bin", std::ios::binary)
+			<< Resealed(cache.substr(0, CACHE_HEADER)
+		                + std::string(reinterpret_cast<const char*>(changed.GetData()), changed.GetSize()));
 	}
 	MakeNewer(path + "/cache/time", path + "/cache/provincecache.bin");
 	CCapturedLog log;
@@ -453,4 +596,108 @@ TEST(MapLoad, MissingCacheFolderIsCreated)
 	ASSERT_TRUE(map->IsLoaded());
 	EXPECT_TRUE(fs::exists(path + "/cache/adjacencies.bin"));
 	EXPECT_TRUE(map->WriteTimeFile());
+}
+
+TEST(MapLoad, DataErrorsNameTheFileAndTheLine)
+{
+	struct SCase
+	{
+		const char* name;
+		std::function<void(SMapSpec&)> change;
+		std::string file;
+		std::string message;   // the line up to " file: "
+		int line;
+	};
+	const SCase cases[] = {
+		{"adjacency naming no province",
+		 [](SMapSpec& spec) { spec.adjacencies = "from;to;type;through\n1;2;river;0\n4;999;sea;0\n-1;-1;;-1\n"; },
+		 "adjacencies.csv", "Adjacency 4;999;sea;0 names a province outside 1 .. 23; row ignored.", 3},
+		{"definition with a colour beyond 255",
+		 [](SMapSpec& spec) {
+			 spec.definitions = "province;red;green;blue;x\n";
+			 for (int id = 1; id < 24; ++id)
+				 spec.definitions += std::to_string(id) + ";" + std::to_string(id == 2 ? 300 : id) + ";10;77;x\n";
+		 },
+		 "definition.csv", "Province #2 has a colour outside 0 .. 255 (300;10;77); ignored.", 3},
+		{"unit position at the int limits",
+		 [](SMapSpec& spec) { spec.positions = "1 = { unit = { x = 2147483647 y = -2147483648 } }\n"; },
+		 "positions.txt", "Position outside the map for #1 PROV1: unit (2147483647, -2147483648); the centre is used.", 1},
+		{"text position off the map",
+		 [](SMapSpec& spec) { spec.positions = "\n19 = {\ntext_position = { x = -2147483648 y = 2 }\n}\n"; },
+		 "positions.txt", "Position outside the map for #19 PROV19: text_position (", 3},
+		{"city off the map",
+		 [](SMapSpec& spec) { spec.positions = "2 = { city = { x = 4 y = 5 } }\n"; },
+		 "positions.txt", "Position outside the map for #2 PROV2: city (4, 5); the centre is used.", 1},
+		{"unit position in another province",
+		 [](SMapSpec& spec) { spec.positions = "\n\n2 = { unit = { x = 0 y = 0 } }\n"; },
+		 "positions.txt", "Unit position outside province for #2 PROV2", 3},
+		{"terrain graphical without colours",
+		 [](SMapSpec& spec) { spec.terrainDefinition += "empty_gfx = { type = plains }\n"; },
+		 "terrain.txt", "Terrain <empty_gfx> has no colors assigned to it.", 10},
+		{"terrain palette index claimed twice",
+		 [](SMapSpec& spec) { spec.terrainDefinition += "\nhill_gfx = { type = mountain color = { 2 } }\n"; },
+		 "terrain.txt", "Terrain <hill_gfx> attempts to use index (2), which is already used.", 11},
+		{"region naming no province", nullptr, "region.txt",
+		 "Province #999 of region baltic_sea_region does not exist; ignored.", 2},
+		{"sea start naming no province", [](SMapSpec& spec) { spec.extraMapKeys = "sea_starts = { 77 }\n"; },
+		 "default.map", "Province #77 of sea_starts does not exist; ignored.", 14},
+		{"high pressure zone naming no province",
+		 [](SMapSpec& spec) { spec.extraMapKeys = "\nhigh_pressure_zones = { 5 500 }\n"; },
+		 "default.map", "Province #500 of high_pressure_zones does not exist; ignored.", 15},
+		{"low pressure zone naming no province",
+		 [](SMapSpec& spec) { spec.extraMapKeys = "low_pressure_zones = { 5 = 1 600 = 2 }\n"; },
+		 "default.map", "Province #600 of low_pressure_zones does not exist; ignored.", 14},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		CTempFolder folder("map-errors");
+		SMapSpec spec = SmallWorld();
+		if (test.change)
+			test.change(spec);
+		const std::string path = WriteMapFolder(folder, spec);
+		CCapturedLog log;
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		const std::string ending = " file: " + path + "/" + test.file + " line: " + std::to_string(test.line);
+		bool found = false;
+		for (const auto& [category, text] : log.Lines())
+			if (category == LOG_ERROR && text.rfind(test.message, 0) == 0)
+			{
+				found = true;
+				EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending) << text;
+			}
+		EXPECT_TRUE(found) << test.message;
+	}
+}
+
+TEST(MapLoad, PositionsOffTheMapTakeTheCentreAndCostsStayInRange)
+{
+	CTempFolder folder("map-limits");
+	SMapSpec spec = SmallWorld();
+	spec.positions = "1 = { unit = { x = 2147483647 y = -2147483648 } city = { x = -1 y = 0 }\n"
+	                 "building_position = { naval_base = { x = 1e30 y = 2 } } }\n"
+	                 "19 = { text_position = { x = 2147483647 y = -2147483648 } }\n";
+	const std::string path = WriteMapFolder(folder, spec);
+	auto map = LoadMap(path);
+	ASSERT_TRUE(map->IsLoaded());
+	const CProvinceTemplate& a = *map->GetTemplate(1);
+	EXPECT_EQ(a.GetUnitPosition(), a.GetCenter());
+	EXPECT_EQ(a.GetCityPosition(), CMapPoint(static_cast<float>(a.GetCenter().x), static_cast<float>(a.GetCenter().y)));
+	const CProvinceTemplate& s = *map->GetTemplate(19);
+	EXPECT_EQ(s.GetUnitPosition(), s.GetCenter());
+	// Positions set past the reader, at the int limits: the walk ends and every cost
+	// stays a sum of the terrain's costs.
+	CProvinceTemplate& b = *map->GetTemplate(2);
+	b.SetUnitPosition(INT_MAX, INT_MIN);
+	map->GetTemplate(3)->SetUnitPosition(INT_MIN, INT_MAX);
+	b.CalculateAdjacencyCosts();
+	map->GetTemplate(3)->CalculateAdjacencyCosts();
+	for (int id : {2, 3})
+		for (const SAdjacency& adjacency : map->GetTemplate(id)->GetAdjacencies())
+		{
+			EXPECT_GE(adjacency.cost, 0);
+			EXPECT_GE(adjacency.angle, 0);
+			EXPECT_LE(adjacency.angle, 1000);
+		}
 }

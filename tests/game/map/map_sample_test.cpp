@@ -30,14 +30,7 @@ protected:
 		if (!fs::exists(DATA + "/map/default.map"))
 			GTEST_SKIP() << "no sample map in " << DATA << "/map";
 		ModifierTest::ResetModifierDefinitions();
-		const std::string buildings = DATA + "/common/buildings.txt";
-		if (fs::exists(buildings))
-		{
-			std::ifstream in(buildings, std::ios::binary);
-			const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-			CMemorySource source(text, false, "buildings.txt");
-			CBuildingDataBase::GetInstance().Load(source.Reader());
-		}
+		LoadBuildings();
 		fs::copy(DATA + "/map", m_Folder / "map", fs::copy_options::recursive);
 		fs::remove_all(m_Folder / "map/cache");
 		fs::create_directories(m_Folder / "map/cache");
@@ -50,8 +43,29 @@ protected:
 		ModifierTest::ResetModifierDefinitions();
 	}
 
+	static void LoadBuildings()
+	{
+		const std::string buildings = DATA + "/common/buildings.txt";
+		if (fs::exists(buildings))
+		{
+			std::ifstream in(buildings, std::ios::binary);
+			const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+			CMemorySource source(text, false, "buildings.txt");
+			CBuildingDataBase::GetInstance().Load(source.Reader());
+		}
+	}
+
 	CTempFolder m_Folder{"map-sample"};
 };
+
+int CountPorts(const CMap& map)
+{
+	int ports = 0;
+	for (int id = 0; id < map.GetProvinceCount(); ++id)
+		if (map.GetProvince(id)->GetPort())
+			++ports;
+	return ports;
+}
 }  // namespace
 
 TEST_F(SampleMap, LoadsWholeAndAgainFromItsCaches)
@@ -93,4 +107,50 @@ TEST_F(SampleMap, LoadsWholeAndAgainFromItsCaches)
 	EXPECT_FALSE(map->AreCachesOutOfDate());
 	EXPECT_FALSE(log.Has(LOG_SETUP, "Adjacencies for "));
 	EXPECT_EQ(map->GetCanonicalDump().GetStdString(), coldDump);
+}
+
+TEST_F(SampleMap, CachesWrittenOverOtherBuildingTypesAreNeverTaken)
+{
+	// A load that knew no naval base (its building types read without the modifier
+	// definitions) found no port, fewer naval nodes and other coast costs; its caches
+	// must not reach a load that knows it, nor the other way round.
+	const std::string path = m_Folder / "map";
+	std::string withPorts;
+	{
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		EXPECT_EQ(CountPorts(*map), 6);
+		EXPECT_EQ(map->GetNavalNodeCount(), 19);
+		withPorts = map->GetCanonicalDump().GetStdString();
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	CBuildingDataBase::DestroyInstance();
+	std::string withoutPorts;
+	{
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->IsLoaded());
+		EXPECT_TRUE(map->AreCachesOutOfDate());
+		EXPECT_EQ(CountPorts(*map), 0);
+		EXPECT_EQ(map->GetNavalNodeCount(), 13);
+		withoutPorts = map->GetCanonicalDump().GetStdString();
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	// Only a lost adjacency cache, the rest current: still nothing of the other world.
+	LoadBuildings();
+	{
+		auto map = LoadMap(path);
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	fs::remove(m_Folder / "map/cache/adjacencies.bin");
+	CBuildingDataBase::DestroyInstance();
+	{
+		auto map = LoadMap(path);
+		EXPECT_EQ(map->GetCanonicalDump().GetStdString(), withoutPorts);
+		ASSERT_TRUE(map->WriteTimeFile());
+	}
+	LoadBuildings();
+	CLogCapture log;
+	auto map = LoadMap(path);
+	EXPECT_EQ(map->GetCanonicalDump().GetStdString(), withPorts);
+	EXPECT_NE(withPorts, withoutPorts);
 }

@@ -453,13 +453,19 @@ TEST(KyvMapCache, BuildsCornerMarksAndChecksItsOwnAge)
 		std::ifstream in(path + "/cache/map.bin", std::ios::binary);
 		bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 	}
-	for (const std::string& damaged : {bytes.substr(0, 16) + std::string("\x04\0\0\0", 4) + bytes.substr(20),
-	                                   bytes.substr(0, bytes.size() - 3)})
+	// The header's version 4 instead of 3, a grid cell that could be right, a short file.
+	std::string otherVersion = bytes;
+	otherVersion[56 + 16] = 4;
+	std::string otherCell = bytes;
+	otherCell[bytes.size() - 1] = static_cast<char>(otherCell[bytes.size() - 1] ^ 0x01);
+	for (const std::string& damaged : {otherVersion, otherCell, bytes.substr(0, bytes.size() - 3)})
 	{
 		std::ofstream(path + "/cache/map.bin", std::ios::binary) << damaged;
 		fs::last_write_time(path + "/cache/map.bin", fs::last_write_time(path + "/continent.txt") + std::chrono::seconds(5));
 		CKyvMapCache cache(map.get());
 		EXPECT_FALSE(cache.WasRead());
 		EXPECT_EQ(cache.GetCell(2, 2) & 0x0F, CKyvMapCache::CORNER_UPPER_LEFT);
+		std::ifstream in(path + "/cache/map.bin", std::ios::binary);
+		EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
 	}
 }

@@ -45,7 +45,8 @@ TEST(TerrainTest, ReadsValuesClampsMovementCostAndReplacesAliasedKeys)
 	EXPECT_EQ(terrain.GetIndex(), 2);
 	EXPECT_EQ(terrain.GetKey(), CString("hills"));
 	EXPECT_EQ(terrain.GetMovementCost().GetRaw(), 10);
-	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"WARNING: Terrain with movement_cost < 0.01 "});
+	EXPECT_EQ(log.Lines(LOG_ERROR),
+	          std::vector<std::string>{"WARNING: Terrain with movement_cost < 0.01 hills file: test.txt line: 1"});
 	EXPECT_FALSE(terrain.IsWater());
 	EXPECT_TRUE(terrain.IsInlandSea());
 	EXPECT_EQ(terrain.GetDefence().GetRaw(), -100); // the later "defence" replaced "defender"
@@ -61,6 +62,36 @@ TEST(TerrainTest, ReadsValuesClampsMovementCostAndReplacesAliasedKeys)
 	EXPECT_EQ(steep.GetMovementCost().GetRaw(), 1500);
 	EXPECT_TRUE(steep.GetColor().IsOpaqueWhite());
 	EXPECT_EQ(log.Lines(LOG_ERROR).size(), 1u);
+}
+
+TEST(TerrainTest, MovementCostsAboveOneHundredAreBounded)
+{
+	struct SCase
+	{
+		const char* text;
+		int32_t raw;
+		bool reported;
+	};
+	const SCase cases[] = {
+		{"1.5", 1500, false},
+		{"100", 100000, false},
+		{"100.001", 100000, true},
+		{"60000", 100000, true},
+		{"2000000", 100000, true},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.text);
+		CCapturedLog log;
+		CTerrain terrain(0, "swamp");
+		DefsTest::ReadFields(terrain, std::string("\nmovement_cost = ") + test.text + " }");
+		EXPECT_EQ(terrain.GetMovementCost().GetRaw(), test.raw);
+		const std::vector<std::string> expected =
+			test.reported ? std::vector<std::string>{"Terrain swamp has a movement_cost above 100; 100 is used. file: "
+			                                         "test.txt line: 2"}
+			              : std::vector<std::string>{};
+		EXPECT_EQ(log.Lines(LOG_ERROR), expected);
+	}
 }
 
 TEST(TerrainTest, UnknownKeyIsReportedAndItsBlockSkipped)
