@@ -327,7 +327,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 			RestoreGameRandom();
 		}
 	}
-	else if (key == Key("ai_seed"))
+	else if (reader.IsKey(key, "ai_seed"))
 	{
 		CString text;
 		if (reader.ReadString(text))

@@ -229,6 +229,13 @@ void CBuildingDataBase::Load(CReader& reader)
 
 	while (reader.ReadNext())
 	{
+		// A block without a key (a stray "{") names no building type: it is reported and
+		// skipped whole, like any statement the database does not know.
+		if (reader.GetKey().Is(TOKEN_OPEN_BRACE))
+		{
+			reader.ReportUnexpected();
+			continue;
+		}
 		CBuilding* building = new CBuilding(reader.GetKey().GetString(), GetCount());
 		Add(building);
 		reader.ReadObject(*building);

@@ -294,3 +294,17 @@ TEST_F(BuildingTest, NullBuildingHasNoModifierAndNoLevels)
 	EXPECT_EQ(none.GetSelectableType(), SELECTABLE_BUILDING);
 	EXPECT_EQ(none.GetSelectableName(), CString("nobuilding"));
 }
+
+// A stray brace at the outer level names no building type: the block it opens is
+// reported with its line and skipped whole, and the types before it load as usual.
+TEST_F(BuildingTest, AStrayBraceIsNoBuildingType)
+{
+	CCapturedLog log;
+	CBuildingDataBase& database = Load("fort = { cost = 2 }\n{\nindustry = { cost = 3 }\n");
+	std::vector<std::string> names;
+	for (int index = 0; index < database.GetCount(); ++index)
+		names.push_back(database.GetBuildingAt(index)->GetKey().GetStdString());
+	EXPECT_EQ(names, (std::vector<std::string>{"nobuilding", "fort"}));
+	EXPECT_EQ(database.FindBuilding("{"), nullptr);
+	EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Block opened near line: 2 is not closed"), 1);
+}
