@@ -17,6 +17,7 @@
 #include "net/lobbycommands.h"
 #include "defs/datafilecheck.h"
 #include "defs/directorysettings.h"
+#include "defs/rule.h"
 #include "defs/settings.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
@@ -248,8 +249,13 @@ int RunQuery(const CString& option, const CString& modName)
 	// Province and country names come from the localisation.
 	if (!LoadTextDatabase(settings))
 		return 1;
-	// The databases are read against the same definitions as at the game's start.
+	// The databases are read against the same definitions as at the game's start; they
+	// go again at the end, as when the game ends.
 	RegisterGameDefinitions();
+	struct SDefinitionsRelease
+	{
+		~SDefinitionsRelease() { ClearRuleDefinitions(); }
+	} release;
 	LoadCountryData();
 	if (option == "--list-countries")
 	{
