@@ -51,25 +51,11 @@ void FreeRouteTable()
 	routing.buckets = nullptr;
 }
 
-// Serialises the debugger sinks, which all share stderr.
-std::mutex& GetDebuggerMutex()
-{
-	static std::mutex* mutex = new std::mutex;
-	return *mutex;
-}
-
-void WriteToStderr(const CString& text)
-{
-	std::lock_guard<std::mutex> lock(GetDebuggerMutex());
-	std::fwrite(text.GetCharPtr(), 1, static_cast<size_t>(text.GetLength()), stderr);
-	std::fflush(stderr);
-}
-
 void ReportLogFailure(const CString& what)
 {
 	try
 	{
-		WriteToStderr(what + "\n");
+		WriteLogTextToStderr(what + "\n");
 	}
 	catch (...)
 	{
@@ -130,6 +116,12 @@ void CLogRouter::Write(uint32_t category, const CString& file, int32_t line, con
 		sink->Write(category, file, line, text);
 }
 
+bool CLogRouter::IsWanted(uint32_t category) const
+{
+	const CLogSink* sink = FindLogRoute(category);
+	return sink && sink->IsWanted(category);
+}
+
 void CLogRouter::AdoptSink(CLogSink* sink)
 {
 	m_OwnedSinks.push_back(sink);
@@ -139,21 +131,12 @@ void CLogRouter::AdoptSink(CLogSink* sink)
 
 void CDebuggerLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
 {
-	try
-	{
-		CString formatted = FormatLogLine(category, file, line, text);
-		if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
-			formatted += '\n';
-		WriteToStderr(formatted);
-	}
-	catch (...)
-	{
-		// A line that cannot be formatted or written is dropped.
-	}
+	WriteLogLineToStderr(category, file, line, text);
 }
 
 CFileLogSink::CFileLogSink(CFile* file) : m_pFile(file)
 {
+	ReserveLogLine(m_Line);
 }
 
 CFileLogSink::~CFileLogSink()
@@ -167,37 +150,40 @@ CFileLogSink::~CFileLogSink()
 	}
 }
 
+bool CFileLogSink::IsWanted(uint32_t) const
+{
+	return m_pFile != nullptr;
+}
+
 void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
 {
 	if (text == "CALL_STACK")
 		return;
 	try
 	{
-		// Every entry ends its line, so a text logged without a newline never runs into the next.
-		CString formatted = FormatLogLine(category, file, line, text);
-		if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
-			formatted += '\n';
+		// The line is formatted under the lock, into the string the sink keeps for it.
 		std::lock_guard<std::mutex> lock(m_Mutex);
 		if (!m_pFile)
 			return;
-		CString failure;
+		FormatEndedLogLine(m_Line, category, file, line, text);
+		// Reported once per file, so that a full disc does not flood stderr.
+		const auto reportOnce = [this](const char* why) {
+			if (!m_Failed)
+				ReportLogFailure("Log file " + m_pFile->GetName() + " could not be written: " + why);
+			m_Failed = true;
+		};
 		try
 		{
-			m_pFile->WriteString(formatted);
+			m_pFile->WriteString(m_Line);
 			// Only a file on disc answers its flush (memory files always answer false).
 			if (!m_pFile->Flush() && m_pFile->GetHandle())
-				failure = "the flush failed";
+				reportOnce("the flush failed");
 		}
 		catch (const std::exception& error)
 		{
-			failure = error.what();
+			reportOnce(error.what());
 		}
-		// Reported once per file, so that a full disc does not flood stderr.
-		if (!failure.IsEmpty() && !m_Failed)
-		{
-			m_Failed = true;
-			ReportLogFailure("Log file " + m_pFile->GetName() + " could not be written: " + failure);
-		}
+		TrimLogLine(m_Line);
 	}
 	catch (...)
 	{
@@ -207,6 +193,11 @@ void CFileLogSink::Write(uint32_t category, const CString& file, int32_t line, c
 
 CErrorLogSink::CErrorLogSink(CLogSink* file) : m_pFile(file)
 {
+}
+
+bool CErrorLogSink::IsWanted(uint32_t) const
+{
+	return true;  // stderr takes every line
 }
 
 void CErrorLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)

@@ -10,7 +10,10 @@
 //
 //     SetLogSink(CreateStartupLogRouter("logs"));
 //
-// Both writing sinks format a line with FormatLogLine (log/logsinks.h). Neither ever
+// Both writing sinks format a line as FormatLogLine (log/logsinks.h) does, into a string
+// they keep, so that a line written to a file or to stderr allocates nothing once lines
+// of its length have been seen; and the router answers whether a category goes
+// anywhere, so that a stream for one that does not formats nothing. Neither sink ever
 // throws into the code that logged, and each takes a lock, so lines written from two
 // threads never interleave.
 
@@ -35,6 +38,8 @@ public:
 	CLogRouter& operator=(const CLogRouter&) = delete;
 
 	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+	// Whether the category has a sink (its route or the default sink) that wants it.
+	bool IsWanted(uint32_t category) const override;
 
 	// The router deletes the sink when it is destroyed.
 	void AdoptSink(CLogSink* sink);
@@ -56,8 +61,8 @@ void SetDefaultLogSink(CLogSink* sink);
 // when none is set).
 CLogSink* FindLogRoute(uint32_t category);
 
-// The debugger output of this system: each line, formatted and followed by one more
-// "\n", goes to stderr.
+// The debugger output of this system: each line, formatted and ended with "\n" when the
+// text has none, goes to stderr (WriteLogLineToStderr).
 class CDebuggerLogSink : public CLogSink
 {
 public:
@@ -76,12 +81,15 @@ public:
 	CFileLogSink& operator=(const CFileLogSink&) = delete;
 
 	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+	// Every category, as long as the sink has a file.
+	bool IsWanted(uint32_t category) const override;
 
 	CFile* GetFile() const { return m_pFile; }
 
 private:
 	std::mutex m_Mutex;
 	CFile* m_pFile;
+	CString m_Line;  // the line being written, kept for the next one (under m_Mutex)
 	bool m_Failed = false;
 };
 
@@ -93,6 +101,7 @@ public:
 	explicit CErrorLogSink(CLogSink* file);
 
 	void Write(uint32_t category, const CString& file, int32_t line, const CString& text) override;
+	bool IsWanted(uint32_t category) const override;
 
 private:
 	CLogSink* m_pFile;

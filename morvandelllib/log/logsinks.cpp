@@ -6,33 +6,23 @@
 
 namespace
 {
-void AppendLogDecimal(std::string& out, long long value)
+constexpr size_t LOG_LINE_RESERVED = 256;
+
+void AppendLogDecimal(CString& out, long long value)
 {
 	char digits[24];
-	const auto result = std::to_chars(digits, digits + sizeof(digits), value);
-	out.append(digits, result.ptr);
+	const auto result = std::to_chars(digits, digits + sizeof(digits) - 1, value);
+	*result.ptr = '\0';
+	out += digits;
 }
 
-// Serialises the stderr sinks: they all share one stream.
-std::mutex& GetStderrLogMutex()
+// Formats the line into out, replacing what it held; clearing keeps the storage.
+void FormatLogLineInto(CString& out, uint32_t category, const CString& file, int32_t line, const CString& text)
 {
-	static std::mutex* mutex = new std::mutex;
-	return *mutex;
-}
-}
-
-CString FormatLogLine(uint32_t category, const CString& file, int32_t line, const CString& text)
-{
-	const std::string& path = file.GetStdString();
-	const size_t slash = path.find_last_of("\\/");
-	const std::string_view shortName =
-		slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-
-	std::string out;
-	out.reserve(shortName.size() + static_cast<size_t>(text.GetLength()) + 40);
+	out.Assign(nullptr, 0);
 	if (const CLogCategory* registered = FindLogCategory(category))
 	{
-		out += registered->GetName().GetStdString();
+		out += registered->GetName();
 		out += '[';
 	}
 	else
@@ -41,29 +31,98 @@ CString FormatLogLine(uint32_t category, const CString& file, int32_t line, cons
 		AppendLogDecimal(out, category);
 		out += "  [";
 	}
-	out += shortName;
+	// The short file name is the tail of the path, so it ends where the path ends.
+	const std::string& path = file.GetStdString();
+	const size_t slash = path.find_last_of("\\/");
+	out += slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
 	out += ':';
 	AppendLogDecimal(out, line);
 	out += "]: ";
-	out += text.GetStdString();
-	return CString(std::move(out));
+	out += text;
 }
 
-void CStderrLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+// stderr is shared by every sink that writes to it: one lock and one line buffer for
+// all of them. Never destroyed, so that lines logged during exit still get out.
+struct SStderrLog
+{
+	std::mutex mutex;
+	CString line;
+	SStderrLog() { ReserveLogLine(line); }
+};
+
+SStderrLog& GetStderrLog()
+{
+	static SStderrLog* log = new SStderrLog;
+	return *log;
+}
+}  // namespace
+
+CString FormatLogLine(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	CString out;
+	FormatLogLineInto(out, category, file, line, text);
+	return out;
+}
+
+void FormatEndedLogLine(CString& out, uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	FormatLogLineInto(out, category, file, line, text);
+	// Every entry ends its line, so a text logged without a newline never runs into the next.
+	if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
+		out += '\n';
+}
+
+void ReserveLogLine(CString& out)
+{
+	if (out.GetStdString().capacity() >= LOG_LINE_RESERVED)
+		return;
+	std::string room;
+	room.reserve(LOG_LINE_RESERVED);
+	out = CString(std::move(room));
+}
+
+void TrimLogLine(CString& out)
+{
+	if (out.GetStdString().capacity() <= LOG_LINE_KEPT_CAPACITY)
+		return;
+	out = CString();
+	ReserveLogLine(out);
+}
+
+void WriteLogLineToStderr(uint32_t category, const CString& file, int32_t line, const CString& text)
 {
 	try
 	{
-		CString formatted = FormatLogLine(category, file, line, text);
-		if (text.IsEmpty() || text.GetAt(text.GetLength() - 1) != '\n')
-			formatted += '\n';
-		std::lock_guard<std::mutex> lock(GetStderrLogMutex());
-		std::fwrite(formatted.GetCharPtr(), 1, static_cast<size_t>(formatted.GetLength()), stderr);
+		SStderrLog& log = GetStderrLog();
+		std::lock_guard<std::mutex> lock(log.mutex);
+		FormatEndedLogLine(log.line, category, file, line, text);
+		std::fwrite(log.line.GetCharPtr(), 1, static_cast<size_t>(log.line.GetLength()), stderr);
+		std::fflush(stderr);
+		TrimLogLine(log.line);
+	}
+	catch (...)
+	{
+		// A log line that cannot be formatted or written is dropped.
+	}
+}
+
+void WriteLogTextToStderr(const CString& text)
+{
+	try
+	{
+		SStderrLog& log = GetStderrLog();
+		std::lock_guard<std::mutex> lock(log.mutex);
+		std::fwrite(text.GetCharPtr(), 1, static_cast<size_t>(text.GetLength()), stderr);
 		std::fflush(stderr);
 	}
 	catch (...)
 	{
-		// A log line that cannot be written is dropped.
 	}
+}
+
+void CStderrLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)
+{
+	WriteLogLineToStderr(category, file, line, text);
 }
 
 void CCollectingLogSink::Write(uint32_t category, const CString& file, int32_t line, const CString& text)

@@ -1,6 +1,9 @@
 #pragma once
 // Ready-made log sinks: the standard line format, a sink that writes to stderr, and a
 // sink that keeps every record in memory (with a scoped capture for tests).
+//
+// The writing sinks format each line into a string they keep and reuse, so that a line
+// no longer than one written before allocates nothing.
 
 #include "log/logstream.h"
 
@@ -12,8 +15,29 @@
 // name is the part after the last "\" or "/". No time stamp, no newline added.
 CString FormatLogLine(uint32_t category, const CString& file, int32_t line, const CString& text);
 
-// Writes every text as one formatted line to stderr, adding a newline when the text
-// has none. Lines from several threads never interleave.
+// The same line as it goes out, formatted into out (its previous content replaced and
+// its storage reused) and ended with a newline when the text has none.
+void FormatEndedLogLine(CString& out, uint32_t category, const CString& file, int32_t line, const CString& text);
+
+// Room for the usual line made up front in a string kept for FormatEndedLogLine, so
+// that the first lines of a run do not each grow it.
+void ReserveLogLine(CString& out);
+
+// A string kept for FormatEndedLogLine gives its storage back once a rare line has made
+// it larger than this.
+inline constexpr size_t LOG_LINE_KEPT_CAPACITY = 64 * 1024;
+void TrimLogLine(CString& out);
+
+// Writes one ended line to stderr, formatted in a buffer kept for stderr. All stderr
+// output of the log (these lines and WriteLogTextToStderr) takes one lock, so lines
+// never interleave. Never throws; a line that cannot be written is dropped.
+void WriteLogLineToStderr(uint32_t category, const CString& file, int32_t line, const CString& text);
+
+// Writes a text as it is to stderr under the same lock. Never throws.
+void WriteLogTextToStderr(const CString& text);
+
+// Writes every text as one formatted line to stderr (WriteLogLineToStderr), adding a
+// newline when the text has none. Lines from several threads never interleave.
 class CStderrLogSink : public CLogSink
 {
 public:

@@ -88,6 +88,59 @@ TEST_F(LogOutput, RouterDropsUnroutedLinesWithoutADefaultSink)
 	EXPECT_EQ(FindLogRoute(LOG_ERROR), nullptr);
 }
 
+TEST_F(LogOutput, RouterWantsACategoryOnlyWhenItsSinkDoes)
+{
+	CLogRouter router;
+	CNullLogSink nowhere;
+	CCollectingLogSink game;
+	CFileLogSink withoutFile(nullptr);
+	RegisterLogRoute(LOG_AI, &nowhere);
+	RegisterLogRoute(LOG_GAME, &game);
+	RegisterLogRoute(LOG_MEMORY, &withoutFile);
+
+	const struct
+	{
+		uint32_t category;
+		bool withoutDefault;
+		bool withDefault;
+	} cases[] = {
+		{LOG_GAME, true, true},     // its route takes it
+		{LOG_AI, false, false},     // its route drops it, whatever the default
+		{LOG_MEMORY, false, false}, // a file sink without a file
+		{LOG_SETUP, false, true},   // unrouted: the default sink decides
+		{77, false, true},          // unregistered categories too
+	};
+	for (const auto& entry : cases)
+		EXPECT_EQ(router.IsWanted(entry.category), entry.withoutDefault) << entry.category;
+	SetDefaultLogSink(new CCollectingLogSink);
+	for (const auto& entry : cases)
+		EXPECT_EQ(router.IsWanted(entry.category), entry.withDefault) << entry.category;
+
+	// A stream for a category the router does not want formats nothing and hands nothing on.
+	SetDefaultLogSink(nullptr);
+	CLogSink* previous = ExchangeLogSink(&router);
+	{
+		CLogStream dropped = MakeLogStream("a.cpp", 1, LOG_SETUP);
+		EXPECT_FALSE(dropped.IsWanted());
+		CLogStream kept = MakeLogStream("a.cpp", 2, LOG_GAME);
+		EXPECT_TRUE(kept.IsWanted());
+		kept << "kept\n";
+	}
+	ExchangeLogSink(previous);
+	ASSERT_EQ(game.GetCount(), 1);
+	EXPECT_EQ(game.GetRecords()[0].text, "kept\n");
+}
+
+TEST_F(LogOutput, StartupSetWantsEveryCategory)
+{
+	CTempFolder temp("zorv-logoutput");
+	CLogRouter* router = CreateStartupLogRouter(CString((temp.GetPath() / "logs").string()));
+	for (uint32_t category : {LOG_GAME, LOG_SETUP, LOG_KERNEL_RELEASE, LOG_TIMING, LOG_ERROR, LOG_MORVANDELL_ERROR,
+	                          LOG_AI, LOG_RANDOM, uint32_t(77)})
+		EXPECT_TRUE(router->IsWanted(category)) << category;
+	delete router;
+}
+
 TEST_F(LogOutput, FileSinkWritesFormattedLinesAndDropsCallStack)
 {
 	CBlob blob;
@@ -101,6 +154,25 @@ TEST_F(LogOutput, FileSinkWritesFormattedLinesAndDropsCallStack)
 	EXPECT_EQ(TextOf(blob), "Game[game.cpp:7]: Hello\n"
 	                        "UNKNOWN CATEGORY: 77  [game.cpp:7]: no newline\n"  // every entry ends its line
 	                        "Setup[plain.cpp:3]: CALL_STACK\n");
+}
+
+// The sink keeps the string it formats into: a shorter line after a longer one, or after
+// one so long that the sink gives the storage back, carries nothing of the one before.
+TEST_F(LogOutput, FileSinkLinesCarryNothingOfTheLineBefore)
+{
+	CBlob blob;
+	const std::string huge(100 * 1024, 'h');
+	{
+		CFileLogSink sink(new CMemoryFile(&blob, true, CFile::MODE_TEXT));
+		sink.Write(LOG_GAME, "g.cpp", 1, "a rather longer line than the next\n");
+		sink.Write(LOG_GAME, "g.cpp", 2, "short\n");
+		sink.Write(LOG_GAME, "g.cpp", 3, CString(huge));
+		sink.Write(LOG_GAME, "g.cpp", 4, "after");
+	}
+	EXPECT_EQ(TextOf(blob), "Game[g.cpp:1]: a rather longer line than the next\n"
+	                        "Game[g.cpp:2]: short\n"
+	                        "Game[g.cpp:3]: " + huge + "\n"
+	                        "Game[g.cpp:4]: after\n");
 }
 
 TEST_F(LogOutput, DebuggerSinkEndsEveryLineOnceAndKeepsCallStack)

@@ -1,11 +1,18 @@
 // The hourly tick allocates nothing once warmed up: counted over 1,000 ticks (41 days
 // and a month's end) on the code-built world, whether the tick's "Daily tick on " line
-// goes nowhere or reaches a sink.
+// goes nowhere, reaches a sink, or is written to debug.log by the start-up's log set.
+// The start-up's set itself writes a line to any of its files (and the error lines to
+// stderr too) without allocating once lines of that length have been seen.
 
 #include "gamestatefixture.h"
 #include "heapcounter.h"
+#include "log/logoutput.h"
 #include "log/logstream.h"
 #include "supply/supplynetwork.h"
+
+#include "../../common/tempfolder.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -27,6 +34,40 @@ public:
 	std::string m_Last;
 	int m_Lines = 0;
 };
+
+// The start-up's log set writing into a fresh folder, installed for the object's
+// lifetime. The route table and the default sink are process-wide: both are emptied
+// again (closing every file) before the folder goes.
+class CStartupLogFiles
+{
+public:
+	CStartupLogFiles()
+		: m_pRouter(CreateStartupLogRouter(CString(m_Folder.GetPath().string()))), m_pPrevious(ExchangeLogSink(m_pRouter))
+	{
+	}
+	~CStartupLogFiles()
+	{
+		delete ExchangeLogSink(m_pPrevious);
+		SetDefaultLogSink(nullptr);
+	}
+	CStartupLogFiles(const CStartupLogFiles&) = delete;
+	CStartupLogFiles& operator=(const CStartupLogFiles&) = delete;
+
+	std::string Read(const std::string& name) const { return m_Folder.ReadFile(name); }
+
+private:
+	CTempFolder m_Folder{"zorv-ticklogs"};
+	CLogRouter* m_pRouter;
+	CLogSink* m_pPrevious;
+};
+
+int CountLines(const std::string& text)
+{
+	int lines = 0;
+	for (char c : text)
+		lines += c == '\n';
+	return lines;
+}
 
 class TickAllocationTest : public GameStateTest
 {
@@ -84,6 +125,74 @@ TEST_F(TickAllocationTest, TicksWhoseLogLineIsWrittenAllocateNothing)
 	EXPECT_EQ(allocations, 0u);
 	EXPECT_GE(lines, 1800);
 	EXPECT_EQ(last, "Daily tick on 1936.3.17.0\n");
+}
+
+TEST_F(TickAllocationTest, TicksWritingTheirLogLineToTheStartupLogFilesAllocateNothing)
+{
+	uint64_t allocations = 0;
+	std::string debugLog;
+	std::string randomLog;
+	{
+		CStartupLogFiles files;
+		allocations = CountedTicks();
+		debugLog = files.Read(DEBUG_LOG_FILE);
+		randomLog = files.Read("random.log");
+	}
+	EXPECT_EQ(allocations, 0u);
+	// Every tick's line reached debug.log whole, formatted as every log line is.
+	EXPECT_GE(CountLines(debugLog), 1800);
+	const std::string last = debugLog.substr(debugLog.rfind('\n', debugLog.size() - 2) + 1);
+	EXPECT_EQ(last.rfind("Random[currentgamestate.cpp:", 0), 0u) << last;
+	EXPECT_NE(last.find("]: Daily tick on 1936.3.17.0\n"), std::string::npos) << last;
+	EXPECT_EQ(randomLog, "");
+}
+
+// Each route of the start-up's set: its own file, debug.log for the rest, error.log and
+// stderr both for the error categories, an unregistered category included.
+TEST(StartupLogAllocation, LinesWrittenToEveryRouteAllocateNothingOnceWarmedUp)
+{
+	const struct
+	{
+		uint32_t category;
+		const char* file;
+		const char* line;  // as the file holds it
+		bool toStderr;
+	} cases[] = {
+		{LOG_GAME, "game.log", "Game[route.cpp:7]: Hello 12\n", false},
+		{LOG_SETUP, "setup.log", "Setup[route.cpp:7]: Hello 12\n", false},
+		{LOG_KERNEL_RELEASE, "system.log", "Kernel Release[route.cpp:7]: Hello 12\n", false},
+		{LOG_TIMING, "time.log", "Timing[route.cpp:7]: Hello 12\n", false},
+		{LOG_AI, DEBUG_LOG_FILE, "AI[route.cpp:7]: Hello 12\n", false},
+		{77, DEBUG_LOG_FILE, "UNKNOWN CATEGORY: 77  [route.cpp:7]: Hello 12\n", false},
+		{LOG_ERROR, "error.log", "Error[route.cpp:7]: Hello 12\n", true},
+		{LOG_MORVANDELL_ERROR, "error.log", "Morvandell Error[route.cpp:7]: Hello 12\n", true},
+	};
+	constexpr int WARM_UP = 3;
+	constexpr int COUNTED = 50;
+	for (const auto& entry : cases)
+	{
+		std::string written;
+		std::string terminal;
+		uint64_t allocations = 0;
+		{
+			CStartupLogFiles files;
+			testing::internal::CaptureStderr();
+			for (int i = 0; i < WARM_UP; ++i)
+				MakeLogStream("c:\\src\\route.cpp", 7, entry.category) << "Hello " << 12 << '\n';
+			const uint64_t before = GetThreadAllocationCount();
+			for (int i = 0; i < COUNTED; ++i)
+				MakeLogStream("c:\\src\\route.cpp", 7, entry.category) << "Hello " << 12 << '\n';
+			allocations = GetThreadAllocationCount() - before;
+			terminal = testing::internal::GetCapturedStderr();
+			written = files.Read(entry.file);
+		}
+		std::string expected;
+		for (int i = 0; i < WARM_UP + COUNTED; ++i)
+			expected += entry.line;
+		EXPECT_EQ(allocations, 0u) << entry.line;
+		EXPECT_EQ(written, expected) << entry.file;
+		EXPECT_EQ(terminal, entry.toStderr ? expected : "") << entry.line;
+	}
 }
 
 // The counter itself counts: a test that cannot fail would prove nothing.
