@@ -1,7 +1,7 @@
 // The cost of one pass of the main loop with nothing to draw: event polling, the
 // volume and mouse-speed updates, the sound update and an idler that does nothing.
 // Runs on SDL's dummy video driver, with the single-instance lock in a scratch folder.
-#include "allocationcounter.h"
+#include "../tests/common/allocationcounter.h"
 #include "app/application.h"
 #include "app/systemsettings.h"
 #include "platform/posixsysteminterface.h"

@@ -4,7 +4,7 @@
 // into a memory file, read back with the binary lexer). Target: 300 MB/s on one core
 // for the text lexer and reader.
 
-#include "allocationcounter.h"
+#include "../tests/common/allocationcounter.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "files/blob.h"

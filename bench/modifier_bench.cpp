@@ -3,7 +3,7 @@
 // 3,000 provinces with 8 sources each and 150 countries with 20 sources each; the
 // "allocs/rebuild" counter must stay 0 once the totals have warmed up.
 
-#include "allocationcounter.h"
+#include "../tests/common/allocationcounter.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
 

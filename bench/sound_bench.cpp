@@ -2,7 +2,7 @@
 // resampled, against the time one 1024-frame buffer lasts at 44.1 kHz (23.2 ms).
 // Target: under 1 ms per buffer, and no allocation.
 
-#include "allocationcounter.h"
+#include "../tests/common/allocationcounter.h"
 #include "platform/posixsysteminterface.h"
 #include "sound/sdlsound.h"
 

@@ -13,7 +13,7 @@
 // scripts/make-map.py generates into a temporary folder at the first run; a world that
 // cannot be made fails its benchmark with the reason, and so does the run.
 
-#include "allocationcounter.h"
+#include "../tests/common/allocationcounter.h"
 #include "core/random.h"
 #include "country/countrysetup.h"
 #include "gamestate/currentgamestate.h"

@@ -379,7 +379,9 @@ TEST_F(GameStateTest, TickDrawCountsBeyondTwoToThe31TravelWhole)
 			const CHourlyTickCommand sent(77, count, 1);
 			const std::string bytes = Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(sent); });
 			if (!binary && count <= INT32_MAX)
+			{
 				EXPECT_NE(bytes.find("range=" + std::to_string(count) + "\n"), std::string::npos) << bytes;
+			}
 			CHourlyTickCommand received;
 			CMemorySource source(bytes, binary);
 			received.ReadBlock(source.Reader());

@@ -5,7 +5,7 @@
 // stderr too) without allocating once lines of that length have been seen.
 
 #include "gamestatefixture.h"
-#include "heapcounter.h"
+#include "../../common/allocationcounter.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "supply/supplynetwork.h"

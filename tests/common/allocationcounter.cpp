@@ -1,15 +1,23 @@
-#include "heapcounter.h"
+#include "allocationcounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
+std::atomic<uint64_t> g_Allocations{0};
 thread_local uint64_t t_Allocations = 0;
+
+void Count()
+{
+	g_Allocations.fetch_add(1, std::memory_order_relaxed);
+	++t_Allocations;
+}
 
 void* Allocate(std::size_t size)
 {
-	++t_Allocations;
+	Count();
 	if (void* memory = std::malloc(size == 0 ? 1 : size))
 		return memory;
 	throw std::bad_alloc();
@@ -17,7 +25,7 @@ void* Allocate(std::size_t size)
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
-	++t_Allocations;
+	Count();
 	const std::size_t align = static_cast<std::size_t>(alignment);
 	const std::size_t rounded = (size + align - 1) / align * align;
 	if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
@@ -25,6 +33,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 	throw std::bad_alloc();
 }
 }  // namespace
+
+uint64_t GetAllocationCount()
+{
+	return g_Allocations.load(std::memory_order_relaxed);
+}
 
 uint64_t GetThreadAllocationCount()
 {

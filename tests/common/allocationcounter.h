@@ -1,0 +1,14 @@
+#pragma once
+// Counts heap allocations, so that a benchmark can report how many allocations one
+// iteration makes and a test can state that a hot path allocates nothing once warmed
+// up. allocationcounter.cpp replaces the global operator new of the executable it is
+// built into (the benchmarks and the game tests); it adds a relaxed atomic increment
+// and a thread-local one.
+
+#include <cstdint>
+
+// Allocations made through operator new since the program started, by every thread.
+uint64_t GetAllocationCount();
+// Allocations made by the calling thread since it started: work that other threads do
+// in the background cannot disturb such a count.
+uint64_t GetThreadAllocationCount();
