@@ -8,6 +8,8 @@
 #include "log/logsinks.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
+#include "supply/supplynetwork.h"
+#include "text/kyvdate.h"
 #include "testworld.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,23 @@ protected:
 		DestroyMessageHandler();
 		DeleteCommandPrototypes();
 		SetCommandSenderResolver(nullptr);
+	}
+
+	// A world where country 1 controls every province and supplies them from its capital,
+	// province 1, from the first hour of 1936: the daily supply work has something to do.
+	void SupplyOneCountry()
+	{
+		for (int id = 1; id < PROVINCES; ++id)
+		{
+			m_World.Province(id).m_Controller = 1;
+			m_World.Province(id).m_Throughput = CFixedPoint(10);
+			m_World.Province(id).m_SupplyNeed = CFixedPoint(id % 3);
+			m_pState->GetSupplyNetwork().GetProvince(id).m_Root = 1;
+		}
+		m_World.Country(1).m_Capital = 1;
+		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);
+		m_pState->SetSupplyDistancesDirty();
+		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	}
 
 	CLogCapture m_Log;

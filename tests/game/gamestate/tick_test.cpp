@@ -98,17 +98,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 		SetUp();
 		m_World = CTestWorld(PROVINCES, COUNTRIES);
 		m_World.Install(*m_pState);
-		for (int id = 1; id < PROVINCES; ++id)
-		{
-			m_World.Province(id).m_Controller = 1;
-			m_World.Province(id).m_Throughput = CFixedPoint(10);
-			m_World.Province(id).m_SupplyNeed = CFixedPoint(id % 3);
-			m_pState->GetSupplyNetwork().GetProvince(id).m_Root = 1;
-		}
-		m_World.Country(1).m_Capital = 1;
-		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);
-		m_pState->SetSupplyDistancesDirty();
-		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		SupplyOneCountry();
 		m_Log.GetSink().Clear();
 		for (int tick = 0; tick < 1000; ++tick)
 		{

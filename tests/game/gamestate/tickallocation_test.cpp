@@ -75,17 +75,7 @@ protected:
 	void SetUp() override
 	{
 		GameStateTest::SetUp();
-		for (int id = 1; id < PROVINCES; ++id)
-		{
-			m_World.Province(id).m_Controller = 1;
-			m_World.Province(id).m_Throughput = CFixedPoint(10);
-			m_World.Province(id).m_SupplyNeed = CFixedPoint(id % 3);
-			m_pState->GetSupplyNetwork().GetProvince(id).m_Root = 1;
-		}
-		m_World.Country(1).m_Capital = 1;
-		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);
-		m_pState->SetSupplyDistancesDirty();
-		m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+		SupplyOneCountry();
 	}
 
 	void Ticks(int count)
