@@ -20,6 +20,10 @@ bool CDiplomacyStatus::IsAtWar() const
 
 bool CDiplomacyStatus::IsSet(const char* key) const
 {
+	// A key that was no keyword yet when the block was read came as a string, so it is
+	// looked for by its text too.
 	const SToken* value = FindValue(GetKeywordId(key));
+	if (value == nullptr)
+		value = FindNamedValue(CString(key));
 	return value != nullptr && value->m_Text.GetStdString() == "yes";
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../common/eventrecorder.h"
+#include "../common/keywordtable.h"
 #include "../common/netpattern.h"
 
 using namespace CommandTest;
@@ -762,11 +763,8 @@ std::vector<int> PayloadsOf(const CString& issuer, size_t from)
 	return payloads;
 }
 
-class ENetKeywords : public ::testing::Test
+class ENetKeywords : public RunTimeKeywordTest
 {
-protected:
-	void SetUp() override { ResetRunTimeKeywords(); }
-	void TearDown() override { ResetRunTimeKeywords(); }
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -228,8 +229,17 @@ TEST(ReloadDriveInfo, DrivesFromTheMountTable)
 	EXPECT_EQ(drives.GetFixedDriveName(1), "/mnt/my disk");
 	ASSERT_EQ(drives.GetCdDriveCount(), 1);
 	EXPECT_EQ(drives.GetCdDriveName(0), "/media/cdrom");
-	EXPECT_GT(drives.GetFreeDiskSpace(0), 0);
-	EXPECT_EQ(drives.GetDiskSpace(0), drives.GetFreeDiskSpace(0));
+	// Both read the file system's free space now, which other processes change between
+	// two readings: a pair taken while nothing wrote is compared.
+	int64_t free = 0;
+	int64_t space = -1;
+	for (int reading = 0; reading < 100 && space != free; ++reading)
+	{
+		free = drives.GetFreeDiskSpace(0);
+		space = drives.GetDiskSpace(0);
+	}
+	EXPECT_GT(free, 0);
+	EXPECT_EQ(space, free);
 
 	// Indexes outside the lists answer nothing.
 	EXPECT_EQ(drives.GetFixedDriveName(2), "");

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "../common/eventrecorder.h"
+#include "../common/keywordtable.h"
 
 using namespace CommandTest;
 
@@ -456,11 +457,8 @@ TEST(SessionConfiguration, DefaultRoundTripsThroughTheTokenForm)
 
 // The session name travels under a run-time keyword. Read from another machine before
 // this one has made that keyword, its key arrives as a string and is still known.
-class SessionConfigurationKeywords : public ::testing::Test
+class SessionConfigurationKeywords : public RunTimeKeywordTest
 {
-protected:
-	void SetUp() override { ResetRunTimeKeywords(); }
-	void TearDown() override { ResetRunTimeKeywords(); }
 };
 
 TEST_F(SessionConfigurationKeywords, TheNameIsReadFromAPeerWhoseKeywordIsNewHere)

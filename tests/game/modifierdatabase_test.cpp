@@ -10,6 +10,7 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logsinks.h"
 #include "modifier_test_helpers.h"
+#include "samplecountries.h"
 
 #include "../common/logcapture.h"
 #include "triggers/meantimetohappen.h"
@@ -332,7 +333,13 @@ TEST_F(ModifierDataBase, SampleFilesLoadCleanlyAndDefineEveryNamedReference)
 
 // Stand-ins the modifiers lean on -----------------------------------------------------------
 
-TEST(CountryTagStandIn, FindTagIgnoresCaseAndAnswersTheEmptyTag)
+class CountryTagStandIn : public ::testing::Test
+{
+protected:
+	void SetUp() override { UseSampleCountries(); }
+};
+
+TEST_F(CountryTagStandIn, FindTagIgnoresCaseAndAnswersTheEmptyTag)
 {
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	const CCountryTag germany = countries.FindTag("GER");

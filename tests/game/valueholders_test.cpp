@@ -1,6 +1,7 @@
 #include "defs/valueholders.h"
 
 #include "defstesthelpers.h"
+#include "samplecountries.h"
 #include "effects/decision.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logsinks.h"
@@ -54,6 +55,7 @@ std::vector<SHolderCase> HolderCases(CDecision* decision)
 class ValueHolders : public testing::Test
 {
 protected:
+	void SetUp() override { UseSampleCountries(); }
 	void TearDown() override
 	{
 		GetDecisionDataBase()->Clear();

@@ -3,6 +3,8 @@
 
 #include "countrytesthelpers.h"
 
+#include "../../common/keywordtable.h"
+
 #include "ai/aistrategy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
@@ -130,6 +132,40 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 	SetRelation(germany, "SOV", "alliance = yes");
 	germany.Recalculate();
 	EXPECT_TRUE(germany.GetHighestThreat().IsNull());
+}
+
+// A relation flag whose key was no keyword yet when the block was read (a save loaded
+// before anything asked for it) is seen all the same, and so it is once the key is one.
+class DiplomacyStatusKeys : public RunTimeKeywordTest
+{
+};
+
+TEST_F(DiplomacyStatusKeys, FlagsAreSeenWhetherTheirKeyWasAKeywordWhenReadOrNot)
+{
+	struct SCase
+	{
+		const char* block;
+		bool warTogether;
+	};
+	const SCase cases[] = {
+	    {"war_together = yes", true},
+	    {"alliance = yes war_together = yes", true},
+	    {"war_together = no", false},
+	    {"alliance = yes", false},
+	};
+	for (const SCase& test : cases)
+	{
+		for (bool keywordFirst : {false, true})
+		{
+			ResetRunTimeKeywords();
+			if (keywordFirst)
+				GetKeywordId("war_together");
+			CDiplomacyStatus status{CCountryTag()};
+			CMemorySource source(std::string(test.block) + "\n}");
+			status.ReadBlock(source.Reader());
+			EXPECT_EQ(status.IsFightingWarTogether(), test.warTogether) << test.block << (keywordFirst ? ", keyword first" : "");
+		}
+	}
 }
 
 TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)

@@ -5,6 +5,7 @@
 
 #include "../defstesthelpers.h"
 #include "../modifier_test_helpers.h"
+#include "../samplecountries.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierkinds.h"
 #include "files/lexer.h"
@@ -56,6 +57,7 @@ class ProvinceSave : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		UseSampleCountries();
 		CStaticModifierDataBase::GetInstance().Clear();
 		CMemorySource source("flooded = { }\nfortified = { }\n", false, "event_modifiers.txt");
 		CStaticModifierDataBase::GetInstance().Load(source.Reader());
