@@ -262,9 +262,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 	}
 	else if (key == Key("player"))
 	{
-		// The player's country comes from the controllers, not from the save.
-		CString ignored;
-		reader.ReadString(ignored);
+		// The player's country comes from the controllers, not from the save; the save's
+		// is kept for whoever starts the loaded game to offer.
+		CString text;
+		if (reader.ReadString(text))
+			m_SavedPlayerTag = CCountryDataBase::GetInstance().FindTag(text);
 	}
 	else if (key == Key("ai"))
 	{
@@ -844,6 +846,7 @@ void CCurrentGameState::LoadGame(CReader& reader)
 	CHistoryManager::GetInstance().Clear();
 	CGameState::ResetIdCounters();
 	m_LoadedFromSave = true;
+	m_SavedPlayerTag = CCountryTag();
 	SetIdler(m_pIdler);
 	try
 	{

@@ -254,6 +254,7 @@ protected:
 	int m_Speed = 0;
 	std::deque<CID> m_PendingDeletions;
 	CCountryTag m_PlayerTag;
+	CCountryTag m_SavedPlayerTag;
 	// Fired events by event id: iteration (saves) goes in id order on every machine.
 	std::set<int> m_FiredEvents;
 	int64_t m_TickDrawCount = 0;
@@ -311,6 +312,9 @@ public:
 	void ClearControllers();
 	void SetPlayerTag(CCountryTag tag) { m_PlayerTag = tag; }
 	CCountryTag GetPlayerTag() const { return m_PlayerTag; }
+	// The country the player of the last loaded save played ("player"); the empty tag
+	// when the save named none.
+	CCountryTag GetSavedPlayerTag() const { return m_SavedPlayerTag; }
 
 	// Countries and provinces.
 	void SetCountries(const std::vector<CCountry*>& countries);

@@ -20,6 +20,7 @@
 #include "commands/clockcommands.h"
 #include "country/countrytag.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
 #include "map/building.h"
 #include "map/map.h"
@@ -97,18 +98,6 @@ void ReadAndSkip(const CString& path)
 	CReader reader(new CTextLexer(path), path, true);
 	while (reader.ReadNext())
 		reader.SkipBlock();
-}
-
-// Loads one definition file of the common folder (the mod's where the directory settings
-// say so) into a database. A file that cannot be opened throws its CFileException on,
-// which ends the start; an empty one is reported and loading goes on.
-template <class TDataBase>
-void LoadCommonFile(TDataBase& database, const char* file)
-{
-	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
-	ReportBlankDataFile(path);
-	CReader reader(new CTextLexer(path), path, true);
-	database.Load(reader);
 }
 
 CString Lower(const CString& text)
@@ -289,25 +278,7 @@ void CKyvApplication::InitGui()
 
 void CKyvApplication::LoadDatabases()
 {
-	RegisterRuleDefinitions();
-	CModifierDefinition::InitDefinitions();
-	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "static_modifiers.txt");
-	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "event_modifiers.txt");
-	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
-	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
-	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
-	GetMessageHandler()->LoadMessageTypes(ResolveDataFile(FOLDER_INTERFACE, "/messagetypes.txt"));
-
-	// The countries, then the map; the game state gets both and the world over them.
-	LoadCountryData();
-	// The building types and the map, loaded as every command loads them; a map file
-	// that cannot be read ends the start.
-	m_pMap = LoadGameMap(m_pGraphics.get());
-	m_pWorld = std::make_unique<CMapWorld>(*m_pMap);
-	CCurrentGameState* state = GetCurrentGameState();
-	state->SetCountries(CMapWorld::GetCountries());
-	state->SetProvinces(m_pWorld->GetProvinces());
-	state->SetWorld(m_pWorld.get());
+	LoadGameDatabases(m_pGraphics.get(), m_pMap, m_pWorld);
 }
 
 void CKyvApplication::InitHistory()

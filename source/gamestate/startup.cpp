@@ -19,6 +19,7 @@
 #include "defs/directorysettings.h"
 #include "defs/rule.h"
 #include "defs/settings.h"
+#include "gamestate/headless.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
 #include "log/logoutput.h"
@@ -73,6 +74,8 @@ void ReportBlankCsvFiles(const CString& folder)
 	for (const std::string& path : paths)
 		ReportBlankDataFile(CString(path.c_str()));
 }
+
+} // namespace
 
 // Loads the text database from the localisation files of the game and the mod for the
 // settings' language. False, after telling the player, when there is no text at all or
@@ -133,6 +136,8 @@ bool LoadTextDatabase(const CSettings& settings)
 	return true;
 }
 
+namespace
+{
 // Loads the mod named on the command line, if any, and records it in the settings.
 void LoadModOption(const CString& modName, CSettings& settings)
 {
@@ -298,6 +303,8 @@ int RunGame(int argc, char** argv)
 	const CString query = ReadQueryOption(argc, argv);
 	if (!query.IsEmpty())
 		return RunQuery(query, ReadModOption(JoinCommandLine(argc, argv)));
+	if (IsHeadlessRun(argc, argv))
+		return RunHeadless(argc, argv);
 
 	// A second copy is refused before it empties the log files of the running one.
 	SetLogSink(new CDebuggerLogSink());

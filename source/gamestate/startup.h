@@ -14,7 +14,8 @@
 // "-frames N" (the game ends by itself after N frames; for tests). Two options print
 // what the data folders hold and exit without opening a window or taking the
 // single-instance lock: "--dump-map" (the loaded map's canonical dump) and
-// "--list-countries" (the country database's list). SDL_VIDEODRIVER chooses the video driver; without a
+// "--list-countries" (the country database's list). "--headless" plays a game without a
+// window (gamestate/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
 // display the game runs on the dummy driver.
 
 #include "core/string.h"
@@ -36,6 +37,12 @@ CString ReadQueryOption(int argc, char** argv);
 // Loads what the query needs and prints its answer to stdout. Answers the exit code:
 // 0, or 1 with a message on stderr when the data cannot be loaded.
 int RunQuery(const CString& option, const CString& modName);
+
+// Loads the text database from the localisation files of the game and the mod for the
+// settings' language. False, after telling the player, when there is no text at all or
+// a file cannot be read.
+class CSettings;
+bool LoadTextDatabase(const CSettings& settings);
 
 // Logs an exception that nothing else handled and shows it in a message box.
 void ReportUnhandledException(const CString& description);

@@ -263,7 +263,9 @@ void CProvince::Write(CWriter& writer) const
 
 void CProvince::ReadToken(CReader& reader, int key)
 {
-	const CString name = GetKeywordText(key);
+	// A word that was no keyword yet when the save was read (a fresh process that has
+	// written nothing) comes as a string: its text names the statement.
+	const CString name = key == TOKEN_STRING ? CString(reader.GetKey().GetText()) : GetKeywordText(key);
 	CString text;
 	if (name == "name")
 	{

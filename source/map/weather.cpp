@@ -62,8 +62,10 @@ void CWeather::ReadToken(CReader& reader, int key)
 		{"precipitation", &CWeather::m_Precipitation}, {"muddyness", &CWeather::m_Muddyness},
 		{"frozen", &CWeather::m_Frozen},           {"cloud_coverage", &CWeather::m_CloudCoverage},
 	};
+	// A word that was no keyword yet when the block was read comes as a string.
+	const bool word = key == TOKEN_STRING;
 	for (const SWeatherKey& entry : keys)
-		if (key == GetOrAddKeywordId(entry.name))
+		if (word ? CString(reader.GetKey().GetText()) == entry.name : key == GetOrAddKeywordId(entry.name))
 		{
 			reader.ReadFixedPoint(this->*entry.member);
 			return;

@@ -1,0 +1,172 @@
+#include "gamestate/gamestart.h"
+
+#include "country/country.h"
+#include "country/countrysetup.h"
+#include "defs/datafilecheck.h"
+#include "defs/defines.h"
+#include "defs/directorysettings.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "defs/rule.h"
+#include "events/eventmanager.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/kyvapplication.h"
+#include "gamestate/mapworld.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "messages/messagehandler.h"
+#include "platform/systeminterface.h"
+
+#include <vector>
+
+namespace
+{
+// Loads one definition file of the common folder (the mod's where the directory settings
+// say so) into a database. A file that cannot be opened throws its CFileException on,
+// which ends the start; an empty one is reported and loading goes on.
+template <class TDataBase>
+void LoadCommonFile(TDataBase& database, const char* file)
+{
+	const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, CString("/") + file);
+	ReportBlankDataFile(path);
+	CReader reader(new CTextLexer(path), path, true);
+	database.Load(reader);
+}
+} // namespace
+
+void LoadStartupDefines()
+{
+	const CString path = CKyvApplication::GetStartupScriptPath();
+	if (!GetSystemInterface() || !GetSystemInterface()->FileExists(path))
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Start-up script " << path << " not found\n";
+	else
+		for (int index = 0; index < GetLuaStateCount(); ++index)
+			if (CLuaState* state = GetLuaState(index))
+				state->RunFile(path, CString());
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
+	CDefines::GetInstance()->ReadFromLua();
+}
+
+void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world)
+{
+	RegisterRuleDefinitions();
+	CModifierDefinition::InitDefinitions();
+	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "static_modifiers.txt");
+	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "event_modifiers.txt");
+	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
+	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
+	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
+	GetMessageHandler()->LoadMessageTypes(CKyvApplication::ResolveDataFile(FOLDER_INTERFACE, "/messagetypes.txt"));
+
+	// The countries, then the map; the game state gets both and the world over them.
+	LoadCountryData();
+	// The building types and the map, loaded as every command loads them; a map file
+	// that cannot be read ends the start.
+	map = LoadGameMap(graphics);
+	world = std::make_unique<CMapWorld>(*map);
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetCountries(CMapWorld::GetCountries());
+	state->SetProvinces(world->GetProvinces());
+	state->SetWorld(world.get());
+}
+
+CCountryTag FindFirstPlayableCountry()
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	std::vector<bool> owns(static_cast<size_t>(countries.GetCount()), false);
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+		if (const CProvince* province = state->GetProvince(id))
+		{
+			const int owner = province->GetOwner().GetIndex();
+			if (owner > 0 && owner < countries.GetCount())
+				owns[static_cast<size_t>(owner)] = true;
+		}
+	for (int index = 1; index < countries.GetCount(); ++index)
+	{
+		const CCountryTag tag = countries.GetTag(index);
+		if (owns[static_cast<size_t>(index)] && !tag.IsRebel())
+			return tag;
+	}
+	return CCountryTag();
+}
+
+CCountryTag StartNewGame(const CString& tagText, int machineId)
+{
+	CCountryTag player;
+	if (!tagText.IsEmpty())
+	{
+		// Only a whole tag names a country: "GE" or "GERMANY" is no tag.
+		if (tagText.GetLength() != 3)
+			return CCountryTag();
+		player = CCountryDataBase::GetInstance().FindTag(tagText);
+		if (player.IsNull())
+			return player;
+	}
+
+	// The game state emptied, the controllers given back to the computer, the history
+	// run to the start date.
+	PrepareNewGame(true);
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetTutorial(false);
+	state->SetTutorialNumber(0);
+	if (player.IsNull())
+	{
+		player = FindFirstPlayableCountry();
+		if (player.IsNull())
+			return player;
+	}
+
+	EnterGame(player, machineId);
+	return player;
+}
+
+void EnterGame(CCountryTag player, int machineId)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->ClearControllers();
+	CHuman human("Player", machineId);
+	human.SetTag(player);
+	state->AddPlayer(human);
+	state->SetCountryController(player, 1);
+	state->SetPlayerTag(player);
+	// The first tick is checked against the random state the start left.
+	state->StoreRandomState();
+	state->SetInGame(true);
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "
+	                               << state->GetCurrentDate().ToString() << "\n";
+}
+
+bool LoadSavedGame(const CString& path)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	if (!state->LoadGameFile(path))
+		return false;
+	// A save holds each province's owner, controller and cores; the countries' lists of
+	// them are built again from the provinces, in id order.
+	for (CCountry* country : state->GetCountries())
+		if (country)
+		{
+			country->GetOwnedProvinces().RemoveAll();
+			country->GetControlledProvinces().RemoveAll();
+			country->GetCoreProvinces().RemoveAll();
+		}
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		if (!province)
+			continue;
+		if (CCountry* owner = province->GetOwner().GetCountry())
+			owner->GetOwnedProvinces().AddTail(id);
+		if (CCountry* controller = province->GetController().GetCountry())
+			controller->GetControlledProvinces().AddTail(id);
+		for (const CCountryTag& core : province->GetCores())
+			if (CCountry* country = core.GetCountry(); country && !country->GetCoreProvinces().Contains(id))
+				country->GetCoreProvinces().AddTail(id);
+	}
+	return true;
+}

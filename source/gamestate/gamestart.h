@@ -1,0 +1,46 @@
+#pragma once
+// The start of a game, shared by every way into one: the databases and the map that the
+// game state plays on, and a new game started on them for one player. The application
+// loads the databases during its initialisation; the headless run (headless.h) loads
+// them itself and starts its game through the same routine as the in-game screen.
+
+#include "core/string.h"
+#include "country/countrytag.h"
+
+#include <memory>
+
+class CKyvGraphics;
+class CMap;
+class CMapWorld;
+
+// Runs the start-up script (autoexec.lua, the game's or the mod's) and reads the defines
+// it leaves behind. A defines table that cannot be read throws CDefinesException.
+void LoadStartupDefines();
+
+// The modifier, message type and country databases, then the map; the current game state
+// takes the countries, the provinces and the world over them.
+// The graphics object shows the loading texts (may be null). A file that cannot be read
+// throws CFileException.
+void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world);
+
+// The first country of the list after the null country that owns a province and is not
+// the rebels; the empty tag when there is none.
+CCountryTag FindFirstPlayableCountry();
+
+// Starts a new game on the loaded databases: the game state emptied, the history run
+// to the start date, the country named by tagText given to the player of machine
+// machineId (an empty text: the first playable country), every other country left to
+// the computer, and the game state marked as in game. Answers the player's country; the
+// empty tag, with nothing marked, when tagText names no country of the database (or,
+// for an empty text, when no country is playable).
+CCountryTag StartNewGame(const CString& tagText, int machineId);
+
+// The last step of every start, of a new game and of a loaded one: the country given to
+// the player of machine machineId, every other country to the computer, the random
+// state stored for the first tick and the game state marked as in game.
+void EnterGame(CCountryTag player, int machineId);
+
+// Loads the save into the current game state on the loaded databases and builds the
+// countries' lists of owned, controlled and core provinces from the provinces read. False
+// when the file cannot be opened.
+bool LoadSavedGame(const CString& path);

@@ -1,0 +1,371 @@
+#include "gamestate/headless.h"
+
+#include "commands/clockcommands.h"
+#include "core/exception.h"
+#include "core/id.h"
+#include "core/md5.h"
+#include "core/random.h"
+#include "defs/defines.h"
+#include "defs/directorysettings.h"
+#include "defs/modifierdefinition.h"
+#include "defs/rule.h"
+#include "defs/settings.h"
+#include "events/eventmanager.h"
+#include "files/blob.h"
+#include "files/file.h"
+#include "files/memoryfile.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/mapworld.h"
+#include "gamestate/startup.h"
+#include "history/historymanager.h"
+#include "log/logoutput.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "messages/messagehandler.h"
+#include "net/session.h"
+#include "text/kyvdate.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+// The machine of the single-machine session: the host.
+constexpr int LOCAL_MACHINE = 1;
+constexpr int HOURS_PER_DAY = 24;
+// A day count beyond this many digits is refused rather than overflowing.
+constexpr size_t MAX_DAY_DIGITS = 6;
+
+bool IsWholeNumber(const std::string& text, bool mayBeNegative)
+{
+	size_t start = 0;
+	if (mayBeNegative && !text.empty() && text[0] == '-')
+		start = 1;
+	return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+void ReportError(const CString& message)
+{
+	std::fprintf(stderr, "zorv: %s\n", message.GetCharPtr());
+}
+
+// An absolute form of a path given on the command line, so that it still names the same
+// file after the run has changed into the data folder.
+CString MakeAbsolute(const CString& path)
+{
+	std::error_code error;
+	const std::filesystem::path absolute = std::filesystem::absolute(path.GetStdString(), error);
+	return error ? path : CString(absolute.string().c_str());
+}
+
+// Whether the save can be written: the file is opened for appending (and removed again
+// when this made it), so that a bad path is refused before the days are run.
+bool CanWriteSave(const CString& path, CString& reason)
+{
+	std::error_code error;
+	const bool existed = std::filesystem::exists(path.GetStdString(), error);
+	if (existed && std::filesystem::is_directory(path.GetStdString(), error))
+	{
+		reason = "it is a folder";
+		return false;
+	}
+	FILE* file = std::fopen(path.GetCharPtr(), "ab");
+	if (!file)
+	{
+		reason = std::strerror(errno);
+		return false;
+	}
+	std::fclose(file);
+	if (!existed)
+		std::remove(path.GetCharPtr());
+	return true;
+}
+
+// The whole game state as a save file, in text.
+void WriteSave(const CCurrentGameState& state, CBlob& bytes)
+{
+	CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT), true);
+	writer.WriteTopLevel(state);
+	writer.GetFile()->Flush();
+}
+
+bool WriteFile(const CString& path, const CBlob& bytes)
+{
+	FILE* file = std::fopen(path.GetCharPtr(), "wb");
+	if (!file)
+		return false;
+	const bool written = bytes.GetSize() == 0 || std::fwrite(bytes.GetData(), bytes.GetSize(), 1, file) == 1;
+	return std::fclose(file) == 0 && written;
+}
+
+// What the run loaded, given back in the order the application gives it back when it
+// ends.
+class CHeadlessGame
+{
+public:
+	~CHeadlessGame()
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->SetWorld(nullptr);
+		CDefines::DestroyInstance();
+		CHistoryManager::GetInstance().Clear();
+		DestroyMessageHandler();
+		CModifierDefinition::DeleteAll();
+		ClearRuleDefinitions();
+		DestroyCurrentGameState();
+		m_pWorld.reset();
+		m_pMap.reset();
+		DeleteCommandPrototypes();
+	}
+
+	std::unique_ptr<CMap> m_pMap;
+	std::unique_ptr<CMapWorld> m_pWorld;
+};
+
+// Runs the hours through the session: each tick is posted as the host's clock posts it
+// and executed when the session delivers it; the computer players queued by a tick all
+// run before the next, as the host's clock waits for them.
+void RunHours(CSession& session, CCurrentGameState& state, int64_t hours)
+{
+	for (int64_t hour = 0; hour < hours; ++hour)
+	{
+		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
+		session.Update();
+		while (state.GetAIQueueLength() > 0)
+			state.RunAIQueue();
+	}
+}
+} // namespace
+
+bool IsHeadlessRun(int argc, char** argv)
+{
+	for (int i = 1; i < argc; ++i)
+		if (std::strcmp(argv[i], "--headless") == 0)
+			return true;
+	return false;
+}
+
+bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CString& error)
+{
+	options = SHeadlessOptions();
+	bool daysGiven = false;
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string option = argv[i];
+		if (option == "--headless")
+			continue;
+		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
+		                        option == "--save" || option == "--load" || option == "--data";
+		if (!takesValue)
+		{
+			error = CString("unknown option '") + option.c_str() + "'";
+			return false;
+		}
+		if (i + 1 >= argc)
+		{
+			error = CString("the option ") + option.c_str() + " needs a value";
+			return false;
+		}
+		const std::string value = argv[++i];
+		if (option == "--days")
+		{
+			if (!IsWholeNumber(value, false) || value.size() > MAX_DAY_DIGITS)
+			{
+				error = CString("bad day count '") + value.c_str() + "': give a whole number of days from 0 to 999999";
+				return false;
+			}
+			options.m_Days = std::stoi(value);
+			daysGiven = true;
+		}
+		else if (option == "--seed")
+		{
+			if (!IsWholeNumber(value, true) || value.size() > 10)
+			{
+				error = CString("bad seed '") + value.c_str() + "': give a whole number";
+				return false;
+			}
+			const long long seed = std::stoll(value);
+			if (seed < INT32_MIN || seed > INT32_MAX)
+			{
+				error = CString("bad seed '") + value.c_str() + "': give a whole number";
+				return false;
+			}
+			options.m_Seed = static_cast<int>(seed);
+		}
+		else if (value.empty())
+		{
+			error = CString("the option ") + option.c_str() + " needs a value";
+			return false;
+		}
+		else if (option == "--play")
+			options.m_Tag = value.c_str();
+		else if (option == "--save")
+			options.m_SavePath = value.c_str();
+		else if (option == "--load")
+			options.m_LoadPath = value.c_str();
+		else
+			options.m_DataFolder = value.c_str();
+	}
+	if (!daysGiven)
+	{
+		error = "the headless run needs --days N";
+		return false;
+	}
+	if (!options.m_Tag.IsEmpty() && !options.m_LoadPath.IsEmpty())
+	{
+		error = "--play cannot be used with --load: the save names its player";
+		return false;
+	}
+	return true;
+}
+
+int RunHeadless(int argc, char** argv)
+{
+	SHeadlessOptions options;
+	CString error;
+	if (!ReadHeadlessOptions(argc, argv, options, error))
+	{
+		ReportError(error);
+		return 1;
+	}
+
+	// The files are named from where the run was started; the game then runs inside the
+	// data folder, as it always does.
+	if (!options.m_SavePath.IsEmpty())
+		options.m_SavePath = MakeAbsolute(options.m_SavePath);
+	if (!options.m_LoadPath.IsEmpty())
+		options.m_LoadPath = MakeAbsolute(options.m_LoadPath);
+	if (!options.m_DataFolder.IsEmpty())
+	{
+		std::error_code failure;
+		if (!std::filesystem::is_directory(options.m_DataFolder.GetStdString(), failure))
+		{
+			ReportError("data folder '" + options.m_DataFolder + "' not found");
+			return 1;
+		}
+	}
+	if (!options.m_LoadPath.IsEmpty())
+	{
+		FILE* file = std::fopen(options.m_LoadPath.GetCharPtr(), "rb");
+		if (!file)
+		{
+			ReportError("cannot read the save '" + options.m_LoadPath + "': " + std::strerror(errno));
+			return 1;
+		}
+		std::fclose(file);
+	}
+	if (!options.m_SavePath.IsEmpty())
+	{
+		CString reason;
+		if (!CanWriteSave(options.m_SavePath, reason))
+		{
+			ReportError("cannot write the save '" + options.m_SavePath + "': " + reason);
+			return 1;
+		}
+	}
+	if (!options.m_DataFolder.IsEmpty())
+	{
+		std::error_code failure;
+		std::filesystem::current_path(options.m_DataFolder.GetStdString(), failure);
+		if (failure)
+		{
+			ReportError("cannot enter the data folder '" + options.m_DataFolder + "': " + failure.message().c_str());
+			return 1;
+		}
+	}
+	std::error_code failure;
+	if (!std::filesystem::is_directory("common", failure))
+	{
+		ReportError("no game data in '" + CString(std::filesystem::current_path(failure).string().c_str()) +
+		            "': give the data folder with --data DIR");
+		return 1;
+	}
+
+	// From here on error lines reach stderr, every other line the log files.
+	SetLogSink(CreateStartupLogRouter("logs"));
+	InitIdRegistry(0, LOCAL_MACHINE);
+	RegisterCommandPrototypes();
+	CSettings& settings = CSettings::GetInstance();
+	settings.Load();
+	CKyvDate::SetTextSettingsSource(&CSettings::GetTextSettings);
+	CDirectorySettings::Create();
+	if (!LoadTextDatabase(settings))
+		return 1;
+	SetCommandSenderResolver(&ResolveStampedSender);
+
+	CHeadlessGame game;
+	try
+	{
+		LoadStartupDefines();
+		LoadGameDatabases(nullptr, game.m_pMap, game.m_pWorld);
+		CEventManager::GetInstance().Load();
+	}
+	catch (const CException& exception)
+	{
+		LOG_STREAM(LOG_ERROR) << exception.GetDescription() << "\n";
+		return 1;
+	}
+
+	// One seed for the game random and the computer players', so that a run repeats.
+	SetGameRandomSeed(options.m_Seed);
+	SeedGameRandom();
+	CCurrentGameState* state = GetCurrentGameState();
+	state->GetAIRandom().Seed(options.m_Seed);
+	if (options.m_LoadPath.IsEmpty())
+	{
+		const CCountryTag player = StartNewGame(options.m_Tag, LOCAL_MACHINE);
+		if (player.IsNull())
+		{
+			if (options.m_Tag.IsEmpty())
+				LOG_STREAM(LOG_ERROR) << "No country can be played: none owns a province\n";
+			else
+				LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_Tag << "'\n";
+			return 1;
+		}
+	}
+	else
+	{
+		if (!LoadSavedGame(options.m_LoadPath))
+			return 1;
+		// The save's player plays on; a save that names none is played by the first
+		// playable country, as a new game would be.
+		CCountryTag player = state->GetSavedPlayerTag();
+		if (player.IsNull())
+			player = FindFirstPlayableCountry();
+		if (player.IsNull())
+		{
+			LOG_STREAM(LOG_ERROR) << "No country can be played in the save '" << options.m_LoadPath << "'\n";
+			return 1;
+		}
+		EnterGame(player, LOCAL_MACHINE);
+	}
+
+	CSessionParameters parameters;
+	parameters.m_SessionName = "HeadlessSession";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession session(parameters);
+	RunHours(session, *state, static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY);
+
+	CBlob save;
+	WriteSave(*state, save);
+	if (!options.m_SavePath.IsEmpty() && !WriteFile(options.m_SavePath, save))
+	{
+		LOG_STREAM(LOG_ERROR) << "Could not write the save '" << options.m_SavePath << "': " << std::strerror(errno)
+		                      << "\n";
+		return 1;
+	}
+	MD5 digest;
+	digest.update(save.GetData(), static_cast<unsigned>(save.GetSize()));
+	digest.finalize();
+	const CString line = state->GetCurrentDate().ToString() + " draws=" +
+	                     CString(std::to_string(GetGameRandomCount()).c_str()) + " md5=" + digest.hex_digest() + "\n";
+	std::fputs(line.GetCharPtr(), stdout);
+	std::fflush(stdout);
+	return 0;
+}

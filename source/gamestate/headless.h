@@ -1,0 +1,37 @@
+#pragma once
+// The headless game run: a game started and played without a window, as fast as the
+// machine allows, for checks and measurements.
+//
+//   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
+//
+// starts a new game on the data folder DIR (else the working directory) for a player of
+// TAG (else the first playable country), or loads the save FILE, runs N game days with
+// ticks posted and executed through a single-machine session as a host does, writes the
+// save when asked and prints one line on stdout: the date, the game random's draw count
+// and the MD5 digest of the whole save, "1936.3.1.0 draws=48211 md5=...". Error lines go
+// to stderr, every other log line to the log files under DIR/logs. A bad argument gets a
+// message and exit code 1.
+
+#include "core/string.h"
+
+struct SHeadlessOptions
+{
+	int m_Days = -1;
+	int m_Seed = 1;
+	CString m_Tag;
+	CString m_SavePath;
+	CString m_LoadPath;
+	CString m_DataFolder;
+};
+
+// True when "--headless" is among the arguments.
+bool IsHeadlessRun(int argc, char** argv);
+
+// Reads the headless run's options. False, with the reason in error, for an unknown
+// option, an option without its value, a day count that is not a whole number of 0 or
+// more, a seed that is not a whole number, a missing "--days", or "--play" together with
+// "--load".
+bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CString& error);
+
+// Runs the headless game; answers the exit code.
+int RunHeadless(int argc, char** argv);
