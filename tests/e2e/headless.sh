@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs the headless game (zorv --headless) on a scratch copy of data/ and checks what a
+# player of the tool relies on: the one line on stdout, repeatable runs and saves, the
+# save that loads and saves again unchanged, and the refusal of bad arguments.
+#
+#   headless.sh CASE ZORV DATA
+#
+# CASE is repeat, load_save, bad_arguments or quiet.
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-headless-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+# No window and no sound: the run must not need a display at all.
+unset DISPLAY
+export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
+
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs" "$work/game/settings.txt"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Runs the headless game from $work with the arguments; stdout, stderr and the exit code
+# go to $work/out.txt, $work/err.txt and $status.
+run() {
+  (cd "$work" && timeout -s TERM 60 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
+line_pattern='^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ draws=[0-9]+ md5=[0-9a-f]{32}$'
+
+case "$case_name" in
+repeat)
+  run --days 10 --seed 7 --data game --save a.sav
+  [ $status -eq 0 ] && pass "first run exit code 0" || fail "first run exit code $status"
+  first=$(cat "$work/out.txt")
+  run --days 10 --seed 7 --data game --save b.sav
+  second=$(cat "$work/out.txt")
+  [ -n "$first" ] && [ "$first" = "$second" ] && pass "same line twice: $first" \
+    || fail "lines differ: '$first' / '$second'"
+  [ -s "$work/a.sav" ] && cmp -s "$work/a.sav" "$work/b.sav" && pass "byte-identical saves" \
+    || fail "the saves differ or are empty"
+  digest=$(md5sum "$work/a.sav" | cut -d' ' -f1)
+  [ "${first##*md5=}" = "$digest" ] && pass "the line's digest is the save's" \
+    || fail "line digest ${first##*md5=}, save digest $digest"
+  case "$first" in "1936.1.11.0 "*) pass "ten days after the start date" ;; *) fail "date of '$first'" ;; esac
+  run --days 10 --seed 8 --data game --play FRA --save c.sav
+  cmp -s "$work/a.sav" "$work/c.sav" && fail "another player gave the same save" || pass "another player, another save"
+  grep -q '^player="FRA"$' "$work/c.sav" && pass "the save names the chosen player" || fail "player of c.sav"
+  grep -q '^player="GER"$' "$work/a.sav" && pass "the first playable country by default" || fail "player of a.sav"
+  ;;
+load_save)
+  run --days 10 --seed 7 --data game --save a.sav
+  [ $status -eq 0 ] || fail "first run exit code $status"
+  run --load a.sav --days 0 --data game --save b.sav
+  [ $status -eq 0 ] && pass "load exit code 0" || fail "load exit code $status"
+  cmp -s "$work/a.sav" "$work/b.sav" && pass "load and save again: byte-identical" || fail "b.sav differs from a.sav"
+  [ ! -s "$work/err.txt" ] && pass "the load reports nothing" || { fail "stderr of the load"; cat "$work/err.txt"; }
+  run --load b.sav --days 2 --data game
+  case "$(cat "$work/out.txt")" in "1936.1.13.0 "*) pass "a loaded game plays on" ;; *) fail "after load: $(cat "$work/out.txt")" ;; esac
+  ;;
+bad_arguments)
+  mkdir -p "$work/empty" "$work/folder.sav"
+  # arguments|text on stderr
+  while IFS='|' read -r arguments message; do
+    [ -z "$arguments" ] && continue
+    # shellcheck disable=SC2086
+    run $arguments
+    if [ $status -eq 1 ] && grep -qF -- "$message" "$work/err.txt" && [ ! -s "$work/out.txt" ]; then
+      pass "'$arguments': exit 1, '$message'"
+    else
+      fail "'$arguments': exit $status, stdout '$(cat "$work/out.txt")', stderr '$(head -c 300 "$work/err.txt")'"
+    fi
+  done <<'TABLE'
+--days 3 --data game --play XYZ|Unknown country tag 'XYZ'
+--days -1 --data game|bad day count '-1'
+--days ten --data game|bad day count 'ten'
+--days 2x --data game|bad day count '2x'
+--data game|needs --days N
+--days 1 --data missing|data folder 'missing' not found
+--days 1 --data empty|no game data in
+--days 1 --data game --save nowhere/x.sav|cannot write the save
+--days 1 --data game --save folder.sav|cannot write the save
+--days 1 --data game --load nothing.sav|cannot read the save
+--days 1 --data game --frobnicate|unknown option '--frobnicate'
+--days 1 --data game --seed|needs a value
+TABLE
+  [ ! -e "$work/nowhere" ] && pass "no folder made for a bad save path" || fail "a folder was made"
+  ;;
+quiet)
+  run --days 3 --data game
+  [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+  [ "$(wc -l <"$work/out.txt")" -eq 1 ] && grep -Eq "$line_pattern" "$work/out.txt" \
+    && pass "stdout holds the one line: $(cat "$work/out.txt")" || { fail "stdout:"; cat "$work/out.txt"; }
+  [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; cat "$work/err.txt"; }
+  [ -s "$work/game/logs/system.log" ] && pass "the log lines went to logs/" || fail "logs/system.log is empty"
+  ;;
+*)
+  echo "unknown case $case_name"
+  exit 2
+  ;;
+esac
+
+[ $failures -eq 0 ] || exit 1
