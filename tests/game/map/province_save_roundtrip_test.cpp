@@ -3,6 +3,8 @@
 
 #include "maptesthelpers.h"
 
+#include "../../common/keywordtable.h"
+
 #include "../defstesthelpers.h"
 #include "../modifier_test_helpers.h"
 #include "../samplecountries.h"
@@ -11,6 +13,7 @@
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"
+#include "files/token.h"
 #include "files/writer.h"
 #include "map/province.h"
 
@@ -111,6 +114,7 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 		a.GetDrawn().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
 		a.GetWeather().SetTemperature(CFixedPoint::FromRaw(-12500));
 		a.GetWeather().SetCloudCoverage(CFixedPoint::FromRaw(750));
+	a.GetWeather().SetPressure(CFixedPoint::FromRaw(990000));
 		a.AddTimedModifier(new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier("flooded"),
 		                                      CKyvDate("1940.2.3.4")));
 		CMapProvince& b = *map->GetProvince(IdOf('b'));
@@ -187,4 +191,39 @@ TEST(Province, ResetAndNeighbourhood)
 	CProvince loose(17, "Danzig");
 	EXPECT_EQ(loose.GetId(), 17);
 	EXPECT_EQ(loose.GetSelectableName().GetStdString(), "Danzig");
+}
+
+// A save read by a process that has written nothing yet, whose keyword table lacks the
+// words the writing process added: every statement is still read, and the blocks write
+// again to the same bytes.
+TEST_F(ProvinceSave, ReadsBackWhereTheSaveWordsAreNoKeywordsYet)
+{
+	CTempFolder folder("province-fresh");
+	auto map = LoadMap(WriteMapFolder(folder, ThreeProvinces()));
+	ASSERT_TRUE(map->IsLoaded());
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	CMapProvince& a = *map->GetProvince(IdOf('a'));
+	a.SetOwner(countries.FindTag("GER"));
+	a.AddCore(countries.FindTag("GER"));
+	a.AddCore(countries.FindTag("FRA"));
+	a.GetWeather().SetTemperature(CFixedPoint::FromRaw(-12500));
+	a.GetWeather().SetCloudCoverage(CFixedPoint::FromRaw(750));
+	a.GetWeather().SetPressure(CFixedPoint::FromRaw(990000));
+	const std::string first = WriteProvinces(*map);
+	map->GetProvince(IdOf('a'))->Reset();
+
+	const CRunTimeKeywordSnapshot before;
+	ResetRunTimeKeywords();
+	for (const char* word : {"core", "pressure"})
+		EXPECT_EQ(FindKeywordId(word), TOKEN_INT) << word << " is still a keyword";
+	CCapturedLog log;
+	ReadProvinces(*map, first);
+	before.Restore();
+
+	EXPECT_EQ(a.GetCores().GetSize(), 2);
+	EXPECT_EQ(a.GetWeather().GetCloudCoverage().GetRaw(), 750);
+	EXPECT_EQ(a.GetWeather().GetPressure().GetRaw(), 990000);
+	EXPECT_EQ(WriteProvinces(*map), first);
+	for (const CCapturedLog::SLine& line : log.Lines())
+		EXPECT_EQ(line.m_Text.find("Unexpected token"), std::string::npos) << line.m_Text;
 }
