@@ -1,0 +1,87 @@
+// The headless run's command line: what it reads from each option and what it refuses.
+
+#include "gamestate/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SParse
+{
+	bool m_Read;
+	SHeadlessOptions m_Options;
+	std::string m_Error;
+};
+
+SParse Parse(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "zorv");
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(argument.data());
+	SParse result;
+	CString error;
+	result.m_Read = ReadHeadlessOptions(static_cast<int>(argv.size()), argv.data(), result.m_Options, error);
+	result.m_Error = error.GetStdString();
+	return result;
+}
+} // namespace
+
+TEST(HeadlessOptions, EveryOptionIsRead)
+{
+	const SParse parse = Parse({"--headless", "--days", "60", "--play", "FRA", "--seed", "-7", "--save", "a.sav",
+	                            "--data", "world"});
+	ASSERT_TRUE(parse.m_Read) << parse.m_Error;
+	EXPECT_EQ(parse.m_Options.m_Days, 60);
+	EXPECT_EQ(parse.m_Options.m_Seed, -7);
+	EXPECT_EQ(parse.m_Options.m_Tag.GetStdString(), "FRA");
+	EXPECT_EQ(parse.m_Options.m_SavePath.GetStdString(), "a.sav");
+	EXPECT_EQ(parse.m_Options.m_DataFolder.GetStdString(), "world");
+	EXPECT_TRUE(parse.m_Options.m_LoadPath.IsEmpty());
+
+	const SParse load = Parse({"--load", "b.sav", "--headless", "--days", "0"});
+	ASSERT_TRUE(load.m_Read) << load.m_Error;
+	EXPECT_EQ(load.m_Options.m_Days, 0);
+	EXPECT_EQ(load.m_Options.m_LoadPath.GetStdString(), "b.sav");
+	EXPECT_TRUE(load.m_Options.m_Tag.IsEmpty());
+}
+
+TEST(HeadlessOptions, BadArgumentsAreRefusedWithTheirReason)
+{
+	const struct
+	{
+		std::vector<std::string> m_Arguments;
+		const char* m_Error;
+	} cases[] = {
+		{{"--headless"}, "needs --days N"},
+		{{"--headless", "--days", "-1"}, "bad day count '-1'"},
+		{{"--headless", "--days", "x3"}, "bad day count 'x3'"},
+		{{"--headless", "--days", "1.5"}, "bad day count '1.5'"},
+		{{"--headless", "--days", ""}, "bad day count ''"},
+		{{"--headless", "--days", "1234567"}, "bad day count '1234567'"},
+		{{"--headless", "--days"}, "--days needs a value"},
+		{{"--headless", "--days", "1", "--seed", "seven"}, "bad seed 'seven'"},
+		{{"--headless", "--days", "1", "--seed", "9999999999"}, "bad seed '9999999999'"},
+		{{"--headless", "--days", "1", "--play", ""}, "--play needs a value"},
+		{{"--headless", "--days", "1", "--fast"}, "unknown option '--fast'"},
+		{{"--headless", "--days", "1", "--play", "GER", "--load", "a.sav"}, "--play cannot be used with --load"},
+	};
+	for (const auto& entry : cases)
+	{
+		const SParse parse = Parse(entry.m_Arguments);
+		EXPECT_FALSE(parse.m_Read) << entry.m_Error;
+		EXPECT_NE(parse.m_Error.find(entry.m_Error), std::string::npos) << parse.m_Error;
+	}
+}
+
+TEST(HeadlessOptions, OnlyTheHeadlessOptionStartsTheHeadlessRun)
+{
+	std::string program = "zorv", headless = "--headless", frames = "-frames", count = "3";
+	char* withIt[] = {program.data(), frames.data(), count.data(), headless.data()};
+	char* withoutIt[] = {program.data(), frames.data(), count.data()};
+	EXPECT_TRUE(IsHeadlessRun(4, withIt));
+	EXPECT_FALSE(IsHeadlessRun(3, withoutIt));
+}
