@@ -5,7 +5,8 @@
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
-// TAG (else the first playable country), or loads the save FILE, runs N game days with
+// TAG (else the first playable country), or loads the save FILE (played on by the save's
+// player), seeds the game random with S (else 1), runs N game days with
 // ticks posted and executed through a single-machine session as a host does, writes the
 // save when asked and prints one line on stdout: the date, the game random's draw count
 // and the MD5 digest of the whole save, "1936.3.1.0 draws=48211 md5=...". Error lines go
