@@ -14,6 +14,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
+#include "history/historymanager.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "map/map.h"
@@ -169,4 +170,16 @@ bool LoadSavedGame(const CString& path)
 				country->GetCoreProvinces().AddTail(id);
 	}
 	return true;
+}
+
+void ReleaseGameDatabases()
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->SetWorld(nullptr);
+	CDefines::DestroyInstance();
+	CHistoryManager::GetInstance().Clear();
+	DestroyMessageHandler();
+	CModifierDefinition::DeleteAll();
+	ClearRuleDefinitions();
+	DestroyCurrentGameState();
 }

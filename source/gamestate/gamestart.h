@@ -23,6 +23,11 @@ void LoadStartupDefines();
 // throws CFileException.
 void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world);
 
+// Releases what LoadStartupDefines and LoadGameDatabases made, the game state with them:
+// the defines, the history, the message handler, the modifier and rule definitions. The
+// caller releases the map and the world it holds after this.
+void ReleaseGameDatabases();
+
 // The first country of the list after the null country that owns a province and is not
 // the rebels; the empty tag when there is none.
 CCountryTag FindFirstPlayableCountry();

@@ -111,14 +111,7 @@ class CHeadlessGame
 public:
 	~CHeadlessGame()
 	{
-		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->SetWorld(nullptr);
-		CDefines::DestroyInstance();
-		CHistoryManager::GetInstance().Clear();
-		DestroyMessageHandler();
-		CModifierDefinition::DeleteAll();
-		ClearRuleDefinitions();
-		DestroyCurrentGameState();
+		ReleaseGameDatabases();
 		m_pWorld.reset();
 		m_pMap.reset();
 		DeleteCommandPrototypes();

@@ -146,19 +146,11 @@ CKyvApplication::~CKyvApplication()
 	UnregisterReloadable("defines", m_pDefinesReloader.get());
 	m_pDefinesReloader.reset();
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-	{
 		state->SetIdler(nullptr);
-		state->SetWorld(nullptr);
-	}
 	m_pSession.reset();
-	CDefines::DestroyInstance();
 	ReleaseMusic();
 	ReleaseSound();
-	CHistoryManager::GetInstance().Clear();
-	DestroyMessageHandler();
-	CModifierDefinition::DeleteAll();
-	ClearRuleDefinitions();
-	DestroyCurrentGameState();
+	ReleaseGameDatabases();
 	m_pWorld.reset();
 	m_pMap.reset();
 	m_pGui.reset();
