@@ -28,6 +28,7 @@
 #include "politics/victoryconditionmanager.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"
+#include "map/weather.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ void CGamePlaySettings::ReadToken(CReader& reader, int key)
 // CGameState
 
 CGameState::CGameState()
-	: m_pSupply(std::make_unique<CSupplyNetwork>()), m_pDiplomacy(std::make_unique<CDiplomacy>()),
+	: m_pSupply(std::make_unique<CSupplyNetwork>()), m_pWeather(std::make_unique<CWeatherManager>()), m_pDiplomacy(std::make_unique<CDiplomacy>()),
 	  m_pCombat(std::make_unique<CCombatManager>()), m_pIncome(std::make_unique<CGraphStatistics>()),
 	  m_pNationSize(std::make_unique<CGraphStatistics>()), m_pInflation(std::make_unique<CGraphStatistics>())
 {
@@ -232,6 +233,7 @@ void CGameState::Write(CWriter& writer) const
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
 		writer.WriteKeyedObject(Key("rebel_faction"), CRebelFactionBlock(faction->GetId()));
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
+	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 
 	for (size_t id = 1; id < m_Provinces.size(); ++id)
 		if (m_Provinces[id])
@@ -352,6 +354,12 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CRebelFactionBlock block;
 		reader.ReadObject(block);
 		m_RebelFactions.push_back(std::make_unique<CRebelFaction>(block.m_Id));
+	}
+	else if (key == Key("weather"))
+	{
+		// The fronts of the save replace the ones of the game being left.
+		m_pWeather->ClearFronts();
+		reader.ReadObject(*m_pWeather);
 	}
 	else if (key == Key("fired_events"))
 	{
@@ -811,6 +819,7 @@ void CCurrentGameState::Reset()
 	m_OutOfSyncShown = false;
 	m_Speed = 0;
 	m_RebelFactions.clear();
+	m_pWeather->Clear();
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();

@@ -40,6 +40,7 @@ class CKyvIdler;
 class CProvince;
 class CRebelFaction;
 class CSupplyNetwork;
+class CWeatherManager;
 class CVictoryConditionManager;
 class CWar;
 
@@ -164,6 +165,8 @@ public:
 	// The order DistributeSupplies walks, as the daily sort would leave it.
 	void SetProvinceOrder(const std::vector<int>& order) { m_ProvinceOrder = order; }
 	CSupplyNetwork& GetSupplyNetwork() { return *m_pSupply; }
+	// The fronts and the global hourly weather step; saved in the "weather" block.
+	CWeatherManager& GetWeatherManager() { return *m_pWeather; }
 
 	void UpdateConvoyAreas();
 	void CountBuildings();
@@ -233,6 +236,7 @@ protected:
 	void ReadAlliedObjectives(CReader& reader);
 
 	std::unique_ptr<CSupplyNetwork> m_pSupply;
+	std::unique_ptr<CWeatherManager> m_pWeather;
 	bool m_SupplyDistancesDirty = false;
 	std::vector<int> m_ProvinceOrder;  // province ids, farthest first after the daily sort
 	int m_LargestSupplyDistance = 1;

@@ -9,6 +9,7 @@
 #include "defs/rule.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
 #include "log/logstream.h"
@@ -16,6 +17,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/weather.h"
 
 CMapWorld::CMapWorld(const CMap& map) : m_Map(map)
 {
@@ -88,6 +90,12 @@ CFixedPoint CMapWorld::GetInfrastructure(int province) const
 {
 	const CProvince* object = m_Map.FindProvince(province);
 	return object ? object->GetMaxInfrastructure() : CFixedPoint(1);
+}
+
+void CMapWorld::WeatherHourlyUpdate()
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->GetWeatherManager().HourlyUpdate(m_Map);
 }
 
 void RegisterGameDefinitions()

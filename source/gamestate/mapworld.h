@@ -31,6 +31,8 @@ public:
 	int GetController(int province) const override;
 	std::span<const int> GetAdjacencies(int province) const override;
 	CFixedPoint GetInfrastructure(int province) const override;
+	// The game state's weather manager over this map.
+	void WeatherHourlyUpdate() override;
 
 private:
 	const CMap& m_Map;

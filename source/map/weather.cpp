@@ -4,6 +4,13 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "core/random.h"
+#include "log/logstream.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -71,4 +78,452 @@ void CWeather::ReadToken(CReader& reader, int key)
 			return;
 		}
 	CPersistent::ReadToken(reader, key);
+}
+
+// ---------------------------------------------------------------------------------------
+// Clamp and spreading
+
+namespace
+{
+CFixedPoint Raw(int raw)
+{
+	return CFixedPoint::FromRaw(raw);
+}
+
+CFixedPoint Between(const CFixedPoint& value, const CFixedPoint& low, const CFixedPoint& high)
+{
+	if (value < low)
+		return low;
+	if (value > high)
+		return high;
+	return value;
+}
+
+CFixedPoint WeatherDefine(CDefines::EWeather key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines ? defines->GetWeatherValue(key) : CFixedPoint();
+}
+
+const CMap* s_pReadMap = nullptr;
+
+const CMap* ReadMap()
+{
+	return s_pReadMap ? s_pReadMap : CMap::GetInstance();
+}
+
+// The province of an id read from a save, or null (reported) when it names none.
+CProvince* ReadProvinceId(CReader& reader, int id, const char* what)
+{
+	const CMap* map = ReadMap();
+	if (map && id >= 1 && id < map->GetProvinceCount() && map->GetProvince(id))
+		return map->GetProvince(id);
+	LOG_STREAM(LOG_ERROR) << "Weather front: " << what << " id " << id << " names no province;"
+	                      << reader.GetLocation() << "\n";
+	return nullptr;
+}
+}  // namespace
+
+void CWeather::Clamp()
+{
+	m_Humidity = Between(m_Humidity, WeatherDefine(CDefines::MINHUMIDITY), WeatherDefine(CDefines::MAXHUMIDITY));
+	m_Pressure = Between(m_Pressure, WeatherDefine(CDefines::PRESSUREMIN), WeatherDefine(CDefines::PRESSUREMAX));
+	m_WindSpeed = Between(m_WindSpeed, CFixedPoint(), CFixedPoint(200));
+	m_Temperature = Between(m_Temperature, CFixedPoint(-50), CFixedPoint(50));
+	m_Precipitation = Between(m_Precipitation, CFixedPoint(), CFixedPoint(1));
+	m_Muddyness = Between(m_Muddyness, CFixedPoint(), CFixedPoint(1));
+	m_Frozen = Between(m_Frozen, CFixedPoint(), CFixedPoint(1));
+	m_CloudCoverage = Between(m_CloudCoverage, CFixedPoint(), CFixedPoint(1));
+}
+
+CFixedPoint CWeather::GetNormalisedPressure() const
+{
+	const CFixedPoint low = WeatherDefine(CDefines::PRESSUREMIN);
+	const CFixedPoint range = WeatherDefine(CDefines::PRESSUREMAX) - low;
+	if (range.GetRaw() == 0)
+		return CFixedPoint();
+	return (m_Pressure - low) / range;
+}
+
+void CWeather::SpreadTo(const std::vector<CWeather*>& targets)
+{
+	const CFixedPoint carried = Raw(980) * m_Humidity;
+	m_Humidity -= carried / CFixedPoint(5);
+	for (CWeather* target : targets)
+	{
+		target->m_Humidity += carried;
+		CFixedPoint gust = Raw(970) * (m_WindSpeed - target->m_WindSpeed);
+		if (target->m_Pressure > m_Pressure)
+		{
+			const CFixedPoint difference = target->m_Pressure - m_Pressure;
+			target->m_Pressure -= Raw(980) * difference;
+			const CFixedPoint push = Raw(250) * difference;
+			if (push > gust)
+				gust = push;
+		}
+		target->m_WindSpeed += gust;
+		target->m_Temperature +=
+		    Between(Raw(950) * (m_Temperature - target->m_Temperature), CFixedPoint(-10), CFixedPoint(10));
+	}
+}
+
+// ---------------------------------------------------------------------------------------
+// Fronts
+
+CWeatherFront::CWeatherFront(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation)
+    : m_Direction(direction), m_pHome(home), m_Rotation(rotation)
+{
+	m_Provinces.push_back(home);
+}
+
+void CWeatherFront::SetReadMap(const CMap* map)
+{
+	s_pReadMap = map;
+}
+
+void CWeatherFront::Write(CWriter& writer) const
+{
+	writer.WriteFixedPoint(GetOrAddKeywordId("direction"), m_Direction);
+	writer.WriteFixedPoint(GetOrAddKeywordId("rotation"), m_Rotation);
+	writer.WriteInt(GetOrAddKeywordId("speed"), m_Speed);
+	writer.WriteInt(GetOrAddKeywordId("home"), m_pHome ? m_pHome->GetId() : 0);
+	std::vector<int> ids;
+	ids.reserve(m_Provinces.size());
+	for (const CProvince* province : m_Provinces)
+		ids.push_back(province->GetId());
+	writer.WriteIntVector(GetOrAddKeywordId("provinces"), ids);
+}
+
+void CWeatherFront::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "direction"))
+		reader.ReadFixedPoint(m_Direction);
+	else if (reader.IsKey(key, "rotation"))
+		reader.ReadFixedPoint(m_Rotation);
+	else if (reader.IsKey(key, "speed"))
+		reader.ReadInt(m_Speed);
+	else if (reader.IsKey(key, "home"))
+	{
+		int id = 0;
+		if (reader.ReadInt(id))
+			m_pHome = ReadProvinceId(reader, id, "home");
+	}
+	else if (reader.IsKey(key, "provinces"))
+	{
+		CList<int> ids;
+		reader.ReadIntList(ids);
+		for (int id : ids)
+			if (CProvince* province = ReadProvinceId(reader, id, "province"))
+				m_Provinces.push_back(province);
+	}
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+CFixedPoint CWeatherFront::GetSpreadWidth(int provinces)
+{
+	int width = 200;
+	if (provinces < 3)
+		width += 150;
+	if (provinces > 30)
+		width /= 2;
+	if (provinces > 100)
+		width /= 2;
+	return Raw(width);
+}
+
+bool CWeatherFront::IsWithin(int angleRaw, int widthRaw, int directionRaw)
+{
+	int lower = (angleRaw - widthRaw) % 1000;
+	int upper = (angleRaw + widthRaw) % 1000;
+	if (lower < 0)
+		lower += 1000;
+	if (upper < 0)
+		upper += 1000;
+	if (lower < upper)
+		return directionRaw >= lower && directionRaw <= upper;
+	return directionRaw >= lower || directionRaw <= upper;
+}
+
+bool CWeatherFront::Update(const CMap& map, std::vector<CWeatherFront*>& marks, int movementDelay,
+                           const CFixedPoint& threshold, const CFixedPoint& defaultPressure)
+{
+	auto mark = [&marks](const CProvince* province, CWeatherFront* front) {
+		const size_t id = static_cast<size_t>(province->GetId());
+		if (id < marks.size())
+			marks[id] = front;
+	};
+	auto markOf = [&marks](int id) -> CWeatherFront* {
+		return id >= 0 && static_cast<size_t>(id) < marks.size() ? marks[static_cast<size_t>(id)] : nullptr;
+	};
+
+	--m_Speed;
+	if (m_Speed > 0)
+	{
+		for (const CProvince* province : m_Provinces)
+			mark(province, this);
+		return true;
+	}
+	m_Speed = movementDelay;
+	const int width = GetSpreadWidth(static_cast<int>(m_Provinces.size())).GetRaw();
+	m_Direction += m_Rotation;
+	m_Rotation = m_Rotation * Raw(800);
+	if (m_Provinces.empty())
+		return false;
+	if (m_Provinces.size() < 4 && m_pHome && map.GetDistance(m_Provinces.front()->GetId(), m_pHome->GetId()) > 4000)
+		return false;
+
+	m_Old.assign(m_Provinces.begin(), m_Provinces.end());
+	const size_t count = m_Old.size();
+	for (const CProvince* province : m_Old)
+		mark(province, this);
+	m_Provinces.clear();
+
+	std::vector<CWeather*> targets;
+	for (CProvince* source : m_Old)
+	{
+		CWeather& weather = source->GetWeather();
+		if (!(weather.GetPressure() < defaultPressure))
+			continue;
+		targets.clear();
+		bool taken = false;
+		if (const CProvinceTemplate* provinceTemplate = source->GetTemplate())
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+			{
+				if (adjacency.province <= 0 || adjacency.province >= map.GetProvinceCount())
+					continue;
+				CProvince* neighbour = map.GetProvince(adjacency.province);
+				if (!neighbour || markOf(adjacency.province))
+					continue;
+				if (neighbour->GetWeather().GetPressure() - threshold > weather.GetPressure())
+					continue;
+				if (count > 100 && taken)
+					continue;
+				if (!IsWithin(adjacency.angle, width, m_Direction.GetRaw()))
+					continue;
+				mark(neighbour, this);
+				m_Provinces.push_back(neighbour);
+				targets.push_back(&neighbour->GetWeather());
+				taken = true;
+			}
+		weather.SpreadTo(targets);
+	}
+	for (const CProvince* province : m_Old)
+		mark(province, nullptr);
+	return !m_Provinces.empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// The manager
+
+CWeatherManager::CWeatherManager() : m_Values(CDefines::WEATHER_COUNT) {}
+
+CWeatherManager::~CWeatherManager() = default;
+
+CFixedPoint CWeatherManager::GetValue(int key) const
+{
+	return key >= 0 && key < static_cast<int>(m_Values.size()) ? m_Values[static_cast<size_t>(key)] : CFixedPoint();
+}
+
+void CWeatherManager::SetValue(int key, const CFixedPoint& value)
+{
+	if (key >= 0 && key < static_cast<int>(m_Values.size()))
+		m_Values[static_cast<size_t>(key)] = value;
+}
+
+void CWeatherManager::Write(CWriter& writer) const
+{
+	for (const std::unique_ptr<CWeatherFront>& front : m_Fronts)
+		writer.WriteKeyedObject(GetOrAddKeywordId("front"), *front);
+}
+
+void CWeatherManager::ReadToken(CReader& reader, int key)
+{
+	if (!reader.IsKey(key, "front"))
+	{
+		CPersistent::ReadToken(reader, key);
+		return;
+	}
+	auto front = std::make_unique<CWeatherFront>();
+	reader.ReadObject(*front);
+	// A front without a home could never be tied back to its zone; it is left out.
+	if (!front->GetHome())
+	{
+		LOG_STREAM(LOG_ERROR) << "Weather front without a home province dropped;" << reader.GetLocation() << "\n";
+		return;
+	}
+	m_Fronts.push_back(std::move(front));
+}
+
+void CWeatherManager::Init(const CMap& map)
+{
+	// Both vectors start over, so that a machine that played before a load draws the
+	// same numbers as one that starts fresh.
+	m_ZoneCountdowns.clear();
+	m_ZoneDirections.clear();
+	for (size_t zone = 0; zone < map.GetLowPressureZones().size(); ++zone)
+	{
+		m_ZoneCountdowns.push_back(0);
+		m_ZoneDirections.push_back(CFixedPoint());
+	}
+	for (int key = 0; key < CDefines::WEATHER_COUNT; ++key)
+		m_Values[static_cast<size_t>(key)] = WeatherDefine(static_cast<CDefines::EWeather>(key));
+	m_Marks.assign(static_cast<size_t>(map.GetProvinceCount()), nullptr);
+}
+
+CWeatherFront* CWeatherManager::GetFrontOver(int provinceId) const
+{
+	return provinceId >= 0 && static_cast<size_t>(provinceId) < m_Marks.size() ? m_Marks[static_cast<size_t>(provinceId)]
+	                                                                          : nullptr;
+}
+
+void CWeatherManager::ClearFronts()
+{
+	m_Fronts.clear();
+	std::fill(m_Marks.begin(), m_Marks.end(), nullptr);
+}
+
+void CWeatherManager::Clear()
+{
+	ClearFronts();
+	m_ZoneCountdowns.clear();
+	m_ZoneDirections.clear();
+}
+
+void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
+{
+	const CFixedPoint maximum = GetValue(CDefines::PRESSUREMAX);
+	const CFixedPoint reduction = GetValue(CDefines::PRESSUREREDUCTION);
+	const CFixedPoint propagation = GetValue(CDefines::PRESSUREPROPAGATION);
+	for (int id = 0; id < map.GetProvinceCount(); ++id)
+		if (CProvince* province = map.GetProvince(id))
+			province->SetWeatherDistance(99999);
+	zone.GetWeather().SetPressure(maximum);
+	zone.SetWeatherDistance(0);
+	m_Queue.clear();
+	m_Queue.push_back(&zone);
+	for (size_t head = 0; head < m_Queue.size(); ++head)
+	{
+		const CProvince* source = m_Queue[head];
+		const CProvinceTemplate* provinceTemplate = source->GetTemplate();
+		if (!provinceTemplate)
+			continue;
+		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+		{
+			if (adjacency.province <= 0 || adjacency.province >= map.GetProvinceCount())
+				continue;
+			CProvince* neighbour = map.GetProvince(adjacency.province);
+			if (!neighbour || !neighbour->GetTemplate())
+				continue;
+			const int distance = source->GetWeatherDistance() + neighbour->GetTemplate()->GetSizeClass();
+			if (distance >= neighbour->GetWeatherDistance())
+				continue;
+			const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
+			if (!(neighbour->GetWeather().GetPressure() < cap))
+				continue;
+			neighbour->GetWeather().SetPressure(neighbour->GetWeather().GetPressure() + propagation);
+			neighbour->SetWeatherDistance(distance);
+			if (cap > CFixedPoint())
+				m_Queue.push_back(neighbour);
+		}
+	}
+}
+
+CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
+{
+	const int perZone = GetValue(CDefines::MAXFROMEACHPRESSURE).GetRaw() / 1000;
+	const std::vector<std::pair<int, int>>& zones = map.GetLowPressureZones();
+	for (size_t index = 0; index < zones.size() && index < m_ZoneCountdowns.size(); ++index)
+	{
+		const int id = zones[index].first;
+		if (id < 1 || id >= map.GetProvinceCount())
+			continue;
+		CProvince* province = map.GetProvince(id);
+		if (!province)
+			continue;
+		// The season comes from the province's own daily step; before it has run there
+		// is none and no zone is open.
+		const int season = province->GetSeason();
+		if (season < 1 || season > 4 || (zones[index].second & (1 << season)) == 0)
+			continue;
+		if (GetFrontOver(id))
+			continue;
+		if (m_ZoneCountdowns[index] > 0)
+			continue;
+		m_ZoneCountdowns[index] = 0;
+		int fromHere = 0;
+		for (const std::unique_ptr<CWeatherFront>& front : m_Fronts)
+			if (front->GetHome() == province)
+				++fromHere;
+		if (fromHere >= perZone)
+			continue;
+
+		CFixedPoint direction = m_ZoneDirections[index];
+		if (direction.GetRaw() != 0)
+		{
+			const int raw = GetValue(CDefines::MAXFROMEACHPRESSURE).GetRaw();
+			direction = direction + Raw(raw != 0 ? 1000000 / raw : -1);
+			if (direction > CFixedPoint(1))
+				direction = direction - CFixedPoint(1);
+		}
+		else
+			direction = GetRandomFixedPoint(__LINE__, id);
+		m_ZoneDirections[index] = direction;
+		m_ZoneCountdowns[index] = GetRandomInteger(__LINE__, id) % 48 + 24;
+		const CFixedPoint rotation = Raw(province->GetTemplate() && province->GetTemplate()->IsInNorthernHalf() ? -10 : 10);
+
+		auto* front = new CWeatherFront(province, direction, rotation);
+		// The pressure drop is always drawn, so that the draw count does not depend on
+		// the offset; an offset below one whole millibar gives no random part.
+		const int offset = GetValue(CDefines::LOWPRESSUREOFFSET).GetRaw() / 1000;
+		const int drawn = GetRandomInteger(__LINE__, id);
+		const int random = offset >= 1 ? drawn % offset : 0;
+		CWeather& weather = province->GetWeather();
+		weather.SetPressure(weather.GetPressure() - CFixedPoint(random) - GetValue(CDefines::LOWPRESSUREBASE));
+		weather.Clamp();
+		return front;
+	}
+	return nullptr;
+}
+
+void CWeatherManager::HourlyUpdate(const CMap& map)
+{
+	if (m_ZoneCountdowns.empty() || m_Marks.size() != static_cast<size_t>(map.GetProvinceCount()))
+		Init(map);
+	for (int& countdown : m_ZoneCountdowns)
+		--countdown;
+	for (int id : map.GetHighPressureZones())
+		if (id >= 1 && id < map.GetProvinceCount())
+			if (CProvince* province = map.GetProvince(id))
+				RaiseHighPressureAround(map, *province);
+	const size_t limit = map.GetLowPressureZones().size() * static_cast<size_t>(std::max(0, GetValue(CDefines::MAXFROMEACHPRESSURE).GetRaw() / 1000));
+	while (m_Fronts.size() < limit)
+	{
+		CWeatherFront* front = CreateFront(map);
+		if (!front)
+			break;
+		m_Fronts.emplace_back(front);
+	}
+	std::fill(m_Marks.begin(), m_Marks.end(), nullptr);
+	const int delay = GetValue(CDefines::WEATHERMOVEMENTDELAY).GetRaw() / 1000;
+	const CFixedPoint threshold = GetValue(CDefines::PRESSURETHRESHOLD);
+	const CFixedPoint defaultPressure = GetValue(CDefines::PRESSUREDEFAULT);
+	for (size_t index = 0; index < m_Fronts.size();)
+	{
+		CWeatherFront* front = m_Fronts[index].get();
+		if (front->Update(map, m_Marks, delay, threshold, defaultPressure))
+		{
+			++index;
+			continue;
+		}
+		const std::vector<std::pair<int, int>>& zones = map.GetLowPressureZones();
+		for (size_t zone = 0; zone < zones.size() && zone < m_ZoneCountdowns.size(); ++zone)
+			if (front->GetHome() && zones[zone].first == front->GetHome()->GetId())
+				m_ZoneCountdowns[zone] = 0;
+		for (const CProvince* province : front->GetProvinces())
+			if (static_cast<size_t>(province->GetId()) < m_Marks.size() &&
+			    m_Marks[static_cast<size_t>(province->GetId())] == front)
+				m_Marks[static_cast<size_t>(province->GetId())] = nullptr;
+		m_Fronts.erase(m_Fronts.begin() + static_cast<std::ptrdiff_t>(index));
+	}
 }

@@ -7,6 +7,12 @@
 #include "core/fixedpoint.h"
 #include "files/persistent.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
+class CMap;
+class CProvince;
 class CWeatherFront;
 
 class CWeather : public CPersistent
@@ -41,6 +47,15 @@ public:
 	CWeatherFront* GetFront() const { return m_pFront; }
 	void SetFront(CWeatherFront* front) { m_pFront = front; }
 
+	// Every field back into its range: humidity MINHUMIDITY..MAXHUMIDITY, pressure
+	// PRESSUREMIN..PRESSUREMAX, wind 0..200, temperature -50..50, the four shares 0..1.
+	void Clamp();
+	// Carries this weather into the targets, as a front does when it moves on: humidity,
+	// the pressure drop, wind and temperature. No clamp; each province clamps in its hour.
+	void SpreadTo(const std::vector<CWeather*>& targets);
+	// (pressure - PRESSUREMIN) / (PRESSUREMAX - PRESSUREMIN).
+	CFixedPoint GetNormalisedPressure() const;
+
 	// The pressure a reset gives: the defines' default pressure, 1013.000 without defines.
 	static CFixedPoint GetDefaultPressure();
 
@@ -54,4 +69,96 @@ private:
 	CFixedPoint m_Frozen;
 	CFixedPoint m_CloudCoverage;
 	CWeatherFront* m_pFront = nullptr;   // not saved, not owned
+};
+
+// One low-pressure front: the provinces it covers, the zone province it started from,
+// its heading in turns (0 west, 0.25 north, 0.5 east, 0.75 south) and the turn it adds
+// to the heading at every move, fading by a fifth each time.
+class CWeatherFront : public CPersistent
+{
+public:
+	CWeatherFront() = default;
+	CWeatherFront(CProvince* home, const CFixedPoint& direction, const CFixedPoint& rotation);
+	~CWeatherFront() override = default;
+
+	// "direction", "rotation", "speed", "home" and "provinces" = { ids }.
+	void Write(CWriter& writer) const override;
+	// Ids are resolved through the map given to SetReadMap; an id that names no province
+	// is reported with the file and line and left out.
+	void ReadToken(CReader& reader, int key) override;
+	static void SetReadMap(const CMap* map);
+
+	// One hour of the front. The marks are the fronts over the provinces by id; the front
+	// sets its own there. False when the front has died.
+	bool Update(const CMap& map, std::vector<CWeatherFront*>& marks, int movementDelay, const CFixedPoint& threshold,
+	            const CFixedPoint& defaultPressure);
+
+	// Whether a bearing lies within width of the direction on the circle of bearings.
+	static bool IsWithin(int angleRaw, int widthRaw, int directionRaw);
+	// The spread width for a front covering that many provinces.
+	static CFixedPoint GetSpreadWidth(int provinces);
+
+	CFixedPoint GetDirection() const { return m_Direction; }
+	CFixedPoint GetRotation() const { return m_Rotation; }
+	int GetSpeed() const { return m_Speed; }
+	void SetSpeed(int speed) { m_Speed = speed; }
+	CProvince* GetHome() const { return m_pHome; }
+	const std::vector<CProvince*>& GetProvinces() const { return m_Provinces; }
+	std::vector<CProvince*>& GetProvinces() { return m_Provinces; }
+
+private:
+	CFixedPoint m_Direction;
+	std::vector<CProvince*> m_Provinces;
+	CProvince* m_pHome = nullptr;
+	CFixedPoint m_Rotation;
+	int m_Speed = 0;
+	std::vector<CProvince*> m_Old;   // scratch of a move, kept to avoid allocating
+};
+
+// The game's fronts and the global hourly weather step: high-pressure zones raise the
+// pressure around them, low-pressure zones start fronts in their seasons, and the fronts
+// move. Lives in the game state and is saved in its "weather" block. All random numbers
+// come from the counted game random.
+class CWeatherManager : public CPersistent
+{
+public:
+	CWeatherManager();
+	~CWeatherManager() override;
+
+	// One "front" statement per front, each with its block.
+	void Write(CWriter& writer) const override;
+	// "front" reads a front; a front whose home names no province is dropped.
+	void ReadToken(CReader& reader, int key) override;
+
+	// Rebuilds the zone vectors (both emptied, one entry per low-pressure zone) and copies
+	// the weather defines into the working values.
+	void Init(const CMap& map);
+	// The global hourly step.
+	void HourlyUpdate(const CMap& map);
+	void ClearFronts();
+	// Every front and both zone vectors go: the state of a game that has not started.
+	void Clear();
+	CWeatherFront* CreateFront(const CMap& map);
+	void RaiseHighPressureAround(const CMap& map, CProvince& zone);
+
+	// The front over the province in this hour; null when none.
+	CWeatherFront* GetFrontOver(int provinceId) const;
+
+	const std::vector<std::unique_ptr<CWeatherFront>>& GetFronts() const { return m_Fronts; }
+	void AddFront(std::unique_ptr<CWeatherFront> front) { m_Fronts.push_back(std::move(front)); }
+	const std::vector<int>& GetZoneCountdowns() const { return m_ZoneCountdowns; }
+	std::vector<int>& GetZoneCountdowns() { return m_ZoneCountdowns; }
+	const std::vector<CFixedPoint>& GetZoneDirections() const { return m_ZoneDirections; }
+	std::vector<CFixedPoint>& GetZoneDirections() { return m_ZoneDirections; }
+	// The working value of a weather define, as Init copied it.
+	CFixedPoint GetValue(int key) const;
+	void SetValue(int key, const CFixedPoint& value);
+
+private:
+	std::vector<std::unique_ptr<CWeatherFront>> m_Fronts;
+	std::vector<int> m_ZoneCountdowns;
+	std::vector<CFixedPoint> m_ZoneDirections;
+	std::vector<CWeatherFront*> m_Marks;   // the front over each province, by id
+	std::vector<CProvince*> m_Queue;       // scratch of the high-pressure walk
+	std::vector<CFixedPoint> m_Values;
 };
