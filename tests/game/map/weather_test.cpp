@@ -1,0 +1,312 @@
+// The weather manager on a tiny map: fronts start from their zones in the zones'
+// seasons, move with the pressure, die, and go to and come back from a save; ids read
+// from a save are checked. Random draws are counted on the game random.
+
+#include "maptesthelpers.h"
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "core/random.h"
+#include "defs/defines.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/weather.h"
+
+#include <gtest/gtest.h>
+
+using namespace MapTest;
+
+namespace
+{
+void RunLua(const std::string& text)
+{
+	ASSERT_EQ(GetLuaState(0)->RunString(text), 0) << text;
+}
+
+// A strip of four land provinces, a b c d from west to east; a is a low-pressure zone
+// with the season mask given.
+SMapSpec Strip(int mask)
+{
+	SMapSpec spec;
+	spec.rows = {"aabbccdd", "aabbccdd"};
+	spec.extraMapKeys = "low_pressure_zones = { 1 = " + std::to_string(mask) + " }\n";
+	return spec;
+}
+
+int AngleBetween(const CMap& map, int from, int to)
+{
+	for (const SAdjacency& adjacency : map.GetProvince(from)->GetTemplate()->GetAdjacencies())
+		if (adjacency.province == to)
+			return adjacency.angle;
+	ADD_FAILURE() << "no adjacency " << from << " -> " << to;
+	return 0;
+}
+
+class Weather : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		RunLua("defines = { start_date = '1936.1.1.1', end_date = '1948.12.31.23', land_combat = 'land',"
+		       " naval_combat = 'naval', air_combat = 'air', bombing = 'bomb', base_militia = 'militia',"
+		       " country = {}, economy = {}, military = {}, diplomacy = {}, alignment = {}, map = {},"
+		       " weather = { PRESSUREMIN = 950, PRESSUREMAX = 1050, PRESSUREDEFAULT = 1000, PRESSURESTEP = 2,"
+		       " PRESSUREREDUCTION = 0.5, PRESSUREPROPAGATION = 0.3, PRESSURETHRESHOLD = 15, MAXHUMIDITY = 100,"
+		       " MINHUMIDITY = 0, MAXFROMEACHPRESSURE = 4, WEATHERMOVEMENTDELAY = 6, LOWPRESSUREBASE = 10,"
+		       " LOWPRESSUREOFFSET = 5 }, goods_cost = {} }");
+		CDefines::DestroyInstance();
+		CDefines::GetInstance()->ReadFromLua();
+		SetGameRandomSeed(7);
+		SeedGameRandom();
+	}
+	void TearDown() override
+	{
+		CWeatherFront::SetReadMap(nullptr);
+		CDefines::DestroyInstance();
+		RunLua("defines = nil");
+	}
+
+	std::unique_ptr<CMap> Load(int mask)
+	{
+		auto map = LoadMap(WriteMapFolder(m_Folder, Strip(mask)));
+		for (int id = 1; id < map->GetProvinceCount(); ++id)
+			map->GetProvince(id)->GetWeather().SetPressure(CFixedPoint(1000));
+		return map;
+	}
+
+	CTempFolder m_Folder{"weather"};
+};
+}  // namespace
+
+// A zone starts a front only in the seasons its mask names (bit 1 << season); a mask of
+// 1 names no season at all. A countdown that came out negative does not hold a zone back.
+TEST_F(Weather, ZonesStartFrontsOnlyInTheirSeasons)
+{
+	struct SCase
+	{
+		int mask;
+		int season;
+		int countdown;   // before the hour's decrement
+		bool starts;
+	};
+	const SCase cases[] = {
+		{16, 4, 0, true},  {16, 1, 0, false}, {16, 2, 0, false}, {16, 3, 0, false}, {1, 1, 0, false},
+		{1, 2, 0, false},  {1, 3, 0, false},  {1, 4, 0, false},  {6, 1, 0, true},   {6, 2, 0, true},
+		{6, 3, 0, false},  {16, 0, 0, false}, {16, 4, 2, false}, {16, 4, 1, true},  {16, 4, -22, true},
+	};
+	for (const SCase& c : cases)
+	{
+		auto map = Load(c.mask);
+		map->GetProvince(1)->SetSeason(c.season);
+		CWeatherManager manager;
+		manager.Init(*map);
+		manager.GetZoneCountdowns()[0] = c.countdown;
+		manager.HourlyUpdate(*map);
+		EXPECT_EQ(manager.GetFronts().empty(), !c.starts)
+		    << "mask " << c.mask << " season " << c.season << " countdown " << c.countdown;
+	}
+}
+
+// A new zone draws its direction, then the countdown, then the pressure drop; a zone
+// that had a front steps its direction on by a quarter turn (four fronts a zone) and
+// draws twice. An offset below one millibar gives no random drop but is still drawn.
+TEST_F(Weather, NewFrontDrawsAndDropsThePressure)
+{
+	struct SCase
+	{
+		int lastDirection;   // raw; 0: none yet
+		int offsetRaw;
+		int draws;
+	};
+	const SCase cases[] = {{0, 5000, 3}, {0, 500, 3}, {0, 0, 3}, {300, 5000, 2}, {900, 500, 2}};
+	for (const SCase& c : cases)
+	{
+		auto map = Load(16);
+		CProvince* zone = map->GetProvince(1);
+		zone->SetSeason(4);
+		CWeatherManager manager;
+		manager.Init(*map);
+		manager.SetValue(CDefines::LOWPRESSUREOFFSET, CFixedPoint::FromRaw(c.offsetRaw));
+		manager.GetZoneDirections()[0] = CFixedPoint::FromRaw(c.lastDirection);
+		const int64_t before = GetGameRandomCount();
+		std::unique_ptr<CWeatherFront> front(manager.CreateFront(*map));
+		ASSERT_TRUE(front);
+		EXPECT_EQ(GetGameRandomCount() - before, c.draws) << "offset " << c.offsetRaw;
+		const int pressure = zone->GetWeather().GetPressure().GetRaw();
+		if (c.offsetRaw < 1000)
+			EXPECT_EQ(pressure, 990000);
+		else
+		{
+			// The drawn number is signed: its remainder moves the drop by up to 4 either way.
+			EXPECT_LE(pressure, 994000);
+			EXPECT_GE(pressure, 986000);
+		}
+		const int countdown = manager.GetZoneCountdowns()[0];
+		EXPECT_GE(countdown, -23);
+		EXPECT_LE(countdown, 71);
+		if (c.lastDirection != 0)
+		{
+			const int expected = c.lastDirection + 250 > 1000 ? c.lastDirection - 750 : c.lastDirection + 250;
+			EXPECT_EQ(front->GetDirection().GetRaw(), expected);
+		}
+		EXPECT_EQ(manager.GetZoneDirections()[0], front->GetDirection());
+		EXPECT_EQ(front->GetHome(), zone);
+		ASSERT_EQ(front->GetProvinces().size(), 1u);
+	}
+}
+
+TEST_F(Weather, SpreadWidthFollowsTheFrontSize)
+{
+	const std::pair<int, int> cases[] = {{1, 350}, {2, 350}, {3, 200}, {30, 200}, {31, 100}, {50, 100},
+	                                     {100, 100}, {101, 50}, {150, 50}};
+	for (const auto& [provinces, width] : cases)
+		EXPECT_EQ(CWeatherFront::GetSpreadWidth(provinces).GetRaw(), width) << provinces;
+}
+
+TEST_F(Weather, BearingTestWrapsAroundTheCircle)
+{
+	struct SCase
+	{
+		int angle, width, direction;
+		bool inside;
+	};
+	const SCase cases[] = {
+		{500, 200, 300, true}, {500, 200, 700, true},  {500, 200, 299, false}, {500, 200, 701, false},
+		{0, 100, 950, true},   {0, 100, 50, true},     {0, 100, 100, true},    {0, 100, 150, false},
+		{0, 100, 899, false},  {950, 100, 20, true},   {950, 100, 51, false},  {950, 100, 849, false},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(CWeatherFront::IsWithin(c.angle, c.width, c.direction), c.inside)
+		    << c.angle << " +- " << c.width << " holds " << c.direction;
+}
+
+// The zone's front moves east at once (its speed starts at 0), takes the lower-pressure
+// neighbour it heads for and leaves its home; then it waits out the movement delay.
+TEST_F(Weather, FrontMovesIntoTheNeighbourItHeadsFor)
+{
+	auto map = Load(16);
+	map->GetProvince(1)->SetSeason(4);
+	CWeatherManager manager;
+	manager.Init(*map);
+	manager.SetValue(CDefines::LOWPRESSUREOFFSET, CFixedPoint::FromRaw(500));
+	const int east = AngleBetween(*map, 1, 2);
+	ASSERT_GT(east, 250);
+	manager.GetZoneDirections()[0] = CFixedPoint::FromRaw(east - 250);
+	manager.HourlyUpdate(*map);
+	ASSERT_EQ(manager.GetFronts().size(), 1u);
+	const CWeatherFront& front = *manager.GetFronts()[0];
+	ASSERT_EQ(front.GetProvinces().size(), 1u);
+	EXPECT_EQ(front.GetProvinces()[0]->GetId(), 2);
+	EXPECT_EQ(manager.GetFrontOver(2), &front);
+	EXPECT_EQ(manager.GetFrontOver(1), nullptr);
+	EXPECT_EQ(front.GetSpeed(), 6);
+	// The neighbour lost pressure toward the zone's.
+	EXPECT_LT(map->GetProvince(2)->GetWeather().GetPressure(), CFixedPoint(1000));
+	for (int hour = 0; hour < 5; ++hour)
+	{
+		manager.HourlyUpdate(*map);
+		ASSERT_EQ(manager.GetFronts().size(), 1u);
+		EXPECT_EQ(manager.GetFrontOver(2), manager.GetFronts()[0].get());
+	}
+}
+
+// A front over provinces at the default pressure or above takes nothing at its move and
+// dies; its home zone may start again at once.
+TEST_F(Weather, FrontWithoutLowPressureDies)
+{
+	auto map = Load(16);
+	CWeatherManager manager;
+	manager.Init(*map);
+	manager.GetZoneCountdowns()[0] = 30;
+	auto front = std::make_unique<CWeatherFront>(map->GetProvince(1), CFixedPoint::FromRaw(500), CFixedPoint());
+	front->GetProvinces()[0] = map->GetProvince(2);
+	manager.AddFront(std::move(front));
+	manager.HourlyUpdate(*map);
+	EXPECT_TRUE(manager.GetFronts().empty());
+	EXPECT_EQ(manager.GetZoneCountdowns()[0], 0);
+	EXPECT_EQ(manager.GetFrontOver(2), nullptr);
+}
+
+// Init empties the zone directions as well, so that a machine that played before a load
+// draws what a fresh one draws.
+TEST_F(Weather, InitStartsTheZonesOver)
+{
+	auto map = Load(16);
+	CWeatherManager manager;
+	manager.Init(*map);
+	manager.GetZoneDirections()[0] = CFixedPoint::FromRaw(300);
+	manager.GetZoneCountdowns()[0] = 40;
+	manager.Init(*map);
+	ASSERT_EQ(manager.GetZoneDirections().size(), 1u);
+	EXPECT_EQ(manager.GetZoneDirections()[0].GetRaw(), 0);
+	EXPECT_EQ(manager.GetZoneCountdowns(), std::vector<int>{0});
+}
+
+TEST_F(Weather, SaveBlockRoundTripsByteForByte)
+{
+	auto map = Load(16);
+	CWeatherFront::SetReadMap(map.get());
+	CWeatherManager manager;
+	manager.Init(*map);
+	auto front = std::make_unique<CWeatherFront>(map->GetProvince(1), CFixedPoint::FromRaw(480), CFixedPoint::FromRaw(-8));
+	front->GetProvinces().push_back(map->GetProvince(3));
+	front->SetSpeed(4);
+	manager.AddFront(std::move(front));
+	manager.AddFront(std::make_unique<CWeatherFront>(map->GetProvince(4), CFixedPoint::FromRaw(20), CFixedPoint::FromRaw(10)));
+	const std::string first = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), manager); });
+
+	CWeatherManager loaded;
+	CMemorySource source(first, false, "save.eug");
+	CReader& reader = source.Reader();
+	while (reader.ReadNext())
+		reader.ReadObject(loaded);
+	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetStdString();
+	ASSERT_EQ(loaded.GetFronts().size(), 2u);
+	EXPECT_EQ(loaded.GetFronts()[0]->GetSpeed(), 4);
+	ASSERT_EQ(loaded.GetFronts()[0]->GetProvinces().size(), 2u);
+	EXPECT_EQ(loaded.GetFronts()[0]->GetProvinces()[1], map->GetProvince(3));
+	const std::string second = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), loaded); });
+	EXPECT_EQ(first, second);
+}
+
+// Ids of a save are checked as they are read: a province id that names no province is
+// reported with the file and left out; a front whose home names none is dropped.
+TEST_F(Weather, IdsFromSavesAreChecked)
+{
+	auto map = Load(16);
+	CWeatherFront::SetReadMap(map.get());
+	struct SCase
+	{
+		const char* text;
+		size_t fronts;
+		size_t provinces;   // of the first front
+		int errors;
+	};
+	const SCase cases[] = {
+		{"front = { direction = 0.5 home = 1 provinces = { 1 2 } }", 1, 2, 0},
+		{"front = { direction = 0.5 home = 1 provinces = { 0 2 77 -3 } }", 1, 1, 3},
+		{"front = { home = 99 provinces = { 2 } }", 0, 0, 2},
+		{"front = { home = 0 provinces = { 2 } }", 0, 0, 2},
+		{"front = { provinces = { 2 } }", 0, 0, 1},
+	};
+	for (const SCase& c : cases)
+	{
+		CCapturedLog log;
+		CWeatherManager manager;
+		CMemorySource source(std::string("weather = { ") + c.text + " }\n", false, "bad.eug");
+		CReader& reader = source.Reader();
+		while (reader.ReadNext())
+			reader.ReadObject(manager);
+		EXPECT_EQ(manager.GetFronts().size(), c.fronts) << c.text;
+		if (c.fronts > 0)
+			EXPECT_EQ(manager.GetFronts()[0]->GetProvinces().size(), c.provinces) << c.text;
+		EXPECT_EQ(static_cast<int>(log.Lines(LOG_ERROR).size()), c.errors) << c.text;
+		for (const std::string& line : log.Lines(LOG_ERROR))
+			EXPECT_NE(line.find("bad.eug"), std::string::npos) << line;
+	}
+}
