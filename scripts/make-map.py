@@ -348,6 +348,12 @@ def write_map_folder(model, out, localisation=None):
         "sea_starts = %s" % ids_text(sea_ids),
         "",
         "high_pressure_zones = %s" % ids_text(model.high_pressure),
+    ] + [
+        # Seasons are bits 1 to 4 of a zone's mask (spring 2, summer 4, autumn 8, winter
+        # 16); a mask without any of them keeps the zone quiet for the whole game.
+        "# Low-pressure zone %d has season mask %d, which names no season: it never starts a front."
+        % pair for pair in model.low_pressure if pair[1] & 0x1E == 0
+    ] + [
         "low_pressure_zones = { %s }" % low if low else "low_pressure_zones = { }",
         "",
         "border_heights = { 500 1000 1500 }",
