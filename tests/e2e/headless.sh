@@ -55,6 +55,15 @@ repeat)
   cmp -s "$work/a.sav" "$work/c.sav" && fail "another player gave the same save" || pass "another player, another save"
   grep -q '^player="FRA"$' "$work/c.sav" && pass "the save names the chosen player" || fail "player of c.sav"
   grep -q '^player="GER"$' "$work/a.sav" && pass "the first playable country by default" || fail "player of a.sav"
+  grep -q '^weather=$' "$work/a.sav" && pass "the save holds the weather block" || fail "no weather block in a.sav"
+  # Sixty days cross the hours in which fronts start, move and die.
+  run --days 60 --seed 7 --data game --save d.sav
+  first=$(cat "$work/out.txt")
+  run --days 60 --seed 7 --data game --save e.sav
+  second=$(cat "$work/out.txt")
+  [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/d.sav" "$work/e.sav" \
+    && pass "sixty days twice: same line and save: $first" || fail "sixty days: '$first' / '$second'"
+  grep -q '^weather=$' "$work/d.sav" && pass "the sixty-day save holds the weather block" || fail "no weather block in d.sav"
   ;;
 load_save)
   run --days 10 --seed 7 --data game --save a.sav
