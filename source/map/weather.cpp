@@ -9,6 +9,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/terrain.h"
 
 #include <algorithm>
 
@@ -526,4 +527,248 @@ void CWeatherManager::HourlyUpdate(const CMap& map)
 				m_Marks[static_cast<size_t>(province->GetId())] = nullptr;
 		m_Fronts.erase(m_Fronts.begin() + static_cast<std::ptrdiff_t>(index));
 	}
+}
+
+// ---------------------------------------------------------------------------------------
+// The province hour
+
+namespace
+{
+CFixedPoint Define(CDefines::EWeather key)
+{
+	return WeatherDefine(key);
+}
+
+int SeasonOf(const CProvince& province)
+{
+	return province.GetSeason();
+}
+}  // namespace
+
+CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFixedPoint& latitude) const
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	CFixedPoint target = Raw(provinceTemplate ? provinceTemplate->GetBaseTemperature() : 0);
+	const int season = SeasonOf(province);
+	if (season == 4)
+	{
+		target -= latitude > Raw(950) ? CFixedPoint(6) : CFixedPoint(4);
+		if (latitude > Raw(650))
+			target -= CFixedPoint(4);
+		if (target < CFixedPoint(-3) && m_Frozen >= CFixedPoint(1))
+			target -= CFixedPoint(5) + m_WindSpeed / CFixedPoint(8);
+		if (province.IsNight())
+			target -= CFixedPoint(5);
+	}
+	else
+	{
+		if (season == 2)
+			target += CFixedPoint(5);
+		else if (season == 1 || season == 3)
+			target += CFixedPoint(1);
+		if (season >= 1 && season <= 3 && province.IsNight())
+			target -= CFixedPoint(2);
+	}
+	const bool land = !provinceTemplate || provinceTemplate->IsLand();
+	if (target > CFixedPoint(10) || !land)
+		target -= m_CloudCoverage * Define(CDefines::CLOUDCOVERAGETEMPERATUREDROP);
+	if (target < CFixedPoint(3) && m_Precipitation > CFixedPoint())
+		target -= CFixedPoint(4);
+	return target;
+}
+
+void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFixedPoint& latitude)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	const bool land = !provinceTemplate || provinceTemplate->IsLand();
+	const CTerrain* terrain = provinceTemplate ? provinceTemplate->GetTerrain() : nullptr;
+
+	// Wind dies down where no front blows.
+	m_pFront = front;
+	if (!front)
+		m_WindSpeed = m_WindSpeed * Raw(750);
+
+	// Evaporation: warmer air and lower pressure take up more water.
+	CFixedPoint heat = m_Temperature > CFixedPoint() ? m_Temperature : CFixedPoint();
+	if (!land)
+		heat += CFixedPoint(10);
+	const CFixedPoint wetness = CFixedPoint(5) * (land ? (terrain ? terrain->GetHumidity() : CFixedPoint()) : CFixedPoint(1));
+	if (m_Humidity >= CFixedPoint(1))
+		heat = heat / m_Humidity;
+	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure()) * heat * wetness;
+
+	// Clouds gather when the air holds more water than the ground lets it keep.
+	const CFixedPoint load = m_Temperature > CFixedPoint() ? m_Humidity / m_Temperature * CFixedPoint(10) : m_Humidity;
+	CFixedPoint limit = CFixedPoint(50) - (terrain ? terrain->GetPrecipitation() : CFixedPoint());
+	if (land)
+		limit -= CFixedPoint(30);
+	if (load < limit || m_Humidity <= CFixedPoint())
+		m_CloudCoverage -= Raw(50);
+	else
+		m_CloudCoverage += front ? Raw(100) : Raw(200);
+
+	// Rain falls from clouds above the floor; without a front it uses them up.
+	m_Precipitation = CFixedPoint();
+	const CFixedPoint floor = !land ? Raw(500) : (front ? Raw(250) : CFixedPoint());
+	if (m_CloudCoverage > floor)
+		m_Precipitation = CFixedPoint(2) * (m_CloudCoverage - floor);
+	if (!front)
+	{
+		m_CloudCoverage -= Raw(200) * m_Precipitation;
+		m_Humidity -= CFixedPoint(10) * m_Precipitation;
+	}
+
+	if (land)
+	{
+		const CFixedPoint roads = Between(province.GetMaxInfrastructure(), Raw(10), CFixedPoint(1));
+		if (m_Precipitation > Raw(500) || (m_Frozen > CFixedPoint() && m_Temperature >= CFixedPoint(-5)))
+			m_Muddyness += Raw(50) * (CFixedPoint(1) - roads);
+		else
+			m_Muddyness -= Raw(50) * roads;
+		if (m_Temperature > CFixedPoint(15))
+			m_Muddyness -= Raw(50);
+		const CFixedPoint freeze = Define(CDefines::HOURLYFROZENINCREASE);
+		if (m_Temperature < CFixedPoint() && m_Precipitation > Raw(250))
+		{
+			if (m_Temperature < CFixedPoint(-5))
+				m_Frozen += freeze;
+		}
+		else if (m_Temperature < CFixedPoint(-10) && m_Frozen < Raw(500))
+			m_Frozen += freeze / CFixedPoint(5);
+		else if (m_Temperature < CFixedPoint(-2) && m_Frozen < Raw(250))
+			m_Frozen += freeze / CFixedPoint(10);
+		else if (m_Temperature > CFixedPoint())
+			m_Frozen -= Define(CDefines::HOURLYTHAW);
+	}
+
+	// The temperature steps toward its target, faster the farther away it is; the step
+	// may overshoot, and the next hour steps back.
+	const CFixedPoint target = CalcTargetTemperature(province, latitude);
+	int factor = land ? 2 : 1;
+	if (target > m_Temperature + CFixedPoint(10))
+		factor *= 10;
+	if (target < m_Temperature - CFixedPoint(10))
+		factor *= 10;
+	else if (target < m_Temperature - CFixedPoint(5))
+		factor *= 5;
+	const CFixedPoint speed = Define(CDefines::TEMPERATURECHANGESPEED);
+	const int season = SeasonOf(province);
+	if (speed > CFixedPoint() && season == 2)
+		factor *= 10;
+	if (speed < CFixedPoint() && season == 4)
+		factor *= 2;
+	const CFixedPoint step = speed * CFixedPoint(factor);
+	if (m_Temperature > target)
+		m_Temperature -= step;
+	else
+		m_Temperature += step;
+
+	if (m_Pressure < Define(CDefines::PRESSUREDEFAULT) && (land || !front))
+		m_Pressure += Define(CDefines::PRESSURESTEP);
+	Clamp();
+}
+
+// ---------------------------------------------------------------------------------------
+// Effects
+
+CFixedPoint CWeather::GetStormIntensity() const
+{
+	return m_Precipitation * (m_WindSpeed + CFixedPoint(5));
+}
+
+CFixedPoint CWeather::GetAttritionFactor() const
+{
+	if (Define(CDefines::LOWTEMPERATUREATTRITIONTHRESHOLD) < m_Temperature &&
+	    m_Temperature < Define(CDefines::HIGHTEMPERATUREATTRITIONTHRESHOLD))
+		return m_WindSpeed < Define(CDefines::WINDATTRITIONTHRESHOLD) ? CFixedPoint() : CFixedPoint(1);
+	return CFixedPoint(1);
+}
+
+CFixedPoint CWeather::GetLandCombatModifier() const
+{
+	CFixedPoint result = Define(CDefines::LANDRAINIMPACTMODIFIER) * GetStormIntensity();
+	if (Define(CDefines::LANDRAINIMPACTCAP) < result)
+		result = Define(CDefines::LANDRAINIMPACTCAP);
+	const CFixedPoint low = Define(CDefines::LANDLOWTEMPERATURETHRESHOLD);
+	if (m_Temperature < low)
+		result += Define(CDefines::LANDLOWTEMPERATUREIMPACT) * (CFixedPoint() - (m_Temperature + low)) / CFixedPoint(20);
+	if (m_Temperature > Define(CDefines::LANDHIGHTEMPERATURETHRESHOLD))
+		result += Define(CDefines::LANDHIGHTEMPERATUREIMPACT);
+	return result;
+}
+
+CFixedPoint CWeather::GetAirModifier() const
+{
+	CFixedPoint result = Define(CDefines::AIRWINDSPEEDMODIFIER) * m_WindSpeed;
+	if (m_Temperature <= Define(CDefines::AIRLOWTEMPERATURETHRESHOLD))
+		result += Define(CDefines::AIRLOWTEMPERATUREIMPACT);
+	if (m_Temperature >= Define(CDefines::AIRHIGHTEMPERATURETHRESHOLD))
+		result += Define(CDefines::AIRHIGHTEMPERATUREIMPACT);
+	return result + Define(CDefines::AIRCLOUDMODIFIER) * m_CloudCoverage + Define(CDefines::AIRRAINMODIFIER) * m_Precipitation;
+}
+
+CFixedPoint CWeather::GetBombingModifier() const
+{
+	CFixedPoint result = Define(CDefines::BOMBWINDSPEEDMODIFIER) * m_WindSpeed;
+	if (m_Temperature <= Define(CDefines::BOMBLOWTEMPERATURETHRESHOLD))
+		result += Define(CDefines::BOMBLOWTEMPERATUREIMPACT);
+	if (m_Temperature >= Define(CDefines::BOMBHIGHTEMPERATURETHRESHOLD))
+		result += Define(CDefines::BOMBHIGHTEMPERATUREIMPACT);
+	return result + Define(CDefines::BOMBCLOUDMODIFIER) * m_CloudCoverage + Define(CDefines::BOMBRAINMODIFIER) * m_Precipitation;
+}
+
+CFixedPoint CWeather::GetNavalModifier() const
+{
+	return Define(CDefines::NAVALWINDSPEEDMODIFIER) * m_WindSpeed + Define(CDefines::NAVALRAINMODIFIER) * m_Precipitation;
+}
+
+CFixedPoint CWeather::GetMovementModifier() const
+{
+	CFixedPoint result;
+	if (m_Frozen == CFixedPoint())
+		result += Define(CDefines::MUDDYNESSMOVEMENTMODIFIER) * m_Muddyness;
+	if (m_Temperature < Define(CDefines::LANDLOWTEMPERATURETHRESHOLD))
+		result += Define(CDefines::COLDMOVEMENTMODIFIER);
+	return result < Raw(-990) ? Raw(-990) : result;
+}
+
+CFixedPoint CWeather::GetSupplyTaxModifier() const
+{
+	return m_Frozen == CFixedPoint() ? Define(CDefines::MUDDYNESSSUPPLYTAXMODIFIER) * m_Muddyness : CFixedPoint();
+}
+
+CFixedPoint CWeather::GetSpottingModifier() const
+{
+	return CFixedPoint() - Define(CDefines::SPOTTINGCLOUDMODIFIER) * m_CloudCoverage -
+	       Define(CDefines::SPOTTINGRAINMODIFIER) * m_Precipitation;
+}
+
+CFixedPoint CWeather::GetFiringRangeModifier() const
+{
+	return Define(CDefines::FIRINGRANGEMODIFIER) * m_Precipitation;
+}
+
+bool CWeather::CanFly() const
+{
+	return m_CloudCoverage < Define(CDefines::ALLOWEDTOFLYTHRESHOLD);
+}
+
+const char* CWeather::GetWeatherType() const
+{
+	static const char* const SNOW_STORM = "weather_snow_storm";
+	static const char* const SNOW = "weather_snow";
+	static const char* const THUNDERSTORM = "weather_thunderstorm";
+	static const char* const RAIN = "weather_rain";
+	static const char* const CLOUD = "weather_cloud";
+	static const char* const PARTIAL_CLOUD = "weather_partialcloud";
+	static const char* const CLEAR = "";
+	if (m_Precipitation > Define(CDefines::GFX_SNOW_LIMIT) && m_Temperature < CFixedPoint(-5))
+		return m_WindSpeed > Define(CDefines::GFX_SNOW_STORM_LIMIT) ? SNOW_STORM : SNOW;
+	if (m_Precipitation > Define(CDefines::GFX_RAIN_LIMIT))
+		return m_WindSpeed > Define(CDefines::GFX_STORM_LIMIT) ? THUNDERSTORM : RAIN;
+	if (m_CloudCoverage > Define(CDefines::GFX_CLOUD_LIMIT))
+		return CLOUD;
+	if (m_CloudCoverage > Define(CDefines::GFX_PARTIAL_CLOUD_LIMIT))
+		return PARTIAL_CLOUD;
+	return CLEAR;
 }

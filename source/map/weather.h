@@ -47,6 +47,32 @@ public:
 	CWeatherFront* GetFront() const { return m_pFront; }
 	void SetFront(CWeatherFront* front) { m_pFront = front; }
 
+	// One hour of the province's weather: wind, evaporation, clouds, rain, mud and frost,
+	// the step toward the target temperature and the recovery of low pressure. The front
+	// is the one over the province in this hour (null when none); the latitude is the
+	// province's, 0 at the equator and 1 at the pole.
+	void HourlyUpdate(CProvince& province, CWeatherFront* front, const CFixedPoint& latitude);
+	CFixedPoint CalcTargetTemperature(const CProvince& province, const CFixedPoint& latitude) const;
+
+	// What the weather does to the game; none of these change anything.
+	CFixedPoint GetAttritionFactor() const;
+	CFixedPoint GetLandCombatModifier() const;
+	CFixedPoint GetAirModifier() const;
+	CFixedPoint GetBombingModifier() const;
+	CFixedPoint GetNavalModifier() const;
+	CFixedPoint GetMovementModifier() const;   // never below -0.990
+	CFixedPoint GetSupplyTaxModifier() const;
+	CFixedPoint GetSpottingModifier() const;
+	CFixedPoint GetFiringRangeModifier() const;
+	bool CanFly() const;
+	bool IsVeryCold() const { return m_Temperature < CFixedPoint(-5); }
+	CFixedPoint GetStormIntensity() const;
+	// The weather's name for icons and map effects: one of the shared texts
+	// "weather_snow_storm", "weather_snow", "weather_thunderstorm", "weather_rain",
+	// "weather_cloud", "weather_partialcloud", or the empty text for a clear sky. The
+	// same pointer comes back for the same weather, so callers may compare pointers.
+	const char* GetWeatherType() const;
+
 	// Every field back into its range: humidity MINHUMIDITY..MAXHUMIDITY, pressure
 	// PRESSUREMIN..PRESSUREMAX, wind 0..200, temperature -50..50, the four shares 0..1.
 	void Clamp();

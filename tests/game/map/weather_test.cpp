@@ -33,7 +33,8 @@ void RunLua(const std::string& text)
 SMapSpec Strip(int mask)
 {
 	SMapSpec spec;
-	spec.rows = {"aabbccdd", "aabbccdd"};
+	spec.rows = {"aabbccddss", "aabbccddss"};
+	spec.seaStarts = {IdOf('s')};
 	spec.extraMapKeys = "low_pressure_zones = { 1 = " + std::to_string(mask) + " }\n";
 	return spec;
 }
@@ -58,7 +59,9 @@ protected:
 		       " weather = { PRESSUREMIN = 950, PRESSUREMAX = 1050, PRESSUREDEFAULT = 1000, PRESSURESTEP = 2,"
 		       " PRESSUREREDUCTION = 0.5, PRESSUREPROPAGATION = 0.3, PRESSURETHRESHOLD = 15, MAXHUMIDITY = 100,"
 		       " MINHUMIDITY = 0, MAXFROMEACHPRESSURE = 4, WEATHERMOVEMENTDELAY = 6, LOWPRESSUREBASE = 10,"
-		       " LOWPRESSUREOFFSET = 5 }, goods_cost = {} }");
+		       " LOWPRESSUREOFFSET = 5, MUDDYNESSMOVEMENTMODIFIER = -0.7, COLDMOVEMENTMODIFIER = -0.5,"
+		       " LANDLOWTEMPERATURETHRESHOLD = -20, TEMPERATURECHANGESPEED = 0.25,"
+		       " CLOUDCOVERAGETEMPERATUREDROP = 3 }, goods_cost = {} }");
 		CDefines::DestroyInstance();
 		CDefines::GetInstance()->ReadFromLua();
 		SetGameRandomSeed(7);
@@ -309,4 +312,87 @@ TEST_F(Weather, IdsFromSavesAreChecked)
 		for (const std::string& line : log.Lines(LOG_ERROR))
 			EXPECT_NE(line.find("bad.eug"), std::string::npos) << line;
 	}
+}
+
+// In winter the target temperature falls with the latitude: 4 below the base at 0.50,
+// 8 at 0.70 and 10 at 0.96, before night and frost.
+TEST_F(Weather, WinterTargetFallsWithLatitude)
+{
+	auto map = Load(16);
+	CProvince* province = map->GetProvince(2);
+	province->GetTemplate()->SetBaseTemperature(10000);
+	province->SetSeason(4);
+	const std::pair<int, int> cases[] = {{500, 6000}, {700, 2000}, {960, 0}, {650, 6000}, {951, 0}};
+	for (const auto& [latitude, target] : cases)
+		EXPECT_EQ(province->GetWeather().CalcTargetTemperature(*province, CFixedPoint::FromRaw(latitude)).GetRaw(), target)
+		    << "latitude " << latitude;
+	province->SetNight(true);
+	EXPECT_EQ(province->GetWeather().CalcTargetTemperature(*province, CFixedPoint::FromRaw(500)).GetRaw(), 1000);
+}
+
+TEST_F(Weather, MovementModifierIgnoresMudWhenFrozenAndHasAFloor)
+{
+	struct SCase
+	{
+		int mud, frozen, temperature, expected;
+	};
+	const SCase cases[] = {
+		{1000, 0, 0, -700},          // mud alone
+		{1000, 1, 0, 0},             // frost hides the mud
+		{1000, 0, -25000, -990},     // mud and cold would give -1.2; the floor holds
+		{0, 500, -25000, -500},      // cold alone
+	};
+	for (const SCase& c : cases)
+	{
+		CWeather weather;
+		weather.SetMuddyness(CFixedPoint::FromRaw(c.mud));
+		weather.SetFrozen(CFixedPoint::FromRaw(c.frozen));
+		weather.SetTemperature(CFixedPoint::FromRaw(c.temperature));
+		EXPECT_EQ(weather.GetMovementModifier().GetRaw(), c.expected) << c.mud << " " << c.frozen << " " << c.temperature;
+	}
+}
+
+// A province hour: the sea rains only above a cloud cover of 0.5; frost above -5 makes
+// mud even without rain; the temperature step overshoots and comes back.
+TEST_F(Weather, ProvinceHourEdgeCases)
+{
+	auto map = Load(16);
+	CProvince* sea = map->GetProvince(IdOf('s'));
+	CProvince* land = map->GetProvince(2);
+	ASSERT_FALSE(sea->GetTemplate()->IsLand());
+	for (CProvince* province : {sea, land})
+	{
+		province->SetSeason(1);
+		province->GetTemplate()->SetBaseTemperature(0);
+	}
+
+	// Dry air loses 0.05 of cloud first; rain is twice the cover above the floor.
+	const std::pair<int, int> rains[] = {{450, 0}, {550, 0}, {600, 100}};
+	for (const auto& [clouds, rain] : rains)
+	{
+		CWeather& wet = sea->GetWeather();
+		wet.Reset();
+		wet.SetCloudCoverage(CFixedPoint::FromRaw(clouds));
+		wet.HourlyUpdate(*sea, nullptr, CFixedPoint());
+		EXPECT_EQ(wet.GetPrecipitation().GetRaw(), rain) << "clouds " << clouds;
+	}
+
+	CWeather& ground = land->GetWeather();
+	land->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+	ground.SetFrozen(CFixedPoint::FromRaw(300));
+	ground.SetTemperature(CFixedPoint::FromRaw(-1000));
+	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
+	EXPECT_EQ(ground.GetPrecipitation().GetRaw(), 0);
+	EXPECT_EQ(ground.GetMuddyness().GetRaw(), 25);   // 0.05 x (1 - 0.5)
+
+	// Target 1.0 (spring, base 0); a land step is 0.5, ten times that 10 below target.
+	ground.SetFrozen(CFixedPoint());
+	ground.SetTemperature(CFixedPoint::FromRaw(800));
+	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
+	EXPECT_EQ(ground.GetTemperature().GetRaw(), 1300);
+	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
+	EXPECT_EQ(ground.GetTemperature().GetRaw(), 800);
+	ground.SetTemperature(CFixedPoint::FromRaw(-12000));
+	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
+	EXPECT_EQ(ground.GetTemperature().GetRaw(), -7000);
 }
