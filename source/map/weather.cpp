@@ -52,14 +52,19 @@ void CWeather::Reset()
 
 void CWeather::Write(CWriter& writer) const
 {
-	writer.WriteFixedPoint(GetOrAddKeywordId("humidity"), m_Humidity);
-	writer.WriteFixedPoint(GetOrAddKeywordId("pressure"), m_Pressure);
-	writer.WriteFixedPoint(GetOrAddKeywordId("windspeed"), m_WindSpeed);
-	writer.WriteFixedPoint(GetOrAddKeywordId("temperature"), m_Temperature);
-	writer.WriteFixedPoint(GetOrAddKeywordId("precipitation"), m_Precipitation);
-	writer.WriteFixedPoint(GetOrAddKeywordId("muddyness"), m_Muddyness);
-	writer.WriteFixedPoint(GetOrAddKeywordId("frozen"), m_Frozen);
-	writer.WriteFixedPoint(GetOrAddKeywordId("cloud_coverage"), m_CloudCoverage);
+	// Only what differs from a reset weather is written: a read starts from a reset.
+	auto write = [&writer](const char* key, const CFixedPoint& value, const CFixedPoint& start) {
+		if (value != start)
+			writer.WriteFixedPoint(GetOrAddKeywordId(key), value);
+	};
+	write("humidity", m_Humidity, CFixedPoint());
+	write("pressure", m_Pressure, GetDefaultPressure());
+	write("windspeed", m_WindSpeed, CFixedPoint());
+	write("temperature", m_Temperature, CFixedPoint());
+	write("precipitation", m_Precipitation, CFixedPoint());
+	write("muddyness", m_Muddyness, CFixedPoint());
+	write("frozen", m_Frozen, CFixedPoint());
+	write("cloud_coverage", m_CloudCoverage, CFixedPoint());
 }
 
 void CWeather::ReadToken(CReader& reader, int key)

@@ -396,3 +396,27 @@ TEST_F(Weather, ProvinceHourEdgeCases)
 	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
 	EXPECT_EQ(ground.GetTemperature().GetRaw(), -7000);
 }
+
+// A weather writes only what differs from a reset one: zeros and the default pressure
+// stay out, and what is written reads back to the same text.
+TEST_F(Weather, WeatherBlockLeavesOutStartValues)
+{
+	CWeather weather;
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteObject(weather); }).find("="), std::string::npos);
+	weather.SetPressure(CFixedPoint(1000));
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteObject(weather); }).find("pressure"), std::string::npos);
+	weather.SetPressure(CFixedPoint::FromRaw(999500));
+	weather.SetFrozen(CFixedPoint::FromRaw(250));
+	const std::string first = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), weather); });
+	EXPECT_NE(first.find("pressure"), std::string::npos);
+	EXPECT_NE(first.find("frozen"), std::string::npos);
+	EXPECT_EQ(first.find("humidity"), std::string::npos);
+	CWeather loaded;
+	CMemorySource source(first, false, "save.eug");
+	CReader& reader = source.Reader();
+	while (reader.ReadNext())
+		reader.ReadObject(loaded);
+	EXPECT_EQ(loaded.GetPressure().GetRaw(), 999500);
+	EXPECT_EQ(loaded.GetFrozen().GetRaw(), 250);
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), loaded); }), first);
+}
