@@ -359,6 +359,12 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		// The fronts of the save replace the ones of the game being left.
 		m_pWeather->ClearFronts();
+		// Front provinces are ids of this state's province table, for this block only.
+		struct SReadScope
+		{
+			explicit SReadScope(const std::vector<CProvince*>* provinces) { CWeatherFront::SetReadProvinces(provinces); }
+			~SReadScope() { CWeatherFront::SetReadProvinces(nullptr); }
+		} scope(&m_Provinces);
 		reader.ReadObject(*m_pWeather);
 	}
 	else if (key == Key("fired_events"))

@@ -112,6 +112,7 @@ CFixedPoint WeatherDefine(CDefines::EWeather key)
 }
 
 const CMap* s_pReadMap = nullptr;
+const std::vector<CProvince*>* s_pReadProvinces = nullptr;
 
 const CMap* ReadMap()
 {
@@ -121,8 +122,12 @@ const CMap* ReadMap()
 // The province of an id read from a save, or null (reported) when it names none.
 CProvince* ReadProvinceId(CReader& reader, int id, const char* what)
 {
-	const CMap* map = ReadMap();
-	if (map && id >= 1 && id < map->GetProvinceCount() && map->GetProvince(id))
+	if (s_pReadProvinces)
+	{
+		if (id >= 1 && static_cast<size_t>(id) < s_pReadProvinces->size() && (*s_pReadProvinces)[static_cast<size_t>(id)])
+			return (*s_pReadProvinces)[static_cast<size_t>(id)];
+	}
+	else if (const CMap* map = ReadMap(); map && id >= 1 && id < map->GetProvinceCount() && map->GetProvince(id))
 		return map->GetProvince(id);
 	LOG_STREAM(LOG_ERROR) << "Weather front: " << what << " id " << id << " names no province;"
 	                      << reader.GetLocation() << "\n";
@@ -185,6 +190,11 @@ CWeatherFront::CWeatherFront(CProvince* home, const CFixedPoint& direction, cons
 void CWeatherFront::SetReadMap(const CMap* map)
 {
 	s_pReadMap = map;
+}
+
+void CWeatherFront::SetReadProvinces(const std::vector<CProvince*>* provinces)
+{
+	s_pReadProvinces = provinces;
 }
 
 void CWeatherFront::Write(CWriter& writer) const

@@ -113,6 +113,9 @@ public:
 	// is reported with the file and line and left out.
 	void ReadToken(CReader& reader, int key) override;
 	static void SetReadMap(const CMap* map);
+	// The province table by id that ids resolve against instead (the game state's while it
+	// reads its save); null to go back to the map.
+	static void SetReadProvinces(const std::vector<CProvince*>* provinces);
 
 	// One hour of the front. The marks are the fronts over the provinces by id; the front
 	// sets its own there. False when the front has died.

@@ -9,6 +9,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestatefixture.h"
+#include "map/weather.h"
 #include "politics/rebelfaction.h"
 
 #include <string>
@@ -65,6 +66,10 @@ protected:
 		ASSERT_TRUE(m_pState->AddAlliedObjective(5, 1, 2));
 		m_pState->GetProvince(2)->SetManpower(CFixedPoint(12));
 		m_pState->GetProvince(4)->SetPoints(3);
+		auto front = std::make_unique<CWeatherFront>(m_pState->GetProvince(3), CFixedPoint::FromRaw(625), CFixedPoint::FromRaw(-10));
+		front->GetProvinces().push_back(m_pState->GetProvince(4));
+		front->SetSpeed(5);
+		m_pState->GetWeatherManager().AddFront(std::move(front));
 		SetRebelFactionCounter(10);
 		SetSubUnitCounter(44);
 		NextReferenceId();
@@ -112,6 +117,12 @@ TEST_F(SaveGameTest, SaveReadsBackToTheSameBytesInTextAndBinary)
 	EXPECT_EQ(m_pState->GetObjectivesShownTo(1), (std::vector<SAlliedObjective>{{5, 2, 1}}));
 	EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint(12));
 	EXPECT_EQ(m_pState->GetProvince(4)->GetPoints(), 3);
+	const auto& fronts = m_pState->GetWeatherManager().GetFronts();
+	ASSERT_EQ(fronts.size(), 1u);
+	EXPECT_EQ(fronts[0]->GetHome(), m_pState->GetProvince(3));
+	EXPECT_EQ(fronts[0]->GetProvinces(), (std::vector<CProvince*>{m_pState->GetProvince(3), m_pState->GetProvince(4)}));
+	EXPECT_EQ(fronts[0]->GetSpeed(), 5);
+	EXPECT_NE(Save(*m_pState, false).find("weather"), std::string::npos);
 }
 
 TEST_F(SaveGameTest, ResetBringsAPlayedGameBackToAFreshOne)
