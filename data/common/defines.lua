@@ -342,19 +342,23 @@ defines = {
 		HOURLYTHAW = 0.01,
 		TEMPERATURECHANGESPEED = 0.25,
 		WEATHERMOVEMENTDELAY = 6,
-		LOWPRESSUREBASE = 985,
+		-- A new front's zone drops this many millibar below its pressure, plus a random
+		-- part below LOWPRESSUREOFFSET; the drop must stay within PRESSURETHRESHOLD of the
+		-- default pressure, or the front can take no neighbour and dies at its first move.
+		LOWPRESSUREBASE = 10,
 		LOWPRESSUREOFFSET = 5,
 		ALLOWEDTOFLYTHRESHOLD = 0.8,
 		SPOTTINGCLOUDMODIFIER = 0.1,
 		SPOTTINGRAINMODIFIER = 0.1,
 		MUDDYNESSSUPPLYTAXMODIFIER = 0.1,
 		FIRINGRANGEMODIFIER = 0.9,
-		GFX_RAIN_LIMIT = 2,
-		GFX_SNOW_LIMIT = 1,
+		-- Precipitation and cloud cover are shares from 0 to 1; wind is in km/h.
+		GFX_RAIN_LIMIT = 0.2,
+		GFX_SNOW_LIMIT = 0.1,
 		GFX_STORM_LIMIT = 10,
 		GFX_SNOW_STORM_LIMIT = 8,
-		GFX_PARTIAL_CLOUD_LIMIT = 30,
-		GFX_CLOUD_LIMIT = 70,
+		GFX_PARTIAL_CLOUD_LIMIT = 0.3,
+		GFX_CLOUD_LIMIT = 0.7,
 	},
 
 	-- Trade weights of the goods, in the order of the goods pools.

@@ -61,7 +61,9 @@ protected:
 		       " MINHUMIDITY = 0, MAXFROMEACHPRESSURE = 4, WEATHERMOVEMENTDELAY = 6, LOWPRESSUREBASE = 10,"
 		       " LOWPRESSUREOFFSET = 5, MUDDYNESSMOVEMENTMODIFIER = -0.7, COLDMOVEMENTMODIFIER = -0.5,"
 		       " LANDLOWTEMPERATURETHRESHOLD = -20, TEMPERATURECHANGESPEED = 0.25,"
-		       " CLOUDCOVERAGETEMPERATUREDROP = 3 }, goods_cost = {} }");
+		       " CLOUDCOVERAGETEMPERATUREDROP = 3, GFX_RAIN_LIMIT = 0.2, GFX_SNOW_LIMIT = 0.1,"
+		       " GFX_STORM_LIMIT = 10, GFX_SNOW_STORM_LIMIT = 8, GFX_PARTIAL_CLOUD_LIMIT = 0.3,"
+		       " GFX_CLOUD_LIMIT = 0.7 }, goods_cost = {} }");
 		CDefines::DestroyInstance();
 		CDefines::GetInstance()->ReadFromLua();
 		SetGameRandomSeed(7);
@@ -419,4 +421,30 @@ TEST_F(Weather, WeatherBlockLeavesOutStartValues)
 	EXPECT_EQ(loaded.GetPressure().GetRaw(), 999500);
 	EXPECT_EQ(loaded.GetFrozen().GetRaw(), 250);
 	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), loaded); }), first);
+}
+
+TEST_F(Weather, WeatherTypeTakesTheFirstMatchingRule)
+{
+	struct SCase
+	{
+		int precipitation, temperature, wind, clouds;
+		const char* type;
+	};
+	const SCase cases[] = {
+		{150, -6000, 9000, 900, "weather_snow_storm"}, {150, -6000, 8000, 900, "weather_snow"},
+		{150, -5000, 9000, 900, "weather_cloud"},      {250, -5000, 11000, 900, "weather_thunderstorm"},
+		{250, 10000, 10000, 900, "weather_rain"},      {0, 10000, 0, 701, "weather_cloud"},
+		{0, 10000, 0, 700, "weather_partialcloud"},    {0, 10000, 0, 300, ""},
+	};
+	for (const SCase& c : cases)
+	{
+		CWeather weather;
+		weather.SetPrecipitation(CFixedPoint::FromRaw(c.precipitation));
+		weather.SetTemperature(CFixedPoint::FromRaw(c.temperature));
+		weather.SetWindSpeed(CFixedPoint::FromRaw(c.wind));
+		weather.SetCloudCoverage(CFixedPoint::FromRaw(c.clouds));
+		EXPECT_STREQ(weather.GetWeatherType(), c.type) << c.precipitation << " " << c.temperature << " " << c.wind;
+		// The same weather gives the same shared text.
+		EXPECT_EQ(weather.GetWeatherType(), weather.GetWeatherType());
+	}
 }
