@@ -448,3 +448,26 @@ TEST_F(Weather, WeatherTypeTakesTheFirstMatchingRule)
 		EXPECT_EQ(weather.GetWeatherType(), weather.GetWeatherType());
 	}
 }
+
+// A small front that has drifted more than 4000 map units from its home dies at its
+// next move; the same front near home moves on.
+TEST_F(Weather, SmallFrontFarFromHomeDies)
+{
+	SMapSpec spec;
+	spec.rows = {std::string(1100, 'a') + std::string(1100, 'b') + std::string(20, 'c'),
+	             std::string(1100, 'a') + std::string(1100, 'b') + std::string(20, 'c')};
+	auto map = LoadMap(WriteMapFolder(m_Folder, spec));
+	ASSERT_GT(map->GetDistance(1, 2), 4000);
+	std::vector<CWeatherFront*> marks(static_cast<size_t>(map->GetProvinceCount()), nullptr);
+	const int east = AngleBetween(*map, 2, 3);
+	for (const auto& [home, survives] : {std::pair<int, bool>{1, false}, std::pair<int, bool>{2, true}})
+	{
+		for (int id = 1; id < map->GetProvinceCount(); ++id)
+			map->GetProvince(id)->GetWeather().SetPressure(CFixedPoint(1000));
+		map->GetProvince(2)->GetWeather().SetPressure(CFixedPoint(990));
+		CWeatherFront front(map->GetProvince(home), CFixedPoint::FromRaw(east), CFixedPoint());
+		front.GetProvinces()[0] = map->GetProvince(2);
+		EXPECT_EQ(front.Update(*map, marks, 6, CFixedPoint(15), CFixedPoint(1000)), survives) << "home " << home;
+		std::fill(marks.begin(), marks.end(), nullptr);
+	}
+}
