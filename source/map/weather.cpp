@@ -236,6 +236,22 @@ void CWeatherFront::ReadToken(CReader& reader, int key)
 		CPersistent::ReadToken(reader, key);
 }
 
+const char* CWeatherFront::GetDirectionKey(const CFixedPoint& direction)
+{
+	struct SBound
+	{
+		int upper;
+		const char* key;
+	};
+	static const SBound bounds[] = {{63, "DIR_WEST"},   {188, "DIR_NORTHWEST"}, {313, "DIR_NORTH"},
+	                                {438, "DIR_NORTHEAST"}, {563, "DIR_EAST"},  {688, "DIR_SOUTHEAST"},
+	                                {813, "DIR_SOUTH"}, {938, "DIR_SOUTHWEST"}};
+	for (const SBound& bound : bounds)
+		if (direction.GetRaw() <= bound.upper)
+			return bound.key;
+	return "DIR_WEST";
+}
+
 CFixedPoint CWeatherFront::GetSpreadWidth(int provinces)
 {
 	int width = 200;

@@ -122,6 +122,10 @@ public:
 	bool Update(const CMap& map, std::vector<CWeatherFront*>& marks, int movementDelay, const CFixedPoint& threshold,
 	            const CFixedPoint& defaultPressure);
 
+	// The localisation key of the compass direction nearest to a heading: "DIR_WEST",
+	// "DIR_NORTHWEST", "DIR_NORTH", ... "DIR_SOUTHWEST", by eighths of a turn.
+	static const char* GetDirectionKey(const CFixedPoint& direction);
+
 	// Whether a bearing lies within width of the direction on the circle of bearings.
 	static bool IsWithin(int angleRaw, int widthRaw, int directionRaw);
 	// The spread width for a front covering that many provinces.

@@ -471,3 +471,14 @@ TEST_F(Weather, SmallFrontFarFromHomeDies)
 		std::fill(marks.begin(), marks.end(), nullptr);
 	}
 }
+
+TEST_F(Weather, DirectionKeysByEighthsOfATurn)
+{
+	const std::pair<int, const char*> cases[] = {
+		{0, "DIR_WEST"},       {63, "DIR_WEST"},      {64, "DIR_NORTHWEST"}, {250, "DIR_NORTH"},
+		{438, "DIR_NORTHEAST"}, {500, "DIR_EAST"},    {688, "DIR_SOUTHEAST"}, {750, "DIR_SOUTH"},
+		{900, "DIR_SOUTHWEST"}, {939, "DIR_WEST"},    {1000, "DIR_WEST"},    {-20, "DIR_WEST"},
+	};
+	for (const auto& [direction, key] : cases)
+		EXPECT_STREQ(CWeatherFront::GetDirectionKey(CFixedPoint::FromRaw(direction)), key) << direction;
+}
