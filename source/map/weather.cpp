@@ -311,13 +311,12 @@ bool CWeatherFront::Update(const CMap& map, std::vector<CWeatherFront*>& marks, 
 		mark(province, this);
 	m_Provinces.clear();
 
-	std::vector<CWeather*> targets;
 	for (CProvince* source : m_Old)
 	{
 		CWeather& weather = source->GetWeather();
 		if (!(weather.GetPressure() < defaultPressure))
 			continue;
-		targets.clear();
+		m_Targets.clear();
 		bool taken = false;
 		if (const CProvinceTemplate* provinceTemplate = source->GetTemplate())
 			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
@@ -335,10 +334,10 @@ bool CWeatherFront::Update(const CMap& map, std::vector<CWeatherFront*>& marks, 
 					continue;
 				mark(neighbour, this);
 				m_Provinces.push_back(neighbour);
-				targets.push_back(&neighbour->GetWeather());
+				m_Targets.push_back(&neighbour->GetWeather());
 				taken = true;
 			}
-		weather.SpreadTo(targets);
+		weather.SpreadTo(m_Targets);
 	}
 	for (const CProvince* province : m_Old)
 		mark(province, nullptr);

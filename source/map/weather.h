@@ -145,7 +145,8 @@ private:
 	CProvince* m_pHome = nullptr;
 	CFixedPoint m_Rotation;
 	int m_Speed = 0;
-	std::vector<CProvince*> m_Old;   // scratch of a move, kept to avoid allocating
+	std::vector<CProvince*> m_Old;      // scratch of a move, kept to avoid allocating
+	std::vector<CWeather*> m_Targets;   // likewise
 };
 
 // The game's fronts and the global hourly weather step: high-pressure zones raise the
