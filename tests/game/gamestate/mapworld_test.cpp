@@ -8,6 +8,9 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "supply/supplynetwork.h"
+#include "defs/defines.h"
+#include "lua/luainterface.h"
+#include "map/weather.h"
 
 #include "../../common/tempfolder.h"
 
@@ -15,7 +18,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 // The sample map and countries seen through the world adapter: neighbours both ways,
 // the country list, and supply distances spreading over the map's adjacencies.
@@ -147,4 +152,58 @@ TEST(MapWorld, LoadGameMapThrowsNamingTheFileItCannotRead)
 			EXPECT_NE(exception.GetDescription().Find(CString(file)), -1) << exception.GetDescription();
 		}
 	}
+}
+
+// The world's weather hook runs the game state's weather manager over the sample map:
+// the winter zone starts a front in winter, the zone whose mask names no season never
+// does, and the front is in the game state's "weather" save block.
+TEST(MapWorld, WeatherHookStartsTheSampleWinterFront)
+{
+	std::ifstream file(std::string(ZORV_DATA) + "/common/defines.lua");
+	std::stringstream text;
+	text << file.rdbuf();
+	ASSERT_EQ(GetLuaState(0)->RunString(CString(text.str().c_str())), 0);
+	CDefines::DestroyInstance();
+	CDefines::GetInstance()->ReadFromLua();
+
+	CTempFolder folder("zorv-mapworld-weather");
+	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "map", folder.GetPath() / "map",
+	                      std::filesystem::copy_options::recursive);
+	std::unique_ptr<CMap> map(CMap::CreateFromFolder((folder / "map").c_str(), nullptr));
+	CMapWorld world(*map);
+	int winter = 0;
+	int never = 0;
+	for (const auto& [id, mask] : map->GetLowPressureZones())
+	{
+		if (mask == 16)
+			winter = id;
+		if (mask == 1)
+			never = id;
+	}
+	ASSERT_NE(winter, 0);
+	ASSERT_NE(never, 0);
+
+	for (int season = 1; season <= 4; ++season)
+	{
+		DestroyCurrentGameState();
+		CCurrentGameState* state = GetCurrentGameState();
+		state->SetWorld(&world);
+		for (int id = 1; id < map->GetProvinceCount(); ++id)
+		{
+			map->GetProvince(id)->GetWeather().Reset();
+			map->GetProvince(id)->SetSeason(season);
+		}
+		world.WeatherHourlyUpdate();
+		bool fromWinter = false;
+		for (const auto& front : state->GetWeatherManager().GetFronts())
+		{
+			EXPECT_NE(front->GetHome()->GetId(), never) << "season " << season;
+			fromWinter = fromWinter || front->GetHome()->GetId() == winter;
+		}
+		EXPECT_EQ(fromWinter, season == 4) << "season " << season;
+		state->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+	CDefines::DestroyInstance();
+	GetLuaState(0)->RunString("defines = nil");
 }
