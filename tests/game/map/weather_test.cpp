@@ -309,7 +309,9 @@ TEST_F(Weather, IdsFromSavesAreChecked)
 			reader.ReadObject(manager);
 		EXPECT_EQ(manager.GetFronts().size(), c.fronts) << c.text;
 		if (c.fronts > 0)
+		{
 			EXPECT_EQ(manager.GetFronts()[0]->GetProvinces().size(), c.provinces) << c.text;
+		}
 		EXPECT_EQ(static_cast<int>(log.Lines(LOG_ERROR).size()), c.errors) << c.text;
 		for (const std::string& line : log.Lines(LOG_ERROR))
 			EXPECT_NE(line.find("bad.eug"), std::string::npos) << line;
