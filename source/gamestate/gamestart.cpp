@@ -39,7 +39,7 @@ void LoadCommonFile(TDataBase& database, const char* file)
 }
 } // namespace
 
-void LoadStartupDefines()
+void RunStartupScript()
 {
 	const CString path = CKyvApplication::GetStartupScriptPath();
 	if (!GetSystemInterface() || !GetSystemInterface()->FileExists(path))
@@ -48,6 +48,11 @@ void LoadStartupDefines()
 		for (int index = 0; index < GetLuaStateCount(); ++index)
 			if (CLuaState* state = GetLuaState(index))
 				state->RunFile(path, CString());
+}
+
+void LoadStartupDefines()
+{
+	RunStartupScript();
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
 	CDefines::GetInstance()->ReadFromLua();
 }

@@ -13,6 +13,10 @@ class CKyvGraphics;
 class CMap;
 class CMapWorld;
 
+// Runs the start-up script (autoexec.lua, the game's or the mod's) in every Lua state;
+// a missing script is logged.
+void RunStartupScript();
+
 // Runs the start-up script (autoexec.lua, the game's or the mod's) and reads the defines
 // it leaves behind. A defines table that cannot be read throws CDefinesException.
 void LoadStartupDefines();

@@ -192,19 +192,6 @@ std::vector<CString> CKyvApplication::CollectDataFiles(int folder, const CString
 	return paths;
 }
 
-void CKyvApplication::RunStartupScript()
-{
-	const CString path = GetStartupScriptPath();
-	if (!GetSystem()->FileExists(path))
-	{
-		LOG_STREAM(LOG_KERNEL_RELEASE) << "Start-up script " << path << " not found\n";
-		return;
-	}
-	for (int index = 0; index < GetLuaStateCount(); ++index)
-		if (CLuaState* state = GetLuaState(index))
-			state->RunFile(path, CString());
-}
-
 void CKyvApplication::LogTiming(const char* text)
 {
 	const double now = m_pClock->GetTime();

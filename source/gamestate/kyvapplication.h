@@ -106,7 +106,6 @@ public:
 	static std::vector<CString> CollectDataFiles(int folder, const CString& extension);
 
 private:
-	void RunStartupScript();
 	void InitCursors();
 	void InitSound();
 	void InitGraphics();
