@@ -95,13 +95,21 @@ void WriteSave(const CCurrentGameState& state, CBlob& bytes)
 	writer.GetFile()->Flush();
 }
 
+// Written beside the target and renamed over it, as every save is, so that a failed
+// write never leaves a half save in place of a whole one.
 bool WriteFile(const CString& path, const CBlob& bytes)
 {
-	FILE* file = std::fopen(path.GetCharPtr(), "wb");
+	const CString temporary = path + ".tmp";
+	FILE* file = std::fopen(temporary.GetCharPtr(), "wb");
 	if (!file)
 		return false;
 	const bool written = bytes.GetSize() == 0 || std::fwrite(bytes.GetData(), bytes.GetSize(), 1, file) == 1;
-	return std::fclose(file) == 0 && written;
+	if (std::fclose(file) != 0 || !written || std::rename(temporary.GetCharPtr(), path.GetCharPtr()) != 0)
+	{
+		std::remove(temporary.GetCharPtr());
+		return false;
+	}
+	return true;
 }
 
 // What the run loaded, given back in the order the application gives it back when it
