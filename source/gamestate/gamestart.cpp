@@ -59,8 +59,7 @@ void LoadStartupDefines()
 
 void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world)
 {
-	RegisterRuleDefinitions();
-	CModifierDefinition::InitDefinitions();
+	RegisterGameDefinitions();
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "static_modifiers.txt");
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "event_modifiers.txt");
 	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
