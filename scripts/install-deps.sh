@@ -10,6 +10,7 @@ PACKAGES=(
   liblua5.2-dev
   libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth
 )
 

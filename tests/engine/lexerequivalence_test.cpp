@@ -1,0 +1,159 @@
+// The fast text lexer against the plain one: the same tokens, texts and line numbers,
+// and the same error lines, for every text file of the game's data and the test
+// fixtures, for the tricky cases of the format, and for many random inputs. Chunk
+// boundaries are crossed on purpose: a word, a string or a comment split between two
+// windows must read as if it were whole.
+
+#include "files/blob.h"
+#include "files/discfile.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+
+#include "../common/logcapture.h"
+#include "../common/plaintextlexer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SLexed
+{
+	std::vector<std::string> m_Tokens;  // "id|text|line" per token
+	std::string m_Errors;
+};
+
+SLexed Lex(CLexer& lexer)
+{
+	SLexed result;
+	CCapturedLog log;
+	while (lexer.ReadToken())
+	{
+		const CToken& token = lexer.GetToken();
+		result.m_Tokens.push_back(std::to_string(token.GetId()) + "|" +
+		                          std::string(token.GetText(), static_cast<size_t>(token.GetLength())) + "|" +
+		                          std::to_string(lexer.GetLineNumber()));
+	}
+	for (const CCapturedLog::SLine& line : log.Lines())
+		result.m_Errors += line.m_Text + "\n";
+	return result;
+}
+
+SLexed LexFast(const std::string& text)
+{
+	CBlob blob(text.data(), text.size());
+	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
+	CTextLexer lexer(&file, false);
+	return Lex(lexer);
+}
+
+SLexed LexPlain(const std::string& text)
+{
+	CBlob blob(text.data(), text.size());
+	CMemoryFile file(&blob, false, CFile::MODE_TEXT);
+	CPlainTextLexer lexer(&file, false);
+	return Lex(lexer);
+}
+
+void ExpectSame(const std::string& text, const std::string& what)
+{
+	const SLexed plain = LexPlain(text);
+	const SLexed fast = LexFast(text);
+	ASSERT_EQ(plain.m_Tokens.size(), fast.m_Tokens.size()) << what;
+	for (size_t i = 0; i < plain.m_Tokens.size(); ++i)
+		ASSERT_EQ(plain.m_Tokens[i], fast.m_Tokens[i]) << what << ", token " << i;
+	EXPECT_EQ(plain.m_Errors, fast.m_Errors) << what;
+}
+
+// Pads text with white space so that it starts at offset in a window: the lexer reads
+// 65536-byte windows from memory files.
+std::string At(size_t offset, const std::string& text)
+{
+	return std::string(offset, ' ') + text;
+}
+}  // namespace
+
+TEST(LexerEquivalence, EveryTextFileOfTheDataAndTheFixtures)
+{
+	size_t files = 0;
+	for (const char* root : {ZORV_DATA, ZORV_FIXTURES})
+	{
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+		{
+			const std::string extension = entry.path().extension().string();
+			if (!entry.is_regular_file() || (extension != ".txt" && extension != ".lua" && extension != ".map" &&
+			                                 extension != ".gfx" && extension != ".gui" && extension != ".sav" &&
+			                                 extension != ".csv" && extension != ".zorv"))
+				continue;
+			// Read through the disc file as the game does, so the lexer's own file path is
+			// the one compared.
+			CTextLexer fast(CString(entry.path().string().c_str()));
+			CPlainTextLexer plain(new CBufferedDiscFile(CString(entry.path().string().c_str()), CFile::MODE_TEXT), true);
+			const SLexed a = Lex(plain);
+			const SLexed b = Lex(fast);
+			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << entry.path();
+			EXPECT_EQ(a.m_Errors, b.m_Errors) << entry.path();
+			++files;
+		}
+	}
+	EXPECT_GT(files, 20u);
+}
+
+TEST(LexerEquivalence, TrickyCasesAtEveryPlaceOfAWindow)
+{
+	const std::string longWord(300, 'w');
+	const std::string cases[] = {
+		"key=value\n",
+		"a={b=1 c=\"x\"\"y\" d=-2.5}\n",
+		"  \t\r\n\v\f  word\r\nnext",
+		"word#comment\n!bang;semi\nend",
+		"\"open string\nover lines",
+		"block = { open",
+		longWord + "=" + longWord + "\n\"" + longWord + "\"",
+		"Province=PROVINCE prOVince 1936.1.1 .5 5a -x yes NO",
+		std::string("ctl\x01word\x1f" "after\x7f\xA7Ycolour\xff") + std::string(1, '\0') + "nul",
+		"a(b)c,d;e\n=\"\"\"\"\"",
+		"x\n\n\n\"a\nb\nc\"\n\ny",
+		"sixteen_letters_=sixteen_letters_x fifteen_letters=1234567890123456",
+	};
+	for (const std::string& text : cases)
+	{
+		ExpectSame(text, text);
+		for (size_t offset : {65536 - 40, 65536 - 17, 65536 - 16, 65536 - 9, 65536 - 2, 65536 - 1, 65536})
+			ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
+	}
+	// Several windows in a row inside one string and one comment.
+	ExpectSame("\"" + std::string(200000, 'q') + "\" after", "long string");
+	ExpectSame("#" + std::string(200000, 'c') + "\nafter", "long comment");
+}
+
+TEST(LexerEquivalence, RandomInputs)
+{
+	// Inputs drawn from the bytes that matter to the format, with runs of letters so
+	// that words of every length and keywords occur.
+	const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7") + "0123456789";
+	const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history",
+	                             "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
+	std::mt19937 random(1936);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::string text;
+		const int pieces = static_cast<int>(random() % 60);
+		for (int i = 0; i < pieces; ++i)
+		{
+			if (random() % 3 == 0)
+				text += words[random() % std::size(words)];
+			else
+				text += alphabet[random() % alphabet.size()];
+		}
+		if (round % 50 == 0)
+			text = At(65536 - 1 - random() % 40, text);
+		ExpectSame(text, "round " + std::to_string(round));
+		if (HasFatalFailure())
+			return;
+	}
+}
