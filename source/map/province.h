@@ -12,6 +12,7 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "defs/modifier.h"
 #include "country/countrytag.h"
 #include "defs/flags.h"
 #include "economy/goodspool.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 class CBuilding;
+class CConvoy;
+class CStaticModifier;
 class CContinent;
 class CKyvIdler;
 class COwnerArea;
@@ -109,7 +112,8 @@ public:
 	void SetSupplySource(int id) { m_SupplySource = id; }
 	int GetWeatherDistance() const { return m_WeatherDistance; }
 	void SetWeatherDistance(int distance) { m_WeatherDistance = distance; }
-	bool IsNight() const { return m_IsNight; }
+	// Whether it was night here at the last hourly update.
+	bool IsNightNow() const { return m_IsNight; }
 	void SetNight(bool night) { m_IsNight = night; }
 	int GetSeason() const { return m_Season; }
 	void SetSeason(int season) { m_Season = season; }
@@ -174,6 +178,63 @@ public:
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
 
+	// Supply, night and presence queries (provincesupply.cpp) ----------------------------
+	// Effective infrastructure, 0.010 to 1.000.
+	CFixedPoint GetInfrastructure() const;
+	CFixedPoint GetFriendlyPresence() const;
+	CFixedPoint GetStoredFriendlyPresence() const { return m_FriendlyPresence; }
+	void SetFriendlyPresence(const CFixedPoint& value) { m_FriendlyPresence = value; }
+	// Sets the latitude from the template's reference position and the map's height.
+	CFixedPoint UpdateLatitude();
+	CFixedPoint GetLatitude() const { return m_Latitude; }
+	void SetLatitude(const CFixedPoint& latitude) { m_Latitude = latitude; }
+	// Night at the current hour and month (SetCurrentTime); changes nothing.
+	bool IsNight() const;
+	// The hour of the day (0..23) and the month (0..11) IsNight reads; the hourly
+	// update sets them.
+	static void SetCurrentTime(int hour, int month);
+	static int GetCurrentHour();
+	static int GetCurrentMonth();
+	// The local modifier total, rebuilt by the province's recalculation.
+	const CModifier& GetLocalModifier() const { return m_LocalModifier; }
+	CModifier& GetLocalModifier() { return m_LocalModifier; }
+
+	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
+	// The game state calls each province once a game hour, day and month, in id order.
+	void HourlyUpdate();
+	void DailyUpdate();
+	void MonthlyUpdate();
+	// Sets the season (1 spring, 2 summer, 3 autumn, 4 winter) for the current date and
+	// the latitude: at 0.250 or below always summer, at 1.000 half a year of winter.
+	void UpdateSeason();
+	// At game start: the hour and month that day and night are computed for, and is_night.
+	void InitDaylight();
+	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
+	// ones deleted) and the revolt risk.
+	void RecalculateModifiers();
+	CFixedPoint GetLocalModifierValue(int type) const;
+	// The weather type the hourly update saw last (a shared text, compared by identity).
+	const char* GetCurrentWeather() const { return m_pCurrentWeather; }
+	// The season log line goes to the "Random" category while the random log is on.
+
+	// Contents: convoys, buildings and timed modifiers (provincecontents.cpp) ----
+	void AddConvoy(CConvoy* convoy);
+	void RemoveConvoy(CConvoy* convoy);
+	void ClearConvoys() { m_Convoys.clear(); }
+	const std::vector<CConvoy*>& GetConvoys() const { return m_Convoys; }
+	// Builds a building type up to a level at once (history, effects, the editor). A naval
+	// base where the template has no port sea zone is refused with an Error line.
+	void SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate);
+	// A static modifier by name for that many days (negative: until removed); an unknown
+	// name is refused with an Error line. Answers whether the modifier was added.
+	bool AddTimedModifier(const CString& name, int days);
+	// Every timed modifier of the static modifier leaves the province and is deleted.
+	void RemoveTimedModifier(const CStaticModifier* modifier);
+	// The province's worth in peace talks and war score, at least 1.
+	int GetValue() const;
+	// The value as a percentage of the total; 1.000 for a total below 1.
+	CFixedPoint GetValueShare(int total) const;
+
 	// Hooks the building layer calls when a building's maximum changes.
 	void UpdateOwnerAreas() {}
 	void UpdateSupplySource() {}
@@ -181,6 +242,10 @@ public:
 private:
 	void Construct();
 	void CreateBuildings();
+	// The clock-driven state back to its start (part of Reset).
+	void ResetClockState();
+	// Some neighbour has the same controller (false without a controller).
+	bool HasAdjacentControlledBySame() const;
 	void DestroyBuildings();
 	void ClearTimedModifiers();
 	void RebuildNearbyProvinces();
@@ -240,6 +305,15 @@ private:
 	bool m_SearchMark = false;
 	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
+
+	// Supply, night, presence and the units present.
+	CFixedPoint m_FriendlyPresence;
+	CFixedPoint m_Latitude;
+	CModifier m_LocalModifier;
+
+	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
+	const char* m_pCurrentWeather = "";
+	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 
 // The class the map makes, one per province id.
