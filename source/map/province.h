@@ -207,6 +207,11 @@ public:
 	// Sets the season (1 spring, 2 summer, 3 autumn, 4 winter) for the current date and
 	// the latitude: at 0.250 or below always summer, at 1.000 half a year of winter.
 	void UpdateSeason();
+	// The daily step of an occupied province's revolt risk: while owner and controller are
+	// at war (or either is the rebels) it grows by 0.100 a day up to the local partisan
+	// support, falls by 0.100 when above it, and the stored friendly presence takes a tenth
+	// of itself off, at most 0.200; never below 0.
+	void UpdateOccupationUnrest();
 	// At game start: the hour and month that day and night are computed for, and is_night.
 	void InitDaylight();
 	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired

@@ -187,6 +187,27 @@ void CProvince::DailyUpdate()
 	if (levelRose)
 		RecalculateModifiers();
 
+	UpdateOccupationUnrest();
+
+	UpdateSupplySource();
+
+	// Peace gives occupied land back to its owner.
+	if (m_Owner.GetIndex() != m_Controller.GetIndex() && !m_Owner.IsNull() && !m_Controller.IsNull() &&
+	    !AtWar(m_Owner, m_Controller) && !m_Owner.IsRebel() && !m_Controller.IsRebel())
+	{
+		const CCountry* owner = m_Owner.GetCountry();
+		if (owner && !owner->IsGovernmentInExile())
+			SetController(m_Owner);
+	}
+	if (m_Owner.IsNull() && !m_Controller.IsNull())
+		SetController(CCountryTag());
+
+	if (m_pTemplate && m_pTemplate->IsLand())
+		m_Pool.ClampAll(Raw(POOL_CAP));
+}
+
+void CProvince::UpdateOccupationUnrest()
+{
 	// Occupied land grows restless up to its partisan support; garrisons calm it.
 	const bool occupied = m_Owner.GetIndex() != m_Controller.GetIndex();
 	if (occupied && (AtWar(m_Controller, m_Owner) || m_Owner.IsRebel() || m_Controller.IsRebel()))
@@ -198,22 +219,6 @@ void CProvince::DailyUpdate()
 	}
 	if (m_RevoltRisk < CFixedPoint())
 		m_RevoltRisk = CFixedPoint();
-
-	UpdateSupplySource();
-
-	// Peace gives occupied land back to its owner.
-	if (occupied && !m_Owner.IsNull() && !m_Controller.IsNull() && !AtWar(m_Owner, m_Controller) &&
-	    !m_Owner.IsRebel() && !m_Controller.IsRebel())
-	{
-		const CCountry* owner = m_Owner.GetCountry();
-		if (owner && !owner->IsGovernmentInExile())
-			SetController(m_Owner);
-	}
-	if (m_Owner.IsNull() && !m_Controller.IsNull())
-		SetController(CCountryTag());
-
-	if (m_pTemplate && m_pTemplate->IsLand())
-		m_Pool.ClampAll(Raw(POOL_CAP));
 }
 
 // ---------------------------------------------------------------------------------------
