@@ -141,6 +141,12 @@ void CMapWorld::StartProvinces()
 		}
 }
 
+void CMapWorld::FindSupplyRoot(int province)
+{
+	if (CProvince* object = m_Map.FindProvince(province))
+		object->UpdateSupplySource();
+}
+
 void RegisterGameDefinitions()
 {
 	RegisterRuleDefinitions();

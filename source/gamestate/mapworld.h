@@ -42,6 +42,8 @@ public:
 	// What every province needs before the first hour of a game, new or loaded: latitude,
 	// season, daylight and the local modifier sum.
 	void StartProvinces();
+	// The province looks for its supply source again.
+	void FindSupplyRoot(int province) override;
 
 private:
 	// The province with a template at the id; null otherwise.

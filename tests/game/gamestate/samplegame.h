@@ -58,8 +58,8 @@ inline std::string ProvinceDigest()
 		     << weather.GetWindSpeed().GetRaw() << ',' << weather.GetTemperature().GetRaw() << ','
 		     << weather.GetPrecipitation().GetRaw() << ',' << weather.GetMuddyness().GetRaw() << ','
 		     << weather.GetFrozen().GetRaw() << ',' << weather.GetCloudCoverage().GetRaw() << ';'
-		     << province->GetSeason() << ',' << province->IsNightNow() << ',' << province->GetRevoltRisk().GetRaw()
-		     << ',' << province->GetSupplySource() << ',' << province->GetOutOfSupplyDays() << ';';
+		     << province->GetSeason() << ',' << province->IsNightNow() << ',' << province->GetRevoltRiskValue().GetRaw()
+		     << ',' << province->GetSupplySourceId() << ',' << province->GetOutOfSupplyDays() << ';';
 		for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
 			text << province->GetPool().Get(goods).GetRaw() << ','
 			     << province->GetCurrentProducing().Get(goods).GetRaw() << ',';

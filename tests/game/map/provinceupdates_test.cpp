@@ -164,7 +164,7 @@ TEST_F(ProvinceUpdates, OccupationUnrestGrowsAndGarrisonsCalmIt)
 		province.SetRevoltRisk(Raw(c.before));
 		province.SetFriendlyPresence(Raw(c.presence));
 		province.UpdateOccupationUnrest();
-		EXPECT_EQ(province.GetRevoltRisk().GetRaw(), c.after)
+		EXPECT_EQ(province.GetRevoltRiskValue().GetRaw(), c.after)
 		    << c.owner << "/" << c.controller << " cap " << c.partisans << " presence " << c.presence << " from "
 		    << c.before;
 	}
@@ -178,7 +178,7 @@ TEST_F(ProvinceUpdates, DailyStepRaisesOccupiedRevoltRisk)
 	CProvince& province = Occupied("GER", "FRA", CFixedPoint(5));
 	province.SetRevoltRisk(CFixedPoint());
 	province.DailyUpdate();
-	EXPECT_EQ(province.GetRevoltRisk().GetRaw(), 100);
+	EXPECT_EQ(province.GetRevoltRiskValue().GetRaw(), 100);
 	EXPECT_EQ(province.GetController().GetIndex(), Tag("FRA").GetIndex()) << "still at war: still occupied";
 }
 
