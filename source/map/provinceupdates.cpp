@@ -19,6 +19,7 @@
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 #include "politics/faction.h"
+#include "politics/occupationpolicy.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ const CDiplomacyStatus* Relation(const CCountryTag& from, const CCountryTag& to)
 bool AtWar(const CCountryTag& a, const CCountryTag& b)
 {
 	const CDiplomacyStatus* relation = Relation(a, b);
-	return relation && relation->IsAtWar();
+	return relation && relation->HasWar();
 }
 }  // namespace
 
@@ -139,6 +140,8 @@ void CProvince::HourlyUpdate()
 
 	m_IsNight = IsNight();
 
+	CaptureIfIsolated();
+
 	// The weather: the manager has already moved the fronts this hour.
 	if (m_Season == 0)
 		UpdateSeason();
@@ -151,6 +154,34 @@ void CProvince::HourlyUpdate()
 		m_WeatherChanged = true;
 		m_pCurrentWeather = type;
 	}
+}
+
+// A province with an owner that lies outside every owner area falls to an enemy that holds
+// land around it, unless its controller is friendly to some neighbour's controller.
+void CProvince::CaptureIfIsolated()
+{
+	if (m_Owner.IsNull() || !m_pTemplate || (m_pOwnerArea && m_pOwnerArea->IsValid()))
+		return;
+	const CCountry* controller = m_Controller.GetCountry();
+	const CMap* map = CMap::GetInstance();
+	if (!controller || !map)
+		return;
+	CCountryTag candidate;
+	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
+	{
+		if (adjacency.type == ADJACENCY_IMPASSABLE)
+			continue;
+		const CProvince* neighbour = map->FindProvince(adjacency.province);
+		if (!neighbour || !neighbour->m_pTemplate || !neighbour->m_pTemplate->IsLand() || !neighbour->m_pOwnerArea ||
+		    !neighbour->m_pOwnerArea->IsValid())
+			continue;
+		if (controller->IsFriendlyTo(neighbour->m_Controller))
+			return;
+		if (controller->IsEnemy(neighbour->m_Controller))
+			candidate = neighbour->m_Controller;
+	}
+	if (!candidate.IsNull())
+		SetController(candidate, CurrentDate(), true, true, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -197,10 +228,10 @@ void CProvince::DailyUpdate()
 	{
 		const CCountry* owner = m_Owner.GetCountry();
 		if (owner && !owner->IsGovernmentInExile())
-			SetController(m_Owner);
+			SetController(m_Owner, CurrentDate(), true, true, false);
 	}
 	if (m_Owner.IsNull() && !m_Controller.IsNull())
-		SetController(CCountryTag());
+		SetController(CCountryTag(), CurrentDate(), false, false, false);
 
 	if (m_pTemplate && m_pTemplate->IsLand())
 		m_Pool.ClampAll(Raw(POOL_CAP));
@@ -255,6 +286,10 @@ void CProvince::RecalculateModifiers()
 		if (modifier)
 			m_LocalModifier.Add(*modifier);
 	};
+	const CCountry* controller = m_Controller.GetCountry();
+	const CProvince* capital = controller ? controller->GetActingCapitalLocation() : nullptr;
+	if (capital && capital != this && capital->m_pOwnerArea != m_pOwnerArea && capital->m_pContinent != m_pContinent)
+		add(statics.GetOverseas());
 	const bool ownerControls = m_Owner.GetIndex() == m_Controller.GetIndex();
 	if (!m_Owner.IsNull() && ownerControls && !m_Cores.Contains(m_Owner))
 		add(statics.GetNonCore());
@@ -267,6 +302,10 @@ void CProvince::RecalculateModifiers()
 	}
 	if (!m_Owner.IsNull() && !HasAdjacentControlledBySame())
 		add(statics.GetNoAdjacentControlled());
+	if (!ownerControls && controller && !m_Controller.IsRebel() && !m_Owner.IsNull())
+		if (const CDiplomacyStatus* relation = controller->GetRelation(m_Owner.GetIndex()))
+			if (const COccupationPolicy* policy = relation->GetOccupationPolicy())
+				m_LocalModifier.Add(*policy);
 	if (m_Blockaded)
 		add(statics.GetBlockaded());
 	add(!m_pTemplate || m_pTemplate->IsLand() ? statics.GetLandProvince() : statics.GetSeaZone());
@@ -294,6 +333,20 @@ void CProvince::RecalculateModifiers()
 				add(timed->GetModifier());
 		}
 		node = next;
+	}
+
+	// Radar cover: the controller's radar provinces follow the province's radar level.
+	const int radar = GetLocalModifierValue(MODIFIER_RADAR_LEVEL).GetRaw();
+	if (!m_Owner.IsNull() && radar != m_RadarLevel)
+	{
+		if (CCountry* holder = m_Controller.GetCountry())
+		{
+			if (m_RadarLevel < 1000 && radar > 0)
+				holder->AddRadarProvince(m_Id);
+			else if (m_RadarLevel > 0 && radar < 1000)
+				holder->RemoveRadarProvince(m_Id);
+		}
+		m_RadarLevel = radar;
 	}
 
 	const CFixedPoint revolt = GetRevoltRisk();
