@@ -903,6 +903,8 @@ def write_game_folder(model, out, countries, source):
         block = re.search(r"\bmap\s*=\s*\{[^}]*\}", text)
         if block:
             inner = block.group(0)
+            # The sample's comments name the sample's provinces.
+            inner = re.sub(r"[ \t]*--[^\n]*", "", inner)
             for key, value in passage_ids(model).items():
                 inner = re.sub(r"(\b%s\s*=\s*)-?\d+" % key, lambda m, v=value: m.group(1) + str(v), inner, count=1)
             text = text[:block.start()] + inner + text[block.end():]
