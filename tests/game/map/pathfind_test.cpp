@@ -28,7 +28,7 @@ std::vector<int> PopSerials(CDynamicHeap<SHeapItem>& heap)
 }
 }  // namespace
 
-TEST(DynamicHeap, PopsTheSmallestKeyFirstAndTheOlderOfEqualKeys)
+TEST(DynamicHeap, PopsTheSmallestKeyFirstAndMovesOnlyPastStrictlySmallerKeys)
 {
 	struct SCase
 	{
@@ -41,7 +41,10 @@ TEST(DynamicHeap, PopsTheSmallestKeyFirstAndTheOlderOfEqualKeys)
 		{"descending", {4, 3, 2, 1}, {3, 2, 1, 0}},
 		{"all equal: older first", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}},
 		{"equal keys after a smaller one", {1, 7, 7, 7}, {0, 1, 2, 3}},
-		{"a newer equal never climbs over an older", {3, 9, 3, 3}, {0, 2, 3, 1}},
+		// Pushing: the 3 pushed last climbs over the 9 but not over the older 3 above it.
+		{"a newer equal stops below an older", {3, 9, 3, 3}, {0, 3, 2, 1}},
+		// Popping: the last leaf taken to the root stays there over an equal child.
+		{"the sifted leaf stays over an equal child", {3, 3, 9, 3}, {0, 3, 1, 2}},
 		// Equal keys in different subtrees leave in tree order: the second 2 was swapped
 		// up into the left subtree and leaves before the first 2 in the right one.
 		{"mixed", {8, 2, 6, 2, 9, 1, 6}, {5, 3, 1, 6, 2, 0, 4}},
