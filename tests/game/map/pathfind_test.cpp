@@ -39,8 +39,10 @@ TEST(DynamicHeap, PopsTheSmallestKeyFirstAndMovesOnlyPastStrictlySmallerKeys)
 	const std::vector<SCase> cases = {
 		{"ascending", {1, 2, 3, 4}, {0, 1, 2, 3}},
 		{"descending", {4, 3, 2, 1}, {3, 2, 1, 0}},
-		{"all equal: older first", {5, 5, 5, 5, 5}, {0, 1, 2, 3, 4}},
-		{"equal keys after a smaller one", {1, 7, 7, 7}, {0, 1, 2, 3}},
+		// Pushing never reorders equals; each pop takes the last leaf to the root, where
+		// it stays: after the first, equal keys leave from the newest.
+		{"all equal", {5, 5, 5, 5, 5}, {0, 4, 3, 2, 1}},
+		{"equal keys after a smaller one", {1, 7, 7, 7}, {0, 3, 2, 1}},
 		// Pushing: the 3 pushed last climbs over the 9 but not over the older 3 above it.
 		{"a newer equal stops below an older", {3, 9, 3, 3}, {0, 3, 2, 1}},
 		// Popping: the last leaf taken to the root stays there over an equal child.
