@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -146,6 +147,16 @@ public:
 		if (const STestFaction* found = FindFaction(faction))
 			members = found->m_Members;
 	}
+	int GetFactionMemberCount(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? static_cast<int>(found->m_Members.size()) : 0;
+	}
+	CCountryTag GetFactionLeader(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr && !found->m_Members.empty() ? found->m_Members.front() : CCountryTag();
+	}
 	const CModifier* GetFactionModifier(const CFaction* faction) const override
 	{
 		const STestFaction* found = FindFaction(faction);
@@ -170,6 +181,11 @@ public:
 	{
 		if (STestFaction* found = FindFaction(faction))
 			std::erase(found->m_Members, country);
+	}
+	void AddFactionMember(CFaction* faction, const CCountryTag& country) override
+	{
+		if (STestFaction* found = FindFaction(faction); found != nullptr && std::find(found->m_Members.begin(), found->m_Members.end(), country) == found->m_Members.end())
+			found->m_Members.push_back(country);
 	}
 
 	CKyvDate m_Date{"1936.1.1"};
