@@ -111,10 +111,15 @@ COwnerArea::~COwnerArea()
 	m_Neighbours.RemoveAndDeleteAll();
 }
 
+void COwnerArea::AppendMember(CProvince* province)
+{
+	m_Provinces.AddTail(province);
+}
+
 void COwnerArea::AddProvince(CProvince* province)
 {
 	if (!m_Provinces.Contains(province))
-		m_Provinces.AddTail(province);
+		AppendMember(province);
 	RecalcBases();
 	UpdateBaseFlags();
 }
@@ -344,7 +349,8 @@ void COwnerArea::FloodFrom(CProvince* start)
 	};
 	std::vector<SFrame> stack;
 	const int controller = start->GetController().GetIndex();
-	AddProvince(start);
+	// The bases and flags are computed once at the end: they depend only on the members.
+	AppendMember(start);
 	start->SetOwnerArea(this);
 	stack.push_back({start, 0});
 	while (!stack.empty())
@@ -359,12 +365,13 @@ void COwnerArea::FloodFrom(CProvince* start)
 		CProvince* neighbour = ProvinceAt(adjacencies[frame.next++].province);
 		if (CanJoin(neighbour, controller))
 		{
-			AddProvince(neighbour);
+			AppendMember(neighbour);
 			neighbour->SetOwnerArea(this);
 			stack.push_back({neighbour, 0});
 		}
 	}
 	RecalcBases();
+	UpdateBaseFlags();
 }
 
 void COwnerArea::Release()
@@ -380,10 +387,12 @@ void COwnerArea::Merge(COwnerArea* absorbed)
 {
 	for (CProvince* province : absorbed->m_Provinces)
 	{
-		AddProvince(province);
+		AppendMember(province);
 		province->SetOwnerArea(this);
 	}
 	absorbed->m_Provinces.RemoveAll();
+	RecalcBases();
+	UpdateBaseFlags();
 	for (const SAreaNeighbour* entry : absorbed->m_Neighbours)
 	{
 		COwnerArea* other = entry->area;
@@ -422,21 +431,21 @@ void COwnerArea::Split(const CCountryTag& tag)
 			}
 		}
 
-	// Each member left without an area starts a new area of the cut-off part.
+	// Each member left without an area starts a new area of the cut-off part, in member
+	// order. The members taken by the parts leave this area's list at the end, in one
+	// pass: every member before the walk's position has an area by then, so walking on
+	// finds the same next member as starting again from the head.
 	std::vector<CProvince*> stack;
-	CList<CProvince*>::CNode* node = m_Provinces.GetHead();
-	while (node)
+	bool moved = false;
+	for (CList<CProvince*>::CNode* node = m_Provinces.GetHead(); node; node = node->GetNext())
 	{
 		CProvince* member = node->GetData();
 		if (node->IsRemoved() || HasValidArea(member))
-		{
-			node = node->GetNext();
 			continue;
-		}
+		moved = true;
 		COwnerArea* part = new COwnerArea();
 		member->SetOwnerArea(part);
-		RemoveProvince(member);
-		part->AddProvince(member);
+		part->AppendMember(member);
 		stack.push_back(member);
 		while (!stack.empty())
 		{
@@ -450,8 +459,7 @@ void COwnerArea::Split(const CCountryTag& tag)
 				if (CanJoin(neighbour, controller))
 				{
 					neighbour->SetOwnerArea(part);
-					RemoveProvince(neighbour);
-					part->AddProvince(neighbour);
+					part->AppendMember(neighbour);
 					stack.push_back(neighbour);
 				}
 				else if (HasValidArea(neighbour) && neighbour->GetOwnerArea() != part)
@@ -465,9 +473,19 @@ void COwnerArea::Split(const CCountryTag& tag)
 			}
 		}
 		part->RecalcBases();
+		part->UpdateBaseFlags();
 		OwnershipRules::AddOwnerArea(tag.GetCountry(), part);
-		node = m_Provinces.GetHead();
 	}
+	if (moved)
+		for (CList<CProvince*>::CNode* node = m_Provinces.GetHead(); node;)
+		{
+			CList<CProvince*>::CNode* next = node->GetNext();
+			if (!node->IsRemoved() && node->GetData()->GetOwnerArea() != this)
+				m_Provinces.RemoveNode(node);
+			node = next;
+		}
+	RecalcBases();
+	UpdateBaseFlags();
 }
 
 COwnerArea* GetNullOwnerArea()

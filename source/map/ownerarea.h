@@ -125,6 +125,9 @@ public:
 	void ForgetNeighbour(COwnerArea* other);
 
 private:
+	// Appends a province known to be no member, leaving the bases for later: the walks
+	// that move many provinces recompute them once at the end.
+	void AppendMember(CProvince* province);
 	// A member with an owner, a port and a naval base built above level 0.
 	static bool HasUsableNavalBase(const CProvince& province);
 	static bool HasCountingAirBase(const CProvince& province);
