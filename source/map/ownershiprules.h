@@ -21,7 +21,7 @@ inline bool IsEnemy(const CCountry* country, const CCountryTag& tag)
 	if (tag.IsRebel() || country->GetTag().IsRebel())
 		return true;
 	const CDiplomacyStatus* relation = country->GetRelation(tag.GetIndex());
-	return relation && relation->IsAtWar();
+	return relation && relation->HasWar();
 }
 
 // The overlord bloc: itself, its overlord, its subjects, fellow subjects.
@@ -57,7 +57,7 @@ inline bool CanMoveInto(const CCountry* country, const CProvince& province)
 		return false;
 	const CDiplomacyStatus* toOwner = country->GetRelation(province.GetOwner().GetIndex());
 	const CDiplomacyStatus* toController = country->GetRelation(province.GetController().GetIndex());
-	if ((toOwner && toOwner->IsAtWar()) || (toController && toController->IsAtWar()))
+	if ((toOwner && toOwner->HasWar()) || (toController && toController->HasWar()))
 		return true;
 	if (province.GetTemplate() && !province.GetTemplate()->IsLand())
 		return true;

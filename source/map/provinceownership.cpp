@@ -182,7 +182,7 @@ void CProvince::Occupy(const CCountryTag& occupier)
 			break;
 		const CCountry* overlordCountry = overlord.GetCountry();
 		const CDiplomacyStatus* relation = overlordCountry ? overlordCountry->GetRelation(controller.GetIndex()) : nullptr;
-		const bool atWar = relation && relation->IsAtWar();
+		const bool atWar = relation && relation->HasWar();
 		if (atWar || controller.IsRebel() || overlord.IsRebel())
 			taker = overlord;
 		else
