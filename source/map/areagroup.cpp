@@ -3,7 +3,6 @@
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
-#include "map/ownershiprules.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 
@@ -63,22 +62,22 @@ void Grow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
 	}
 }
 
+COwnerArea* CapitalAreaOf(const CCountry* country)
+{
+	return country ? country->GetCapitalArea() : nullptr;
+}
+
 // A province's worth in the hub choice: its infrastructure, and its naval base unless it
 // lies in its owner's capital area.
 int64_t HubValue(const CProvince& province)
 {
 	int64_t value = province.GetMaxInfrastructure().GetRaw();
-	if (OwnershipRules::GetCapitalArea(province.GetOwner().GetCountry()) != province.GetOwnerArea() &&
+	if (CapitalAreaOf(province.GetOwner().GetCountry()) != province.GetOwnerArea() &&
 	    province.GetNavalBase())
 		value += province.GetNavalBase()->GetMax().GetRaw();
 	return value;
 }
 
-bool IsFactionLeader(const CCountry* country)
-{
-	(void)country;
-	return false;
-}
 } // namespace
 
 int CAreaGroup::GetProvinceCount() const
@@ -117,7 +116,8 @@ void CAccessAreaGroup::AddArea(COwnerArea* area)
 	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
 	Grow(
 		area, [](const COwnerArea* other) { return other->GetAccessGroup() != nullptr; },
-		[&founder](const COwnerArea* other) { return OwnershipRules::IsFriendlyTo(ControllerOf(other), founder); },
+		[&founder](const COwnerArea* other) { const CCountry* country = ControllerOf(other);
+			return country && country->IsFriendlyTo(founder); },
 		[this](COwnerArea* other) {
 			other->SetAccessGroup(this);
 			if (CCountry* country = ControllerOf(other))
@@ -159,7 +159,7 @@ void BuildAccessAreaGroups()
 	{
 		if (!country)
 			continue;
-		for (COwnerArea* area : country->m_owner_areas)
+		for (COwnerArea* area : country->GetOwnerAreas())
 		{
 			if (area->GetAccessGroup())
 				continue;
@@ -182,7 +182,7 @@ void ClearAccessAreaGroups()
 	{
 		if (!country)
 			continue;
-		for (COwnerArea* area : country->m_owner_areas)
+		for (COwnerArea* area : country->GetOwnerAreas())
 			area->SetAccessGroup(nullptr);
 		country->m_id_set.RemoveAll();
 	}
@@ -213,10 +213,12 @@ void CAlliedAreaGroup::AddArea(COwnerArea* area)
 		area, [](const COwnerArea* other) { return other->GetAlliedGroup() != nullptr; },
 		[&founder](COwnerArea* other) {
 			const CCountry* country = ControllerOf(other);
-			if (OwnershipRules::IsAlliedWith(country, founder))
+			if (!country)
+				return false;
+			if (country->IsAlliedWith(founder))
 				return true;
-			return other->LacksNavalBase() && OwnershipRules::GetCapitalArea(country) != other &&
-			       OwnershipRules::IsFriendlyTo(country, founder);
+			return other->LacksNavalBase() && country->GetCapitalArea() != other &&
+			       country->IsFriendlyTo(founder);
 		},
 		[this](COwnerArea* other) {
 			other->SetAlliedGroup(this);
@@ -272,8 +274,8 @@ void CAlliedAreaGroup::ChooseHub()
 			const CCountry* controller = province->GetController().GetCountry();
 			if (controller && controller->GetCapitalId() == province->GetId())
 			{
-				score += OwnershipRules::IsSubject(controller) ? 2000 : 1002000;
-				if (IsFactionLeader(controller))
+				score += controller->IsSubject() ? 2000 : 1002000;
+				if (controller->IsFactionLeader())
 					score += 10000000;
 			}
 			if (score > bestScore)
@@ -297,7 +299,7 @@ void BuildAlliedAreaGroups()
 	{
 		if (!country)
 			continue;
-		for (COwnerArea* area : country->m_owner_areas)
+		for (COwnerArea* area : country->GetOwnerAreas())
 		{
 			if (!area->IsValid() || area->GetAlliedGroup())
 				continue;
@@ -319,7 +321,7 @@ void ClearAlliedAreaGroups()
 	{
 		if (!country)
 			continue;
-		for (COwnerArea* area : country->m_owner_areas)
+		for (COwnerArea* area : country->GetOwnerAreas())
 			area->SetAlliedGroup(nullptr);
 		country->m_allied_area_groups.RemoveAll();
 	}

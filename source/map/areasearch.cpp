@@ -2,7 +2,6 @@
 
 #include "country/country.h"
 #include "map/ownerarea.h"
-#include "map/ownershiprules.h"
 #include "map/province.h"
 
 #include <memory>
@@ -84,6 +83,12 @@ void BuildPath(const SAreaNode* node, CList<COwnerArea*>& path)
 		path.AddHead(node->area);
 }
 
+bool CanEnter(const CCountryTag& tag, const CProvince& province)
+{
+	const CCountry* country = tag.GetCountry();
+	return country && country->CanMoveInto(&province);
+}
+
 bool IsOpen(float cost)
 {
 	return cost >= 0.0f;   // false for a negative cost and for not-a-number
@@ -100,15 +105,16 @@ float CAccessAreaCostCallback::GetCost(const COwnerArea& area) const
 	const CProvince* first = FirstMember(area);
 	if (!first)
 		return -1.0f;
-	return OwnershipRules::CanMoveInto(m_Tag.GetCountry(), *first) ? 1.0f : -1.0f;
+	return CanEnter(m_Tag, *first) ? 1.0f : -1.0f;
 }
 
 float CSafeAreaCostCallback::GetCost(const COwnerArea& area) const
 {
 	const CProvince* first = FirstMember(area);
-	if (!first || OwnershipRules::IsEnemy(m_Tag.GetCountry(), area.GetControllerTag()))
+	const CCountry* country = m_Tag.GetCountry();
+	if (!first || (country && country->IsEnemy(area.GetControllerTag())))
 		return -1.0f;
-	return OwnershipRules::CanMoveInto(m_Tag.GetCountry(), *first) ? 1.0f : -1.0f;
+	return CanEnter(m_Tag, *first) ? 1.0f : -1.0f;
 }
 
 float CMilAccessAreaCostCallback::GetCost(const COwnerArea& area) const
@@ -116,7 +122,7 @@ float CMilAccessAreaCostCallback::GetCost(const COwnerArea& area) const
 	const CProvince* first = FirstMember(area);
 	if (!first || first->GetOwner().IsNull())
 		return -1.0f;
-	if (OwnershipRules::CanMoveInto(m_Tag.GetCountry(), *first))
+	if (CanEnter(m_Tag, *first))
 		return 1.0f;
 	return first->GetOwner().GetIndex() == m_Tag.GetIndex() ? 0.0f : 2.0f;
 }

@@ -5,7 +5,6 @@
 #include "map/areagroup.h"
 #include "map/building.h"
 #include "map/map.h"
-#include "map/ownershiprules.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -89,11 +88,18 @@ bool CanJoin(const CProvince* province, int controllerIndex)
 	       HasEnoughInfrastructure(*province);
 }
 
+void AddOwnerAreaTo(const CCountryTag& tag, COwnerArea* area)
+{
+	if (CCountry* country = tag.GetCountry())
+		country->AddOwnerArea(area);
+}
+
 // Removes the area from every country's list, then deletes it (it leaves its groups).
 void DestroyArea(COwnerArea* area)
 {
 	for (CCountry* country : Countries())
-		OwnershipRules::RemoveOwnerArea(country, area);
+		if (country)
+			country->RemoveOwnerArea(area);
 	delete area;
 }
 } // namespace
@@ -227,7 +233,7 @@ bool COwnerArea::BordersEnemy() const
 {
 	const CCountry* controller = GetControllerTag().GetCountry();
 	for (const SAreaNeighbour* entry : m_Neighbours)
-		if (OwnershipRules::IsEnemy(controller, entry->area->GetControllerTag()))
+		if (controller && controller->IsEnemy(entry->area->GetControllerTag()))
 			return true;
 	return false;
 }
@@ -320,7 +326,8 @@ void COwnerArea::UpdateBaseFlags()
 			return;
 		}
 		if (HasIndustry(*province) &&
-		    OwnershipRules::GetCapitalArea(province->GetController().GetCountry()) == this)
+		    province->GetController().GetCountry() &&
+		    province->GetController().GetCountry()->GetCapitalArea() == this)
 			m_IsBaseArea = true;
 	}
 }
@@ -474,7 +481,7 @@ void COwnerArea::Split(const CCountryTag& tag)
 		}
 		part->RecalcBases();
 		part->UpdateBaseFlags();
-		OwnershipRules::AddOwnerArea(tag.GetCountry(), part);
+		AddOwnerAreaTo(tag, part);
 	}
 	if (moved)
 		for (CList<CProvince*>::CNode* node = m_Provinces.GetHead(); node;)
@@ -508,7 +515,7 @@ void ClearOwnerAreas()
 {
 	for (CCountry* country : Countries())
 		if (country)
-			country->m_owner_areas.RemoveAll();
+			country->GetOwnerAreas().RemoveAll();
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state)
 		for (int id = 0; id < state->GetProvinceSlotCount(); ++id)
@@ -537,12 +544,12 @@ void BuildOwnerAreas()
 				continue;
 			COwnerArea* area = new COwnerArea();
 			area->FloodFrom(province);
-			OwnershipRules::AddOwnerArea(country, area);
+			country->AddOwnerArea(area);
 		}
 	}
 	for (CCountry* country : Countries())
 		if (country)
-			for (COwnerArea* area : country->m_owner_areas)
+			for (COwnerArea* area : country->GetOwnerAreas())
 				area->RecalcNeighbours();
 	g_AreasBuilt = true;
 }
@@ -638,6 +645,6 @@ void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCou
 
 	// 6. A new area joins its country's list.
 	if (result->GetProvinceCount() == 1)
-		OwnershipRules::AddOwnerArea(newTag.GetCountry(), result);
+		AddOwnerAreaTo(newTag, result);
 	result->RecalcBases();
 }

@@ -11,8 +11,13 @@
 #include "log/logstream.h"
 #include "map/areagroup.h"
 #include "map/ownerarea.h"
-#include "map/ownershiprules.h"
+#include "diplomacy/diplomacystatus.h"
+#include "effects/eventscope.h"
+#include "politics/faction.h"
+#include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
 #include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
 
 namespace
 {
@@ -32,10 +37,26 @@ CKyvDate CurrentDate()
 	return state ? state->GetCurrentDate() : CKyvDate();
 }
 
-void AddToList(CList<int>& list, int id)
+// The taker's relation toward the old controller gets an occupation policy when it has
+// none: "civil_war" where it is valid and allowed, else the policy at index 1.
+void ChooseOccupationPolicy(CCountry& taker, const CCountryTag& old)
 {
-	if (!list.Contains(id))
-		list.AddTail(id);
+	CDiplomacyStatus* relation = taker.GetRelation(old.GetIndex());
+	if (!relation || (relation->GetOccupationPolicy() && relation->GetOccupationPolicy()->IsValid()))
+		return;
+	const COccupationPolicyDataBase& policies = COccupationPolicyDataBase::GetInstance();
+	if (const COccupationPolicy* civilWar = policies.FindPolicy(CString("civil_war")); civilWar && civilWar->IsValid())
+	{
+		CEventScope scope(0);
+		scope._Country = taker.GetTag();
+		scope._FromCountry = old;
+		if (civilWar->IsAllowed(scope))
+			relation->SetOccupationPolicy(*civilWar);
+	}
+	if (relation->GetOccupationPolicy() && relation->GetOccupationPolicy()->IsValid())
+		return;
+	if (const COccupationPolicy* first = policies.GetPolicy(1))
+		relation->SetOccupationPolicy(*first);
 }
 
 void RebuildGroups()
@@ -46,21 +67,15 @@ void RebuildGroups()
 	RebuildAlliedAreaGroups();
 }
 
+bool IsEnemyOf(const CCountry* country, const CCountryTag& tag)
+{
+	return country && country->IsEnemy(tag);
+}
+
 // The goods a capture takes from the province's production.
 constexpr int CAPTURED_GOODS[] = {CGoodsPool::_MONEY_, CGoodsPool::_CRUDE_OIL_, CGoodsPool::_METAL_,
                                   CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_};
 } // namespace
-
-COwnerArea* OwnershipRules::GetCapitalArea(const CCountry* country)
-{
-	if (!country)
-		return nullptr;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CProvince* capital = state ? state->GetProvince(country->GetCapital()) : nullptr;
-	if (!capital || !capital->GetOwnerArea() || !capital->GetOwnerArea()->IsValid())
-		return nullptr;
-	return capital->GetOwnerArea();
-}
 
 void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups, bool spare)
 {
@@ -77,7 +92,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	if (apply)
 	{
 		// The losses of a capture by an enemy: building damage and lost production.
-		if (!spare && OwnershipRules::IsEnemy(newCountry, old))
+		if (!spare && newCountry && newCountry->IsEnemy(old))
 		{
 			const CDefines* defines = CDefines::GetInstance();
 			const CFixedPoint damage = defines->GetMilitaryValue(CDefines::COMBAT_PUSHBACK_DAMAGE);
@@ -97,19 +112,43 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 			}
 			for (int goods : CAPTURED_GOODS)
 				m_CurrentProducing.Set(goods, CFixedPoint());
+			// The seat of government loses a quarter of its stock to the taker.
+			if (oldCountry && newCountry && oldCountry->GetCapital() == m_Id)
+			{
+				CGoodsPool& from = oldCountry->GetPool();
+				CGoodsPool& to = newCountry->GetPool();
+				for (int goods : CAPTURED_GOODS)
+				{
+					const CFixedPoint quarter = CFixedPoint::FromRaw(from.Get(goods).GetRaw() / 4);
+					from.Set(goods, from.Get(goods) - quarter);
+					to.Set(goods, to.Get(goods) + quarter);
+				}
+			}
 		}
+		// 2. Radar: the old controller loses the province's radar cover.
+		if (oldCountry)
+			oldCountry->RemoveRadarProvince(m_Id);
 		// 4. The change is part of the province's history.
 		m_History.AddEntry(date, CString("controller"), CString(tag.GetTag()));
 	}
 
 	// 4. The old controller lets the province go.
 	if (!old.IsNull() && oldCountry)
-		oldCountry->GetControlledProvinces().Remove(m_Id);
+		oldCountry->RemoveControlledProvince(m_Id);
+	// The rebel faction that held it drops it.
+	if (old.IsRebel())
+		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+			if (CRebelFaction* faction = FindRebelFactionInProvince(state->GetRebelFactions(), m_Id))
+				faction->RemoveProvince(m_Id);
+
+	// 5. A new occupation takes the civil-war policy where it applies, else the first one.
+	if (!tag.IsNull() && newCountry)
+		ChooseOccupationPolicy(*newCountry, old);
 
 	// 6, 7. The new controller takes it.
 	m_Controller = tag;
 	if (!tag.IsNull() && newCountry)
-		AddToList(newCountry->GetControlledProvinces(), m_Id);
+		newCountry->AddControlledProvince(m_Id);
 
 	// 8. A country taking control of unowned land during set-up owns it as well.
 	if (m_Owner.IsNull() && !tag.IsNull() && !tag.IsRebel())
@@ -125,6 +164,10 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 
 	// 11. A new controller supplies the province from elsewhere.
 	UpdateSupplySource();
+
+	// 12. The old controller may have lost its seat of government.
+	if (apply && oldCountry)
+		oldCountry->RecalculateActingCapital();
 }
 
 void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
@@ -139,10 +182,10 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	if (!keepLists)
 	{
 		if (CCountry* old = m_Owner.GetCountry(); old && !m_Owner.IsNull())
-			old->GetOwnedProvinces().Remove(m_Id);
+			old->RemoveOwnedProvince(m_Id);
 		m_Owner = tag;
 		if (CCountry* owner = tag.GetCountry(); owner && !tag.IsNull())
-			AddToList(owner->GetOwnedProvinces(), m_Id);
+			owner->AddOwnedProvince(m_Id);
 	}
 	else
 		m_Owner = tag;
@@ -175,7 +218,7 @@ void CProvince::Occupy(const CCountryTag& occupier)
 	for (int step = 0; step < MAX_OVERLORD_STEPS; ++step)
 	{
 		const CCountry* country = taker.GetCountry();
-		if (!OwnershipRules::IsSubject(country))
+		if (!country || !country->IsSubject())
 			break;
 		const CCountryTag overlord = country->GetOverlord();
 		if (overlord.GetIndex() == controller.GetIndex())
@@ -189,10 +232,17 @@ void CProvince::Occupy(const CCountryTag& occupier)
 			break;
 	}
 
+	// 2. A government in exile fights for its faction's leader.
+	if (const CCountry* country = taker.GetCountry(); country && country->IsGovernmentInExile() && country->GetFaction() &&
+	                                                  country->GetFaction()->IsValid() &&
+	                                                  country->GetFaction()->GetNumberOfMembers() > 1 &&
+	                                                  !country->IsFactionLeader())
+		taker = country->GetFaction()->GetFactionLeader();
+
 	// 3. A friend of the occupier keeps it; an owner who is no enemy gets it back.
-	if (!OwnershipRules::IsEnemy(occupierCountry, controller))
+	if (!IsEnemyOf(occupierCountry, controller))
 		taker = controller;
-	else if (!OwnershipRules::IsEnemy(occupierCountry, m_Owner) && !m_Owner.IsNull() &&
+	else if (!IsEnemyOf(occupierCountry, m_Owner) && !m_Owner.IsNull() &&
 	         !(m_Owner.GetCountry() && m_Owner.GetCountry()->IsGovernmentInExile()))
 		taker = m_Owner;
 
@@ -210,11 +260,11 @@ void CProvince::Occupy(const CCountryTag& occupier)
 			const CCountryTag held = neighbour->GetController();
 			if (held.GetIndex() == taker.GetIndex())
 				holdsNeighbour = true;
-			if (!held.IsNull() && !OwnershipRules::IsSubject(held.GetCountry()) &&
-			    OwnershipRules::IsFriendlyTo(held.GetCountry(), taker))
+			const CCountry* holder = held.GetCountry();
+			if (!held.IsNull() && holder && !holder->IsSubject() && holder->IsFriendlyTo(taker))
 				candidate = held;
 		}
-		if (!holdsNeighbour && !candidate.IsNull() && OwnershipRules::IsEnemy(candidate.GetCountry(), controller))
+		if (!holdsNeighbour && !candidate.IsNull() && IsEnemyOf(candidate.GetCountry(), controller))
 			taker = candidate;
 	}
 
@@ -242,7 +292,7 @@ CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recor
 		m_History.AddEntry(CurrentDate(), CString("add_core"), CString(tag.GetTag()));
 	CList<CCountryTag>::CNode* node = m_Cores.AddTail(tag);
 	if (CCountry* country = tag.GetCountry())
-		AddToList(country->GetCoreProvinces(), m_Id);
+		country->AddCoreProvince(m_Id);
 	return node;
 }
 
@@ -258,7 +308,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 		m_History.AddEntry(CurrentDate(), CString("remove_core"), CString(tag.GetTag()));
 	m_Cores.Remove(tag);
 	if (CCountry* country = tag.GetCountry())
-		country->GetCoreProvinces().Remove(m_Id);
+		country->RemoveCoreProvince(m_Id);
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const

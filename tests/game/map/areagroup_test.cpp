@@ -107,16 +107,16 @@ TEST(AreaGroup, CountriesListTheirGroupsOnceAndForgetThemOnClear)
 	const CAccessAreaGroup* first = GetAccessAreaGroups().GetHeadData();
 	EXPECT_EQ(first->GetAreas().GetSize(), 3);
 	EXPECT_EQ(first->GetProvinceCount(), 3);
-	EXPECT_EQ(CountryOf('G').m_id_set.GetSize(), 1);
-	EXPECT_TRUE(CountryOf('G').m_id_set.Contains(first->GetSerial()));
-	EXPECT_TRUE(CountryOf('I').m_id_set.Contains(first->GetSerial()));
-	EXPECT_EQ(CountryOf('G').m_allied_area_groups.GetSize(), 1);
-	EXPECT_EQ(CountryOf('I').m_allied_area_groups.GetHeadData(), CountryOf('G').m_allied_area_groups.GetHeadData());
+	EXPECT_EQ(CountryOf('G').GetIdSet().GetSize(), 1);
+	EXPECT_TRUE(CountryOf('G').GetIdSet().Contains(first->GetSerial()));
+	EXPECT_TRUE(CountryOf('I').GetIdSet().Contains(first->GetSerial()));
+	EXPECT_EQ(CountryOf('G').GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(CountryOf('I').GetAlliedAreaGroups().GetHeadData(), CountryOf('G').GetAlliedAreaGroups().GetHeadData());
 
 	ClearAlliedAreaGroups();
 	ClearAccessAreaGroups();
-	EXPECT_TRUE(CountryOf('G').m_id_set.IsEmpty());
-	EXPECT_TRUE(CountryOf('I').m_allied_area_groups.IsEmpty());
+	EXPECT_TRUE(CountryOf('G').GetIdSet().IsEmpty());
+	EXPECT_TRUE(CountryOf('I').GetAlliedAreaGroups().IsEmpty());
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetAccessGroup(), nullptr);
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetAlliedGroup(), nullptr);
 	EXPECT_TRUE(GetAccessAreaGroups().IsEmpty());
@@ -132,8 +132,8 @@ TEST(AreaGroup, AnAreaDestroyedBetweenRebuildsLeavesItsGroups)
 	world.Province(1).SetController(TagOf('F'), CKyvDate(), false, false, true);
 	EXPECT_EQ(GetAccessAreaGroups().GetSize(), 1);
 	EXPECT_EQ(GetAlliedAreaGroups().GetSize(), 1);
-	EXPECT_TRUE(CountryOf('G').m_id_set.IsEmpty());
-	EXPECT_TRUE(CountryOf('G').m_allied_area_groups.IsEmpty());
+	EXPECT_TRUE(CountryOf('G').GetIdSet().IsEmpty());
+	EXPECT_TRUE(CountryOf('G').GetAlliedAreaGroups().IsEmpty());
 }
 
 TEST(AreaGroup, TheHubIsTheBestScoredProvinceAndFeedsEveryProvince)

@@ -54,8 +54,8 @@ TEST(OwnerArea, ChangesOfControllerMergeSplitAndDeleteAsAFreshBuildWould)
 
 		world.Province(c.province).SetController(TagOf(c.taker), CKyvDate(), false, true, true);
 		EXPECT_EQ(world.Partition(), c.partition);
-		EXPECT_EQ(CountryOf('G').m_owner_areas.GetSize(), c.gerAreas);
-		EXPECT_EQ(CountryOf('F').m_owner_areas.GetSize(), c.fraAreas);
+		EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), c.gerAreas);
+		EXPECT_EQ(CountryOf('F').GetOwnerAreas().GetSize(), c.fraAreas);
 		const std::string links = world.Links();
 		CAreaWorld::Build();
 		EXPECT_EQ(world.Partition(), c.partition) << "a fresh build";
@@ -84,8 +84,8 @@ TEST(OwnerArea, AMergeKeepsTheLargerAreaAndOnATieTheOneReachedFirst)
 		COwnerArea* first = world.Province(2).GetOwnerArea();
 		world.Province(3).SetController(TagOf('G'), CKyvDate(), false, true, true);
 		EXPECT_EQ(world.Province(5).GetOwnerArea(), first);
-		ASSERT_EQ(CountryOf('G').m_owner_areas.GetSize(), 1);
-		EXPECT_EQ(CountryOf('G').m_owner_areas.GetHeadData(), first);
+		ASSERT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), 1);
+		EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetHeadData(), first);
 	}
 }
 
@@ -99,7 +99,7 @@ TEST(OwnerArea, SplittingKeepsTheOldAreaForThePartOfTheFirstMember)
 	EXPECT_EQ(world.Province(1).GetOwnerArea(), old);
 	EXPECT_EQ(old->GetProvinceCount(), 2);
 	EXPECT_NE(world.Province(4).GetOwnerArea(), old);
-	EXPECT_TRUE(CountryOf('G').m_owner_areas.Contains(world.Province(4).GetOwnerArea()));
+	EXPECT_TRUE(CountryOf('G').GetOwnerAreas().Contains(world.Province(4).GetOwnerArea()));
 }
 
 TEST(OwnerArea, LinksCountAdjacencyEntriesOnBothSides)
@@ -121,7 +121,7 @@ TEST(OwnerArea, LinksCountAdjacencyEntriesOnBothSides)
 	world.Province(1).SetController(TagOf('F'), CKyvDate(), false, true, true);
 	world.Province(2).SetController(TagOf('F'), CKyvDate(), false, true, true);
 	EXPECT_EQ(world.Partition(), "AAAA");
-	EXPECT_TRUE(CountryOf('G').m_owner_areas.IsEmpty());
+	EXPECT_TRUE(CountryOf('G').GetOwnerAreas().IsEmpty());
 	EXPECT_TRUE(world.Province(1).GetOwnerArea()->GetNeighbours().IsEmpty());
 }
 
@@ -136,7 +136,7 @@ TEST(OwnerArea, InfrastructureOfExactlyATenthNeverJoins)
 	// Changing hands does not bring it in either.
 	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
 	EXPECT_EQ(world.Partition(), "AA.BB");
-	EXPECT_EQ(CountryOf('F').m_owner_areas.GetSize(), 0);
+	EXPECT_EQ(CountryOf('F').GetOwnerAreas().GetSize(), 0);
 }
 
 TEST(OwnerArea, TheNullAreaIsSharedAndInvalid)
@@ -158,6 +158,6 @@ TEST(OwnerArea, ALongAreaIsFloodedWithoutDeepCalls)
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT);
 	// Cutting the middle splits it in two, again without recursion.
 	world.Province(COUNT / 2).SetController(TagOf('F'), CKyvDate(), false, false, true);
-	EXPECT_EQ(CountryOf('G').m_owner_areas.GetSize(), 2);
+	EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), 2);
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT / 2 - 1);
 }
