@@ -8,6 +8,7 @@
 #include "../samplecountries.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
+#include "files/keywords.h"
 #include "files/reader.h"
 #include "map/dynamicheap.h"
 #include "map/pathfind.h"
@@ -476,4 +477,269 @@ TEST_F(CountryPathBay, CountryRoutesFollowMovementRights)
 		EXPECT_EQ(found, c.found) << c.name;
 		EXPECT_EQ(ToVector(path), Ids(c.route)) << c.name;
 	}
+}
+
+// The rules of the unit finders ------------------------------------------------------------
+
+namespace
+{
+// A unit of the tests: full strength, supplied, one sub-unit. It may stand where its kind
+// may (armies on land, fleets at sea and in the listed ports, air units anywhere) except
+// in the denied provinces.
+class CTestUnit : public CUnit
+{
+public:
+	CTestUnit(const char* keyword, const char* owner) : CUnit(GetKeywordId(keyword))
+	{
+		SetOwner(Tag(owner));
+		SetStrength(CFixedPoint(100), CFixedPoint(100));
+		SetTotalStrength(CFixedPoint(100));
+		SetRequiredStrengthRatio(CFixedPoint::FromRaw(500));
+		SetStores(10, 10);
+		SetSubUnitCounts(1, 1);
+	}
+	bool IsProvinceAccessible(const CProvince& province) const override
+	{
+		const int id = province.GetId();
+		if (std::find(m_Denied.begin(), m_Denied.end(), id) != m_Denied.end())
+			return false;
+		const bool land = province.GetTemplate()->IsLand();
+		if (IsArmy())
+			return land;
+		if (IsNavy())
+			return !land || std::find(m_Ports.begin(), m_Ports.end(), id) != m_Ports.end();
+		return true;
+	}
+	std::vector<int> m_Denied;
+	std::vector<int> m_Ports;
+};
+
+void SetWar(const char* a, const char* b)
+{
+	SetRelation(a, b, "war = yes");
+	SetRelation(b, a, "war = yes");
+}
+
+class UnitRulesBay : public CountryPathBay
+{
+protected:
+	SAdjacency& Entry(char from, char to) const
+	{
+		CProvinceTemplate* provinceTemplate = m_pMap->GetTemplate(IdOf(from));
+		const int index = provinceTemplate->FindAdjacency(IdOf(to));
+		EXPECT_GE(index, 0) << from << " borders " << to;
+		return provinceTemplate->GetAdjacency(index < 0 ? 0 : index);
+	}
+	// The finder's cost of the step from one province to its neighbour.
+	int MoveCost(CPathFind& finder, char from, char to, CUnit& unit) const
+	{
+		const CProvinceTemplate* provinceTemplate = m_pMap->GetTemplate(IdOf(from));
+		CFixedPoint cost;
+		finder.GetMoveCost(cost, *provinceTemplate, provinceTemplate->FindAdjacency(IdOf(to)), *m_pMap, &unit);
+		return cost.GetRaw();
+	}
+	bool Pass(CPathFind& finder, CUnit& unit, char goal, char from, char to) const
+	{
+		return finder.CanPass(&unit, Province(goal), Province(from), Province(to), Entry(from, to));
+	}
+	void Place(CUnit& unit, char c) const { Province(c)->GetUnits().AddTail(&unit); }
+};
+}  // namespace
+
+TEST_F(UnitRulesBay, EnemyGroundCostsTwiceWhenSeenOccupiedElseOnePointOne)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* controller;   // of c
+		bool war;
+		int intel;                // GER's intel on c
+		bool unitInC;
+		int entryCost;
+		int expected;
+	};
+	const std::vector<SCase> cases = {
+		{"own ground", "GER", false, 0, false, 1000, 1000},
+		{"a neutral's ground", "FRA", false, 2, true, 1000, 1000},
+		{"enemy ground, unseen and empty", "FRA", true, 0, false, 1000, 1100},
+		{"enemy ground, intel 1 and a unit", "FRA", true, 1, true, 1000, 1100},
+		{"enemy ground, intel 2 and empty", "FRA", true, 2, false, 1000, 1100},
+		{"enemy ground, intel 2 and a unit", "FRA", true, 2, true, 1000, 2000},
+		{"enemy ground, truncated", "FRA", true, 0, false, 1001, 1101},
+		{"rebel ground, no war", "REB", false, 0, false, 1000, 1100},
+	};
+	for (const SCase& c : cases)
+	{
+		SetUp();
+		Give('c', 0, c.controller);
+		if (c.war)
+			SetWar("GER", c.controller);
+		Province('c')->SetIntelLevel(Tag("GER").GetIndex(), c.intel);
+		CTestUnit army("division", "GER");
+		CTestUnit stranger("division", c.controller);
+		if (c.unitInC)
+			Place(stranger, 'c');
+		Entry('a', 'c').cost = c.entryCost;
+		CPathFind finder;
+		EXPECT_EQ(MoveCost(finder, 'a', 'c', army), c.expected) << c.name;
+		Province('c')->GetUnits().RemoveAll();
+	}
+}
+
+TEST_F(UnitRulesBay, FleetsLeaveAndEnterLandOnlyByThePortSeaZone)
+{
+	for (char port : {'a', 'b'})
+	{
+		m_pMap->GetTemplate(IdOf(port))->SetPortSeaZone(IdOf('W'));
+		Province(port)->CreatePort(IdOf('W'));
+	}
+	struct SCase
+	{
+		const char* name;
+		char from;
+		char to;
+		bool mayUseFrom;   // the fleet may stand in the province it leaves
+		bool mayEnterTo;
+		bool base;         // CPathFind
+		bool planned;      // CPlannedPathFind
+	};
+	const std::vector<SCase> cases = {
+		{"port to its sea zone", 'a', 'W', true, true, true, true},
+		{"port it may not use: out at once", 'a', 'W', false, false, true, false},
+		{"land to land", 'a', 'c', true, true, false, false},
+		{"land without a port", 'c', 'W', true, true, false, false},
+		{"sea zone into its port", 'W', 'b', true, true, true, true},
+		{"sea zone into a port it may not enter", 'W', 'b', true, false, false, false},
+		{"sea zone into land that is not its port", 'W', 'd', true, true, false, false},
+	};
+	for (const SCase& c : cases)
+	{
+		CTestUnit fleet("navy", "GER");
+		fleet.m_Ports = {IdOf('a'), IdOf('b'), IdOf('c'), IdOf('d')};
+		if (!c.mayUseFrom)
+			fleet.m_Denied.push_back(IdOf(c.from));
+		if (!c.mayEnterTo)
+			fleet.m_Denied.push_back(IdOf(c.to));
+		CPathFind base;
+		CPlannedPathFind planned;
+		EXPECT_EQ(Pass(base, fleet, 'b', c.from, c.to), c.base) << c.name;
+		EXPECT_EQ(Pass(planned, fleet, 'b', c.from, c.to), c.planned) << c.name;
+	}
+	// A whole route: out of port a, over W, into port b.
+	CTestUnit fleet("navy", "GER");
+	fleet.m_Ports = {IdOf('a'), IdOf('b')};
+	CPathFind finder;
+	CList<int> path;
+	ASSERT_TRUE(finder.FindPath(&fleet, Province('a'), Province('b'), path));
+	EXPECT_EQ(ToVector(path), Ids("Wb"));
+}
+
+TEST_F(UnitRulesBay, ArmiesStepIntoEnemyGroundByStrengthSupplyAndAccess)
+{
+	struct SCase
+	{
+		const char* name;
+		std::function<void(CTestUnit&)> setUp;
+		bool base;
+		bool verySafeToGoal;
+		bool verySafeThrough;
+	};
+	const std::vector<SCase> cases = {
+		{"fit and supplied", [](CTestUnit&) {}, true, true, false},
+		{"below the required strength",
+		 [](CTestUnit& unit) { unit.SetStrength(CFixedPoint(40), CFixedPoint(100)); }, false, false, false},
+		{"no maximum strength", [](CTestUnit& unit) { unit.SetStrength(CFixedPoint(40), CFixedPoint(0)); }, false,
+		 false, false},
+		{"out of supplies it uses",
+		 [](CTestUnit& unit) {
+			 unit.SetStores(0, 10);
+			 unit.SetConsumption(CFixedPoint(1), CFixedPoint(0));
+		 },
+		 false, false, false},
+		{"out of supplies it does not use", [](CTestUnit& unit) { unit.SetStores(0, 10); }, true, true, false},
+		{"out of fuel it uses",
+		 [](CTestUnit& unit) {
+			 unit.SetStores(10, 0);
+			 unit.SetConsumption(CFixedPoint(0), CFixedPoint(1));
+		 },
+		 false, false, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SetUp();
+		Give('c', 0, "FRA");
+		SetWar("GER", "FRA");
+		CTestUnit army("division", "GER");
+		c.setUp(army);
+		CPathFind base;
+		CVerySafePathFind verySafe;
+		EXPECT_EQ(Pass(base, army, 'e', 'a', 'c'), c.base) << c.name;
+		EXPECT_EQ(Pass(verySafe, army, 'c', 'a', 'c'), c.verySafeToGoal) << c.name << " (to the goal)";
+		EXPECT_EQ(Pass(verySafe, army, 'e', 'a', 'c'), c.verySafeThrough) << c.name << " (passing)";
+	}
+	// An army in the land of a host that lends it access may not step into a country it
+	// is at war with unless the host is at war with that country too.
+	SetUp();
+	Give('f', 0, "ITA");
+	Give('g', 0, "FRA");
+	SetRelation("GER", "ITA", "military_access = yes");
+	SetWar("GER", "FRA");
+	CTestUnit army("division", "GER");
+	CPathFind base;
+	EXPECT_FALSE(Pass(base, army, 'b', 'f', 'g'));
+	SetWar("ITA", "FRA");
+	EXPECT_TRUE(Pass(base, army, 'b', 'f', 'g'));
+}
+
+TEST_F(UnitRulesBay, SafeFindersAvoidStrongerEnemiesExceptAtTheGoal)
+{
+	Give('c', 0, "FRA");
+	SetWar("GER", "FRA");
+	CTestUnit army("division", "GER");
+	CTestUnit weak("division", "FRA");
+	weak.SetStrength(CFixedPoint(60), CFixedPoint(100));
+	CTestUnit strong("division", "FRA");
+	strong.SetStrength(CFixedPoint(60), CFixedPoint(100));
+	CSafePathFind safe;
+	Place(weak, 'c');
+	EXPECT_TRUE(Pass(safe, army, 'e', 'a', 'c')) << "60 against 100";
+	Place(strong, 'c');
+	EXPECT_FALSE(Pass(safe, army, 'e', 'a', 'c')) << "120 against 100";
+	EXPECT_TRUE(Pass(safe, army, 'c', 'a', 'c')) << "the goal is always entered";
+	Province('c')->GetUnits().RemoveAll();
+
+	// A rebel unit in land the army's country does not own closes it at once.
+	CTestUnit rebel("division", "REB");
+	rebel.SetStrength(CFixedPoint(1), CFixedPoint(100));
+	Place(rebel, 'd');
+	Give('d', 0, "ITA");
+	SetRelation("GER", "ITA", "military_access = yes");
+	EXPECT_FALSE(Pass(safe, army, 'e', 'b', 'd'));
+	Give('d', 0, "GER");
+	EXPECT_TRUE(Pass(safe, army, 'e', 'b', 'd'));
+	Province('d')->GetUnits().RemoveAll();
+}
+
+TEST_F(UnitRulesBay, AnEnemyFleetClosesTheSeaCrossingItHolds)
+{
+	SetWar("GER", "FRA");
+	CTestUnit army("division", "GER");
+	CTestUnit fleet("navy", "FRA");
+	SAdjacency crossing;
+	crossing.type = ADJACENCY_SEA;
+	crossing.province = IdOf('b');
+	crossing.through = IdOf('W');
+	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "empty water";
+	Place(fleet, 'W');
+	EXPECT_TRUE(IsSeaCrossingBlocked(&army, crossing));
+	fleet.SetRetreating(true);
+	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "retreating";
+	fleet.SetRetreating(false);
+	fleet.SetSubUnitCounts(0, 0);
+	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "no ships";
+	fleet.SetSubUnitCounts(1, 0);
+	crossing.type = ADJACENCY_NORMAL;
+	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "not a crossing";
+	EXPECT_FALSE(IsSeaCrossingBlocked(nullptr, crossing));
+	Province('W')->GetUnits().RemoveAll();
 }
