@@ -743,3 +743,37 @@ TEST_F(UnitRulesBay, AnEnemyFleetClosesTheSeaCrossingItHolds)
 	EXPECT_FALSE(IsSeaCrossingBlocked(nullptr, crossing));
 	Province('W')->GetUnits().RemoveAll();
 }
+
+TEST_F(PathFindFork, OfEqualEstimatesTheCountrySearchExpandsTheOlderFirst)
+{
+	UseSampleCountries();
+	for (char c : {'l', 's', 'r', 'x', 'g'})
+	{
+		Province(c)->SetOwner(Tag("GER"));
+		Province(c)->SetController(Tag("GER"));
+	}
+	FlattenCosts();
+	Close('s', 'x');
+	// s's entries toward l and r in either order: the one listed first wins, where the
+	// unit search takes the one listed second.
+	CProvinceTemplate* s = m_pMap->GetTemplate(IdOf('s'));
+	for (const bool swap : {false, true})
+	{
+		if (swap)
+			std::swap(Entry('s', 'l'), Entry('s', 'r'));
+		const int first = s->GetAdjacency(std::min(s->FindAdjacency(IdOf('l')), s->FindAdjacency(IdOf('r')))).province;
+		CList<int> path;
+		ASSERT_TRUE(FindCountryPath(Tag("GER"), Province('s'), Province('g'), path)) << "swap " << swap;
+		EXPECT_EQ(ToVector(path), (std::vector<int>{first, IdOf('g')})) << "swap " << swap;
+	}
+	// A negative step closes l in the heap search too: the route over x is never taken.
+	Close('s', 'r');
+	Entry('s', 'x').type = ADJACENCY_NORMAL;
+	SetCost('s', 'l', -1);
+	CList<int> path;
+	EXPECT_FALSE(FindCountryPath(Tag("GER"), Province('s'), Province('l'), path));
+	SetCost('s', 'l', 1000);
+	EXPECT_TRUE(FindCountryPath(Tag("GER"), Province('s'), Province('l'), path));
+	EXPECT_EQ(ToVector(path), Ids("l"));
+	UseSampleCountries();
+}
