@@ -283,19 +283,20 @@ defines = {
 		REPULSION_IC_FACTOR = 0.004,
 	},
 
-	-- Sea passages and the provinces that block them (province ids, whole numbers).
-	-- The sample map has no straits yet: these ids name no province, so every passage stays open.
+	-- Sea passages and the provinces that block them (province ids of map/definition.csv).
+	-- A country's fleets may not enter a passage while an enemy controls its blocker. An id
+	-- that names no province of the map is reported at start and its passage stays open.
 	map = {
-		SUEZ = 9001,
-		SUEZ_BLOCKER = 9002,
-		PANAMA = 9003,
-		PANAMA_BLOCKER = 9004,
-		BALTIC = 9005,
-		BALTIC_BLOCKER = 9006,
-		BLACKSEA = 9007,
-		BLACKSEA_BLOCKER = 9008,
-		GIBRALTAR = 9009,
-		GIBRALTAR_BLOCKER = 9010,
+		SUEZ = 48,              -- Eastern Mediterranean, held at its eastern end by
+		SUEZ_BLOCKER = 29,      -- Stalingrad
+		PANAMA = 52,            -- Gulf of Mexico
+		PANAMA_BLOCKER = 36,    -- Texas
+		BALTIC = 46,            -- Baltic Sea
+		BALTIC_BLOCKER = 13,    -- Hamburg
+		BLACKSEA = 49,          -- Black Sea
+		BLACKSEA_BLOCKER = 28,  -- Crimea
+		GIBRALTAR = 47,         -- Western Mediterranean, where it meets the South Atlantic
+		GIBRALTAR_BLOCKER = 8,  -- Bordeaux
 	},
 
 	-- Weather physics and the limits at which the map shows weather.

@@ -81,6 +81,7 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	// The building types and the map, loaded as every command loads them; a map file
 	// that cannot be read ends the start.
 	map = LoadGameMap(graphics);
+	CDefines::GetInstance()->CheckMapValues(map->GetProvinceCount());
 	world = std::make_unique<CMapWorld>(*map);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());

@@ -203,6 +203,9 @@ public:
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
 
+	// The building layer calls it when the infrastructure lets the province join an owner
+	// area: the areas and the groups are brought up to date.
+	void UpdateOwnerAreas();
 	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
 	// The game state calls each province once a game hour, day and month, in id order.
 	void HourlyUpdate();
@@ -353,10 +356,6 @@ public:
 	int GetSquaredDistanceTo(const CProvince& province) const;
 	CFixedPoint GetNavalDistanceTo(int province) const;
 
-	// The building layer calls it when the infrastructure lets the province join an owner
-	// area: the areas and the groups are brought up to date.
-	void UpdateOwnerAreas();
-
 private:
 	void Construct();
 	void CreateBuildings();
@@ -425,6 +424,7 @@ private:
 	bool m_SearchMark = false;
 	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
+	int m_RadarLevel = 0;
 
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;
@@ -436,7 +436,6 @@ private:
 	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
 	const char* m_pCurrentWeather = "";
 	std::vector<CConvoy*> m_Convoys;     // not owned
-	int m_RadarLevel = 0;
 };
 
 // The class the map makes, one per province id.
