@@ -101,7 +101,7 @@ void CProvince::RemoveTimedModifier(const CStaticModifier* modifier)
 
 int CProvince::GetValue() const
 {
-	const CCountry* owner = m_Owner.GetCountry();
+	const CCountry* owner = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry();
 	if (!owner)
 		return 1;
 	int value = m_Manpower.GetRaw() / 1000 + 1;

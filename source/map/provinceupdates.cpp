@@ -133,7 +133,7 @@ void CProvince::InitDaylight()
 void CProvince::HourlyUpdate()
 {
 	// Points held: the controller's faction and the controller's victory points.
-	if (m_Points != 0)
+	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
 			if (CFaction* faction = controller->GetFaction())
 				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(m_Points));
@@ -162,7 +162,7 @@ void CProvince::CaptureIfIsolated()
 {
 	if (m_Owner.IsNull() || !m_pTemplate || (m_pOwnerArea && m_pOwnerArea->IsValid()))
 		return;
-	const CCountry* controller = m_Controller.GetCountry();
+	const CCountry* controller = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry();
 	const CMap* map = CMap::GetInstance();
 	if (!controller || !map)
 		return;
@@ -286,7 +286,7 @@ void CProvince::RecalculateModifiers()
 		if (modifier)
 			m_LocalModifier.Add(*modifier);
 	};
-	const CCountry* controller = m_Controller.GetCountry();
+	const CCountry* controller = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry();
 	const CProvince* capital = controller ? controller->GetActingCapitalLocation() : nullptr;
 	if (capital && capital != this && capital->m_pOwnerArea != m_pOwnerArea && capital->m_pContinent != m_pContinent)
 		add(statics.GetOverseas());
@@ -339,7 +339,7 @@ void CProvince::RecalculateModifiers()
 	const int radar = GetLocalModifierValue(MODIFIER_RADAR_LEVEL).GetRaw();
 	if (!m_Owner.IsNull() && radar != m_RadarLevel)
 	{
-		if (CCountry* holder = m_Controller.GetCountry())
+		if (CCountry* holder = m_Controller.IsNull() ? nullptr : m_Controller.GetCountry())
 		{
 			if (m_RadarLevel < 1000 && radar > 0)
 				holder->AddRadarProvince(m_Id);
