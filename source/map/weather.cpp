@@ -651,7 +651,7 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 
 	if (land)
 	{
-		const CFixedPoint roads = Between(province.GetMaxInfrastructure(), Raw(10), CFixedPoint(1));
+		const CFixedPoint roads = province.GetInfrastructure();
 		if (m_Precipitation > Raw(500) || (m_Frozen > CFixedPoint() && m_Temperature >= CFixedPoint(-5)))
 			m_Muddyness += Raw(50) * (CFixedPoint(1) - roads);
 		else

@@ -8,6 +8,7 @@
 #include "../../common/memorysource.h"
 #include "core/random.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -409,7 +410,11 @@ TEST_F(Weather, ProvinceHourEdgeCases)
 	}
 
 	CWeather& ground = land->GetWeather();
-	land->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+	// The province's effective infrastructure: its local modifier's infrastructure value.
+	CModifierDefinition::InitDefinitions();
+	land->GetLocalModifier().EnsureAllTypes();
+	land->GetLocalModifier().AddValue(CFixedPoint::FromRaw(500), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	ASSERT_EQ(land->GetInfrastructure().GetRaw(), 500);
 	ground.SetFrozen(CFixedPoint::FromRaw(300));
 	ground.SetTemperature(CFixedPoint::FromRaw(-1000));
 	ground.HourlyUpdate(*land, nullptr, CFixedPoint());
