@@ -1,0 +1,285 @@
+// The provinces of the standard large world in play: scripts/make-map.py writes a game
+// folder of 10,000 provinces and 150 countries (with wars and alliances) into a
+// temporary folder at the first use; each benchmark loads it as the headless run does
+// (databases, map, history to the start date, the first country as the player, owner
+// areas and groups built) and measures
+//   - one game hour: the weather manager and every province's hourly update;
+//   - one game day: every province's daily update;
+//   - one game month: every province's monthly update;
+//   - one change of controller of a border province, with the owner-area, group and
+//     supply-source updates it brings (given back and taken again in turns).
+// Each prints the heap allocations per step and the random draws per step beside the
+// time. A world that cannot be made fails its benchmark with the reason, and so does the
+// run.
+
+#include "../tests/common/allocationcounter.h"
+#include "commands/clockcommands.h"
+#include "core/id.h"
+#include "core/random.h"
+#include "defs/defines.h"
+#include "events/eventmanager.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/mapworld.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int PROVINCES = 10000;
+constexpr int COUNTRIES = 150;
+constexpr int SEED = 7;
+constexpr int MACHINE = 1;
+
+// The generated game folder, made on first use; empty with the reason when it cannot be.
+struct SGeneratedGame
+{
+	fs::path root;
+	fs::path folder;
+	std::string error;
+
+	SGeneratedGame()
+	{
+		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
+		if (std::system("python3 --version > /dev/null 2>&1") != 0)
+		{
+			error = "python3 is missing: the world cannot be generated";
+			return;
+		}
+		std::string pattern = (fs::temp_directory_path() / "zorv-province-bench-XXXXXX").string();
+		if (!::mkdtemp(pattern.data()))
+		{
+			error = "no temporary folder";
+			return;
+		}
+		root = pattern;
+		const fs::path game = root / "game";
+		const std::string command = "python3 '" + generator.string() + "' --provinces " + std::to_string(PROVINCES) +
+		                            " --countries " + std::to_string(COUNTRIES) + " --game '" + game.string() +
+		                            "' > /dev/null";
+		if (std::system(command.c_str()) != 0 || !fs::exists(game / "map" / "default.map"))
+		{
+			error = "the world generator failed";
+			return;
+		}
+		folder = game;
+	}
+	~SGeneratedGame()
+	{
+		std::error_code ignored;
+		if (!root.empty())
+			fs::remove_all(root, ignored);
+	}
+};
+
+SGeneratedGame& GetGeneratedGame()
+{
+	static SGeneratedGame game;
+	return game;
+}
+
+// Drops the log lines: the benchmarks measure the provinces, not logging.
+class CSilentLog
+{
+public:
+	CSilentLog() { m_pPrevious = ExchangeLogSink(new CNullLogSink()); }
+	~CSilentLog() { delete ExchangeLogSink(m_pPrevious); }
+	CSilentLog(const CSilentLog&) = delete;
+	CSilentLog& operator=(const CSilentLog&) = delete;
+
+private:
+	CLogSink* m_pPrevious;
+};
+
+// The generated game started as the headless run starts it, inside its folder; the
+// folder before and the databases are given back when it goes.
+class CLoadedGame
+{
+public:
+	explicit CLoadedGame(const fs::path& folder) : m_Previous(fs::current_path())
+	{
+		fs::current_path(folder);
+		InitIdRegistry(0, MACHINE);
+		DeleteCommandPrototypes();
+		RegisterCommandPrototypes();
+		CDefines::DestroyInstance();
+		if (GetLuaState(0)->RunFile("script/autoexec.lua", CString()) != 0)
+			return;
+		CDefines::GetInstance()->ReadFromLua();
+		LoadGameDatabases(nullptr, m_pMap, m_pWorld);
+		CEventManager::GetInstance().Load();
+		SetGameRandomSeed(SEED);
+		SeedGameRandom();
+		GetCurrentGameState()->GetAIRandom().Seed(SEED);
+		m_Started = !StartNewGame(CString(), MACHINE).IsNull();
+	}
+	~CLoadedGame()
+	{
+		ReleaseGameDatabases();
+		m_pWorld.reset();
+		m_pMap.reset();
+		DeleteCommandPrototypes();
+		GetLuaState(0)->RunString("defines = nil");
+		fs::current_path(m_Previous);
+	}
+	CLoadedGame(const CLoadedGame&) = delete;
+	CLoadedGame& operator=(const CLoadedGame&) = delete;
+
+	bool IsStarted() const { return m_Started; }
+	CMapWorld& GetWorld() { return *m_pWorld; }
+	const CMap& GetMap() const { return *m_pMap; }
+
+private:
+	fs::path m_Previous;
+	std::unique_ptr<CMap> m_pMap;
+	std::unique_ptr<CMapWorld> m_pWorld;
+	bool m_Started = false;
+};
+
+// The game's clock one hour on, as a tick moves it.
+void NextHour(CCurrentGameState& state)
+{
+	state.SetCurrentDate(CKyvDate(state.GetCurrentDate().GetHourCount() + 1));
+}
+
+// Runs the step (one game hour, day or month of province work) after a warm-up of a few
+// steps, counting allocations and random draws per step.
+template <class TStep>
+void RunSteps(benchmark::State& state, int warmUp, TStep&& step)
+{
+	SGeneratedGame& generated = GetGeneratedGame();
+	if (generated.folder.empty())
+	{
+		state.SkipWithError(generated.error.c_str());
+		return;
+	}
+	CSilentLog silent;
+	DestroyCurrentGameState();
+	CLoadedGame game(generated.folder);
+	if (!game.IsStarted())
+	{
+		state.SkipWithError("the generated world did not start");
+		return;
+	}
+	CCurrentGameState& current = *GetCurrentGameState();
+	for (int i = 0; i < warmUp; ++i)
+		step(game, current);
+	uint64_t allocations = 0;
+	int64_t draws = 0;
+	int64_t steps = 0;
+	for (auto _ : state)
+	{
+		const uint64_t before = GetAllocationCount();
+		const int64_t drawsBefore = GetGameRandomCount();
+		step(game, current);
+		allocations += GetAllocationCount() - before;
+		draws += GetGameRandomCount() - drawsBefore;
+		++steps;
+	}
+	state.counters["provinces"] = static_cast<double>(game.GetMap().GetProvinceCount() - 1);
+	state.counters["allocs/step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+	state.counters["draws/step"] = steps ? static_cast<double>(draws) / static_cast<double>(steps) : 0.0;
+	current.SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+
+// One game hour: the weather fronts and zones, then every province's hourly update in id
+// order, the hour and month of the clock moved on as a tick moves them.
+void BM_ProvincesHourly(benchmark::State& state)
+{
+	RunSteps(state, 48, [](CLoadedGame& game, CCurrentGameState& current) {
+		NextHour(current);
+		game.GetWorld().WeatherHourlyUpdate();
+		CProvince::SetCurrentTime(current.GetCurrentDate().GetHourOfDay(), current.GetCurrentDate().GetMonthOfYear());
+		const int provinces = game.GetWorld().GetProvinceSlotCount();
+		for (int province = 0; province < provinces; ++province)
+			game.GetWorld().ProvinceHourlyUpdate(province);
+	});
+}
+
+// One game day: every province's daily update in id order.
+void BM_ProvincesDaily(benchmark::State& state)
+{
+	RunSteps(state, 2, [](CLoadedGame& game, CCurrentGameState& current) {
+		for (int hour = 0; hour < 24; ++hour)
+			NextHour(current);
+		const int provinces = game.GetWorld().GetProvinceSlotCount();
+		for (int province = 0; province < provinces; ++province)
+			game.GetWorld().ProvinceDailyUpdate(province);
+	});
+}
+
+// One game month: every province's monthly update in id order.
+void BM_ProvincesMonthly(benchmark::State& state)
+{
+	RunSteps(state, 1, [](CLoadedGame& game, CCurrentGameState&) {
+		const int provinces = game.GetWorld().GetProvinceSlotCount();
+		for (int province = 1; province < provinces; ++province)
+			game.GetWorld().ProvinceMonthlyUpdate(province);
+	});
+}
+
+// A land province whose neighbour on land is held by another country: the first one in
+// id order. Answers 0 when the world has none.
+int FindBorderProvince(const CCurrentGameState& state, CCountryTag& neighbour)
+{
+	for (int id = 1; id < state.GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state.GetProvince(id);
+		if (!province || province->GetController().IsNull() || !province->IsBorderProvince())
+			continue;
+		for (int other : state.GetWorld()->GetAdjacencies(id))
+		{
+			const CProvince* next = state.GetProvince(other);
+			if (next && next->GetTemplate() && next->GetTemplate()->IsLand() && !next->GetController().IsNull() &&
+			    next->GetController().GetIndex() != province->GetController().GetIndex())
+			{
+				neighbour = next->GetController();
+				return id;
+			}
+		}
+	}
+	return 0;
+}
+
+// One change of controller: a border province passes to its neighbour and back in turns,
+// each change with the owner areas, the groups and the supply source brought up to date.
+void BM_ControllerChange(benchmark::State& state)
+{
+	int province = 0;
+	CCountryTag owner;
+	CCountryTag neighbour;
+	RunSteps(state, 4, [&](CLoadedGame&, CCurrentGameState& current) {
+		if (province == 0)
+		{
+			province = FindBorderProvince(current, neighbour);
+			if (province == 0)
+				return;
+			owner = current.GetProvince(province)->GetController();
+		}
+		CProvince& target = *current.GetProvince(province);
+		const CCountryTag next = target.GetController() == owner ? neighbour : owner;
+		target.SetController(next, current.GetCurrentDate(), true, true, false);
+	});
+	state.counters["province"] = province;
+	if (province == 0)
+		state.SkipWithError("the generated world has no border between two countries");
+}
+}  // namespace
+
+BENCHMARK(BM_ProvincesHourly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvincesDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvincesMonthly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerChange)->Unit(benchmark::kMicrosecond);
