@@ -6,14 +6,16 @@
 //   - one game hour: the weather manager and every province's hourly update;
 //   - one game day: every province's daily update;
 //   - one game month: every province's monthly update;
-//   - one change of controller of a border province, with the owner-area, group and
-//     supply-source updates it brings (given back and taken again in turns).
+//   - one change of controller of a border province (taken by an enemy where one borders
+//     it), with the owner-area, group and supply-source updates it brings (given back and
+//     taken again in turns).
 // Each prints the heap allocations per step and the random draws per step beside the
 // time. A world that cannot be made fails its benchmark with the reason, and so does the
 // run.
 
 #include "../tests/common/allocationcounter.h"
 #include "commands/clockcommands.h"
+#include "country/country.h"
 #include "core/id.h"
 #include "core/random.h"
 #include "defs/defines.h"
@@ -232,30 +234,35 @@ void BM_ProvincesMonthly(benchmark::State& state)
 }
 
 // A land province whose neighbour on land is held by another country: the first one in
-// id order. Answers 0 when the world has none.
+// id order whose neighbour is an enemy (a capture, with its losses), else the first one
+// of all. Answers 0 when the world has none.
 int FindBorderProvince(const CCurrentGameState& state, CCountryTag& neighbour)
 {
-	for (int id = 1; id < state.GetProvinceSlotCount(); ++id)
-	{
-		const CProvince* province = state.GetProvince(id);
-		if (!province || province->GetController().IsNull() || !province->IsBorderProvince())
-			continue;
-		for (int other : state.GetWorld()->GetAdjacencies(id))
+	for (const bool enemiesOnly : {true, false})
+		for (int id = 1; id < state.GetProvinceSlotCount(); ++id)
 		{
-			const CProvince* next = state.GetProvince(other);
-			if (next && next->GetTemplate() && next->GetTemplate()->IsLand() && !next->GetController().IsNull() &&
-			    next->GetController().GetIndex() != province->GetController().GetIndex())
+			const CProvince* province = state.GetProvince(id);
+			if (!province || province->GetController().IsNull() || !province->IsBorderProvince())
+				continue;
+			for (int other : state.GetWorld()->GetAdjacencies(id))
 			{
+				const CProvince* next = state.GetProvince(other);
+				if (!next || !next->GetTemplate() || !next->GetTemplate()->IsLand() || next->GetController().IsNull() ||
+				    next->GetController().GetIndex() == province->GetController().GetIndex())
+					continue;
+				const CCountry* taker = next->GetController().GetCountry();
+				if (enemiesOnly && !(taker && taker->IsEnemy(province->GetController())))
+					continue;
 				neighbour = next->GetController();
 				return id;
 			}
 		}
-	}
 	return 0;
 }
 
-// One change of controller: a border province passes to its neighbour and back in turns,
-// each change with the owner areas, the groups and the supply source brought up to date.
+// One change of controller: a border province passes to its neighbour (an enemy where the
+// world has a war on a border) and back in turns, each change with the owner areas, the
+// groups and the supply source brought up to date.
 void BM_ControllerChange(benchmark::State& state)
 {
 	int province = 0;
