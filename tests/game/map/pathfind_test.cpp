@@ -954,3 +954,54 @@ TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 	}
 	Province(18)->GetUnits().RemoveAll();
 }
+
+namespace
+{
+// The bay with naval and air bases: the building types are loaded before the map, so
+// that its provinces have them.
+class NavalCostBay : public UnitRulesBay
+{
+protected:
+	void SetUp() override
+	{
+		ModifierTest::ResetModifierDefinitions();
+		CMemorySource source("infrastructure = { infrastructure = 0.2 }\n"
+		                     "naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n"
+		                     "air_base = { air_capacity = 1.0 onmap = yes }\n",
+		                     false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(source.Reader());
+		UnitRulesBay::SetUp();
+	}
+	void TearDown() override
+	{
+		m_pMap.reset();
+		UnitRulesBay::TearDown();
+		CProvinceBuilding::SetInfrastructureHandler(nullptr);
+		CBuildingDataBase::DestroyInstance();
+		CTechnologyDataBase::DestroyInstance();
+		ModifierTest::ResetModifierDefinitions();
+	}
+};
+}  // namespace
+
+TEST_F(NavalCostBay, WatersBesideEnemyBasesCostThreeTimesForEachKindOfBase)
+{
+	CTestUnit fleet("navy", "GER");
+	CSafeNavalPathFind naval;
+	CPathFind base;
+	ASSERT_NE(Province('c')->GetNavalBase(), nullptr);
+	ASSERT_NE(Province('d')->GetAirBase(), nullptr);
+	Entry('a', 'W').cost = 1000;
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 1000) << "no base beside the water";
+	Province('c')->GetNavalBase()->SetMax(CFixedPoint(1));
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 1000) << "a base of a country at peace";
+	// c and d are FRA's, at war with GER: its naval base in c, its air base in d.
+	Give('c', 0, "FRA");
+	Give('d', 0, "FRA");
+	SetWar("GER", "FRA");
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 3000) << "an enemy naval base";
+	Province('d')->GetAirBase()->SetMax(CFixedPoint(1));
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 9000) << "an enemy naval base and an enemy air base";
+	EXPECT_EQ(MoveCost(base, 'a', 'W', fleet), 1000) << "the plain finder ignores bases";
+	EXPECT_EQ(MoveCost(naval, 'W', 'a', fleet), 1000) << "a land neighbour keeps the base cost";
+}
