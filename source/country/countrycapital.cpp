@@ -4,6 +4,7 @@
 
 #include "country/country.h"
 
+#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/province.h"
 
@@ -11,6 +12,10 @@ namespace
 {
 CProvince* ProvinceAt(int id)
 {
+	// The game state's provinces first: they are the map's in a game, and the only ones
+	// of a world built without a map.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return id > 0 ? state->GetProvince(id) : nullptr;
 	const CMap* map = CMap::GetInstance();
 	if (map == nullptr || id <= 0 || id >= map->GetProvinceCount())
 		return nullptr;

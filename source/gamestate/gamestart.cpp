@@ -17,6 +17,8 @@
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "messages/messagehandler.h"
@@ -38,6 +40,13 @@ void LoadCommonFile(TDataBase& database, const char* file)
 	database.Load(reader);
 }
 } // namespace
+
+void ReleaseOwnerAreas()
+{
+	ClearAlliedAreaGroups();
+	ClearAccessAreaGroups();
+	ClearOwnerAreas();
+}
 
 void RunStartupScript()
 {
@@ -115,6 +124,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 
 	// The game state emptied, the controllers given back to the computer, the history
 	// run to the start date.
+	ReleaseOwnerAreas();
 	PrepareNewGame(true);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetTutorial(false);
@@ -140,6 +150,10 @@ void EnterGame(CCountryTag player, int machineId)
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
 	// The first tick is checked against the random state the start left.
+	// The owner areas and their groups over the provinces' controllers.
+	BuildOwnerAreas();
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "
@@ -149,6 +163,7 @@ void EnterGame(CCountryTag player, int machineId)
 bool LoadSavedGame(const CString& path)
 {
 	CCurrentGameState* state = GetCurrentGameState();
+	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
 	// A save holds each province's owner, controller and cores; the countries' lists of
@@ -185,5 +200,6 @@ void ReleaseGameDatabases()
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
+	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
 }

@@ -199,17 +199,6 @@ CString CProvince::GetSelectableName() const
 	return m_pTemplate ? m_pTemplate->GetName() : m_Name;
 }
 
-void CProvince::AddCore(const CCountryTag& tag)
-{
-	if (!tag.IsNull() && !m_Cores.Contains(tag))
-		m_Cores.AddTail(tag);
-}
-
-void CProvince::RemoveCore(const CCountryTag& tag)
-{
-	m_Cores.Remove(tag);
-}
-
 void CProvince::AddRegion(CRegion* region)
 {
 	if (region && !m_Regions.Contains(region))
@@ -218,7 +207,7 @@ void CProvince::AddRegion(CRegion* region)
 
 void CProvince::CreatePort(int seaZone)
 {
-	m_pPort = std::make_unique<CPort>(this, seaZone);
+	m_pPort = std::make_unique<CPort>(seaZone);
 }
 
 void CProvince::Write(CWriter& writer) const

@@ -77,15 +77,33 @@ public:
 	int GetProvinceID() const { return m_Id; }
 	CProvinceTemplate* GetTemplate() const { return m_pTemplate; }
 
-	// Ownership (plain setters: the tag only; the consequences come with the game).
+	// Ownership, control and cores (provinceownership.cpp) ---------------------------------
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	const CCountryTag& GetController() const { return m_Controller; }
-	void SetOwner(const CCountryTag& tag) { m_Owner = tag; }
-	void SetController(const CCountryTag& tag) { m_Controller = tag; }
+	// Gives the province a controller and keeps everything that depends on it: the
+	// countries' lists, history, owner areas and groups, the supply source. apply: the
+	// change happens in the running game (history entry, capture losses); rebuildGroups:
+	// the access and allied groups are rebuilt afterwards; spare: no capture losses. The
+	// defaults are the set-up form that history and saves use.
+	void SetController(const CCountryTag& tag, const CKyvDate& date = CKyvDate(), bool apply = false,
+	                   bool rebuildGroups = false, bool spare = true);
+	// Gives the province an owner; the rebels never own. recordHistory adds a history
+	// entry; keepLists changes only the field, not the countries' lists.
+	void SetOwner(const CCountryTag& tag, const CKyvDate& date = CKyvDate(), bool recordHistory = false,
+	              bool keepLists = false);
+	// SetController, then SetOwner, then the consequences of a change of owner.
+	void SetOwnerAndController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups,
+	                           bool spare);
+	// Decides who controls the province after the occupier's units took it.
+	void Occupy(const CCountryTag& occupier);
 	const CList<CCountryTag>& GetCores() const { return m_Cores; }
-	// Appends an absent tag; the empty tag is never a core.
-	void AddCore(const CCountryTag& tag);
-	void RemoveCore(const CCountryTag& tag);
+	// Appends an absent tag and lists the province with the country; answers the core's
+	// node (the existing one when present; null for the empty tag, which is never a core).
+	CList<CCountryTag>::CNode* AddCore(const CCountryTag& tag, bool recordHistory = false);
+	// A tag the province lacks is reported as an error.
+	void RemoveCore(const CCountryTag& tag, bool recordHistory = false);
+	bool IsCore(const CCountryTag& tag) const;
+	int GetRadarLevel() const { return m_RadarLevel; }
 	bool IsCapital() const { return m_Capital; }
 	void SetCapital(bool capital) { m_Capital = capital; }
 	const CCountryTag& GetPeaceRecipient() const { return m_PeaceRecipient; }
@@ -182,8 +200,9 @@ public:
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
 
-	// Hooks the building layer calls when a building's maximum changes.
-	void UpdateOwnerAreas() {}
+	// The building layer calls it when the infrastructure lets the province join an owner
+	// area: the areas and the groups are brought up to date.
+	void UpdateOwnerAreas();
 
 	// Supply, manpower and resource queries (provincesupply.cpp) ----------------------
 	// Effective infrastructure, 0.010 to 1.000.
@@ -356,6 +375,7 @@ private:
 	bool m_SearchMark = false;
 	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
+	int m_RadarLevel = 0;
 
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;

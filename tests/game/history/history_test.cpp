@@ -195,7 +195,8 @@ TEST_F(HistoryManagerTest, CountryCapitalFollowsItsHistory)
 }
 
 // Bad statements are reported with the file or province and kept out of the game;
-// executing a controller on a province without owner is reported and still done.
+// executing a controller on a province without owner is reported and still done, and
+// during set-up the controller then owns the province too.
 TEST_F(HistoryManagerTest, BadStatementsAreReported)
 {
 	Game("provinces/1 - a.txt", "owner = QQQ\nfrobnicate = 3\nadd_core = ZZZ\n1936.1.1 = { controller = GER }\n");
@@ -212,7 +213,7 @@ TEST_F(HistoryManagerTest, BadStatementsAreReported)
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown history file in country database - "));
 	EXPECT_TRUE(log.Has(LOG_ERROR, "ENG - ") && log.Has(LOG_ERROR, " is missing a history file."));
 	EXPECT_FALSE(log.Has(LOG_ERROR, "REB - "));
-	EXPECT_TRUE(Province(1).GetOwner().IsNull());
+	EXPECT_EQ(Province(1).GetOwner(), Tag("GER"));
 	EXPECT_EQ(Province(1).GetController(), Tag("GER"));
 	EXPECT_TRUE(Province(1).GetCores().IsEmpty());
 	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
