@@ -178,9 +178,10 @@ bool CProvince::HasCombatOfType(int kind) const
 
 CProvince* CProvince::FindById(int id)
 {
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		if (CProvince* province = state->GetProvince(id))
-			return province;
+	// The game state's provinces are the map's in a game, and the only ones of a world
+	// built without a map.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return state->GetProvince(id);
 	const CMap* map = CMap::GetInstance();
 	return map != nullptr ? map->FindProvince(id) : nullptr;
 }
