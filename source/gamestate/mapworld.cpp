@@ -98,6 +98,12 @@ void CMapWorld::WeatherHourlyUpdate()
 		state->GetWeatherManager().HourlyUpdate(m_Map);
 }
 
+void CMapWorld::FindSupplyRoot(int province)
+{
+	if (CProvince* object = m_Map.FindProvince(province))
+		object->UpdateSupplySource();
+}
+
 void RegisterGameDefinitions()
 {
 	RegisterRuleDefinitions();

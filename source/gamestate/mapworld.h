@@ -33,6 +33,8 @@ public:
 	CFixedPoint GetInfrastructure(int province) const override;
 	// The game state's weather manager over this map.
 	void WeatherHourlyUpdate() override;
+	// The province looks for its supply source again.
+	void FindSupplyRoot(int province) override;
 
 private:
 	const CMap& m_Map;

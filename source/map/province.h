@@ -13,6 +13,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
+#include "defs/modifier.h"
 #include "defs/flags.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
@@ -26,13 +27,19 @@
 #include <vector>
 
 class CBuilding;
+class CCombat;
 class CContinent;
+class CCountry;
+class CMessage;
+class CUnit;
+class CSubUnitDefinition;
 class CKyvIdler;
 class COwnerArea;
 class CPort;
 class CProvinceBuilding;
 class CProvinceTemplate;
 class CRegion;
+class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
 
@@ -104,11 +111,9 @@ public:
 
 	// Values
 	CFixedPoint GetManpower() const { return m_Manpower; }
-	void SetManpower(const CFixedPoint& value) { m_Manpower = value; }
 	CFixedPoint GetLeadership() const { return m_Leadership; }
-	void SetLeadership(const CFixedPoint& value) { m_Leadership = value; }
-	CFixedPoint GetRevoltRisk() const { return m_RevoltRisk; }
-	void SetRevoltRisk(const CFixedPoint& value) { m_RevoltRisk = value; }
+	// The stored revolt risk (GetRevoltRisk gives the effective one).
+	CFixedPoint GetRevoltRiskValue() const { return m_RevoltRisk; }
 	CFixedPoint GetNationalism() const { return m_Nationalism; }
 	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
 	int GetPoints() const { return m_Points; }
@@ -123,11 +128,14 @@ public:
 	void SetBlockaded(bool value) { m_Blockaded = value; }
 	const CID& GetTheatre() const { return m_Theatre; }
 	void SetTheatre(const CID& theatre) { m_Theatre = theatre; }
-	int GetSupplySource() const { return m_SupplySource; }
+	// The stored supply source: the root of the province's supply network, 0 for none.
+	int GetSupplySourceId() const { return m_SupplySource; }
+	bool IsOwnSupplySource() const { return m_SupplySource == m_Id; }
 	void SetSupplySource(int id) { m_SupplySource = id; }
 	int GetWeatherDistance() const { return m_WeatherDistance; }
 	void SetWeatherDistance(int distance) { m_WeatherDistance = distance; }
-	bool IsNight() const { return m_IsNight; }
+	// Whether it was night here at the last hourly update.
+	bool IsNightNow() const { return m_IsNight; }
 	void SetNight(bool night) { m_IsNight = night; }
 	int GetSeason() const { return m_Season; }
 	void SetSeason(int season) { m_Season = season; }
@@ -195,8 +203,115 @@ public:
 	// The building layer calls it when the infrastructure lets the province join an owner
 	// area: the areas and the groups are brought up to date.
 	void UpdateOwnerAreas();
-	// Hooks the building layer calls when a building's maximum changes.
-	void UpdateSupplySource() {}
+
+	// Supply, manpower and resource queries (provincesupply.cpp) ----------------------
+	// Effective infrastructure, 0.010 to 1.000.
+	CFixedPoint GetInfrastructure() const;
+	// The daily throughput cap; 99999.000 for a capital.
+	CFixedPoint GetSupplyThroughput() const;
+	CFixedPoint GetSupplyTax() const;
+	// What the armies present and the units of the unit bases use per day.
+	void GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const;
+	// The friendly units' damping of revolt risk: this province alone, and with its
+	// same-controller land provinces within two steps.
+	CFixedPoint GetLocalFriendlyPresence() const;
+	CFixedPoint GetFriendlyPresence() const;
+	CFixedPoint GetStoredFriendlyPresence() const { return m_FriendlyPresence; }
+	void SetFriendlyPresence(const CFixedPoint& value) { m_FriendlyPresence = value; }
+	// Raw and floored revolt risk.
+	CFixedPoint GetPureRevoltRisk() const;
+	CFixedPoint GetRevoltRisk() const;
+	// The country modifier revolt risk reads: the owner's under rebel control, else the
+	// controller's. Null without either.
+	const CModifier* GetRevoltCountryModifier() const;
+	// Stores the value (0 when negative); record adds a history entry of today.
+	void SetRevoltRisk(const CFixedPoint& value, bool record = false);
+	CFixedPoint GetEffectiveManpower() const;
+	void SetManpower(const CFixedPoint& value, bool record = false);
+	CFixedPoint GetEffectiveLeadership() const;
+	void SetLeadership(const CFixedPoint& value, bool record = false);
+	// Production of one goods index (0 supplies .. 6 rare materials).
+	CFixedPoint GetProduction(int goods) const;
+	CFixedPoint GetNavalBaseCapacity() const;
+	// The naval base's current level, 0 while its Baltic sea is closed to the owner.
+	int GetUsableNavalBase() const;
+	// Recomputes the blockade flag from the enemy ships in the port's sea zone.
+	void UpdateBlockade();
+	// The supply source the province draws from now: the stored one while it is held by
+	// this province's controller, else the owner area's first naval base.
+	int GetSupplySource() const;
+	// Looks for the supply source again (daily and on a change of controller).
+	void UpdateSupplySource();
+	// The building's maximum level above 0.
+	bool HasBuilding(const CBuilding& building) const;
+	int GetFortLevel() const;
+	int GetCoastalFortLevel() const;
+	// Sets the latitude from the template's reference position and the map's height.
+	CFixedPoint UpdateLatitude();
+	CFixedPoint GetLatitude() const { return m_Latitude; }
+	void SetLatitude(const CFixedPoint& latitude) { m_Latitude = latitude; }
+	// Night at the current hour and month (SetCurrentTime), and at any date; neither
+	// changes anything.
+	bool IsNight() const;
+	bool IsNightAt(const CKyvDate& date) const;
+	int GetSunriseHour() const;
+	int GetSunsetHour() const;
+	// The hour of the day (0..23) and the month (0..11) IsNight reads; the hourly
+	// update sets them.
+	static void SetCurrentTime(int hour, int month);
+	static int GetCurrentHour();
+	static int GetCurrentMonth();
+	CFixedPoint GetRadioStrength() const;
+	// The local modifier total, rebuilt by the province's recalculation.
+	const CModifier& GetLocalModifier() const { return m_LocalModifier; }
+	CModifier& GetLocalModifier() { return m_LocalModifier; }
+	int GetOutOfSupplyDaysCount() const { return m_OutOfSupplyDays; }
+
+	// Neighbourhood, passage and military queries (provincequeries.cpp) --------------
+	// Units and combats present.
+	CList<CUnit*>& GetUnits() { return m_Units; }
+	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	CList<CCombat*>& GetCombats() { return m_Combats; }
+	const CList<CCombat*>& GetCombats() const { return m_Combats; }
+	// This province is one of the five passages and its blocker's controller is an
+	// enemy of the tag.
+	bool IsPassageBlockedFor(const CCountryTag& tag) const;
+	// A fleet of the tag may pass from this province's sea region to the other's.
+	bool CanSailFromRegion(const CCountryTag& tag, const CProvince& other) const;
+	// Both directions of CanSailFromRegion, ports standing for their sea zones.
+	bool IsStraitPassable(const CCountryTag& tag, const CProvince& other) const;
+	bool IsFrontProvince(bool requireArmies) const;
+	bool IsBorderProvince() const;
+	bool HasAdjacentEnemyOrCB(const CCountryTag& tag) const;
+	bool HasAdjacentOwnedBy(const CCountryTag& tag) const;
+	bool HasAdjacentControlledBy(const CCountryTag& tag) const;
+	bool HasAdjacentInArea(const COwnerArea* area) const;
+	int GetBorderExposure() const;
+	bool HasCombatOfType(int kind) const;
+	// Whether the unit belongs in the combat-unit list.
+	bool IsCombatUnit(const CUnit& unit) const;
+	// Whether left goes before right in the combat-unit list, for the country tag and
+	// the fleets-last flag.
+	static bool IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast);
+	// Sorts the units stably by IsCombatUnitBefore, equal units by unit id last.
+	static void SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast);
+	CUnit* FindCarrierWithRoom(const CUnit& airUnit, const CList<CUnit*>& units) const;
+	CUnit* FindCarrier(const CUnit& airUnit) const;
+	bool HasPort() const { return m_pPort != nullptr; }
+	int GetNavalBaseLevel() const;
+	bool HasNavalBase() const;
+	bool HasAirBase() const;
+	bool IsOccupied() const { return m_Owner.GetIndex() != m_Controller.GetIndex(); }
+	bool HasController() const { return !m_Controller.IsNull(); }
+	CTerrain* GetTerrain() const;
+	bool IsInNorthernHalf() const;
+	// The first region, null without regions.
+	CRegion* GetFirstRegion() const;
+	int GetDistanceToId(int province) const;
+	int GetDistanceTo(const CProvince& province) const;
+	int GetSquaredDistanceToId(int province) const;
+	int GetSquaredDistanceTo(const CProvince& province) const;
+	CFixedPoint GetNavalDistanceTo(int province) const;
 
 private:
 	void Construct();
@@ -261,6 +376,13 @@ private:
 	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
 	int m_RadarLevel = 0;
+
+	// Supply, night, presence and the units present.
+	CFixedPoint m_FriendlyPresence;
+	CFixedPoint m_Latitude;
+	CModifier m_LocalModifier;
+	CList<CUnit*> m_Units;      // not owned
+	CList<CCombat*> m_Combats;  // not owned
 };
 
 // The class the map makes, one per province id.

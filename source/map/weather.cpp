@@ -587,7 +587,7 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target -= CFixedPoint(4);
 		if (target < CFixedPoint(-3) && m_Frozen >= CFixedPoint(1))
 			target -= CFixedPoint(5) + m_WindSpeed / CFixedPoint(8);
-		if (province.IsNight())
+		if (province.IsNightNow())
 			target -= CFixedPoint(5);
 	}
 	else
@@ -596,7 +596,7 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target += CFixedPoint(5);
 		else if (season == 1 || season == 3)
 			target += CFixedPoint(1);
-		if (season >= 1 && season <= 3 && province.IsNight())
+		if (season >= 1 && season <= 3 && province.IsNightNow())
 			target -= CFixedPoint(2);
 	}
 	const bool land = !provinceTemplate || provinceTemplate->IsLand();

@@ -121,6 +121,7 @@ public:
 		return it == m_Combats.end() ? 0 : it->second;
 	}
 	void OnCountryChanged(const CCountryTag& country) override { m_Changed.emplace_back(country.GetTag()); }
+	void AddRefreshRequest(int country) override { m_RefreshRequests.push_back(country); }
 
 	CFaction* AddFaction(std::vector<CCountryTag> members)
 	{
@@ -194,6 +195,7 @@ public:
 	std::map<int, int> m_Options;
 	std::map<int, int> m_Combats;  // combat id -> province
 	std::vector<std::string> m_Changed;
+	std::vector<int> m_RefreshRequests;
 	std::deque<STestFaction> m_Factions;
 	CCountryTag m_Player;
 	std::map<int, CFixedPoint> m_Leadership;

@@ -171,8 +171,8 @@ TEST(AreaGroup, TheHubIsTheBestScoredProvinceAndFeedsEveryProvince)
 		ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
 		EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), c.hub);
 		for (int id = 1; id <= 5; ++id)
-			EXPECT_EQ(world.Province(id).GetSupplySource(), c.hub) << id;
-		EXPECT_EQ(world.Province(6).GetSupplySource(), 99) << "outside every area";
+			EXPECT_EQ(world.Province(id).GetSupplySourceId(), c.hub) << id;
+		EXPECT_EQ(world.Province(6).GetSupplySourceId(), 99) << "outside every area";
 	}
 }
 
@@ -185,7 +185,7 @@ TEST(AreaGroup, ALoneAreaWithoutABaseGetsNoHub)
 	CAreaWorld::Build();
 	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
 	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 0);
-	EXPECT_EQ(world.Province(2).GetSupplySource(), 7);
+	EXPECT_EQ(world.Province(2).GetSupplySourceId(), 7);
 }
 
 TEST(AreaSearch, CostsDecideTheRouteAndTheGoalIsFreeOnceReached)
