@@ -211,6 +211,12 @@ public:
 	// The blockade ratio is not computed yet: nothing happens.
 	void UpdateBlockadeRatio();
 
+	// Supply source search (countrysupplysource.cpp) --------------------------------------
+	// The province id the province's supplies come from, searched over owner areas from
+	// the province's own through friendly ones; 0 when none. visited is shared by the
+	// whole search (empty at the top); origin is null at the top.
+	int FindSupplySource(const CProvince* province, CList<COwnerArea*>& visited, const CCountry* origin) const;
+
 	// Persistence -------------------------------------------------------------------------
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;

@@ -5,6 +5,7 @@
 // Neighbours are the provinces the template's adjacency entries name, in list order;
 // impassable entries are skipped unless a query says otherwise.
 
+#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "map/map.h"
@@ -49,6 +50,134 @@ bool AnyNeighbour(const CProvince& province, bool withImpassable, Visit&& visit)
 	return false;
 }
 } // namespace
+
+namespace
+{
+// The passage province of a defines key and its blocker's key.
+struct SPassage
+{
+	CDefines::EMap m_Passage;
+	CDefines::EMap m_Blocker;
+};
+// In the order the passages are tested.
+constexpr SPassage PASSAGES[] = {
+    {CDefines::PANAMA, CDefines::PANAMA_BLOCKER},
+    {CDefines::SUEZ, CDefines::SUEZ_BLOCKER},
+    {CDefines::BALTIC, CDefines::BALTIC_BLOCKER},
+    {CDefines::BLACKSEA, CDefines::BLACKSEA_BLOCKER},
+    {CDefines::GIBRALTAR, CDefines::GIBRALTAR_BLOCKER},
+};
+
+// Whether the passage of the defines key is closed to the tag; an id that names no
+// province leaves the passage open.
+bool IsBlocked(CDefines::EMap passage, const CCountryTag& tag)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const CProvince* province = defines != nullptr ? FindProvinceById(defines->GetMapValue(passage)) : nullptr;
+	return province != nullptr && province->IsPassageBlockedFor(tag);
+}
+
+// A land province with a port stands for its port's sea zone; null for land without one.
+const CProvince* AsSea(const CProvince& province)
+{
+	if (!IsLandProvince(province))
+		return &province;
+	if (province.GetPort() == nullptr || province.GetTemplate() == nullptr)
+		return nullptr;
+	const CProvince* sea = FindProvinceById(province.GetTemplate()->GetPortSeaZone());
+	return sea != nullptr && !IsLandProvince(*sea) ? sea : nullptr;
+}
+} // namespace
+
+bool CProvince::IsPassageBlockedFor(const CCountryTag& tag) const
+{
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || m_Id <= 0)
+		return false;
+	for (const SPassage& passage : PASSAGES)
+	{
+		if (defines->GetMapValue(passage.m_Passage) != m_Id)
+			continue;
+		// A blocker id that names no province blocks nothing.
+		const CProvince* blocker = FindProvinceById(defines->GetMapValue(passage.m_Blocker));
+		const CCountry* controller = blocker != nullptr ? blocker->m_Controller.GetCountry() : nullptr;
+		return controller != nullptr && controller->IsEnemy(tag);
+	}
+	return false;
+}
+
+bool CProvince::CanSailFromRegion(const CCountryTag& tag, const CProvince& other) const
+{
+	const CRegion* from = GetFirstRegion();
+	const CRegion* to = other.GetFirstRegion();
+	if (from == to)
+		return true;
+	const CMap* map = CMap::GetInstance();
+	const CRegion* blackSea = map != nullptr ? map->GetBlackSeaRegion() : nullptr;
+	const CRegion* mediterranean = map != nullptr ? map->GetMediterraneanRegion() : nullptr;
+	const CRegion* baltic = map != nullptr ? map->GetBalticSeaRegion() : nullptr;
+	if (from != nullptr && from == blackSea)
+	{
+		if (IsBlocked(CDefines::BLACKSEA, tag))
+			return false;
+		if (to != nullptr && to == mediterranean)
+			return !(IsBlocked(CDefines::GIBRALTAR, tag) && IsBlocked(CDefines::SUEZ, tag));
+		return true;
+	}
+	if (from != nullptr && from == baltic && IsBlocked(CDefines::BALTIC, tag))
+		return false;
+	if (from != nullptr && from == mediterranean)
+	{
+		if (to != nullptr && to == blackSea)
+			return !IsBlocked(CDefines::BLACKSEA, tag);
+		if (IsBlocked(CDefines::GIBRALTAR, tag) && IsBlocked(CDefines::SUEZ, tag))
+			return false;
+	}
+	return true;
+}
+
+bool CProvince::IsStraitPassable(const CCountryTag& tag, const CProvince& other) const
+{
+	const CProvince* self = AsSea(*this);
+	const CProvince* target = AsSea(other);
+	if (self == nullptr || target == nullptr)
+		return false;
+	return target->CanSailFromRegion(tag, *self) && self->CanSailFromRegion(tag, *target);
+}
+
+bool CProvince::IsFrontProvince(bool requireArmies) const
+{
+	if (m_Owner.IsNull())
+		return false;
+	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
+		if (!IsLandProvince(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
+			return false;
+		if (neighbour.m_Controller.GetIndex() == m_Controller.GetIndex())
+			return false;
+		const CCountry* other = neighbour.m_Controller.GetCountry();
+		if (other == nullptr || !other->IsEnemy(m_Controller))
+			return false;
+		return !requireArmies || GetTotalAmountOfArmies(neighbour.m_Units) > 0;
+	});
+}
+
+bool CProvince::HasAdjacentEnemyOrCB(const CCountryTag& tag) const
+{
+	const CCountry* country = tag.GetCountry();
+	if (country == nullptr)
+		return false;
+	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
+		return neighbour.m_Controller.GetIndex() != tag.GetIndex() && country->IsEnemy(neighbour.m_Controller);
+	});
+}
+
+bool CProvince::HasCombatOfType(int kind) const
+{
+	for (const CCombat* combat : m_Combats)
+		if (combat != nullptr && combat->GetKind() == kind)
+			return true;
+	return false;
+}
 
 CRegion* CProvince::GetFirstRegion() const
 {

@@ -10,6 +10,7 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
@@ -65,7 +66,7 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 
 CFixedPoint Max(CFixedPoint a, CFixedPoint b) { return a < b ? b : a; }
 
-[[maybe_unused]] const CProvince* FindProvinceById(int id)
+const CProvince* FindProvinceById(int id)
 {
 	const CMap* map = CMap::GetInstance();
 	return map != nullptr ? map->FindProvince(id) : nullptr;
@@ -209,10 +210,159 @@ CFixedPoint CProvince::GetNavalBaseCapacity() const
 
 
 
+
+CFixedPoint CProvince::GetSupplyTax() const
+{
+	CFixedPoint tax = MilitaryDefine(CDefines::SUPPLY_TAX);
+	if (m_Owner.GetIndex() == m_Controller.GetIndex())
+		tax = tax / CFixedPoint(2);
+	CFixedPoint weather = ONE + m_Weather.GetSupplyTaxModifier();
+	const CCountry* controller = m_Controller.GetCountry();
+	if (controller != nullptr && controller->IsEnemy(m_Owner))
+		weather += m_LocalModifier.GetValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+	const CFixedPoint result = tax * weather + TechValue(controller, TECH_SUPPLY_TRANSFER_COST);
+	return result < ZERO ? ZERO : result;
+}
+
+void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
+{
+	supplies = ZERO;
+	fuel = ZERO;
+	const CCountry* controller = m_Controller.GetCountry();
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr || !unit->IsArmy())
+			continue;
+		// The controller's own armies, and those of countries that are not its enemies
+		// (no war between them, and neither is the rebels).
+		const CCountryTag& tag = unit->GetOwner();
+		if (tag.GetIndex() != m_Controller.GetIndex() && (controller == nullptr || controller->IsEnemy(tag)))
+			continue;
+		supplies += unit->GetSupplyConsumption();
+		fuel += unit->GetFuelConsumption();
+	}
+	for (const CUnitBaseProvince* base : {m_pAirBaseUnits.get(), m_pNavalBaseUnits.get()})
+	{
+		if (base == nullptr)
+			continue;
+		for (const CUnit* unit : const_cast<CUnitBaseProvince*>(base)->GetUnits())
+		{
+			if (unit == nullptr)
+				continue;
+			supplies += unit->GetSupplyConsumption();
+			fuel += unit->GetFuelConsumption();
+		}
+	}
+}
+
+CFixedPoint CProvince::GetLocalFriendlyPresence() const
+{
+	CFixedPoint sum;
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		const CCountry* country = unit->GetOwner().GetCountry();
+		if (country == nullptr || !country->IsFriend(m_Controller, true))
+			continue;
+		const CSubUnitDefinition* definition = unit->GetLeadingDefinition();
+		const CFixedPoint suppression = definition != nullptr ? definition->GetSuppression() : ZERO;
+		// A zero maximum strength gives the quotient raw -1, which enters the sum as it is.
+		sum += suppression * unit->GetStrengthRatio();
+	}
+	return sum / CFixedPoint(10);
+}
+
+CFixedPoint CProvince::GetFriendlyPresence() const
+{
+	// The nearby provinces hold this one too when it has neighbours, so a land province
+	// counts its own presence twice.
+	CFixedPoint presence = GetLocalFriendlyPresence();
+	for (const CProvince* nearby : m_NearbyProvinces)
+	{
+		if (nearby == nullptr || nearby->m_pTemplate == nullptr || !nearby->m_pTemplate->IsLand())
+			continue;
+		if (nearby->m_Controller.GetIndex() == m_Controller.GetIndex())
+			presence += nearby->GetLocalFriendlyPresence();
+	}
+	return presence;
+}
+
+CFixedPoint CProvince::GetPureRevoltRisk() const
+{
+	CFixedPoint risk;
+	const CCountry* controller = m_Controller.GetCountry();
+	if (controller != nullptr && controller->IsEnemy(m_Owner))
+		risk = m_RevoltRisk;
+	if (!m_Controller.IsNull())
+		if (const CModifier* modifier = GetRevoltCountryModifier())
+			risk += modifier->GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
+	return risk + m_LocalModifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK) - m_FriendlyPresence;
+}
+
+CFixedPoint CProvince::GetRevoltRisk() const
+{
+	return Max(GetPureRevoltRisk(), Max(m_LocalModifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), ZERO));
+}
+
+int CProvince::GetUsableNavalBase() const
+{
+	const int level = GetNavalBaseLevel();
+	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0 ||
+	    m_pTemplate == nullptr)
+		return level;
+	const CMap* map = CMap::GetInstance();
+	const CProvince* sea = FindProvinceById(m_pTemplate->GetPortSeaZone());
+	if (map == nullptr || sea == nullptr || sea->GetFirstRegion() == nullptr ||
+	    sea->GetFirstRegion() != map->GetBalticSeaRegion())
+		return level;
+	const CDefines* defines = CDefines::GetInstance();
+	const CProvince* baltic = defines != nullptr ? FindProvinceById(defines->GetMapValue(CDefines::BALTIC)) : nullptr;
+	return baltic != nullptr && baltic->IsPassageBlockedFor(m_Owner) ? 0 : level;
+}
+
+void CProvince::UpdateBlockade()
+{
+	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0)
+	{
+		m_Blockaded = false;
+		return;
+	}
+	int subUnits = 0;
+	if (const CProvince* sea = FindProvinceById(m_pPort->GetSeaZone()))
+		for (const CUnit* unit : sea->m_Units)
+			if (unit != nullptr && unit->IsBlockading(m_Controller))
+				subUnits += unit->GetSubUnitCount();
+	m_Blockaded = subUnits >= 1;
+	if (CCountry* owner = m_Owner.GetCountry())
+		owner->UpdateBlockadeRatio();
+}
+
+int CProvince::GetSupplySource() const
+{
+	const CProvince* source = FindProvinceById(m_SupplySource);
+	if (source != nullptr && source->m_Controller.GetIndex() == m_Controller.GetIndex())
+		return m_SupplySource;
+	return m_pOwnerArea != nullptr ? m_pOwnerArea->GetNavalBaseProvinceId() : 0;
+}
+
 void CProvince::UpdateSupplySource()
 {
-	// Every province stays outside the owner areas until they are built, so the stored
-	// source is kept.
+	if (!m_Owner.IsNull() && m_pOwnerArea != nullptr && m_pOwnerArea->IsValid())
+	{
+		const CAlliedAreaGroup* group = m_pOwnerArea->GetAlliedGroup();
+		if (group != nullptr && (group->GetAreas().GetSize() > 1 || m_pOwnerArea->IsBaseArea()) &&
+		    group->GetHubProvince() != 0)
+		{
+			m_SupplySource = group->GetHubProvince();
+		}
+		else
+		{
+			CCountry* controller = m_Controller.GetCountry();
+			CList<COwnerArea*> visited;
+			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this, visited, nullptr) : 0;
+		}
+	}
 	m_OutOfSupplyDays = m_SupplySource != 0 ? 0 : m_OutOfSupplyDays + 1;
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 		state->SetSupplyDistancesDirty();

@@ -80,6 +80,28 @@ bool CUnit::IsProvinceAccessible(const CProvince& province) const
 }
 
 
+bool CUnit::IsBlockading(const CCountryTag& controller) const
+{
+	if (m_Retreating || m_Disengaging || m_SubUnits <= 0)
+		return false;
+	const CCountry* country = m_Owner.GetCountry();
+	return country != nullptr && country->IsEnemy(controller);
+}
+
+int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag)
+{
+	int64_t sum = 0;
+	for (const CUnit* unit : units)
+	{
+		if (unit == nullptr || unit->IsArmy() || unit->IsAir())
+			continue;
+		const CCountry* country = unit->GetOwner().GetCountry();
+		if (country != nullptr && country->IsEnemy(tag))
+			sum += unit->GetStrength().GetRaw();
+	}
+	return static_cast<int>(sum / 1000);
+}
+
 int GetTotalAmountOfArmies(const CList<CUnit*>& units)
 {
 	int count = 0;
