@@ -4,7 +4,6 @@
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/building.h"
-#include "map/map.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -37,10 +36,11 @@ const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)
 	return province.GetTemplate() ? province.GetTemplate()->GetAdjacencies() : none;
 }
 
-// The key of the naval base list: the base's current level.
+// The key of the naval base list: the usable level (0 while the base's sea is closed to
+// the owner by a passage).
 int NavalBaseKey(const CProvince* province)
 {
-	return province->GetNavalBase() ? province->GetNavalBase()->GetCurrent().GetRaw() : 0;
+	return province->GetUsableNavalBase();
 }
 
 int AirBaseKey(const CProvince* province)
@@ -176,42 +176,51 @@ int COwnerArea::GetOpenPortProvinceId() const
 
 int COwnerArea::GetDistanceTo(const CProvince& target) const
 {
-	const CMap* map = CMap::GetInstance();
 	int best = 1000000;
-	if (!map)
-		return best;
+	bool first = true;
 	for (const CProvince* province : m_Provinces)
-		best = std::min(best, map->GetDistance(province->GetId(), target.GetId()));
+	{
+		const int distance = province->GetDistanceTo(target);
+		if (first || distance < best)
+			best = distance;
+		first = false;
+	}
 	return best;
 }
 
 int COwnerArea::GetNavalBaseDistanceTo(const COwnerArea& other) const
 {
-	const CMap* map = CMap::GetInstance();
-	if (!map || m_NavalBases.IsEmpty() || other.m_NavalBases.IsEmpty())
+	if (m_NavalBases.IsEmpty() || other.m_NavalBases.IsEmpty())
 		return 1000000;
-	int best = 1000000;
+	int best = 0;
+	bool first = true;
 	for (const CProvince* mine : m_NavalBases)
 		for (const CProvince* theirs : other.m_NavalBases)
-			best = std::min(best, map->GetDistance(mine->GetId(), theirs->GetId()));
+		{
+			const int distance = mine->GetDistanceToId(theirs->GetId());
+			if (first || distance < best)
+				best = distance;
+			first = false;
+		}
 	return best;
 }
 
 int COwnerArea::FindNearestNavalBase(const CCountryTag& tag, int provinceId) const
 {
-	(void)tag;
-	const CMap* map = CMap::GetInstance();
 	const CProvince* start = ProvinceAt(provinceId);
-	if (provinceId == 0 || m_NavalBases.IsEmpty() || !map || !start || !start->GetTemplate())
+	if (provinceId == 0 || m_NavalBases.IsEmpty() || !start || !start->GetTemplate())
 		return 0;
-	const int from = start->GetTemplate()->GetPortSeaZone();
+	const CProvince* sea = ProvinceAt(start->GetTemplate()->GetPortSeaZone());
+	if (!sea)
+		return 0;
 	int bestId = 0;
 	int64_t bestDistance = 999999000;
 	for (const CProvince* base : m_NavalBases)
 	{
-		if (!base->GetTemplate())
+		const CProvince* harbour = base->GetTemplate() ? ProvinceAt(base->GetTemplate()->GetPortSeaZone()) : nullptr;
+		if (!harbour || !harbour->IsStraitPassable(tag, *sea))
 			continue;
-		const int64_t distance = static_cast<int64_t>(map->GetDistance(from, base->GetTemplate()->GetPortSeaZone())) * 1000;
+		const int64_t distance = static_cast<int64_t>(sea->GetDistanceToId(harbour->GetId())) * 1000;
 		if (distance < bestDistance)
 		{
 			bestDistance = distance;

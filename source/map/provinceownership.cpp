@@ -154,6 +154,9 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	if (m_Owner.IsNull() && !tag.IsNull() && !tag.IsRebel())
 		SetOwner(tag, date, false, false);
 
+	// 9.
+	UpdateBlockade();
+
 	// 10. Owner areas follow the controller; groups are rebuilt when asked.
 	if (AreOwnerAreasBuilt())
 	{
