@@ -119,6 +119,10 @@ public:
 	void Split(const CCountryTag& tag);
 	// Takes over every member and neighbour link of the absorbed area, which is left empty.
 	void Merge(COwnerArea* absorbed);
+	// The number of the last area search that reached the area (areasearch.cpp).
+	unsigned GetSearchStamp() const { return m_SearchStamp; }
+	void SetSearchStamp(unsigned stamp) { m_SearchStamp = stamp; }
+
 	// Every member goes back to the null area; members and neighbours are emptied.
 	void Release();
 	// Forgets the entry for another area (deferred while the list is walked).
@@ -143,6 +147,7 @@ private:
 	CAccessAreaGroup* m_pAccessGroup = nullptr;
 	CAlliedAreaGroup* m_pAlliedGroup = nullptr;
 	int m_Serial;
+	unsigned m_SearchStamp = 0;
 };
 
 class CNullOwnerArea : public COwnerArea
