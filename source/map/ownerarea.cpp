@@ -18,6 +18,21 @@ namespace
 int g_NextSerial = 0;
 bool g_AreasBuilt = false;
 
+// Every area made and not yet deleted, the null area aside, so that clearing finds them
+// all, also those whose provinces went away with their map.
+std::vector<COwnerArea*>& LiveAreas()
+{
+	static std::vector<COwnerArea*> areas;
+	return areas;
+}
+
+COwnerArea* MakeArea()
+{
+	COwnerArea* area = new COwnerArea();
+	LiveAreas().push_back(area);
+	return area;
+}
+
 // More than 0.100 of maximum infrastructure.
 bool HasEnoughInfrastructure(const CProvince& province)
 {
@@ -110,6 +125,8 @@ COwnerArea::COwnerArea() : m_Serial(g_NextSerial++)
 
 COwnerArea::~COwnerArea()
 {
+	std::vector<COwnerArea*>& live = LiveAreas();
+	live.erase(std::remove(live.begin(), live.end(), this), live.end());
 	if (m_pAccessGroup)
 		m_pAccessGroup->RemoveArea(this);
 	if (m_pAlliedGroup)
@@ -390,6 +407,13 @@ void COwnerArea::FloodFrom(CProvince* start)
 	UpdateBaseFlags();
 }
 
+void COwnerArea::ForgetMember(CProvince* province)
+{
+	m_Provinces.Remove(province);
+	m_NavalBases.Remove(province);
+	m_AirBases.Remove(province);
+}
+
 void COwnerArea::Release()
 {
 	for (CProvince* province : m_Provinces)
@@ -459,7 +483,7 @@ void COwnerArea::Split(const CCountryTag& tag)
 		if (node->IsRemoved() || HasValidArea(member))
 			continue;
 		moved = true;
-		COwnerArea* part = new COwnerArea();
+		COwnerArea* part = MakeArea();
 		member->SetOwnerArea(part);
 		part->AppendMember(member);
 		stack.push_back(member);
@@ -525,17 +549,13 @@ void ClearOwnerAreas()
 	for (CCountry* country : Countries())
 		if (country)
 			country->GetOwnerAreas().RemoveAll();
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state)
-		for (int id = 0; id < state->GetProvinceSlotCount(); ++id)
-		{
-			CProvince* province = state->GetProvince(id);
-			if (!HasValidArea(province))
-				continue;
-			COwnerArea* area = province->GetOwnerArea();
-			area->Release();
-			delete area;
-		}
+	// In the order made; every member they still hold is a living province.
+	const std::vector<COwnerArea*> areas = LiveAreas();
+	for (COwnerArea* area : areas)
+	{
+		area->Release();
+		delete area;
+	}
 	g_AreasBuilt = false;
 }
 
@@ -551,7 +571,7 @@ void BuildOwnerAreas()
 			CProvince* province = ProvinceAt(id);
 			if (!province || HasValidArea(province) || !HasEnoughInfrastructure(*province))
 				continue;
-			COwnerArea* area = new COwnerArea();
+			COwnerArea* area = MakeArea();
 			area->FloodFrom(province);
 			country->AddOwnerArea(area);
 		}
@@ -631,7 +651,7 @@ void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCou
 			result = survivor;
 		}
 		if (!result->IsValid())
-			result = new COwnerArea();
+			result = MakeArea();
 		result->AddProvince(&province);
 		result->RecalcBases();
 	}

@@ -125,6 +125,9 @@ public:
 
 	// Every member goes back to the null area; members and neighbours are emptied.
 	void Release();
+	// A province that is destroyed leaves its area, with nothing recomputed: its map may
+	// be going as a whole.
+	void ForgetMember(CProvince* province);
 	// Forgets the entry for another area (deferred while the list is walked).
 	void ForgetNeighbour(COwnerArea* other);
 
