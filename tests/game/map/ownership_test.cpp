@@ -9,6 +9,8 @@
 #include "map/port.h"
 #include "map/provincebuilding.h"
 #include "map/unitbaseprovince.h"
+#include "units/unit.h"
+#include "files/keywords.h"
 #include "politics/rebelfaction.h"
 
 #include <gtest/gtest.h>
@@ -232,22 +234,26 @@ TEST_F(Ownership, OwnerAndControllerTogetherMoveTheCountriesLists)
 // others; its unit bases start empty and are no carriers.
 TEST(Port, AClickStepsThroughOwnFleetsFirst)
 {
-	// Stand-in fleets: only their addresses are used, owners come from the lookup.
-	static CUnit* const a = reinterpret_cast<CUnit*>(0x10);
-	static CUnit* const b = reinterpret_cast<CUnit*>(0x20);
-	static CUnit* const c = reinterpret_cast<CUnit*>(0x30);
-	const CPort::UnitOwnerLookup owner = [](const CUnit* unit) { return unit == c ? 2 : 1; };
+	UseSampleCountries();
+	CUnit fleets[3] = {CUnit(KW_navy), CUnit(KW_navy), CUnit(KW_navy)};
+	CUnit* const a = &fleets[0];
+	CUnit* const c = &fleets[1];
+	CUnit* const b = &fleets[2];
+	a->SetOwner(TagOf('G'));
+	b->SetOwner(TagOf('G'));
+	c->SetOwner(TagOf('F'));
+	const int local = TagOf('G').GetIndex();
 	CPort port(44);
 	EXPECT_EQ(port.GetSeaZone(), 44);
 	EXPECT_FALSE(port.IsSelectable());
-	EXPECT_EQ(port.Rotate(1, owner), nullptr);
+	EXPECT_EQ(port.Rotate(local), nullptr);
 	port.AddUnit(a);
 	port.AddUnit(c);
 	port.AddUnit(b);
 	EXPECT_TRUE(port.IsSelectable());
-	EXPECT_EQ(port.Rotate(1, owner), b);
+	EXPECT_EQ(port.Rotate(local), b);
 	EXPECT_EQ(std::vector<CUnit*>(port.GetUnits().begin(), port.GetUnits().end()), (std::vector<CUnit*>{b, a, c}));
-	EXPECT_EQ(port.Rotate(1, owner), a);
+	EXPECT_EQ(port.Rotate(local), a);
 
 	// A fleet leaving while the harbour is walked is only marked until the walk ends.
 	port.GetUnits().Lock();
