@@ -82,6 +82,9 @@ void CProvince::Construct()
 
 CProvince::~CProvince()
 {
+	// The areas outlive a map that goes without clearing them: they must not keep it.
+	if (m_pOwnerArea && m_pOwnerArea->IsValid())
+		m_pOwnerArea->ForgetMember(this);
 	ClearTimedModifiers();
 	DestroyBuildings();
 }
