@@ -126,6 +126,13 @@ public:
 	bool IsEnemy(const CCountryTag& tag) const;
 	// Whether this country's units may enter the province (false for a null province).
 	bool CanMoveInto(const CProvince* province) const;
+	// Whether the country's units can walk from one province to the other through owner
+	// areas they may enter (with safe, through no enemy's area either). The third
+	// argument is not used.
+	bool CanReachOverLand(const CProvince* start, const CProvince* goal, int unused, bool safe) const;
+	// Trade needs convoys unless the country borders this one, or the two acting
+	// capitals share a continent or lie in bordering owner areas.
+	bool NeedConvoyToTradeWith(const CCountryTag& tag) const;
 	// The tags of every country IsFriendlyTo holds for, this one included, in database
 	// order; the list is new and the caller's.
 	CList<CCountryTag>* GetFriendlyCountries() const;

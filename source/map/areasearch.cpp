@@ -4,42 +4,43 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 
-#include <memory>
+#include <cassert>
 #include <vector>
 
 namespace
 {
 // One area reached by the search: the summed cost of the areas entered from the start,
-// and the node it was reached from (null next to the start).
+// and the index of the node it was reached from (-1 next to the start).
 struct SAreaNode
 {
 	COwnerArea* area;
 	float cost;
-	const SAreaNode* parent;
+	int parent;
 	int order;   // push order: ties on cost go to the node pushed first
 };
 
-// The open set: a binary heap on cost, then push order.
+// The open set: a binary heap of node indexes on cost, then push order.
 class CAreaHeap
 {
 public:
 	bool IsEmpty() const { return m_Nodes.empty(); }
-	void Push(const SAreaNode* node)
+	void Clear() { m_Nodes.clear(); }
+	void Push(size_t node, const std::vector<SAreaNode>& nodes)
 	{
 		m_Nodes.push_back(node);
 		size_t at = m_Nodes.size() - 1;
 		while (at > 0)
 		{
 			const size_t parent = (at - 1) / 2;
-			if (!Before(m_Nodes[at], m_Nodes[parent]))
+			if (!Before(nodes[m_Nodes[at]], nodes[m_Nodes[parent]]))
 				break;
 			std::swap(m_Nodes[at], m_Nodes[parent]);
 			at = parent;
 		}
 	}
-	const SAreaNode* Pop()
+	size_t Pop(const std::vector<SAreaNode>& nodes)
 	{
-		const SAreaNode* top = m_Nodes.front();
+		const size_t top = m_Nodes.front();
 		m_Nodes.front() = m_Nodes.back();
 		m_Nodes.pop_back();
 		size_t at = 0;
@@ -48,9 +49,9 @@ public:
 			const size_t left = at * 2 + 1;
 			const size_t right = left + 1;
 			size_t best = at;
-			if (left < m_Nodes.size() && Before(m_Nodes[left], m_Nodes[best]))
+			if (left < m_Nodes.size() && Before(nodes[m_Nodes[left]], nodes[m_Nodes[best]]))
 				best = left;
-			if (right < m_Nodes.size() && Before(m_Nodes[right], m_Nodes[best]))
+			if (right < m_Nodes.size() && Before(nodes[m_Nodes[right]], nodes[m_Nodes[best]]))
 				best = right;
 			if (best == at)
 				break;
@@ -61,11 +62,11 @@ public:
 	}
 
 private:
-	static bool Before(const SAreaNode* a, const SAreaNode* b)
+	static bool Before(const SAreaNode& a, const SAreaNode& b)
 	{
-		return a->cost < b->cost || (a->cost == b->cost && a->order < b->order);
+		return a.cost < b.cost || (a.cost == b.cost && a.order < b.order);
 	}
-	std::vector<const SAreaNode*> m_Nodes;
+	std::vector<size_t> m_Nodes;
 };
 
 // The first member of the area; null for an empty area.
@@ -74,13 +75,6 @@ const CProvince* FirstMember(const COwnerArea& area)
 	for (const CProvince* province : area.GetProvinces())
 		return province;
 	return nullptr;
-}
-
-// Adds the node's area and then each parent's at the head of the path.
-void BuildPath(const SAreaNode* node, CList<COwnerArea*>& path)
-{
-	for (; node; node = node->parent)
-		path.AddHead(node->area);
 }
 
 bool CanEnter(const CCountryTag& tag, const CProvince& province)
@@ -134,24 +128,26 @@ bool FindAreaPath(COwnerArea* start, COwnerArea* goal, const CAreaCostCallback& 
 	if (!start || !goal)
 		return false;
 
-	// The closed set holds the start and every area given a node; the nodes live until
-	// the search ends.
-	std::vector<const COwnerArea*> closed;
-	std::vector<std::unique_ptr<SAreaNode>> nodes;
-	CAreaHeap open;
-	const auto isClosed = [&closed](const COwnerArea* area) {
-		for (const COwnerArea* known : closed)
-			if (known == area)
-				return true;
-		return false;
-	};
-	const auto push = [&](COwnerArea* area, float cost, const SAreaNode* parent) {
-		nodes.push_back(std::make_unique<SAreaNode>(SAreaNode{area, cost, parent, static_cast<int>(nodes.size())}));
-		open.Push(nodes.back().get());
-		closed.push_back(area);
+	// The working lists live between searches so that a search allocates nothing once
+	// they have grown. An area given a node is closed by stamping it with this search's
+	// number, which answers in one step what a walk of a closed list would.
+	static std::vector<SAreaNode> nodes;
+	static CAreaHeap open;
+	static unsigned searchNumber = 0;
+	[[maybe_unused]] static bool searching = false;
+	assert(!searching && "an area search started inside another");
+	searching = true;
+	nodes.clear();
+	open.Clear();
+	const unsigned stamp = ++searchNumber;
+
+	const auto push = [&](COwnerArea* area, float cost, int parent) {
+		nodes.push_back(SAreaNode{area, cost, parent, static_cast<int>(nodes.size())});
+		open.Push(nodes.size() - 1, nodes);
+		area->SetSearchStamp(stamp);
 	};
 
-	closed.push_back(start);
+	start->SetSearchStamp(stamp);
 	for (const SAreaNeighbour* entry : start->GetNeighbours())
 	{
 		if (!entry->area)
@@ -159,29 +155,34 @@ bool FindAreaPath(COwnerArea* start, COwnerArea* goal, const CAreaCostCallback& 
 		const float cost = callback.GetCost(*entry->area);
 		if (!IsOpen(cost))
 			continue;
-		push(entry->area, cost, nullptr);
+		push(entry->area, cost, -1);
 	}
 
+	bool found = false;
 	while (!open.IsEmpty())
 	{
-		const SAreaNode* node = open.Pop();
-		if (node->area == goal)
+		const size_t index = open.Pop(nodes);
+		const SAreaNode node = nodes[index];
+		if (node.area == goal)
 		{
-			BuildPath(node, path);
-			return true;
+			for (int at = static_cast<int>(index); at >= 0; at = nodes[static_cast<size_t>(at)].parent)
+				path.AddHead(nodes[static_cast<size_t>(at)].area);
+			found = true;
+			break;
 		}
-		for (const SAreaNeighbour* entry : node->area->GetNeighbours())
+		for (const SAreaNeighbour* entry : node.area->GetNeighbours())
 		{
 			COwnerArea* area = entry->area;
-			if (!area || isClosed(area))
+			if (!area || area->GetSearchStamp() == stamp)
 				continue;
 			float cost = callback.GetCost(*area);
 			if (area == goal)
 				cost = 0.0f;
 			else if (!IsOpen(cost))
 				continue;
-			push(area, static_cast<float>(node->cost + cost), node);
+			push(area, static_cast<float>(node.cost + cost), static_cast<int>(index));
 		}
 	}
-	return false;
+	searching = false;
+	return found;
 }

@@ -4,7 +4,6 @@
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/building.h"
-#include "map/map.h"
 #include "map/port.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -18,6 +17,21 @@ namespace
 // Serial numbers of the areas: the null area takes the first.
 int g_NextSerial = 0;
 bool g_AreasBuilt = false;
+
+// Every area made and not yet deleted, the null area aside, so that clearing finds them
+// all, also those whose provinces went away with their map.
+std::vector<COwnerArea*>& LiveAreas()
+{
+	static std::vector<COwnerArea*> areas;
+	return areas;
+}
+
+COwnerArea* MakeArea()
+{
+	COwnerArea* area = new COwnerArea();
+	LiveAreas().push_back(area);
+	return area;
+}
 
 // More than 0.100 of maximum infrastructure.
 bool HasEnoughInfrastructure(const CProvince& province)
@@ -37,10 +51,11 @@ const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)
 	return province.GetTemplate() ? province.GetTemplate()->GetAdjacencies() : none;
 }
 
-// The key of the naval base list: the base's current level.
+// The key of the naval base list: the usable level (0 while the base's sea is closed to
+// the owner by a passage).
 int NavalBaseKey(const CProvince* province)
 {
-	return province->GetNavalBase() ? province->GetNavalBase()->GetCurrent().GetRaw() : 0;
+	return province->GetUsableNavalBase();
 }
 
 int AirBaseKey(const CProvince* province)
@@ -110,6 +125,8 @@ COwnerArea::COwnerArea() : m_Serial(g_NextSerial++)
 
 COwnerArea::~COwnerArea()
 {
+	std::vector<COwnerArea*>& live = LiveAreas();
+	live.erase(std::remove(live.begin(), live.end(), this), live.end());
 	if (m_pAccessGroup)
 		m_pAccessGroup->RemoveArea(this);
 	if (m_pAlliedGroup)
@@ -176,42 +193,51 @@ int COwnerArea::GetOpenPortProvinceId() const
 
 int COwnerArea::GetDistanceTo(const CProvince& target) const
 {
-	const CMap* map = CMap::GetInstance();
 	int best = 1000000;
-	if (!map)
-		return best;
+	bool first = true;
 	for (const CProvince* province : m_Provinces)
-		best = std::min(best, map->GetDistance(province->GetId(), target.GetId()));
+	{
+		const int distance = province->GetDistanceTo(target);
+		if (first || distance < best)
+			best = distance;
+		first = false;
+	}
 	return best;
 }
 
 int COwnerArea::GetNavalBaseDistanceTo(const COwnerArea& other) const
 {
-	const CMap* map = CMap::GetInstance();
-	if (!map || m_NavalBases.IsEmpty() || other.m_NavalBases.IsEmpty())
+	if (m_NavalBases.IsEmpty() || other.m_NavalBases.IsEmpty())
 		return 1000000;
-	int best = 1000000;
+	int best = 0;
+	bool first = true;
 	for (const CProvince* mine : m_NavalBases)
 		for (const CProvince* theirs : other.m_NavalBases)
-			best = std::min(best, map->GetDistance(mine->GetId(), theirs->GetId()));
+		{
+			const int distance = mine->GetDistanceToId(theirs->GetId());
+			if (first || distance < best)
+				best = distance;
+			first = false;
+		}
 	return best;
 }
 
 int COwnerArea::FindNearestNavalBase(const CCountryTag& tag, int provinceId) const
 {
-	(void)tag;
-	const CMap* map = CMap::GetInstance();
 	const CProvince* start = ProvinceAt(provinceId);
-	if (provinceId == 0 || m_NavalBases.IsEmpty() || !map || !start || !start->GetTemplate())
+	if (provinceId == 0 || m_NavalBases.IsEmpty() || !start || !start->GetTemplate())
 		return 0;
-	const int from = start->GetTemplate()->GetPortSeaZone();
+	const CProvince* sea = ProvinceAt(start->GetTemplate()->GetPortSeaZone());
+	if (!sea)
+		return 0;
 	int bestId = 0;
 	int64_t bestDistance = 999999000;
 	for (const CProvince* base : m_NavalBases)
 	{
-		if (!base->GetTemplate())
+		const CProvince* harbour = base->GetTemplate() ? ProvinceAt(base->GetTemplate()->GetPortSeaZone()) : nullptr;
+		if (!harbour || !harbour->IsStraitPassable(tag, *sea))
 			continue;
-		const int64_t distance = static_cast<int64_t>(map->GetDistance(from, base->GetTemplate()->GetPortSeaZone())) * 1000;
+		const int64_t distance = static_cast<int64_t>(sea->GetDistanceToId(harbour->GetId())) * 1000;
 		if (distance < bestDistance)
 		{
 			bestDistance = distance;
@@ -381,6 +407,13 @@ void COwnerArea::FloodFrom(CProvince* start)
 	UpdateBaseFlags();
 }
 
+void COwnerArea::ForgetMember(CProvince* province)
+{
+	m_Provinces.Remove(province);
+	m_NavalBases.Remove(province);
+	m_AirBases.Remove(province);
+}
+
 void COwnerArea::Release()
 {
 	for (CProvince* province : m_Provinces)
@@ -450,7 +483,7 @@ void COwnerArea::Split(const CCountryTag& tag)
 		if (node->IsRemoved() || HasValidArea(member))
 			continue;
 		moved = true;
-		COwnerArea* part = new COwnerArea();
+		COwnerArea* part = MakeArea();
 		member->SetOwnerArea(part);
 		part->AppendMember(member);
 		stack.push_back(member);
@@ -516,17 +549,13 @@ void ClearOwnerAreas()
 	for (CCountry* country : Countries())
 		if (country)
 			country->GetOwnerAreas().RemoveAll();
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state)
-		for (int id = 0; id < state->GetProvinceSlotCount(); ++id)
-		{
-			CProvince* province = state->GetProvince(id);
-			if (!HasValidArea(province))
-				continue;
-			COwnerArea* area = province->GetOwnerArea();
-			area->Release();
-			delete area;
-		}
+	// In the order made; every member they still hold is a living province.
+	const std::vector<COwnerArea*> areas = LiveAreas();
+	for (COwnerArea* area : areas)
+	{
+		area->Release();
+		delete area;
+	}
 	g_AreasBuilt = false;
 }
 
@@ -542,7 +571,7 @@ void BuildOwnerAreas()
 			CProvince* province = ProvinceAt(id);
 			if (!province || HasValidArea(province) || !HasEnoughInfrastructure(*province))
 				continue;
-			COwnerArea* area = new COwnerArea();
+			COwnerArea* area = MakeArea();
 			area->FloodFrom(province);
 			country->AddOwnerArea(area);
 		}
@@ -622,7 +651,7 @@ void UpdateOwnerAreas(CProvince& province, const CCountryTag& newTag, const CCou
 			result = survivor;
 		}
 		if (!result->IsValid())
-			result = new COwnerArea();
+			result = MakeArea();
 		result->AddProvince(&province);
 		result->RecalcBases();
 	}

@@ -119,8 +119,15 @@ public:
 	void Split(const CCountryTag& tag);
 	// Takes over every member and neighbour link of the absorbed area, which is left empty.
 	void Merge(COwnerArea* absorbed);
+	// The number of the last area search that reached the area (areasearch.cpp).
+	unsigned GetSearchStamp() const { return m_SearchStamp; }
+	void SetSearchStamp(unsigned stamp) { m_SearchStamp = stamp; }
+
 	// Every member goes back to the null area; members and neighbours are emptied.
 	void Release();
+	// A province that is destroyed leaves its area, with nothing recomputed: its map may
+	// be going as a whole.
+	void ForgetMember(CProvince* province);
 	// Forgets the entry for another area (deferred while the list is walked).
 	void ForgetNeighbour(COwnerArea* other);
 
@@ -143,6 +150,7 @@ private:
 	CAccessAreaGroup* m_pAccessGroup = nullptr;
 	CAlliedAreaGroup* m_pAlliedGroup = nullptr;
 	int m_Serial;
+	unsigned m_SearchStamp = 0;
 };
 
 class CNullOwnerArea : public COwnerArea

@@ -9,6 +9,16 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace
+{
+// Whether entry a comes after entry b in the open list: a larger estimate, or the same
+// estimate queued earlier.
+bool ComesAfter(const PathFindSearch::SScratch::SOpenEntry& a, const PathFindSearch::SScratch::SOpenEntry& b)
+{
+	return a.estimate != b.estimate ? a.estimate > b.estimate : a.serial < b.serial;
+}
+}  // namespace
+
 namespace PathFindSearch
 {
 SScratch& GetScratch()
@@ -24,7 +34,9 @@ void Prepare(const CMap& map, std::vector<uint8_t>& flags)
 	if (scratch.nodes.size() != count)
 	{
 		scratch.nodes.assign(count, CProvincePathNode{});
-		scratch.next.assign(count, -1);
+		scratch.open.clear();
+		scratch.open.shrink_to_fit();
+		scratch.open.reserve(count);
 	}
 	if (flags.size() != count)
 		flags.assign(count, 0);
@@ -92,19 +104,18 @@ bool CPathFind::FindPath(CUnit* unit, CProvince* start, CProvince* goal, CList<i
 		return false;
 	std::vector<uint8_t>& reached = scratch.reached;
 	std::vector<CProvincePathNode>& nodes = scratch.nodes;
-	std::vector<int>& next = scratch.next;
+	std::vector<SScratch::SOpenEntry>& open = scratch.open;
+	open.clear();
+	int serial = 0;
 	const CProvinceTemplate* goalTemplate = goal->GetTemplate();
 
 	reached[static_cast<size_t>(startId)] = 1;
 	nodes[static_cast<size_t>(startId)] = CProvincePathNode{start, 0, 0, nullptr};
-	next[static_cast<size_t>(startId)] = -1;
 	int current = startId;
 	bool found = false;
 	for (;;)
 	{
 		CProvincePathNode& node = nodes[static_cast<size_t>(current)];
-		// The current node leaves the open list.
-		int head = next[static_cast<size_t>(current)];
 		if (IsGoal(unit, goal, node.province))
 		{
 			node.BuildPath(path);
@@ -134,29 +145,18 @@ bool CPathFind::FindPath(CUnit* unit, CProvince* start, CProvince* goal, CList<i
 				made.estimate = made.cost + (neighbourTemplate && goalTemplate
 				                                 ? GetPathDistanceEstimate(*map, *neighbourTemplate, *goalTemplate)
 				                                 : 0);
-				// Before the first entry whose estimate is not smaller: of equal
-				// estimates the newest comes first.
-				if (head < 0 || nodes[static_cast<size_t>(head)].estimate >= made.estimate)
-				{
-					next[static_cast<size_t>(neighbourId)] = head;
-					head = neighbourId;
-				}
-				else
-				{
-					int before = head;
-					while (next[static_cast<size_t>(before)] >= 0 &&
-					       nodes[static_cast<size_t>(next[static_cast<size_t>(before)])].estimate < made.estimate)
-						before = next[static_cast<size_t>(before)];
-					next[static_cast<size_t>(neighbourId)] = next[static_cast<size_t>(before)];
-					next[static_cast<size_t>(before)] = neighbourId;
-				}
+				open.push_back({made.estimate, serial++, neighbourId});
+				std::push_heap(open.begin(), open.end(), ComesAfter);
 			}
 			// Closed the first time a permitted step reaches it, queued or not.
 			reached[static_cast<size_t>(neighbourId)] = 1;
 		}
-		if (head < 0)
+		if (open.empty())
 			break;
-		current = head;
+		// The head of the open list becomes the current province and leaves the list.
+		std::pop_heap(open.begin(), open.end(), ComesAfter);
+		current = open.back().province;
+		open.pop_back();
 	}
 	if (!found)
 		return false;

@@ -23,7 +23,17 @@ struct SScratch
 	std::vector<uint8_t> reached;          // FindPath and the two country searches
 	std::vector<uint8_t> convoyReached;    // FindConvoyPath's own flags
 	std::vector<CProvincePathNode> nodes;  // one node per province id
-	std::vector<int> next;                 // FindPath's open list, linked by province id
+	// FindPath's open list: a binary heap ordered by estimate, and of equal estimates
+	// the entry queued last first (the order of a list kept sorted by inserting each
+	// entry before the first one whose estimate is not smaller). Reserved for one entry
+	// per province, so it never grows during a search.
+	struct SOpenEntry
+	{
+		int estimate;
+		int serial;   // queue order
+		int province;
+	};
+	std::vector<SOpenEntry> open;
 	CDynamicHeap<CProvincePathNode> heap;
 	bool busy = false;
 };

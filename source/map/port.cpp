@@ -1,25 +1,16 @@
 #include "map/port.h"
 
 #include "gamestate/currentgamestate.h"
+#include "units/unit.h"
 
 #include <vector>
-
-namespace
-{
-CPort::UnitOwnerLookup g_OwnerLookup = nullptr;
-} // namespace
 
 CPort::~CPort()
 {
 	m_Units.RemoveAll();
 }
 
-void CPort::SetUnitOwnerLookup(UnitOwnerLookup lookup)
-{
-	g_OwnerLookup = lookup;
-}
-
-CUnit* CPort::Rotate(int localCountryIndex, UnitOwnerLookup ownerOf)
+CUnit* CPort::Rotate(int localCountryIndex)
 {
 	std::vector<CUnit*> units;
 	for (CUnit* unit : m_Units)
@@ -34,7 +25,7 @@ CUnit* CPort::Rotate(int localCountryIndex, UnitOwnerLookup ownerOf)
 		std::vector<CUnit*> local;
 		std::vector<CUnit*> foreign;
 		for (CUnit* unit : order)
-			(ownerOf && ownerOf(unit) != localCountryIndex ? foreign : local).push_back(unit);
+			(unit->GetOwner().GetIndex() != localCountryIndex ? foreign : local).push_back(unit);
 		m_Units.RemoveAll();
 		for (CUnit* unit : local)
 			m_Units.AddTail(unit);
@@ -51,5 +42,5 @@ void CPort::OnSelect(CSelectionList& list)
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	const int local = state ? state->GetPlayerTag().GetIndex() : 0;
 	// The fleet itself is selected by the unit layer once units are selectable.
-	Rotate(local, g_OwnerLookup);
+	Rotate(local);
 }

@@ -13,9 +13,6 @@ class CUnit;
 class CPort : public CSelectable
 {
 public:
-	// The owner index of a fleet, as the units know it.
-	using UnitOwnerLookup = int (*)(const CUnit* unit);
-
 	explicit CPort(int seaZone) : m_SeaZone(seaZone) {}
 	// Empties the list; the fleets themselves belong to their countries.
 	~CPort() override;
@@ -28,11 +25,9 @@ public:
 	const CList<CUnit*>& GetUnits() const { return m_Units; }
 
 	// The next fleet a click gives: with several fleets the first goes to the end, then
-	// every fleet not of the local country (by the lookup) goes to the end in order; the
-	// new first fleet is answered. Null for an empty harbour.
-	CUnit* Rotate(int localCountryIndex, UnitOwnerLookup ownerOf);
-	// How the units tell a fleet's owner; without one every fleet counts as local.
-	static void SetUnitOwnerLookup(UnitOwnerLookup lookup);
+	// every fleet not of the local country goes to the end in order; the new first fleet
+	// is answered. Null for an empty harbour.
+	CUnit* Rotate(int localCountryIndex);
 
 	// Selectable
 	int GetSelectableType() const override { return SELECTABLE_PORT; }

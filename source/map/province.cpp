@@ -82,6 +82,9 @@ void CProvince::Construct()
 
 CProvince::~CProvince()
 {
+	// The areas outlive a map that goes without clearing them: they must not keep it.
+	if (m_pOwnerArea && m_pOwnerArea->IsValid())
+		m_pOwnerArea->ForgetMember(this);
 	ClearTimedModifiers();
 	DestroyBuildings();
 }
@@ -122,6 +125,9 @@ void CProvince::Reset()
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
+	m_LocalModifier.Clear();
+	m_Units.RemoveAll();
+	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
 	m_pAirBaseUnits->Clear();
 	m_pNavalBaseUnits->Clear();

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -154,6 +155,9 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	if (m_Owner.IsNull() && !tag.IsNull() && !tag.IsRebel())
 		SetOwner(tag, date, false, false);
 
+	// 9.
+	UpdateBlockade();
+
 	// 10. Owner areas follow the controller; groups are rebuilt when asked.
 	if (AreOwnerAreasBuilt())
 	{
@@ -168,6 +172,10 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	// 12. The old controller may have lost its seat of government.
 	if (apply && oldCountry)
 		oldCountry->RecalculateActingCapital();
+
+	// 13. A province on screen asks for every country's views to be refreshed.
+	if (m_pIdler)
+		GetCountryEnvironment().AddRefreshRequest(-1);
 }
 
 void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
@@ -192,6 +200,9 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	// 4. A province without a controller is held by its owner.
 	if (m_Controller.IsNull() && !tag.IsNull())
 		SetController(tag, date, false, false, true);
+	// 5.
+	if (m_pIdler)
+		GetCountryEnvironment().AddRefreshRequest(-1);
 }
 
 void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups,

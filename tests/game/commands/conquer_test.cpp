@@ -245,8 +245,8 @@ TEST_F(ConquerCommand, TheSupplySourceFollowsTheNewGroupsHub)
 	industry->SetCurrent(CFixedPoint(1));
 	Province(m_Conquered).SetSupplySource(0);
 	PostBlock("province = " + std::to_string(m_Conquered) + " owner = \"GER\"");
-	EXPECT_EQ(Province(m_Conquered).GetSupplySource(), m_West) << "the capital is the hub";
-	EXPECT_EQ(Province(m_East).GetSupplySource(), m_West);
+	EXPECT_EQ(Province(m_Conquered).GetSupplySourceId(), m_West) << "the capital is the hub";
+	EXPECT_EQ(Province(m_East).GetSupplySourceId(), m_West);
 }
 
 TEST_F(ConquerCommand, BadBlocksAndClientCommandsAreNotExecuted)

@@ -6,7 +6,11 @@
 #include "defs/defines.h"
 #include "../../common/logcapture.h"
 #include "map/building.h"
+#include "map/port.h"
 #include "map/provincebuilding.h"
+#include "map/unitbaseprovince.h"
+#include "units/unit.h"
+#include "files/keywords.h"
 #include "politics/rebelfaction.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +228,66 @@ TEST_F(Ownership, OwnerAndControllerTogetherMoveTheCountriesLists)
 	EXPECT_EQ(world.Province(4).GetOwner(), TagOf('G'));
 	EXPECT_TRUE(CountryOf('F').GetOwnedProvinces().Contains(4));
 	EXPECT_FALSE(CountryOf('G').GetOwnedProvinces().Contains(4));
+}
+
+// The harbour of a province steps through the local player's fleets first, then the
+// others; its unit bases start empty and are no carriers.
+TEST(Port, AClickStepsThroughOwnFleetsFirst)
+{
+	UseSampleCountries();
+	CUnit fleets[3] = {CUnit(KW_navy), CUnit(KW_navy), CUnit(KW_navy)};
+	CUnit* const a = &fleets[0];
+	CUnit* const c = &fleets[1];
+	CUnit* const b = &fleets[2];
+	a->SetOwner(TagOf('G'));
+	b->SetOwner(TagOf('G'));
+	c->SetOwner(TagOf('F'));
+	const int local = TagOf('G').GetIndex();
+	CPort port(44);
+	EXPECT_EQ(port.GetSeaZone(), 44);
+	EXPECT_FALSE(port.IsSelectable());
+	EXPECT_EQ(port.Rotate(local), nullptr);
+	port.AddUnit(a);
+	port.AddUnit(c);
+	port.AddUnit(b);
+	EXPECT_TRUE(port.IsSelectable());
+	EXPECT_EQ(port.Rotate(local), b);
+	EXPECT_EQ(std::vector<CUnit*>(port.GetUnits().begin(), port.GetUnits().end()), (std::vector<CUnit*>{b, a, c}));
+	EXPECT_EQ(port.Rotate(local), a);
+
+	// A fleet leaving while the harbour is walked is only marked until the walk ends.
+	port.GetUnits().Lock();
+	port.RemoveUnit(a);
+	EXPECT_EQ(port.GetUnits().GetSize(), 3);
+	EXPECT_FALSE(port.GetUnits().Contains(a));
+	port.GetUnits().UnlockAndPurge();
+	EXPECT_EQ(port.GetUnits().GetSize(), 2);
+}
+
+TEST(Port, SelectingAnEmptyHarbourSelectsNothing)
+{
+	CPort port(3);
+	CSelectionList selection;
+	selection.Add(&port);
+	port.OnSelect(selection);
+	EXPECT_TRUE(selection.IsEmpty());
+	EXPECT_FALSE(port.IsSelected());
+	EXPECT_EQ(port.GetSelectableName().GetStdString(), "port");
+	EXPECT_EQ(port.GetSelectableType(), SELECTABLE_PORT);
+}
+
+TEST(UnitBase, ANewProvinceHasTwoEmptyBasesThatAreNoCarriers)
+{
+	CProvince province(5, CString("Base"));
+	for (CUnitBaseProvince* base : {province.GetAirBaseUnits(), province.GetNavalBaseUnits()})
+	{
+		ASSERT_NE(base, nullptr);
+		EXPECT_TRUE(base->GetUnits().IsEmpty());
+		EXPECT_EQ(base->GetCount(), 0);
+		EXPECT_FALSE(base->IsCarrier());
+		EXPECT_EQ(base->GetProvince(), &province);
+		EXPECT_EQ(base->GetSelectableType(), SELECTABLE_UNIT_BASE);
+		EXPECT_TRUE(base->GetSelectableName().IsEmpty());
+	}
+	EXPECT_NE(province.GetAirBaseUnits(), province.GetNavalBaseUnits());
 }

@@ -5,7 +5,11 @@
 #include "maptesthelpers.h"
 
 #include "../../common/memorysource.h"
+#include "../modifier_test_helpers.h"
 #include "../samplecountries.h"
+#include "map/building.h"
+#include "map/provincebuilding.h"
+#include "technology/technologydatabase.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
@@ -18,6 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -776,4 +786,222 @@ TEST_F(PathFindFork, OfEqualEstimatesTheCountrySearchExpandsTheOlderFirst)
 	EXPECT_TRUE(FindCountryPath(Tag("GER"), Province('s'), Province('l'), path));
 	EXPECT_EQ(ToVector(path), Ids("l"));
 	UseSampleCountries();
+}
+
+// Golden routes on the sample world of data/ -----------------------------------------------
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sample map (a copy, so that its caches stay out of data/), owners and controllers
+// from the province history, and the relations the country files start with.
+class SampleWorldRoutes : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const std::string data = ZORV_DATA;
+		if (!fs::exists(data + "/map/default.map"))
+			GTEST_SKIP() << "no sample map in " << data;
+		UseSampleCountries();
+		// The building types, against which the map reads its naval base positions and
+		// so its ports.
+		ModifierTest::ResetModifierDefinitions();
+		CMemorySource buildings(ReadText(data + "/common/buildings.txt"), false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
+		fs::copy(data + "/map", m_Folder / "map", fs::copy_options::recursive);
+		fs::remove_all(m_Folder / "map/cache");
+		fs::create_directories(m_Folder / "map/cache");
+		m_pMap = LoadMap(m_Folder / "map");
+		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
+
+		const std::regex holder(R"(^\s*(owner|controller)\s*=\s*"?([A-Z]{3}))");
+		for (const auto& file : fs::directory_iterator(data + "/history/provinces"))
+		{
+			const std::string name = file.path().filename().string();
+			CProvince* province = m_pMap->FindProvince(std::atoi(name.c_str()));
+			ASSERT_NE(province, nullptr) << name;
+			std::istringstream lines(ReadText(file.path()));
+			bool owner = false;
+			bool controller = false;
+			for (std::string line; std::getline(lines, line);)
+			{
+				std::smatch match;
+				if (!std::regex_search(line, match, holder))
+					continue;
+				if (match[1] == "owner" && !owner)
+				{
+					province->SetOwner(Tag(match[2].str().c_str()));
+					owner = true;
+				}
+				else if (match[1] == "controller" && !controller)
+				{
+					province->SetController(Tag(match[2].str().c_str()));
+					controller = true;
+				}
+			}
+		}
+
+		const std::regex file(R"re(^([A-Z]{3})\s*=\s*"([^"]+)")re");
+		const std::regex relation(R"(^([A-Z]{3})\s*=\s*\{(.*)\}\s*$)");
+		std::istringstream list(ReadText(data + "/common/countries.txt"));
+		for (std::string line; std::getline(list, line);)
+		{
+			std::smatch match;
+			if (!std::regex_search(line, match, file))
+				continue;
+			const std::string tag = match[1];
+			std::istringstream lines(ReadText(data + "/common/" + match[2].str()));
+			for (std::string entry; std::getline(lines, entry);)
+			{
+				std::smatch found;
+				if (std::regex_search(entry, found, relation) && !Tag(found[1].str().c_str()).IsNull())
+					SetRelation(tag.c_str(), found[1].str().c_str(), found[2].str());
+			}
+		}
+	}
+	void TearDown() override
+	{
+		m_pMap.reset();
+		UseSampleCountries();
+		CProvinceBuilding::SetInfrastructureHandler(nullptr);
+		CBuildingDataBase::DestroyInstance();
+		CTechnologyDataBase::DestroyInstance();
+		ModifierTest::ResetModifierDefinitions();
+	}
+
+	CProvince* Province(int id) const { return m_pMap->GetProvince(id); }
+
+	CTempFolder m_Folder{"pathfind-sample"};
+	std::unique_ptr<CMap> m_pMap;
+};
+
+// Each step of a route crosses an adjacency entry of the province before it.
+void ExpectWalkable(const CMap& map, int start, const std::vector<int>& route, const char* name)
+{
+	int from = start;
+	for (int id : route)
+	{
+		EXPECT_TRUE(map.GetTemplate(from)->IsAdjacentTo(id)) << name << ": " << from << " to " << id;
+		from = id;
+	}
+}
+}  // namespace
+
+TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
+{
+	// A German army stands in East Prussia, strong enough to turn a cautious Soviet army
+	// away: the safe route to Berlin goes round it, the very safe one ends there.
+	CTestUnit guard("division", "GER");
+	guard.SetStrength(CFixedPoint(300), CFixedPoint(300));
+	Province(18)->GetUnits().AddTail(&guard);
+
+	struct SCase
+	{
+		const char* name;
+		std::function<bool(CList<int>&)> search;
+		int start;
+		std::vector<int> golden;
+	};
+	CTestUnit germanArmy("division", "GER");
+	CTestUnit sovietArmy("division", "SOV");
+	CTestUnit italianArmy("division", "ITA");
+	CTestUnit britishFleet("navy", "ENG");
+	for (int id = 1; id < m_pMap->GetTemplateCount(); ++id)
+		if (m_pMap->GetTemplate(id)->HasPortSeaZone())
+		{
+			// The ports a game opens where the map has a port sea zone.
+			Province(id)->CreatePort(m_pMap->GetTemplate(id)->GetPortSeaZone());
+			britishFleet.m_Ports.push_back(id);
+		}
+	const std::vector<SCase> cases = {
+		{"CPathFind: a German army from Hamburg to Bordeaux",
+		 [&](CList<int>& path) { return CPathFind().FindPath(&germanArmy, Province(13), Province(8), path); }, 13, {15, 6, 8}},
+		{"CSafePathFind: a Soviet army from Moscow to Berlin",
+		 [&](CList<int>& path) { return CSafePathFind().FindPath(&sovietArmy, Province(25), Province(14), path); }, 25,
+		 {27, 17, 14}},
+		{"CVerySafePathFind: a Soviet army from Moscow to East Prussia",
+		 [&](CList<int>& path) { return CVerySafePathFind().FindPath(&sovietArmy, Province(25), Province(18), path); },
+		 25, {27, 18}},
+		{"CSafeNavalPathFind: a British fleet from London to Rome",
+		 [&](CList<int>& path) { return CSafeNavalPathFind().FindPath(&britishFleet, Province(3), Province(21), path); },
+		 3, {45, 50, 43, 47, 21}},
+		{"CPlannedPathFind: an Italian army from Sicily to Venice",
+		 [&](CList<int>& path) { return CPlannedPathFind().FindPath(&italianArmy, Province(23), Province(20), path); },
+		 23, {22, 21, 20}},
+		{"FindCountryPath: ENG from London to its ally's New York",
+		 [&](CList<int>& path) { return FindCountryPath(Tag("ENG"), Province(3), Province(38), path); }, 3, {45, 42, 38}},
+		{"FindCountryLandPath: SOV from Leningrad to Crimea",
+		 [&](CList<int>& path) { return FindCountryLandPath(Tag("SOV"), Province(24), Province(28), path); }, 24, {27, 26, 28}},
+		{"FindConvoyPath: London to New York",
+		 [&](CList<int>& path) { return FindConvoyPath(Province(3), Province(38), path); }, 3, {45, 42, 38}},
+	};
+	for (const SCase& c : cases)
+	{
+		CList<int> path;
+		const bool found = c.search(path);
+		const std::vector<int> route = ToVector(path);
+		EXPECT_TRUE(found) << c.name;
+		EXPECT_EQ(route, c.golden) << c.name;
+		ExpectWalkable(*m_pMap, c.start, route, c.name);
+	}
+	Province(18)->GetUnits().RemoveAll();
+}
+
+namespace
+{
+// The bay with naval and air bases: the building types are loaded before the map, so
+// that its provinces have them.
+class NavalCostBay : public UnitRulesBay
+{
+protected:
+	void SetUp() override
+	{
+		ModifierTest::ResetModifierDefinitions();
+		CMemorySource source("infrastructure = { infrastructure = 0.2 }\n"
+		                     "naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n"
+		                     "air_base = { air_capacity = 1.0 onmap = yes }\n",
+		                     false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(source.Reader());
+		UnitRulesBay::SetUp();
+	}
+	void TearDown() override
+	{
+		m_pMap.reset();
+		UnitRulesBay::TearDown();
+		CProvinceBuilding::SetInfrastructureHandler(nullptr);
+		CBuildingDataBase::DestroyInstance();
+		CTechnologyDataBase::DestroyInstance();
+		ModifierTest::ResetModifierDefinitions();
+	}
+};
+}  // namespace
+
+TEST_F(NavalCostBay, WatersBesideEnemyBasesCostThreeTimesForEachKindOfBase)
+{
+	CTestUnit fleet("navy", "GER");
+	CSafeNavalPathFind naval;
+	CPathFind base;
+	ASSERT_NE(Province('c')->GetNavalBase(), nullptr);
+	ASSERT_NE(Province('d')->GetAirBase(), nullptr);
+	Entry('a', 'W').cost = 1000;
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 1000) << "no base beside the water";
+	Province('c')->GetNavalBase()->SetMax(CFixedPoint(1));
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 1000) << "a base of a country at peace";
+	// c and d are FRA's, at war with GER: its naval base in c, its air base in d.
+	Give('c', 0, "FRA");
+	Give('d', 0, "FRA");
+	SetWar("GER", "FRA");
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 3000) << "an enemy naval base";
+	Province('d')->GetAirBase()->SetMax(CFixedPoint(1));
+	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 9000) << "an enemy naval base and an enemy air base";
+	EXPECT_EQ(MoveCost(base, 'a', 'W', fleet), 1000) << "the plain finder ignores bases";
+	EXPECT_EQ(MoveCost(naval, 'W', 'a', fleet), 1000) << "a land neighbour keeps the base cost";
 }
