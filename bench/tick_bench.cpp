@@ -65,7 +65,7 @@ public:
 		CSupplyNetwork& network = state.GetSupplyNetwork();
 		for (int id = 1; id < GetProvinceSlotCount(); ++id)
 		{
-			network.GetProvince(id).m_Root = GetCapital(GetController(id));
+			m_Provinces[static_cast<size_t>(id)]->SetSupplySource(GetCapital(GetController(id)));
 			network.GetProvince(id).m_Stock.m_Supplies = CFixedPoint(id % 7);
 		}
 		state.SetSupplyDistancesDirty();
@@ -233,9 +233,8 @@ void RunLoadedMonth(benchmark::State& state, const fs::path& mapFolder, const fs
 		history.Load(provinces, {CString(historyFolder.string().c_str()), CString(), FOLDER_MODE_GAME});
 		history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
 		history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), game->GetCurrentDate());
-		CSupplyNetwork& network = game->GetSupplyNetwork();
 		for (int id = 1; id < world->GetProvinceSlotCount(); ++id)
-			network.GetProvince(id).m_Root = world->GetCapital(world->GetController(id));
+			game->GetProvince(id)->SetSupplySource(world->GetCapital(world->GetController(id)));
 		game->SetSupplyDistancesDirty();
 		SetGameRandomSeed(42);
 		SeedGameRandom();

@@ -4,6 +4,7 @@
     scripts/make-map.py                                  # data/map from scripts/sample-map.json
     scripts/make-map.py --description my.json --out DIR
     scripts/make-map.py --provinces 10000 --out /tmp/bigmap [--seed 7]
+    scripts/make-map.py --provinces 10000 --game /tmp/bigworld [--countries 150] [--seed 7]
 
 The sample description draws the world as a grid of characters, one per cell of
 "cell" x "cell" pixels, with a legend that gives each character's province: its name,
@@ -22,18 +23,32 @@ Files written to the output folder (names as "default.map" gives them):
     region.txt, cache/.gitignore (the cache folder the game fills at start-up).
 History files go to the --history folder (for the sample, data/history; for other
 outputs, a "history" folder inside --out): provinces/"<id> - <name>.txt" for every
-land province with an owner (owner, controller and add_core, all the owner's tag, as
-undated statements) and countries/"<TAG>.txt" with the country's capital province.
-Random maps spread their land over the sample's countries in bands west to east.
+land province with an owner (owner, controller and add_core, as undated statements:
+the owner's tag unless the description names another controller; then further cores
+and statements such as buildings and revolt risk that the description gives) and
+countries/"<TAG>.txt" with the country's capital province. Random maps spread their
+land over the sample's countries in bands west to east.
+
+--game DIR writes a whole game folder that `zorv --data DIR` and the benchmarks run on:
+map/ and history/ as above, localisation/map.csv with the province names, and data/'s
+common, interface, localisation and script files. With --provinces the land goes to
+--countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
+wars and alliances, an overlord with a vassal, a military access and a faction of two,
+written in the country files), which replace the sample's in common/countries.txt, its country files,
+country_colors.txt and localisation/countries.csv; the defines' sea passages then name
+provinces of the generated map. A 10,000-province world takes a few seconds.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
 the id), "ANY_ALL" (the name of id 0) and "CALC_PATHS" (the loading screen text).
 """
 
 import argparse
+import itertools
 import json
 import math
 import os
 import random
+import re
+import shutil
 import struct
 import sys
 
@@ -110,6 +125,9 @@ class Province:
         self.pixels = []            # (x, y), filled from the id grid
         self.naval_base = None      # (x, y) of the naval base position, or None
         self.nudges = {}
+        self.controller = None      # when not the owner
+        self.extra_cores = []       # cores of countries other than the owner
+        self.history = []           # further (key, value) history statements
 
     @property
     def is_water(self):
@@ -128,6 +146,8 @@ class MapModel:
         self.low_pressure = []              # (id, season mask)
         self.continents = {}                # tag -> [ids], in insertion order
         self.regions = {}                   # tag -> [ids]
+        self.pixels_collected = False
+        self.coasts = []                    # (sea, land west of it) of the random maps
 
     def add_province(self, key, name, kind, terrain):
         province = Province(len(self.provinces), key, name, kind, terrain)
@@ -140,12 +160,18 @@ class MapModel:
         return self.ids[y * self.width + (x % self.width)]
 
     def collect_pixels(self):
+        """Fills every province's pixel list from the id grid, row by row, run by run."""
         for province in self.provinces[1:]:
             province.pixels = []
         w = self.width
-        for i, pid in enumerate(self.ids):
-            if pid:
-                self.provinces[pid].pixels.append((i % w, i // w))
+        for y in range(self.height):
+            x = 0
+            for pid, run in itertools.groupby(self.ids[y * w:(y + 1) * w]):
+                length = sum(1 for _ in run)
+                if pid:
+                    self.provinces[pid].pixels.extend(zip(range(x, x + length), itertools.repeat(y, length)))
+                x += length
+        self.pixels_collected = True
 
     def neighbours(self):
         """Edge-touching pairs, the horizontal edge wrapping (what the game finds)."""
@@ -205,7 +231,8 @@ def ids_text(ids):
 
 def write_map_folder(model, out, localisation=None):
     os.makedirs(os.path.join(out, "cache"), exist_ok=True)
-    model.collect_pixels()
+    if not model.pixels_collected:
+        model.collect_pixels()
     w, h = model.width, model.height
     provinces = model.provinces
 
@@ -402,6 +429,9 @@ def build_from_description(description):
         province = model.add_province(ch, entry["name"], kind, terrain)
         province.owner = entry.get("owner")
         province.capital = bool(entry.get("capital")) and bool(province.owner)
+        province.controller = entry.get("controller")
+        province.extra_cores = list(entry.get("cores", []))
+        province.history = [(key, str(value)) for key, value in entry.get("history", {}).items()]
         by_char[ch] = province
         continent = "lake" if kind == "lake" else entry.get("continent")
         if continent:
@@ -503,28 +533,33 @@ def build_random(count, seed):
         if inland and (p.kind == "sea" or rng.randrange(400) == 0):
             p.kind, p.terrain = "lake", "lake"
 
-    # Every pixel to the nearest seed among the 3 x 3 cells around it (x wraps).
-    for y in range(height):
-        gy = y // spacing
-        base = y * width
-        for x in range(width):
-            gx = x // spacing
-            best, best_d = 0, None
+    # Every pixel to the nearest seed among the 3 x 3 cells around it (x wraps). The
+    # candidates' squared distances carry the province id in their low 16 bits, so that
+    # one min() per pixel picks the nearest seed (ties: the lower id).
+    for gy in range(gh):
+        y0 = gy * spacing
+        for gx in range(gw):
+            x0 = gx * spacing
+            xs = [(x0 + i) for i in range(spacing)]
+            candidates = []
             for dy in (-1, 0, 1):
                 cy = gy + dy
                 if cy < 0 or cy >= gh:
                     continue
                 for dx in (-1, 0, 1):
                     cx = (gx + dx) % gw
-                    s = seeds.get((cx, cy))
-                    if not s:
-                        continue
-                    ddx = abs(x - s[0])
-                    ddx = min(ddx, width - ddx)
-                    d = ddx * ddx + (y - s[1]) ** 2
-                    if best_d is None or d < best_d:
-                        best, best_d = cell_id[(cx, cy)], d
-            model.ids[base + x] = best
+                    sx, sy = seeds[(cx, cy)]
+                    pid = cell_id[(cx, cy)]
+                    row = []
+                    for x in xs:
+                        ddx = abs(x - sx)
+                        ddx = min(ddx, width - ddx)
+                        row.append((ddx * ddx << 16) | pid)
+                    candidates.append((sy, row))
+            for y in range(y0, y0 + spacing):
+                shifted = [[v + ((y - sy) * (y - sy) << 16) for v in row] for sy, row in candidates]
+                base = y * width + x0
+                model.ids[base:base + spacing] = [v & 0xFFFF for v in map(min, *shifted)]
     model.collect_pixels()
     # Seeds whose cell got no pixel would be provinces without pixels: keep the ids
     # (the game allows them) but give them no continent.
@@ -558,6 +593,7 @@ def build_random(count, seed):
             sea = model.provinces[pid]
             if sea.pixels and model.provinces[land].pixels:
                 model.provinces[land].naval_base = model.unit_position(sea)
+                model.coasts.append((pid, land))
 
     # A few rivers running south over land.
     for _ in range(max(1, count // 200)):
@@ -578,27 +614,38 @@ def safe_file_name(text):
     return "".join(ch for ch in text if ch.isalnum() or ch in " -_").strip()
 
 
-def write_history_folder(model, out):
-    """Province and country history files for every land province with an owner."""
+def write_history_folder(model, out, capitals=None):
+    """Province and country history files for every land province with an owner.
+
+    A province file holds its owner, its controller (the owner unless the description
+    names another), the owner's core and any further cores, then the province's further
+    statements (buildings, revolt risk) in the description's order. A country file holds
+    the capital: the one given in capitals (tag -> id), else the province marked as
+    capital, else the owner's first province."""
     provinces_dir = os.path.join(out, "provinces")
     countries_dir = os.path.join(out, "countries")
-    os.makedirs(provinces_dir, exist_ok=True)
-    os.makedirs(countries_dir, exist_ok=True)
-    capitals = {}
+    # Files of an earlier run would name provinces of another map.
+    for folder in (provinces_dir, countries_dir):
+        if os.path.isdir(folder):
+            shutil.rmtree(folder)
+        os.makedirs(folder)
+    found = {}
     for province in model.provinces[1:]:
         if province.kind != "land" or not province.owner:
             continue
         name = safe_file_name(province.name) or "province"
-        lines = ["owner = %s" % province.owner, "controller = %s" % province.owner,
+        lines = ["owner = %s" % province.owner, "controller = %s" % (province.controller or province.owner),
                  "add_core = %s" % province.owner]
+        lines.extend("add_core = %s" % tag for tag in province.extra_cores)
+        lines.extend("%s = %s" % statement for statement in province.history)
         write_text(os.path.join(provinces_dir, "%d - %s.txt" % (province.id, name)), "\n".join(lines) + "\n")
-        # The province marked as capital, else the owner's first province.
-        if province.capital and not capitals.get(province.owner, (False, 0))[0]:
-            capitals[province.owner] = (True, province.id)
+        if province.capital and not found.get(province.owner, (False, 0))[0]:
+            found[province.owner] = (True, province.id)
         else:
-            capitals.setdefault(province.owner, (False, province.id))
-    for tag in sorted(capitals):
-        write_text(os.path.join(countries_dir, "%s.txt" % tag), "capital = %d\n" % capitals[tag][1])
+            found.setdefault(province.owner, (False, province.id))
+    for tag in sorted(found):
+        capital = capitals[tag] if capitals and tag in capitals else found[tag][1]
+        write_text(os.path.join(countries_dir, "%s.txt" % tag), "capital = %d\n" % capital)
 
 
 def spread_owners(model):
@@ -607,6 +654,267 @@ def spread_owners(model):
     for p in model.provinces[1:]:
         if p.kind == "land" and p.pixels:
             p.owner = SAMPLE_TAGS[p.key[0] * len(SAMPLE_TAGS) // columns]
+
+# ---------------------------------------------------------------------------------------
+# Generated countries and the whole game folder
+
+
+GOVERNMENTS = [("national_socialism", "national_socialist"), ("constitutional_monarchy", "social_conservative"),
+               ("social_democracy", "social_democrat"), ("federal_republic", "market_liberal"),
+               ("communist_state", "stalinist"), ("fascist_republic", "fascistic")]
+ECONOMIC_LAWS = ["full_civilian_economy", "basic_mobilisation", "war_economy"]
+CONSCRIPTION_LAWS = ["volunteer_army", "one_year_draft", "two_year_draft"]
+PRESS_LAWS = ["free_press", "state_press", "propaganda_press"]
+SYLLABLES = ["al", "bar", "cor", "dun", "el", "fen", "gal", "hor", "is", "kar", "lun", "mor", "nes", "or", "pra",
+             "ros", "sel", "tar", "ul", "vel", "wen", "zan"]
+# The folders of data/ a game folder takes over unchanged (but for the country files).
+COPIED_FOLDERS = ["common", "interface", "localisation", "script"]
+LOCALISATION_HEADER = ("#CODE;ENGLISH;FRENCH;GERMAN;POLISH;SPANISH;ITALIAN;SWEDISH;CZECH;HUNGARIAN;DUTCH;PORTUGESE;"
+                       "RUSSIAN;FINNISH")
+PASSAGES = ["SUEZ", "PANAMA", "BALTIC", "BLACKSEA", "GIBRALTAR"]
+
+
+class Country:
+    def __init__(self, index, tag, name, colour, capital):
+        self.index = index
+        self.tag = tag
+        self.name = name
+        self.colour = colour
+        self.capital = capital      # province id
+        self.relations = {}         # other tag -> [keys set to yes]
+        self.faction = None         # the key of the faction the country starts in
+
+    def relate(self, other, key):
+        self.relations.setdefault(other.tag, []).append(key)
+
+
+def country_tag(index):
+    """T + two letters: TAA, TAB, ... (676 tags, none a tag the game reserves)."""
+    return "T" + chr(ord("A") + index // 26) + chr(ord("A") + index % 26)
+
+
+def country_name(rng):
+    return "".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize() + "ia"
+
+
+def hue_colour(index, count):
+    """Colours around the hue circle, alternating light and dark."""
+    hue = (index * 0.618034) % 1.0
+    value = 0.85 if index % 2 == 0 else 0.6
+    i = int(hue * 6)
+    f = hue * 6 - i
+    p, q, t = value * 0.35, value * (1 - 0.65 * f), value * (1 - 0.65 * (1 - f))
+    r, g, b = [(value, t, p), (q, value, p), (p, value, t), (p, q, value), (t, p, value), (value, p, q)][i % 6]
+    return int(r * 255), int(g * 255), int(b * 255)
+
+
+def spread_countries(model, count, seed):
+    """Spreads the land over count generated countries and gives them a few relations.
+
+    Capitals sit near the points of an even lattice over the grid; every land province
+    goes to the capital whose flood over land reaches it first (islands then by a flood
+    over every cell), so countries are mostly one piece. Wars, alliances, a vassal, a
+    military access and a faction of two are given between neighbours."""
+    rng = random.Random(seed * 7919 + count)
+    cells = {p.key: p for p in model.provinces[1:]}
+    gw = max(key[0] for key in cells) + 1
+    gh = max(key[1] for key in cells) + 1
+    land = {key: p for key, p in cells.items() if p.kind == "land" and p.pixels}
+    if len(land) < count:
+        raise ValueError("%d land provinces cannot hold %d countries" % (len(land), count))
+
+    columns = max(1, int(round(math.sqrt(count * gw / gh))))
+    rows = (count + columns - 1) // columns
+    capitals = []
+    taken = set()
+    for index in range(count):
+        row, column = index // columns, index % columns
+        target = (int((column + 0.5) * gw / columns), int((row + 0.5) * gh / rows))
+        # The nearest free land cell: a flood over the grid from the lattice point.
+        queue, seen, best = [target], {target}, None
+        for key in queue:
+            if key in land and key not in taken:
+                best = key
+                break
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                near = ((key[0] + dx) % gw, key[1] + dy)
+                if 0 <= near[1] < gh and near not in seen:
+                    seen.add(near)
+                    queue.append(near)
+        taken.add(best)
+        capitals.append(best)
+
+    names = set()
+    countries = []
+    for index, key in enumerate(capitals):
+        name = country_name(rng)
+        while name in names:
+            name = country_name(rng)
+        names.add(name)
+        country = Country(index, country_tag(index), name, hue_colour(index, count), cells[key].id)
+        countries.append(country)
+        cells[key].capital = True
+
+    def flood(over):
+        queue = []
+        for country, key in zip(countries, capitals):
+            if key not in owner_of:
+                owner_of[key] = country
+            queue.append(key)
+        for key in queue:
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                near = ((key[0] + dx) % gw, key[1] + dy)
+                if near in over and near not in owner_of:
+                    owner_of[near] = owner_of[key]
+                    queue.append(near)
+
+    owner_of = {}
+    flood(land)
+    # Cells the land flood did not reach (islands) take the owner that reaches them
+    # across the sea.
+    if len(owner_of) < len(land):
+        flood(cells)
+    for key, p in land.items():
+        p.owner = owner_of[key].tag
+
+    # Neighbours: countries whose land touches, in index order.
+    neighbours = set()
+    for key, p in land.items():
+        for dx, dy in ((1, 0), (0, 1)):
+            near = land.get(((key[0] + dx) % gw, key[1] + dy))
+            if near and near.owner != p.owner:
+                a, b = owner_of[key].index, owner_of[near.key].index
+                neighbours.add((min(a, b), max(a, b)))
+    pairs = sorted(neighbours)
+    rng.shuffle(pairs)
+    used = set()
+
+    def free_pairs():
+        for a, b in pairs:
+            if a not in used and b not in used:
+                used.update((a, b))
+                yield countries[a], countries[b]
+
+    chosen = free_pairs()
+    wars = max(1, count // 30)
+    for _ in range(wars):
+        a, b = next(chosen, (None, None))
+        if a:
+            a.relate(b, "war")
+            b.relate(a, "war")
+    for alliance in range(max(1, count // 25)):
+        a, b = next(chosen, (None, None))
+        if a:
+            a.relate(b, "alliance")
+            b.relate(a, "alliance")
+            # The first alliance is a faction of two members too.
+            if alliance == 0:
+                a.faction = b.faction = "league"
+    a, b = next(chosen, (None, None))
+    if a:
+        a.relate(b, "overlord")
+        b.relate(a, "vassal")
+    a, b = next(chosen, (None, None))
+    if a:
+        a.relate(b, "military_access")
+    return countries
+
+
+def country_file(country):
+    government, ideology = GOVERNMENTS[country.index % len(GOVERNMENTS)]
+    r, g, b = country.colour
+    lines = [
+        "# %s: a generated country." % country.tag,
+        "color = { %d %d %d }" % (r, g, b),
+        "color2 = { %d %d %d }" % (r * 2 // 3, g * 2 // 3, b * 2 // 3),
+        "graphical_culture = Generic",
+        "government = %s" % government,
+        'ideology = "%s"' % ideology,
+        "capital = 0",
+        "neutrality = %d.000" % (30 + country.index % 5 * 10),
+        "national_unity = 60.000",
+        "manpower = %d.000" % (50 + country.index % 7 * 25),
+        "economic_law = %s" % ECONOMIC_LAWS[country.index % 3],
+        "conscription_law = %s" % CONSCRIPTION_LAWS[country.index // 3 % 3],
+        "press_law = %s" % PRESS_LAWS[country.index // 9 % 3],
+    ]
+    if country.faction:
+        lines.append('faction = "%s"' % country.faction)
+    for tag in sorted(country.relations):
+        lines.append("%s = { %s }" % (tag, " ".join("%s = yes" % key for key in country.relations[tag])))
+    return "\n".join(lines) + "\n"
+
+
+def passage_ids(model):
+    """Five passages for the defines: sea cells of crossings (else of coasts), each with
+    the land west of it as its blocker, spread over the list."""
+    crossings = [(through, left) for left, _, kind, through, _ in model.adjacency_rows if kind == "sea"]
+    if len(crossings) < len(PASSAGES):
+        crossings += [pair for pair in model.coasts if pair not in crossings]
+    ids = {}
+    for index, name in enumerate(PASSAGES):
+        if crossings:
+            through, left = crossings[index * len(crossings) // len(PASSAGES)]
+        else:
+            through, left = 0, 0
+        ids[name], ids[name + "_BLOCKER"] = through, left
+    return ids
+
+
+def write_game_folder(model, out, countries, source):
+    """A whole game folder: data/'s common, interface, localisation and script files, the
+    map in map/, the history in history/ and, with countries, their lists, files, colours,
+    names and the defines' passages replaced by the generated ones."""
+    os.makedirs(out, exist_ok=True)
+    for folder in COPIED_FOLDERS:
+        if os.path.isdir(os.path.join(source, folder)):
+            shutil.copytree(os.path.join(source, folder), os.path.join(out, folder), dirs_exist_ok=True)
+        else:
+            os.makedirs(os.path.join(out, folder), exist_ok=True)
+    write_map_folder(model, os.path.join(out, "map"), os.path.join(out, "localisation", "map.csv"))
+    capitals = {c.tag: c.capital for c in countries} if countries else None
+    write_history_folder(model, os.path.join(out, "history"), capitals)
+    if not countries:
+        return
+
+    common = os.path.join(out, "common")
+    if os.path.isdir(os.path.join(common, "countries")):
+        shutil.rmtree(os.path.join(common, "countries"))
+    os.makedirs(os.path.join(common, "countries"))
+    listing = ["# The generated countries, in database order, and the rebels."]
+    colours = ["# Map colours of the generated countries."]
+    names = [LOCALISATION_HEADER]
+    for country in countries:
+        file_name = "countries/%s.txt" % country.tag.lower()
+        write_text(os.path.join(common, file_name), country_file(country))
+        listing.append('%s = "%s"' % (country.tag, file_name))
+        r, g, b = country.colour
+        colours.append("%s = { color1 = { %d %d %d } color2 = { %d %d %d } color3 = { %d %d %d } }" % (
+            country.tag, r, g, b, r * 2 // 3, g * 2 // 3, b * 2 // 3, (r + 255) // 2, (g + 255) // 2, (b + 255) // 2))
+        names.append("%s;%s;;;;;;;;;;;;" % (country.tag, country.name))
+        names.append("%s_ADJ;%s;;;;;;;;;;;;" % (country.tag, country.name[:-1] + "an"))
+    listing.append("REB = {\n\tcolor = { 120 120 120 }\n\tgraphical_culture = Generic\n}")
+    colours.append("REB = { color1 = { 20 20 20 } color2 = { 0 0 0 } color3 = { 80 80 80 } }")
+    names.append("REB;Rebels;;;;;;;;;;;;")
+    names.append("REB_ADJ;Rebel;;;;;;;;;;;;")
+    write_text(os.path.join(common, "countries.txt"), "\n".join(listing) + "\n")
+    write_text(os.path.join(common, "country_colors.txt"), "\n".join(colours) + "\n")
+    write_text(os.path.join(out, "localisation", "countries.csv"), "\n".join(names) + "\n")
+
+    # The defines' passages name provinces of this map.
+    defines_path = os.path.join(common, "defines.lua")
+    if os.path.exists(defines_path):
+        with open(defines_path, encoding="latin-1") as source_file:
+            text = source_file.read()
+        block = re.search(r"\bmap\s*=\s*\{[^}]*\}", text)
+        if block:
+            inner = block.group(0)
+            # The sample's comments name the sample's provinces.
+            inner = re.sub(r"[ \t]*--[^\n]*", "", inner)
+            for key, value in passage_ids(model).items():
+                inner = re.sub(r"(\b%s\s*=\s*)-?\d+" % key, lambda m, v=value: m.group(1) + str(v), inner, count=1)
+            text = text[:block.start()] + inner + text[block.end():]
+        write_text(defines_path, text)
 
 
 def main(argv=None):
@@ -619,16 +927,35 @@ def main(argv=None):
     parser.add_argument("--history", help="folder for the history files (default: data/history for the sample, "
                         "OUT/history otherwise)")
     parser.add_argument("--localisation", help="also write the province names as a localisation CSV")
+    parser.add_argument("--game", metavar="DIR", help="write a whole game folder for zorv --data DIR: map/ and "
+                        "history/ generated, common/, interface/, localisation/ and script/ from data/; with "
+                        "--provinces the land goes to generated countries (--out and --history are ignored)")
+    parser.add_argument("--countries", type=int, default=150,
+                        help="how many countries a generated game folder has (default 150)")
     args = parser.parse_args(argv)
 
     if args.provinces:
         if args.provinces < 8 or args.provinces > 60000:
             parser.error("--provinces must lie in 8 .. 60000 (ids are 16 bits)")
         model = build_random(args.provinces, args.seed)
-        spread_owners(model)
     else:
         with open(args.description, encoding="utf-8") as source:
             model = build_from_description(json.load(source))
+    if args.game:
+        countries = None
+        if args.provinces:
+            if args.countries < 1 or args.countries > 676:
+                parser.error("--countries must lie in 1 .. 676")
+            try:
+                countries = spread_countries(model, args.countries, args.seed)
+            except ValueError as error:
+                parser.error(str(error))
+        write_game_folder(model, args.game, countries, os.path.join(here, "..", "data"))
+        print("%d provinces, %d countries, %d x %d pixels -> %s" % (
+            len(model.provinces) - 1, len(countries) if countries else 6, model.width, model.height, args.game))
+        return 0
+    if args.provinces:
+        spread_owners(model)
     write_map_folder(model, args.out, args.localisation)
     history = args.history
     if not history:

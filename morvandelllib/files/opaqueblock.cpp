@@ -217,6 +217,19 @@ void COpaqueBlock::AddStatement(int key, const CToken& value)
 	m_Tokens.push_back(SToken{value.GetId(), value.GetString()});
 }
 
+void COpaqueBlock::SetStatement(int key, const CToken& value)
+{
+	const std::string text = IsKeywordId(key) ? GetKeywordText(key).GetStdString() : std::string();
+	const int at = FindTopLevelValue(
+		[key, &text](const SToken& token) { return token.m_Id == key || (!text.empty() && token.m_Text.GetStdString() == text); });
+	if (at < 0)
+	{
+		AddStatement(key, value);
+		return;
+	}
+	m_Tokens[static_cast<size_t>(at)] = SToken{value.GetId(), value.GetString()};
+}
+
 bool operator==(const COpaqueBlock& a, const COpaqueBlock& b)
 {
 	if (a.m_Tokens.size() != b.m_Tokens.size())

@@ -59,6 +59,10 @@ public:
 	// Appends "key=value" at the block's own level (stand-ins that make a block rather
 	// than read one).
 	void AddStatement(int key, const CToken& value);
+	// Replaces the value of the first statement of the block's own level whose key is
+	// that keyword (by id, or by its text when the key was read before the keyword
+	// existed) and whose value is no block; appends "key=value" when there is none.
+	void SetStatement(int key, const CToken& value);
 
 	friend bool operator==(const COpaqueBlock& a, const COpaqueBlock& b);
 

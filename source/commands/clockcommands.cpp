@@ -1,5 +1,7 @@
 #include "commands/clockcommands.h"
 
+#include "commands/conquercommand.h"
+
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -307,4 +309,5 @@ void RegisterCommandPrototypes()
 	RegisterCommandPrototype(new CPauseGame());
 	RegisterCommandPrototype(new CSetRandomSeed());
 	RegisterCommandPrototype(new CStartAICommand());
+	RegisterConquerCommandPrototype();
 }

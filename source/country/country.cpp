@@ -13,6 +13,7 @@
 #include "economy/distributionsetting.h"
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
+#include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
@@ -153,14 +154,14 @@ bool CCountry::RemoveFromIdSet(int key)
 	return m_id_set.Remove(key);
 }
 
-CList<CAreaGroup*>::CNode* CCountry::AddAlliedAreaGroup(CAreaGroup* group)
+CList<CAlliedAreaGroup*>::CNode* CCountry::AddAlliedAreaGroup(CAlliedAreaGroup* group)
 {
-	if (CList<CAreaGroup*>::CNode* node = m_allied_area_groups.Find(group))
+	if (CList<CAlliedAreaGroup*>::CNode* node = m_allied_area_groups.Find(group))
 		return node;
 	return m_allied_area_groups.AddTail(group);
 }
 
-bool CCountry::RemoveAlliedAreaGroup(CAreaGroup* group)
+bool CCountry::RemoveAlliedAreaGroup(CAlliedAreaGroup* group)
 {
 	return m_allied_area_groups.Remove(group);
 }
@@ -347,7 +348,10 @@ void CCountry::Reset()
 	m_alignment.Reset();
 	m_recalc_flag = false;
 
-	m_faction = GetCountryEnvironment().GetNullFaction();
+	// The factions get back the members the country files gave them, and the country
+	// its faction.
+	CFactionList::GetInstance().RestoreStartingMembers();
+	m_faction = GetCountryEnvironment().IsValidFaction(m_start_faction) ? m_start_faction : GetCountryEnvironment().GetNullFaction();
 	m_ai = nullptr;
 	m_auto_maintain_convoy = true;
 	m_auto_supply_convoy = true;
@@ -435,6 +439,7 @@ void CCountry::Reset()
 	m_technology->Reset();
 	for (CDiplomacyStatus* relation : m_relations)
 		relation->Reset();
+	LinkOverlord();
 	for (CSpyPresence* presence : m_spy_presence)
 		presence->Reset();
 	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
@@ -741,6 +746,45 @@ void CCountry::LeaveFaction(bool record)
 	}
 	RecalculateModifiers();
 	UpdateRules();
+}
+
+void CCountry::JoinFaction(CFaction* faction)
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	if (environment.IsValidFaction(m_faction) && m_faction != faction)
+		environment.RemoveFactionMember(m_faction, m_tag);
+	if (!environment.IsValidFaction(faction))
+	{
+		m_faction = environment.GetNullFaction();
+		return;
+	}
+	m_faction = faction;
+	environment.AddFactionMember(faction, m_tag);
+}
+
+void CCountry::KeepAsStart()
+{
+	for (CDiplomacyStatus* relation : m_relations)
+		relation->KeepAsStart();
+	m_start_faction = m_faction;
+	LinkOverlord();
+}
+
+void CCountry::LinkOverlord()
+{
+	for (const CDiplomacyStatus* relation : m_relations)
+		if (relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
+		{
+			SetOverlord(relation->GetTarget());
+			return;
+		}
+	SetOverlord(CCountryTag());
+}
+
+void CCountry::SetOverlord(const CCountryTag& overlord)
+{
+	m_overlord = overlord;
+	m_has_overlord = !overlord.IsNull();
 }
 
 void CCountry::UpdateRules()

@@ -57,7 +57,9 @@ class CSpyPresence;
 class CTechnologyStatus;
 class CUnit;
 class COwnerArea;
-class CAreaGroup;
+class CAlliedAreaGroup;
+class CProvince;
+class CWriter;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
 // amounts do not overflow; the quotient is truncated toward zero.
@@ -98,11 +100,129 @@ public:
 	CCountry(const CCountry&) = delete;
 	CCountry& operator=(const CCountry&) = delete;
 
-	// The set of integer keys.
+	// Area groups ------------------------------------------------------------------------
+	// The access groups the country's areas belong to, each kept as the serial number
+	// the group carries; a key is held at most once. Remove answers whether it was there.
 	CList<int>::CNode* AddToIdSet(int key);
 	bool RemoveFromIdSet(int key);
-	CList<CAreaGroup*>::CNode* AddAlliedAreaGroup(CAreaGroup* group);
-	bool RemoveAlliedAreaGroup(CAreaGroup* group);
+	const CList<int>& GetIdSet() const { return m_id_set; }
+	// The allied groups the country's areas belong to, each at most once.
+	CList<CAlliedAreaGroup*>::CNode* AddAlliedAreaGroup(CAlliedAreaGroup* group);
+	bool RemoveAlliedAreaGroup(CAlliedAreaGroup* group);
+	const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups() const { return m_allied_area_groups; }
+
+	// Friends, allies, enemies and movement rights (countryfriendship.cpp) ----------------
+	// These run inside path searches and per-province loops: plain comparisons of tag
+	// indexes and relation flags, no allocation.
+	// A friend on the map: the own tag, the overlord bloc, the same faction, an alliance
+	// or a war fought together; with countAccess also this country's military access
+	// through the other one.
+	bool IsFriend(const CCountryTag& tag, bool countAccess) const;
+	// In the same overlord bloc (never the empty tag or the rebels).
+	bool IsAlliedWith(const CCountryTag& tag) const;
+	// In the same overlord bloc or fighting a war together (never the empty tag or the rebels).
+	bool IsFriendlyTo(const CCountryTag& tag) const;
+	// Another country at war with this one, or either side is the rebels.
+	bool IsEnemy(const CCountryTag& tag) const;
+	// Whether this country's units may enter the province (false for a null province).
+	bool CanMoveInto(const CProvince* province) const;
+	// Whether the country's units can walk from one province to the other through owner
+	// areas they may enter (with safe, through no enemy's area either). The third
+	// argument is not used.
+	bool CanReachOverLand(const CProvince* start, const CProvince* goal, int unused, bool safe) const;
+	// Trade needs convoys unless the country borders this one, or the two acting
+	// capitals share a continent or lie in bordering owner areas.
+	bool NeedConvoyToTradeWith(const CCountryTag& tag) const;
+	// The tags of every country IsFriendlyTo holds for, this one included, in database
+	// order; the list is new and the caller's.
+	CList<CCountryTag>* GetFriendlyCountries() const;
+	// Some neighbour in a faction is at war with the faction's leader (a limited war
+	// only, with limitedOnly).
+	bool IsNeighbourToFactionHostile(const CFaction* faction, bool limitedOnly) const;
+	// Some neighbour belongs to that very faction.
+	bool HasNeighborInFaction(const CFaction* faction) const;
+	// Both acting capitals exist and lie on one continent.
+	bool GetAreActingCapitalsOnSameContinent(const CCountry& other) const;
+	// In a valid faction.
+	bool HasFaction() const;
+	// In a valid faction whose first member is this country.
+	bool IsFactionLeader() const;
+	// The country has an overlord (IsPuppet and HasOverlord answer the same).
+	bool IsSubject() const { return m_has_overlord; }
+	bool HasOverlord() const { return m_has_overlord; }
+	// Makes the tag the overlord (the empty tag: none).
+	void SetOverlord(const CCountryTag& overlord);
+
+	// Province and unit lists (countrylists.cpp) ----------------------------------------
+	// Each add appends a value only when it is not in the list yet and answers its node;
+	// each remove takes the first node with the value out (only marking it while the list
+	// is being walked); both do nothing otherwise.
+	CList<int>::CNode* AddOwnedProvince(int province);
+	void RemoveOwnedProvince(int province);
+	CList<int>::CNode* AddControlledProvince(int province);
+	void RemoveControlledProvince(int province);
+	CList<int>::CNode* AddCoreProvince(int province);
+	void RemoveCoreProvince(int province);
+	// Both also ask the screen to refresh every country.
+	CList<int>::CNode* AddRadarProvince(int province);
+	void RemoveRadarProvince(int province);
+	const CList<int>& GetRadarProvinces() const { return m_radar_provinces; }
+	int GetNumberOfOwnedProvinces() const { return m_owned_provinces.GetSize(); }
+	int GetNumberOfControlledProvinces() const { return m_controlled_provinces.GetSize(); }
+	CList<CUnit*>::CNode* AddToSecondUnitList(CUnit* unit);
+	void RemoveFromSecondUnitList(CUnit* unit);
+	void RemoveUnit(CUnit* unit);
+	void RemoveLeader(CLeader* leader);
+	CList<COwnerArea*>& GetOwnerAreas() { return m_owner_areas; }
+	const CList<COwnerArea*>& GetOwnerAreas() const { return m_owner_areas; }
+	void AddOwnerArea(COwnerArea* area) { m_owner_areas.AddTail(area); }
+	void RemoveOwnerArea(COwnerArea* area);
+	void RemoveResearch(int technology);
+	// Appends without a presence test; the queue owns the entry.
+	void AddDeployment(CDeployment* deployment);
+	void RemoveDeployment(CDeployment* deployment);
+	CList<CConstruction*>::CNode* AddConstruction(CConstruction* construction);
+	void RemoveConstruction(CConstruction* construction);
+	CList<int>& GetAirBases() { return m_air_bases; }
+	CList<int>& GetNavalBases() { return m_naval_bases; }
+	// The owner area of the acting capital province; null without one.
+	COwnerArea* GetCapitalArea() const;
+	// 1.000 + the country's reinforcement bonus.
+	CFixedPoint CalculateReinforcementMultiplier() const;
+	bool IsSliderLocked(int slider) const;
+	void SetSliderLocked(int slider, bool locked);
+	// Recounts the sub-units (x 1000) of the own units, of the units faction members lent
+	// to this country and of the waiting unit deployments, the officers they need and
+	// the land brigades.
+	void RecountUnits();
+	// last_rebel_acceptance = today.
+	void MarkRebelAcceptance();
+	// Lifts the fog of war over a country for some months (a second call for the same
+	// country moves the end instead of adding a record).
+	void RemoveFogOfWar(const CCountryTag& target, int months);
+	bool IsFogOfWarRemoved(int targetIndex) const;
+	// Deletes the records whose end has come (monthly).
+	void ExpireFogOfWarRemovals();
+	// "ministers = { id id ... }" of the possible ministers, as a save writes it.
+	void WriteAvailableMinisters(CWriter& writer) const;
+
+	// Capital, pool and blockade, as far as the map needs them ----------------------------
+	// The provinces at the capital and acting capital ids; null without a map or a province there.
+	CProvince* GetCapitalLocation() const;
+	CProvince* GetActingCapitalLocation() const;
+	// Keeps the acting capital where it is until the capital rules of the country exist.
+	void RecalculateActingCapital();
+	// The stock in use: the acting capital province's pool, or the country's own for a
+	// government in exile (and for a country without an acting capital province).
+	CGoodsPool& GetPool();
+	// The blockade ratio is not computed yet: nothing happens.
+	void UpdateBlockadeRatio();
+
+	// Supply source search (countrysupplysource.cpp) --------------------------------------
+	// The province id the province's supplies come from, searched over owner areas from
+	// the province's own through friendly ones; 0 when none. visited is shared by the
+	// whole search (empty at the top); origin is null at the top.
+	int FindSupplySource(const CProvince* province, CList<COwnerArea*>& visited, const CCountry* origin) const;
 
 	// Persistence -------------------------------------------------------------------------
 	void Write(CWriter& writer) const override;
@@ -145,9 +265,6 @@ public:
 	const CList<CCountryTag>& GetGuarantors() const { return m_guarantors; }
 	const CList<CCountryTag>& GetContinentalWarAllies() const { return m_continental_war_allies; }
 	const std::vector<int>& GetCoreBuildingLevels() const { return m_core_building_levels; }
-	// Recounts the sub-units of the own units and of the units faction members lent to
-	// this country, the land sub-units and the officers they need.
-	void RecountSubUnits();
 
 	// Modifiers --------------------------------------------------------------------------
 	void RecalculateModifiers();
@@ -158,6 +275,12 @@ public:
 	void SetMobilized(bool on);
 	// Leaves the current faction (nothing without one); record adds a history entry.
 	void LeaveFaction(bool record);
+	// Leaves the current faction and joins another (an invalid one: none). The
+	// modifiers and rules are not recalculated here.
+	void JoinFaction(CFaction* faction);
+	// What the country file gave becomes what a new game starts with: the relations and
+	// the faction (the reset puts them back).
+	void KeepAsStart();
 	// The rules of the country's faction, or the defaults without one.
 	void UpdateRules();
 	CFaction* GetFaction() const { return m_faction; }
@@ -257,6 +380,8 @@ private:
 	void AddModifier(const CModifier* modifier);
 	// The unit counters and the units' daily usage of the recalculation.
 	void CountUnits();
+	// The overlord is the first country this one's relations name it the vassal of.
+	void LinkOverlord();
 
 	// Working lists of the recalculation, kept to spare allocations on every call.
 	std::vector<int> m_seen_combats;
@@ -437,10 +562,10 @@ public:
 	CList<int> m_core_provinces;
 	// Connected groups of the country's provinces.
 	CList<COwnerArea*> m_owner_areas;
-	// A set of integer keys (AddToIdSet, RemoveFromIdSet).
+	// The serial numbers of the access area groups of the country (AddToIdSet, RemoveFromIdSet).
 	CList<int> m_id_set;
 	// The allied area groups of the country.
-	CList<CAreaGroup*> m_allied_area_groups;
+	CList<CAlliedAreaGroup*> m_allied_area_groups;
 	// Provinces with an air base.
 	CList<int> m_air_bases;
 	// Provinces with a naval base.
@@ -584,6 +709,10 @@ public:
 	CCountryTag m_highest_threat;
 	// Countries this one could release as vassals (recomputed).
 	CList<CCountryTag> m_possible_vassals;
+	// Provinces whose radar this country holds.
+	CList<int> m_radar_provinces;
+	// The faction the country file puts the country in; the reset puts it back there.
+	CFaction* m_start_faction = nullptr;
 	// Lowest daily supply balance seen.
 	CFixedPoint m_supply_balance_min{10000};
 	// Highest daily supply balance seen.

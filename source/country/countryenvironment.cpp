@@ -1,6 +1,7 @@
 #include "country/countryenvironment.h"
 
 #include "country/country.h"
+#include "politics/faction.h"
 #include "units/unit.h"
 
 CCountryEnvironment::~CCountryEnvironment() = default;
@@ -84,19 +85,33 @@ int CCountryEnvironment::GetCombatLocation(int) const
 
 void CCountryEnvironment::OnCountryChanged(const CCountryTag&) {}
 
+void CCountryEnvironment::AddRefreshRequest(int) {}
+
 bool CCountryEnvironment::IsValidFaction(const CFaction* faction) const
 {
-	return faction != nullptr && faction != GetNullFaction();
+	return faction != nullptr && faction->IsValid();
 }
 
 CFaction* CCountryEnvironment::GetNullFaction() const
 {
-	return nullptr;
+	return &::GetNullFaction();
 }
 
-void CCountryEnvironment::GetFactionMembers(const CFaction*, std::vector<CCountryTag>& members) const
+void CCountryEnvironment::GetFactionMembers(const CFaction* faction, std::vector<CCountryTag>& members) const
 {
 	members.clear();
+	if (IsValidFaction(faction))
+		members = faction->GetMembers();
+}
+
+int CCountryEnvironment::GetFactionMemberCount(const CFaction* faction) const
+{
+	return IsValidFaction(faction) ? faction->GetNumberOfMembers() : 0;
+}
+
+CCountryTag CCountryEnvironment::GetFactionLeader(const CFaction* faction) const
+{
+	return IsValidFaction(faction) ? faction->GetFactionLeader() : CCountryTag();
 }
 
 const CModifier* CCountryEnvironment::GetFactionModifier(const CFaction*) const
@@ -109,12 +124,22 @@ const CStaticModifier* CCountryEnvironment::GetFactionInfluenceModifier(const CF
 	return nullptr;
 }
 
-CString CCountryEnvironment::GetFactionKey(const CFaction*) const
+CString CCountryEnvironment::GetFactionKey(const CFaction* faction) const
 {
-	return CString();
+	return IsValidFaction(faction) ? faction->GetName() : CString();
 }
 
-void CCountryEnvironment::RemoveFactionMember(CFaction*, const CCountryTag&) {}
+void CCountryEnvironment::RemoveFactionMember(CFaction* faction, const CCountryTag& country)
+{
+	if (IsValidFaction(faction))
+		faction->RemoveMember(country);
+}
+
+void CCountryEnvironment::AddFactionMember(CFaction* faction, const CCountryTag& country)
+{
+	if (IsValidFaction(faction))
+		faction->AddMember(country);
+}
 
 const CRule* CCountryEnvironment::GetFactionRules(const CFaction*) const
 {

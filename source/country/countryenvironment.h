@@ -76,14 +76,20 @@ public:
 	virtual int GetCombatLocation(int combat) const;
 	// Tells the screen that a country's data changed; nothing without a screen.
 	virtual void OnCountryChanged(const CCountryTag& country);
+	// Asks the game state to refresh a country's view (-1: every country).
+	virtual void AddRefreshRequest(int country);
 
-	// Factions. A country's faction is a handle the game state gives out; null and
-	// every faction the game state calls invalid mean "no faction".
+	// Factions. A country's faction is a handle; the default answers from the CFaction
+	// itself, where the null faction is the invalid one. Null is never valid.
 	virtual bool IsValidFaction(const CFaction* faction) const;
 	// The faction that stands for none; a country that leaves its faction gets it.
 	virtual CFaction* GetNullFaction() const;
 	// The members of a faction, in the faction's order.
 	virtual void GetFactionMembers(const CFaction* faction, std::vector<CCountryTag>& members) const;
+	// The number of members, and the first (the empty tag for none); both 0 / empty for
+	// an invalid faction.
+	virtual int GetFactionMemberCount(const CFaction* faction) const;
+	virtual CCountryTag GetFactionLeader(const CFaction* faction) const;
 	// The modifier every member of the faction gets; null for none.
 	virtual const CModifier* GetFactionModifier(const CFaction* faction) const;
 	// The static modifier named by the faction's "influence" key; null for none.
@@ -94,6 +100,8 @@ public:
 	virtual const CRule* GetFactionRules(const CFaction* faction) const;
 	// Takes a country out of a faction's members.
 	virtual void RemoveFactionMember(CFaction* faction, const CCountryTag& country);
+	// Makes a country the last member of a faction (nothing when it is one already).
+	virtual void AddFactionMember(CFaction* faction, const CCountryTag& country);
 };
 
 // The installed environment (the default one until something is installed).

@@ -18,6 +18,7 @@
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
 #include "politics/government.h"
+#include "politics/faction.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
@@ -48,7 +49,7 @@ enum ECountryKey : int
 	KEY_AI, KEY_SLIDER_LOCKS, KEY_HISTORICAL_FRIENDS, KEY_MOBILIZE, KEY_ALIGNMENT, KEY_DISSENT, KEY_NATIONAL_UNITY,
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
-	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER,
+	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -106,7 +107,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"prov_vp", KEY_PROV_VP}, {"offmap_vp", KEY_OFFMAP_VP}, {"shared_technologies", KEY_SHARED_TECHNOLOGIES},
 			{"color", KEY_COLOR}, {"color2", KEY_COLOR2}, {"history", KEY_HISTORY}, {"unit_names", KEY_UNIT_NAMES},
 			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
-			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER},
+			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -325,10 +326,7 @@ void CCountry::Write(CWriter& writer) const
 	}
 	for (const CDiplomaticAction* action : m_pending_diplomatic_actions)
 		writer.WriteKeyedObject(action->GetKeyword(), *action);
-	std::vector<CToken> ministerIds;
-	for (const CMinister* minister : m_possible_ministers)
-		ministerIds.push_back(IntToken(static_cast<int>(minister->GetId())));
-	WriteInlineList(writer, Kw("ministers"), ministerIds);
+	WriteAvailableMinisters(writer);
 	writer.WriteKey(Kw("saved_templates"));
 	writer.BeginBlock();
 	for (const CDivisionTemplate* divisionTemplate : m_saved_templates)
@@ -387,6 +385,12 @@ void CCountry::Write(CWriter& writer) const
 		}
 	if (!shared.empty())
 		writer.WriteIntVector(Kw("shared_technologies"), shared);
+	// The faction, where it differs from none: its key, or "" when the country left the
+	// faction its file put it in.
+	if (environment.IsValidFaction(m_faction))
+		writer.WriteString(Kw("faction"), environment.GetFactionKey(m_faction));
+	else if (environment.IsValidFaction(m_start_faction))
+		writer.WriteString(Kw("faction"), CString());
 }
 
 void CCountry::WriteUnits(CWriter& writer) const
@@ -441,6 +445,13 @@ void CCountry::ReadToken(CReader& reader, int key)
 	switch (found->second)
 	{
 	case KEY_HUMAN: reader.SkipBlock(); break;
+	case KEY_FACTION:
+	{
+		CString key;
+		if (reader.ReadString(key))
+			JoinFaction(CFactionList::GetInstance().FindOrAdd(key));
+		break;
+	}
 	case KEY_FLAGS: reader.ReadObject(m_flags); break;
 	case KEY_VARIABLES: reader.ReadObject(m_variables); break;
 	case KEY_CAPITAL: reader.ReadInt(m_capital); break;
@@ -829,4 +840,5 @@ void CCountry::FinishRead()
 				m_ruling_ideology = ideology;
 	m_popularity.Normalize();
 	m_organization.Normalize();
+	LinkOverlord();
 }

@@ -93,7 +93,7 @@ void CCountry::CountUnits()
 			}
 			const CCountry* controllerCountry = controller != 0 ? countries.GetCountry(controller) : nullptr;
 			const CDiplomacyStatus* status = controllerCountry != nullptr ? controllerCountry->GetRelation(m_tag.GetIndex()) : nullptr;
-			const bool atWar = status != nullptr && status->IsAtWar();
+			const bool atWar = status != nullptr && status->HasWar();
 			const bool rebelSide = m_tag.IsRebel() || (rebels != 0 && controller == rebels);
 			if (atWar || rebelSide)
 				++m_hostile_ground_combats;
@@ -103,7 +103,7 @@ void CCountry::CountUnits()
 	}
 }
 
-void CCountry::RecountSubUnits()
+void CCountry::RecountUnits()
 {
 	// Own units, the units faction members lent to this country, and the waiting
 	// deployments (which carry no sub-units until deployments know their units).
@@ -290,7 +290,7 @@ int CCountry::Recalculate()
 				status->RecalculatePactBalance();
 		}
 		const bool sameFaction = inFaction && m_faction == other->m_faction;
-		if (status->HasAlliance() || status->HasVassalRelation() || status->IsOverlord() || sameFaction)
+		if (status->HasAlliance() || status->IsVassal() || status->IsOverlord() || sameFaction)
 		{
 			m_friends.AddTail(tag);
 		}
@@ -375,7 +375,7 @@ int CCountry::Recalculate()
 	}
 	m_occupation_ratios[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
 
-	RecountSubUnits();
+	RecountUnits();
 
 	if (gameRunning)
 		environment.OnCountryChanged(m_tag);

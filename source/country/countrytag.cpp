@@ -13,6 +13,7 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
+#include "politics/faction.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
@@ -241,6 +242,8 @@ void CCountryDataBase::FinishCountryList()
 void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 {
 	Clear();
+	// The factions are those the new country files name.
+	CFactionList::GetInstance().Clear();
 
 	// Without directory settings (tools, tests) country files are looked for beside the
 	// list itself.
@@ -343,6 +346,11 @@ void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 		}
 	}
 
+	// What the files gave is what every new game starts with.
+	for (CCountry* country : m_Countries)
+		country->KeepAsStart();
+	CFactionList::GetInstance().KeepStartingMembers();
+
 	for (int index = 2; index < GetCount(); ++index)
 		if (!m_Countries[static_cast<size_t>(index)]->HasColor())
 			LogDatabaseError(CString(m_Tags[static_cast<size_t>(index)].GetTag()) + " has no color defined. ");
@@ -410,7 +418,7 @@ bool ContainsEnemyOf(const std::vector<CCountryTag>& tags, const CCountry& count
 		if (tag.IsRebel() || country.GetTag().IsRebel())
 			return true;
 		const CDiplomacyStatus* relation = country.GetRelation(tag.GetIndex());
-		if (relation != nullptr && relation->IsAtWar())
+		if (relation != nullptr && relation->HasWar())
 			return true;
 	}
 	return false;

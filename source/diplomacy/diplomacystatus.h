@@ -1,11 +1,35 @@
 #pragma once
-// A country's diplomatic status toward one other country, as far as countries need it
-// until the diplomacy subsystem is built: the block is kept as read and written back;
-// the few values that countries ask for are read from it.
+// A country's diplomatic status toward one other country, as far as countries and
+// provinces need it until the diplomacy subsystem is built: the block is kept as read
+// and written back; the few values that countries ask for are read from it, and the
+// occupation policy chosen for the pair is stored in it.
+//
+//     GER = {                      (in the country file or the save of GER)
+//         war = yes                GER is at war with the target
+//         limited_war = yes        ... and that war is a limited one
+//         alliance = yes           the two are allied
+//         war_together = yes       the two fight a war on the same side
+//         military_access = yes    GER has military access through the target
+//         overlord = yes           the target is GER's vassal
+//         vassal = yes             GER is the target's vassal
+//         guarantee = yes          the target guarantees GER
+//         nap = yes                a non-aggression pact, GER its first party
+//         threat = 50              the target's threat to GER
+//         occupation_policy = civil_war   how GER runs the target's provinces it holds
+//     }
+//
+// A relation is one-sided: each country's block says how it stands toward the other,
+// so a war or an alliance is written in both countries' files.
+//
+// Until the diplomacy history exists the relations a country file gives are the ones a
+// new game starts with: the country database keeps them (KeepAsStart) and Reset puts
+// them back.
 
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
+
+class COccupationPolicy;
 
 class CDiplomacyStatus : public COpaqueBlock
 {
@@ -13,23 +37,32 @@ public:
 	explicit CDiplomacyStatus(const CCountryTag& target) : m_Target(target) {}
 
 	const CCountryTag& GetTarget() const { return m_Target; }
-	// Back to no relation.
-	void Reset() { Clear(); }
+	// Back to the relation the new game starts with (none unless KeepAsStart kept one).
+	void Reset();
+	// Keeps the present relation as the one Reset goes back to.
+	void KeepAsStart() { m_Start = *this; }
+	// Reads the block and notes its flags (the flag tests below are plain reads: path
+	// searches ask them for every step).
+	void ReadBlock(CReader& reader) override;
 	// "threat" of the block, 0 when it has none.
-	CFixedPoint GetThreat() const;
-	// "war = yes" in the block.
-	bool IsAtWar() const;
-	// The relation flags the country recalculation reads, each "key = yes" in the block:
-	// "alliance", "war_together" (fighting a war together), "guarantee" (the target
-	// guarantees the country), "overlord" (the target is the country's vassal) and
-	// "vassal" (a vassal relation either way).
-	bool HasAlliance() const { return IsSet("alliance"); }
-	bool IsFightingWarTogether() const { return IsSet("war_together"); }
-	bool IsGuaranteed() const { return IsSet("guarantee"); }
-	bool IsOverlord() const { return IsSet("overlord"); }
-	bool HasVassalRelation() const { return IsSet("vassal"); }
-	// "nap = yes": a non-aggression pact whose first party is the country.
-	bool HasNap() const { return IsSet("nap"); }
+	CFixedPoint GetThreat() const { return m_Threat; }
+	// The relation flags, each "key = yes" in the block (see the file comment).
+	bool HasWar() const { return (m_Flags & FLAG_WAR) != 0; }
+	bool IsLimitedWar() const { return (m_Flags & (FLAG_WAR | FLAG_LIMITED_WAR)) == (FLAG_WAR | FLAG_LIMITED_WAR); }
+	bool HasAlliance() const { return (m_Flags & FLAG_ALLIANCE) != 0; }
+	bool IsFightingWarTogether() const { return (m_Flags & FLAG_WAR_TOGETHER) != 0; }
+	bool HasMilitaryAccess() const { return (m_Flags & FLAG_MILITARY_ACCESS) != 0; }
+	bool IsGuaranteed() const { return (m_Flags & FLAG_GUARANTEE) != 0; }
+	bool IsOverlord() const { return (m_Flags & FLAG_OVERLORD) != 0; }
+	bool IsVassal() const { return (m_Flags & FLAG_VASSAL) != 0; }
+	bool HasNap() const { return (m_Flags & FLAG_NAP) != 0; }
+
+	// The occupation policy the block names; the null policy when it names none or one
+	// the database does not know.
+	const COccupationPolicy* GetOccupationPolicy() const;
+	// Stores the policy's key in the block (the null policy removes nothing: it is
+	// stored as its own key, which reads back as the null policy).
+	void SetOccupationPolicy(const COccupationPolicy& policy);
 
 	// The pact's force balance; negative until it was first computed. The stand-in
 	// computes no balance: it stamps 0 and counts the computations.
@@ -46,9 +79,29 @@ public:
 	void SetHoldsCores(bool holds) { m_HoldsCores = holds; }
 
 private:
+	enum : unsigned
+	{
+		FLAG_WAR = 1u << 0,
+		FLAG_LIMITED_WAR = 1u << 1,
+		FLAG_ALLIANCE = 1u << 2,
+		FLAG_WAR_TOGETHER = 1u << 3,
+		FLAG_MILITARY_ACCESS = 1u << 4,
+		FLAG_GUARANTEE = 1u << 5,
+		FLAG_OVERLORD = 1u << 6,
+		FLAG_VASSAL = 1u << 7,
+		FLAG_NAP = 1u << 8,
+	};
+
+	// Notes the flags and the threat of the block as it stands now.
+	void UpdateFlags();
 	bool IsSet(const char* key) const;
+	// The value token of "key", by keyword id or by its text; null when absent.
+	const SToken* FindKey(const char* key) const;
 
 	CCountryTag m_Target;
+	COpaqueBlock m_Start;
+	unsigned m_Flags = 0;
+	CFixedPoint m_Threat;
 	CFixedPoint m_PactBalance{-1};
 	int m_PactBalanceComputations = 0;
 	bool m_HoldsCores = false;

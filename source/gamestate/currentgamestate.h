@@ -153,6 +153,8 @@ public:
 	void YearlyUpdate();
 
 	// Supply network.
+	// The root of a province's network: the province's supply source, 0 for none.
+	int GetSupplyRoot(int province) const;
 	void RecalculateSupplyDistances();
 	void SpreadSupplyDistance(int root, int start, int startDistance);
 	void DistributeSupplies(const std::vector<CFixedPoint>& throughput, const std::vector<CFixedPoint>& fuelNeed,

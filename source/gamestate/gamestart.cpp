@@ -17,6 +17,8 @@
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "messages/messagehandler.h"
@@ -38,6 +40,13 @@ void LoadCommonFile(TDataBase& database, const char* file)
 	database.Load(reader);
 }
 } // namespace
+
+void ReleaseOwnerAreas()
+{
+	ClearAlliedAreaGroups();
+	ClearAccessAreaGroups();
+	ClearOwnerAreas();
+}
 
 void RunStartupScript()
 {
@@ -72,6 +81,7 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	// The building types and the map, loaded as every command loads them; a map file
 	// that cannot be read ends the start.
 	map = LoadGameMap(graphics);
+	CDefines::GetInstance()->CheckMapValues(map->GetProvinceCount());
 	world = std::make_unique<CMapWorld>(*map);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());
@@ -115,6 +125,7 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 
 	// The game state emptied, the controllers given back to the computer, the history
 	// run to the start date.
+	ReleaseOwnerAreas();
 	PrepareNewGame(true);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetTutorial(false);
@@ -139,7 +150,15 @@ void EnterGame(CCountryTag player, int machineId)
 	state->AddPlayer(human);
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
+	// Latitude, season, daylight and modifier sums of the provinces, for a new game and a
+	// loaded one alike.
+	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
+		world->StartProvinces();
 	// The first tick is checked against the random state the start left.
+	// The owner areas and their groups over the provinces' controllers.
+	BuildOwnerAreas();
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "
@@ -149,6 +168,7 @@ void EnterGame(CCountryTag player, int machineId)
 bool LoadSavedGame(const CString& path)
 {
 	CCurrentGameState* state = GetCurrentGameState();
+	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
 	// A save holds each province's owner, controller and cores; the countries' lists of
@@ -185,5 +205,6 @@ void ReleaseGameDatabases()
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
+	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
 }

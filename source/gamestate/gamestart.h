@@ -49,6 +49,11 @@ CCountryTag StartNewGame(const CString& tagText, int machineId);
 // state stored for the first tick and the game state marked as in game.
 void EnterGame(CCountryTag player, int machineId);
 
+// Destroys the owner areas and their groups, while the provinces they hold still live:
+// before a new game or a load replaces the provinces' controllers, and before the game
+// state goes.
+void ReleaseOwnerAreas();
+
 // Loads the save into the current game state on the loaded databases and builds the
 // countries' lists of owned, controlled and core provinces from the provinces read. False
 // when the file cannot be opened.

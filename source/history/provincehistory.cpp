@@ -40,50 +40,25 @@ CCountryTag TagFromText(const CString& text)
 	return CCountryDataBase::GetInstance().FindTag(text);
 }
 
-void RemoveFromList(CCountry* country, CList<int>& (CCountry::*list)(), int id)
-{
-	if (country)
-		(country->*list)().Remove(id);
-}
-
-void AddToList(CCountry* country, CList<int>& (CCountry::*list)(), int id)
-{
-	if (country && !(country->*list)().Contains(id))
-		(country->*list)().AddTail(id);
-}
-
-// The province operations history uses: they keep the countries' province lists in
-// step with the province.
+// The province operations keep the countries' province lists in step with the province.
 void SetProvinceOwner(CProvince& province, const CCountryTag& tag)
 {
-	if (province.GetOwner() == tag)
-		return;
-	RemoveFromList(province.GetOwner().GetCountry(), &CCountry::GetOwnedProvinces, province.GetId());
 	province.SetOwner(tag);
-	AddToList(tag.GetCountry(), &CCountry::GetOwnedProvinces, province.GetId());
 }
 
 void SetProvinceController(CProvince& province, const CCountryTag& tag)
 {
-	if (province.GetController() == tag)
-		return;
-	RemoveFromList(province.GetController().GetCountry(), &CCountry::GetControlledProvinces, province.GetId());
 	province.SetController(tag);
-	AddToList(tag.GetCountry(), &CCountry::GetControlledProvinces, province.GetId());
 }
 
 void AddProvinceCore(CProvince& province, const CCountryTag& tag)
 {
-	if (tag.IsNull())
-		return;
 	province.AddCore(tag);
-	AddToList(tag.GetCountry(), &CCountry::GetCoreProvinces, province.GetId());
 }
 
 void RemoveProvinceCore(CProvince& province, const CCountryTag& tag)
 {
 	province.RemoveCore(tag);
-	RemoveFromList(tag.GetCountry(), &CCountry::GetCoreProvinces, province.GetId());
 }
 } // namespace
 

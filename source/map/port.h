@@ -1,18 +1,44 @@
 #pragma once
-// CPort: the harbour of a coastal province, facing one sea zone. Only what the map
-// load needs for now: the sea zone the naval base position lies in.
+// CPort: the selectable harbour of a coastal land province. It records the sea province
+// the province's naval base opens onto and keeps the fleets lying in the harbour, in
+// arrival order as rearranged by selection: clicking a port steps through the local
+// player's fleets first and through the others after them.
 
-class CProvince;
+#include "core/list.h"
+#include "core/string.h"
+#include "map/selectable.h"
 
-class CPort
+class CUnit;
+
+class CPort : public CSelectable
 {
 public:
-	CPort(CProvince* province, int seaZone) : m_pProvince(province), m_SeaZone(seaZone) {}
+	explicit CPort(int seaZone) : m_SeaZone(seaZone) {}
+	// Empties the list; the fleets themselves belong to their countries.
+	~CPort() override;
 
-	CProvince* GetProvince() const { return m_pProvince; }
 	int GetSeaZone() const { return m_SeaZone; }
+	void AddUnit(CUnit* unit) { m_Units.AddTail(unit); }
+	// Removes the first node holding the unit; while the list is walked it is only marked.
+	void RemoveUnit(CUnit* unit) { m_Units.Remove(unit); }
+	CList<CUnit*>& GetUnits() { return m_Units; }
+	const CList<CUnit*>& GetUnits() const { return m_Units; }
+
+	// The next fleet a click gives: with several fleets the first goes to the end, then
+	// every fleet not of the local country goes to the end in order; the new first fleet
+	// is answered. Null for an empty harbour.
+	CUnit* Rotate(int localCountryIndex);
+
+	// Selectable
+	int GetSelectableType() const override { return SELECTABLE_PORT; }
+	bool IsSelectable() const override { return !m_Units.IsEmpty(); }
+	// Takes the port itself out of the selection and steps to the next fleet.
+	void OnSelect(CSelectionList& list) override;
+	void OnDeselect() override {}
+	void OnRightClick(CProvince*, bool) override {}
+	CString GetSelectableName() const override { return CString("port"); }
 
 private:
-	CProvince* m_pProvince;   // not owned
+	CList<CUnit*> m_Units;   // not owned
 	int m_SeaZone;
 };

@@ -82,6 +82,9 @@ void CProvince::Construct()
 
 CProvince::~CProvince()
 {
+	// The areas outlive a map that goes without clearing them: they must not keep it.
+	if (m_pOwnerArea && m_pOwnerArea->IsValid())
+		m_pOwnerArea->ForgetMember(this);
 	ClearTimedModifiers();
 	DestroyBuildings();
 }
@@ -122,12 +125,16 @@ void CProvince::Reset()
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
+	m_LocalModifier.Clear();
+	m_Units.RemoveAll();
+	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
 	m_pAirBaseUnits->Clear();
 	m_pNavalBaseUnits->Clear();
 	m_SearchMark = false;
 	SetHighlighted(false);
 	ResetIntel();
+	ResetClockState();
 }
 
 void CProvince::SetHighlighted(bool highlighted)
@@ -199,17 +206,6 @@ CString CProvince::GetSelectableName() const
 	return m_pTemplate ? m_pTemplate->GetName() : m_Name;
 }
 
-void CProvince::AddCore(const CCountryTag& tag)
-{
-	if (!tag.IsNull() && !m_Cores.Contains(tag))
-		m_Cores.AddTail(tag);
-}
-
-void CProvince::RemoveCore(const CCountryTag& tag)
-{
-	m_Cores.Remove(tag);
-}
-
 void CProvince::AddRegion(CRegion* region)
 {
 	if (region && !m_Regions.Contains(region))
@@ -218,7 +214,7 @@ void CProvince::AddRegion(CRegion* region)
 
 void CProvince::CreatePort(int seaZone)
 {
-	m_pPort = std::make_unique<CPort>(this, seaZone);
+	m_pPort = std::make_unique<CPort>(seaZone);
 }
 
 void CProvince::Write(CWriter& writer) const

@@ -12,7 +12,9 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "defs/modifier.h"
 #include "country/countrytag.h"
+#include "defs/modifier.h"
 #include "defs/flags.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
@@ -26,13 +28,21 @@
 #include <vector>
 
 class CBuilding;
+class CCombat;
+class CConvoy;
+class CStaticModifier;
 class CContinent;
+class CCountry;
+class CMessage;
+class CUnit;
+class CSubUnitDefinition;
 class CKyvIdler;
 class COwnerArea;
 class CPort;
 class CProvinceBuilding;
 class CProvinceTemplate;
 class CRegion;
+class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
 
@@ -70,15 +80,33 @@ public:
 	int GetProvinceID() const { return m_Id; }
 	CProvinceTemplate* GetTemplate() const { return m_pTemplate; }
 
-	// Ownership (plain setters: the tag only; the consequences come with the game).
+	// Ownership, control and cores (provinceownership.cpp) ---------------------------------
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	const CCountryTag& GetController() const { return m_Controller; }
-	void SetOwner(const CCountryTag& tag) { m_Owner = tag; }
-	void SetController(const CCountryTag& tag) { m_Controller = tag; }
+	// Gives the province a controller and keeps everything that depends on it: the
+	// countries' lists, history, owner areas and groups, the supply source. apply: the
+	// change happens in the running game (history entry, capture losses); rebuildGroups:
+	// the access and allied groups are rebuilt afterwards; spare: no capture losses. The
+	// defaults are the set-up form that history and saves use.
+	void SetController(const CCountryTag& tag, const CKyvDate& date = CKyvDate(), bool apply = false,
+	                   bool rebuildGroups = false, bool spare = true);
+	// Gives the province an owner; the rebels never own. recordHistory adds a history
+	// entry; keepLists changes only the field, not the countries' lists.
+	void SetOwner(const CCountryTag& tag, const CKyvDate& date = CKyvDate(), bool recordHistory = false,
+	              bool keepLists = false);
+	// SetController, then SetOwner, then the consequences of a change of owner.
+	void SetOwnerAndController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups,
+	                           bool spare);
+	// Decides who controls the province after the occupier's units took it.
+	void Occupy(const CCountryTag& occupier);
 	const CList<CCountryTag>& GetCores() const { return m_Cores; }
-	// Appends an absent tag; the empty tag is never a core.
-	void AddCore(const CCountryTag& tag);
-	void RemoveCore(const CCountryTag& tag);
+	// Appends an absent tag and lists the province with the country; answers the core's
+	// node (the existing one when present; null for the empty tag, which is never a core).
+	CList<CCountryTag>::CNode* AddCore(const CCountryTag& tag, bool recordHistory = false);
+	// A tag the province lacks is reported as an error.
+	void RemoveCore(const CCountryTag& tag, bool recordHistory = false);
+	bool IsCore(const CCountryTag& tag) const;
+	int GetRadarLevel() const { return m_RadarLevel; }
 	bool IsCapital() const { return m_Capital; }
 	void SetCapital(bool capital) { m_Capital = capital; }
 	const CCountryTag& GetPeaceRecipient() const { return m_PeaceRecipient; }
@@ -86,11 +114,9 @@ public:
 
 	// Values
 	CFixedPoint GetManpower() const { return m_Manpower; }
-	void SetManpower(const CFixedPoint& value) { m_Manpower = value; }
 	CFixedPoint GetLeadership() const { return m_Leadership; }
-	void SetLeadership(const CFixedPoint& value) { m_Leadership = value; }
-	CFixedPoint GetRevoltRisk() const { return m_RevoltRisk; }
-	void SetRevoltRisk(const CFixedPoint& value) { m_RevoltRisk = value; }
+	// The stored revolt risk (GetRevoltRisk gives the effective one).
+	CFixedPoint GetRevoltRiskValue() const { return m_RevoltRisk; }
 	CFixedPoint GetNationalism() const { return m_Nationalism; }
 	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
 	int GetPoints() const { return m_Points; }
@@ -105,11 +131,14 @@ public:
 	void SetBlockaded(bool value) { m_Blockaded = value; }
 	const CID& GetTheatre() const { return m_Theatre; }
 	void SetTheatre(const CID& theatre) { m_Theatre = theatre; }
-	int GetSupplySource() const { return m_SupplySource; }
+	// The stored supply source: the root of the province's supply network, 0 for none.
+	int GetSupplySourceId() const { return m_SupplySource; }
+	bool IsOwnSupplySource() const { return m_SupplySource == m_Id; }
 	void SetSupplySource(int id) { m_SupplySource = id; }
 	int GetWeatherDistance() const { return m_WeatherDistance; }
 	void SetWeatherDistance(int distance) { m_WeatherDistance = distance; }
-	bool IsNight() const { return m_IsNight; }
+	// Whether it was night here at the last hourly update.
+	bool IsNightNow() const { return m_IsNight; }
 	void SetNight(bool night) { m_IsNight = night; }
 	int GetSeason() const { return m_Season; }
 	void SetSeason(int season) { m_Season = season; }
@@ -174,13 +203,171 @@ public:
 	static bool IsFogOfWarOn();
 	static void SetFogOfWar(bool on);
 
-	// Hooks the building layer calls when a building's maximum changes.
-	void UpdateOwnerAreas() {}
-	void UpdateSupplySource() {}
+	// The building layer calls it when the infrastructure lets the province join an owner
+	// area: the areas and the groups are brought up to date.
+	void UpdateOwnerAreas();
+	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
+	// The game state calls each province once a game hour, day and month, in id order.
+	void HourlyUpdate();
+	void DailyUpdate();
+	void MonthlyUpdate();
+	// Sets the season (1 spring, 2 summer, 3 autumn, 4 winter) for the current date and
+	// the latitude: at 0.250 or below always summer, at 1.000 half a year of winter.
+	void UpdateSeason();
+	// The daily step of an occupied province's revolt risk: while owner and controller are
+	// at war (or either is the rebels) it grows by 0.100 a day up to the local partisan
+	// support, falls by 0.100 when above it, and the stored friendly presence takes a tenth
+	// of itself off, at most 0.200; never below 0.
+	void UpdateOccupationUnrest();
+	// At game start: the hour and month that day and night are computed for, and is_night.
+	void InitDaylight();
+	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
+	// ones deleted) and the revolt risk.
+	void RecalculateModifiers();
+	CFixedPoint GetLocalModifierValue(int type) const;
+	// The weather type the hourly update saw last (a shared text, compared by identity).
+	const char* GetCurrentWeather() const { return m_pCurrentWeather; }
+	// The season log line goes to the "Random" category while the random log is on.
+
+	// Contents: convoys, buildings and timed modifiers (provincecontents.cpp) ----
+	void AddConvoy(CConvoy* convoy);
+	void RemoveConvoy(CConvoy* convoy);
+	void ClearConvoys() { m_Convoys.clear(); }
+	const std::vector<CConvoy*>& GetConvoys() const { return m_Convoys; }
+	// Builds a building type up to a level at once (history, effects, the editor). A naval
+	// base where the template has no port sea zone is refused with an Error line.
+	void SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate);
+	// A static modifier by name for that many days (negative: until removed); an unknown
+	// name is refused with an Error line. Answers whether the modifier was added.
+	bool AddTimedModifier(const CString& name, int days);
+	// Every timed modifier of the static modifier leaves the province and is deleted.
+	void RemoveTimedModifier(const CStaticModifier* modifier);
+	// The province's worth in peace talks and war score, at least 1.
+	int GetValue() const;
+	// The value as a percentage of the total; 1.000 for a total below 1.
+	CFixedPoint GetValueShare(int total) const;
+
+	// Supply, manpower and resource queries (provincesupply.cpp) ----------------------
+	// Effective infrastructure, 0.010 to 1.000.
+	CFixedPoint GetInfrastructure() const;
+	// The daily throughput cap; 99999.000 for a capital.
+	CFixedPoint GetSupplyThroughput() const;
+	CFixedPoint GetSupplyTax() const;
+	// What the armies present and the units of the unit bases use per day.
+	void GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const;
+	// The friendly units' damping of revolt risk: this province alone, and with its
+	// same-controller land provinces within two steps.
+	CFixedPoint GetLocalFriendlyPresence() const;
+	CFixedPoint GetFriendlyPresence() const;
+	CFixedPoint GetStoredFriendlyPresence() const { return m_FriendlyPresence; }
+	void SetFriendlyPresence(const CFixedPoint& value) { m_FriendlyPresence = value; }
+	// Raw and floored revolt risk.
+	CFixedPoint GetPureRevoltRisk() const;
+	CFixedPoint GetRevoltRisk() const;
+	// The country modifier revolt risk reads: the owner's under rebel control, else the
+	// controller's. Null without either.
+	const CModifier* GetRevoltCountryModifier() const;
+	// Stores the value (0 when negative); record adds a history entry of today.
+	void SetRevoltRisk(const CFixedPoint& value, bool record = false);
+	CFixedPoint GetEffectiveManpower() const;
+	void SetManpower(const CFixedPoint& value, bool record = false);
+	CFixedPoint GetEffectiveLeadership() const;
+	void SetLeadership(const CFixedPoint& value, bool record = false);
+	// Production of one goods index (0 supplies .. 6 rare materials).
+	CFixedPoint GetProduction(int goods) const;
+	CFixedPoint GetNavalBaseCapacity() const;
+	// The naval base's current level, 0 while its Baltic sea is closed to the owner.
+	int GetUsableNavalBase() const;
+	// Recomputes the blockade flag from the enemy ships in the port's sea zone.
+	void UpdateBlockade();
+	// The supply source the province draws from now: the stored one while it is held by
+	// this province's controller, else the owner area's first naval base.
+	int GetSupplySource() const;
+	// Looks for the supply source again (daily and on a change of controller).
+	void UpdateSupplySource();
+	// The building's maximum level above 0.
+	bool HasBuilding(const CBuilding& building) const;
+	int GetFortLevel() const;
+	int GetCoastalFortLevel() const;
+	// Sets the latitude from the template's reference position and the map's height.
+	CFixedPoint UpdateLatitude();
+	CFixedPoint GetLatitude() const { return m_Latitude; }
+	void SetLatitude(const CFixedPoint& latitude) { m_Latitude = latitude; }
+	// Night at the current hour and month (SetCurrentTime), and at any date; neither
+	// changes anything.
+	bool IsNight() const;
+	bool IsNightAt(const CKyvDate& date) const;
+	int GetSunriseHour() const;
+	int GetSunsetHour() const;
+	// The hour of the day (0..23) and the month (0..11) IsNight reads; the hourly
+	// update sets them.
+	static void SetCurrentTime(int hour, int month);
+	static int GetCurrentHour();
+	static int GetCurrentMonth();
+	CFixedPoint GetRadioStrength() const;
+	// The local modifier total, rebuilt by the province's recalculation.
+	const CModifier& GetLocalModifier() const { return m_LocalModifier; }
+	CModifier& GetLocalModifier() { return m_LocalModifier; }
+	int GetOutOfSupplyDaysCount() const { return m_OutOfSupplyDays; }
+
+	// Neighbourhood, passage and military queries (provincequeries.cpp) --------------
+	// Units and combats present.
+	CList<CUnit*>& GetUnits() { return m_Units; }
+	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	CList<CCombat*>& GetCombats() { return m_Combats; }
+	const CList<CCombat*>& GetCombats() const { return m_Combats; }
+	// This province is one of the five passages and its blocker's controller is an
+	// enemy of the tag.
+	bool IsPassageBlockedFor(const CCountryTag& tag) const;
+	// A fleet of the tag may pass from this province's sea region to the other's.
+	bool CanSailFromRegion(const CCountryTag& tag, const CProvince& other) const;
+	// Both directions of CanSailFromRegion, ports standing for their sea zones.
+	bool IsStraitPassable(const CCountryTag& tag, const CProvince& other) const;
+	bool IsFrontProvince(bool requireArmies) const;
+	bool IsBorderProvince() const;
+	bool HasAdjacentEnemyOrCB(const CCountryTag& tag) const;
+	bool HasAdjacentOwnedBy(const CCountryTag& tag) const;
+	bool HasAdjacentControlledBy(const CCountryTag& tag) const;
+	bool HasAdjacentInArea(const COwnerArea* area) const;
+	int GetBorderExposure() const;
+	bool HasCombatOfType(int kind) const;
+	// Whether the unit belongs in the combat-unit list.
+	bool IsCombatUnit(const CUnit& unit) const;
+	// Whether left goes before right in the combat-unit list, for the country tag and
+	// the fleets-last flag.
+	static bool IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast);
+	// Sorts the units stably by IsCombatUnitBefore, equal units by unit id last.
+	static void SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast);
+	CUnit* FindCarrierWithRoom(const CUnit& airUnit, const CList<CUnit*>& units) const;
+	CUnit* FindCarrier(const CUnit& airUnit) const;
+	bool HasPort() const { return m_pPort != nullptr; }
+	int GetNavalBaseLevel() const;
+	bool HasNavalBase() const;
+	bool HasAirBase() const;
+	bool IsOccupied() const { return m_Owner.GetIndex() != m_Controller.GetIndex(); }
+	bool HasController() const { return !m_Controller.IsNull(); }
+	CTerrain* GetTerrain() const;
+	bool IsInNorthernHalf() const;
+	// The first region, null without regions.
+	CRegion* GetFirstRegion() const;
+	// The province with the id in the running game (the game state's, else the map's);
+	// null for an id that names none.
+	static CProvince* FindById(int id);
+	int GetDistanceToId(int province) const;
+	int GetDistanceTo(const CProvince& province) const;
+	int GetSquaredDistanceToId(int province) const;
+	int GetSquaredDistanceTo(const CProvince& province) const;
+	CFixedPoint GetNavalDistanceTo(int province) const;
 
 private:
 	void Construct();
 	void CreateBuildings();
+	// The clock-driven state back to its start (part of Reset).
+	void ResetClockState();
+	// Hands an owned province outside every owner area to an enemy around it.
+	void CaptureIfIsolated();
+	// Some neighbour has the same controller (false without a controller).
+	bool HasAdjacentControlledBySame() const;
 	void DestroyBuildings();
 	void ClearTimedModifiers();
 	void RebuildNearbyProvinces();
@@ -240,6 +427,18 @@ private:
 	bool m_SearchMark = false;
 	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
+	int m_RadarLevel = 0;
+
+	// Supply, night, presence and the units present.
+	CFixedPoint m_FriendlyPresence;
+	CFixedPoint m_Latitude;
+	CModifier m_LocalModifier;
+	CList<CUnit*> m_Units;      // not owned
+	CList<CCombat*> m_Combats;  // not owned
+
+	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
+	const char* m_pCurrentWeather = "";
+	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 
 // The class the map makes, one per province id.

@@ -1,22 +1,56 @@
 #pragma once
-// CUnitBaseProvince: the air or naval units stationed in a province. The map load only
-// creates and empties them; the unit lists are kept by the unit code.
+// Unit bases: the places where air units or ships are stationed. Every province owns two
+// (one for air units, one for ships); a carrier owns one for the air wings embarked on
+// it. A unit records its base and moves between the bases' lists; a province whose
+// control changes rebases or deletes the units of a base that falls to an enemy.
 
 #include "core/list.h"
+#include "core/string.h"
+#include "map/selectable.h"
 
 class CProvince;
 class CUnit;
 
-class CUnitBaseProvince
+class CUnitBase
+{
+public:
+	CUnitBase() = default;
+	virtual ~CUnitBase() { m_Units.RemoveAll(); }
+	CUnitBase(const CUnitBase&) = delete;
+	CUnitBase& operator=(const CUnitBase&) = delete;
+
+	// The province the base lies in (a carrier's: where the ship is).
+	virtual CProvince* GetProvince() const = 0;
+	virtual bool IsCarrier() const { return false; }
+
+	CList<CUnit*>& GetUnits() { return m_Units; }
+	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	int GetCount() const { return m_Count; }
+	void SetCount(int count) { m_Count = count; }
+	void Clear() { m_Units.RemoveAll(); }
+
+private:
+	CList<CUnit*> m_Units;   // not owned
+	int m_Count = 0;
+};
+
+// The air or naval base of a province, selectable on the map.
+class CUnitBaseProvince : public CUnitBase, public CSelectable
 {
 public:
 	explicit CUnitBaseProvince(CProvince* province) : m_pProvince(province) {}
 
-	CProvince* GetProvince() const { return m_pProvince; }
-	CList<CUnit*>& GetUnits() { return m_Units; }
-	void Clear() { m_Units.RemoveAll(); }
+	CProvince* GetProvince() const override { return m_pProvince; }
+
+	// Selectable
+	int GetSelectableType() const override { return SELECTABLE_UNIT_BASE; }
+	bool IsSelectable() const override { return true; }
+	// Selecting the stationed units is the unit layer's.
+	void OnSelect(CSelectionList&) override {}
+	void OnDeselect() override {}
+	void OnRightClick(CProvince*, bool) override {}
+	CString GetSelectableName() const override { return CString(); }
 
 private:
 	CProvince* m_pProvince;   // not owned
-	CList<CUnit*> m_Units;    // not owned
 };

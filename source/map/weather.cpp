@@ -472,8 +472,9 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 		CProvince* province = map.GetProvince(id);
 		if (!province)
 			continue;
-		// The season comes from the province's own daily step; before it has run there
-		// is none and no zone is open.
+		// A province that has no season yet (just reset or loaded) works it out now.
+		if (province->GetSeason() == 0)
+			province->UpdateSeason();
 		const int season = province->GetSeason();
 		if (season < 1 || season > 4 || (zones[index].second & (1 << season)) == 0)
 			continue;
@@ -587,7 +588,7 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target -= CFixedPoint(4);
 		if (target < CFixedPoint(-3) && m_Frozen >= CFixedPoint(1))
 			target -= CFixedPoint(5) + m_WindSpeed / CFixedPoint(8);
-		if (province.IsNight())
+		if (province.IsNightNow())
 			target -= CFixedPoint(5);
 	}
 	else
@@ -596,7 +597,7 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target += CFixedPoint(5);
 		else if (season == 1 || season == 3)
 			target += CFixedPoint(1);
-		if (season >= 1 && season <= 3 && province.IsNight())
+		if (season >= 1 && season <= 3 && province.IsNightNow())
 			target -= CFixedPoint(2);
 	}
 	const bool land = !provinceTemplate || provinceTemplate->IsLand();
@@ -650,7 +651,7 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 
 	if (land)
 	{
-		const CFixedPoint roads = Between(province.GetMaxInfrastructure(), Raw(10), CFixedPoint(1));
+		const CFixedPoint roads = province.GetInfrastructure();
 		if (m_Precipitation > Raw(500) || (m_Frozen > CFixedPoint() && m_Temperature >= CFixedPoint(-5)))
 			m_Muddyness += Raw(50) * (CFixedPoint(1) - roads);
 		else

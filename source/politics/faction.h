@@ -1,25 +1,84 @@
 #pragma once
-// CFaction: a political faction of an ideology group. The provinces add their support
-// to its hourly accumulator, which the hourly update resets first.
+// CFaction: an alliance bloc of countries (its members, in the order they joined; the
+// first is the leader). The provinces add their support to its hourly accumulator,
+// which the hourly update resets first. The null faction (GetNullFaction) is the
+// faction of a country in none: it is never valid and has no members.
+//
+// CFactionList: the factions of the game until the faction subsystem builds them. A
+// country file joins its country to a faction by key ("faction = axis"); the faction is
+// made on first mention. The members the country files give are kept as the starting
+// members, and a new game puts them back (RestoreStartingMembers).
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
+#include "country/countrytag.h"
+
+#include <memory>
+#include <vector>
 
 class CFaction
 {
 public:
 	explicit CFaction(const CString& name) : m_Name(name) {}
 	virtual ~CFaction() = default;
+	CFaction(const CFaction&) = delete;
+	CFaction& operator=(const CFaction&) = delete;
 
 	const CString& GetName() const { return m_Name; }
+	// False for the null faction only.
+	virtual bool IsValid() const { return true; }
+
+	const std::vector<CCountryTag>& GetMembers() const { return m_Members; }
+	int GetNumberOfMembers() const { return static_cast<int>(m_Members.size()); }
+	// The first member; the empty tag for a faction without members.
+	CCountryTag GetFactionLeader() const { return m_Members.empty() ? CCountryTag() : m_Members.front(); }
+	bool HasMember(const CCountryTag& country) const;
+	// Appends a country not yet a member (the null faction takes none).
+	void AddMember(const CCountryTag& country);
+	// Takes a country out; the others keep their order.
+	void RemoveMember(const CCountryTag& country);
+
+	void KeepStartingMembers() { m_StartingMembers = m_Members; }
+	void RestoreStartingMembers() { m_Members = m_StartingMembers; }
+
 	CFixedPoint GetHourlyAccumulator() const { return m_Hourly; }
 	void SetHourlyAccumulator(CFixedPoint value) { m_Hourly = value; }
 	void AddHourly(CFixedPoint value) { m_Hourly += value; }
 
 private:
 	CString m_Name;
+	std::vector<CCountryTag> m_Members;
+	std::vector<CCountryTag> m_StartingMembers;
 	CFixedPoint m_Hourly;
 };
 
-// The faction that lookups of unknown names answer.
+// The faction of a country in none, and what lookups of unknown names answer.
 CFaction& GetNullFaction();
+
+class CFactionList
+{
+public:
+	static CFactionList& GetInstance();
+	CFactionList(const CFactionList&) = delete;
+	CFactionList& operator=(const CFactionList&) = delete;
+
+	// The faction of a key (compared exactly), made when there is none yet; the null
+	// faction for an empty key.
+	CFaction* FindOrAdd(const CString& key);
+	// The faction of a key; the null faction when none has it.
+	CFaction* Find(const CString& key) const;
+	// The factions in the order they were made.
+	int GetCount() const { return static_cast<int>(m_Factions.size()); }
+	CFaction* GetFaction(int index) const;
+	// The members every faction has now become its starting members.
+	void KeepStartingMembers();
+	// Every faction gets its starting members back.
+	void RestoreStartingMembers();
+	// Deletes every faction (a new country list, tests).
+	void Clear() { m_Factions.clear(); }
+
+private:
+	CFactionList() = default;
+
+	std::vector<std::unique_ptr<CFaction>> m_Factions;
+};

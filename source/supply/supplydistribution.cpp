@@ -8,6 +8,7 @@
 #include "defs/defines.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gameworld.h"
+#include "map/province.h"
 #include "platform/systeminterface.h"
 #include "supply/supplynetwork.h"
 
@@ -51,6 +52,12 @@ bool IsCapital(const CGameWorld& world, int province, int country)
 }
 } // namespace
 
+int CGameState::GetSupplyRoot(int province) const
+{
+	const CProvince* object = GetProvince(province);
+	return object != nullptr ? object->GetSupplySourceId() : 0;
+}
+
 double GetSupplyDistanceSeconds()
 {
 	return g_SupplyDistanceSeconds;
@@ -67,10 +74,10 @@ void CGameState::RecalculateSupplyDistances()
 	{
 		SProvinceSupply& province = m_pSupply->GetProvince(id);
 		province.m_Hops = 0;
-		province.m_Distance = province.m_Root != 0 ? CSupplyNetwork::UNREACHED : 0;
+		province.m_Distance = GetSupplyRoot(id) != 0 ? CSupplyNetwork::UNREACHED : 0;
 	}
 	for (int id = 0; id < count; ++id)
-		if (m_pSupply->GetProvince(id).m_Root == id && id != 0)
+		if (GetSupplyRoot(id) == id && id != 0)
 			SpreadSupplyDistance(id, id, 0);
 	g_SupplyDistanceSeconds += GetClockTime() - start;
 }
@@ -96,7 +103,7 @@ void CGameState::SpreadSupplyDistance(int root, int start, int startDistance)
 			SProvinceSupply& next = m_pSupply->GetProvince(neighbour);
 			const int cost =
 			    distance + m_pWorld->GetBaseSupplyCost(neighbour) * GetInfrastructureCostFactor(*m_pWorld, neighbour);
-			if (cost < next.m_Distance && next.m_Root == root)
+			if (cost < next.m_Distance && GetSupplyRoot(neighbour) == root)
 			{
 				next.m_Distance = cost;
 				next.m_Hops = hops + 1;
@@ -117,17 +124,19 @@ void CGameState::RefillProvinceOrder()
 namespace
 {
 // The parents of province p, in adjacency order.
-void CollectParents(const CGameWorld& world, const CSupplyNetwork& network, int p, std::vector<int>& parents)
+void CollectParents(const CGameState& state, const CGameWorld& world, const CSupplyNetwork& network, int p,
+                    std::vector<int>& parents)
 {
 	parents.clear();
 	const SProvinceSupply& self = network.GetProvince(p);
+	const int root = state.GetSupplyRoot(p);
 	const int count = network.GetProvinceSlots();
 	for (int q : world.GetAdjacencies(p))
 	{
 		if (q <= 0 || q >= count)
 			continue;
 		const SProvinceSupply& other = network.GetProvince(q);
-		if (other.m_Root == self.m_Root && other.m_Distance < self.m_Distance)
+		if (state.GetSupplyRoot(q) == root && other.m_Distance < self.m_Distance)
 			parents.push_back(q);
 	}
 }
@@ -209,7 +218,7 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		wanted.m_Supplies = rs <= ZERO ? rs : rs + k;
 		wanted.m_Fuel = rf <= ZERO ? rf : rf + k;
 
-		CollectParents(*m_pWorld, network, p, parents);
+		CollectParents(*this, *m_pWorld, network, p, parents);
 
 		// f. What the parents can give from yesterday's stock within their throughput.
 		for (int q : parents)
@@ -321,7 +330,7 @@ void CGameState::DistributeSupplies(const std::vector<CFixedPoint>& throughput, 
 		const CFixedPoint surplusFuel = self.m_Stock.m_Fuel - days * fuelNeed[static_cast<size_t>(p)] - self.m_RequestToday.m_Fuel;
 		if (!(ZERO < surplusSupplies) && !(ZERO < surplusFuel))
 			continue;
-		CollectParents(*m_pWorld, network, p, parents);
+		CollectParents(*this, *m_pWorld, network, p, parents);
 		if (parents.empty())
 			continue;
 		const int q = parents.front();

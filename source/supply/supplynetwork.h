@@ -1,9 +1,11 @@
 #pragma once
-// CSupplyNetwork: the supply state of every province (root, distance, stocks and the
-// day's requests) and the supply pools of every country, indexed by province id and
-// country index. The game state runs the distances and the daily distribution over it
+// CSupplyNetwork: the supply state of every province (distance, stocks and the day's
+// requests) and the supply pools of every country, indexed by province id and country
+// index. The game state runs the distances and the daily distribution over it
 // (gamestate/currentgamestate.h); the provinces' own values (throughput, needs,
-// infrastructure, adjacency) come from the game world.
+// infrastructure, adjacency) come from the game world. The root of a province's network
+// is the province's own supply source (CProvince::GetSupplySourceId), which the
+// province's supply update keeps; the network holds no copy of it.
 
 #include "core/fixedpoint.h"
 
@@ -21,9 +23,6 @@ struct SSupplyGoods
 
 struct SProvinceSupply
 {
-	// The id of the root of the province's network; the province's own id for a root,
-	// 0 for none.
-	int m_Root = 0;
 	int m_Distance = 0;
 	int m_Hops = 0;
 	SSupplyGoods m_Stock;

@@ -1,6 +1,12 @@
 #include "units/unit.h"
 
+#include "country/country.h"
 #include "files/keywords.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
 
 #include <map>
 
@@ -37,6 +43,88 @@ bool CUnit::IsOnStrikeMission() const
 {
 	return m_Mission != EUnitMission::NONE && m_Mission != EUnitMission::OTHER;
 }
+
+int CUnit::GetCommandLevel() const
+{
+	int level = 0;
+	for (const char* text : {"theatre", "armygroup", "army", "corps", "division", "navy", "air"})
+	{
+		if (GetKeywordId(text) == m_Keyword)
+			return level;
+		++level;
+	}
+	return 4;
+}
+
+CFixedPoint CUnit::GetStrengthRatio() const
+{
+	return m_Strength / m_MaxStrength;
+}
+
+CFixedPoint CUnit::GetEntryStrengthRatio() const
+{
+	return m_Strength / m_HighestStrength;
+}
+
+bool CUnit::IsProvinceAccessible(const CProvince& province) const
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	const bool land = provinceTemplate != nullptr && provinceTemplate->IsLand();
+	const bool area = province.GetOwnerArea() != nullptr && province.GetOwnerArea()->IsValid();
+	if (IsArmy())
+		return land && area;
+	if (IsNavy())
+	{
+		if (!land)
+			return true;
+		const CProvinceBuilding* navalBase = province.GetNavalBase();
+		return !province.GetOwner().IsNull() && province.GetPort() != nullptr && navalBase != nullptr &&
+		       navalBase->GetMax().GetRaw() > 0 && area;
+	}
+	return true;
+}
+
+
+bool CUnit::IsBlockading(const CCountryTag& controller) const
+{
+	if (m_Retreating || m_Disengaging || m_SubUnits <= 0)
+		return false;
+	const CCountry* country = m_Owner.GetCountry();
+	return country != nullptr && country->IsEnemy(controller);
+}
+
+int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag)
+{
+	int64_t sum = 0;
+	for (const CUnit* unit : units)
+	{
+		if (unit == nullptr || unit->IsArmy() || unit->IsAir())
+			continue;
+		const CCountry* country = unit->GetOwner().GetCountry();
+		if (country != nullptr && country->IsEnemy(tag))
+			sum += unit->GetStrength().GetRaw();
+	}
+	return static_cast<int>(sum / 1000);
+}
+
+int GetTotalAmountOfArmies(const CList<CUnit*>& units)
+{
+	int count = 0;
+	for (const CUnit* unit : units)
+		if (unit != nullptr && unit->IsArmy())
+			++count;
+	return count;
+}
+
+int GetTotalSubUnitCount(const CList<CUnit*>& units)
+{
+	int count = 0;
+	for (const CUnit* unit : units)
+		if (unit != nullptr)
+			count += unit->GetSubUnitCount();
+	return count;
+}
+
 
 namespace
 {

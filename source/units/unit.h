@@ -13,6 +13,11 @@
 
 #include <vector>
 
+class CProvince;
+class CSubUnitDefinition;
+template <class T>
+class CList;
+
 // The mission of a unit's current order, as far as the country counts them.
 enum class EUnitMission
 {
@@ -95,6 +100,78 @@ public:
 	const CCountryTag& GetExpeditionaryOwner() const { return m_ExpeditionaryOwner; }
 	void SetExpeditionaryOwner(const CCountryTag& owner) { m_ExpeditionaryOwner = owner; }
 
+	// What the map code (province queries, path finding, supply) asks of a unit. The
+	// military code sets these values; until it exists they are plain fields.
+
+	// A number that tells units apart in a stable order (the last tie of sorts).
+	int GetId() const { return m_Id; }
+	void SetId(int id) { m_Id = id; }
+	// The country the unit belongs to.
+	const CCountryTag& GetOwner() const { return m_Owner; }
+	void SetOwner(const CCountryTag& owner) { m_Owner = owner; }
+	// 0 theatre, 1 army group, 2 army, 3 corps, 4 division, 5 navy, 6 air; from the
+	// keyword the unit is saved under (4 for a keyword that names no unit).
+	int GetCommandLevel() const;
+	// Strength of the sub-units (100.000 is one full sub-unit), the sum of their
+	// maximum strength, and the strength of the second sub-unit list (the lent ones).
+	CFixedPoint GetStrength() const { return m_Strength; }
+	CFixedPoint GetMaxStrength() const { return m_MaxStrength; }
+	CFixedPoint GetTotalStrength() const { return m_TotalStrength; }
+	void SetStrength(const CFixedPoint& strength, const CFixedPoint& maxStrength)
+	{
+		m_Strength = strength;
+		m_MaxStrength = maxStrength;
+	}
+	void SetTotalStrength(const CFixedPoint& strength) { m_TotalStrength = strength; }
+	// The share of full strength (total strength over the summed highest strength)
+	// below which the unit does not press into enemy ground.
+	CFixedPoint GetRequiredStrengthRatio() const { return m_RequiredStrengthRatio; }
+	void SetRequiredStrengthRatio(const CFixedPoint& ratio) { m_RequiredStrengthRatio = ratio; }
+	// GetStrength over GetMaxStrength as a fixed-point quotient, raw -1 for a zero
+	// maximum (the friendly presence weighs units by it).
+	CFixedPoint GetStrengthRatio() const;
+	// The sum of the sub-units' highest strength reached.
+	CFixedPoint GetHighestStrength() const { return m_HighestStrength; }
+	void SetHighestStrength(const CFixedPoint& strength) { m_HighestStrength = strength; }
+	// GetStrength over GetHighestStrength, raw -1 for a zero sum: what entering enemy
+	// ground compares with GetRequiredStrengthRatio.
+	CFixedPoint GetEntryStrengthRatio() const;
+	bool IsRetreating() const { return m_Retreating; }
+	void SetRetreating(bool retreating) { m_Retreating = retreating; }
+	bool IsDisengaging() const { return m_Disengaging; }
+	void SetDisengaging(bool disengaging) { m_Disengaging = disengaging; }
+	// An air unit or a fleet standing at its base (airfield or port).
+	bool IsAtBase() const { return m_AtBase; }
+	void SetAtBase(bool atBase) { m_AtBase = atBase; }
+	// The definition of the first sub-unit; null without sub-units.
+	const CSubUnitDefinition* GetLeadingDefinition() const { return m_pLeadingDefinition; }
+	void SetLeadingDefinition(const CSubUnitDefinition* definition) { m_pLeadingDefinition = definition; }
+	// Supplies and fuel carried (0 = none left).
+	int GetSupplies() const { return m_Supplies; }
+	int GetFuel() const { return m_Fuel; }
+	void SetStores(int supplies, int fuel)
+	{
+		m_Supplies = supplies;
+		m_Fuel = fuel;
+	}
+	// Whether the unit may stand in the province: an army needs land with a valid owner
+	// area; a fleet needs an owned land province with a port, a naval base and a valid
+	// owner area, or open sea; an air unit may stand anywhere.
+	virtual bool IsProvinceAccessible(const CProvince& province) const;
+	// The blockade test: a unit that is neither retreating nor disengaging, has
+	// sub-units and belongs to an enemy of the tag.
+	bool IsBlockading(const CCountryTag& controller) const;
+
+	// The ships of a fleet that can carry air units: each with its definition (its
+	// carrier size) and the sub-units it carries already.
+	struct SCarrierShip
+	{
+		const CSubUnitDefinition* m_pDefinition = nullptr;
+		int m_Carried = 0;
+	};
+	const std::vector<SCarrierShip>& GetCarrierShips() const { return m_CarrierShips; }
+	std::vector<SCarrierShip>& GetCarrierShips() { return m_CarrierShips; }
+
 private:
 	int m_Keyword;
 	CCountryTag m_ExpeditionaryOwner;
@@ -109,7 +186,30 @@ private:
 	CFixedPoint m_FuelConsumption;
 	int m_SubUnits = 0;
 	int m_LandSubUnits = 0;
+	int m_Id = 0;
+	CCountryTag m_Owner;
+	CFixedPoint m_Strength;
+	CFixedPoint m_MaxStrength;
+	CFixedPoint m_TotalStrength;
+	CFixedPoint m_HighestStrength;
+	CFixedPoint m_RequiredStrengthRatio;
+	const CSubUnitDefinition* m_pLeadingDefinition = nullptr;
+	int m_Supplies = 0;
+	int m_Fuel = 0;
+	bool m_Retreating = false;
+	bool m_Disengaging = false;
+	bool m_AtBase = false;
+	std::vector<SCarrierShip> m_CarrierShips;
 };
+
+// Unit list queries.
+// The units of the list that are armies.
+int GetTotalAmountOfArmies(const CList<CUnit*>& units);
+// The sub-units of every unit of the list.
+int GetTotalSubUnitCount(const CList<CUnit*>& units);
+// Over the units of the list that are neither armies nor air units and whose country
+// is an enemy of the tag: the sum of GetStrength, divided by 1000 (truncated).
+int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag);
 
 class CLeader : public COpaqueBlock
 {

@@ -64,6 +64,23 @@ repeat)
   [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/d.sav" "$work/e.sav" \
     && pass "sixty days twice: same line and save: $first" || fail "sixty days: '$first' / '$second'"
   grep -q '^weather=$' "$work/d.sav" && pass "the sixty-day save holds the weather block" || fail "no weather block in d.sav"
+  # What sixty days of province updates leave in the save: fronts alive in the game
+  # state's weather block, weather that moved since the start, the revolt risk of
+  # occupied land and the days out of supply.
+  awk '/^weather=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/d.sav" >"$work/fronts.txt"
+  grep -q 'front=' "$work/fronts.txt" && grep -q 'home=' "$work/fronts.txt" \
+    && pass "live fronts in the weather block: $(grep -c 'front=' "$work/fronts.txt")" || fail "no live front after sixty days"
+  run --days 0 --seed 7 --data game --save start.sav
+  grep -E '^\s+(humidity|temperature|cloud_coverage)=' "$work/start.sav" | sort >"$work/weather0.txt"
+  grep -E '^\s+(humidity|temperature|cloud_coverage)=' "$work/d.sav" | sort >"$work/weather60.txt"
+  ! cmp -s "$work/weather0.txt" "$work/weather60.txt" && [ -s "$work/weather60.txt" ] \
+    && pass "the provinces' weather moved" || fail "the provinces' weather did not move"
+  grep -Eq '^\s+revolt_risk=[1-9]' "$work/d.sav" && pass "occupied land holds revolt risk" || fail "no revolt risk in d.sav"
+  grep -Eq '^\s+out_of_supply_days=[1-9]' "$work/d.sav" && pass "days out of supply counted" \
+    || fail "no days out of supply in d.sav"
+  run --load d.sav --days 0 --data game --save f.sav
+  cmp -s "$work/d.sav" "$work/f.sav" && pass "the sixty-day save loads and saves again byte-identical" \
+    || fail "f.sav differs from the sixty-day d.sav"
   ;;
 load_save)
   run --days 10 --seed 7 --data game --save a.sav

@@ -132,3 +132,18 @@ TEST(OpaqueBlock, ReadingAgainReplacesAndAddStatementAppends)
 	block.Clear();
 	EXPECT_TRUE(block.IsEmpty());
 }
+
+TEST(OpaqueBlock, SetStatementReplacesTheTopLevelValueOrAppends)
+{
+	COpaqueBlock block;
+	CMemorySource source("size = 1 data = { size = 2 } x = 3 }", false);
+	block.ReadBlock(source.Reader());
+	CToken value;
+	value.SetInt(7);
+	block.SetStatement(KW_size, value);
+	value.SetInt(8);
+	block.SetStatement(KW_y, value);
+	const std::string text = Written(false, [&](CWriter& writer) { writer.WriteKeyedObject(KW_data, block); });
+	// The nested "size" stays; "y" is new.
+	EXPECT_EQ(text, "data=\n{\nsize=7\ndata=\n{\n\tsize=2\n}\nx=3\ny=8\n}\n");
+}

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -120,6 +121,7 @@ public:
 		return it == m_Combats.end() ? 0 : it->second;
 	}
 	void OnCountryChanged(const CCountryTag& country) override { m_Changed.emplace_back(country.GetTag()); }
+	void AddRefreshRequest(int country) override { m_RefreshRequests.push_back(country); }
 
 	CFaction* AddFaction(std::vector<CCountryTag> members)
 	{
@@ -146,6 +148,16 @@ public:
 		if (const STestFaction* found = FindFaction(faction))
 			members = found->m_Members;
 	}
+	int GetFactionMemberCount(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? static_cast<int>(found->m_Members.size()) : 0;
+	}
+	CCountryTag GetFactionLeader(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr && !found->m_Members.empty() ? found->m_Members.front() : CCountryTag();
+	}
 	const CModifier* GetFactionModifier(const CFaction* faction) const override
 	{
 		const STestFaction* found = FindFaction(faction);
@@ -171,6 +183,11 @@ public:
 		if (STestFaction* found = FindFaction(faction))
 			std::erase(found->m_Members, country);
 	}
+	void AddFactionMember(CFaction* faction, const CCountryTag& country) override
+	{
+		if (STestFaction* found = FindFaction(faction); found != nullptr && std::find(found->m_Members.begin(), found->m_Members.end(), country) == found->m_Members.end())
+			found->m_Members.push_back(country);
+	}
 
 	CKyvDate m_Date{"1936.1.1"};
 	int m_Difficulty = 2;
@@ -178,6 +195,7 @@ public:
 	std::map<int, int> m_Options;
 	std::map<int, int> m_Combats;  // combat id -> province
 	std::vector<std::string> m_Changed;
+	std::vector<int> m_RefreshRequests;
 	std::deque<STestFaction> m_Factions;
 	CCountryTag m_Player;
 	std::map<int, CFixedPoint> m_Leadership;

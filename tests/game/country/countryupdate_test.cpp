@@ -4,6 +4,7 @@
 
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
+#include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
@@ -444,7 +445,9 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	m_Environment.m_Date = CKyvDate("1938.5.4");
 
 	country.LeaveFaction(true);
-	EXPECT_EQ(country.GetFaction(), nullptr);
+	// A country in no faction holds the null faction.
+	EXPECT_EQ(country.GetFaction(), &GetNullFaction());
+	EXPECT_FALSE(country.HasFaction());
 	EXPECT_EQ(m_Environment.FindFaction(faction)->m_Members, std::vector<CCountryTag>{Country("FRA").GetTag()});
 	ASSERT_EQ(country.m_history.GetFactionLeaves().size(), 1u);
 	const CFactionLeave& entry = country.m_history.GetFactionLeaves()[0];
@@ -462,6 +465,6 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	CCountry& france = Country("FRA");
 	france.SetFaction(faction);
 	france.LeaveFaction(false);
-	EXPECT_EQ(france.GetFaction(), nullptr);
+	EXPECT_EQ(france.GetFaction(), &GetNullFaction());
 	EXPECT_TRUE(france.m_history.GetFactionLeaves().empty());
 }

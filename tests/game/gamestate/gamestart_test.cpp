@@ -45,7 +45,10 @@ TEST_F(GameStartTest, TheFirstPlayableCountryOwnsAProvinceAndIsNoRebel)
 	Own(2, "ENG");
 	Own(4, "FRA");
 	EXPECT_EQ(std::string(FindFirstPlayableCountry().GetTag()), "FRA");
+	// The rebels never take ownership: FRA keeps the province.
 	Own(4, "REB");
+	EXPECT_EQ(std::string(FindFirstPlayableCountry().GetTag()), "FRA");
+	Own(4, "ENG");
 	EXPECT_EQ(std::string(FindFirstPlayableCountry().GetTag()), "ENG");
 }
 

@@ -60,7 +60,7 @@ protected:
 			m_World.Province(id).m_Controller = 1;
 			m_World.Province(id).m_Throughput = CFixedPoint(10);
 			m_World.Province(id).m_SupplyNeed = CFixedPoint(id % 3);
-			m_pState->GetSupplyNetwork().GetProvince(id).m_Root = 1;
+			m_pState->GetProvince(id)->SetSupplySource(1);
 		}
 		m_World.Country(1).m_Capital = 1;
 		m_pState->GetSupplyNetwork().GetProvince(1).m_Stock.m_Supplies = CFixedPoint(5000);

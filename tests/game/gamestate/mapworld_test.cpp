@@ -63,7 +63,7 @@ TEST(MapWorld, SampleDataFeedsTheGameState)
 		++root;
 	ASSERT_LT(root, world.GetProvinceSlotCount());
 	for (int id = 1; id < world.GetProvinceSlotCount(); ++id)
-		state->GetSupplyNetwork().GetProvince(id).m_Root = root;
+		state->GetProvince(id)->SetSupplySource(root);
 	state->RecalculateSupplyDistances();
 	int reached = 0;
 	for (int id = 1; id < world.GetProvinceSlotCount(); ++id)

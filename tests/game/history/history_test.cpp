@@ -195,7 +195,8 @@ TEST_F(HistoryManagerTest, CountryCapitalFollowsItsHistory)
 }
 
 // Bad statements are reported with the file or province and kept out of the game;
-// executing a controller on a province without owner is reported and still done.
+// executing a controller on a province without owner is reported and still done, and
+// during set-up the controller then owns the province too.
 TEST_F(HistoryManagerTest, BadStatementsAreReported)
 {
 	Game("provinces/1 - a.txt", "owner = QQQ\nfrobnicate = 3\nadd_core = ZZZ\n1936.1.1 = { controller = GER }\n");
@@ -212,7 +213,7 @@ TEST_F(HistoryManagerTest, BadStatementsAreReported)
 	EXPECT_TRUE(log.Has(LOG_ERROR, "Unknown history file in country database - "));
 	EXPECT_TRUE(log.Has(LOG_ERROR, "ENG - ") && log.Has(LOG_ERROR, " is missing a history file."));
 	EXPECT_FALSE(log.Has(LOG_ERROR, "REB - "));
-	EXPECT_TRUE(Province(1).GetOwner().IsNull());
+	EXPECT_EQ(Province(1).GetOwner(), Tag("GER"));
 	EXPECT_EQ(Province(1).GetController(), Tag("GER"));
 	EXPECT_TRUE(Province(1).GetCores().IsEmpty());
 	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
@@ -271,12 +272,18 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 		}
 		++owned;
 		ASSERT_FALSE(province.GetOwner().IsNull()) << id;
-		EXPECT_EQ(province.GetController(), province.GetOwner()) << id;
+		// Minsk (27) is held by its owner's enemy.
+		EXPECT_EQ(province.GetController(), id == 27 ? Tag("GER") : province.GetOwner()) << id;
 		EXPECT_TRUE(province.GetCores().Contains(province.GetOwner())) << id;
 		EXPECT_TRUE(province.GetOwner().GetCountry()->GetOwnedProvinces().Contains(id)) << id;
 	}
 	EXPECT_GE(owned, 39);
 	EXPECT_EQ(provinces[3]->GetOwner(), Tag("ENG"));  // London
+	EXPECT_EQ(provinces[27]->GetOwner(), Tag("SOV"));
+	EXPECT_TRUE(Country("GER").GetControlledProvinces().Contains(27));
+	EXPECT_FALSE(Country("SOV").GetControlledProvinces().Contains(27));
+	EXPECT_TRUE(provinces[11]->GetCores().Contains(Tag("GER")));  // Alsace, a French province
+	EXPECT_TRUE(provinces[12]->GetCores().Contains(Tag("ITA")));  // Corsica
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{
 		const CCountry& country = Country(tag);

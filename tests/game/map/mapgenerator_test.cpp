@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <filesystem>
@@ -405,6 +406,7 @@ protected:
 		s_SampleResult = RunGenerator("--out \"" + *s_pFolder / "sample" + "\" --history \"" +
 		                              *s_pFolder / "sample-history" + "\"");
 		s_RandomResult = RunGenerator("--provinces 300 --seed 5 --out \"" + *s_pFolder / "random" + "\"");
+		s_GameResult = RunGenerator("--provinces 300 --countries 12 --seed 3 --game \"" + *s_pFolder / "game" + "\"");
 	}
 	static void TearDownTestSuite()
 	{
@@ -421,11 +423,13 @@ protected:
 	static CTempFolder* s_pFolder;
 	static int s_SampleResult;
 	static int s_RandomResult;
+	static int s_GameResult;
 };
 
 CTempFolder* MapGeneratorTest::s_pFolder = nullptr;
 int MapGeneratorTest::s_SampleResult = -1;
 int MapGeneratorTest::s_RandomResult = -1;
+int MapGeneratorTest::s_GameResult = -1;
 }  // namespace
 
 TEST_F(MapGeneratorTest, SampleMapIsReadableAndHasItsFeatures)
@@ -498,38 +502,56 @@ TEST_F(MapGeneratorTest, CommittedSampleMapMatchesTheGenerator)
 	EXPECT_EQ(compared, 13);
 }
 
+// One province history file: its statements in order.
+using SStatements = std::vector<std::pair<std::string, std::string>>;
+
+SStatements ReadStatements(const std::string& path)
+{
+	SStatements statements;
+	std::istringstream in(ReadAll(path));
+	std::string key, equals, value;
+	while (in >> key >> equals >> value)
+	{
+		EXPECT_EQ(equals, "=") << path;
+		statements.emplace_back(key, value);
+	}
+	return statements;
+}
+
 // The history the generator writes: one province file per land province with an
-// owner, owner = controller = core, and one country file per owner with a capital that
-// it owns. Returns the owner of each province id.
-std::map<int, std::string> CheckHistoryFolder(const std::filesystem::path& history, const std::string& mapFolder)
+// owner, starting with owner, controller and the owner's core (controller and further
+// cores may name other countries; buildings and revolt risk follow), and one country
+// file per owner with a capital that it owns. Returns the statements per province id.
+std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& history, const std::string& mapFolder)
 {
 	std::set<int> land;
 	for (const auto& row : ReadCsv(mapFolder + "/definition.csv"))
 		if (row.size() > 4 && std::atoi(row[0].c_str()) > 0)
 			land.insert(std::atoi(row[0].c_str()));
-	std::map<int, std::string> owners;
+	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk"};
+	std::map<int, SStatements> provinces;
+	std::set<std::string> tags;
 	for (const auto& entry : std::filesystem::directory_iterator(history / "provinces"))
 	{
 		const std::string name = entry.path().filename().string();
 		const int id = std::atoi(name.c_str());
 		EXPECT_TRUE(land.count(id)) << name;
-		std::istringstream in(ReadAll(entry.path().string()));
-		std::map<std::string, std::string> values;
-		std::string key, equals, value;
-		while (in >> key >> equals >> value)
+		const SStatements statements = ReadStatements(entry.path().string());
+		if (statements.size() < 3)
 		{
-			EXPECT_EQ(equals, "=") << name;
-			values[key] = value;
+			ADD_FAILURE() << name << " holds fewer than owner, controller and core";
+			continue;
 		}
-		EXPECT_EQ(values.size(), 3u) << name;
-		EXPECT_EQ(values["owner"].size(), 3u) << name;
-		EXPECT_EQ(values["controller"], values["owner"]) << name;
-		EXPECT_EQ(values["add_core"], values["owner"]) << name;
-		owners[id] = values["owner"];
+		EXPECT_EQ(statements[0].first, "owner") << name;
+		EXPECT_EQ(statements[0].second.size(), 3u) << name;
+		EXPECT_EQ(statements[1].first, "controller") << name;
+		EXPECT_EQ(statements[1].second.size(), 3u) << name;
+		EXPECT_EQ(statements[2], std::make_pair(std::string("add_core"), statements[0].second)) << name;
+		for (size_t index = 3; index < statements.size(); ++index)
+			EXPECT_TRUE(furtherKeys.count(statements[index].first)) << name << ": " << statements[index].first;
+		provinces[id] = statements;
+		tags.insert(statements[0].second);
 	}
-	std::set<std::string> tags;
-	for (const auto& [id, tag] : owners)
-		tags.insert(tag);
 	int countries = 0;
 	for (const auto& entry : std::filesystem::directory_iterator(history / "countries"))
 	{
@@ -537,10 +559,20 @@ std::map<int, std::string> CheckHistoryFolder(const std::filesystem::path& histo
 		EXPECT_TRUE(tags.count(tag)) << tag;
 		const std::string text = ReadAll(entry.path().string());
 		EXPECT_EQ(text.rfind("capital = ", 0), 0u) << tag;
-		EXPECT_EQ(owners[std::atoi(text.c_str() + 10)], tag) << tag;
+		const auto capital = provinces.find(std::atoi(text.c_str() + 10));
+		EXPECT_TRUE(capital != provinces.end() && capital->second[0].second == tag) << tag;
 		++countries;
 	}
 	EXPECT_EQ(countries, static_cast<int>(tags.size()));
+	return provinces;
+}
+
+// The owner of each province of a history.
+std::map<int, std::string> Owners(const std::map<int, SStatements>& provinces)
+{
+	std::map<int, std::string> owners;
+	for (const auto& [id, statements] : provinces)
+		owners[id] = statements[0].second;
 	return owners;
 }
 
@@ -548,9 +580,26 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 {
 	ASSERT_EQ(s_SampleResult, 0);
 	const std::filesystem::path history = s_pFolder->GetPath() / "sample-history";
-	const std::map<int, std::string> owners = CheckHistoryFolder(history, *s_pFolder / "sample");
-	EXPECT_EQ(owners.size(), 39u);
-	EXPECT_EQ(owners.at(3), "ENG");
+	const std::map<int, SStatements> provinces = CheckHistoryFolder(history, *s_pFolder / "sample");
+	EXPECT_EQ(provinces.size(), 39u);
+	EXPECT_EQ(Owners(provinces).at(3), "ENG");
+	// What the sample history shows besides owners: a province held by its owner's enemy
+	// (GER and SOV are at war), cores of a second country, buildings and revolt risk.
+	const SStatements minsk = {{"owner", "SOV"}, {"controller", "GER"}, {"add_core", "SOV"}, {"revolt_risk", "4"}};
+	EXPECT_EQ(provinces.at(27), minsk);
+	const SStatements alsace = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}};
+	EXPECT_EQ(provinces.at(11), alsace);
+	const SStatements corsica = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "ITA"},
+	                             {"revolt_risk", "2"}};
+	EXPECT_EQ(provinces.at(12), corsica);
+	std::map<std::string, int> buildings;
+	for (const auto& [id, statements] : provinces)
+		for (const auto& [key, value] : statements)
+			if (key == "naval_base" || key == "air_base" || key == "infrastructure")
+				++buildings[key];
+	EXPECT_GE(buildings["naval_base"], 3);
+	EXPECT_GE(buildings["air_base"], 3);
+	EXPECT_GE(buildings["infrastructure"], 3);
 	// data/history is the generator's output.
 	int compared = 0;
 	for (const auto& entry : std::filesystem::recursive_directory_iterator(history))
@@ -566,7 +615,7 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 
 	ASSERT_EQ(s_RandomResult, 0);
 	const std::map<int, std::string> randomOwners =
-		CheckHistoryFolder(s_pFolder->GetPath() / "random" / "history", *s_pFolder / "random");
+		Owners(CheckHistoryFolder(s_pFolder->GetPath() / "random" / "history", *s_pFolder / "random"));
 	std::set<std::string> tags;
 	for (const auto& [id, tag] : randomOwners)
 		tags.insert(tag);
@@ -580,4 +629,127 @@ TEST_F(MapGeneratorTest, RandomMapIsReadable)
 	SMapFolder map;
 	CheckMapFolder(*s_pFolder / "random", map);
 	EXPECT_GE(map.m_MaxProvinces - 1, 300);
+}
+
+// The top-level lines "KEY = VALUE" of a text file (not indented, no comment), in order;
+// values with spaces are cut at the first space.
+std::vector<std::pair<std::string, std::string>> ReadAssignments(const std::string& path)
+{
+	std::vector<std::pair<std::string, std::string>> lines;
+	std::istringstream in(ReadAll(path));
+	std::string line;
+	while (std::getline(in, line))
+	{
+		if (line.empty() || line[0] == '\t' || line[0] == ' ' || line[0] == '#')
+			continue;
+		std::istringstream words(line);
+		std::string key, equals, value;
+		if (words >> key >> equals >> value && equals == "=")
+			lines.emplace_back(key, value);
+	}
+	return lines;
+}
+
+TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
+{
+	ASSERT_EQ(s_GameResult, 0);
+	const std::filesystem::path game = s_pFolder->GetPath() / "game";
+	for (const char* file : {"common/defines.lua", "common/static_modifiers.txt", "interface/messagetypes.txt",
+	                         "localisation/core.csv", "localisation/map.csv", "map/default.map", "script"})
+		EXPECT_TRUE(std::filesystem::exists(game / file)) << file;
+	SMapFolder map;
+	CheckMapFolder((game / "map").string(), map);
+	if (HasFatalFailure())
+		return;
+
+	// The country list: the generated tags in order, each with its file, then the rebels.
+	std::vector<std::string> tags;
+	for (const auto& [tag, value] : ReadAssignments((game / "common" / "countries.txt").string()))
+	{
+		tags.push_back(tag);
+		if (tag != "REB")
+		{
+			EXPECT_TRUE(std::filesystem::exists(game / "common" / value.substr(1, value.size() - 2))) << value;
+		}
+	}
+	ASSERT_EQ(tags.size(), 13u);
+	EXPECT_EQ(tags.front(), "TAA");
+	EXPECT_EQ(tags.back(), "REB");
+	const std::set<std::string> generated(tags.begin(), tags.end() - 1);
+	EXPECT_EQ(generated.size(), 12u);
+
+	// Every country owns land and its capital; colours and names for each.
+	const std::map<int, std::string> owners = Owners(CheckHistoryFolder(game / "history", (game / "map").string()));
+	std::set<std::string> owning;
+	for (const auto& [id, tag] : owners)
+		owning.insert(tag);
+	EXPECT_EQ(owning, generated);
+	std::set<std::string> colours;
+	for (const auto& [tag, value] : ReadAssignments((game / "common" / "country_colors.txt").string()))
+		colours.insert(tag);
+	EXPECT_EQ(colours.size(), 13u);
+	const std::string names = ReadAll((game / "localisation" / "countries.csv").string());
+	for (const std::string& tag : tags)
+		EXPECT_NE(names.find("\n" + tag + ";"), std::string::npos) << tag;
+
+	// Relations, written in both countries' files: wars and alliances both ways, an
+	// overlord with its vassal.
+	std::map<std::string, std::map<std::string, std::string>> relations; // tag -> other -> key
+	std::map<std::string, std::set<std::string>> factions;                // key -> members
+	for (const std::string& tag : generated)
+	{
+		std::string lower = tag;
+		std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+		std::istringstream in(ReadAll((game / "common" / "countries" / (lower + ".txt")).string()));
+		std::string line;
+		while (std::getline(in, line))
+		{
+			std::istringstream words(line);
+			std::string other, equals, brace, key;
+			if (words >> other >> equals >> brace >> key && brace == "{" && generated.count(other))
+				relations[tag][other] = key;
+			if (other == "faction" && equals == "=")
+				factions[brace].insert(tag);
+		}
+	}
+	std::map<std::string, int> counts;
+	for (const auto& [tag, others] : relations)
+		for (const auto& [other, key] : others)
+		{
+			++counts[key];
+			const std::string back = relations[other].count(tag) ? relations[other][tag] : "";
+			if (key == "war" || key == "alliance")
+			{
+				EXPECT_EQ(back, key) << tag << " " << other;
+			}
+			if (key == "overlord")
+			{
+				EXPECT_EQ(back, "vassal") << tag << " " << other;
+			}
+		}
+	EXPECT_GE(counts["war"], 2);
+	EXPECT_GE(counts["alliance"], 2);
+	EXPECT_EQ(counts["overlord"], 1);
+	EXPECT_EQ(counts["military_access"], 1);
+	// One faction of two allies.
+	ASSERT_EQ(factions.size(), 1u);
+	const std::set<std::string>& members = factions.begin()->second;
+	ASSERT_EQ(members.size(), 2u);
+	EXPECT_EQ(relations[*members.begin()][*members.rbegin()], "alliance");
+
+	// The defines' passages name a sea province and a land blocker of this map.
+	const std::string defines = ReadAll((game / "common" / "defines.lua").string());
+	const size_t block = defines.find("map = {");
+	ASSERT_NE(block, std::string::npos);
+	for (const char* passage : {"SUEZ", "PANAMA", "BALTIC", "BLACKSEA", "GIBRALTAR"})
+	{
+		const size_t at = defines.find(std::string(passage) + " = ", block);
+		const size_t blocker = defines.find(std::string(passage) + "_BLOCKER = ", block);
+		ASSERT_NE(at, std::string::npos) << passage;
+		ASSERT_NE(blocker, std::string::npos) << passage;
+		const int sea = std::atoi(defines.c_str() + at + std::strlen(passage) + 3);
+		const int land = std::atoi(defines.c_str() + blocker + std::strlen(passage) + 11);
+		EXPECT_TRUE(map.m_Water.count(sea)) << passage << " = " << sea;
+		EXPECT_TRUE(owners.count(land)) << passage << "_BLOCKER = " << land;
+	}
 }

@@ -149,7 +149,9 @@ TEST_F(ProvinceSave, ReadingToleratesUnknownTagsModifiersAndKeys)
 	DefsTest::ReadFields(province, "owner = \"QQQ\" controller = \"GER\" capital = no modifier = { modifier = "
 	                               "\"no_such_modifier\" date = \"1940.1.1.0\" } name = \"Renamed\" "
 	                               "last_convoy_attack = \"1.1.1.0\"");
-	EXPECT_TRUE(province.GetOwner().IsNull());
+	// The unknown owner reads as none; the controller of an unowned province out of play
+	// owns it as well.
+	EXPECT_EQ(std::string(province.GetOwner().GetTag()), "GER");
 	EXPECT_EQ(std::string(province.GetController().GetTag()), "GER");
 	EXPECT_FALSE(province.IsCapital());
 	EXPECT_TRUE(province.GetTimedModifiers().IsEmpty());

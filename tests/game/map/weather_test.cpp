@@ -8,6 +8,7 @@
 #include "../../common/memorysource.h"
 #include "core/random.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -237,6 +238,33 @@ TEST_F(Weather, FrontWithoutLowPressureDies)
 	EXPECT_EQ(manager.GetFrontOver(2), nullptr);
 }
 
+// A front of more than 100 provinces lets each of them take at most one neighbour per
+// move; one of 100 has no such limit. Province b has two neighbours straight ahead; the
+// rest of the front sits at the default pressure and is dropped without spreading.
+TEST_F(Weather, LargeFrontTakesOneNeighbourPerProvince)
+{
+	const std::pair<int, size_t> cases[] = {{100, 2}, {150, 1}};
+	for (const auto& [size, taken] : cases)
+	{
+		auto map = Load(16);
+		CProvince* b = map->GetProvince(2);
+		for (int index = 0; index < b->GetTemplate()->GetAdjacencyCount(); ++index)
+			b->GetTemplate()->GetAdjacency(index).angle = 500;
+		ASSERT_EQ(b->GetTemplate()->GetAdjacencyCount(), 2);
+		b->GetWeather().SetPressure(CFixedPoint(980));
+		map->GetProvince(1)->GetWeather().SetPressure(CFixedPoint(990));
+		map->GetProvince(3)->GetWeather().SetPressure(CFixedPoint(990));
+		CWeatherFront front(b, CFixedPoint::FromRaw(500), CFixedPoint());
+		while (static_cast<int>(front.GetProvinces().size()) < size)
+			front.GetProvinces().push_back(map->GetProvince(4));
+		std::vector<CWeatherFront*> marks(static_cast<size_t>(map->GetProvinceCount()), nullptr);
+		ASSERT_TRUE(front.Update(*map, marks, 6, CFixedPoint(15), CFixedPoint(1000))) << size;
+		EXPECT_EQ(front.GetProvinces().size(), taken) << "front of " << size;
+		for (CProvince* province : front.GetProvinces())
+			EXPECT_TRUE(province->GetId() == 1 || province->GetId() == 3) << province->GetId();
+	}
+}
+
 // Init empties the zone directions as well, so that a machine that played before a load
 // draws what a fresh one draws.
 TEST_F(Weather, InitStartsTheZonesOver)
@@ -382,7 +410,11 @@ TEST_F(Weather, ProvinceHourEdgeCases)
 	}
 
 	CWeather& ground = land->GetWeather();
-	land->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+	// The province's effective infrastructure: its local modifier's infrastructure value.
+	CModifierDefinition::InitDefinitions();
+	land->GetLocalModifier().EnsureAllTypes();
+	land->GetLocalModifier().AddValue(CFixedPoint::FromRaw(500), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	ASSERT_EQ(land->GetInfrastructure().GetRaw(), 500);
 	ground.SetFrozen(CFixedPoint::FromRaw(300));
 	ground.SetTemperature(CFixedPoint::FromRaw(-1000));
 	ground.HourlyUpdate(*land, nullptr, CFixedPoint());

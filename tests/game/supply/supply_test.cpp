@@ -29,7 +29,7 @@ protected:
 		{
 			m_World.Province(id).m_Controller = 1;
 			m_World.Province(id).m_Throughput = CFixedPoint(10);
-			Supply(id).m_Root = 1;
+			Root(id, 1);
 		}
 	}
 
@@ -56,6 +56,8 @@ protected:
 		ASSERT_EQ(defines->GetMilitaryValue(CDefines::SUPPLYPOOL_DAYS), CFixedPoint(days));
 	}
 
+	// The root of a province's network is the province's supply source.
+	void Root(int id, int root) { m_pState->GetProvince(id)->SetSupplySource(root); }
 	SProvinceSupply& Supply(int id) { return m_pState->GetSupplyNetwork().GetProvince(id); }
 	SCountrySupply& Pools(int country) { return m_pState->GetSupplyNetwork().GetCountry(country); }
 
@@ -88,8 +90,8 @@ TEST_F(SupplyTest, DistancesFollowCostAndInfrastructure)
 		EXPECT_EQ(Supply(4).m_Hops, 3);
 	}
 	// Another network's province is not reached; a province without a root has none.
-	Supply(5).m_Root = 9;
-	Supply(4).m_Root = 0;
+	Root(5, 9);
+	Root(4, 0);
 	m_pState->RecalculateSupplyDistances();
 	EXPECT_EQ(Supply(5).m_Distance, CSupplyNetwork::UNREACHED);
 	EXPECT_EQ(Supply(4).m_Distance, 0);
@@ -169,7 +171,7 @@ TEST_F(SupplyTest, ShortParentSharesInProportionToTheRequest)
 
 TEST_F(SupplyTest, OnlyProvincesThatRequestCopyTheirStock)
 {
-	Supply(3).m_Root = 0;  // no parent to take from or return to
+	Root(3, 0);  // no parent to take from or return to
 	Supply(3).m_PreviousStock.m_Supplies = Amount("7.0");
 	struct SCase
 	{

@@ -1,0 +1,203 @@
+// The small operations that keep a country's lists, counters and dated records current.
+// A list never holds a value twice; a removal from a list that is being walked only marks
+// the node (CList::RemoveNode), and the walk's owner frees it.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/valueholders.h"
+#include "economy/construction.h"
+#include "economy/deployment.h"
+#include "files/keywords.h"
+#include "files/token.h"
+#include "files/writer.h"
+#include "map/province.h"
+#include "politics/ministers.h"
+#include "units/unit.h"
+
+namespace
+{
+template <class T>
+typename CList<T>::CNode* AddOnce(CList<T>& list, const T& value)
+{
+	if (typename CList<T>::CNode* node = list.Find(value))
+		return node;
+	return list.AddTail(value);
+}
+}  // namespace
+
+CList<int>::CNode* CCountry::AddOwnedProvince(int province)
+{
+	return AddOnce(m_owned_provinces, province);
+}
+
+void CCountry::RemoveOwnedProvince(int province)
+{
+	m_owned_provinces.Remove(province);
+}
+
+CList<int>::CNode* CCountry::AddControlledProvince(int province)
+{
+	return AddOnce(m_controlled_provinces, province);
+}
+
+void CCountry::RemoveControlledProvince(int province)
+{
+	m_controlled_provinces.Remove(province);
+}
+
+CList<int>::CNode* CCountry::AddCoreProvince(int province)
+{
+	return AddOnce(m_core_provinces, province);
+}
+
+void CCountry::RemoveCoreProvince(int province)
+{
+	m_core_provinces.Remove(province);
+}
+
+CList<int>::CNode* CCountry::AddRadarProvince(int province)
+{
+	CList<int>::CNode* node = AddOnce(m_radar_provinces, province);
+	GetCountryEnvironment().AddRefreshRequest(-1);
+	return node;
+}
+
+void CCountry::RemoveRadarProvince(int province)
+{
+	m_radar_provinces.Remove(province);
+	GetCountryEnvironment().AddRefreshRequest(-1);
+}
+
+CList<CUnit*>::CNode* CCountry::AddToSecondUnitList(CUnit* unit)
+{
+	return AddOnce(m_lent_units, unit);
+}
+
+void CCountry::RemoveFromSecondUnitList(CUnit* unit)
+{
+	m_lent_units.Remove(unit);
+}
+
+void CCountry::RemoveUnit(CUnit* unit)
+{
+	m_units.Remove(unit);
+}
+
+void CCountry::RemoveLeader(CLeader* leader)
+{
+	m_active_leaders.Remove(leader);
+}
+
+void CCountry::RemoveOwnerArea(COwnerArea* area)
+{
+	m_owner_areas.Remove(area);
+}
+
+void CCountry::RemoveResearch(int technology)
+{
+	m_research.Remove(technology);
+}
+
+void CCountry::AddDeployment(CDeployment* deployment)
+{
+	m_deployment_queue.AddTail(deployment);
+}
+
+void CCountry::RemoveDeployment(CDeployment* deployment)
+{
+	m_deployment_queue.Remove(deployment);
+}
+
+CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construction)
+{
+	return AddOnce(m_constructions, construction);
+}
+
+void CCountry::RemoveConstruction(CConstruction* construction)
+{
+	m_constructions.Remove(construction);
+}
+
+COwnerArea* CCountry::GetCapitalArea() const
+{
+	const CProvince* capital = GetActingCapitalLocation();
+	return capital != nullptr ? capital->GetOwnerArea() : nullptr;
+}
+
+CFixedPoint CCountry::CalculateReinforcementMultiplier() const
+{
+	return CFixedPoint(1) + GetModifierValue("reinforcement_bonus");
+}
+
+bool CCountry::IsSliderLocked(int slider) const
+{
+	return slider >= 0 && slider < static_cast<int>(m_slider_locks.size()) && m_slider_locks[static_cast<size_t>(slider)] > 0;
+}
+
+void CCountry::SetSliderLocked(int slider, bool locked)
+{
+	if (slider >= 0 && slider < static_cast<int>(m_slider_locks.size()))
+		m_slider_locks[static_cast<size_t>(slider)] = locked ? 1 : 0;
+}
+
+void CCountry::MarkRebelAcceptance()
+{
+	m_last_rebel_acceptance = GetCountryEnvironment().GetCurrentDate();
+}
+
+void CCountry::RemoveFogOfWar(const CCountryTag& target, int months)
+{
+	CKyvDate end = GetCountryEnvironment().GetCurrentDate();
+	end.AddMonths(months);
+	for (CCountryDate* record : m_fog_removals)
+		if (record->GetCountry().GetIndex() == target.GetIndex())
+		{
+			record->SetDate(end);
+			return;
+		}
+	m_fog_removals.AddTail(new CCountryDate(target, end));
+}
+
+bool CCountry::IsFogOfWarRemoved(int targetIndex) const
+{
+	const int32_t now = GetCountryEnvironment().GetCurrentDate().GetHourCount();
+	for (const CCountryDate* record : m_fog_removals)
+		if (record->GetCountry().GetIndex() == targetIndex)
+			return now < record->GetDate().GetHourCount();
+	return false;
+}
+
+void CCountry::ExpireFogOfWarRemovals()
+{
+	const int32_t now = GetCountryEnvironment().GetCurrentDate().GetHourCount();
+	for (CList<CCountryDate*>::CNode* node = m_fog_removals.GetHead(); node != nullptr;)
+	{
+		CList<CCountryDate*>::CNode* next = node->GetNext();
+		if (!node->IsRemoved() && node->GetData()->GetDate().GetHourCount() <= now)
+		{
+			// While the list is walked the node is only marked, and walks pass over
+			// marked nodes, so the record can go at once.
+			CCountryDate* record = node->GetData();
+			m_fog_removals.RemoveNode(node);
+			delete record;
+		}
+		node = next;
+	}
+}
+
+void CCountry::WriteAvailableMinisters(CWriter& writer) const
+{
+	writer.WriteKey(GetKeywordId("ministers"));
+	writer.WriteToken(TOKEN_OPEN_BRACE);
+	const CToken blank(TOKEN_SPACE, " ");
+	for (const CMinister* minister : m_possible_ministers)
+	{
+		CToken id;
+		id.SetInt(static_cast<int>(minister->GetId()));
+		writer.PutToken(id);
+		writer.PutToken(blank);
+	}
+	writer.WriteToken(TOKEN_CLOSE_BRACE);
+	writer.WriteToken(TOKEN_NEWLINE);
+}

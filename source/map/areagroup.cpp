@@ -1,0 +1,344 @@
+#include "map/areagroup.h"
+
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+int g_NextAccessSerial = 1;
+CList<CAccessAreaGroup*> g_AccessGroups;
+CList<CAlliedAreaGroup*> g_AlliedGroups;
+
+const std::vector<CCountry*>& Countries()
+{
+	static const std::vector<CCountry*> none;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetCountries() : none;
+}
+
+CCountry* ControllerOf(const COwnerArea* area)
+{
+	return area->GetControllerTag().GetCountry();
+}
+
+// Grows a group from an area, as a depth-first recursion would: an area is taken in
+// when the walk reaches it, and the walk goes on with its neighbours before those of the
+// area it came from. admit(area) decides whether a neighbour without a group joins;
+// take(area) puts it in the group.
+template <class THasGroup, class TAdmit, class TTake>
+void Grow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
+{
+	struct SFrame
+	{
+		COwnerArea* area;
+		CList<SAreaNeighbour*>::CNode* next;
+	};
+	std::vector<SFrame> stack;
+	take(start);
+	stack.push_back({start, start->GetNeighbours().GetHead()});
+	while (!stack.empty())
+	{
+		SFrame& frame = stack.back();
+		CList<SAreaNeighbour*>::CNode* node = frame.next;
+		if (!node)
+		{
+			stack.pop_back();
+			continue;
+		}
+		frame.next = node->GetNext();
+		if (node->IsRemoved() || !node->GetData()->area)
+			continue;
+		COwnerArea* neighbour = node->GetData()->area;
+		if (hasGroup(neighbour) || !admit(neighbour))
+			continue;
+		take(neighbour);
+		stack.push_back({neighbour, neighbour->GetNeighbours().GetHead()});
+	}
+}
+
+COwnerArea* CapitalAreaOf(const CCountry* country)
+{
+	return country ? country->GetCapitalArea() : nullptr;
+}
+
+// A province's worth in the hub choice: its infrastructure, and its naval base unless it
+// lies in its owner's capital area.
+int64_t HubValue(const CProvince& province)
+{
+	int64_t value = province.GetMaxInfrastructure().GetRaw();
+	if (CapitalAreaOf(province.GetOwner().GetCountry()) != province.GetOwnerArea() &&
+	    province.GetNavalBase())
+		value += province.GetNavalBase()->GetMax().GetRaw();
+	return value;
+}
+
+} // namespace
+
+int CAreaGroup::GetProvinceCount() const
+{
+	int count = 0;
+	for (const COwnerArea* area : m_Areas)
+		if (area->IsValid())
+			count += area->GetProvinceCount();
+	return count;
+}
+
+bool CAreaGroup::BordersEnemy() const
+{
+	for (const COwnerArea* area : m_Areas)
+		if (area->IsValid() && area->BordersEnemy())
+			return true;
+	return false;
+}
+
+// Access groups ---------------------------------------------------------------------------
+
+CAccessAreaGroup::CAccessAreaGroup() : m_Serial(g_NextAccessSerial++)
+{
+}
+
+CAccessAreaGroup* CAccessAreaGroup::FindBySerial(int serial)
+{
+	for (CAccessAreaGroup* group : g_AccessGroups)
+		if (group->m_Serial == serial)
+			return group;
+	return nullptr;
+}
+
+void CAccessAreaGroup::AddArea(COwnerArea* area)
+{
+	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
+	Grow(
+		area, [](const COwnerArea* other) { return other->GetAccessGroup() != nullptr; },
+		[&founder](const COwnerArea* other) { const CCountry* country = ControllerOf(other);
+			return country && country->IsFriendlyTo(founder); },
+		[this](COwnerArea* other) {
+			other->SetAccessGroup(this);
+			if (CCountry* country = ControllerOf(other))
+				country->AddToIdSet(m_Serial);
+			m_Areas.AddTail(other);
+		});
+}
+
+void CAccessAreaGroup::RemoveArea(COwnerArea* area)
+{
+	m_Areas.Remove(area);
+	if (area->GetAccessGroup() == this)
+		area->SetAccessGroup(nullptr);
+	if (!m_Areas.IsEmpty())
+		return;
+	for (CCountry* country : Countries())
+		if (country)
+			country->RemoveFromIdSet(m_Serial);
+	Release();
+	g_AccessGroups.Remove(this);
+	delete this;
+}
+
+void CAccessAreaGroup::Release()
+{
+	for (COwnerArea* area : m_Areas)
+	{
+		if (CCountry* country = ControllerOf(area))
+			country->RemoveFromIdSet(m_Serial);
+		area->SetAccessGroup(nullptr);
+	}
+	m_Areas.RemoveAll();
+}
+
+void BuildAccessAreaGroups()
+{
+	g_AccessGroups.RemoveAll();
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+		{
+			if (area->GetAccessGroup())
+				continue;
+			auto* group = new CAccessAreaGroup();
+			group->AddArea(area);
+			g_AccessGroups.AddTail(group);
+		}
+	}
+}
+
+void ClearAccessAreaGroups()
+{
+	// Every live group is in the program-wide list: groups are made by the build only,
+	// and a group left empty leaves the list when it is deleted.
+	std::vector<CAccessAreaGroup*> groups;
+	for (CAccessAreaGroup* group : g_AccessGroups)
+		groups.push_back(group);
+	g_AccessGroups.RemoveAll();
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+			area->SetAccessGroup(nullptr);
+		country->m_id_set.RemoveAll();
+	}
+	for (CAccessAreaGroup* group : groups)
+	{
+		group->Release();
+		delete group;
+	}
+}
+
+void RebuildAccessAreaGroups()
+{
+	ClearAccessAreaGroups();
+	BuildAccessAreaGroups();
+}
+
+const CList<CAccessAreaGroup*>& GetAccessAreaGroups()
+{
+	return g_AccessGroups;
+}
+
+// Allied groups ---------------------------------------------------------------------------
+
+void CAlliedAreaGroup::AddArea(COwnerArea* area)
+{
+	const CCountryTag founder = m_Areas.IsEmpty() ? area->GetControllerTag() : m_Areas.GetHeadData()->GetControllerTag();
+	Grow(
+		area, [](const COwnerArea* other) { return other->GetAlliedGroup() != nullptr; },
+		[&founder](COwnerArea* other) {
+			const CCountry* country = ControllerOf(other);
+			if (!country)
+				return false;
+			if (country->IsAlliedWith(founder))
+				return true;
+			return other->LacksNavalBase() && country->GetCapitalArea() != other &&
+			       country->IsFriendlyTo(founder);
+		},
+		[this](COwnerArea* other) {
+			other->SetAlliedGroup(this);
+			if (CCountry* country = ControllerOf(other))
+				country->AddAlliedAreaGroup(this);
+			m_Areas.AddTail(other);
+		});
+}
+
+void CAlliedAreaGroup::RemoveArea(COwnerArea* area)
+{
+	m_Areas.Remove(area);
+	if (area->GetAlliedGroup() == this)
+		area->SetAlliedGroup(nullptr);
+	if (!m_Areas.IsEmpty())
+		return;
+	for (CCountry* country : Countries())
+		if (country)
+			country->RemoveAlliedAreaGroup(this);
+	Release();
+	g_AlliedGroups.Remove(this);
+	delete this;
+}
+
+void CAlliedAreaGroup::Release()
+{
+	for (COwnerArea* area : m_Areas)
+	{
+		if (CCountry* country = ControllerOf(area))
+			country->RemoveAlliedAreaGroup(this);
+		area->SetAlliedGroup(nullptr);
+	}
+	m_Areas.RemoveAll();
+}
+
+void CAlliedAreaGroup::ChooseHub()
+{
+	m_HubProvince = 0;
+	if (m_Areas.IsEmpty() || (m_Areas.GetSize() == 1 && !m_Areas.GetHeadData()->IsBaseArea()))
+		return;
+	int64_t bestScore = 0;
+	CProvince* best = nullptr;
+	for (const COwnerArea* area : m_Areas)
+		for (CProvince* province : area->GetProvinces())
+		{
+			int64_t sum = HubValue(*province);
+			const std::vector<CProvince*>& nearby = province->GetNearbyProvinces();
+			for (const CProvince* other : nearby)
+				if (other && other->GetOwnerArea() && other->GetOwnerArea()->IsValid() &&
+				    other->GetOwnerArea()->GetAlliedGroup() == this)
+					sum += HubValue(*other);
+			int64_t score = sum * 1000 / (static_cast<int64_t>(nearby.size()) * 1000 + 1000);
+			const CCountry* controller = province->GetController().GetCountry();
+			if (controller && controller->GetCapitalId() == province->GetId())
+			{
+				score += controller->IsSubject() ? 2000 : 1002000;
+				if (controller->IsFactionLeader())
+					score += 10000000;
+			}
+			if (score > bestScore)
+			{
+				bestScore = score;
+				best = province;
+			}
+		}
+	if (!best)
+		return;
+	m_HubProvince = best->GetId();
+	for (const COwnerArea* area : m_Areas)
+		for (CProvince* province : area->GetProvinces())
+			province->SetSupplySource(m_HubProvince);
+}
+
+void BuildAlliedAreaGroups()
+{
+	g_AlliedGroups.RemoveAll();
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+		{
+			if (!area->IsValid() || area->GetAlliedGroup())
+				continue;
+			auto* group = new CAlliedAreaGroup();
+			group->AddArea(area);
+			group->ChooseHub();
+			g_AlliedGroups.AddTail(group);
+		}
+	}
+}
+
+void ClearAlliedAreaGroups()
+{
+	std::vector<CAlliedAreaGroup*> groups;
+	for (CAlliedAreaGroup* group : g_AlliedGroups)
+		groups.push_back(group);
+	g_AlliedGroups.RemoveAll();
+	for (CCountry* country : Countries())
+	{
+		if (!country)
+			continue;
+		for (COwnerArea* area : country->GetOwnerAreas())
+			area->SetAlliedGroup(nullptr);
+		country->m_allied_area_groups.RemoveAll();
+	}
+	for (CAlliedAreaGroup* group : groups)
+	{
+		group->Release();
+		delete group;
+	}
+}
+
+void RebuildAlliedAreaGroups()
+{
+	ClearAlliedAreaGroups();
+	BuildAlliedAreaGroups();
+}
+
+const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups()
+{
+	return g_AlliedGroups;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Area groups: owner areas that border each other and belong to friendly or allied
+// controllers, gathered by a walk over the areas' neighbour links. There are two
+// independent groupings over the same areas:
+//   - access groups: the areas whose controllers are friendly to the controller of the
+//     group's first area (its founder);
+//   - allied groups: the areas whose controllers are allied with the founder's, or merely
+//     friendly for an area without a naval base that is not its controller's capital area.
+//     An allied group chooses one hub province, which becomes the supply source of all
+//     its provinces.
+// Every area is in at most one group of each kind, and every country keeps the groups its
+// areas belong to (access groups by serial number, allied groups by pointer). The
+// groupings are rebuilt whole, access groups first, after every change of control or of
+// relations; between rebuilds only the destruction of an area touches them.
+//
+//     RebuildAccessAreaGroups();
+//     RebuildAlliedAreaGroups();
+
+#include "core/list.h"
+
+class COwnerArea;
+
+// The areas of a group, in the order they joined; the first is the founder.
+class CAreaGroup
+{
+public:
+	CAreaGroup() = default;
+	virtual ~CAreaGroup() = default;
+	CAreaGroup(const CAreaGroup&) = delete;
+	CAreaGroup& operator=(const CAreaGroup&) = delete;
+
+	const CList<COwnerArea*>& GetAreas() const { return m_Areas; }
+	bool IsEmpty() const { return m_Areas.IsEmpty(); }
+	// The sum of the member counts of the group's valid areas.
+	int GetProvinceCount() const;
+	// One of the group's valid areas borders an enemy of its controller.
+	bool BordersEnemy() const;
+
+protected:
+	CList<COwnerArea*> m_Areas;
+};
+
+class CAccessAreaGroup : public CAreaGroup
+{
+public:
+	CAccessAreaGroup();
+
+	// The number by which the countries list the group.
+	int GetSerial() const { return m_Serial; }
+	// Adds the area and grows the group from it through every bordering area without an
+	// access group whose controller is friendly to the founder's.
+	void AddArea(COwnerArea* area);
+	// Removes the area; a group left empty is dropped from every country and from the
+	// program-wide list, and deleted.
+	void RemoveArea(COwnerArea* area);
+	// Every area's country forgets the group, every area its link to it; the list is emptied.
+	void Release();
+
+	// The group with that serial among the live groups; null when none.
+	static CAccessAreaGroup* FindBySerial(int serial);
+
+private:
+	int m_Serial;
+};
+
+class CAlliedAreaGroup : public CAreaGroup
+{
+public:
+	// As for access groups, with the allied joining rule.
+	void AddArea(COwnerArea* area);
+	void RemoveArea(COwnerArea* area);
+	void Release();
+	// Chooses the hub province and makes it the supply source of every member province.
+	void ChooseHub();
+	// The hub's province id; 0 when the group has none.
+	int GetHubProvince() const { return m_HubProvince; }
+
+private:
+	int m_HubProvince = 0;
+};
+
+void BuildAccessAreaGroups();
+void ClearAccessAreaGroups();
+void RebuildAccessAreaGroups();
+void BuildAlliedAreaGroups();
+void ClearAlliedAreaGroups();
+void RebuildAlliedAreaGroups();
+
+// The groups made by the last build that still live, in the order made.
+const CList<CAccessAreaGroup*>& GetAccessAreaGroups();
+const CList<CAlliedAreaGroup*>& GetAlliedAreaGroups();

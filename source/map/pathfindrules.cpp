@@ -1,0 +1,305 @@
+// The rules of the unit route finders (costs, endpoints, permitted steps) and the convoy
+// route search.
+
+#include "map/pathfind.h"
+
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/currentgamestate.h"
+#include "map/pathfindsearch.h"
+#include "map/provincebuilding.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "units/unit.h"
+
+#include <cstdint>
+
+namespace
+{
+// The country a unit fights for; null when the tag names none.
+CCountry* GetUnitCountry(const CUnit& unit)
+{
+	return unit.GetOwner().GetCountry();
+}
+
+// Whether the country of the tag is an enemy of the other country (by tag).
+bool IsEnemyOf(const CCountryTag& tag, const CCountryTag& other)
+{
+	const CCountry* country = tag.GetCountry();
+	return country && country->IsEnemy(other);
+}
+
+const CDiplomacyStatus* GetStatus(const CCountry& country, const CCountryTag& toward)
+{
+	return country.GetRelation(toward.GetIndex());
+}
+
+bool HasWarWith(const CCountry& country, const CCountryTag& toward)
+{
+	const CDiplomacyStatus* status = GetStatus(country, toward);
+	return status && status->HasWar();
+}
+
+bool HasMilitaryAccessFrom(const CCountry& country, const CCountryTag& toward)
+{
+	const CDiplomacyStatus* status = GetStatus(country, toward);
+	return status && status->HasMilitaryAccess();
+}
+
+// A value times a fixed-point factor, formed in 64 bits, truncated toward zero.
+int Scale(int raw, int factor)
+{
+	return static_cast<int>(static_cast<int64_t>(raw) * factor / 1000);
+}
+
+// Whether the land province's port faces the sea zone.
+bool IsPortSeaZoneOf(const CProvince& land, const CProvince& sea)
+{
+	const CProvinceTemplate* landTemplate = land.GetTemplate();
+	return landTemplate && landTemplate->GetPortSeaZone() == sea.GetId();
+}
+
+bool IsLand(const CProvince& province)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	return !provinceTemplate || provinceTemplate->IsLand();
+}
+
+// The port rule of fleets. Answers 0 when the step is refused, 1 when it is allowed at
+// once (a fleet leaving a port it may not use), 2 when the remaining tests decide.
+int ApplyPortRule(CUnit& unit, CProvince& from, CProvince& to, bool allowEarlyExit)
+{
+	const bool fromLand = IsLand(from);
+	const bool toLand = IsLand(to);
+	if (fromLand && toLand)
+		return 0;
+	if (fromLand)
+	{
+		if (!IsPortSeaZoneOf(from, to))
+			return 0;
+		if (allowEarlyExit && !unit.IsProvinceAccessible(from))
+			return 1;
+		return 2;
+	}
+	if (toLand && !IsPortSeaZoneOf(to, from))
+		return 0;
+	return 2;
+}
+
+// 1000 x the strength of the enemy fleets among the province's units.
+int64_t GetEnemyNavalStrength(CProvince& province, const CCountryTag& tag)
+{
+	return static_cast<int64_t>(SumEnemyNavalStrength(province.GetUnits(), tag)) * 1000;
+}
+}  // namespace
+
+bool IsSeaCrossingBlocked(CUnit* unit, const SAdjacency& adjacency)
+{
+	if (adjacency.type != ADJACENCY_SEA || !unit || adjacency.through == 0)
+		return false;
+	const CMap* map = CMap::GetInstance();
+	CProvince* through = map ? map->FindProvince(adjacency.through) : nullptr;
+	if (!through)
+		return false;
+	for (CUnit* other : through->GetUnits())
+		if (other && other->IsNavy() && IsEnemyOf(other->GetOwner(), unit->GetOwner()) && !other->IsRetreating() &&
+		    other->GetSubUnitCount() >= 1)
+			return true;
+	return false;
+}
+
+void CPathFind::GetMoveCost(CFixedPoint& cost, const CProvinceTemplate& from, int adjacency, const CMap& map,
+                            CUnit* unit)
+{
+	const SAdjacency& entry = from.GetAdjacency(adjacency);
+	int raw = entry.cost;
+	CProvince* neighbour = map.FindProvince(entry.province);
+	if (unit && neighbour && IsEnemyOf(neighbour->GetController(), unit->GetOwner()))
+	{
+		const int index = unit->GetOwner().GetIndex();
+		const bool seen = neighbour->GetIntelLevel(index) >= 2 && !neighbour->GetUnits().IsEmpty();
+		raw = Scale(raw, seen ? 2000 : 1100);
+	}
+	cost = CFixedPoint::FromRaw(raw);
+}
+
+void CSafeNavalPathFind::GetMoveCost(CFixedPoint& cost, const CProvinceTemplate& from, int adjacency,
+                                     const CMap& map, CUnit* unit)
+{
+	CPathFind::GetMoveCost(cost, from, adjacency, map, unit);
+	const CProvinceTemplate* sea = map.FindTemplate(from.GetAdjacency(adjacency).province);
+	if (!unit || !sea || sea->IsLand())
+		return;
+	const CCountry* country = GetUnitCountry(*unit);
+	if (!country)
+		return;
+	int raw = cost.GetRaw();
+	bool enemySeen = false;
+	bool navalBaseApplied = false;
+	bool airBaseApplied = false;
+	for (const SAdjacency& entry : sea->GetAdjacencies())
+	{
+		if (enemySeen && navalBaseApplied && airBaseApplied)
+			break;
+		const CProvince* other = map.FindProvince(entry.province);
+		if (!other)
+			continue;
+		if (!enemySeen)
+		{
+			if (!HasWarWith(*country, other->GetController()))
+				continue;
+			enemySeen = true;
+		}
+		const CProvinceBuilding* navalBase = other->GetNavalBase();
+		if (!navalBaseApplied && navalBase && navalBase->GetMax().GetRaw() > 0)
+		{
+			raw = Scale(raw, 3000);
+			navalBaseApplied = true;
+		}
+		const CProvinceBuilding* airBase = other->GetAirBase();
+		if (!airBaseApplied && airBase && airBase->GetMax().GetRaw() > 0)
+		{
+			raw = Scale(raw, 3000);
+			airBaseApplied = true;
+		}
+	}
+	cost = CFixedPoint::FromRaw(raw);
+}
+
+bool CPathFind::IsValidEndpoint(CUnit* unit, CProvince* start, CProvince* goal)
+{
+	if (!unit->IsProvinceAccessible(*goal))
+		return false;
+	if (!unit->IsNavy())
+		return true;
+	return goal->IsStraitPassable(unit->GetOwner(), *start);
+}
+
+bool CPlannedPathFind::IsValidEndpoint(CUnit*, CProvince*, CProvince*)
+{
+	return true;
+}
+
+bool CPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvince* to, const SAdjacency& adjacency)
+{
+	if (adjacency.type == ADJACENCY_IMPASSABLE || from == to || IsSeaCrossingBlocked(unit, adjacency))
+		return false;
+	if (unit->IsNavy())
+	{
+		const int port = ApplyPortRule(*unit, *from, *to, true);
+		if (port == 0)
+			return false;
+		if (port == 1)
+			return true;
+	}
+	if (!unit->IsProvinceAccessible(*to))
+		return false;
+	if (!unit->IsArmy())
+		return true;
+
+	const CCountryTag& own = unit->GetOwner();
+	const CCountryTag& controller = to->GetController();
+	if (controller.GetIndex() == own.GetIndex())
+		return true;
+	if (IsEnemyOf(controller, own))
+	{
+		// Strength over maximum strength (raw -1 without a maximum) against the share
+		// below which the unit does not press into enemy ground.
+		if (unit->GetStrengthRatio() < unit->GetRequiredStrengthRatio())
+			return false;
+		if (unit->GetSupplies() == 0 && unit->GetSupplyConsumption().GetRaw() > 0)
+			return false;
+		if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuel() == 0)
+			return false;
+	}
+	// Military access: an army standing in a host's land may not step into a country it
+	// is at war with unless the host is at war with that country too.
+	const CCountry* country = own.GetCountry();
+	if (!country || !HasMilitaryAccessFrom(*country, from->GetController()))
+		return true;
+	if (IsEnemyOf(from->GetController(), controller))
+		return true;
+	return !HasWarWith(*country, controller);
+}
+
+bool CSafePathFind::CanPass(CUnit* unit, CProvince* goal, CProvince* from, CProvince* to, const SAdjacency& adjacency)
+{
+	if (!CPathFind::CanPass(unit, goal, from, to, adjacency))
+		return false;
+	if (to == goal)
+		return true;
+	const CCountryTag& own = unit->GetOwner();
+	const int64_t strength = unit->GetTotalStrength().GetRaw();
+	if (unit->IsNavy() || unit->IsAir())
+		return GetEnemyNavalStrength(*to, own) <= strength;
+	int64_t enemy = 0;
+	for (CUnit* other : to->GetUnits())
+	{
+		if (!other || other->IsNavy() || !IsEnemyOf(other->GetOwner(), own))
+			continue;
+		if (other->GetOwner().IsRebel() && to->GetOwner().GetIndex() != own.GetIndex())
+			return false;
+		enemy += other->GetStrength().GetRaw();
+	}
+	return enemy <= strength;
+}
+
+bool CVerySafePathFind::CanPass(CUnit* unit, CProvince* goal, CProvince* from, CProvince* to,
+                                const SAdjacency& adjacency)
+{
+	if (!CPathFind::CanPass(unit, goal, from, to, adjacency))
+		return false;
+	if (to == goal)
+		return true;
+	const CCountryTag& own = unit->GetOwner();
+	if (unit->IsNavy() || unit->IsAir())
+		return GetEnemyNavalStrength(*to, own) <= unit->GetTotalStrength().GetRaw();
+	if (IsEnemyOf(to->GetController(), own))
+		return false;
+	return !to->HasCombatOfType(1);
+}
+
+bool CPlannedPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvince* to, const SAdjacency& adjacency)
+{
+	if (adjacency.type == ADJACENCY_IMPASSABLE || from == to)
+		return false;
+	if (unit->IsNavy() && ApplyPortRule(*unit, *from, *to, false) == 0)
+		return false;
+	if (unit->IsArmy())
+		return IsLand(*to);
+	return unit->IsProvinceAccessible(*to);
+}
+
+bool FindConvoyPath(CProvince* start, CProvince* goal, CList<int>& path)
+{
+	using namespace PathFindSearch;
+	const CMap* map = CMap::GetInstance();
+	if (!start || !goal || !map)
+		return false;
+	CSearchGuard guard;
+	if (!guard.Entered())
+		return false;
+	const CCountryTag controller = start->GetController();
+	const int today = GetCurrentGameState()->GetCurrentDate().GetTotalDays();
+	SScratch& scratch = GetScratch();
+	Prepare(*map, scratch.convoyReached);
+	return RunHeapSearch(
+		*map, start, goal, scratch.convoyReached, path,
+		[goal, &controller](const CProvince&, CProvince& neighbour)
+		{
+			if (&neighbour != goal)
+			{
+				const CProvinceTemplate* sea = neighbour.GetTemplate();
+				if (!sea || sea->IsLand() || sea->IsLake())
+					return false;
+			}
+			return !neighbour.IsPassageBlockedFor(controller);
+		},
+		[today](const CProvince& expanded, int cost)
+		{
+			// Waters where a convoy was attacked fewer than five days ago cost five times.
+			if (today - expanded.GetLastConvoyAttack().GetTotalDays() < 5)
+				return Scale(cost, 5000);
+			return cost;
+		});
+}

@@ -1,0 +1,338 @@
+// Ownership, control and cores of a province. Every change of the owner, the controller
+// or the cores goes through here, so that the countries' province lists, the history, the
+// owner areas and groups and the supply source stay in step with the province.
+
+#include "map/province.h"
+
+#include "core/random.h"
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
+#include "diplomacy/diplomacystatus.h"
+#include "effects/eventscope.h"
+#include "politics/faction.h"
+#include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+
+namespace
+{
+// The longest chain of overlords an occupation follows; a chain that loops (A subject of
+// B subject of A) stops here instead of walking for ever.
+constexpr int MAX_OVERLORD_STEPS = 16;
+
+bool IsInGame()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state && state->IsInGame();
+}
+
+CKyvDate CurrentDate()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetCurrentDate() : CKyvDate();
+}
+
+// The taker's relation toward the old controller gets an occupation policy when it has
+// none: "civil_war" where it is valid and allowed, else the policy at index 1.
+void ChooseOccupationPolicy(CCountry& taker, const CCountryTag& old)
+{
+	CDiplomacyStatus* relation = taker.GetRelation(old.GetIndex());
+	if (!relation || (relation->GetOccupationPolicy() && relation->GetOccupationPolicy()->IsValid()))
+		return;
+	const COccupationPolicyDataBase& policies = COccupationPolicyDataBase::GetInstance();
+	if (const COccupationPolicy* civilWar = policies.FindPolicy(CString("civil_war")); civilWar && civilWar->IsValid())
+	{
+		CEventScope scope(0);
+		scope._Country = taker.GetTag();
+		scope._FromCountry = old;
+		if (civilWar->IsAllowed(scope))
+			relation->SetOccupationPolicy(*civilWar);
+	}
+	if (relation->GetOccupationPolicy() && relation->GetOccupationPolicy()->IsValid())
+		return;
+	if (const COccupationPolicy* first = policies.GetPolicy(1))
+		relation->SetOccupationPolicy(*first);
+}
+
+void RebuildGroups()
+{
+	if (!AreOwnerAreasBuilt())
+		return;
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+}
+
+bool IsEnemyOf(const CCountry* country, const CCountryTag& tag)
+{
+	return country && country->IsEnemy(tag);
+}
+
+// The goods a capture takes from the province's production.
+constexpr int CAPTURED_GOODS[] = {CGoodsPool::_MONEY_, CGoodsPool::_CRUDE_OIL_, CGoodsPool::_METAL_,
+                                  CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_};
+} // namespace
+
+void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups, bool spare)
+{
+	// 1. An unowned province gets a controller only during set-up and history.
+	if (tag.GetIndex() == m_Controller.GetIndex())
+		return;
+	if (m_Owner.IsNull() && !tag.IsNull() && IsInGame())
+		return;
+
+	const CCountryTag old = m_Controller;
+	CCountry* oldCountry = old.GetCountry();
+	CCountry* newCountry = tag.GetCountry();
+
+	if (apply)
+	{
+		// The losses of a capture by an enemy: building damage and lost production.
+		if (!spare && newCountry && newCountry->IsEnemy(old))
+		{
+			const CDefines* defines = CDefines::GetInstance();
+			const CFixedPoint damage = defines->GetMilitaryValue(CDefines::COMBAT_PUSHBACK_DAMAGE);
+			const int chance = defines->GetMilitaryValue(CDefines::COMBAT_PUSHBACK_CHANCE_FOR_DAMAGE).GetTruncated();
+			for (int index = 0; index < GetBuildingCount(); ++index)
+			{
+				CProvinceBuilding* building = GetBuilding(index);
+				if (!building || building->GetMax().GetRaw() <= 0)
+					continue;
+				if (GetRandomInteger(m_Id, index) % 100 < chance)
+				{
+					CFixedPoint level = building->GetCurrent() - damage;
+					if (level.GetRaw() < 0)
+						level = CFixedPoint();
+					building->SetCurrent(level);
+				}
+			}
+			for (int goods : CAPTURED_GOODS)
+				m_CurrentProducing.Set(goods, CFixedPoint());
+			// The seat of government loses a quarter of its stock to the taker.
+			if (oldCountry && newCountry && oldCountry->GetCapital() == m_Id)
+			{
+				CGoodsPool& from = oldCountry->GetPool();
+				CGoodsPool& to = newCountry->GetPool();
+				for (int goods : CAPTURED_GOODS)
+				{
+					const CFixedPoint quarter = CFixedPoint::FromRaw(from.Get(goods).GetRaw() / 4);
+					from.Set(goods, from.Get(goods) - quarter);
+					to.Set(goods, to.Get(goods) + quarter);
+				}
+			}
+		}
+		// 2. Radar: the old controller loses the province's radar cover.
+		if (oldCountry)
+			oldCountry->RemoveRadarProvince(m_Id);
+		// 4. The change is part of the province's history.
+		m_History.AddEntry(date, CString("controller"), CString(tag.GetTag()));
+	}
+
+	// 4. The old controller lets the province go.
+	if (!old.IsNull() && oldCountry)
+		oldCountry->RemoveControlledProvince(m_Id);
+	// The rebel faction that held it drops it.
+	if (old.IsRebel())
+		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+			if (CRebelFaction* faction = FindRebelFactionInProvince(state->GetRebelFactions(), m_Id))
+				faction->RemoveProvince(m_Id);
+
+	// 5. A new occupation takes the civil-war policy where it applies, else the first one.
+	if (!tag.IsNull() && newCountry)
+		ChooseOccupationPolicy(*newCountry, old);
+
+	// 6, 7. The new controller takes it.
+	m_Controller = tag;
+	if (!tag.IsNull() && newCountry)
+		newCountry->AddControlledProvince(m_Id);
+
+	// 8. A country taking control of unowned land during set-up owns it as well.
+	if (m_Owner.IsNull() && !tag.IsNull() && !tag.IsRebel())
+		SetOwner(tag, date, false, false);
+
+	// 9.
+	UpdateBlockade();
+
+	// 10. Owner areas follow the controller; groups are rebuilt when asked.
+	if (AreOwnerAreasBuilt())
+	{
+		::UpdateOwnerAreas(*this, tag, old);
+		if (rebuildGroups)
+			RebuildGroups();
+	}
+
+	// 11. A new controller supplies the province from elsewhere.
+	UpdateSupplySource();
+
+	// 12. The old controller may have lost its seat of government.
+	if (apply && oldCountry)
+		oldCountry->RecalculateActingCapital();
+
+	// 13. A province on screen asks for every country's views to be refreshed.
+	if (m_pIdler)
+		GetCountryEnvironment().AddRefreshRequest(-1);
+}
+
+void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
+{
+	// 1. The rebels never own provinces.
+	if (tag.GetIndex() == m_Owner.GetIndex() || tag.IsRebel())
+		return;
+	// 2.
+	if (recordHistory)
+		m_History.AddEntry(date, CString("owner"), CString(tag.GetTag()));
+	// 3.
+	if (!keepLists)
+	{
+		if (CCountry* old = m_Owner.GetCountry(); old && !m_Owner.IsNull())
+			old->RemoveOwnedProvince(m_Id);
+		m_Owner = tag;
+		if (CCountry* owner = tag.GetCountry(); owner && !tag.IsNull())
+			owner->AddOwnedProvince(m_Id);
+	}
+	else
+		m_Owner = tag;
+	// 4. A province without a controller is held by its owner.
+	if (m_Controller.IsNull() && !tag.IsNull())
+		SetController(tag, date, false, false, true);
+	// 5.
+	if (m_pIdler)
+		GetCountryEnvironment().AddRefreshRequest(-1);
+}
+
+void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups,
+                                      bool spare)
+{
+	const CCountryTag oldOwner = m_Owner;
+	SetController(tag, date, apply, rebuildGroups, spare);
+	SetOwner(tag, date, apply, false);
+	// 2. A province that had an owner remembers its old nation for a while.
+	if (!oldOwner.IsNull())
+		m_Nationalism = CDefines::GetInstance()->GetCountryValue(CDefines::YEARS_OF_NATIONALISM);
+	// 4. The timed modifiers of the old rule end with it.
+	if (IsInGame())
+		ClearTimedModifiers();
+}
+
+void CProvince::Occupy(const CCountryTag& occupier)
+{
+	const CCountryTag controller = m_Controller;
+	const CCountry* occupierCountry = occupier.GetCountry();
+
+	// 1. A subject at war through its overlord takes the province for the overlord.
+	CCountryTag taker = occupier;
+	for (int step = 0; step < MAX_OVERLORD_STEPS; ++step)
+	{
+		const CCountry* country = taker.GetCountry();
+		if (!country || !country->IsSubject())
+			break;
+		const CCountryTag overlord = country->GetOverlord();
+		if (overlord.GetIndex() == controller.GetIndex())
+			break;
+		const CCountry* overlordCountry = overlord.GetCountry();
+		const CDiplomacyStatus* relation = overlordCountry ? overlordCountry->GetRelation(controller.GetIndex()) : nullptr;
+		const bool atWar = relation && relation->HasWar();
+		if (atWar || controller.IsRebel() || overlord.IsRebel())
+			taker = overlord;
+		else
+			break;
+	}
+
+	// 2. A government in exile fights for its faction's leader.
+	if (const CCountry* country = taker.GetCountry(); country && country->IsGovernmentInExile() && country->GetFaction() &&
+	                                                  country->GetFaction()->IsValid() &&
+	                                                  country->GetFaction()->GetNumberOfMembers() > 1 &&
+	                                                  !country->IsFactionLeader())
+		taker = country->GetFaction()->GetFactionLeader();
+
+	// 3. A friend of the occupier keeps it; an owner who is no enemy gets it back.
+	if (!IsEnemyOf(occupierCountry, controller))
+		taker = controller;
+	else if (!IsEnemyOf(occupierCountry, m_Owner) && !m_Owner.IsNull() &&
+	         !(m_Owner.GetCountry() && m_Owner.GetCountry()->IsGovernmentInExile()))
+		taker = m_Owner;
+
+	// 4. An occupier cut off from the province hands it to a friendly neighbour.
+	if (taker.GetIndex() == occupier.GetIndex() && taker.GetIndex() != m_Owner.GetIndex() && m_pTemplate)
+	{
+		bool holdsNeighbour = false;
+		CCountryTag candidate;
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
+		{
+			const CProvince* neighbour = state ? state->GetProvince(adjacency.province) : nullptr;
+			if (!neighbour)
+				continue;
+			const CCountryTag held = neighbour->GetController();
+			if (held.GetIndex() == taker.GetIndex())
+				holdsNeighbour = true;
+			const CCountry* holder = held.GetCountry();
+			if (!held.IsNull() && holder && !holder->IsSubject() && holder->IsFriendlyTo(taker))
+				candidate = held;
+		}
+		if (!holdsNeighbour && !candidate.IsNull() && IsEnemyOf(candidate.GetCountry(), controller))
+			taker = candidate;
+	}
+
+	// 5.
+	if (taker.GetIndex() == m_Controller.GetIndex())
+		return;
+	SetController(taker, CurrentDate(), true, false, false);
+	if (m_Controller.GetIndex() != controller.GetIndex())
+	{
+		if (CCountry* country = controller.GetCountry())
+			country->Recalculate();
+		if (CCountry* country = m_Controller.GetCountry())
+			country->Recalculate();
+		RebuildGroups();
+	}
+}
+
+CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recordHistory)
+{
+	if (tag.IsNull())
+		return nullptr;
+	if (CList<CCountryTag>::CNode* node = m_Cores.Find(tag))
+		return node;
+	if (recordHistory)
+		m_History.AddEntry(CurrentDate(), CString("add_core"), CString(tag.GetTag()));
+	CList<CCountryTag>::CNode* node = m_Cores.AddTail(tag);
+	if (CCountry* country = tag.GetCountry())
+		country->AddCoreProvince(m_Id);
+	return node;
+}
+
+void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
+{
+	if (!IsCore(tag))
+	{
+		LOG_STREAM(LOG_ERROR) << "Failed to remove prov " << m_Id << " as core for " << tag.GetTag()
+		                      << ", it hasnt got it!\n";
+		return;
+	}
+	if (recordHistory)
+		m_History.AddEntry(CurrentDate(), CString("remove_core"), CString(tag.GetTag()));
+	m_Cores.Remove(tag);
+	if (CCountry* country = tag.GetCountry())
+		country->RemoveCoreProvince(m_Id);
+}
+
+bool CProvince::IsCore(const CCountryTag& tag) const
+{
+	return m_Cores.Contains(tag);
+}
+
+void CProvince::UpdateOwnerAreas()
+{
+	if (!AreOwnerAreasBuilt())
+		return;
+	const bool had = m_pOwnerArea && m_pOwnerArea->IsValid();
+	::UpdateOwnerAreas(*this, m_Controller, m_Controller);
+	if (!had && m_pOwnerArea && m_pOwnerArea->IsValid())
+		RebuildGroups();
+}

@@ -1,0 +1,392 @@
+// The province's neighbourhood, passage and military queries: sea passages closed to a
+// country, fleets passing between sea regions, borders with other owners, controllers
+// and enemies, the combats and units present, and the plain accessors and distances.
+//
+// Neighbours are the provinces the template's adjacency entries name, in list order;
+// impassable entries are skipped unless a query says otherwise.
+
+#include "combat/combat.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "gamestate/currentgamestate.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace
+{
+bool IsLandProvince(const CProvince& province)
+{
+	return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand();
+}
+
+// Calls visit(neighbour) for each neighbour in adjacency order until it answers true;
+// answers whether one did.
+template <class Visit>
+bool AnyNeighbour(const CProvince& province, bool withImpassable, Visit&& visit)
+{
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	if (provinceTemplate == nullptr)
+		return false;
+	for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+	{
+		if (!withImpassable && adjacency.type == ADJACENCY_IMPASSABLE)
+			continue;
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (neighbour != nullptr && visit(*neighbour))
+			return true;
+	}
+	return false;
+}
+} // namespace
+
+namespace
+{
+// The passage province of a defines key and its blocker's key.
+struct SPassage
+{
+	CDefines::EMap m_Passage;
+	CDefines::EMap m_Blocker;
+};
+// In the order the passages are tested.
+constexpr SPassage PASSAGES[] = {
+    {CDefines::PANAMA, CDefines::PANAMA_BLOCKER},
+    {CDefines::SUEZ, CDefines::SUEZ_BLOCKER},
+    {CDefines::BALTIC, CDefines::BALTIC_BLOCKER},
+    {CDefines::BLACKSEA, CDefines::BLACKSEA_BLOCKER},
+    {CDefines::GIBRALTAR, CDefines::GIBRALTAR_BLOCKER},
+};
+
+// Whether the passage of the defines key is closed to the tag; an id that names no
+// province leaves the passage open.
+bool IsBlocked(CDefines::EMap passage, const CCountryTag& tag)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const int id = defines != nullptr ? defines->GetMapValue(passage) : 0;
+	const CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr;
+	return province != nullptr && province->IsPassageBlockedFor(tag);
+}
+
+// A land province with a port stands for its port's sea zone; null for land without one.
+const CProvince* AsSea(const CProvince& province)
+{
+	if (!IsLandProvince(province))
+		return &province;
+	if (province.GetPort() == nullptr || province.GetTemplate() == nullptr)
+		return nullptr;
+	const CProvince* sea = CProvince::FindById(province.GetTemplate()->GetPortSeaZone());
+	return sea != nullptr && !IsLandProvince(*sea) ? sea : nullptr;
+}
+} // namespace
+
+bool CProvince::IsPassageBlockedFor(const CCountryTag& tag) const
+{
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || m_Id <= 0)
+		return false;
+	for (const SPassage& passage : PASSAGES)
+	{
+		if (defines->GetMapValue(passage.m_Passage) != m_Id)
+			continue;
+		// A blocker id that names no province blocks nothing.
+		const int blockerId = defines->GetMapValue(passage.m_Blocker);
+		const CProvince* blocker = blockerId > 0 ? CProvince::FindById(blockerId) : nullptr;
+		const CCountry* controller = blocker != nullptr ? blocker->m_Controller.GetCountry() : nullptr;
+		return controller != nullptr && controller->IsEnemy(tag);
+	}
+	return false;
+}
+
+bool CProvince::CanSailFromRegion(const CCountryTag& tag, const CProvince& other) const
+{
+	const CRegion* from = GetFirstRegion();
+	const CRegion* to = other.GetFirstRegion();
+	if (from == to)
+		return true;
+	const CMap* map = CMap::GetInstance();
+	const CRegion* blackSea = map != nullptr ? map->GetBlackSeaRegion() : nullptr;
+	const CRegion* mediterranean = map != nullptr ? map->GetMediterraneanRegion() : nullptr;
+	const CRegion* baltic = map != nullptr ? map->GetBalticSeaRegion() : nullptr;
+	if (from != nullptr && from == blackSea)
+	{
+		if (IsBlocked(CDefines::BLACKSEA, tag))
+			return false;
+		if (to != nullptr && to == mediterranean)
+			return !(IsBlocked(CDefines::GIBRALTAR, tag) && IsBlocked(CDefines::SUEZ, tag));
+		return true;
+	}
+	if (from != nullptr && from == baltic && IsBlocked(CDefines::BALTIC, tag))
+		return false;
+	if (from != nullptr && from == mediterranean)
+	{
+		if (to != nullptr && to == blackSea)
+			return !IsBlocked(CDefines::BLACKSEA, tag);
+		if (IsBlocked(CDefines::GIBRALTAR, tag) && IsBlocked(CDefines::SUEZ, tag))
+			return false;
+	}
+	return true;
+}
+
+bool CProvince::IsStraitPassable(const CCountryTag& tag, const CProvince& other) const
+{
+	const CProvince* self = AsSea(*this);
+	const CProvince* target = AsSea(other);
+	if (self == nullptr || target == nullptr)
+		return false;
+	return target->CanSailFromRegion(tag, *self) && self->CanSailFromRegion(tag, *target);
+}
+
+bool CProvince::IsFrontProvince(bool requireArmies) const
+{
+	if (m_Owner.IsNull())
+		return false;
+	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
+		if (!IsLandProvince(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
+			return false;
+		if (neighbour.m_Controller.GetIndex() == m_Controller.GetIndex())
+			return false;
+		const CCountry* other = neighbour.m_Controller.GetCountry();
+		if (other == nullptr || !other->IsEnemy(m_Controller))
+			return false;
+		return !requireArmies || GetTotalAmountOfArmies(neighbour.m_Units) > 0;
+	});
+}
+
+bool CProvince::HasAdjacentEnemyOrCB(const CCountryTag& tag) const
+{
+	const CCountry* country = tag.GetCountry();
+	if (country == nullptr)
+		return false;
+	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
+		return neighbour.m_Controller.GetIndex() != tag.GetIndex() && country->IsEnemy(neighbour.m_Controller);
+	});
+}
+
+bool CProvince::HasCombatOfType(int kind) const
+{
+	for (const CCombat* combat : m_Combats)
+		if (combat != nullptr && combat->GetKind() == kind)
+			return true;
+	return false;
+}
+
+CProvince* CProvince::FindById(int id)
+{
+	// The game state's provinces are the map's in a game, and the only ones of a world
+	// built without a map.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return state->GetProvince(id);
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->FindProvince(id) : nullptr;
+}
+
+CRegion* CProvince::GetFirstRegion() const
+{
+	return m_Regions.IsEmpty() ? nullptr : m_Regions.GetHeadData();
+}
+
+CTerrain* CProvince::GetTerrain() const
+{
+	return m_pTemplate != nullptr ? m_pTemplate->GetTerrain() : nullptr;
+}
+
+bool CProvince::IsInNorthernHalf() const
+{
+	return m_pTemplate != nullptr && m_pTemplate->IsInNorthernHalf();
+}
+
+int CProvince::GetNavalBaseLevel() const
+{
+	return m_pNavalBase != nullptr ? m_pNavalBase->GetCurrent().GetRaw() / 1000 : 0;
+}
+
+bool CProvince::HasNavalBase() const
+{
+	return m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0;
+}
+
+bool CProvince::HasAirBase() const
+{
+	return m_pAirBase != nullptr && m_pAirBase->GetMax().GetRaw() > 0;
+}
+
+bool CProvince::IsBorderProvince() const
+{
+	return AnyNeighbour(*this, true, [this](const CProvince& neighbour) {
+		return IsLandProvince(neighbour) && neighbour.m_Controller.GetIndex() != m_Controller.GetIndex();
+	});
+}
+
+bool CProvince::HasAdjacentOwnedBy(const CCountryTag& tag) const
+{
+	return AnyNeighbour(*this, false,
+	                    [&tag](const CProvince& neighbour) { return neighbour.m_Owner.GetIndex() == tag.GetIndex(); });
+}
+
+bool CProvince::HasAdjacentControlledBy(const CCountryTag& tag) const
+{
+	return AnyNeighbour(*this, false, [&tag](const CProvince& neighbour) {
+		return neighbour.m_Controller.GetIndex() == tag.GetIndex();
+	});
+}
+
+bool CProvince::HasAdjacentInArea(const COwnerArea* area) const
+{
+	return AnyNeighbour(*this, false, [area](const CProvince& neighbour) { return neighbour.m_pOwnerArea == area; });
+}
+
+int CProvince::GetBorderExposure() const
+{
+	const CCountry* owner = m_Owner.GetCountry();
+	int exposure = owner != nullptr && !m_Owner.IsNull() && owner->GetCapitalId() == m_Id ? 6 : 1;
+	bool anyLand = false;
+	AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
+		if (IsLandProvince(neighbour))
+		{
+			anyLand = true;
+			if (neighbour.m_Owner.GetIndex() != m_Owner.GetIndex())
+				++exposure;
+		}
+		return false;
+	});
+	return anyLand ? exposure : exposure + 1;
+}
+
+bool CProvince::IsCombatUnit(const CUnit& unit) const
+{
+	const bool land = IsLandProvince(*this);
+	if (unit.IsAir() && unit.IsAtBase())
+		return false;
+	if (unit.IsNavy() && land)
+		return false;
+	if (unit.IsArmy())
+	{
+		const CUnit* carrier = unit.GetCarryingNavy();
+		if (carrier != nullptr && land)
+			return false;
+		if (carrier != nullptr && carrier->IsAtBase())
+			return false;
+	}
+	return true;
+}
+
+namespace
+{
+// -1: left first, 1: right first, 0: no order by the kind rules.
+int CompareByKind(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast)
+{
+	const bool leftOwn = left.GetOwner().GetIndex() == tag.GetIndex();
+	const bool rightOwn = right.GetOwner().GetIndex() == tag.GetIndex();
+	if (leftOwn != rightOwn)
+		return leftOwn ? -1 : 1;
+	const bool leftBased = left.IsAir() && left.IsAtBase();
+	const bool rightBased = right.IsAir() && right.IsAtBase();
+	if (leftBased != rightBased)
+		return leftBased ? 1 : -1;
+	if (leftBased)
+		return 0;
+	if (left.IsAir() && right.IsArmy())
+		return right.IsCarriedByAir() ? -1 : 0;
+	if (left.IsArmy() && right.IsAir())
+		return left.IsCarriedByAir() ? 1 : 0;
+	if (left.IsNavy() != right.IsNavy())
+	{
+		const bool leftFirst = fleetsLast ? !left.IsNavy() : left.IsNavy();
+		return leftFirst ? -1 : 1;
+	}
+	return 0;
+}
+} // namespace
+
+bool CProvince::IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast)
+{
+	const int kind = CompareByKind(left, right, tag, fleetsLast);
+	if (kind != 0)
+		return kind < 0;
+	return left.GetCommandLevel() < right.GetCommandLevel();
+}
+
+void CProvince::SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast)
+{
+	// Insertion into place: each unit goes after every unit it does not go before, so
+	// units the rules leave unordered keep their order; the unit id decides last. The
+	// rules are not transitive, so a general sort with them could order differently
+	// from build to build.
+	for (size_t i = 1; i < units.size(); ++i)
+	{
+		CUnit* unit = units[i];
+		size_t j = i;
+		while (j > 0)
+		{
+			const CUnit* before = units[j - 1];
+			bool earlier = IsCombatUnitBefore(*unit, *before, tag, fleetsLast);
+			if (!earlier && !IsCombatUnitBefore(*before, *unit, tag, fleetsLast))
+				earlier = unit->GetId() < before->GetId();
+			if (!earlier)
+				break;
+			units[j] = units[j - 1];
+			--j;
+		}
+		units[j] = unit;
+	}
+}
+
+CUnit* CProvince::FindCarrierWithRoom(const CUnit& airUnit, const CList<CUnit*>& units) const
+{
+	for (CUnit* fleet : units)
+	{
+		if (fleet == nullptr || !fleet->IsNavy() || fleet->GetOwner().GetIndex() != airUnit.GetOwner().GetIndex())
+			continue;
+		for (const CUnit::SCarrierShip& ship : fleet->GetCarrierShips())
+		{
+			if (ship.m_pDefinition == nullptr || !ship.m_pDefinition->IsCarrier())
+				continue;
+			if (ship.m_pDefinition->GetCarrierSize().GetRaw() / 1000 >= ship.m_Carried + airUnit.GetSubUnitCount())
+				return fleet;
+		}
+	}
+	return nullptr;
+}
+
+CUnit* CProvince::FindCarrier(const CUnit& airUnit) const
+{
+	if (CUnit* fleet = FindCarrierWithRoom(airUnit, m_Units))
+		return fleet;
+	if (m_pNavalBaseUnits != nullptr)
+		return FindCarrierWithRoom(airUnit, m_pNavalBaseUnits->GetUnits());
+	return nullptr;
+}
+
+int CProvince::GetDistanceToId(int province) const
+{
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->GetDistance(m_Id, province) : 0;
+}
+
+int CProvince::GetDistanceTo(const CProvince& province) const
+{
+	return GetDistanceToId(province.m_Id);
+}
+
+int CProvince::GetSquaredDistanceToId(int province) const
+{
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->GetSquaredDistance(m_Id, province) : 0;
+}
+
+int CProvince::GetSquaredDistanceTo(const CProvince& province) const
+{
+	return GetSquaredDistanceToId(province.m_Id);
+}
+
+CFixedPoint CProvince::GetNavalDistanceTo(int province) const
+{
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->GetNavalDistance(m_Id, province) : CFixedPoint();
+}

@@ -1,0 +1,474 @@
+// The province's supply, manpower and resource queries: throughput and tax, the needs of
+// the troops present, friendly presence and revolt risk, manpower, leadership and
+// production, the naval base, the blockade flag, the supply source, day and night, and
+// the radio strength factor.
+//
+// Every value is fixed point (value x 1000): products and quotients are CFixedPoint's,
+// formed in 64 bits and truncated toward zero; a quotient by 0 is raw -1.
+
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+const CFixedPoint ZERO;
+const CFixedPoint ONE(1);
+
+// The hour of the day and the month the night test reads; the hourly update sets them.
+int g_CurrentHour = 0;
+int g_CurrentMonth = 0;
+
+// The technology statistics a rule adds to a country's values. The technology
+// subsystem keeps them; until it does, no technology adds anything.
+enum ETechValue
+{
+	TECH_SUPPLY_THROUGHPUT,
+	TECH_SUPPLY_TRANSFER_COST,
+	TECH_NAVAL_BASE_EFFICIENCY,
+	TECH_METAL_PRODUCTION,
+	TECH_RARES_PRODUCTION,
+	TECH_ENERGY_PRODUCTION,
+	TECH_RADIO_STRENGTH,
+};
+
+CFixedPoint TechValue(const CCountry* country, ETechValue value)
+{
+	(void)country;
+	(void)value;
+	return ZERO;
+}
+
+CFixedPoint GlobalValue(const CCountry* country, int type)
+{
+	return country != nullptr ? country->GetGlobalModifier().GetValue(type) : ZERO;
+}
+
+CFixedPoint MilitaryDefine(CDefines::EMilitary key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
+}
+
+CFixedPoint Max(CFixedPoint a, CFixedPoint b) { return a < b ? b : a; }
+
+// The text a history entry stores for a value: the value rounded to three decimals in
+// single precision, as floor((v / 1000 + 0.0005) x 1000).
+CString HistoryValueText(const CFixedPoint& value)
+{
+	const float whole = static_cast<float>(value.GetRaw()) / 1000.0f + 0.0005f;
+	const auto raw = static_cast<int64_t>(std::floor(whole * 1000.0f));
+	char text[32];
+	const int64_t magnitude = raw < 0 ? -raw : raw;
+	std::snprintf(text, sizeof(text), "%s%lld.%03lld", raw < 0 ? "-" : "", static_cast<long long>(magnitude / 1000),
+	              static_cast<long long>(magnitude % 1000));
+	return CString(text);
+}
+
+void RecordHistory(CProvince& province, const char* key, const CFixedPoint& value)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CKyvDate date = state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	province.GetHistory().AddEntry(date, CString(key), HistoryValueText(value));
+}
+
+// The month factor of the day length, by month of the northern half.
+constexpr int MONTH_FACTOR[12] = {-6000, -3000, 0, 3000, 6000, 12000, 6000, 3000, 0, -3000, -6000, -12000};
+} // namespace
+
+CFixedPoint CProvince::GetInfrastructure() const
+{
+	const CFixedPoint base = m_LocalModifier.GetValue(MODIFIER_INFRASTRUCTURE) *
+	                         (ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_INFRASTRUCTURE) +
+	                          m_LocalModifier.GetValue(MODIFIER_GLOBAL_INFRASTRUCTURE));
+	if (base.GetRaw() < 10)
+		return CFixedPoint::FromRaw(10);
+	if (base.GetRaw() > 1000)
+		return ONE;
+	return base;
+}
+
+CFixedPoint CProvince::GetSupplyThroughput() const
+{
+	if (m_Capital)
+		return CFixedPoint::FromRaw(99999000);
+	const CFixedPoint c = CFixedPoint(10) * GetInfrastructure();
+	const CFixedPoint d = c >= ONE ? c * c : ONE;
+	CFixedPoint e = MilitaryDefine(CDefines::INFRA_THROUGHPUT_IMPACT) * d;
+	if (m_Owner.GetIndex() == m_Controller.GetIndex())
+		e = MilitaryDefine(CDefines::OWNED_AND_CONTROLLED_THROUGHPUT_CAP_BONUS) * e;
+	const CCountry* controller = m_Controller.GetCountry();
+	return e * (ONE + GlobalValue(controller, MODIFIER_SUPPLY_THROUGHPUT) +
+	            TechValue(controller, TECH_SUPPLY_THROUGHPUT));
+}
+
+
+
+
+
+const CModifier* CProvince::GetRevoltCountryModifier() const
+{
+	const CCountry* country = m_Controller.IsRebel() ? m_Owner.GetCountry() : m_Controller.GetCountry();
+	return country != nullptr ? &country->GetGlobalModifier() : nullptr;
+}
+
+
+
+void CProvince::SetRevoltRisk(const CFixedPoint& value, bool record)
+{
+	m_RevoltRisk = value < ZERO ? ZERO : value;
+	if (record)
+		RecordHistory(*this, "revolt_risk", m_RevoltRisk);
+}
+
+CFixedPoint CProvince::GetEffectiveManpower() const
+{
+	const CFixedPoint factor = Max(ONE + GlobalValue(m_Owner.GetCountry(), MODIFIER_GLOBAL_MANPOWER_MODIFIER) +
+	                                   m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER_MODIFIER),
+	                               ZERO);
+	const CFixedPoint result = (m_Manpower + m_LocalModifier.GetValue(MODIFIER_LOCAL_MANPOWER)) * factor;
+	return result < ZERO ? ZERO : result;
+}
+
+void CProvince::SetManpower(const CFixedPoint& value, bool record)
+{
+	m_Manpower = value;
+	if (record)
+		RecordHistory(*this, "manpower", m_Manpower);
+}
+
+CFixedPoint CProvince::GetEffectiveLeadership() const
+{
+	const CFixedPoint factor = Max(ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP_MODIFIER), ZERO);
+	const CFixedPoint result = (m_Leadership + m_LocalModifier.GetValue(MODIFIER_LOCAL_LEADERSHIP)) * factor;
+	return result < ZERO ? ZERO : result;
+}
+
+void CProvince::SetLeadership(const CFixedPoint& value, bool record)
+{
+	m_Leadership = value;
+	if (record)
+		RecordHistory(*this, "leadership", m_Leadership);
+}
+
+CFixedPoint CProvince::GetProduction(int goods) const
+{
+	// The global and local modifier type of each goods index.
+	static constexpr int GLOBAL_TYPE[7] = {MODIFIER_GLOBAL_SUPPLIES,    MODIFIER_GLOBAL_FUEL,  MODIFIER_GLOBAL_MONEY,
+	                                       MODIFIER_GLOBAL_CRUDE_OIL,   MODIFIER_GLOBAL_METAL, MODIFIER_GLOBAL_ENERGY,
+	                                       MODIFIER_GLOBAL_RARE_MATERIALS};
+	static constexpr int LOCAL_TYPE[7] = {MODIFIER_LOCAL_SUPPLIES,  MODIFIER_LOCAL_FUEL,  MODIFIER_LOCAL_MONEY,
+	                                      MODIFIER_LOCAL_CRUDE_OIL, MODIFIER_LOCAL_METAL, MODIFIER_LOCAL_ENERGY,
+	                                      MODIFIER_LOCAL_RARE_MATERIALS};
+	if (goods < 0 || goods >= 7)
+		return ZERO;
+	CFixedPoint amount = m_CurrentProducing.Get(goods);
+	if (amount.GetRaw() == 0)
+		return ZERO;
+	const CCountry* controller = m_Controller.GetCountry();
+	if (goods == 4)
+		amount = amount * (ONE + TechValue(controller, TECH_METAL_PRODUCTION));
+	else if (goods == 6)
+		amount = amount * (ONE + TechValue(controller, TECH_RARES_PRODUCTION));
+	else if (goods == 5)
+		amount = amount * (ONE + TechValue(controller, TECH_ENERGY_PRODUCTION));
+	const CFixedPoint factor = ONE + GlobalValue(controller, MODIFIER_GLOBAL_RESOURCES) +
+	                           m_LocalModifier.GetValue(MODIFIER_LOCAL_RESOURCES) +
+	                           GlobalValue(controller, GLOBAL_TYPE[goods]) + m_LocalModifier.GetValue(LOCAL_TYPE[goods]);
+	return amount * Max(factor, ZERO);
+}
+
+CFixedPoint CProvince::GetNavalBaseCapacity() const
+{
+	const CFixedPoint level = m_pNavalBase != nullptr ? m_pNavalBase->GetCurrent() : ZERO;
+	const CCountry* controller = m_Controller.GetCountry();
+	return (level * CFixedPoint(4)) * (ONE + GlobalValue(controller, MODIFIER_NAVAL_BASE_EFFICIENCY) +
+	                                   TechValue(controller, TECH_NAVAL_BASE_EFFICIENCY));
+}
+
+
+
+
+
+
+CFixedPoint CProvince::GetSupplyTax() const
+{
+	CFixedPoint tax = MilitaryDefine(CDefines::SUPPLY_TAX);
+	if (m_Owner.GetIndex() == m_Controller.GetIndex())
+		tax = tax / CFixedPoint(2);
+	CFixedPoint weather = ONE + m_Weather.GetSupplyTaxModifier();
+	const CCountry* controller = m_Controller.GetCountry();
+	if (controller != nullptr && controller->IsEnemy(m_Owner))
+		weather += m_LocalModifier.GetValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+	const CFixedPoint result = tax * weather + TechValue(controller, TECH_SUPPLY_TRANSFER_COST);
+	return result < ZERO ? ZERO : result;
+}
+
+void CProvince::GetSupplyNeed(CFixedPoint& supplies, CFixedPoint& fuel) const
+{
+	supplies = ZERO;
+	fuel = ZERO;
+	const CCountry* controller = m_Controller.GetCountry();
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr || !unit->IsArmy())
+			continue;
+		// The controller's own armies, and those of countries that are not its enemies
+		// (no war between them, and neither is the rebels).
+		const CCountryTag& tag = unit->GetOwner();
+		if (tag.GetIndex() != m_Controller.GetIndex() && (controller == nullptr || controller->IsEnemy(tag)))
+			continue;
+		supplies += unit->GetSupplyConsumption();
+		fuel += unit->GetFuelConsumption();
+	}
+	for (const CUnitBaseProvince* base : {m_pAirBaseUnits.get(), m_pNavalBaseUnits.get()})
+	{
+		if (base == nullptr)
+			continue;
+		for (const CUnit* unit : const_cast<CUnitBaseProvince*>(base)->GetUnits())
+		{
+			if (unit == nullptr)
+				continue;
+			supplies += unit->GetSupplyConsumption();
+			fuel += unit->GetFuelConsumption();
+		}
+	}
+}
+
+CFixedPoint CProvince::GetLocalFriendlyPresence() const
+{
+	CFixedPoint sum;
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		const CCountry* country = unit->GetOwner().GetCountry();
+		if (country == nullptr || !country->IsFriend(m_Controller, true))
+			continue;
+		const CSubUnitDefinition* definition = unit->GetLeadingDefinition();
+		const CFixedPoint suppression = definition != nullptr ? definition->GetSuppression() : ZERO;
+		// A zero maximum strength gives the quotient raw -1, which enters the sum as it is.
+		sum += suppression * unit->GetStrengthRatio();
+	}
+	return sum / CFixedPoint(10);
+}
+
+CFixedPoint CProvince::GetFriendlyPresence() const
+{
+	// The nearby provinces hold this one too when it has neighbours, so a land province
+	// counts its own presence twice.
+	CFixedPoint presence = GetLocalFriendlyPresence();
+	for (const CProvince* nearby : m_NearbyProvinces)
+	{
+		if (nearby == nullptr || nearby->m_pTemplate == nullptr || !nearby->m_pTemplate->IsLand())
+			continue;
+		if (nearby->m_Controller.GetIndex() == m_Controller.GetIndex())
+			presence += nearby->GetLocalFriendlyPresence();
+	}
+	return presence;
+}
+
+CFixedPoint CProvince::GetPureRevoltRisk() const
+{
+	CFixedPoint risk;
+	const CCountry* controller = m_Controller.GetCountry();
+	if (controller != nullptr && controller->IsEnemy(m_Owner))
+		risk = m_RevoltRisk;
+	if (!m_Controller.IsNull())
+		if (const CModifier* modifier = GetRevoltCountryModifier())
+			risk += modifier->GetValue(MODIFIER_GLOBAL_REVOLT_RISK);
+	return risk + m_LocalModifier.GetValue(MODIFIER_LOCAL_REVOLT_RISK) - m_FriendlyPresence;
+}
+
+CFixedPoint CProvince::GetRevoltRisk() const
+{
+	return Max(GetPureRevoltRisk(), Max(m_LocalModifier.GetValue(MODIFIER_MINIMUM_REVOLT_RISK), ZERO));
+}
+
+int CProvince::GetUsableNavalBase() const
+{
+	const int level = GetNavalBaseLevel();
+	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0 ||
+	    m_pTemplate == nullptr)
+		return level;
+	const CMap* map = CMap::GetInstance();
+	const CProvince* sea = CProvince::FindById(m_pTemplate->GetPortSeaZone());
+	if (map == nullptr || sea == nullptr || sea->GetFirstRegion() == nullptr ||
+	    sea->GetFirstRegion() != map->GetBalticSeaRegion())
+		return level;
+	const CDefines* defines = CDefines::GetInstance();
+	const CProvince* baltic = defines != nullptr ? CProvince::FindById(defines->GetMapValue(CDefines::BALTIC)) : nullptr;
+	return baltic != nullptr && baltic->IsPassageBlockedFor(m_Owner) ? 0 : level;
+}
+
+void CProvince::UpdateBlockade()
+{
+	if (m_Owner.IsNull() || m_pPort == nullptr || m_pNavalBase == nullptr || m_pNavalBase->GetMax().GetRaw() <= 0)
+	{
+		m_Blockaded = false;
+		return;
+	}
+	int subUnits = 0;
+	if (const CProvince* sea = CProvince::FindById(m_pPort->GetSeaZone()))
+		for (const CUnit* unit : sea->m_Units)
+			if (unit != nullptr && unit->IsBlockading(m_Controller))
+				subUnits += unit->GetSubUnitCount();
+	m_Blockaded = subUnits >= 1;
+	if (CCountry* owner = m_Owner.GetCountry())
+		owner->UpdateBlockadeRatio();
+}
+
+int CProvince::GetSupplySource() const
+{
+	const CProvince* source = CProvince::FindById(m_SupplySource);
+	if (source != nullptr && source->m_Controller.GetIndex() == m_Controller.GetIndex())
+		return m_SupplySource;
+	return m_pOwnerArea != nullptr ? m_pOwnerArea->GetNavalBaseProvinceId() : 0;
+}
+
+void CProvince::UpdateSupplySource()
+{
+	if (!m_Owner.IsNull() && m_pOwnerArea != nullptr && m_pOwnerArea->IsValid())
+	{
+		const CAlliedAreaGroup* group = m_pOwnerArea->GetAlliedGroup();
+		if (group != nullptr && (group->GetAreas().GetSize() > 1 || m_pOwnerArea->IsBaseArea()) &&
+		    group->GetHubProvince() != 0)
+		{
+			m_SupplySource = group->GetHubProvince();
+		}
+		else
+		{
+			CCountry* controller = m_Controller.GetCountry();
+			CList<COwnerArea*> visited;
+			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this, visited, nullptr) : 0;
+		}
+	}
+	m_OutOfSupplyDays = m_SupplySource != 0 ? 0 : m_OutOfSupplyDays + 1;
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->SetSupplyDistancesDirty();
+}
+
+bool CProvince::HasBuilding(const CBuilding& building) const
+{
+	const CProvinceBuilding* entry = GetBuilding(building);
+	return entry != nullptr && entry->GetMax().GetRaw() > 0;
+}
+
+int CProvince::GetFortLevel() const
+{
+	return m_LocalModifier.GetValue(MODIFIER_FORT_LEVEL).GetRaw() / 1000;
+}
+
+int CProvince::GetCoastalFortLevel() const
+{
+	return m_LocalModifier.GetValue(MODIFIER_COASTAL_FORT_LEVEL).GetRaw() / 1000;
+}
+
+CFixedPoint CProvince::UpdateLatitude()
+{
+	const CMap* map = CMap::GetInstance();
+	if (map == nullptr || m_pTemplate == nullptr)
+		return m_Latitude;
+	const int half = map->GetHeight() / 2;
+	int above = m_pTemplate->GetReferencePosition().y - half;
+	if (above < 0)
+		above = 0;
+	m_Latitude = CFixedPoint(above) / CFixedPoint(half);
+	return m_Latitude;
+}
+
+namespace
+{
+// The length term of the day at a month: latitude x the month factor.
+CFixedPoint DayLengthTerm(const CFixedPoint& latitude, bool northernHalf, int month)
+{
+	const int index = northernHalf ? month : (month + 6) % 12;
+	return latitude * CFixedPoint::FromRaw(MONTH_FACTOR[index]);
+}
+
+// Night at a given hour of the day and month, for the province's latitude, half and
+// unit position on a map of the given width.
+bool IsNightAtTime(const CFixedPoint& latitude, bool northernHalf, int x, int mapWidth, int hour, int month)
+{
+	const CFixedPoint length = DayLengthTerm(latitude, northernHalf, month);
+	const int half = (length / CFixedPoint(2)).GetRaw() / 1000 + 6;
+	const int offset = mapWidth > 0 ? x * 24 / mapWidth : 0;
+	int local = (offset + 12 + hour) % 24;
+	if (local < 0)
+		local += 24;
+	return local < 12 - half || local > 12 + half;
+}
+} // namespace
+
+void CProvince::SetCurrentTime(int hour, int month)
+{
+	g_CurrentHour = hour;
+	g_CurrentMonth = month;
+}
+
+int CProvince::GetCurrentHour()
+{
+	return g_CurrentHour;
+}
+
+int CProvince::GetCurrentMonth()
+{
+	return g_CurrentMonth;
+}
+
+bool CProvince::IsNight() const
+{
+	const CMap* map = CMap::GetInstance();
+	const int x = m_pTemplate != nullptr ? m_pTemplate->GetUnitPosition().x : 0;
+	return IsNightAtTime(m_Latitude, IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0, g_CurrentHour,
+	                     g_CurrentMonth);
+}
+
+bool CProvince::IsNightAt(const CKyvDate& date) const
+{
+	const CMap* map = CMap::GetInstance();
+	const int x = m_pTemplate != nullptr ? m_pTemplate->GetUnitPosition().x : 0;
+	return IsNightAtTime(m_Latitude, IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0,
+	                     date.GetHourOfDay(), date.GetMonthOfYear());
+}
+
+int CProvince::GetSunriseHour() const
+{
+	const CFixedPoint length = DayLengthTerm(m_Latitude, IsInNorthernHalf(), g_CurrentMonth);
+	return 12 - ((length + CFixedPoint(12)) / CFixedPoint(2)).GetRaw() / 1000;
+}
+
+int CProvince::GetSunsetHour() const
+{
+	const CFixedPoint length = DayLengthTerm(m_Latitude, IsInNorthernHalf(), g_CurrentMonth);
+	return 12 + ((length + CFixedPoint(12)) / CFixedPoint(2)).GetRaw() / 1000;
+}
+
+CFixedPoint CProvince::GetRadioStrength() const
+{
+	CFixedPoint strongest = ONE;
+	for (const CUnit* unit : m_Units)
+	{
+		const CSubUnitDefinition* definition = unit != nullptr ? unit->GetLeadingDefinition() : nullptr;
+		if (definition != nullptr && definition->GetRadioStrength() > strongest)
+			strongest = definition->GetRadioStrength();
+	}
+	if (m_Controller.IsNull() || m_Units.IsEmpty())
+		return ONE;
+	const CFixedPoint ratio = TechValue(m_Controller.GetCountry(), TECH_RADIO_STRENGTH) / CFixedPoint(100);
+	return ONE + MilitaryDefine(CDefines::BASE_RADIO_STRENGTH) * (strongest * Max(ratio, CFixedPoint::FromRaw(100)));
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Generates a small game folder with scripts/make-map.py (map, history and generated
+# countries, the rest from data/) and runs the headless game on it: the folder is a
+# whole game for --data, and the run repeats.
+#
+#   generated_world.sh ZORV SOURCE_DIR
+set -u
+
+zorv=$1
+source_dir=$2
+
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "python3 is missing: the world cannot be generated"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-generated-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+unset DISPLAY
+export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+run() {
+  (cd "$work" && timeout -s TERM 120 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
+line_pattern='^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ draws=[0-9]+ md5=[0-9a-f]{32}$'
+
+if python3 "$source_dir/scripts/make-map.py" --provinces 400 --countries 20 --seed 4 --game "$work/game" >"$work/gen.txt" 2>&1; then
+  pass "generated: $(cat "$work/gen.txt")"
+else
+  fail "the generator failed:"; cat "$work/gen.txt"; exit 1
+fi
+
+run --days 3 --seed 5 --data game --save a.sav
+[ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+first=$(cat "$work/out.txt")
+[ "$(wc -l <"$work/out.txt")" -eq 1 ] && grep -Eq "$line_pattern" "$work/out.txt" \
+  && pass "stdout holds the one line: $first" || fail "stdout: $first"
+case "$first" in "1936.1.4.0 "*) pass "three days after the start date" ;; *) fail "date of '$first'" ;; esac
+[ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; head -20 "$work/err.txt"; }
+grep -q '^player="TAA"$' "$work/a.sav" && pass "the first generated country plays" || fail "player of a.sav"
+
+run --days 3 --seed 5 --data game --save b.sav
+[ "$first" = "$(cat "$work/out.txt")" ] && cmp -s "$work/a.sav" "$work/b.sav" \
+  && pass "a second run: same line, same save" || fail "second run: '$(cat "$work/out.txt")'"
+
+run --days 1 --data game --play TAT --save c.sav
+[ $status -eq 0 ] && grep -q '^player="TAT"$' "$work/c.sav" && pass "the last generated country can be played" \
+  || fail "--play TAT: exit $status, $(head -c 300 "$work/err.txt")"
+
+# A passage id beyond the map is named at start, and the game runs on with it open.
+sed -i 's/\bPANAMA = [0-9]*/PANAMA = 99999/' "$work/game/common/defines.lua"
+run --days 1 --data game
+[ $status -eq 0 ] && grep -q 'the defines entry "map.PANAMA" names no province (99999;' "$work/err.txt" \
+  && pass "a passage id beyond the map is named on stderr" || fail "bad passage id: exit $status, $(cat "$work/err.txt")"
+
+[ $failures -eq 0 ] || exit 1

@@ -1,0 +1,247 @@
+// Area groups: which bordering areas join an access or an allied group, the hub an allied
+// group chooses, and the lists the countries keep of their groups.
+
+#include "areatesthelpers.h"
+#include "map/areasearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace AreaTest;
+
+namespace
+{
+// The founders of the groups each province's area belongs to, as letters by group
+// identity in order of first appearance ('.' for none).
+template <class TGroupOf>
+std::string Groups(CAreaWorld& world, TGroupOf groupOf)
+{
+	std::vector<const void*> seen;
+	std::string text;
+	for (int id = 1; id <= world.GetCount(); ++id)
+	{
+		const COwnerArea* area = world.Province(id).GetOwnerArea();
+		const void* group = area->IsValid() ? groupOf(area) : nullptr;
+		if (!group)
+		{
+			text += '.';
+			continue;
+		}
+		size_t index = 0;
+		while (index < seen.size() && seen[index] != group)
+			++index;
+		if (index == seen.size())
+			seen.push_back(group);
+		text += static_cast<char>('a' + index);
+	}
+	return text;
+}
+
+std::string AccessGroups(CAreaWorld& world)
+{
+	return Groups(world, [](const COwnerArea* area) -> const void* { return area->GetAccessGroup(); });
+}
+
+std::string AlliedGroups(CAreaWorld& world)
+{
+	return Groups(world, [](const COwnerArea* area) -> const void* { return area->GetAlliedGroup(); });
+}
+
+struct SAdmissionCase
+{
+	const char* name;
+	const char* controllers;   // chain 1-2-3-4
+	void (*relations)();
+	const char* access;
+	const char* allied;
+};
+
+const SAdmissionCase ADMISSION_CASES[] = {
+	{"strangers stay apart", "GGFF", [] {}, "aabb", "aabb"},
+	{"a vassal is allied: one group of each kind", "GGII", [] { CAreaWorld::MakeVassal('I', 'G'); }, "aaaa",
+	 "aaaa"},
+	// Fighting a war together is friendly, not allied: the friend's area joins the
+	// allied group only because it has no naval base and is not its capital area.
+	{"a war partner without a naval base joins both", "GGFF", [] { CAreaWorld::Relate('G', 'F', "war_together"); },
+	 "aaaa", "aaaa"},
+	{"an enemy never joins", "GGFF", [] { CAreaWorld::Relate('G', 'F', "war"); }, "aabb", "aabb"},
+	// GER and ITA are friends only through FRA's area between them, which is unfriendly.
+	{"a friend reachable only through a stranger forms its own group", "GFFI",
+	 [] { CAreaWorld::MakeVassal('I', 'G'); }, "abbc", "abbc"},
+};
+} // namespace
+
+TEST(AreaGroup, AdmissionFollowsFriendshipAndAlliance)
+{
+	for (const SAdmissionCase& c : ADMISSION_CASES)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(4, {{1, 2}, {2, 3}, {3, 4}});
+		c.relations();
+		world.Control(c.controllers);
+		CAreaWorld::Build();
+		EXPECT_EQ(AccessGroups(world), c.access);
+		EXPECT_EQ(AlliedGroups(world), c.allied);
+	}
+}
+
+TEST(AreaGroup, AFriendsCapitalAreaStaysOutOfTheAlliedGroup)
+{
+	CAreaWorld world(4, {{1, 2}, {2, 3}, {3, 4}});
+	CAreaWorld::Relate('G', 'F', "war_together");
+	world.Control("GGFF");
+	CountryOf('F').SetActingCapital(3);
+	CAreaWorld::Build();
+	EXPECT_EQ(AccessGroups(world), "aaaa");
+	EXPECT_EQ(AlliedGroups(world), "aabb");
+}
+
+TEST(AreaGroup, CountriesListTheirGroupsOnceAndForgetThemOnClear)
+{
+	CAreaWorld world(5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}});
+	CAreaWorld::MakeVassal('I', 'G');
+	world.Control("GIGFF");
+	CAreaWorld::Build();
+	ASSERT_EQ(GetAccessAreaGroups().GetSize(), 2);
+	const CAccessAreaGroup* first = GetAccessAreaGroups().GetHeadData();
+	EXPECT_EQ(first->GetAreas().GetSize(), 3);
+	EXPECT_EQ(first->GetProvinceCount(), 3);
+	EXPECT_EQ(CountryOf('G').GetIdSet().GetSize(), 1);
+	EXPECT_TRUE(CountryOf('G').GetIdSet().Contains(first->GetSerial()));
+	EXPECT_TRUE(CountryOf('I').GetIdSet().Contains(first->GetSerial()));
+	EXPECT_EQ(CountryOf('G').GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(CountryOf('I').GetAlliedAreaGroups().GetHeadData(), CountryOf('G').GetAlliedAreaGroups().GetHeadData());
+
+	ClearAlliedAreaGroups();
+	ClearAccessAreaGroups();
+	EXPECT_TRUE(CountryOf('G').GetIdSet().IsEmpty());
+	EXPECT_TRUE(CountryOf('I').GetAlliedAreaGroups().IsEmpty());
+	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetAccessGroup(), nullptr);
+	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetAlliedGroup(), nullptr);
+	EXPECT_TRUE(GetAccessAreaGroups().IsEmpty());
+}
+
+TEST(AreaGroup, AnAreaDestroyedBetweenRebuildsLeavesItsGroups)
+{
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("GFF");
+	CAreaWorld::Build();
+	ASSERT_EQ(GetAccessAreaGroups().GetSize(), 2);
+	// GER loses its only province without a rebuild: its area and its lone groups go.
+	world.Province(1).SetController(TagOf('F'), CKyvDate(), false, false, true);
+	EXPECT_EQ(GetAccessAreaGroups().GetSize(), 1);
+	EXPECT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_TRUE(CountryOf('G').GetIdSet().IsEmpty());
+	EXPECT_TRUE(CountryOf('G').GetAlliedAreaGroups().IsEmpty());
+}
+
+TEST(AreaGroup, TheHubIsTheBestScoredProvinceAndFeedsEveryProvince)
+{
+	// GER holds 1 to 3, its vassal ITA 4 and 5: two areas in one allied group. Without
+	// nearby provinces a province scores its infrastructure; GER's capital, province 2,
+	// scores 1002000 more, or only 2000 when GER is itself a subject.
+	struct SHubCase
+	{
+		const char* name;
+		bool subject;
+		int capital;
+		int hub;
+	};
+	const SHubCase cases[] = {
+		{"an independent capital wins", false, 2, 2},
+		{"a subject's capital wins by 2000", true, 2, 2},
+		{"without a capital the best infrastructure wins", false, 0, 4},
+	};
+	for (const SHubCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}});
+		CAreaWorld::MakeVassal('I', 'G');
+		if (c.subject)
+			CAreaWorld::MakeVassal('G', 'U');
+		world.Province(4).SetMaxInfrastructure(CFixedPoint::FromRaw(2500));
+		world.Province(6).SetMaxInfrastructure(CFixedPoint::FromRaw(50));
+		world.Control("GGGIIG");
+		CountryOf('G').SetCapital(c.capital);
+		CountryOf('G').SetActingCapital(c.capital);
+		for (int id = 1; id <= 6; ++id)
+			world.Province(id).SetSupplySource(99);
+		CAreaWorld::Build();
+		ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+		EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), c.hub);
+		for (int id = 1; id <= 5; ++id)
+			EXPECT_EQ(world.Province(id).GetSupplySourceId(), c.hub) << id;
+		EXPECT_EQ(world.Province(6).GetSupplySourceId(), 99) << "outside every area";
+	}
+}
+
+TEST(AreaGroup, ALoneAreaWithoutABaseGetsNoHub)
+{
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("GGG");
+	for (int id = 1; id <= 3; ++id)
+		world.Province(id).SetSupplySource(7);
+	CAreaWorld::Build();
+	ASSERT_EQ(GetAlliedAreaGroups().GetSize(), 1);
+	EXPECT_EQ(GetAlliedAreaGroups().GetHeadData()->GetHubProvince(), 0);
+	EXPECT_EQ(world.Province(2).GetSupplySourceId(), 7);
+}
+
+TEST(AreaSearch, CostsDecideTheRouteAndTheGoalIsFreeOnceReached)
+{
+	// Areas: GER {1}, FRA {2}, ITA {3}, ENG {4}, GER {5}; 1-2-5 and 1-3-4-5.
+	CAreaWorld world(5, {{1, 2}, {2, 5}, {1, 3}, {3, 4}, {4, 5}});
+	world.Control("GFIEG");
+	CAreaWorld::Build();
+	COwnerArea* start = world.Province(1).GetOwnerArea();
+	COwnerArea* goal = world.Province(5).GetOwnerArea();
+	ASSERT_NE(start, goal);
+
+	CList<COwnerArea*> path;
+	EXPECT_TRUE(FindAreaPath(start, start, CAreaCostCallback(), path));
+	EXPECT_TRUE(path.IsEmpty()) << "start equal to goal leaves the path alone";
+
+	EXPECT_TRUE(FindAreaPath(start, goal, CAreaCostCallback(), path));
+	ASSERT_EQ(path.GetSize(), 2);
+	EXPECT_EQ(path.GetHeadData(), world.Province(2).GetOwnerArea());
+	EXPECT_EQ(path.GetTailData(), goal);
+
+	// GER may not enter FRA's, ITA's or ENG's land: nothing but the goal is open.
+	path.RemoveAll();
+	EXPECT_FALSE(FindAreaPath(start, goal, CAccessAreaCostCallback(TagOf('G')), path));
+	// With ITA a vassal and ENG a war partner, the route goes 3, 4, then the goal.
+	CAreaWorld::MakeVassal('I', 'G');
+	CAreaWorld::Relate('G', 'E', "war_together");
+	path.RemoveAll();
+	EXPECT_TRUE(FindAreaPath(start, goal, CAccessAreaCostCallback(TagOf('G')), path));
+	ASSERT_EQ(path.GetSize(), 3);
+	EXPECT_EQ(path.GetHeadData(), world.Province(3).GetOwnerArea());
+	EXPECT_EQ(path.GetTailData(), goal);
+	// The safe callback closes the areas of enemies even where units may go.
+	CAreaWorld::Relate('G', 'F', "war");
+	path.RemoveAll();
+	EXPECT_TRUE(FindAreaPath(start, goal, CSafeAreaCostCallback(TagOf('G')), path));
+	EXPECT_EQ(path.GetSize(), 3);
+	path.RemoveAll();
+	EXPECT_TRUE(FindAreaPath(start, goal, CAccessAreaCostCallback(TagOf('G')), path));
+	EXPECT_EQ(path.GetSize(), 2) << "at war, FRA's area may be entered";
+}
+
+TEST(AreaSearch, MilitaryAccessCostsOneForOpenZeroForOwnAndTwoForOthers)
+{
+	// 2 and 3 both border 1 only.
+	CAreaWorld world(3, {{1, 2}, {1, 3}});
+	world.Control("GFG");
+	CAreaWorld::Build();
+	const CMilAccessAreaCostCallback cost(TagOf('G'));
+	EXPECT_EQ(cost.GetCost(*world.Province(1).GetOwnerArea()), 1.0f);
+	EXPECT_EQ(cost.GetCost(*world.Province(2).GetOwnerArea()), 2.0f);
+	// GER's own province held by FRA, an area of its own: a country may always enter the
+	// land it owns, so the area is open (0 is left for an owned area closed by a passage).
+	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(cost.GetCost(*world.Province(3).GetOwnerArea()), 1.0f);
+	// An area whose first member has no owner is closed.
+	world.Province(2).SetOwner(CCountryTag(), CKyvDate(), false, true);
+	EXPECT_EQ(cost.GetCost(*world.Province(2).GetOwnerArea()), -1.0f);
+}

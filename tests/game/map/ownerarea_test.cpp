@@ -1,0 +1,163 @@
+// Owner areas: built from the controllers at the start of a game, then kept right by
+// each change of controller (merge, split, delete), with the links between areas always
+// the same as a fresh build would count.
+
+#include "areatesthelpers.h"
+#include "map/areasearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace AreaTest;
+
+namespace
+{
+// A chain 1-2-3-4-5.
+std::vector<std::pair<int, int>> Chain(int count)
+{
+	std::vector<std::pair<int, int>> links;
+	for (int id = 1; id < count; ++id)
+		links.emplace_back(id, id + 1);
+	return links;
+}
+
+struct SChangeCase
+{
+	const char* name;
+	const char* before;     // controllers of provinces 1..5
+	int province;           // the province that changes hands
+	char taker;             // its new controller
+	const char* partition;  // areas after the change
+	int gerAreas;           // GER's owner areas after the change
+	int fraAreas;
+};
+
+const SChangeCase CHANGE_CASES[] = {
+	{"merge: the province joins two areas of the taker", "GGFGG", 3, 'G', "AAAAA", 1, 0},
+	{"split: losing the only link cuts an area in two", "GGGGG", 3, 'F', "AABCC", 2, 1},
+	{"delete: losing the last member deletes the area", "FFGFF", 3, 'F', "AAAAA", 0, 1},
+	{"grow: the province joins the one area beside it", "GGGFF", 4, 'G', "AAAAB", 1, 1},
+	{"split at the end: the rest stays one area", "GGGGG", 5, 'F', "AAAAB", 1, 1},
+	{"no controller: the province leaves every area", "GGGGG", 2, '.', "A.BBB", 2, 0},
+};
+} // namespace
+
+TEST(OwnerArea, ChangesOfControllerMergeSplitAndDeleteAsAFreshBuildWould)
+{
+	for (const SChangeCase& c : CHANGE_CASES)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(5, Chain(5));
+		world.Control(c.before);
+		CAreaWorld::Build();
+
+		world.Province(c.province).SetController(TagOf(c.taker), CKyvDate(), false, true, true);
+		EXPECT_EQ(world.Partition(), c.partition);
+		EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), c.gerAreas);
+		EXPECT_EQ(CountryOf('F').GetOwnerAreas().GetSize(), c.fraAreas);
+		const std::string links = world.Links();
+		CAreaWorld::Build();
+		EXPECT_EQ(world.Partition(), c.partition) << "a fresh build";
+		EXPECT_EQ(world.Links(), links) << "a fresh build counts the same links";
+	}
+}
+
+TEST(OwnerArea, AMergeKeepsTheLargerAreaAndOnATieTheOneReachedFirst)
+{
+	// 3 joins {1,2} (reached first through its adjacencies) and {4,5,6}: the larger wins.
+	{
+		CAreaWorld world(6, Chain(6));
+		world.Control("GGFGGG");
+		CAreaWorld::Build();
+		COwnerArea* larger = world.Province(4).GetOwnerArea();
+		world.Province(3).SetController(TagOf('G'), CKyvDate(), false, true, true);
+		EXPECT_EQ(world.Province(1).GetOwnerArea(), larger);
+		EXPECT_EQ(world.Province(3).GetOwnerArea(), larger);
+		EXPECT_EQ(larger->GetProvinceCount(), 6);
+	}
+	// Equal counts: the area of province 2, first in 3's adjacency order, survives.
+	{
+		CAreaWorld world(5, Chain(5));
+		world.Control("GGFGG");
+		CAreaWorld::Build();
+		COwnerArea* first = world.Province(2).GetOwnerArea();
+		world.Province(3).SetController(TagOf('G'), CKyvDate(), false, true, true);
+		EXPECT_EQ(world.Province(5).GetOwnerArea(), first);
+		ASSERT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), 1);
+		EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetHeadData(), first);
+	}
+}
+
+TEST(OwnerArea, SplittingKeepsTheOldAreaForThePartOfTheFirstMember)
+{
+	CAreaWorld world(5, Chain(5));
+	world.Control("GGGGG");
+	CAreaWorld::Build();
+	COwnerArea* old = world.Province(1).GetOwnerArea();
+	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(world.Province(1).GetOwnerArea(), old);
+	EXPECT_EQ(old->GetProvinceCount(), 2);
+	EXPECT_NE(world.Province(4).GetOwnerArea(), old);
+	EXPECT_TRUE(CountryOf('G').GetOwnerAreas().Contains(world.Province(4).GetOwnerArea()));
+}
+
+TEST(OwnerArea, LinksCountAdjacencyEntriesOnBothSides)
+{
+	// Province 4 (FRA) touches 1, 2 and 3 (GER): links 3 both ways.
+	CAreaWorld world(4, {{1, 2}, {2, 3}, {4, 1}, {4, 2}, {4, 3}});
+	world.Control("GGGF");
+	CAreaWorld::Build();
+	COwnerArea* german = world.Province(1).GetOwnerArea();
+	COwnerArea* french = world.Province(4).GetOwnerArea();
+	EXPECT_EQ(german->GetLinks(french), 3);
+	EXPECT_EQ(french->GetLinks(german), 3);
+	// Losing 3 to FRA: GER keeps {1,2}, FRA {3,4} touching through 1-4, 2-4, 2-3.
+	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(world.Province(3).GetOwnerArea(), french);
+	EXPECT_EQ(german->GetLinks(french), 3);
+	EXPECT_EQ(french->GetLinks(german), 3);
+	// GER loses everything: its areas are gone and FRA's area has no neighbours left.
+	world.Province(1).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	world.Province(2).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(world.Partition(), "AAAA");
+	EXPECT_TRUE(CountryOf('G').GetOwnerAreas().IsEmpty());
+	EXPECT_TRUE(world.Province(1).GetOwnerArea()->GetNeighbours().IsEmpty());
+}
+
+TEST(OwnerArea, InfrastructureOfExactlyATenthNeverJoins)
+{
+	CAreaWorld world(5, Chain(5));
+	world.Province(3).SetMaxInfrastructure(CFixedPoint::FromRaw(100));
+	world.Province(5).SetMaxInfrastructure(CFixedPoint::FromRaw(101));
+	world.Control("GGGGG");
+	CAreaWorld::Build();
+	EXPECT_EQ(world.Partition(), "AA.BB");
+	// Changing hands does not bring it in either.
+	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(world.Partition(), "AA.BB");
+	EXPECT_EQ(CountryOf('F').GetOwnerAreas().GetSize(), 0);
+}
+
+TEST(OwnerArea, TheNullAreaIsSharedAndInvalid)
+{
+	EXPECT_EQ(GetNullOwnerArea(), GetNullOwnerArea());
+	EXPECT_FALSE(GetNullOwnerArea()->IsValid());
+	CAreaWorld world(2, Chain(2));
+	EXPECT_EQ(world.Province(1).GetOwnerArea(), GetNullOwnerArea());
+	EXPECT_TRUE(world.Province(1).GetOwnerArea()->LacksNavalBase());
+}
+
+TEST(OwnerArea, ALongAreaIsFloodedWithoutDeepCalls)
+{
+	// An area of thousands of provinces in a line: a recursive flood would go as deep.
+	constexpr int COUNT = 5000;
+	CAreaWorld world(COUNT, Chain(COUNT));
+	world.Control(std::string(COUNT, 'G'));
+	BuildOwnerAreas();
+	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT);
+	// Cutting the middle splits it in two, again without recursion.
+	world.Province(COUNT / 2).SetController(TagOf('F'), CKyvDate(), false, false, true);
+	EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), 2);
+	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT / 2 - 1);
+}

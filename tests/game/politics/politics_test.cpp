@@ -1,0 +1,237 @@
+// Factions, occupation policies and rebel factions as countries and provinces use them,
+// and the sample game's relations, factions and policies.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+
+#include "country/country.h"
+#include "country/countrysetup.h"
+#include "country/countrytag.h"
+#include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacystatus.h"
+#include "effects/eventscope.h"
+#include "files/keywords.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "log/logstream.h"
+#include "politics/faction.h"
+#include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string DataCommon()
+{
+	return std::string(ZORV_DATA) + "/common";
+}
+
+std::string FixtureCommon()
+{
+	return std::string(ZORV_FIXTURES) + "/country/common";
+}
+
+CCountryTag Tag(const char* text)
+{
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+CCountry& Country(const char* text)
+{
+	CCountry* country = Tag(text).GetCountry();
+	EXPECT_NE(country, nullptr) << text;
+	return *country;
+}
+
+void LoadPolicies(const std::string& path)
+{
+	CReader reader(new CTextLexer(CString(path)), CString(path), true);
+	COccupationPolicyDataBase::GetInstance().Load(reader);
+}
+
+// Loads a common folder's countries (and with them the occupation policies) as the game
+// does, with the game's own faction handling.
+class PoliticsTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (CModifierDefinition::GetCount() == 0)
+			CModifierDefinition::InitDefinitions();
+	}
+};
+}  // namespace
+
+TEST(Faction, MembersLeaderAndTheNullFaction)
+{
+	CFaction faction(CString("allies"));
+	EXPECT_TRUE(faction.IsValid());
+	EXPECT_TRUE(faction.GetFactionLeader().IsNull());
+	const CCountryTag a("AAA", 3), b("BBB", 5), c("CCC", 6);
+	faction.AddMember(a);
+	faction.AddMember(b);
+	faction.AddMember(a);          // once only
+	faction.AddMember(CCountryTag());  // never the empty tag
+	EXPECT_EQ(faction.GetNumberOfMembers(), 2);
+	EXPECT_EQ(faction.GetFactionLeader(), a);
+	faction.KeepStartingMembers();
+	faction.RemoveMember(a);
+	faction.AddMember(c);
+	EXPECT_EQ(faction.GetMembers(), (std::vector<CCountryTag>{b, c}));
+	EXPECT_EQ(faction.GetFactionLeader(), b);
+	faction.RestoreStartingMembers();
+	EXPECT_EQ(faction.GetMembers(), (std::vector<CCountryTag>{a, b}));
+
+	CFaction& none = GetNullFaction();
+	EXPECT_FALSE(none.IsValid());
+	none.AddMember(a);
+	EXPECT_EQ(none.GetNumberOfMembers(), 0);
+}
+
+TEST(Faction, ListMakesAFactionOnFirstMention)
+{
+	CFactionList& list = CFactionList::GetInstance();
+	list.Clear();
+	CFaction* axis = list.FindOrAdd(CString("axis"));
+	EXPECT_TRUE(axis->IsValid());
+	EXPECT_EQ(list.FindOrAdd(CString("axis")), axis);
+	EXPECT_EQ(list.Find(CString("axis")), axis);
+	EXPECT_EQ(list.Find(CString("comintern")), &GetNullFaction());
+	EXPECT_EQ(list.FindOrAdd(CString()), &GetNullFaction());
+	EXPECT_EQ(list.GetCount(), 1);
+	list.Clear();
+}
+
+TEST(RebelFaction, TakesAndDropsProvinces)
+{
+	std::vector<std::unique_ptr<CRebelFaction>> factions;
+	factions.push_back(std::make_unique<CRebelFaction>(1));
+	factions.push_back(std::make_unique<CRebelFaction>(2));
+	factions[1]->OnSiegeWon(12);
+	factions[1]->OnSiegeWon(14);
+	factions[0]->OnSiegeWon(14);
+	EXPECT_EQ(FindRebelFactionInProvince(factions, 14), factions[0].get());
+	EXPECT_EQ(FindRebelFactionInProvince(factions, 12), factions[1].get());
+	EXPECT_EQ(FindRebelFactionInProvince(factions, 13), nullptr);
+	factions[0]->RemoveProvince(14);
+	factions[0]->RemoveProvince(99);  // not held: nothing
+	EXPECT_EQ(FindRebelFactionInProvince(factions, 14), factions[1].get());
+	EXPECT_TRUE(factions[0]->GetProvinces().IsEmpty());
+	EXPECT_EQ(factions[1]->GetProvinces().GetSize(), 2);
+}
+
+// Policies get the indexes 1, 2, 3 in file order; the null policy is 0 and never valid;
+// each "allow" is its own condition.
+TEST_F(PoliticsTest, OccupationPoliciesLoadInFileOrder)
+{
+	LoadCountryData(CString(FixtureCommon()));
+	const COccupationPolicyDataBase& policies = COccupationPolicyDataBase::GetInstance();
+	ASSERT_EQ(policies.GetCount(), 4);
+	const char* keys[] = {"no_occupation", "collaboration", "civil_war", "total_occupation"};
+	for (int index = 0; index < 4; ++index)
+	{
+		ASSERT_NE(policies.GetPolicy(index), nullptr);
+		EXPECT_EQ(policies.GetPolicy(index)->GetKey().GetStdString(), keys[index]);
+		EXPECT_EQ(policies.GetPolicy(index)->GetIndex(), index);
+		EXPECT_EQ(policies.GetPolicy(index)->IsValid(), index != 0);
+		EXPECT_EQ(policies.FindPolicy(CString(keys[index])), policies.GetPolicy(index));
+	}
+	EXPECT_EQ(policies.GetPolicy(4), nullptr);
+	EXPECT_EQ(policies.GetPolicy(-1), nullptr);
+	EXPECT_EQ(policies.FindPolicy(CString("no_such_policy")), nullptr);
+	EXPECT_EQ(policies.GetPolicy(0), &CNullOccupationPolicy::GetInstance());
+
+	const CModifierDefinition* localIC = CModifierDefinition::FindByKeyword(GetKeywordId("local_ic"));
+	ASSERT_NE(localIC, nullptr);
+	EXPECT_EQ(policies.GetPolicy(3)->GetValue(localIC->GetIndex()), CFixedPoint::FromRaw(-750));
+
+	// "civil_war" is allowed for the rebels only; "always = no" never holds.
+	CEventScope scope(0);
+	scope._Country = Tag("REB");
+	scope._FromCountry = Tag("GER");
+	EXPECT_TRUE(policies.FindPolicy(CString("civil_war"))->IsAllowed(scope));
+	EXPECT_TRUE(policies.GetPolicy(1)->IsAllowed(scope));
+	EXPECT_FALSE(policies.GetPolicy(3)->IsAllowed(scope));
+	scope._Country = Tag("GER");
+	EXPECT_FALSE(policies.FindPolicy(CString("civil_war"))->IsAllowed(scope));
+}
+
+// The relation keeps the chosen policy in its block, so a save carries it; a second
+// choice replaces the first.
+TEST_F(PoliticsTest, RelationStoresItsOccupationPolicy)
+{
+	LoadCountryData(CString(FixtureCommon()));
+	const COccupationPolicyDataBase& policies = COccupationPolicyDataBase::GetInstance();
+	CDiplomacyStatus status(Tag("FRA"));
+	EXPECT_FALSE(status.GetOccupationPolicy()->IsValid());
+	status.SetOccupationPolicy(*policies.GetPolicy(2));
+	EXPECT_EQ(status.GetOccupationPolicy(), policies.GetPolicy(2));
+	status.SetOccupationPolicy(*policies.GetPolicy(1));
+	EXPECT_EQ(status.GetOccupationPolicy(), policies.GetPolicy(1));
+	const std::string text = WrittenText([&](CWriter& writer) { writer.WriteNamedObject(CString("FRA"), status); });
+	EXPECT_EQ(text, "FRA=\n{\noccupation_policy=\"collaboration\"\n}\n");
+
+	CDiplomacyStatus read(Tag("FRA"));
+	CMemorySource source("war = yes occupation_policy = total_occupation }");
+	read.ReadBlock(source.Reader());
+	EXPECT_EQ(read.GetOccupationPolicy(), policies.GetPolicy(3));
+	EXPECT_TRUE(read.HasWar());
+	// A key the database does not know reads as no policy.
+	CMemorySource unknown("occupation_policy = no_such_policy }");
+	read.ReadBlock(unknown.Reader());
+	EXPECT_EQ(read.GetOccupationPolicy(), &CNullOccupationPolicy::GetInstance());
+	EXPECT_FALSE(read.HasWar());
+}
+
+// The sample game: countries and policies load without an error line, with the war, the
+// alliance, the vassal, the military access and the two-member faction of the files, and
+// a new game starts from them again.
+TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
+{
+	CCapturedLog log;
+	LoadCountryData(CString(DataCommon()));
+	for (const std::string& line : log.Lines(LOG_ERROR))
+		ADD_FAILURE() << line;
+
+	const COccupationPolicyDataBase& policies = COccupationPolicyDataBase::GetInstance();
+	ASSERT_NE(policies.FindPolicy(CString("civil_war")), nullptr);
+	EXPECT_TRUE(policies.FindPolicy(CString("civil_war"))->IsValid());
+	ASSERT_NE(policies.GetPolicy(1), nullptr);
+	EXPECT_TRUE(policies.GetPolicy(1)->IsValid());
+
+	auto check = [&]() {
+		EXPECT_TRUE(Country("GER").IsEnemy(Tag("SOV")));
+		EXPECT_TRUE(Country("SOV").IsEnemy(Tag("GER")));
+		EXPECT_FALSE(Country("GER").IsEnemy(Tag("FRA")));
+		EXPECT_TRUE(Country("ENG").IsFriend(Tag("USA"), false));
+		EXPECT_TRUE(Country("USA").IsFriend(Tag("ENG"), false));
+		EXPECT_TRUE(Country("ITA").IsSubject());
+		EXPECT_EQ(Country("ITA").GetOverlord(), Tag("GER"));
+		EXPECT_TRUE(Country("GER").IsAlliedWith(Tag("ITA")));
+		EXPECT_FALSE(Country("USA").IsFriend(Tag("FRA"), false));
+		EXPECT_TRUE(Country("USA").IsFriend(Tag("FRA"), true));
+		EXPECT_TRUE(Country("ENG").HasFaction());
+		EXPECT_TRUE(Country("ENG").IsFactionLeader());
+		EXPECT_TRUE(Country("FRA").HasFaction());
+		EXPECT_EQ(Country("ENG").GetFaction(), Country("FRA").GetFaction());
+		EXPECT_EQ(Country("ENG").GetFaction()->GetMembers(), (std::vector<CCountryTag>{Tag("ENG"), Tag("FRA")}));
+		EXPECT_FALSE(Country("GER").HasFaction());
+	};
+	check();
+
+	// Play changes things; a new game (every country reset) starts from the files again.
+	Country("ENG").LeaveFaction(false);
+	CMemorySource peace("}");
+	Country("GER").GetRelation(Tag("SOV").GetIndex())->ReadBlock(peace.Reader());
+	Country("ITA").SetOverlord(CCountryTag());
+	EXPECT_FALSE(Country("GER").IsEnemy(Tag("SOV")));
+	EXPECT_EQ(Country("FRA").GetFaction()->GetFactionLeader(), Tag("FRA"));
+	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
+		CCountryDataBase::GetInstance().GetCountry(index)->Reset();
+	check();
+}
