@@ -306,7 +306,11 @@ defines = {
 		PRESSURESTEP = 2,
 		PRESSUREREDUCTION = 0.5,
 		PRESSUREPROPAGATION = 0.3,
-		PRESSURETHRESHOLD = 15,
+		-- How far above a front's pressure a neighbour's may lie for the front to enter it.
+		-- A zone whose front dies at once starts the next one in the following hour and
+		-- drops again, so its pressure can sink to PRESSUREMIN: half the pressure range
+		-- still lets such a front into provinces at the default pressure.
+		PRESSURETHRESHOLD = 50,
 		MAXHUMIDITY = 100,
 		MINHUMIDITY = 10,
 		MAXFROMEACHPRESSURE = 4,

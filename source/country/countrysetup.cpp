@@ -14,6 +14,7 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "politics/occupationpolicy.h"
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
@@ -57,6 +58,9 @@ void LoadCountryData(const CString& commonFolder)
 	LOG_STREAM(LOG_SETUP) << "Countries Initialized\n";
 	LoadCommon(commonFolder, "country_colors.txt", [](CReader& reader) { CCountryDataBase::GetInstance().LoadColors(reader); });
 	LOG_STREAM(LOG_SETUP) << "Country Colors Initialized\n";
+	// Their conditions name countries, so the policies come after the country list.
+	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "Occupation Policies Initialized\n";
 }
 
 CString FormatCountryList()

@@ -149,6 +149,10 @@ void EnterGame(CCountryTag player, int machineId)
 	state->AddPlayer(human);
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
+	// Latitude, season, daylight and modifier sums of the provinces, for a new game and a
+	// loaded one alike.
+	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
+		world->StartProvinces();
 	// The first tick is checked against the random state the start left.
 	// The owner areas and their groups over the provinces' controllers.
 	BuildOwnerAreas();

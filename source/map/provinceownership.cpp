@@ -13,7 +13,9 @@
 #include "map/ownerarea.h"
 #include "diplomacy/diplomacystatus.h"
 #include "effects/eventscope.h"
+#include "politics/faction.h"
 #include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 
@@ -133,6 +135,11 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	// 4. The old controller lets the province go.
 	if (!old.IsNull() && oldCountry)
 		oldCountry->RemoveControlledProvince(m_Id);
+	// The rebel faction that held it drops it.
+	if (old.IsRebel())
+		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+			if (CRebelFaction* faction = FindRebelFactionInProvince(state->GetRebelFactions(), m_Id))
+				faction->RemoveProvince(m_Id);
 
 	// 5. A new occupation takes the civil-war policy where it applies, else the first one.
 	if (!tag.IsNull() && newCountry)
@@ -224,6 +231,13 @@ void CProvince::Occupy(const CCountryTag& occupier)
 		else
 			break;
 	}
+
+	// 2. A government in exile fights for its faction's leader.
+	if (const CCountry* country = taker.GetCountry(); country && country->IsGovernmentInExile() && country->GetFaction() &&
+	                                                  country->GetFaction()->IsValid() &&
+	                                                  country->GetFaction()->GetNumberOfMembers() > 1 &&
+	                                                  !country->IsFactionLeader())
+		taker = country->GetFaction()->GetFactionLeader();
 
 	// 3. A friend of the occupier keeps it; an owner who is no enemy gets it back.
 	if (!IsEnemyOf(occupierCountry, controller))
