@@ -8,6 +8,8 @@
 
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
+#include "map/areasearch.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 
@@ -89,6 +91,9 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 {
 	if (province == nullptr)
 		return false;
+	// A sea passage whose blocker is held by an enemy is closed even to friends.
+	if (province->IsPassageBlockedFor(m_tag))
+		return false;
 	const CCountryTag& owner = province->GetOwner();
 	const CCountryTag& controller = province->GetController();
 	// Into the land of an enemy, whoever holds it now.
@@ -103,6 +108,38 @@ bool CCountry::CanMoveInto(const CProvince* province) const
 		return true;
 	// Unowned land is open to all; the rebels may go anywhere.
 	return owner.IsNull() || m_tag.IsRebel();
+}
+
+bool CCountry::CanReachOverLand(const CProvince* start, const CProvince* goal, int, bool safe) const
+{
+	if (start == nullptr || goal == nullptr)
+		return false;
+	COwnerArea* from = start->GetOwnerArea();
+	COwnerArea* to = goal->GetOwnerArea();
+	if (from == nullptr || to == nullptr || !from->IsValid() || !to->IsValid())
+		return false;
+	if (from == to)
+		return true;
+	CList<COwnerArea*> path;
+	if (safe)
+		return FindAreaPath(from, to, CSafeAreaCostCallback(m_tag), path);
+	return FindAreaPath(from, to, CAccessAreaCostCallback(m_tag), path);
+}
+
+bool CCountry::NeedConvoyToTradeWith(const CCountryTag& tag) const
+{
+	if (IsNeighbour(tag.GetIndex()))
+		return false;
+	const CCountry* other = CountryAt(tag.GetIndex());
+	const CProvince* own = GetActingCapitalLocation();
+	const CProvince* theirs = other != nullptr ? other->GetActingCapitalLocation() : nullptr;
+	const COwnerArea* ownArea = own != nullptr ? own->GetOwnerArea() : nullptr;
+	const COwnerArea* theirArea = theirs != nullptr ? theirs->GetOwnerArea() : nullptr;
+	if (ownArea == nullptr || theirArea == nullptr || !ownArea->IsValid() || !theirArea->IsValid())
+		return true;
+	if (own->GetContinent() != nullptr && own->GetContinent() == theirs->GetContinent())
+		return false;
+	return ownArea->FindNeighbour(theirArea) == nullptr;
 }
 
 CList<CCountryTag>* CCountry::GetFriendlyCountries() const

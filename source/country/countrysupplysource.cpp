@@ -5,7 +5,6 @@
 // so the order of the steps below is the order of preference.
 
 #include "country/country.h"
-#include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -16,7 +15,6 @@ namespace
 // up highest (the first on a tie; only above 0); 0 when none.
 int FindBestConnectedMember(const COwnerArea& area)
 {
-	const CMap* map = CMap::GetInstance();
 	int best = 0;
 	int64_t bestScore = 0;
 	for (const CProvince* member : area.GetProvinces())
@@ -28,7 +26,7 @@ int FindBestConnectedMember(const COwnerArea& area)
 		{
 			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 			{
-				const CProvince* other = map != nullptr ? map->FindProvince(adjacency.province) : nullptr;
+				const CProvince* other = CProvince::FindById(adjacency.province);
 				if (other != nullptr && other->GetOwnerArea() == &area)
 					score += other->GetMaxInfrastructure().GetRaw();
 			}

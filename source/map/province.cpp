@@ -125,6 +125,9 @@ void CProvince::Reset()
 	m_OutOfSupplyDays = 0;
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
+	m_LocalModifier.Clear();
+	m_Units.RemoveAll();
+	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
 	m_pAirBaseUnits->Clear();
 	m_pNavalBaseUnits->Clear();

@@ -307,6 +307,9 @@ public:
 	bool IsInNorthernHalf() const;
 	// The first region, null without regions.
 	CRegion* GetFirstRegion() const;
+	// The province with the id in the running game (the game state's, else the map's);
+	// null for an id that names none.
+	static CProvince* FindById(int id);
 	int GetDistanceToId(int province) const;
 	int GetDistanceTo(const CProvince& province) const;
 	int GetSquaredDistanceToId(int province) const;

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
+#include "gamestate/currentgamestate.h"
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/port.h"
@@ -20,12 +21,6 @@
 
 namespace
 {
-const CProvince* FindProvinceById(int id)
-{
-	const CMap* map = CMap::GetInstance();
-	return map != nullptr ? map->FindProvince(id) : nullptr;
-}
-
 bool IsLandProvince(const CProvince& province)
 {
 	return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand();
@@ -43,7 +38,7 @@ bool AnyNeighbour(const CProvince& province, bool withImpassable, Visit&& visit)
 	{
 		if (!withImpassable && adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
-		const CProvince* neighbour = FindProvinceById(adjacency.province);
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
 		if (neighbour != nullptr && visit(*neighbour))
 			return true;
 	}
@@ -73,7 +68,8 @@ constexpr SPassage PASSAGES[] = {
 bool IsBlocked(CDefines::EMap passage, const CCountryTag& tag)
 {
 	const CDefines* defines = CDefines::GetInstance();
-	const CProvince* province = defines != nullptr ? FindProvinceById(defines->GetMapValue(passage)) : nullptr;
+	const int id = defines != nullptr ? defines->GetMapValue(passage) : 0;
+	const CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr;
 	return province != nullptr && province->IsPassageBlockedFor(tag);
 }
 
@@ -84,7 +80,7 @@ const CProvince* AsSea(const CProvince& province)
 		return &province;
 	if (province.GetPort() == nullptr || province.GetTemplate() == nullptr)
 		return nullptr;
-	const CProvince* sea = FindProvinceById(province.GetTemplate()->GetPortSeaZone());
+	const CProvince* sea = CProvince::FindById(province.GetTemplate()->GetPortSeaZone());
 	return sea != nullptr && !IsLandProvince(*sea) ? sea : nullptr;
 }
 } // namespace
@@ -99,7 +95,8 @@ bool CProvince::IsPassageBlockedFor(const CCountryTag& tag) const
 		if (defines->GetMapValue(passage.m_Passage) != m_Id)
 			continue;
 		// A blocker id that names no province blocks nothing.
-		const CProvince* blocker = FindProvinceById(defines->GetMapValue(passage.m_Blocker));
+		const int blockerId = defines->GetMapValue(passage.m_Blocker);
+		const CProvince* blocker = blockerId > 0 ? CProvince::FindById(blockerId) : nullptr;
 		const CCountry* controller = blocker != nullptr ? blocker->m_Controller.GetCountry() : nullptr;
 		return controller != nullptr && controller->IsEnemy(tag);
 	}
@@ -177,6 +174,16 @@ bool CProvince::HasCombatOfType(int kind) const
 		if (combat != nullptr && combat->GetKind() == kind)
 			return true;
 	return false;
+}
+
+CProvince* CProvince::FindById(int id)
+{
+	// The game state's provinces are the map's in a game, and the only ones of a world
+	// built without a map.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return state->GetProvince(id);
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->FindProvince(id) : nullptr;
 }
 
 CRegion* CProvince::GetFirstRegion() const

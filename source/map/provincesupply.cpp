@@ -66,12 +66,6 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 
 CFixedPoint Max(CFixedPoint a, CFixedPoint b) { return a < b ? b : a; }
 
-const CProvince* FindProvinceById(int id)
-{
-	const CMap* map = CMap::GetInstance();
-	return map != nullptr ? map->FindProvince(id) : nullptr;
-}
-
 // The text a history entry stores for a value: the value rounded to three decimals in
 // single precision, as floor((v / 1000 + 0.0005) x 1000).
 CString HistoryValueText(const CFixedPoint& value)
@@ -312,12 +306,12 @@ int CProvince::GetUsableNavalBase() const
 	    m_pTemplate == nullptr)
 		return level;
 	const CMap* map = CMap::GetInstance();
-	const CProvince* sea = FindProvinceById(m_pTemplate->GetPortSeaZone());
+	const CProvince* sea = CProvince::FindById(m_pTemplate->GetPortSeaZone());
 	if (map == nullptr || sea == nullptr || sea->GetFirstRegion() == nullptr ||
 	    sea->GetFirstRegion() != map->GetBalticSeaRegion())
 		return level;
 	const CDefines* defines = CDefines::GetInstance();
-	const CProvince* baltic = defines != nullptr ? FindProvinceById(defines->GetMapValue(CDefines::BALTIC)) : nullptr;
+	const CProvince* baltic = defines != nullptr ? CProvince::FindById(defines->GetMapValue(CDefines::BALTIC)) : nullptr;
 	return baltic != nullptr && baltic->IsPassageBlockedFor(m_Owner) ? 0 : level;
 }
 
@@ -329,7 +323,7 @@ void CProvince::UpdateBlockade()
 		return;
 	}
 	int subUnits = 0;
-	if (const CProvince* sea = FindProvinceById(m_pPort->GetSeaZone()))
+	if (const CProvince* sea = CProvince::FindById(m_pPort->GetSeaZone()))
 		for (const CUnit* unit : sea->m_Units)
 			if (unit != nullptr && unit->IsBlockading(m_Controller))
 				subUnits += unit->GetSubUnitCount();
@@ -340,7 +334,7 @@ void CProvince::UpdateBlockade()
 
 int CProvince::GetSupplySource() const
 {
-	const CProvince* source = FindProvinceById(m_SupplySource);
+	const CProvince* source = CProvince::FindById(m_SupplySource);
 	if (source != nullptr && source->m_Controller.GetIndex() == m_Controller.GetIndex())
 		return m_SupplySource;
 	return m_pOwnerArea != nullptr ? m_pOwnerArea->GetNavalBaseProvinceId() : 0;

@@ -1,0 +1,204 @@
+// The province's neighbourhood, passage and military queries, and the unit list sums,
+// on small worlds built in code.
+
+#include "areatesthelpers.h"
+
+#include "combat/combat.h"
+#include "defs/defines.h"
+#include "files/keywords.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+std::unique_ptr<CUnit> MakeUnit(const char* keyword, char country, int id)
+{
+	auto unit = std::make_unique<CUnit>(GetKeywordId(keyword));
+	unit->SetOwner(TagOf(country));
+	unit->SetId(id);
+	return unit;
+}
+
+std::string IdsOf(const std::vector<CUnit*>& units)
+{
+	std::string text;
+	for (const CUnit* unit : units)
+		text += std::to_string(unit->GetId()) + " ";
+	return text;
+}
+
+// The passages of the defines' "map" table: Suez is province 1, blocked from province 2;
+// Panama names province 3 and its blocker a province that does not exist.
+void SetPassages()
+{
+	CDefines::DestroyInstance();
+	DefsTest::ReadFields(*CDefines::GetInstance(), "map = { 1 2 3 99 0 0 0 0 0 0 }");
+}
+} // namespace
+
+TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
+{
+	// For GER with fleets last unless said: own units first, an air unit at its base
+	// last, an air unit before an army carried by air, then by command level; units the
+	// rules leave unordered follow their ids.
+	struct SCase
+	{
+		const char* name;
+		bool fleetsLast;
+		std::vector<std::unique_ptr<CUnit>> (*make)();
+		const char* expected;
+	};
+	const SCase cases[] = {
+	    {"equal divisions by id", true,
+	     [] {
+		     std::vector<std::unique_ptr<CUnit>> units;
+		     units.push_back(MakeUnit("division", 'G', 3));
+		     units.push_back(MakeUnit("division", 'G', 1));
+		     units.push_back(MakeUnit("division", 'G', 2));
+		     return units;
+	     },
+	     "1 2 3 "},
+	    {"own units first, then the command level", true,
+	     [] {
+		     std::vector<std::unique_ptr<CUnit>> units;
+		     units.push_back(MakeUnit("division", 'F', 1));
+		     units.push_back(MakeUnit("division", 'G', 2));
+		     units.push_back(MakeUnit("corps", 'G', 3));
+		     return units;
+	     },
+	     "3 2 1 "},
+	    {"fleets last", true,
+	     [] {
+		     std::vector<std::unique_ptr<CUnit>> units;
+		     units.push_back(MakeUnit("navy", 'G', 1));
+		     units.push_back(MakeUnit("division", 'G', 2));
+		     return units;
+	     },
+	     "2 1 "},
+	    {"fleets first", false,
+	     [] {
+		     std::vector<std::unique_ptr<CUnit>> units;
+		     units.push_back(MakeUnit("division", 'G', 1));
+		     units.push_back(MakeUnit("navy", 'G', 2));
+		     return units;
+	     },
+	     "2 1 "},
+	    {"an air unit at its base last; before an army carried by air", true,
+	     [] {
+		     std::vector<std::unique_ptr<CUnit>> units;
+		     units.push_back(MakeUnit("air", 'G', 1));
+		     units.back()->SetAtBase(true);
+		     units.push_back(MakeUnit("division", 'G', 2));
+		     units.back()->SetCarriedByAir(true);
+		     units.push_back(MakeUnit("air", 'G', 3));
+		     return units;
+	     },
+	     "3 2 1 "},
+	};
+	UseSampleCountries();
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::vector<std::unique_ptr<CUnit>> owned = c.make();
+		std::vector<CUnit*> units;
+		for (const auto& unit : owned)
+			units.push_back(unit.get());
+		CProvince::SortCombatUnits(units, TagOf('G'), c.fleetsLast);
+		EXPECT_EQ(IdsOf(units), c.expected);
+		// Sorting again changes nothing.
+		CProvince::SortCombatUnits(units, TagOf('G'), c.fleetsLast);
+		EXPECT_EQ(IdsOf(units), c.expected);
+	}
+}
+
+TEST(ProvinceQueries, EnemyNavalStrengthCountsEnemyFleetsInWholeThousands)
+{
+	CAreaWorld world(1, {});
+	CAreaWorld::Relate('G', 'F', "war");
+	const auto french = MakeUnit("navy", 'F', 1);
+	french->SetStrength(CFixedPoint::FromRaw(150999), CFixedPoint::FromRaw(200000));
+	const auto frenchArmy = MakeUnit("division", 'F', 2);
+	frenchArmy->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	const auto frenchAir = MakeUnit("air", 'F', 3);
+	frenchAir->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	const auto english = MakeUnit("navy", 'E', 4);
+	english->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	const auto french2 = MakeUnit("navy", 'F', 5);
+	french2->SetStrength(CFixedPoint::FromRaw(2500), CFixedPoint(100));
+	CList<CUnit*>& units = world.Province(1).GetUnits();
+	for (CUnit* unit : {french.get(), frenchArmy.get(), frenchAir.get(), english.get(), french2.get()})
+		units.AddTail(unit);
+	EXPECT_EQ(SumEnemyNavalStrength(units, TagOf('G')), 153);
+	EXPECT_EQ(SumEnemyNavalStrength(units, TagOf('E')), 0);
+	EXPECT_EQ(GetTotalAmountOfArmies(units), 1);
+	units.RemoveAll();
+}
+
+TEST(ProvinceQueries, PassagesCloseOnlyToTheBlockersEnemies)
+{
+	SetPassages();
+	CAreaWorld world(4, {{1, 2}, {2, 3}});
+	CAreaWorld::Relate('G', 'F', "war");
+	world.Control("GFFF");
+	EXPECT_TRUE(world.Province(1).IsPassageBlockedFor(TagOf('G')));
+	EXPECT_FALSE(world.Province(1).IsPassageBlockedFor(TagOf('F'))) << "the blocker's own controller";
+	EXPECT_FALSE(world.Province(1).IsPassageBlockedFor(TagOf('E'))) << "not at war";
+	EXPECT_FALSE(world.Province(2).IsPassageBlockedFor(TagOf('G'))) << "no passage";
+	EXPECT_FALSE(world.Province(3).IsPassageBlockedFor(TagOf('G'))) << "a blocker that names no province";
+	CDefines::DestroyInstance();
+}
+
+TEST(ProvinceQueries, BorderExposureCountsForeignLandNeighbours)
+{
+	CAreaWorld world(5, {{1, 2}, {1, 3}, {4, 5}});
+	world.Control("GFGGG");
+	world.Province(5).GetTemplate()->SetLand(false);
+	EXPECT_EQ(world.Province(1).GetBorderExposure(), 2) << "one foreign neighbour";
+	EXPECT_EQ(world.Province(4).GetBorderExposure(), 2) << "an island: 1 + 1";
+	CountryOf('G').SetCapital(4);
+	EXPECT_EQ(world.Province(4).GetBorderExposure(), 7) << "an island capital: 6 + 1";
+	CountryOf('G').SetCapital(1);
+	EXPECT_EQ(world.Province(1).GetBorderExposure(), 7);
+}
+
+TEST(ProvinceQueries, AnImpassableNeighbourBordersButIsNoFront)
+{
+	CAreaWorld world(2, {{1, 2}});
+	CAreaWorld::Relate('G', 'F', "war");
+	world.Control("GF");
+	CAreaWorld::Build();
+	EXPECT_TRUE(world.Province(1).IsFrontProvince(false));
+	EXPECT_FALSE(world.Province(1).IsFrontProvince(true)) << "no army next door";
+	const auto army = MakeUnit("division", 'F', 1);
+	world.Province(2).GetUnits().AddTail(army.get());
+	EXPECT_TRUE(world.Province(1).IsFrontProvince(true));
+	world.Province(2).GetUnits().RemoveAll();
+	EXPECT_TRUE(world.Province(1).HasAdjacentEnemyOrCB(TagOf('G')));
+	EXPECT_TRUE(world.Province(1).HasAdjacentControlledBy(TagOf('F')));
+
+	world.Province(1).GetTemplate()->SetAdjacencyType(0, ADJACENCY_IMPASSABLE, -1);
+	EXPECT_FALSE(world.Province(1).IsFrontProvince(false));
+	EXPECT_FALSE(world.Province(1).HasAdjacentEnemyOrCB(TagOf('G')));
+	EXPECT_TRUE(world.Province(1).IsBorderProvince());
+}
+
+TEST(ProvinceQueries, CombatsAreFoundByKind)
+{
+	CAreaWorld world(1, {});
+	CCombat land(CCombat::LAND);
+	CCombat air(CCombat::AIR);
+	EXPECT_FALSE(world.Province(1).HasCombatOfType(CCombat::LAND));
+	world.Province(1).GetCombats().AddTail(&air);
+	EXPECT_FALSE(world.Province(1).HasCombatOfType(CCombat::LAND));
+	world.Province(1).GetCombats().AddTail(&land);
+	EXPECT_TRUE(world.Province(1).HasCombatOfType(CCombat::LAND));
+	EXPECT_TRUE(world.Province(1).HasCombatOfType(CCombat::AIR));
+	world.Province(1).GetCombats().RemoveAll();
+}
