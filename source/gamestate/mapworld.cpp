@@ -98,6 +98,20 @@ void CMapWorld::WeatherHourlyUpdate()
 		state->GetWeatherManager().HourlyUpdate(m_Map);
 }
 
+CFixedPoint CMapWorld::GetSupplyThroughput(int province) const
+{
+	const CProvince* object = m_Map.FindProvince(province);
+	return object ? object->GetSupplyThroughput() : CFixedPoint();
+}
+
+void CMapWorld::GetSupplyNeeds(int province, CFixedPoint& supplies, CFixedPoint& fuel) const
+{
+	supplies = CFixedPoint();
+	fuel = CFixedPoint();
+	if (const CProvince* object = m_Map.FindProvince(province))
+		object->GetSupplyNeed(supplies, fuel);
+}
+
 void CMapWorld::FindSupplyRoot(int province)
 {
 	if (CProvince* object = m_Map.FindProvince(province))

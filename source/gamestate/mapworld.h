@@ -31,6 +31,9 @@ public:
 	int GetController(int province) const override;
 	std::span<const int> GetAdjacencies(int province) const override;
 	CFixedPoint GetInfrastructure(int province) const override;
+	// The province's own supply throughput and the needs of the units in it.
+	CFixedPoint GetSupplyThroughput(int province) const override;
+	void GetSupplyNeeds(int province, CFixedPoint& supplies, CFixedPoint& fuel) const override;
 	// The game state's weather manager over this map.
 	void WeatherHourlyUpdate() override;
 	// The province looks for its supply source again.

@@ -61,6 +61,11 @@ CFixedPoint CUnit::GetStrengthRatio() const
 	return m_Strength / m_MaxStrength;
 }
 
+CFixedPoint CUnit::GetEntryStrengthRatio() const
+{
+	return m_Strength / m_HighestStrength;
+}
+
 bool CUnit::IsProvinceAccessible(const CProvince& province) const
 {
 	const CProvinceTemplate* provinceTemplate = province.GetTemplate();

@@ -128,8 +128,14 @@ public:
 	CFixedPoint GetRequiredStrengthRatio() const { return m_RequiredStrengthRatio; }
 	void SetRequiredStrengthRatio(const CFixedPoint& ratio) { m_RequiredStrengthRatio = ratio; }
 	// GetStrength over GetMaxStrength as a fixed-point quotient, raw -1 for a zero
-	// maximum.
+	// maximum (the friendly presence weighs units by it).
 	CFixedPoint GetStrengthRatio() const;
+	// The sum of the sub-units' highest strength reached.
+	CFixedPoint GetHighestStrength() const { return m_HighestStrength; }
+	void SetHighestStrength(const CFixedPoint& strength) { m_HighestStrength = strength; }
+	// GetStrength over GetHighestStrength, raw -1 for a zero sum: what entering enemy
+	// ground compares with GetRequiredStrengthRatio.
+	CFixedPoint GetEntryStrengthRatio() const;
 	bool IsRetreating() const { return m_Retreating; }
 	void SetRetreating(bool retreating) { m_Retreating = retreating; }
 	bool IsDisengaging() const { return m_Disengaging; }
@@ -185,6 +191,7 @@ private:
 	CFixedPoint m_Strength;
 	CFixedPoint m_MaxStrength;
 	CFixedPoint m_TotalStrength;
+	CFixedPoint m_HighestStrength;
 	CFixedPoint m_RequiredStrengthRatio;
 	const CSubUnitDefinition* m_pLeadingDefinition = nullptr;
 	int m_Supplies = 0;

@@ -202,3 +202,43 @@ TEST(ProvinceQueries, CombatsAreFoundByKind)
 	EXPECT_TRUE(world.Province(1).HasCombatOfType(CCombat::AIR));
 	world.Province(1).GetCombats().RemoveAll();
 }
+
+TEST(ProvinceQueries, UnitsCompareStrengthWithMaximumAndHighest)
+{
+	UseSampleCountries();
+	const auto unit = MakeUnit("division", 'G', 1);
+	unit->SetStrength(CFixedPoint(60), CFixedPoint(100));
+	unit->SetHighestStrength(CFixedPoint(80));
+	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), 600);
+	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), 750);
+	unit->SetStrength(CFixedPoint(60), CFixedPoint());
+	unit->SetHighestStrength(CFixedPoint());
+	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), -1);
+	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), -1);
+}
+
+TEST(ProvinceQueries, UnitsStandWhereTheirKindMay)
+{
+	// Province 1 is German land in an area, 2 land outside every area, 3 open sea.
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("G");
+	world.Province(2).SetMaxInfrastructure(CFixedPoint());
+	world.Province(3).GetTemplate()->SetLand(false);
+	CAreaWorld::Build();
+	struct SCase
+	{
+		const char* keyword;
+		bool expected[3];
+	};
+	const SCase cases[] = {
+	    {"division", {true, false, false}},
+	    {"navy", {false, false, true}},  // land needs a port with a naval base
+	    {"air", {true, true, true}},
+	};
+	for (const SCase& c : cases)
+	{
+		const auto unit = MakeUnit(c.keyword, 'G', 1);
+		for (int id = 1; id <= 3; ++id)
+			EXPECT_EQ(unit->IsProvinceAccessible(world.Province(id)), c.expected[id - 1]) << c.keyword << " in " << id;
+	}
+}

@@ -7,6 +7,7 @@
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/map.h"
+#include "politics/faction.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
@@ -347,4 +348,51 @@ TEST_F(ProvinceSupplyTest, AChangeOfControllerMovesTheSupplySource)
 	EXPECT_EQ(world.Province(2).GetSupplySourceId(), 4);
 	EXPECT_EQ(world.Province(2).GetSupplySource(), 4);
 	EXPECT_EQ(world.Province(2).GetOutOfSupplyDays(), 0);
+}
+
+TEST_F(ProvinceSupplyTest, TheDailyUpdateTakesTheAlliedGroupsHub)
+{
+	// GER holds 1 and 2 with its capital at 1, its vassal FRA 3 and 4 with its capital
+	// at 4: one allied group of two areas. An independent capital scores 1002000, a
+	// subject's 2000, and a faction leader's 10000000 more.
+	struct SCase
+	{
+		const char* name;
+		bool frenchLeadFaction;
+		int hub;
+	};
+	const SCase cases[] = {
+	    {"the independent capital beats the subject's", false, 1},
+	    {"the faction leader's capital wins", true, 4},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(4, {{1, 2}, {2, 3}, {3, 4}});
+		CAreaWorld::MakeVassal('F', 'G');
+		CountryOf('G').SetCapital(1);
+		CountryOf('G').SetActingCapital(1);
+		CountryOf('F').SetCapital(4);
+		CountryOf('F').SetActingCapital(4);
+		CFaction faction("allies");
+		CFaction* const frenchFaction = CountryOf('F').GetFaction();
+		CFaction* const germanFaction = CountryOf('G').GetFaction();
+		if (c.frenchLeadFaction)
+		{
+			faction.AddMember(TagOf('F'));
+			faction.AddMember(TagOf('G'));
+			CountryOf('F').SetFaction(&faction);
+			CountryOf('G').SetFaction(&faction);
+		}
+		world.Control("GGFF");
+		CAreaWorld::Build();
+		for (int id = 1; id <= 4; ++id)
+		{
+			world.Province(id).SetSupplySource(0);
+			world.Province(id).UpdateSupplySource();
+			EXPECT_EQ(world.Province(id).GetSupplySourceId(), c.hub) << id;
+		}
+		CountryOf('F').SetFaction(frenchFaction);
+		CountryOf('G').SetFaction(germanFaction);
+	}
 }
