@@ -206,7 +206,80 @@ public:
 	// "ministers = { id id ... }" of the possible ministers, as a save writes it.
 	void WriteAvailableMinisters(CWriter& writer) const;
 
-	// Capital, pool and blockade, as far as the map needs them ----------------------------
+	// Accessors of the script interface and the other subsystems (countryaccessors.cpp) --
+	CFlags& GetFlags() { return m_flags; }
+	CVariables& GetVariables() { return m_variables; }
+	const CRule& GetRules() const { return m_rules; }
+	CKyvAI* GetAI() const { return m_ai; }
+	bool HasAI() const { return m_ai != nullptr; }
+	void SetAI(CKyvAI* ai) { m_ai = ai; }
+	CKyvIdler* GetIdler() const { return m_idler; }
+	bool HasIdler() const { return m_idler != nullptr; }
+	CCountryHistory& GetHistory() { return m_history; }
+	// Both the capital and the acting capital, without checks.
+	void SetCapitals(int province)
+	{
+		m_capital = province;
+		m_acting_capital = province;
+	}
+	int GetNumOfAirfields() const { return m_air_bases.GetSize(); }
+	// Owned ports with a naval base (the capital's area or not).
+	int GetTotalNumOfPorts() const { return m_port_count; }
+	int GetProvinceValueTotal() const { return m_province_weight; }
+	// Owned provinces the rebels control.
+	int GetNumOfRevolts() const { return m_rebel_held[0]; }
+	// Fleets in combat; army combats against an enemy; other army combats; air units
+	// on bombing missions.
+	int GetTotalSeaBattles() const { return m_navies_in_combat; }
+	int GetTotalOffensives() const { return m_hostile_ground_combats; }
+	int GetTotalDefensives() const { return m_home_ground_combats; }
+	int GetTotalWeBomb() const { return m_air_strike_missions; }
+	CFixedPoint GetProvinceVictoryPoints() const { return m_prov_vp; }
+	CFixedPoint GetOffmapVictoryPoints() const { return m_offmap_vp; }
+	// Every controlled province adds its points each hour.
+	void AddProvinceVictoryPoints(const CFixedPoint& points) { m_prov_vp += points; }
+	void SetProvinceVictoryPoints(const CFixedPoint& points) { m_prov_vp = points; }
+	void SetOffmapVictoryPoints(const CFixedPoint& points) { m_offmap_vp = points; }
+	// The relation toward every country, by tag index.
+	const std::vector<CDiplomacyStatus*>& GetDiplomacy() const { return m_relations; }
+	int GetNumOfVassals() const { return m_vassal_count; }
+	const CList<CCountryTag>& GetCurrentAtWarWith() const { return m_at_war_with; }
+	const CList<CCountryTag>& GetWarnings() const { return m_warnings; }
+	// The sum of the built levels of a building type in the owned cores; 0 for an index
+	// outside the building types.
+	CFixedPoint GetTotalCoreBuildingLevels(int buildingType) const;
+	CIdeologyData& AccessIdeologyOrganization() { return m_organization; }
+	CIdeologyData& AccessIdeologyPopularity() { return m_popularity; }
+	// The minister of every government position, by position index.
+	const std::vector<CMinister*>& GetMinisters() const { return m_ministers; }
+	CFixedPoint GetNationalUnity() const { return m_national_unity; }
+	const CKyvDate& GetLastElection() const { return m_last_election; }
+	void SetLastElection(const CKyvDate& date) { m_last_election = date; }
+	const CAlignment& GetAlignment() const { return m_alignment; }
+	CActiveMission& GetMissions() { return m_active_mission; }
+	// The last mission cancel + 43800 hours (five years).
+	CKyvDate GetLastMissionCancelPlusFiveYears() const;
+	int GetSpiesCaught() const { return m_spies_caught; }
+	void SetSpiesCaught(int count) { m_spies_caught = count; }
+	CFixedPoint GetDiplomaticInfluence() const { return m_diplo_influence; }
+	// The IC slider (0 consumer goods, 1 production, 2 supply, 3 reinforcement, 4
+	// upgrade) and leadership slider (0 NCO, 1 diplomacy, 2 espionage, 3 research) of an
+	// index; null outside.
+	const CDistributionSetting* GetProductionDistributionAt(int index) const;
+	const CDistributionSetting* GetLeadershipDistributionAt(int index) const;
+	// The leader list, best first.
+	const CList<CLeader*>& GetLeaders() const { return m_active_leaders; }
+	CList<CConvoy*>& GetConvoys() { return m_convoys; }
+	const CList<CConstruction*>& GetConstructionsConst() const { return m_constructions; }
+	bool HasConstruction() const { return !m_constructions.IsEmpty(); }
+	CList<CDeployment*>& GetDeploymentQueue() { return m_deployment_queue; }
+	// The daily update empties the day's trade pools (convoyed in and out, traded away and
+	// for, with and without allied supply, debts paid and received) and usage pools (from
+	// subjects, usage, to, back and the last three daily pools).
+	void ResetDailyTradePools();
+	void ResetDailyUsagePools();
+
+
 	// The provinces at the capital and acting capital ids; null without a map or a province there.
 	CProvince* GetCapitalLocation() const;
 	CProvince* GetActingCapitalLocation() const;

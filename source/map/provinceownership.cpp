@@ -68,6 +68,12 @@ void RebuildGroups()
 	RebuildAlliedAreaGroups();
 }
 
+// A tag as the history files write it: "XXX" for no country.
+CString HistoryText(const CCountryTag& tag)
+{
+	return CString(tag.IsNull() ? "XXX" : tag.GetTag());
+}
+
 bool IsEnemyOf(const CCountry* country, const CCountryTag& tag)
 {
 	return country && country->IsEnemy(tag);
@@ -130,7 +136,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		if (oldCountry)
 			oldCountry->RemoveRadarProvince(m_Id);
 		// 4. The change is part of the province's history.
-		m_History.AddEntry(date, CString("controller"), CString(tag.GetTag()));
+		m_History.AddEntry(date, CString("controller"), HistoryText(tag));
 	}
 
 	// 4. The old controller lets the province go.
@@ -143,7 +149,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 				faction->RemoveProvince(m_Id);
 
 	// 5. A new occupation takes the civil-war policy where it applies, else the first one.
-	if (!tag.IsNull() && newCountry)
+	if (!tag.IsNull() && newCountry && !old.IsNull())
 		ChooseOccupationPolicy(*newCountry, old);
 
 	// 6, 7. The new controller takes it.
@@ -185,7 +191,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 		return;
 	// 2.
 	if (recordHistory)
-		m_History.AddEntry(date, CString("owner"), CString(tag.GetTag()));
+		m_History.AddEntry(date, CString("owner"), HistoryText(tag));
 	// 3.
 	if (!keepLists)
 	{

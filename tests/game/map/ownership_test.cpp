@@ -11,6 +11,7 @@
 #include "map/unitbaseprovince.h"
 #include "units/unit.h"
 #include "files/keywords.h"
+#include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,26 @@ TEST(UnitBase, ANewProvinceHasTwoEmptyBasesThatAreNoCarriers)
 		EXPECT_TRUE(base->GetSelectableName().IsEmpty());
 	}
 	EXPECT_NE(province.GetAirBaseUnits(), province.GetNavalBaseUnits());
+}
+
+// A new occupier's relation toward the old controller takes "civil_war" where its
+// condition holds (the rebels), else the first policy of the file; a chosen one stays.
+TEST_F(Ownership, ACaptureGivesTheRelationAnOccupationPolicy)
+{
+	std::ifstream in(std::string(ZORV_DATA) + "/common/occupation_policies.txt", std::ios::binary);
+	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	CMemorySource source(text, false, "occupation_policies.txt");
+	COccupationPolicyDataBase::GetInstance().Load(source.Reader());
+
+	CAreaWorld& world = World();
+	world.Control("GGFF");
+	world.Province(3).SetController(TagOf('G'));
+	const COccupationPolicy* policy = CountryOf('G').GetRelation(TagOf('F').GetIndex())->GetOccupationPolicy();
+	ASSERT_NE(policy, nullptr);
+	EXPECT_EQ(policy->GetKey().GetStdString(), "military_government");
+	world.Province(4).SetController(TagOf('R'));
+	policy = CountryOf('R').GetRelation(TagOf('F').GetIndex())->GetOccupationPolicy();
+	ASSERT_NE(policy, nullptr);
+	EXPECT_EQ(policy->GetKey().GetStdString(), "civil_war");
+	COccupationPolicyDataBase::GetInstance().Clear();
 }
