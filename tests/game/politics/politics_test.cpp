@@ -1,4 +1,4 @@
-// Factions, occupation policies and rebel factions as countries and provinces use them,
+// Factions, occupation policies, rebel factions and on-actions as countries and provinces use them,
 // and the sample game's relations, factions and policies.
 
 #include "../../common/logcapture.h"
@@ -17,6 +17,7 @@
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
+#include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,21 @@ TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
 	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
 		CCountryDataBase::GetInstance().GetCountry(index)->Reset();
 	check();
+}
+
+// No on-action holds an event yet: firing one starts nothing and is counted by name.
+TEST(OnActionTable, FiringIsCountedByName)
+{
+	COnActionTable& table = GetOnActionTable();
+	table.Clear();
+	CEventScope scope(7);
+	scope._nProvince = 12;
+	table.FireAction(CString("on_encirclement"), scope);
+	table.FireAction(CString("on_encirclement"), scope);
+	table.FireAction(CString("on_surrender"), scope);
+	EXPECT_EQ(table.GetFiredCount(CString("on_encirclement")), 2);
+	EXPECT_EQ(table.GetFiredCount(CString("on_surrender")), 1);
+	EXPECT_EQ(table.GetFiredCount(CString("on_startup")), 0);
+	table.Clear();
+	EXPECT_EQ(table.GetFiredCount(CString("on_encirclement")), 0);
 }
