@@ -253,3 +253,32 @@ TEST(OnActionTable, FiringIsCountedByName)
 	table.Clear();
 	EXPECT_EQ(table.GetFiredCount(CString("on_encirclement")), 0);
 }
+
+// A save carries the faction where it differs from none: the key, or "" for a country
+// that left the faction its file gave it; reading it back joins or leaves.
+TEST_F(PoliticsTest, SavedFactionJoinsAndLeaves)
+{
+	LoadCountryData(CString(DataCommon()));
+	CCountry& england = Country("ENG");
+	auto written = [](const CCountry& country) {
+		const std::string text = WrittenText([&](CWriter& writer) { country.Write(writer); });
+		const size_t at = text.find("faction=");
+		return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+	};
+	EXPECT_EQ(written(england), "faction=\"allies\"");
+	EXPECT_EQ(written(Country("GER")), "");
+
+	england.LeaveFaction(false);
+	EXPECT_EQ(written(england), "faction=\"\"");
+	england.Reset();
+	EXPECT_TRUE(england.HasFaction());
+
+	CMemorySource leave("faction = \"\" }");
+	england.ReadBlock(leave.Reader());
+	EXPECT_FALSE(england.HasFaction());
+	EXPECT_EQ(Country("FRA").GetFaction()->GetMembers(), (std::vector<CCountryTag>{Tag("FRA")}));
+	CMemorySource join("faction = \"allies\" }");
+	england.ReadBlock(join.Reader());
+	EXPECT_TRUE(england.HasFaction());
+	EXPECT_EQ(Country("FRA").GetFaction()->GetMembers(), (std::vector<CCountryTag>{Tag("FRA"), Tag("ENG")}));
+}
