@@ -1,4 +1,4 @@
-// Factions, occupation policies and rebel factions as countries and provinces use them,
+// Factions, occupation policies, rebel factions and on-actions as countries and provinces use them,
 // and the sample game's relations, factions and policies.
 
 #include "../../common/logcapture.h"
@@ -17,6 +17,7 @@
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
+#include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,50 @@ TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
 	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
 		CCountryDataBase::GetInstance().GetCountry(index)->Reset();
 	check();
+}
+
+// No on-action holds an event yet: firing one starts nothing and is counted by name.
+TEST(OnActionTable, FiringIsCountedByName)
+{
+	COnActionTable& table = GetOnActionTable();
+	table.Clear();
+	CEventScope scope(7);
+	scope._nProvince = 12;
+	table.FireAction(CString("on_encirclement"), scope);
+	table.FireAction(CString("on_encirclement"), scope);
+	table.FireAction(CString("on_surrender"), scope);
+	EXPECT_EQ(table.GetFiredCount(CString("on_encirclement")), 2);
+	EXPECT_EQ(table.GetFiredCount(CString("on_surrender")), 1);
+	EXPECT_EQ(table.GetFiredCount(CString("on_startup")), 0);
+	table.Clear();
+	EXPECT_EQ(table.GetFiredCount(CString("on_encirclement")), 0);
+}
+
+// A save carries the faction where it differs from none: the key, or "" for a country
+// that left the faction its file gave it; reading it back joins or leaves.
+TEST_F(PoliticsTest, SavedFactionJoinsAndLeaves)
+{
+	LoadCountryData(CString(DataCommon()));
+	CCountry& england = Country("ENG");
+	auto written = [](const CCountry& country) {
+		const std::string text = WrittenText([&](CWriter& writer) { country.Write(writer); });
+		const size_t at = text.find("faction=");
+		return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+	};
+	EXPECT_EQ(written(england), "faction=\"allies\"");
+	EXPECT_EQ(written(Country("GER")), "");
+
+	england.LeaveFaction(false);
+	EXPECT_EQ(written(england), "faction=\"\"");
+	england.Reset();
+	EXPECT_TRUE(england.HasFaction());
+
+	CMemorySource leave("faction = \"\" }");
+	england.ReadBlock(leave.Reader());
+	EXPECT_FALSE(england.HasFaction());
+	EXPECT_EQ(Country("FRA").GetFaction()->GetMembers(), (std::vector<CCountryTag>{Tag("FRA")}));
+	CMemorySource join("faction = \"allies\" }");
+	england.ReadBlock(join.Reader());
+	EXPECT_TRUE(england.HasFaction());
+	EXPECT_EQ(Country("FRA").GetFaction()->GetMembers(), (std::vector<CCountryTag>{Tag("FRA"), Tag("ENG")}));
 }
