@@ -1,0 +1,6 @@
+#include "graphics/glbackend.h"
+
+std::unique_ptr<IAdapterSource> CreateGlAdapterSource()
+{
+	return nullptr;
+}
