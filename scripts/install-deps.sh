@@ -11,6 +11,7 @@ PACKAGES=(
   libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  libgl-dev libegl-dev libgl1-mesa-dri
 )
 
 missing=()

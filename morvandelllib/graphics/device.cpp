@@ -573,6 +573,7 @@ HRESULT CDevice::BeginScene()
 		return D3DERR_INVALIDCALL;
 	m_InScene = true;
 	m_DrawCalls = 0;
+	m_TexturedDraws = 0;
 	m_StateChanges = 0;
 	return D3D_OK;
 }
@@ -582,6 +583,8 @@ HRESULT CDevice::EndScene()
 	if (!m_InScene)
 		return D3DERR_INVALIDCALL;
 	m_InScene = false;
+	m_LastSceneDraws = m_DrawCalls;
+	m_LastSceneTexturedDraws = m_TexturedDraws;
 	return D3D_OK;
 }
 
@@ -908,6 +911,8 @@ HRESULT CDevice::Submit(const SDrawCall& draw)
 	if (!m_InScene || draw.primitiveCount == 0 || draw.stride == 0)
 		return D3DERR_INVALIDCALL;
 	++m_DrawCalls;
+	if (m_State.textures[0])
+		++m_TexturedDraws;
 	if (!m_Lost)
 		m_pBackend->Draw(draw, m_State);
 	return D3D_OK;

@@ -438,6 +438,9 @@ public:
 
 	// Statistics and test hooks.
 	uint32_t GetDrawCallCount() const { return m_DrawCalls; }
+	// Draws of the last scene ended, and how many of them had a texture on stage 0.
+	uint32_t GetLastSceneDraws() const { return m_LastSceneDraws; }
+	uint32_t GetLastSceneTexturedDraws() const { return m_LastSceneTexturedDraws; }
 	uint32_t GetStateChangeCount() const { return m_StateChanges; }
 	// The device reports D3DERR_DEVICELOST from now on, and D3DERR_DEVICENOTRESET
 	// from the given poll of TestCooperativeLevel on (counting from 1).
@@ -470,6 +473,9 @@ private:
 	uint32_t m_LiveDefault = 0;
 	SResourceManagerInfo m_Statistics;
 	uint32_t m_DrawCalls = 0;
+	uint32_t m_TexturedDraws = 0;
+	uint32_t m_LastSceneDraws = 0;
+	uint32_t m_LastSceneTexturedDraws = 0;
 	uint32_t m_StateChanges = 0;
 	std::vector<uint8_t> m_IndexScratch;
 };

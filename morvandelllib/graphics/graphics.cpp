@@ -330,6 +330,9 @@ void CGraphics::ApplyChannelBits(uint32_t format)
 
 CGraphics::~CGraphics()
 {
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics: " << m_FrameCount << " frames on the " << GetBackendName()
+	                               << " back end; the last scene had " << m_pDevice->GetLastSceneDraws()
+	                               << " draws, " << m_pDevice->GetLastSceneTexturedDraws() << " textured\n";
 	// 1.
 	delete m_pClock;
 	m_pClock = nullptr;
