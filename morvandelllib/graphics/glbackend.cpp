@@ -1229,7 +1229,18 @@ void CGlBackend::DestroyEffect(CEffect& effect)
 class CGlAdapterSource : public IAdapterSource
 {
 public:
-	CGlAdapterSource() : m_Probe(ProbeOpenGl()) {}
+	// The probe runs once per process: a context costs time on a software driver.
+	CGlAdapterSource()
+	{
+		static bool probed = false;
+		static SGlProbe probe;
+		if (!probed || !probe.available)
+		{
+			probe = ProbeOpenGl();
+			probed = true;
+		}
+		m_Probe = probe;
+	}
 	uint32_t GetAdapterCount() override { return 1; }
 	bool GetAdapterIdentifier(uint32_t adapter, SAdapterIdentifier& identifier) override
 	{

@@ -8,6 +8,7 @@
 #include "files/discfile.h"
 #include "graphics/bitmap.h"
 #include "graphics/d3dxtexture.h"
+#include "graphics/dxnames.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "log/logsinks.h"
@@ -126,6 +127,59 @@ int CountDifferences(const CBitmap& a, const CBitmap& b, int tolerance)
 }
 } // namespace
 
+// One script of state calls; every Get answer, in order.
+std::vector<uint32_t> RunStateScript(CDevice& device)
+{
+	std::vector<uint32_t> answers;
+	device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device.SetRenderState(D3DRS_AMBIENT, 0xFF102030u);
+	answers.push_back(uint32_t(device.SetRenderState(184, 1)));
+	device.SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+	device.SetTransform(D3DTS_WORLD, CMatrix4x4::Translation(1, 2, 3));
+	device.SetViewport(SViewport{8, 16, 320, 200, 0.25f, 0.75f});
+	device.SetScissorRect(SRect{1, 2, 30, 40});
+	device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+	answers.push_back(uint32_t(device.SetViewport(SViewport{0, 0, 5000, 1, 0.0f, 1.0f})));
+	int count = 0;
+	const SRenderStateInfo* table = GetRenderStateTable(count);
+	for (int i = 0; i < count; ++i)
+	{
+		uint32_t value = 0xDEADBEEFu;
+		answers.push_back(uint32_t(device.GetRenderState(table[i].id, &value)));
+		answers.push_back(value);
+	}
+	for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage)
+	{
+		for (uint32_t type = 1; type < SAMPLER_STATE_LIMIT; ++type)
+		{
+			uint32_t value = 0;
+			device.GetSamplerState(stage, type, &value);
+			answers.push_back(value);
+		}
+		for (uint32_t type = 1; type < TEXTURE_STAGE_STATE_LIMIT; ++type)
+		{
+			uint32_t value = 0;
+			device.GetTextureStageState(stage, type, &value);
+			answers.push_back(value);
+		}
+	}
+	CMatrix4x4 world;
+	device.GetTransform(D3DTS_WORLD, world);
+	answers.push_back(__builtin_bit_cast(uint32_t, world.m[3][2]));
+	SViewport viewport;
+	device.GetViewport(viewport);
+	answers.insert(answers.end(), {viewport.x, viewport.y, viewport.width, viewport.height,
+	                               __builtin_bit_cast(uint32_t, viewport.maxZ)});
+	SRect scissor;
+	device.GetScissorRect(scissor);
+	answers.push_back(uint32_t(scissor.bottom));
+	uint32_t fvf = 0;
+	device.GetFVF(&fvf);
+	answers.push_back(fvf);
+	return answers;
+}
+
 class GfxGlSmoke : public CNullGraphicsTest
 {
 };
@@ -243,6 +297,40 @@ TEST_F(GfxGlSmokeOpenGl, TheSceneMatchesTheGoldenImage)
 	EXPECT_LE(Channel(tinted, 16), 2u);
 	EXPECT_NEAR(int(Channel(tinted, 0)), 128, 2);
 	EXPECT_EQ(shot.GetPixel(99, 100), CLEAR_COLOR & 0xFFFFFFu);
+}
+
+TEST_F(GfxGlSmokeOpenGl, OneScriptOfCallsIsAnsweredAlikeByBothBackEnds)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	CDirect3D* null = MakeNullDirect3D(MakeProfile());
+	SPresentParameters parameters = m_pGraphics->GetPresentParameters();
+	CDevice* nullDevice = nullptr;
+	ASSERT_EQ(null->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, parameters,
+	                             &nullDevice),
+	          D3D_OK);
+	// Both start from the graphics object's presets.
+	CDevice* glDevice = m_pGraphics->GetDevice();
+	const std::vector<uint32_t> gl = RunStateScript(*glDevice);
+	for (uint32_t state : {D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE, D3DRS_CULLMODE, D3DRS_LIGHTING,
+	                       D3DRS_DITHERENABLE, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
+	                       D3DRS_FILLMODE})
+	{
+		uint32_t value = 0;
+		glDevice->GetRenderState(state, &value);
+		nullDevice->SetRenderState(state, value);
+	}
+	for (uint32_t stage = 0; stage < MAX_TEXTURE_STAGES; ++stage)
+		for (uint32_t type = 1; type < TEXTURE_STAGE_STATE_LIMIT; ++type)
+		{
+			uint32_t value = 0;
+			glDevice->GetTextureStageState(stage, type, &value);
+			nullDevice->SetTextureStageState(stage, type, value);
+		}
+	EXPECT_EQ(RunStateScript(*nullDevice), gl);
+	SafeRelease(nullDevice);
+	SafeRelease(null);
 }
 
 TEST_F(GfxGlSmokeOpenGl, EveryEffectCompilesAndAGlslErrorReachesTheLog)
