@@ -299,6 +299,36 @@ TEST_F(GfxGlSmokeOpenGl, TheSceneMatchesTheGoldenImage)
 	EXPECT_EQ(shot.GetPixel(99, 100), CLEAR_COLOR & 0xFFFFFFu);
 }
 
+TEST_F(GfxGlSmokeOpenGl, ALostDeviceIsResetAndDrawsTheSameFrame)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	std::vector<int> sleeps;
+	CGraphics::SetSleepFunction([&sleeps](int milliseconds) { sleeps.push_back(milliseconds); });
+	DrawScene(*m_pGraphics);
+	// Lost on the first poll, ready for a reset on the second.
+	m_pGraphics->GetDevice()->SimulateDeviceLoss(2);
+	EXPECT_FALSE(m_pGraphics->HandleLostDevice());
+	EXPECT_FALSE(m_pGraphics->HandleLostDevice());
+	EXPECT_TRUE(m_pGraphics->HasResetOccurred());
+	EXPECT_TRUE(m_pGraphics->HandleLostDevice());
+	CGraphics::SetSleepFunction(nullptr);
+	EXPECT_EQ(sleeps, std::vector<int>{1000});
+	DrawScene(*m_pGraphics);
+	CSurface* backBuffer = nullptr;
+	m_pGraphics->GetDevice()->GetBackBuffer(0, 0, 0, &backBuffer);
+	CScratchWorkingFolder folder;
+	ASSERT_EQ(D3DXSaveSurfaceToFile("again.bmp", D3DXIFF_BMP, backBuffer, nullptr, nullptr), D3D_OK);
+	SafeRelease(backBuffer);
+	CDiscFile shotFile("again.bmp", CFile::MODE_BINARY, false);
+	CBitmap shot(shotFile);
+	CDiscFile goldenFile(GraphicsFixture("gl_smoke.bmp").c_str(), CFile::MODE_BINARY, false);
+	CBitmap golden(goldenFile);
+	ASSERT_EQ(shot.GetWidth(), golden.GetWidth());
+	EXPECT_EQ(CountDifferences(shot, golden, 2), 0);
+}
+
 TEST_F(GfxGlSmokeOpenGl, OneScriptOfCallsIsAnsweredAlikeByBothBackEnds)
 {
 	if (m_Skipped)
