@@ -15,7 +15,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 int g_DrawnObjects2d = 0;
@@ -652,6 +654,71 @@ int CGraphics::GetManagedMemoryKB()
 	for (int type = 1; type <= 7; ++type)
 		total += KilobytesOf(info, type);
 	return static_cast<int>(total);
+}
+
+// ---------------------------------------------------------------------------------------
+// Object batches
+
+void CGraphics::RenderObjects(CScene& scene, const CMatrix4x4& view, const CMatrix4x4& projection, CEffect* effect,
+                              bool pass)
+{
+	std::deque<CGraphicalObject*>& objects = scene.GetObjects();
+	if (objects.empty())
+		return;
+	const D3DXHANDLE worldView = effect ? effect->GetParameterByName(0, "WorldViewMatrix") : 0;
+	if (effect)
+		effect->SetMatrix(effect->GetParameterByName(0, "ProjectionMatrix"), projection);
+	auto place = [&](const CGraphicalObject& object) {
+		m_pDevice->SetTransform(D3DTS_WORLD, object.GetMatrix());
+		if (effect)
+		{
+			CMatrix4x4 product;
+			CMatrix4x4::Multiply(object.GetMatrix(), product, view);
+			effect->SetMatrix(worldView, product);
+			effect->CommitChanges();
+		}
+	};
+	std::map<int, std::deque<std::pair<CGraphicalObject*, int>>> batches;
+	std::vector<CGraphicalObject*> alphaBlended;
+	std::vector<CGraphicalObject*> ignoringDepth;
+	for (CGraphicalObject* object : objects)
+	{
+		if (!object->IsShownAndActive())
+			continue;
+		const std::vector<CMeshMaterial*>* parts = object->GetMeshParts();
+		if (!parts)
+		{
+			place(*object);
+			object->RenderSecondary(*this, pass);
+		}
+		else if (object->IsAlphaBlended())
+			alphaBlended.push_back(object);
+		else if (object->IgnoresDepth())
+			ignoringDepth.push_back(object);
+		else
+			for (CMeshMaterial* part : *parts)
+				batches[part->GetTextureSlot()].emplace_back(object, part->GetIndex());
+	}
+	for (auto& [slot, batch] : batches)
+	{
+		for (const auto& [object, index] : batch)
+		{
+			place(*object);
+			if (index >= 0 && static_cast<size_t>(index) < m_MeshShaders.size() && m_MeshShaders[size_t(index)])
+				m_MeshShaders[size_t(index)]->DrawSubset();
+		}
+	}
+	for (const std::vector<CGraphicalObject*>* list : {&alphaBlended, &ignoringDepth})
+	{
+		for (CGraphicalObject* object : *list)
+		{
+			for (CMeshMaterial* part : *object->GetMeshParts())
+			{
+				place(*object);
+				part->DrawSubset();
+			}
+		}
+	}
 }
 
 // ---------------------------------------------------------------------------------------

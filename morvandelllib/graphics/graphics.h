@@ -38,6 +38,7 @@ class CGraphicsSettings;
 class CMeshLibrary;
 class CMeshMaterial;
 class CObjectType;
+class CScene;
 class CTextureHandler;
 struct SDL_Window;
 
@@ -108,6 +109,16 @@ public:
 	// Writes one pixel into the back buffer; outside it nothing is written.
 	void PutPixel(uint32_t color, int x, int y);
 	int GetManagedMemoryKB();
+
+	// Draws every shown object of the scene with the view and projection (and the
+	// effect's "WorldViewMatrix" and "ProjectionMatrix" when one is given): objects
+	// without mesh parts draw themselves in scene order; mesh parts go in batches by
+	// texture slot, ascending (untextured first); alpha-blended objects follow, then
+	// those that ignore depth.
+	void RenderObjects(CScene& scene, const CMatrix4x4& view, const CMatrix4x4& projection, CEffect* effect,
+	                   bool pass);
+	// The registered mesh materials, by index (object types append to it when they load).
+	std::vector<CMeshMaterial*>& GetMeshShaders() { return m_MeshShaders; }
 
 	// Presets.
 	void SetDefaultRenderStates();

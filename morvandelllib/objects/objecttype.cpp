@@ -47,6 +47,10 @@ CGraphicalObject::CGraphicalObject()
 
 CGraphicalObject::~CGraphicalObject() = default;
 
+void CGraphicalObject::RenderSecondary(CGraphics&, bool)
+{
+}
+
 void CGraphicalObject::AttachToParent(CGraphicalObject* parent)
 {
 	Detach();

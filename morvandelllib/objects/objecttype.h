@@ -11,6 +11,7 @@
 #include "files/persistent.h"
 #include "graphics/mathtypes.h"
 
+#include <deque>
 #include <vector>
 
 class CDevice;
@@ -91,6 +92,17 @@ public:
 	virtual void Show() { m_Visible = true; }
 	virtual void Hide() { m_Visible = false; }
 	bool IsVisible() const { return m_Visible; }
+	// Visible and active (objects are active unless made otherwise).
+	virtual bool IsShownAndActive() const { return m_Visible && m_Active; }
+	void SetActive(bool active) { m_Active = active; }
+	// The mesh parts of a 3D visible object's type, or null for objects drawn directly.
+	virtual const std::vector<CMeshMaterial*>* GetMeshParts() const { return nullptr; }
+	virtual bool IsAlphaBlended() const { return false; }
+	// Objects with the second flag are drawn last with the depth test off.
+	bool IgnoresDepth() const { return m_SecondFlag; }
+	void SetSecondFlag(bool flag) { m_SecondFlag = flag; }
+	// Draws the object itself (objects without mesh parts); nothing here.
+	virtual void RenderSecondary(CGraphics& graphics, bool pass);
 	const CMatrix4x4& GetMatrix() const { return m_World; }
 	void SetMatrix(const CMatrix4x4& matrix) { m_World = matrix; }
 
@@ -101,6 +113,19 @@ private:
 	CGraphicalObject* m_pParent = nullptr;
 	CMatrix4x4 m_World;
 	bool m_Visible = true;
+	bool m_Active = true;
+	bool m_SecondFlag = false;
+};
+
+// A scene: the objects one render pass draws, in order.
+class CScene
+{
+public:
+	std::deque<CGraphicalObject*>& GetObjects() { return m_Objects; }
+	const std::deque<CGraphicalObject*>& GetObjects() const { return m_Objects; }
+
+private:
+	std::deque<CGraphicalObject*> m_Objects; // not owned
 };
 
 // A registered mesh subset draw item (one per mesh subset of a loaded type).

@@ -2,6 +2,9 @@
 #include "graphics/bitmap.h"
 #include "graphics/dxnames.h"
 #include "files/discfile.h"
+#include "graphics/effect.h"
+#include "graphics/effecthandler.h"
+#include "objects/objecttype.h"
 #include "log/logsinks.h"
 
 #include "graphicstesthelpers.h"
@@ -256,4 +259,94 @@ TEST_F(GfxDeviceNull, OneScriptOfCallsIsAnsweredTheSameByTheFrontAlways)
 	device->GetTransform(D3DTS_WORLDMATRIX(2), read);
 	EXPECT_EQ(read, moved);
 	EXPECT_EQ(device->SetViewport(SViewport{0, 0, 2000, 10, 0.0f, 1.0f}), D3DERR_INVALIDCALL);
+}
+
+namespace
+{
+// A mesh part that records its draws.
+class CRecordingPart : public CMeshMaterial
+{
+public:
+	CRecordingPart(std::vector<std::string>& log, std::string name, int index, int slot)
+	    : m_Log(log), m_Name(std::move(name)), m_Index(index), m_Slot(slot)
+	{
+	}
+	int GetIndex() const override { return m_Index; }
+	int GetTextureSlot() const override { return m_Slot; }
+	int GetEffectId() const override { return -1; }
+	void DrawSubset() override { m_Log.push_back(m_Name); }
+
+private:
+	std::vector<std::string>& m_Log;
+	std::string m_Name;
+	int m_Index;
+	int m_Slot;
+};
+
+class CRecordingObject : public CGraphicalObject
+{
+public:
+	CRecordingObject(std::vector<std::string>& log, std::string name) : m_Log(log), m_Name(std::move(name)) {}
+	const std::vector<CMeshMaterial*>* GetMeshParts() const override { return m_Parts.empty() ? nullptr : &m_Parts; }
+	bool IsAlphaBlended() const override { return m_Alpha; }
+	void RenderSecondary(CGraphics&, bool) override { m_Log.push_back("self " + m_Name); }
+	std::vector<CMeshMaterial*> m_Parts;
+	bool m_Alpha = false;
+
+private:
+	std::vector<std::string>& m_Log;
+	std::string m_Name;
+};
+} // namespace
+
+TEST_F(GfxDeviceNull, SceneObjectsDrawByTextureSlotThenAlphaThenDepthless)
+{
+	MakeGraphics(MakeProfile());
+	std::vector<std::string> log;
+	std::vector<std::unique_ptr<CRecordingPart>> parts;
+	auto part = [&](const std::string& name, int slot) {
+		parts.push_back(std::make_unique<CRecordingPart>(log, name, int(parts.size()), slot));
+		m_pGraphics->GetMeshShaders().push_back(parts.back().get());
+		return parts.back().get();
+	};
+	CRecordingObject self(log, "A"), five(log, "B"), two(log, "C"), alpha(log, "D"), both(log, "E"), depthless(log, "F"),
+	    hidden(log, "H"), untextured(log, "G");
+	five.m_Parts = {part("B slot 5", 5)};
+	two.m_Parts = {part("C slot 2", 2), part("C slot 5", 5)};
+	alpha.m_Parts = {part("D alpha", 1)};
+	alpha.m_Alpha = true;
+	both.m_Parts = {part("E alpha and depthless", 1)};
+	both.m_Alpha = true;
+	both.SetSecondFlag(true);
+	depthless.m_Parts = {part("F depthless", 1)};
+	depthless.SetSecondFlag(true);
+	hidden.m_Parts = {part("H hidden", 1)};
+	hidden.m_Alpha = true;
+	hidden.Hide();
+	untextured.m_Parts = {part("G untextured", -1)};
+	untextured.SetMatrix(CMatrix4x4::Translation(7, 8, 9));
+	CScene scene;
+	scene.GetObjects() = {&both, &self, &five, &depthless, &two, &alpha, &hidden, &untextured};
+
+	const CMatrix4x4 view = CMatrix4x4::Translation(0, 0, 10);
+	const CMatrix4x4 projection = CMatrix4x4::OrthoRH(1024, 768, 0, 1);
+	m_pGraphics->RenderObjects(scene, view, projection, nullptr, false);
+	EXPECT_EQ(log, (std::vector<std::string>{"self A", "G untextured", "C slot 2", "B slot 5", "C slot 5", "E alpha and depthless",
+	                                         "D alpha", "F depthless"}));
+
+	// With an effect: the projection, and each object's world times the view.
+	const int id = m_pGraphics->GetEffectHandler().LoadEffect(GraphicsFixture("fx/scene.fx").c_str(), "scene",
+	                                                         m_pGraphics->GetDevice());
+	CEffect* effect = m_pGraphics->GetEffectHandler().GetEffect(id);
+	ASSERT_NE(effect, nullptr);
+	scene.GetObjects() = {&untextured};
+	m_pGraphics->RenderObjects(scene, view, projection, effect, false);
+	CMatrix4x4 read;
+	effect->GetMatrix(effect->GetParameterByName(0, "ProjectionMatrix"), read);
+	EXPECT_EQ(read, projection);
+	effect->GetMatrix(effect->GetParameterByName(0, "WorldViewMatrix"), read);
+	EXPECT_EQ(read, CMatrix4x4::Translation(7, 8, 19));
+	m_pGraphics->GetDevice()->GetTransform(D3DTS_WORLD, read);
+	EXPECT_EQ(read, CMatrix4x4::Translation(7, 8, 9));
+	m_pGraphics->GetMeshShaders().clear();
 }
