@@ -8,6 +8,9 @@ set -u
 engine_tests=$1
 filter='GfxGlSmoke*'
 export ZORV_REQUIRE_GL=1 SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer: Mesa's software driver keeps a few small blocks (calloc'd in
+# code without frame pointers) that the leak checker cannot name or suppress.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset SDL_VIDEODRIVER
 if [ -n "${DISPLAY:-}" ]; then
   exec "$engine_tests" --gtest_filter="$filter"

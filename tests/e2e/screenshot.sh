@@ -23,6 +23,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-shot-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" && chmod 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer: Mesa's software driver keeps a few small blocks (calloc'd in
+# code without frame pointers) that the leak checker cannot name or suppress.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cp -r "$data" "$work/game"
 rm -rf "$work/game/logs"
 cat >"$work/game/settings.txt" <<'SETTINGS'
