@@ -40,6 +40,96 @@ uint32_t ExtractChannel(uint32_t pixel, uint32_t mask)
 	return ((pixel & mask) >> shift) * 255 / maximum;
 }
 
+uint32_t Expand565(uint32_t value)
+{
+	const uint32_t r = (value >> 11) & 31;
+	const uint32_t g = (value >> 5) & 63;
+	const uint32_t b = value & 31;
+	return (r * 255 / 31) << 16 | (g * 255 / 63) << 8 | (b * 255 / 31);
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t weightA, uint32_t weightB, uint32_t total)
+{
+	uint32_t out = 0;
+	for (int shift = 0; shift < 24; shift += 8)
+		out |= ((((a >> shift) & 0xFF) * weightA + ((b >> shift) & 0xFF) * weightB) / total) << shift;
+	return out;
+}
+
+// Decodes one level of DXT1, DXT3 or DXT5 blocks into ARGB pixels.
+void DecodeBlocks(const uint8_t* data, uint32_t width, uint32_t height, int kind, std::vector<uint32_t>& pixels)
+{
+	const uint32_t blockBytes = kind == 1 ? 8 : 16;
+	const uint32_t blocksWide = (width + 3) / 4;
+	const uint32_t blocksHigh = (height + 3) / 4;
+	pixels.assign(size_t(width) * height, 0);
+	for (uint32_t by = 0; by < blocksHigh; ++by)
+	{
+		for (uint32_t bx = 0; bx < blocksWide; ++bx)
+		{
+			const uint8_t* block = data + (size_t(by) * blocksWide + bx) * blockBytes;
+			uint32_t alphas[16];
+			const uint8_t* colourBlock = block;
+			if (kind == 3)
+			{
+				for (int i = 0; i < 16; ++i)
+					alphas[i] = ((block[i / 2] >> ((i % 2) * 4)) & 15) * 17;
+				colourBlock = block + 8;
+			}
+			else if (kind == 5)
+			{
+				uint32_t a[8] = {block[0], block[1]};
+				if (a[0] > a[1])
+					for (uint32_t i = 2; i < 8; ++i)
+						a[i] = ((8 - i) * a[0] + (i - 1) * a[1]) / 7;
+				else
+				{
+					for (uint32_t i = 2; i < 6; ++i)
+						a[i] = ((6 - i) * a[0] + (i - 1) * a[1]) / 5;
+					a[6] = 0;
+					a[7] = 255;
+				}
+				uint64_t bits = 0;
+				for (int i = 0; i < 6; ++i)
+					bits |= uint64_t(block[2 + i]) << (8 * i);
+				for (int i = 0; i < 16; ++i)
+					alphas[i] = a[(bits >> (3 * i)) & 7];
+				colourBlock = block + 8;
+			}
+			else
+				std::fill(std::begin(alphas), std::end(alphas), 255u);
+			const uint32_t c0 = uint32_t(colourBlock[0]) | uint32_t(colourBlock[1]) << 8;
+			const uint32_t c1 = uint32_t(colourBlock[2]) | uint32_t(colourBlock[3]) << 8;
+			uint32_t colours[4] = {Expand565(c0), Expand565(c1), 0, 0};
+			bool transparentBlack = false;
+			if (c0 > c1 || kind != 1)
+			{
+				colours[2] = Mix(colours[0], colours[1], 2, 1, 3);
+				colours[3] = Mix(colours[0], colours[1], 1, 2, 3);
+			}
+			else
+			{
+				colours[2] = Mix(colours[0], colours[1], 1, 1, 2);
+				transparentBlack = true;
+			}
+			const uint32_t indices = uint32_t(colourBlock[4]) | uint32_t(colourBlock[5]) << 8 |
+			                         uint32_t(colourBlock[6]) << 16 | uint32_t(colourBlock[7]) << 24;
+			for (uint32_t i = 0; i < 16; ++i)
+			{
+				const uint32_t x = bx * 4 + i % 4;
+				const uint32_t y = by * 4 + i / 4;
+				if (x >= width || y >= height)
+					continue;
+				const uint32_t index = (indices >> (2 * i)) & 3;
+				uint32_t alpha = alphas[i];
+				if (transparentBlack && index == 3)
+					alpha = 0;
+				pixels[size_t(y) * width + x] = alpha << 24 | colours[index];
+			}
+		}
+	}
+}
+
 bool DecodeDds(const std::vector<uint8_t>& bytes, SImage& image, CString& reason)
 {
 	if (bytes.size() < DDS_DATA_OFFSET || Read32(bytes, 4) != 124)
@@ -66,8 +156,41 @@ bool DecodeDds(const std::vector<uint8_t>& bytes, SImage& image, CString& reason
 	}
 	if (pixelFlags & DDPF_FOURCC)
 	{
-		reason = "compressed DDS images are not supported";
-		return false;
+		const uint32_t fourCc = Read32(bytes, 84);
+		const int kind = fourCc == 0x31545844u ? 1 : fourCc == 0x33545844u ? 3 : fourCc == 0x35545844u ? 5 : 0;
+		if (kind == 0 || depth > 1)
+		{
+			reason = "unsupported compressed DDS format";
+			return false;
+		}
+		image.info = SImageInfo{width, height, 1, mipCount, kind == 1 ? uint32_t(D3DFMT_X8R8G8B8)
+		                                                               : uint32_t(D3DFMT_A8R8G8B8),
+		                        D3DXIFF_DDS};
+		if (kind == 1)
+			image.info.format = D3DFMT_A8R8G8B8; // DXT1 may hold transparent texels
+		image.levels.clear();
+		size_t offset = DDS_DATA_OFFSET;
+		for (uint32_t level = 0; level < mipCount; ++level)
+		{
+			const uint32_t levelWidth = std::max(1u, width >> level);
+			const uint32_t levelHeight = std::max(1u, height >> level);
+			const size_t size = size_t((levelWidth + 3) / 4) * ((levelHeight + 3) / 4) * (kind == 1 ? 8 : 16);
+			if (offset + size > bytes.size())
+			{
+				if (level == 0)
+				{
+					reason = "the DDS file is shorter than its header says";
+					return false;
+				}
+				image.info.mipLevels = level;
+				break;
+			}
+			std::vector<uint32_t> pixels;
+			DecodeBlocks(bytes.data() + offset, levelWidth, levelHeight, kind, pixels);
+			image.levels.push_back(std::move(pixels));
+			offset += size;
+		}
+		return true;
 	}
 	if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
 	{

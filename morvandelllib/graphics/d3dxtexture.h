@@ -1,6 +1,7 @@
 #pragma once
-// Texture files for the device layer: the DDS reader (uncompressed 16, 24 and 32-bit
-// images with their mip levels, 2D or volume), the TGA reader (8-bit grey, 16, 24 and
+// Texture files for the device layer: the DDS reader (uncompressed 8, 16, 24 and 32-bit
+// images with their mip levels, 2D or volume, and DXT1, DXT3 and DXT5 2D images decoded
+// on the CPU), the TGA reader (8-bit grey, 16, 24 and
 // 32-bit true colour, plain or run-length coded, either row order), textures made
 // from them, and surfaces saved as BMP files (through CBitmap) or TGA files.
 // Images are held as 32-bit ARGB values, rows top first.

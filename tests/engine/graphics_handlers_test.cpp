@@ -1,3 +1,4 @@
+#include "graphics/d3dxtexture.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "graphics/texturehandler.h"
@@ -6,6 +7,8 @@
 #include "graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 class GfxHandlers : public CNullGraphicsTest
 {
@@ -184,4 +187,51 @@ TEST_F(GfxHandlers, EffectPassesSetTheirStatesAndEndRestoresThem)
 	CMatrix4x4 read;
 	second->GetMatrix(second->GetParameterByName(0, "ViewMatrix"), read);
 	EXPECT_EQ(read, CMatrix4x4::Translation(4, 5, 6));
+}
+
+namespace
+{
+// A DDS header for a 4 x 4 image of the four-character code, then the block.
+std::vector<uint8_t> CompressedDds(const char* fourCc, const std::vector<uint8_t>& block)
+{
+	std::vector<uint8_t> bytes(128, 0);
+	auto put = [&](size_t at, uint32_t value) {
+		for (int i = 0; i < 4; ++i)
+			bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+	};
+	std::memcpy(bytes.data(), "DDS ", 4);
+	put(4, 124);
+	put(12, 4);
+	put(16, 4);
+	put(28, 1);
+	put(80, 0x4);
+	std::memcpy(bytes.data() + 84, fourCc, 4);
+	bytes.insert(bytes.end(), block.begin(), block.end());
+	return bytes;
+}
+} // namespace
+
+TEST(GfxHandlersImages, CompressedBlocksAreDecoded)
+{
+	// Red and blue end points; texels 0-3 take indices 0, 1, 2, 3.
+	const std::vector<uint8_t> colours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x00, 0x00, 0x00};
+	SImage image;
+	CString reason;
+	ASSERT_TRUE(DecodeImage(CompressedDds("DXT1", colours), image, reason)) << reason;
+	const std::vector<uint32_t>& dxt1 = image.levels[0];
+	EXPECT_EQ(dxt1[0], 0xFFFF0000u);
+	EXPECT_EQ(dxt1[1], 0xFF0000FFu);
+	EXPECT_EQ(dxt1[2], 0xFFAA0055u);
+	EXPECT_EQ(dxt1[3], 0xFF5500AAu);
+	EXPECT_EQ(dxt1[15], 0xFFFF0000u);
+
+	// DXT5: alpha end points 255 and 0, texel 0 takes index 1 (alpha 0), the rest 0.
+	std::vector<uint8_t> block = {0xFF, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+	block.insert(block.end(), colours.begin(), colours.end());
+	ASSERT_TRUE(DecodeImage(CompressedDds("DXT5", block), image, reason)) << reason;
+	EXPECT_EQ(image.levels[0][0], 0x00FF0000u);
+	EXPECT_EQ(image.levels[0][1], 0xFF0000FFu);
+
+	EXPECT_FALSE(DecodeImage(CompressedDds("ATI2", colours), image, reason));
+	EXPECT_FALSE(DecodeImage(CompressedDds("DXT1", {1, 2, 3}), image, reason));
 }
