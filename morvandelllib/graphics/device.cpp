@@ -36,7 +36,8 @@ ERenderer ResolveRenderer()
 {
 	if (g_RequestedRenderer != ERenderer::Auto)
 		return g_RequestedRenderer;
-	return IsWindowlessVideoDriver() ? ERenderer::Null : ERenderer::OpenGl;
+	// Without a display, or a display without OpenGL 3.3, the null back end runs.
+	return IsWindowlessVideoDriver() || !IsOpenGlAvailable() ? ERenderer::Null : ERenderer::OpenGl;
 }
 
 const char* GetRendererName(ERenderer renderer)

@@ -329,8 +329,8 @@ public:
 class CDirect3D : public CUnknown
 {
 public:
-	// The back end asked for (Auto: OpenGL when the video driver shows windows, else
-	// null). Null when OpenGL is asked for and cannot be had.
+	// The back end asked for (Auto: as ResolveRenderer). Over OpenGL, devices cannot be
+	// made where no GL 3.3 core context can.
 	static CDirect3D* Create(ERenderer renderer);
 	// A direct3D over a given adapter source (the null back end's profile in tests).
 	explicit CDirect3D(std::unique_ptr<IAdapterSource> source, ERenderer renderer);
@@ -481,7 +481,8 @@ private:
 };
 
 // The back end the program uses: what "--renderer" asked for, resolved against the
-// video driver (Auto: OpenGL when the driver shows windows, else null).
+// video driver (Auto: OpenGL when the driver shows windows and a 3.3 core context can
+// be made there, else null).
 void SetRequestedRenderer(ERenderer renderer);
 ERenderer GetRequestedRenderer();
 ERenderer ResolveRenderer();

@@ -191,6 +191,16 @@ SGlProbe ProbeOpenGl()
 	return probe;
 }
 
+// A successful probe is kept for the process: a context costs time on a software
+// driver. A failed one is tried again (the video driver may be another by then).
+const SGlProbe& CachedProbe()
+{
+	static SGlProbe probe;
+	if (!probe.available)
+		probe = ProbeOpenGl();
+	return probe;
+}
+
 GLenum CompareFunction(uint32_t compare)
 {
 	static const GLenum FUNCTIONS[] = {GL_NEVER, GL_NEVER,    GL_LESS,     GL_EQUAL, GL_LEQUAL,
@@ -1229,18 +1239,7 @@ void CGlBackend::DestroyEffect(CEffect& effect)
 class CGlAdapterSource : public IAdapterSource
 {
 public:
-	// The probe runs once per process: a context costs time on a software driver.
-	CGlAdapterSource()
-	{
-		static bool probed = false;
-		static SGlProbe probe;
-		if (!probed || !probe.available)
-		{
-			probe = ProbeOpenGl();
-			probed = true;
-		}
-		m_Probe = probe;
-	}
+	CGlAdapterSource() : m_Probe(CachedProbe()) {}
 	uint32_t GetAdapterCount() override { return 1; }
 	bool GetAdapterIdentifier(uint32_t adapter, SAdapterIdentifier& identifier) override
 	{
@@ -1306,6 +1305,11 @@ private:
 	SGlProbe m_Probe;
 };
 } // namespace
+
+bool IsOpenGlAvailable()
+{
+	return CachedProbe().available;
+}
 
 std::unique_ptr<IAdapterSource> CreateGlAdapterSource()
 {

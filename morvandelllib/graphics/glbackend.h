@@ -7,3 +7,5 @@
 
 // The adapter source of OpenGL: null when no GL 3.3 core context can be made.
 std::unique_ptr<IAdapterSource> CreateGlAdapterSource();
+// Whether a GL 3.3 core context can be made with the running video driver.
+bool IsOpenGlAvailable();

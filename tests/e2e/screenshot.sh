@@ -9,6 +9,7 @@
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
 #                 window's size and the clear colour, and the log names the one
 #                 textured draw of the frame.
+#   no_glx        under Xvfb without its GL extension: the null back end draws instead.
 #   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
 #                 graphics device." and a non-zero exit code.
 set -u
@@ -77,6 +78,19 @@ case "$case_name" in
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }
+    ;;
+  no_glx)
+    unset SDL_VIDEODRIVER
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+      echo "FAIL: no xvfb-run: install xvfb (scripts/install-deps.sh)"
+      exit 1
+    fi
+    (cd "$work/game" && timeout -s TERM 90 xvfb-run -a -s "-screen 0 1280x1024x24 -extension GLX" "$zorv" -frames 3) \
+      >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
+      || fail "the log does not name the null back end"
     ;;
   gl_without_gl)
     export SDL_VIDEODRIVER=dummy
