@@ -24,8 +24,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The OpenGL frame benchmark needs a display: a virtual one when there is none.
 bench: build
-	$(BUILD)/bench/benchmarks
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then \
+	  SDL_AUDIODRIVER=dummy xvfb-run -a $(BUILD)/bench/benchmarks; \
+	else \
+	  $(BUILD)/bench/benchmarks; \
+	fi
 
 # The tests once more under AddressSanitizer and UBSan, in a build folder of their own.
 asan:

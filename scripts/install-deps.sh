@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth
+  libgl-dev libegl-dev libgl1-mesa-dri
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include "core/exception.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "log/logstream.h"
 #include "platform/input.h"
@@ -230,6 +232,16 @@ void CApplication::CreateMainWindow()
 
 	const SResolution resolution = GetResolution();
 	Uint32 flags = SDL_WINDOW_HIDDEN;
+	// The OpenGL back end draws into this window with a 3.3 core context.
+	const bool openGl = ResolveRenderer() == ERenderer::OpenGl;
+	if (openGl)
+	{
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+		flags |= SDL_WINDOW_OPENGL;
+	}
 	int x = WINDOW_LEFT;
 	int y = WINDOW_TOP;
 	if (IsFullScreen())
@@ -245,7 +257,15 @@ void CApplication::CreateMainWindow()
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Could not open a full-screen window (" << SDL_GetError()
 		                               << "), opening a window instead\n";
 		m_pWindow = SDL_CreateWindow(m_Name.GetCharPtr(), WINDOW_LEFT, WINDOW_TOP, resolution.width,
-		                             resolution.height, SDL_WINDOW_HIDDEN);
+		                             resolution.height, flags & ~Uint32(SDL_WINDOW_FULLSCREEN));
+	}
+	if (!m_pWindow && openGl)
+	{
+		// A driver without OpenGL still gets its window; the graphics device then says
+		// that it cannot be made.
+		LOG_STREAM(LOG_KERNEL_RELEASE) << "Could not open an OpenGL window (" << SDL_GetError() << ")\n";
+		m_pWindow = SDL_CreateWindow(m_Name.GetCharPtr(), x, y, resolution.width, resolution.height,
+		                             flags & ~Uint32(SDL_WINDOW_OPENGL));
 	}
 	if (!m_pWindow)
 	{
@@ -329,8 +349,8 @@ int CApplication::Run()
 
 bool CApplication::RunFrame()
 {
-	// No graphics device exists yet that could be lost.
-	SDL_Delay(static_cast<Uint32>(ChoosePause(m_Active, true)));
+	const CGraphics* graphics = CGraphics::GetInstance();
+	SDL_Delay(static_cast<Uint32>(ChoosePause(m_Active, !graphics || graphics->IsDeviceReady())));
 
 	SDL_Event event;
 	while (SDL_PollEvent(&event))

@@ -260,7 +260,6 @@ void CSystemSettings::Load()
 		}
 	}
 	LogMachine();
-	m_GraphicsSettings.DetectHardware();
 }
 
 void CSystemSettings::LogMachine() const

@@ -5,8 +5,8 @@
 // keys of both; the engine's keys come first.
 //
 // Load reads the file (a missing file keeps the defaults), then logs a short
-// description of the machine in "Kernel Release" and lets the graphics settings check
-// themselves. Save writes the whole object to a temporary file beside settings.txt and
+// description of the machine in "Kernel Release". The graphics hardware is probed later,
+// by the start-up once the game window exists. Save writes the whole object to a temporary file beside settings.txt and
 // renames it over the old file, so a failed save never loses the settings.
 //
 // Keys the object does not know are ignored without a report.
@@ -86,8 +86,7 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 
-	// Reads the settings file when it exists, logs the machine and checks the graphics
-	// settings. A file that exists but cannot be opened is reported and keeps the
+	// Reads the settings file when it exists and logs the machine. A file that exists but cannot be opened is reported and keeps the
 	// defaults.
 	void Load();
 	// Writes the whole object (the game's keys too) to the settings file: into a

@@ -226,7 +226,7 @@ void CKyvApplication::InitSound()
 void CKyvApplication::InitGraphics()
 {
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Graphics...\n";
-	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow());
+	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow(), &GetGraphicsSettings());
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";
 }
 

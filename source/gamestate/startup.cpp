@@ -153,7 +153,8 @@ void LoadModOption(const CString& modName, CSettings& settings)
 }
 
 // Constructs, initialises and runs the application. Answers the exit code.
-int RunApplication(CSystemInterface& system, CSettings& settings, double startTime, int frameLimit)
+int RunApplication(CSystemInterface& system, CSettings& settings, double startTime, int frameLimit,
+                   const CString& screenshotFile)
 {
 	std::unique_ptr<CKyvApplication> application;
 	try
@@ -174,8 +175,11 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 		application->SetFrameLimit(frameLimit);
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Run Application...\n";
 		application->Run();
+		int exitCode = 0;
+		if (!screenshotFile.IsEmpty() && !application->GetGraphics()->SaveScreenshot(screenshotFile))
+			exitCode = 1;
 		application.reset();
-		return 0;
+		return exitCode;
 	}
 	catch (const CFileException& exception)
 	{
@@ -216,6 +220,32 @@ CString ReadModOption(const CString& commandLine)
 	if (position < 0)
 		return CString();
 	return commandLine.Mid(position + OPTION.GetLength() - 1, commandLine.GetLength()).Trim();
+}
+
+bool ReadRendererOption(int argc, char** argv, ERenderer& renderer)
+{
+	renderer = ERenderer::Auto;
+	for (int i = 1; i < argc; ++i)
+	{
+		if (std::string(argv[i]) != "--renderer")
+			continue;
+		const std::string value = i + 1 < argc ? argv[i + 1] : "";
+		if (value == "gl")
+			renderer = ERenderer::OpenGl;
+		else if (value == "null")
+			renderer = ERenderer::Null;
+		else
+			return false;
+	}
+	return true;
+}
+
+CString ReadScreenshotOption(int argc, char** argv)
+{
+	for (int i = 1; i + 1 < argc; ++i)
+		if (std::string(argv[i]) == "--screenshot")
+			return CString(argv[i + 1]);
+	return CString();
 }
 
 int ReadFramesOption(int argc, char** argv)
@@ -306,6 +336,14 @@ int RunGame(int argc, char** argv)
 	if (IsHeadlessRun(argc, argv))
 		return RunHeadless(argc, argv);
 
+	ERenderer renderer = ERenderer::Auto;
+	if (!ReadRendererOption(argc, argv, renderer))
+	{
+		std::fputs("--renderer takes gl or null\n", stderr);
+		return 1;
+	}
+	SetRequestedRenderer(renderer);
+
 	// A second copy is refused before it empties the log files of the running one.
 	SetLogSink(new CDebuggerLogSink());
 	EnsureSingleInstance();
@@ -331,7 +369,8 @@ int RunGame(int argc, char** argv)
 	if (!LoadTextDatabase(settings))
 		return 1;
 
-	const int exitCode = RunApplication(system, settings, startTime, ReadFramesOption(argc, argv));
+	const int exitCode = RunApplication(system, settings, startTime, ReadFramesOption(argc, argv),
+	                                    ReadScreenshotOption(argc, argv));
 	try
 	{
 		settings.Save();

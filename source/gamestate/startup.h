@@ -16,9 +16,13 @@
 // single-instance lock: "--dump-map" (the loaded map's canonical dump) and
 // "--list-countries" (the country database's list). "--headless" plays a game without a
 // window (gamestate/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
-// display the game runs on the dummy driver.
+// display the game runs on the dummy driver. "--renderer gl" or "--renderer null"
+// chooses the graphics back end (by default OpenGL where the video driver shows
+// windows, else null); "--screenshot FILE" saves the last frame drawn as a BMP when
+// the main loop ends.
 
 #include "core/string.h"
+#include "graphics/device.h"
 
 // Runs the game; answers the process's exit code.
 int RunGame(int argc, char** argv);
@@ -30,6 +34,12 @@ CString JoinCommandLine(int argc, char** argv);
 CString ReadModOption(const CString& commandLine);
 // The N of "-frames N" when it is a whole number above 0; else 0.
 int ReadFramesOption(int argc, char** argv);
+
+// The back end of "--renderer gl|null" (Auto without the option); false for another
+// value or a missing one.
+bool ReadRendererOption(int argc, char** argv, ERenderer& renderer);
+// The FILE of "--screenshot FILE"; empty without the option.
+CString ReadScreenshotOption(int argc, char** argv);
 
 // "--dump-map" or "--list-countries", the first of them on the command line; empty when
 // neither is there.

@@ -1,89 +1,35 @@
 #include "graphics/kyvgraphics.h"
 
+#include "app/application.h"
 #include "defs/settings.h"
+#include "graphics/graphicssettings.h"
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "platform/posixsysteminterface.h"
 #include "text/localisedtext.h"
 
-#include <SDL.h>
-
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace
 {
 std::optional<SGraphicsHardware> g_Override;
-
-constexpr unsigned GL_VERSION_ENUM = 0x1F02;
-constexpr unsigned GL_EXTENSIONS_ENUM = 0x1F03;
-constexpr unsigned GL_SHADING_LANGUAGE_VERSION_ENUM = 0x8B8C;
-constexpr unsigned GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX = 0x9048;
-constexpr unsigned TEXTURE_FREE_MEMORY_ATI = 0x87FC;
-
-using GetStringFunction = const unsigned char* (*)(unsigned);
-using GetIntegervFunction = void (*)(unsigned, int*);
-
-// The shader model that a GLSL version stands for: 1.10 and later do what shader model
-// 2.0 did, 1.30 and later what 3.0 did.
-int ShaderModelFromGlsl(const char* version)
-{
-	int major = 0;
-	int minor = 0;
-	if (!version || std::sscanf(version, "%d.%d", &major, &minor) < 1)
-		return 0x100;
-	const int glsl = major * 100 + minor;
-	if (glsl >= 130)
-		return 0x300;
-	if (glsl >= 110)
-		return 0x200;
-	return 0x100;
-}
-
-// Asks OpenGL through a hidden window of its own; empty when there is no GL.
-std::optional<SGraphicsHardware> QueryOpenGl()
-{
-	const char* driver = SDL_GetCurrentVideoDriver();
-	if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)
-		return std::nullopt;
-	SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-	if (!window)
-		return std::nullopt;
-	std::optional<SGraphicsHardware> result;
-	if (SDL_GLContext context = SDL_GL_CreateContext(window))
-	{
-		auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
-		auto getIntegerv = reinterpret_cast<GetIntegervFunction>(SDL_GL_GetProcAddress("glGetIntegerv"));
-		if (getString && getIntegerv && getString(GL_VERSION_ENUM))
-		{
-			SGraphicsHardware hardware = NULL_GRAPHICS_HARDWARE;
-			hardware.m_PixelShaderVersion =
-			    ShaderModelFromGlsl(reinterpret_cast<const char*>(getString(GL_SHADING_LANGUAGE_VERSION_ENUM)));
-			int kilobytes[4] = {};
-			if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info"))
-				getIntegerv(GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, kilobytes);
-			else if (SDL_GL_ExtensionSupported("GL_ATI_meminfo"))
-				getIntegerv(TEXTURE_FREE_MEMORY_ATI, kilobytes);
-			if (kilobytes[0] > 0)
-				hardware.m_VideoMemoryMB = static_cast<int>(static_cast<long long>(kilobytes[0]) * 1024 / 1000000);
-			(void)GL_EXTENSIONS_ENUM;
-			result = hardware;
-		}
-		SDL_GL_DeleteContext(context);
-	}
-	SDL_DestroyWindow(window);
-	return result;
-}
 } // namespace
 
 SGraphicsHardware QueryGraphicsHardware()
 {
 	if (g_Override)
 		return *g_Override;
-	if (const std::optional<SGraphicsHardware> hardware = QueryOpenGl())
-		return *hardware;
-	return NULL_GRAPHICS_HARDWARE;
+	CGraphicsSettings defaults;
+	CGraphicsSettings& settings = GetApplication() ? GetApplication()->GetGraphicsSettings() : defaults;
+	SGraphicsHardware hardware;
+	if (!settings.DetectHardware())
+	{
+		hardware.m_DeviceFailed = true;
+		return hardware;
+	}
+	hardware.m_VideoMemoryMB = settings.GetVideoMemoryMB();
+	hardware.m_PixelShaderVersion = settings.GetPixelShaderVersion();
+	return hardware;
 }
 
 void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware)
@@ -96,6 +42,8 @@ void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware)
 
 bool CheckGraphicsHardware(const SGraphicsHardware& hardware)
 {
+	if (hardware.m_DeviceFailed)
+		return false;
 	if (hardware.m_VideoMemoryMB < 50)
 	{
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "ERROR, 128MB of video memory is required, you have "

@@ -1,10 +1,12 @@
 #pragma once
-// The game's graphics as the start-up uses them until the renderer exists: the device
-// query behind the hardware checks, and CKyvGraphics, which takes the ".gfx" definition
-// files (read as blocks and kept only as a list of object type names), shows loading
-// texts and loads the flags. Nothing is drawn.
+// The game's graphics: the hardware probe behind the start-up's checks, and
+// CKyvGraphics, the game's graphics object (the device, its frames and resources come
+// from CGraphics). Until the object types exist it takes the ".gfx" definition files
+// as blocks and keeps only a list of object type names, and it records the loading
+// texts instead of drawing them.
 
 #include "core/string.h"
+#include "graphics/graphics.h"
 
 #include <vector>
 
@@ -17,27 +19,34 @@ struct SGraphicsHardware
 	int m_VideoMemoryMB = 0;
 	// Pixel-shader version as major x 256 + minor (2.0 = 512).
 	int m_PixelShaderVersion = 0;
+	// No graphics device could be made (the player has been told): the game ends.
+	bool m_DeviceFailed = false;
 };
 
 // What the null back end reports: enough memory and shader model 2.0, so that a start
 // without a graphics device passes the checks.
 constexpr SGraphicsHardware NULL_GRAPHICS_HARDWARE{134, 0x200};
 
-// Asks the graphics device: through OpenGL when the video driver has it (the total
-// memory of GL_NVX_gpu_memory_info or the free memory of GL_ATI_meminfo, 134 when
-// neither exists; the shader model from the GLSL version), else the null back end.
+// Probes the hardware through the graphics settings of the application (or defaults
+// when there is none) on the back end the program uses: OpenGL's memory and shader
+// model, or the null back end's profile.
 SGraphicsHardware QueryGraphicsHardware();
 // Makes QueryGraphicsHardware answer these values (null: ask the device again).
 void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware);
 
 // The start-up's check of the hardware: too little video memory warns, a shader model
-// below 2.0 is an error. False when the game cannot start.
+// below 2.0 is an error. False when the game cannot start (also when no device could
+// be made).
 bool CheckGraphicsHardware(const SGraphicsHardware& hardware);
 
-class CKyvGraphics
+class CKyvGraphics : public CGraphics
 {
 public:
-	explicit CKyvGraphics(SDL_Window* window) : m_pWindow(window) {}
+	// Creates the device on the window (see CGraphics; throws when none can be made).
+	CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D = nullptr)
+	    : CGraphics(window, settings, direct3D), m_pWindow(window)
+	{
+	}
 
 	// One ".gfx" file: every top-level statement's key is an object type name.
 	void ReadDefinitionFile(CReader& reader);

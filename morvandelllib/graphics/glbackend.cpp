@@ -1,0 +1,1317 @@
+#include "graphics/glbackend.h"
+
+#include "graphics/effect.h"
+#include "log/logstream.h"
+
+#include <SDL.h>
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The GL functions the back end calls, loaded through SDL once a context exists.
+#define ZORV_GL_FUNCTIONS(X)                                                                                           \
+	X(PFNGLGETSTRINGPROC, glGetString)                                                                                 \
+	X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                                                             \
+	X(PFNGLGETFLOATVPROC, glGetFloatv)                                                                                 \
+	X(PFNGLVIEWPORTPROC, glViewport)                                                                                   \
+	X(PFNGLDEPTHRANGEPROC, glDepthRange)                                                                               \
+	X(PFNGLCLEARCOLORPROC, glClearColor)                                                                               \
+	X(PFNGLCLEARDEPTHPROC, glClearDepth)                                                                               \
+	X(PFNGLCLEARSTENCILPROC, glClearStencil)                                                                           \
+	X(PFNGLCLEARPROC, glClear)                                                                                         \
+	X(PFNGLENABLEPROC, glEnable)                                                                                       \
+	X(PFNGLDISABLEPROC, glDisable)                                                                                     \
+	X(PFNGLSCISSORPROC, glScissor)                                                                                     \
+	X(PFNGLCOLORMASKPROC, glColorMask)                                                                                 \
+	X(PFNGLDEPTHMASKPROC, glDepthMask)                                                                                 \
+	X(PFNGLSTENCILMASKPROC, glStencilMask)                                                                             \
+	X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                                 \
+	X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                                                 \
+	X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                                                         \
+	X(PFNGLCULLFACEPROC, glCullFace)                                                                                   \
+	X(PFNGLFRONTFACEPROC, glFrontFace)                                                                                 \
+	X(PFNGLPOLYGONMODEPROC, glPolygonMode)                                                                             \
+	X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
+	X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                                       \
+	X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \
+	X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                               \
+	X(PFNGLTEXIMAGE3DPROC, glTexImage3D)                                                                               \
+	X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                                                         \
+	X(PFNGLTEXSUBIMAGE3DPROC, glTexSubImage3D)                                                                         \
+	X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                                         \
+	X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                                         \
+	X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                                                             \
+	X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                                                                       \
+	X(PFNGLBINDSAMPLERPROC, glBindSampler)                                                                             \
+	X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                                                                 \
+	X(PFNGLSAMPLERPARAMETERFPROC, glSamplerParameterf)                                                                 \
+	X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                               \
+	X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                                         \
+	X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                               \
+	X(PFNGLBUFFERDATAPROC, glBufferData)                                                                               \
+	X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                                     \
+	X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                               \
+	X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                                     \
+	X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                             \
+	X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                                     \
+	X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray)                                                   \
+	X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                                                       \
+	X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                               \
+	X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                           \
+	X(PFNGLCREATESHADERPROC, glCreateShader)                                                                           \
+	X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                           \
+	X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                                         \
+	X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                             \
+	X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                                   \
+	X(PFNGLDELETESHADERPROC, glDeleteShader)                                                                           \
+	X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                                         \
+	X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                           \
+	X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                             \
+	X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                           \
+	X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                                                                 \
+	X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                                         \
+	X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                               \
+	X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                               \
+	X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                                 \
+	X(PFNGLUNIFORM1FVPROC, glUniform1fv)                                                                               \
+	X(PFNGLUNIFORM2FVPROC, glUniform2fv)                                                                               \
+	X(PFNGLUNIFORM3FVPROC, glUniform3fv)                                                                               \
+	X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                                                               \
+	X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                                                               \
+	X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                                   \
+	X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                                     \
+	X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                               \
+	X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                     \
+	X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                           \
+	X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                                     \
+	X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                                   \
+	X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                             \
+	X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                                   \
+	X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                             \
+	X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                       \
+	X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                                     \
+	X(PFNGLREADPIXELSPROC, glReadPixels)                                                                               \
+	X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                                             \
+	X(PFNGLFINISHPROC, glFinish)
+
+struct SGl
+{
+#define ZORV_GL_MEMBER(type, name) type name = nullptr;
+	ZORV_GL_FUNCTIONS(ZORV_GL_MEMBER)
+#undef ZORV_GL_MEMBER
+
+	bool Load()
+	{
+		bool complete = true;
+#define ZORV_GL_LOAD(type, name)                                                                                       \
+	name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                                       \
+	complete = complete && name != nullptr;
+		ZORV_GL_FUNCTIONS(ZORV_GL_LOAD)
+#undef ZORV_GL_LOAD
+		return complete;
+	}
+};
+
+constexpr GLenum TEXTURE_MAX_ANISOTROPY = 0x84FE;
+constexpr GLenum MAX_TEXTURE_MAX_ANISOTROPY = 0x84FF;
+constexpr GLenum GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX = 0x9048;
+constexpr GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
+// The first texture unit of effect samplers; units 0-7 are the device stages.
+constexpr int EFFECT_UNIT_BASE = 8;
+
+void SetContextAttributes()
+{
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool IsWindowless()
+{
+	const char* driver = SDL_GetCurrentVideoDriver();
+	return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// What a short-lived context told about the machine.
+struct SGlProbe
+{
+	bool available = false;
+	CString renderer;
+	CString vendor;
+	CString version;
+	int maxSamples = 0;
+	float maxAnisotropy = 0.0f;
+	uint64_t videoMemory = 0;
+};
+
+SGlProbe ProbeOpenGl()
+{
+	SGlProbe probe;
+	if (!SDL_WasInit(SDL_INIT_VIDEO) || IsWindowless())
+		return probe;
+	SetContextAttributes();
+	SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+	if (!window)
+		return probe;
+	SDL_GLContext previous = SDL_GL_GetCurrentContext();
+	SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+	if (SDL_GLContext context = SDL_GL_CreateContext(window))
+	{
+		SGl gl;
+		if (gl.Load())
+		{
+			probe.available = true;
+			probe.renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+			probe.vendor = reinterpret_cast<const char*>(gl.glGetString(GL_VENDOR));
+			probe.version = reinterpret_cast<const char*>(gl.glGetString(GL_VERSION));
+			gl.glGetIntegerv(GL_MAX_SAMPLES, &probe.maxSamples);
+			if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") ||
+			    SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic"))
+				gl.glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &probe.maxAnisotropy);
+			GLint kilobytes[4] = {};
+			if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info"))
+				gl.glGetIntegerv(GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, kilobytes);
+			else if (SDL_GL_ExtensionSupported("GL_ATI_meminfo"))
+				gl.glGetIntegerv(TEXTURE_FREE_MEMORY_ATI, kilobytes);
+			probe.videoMemory = uint64_t(std::max(0, kilobytes[0])) * 1024;
+		}
+		SDL_GL_DeleteContext(context);
+	}
+	SDL_DestroyWindow(window);
+	if (previous && previousWindow)
+		SDL_GL_MakeCurrent(previousWindow, previous);
+	return probe;
+}
+
+// A successful probe is kept for the process: a context costs time on a software
+// driver. A failed one is tried again (the video driver may be another by then).
+const SGlProbe& CachedProbe()
+{
+	static SGlProbe probe;
+	if (!probe.available)
+		probe = ProbeOpenGl();
+	return probe;
+}
+
+GLenum CompareFunction(uint32_t compare)
+{
+	static const GLenum FUNCTIONS[] = {GL_NEVER, GL_NEVER,    GL_LESS,     GL_EQUAL, GL_LEQUAL,
+	                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+	return compare <= 8 ? FUNCTIONS[compare] : GL_ALWAYS;
+}
+
+GLenum BlendFactor(uint32_t blend)
+{
+	switch (blend)
+	{
+	case D3DBLEND_ZERO:
+		return GL_ZERO;
+	case D3DBLEND_ONE:
+		return GL_ONE;
+	case D3DBLEND_SRCCOLOR:
+		return GL_SRC_COLOR;
+	case D3DBLEND_INVSRCCOLOR:
+		return GL_ONE_MINUS_SRC_COLOR;
+	case D3DBLEND_SRCALPHA:
+		return GL_SRC_ALPHA;
+	case D3DBLEND_INVSRCALPHA:
+		return GL_ONE_MINUS_SRC_ALPHA;
+	case D3DBLEND_DESTALPHA:
+		return GL_DST_ALPHA;
+	case D3DBLEND_INVDESTALPHA:
+		return GL_ONE_MINUS_DST_ALPHA;
+	case D3DBLEND_DESTCOLOR:
+		return GL_DST_COLOR;
+	case D3DBLEND_INVDESTCOLOR:
+		return GL_ONE_MINUS_DST_COLOR;
+	default:
+		return GL_ONE;
+	}
+}
+
+GLenum BlendEquation(uint32_t op)
+{
+	switch (op)
+	{
+	case 2:
+		return GL_FUNC_SUBTRACT;
+	case 3:
+		return GL_FUNC_REVERSE_SUBTRACT;
+	case 4:
+		return GL_MIN;
+	case 5:
+		return GL_MAX;
+	default:
+		return GL_FUNC_ADD;
+	}
+}
+
+GLenum PrimitiveMode(EPrimitiveType type)
+{
+	switch (type)
+	{
+	case D3DPT_POINTLIST:
+		return GL_POINTS;
+	case D3DPT_LINELIST:
+		return GL_LINES;
+	case D3DPT_LINESTRIP:
+		return GL_LINE_STRIP;
+	case D3DPT_TRIANGLESTRIP:
+		return GL_TRIANGLE_STRIP;
+	case D3DPT_TRIANGLEFAN:
+		return GL_TRIANGLE_FAN;
+	default:
+		return GL_TRIANGLES;
+	}
+}
+
+GLint AddressMode(uint32_t mode)
+{
+	switch (mode)
+	{
+	case D3DTADDRESS_MIRROR:
+		return GL_MIRRORED_REPEAT;
+	case D3DTADDRESS_CLAMP:
+		return GL_CLAMP_TO_EDGE;
+	case D3DTADDRESS_BORDER:
+		return GL_CLAMP_TO_BORDER;
+	default:
+		return GL_REPEAT;
+	}
+}
+
+// The prelude of every program: the clip-space conversion that ends every vertex shader.
+const char* const PRELUDE = R"(#version 330 core
+uniform vec4 dx_ClipFix;
+vec4 dx_clip(vec4 p)
+{
+	// z from [0, w] to [-w, w]; the half-pixel offset of the device's rasterisation.
+	p.z = 2.0 * p.z - p.w;
+	p.xy += dx_ClipFix.xy * p.w;
+	return p;
+}
+)";
+
+// The fixed-function program of one state combination.
+struct SFixedKey
+{
+	uint32_t transformed = 0;
+	uint32_t hasDiffuse = 0;
+	uint32_t texCount = 0;
+	uint32_t lighting = 0;
+	uint32_t alphaTest = 0;
+	uint32_t stages[4][6] = {};
+	uint32_t textured[4] = {};
+	bool operator<(const SFixedKey& other) const { return std::memcmp(this, &other, sizeof(*this)) < 0; }
+};
+
+std::string ArgumentText(uint32_t argument, int stage, bool alpha)
+{
+	const std::string swizzle = alpha ? ".a" : ".rgb";
+	switch (argument & 0xF)
+	{
+	case D3DTA_DIFFUSE:
+		return "v_Color" + swizzle;
+	case D3DTA_TEXTURE:
+		return "t" + std::to_string(stage) + swizzle;
+	case D3DTA_TFACTOR:
+		return "u_TFactor" + swizzle;
+	case D3DTA_SPECULAR:
+		return std::string(alpha ? "1.0" : "vec3(0.0)");
+	default:
+		return (stage == 0 ? "v_Color" : "current") + swizzle;
+	}
+}
+
+std::string OperationText(uint32_t op, const std::string& a, const std::string& b)
+{
+	switch (op)
+	{
+	case D3DTOP_SELECTARG1:
+		return a;
+	case D3DTOP_SELECTARG2:
+		return b;
+	case D3DTOP_MODULATE:
+		return a + " * " + b;
+	case 5:
+		return "(" + a + " * " + b + ") * 2.0";
+	case 6:
+		return "(" + a + " * " + b + ") * 4.0";
+	case D3DTOP_ADD:
+		return "min(" + a + " + " + b + ", 1.0)";
+	default:
+		return a + " * " + b;
+	}
+}
+
+void MakeFixedSources(const SFixedKey& key, std::string& vertex, std::string& fragment)
+{
+	vertex = PRELUDE;
+	vertex += R"(
+layout(location = 0) in vec4 a_Position;
+layout(location = 3) in vec3 a_Normal;
+layout(location = 4) in vec4 a_Color;
+layout(location = 6) in vec2 a_Tex0;
+layout(location = 7) in vec2 a_Tex1;
+uniform mat4 u_WorldViewProjection;
+uniform mat4 u_World;
+uniform vec4 u_Viewport;
+uniform vec4 u_MaterialDiffuse;
+uniform vec4 u_MaterialAmbient;
+uniform vec4 u_MaterialEmissive;
+uniform vec4 u_Ambient;
+uniform vec4 u_LightDirection[8];
+uniform vec4 u_LightDiffuse[8];
+uniform int u_LightCount;
+out vec4 v_Color;
+out vec2 v_Tex0;
+out vec2 v_Tex1;
+void main()
+{
+)";
+	if (key.transformed)
+		vertex += R"(	vec2 ndc = vec2((a_Position.x - u_Viewport.x) / u_Viewport.z * 2.0 - 1.0,
+	                1.0 - (a_Position.y - u_Viewport.y) / u_Viewport.w * 2.0);
+	gl_Position = dx_clip(vec4(ndc, a_Position.z, 1.0));
+)";
+	else
+		vertex += "	gl_Position = dx_clip(u_WorldViewProjection * vec4(a_Position.xyz, 1.0));\n";
+	if (key.lighting && !key.transformed)
+		vertex += R"(	vec3 normal = normalize(mat3(u_World) * a_Normal);
+	vec3 lit = u_MaterialEmissive.rgb + u_Ambient.rgb * u_MaterialAmbient.rgb;
+	for (int i = 0; i < u_LightCount; ++i)
+		lit += max(dot(normal, -u_LightDirection[i].xyz), 0.0) * u_LightDiffuse[i].rgb * u_MaterialDiffuse.rgb;
+	v_Color = vec4(min(lit, vec3(1.0)), u_MaterialDiffuse.a);
+)";
+	else if (key.hasDiffuse)
+		vertex += "	v_Color = a_Color;\n";
+	else
+		vertex += "	v_Color = vec4(1.0);\n";
+	vertex += "	v_Tex0 = a_Tex0;\n	v_Tex1 = a_Tex1;\n}\n";
+
+	fragment = R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_Tex0;
+in vec2 v_Tex1;
+uniform sampler2D u_Stage[4];
+uniform vec4 u_TFactor;
+uniform float u_AlphaRef;
+uniform int u_AlphaFunc;
+out vec4 fragColor;
+void main()
+{
+	vec4 current = v_Color;
+)";
+	for (int stage = 0; stage < 4; ++stage)
+	{
+		const uint32_t* states = key.stages[stage];
+		if (states[0] == D3DTOP_DISABLE)
+			break;
+		const std::string t = "t" + std::to_string(stage);
+		if (key.textured[stage])
+			fragment += "	vec4 " + t + " = texture(u_Stage[" + std::to_string(stage) + "], " +
+			            (stage > 0 && key.texCount > 1 ? "v_Tex1" : "v_Tex0") + ");\n";
+		else
+			fragment += "	vec4 " + t + " = vec4(1.0);\n";
+		const std::string color = OperationText(states[0], ArgumentText(states[1], stage, false),
+		                                         ArgumentText(states[2], stage, false));
+		std::string alpha = "current.a";
+		if (states[3] != D3DTOP_DISABLE)
+			alpha = OperationText(states[3], ArgumentText(states[4], stage, true), ArgumentText(states[5], stage, true));
+		fragment += "	current = vec4(" + color + ", " + alpha + ");\n";
+	}
+	if (key.alphaTest)
+		fragment += R"(	float a = floor(current.a * 255.0 + 0.5);
+	bool pass = true;
+	if (u_AlphaFunc == 1) pass = false;
+	else if (u_AlphaFunc == 2) pass = a < u_AlphaRef;
+	else if (u_AlphaFunc == 3) pass = a == u_AlphaRef;
+	else if (u_AlphaFunc == 4) pass = a <= u_AlphaRef;
+	else if (u_AlphaFunc == 5) pass = a > u_AlphaRef;
+	else if (u_AlphaFunc == 6) pass = a != u_AlphaRef;
+	else if (u_AlphaFunc == 7) pass = a >= u_AlphaRef;
+	if (!pass) discard;
+)";
+	fragment += "	fragColor = current;\n}\n";
+}
+
+class CGlBackend : public IDeviceBackend
+{
+public:
+	explicit CGlBackend(SDL_Window* window) : m_pWindow(window) {}
+	~CGlBackend() override;
+	const char* GetName() const override { return "OpenGL 3.3"; }
+	HRESULT Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height) override;
+	HRESULT Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height) override;
+	void Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil, const SDeviceState& state,
+	           const SRect* rects, uint32_t rectCount) override;
+	void Draw(const SDrawCall& draw, const SDeviceState& state) override;
+	HRESULT Present() override;
+	void ReadBackBuffer(std::vector<uint32_t>& pixels) override;
+	void WriteBackBuffer(const std::vector<uint32_t>& pixels) override;
+	void SetGammaRamp(const SGammaRamp& ramp) override;
+	void CreateTexture(CTexture& texture) override;
+	void UploadTexture(CTexture& texture, uint32_t level) override;
+	void DestroyTexture(CTexture& texture) override;
+	bool CompileEffect(CEffect& effect, CString& messages) override;
+	void DestroyEffect(CEffect& effect) override;
+	void SetSwapInterval(bool vsync) override;
+
+private:
+	struct SProgram
+	{
+		GLuint program = 0;
+		GLint clipFix = -1;
+		GLint worldViewProjection = -1;
+		GLint world = -1;
+		GLint viewport = -1;
+		GLint tfactor = -1;
+		GLint alphaRef = -1;
+		GLint alphaFunc = -1;
+		GLint stages = -1;
+		GLint materialDiffuse = -1;
+		GLint materialAmbient = -1;
+		GLint materialEmissive = -1;
+		GLint ambient = -1;
+		GLint lightDirection = -1;
+		GLint lightDiffuse = -1;
+		GLint lightCount = -1;
+		// Effect programs: the location of each parameter, by parameter index.
+		std::vector<GLint> parameters;
+	};
+	struct SEffectData
+	{
+		std::vector<SProgram> passes; // technique by technique, pass by pass
+		std::vector<GLuint> samplers; // by parameter index (0: none)
+	};
+
+	bool MakeFramebuffer(uint32_t width, uint32_t height);
+	void ApplyWindowMode(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
+	GLuint Compile(const std::string& vertex, const std::string& fragment, CString& messages);
+	const SProgram& FixedProgram(const SDeviceState& state);
+	void ApplyStates(const SDeviceState& state);
+	void ApplySampler(GLuint sampler, const uint32_t* states);
+	void BindVertices(const SDrawCall& draw, uint32_t fvf);
+	void SetClipFix(const SProgram& program, const SDeviceState& state);
+
+	SDL_Window* m_pWindow;
+	SDL_GLContext m_Context = nullptr;
+	SGl m_Gl;
+	GLuint m_Framebuffer = 0;
+	GLuint m_ColorTexture = 0;
+	GLuint m_DepthBuffer = 0;
+	GLuint m_VertexArray = 0;
+	GLuint m_VertexBuffer = 0;
+	GLuint m_IndexBuffer = 0;
+	GLuint m_StageSamplers[MAX_TEXTURE_STAGES] = {};
+	uint32_t m_Width = 0;
+	uint32_t m_Height = 0;
+	std::map<SFixedKey, SProgram> m_FixedPrograms;
+	std::map<const CEffect*, SEffectData> m_Effects;
+	std::vector<uint32_t> m_Scratch;
+	float m_MaxAnisotropy = 0.0f;
+};
+
+CGlBackend::~CGlBackend()
+{
+	if (!m_Context)
+		return;
+	SDL_GL_MakeCurrent(m_pWindow, m_Context);
+	for (auto& [key, program] : m_FixedPrograms)
+		m_Gl.glDeleteProgram(program.program);
+	for (auto& [effect, data] : m_Effects)
+	{
+		for (SProgram& program : data.passes)
+			m_Gl.glDeleteProgram(program.program);
+		for (GLuint sampler : data.samplers)
+			if (sampler)
+				m_Gl.glDeleteSamplers(1, &sampler);
+	}
+	m_Gl.glDeleteSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
+	m_Gl.glDeleteBuffers(1, &m_VertexBuffer);
+	m_Gl.glDeleteBuffers(1, &m_IndexBuffer);
+	m_Gl.glDeleteVertexArrays(1, &m_VertexArray);
+	m_Gl.glDeleteFramebuffers(1, &m_Framebuffer);
+	m_Gl.glDeleteTextures(1, &m_ColorTexture);
+	m_Gl.glDeleteRenderbuffers(1, &m_DepthBuffer);
+	SDL_GL_DeleteContext(m_Context);
+}
+
+HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	if (!m_pWindow || !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL))
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the window cannot show OpenGL\n";
+		return D3DERR_NOTAVAILABLE;
+	}
+	SetContextAttributes();
+	m_Context = SDL_GL_CreateContext(m_pWindow);
+	if (!m_Context)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: no 3.3 core context: " << SDL_GetError() << "\n";
+		return D3DERR_NOTAVAILABLE;
+	}
+	if (!m_Gl.Load())
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the driver lacks OpenGL 3.3 functions\n";
+		return D3DERR_NOTAVAILABLE;
+	}
+	LOG_STREAM(LOG_KERNEL_RELEASE) << "OpenGL device: " << reinterpret_cast<const char*>(m_Gl.glGetString(GL_RENDERER))
+	                               << ", " << reinterpret_cast<const char*>(m_Gl.glGetString(GL_VERSION)) << "\n";
+	if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic"))
+		m_Gl.glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &m_MaxAnisotropy);
+	m_Gl.glGenVertexArrays(1, &m_VertexArray);
+	m_Gl.glBindVertexArray(m_VertexArray);
+	m_Gl.glGenBuffers(1, &m_VertexBuffer);
+	m_Gl.glGenBuffers(1, &m_IndexBuffer);
+	m_Gl.glGenSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
+	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	ApplyWindowMode(parameters, width, height);
+	if (!MakeFramebuffer(width, height))
+		return D3DERR_NOTAVAILABLE;
+	SetSwapInterval(parameters.presentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
+	return D3D_OK;
+}
+
+void CGlBackend::ApplyWindowMode(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	if (!parameters.windowed && width > 0 && height > 0)
+	{
+		SDL_DisplayMode mode{};
+		SDL_GetWindowDisplayMode(m_pWindow, &mode);
+		mode.w = static_cast<int>(width);
+		mode.h = static_cast<int>(height);
+		if (parameters.fullScreenRefreshRateInHz)
+			mode.refresh_rate = static_cast<int>(parameters.fullScreenRefreshRateInHz);
+		SDL_SetWindowDisplayMode(m_pWindow, &mode);
+		SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN);
+	}
+	else if (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN)
+		SDL_SetWindowFullscreen(m_pWindow, 0);
+	if (width == 0 || height == 0)
+	{
+		int w = 0;
+		int h = 0;
+		SDL_GL_GetDrawableSize(m_pWindow, &w, &h);
+		width = static_cast<uint32_t>(std::max(1, w));
+		height = static_cast<uint32_t>(std::max(1, h));
+	}
+}
+
+bool CGlBackend::MakeFramebuffer(uint32_t width, uint32_t height)
+{
+	// The device draws into a frame buffer of its own: the back buffer keeps its pixels
+	// after a present, and reading it back needs no window.
+	if (m_Framebuffer)
+	{
+		m_Gl.glDeleteFramebuffers(1, &m_Framebuffer);
+		m_Gl.glDeleteTextures(1, &m_ColorTexture);
+		m_Gl.glDeleteRenderbuffers(1, &m_DepthBuffer);
+	}
+	m_Width = width;
+	m_Height = height;
+	m_Gl.glGenTextures(1, &m_ColorTexture);
+	m_Gl.glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
+	m_Gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+	                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+	m_Gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	m_Gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	m_Gl.glGenRenderbuffers(1, &m_DepthBuffer);
+	m_Gl.glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+	m_Gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+	m_Gl.glGenFramebuffers(1, &m_Framebuffer);
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	m_Gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTexture, 0);
+	m_Gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+	if (m_Gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the frame buffer of " << width << "x" << height
+		                                 << " is incomplete\n";
+		return false;
+	}
+	return true;
+}
+
+HRESULT CGlBackend::Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	SDL_GL_MakeCurrent(m_pWindow, m_Context);
+	ApplyWindowMode(parameters, width, height);
+	if (!MakeFramebuffer(width, height))
+		return D3DERR_NOTAVAILABLE;
+	SetSwapInterval(parameters.presentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
+	return D3D_OK;
+}
+
+void CGlBackend::SetSwapInterval(bool vsync)
+{
+	SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
+
+void CGlBackend::Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil, const SDeviceState& state,
+                       const SRect* rects, uint32_t rectCount)
+{
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	GLbitfield mask = 0;
+	if (flags & D3DCLEAR_TARGET)
+	{
+		mask |= GL_COLOR_BUFFER_BIT;
+		m_Gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+		m_Gl.glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+		                  float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+	}
+	if (flags & D3DCLEAR_ZBUFFER)
+	{
+		mask |= GL_DEPTH_BUFFER_BIT;
+		m_Gl.glDepthMask(GL_TRUE);
+		m_Gl.glClearDepth(z);
+	}
+	if (flags & D3DCLEAR_STENCIL)
+	{
+		mask |= GL_STENCIL_BUFFER_BIT;
+		m_Gl.glStencilMask(0xFF);
+		m_Gl.glClearStencil(GLint(stencil));
+	}
+	// The area: the viewport, cut by the scissor rectangle while its test is on.
+	SRect area{int32_t(state.viewport.x), int32_t(state.viewport.y), int32_t(state.viewport.x + state.viewport.width),
+	           int32_t(state.viewport.y + state.viewport.height)};
+	if (state.renderStates[D3DRS_SCISSORTESTENABLE])
+	{
+		area.left = std::max(area.left, state.scissor.left);
+		area.top = std::max(area.top, state.scissor.top);
+		area.right = std::min(area.right, state.scissor.right);
+		area.bottom = std::min(area.bottom, state.scissor.bottom);
+	}
+	m_Gl.glEnable(GL_SCISSOR_TEST);
+	auto clear = [&](const SRect& rect) {
+		if (rect.right <= rect.left || rect.bottom <= rect.top)
+			return;
+		m_Gl.glScissor(rect.left, GLint(m_Height) - rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
+		m_Gl.glClear(mask);
+	};
+	if (rectCount == 0)
+		clear(area);
+	for (uint32_t i = 0; i < rectCount; ++i)
+		clear(SRect{std::max(area.left, rects[i].left), std::max(area.top, rects[i].top),
+		            std::min(area.right, rects[i].right), std::min(area.bottom, rects[i].bottom)});
+	m_Gl.glDisable(GL_SCISSOR_TEST);
+}
+
+GLuint CGlBackend::Compile(const std::string& vertex, const std::string& fragment, CString& messages)
+{
+	auto compileShader = [&](GLenum type, const std::string& source) -> GLuint {
+		const GLuint shader = m_Gl.glCreateShader(type);
+		const char* text = source.c_str();
+		m_Gl.glShaderSource(shader, 1, &text, nullptr);
+		m_Gl.glCompileShader(shader);
+		GLint ok = 0;
+		m_Gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+		if (!ok)
+		{
+			char log[4096] = {};
+			m_Gl.glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+			messages += log;
+			m_Gl.glDeleteShader(shader);
+			return 0;
+		}
+		return shader;
+	};
+	const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertex);
+	const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragment);
+	if (!vertexShader || !fragmentShader)
+	{
+		if (vertexShader)
+			m_Gl.glDeleteShader(vertexShader);
+		if (fragmentShader)
+			m_Gl.glDeleteShader(fragmentShader);
+		return 0;
+	}
+	const GLuint program = m_Gl.glCreateProgram();
+	m_Gl.glAttachShader(program, vertexShader);
+	m_Gl.glAttachShader(program, fragmentShader);
+	m_Gl.glLinkProgram(program);
+	m_Gl.glDeleteShader(vertexShader);
+	m_Gl.glDeleteShader(fragmentShader);
+	GLint ok = 0;
+	m_Gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+	if (!ok)
+	{
+		char log[4096] = {};
+		m_Gl.glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+		messages += log;
+		m_Gl.glDeleteProgram(program);
+		return 0;
+	}
+	return program;
+}
+
+const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
+{
+	SFixedKey key;
+	key.transformed = (state.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+	key.hasDiffuse = (state.fvf & D3DFVF_DIFFUSE) != 0;
+	key.texCount = (state.fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+	key.lighting = state.renderStates[D3DRS_LIGHTING] && (state.fvf & D3DFVF_NORMAL);
+	key.alphaTest = state.renderStates[D3DRS_ALPHATESTENABLE];
+	for (int stage = 0; stage < 4; ++stage)
+	{
+		const uint32_t* states = state.stageStates[stage];
+		key.stages[stage][0] = states[D3DTSS_COLOROP];
+		key.stages[stage][1] = states[D3DTSS_COLORARG1];
+		key.stages[stage][2] = states[D3DTSS_COLORARG2];
+		key.stages[stage][3] = states[D3DTSS_ALPHAOP];
+		key.stages[stage][4] = states[D3DTSS_ALPHAARG1];
+		key.stages[stage][5] = states[D3DTSS_ALPHAARG2];
+		key.textured[stage] = state.textures[stage] != nullptr && !state.textures[stage]->IsVolume();
+		if (states[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+			break;
+	}
+	const auto found = m_FixedPrograms.find(key);
+	if (found != m_FixedPrograms.end())
+		return found->second;
+	std::string vertex;
+	std::string fragment;
+	MakeFixedSources(key, vertex, fragment);
+	CString messages;
+	SProgram program;
+	program.program = Compile(vertex, fragment, messages);
+	if (!program.program)
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: a fixed-function program does not compile: " << messages
+		                                 << "\n";
+	else
+	{
+		const GLuint id = program.program;
+		program.clipFix = m_Gl.glGetUniformLocation(id, "dx_ClipFix");
+		program.worldViewProjection = m_Gl.glGetUniformLocation(id, "u_WorldViewProjection");
+		program.world = m_Gl.glGetUniformLocation(id, "u_World");
+		program.viewport = m_Gl.glGetUniformLocation(id, "u_Viewport");
+		program.tfactor = m_Gl.glGetUniformLocation(id, "u_TFactor");
+		program.alphaRef = m_Gl.glGetUniformLocation(id, "u_AlphaRef");
+		program.alphaFunc = m_Gl.glGetUniformLocation(id, "u_AlphaFunc");
+		program.stages = m_Gl.glGetUniformLocation(id, "u_Stage");
+		program.materialDiffuse = m_Gl.glGetUniformLocation(id, "u_MaterialDiffuse");
+		program.materialAmbient = m_Gl.glGetUniformLocation(id, "u_MaterialAmbient");
+		program.materialEmissive = m_Gl.glGetUniformLocation(id, "u_MaterialEmissive");
+		program.ambient = m_Gl.glGetUniformLocation(id, "u_Ambient");
+		program.lightDirection = m_Gl.glGetUniformLocation(id, "u_LightDirection");
+		program.lightDiffuse = m_Gl.glGetUniformLocation(id, "u_LightDiffuse");
+		program.lightCount = m_Gl.glGetUniformLocation(id, "u_LightCount");
+	}
+	return m_FixedPrograms.emplace(key, program).first->second;
+}
+
+void CGlBackend::ApplySampler(GLuint sampler, const uint32_t* states)
+{
+	const uint32_t minFilter = states[D3DSAMP_MINFILTER];
+	const uint32_t mipFilter = states[D3DSAMP_MIPFILTER];
+	GLint min = minFilter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+	if (mipFilter == D3DTEXF_POINT)
+		min = minFilter == D3DTEXF_POINT ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+	else if (mipFilter >= D3DTEXF_LINEAR)
+		min = minFilter == D3DTEXF_POINT ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+	m_Gl.glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min);
+	m_Gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+	                         states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+	m_Gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(states[D3DSAMP_ADDRESSU]));
+	m_Gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(states[D3DSAMP_ADDRESSV]));
+	m_Gl.glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(states[D3DSAMP_ADDRESSW]));
+	if (m_MaxAnisotropy > 0.0f)
+	{
+		const bool anisotropic = minFilter == D3DTEXF_ANISOTROPIC || states[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+		m_Gl.glSamplerParameterf(sampler, TEXTURE_MAX_ANISOTROPY,
+		                         anisotropic ? std::min(m_MaxAnisotropy, float(states[D3DSAMP_MAXANISOTROPY])) : 1.0f);
+	}
+}
+
+void CGlBackend::ApplyStates(const SDeviceState& state)
+{
+	const uint32_t* rs = state.renderStates;
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	const SViewport& viewport = state.viewport;
+	m_Gl.glViewport(GLint(viewport.x), GLint(m_Height) - GLint(viewport.y + viewport.height), GLsizei(viewport.width),
+	                GLsizei(viewport.height));
+	m_Gl.glDepthRange(viewport.minZ, viewport.maxZ);
+	if (rs[D3DRS_ZENABLE])
+		m_Gl.glEnable(GL_DEPTH_TEST);
+	else
+		m_Gl.glDisable(GL_DEPTH_TEST);
+	m_Gl.glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+	m_Gl.glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
+	if (rs[D3DRS_ALPHABLENDENABLE])
+	{
+		m_Gl.glEnable(GL_BLEND);
+		if (rs[D3DRS_SEPARATEALPHABLENDENABLE])
+		{
+			m_Gl.glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+			                         BlendFactor(rs[D3DRS_SRCBLENDALPHA]), BlendFactor(rs[D3DRS_DESTBLENDALPHA]));
+			m_Gl.glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[D3DRS_BLENDOPALPHA]));
+		}
+		else
+		{
+			m_Gl.glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+			                         BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+			m_Gl.glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[D3DRS_BLENDOP]));
+		}
+	}
+	else
+		m_Gl.glDisable(GL_BLEND);
+	// Clockwise faces are the front ones, as the device's convention has it.
+	m_Gl.glFrontFace(GL_CW);
+	if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
+		m_Gl.glDisable(GL_CULL_FACE);
+	else
+	{
+		m_Gl.glEnable(GL_CULL_FACE);
+		m_Gl.glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+	}
+	m_Gl.glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+	                                      : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+	                                                                              : GL_FILL);
+	if (rs[D3DRS_SCISSORTESTENABLE])
+	{
+		m_Gl.glEnable(GL_SCISSOR_TEST);
+		m_Gl.glScissor(state.scissor.left, GLint(m_Height) - state.scissor.bottom,
+		               state.scissor.right - state.scissor.left, state.scissor.bottom - state.scissor.top);
+	}
+	else
+		m_Gl.glDisable(GL_SCISSOR_TEST);
+	const uint32_t write = rs[D3DRS_COLORWRITEENABLE];
+	m_Gl.glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+	for (int stage = 0; stage < MAX_TEXTURE_STAGES; ++stage)
+	{
+		CTexture* texture = state.textures[stage];
+		m_Gl.glActiveTexture(GLenum(GL_TEXTURE0 + stage));
+		m_Gl.glBindTexture(GL_TEXTURE_2D, texture && !texture->IsVolume() ? texture->GetBackendHandle() : 0);
+		m_Gl.glBindTexture(GL_TEXTURE_3D, texture && texture->IsVolume() ? texture->GetBackendHandle() : 0);
+		if (texture)
+		{
+			ApplySampler(m_StageSamplers[stage], state.samplerStates[stage]);
+			m_Gl.glBindSampler(GLuint(stage), m_StageSamplers[stage]);
+		}
+	}
+}
+
+void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
+{
+	m_Gl.glBindVertexArray(m_VertexArray);
+	m_Gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+	// A fresh store per draw: the driver need not wait for the last draw's vertices.
+	m_Gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(draw.vertexCount) * draw.stride), draw.vertices,
+	                  GL_STREAM_DRAW);
+	for (GLuint location = 0; location < 16; ++location)
+		m_Gl.glDisableVertexAttribArray(location);
+	m_Gl.glVertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
+	const GLsizei stride = GLsizei(draw.stride);
+	size_t offset = 0;
+	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
+		m_Gl.glEnableVertexAttribArray(location);
+		m_Gl.glVertexAttribPointer(location, size, type, normalised, stride, reinterpret_cast<const void*>(offset));
+		offset += bytes;
+	};
+	if ((fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW)
+		attribute(0, 4, GL_FLOAT, GL_FALSE, 16);
+	else
+		attribute(0, 3, GL_FLOAT, GL_FALSE, 12);
+	if (fvf & D3DFVF_NORMAL)
+		attribute(3, 3, GL_FLOAT, GL_FALSE, 12);
+	if (fvf & D3DFVF_DIFFUSE)
+		attribute(4, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+	if (fvf & D3DFVF_SPECULAR)
+		attribute(5, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+	const uint32_t sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+	for (uint32_t set = 0; set < sets && set < 8; ++set)
+		attribute(6 + set, 2, GL_FLOAT, GL_FALSE, 8);
+}
+
+void CGlBackend::SetClipFix(const SProgram& program, const SDeviceState& state)
+{
+	const float fix[4] = {1.0f / float(state.viewport.width), -1.0f / float(state.viewport.height), 0.0f, 0.0f};
+	m_Gl.glUniform4fv(program.clipFix, 1, fix);
+}
+
+void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
+{
+	if (state.viewport.width == 0 || state.viewport.height == 0)
+		return;
+	ApplyStates(state);
+	const CEffect* effect = state.activeEffect;
+	const SEffectPass* pass = effect ? effect->GetActivePass() : nullptr;
+	if (pass)
+	{
+		const auto found = m_Effects.find(effect);
+		if (found == m_Effects.end() || pass->backendProgram >= found->second.passes.size())
+			return;
+		const SProgram& program = found->second.passes[pass->backendProgram];
+		if (!program.program)
+			return;
+		m_Gl.glUseProgram(program.program);
+		SetClipFix(program, state);
+		const std::vector<SEffectParameter>& parameters = effect->GetParameters();
+		for (size_t i = 0; i < parameters.size(); ++i)
+		{
+			const GLint location = program.parameters[i];
+			if (location < 0)
+				continue;
+			const SEffectParameter& parameter = parameters[i];
+			const float* values = parameter.value->floats.data();
+			const GLsizei count = GLsizei(parameter.arraySize);
+			switch (parameter.type)
+			{
+			case EEffectParameterType::Float:
+				m_Gl.glUniform1fv(location, count, values);
+				break;
+			case EEffectParameterType::Vec2:
+				m_Gl.glUniform2fv(location, count, values);
+				break;
+			case EEffectParameterType::Vec3:
+				m_Gl.glUniform3fv(location, count, values);
+				break;
+			case EEffectParameterType::Vec4:
+				m_Gl.glUniform4fv(location, count, values);
+				break;
+			case EEffectParameterType::Mat4:
+				m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, values);
+				break;
+			case EEffectParameterType::Int:
+			case EEffectParameterType::Bool:
+				m_Gl.glUniform1i(location, GLint(values[0]));
+				break;
+			case EEffectParameterType::Sampler2D:
+			case EEffectParameterType::Sampler3D:
+			{
+				const bool stage = parameter.name.Find("dx_Stage") == 0 && parameter.name.GetLength() == 9;
+				const int unit = stage ? parameter.name.GetAt(8) - '0' : EFFECT_UNIT_BASE + int(i % 8);
+				if (!stage)
+				{
+					m_Gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+					const GLenum target =
+					    parameter.type == EEffectParameterType::Sampler3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+					m_Gl.glBindTexture(target, parameter.value->texture ? parameter.value->texture->GetBackendHandle() : 0);
+					m_Gl.glBindSampler(GLuint(unit), found->second.samplers[i]);
+				}
+				m_Gl.glUniform1i(location, unit);
+				break;
+			}
+			}
+		}
+	}
+	else
+	{
+		const SProgram& program = FixedProgram(state);
+		if (!program.program)
+			return;
+		m_Gl.glUseProgram(program.program);
+		SetClipFix(program, state);
+		CMatrix4x4 worldView;
+		CMatrix4x4 worldViewProjection;
+		CMatrix4x4::Multiply(state.world[0], worldView, state.view);
+		CMatrix4x4::Multiply(worldView, worldViewProjection, state.projection);
+		m_Gl.glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &worldViewProjection.m[0][0]);
+		m_Gl.glUniformMatrix4fv(program.world, 1, GL_FALSE, &state.world[0].m[0][0]);
+		const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
+		                           float(state.viewport.height)};
+		m_Gl.glUniform4fv(program.viewport, 1, viewport);
+		auto colorOf = [](uint32_t color, float* out) {
+			out[0] = float((color >> 16) & 0xFF) / 255.0f;
+			out[1] = float((color >> 8) & 0xFF) / 255.0f;
+			out[2] = float(color & 0xFF) / 255.0f;
+			out[3] = float(color >> 24) / 255.0f;
+		};
+		float factor[4];
+		colorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+		m_Gl.glUniform4fv(program.tfactor, 1, factor);
+		const float alphaRef = float(state.renderStates[D3DRS_ALPHAREF] & 0xFF);
+		m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
+		m_Gl.glUniform1i(program.alphaFunc, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
+		const GLint units[4] = {0, 1, 2, 3};
+		m_Gl.glUniform1iv(program.stages, 4, units);
+		if (program.lightCount >= 0)
+		{
+			float ambient[4];
+			colorOf(state.renderStates[D3DRS_AMBIENT], ambient);
+			m_Gl.glUniform4fv(program.ambient, 1, ambient);
+			m_Gl.glUniform4fv(program.materialDiffuse, 1, &state.material.diffuse.r);
+			m_Gl.glUniform4fv(program.materialAmbient, 1, &state.material.ambient.r);
+			m_Gl.glUniform4fv(program.materialEmissive, 1, &state.material.emissive.r);
+			float directions[MAX_LIGHTS * 4] = {};
+			float diffuse[MAX_LIGHTS * 4] = {};
+			GLint count = 0;
+			for (int i = 0; i < MAX_LIGHTS; ++i)
+			{
+				if (!state.lightEnabled[i])
+					continue;
+				const SLight& light = state.lights[i];
+				std::memcpy(directions + count * 4, &light.direction.x, sizeof(float) * 3);
+				std::memcpy(diffuse + count * 4, &light.diffuse.r, sizeof(float) * 4);
+				++count;
+			}
+			m_Gl.glUniform4fv(program.lightDirection, MAX_LIGHTS, directions);
+			m_Gl.glUniform4fv(program.lightDiffuse, MAX_LIGHTS, diffuse);
+			m_Gl.glUniform1i(program.lightCount, count);
+		}
+	}
+	BindVertices(draw, state.fvf);
+	const GLenum mode = PrimitiveMode(draw.primitiveType);
+	if (draw.indices)
+	{
+		m_Gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+		m_Gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(draw.indexCount) * (draw.indices32 ? 4 : 2)),
+		                  draw.indices, GL_STREAM_DRAW);
+		m_Gl.glDrawElements(mode, GLsizei(draw.indexCount), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+		                    nullptr);
+	}
+	else
+		m_Gl.glDrawArrays(mode, 0, GLsizei(draw.vertexCount));
+}
+
+HRESULT CGlBackend::Present()
+{
+	int width = 0;
+	int height = 0;
+	SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
+	m_Gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+	m_Gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+	m_Gl.glDisable(GL_SCISSOR_TEST);
+	m_Gl.glBlitFramebuffer(0, 0, GLint(m_Width), GLint(m_Height), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+	                       GL_NEAREST);
+	SDL_GL_SwapWindow(m_pWindow);
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	return D3D_OK;
+}
+
+void CGlBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
+{
+	pixels.resize(size_t(m_Width) * m_Height);
+	m_Scratch.resize(pixels.size());
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	m_Gl.glReadPixels(0, 0, GLsizei(m_Width), GLsizei(m_Height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+	                  m_Scratch.data());
+	// GL's rows run from the bottom up.
+	for (uint32_t y = 0; y < m_Height; ++y)
+		std::memcpy(&pixels[size_t(y) * m_Width], &m_Scratch[size_t(m_Height - 1 - y) * m_Width],
+		            size_t(m_Width) * 4);
+}
+
+void CGlBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
+{
+	if (pixels.size() != size_t(m_Width) * m_Height)
+		return;
+	m_Scratch.resize(pixels.size());
+	for (uint32_t y = 0; y < m_Height; ++y)
+		std::memcpy(&m_Scratch[size_t(m_Height - 1 - y) * m_Width], &pixels[size_t(y) * m_Width],
+		            size_t(m_Width) * 4);
+	m_Gl.glActiveTexture(GL_TEXTURE0);
+	m_Gl.glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
+	m_Gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_Width), GLsizei(m_Height), GL_BGRA,
+	                     GL_UNSIGNED_INT_8_8_8_8_REV, m_Scratch.data());
+}
+
+void CGlBackend::SetGammaRamp(const SGammaRamp& ramp)
+{
+	// Windows that cannot take a ramp (a window system without gamma) keep theirs.
+	SDL_SetWindowGammaRamp(m_pWindow, ramp.red, ramp.green, ramp.blue);
+}
+
+void CGlBackend::CreateTexture(CTexture& texture)
+{
+	GLuint name = 0;
+	m_Gl.glGenTextures(1, &name);
+	texture.SetBackendHandle(name);
+	const GLenum target = texture.IsVolume() ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+	m_Gl.glActiveTexture(GL_TEXTURE0);
+	m_Gl.glBindTexture(target, name);
+	for (uint32_t level = 0; level < texture.GetLevelCount(); ++level)
+	{
+		const GLsizei width = GLsizei(texture.GetLevelWidth(level));
+		const GLsizei height = GLsizei(texture.GetLevelHeight(level));
+		if (texture.IsVolume())
+			m_Gl.glTexImage3D(target, GLint(level), GL_RGBA8, width, height,
+			                  GLsizei(std::max(1u, texture.GetDepth() >> level)), 0, GL_BGRA,
+			                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.GetLevelPixels(level).data());
+		else
+			m_Gl.glTexImage2D(target, GLint(level), GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+			                  texture.GetLevelPixels(level).data());
+	}
+	m_Gl.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+	m_Gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount()) - 1);
+	if (texture.GetFormat() == D3DFMT_X8R8G8B8)
+		m_Gl.glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+}
+
+void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
+{
+	const GLenum target = texture.IsVolume() ? GL_TEXTURE_3D : GL_TEXTURE_2D;
+	m_Gl.glActiveTexture(GL_TEXTURE0);
+	m_Gl.glBindTexture(target, texture.GetBackendHandle());
+	const GLsizei width = GLsizei(texture.GetLevelWidth(level));
+	const GLsizei height = GLsizei(texture.GetLevelHeight(level));
+	if (texture.IsVolume())
+		m_Gl.glTexSubImage3D(target, GLint(level), 0, 0, 0, width, height,
+		                     GLsizei(std::max(1u, texture.GetDepth() >> level)), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+		                     texture.GetLevelPixels(level).data());
+	else
+		m_Gl.glTexSubImage2D(target, GLint(level), 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+		                     texture.GetLevelPixels(level).data());
+}
+
+void CGlBackend::DestroyTexture(CTexture& texture)
+{
+	GLuint name = texture.GetBackendHandle();
+	if (name)
+		m_Gl.glDeleteTextures(1, &name);
+	texture.SetBackendHandle(0);
+}
+
+bool CGlBackend::CompileEffect(CEffect& effect, CString& messages)
+{
+	std::string declarations;
+	for (const SEffectParameter& parameter : effect.GetParameters())
+		declarations += parameter.declaration.GetStdString() + "\n";
+	SEffectData data;
+	data.samplers.assign(effect.GetParameters().size(), 0);
+	uint32_t index = 0;
+	for (SEffectTechnique& technique : effect.GetTechniques())
+	{
+		for (SEffectPass& pass : technique.passes)
+		{
+			const std::string vertex = std::string(PRELUDE) + declarations +
+			                           effect.GetVertexShaders().at(pass.vertexShader).GetStdString();
+			const std::string fragment = "#version 330 core\n" + declarations +
+			                             effect.GetFragmentShaders().at(pass.fragmentShader).GetStdString();
+			SProgram program;
+			program.program = Compile(vertex, fragment, messages);
+			if (!program.program)
+			{
+				for (SProgram& made : data.passes)
+					m_Gl.glDeleteProgram(made.program);
+				return false;
+			}
+			program.clipFix = m_Gl.glGetUniformLocation(program.program, "dx_ClipFix");
+			for (const SEffectParameter& parameter : effect.GetParameters())
+				program.parameters.push_back(m_Gl.glGetUniformLocation(program.program, parameter.name.GetCharPtr()));
+			pass.backendProgram = index++;
+			data.passes.push_back(std::move(program));
+		}
+	}
+	const std::vector<SEffectParameter>& parameters = effect.GetParameters();
+	for (size_t i = 0; i < parameters.size(); ++i)
+	{
+		if (parameters[i].type != EEffectParameterType::Sampler2D &&
+		    parameters[i].type != EEffectParameterType::Sampler3D)
+			continue;
+		uint32_t states[SAMPLER_STATE_LIMIT] = {};
+		states[D3DSAMP_ADDRESSU] = states[D3DSAMP_ADDRESSV] = states[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+		states[D3DSAMP_MINFILTER] = states[D3DSAMP_MAGFILTER] = D3DTEXF_LINEAR;
+		states[D3DSAMP_MAXANISOTROPY] = 1;
+		for (const SEffectSampler& sampler : effect.GetSamplers())
+			if (sampler.name == parameters[i].name)
+				for (const SEffectState& state : sampler.states)
+					states[state.id] = state.value;
+		m_Gl.glGenSamplers(1, &data.samplers[i]);
+		ApplySampler(data.samplers[i], states);
+	}
+	DestroyEffect(effect);
+	m_Effects[&effect] = std::move(data);
+	return true;
+}
+
+void CGlBackend::DestroyEffect(CEffect& effect)
+{
+	const auto found = m_Effects.find(&effect);
+	if (found == m_Effects.end())
+		return;
+	for (SProgram& program : found->second.passes)
+		m_Gl.glDeleteProgram(program.program);
+	for (GLuint sampler : found->second.samplers)
+		if (sampler)
+			m_Gl.glDeleteSamplers(1, &sampler);
+	m_Effects.erase(found);
+}
+
+class CGlAdapterSource : public IAdapterSource
+{
+public:
+	CGlAdapterSource() : m_Probe(CachedProbe()) {}
+	uint32_t GetAdapterCount() override { return 1; }
+	bool GetAdapterIdentifier(uint32_t adapter, SAdapterIdentifier& identifier) override
+	{
+		if (adapter != 0)
+			return false;
+		identifier = SAdapterIdentifier();
+		identifier.description = m_Probe.available ? m_Probe.renderer : CString("OpenGL 3.3 not available");
+		identifier.driver = m_Probe.available ? m_Probe.vendor + " " + m_Probe.version : CString("none");
+		identifier.deviceIdentifier = "{00000000-0000-0000-0000-000000000000}";
+		return true;
+	}
+	std::vector<SDisplayModeDx> GetModes(uint32_t) override
+	{
+		std::vector<SDisplayModeDx> modes;
+		const int count = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumDisplayModes(0) : 0;
+		for (int i = 0; i < count; ++i)
+		{
+			SDL_DisplayMode mode{};
+			if (SDL_GetDisplayMode(0, i, &mode) == 0)
+				modes.push_back(SDisplayModeDx{uint32_t(mode.w), uint32_t(mode.h),
+				                               uint32_t(mode.refresh_rate ? mode.refresh_rate : 60), D3DFMT_X8R8G8B8});
+		}
+		return modes;
+	}
+	SDisplayModeDx GetCurrentMode(uint32_t) override
+	{
+		SDL_DisplayMode mode{};
+		if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+			return SDisplayModeDx{1024, 768, 60, D3DFMT_X8R8G8B8};
+		return SDisplayModeDx{uint32_t(mode.w), uint32_t(mode.h), uint32_t(mode.refresh_rate ? mode.refresh_rate : 60),
+		                      D3DFMT_X8R8G8B8};
+	}
+	uint32_t GetMultiSampleQualityLevels(uint32_t, uint32_t samples, bool) override
+	{
+		return m_Probe.available && int(samples) <= m_Probe.maxSamples ? 1 : 0;
+	}
+	bool SupportsFormat(uint32_t format) override
+	{
+		return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_D24S8 ||
+		       format == D3DFMT_D16 || format == D3DFMT_R32F || format == D3DFMT_R16F;
+	}
+	SCaps GetCaps(uint32_t) override
+	{
+		SCaps caps;
+		caps.maxAnisotropy = uint32_t(m_Probe.maxAnisotropy);
+		return caps;
+	}
+	uint64_t GetVideoMemory() override { return m_Probe.videoMemory; }
+	std::unique_ptr<IDeviceBackend> CreateBackend(uint32_t, SDL_Window* window, const SPresentParameters&) override
+	{
+		if (!m_Probe.available)
+		{
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: no OpenGL 3.3 core context can be made here\n";
+			return nullptr;
+		}
+		if (!window)
+			return nullptr;
+		return std::make_unique<CGlBackend>(window);
+	}
+	bool SupportsResourceQuery() override { return true; }
+
+private:
+	SGlProbe m_Probe;
+};
+} // namespace
+
+bool IsOpenGlAvailable()
+{
+	return CachedProbe().available;
+}
+
+std::unique_ptr<IAdapterSource> CreateGlAdapterSource()
+{
+	return std::make_unique<CGlAdapterSource>();
+}

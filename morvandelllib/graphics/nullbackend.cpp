@@ -1,0 +1,174 @@
+#include "graphics/nullbackend.h"
+
+#include "graphics/effect.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+uint32_t CNullAdapterSource::GetAdapterCount()
+{
+	return static_cast<uint32_t>(m_Profile.adapterDescriptions.size());
+}
+
+bool CNullAdapterSource::GetAdapterIdentifier(uint32_t adapter, SAdapterIdentifier& identifier)
+{
+	if (adapter >= GetAdapterCount())
+		return false;
+	identifier = SAdapterIdentifier();
+	identifier.driver = "null";
+	identifier.description = m_Profile.adapterDescriptions[adapter];
+	identifier.deviceIdentifier = "{00000000-0000-0000-0000-000000000000}";
+	return true;
+}
+
+std::vector<SDisplayModeDx> CNullAdapterSource::GetModes(uint32_t)
+{
+	return m_Profile.modes;
+}
+
+SDisplayModeDx CNullAdapterSource::GetCurrentMode(uint32_t)
+{
+	return m_Profile.desktop;
+}
+
+uint32_t CNullAdapterSource::GetMultiSampleQualityLevels(uint32_t, uint32_t samples, bool)
+{
+	for (const auto& [count, levels] : m_Profile.multiSamples)
+		if (count == samples)
+			return levels;
+	return 0;
+}
+
+bool CNullAdapterSource::SupportsFormat(uint32_t format)
+{
+	return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_D24S8 ||
+	       format == D3DFMT_D16 || format == D3DFMT_R32F || format == D3DFMT_R16F;
+}
+
+SCaps CNullAdapterSource::GetCaps(uint32_t)
+{
+	return m_Profile.caps;
+}
+
+uint64_t CNullAdapterSource::GetVideoMemory()
+{
+	return m_Profile.videoMemory;
+}
+
+std::unique_ptr<IDeviceBackend> CNullAdapterSource::CreateBackend(uint32_t, SDL_Window* window,
+                                                                  const SPresentParameters& parameters)
+{
+	if (m_Profile.failCreate || (m_Profile.failFullScreen && !parameters.windowed))
+		return nullptr;
+	return std::make_unique<CNullBackend>(window, m_Profile);
+}
+
+bool CNullAdapterSource::SupportsResourceQuery()
+{
+	return m_Profile.supportsResourceQuery;
+}
+
+HRESULT CNullBackend::MakeSurface(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	if (width == 0 || height == 0)
+	{
+		int windowWidth = 0;
+		int windowHeight = 0;
+		if (m_pWindow)
+			SDL_GetWindowSize(m_pWindow, &windowWidth, &windowHeight);
+		width = windowWidth > 0 ? static_cast<uint32_t>(windowWidth) : m_Profile.windowWidth;
+		height = windowHeight > 0 ? static_cast<uint32_t>(windowHeight) : m_Profile.windowHeight;
+	}
+	(void)parameters;
+	m_Width = width;
+	m_Height = height;
+	m_Framebuffer.assign(size_t(width) * height, 0);
+	return D3D_OK;
+}
+
+HRESULT CNullBackend::Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	return MakeSurface(parameters, width, height);
+}
+
+HRESULT CNullBackend::Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
+{
+	if (m_Profile.failFullScreen && !parameters.windowed)
+		return D3DERR_NOTAVAILABLE;
+	return MakeSurface(parameters, width, height);
+}
+
+void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const SDeviceState& state,
+                         const SRect* rects, uint32_t rectCount)
+{
+	if (!(flags & D3DCLEAR_TARGET))
+		return;
+	// The area: the viewport, cut by the scissor rectangle when its test is on, and by
+	// each of the rectangles when some are given.
+	SRect area{static_cast<int32_t>(state.viewport.x), static_cast<int32_t>(state.viewport.y),
+	           static_cast<int32_t>(state.viewport.x + state.viewport.width),
+	           static_cast<int32_t>(state.viewport.y + state.viewport.height)};
+	if (state.renderStates[D3DRS_SCISSORTESTENABLE])
+	{
+		area.left = std::max(area.left, state.scissor.left);
+		area.top = std::max(area.top, state.scissor.top);
+		area.right = std::min(area.right, state.scissor.right);
+		area.bottom = std::min(area.bottom, state.scissor.bottom);
+	}
+	area.right = std::min(area.right, static_cast<int32_t>(m_Width));
+	area.bottom = std::min(area.bottom, static_cast<int32_t>(m_Height));
+	auto fill = [&](const SRect& rect) {
+		for (int32_t y = std::max(0, rect.top); y < rect.bottom; ++y)
+			for (int32_t x = std::max(0, rect.left); x < rect.right; ++x)
+				m_Framebuffer[size_t(y) * m_Width + size_t(x)] = color;
+	};
+	if (rectCount == 0)
+	{
+		fill(area);
+		return;
+	}
+	for (uint32_t i = 0; i < rectCount; ++i)
+	{
+		fill(SRect{std::max(area.left, rects[i].left), std::max(area.top, rects[i].top),
+		           std::min(area.right, rects[i].right), std::min(area.bottom, rects[i].bottom)});
+	}
+}
+
+void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
+{
+	if (!m_LogDraws)
+		return;
+	SNullDraw entry;
+	entry.primitiveType = draw.primitiveType;
+	entry.primitiveCount = draw.primitiveCount;
+	entry.fvf = state.fvf;
+	entry.stride = draw.stride;
+	entry.texture = state.textures[0];
+	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
+	if (state.activeEffect)
+	{
+		const D3DXHANDLE technique = state.activeEffect->GetCurrentTechnique();
+		if (technique)
+			entry.technique = state.activeEffect->GetTechniques()[technique - 1 - 0x10000].name;
+	}
+	entry.vertices.assign(draw.vertices, draw.vertices + size_t(draw.vertexCount) * draw.stride);
+	m_DrawLog.push_back(std::move(entry));
+}
+
+HRESULT CNullBackend::Present()
+{
+	++m_Presents;
+	return D3D_OK;
+}
+
+void CNullBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
+{
+	pixels = m_Framebuffer;
+}
+
+void CNullBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
+{
+	if (pixels.size() == m_Framebuffer.size())
+		m_Framebuffer = pixels;
+}

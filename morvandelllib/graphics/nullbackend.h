@@ -1,0 +1,108 @@
+#pragma once
+// The null back end of the graphics device: no display, no GPU. It keeps a CPU
+// framebuffer that clears fill (honouring viewport and scissor), records every draw
+// in a log (with the stage-0 texture and the vertex bytes), reads effect files
+// without compiling them, and answers the adapter questions from a capability
+// profile that tests can replace (adapters, modes, multisample levels, video memory).
+
+#include "graphics/device.h"
+
+#include <vector>
+
+struct SNullProfile
+{
+	std::vector<CString> adapterDescriptions{"Null graphics adapter"};
+	std::vector<SDisplayModeDx> modes{{1024, 768, 60, D3DFMT_X8R8G8B8},  {1024, 768, 75, D3DFMT_X8R8G8B8},
+	                                  {1280, 1024, 60, D3DFMT_X8R8G8B8}, {1920, 1080, 60, D3DFMT_X8R8G8B8},
+	                                  {800, 600, 60, D3DFMT_X8R8G8B8}};
+	SDisplayModeDx desktop{1920, 1080, 60, D3DFMT_X8R8G8B8};
+	// The client size of a windowed device made without a window.
+	uint32_t windowWidth = 1024;
+	uint32_t windowHeight = 768;
+	// Sample counts 2 ... 16 that are supported, with their quality levels.
+	std::vector<std::pair<uint32_t, uint32_t>> multiSamples{{2, 1}, {4, 1}};
+	uint64_t videoMemory = 134217728;
+	SCaps caps;
+	bool supportsResourceQuery = true;
+	// Device creation fails (for the paths that handle it).
+	bool failCreate = false;
+	// Only windowed devices can be made (full-screen creation fails).
+	bool failFullScreen = false;
+};
+
+// One draw as the null back end saw it.
+struct SNullDraw
+{
+	EPrimitiveType primitiveType;
+	uint32_t primitiveCount;
+	uint32_t fvf;
+	uint32_t stride;
+	CTexture* texture; // stage 0, not held
+	CString technique; // empty for the fixed-function path
+	uint32_t textureFactor;
+	std::vector<uint8_t> vertices;
+};
+
+class CNullAdapterSource : public IAdapterSource
+{
+public:
+	explicit CNullAdapterSource(const SNullProfile& profile) : m_Profile(profile) {}
+	uint32_t GetAdapterCount() override;
+	bool GetAdapterIdentifier(uint32_t adapter, SAdapterIdentifier& identifier) override;
+	std::vector<SDisplayModeDx> GetModes(uint32_t adapter) override;
+	SDisplayModeDx GetCurrentMode(uint32_t adapter) override;
+	uint32_t GetMultiSampleQualityLevels(uint32_t adapter, uint32_t samples, bool windowed) override;
+	bool SupportsFormat(uint32_t format) override;
+	SCaps GetCaps(uint32_t adapter) override;
+	uint64_t GetVideoMemory() override;
+	std::unique_ptr<IDeviceBackend> CreateBackend(uint32_t adapter, SDL_Window* window,
+	                                              const SPresentParameters& parameters) override;
+	bool SupportsResourceQuery() override;
+	SNullProfile& GetProfile() { return m_Profile; }
+
+private:
+	SNullProfile m_Profile;
+};
+
+class CNullBackend : public IDeviceBackend
+{
+public:
+	CNullBackend(SDL_Window* window, const SNullProfile& profile) : m_pWindow(window), m_Profile(profile) {}
+	const char* GetName() const override { return "null"; }
+	HRESULT Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height) override;
+	HRESULT Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height) override;
+	void Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil, const SDeviceState& state,
+	           const SRect* rects, uint32_t rectCount) override;
+	void Draw(const SDrawCall& draw, const SDeviceState& state) override;
+	HRESULT Present() override;
+	void ReadBackBuffer(std::vector<uint32_t>& pixels) override;
+	void WriteBackBuffer(const std::vector<uint32_t>& pixels) override;
+	void SetGammaRamp(const SGammaRamp&) override {}
+	void CreateTexture(CTexture&) override {}
+	void UploadTexture(CTexture&, uint32_t) override {}
+	void DestroyTexture(CTexture&) override {}
+	bool CompileEffect(CEffect&, CString&) override { return true; }
+	void DestroyEffect(CEffect&) override {}
+	void SetSwapInterval(bool) override {}
+
+	// The draw log is kept while enabled (off at start: a running game would grow it).
+	void EnableDrawLog(bool enable) { m_LogDraws = enable; }
+	const std::vector<SNullDraw>& GetDrawLog() const { return m_DrawLog; }
+	void ClearDrawLog() { m_DrawLog.clear(); }
+	const std::vector<uint32_t>& GetFramebuffer() const { return m_Framebuffer; }
+	uint32_t GetWidth() const { return m_Width; }
+	uint32_t GetHeight() const { return m_Height; }
+	uint32_t GetPresentCount() const { return m_Presents; }
+
+private:
+	HRESULT MakeSurface(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
+
+	SDL_Window* m_pWindow;
+	SNullProfile m_Profile;
+	uint32_t m_Width = 0;
+	uint32_t m_Height = 0;
+	std::vector<uint32_t> m_Framebuffer;
+	std::vector<SNullDraw> m_DrawLog;
+	bool m_LogDraws = false;
+	uint32_t m_Presents = 0;
+};

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs the game for a few frames and checks the frame it draws, on a scratch copy of
+# data/ with a settings.txt for a 1024 x 768 window:
+#
+#   screenshot.sh CASE ZORV DATA ENGINE_TESTS GOLDEN
+#
+#   gl            under Xvfb with OpenGL: "--screenshot" writes the last frame, which
+#                 matches the golden image (at most 2 apart per channel).
+#   null          on SDL's dummy driver (the null back end): the screenshot has the
+#                 window's size and the clear colour, and the log names the one
+#                 textured draw of the frame.
+#   no_glx        under Xvfb without its GL extension: the null back end draws instead.
+#   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
+#                 graphics device." and a non-zero exit code.
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+engine_tests=$4
+golden=$5
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-shot-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer: Mesa's software driver keeps a few small blocks (calloc'd in
+# code without frame pointers) that the leak checker cannot name or suppress.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs"
+cat >"$work/game/settings.txt" <<'SETTINGS'
+graphics=
+{
+size=
+{
+	x=1024
+	y=768
+}
+fullScreen=no
+}
+SETTINGS
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+case "$case_name" in
+  gl)
+    unset SDL_VIDEODRIVER
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+      echo "FAIL: no xvfb-run: install xvfb (scripts/install-deps.sh)"
+      exit 1
+    fi
+    (cd "$work/game" && timeout -s TERM 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
+      >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: OpenGL 3.3" "$work/game/logs/system.log" && pass "OpenGL back end" \
+      || fail "the log does not name the OpenGL back end"
+    for line in "Graphic Adapters: " "Direct3D Created" "Not using multisampling." "Creating device with: " \
+                "Done creating device."; do
+      grep -qF -- "$line" "$work/game/logs/system.log" && pass "log holds '$line'" || fail "log lacks '$line'"
+    done
+    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
+      "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
+      && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
+    ;;
+  null)
+    export SDL_VIDEODRIVER=dummy
+    (cd "$work/game" && timeout -s TERM 90 "$zorv" -frames 3 --screenshot shot.bmp) >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
+      || fail "the log does not name the null back end"
+    grep -qF "on the null back end; the last scene had 1 draws, 1 textured" "$work/game/logs/system.log" \
+      && pass "one textured draw" || fail "the log lacks the frame's one textured draw"
+    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
+      --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
+      && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }
+    ;;
+  no_glx)
+    unset SDL_VIDEODRIVER
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+      echo "FAIL: no xvfb-run: install xvfb (scripts/install-deps.sh)"
+      exit 1
+    fi
+    (cd "$work/game" && timeout -s TERM 90 xvfb-run -a -s "-screen 0 1280x1024x24 -extension GLX" "$zorv" -frames 3) \
+      >"$work/out.txt" 2>&1
+    status=$?
+    [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+    grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
+      || fail "the log does not name the null back end"
+    ;;
+  gl_without_gl)
+    export SDL_VIDEODRIVER=dummy
+    (cd "$work/game" && timeout -s TERM 90 "$zorv" -frames 3 --renderer gl) >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    [ $status -ne 0 ] && pass "exit code $status" || fail "exit code 0"
+    grep -qF "Failed to create a graphics device." "$work/err.txt" && pass "the message" \
+      || { cat "$work/err.txt"; fail "stderr lacks 'Failed to create a graphics device.'"; }
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+[ $failures -eq 0 ] || { cat "$work/out.txt"; exit 1; }

@@ -1,0 +1,80 @@
+#pragma once
+// Test support for the graphics device layer: a null device layer with a capability
+// profile, settings for a windowed 1024 x 768 game, and a graphics object made from
+// both, with files looked up on disc.
+
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/nullbackend.h"
+#include "graphics/texturehandler.h"
+
+#include "scriptfolder.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#ifndef ZORV_FIXTURES
+#define ZORV_FIXTURES "tests/fixtures"
+#endif
+
+inline std::string GraphicsFixture(const std::string& name)
+{
+	return std::string(ZORV_FIXTURES) + "/graphics/" + name;
+}
+
+inline std::string ReadWholeText(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline SNullProfile MakeProfile(uint64_t videoMemory = 134217728)
+{
+	SNullProfile profile;
+	profile.videoMemory = videoMemory;
+	profile.modes = {{1024, 768, 60, D3DFMT_X8R8G8B8}, {1024, 768, 75, D3DFMT_X8R8G8B8},
+	                 {1280, 960, 60, D3DFMT_X8R8G8B8}, {1280, 800, 60, D3DFMT_X8R8G8B8},
+	                 {1920, 1200, 60, D3DFMT_X8R8G8B8}};
+	profile.desktop = {1920, 1200, 60, D3DFMT_X8R8G8B8};
+	profile.multiSamples = {{2, 1}, {4, 3}, {8, 1}};
+	return profile;
+}
+
+// A device layer over the null back end (the caller releases it).
+inline CDirect3D* MakeNullDirect3D(const SNullProfile& profile)
+{
+	return new CDirect3D(std::make_unique<CNullAdapterSource>(profile), ERenderer::Null);
+}
+
+// A graphics object over the null back end, after the settings were probed.
+class CNullGraphicsTest : public ::testing::Test
+{
+protected:
+	void MakeGraphics(const SNullProfile& profile, bool fullScreen = false, int width = 1024, int height = 768)
+	{
+		CTextureHandler::ResetSlotHint();
+		ClearMultiSampleSupport();
+		m_Settings.SetSize(width, height);
+		m_Settings.SetFullScreen(fullScreen);
+		m_pDirect3D = MakeNullDirect3D(profile);
+		ASSERT_TRUE(m_Settings.DetectHardware(*m_pDirect3D, nullptr));
+		m_pGraphics = std::make_unique<CGraphics>(nullptr, &m_Settings, m_pDirect3D);
+	}
+
+	void TearDown() override
+	{
+		m_pGraphics.reset();
+		SafeRelease(m_pDirect3D);
+		CGraphics::SetSleepFunction(nullptr);
+	}
+
+	CNullBackend& Backend() { return static_cast<CNullBackend&>(m_pGraphics->GetDevice()->GetBackend()); }
+
+	CDiscTestSystemInterface m_System;
+	CGraphicsSettings m_Settings;
+	CDirect3D* m_pDirect3D = nullptr;
+	std::unique_ptr<CGraphics> m_pGraphics;
+};
