@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   liblua5.2-dev
   libenet-dev
+  libsqlite3-dev libpq-dev libcrypt-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

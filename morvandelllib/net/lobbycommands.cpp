@@ -49,7 +49,19 @@ void CLobbyCommand::ExecuteAsRequest()
 		s_pRequestExecutor->ExecuteRequest(*this);
 }
 
+bool IsLobbyRequest(const CCommand& command)
+{
+	return dynamic_cast<const CMetaserverCommand*>(&command) != nullptr ||
+	       dynamic_cast<const CMetaserverRequestLoginCommand*>(&command) != nullptr ||
+	       dynamic_cast<const CMetaserverBanUserCommand*>(&command) != nullptr;
+}
+
 // --- CMetaserverCommand ------------------------------------------------------------
+
+bool CMetaserverCommand::IsSenderVerified() const
+{
+	return s_pRequestExecutor != nullptr && s_pRequestExecutor->IsSenderVerified(*this);
+}
 
 CMetaserverCommand::CMetaserverCommand(int typeId, const CLobbyCredentials& credentials)
 	: CLobbyCommand(typeId), m_VerifiedUser(credentials.GetUser()), m_VerifiedToken(credentials.GetToken())

@@ -35,11 +35,14 @@ class CReader;
 class CWriter;
 
 // The lobby server's execution of requests; installed by the lobby server.
+class CMetaserverCommand;
 class CLobbyRequestExecutor
 {
 public:
 	virtual ~CLobbyRequestExecutor();
 	virtual void ExecuteRequest(CCommand& request) = 0;
+	// The credential check of a request (see CMetaserverCommand::IsSenderVerified).
+	virtual bool IsSenderVerified(const CMetaserverCommand& request) = 0;
 };
 // Installs the executor (null removes it); the caller keeps ownership.
 void SetLobbyRequestExecutor(CLobbyRequestExecutor* executor);
@@ -47,6 +50,10 @@ CLobbyRequestExecutor* GetLobbyRequestExecutor();
 
 // Registers one prototype of every lobby command.
 void RegisterLobbyCommands();
+
+// True for the commands that a client sends to the lobby server (requests); the server
+// executes only these, and a client only the others.
+bool IsLobbyRequest(const CCommand& command);
 
 // Every lobby command: direct, kept, always valid.
 class CLobbyCommand : public CCommand
@@ -72,6 +79,10 @@ public:
 	void Execute() override { ExecuteAsRequest(); }
 
 	const CString& GetVerifiedUser() const { return m_VerifiedUser; }
+	// The server's credential check, by the installed executor: the user named by
+	// "verifieduser" is logged in from this request's connection and "verifiedpass" is
+	// its token. False without an executor.
+	bool IsSenderVerified() const;
 	// The session token the request carries under "verifiedpass".
 	const CString& GetVerifiedToken() const { return m_VerifiedToken; }
 

@@ -36,7 +36,7 @@ void CLobbyCredentials::Clear()
 	m_Token = CString();
 }
 
-CString CLobbySessionTokens::Issue(const CString& user, int32_t address, uint16_t port, bool administrator)
+CString MakeLobbySessionToken()
 {
 	// The operating system's random source: tokens must not be guessable.
 	std::random_device source;
@@ -49,9 +49,14 @@ CString CLobbySessionTokens::Issue(const CString& user, int32_t address, uint16_
 		for (int nibble = 0; nibble < 8; ++nibble)
 			token += HEX[(bits >> (nibble * 4)) & 15u];
 	}
+	return CString(token);
+}
+
+CString CLobbySessionTokens::Issue(const CString& user, int32_t address, uint16_t port, bool administrator)
+{
 	SLogin& login = m_Logins[{address, port}];
 	login.m_User = user;
-	login.m_Token = CString(token);
+	login.m_Token = MakeLobbySessionToken();
 	login.m_Administrator = administrator;
 	return login.m_Token;
 }

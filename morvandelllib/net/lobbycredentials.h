@@ -30,6 +30,10 @@ inline constexpr const char* LOBBY_UNLOGGED_USER = "UNLOGGED";
 // 32 lower-case hexadecimal characters: the MD5 digest of the password's bytes.
 CString MakeLobbyPasswordDigest(const CString& password);
 
+// A fresh random session token: 32 hexadecimal characters from the operating system's
+// random source.
+CString MakeLobbySessionToken();
+
 // What the client's requests carry once it has logged in.
 class CLobbyCredentials
 {

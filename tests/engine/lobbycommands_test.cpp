@@ -50,8 +50,8 @@ std::vector<SCommandCase> AllCommands()
 		{"channellistreply", 218,
 		 [] {
 			 auto* command = new CMetaserverChannelListReplyCommand();
-			 command->GetChannels().Add(MakeGameRecord("General", 1));
-			 command->GetChannels().Add(MakeGameRecord("Veterans", 2));
+			 command->GetChannels().Add(MakeChannelRecord("General", 1));
+			 command->GetChannels().Add(MakeChannelRecord("Veterans", 2));
 			 return command;
 		 },
 		 {"channellist=", "channel=", "\"General\"", "channel=", "\"Veterans\""}, false},
@@ -61,7 +61,7 @@ std::vector<SCommandCase> AllCommands()
 		 {user, token, "user=7", "channel=\"General\"", "handler=", "password=\"chanpw\""}, true},
 		{"message", 225, [] { return new CMetaserverMessageCommand(CREDENTIALS, "hello all", 7); },
 		 {user, token, "chattext=\"hello all\"", "user=7"}, true},
-		{"distributechat", 227, [] { return new CMetaserverDistributeChatCommand(MakeGameRecord("anna", 3), true); },
+		{"distributechat", 227, [] { return new CMetaserverDistributeChatCommand(MakeChatRecord("anna", 3), true); },
 		 {"standardchatmessage=", "\"anna\"", "type=yes"}, false},
 		{"channeluserlist", 234,
 		 [] {
@@ -106,13 +106,13 @@ std::vector<SCommandCase> AllCommands()
 		{"alluserlist", 251,
 		 [] {
 			 auto* command = new CMetaserverAllUserListCommand(0);
-			 command->GetUsers().Add(MakeGameRecord("bert", 8));
+			 command->GetUsers().Add(MakeUserRecord("bert", 8));
 			 return command;
 		 },
 		 {"userslist=", "user=", "\"bert\"", "type=0"}, false},
 		{"finduser", 252, [] { return new CMetaserverFindUserCommand(CREDENTIALS, "bert", 1); },
 		 {user, token, "user=\"bert\"", "type=1"}, true},
-		{"finduserresponce", 253, [] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 1); },
+		{"finduserresponce", 253, [] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 1); },
 		 {"user=", "\"bert\"", "type=1"}, false},
 		{"banuser", 254, [] { return new CMetaserverBanUserCommand("bert", true); }, {"user=\"bert\"", "type=yes"},
 		 false},
@@ -258,10 +258,10 @@ TEST_F(LobbyCommands, ServerCommandsReachTheirHandlers)
 		std::string m_Call;  // empty: the command must call nothing
 	};
 	const std::vector<SCase> cases = {
-		{[] { return new CMetaserverDistributeChatCommand(MakeGameRecord("anna", 1), true); }, "chat:notice:"},
+		{[] { return new CMetaserverDistributeChatCommand(MakeChatRecord("anna", 1), true); }, "chat:notice:"},
 		{[] {
 			 auto* command = new CMetaserverChannelListReplyCommand();
-			 command->GetChannels().Add(MakeGameRecord("General", 1));
+			 command->GetChannels().Add(MakeChannelRecord("General", 1));
 			 return command;
 		 },
 		 "channels:1"},
@@ -280,9 +280,9 @@ TEST_F(LobbyCommands, ServerCommandsReachTheirHandlers)
 		{[] { return new CMetaserverAllUserListCommand(0); }, "adminusers:0"},
 		{[] { return new CMetaserverAllUserListCommand(1); }, "ladder:0"},
 		{[] { return new CMetaserverAllUserListCommand(2); }, ""},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 0); }, "adminuser:"},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 1); }, "ladderuser:"},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 2); }, ""},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 0); }, "adminuser:"},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 1); }, "ladderuser:"},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 2); }, ""},
 		{[] { return new CMetaserverNotConnectedCommand(); }, "notconnected"},
 		{[] { return new CMetaserverMotdCommand("one\ntwo"); }, "motd:one\ntwo"},
 		{[] { return new CMetaserverStartOwnCommand(MakeGameRecord("anna", 3)); }, "startown:"},

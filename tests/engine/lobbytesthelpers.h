@@ -10,6 +10,7 @@
 #include "net/command.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
+#include "net/lobbygamerecords.h"
 #include "net/lobbyhandlers.h"
 #include "net/lobbyrecords.h"
 #include "net/session.h"
@@ -153,23 +154,31 @@ public:
 	CString m_Token;
 };
 
-// A game record as the lobby's records read: a small block of its own keys.
+// Records of each kind, as the lobby's record classes hold them.
 inline CPersistent* MakeGameRecord(const char* creator, int id)
 {
-	const std::string text = "game = { creator = \"" + std::string(creator) + "\" id = " + std::to_string(id) + " }";
-	CMemorySource source(text, false, "record");
-	CReader& reader = source.Reader();
-	reader.ReadNext();
-	std::unique_ptr<CPersistent> record = MakeLobbyRecord(ELobbyRecord::Game);
-	reader.ReadObject(*record);
-	return record.release();
+	auto* game = new CMetaserverGame(2, 0, 0, "game", creator, true, "", {});
+	game->SetIdentity(id);
+	return game;
 }
-
+inline CPersistent* MakeChannelRecord(const char* name, int type)
+{
+	return new CMetaserverChannelRecord(name, type);
+}
+inline CPersistent* MakeChatRecord(const char* user, int number)
+{
+	return new CStandardChatMessage("line " + std::to_string(number), user);
+}
+inline CPersistent* MakeUserRecord(const char* name, int id)
+{
+	return new CMetaserverUserInfo(id, name, 0, true, 0);
+}
 // The lobby server's side of the requests, as far as this exchange needs it.
 class CTestLobbyServer : public CLobbyRequestExecutor
 {
 public:
 	explicit CTestLobbyServer(CSession& session) : m_Session(session) {}
+	bool IsSenderVerified(const CMetaserverCommand& request) override { return m_Tokens.IsSenderVerified(request); }
 
 	void ExecuteRequest(CCommand& request) override
 	{
