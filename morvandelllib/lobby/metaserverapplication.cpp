@@ -52,7 +52,8 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
 	for (const CMetaserverChannelRecord& record : m_Settings.m_Channels)
 		m_Channels.push_back(std::make_unique<CMetaserverChannel>(record));
 	Console() << m_Channels.size() << " Channels Read." << std::endl;
-	m_Motd = ReadMessageOfTheDay(m_Options.m_MotdFile);
+	if (!m_Options.m_MotdFile.IsEmpty())
+		m_Motd = ReadMessageOfTheDay(m_Options.m_MotdFile);
 	m_Session.AddObserver(this);
 	SetLobbyRequestExecutor(this);
 }

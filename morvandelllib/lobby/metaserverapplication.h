@@ -40,7 +40,7 @@ struct SMetaserverOptions
 	// Rows imported from older lobbies (plain or MD5 passwords) are accepted once and
 	// rewritten; false refuses them.
 	bool m_AllowLegacyPasswords = true;
-	// The message of the day: one quoted text.
+	// The message of the day: one quoted text (empty: none is read).
 	CString m_MotdFile = "motd.txt";
 };
 

@@ -49,6 +49,14 @@ void CLobbyCommand::ExecuteAsRequest()
 		s_pRequestExecutor->ExecuteRequest(*this);
 }
 
+CVersion MakeLobbyVersion()
+{
+	CVersion version("zorv 1.0");
+	version.SetData(667);
+	version.SetExecutable(668);
+	return version;
+}
+
 bool IsLobbyRequest(const CCommand& command)
 {
 	return dynamic_cast<const CMetaserverCommand*>(&command) != nullptr ||

@@ -28,6 +28,7 @@
 #include "net/command.h"
 #include "net/lobbycredentials.h"
 #include "net/lobbyrecords.h"
+#include "net/version.h"
 
 #include <optional>
 
@@ -50,6 +51,10 @@ CLobbyRequestExecutor* GetLobbyRequestExecutor();
 
 // Registers one prototype of every lobby command.
 void RegisterLobbyCommands();
+
+// The version record that the lobby server's session and the lobby client's session
+// both carry, so that a client and a server of one build always match.
+CVersion MakeLobbyVersion();
 
 // True for the commands that a client sends to the lobby server (requests); the server
 // executes only these, and a client only the others.
