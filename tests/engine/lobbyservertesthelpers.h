@@ -11,7 +11,12 @@
 #include "lobby/metaserverapplication.h"
 #include "lobby/metaserverdatabase.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,20 +25,111 @@
 
 namespace LobbyTest
 {
+// A PostgreSQL server of the test run's own: a throwaway cluster in a temporary folder,
+// listening only on 127.0.0.1 at a free port, made on first use and stopped at exit.
+// Root cannot run the server, so as root it runs as the postgres user.
+class CThrowawayPostgres
+{
+public:
+	bool Start()
+	{
+		const std::string bin = Run("ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1");
+		if (bin.empty())
+			return false;
+		char pattern[] = "/tmp/zorv-lobbypg-XXXXXX";
+		if (mkdtemp(pattern) == nullptr)
+			return false;
+		m_Folder = pattern;
+		m_As = geteuid() == 0 ? "runuser -u postgres -- " : "";
+		if (geteuid() == 0 && std::system(("chown postgres: " + m_Folder).c_str()) != 0)
+			return false;
+		const int port = FreePort();
+		m_PgCtl = m_As + bin + "/pg_ctl -D " + m_Folder + "/data";
+		const std::string start =
+			m_As + bin + "/initdb -D " + m_Folder + "/data -E UTF8 --auth=trust -U postgres >/dev/null 2>&1 && " +
+			m_PgCtl + " -l " + m_Folder + "/log -w -o \"-c listen_addresses=127.0.0.1 -p " + std::to_string(port) +
+			" -k " + m_Folder + " -c fsync=off\" start >/dev/null 2>&1 && " + m_As + bin +
+			"/createdb -h 127.0.0.1 -p " + std::to_string(port) + " -U postgres metaserver_test >/dev/null 2>&1";
+		if (std::system(start.c_str()) != 0)
+			return false;
+		m_Started = true;
+		m_Conninfo = "host=127.0.0.1 port=" + std::to_string(port) + " dbname=metaserver_test user=postgres";
+		return true;
+	}
+	~CThrowawayPostgres()
+	{
+		if (m_Started)
+			(void)std::system((m_PgCtl + " -m immediate stop >/dev/null 2>&1").c_str());
+		if (!m_Folder.empty())
+			(void)std::system(("rm -rf " + m_Folder).c_str());
+	}
+	const std::string& GetConninfo() const { return m_Conninfo; }
+
+private:
+	static std::string Run(const char* command)
+	{
+		std::string text;
+		if (FILE* pipe = popen(command, "r"))
+		{
+			char buffer[256];
+			while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+				text += buffer;
+			pclose(pipe);
+		}
+		while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+			text.pop_back();
+		return text;
+	}
+	// A port that was free a moment ago on 127.0.0.1.
+	static int FreePort()
+	{
+		const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+		sockaddr_in address{};
+		address.sin_family = AF_INET;
+		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		socklen_t length = sizeof address;
+		int port = 55432;
+		if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+		    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+			port = ntohs(address.sin_port);
+		close(socket);
+		return port;
+	}
+
+	std::string m_Folder;
+	std::string m_As;
+	std::string m_PgCtl;
+	std::string m_Conninfo;
+	bool m_Started = false;
+};
+
+// The PostgreSQL server of the tests: METASERVER_TEST_PG when set, else a throwaway
+// cluster when the postgresql package is installed; null when there is none.
 inline const char* PostgresTestServer()
 {
 	const char* conninfo = std::getenv("METASERVER_TEST_PG");
-	return conninfo != nullptr && conninfo[0] != '\0' ? conninfo : nullptr;
+	if (conninfo != nullptr && conninfo[0] != '\0')
+		return conninfo;
+	static CThrowawayPostgres cluster;
+	static const bool started = cluster.Start();
+	return started ? cluster.GetConninfo().c_str() : nullptr;
 }
 
-// Skips a PostgreSQL case when no server is given; says so once.
+// Skips a PostgreSQL case when there is no server, and says so once; in CI a missing
+// server fails the case instead.
 inline bool SkipWithoutPostgres(const std::string& backend)
 {
 	if (backend != "postgresql" || PostgresTestServer() != nullptr)
 		return false;
+	if (const char* ci = std::getenv("CI"); ci != nullptr && std::string(ci) == "true")
+	{
+		ADD_FAILURE() << "PostgreSQL is missing: CI runs the lobby's tests on both back ends";
+		return true;
+	}
 	static bool told = false;
 	if (!told)
-		std::cout << "[ lobby ] METASERVER_TEST_PG is not set: the PostgreSQL cases are skipped\n";
+		std::cout << "[ lobby ] no PostgreSQL server (install postgresql or set METASERVER_TEST_PG): "
+		             "the PostgreSQL cases are skipped\n";
 	told = true;
 	return true;
 }
