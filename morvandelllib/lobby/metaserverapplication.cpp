@@ -40,7 +40,7 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
                                                CSession& session, const CString& versionText,
                                                const SMetaserverOptions& options)
 	: CReferenceObject(METASERVER_APPLICATION_ID), m_Settings(settings), m_Database(database), m_Session(session),
-	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(&std::cout)
+	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(options.m_pConsole != nullptr ? options.m_pConsole : &std::cout)
 {
 	m_Version.AddFileChecksum(m_Settings.m_Game + ".exe");
 	// The names are formed only from the validated identifier and always quoted.

@@ -42,6 +42,8 @@ struct SMetaserverOptions
 	bool m_AllowLegacyPasswords = true;
 	// The message of the day: one quoted text (empty: none is read).
 	CString m_MotdFile = "motd.txt";
+	// Where the console lines go; null: stdout.
+	std::ostream* m_pConsole = nullptr;
 };
 
 class CMetaserverApplication : public CReferenceObject, public CSessionInfoObserver, public CLobbyRequestExecutor

@@ -390,7 +390,7 @@ private:
 };
 
 // Bans (yes) or lifts the ban of (no) a user. Accepted only from a connection that
-// belongs to a logged-in administrator (CLobbySessionTokens::IsSenderAdministrator).
+// belongs to a logged-in administrator (CMetaserverApplication::IsSenderAdministrator).
 class CMetaserverBanUserCommand : public CLobbyCommand
 {
 	ZORV_LOBBY_COMMAND(CMetaserverBanUserCommand)

@@ -409,53 +409,6 @@ TEST(LobbyBase64, EncodesAndRejectsAsTheStandardSays)
 	}
 }
 
-TEST(LobbyCredentials, TokensAreBoundToTheirConnection)
-{
-	CLobbySessionTokens tokens;
-	const CString token = tokens.Issue("anna", 0x0100007F, 4000, false);
-	const CString adminToken = tokens.Issue("root", 0x0100007F, 4001, true);
-	EXPECT_EQ(token.GetLength(), 32);
-	EXPECT_NE(token, adminToken);
-
-	struct SCase
-	{
-		const char* m_User;
-		CString m_Token;
-		int32_t m_Address;
-		uint16_t m_Port;
-		bool m_Verified;
-	};
-	for (const SCase& testCase : {
-		     SCase{"anna", token, 0x0100007F, 4000, true},
-		     SCase{"anna", token, 0x0100007F, 4002, false},      // the token on another connection
-		     SCase{"anna", adminToken, 0x0100007F, 4000, false}, // another login's token
-		     SCase{"root", token, 0x0100007F, 4000, false},      // another user's name
-		     SCase{"anna", CString(), 0x0100007F, 4000, false},  // no token
-		     SCase{"anna", MakeLobbyPasswordDigest("secret"), 0x0100007F, 4000, false},
-	     })
-	{
-		CMetaserverKeepAliveCommand request(CLobbyCredentials(testCase.m_User, testCase.m_Token));
-		request.SetTargetAddress(testCase.m_Address);
-		request.SetTargetPort(testCase.m_Port);
-		EXPECT_EQ(tokens.IsSenderVerified(request), testCase.m_Verified) << testCase.m_User << " " << testCase.m_Port;
-	}
-
-	// "banuser" carries no credentials: only the connection decides.
-	CMetaserverBanUserCommand ban("anna", true);
-	ban.SetTargetAddress(0x0100007F);
-	for (const auto& [port, allowed] : std::vector<std::pair<uint16_t, bool>>{{4001, true}, {4000, false}, {4999, false}})
-	{
-		ban.SetTargetPort(port);
-		EXPECT_EQ(tokens.IsSenderAdministrator(ban), allowed) << port;
-	}
-	tokens.Revoke(0x0100007F, 4001);
-	ban.SetTargetPort(4001);
-	EXPECT_FALSE(tokens.IsSenderAdministrator(ban));
-	EXPECT_EQ(tokens.GetUser(0x0100007F, 4000), CString("anna"));
-
-	// The digest is MD5 of the password's bytes, as every client computes it.
-	EXPECT_EQ(MakeLobbyPasswordDigest("").GetStdString(), "d41d8cd98f00b204e9800998ecf8427e");
-}
 
 TEST_F(LobbyCommands, DamagedBytesReadSafelyAndSettle)
 {

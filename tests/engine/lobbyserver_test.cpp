@@ -62,8 +62,8 @@ protected:
 		options.m_HashCost = 1;
 		options.m_AllowLegacyPasswords = legacy;
 		options.m_MotdFile = CString(m_Folder / "motd.txt");
+		options.m_pConsole = &m_Console;
 		m_pServer = std::make_unique<CMetaserverApplication>(settings, **m_pDatabase, *m_pSession, "test", options);
-		m_pServer->SetConsole(&m_Console);
 		m_pServer->SetClock([this] { return m_Now; });
 		ASSERT_TRUE(m_pServer->Start(0));
 	}
@@ -406,6 +406,57 @@ TEST_P(LobbyServer, StartUpClearsLoginsLeftByACrash)
 	MakeServer();
 	EXPECT_EQ(Column("SELECT \"idletime\" FROM \"users\" WHERE \"username\" = ?", {"alice"}), "0");
 	EXPECT_EQ(Login("alice", "alicepw", 50001).second, 1);
+}
+
+TEST_P(LobbyServer, TokensAreBoundToTheirConnection)
+{
+	const CString token = MakeLobbySessionToken();
+	const CString adminToken = MakeLobbySessionToken();
+	m_pServer->AddUser(std::make_unique<CMetaserverUser>("anna", token, 11, 0x0100007F, 4000, CString()));
+	auto root = std::make_unique<CMetaserverUser>("root", adminToken, 12, 0x0100007F, 4001, CString());
+	root->SetType(2);
+	m_pServer->AddUser(std::move(root));
+	EXPECT_EQ(token.GetLength(), 32);
+	EXPECT_NE(token, adminToken);
+
+	struct SCase
+	{
+		const char* m_User;
+		CString m_Token;
+		int32_t m_Address;
+		uint16_t m_Port;
+		bool m_Verified;
+	};
+	for (const SCase& testCase : {
+		     SCase{"anna", token, 0x0100007F, 4000, true},
+		     SCase{"anna", token, 0x0100007F, 4002, false},      // the token on another connection
+		     SCase{"anna", adminToken, 0x0100007F, 4000, false}, // another login's token
+		     SCase{"root", token, 0x0100007F, 4000, false},      // another user's name
+		     SCase{"anna", CString(), 0x0100007F, 4000, false},  // no token
+		     SCase{"anna", MakeLobbyPasswordDigest("secret"), 0x0100007F, 4000, false},
+	     })
+	{
+		CMetaserverKeepAliveCommand request(CLobbyCredentials(testCase.m_User, testCase.m_Token));
+		request.SetTargetAddress(testCase.m_Address);
+		request.SetTargetPort(testCase.m_Port);
+		EXPECT_EQ(m_pServer->IsSenderVerified(request), testCase.m_Verified) << testCase.m_User << " " << testCase.m_Port;
+	}
+
+	// "banuser" carries no credentials: only the connection decides.
+	CMetaserverBanUserCommand ban("anna", true);
+	ban.SetTargetAddress(0x0100007F);
+	for (const auto& [port, allowed] : std::vector<std::pair<uint16_t, bool>>{{4001, true}, {4000, false}, {4999, false}})
+	{
+		ban.SetTargetPort(port);
+		EXPECT_EQ(m_pServer->IsSenderAdministrator(ban), allowed) << port;
+	}
+	m_pServer->LogoutUser(m_pServer->FindUserByName("root"));
+	ban.SetTargetPort(4001);
+	EXPECT_FALSE(m_pServer->IsSenderAdministrator(ban));
+	EXPECT_EQ(m_pServer->FindUserByConnection(0x0100007F, 4000)->GetName(), CString("anna"));
+
+	// The digest is MD5 of the password's bytes, as every client computes it.
+	EXPECT_EQ(MakeLobbyPasswordDigest("").GetStdString(), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LobbyServer, ::testing::Values("sqlite", "postgresql"),

@@ -7,6 +7,7 @@
 // address and port).
 
 #include "lobbytesthelpers.h"
+#include "../common/tempfolder.h"
 
 #include "lobby/metaserverapplication.h"
 #include "lobby/metaserverdatabase.h"
@@ -247,5 +248,42 @@ public:
 	std::vector<SSentCommand> m_Sent;
 	static inline CRecordingServerTransport* s_pLast = nullptr;
 	static CSessionTransport* Make(CSession& session, int) { return new CRecordingServerTransport(session); }
+};
+} // namespace LobbyTest
+
+namespace LobbyTest
+{
+// The real lobby server on a session, with an SQLite database in memory holding the
+// account fixture and a message of the day of two lines.
+class CTestLobby
+{
+public:
+	static constexpr const char* MOTD = "Welcome to the lobby.\nBe kind.";
+
+	explicit CTestLobby(CSession& session) : m_Database("sqlite", "")
+	{
+		m_Folder.WriteFile("motd.txt", "\"" + std::string(MOTD) + "\"\n");
+		CMetaserverSettings settings;
+		settings.m_Channels.emplace_back("GENERAL", 1);
+		SMetaserverOptions options;
+		options.m_HashCost = 1;
+		options.m_MotdFile = CString(m_Folder / "motd.txt");
+		options.m_pConsole = &m_Console;
+		m_pServer = std::make_unique<CMetaserverApplication>(settings, *m_Database, session, "test", options);
+		m_pServer->Start(0);
+	}
+	void Pass() { m_pServer->Pass(); }
+	CMetaserverApplication& operator*() { return *m_pServer; }
+	CMetaserverApplication* operator->() { return m_pServer.get(); }
+	CString Column(const char* statement, const BoundValues& values = {})
+	{
+		return m_Database->Query(statement, values).GetValue(0, 0);
+	}
+
+private:
+	CTempFolder m_Folder{"lobbytest"};
+	CTestDatabase m_Database;
+	std::ostringstream m_Console;
+	std::unique_ptr<CMetaserverApplication> m_pServer;
 };
 } // namespace LobbyTest

@@ -3,7 +3,8 @@
 // each registered under its fixed id, writing one line per call into a shared record
 // ("motd:<text>", "gamelist1:<count>" ...). Also: the text and binary forms of a command
 // or record, reading a command back, and a fixture that sets up the id registry and the
-// command prototypes of the lobby and the transfer.
+// command prototypes of the lobby and the transfer. The real lobby server for tests is
+// in lobbyservertesthelpers.h.
 
 #include "core/id.h"
 #include "files/blob.h"
@@ -173,82 +174,6 @@ inline CPersistent* MakeUserRecord(const char* name, int id)
 {
 	return new CMetaserverUserInfo(id, name, 0, true, 0);
 }
-// The lobby server's side of the requests, as far as this exchange needs it.
-class CTestLobbyServer : public CLobbyRequestExecutor
-{
-public:
-	explicit CTestLobbyServer(CSession& session) : m_Session(session) {}
-	bool IsSenderVerified(const CMetaserverCommand& request) override { return m_Tokens.IsSenderVerified(request); }
-
-	void ExecuteRequest(CCommand& request) override
-	{
-		if (auto* login = dynamic_cast<CMetaserverRequestLoginCommand*>(&request))
-		{
-			const bool known = m_Passwords.count(login->GetName().GetStdString()) != 0 &&
-			                   m_Passwords[login->GetName().GetStdString()] == login->GetPasswordDigest();
-			CString token;
-			if (known)
-				token = m_Tokens.Issue(login->GetName(), request.GetTargetAddress(), request.GetTargetPort(),
-				                       login->GetName() == CString("root"));
-			Reply(request, new CMetaserverLoginResponseCommand(login->GetClient(), known ? 1 : 2, 7, 0, token));
-			if (known)
-				Reply(request, new CMetaserverMotdCommand("Welcome to the lobby.\nBe kind.\n\n-- the operators"));
-			return;
-		}
-		if (auto* ban = dynamic_cast<CMetaserverBanUserCommand*>(&request))
-		{
-			if (!m_Tokens.IsSenderAdministrator(request))
-			{
-				Reply(request, new CMetaserverNotConnectedCommand());
-				return;
-			}
-			m_Banned.push_back(ban->GetUser().GetStdString());
-			return;
-		}
-		if (auto* verified = dynamic_cast<CMetaserverCommand*>(&request))
-		{
-			if (!m_Tokens.IsSenderVerified(*verified))
-			{
-				Reply(request, new CMetaserverNotConnectedCommand());
-				return;
-			}
-			if (dynamic_cast<CMetaserverKeepAliveCommand*>(&request))
-				Reply(request, new CMetaserverMotdCommand("still here"));
-		}
-	}
-
-	// The lobby server's loop over what the session received.
-	void Pass()
-	{
-		m_Session.Update();
-		CList<CReceivedMessage*> messages;
-		m_Session.FetchIncomingMessages(messages);
-		for (CReceivedMessage* message : messages)
-		{
-			if (CCommand* command = CreateCommandFromMessage(*message))
-			{
-				command->Execute();
-				delete command;
-			}
-			delete message;
-		}
-	}
-
-	std::map<std::string, CString> m_Passwords;
-	std::vector<std::string> m_Banned;
-	CLobbySessionTokens m_Tokens;
-
-private:
-	void Reply(const CCommand& request, CCommand* answer)
-	{
-		answer->SetTargetAddress(request.GetTargetAddress());
-		answer->SetTargetPort(request.GetTargetPort());
-		m_Session.PostCommand(answer);
-	}
-
-	CSession& m_Session;
-};
-
 // Handlers of one lobby client: the login handler keeps the token in the client's
 // credentials.
 class CClientLogin : public TLoginInterface
