@@ -27,7 +27,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -213,6 +215,8 @@ int main(int argc, char** argv)
 	SMetaserverOptions options;
 	options.m_HashCost = line.m_HashCost;
 	options.m_AllowLegacyPasswords = !line.m_NoLegacyPasswords;
+	// Password checks run beside the pass loop, so a burst of logins does not stop it.
+	options.m_HashThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
 	const bool managing = line.m_InitDb || !line.m_AddUser.empty() || !line.m_SetPassword.empty();
 	if (managing)
 		options.m_MotdFile = "";

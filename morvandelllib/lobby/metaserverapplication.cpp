@@ -42,6 +42,7 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
 	: CReferenceObject(METASERVER_APPLICATION_ID), m_Settings(settings), m_Database(database), m_Session(session),
 	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(options.m_pConsole != nullptr ? options.m_pConsole : &std::cout)
 {
+	m_pChecks = std::make_unique<CPasswordCheckPool>(m_Options.m_HashThreads);
 	m_Version.AddFileChecksum(m_Settings.m_Game + ".exe");
 	// The names are formed only from the validated identifier and always quoted.
 	m_AccountTable = IsDiplomacy() ? CString("users") : m_Settings.m_Game + "_users";
@@ -172,6 +173,7 @@ void CMetaserverApplication::Pass()
 		if (command)
 			ExecuteReceived(*command);
 	}
+	ApplyFinishedLogins();
 	// The upkeep runs when nothing arrived, and at least once a second however busy the
 	// session is, so that one chatty client cannot stop idle logouts for everyone.
 	const double now = m_Clock();

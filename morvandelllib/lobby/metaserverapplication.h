@@ -12,6 +12,7 @@
 #include "core/id.h"
 #include "core/string.h"
 #include "lobby/metaserverchannel.h"
+#include "lobby/passwordcheckpool.h"
 #include "lobby/metaserverdatabase.h"
 #include "lobby/metaserversettings.h"
 #include "net/lobbycommands.h"
@@ -44,6 +45,8 @@ struct SMetaserverOptions
 	CString m_MotdFile = "motd.txt";
 	// Where the console lines go; null: stdout.
 	std::ostream* m_pConsole = nullptr;
+	// Threads that check passwords off the pass thread; 0 checks them on it.
+	int m_HashThreads = 0;
 };
 
 class CMetaserverApplication : public CReferenceObject, public CSessionInfoObserver, public CLobbyRequestExecutor
@@ -141,13 +144,20 @@ public:
 	void SetConsole(std::ostream* console) { m_pConsole = console; }
 	void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
 
-	// The login check: a result code (1 success, 2 bad password, 3 bad name, 5 banned,
-	// 6 already logged in, 0 the check failed) and, on success, the user's id; the user
-	// is then registered.
-	int CheckLogin(const CString& name, const CString& digest, int32_t address, uint16_t port, int& userId);
+	// A login ("requestlogin", "ingamelogin"): the account is looked up at once, the slow
+	// password check runs on the check pool, and the answer goes out when it is done.
+	// Result codes: 1 success, 2 bad password, 3 bad name, 5 banned, 6 already logged in,
+	// 0 the check failed. On success the user is registered and the answer carries its
+	// token.
+	void StartLogin(std::shared_ptr<SLoginCheck> check);
 
 private:
 	void ExecuteReceived(CCommand& command);
+	// -1 when the password is to be checked; else the result.
+	int LookUpLogin(SLoginCheck& check);
+	int CompleteLogin(SLoginCheck& check, int& userId);
+	void AnswerLogin(SLoginCheck& check, int result, int userId);
+	void ApplyFinishedLogins();
 
 	CMetaserverSettings m_Settings;
 	CMetaserverDatabase& m_Database;
@@ -167,4 +177,5 @@ private:
 	double m_LastIdleCheck = 0;
 	double m_LastUpkeep = 0;
 	std::ostream* m_pConsole;
+	std::unique_ptr<CPasswordCheckPool> m_pChecks;
 };

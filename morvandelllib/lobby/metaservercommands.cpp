@@ -154,62 +154,25 @@ void CExecution::Run()
 
 void CExecution::RequestLogin(CMetaserverRequestLoginCommand& login)
 {
-	int userId = 0;
-	const int result = m_Server.CheckLogin(login.GetName(), login.GetPasswordDigest(), m_Request.GetTargetAddress(),
-	                                       m_Request.GetTargetPort(), userId);
-	int type = 0;
-	const CString typeStatement = "SELECT \"type\" FROM " + Quoted(m_Server.AccountTable()) + " WHERE \"id\" = ?";
-	try
-	{
-		type = LoginTypeOf(m_Db.Query(typeStatement, {userId}).GetValue(0, 0));
-	}
-	catch (const CDatabaseException&)
-	{
-		MS_LOG << "Error: failed to get usertype for user id: " << userId << "\n";
-	}
-	CString token;
-	if (result == 1)
-	{
-		if (CMetaserverUser* user = m_Server.FindUserById(userId))
-		{
-			user->SetType(type);
-			token = user->GetToken();
-		}
-		try
-		{
-			const CString table = Quoted(m_Server.GameUserTable());
-			const CQueryResult logins = m_Db.Query("SELECT \"loggedin\" FROM " + table + " WHERE \"id\" = ?", {userId});
-			if (!logins.IsEmpty())
-				m_Db.Query("UPDATE " + table + " SET \"loggedin\" = ? WHERE \"id\" = ?",
-				           {logins.GetInteger(0, 0) + 1, userId});
-		}
-		catch (const CDatabaseException& exception)
-		{
-			MS_LOG << "Executing exception: " << exception.GetMessage() << "\n";
-		}
-	}
-	m_Server.Answer(m_Request,
-	                new CMetaserverLoginResponseCommand(login.GetClient(), result, static_cast<unsigned>(userId), type,
-	                                                    token));
-	if (result == 1)
-		m_Server.Answer(m_Request, new CMetaserverMotdCommand(m_Server.GetMessageOfTheDay()));
+	auto check = std::make_shared<SLoginCheck>();
+	check->m_Client = login.GetClient();
+	check->m_Name = login.GetName();
+	check->m_Digest = login.GetPasswordDigest();
+	check->m_Address = m_Request.GetTargetAddress();
+	check->m_Port = m_Request.GetTargetPort();
+	m_Server.StartLogin(std::move(check));
 }
 
 void CExecution::InGameLogin(CMetaserverInGameLoginCommand& login)
 {
-	int userId = 0;
-	const int result = m_Server.CheckLogin(login.GetName(), login.GetPasswordDigest(), m_Request.GetTargetAddress(),
-	                                       m_Request.GetTargetPort(), userId);
-	CString token;
-	int type = 0;
-	if (const CMetaserverUser* user = result == 1 ? m_Server.FindUserById(userId) : nullptr)
-	{
-		token = user->GetToken();
-		type = user->GetType();
-	}
 	// Answered, so that the in-game client gets the token its later requests carry.
-	m_Server.Answer(m_Request, new CMetaserverLoginResponseCommand(CMetaserverClientRef(), result,
-	                                                               static_cast<unsigned>(userId), type, token));
+	auto check = std::make_shared<SLoginCheck>();
+	check->m_InGame = true;
+	check->m_Name = login.GetName();
+	check->m_Digest = login.GetPasswordDigest();
+	check->m_Address = m_Request.GetTargetAddress();
+	check->m_Port = m_Request.GetTargetPort();
+	m_Server.StartLogin(std::move(check));
 }
 
 void CExecution::Logout(CMetaserverLogoutCommand& logout)
@@ -826,16 +789,42 @@ void CMetaserverApplication::ExecuteRequest(CCommand& request)
 	CExecution(*this, request).Run();
 }
 
-int CMetaserverApplication::CheckLogin(const CString& name, const CString& digest, int32_t address, uint16_t port,
-                                       int& userId)
+void CMetaserverApplication::StartLogin(std::shared_ptr<SLoginCheck> check)
 {
-	userId = 0;
+	// One login per connection is checked at a time.
+	if (m_pChecks->IsChecking(check->m_Address, check->m_Port))
+	{
+		MS_LOG << "A login of this connection is being checked; the next one is dropped\n";
+		return;
+	}
+	const int result = LookUpLogin(*check);
+	if (result >= 0)
+	{
+		AnswerLogin(*check, result, 0);
+		return;
+	}
+	m_pChecks->Submit(std::move(check));
+	ApplyFinishedLogins();
+}
+
+void CMetaserverApplication::ApplyFinishedLogins()
+{
+	for (const auto& check : m_pChecks->TakeFinished())
+	{
+		int userId = 0;
+		const int result = CompleteLogin(*check, userId);
+		AnswerLogin(*check, result, userId);
+	}
+}
+
+int CMetaserverApplication::LookUpLogin(SLoginCheck& check)
+{
 	const CString statement = "SELECT \"id\", \"username\", \"password\", \"idletime\", \"status\" FROM \"" +
 	                          m_AccountTable + "\" WHERE \"username\" = ?";
 	CQueryResult rows;
 	try
 	{
-		rows = m_Database.Query(statement, {name});
+		rows = m_Database.Query(statement, {check.m_Name});
 	}
 	catch (const CDatabaseException& exception)
 	{
@@ -843,28 +832,34 @@ int CMetaserverApplication::CheckLogin(const CString& name, const CString& diges
 		MS_LOG << "Query was: " << statement << "\n";
 		return 0;
 	}
-	if (rows.IsEmpty() || rows.GetValue(0, 1) != name)
+	if (rows.IsEmpty() || rows.GetValue(0, 1) != check.m_Name)
 		return 3;
 	if (rows.GetValue(0, 3) == "1")
 		return 6;
-	const CString& stored = rows.GetValue(0, 2);
-	const bool banned = rows.GetValue(0, 4) == "ban";
+	check.m_UserId = static_cast<int>(rows.GetInteger(0, 0));
+	check.m_Stored = rows.GetValue(0, 2);
+	check.m_Banned = rows.GetValue(0, 4) == "ban";
+	check.m_AllowLegacy = m_Options.m_AllowLegacyPasswords;
+	check.m_Cost = m_Options.m_HashCost;
 	// A digest that is not one is refused before any hashing.
-	const EPasswordCheck check =
-		CheckLobbyPassword(digest, stored, m_Options.m_AllowLegacyPasswords, m_Options.m_HashCost);
-	if (check == EPasswordCheck::Rejected || banned)
-		return banned ? 5 : 2;
-	const int id = static_cast<int>(rows.GetInteger(0, 0));
+	if (!IsLobbyPasswordDigest(check.m_Digest))
+		return check.m_Banned ? 5 : 2;
+	return -1;
+}
+
+int CMetaserverApplication::CompleteLogin(SLoginCheck& check, int& userId)
+{
+	userId = 0;
+	if (check.m_Result == EPasswordCheck::Rejected || check.m_Banned)
+		return check.m_Banned ? 5 : 2;
 	try
 	{
 		CDbTransaction transaction(m_Database);
-		m_Database.Query("UPDATE \"" + m_AccountTable + "\" SET \"idletime\" = 1 WHERE \"username\" = ?", {name});
-		if (check == EPasswordCheck::AcceptedRehash)
-		{
-			const CString hash = HashLobbyPassword(digest, m_Options.m_HashCost);
-			if (!hash.IsEmpty())
-				m_Database.Query("UPDATE \"" + m_AccountTable + "\" SET \"password\" = ? WHERE \"id\" = ?", {hash, id});
-		}
+		m_Database.Query("UPDATE \"" + m_AccountTable + "\" SET \"idletime\" = 1 WHERE \"username\" = ?",
+		                 {check.m_Name});
+		if (check.m_Result == EPasswordCheck::AcceptedRehash && !check.m_NewHash.IsEmpty())
+			m_Database.Query("UPDATE \"" + m_AccountTable + "\" SET \"password\" = ? WHERE \"id\" = ?",
+			                 {check.m_NewHash, check.m_UserId});
 		transaction.Commit();
 	}
 	catch (const CDatabaseException& exception)
@@ -873,9 +868,51 @@ int CMetaserverApplication::CheckLogin(const CString& name, const CString& diges
 		MS_LOG << "Executing exception: " << exception.GetMessage() << "\n";
 		return 0;
 	}
-	if (!AddUser(std::make_unique<CMetaserverUser>(name, MakeLobbySessionToken(), id, address, port, CString())))
+	if (!AddUser(std::make_unique<CMetaserverUser>(check.m_Name, MakeLobbySessionToken(), check.m_UserId,
+	                                               check.m_Address, check.m_Port, CString())))
 		return 6;
-	userId = id;
-	MS_LOG << "User " << name << " logged in.\n";
+	userId = check.m_UserId;
+	MS_LOG << "User " << check.m_Name << " logged in.\n";
 	return 1;
+}
+
+void CMetaserverApplication::AnswerLogin(SLoginCheck& check, int result, int userId)
+{
+	int type = 0;
+	const CString typeStatement = "SELECT \"type\" FROM \"" + m_AccountTable + "\" WHERE \"id\" = ?";
+	try
+	{
+		type = LoginTypeOf(m_Database.Query(typeStatement, {userId}).GetValue(0, 0));
+	}
+	catch (const CDatabaseException&)
+	{
+		MS_LOG << "Error: failed to get usertype for user id: " << userId << "\n";
+	}
+	CString token;
+	if (result == 1)
+	{
+		if (CMetaserverUser* user = FindUserById(userId))
+		{
+			user->SetType(type);
+			token = user->GetToken();
+		}
+		try
+		{
+			const CString table = "\"" + m_GameUserTable + "\"";
+			const CQueryResult logins = m_Database.Query("SELECT \"loggedin\" FROM " + table + " WHERE \"id\" = ?",
+			                                             {userId});
+			if (!logins.IsEmpty())
+				m_Database.Query("UPDATE " + table + " SET \"loggedin\" = ? WHERE \"id\" = ?",
+				                 {logins.GetInteger(0, 0) + 1, userId});
+		}
+		catch (const CDatabaseException& exception)
+		{
+			MS_LOG << "Executing exception: " << exception.GetMessage() << "\n";
+		}
+	}
+	const CMetaserverClientRef client = check.m_InGame ? CMetaserverClientRef() : check.m_Client;
+	Send(new CMetaserverLoginResponseCommand(client, result, static_cast<unsigned>(userId), type, token),
+	     check.m_Address, check.m_Port);
+	if (result == 1 && !check.m_InGame)
+		Send(new CMetaserverMotdCommand(m_Motd), check.m_Address, check.m_Port);
 }

@@ -12,6 +12,7 @@
 #include "log/logsinks.h"
 #include "log/logstream.h"
 
+#include <chrono>
 #include <sstream>
 
 using namespace LobbyTest;
@@ -49,7 +50,7 @@ protected:
 		LobbyFixture::TearDown();
 	}
 
-	void MakeServer(const CString& game = "diplomacy", bool legacy = true)
+	void MakeServer(const CString& game = "diplomacy", bool legacy = true, int hashThreads = 0)
 	{
 		m_pServer.reset();
 		CMetaserverSettings settings;
@@ -63,6 +64,7 @@ protected:
 		options.m_AllowLegacyPasswords = legacy;
 		options.m_MotdFile = CString(m_Folder / "motd.txt");
 		options.m_pConsole = &m_Console;
+		options.m_HashThreads = hashThreads;
 		m_pServer = std::make_unique<CMetaserverApplication>(settings, **m_pDatabase, *m_pSession, "test", options);
 		m_pServer->SetClock([this] { return m_Now; });
 		ASSERT_TRUE(m_pServer->Start(0));
@@ -457,6 +459,58 @@ TEST_P(LobbyServer, TokensAreBoundToTheirConnection)
 
 	// The digest is MD5 of the password's bytes, as every client computes it.
 	EXPECT_EQ(MakeLobbyPasswordDigest("").GetStdString(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST_P(LobbyServer, PasswordChecksRunBesideThePassAndAnswerInArrivalOrder)
+{
+	MakeServer("diplomacy", true, 2);
+	// carol's login is finished first, so that she can talk during the others' checks.
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("carol", "carolpw", LOGIN_HANDLER_ID), HOME, 50003);
+	// The checks take as long as they take: the passes go on until the answers came, or
+	// a minute has gone.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+	CString carolToken;
+	while (carolToken.IsEmpty() && std::chrono::steady_clock::now() < deadline)
+	{
+		m_pServer->Pass();
+		for (const SSentCommand& sent : m_pTransport->m_Sent)
+			if (auto* answer = dynamic_cast<CMetaserverLoginResponseCommand*>(sent.m_pCommand.get()))
+				carolToken = answer->GetToken();
+	}
+	ASSERT_FALSE(carolToken.IsEmpty());
+	m_pTransport->m_Sent.clear();
+
+	// Three logins arrive, the second connection twice; then carol asks for the channels.
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID), HOME, 50001);
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("erin", "erinpw", LOGIN_HANDLER_ID), HOME, 50005);
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("erin", "erinpw", LOGIN_HANDLER_ID), HOME, 50005);
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("alice", "wrong", LOGIN_HANDLER_ID), HOME, 50006);
+	m_pTransport->Receive(CMetaserverRequestCommand(CLobbyCredentials("carol", carolToken), 1), HOME, 50003);
+	std::vector<std::string> order;
+	while (order.size() < 4 && std::chrono::steady_clock::now() < deadline)
+	{
+		m_pServer->Pass();
+		for (const SSentCommand& sent : m_pTransport->m_Sent)
+			if (sent.m_pCommand->GetType() != KW_motd)
+				order.push_back(TypeLine(sent.m_Port, sent.m_pCommand->GetType()));
+		m_pTransport->m_Sent.clear();
+	}
+	// carol's answer does not wait for the checks; the logins answer in arrival order,
+	// and the second login of one connection is dropped while the first is checked.
+	EXPECT_EQ(order, (std::vector<std::string>{TypeLine(50003, KW_channellistreply), TypeLine(50001, KW_loginresponce),
+	                                           TypeLine(50005, KW_loginresponce), TypeLine(50006, KW_loginresponce)}));
+	EXPECT_NE(m_pServer->FindUserByName("alice"), nullptr);
+	EXPECT_NE(m_pServer->FindUserByName("erin"), nullptr);
+}
+
+TEST_P(LobbyServer, InGameLoginAnswersWithTheToken)
+{
+	auto sent = Exchange(CMetaserverInGameLoginCommand(CLobbyCredentials(), "alice", "alicepw"), 50001);
+	ASSERT_EQ(sent.size(), 1u);
+	auto* answer = dynamic_cast<CMetaserverLoginResponseCommand*>(sent[0].m_pCommand.get());
+	ASSERT_NE(answer, nullptr);
+	EXPECT_EQ(answer->GetResult(), 1);
+	EXPECT_EQ(answer->GetToken(), m_pServer->FindUserByName("alice")->GetToken());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LobbyServer, ::testing::Values("sqlite", "postgresql"),
