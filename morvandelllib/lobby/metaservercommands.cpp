@@ -282,7 +282,7 @@ void CExecution::Ladder()
 	const CString statement =
 		"SELECT u.\"id\", u.\"username\", '' AS \"password\", u.\"idletime\", u.\"type\", u.\"status\", l.\"user\", "
 		"l.\"started\", l.\"finnished\", l.\"won\", l.\"lost\", l.\"draw\", l.\"score\" FROM \"users\" u JOIN "
-		"\"diplomacy_ladder\" l ON l.\"user\" = u.\"id\" ORDER BY l.\"score\" DESC, u.\"id\" LIMIT 20";
+		"\"diplomacy_ladder\" l ON l.\"user\" = u.\"id\" ORDER BY l.\"score\" DESC, l.\"user\" DESC LIMIT 20";
 	try
 	{
 		const CQueryResult rows = m_Db.Query(statement);
