@@ -5,9 +5,10 @@
 #
 #   metaserver.sh CASE METASERVER LOBBYPROBE EXAMPLES
 #
-# CASE is loopback (login, chat, announce, launch, logout, then SIGTERM) or
-# restart_after_kill (kill -9 while a user is logged in; after a restart the user logs
-# in again).
+# CASE is loopback (login, chat, announce, launch, logout, then SIGTERM),
+# restart_after_kill (the server is killed while a user counts as logged in; after a
+# restart the user logs in again) or bad_game (a game identifier that cannot form table
+# names stops the start).
 set -u
 export LC_ALL=C
 
@@ -87,6 +88,14 @@ restart_after_kill)
 	kill -TERM "$server_pid"
 	wait "$server_pid"
 	server_pid=
+	;;
+bad_game)
+	# The game identifier forms table names: anything but letters, digits and "_" is refused.
+	sed -i 's/^game = .*/game = "diplomacy; DROP"/' metaserver.txt
+	"$metaserver" --listen 127.0.0.1 --port 0 > server.out 2>&1
+	code=$?
+	[ $code -eq 1 ] && pass "refused with exit code 1" || fail "exit code $code"
+	grep -q 'the setting "game" must be' server.out && pass "says why" || fail "printed: $(cat server.out)"
 	;;
 *)
 	echo "unknown case $case_name"

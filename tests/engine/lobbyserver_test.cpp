@@ -184,6 +184,24 @@ TEST_P(LobbyServer, DatabaseFailureAnswersZeroWithUserIdZero)
 	EXPECT_TRUE(m_pServer->GetUsers().empty());
 }
 
+TEST_P(LobbyServer, FailedLoginFlagAnswersZeroAndRegistersNobody)
+{
+	// The account lookup works, the update of the logged-in flag fails.
+	if (GetParam() == "sqlite")
+		(*m_pDatabase)->Query("CREATE TRIGGER \"refuse_login\" BEFORE UPDATE ON \"users\" BEGIN SELECT "
+		                      "RAISE(ABORT, 'refused'); END");
+	else
+	{
+		(*m_pDatabase)->Query("CREATE FUNCTION \"refuse\"() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+		                      "END $$ LANGUAGE plpgsql");
+		(*m_pDatabase)->Query("CREATE TRIGGER \"refuse_login\" BEFORE UPDATE ON \"users\" FOR EACH ROW EXECUTE "
+		                      "FUNCTION \"refuse\"()");
+	}
+	EXPECT_EQ(Login("alice", "alicepw", 50001).second, 0);
+	EXPECT_EQ(m_pServer->FindUserByName("alice"), nullptr);
+	EXPECT_EQ(Column("SELECT \"idletime\" FROM \"users\" WHERE \"username\" = ?", {"alice"}), "0");
+}
+
 TEST_P(LobbyServer, RefusedLegacyRowsWhenTurnedOff)
 {
 	MakeServer("diplomacy", false);
