@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   liblua5.2-dev
   libenet-dev
+  libsqlite3-dev libpq-dev libcrypt-dev postgresql sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth

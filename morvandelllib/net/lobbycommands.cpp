@@ -49,7 +49,27 @@ void CLobbyCommand::ExecuteAsRequest()
 		s_pRequestExecutor->ExecuteRequest(*this);
 }
 
+CVersion MakeLobbyVersion()
+{
+	CVersion version("zorv 1.0");
+	version.SetData(667);
+	version.SetExecutable(668);
+	return version;
+}
+
+bool IsLobbyRequest(const CCommand& command)
+{
+	return dynamic_cast<const CMetaserverCommand*>(&command) != nullptr ||
+	       dynamic_cast<const CMetaserverRequestLoginCommand*>(&command) != nullptr ||
+	       dynamic_cast<const CMetaserverBanUserCommand*>(&command) != nullptr;
+}
+
 // --- CMetaserverCommand ------------------------------------------------------------
+
+bool CMetaserverCommand::IsSenderVerified() const
+{
+	return s_pRequestExecutor != nullptr && s_pRequestExecutor->IsSenderVerified(*this);
+}
 
 CMetaserverCommand::CMetaserverCommand(int typeId, const CLobbyCredentials& credentials)
 	: CLobbyCommand(typeId), m_VerifiedUser(credentials.GetUser()), m_VerifiedToken(credentials.GetToken())

@@ -28,6 +28,7 @@
 #include "net/command.h"
 #include "net/lobbycredentials.h"
 #include "net/lobbyrecords.h"
+#include "net/version.h"
 
 #include <optional>
 
@@ -35,11 +36,14 @@ class CReader;
 class CWriter;
 
 // The lobby server's execution of requests; installed by the lobby server.
+class CMetaserverCommand;
 class CLobbyRequestExecutor
 {
 public:
 	virtual ~CLobbyRequestExecutor();
 	virtual void ExecuteRequest(CCommand& request) = 0;
+	// The credential check of a request (see CMetaserverCommand::IsSenderVerified).
+	virtual bool IsSenderVerified(const CMetaserverCommand& request) = 0;
 };
 // Installs the executor (null removes it); the caller keeps ownership.
 void SetLobbyRequestExecutor(CLobbyRequestExecutor* executor);
@@ -47,6 +51,14 @@ CLobbyRequestExecutor* GetLobbyRequestExecutor();
 
 // Registers one prototype of every lobby command.
 void RegisterLobbyCommands();
+
+// The version record that the lobby server's session and the lobby client's session
+// both carry, so that a client and a server of one build always match.
+CVersion MakeLobbyVersion();
+
+// True for the commands that a client sends to the lobby server (requests); the server
+// executes only these, and a client only the others.
+bool IsLobbyRequest(const CCommand& command);
 
 // Every lobby command: direct, kept, always valid.
 class CLobbyCommand : public CCommand
@@ -72,6 +84,10 @@ public:
 	void Execute() override { ExecuteAsRequest(); }
 
 	const CString& GetVerifiedUser() const { return m_VerifiedUser; }
+	// The server's credential check, by the installed executor: the user named by
+	// "verifieduser" is logged in from this request's connection and "verifiedpass" is
+	// its token. False without an executor.
+	bool IsSenderVerified() const;
 	// The session token the request carries under "verifiedpass".
 	const CString& GetVerifiedToken() const { return m_VerifiedToken; }
 
@@ -374,7 +390,7 @@ private:
 };
 
 // Bans (yes) or lifts the ban of (no) a user. Accepted only from a connection that
-// belongs to a logged-in administrator (CLobbySessionTokens::IsSenderAdministrator).
+// belongs to a logged-in administrator (CMetaserverApplication::IsSenderAdministrator).
 class CMetaserverBanUserCommand : public CLobbyCommand
 {
 	ZORV_LOBBY_COMMAND(CMetaserverBanUserCommand)

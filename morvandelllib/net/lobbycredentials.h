@@ -11,15 +11,12 @@
 //     dies with the login, so a captured request cannot be replayed elsewhere and the
 //     password digest is sent only once.
 //
-// CLobbyCredentials is the client's side (what its requests carry); CLobbySessionTokens
-// is the server's side (issuing and checking tokens, and whether a connection belongs
-// to a logged-in administrator, which "banuser" requires).
+// CLobbyCredentials is the client's side (what its requests carry); the lobby server's
+// logged-in users (lobby/metaserverapplication.h) issue and check the tokens.
 
 #include "core/string.h"
 
 #include <cstdint>
-#include <map>
-#include <utility>
 
 class CCommand;
 class CMetaserverCommand;
@@ -29,6 +26,10 @@ inline constexpr const char* LOBBY_UNLOGGED_USER = "UNLOGGED";
 
 // 32 lower-case hexadecimal characters: the MD5 digest of the password's bytes.
 CString MakeLobbyPasswordDigest(const CString& password);
+
+// A fresh random session token: 32 hexadecimal characters from the operating system's
+// random source.
+CString MakeLobbySessionToken();
 
 // What the client's requests carry once it has logged in.
 class CLobbyCredentials
@@ -46,33 +47,4 @@ public:
 private:
 	CString m_User;
 	CString m_Token;
-};
-
-// The server's table of logged-in connections.
-class CLobbySessionTokens
-{
-public:
-	// A fresh random token (32 hexadecimal characters) for the user on the connection;
-	// replaces any earlier login of that connection.
-	CString Issue(const CString& user, int32_t address, uint16_t port, bool administrator);
-	// Ends the login of the connection.
-	void Revoke(int32_t address, uint16_t port);
-	void Clear() { m_Logins.clear(); }
-
-	// The request's user name and token match the login of the connection it arrived
-	// from (its target address and port, which the receiving transport sets).
-	bool IsSenderVerified(const CMetaserverCommand& request) const;
-	// The connection the command arrived from belongs to a logged-in administrator.
-	bool IsSenderAdministrator(const CCommand& command) const;
-	// The user logged in on the connection; empty when none.
-	CString GetUser(int32_t address, uint16_t port) const;
-
-private:
-	struct SLogin
-	{
-		CString m_User;
-		CString m_Token;
-		bool m_Administrator = false;
-	};
-	std::map<std::pair<int32_t, uint16_t>, SLogin> m_Logins;
 };

@@ -6,77 +6,11 @@
 #include "files/memoryfile.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "net/lobbygamerecords.h"
 
 namespace
 {
 LobbyRecordMaker s_RecordMaker = nullptr;
-
-// A record whose class is not installed: it keeps the tokens of its block as they were
-// read and writes them back in the writer's form, so the record passes through intact.
-class CLobbyOpaqueRecord : public CPersistent
-{
-public:
-	void ReadBlock(CReader& reader) override
-	{
-		m_Tokens.clear();
-		CLexer& lexer = reader.GetLexer();
-		int depth = 0;
-		for (;;)
-		{
-			if (!lexer.ReadToken())
-				return;
-			const CToken& token = lexer.GetToken();
-			if (token.Is(TOKEN_END_OF_FILE))
-				return;
-			if (token.Is(TOKEN_CLOSE_BRACE))
-			{
-				if (depth == 0)
-					return;
-				--depth;
-			}
-			else if (token.Is(TOKEN_OPEN_BRACE))
-			{
-				++depth;
-			}
-			m_Tokens.push_back({token.GetId(), CString(token.GetText(), token.GetLength())});
-		}
-	}
-
-	void Write(CWriter& writer) const override
-	{
-		// Unclosed inner blocks of a cut input are closed, so the written form reads.
-		int depth = 0;
-		for (const SToken& stored : m_Tokens)
-		{
-			if (stored.m_Id == TOKEN_STRING)
-			{
-				writer.WriteQuotedString(stored.m_Text);
-				continue;
-			}
-			if (stored.m_Id == TOKEN_OPEN_BRACE)
-				++depth;
-			else if (stored.m_Id == TOKEN_CLOSE_BRACE)
-				--depth;
-			CToken token;
-			token.Set(stored.m_Id, stored.m_Text.GetCharPtr(), static_cast<size_t>(stored.m_Text.GetLength()));
-			writer.PutToken(token);
-			writer.PutToken(CToken(TOKEN_NEWLINE, "\n"));
-		}
-		for (; depth > 0; --depth)
-		{
-			writer.PutToken(CToken(TOKEN_CLOSE_BRACE, "}"));
-			writer.PutToken(CToken(TOKEN_NEWLINE, "\n"));
-		}
-	}
-
-private:
-	struct SToken
-	{
-		int m_Id;
-		CString m_Text;
-	};
-	std::vector<SToken> m_Tokens;
-};
 
 bool IsBlockValue(const CReader& reader)
 {
@@ -94,7 +28,14 @@ std::unique_ptr<CPersistent> MakeLobbyRecord(ELobbyRecord kind)
 	if (s_RecordMaker != nullptr)
 		if (CPersistent* record = s_RecordMaker(kind))
 			return std::unique_ptr<CPersistent>(record);
-	return std::make_unique<CLobbyOpaqueRecord>();
+	switch (kind)
+	{
+	case ELobbyRecord::Game: return std::make_unique<CMetaserverGame>();
+	case ELobbyRecord::User: return std::make_unique<CMetaserverUserInfo>();
+	case ELobbyRecord::Channel: return std::make_unique<CMetaserverChannelRecord>();
+	case ELobbyRecord::ChatMessage: return std::make_unique<CStandardChatMessage>();
+	}
+	return std::make_unique<CStandardChatMessage>();
 }
 
 // --- CLobbyRecordHolder ------------------------------------------------------------
@@ -146,9 +87,9 @@ void CLobbyRecordHolder::Write(CWriter& writer, int key) const
 		writer.WriteKeyedObject(key, *m_pRecord);
 		return;
 	}
-	// No record: an empty block keeps the statement readable.
-	CLobbyOpaqueRecord empty;
-	writer.WriteKeyedObject(key, empty);
+	// No record: an empty record of the kind keeps the statement readable and reads
+	// back as what it wrote.
+	writer.WriteKeyedObject(key, *MakeLobbyRecord(m_Kind));
 }
 
 bool CLobbyRecordHolder::Read(CReader& reader)

@@ -3,10 +3,9 @@
 //
 //   - records: a game, a user, a channel or a chat message, each a persistent object
 //     with its own keys, carried as a block ("game" = { ... }). The command layer does
-//     not know their fields: it makes an empty record of the kind through the record
-//     maker and lets it read its block. Until the lobby installs its own record classes
-//     (SetLobbyRecordMaker) a record keeps its block as it was read and writes it back
-//     unchanged, so commands pass through this layer intact;
+//     not know their fields: it makes an empty record of the kind (the lobby's record
+//     classes, net/lobbygamerecords.h, unless a test installs another maker with
+//     SetLobbyRecordMaker) and lets it read its block;
 //   - record lists: one keyed block per record ("gamelist" = { game = { ... } ... });
 //     nothing is written for an empty list, and every block inside is read as one
 //     record, whatever its key;
@@ -32,7 +31,7 @@ enum class ELobbyRecord
 	ChatMessage,
 };
 
-// Makes an empty record of the kind; null falls back to the kept-block form.
+// Makes an empty record of the kind; null falls back to the lobby's record classes.
 using LobbyRecordMaker = CPersistent* (*)(ELobbyRecord kind);
 // Installs the maker of the lobby's own record classes; null restores the default.
 void SetLobbyRecordMaker(LobbyRecordMaker maker);

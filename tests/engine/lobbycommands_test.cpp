@@ -50,8 +50,8 @@ std::vector<SCommandCase> AllCommands()
 		{"channellistreply", 218,
 		 [] {
 			 auto* command = new CMetaserverChannelListReplyCommand();
-			 command->GetChannels().Add(MakeGameRecord("General", 1));
-			 command->GetChannels().Add(MakeGameRecord("Veterans", 2));
+			 command->GetChannels().Add(MakeChannelRecord("General", 1));
+			 command->GetChannels().Add(MakeChannelRecord("Veterans", 2));
 			 return command;
 		 },
 		 {"channellist=", "channel=", "\"General\"", "channel=", "\"Veterans\""}, false},
@@ -61,7 +61,7 @@ std::vector<SCommandCase> AllCommands()
 		 {user, token, "user=7", "channel=\"General\"", "handler=", "password=\"chanpw\""}, true},
 		{"message", 225, [] { return new CMetaserverMessageCommand(CREDENTIALS, "hello all", 7); },
 		 {user, token, "chattext=\"hello all\"", "user=7"}, true},
-		{"distributechat", 227, [] { return new CMetaserverDistributeChatCommand(MakeGameRecord("anna", 3), true); },
+		{"distributechat", 227, [] { return new CMetaserverDistributeChatCommand(MakeChatRecord("anna", 3), true); },
 		 {"standardchatmessage=", "\"anna\"", "type=yes"}, false},
 		{"channeluserlist", 234,
 		 [] {
@@ -106,13 +106,13 @@ std::vector<SCommandCase> AllCommands()
 		{"alluserlist", 251,
 		 [] {
 			 auto* command = new CMetaserverAllUserListCommand(0);
-			 command->GetUsers().Add(MakeGameRecord("bert", 8));
+			 command->GetUsers().Add(MakeUserRecord("bert", 8));
 			 return command;
 		 },
 		 {"userslist=", "user=", "\"bert\"", "type=0"}, false},
 		{"finduser", 252, [] { return new CMetaserverFindUserCommand(CREDENTIALS, "bert", 1); },
 		 {user, token, "user=\"bert\"", "type=1"}, true},
-		{"finduserresponce", 253, [] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 1); },
+		{"finduserresponce", 253, [] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 1); },
 		 {"user=", "\"bert\"", "type=1"}, false},
 		{"banuser", 254, [] { return new CMetaserverBanUserCommand("bert", true); }, {"user=\"bert\"", "type=yes"},
 		 false},
@@ -258,10 +258,10 @@ TEST_F(LobbyCommands, ServerCommandsReachTheirHandlers)
 		std::string m_Call;  // empty: the command must call nothing
 	};
 	const std::vector<SCase> cases = {
-		{[] { return new CMetaserverDistributeChatCommand(MakeGameRecord("anna", 1), true); }, "chat:notice:"},
+		{[] { return new CMetaserverDistributeChatCommand(MakeChatRecord("anna", 1), true); }, "chat:notice:"},
 		{[] {
 			 auto* command = new CMetaserverChannelListReplyCommand();
-			 command->GetChannels().Add(MakeGameRecord("General", 1));
+			 command->GetChannels().Add(MakeChannelRecord("General", 1));
 			 return command;
 		 },
 		 "channels:1"},
@@ -280,9 +280,9 @@ TEST_F(LobbyCommands, ServerCommandsReachTheirHandlers)
 		{[] { return new CMetaserverAllUserListCommand(0); }, "adminusers:0"},
 		{[] { return new CMetaserverAllUserListCommand(1); }, "ladder:0"},
 		{[] { return new CMetaserverAllUserListCommand(2); }, ""},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 0); }, "adminuser:"},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 1); }, "ladderuser:"},
-		{[] { return new CMetaserverFindUserResponseCommand(MakeGameRecord("bert", 8), 2); }, ""},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 0); }, "adminuser:"},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 1); }, "ladderuser:"},
+		{[] { return new CMetaserverFindUserResponseCommand(MakeUserRecord("bert", 8), 2); }, ""},
 		{[] { return new CMetaserverNotConnectedCommand(); }, "notconnected"},
 		{[] { return new CMetaserverMotdCommand("one\ntwo"); }, "motd:one\ntwo"},
 		{[] { return new CMetaserverStartOwnCommand(MakeGameRecord("anna", 3)); }, "startown:"},
@@ -409,53 +409,6 @@ TEST(LobbyBase64, EncodesAndRejectsAsTheStandardSays)
 	}
 }
 
-TEST(LobbyCredentials, TokensAreBoundToTheirConnection)
-{
-	CLobbySessionTokens tokens;
-	const CString token = tokens.Issue("anna", 0x0100007F, 4000, false);
-	const CString adminToken = tokens.Issue("root", 0x0100007F, 4001, true);
-	EXPECT_EQ(token.GetLength(), 32);
-	EXPECT_NE(token, adminToken);
-
-	struct SCase
-	{
-		const char* m_User;
-		CString m_Token;
-		int32_t m_Address;
-		uint16_t m_Port;
-		bool m_Verified;
-	};
-	for (const SCase& testCase : {
-		     SCase{"anna", token, 0x0100007F, 4000, true},
-		     SCase{"anna", token, 0x0100007F, 4002, false},      // the token on another connection
-		     SCase{"anna", adminToken, 0x0100007F, 4000, false}, // another login's token
-		     SCase{"root", token, 0x0100007F, 4000, false},      // another user's name
-		     SCase{"anna", CString(), 0x0100007F, 4000, false},  // no token
-		     SCase{"anna", MakeLobbyPasswordDigest("secret"), 0x0100007F, 4000, false},
-	     })
-	{
-		CMetaserverKeepAliveCommand request(CLobbyCredentials(testCase.m_User, testCase.m_Token));
-		request.SetTargetAddress(testCase.m_Address);
-		request.SetTargetPort(testCase.m_Port);
-		EXPECT_EQ(tokens.IsSenderVerified(request), testCase.m_Verified) << testCase.m_User << " " << testCase.m_Port;
-	}
-
-	// "banuser" carries no credentials: only the connection decides.
-	CMetaserverBanUserCommand ban("anna", true);
-	ban.SetTargetAddress(0x0100007F);
-	for (const auto& [port, allowed] : std::vector<std::pair<uint16_t, bool>>{{4001, true}, {4000, false}, {4999, false}})
-	{
-		ban.SetTargetPort(port);
-		EXPECT_EQ(tokens.IsSenderAdministrator(ban), allowed) << port;
-	}
-	tokens.Revoke(0x0100007F, 4001);
-	ban.SetTargetPort(4001);
-	EXPECT_FALSE(tokens.IsSenderAdministrator(ban));
-	EXPECT_EQ(tokens.GetUser(0x0100007F, 4000), CString("anna"));
-
-	// The digest is MD5 of the password's bytes, as every client computes it.
-	EXPECT_EQ(MakeLobbyPasswordDigest("").GetStdString(), "d41d8cd98f00b204e9800998ecf8427e");
-}
 
 TEST_F(LobbyCommands, DamagedBytesReadSafelyAndSettle)
 {

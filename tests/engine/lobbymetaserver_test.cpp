@@ -4,7 +4,7 @@
 // with its line breaks, and later requests carry the token; a "gamelist" of an unlisted
 // type does nothing on the client.
 
-#include "lobbytesthelpers.h"
+#include "lobbyservertesthelpers.h"
 
 #include "net/enetclient.h"
 #include "net/metaserver.h"
@@ -43,9 +43,7 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
 	channel.SetServiceTimeout(0);
 	ASSERT_TRUE(channel.IsBound());
-	CTestLobbyServer lobby(*server);
-	lobby.m_Passwords["anna"] = MakeLobbyPasswordDigest("correct horse");
-	SetLobbyRequestExecutor(&lobby);
+	CTestLobby lobby(*server);
 
 	auto client = MakeSession("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT, server->GetPort());
 	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
@@ -54,8 +52,9 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 	ASSERT_TRUE(client->Connect(0));
 
 	CLobbyCredentials credentials;
-	CClientLogin login(credentials, "anna");
+	CClientLogin login(credentials, "alice");
 	CRecordingServer serverMessages;
+	CRecordingChannelHandler channels;
 	CRecordingGameHandler games;
 	// Rounds of both sides until the condition holds; false when they ran out.
 	const auto pump = [&](const std::function<bool()>& done) {
@@ -69,17 +68,17 @@ TEST_F(LobbyMetaserver, LoginAndMotdOverLoopback)
 		return done();
 	};
 
-	client->PostCommand(new CMetaserverRequestLoginCommand("anna", "correct horse", LOGIN_HANDLER_ID));
+	client->PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
 	ASSERT_TRUE(pump([&] { return login.m_Result != -1 && !Calls().empty(); }));
 	EXPECT_EQ(login.m_Result, 1);
 	EXPECT_TRUE(credentials.IsLoggedIn());
-	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:Welcome to the lobby.\nBe kind.\n\n-- the operators"});
+	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:" + std::string(CTestLobby::MOTD)});
 
 	// The token bound to this connection is accepted.
 	Calls().clear();
-	client->PostCommand(new CMetaserverKeepAliveCommand(credentials));
+	client->PostCommand(new CMetaserverRequestCommand(credentials, 1));
 	ASSERT_TRUE(pump([&] { return !Calls().empty(); }));
-	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:still here"});
+	EXPECT_EQ(Calls(), std::vector<std::string>{"channels:1"});
 
 	// Game lists by type: 1 reaches the game list window, 3 nobody.
 	Calls().clear();

@@ -1,12 +1,11 @@
 // A lobby exchange over sessions: a lobby-server session (mode 3) and lobby client
 // sessions (mode 0) joined by an in-process pipe transport that carries each command's
-// wire bytes. The server runs the lobby server's loop (Update, FetchIncomingMessages,
-// CreateCommandFromMessage, Execute, delete) with a small request executor; the clients
+// wire bytes. The server is the real lobby server (on an SQLite database in memory); the clients
 // execute what arrives through their handlers. Login sends a digest once, the server
 // answers with a token bound to the connection, later requests carry the token, and
 // "banuser" is refused to a connection that is not a logged-in administrator.
 
-#include "lobbytesthelpers.h"
+#include "lobbyservertesthelpers.h"
 
 #include "core/list.h"
 #include "net/session.h"
@@ -142,13 +141,12 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 	CSession server(Parameters("METASESSION", SESSION_MODE_LOBBY_SERVER));
 	CSession client(Parameters("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(client.Connect(0));
-	CTestLobbyServer lobby(server);
-	lobby.m_Passwords["anna"] = MakeLobbyPasswordDigest("correct horse");
-	SetLobbyRequestExecutor(&lobby);
+	CTestLobby lobby(server);
 
 	CLobbyCredentials credentials;
-	auto login = std::make_unique<CClientLogin>(credentials, "anna");
+	auto login = std::make_unique<CClientLogin>(credentials, "alice");
 	CRecordingServer serverMessages;
+	CRecordingChannelHandler channels;
 	const auto exchange = [&] {
 		for (int round = 0; round < 3; ++round)
 		{
@@ -160,24 +158,24 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 	// Login: the digest travels once; the answer brings a token and the message of the
 	// day, with its line breaks.
-	client.PostCommand(new CMetaserverRequestLoginCommand("anna", "correct horse", LOGIN_HANDLER_ID));
+	client.PostCommand(new CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID));
 	exchange();
 	EXPECT_EQ(login->m_Result, 1);
 	ASSERT_TRUE(credentials.IsLoggedIn());
 	EXPECT_EQ(credentials.GetToken().GetLength(), 32);
-	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:Welcome to the lobby.\nBe kind.\n\n-- the operators"});
+	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:" + std::string(CTestLobby::MOTD)});
 
 	// A later request carries the token and is accepted.
 	Calls().clear();
-	client.PostCommand(new CMetaserverKeepAliveCommand(credentials));
+	client.PostCommand(new CMetaserverRequestCommand(credentials, 1));
 	exchange();
-	EXPECT_EQ(Calls(), std::vector<std::string>{"motd:still here"});
+	EXPECT_EQ(Calls(), std::vector<std::string>{"channels:1"});
 
 	// The same user name and token from another connection is not accepted.
 	CSession thief(Parameters("THIEF_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(thief.Connect(0));
 	Calls().clear();
-	thief.PostCommand(new CMetaserverKeepAliveCommand(credentials));
+	thief.PostCommand(new CMetaserverRequestCommand(credentials, 1));
 	for (int round = 0; round < 3; ++round)
 	{
 		thief.Update();
@@ -188,17 +186,17 @@ TEST_F(LobbySession, LoginMotdTokenAndBanOverTheSessions)
 
 	// "banuser" from a connection that is not an administrator's is refused.
 	Calls().clear();
-	client.PostCommand(new CMetaserverBanUserCommand("bert", true));
+	client.PostCommand(new CMetaserverBanUserCommand("erin", true));
 	exchange();
-	EXPECT_TRUE(lobby.m_Banned.empty());
+	EXPECT_EQ(lobby.Column("SELECT \"status\" FROM \"users\" WHERE \"username\" = ?", {"erin"}), "normal");
 	EXPECT_EQ(Calls(), std::vector<std::string>{"notconnected"});
 
 	// A wrong password gets no token.
 	CLobbyCredentials otherCredentials;
 	Calls().clear();
 	login.reset();
-	login = std::make_unique<CClientLogin>(otherCredentials, "anna");
-	client.PostCommand(new CMetaserverRequestLoginCommand("anna", "wrong", LOGIN_HANDLER_ID));
+	login = std::make_unique<CClientLogin>(otherCredentials, "erin");
+	client.PostCommand(new CMetaserverRequestLoginCommand("erin", "wrong", LOGIN_HANDLER_ID));
 	exchange();
 	EXPECT_EQ(login->m_Result, 2);
 	EXPECT_FALSE(otherCredentials.IsLoggedIn());
@@ -210,11 +208,9 @@ TEST_F(LobbySession, AdministratorMayBanAndUnlistedGameListDoesNothing)
 	CSession server(Parameters("METASESSION", SESSION_MODE_LOBBY_SERVER));
 	CSession client(Parameters("METASERVER_CLIENTSESSION", SESSION_MODE_CLIENT));
 	ASSERT_TRUE(client.Connect(0));
-	CTestLobbyServer lobby(server);
-	lobby.m_Passwords["root"] = MakeLobbyPasswordDigest("toor");
-	SetLobbyRequestExecutor(&lobby);
+	CTestLobby lobby(server);
 	CLobbyCredentials credentials;
-	CClientLogin login(credentials, "root");
+	CClientLogin login(credentials, "carol");
 	CRecordingGameHandler games;
 	const auto exchange = [&] {
 		for (int round = 0; round < 3; ++round)
@@ -225,12 +221,12 @@ TEST_F(LobbySession, AdministratorMayBanAndUnlistedGameListDoesNothing)
 		client.Update();
 	};
 
-	client.PostCommand(new CMetaserverRequestLoginCommand("root", "toor", LOGIN_HANDLER_ID));
+	client.PostCommand(new CMetaserverRequestLoginCommand("carol", "carolpw", LOGIN_HANDLER_ID));
 	exchange();
 	ASSERT_TRUE(credentials.IsLoggedIn());
-	client.PostCommand(new CMetaserverBanUserCommand("bert", true));
+	client.PostCommand(new CMetaserverBanUserCommand("erin", true));
 	exchange();
-	EXPECT_EQ(lobby.m_Banned, std::vector<std::string>{"bert"});
+	EXPECT_EQ(lobby.Column("SELECT \"status\" FROM \"users\" WHERE \"username\" = ?", {"erin"}), "ban");
 
 	// Game lists reach the game list window by type; type 3 reaches nobody.
 	Calls().clear();

@@ -3,13 +3,15 @@
 // each registered under its fixed id, writing one line per call into a shared record
 // ("motd:<text>", "gamelist1:<count>" ...). Also: the text and binary forms of a command
 // or record, reading a command back, and a fixture that sets up the id registry and the
-// command prototypes of the lobby and the transfer.
+// command prototypes of the lobby and the transfer. The real lobby server for tests is
+// in lobbyservertesthelpers.h.
 
 #include "core/id.h"
 #include "files/blob.h"
 #include "net/command.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
+#include "net/lobbygamerecords.h"
 #include "net/lobbyhandlers.h"
 #include "net/lobbyrecords.h"
 #include "net/session.h"
@@ -153,93 +155,25 @@ public:
 	CString m_Token;
 };
 
-// A game record as the lobby's records read: a small block of its own keys.
+// Records of each kind, as the lobby's record classes hold them.
 inline CPersistent* MakeGameRecord(const char* creator, int id)
 {
-	const std::string text = "game = { creator = \"" + std::string(creator) + "\" id = " + std::to_string(id) + " }";
-	CMemorySource source(text, false, "record");
-	CReader& reader = source.Reader();
-	reader.ReadNext();
-	std::unique_ptr<CPersistent> record = MakeLobbyRecord(ELobbyRecord::Game);
-	reader.ReadObject(*record);
-	return record.release();
+	auto* game = new CMetaserverGame(2, 0, 0, "game", creator, true, "", {});
+	game->SetIdentity(id);
+	return game;
 }
-
-// The lobby server's side of the requests, as far as this exchange needs it.
-class CTestLobbyServer : public CLobbyRequestExecutor
+inline CPersistent* MakeChannelRecord(const char* name, int type)
 {
-public:
-	explicit CTestLobbyServer(CSession& session) : m_Session(session) {}
-
-	void ExecuteRequest(CCommand& request) override
-	{
-		if (auto* login = dynamic_cast<CMetaserverRequestLoginCommand*>(&request))
-		{
-			const bool known = m_Passwords.count(login->GetName().GetStdString()) != 0 &&
-			                   m_Passwords[login->GetName().GetStdString()] == login->GetPasswordDigest();
-			CString token;
-			if (known)
-				token = m_Tokens.Issue(login->GetName(), request.GetTargetAddress(), request.GetTargetPort(),
-				                       login->GetName() == CString("root"));
-			Reply(request, new CMetaserverLoginResponseCommand(login->GetClient(), known ? 1 : 2, 7, 0, token));
-			if (known)
-				Reply(request, new CMetaserverMotdCommand("Welcome to the lobby.\nBe kind.\n\n-- the operators"));
-			return;
-		}
-		if (auto* ban = dynamic_cast<CMetaserverBanUserCommand*>(&request))
-		{
-			if (!m_Tokens.IsSenderAdministrator(request))
-			{
-				Reply(request, new CMetaserverNotConnectedCommand());
-				return;
-			}
-			m_Banned.push_back(ban->GetUser().GetStdString());
-			return;
-		}
-		if (auto* verified = dynamic_cast<CMetaserverCommand*>(&request))
-		{
-			if (!m_Tokens.IsSenderVerified(*verified))
-			{
-				Reply(request, new CMetaserverNotConnectedCommand());
-				return;
-			}
-			if (dynamic_cast<CMetaserverKeepAliveCommand*>(&request))
-				Reply(request, new CMetaserverMotdCommand("still here"));
-		}
-	}
-
-	// The lobby server's loop over what the session received.
-	void Pass()
-	{
-		m_Session.Update();
-		CList<CReceivedMessage*> messages;
-		m_Session.FetchIncomingMessages(messages);
-		for (CReceivedMessage* message : messages)
-		{
-			if (CCommand* command = CreateCommandFromMessage(*message))
-			{
-				command->Execute();
-				delete command;
-			}
-			delete message;
-		}
-	}
-
-	std::map<std::string, CString> m_Passwords;
-	std::vector<std::string> m_Banned;
-	CLobbySessionTokens m_Tokens;
-
-private:
-	void Reply(const CCommand& request, CCommand* answer)
-	{
-		answer->SetTargetAddress(request.GetTargetAddress());
-		answer->SetTargetPort(request.GetTargetPort());
-		m_Session.PostCommand(answer);
-	}
-
-	CSession& m_Session;
-};
-
+	return new CMetaserverChannelRecord(name, type);
+}
+inline CPersistent* MakeChatRecord(const char* user, int number)
+{
+	return new CStandardChatMessage("line " + std::to_string(number), user);
+}
+inline CPersistent* MakeUserRecord(const char* name, int id)
+{
+	return new CMetaserverUserInfo(id, name, 0, true, 0);
+}
 // Handlers of one lobby client: the login handler keeps the token in the client's
 // credentials.
 class CClientLogin : public TLoginInterface

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The lobby server as an operator runs it, in a scratch folder holding the example
+# settings and message of the day, on 127.0.0.1 at a free port (port 0: the server
+# reports the port it bound in its "Listening on" line). lobbyprobe plays the client.
+#
+#   metaserver.sh CASE METASERVER LOBBYPROBE EXAMPLES
+#
+# CASE is loopback (login, chat, announce, launch, logout, then SIGTERM),
+# restart_after_kill (the server is killed while a user counts as logged in; after a
+# restart the user logs in again) or bad_game (a game identifier that cannot form table
+# names stops the start).
+set -u
+export LC_ALL=C
+
+case_name=$1
+metaserver=$2
+probe=$3
+examples=$4
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-metaserver-XXXXXX")
+server_pid=
+cleanup() {
+	if [ -n "$server_pid" ]; then kill -9 "$server_pid" 2>/dev/null; fi
+	rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+cp "$examples/metaserver.txt" "$examples/motd.txt" .
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Starts the server in the background; sets server_pid and port.
+start_server() {
+	: > server.out
+	"$metaserver" --listen 127.0.0.1 --port 0 --hash-cost 1 > server.out 2> server.err &
+	server_pid=$!
+	port=
+	for _ in $(seq 1 100); do
+		port=$(sed -n 's/^Listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' server.out)
+		[ -n "$port" ] && grep -q "Database connection established" server.out && return 0
+		sleep 0.1
+	done
+	fail "the server did not start: $(cat server.out server.err)"
+	return 1
+}
+
+printf 'secret\n' | "$metaserver" --add-user alice --hash-cost 1 > add.out 2>&1 || fail "--add-user: $(cat add.out)"
+
+case "$case_name" in
+loopback)
+	start_server || exit 1
+	timeout 30 "$probe" --server "127.0.0.1:$port" --user alice --password secret --say hello > probe.out 2>&1
+	[ $? -eq 0 ] && pass "lobbyprobe exits 0" || fail "lobbyprobe: $(cat probe.out)"
+	expected=$(printf 'loginresponce 1\nWelcome to the Zorv lobby.\nBe kind, and have a good game.\nchanneluserlist GENERAL: alice\ndistributechat \247Yalice\247W: hello\nannouncedone 1\ngamelaunched')
+	actual=$(grep -a -v '^Disconnection' probe.out)
+	[ "$actual" = "$expected" ] && pass "lobbyprobe's lines in order" || fail "lobbyprobe printed: $actual"
+	for _ in $(seq 1 50); do grep -q "User alice logged out." server.out && break; sleep 0.1; done
+	grep -q "User alice logged out." server.out && pass "console: logged out" || fail "no logout line"
+	grep -q "logged in" server.out && fail "the login went to the console" || pass "no login line on the console"
+	grep -q "User alice logged in." logs/metaserver.log && pass "log: logged in" || fail "no login line in the log"
+	kill -TERM "$server_pid"
+	wait "$server_pid"
+	code=$?
+	server_pid=
+	[ $code -eq 0 ] && pass "SIGTERM ends the server with 0" || fail "exit code $code"
+	row=$(sqlite3 metaserver.db 'select "idletime","password" from "users"' 2>&1)
+	case "$row" in
+	'0|$y$'*) pass "idletime 0 and a yescrypt hash" ;;
+	*) fail "users row: $row" ;;
+	esac
+	digest=$(printf secret | md5sum | cut -c1-32)
+	if grep -rq "$digest" logs server.out probe.out; then fail "the digest was written"; else pass "no digest written"; fi
+	;;
+restart_after_kill)
+	start_server || exit 1
+	# Logged in and never logged out: the login from a probe that is killed first.
+	timeout 30 "$probe" --server "127.0.0.1:$port" --user alice --password secret > probe.out 2>&1
+	kill -9 "$server_pid"
+	wait "$server_pid" 2>/dev/null
+	server_pid=
+	sqlite3 metaserver.db 'update "users" set "idletime" = 1' || fail "cannot mark alice logged in"
+	start_server || exit 1
+	timeout 30 "$probe" --server "127.0.0.1:$port" --user alice --password secret > probe2.out 2>&1
+	head -1 probe2.out | grep -aq '^loginresponce 1$' && pass "alice logs in after the restart" ||
+		fail "after the restart: $(cat probe2.out)"
+	kill -TERM "$server_pid"
+	wait "$server_pid"
+	server_pid=
+	;;
+bad_game)
+	# The game identifier forms table names: anything but letters, digits and "_" is refused.
+	sed -i 's/^game = .*/game = "diplomacy; DROP"/' metaserver.txt
+	"$metaserver" --listen 127.0.0.1 --port 0 > server.out 2>&1
+	code=$?
+	[ $code -eq 1 ] && pass "refused with exit code 1" || fail "exit code $code"
+	grep -q 'the setting "game" must be' server.out && pass "says why" || fail "printed: $(cat server.out)"
+	;;
+*)
+	echo "unknown case $case_name"
+	exit 2
+	;;
+esac
+
+[ $failures -eq 0 ] && echo "$case_name: passed" || echo "$case_name: $failures failed"
+[ $failures -eq 0 ]
