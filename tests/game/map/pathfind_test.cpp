@@ -927,9 +927,11 @@ TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 		{"CSafePathFind: a Soviet army from Moscow to Berlin",
 		 [&](CList<int>& path) { return CSafePathFind().FindPath(&sovietArmy, Province(25), Province(14), path); }, 25,
 		 {27, 17, 14}},
+		// Minsk (27) is held by Germany, at war with the Soviet Union: the very safe route
+		// goes round it through Leningrad.
 		{"CVerySafePathFind: a Soviet army from Moscow to East Prussia",
 		 [&](CList<int>& path) { return CVerySafePathFind().FindPath(&sovietArmy, Province(25), Province(18), path); },
-		 25, {27, 18}},
+		 25, {24, 18}},
 		{"CSafeNavalPathFind: a British fleet from London to Rome",
 		 [&](CList<int>& path) { return CSafeNavalPathFind().FindPath(&britishFleet, Province(3), Province(21), path); },
 		 3, {45, 50, 43, 47, 21}},
