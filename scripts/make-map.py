@@ -33,8 +33,8 @@ land over the sample's countries in bands west to east.
 map/ and history/ as above, localisation/map.csv with the province names, and data/'s
 common, interface, localisation and script files. With --provinces the land goes to
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
-wars and alliances, an overlord with a vassal and a military access, written in the
-country files), which replace the sample's in common/countries.txt, its country files,
+wars and alliances, an overlord with a vassal, a military access and a faction of two,
+written in the country files), which replace the sample's in common/countries.txt, its country files,
 country_colors.txt and localisation/countries.csv; the defines' sea passages then name
 provinces of the generated map. A 10,000-province world takes a few seconds.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
@@ -682,6 +682,7 @@ class Country:
         self.colour = colour
         self.capital = capital      # province id
         self.relations = {}         # other tag -> [keys set to yes]
+        self.faction = None         # the key of the faction the country starts in
 
     def relate(self, other, key):
         self.relations.setdefault(other.tag, []).append(key)
@@ -713,7 +714,7 @@ def spread_countries(model, count, seed):
     Capitals sit near the points of an even lattice over the grid; every land province
     goes to the capital whose flood over land reaches it first (islands then by a flood
     over every cell), so countries are mostly one piece. Wars, alliances, a vassal, a
-    military access and a faction are given between neighbours."""
+    military access and a faction of two are given between neighbours."""
     rng = random.Random(seed * 7919 + count)
     cells = {p.key: p for p in model.provinces[1:]}
     gw = max(key[0] for key in cells) + 1
@@ -801,11 +802,14 @@ def spread_countries(model, count, seed):
         if a:
             a.relate(b, "war")
             b.relate(a, "war")
-    for _ in range(max(1, count // 25)):
+    for alliance in range(max(1, count // 25)):
         a, b = next(chosen, (None, None))
         if a:
             a.relate(b, "alliance")
             b.relate(a, "alliance")
+            # The first alliance is a faction of two members too.
+            if alliance == 0:
+                a.faction = b.faction = "league"
     a, b = next(chosen, (None, None))
     if a:
         a.relate(b, "overlord")
@@ -834,6 +838,8 @@ def country_file(country):
         "conscription_law = %s" % CONSCRIPTION_LAWS[country.index // 3 % 3],
         "press_law = %s" % PRESS_LAWS[country.index // 9 % 3],
     ]
+    if country.faction:
+        lines.append('faction = "%s"' % country.faction)
     for tag in sorted(country.relations):
         lines.append("%s = { %s }" % (tag, " ".join("%s = yes" % key for key in country.relations[tag])))
     return "\n".join(lines) + "\n"
@@ -903,6 +909,8 @@ def write_game_folder(model, out, countries, source):
         block = re.search(r"\bmap\s*=\s*\{[^}]*\}", text)
         if block:
             inner = block.group(0)
+            # The sample's comments name the sample's provinces.
+            inner = re.sub(r"[ \t]*--[^\n]*", "", inner)
             for key, value in passage_ids(model).items():
                 inner = re.sub(r"(\b%s\s*=\s*)-?\d+" % key, lambda m, v=value: m.group(1) + str(v), inner, count=1)
             text = text[:block.start()] + inner + text[block.end():]

@@ -283,19 +283,20 @@ defines = {
 		REPULSION_IC_FACTOR = 0.004,
 	},
 
-	-- Sea passages and the provinces that block them (province ids, whole numbers).
-	-- The sample map has no straits yet: these ids name no province, so every passage stays open.
+	-- Sea passages and the provinces that block them (province ids of map/definition.csv).
+	-- A country's fleets may not enter a passage while an enemy controls its blocker. An id
+	-- that names no province of the map is reported at start and its passage stays open.
 	map = {
-		SUEZ = 9001,
-		SUEZ_BLOCKER = 9002,
-		PANAMA = 9003,
-		PANAMA_BLOCKER = 9004,
-		BALTIC = 9005,
-		BALTIC_BLOCKER = 9006,
-		BLACKSEA = 9007,
-		BLACKSEA_BLOCKER = 9008,
-		GIBRALTAR = 9009,
-		GIBRALTAR_BLOCKER = 9010,
+		SUEZ = 48,              -- Eastern Mediterranean, held at its eastern end by
+		SUEZ_BLOCKER = 29,      -- Stalingrad
+		PANAMA = 52,            -- Gulf of Mexico
+		PANAMA_BLOCKER = 36,    -- Texas
+		BALTIC = 46,            -- Baltic Sea
+		BALTIC_BLOCKER = 13,    -- Hamburg
+		BLACKSEA = 49,          -- Black Sea
+		BLACKSEA_BLOCKER = 28,  -- Crimea
+		GIBRALTAR = 47,         -- Western Mediterranean, where it meets the South Atlantic
+		GIBRALTAR_BLOCKER = 8,  -- Bordeaux
 	},
 
 	-- Weather physics and the limits at which the map shows weather.
@@ -306,7 +307,11 @@ defines = {
 		PRESSURESTEP = 2,
 		PRESSUREREDUCTION = 0.5,
 		PRESSUREPROPAGATION = 0.3,
-		PRESSURETHRESHOLD = 15,
+		-- How far above a front's pressure a neighbour's may lie for the front to enter it.
+		-- A zone whose front dies at once starts the next one in the following hour and
+		-- drops again, so its pressure can sink to PRESSUREMIN: half the pressure range
+		-- still lets such a front into provinces at the default pressure.
+		PRESSURETHRESHOLD = 50,
 		MAXHUMIDITY = 100,
 		MINHUMIDITY = 10,
 		MAXFROMEACHPRESSURE = 4,

@@ -280,6 +280,25 @@ void CDefines::ReadFromLua()
 		}
 		lua_pop(state, 1);
 	}
+	CheckMapValues(m_MapCheckCount);
+}
+
+void CDefines::CheckMapValues(int provinceCount)
+{
+	if (provinceCount < 2)
+		return;
+	m_MapCheckCount = provinceCount;
+	for (int position = 0; position < MAP_COUNT; ++position)
+	{
+		const int id = m_Map[position];
+		if (id == 0 || (id >= 1 && id < provinceCount))
+			continue;
+		LOG_STREAM(LOG_ERROR) << "Error: the defines entry \"" << GetGroupName(GROUP_MAP) << "."
+		                      << GetKeyName(GROUP_MAP, position) << "\" names no province (" << id
+		                      << "; the map has provinces 1 to " << provinceCount - 1
+		                      << "): 0 is used, and the passage stays open\n";
+		m_Map[position] = 0;
+	}
 }
 
 void CDefines::ReadToken(CReader& reader, int key)
@@ -300,7 +319,10 @@ void CDefines::ReadToken(CReader& reader, int key)
 	case KW_alignment: ReadFixedPointArray(reader, m_Alignment); break;
 	case KW_weather: ReadFixedPointArray(reader, m_Weather); break;
 	case KW_goods_cost: ReadFixedPointArray(reader, m_GoodsCost); break;
-	case KW_map: ReadIntArray(reader, m_Map); break;
+	case KW_map:
+		ReadIntArray(reader, m_Map);
+		CheckMapValues(m_MapCheckCount);
+		break;
 	default:
 		// Not a defines key: skipped without a message, a block value whole.
 		reader.SkipBlock();
@@ -317,6 +339,9 @@ bool CDefinesReloader::Reload()
 				success = false;
 
 	std::unique_ptr<CDefines> fresh(new CDefines());
+	// The fresh ids are checked against the map the old ones were.
+	if (const CDefines* old = CDefines::Instance())
+		fresh->m_MapCheckCount = old->m_MapCheckCount;
 	try
 	{
 		fresh->ReadFromLua();

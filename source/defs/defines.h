@@ -232,8 +232,18 @@ public:
 	CFixedPoint GetMilitaryValue(EMilitary key) const { return m_Military[key]; }
 	CFixedPoint GetDiplomacyValue(EDiplomacy key) const { return m_Diplomacy[key]; }
 	CFixedPoint GetAlignmentValue(EAlignment key) const { return m_Alignment[key]; }
-	// Province ids: a sea passage and the province that blocks it.
+	// Province ids: a sea passage and the province that blocks it. Once checked against
+	// the map (CheckMapValues), every id names a province of it or is 0: no passage, or a
+	// blocker that never blocks.
 	int GetMapValue(EMap key) const { return m_Map[key]; }
+	// Checks the "map" ids against the map's province count: an id outside 1 .. count - 1
+	// is named in an Error line and becomes 0, so that its passage stays open (an id of 0
+	// names nothing and is quiet). The count is kept, and the ids a later read brings in
+	// (the Lua table, the token form, a reload of the defines) are checked against it as
+	// they arrive. A count below 2 (a map without provinces) is no check.
+	void CheckMapValues(int provinceCount);
+	// The province count the map ids are checked against; 0 before any check.
+	int GetMapCheckCount() const { return m_MapCheckCount; }
 	CFixedPoint GetWeatherValue(EWeather key) const { return m_Weather[key]; }
 	// One value per goods category, in the order of the goods pools.
 	CFixedPoint GetGoodsCostValue(EGoodsCost key) const { return m_GoodsCost[key]; }
@@ -279,6 +289,7 @@ private:
 	std::array<CFixedPoint, ALIGNMENT_COUNT> m_Alignment{};
 	std::array<CFixedPoint, WEATHER_COUNT> m_Weather{};
 	std::array<int, MAP_COUNT> m_Map{};
+	int m_MapCheckCount = 0;
 	std::array<CFixedPoint, GOODS_COST_COUNT> m_GoodsCost{};
 };
 

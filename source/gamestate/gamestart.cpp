@@ -81,6 +81,7 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	// The building types and the map, loaded as every command loads them; a map file
 	// that cannot be read ends the start.
 	map = LoadGameMap(graphics);
+	CDefines::GetInstance()->CheckMapValues(map->GetProvinceCount());
 	world = std::make_unique<CMapWorld>(*map);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());
@@ -149,6 +150,10 @@ void EnterGame(CCountryTag player, int machineId)
 	state->AddPlayer(human);
 	state->SetCountryController(player, 1);
 	state->SetPlayerTag(player);
+	// Latitude, season, daylight and modifier sums of the provinces, for a new game and a
+	// loaded one alike.
+	if (auto* world = dynamic_cast<CMapWorld*>(state->GetWorld()))
+		world->StartProvinces();
 	// The first tick is checked against the random state the start left.
 	// The owner areas and their groups over the provinces' controllers.
 	BuildOwnerAreas();

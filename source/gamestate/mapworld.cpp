@@ -95,7 +95,50 @@ CFixedPoint CMapWorld::GetInfrastructure(int province) const
 void CMapWorld::WeatherHourlyUpdate()
 {
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+	{
+		CProvince::SetCurrentTime(state->GetTickHourOfDay(), state->GetTickMonth());
 		state->GetWeatherManager().HourlyUpdate(m_Map);
+	}
+}
+
+CProvince* CMapWorld::FindPlayedProvince(int province) const
+{
+	if (province < 1 || province >= m_Map.GetProvinceCount())
+		return nullptr;
+	CProvince* object = m_Map.GetProvince(province);
+	return object && object->GetTemplate() ? object : nullptr;
+}
+
+void CMapWorld::ProvinceHourlyUpdate(int province)
+{
+	if (CProvince* object = FindPlayedProvince(province))
+		object->HourlyUpdate();
+}
+
+void CMapWorld::ProvinceDailyUpdate(int province)
+{
+	if (CProvince* object = FindPlayedProvince(province))
+		object->DailyUpdate();
+}
+
+void CMapWorld::ProvinceMonthlyUpdate(int province)
+{
+	if (CProvince* object = FindPlayedProvince(province))
+		object->MonthlyUpdate();
+}
+
+void CMapWorld::StartProvinces()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		CProvince::SetCurrentTime(state->GetCurrentDate().GetHourOfDay(), state->GetCurrentDate().GetMonthOfYear());
+	for (int id = 1; id < m_Map.GetProvinceCount(); ++id)
+		if (CProvince* province = FindPlayedProvince(id))
+		{
+			province->UpdateLatitude();
+			province->UpdateSeason();
+			province->InitDaylight();
+			province->RecalculateModifiers();
+		}
 }
 
 void CMapWorld::FindSupplyRoot(int province)

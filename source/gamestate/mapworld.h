@@ -31,12 +31,24 @@ public:
 	int GetController(int province) const override;
 	std::span<const int> GetAdjacencies(int province) const override;
 	CFixedPoint GetInfrastructure(int province) const override;
-	// The game state's weather manager over this map.
+	// The game state's weather manager over this map; it also sets the hour and month that
+	// day and night are computed for in this hour.
 	void WeatherHourlyUpdate() override;
+	// Each province's own hourly, daily and monthly update (province 0, the placeholder,
+	// and provinces without a map template have none).
+	void ProvinceHourlyUpdate(int province) override;
+	void ProvinceDailyUpdate(int province) override;
+	void ProvinceMonthlyUpdate(int province) override;
+	// What every province needs before the first hour of a game, new or loaded: latitude,
+	// season, daylight and the local modifier sum.
+	void StartProvinces();
 	// The province looks for its supply source again.
 	void FindSupplyRoot(int province) override;
 
 private:
+	// The province with a template at the id; null otherwise.
+	CProvince* FindPlayedProvince(int province) const;
+
 	const CMap& m_Map;
 	std::vector<std::vector<int>> m_Neighbours;
 };

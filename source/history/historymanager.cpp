@@ -44,11 +44,20 @@ std::filesystem::path FindSubfolder(const CString& folder, const char* subfolder
 	return {};
 }
 
-// The lower-cased names of the ".txt" files of one folder (with subfolders: every plain
-// file, and the ".txt" files one folder down as "folder/file"), sorted.
-std::vector<CString> ListNames(const std::filesystem::path& folder, bool withSubfolders)
+// A listed file: its lower-cased name (with subfolders "folder/file") and its path on
+// disc, which keeps the name's own case.
+struct SListedFile
 {
-	std::vector<CString> names;
+	CString name;
+	CString path;
+};
+
+// The ".txt" files of one folder (with subfolders: every plain file, and the ".txt"
+// files one folder down as "folder/file"), sorted by lower-cased name. Each entry keeps
+// the path it was listed under, so that no folder is listed again per file.
+std::vector<SListedFile> ListNames(const std::filesystem::path& folder, bool withSubfolders)
+{
+	std::vector<SListedFile> names;
 	names.reserve(FILE_LIST_RESERVE);
 	if (folder.empty())
 		return names;
@@ -59,7 +68,7 @@ std::vector<CString> ListNames(const std::filesystem::path& folder, bool withSub
 		if (it->is_regular_file(error))
 		{
 			if (withSubfolders || EndsWithTxt(name))
-				names.push_back(CString(name.c_str()));
+				names.push_back({CString(name.c_str()), CString(it->path().string().c_str())});
 		}
 		else if (withSubfolders && it->is_directory(error) && name != ".svn")
 		{
@@ -69,35 +78,14 @@ std::vector<CString> ListNames(const std::filesystem::path& folder, bool withSub
 			{
 				const std::string fileName = Lower(CString(file->path().filename().string().c_str())).GetStdString();
 				if (file->is_regular_file(inner) && EndsWithTxt(fileName))
-					names.push_back(CString((name + "/" + fileName).c_str()));
+					names.push_back({CString((name + "/" + fileName).c_str()), CString(file->path().string().c_str())});
 			}
 		}
 	}
-	std::sort(names.begin(), names.end(),
-	          [](const CString& a, const CString& b) { return a.GetStdString() < b.GetStdString(); });
+	std::stable_sort(names.begin(), names.end(), [](const SListedFile& a, const SListedFile& b) {
+		return a.name.GetStdString() < b.name.GetStdString();
+	});
 	return names;
-}
-
-// The file's path on disc: the listed name is lower-cased, the file may not be.
-CString ActualPath(const std::filesystem::path& folder, const CString& name)
-{
-	const std::string wanted = name.GetStdString();
-	const size_t slash = wanted.find('/');
-	std::filesystem::path directory = folder;
-	std::string fileName = wanted;
-	std::error_code error;
-	if (slash != std::string::npos)
-	{
-		const std::string sub = wanted.substr(0, slash);
-		fileName = wanted.substr(slash + 1);
-		for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-			if (Lower(CString(it->path().filename().string().c_str())).GetStdString() == sub)
-				directory = it->path();
-	}
-	for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-		if (Lower(CString(it->path().filename().string().c_str())).GetStdString() == fileName)
-			return CString(it->path().string().c_str());
-	return CString((directory / fileName).string().c_str());
 }
 
 void ReadInto(CProvinceHistory& history, const CString& path)
@@ -127,22 +115,27 @@ CHistoryManager::~CHistoryManager() = default;
 std::vector<CHistoryManager::SFile> CHistoryManager::ListFiles(const SFolders& folders, const char* subfolder,
                                                                bool withSubfolders)
 {
-	std::vector<CString> modNames;
+	std::vector<SListedFile> modFiles;
 	const std::filesystem::path modFolder =
 		folders.mode != FOLDER_MODE_GAME ? FindSubfolder(folders.mod, subfolder) : std::filesystem::path();
 	if (!modFolder.empty())
-		modNames = ListNames(modFolder, withSubfolders);
+		modFiles = ListNames(modFolder, withSubfolders);
+	std::vector<CString> modNames;
+	modNames.reserve(modFiles.size());
+	for (const SListedFile& file : modFiles)
+		modNames.push_back(file.name);
 	std::vector<SFile> files;
 	files.reserve(FILE_LIST_RESERVE);
 	if (folders.mode != FOLDER_MODE_REPLACE)
 	{
 		const std::filesystem::path baseFolder = FindSubfolder(folders.base, subfolder);
-		for (const CString& name : ListNames(baseFolder, withSubfolders))
-			if (std::find(modNames.begin(), modNames.end(), name) == modNames.end())
-				files.push_back({ActualPath(baseFolder, name), name});
+		for (const SListedFile& file : ListNames(baseFolder, withSubfolders))
+			if (!std::binary_search(modNames.begin(), modNames.end(), file.name,
+			                        [](const CString& a, const CString& b) { return a.GetStdString() < b.GetStdString(); }))
+				files.push_back({file.path, file.name});
 	}
-	for (const CString& name : modNames)
-		files.push_back({ActualPath(modFolder, name), name});
+	for (const SListedFile& file : modFiles)
+		files.push_back({file.path, file.name});
 	return files;
 }
 

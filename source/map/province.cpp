@@ -128,6 +128,7 @@ void CProvince::Reset()
 	m_SearchMark = false;
 	SetHighlighted(false);
 	ResetIntel();
+	ResetClockState();
 }
 
 void CProvince::SetHighlighted(bool highlighted)

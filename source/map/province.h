@@ -12,6 +12,7 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
+#include "defs/modifier.h"
 #include "country/countrytag.h"
 #include "defs/modifier.h"
 #include "defs/flags.h"
@@ -28,6 +29,8 @@
 
 class CBuilding;
 class CCombat;
+class CConvoy;
+class CStaticModifier;
 class CContinent;
 class CCountry;
 class CMessage;
@@ -203,6 +206,46 @@ public:
 	// The building layer calls it when the infrastructure lets the province join an owner
 	// area: the areas and the groups are brought up to date.
 	void UpdateOwnerAreas();
+	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
+	// The game state calls each province once a game hour, day and month, in id order.
+	void HourlyUpdate();
+	void DailyUpdate();
+	void MonthlyUpdate();
+	// Sets the season (1 spring, 2 summer, 3 autumn, 4 winter) for the current date and
+	// the latitude: at 0.250 or below always summer, at 1.000 half a year of winter.
+	void UpdateSeason();
+	// The daily step of an occupied province's revolt risk: while owner and controller are
+	// at war (or either is the rebels) it grows by 0.100 a day up to the local partisan
+	// support, falls by 0.100 when above it, and the stored friendly presence takes a tenth
+	// of itself off, at most 0.200; never below 0.
+	void UpdateOccupationUnrest();
+	// At game start: the hour and month that day and night are computed for, and is_night.
+	void InitDaylight();
+	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
+	// ones deleted) and the revolt risk.
+	void RecalculateModifiers();
+	CFixedPoint GetLocalModifierValue(int type) const;
+	// The weather type the hourly update saw last (a shared text, compared by identity).
+	const char* GetCurrentWeather() const { return m_pCurrentWeather; }
+	// The season log line goes to the "Random" category while the random log is on.
+
+	// Contents: convoys, buildings and timed modifiers (provincecontents.cpp) ----
+	void AddConvoy(CConvoy* convoy);
+	void RemoveConvoy(CConvoy* convoy);
+	void ClearConvoys() { m_Convoys.clear(); }
+	const std::vector<CConvoy*>& GetConvoys() const { return m_Convoys; }
+	// Builds a building type up to a level at once (history, effects, the editor). A naval
+	// base where the template has no port sea zone is refused with an Error line.
+	void SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate);
+	// A static modifier by name for that many days (negative: until removed); an unknown
+	// name is refused with an Error line. Answers whether the modifier was added.
+	bool AddTimedModifier(const CString& name, int days);
+	// Every timed modifier of the static modifier leaves the province and is deleted.
+	void RemoveTimedModifier(const CStaticModifier* modifier);
+	// The province's worth in peace talks and war score, at least 1.
+	int GetValue() const;
+	// The value as a percentage of the total; 1.000 for a total below 1.
+	CFixedPoint GetValueShare(int total) const;
 
 	// Supply, manpower and resource queries (provincesupply.cpp) ----------------------
 	// Effective infrastructure, 0.010 to 1.000.
@@ -316,6 +359,10 @@ public:
 private:
 	void Construct();
 	void CreateBuildings();
+	// The clock-driven state back to its start (part of Reset).
+	void ResetClockState();
+	// Some neighbour has the same controller (false without a controller).
+	bool HasAdjacentControlledBySame() const;
 	void DestroyBuildings();
 	void ClearTimedModifiers();
 	void RebuildNearbyProvinces();
@@ -383,6 +430,10 @@ private:
 	CModifier m_LocalModifier;
 	CList<CUnit*> m_Units;      // not owned
 	CList<CCombat*> m_Combats;  // not owned
+
+	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
+	const char* m_pCurrentWeather = "";
+	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 
 // The class the map makes, one per province id.

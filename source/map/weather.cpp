@@ -472,8 +472,9 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 		CProvince* province = map.GetProvince(id);
 		if (!province)
 			continue;
-		// The season comes from the province's own daily step; before it has run there
-		// is none and no zone is open.
+		// A province that has no season yet (just reset or loaded) works it out now.
+		if (province->GetSeason() == 0)
+			province->UpdateSeason();
 		const int season = province->GetSeason();
 		if (season < 1 || season > 4 || (zones[index].second & (1 << season)) == 0)
 			continue;

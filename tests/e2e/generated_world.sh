@@ -55,4 +55,10 @@ run --days 1 --data game --play TAT --save c.sav
 [ $status -eq 0 ] && grep -q '^player="TAT"$' "$work/c.sav" && pass "the last generated country can be played" \
   || fail "--play TAT: exit $status, $(head -c 300 "$work/err.txt")"
 
+# A passage id beyond the map is named at start, and the game runs on with it open.
+sed -i 's/\bPANAMA = [0-9]*/PANAMA = 99999/' "$work/game/common/defines.lua"
+run --days 1 --data game
+[ $status -eq 0 ] && grep -q 'the defines entry "map.PANAMA" names no province (99999;' "$work/err.txt" \
+  && pass "a passage id beyond the map is named on stderr" || fail "bad passage id: exit $status, $(cat "$work/err.txt")"
+
 [ $failures -eq 0 ] || exit 1

@@ -367,3 +367,108 @@ TEST_F(Defines, TokenForm)
 	// Writing a CDefines writes an empty block.
 	EXPECT_EQ(DefsTest::WrittenFields(defines), "");
 }
+
+// The map ids checked against a map of 53 provinces (count 54: ids 1 to 53).
+TEST_F(Defines, MapIdsThatNameNoProvinceAreNamedAndLeaveTheirPassageOpen)
+{
+	struct SCase
+	{
+		const char* key;
+		CDefines::EMap position;
+		const char* value;
+		int expected;
+		bool reported;
+	};
+	const SCase cases[] = {
+		{"SUEZ", CDefines::SUEZ, "48", 48, false},
+		{"SUEZ_BLOCKER", CDefines::SUEZ_BLOCKER, "53", 53, false},               // the last province
+		{"PANAMA", CDefines::PANAMA, "54", 0, true},                             // one past the last
+		{"PANAMA_BLOCKER", CDefines::PANAMA_BLOCKER, "1", 1, false},             // the first
+		{"BALTIC", CDefines::BALTIC, "0", 0, false},                             // no passage: quiet
+		{"BALTIC_BLOCKER", CDefines::BALTIC_BLOCKER, "-3", 0, true},
+		{"BLACKSEA", CDefines::BLACKSEA, "9007", 0, true},
+		{"BLACKSEA_BLOCKER", CDefines::BLACKSEA_BLOCKER, "1e12", 0, true},       // read as the largest int
+		{"GIBRALTAR", CDefines::GIBRALTAR, "47", 47, false},
+		{"GIBRALTAR_BLOCKER", CDefines::GIBRALTAR_BLOCKER, "-1e12", 0, true},
+	};
+	std::string script = MINIMAL_DEFINES;
+	for (const SCase& entry : cases)
+		script += std::string(" defines.map.") + entry.key + " = " + entry.value;
+	RunLua(script);
+	CDefines& defines = ReadFresh();
+	EXPECT_EQ(defines.GetMapCheckCount(), 0);
+	EXPECT_EQ(defines.GetMapValue(CDefines::BLACKSEA), 9007);  // unchecked until the map is known
+
+	CLogCapture log;
+	defines.CheckMapValues(54);
+	EXPECT_EQ(defines.GetMapCheckCount(), 54);
+	const CString errors = log.GetAllText(LOG_ERROR);
+	int reported = 0;
+	for (const SCase& entry : cases)
+	{
+		EXPECT_EQ(defines.GetMapValue(entry.position), entry.expected) << entry.key;
+		const std::string prefix = std::string("Error: the defines entry \"map.") + entry.key + "\" names no province (";
+		EXPECT_EQ(errors.Find(prefix.c_str()) >= 0, entry.reported) << entry.key << "\n" << errors.GetCharPtr();
+		reported += entry.reported ? 1 : 0;
+	}
+	EXPECT_GE(errors.Find("Error: the defines entry \"map.BLACKSEA\" names no province (9007; the map has provinces 1 "
+	                      "to 53): 0 is used, and the passage stays open"),
+	          0)
+		<< errors.GetCharPtr();
+	int errorRecords = 0;
+	for (const SLogRecord& record : log.GetRecords())
+		errorRecords += record.category == LOG_ERROR ? 1 : 0;
+	EXPECT_EQ(errorRecords, reported);
+
+	// Once the map is known, the ids of a later read are checked as they arrive: the token
+	// form (a save) and the Lua table again.
+	DefsTest::ReadFields(defines, "map = { 12 70000 -1 53 }");
+	EXPECT_EQ(defines.GetMapValue(CDefines::SUEZ), 12);
+	EXPECT_EQ(defines.GetMapValue(CDefines::SUEZ_BLOCKER), 0);
+	EXPECT_EQ(defines.GetMapValue(CDefines::PANAMA), 0);
+	EXPECT_EQ(defines.GetMapValue(CDefines::PANAMA_BLOCKER), 53);
+	defines.ReadFromLua();
+	EXPECT_EQ(defines.GetMapValue(CDefines::BLACKSEA), 0);
+	EXPECT_EQ(defines.GetMapValue(CDefines::SUEZ), 48);
+
+	// A map without provinces checks nothing and keeps the count.
+	defines.CheckMapValues(1);
+	EXPECT_EQ(defines.GetMapCheckCount(), 54);
+}
+
+TEST_F(Defines, AReloadChecksTheFreshMapIdsAgainstTheMap)
+{
+	CDataCopy data;
+	CRegisteredReloader reloader;
+	ASSERT_EQ(GetLuaState(0)->RunFile("script/autoexec.lua", CString()), 0);
+	CDefines::GetInstance()->ReadFromLua();
+	CDefines::GetInstance()->CheckMapValues(54);
+	data.Write("common/defines.lua", Replaced(data.Read("common/defines.lua"), "SUEZ = 48,", "SUEZ = 480,"));
+
+	CLogCapture log;
+	EXPECT_TRUE(ReloadFile("defines"));
+	EXPECT_EQ(CDefines::GetInstance()->GetMapCheckCount(), 54);
+	EXPECT_EQ(CDefines::GetInstance()->GetMapValue(CDefines::SUEZ), 0);
+	EXPECT_TRUE(log.Contains("Error: the defines entry \"map.SUEZ\" names no province (480;"));
+}
+
+// The sample's passages name sea provinces of the sample map (ids 40 to 53) and their
+// blockers land provinces (1 to 39), so a check against the map names nothing.
+TEST_F(Defines, SamplePassagesNameProvincesOfTheSampleMap)
+{
+	CDataCopy data;
+	ASSERT_EQ(GetLuaState(0)->RunFile("script/autoexec.lua", CString()), 0);
+	CDefines& defines = ReadFresh();
+	CLogCapture log;
+	defines.CheckMapValues(54);
+	EXPECT_EQ(log.GetAllText(LOG_ERROR), CString());
+	for (int position = 0; position < CDefines::MAP_COUNT; position += 2)
+	{
+		const int passage = defines.GetMapValue(static_cast<CDefines::EMap>(position));
+		const int blocker = defines.GetMapValue(static_cast<CDefines::EMap>(position + 1));
+		EXPECT_GE(passage, 40) << CDefines::GetKeyName(CDefines::GROUP_MAP, position);
+		EXPECT_LE(passage, 53) << CDefines::GetKeyName(CDefines::GROUP_MAP, position);
+		EXPECT_GE(blocker, 1) << CDefines::GetKeyName(CDefines::GROUP_MAP, position + 1);
+		EXPECT_LE(blocker, 39) << CDefines::GetKeyName(CDefines::GROUP_MAP, position + 1);
+	}
+}

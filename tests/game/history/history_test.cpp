@@ -272,12 +272,18 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 		}
 		++owned;
 		ASSERT_FALSE(province.GetOwner().IsNull()) << id;
-		EXPECT_EQ(province.GetController(), province.GetOwner()) << id;
+		// Minsk (27) is held by its owner's enemy.
+		EXPECT_EQ(province.GetController(), id == 27 ? Tag("GER") : province.GetOwner()) << id;
 		EXPECT_TRUE(province.GetCores().Contains(province.GetOwner())) << id;
 		EXPECT_TRUE(province.GetOwner().GetCountry()->GetOwnedProvinces().Contains(id)) << id;
 	}
 	EXPECT_GE(owned, 39);
 	EXPECT_EQ(provinces[3]->GetOwner(), Tag("ENG"));  // London
+	EXPECT_EQ(provinces[27]->GetOwner(), Tag("SOV"));
+	EXPECT_TRUE(Country("GER").GetControlledProvinces().Contains(27));
+	EXPECT_FALSE(Country("SOV").GetControlledProvinces().Contains(27));
+	EXPECT_TRUE(provinces[11]->GetCores().Contains(Tag("GER")));  // Alsace, a French province
+	EXPECT_TRUE(provinces[12]->GetCores().Contains(Tag("ITA")));  // Corsica
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{
 		const CCountry& country = Country(tag);

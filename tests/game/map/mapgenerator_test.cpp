@@ -584,9 +584,10 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	EXPECT_EQ(provinces.size(), 39u);
 	EXPECT_EQ(Owners(provinces).at(3), "ENG");
 	// What the sample history shows besides owners: a province held by its owner's enemy
-	// with a core of both, a core of a second country, buildings and revolt risk.
-	const SStatements alsace = {{"owner", "FRA"}, {"controller", "GER"}, {"add_core", "FRA"}, {"add_core", "GER"},
-	                            {"revolt_risk", "4"}};
+	// (GER and SOV are at war), cores of a second country, buildings and revolt risk.
+	const SStatements minsk = {{"owner", "SOV"}, {"controller", "GER"}, {"add_core", "SOV"}, {"revolt_risk", "4"}};
+	EXPECT_EQ(provinces.at(27), minsk);
+	const SStatements alsace = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}};
 	EXPECT_EQ(provinces.at(11), alsace);
 	const SStatements corsica = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "ITA"},
 	                             {"revolt_risk", "2"}};
@@ -694,6 +695,7 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	// Relations, written in both countries' files: wars and alliances both ways, an
 	// overlord with its vassal.
 	std::map<std::string, std::map<std::string, std::string>> relations; // tag -> other -> key
+	std::map<std::string, std::set<std::string>> factions;                // key -> members
 	for (const std::string& tag : generated)
 	{
 		std::string lower = tag;
@@ -706,6 +708,8 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 			std::string other, equals, brace, key;
 			if (words >> other >> equals >> brace >> key && brace == "{" && generated.count(other))
 				relations[tag][other] = key;
+			if (other == "faction" && equals == "=")
+				factions[brace].insert(tag);
 		}
 	}
 	std::map<std::string, int> counts;
@@ -726,6 +730,12 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	EXPECT_GE(counts["war"], 2);
 	EXPECT_GE(counts["alliance"], 2);
 	EXPECT_EQ(counts["overlord"], 1);
+	EXPECT_EQ(counts["military_access"], 1);
+	// One faction of two allies.
+	ASSERT_EQ(factions.size(), 1u);
+	const std::set<std::string>& members = factions.begin()->second;
+	ASSERT_EQ(members.size(), 2u);
+	EXPECT_EQ(relations[*members.begin()][*members.rbegin()], "alliance");
 
 	// The defines' passages name a sea province and a land blocker of this map.
 	const std::string defines = ReadAll((game / "common" / "defines.lua").string());

@@ -1,0 +1,124 @@
+// What other parts of the game put into a province: convoys passing through, building
+// levels, timed modifiers; and what the province is worth in peace talks.
+#include "map/province.h"
+
+#include "country/country.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "defs/modifierkinds.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+
+#include <algorithm>
+
+namespace
+{
+CKyvDate CurrentDate()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetCurrentDate() : CKyvDate();
+}
+}  // namespace
+
+void CProvince::AddConvoy(CConvoy* convoy)
+{
+	m_Convoys.push_back(convoy);
+}
+
+void CProvince::RemoveConvoy(CConvoy* convoy)
+{
+	const auto found = std::find(m_Convoys.begin(), m_Convoys.end(), convoy);
+	if (found != m_Convoys.end())
+		m_Convoys.erase(found);
+}
+
+void CProvince::SetBuildingLevel(const CBuilding& building, const CFixedPoint& level, bool recalculate)
+{
+	if (building.HasModifier() && building.GetModifierType() == MODIFIER_NAVAL_CAPACITY &&
+	    (!m_pTemplate || !m_pTemplate->HasPortSeaZone()))
+	{
+		LOG_STREAM(LOG_ERROR) << "Attempt to build naval base in " << m_Id << ". The province has no port!\n";
+		return;
+	}
+	CProvinceBuilding* entry = GetBuilding(building);
+	if (!entry)
+		return;
+	entry->SetMax(level);
+	entry->SetCurrent(level);
+	if (building.HasModifier() && building.GetModifierType() == MODIFIER_INFRASTRUCTURE)
+	{
+		const CFixedPoint previous = m_MaxInfrastructure;
+		m_MaxInfrastructure = CProvinceBuilding::ScaleInfrastructure(building, entry->GetMax());
+		if (recalculate && CProvinceBuilding::OpensOwnerAreas(previous, m_MaxInfrastructure))
+			UpdateOwnerAreas();
+	}
+	if (recalculate)
+		RecalculateModifiers();
+}
+
+bool CProvince::AddTimedModifier(const CString& name, int days)
+{
+	const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(name);
+	if (!modifier)
+	{
+		LOG_STREAM(LOG_ERROR) << "Unknown province modifier '" << name << "' for " << GetSelectableName() << " ("
+		                      << m_Id << ") refused\n";
+		return false;
+	}
+	CKyvDate expiry = CurrentDate();
+	if (days < 0)
+		expiry.SetYear(1);   // year 1 never expires
+	else
+		expiry.AddHours(days * 24);
+	m_TimedModifiers.AddTail(new CTimedModifier(modifier, expiry));
+	RecalculateModifiers();
+	return true;
+}
+
+void CProvince::RemoveTimedModifier(const CStaticModifier* modifier)
+{
+	// The list owns its timed modifiers: one taken out is deleted, unless a walk holds the
+	// list, which then only marks the node and frees it when it purges.
+	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		if (!node->IsRemoved() && node->GetData()->GetModifier() == modifier)
+		{
+			CTimedModifier* timed = node->GetData();
+			const bool locked = m_TimedModifiers.IsLocked();
+			m_TimedModifiers.RemoveNode(node);
+			if (!locked)
+				delete timed;
+		}
+		node = next;
+	}
+}
+
+int CProvince::GetValue() const
+{
+	const CCountry* owner = m_Owner.GetCountry();
+	if (!owner)
+		return 1;
+	int value = m_Manpower.GetRaw() / 1000 + 1;
+	const CMap* map = CMap::GetInstance();
+	const CProvince* capital = map ? map->FindProvince(owner->GetCapital()) : nullptr;
+	const bool home = capital && ((m_pOwnerArea == capital->GetOwnerArea() && m_pOwnerArea->IsValid()) ||
+	                              (m_pContinent && m_pContinent == capital->GetContinent()));
+	if (home)
+		value += GetLocalModifierValue(MODIFIER_FORT_LEVEL).GetRaw() / 1000;
+	else
+		value /= 5;
+	return std::max(value, 1);
+}
+
+CFixedPoint CProvince::GetValueShare(int total) const
+{
+	if (total < 1)
+		return CFixedPoint(1);
+	return CFixedPoint(GetValue()) / CFixedPoint(total) * CFixedPoint(100);
+}

@@ -1,0 +1,302 @@
+// The province's clock: the hourly, daily and monthly updates that the game state runs
+// for every province in id order, the season, and the rebuild of the province's local
+// modifier.
+#include "map/province.h"
+
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "defs/modifierkinds.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "map/weather.h"
+#include "politics/faction.h"
+
+namespace
+{
+CFixedPoint Raw(int raw)
+{
+	return CFixedPoint::FromRaw(raw);
+}
+
+// The numbers of the province's clock, in thousandths where fixed point.
+constexpr int RECOVERY_BASE = 100;             // 0.100
+constexpr int DAILY_REVOLT_CHANGE = 100;       // 0.100
+constexpr int GARRISON_FACTOR = 100;           // 0.100
+constexpr int GARRISON_CAP = 200;              // 0.200
+constexpr int POOL_CAP = 99999000;             // 99999.000
+constexpr int NATIONALISM_DECAY = 83;          // 0.083 a month
+constexpr int SEASON_LATITUDE = 250;           // at or below: always summer
+constexpr int SEASON_LATITUDE_RANGE = 750;
+constexpr int MAXIMUM_WINTER = 183000;         // days of winter at latitude 1.000
+constexpr int SPRING_DAYS = 91;                // spring and autumn each
+
+CKyvDate CurrentDate()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetCurrentDate() : CKyvDate();
+}
+
+// The diplomatic relation of one country towards another; null when either is missing.
+const CDiplomacyStatus* Relation(const CCountryTag& from, const CCountryTag& to)
+{
+	const CCountry* country = from.GetCountry();
+	return country && !to.IsNull() ? country->GetRelation(to.GetIndex()) : nullptr;
+}
+
+bool AtWar(const CCountryTag& a, const CCountryTag& b)
+{
+	const CDiplomacyStatus* relation = Relation(a, b);
+	return relation && relation->HasWar();
+}
+}  // namespace
+
+void CProvince::ResetClockState()
+{
+	m_Season = 0;
+	m_LocalModifier.Clear();
+	m_FriendlyPresence = CFixedPoint();
+	m_pCurrentWeather = "";
+}
+
+bool CProvince::HasAdjacentControlledBySame() const
+{
+	if (m_Controller.IsNull() || !m_pTemplate)
+		return false;
+	const CMap* map = CMap::GetInstance();
+	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
+		if (const CProvince* neighbour = map ? map->FindProvince(adjacency.province) : nullptr)
+			if (neighbour != this && neighbour->m_Controller.GetIndex() == m_Controller.GetIndex())
+				return true;
+	return false;
+}
+
+CFixedPoint CProvince::GetLocalModifierValue(int type) const
+{
+	return type >= 0 && type < m_LocalModifier.GetValueCount() ? m_LocalModifier.GetValue(type) : CFixedPoint();
+}
+
+// ---------------------------------------------------------------------------------------
+// Season
+
+void CProvince::UpdateSeason()
+{
+	m_Season = 2;
+	if (m_Latitude <= Raw(SEASON_LATITUDE))
+		return;
+	const CFixedPoint winterLength = (m_Latitude - Raw(SEASON_LATITUDE)) / Raw(SEASON_LATITUDE_RANGE) * Raw(MAXIMUM_WINTER);
+	const int winterDays = winterLength.GetRaw() / 1000;
+	const int summerDays = 183 - winterDays;
+	const int day = CurrentDate().GetDayOfYear() - winterDays / 2;
+
+	// Spans of the year from the middle of winter on: the north has winter, spring,
+	// summer, autumn, winter; the south the opposite seasons over the same spans.
+	const bool north = m_pTemplate && m_pTemplate->IsInNorthernHalf();
+	static const int NORTH[5] = {4, 1, 2, 3, 4};
+	static const int SOUTH[5] = {2, 3, 4, 1, 2};
+	int span = 4;
+	if (day <= 0)
+		span = 0;
+	else if (day <= SPRING_DAYS)
+		span = 1;
+	else if (day <= SPRING_DAYS + summerDays)
+		span = 2;
+	else if (day <= SPRING_DAYS + summerDays + SPRING_DAYS)
+		span = 3;
+	m_Season = north ? NORTH[span] : SOUTH[span];
+
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "Prov: " << m_Id << " vWinterLength: " << CString(winterLength)
+		                       << " nWinter: " << winterDays << " nSpring: " << SPRING_DAYS << " nSummer: " << summerDays
+		                       << " nDayOfYear: " << day << "\n";
+}
+
+// ---------------------------------------------------------------------------------------
+// Hour
+
+void CProvince::InitDaylight()
+{
+	const CKyvDate today = CurrentDate();
+	SetCurrentTime(today.GetHourOfDay(), today.GetMonthOfYear());
+	m_IsNight = IsNight();
+}
+
+void CProvince::HourlyUpdate()
+{
+	// Points held: the controller's faction and the controller's victory points.
+	if (m_Points != 0)
+		if (CCountry* controller = m_Controller.GetCountry())
+			if (CFaction* faction = controller->GetFaction())
+				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(m_Points));
+
+	m_IsNight = IsNight();
+
+	// The weather: the manager has already moved the fronts this hour.
+	if (m_Season == 0)
+		UpdateSeason();
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CWeatherFront* front = state ? state->GetWeatherManager().GetFrontOver(m_Id) : nullptr;
+	m_Weather.HourlyUpdate(*this, front, m_Latitude);
+	const char* type = m_Weather.GetWeatherType();
+	if (type != m_pCurrentWeather)
+	{
+		m_WeatherChanged = true;
+		m_pCurrentWeather = type;
+	}
+}
+
+// ---------------------------------------------------------------------------------------
+// Day
+
+void CProvince::DailyUpdate()
+{
+	UpdateSeason();
+
+	// Production and buildings recover faster with better roads.
+	const CFixedPoint recovery = GetInfrastructure() + Raw(RECOVERY_BASE);
+	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
+	{
+		const CFixedPoint raised = m_CurrentProducing.Get(goods) + recovery;
+		m_CurrentProducing.Set(goods, std::min(raised, m_MaxProducing.Get(goods)));
+	}
+	const CDefines* defines = CDefines::GetInstance();
+	const CFixedPoint repair = defines->GetEconomyValue(CDefines::BUILDING_REPAIR_SPEED) * recovery;
+	bool levelRose = false;
+	for (CProvinceBuilding* building : m_Buildings)
+	{
+		const CFixedPoint current = building->GetCurrent();
+		if (current >= building->GetMax())
+			continue;
+		building->SetCurrent(std::min(current + repair, building->GetMax()));
+		levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
+	}
+
+	const CCountry* controller = m_Controller.GetCountry();
+	const int capital = controller ? controller->GetCapital() : 0;
+	m_Capital = capital != 0 && (capital == m_Id || (m_pTemplate && m_pTemplate->IsAdjacentTo(capital)));
+
+	m_FriendlyPresence = GetFriendlyPresence();
+	if (levelRose)
+		RecalculateModifiers();
+
+	UpdateOccupationUnrest();
+
+	UpdateSupplySource();
+
+	// Peace gives occupied land back to its owner.
+	if (m_Owner.GetIndex() != m_Controller.GetIndex() && !m_Owner.IsNull() && !m_Controller.IsNull() &&
+	    !AtWar(m_Owner, m_Controller) && !m_Owner.IsRebel() && !m_Controller.IsRebel())
+	{
+		const CCountry* owner = m_Owner.GetCountry();
+		if (owner && !owner->IsGovernmentInExile())
+			SetController(m_Owner);
+	}
+	if (m_Owner.IsNull() && !m_Controller.IsNull())
+		SetController(CCountryTag());
+
+	if (m_pTemplate && m_pTemplate->IsLand())
+		m_Pool.ClampAll(Raw(POOL_CAP));
+}
+
+void CProvince::UpdateOccupationUnrest()
+{
+	// Occupied land grows restless up to its partisan support; garrisons calm it.
+	const bool occupied = m_Owner.GetIndex() != m_Controller.GetIndex();
+	if (occupied && (AtWar(m_Controller, m_Owner) || m_Owner.IsRebel() || m_Controller.IsRebel()))
+	{
+		const CFixedPoint cap = GetLocalModifierValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+		const CFixedPoint change = m_RevoltRisk > cap ? Raw(-DAILY_REVOLT_CHANGE) : Raw(DAILY_REVOLT_CHANGE);
+		const CFixedPoint reduction = std::min(m_FriendlyPresence * Raw(GARRISON_FACTOR), Raw(GARRISON_CAP));
+		m_RevoltRisk = std::min(m_RevoltRisk + change - reduction, cap);
+	}
+	if (m_RevoltRisk < CFixedPoint())
+		m_RevoltRisk = CFixedPoint();
+}
+
+// ---------------------------------------------------------------------------------------
+// Month
+
+void CProvince::MonthlyUpdate()
+{
+	RecalculateModifiers();
+	if (m_Nationalism != CFixedPoint())
+		m_Nationalism = std::max(m_Nationalism - Raw(NATIONALISM_DECAY), CFixedPoint());
+}
+
+// ---------------------------------------------------------------------------------------
+// Modifier sum
+
+void CProvince::RecalculateModifiers()
+{
+	m_LocalModifier.EnsureAllTypes();
+	m_LocalModifier.Clear();
+
+	// Each building adds its type's modifier for its working level.
+	for (CProvinceBuilding* building : m_Buildings)
+	{
+		const CBuilding* type = building->GetBuilding();
+		if (!type || !type->HasModifier() || building->GetMax() <= CFixedPoint())
+			continue;
+		const CFixedPoint value = type->GetModifierValue() * building->GetCurrent();
+		building->SetModifierValue(value);
+		m_LocalModifier.AddValue(value, type->GetModifierDefinition());
+	}
+
+	const CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
+	auto add = [this](const CStaticModifier* modifier) {
+		if (modifier)
+			m_LocalModifier.Add(*modifier);
+	};
+	const bool ownerControls = m_Owner.GetIndex() == m_Controller.GetIndex();
+	if (!m_Owner.IsNull() && ownerControls && !m_Cores.Contains(m_Owner))
+		add(statics.GetNonCore());
+	if (m_pTemplate)
+	{
+		if (m_pTemplate->IsLand())
+			add(m_pTemplate->IsCoastal() ? statics.GetCoastal() : statics.GetNonCoastal());
+		else if (m_pTemplate->IsCoastalSea())
+			add(statics.GetCoastalSea());
+	}
+	if (!m_Owner.IsNull() && !HasAdjacentControlledBySame())
+		add(statics.GetNoAdjacentControlled());
+	if (m_Blockaded)
+		add(statics.GetBlockaded());
+	add(!m_pTemplate || m_pTemplate->IsLand() ? statics.GetLandProvince() : statics.GetSeaZone());
+	if (m_Manpower > CFixedPoint() && statics.GetManpower())
+		m_LocalModifier.AddScaled(*statics.GetManpower(), m_Manpower);
+	if (m_Nationalism != CFixedPoint() && !m_Cores.Contains(m_Controller) && ownerControls && statics.GetNationalism())
+		m_LocalModifier.AddScaled(*statics.GetNationalism(), m_Nationalism);
+
+	// Timed modifiers: the expired ones go (a year of 1 never expires).
+	const CKyvDate today = CurrentDate();
+	for (CList<CTimedModifier*>::CNode* node = m_TimedModifiers.GetHead(); node;)
+	{
+		CList<CTimedModifier*>::CNode* next = node->GetNext();
+		CTimedModifier* timed = node->GetData();
+		if (!node->IsRemoved())
+		{
+			if (timed->GetDate() < today && timed->GetDate().GetYear() > 1)
+			{
+				const bool locked = m_TimedModifiers.IsLocked();
+				m_TimedModifiers.RemoveNode(node);
+				if (!locked)
+					delete timed;
+			}
+			else
+				add(timed->GetModifier());
+		}
+		node = next;
+	}
+
+	const CFixedPoint revolt = GetRevoltRisk();
+	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
+		m_LocalModifier.AddScaled(*statics.GetRevoltRisk(), revolt);
+}
