@@ -898,7 +898,8 @@ void ExpectWalkable(const CMap& map, int start, const std::vector<int>& route, c
 TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 {
 	// A German army stands in East Prussia, strong enough to turn a cautious Soviet army
-	// away: the safe route to Berlin goes round it, the very safe one ends there.
+	// away: the safe route to Berlin goes round it (through German-held Minsk), the very
+	// safe one ends there and keeps out of German-held Minsk.
 	CTestUnit guard("division", "GER");
 	guard.SetStrength(CFixedPoint(300), CFixedPoint(300));
 	Province(18)->GetUnits().AddTail(&guard);
@@ -929,7 +930,7 @@ TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 		 {27, 17, 14}},
 		{"CVerySafePathFind: a Soviet army from Moscow to East Prussia",
 		 [&](CList<int>& path) { return CVerySafePathFind().FindPath(&sovietArmy, Province(25), Province(18), path); },
-		 25, {27, 18}},
+		 25, {24, 18}},
 		{"CSafeNavalPathFind: a British fleet from London to Rome",
 		 [&](CList<int>& path) { return CSafeNavalPathFind().FindPath(&britishFleet, Province(3), Province(21), path); },
 		 3, {45, 50, 43, 47, 21}},
