@@ -1,16 +1,6 @@
-// Provinces in play on the generated 10,000-province world.
-//
-// Route search: CPathFind for an army between random land provinces (a fixed list of
-// pairs, the same every run). Each search is timed on its own; the counters give the
-// median and the 90th percentile in microseconds, and the heap allocations of the
-// searches beyond the route list's own nodes (none are allowed after the first search).
-// The map is generated once per run with scripts/make-map.py of the source folder into
-// a temporary folder; without python3 or the generator the benchmark fails with the
-// reason.
-//
-// Province updates: scripts/make-map.py writes a game folder of 10,000 provinces and 150
-// countries (with wars and alliances) into a temporary folder at the first use; each
-// benchmark loads it as the headless run does
+// The provinces of the standard large world in play: scripts/make-map.py writes a game
+// folder of 10,000 provinces and 150 countries (with wars and alliances) into a
+// temporary folder at the first use; each benchmark loads it as the headless run does
 // (databases, map, history to the start date, the first country as the player, owner
 // areas and groups built) and measures
 //   - one game hour: the weather manager and every province's hourly update;
@@ -22,27 +12,35 @@
 // Each prints the heap allocations per step and the random draws per step beside the
 // time. A world that cannot be made fails its benchmark with the reason, and so does the
 // run.
+//
+// Route searches on the same started world, over a fixed list of random pairs (the same
+// every run), each search timed on its own (counters: median and 90th percentile in
+// microseconds):
+//   - CPathFind for an army of the player's country between two land provinces, with
+//     the heap allocations of the searches beyond the route list's own nodes (none are
+//     allowed after the first search; the benchmark fails when there are);
+//   - FindAreaPath between two owner areas, every area enterable.
 
 #include "../tests/common/allocationcounter.h"
 #include "commands/clockcommands.h"
+#include "country/country.h"
 #include "core/id.h"
 #include "core/random.h"
-#include "country/country.h"
-#include "country/countrytag.h"
 #include "defs/defines.h"
 #include "events/eventmanager.h"
-#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "gamestate/mapworld.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "map/map.h"
+#include "files/keywords.h"
+#include "map/areasearch.h"
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
-#include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/unit.h"
+#include "map/province.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,178 +48,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
 
 constexpr int PROVINCES = 10000;
-constexpr int PAIRS = 2000;
-
-// The generated world, made and loaded on first use; a null map with the reason when it
-// cannot be.
-struct SProvinceWorld
-{
-	std::string error;
-	fs::path root;
-	std::unique_ptr<CMap> map;
-
-	SProvinceWorld()
-	{
-		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
-		if (std::system("python3 --version > /dev/null 2>&1") != 0)
-		{
-			error = "python3 is missing: the map cannot be generated";
-			return;
-		}
-		if (!fs::exists(generator))
-		{
-			error = "the map generator " + generator.string() + " is missing";
-			return;
-		}
-		std::string pattern = (fs::temp_directory_path() / "zorv-province-bench-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-		{
-			error = "no temporary folder";
-			return;
-		}
-		root = pattern;
-		const std::string out = (root / "map").string();
-		const std::string command = "python3 '" + generator.string() + "' --provinces " + std::to_string(PROVINCES) +
-		                            " --out '" + out + "' > /dev/null";
-		if (std::system(command.c_str()) != 0 || !fs::exists(out + "/default.map"))
-		{
-			error = "the map generator failed";
-			return;
-		}
-		CLogSink* previous = ExchangeLogSink(new CNullLogSink());
-		map.reset(CMap::CreateFromFolder(CString(out.c_str()), nullptr));
-		delete ExchangeLogSink(previous);
-		if (!map->IsLoaded())
-		{
-			error = "the generated map does not load";
-			map.reset();
-		}
-	}
-	~SProvinceWorld()
-	{
-		map.reset();
-		std::error_code ignored;
-		if (!root.empty())
-			fs::remove_all(root, ignored);
-	}
-};
-
-SProvinceWorld& GetProvinceWorld()
-{
-	static SProvinceWorld world;
-	return world;
-}
-
-// An army that may stand on every land province (owner areas are not built here).
-class CBenchArmy : public CUnit
-{
-public:
-	CBenchArmy() : CUnit(GetKeywordId("division"))
-	{
-		SetOwner(CCountryDataBase::GetInstance().FindTag("GER"));
-		SetStrength(CFixedPoint(100), CFixedPoint(100));
-		SetTotalStrength(CFixedPoint(100));
-		SetStores(10, 10);
-		SetSubUnitCounts(1, 1);
-	}
-	bool IsProvinceAccessible(const CProvince& province) const override
-	{
-		return province.GetTemplate() && province.GetTemplate()->IsLand();
-	}
-};
-
-// Random pairs of land provinces, the same on every run.
-std::vector<std::pair<int, int>> MakeLandPairs(const CMap& map)
-{
-	std::vector<int> land;
-	for (int id = 1; id < map.GetTemplateCount(); ++id)
-		if (map.GetTemplate(id)->IsLand() && map.GetProvince(id))
-			land.push_back(id);
-	std::vector<std::pair<int, int>> pairs;
-	if (land.empty())
-		return pairs;
-	uint32_t state = 12345;
-	const auto next = [&state]() {
-		state = state * 1664525u + 1013904223u;
-		return state >> 8;
-	};
-	for (int i = 0; i < PAIRS; ++i)
-	{
-		const int a = land[next() % land.size()];
-		const int b = land[next() % land.size()];
-		pairs.emplace_back(a, b);
-	}
-	return pairs;
-}
-
-void BM_PathFindLandPairs(benchmark::State& state)
-{
-	SProvinceWorld& world = GetProvinceWorld();
-	if (!world.map)
-	{
-		state.SkipWithError(world.error.c_str());
-		return;
-	}
-	const CMap& map = *world.map;
-	const std::vector<std::pair<int, int>> pairs = MakeLandPairs(map);
-	if (pairs.empty())
-	{
-		state.SkipWithError("the generated map has no land");
-		return;
-	}
-	CBenchArmy army;
-	CPathFind finder;
-	CList<int> path;
-	// The first search sizes the scratch arrays.
-	finder.FindPath(&army, map.GetProvince(pairs[0].first), map.GetProvince(pairs[0].second), path);
-	path.RemoveAll();
-
-	std::vector<double> micros;
-	micros.reserve(pairs.size());
-	uint64_t extraAllocations = 0;
-	int found = 0;
-	for (auto _ : state)
-	{
-		micros.clear();
-		for (const auto& [start, goal] : pairs)
-		{
-			const uint64_t before = GetThreadAllocationCount();
-			const auto begin = std::chrono::steady_clock::now();
-			const bool ok = finder.FindPath(&army, map.GetProvince(start), map.GetProvince(goal), path);
-			const auto end = std::chrono::steady_clock::now();
-			// The route list makes one node per province of the route and one for the
-			// start, which it frees again.
-			const uint64_t listNodes = ok ? static_cast<uint64_t>(path.GetSize()) + 1 : 0;
-			extraAllocations += GetThreadAllocationCount() - before - listNodes;
-			found += ok ? 1 : 0;
-			micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
-			path.RemoveAll();
-		}
-	}
-	std::sort(micros.begin(), micros.end());
-	state.counters["median_us"] = micros[micros.size() / 2];
-	state.counters["p90_us"] = micros[micros.size() * 9 / 10];
-	state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(pairs.size() * state.iterations());
-	state.counters["search_allocations"] = static_cast<double>(extraAllocations);
-	state.counters["provinces"] = map.GetProvinceCount();
-	if (extraAllocations != 0)
-		state.SkipWithError("a route search allocated after the first one");
-}
-
-// ---------------------------------------------------------------------------------------
-// Province updates and a change of controller on the generated game folder
-
 constexpr int COUNTRIES = 150;
 constexpr int SEED = 7;
 constexpr int MACHINE = 1;
@@ -465,10 +302,194 @@ void BM_ControllerChange(benchmark::State& state)
 	if (province == 0)
 		state.SkipWithError("the generated world has no border between two countries");
 }
+
+// Route searches -----------------------------------------------------------------------------
+
+constexpr int ROUTE_PAIRS = 2000;
+
+// An army that may stand on every land province.
+class CBenchArmy : public CUnit
+{
+public:
+	explicit CBenchArmy(const CCountryTag& owner) : CUnit(GetKeywordId("division"))
+	{
+		SetOwner(owner);
+		SetStrength(CFixedPoint(100), CFixedPoint(100));
+		SetTotalStrength(CFixedPoint(100));
+		SetStores(10, 10);
+		SetSubUnitCounts(1, 1);
+	}
+	bool IsProvinceAccessible(const CProvince& province) const override
+	{
+		return province.GetTemplate() && province.GetTemplate()->IsLand();
+	}
+};
+
+// Pairs of indexes below count, the same on every run.
+std::vector<std::pair<size_t, size_t>> MakePairs(size_t count)
+{
+	std::vector<std::pair<size_t, size_t>> pairs;
+	uint32_t seed = 12345;
+	const auto next = [&seed]() {
+		seed = seed * 1664525u + 1013904223u;
+		return seed >> 8;
+	};
+	for (int i = 0; count > 0 && i < ROUTE_PAIRS; ++i)
+	{
+		const size_t a = next() % count;
+		const size_t b = next() % count;
+		pairs.emplace_back(a, b);
+	}
+	return pairs;
+}
+
+// Runs search(pair) over every pair in each iteration, timing each search on its own.
+// search answers the allocations it made beyond its result.
+template <class TSearch>
+void RunRouteSearches(benchmark::State& state, const std::vector<std::pair<size_t, size_t>>& pairs, TSearch&& search)
+{
+	std::vector<double> micros;
+	micros.reserve(pairs.size());
+	uint64_t allocations = 0;
+	for (auto _ : state)
+	{
+		micros.clear();
+		for (const auto& pair : pairs)
+		{
+			const auto begin = std::chrono::steady_clock::now();
+			allocations += search(pair);
+			const auto end = std::chrono::steady_clock::now();
+			micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+		}
+	}
+	if (micros.empty())
+		return;
+	std::sort(micros.begin(), micros.end());
+	state.counters["median_us"] = micros[micros.size() / 2];
+	state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+	state.counters["allocs/search"] =
+		static_cast<double>(allocations) / static_cast<double>(pairs.size() * static_cast<size_t>(state.iterations()));
+}
+
+// Starts the generated game for a route benchmark; false (the benchmark failed) when it
+// cannot be.
+bool StartRouteWorld(benchmark::State& state, std::unique_ptr<CLoadedGame>& game)
+{
+	SGeneratedGame& generated = GetGeneratedGame();
+	if (generated.folder.empty())
+	{
+		state.SkipWithError(generated.error.c_str());
+		return false;
+	}
+	DestroyCurrentGameState();
+	game = std::make_unique<CLoadedGame>(generated.folder);
+	if (!game->IsStarted())
+	{
+		state.SkipWithError("the generated world did not start");
+		return false;
+	}
+	return true;
+}
+
+void EndRouteWorld(std::unique_ptr<CLoadedGame>& game)
+{
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+	game.reset();
+}
+
+// CPathFind for an army between random land provinces.
+void BM_PathFindLandPairs(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game;
+	if (!StartRouteWorld(state, game))
+		return;
+	const CMap& map = game->GetMap();
+	std::vector<CProvince*> land;
+	for (int id = 1; id < map.GetProvinceCount(); ++id)
+		if (map.GetTemplate(id)->IsLand() && map.GetProvince(id))
+			land.push_back(map.GetProvince(id));
+	const std::vector<std::pair<size_t, size_t>> pairs = MakePairs(land.size());
+	CBenchArmy army(GetCurrentGameState()->GetPlayerTag());
+	CPathFind finder;
+	CList<int> path;
+	int found = 0;
+	int searches = 0;
+	if (!pairs.empty())
+	{
+		// The first search sizes the scratch arrays.
+		finder.FindPath(&army, land[pairs[0].first], land[pairs[0].second], path);
+		path.RemoveAll();
+	}
+	RunRouteSearches(state, pairs, [&](const std::pair<size_t, size_t>& pair) -> uint64_t {
+		const uint64_t before = GetThreadAllocationCount();
+		const bool ok = finder.FindPath(&army, land[pair.first], land[pair.second], path);
+		// The route list makes a node per province of the route and one for the start,
+		// which it frees again.
+		const uint64_t listNodes = ok ? static_cast<uint64_t>(path.GetSize()) + 1 : 0;
+		const uint64_t extra = GetThreadAllocationCount() - before - listNodes;
+		found += ok ? 1 : 0;
+		++searches;
+		path.RemoveAll();
+		return extra;
+	});
+	state.counters["found_share"] = searches ? static_cast<double>(found) / searches : 0.0;
+	state.counters["provinces"] = static_cast<double>(map.GetProvinceCount() - 1);
+	if (state.counters["allocs/search"] != 0.0)
+		state.SkipWithError("a route search allocated after the first one");
+	EndRouteWorld(game);
+}
+
+// FindAreaPath between random owner areas, every area costing 1.
+void BM_FindAreaPath(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game;
+	if (!StartRouteWorld(state, game))
+		return;
+	// Provinces form owner areas only above 0.100 infrastructure; where the generated
+	// world leaves it lower, the areas are built as if every land province had 0.500.
+	CCurrentGameState& current = *GetCurrentGameState();
+	for (int id = 1; id < current.GetProvinceSlotCount(); ++id)
+	{
+		CProvince* province = current.GetProvince(id);
+		if (province && province->GetTemplate() && province->GetTemplate()->IsLand() &&
+		    province->GetMaxInfrastructure().GetRaw() <= 100)
+			province->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+	}
+	BuildOwnerAreas();
+	std::vector<COwnerArea*> areas;
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+		if (CCountry* country = countries.GetCountry(index))
+			for (COwnerArea* area : country->GetOwnerAreas())
+				areas.push_back(area);
+	const std::vector<std::pair<size_t, size_t>> pairs = MakePairs(areas.size());
+	const CAreaCostCallback callback;   // every area enterable: the searches run their full length
+	CList<COwnerArea*> path;
+	int found = 0;
+	int searches = 0;
+	RunRouteSearches(state, pairs, [&](const std::pair<size_t, size_t>& pair) -> uint64_t {
+		const uint64_t before = GetThreadAllocationCount();
+		const bool ok = FindAreaPath(areas[pair.first], areas[pair.second], callback, path);
+		const uint64_t made = GetThreadAllocationCount() - before;
+		found += ok ? 1 : 0;
+		++searches;
+		path.RemoveAll();
+		return made;
+	});
+	state.counters["found_share"] = searches ? static_cast<double>(found) / searches : 0.0;
+	state.counters["areas"] = static_cast<double>(areas.size());
+	if (areas.empty())
+		state.SkipWithError("the generated world has no owner area");
+	EndRouteWorld(game);
+}
 }  // namespace
 
-BENCHMARK(BM_PathFindLandPairs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProvincesHourly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvincesDaily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvincesMonthly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathFindLandPairs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindAreaPath)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,8 +15,9 @@
 // Ties: an element moves up past its parent only when its key is strictly smaller, and
 // a sifted element moves down only past a strictly smaller child (the left child when the
 // two children are equal). An element pushed earlier therefore stays above one pushed
-// later with the same key; the searches rely on this to pick the same route on every
-// machine.
+// later with the same key, while the last leaf that a pop takes to the root stays there
+// over equal children. The searches rely on these fixed rules to pick the same route on
+// every machine.
 
 #include <cstddef>
 #include <utility>

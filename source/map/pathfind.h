@@ -20,14 +20,15 @@
 // below decide which of several equally good routes is found:
 // - FindPath keeps its open list sorted by estimate, and of equal estimates the province
 //   queued last is expanded first;
-// - the country searches use CDynamicHeap, where of equal estimates the one pushed first
-//   is expanded first.
+// - the country searches use CDynamicHeap, where an element pushed earlier stays above
+//   one pushed later with the same estimate (see dynamicheap.h for the whole rule).
 // In both, a province is closed the first time a permitted step reaches it: a cheaper
 // route found later is never taken, and a step with a negative cost closes the province
 // without queueing it.
 //
 // The searches share scratch arrays sized by the map's province count (resized when the
-// count changes), so FindPath allocates nothing after its first call. They are not
+// count changes); FindPath's open list is a heap with room reserved for every province,
+// so FindPath allocates nothing after its first call (the route list is the caller's). They are not
 // reentrant: a virtual operation or a rule may not start another search (asserted; a
 // release build refuses the inner search).
 

@@ -898,7 +898,8 @@ void ExpectWalkable(const CMap& map, int start, const std::vector<int>& route, c
 TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 {
 	// A German army stands in East Prussia, strong enough to turn a cautious Soviet army
-	// away: the safe route to Berlin goes round it, the very safe one ends there.
+	// away: the safe route to Berlin goes round it (through German-held Minsk), the very
+	// safe one ends there and keeps out of German-held Minsk.
 	CTestUnit guard("division", "GER");
 	guard.SetStrength(CFixedPoint(300), CFixedPoint(300));
 	Province(18)->GetUnits().AddTail(&guard);
