@@ -6,6 +6,7 @@
 
 #include "log/logstream.h"
 #include "map/map.h"
+#include "silentlog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,16 +74,6 @@ SGeneratedMap& GetGeneratedMap()
 	return map;
 }
 
-// Drops the pass's log lines: the benchmark measures loading, not logging.
-class CSilentLog
-{
-public:
-	CSilentLog() { m_pPrevious = ExchangeLogSink(new CNullLogSink()); }
-	~CSilentLog() { delete ExchangeLogSink(m_pPrevious); }
-
-private:
-	CLogSink* m_pPrevious;
-};
 
 double PeakResidentKB()
 {

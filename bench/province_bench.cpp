@@ -41,6 +41,7 @@
 #include "map/provincetemplate.h"
 #include "units/unit.h"
 #include "map/province.h"
+#include "silentlog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,18 +111,6 @@ SGeneratedGame& GetGeneratedGame()
 	return game;
 }
 
-// Drops the log lines: the benchmarks measure the provinces, not logging.
-class CSilentLog
-{
-public:
-	CSilentLog() { m_pPrevious = ExchangeLogSink(new CNullLogSink()); }
-	~CSilentLog() { delete ExchangeLogSink(m_pPrevious); }
-	CSilentLog(const CSilentLog&) = delete;
-	CSilentLog& operator=(const CSilentLog&) = delete;
-
-private:
-	CLogSink* m_pPrevious;
-};
 
 // The generated game started as the headless run starts it, inside its folder; the
 // folder before and the databases are given back when it goes.

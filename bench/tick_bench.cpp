@@ -24,6 +24,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "supply/supplynetwork.h"
+#include "silentlog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,18 +193,6 @@ SWorldFolders& GetWorldFolders()
 	return folders;
 }
 
-// Drops the log lines of loading and history: the benchmark measures the tick.
-class CSilentLog
-{
-public:
-	CSilentLog() { m_pPrevious = ExchangeLogSink(new CNullLogSink()); }
-	~CSilentLog() { delete ExchangeLogSink(m_pPrevious); }
-	CSilentLog(const CSilentLog&) = delete;
-	CSilentLog& operator=(const CSilentLog&) = delete;
-
-private:
-	CLogSink* m_pPrevious;
-};
 
 // A month of hourly ticks on a map and history loaded from disc.
 void RunLoadedMonth(benchmark::State& state, const fs::path& mapFolder, const fs::path& historyFolder)
