@@ -54,6 +54,42 @@ void* operator new[](std::size_t size)
 	return Allocate(size);
 }
 
+// The library's temporary buffers (std::stable_sort) take the no-throw forms and give
+// them back through the plain delete: all forms must come from the same allocator.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+	try
+	{
+		return Allocate(size);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return nullptr;
+	}
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+	try
+	{
+		return Allocate(size);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return nullptr;
+	}
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+	std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+	std::free(memory);
+}
+
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
 	return AllocateAligned(size, alignment);

@@ -36,6 +36,10 @@ pass() { echo "ok: $*"; }
 use_xvfb=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   use_xvfb=1
+  # Under Xvfb the game draws through Mesa's OpenGL, whose driver keeps a few blocks the
+  # leak checker of a sanitizer build cannot name; the runs on the dummy driver below
+  # still check for leaks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 elif [ -z "${DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=dummy
 fi
