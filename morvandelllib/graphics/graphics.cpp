@@ -488,18 +488,7 @@ void CGraphics::Reset(std::pair<int, int> displayMode, int refreshRate, bool ful
 		return;
 	}
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Reset occurred.\n";
-	AcquireBackBuffers();
-	m_pEffectHandler->OnResetDevice();
-	SetDefaultRenderStates();
-	if (m_ShadowsEnabled)
-		CreateShadowMap();
-	m_SpriteTypeTable.ForEach([](CObjectType& type) { type.OnResetDevice(); });
-	m_ObjectTypeTable.ForEach([](CObjectType& type) { type.OnResetDevice(); });
-	for (CLostDeviceInterface* object : m_LostDeviceInterfaces)
-		object->OnResetDevice();
-	m_ResetOccurred = true;
-	m_DeviceReady = true;
-	SetDefaultRenderStates();
+	RestoreDeviceResources();
 }
 
 CString CGraphics::GetVideoMemoryReport()
