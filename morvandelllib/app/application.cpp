@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "log/logstream.h"
+#include "net/lobbycommands.h"
 #include "platform/input.h"
 #include "platform/posixsysteminterface.h"
 #include "platform/sdlinput.h"
@@ -302,9 +303,9 @@ void CApplication::Init()
 	m_pMouse->SetPosition(0, 0);
 	m_pMouse->SetBounds(resolution.width, resolution.height);
 
-	m_ProtocolVersion = CVersion("zorv 1.0");
-	m_ProtocolVersion.SetData(667);
-	m_ProtocolVersion.SetExecutable(668);
+	// The game and the lobby speak one protocol: the version the game announces to
+	// peers and to the metaserver is the lobby's.
+	m_ProtocolVersion = MakeLobbyVersion();
 }
 
 void CApplication::BeforeRun()
