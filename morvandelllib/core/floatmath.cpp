@@ -27,6 +27,22 @@ uint64_t BitsOf(double value)
 	return bits;
 }
 
+// 1 / (2n + 1) for n = 0 .. 12: the atanh series of the logarithm.
+constexpr double ODD_INVERSES[13] = {1.0 / 1,  1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                                     1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25};
+
+constexpr double Factorial(int n)
+{
+	return n <= 1 ? 1.0 : n * Factorial(n - 1);
+}
+
+// 1 / n! for n = 0 .. 17: the Taylor series of the exponential.
+constexpr double INVERSE_FACTORIALS[18] = {
+	1.0 / Factorial(0),  1.0 / Factorial(1),  1.0 / Factorial(2),  1.0 / Factorial(3),  1.0 / Factorial(4),
+	1.0 / Factorial(5),  1.0 / Factorial(6),  1.0 / Factorial(7),  1.0 / Factorial(8),  1.0 / Factorial(9),
+	1.0 / Factorial(10), 1.0 / Factorial(11), 1.0 / Factorial(12), 1.0 / Factorial(13), 1.0 / Factorial(14),
+	1.0 / Factorial(15), 1.0 / Factorial(16), 1.0 / Factorial(17)};
+
 // 2^k for the range the exponential needs, built from bits.
 double PowerOfTwo(int k)
 {
@@ -60,9 +76,10 @@ float FloatLn(float x)
 	// ln m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...), s = (m - 1) / (m + 1), |s| < 0.1716.
 	const double s = (m - 1.0) / (m + 1.0);
 	const double s2 = s * s;
-	double series = 1.0 / 25.0;
-	for (int n = 23; n >= 1; n -= 2)
-		series = 1.0 / n + s2 * series;
+	// Nine terms: the remainder is below 2e-15 of the result.
+	double series = ODD_INVERSES[8];
+	for (int n = 7; n >= 0; --n)
+		series = ODD_INVERSES[n] + s2 * series;
 	const double lnM = 2.0 * s * series;
 	const double k = static_cast<double>(exponent);
 	return static_cast<float>(k * LN2_HIGH + (k * LN2_LOW + lnM));
@@ -82,9 +99,9 @@ float FloatExp(float x)
 	const double scaled = value * INVERSE_LN2;
 	const int k = static_cast<int>(scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);
 	const double r = (value - k * LN2_HIGH) - k * LN2_LOW;
-	// Taylor series to r^17 / 17!: the remainder is below 1e-19.
-	double sum = 1.0;
-	for (int n = 17; n >= 1; --n)
-		sum = 1.0 + sum * r / n;
+	// Taylor series to r^13 / 13!: the remainder is below 2e-16.
+	double sum = INVERSE_FACTORIALS[13];
+	for (int n = 12; n >= 0; --n)
+		sum = INVERSE_FACTORIALS[n] + sum * r;
 	return static_cast<float>(sum * PowerOfTwo(k));
 }

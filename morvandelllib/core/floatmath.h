@@ -7,7 +7,7 @@
 // Both work in double precision with basic arithmetic only (the build keeps
 // floating-point contraction off), then round once to float: the result is the
 // correctly rounded value except, at most, for inputs whose exact result lies within
-// about 1e-16 of a halfway point between two floats.
+// about 1e-14 of a halfway point between two floats.
 
 // ln(x). ln(0) is minus infinity; a negative x or a NaN gives a NaN; ln(inf) is inf.
 float FloatLn(float x);

@@ -116,6 +116,11 @@ CScopeTarget::CScopeTarget(const CToken& key)
 void CScopeTarget::Resolve(CEventScope& child, CEventScope& parent) const
 {
 	child = parent;
+	ResolveCopy(child, parent);
+}
+
+void CScopeTarget::ResolveCopy(CEventScope& child, CEventScope& parent) const
+{
 	if (_Tag.GetIndex() != 0)
 	{
 		child._Country = _Tag;
@@ -191,7 +196,7 @@ void CScopeTarget::Resolve(CEventScope& child, CEventScope& parent) const
 bool CScopeTarget::IsKnown() const
 {
 	CEventScope empty(0);
-	CEventScope child(0);
-	Resolve(child, empty);
+	CEventScope child(empty);
+	ResolveCopy(child, empty);
 	return !child._bUnknownTarget;
 }

@@ -64,6 +64,8 @@ public:
 	// draw one number from parent's generator when there is a candidate; without one
 	// child is not valid. An unknown key marks child as not valid and unknown.
 	void Resolve(CEventScope& child, CEventScope& parent) const;
+	// The same for a child that is already a copy of parent (spares the second copy).
+	void ResolveCopy(CEventScope& child, CEventScope& parent) const;
 
 	const CToken& GetKey() const { return _Key; }
 	int32_t GetProvince() const { return _nProvince; }

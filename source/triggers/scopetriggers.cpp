@@ -115,7 +115,7 @@ bool CContextTrigger::Evaluate(CEventScope& scope) const
 	if (_Context.GetKey().Is(TOKEN_INT) && !IsKnownProvinceId(_Context.GetProvince()))
 		return false;
 	CEventScope entered(scope);
-	_Context.Resolve(entered, scope);
+	_Context.ResolveCopy(entered, scope);
 	if (!entered._bValid)
 		return false;
 	return CAndTrigger::Evaluate(entered);
@@ -124,7 +124,7 @@ bool CContextTrigger::Evaluate(CEventScope& scope) const
 void CContextTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool negated, int weight) const
 {
 	CEventScope entered(scope);
-	_Context.Resolve(entered, scope);
+	_Context.ResolveCopy(entered, scope);
 	if (entered._bValid)
 		CTrigger::AddAIGoals(strategy, entered, negated, weight);
 }
@@ -132,7 +132,7 @@ void CContextTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, bool
 void CContextTrigger::CountTrue(CEventScope& scope, int& count, int& total) const
 {
 	CEventScope entered(scope);
-	_Context.Resolve(entered, scope);
+	_Context.ResolveCopy(entered, scope);
 	CAndTrigger::CountTrue(entered, count, total);
 }
 
@@ -148,7 +148,7 @@ CString CContextTrigger::GetHeading() const
 CString CContextTrigger::GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const
 {
 	CEventScope entered(scope);
-	_Context.Resolve(entered, scope);
+	_Context.ResolveCopy(entered, scope);
 	CString text = Indent(depth);
 	if (depth == 0)
 		text += GetMarker(scope, negated);
