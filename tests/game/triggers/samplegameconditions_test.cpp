@@ -11,6 +11,7 @@
 #include "effects/eventscope.h"
 #include "triggers/conditiondump.h"
 #include "triggers/onaction.h"
+#include "triggers/scopetriggers.h"
 
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
@@ -98,4 +99,41 @@ TEST(SampleGameConditions, TheListingMatchesItsGoldenFileAndChangesNothing)
 	EXPECT_GT(holding, 0);
 	EXPECT_EQ(GetGameRandomCount(), draws);
 	EXPECT_EQ(game.Save((folder.GetPath() / "after.txt").string()), before);
+}
+
+// A region's name is a condition over its provinces; its tooltip works on a copy, so the
+// caller's province stays.
+TEST(SampleGameConditions, RegionsHoldForOneOfTheirProvinces)
+{
+	CTempFolder folder("zorv-conditions-region");
+	const std::filesystem::path data = CopyData(folder);
+	CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	CCapturedLog log;
+	struct SCase
+	{
+		const char* block;
+		bool holds;
+	};
+	const SCase cases[] = {
+		{"western_europe = { owner = { tag = FRA } }", true},
+		{"western_europe = { owner = { tag = GER } }", false},
+		{"western_europe = { province_id = 6 }", true},
+		{"italy = { province_id = 6 }", false},
+	};
+	for (const SCase& test : cases)
+	{
+		CAndTrigger root;
+		CMemorySource source(test.block);
+		root.ReadBlock(source.Reader());
+		ASSERT_EQ(root.GetSize(), 1) << test.block;
+		EXPECT_NE(dynamic_cast<const CRegionScopeTrigger*>(root.GetHeadData()), nullptr) << test.block;
+		CEventScope scope(0);
+		scope._nProvince = 3;
+		EXPECT_EQ(root.Evaluate(scope), test.holds) << test.block;
+		EXPECT_FALSE(root.GetChildrenToolTip(scope, false, 0).IsEmpty());
+		EXPECT_EQ(scope._nProvince, 3) << test.block;
+	}
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown trigger-type"), 0);
 }
