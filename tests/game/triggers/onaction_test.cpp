@@ -3,6 +3,7 @@
 
 #include "triggertesthelpers.h"
 
+#include "core/random.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
 #include "files/lexer.h"
@@ -165,4 +166,42 @@ TEST_F(COnActions, TheSampleFileListsEveryHook)
 	}
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
+}
+
+// The daily check asks each event whose trigger holds for a country its chance over one
+// day: a mean time of 0 days is certain, a million days all but never; without events
+// nothing is drawn.
+TEST_F(COnActions, TheDailyCheckFiresEventsByTheirChance)
+{
+	CEventManager& manager = CEventManager::GetInstance();
+	std::vector<CCountry*> countries;
+	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
+		countries.push_back(CCountryDataBase::GetInstance().GetCountry(index));
+	GetCurrentGameState()->SetCountries(countries);
+	SetGameRandomSeed(7);
+	SeedGameRandom();
+
+	const int64_t before = GetGameRandomCount();
+	manager.DailyUpdate();
+	EXPECT_EQ(GetGameRandomCount(), before);
+
+	AddEvent(9, "tag = GER");
+	AddEvent(10, "always = yes");
+	{
+		CMemorySource certain("days = 0");
+		m_Events[0]->GetMeanTimeToHappen().ReadBlock(certain.Reader());
+		CMemorySource rare("days = 1000000");
+		m_Events[1]->GetMeanTimeToHappen().ReadBlock(rare.Reader());
+	}
+	manager.AddEvent(m_Events[0].get());
+	manager.AddEvent(m_Events[1].get());
+	manager.DailyUpdate();
+	manager.RemoveEvents();
+	EXPECT_EQ(FiredIds(), std::vector<int32_t>{9});
+	ASSERT_FALSE(manager.GetFiredEvents().empty());
+	EXPECT_EQ(manager.GetFiredEvents().front().m_Scope._Country, Tag("GER"));
+	// The scope's seed, then one draw per event that can happen for a country with land:
+	// two for GER, one (event 10) each for FRA and ITA.
+	EXPECT_EQ(GetGameRandomCount() - before, 1 + 2 + 1 + 1);
+	GetCurrentGameState()->SetCountries({});
 }
