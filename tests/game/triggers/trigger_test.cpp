@@ -4,6 +4,9 @@
 #include "triggertesthelpers.h"
 
 #include "core/random.h"
+#include "files/lexer.h"
+#include "triggers/meantimetohappen.h"
+#include "triggers/onaction.h"
 #include "../../common/logcapture.h"
 #include "log/logstream.h"
 #include "triggers/scopetriggers.h"
@@ -330,4 +333,41 @@ TEST(TriggerValues, ValueFormsReadAsWritten)
 	CTagTrigger france;
 	france.ReadValue(CToken(TOKEN_STRING, "FRA"));
 	EXPECT_EQ(france._Tag, CCountryDataBase::GetInstance().FindTag("FRA"));
+}
+
+// Damaged files from tests/fixtures/triggers: read as conditions, as a mean time and as
+// on-actions, each is reported and read as far as it goes, never crashing.
+TEST_F(CTriggerTree, DamagedFilesAreReadAsFarAsTheyGo)
+{
+	for (const char* name : {"unclosed.txt", "stray_braces.txt", "bad_mtth.txt", "bad_on_actions.txt"})
+	{
+		const std::string path = std::string(ZORV_FIXTURES) + "/triggers/" + name;
+		CCapturedLog log;
+		{
+			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CAndTrigger root;
+			root.ReadBlock(reader);
+		}
+		{
+			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			CMeanTimeToHappen meanTime;
+			meanTime.ReadBlock(reader);
+			CEventScope scope(0);
+			const float chance = meanTime.GetHappenChance(scope, 1);
+			EXPECT_GE(chance, 0.0f) << name;
+			EXPECT_LE(chance, 1.0f) << name;
+		}
+		{
+			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			COnActionTable table;
+			table.Load(reader);
+		}
+		EXPECT_FALSE(log.Lines(LOG_ERROR).empty() && log.Lines(LOG_MORVANDELL_ERROR).empty()) << name;
+	}
+	// The unclosed blocks keep their statements where they stand.
+	const std::string path = std::string(ZORV_FIXTURES) + "/triggers/unclosed.txt";
+	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	CAndTrigger root;
+	root.ReadBlock(reader);
+	EXPECT_EQ(Shape(root), "and(or(not(tag always)))");
 }
