@@ -6,6 +6,11 @@
 #include "files/opaqueblock.h"
 #include "text/kyvdate.h"
 
+#include <cstdint>
+#include <vector>
+
+class CSubUnitDefinition;
+
 class CAIStrategy : public COpaqueBlock
 {
 public:
@@ -30,4 +35,73 @@ private:
 	CCountryTag m_Tag;
 	CKyvDate m_LastEvaluation;
 	bool m_TheatresOutdated = false;
+
+	// Goal lists -------------------------------------------------------------------------
+	// What conditions ask the strategy to pursue (a mission's, a victory condition's).
+	// Each list stays sorted by value, highest first, ties by the order of entry.
+public:
+	enum EPersonality : int32_t
+	{
+		PERSONALITY_NONE = 0,
+		PERSONALITY_DIPLOMAT = 3,
+	};
+	static constexpr int MAX_PROVINCE_GOALS = 40;
+	static constexpr int MAX_PROVINCE_GOALS_MILITARIST = 60;
+	static constexpr int MAX_ANTAGONIZE = 7;
+	static constexpr int MAX_BEFRIEND = 7;
+	static constexpr int MAX_BEFRIEND_DIPLOMAT = 14;
+	static constexpr int MAX_VASSALS = 10;
+
+	struct SGoal
+	{
+		int32_t m_Key;     // province id, or country index
+		int32_t m_Value;
+	};
+	struct SBuildingGoal
+	{
+		CString m_Building;
+		int32_t m_Province;
+		int32_t m_Value;
+	};
+
+	const CCountryTag& GetCountryTag() const { return m_Tag; }
+	int32_t GetPersonality() const { return m_Personality; }
+	void SetPersonality(int32_t personality) { m_Personality = personality; }
+	bool IsMilitarist() const { return m_Militarist; }
+	void SetMilitarist(bool militarist) { m_Militarist = militarist; }
+
+	// Nothing for a province the strategy's country owns; otherwise adds the weight to
+	// the province's goal (made when missing), drops a goal below 1 and keeps at most 60
+	// goals for a militarist strategy, 40 for any other.
+	void AddProvinceGoal(int32_t province, int32_t weight);
+	// Nothing for the own country or a weight of 0; a new entry only for a positive
+	// weight; an entry below 1 is dropped; at most 7 entries ("befriend": 14 for the
+	// diplomat personality), the lowest dropped first.
+	void AddAntagonize(const CCountryTag& country, int32_t weight);
+	void AddBefriend(const CCountryTag& country, int32_t weight);
+	int32_t GetAntagonism(const CCountryTag& country) const;
+	int32_t GetFriendship(const CCountryTag& country) const;
+	// Adds the weight to the country's vassal value; at most 10 entries.
+	void AddVassal(const CCountryTag& country, int32_t weight);
+	int32_t GetVassalValue(const CCountryTag& country) const;
+	// Nothing for a weight of 0; adds the weight to the wish for the building in the
+	// province (made when missing) and drops a wish below 1.
+	void AddBuildingValue(const CString& building, int32_t province, int32_t weight);
+	int32_t GetBuildingValue(const CString& building, int32_t province) const;
+	// Adds the count to the wanted number of sub-units of the type; no bound.
+	void AddSubUnit(const CSubUnitDefinition& subUnit, int32_t count);
+	int32_t GetWantedSubUnits(int32_t typeIndex) const;
+	const std::vector<SGoal>& GetProvinceGoals() const { return m_ProvinceGoals; }
+	int32_t GetProvinceGoal(int32_t province) const;
+	void ClearGoals();
+
+private:
+	int32_t m_Personality = PERSONALITY_NONE;
+	bool m_Militarist = false;
+	std::vector<SGoal> m_ProvinceGoals;
+	std::vector<SGoal> m_Antagonize;
+	std::vector<SGoal> m_Befriend;
+	std::vector<SGoal> m_Vassals;
+	std::vector<SBuildingGoal> m_BuildingGoals;
+	std::vector<int32_t> m_WantedSubUnits;
 };

@@ -15,14 +15,6 @@ CString LocalisedText(const CString& key)
 {
 	return CLocalisedText(key).Format(CSettings::GetTextSettings());
 }
-
-// The scope in which a triggered modifier's conditions are asked for a country.
-CEventScope CountryScope(const CCountryTag& country)
-{
-	CEventScope scope(0);
-	scope._Country = country;
-	return scope;
-}
 }  // namespace
 
 // CStaticModifier -----------------------------------------------------------------------
@@ -65,13 +57,16 @@ void CTriggeredModifier::ReadToken(CReader& reader, int key)
 
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const
 {
-	CEventScope scope = CountryScope(country);
+	// A scope of the country, made here: it is the THIS of the evaluation.
+	CEventScope scope(0);
+	scope._Country = country;
 	return m_Potential.Evaluate(scope) && m_Trigger.Evaluate(scope);
 }
 
 bool CTriggeredModifier::IsPotential(const CCountryTag& country) const
 {
-	CEventScope scope = CountryScope(country);
+	CEventScope scope(0);
+	scope._Country = country;
 	return m_Potential.Evaluate(scope);
 }
 

@@ -23,6 +23,7 @@
 #include "map/province.h"
 #include "messages/messagehandler.h"
 #include "platform/systeminterface.h"
+#include "triggers/onaction.h"
 
 #include <vector>
 
@@ -72,8 +73,6 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "static_modifiers.txt");
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "event_modifiers.txt");
 	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
-	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
-	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
 	GetMessageHandler()->LoadMessageTypes(CKyvApplication::ResolveDataFile(FOLDER_INTERFACE, "/messagetypes.txt"));
 
 	// The countries, then the map; the game state gets both and the world over them.
@@ -87,6 +86,12 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	state->SetCountries(CMapWorld::GetCountries());
 	state->SetProvinces(world->GetProvinces());
 	state->SetWorld(world.get());
+
+	// Conditions name regions and provinces: read after the map.
+	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
+	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
+	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
+	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
 }
 
 CCountryTag FindFirstPlayableCountry()
@@ -205,6 +210,7 @@ void ReleaseGameDatabases()
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
+	DestroyOnActionTable();
 	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
 }

@@ -28,6 +28,7 @@
 #include "platform/stopsignals.h"
 #include "platform/systeminterface.h"
 #include "text/textdatabase.h"
+#include "triggers/conditiondump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -267,7 +268,7 @@ CString ReadQueryOption(int argc, char** argv)
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string argument = argv[i];
-		if (argument == "--dump-map" || argument == "--list-countries")
+		if (argument == "--dump-map" || argument == "--list-countries" || argument == "--dump-conditions")
 			return CString(argument.c_str());
 	}
 	return CString();
@@ -284,6 +285,9 @@ int RunQuery(const CString& option, const CString& modName)
 	// Province and country names come from the localisation.
 	if (!LoadTextDatabase(settings))
 		return 1;
+	// The conditions are asked of a started game.
+	if (option == "--dump-conditions")
+		return RunConditionDump();
 	// The databases are read against the same definitions as at the game's start; they
 	// go again at the end, as when the game ends.
 	RegisterGameDefinitions();

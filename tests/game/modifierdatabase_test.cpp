@@ -224,9 +224,11 @@ TEST_F(ModifierDataBase, ConditionKeysNoTriggerKnowsAreReportedAndSkipped)
 	ASSERT_EQ(database.GetModifiers().size(), 2u);
 	EXPECT_EQ(database.GetModifiers()[0]->GetValue(MODIFIER_IC), CFixedPoint(1));
 	EXPECT_EQ(database.GetModifiers()[1]->GetValue(MODIFIER_IC), CFixedPoint(2));
-	EXPECT_TRUE(database.GetModifiers()[0]->GetPotential().IsEmpty());
+	// "not" is a condition: it stays, empty, as the one child of the potential.
+	ASSERT_EQ(database.GetModifiers()[0]->GetPotential().GetSize(), 1);
+	EXPECT_TRUE(database.GetModifiers()[0]->GetPotential().GetHeadData()->IsEmpty());
 	EXPECT_EQ(log.GetAllText(LOG_ERROR), "Unknown trigger-type is_at_war in triggered_modifiers.txt\n"
-	                                     "Unknown trigger-type not in triggered_modifiers.txt\n");
+	                                     "Unknown trigger-type ic in triggered_modifiers.txt\n");
 }
 
 // Timed modifiers ----------------------------------------------------------------------------

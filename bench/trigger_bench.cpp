@@ -1,0 +1,294 @@
+// Conditions on the standard large world (scripts/make-map.py: 10,000 provinces, 150
+// countries), started as the headless run starts it, and measured per evaluation:
+//   - one leaf ("tag"), an "and" of five leaves, a context node with its scope copy
+//     ("owner" of a province), an "any_owned_province" walk over the country that owns
+//     closest to 100 provinces, and a six-node tree with one context node (the shape of
+//     an event's trigger; it must not allocate: the benchmark fails when it does);
+//   - GetHappenChance of a mean time with one holding factor;
+//   - reading trees: a generated events-style file of 10,000 lines, parsed again and
+//     again (bytes per second).
+// Targets: the six-node tree at most 1 us, GetHappenChance at most 100 ns, parsing at
+// least 20 MB/s.
+
+#include "../tests/common/allocationcounter.h"
+#include "commands/clockcommands.h"
+#include "core/id.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "effects/eventscope.h"
+#include "events/eventmanager.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gamestate/mapworld.h"
+#include "lua/luainterface.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "silentlog.h"
+#include "triggers/meantimetohappen.h"
+#include "triggers/trigger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int SEED = 7;
+constexpr int MACHINE = 1;
+
+// The generated world, made on first use; empty with the reason when it cannot be.
+struct SConditionWorld
+{
+	fs::path root;
+	fs::path folder;
+	std::string error;
+
+	SConditionWorld()
+	{
+		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
+		if (std::system("python3 --version > /dev/null 2>&1") != 0)
+		{
+			error = "python3 is missing: the world cannot be generated";
+			return;
+		}
+		std::string pattern = (fs::temp_directory_path() / "zorv-trigger-bench-XXXXXX").string();
+		if (!::mkdtemp(pattern.data()))
+		{
+			error = "no temporary folder";
+			return;
+		}
+		root = pattern;
+		const fs::path game = root / "game";
+		const std::string command = "python3 '" + generator.string() + "' --provinces 10000 --countries 150 --game '" +
+		                            game.string() + "' > /dev/null";
+		if (std::system(command.c_str()) != 0 || !fs::exists(game / "map" / "default.map"))
+		{
+			error = "the world generator failed";
+			return;
+		}
+		folder = game;
+	}
+	~SConditionWorld()
+	{
+		std::error_code ignored;
+		if (!root.empty())
+			fs::remove_all(root, ignored);
+	}
+};
+
+SConditionWorld& GetConditionWorld()
+{
+	static SConditionWorld world;
+	return world;
+}
+
+// The world started inside its folder; the folder before and the databases are given
+// back when it goes.
+class CStartedWorld
+{
+public:
+	explicit CStartedWorld(const fs::path& folder) : m_Previous(fs::current_path())
+	{
+		fs::current_path(folder);
+		InitIdRegistry(0, MACHINE);
+		DeleteCommandPrototypes();
+		RegisterCommandPrototypes();
+		CDefines::DestroyInstance();
+		if (GetLuaState(0)->RunFile("script/autoexec.lua", CString()) != 0)
+			return;
+		CDefines::GetInstance()->ReadFromLua();
+		LoadGameDatabases(nullptr, m_pMap, m_pWorld);
+		CEventManager::GetInstance().Load();
+		SetGameRandomSeed(SEED);
+		SeedGameRandom();
+		m_Started = !StartNewGame(CString(), MACHINE).IsNull();
+	}
+	~CStartedWorld()
+	{
+		ReleaseGameDatabases();
+		m_pWorld.reset();
+		m_pMap.reset();
+		DeleteCommandPrototypes();
+		GetLuaState(0)->RunString("defines = nil");
+		fs::current_path(m_Previous);
+	}
+	CStartedWorld(const CStartedWorld&) = delete;
+	CStartedWorld& operator=(const CStartedWorld&) = delete;
+
+	bool IsStarted() const { return m_Started; }
+
+private:
+	fs::path m_Previous;
+	std::unique_ptr<CMap> m_pMap;
+	std::unique_ptr<CMapWorld> m_pWorld;
+	bool m_Started = false;
+};
+
+// The country that owns closest to 100 provinces, and one of its provinces.
+CCountry* FindHundredProvinceCountry()
+{
+	CCountry* best = nullptr;
+	int bestDistance = 1 << 30;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country && country->Exists() && country->GetTag().GetIndex() != 0)
+		{
+			const int distance = std::abs(country->GetOwnedProvinces().GetSize() - 100);
+			if (distance < bestDistance)
+			{
+				best = country;
+				bestDistance = distance;
+			}
+		}
+	return best;
+}
+
+std::unique_ptr<CAndTrigger> ParseTree(const std::string& text)
+{
+	auto root = std::make_unique<CAndTrigger>();
+	CBlob blob(text.data(), text.size());
+	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.txt", true);
+	root->ReadBlock(reader);
+	return root;
+}
+
+// Evaluates the tree in a scope of the hundred-province country (its first province as
+// the scope's province), counting allocations; the tree's text names the country as
+// TAG and a foreign country as OTHER.
+void RunTree(benchmark::State& state, const std::string& pattern, bool allocationFree)
+{
+	SConditionWorld& world = GetConditionWorld();
+	if (world.folder.empty())
+	{
+		state.SkipWithError(world.error.c_str());
+		return;
+	}
+	CSilentLog silent;
+	DestroyCurrentGameState();
+	CStartedWorld started(world.folder);
+	CCountry* country = started.IsStarted() ? FindHundredProvinceCountry() : nullptr;
+	if (!country)
+	{
+		state.SkipWithError("the generated world did not start");
+		return;
+	}
+	std::string text = pattern;
+	const std::string tag = country->GetTag().GetTag();
+	for (size_t at = text.find("TAG"); at != std::string::npos; at = text.find("TAG"))
+		text.replace(at, 3, tag);
+	const std::unique_ptr<CAndTrigger> tree = ParseTree(text);
+	CEventScope scope(SEED);
+	scope._Country = country->GetTag();
+	scope._nProvince = country->GetOwnedProvinces().GetHeadData();
+	bool holds = false;
+	const uint64_t before = GetAllocationCount();
+	for (auto _ : state)
+	{
+		holds = tree->Evaluate(scope);
+		benchmark::DoNotOptimize(holds);
+	}
+	const uint64_t allocations = GetAllocationCount() - before;
+	state.counters["allocations"] = static_cast<double>(allocations);
+	state.counters["owned"] = country->GetOwnedProvinces().GetSize();
+	if (allocationFree && allocations != 0)
+		state.SkipWithError("a condition allocated while it was evaluated");
+}
+
+void BM_TriggerLeaf(benchmark::State& state)
+{
+	RunTree(state, "tag = TAG", true);
+}
+BENCHMARK(BM_TriggerLeaf);
+
+void BM_TriggerAndOfFiveLeaves(benchmark::State& state)
+{
+	RunTree(state, "and = { tag = TAG always = yes province_id = this not = { always = no } always = yes }", true);
+}
+BENCHMARK(BM_TriggerAndOfFiveLeaves);
+
+void BM_TriggerContextNode(benchmark::State& state)
+{
+	RunTree(state, "owner = { tag = TAG }", true);
+}
+BENCHMARK(BM_TriggerContextNode);
+
+void BM_TriggerAnyOwnedProvince(benchmark::State& state)
+{
+	RunTree(state, "any_owned_province = { always = no }", true);
+}
+BENCHMARK(BM_TriggerAnyOwnedProvince);
+
+// The shape of an event trigger: six nodes, one of them a context.
+void BM_TriggerSixNodeTree(benchmark::State& state)
+{
+	RunTree(state, "tag = TAG not = { always = no } or = { always = no controller = { tag = TAG } }", true);
+}
+BENCHMARK(BM_TriggerSixNodeTree);
+
+void BM_MeanTimeHappenChance(benchmark::State& state)
+{
+	CMeanTimeToHappen meanTime;
+	{
+		const std::string text = "days = 30 modifier = { factor = 0.5 always = yes } }";
+		CBlob blob(text.data(), text.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.txt", true);
+		meanTime.ReadBlock(reader);
+	}
+	CEventScope scope(SEED);
+	int days = 1;
+	for (auto _ : state)
+	{
+		float chance = meanTime.GetHappenChance(scope, days);
+		benchmark::DoNotOptimize(chance);
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK(BM_MeanTimeHappenChance);
+
+// An events-style file of 10,000 lines: condition blocks of every framework form.
+std::string MakeEventsText()
+{
+	std::string text;
+	int lines = 0;
+	for (int event = 0; lines < 10000; ++event)
+	{
+		const std::string n = std::to_string(event % 50 + 1);
+		text += "trigger = {\n"
+		        "\ttag = GER\n"
+		        "\tnot = { tag = FRA }\n"
+		        "\tor = {\n\t\talways = yes\n\t\tprovince_id = " + n + "\n\t}\n"
+		        "\towner = { tag = this }\n"
+		        "\tany_owned_province = { always = yes }\n"
+		        "}\n";
+		lines += 11;
+	}
+	return text;
+}
+
+void BM_TriggerParse(benchmark::State& state)
+{
+	CSilentLog silent;
+	const std::string text = MakeEventsText();
+	CBlob blob(text.data(), text.size());
+	for (auto _ : state)
+	{
+		CAndTrigger root;
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "events.txt", true);
+		root.ReadBlock(reader);
+		benchmark::DoNotOptimize(root.GetSize());
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+	state.counters["trees"] = benchmark::Counter(static_cast<double>(state.iterations()) * (10000 / 11 + 1),
+	                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TriggerParse);
+}  // namespace

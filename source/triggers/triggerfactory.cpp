@@ -1,0 +1,406 @@
+#include "triggers/triggerfactory.h"
+
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/map.h"
+#include "politics/ideology.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "technology/technologylist.h"
+#include "triggers/scopetriggers.h"
+#include "triggers/trigger.h"
+#include "units/subunitdefinitions.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// What the factory makes for a key of the table.
+enum ENodeKind
+{
+	NODE_LEAF_TO_COME,  // a catalogue condition whose class is not built yet
+	NODE_AND,
+	NODE_OR,
+	NODE_NOT,
+	NODE_ALWAYS,
+	NODE_ANY_CORE,
+	NODE_ANY_NEIGHBOR_COUNTRY,
+	NODE_ANY_NEIGHBOR_PROVINCE,
+	NODE_ANY_OWNED_PROVINCE,
+	NODE_PROVINCE_ID,
+	NODE_TAG,
+};
+
+struct SKeyEntry
+{
+	const char* m_Text;
+	ENodeKind m_Kind;
+};
+
+// Every key of a condition block.
+constexpr SKeyEntry KEY_TABLE[] = {
+	{"and", NODE_AND},
+	{"not", NODE_NOT},
+	{"or", NODE_OR},
+	{"always", NODE_ALWAYS},
+	{"any_core", NODE_ANY_CORE},
+	{"any_neighbor_country", NODE_ANY_NEIGHBOR_COUNTRY},
+	{"any_neighbor_province", NODE_ANY_NEIGHBOR_PROVINCE},
+	{"any_owned_province", NODE_ANY_OWNED_PROVINCE},
+	{"province_id", NODE_PROVINCE_ID},
+	{"tag", NODE_TAG},
+	// Dates, flags, variables, missions and relations.
+	{"active_mission", NODE_LEAF_TO_COME},
+	{"ai", NODE_LEAF_TO_COME},
+	{"check_variable", NODE_LEAF_TO_COME},
+	{"date", NODE_LEAF_TO_COME},
+	{"exists", NODE_LEAF_TO_COME},
+	{"has_global_flag", NODE_LEAF_TO_COME},
+	{"is_mission_country", NODE_LEAF_TO_COME},
+	{"is_mission_province", NODE_LEAF_TO_COME},
+	{"is_threatend", NODE_LEAF_TO_COME},
+	{"last_mission", NODE_LEAF_TO_COME},
+	{"month", NODE_LEAF_TO_COME},
+	{"neighbour", NODE_LEAF_TO_COME},
+	{"relation", NODE_LEAF_TO_COME},
+	{"remove_fow", NODE_LEAF_TO_COME},
+	{"threat", NODE_LEAF_TO_COME},
+	{"year", NODE_LEAF_TO_COME},
+	// Province ownership and control.
+	{"capital", NODE_LEAF_TO_COME},
+	{"controlled_by", NODE_LEAF_TO_COME},
+	{"controls", NODE_LEAF_TO_COME},
+	{"empty", NODE_LEAF_TO_COME},
+	{"has_empty_adjacent_province", NODE_LEAF_TO_COME},
+	{"is_capital", NODE_LEAF_TO_COME},
+	{"is_core", NODE_LEAF_TO_COME},
+	{"owned_by", NODE_LEAF_TO_COME},
+	{"owns", NODE_LEAF_TO_COME},
+	// Province features, geography, revolts and units.
+	{"continent", NODE_LEAF_TO_COME},
+	{"country_units_in_province", NODE_LEAF_TO_COME},
+	{"has_building", NODE_LEAF_TO_COME},
+	{"has_province_flag", NODE_LEAF_TO_COME},
+	{"has_province_modifier", NODE_LEAF_TO_COME},
+	{"is_blockaded", NODE_LEAF_TO_COME},
+	{"nationalism", NODE_LEAF_TO_COME},
+	{"port", NODE_LEAF_TO_COME},
+	{"pure_revolt_risk", NODE_LEAF_TO_COME},
+	{"region", NODE_LEAF_TO_COME},
+	{"revolt_risk", NODE_LEAF_TO_COME},
+	{"units_in_province", NODE_LEAF_TO_COME},
+	// Country values.
+	{"blockade", NODE_LEAF_TO_COME},
+	{"crude_oil", NODE_LEAF_TO_COME},
+	{"dissent", NODE_LEAF_TO_COME},
+	{"energy", NODE_LEAF_TO_COME},
+	{"lost_IC", NODE_LEAF_TO_COME},
+	{"lost_national", NODE_LEAF_TO_COME},
+	{"manpower", NODE_LEAF_TO_COME},
+	{"manpower_percentage", NODE_LEAF_TO_COME},
+	{"max_manpower", NODE_LEAF_TO_COME},
+	{"max_manpower_greater_than", NODE_LEAF_TO_COME},
+	{"metal", NODE_LEAF_TO_COME},
+	{"money", NODE_LEAF_TO_COME},
+	{"national_unity", NODE_LEAF_TO_COME},
+	{"neutrality", NODE_LEAF_TO_COME},
+	{"num_of_cities", NODE_LEAF_TO_COME},
+	{"num_of_ports", NODE_LEAF_TO_COME},
+	{"num_of_revolts", NODE_LEAF_TO_COME},
+	{"rare_materials", NODE_LEAF_TO_COME},
+	{"revolt_percentage", NODE_LEAF_TO_COME},
+	{"supplies", NODE_LEAF_TO_COME},
+	{"total_ic", NODE_LEAF_TO_COME},
+	{"total_num_of_ports", NODE_LEAF_TO_COME},
+	{"war_exhaustion", NODE_LEAF_TO_COME},
+	// Politics.
+	{"government", NODE_LEAF_TO_COME},
+	{"government_in_exile", NODE_LEAF_TO_COME},
+	{"has_country_flag", NODE_LEAF_TO_COME},
+	{"has_country_modifier", NODE_LEAF_TO_COME},
+	{"has_leader", NODE_LEAF_TO_COME},
+	{"ideology", NODE_LEAF_TO_COME},
+	{"ideology_group", NODE_LEAF_TO_COME},
+	{"minister_alive", NODE_LEAF_TO_COME},
+	{"organisation", NODE_LEAF_TO_COME},
+	{"popularity", NODE_LEAF_TO_COME},
+	// Military and statistics.
+	{"air_battles_fought", NODE_LEAF_TO_COME},
+	{"land_battles_fought", NODE_LEAF_TO_COME},
+	{"last_air_battle_loser_losses", NODE_LEAF_TO_COME},
+	{"last_air_battle_winner_losses", NODE_LEAF_TO_COME},
+	{"last_battle_loser_losses", NODE_LEAF_TO_COME},
+	{"last_battle_winner_losses", NODE_LEAF_TO_COME},
+	{"last_naval_battle_loser_losses", NODE_LEAF_TO_COME},
+	{"last_naval_battle_winner_losses", NODE_LEAF_TO_COME},
+	{"naval_battles_fought", NODE_LEAF_TO_COME},
+	{"num_of_convoys", NODE_LEAF_TO_COME},
+	{"out_of_supply_days", NODE_LEAF_TO_COME},
+	{"strat_allies_impact", NODE_LEAF_TO_COME},
+	{"strat_bomb_impact", NODE_LEAF_TO_COME},
+	{"strat_convoy_impact", NODE_LEAF_TO_COME},
+	{"total_amount_of_brigades", NODE_LEAF_TO_COME},
+	{"total_amount_of_divisions", NODE_LEAF_TO_COME},
+	{"total_amount_of_planes", NODE_LEAF_TO_COME},
+	{"total_amount_of_ships", NODE_LEAF_TO_COME},
+	{"total_defensives", NODE_LEAF_TO_COME},
+	{"total_of_ours_sunk", NODE_LEAF_TO_COME},
+	{"total_offensives", NODE_LEAF_TO_COME},
+	{"total_sea_battles", NODE_LEAF_TO_COME},
+	{"total_sunk_by_us", NODE_LEAF_TO_COME},
+	{"total_we_bomb", NODE_LEAF_TO_COME},
+	{"unit_has_leader", NODE_LEAF_TO_COME},
+	{"unit_in_battle", NODE_LEAF_TO_COME},
+	// War states.
+	{"casus_belli", NODE_LEAF_TO_COME},
+	{"truce_with", NODE_LEAF_TO_COME},
+	{"war", NODE_LEAF_TO_COME},
+	{"war_with", NODE_LEAF_TO_COME},
+	// Agreements and factions.
+	{"alliance_with", NODE_LEAF_TO_COME},
+	{"can_create_vassals", NODE_LEAF_TO_COME},
+	{"faction", NODE_LEAF_TO_COME},
+	{"faction_progress", NODE_LEAF_TO_COME},
+	{"guarantee", NODE_LEAF_TO_COME},
+	{"is_in_any_faction", NODE_LEAF_TO_COME},
+	{"is_possible_vassal", NODE_LEAF_TO_COME},
+	{"is_subject", NODE_LEAF_TO_COME},
+	{"military_access", NODE_LEAF_TO_COME},
+	{"non_aggression_pact", NODE_LEAF_TO_COME},
+	{"num_in_faction", NODE_LEAF_TO_COME},
+	{"num_of_allies", NODE_LEAF_TO_COME},
+	{"num_of_vassals", NODE_LEAF_TO_COME},
+	{"vassal_of", NODE_LEAF_TO_COME},
+};
+constexpr int KEY_COUNT = static_cast<int>(sizeof(KEY_TABLE) / sizeof(KEY_TABLE[0]));
+
+// The table by keyword id, sorted, made once: the keys that are no built-in keyword
+// become run-time keywords here, so that every key of the table has an id.
+struct SKeyById
+{
+	int m_Id;
+	int m_Entry;
+};
+
+const std::vector<SKeyById>& GetKeysById()
+{
+	static std::vector<SKeyById> keys;
+	static std::once_flag once;
+	std::call_once(once, [] {
+		keys.reserve(KEY_COUNT);
+		for (int entry = 0; entry < KEY_COUNT; ++entry)
+			keys.push_back({GetOrAddKeywordId(CString(KEY_TABLE[entry].m_Text)), entry});
+		std::sort(keys.begin(), keys.end(), [](const SKeyById& a, const SKeyById& b) { return a.m_Id < b.m_Id; });
+	});
+	return keys;
+}
+
+const SKeyEntry* FindEntryById(int id)
+{
+	const std::vector<SKeyById>& keys = GetKeysById();
+	const auto found = std::lower_bound(keys.begin(), keys.end(), id,
+	                                    [](const SKeyById& key, int wanted) { return key.m_Id < wanted; });
+	if (found == keys.end() || found->m_Id != id)
+		return nullptr;
+	return &KEY_TABLE[found->m_Entry];
+}
+
+// The entry of the statement's key. A word the lexer met before it became a keyword
+// carries no keyword id: its text is looked up again.
+const SKeyEntry* FindEntry(const CToken& key)
+{
+	GetKeysById();
+	if (const SKeyEntry* entry = FindEntryById(key.GetId()))
+		return entry;
+	if (key.Is(TOKEN_STRING))
+		if (const int id = LookupKeyword(key.GetText(), static_cast<size_t>(key.GetLength())); id != 0)
+			return FindEntryById(id);
+	return nullptr;
+}
+
+void ReportUnknown(CReader& reader)
+{
+	MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+		<< "Unknown trigger-type " << reader.GetKey().GetString() << " in " << reader.GetFileName() << "\n";
+	reader.SkipBlock();
+}
+
+// A province id of the data that names no province: reported with the file and line.
+void ReportBadProvince(CReader& reader, int32_t id)
+{
+	MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+		<< "Warning: province id " << id << " names no province in " << reader.GetFileName() << " - line "
+		<< reader.GetLineNumber() << "\n";
+}
+
+CTrigger* MakeNode(ENodeKind kind)
+{
+	switch (kind)
+	{
+	case NODE_AND:
+		return new CAndTrigger;
+	case NODE_OR:
+		return new COrTrigger;
+	case NODE_NOT:
+		return new CNotTrigger;
+	case NODE_ALWAYS:
+		return new CAlwaysTrigger;
+	case NODE_ANY_CORE:
+		return new CAnyCoreTrigger;
+	case NODE_ANY_NEIGHBOR_COUNTRY:
+		return new CAnyNeighborCountryTrigger;
+	case NODE_ANY_NEIGHBOR_PROVINCE:
+		return new CAnyNeighborProvinceTrigger;
+	case NODE_ANY_OWNED_PROVINCE:
+		return new CAnyOwnedProvinceTrigger;
+	case NODE_PROVINCE_ID:
+		return new CProvinceIdTrigger;
+	case NODE_TAG:
+		return new CTagTrigger;
+	case NODE_LEAF_TO_COME:
+		break;
+	}
+	return nullptr;
+}
+
+bool ReadsBlock(ENodeKind kind)
+{
+	switch (kind)
+	{
+	case NODE_AND:
+	case NODE_OR:
+	case NODE_NOT:
+	case NODE_ANY_CORE:
+	case NODE_ANY_NEIGHBOR_COUNTRY:
+	case NODE_ANY_NEIGHBOR_PROVINCE:
+	case NODE_ANY_OWNED_PROVINCE:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// Lets the child read its value: a block through the reader (a value that is no block
+// is recorded as malformed), anything else as one token.
+void ReadChild(CTrigger& child, CReader& reader, bool block)
+{
+	if (block)
+		reader.ReadObject(child);
+	else if (reader.HasValue() && reader.GetValue().Is(TOKEN_OPEN_BRACE))
+	{
+		reader.ReportMalformed();
+		reader.SkipBlock();
+	}
+	else if (reader.HasValue())
+		child.ReadValue(reader.GetValue());
+}
+
+// Whether a name-looked-up definition of a kind whose condition is still to come has
+// the key's text: such keys are reported as unknown, as the table's leaves to come.
+bool NamesDefinitionToCome(const CToken& key)
+{
+	const CString text = key.GetString();
+	const int keyword = LookupKeyword(key.GetText(), static_cast<size_t>(key.GetLength()));
+	if (keyword != 0 && CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword))
+		return true;
+	if (CBuildingDataBase::GetInstance().FindBuilding(text))
+		return true;
+	if (CIdeologyDataBase::GetInstance().Find(text))
+		return true;
+	return CTechnologyList::GetInstance().Find(text) != nullptr;
+}
+
+bool NamesLaterDefinitionToCome(const CToken& key)
+{
+	const CString text = key.GetString();
+	return CSubUnitDataBase::GetInstance().Find(text) != nullptr || CLawDataBase::GetInstance().FindGroup(text) != nullptr;
+}
+}  // namespace
+
+void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
+{
+	const CToken& key = reader.GetKey();
+	if (const SKeyEntry* entry = FindEntry(key))
+	{
+		CTrigger* child = MakeNode(entry->m_Kind);
+		if (!child)
+		{
+			ReportUnknown(reader);
+			return;
+		}
+		parent.AddTail(child);
+		ReadChild(*child, reader, ReadsBlock(entry->m_Kind));
+		if (entry->m_Kind == NODE_PROVINCE_ID && !child->_bThis && !child->_bFrom)
+		{
+			auto* provinceId = static_cast<CProvinceIdTrigger*>(child);
+			if (!IsKnownProvinceId(provinceId->_nValue))
+				ReportBadProvince(reader, provinceId->_nValue);
+		}
+		return;
+	}
+
+	// Names, in order: the definitions whose conditions are still to come, the regions
+	// of the map, the later ones still to come, then the context keys.
+	if (NamesDefinitionToCome(key))
+	{
+		ReportUnknown(reader);
+		return;
+	}
+	if (CMap* map = CMap::GetInstance())
+		if (const CRegion* region = map->FindRegion(key.GetString()))
+		{
+			auto* child = new CRegionScopeTrigger(region);
+			parent.AddTail(child);
+			ReadChild(*child, reader, true);
+			return;
+		}
+	if (NamesLaterDefinitionToCome(key))
+	{
+		ReportUnknown(reader);
+		return;
+	}
+	const CScopeTarget target(key);
+	if (!target.IsKnown())
+	{
+		ReportUnknown(reader);
+		return;
+	}
+	auto* child = new CContextTrigger(key);
+	parent.AddTail(child);
+	if (key.Is(TOKEN_INT) && !IsKnownProvinceId(target.GetProvince()))
+		ReportBadProvince(reader, target.GetProvince());
+	ReadChild(*child, reader, true);
+}
+
+int GetTriggerKeywordCount()
+{
+	return KEY_COUNT;
+}
+
+namespace
+{
+const SKeyEntry* FindEntryByText(const char* text)
+{
+	for (const SKeyEntry& entry : KEY_TABLE)
+		if (CString(entry.m_Text).CompareNoCase(CString(text)) == 0)
+			return &entry;
+	return nullptr;
+}
+}  // namespace
+
+bool IsTriggerKeyword(const char* text)
+{
+	return FindEntryByText(text) != nullptr;
+}
+
+bool IsTriggerKeywordBuilt(const char* text)
+{
+	const SKeyEntry* entry = FindEntryByText(text);
+	return entry && entry->m_Kind != NODE_LEAF_TO_COME;
+}

@@ -1,0 +1,207 @@
+// On-actions: the table read from its file, the log lines per list, and the choice of
+// the first valid event.
+
+#include "triggertesthelpers.h"
+
+#include "core/random.h"
+#include "events/event.h"
+#include "events/eventmanager.h"
+#include "files/lexer.h"
+#include "triggers/onaction.h"
+
+#include "../../common/logcapture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class COnActions : public CTriggerWorld
+{
+protected:
+	void SetUp() override
+	{
+		CTriggerWorld::SetUp();
+		CEventManager::GetInstance().ClearFiredEvents();
+	}
+	void TearDown() override
+	{
+		CEventManager::GetInstance().ClearFiredEvents();
+		m_Events.clear();
+		CTriggerWorld::TearDown();
+	}
+
+	// An event with the id whose trigger is the block.
+	void AddEvent(int32_t id, const std::string& trigger)
+	{
+		m_Events.push_back(std::make_unique<CEvent>(id));
+		CMemorySource source(trigger);
+		m_Events.back()->GetTrigger().ReadBlock(source.Reader());
+	}
+
+	static void Load(COnActionTable& table, const std::string& text, const char* file = "common/on_actions.txt")
+	{
+		CMemorySource source(text, false, file);
+		table.Load(source.Reader());
+	}
+
+	static std::vector<int32_t> FiredIds()
+	{
+		std::vector<int32_t> ids;
+		for (const CEventManager::SFiredEvent& fired : CEventManager::GetInstance().GetFiredEvents())
+			ids.push_back(fired.m_EventId);
+		return ids;
+	}
+
+	std::vector<std::unique_ptr<CEvent>> m_Events;
+};
+}  // namespace
+
+TEST_F(COnActions, LoadingLogsEveryList)
+{
+	CCapturedLog log;
+	COnActionTable table;
+	Load(table, "on_battle_won = { 100 = 5 50 = 6 }\non_battle_lost = { 1 = 2 }\non_surrender = { }\n"
+	            "on_encirclement = { }\n");
+	EXPECT_EQ(log.Lines(LOG_SETUP),
+	          (std::vector<std::string>{"ActionList #0 tag = on_battle_won entries = 2\n",
+	                                    "ActionList #1 tag = on_battle_lost entries = 1\n",
+	                                    "ActionList #2 tag = on_surrender entries = 0\n",
+	                                    "ActionList #3 tag = on_encirclement entries = 0\n"}));
+	const CActionList* won = table.FindList("on_battle_won");
+	ASSERT_NE(won, nullptr);
+	EXPECT_EQ(won->GetEntries().GetHeadData()._nWeight, 100);
+	EXPECT_EQ(won->GetEntries().GetHeadData()._nEventId, 5);
+	EXPECT_EQ(table.FindList("ON_BATTLE_WON"), nullptr);
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+}
+
+TEST_F(COnActions, TheFirstEventThatExistsAndHoldsFires)
+{
+	AddEvent(5, "always = no");
+	AddEvent(6, "tag = GER");
+	AddEvent(7, "always = yes");
+	struct SCase
+	{
+		const char* file;
+		const char* hook;
+		std::vector<int32_t> fired;
+	};
+	const SCase cases[] = {
+		{"on_battle_won = { 100 = 5 50 = 6 }", "on_battle_won", {6}},
+		{"on_battle_won = { 100 = 404 50 = 7 }", "on_battle_won", {7}},    // never loaded: passed over
+		{"on_battle_won = { 1 = 5 }", "on_battle_won", {}},                // nothing holds
+		{"on_battle_won = { 1 = 7 } on_battle_won = { 1 = 6 }", "on_battle_won", {6}},  // the later list
+		{"On_Battle_Won = { 1 = 7 }", "on_battle_won", {}},                // names differ by case
+		{"on_surrender = { }", "on_surrender", {}},
+		{"on_battle_won = { x = y 1 = 7 }", "on_battle_won", {7}},         // event 0 does not exist
+		{"on_battle_won = { 1 = 7", "on_battle_won", {7}},                // the end of the file ends the list
+	};
+	for (const SCase& test : cases)
+	{
+		CEventManager::GetInstance().ClearFiredEvents();
+		COnActionTable table;
+		Load(table, test.file);
+		CEventScope scope(3);
+		scope._Country = Tag("FRA");
+		table.FireAction(test.hook, scope);
+		scope._Country = Tag("GER");
+		table.FireAction(test.hook, scope);
+		std::vector<int32_t> expected;
+		if (!test.fired.empty())
+		{
+			// For France only event 7 can fire; for Germany the list's first that holds.
+			if (test.fired[0] == 7)
+				expected.push_back(7);
+			expected.push_back(test.fired[0]);
+		}
+		EXPECT_EQ(FiredIds(), expected) << test.file;
+	}
+}
+
+TEST_F(COnActions, FiredEventsKeepTheirScope)
+{
+	AddEvent(8, "from = { tag = ITA }");
+	COnActionTable table;
+	Load(table, "on_our_pride_sunk = { 100 = 8 }");
+	CEventScope scope(11);
+	scope._Country = Tag("GER");
+	scope._FromCountry = Tag("ITA");
+	scope._nProvince = 2;
+	table.FireAction("on_our_pride_sunk", scope);
+	ASSERT_EQ(FiredIds(), std::vector<int32_t>{8});
+	const CEventScope& kept = CEventManager::GetInstance().GetFiredEvents().front().m_Scope;
+	EXPECT_EQ(kept._Country, Tag("GER"));
+	EXPECT_EQ(kept._FromCountry, Tag("ITA"));
+	EXPECT_EQ(kept._nProvince, 2);
+	EXPECT_EQ(kept._pThis, &kept);
+	EXPECT_EQ(table.GetFiredCount("on_our_pride_sunk"), 1);
+}
+
+TEST_F(COnActions, AHookWithoutABlockIsReportedAndSkipped)
+{
+	CCapturedLog log;
+	COnActionTable table;
+	Load(table, "on_battle_won = 5\non_battle_lost = { 1 = 2 }\n", "common/on_actions.txt");
+	EXPECT_EQ(table.GetActionLists().size(), 1u);
+	EXPECT_NE(table.FindList("on_battle_lost"), nullptr);
+	EXPECT_EQ(log.Count(LOG_ERROR, "on-action on_battle_won has no block of events in common/on_actions.txt - line 1"),
+	          1);
+}
+
+TEST_F(COnActions, TheSampleFileListsEveryHook)
+{
+	CCapturedLog log;
+	COnActionTable table;
+	const std::string path = std::string(ZORV_DATA) + "/common/on_actions.txt";
+	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	table.Load(reader);
+	for (const char* hook : {"on_battle_won", "on_battle_lost", "on_air_battle_won", "on_air_battle_lost",
+	                         "on_naval_battle_won", "on_naval_battle_lost", "on_enemy_pride_sunk", "on_our_pride_sunk",
+	                         "on_encirclement", "on_surrender"})
+	{
+		ASSERT_NE(table.FindList(hook), nullptr) << hook;
+		EXPECT_FALSE(table.FindList(hook)->GetEntries().IsEmpty()) << hook;
+	}
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
+}
+
+// The daily check asks each event whose trigger holds for a country its chance over one
+// day: a mean time of 0 days is certain, a million days all but never; without events
+// nothing is drawn.
+TEST_F(COnActions, TheDailyCheckFiresEventsByTheirChance)
+{
+	CEventManager& manager = CEventManager::GetInstance();
+	std::vector<CCountry*> countries;
+	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
+		countries.push_back(CCountryDataBase::GetInstance().GetCountry(index));
+	GetCurrentGameState()->SetCountries(countries);
+	SetGameRandomSeed(7);
+	SeedGameRandom();
+
+	const int64_t before = GetGameRandomCount();
+	manager.DailyUpdate();
+	EXPECT_EQ(GetGameRandomCount(), before);
+
+	AddEvent(9, "tag = GER");
+	AddEvent(10, "always = yes");
+	{
+		CMemorySource certain("days = 0");
+		m_Events[0]->GetMeanTimeToHappen().ReadBlock(certain.Reader());
+		CMemorySource rare("days = 1000000");
+		m_Events[1]->GetMeanTimeToHappen().ReadBlock(rare.Reader());
+	}
+	manager.AddEvent(m_Events[0].get());
+	manager.AddEvent(m_Events[1].get());
+	manager.DailyUpdate();
+	manager.RemoveEvents();
+	EXPECT_EQ(FiredIds(), std::vector<int32_t>{9});
+	ASSERT_FALSE(manager.GetFiredEvents().empty());
+	EXPECT_EQ(manager.GetFiredEvents().front().m_Scope._Country, Tag("GER"));
+	// The scope's seed, then one draw per event that can happen for a country with land:
+	// two for GER, one (event 10) each for FRA and ITA.
+	EXPECT_EQ(GetGameRandomCount() - before, 1 + 2 + 1 + 1);
+	GetCurrentGameState()->SetCountries({});
+}
