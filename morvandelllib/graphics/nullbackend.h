@@ -40,6 +40,9 @@ struct SNullDraw
 	CTexture* texture; // stage 0, not held
 	CString technique; // empty for the fixed-function path
 	uint32_t textureFactor;
+	// The render-target texture drawn into (not held) and its level; null: the back buffer.
+	CTexture* target;
+	uint32_t targetLevel;
 	std::vector<uint8_t> vertices;
 };
 
@@ -77,6 +80,7 @@ public:
 	HRESULT Present() override;
 	void ReadBackBuffer(std::vector<uint32_t>& pixels) override;
 	void WriteBackBuffer(const std::vector<uint32_t>& pixels) override;
+	void ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels) override;
 	void SetGammaRamp(const SGammaRamp&) override {}
 	void CreateTexture(CTexture&) override {}
 	void UploadTexture(CTexture&, uint32_t) override {}
