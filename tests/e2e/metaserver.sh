@@ -7,8 +7,11 @@
 #
 # CASE is loopback (login, chat, announce, launch, logout, then SIGTERM),
 # restart_after_kill (the server is killed while a user counts as logged in; after a
-# restart the user logs in again) or bad_game (a game identifier that cannot form table
-# names stops the start).
+# restart the user logs in again), bad_game (a game identifier that cannot form table
+# names stops the start) or load (ZORV_LOAD_CLIENTS clients, 50 by default, each on its
+# own connection: every one logs in, joins "GENERAL", says a line once all have joined
+# and asks for the open games; every answer must arrive and nobody is disconnected.
+# The benchmarks run it with 1,000 and print its figures and the server's peak memory).
 set -u
 export LC_ALL=C
 
@@ -88,6 +91,35 @@ restart_after_kill)
 	kill -TERM "$server_pid"
 	wait "$server_pid"
 	server_pid=
+	;;
+load)
+	clients=${ZORV_LOAD_CLIENTS:-50}
+	# One account made as an operator makes it; the others copy its row (the same
+	# password, so the same slow hash serves them all).
+	printf 'secret\n' | "$metaserver" --add-user load1 --hash-cost 1 >> add.out 2>&1 || fail "--add-user load1"
+	sqlite3 metaserver.db "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < $clients)
+		INSERT INTO \"users\" (\"username\", \"password\")
+		SELECT 'load' || i, (SELECT \"password\" FROM \"users\" WHERE \"username\" = 'load1') FROM n WHERE i <= $clients;
+		INSERT INTO \"diplomacy_users\" (\"id\") SELECT \"id\" FROM \"users\"
+		WHERE \"id\" NOT IN (SELECT \"id\" FROM \"diplomacy_users\");" || fail "cannot copy the accounts"
+	start_server || exit 1
+	timeout $((120 + clients)) "$probe" --server "127.0.0.1:$port" --clients "$clients" --prefix load \
+		--password secret > load.out 2>&1
+	code=$?
+	cat load.out
+	[ $code -eq 0 ] && pass "every client received everything" || fail "lobbyprobe exit code $code"
+	for line in "logins $clients of $clients" "messages of the day $clients of $clients" \
+		"member lists $clients of $clients" "chat lines $((clients * clients)) of $((clients * clients))" \
+		"game lists $clients of $clients" "disconnected 0"; do
+		grep -qx "$line" load.out && pass "$line" || fail "expected \"$line\""
+	done
+	peak=$(sed -n 's/^VmHWM:[[:space:]]*//p' "/proc/$server_pid/status")
+	echo "server peak memory $peak"
+	kill -TERM "$server_pid"
+	wait "$server_pid"
+	code=$?
+	server_pid=
+	[ $code -eq 0 ] && pass "SIGTERM ends the server with 0" || fail "exit code $code"
 	;;
 bad_game)
 	# The game identifier forms table names: anything but letters, digits and "_" is refused.
