@@ -4,7 +4,8 @@
 // the ladder standings and one rank among 100,000 ladder rows, and the "launch" unit
 // of a game with 8 players. And the load test on loopback: the real server and
 // lobbyprobe's 1,000 clients (ZORV_LOAD_CLIENTS sets another number), each logging in,
-// joining "GENERAL", saying a line and asking for the open games.
+// joining "GENERAL", saying a line and asking for the open games, on SQLite (0) and on
+// PostgreSQL (1).
 
 #include "core/id.h"
 #include "files/blob.h"
@@ -247,7 +248,10 @@ void BM_LobbyLoadOnLoopback(benchmark::State& state)
 		return;
 	}
 	const char* clients = std::getenv("ZORV_LOAD_CLIENTS");
-	const std::string command = "ZORV_LOAD_CLIENTS=" + std::string(clients ? clients : "1000") + " bash '" +
+	const std::string backend = state.range(0) == 0 ? "sqlite" : "postgresql";
+	state.SetLabel(backend);
+	const std::string command = "ZORV_LOAD_BACKEND=" + backend + " ZORV_LOAD_CLIENTS=" +
+	                            std::string(clients ? clients : "1000") + " bash '" +
 	                            (source / "tests" / "e2e" / "metaserver.sh").string() + "' load '" +
 	                            metaserver.string() + "' '" + probe.string() + "' '" +
 	                            (source / "metaserver" / "example").string() + "' 2>&1";
@@ -268,6 +272,11 @@ void BM_LobbyLoadOnLoopback(benchmark::State& state)
 		state.counters["chat_lines_per_s"] = FigureAfter(output, "chat lines delivered per second ");
 		state.counters["server_peak_kB"] = FigureAfter(output, "server peak memory ");
 		state.counters["disconnected"] = FigureAfter(output, "\ndisconnected ");
+		if (output.find("skipped: ") != std::string::npos)
+		{
+			state.SkipWithError("no PostgreSQL server");
+			continue;
+		}
 		if (output.find("load: passed") == std::string::npos)
 		{
 			std::fputs(output.c_str(), stderr);
@@ -275,5 +284,5 @@ void BM_LobbyLoadOnLoopback(benchmark::State& state)
 		}
 	}
 }
-BENCHMARK(BM_LobbyLoadOnLoopback)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LobbyLoadOnLoopback)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
