@@ -1,7 +1,8 @@
 #pragma once
 // The null back end of the graphics device: no display, no GPU. It keeps a CPU
-// framebuffer that clears fill (honouring viewport and scissor), records every draw
-// in a log (with the stage-0 texture and the vertex bytes), reads effect files
+// framebuffer that clears fill (honouring viewport and scissor; a render-target
+// texture's clears fill that texture's own pixels), records every draw in a log (with
+// the stage-0 texture, the target drawn into and the vertex bytes), reads effect files
 // without compiling them, and answers the adapter questions from a capability
 // profile that tests can replace (adapters, modes, multisample levels, video memory).
 
