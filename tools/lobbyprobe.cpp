@@ -28,6 +28,7 @@
 #include "net/lobbyhandlers.h"
 #include "net/session.h"
 
+#include <enet/enet.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -297,6 +298,9 @@ int RunLoadWorker(const std::string& address, int port, int first, int last, int
 		if (!transport)
 			return 1;
 		transport->SetServiceTimeout(0);
+		// A client is serviced once a round: its socket holds what arrives meanwhile.
+		if (ENetHost* host = transport->GetENetHost())
+			enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 1024 * 1024);
 		transport->BeginConnect();
 	}
 	// A round over every connection; a short rest after it leaves the processor to the
