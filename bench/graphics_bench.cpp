@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
+#include "objects/objecttype.h"
 #include "platform/posixsysteminterface.h"
 
 #include <SDL.h>
@@ -82,6 +83,96 @@ void BM_EmptyFrameNull(benchmark::State& state)
 	SetSystemInterface(nullptr);
 }
 BENCHMARK(BM_EmptyFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+// A scene of 1,000 mesh objects, two parts each over 16 texture slots, one in ten
+// alpha-blended and one in twenty drawn without depth, through RenderObjects on the
+// null back end: CPU time per call, and heap allocations per call after a warm-up
+// call (target: none).
+class CBenchPart : public CMeshMaterial
+{
+public:
+	CBenchPart(int index, int slot) : m_Index(index), m_Slot(slot) {}
+	int GetIndex() const override { return m_Index; }
+	int GetTextureSlot() const override { return m_Slot; }
+	int GetEffectId() const override { return -1; }
+	void DrawSubset() override { ++m_Draws; }
+	uint64_t m_Draws = 0;
+
+private:
+	int m_Index;
+	int m_Slot;
+};
+
+class CBenchObject : public CGraphicalObject
+{
+public:
+	const std::vector<CMeshMaterial*>* GetMeshParts() const override { return &m_Parts; }
+	bool IsAlphaBlended() const override { return m_Alpha; }
+	std::vector<CMeshMaterial*> m_Parts;
+	bool m_Alpha = false;
+};
+
+void BM_RenderObjectsNull(benchmark::State& state)
+{
+	constexpr int OBJECTS = 1000;
+	constexpr int CALLS = 200;
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	{
+		CGraphicsSettings settings;
+		settings.SetSize(1024, 768);
+		settings.SetFullScreen(false);
+		settings.SetVsync(false);
+		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		settings.DetectHardware(*direct3D, nullptr);
+		{
+			CGraphics graphics(nullptr, &settings, direct3D);
+			std::vector<std::unique_ptr<CBenchPart>> parts;
+			std::vector<std::unique_ptr<CBenchObject>> objects;
+			CScene scene;
+			for (int i = 0; i < OBJECTS; ++i)
+			{
+				auto object = std::make_unique<CBenchObject>();
+				for (int part = 0; part < 2; ++part)
+				{
+					parts.push_back(std::make_unique<CBenchPart>(int(parts.size()), (i * 7 + part * 3) % 17 - 1));
+					graphics.GetMeshShaders().push_back(parts.back().get());
+					object->m_Parts.push_back(parts.back().get());
+				}
+				object->m_Alpha = i % 10 == 0;
+				object->SetSecondFlag(i % 20 == 5);
+				scene.GetObjects().push_back(object.get());
+				objects.push_back(std::move(object));
+			}
+			const CMatrix4x4 view = CMatrix4x4::Identity();
+			const CMatrix4x4 projection = CMatrix4x4::Identity();
+			graphics.BeginScene(true);
+			graphics.RenderObjects(scene, view, projection, nullptr, false);
+			double seconds = 0.0;
+			uint64_t allocations = 0;
+			int calls = 0;
+			for (auto _ : state)
+			{
+				const uint64_t allocationsBefore = GetThreadAllocationCount();
+				const double start = ThreadCpuSeconds();
+				for (int i = 0; i < CALLS; ++i)
+					graphics.RenderObjects(scene, view, projection, nullptr, false);
+				const double spent = ThreadCpuSeconds() - start;
+				allocations += GetThreadAllocationCount() - allocationsBefore;
+				seconds += spent;
+				calls += CALLS;
+				state.SetIterationTime(spent / CALLS);
+			}
+			graphics.EndScene();
+			graphics.GetMeshShaders().clear();
+			state.counters["cpu_us_per_call"] = calls ? seconds * 1e6 / calls : 0.0;
+			state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0.0;
+		}
+		direct3D->Release();
+	}
+	SetSystemInterface(nullptr);
+}
+BENCHMARK(BM_RenderObjectsNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrameOpenGl(benchmark::State& state)
 {

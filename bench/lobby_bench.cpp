@@ -2,7 +2,10 @@
 // through the whole pass (rebuild, credential check, upkeep), chat fan-out to a channel
 // of 10, 100 and 1,000 members, logins (yescrypt at cost 1 and at libxcrypt's default),
 // the ladder standings and one rank among 100,000 ladder rows, and the "launch" unit
-// of a game with 8 players.
+// of a game with 8 players. And the load test on loopback: the real server and
+// lobbyprobe's 1,000 clients (ZORV_LOAD_CLIENTS sets another number), each logging in,
+// joining "GENERAL", saying a line and asking for the open games, on SQLite (0) and on
+// PostgreSQL (1).
 
 #include "core/id.h"
 #include "files/blob.h"
@@ -17,6 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -220,4 +226,63 @@ void BM_LobbyLaunchEightPlayers(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_LobbyLaunchEightPlayers)->Unit(benchmark::kMicrosecond);
+
+// The figure after a label in the load test's output (0 when it is missing).
+double FigureAfter(const std::string& output, const std::string& label)
+{
+	const size_t at = output.find(label);
+	return at == std::string::npos ? 0.0 : std::atof(output.c_str() + at + label.size());
+}
+
+void BM_LobbyLoadOnLoopback(benchmark::State& state)
+{
+	// The programs are built beside the benchmarks: build/metaserver and build/tools.
+	std::error_code error;
+	const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path();
+	const std::filesystem::path metaserver = build / "metaserver" / "metaserver";
+	const std::filesystem::path probe = build / "tools" / "lobbyprobe";
+	const std::filesystem::path source(ZORV_SOURCE_DIR);
+	if (error || !std::filesystem::exists(metaserver) || !std::filesystem::exists(probe))
+	{
+		state.SkipWithError("metaserver or lobbyprobe is not built beside the benchmarks");
+		return;
+	}
+	const char* clients = std::getenv("ZORV_LOAD_CLIENTS");
+	const std::string backend = state.range(0) == 0 ? "sqlite" : "postgresql";
+	state.SetLabel(backend);
+	const std::string command = "ZORV_LOAD_BACKEND=" + backend + " ZORV_LOAD_CLIENTS=" +
+	                            std::string(clients ? clients : "1000") + " bash '" +
+	                            (source / "tests" / "e2e" / "metaserver.sh").string() + "' load '" +
+	                            metaserver.string() + "' '" + probe.string() + "' '" +
+	                            (source / "metaserver" / "example").string() + "' 2>&1";
+	for (auto _ : state)
+	{
+		std::string output;
+		if (FILE* pipe = popen(command.c_str(), "r"))
+		{
+			char buffer[4096];
+			size_t read = 0;
+			while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+				output.append(buffer, read);
+			pclose(pipe);
+		}
+		state.counters["logins_per_s"] = FigureAfter(output, "logins per second ");
+		state.counters["login_median_ms"] = FigureAfter(output, "login latency median ");
+		state.counters["login_p99_ms"] = FigureAfter(output, "99th percentile ");
+		state.counters["chat_lines_per_s"] = FigureAfter(output, "chat lines delivered per second ");
+		state.counters["server_peak_kB"] = FigureAfter(output, "server peak memory ");
+		state.counters["disconnected"] = FigureAfter(output, "\ndisconnected ");
+		if (output.find("skipped: ") != std::string::npos)
+		{
+			state.SkipWithError("no PostgreSQL server");
+			continue;
+		}
+		if (output.find("load: passed") == std::string::npos)
+		{
+			std::fputs(output.c_str(), stderr);
+			state.SkipWithError("not every client received everything (the output is above)");
+		}
+	}
+}
+BENCHMARK(BM_LobbyLoadOnLoopback)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace

@@ -23,6 +23,7 @@
 #include "net/metaserver.h"
 #include "net/session.h"
 
+#include <enet/enet.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,9 @@
 
 namespace
 {
+// The lobby socket's buffers in bytes (the system may cap them lower).
+constexpr int SERVER_SOCKET_BUFFER = 8 * 1024 * 1024;
+
 std::atomic<bool> s_Stop{false};
 
 void OnStopSignal(int)
@@ -239,6 +243,15 @@ int main(int argc, char** argv)
 		}
 		// The ENet service waits up to 15 ms for traffic, so the pass loop does not spin.
 		channel->SetServiceTimeout(15);
+		// One socket takes the traffic of every client: a chat line to a full channel
+		// brings an acknowledgement from each member at once. Larger socket buffers
+		// (the system caps them at its own maximum) keep such bursts from being dropped
+		// and sent again.
+		if (ENetHost* host = channel->GetENetHost())
+		{
+			enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, SERVER_SOCKET_BUFFER);
+			enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, SERVER_SOCKET_BUFFER);
+		}
 		std::cout << "Listening on " << line.m_Listen << ":" << session.GetPort() << std::endl;
 	}
 	RegisterSession("METASESSION", &session);

@@ -110,6 +110,11 @@ CSurface::~CSurface()
 		m_pOwner->Release();
 }
 
+bool CSurface::IsTextureTarget() const
+{
+	return m_Kind == EKind::TextureLevel && m_pOwner && m_pOwner->IsRenderTarget();
+}
+
 HRESULT CSurface::LockRect(SLockedRect& locked, const SRect* rect, uint32_t)
 {
 	if (m_Locked || rect || m_Kind == EKind::DepthStencil)
@@ -419,6 +424,7 @@ CDevice::CDevice(CDirect3D* direct3D, std::unique_ptr<IDeviceBackend> backend, c
 
 CDevice::~CDevice()
 {
+	RestoreImplicitTargets();
 	for (CTexture*& texture : m_State.textures)
 		SafeRelease(texture);
 	SafeRelease(m_State.streamSource);
@@ -456,6 +462,16 @@ void CDevice::MakeImplicitSurfaces()
 		m_pDepthStencil = new CSurface(nullptr, CSurface::EKind::DepthStencil, desc, nullptr, 0);
 		m_pDepthStencil->m_pDevice = this;
 	}
+	m_State.renderTarget = m_pBackBuffer;
+	m_State.depthStencil = m_pDepthStencil;
+}
+
+void CDevice::RestoreImplicitTargets()
+{
+	if (m_State.renderTarget && m_State.renderTarget != m_pBackBuffer)
+		m_State.renderTarget->Release();
+	if (m_State.depthStencil && m_State.depthStencil != m_pDepthStencil)
+		m_State.depthStencil->Release();
 	m_State.renderTarget = m_pBackBuffer;
 	m_State.depthStencil = m_pDepthStencil;
 }
@@ -532,6 +548,9 @@ void CDevice::SimulateDeviceLoss(uint32_t pollsUntilNotReset)
 
 HRESULT CDevice::Reset(SPresentParameters& parameters)
 {
+	// A reset puts the device's own surfaces back as targets; the references it held to
+	// others go first, so that only the callers' own references keep them alive.
+	RestoreImplicitTargets();
 	// The implicit surfaces count while anyone but the device holds them.
 	const uint32_t heldSurfaces = (m_pBackBuffer && m_pBackBuffer->GetReferenceCount() > 1 ? 1 : 0) +
 	                              (m_pDepthStencil && m_pDepthStencil->GetReferenceCount() > 1 ? 1 : 0);
@@ -847,6 +866,57 @@ HRESULT CDevice::GetRenderTarget(uint32_t index, CSurface** surface)
 		return D3DERR_INVALIDCALL;
 	*surface = m_State.renderTarget;
 	(*surface)->AddRef();
+	return D3D_OK;
+}
+
+HRESULT CDevice::SetRenderTarget(uint32_t index, CSurface* surface)
+{
+	if (index != 0 || !surface)
+		return D3DERR_INVALIDCALL;
+	if (surface != m_pBackBuffer && !surface->IsTextureTarget())
+		return D3DERR_INVALIDCALL;
+	if (surface->GetOwner() && surface->GetOwner()->GetDevice() != this)
+		return D3DERR_INVALIDCALL;
+	if (surface != m_pBackBuffer)
+		surface->AddRef();
+	if (m_State.renderTarget && m_State.renderTarget != m_pBackBuffer)
+		m_State.renderTarget->Release();
+	m_State.renderTarget = surface;
+	const uint32_t width = surface->GetDesc().width;
+	const uint32_t height = surface->GetDesc().height;
+	m_State.viewport = SViewport{0, 0, width, height, 0.0f, 1.0f};
+	m_State.scissor = SRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+	++m_StateChanges;
+	return D3D_OK;
+}
+
+HRESULT CDevice::SetDepthStencilSurface(CSurface* surface)
+{
+	if (surface && surface->GetKind() != CSurface::EKind::DepthStencil)
+		return D3DERR_INVALIDCALL;
+	if (surface && surface != m_pDepthStencil)
+		surface->AddRef();
+	if (m_State.depthStencil && m_State.depthStencil != m_pDepthStencil)
+		m_State.depthStencil->Release();
+	m_State.depthStencil = surface;
+	++m_StateChanges;
+	return D3D_OK;
+}
+
+HRESULT CDevice::GetRenderTargetData(CSurface* renderTarget, CSurface* destination)
+{
+	if (!renderTarget || !destination || destination->GetKind() != CSurface::EKind::Plain ||
+	    destination->GetDesc().width != renderTarget->GetDesc().width ||
+	    destination->GetDesc().height != renderTarget->GetDesc().height)
+		return D3DERR_INVALIDCALL;
+	if (renderTarget == m_pBackBuffer)
+		m_pBackend->ReadBackBuffer(destination->GetPixels());
+	else if (renderTarget->IsTextureTarget() && renderTarget->GetOwner()->GetDevice() == this)
+		m_pBackend->ReadRenderTarget(*renderTarget->GetOwner(), renderTarget->GetLevel(), destination->GetPixels());
+	else
+		return D3DERR_INVALIDCALL;
+	if (m_Lost)
+		return D3DERR_DEVICELOST;
 	return D3D_OK;
 }
 

@@ -133,6 +133,11 @@ public:
 	HRESULT UnlockRect();
 	std::vector<uint32_t>& GetPixels() { return m_Pixels; }
 	const std::vector<uint32_t>& GetPixels() const { return m_Pixels; }
+	// The texture a level surface belongs to (null for the others) and its level.
+	CTexture* GetOwner() const { return m_pOwner; }
+	uint32_t GetLevel() const { return m_Level; }
+	// A level of a texture made with D3DUSAGE_RENDERTARGET: the device can draw into it.
+	bool IsTextureTarget() const;
 
 private:
 	friend class CDevice;
@@ -155,6 +160,7 @@ class CTexture : public CResource
 {
 public:
 	bool IsVolume() const { return m_Depth > 0; }
+	bool IsRenderTarget() const { return (m_Usage & D3DUSAGE_RENDERTARGET) != 0; }
 	uint32_t GetLevelCount() const { return static_cast<uint32_t>(m_Levels.size()); }
 	HRESULT GetLevelDesc(uint32_t level, SSurfaceDesc& desc) const;
 	uint32_t GetWidth() const { return m_Width; }
@@ -258,6 +264,8 @@ struct SDeviceState
 	uint32_t streamOffset = 0;
 	uint32_t streamStride = 0;
 	CBuffer* indices = nullptr;
+	// Render target 0: the back buffer or a level of a render-target texture. The
+	// depth-stencil surface may be none (no depth test then).
 	CSurface* renderTarget = nullptr;
 	CSurface* depthStencil = nullptr;
 	// The effect pass that draws, or null for the fixed-function path.
@@ -293,6 +301,8 @@ public:
 	// The back buffer's pixels as ARGB, rows top first.
 	virtual void ReadBackBuffer(std::vector<uint32_t>& pixels) = 0;
 	virtual void WriteBackBuffer(const std::vector<uint32_t>& pixels) = 0;
+	// A level of a render-target texture as ARGB, rows top first.
+	virtual void ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels) = 0;
 	virtual void SetGammaRamp(const SGammaRamp& ramp) = 0;
 	virtual void CreateTexture(CTexture& texture) = 0;
 	virtual void UploadTexture(CTexture& texture, uint32_t level) = 0;
@@ -396,6 +406,16 @@ public:
 	HRESULT GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, CSurface** surface);
 	HRESULT GetDepthStencilSurface(CSurface** surface);
 	HRESULT GetRenderTarget(uint32_t index, CSurface** surface);
+	// Render target 0 becomes the back buffer or a level of a render-target texture; the
+	// viewport and the scissor rectangle then cover the whole target. The device holds
+	// a reference to the target (and to a depth-stencil surface set) until another is
+	// set, the device is reset (which restores its own surfaces) or it goes.
+	HRESULT SetRenderTarget(uint32_t index, CSurface* surface);
+	// The device's own depth-stencil surface, or none (null: draws skip the depth test).
+	HRESULT SetDepthStencilSurface(CSurface* surface);
+	// Copies a render target's pixels (the back buffer or a texture target) into a plain
+	// surface of the same size.
+	HRESULT GetRenderTargetData(CSurface* renderTarget, CSurface* destination);
 	// Copies the front buffer (the last presented frame) into an A8R8G8B8 surface of
 	// the back-buffer size made with CreateOffscreenPlainSurface.
 	HRESULT GetFrontBufferData(uint32_t swapChain, CSurface* surface);
@@ -454,6 +474,8 @@ private:
 	~CDevice() override;
 	void SetDefaultStates();
 	void MakeImplicitSurfaces();
+	// Drops the device's references to targets set by callers and puts its own back.
+	void RestoreImplicitTargets();
 	HRESULT Submit(const SDrawCall& draw);
 	static uint32_t VertexCountOf(EPrimitiveType type, uint32_t primitiveCount);
 

@@ -191,6 +191,13 @@ uint32_t GetFVFVertexSize(uint32_t fvf)
 	case D3DFVF_XYZRHW:
 		size += 16;
 		break;
+	case D3DFVF_XYZB1:
+	case D3DFVF_XYZB2:
+	case D3DFVF_XYZB3:
+	case D3DFVF_XYZB4:
+	case D3DFVF_XYZB5:
+		size += 12 + GetFVFBlendWeightCount(fvf) * 4;
+		break;
 	default:
 		break;
 	}

@@ -65,6 +65,7 @@ enum ERenderState : uint32_t
 	D3DRS_LIGHTING = 137,
 	D3DRS_AMBIENT = 139,
 	D3DRS_FOGVERTEXMODE = 140,
+	D3DRS_VERTEXBLEND = 151,
 	D3DRS_POINTSIZE = 154,
 	D3DRS_COLORWRITEENABLE = 168,
 	D3DRS_BLENDOP = 171,
@@ -215,6 +216,33 @@ constexpr uint32_t D3DFVF_SPECULAR = 0x080;
 constexpr uint32_t D3DFVF_TEXCOUNT_MASK = 0xF00;
 constexpr uint32_t D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr uint32_t D3DFVF_TEX1 = 0x100;
+// Positions followed by 1 to 5 blend weights ("betas").
+constexpr uint32_t D3DFVF_XYZB1 = 0x006;
+constexpr uint32_t D3DFVF_XYZB2 = 0x008;
+constexpr uint32_t D3DFVF_XYZB3 = 0x00A;
+constexpr uint32_t D3DFVF_XYZB4 = 0x00C;
+constexpr uint32_t D3DFVF_XYZB5 = 0x00E;
+// The number of blend weights of a format's position (0 for XYZ and XYZRHW).
+inline constexpr uint32_t GetFVFBlendWeightCount(uint32_t fvf)
+{
+	const uint32_t position = fvf & 0x00E;
+	return position >= D3DFVF_XYZB1 ? (position - 4) / 2 : 0;
+}
+// Vertex blending (D3DRS_VERTEXBLEND): the number of weights a vertex carries; the
+// last matrix takes what the others leave.
+constexpr uint32_t D3DVBF_DISABLE = 0;
+constexpr uint32_t D3DVBF_1WEIGHTS = 1;
+constexpr uint32_t D3DVBF_2WEIGHTS = 2;
+constexpr uint32_t D3DVBF_3WEIGHTS = 3;
+constexpr uint32_t D3DVBF_0WEIGHTS = 256;
+// Texture transforms (D3DTSS_TEXTURETRANSFORMFLAGS): the coordinates the matrix
+// passes on, and whether they are divided by the last one.
+constexpr uint32_t D3DTTFF_DISABLE = 0;
+constexpr uint32_t D3DTTFF_COUNT1 = 1;
+constexpr uint32_t D3DTTFF_COUNT2 = 2;
+constexpr uint32_t D3DTTFF_COUNT3 = 3;
+constexpr uint32_t D3DTTFF_COUNT4 = 4;
+constexpr uint32_t D3DTTFF_PROJECTED = 256;
 // The size in bytes of one vertex of the format (two floats per texture set).
 uint32_t GetFVFVertexSize(uint32_t fvf);
 

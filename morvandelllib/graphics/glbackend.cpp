@@ -8,6 +8,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <string>
@@ -95,6 +96,7 @@ namespace
 	X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                             \
 	X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                                   \
 	X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                             \
+	X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)                                       \
 	X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                       \
 	X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                                     \
 	X(PFNGLREADPIXELSPROC, glReadPixels)                                                                               \
@@ -293,12 +295,27 @@ const char* const PRELUDE = R"(#version 330 core
 uniform vec4 dx_ClipFix;
 vec4 dx_clip(vec4 p)
 {
-	// z from [0, w] to [-w, w]; the half-pixel offset of the device's rasterisation.
+	// z from [0, w] to [-w, w]; upside down into a texture target (whose first row is
+	// the image's top, as the device's textures have it); the half-pixel offset of the
+	// device's rasterisation.
 	p.z = 2.0 * p.z - p.w;
+	p.y *= dx_ClipFix.w;
 	p.xy += dx_ClipFix.xy * p.w;
 	return p;
 }
 )";
+
+// How the fixed-function program fogs.
+enum EFixedFog : uint32_t
+{
+	FIXED_FOG_NONE,
+	// A factor per vertex from the eye depth (the vertex fog mode).
+	FIXED_FOG_VERTEX,
+	// A factor per pixel from the eye depth (the table fog mode).
+	FIXED_FOG_PIXEL,
+	// The vertices bring the factor in their specular alpha.
+	FIXED_FOG_SPECULAR,
+};
 
 // The fixed-function program of one state combination.
 struct SFixedKey
@@ -308,8 +325,14 @@ struct SFixedKey
 	uint32_t texCount = 0;
 	uint32_t lighting = 0;
 	uint32_t alphaTest = 0;
+	// Weights per vertex that blend the world matrices (0: world matrix 0 only).
+	uint32_t blendWeights = 0;
+	uint32_t fog = FIXED_FOG_NONE;
+	uint32_t fogRange = 0;
 	uint32_t stages[4][6] = {};
 	uint32_t textured[4] = {};
+	// D3DTSS_TEXTURETRANSFORMFLAGS of the stage (0: coordinates as they come).
+	uint32_t texTransform[4] = {};
 	bool operator<(const SFixedKey& other) const { return std::memcmp(this, &other, sizeof(*this)) < 0; }
 };
 
@@ -352,17 +375,36 @@ std::string OperationText(uint32_t op, const std::string& a, const std::string& 
 	}
 }
 
+// The fog factor (1: no fog) of a depth for the mode, start, end and density in u_Fog.
+const char* const FOG_FUNCTION = R"(
+uniform vec4 u_Fog;
+float dx_fog(float depth)
+{
+	float f = 1.0;
+	if (u_Fog.w == 3.0) f = (u_Fog.y - depth) / (u_Fog.y - u_Fog.x);
+	else if (u_Fog.w == 1.0) f = exp(-u_Fog.z * depth);
+	else if (u_Fog.w == 2.0) f = exp(-(u_Fog.z * depth) * (u_Fog.z * depth));
+	return clamp(f, 0.0, 1.0);
+}
+)";
+
 void MakeFixedSources(const SFixedKey& key, std::string& vertex, std::string& fragment)
 {
 	vertex = PRELUDE;
 	vertex += R"(
 layout(location = 0) in vec4 a_Position;
+layout(location = 1) in vec4 a_BlendWeights;
 layout(location = 3) in vec3 a_Normal;
 layout(location = 4) in vec4 a_Color;
+layout(location = 5) in vec4 a_Specular;
 layout(location = 6) in vec2 a_Tex0;
 layout(location = 7) in vec2 a_Tex1;
 uniform mat4 u_WorldViewProjection;
-uniform mat4 u_World;
+uniform mat4 u_WorldView;
+uniform mat4 u_View;
+uniform mat4 u_ViewProjection;
+uniform mat4 u_World[4];
+uniform mat4 u_TexTransform[4];
 uniform vec4 u_Viewport;
 uniform vec4 u_MaterialDiffuse;
 uniform vec4 u_MaterialAmbient;
@@ -372,21 +414,51 @@ uniform vec4 u_LightDirection[8];
 uniform vec4 u_LightDiffuse[8];
 uniform int u_LightCount;
 out vec4 v_Color;
-out vec2 v_Tex0;
-out vec2 v_Tex1;
-void main()
-{
+out vec4 v_StageTex[4];
+out float v_Fog;
+out float v_FogDepth;
 )";
+	vertex += FOG_FUNCTION;
+	vertex += "void main()\n{\n";
 	if (key.transformed)
 		vertex += R"(	vec2 ndc = vec2((a_Position.x - u_Viewport.x) / u_Viewport.z * 2.0 - 1.0,
 	                1.0 - (a_Position.y - u_Viewport.y) / u_Viewport.w * 2.0);
 	gl_Position = dx_clip(vec4(ndc, a_Position.z, 1.0));
+	vec4 eye = vec4(0.0, 0.0, a_Position.z, 1.0);
+	vec3 normal = a_Normal;
 )";
+	else if (key.blendWeights > 0)
+	{
+		// The world position and normal are blended over weights + 1 world matrices: the
+		// last matrix takes one minus the sum of the others' weights.
+		const std::string matrices = std::to_string(key.blendWeights + 1);
+		vertex += R"(	float weights[4] = float[4](0.0, 0.0, 0.0, 0.0);
+	float rest = 1.0;
+	for (int i = 0; i < )" + std::to_string(key.blendWeights) + R"(; ++i)
+	{
+		weights[i] = a_BlendWeights[i];
+		rest -= a_BlendWeights[i];
+	}
+	weights[)" + std::to_string(key.blendWeights) + R"(] = rest;
+	vec4 world = vec4(0.0);
+	vec3 normal = vec3(0.0);
+	for (int i = 0; i < )" + matrices + R"(; ++i)
+	{
+		world += weights[i] * (u_World[i] * vec4(a_Position.xyz, 1.0));
+		normal += weights[i] * (mat3(u_World[i]) * a_Normal);
+	}
+	gl_Position = dx_clip(u_ViewProjection * world);
+	vec4 eye = u_View * world;
+	normal = normalize(normal);
+)";
+	}
 	else
-		vertex += "	gl_Position = dx_clip(u_WorldViewProjection * vec4(a_Position.xyz, 1.0));\n";
+		vertex += R"(	gl_Position = dx_clip(u_WorldViewProjection * vec4(a_Position.xyz, 1.0));
+	vec4 eye = u_WorldView * vec4(a_Position.xyz, 1.0);
+	vec3 normal = normalize(mat3(u_World[0]) * a_Normal);
+)";
 	if (key.lighting && !key.transformed)
-		vertex += R"(	vec3 normal = normalize(mat3(u_World) * a_Normal);
-	vec3 lit = u_MaterialEmissive.rgb + u_Ambient.rgb * u_MaterialAmbient.rgb;
+		vertex += R"(	vec3 lit = u_MaterialEmissive.rgb + u_Ambient.rgb * u_MaterialAmbient.rgb;
 	for (int i = 0; i < u_LightCount; ++i)
 		lit += max(dot(normal, -u_LightDirection[i].xyz), 0.0) * u_LightDiffuse[i].rgb * u_MaterialDiffuse.rgb;
 	v_Color = vec4(min(lit, vec3(1.0)), u_MaterialDiffuse.a);
@@ -395,18 +467,41 @@ void main()
 		vertex += "	v_Color = a_Color;\n";
 	else
 		vertex += "	v_Color = vec4(1.0);\n";
-	vertex += "	v_Tex0 = a_Tex0;\n	v_Tex1 = a_Tex1;\n}\n";
+	// The fog depth: the distance from the eye with range fog, else the eye-space depth.
+	vertex += key.fogRange ? "	v_FogDepth = length(eye.xyz);\n" : "	v_FogDepth = eye.z;\n";
+	if (key.fog == FIXED_FOG_VERTEX)
+		vertex += "	v_Fog = dx_fog(v_FogDepth);\n";
+	else if (key.fog == FIXED_FOG_SPECULAR)
+		vertex += "	v_Fog = a_Specular.a;\n";
+	else
+		vertex += "	v_Fog = 1.0;\n";
+	for (int stage = 0; stage < 4; ++stage)
+	{
+		const std::string index = std::to_string(stage);
+		const std::string set = stage > 0 && key.texCount > 1 ? "a_Tex1" : "a_Tex0";
+		// Two coordinates enter the matrix as (u, v, 1, 0): a 2D offset sits in its
+		// third row, as the device's texture transforms have it.
+		if (key.texTransform[stage] & 0xFF)
+			vertex += "	v_StageTex[" + index + "] = u_TexTransform[" + index + "] * vec4(" + set + ", 1.0, 0.0);\n";
+		else
+			vertex += "	v_StageTex[" + index + "] = vec4(" + set + ", 0.0, 1.0);\n";
+	}
+	vertex += "}\n";
 
 	fragment = R"(#version 330 core
 in vec4 v_Color;
-in vec2 v_Tex0;
-in vec2 v_Tex1;
+in vec4 v_StageTex[4];
+in float v_Fog;
+in float v_FogDepth;
 uniform sampler2D u_Stage[4];
 uniform vec4 u_TFactor;
+uniform vec4 u_FogColor;
 uniform float u_AlphaRef;
 uniform int u_AlphaFunc;
 out vec4 fragColor;
-void main()
+)";
+	fragment += FOG_FUNCTION;
+	fragment += R"(void main()
 {
 	vec4 current = v_Color;
 )";
@@ -415,10 +510,18 @@ void main()
 		const uint32_t* states = key.stages[stage];
 		if (states[0] == D3DTOP_DISABLE)
 			break;
-		const std::string t = "t" + std::to_string(stage);
+		const std::string index = std::to_string(stage);
+		const std::string t = "t" + index;
+		std::string coordinates = "v_StageTex[" + index + "].xy";
+		const uint32_t flags = key.texTransform[stage];
+		const uint32_t count = flags & 0xFF;
+		if ((flags & D3DTTFF_PROJECTED) && count >= 2)
+		{
+			static const char* const LAST[] = {"x", "x", "y", "z", "w"};
+			coordinates += " / v_StageTex[" + index + "]." + LAST[std::min(count, 4u)];
+		}
 		if (key.textured[stage])
-			fragment += "	vec4 " + t + " = texture(u_Stage[" + std::to_string(stage) + "], " +
-			            (stage > 0 && key.texCount > 1 ? "v_Tex1" : "v_Tex0") + ");\n";
+			fragment += "	vec4 " + t + " = texture(u_Stage[" + index + "], " + coordinates + ");\n";
 		else
 			fragment += "	vec4 " + t + " = vec4(1.0);\n";
 		const std::string color = OperationText(states[0], ArgumentText(states[1], stage, false),
@@ -440,6 +543,11 @@ void main()
 	else if (u_AlphaFunc == 7) pass = a >= u_AlphaRef;
 	if (!pass) discard;
 )";
+	// Fog blends the colour towards the fog colour; alpha stays.
+	if (key.fog == FIXED_FOG_PIXEL)
+		fragment += "	current.rgb = mix(u_FogColor.rgb, current.rgb, dx_fog(v_FogDepth));\n";
+	else if (key.fog != FIXED_FOG_NONE)
+		fragment += "	current.rgb = mix(u_FogColor.rgb, current.rgb, clamp(v_Fog, 0.0, 1.0));\n";
 	fragment += "	fragColor = current;\n}\n";
 }
 
@@ -457,6 +565,7 @@ public:
 	HRESULT Present() override;
 	void ReadBackBuffer(std::vector<uint32_t>& pixels) override;
 	void WriteBackBuffer(const std::vector<uint32_t>& pixels) override;
+	void ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels) override;
 	void SetGammaRamp(const SGammaRamp& ramp) override;
 	void CreateTexture(CTexture& texture) override;
 	void UploadTexture(CTexture& texture, uint32_t level) override;
@@ -472,6 +581,12 @@ private:
 		GLint clipFix = -1;
 		GLint worldViewProjection = -1;
 		GLint world = -1;
+		GLint worldView = -1;
+		GLint view = -1;
+		GLint viewProjection = -1;
+		GLint texTransform = -1;
+		GLint fog = -1;
+		GLint fogColor = -1;
 		GLint viewport = -1;
 		GLint tfactor = -1;
 		GLint alphaRef = -1;
@@ -493,7 +608,23 @@ private:
 		std::vector<GLuint> samplers; // by parameter index (0: none)
 	};
 
-	bool MakeFramebuffer(uint32_t width, uint32_t height);
+	// A frame buffer object drawing into a level of a render-target texture, with a
+	// depth-stencil buffer of its size.
+	struct STargetBuffers
+	{
+		GLuint framebuffer = 0;
+		GLuint depth = 0;
+	};
+
+	bool MakeFramebuffer(uint32_t width, uint32_t height, uint32_t samples);
+	void DeleteFramebuffer();
+	// Binds the frame buffer of the state's render target and notes its height and
+	// orientation for the viewport, the scissor and the clip fix.
+	void BindTarget(const SDeviceState& state);
+	GLuint TargetFramebuffer(const CTexture& texture, uint32_t level);
+	// The multisampled back buffer's pixels into the one that is presented and read.
+	void Resolve();
+	void CopyIntoMultisampled();
 	void ApplyWindowMode(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
 	GLuint Compile(const std::string& vertex, const std::string& fragment, CString& messages);
 	const SProgram& FixedProgram(const SDeviceState& state);
@@ -505,9 +636,20 @@ private:
 	SDL_Window* m_pWindow;
 	SDL_GLContext m_Context = nullptr;
 	SGl m_Gl;
+	// The back buffer: m_Framebuffer holds m_ColorTexture (what is presented and read
+	// back). With multisampling, draws go to m_MultiFramebuffer, resolved into it.
 	GLuint m_Framebuffer = 0;
 	GLuint m_ColorTexture = 0;
 	GLuint m_DepthBuffer = 0;
+	GLuint m_MultiFramebuffer = 0;
+	GLuint m_MultiColor = 0;
+	GLuint m_MultiDepth = 0;
+	uint32_t m_Samples = 0;
+	GLuint m_CopyProgram = 0;
+	std::map<std::pair<GLuint, uint32_t>, STargetBuffers> m_Targets;
+	// The bound target: its height, and whether it is a texture (drawn upside down).
+	uint32_t m_TargetHeight = 0;
+	bool m_TargetIsTexture = false;
 	GLuint m_VertexArray = 0;
 	GLuint m_VertexBuffer = 0;
 	GLuint m_IndexBuffer = 0;
@@ -539,9 +681,14 @@ CGlBackend::~CGlBackend()
 	m_Gl.glDeleteBuffers(1, &m_VertexBuffer);
 	m_Gl.glDeleteBuffers(1, &m_IndexBuffer);
 	m_Gl.glDeleteVertexArrays(1, &m_VertexArray);
-	m_Gl.glDeleteFramebuffers(1, &m_Framebuffer);
-	m_Gl.glDeleteTextures(1, &m_ColorTexture);
-	m_Gl.glDeleteRenderbuffers(1, &m_DepthBuffer);
+	for (auto& [key, target] : m_Targets)
+	{
+		m_Gl.glDeleteFramebuffers(1, &target.framebuffer);
+		m_Gl.glDeleteRenderbuffers(1, &target.depth);
+	}
+	if (m_CopyProgram)
+		m_Gl.glDeleteProgram(m_CopyProgram);
+	DeleteFramebuffer();
 	SDL_GL_DeleteContext(m_Context);
 }
 
@@ -576,7 +723,7 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
 	ApplyWindowMode(parameters, width, height);
-	if (!MakeFramebuffer(width, height))
+	if (!MakeFramebuffer(width, height, parameters.multiSampleType))
 		return D3DERR_NOTAVAILABLE;
 	SetSwapInterval(parameters.presentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
 	return D3D_OK;
@@ -607,18 +754,30 @@ void CGlBackend::ApplyWindowMode(const SPresentParameters& parameters, uint32_t&
 	}
 }
 
-bool CGlBackend::MakeFramebuffer(uint32_t width, uint32_t height)
+void CGlBackend::DeleteFramebuffer()
+{
+	m_Gl.glDeleteFramebuffers(1, &m_Framebuffer);
+	m_Gl.glDeleteTextures(1, &m_ColorTexture);
+	m_Gl.glDeleteRenderbuffers(1, &m_DepthBuffer);
+	m_Gl.glDeleteFramebuffers(1, &m_MultiFramebuffer);
+	m_Gl.glDeleteRenderbuffers(1, &m_MultiColor);
+	m_Gl.glDeleteRenderbuffers(1, &m_MultiDepth);
+	m_Framebuffer = m_ColorTexture = m_DepthBuffer = 0;
+	m_MultiFramebuffer = m_MultiColor = m_MultiDepth = 0;
+}
+
+bool CGlBackend::MakeFramebuffer(uint32_t width, uint32_t height, uint32_t samples)
 {
 	// The device draws into a frame buffer of its own: the back buffer keeps its pixels
 	// after a present, and reading it back needs no window.
-	if (m_Framebuffer)
-	{
-		m_Gl.glDeleteFramebuffers(1, &m_Framebuffer);
-		m_Gl.glDeleteTextures(1, &m_ColorTexture);
-		m_Gl.glDeleteRenderbuffers(1, &m_DepthBuffer);
-	}
+	DeleteFramebuffer();
 	m_Width = width;
 	m_Height = height;
+	GLint maxSamples = 0;
+	m_Gl.glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+	m_Samples = samples >= 2 ? std::min(samples, uint32_t(std::max(0, maxSamples))) : 0;
+	if (m_Samples < 2)
+		m_Samples = 0;
 	m_Gl.glGenTextures(1, &m_ColorTexture);
 	m_Gl.glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
 	m_Gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
@@ -632,20 +791,140 @@ bool CGlBackend::MakeFramebuffer(uint32_t width, uint32_t height)
 	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
 	m_Gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTexture, 0);
 	m_Gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
-	if (m_Gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	bool complete = m_Gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+	if (complete && m_Samples)
+	{
+		m_Gl.glGenRenderbuffers(1, &m_MultiColor);
+		m_Gl.glBindRenderbuffer(GL_RENDERBUFFER, m_MultiColor);
+		m_Gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(m_Samples), GL_RGBA8, GLsizei(width),
+		                                      GLsizei(height));
+		m_Gl.glGenRenderbuffers(1, &m_MultiDepth);
+		m_Gl.glBindRenderbuffer(GL_RENDERBUFFER, m_MultiDepth);
+		m_Gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(m_Samples), GL_DEPTH24_STENCIL8,
+		                                      GLsizei(width), GLsizei(height));
+		m_Gl.glGenFramebuffers(1, &m_MultiFramebuffer);
+		m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_MultiFramebuffer);
+		m_Gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_MultiColor);
+		m_Gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_MultiDepth);
+		complete = m_Gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+	}
+	if (!complete)
 	{
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the frame buffer of " << width << "x" << height
 		                                 << " is incomplete\n";
 		return false;
 	}
+	if (m_Samples)
+		LOG_STREAM(LOG_SYSTEM_DEBUG) << "OpenGL device: the back buffer has " << m_Samples << " samples\n";
 	return true;
+}
+
+GLuint CGlBackend::TargetFramebuffer(const CTexture& texture, uint32_t level)
+{
+	const auto key = std::make_pair(GLuint(texture.GetBackendHandle()), level);
+	const auto found = m_Targets.find(key);
+	if (found != m_Targets.end())
+		return found->second.framebuffer;
+	STargetBuffers target;
+	const GLsizei width = GLsizei(texture.GetLevelWidth(level));
+	const GLsizei height = GLsizei(texture.GetLevelHeight(level));
+	m_Gl.glGenRenderbuffers(1, &target.depth);
+	m_Gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+	m_Gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+	m_Gl.glGenFramebuffers(1, &target.framebuffer);
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+	m_Gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, key.first, GLint(level));
+	m_Gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+	if (m_Gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the render target of " << width << "x" << height
+		                                 << " is incomplete\n";
+	m_Targets.emplace(key, target);
+	return target.framebuffer;
+}
+
+void CGlBackend::BindTarget(const SDeviceState& state)
+{
+	const CSurface* target = state.renderTarget;
+	if (target && target->IsTextureTarget() && target->GetOwner()->GetBackendHandle())
+	{
+		m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(*target->GetOwner(), target->GetLevel()));
+		m_TargetHeight = target->GetDesc().height;
+		m_TargetIsTexture = true;
+		return;
+	}
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Samples ? m_MultiFramebuffer : m_Framebuffer);
+	m_TargetHeight = m_Height;
+	m_TargetIsTexture = false;
+}
+
+void CGlBackend::Resolve()
+{
+	if (!m_Samples)
+		return;
+	m_Gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_MultiFramebuffer);
+	m_Gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Framebuffer);
+	m_Gl.glDisable(GL_SCISSOR_TEST);
+	m_Gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	m_Gl.glBlitFramebuffer(0, 0, GLint(m_Width), GLint(m_Height), 0, 0, GLint(m_Width), GLint(m_Height),
+	                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void CGlBackend::CopyIntoMultisampled()
+{
+	// A blit cannot write into a multisampled buffer: a screen-filling triangle copies
+	// the presented pixels into every sample.
+	if (!m_Samples)
+		return;
+	if (!m_CopyProgram)
+	{
+		const std::string vertex = R"(#version 330 core
+void main()
+{
+	vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+	gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+		const std::string fragment = R"(#version 330 core
+uniform sampler2D u_Image;
+out vec4 fragColor;
+void main()
+{
+	fragColor = texelFetch(u_Image, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+		CString messages;
+		m_CopyProgram = Compile(vertex, fragment, messages);
+		if (!m_CopyProgram)
+		{
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the copy program does not compile: " << messages
+			                                 << "\n";
+			return;
+		}
+	}
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_MultiFramebuffer);
+	m_Gl.glViewport(0, 0, GLsizei(m_Width), GLsizei(m_Height));
+	m_Gl.glDisable(GL_SCISSOR_TEST);
+	m_Gl.glDisable(GL_BLEND);
+	m_Gl.glDisable(GL_DEPTH_TEST);
+	m_Gl.glDisable(GL_CULL_FACE);
+	m_Gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	m_Gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	m_Gl.glUseProgram(m_CopyProgram);
+	m_Gl.glActiveTexture(GL_TEXTURE0);
+	m_Gl.glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
+	m_Gl.glBindSampler(0, 0);
+	m_Gl.glUniform1i(m_Gl.glGetUniformLocation(m_CopyProgram, "u_Image"), 0);
+	m_Gl.glBindVertexArray(m_VertexArray);
+	for (GLuint location = 0; location < 16; ++location)
+		m_Gl.glDisableVertexAttribArray(location);
+	m_Gl.glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 HRESULT CGlBackend::Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
 {
 	SDL_GL_MakeCurrent(m_pWindow, m_Context);
 	ApplyWindowMode(parameters, width, height);
-	if (!MakeFramebuffer(width, height))
+	if (!MakeFramebuffer(width, height, parameters.multiSampleType))
 		return D3DERR_NOTAVAILABLE;
 	SetSwapInterval(parameters.presentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
 	return D3D_OK;
@@ -659,7 +938,7 @@ void CGlBackend::SetSwapInterval(bool vsync)
 void CGlBackend::Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil, const SDeviceState& state,
                        const SRect* rects, uint32_t rectCount)
 {
-	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	BindTarget(state);
 	GLbitfield mask = 0;
 	if (flags & D3DCLEAR_TARGET)
 	{
@@ -694,7 +973,8 @@ void CGlBackend::Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil
 	auto clear = [&](const SRect& rect) {
 		if (rect.right <= rect.left || rect.bottom <= rect.top)
 			return;
-		m_Gl.glScissor(rect.left, GLint(m_Height) - rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
+		m_Gl.glScissor(rect.left, m_TargetIsTexture ? rect.top : GLint(m_TargetHeight) - rect.bottom,
+		               rect.right - rect.left, rect.bottom - rect.top);
 		m_Gl.glClear(mask);
 	};
 	if (rectCount == 0)
@@ -761,6 +1041,21 @@ const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 	key.texCount = (state.fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
 	key.lighting = state.renderStates[D3DRS_LIGHTING] && (state.fvf & D3DFVF_NORMAL);
 	key.alphaTest = state.renderStates[D3DRS_ALPHATESTENABLE];
+	const uint32_t blend = state.renderStates[D3DRS_VERTEXBLEND];
+	if (!key.transformed && blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS)
+		key.blendWeights = std::min(blend, GetFVFBlendWeightCount(state.fvf));
+	if (state.renderStates[D3DRS_FOGENABLE])
+	{
+		// The table mode fogs per pixel; else the vertex mode per vertex; else (and for
+		// transformed vertices) the vertices' specular alpha is the factor.
+		if (state.renderStates[D3DRS_FOGTABLEMODE] != D3DFOG_NONE && !key.transformed)
+			key.fog = FIXED_FOG_PIXEL;
+		else if (state.renderStates[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE && !key.transformed)
+			key.fog = FIXED_FOG_VERTEX;
+		else if (state.fvf & D3DFVF_SPECULAR)
+			key.fog = FIXED_FOG_SPECULAR;
+		key.fogRange = key.fog == FIXED_FOG_VERTEX && state.renderStates[D3DRS_RANGEFOGENABLE] ? 1 : 0;
+	}
 	for (int stage = 0; stage < 4; ++stage)
 	{
 		const uint32_t* states = state.stageStates[stage];
@@ -771,6 +1066,7 @@ const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 		key.stages[stage][4] = states[D3DTSS_ALPHAARG1];
 		key.stages[stage][5] = states[D3DTSS_ALPHAARG2];
 		key.textured[stage] = state.textures[stage] != nullptr && !state.textures[stage]->IsVolume();
+		key.texTransform[stage] = key.transformed ? 0 : states[D3DTSS_TEXTURETRANSFORMFLAGS] & (D3DTTFF_PROJECTED | 0xFF);
 		if (states[D3DTSS_COLOROP] == D3DTOP_DISABLE)
 			break;
 	}
@@ -792,6 +1088,12 @@ const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 		program.clipFix = m_Gl.glGetUniformLocation(id, "dx_ClipFix");
 		program.worldViewProjection = m_Gl.glGetUniformLocation(id, "u_WorldViewProjection");
 		program.world = m_Gl.glGetUniformLocation(id, "u_World");
+		program.worldView = m_Gl.glGetUniformLocation(id, "u_WorldView");
+		program.view = m_Gl.glGetUniformLocation(id, "u_View");
+		program.viewProjection = m_Gl.glGetUniformLocation(id, "u_ViewProjection");
+		program.texTransform = m_Gl.glGetUniformLocation(id, "u_TexTransform");
+		program.fog = m_Gl.glGetUniformLocation(id, "u_Fog");
+		program.fogColor = m_Gl.glGetUniformLocation(id, "u_FogColor");
 		program.viewport = m_Gl.glGetUniformLocation(id, "u_Viewport");
 		program.tfactor = m_Gl.glGetUniformLocation(id, "u_TFactor");
 		program.alphaRef = m_Gl.glGetUniformLocation(id, "u_AlphaRef");
@@ -834,12 +1136,14 @@ void CGlBackend::ApplySampler(GLuint sampler, const uint32_t* states)
 void CGlBackend::ApplyStates(const SDeviceState& state)
 {
 	const uint32_t* rs = state.renderStates;
-	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	BindTarget(state);
 	const SViewport& viewport = state.viewport;
-	m_Gl.glViewport(GLint(viewport.x), GLint(m_Height) - GLint(viewport.y + viewport.height), GLsizei(viewport.width),
-	                GLsizei(viewport.height));
+	m_Gl.glViewport(GLint(viewport.x),
+	                m_TargetIsTexture ? GLint(viewport.y) : GLint(m_TargetHeight) - GLint(viewport.y + viewport.height),
+	                GLsizei(viewport.width), GLsizei(viewport.height));
 	m_Gl.glDepthRange(viewport.minZ, viewport.maxZ);
-	if (rs[D3DRS_ZENABLE])
+	// Without a depth-stencil surface nothing is tested or written.
+	if (rs[D3DRS_ZENABLE] && state.depthStencil)
 		m_Gl.glEnable(GL_DEPTH_TEST);
 	else
 		m_Gl.glDisable(GL_DEPTH_TEST);
@@ -863,8 +1167,9 @@ void CGlBackend::ApplyStates(const SDeviceState& state)
 	}
 	else
 		m_Gl.glDisable(GL_BLEND);
-	// Clockwise faces are the front ones, as the device's convention has it.
-	m_Gl.glFrontFace(GL_CW);
+	// Clockwise faces are the front ones, as the device's convention has it; a texture
+	// target is drawn upside down, which turns the winding.
+	m_Gl.glFrontFace(m_TargetIsTexture ? GL_CCW : GL_CW);
 	if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
 		m_Gl.glDisable(GL_CULL_FACE);
 	else
@@ -878,7 +1183,8 @@ void CGlBackend::ApplyStates(const SDeviceState& state)
 	if (rs[D3DRS_SCISSORTESTENABLE])
 	{
 		m_Gl.glEnable(GL_SCISSOR_TEST);
-		m_Gl.glScissor(state.scissor.left, GLint(m_Height) - state.scissor.bottom,
+		m_Gl.glScissor(state.scissor.left,
+		               m_TargetIsTexture ? state.scissor.top : GLint(m_TargetHeight) - state.scissor.bottom,
 		               state.scissor.right - state.scissor.left, state.scissor.bottom - state.scissor.top);
 	}
 	else
@@ -909,6 +1215,8 @@ void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
 	for (GLuint location = 0; location < 16; ++location)
 		m_Gl.glDisableVertexAttribArray(location);
 	m_Gl.glVertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
+	// No specular colour: black, and a fog factor of 1 (no fog).
+	m_Gl.glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
 	const GLsizei stride = GLsizei(draw.stride);
 	size_t offset = 0;
 	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
@@ -920,6 +1228,12 @@ void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
 		attribute(0, 4, GL_FLOAT, GL_FALSE, 16);
 	else
 		attribute(0, 3, GL_FLOAT, GL_FALSE, 12);
+	// Blend weights follow the position (at most four are read; a fifth is skipped).
+	if (const uint32_t weights = GetFVFBlendWeightCount(fvf))
+	{
+		attribute(1, GLint(std::min(weights, 4u)), GL_FLOAT, GL_FALSE, size_t(std::min(weights, 4u)) * 4);
+		offset += size_t(weights > 4 ? weights - 4 : 0) * 4;
+	}
 	if (fvf & D3DFVF_NORMAL)
 		attribute(3, 3, GL_FLOAT, GL_FALSE, 12);
 	if (fvf & D3DFVF_DIFFUSE)
@@ -933,7 +1247,8 @@ void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
 
 void CGlBackend::SetClipFix(const SProgram& program, const SDeviceState& state)
 {
-	const float fix[4] = {1.0f / float(state.viewport.width), -1.0f / float(state.viewport.height), 0.0f, 0.0f};
+	const float flip = m_TargetIsTexture ? -1.0f : 1.0f;
+	const float fix[4] = {1.0f / float(state.viewport.width), -flip / float(state.viewport.height), 0.0f, flip};
 	m_Gl.glUniform4fv(program.clipFix, 1, fix);
 }
 
@@ -1015,7 +1330,26 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		CMatrix4x4::Multiply(state.world[0], worldView, state.view);
 		CMatrix4x4::Multiply(worldView, worldViewProjection, state.projection);
 		m_Gl.glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &worldViewProjection.m[0][0]);
-		m_Gl.glUniformMatrix4fv(program.world, 1, GL_FALSE, &state.world[0].m[0][0]);
+		static_assert(sizeof(CMatrix4x4) == 16 * sizeof(float), "matrices pass to GL as arrays of floats");
+		m_Gl.glUniformMatrix4fv(program.world, 4, GL_FALSE, &state.world[0].m[0][0]);
+		m_Gl.glUniformMatrix4fv(program.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+		if (program.viewProjection >= 0)
+		{
+			CMatrix4x4 viewProjection;
+			CMatrix4x4::Multiply(state.view, viewProjection, state.projection);
+			m_Gl.glUniformMatrix4fv(program.view, 1, GL_FALSE, &state.view.m[0][0]);
+			m_Gl.glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+		}
+		if (program.texTransform >= 0)
+			m_Gl.glUniformMatrix4fv(program.texTransform, 4, GL_FALSE, &state.textureTransforms[0].m[0][0]);
+		if (program.fog >= 0 || program.fogColor >= 0)
+		{
+			const uint32_t* rs = state.renderStates;
+			const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+			const float fog[4] = {std::bit_cast<float>(rs[D3DRS_FOGSTART]), std::bit_cast<float>(rs[D3DRS_FOGEND]),
+			                      std::bit_cast<float>(rs[D3DRS_FOGDENSITY]), float(mode)};
+			m_Gl.glUniform4fv(program.fog, 1, fog);
+		}
 		const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
 		                           float(state.viewport.height)};
 		m_Gl.glUniform4fv(program.viewport, 1, viewport);
@@ -1028,6 +1362,12 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		float factor[4];
 		colorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
 		m_Gl.glUniform4fv(program.tfactor, 1, factor);
+		if (program.fogColor >= 0)
+		{
+			float fogColor[4];
+			colorOf(state.renderStates[D3DRS_FOGCOLOR], fogColor);
+			m_Gl.glUniform4fv(program.fogColor, 1, fogColor);
+		}
 		const float alphaRef = float(state.renderStates[D3DRS_ALPHAREF] & 0xFF);
 		m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
 		m_Gl.glUniform1i(program.alphaFunc, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
@@ -1077,6 +1417,7 @@ HRESULT CGlBackend::Present()
 	int width = 0;
 	int height = 0;
 	SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
+	Resolve();
 	m_Gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
 	m_Gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 	m_Gl.glDisable(GL_SCISSOR_TEST);
@@ -1091,6 +1432,7 @@ void CGlBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
 {
 	pixels.resize(size_t(m_Width) * m_Height);
 	m_Scratch.resize(pixels.size());
+	Resolve();
 	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
 	m_Gl.glReadPixels(0, 0, GLsizei(m_Width), GLsizei(m_Height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
 	                  m_Scratch.data());
@@ -1112,6 +1454,19 @@ void CGlBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
 	m_Gl.glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
 	m_Gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_Width), GLsizei(m_Height), GL_BGRA,
 	                     GL_UNSIGNED_INT_8_8_8_8_REV, m_Scratch.data());
+	CopyIntoMultisampled();
+}
+
+void CGlBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels)
+{
+	const uint32_t width = texture.GetLevelWidth(level);
+	const uint32_t height = texture.GetLevelHeight(level);
+	pixels.resize(size_t(width) * height);
+	if (!texture.GetBackendHandle())
+		return;
+	// A texture target holds the image's top in its first row: no flip.
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(texture, level));
+	m_Gl.glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
 }
 
 void CGlBackend::SetGammaRamp(const SGammaRamp& ramp)
@@ -1165,6 +1520,17 @@ void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
 void CGlBackend::DestroyTexture(CTexture& texture)
 {
 	GLuint name = texture.GetBackendHandle();
+	for (auto target = m_Targets.begin(); target != m_Targets.end();)
+	{
+		if (target->first.first != name)
+		{
+			++target;
+			continue;
+		}
+		m_Gl.glDeleteFramebuffers(1, &target->second.framebuffer);
+		m_Gl.glDeleteRenderbuffers(1, &target->second.depth);
+		target = m_Targets.erase(target);
+	}
 	if (name)
 		m_Gl.glDeleteTextures(1, &name);
 	texture.SetBackendHandle(0);

@@ -1,5 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core back end of the graphics device (SDL2 window and GL context).
+// It draws into a frame buffer object of its own (multisampled when the device asks for
+// samples, resolved before a present or a read-back), and into a frame buffer object per
+// render-target texture level. The fixed-function states become generated programs:
+// texture stages, lighting, alpha test, fog, texture transforms and vertex blending.
 
 #include "graphics/device.h"
 

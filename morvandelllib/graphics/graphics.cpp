@@ -667,9 +667,22 @@ void CGraphics::RenderObjects(CScene& scene, const CMatrix4x4& view, const CMatr
 			effect->CommitChanges();
 		}
 	};
-	std::map<int, std::deque<std::pair<CGraphicalObject*, int>>> batches;
-	std::vector<CGraphicalObject*> alphaBlended;
-	std::vector<CGraphicalObject*> ignoringDepth;
+	// The lists of this nesting depth, emptied but not freed.
+	if (m_RenderDepth == m_RenderScratch.size())
+		m_RenderScratch.emplace_back();
+	SRenderObjectsScratch& scratch = m_RenderScratch[m_RenderDepth];
+	struct SDepthGuard
+	{
+		size_t& depth;
+		explicit SDepthGuard(size_t& value) : depth(value) { ++depth; }
+		~SDepthGuard() { --depth; }
+	} guard(m_RenderDepth);
+	std::vector<SRenderBatchEntry>& batches = scratch.batches;
+	std::vector<CGraphicalObject*>& alphaBlended = scratch.alphaBlended;
+	std::vector<CGraphicalObject*>& ignoringDepth = scratch.ignoringDepth;
+	batches.clear();
+	alphaBlended.clear();
+	ignoringDepth.clear();
 	for (CGraphicalObject* object : objects)
 	{
 		if (!object->IsShownAndActive())
@@ -686,16 +699,19 @@ void CGraphics::RenderObjects(CScene& scene, const CMatrix4x4& view, const CMatr
 			ignoringDepth.push_back(object);
 		else
 			for (CMeshMaterial* part : *parts)
-				batches[part->GetTextureSlot()].emplace_back(object, part->GetIndex());
+				batches.push_back(SRenderBatchEntry{part->GetTextureSlot(), static_cast<uint32_t>(batches.size()),
+				                                    object, part->GetIndex()});
 	}
-	for (auto& [slot, batch] : batches)
+	// By texture slot (untextured, -1, first), in scene order within a slot.
+	std::sort(batches.begin(), batches.end(), [](const SRenderBatchEntry& a, const SRenderBatchEntry& b) {
+		return a.slot != b.slot ? a.slot < b.slot : a.order < b.order;
+	});
+	for (const SRenderBatchEntry& entry : batches)
 	{
-		for (const auto& [object, index] : batch)
-		{
-			place(*object);
-			if (index >= 0 && static_cast<size_t>(index) < m_MeshShaders.size() && m_MeshShaders[size_t(index)])
-				m_MeshShaders[size_t(index)]->DrawSubset();
-		}
+		place(*entry.object);
+		const int index = entry.index;
+		if (index >= 0 && static_cast<size_t>(index) < m_MeshShaders.size() && m_MeshShaders[size_t(index)])
+			m_MeshShaders[size_t(index)]->DrawSubset();
 	}
 	for (const std::vector<CGraphicalObject*>* list : {&alphaBlended, &ignoringDepth})
 	{

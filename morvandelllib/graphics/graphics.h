@@ -25,6 +25,7 @@
 #include "graphics/hashtable.h"
 #include "graphics/mathtypes.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -38,6 +39,7 @@ class CGraphicsSettings;
 class CMeshLibrary;
 class CMeshMaterial;
 class CObjectType;
+class CGraphicalObject;
 class CScene;
 class CTextureHandler;
 struct SDL_Window;
@@ -191,6 +193,23 @@ private:
 	std::unique_ptr<CEffectHandler> m_pEffectHandler;
 	std::unique_ptr<CMeshLibrary> m_pMeshLibrary;
 	std::vector<CMeshMaterial*> m_MeshShaders;
+	// RenderObjects' lists, one set per nesting depth (an object's own drawing may draw
+	// a scene), kept between calls so that a frame allocates nothing once they grew.
+	struct SRenderBatchEntry
+	{
+		int slot;
+		uint32_t order;
+		CGraphicalObject* object;
+		int index;
+	};
+	struct SRenderObjectsScratch
+	{
+		std::vector<SRenderBatchEntry> batches;
+		std::vector<CGraphicalObject*> alphaBlended;
+		std::vector<CGraphicalObject*> ignoringDepth;
+	};
+	std::deque<SRenderObjectsScratch> m_RenderScratch;
+	size_t m_RenderDepth = 0;
 	bool m_ShadowsEnabled = false;
 	CTexture* m_pShadowMap = nullptr;
 	CHashTable<CObjectType> m_SpriteTypeTable;

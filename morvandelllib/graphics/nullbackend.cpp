@@ -116,12 +116,20 @@ void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const 
 		area.right = std::min(area.right, state.scissor.right);
 		area.bottom = std::min(area.bottom, state.scissor.bottom);
 	}
-	area.right = std::min(area.right, static_cast<int32_t>(m_Width));
-	area.bottom = std::min(area.bottom, static_cast<int32_t>(m_Height));
+	// A render-target texture keeps its pixels in its level's copy; the back buffer in
+	// the frame buffer here.
+	const CSurface* target = state.renderTarget;
+	const bool textureTarget = target && target->IsTextureTarget();
+	std::vector<uint32_t>& pixels =
+	    textureTarget ? target->GetOwner()->GetLevelPixels(target->GetLevel()) : m_Framebuffer;
+	const uint32_t width = textureTarget ? target->GetDesc().width : m_Width;
+	const uint32_t height = textureTarget ? target->GetDesc().height : m_Height;
+	area.right = std::min(area.right, static_cast<int32_t>(width));
+	area.bottom = std::min(area.bottom, static_cast<int32_t>(height));
 	auto fill = [&](const SRect& rect) {
 		for (int32_t y = std::max(0, rect.top); y < rect.bottom; ++y)
 			for (int32_t x = std::max(0, rect.left); x < rect.right; ++x)
-				m_Framebuffer[size_t(y) * m_Width + size_t(x)] = color;
+				pixels[size_t(y) * width + size_t(x)] = color;
 	};
 	if (rectCount == 0)
 	{
@@ -146,6 +154,9 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.stride = draw.stride;
 	entry.texture = state.textures[0];
 	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
+	const bool textureTarget = state.renderTarget && state.renderTarget->IsTextureTarget();
+	entry.target = textureTarget ? state.renderTarget->GetOwner() : nullptr;
+	entry.targetLevel = textureTarget ? state.renderTarget->GetLevel() : 0;
 	if (state.activeEffect)
 	{
 		const D3DXHANDLE technique = state.activeEffect->GetCurrentTechnique();
@@ -171,4 +182,9 @@ void CNullBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
 {
 	if (pixels.size() == m_Framebuffer.size())
 		m_Framebuffer = pixels;
+}
+
+void CNullBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels)
+{
+	pixels = texture.GetLevelPixels(level);
 }

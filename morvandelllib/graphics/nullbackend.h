@@ -1,7 +1,8 @@
 #pragma once
 // The null back end of the graphics device: no display, no GPU. It keeps a CPU
-// framebuffer that clears fill (honouring viewport and scissor), records every draw
-// in a log (with the stage-0 texture and the vertex bytes), reads effect files
+// framebuffer that clears fill (honouring viewport and scissor; a render-target
+// texture's clears fill that texture's own pixels), records every draw in a log (with
+// the stage-0 texture, the target drawn into and the vertex bytes), reads effect files
 // without compiling them, and answers the adapter questions from a capability
 // profile that tests can replace (adapters, modes, multisample levels, video memory).
 
@@ -40,6 +41,9 @@ struct SNullDraw
 	CTexture* texture; // stage 0, not held
 	CString technique; // empty for the fixed-function path
 	uint32_t textureFactor;
+	// The render-target texture drawn into (not held) and its level; null: the back buffer.
+	CTexture* target;
+	uint32_t targetLevel;
 	std::vector<uint8_t> vertices;
 };
 
@@ -77,6 +81,7 @@ public:
 	HRESULT Present() override;
 	void ReadBackBuffer(std::vector<uint32_t>& pixels) override;
 	void WriteBackBuffer(const std::vector<uint32_t>& pixels) override;
+	void ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels) override;
 	void SetGammaRamp(const SGammaRamp&) override {}
 	void CreateTexture(CTexture&) override {}
 	void UploadTexture(CTexture&, uint32_t) override {}

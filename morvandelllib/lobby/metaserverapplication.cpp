@@ -43,6 +43,7 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
 	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(options.m_pConsole != nullptr ? options.m_pConsole : &std::cout)
 {
 	m_pChecks = std::make_unique<CPasswordCheckPool>(m_Options.m_HashThreads);
+	m_LoginThrottle = CLoginThrottle(m_Options.m_LoginThrottle);
 	m_Version.AddFileChecksum(m_Settings.m_Game + ".exe");
 	// The names are formed only from the validated identifier and always quoted.
 	m_AccountTable = IsDiplomacy() ? CString("users") : m_Settings.m_Game + "_users";
@@ -340,6 +341,7 @@ void CMetaserverApplication::Update()
 {
 	const double now = m_Clock();
 	m_LastUpkeep = now;
+	m_LoginThrottle.Prune(now);
 	std::vector<std::unique_ptr<CLadderCalculator>> queue;
 	queue.swap(m_LadderQueue);
 	for (auto& calculator : queue)

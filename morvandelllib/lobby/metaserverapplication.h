@@ -11,6 +11,7 @@
 
 #include "core/id.h"
 #include "core/string.h"
+#include "lobby/loginthrottle.h"
 #include "lobby/metaserverchannel.h"
 #include "lobby/passwordcheckpool.h"
 #include "lobby/metaserverdatabase.h"
@@ -47,6 +48,8 @@ struct SMetaserverOptions
 	std::ostream* m_pConsole = nullptr;
 	// Threads that check passwords off the pass thread; 0 checks them on it.
 	int m_HashThreads = 0;
+	// Failed logins from one address that get it refused for a while.
+	SLoginThrottleLimits m_LoginThrottle;
 };
 
 class CMetaserverApplication : public CReferenceObject, public CSessionInfoObserver, public CLobbyRequestExecutor
@@ -148,8 +151,9 @@ public:
 	// password check runs on the check pool, and the answer goes out when it is done.
 	// Result codes: 1 success, 2 bad password, 3 bad name, 5 banned, 6 already logged in,
 	// 0 the check failed. On success the user is registered and the answer carries its
-	// token.
+	// token. An address refused by the login throttle gets 0 at once.
 	void StartLogin(std::shared_ptr<SLoginCheck> check);
+	const CLoginThrottle& GetLoginThrottle() const { return m_LoginThrottle; }
 
 private:
 	void ExecuteReceived(CCommand& command);
@@ -158,6 +162,8 @@ private:
 	int CompleteLogin(SLoginCheck& check, int& userId);
 	void AnswerLogin(SLoginCheck& check, int result, int userId);
 	void ApplyFinishedLogins();
+	// Counts a failed login (unknown name, bad password) against its address.
+	void NoteLoginResult(const SLoginCheck& check, int result);
 
 	CMetaserverSettings m_Settings;
 	CMetaserverDatabase& m_Database;
@@ -178,4 +184,5 @@ private:
 	double m_LastUpkeep = 0;
 	std::ostream* m_pConsole;
 	std::unique_ptr<CPasswordCheckPool> m_pChecks;
+	CLoginThrottle m_LoginThrottle;
 };

@@ -14,7 +14,9 @@
 #include "net/lobbycredentials.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -784,6 +786,18 @@ void CExecution::BanUser(CMetaserverBanUserCommand& ban)
 }
 } // namespace
 
+namespace
+{
+// A connection's address (as the transport keeps it, in network byte order) as text.
+std::string FormatLobbyAddress(int32_t address)
+{
+	uint8_t bytes[4];
+	std::memcpy(bytes, &address, sizeof(bytes));
+	return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+	       std::to_string(bytes[3]);
+}
+} // namespace
+
 void CMetaserverApplication::ExecuteRequest(CCommand& request)
 {
 	CExecution(*this, request).Run();
@@ -797,9 +811,17 @@ void CMetaserverApplication::StartLogin(std::shared_ptr<SLoginCheck> check)
 		MS_LOG << "A login of this connection is being checked; the next one is dropped\n";
 		return;
 	}
+	// An address that failed too often lately gets "the check failed" without a lookup
+	// or a hash.
+	if (m_LoginThrottle.IsBlocked(check->m_Address, m_Clock()))
+	{
+		AnswerLogin(*check, 0, 0);
+		return;
+	}
 	const int result = LookUpLogin(*check);
 	if (result >= 0)
 	{
+		NoteLoginResult(*check, result);
 		AnswerLogin(*check, result, 0);
 		return;
 	}
@@ -813,8 +835,19 @@ void CMetaserverApplication::ApplyFinishedLogins()
 	{
 		int userId = 0;
 		const int result = CompleteLogin(*check, userId);
+		NoteLoginResult(*check, result);
 		AnswerLogin(*check, result, userId);
 	}
+}
+
+void CMetaserverApplication::NoteLoginResult(const SLoginCheck& check, int result)
+{
+	if (result != 2 && result != 3)
+		return;
+	if (m_LoginThrottle.RecordFailure(check.m_Address, m_Clock()))
+		MS_LOG << "Too many failed logins from " << FormatLobbyAddress(check.m_Address)
+		       << ": its logins are refused for " << static_cast<int>(m_LoginThrottle.GetLimits().m_BlockSeconds)
+		       << " s\n";
 }
 
 int CMetaserverApplication::LookUpLogin(SLoginCheck& check)

@@ -7,8 +7,13 @@
 #
 # CASE is loopback (login, chat, announce, launch, logout, then SIGTERM),
 # restart_after_kill (the server is killed while a user counts as logged in; after a
-# restart the user logs in again) or bad_game (a game identifier that cannot form table
-# names stops the start).
+# restart the user logs in again), bad_game (a game identifier that cannot form table
+# names stops the start) or load (ZORV_LOAD_CLIENTS clients, 50 by default, each on its
+# own connection: every one logs in, joins "GENERAL", says a line once all have joined
+# and asks for the open games; every answer must arrive and nobody is disconnected.
+# The benchmarks run it with 1,000 and print its figures and the server's peak memory;
+# ZORV_LOAD_BACKEND=postgresql runs it on PostgreSQL: METASERVER_TEST_PG's server, or
+# a throwaway cluster of its own; the case load_postgresql does the same).
 set -u
 export LC_ALL=C
 
@@ -19,8 +24,11 @@ examples=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-metaserver-XXXXXX")
 server_pid=
+server_args=()
+pg_ctl=
 cleanup() {
 	if [ -n "$server_pid" ]; then kill -9 "$server_pid" 2>/dev/null; fi
+	if [ -n "$pg_ctl" ]; then $pg_ctl -m immediate stop > /dev/null 2>&1; fi
 	rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,7 +42,7 @@ pass() { echo "ok: $*"; }
 # Starts the server in the background; sets server_pid and port.
 start_server() {
 	: > server.out
-	"$metaserver" --listen 127.0.0.1 --port 0 --hash-cost 1 > server.out 2> server.err &
+	"$metaserver" "${server_args[@]}" --listen 127.0.0.1 --port 0 --hash-cost 1 > server.out 2> server.err &
 	server_pid=$!
 	port=
 	for _ in $(seq 1 100); do
@@ -47,6 +55,11 @@ start_server() {
 }
 
 printf 'secret\n' | "$metaserver" --add-user alice --hash-cost 1 > add.out 2>&1 || fail "--add-user: $(cat add.out)"
+
+# The load case on PostgreSQL.
+if [ "$case_name" = load_postgresql ]; then
+	ZORV_LOAD_BACKEND=postgresql
+fi
 
 case "$case_name" in
 loopback)
@@ -88,6 +101,68 @@ restart_after_kill)
 	kill -TERM "$server_pid"
 	wait "$server_pid"
 	server_pid=
+	;;
+load | load_postgresql)
+	clients=${ZORV_LOAD_CLIENTS:-50}
+	# One account made as an operator makes it; the others copy its row (the same
+	# password, so the same slow hash serves them all).
+	copy_accounts="INSERT INTO \"users\" (\"username\", \"password\")
+		SELECT 'load' || i, (SELECT \"password\" FROM \"users\" WHERE \"username\" = 'load1') FROM n;
+		INSERT INTO \"diplomacy_users\" (\"id\") SELECT \"id\" FROM \"users\"
+		WHERE \"id\" NOT IN (SELECT \"id\" FROM \"diplomacy_users\");"
+	if [ "${ZORV_LOAD_BACKEND:-sqlite}" = postgresql ]; then
+		conninfo=${METASERVER_TEST_PG:-}
+		bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+		if [ -z "$bin" ] && [ -z "$conninfo" ]; then
+			# As the lobby's tests: skipped on a developer's machine, a failure in CI.
+			[ "${CI:-}" = true ] && { fail "no PostgreSQL"; exit 1; }
+			echo "skipped: no PostgreSQL server (install postgresql or set METASERVER_TEST_PG)"
+			exit 0
+		fi
+		as=
+		[ "$(id -u)" -eq 0 ] && as="runuser -u postgres --"
+		if [ -z "$conninfo" ]; then
+			# A throwaway cluster in the scratch folder, on 127.0.0.1 at a free port.
+			# The postgres user must reach the folder.
+			mkdir pg && { [ -z "$as" ] || { chmod 755 "$work" && chown postgres: pg; }; }
+			pg_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+			$as "$bin/initdb" -D "$work/pg/data" -E UTF8 --auth=trust -U postgres > /dev/null 2>&1 || fail "initdb"
+			pg_ctl="$as $bin/pg_ctl -D $work/pg/data"
+			$pg_ctl -l "$work/pg/log" -w -o "-c listen_addresses=127.0.0.1 -p $pg_port -k $work/pg -c fsync=off" \
+				start > /dev/null 2>&1 || fail "pg_ctl start"
+			conninfo="host=127.0.0.1 port=$pg_port user=postgres dbname=postgres"
+		fi
+		database="zorv_load_$$"
+		"$bin/psql" "$conninfo" -qc "CREATE DATABASE $database" > /dev/null || fail "cannot create $database"
+		conninfo="$conninfo dbname=$database"
+		server_args=(--backend postgresql --database "$conninfo")
+		printf 'secret\n' | "$metaserver" "${server_args[@]}" --init-db --add-user load1 --hash-cost 1 >> add.out 2>&1 ||
+			fail "--add-user load1: $(cat add.out)"
+		"$bin/psql" "$conninfo" -qc "WITH n(i) AS (SELECT generate_series(2, $clients)) $copy_accounts" > /dev/null ||
+			fail "cannot copy the accounts"
+	else
+		printf 'secret\n' | "$metaserver" --add-user load1 --hash-cost 1 >> add.out 2>&1 || fail "--add-user load1"
+		sqlite3 metaserver.db "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < $clients)
+			$copy_accounts" || fail "cannot copy the accounts"
+	fi
+	start_server || exit 1
+	timeout $((120 + clients)) "$probe" --server "127.0.0.1:$port" --clients "$clients" --prefix load \
+		--password secret > load.out 2>&1
+	code=$?
+	cat load.out
+	[ $code -eq 0 ] && pass "every client received everything" || fail "lobbyprobe exit code $code"
+	for line in "logins $clients of $clients" "messages of the day $clients of $clients" \
+		"member lists $clients of $clients" "chat lines $((clients * clients)) of $((clients * clients))" \
+		"game lists $clients of $clients" "disconnected 0"; do
+		grep -qx "$line" load.out && pass "$line" || fail "expected \"$line\""
+	done
+	peak=$(sed -n 's/^VmHWM:[[:space:]]*//p' "/proc/$server_pid/status")
+	echo "server peak memory $peak"
+	kill -TERM "$server_pid"
+	wait "$server_pid"
+	code=$?
+	server_pid=
+	[ $code -eq 0 ] && pass "SIGTERM ends the server with 0" || fail "exit code $code"
 	;;
 bad_game)
 	# The game identifier forms table names: anything but letters, digits and "_" is refused.

@@ -350,3 +350,61 @@ TEST_F(GfxDeviceNull, SceneObjectsDrawByTextureSlotThenAlphaThenDepthless)
 	EXPECT_EQ(read, CMatrix4x4::Translation(7, 8, 9));
 	m_pGraphics->GetMeshShaders().clear();
 }
+
+namespace
+{
+// An object whose own drawing draws another scene through the graphics object.
+class CNestingObject : public CGraphicalObject
+{
+public:
+	CNestingObject(std::vector<std::string>& log, CScene& inner) : m_Log(log), m_Inner(inner) {}
+	void RenderSecondary(CGraphics& graphics, bool pass) override
+	{
+		m_Log.push_back("inner begins");
+		graphics.RenderObjects(m_Inner, CMatrix4x4::Identity(), CMatrix4x4::Identity(), nullptr, pass);
+		m_Log.push_back("inner ends");
+	}
+
+private:
+	std::vector<std::string>& m_Log;
+	CScene& m_Inner;
+};
+} // namespace
+
+// The lists RenderObjects keeps between calls: a scene drawn from inside another one's
+// drawing keeps its own, and a second call draws exactly what the first did.
+TEST_F(GfxDeviceNull, SceneObjectsDrawnFromInsideASceneKeepTheirOwnOrder)
+{
+	MakeGraphics(MakeProfile());
+	std::vector<std::string> log;
+	std::vector<std::unique_ptr<CRecordingPart>> parts;
+	auto part = [&](const std::string& name, int slot) {
+		parts.push_back(std::make_unique<CRecordingPart>(log, name, int(parts.size()), slot));
+		m_pGraphics->GetMeshShaders().push_back(parts.back().get());
+		return parts.back().get();
+	};
+	CRecordingObject innerHigh(log, "I"), innerLow(log, "J"), innerAlpha(log, "K"), outerHigh(log, "O"),
+	    outerLow(log, "P"), outerAlpha(log, "Q");
+	innerHigh.m_Parts = {part("I slot 9", 9)};
+	innerLow.m_Parts = {part("J slot 1", 1)};
+	innerAlpha.m_Parts = {part("K alpha", 3)};
+	innerAlpha.m_Alpha = true;
+	outerHigh.m_Parts = {part("O slot 8", 8)};
+	outerLow.m_Parts = {part("P slot 0", 0)};
+	outerAlpha.m_Parts = {part("Q alpha", 3)};
+	outerAlpha.m_Alpha = true;
+	CScene inner;
+	inner.GetObjects() = {&innerAlpha, &innerHigh, &innerLow};
+	CNestingObject nesting(log, inner);
+	CScene outer;
+	outer.GetObjects() = {&outerAlpha, &outerHigh, &nesting, &outerLow};
+	const std::vector<std::string> expected = {"inner begins", "J slot 1", "I slot 9", "K alpha", "inner ends",
+	                                           "P slot 0",     "O slot 8", "Q alpha"};
+	for (int call = 0; call < 2; ++call)
+	{
+		log.clear();
+		m_pGraphics->RenderObjects(outer, CMatrix4x4::Identity(), CMatrix4x4::Identity(), nullptr, false);
+		EXPECT_EQ(log, expected) << "call " << call;
+	}
+	m_pGraphics->GetMeshShaders().clear();
+}

@@ -537,6 +537,52 @@ TEST_P(LobbyServer, InGameLoginAnswersWithTheToken)
 	EXPECT_EQ(answer->GetToken(), m_pServer->FindUserByName("alice")->GetToken());
 }
 
+// Password guessing: five failed logins (unknown names or bad passwords) from one
+// address within a minute get that address "the check failed" (0) for a minute, with
+// no lookup and no hash; other addresses log in as before.
+TEST_P(LobbyServer, RepeatedFailedLoginsFromOneAddressAreRefusedForAMinute)
+{
+	CLogCapture capture;
+	const std::pair<const char*, const char*> guesses[] = {
+		{"alice", "a"}, {"nobody", "b"}, {"alice", "c"}, {"carol", "d"}, {"alice", "e"}};
+	const int expected[] = {2, 3, 2, 2, 2};
+	uint16_t port = 50000;
+	for (size_t i = 0; i < std::size(guesses); ++i)
+		EXPECT_EQ(Login(guesses[i].first, guesses[i].second, ++port).second, expected[i]) << i;
+	EXPECT_TRUE(capture.Contains("Too many failed logins from 127.0.0.1"));
+	// The right password now gets 0 and registers nobody.
+	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 0);
+	EXPECT_EQ(m_pServer->FindUserByName("alice"), nullptr);
+	EXPECT_EQ(Column("SELECT \"idletime\" FROM \"users\" WHERE \"username\" = ?", {"alice"}), "0");
+	// Another address is not held back.
+	constexpr int32_t OTHER = 0x0200007F;
+	m_pTransport->m_Sent.clear();
+	m_pTransport->Receive(CMetaserverRequestLoginCommand("carol", "carolpw", LOGIN_HANDLER_ID), OTHER, 50050);
+	m_pServer->Pass();
+	ASSERT_FALSE(m_pTransport->m_Sent.empty());
+	auto* answer = dynamic_cast<CMetaserverLoginResponseCommand*>(m_pTransport->m_Sent[0].m_pCommand.get());
+	ASSERT_NE(answer, nullptr);
+	EXPECT_EQ(answer->GetResult(), 1);
+	// 59 s on, still refused; at 60 s the block is over.
+	m_Now += 59.0;
+	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 0);
+	m_Now += 1.0;
+	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 1);
+}
+
+// Failures spread wider than the window never add up to a block.
+TEST_P(LobbyServer, FailedLoginsFurtherApartThanAMinuteDoNotBlock)
+{
+	uint16_t port = 50000;
+	for (int round = 0; round < 3; ++round)
+	{
+		for (int i = 0; i < 4; ++i)
+			EXPECT_EQ(Login("alice", "wrong", ++port).second, 2) << round << " " << i;
+		m_Now += 60.0;
+	}
+	EXPECT_EQ(Login("alice", "alicepw", ++port).second, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LobbyServer, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 } // namespace
