@@ -51,6 +51,8 @@ public:
 	const CCountryTag& GetCountry() const { return m_Country; }
 	void SetCountry(const CCountryTag& country) { m_Country = country; }
 	const CFixedPoint& GetPriority() const { return m_Priority; }
+	const CString& GetName() const { return m_Name; }
+	void SetName(const CString& name) { m_Name = name; }
 	void SetPriority(const CFixedPoint& priority) { m_Priority = priority; }
 
 	void AddProvince(CProvince* province);
