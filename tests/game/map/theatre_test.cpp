@@ -3,6 +3,7 @@
 // and the theatres of the countries kept after a change of controller.
 
 #include "../../common/logcapture.h"
+#include "../gamestate/samplegame.h"
 #include "areatesthelpers.h"
 #include "map/areaborder.h"
 #include "map/theatre.h"
@@ -209,4 +210,54 @@ TEST(Theatre, CountriesGetTheatresThatFollowAChangeOfController)
 		EXPECT_TRUE(area->IsValid());
 	CountryOf('G').GetTheatres().RemoveAndDeleteAll();
 	CountryOf('F').GetTheatres().RemoveAndDeleteAll();
+}
+
+namespace
+{
+// Every country's theatres: tag, provinces and fronts, one line each.
+std::string DescribeTheatres()
+{
+	std::string text;
+	for (const CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country)
+			for (const CTheatre* theatre : country->GetTheatres())
+				text += std::string(theatre->GetCountry().GetTag()) + " [" + Ids(theatre->GetProvinces()) + "] " +
+				        FrontIds(*theatre) + (theatre->IsHot() ? " hot" : "") + "\n";
+	return text;
+}
+} // namespace
+
+TEST(Theatre, TheSampleGameGivesCountriesTheatresThatASaveKeeps)
+{
+	CTempFolder folder("zorv-theatres");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::string path = (folder.GetPath() / "theatres.eug").string();
+	std::string described;
+	std::string saved;
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.IsLoaded());
+		ASSERT_TRUE(game.StartNew());
+		// The sample history leaves the provinces without infrastructure enough for owner
+		// areas; they are built here as if every land province had 0.500.
+		for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount(); ++id)
+			if (CProvince* province = GetCurrentGameState()->GetProvince(id);
+			    province && province->GetTemplate() && province->GetTemplate()->IsLand())
+				province->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+		CAreaWorld::Build();
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
+			if (country)
+				country->SetUpTheatres();
+		described = DescribeTheatres();
+		EXPECT_NE(described.find("GER ["), std::string::npos) << described;
+		EXPECT_NE(described.find(" hot"), std::string::npos) << "the sample wars make fronts: " << described;
+		saved = game.Save(path);
+		EXPECT_NE(saved.find("ai_theatre"), std::string::npos);
+	}
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.Load(path));
+		EXPECT_EQ(DescribeTheatres(), described);
+		EXPECT_EQ(game.Save(path), saved) << "save, load, save: the same bytes";
+	}
 }
