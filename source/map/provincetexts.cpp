@@ -11,6 +11,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "dialogs/messagetext.h"
+#include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
 #include "map/terrain.h"
@@ -180,9 +181,35 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 				header += CString("\n") + Loc("TOOLOWINFRA");
 			else if (intel > 5)
 			{
-				const CProvince* source = FindById(GetSupplySource());
+				const int sourceId = GetSupplySource();
+				const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
 				header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) +
 				          WHITE;
+			}
+			if (m_MaxInfrastructure.GetRaw() >= 200 && intel > 8)
+			{
+				const CFixedPoint capacity = GetSupplyThroughput();
+				auto line = [&header](const char* first, const char* second, const CFixedPoint& supplies,
+				                      const char* suppliesColour, const CFixedPoint& fuel, const char* fuelColour) {
+					header += CString("\n") + Loc(first) + suppliesColour + Decimals(supplies) + WHITE + Loc(second) +
+					          fuelColour + Decimals(fuel) + WHITE;
+				};
+				const int supplies = CGoodsPool::_SUPPLIES_;
+				const int fuel = CGoodsPool::_FUEL_;
+				const CGoodsPool& drawn = *m_pDrawn;
+				const CGoodsPool& throughput = *m_pThroughput;
+				line("LOGTT_3", "LOGTT_4", m_Pool.Get(supplies), m_Pool.Get(supplies) < m_Demand.Get(supplies) ? RED : GREEN,
+				     m_Pool.Get(fuel), m_Pool.Get(fuel) < m_Demand.Get(fuel) ? RED : GREEN);
+				line("LOGTT_5", "LOGTT_6", drawn.Get(supplies), drawn.Get(supplies) < throughput.Get(supplies) ? RED : YELLOW,
+				     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
+				line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
+				     throughput.Get(fuel), throughput.Get(fuel) < capacity ? YELLOW : RED);
+				if (m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0)
+				{
+					CLocalisedText port(CString("PORT_SHIPS"));
+					port.AddStringArgument(CString("SIZE"), CString(GetNavalBaseCapacity()));
+					header += CString("\n") + port.Format(CSettings::GetTextSettings());
+				}
 			}
 		}
 		// At sea the player's convoys are listed once convoys know their end provinces.

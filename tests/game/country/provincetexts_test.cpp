@@ -150,11 +150,16 @@ TEST_F(ProvinceTexts, TheTooltipFollowsTheMapMode)
 
 	SProvinceTooltipContext context;
 	context.player = TagOf('G');
+	w[1]->SetMaxInfrastructure(CFixedPoint(1));
+	w[1]->SetSupplySource(1);
+	w[3]->SetMaxInfrastructure(CFixedPoint::FromRaw(100));
+	w[1]->GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(2500));
+	w[1]->GetDemand().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
 	struct SCase
 	{
 		int mode;
 		int province;
-		const char* header;
+		std::string header;
 	};
 	const SCase cases[] = {
 		{1, 1, "P1 (GER) - ( @GER)"},
@@ -164,6 +169,11 @@ TEST_F(ProvinceTexts, TheTooltipFollowsTheMapMode)
 		{6, 1, "P1 (GER)\n<MAX_INTEL_LEVEL>"},
 		{6, 3, "P3 (FRA)\n<INTEL_NONE>"},
 		{7, 1, "P1 (GER)\n<PROV_POINTS>: 5"},
+		{4, 1,
+		 "P1 (GER)\n<LOGTT_1>" + Y + "P1" + W + "\n<LOGTT_3>" + G + "2.50" + W + "<LOGTT_4>" + R + "0.00" + W +
+		     "\n<LOGTT_5>" + Y + "0.00" + W + "<LOGTT_6>" + Y + "0.00" + W + "\n<LOGTT_7>" + R + "0.00" + W +
+		     "<LOGTT_6>" + R + "0.00" + W},
+		{4, 3, "P3 (FRA)\n<TOOLOWINFRA>"},
 		{11, 1, "P1 (GER)\n<WEATHER_CLEAR_SKY>"},
 		{12, 1, "P1 (GER)"},
 	};

@@ -8,6 +8,8 @@
 #include "map/areaborder.h"
 #include "map/theatre.h"
 #include "defs/modifierdefinition.h"
+#include "files/keywords.h"
+#include "units/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,18 @@ TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
 	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(1));
 	CountryOf('G').m_capital = 3;
 	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(3)) << "the capital scores a third";
+	CountryOf('G').m_capital = 0;
+
+	// An enemy army next door rules a province out; a fleet without troops does not.
+	CUnit fleet(GetOrAddKeywordId("navy"));
+	fleet.SetOwner(TagOf('F'));
+	world.Province(2).GetUnits().AddTail(&fleet);
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(1)) << "an empty fleet";
+	CUnit army(GetOrAddKeywordId("division"));
+	army.SetOwner(TagOf('F'));
+	world.Province(2).GetUnits().AddTail(&army);
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(2)) << "1 and 3 stand next to the army";
+	world.Province(2).GetUnits().RemoveAll();
 	EXPECT_EQ(theatre.GetFrontDistance(world.Province(1)), 0);
 	CTheatre empty(TagOf('G'));
 	EXPECT_EQ(empty.GetFrontDistance(world.Province(1)), 1000000);
