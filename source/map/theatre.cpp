@@ -21,11 +21,12 @@
 namespace
 {
 // Every theatre alive, in the order they were made: owner areas that go away and
-// changes of controller find the theatres through it.
+// changes of controller find the theatres through it. Never freed, so that theatres that
+// go with the country database at exit still find it.
 std::vector<CTheatre*>& LiveTheatres()
 {
-	static std::vector<CTheatre*> theatres;
-	return theatres;
+	static auto* theatres = new std::vector<CTheatre*>();
+	return *theatres;
 }
 
 const std::vector<SAdjacency>& AdjacenciesOf(const CProvince& province)

@@ -7,6 +7,7 @@
 #include "defs/modifierdefinition.h"
 #include "dialogs/messagetext.h"
 #include "files/keywords.h"
+#include "politics/faction.h"
 #include "units/unit.h"
 #include "text/textdatabase.h"
 
@@ -125,6 +126,15 @@ TEST_F(ProvinceTexts, TagListsMarkTheTagsOfTheSecondList)
 	for (const SCase& c : cases)
 		EXPECT_EQ(Str(FormatTagList(Tags(c.tags), Tags(c.marked))), c.expected) << c.tags << " / " << c.marked;
 	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("G"))), "GER (@GER)");
+	CFaction* const gerFaction = CountryOf('G').m_faction;
+	CFaction* const fraFaction = CountryOf('F').m_faction;
+	CFaction axis(CString("Axis"));
+	CFaction allies(CString("Allies"));
+	CountryOf('G').m_faction = &axis;
+	CountryOf('F').m_faction = &allies;
+	EXPECT_EQ(Str(FormatFactionsOfTags(Tags("GF"), Tags("F"))), "Axis <AND> Allies*");
+	CountryOf('G').m_faction = gerFaction;
+	CountryOf('F').m_faction = fraFaction;
 	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("GF"))), "GER (@GER) <AND> FRA (@FRA)");
 }
 
