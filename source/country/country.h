@@ -25,6 +25,7 @@
 #include "economy/goodspool.h"
 #include "files/persistent.h"
 #include "history/countryhistory.h"
+#include "map/theatre.h"
 #include "politics/alignment.h"
 #include "politics/ideology.h"
 #include "politics/strategicwarfare.h"
@@ -435,6 +436,17 @@ public:
 	// whole list is known).
 	void BuildCountryTables(const std::vector<CCountryTag>& tags);
 
+	// Theatres of the country: made at the start of a game, kept with the borders, saved
+	CTheatreList& GetTheatres() { return m_theatres; }
+	const CTheatreList& GetTheatres() const { return m_theatres; }
+	// A country without theatres gets one per owner area it controls, in area order, with
+	// the fronts cut; theatres read from a save get their derived lists back.
+	void SetUpTheatres();
+	// Each theatre under the key "ai_theatre", in list order.
+	void WriteTheatres(CWriter& writer) const;
+	// Reads an "ai_theatre" block; false for any other key.
+	bool ReadTheatreToken(CReader& reader, int key);
+
 private:
 	friend class CCountryTestAccess;
 
@@ -798,4 +810,6 @@ public:
 	CFixedPoint m_money_balance_max{-10000};
 	// Running average of the daily money balance.
 	CFixedPoint m_money_balance_average;
+	// Theatres of the country (owned), in the order they were made or read.
+	CTheatreList m_theatres;
 };

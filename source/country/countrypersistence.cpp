@@ -340,6 +340,7 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteKeyedObject(Kw("ai_hard_strategy"), m_ai_hard_strategy);
 	writer.WriteKeyedObject(Kw("ai_event_strategy"), m_ai_event_strategy);
 	writer.WriteKeyedObject(Kw("ai"), m_ai_strategy);
+	WriteTheatres(writer);
 	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
 		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
 	if (!m_historical_friends.IsEmpty())
@@ -428,6 +429,8 @@ void CCountry::WriteUnits(CWriter& writer) const
 
 void CCountry::ReadToken(CReader& reader, int key)
 {
+	if (ReadTheatreToken(reader, key))   // the theatres, beside the AI strategy
+		return;
 	const auto& table = KeyTable();
 	const auto found = table.find(Lower(reader.GetKey().GetString()));
 	if (found == table.end())

@@ -164,6 +164,10 @@ void EnterGame(CCountryTag player, int machineId)
 	BuildOwnerAreas();
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
+	// Every country's theatres, with their fronts cut from the borders of the areas.
+	for (CCountry* country : state->GetCountries())
+		if (country)
+			country->SetUpTheatres();
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "

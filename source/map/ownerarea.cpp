@@ -8,6 +8,7 @@
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
+#include "map/theatre.h"
 
 #include <algorithm>
 #include <climits>
@@ -127,6 +128,7 @@ COwnerArea::~COwnerArea()
 {
 	std::vector<COwnerArea*>& live = LiveAreas();
 	live.erase(std::remove(live.begin(), live.end(), this), live.end());
+	ForgetAreaInTheatres(this);   // no theatre keeps the area
 	if (m_pAccessGroup)
 		m_pAccessGroup->RemoveArea(this);
 	if (m_pAlliedGroup)
@@ -580,6 +582,7 @@ void BuildOwnerAreas()
 		if (country)
 			for (COwnerArea* area : country->GetOwnerAreas())
 				area->RecalcNeighbours();
+	RecalcAllAreaBorders();   // every area's land and coast borders
 	g_AreasBuilt = true;
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/list.h"
 #include "country/countrytag.h"
+#include "map/areaborder.h"
 
 #include <vector>
 
@@ -131,6 +132,18 @@ public:
 	// Forgets the entry for another area (deferred while the list is walked).
 	void ForgetNeighbour(COwnerArea* other);
 
+	// Borders and fronts (areaborder.cpp) ----------------------------------------------
+	// Rebuilds the land and coast borders from the members, in member order.
+	void RecalcBorders();
+	const CAreaBorderList& GetLandBorders() const { return m_LandBorders; }
+	const CAreaBorderList& GetCoastBorders() const { return m_CoastBorders; }
+	// The border of that list holding the province; null when none.
+	CAreaBorder* FindLandBorder(const CProvince* province) const;
+	CAreaBorder* FindCoastBorder(const CProvince* province) const;
+	// Fills the list with new fronts cut from the land borders, as the country of the
+	// index sees them; the caller owns them.
+	void CollectFronts(CList<CAreaBorder*>& out, int viewpoint) const;
+
 private:
 	// Appends a province known to be no member, leaving the bases for later: the walks
 	// that move many provinces recompute them once at the end.
@@ -151,6 +164,8 @@ private:
 	CAlliedAreaGroup* m_pAlliedGroup = nullptr;
 	int m_Serial;
 	unsigned m_SearchStamp = 0;
+	CAreaBorderList m_LandBorders;    // owned
+	CAreaBorderList m_CoastBorders;   // owned
 };
 
 class CNullOwnerArea : public COwnerArea

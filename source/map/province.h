@@ -45,6 +45,18 @@ class CRegion;
 class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
+struct SMessageText;
+
+// What the map tooltip of a province depends on: the in-game screen's map mode, the
+// player and the first selected unit.
+struct SProvinceTooltipContext
+{
+	int mapMode = 0;
+	CCountryTag player;
+	const CUnit* selectedUnit = nullptr;
+	// The screen shows regions itself: map mode 3 lists none.
+	bool suppressRegions = false;
+};
 
 class CProvince : public CPersistent, public CSelectable
 {
@@ -358,6 +370,14 @@ public:
 	int GetSquaredDistanceToId(int province) const;
 	int GetSquaredDistanceTo(const CProvince& province) const;
 	CFixedPoint GetNavalDistanceTo(int province) const;
+
+	// Texts and tooltips (provincetexts.cpp) ------------------------------------------
+	// The map tooltip for the context; an empty message without one.
+	SMessageText GetMoveTooltip(const SProvinceTooltipContext* context) const;
+	// The localised name of an intelligence level 0..9; empty for any other value.
+	static CString GetIntelLevelName(int level);
+	// Why the province's revolt risk is what it is, as the player sees it.
+	CString GetRevoltRiskText(const CCountryTag& player) const;
 
 private:
 	void Construct();

@@ -11,6 +11,7 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/areagroup.h"
+#include "map/areaborder.h"
 #include "map/ownerarea.h"
 #include "diplomacy/diplomacystatus.h"
 #include "effects/eventscope.h"
@@ -168,6 +169,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	if (AreOwnerAreasBuilt())
 	{
 		::UpdateOwnerAreas(*this, tag, old);
+		RecalcBordersAroundProvince(*this);   // borders, fronts and theatres around it
 		if (rebuildGroups)
 			RebuildGroups();
 	}

@@ -8,6 +8,7 @@
 #include "core/string.h"
 #include "defs/mappoint.h"
 #include "files/persistent.h"
+#include "markers/unitmarkers.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,7 @@
 class CBuilding;
 class CMapProvince;
 class CTerrain;
+class CUnit;
 
 enum EAdjacencyType : int32_t
 {
@@ -149,10 +151,17 @@ public:
 	// The positions block of the positions file (only what differs from the defaults).
 	void WriteBlock(CWriter& writer) const override;
 
+	// Unit markers (markers/unitmarkers.cpp): shields and counters of the units here.
+	void AddUnitMarker(const CUnit& unit);
+	void RemoveUnitMarker(const CUnit& unit);
+	void UpdateUnitMarker(const CUnit& unit);
+	const CUnitMarkers& GetUnitMarkers() const { return m_UnitMarkers; }
+
 private:
 	// Resizes the building vectors to the building database's count.
 	void ResizeBuildingVectors();
 
+	CUnitMarkers m_UnitMarkers;
 	int m_BaseTemperature = 0;
 	CTerrain* m_pTerrain = nullptr;
 	CMapProvince* m_pProvince = nullptr;

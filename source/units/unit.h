@@ -143,6 +143,14 @@ public:
 	// An air unit or a fleet standing at its base (airfield or port).
 	bool IsAtBase() const { return m_AtBase; }
 	void SetAtBase(bool atBase) { m_AtBase = atBase; }
+	// What the map markers read: moving, the attacking side of the combat where it
+	// stands, and how well the local player sees it (0..9).
+	bool IsMoving() const { return m_Moving; }
+	void SetMoving(bool moving) { m_Moving = moving; }
+	bool IsAttackerInLocalCombat() const { return m_AttackerInLocalCombat; }
+	void SetAttackerInLocalCombat(bool attacker) { m_AttackerInLocalCombat = attacker; }
+	int GetVisibilityLevel() const { return m_VisibilityLevel; }
+	void SetVisibilityLevel(int level) { m_VisibilityLevel = level; }
 	// The definition of the first sub-unit; null without sub-units.
 	const CSubUnitDefinition* GetLeadingDefinition() const { return m_pLeadingDefinition; }
 	void SetLeadingDefinition(const CSubUnitDefinition* definition) { m_pLeadingDefinition = definition; }
@@ -199,6 +207,9 @@ private:
 	bool m_Retreating = false;
 	bool m_Disengaging = false;
 	bool m_AtBase = false;
+	bool m_Moving = false;
+	bool m_AttackerInLocalCombat = false;
+	int m_VisibilityLevel = 0;
 	std::vector<SCarrierShip> m_CarrierShips;
 };
 

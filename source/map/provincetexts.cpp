@@ -1,0 +1,284 @@
+// The texts the playing screen shows about a province: the map tooltip for the current
+// map mode and selected unit, the names of the intelligence levels and the explanation
+// of the revolt risk. Texts come from localisation keys; "§Y" (0xA7 'Y') highlights a
+// name or value, "§R" and "§G" mark a bad and a good contribution, "§W" ends a colour.
+
+#include "map/province.h"
+
+#include "country/country.h"
+#include "defs/modifierdefinition.h"
+#include "defs/modifierkinds.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomacystatus.h"
+#include "dialogs/messagetext.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "map/region.h"
+#include "map/terrain.h"
+#include "map/theatre.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+namespace
+{
+const char* const YELLOW = "\xA7Y";
+const char* const RED = "\xA7R";
+const char* const GREEN = "\xA7G";
+const char* const WHITE = "\xA7W";
+
+CString Loc(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+CString Decimals(const CFixedPoint& value)
+{
+	return CString(value, 2);
+}
+
+bool IsLandProvince(const CProvince& province)
+{
+	return province.GetTemplate() == nullptr || province.GetTemplate()->IsLand();
+}
+
+// The controller and owner part of the terrain and political map modes.
+CString TagPart(const CProvince& province)
+{
+	const CCountryTag& owner = province.GetOwner();
+	const CCountryTag& controller = province.GetController();
+	if (controller.GetIndex() != owner.GetIndex())
+		return CString(" - ( @") + controller.GetTag() + "/@" + owner.GetTag() + ")";
+	if (!owner.IsNull())
+		return CString(" - ( @") + owner.GetTag() + ")";
+	return CString();
+}
+
+// The relation key of the diplomacy map mode: how the player stands with the owner.
+CString RelationText(const CCountryTag& player, const CCountryTag& owner, const CProvince& province)
+{
+	const CCountry* us = player.GetCountry();
+	const CCountry* them = owner.GetCountry();
+	const CDiplomacyStatus* ours = us ? us->GetRelation(owner.GetIndex()) : nullptr;
+	const CDiplomacyStatus* theirs = them ? them->GetRelation(player.GetIndex()) : nullptr;
+	if (ours && ours->HasWar())
+		return Loc("ATWARWITHUS");
+	if (ours && ours->IsFightingWarTogether())
+		return Loc("OURWARALLY");
+	if (them && them->IsPuppet() && them->GetOverlord().GetIndex() == player.GetIndex())
+		return Loc("OURVASSAL");
+	if (them && them->IsPuppet())
+	{
+		CLocalisedText text(CString("DIP_THEY_PUPPET"));
+		text.AddStringArgument(CString("OVERLORD"), CString(them->GetOverlord().GetTag()));
+		return text.Format(CSettings::GetTextSettings());
+	}
+	if (ours && ours->HasAlliance())
+		return Loc("ALLIEDWITHTHEM");
+	if (ours && ours->IsGuaranteed())
+		return Loc("WEGUARANTEED");
+	if (theirs && theirs->IsGuaranteed())
+		return Loc("THEYGUARANTING");
+	if (province.GetController().GetIndex() != player.GetIndex())
+		return Loc("NEUTRAL");
+	return CString();
+}
+
+// The warning key about moving the selected unit here; null when none applies.
+const char* UnitWarning(const CProvince& province, const CUnit& unit)
+{
+	const CCountry* country = unit.GetOwner().GetCountry();
+	const bool land = IsLandProvince(province);
+	if (land && !unit.IsProvinceAccessible(province))
+		return country && country->CanMoveInto(&province) ? "UTM_NO_INFRA" : "UTM_NO_ACCESS";
+	const bool hostile = country != nullptr && country->IsEnemy(province.GetController());
+	if (unit.IsArmy() && !unit.IsCarriedByNavy() && hostile && unit.GetSupplies() <= 0 &&
+	    unit.GetSupplyConsumption().GetRaw() > 0)
+		return "UTM_LACK_OF_SUPPLIES";
+	if (unit.GetFuelConsumption().GetRaw() > 0 && hostile && unit.GetFuel() <= 0)
+		return "UTM_LACK_OF_FUEL";
+	return nullptr;
+}
+
+const char* WeatherKey(const char* weather)
+{
+	struct SWeatherKey
+	{
+		const char* type;
+		const char* key;
+	};
+	static const SWeatherKey keys[] = {
+		{"weather_snow_storm", "WEATHER_SNOW_STORM"}, {"weather_snow", "WEATHER_SNOW"},
+		{"weather_thunderstorm", "WEATHER_STORM"},    {"weather_rain", "WEATHER_RAIN"},
+		{"weather_cloud", "WEATHER_CLOUD"},           {"weather_partialcloud", "WEATHER_PARTIAL_CLOUD"},
+	};
+	if (weather != nullptr)
+		for (const SWeatherKey& entry : keys)
+			if (CString(weather) == CString(entry.type))
+				return entry.key;
+	return "WEATHER_CLEAR_SKY";
+}
+} // namespace
+
+SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) const
+{
+	SMessageText message;
+	if (context == nullptr)
+		return message;
+	const CCountryTag& player = context->player;
+	const bool land = IsLandProvince(*this);
+	const int intel = player.IsNull() ? 0 : GetIntelLevel(player.GetIndex());
+
+	// 1. What stops the selected unit here.
+	if (context->selectedUnit != nullptr)
+		if (const char* warning = UnitWarning(*this, *context->selectedUnit))
+			message.header += CString("\n") + Loc(warning);
+
+	// 2. The name and the owner.
+	CString header = GetSelectableName();
+	if (!m_Owner.IsNull())
+		header += CString(" (") + m_Owner.GetTag() + ")";
+
+	// 3. The part of the map mode.
+	switch (context->mapMode)
+	{
+	case 0:
+	case 13:
+		if (land)
+		{
+			header += TagPart(*this);
+			if (const CTerrain* terrain = GetTerrain())
+			{
+				header += CString("\n") + terrain->GetName();
+				message.text += CString("\n") + terrain->GetDescription();
+			}
+		}
+		break;
+	case 1:
+		if (land)
+			header += TagPart(*this);
+		break;
+	case 2:
+		if (land && !m_Owner.IsNull())
+			header += CString("\n ") + m_Owner.GetTag() + ": " + RelationText(player, m_Owner, *this);
+		break;
+	case 3:
+		if (!context->suppressRegions)
+			for (const CRegion* region : m_Regions)
+				header += CString("\n - ") + region->GetName();
+		if (m_pContinent != nullptr)
+		{
+			CString name = m_pContinent->GetName();
+			if (!name.IsEmpty())
+				name = CString(std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(name.GetStdString()[0])))) +
+				               name.GetStdString().substr(1));
+			header += CString("\n") + name;
+		}
+		break;
+	case 4:
+		if (land)
+		{
+			if (m_MaxInfrastructure.GetRaw() < 200)
+				header += CString("\n") + Loc("TOOLOWINFRA");
+			else if (intel > 5)
+			{
+				const int sourceId = GetSupplySource();
+				const CProvince* source = sourceId >= 1 ? FindById(sourceId) : nullptr;
+				header += CString("\n") + Loc("LOGTT_1") + YELLOW + (source ? source->GetSelectableName() : CString()) +
+				          WHITE;
+			}
+			if (m_MaxInfrastructure.GetRaw() >= 200 && intel > 8)
+			{
+				const CFixedPoint capacity = GetSupplyThroughput();
+				auto line = [&header](const char* first, const char* second, const CFixedPoint& supplies,
+				                      const char* suppliesColour, const CFixedPoint& fuel, const char* fuelColour) {
+					header += CString("\n") + Loc(first) + suppliesColour + Decimals(supplies) + WHITE + Loc(second) +
+					          fuelColour + Decimals(fuel) + WHITE;
+				};
+				const int supplies = CGoodsPool::_SUPPLIES_;
+				const int fuel = CGoodsPool::_FUEL_;
+				const CGoodsPool& drawn = *m_pDrawn;
+				const CGoodsPool& throughput = *m_pThroughput;
+				line("LOGTT_3", "LOGTT_4", m_Pool.Get(supplies), m_Pool.Get(supplies) < m_Demand.Get(supplies) ? RED : GREEN,
+				     m_Pool.Get(fuel), m_Pool.Get(fuel) < m_Demand.Get(fuel) ? RED : GREEN);
+				line("LOGTT_5", "LOGTT_6", drawn.Get(supplies), drawn.Get(supplies) < throughput.Get(supplies) ? RED : YELLOW,
+				     drawn.Get(fuel), drawn.Get(fuel) < throughput.Get(fuel) ? RED : YELLOW);
+				line("LOGTT_7", "LOGTT_6", throughput.Get(supplies), throughput.Get(supplies) < capacity ? YELLOW : RED,
+				     throughput.Get(fuel), throughput.Get(fuel) < capacity ? YELLOW : RED);
+				if (m_pNavalBase != nullptr && m_pNavalBase->GetMax().GetRaw() > 0)
+				{
+					CLocalisedText port(CString("PORT_SHIPS"));
+					port.AddStringArgument(CString("SIZE"), CString(GetNavalBaseCapacity()));
+					header += CString("\n") + port.Format(CSettings::GetTextSettings());
+				}
+			}
+		}
+		// At sea the player's convoys are listed once convoys know their end provinces.
+		break;
+	case 5:
+		if (intel > 0)
+			header += CString("\n") + Decimals(GetLocalModifierValue(MODIFIER_INFRASTRUCTURE) * CFixedPoint(100)) + "%";
+		break;
+	case 6:
+		if (!player.IsNull())
+			header += CString("\n") + GetIntelLevelName(intel);
+		break;
+	case 7:
+		header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(m_Points);
+		break;
+	case 8:
+	case 17:
+		if (const CCountry* country = player.GetCountry(); country && country->IsFriend(m_Controller, false))
+			if (const CTheatre* theatre = dynamic_cast<const CTheatre*>(FindObjectById(m_Theatre)))
+				header += CString("\n(") + theatre->GetName() + ")";
+		break;
+	case 10:
+		if (intel > 0)
+		{
+			const int goods[] = {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
+			                     CGoodsPool::_CRUDE_OIL_};
+			for (int index : goods)
+				if (m_MaxProducing.Get(index).GetRaw() > 0)
+					header += CString("\n") + CLocalisedText(CGoodsPool::GetDisplayKey(index)).Format(CSettings::GetTextSettings()) + ": " +
+					          CString(m_CurrentProducing.Get(index)) + "/" + CString(m_MaxProducing.Get(index));
+		}
+		break;
+	case 11:
+		header += CString("\n") + Loc(WeatherKey(m_pCurrentWeather));
+		break;
+	default:
+		break;
+	}
+	message.header += header;
+	return message;
+}
+
+CString CProvince::GetIntelLevelName(int level)
+{
+	static const char* const keys[] = {"INTEL_NONE", "INTEL_STRUCTURES", "INTEL_UNITS", "INTEL_2", "INTEL_3",
+	                                   "INTEL_4",    "INTEL_5",          "INTEL_6",     "INTEL_7", "MAX_INTEL_LEVEL"};
+	if (level < 0 || level > 9)
+		return CString();
+	return Loc(keys[level]);
+}
+
+CString CProvince::GetRevoltRiskText(const CCountryTag& player) const
+{
+	// 1. Under the fog of war the player learns nothing.
+	if (IsFogOfWarOn() && (player.IsNull() || GetIntelLevel(player.GetIndex()) == 0))
+		return Loc("CANT_SEE_UNDER_FOW");
+
+	// 2. Each contribution on a line of its own.
+	CString text;
+	const CCountry* controller = m_Controller.GetCountry();
+	if (m_RevoltRisk.GetRaw() > 0 && controller && !m_Owner.IsNull() && controller->IsEnemy(m_Owner))
+		text += Loc("PARTISAN_SUPPORT") + ": " + RED + "+" + Decimals(m_RevoltRisk) + WHITE + "\n";
+	if (const CModifier* modifier = GetRevoltCountryModifier())
+		text += modifier->GetDescription().Trim() + "\n";
+	text += m_LocalModifier.GetDescription().Trim() + "\n";
+	if (m_FriendlyPresence.GetRaw() != 0)
+		text += Loc("SUPPRESSION") + ": " + GREEN + "-" + Decimals(m_FriendlyPresence) + WHITE + "\n";
+	if (const CModifierDefinition* minimum = CModifierDefinition::Get(MODIFIER_MINIMUM_REVOLT_RISK))
+		text += minimum->GetLocalisedName() + ": " + YELLOW + Decimals(GetLocalModifierValue(MODIFIER_MINIMUM_REVOLT_RISK)) +
+		        "%" + WHITE + "\n";
+	return text.Trim();
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The unit markers of one province: every unit standing there is shown by a shield
+// model in one of seven slots of its marker kind, and by its counter in the counter
+// stack of that kind. Kinds: 0 standing, 1 moving (or aboard a moving fleet), 2
+// attacking in the local combat, 3 in any other combat, 4 an air unit or an army
+// carried by air (only when the marker is added). Ships in port, their cargo and air
+// units at their base get no marker.
+//
+// The shields and counter stacks here are the map's null objects: they keep what they
+// show and count every add, remove, show and hide, so that the graphics can take them
+// over and tests can follow what the map would draw.
+//
+//     markers.Add(provinceTemplate, unit);     // a unit enters the province
+//     markers.Update(provinceTemplate, unit);  // it starts or stops moving or fighting
+//     markers.Remove(provinceTemplate, unit);  // it leaves
+
+#include "country/countrytag.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CProvinceTemplate;
+class CUnit;
+
+// A stack of unit counters standing at one anchor of a province.
+class CCounterStack
+{
+public:
+	explicit CCounterStack(int anchor) : m_Anchor(anchor) {}
+
+	void AddCounter(const CUnit* unit);
+	// False when the stack does not hold the unit's counter.
+	bool RemoveCounter(const CUnit* unit);
+	void Layout() { ++m_Layouts; }
+	void Show();
+	void Hide();
+
+	bool IsEmpty() const { return m_Counters.empty(); }
+	bool IsShown() const { return m_Shown; }
+	int GetAnchor() const { return m_Anchor; }
+	const std::vector<const CUnit*>& GetCounters() const { return m_Counters; }
+	int GetAdds() const { return m_Adds; }
+	int GetRemoves() const { return m_Removes; }
+	int GetShows() const { return m_Shows; }
+	int GetHides() const { return m_Hides; }
+	int GetLayouts() const { return m_Layouts; }
+
+private:
+	std::vector<const CUnit*> m_Counters;
+	int m_Anchor;
+	bool m_Shown = true;
+	int m_Adds = 0;
+	int m_Removes = 0;
+	int m_Shows = 0;
+	int m_Hides = 0;
+	int m_Layouts = 0;
+};
+
+// The shield model of one unit, in its country's colours.
+class CShield3dObject
+{
+public:
+	explicit CShield3dObject(const CCountryTag& country) : m_Country(country) {}
+
+	const CCountryTag& GetCountry() const { return m_Country; }
+	// 1 normal, 2 retreating.
+	int GetState() const { return m_State; }
+	void SetState(int state) { m_State = state; }
+	void Hide();
+	bool IsShown() const { return m_Shown; }
+	int GetHides() const { return m_Hides; }
+
+private:
+	CCountryTag m_Country;
+	int m_State = 1;
+	bool m_Shown = true;
+	int m_Hides = 0;
+};
+
+class CUnitMarkers
+{
+public:
+	static constexpr int KINDS = 5;
+	static constexpr int SLOTS = 7;
+
+	CUnitMarkers() = default;
+	CUnitMarkers(const CUnitMarkers&) = delete;
+	CUnitMarkers& operator=(const CUnitMarkers&) = delete;
+
+	void Add(const CProvinceTemplate& where, const CUnit& unit);
+	void Remove(const CProvinceTemplate& where, const CUnit& unit);
+	void Update(const CProvinceTemplate& where, const CUnit& unit);
+
+	// The recorded kind of the unit; -1 without a marker.
+	int GetKind(const CUnit* unit) const;
+	CShield3dObject* GetShield(const CUnit* unit) const;
+	// The counter stack of a kind; null until a unit of that kind arrived.
+	CCounterStack* GetStack(int kind) const;
+	// The unit in a slot of a kind; null for a free slot.
+	const CUnit* GetSlotUnit(int kind, int slot) const;
+	int GetDisplayLevel() const { return m_DisplayLevel; }
+	bool IsDisplayDirty() const { return m_DisplayDirty; }
+	void SetDisplayDirty(bool dirty) { m_DisplayDirty = dirty; }
+	// How often the shields of a kind were placed, and the display refreshed.
+	int GetPlacements(int kind) const { return m_Placements[kind]; }
+	int GetRefreshes() const { return m_Refreshes; }
+	// Shields made and handed back for deletion, over the markers' life.
+	int GetShieldsMade() const { return m_ShieldsMade; }
+	int GetShieldsDeleted() const { return m_ShieldsDeleted; }
+
+	// The kind a unit takes when its marker is added, and when it is updated.
+	static int GetAddKind(const CUnit& unit);
+	static int GetUpdateKind(const CUnit& unit);
+	// Ships in a land province with their cargo, and air units at their base.
+	static bool GetsNoMarker(const CProvinceTemplate& where, const CUnit& unit);
+
+private:
+	struct SSlot
+	{
+		const CUnit* unit = nullptr;
+		CShield3dObject* shield = nullptr;
+	};
+
+	// The stack of the kind, made (and placed at its anchor) when missing.
+	CCounterStack& MakeStack(int kind);
+	void ShowCounter(int kind, const CUnit& unit);
+	int FindFreeSlot(int kind) const;
+	void ClearSlotOf(int kind, const CShield3dObject* shield);
+	void PlaceModels(int kind) { ++m_Placements[kind]; }
+	void RefreshDisplay() { ++m_Refreshes; }
+	void DeleteShield(const CUnit* unit);
+
+	std::unique_ptr<CCounterStack> m_Stacks[KINDS];
+	std::map<const CUnit*, int> m_Kinds;
+	std::map<const CUnit*, std::unique_ptr<CShield3dObject>> m_Shields;
+	SSlot m_Slots[KINDS][SLOTS];
+	int m_DisplayLevel = 0;
+	bool m_DisplayDirty = false;
+	int m_Placements[KINDS] = {};
+	int m_Refreshes = 0;
+	int m_ShieldsMade = 0;
+	int m_ShieldsDeleted = 0;
+};

@@ -1,0 +1,256 @@
+// The province and list texts, from a localisation that shows each key as "<KEY>": the
+// map tooltip per map mode, the intelligence level names, the revolt risk explanation,
+// and the enumerations of provinces and countries.
+
+#include "../map/areatesthelpers.h"
+#include "country/listtexts.h"
+#include "defs/modifierdefinition.h"
+#include "dialogs/messagetext.h"
+#include "files/keywords.h"
+#include "politics/faction.h"
+#include "units/unit.h"
+#include "text/textdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace AreaTest;
+
+namespace
+{
+class ProvinceTexts : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		std::ifstream file(std::string(ZORV_FIXTURES) + "/mapinfo/localisation.csv", std::ios::binary);
+		std::stringstream bytes;
+		bytes << file.rdbuf();
+		CreateTextDatabase(CString(bytes.str()), LANGUAGE_ENGLISH);
+		CModifierDefinition::InitDefinitions();
+		m_FogOfWar = CProvince::IsFogOfWarOn();
+	}
+	void TearDown() override
+	{
+		SetTextDatabase(new CTextDatabase());
+		CProvince::SetFogOfWar(m_FogOfWar);
+	}
+
+private:
+	bool m_FogOfWar = false;
+};
+
+// A world of five provinces named after their ids: "P1" .. "P5".
+struct SNamedWorld
+{
+	CAreaWorld world{5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}};
+	SNamedWorld()
+	{
+		for (int id = 1; id <= 5; ++id)
+			world.Province(id).SetName(CString("P" + std::to_string(id)));
+	}
+	CProvince* operator[](int id) { return &world.Province(id); }
+};
+
+CList<CCountryTag> Tags(const std::string& letters)
+{
+	CList<CCountryTag> tags;
+	for (char letter : letters)
+		tags.AddTail(TagOf(letter));
+	return tags;
+}
+
+std::string Str(const CString& text)
+{
+	return text.GetStdString();
+}
+
+const std::string Y = "\xA7Y";
+const std::string W = "\xA7W";
+const std::string G = "\xA7G";
+const std::string R = "\xA7R";
+} // namespace
+
+TEST_F(ProvinceTexts, ProvinceListsJoinWithAndBeforeTheLastAndWriteRepeatsOnce)
+{
+	SNamedWorld w;
+	struct SCase
+	{
+		std::vector<int> ids;
+		const char* expected;
+	};
+	const SCase cases[] = {
+		{{}, ""},
+		{{1}, "P1"},
+		{{1, 2}, "P1 <AND> P2"},
+		{{1, 2, 3}, "P1, P2 <AND> P3"},
+		{{1, 2, 1, 3, 2}, "P1, P2 <AND> P3"},
+		{{4, 4}, "P4"},
+	};
+	for (const SCase& c : cases)
+	{
+		CList<CProvince*> provinces;
+		CList<int> ids;
+		std::vector<CProvince*> vector;
+		for (int id : c.ids)
+		{
+			provinces.AddTail(w[id]);
+			ids.AddTail(id);
+			vector.push_back(w[id]);
+		}
+		EXPECT_EQ(Str(FormatProvinceList(provinces)), c.expected);
+		EXPECT_EQ(Str(FormatProvinceIdList(ids)), c.expected);
+		EXPECT_EQ(Str(FormatProvinceVector(vector)), c.expected);
+	}
+}
+
+TEST_F(ProvinceTexts, TagListsMarkTheTagsOfTheSecondList)
+{
+	SNamedWorld w;
+	struct SCase
+	{
+		const char* tags;
+		const char* marked;
+		const char* expected;
+	};
+	const SCase cases[] = {
+		{"GFE", "F", "GER, FRA* <AND> ENG"},
+		{"GFE", "", "GER, FRA <AND> ENG"},
+		{"GF", "GF", "GER* <AND> FRA*"},
+		{"G", "I", "GER"},
+		{"", "G", ""},
+	};
+	for (const SCase& c : cases)
+		EXPECT_EQ(Str(FormatTagList(Tags(c.tags), Tags(c.marked))), c.expected) << c.tags << " / " << c.marked;
+	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("G"))), "GER (@GER)");
+	CFaction* const gerFaction = CountryOf('G').m_faction;
+	CFaction* const fraFaction = CountryOf('F').m_faction;
+	CFaction axis(CString("Axis"));
+	CFaction allies(CString("Allies"));
+	CountryOf('G').m_faction = &axis;
+	CountryOf('F').m_faction = &allies;
+	EXPECT_EQ(Str(FormatFactionsOfTags(Tags("GF"), Tags("F"))), "Axis <AND> Allies*");
+	CountryOf('G').m_faction = gerFaction;
+	CountryOf('F').m_faction = fraFaction;
+	EXPECT_EQ(Str(FormatTagListWithFlags(Tags("GF"))), "GER (@GER) <AND> FRA (@FRA)");
+}
+
+TEST_F(ProvinceTexts, IntelLevelsHaveNamesFromZeroToNineOnly)
+{
+	const std::pair<int, const char*> levels[] = {
+		{-1, ""},          {0, "<INTEL_NONE>"}, {1, "<INTEL_STRUCTURES>"}, {2, "<INTEL_UNITS>"},
+		{3, "<INTEL_2>"},  {8, "<INTEL_7>"},    {9, "<MAX_INTEL_LEVEL>"}, {10, ""},
+	};
+	for (const auto& [level, name] : levels)
+		EXPECT_EQ(Str(CProvince::GetIntelLevelName(level)), name) << level;
+}
+
+TEST_F(ProvinceTexts, TheTooltipFollowsTheMapMode)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	w[2]->SetController(TagOf('F'));   // occupied by FRA
+	w[1]->SetPoints(5);
+	w[1]->SetIntelLevel(TagOf('G').GetIndex(), 9);
+	w[3]->SetIntelLevel(TagOf('G').GetIndex(), 0);
+	CAreaWorld::Relate('G', 'F', "war");
+
+	SProvinceTooltipContext context;
+	context.player = TagOf('G');
+	w[1]->SetMaxInfrastructure(CFixedPoint(1));
+	w[1]->SetSupplySource(1);
+	w[3]->SetMaxInfrastructure(CFixedPoint::FromRaw(100));
+	w[1]->GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(2500));
+	w[1]->GetDemand().Set(CGoodsPool::_FUEL_, CFixedPoint(1));
+	struct SCase
+	{
+		int mode;
+		int province;
+		std::string header;
+	};
+	const SCase cases[] = {
+		{1, 1, "P1 (GER) - ( @GER)"},
+		{1, 2, "P2 (GER) - ( @FRA/@GER)"},
+		{2, 3, "P3 (FRA)\n FRA: <ATWARWITHUS>"},
+		{2, 1, "P1 (GER)\n GER: "},
+		{6, 1, "P1 (GER)\n<MAX_INTEL_LEVEL>"},
+		{6, 3, "P3 (FRA)\n<INTEL_NONE>"},
+		{7, 1, "P1 (GER)\n<PROV_POINTS>: 5"},
+		{4, 1,
+		 "P1 (GER)\n<LOGTT_1>" + Y + "P1" + W + "\n<LOGTT_3>" + G + "2.50" + W + "<LOGTT_4>" + R + "0.00" + W +
+		     "\n<LOGTT_5>" + Y + "0.00" + W + "<LOGTT_6>" + Y + "0.00" + W + "\n<LOGTT_7>" + R + "0.00" + W +
+		     "<LOGTT_6>" + R + "0.00" + W},
+		{4, 3, "P3 (FRA)\n<TOOLOWINFRA>"},
+		{11, 1, "P1 (GER)\n<WEATHER_CLEAR_SKY>"},
+		{12, 1, "P1 (GER)"},
+	};
+	for (const SCase& c : cases)
+	{
+		context.mapMode = c.mode;
+		const SMessageText message = w[c.province]->GetMoveTooltip(&context);
+		EXPECT_EQ(Str(message.header), c.header) << "map mode " << c.mode;
+	}
+	EXPECT_TRUE(w[1]->GetMoveTooltip(nullptr).IsEmpty()) << "no context, no tooltip";
+
+	// The player at peace with the owner sees it as neutral.
+	context.player = TagOf('I');
+	context.mapMode = 2;
+	EXPECT_EQ(Str(w[3]->GetMoveTooltip(&context).header), "P3 (FRA)\n FRA: <NEUTRAL>");
+}
+
+TEST_F(ProvinceTexts, TheUnitWarningComesBeforeTheName)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	struct SCase
+	{
+		int province;
+		int supplies;
+		int fuel;
+		const char* header;
+	};
+	const SCase cases[] = {
+		{3, 0, 5, "\n<UTM_LACK_OF_SUPPLIES>P3 (FRA)"},
+		{3, 5, 0, "\n<UTM_LACK_OF_FUEL>P3 (FRA)"},
+		{3, 5, 5, "P3 (FRA)"},
+		{1, 0, 0, "P1 (GER)"},
+	};
+	CUnit army(GetOrAddKeywordId("division"));
+	army.SetOwner(TagOf('G'));
+	army.SetConsumption(CFixedPoint(1), CFixedPoint(1));
+	SProvinceTooltipContext context;
+	context.player = TagOf('G');
+	context.mapMode = 12;
+	context.selectedUnit = &army;
+	for (const SCase& c : cases)
+	{
+		army.SetStores(c.supplies, c.fuel);
+		EXPECT_EQ(Str(w[c.province]->GetMoveTooltip(&context).header), c.header);
+	}
+}
+
+TEST_F(ProvinceTexts, TheRevoltRiskTextUnderTheFogIsOnlyTheFogLine)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	CProvince::SetFogOfWar(true);
+	w[3]->SetIntelLevel(TagOf('G').GetIndex(), 0);
+	EXPECT_EQ(Str(w[3]->GetRevoltRiskText(TagOf('G'))), "<CANT_SEE_UNDER_FOW>");
+
+	// With intelligence: partisans while an enemy holds it, suppression, the minimum.
+	w[3]->SetIntelLevel(TagOf('G').GetIndex(), 9);
+	w[3]->SetController(TagOf('G'));
+	CAreaWorld::Relate('G', 'F', "war");
+	w[3]->SetRevoltRisk(CFixedPoint::FromRaw(1500));
+	w[3]->SetFriendlyPresence(CFixedPoint::FromRaw(250));
+	const std::string text = Str(w[3]->GetRevoltRiskText(TagOf('G')));
+	EXPECT_EQ(text.rfind("<PARTISAN_SUPPORT>: " + R + "+1.50" + W + "\n", 0), 0u) << text;
+	EXPECT_NE(text.find("<SUPPRESSION>: " + G + "-0.25" + W), std::string::npos) << text;
+	EXPECT_NE(text.find(": " + Y + "0.00%" + W), std::string::npos) << text;
+	EXPECT_NE(text.back(), '\n') << "the whole text is trimmed";
+}

@@ -1,0 +1,277 @@
+// Theatres: fronts added in chain order, fronts rebuilt from the areas, the areas in
+// serial order, the headquarters choice, distances, the save form with its ids checked,
+// and the theatres of the countries kept after a change of controller.
+
+#include "../../common/logcapture.h"
+#include "../gamestate/samplegame.h"
+#include "areatesthelpers.h"
+#include "map/areaborder.h"
+#include "map/theatre.h"
+#include "defs/modifierdefinition.h"
+#include "files/keywords.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace AreaTest;
+
+namespace
+{
+std::vector<std::pair<int, int>> Chain(int count)
+{
+	std::vector<std::pair<int, int>> links;
+	for (int id = 1; id < count; ++id)
+		links.emplace_back(id, id + 1);
+	return links;
+}
+
+std::string Ids(const CList<CProvince*>& provinces)
+{
+	std::string text;
+	for (const CProvince* province : provinces)
+		text += (text.empty() ? "" : " ") + std::to_string(province->GetId());
+	return text;
+}
+
+std::string FrontIds(const CTheatre& theatre)
+{
+	std::string text;
+	for (const CAreaBorder* front : theatre.GetFronts())
+		text += (text.empty() ? "" : " | ") + Ids(*front) + (front->IsFront() ? "*" : "");
+	return text;
+}
+} // namespace
+
+TEST(Theatre, AFrontAddedWithReorderingFollowsTheChainFromOneEnd)
+{
+	CAreaWorld world(6, Chain(6));
+	world.Control("GGGGGG");
+	CAreaWorld::Build();
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 900));
+	CAreaBorder* border = new CAreaBorder();
+	for (int id : {3, 5, 1, 4, 2})
+		border->AddTail(&world.Province(id));
+	theatre.AddFront(border, true);
+	EXPECT_EQ(FrontIds(theatre), "5 4 3 2 1") << "from the end met first with one link";
+	EXPECT_EQ(Ids(theatre.GetAllProvinces()), "5 4 3 2 1");
+	EXPECT_EQ(world.Province(4).GetTheatre(), theatre.GetId());
+
+	// Without reordering the order stays as given.
+	CAreaBorder* other = new CAreaBorder();
+	other->AddTail(&world.Province(6));
+	theatre.AddFront(other, false);
+	EXPECT_EQ(FrontIds(theatre), "5 4 3 2 1 | 6");
+}
+
+TEST(Theatre, RebuildingCutsTheFrontsOfItsAreasAndMarksTheTheatreHot)
+{
+	// GER 1-2-3, FRA 4-5; the theatre holds GER's provinces.
+	CAreaWorld world(5, Chain(5));
+	world.Control("GGGFF");
+	CAreaWorld::Build();
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 901));
+	for (int id : {1, 2, 3})
+		theatre.AddProvince(&world.Province(id));
+	theatre.RebuildAreas();
+	ASSERT_EQ(theatre.GetAreas().GetSize(), 1);
+	theatre.RebuildFronts();
+	EXPECT_EQ(FrontIds(theatre), "3");
+	EXPECT_FALSE(theatre.IsHot());
+
+	CAreaWorld::Relate('G', 'F', "war");
+	theatre.RebuildFronts();
+	EXPECT_EQ(FrontIds(theatre), "3*");
+	EXPECT_TRUE(theatre.IsHot());
+	EXPECT_EQ(Ids(theatre.GetAllProvinces()), "1 2 3");
+	const CList<CCountryTag> enemies = theatre.GetFrontEnemies();
+	ASSERT_EQ(enemies.GetSize(), 1);
+	EXPECT_EQ(enemies.GetHeadData().GetIndex(), TagOf('F').GetIndex());
+}
+
+TEST(Theatre, AreasComeInTheOrderOfTheirSerialNumbers)
+{
+	// Two GER areas split by FRA; the theatre meets the later area's province first.
+	CAreaWorld world(5, Chain(5));
+	world.Control("GGFGG");
+	CAreaWorld::Build();
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 902));
+	for (int id : {5, 4, 1, 2})
+		theatre.AddProvince(&world.Province(id));
+	theatre.RebuildAreas();
+	ASSERT_EQ(theatre.GetAreas().GetSize(), 2);
+	EXPECT_LT(theatre.GetAreas().GetHeadData()->GetSerial(), theatre.GetAreas().GetTailData()->GetSerial());
+	EXPECT_EQ(CTheatre::GetLargestArea(theatre.GetAreas()), theatre.GetAreas().GetHeadData());
+	EXPECT_FALSE(CTheatre::GetLargestArea(CList<COwnerArea*>())->IsValid());
+}
+
+TEST(Theatre, TheHeadquartersAvoidsFrontsAndPrefersTheCapital)
+{
+	// GER 1-2-3-4-5 in a chain, FRA 6 beside 5, at war.
+	CAreaWorld world(6, Chain(6));
+	world.Control("GGGGGF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CModifierDefinition::InitDefinitions();
+	for (int id = 1; id <= 6; ++id)
+		world.Province(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 903));
+	for (int id : {1, 2, 3, 4, 5})
+		theatre.AddProvince(&world.Province(id));
+	theatre.RebuildAreas();
+	theatre.RebuildFronts();
+	ASSERT_EQ(FrontIds(theatre), "5*");
+	// Without coordinates every distance is 0, so every score starts at 150: 4 is next to
+	// the front (600), 5 is the front and a border (30000); 1 comes first among the rest.
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(1));
+	CountryOf('G').m_capital = 3;
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(3)) << "the capital scores a third";
+	CountryOf('G').m_capital = 0;
+
+	// An enemy army next door rules a province out; a fleet without troops does not.
+	CUnit fleet(GetOrAddKeywordId("navy"));
+	fleet.SetOwner(TagOf('F'));
+	world.Province(2).GetUnits().AddTail(&fleet);
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(1)) << "an empty fleet";
+	CUnit army(GetOrAddKeywordId("division"));
+	army.SetOwner(TagOf('F'));
+	world.Province(2).GetUnits().AddTail(&army);
+	EXPECT_EQ(theatre.FindHQLocation(), &world.Province(2)) << "1 and 3 stand next to the army";
+	world.Province(2).GetUnits().RemoveAll();
+	EXPECT_EQ(theatre.GetFrontDistance(world.Province(1)), 0);
+	CTheatre empty(TagOf('G'));
+	EXPECT_EQ(empty.GetFrontDistance(world.Province(1)), 1000000);
+	EXPECT_EQ(empty.FindHQLocation(), nullptr);
+}
+
+TEST(Theatre, TheSaveFormRoundTripsAndChecksItsIds)
+{
+	CAreaWorld world(5, Chain(5));
+	world.Control("GGGFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CTheatre theatre(TagOf('G'));
+	theatre.SetId(CID(45, 904));
+	for (int id : {1, 2, 3})
+		theatre.AddProvince(&world.Province(id));
+	theatre.RebuildAreas();
+	theatre.RebuildFronts();
+	const std::string written = DefsTest::WrittenFields(theatre);
+	EXPECT_EQ(written.find("key"), std::string::npos) << "no key provinces, no key statement";
+
+	CTheatre back;
+	DefsTest::ReadFields(back, written);
+	EXPECT_EQ(back.GetId(), CID(45, 904));
+	EXPECT_EQ(back.GetCountry().GetIndex(), TagOf('G').GetIndex());
+	EXPECT_TRUE(back.IsHot());
+	EXPECT_EQ(FrontIds(back), "3*");
+	EXPECT_EQ(Ids(back.GetProvinces()), "1 2 3");
+	EXPECT_TRUE(back.GetKeyProvinces().IsEmpty());
+	EXPECT_EQ(DefsTest::WrittenFields(back), written);
+
+	CCapturedLog log;
+	CTheatre bad;
+	DefsTest::ReadFields(bad, "provinces = { 2 0 77 } key = { 99 3 } country = \"XYZ\" hot = no");
+	EXPECT_EQ(Ids(bad.GetProvinces()), "2");
+	EXPECT_EQ(Ids(bad.GetKeyProvinces()), "3");
+	EXPECT_TRUE(bad.GetCountry().IsNull());
+	EXPECT_STREQ(bad.GetCountry().GetTag(), "---");
+	EXPECT_EQ(log.Count(LOG_ERROR, "names no province"), 3);
+}
+
+TEST(Theatre, DistancesBetweenTheatresUseTheNearestProvinces)
+{
+	CAreaWorld world(4, Chain(4));
+	world.Control("GGFF");
+	CAreaWorld::Build();
+	CTheatre a(TagOf('G'));
+	CTheatre b(TagOf('F'));
+	a.AddProvince(&world.Province(1));
+	b.AddProvince(&world.Province(1));
+	EXPECT_EQ(a.GetDistanceTo(b), 0) << "the closest provinces coincide";
+	CTheatre none(TagOf('F'));
+	EXPECT_EQ(a.GetDistanceTo(none), 10000) << "the square root of the starting 100,000,000";
+}
+
+TEST(Theatre, CountriesGetTheatresThatFollowAChangeOfController)
+{
+	CAreaWorld world(6, Chain(6));
+	world.Control("GGGFFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CountryOf('G').SetUpTheatres();
+	CountryOf('F').SetUpTheatres();
+	ASSERT_EQ(CountryOf('G').GetTheatres().GetSize(), 1);
+	const CTheatre& ger = *CountryOf('G').GetTheatres().GetHeadData();
+	const CTheatre& fra = *CountryOf('F').GetTheatres().GetHeadData();
+	EXPECT_EQ(FrontIds(ger), "3*");
+	EXPECT_EQ(FrontIds(fra), "4*");
+
+	// GER takes 4: both theatres cut their fronts again at the new line.
+	world.Province(4).SetController(TagOf('G'), CKyvDate(), false, true, true);
+	EXPECT_EQ(FrontIds(ger), "4*");
+	EXPECT_EQ(FrontIds(fra), "5*");
+
+	// Areas that go away leave the theatres: a whole area taken leaves none behind.
+	world.Province(5).SetController(TagOf('G'), CKyvDate(), false, true, true);
+	world.Province(6).SetController(TagOf('G'), CKyvDate(), false, true, true);
+	for (const COwnerArea* area : fra.GetAreas())
+		EXPECT_TRUE(area->IsValid());
+	CountryOf('G').GetTheatres().RemoveAndDeleteAll();
+	CountryOf('F').GetTheatres().RemoveAndDeleteAll();
+}
+
+namespace
+{
+// Every country's theatres: tag, provinces and fronts, one line each.
+std::string DescribeTheatres()
+{
+	std::string text;
+	for (const CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country)
+			for (const CTheatre* theatre : country->GetTheatres())
+				text += std::string(theatre->GetCountry().GetTag()) + " [" + Ids(theatre->GetProvinces()) + "] " +
+				        FrontIds(*theatre) + (theatre->IsHot() ? " hot" : "") + "\n";
+	return text;
+}
+} // namespace
+
+TEST(Theatre, TheSampleGameGivesCountriesTheatresThatASaveKeeps)
+{
+	CTempFolder folder("zorv-theatres");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::string path = (folder.GetPath() / "theatres.eug").string();
+	std::string described;
+	std::string saved;
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.IsLoaded());
+		ASSERT_TRUE(game.StartNew());
+		// The sample history leaves the provinces without infrastructure enough for owner
+		// areas; they are built here as if every land province had 0.500.
+		for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount(); ++id)
+			if (CProvince* province = GetCurrentGameState()->GetProvince(id);
+			    province && province->GetTemplate() && province->GetTemplate()->IsLand())
+				province->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
+		CAreaWorld::Build();
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
+			if (country)
+				country->SetUpTheatres();
+		described = DescribeTheatres();
+		EXPECT_NE(described.find("GER ["), std::string::npos) << described;
+		EXPECT_NE(described.find(" hot"), std::string::npos) << "the sample wars make fronts: " << described;
+		saved = game.Save(path);
+		EXPECT_NE(saved.find("ai_theatre"), std::string::npos);
+	}
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.Load(path));
+		EXPECT_EQ(DescribeTheatres(), described);
+		EXPECT_EQ(game.Save(path), saved) << "save, load, save: the same bytes";
+	}
+}
