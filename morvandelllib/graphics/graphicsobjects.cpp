@@ -70,10 +70,11 @@ void CGraphics::RemoveObject(C2dObject* object, bool defer)
 		return;
 	// 1.-2.
 	object->Hide();
+	// Unlinked whether owned or not: a deleted object must not stay in the tree.
+	object->Unlink();
 	const auto owned = std::find(m_OwnedObjects.begin(), m_OwnedObjects.end(), object);
 	if (owned != m_OwnedObjects.end())
 	{
-		object->Unlink();
 		*owned = m_OwnedObjects.back();
 		m_OwnedObjects.pop_back();
 	}
