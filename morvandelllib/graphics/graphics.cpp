@@ -6,6 +6,7 @@
 #include "graphics/dxnames.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
+#include "graphics/geometrybuffers.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
@@ -379,6 +380,9 @@ CGraphics::~CGraphics()
 	for (CCameraView* view : m_CameraViews)
 		delete view;
 	m_CameraViews.clear();
+	for (SPolygonStrip& strip : m_StripBuffers)
+		SafeRelease(strip.buffer);
+	m_StripBuffers.clear();
 	// 3. Types.
 	m_SpriteTypeTable.DeleteAll();
 	m_ObjectTypeTable.DeleteAll();

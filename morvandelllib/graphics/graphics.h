@@ -36,6 +36,11 @@
 #include <vector>
 
 class C2dObject;
+struct SMeshBuffer;
+struct SMeshBufferSource;
+struct SPolygonStrip;
+struct SStripBuffer;
+struct SStripBufferSource;
 class CCameraView;
 class CChartObject;
 class CClock;
@@ -186,6 +191,14 @@ public:
 	void HideAllObjects();
 	int GetOwnedObjectCount() const { return static_cast<int>(m_OwnedObjects.size()); }
 	int GetDeferredDeletionCount() const { return static_cast<int>(m_DeletionQueue.size()); }
+
+	// Geometry buffers: new records the caller owns (null, logged, when the buffer
+	// cannot be made), and the polygon strips drawn after the 2D tree.
+	SStripBuffer* CreateStripBuffer(const SStripBufferSource& source);
+	SMeshBuffer* CreateMeshBuffer(const SMeshBufferSource& source);
+	void AddPolygonStrip(const std::vector<CVector3>& positions, int tag, const CMatrix4x4& transform);
+	void RemovePolygonStrips(int tag);
+	const std::vector<SPolygonStrip>& GetPolygonStrips() const { return m_StripBuffers; }
 
 	// Timed objects: shown and started now; each frame they get the time since, and
 	// those that say they are finished are deleted.
@@ -407,6 +420,7 @@ private:
 		bool marked;
 	};
 	std::list<STimedObject> m_TimedObjects;
+	std::vector<SPolygonStrip> m_StripBuffers;
 	// The default camera view's matrices and viewport (identity until camera views exist).
 	CMatrix4x4 m_DefaultView;
 	CMatrix4x4 m_DefaultProjection;

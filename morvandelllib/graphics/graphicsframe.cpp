@@ -4,6 +4,7 @@
 #include "graphics/cameraview.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
+#include "graphics/geometrybuffers.h"
 #include "graphics/graphics.h"
 #include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
@@ -401,6 +402,14 @@ void CGraphics::Render2d(bool beginScene)
 	m_RenderList2d.clear();
 	Collect2dObjects(CMatrix4x4::Identity(), m_pRootObject);
 	Render2dList();
+	for (const SPolygonStrip& strip : m_StripBuffers)
+	{
+		if (!strip.buffer || strip.vertexCount < 3)
+			continue;
+		m_pDevice->SetStreamSource(0, strip.buffer, 0, strip.stride);
+		m_pDevice->SetFVF(strip.fvf);
+		m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, strip.vertexCount - 2u);
+	}
 	m_pDevice->SetRenderState(D3DRS_ZENABLE, 1);
 	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
 	if (beginScene)
