@@ -383,6 +383,7 @@ CGraphics::~CGraphics()
 	for (SPolygonStrip& strip : m_StripBuffers)
 		SafeRelease(strip.buffer);
 	m_StripBuffers.clear();
+	DeleteLights();
 	// 3. Types.
 	m_SpriteTypeTable.DeleteAll();
 	m_ObjectTypeTable.DeleteAll();

@@ -174,6 +174,23 @@ public:
 	// A new instance of the named object type added to the scene; null (logged) for an
 	// unknown type.
 	CGraphicalObject* CreateObject(const CString& typeName, CScene* scene);
+	// A text sprite: the sprite type of that name (made, as a text sprite type, when
+	// there is none) with the text and its format values.
+	C2dObject* CreateTextSprite(const CString& typeName, const CString& text, const CString& font,
+	                            const CString& third, int a, int b, int c, int d, C2dObject* parent, int e, int f);
+	// A light of the named light type, kept by the graphics object and added to the
+	// scene when one is given; null (logged) for an unknown type.
+	CLight* CreateLight(const CString& typeName, CScene* scene = nullptr);
+	void DeleteLights();
+	int GetLightCount() const { return static_cast<int>(m_Lights.size()); }
+	// Removes every owned object now and deletes every font, sprite, object and light
+	// type (the tables are emptied).
+	void DeleteAllObjects();
+	// Delete the named types that exist (object types release their resources first).
+	void DeleteSpriteTypes(const std::vector<CString>& names);
+	void DeleteObjectTypes(const std::vector<CString>& names);
+	void DeleteLightTypes(const std::vector<CString>& names);
+	int GetMaxActiveLights() const { return static_cast<int>(m_Caps.maxActiveLights & 0xFFFF); }
 	// Hides and unlinks the object and drops its registration; deletes it now, or at the
 	// next hit test when deferred.
 	void RemoveObject(C2dObject* object, bool defer);
@@ -421,6 +438,7 @@ private:
 	};
 	std::list<STimedObject> m_TimedObjects;
 	std::vector<SPolygonStrip> m_StripBuffers;
+	std::list<CLight*> m_Lights; // oldest first
 	// The default camera view's matrices and viewport (identity until camera views exist).
 	CMatrix4x4 m_DefaultView;
 	CMatrix4x4 m_DefaultProjection;

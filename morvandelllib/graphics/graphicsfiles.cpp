@@ -9,6 +9,7 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "log/logstream.h"
+#include "objects/lighttype.h"
 #include "objects/spritetype.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ namespace
 // others make a placeholder type that keeps the keyword.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",          "meshType",        "animatedMeshType",      "particleType", "flareType",
-    "gunSmoke",      "resizeableSpriteType", "textSpriteType",   "lightType",    "corneredTileSpriteType",
+    "gunSmoke",      "resizeableSpriteType", "textSpriteType",   "corneredTileSpriteType",
     "tileSpriteType", "arrowType",      "mapTextType",           "panelType",    "animatedType",
     "animatedmaptext", "progressbartype", "progressbar3dType",   "billboardType", "scrollingSprite",
     "PieChartType",  "BarChartType",    "LineChartType",
@@ -101,6 +102,8 @@ CPersistent* CGraphics::Create(CReader& reader, int key)
 		return new CTexturedQuadType();
 	if (key == KW_bitmapfont)
 		return new CBitmapFont(*this);
+	if (reader.IsKey(key, "lightType"))
+		return new CLightType();
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		if (reader.IsKey(key, keyword))
 			return new CPlaceholderType(keyword);

@@ -3,9 +3,12 @@
 
 #include "graphics/cameraview.h"
 #include "graphics/graphics.h"
+#include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
+#include "objects/lighttype.h"
 #include "objects/object2d.h"
+#include "objects/spritetype.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -349,4 +352,101 @@ const std::vector<CGraphics::SRegistration>& CGraphics::HitTest(float x, float y
 	for (auto entry = m_HitObservers.rbegin(); entry != m_HitObservers.rend(); ++entry)
 		entry->observer->OnHit();
 	return m_HitObservers;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text sprites, lights and the removal of types
+
+C2dObject* CGraphics::CreateTextSprite(const CString& typeName, const CString& text, const CString& font,
+                                       const CString& third, int a, int b, int c, int d, C2dObject* parent, int e,
+                                       int f)
+{
+	if (!m_SpriteTypeTable.Find(typeName))
+	{
+		// A type of its own for the texts of this name, kept for the next ones.
+		CSpriteType* type = new CSpriteType();
+		type->SetName(typeName);
+		m_SpriteTypeTable.Insert(type);
+	}
+	CObjectType* type = m_SpriteTypeTable.Find(typeName);
+	C2dObject* object = type->Create2dInstance(*this, m_Resolution.first, m_Resolution.second);
+	if (!object)
+		return nullptr;
+	m_OwnedObjects.push_back(object);
+	object->SetFormattedText(*this, text, font, third, a, b, c, d, e, f);
+	object->AttachToParent(parent ? parent : m_pRootObject);
+	return object;
+}
+
+CLight* CGraphics::CreateLight(const CString& typeName, CScene* scene)
+{
+	const CLightType* type = dynamic_cast<const CLightType*>(m_LightTypeTable.Find(typeName));
+	if (!type)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no light type \"" << typeName << "\" to create a light from\n";
+		return nullptr;
+	}
+	CLight* light = type->CreateLight();
+	m_Lights.push_back(light);
+	if (scene)
+		scene->AddLight(light);
+	return light;
+}
+
+void CGraphics::DeleteLights()
+{
+	for (CLight* light : m_Lights)
+		delete light;
+	m_Lights.clear();
+}
+
+void CGraphics::DeleteAllObjects()
+{
+	// Unlinked first, so that no object is deleted while another still points at it.
+	for (C2dObject* object : m_OwnedObjects)
+	{
+		object->Hide();
+		object->Detach();
+	}
+	while (!m_OwnedObjects.empty())
+		RemoveObject(m_OwnedObjects.back(), false);
+	for (CHashTable<CObjectType>* table :
+	     {&m_FontTable, &m_FontTable2, &m_SpriteTypeTable, &m_ObjectTypeTable, &m_LightTypeTable})
+	{
+		table->DeleteAll();
+		table->Clear();
+	}
+	m_MeshShaders.clear();
+	m_pTextureHandler->ReleaseAll();
+}
+
+void CGraphics::DeleteSpriteTypes(const std::vector<CString>& names)
+{
+	for (const CString& name : names)
+		if (CObjectType* type = m_SpriteTypeTable.Find(name))
+		{
+			m_SpriteTypeTable.Remove(name);
+			delete type;
+		}
+}
+
+void CGraphics::DeleteObjectTypes(const std::vector<CString>& names)
+{
+	for (const CString& name : names)
+		if (CObjectType* type = m_ObjectTypeTable.Find(name))
+		{
+			type->ReleaseResources(*this);
+			m_ObjectTypeTable.Remove(name);
+			delete type;
+		}
+}
+
+void CGraphics::DeleteLightTypes(const std::vector<CString>& names)
+{
+	for (const CString& name : names)
+		if (CObjectType* type = m_LightTypeTable.Find(name))
+		{
+			m_LightTypeTable.Remove(name);
+			delete type;
+		}
 }

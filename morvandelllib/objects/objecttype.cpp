@@ -85,7 +85,17 @@ CGraphicalObject::CGraphicalObject()
 	m_World.SetIdentity();
 }
 
-CGraphicalObject::~CGraphicalObject() = default;
+CGraphicalObject::~CGraphicalObject()
+{
+	// The children stay linked to each other but lose their parent, and the object
+	// leaves its own tree: nothing points at it once it is gone.
+	for (CGraphicalObject* child = m_pFirstChild; child; child = child->m_pNext)
+		child->m_pParent = nullptr;
+	if (m_pFirstChild)
+		m_pFirstChild->m_pPrevious = nullptr;
+	m_pFirstChild = nullptr;
+	Detach();
+}
 
 void CGraphicalObject::RenderSecondary(CGraphics&, bool)
 {

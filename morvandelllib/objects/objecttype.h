@@ -84,7 +84,8 @@ private:
 };
 
 // The base of every graphical object: the links of the object tree, the world matrix
-// and the visible flag. Objects are deleted through their virtual destructor.
+// and the visible flag. Objects are deleted through their virtual destructor, which
+// unlinks the object and leaves its children without a parent.
 class CGraphicalObject
 {
 public:

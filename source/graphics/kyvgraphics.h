@@ -79,6 +79,7 @@ public:
 
 	// One ".gfx" file, read as the body of the graphics object.
 	void ReadDefinitionFile(CReader& reader);
+	using CGraphics::ReadDefinitionFile;
 	// The game's keywords first, then the engine's.
 	CPersistent* Create(CReader& reader, int key) override;
 	// The game's extra layers of the scene (counters, weather): none yet.

@@ -4,6 +4,8 @@
 #include "graphics/bitmapfont.h"
 #include "graphics/cameraview.h"
 #include "log/logstream.h"
+#include "objects/lighttype.h"
+#include "objects/object2d.h"
 #include "objects/spritetype.h"
 
 #include "../common/logcapture.h"
@@ -156,6 +158,59 @@ TEST_F(GfxGfxFiles, CreatingFromAnUnknownTypeLogsTheNameAndAnswersNull)
 	EXPECT_EQ(m_pGraphics->GetOwnedObjectCount(), 0);
 	EXPECT_TRUE(log.Has(LOG_MORVANDELL_ERROR, "\"NoSuchType\""));
 	EXPECT_TRUE(log.Has(LOG_MORVANDELL_ERROR, "\"GFX_nothing\""));
+}
+
+TEST_F(GfxGfxFiles, LightTypesMakeLightsThatTheSceneSetsOnTheDevice)
+{
+	Read("blocks.gfx");
+	auto* sun = dynamic_cast<CLightType*>(m_pGraphics->GetLightType("Sun"));
+	ASSERT_NE(sun, nullptr);
+	EXPECT_EQ(sun->GetDirection().y, -1.0f);
+	CScene scene;
+	CLight* first = m_pGraphics->CreateLight("Sun", &scene);
+	CLight* second = m_pGraphics->CreateLight("Sun", &scene);
+	ASSERT_NE(first, nullptr);
+	static_cast<CSceneLight*>(second)->SetOn(false);
+	EXPECT_EQ(m_pGraphics->CreateLight("Moon", &scene), nullptr);
+	EXPECT_EQ(m_pGraphics->GetLightCount(), 2);
+	EXPECT_EQ(scene.GetLights().size(), 2u);
+	// Only the switched-on light is set.
+	EXPECT_EQ(scene.ApplyLights(*m_pGraphics->GetDevice()), 1);
+	m_pGraphics->DeleteLights();
+	EXPECT_EQ(m_pGraphics->GetLightCount(), 0);
+}
+
+TEST_F(GfxGfxFiles, NamedTypesAreDeletedAndEverythingGoesAtOnce)
+{
+	Read("blocks.gfx");
+	m_pGraphics->LoadAllTypes();
+	m_pGraphics->DeleteObjectTypes({"Quad", "NoSuchType"});
+	m_pGraphics->DeleteSpriteTypes({"GFX_checker"});
+	m_pGraphics->DeleteLightTypes({"Sun"});
+	EXPECT_EQ(m_pGraphics->FindObjectType("Quad"), nullptr);
+	EXPECT_EQ(m_pGraphics->GetObjectTypeCount(), 1);
+	EXPECT_EQ(m_pGraphics->GetSpriteType("GFX_checker"), nullptr);
+	EXPECT_EQ(m_pGraphics->GetLightTypeCount(), 0);
+	// A text sprite makes its type once; a sprite with the overlay flag goes under the
+	// overlay root even with a parent given.
+	C2dObject* text = m_pGraphics->CreateTextSprite("TextType", "Hello", "small", "", 0, 0, 0, 0, nullptr, 2, 1);
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(text->GetText(), "Hello");
+	const int sprites = m_pGraphics->GetSpriteTypeCount();
+	m_pGraphics->CreateTextSprite("TextType", "Again", "small", "", 0, 0, 0, 0, text, 2, 1);
+	EXPECT_EQ(m_pGraphics->GetSpriteTypeCount(), sprites);
+	C2dObject* overlaid = m_pGraphics->CreateSprite("GFX_alone", text, true, "");
+	ASSERT_NE(overlaid, nullptr);
+	EXPECT_EQ(overlaid->GetParent(), m_pGraphics->GetOverlayRoot());
+	EXPECT_TRUE(overlaid->GetText().IsEmpty());
+	EXPECT_EQ(m_pGraphics->GetOwnedObjectCount(), 3);
+	m_pGraphics->DeleteAllObjects();
+	EXPECT_EQ(m_pGraphics->GetOwnedObjectCount(), 0);
+	EXPECT_EQ(m_pGraphics->GetSpriteTypeCount() + m_pGraphics->GetObjectTypeCount() + m_pGraphics->GetFontCount() +
+	              m_pGraphics->GetBitmapFontCount(),
+	          0);
+	EXPECT_EQ(m_pGraphics->GetRootObject()->GetFirstChild(), nullptr);
+	EXPECT_EQ(m_pGraphics->GetOverlayRoot()->GetFirstChild(), nullptr);
 }
 
 // The first loading screen on a 1280 x 1024 window.
