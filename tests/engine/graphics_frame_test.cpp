@@ -422,9 +422,24 @@ TEST_F(GfxHit, ObjectLinksPlaceAndDeleteObjects)
 	m_pGraphics->AttachObject(&a, nullptr);
 	EXPECT_EQ(m_pGraphics->GetRootObject()->GetFirstChild(), &c);
 	EXPECT_EQ(b.GetNext(), &a);
+	// Before a target that has a following sibling: right before it.
+	m_pGraphics->InsertObject(&d, &b);
+	EXPECT_EQ(c.GetNext(), &d);
+	EXPECT_EQ(d.GetNext(), &b);
+	// Before the first child: the parent's first child becomes the object.
+	m_pGraphics->InsertObject(&d, &c);
+	EXPECT_EQ(m_pGraphics->GetRootObject()->GetFirstChild(), &d);
+	EXPECT_EQ(d.GetNext(), &c);
+	// Hiding everything reaches the root, the children and their children.
+	C2dObject grandchild;
+	m_pGraphics->AttachObject(&grandchild, &c);
+	m_pGraphics->HideAllObjects();
+	for (C2dObject* object : {m_pGraphics->GetRootObject(), &a, &b, &c, &d, &grandchild})
+		EXPECT_FALSE(object->IsVisible());
+	m_pGraphics->GetRootObject()->Show();
 	m_pGraphics->AttachToOverlay(&d);
 	EXPECT_EQ(m_pGraphics->GetOverlayRoot()->GetFirstChild(), &d);
-	for (C2dObject* object : {&a, &b, &c, &d})
+	for (C2dObject* object : {&grandchild, &a, &b, &c, &d})
 		object->Detach();
 
 	// Deleting while the pick list is walked only marks its entry.
