@@ -121,11 +121,11 @@ struct SFrame
 	C2dObject* m_pTinted = nullptr;
 };
 
-class GfxGlSmokeFrame : public CNullGraphicsTest
+class GfxGlFrame : public CNullGraphicsTest
 {
 };
 
-TEST_F(GfxGlSmokeFrame, TheNullBackEndClearsTheLoadingBar)
+TEST_F(GfxGlFrame, TheNullBackEndClearsTheLoadingBar)
 {
 	MakeGraphics(MakeProfile());
 	ShowLoadingScreen(*m_pGraphics);
@@ -139,7 +139,7 @@ TEST_F(GfxGlSmokeFrame, TheNullBackEndClearsTheLoadingBar)
 	EXPECT_NE(pixels[size_t(704) * 1024 + 500], BAR);
 }
 
-TEST_F(GfxGlSmokeFrame, TheNullBackEndLogsTheFrame)
+TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
 {
 	MakeGraphics(MakeProfile());
 	SFrame frame(*m_pGraphics);
@@ -161,7 +161,7 @@ TEST_F(GfxGlSmokeFrame, TheNullBackEndLogsTheFrame)
 	EXPECT_EQ(Backend().GetFramebuffer()[0], CLEAR);
 }
 
-class GfxGlSmokeFrameOpenGl : public ::testing::Test
+class GfxGlFrameOpenGl : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -236,7 +236,7 @@ protected:
 	const char* m_Skipped = nullptr;
 };
 
-TEST_F(GfxGlSmokeFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)
+TEST_F(GfxGlFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)
 {
 	if (m_Skipped)
 		GTEST_SKIP() << m_Skipped;
@@ -256,7 +256,7 @@ TEST_F(GfxGlSmokeFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)
 	EXPECT_NE(shot->GetPixel(512, 384), bar);
 }
 
-TEST_F(GfxGlSmokeFrameOpenGl, TheFrameMatchesTheGoldenImage)
+TEST_F(GfxGlFrameOpenGl, TheFrameMatchesTheGoldenImage)
 {
 	if (m_Skipped)
 		GTEST_SKIP() << m_Skipped;
