@@ -77,10 +77,10 @@ struct SFrame
 		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -6}, CVector3{0, 0, 0},
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1024.0f / 768.0f, 0.1f, 100.0f, true);
 		m_pView->AddObject(&m_Scene);
-		CGraphicalObject* left = graphics.CreateObject("CheckerQuad", &m_Scene);
-		CGraphicalObject* right = graphics.CreateObject("AloneQuad", &m_Scene);
-		left->SetMatrix(CMatrix4x4::Translation(-1.5f, 0.0f, 0.0f));
-		right->SetMatrix(CMatrix4x4::Translation(1.5f, 0.0f, 1.0f));
+		m_pLeft = graphics.CreateObject("CheckerQuad", &m_Scene);
+		m_pRight = graphics.CreateObject("AloneQuad", &m_Scene);
+		m_pLeft->SetMatrix(CMatrix4x4::Translation(-1.5f, 0.0f, 0.0f));
+		m_pRight->SetMatrix(CMatrix4x4::Translation(1.5f, 0.0f, 1.0f));
 		const int id = graphics.GetEffectHandler().LoadEffect(GraphicsFixture("fx/solid.fx").c_str(), "solid",
 		                                                     graphics.GetDevice());
 		CEffect* effect = graphics.GetEffectHandler().GetEffect(id);
@@ -102,6 +102,13 @@ struct SFrame
 		m_pTinted->SetEffect(effect, "solid");
 	}
 
+	// The 3D objects are the creator's to delete.
+	~SFrame()
+	{
+		m_Graphics.DeleteObject(m_pLeft, &m_Scene);
+		m_Graphics.DeleteObject(m_pRight, &m_Scene);
+	}
+
 	void Draw()
 	{
 		m_Graphics.BeginScene(false);
@@ -117,6 +124,8 @@ struct SFrame
 	CGraphics& m_Graphics;
 	CScene m_Scene;
 	CCameraView* m_pView = nullptr;
+	CGraphicalObject* m_pLeft = nullptr;
+	CGraphicalObject* m_pRight = nullptr;
 	C2dObject* m_pPlain = nullptr;
 	C2dObject* m_pTinted = nullptr;
 };
