@@ -1,14 +1,21 @@
-// An empty frame of the graphics object (BeginScene, Clear, EndScene, Present, vsync
-// off) on the null back end and on OpenGL (under xvfb-run with Mesa's llvmpipe where
-// there is no display): main-thread CPU time per frame, averaged over 200 frames after
-// 20 warm-up frames, and heap allocations per frame. Targets: at most 2 ms of CPU per
-// frame, and no allocation.
+// Frames of the graphics object on the null back end and on OpenGL (under xvfb-run with
+// Mesa's llvmpipe where there is no display), vsync off: main-thread CPU time per
+// frame, averaged over 200 frames after 20 warm-up frames, and heap allocations per
+// frame. Targets: at most 2 ms of CPU per frame, and no allocation.
+//
+//   EmptyFrame   BeginScene, Clear, EndScene, Present.
+//   SpriteFrame  a front-end frame: the 3D scene of a camera view without objects, a 2D
+//                tree of 1,000 sprites (10 sprite types, 100 consecutive siblings each),
+//                200 text lines of the bitmap font, the overlay, Present.
 
 #include "../tests/common/allocationcounter.h"
+#include "graphics/bitmapfont.h"
+#include "graphics/cameraview.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
+#include "objects/object2d.h"
 #include "objects/objecttype.h"
 #include "platform/posixsysteminterface.h"
 
@@ -16,10 +23,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#ifndef ZORV_SOURCE_DIR
+#define ZORV_SOURCE_DIR "."
+#endif
 
 namespace
 {
@@ -40,10 +57,80 @@ void EmptyFrame(CGraphics& graphics)
 	graphics.Present();
 }
 
-void MeasureFrames(benchmark::State& state, CGraphics& graphics)
+// The sprite frame's scene: types, sprites, text lines and an empty 3D view.
+class CSpriteFrame
+{
+public:
+	static constexpr int SPRITE_TYPES = 10;
+	static constexpr int SPRITES_PER_TYPE = 100;
+	static constexpr int TEXT_LINES = 200;
+
+	explicit CSpriteFrame(CGraphics& graphics) : m_Graphics(graphics)
+	{
+		static const char* const PICTURES[SPRITE_TYPES] = {
+		    "data/gfx/interface/button_small.tga",  "data/gfx/interface/panel_ingame.tga",
+		    "data/gfx/interface/panel_backend.tga", "data/gfx/interface/icon_flag.tga",
+		    "data/gfx/interface/frontend_background.tga", "data/gfx/loadingscreens/first.tga",
+		    "data/gfx/loadingscreens/load_1.tga",   "data/gfx/loadingscreens/load_2.tga",
+		    "data/gfx/fonts/pixelfont.tga",         "tests/fixtures/graphics/checker.tga"};
+		const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+		                         "/zorv_bench_sprites_" + std::to_string(::getpid()) + ".gfx";
+		{
+			std::ofstream out(file);
+			out << "bitmapfonts = { bitmapfont = { name = \"bench\" texture = \"" << ZORV_SOURCE_DIR
+			    << "/data/gfx/fonts/pixelfont.tga\" } }\nspriteTypes = {\n";
+			for (int type = 0; type < SPRITE_TYPES; ++type)
+				out << "spriteType = { name = \"GFX_bench_" << type << "\" textureFile = \"" << ZORV_SOURCE_DIR
+				    << "/" << PICTURES[type] << "\" }\n";
+			out << "}\n";
+		}
+		graphics.ReadDefinitionFile(file.c_str());
+		std::remove(file.c_str());
+		graphics.LoadAllTypes();
+		for (int type = 0; type < SPRITE_TYPES; ++type)
+			for (int i = 0; i < SPRITES_PER_TYPE; ++i)
+			{
+				C2dObject* sprite =
+				    graphics.CreateSprite(CString("GFX_bench_") + std::to_string(type).c_str(), nullptr, false, "");
+				sprite->SetPosition(static_cast<float>((i * 37 + type * 11) % 960),
+				                    static_cast<float>((i * 23 + type * 71) % 700));
+				sprite->SetSize(32.0f, 32.0f);
+			}
+		m_pFont = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont("bench"));
+		for (int line = 0; line < TEXT_LINES; ++line)
+			m_Lines.push_back(CString("Line ") + std::to_string(line).c_str() + ": the \xA7Yquick\xA7! brown fox");
+		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
+		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	}
+
+	void Draw()
+	{
+		if (!m_Graphics.HandleLostDevice())
+			return;
+		m_Graphics.BeginScene(true);
+		m_Graphics.RenderFrame(*m_pView, m_Scene, false);
+		m_Graphics.Render2d(false);
+		if (m_pFont)
+			for (int line = 0; line < TEXT_LINES; ++line)
+				m_pFont->DrawText(m_Lines[size_t(line)], 4.0f + static_cast<float>(line % 4) * 256.0f,
+				                  static_cast<float>(line / 4) * 15.0f, 0xFFFFFFFFu);
+		m_Graphics.Render2dOverlay(false);
+		m_Graphics.EndScene();
+		m_Graphics.Present();
+	}
+
+private:
+	CGraphics& m_Graphics;
+	CBitmapFont* m_pFont = nullptr;
+	std::vector<CString> m_Lines;
+	CCameraView* m_pView = nullptr;
+	CScene m_Scene;
+};
+
+void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame)
 {
 	for (int i = 0; i < WARM_UP_FRAMES; ++i)
-		EmptyFrame(graphics);
+		frame(graphics);
 	double seconds = 0.0;
 	uint64_t allocations = 0;
 	int frames = 0;
@@ -52,7 +139,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics)
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
 		const double start = ThreadCpuSeconds();
 		for (int i = 0; i < MEASURED_FRAMES; ++i)
-			EmptyFrame(graphics);
+			frame(graphics);
 		const double spent = ThreadCpuSeconds() - start;
 		allocations += GetThreadAllocationCount() - allocationsBefore;
 		seconds += spent;
@@ -63,7 +150,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics)
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
 }
 
-void BM_EmptyFrameNull(benchmark::State& state)
+void RunNull(benchmark::State& state, bool sprites)
 {
 	CPosixSystemInterface system;
 	SetSystemInterface(&system);
@@ -76,11 +163,22 @@ void BM_EmptyFrameNull(benchmark::State& state)
 		settings.DetectHardware(*direct3D, nullptr);
 		{
 			CGraphics graphics(nullptr, &settings, direct3D);
-			MeasureFrames(state, graphics);
+			if (sprites)
+			{
+				CSpriteFrame scene(graphics);
+				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+			}
+			else
+				MeasureFrames(state, graphics, EmptyFrame);
 		}
 		direct3D->Release();
 	}
 	SetSystemInterface(nullptr);
+}
+
+void BM_EmptyFrameNull(benchmark::State& state)
+{
+	RunNull(state, false);
 }
 BENCHMARK(BM_EmptyFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
@@ -174,7 +272,13 @@ void BM_RenderObjectsNull(benchmark::State& state)
 }
 BENCHMARK(BM_RenderObjectsNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
-void BM_EmptyFrameOpenGl(benchmark::State& state)
+void BM_SpriteFrameNull(benchmark::State& state)
+{
+	RunNull(state, true);
+}
+BENCHMARK(BM_SpriteFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void RunOpenGl(benchmark::State& state, bool sprites)
 {
 	CPosixSystemInterface system;
 	SetSystemInterface(&system);
@@ -213,7 +317,13 @@ void BM_EmptyFrameOpenGl(benchmark::State& state)
 		try
 		{
 			CGraphics graphics(window, &settings, direct3D);
-			MeasureFrames(state, graphics);
+			if (sprites)
+			{
+				CSpriteFrame scene(graphics);
+				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+			}
+			else
+				MeasureFrames(state, graphics, EmptyFrame);
 		}
 		catch (const std::exception&)
 		{
@@ -230,5 +340,16 @@ void BM_EmptyFrameOpenGl(benchmark::State& state)
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	SetSystemInterface(nullptr);
 }
+
+void BM_EmptyFrameOpenGl(benchmark::State& state)
+{
+	RunOpenGl(state, false);
+}
 BENCHMARK(BM_EmptyFrameOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_SpriteFrameOpenGl(benchmark::State& state)
+{
+	RunOpenGl(state, true);
+}
+BENCHMARK(BM_SpriteFrameOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 } // namespace

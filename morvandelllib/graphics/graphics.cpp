@@ -1,13 +1,16 @@
 #include "graphics/graphics.h"
 
 #include "core/exception.h"
+#include "graphics/cameraview.h"
 #include "graphics/d3dxtexture.h"
 #include "graphics/dxnames.h"
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
+#include "graphics/geometrybuffers.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
+#include "objects/object2d.h"
 #include "objects/objecttype.h"
 #include "platform/clock.h"
 #include "platform/systeminterface.h"
@@ -260,6 +263,19 @@ void CGraphics::CreateDevice()
 	m_pDevice->SetTransform(D3DTS_VIEW, m_DefaultView);
 	m_pDevice->SetTransform(D3DTS_PROJECTION, m_DefaultProjection);
 	m_pDevice->SetViewport(m_DefaultViewport);
+	m_pDefaultCamera = std::make_unique<CCameraView>(static_cast<uint32_t>(m_Resolution.first),
+	                                                 static_cast<uint32_t>(m_Resolution.second));
+	if (!m_pRootObject)
+		m_pRootObject = new C2dObject();
+	if (!m_pOverlayRoot)
+		m_pOverlayRoot = new C2dObject();
+	// The frame's lists keep their room from frame to frame.
+	m_RenderList2d.reserve(4096);
+	m_ObjectsUnderMouse.reserve(256);
+	m_TextureBatch.reserve(4096);
+	m_AlphaQueue.reserve(1024);
+	m_NoDepthQueue.reserve(1024);
+	m_HitObservers.reserve(64);
 	m_pDevice->BeginScene();
 	m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
 	m_pDevice->EndScene();
@@ -338,11 +354,47 @@ CGraphics::~CGraphics()
 	// 1.
 	delete m_pClock;
 	m_pClock = nullptr;
+	// 2. Objects still owned, deferred, timed, and the views.
+	for (STimedObject& timed : m_TimedObjects)
+		if (!timed.marked && timed.object)
+		{
+			if (timed.container)
+				timed.container->RemoveObject(timed.object);
+			delete timed.object;
+		}
+	m_TimedObjects.clear();
+	for (C2dObject* object : m_DeletionQueue)
+		delete object;
+	m_DeletionQueue.clear();
+	for (C2dObject* object : m_OwnedObjects)
+		object->Detach();
+	for (C2dObject* object : m_OwnedObjects)
+		delete object;
+	m_OwnedObjects.clear();
+	delete m_pRootObject;
+	delete m_pOverlayRoot;
+	m_pRootObject = m_pOverlayRoot = nullptr;
+	if (m_pLoadingScreenObject)
+		delete m_pLoadingScreenObject;
+	delete m_pLoadingScene;
+	for (CCameraView* view : m_CameraViews)
+		delete view;
+	m_CameraViews.clear();
+	for (SPolygonStrip& strip : m_StripBuffers)
+		SafeRelease(strip.buffer);
+	m_StripBuffers.clear();
+	DeleteLights();
 	// 3. Types.
 	m_SpriteTypeTable.DeleteAll();
 	m_ObjectTypeTable.DeleteAll();
+	m_FontTable.DeleteAll();
+	m_FontTable2.DeleteAll();
+	m_LightTypeTable.DeleteAll();
 	m_SpriteTypeTable.Clear();
 	m_ObjectTypeTable.Clear();
+	m_FontTable.Clear();
+	m_FontTable2.Clear();
+	m_LightTypeTable.Clear();
 	// 4.
 	ReleaseShadowMap();
 	// 5. The animation catalogue comes with meshes (nothing to delete yet).

@@ -25,13 +25,28 @@
 #include "graphics/hashtable.h"
 #include "graphics/mathtypes.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+class C2dObject;
+struct SMeshBuffer;
+struct SMeshBufferSource;
+struct SPolygonStrip;
+struct SStripBuffer;
+struct SStripBufferSource;
+class CCameraView;
+class CChartObject;
 class CClock;
+class CGraphicalObject;
+class CLight;
+class TCollisionObserver;
 class CEffect;
 class CEffectHandler;
 class CEffectPool;
@@ -40,7 +55,8 @@ class CMeshLibrary;
 class CMeshMaterial;
 class CObjectType;
 class CGraphicalObject;
-class CScene;
+class CObjectGroup;
+using CScene = CObjectGroup;
 class CTextureHandler;
 struct SDL_Window;
 
@@ -69,8 +85,170 @@ public:
 	// The wait of a lost device (SDL_Delay unless replaced; tests count the calls).
 	static void SetSleepFunction(std::function<void(int)> sleep);
 
-	// CFactory: the object types of the ".gfx" files are made by later work.
+	// The ".gfx" files ------------------------------------------------------------------
+	// A definition file is read as the body of the graphics object: "fonts",
+	// "bitmapfonts", "spriteTypes", "lightTypes" and "objectTypes" each read a block of
+	// definitions into their table; other keys are unexpected.
+	void ReadToken(CReader& reader, int key) override;
+	// The object for a definition keyword (unread), or null (recorded as unexpected).
+	CPersistent* Create(CReader& reader, int key) override;
+	// Reads one ".gfx" file whole.
+	void ReadDefinitionFile(const CString& fileName);
+	// Loads / unloads every sprite and object type of exactly this load type.
+	void LoadTypes(int loadType);
+	void UnloadTypes(int loadType);
+	int GetFontCount() const { return m_FontTable.GetCount(); }
+	int GetBitmapFontCount() const { return m_FontTable2.GetCount(); }
+	int GetSpriteTypeCount() const { return m_SpriteTypeTable.GetCount(); }
+	int GetLightTypeCount() const { return m_LightTypeTable.GetCount(); }
+	int GetObjectTypeCount() const { return m_ObjectTypeTable.GetCount(); }
+	CObjectType* GetFont(const CString& name) const;
+	CObjectType* GetBitmapFont(const CString& name) const;
+	CObjectType* GetLightType(const CString& name) const;
+	// Every type of the sprite (or object) table, in table order.
+	void ForEachSpriteType(const std::function<void(CObjectType&)>& function) const;
+	void ForEachObjectType(const std::function<void(CObjectType&)>& function) const;
+
+	// Loading screen ---------------------------------------------------------------
+	// Reads the definition file (which declares "FirstLoadingScreen"), shows that
+	// picture in its own camera view and keeps it there until LoadAllTypes is done. The
+	// bar's margins are in units of a 1024 x 768 screen.
+	void ShowFirstLoadingScreen(const CString& fileName, int barLeft, int barBottom, int barHeight,
+	                            uint32_t barColor);
+	// Loads every type without a load type, growing the bar when the loading screen
+	// shows (after every total / 50 types, or after every type when there are fewer
+	// than 50), then removes the loading screen.
+	void LoadAllTypes();
+	bool IsLoadingScreenShown() const { return m_LoadingScreenShown; }
+	// The bar's rectangle in pixels with n of total types loaded.
+	SRect GetLoadingBarRect(int loaded, int total) const;
+
+	// Camera views -------------------------------------------------------------------
+	CCameraView* CreateCameraView(std::pair<uint16_t, uint16_t> position, std::pair<uint16_t, uint16_t> size,
+	                              const CVector3& eye, const CVector3& lookAt, const CVector3& up, int projection,
+	                              float fovOrWidth, float aspectOrHeight, float nearPlane, float farPlane,
+	                              bool pickable);
+	// Removes and deletes the view (only marks it while the views are walked); a view
+	// that is not listed is left alone.
+	void RemoveCameraView(CCameraView* view);
+	const std::vector<CCameraView*>& GetCameraViews() const { return m_CameraViews; }
+	// The first view, in creation order, that contains the point; null when none.
+	CCameraView* GetCameraViewAt(float x, float y) const;
+	float PickObject(CGraphicalObject& object, float x, float y, const CCameraView& view);
+	CCameraView& GetDefaultCamera() { return *m_pDefaultCamera; }
+
+	// Frames ---------------------------------------------------------------------------
+	// Draws one scene through the view: objects without mesh parts at once, mesh parts
+	// batched by texture slot, then the alpha-blended and the depth-ignoring objects.
+	void RenderScene(CCameraView& view, CScene& scene);
+	void RenderFrame(CCameraView& view, CScene& scene, bool beginScene);
+	void RenderViews(CCameraView& view);
+	void RenderAllViews();
+	// The 2D tree under the root (then the polygon strips) and under the overlay root.
+	void Render2d(bool beginScene);
+	void Render2dOverlay(bool beginScene);
+	void Collect2dObjects(const CMatrix4x4& parent, C2dObject* first);
+	void Render2dList();
+	const std::vector<C2dObject*>& GetRenderList2d() const { return m_RenderList2d; }
+	const std::vector<C2dObject*>& GetObjectsUnderMouse() const { return m_ObjectsUnderMouse; }
+	C2dObject* GetRootObject() const { return m_pRootObject; }
+	C2dObject* GetOverlayRoot() const { return m_pOverlayRoot; }
+	float GetFramesPerSecond() const { return m_FramesPerSecond; }
+	// One call of a frame-rate counter at the time now (ms): after more than a second
+	// since its time stamp the rate is calls x 1000 / elapsed.
+	struct SFrameRateCounter
+	{
+		int calls = 0;
+		uint32_t stamp = 0;
+	};
+	void CountFrameRate(SFrameRateCounter& counter, uint32_t now);
+	// The millisecond time of the frame-rate counters (SDL's unless replaced).
+	static void SetMillisecondsFunction(std::function<uint32_t()> function);
 	virtual void RenderSceneExtras();
+
+	// Objects --------------------------------------------------------------------------
+	// A new sprite of the named type, last child of the overlay root (overlay), the
+	// parent or the root; null (logged) for an unknown type.
+	C2dObject* CreateSprite(const CString& typeName, C2dObject* parent, bool overlay, const CString& text);
+	C2dObject* CreateLineObject(C2dObject* parent);
+	CChartObject* CreateChartObject(C2dObject* parent);
+	// A new instance of the named object type added to the scene; null (logged) for an
+	// unknown type.
+	CGraphicalObject* CreateObject(const CString& typeName, CScene* scene);
+	// A text sprite: the sprite type of that name (made, as a text sprite type, when
+	// there is none) with the text and its format values.
+	C2dObject* CreateTextSprite(const CString& typeName, const CString& text, const CString& font,
+	                            const CString& third, int a, int b, int c, int d, C2dObject* parent, int e, int f);
+	// A light of the named light type, kept by the graphics object and added to the
+	// scene when one is given; null (logged) for an unknown type.
+	CLight* CreateLight(const CString& typeName, CScene* scene = nullptr);
+	void DeleteLights();
+	int GetLightCount() const { return static_cast<int>(m_Lights.size()); }
+	// Removes every owned object now and deletes every font, sprite, object and light
+	// type (the tables are emptied).
+	void DeleteAllObjects();
+	// Delete the named types that exist (object types release their resources first).
+	void DeleteSpriteTypes(const std::vector<CString>& names);
+	void DeleteObjectTypes(const std::vector<CString>& names);
+	void DeleteLightTypes(const std::vector<CString>& names);
+	int GetMaxActiveLights() const { return static_cast<int>(m_Caps.maxActiveLights & 0xFFFF); }
+	// Hides and unlinks the object and drops its registration; deletes it now, or at the
+	// next hit test when deferred.
+	void RemoveObject(C2dObject* object, bool defer);
+	void ForgetObject(C2dObject* object);
+	// Hides the object, takes it out of its scene, drops its pick entry and deletes it.
+	void DeleteObject(CGraphicalObject* object, CScene* scene);
+	void AttachToRoot(C2dObject* object);
+	void AttachToOverlay(C2dObject* object);
+	void AttachObject(C2dObject* object, C2dObject* parent);
+	// Places the object before the target (the root when null); a target without a
+	// following sibling whose first child has none either gets the object as its last
+	// child.
+	void InsertObject(C2dObject* object, C2dObject* target);
+	void DetachObject(CGraphicalObject* object);
+	void HideAllObjects();
+	int GetOwnedObjectCount() const { return static_cast<int>(m_OwnedObjects.size()); }
+	int GetDeferredDeletionCount() const { return static_cast<int>(m_DeletionQueue.size()); }
+
+	// Geometry buffers: new records the caller owns (null, logged, when the buffer
+	// cannot be made), and the polygon strips drawn after the 2D tree.
+	SStripBuffer* CreateStripBuffer(const SStripBufferSource& source);
+	SMeshBuffer* CreateMeshBuffer(const SMeshBufferSource& source);
+	void AddPolygonStrip(const std::vector<CVector3>& positions, int tag, const CMatrix4x4& transform);
+	void RemovePolygonStrips(int tag);
+	const std::vector<SPolygonStrip>& GetPolygonStrips() const { return m_StripBuffers; }
+
+	// Timed objects: shown and started now; each frame they get the time since, and
+	// those that say they are finished are deleted.
+	void AddTimedObject(CGraphicalObject* object, CScene* container);
+	void UpdateTimedObjects();
+	int GetTimedObjectCount() const { return static_cast<int>(m_TimedObjects.size()); }
+
+	// Hit test ---------------------------------------------------------------------------
+	struct SRegistration
+	{
+		TCollisionObserver* observer = nullptr;
+		CGraphicalObject* object = nullptr;
+		bool marked = false;
+	};
+	void AddCollisionEntry(C2dObject* object, TCollisionObserver* observer);
+	void AddCollisionEntryAfter(C2dObject* object, TCollisionObserver* observer, C2dObject* reference);
+	void RemoveCollisionEntry(C2dObject* object, TCollisionObserver* observer);
+	void ClearCollisionEntries() { m_CollisionEntries.clear(); }
+	void AddPickEntry(CGraphicalObject* object, TCollisionObserver* observer);
+	bool RemovePickEntry(TCollisionObserver* observer, CGraphicalObject* object);
+	void ClearPickEntries();
+	void AddMouseObserver(TCollisionObserver* observer);
+	bool RemoveMouseObserver(TCollisionObserver* observer);
+	// Deletes the deferred objects, then collects the observers under the point: the
+	// nearest picked 3D object, the observers that contain the point, and the
+	// registrations of the 2D objects under the mouse (top first); notifies them in the
+	// reverse order and answers them.
+	const std::vector<SRegistration>& HitTest(float x, float y);
+	const std::vector<SRegistration>& GetHitObservers() const { return m_HitObservers; }
+	int GetPickEntryCount() const;
+	// While set, removals from the pick list only mark the entry (as during a walk).
+	void SetPickEntriesWalked(bool walked);
 
 	void RegisterLostDeviceInterface(CLostDeviceInterface* object);
 	void UnregisterLostDeviceInterface(CLostDeviceInterface* object);
@@ -214,6 +392,71 @@ private:
 	CTexture* m_pShadowMap = nullptr;
 	CHashTable<CObjectType> m_SpriteTypeTable;
 	CHashTable<CObjectType> m_ObjectTypeTable;
+	CHashTable<CObjectType> m_FontTable;
+	CHashTable<CObjectType> m_FontTable2;
+	CHashTable<CObjectType> m_LightTypeTable;
+
+	void ReadTypeBlock(CReader& reader, CHashTable<CObjectType>& table);
+	void DrawLoadingBar(int loaded, int total, bool withPicture);
+	void Set2dState(bool overlay);
+	void DrawMeshPart(CGraphicalObject& object, int shaderIndex);
+	void LogTechniqueFailure(CEffect* effect, const CString& technique);
+
+	// Loading screen.
+	bool m_LoadingScreenShown = false;
+	int m_LoadingBarLeft = 0;
+	int m_LoadingBarBottom = 0;
+	int m_LoadingBarHeight = 0;
+	uint32_t m_LoadingBarColor = 0;
+	CCameraView* m_pLoadingCameraView = nullptr;
+	CScene* m_pLoadingScene = nullptr;
+	CGraphicalObject* m_pLoadingScreenObject = nullptr;
+
+	// Views and frames.
+	std::vector<CCameraView*> m_CameraViews;
+	bool m_WalkingCameraViews = false;
+	std::unique_ptr<CCameraView> m_pDefaultCamera;
+	CCameraView* m_pCurrentCameraView = nullptr;
+	C2dObject* m_pRootObject = nullptr;
+	C2dObject* m_pOverlayRoot = nullptr;
+	std::vector<C2dObject*> m_RenderList2d;
+	std::vector<C2dObject*> m_ObjectsUnderMouse;
+	struct SBatchEntry
+	{
+		int slot;
+		int order;
+		CGraphicalObject* object;
+		int shader;
+	};
+	std::vector<SBatchEntry> m_TextureBatch;
+	std::vector<CGraphicalObject*> m_AlphaQueue;
+	std::vector<CGraphicalObject*> m_NoDepthQueue;
+	std::set<std::pair<const CEffect*, std::string>> m_FailedTechniques;
+	float m_FramesPerSecond = 0.0f;
+	SFrameRateCounter m_FrameRateOfFrames;
+	SFrameRateCounter m_FrameRateOfViews;
+	SFrameRateCounter m_FrameRateOfAllViews;
+	float m_MouseX = 0.0f;
+	float m_MouseY = 0.0f;
+
+	// Objects and registrations.
+	std::vector<C2dObject*> m_OwnedObjects;
+	std::deque<C2dObject*> m_DeletionQueue; // newest first
+	std::vector<SRegistration> m_CollisionEntries;
+	std::list<SRegistration> m_PickEntries;
+	bool m_WalkingPickEntries = false;
+	std::list<SRegistration> m_MouseObservers;
+	std::vector<SRegistration> m_HitObservers;
+	struct STimedObject
+	{
+		CGraphicalObject* object;
+		CScene* container;
+		float start;
+		bool marked;
+	};
+	std::list<STimedObject> m_TimedObjects;
+	std::vector<SPolygonStrip> m_StripBuffers;
+	std::list<CLight*> m_Lights; // oldest first
 	// The default camera view's matrices and viewport (identity until camera views exist).
 	CMatrix4x4 m_DefaultView;
 	CMatrix4x4 m_DefaultProjection;

@@ -39,17 +39,10 @@ public:
 
 	void Insert(T* element)
 	{
+		// The new node heads its chain: a later element of a name hides an earlier one
+		// from Find, while ForEach and DeleteAll still reach both.
 		SNode*& head = m_Buckets[Hash(element->GetName())];
-		SNode* node = new SNode{element, nullptr};
-		if (!head)
-			head = node;
-		else
-		{
-			SNode* last = head;
-			while (last->next)
-				last = last->next;
-			last->next = node;
-		}
+		head = new SNode{element, head};
 		++m_Count;
 	}
 

@@ -14,7 +14,12 @@
 #include <deque>
 #include <vector>
 
+#include "gui/objectgroup.h"
+
+class C2dObject;
+class CCameraView;
 class CDevice;
+class CGraphicalObject;
 class CGraphics;
 class CMeshMaterial;
 class CTextureHandler;
@@ -37,6 +42,8 @@ public:
 	const CString& GetName() const { return m_Name; }
 	void SetName(const CString& name) { m_Name = name; }
 	int GetLoadType() const { return m_LoadType; }
+	// "FRONTEND" 1, "BACKEND" 2, "INGAME" 3; any other text 0 (no load type).
+	static int ParseLoadType(const CString& text);
 	void SetLoadType(int loadType) { m_LoadType = loadType; }
 	bool IsNoRefCount() const { return m_NoRefCount; }
 	void SetNoRefCount(bool noRefCount) { m_NoRefCount = noRefCount; }
@@ -56,6 +63,14 @@ public:
 	virtual void OnResetDevice();
 	// Appends the type's mesh materials the first time it is called; nothing here.
 	virtual void CollectMaterials(std::vector<CMeshMaterial*>& materials);
+	// A new 3D instance of the type (the caller owns it), or null for types that make
+	// none.
+	virtual CGraphicalObject* CreateInstance(CGraphics& graphics);
+	// A new 2D instance sized to the screen (the caller owns it), or null.
+	virtual C2dObject* Create2dInstance(CGraphics& graphics, int screenWidth, int screenHeight);
+
+	// "name", "loadType" and "norefcount"; other keys are unexpected.
+	void ReadToken(CReader& reader, int key) override;
 
 protected:
 	// Creates the type's resources; nothing here.
@@ -69,7 +84,8 @@ private:
 };
 
 // The base of every graphical object: the links of the object tree, the world matrix
-// and the visible flag. Objects are deleted through their virtual destructor.
+// and the visible flag. Objects are deleted through their virtual destructor, which
+// unlinks the object and leaves its children without a parent.
 class CGraphicalObject
 {
 public:
@@ -82,6 +98,9 @@ public:
 	void AttachToParent(CGraphicalObject* parent);
 	// Unlinks the object from its parent and siblings.
 	void Detach();
+	// Links the object into the target's sibling chain right before the target (the
+	// target must be in a tree: it has a previous link).
+	void LinkBefore(CGraphicalObject* target);
 	void SetPrevious(CGraphicalObject* object) { m_pPrevious = object; }
 	void SetNext(CGraphicalObject* object) { m_pNext = object; }
 	CGraphicalObject* GetPrevious() const { return m_pPrevious; }
@@ -95,6 +114,26 @@ public:
 	// Visible and active (objects are active unless made otherwise).
 	virtual bool IsShownAndActive() const { return m_Visible && m_Active; }
 	void SetActive(bool active) { m_Active = active; }
+	// Whether the object takes part in the given view (pick tests); active objects do.
+	virtual bool IsActive(const CCameraView* view) const;
+
+	// The scene (or other container) the object was added to, when it records one.
+	void* GetUserValue() const { return m_pUserValue; }
+	void SetUserValue(void* value) { m_pUserValue = value; }
+	// Timed objects: the time since they were started, and the flag they set when done.
+	virtual void SetFloatValue(float value) { m_FloatValue = value; }
+	virtual float GetFloatValue(int state) const;
+	bool IsFinished() const { return m_Finished; }
+	void SetFinished(bool finished) { m_Finished = finished; }
+
+	// Sets the object's own device state before it draws; nothing here.
+	virtual void PrepareDraw(CGraphics& graphics);
+	// Draws an object without mesh parts at its world matrix; nothing here.
+	virtual void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value);
+	// The distance along the pointer ray (camera space) at which the object is hit, or
+	// 0 when it is not (3D objects registered for picking).
+	virtual float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
+	                      bool orthographic);
 	// The mesh parts of a 3D visible object's type, or null for objects drawn directly.
 	virtual const std::vector<CMeshMaterial*>* GetMeshParts() const { return nullptr; }
 	virtual bool IsAlphaBlended() const { return false; }
@@ -112,20 +151,12 @@ private:
 	CGraphicalObject* m_pFirstChild = nullptr;
 	CGraphicalObject* m_pParent = nullptr;
 	CMatrix4x4 m_World;
+	void* m_pUserValue = nullptr;
+	float m_FloatValue = 0.0f;
 	bool m_Visible = true;
 	bool m_Active = true;
 	bool m_SecondFlag = false;
-};
-
-// A scene: the objects one render pass draws, in order.
-class CScene
-{
-public:
-	std::deque<CGraphicalObject*>& GetObjects() { return m_Objects; }
-	const std::deque<CGraphicalObject*>& GetObjects() const { return m_Objects; }
-
-private:
-	std::deque<CGraphicalObject*> m_Objects; // not owned
+	bool m_Finished = false;
 };
 
 // A registered mesh subset draw item (one per mesh subset of a loaded type).
@@ -147,6 +178,8 @@ class CLight
 {
 public:
 	virtual ~CLight();
+	// Switched-off lights are left out when a scene sets its lights on the device.
+	virtual bool IsOn() const { return true; }
 	virtual CColor GetDiffuse() const = 0;
 	virtual CColor GetAmbient() const = 0;
 	virtual CVector3 GetDirection() const = 0;

@@ -318,12 +318,17 @@ void CKyvApplication::Init()
 		m_pGraphics->ReadDefinitionFile(reader);
 	}
 	// Messages on the map are drawn with this object type.
-	if (!m_pGraphics->HasObjectType("MessageMapText"))
+	if (!m_pGraphics->FindObjectType("MessageMapText"))
 		LOG_STREAM(LOG_ERROR) << "Error: no graphics file defines the object type \"MessageMapText\" "
 		                         "(interface/messages.gfx): messages cannot be shown on the map\n";
 	LogTiming("Loading .gfx files <");
-	m_pGraphics->DrawLoadingScreen("LOADING_MAP_SPRITES");
 	LogMemory("Used RAM after .gfx files [");
+	// The types needed on every screen load behind the first loading screen's bar.
+	m_pGraphics->ShowFirstLoadingScreen(ResolveDataFile(FOLDER_GFX, SFirstLoadingScreen::FILE),
+	                                    SFirstLoadingScreen::BAR_LEFT, SFirstLoadingScreen::BAR_BOTTOM,
+	                                    SFirstLoadingScreen::BAR_HEIGHT, SFirstLoadingScreen::BAR_COLOR);
+	m_pGraphics->LoadAllTypes();
+	m_pGraphics->DrawLoadingScreen("LOADING_MAP_SPRITES");
 	LogTiming("Initialise Graphics<");
 	LogMemory("Used RAM after InitGraphics [");
 

@@ -4,10 +4,13 @@
 #include "defs/settings.h"
 #include "graphics/graphicssettings.h"
 #include "files/reader.h"
+#include "graphics/texturehandler.h"
 #include "log/logstream.h"
+#include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 #include "text/localisedtext.h"
 
+#include <iterator>
 #include <optional>
 
 namespace
@@ -60,24 +63,83 @@ bool CheckGraphicsHardware(const SGraphicsHardware& hardware)
 	return true;
 }
 
-void CKyvGraphics::ReadDefinitionFile(CReader& reader)
+CKyvGraphics::~CKyvGraphics()
 {
-	while (reader.ReadNext())
-	{
-		m_ObjectTypes.push_back(reader.GetKey().GetText());
-		reader.SkipBlock();
-	}
+	if (m_LoadingPicture >= 0)
+		GetTextureHandler().ReleaseTexture(m_LoadingPicture);
 }
 
-bool CKyvGraphics::HasObjectType(const CString& name) const
+void CKyvGraphics::ReadDefinitionFile(CReader& reader)
 {
-	for (const CString& type : m_ObjectTypes)
-		if (type == name)
-			return true;
-	return false;
+	ReadBlock(reader);
+}
+
+CPersistent* CKyvGraphics::Create(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "bitmapfont"))
+		return new CKyvBitmapFont(*this);
+	// The game's own types, kept by name until their classes exist.
+	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "EMFXActorType",      "provinceType",
+	                                            "flagType",         "provinceWaterType",  "projectionType",
+	                                            "CounterType",      "weatherBillboardType", "Masked3dFlag"};
+	for (const char* keyword : GAME_KEYWORDS)
+		if (reader.IsKey(key, keyword))
+			return new CPlaceholderType(keyword);
+	return CGraphics::Create(reader, key);
+}
+
+void CKyvGraphics::RenderSceneExtras()
+{
 }
 
 void CKyvGraphics::DrawLoadingScreen(const CString& key)
 {
-	m_LoadingTexts.push_back(CLocalisedText(key).Format(CSettings::GetTextSettings()));
+	const CString text = CLocalisedText(key).Format(CSettings::GetTextSettings());
+	m_LoadingTexts.push_back(text);
+	// The next picture in turn.
+	const int count = static_cast<int>(std::size(LOADING_PICTURES));
+	if (m_LoadingPicture >= 0)
+		GetTextureHandler().ReleaseTexture(m_LoadingPicture);
+	m_LoadingPicture = LoadTexture(LOADING_PICTURES[m_NextLoadingPicture % count]);
+	m_NextLoadingPicture = (m_NextLoadingPicture + 1) % count;
+	if (!IsDeviceReady())
+		return;
+	CDevice* device = GetDevice();
+	const float width = static_cast<float>(GetResolution().first);
+	const float height = static_cast<float>(GetResolution().second);
+	BeginScene(true);
+	Begin2D();
+	if (CTexture* picture = GetTextureHandler().GetTexture(m_LoadingPicture))
+	{
+		struct SVertex
+		{
+			float x, y, z, rhw;
+			uint32_t color;
+			float u, v;
+		};
+		const SVertex quad[4] = {
+		    {-0.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+		    {width - 0.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+		    {-0.5f, height - 0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
+		    {width - 0.5f, height - 0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+		};
+		device->SetTexture(0, picture);
+		device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+		device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+	}
+	if (CBitmapFont* font = dynamic_cast<CBitmapFont*>(GetBitmapFont(LOADING_FONT)))
+	{
+		// Centred, a tenth of the screen above its bottom edge.
+		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+		device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+		device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+		const float x = (width - static_cast<float>(font->GetTextWidth(text))) / 2.0f;
+		const float y = height * 0.9f - static_cast<float>(font->GetTextHeight(text));
+		font->DrawText(text, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
+		               LOADING_TEXT_COLOR);
+		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	}
+	device->SetTexture(0, nullptr);
+	EndScene();
+	Present();
 }

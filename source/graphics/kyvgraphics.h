@@ -1,11 +1,12 @@
 #pragma once
 // The game's graphics: the hardware probe behind the start-up's checks, and
-// CKyvGraphics, the game's graphics object (the device, its frames and resources come
-// from CGraphics). Until the object types exist it takes the ".gfx" definition files
-// as blocks and keeps only a list of object type names, and it records the loading
-// texts instead of drawing them.
+// CKyvGraphics, the game's graphics object (the device, its frames, its ".gfx" types
+// and resources come from CGraphics). The game's own definition keywords make the
+// game's classes ("bitmapfont" the game's bitmap font); the start-up's loading
+// screens show a loading picture with the localised loading text.
 
 #include "core/string.h"
+#include "graphics/bitmapfont.h"
 #include "graphics/graphics.h"
 
 #include <vector>
@@ -39,21 +40,52 @@ void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware);
 // be made).
 bool CheckGraphicsHardware(const SGraphicsHardware& hardware);
 
+// The game's bitmap font: the engine's font over its atlas, with the game's icons to
+// come.
+class CKyvBitmapFont : public CBitmapFont
+{
+public:
+	explicit CKyvBitmapFont(CGraphics& graphics) : CBitmapFont(graphics) {}
+};
+
+// The first loading screen of the start-up: its definition file (under the data
+// folder's "gfx", so that the scan of the ".gfx" files of "interface" does not read it
+// again) and its progress bar, in units of a 1024 x 768 screen.
+struct SFirstLoadingScreen
+{
+	static constexpr const char* FILE = "/loadingscreens/firstloadingscreen.gfx";
+	static constexpr int BAR_LEFT = 112;
+	static constexpr int BAR_BOTTOM = 64;
+	static constexpr int BAR_HEIGHT = 12;
+	static constexpr uint32_t BAR_COLOR = 0xFFD8B040u;
+};
+
 class CKyvGraphics : public CGraphics
 {
 public:
+	// The loading pictures the loading screens go through in turn, and the font of the
+	// loading texts.
+	static constexpr const char* const LOADING_PICTURES[] = {"gfx/loadingscreens/load_1.tga",
+	                                                         "gfx/loadingscreens/load_2.tga"};
+	static constexpr const char* LOADING_FONT = "vic_18";
+	static constexpr uint32_t LOADING_TEXT_COLOR = 0xFFFFFFFFu;
+
 	// Creates the device on the window (see CGraphics; throws when none can be made).
 	CKyvGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D = nullptr)
 	    : CGraphics(window, settings, direct3D), m_pWindow(window)
 	{
 	}
+	~CKyvGraphics() override;
 
-	// One ".gfx" file: every top-level statement's key is an object type name.
+	// One ".gfx" file, read as the body of the graphics object.
 	void ReadDefinitionFile(CReader& reader);
-	const std::vector<CString>& GetObjectTypes() const { return m_ObjectTypes; }
-	bool HasObjectType(const CString& name) const;
+	using CGraphics::ReadDefinitionFile;
+	// The game's keywords first, then the engine's.
+	CPersistent* Create(CReader& reader, int key) override;
+	// The game's extra layers of the scene (counters, weather): none yet.
+	void RenderSceneExtras() override;
 
-	// Shows a localised loading text and moves to the next loading picture.
+	// Shows the next loading picture with the localised loading text, and presents.
 	void DrawLoadingScreen(const CString& key);
 	const std::vector<CString>& GetLoadingTexts() const { return m_LoadingTexts; }
 
@@ -61,6 +93,7 @@ public:
 
 private:
 	SDL_Window* m_pWindow;
-	std::vector<CString> m_ObjectTypes;
 	std::vector<CString> m_LoadingTexts;
+	int m_LoadingPicture = -1;
+	int m_NextLoadingPicture = 0;
 };

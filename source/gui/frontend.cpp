@@ -2,20 +2,9 @@
 
 #include "gamestate/kyvapplication.h"
 #include "graphics/graphics.h"
-#include "graphics/texturehandler.h"
 #include "messages/messagehandler.h"
-
-namespace
-{
-// A pre-transformed vertex with a colour and one texture coordinate set.
-struct SScreenVertex
-{
-	float x, y, z, rhw;
-	uint32_t color;
-	float u, v;
-};
-constexpr uint32_t SCREEN_VERTEX_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-} // namespace
+#include "objects/object2d.h"
+#include "platform/input.h"
 
 CFrontEnd::CFrontEnd(CKyvApplication* application) : m_pApplication(application)
 {
@@ -33,12 +22,18 @@ void CFrontEnd::Leave()
 	CKyvIdler::Leave();
 }
 
+void CFrontEnd::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
+{
+	m_pMouse = mouse;
+	CKyvIdler::SetInputDevices(mouse, keyboard);
+}
+
 void CFrontEnd::ReleaseBackground()
 {
-	if (m_BackgroundLoaded && CGraphics::GetInstance())
-		CGraphics::GetInstance()->GetTextureHandler().ReleaseTexture(m_Background);
-	m_BackgroundLoaded = false;
-	m_Background = -1;
+	if (m_pBackground && CGraphics::GetInstance())
+		CGraphics::GetInstance()->RemoveObject(m_pBackground, false);
+	m_pBackground = nullptr;
+	m_Entered = false;
 }
 
 void CFrontEnd::Update()
@@ -53,38 +48,41 @@ void CFrontEnd::Update()
 		DrawFrame(*graphics);
 }
 
+void CFrontEnd::Enter(CGraphics& graphics)
+{
+	m_Entered = true;
+	// The front end's types replace those of the game screen.
+	graphics.UnloadTypes(LOAD_TYPE_INGAME);
+	graphics.LoadTypes(LOAD_TYPE_FRONTEND);
+	m_pBackground = graphics.CreateSprite(BACKGROUND_SPRITE, nullptr, false, CString());
+	if (m_pBackground)
+	{
+		// Stretched over the screen, whatever the picture's size.
+		m_pBackground->SetPosition(0.0f, 0.0f);
+		m_pBackground->SetSize(static_cast<float>(graphics.GetResolution().first),
+		                       static_cast<float>(graphics.GetResolution().second));
+	}
+}
+
 void CFrontEnd::DrawFrame(CGraphics& graphics)
 {
 	if (!graphics.HandleLostDevice())
 		return;
-	if (!m_BackgroundLoaded)
-	{
-		m_Background = graphics.LoadTexture(BACKGROUND_TEXTURE);
-		m_BackgroundLoaded = true;
-	}
-	CDevice* device = graphics.GetDevice();
+	if (!m_Entered)
+		Enter(graphics);
 	graphics.BeginScene(false);
-	device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, FRAME_CLEAR_COLOR, 1.0f, 0);
-	if (CTexture* texture = graphics.GetTextureHandler().GetTexture(m_Background))
-	{
-		graphics.Begin2D();
-		device->SetTexture(0, texture);
-		device->SetFVF(SCREEN_VERTEX_FVF);
-		// Pixel centres lie on whole coordinates: the quad's edges go half a pixel
-		// before them, so that it covers every pixel once.
-		const float left = -0.5f;
-		const float top = -0.5f;
-		const float right = static_cast<float>(graphics.GetResolution().first) - 0.5f;
-		const float bottom = static_cast<float>(graphics.GetResolution().second) - 0.5f;
-		const SScreenVertex quad[4] = {
-		    {left, top, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
-		    {right, top, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
-		    {left, bottom, 0.0f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
-		    {right, bottom, 0.0f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
-		};
-		device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SScreenVertex));
-		device->SetTexture(0, nullptr);
-	}
+	graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, FRAME_CLEAR_COLOR,
+	                            1.0f, 0);
+	graphics.Render2d(false);
+	graphics.Render2dOverlay(false);
 	graphics.EndScene();
 	graphics.Present();
+	graphics.UpdateTimedObjects();
+	if (m_pMouse)
+	{
+		const SScreenPoint point = m_pMouse->GetPosition();
+		graphics.HitTest(static_cast<float>(point.x), static_cast<float>(point.y));
+	}
+	else
+		graphics.HitTest(-1.0f, -1.0f);
 }

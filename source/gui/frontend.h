@@ -1,15 +1,18 @@
 #pragma once
 // CFrontEnd: the screen the game opens with (main menu, game setup, lobby). Until those
 // screens exist it runs the application's sessions, polls the input devices, and
-// draws every frame through the graphics object: cleared to FRAME_CLEAR_COLOR, then the
-// background picture ("gfx/interface/frontend_background.tga") as one screen-sized
-// textured quad of the device's fixed-function path. Messages are not shown while it
-// runs.
+// draws every frame through the graphics object in the frame order of every screen:
+// the lost-device check, a scene cleared to FRAME_CLEAR_COLOR, the 2D tree and the
+// overlay, end and present; then it advances the timed objects and runs the hit test
+// at the mouse. Its background is a sprite of the 2D tree made from the sprite type
+// BACKGROUND_SPRITE (a FRONTEND type: the front end loads those types when it is
+// entered), stretched over the screen. Messages are not shown while it runs.
 
 #include "gui/kyvidler.h"
 
 #include <cstdint>
 
+class C2dObject;
 class CGraphics;
 class CKyvApplication;
 
@@ -17,21 +20,25 @@ class CFrontEnd : public CKyvIdler
 {
 public:
 	static constexpr uint32_t FRAME_CLEAR_COLOR = 0xFF203040u;
-	static constexpr const char* BACKGROUND_TEXTURE = "gfx/interface/frontend_background.tga";
+	static constexpr const char* BACKGROUND_SPRITE = "GFX_frontend_background";
 
 	// The application is not owned; null runs no sessions.
 	explicit CFrontEnd(CKyvApplication* application = nullptr);
 	~CFrontEnd() override;
 	void Update() override;
 	void Leave() override;
+	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
 
 	// One frame on the graphics object (nothing while its device is lost).
 	void DrawFrame(CGraphics& graphics);
+	C2dObject* GetBackground() const { return m_pBackground; }
 
 private:
+	void Enter(CGraphics& graphics);
 	void ReleaseBackground();
 
 	CKyvApplication* m_pApplication;
-	int m_Background = -1;
-	bool m_BackgroundLoaded = false;
+	CMouse* m_pMouse = nullptr;
+	C2dObject* m_pBackground = nullptr;
+	bool m_Entered = false;
 };

@@ -243,7 +243,7 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	CGuiWindowDefinitions::GetInstance().GetPosition("popup_textline_dist", x, y);
 	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
-	EXPECT_TRUE(application.GetGraphics()->HasObjectType("MessageMapText"));
+	EXPECT_NE(application.GetGraphics()->FindObjectType("MessageMapText"), nullptr);
 	// The four of the steps and the map's "CALC_PATHS" while it builds its caches.
 	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 5u);
 	const std::vector<CString>& texts = application.GetGraphics()->GetLoadingTexts();

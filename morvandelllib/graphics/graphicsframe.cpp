@@ -1,0 +1,431 @@
+// CGraphics: camera views and the passes of a frame (the 3D scene of a view, the 2D
+// tree, the overlay), with the frame-rate counters.
+
+#include "graphics/cameraview.h"
+#include "graphics/effect.h"
+#include "graphics/effecthandler.h"
+#include "graphics/geometrybuffers.h"
+#include "graphics/graphics.h"
+#include "graphics/texturehandler.h"
+#include "gui/collisionobserver.h"
+#include "log/logstream.h"
+#include "objects/object2d.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace
+{
+std::function<uint32_t()> g_Milliseconds;
+
+uint32_t NowMilliseconds()
+{
+	return g_Milliseconds ? g_Milliseconds() : static_cast<uint32_t>(SDL_GetTicks());
+}
+} // namespace
+
+void CGraphics::SetMillisecondsFunction(std::function<uint32_t()> function)
+{
+	g_Milliseconds = std::move(function);
+}
+
+// ---------------------------------------------------------------------------------------
+// Camera views
+
+CCameraView* CGraphics::CreateCameraView(std::pair<uint16_t, uint16_t> position, std::pair<uint16_t, uint16_t> size,
+                                         const CVector3& eye, const CVector3& lookAt, const CVector3& up,
+                                         int projection, float fovOrWidth, float aspectOrHeight, float nearPlane,
+                                         float farPlane, bool pickable)
+{
+	CCameraView* view = new CCameraView(position, size, eye, lookAt, up, projection != 0, fovOrWidth,
+	                                    aspectOrHeight, nearPlane, farPlane, pickable);
+	m_CameraViews.push_back(view);
+	return view;
+}
+
+void CGraphics::RemoveCameraView(CCameraView* view)
+{
+	const auto found = std::find(m_CameraViews.begin(), m_CameraViews.end(), view);
+	if (found == m_CameraViews.end())
+		return;
+	if (m_pCurrentCameraView == view)
+		m_pCurrentCameraView = nullptr;
+	if (m_WalkingCameraViews)
+	{
+		// Taken out when the walk ends.
+		*found = nullptr;
+		delete view;
+		return;
+	}
+	m_CameraViews.erase(found);
+	delete view;
+}
+
+CCameraView* CGraphics::GetCameraViewAt(float x, float y) const
+{
+	for (CCameraView* view : m_CameraViews)
+		if (view && view->ContainsPoint(x, y))
+			return view;
+	return nullptr;
+}
+
+float CGraphics::PickObject(CGraphicalObject& object, float x, float y, const CCameraView& view)
+{
+	const CVector3 ray = view.GetPickRay(x, y);
+	CVector3 hit;
+	return object.HitTest(x, y, view.GetCamera().GetViewMatrix(), ray, &hit, view.IsOrthographic());
+}
+
+// ---------------------------------------------------------------------------------------
+// The 3D scene
+
+void CGraphics::DrawMeshPart(CGraphicalObject& object, int shaderIndex)
+{
+	if (shaderIndex < 0 || static_cast<size_t>(shaderIndex) >= m_MeshShaders.size())
+		return;
+	CMeshMaterial* shader = m_MeshShaders[static_cast<size_t>(shaderIndex)];
+	if (!shader)
+		return;
+	if (shader->GetEffectId() >= 0)
+		object.PrepareDraw(*this);
+	shader->DrawSubset();
+}
+
+void CGraphics::RenderScene(CCameraView& view, CScene& scene)
+{
+	// 1. A scene without objects changes nothing.
+	std::deque<CGraphicalObject*>& objects = scene.GetObjects();
+	if (objects.empty())
+		return;
+	// 2.-3.
+	m_pCurrentCameraView = &view;
+	CDevice& device = *m_pDevice;
+	device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+	device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+	device.SetViewport(view.GetViewport());
+	const CMatrix4x4& viewMatrix = view.GetCamera().GetViewMatrix();
+	const CMatrix4x4& projection = view.GetCamera().GetProjectionMatrix();
+	device.SetTransform(D3DTS_VIEW, viewMatrix);
+	device.SetTransform(D3DTS_PROJECTION, projection);
+	device.SetTexture(0, nullptr);
+	// 4.
+	auto setStages = [&device]() {
+		device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+		device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+		device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+		device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+		device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+		device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+		device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+		device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+		device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+		device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+		device.SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	};
+	setStages();
+	// 5.
+	if (m_AmbientColor[0] != 0.0f && m_AmbientColor[1] != 0.0f && m_AmbientColor[2] != 0.0f &&
+	    m_AmbientColor[3] != 0.0f)
+	{
+		auto byte = [](float value) { return static_cast<uint32_t>(static_cast<int>(value * 255.0f)) & 0xFFu; };
+		device.SetRenderState(D3DRS_AMBIENT, byte(m_AmbientColor[3]) << 24 | byte(m_AmbientColor[0]) << 16 |
+		                                         byte(m_AmbientColor[1]) << 8 | byte(m_AmbientColor[2]));
+	}
+	// 6.
+	device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	const int lights = scene.ApplyLights(device);
+	device.SetRenderState(D3DRS_LIGHTING, lights > 0 ? 1 : 0);
+	device.SetRenderState(D3DRS_SPECULARENABLE, lights > 0 ? 1 : 0);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	// 7.
+	for (int id = 1; id <= m_pEffectHandler->GetEffectCount(); ++id)
+	{
+		CEffect* effect = m_pEffectHandler->GetEffect(id);
+		if (!effect)
+			continue;
+		if (const D3DXHANDLE handle = effect->GetParameterByName(0, "ViewMatrix"))
+			effect->SetMatrix(handle, viewMatrix);
+		if (const D3DXHANDLE handle = effect->GetParameterByName(0, "ProjectionMatrix"))
+			effect->SetMatrix(handle, projection);
+	}
+	// 8.
+	m_TextureBatch.clear();
+	m_AlphaQueue.clear();
+	m_NoDepthQueue.clear();
+	uint32_t depthTest = 1;
+	device.GetRenderState(D3DRS_ZENABLE, &depthTest);
+	for (CGraphicalObject* object : objects)
+	{
+		if (!object->IsShownAndActive())
+			continue;
+		++g_DrawnObjects3d;
+		const std::vector<CMeshMaterial*>* parts = object->GetMeshParts();
+		if (!parts)
+		{
+			device.SetTransform(D3DTS_WORLD, object->GetMatrix());
+			const uint32_t wanted = object->IgnoresDepth() ? 0 : 1;
+			if (wanted != depthTest)
+			{
+				device.SetRenderState(D3DRS_ZENABLE, wanted);
+				depthTest = wanted;
+			}
+			uint32_t blending = 1;
+			device.GetRenderState(D3DRS_ALPHABLENDENABLE, &blending);
+			device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+			object->PrepareDraw(*this);
+			object->Render(*this, device, object->GetMatrix(), object->GetFloatValue(0));
+			device.SetRenderState(D3DRS_ALPHABLENDENABLE, blending);
+		}
+		else if (object->IsAlphaBlended())
+			m_AlphaQueue.push_back(object);
+		else if (object->IgnoresDepth())
+			m_NoDepthQueue.push_back(object);
+		else
+			for (CMeshMaterial* part : *parts)
+				m_TextureBatch.push_back(SBatchEntry{part->GetTextureSlot(), static_cast<int>(m_TextureBatch.size()),
+				                                     object, part->GetIndex()});
+	}
+	// 9.
+	RenderSceneExtras();
+	// 10.-11.
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	scene.ApplyLights(device);
+	setStages();
+	// 12. Each texture is set once per scene.
+	std::sort(m_TextureBatch.begin(), m_TextureBatch.end(), [](const SBatchEntry& a, const SBatchEntry& b) {
+		return a.slot != b.slot ? a.slot < b.slot : a.order < b.order;
+	});
+	int currentSlot = -2;
+	for (const SBatchEntry& entry : m_TextureBatch)
+	{
+		if (entry.slot != currentSlot)
+		{
+			device.SetTexture(0, m_pTextureHandler->GetTexture(entry.slot));
+			currentSlot = entry.slot;
+		}
+		device.SetTransform(D3DTS_WORLD, entry.object->GetMatrix());
+		DrawMeshPart(*entry.object, entry.shader);
+	}
+	// 13.
+	device.SetRenderState(D3DRS_LIGHTING, 0);
+	device.SetRenderState(D3DRS_SPECULARENABLE, 0);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	for (CGraphicalObject* object : m_AlphaQueue)
+		for (CMeshMaterial* part : *object->GetMeshParts())
+		{
+			device.SetTransform(D3DTS_WORLD, object->GetMatrix());
+			DrawMeshPart(*object, part->GetIndex());
+		}
+	// 14.
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	device.SetRenderState(D3DRS_ZENABLE, 0);
+	for (CGraphicalObject* object : m_NoDepthQueue)
+		for (CMeshMaterial* part : *object->GetMeshParts())
+		{
+			device.SetTransform(D3DTS_WORLD, object->GetMatrix());
+			DrawMeshPart(*object, part->GetIndex());
+		}
+	device.SetRenderState(D3DRS_ZENABLE, 1);
+	device.SetTexture(0, nullptr);
+}
+
+void CGraphics::CountFrameRate(SFrameRateCounter& counter, uint32_t now)
+{
+	++counter.calls;
+	const uint32_t elapsed = now - counter.stamp;
+	if (elapsed > 1000)
+	{
+		m_FramesPerSecond = static_cast<float>(counter.calls) * 1000.0f / static_cast<float>(elapsed);
+		counter.calls = 0;
+		counter.stamp = now;
+	}
+}
+
+void CGraphics::RenderFrame(CCameraView& view, CScene& scene, bool beginScene)
+{
+	if (beginScene)
+		BeginScene(false);
+	RenderScene(view, scene);
+	if (beginScene)
+		EndScene();
+	CountFrameRate(m_FrameRateOfFrames, NowMilliseconds());
+}
+
+void CGraphics::RenderViews(CCameraView& view)
+{
+	m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+	for (CScene* scene : view.GetScenes())
+	{
+		BeginScene(false);
+		RenderScene(view, *scene);
+		EndScene();
+	}
+	CountFrameRate(m_FrameRateOfViews, NowMilliseconds());
+	Present();
+}
+
+void CGraphics::RenderAllViews()
+{
+	m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+	m_WalkingCameraViews = true;
+	for (size_t i = 0; i < m_CameraViews.size(); ++i)
+	{
+		CCameraView* view = m_CameraViews[i];
+		if (!view)
+			continue;
+		for (size_t s = 0; view == m_CameraViews[i] && s < view->GetScenes().size(); ++s)
+		{
+			BeginScene(false);
+			ClearDepth();
+			RenderScene(*view, *view->GetScenes()[s]);
+			EndScene();
+		}
+	}
+	m_WalkingCameraViews = false;
+	m_CameraViews.erase(std::remove(m_CameraViews.begin(), m_CameraViews.end(), nullptr), m_CameraViews.end());
+	Render2d(true);
+	CountFrameRate(m_FrameRateOfAllViews, NowMilliseconds());
+	Present();
+}
+
+// ---------------------------------------------------------------------------------------
+// The 2D tree
+
+void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
+{
+	for (C2dObject* node = first; node; node = static_cast<C2dObject*>(node->GetNext()))
+	{
+		// 1.
+		const bool visible = node->IsVisible();
+		const bool children = node->GetFirstChild() && node->ShowsChildren();
+		if (!visible && !children)
+			continue;
+		// 2.
+		CMatrix4x4 world = parent;
+		world.m[3][0] += node->GetX();
+		world.m[3][1] += node->GetY();
+		world.m[3][2] = -1.0f;
+		world.m[3][3] = 1.0f;
+		node->SetMatrix(world);
+		// 3.
+		if (visible)
+		{
+			++g_DrawnObjects2d;
+			node->UpdateStateName();
+			m_RenderList2d.push_back(node);
+			if (node->HitTest2d(m_MouseX, m_MouseY) != 0 ||
+			    (node->TakesMouseWithoutHitTest() && !IsGuiMouseCaptured()))
+				m_ObjectsUnderMouse.push_back(node);
+		}
+		// 4.
+		if (children)
+			Collect2dObjects(node->GetMatrix(), static_cast<C2dObject*>(node->GetFirstChild()));
+	}
+}
+
+void CGraphics::LogTechniqueFailure(CEffect* effect, const CString& technique)
+{
+	if (!m_FailedTechniques.insert({effect, technique.GetStdString()}).second)
+		return;
+	LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the effect has no technique \"" << technique
+	                                 << "\"; its current technique is used\n";
+}
+
+void CGraphics::Render2dList()
+{
+	CEffect* current = nullptr;
+	const CString* currentTechnique = nullptr;
+	auto close = [&]() {
+		if (current)
+		{
+			current->EndPass();
+			current->End();
+		}
+		current = nullptr;
+		currentTechnique = nullptr;
+	};
+	for (C2dObject* object : m_RenderList2d)
+	{
+		CEffect* effect = object->GetEffect();
+		if (effect)
+		{
+			if (effect != current || !currentTechnique || !(*currentTechnique == object->GetTechniqueName()))
+			{
+				close();
+				const D3DXHANDLE technique = effect->GetTechniqueByName(object->GetTechniqueName().GetCharPtr());
+				if (!technique || Failed(effect->SetTechnique(technique)))
+					LogTechniqueFailure(effect, object->GetTechniqueName());
+				uint32_t passes = 0;
+				effect->Begin(&passes, 0);
+				effect->BeginPass(0);
+				current = effect;
+				currentTechnique = &object->GetTechniqueName();
+			}
+		}
+		else
+		{
+			close();
+			m_pDevice->SetTransform(D3DTS_WORLD, object->GetMatrix());
+		}
+		object->Render(*this, *m_pDevice, object->GetMatrix(), object->GetFloatValue(object->GetState()));
+	}
+	close();
+}
+
+void CGraphics::Set2dState(bool overlay)
+{
+	if (overlay)
+	{
+		m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		m_pDevice->SetViewport(m_pDefaultCamera->GetViewport());
+		m_pDevice->SetTexture(0, nullptr);
+		m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+		m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+		m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+		m_pDevice->SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+		m_pDevice->SetTransform(D3DTS_PROJECTION,
+		                        CMatrix4x4::OrthoRH(static_cast<float>(m_Resolution.first),
+		                                            static_cast<float>(m_Resolution.second), 0.0f, 1.0f));
+		return;
+	}
+	Begin2D();
+}
+
+void CGraphics::Render2d(bool beginScene)
+{
+	if (beginScene)
+		BeginScene(false);
+	Set2dState(false);
+	m_ObjectsUnderMouse.clear();
+	m_RenderList2d.clear();
+	Collect2dObjects(CMatrix4x4::Identity(), m_pRootObject);
+	Render2dList();
+	for (const SPolygonStrip& strip : m_StripBuffers)
+	{
+		if (!strip.buffer || strip.vertexCount < 3)
+			continue;
+		m_pDevice->SetStreamSource(0, strip.buffer, 0, strip.stride);
+		m_pDevice->SetFVF(strip.fvf);
+		m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, strip.vertexCount - 2u);
+	}
+	m_pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	if (beginScene)
+		EndScene();
+}
+
+void CGraphics::Render2dOverlay(bool beginScene)
+{
+	if (beginScene)
+		BeginScene(false);
+	Set2dState(true);
+	// The overlay's objects under the mouse come after those of the main tree.
+	m_RenderList2d.clear();
+	Collect2dObjects(CMatrix4x4::Identity(), m_pOverlayRoot);
+	Render2dList();
+	m_pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+	if (beginScene)
+		EndScene();
+}

@@ -1,0 +1,74 @@
+#include "gui/objectgroup.h"
+
+#include "graphics/device.h"
+#include "objects/objecttype.h"
+
+#include <algorithm>
+
+CObjectGroup::CObjectGroup()
+{
+	m_Transform.SetIdentity();
+}
+
+void CObjectGroup::AddObject(CGraphicalObject* object)
+{
+	if (!object)
+		return;
+	m_Objects.push_back(object);
+	object->SetUserValue(this);
+	m_TransformChanged = true;
+}
+
+void CObjectGroup::RemoveObject(CGraphicalObject* object)
+{
+	const auto found = std::find(m_Objects.begin(), m_Objects.end(), object);
+	if (found == m_Objects.end())
+		return;
+	m_Objects.erase(found);
+	if (object->GetUserValue() == this)
+		object->SetUserValue(nullptr);
+}
+
+void CObjectGroup::SetTransform(const CMatrix4x4& transform)
+{
+	m_Transform = transform;
+	m_TransformChanged = true;
+}
+
+void CObjectGroup::Update()
+{
+	if (!m_TransformChanged)
+		return;
+	// Objects keep their own placement; the scene's transform comes on top of it once.
+	m_TransformChanged = false;
+}
+
+void CObjectGroup::AddLight(CLight* light)
+{
+	if (light)
+		m_Lights.push_back(light);
+}
+
+int CObjectGroup::ApplyLights(CDevice& device) const
+{
+	int set = 0;
+	for (const CLight* light : m_Lights)
+	{
+		if (set >= MAX_LIGHTS)
+			break;
+		if (!light->IsOn())
+			continue;
+		SLight description;
+		const CColor diffuse = light->GetDiffuse();
+		const CColor ambient = light->GetAmbient();
+		description.diffuse = SColorValue{diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), 1.0f};
+		description.ambient = SColorValue{ambient.GetRed(), ambient.GetGreen(), ambient.GetBlue(), 1.0f};
+		description.direction = light->GetDirection();
+		device.SetLight(static_cast<uint32_t>(set), description);
+		device.LightEnable(static_cast<uint32_t>(set), true);
+		++set;
+	}
+	for (int index = set; index < MAX_LIGHTS; ++index)
+		device.LightEnable(static_cast<uint32_t>(index), false);
+	return set;
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Writes the pictures of the interface's sample data: the loading pictures and the
+first loading screen (data/gfx/loadingscreens/), the sprites of data/interface/*.gfx
+(data/gfx/interface/), and the atlas of the loading texts' bitmap font
+(data/gfx/fonts/pixelfont.tga) from the small pixel font below.
+
+Our own pictures and our own font: run again to get the same bytes.
+
+    python3 scripts/make-interface-pictures.py
+"""
+import os
+import struct
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# A 5 x 7 pixel font, one string of 7 rows per character ('#' set); lower case letters
+# use the upper case shapes.
+GLYPHS = {
+    ' ': ['.....'] * 7,
+    '0': ['.###.', '#...#', '#..##', '#.#.#', '##..#', '#...#', '.###.'],
+    '1': ['..#..', '.##..', '..#..', '..#..', '..#..', '..#..', '.###.'],
+    '2': ['.###.', '#...#', '....#', '...#.', '..#..', '.#...', '#####'],
+    '3': ['####.', '....#', '....#', '.###.', '....#', '....#', '####.'],
+    '4': ['...#.', '..##.', '.#.#.', '#..#.', '#####', '...#.', '...#.'],
+    '5': ['#####', '#....', '####.', '....#', '....#', '#...#', '.###.'],
+    '6': ['..##.', '.#...', '#....', '####.', '#...#', '#...#', '.###.'],
+    '7': ['#####', '....#', '...#.', '..#..', '.#...', '.#...', '.#...'],
+    '8': ['.###.', '#...#', '#...#', '.###.', '#...#', '#...#', '.###.'],
+    '9': ['.###.', '#...#', '#...#', '.####', '....#', '...#.', '.##..'],
+    'A': ['.###.', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'B': ['####.', '#...#', '#...#', '####.', '#...#', '#...#', '####.'],
+    'C': ['.###.', '#...#', '#....', '#....', '#....', '#...#', '.###.'],
+    'D': ['###..', '#..#.', '#...#', '#...#', '#...#', '#..#.', '###..'],
+    'E': ['#####', '#....', '#....', '####.', '#....', '#....', '#####'],
+    'F': ['#####', '#....', '#....', '####.', '#....', '#....', '#....'],
+    'G': ['.###.', '#...#', '#....', '#.###', '#...#', '#...#', '.####'],
+    'H': ['#...#', '#...#', '#...#', '#####', '#...#', '#...#', '#...#'],
+    'I': ['.###.', '..#..', '..#..', '..#..', '..#..', '..#..', '.###.'],
+    'J': ['..###', '...#.', '...#.', '...#.', '...#.', '#..#.', '.##..'],
+    'K': ['#...#', '#..#.', '#.#..', '##...', '#.#..', '#..#.', '#...#'],
+    'L': ['#....', '#....', '#....', '#....', '#....', '#....', '#####'],
+    'M': ['#...#', '##.##', '#.#.#', '#.#.#', '#...#', '#...#', '#...#'],
+    'N': ['#...#', '#...#', '##..#', '#.#.#', '#..##', '#...#', '#...#'],
+    'O': ['.###.', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'P': ['####.', '#...#', '#...#', '####.', '#....', '#....', '#....'],
+    'Q': ['.###.', '#...#', '#...#', '#...#', '#.#.#', '#..#.', '.##.#'],
+    'R': ['####.', '#...#', '#...#', '####.', '#.#..', '#..#.', '#...#'],
+    'S': ['.####', '#....', '#....', '.###.', '....#', '....#', '####.'],
+    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
+    'U': ['#...#', '#...#', '#...#', '#...#', '#...#', '#...#', '.###.'],
+    'V': ['#...#', '#...#', '#...#', '#...#', '#...#', '.#.#.', '..#..'],
+    'W': ['#...#', '#...#', '#...#', '#.#.#', '#.#.#', '#.#.#', '.#.#.'],
+    'X': ['#...#', '#...#', '.#.#.', '..#..', '.#.#.', '#...#', '#...#'],
+    'Y': ['#...#', '#...#', '.#.#.', '..#..', '..#..', '..#..', '..#..'],
+    'Z': ['#####', '....#', '...#.', '..#..', '.#...', '#....', '#####'],
+    '.': ['.....', '.....', '.....', '.....', '.....', '.##..', '.##..'],
+    ',': ['.....', '.....', '.....', '.....', '.##..', '..#..', '.#...'],
+    ':': ['.....', '.##..', '.##..', '.....', '.##..', '.##..', '.....'],
+    '!': ['..#..', '..#..', '..#..', '..#..', '..#..', '.....', '..#..'],
+    '?': ['.###.', '#...#', '....#', '...#.', '..#..', '.....', '..#..'],
+    '-': ['.....', '.....', '.....', '#####', '.....', '.....', '.....'],
+    '+': ['.....', '..#..', '..#..', '#####', '..#..', '..#..', '.....'],
+    "'": ['..#..', '..#..', '.#...', '.....', '.....', '.....', '.....'],
+    '(': ['...#.', '..#..', '.#...', '.#...', '.#...', '..#..', '...#.'],
+    ')': ['.#...', '..#..', '...#.', '...#.', '...#.', '..#..', '.#...'],
+    '/': ['.....', '....#', '...#.', '..#..', '.#...', '#....', '.....'],
+    '%': ['##..#', '##.#.', '...#.', '..#..', '.#...', '.#.##', '#..##'],
+    '&': ['.##..', '#..#.', '.##..', '.#...', '#.#.#', '#..#.', '.##.#'],
+}
+for letter in 'ABCDEFGHIJKLMNOPQRSTUVWXYZ':
+    GLYPHS[letter.lower()] = GLYPHS[letter]
+
+CELL = 8
+COLUMNS = 16
+FIRST_CHAR = 32
+
+
+def tga(width, height, pixels):
+    """32-bit run-length TGA, top row first; pixels are (a, r, g, b) rows top first."""
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 10, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    body = bytearray()
+    for row in pixels:
+        x = 0
+        while x < width:
+            run = 1
+            while x + run < width and run < 128 and row[x + run] == row[x]:
+                run += 1
+            a, r, g, b = row[x]
+            if run > 1:
+                body += bytes((0x80 | (run - 1), b, g, r, a))
+                x += run
+            else:
+                body += bytes((0, b, g, r, a))
+                x += 1
+    return header + bytes(body)
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, 'wb') as out:
+        out.write(data)
+
+
+def atlas():
+    """16 cells a row from character 32 on, 128 x 128; glyphs white on transparent."""
+    size = 128
+    pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    for char, rows in GLYPHS.items():
+        cell = ord(char) - FIRST_CHAR
+        left = (cell % COLUMNS) * CELL + 1
+        top = (cell // COLUMNS) * CELL
+        for y, row in enumerate(rows):
+            for x, bit in enumerate(row):
+                if bit == '#':
+                    pixels[top + y][left + x] = (255, 255, 255, 255)
+    return tga(size, size, pixels)
+
+
+def picture(width, height, top, bottom, stripe):
+    """A vertical gradient with a lighter stripe every 32 rows."""
+    pixels = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        if y % 32 < 2:
+            colour = tuple(min(255, c + stripe) for c in colour)
+        pixels.append([(255,) + colour] * width)
+    return tga(width, height, pixels)
+
+
+def framed(width, height, fill, frame):
+    """A flat picture with a two-pixel frame."""
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            edge = x < 2 or y < 2 or x >= width - 2 or y >= height - 2
+            row.append((255,) + (frame if edge else fill))
+        pixels.append(row)
+    return tga(width, height, pixels)
+
+
+def main():
+    write('data/gfx/fonts/pixelfont.tga', atlas())
+    write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
+    write('data/gfx/loadingscreens/load_1.tga', picture(256, 256, (40, 24, 24), (120, 104, 72), 20))
+    write('data/gfx/loadingscreens/load_2.tga', picture(256, 256, (24, 48, 32), (96, 120, 88), 20))
+    write('data/gfx/interface/button_small.tga', framed(64, 32, (80, 64, 40), (200, 176, 96)))
+    write('data/gfx/interface/panel_ingame.tga', framed(128, 64, (32, 40, 48), (144, 152, 160)))
+    write('data/gfx/interface/panel_backend.tga', framed(128, 64, (48, 32, 32), (160, 120, 120)))
+    write('data/gfx/interface/icon_flag.tga', framed(32, 32, (176, 32, 32), (240, 224, 200)))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,292 @@
+// Frames of the graphics object's passes on both back ends: the first loading screen
+// of data/ with its bar, and a 2D tree of two sprites (one under an effect technique)
+// over a 3D scene of two textured quads. The null back end always runs them and
+// checks its frame buffer and draw log; OpenGL runs them where a GL 3.3 context can be
+// made (under xvfb-run in CI, where ZORV_REQUIRE_GL=1 turns a missing context into a
+// failure) and reads the frame back. ZORV_WRITE_GOLDEN=FOLDER writes the frames read
+// back there (frame.bmp is the golden image tests/fixtures/graphics/frame_golden.bmp).
+
+#include "files/discfile.h"
+#include "graphics/bitmap.h"
+#include "graphics/cameraview.h"
+#include "graphics/d3dxtexture.h"
+#include "graphics/effect.h"
+#include "graphics/effecthandler.h"
+#include "objects/object2d.h"
+
+#include "graphicstesthelpers.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef ZORV_DATA
+#define ZORV_DATA "data"
+#endif
+
+namespace
+{
+constexpr uint32_t BAR = 0xFF30C050u;
+constexpr uint32_t CLEAR = 0xFF203040u;
+
+bool Required()
+{
+	const char* required = std::getenv("ZORV_REQUIRE_GL");
+	return required && *required == '1';
+}
+
+class CFolder
+{
+public:
+	explicit CFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
+	{
+		std::filesystem::current_path(folder);
+	}
+	~CFolder() { std::filesystem::current_path(m_Previous); }
+
+private:
+	std::filesystem::path m_Previous;
+};
+
+// The first loading screen of data/ and every type of its ".gfx" files, at 1024 x 768:
+// the bar spans x 100 to 923 on rows 692 to 703.
+void ShowLoadingScreen(CGraphics& graphics)
+{
+	CFolder folder(ZORV_DATA);
+	for (const auto& entry : std::filesystem::directory_iterator("interface"))
+		if (entry.path().extension() == ".gfx")
+			graphics.ReadDefinitionFile(entry.path().string().c_str());
+	graphics.ShowFirstLoadingScreen("gfx/loadingscreens/firstloadingscreen.gfx", 100, 64, 12, BAR);
+	graphics.LoadAllTypes();
+}
+
+// The frame: two quads in a perspective view, two sprites over them, the second drawn
+// with the "solid" technique of the effect (half-transparent red).
+struct SFrame
+{
+	explicit SFrame(CGraphics& graphics) : m_Graphics(graphics)
+	{
+		{
+			CFolder folder(ZORV_FIXTURES);
+			graphics.ReadDefinitionFile("interface/frame.gfx");
+			graphics.LoadAllTypes();
+		}
+		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -6}, CVector3{0, 0, 0},
+		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1024.0f / 768.0f, 0.1f, 100.0f, true);
+		m_pView->AddObject(&m_Scene);
+		m_pLeft = graphics.CreateObject("CheckerQuad", &m_Scene);
+		m_pRight = graphics.CreateObject("AloneQuad", &m_Scene);
+		m_pLeft->SetMatrix(CMatrix4x4::Translation(-1.5f, 0.0f, 0.0f));
+		m_pRight->SetMatrix(CMatrix4x4::Translation(1.5f, 0.0f, 1.0f));
+		const int id = graphics.GetEffectHandler().LoadEffect(GraphicsFixture("fx/solid.fx").c_str(), "solid",
+		                                                     graphics.GetDevice());
+		CEffect* effect = graphics.GetEffectHandler().GetEffect(id);
+		// Pixels to clip space, for the effect's pre-transformed sprite.
+		CMatrix4x4 toClip;
+		toClip.m[0][0] = 2.0f / 1024.0f;
+		toClip.m[1][1] = -2.0f / 768.0f;
+		toClip.m[2][2] = 1.0f;
+		toClip.m[3][0] = -1.0f;
+		toClip.m[3][1] = 1.0f;
+		toClip.m[3][3] = 1.0f;
+		effect->SetMatrix(effect->GetParameterByName(0, "WorldViewProjectionMatrix"), toClip);
+		effect->SetVector(effect->GetParameterByName(0, "Color"), CVector4{1.0f, 0.0f, 0.0f, 0.5f});
+		m_pPlain = graphics.CreateSprite("GFX_checker", nullptr, false, "");
+		m_pPlain->SetPosition(40, 40);
+		m_pTinted = graphics.CreateSprite("GFX_alone", nullptr, false, "");
+		m_pTinted->SetPosition(600, 500);
+		m_pTinted->SetSize(128, 128);
+		m_pTinted->SetEffect(effect, "solid");
+	}
+
+	// The 3D objects are the creator's to delete.
+	~SFrame()
+	{
+		m_Graphics.DeleteObject(m_pLeft, &m_Scene);
+		m_Graphics.DeleteObject(m_pRight, &m_Scene);
+	}
+
+	void Draw()
+	{
+		m_Graphics.BeginScene(false);
+		m_Graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, CLEAR, 1.0f,
+		                              0);
+		m_Graphics.RenderFrame(*m_pView, m_Scene, false);
+		m_Graphics.Render2d(false);
+		m_Graphics.Render2dOverlay(false);
+		m_Graphics.EndScene();
+		m_Graphics.Present();
+	}
+
+	CGraphics& m_Graphics;
+	CScene m_Scene;
+	CCameraView* m_pView = nullptr;
+	CGraphicalObject* m_pLeft = nullptr;
+	CGraphicalObject* m_pRight = nullptr;
+	C2dObject* m_pPlain = nullptr;
+	C2dObject* m_pTinted = nullptr;
+};
+
+class GfxGlFrame : public CNullGraphicsTest
+{
+};
+
+TEST_F(GfxGlFrame, TheNullBackEndClearsTheLoadingBar)
+{
+	MakeGraphics(MakeProfile());
+	ShowLoadingScreen(*m_pGraphics);
+	const std::vector<uint32_t>& pixels = Backend().GetFramebuffer();
+	EXPECT_EQ(pixels[size_t(698) * 1024 + 100], BAR);
+	EXPECT_EQ(pixels[size_t(698) * 1024 + 923], BAR);
+	EXPECT_NE(pixels[size_t(698) * 1024 + 99], BAR);
+	EXPECT_NE(pixels[size_t(698) * 1024 + 924], BAR);
+	EXPECT_EQ(pixels[size_t(692) * 1024 + 500], BAR);
+	EXPECT_NE(pixels[size_t(691) * 1024 + 500], BAR);
+	EXPECT_NE(pixels[size_t(704) * 1024 + 500], BAR);
+}
+
+TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
+{
+	MakeGraphics(MakeProfile());
+	SFrame frame(*m_pGraphics);
+	Backend().EnableDrawLog(true);
+	frame.Draw();
+	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+	ASSERT_EQ(draws.size(), 4u);
+	// The two quads of the scene, then the sprites; only the last under the technique.
+	for (size_t i = 0; i < 2; ++i)
+	{
+		EXPECT_EQ(draws[i].fvf, uint32_t(D3DFVF_XYZ | D3DFVF_TEX1));
+		EXPECT_NE(draws[i].texture, nullptr);
+		EXPECT_TRUE(draws[i].technique.IsEmpty());
+	}
+	EXPECT_NE(draws[0].texture, draws[1].texture);
+	EXPECT_EQ(draws[2].fvf, uint32_t(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+	EXPECT_TRUE(draws[2].technique.IsEmpty());
+	EXPECT_EQ(draws[3].technique, "solid");
+	EXPECT_EQ(Backend().GetFramebuffer()[0], CLEAR);
+}
+
+class GfxGlFrameOpenGl : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		CTextureHandler::ResetSlotHint();
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		{
+			Skip("no video driver");
+			return;
+		}
+		m_VideoStarted = true;
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		m_pWindow = SDL_CreateWindow("gfx", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+		if (!m_pWindow)
+		{
+			Skip("no OpenGL window");
+			return;
+		}
+		m_Settings.SetSize(1024, 768);
+		m_Settings.SetFullScreen(false);
+		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
+		try
+		{
+			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
+		}
+		catch (const CException&)
+		{
+			Skip("no OpenGL 3.3 core device");
+		}
+	}
+	void Skip(const char* reason)
+	{
+		if (Required())
+			FAIL() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
+		m_Skipped = reason;
+	}
+	void TearDown() override
+	{
+		m_pGraphics.reset();
+		SafeRelease(m_pDirect3D);
+		if (m_pWindow)
+			SDL_DestroyWindow(m_pWindow);
+		if (m_VideoStarted)
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	}
+	// The frame on screen, as a bitmap.
+	std::unique_ptr<CBitmap> ReadBack(const char* name)
+	{
+		CSurface* surface = nullptr;
+		EXPECT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+		                                                                &surface),
+		          D3D_OK);
+		EXPECT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
+		CScratchWorkingFolder folder;
+		EXPECT_EQ(D3DXSaveSurfaceToFile(name, D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
+		SafeRelease(surface);
+		if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
+			std::filesystem::copy_file(name, std::string(out) + "/" + name,
+			                           std::filesystem::copy_options::overwrite_existing);
+		CDiscFile file(name, CFile::MODE_BINARY, false);
+		return std::make_unique<CBitmap>(file);
+	}
+
+	CDiscTestSystemInterface m_System;
+	CGraphicsSettings m_Settings;
+	SDL_Window* m_pWindow = nullptr;
+	CDirect3D* m_pDirect3D = nullptr;
+	std::unique_ptr<CGraphics> m_pGraphics;
+	bool m_VideoStarted = false;
+	const char* m_Skipped = nullptr;
+};
+
+TEST_F(GfxGlFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	ShowLoadingScreen(*m_pGraphics);
+	const std::unique_ptr<CBitmap> shot = ReadBack("loading.bmp");
+	const uint32_t bar = BAR & 0xFFFFFFu;
+	EXPECT_EQ(shot->GetPixel(100, 698), bar);
+	EXPECT_EQ(shot->GetPixel(923, 698), bar);
+	EXPECT_NE(shot->GetPixel(99, 698), bar);
+	EXPECT_NE(shot->GetPixel(924, 698), bar);
+	EXPECT_EQ(shot->GetPixel(500, 692), bar);
+	EXPECT_NE(shot->GetPixel(500, 691), bar);
+	EXPECT_NE(shot->GetPixel(500, 704), bar);
+	// The picture fills the view behind the bar.
+	EXPECT_NE(shot->GetPixel(512, 384), 0u);
+	EXPECT_NE(shot->GetPixel(512, 384), bar);
+}
+
+TEST_F(GfxGlFrameOpenGl, TheFrameMatchesTheGoldenImage)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	SFrame frame(*m_pGraphics);
+	frame.Draw();
+	const std::unique_ptr<CBitmap> shot = ReadBack("frame.bmp");
+	CDiscFile goldenFile(GraphicsFixture("frame_golden.bmp").c_str(), CFile::MODE_BINARY, false);
+	CBitmap golden(goldenFile);
+	ASSERT_EQ(shot->GetWidth(), golden.GetWidth());
+	ASSERT_EQ(shot->GetHeight(), golden.GetHeight());
+	int differences = 0;
+	for (int y = 0; y < golden.GetHeight(); ++y)
+		for (int x = 0; x < golden.GetWidth(); ++x)
+			for (int shift : {0, 8, 16})
+				if (std::abs(int((shot->GetPixel(x, y) >> shift) & 0xFF) - int((golden.GetPixel(x, y) >> shift) & 0xFF)) >
+				    2)
+				{
+					++differences;
+					break;
+				}
+	EXPECT_EQ(differences, 0);
+}
+} // namespace

@@ -1,0 +1,99 @@
+// The game's graphics object over the null back end: its own definition keywords and
+// the loading screens of the start-up.
+
+#include "graphics/kyvgraphics.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/nullbackend.h"
+#include "graphics/texturehandler.h"
+#include "objects/spritetype.h"
+#include "platform/posixsysteminterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#ifndef ZORV_DATA
+#define ZORV_DATA "data"
+#endif
+
+namespace
+{
+class KyvGraphicsTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SetSystemInterface(&m_System);
+		m_Previous = std::filesystem::current_path();
+		std::filesystem::current_path(ZORV_DATA);
+		CTextureHandler::ResetSlotHint();
+		m_Settings.SetSize(1024, 768);
+		m_Settings.SetFullScreen(false);
+		m_pDirect3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		ASSERT_TRUE(m_Settings.DetectHardware(*m_pDirect3D, nullptr));
+		m_pGraphics = std::make_unique<CKyvGraphics>(nullptr, &m_Settings, m_pDirect3D);
+	}
+	void TearDown() override
+	{
+		m_pGraphics.reset();
+		SafeRelease(m_pDirect3D);
+		std::filesystem::current_path(m_Previous);
+		SetSystemInterface(nullptr);
+	}
+	CNullBackend& Backend() { return static_cast<CNullBackend&>(m_pGraphics->GetDevice()->GetBackend()); }
+
+	CPosixSystemInterface m_System;
+	std::filesystem::path m_Previous;
+	CGraphicsSettings m_Settings;
+	CDirect3D* m_pDirect3D = nullptr;
+	std::unique_ptr<CKyvGraphics> m_pGraphics;
+};
+
+TEST_F(KyvGraphicsTest, TheGamesKeywordsMakeTheGamesClasses)
+{
+	const std::filesystem::path file = std::filesystem::temp_directory_path() / "zorv_kyvgraphics_test.gfx";
+	{
+		std::ofstream out(file);
+		out << "bitmapfonts = { bitmapfont = { name = \"game_font\" texture = \"gfx/fonts/pixelfont.tga\" } }\n"
+		       "objectTypes = { provinceType = { name = \"Provinces\" loadType = \"INGAME\" shader = \"x\" }\n"
+		       "                CounterType = { name = \"Counters\" } }\n";
+	}
+	m_pGraphics->ReadDefinitionFile(file.c_str());
+	std::filesystem::remove(file);
+	auto* font = dynamic_cast<CKyvBitmapFont*>(m_pGraphics->GetBitmapFont("game_font"));
+	ASSERT_NE(font, nullptr);
+	EXPECT_GE(font->GetTextureSlot(), 0);
+	auto* provinces = dynamic_cast<CPlaceholderType*>(m_pGraphics->FindObjectType("Provinces"));
+	ASSERT_NE(provinces, nullptr);
+	EXPECT_EQ(provinces->GetKeyword(), "provinceType");
+	EXPECT_EQ(provinces->GetLoadType(), LOAD_TYPE_INGAME);
+	EXPECT_NE(m_pGraphics->FindObjectType("Counters"), nullptr);
+}
+
+TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
+{
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	Backend().EnableDrawLog(true);
+	const uint32_t presents = Backend().GetPresentCount();
+	m_pGraphics->DrawLoadingScreen("LOADING_SOUNDS");
+	m_pGraphics->DrawLoadingScreen("LOAD_EVENTS");
+	EXPECT_EQ(Backend().GetPresentCount(), presents + 2);
+	ASSERT_EQ(m_pGraphics->GetLoadingTexts().size(), 2u);
+	// Each screen: the picture, then the text in one draw of the font's atlas.
+	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+	ASSERT_EQ(draws.size(), 4u);
+	EXPECT_NE(draws[0].texture, nullptr);
+	EXPECT_NE(draws[2].texture, nullptr);
+	EXPECT_NE(draws[1].texture, draws[0].texture);
+	EXPECT_EQ(draws[1].texture, draws[3].texture);
+	EXPECT_EQ(draws[1].primitiveType, D3DPT_TRIANGLELIST);
+	// Two triangles for each character that is not a blank.
+	int shown = 0;
+	for (char c : m_pGraphics->GetLoadingTexts()[0].GetStdString())
+		if (c != ' ')
+			++shown;
+	EXPECT_EQ(draws[1].primitiveCount, uint32_t(2 * shown));
+}
+} // namespace
