@@ -352,9 +352,8 @@ void CProvince::UpdateSupplySource()
 		}
 		else
 		{
-			CCountry* controller = m_Controller.GetCountry();
-			CList<COwnerArea*> visited;
-			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this, visited, nullptr) : 0;
+			const CCountry* controller = m_Controller.GetCountry();
+			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this) : 0;
 		}
 	}
 	m_OutOfSupplyDays = m_SupplySource != 0 ? 0 : m_OutOfSupplyDays + 1;
