@@ -126,6 +126,7 @@ void CProvince::Reset()
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
 	m_LocalModifier.Clear();
+	m_InfrastructureStale = true;
 	m_Units.RemoveAll();
 	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();

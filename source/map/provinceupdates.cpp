@@ -64,6 +64,7 @@ void CProvince::ResetClockState()
 {
 	m_Season = 0;
 	m_LocalModifier.Clear();
+	m_InfrastructureStale = true;
 	m_FriendlyPresence = CFixedPoint();
 	m_pCurrentWeather = "";
 }
@@ -201,13 +202,21 @@ void CProvince::DailyUpdate()
 	const CDefines* defines = CDefines::GetInstance();
 	const CFixedPoint repair = defines->GetEconomyValue(CDefines::BUILDING_REPAIR_SPEED) * recovery;
 	bool levelRose = false;
-	for (CProvinceBuilding* building : m_Buildings)
+	// Only a province with a building below its maximum has repairs to do: most have none,
+	// and the buildings lie apart from the province.
+	if (m_BuildingsToRepair)
 	{
-		const CFixedPoint current = building->GetCurrent();
-		if (current >= building->GetMax())
-			continue;
-		building->SetCurrent(std::min(current + repair, building->GetMax()));
-		levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
+		bool belowMax = false;
+		for (CProvinceBuilding* building : m_Buildings)
+		{
+			const CFixedPoint current = building->GetCurrent();
+			if (current >= building->GetMax())
+				continue;
+			building->SetCurrent(std::min(current + repair, building->GetMax()));
+			levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
+			belowMax = belowMax || building->GetCurrent() < building->GetMax();
+		}
+		m_BuildingsToRepair = belowMax;
 	}
 
 	const CCountry* controller = m_Controller.GetCountry();
@@ -267,6 +276,7 @@ void CProvince::MonthlyUpdate()
 
 void CProvince::RecalculateModifiers()
 {
+	m_InfrastructureStale = true;
 	m_LocalModifier.EnsureAllTypes();
 	m_LocalModifier.Clear();
 
@@ -352,4 +362,5 @@ void CProvince::RecalculateModifiers()
 	const CFixedPoint revolt = GetRevoltRisk();
 	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
 		m_LocalModifier.AddScaled(*statics.GetRevoltRisk(), revolt);
+	m_InfrastructureStale = true;
 }
