@@ -370,6 +370,8 @@ private:
 	void CreateBuildings();
 	// The clock-driven state back to its start (part of Reset).
 	void ResetClockState();
+	// Asks the memory for the provinces that the clock updates next (a hint only).
+	void PrefetchFollowing() const;
 	// Hands an owned province outside every owner area to an enemy around it.
 	void CaptureIfIsolated();
 	// Some neighbour has the same controller (false without a controller).

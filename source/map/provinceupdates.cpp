@@ -131,8 +131,37 @@ void CProvince::InitDaylight()
 	m_IsNight = IsNight();
 }
 
+void CProvince::PrefetchFollowing() const
+{
+	// The clock runs the provinces in id order, and each lies apart from the others in
+	// memory: the hourly fields of a province a few ids ahead, and the template of one
+	// nearer (whose fields are in the cache by then), are asked for early.
+	constexpr int FIELDS_AHEAD = 8;
+	constexpr int TEMPLATE_AHEAD = 4;
+	const CMap* map = CMap::GetInstance();
+	if (!map)
+		return;
+	if (m_Id + FIELDS_AHEAD < map->GetProvinceCount())
+		if (const CProvince* ahead = map->GetProvince(m_Id + FIELDS_AHEAD))
+		{
+			__builtin_prefetch(&ahead->m_Id);
+			__builtin_prefetch(&ahead->m_pCurrentWeather);
+			__builtin_prefetch(&ahead->m_Weather);
+			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Weather) + sizeof(CWeather) - 1);
+		}
+	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
+		if (const CProvince* ahead = map->GetProvince(m_Id + TEMPLATE_AHEAD))
+			if (ahead->m_pTemplate)
+			{
+				__builtin_prefetch(ahead->m_pTemplate);
+				__builtin_prefetch(reinterpret_cast<const char*>(ahead->m_pTemplate) + 64);
+			}
+}
+
 void CProvince::HourlyUpdate()
 {
+	PrefetchFollowing();
+
 	// Points held: the controller's faction and the controller's victory points.
 	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
@@ -190,6 +219,7 @@ void CProvince::CaptureIfIsolated()
 
 void CProvince::DailyUpdate()
 {
+	PrefetchFollowing();
 	UpdateSeason();
 
 	// Production and buildings recover faster with better roads.

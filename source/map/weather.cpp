@@ -450,10 +450,14 @@ void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
 		{
 			if (adjacency.province <= 0 || adjacency.province >= map.GetProvinceCount())
 				continue;
+			// Size classes are never negative: a neighbour already as near as the source
+			// cannot come nearer through it, and is passed over without reading it.
+			int& neighbourDistance = m_Distances[static_cast<size_t>(adjacency.province)];
+			if (neighbourDistance <= sourceDistance)
+				continue;
 			CProvince* neighbour = map.GetProvince(adjacency.province);
 			if (!neighbour || !neighbour->GetTemplate())
 				continue;
-			int& neighbourDistance = m_Distances[static_cast<size_t>(adjacency.province)];
 			const int distance = sourceDistance + neighbour->GetTemplate()->GetSizeClass();
 			if (distance >= neighbourDistance)
 				continue;
