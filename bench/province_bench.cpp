@@ -1,6 +1,7 @@
 // The provinces of the standard large world in play: scripts/make-map.py writes a game
-// folder of 10,000 provinces and 150 countries (with wars and alliances) into a
-// temporary folder at the first use; each benchmark loads it as the headless run does
+// folder of 10,000 provinces and 150 countries (with wars and alliances, and a history
+// that gives every province infrastructure and some of them bases) into a temporary
+// folder at the first use; each benchmark loads it as the headless run does
 // (databases, map, history to the start date, the first country as the player, owner
 // areas and groups built) and measures
 //   - one game hour: the weather manager and every province's hourly update;
@@ -9,8 +10,8 @@
 //   - one change of controller of a border province (taken by an enemy where one borders
 //     it), with the owner-area, group and supply-source updates it brings (given back and
 //     taken again in turns).
-// Each prints the heap allocations per step and the random draws per step beside the
-// time. A world that cannot be made fails its benchmark with the reason, and so does the
+// Each prints the heap allocations per step, the random draws per step and the share of
+// owned provinces inside owner areas beside the time. A world that cannot be made fails its benchmark with the reason, and so does the
 // run.
 //
 // Route searches on the same started world, over a fixed list of random pairs (the same
@@ -198,6 +199,17 @@ void RunSteps(benchmark::State& state, int warmUp, TStep&& step)
 		++steps;
 	}
 	state.counters["provinces"] = static_cast<double>(game.GetMap().GetProvinceCount() - 1);
+	// The share of owned provinces inside an owner area (the rest run the capture check of
+	// cut-off provinces every hour).
+	int owned = 0;
+	int inAreas = 0;
+	for (int id = 1; id < current.GetProvinceSlotCount(); ++id)
+		if (const CProvince* province = current.GetProvince(id); province && !province->GetOwner().IsNull())
+		{
+			++owned;
+			inAreas += province->GetOwnerArea() && province->GetOwnerArea()->IsValid() ? 1 : 0;
+		}
+	state.counters["in_areas"] = owned ? static_cast<double>(inAreas) / owned : 0.0;
 	state.counters["allocs/step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
 	state.counters["draws/step"] = steps ? static_cast<double>(draws) / static_cast<double>(steps) : 0.0;
 	current.SetWorld(nullptr);
@@ -437,17 +449,8 @@ void BM_FindAreaPath(benchmark::State& state)
 	std::unique_ptr<CLoadedGame> game;
 	if (!StartRouteWorld(state, game))
 		return;
-	// Provinces form owner areas only above 0.100 infrastructure; where the generated
-	// world leaves it lower, the areas are built as if every land province had 0.500.
-	CCurrentGameState& current = *GetCurrentGameState();
-	for (int id = 1; id < current.GetProvinceSlotCount(); ++id)
-	{
-		CProvince* province = current.GetProvince(id);
-		if (province && province->GetTemplate() && province->GetTemplate()->IsLand() &&
-		    province->GetMaxInfrastructure().GetRaw() <= 100)
-			province->SetMaxInfrastructure(CFixedPoint::FromRaw(500));
-	}
-	BuildOwnerAreas();
+	// The areas the game start built: the world's history gives every owned province its
+	// infrastructure.
 	std::vector<COwnerArea*> areas;
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (int index = 0; index < countries.GetCount(); ++index)

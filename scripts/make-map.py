@@ -24,8 +24,9 @@ Files written to the output folder (names as "default.map" gives them):
 History files go to the --history folder (for the sample, data/history; for other
 outputs, a "history" folder inside --out): provinces/"<id> - <name>.txt" for every
 land province with an owner (owner, controller and add_core, as undated statements:
-the owner's tag unless the description names another controller; then further cores
-and statements such as buildings and revolt risk that the description gives) and
+the owner's tag unless the description names another controller; then further cores,
+the infrastructure (by terrain where the description gives none) and statements such
+as buildings and revolt risk that the description gives) and
 countries/"<TAG>.txt" with the country's capital province. Random maps spread their
 land over the sample's countries in bands west to east.
 
@@ -34,8 +35,9 @@ map/ and history/ as above, localisation/map.csv with the province names, and da
 common, interface, localisation and script files. With --provinces the land goes to
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
 wars and alliances, an overlord with a vassal, a military access and a faction of two,
-written in the country files), which replace the sample's in common/countries.txt, its country files,
-country_colors.txt and localisation/countries.csv; the defines' sea passages then name
+written in the country files; naval and air bases in the capitals and some other
+provinces, in their history), which replace the sample's in common/countries.txt, its
+country files, country_colors.txt and localisation/countries.csv; the defines' sea passages then name
 provinces of the generated map. A 10,000-province world takes a few seconds.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
 the id), "ANY_ALL" (the name of id 0) and "CALC_PATHS" (the loading screen text).
@@ -614,12 +616,56 @@ def safe_file_name(text):
     return "".join(ch for ch in text if ch.isalnum() or ch in " -_").strip()
 
 
+# The infrastructure level (0 .. 10, a tenth each) of a land province whose description
+# names none, by terrain. Every level is above 1, so that every owned land province is
+# part of its controller's owner areas.
+TERRAIN_INFRASTRUCTURE = {"plains": 5, "urban": 7, "forest": 4, "hills": 4, "mountain": 3, "desert": 2,
+                          "arctic": 2}
+
+
+def default_infrastructure(province):
+    """The terrain's level, one more in a capital and, for every third province by id,
+    one less (never below 2), so that neighbours of one terrain differ a little."""
+    level = TERRAIN_INFRASTRUCTURE.get(province.terrain, 4)
+    if province.capital:
+        level += 1
+    elif province.id % 3 == 0:
+        level -= 1
+    return max(2, min(10, level))
+
+
+def give_generated_buildings(model):
+    """Naval and air bases for a generated world, written with the history: a capital
+    gets an air base of 2 and, on the coast, a naval base of 2; every second coastal
+    province a naval base of 1; every twentieth land province an air base of 1; every
+    hundredth some revolt risk (felt only while an enemy holds it)."""
+    for p in model.provinces[1:]:
+        if p.kind != "land" or not p.owner:
+            continue
+        statements = []
+        coastal = p.naval_base is not None
+        if p.capital:
+            statements.append(("infrastructure", "8"))
+            if coastal:
+                statements.append(("naval_base", "2"))
+            statements.append(("air_base", "2"))
+        else:
+            if coastal and p.id % 2 == 0:
+                statements.append(("naval_base", "1"))
+            if p.id % 20 == 0:
+                statements.append(("air_base", "1"))
+        if p.id % 100 == 0:
+            statements.append(("revolt_risk", "2"))
+        p.history.extend(statements)
+
+
 def write_history_folder(model, out, capitals=None):
     """Province and country history files for every land province with an owner.
 
     A province file holds its owner, its controller (the owner unless the description
-    names another), the owner's core and any further cores, then the province's further
-    statements (buildings, revolt risk) in the description's order. A country file holds
+    names another), the owner's core and any further cores, its infrastructure (by terrain
+    when the description names none), then the province's further statements (buildings,
+    revolt risk) in the description's order. A country file holds
     the capital: the one given in capitals (tag -> id), else the province marked as
     capital, else the owner's first province."""
     provinces_dir = os.path.join(out, "provinces")
@@ -637,6 +683,8 @@ def write_history_folder(model, out, capitals=None):
         lines = ["owner = %s" % province.owner, "controller = %s" % (province.controller or province.owner),
                  "add_core = %s" % province.owner]
         lines.extend("add_core = %s" % tag for tag in province.extra_cores)
+        if not any(key == "infrastructure" for key, _ in province.history):
+            lines.append("infrastructure = %d" % default_infrastructure(province))
         lines.extend("%s = %s" % statement for statement in province.history)
         write_text(os.path.join(provinces_dir, "%d - %s.txt" % (province.id, name)), "\n".join(lines) + "\n")
         if province.capital and not found.get(province.owner, (False, 0))[0]:
@@ -950,6 +998,7 @@ def main(argv=None):
                 countries = spread_countries(model, args.countries, args.seed)
             except ValueError as error:
                 parser.error(str(error))
+            give_generated_buildings(model)
         write_game_folder(model, args.game, countries, os.path.join(here, "..", "data"))
         print("%d provinces, %d countries, %d x %d pixels -> %s" % (
             len(model.provinces) - 1, len(countries) if countries else 6, model.width, model.height, args.game))

@@ -294,9 +294,9 @@ public:
 
 	// Supply source search (countrysupplysource.cpp) --------------------------------------
 	// The province id the province's supplies come from, searched over owner areas from
-	// the province's own through friendly ones; 0 when none. visited is shared by the
-	// whole search (empty at the top); origin is null at the top.
-	int FindSupplySource(const CProvince* province, CList<COwnerArea*>& visited, const CCountry* origin) const;
+	// the province's own through friendly ones; 0 when none. The search marks the areas it
+	// enters, so that none is entered twice; it allocates nothing.
+	int FindSupplySource(const CProvince* province) const;
 
 	// Persistence -------------------------------------------------------------------------
 	void Write(CWriter& writer) const override;

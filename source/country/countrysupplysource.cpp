@@ -39,28 +39,29 @@ int FindBestConnectedMember(const COwnerArea& area)
 	}
 	return best;
 }
-} // namespace
 
-int CCountry::FindSupplySource(const CProvince* province, CList<COwnerArea*>& visited, const CCountry* origin) const
+// The search of "self" from the province, for the origin country (null: self), marking
+// each area it enters with the search's stamp.
+int SearchSupplySource(const CCountry& self, const CProvince* province, uint64_t stamp, const CCountry* origin)
 {
 	if (province == nullptr)
 		return 0;
-	const COwnerArea* area = province->GetOwnerArea();
-	if (area == nullptr || visited.Contains(const_cast<COwnerArea*>(area)))
+	COwnerArea* area = province->GetOwnerArea();
+	if (area == nullptr || area->GetSupplySearchStamp() == stamp)
 		return 0;
 	if (province->GetOwner().IsNull() || !area->IsValid())
 		return 0;
-	visited.AddTail(const_cast<COwnerArea*>(area));
+	area->SetSupplySearchStamp(stamp);
 	if (origin == nullptr)
-		origin = this;
+		origin = &self;
 
 	// Asks the country controlling a neighbouring area, as its own origin, from the
 	// area's first province.
-	auto recurse = [&visited](const COwnerArea& neighbour) -> int {
-		CCountry* country = neighbour.GetControllerTag().GetCountry();
+	auto recurse = [stamp](const COwnerArea& neighbour) -> int {
+		const CCountry* country = neighbour.GetControllerTag().GetCountry();
 		if (country == nullptr || neighbour.GetProvinces().IsEmpty())
 			return 0;
-		const int source = country->FindSupplySource(neighbour.GetProvinces().GetHeadData(), visited, country);
+		const int source = SearchSupplySource(*country, neighbour.GetProvinces().GetHeadData(), stamp, country);
 		return source > 0 ? source : 0;
 	};
 	// Recurses into each unvisited neighbouring area with a controller that passes the
@@ -72,7 +73,7 @@ int CCountry::FindSupplySource(const CProvince* province, CList<COwnerArea*>& vi
 				continue;
 			const COwnerArea& neighbour = *entry->area;
 			const CCountryTag tag = neighbour.GetControllerTag();
-			if (tag.IsNull() || visited.Contains(entry->area) || !passes(tag))
+			if (tag.IsNull() || entry->area->GetSupplySearchStamp() == stamp || !passes(tag))
 				continue;
 			if (const int source = recurse(neighbour))
 				return source;
@@ -80,7 +81,7 @@ int CCountry::FindSupplySource(const CProvince* province, CList<COwnerArea*>& vi
 		return 0;
 	};
 
-	if (province->GetController().GetIndex() == GetTag().GetIndex())
+	if (province->GetController().GetIndex() == self.GetTag().GetIndex())
 	{
 		// Friends' areas first, for an area without a base of its own.
 		if (!area->IsBaseArea())
@@ -98,7 +99,7 @@ int CCountry::FindSupplySource(const CProvince* province, CList<COwnerArea*>& vi
 		if (capital != nullptr && capital->GetOwnerArea() == area)
 			return origin->GetCapital();
 		// The best connected member of an area with a naval base.
-		if (this == origin && !area->GetNavalBases().IsEmpty())
+		if (&self == origin && !area->GetNavalBases().IsEmpty())
 			if (const int best = FindBestConnectedMember(*area))
 				return best;
 		// Own and bloc areas: the origin's own, its subjects', its fellow subjects'.
@@ -116,8 +117,17 @@ int CCountry::FindSupplySource(const CProvince* province, CList<COwnerArea*>& vi
 		if (const int source = search([origin](const CCountryTag& tag) { return origin->IsFriend(tag, true); }))
 			return source;
 	}
-	if (this == origin)
+	if (&self == origin)
 		if (const int base = area->GetNavalBaseProvinceId())
 			return base;
 	return 0;
+}
+
+// The stamp of the last search; areas start at 0, so every search has a new one.
+uint64_t g_LastSupplySearch = 0;
+} // namespace
+
+int CCountry::FindSupplySource(const CProvince* province) const
+{
+	return SearchSupplySource(*this, province, ++g_LastSupplySearch, nullptr);
 }

@@ -7,7 +7,12 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 #include "map/building.h"
+#include "files/token.h"
+#include "map/map.h"
 #include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
 
 #include <cstdlib>
 
@@ -38,6 +43,31 @@ CCountryTag TagFromText(const CString& text)
 	if (text == "XXX")
 		return CCountryTag();
 	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+// A statement's decimal value (thousandths; further digits dropped, 0 for no number).
+CFixedPoint DecimalFromText(const CString& text)
+{
+	CToken token;
+	token.SetString(text);
+	return token.GetFixedPoint();
+}
+
+// The value cut toward zero to a whole number.
+CFixedPoint WholePart(const CFixedPoint& value)
+{
+	return CFixedPoint(value.GetRaw() / CFixedPoint::SCALE);
+}
+
+// The goods index (0 supplies .. 6 rare materials) a production key sets; -1 for others.
+int GoodsIndex(const CString& key)
+{
+	static const char* const GOODS_KEYS[] = {"supplies", "fuel", "money", "crude_oil", "metal", "energy",
+	                                         "rare_materials"};
+	for (int index = 0; index < 7; ++index)
+		if (key == GOODS_KEYS[index])
+			return index;
+	return -1;
 }
 
 // The province operations keep the countries' province lists in step with the province.
@@ -126,25 +156,26 @@ void CProvinceHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
 	}
 }
 
-void CProvinceHistory::Execute(const SStatement& statement, CCountryTag& saved, bool forward)
+void CProvinceHistory::Execute(const SStatement& statement, SSaved& saved, bool forward)
 {
 	CProvince& province = *m_pProvince;
-	if (statement.key == "owner")
+	const CString& key = statement.key;
+	if (key == "owner")
 	{
 		if (forward)
 		{
-			saved = province.GetOwner();
+			saved.tag = province.GetOwner();
 			const CCountryTag tag = TagFromText(statement.value);
 			SetProvinceOwner(province, tag);
 			SetProvinceController(province, tag);
 		}
 		else
 		{
-			SetProvinceOwner(province, saved);
-			SetProvinceController(province, saved);
+			SetProvinceOwner(province, saved.tag);
+			SetProvinceController(province, saved.tag);
 		}
 	}
-	else if (statement.key == "controller")
+	else if (key == "controller")
 	{
 		if (forward)
 		{
@@ -152,20 +183,88 @@ void CProvinceHistory::Execute(const SStatement& statement, CCountryTag& saved, 
 			if (province.GetOwner().IsNull() && !tag.IsNull())
 				LOG_STREAM(LOG_ERROR) << province.GetSelectableName() << "has no owner set when " << tag.GetTag()
 				                      << " is set as controller. \n";
-			saved = province.GetController();
+			saved.tag = province.GetController();
 			SetProvinceController(province, tag);
 		}
 		else
-			SetProvinceController(province, saved);
+			SetProvinceController(province, saved.tag);
 	}
-	else if (statement.key == "add_core" || statement.key == "remove_core")
+	else if (key == "add_core" || key == "remove_core")
 	{
 		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(statement.value);
-		if ((statement.key == "add_core") == forward)
+		if ((key == "add_core") == forward)
 			AddProvinceCore(province, tag);
 		else
 			RemoveProvinceCore(province, tag);
 	}
+	else if (key == "manpower")
+	{
+		if (forward)
+			saved.value = WholePart(province.GetManpower());
+		province.SetManpower(forward ? DecimalFromText(statement.value) : saved.value);
+	}
+	else if (key == "leadership")
+	{
+		if (forward)
+			saved.value = WholePart(province.GetLeadership());
+		province.SetLeadership(forward ? DecimalFromText(statement.value) : saved.value);
+	}
+	else if (key == "revolt_risk")
+	{
+		if (forward)
+			saved.value = WholePart(province.GetRevoltRiskValue());
+		province.SetRevoltRisk(forward ? DecimalFromText(statement.value) : saved.value);
+	}
+	else if (key == "points")
+	{
+		if (forward)
+			saved.value = CFixedPoint(province.GetPoints());
+		province.SetPoints(forward ? DecimalFromText(statement.value).GetRaw() / CFixedPoint::SCALE
+		                           : saved.value.GetRaw() / CFixedPoint::SCALE);
+	}
+	else if (key == "terrain")
+		ExecuteTerrain(statement, saved, forward);
+	else if (const int goods = GoodsIndex(key); goods >= 0)
+	{
+		if (forward)
+			saved.value = province.GetMaxProducing().Get(goods);
+		const CFixedPoint amount = forward ? DecimalFromText(statement.value) : saved.value;
+		province.GetCurrentProducing().Set(goods, amount);
+		province.GetMaxProducing().Set(goods, amount);
+	}
+	else if (key == "revolt")
+	{
+		// Kept for the rebels, which take their risings from it; nothing to set here.
+	}
+	else if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key))
+	{
+		const CProvinceBuilding* entry = province.GetBuilding(*building);
+		if (!entry)
+			return;
+		if (forward)
+			saved.value = entry->GetMax();
+		// The set-up form: the modifier sums and the owner areas are made when the game starts.
+		province.SetBuildingLevel(*building, forward ? DecimalFromText(statement.value) : saved.value, false);
+	}
+}
+
+// The terrain type named goes onto the province's template; a name that names no terrain
+// changes nothing, so that the template always keeps a valid terrain.
+void CProvinceHistory::ExecuteTerrain(const SStatement& statement, SSaved& saved, bool forward)
+{
+	CProvinceTemplate* provinceTemplate = m_pProvince->GetTemplate();
+	const CMap* map = CMap::GetInstance();
+	if (!provinceTemplate || !map)
+		return;
+	if (forward)
+	{
+		CTerrain* terrain = map->FindTerrain(statement.value);
+		saved.terrain = terrain ? provinceTemplate->GetTerrain() : nullptr;
+		if (terrain)
+			provinceTemplate->SetTerrain(terrain);
+	}
+	else if (saved.terrain)
+		provinceTemplate->SetTerrain(saved.terrain);
 }
 
 void CProvinceHistory::ReportProblems(const CString& fileName) const

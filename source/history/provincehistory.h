@@ -10,11 +10,16 @@
 // in the first pass of the history, before anything dated. Entries are kept in
 // ascending date order; entries of one date keep file order.
 //
-// A history bound to a province can be executed: owner, controller, add_core and
-// remove_core change the province (and the countries' province lists), forwards and,
-// undoing what the forward run saved, backwards. The other statements are kept and
-// written back unchanged.
+// A history bound to a province can be executed, forwards and, undoing what the forward
+// run saved, backwards: owner, controller, add_core and remove_core change the province
+// (and the countries' province lists); a building's name sets that building's level
+// (infrastructure also the province's max_infrastructure, which owner areas need);
+// manpower, leadership, revolt_risk and points set those values; terrain puts a terrain
+// type on the province's template; supplies, fuel, money, crude_oil, metal, energy and
+// rare_materials set both the current and the maximum production of that good. A
+// "revolt" statement is kept and written back unchanged.
 
+#include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
@@ -23,6 +28,7 @@
 #include <vector>
 
 class CProvince;
+class CTerrain;
 
 class CProvinceHistory : public CPersistent
 {
@@ -36,12 +42,18 @@ public:
 		int line = 0;
 		bool operator==(const SStatement& other) const { return key == other.key && value == other.value; }
 	};
+	// What a statement replaced when it ran forwards, for running it backwards.
+	struct SSaved
+	{
+		CCountryTag tag;            // owner, controller
+		CFixedPoint value;          // a level, an amount, manpower, leadership, revolt risk, points
+		CTerrain* terrain = nullptr;
+	};
 	struct SEntry
 	{
 		CKyvDate date;
 		std::vector<SStatement> statements;
-		// The owner or controller tag each statement replaced when it ran forwards.
-		std::vector<CCountryTag> saved;
+		std::vector<SSaved> saved;
 	};
 
 	CProvinceHistory();
@@ -78,7 +90,8 @@ public:
 
 private:
 	SEntry& EntryFor(const CKyvDate& date);
-	void Execute(const SStatement& statement, CCountryTag& saved, bool forward);
+	void Execute(const SStatement& statement, SSaved& saved, bool forward);
+	void ExecuteTerrain(const SStatement& statement, SSaved& saved, bool forward);
 
 	CProvince* m_pProvince = nullptr;
 	std::vector<SEntry> m_Entries;

@@ -21,6 +21,7 @@
 #include "country/countrytag.h"
 #include "map/areaborder.h"
 
+#include <cstdint>
 #include <vector>
 
 class CAccessAreaGroup;
@@ -123,6 +124,10 @@ public:
 	// The number of the last area search that reached the area (areasearch.cpp).
 	unsigned GetSearchStamp() const { return m_SearchStamp; }
 	void SetSearchStamp(unsigned stamp) { m_SearchStamp = stamp; }
+	// The number of the last supply source search that entered the area
+	// (countrysupplysource.cpp); 64 bits, so that it never wraps.
+	uint64_t GetSupplySearchStamp() const { return m_SupplySearchStamp; }
+	void SetSupplySearchStamp(uint64_t stamp) { m_SupplySearchStamp = stamp; }
 
 	// Every member goes back to the null area; members and neighbours are emptied.
 	void Release();
@@ -164,6 +169,7 @@ private:
 	CAlliedAreaGroup* m_pAlliedGroup = nullptr;
 	int m_Serial;
 	unsigned m_SearchStamp = 0;
+	uint64_t m_SupplySearchStamp = 0;
 	CAreaBorderList m_LandBorders;    // owned
 	CAreaBorderList m_CoastBorders;   // owned
 };

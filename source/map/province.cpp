@@ -126,6 +126,7 @@ void CProvince::Reset()
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
 	m_LocalModifier.Clear();
+	m_InfrastructureStale = true;
 	m_Units.RemoveAll();
 	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
@@ -287,12 +288,17 @@ void CProvince::ReadToken(CReader& reader, int key)
 		if (!reader.ReadString(text))
 			return;
 		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+		// An owner or controller read from a save is no change of control: the days out
+		// of supply stay those the save holds (0 when it names none), whatever the supply
+		// update of the change counts while no owner areas exist.
+		const int days = m_OutOfSupplyDays;
 		if (name == "owner")
 			SetOwner(tag);
 		else if (name == "controller")
 			SetController(tag);
 		else
 			AddCore(tag);
+		m_OutOfSupplyDays = days;
 		return;
 	}
 	if (name == "capital")

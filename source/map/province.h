@@ -147,8 +147,6 @@ public:
 	int GetSupplySourceId() const { return m_SupplySource; }
 	bool IsOwnSupplySource() const { return m_SupplySource == m_Id; }
 	void SetSupplySource(int id) { m_SupplySource = id; }
-	int GetWeatherDistance() const { return m_WeatherDistance; }
-	void SetWeatherDistance(int distance) { m_WeatherDistance = distance; }
 	// Whether it was night here at the last hourly update.
 	bool IsNightNow() const { return m_IsNight; }
 	void SetNight(bool night) { m_IsNight = night; }
@@ -191,6 +189,9 @@ public:
 	CProvinceBuilding* GetNavalBase() const { return m_pNavalBase; }
 	CProvinceBuilding* GetAirBase() const { return m_pAirBase; }
 	CProvinceBuilding* GetAntiAir() const { return m_pAntiAir; }
+	// A building's working level is below its maximum: the daily update repairs it. The
+	// buildings call it on every change of level that leaves them so.
+	void MarkBuildingsToRepair() { m_BuildingsToRepair = true; }
 
 	// Map relations
 	CPort* GetPort() const { return m_pPort.get(); }
@@ -319,7 +320,12 @@ public:
 	CFixedPoint GetRadioStrength() const;
 	// The local modifier total, rebuilt by the province's recalculation.
 	const CModifier& GetLocalModifier() const { return m_LocalModifier; }
-	CModifier& GetLocalModifier() { return m_LocalModifier; }
+	// For changing the total directly: the cached infrastructure is worked out again.
+	CModifier& GetLocalModifier()
+	{
+		m_InfrastructureStale = true;
+		return m_LocalModifier;
+	}
 	int GetOutOfSupplyDaysCount() const { return m_OutOfSupplyDays; }
 
 	// Neighbourhood, passage and military queries (provincequeries.cpp) --------------
@@ -384,6 +390,8 @@ private:
 	void CreateBuildings();
 	// The clock-driven state back to its start (part of Reset).
 	void ResetClockState();
+	// Asks the memory for the provinces that the clock updates next (a hint only).
+	void PrefetchFollowing() const;
 	// Hands an owned province outside every owner area to an enemy around it.
 	void CaptureIfIsolated();
 	// Some neighbour has the same controller (false without a controller).
@@ -394,23 +402,40 @@ private:
 	// Reads a building block when the key names a building type; false otherwise.
 	bool ReadBuildingToken(CReader& reader, int key);
 	void WriteBuildings(CWriter& writer) const;
+	// The effective infrastructure from the local modifier, for the cache.
+	CFixedPoint ComputeInfrastructure() const;
 
-	int m_WeatherDistance = 0;
+	// The fields the hourly update reads, kept together so that a province's hour touches
+	// few cache lines: the hour runs over every province of the map.
+	int m_Id;
+	int m_Points = 0;
+	CProvinceTemplate* m_pTemplate = nullptr;
+	COwnerArea* m_pOwnerArea = nullptr;
+	CCountryTag m_Owner;
+	CCountryTag m_Controller;
+	int m_Season = 0;
+	bool m_IsNight = false;
+	bool m_WeatherChanged = false;
+	// The effective infrastructure, worked out again after the local modifier changed.
+	mutable bool m_InfrastructureStale = true;
+	// Some building may be below its maximum level (never false while one is).
+	bool m_BuildingsToRepair = false;
+	CFixedPoint m_Latitude;
+	mutable CFixedPoint m_Infrastructure;
+	const char* m_pCurrentWeather = "";
+	CList<CUnit*> m_Units;      // not owned; read by the neighbours' daily presence
+	CWeather m_Weather;
+
+
 	CKyvDate m_LastConvoyAttack;
 	int m_OutOfSupplyDays = 0;
 	CFixedPoint m_Nationalism;
-	bool m_IsNight = false;
-	int m_Season = 0;
-	int m_Points = 0;
 	int m_SupplySource = 0;
 	std::unique_ptr<CUnitBaseProvince> m_pAirBaseUnits;
 	std::unique_ptr<CUnitBaseProvince> m_pNavalBaseUnits;
 	CFixedPoint m_MaxInfrastructure;
-	CWeather m_Weather;
 	CFlags m_Flags;
 	CKyvIdler* m_pIdler = nullptr;
-	int m_Id;
-	CProvinceTemplate* m_pTemplate = nullptr;
 	CString m_Name;   // only for a province without a template
 	CProvinceHistory m_History;
 	CList<CTimedModifier*> m_TimedModifiers;   // owned
@@ -426,7 +451,6 @@ private:
 	CGoodsPool m_CurrentProducing;
 	CGoodsPool m_MaxProducing;
 	bool m_Capital = false;
-	COwnerArea* m_pOwnerArea = nullptr;
 	CProvinceBuilding* m_pNavalBase = nullptr;
 	CProvinceBuilding* m_pAirBase = nullptr;
 	CProvinceBuilding* m_pAntiAir = nullptr;
@@ -434,8 +458,6 @@ private:
 	CFixedPoint m_Manpower;
 	CFixedPoint m_Leadership;
 	CFixedPoint m_RevoltRisk;
-	CCountryTag m_Owner;
-	CCountryTag m_Controller;
 	CCountryTag m_PeaceRecipient;
 	CList<CCountryTag> m_Cores;
 	std::unique_ptr<CPort> m_pPort;
@@ -445,19 +467,15 @@ private:
 	std::vector<uint8_t> m_Intel;
 	CID m_Theatre;
 	bool m_SearchMark = false;
-	bool m_WeatherChanged = false;
 	bool m_Highlighted = false;
 	int m_RadarLevel = 0;
 
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;
-	CFixedPoint m_Latitude;
 	CModifier m_LocalModifier;
-	CList<CUnit*> m_Units;      // not owned
 	CList<CCombat*> m_Combats;  // not owned
 
 	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
-	const char* m_pCurrentWeather = "";
 	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 

@@ -1,5 +1,7 @@
 #include "map/provincebuilding.h"
 
+#include "map/province.h"
+
 #include "defs/modifierdefinition.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -92,11 +94,19 @@ CFixedPoint CProvinceBuilding::Clamp(CFixedPoint level) const
 void CProvinceBuilding::SetCurrent(CFixedPoint level)
 {
 	m_Current = Clamp(level);
+	NoteBelowMax();
 }
 
 void CProvinceBuilding::SetMax(CFixedPoint level)
 {
 	m_Max = Clamp(level);
+	NoteBelowMax();
+}
+
+void CProvinceBuilding::NoteBelowMax() const
+{
+	if (m_pProvince && m_Current < m_Max)
+		m_pProvince->MarkBuildingsToRepair();
 }
 
 bool CProvinceBuilding::IsInfrastructure() const
@@ -120,6 +130,7 @@ void CProvinceBuilding::ChangeMax(CFixedPoint delta)
 	const int64_t raw = int64_t(m_Max.GetRaw()) + delta.GetRaw();
 	const int64_t limit = GetLevelLimit().GetRaw();
 	m_Max = CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(raw, 0, limit)));
+	NoteBelowMax();
 	if (IsInfrastructure() && m_pProvince && s_InfrastructureHandler)
 		s_InfrastructureHandler(*m_pProvince, ScaleInfrastructure(*m_pBuilding, m_Max));
 }
@@ -143,6 +154,7 @@ void CProvinceBuilding::ReadBlock(CReader& reader)
 		m_Current = Clamp(current);
 		if (ReadLevel(reader, max))
 			m_Max = Clamp(max);
+		NoteBelowMax();
 	}
 	// Up to and including the closing brace; anything else left in the block is
 	// skipped with it rather than read as statements around it.

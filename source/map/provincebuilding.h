@@ -86,6 +86,8 @@ public:
 
 private:
 	CFixedPoint Clamp(CFixedPoint level) const;
+	// Tells the province that this building has repairs to do, when it has.
+	void NoteBelowMax() const;
 
 	CBuilding* m_pBuilding;
 	CProvince* m_pProvince;

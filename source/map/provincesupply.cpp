@@ -92,6 +92,18 @@ constexpr int MONTH_FACTOR[12] = {-6000, -3000, 0, 3000, 6000, 12000, 6000, 3000
 
 CFixedPoint CProvince::GetInfrastructure() const
 {
+	// Read every game hour by every province's weather: kept beside the hourly fields
+	// rather than looked up in the large local modifier each time.
+	if (m_InfrastructureStale)
+	{
+		m_Infrastructure = ComputeInfrastructure();
+		m_InfrastructureStale = false;
+	}
+	return m_Infrastructure;
+}
+
+CFixedPoint CProvince::ComputeInfrastructure() const
+{
 	const CFixedPoint base = m_LocalModifier.GetValue(MODIFIER_INFRASTRUCTURE) *
 	                         (ONE + m_LocalModifier.GetValue(MODIFIER_LOCAL_INFRASTRUCTURE) +
 	                          m_LocalModifier.GetValue(MODIFIER_GLOBAL_INFRASTRUCTURE));
@@ -272,12 +284,16 @@ CFixedPoint CProvince::GetFriendlyPresence() const
 	// The nearby provinces hold this one too when it has neighbours, so a land province
 	// counts its own presence twice.
 	CFixedPoint presence = GetLocalFriendlyPresence();
+	// A province without units adds nothing: that is looked at first, beside the
+	// controller, before the province's template.
 	for (const CProvince* nearby : m_NearbyProvinces)
 	{
-		if (nearby == nullptr || nearby->m_pTemplate == nullptr || !nearby->m_pTemplate->IsLand())
+		if (nearby == nullptr || nearby->m_Units.IsEmpty() ||
+		    nearby->m_Controller.GetIndex() != m_Controller.GetIndex())
 			continue;
-		if (nearby->m_Controller.GetIndex() == m_Controller.GetIndex())
-			presence += nearby->GetLocalFriendlyPresence();
+		if (nearby->m_pTemplate == nullptr || !nearby->m_pTemplate->IsLand())
+			continue;
+		presence += nearby->GetLocalFriendlyPresence();
 	}
 	return presence;
 }
@@ -352,9 +368,8 @@ void CProvince::UpdateSupplySource()
 		}
 		else
 		{
-			CCountry* controller = m_Controller.GetCountry();
-			CList<COwnerArea*> visited;
-			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this, visited, nullptr) : 0;
+			const CCountry* controller = m_Controller.GetCountry();
+			m_SupplySource = controller != nullptr ? controller->FindSupplySource(this) : 0;
 		}
 	}
 	m_OutOfSupplyDays = m_SupplySource != 0 ? 0 : m_OutOfSupplyDays + 1;

@@ -161,7 +161,8 @@ private:
 	// Resizes the building vectors to the building database's count.
 	void ResizeBuildingVectors();
 
-	CUnitMarkers m_UnitMarkers;
+	// What the provinces' hourly and daily updates read, together at the front: they run
+	// over every province of the map.
 	int m_BaseTemperature = 0;
 	CTerrain* m_pTerrain = nullptr;
 	CMapProvince* m_pProvince = nullptr;
@@ -169,7 +170,10 @@ private:
 	bool m_IsCrossingZone = false;
 	bool m_Highlighted = false;
 	bool m_IsLand = true;
+	bool m_InNorthernHalf = false;
 	int m_SizeClass = 0;
+	SPixel m_UnitPosition;
+	std::vector<SAdjacency> m_Adjacencies;
 	int m_Color = 0;
 	SPixel m_Center;
 	mutable CMapPoint m_TextPosition;
@@ -177,20 +181,18 @@ private:
 	float m_TextRotation = 0.0f;
 	float m_TextScale = 1.0f;
 	SPixel m_ReferencePosition;
-	SPixel m_UnitPosition;
 	std::vector<SPixel> m_Pixels;
 	int m_Id = 0;
 	int m_BoxX = 0;
 	int m_BoxY = 0;
 	int m_BoxWidth = 0;
 	int m_BoxHeight = 0;
-	std::vector<SAdjacency> m_Adjacencies;
 	bool m_IsCoastal = false;
 	bool m_IsCoastalSea = false;
-	bool m_InNorthernHalf = false;
 	int m_PortSeaZone = 0;
 	int m_NavalIndex = -1;
 	CString m_Name;
 	mutable std::vector<CMapPoint> m_BuildingPositions;
 	std::vector<float> m_BuildingNudges;
+	CUnitMarkers m_UnitMarkers;
 };

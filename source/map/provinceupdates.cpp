@@ -64,6 +64,7 @@ void CProvince::ResetClockState()
 {
 	m_Season = 0;
 	m_LocalModifier.Clear();
+	m_InfrastructureStale = true;
 	m_FriendlyPresence = CFixedPoint();
 	m_pCurrentWeather = "";
 }
@@ -130,8 +131,37 @@ void CProvince::InitDaylight()
 	m_IsNight = IsNight();
 }
 
+void CProvince::PrefetchFollowing() const
+{
+	// The clock runs the provinces in id order, and each lies apart from the others in
+	// memory: the hourly fields of a province a few ids ahead, and the template of one
+	// nearer (whose fields are in the cache by then), are asked for early.
+	constexpr int FIELDS_AHEAD = 8;
+	constexpr int TEMPLATE_AHEAD = 4;
+	const CMap* map = CMap::GetInstance();
+	if (!map)
+		return;
+	if (m_Id + FIELDS_AHEAD < map->GetProvinceCount())
+		if (const CProvince* ahead = map->GetProvince(m_Id + FIELDS_AHEAD))
+		{
+			__builtin_prefetch(&ahead->m_Id);
+			__builtin_prefetch(&ahead->m_pCurrentWeather);
+			__builtin_prefetch(&ahead->m_Weather);
+			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Weather) + sizeof(CWeather) - 1);
+		}
+	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
+		if (const CProvince* ahead = map->GetProvince(m_Id + TEMPLATE_AHEAD))
+			if (ahead->m_pTemplate)
+			{
+				__builtin_prefetch(ahead->m_pTemplate);
+				__builtin_prefetch(reinterpret_cast<const char*>(ahead->m_pTemplate) + 64);
+			}
+}
+
 void CProvince::HourlyUpdate()
 {
+	PrefetchFollowing();
+
 	// Points held: the controller's faction and the controller's victory points.
 	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
@@ -189,6 +219,7 @@ void CProvince::CaptureIfIsolated()
 
 void CProvince::DailyUpdate()
 {
+	PrefetchFollowing();
 	UpdateSeason();
 
 	// Production and buildings recover faster with better roads.
@@ -201,13 +232,21 @@ void CProvince::DailyUpdate()
 	const CDefines* defines = CDefines::GetInstance();
 	const CFixedPoint repair = defines->GetEconomyValue(CDefines::BUILDING_REPAIR_SPEED) * recovery;
 	bool levelRose = false;
-	for (CProvinceBuilding* building : m_Buildings)
+	// Only a province with a building below its maximum has repairs to do: most have none,
+	// and the buildings lie apart from the province.
+	if (m_BuildingsToRepair)
 	{
-		const CFixedPoint current = building->GetCurrent();
-		if (current >= building->GetMax())
-			continue;
-		building->SetCurrent(std::min(current + repair, building->GetMax()));
-		levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
+		bool belowMax = false;
+		for (CProvinceBuilding* building : m_Buildings)
+		{
+			const CFixedPoint current = building->GetCurrent();
+			if (current >= building->GetMax())
+				continue;
+			building->SetCurrent(std::min(current + repair, building->GetMax()));
+			levelRose = levelRose || building->GetCurrent().GetRaw() / 1000 > current.GetRaw() / 1000;
+			belowMax = belowMax || building->GetCurrent() < building->GetMax();
+		}
+		m_BuildingsToRepair = belowMax;
 	}
 
 	const CCountry* controller = m_Controller.GetCountry();
@@ -267,6 +306,7 @@ void CProvince::MonthlyUpdate()
 
 void CProvince::RecalculateModifiers()
 {
+	m_InfrastructureStale = true;
 	m_LocalModifier.EnsureAllTypes();
 	m_LocalModifier.Clear();
 
@@ -352,4 +392,5 @@ void CProvince::RecalculateModifiers()
 	const CFixedPoint revolt = GetRevoltRisk();
 	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
 		m_LocalModifier.AddScaled(*statics.GetRevoltRisk(), revolt);
+	m_InfrastructureStale = true;
 }

@@ -426,11 +426,15 @@ void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
 	const CFixedPoint maximum = GetValue(CDefines::PRESSUREMAX);
 	const CFixedPoint reduction = GetValue(CDefines::PRESSUREREDUCTION);
 	const CFixedPoint propagation = GetValue(CDefines::PRESSUREPROPAGATION);
-	for (int id = 0; id < map.GetProvinceCount(); ++id)
-		if (CProvince* province = map.GetProvince(id))
-			province->SetWeatherDistance(99999);
+	// The distances live here, one per province id, so that starting a walk is one fill
+	// of a small array rather than a write into every province.
+	const size_t count = static_cast<size_t>(map.GetProvinceCount());
+	if (m_Distances.size() != count)
+		m_Distances.resize(count);
+	std::fill(m_Distances.begin(), m_Distances.end(), 99999);
 	zone.GetWeather().SetPressure(maximum);
-	zone.SetWeatherDistance(0);
+	if (zone.GetId() >= 0 && static_cast<size_t>(zone.GetId()) < count)
+		m_Distances[static_cast<size_t>(zone.GetId())] = 0;
 	m_Queue.clear();
 	m_Queue.push_back(&zone);
 	for (size_t head = 0; head < m_Queue.size(); ++head)
@@ -439,21 +443,29 @@ void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
 		const CProvinceTemplate* provinceTemplate = source->GetTemplate();
 		if (!provinceTemplate)
 			continue;
+		const int sourceDistance = source->GetId() >= 0 && static_cast<size_t>(source->GetId()) < count
+		                               ? m_Distances[static_cast<size_t>(source->GetId())]
+		                               : 0;
 		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 		{
 			if (adjacency.province <= 0 || adjacency.province >= map.GetProvinceCount())
 				continue;
+			// Size classes are never negative: a neighbour already as near as the source
+			// cannot come nearer through it, and is passed over without reading it.
+			int& neighbourDistance = m_Distances[static_cast<size_t>(adjacency.province)];
+			if (neighbourDistance <= sourceDistance)
+				continue;
 			CProvince* neighbour = map.GetProvince(adjacency.province);
 			if (!neighbour || !neighbour->GetTemplate())
 				continue;
-			const int distance = source->GetWeatherDistance() + neighbour->GetTemplate()->GetSizeClass();
-			if (distance >= neighbour->GetWeatherDistance())
+			const int distance = sourceDistance + neighbour->GetTemplate()->GetSizeClass();
+			if (distance >= neighbourDistance)
 				continue;
 			const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
 			if (!(neighbour->GetWeather().GetPressure() < cap))
 				continue;
 			neighbour->GetWeather().SetPressure(neighbour->GetWeather().GetPressure() + propagation);
-			neighbour->SetWeatherDistance(distance);
+			neighbourDistance = distance;
 			if (cap > CFixedPoint())
 				m_Queue.push_back(neighbour);
 		}

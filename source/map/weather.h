@@ -194,5 +194,6 @@ private:
 	std::vector<CFixedPoint> m_ZoneDirections;
 	std::vector<CWeatherFront*> m_Marks;   // the front over each province, by id
 	std::vector<CProvince*> m_Queue;       // scratch of the high-pressure walk
+	std::vector<int> m_Distances;          // scratch of the same walk: the distance by province id
 	std::vector<CFixedPoint> m_Values;
 };

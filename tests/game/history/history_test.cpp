@@ -11,7 +11,9 @@
 #include "log/logsinks.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "map/building.h"
 #include "map/province.h"
+#include "map/provincebuilding.h"
 
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
@@ -21,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -248,6 +251,14 @@ TEST(ProvinceHistory, WriteAndReadBack)
 TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 {
 	LoadCountryData(CString(ZORV_DATA) + "/common");
+	// The history's building statements name the sample's building types.
+	ModifierTest::ResetModifierDefinitions();
+	{
+		std::ifstream in(std::string(ZORV_DATA) + "/common/buildings.txt", std::ios::binary);
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		CMemorySource source(text, false, "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(source.Reader());
+	}
 	CTempFolder folder("zorv-samplehistory");
 	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "map", folder.GetPath() / "map",
 	                      std::filesystem::copy_options::recursive);
@@ -284,6 +295,13 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 	EXPECT_FALSE(Country("SOV").GetControlledProvinces().Contains(27));
 	EXPECT_TRUE(provinces[11]->GetCores().Contains(Tag("GER")));  // Alsace, a French province
 	EXPECT_TRUE(provinces[12]->GetCores().Contains(Tag("ITA")));  // Corsica
+	// Every owned province has its infrastructure; London its bases.
+	for (int id = 1; id < map->GetProvinceCount(); ++id)
+		if (!provinces[static_cast<size_t>(id)]->GetOwner().IsNull())
+			EXPECT_GT(provinces[static_cast<size_t>(id)]->GetMaxInfrastructure().GetRaw(), 100) << id;
+	EXPECT_EQ(provinces[3]->GetMaxInfrastructure().GetRaw(), 800);
+	EXPECT_EQ(provinces[3]->GetNavalBase()->GetMax().GetRaw(), 4000);
+	EXPECT_EQ(provinces[3]->GetAirBase()->GetMax().GetRaw(), 2000);
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{
 		const CCountry& country = Country(tag);
@@ -292,6 +310,9 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 		EXPECT_EQ(provinces[static_cast<size_t>(country.GetCapital())]->GetOwner(), Tag(tag)) << tag;
 	}
 	history.Clear();
+	map.reset();
+	CProvinceBuilding::SetInfrastructureHandler(nullptr);
+	CBuildingDataBase::DestroyInstance();
 }
 
 // File names that give no province, a province the map lacks, a second file for one

@@ -585,13 +585,29 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	EXPECT_EQ(Owners(provinces).at(3), "ENG");
 	// What the sample history shows besides owners: a province held by its owner's enemy
 	// (GER and SOV are at war), cores of a second country, buildings and revolt risk.
-	const SStatements minsk = {{"owner", "SOV"}, {"controller", "GER"}, {"add_core", "SOV"}, {"revolt_risk", "4"}};
+	// Where the description names no infrastructure, the terrain gives it (forest 4, hills
+	// 4, one less in every third province by id).
+	const SStatements minsk = {{"owner", "SOV"},          {"controller", "GER"}, {"add_core", "SOV"},
+	                           {"infrastructure", "3"}, {"revolt_risk", "4"}};
 	EXPECT_EQ(provinces.at(27), minsk);
-	const SStatements alsace = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}};
+	const SStatements alsace = {
+	    {"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}, {"infrastructure", "4"}};
 	EXPECT_EQ(provinces.at(11), alsace);
-	const SStatements corsica = {{"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "ITA"},
-	                             {"revolt_risk", "2"}};
+	const SStatements corsica = {{"owner", "FRA"},    {"controller", "FRA"},   {"add_core", "FRA"},
+	                             {"add_core", "ITA"}, {"infrastructure", "3"}, {"revolt_risk", "2"}};
 	EXPECT_EQ(provinces.at(12), corsica);
+	// The description's own infrastructure stands: Berlin 9, and no second line.
+	const SStatements& berlin = provinces.at(14);
+	EXPECT_EQ(std::count(berlin.begin(), berlin.end(), std::pair<std::string, std::string>{"infrastructure", "9"}), 1);
+	// Every owned province has infrastructure above 1 (a tenth each), enough for an owner area.
+	for (const auto& [id, statements] : provinces)
+	{
+		int infrastructure = 0;
+		for (const auto& [key, value] : statements)
+			if (key == "infrastructure")
+				infrastructure = std::atoi(value.c_str());
+		EXPECT_GE(infrastructure, 2) << id;
+	}
 	std::map<std::string, int> buildings;
 	for (const auto& [id, statements] : provinces)
 		for (const auto& [key, value] : statements)
@@ -679,7 +695,8 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	EXPECT_EQ(generated.size(), 12u);
 
 	// Every country owns land and its capital; colours and names for each.
-	const std::map<int, std::string> owners = Owners(CheckHistoryFolder(game / "history", (game / "map").string()));
+	const std::map<int, SStatements> history = CheckHistoryFolder(game / "history", (game / "map").string());
+	const std::map<int, std::string> owners = Owners(history);
 	std::set<std::string> owning;
 	for (const auto& [id, tag] : owners)
 		owning.insert(tag);
@@ -731,6 +748,32 @@ TEST_F(MapGeneratorTest, GameFolderSpreadsTheLandOverGeneratedCountries)
 	EXPECT_GE(counts["alliance"], 2);
 	EXPECT_EQ(counts["overlord"], 1);
 	EXPECT_EQ(counts["military_access"], 1);
+
+	// The history builds: infrastructure (at least 2) in every province, 8 with an air
+	// base in every capital, naval bases on coasts.
+	std::set<int> capitals;
+	for (const std::string& tag : generated)
+		for (const auto& [key, value] : ReadAssignments((game / "history" / "countries" / (tag + ".txt")).string()))
+			if (key == "capital")
+				capitals.insert(std::atoi(value.c_str()));
+	EXPECT_EQ(capitals.size(), generated.size());
+	std::map<std::string, int> built;
+	for (const auto& [id, statements] : history)
+	{
+		std::map<std::string, int> levels;
+		for (const auto& [key, value] : statements)
+			levels[key] = std::atoi(value.c_str());
+		EXPECT_GE(levels["infrastructure"], 2) << id;
+		if (capitals.count(id))
+		{
+			EXPECT_EQ(levels["infrastructure"], 8) << id;
+			EXPECT_EQ(levels["air_base"], 2) << id;
+		}
+		for (const char* key : {"naval_base", "air_base"})
+			built[key] += levels[key] > 0 ? 1 : 0;
+	}
+	EXPECT_GE(built["naval_base"], 1);
+	EXPECT_GT(built["air_base"], static_cast<int>(capitals.size()));
 	// One faction of two allies.
 	ASSERT_EQ(factions.size(), 1u);
 	const std::set<std::string>& members = factions.begin()->second;

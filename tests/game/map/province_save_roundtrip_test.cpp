@@ -120,6 +120,8 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 		CMapProvince& b = *map->GetProvince(IdOf('b'));
 		b.SetOwner(countries.FindTag("ITA"));
 		b.SetController(countries.FindTag("ITA"));
+		// A supplied province: no days out of supply, which the block leaves unwritten.
+		b.SetOutOfSupplyDays(0);
 		first = WriteProvinces(*map);
 	}
 	EXPECT_NE(first.find("GER"), std::string::npos);
@@ -136,6 +138,9 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 	EXPECT_TRUE(a.IsCapital());
 	EXPECT_EQ(a.GetManpower().GetRaw(), 2500);
 	EXPECT_EQ(a.GetNationalism().GetRaw(), -500);
+	EXPECT_EQ(a.GetOutOfSupplyDays(), 3);
+	// Reading the owner and controller is no change of control that counts a day.
+	EXPECT_EQ(map->GetProvince(IdOf('b'))->GetOutOfSupplyDays(), 0);
 	EXPECT_EQ(WriteProvinces(*map), first);
 }
 

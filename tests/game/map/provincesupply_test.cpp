@@ -2,6 +2,7 @@
 // countries, on small worlds built in code.
 
 #include "areatesthelpers.h"
+#include "../../common/allocationcounter.h"
 
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
@@ -287,16 +288,16 @@ TEST_F(ProvinceSupplyTest, SupplySourcesFollowTheAreas)
 		c.setUp();
 		world.Control(c.control);
 		CAreaWorld::Build();
-		CList<COwnerArea*> visited;
 		CProvince& province = world.Province(c.province);
-		EXPECT_EQ(province.GetController().GetCountry()->FindSupplySource(&province, visited, nullptr), c.expected);
-		std::vector<const COwnerArea*> seen;
-		for (const COwnerArea* area : visited)
-		{
-			for (const COwnerArea* other : seen)
-				EXPECT_NE(area, other) << "an area entered twice";
-			seen.push_back(area);
-		}
+		const uint64_t before = GetThreadAllocationCount();
+		EXPECT_EQ(province.GetController().GetCountry()->FindSupplySource(&province), c.expected);
+		EXPECT_EQ(GetThreadAllocationCount(), before) << "the search allocated";
+		// The search entered the province's own area first.
+		const uint64_t stamp = province.GetOwnerArea()->GetSupplySearchStamp();
+		EXPECT_GT(stamp, 0u);
+		// A second search marks with a new stamp: nothing of the first one blocks it.
+		EXPECT_EQ(province.GetController().GetCountry()->FindSupplySource(&province), c.expected);
+		EXPECT_GT(province.GetOwnerArea()->GetSupplySearchStamp(), stamp);
 	}
 }
 
@@ -306,10 +307,11 @@ TEST_F(ProvinceSupplyTest, AProvinceWithoutOwnerHasNoSource)
 	world.Control("GG");
 	CountryOf('G').SetActingCapital(1);
 	CAreaWorld::Build();
-	CList<COwnerArea*> visited;
 	world.Province(2).SetOwner(CCountryTag(), CKyvDate(), false, true);
-	EXPECT_EQ(CountryOf('G').FindSupplySource(&world.Province(2), visited, nullptr), 0);
-	EXPECT_TRUE(visited.IsEmpty());
+	const uint64_t stamp = world.Province(2).GetOwnerArea()->GetSupplySearchStamp();
+	EXPECT_EQ(CountryOf('G').FindSupplySource(&world.Province(2)), 0);
+	// No area was entered.
+	EXPECT_EQ(world.Province(2).GetOwnerArea()->GetSupplySearchStamp(), stamp);
 }
 
 TEST_F(ProvinceSupplyTest, TheDailyUpdateCountsDaysWithoutSource)

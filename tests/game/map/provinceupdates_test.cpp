@@ -11,6 +11,8 @@
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacystatus.h"
 #include "log/logstream.h"
+#include "map/building.h"
+#include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +253,57 @@ TEST_F(ProvinceUpdates, WorldHooksRunTheProvinceUpdates)
 	EXPECT_NE(province.GetSeason(), 0);
 	EXPECT_TRUE(province.GetWeather().GetHumidity() != humidity || province.GetWeather().GetTemperature() != temperature);
 	EXPECT_EQ(province.IsNightNow(), province.IsNight());
+}
+
+// Buildings below their maximum, damaged in play or read so from a save, are repaired a
+// little every day up to their maximum and no further; the others stay as they are. The
+// effective infrastructure follows a change of the infrastructure level.
+TEST_F(ProvinceUpdates, DamagedBuildingsAreRepairedDailyUpToTheirMaximum)
+{
+	constexpr int HAMBURG = 13;   // coastal (+5% infrastructure), naval base 3, infrastructure 0.700, no air base
+	CProvince& hamburg = Province(HAMBURG);
+	const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+	CProvinceBuilding& naval = *hamburg.GetBuilding(*buildings.GetNavalBase());
+	CProvinceBuilding& infrastructure = *hamburg.GetBuilding(*buildings.FindBuilding("infrastructure"));
+	ASSERT_EQ(naval.GetMax().GetRaw(), 3000);
+	ASSERT_EQ(infrastructure.GetMax().GetRaw(), 7000);
+	EXPECT_EQ(hamburg.GetInfrastructure().GetRaw(), 735);
+
+	naval.SetCurrent(CFixedPoint(1));
+	{
+		CMemorySource source(" 2.000 7.000 }");
+		infrastructure.ReadBlock(source.Reader());
+	}
+	ASSERT_EQ(infrastructure.GetCurrent().GetRaw(), 2000);
+	hamburg.RecalculateModifiers();
+	EXPECT_EQ(hamburg.GetInfrastructure().GetRaw(), 210);
+
+	int previousNaval = naval.GetCurrent().GetRaw();
+	int previousInfrastructure = infrastructure.GetCurrent().GetRaw();
+	int days = 0;
+	while ((naval.GetCurrent() < naval.GetMax() || infrastructure.GetCurrent() < infrastructure.GetMax()) && days < 5000)
+	{
+		hamburg.DailyUpdate();
+		++days;
+		EXPECT_GE(naval.GetCurrent().GetRaw(), previousNaval);
+		EXPECT_GE(infrastructure.GetCurrent().GetRaw(), previousInfrastructure);
+		if (naval.GetCurrent() < naval.GetMax())
+			EXPECT_GT(naval.GetCurrent().GetRaw(), previousNaval) << "day " << days;
+		previousNaval = naval.GetCurrent().GetRaw();
+		previousInfrastructure = infrastructure.GetCurrent().GetRaw();
+	}
+	EXPECT_GT(days, 1);
+	EXPECT_LT(days, 5000);
+	EXPECT_EQ(naval.GetCurrent().GetRaw(), 3000);
+	EXPECT_EQ(infrastructure.GetCurrent().GetRaw(), 7000);
+	EXPECT_EQ(hamburg.GetInfrastructure().GetRaw(), 735);
+	// Repaired: more days leave every building where it is.
+	for (int day = 0; day < 3; ++day)
+		hamburg.DailyUpdate();
+	EXPECT_EQ(naval.GetCurrent().GetRaw(), 3000);
+	EXPECT_EQ(hamburg.GetAirBase()->GetCurrent().GetRaw(), 0);
+
+	// A new level of infrastructure shows in the effective value after the recalculation.
+	hamburg.SetBuildingLevel(*buildings.FindBuilding("infrastructure"), CFixedPoint(3), true);
+	EXPECT_EQ(hamburg.GetInfrastructure().GetRaw(), 315);
 }

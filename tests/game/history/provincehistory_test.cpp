@@ -1,0 +1,208 @@
+// What a province's history does to the province in the sample game: buildings (with the
+// province's infrastructure), revolt risk, manpower, leadership, victory points,
+// production and terrain, forwards and undone backwards; and the sample world after its
+// start-up history: infrastructure, bases and revolt risk in place, owner areas over every
+// owned land province.
+
+#include "../gamestate/samplegame.h"
+
+#include "../../common/logcapture.h"
+#include "country/country.h"
+#include "history/provincehistory.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/ownerarea.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace SampleGame;
+
+namespace
+{
+constexpr int HAMBURG = 13;   // plains, a port, naval base 3, infrastructure 0.700
+constexpr int BERLIN = 14;    // urban, inland, air base 3, infrastructure 0.900
+constexpr int CORSICA = 12;   // revolt risk 2
+constexpr int MINSK = 27;     // Soviet, held by Germany, revolt risk 4
+
+class ProvinceHistoryTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<CSampleGame>(CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->StartNew());
+	}
+	void TearDown() override { m_pGame.reset(); }
+
+	CProvince& Province(int id) { return *m_pGame->GetMap().GetProvince(id); }
+	static const CBuilding& Building(const char* key)
+	{
+		const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key);
+		EXPECT_NE(building, nullptr) << key;
+		return *building;
+	}
+	static int MaxLevel(CProvince& province, const char* key)
+	{
+		return province.GetBuilding(Building(key))->GetMax().GetRaw();
+	}
+	static int CurrentLevel(CProvince& province, const char* key)
+	{
+		return province.GetBuilding(Building(key))->GetCurrent().GetRaw();
+	}
+
+	CTempFolder m_Folder{"zorv-province-history"};
+	std::unique_ptr<CSampleGame> m_pGame;
+};
+}  // namespace
+
+// Each statement, dated after the start: run forwards it sets its value; run back it
+// puts what it saved, cut to a whole number where the value is a manpower, leadership
+// or revolt risk.
+TEST_F(ProvinceHistoryTest, StatementsChangeTheProvinceAndAreUndone)
+{
+	struct SCase
+	{
+		const char* key;
+		const char* value;
+		std::function<void(CProvince&)> before;   // the province's state before the entry
+		std::function<int(CProvince&)> read;      // the raw value the entry changes
+		int forward;
+		int backward;
+	};
+	const SCase cases[] = {
+	    {"manpower", "2.5", [](CProvince& p) { p.SetManpower(CFixedPoint::FromRaw(3700)); },
+	     [](CProvince& p) { return p.GetManpower().GetRaw(); }, 2500, 3000},
+	    {"leadership", "1.25", [](CProvince& p) { p.SetLeadership(CFixedPoint::FromRaw(800)); },
+	     [](CProvince& p) { return p.GetLeadership().GetRaw(); }, 1250, 0},
+	    {"revolt_risk", "4", [](CProvince& p) { p.SetRevoltRisk(CFixedPoint::FromRaw(2600)); },
+	     [](CProvince& p) { return p.GetRevoltRiskValue().GetRaw(); }, 4000, 2000},
+	    {"points", "4.9", [](CProvince& p) { p.SetPoints(7); }, [](CProvince& p) { return p.GetPoints(); }, 4, 7},
+	    {"metal", "5",
+	     [](CProvince& p) {
+		     p.GetCurrentProducing().Set(CGoodsPool::_METAL_, CFixedPoint(1));
+		     p.GetMaxProducing().Set(CGoodsPool::_METAL_, CFixedPoint(3));
+	     },
+	     [](CProvince& p) { return p.GetCurrentProducing().Get(CGoodsPool::_METAL_).GetRaw(); }, 5000, 3000},
+	    {"metal", "5",
+	     [](CProvince& p) {
+		     p.GetCurrentProducing().Set(CGoodsPool::_METAL_, CFixedPoint(2));
+		     p.GetMaxProducing().Set(CGoodsPool::_METAL_, CFixedPoint());
+	     },
+	     [](CProvince& p) { return p.GetMaxProducing().Get(CGoodsPool::_METAL_).GetRaw(); }, 5000, 0},
+	    {"infrastructure", "3", [](CProvince&) {}, [](CProvince& p) { return MaxLevel(p, "infrastructure"); }, 3000,
+	     7000},
+	    {"infrastructure", "3", [](CProvince&) {}, [](CProvince& p) { return p.GetMaxInfrastructure().GetRaw(); },
+	     300, 700},
+	    {"naval_base", "6", [](CProvince&) {}, [](CProvince& p) { return CurrentLevel(p, "naval_base"); }, 6000,
+	     3000},
+	    {"air_base", "2", [](CProvince&) {}, [](CProvince& p) { return MaxLevel(p, "air_base"); }, 2000, 0},
+	    {"land_fort", "4", [](CProvince&) {}, [](CProvince& p) { return MaxLevel(p, "land_fort"); }, 4000, 0},
+	    {"terrain", "mountain", [](CProvince&) {}, [](CProvince& p) { return p.GetTerrain()->GetIndex(); }, -1, -1},
+	};
+	const int plains = Province(HAMBURG).GetTerrain()->GetIndex();
+	const int mountain = m_pGame->GetMap().FindTerrain("mountain")->GetIndex();
+	ASSERT_NE(plains, mountain);
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	const CKyvDate later("1950.1.1");
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+		CProvince& hamburg = Province(HAMBURG);
+		c.before(hamburg);
+		const int forward = c.forward == -1 ? mountain : c.forward;
+		const int backward = c.backward == -1 ? plains : c.backward;
+		CProvinceHistory history(&hamburg);
+		history.AddEntry(later, c.key, c.value);
+		history.ExecuteRange(start, later);
+		EXPECT_EQ(c.read(hamburg), forward);
+		history.ExecuteRange(later, start);
+		EXPECT_EQ(c.read(hamburg), backward);
+	}
+}
+
+// Values that do not apply leave the province as it was: a naval base where the province
+// has no port (with its Error line), a terrain that names no terrain, a revolt (kept for
+// the rebels, set nothing here).
+TEST_F(ProvinceHistoryTest, StatementsThatDoNotApplyChangeNothing)
+{
+	CProvince& berlin = Province(BERLIN);
+	ASSERT_FALSE(berlin.GetTemplate()->HasPortSeaZone());
+	const int terrain = berlin.GetTerrain()->GetIndex();
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	const CKyvDate later("1950.1.1");
+	CProvinceHistory history(&berlin);
+	history.AddEntry(later, "naval_base", "2");
+	history.AddEntry(later, "terrain", "swampland");
+	history.AddEntry(later, "revolt", "communists");
+	CLogCapture log;
+	history.ExecuteRange(start, later);
+	EXPECT_EQ(MaxLevel(berlin, "naval_base"), 0);
+	EXPECT_EQ(berlin.GetTerrain()->GetIndex(), terrain);
+	EXPECT_NE(log.GetAllText(LOG_ERROR).GetStdString().find("Attempt to build naval base in 14. The province has no port!"),
+	          std::string::npos);
+	history.ExecuteRange(later, start);
+	EXPECT_EQ(MaxLevel(berlin, "naval_base"), 0);
+	EXPECT_EQ(berlin.GetTerrain()->GetIndex(), terrain);
+	EXPECT_EQ(MaxLevel(berlin, "air_base"), 3000);
+}
+
+// The sample after its start-up history: the history's buildings and revolt risk are in
+// the provinces, every owned land province has infrastructure above 0.100 and lies in an
+// owner area of its controller, and after a day every province of an area that holds its
+// controller's capital draws supplies from somewhere.
+TEST_F(ProvinceHistoryTest, TheSampleStartsWithItsBuildingsAndOwnerAreas)
+{
+	EXPECT_EQ(MaxLevel(Province(HAMBURG), "infrastructure"), 7000);
+	EXPECT_EQ(Province(HAMBURG).GetMaxInfrastructure().GetRaw(), 700);
+	EXPECT_EQ(MaxLevel(Province(HAMBURG), "naval_base"), 3000);
+	EXPECT_EQ(CurrentLevel(Province(HAMBURG), "naval_base"), 3000);
+	EXPECT_EQ(MaxLevel(Province(BERLIN), "air_base"), 3000);
+	EXPECT_EQ(Province(BERLIN).GetMaxInfrastructure().GetRaw(), 900);
+	EXPECT_EQ(Province(CORSICA).GetRevoltRiskValue().GetRaw(), 2000);
+	EXPECT_EQ(Province(MINSK).GetRevoltRiskValue().GetRaw(), 4000);
+	EXPECT_TRUE(Province(HAMBURG).HasNavalBase());
+
+	int owned = 0;
+	for (int id = 1; id < m_pGame->GetMap().GetProvinceCount(); ++id)
+	{
+		CProvince& province = Province(id);
+		if (province.GetOwner().IsNull())
+			continue;
+		++owned;
+		SCOPED_TRACE(id);
+		EXPECT_GT(province.GetMaxInfrastructure().GetRaw(), 100);
+		ASSERT_NE(province.GetOwnerArea(), nullptr);
+		ASSERT_TRUE(province.GetOwnerArea()->IsValid());
+		EXPECT_EQ(province.GetOwnerArea()->GetControllerTag(), province.GetController());
+	}
+	EXPECT_GE(owned, 39);
+	m_pGame->PlayDays(1);
+	int supplied = 0;
+	for (int id = 1; id < m_pGame->GetMap().GetProvinceCount(); ++id)
+	{
+		CProvince& province = Province(id);
+		const CCountry* controller = province.GetController().GetCountry();
+		if (!controller || province.GetController().IsNull())
+			continue;
+		const CProvince* capital = controller->GetActingCapitalLocation();
+		if (!capital || capital->GetOwnerArea() != province.GetOwnerArea())
+			continue;
+		++supplied;
+		EXPECT_NE(province.GetSupplySourceId(), 0) << id;
+		EXPECT_EQ(province.GetOutOfSupplyDays(), 0) << id;
+	}
+	EXPECT_GE(supplied, 30);
+	// Hamburg's naval base is listed with its area, and Berlin's air base with its own.
+	EXPECT_TRUE(Province(HAMBURG).GetOwnerArea()->GetNavalBases().Contains(&Province(HAMBURG)));
+	EXPECT_TRUE(Province(BERLIN).GetOwnerArea()->GetAirBases().Contains(&Province(BERLIN)));
+	// Germany's home provinces form one area; occupied Minsk is German-held, so it is in
+	// a German area too.
+	EXPECT_EQ(Province(HAMBURG).GetOwnerArea(), Province(BERLIN).GetOwnerArea());
+	EXPECT_EQ(Province(MINSK).GetOwnerArea()->GetControllerTag(), CCountryDataBase::GetInstance().FindTag("GER"));
+}
