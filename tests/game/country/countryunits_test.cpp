@@ -4,9 +4,17 @@
 
 #include "countrytesthelpers.h"
 
+#include "../gamestate/samplegame.h"
+#include "../../common/tempfolder.h"
+
 #include "../defstesthelpers.h"
 
 #include "defs/defines.h"
+#include "economy/construction.h"
+#include "map/building.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -213,4 +221,86 @@ TEST(SubUnitData, UnknownCategoryIsReported)
 	EXPECT_EQ(log.GetAllText(LOG_ERROR).GetStdString(),
 	          "Error: unknown technology category 'no_such_field' in file: sub_units.txt line: 2\n");
 	CSubUnitDataBase::GetInstance().Clear();
+}
+
+namespace
+{
+// The sample game started as a new game: the countries have read their orders of battle.
+class SampleCountryUnits : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(SampleGame::CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->StartNew());
+	}
+	void TearDown() override { m_pGame.reset(); }
+
+	static CCountry& Country(const char* tag) { return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry(); }
+	static std::vector<std::string> Units(CCountry& country)
+	{
+		std::vector<std::string> units;
+		for (const CUnit* unit : country.GetUnits())
+			units.push_back(unit->GetName().GetStdString() + "@" + std::to_string(unit->GetLocation()));
+		return units;
+	}
+
+	CTempFolder m_Folder{"zorv-country-units"};
+	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
+};
+}  // namespace
+
+// A new game starts every country with the units of its order-of-battle file, their
+// names taken.
+TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
+{
+	EXPECT_EQ(Units(Country("GER")), (std::vector<std::string>{"I. Armeekorps@14", "1. Panzer-Division@15",
+	                                                          "Flottenverband Nordsee@13", "1. Jagdgeschwader@14"}));
+	EXPECT_EQ(Units(Country("ENG")), (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3"}));
+	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
+	{
+		EXPECT_FALSE(Country(tag).GetOOBFile().IsEmpty()) << tag;
+		EXPECT_FALSE(Country(tag).GetUnits().IsEmpty()) << tag;
+	}
+	const CSubUnitDefinition* armour = CSubUnitDataBase::GetInstance().Find("armour");
+	ASSERT_NE(armour, nullptr);
+	EXPECT_EQ(Country("GER").GenerateUnitName(*armour, 4, nullptr), "2. Panzer-Division");
+}
+
+// Building: only where the country controls, below the highest level with the queue
+// counted, with a port where needed, without what forbids it.
+TEST_F(SampleCountryUnits, BuildingsAllowed)
+{
+	CCountry& germany = Country("GER");
+	const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+	CBuilding& industry = *buildings.FindBuilding("industry");
+	CBuilding& naval = *buildings.FindBuilding("naval_base");
+	CBuilding& coastalFort = *buildings.FindBuilding("coastal_fort");
+	CBuilding& landFort = *buildings.FindBuilding("land_fort");
+	CProvince& berlin = *m_pGame->GetMap().GetProvince(14);
+	CProvince& london = *m_pGame->GetMap().GetProvince(3);
+	EXPECT_TRUE(germany.IsBuildingAllowed(industry, berlin));
+	EXPECT_FALSE(germany.IsBuildingAllowed(industry, london)) << "not controlled";
+	EXPECT_EQ(germany.IsBuildingAllowed(naval, berlin), berlin.HasPort());
+	germany.m_technology->SetBuildingAvailable(industry.GetIndex(), false);
+	EXPECT_FALSE(germany.IsBuildingAllowed(industry, berlin)) << "not researched";
+	germany.m_technology->SetBuildingAvailable(industry.GetIndex(), true);
+	// Queued levels count toward the highest level.
+	const int room = industry.GetMaxLevel() - berlin.GetBuilding(industry)->GetMax().GetRaw() / 1000;
+	CMemorySource block("location = 14 building = industry size = " + std::to_string(room) + "\n}");
+	CConstruction* queued = CConstruction::Create(GetKeywordId("building_construction"));
+	queued->ReadBlock(block.Reader());
+	germany.AddConstruction(queued);
+	EXPECT_FALSE(germany.IsBuildingAllowed(industry, berlin)) << "the queue reaches the highest level";
+	// A coastal fort forbids a land fort.
+	CProvince& hamburg = *m_pGame->GetMap().GetProvince(13);
+	if (hamburg.HasPort())
+	{
+		EXPECT_TRUE(germany.IsBuildingAllowed(landFort, hamburg));
+		hamburg.SetBuildingLevel(coastalFort, CFixedPoint(1), true);
+		EXPECT_FALSE(germany.IsBuildingAllowed(landFort, hamburg));
+	}
+	// Without a category a building costs its base cost and time.
+	EXPECT_EQ(germany.GetBuildCost(industry), industry.GetCost());
+	EXPECT_EQ(germany.GetBuildingBuildTime(industry), industry.GetTime());
 }

@@ -231,6 +231,15 @@ TEST_F(CountryFixture, TransferChildUnitsKeepsACorpsWhole)
 	EXPECT_EQ(first.GetParent(), &corps);
 	EXPECT_TRUE(italy.GetLentUnits().IsEmpty());
 	EXPECT_EQ(army.GetOwner().GetIndex(), germany.GetTag().GetIndex());
+	// The names went with the units.
+	EXPECT_TRUE(italy.IsNameUsed("Second"));
+	EXPECT_FALSE(germany.IsNameUsed("Second"));
+	EXPECT_TRUE(germany.IsNameUsed("Army"));
+	for (const char* name : {"Army", "Corps", "First", "Second"})
+	{
+		germany.RemoveNameEntry(name);
+		italy.RemoveNameEntry(name);
+	}
 }
 
 // A unit never goes below itself or its own subordinates; a deleted parent leaves its
@@ -389,4 +398,25 @@ TEST(CountryTag, CopyHistoryMovesTheEntries)
 	EXPECT_EQ(germany.GetHistory().GetOOBFileAt(CKyvDate("1936.1.1")), "italy.txt");
 	EXPECT_EQ(germany.GetHistory().GetOOBFileAt(CKyvDate("1929.1.1")), "");
 	germany.GetHistory().Clear();
+}
+
+// After a change of war a unit standing where its country may no longer go (a
+// neutral's land without access) is stranded; one on its own land is not.
+TEST(CountryUnitsWar, UnitsOnForbiddenGroundAreStranded)
+{
+	AreaTest::CAreaWorld world(2, {{1, 2}});
+	world.Control("GF");
+	AreaTest::CAreaWorld::Build();
+	CCountry& germany = AreaTest::CountryOf('G');
+	CUnit home(GetKeywordId("division"));
+	home.SetLocation(1);
+	CUnit abroad(GetKeywordId("division"));
+	abroad.SetLocation(2);
+	germany.AddUnit(&home);
+	germany.AddUnit(&abroad);
+	germany.OnWarSituationChanged();
+	EXPECT_FALSE(home.IsStranded());
+	EXPECT_TRUE(abroad.IsStranded());
+	germany.RemoveUnit(&home);
+	germany.RemoveUnit(&abroad);
 }
