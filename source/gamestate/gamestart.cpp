@@ -141,6 +141,8 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 		if (player.IsNull())
 			return player;
 	}
+	// The armies, fleets and air forces each country starts with.
+	CCountry::LoadAllOOBs();
 
 	EnterGame(player, machineId);
 	return player;
