@@ -435,7 +435,56 @@ public:
 	// whole list is known).
 	void BuildCountryTables(const std::vector<CCountryTag>& tags);
 
+	// Diplomacy and politics: actions and options, relations, threat, laws and ministers, surrender, texts
+	// A new action of a kind addressed from this country to the target with a value; the
+	// shared null action for a keyword that names no action.
+	CDiplomaticAction* CreateDiplomaticActionTo(int keyword, const CCountryTag& target, int value) const;
+	CList<CDiplomaticAction*>& GetPendingDiplomaticActions() { return m_pending_diplomatic_actions; }
+	// Appends an action to the pending list, which takes it over (the null action is ignored).
+	void QueueDiplomaticAction(CDiplomaticAction* action);
+	// Deletes every pending action and empties the list.
+	void ClearPendingDiplomaticActions();
+	// A trade proposal not posted yet waits in the pending list.
+	bool HasIncomingTradeOffer() const;
+	// A peace proposal from the country of that tag index waits in the pending list.
+	bool HasPendingPeaceOfferFrom(int tagIndex) const;
+	// The pending list takes over the given actions; pending actions the given list does
+	// not hold are deleted (an empty list clears everything).
+	void ReplacePendingDiplomaticActions(CList<CDiplomaticAction*>& actions);
+	// The options of the diplomacy screen toward the target, one new action each, in the
+	// screen's order; the list is emptied first and its actions are the caller's.
+	void GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, const CCountryTag& target) const;
+	// Whether the non-aggression pact with the target may be broken today.
+	bool CanBreakNAPWith(const CCountryTag& target) const;
+	// The technology category index this country shares with the other one; -1 for none.
+	int GetSharedTechnologyWith(const CCountry& other) const;
+	// Threat this country spreads: by distance to each other country's acting capital, or
+	// as a flood over the province graph from the origin that reaches each country once.
+	// factor is +1.000 to add and -1.000 to take threat back.
+	void SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin);
+	void SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin);
+	// The starting threat of a new game, spread from the acting capital (nothing when 0).
+	void SpreadStartingThreat();
+	// Every country of the game state spreads its starting threat, in game-state order
+	// (the start of a new game, not of a loaded one).
+	static void SpreadAllStartingThreats();
+	CFixedPoint GetStartingThreat() const { return m_starting_threat; }
+	void SetStartingThreat(const CFixedPoint& threat) { m_starting_threat = threat; }
+	// Neutrality less the threat of the country threatening this one most (not clamped).
+	CFixedPoint GetEffectiveNeutrality() const;
+	// Changes neutrality (never below 0); record adds a dated "neutrality" history entry.
+	void AddNeutrality(const CFixedPoint& amount, bool record);
+	// The neutrality below which this country may declare war on the target.
+	CFixedPoint GetMaxNeutralityForWarWith(const CCountryTag& target) const;
+	// Changes national unity, scaled by the unity effect modifier, within 1.000 .. 100.000.
+	void AddNationalUnity(const CFixedPoint& amount);
+	// Both capitals lie on the same continent (two missing ones count as the same).
+	bool AreCapitalsOnSameContinent(const CCountry& other) const;
+
 private:
+	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
+	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
+
 	friend class CCountryTestAccess;
 
 	// The default-key statement: a tag, a category, a law group, a position, or an error.
@@ -798,4 +847,10 @@ public:
 	CFixedPoint m_money_balance_max{-10000};
 	// Running average of the daily money balance.
 	CFixedPoint m_money_balance_average;
+
+	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
+	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
+	CFixedPoint m_starting_threat;
+	// Governments in exile this country could liberate (rebuilt on request).
+	CList<CCountryTag> m_possible_liberations;
 };

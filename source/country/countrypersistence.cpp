@@ -432,8 +432,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 	const auto found = table.find(Lower(reader.GetKey().GetString()));
 	if (found == table.end())
 	{
-		if (CDiplomaticAction* action = CDiplomaticAction::Create(key))
+		// A "limited_war" block is no pending action here: only the kinds of the table are.
+		if (CDiplomaticAction::IsActionKeyword(key))
 		{
+			CDiplomaticAction* action = CreateDiplomaticAction(key);
 			reader.ReadObject(*action);
 			m_pending_diplomatic_actions.AddTail(action);
 			return;

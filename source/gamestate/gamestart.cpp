@@ -137,6 +137,8 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 			return player;
 	}
 
+	// Each country's starting threat spreads over the map (a new game only, not a load).
+	CCountry::SpreadAllStartingThreats();
 	EnterGame(player, machineId);
 	return player;
 }
