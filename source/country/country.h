@@ -480,10 +480,59 @@ public:
 	void AddNationalUnity(const CFixedPoint& amount);
 	// Both capitals lie on the same continent (two missing ones count as the same).
 	bool AreCapitalsOnSameContinent(const CCountry& other) const;
+	// The relation value toward the tag changes by delta, and the other side takes the
+	// same (clamped) value.
+	void AddRelationValue(const CCountryTag& tag, const CFixedPoint& delta);
+	// A casus belli against the tag (nothing against the own tag).
+	void AddCasusBelliAgainst(const CCountryTag& tag);
+	// The monthly drift of the relation toward the tag.
+	CFixedPoint GetRelationTrend(const CCountryTag& tag) const;
+	// A diplomat sent on the date arrives seven days later; one is under way until then.
+	void SendDiplomat(int tagIndex, const CKyvDate& date);
+	bool HasDiplomatEnroute(const CCountryTag& tag) const;
+	CKyvDate GetDiplomatDate(int tagIndex) const;
+	// The ally list holds the tag.
+	bool CalculateIsAllied(const CCountryTag& tag) const;
+	// Governments in exile that still own land, whose capital this country controls and
+	// that are not its enemies; rebuilt on every call.
+	const CList<CCountryTag>& GetPossibleLiberations();
+	bool MayLiberateCountries();
+	// At war with the tag, which controls nothing while this country holds its capital.
+	bool IsVictoriousOver(const CCountryTag& tag) const;
+	// The percentage of the owned provinces (those on the capital's continent only, where
+	// rebels do not count, with sameContinentOnly) that another country controls; 0 for
+	// the empty tag and the rebels, -0.001 without provinces.
+	CFixedPoint GetOccupiedShare(bool sameContinentOnly) const;
+	// The diplomacy screen's explanations: the relation drift toward the country line by
+	// line (or that it is capped), and the neutrality for war with it.
+	CString GetRelationChangeTooltip(const CCountryTag& other) const;
+	CString GetWarNeutralityTooltip(const CCountryTag& other) const;
+	// One explained line: a colour by sign, the amount (a year's drift: twelve times the
+	// monthly amount; the value line: the amount itself) with 2 decimals, and the text.
+	static CString FormatRelationLine(const CFixedPoint& amount, const char* key);
+	static CString FormatValueLine(const CFixedPoint& amount, const char* key);
+	// Dead countries whose capital this country owns and whose cores it holds; rebuilt.
+	const CList<CCountryTag>& UpdatePossibleVassals();
+	bool CanCreatePuppet();
+	// How badly the war goes for the home land (0 at peace; +0.100 without the capital).
+	CFixedPoint CalcDesperation() const;
+	// 0 .. 1.000; the country surrenders at 1.000.
+	CFixedPoint GetSurrenderLevel() const;
+	// Sets the surrendered flag and fires "on_surrender" with the winning enemy as target.
+	void Surrender();
+	// The daily test: surrenders once, at war, owning land, at the full surrender level.
+	bool CheckSurrender();
+	bool HasSurrendered() const { return m_surrendered; }
+	CCountryTag FindSurrenderWinnerForTest() const { return FindSurrenderWinner(); }
+	// The surrender headline and the surrender or exile details.
+	CString GetSurrenderTitle() const;
+	CString GetSurrenderStatusText() const;
 
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
+	// The enemy with the best claim on this country's surrender; the empty tag for none.
+	CCountryTag FindSurrenderWinner() const;
 
 	friend class CCountryTestAccess;
 

@@ -779,6 +779,15 @@ void CCountry::ReadMinisters(CReader& reader)
 			entries.ReportMalformed();
 			return;
 		}
+		// A minister id is one minister in the whole game: a second one of the same id
+		// (in this file or another country's) is reported and skipped.
+		if (CMinister::Find(id) != nullptr)
+		{
+			LogCountryError(CString("Duplicate minister ==>'") + CString(static_cast<int>(id)) + "'<==  in " +
+			                entries.GetFileName() + " # " + CString(entries.GetLineNumber()));
+			entries.SkipBlock();
+			return;
+		}
 		CMinister::RaiseIdCounter(id);
 		CMinister* minister = new CMinister(id);
 		entries.ReadObject(*minister);

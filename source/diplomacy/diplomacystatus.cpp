@@ -100,6 +100,14 @@ void CDiplomacyStatus::AddThreat(int64_t delta)
 	SetThreat(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
 }
 
+void CDiplomacyStatus::SetCasusBelli(bool held)
+{
+	CToken value;
+	value.SetBool(held);
+	SetStatement(GetKeywordId("casus_belli"), value);
+	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+}
+
 void CDiplomacyStatus::SetValue(const CFixedPoint& relation)
 {
 	int32_t raw = relation.GetRaw();

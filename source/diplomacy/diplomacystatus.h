@@ -89,6 +89,8 @@ public:
 	// largest value instead of overflowing, and stops at 0 from below. Stored in the block.
 	void SetThreat(const CFixedPoint& threat);
 	void AddThreat(int64_t delta);
+	// Gives or takes the casus belli against the target ("casus_belli" in the block).
+	void SetCasusBelli(bool held);
 	// The relation value, clamped to -200.000 .. 200.000 and stored in the block.
 	CFixedPoint GetValue() const { return m_Value; }
 	void SetValue(const CFixedPoint& value);
