@@ -6,6 +6,7 @@
 #include "../defstesthelpers.h"
 
 #include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "politics/ministers.h"
@@ -202,4 +203,31 @@ TEST_F(CountryPolitics, AMinisterIdGivenTwiceIsReportedAndSkipped)
 	soviet.m_historical_ministers.RemoveAll();
 	for (CMinister* minister : own)
 		soviet.m_historical_ministers.AddTail(minister);
+}
+
+TEST_F(CountryPolitics, NationalUnityTooltipListsTheMonthsChangesWhenThereAreAny)
+{
+	CCountry& germany = Country("GER");
+	germany.m_national_unity = CFixedPoint::FromRaw(72500);
+	germany.GetStrategicWarfare().Clear();
+	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(), "72.500%\n") << "no change: the value only";
+	DefsTest::ReadFields(germany.GetStrategicWarfare(), "convoy_impact = -0.5 bombing_impact = 1.25");
+	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(),
+	          "72.500%\n<monthly change>\n<convoys>\xA7R-0.500\n<bombing>\xA7G+1.250\n");
+	germany.GetStrategicWarfare().Clear();
+}
+
+TEST_F(CountryPolitics, TheAIStrategyCountsEnemiesAsPotentialEnemies)
+{
+	CCountry& germany = Country("GER");
+	CAIStrategy strategy;
+	strategy.SetTag(germany.GetTag());
+	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "war = yes");
+	EXPECT_TRUE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
+	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("ENG").GetTag()));
+	EXPECT_FALSE(strategy.IsPotentialEnemy(germany.GetTag()));
+	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "");
+	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
+	strategy.RequestRecalculation();
+	EXPECT_EQ(strategy.GetRecalculationRequests(), 1);
 }
