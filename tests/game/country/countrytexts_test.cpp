@@ -281,3 +281,39 @@ TEST_F(CountryTexts, SurrenderGoesToTheBestClaimOnceAndDeadCountriesMayReturnAsV
 	germany.GetCoreProvinces().RemoveAll();
 	CountryOf('F').SetFaction(nullptr);
 }
+
+TEST_F(CountryTexts, LiberationAndVictory)
+{
+	// FRA, a government in exile, still owns 2 but its capital 1 is held by ENG.
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("FFE");
+	world.Province(1).SetController(TagOf('E'));
+	CCountry& france = CountryOf('F');
+	CCountry& england = CountryOf('E');
+	france.SetCapital(1);
+	france.m_government_in_exile = true;
+	EXPECT_TRUE(england.MayLiberateCountries());
+	ASSERT_EQ(england.GetPossibleLiberations().GetSize(), 1);
+	EXPECT_EQ(england.GetPossibleLiberations().GetHeadData().GetIndex(), TagOf('F').GetIndex());
+	Relate('F', 'E', "war = yes");
+	france.m_at_war_with.AddTail(TagOf('E'));
+	EXPECT_FALSE(england.MayLiberateCountries()) << "an enemy of the exiles";
+	france.m_at_war_with.RemoveAll();
+	Relate('F', 'E', "");
+	for (int id : {1, 2})
+	{
+		world.Province(id).SetOwner(TagOf('E'));
+		world.Province(id).SetController(TagOf('E'));
+	}
+	EXPECT_TRUE(france.GetOwnedProvinces().IsEmpty());
+	EXPECT_FALSE(england.MayLiberateCountries()) << "it owns nothing any more";
+	france.m_government_in_exile = false;
+
+	// Victory: at war, the loser controls nothing, the winner holds its capital.
+	Relate('E', 'F', "war = yes");
+	EXPECT_TRUE(england.IsVictoriousOver(TagOf('F')));
+	world.Province(3).SetController(TagOf('F'));
+	EXPECT_FALSE(england.IsVictoriousOver(TagOf('F'))) << "it still controls a province";
+	Relate('E', 'F', "");
+	france.SetCapital(0);
+}
