@@ -204,8 +204,6 @@ public:
 
 	// Movement and combat state the unit commands read (plain fields until the military
 	// code sets them).
-	bool IsMoving() const { return m_Moving; }
-	void SetMoving(bool moving) { m_Moving = moving; }
 	// Hours before the unit may attack again.
 	int GetAttackDelay() const { return m_AttackDelay; }
 	void SetAttackDelay(int hours) { m_AttackDelay = hours; }
@@ -255,7 +253,6 @@ private:
 	int m_VisibilityLevel = 0;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
-	bool m_Moving = false;
 	int m_AttackDelay = 0;
 	bool m_Stranded = false;
 	bool m_AIAgent = false;
