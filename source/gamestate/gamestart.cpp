@@ -138,6 +138,10 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	}
 
 	EnterGame(player, machineId);
+	// Every country shares its convoy ships out once before the first day.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->DistributeConvoyShips();
 	return player;
 }
 
@@ -159,6 +163,10 @@ void EnterGame(CCountryTag player, int machineId)
 	BuildOwnerAreas();
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
+	// The countries' economic figures over the areas just built.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->RefreshEconomy();
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "

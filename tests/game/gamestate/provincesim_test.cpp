@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "d981fbbce3beafba99329995227fee8f draws=1218");
+	EXPECT_EQ(first, "d0515fd3c657a35baa3f8f34d6e61508 draws=1218");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
