@@ -47,7 +47,7 @@ CFixedPoint TechnologyFigure(const CCountry& country, ETechnologyFigure figure)
 // the measure of the free resources it gets each day.
 CFixedPoint BaseValuesIC()
 {
-	const CStaticModifier* base = CStaticModifierDataBase::GetInstance().GetModifier(CString("base_values"));
+	const CStaticModifier* base = CStaticModifierDataBase::GetInstance().GetBaseValues();
 	return base != nullptr ? base->GetValue(MODIFIER_IC) : CFixedPoint();
 }
 

@@ -12,6 +12,7 @@
 #include "defs/modifierdefinition.h"
 #include "economy/convoy.h"
 #include "gamestate/headless.h"
+#include "map/building.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +392,26 @@ TEST(CountryEconomyData, StraitsHeldByEnemiesCloseTheInnerSeas)
 	EXPECT_FALSE(open(47, 45));
 	EXPECT_TRUE(open(47, 48));
 	germany.SetAtWar(false);
+}
+
+// GER's one home port is Hamburg (13); a blockade or an enemy's hold on it closes it.
+TEST(CountryEconomyData, TheBlockadeRatioCountsClosedHomePorts)
+{
+	CTempFolder folder("zorv-country-blockade");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.StartNew());
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	CCountry& soviets = *CCountryDataBase::GetInstance().FindTag(CString("SOV")).GetCountry();
+	CProvince& hamburg = *CProvince::FindById(13);
+	ASSERT_TRUE(hamburg.HasPort());
+	// The province history does not build yet: the base is built here.
+	hamburg.SetBuildingLevel(*CBuildingDataBase::GetInstance().GetNavalBase(), CFixedPoint(3), true);
+	ASSERT_GT(hamburg.GetNavalBaseLevel(), 0);
+	EXPECT_EQ(germany.UpdateBlockadeRatio(), 0);
+	hamburg.SetBlockaded(true);
+	EXPECT_EQ(germany.UpdateBlockadeRatio(), 1000);
+	EXPECT_EQ(germany.GetBlockadeRatio(), CFixedPoint(1));
+	hamburg.SetBlockaded(false);
+	EXPECT_EQ(soviets.UpdateBlockadeRatio(), 0) << "no home port with a naval base";
+	EXPECT_EQ(germany.UpdateBlockadeRatio(), 0);
 }
