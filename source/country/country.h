@@ -470,6 +470,20 @@ public:
 	CFixedPoint GetAvailableManpower() const { return m_projected_manpower; }
 	// The owned provinces' base manpower under this country's control, whole men.
 	int GetOwnedControlledManpower() const;
+	// The country's own skill in a technology category, shared or not; setting and adding
+	// keep it within 0 to 99.000 (adding starts from GetAbility, so a shared skill added to
+	// becomes the country's own).
+	CFixedPoint GetOwnAbility(int category) const { return GetCategorySkill(category); }
+	void SetAbility(int category, const CFixedPoint& value);
+	void AddAbility(int category, const CFixedPoint& delta);
+	// The combat bonus the difficulty gives a human player (x COMBAT_DIFFICULTY_IMPACT);
+	// 0 for a country the computer plays.
+	CFixedPoint GetDifficultyCombatBonus() const;
+	// 1 - controlled victory points / owned ones, 0 to 1.000.
+	CFixedPoint GetVictoryPointLossRatio() const;
+	// Adders that never leave a negative result.
+	void AddWarExhaustion(const CFixedPoint& amount);
+	void AddDiploInfluence(const CFixedPoint& amount);
 	// Closed home ports over home ports, 0 to 1.000, as the monthly update left it.
 	CFixedPoint GetBlockadeRatio() const { return m_blockade_ratio; }
 	// Daily goods figures (countryeconomy.cpp), each for one goods category.

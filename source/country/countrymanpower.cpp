@@ -1,13 +1,17 @@
-// The country's manpower: the monthly gain from the provinces it controls, the day's
-// share of it, and the manpower that new units may still use.
+// The country's manpower (the monthly gain from the provinces it controls, the day's
+// share of it, and the manpower that new units may still use) and its other national
+// figures: abilities, the difficulty's combat bonus, the victory-point loss and the
+// clamped adders.
 
 #include "country/country.h"
 
+#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -118,4 +122,60 @@ int CCountry::GetOwnedControlledManpower() const
 		if (const CProvince* province = ProvinceById(id); province != nullptr && province->GetOwner() == m_tag)
 			sum += province->GetManpower().GetRaw();
 	return static_cast<int>(sum / 1000);
+}
+
+namespace
+{
+CFixedPoint ClampAbility(const CFixedPoint& value)
+{
+	return std::clamp(value, CFixedPoint(), CFixedPoint::FromRaw(99000));
+}
+}  // namespace
+
+void CCountry::SetAbility(int category, const CFixedPoint& value)
+{
+	SetCategorySkill(category, ClampAbility(value));
+}
+
+void CCountry::AddAbility(int category, const CFixedPoint& delta)
+{
+	SetCategorySkill(category, ClampAbility(GetAbility(category) + delta));
+}
+
+CFixedPoint CCountry::GetDifficultyCombatBonus() const
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (environment.IsAIControlled(m_tag))
+		return CFixedPoint();
+	static constexpr int FACTORS[] = {2, 1, 0, -1, -2};
+	const int difficulty = environment.GetDifficulty();
+	if (difficulty < 0 || difficulty > 4)
+		return CFixedPoint();
+	return CFixedPoint(FACTORS[difficulty]) * CDefines::GetInstance()->GetMilitaryValue(CDefines::COMBAT_DIFFICULTY_IMPACT);
+}
+
+CFixedPoint CCountry::GetVictoryPointLossRatio() const
+{
+	// victory_point_sums: the controlled provinces' points, then the owned ones', x 1000.
+	const CFixedPoint controlled = CFixedPoint::FromRaw(m_victory_point_sums[0]);
+	const CFixedPoint owned = CFixedPoint::FromRaw(m_victory_point_sums[1]);
+	if (owned.GetRaw() == 0 && !m_controlled_provinces.IsEmpty())
+		return CFixedPoint();
+	if (owned.GetRaw() == 0)
+		return CFixedPoint(1);
+	return std::clamp(CFixedPoint(1) - controlled / owned, CFixedPoint(), CFixedPoint(1));
+}
+
+void CCountry::AddWarExhaustion(const CFixedPoint& amount)
+{
+	m_war_exhaustion += amount;
+	if (m_war_exhaustion.GetRaw() < 0)
+		m_war_exhaustion = CFixedPoint();
+}
+
+void CCountry::AddDiploInfluence(const CFixedPoint& amount)
+{
+	m_diplo_influence += amount;
+	if (m_diplo_influence.GetRaw() < 0)
+		m_diplo_influence = CFixedPoint();
 }

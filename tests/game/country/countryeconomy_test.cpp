@@ -6,6 +6,7 @@
 #include "../gamestate/samplegame.h"
 #include "../map/areatesthelpers.h"
 #include "../modifier_test_helpers.h"
+#include "countrytesthelpers.h"
 
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
@@ -414,4 +415,67 @@ TEST(CountryEconomyData, TheBlockadeRatioCountsClosedHomePorts)
 	hamburg.SetBlockaded(false);
 	EXPECT_EQ(soviets.UpdateBlockadeRatio(), 0) << "no home port with a naval base";
 	EXPECT_EQ(germany.UpdateBlockadeRatio(), 0);
+}
+
+TEST_F(CountryEconomy, AbilitiesStayWithinZeroAndNinetyNine)
+{
+	CAreaWorld world(0, {});
+	CCountry& germany = CountryOf('G');
+	CCountry& italy = CountryOf('I');
+	// The sample world knows one technology category.
+	ASSERT_GE(static_cast<int>(germany.m_category_skill.size()), 1);
+	ASSERT_GE(static_cast<int>(germany.m_category_licensor.size()), 1);
+	germany.SetAbility(0, CFixedPoint(150));
+	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint(99));
+	germany.SetAbility(0, CFixedPoint(3));
+	germany.AddAbility(0, CFixedPoint(-5));
+	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint());
+	// Shared from Italy: the shared skill is read; adding to it makes it Germany's own.
+	italy.SetAbility(0, CFixedPoint(40));
+	germany.m_category_licensor[0] = TagOf('I');
+	EXPECT_EQ(germany.GetAbility(0), CFixedPoint(40));
+	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint());
+	germany.AddAbility(0, CFixedPoint(2));
+	EXPECT_EQ(germany.GetOwnAbility(0), CFixedPoint(42));
+	germany.m_category_licensor[0] = CCountryTag();
+}
+
+TEST_F(CountryEconomy, ClampedAddersAndTheConsumerGoodsNeed)
+{
+	CAreaWorld world(1, {});
+	CCountry& germany = CountryOf('G');
+	germany.AddWarExhaustion(CFixedPoint(3));
+	germany.AddWarExhaustion(CFixedPoint(-5));
+	EXPECT_EQ(germany.GetWarExhaustion(), CFixedPoint());
+	germany.AddDiploInfluence(CFixedPoint(-1));
+	EXPECT_EQ(germany.GetDiplomaticInfluence(), CFixedPoint());
+	// No consumer goods demand at all still asks for 0.010; a huge one for 0.990.
+	germany.m_global_modifier.Clear();
+	germany.SetAtWar(true);
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(10));
+	germany.m_global_modifier.AddValue(CFixedPoint(3), CModifierDefinition::Get(MODIFIER_WAR_CONSUMER_GOODS_DEMAND));
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(990));
+	germany.SetAtWar(false);
+	germany.m_global_modifier.AddValue(Raw(300), CModifierDefinition::Get(MODIFIER_PEACE_CONSUMER_GOODS_DEMAND));
+	EXPECT_EQ(germany.GetConsumerGoodsNeed(), Raw(300)) << "no IC: no extra for the army";
+	germany.m_global_modifier.Clear();
+}
+
+TEST_F(CountryEconomy, TheDifficultyGivesOnlyThePlayerACombatBonus)
+{
+	UseSampleCountries();
+	CountryTest::CTestEnvironment environment;
+	environment.m_Player = TagOf('G');
+	// COMBAT_DIFFICULTY_IMPACT 0.100, every other military value 0.
+	std::string values = "military = {";
+	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
+		values += std::string(" ") + (std::string(CDefines::GetKeyName(CDefines::GROUP_MILITARY, position)) == "COMBAT_DIFFICULTY_IMPACT" ? "0.1" : "0");
+	DefsTest::ReadFields(*CDefines::GetInstance(), values + " }");
+	const int expected[] = {200, 100, 0, -100, -200, 0};
+	for (int difficulty = 0; difficulty <= 5; ++difficulty)
+	{
+		environment.m_Difficulty = difficulty;
+		EXPECT_EQ(CountryOf('G').GetDifficultyCombatBonus(), Raw(expected[difficulty])) << "difficulty " << difficulty;
+		EXPECT_EQ(CountryOf('F').GetDifficultyCombatBonus(), CFixedPoint()) << "the computer's country";
+	}
 }
