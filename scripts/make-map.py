@@ -607,6 +607,9 @@ def build_random(count, seed):
 
 
 SAMPLE_TAGS = ["GER", "ENG", "FRA", "ITA", "SOV", "USA"]
+# The order-of-battle files (history/units) the sample countries start with.
+SAMPLE_OOB_FILES = {"GER": "germany.txt", "ENG": "england.txt", "FRA": "france.txt", "ITA": "italy.txt",
+                    "SOV": "soviet_union.txt", "USA": "usa.txt"}
 
 
 def safe_file_name(text):
@@ -614,14 +617,15 @@ def safe_file_name(text):
     return "".join(ch for ch in text if ch.isalnum() or ch in " -_").strip()
 
 
-def write_history_folder(model, out, capitals=None):
+def write_history_folder(model, out, capitals=None, oob_files=None):
     """Province and country history files for every land province with an owner.
 
     A province file holds its owner, its controller (the owner unless the description
     names another), the owner's core and any further cores, then the province's further
     statements (buildings, revolt risk) in the description's order. A country file holds
     the capital: the one given in capitals (tag -> id), else the province marked as
-    capital, else the owner's first province."""
+    capital, else the owner's first province; and the country's order-of-battle file
+    where oob_files (tag -> file name) names one."""
     provinces_dir = os.path.join(out, "provinces")
     countries_dir = os.path.join(out, "countries")
     # Files of an earlier run would name provinces of another map.
@@ -645,7 +649,10 @@ def write_history_folder(model, out, capitals=None):
             found.setdefault(province.owner, (False, province.id))
     for tag in sorted(found):
         capital = capitals[tag] if capitals and tag in capitals else found[tag][1]
-        write_text(os.path.join(countries_dir, "%s.txt" % tag), "capital = %d\n" % capital)
+        text = "capital = %d\n" % capital
+        if oob_files and tag in oob_files:
+            text += 'oob = "%s"\n' % oob_files[tag]
+        write_text(os.path.join(countries_dir, "%s.txt" % tag), text)
 
 
 def spread_owners(model):
@@ -964,7 +971,7 @@ def main(argv=None):
             history = os.path.join(here, "..", "data", "history")
         else:
             history = os.path.join(args.out, "history")
-    write_history_folder(model, history)
+    write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
 

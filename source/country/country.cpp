@@ -238,11 +238,6 @@ void CCountry::AddResearch(int technology)
 	m_research.AddTail(technology);
 }
 
-void CCountry::AddUnit(CUnit* unit)
-{
-	m_units.AddTail(unit);
-}
-
 // Reset and division templates ------------------------------------------------------------
 
 void CCountry::DeleteTemplates(std::vector<CDivisionTemplate*>& templates)
@@ -450,6 +445,7 @@ void CCountry::Reset()
 
 	for (int& counter : m_unit_name_counters)
 		counter = 0;
+	m_oob_file = CString();
 	m_government = &CGovernmentDataBase::GetInstance().GetNull();
 
 	m_owned_provinces.RemoveAll();

@@ -32,7 +32,7 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_set>  // the used-name multiset
 #include <utility>
 #include <vector>
 
@@ -55,6 +55,9 @@ class CLeader;
 class CMinister;
 class CSpyPresence;
 class CTechnologyStatus;
+class CTechnologyEntry;
+class CBuilding;
+class CSubUnitDefinition;
 class CUnit;
 class COwnerArea;
 class CAlliedAreaGroup;
@@ -216,12 +219,9 @@ public:
 	CKyvIdler* GetIdler() const { return m_idler; }
 	bool HasIdler() const { return m_idler != nullptr; }
 	CCountryHistory& GetHistory() { return m_history; }
-	// Both the capital and the acting capital, without checks.
-	void SetCapitals(int province)
-	{
-		m_capital = province;
-		m_acting_capital = province;
-	}
+	// Both the capital and the acting capital; an id outside the game state's provinces
+	// stores 0 (countrygovernment.cpp).
+	void SetCapitals(int province);
 	int GetNumOfAirfields() const { return m_air_bases.GetSize(); }
 	// Owned ports with a naval base (the capital's area or not).
 	int GetTotalNumOfPorts() const { return m_port_count; }
@@ -283,7 +283,9 @@ public:
 	// The provinces at the capital and acting capital ids; null without a map or a province there.
 	CProvince* GetCapitalLocation() const;
 	CProvince* GetActingCapitalLocation() const;
-	// Keeps the acting capital where it is until the capital rules of the country exist.
+	// Moves the seat of government when the country no longer controls it: to its faction
+	// leader's when it controls nothing, else to the best province it owns and controls,
+	// else to the best province it controls (countrygovernment.cpp).
 	void RecalculateActingCapital();
 	// The stock in use: the acting capital province's pool, or the country's own for a
 	// government in exile (and for a country without an acting capital province).
@@ -367,8 +369,11 @@ public:
 	CString GetTagString() const { return CString(m_tag.GetTag()); }
 	int GetCapital() const { return m_acting_capital; }
 	int GetCapitalId() const { return m_capital; }
-	void SetCapital(int province) { m_capital = province; }
-	void SetActingCapital(int province) { m_acting_capital = province; }
+	// The capital; an id below 0 or not below the game state's province count stores 0.
+	// record adds a dated "capital" entry to the history (holding the id as given).
+	void SetCapital(int province, bool record = false);
+	// The acting capital, checked the same way; no history entry.
+	void SetActingCapital(int province);
 	bool IsAtWar() const { return m_at_war; }
 	void SetAtWar(bool atWar) { m_at_war = atWar; }
 	const CCountryTag& GetOverlord() const { return m_overlord; }
@@ -549,6 +554,96 @@ public:
 	bool IsSeaPassageOpenBetweenAreas(const COwnerArea* from, const COwnerArea* to) const;
 	bool IsSeaPassageOpenFromAny(const CList<int>& provinces, const CProvince* to) const;
 
+	// Capital, leaders, government, tag; units; build costs; naming; order of battle ------
+	// (countrygovernment.cpp, countryunits.cpp, countrybuildcosts.cpp, countrynaming.cpp,
+	// countryoob.cpp)
+	// The acting capital alone, checked as SetActingCapital.
+	void SetActingCapitalId(int province) { SetActingCapital(province); }
+	// The province id of the first "capital" entry of the history; the capital without one.
+	int GetHistoryCapital() const;
+	// Puts a leader into the leader list by skill (best first; among equal skills after
+	// the older ones); record adds a dated "leader" entry with its id.
+	void AddLeader(CLeader* leader, bool record);
+	// Appends every historical leader with a rank to the leader list, unsorted.
+	void ActivateHistoricalLeaders();
+	// Leaders of the list of a type (0 land, 1 sea, 2 air).
+	int CountLeadersOfType(int type) const;
+	// record adds a dated "government" entry and has the AI strategy recalculated.
+	void SetGovernment(CGovernment* government, bool record);
+	// record adds a dated "ideology" entry.
+	void SetRulingIdeology(CIdeology* ideology, bool record);
+	// A dated statement appended to the history.
+	void AddHistoryEntry(const CString& key, const CString& value, const CKyvDate& date);
+	// Takes over the other history's entries; the other is left empty, so that no entry
+	// is held by two countries.
+	void CopyHistoryFrom(CCountryHistory& other);
+	// Hands everything the country has (units, constructions, convoys, owned and
+	// controlled provinces with the dates history gave them, cores) to another tag, which
+	// becomes the country's own.
+	void ChangeTag(const CCountryTag& tag);
+
+	// The most brigades one division may hold: BRIGADES_IN_DIVISION plus the technology
+	// bonus, whole brigades only.
+	int GetMaxBrigadesPerDivision() const;
+	// Two or more idle divisions, fleets or air groups in one place (and, for divisions,
+	// no more brigades than a division holds).
+	bool CanMergeUnits(const CList<CUnit*>& units) const;
+	// Exactly two idle units in one place, not under a computer agent, that are not two
+	// single-brigade units.
+	bool CanReorganizeUnits(const CList<CUnit*>& units) const;
+	// The manpower a sub-unit of the type costs (reserve: with the reserve penalty).
+	CFixedPoint GetBuildCostMP(const CSubUnitDefinition& type, bool reserve) const;
+	CFixedPoint GetConvoyBuildCost() const;
+	CFixedPoint GetConvoyBuildTime() const;
+	CFixedPoint GetEscortBuildCost() const;
+	CFixedPoint GetEscortBuildTime() const;
+	// After a war, peace or faction change: units standing where the country may no
+	// longer go are stranded, and the AI strategy is recalculated.
+	void OnWarSituationChanged();
+	// Moves every unit below the unit, at every depth, to the country of the tag, keeping
+	// the chain of command and the names.
+	static void TransferChildUnits(CUnit* unit, const CCountryTag& tag);
+
+	// Practical experience in a technology category as a cost reduction (at most 0.990).
+	CFixedPoint GetPracticalReduction(int category) const;
+	// IC, days and manpower of a unit or building to be built.
+	CFixedPoint GetBuildCostIC(const CSubUnitDefinition& type, int levelSum, bool reserve) const;
+	int GetBuildTime(const CSubUnitDefinition& type, int levelSum) const;
+	CFixedPoint GetBuildCost(const CBuilding& building) const;
+	int GetBuildingBuildTime(const CBuilding& building) const;
+	CFixedPoint GetTemplateManpowerCost(const std::vector<const CSubUnitDefinition*>& types, bool reserve, float factor) const;
+
+	// A name for a new unit of the type and command level at the province (may be null)
+	// that no unit of the country holds now; the used names are not changed.
+	CString GenerateUnitName(const CSubUnitDefinition& type, int level, const CProvince* location);
+	// One holder more, or every holder less, of a name.
+	void AddNameEntry(const CString& name);
+	void RemoveNameEntry(const CString& name);
+	bool IsNameUsed(const CString& name) const;
+	// The position where the next search of a type's name list starts.
+	int GetUnitNameCounter(int subUnitType) const;
+	void SetUnitNameCounter(int subUnitType, int position);
+	// The country's name of a technology's model at a level (0: not researched), and of
+	// the level itself.
+	CString GetModelName(const CTechnologyEntry& technology, int level) const;
+	CString GetTechnologyLevelName(const CTechnologyEntry& technology, int level) const;
+	CString GetTechnologyName(const CTechnologyEntry& technology, int level) const;
+
+	// The order-of-battle file the history names ("oob"); empty for none.
+	const CString& GetOOBFile() const { return m_oob_file; }
+	void SetOOBFile(const CString& file) { m_oob_file = file; }
+	// Reads the order-of-battle file from the history folder's "units" folder into the
+	// country (nothing without a file name, without provinces unless the rebels, or for
+	// a file that does not exist). A name with ".." or an absolute path is refused with
+	// an Error line.
+	void LoadOOB();
+	// LoadOOB for every country of the database, in database order (a new game's start).
+	static void LoadAllOOBs();
+	// Ends the active mission as cancelled today.
+	void CancelMission();
+	const CString& GetLastMission() const { return m_last_mission; }
+	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
+
 private:
 	friend class CCountryTestAccess;
 
@@ -592,8 +687,9 @@ public:
 	std::vector<int> m_sub_unit_entries;
 	// Scratch text; emptied by the reset.
 	CString m_work_text;
-	// Names already given to the country's units and constructions.
-	std::unordered_set<std::string> m_used_names;
+	// Names already given to the country's units and constructions, one entry per holder
+	// (a name may be held twice). Only looked up, never walked.
+	std::unordered_multiset<std::string> m_used_names;
 	// Nuclear weapons in stock.
 	CFixedPoint m_nukes;
 	// The country has mobilised.
@@ -922,4 +1018,10 @@ public:
 	CFixedPoint m_connected_ic;
 	// The IC the stock's resources cannot run, negative; 0 when they suffice (recomputed daily).
 	CFixedPoint m_ic_shortfall;
+
+	// Capital, leaders, government, tag; units; naming; order of battle
+	// The order-of-battle file the history names; empty for none.
+	CString m_oob_file;
+	// The mission text picked last or cancelled last.
+	CString m_current_mission;
 };

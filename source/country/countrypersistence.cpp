@@ -50,6 +50,7 @@ enum ECountryKey : int
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
+	KEY_UNIT_NAME_COUNTERS,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -108,6 +109,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"color", KEY_COLOR}, {"color2", KEY_COLOR2}, {"history", KEY_HISTORY}, {"unit_names", KEY_UNIT_NAMES},
 			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
 			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
+			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -385,6 +387,21 @@ void CCountry::Write(CWriter& writer) const
 		}
 	if (!shared.empty())
 		writer.WriteIntVector(Kw("shared_technologies"), shared);
+	// Where each sub-unit type's name search goes on, by type name; only the cursors that
+	// have moved.
+	bool anyCursor = false;
+	for (int cursor : m_unit_name_counters)
+		anyCursor = anyCursor || cursor != 0;
+	if (anyCursor)
+	{
+		writer.WriteKey(Kw("unit_name_counters"));
+		writer.BeginBlock();
+		const CSubUnitDataBase& types = CSubUnitDataBase::GetInstance();
+		for (size_t type = 1; type < m_unit_name_counters.size() && static_cast<int>(type) < types.GetCount(); ++type)
+			if (m_unit_name_counters[type] != 0)
+				writer.WriteInt(types.Get(static_cast<int>(type)).GetKeywordId(), m_unit_name_counters[type]);
+		writer.EndBlock();
+	}
 	// The faction, where it differs from none: its key, or "" when the country left the
 	// faction its file put it in.
 	if (environment.IsValidFaction(m_faction))
@@ -654,6 +671,15 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_HISTORY: reader.ReadObject(m_history); break;
 	case KEY_UNIT_NAMES: ReadUnitNames(reader); break;
+	case KEY_UNIT_NAME_COUNTERS:
+		// A type the game no longer has is passed over; a cursor outside its list starts at 0.
+		ReadEntries(reader, [this](CReader& entries) {
+			int position = 0;
+			const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(entries.GetKey().GetString());
+			if (entries.ReadInt(position) && type != nullptr)
+				SetUnitNameCounter(type->GetIndex(), position);
+		});
+		break;
 	case KEY_DEFAULT_TEMPLATES:
 		if (reader.EnterBlock())
 		{

@@ -136,6 +136,8 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 		if (player.IsNull())
 			return player;
 	}
+	// The armies, fleets and air forces each country starts with.
+	CCountry::LoadAllOOBs();
 
 	EnterGame(player, machineId);
 	// Every country shares its convoy ships out once before the first day.

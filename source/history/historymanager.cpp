@@ -343,6 +343,8 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 				if (entry.date <= to)
 					capital = std::atoi(statement.value.GetStdString().c_str());
 			}
+		// The order-of-battle file: the latest "oob" up to the date.
+		country->SetOOBFile(country->m_history.GetOOBFileAt(to));
 		if (!changed)
 			continue;
 		country->SetCapital(capital);

@@ -9,10 +9,18 @@
 #include "country/namedregistry.h"
 #include "files/opaqueblock.h"
 
+#include <vector>
+
 class CTechnologyCategoryEntry : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
+	// Countries may share their knowledge of the category ("shareable = yes").
+	bool IsShareable() const { return m_Shareable; }
+	void SetShareable(bool shareable) { m_Shareable = shareable; }
+
+private:
+	bool m_Shareable = false;
 };
 
 class CTechnologyCategoryList
@@ -39,4 +47,46 @@ public:
 	void CompleteLoad() {}
 	// The leadership bonus of the researched technologies ("leadership_gain").
 	CFixedPoint GetLeadershipGain() const { return CFixedPoint(); }
+
+	// What researched technologies change in the country's production. Research sets
+	// them; until it exists they stay 0 (no change) unless set directly.
+	struct SProductionModifiers
+	{
+		// Brigades a division may hold beyond the defined number (x 1000).
+		CFixedPoint extra_brigades;
+		CFixedPoint convoy_cost;
+		CFixedPoint convoy_time;
+		CFixedPoint escort_cost;
+		CFixedPoint escort_time;
+		// Added to the country's industrial efficiency.
+		CFixedPoint production_efficiency;
+	};
+	const SProductionModifiers& GetProductionModifiers() const { return m_Production; }
+	SProductionModifiers& AccessProductionModifiers() { return m_Production; }
+	// Per sub-unit type index: cost, time and manpower modifiers (0 for a type not set).
+	CFixedPoint GetUnitCostModifier(int type) const { return At(m_UnitCost, type); }
+	CFixedPoint GetUnitTimeModifier(int type) const { return At(m_UnitTime, type); }
+	CFixedPoint GetUnitManpowerModifier(int type) const { return At(m_UnitManpower, type); }
+	void SetUnitModifiers(int type, const CFixedPoint& cost, const CFixedPoint& time, const CFixedPoint& manpower)
+	{
+		if (type < 0)
+			return;
+		for (std::vector<CFixedPoint>* values : {&m_UnitCost, &m_UnitTime, &m_UnitManpower})
+			if (values->size() <= static_cast<size_t>(type))
+				values->resize(static_cast<size_t>(type) + 1);
+		m_UnitCost[static_cast<size_t>(type)] = cost;
+		m_UnitTime[static_cast<size_t>(type)] = time;
+		m_UnitManpower[static_cast<size_t>(type)] = manpower;
+	}
+
+private:
+	static CFixedPoint At(const std::vector<CFixedPoint>& values, int type)
+	{
+		return type >= 0 && static_cast<size_t>(type) < values.size() ? values[static_cast<size_t>(type)] : CFixedPoint();
+	}
+
+	SProductionModifiers m_Production;
+	std::vector<CFixedPoint> m_UnitCost;
+	std::vector<CFixedPoint> m_UnitTime;
+	std::vector<CFixedPoint> m_UnitManpower;
 };

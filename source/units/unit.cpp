@@ -8,6 +8,10 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 
+#include "files/token.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 int CUnit::GetLocation() const
@@ -154,4 +158,95 @@ CLeader* CLeader::Find(unsigned id)
 {
 	const auto it = Leaders().find(id);
 	return it == Leaders().end() ? nullptr : it->second;
+}
+
+// Chain of command, name and place ----------------------------------------------------------
+
+CUnit::~CUnit()
+{
+	DetachFromParent();
+	for (CUnit* child : m_Children)
+		child->m_Parent = nullptr;
+}
+
+void CUnit::DetachFromParent()
+{
+	if (m_Parent == nullptr)
+		return;
+	std::vector<CUnit*>& siblings = m_Parent->m_Children;
+	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+	m_Parent = nullptr;
+}
+
+void CUnit::AttachTo(CUnit* parent)
+{
+	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
+		if (above == this)
+			return;
+	DetachFromParent();
+	if (parent == nullptr)
+		return;
+	m_Parent = parent;
+	parent->m_Children.push_back(this);
+}
+
+bool CUnit::IsUnderAIAgent() const
+{
+	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
+		if (unit->m_AIAgent)
+			return true;
+	return false;
+}
+
+CString CUnit::GetName() const
+{
+	const SToken* value = FindValue(GetKeywordId("name"));
+	return value == nullptr ? CString() : value->m_Text;
+}
+
+void CUnit::SetName(const CString& name)
+{
+	CToken token;
+	token.SetString(name);
+	SetStatement(GetOrAddKeywordId("name"), token);
+}
+
+void CUnit::SetLocation(int province)
+{
+	CToken token;
+	token.SetInt(province);
+	SetStatement(GetOrAddKeywordId("location"), token);
+}
+
+// Leaders --------------------------------------------------------------------------------
+
+namespace
+{
+int LeaderValue(const COpaqueBlock& block, const char* key)
+{
+	const COpaqueBlock::SToken* value = block.FindValue(GetKeywordId(key));
+	return value == nullptr ? 0 : std::atoi(value->m_Text.GetCharPtr());
+}
+}  // namespace
+
+int CLeader::GetSkill() const
+{
+	return LeaderValue(*this, "skill");
+}
+
+int CLeader::GetRank() const
+{
+	return LeaderValue(*this, "rank");
+}
+
+int CLeader::GetType() const
+{
+	const SToken* value = FindValue(GetKeywordId("type"));
+	if (value == nullptr)
+		return 0;
+	if (value->m_Text == "sea")
+		return 1;
+	if (value->m_Text == "air")
+		return 2;
+	return 0;
 }

@@ -37,6 +37,10 @@ class CUnit : public COpaqueBlock
 {
 public:
 	explicit CUnit(int keyword) : m_Keyword(keyword) {}
+	// Leaves its parent; the units below it go to the top of their chains.
+	~CUnit() override;
+	CUnit(const CUnit&) = delete;
+	CUnit& operator=(const CUnit&) = delete;
 	int GetKeyword() const { return m_Keyword; }
 	// The province id of "location", 0 when the block gives none.
 	int GetLocation() const;
@@ -51,7 +55,8 @@ public:
 
 	// Below a higher unit, or at the top of its chain of command.
 	CUnit* GetParent() const { return m_Parent; }
-	void SetParent(CUnit* parent) { m_Parent = parent; }
+	// The same as AttachTo: the parent lists the unit among its children.
+	void SetParent(CUnit* parent) { AttachTo(parent); }
 	bool IsTopLevel() const { return m_Parent == nullptr; }
 	// Based on a carrier (an air wing on a ship) rather than in a province.
 	bool IsBasedOnCarrier() const { return m_BasedOnCarrier; }
@@ -172,6 +177,44 @@ public:
 	const std::vector<SCarrierShip>& GetCarrierShips() const { return m_CarrierShips; }
 	std::vector<SCarrierShip>& GetCarrierShips() { return m_CarrierShips; }
 
+	// The chain of command. A unit lists the units directly below it in the order they
+	// were attached; the units belong to their country's unit list, not to the parent.
+	const std::vector<CUnit*>& GetChildren() const { return m_Children; }
+	bool HasChildren() const { return !m_Children.empty(); }
+	// Leaves the parent's list (nothing at the top of a chain).
+	void DetachFromParent();
+	// Goes below another unit, at the end of its list (a null parent: to the top); the
+	// old parent, if any, is left first. A unit is never attached below itself or below
+	// one of its own subordinates.
+	void AttachTo(CUnit* parent);
+
+	// The unit's name: the "name" statement of its block (empty without one).
+	CString GetName() const;
+	void SetName(const CString& name);
+	// Stands on the place it was given: the "location" statement of its block.
+	void SetLocation(int province);
+
+	// Movement and combat state the unit commands read (plain fields until the military
+	// code sets them).
+	bool IsMoving() const { return m_Moving; }
+	void SetMoving(bool moving) { m_Moving = moving; }
+	// Hours before the unit may attack again.
+	int GetAttackDelay() const { return m_AttackDelay; }
+	void SetAttackDelay(int hours) { m_AttackDelay = hours; }
+	// Stands where its country may no longer go, and may walk out through it.
+	bool IsStranded() const { return m_Stranded; }
+	void SetStranded(bool stranded) { m_Stranded = stranded; }
+	// Under the command of a computer agent (its own or one of its superiors').
+	bool HasAIAgent() const { return m_AIAgent; }
+	void SetAIAgent(bool agent) { m_AIAgent = agent; }
+	bool IsUnderAIAgent() const;
+	// The base of an air unit (an airfield's province id, or a carrier); 0 for none.
+	int GetBase() const { return m_Base; }
+	void SetBase(int base) { m_Base = base; }
+	// Every sub-unit is an air wing that flies from carriers, and there is one at least.
+	bool IsCarrierAirGroup() const { return m_CarrierAirGroup && m_SubUnits > 0; }
+	void SetCarrierAirGroup(bool carrierAirGroup) { m_CarrierAirGroup = carrierAirGroup; }
+
 private:
 	int m_Keyword;
 	CCountryTag m_ExpeditionaryOwner;
@@ -200,6 +243,13 @@ private:
 	bool m_Disengaging = false;
 	bool m_AtBase = false;
 	std::vector<SCarrierShip> m_CarrierShips;
+	std::vector<CUnit*> m_Children;
+	bool m_Moving = false;
+	int m_AttackDelay = 0;
+	bool m_Stranded = false;
+	bool m_AIAgent = false;
+	int m_Base = 0;
+	bool m_CarrierAirGroup = false;
 };
 
 // Unit list queries.
@@ -221,6 +271,11 @@ public:
 	CLeader& operator=(const CLeader&) = delete;
 
 	unsigned GetId() const { return m_Id; }
+	// "skill", "type" (land 0, sea 1, air 2) and "rank" of the leader's block; 0 for a
+	// value the block does not give.
+	int GetSkill() const;
+	int GetType() const;
+	int GetRank() const;
 	// Back to the state the history gave it.
 	void Reset() {}
 	static CLeader* Find(unsigned id);

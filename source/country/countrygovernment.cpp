@@ -1,0 +1,263 @@
+// Capital, acting capital, leaders, government, ideology, history entries and the change
+// of tag of a country.
+//
+// Province ids are checked against the game state's provinces: an id below 0 or not
+// below the province count is stored as 0 (no province), so that no stored id is ever
+// used outside the province array (the lookups check again, for ids read before the
+// provinces existed). The history keeps the dated statements these
+// changes make ("capital", "leader", "government", "ideology"), so a game started at a
+// later date replays them.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/modifierdefinition.h"
+#include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+#include "units/unit.h"
+
+#include <vector>
+
+namespace
+{
+// The number of province slots of the running game: the game state's, else the map's;
+// 0 without either.
+int ProvinceCount()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return state->GetProvinceSlotCount();
+	if (const CMap* map = CMap::GetInstance())
+		return map->GetProvinceCount();
+	return 0;
+}
+
+// An id below 0 or not below the province count is no province. Before any province
+// array exists (data checks, tools) only the sign can be checked.
+int CheckedProvinceId(int id)
+{
+	const int count = ProvinceCount();
+	return id < 0 || (count > 0 && id >= count) ? 0 : id;
+}
+
+CProvince* ProvinceAt(int id)
+{
+	// The game state's provinces first: they are the map's in a game, and the only ones
+	// of a world built without a map.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return id > 0 && id < state->GetProvinceSlotCount() ? state->GetProvince(id) : nullptr;
+	const CMap* map = CMap::GetInstance();
+	if (map == nullptr || id <= 0 || id >= map->GetProvinceCount())
+		return nullptr;
+	return map->GetProvince(id);
+}
+
+CKyvDate Today()
+{
+	return GetCountryEnvironment().GetCurrentDate();
+}
+
+// The date of the province's first history statement of the key naming the tag; today
+// when there is none.
+CKyvDate FirstHistoryDate(CProvince& province, const char* key, const CCountryTag& tag)
+{
+	const CString text(tag.IsNull() ? "XXX" : tag.GetTag());
+	for (const CProvinceHistory::SEntry& entry : province.GetHistory().GetEntries())
+		for (const CProvinceHistory::SStatement& statement : entry.statements)
+			if (statement.key == key && statement.value == text)
+				return entry.date;
+	return Today();
+}
+}  // namespace
+
+// Capital -----------------------------------------------------------------------------------
+
+void CCountry::SetCapital(int province, bool record)
+{
+	if (record)
+		m_history.AddEntry(Today(), CString("capital"), CString(province));
+	m_capital = CheckedProvinceId(province);
+}
+
+void CCountry::SetActingCapital(int province)
+{
+	m_acting_capital = CheckedProvinceId(province);
+}
+
+void CCountry::SetCapitals(int province)
+{
+	m_capital = CheckedProvinceId(province);
+	m_acting_capital = m_capital;
+}
+
+CProvince* CCountry::GetCapitalLocation() const
+{
+	return ProvinceAt(m_capital);
+}
+
+CProvince* CCountry::GetActingCapitalLocation() const
+{
+	return ProvinceAt(m_acting_capital);
+}
+
+int CCountry::GetHistoryCapital() const
+{
+	for (const CProvinceHistory::SEntry& entry : m_history.GetEntries())
+		for (const CProvinceHistory::SStatement& statement : entry.statements)
+			if (statement.key == "capital")
+				return std::atoi(statement.value.GetCharPtr());
+	return m_capital;
+}
+
+void CCountry::RecalculateActingCapital()
+{
+	// 1. A seat of government still held stays.
+	const CProvince* current = GetActingCapitalLocation();
+	if (current != nullptr && current->GetController().GetIndex() == m_tag.GetIndex())
+		return;
+	// 2. Holding nothing, the country sits with its faction's leader.
+	if (m_controlled_provinces.IsEmpty())
+	{
+		if (HasFaction() && !IsFactionLeader())
+			if (const CCountry* leader = GetCountryEnvironment().GetFactionLeader(m_faction).GetCountry())
+				SetActingCapital(leader->m_acting_capital);
+		return;
+	}
+	// 3. Otherwise the best province: points and IC times the size of its owner area,
+	// three times as much on the old seat's continent; the first of equal scores wins.
+	const CContinent* continent = current != nullptr ? current->GetContinent() : nullptr;
+	int best = 0;
+	CFixedPoint bestScore(-1);
+	auto consider = [&](int id) {
+		const CProvince* province = ProvinceAt(id);
+		if (province == nullptr || province->GetOwnerArea() == nullptr || !province->GetOwnerArea()->IsValid())
+			return;
+		const CFixedPoint value = CFixedPoint(province->GetPoints()) + province->GetLocalModifierValue(MODIFIER_IC);
+		CFixedPoint score = value * CFixedPoint(province->GetOwnerArea()->GetProvinceCount());
+		if (continent != nullptr && province->GetContinent() == continent)
+			score = score * CFixedPoint(3);
+		if (score > bestScore)
+		{
+			bestScore = score;
+			best = id;
+		}
+	};
+	// 4. Owned provinces the country also controls first ...
+	for (int id : m_owned_provinces)
+	{
+		const CProvince* province = ProvinceAt(id);
+		if (province != nullptr && province->GetController().GetIndex() == m_tag.GetIndex())
+			consider(id);
+	}
+	if (best != 0)
+	{
+		SetActingCapital(best);
+		return;
+	}
+	// 5. ... then whatever it controls.
+	for (int id : m_controlled_provinces)
+		consider(id);
+	if (best != 0)
+		SetActingCapital(best);
+}
+
+// Leaders, government, ideology ----------------------------------------------------------------
+
+void CCountry::AddLeader(CLeader* leader, bool record)
+{
+	if (leader == nullptr)
+		return;
+	// From the tail toward the head: after the first leader at least as skilled.
+	CList<CLeader*>::CNode* node = m_active_leaders.GetTail();
+	while (node != nullptr && node->GetData()->GetSkill() < leader->GetSkill())
+		node = node->GetPrev();
+	m_active_leaders.InsertAfter(node, leader);
+	if (record)
+		m_history.AddEntry(Today(), CString("leader"), CString(static_cast<int>(leader->GetId())));
+}
+
+void CCountry::ActivateHistoricalLeaders()
+{
+	for (CLeader* leader : m_all_leaders)
+		if (leader->GetRank() != 0)
+			m_active_leaders.AddTail(leader);
+}
+
+int CCountry::CountLeadersOfType(int type) const
+{
+	int count = 0;
+	for (const CLeader* leader : m_active_leaders)
+		if (leader->GetType() == type)
+			++count;
+	return count;
+}
+
+void CCountry::SetGovernment(CGovernment* government, bool record)
+{
+	m_government = government;
+	if (!record)
+		return;
+	m_history.AddEntry(Today(), CString("government"), government != nullptr ? government->GetKey() : CString());
+	m_ai_strategy.Recalculate(Today());
+}
+
+void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
+{
+	m_ruling_ideology = ideology;
+	if (record)
+		m_history.AddEntry(Today(), CString("ideology"), ideology != nullptr ? ideology->GetKey() : CString());
+}
+
+void CCountry::AddHistoryEntry(const CString& key, const CString& value, const CKyvDate& date)
+{
+	m_history.AddEntry(date, key, value);
+}
+
+void CCountry::CopyHistoryFrom(CCountryHistory& other)
+{
+	if (&other == &m_history)
+		return;
+	// The entries move: each is held by one history only.
+	m_history.Clear();
+	m_history.TakeEntriesFrom(other);
+}
+
+// Change of tag ---------------------------------------------------------------------------------
+
+void CCountry::ChangeTag(const CCountryTag& tag)
+{
+	const CCountryTag old = m_tag;
+	// 1. Units.
+	for (CUnit* unit : m_units)
+	{
+		unit->SetOwner(tag);
+		unit->SetLocation(unit->GetLocation());
+	}
+	// 3. Owned provinces, last first, with the date history gave their owner.
+	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());
+	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+		if (CProvince* province = ProvinceAt(*it))
+			province->SetOwner(tag, FirstHistoryDate(*province, "owner", old), true, true);
+	// 4. Controlled provinces, last first.
+	ids.assign(m_controlled_provinces.begin(), m_controlled_provinces.end());
+	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+		if (CProvince* province = ProvinceAt(*it))
+			province->SetController(tag, FirstHistoryDate(*province, "controller", old), true, false, false);
+	// 5. The groups over the new controllers.
+	if (AreOwnerAreasBuilt())
+	{
+		RebuildAccessAreaGroups();
+		RebuildAlliedAreaGroups();
+	}
+	// 6. Cores, last first.
+	ids.assign(m_core_provinces.begin(), m_core_provinces.end());
+	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+		if (CProvince* province = ProvinceAt(*it))
+			province->AddCore(tag, true);
+	// 7.
+	m_tag = tag;
+}

@@ -1,0 +1,227 @@
+// Names of the country's new units and formations, the set of names its units hold, and
+// the country's names of technology models and levels.
+//
+// A division first takes the next free name of its type's list ("unit_names" of the
+// country file), searched from the type's cursor; everything else, and a division whose
+// list is used up, gets the first free numbered name ("1st Infantry Division"), made
+// from the localisation key of its command level. The first theatre command of a
+// theatre is named after the theatre's most important province. The cursors are saved
+// with the country ("unit_name_counters"), so that a machine that joins by loading a
+// save names new divisions as the host does.
+
+#include "country/country.h"
+
+#include "core/id.h"
+#include "defs/modifierdefinition.h"
+#include "defs/settings.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "technology/technologylist.h"
+#include "text/localisedtext.h"
+#include "units/subunitdefinitions.h"
+#include "units/theatreprovinces.h"
+
+#include <cstdint>
+
+namespace
+{
+constexpr int DIVISION_LEVEL = 4;
+constexpr int THEATRE_LEVEL = 0;
+
+const char* LevelKey(int level)
+{
+	static const char* const keys[] = {"THEATRE_NAME", "ARMYGROUP_NAME", "ARMY_NAME", "CORPS_NAME",
+	                                   "DIVISION_NAME", "NAVY_NAME", "AIR_NAME"};
+	return level >= 0 && level <= 6 ? keys[level] : "DIVISION_NAME";
+}
+
+const char* OrdinalSuffixKey(int number)
+{
+	if (number == 11 || number == 12 || number == 13)
+		return "TH";
+	switch (number % 10)
+	{
+	case 1: return "ST";
+	case 2: return "ND";
+	case 3: return "RD";
+	default: return "TH";
+	}
+}
+
+CString Text(const CString& key)
+{
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+// The text of a key, or nothing when no localisation file defines it (an undefined key
+// shows itself).
+bool TryText(const CString& key, CString& text)
+{
+	text = Text(key);
+	return text != key;
+}
+
+const CProvince* ProvinceAt(int id)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+		return nullptr;
+	return state->GetProvince(id);
+}
+
+// The name of the theatre's most important province: points first, then a naval base,
+// then IC; the first of equal scores. Empty when the theatre is unknown or has none.
+CString TheatreProvinceName(const CProvince& location)
+{
+	const auto* theatre = dynamic_cast<const CTheatreProvinces*>(FindObjectById(location.GetTheatre()));
+	if (theatre == nullptr)
+		return CString();
+	const CProvince* best = nullptr;
+	int64_t bestScore = 0;
+	for (int id : theatre->GetTheatreProvinceIds())
+	{
+		const CProvince* province = ProvinceAt(id);
+		if (province == nullptr)
+			continue;
+		int64_t score = int64_t{province->GetPoints()} * 10000;
+		if (const CProvinceBuilding* navalBase = province->GetNavalBase(); navalBase && navalBase->GetMax() > CFixedPoint())
+			score += 5000;
+		score += province->GetLocalModifierValue(MODIFIER_IC).GetRaw();
+		if (best == nullptr || score > bestScore)
+		{
+			best = province;
+			bestScore = score;
+		}
+	}
+	return best != nullptr ? best->GetSelectableName() : CString();
+}
+}  // namespace
+
+CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, const CProvince* location)
+{
+	const int index = type.GetIndex();
+	// 1. A division takes the next free name of its list, from the cursor on.
+	if (level == DIVISION_LEVEL && index >= 0 && index < static_cast<int>(m_unit_names.size()))
+	{
+		const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
+		const int count = names.GetSize();
+		if (count > 0)
+		{
+			int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
+			int position = cursor >= 0 && cursor < count ? cursor : 0;
+			CList<CString>::CNode* node = names.GetHead();
+			for (int skip = 0; skip < position; ++skip)
+				node = node->GetNext();
+			for (int tried = 0; tried < count; ++tried)
+			{
+				cursor = position;
+				if (!IsNameUsed(node->GetData()))
+					return node->GetData();
+				++position;
+				node = node->GetNext();
+				if (position == count)
+				{
+					position = 0;
+					node = names.GetHead();
+				}
+			}
+		}
+	}
+	// 2. The first free numbered name.
+	const CString levelKey(LevelKey(level));
+	for (int number = 1;; ++number)
+	{
+		CLocalisedText text(levelKey);
+		text.AddStringArgument("NUM", CString(number));
+		text.AddTextArgument("ORDER", CLocalisedText(CString(OrdinalSuffixKey(number))));
+		text.AddTextArgument("TYPE", CLocalisedText(type.GetKey() + "_short"));
+		CString name = text.Format(CSettings::GetTextSettings());
+		if (level == THEATRE_LEVEL && location != nullptr && number == 1)
+		{
+			const CString province = TheatreProvinceName(*location);
+			if (!province.IsEmpty())
+			{
+				CLocalisedText named("NAMED_THEATHRE");
+				named.AddStringArgument("PROV", province);
+				name = named.Format(CSettings::GetTextSettings());
+			}
+		}
+		if (!IsNameUsed(name))
+			return name;
+	}
+}
+
+void CCountry::AddNameEntry(const CString& name)
+{
+	m_used_names.insert(name.GetStdString());
+}
+
+void CCountry::RemoveNameEntry(const CString& name)
+{
+	m_used_names.erase(name.GetStdString());
+}
+
+bool CCountry::IsNameUsed(const CString& name) const
+{
+	return m_used_names.find(name.GetStdString()) != m_used_names.end();
+}
+
+int CCountry::GetUnitNameCounter(int subUnitType) const
+{
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_name_counters.size()))
+		return 0;
+	return m_unit_name_counters[static_cast<size_t>(subUnitType)];
+}
+
+void CCountry::SetUnitNameCounter(int subUnitType, int position)
+{
+	if (subUnitType < 0 || subUnitType >= static_cast<int>(m_unit_name_counters.size()))
+		return;
+	// A cursor always stands inside its list (or at 0 for an empty one).
+	const int count = m_unit_names[static_cast<size_t>(subUnitType)].GetSize();
+	m_unit_name_counters[static_cast<size_t>(subUnitType)] = position >= 0 && position < count ? position : 0;
+}
+
+// Model and level names ------------------------------------------------------------------------
+
+CString CCountry::GetModelName(const CTechnologyEntry& technology, int level) const
+{
+	if (level == 0 && technology.GetAllowConditionCount() > 0)
+		return Text("NO");
+	CString text;
+	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+		return text;
+	if (TryText(technology.GetKey() + "_" + CString(level), text))
+		return text;
+	if (level != 0)
+	{
+		int year = technology.GetStartYear();
+		if (level > 1 && technology.GetAdditionalOffset() != 0)
+			year = technology.GetFirstOffset() + technology.GetAdditionalOffset() * (level - 2);
+		return Text("MODEL_TAG") + " " + CString(year);
+	}
+	return Text(technology.GetAdditionalOffset() != 0 ? "Default" : "NO");
+}
+
+CString CCountry::GetTechnologyLevelName(const CTechnologyEntry& technology, int level) const
+{
+	CString text;
+	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+		return text;
+	if (TryText(technology.GetKey() + "_" + CString(level), text))
+		return text;
+	if (technology.GetAdditionalOffset() != 0)
+		return Text(technology.GetKey()) + ": " + CString(level);
+	return Text(technology.GetKey());
+}
+
+CString CCountry::GetTechnologyName(const CTechnologyEntry& technology, int level) const
+{
+	CString text;
+	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
+		return text;
+	if (TryText(technology.GetKey() + "_" + CString(level), text))
+		return text;
+	return Text(technology.GetKey());
+}
