@@ -644,7 +644,105 @@ public:
 	const CString& GetLastMission() const { return m_last_mission; }
 	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
 
+	// Diplomacy and politics: actions and options, relations, threat, laws and ministers, surrender, texts
+	// A new action of a kind addressed from this country to the target with a value; the
+	// shared null action for a keyword that names no action.
+	CDiplomaticAction* CreateDiplomaticActionTo(int keyword, const CCountryTag& target, int value) const;
+	CList<CDiplomaticAction*>& GetPendingDiplomaticActions() { return m_pending_diplomatic_actions; }
+	// Appends an action to the pending list, which takes it over (the null action is ignored).
+	void QueueDiplomaticAction(CDiplomaticAction* action);
+	// Deletes every pending action and empties the list.
+	void ClearPendingDiplomaticActions();
+	// A trade proposal not posted yet waits in the pending list.
+	bool HasIncomingTradeOffer() const;
+	// A peace proposal from the country of that tag index waits in the pending list.
+	bool HasPendingPeaceOfferFrom(int tagIndex) const;
+	// The pending list takes over the given actions; pending actions the given list does
+	// not hold are deleted (an empty list clears everything).
+	void ReplacePendingDiplomaticActions(CList<CDiplomaticAction*>& actions);
+	// The options of the diplomacy screen toward the target, one new action each, in the
+	// screen's order; the list is emptied first and its actions are the caller's.
+	void GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, const CCountryTag& target) const;
+	// Whether the non-aggression pact with the target may be broken today.
+	bool CanBreakNAPWith(const CCountryTag& target) const;
+	// The technology category index this country shares with the other one; -1 for none.
+	int GetSharedTechnologyWith(const CCountry& other) const;
+	// Threat this country spreads: by distance to each other country's acting capital, or
+	// as a flood over the province graph from the origin that reaches each country once.
+	// factor is +1.000 to add and -1.000 to take threat back.
+	void SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin);
+	void SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin);
+	// The starting threat of a new game, spread from the acting capital (nothing when 0).
+	void SpreadStartingThreat();
+	// Every country of the game state spreads its starting threat, in game-state order
+	// (the start of a new game, not of a loaded one).
+	static void SpreadAllStartingThreats();
+	CFixedPoint GetStartingThreat() const { return m_starting_threat; }
+	void SetStartingThreat(const CFixedPoint& threat) { m_starting_threat = threat; }
+	// Neutrality less the threat of the country threatening this one most (not clamped).
+	CFixedPoint GetEffectiveNeutrality() const;
+	// Changes neutrality (never below 0); record adds a dated "neutrality" history entry.
+	void AddNeutrality(const CFixedPoint& amount, bool record);
+	// The neutrality below which this country may declare war on the target.
+	CFixedPoint GetMaxNeutralityForWarWith(const CCountryTag& target) const;
+	// Changes national unity, scaled by the unity effect modifier, within 1.000 .. 100.000.
+	void AddNationalUnity(const CFixedPoint& amount);
+	// Both capitals lie on the same continent (two missing ones count as the same).
+	bool AreCapitalsOnSameContinent(const CCountry& other) const;
+	// The relation value toward the tag changes by delta, and the other side takes the
+	// same (clamped) value.
+	void AddRelationValue(const CCountryTag& tag, const CFixedPoint& delta);
+	// A casus belli against the tag (nothing against the own tag).
+	void AddCasusBelliAgainst(const CCountryTag& tag);
+	// The monthly drift of the relation toward the tag.
+	CFixedPoint GetRelationTrend(const CCountryTag& tag) const;
+	// A diplomat sent on the date arrives seven days later; one is under way until then.
+	void SendDiplomat(int tagIndex, const CKyvDate& date);
+	bool HasDiplomatEnroute(const CCountryTag& tag) const;
+	CKyvDate GetDiplomatDate(int tagIndex) const;
+	// The ally list holds the tag.
+	bool CalculateIsAllied(const CCountryTag& tag) const;
+	// Governments in exile that still own land, whose capital this country controls and
+	// that are not its enemies; rebuilt on every call.
+	const CList<CCountryTag>& GetPossibleLiberations();
+	bool MayLiberateCountries();
+	// At war with the tag, which controls nothing while this country holds its capital.
+	bool IsVictoriousOver(const CCountryTag& tag) const;
+	// The percentage of the owned provinces (those on the capital's continent only, where
+	// rebels do not count, with sameContinentOnly) that another country controls; 0 for
+	// the empty tag and the rebels, -0.001 without provinces.
+	CFixedPoint GetOccupiedShare(bool sameContinentOnly) const;
+	// The diplomacy screen's explanations: the relation drift toward the country line by
+	// line (or that it is capped), and the neutrality for war with it.
+	CString GetRelationChangeTooltip(const CCountryTag& other) const;
+	CString GetWarNeutralityTooltip(const CCountryTag& other) const;
+	// One explained line: a colour by sign, the amount (a year's drift: twelve times the
+	// monthly amount; the value line: the amount itself) with 2 decimals, and the text.
+	static CString FormatRelationLine(const CFixedPoint& amount, const char* key);
+	static CString FormatValueLine(const CFixedPoint& amount, const char* key);
+	// Dead countries whose capital this country owns and whose cores it holds; rebuilt.
+	const CList<CCountryTag>& UpdatePossibleVassals();
+	bool CanCreatePuppet();
+	// How badly the war goes for the home land (0 at peace; +0.100 without the capital).
+	CFixedPoint CalcDesperation() const;
+	// 0 .. 1.000; the country surrenders at 1.000.
+	CFixedPoint GetSurrenderLevel() const;
+	// Sets the surrendered flag and fires "on_surrender" with the winning enemy as target.
+	void Surrender();
+	// The daily test: surrenders once, at war, owning land, at the full surrender level.
+	bool CheckSurrender();
+	bool HasSurrendered() const { return m_surrendered; }
+	CCountryTag FindSurrenderWinnerForTest() const { return FindSurrenderWinner(); }
+	// The surrender headline and the surrender or exile details.
+	CString GetSurrenderTitle() const;
+	CString GetSurrenderStatusText() const;
+
 private:
+	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
+	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
+	// The enemy with the best claim on this country's surrender; the empty tag for none.
+	CCountryTag FindSurrenderWinner() const;
+
 	friend class CCountryTestAccess;
 
 	// The default-key statement: a tag, a category, a law group, a position, or an error.
@@ -1024,4 +1122,10 @@ public:
 	CString m_oob_file;
 	// The mission text picked last or cancelled last.
 	CString m_current_mission;
+
+	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
+	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
+	CFixedPoint m_starting_threat;
+	// Governments in exile this country could liberate (rebuilt on request).
+	CList<CCountryTag> m_possible_liberations;
 };

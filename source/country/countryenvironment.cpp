@@ -145,3 +145,8 @@ const CRule* CCountryEnvironment::GetFactionRules(const CFaction*) const
 {
 	return nullptr;
 }
+
+int CCountryEnvironment::GetFactionNeutrality(const CFaction* faction) const
+{
+	return faction != nullptr ? faction->GetNeutrality() : 0;
+}

@@ -102,6 +102,8 @@ public:
 	virtual void RemoveFactionMember(CFaction* faction, const CCountryTag& country);
 	// Makes a country the last member of a faction (nothing when it is one already).
 	virtual void AddFactionMember(CFaction* faction, const CCountryTag& country);
+	// The faction's neutrality value (the null faction's own too); 0 for null.
+	virtual int GetFactionNeutrality(const CFaction* faction) const;
 };
 
 // The installed environment (the default one until something is installed).

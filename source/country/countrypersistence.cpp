@@ -449,8 +449,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 	const auto found = table.find(Lower(reader.GetKey().GetString()));
 	if (found == table.end())
 	{
-		if (CDiplomaticAction* action = CDiplomaticAction::Create(key))
+		// A "limited_war" block is no pending action here: only the kinds of the table are.
+		if (CDiplomaticAction::IsActionKeyword(key))
 		{
+			CDiplomaticAction* action = CreateDiplomaticAction(key);
 			reader.ReadObject(*action);
 			m_pending_diplomatic_actions.AddTail(action);
 			return;
@@ -801,6 +803,15 @@ void CCountry::ReadMinisters(CReader& reader)
 		if (!entries.GetKey().ScanUInt(id))
 		{
 			entries.ReportMalformed();
+			return;
+		}
+		// A minister id is one minister in the whole game: a second one of the same id
+		// (in this file or another country's) is reported and skipped.
+		if (CMinister::Find(id) != nullptr)
+		{
+			LogCountryError(CString("Duplicate minister ==>'") + CString(static_cast<int>(id)) + "'<==  in " +
+			                entries.GetFileName() + " # " + CString(entries.GetLineNumber()));
+			entries.SkipBlock();
 			return;
 		}
 		CMinister::RaiseIdCounter(id);

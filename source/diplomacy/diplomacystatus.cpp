@@ -38,8 +38,19 @@ void CDiplomacyStatus::UpdateFlags()
 		{FLAG_OVERLORD, "overlord"},
 		{FLAG_VASSAL, "vassal"},
 		{FLAG_NAP, "nap"},
+		{FLAG_EMBARGO, "embargo"},
+		{FLAG_EMBARGOED, "embargoed"},
+		{FLAG_GUARANTEEING, "guaranteeing"},
+		{FLAG_INFLUENCING, "influencing"},
+		{FLAG_INFLUENCED, "influenced"},
+		{FLAG_ALLOW_DEBTS, "allow_debts"},
+		{FLAG_CASUS_BELLI, "casus_belli"},
+		{FLAG_WAR_LEADER, "war_leader"},
+		{FLAG_NAP_SECOND, "nap_second"},
 	};
 	m_Flags = 0;
+	m_Value = CFixedPoint();
+	m_NapStart = CKyvDate();
 	if (IsEmpty())
 	{
 		m_Threat = CFixedPoint();
@@ -55,6 +66,56 @@ void CDiplomacyStatus::UpdateFlags()
 		token.Set(value->m_Id, value->m_Text);
 		m_Threat = token.GetFixedPoint();
 	}
+	if (const SToken* value = FindKey("value"))
+	{
+		CToken token;
+		token.Set(value->m_Id, value->m_Text);
+		m_Value = token.GetFixedPoint();
+	}
+	if (const SToken* value = FindKey("nap_start"))
+		m_NapStart = CKyvDate(value->m_Text);
+	if (const SToken* value = FindKey("nap_balance"))
+	{
+		CToken token;
+		token.Set(value->m_Id, value->m_Text);
+		m_PactBalance = token.GetFixedPoint();
+	}
+}
+
+void CDiplomacyStatus::SetThreat(const CFixedPoint& threat)
+{
+	m_Threat = threat.GetRaw() < 0 ? CFixedPoint() : threat;
+	CToken value;
+	value.SetFixedPoint(m_Threat);
+	SetStatement(GetKeywordId("threat"), value);
+}
+
+void CDiplomacyStatus::AddThreat(int64_t delta)
+{
+	int64_t raw = static_cast<int64_t>(m_Threat.GetRaw()) + delta;
+	if (raw < 0)
+		raw = 0;
+	if (raw > INT32_MAX)
+		raw = INT32_MAX;
+	SetThreat(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
+}
+
+void CDiplomacyStatus::SetCasusBelli(bool held)
+{
+	CToken value;
+	value.SetBool(held);
+	SetStatement(GetKeywordId("casus_belli"), value);
+	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+}
+
+void CDiplomacyStatus::SetValue(const CFixedPoint& relation)
+{
+	int32_t raw = relation.GetRaw();
+	raw = raw < -200000 ? -200000 : (raw > 200000 ? 200000 : raw);
+	m_Value = CFixedPoint::FromRaw(raw);
+	CToken value;
+	value.SetFixedPoint(m_Value);
+	SetStatement(GetKeywordId("value"), value);
 }
 
 const COccupationPolicy* CDiplomacyStatus::GetOccupationPolicy() const

@@ -15,6 +15,18 @@
 //         guarantee = yes          the target guarantees GER
 //         nap = yes                a non-aggression pact, GER its first party
 //         threat = 50              the target's threat to GER
+//         value = 20               the relation value (-200 .. 200)
+//         embargo = yes            GER imposes an embargo on the target
+//         embargoed = yes          the target imposes an embargo on GER
+//         guaranteeing = yes       GER guarantees the target
+//         influencing = yes        GER influences the target
+//         influenced = yes         the target influences GER
+//         allow_debts = yes        the target lets GER run debts with it
+//         casus_belli = yes        GER holds a casus belli against the target
+//         war_leader = yes         GER or the target leads a side of their war
+//         nap_start = "1936.1.1"   the day the pact began
+//         nap_second = yes         GER is the pact's second party
+//         nap_balance = 1.500      the pact's force balance (first party over second)
 //         occupation_policy = civil_war   how GER runs the target's provinces it holds
 //     }
 //
@@ -28,6 +40,9 @@
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
+
+#include <cstdint>
 
 class COccupationPolicy;
 
@@ -56,6 +71,32 @@ public:
 	bool IsOverlord() const { return (m_Flags & FLAG_OVERLORD) != 0; }
 	bool IsVassal() const { return (m_Flags & FLAG_VASSAL) != 0; }
 	bool HasNap() const { return (m_Flags & FLAG_NAP) != 0; }
+	bool HasEmbargo() const { return (m_Flags & (FLAG_EMBARGO | FLAG_EMBARGOED)) != 0; }
+	// This country imposed the embargo (it is the embargo's first party).
+	bool IsEmbargoFirstParty() const { return (m_Flags & FLAG_EMBARGO) != 0; }
+	bool IsGuaranting() const { return (m_Flags & FLAG_GUARANTEEING) != 0; }
+	bool IsInfluencing() const { return (m_Flags & FLAG_INFLUENCING) != 0; }
+	bool IsBeingInfluenced() const { return (m_Flags & FLAG_INFLUENCED) != 0; }
+	bool AllowDebts() const { return (m_Flags & FLAG_ALLOW_DEBTS) != 0; }
+	bool HasCasusBelli() const { return (m_Flags & FLAG_CASUS_BELLI) != 0; }
+	// This country or the target leads a side of the war between them.
+	bool IsWarLeaderInvolved() const { return (m_Flags & FLAG_WAR_LEADER) != 0; }
+	// The pact's start date, and whether this country is its second party.
+	const CKyvDate& GetNapStartDate() const { return m_NapStart; }
+	bool IsNapSecondParty() const { return (m_Flags & FLAG_NAP_SECOND) != 0; }
+
+	// Threat the target poses to this country, never negative: a change saturates at the
+	// largest value instead of overflowing, and stops at 0 from below. Stored in the block.
+	void SetThreat(const CFixedPoint& threat);
+	void AddThreat(int64_t delta);
+	// Gives or takes the casus belli against the target ("casus_belli" in the block).
+	void SetCasusBelli(bool held);
+	// The relation value, clamped to -200.000 .. 200.000 and stored in the block.
+	CFixedPoint GetValue() const { return m_Value; }
+	void SetValue(const CFixedPoint& value);
+	// The date the last diplomat sent to the target arrives.
+	const CKyvDate& GetLastSendDiplomat() const { return m_DiplomatDate; }
+	void SetLastSendDiplomat(const CKyvDate& date) { m_DiplomatDate = date; }
 
 	// The occupation policy the block names; the null policy when it names none or one
 	// the database does not know.
@@ -90,6 +131,15 @@ private:
 		FLAG_OVERLORD = 1u << 6,
 		FLAG_VASSAL = 1u << 7,
 		FLAG_NAP = 1u << 8,
+		FLAG_EMBARGO = 1u << 9,
+		FLAG_EMBARGOED = 1u << 10,
+		FLAG_GUARANTEEING = 1u << 11,
+		FLAG_INFLUENCING = 1u << 12,
+		FLAG_INFLUENCED = 1u << 13,
+		FLAG_ALLOW_DEBTS = 1u << 14,
+		FLAG_CASUS_BELLI = 1u << 15,
+		FLAG_WAR_LEADER = 1u << 16,
+		FLAG_NAP_SECOND = 1u << 17,
 	};
 
 	// Notes the flags and the threat of the block as it stands now.
@@ -102,6 +152,9 @@ private:
 	COpaqueBlock m_Start;
 	unsigned m_Flags = 0;
 	CFixedPoint m_Threat;
+	CFixedPoint m_Value;
+	CKyvDate m_NapStart;
+	CKyvDate m_DiplomatDate;
 	CFixedPoint m_PactBalance{-1};
 	int m_PactBalanceComputations = 0;
 	bool m_HoldsCores = false;

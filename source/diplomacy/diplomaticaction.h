@@ -1,21 +1,112 @@
 #pragma once
-// A pending diplomatic action, as far as countries need it until the diplomacy
-// subsystem is built: it remembers its keyword and keeps its block as read.
+// Diplomatic actions: alliance offers, declarations of war, trade deals and the like.
+// Until the diplomacy subsystem builds each kind for real, every kind of the factory's
+// table is one least action: it knows its kind (the keyword id), its actor and target
+// ("actor", "recipient"), its value (1 proposes or starts, 0 cancels or ends), its
+// answer state ("type": 0 for a new action) and its dates ("date",
+// "last_command_date"); it needs no acceptance and is always valid. The block a save or
+// a command gives is kept as read and written back unchanged; the fields are read from it
+// and the setters write into it, so what is written is what the action holds.
+//
+//     declarewar = { actor = "GER" recipient = "POL" value = 1 type = 0 date = "1939.9.1.0" }
+//
+// CreateDiplomaticAction turns a keyword id into a new action. For an id that names no
+// action it answers the one shared CNullDiplomaticAction, which is never deleted: every
+// owner compares with it before deleting (DeleteDiplomaticAction does both).
 
+#include "country/countrytag.h"
 #include "core/string.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
 
 class CDiplomaticAction : public COpaqueBlock
 {
 public:
-	explicit CDiplomaticAction(int keyword) : m_Keyword(keyword) {}
-	int GetKeyword() const { return m_Keyword; }
+	// A least action of a kind (a keyword id), with the empty tag as actor and target, the
+	// default date as both dates, value 1 and answer state 0.
+	explicit CDiplomaticAction(int keyword);
+	CDiplomaticAction(const CDiplomaticAction&) = default;
+	~CDiplomaticAction() override;
 
-	// The action of a keyword ("declarewar", "allianceaction" ...), or null when the
-	// keyword names no diplomatic action.
-	static CDiplomaticAction* Create(int keyword);
+	// The keyword id of the action's kind; 0 for the null action.
+	virtual int GetActionType() const { return m_Keyword; }
+	// The same id, under the name the save code uses.
+	int GetKeyword() const { return GetActionType(); }
+	virtual bool IsValid() const { return true; }
+	virtual bool NeedsAcceptance() const { return false; }
+	// A new copy of the action, owned by the caller.
+	virtual CDiplomaticAction* Clone() const;
+
+	const CCountryTag& GetActor() const { return m_Actor; }
+	const CCountryTag& GetTarget() const { return m_Target; }
+	void SetActor(const CCountryTag& actor);
+	void SetTarget(const CCountryTag& target);
+	int GetValue() const { return m_Value; }
+	void SetValue(int value);
+	// The answer state saved under "type": 0 new, 2 posted, 3 a return offer.
+	int GetType() const { return m_Type; }
+	void SetType(int type);
+	const CKyvDate& GetDate() const { return m_Date; }
+	void SetDate(const CKyvDate& date);
+	const CKyvDate& GetLastCommandDate() const { return m_LastCommandDate; }
+	void SetLastCommandDate(const CKyvDate& date);
+	// Extra claim field of the expeditionary-force action ("claim": SEND 1, TAKE 0); -1
+	// when none was set.
+	int GetClaimType() const { return m_ClaimType; }
+	void SetClaimType(int claim);
+	// The enemy an ally is called against ("versus"); the empty tag when none.
+	const CCountryTag& GetVersus() const { return m_Versus; }
+	void SetVersus(const CCountryTag& versus);
+
+	void ReadBlock(CReader& reader) override;
+
+	// Whether a keyword id names a kind of the factory's table.
 	static bool IsActionKeyword(int keyword);
 
+protected:
+	// The null action: no kind, invalid.
+	struct SNullTag
+	{
+	};
+	explicit CDiplomaticAction(SNullTag);
+
 private:
-	int m_Keyword;
+	// Reads the fields from the block as it stands.
+	void ReadFields();
+	void SetTagStatement(const char* key, const CCountryTag& tag);
+	void SetIntStatement(const char* key, int value);
+	void SetDateStatement(const char* key, const CKyvDate& date);
+
+	int m_Keyword = 0;
+	CCountryTag m_Actor;
+	CCountryTag m_Target;
+	CCountryTag m_Versus;
+	int m_Value = 1;
+	int m_Type = 0;
+	int m_ClaimType = -1;
+	CKyvDate m_Date;
+	CKyvDate m_LastCommandDate;
 };
+
+// The shared stand-in for "no action": one instance from start-up to exit.
+class CNullDiplomaticAction : public CDiplomaticAction
+{
+public:
+	static CNullDiplomaticAction& GetInstance();
+
+	int GetActionType() const override { return 0; }
+	bool IsValid() const override { return false; }
+	CDiplomaticAction* Clone() const override { return &GetInstance(); }
+
+private:
+	CNullDiplomaticAction() : CDiplomaticAction(SNullTag{}) {}
+};
+
+// A new action of the kind the keyword id names, owned by the caller; the shared null
+// action (not to be deleted) for any other id. "limited_war" makes a declaration of war
+// whose value is 0. Nothing is logged.
+CDiplomaticAction* CreateDiplomaticAction(int keyword);
+// Whether the action is the shared null action (or no action at all).
+bool IsNullDiplomaticAction(const CDiplomaticAction* action);
+// Deletes an action unless it is the shared null action or null.
+void DeleteDiplomaticAction(CDiplomaticAction* action);

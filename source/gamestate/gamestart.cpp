@@ -139,6 +139,8 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// The armies, fleets and air forces each country starts with.
 	CCountry::LoadAllOOBs();
 
+	// Each country's starting threat spreads over the map (a new game only, not a load).
+	CCountry::SpreadAllStartingThreats();
 	EnterGame(player, machineId);
 	// Every country shares its convoy ships out once before the first day.
 	for (CCountry* country : state->GetCountries())

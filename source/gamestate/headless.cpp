@@ -23,6 +23,7 @@
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
 #include "map/map.h"
 #include "map/province.h"
@@ -422,9 +423,12 @@ CString FormatCountryDump(CCountry& country)
 	text += "\n";
 	text += "manpower: " + fixed(country.GetManpower()) + " monthly gain " + fixed(country.GetMonthlyManpowerGain()) +
 	        " available " + fixed(country.GetAvailableManpower()) + "\n";
+	// The country that threatens this one most, and how much.
 	const CCountryTag& threat = country.GetHighestThreat();
+	const CDiplomacyStatus* threatStatus = threat.IsNull() ? nullptr : country.GetRelation(threat.GetIndex());
 	text += "neutrality: " + fixed(country.GetNeutrality()) + " national unity " + fixed(country.GetNationalUnity()) +
-	        " highest threat " + (threat.IsNull() ? std::string("---") : std::string(threat.GetTag())) + "\n";
+	        " highest threat " + (threat.IsNull() ? std::string("---") : std::string(threat.GetTag())) +
+	        (threatStatus != nullptr ? " " + fixed(threatStatus->GetThreat()) : std::string()) + "\n";
 	text += "transports: idle " + std::to_string(country.GetIdleTransports()) + " assigned " +
 	        std::to_string(country.GetAssignedTransports()) + " escorts: idle " + std::to_string(country.GetIdleEscorts()) +
 	        " assigned " + std::to_string(country.GetAssignedEscorts()) + "\n";
@@ -432,9 +436,8 @@ CString FormatCountryDump(CCountry& country)
 	{
 		if (unit == nullptr)
 			continue;
-		const COpaqueBlock::SToken* name = unit->FindNamedValue(CString("name"));
-		text += "unit: " + (name != nullptr ? name->m_Text.GetStdString() : std::string("?")) + " at " +
-		        provinceText(unit->GetLocation()) + "\n";
+		const std::string name = unit->GetName().GetStdString();
+		text += "unit: " + (name.empty() ? std::string("?") : name) + " at " + provinceText(unit->GetLocation()) + "\n";
 	}
 	return CString(text.c_str());
 }

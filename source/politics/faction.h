@@ -45,11 +45,17 @@ public:
 	void SetHourlyAccumulator(CFixedPoint value) { m_Hourly = value; }
 	void AddHourly(CFixedPoint value) { m_Hourly += value; }
 
+	// The faction's neutrality value: added to the neutrality below which a member may
+	// declare war.
+	int GetNeutrality() const { return m_Neutrality; }
+	void SetNeutrality(int neutrality) { m_Neutrality = neutrality; }
+
 private:
 	CString m_Name;
 	std::vector<CCountryTag> m_Members;
 	std::vector<CCountryTag> m_StartingMembers;
 	CFixedPoint m_Hourly;
+	int m_Neutrality = 0;
 };
 
 // The faction of a country in none, and what lookups of unknown names answer.

@@ -42,6 +42,11 @@ public:
 	// Appends a category with the next index; the database owns it.
 	CTechnologyCategory* AddCategory(const CString& name, bool shareable = false);
 	int GetCategoryCount() const { return static_cast<int>(m_Categories.size()); }
+	// The category at a position of the database's order; null outside.
+	const CTechnologyCategory* GetCategoryAt(int position) const
+	{
+		return position >= 0 && position < GetCategoryCount() ? m_Categories[static_cast<size_t>(position)].get() : nullptr;
+	}
 
 private:
 	CTechnologyDataBase() = default;

@@ -1,0 +1,212 @@
+// Threat, neutrality and national unity. Every aggressive act of a country makes it look
+// more threatening to the others: the threat a country S poses to a country C is kept in
+// C's relation toward S. It spreads either by distance to each country's seat of
+// government or as a flood over the province graph that weakens with every step. Threat
+// never goes below 0 and saturates at the largest value a relation holds instead of
+// overflowing.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/currentgamestate.h"
+#include "files/token.h"
+#include "history/countryhistory.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int UNREACHED = 99999;
+
+// Working state of the flood. Two floods never overlap (both run on the simulation
+// thread), so one set serves every call; it only grows, so a flood allocates nothing once
+// the first has sized it.
+struct SThreatFlood
+{
+	std::vector<int> m_Distance;      // by province id
+	std::vector<unsigned char> m_Reached;  // by country index
+	std::vector<int> m_Queue;         // province ids, first in first out
+};
+
+SThreatFlood& Flood()
+{
+	static SThreatFlood flood;
+	return flood;
+}
+
+// a x b / 1000 with a 64-bit product.
+int64_t Mul(int64_t a, int64_t b)
+{
+	return a * b / 1000;
+}
+}  // namespace
+
+int64_t CCountry::GetThreatSpreadAmount(const CFixedPoint& amount) const
+{
+	// The threat impact modifier scales it; a country outside every faction spreads half.
+	int64_t spread = Mul(amount.GetRaw(), 1000 + GetModifierValue("threat_impact").GetRaw());
+	if (!HasFaction())
+		spread = spread * 1000 / 2000;
+	return spread;
+}
+
+void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || origin == nullptr)
+		return;
+	const int64_t spread = GetThreatSpreadAmount(amount);
+	const int64_t floor = Mul(spread, 50);
+	for (CCountry* country : state->GetCountries())
+	{
+		if (country == nullptr || country == this)
+			continue;
+		CDiplomacyStatus* status = country->GetRelation(m_tag.GetIndex());
+		if (status == nullptr)
+			continue;
+		// The whole amount within 900 map units, then falling as 100 / (distance - 800).
+		const int64_t distance = origin->GetDistanceToId(country->m_acting_capital);
+		const int64_t hundreds = distance * 1000 * 1000 / 100000;
+		const int64_t divisor = hundreds - 8000 >= 1000 ? hundreds - 8000 : 1000;
+		const int64_t share = spread * 1000 / divisor;
+		status->AddThreat(Mul(factor.GetRaw(), std::max(share, floor)));
+	}
+}
+
+void CCountry::SpreadThreatFrom(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || origin == nullptr)
+		return;
+	const int64_t spread = GetThreatSpreadAmount(amount);
+	const int64_t floor = Mul(spread, 50);
+
+	SThreatFlood& flood = Flood();
+	const size_t provinceCount = static_cast<size_t>(state->GetProvinceSlotCount());
+	if (flood.m_Distance.size() < provinceCount)
+		flood.m_Distance.resize(provinceCount);
+	std::fill(flood.m_Distance.begin(), flood.m_Distance.begin() + static_cast<std::ptrdiff_t>(provinceCount), UNREACHED);
+	const size_t countryCount = CCountryDataBase::GetInstance().GetCount();
+	if (flood.m_Reached.size() < countryCount)
+		flood.m_Reached.resize(countryCount);
+	std::fill(flood.m_Reached.begin(), flood.m_Reached.begin() + static_cast<std::ptrdiff_t>(countryCount), 0);
+	if (static_cast<size_t>(m_tag.GetIndex()) < countryCount)
+		flood.m_Reached[static_cast<size_t>(m_tag.GetIndex())] = 1;  // never threatens itself
+	if (flood.m_Queue.capacity() < provinceCount)
+		flood.m_Queue.reserve(provinceCount);
+	flood.m_Queue.clear();
+	if (static_cast<size_t>(origin->GetId()) >= provinceCount)
+		return;
+
+	flood.m_Distance[static_cast<size_t>(origin->GetId())] = 0;
+	flood.m_Queue.push_back(origin->GetId());
+	for (size_t head = 0; head < flood.m_Queue.size(); ++head)
+	{
+		const CProvince* province = state->GetProvince(flood.m_Queue[head]);
+		const CProvinceTemplate* provinceTemplate = province != nullptr ? province->GetTemplate() : nullptr;
+		if (provinceTemplate == nullptr)
+			continue;
+		const int distance = flood.m_Distance[static_cast<size_t>(province->GetId())];
+		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+		{
+			const int id = adjacency.province;
+			if (id <= 0 || static_cast<size_t>(id) >= provinceCount)
+				continue;
+			const CProvince* neighbour = state->GetProvince(id);
+			if (neighbour == nullptr || neighbour->GetTemplate() == nullptr)
+				continue;
+			const int steps = distance + neighbour->GetTemplate()->GetSizeClass();
+			if (steps >= flood.m_Distance[static_cast<size_t>(id)])
+				continue;
+			const int64_t remaining = std::max(spread - 130 * static_cast<int64_t>(steps), floor);
+			const CCountryTag& controller = neighbour->GetController();
+			const size_t index = static_cast<size_t>(controller.GetIndex());
+			if (!controller.IsNull() && remaining > 0 && index < countryCount && flood.m_Reached[index] == 0)
+			{
+				if (CCountry* country = controller.GetCountry())
+					if (CDiplomacyStatus* status = country->GetRelation(m_tag.GetIndex()))
+						status->AddThreat(Mul(factor.GetRaw(), remaining));
+				flood.m_Reached[index] = 1;
+			}
+			flood.m_Distance[static_cast<size_t>(id)] = steps;
+			if (remaining > 0 && flood.m_Queue.size() < flood.m_Queue.capacity())
+				flood.m_Queue.push_back(id);
+		}
+	}
+}
+
+void CCountry::SpreadStartingThreat()
+{
+	if (m_starting_threat.GetRaw() != 0)
+		SpreadThreatFrom(m_starting_threat, CFixedPoint(1), GetActingCapitalLocation());
+}
+
+void CCountry::SpreadAllStartingThreats()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		for (CCountry* country : state->GetCountries())
+			if (country != nullptr)
+				country->SpreadStartingThreat();
+}
+
+CFixedPoint CCountry::GetEffectiveNeutrality() const
+{
+	CFixedPoint neutrality = m_neutrality;
+	if (const CDiplomacyStatus* status = GetRelation(m_highest_threat.GetIndex()))
+		neutrality = neutrality - status->GetThreat();
+	return neutrality;
+}
+
+void CCountry::AddNeutrality(const CFixedPoint& amount, bool record)
+{
+	const int64_t raw = std::clamp<int64_t>(int64_t{m_neutrality.GetRaw()} + amount.GetRaw(), 0, INT32_MAX);
+	m_neutrality = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+	if (record)
+	{
+		// Replaying the history sets the same value again.
+		CToken value;
+		value.SetFixedPoint(m_neutrality);
+		m_history.AddEntry(GetCountryEnvironment().GetCurrentDate(), CString("neutrality"), value.GetString());
+	}
+}
+
+CFixedPoint CCountry::GetMaxNeutralityForWarWith(const CCountryTag& targetTag) const
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const CCountry* target = targetTag.GetCountry();
+	const CDiplomacyStatus* status = GetRelation(targetTag.GetIndex());
+	const CDiplomacyStatus* reverse = target != nullptr ? target->GetRelation(m_tag.GetIndex()) : nullptr;
+	int64_t value = 0;
+	if (status != nullptr)
+		value = std::max<int64_t>(value, status->GetThreat().GetRaw());
+	if (reverse != nullptr)
+		value = std::max<int64_t>(value, reverse->GetThreat().GetRaw());
+	if (status != nullptr && status->HasCasusBelli())
+		value += defines->GetDiplomacyValue(CDefines::NEUT_REDUCTION_AT_CLAIMS).GetRaw();
+	if (target != nullptr && !AreCapitalsOnSameContinent(*target) && !IsNeighbour(targetTag.GetIndex()))
+		value -= defines->GetDiplomacyValue(CDefines::NEUT_INCREASE_DIFF_CONTINENT).GetRaw();
+	value += int64_t{GetCountryEnvironment().GetFactionNeutrality(m_faction)} * 1000;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX)));
+}
+
+bool CCountry::AreCapitalsOnSameContinent(const CCountry& other) const
+{
+	const CProvince* own = GetCapitalLocation();
+	const CProvince* theirs = other.GetCapitalLocation();
+	const void* ownContinent = own != nullptr ? static_cast<const void*>(own->GetContinent()) : nullptr;
+	const void* theirContinent = theirs != nullptr ? static_cast<const void*>(theirs->GetContinent()) : nullptr;
+	return ownContinent == theirContinent;
+}
+
+void CCountry::AddNationalUnity(const CFixedPoint& amount)
+{
+	const int64_t scaled = Mul(amount.GetRaw(), 1000 + GetModifierValue("national_unity_effect").GetRaw());
+	const int64_t unity = std::clamp<int64_t>(int64_t{m_national_unity.GetRaw()} + scaled, 1000, 100000);
+	m_national_unity = CFixedPoint::FromRaw(static_cast<int32_t>(unity));
+}

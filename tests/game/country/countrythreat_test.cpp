@@ -1,0 +1,186 @@
+// Threat, neutrality and national unity: the flood of threat over the province graph,
+// the starting spread of a new game, and the values threat works against.
+
+#include "../map/areatesthelpers.h"
+
+#include "defs/defines.h"
+#include "politics/faction.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+using namespace AreaTest;
+
+namespace
+{
+// The threat a country poses to another, in thousandths.
+int ThreatOf(char from, char to)
+{
+	return CountryOf(to).GetRelation(TagOf(from).GetIndex())->GetThreat().GetRaw();
+}
+
+// A chain of provinces 1 - 2 - ... - count, each of size class 1.
+class CThreatWorld : public CAreaWorld
+{
+public:
+	CThreatWorld(int count, const char* controllers) : CAreaWorld(count, Chain(count))
+	{
+		for (int id = 1; id <= count; ++id)
+		{
+			Province(id).GetTemplate()->SetBoundingBox(0, 0, 10, 10);
+			Province(id).GetTemplate()->InitPositions();
+		}
+		Control(controllers);
+		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
+			for (char other : {'G', 'E', 'F', 'I', 'S', 'U'})
+				if (letter != other)
+					DefsTest::ReadFields(*CountryOf(letter).GetRelation(TagOf(other).GetIndex()), "");
+	}
+	~CThreatWorld()
+	{
+		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
+		{
+			CountryOf(letter).SetFaction(nullptr);
+			CountryOf(letter).SetStartingThreat(CFixedPoint());
+		}
+	}
+
+private:
+	static std::vector<std::pair<int, int>> Chain(int count)
+	{
+		std::vector<std::pair<int, int>> links;
+		for (int id = 1; id < count; ++id)
+			links.emplace_back(id, id + 1);
+		return links;
+	}
+};
+}  // namespace
+
+TEST(CountryThreat, TheFloodReachesEachCountryOnceWeakeningWithEveryStep)
+{
+	// GER holds 1-2, FRA 3-4, nobody 5, ENG 6-7, ITA 8; SOV and USA are not on the map.
+	CThreatWorld world(8, "GGFF.EEI");
+	CCountry& germany = CountryOf('G');
+	germany.SpreadThreatFrom(CFixedPoint(10), CFixedPoint(1), &world.Province(1));
+	// Outside every faction half the amount spreads, 5.000, less 0.130 per step of size
+	// class; France is reached at step 2, England at 5, Italy at 7.
+	EXPECT_EQ(ThreatOf('G', 'F'), 5000 - 2 * 130);
+	EXPECT_EQ(ThreatOf('G', 'E'), 5000 - 5 * 130);
+	EXPECT_EQ(ThreatOf('G', 'I'), 5000 - 7 * 130);
+	EXPECT_EQ(ThreatOf('G', 'S'), 0) << "not reached";
+	EXPECT_EQ(ThreatOf('G', 'G'), 0) << "never threatens itself";
+	EXPECT_EQ(ThreatOf('F', 'G'), 0) << "only threat toward the spreader changes";
+
+	// Taking it back never goes below 0.
+	germany.SpreadThreatFrom(CFixedPoint(20), CFixedPoint(-1), &world.Province(1));
+	EXPECT_EQ(ThreatOf('G', 'F'), 0);
+	EXPECT_EQ(ThreatOf('G', 'I'), 0);
+}
+
+TEST(CountryThreat, FactionFloorZeroAmountAndSaturation)
+{
+	CThreatWorld world(8, "GGFF.EEI");
+	CCountry& germany = CountryOf('G');
+	CFaction axis("axis");
+	germany.SetFaction(&axis);
+	germany.SpreadThreatFrom(CFixedPoint(10), CFixedPoint(1), &world.Province(1));
+	EXPECT_EQ(ThreatOf('G', 'F'), 10000 - 2 * 130) << "a faction member spreads the whole amount";
+	germany.SetFaction(nullptr);
+
+	// The floor: nobody gets less than 5% of the amount.
+	world.Province(8).GetTemplate()->SetBoundingBox(0, 0, 60, 60);  // size class 4
+	world.Province(8).GetTemplate()->InitPositions();
+	germany.SpreadThreatFrom(CFixedPoint(1), CFixedPoint(1), &world.Province(1));
+	EXPECT_EQ(ThreatOf('G', 'I'), 10000 - 7 * 130 + 25) << "500 less 10 steps is below the floor of 25";
+
+	// Nothing spreads from an amount of 0.
+	const int before = ThreatOf('G', 'F');
+	germany.SpreadThreatFrom(CFixedPoint(0), CFixedPoint(1), &world.Province(1));
+	EXPECT_EQ(ThreatOf('G', 'F'), before);
+
+	// Threat saturates instead of overflowing.
+	CountryOf('F').GetRelation(TagOf('G').GetIndex())->SetThreat(CFixedPoint::FromRaw(INT_MAX - 100));
+	germany.SpreadThreatFrom(CFixedPoint(10), CFixedPoint(1), &world.Province(1));
+	EXPECT_EQ(ThreatOf('G', 'F'), INT_MAX);
+}
+
+TEST(CountryThreat, ANewGameSpreadsEachCountrysStartingThreatFromItsActingCapital)
+{
+	CThreatWorld world(8, "GGFF.EEI");
+	CountryOf('G').SetActingCapital(2);
+	CountryOf('G').SetStartingThreat(CFixedPoint(10));
+	CountryOf('I').SetActingCapital(8);
+	CCountry::SpreadAllStartingThreats();
+	EXPECT_EQ(ThreatOf('G', 'F'), 5000 - 1 * 130) << "from province 2";
+	EXPECT_EQ(ThreatOf('I', 'E'), 0) << "no starting threat, nothing spread";
+	// The threat is saved with the relation.
+	EXPECT_NE(WrittenText([&](CWriter& writer) { CountryOf('F').GetRelation(TagOf('G').GetIndex())->Write(writer); })
+	              .find("threat"),
+	          std::string::npos);
+	CountryOf('G').SetActingCapital(0);
+	CountryOf('I').SetActingCapital(0);
+}
+
+TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
+{
+	CThreatWorld world(4, "GGFF");
+	CDefines::DestroyInstance();
+	std::string list;
+	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_DIPLOMACY); ++position)
+	{
+		const std::string key = CDefines::GetKeyName(CDefines::GROUP_DIPLOMACY, position);
+		list += key == "NEUT_REDUCTION_AT_CLAIMS" ? "10 " : key == "NEUT_INCREASE_DIFF_CONTINENT" ? "5 " : "0 ";
+	}
+	DefsTest::ReadFields(*CDefines::GetInstance(), "diplomacy = { " + list + "}");
+	CCountry& germany = CountryOf('G');
+	CCountry& france = CountryOf('F');
+	DefsTest::ReadFields(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345");
+	DefsTest::ReadFields(*france.GetRelation(TagOf('G').GetIndex()), "threat = 20");
+	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 20000) << "the larger threat";
+	DefsTest::ReadFields(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345 casus_belli = yes");
+	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 30000) << "with claims";
+
+	// Capitals on two continents: less, unless the two are neighbours.
+	int europe = 0;
+	int america = 0;
+	world.Province(1).SetContinent(reinterpret_cast<CContinent*>(&europe));
+	world.Province(3).SetContinent(reinterpret_cast<CContinent*>(&america));
+	germany.SetCapital(1);
+	france.SetCapital(3);
+	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 25000);
+	germany.m_is_neighbour[static_cast<size_t>(TagOf('F').GetIndex())] = 1;
+	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 30000) << "a neighbour";
+	germany.m_is_neighbour[static_cast<size_t>(TagOf('F').GetIndex())] = 0;
+	// The faction's neutrality value adds; the result never drops below 0.
+	CFaction axis("axis");
+	axis.SetNeutrality(-40);
+	germany.SetFaction(&axis);
+	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 0);
+	germany.SetFaction(nullptr);
+	germany.SetCapital(0);
+	france.SetCapital(0);
+
+	// Effective neutrality: less the threat of the most threatening country.
+	germany.SetNeutrality(CFixedPoint(50));
+	germany.SetHighestThreat(TagOf('F'));
+	EXPECT_EQ(germany.GetEffectiveNeutrality().GetRaw(), 50000 - 12345);
+	germany.SetHighestThreat(CCountryTag());
+
+	germany.AddNeutrality(CFixedPoint(-80), false);
+	EXPECT_EQ(germany.GetNeutrality().GetRaw(), 0);
+	germany.AddNeutrality(CFixedPoint(250), true);
+	EXPECT_EQ(germany.GetNeutrality().GetRaw(), 250000) << "no upper bound";
+	ASSERT_FALSE(germany.GetHistory().GetEntries().empty());
+	germany.GetHistory().Clear();
+
+	for (const auto& [start, amount, expected] : {std::tuple{50000, -90000, 1000}, std::tuple{50000, 70000, 100000},
+	                                              std::tuple{50000, 2500, 52500}})
+	{
+		germany.m_national_unity = CFixedPoint::FromRaw(start);
+		germany.AddNationalUnity(CFixedPoint::FromRaw(amount));
+		EXPECT_EQ(germany.GetNationalUnity().GetRaw(), expected) << amount;
+	}
+	CDefines::DestroyInstance();
+}
