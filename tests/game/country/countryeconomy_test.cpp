@@ -479,3 +479,40 @@ TEST_F(CountryEconomy, TheDifficultyGivesOnlyThePlayerACombatBonus)
 		EXPECT_EQ(CountryOf('F').GetDifficultyCombatBonus(), CFixedPoint()) << "the computer's country";
 	}
 }
+
+TEST_F(CountryEconomy, TheStockIsTheActingCapitalsPoolUnlessInExile)
+{
+	CAreaWorld world(2, {{1, 2}});
+	world.Control("GG");
+	CAreaWorld::Build();
+	CCountry& germany = CountryOf('G');
+	germany.SetCapitals(1);
+	EXPECT_EQ(&germany.GetPool(), &world.Province(1).GetPool());
+	germany.SetActingCapital(2);
+	EXPECT_EQ(&germany.GetPool(), &world.Province(2).GetPool()) << "moving the acting capital moves the stock";
+	germany.m_government_in_exile = true;
+	EXPECT_EQ(&germany.GetPool(), &germany.GetGoodsPool(CCountry::POOL_POOL));
+	germany.CollectDailyResources();
+	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_POOL).Get(CGoodsPool::_METAL_), CFixedPoint(5));
+	EXPECT_EQ(world.Province(2).GetPool().Get(CGoodsPool::_METAL_), CFixedPoint());
+	germany.m_government_in_exile = false;
+}
+
+TEST_F(CountryEconomy, DailyNeedAndBalancesCountEachFlowAsItStands)
+{
+	CAreaWorld world(1, {});
+	CCountry& germany = CountryOf('G');
+	for (int pool = 0; pool < CCountry::GOODS_POOL_COUNT; ++pool)
+		germany.GetGoodsPool(pool).Clear();
+	auto set = [&](int pool, int raw) { germany.GetGoodsPool(pool).Set(CGoodsPool::_FUEL_, Raw(raw)); };
+	set(CCountry::POOL_TO_OVERLORD, -2000);
+	set(CCountry::POOL_USAGE, 3000);
+	set(CCountry::POOL_TO, 1000);
+	set(CCountry::POOL_BACK, 500);
+	set(CCountry::POOL_CONVOYED_IN, 7000);
+	EXPECT_EQ(germany.GetDailyNeed(CGoodsPool::_FUEL_), Raw(-2000 + 3000 + 1000)) << "to the overlord lowers the need";
+	EXPECT_EQ(germany.GetDailyExpense(CGoodsPool::_FUEL_), Raw(2000 + 3000 + 1000)) << "and counts as expense";
+	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), Raw(500)) << "fuel convoyed in is no income";
+	EXPECT_EQ(germany.GetDailyFuelBalance(), Raw(-2000 + 6000 + 2000 - 500));
+	EXPECT_EQ(germany.GetDailySuppliesBalance(), CFixedPoint());
+}
