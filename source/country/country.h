@@ -611,6 +611,11 @@ public:
 	int GetBuildTime(const CSubUnitDefinition& type, int levelSum) const;
 	CFixedPoint GetBuildCost(const CBuilding& building) const;
 	int GetBuildingBuildTime(const CBuilding& building) const;
+	// Whether the country may queue another level of the building in the province: the
+	// type is available, the country controls the province, built and queued levels stay
+	// below the type's max_level, a port where one is needed, none of the buildings that
+	// forbid it and all of those it needs.
+	bool IsBuildingAllowed(const CBuilding& building, const CProvince& province) const;
 	CFixedPoint GetTemplateManpowerCost(const std::vector<const CSubUnitDefinition*>& types, bool reserve, float factor) const;
 
 	// A name for a new unit of the type and command level at the province (may be null)

@@ -6,13 +6,17 @@
 #include "country/country.h"
 
 #include "defs/modifierdefinition.h"
+#include "economy/construction.h"
 #include "map/building.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -101,4 +105,34 @@ CFixedPoint CCountry::GetTemplateManpowerCost(const std::vector<const CSubUnitDe
 	// The factor to thousandths, rounded half up.
 	const CFixedPoint scale = CFixedPoint::FromRaw(static_cast<int32_t>(std::floor((factor + 0.0005) * 1000.0)));
 	return sum * scale;
+}
+
+bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& province) const
+{
+	if (!m_technology->IsBuildingAvailable(building.GetIndex()))
+		return false;
+	if (province.GetController().GetIndex() != m_tag.GetIndex())
+		return false;
+	// Built levels plus the levels queued for the same building in the same province.
+	const CProvinceBuilding* built = province.GetBuilding(building);
+	int levels = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
+	for (const CConstruction* construction : m_constructions)
+	{
+		const auto* queued = dynamic_cast<const CBuildingConstruction*>(construction);
+		if (queued == nullptr || queued->GetProvince() != province.GetProvinceID() || queued->GetBuilding() != building.GetIndex())
+			continue;
+		const COpaqueBlock::SToken* size = queued->FindNamedValue(CString("size"));
+		levels += size != nullptr ? std::atoi(size->m_Text.GetCharPtr()) : 1;
+	}
+	if (levels >= building.GetMaxLevel())
+		return false;
+	if (building.RequiresPort() && !province.HasPort())
+		return false;
+	for (const CBuilding* forbidding : building.GetNotIf())
+		if (forbidding != nullptr && province.HasBuilding(*forbidding))
+			return false;
+	for (const CBuilding* needed : building.GetPrerequisites())
+		if (needed != nullptr && !province.HasBuilding(*needed))
+			return false;
+	return true;
 }

@@ -65,6 +65,10 @@ void CCountry::AddUnit(CUnit* unit)
 	// The country's own: its owner, and no agent of another country commands it.
 	unit->SetOwner(m_tag);
 	unit->SetAIAgent(false);
+	// The name it brings (from a save or an order of battle) is taken: new units of
+	// the country are not given it again.
+	if (const CString name = unit->GetName(); !name.IsEmpty())
+		AddNameEntry(name);
 }
 
 int CCountry::GetMaxBrigadesPerDivision() const
@@ -168,7 +172,12 @@ void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)
 	{
 		child->DetachFromParent();
 		if (CCountry* owner = child->GetOwner().GetCountry())
+		{
 			owner->RemoveUnit(child);
+			// The old country no longer holds the name (one holder less).
+			if (const auto held = owner->m_used_names.find(child->GetName().GetStdString()); held != owner->m_used_names.end())
+				owner->m_used_names.erase(held);
+		}
 		target->AddUnit(child);
 		child->SetExpeditionaryOwner(CCountryTag());
 		target->RemoveFromSecondUnitList(child);

@@ -79,6 +79,21 @@ public:
 		m_UnitManpower[static_cast<size_t>(type)] = manpower;
 	}
 
+	// Whether the country may build a building type (by the type's index); every type is
+	// available until research withholds one.
+	bool IsBuildingAvailable(int building) const
+	{
+		return building < 0 || static_cast<size_t>(building) >= m_BuildingWithheld.size() || !m_BuildingWithheld[static_cast<size_t>(building)];
+	}
+	void SetBuildingAvailable(int building, bool available)
+	{
+		if (building < 0)
+			return;
+		if (m_BuildingWithheld.size() <= static_cast<size_t>(building))
+			m_BuildingWithheld.resize(static_cast<size_t>(building) + 1, false);
+		m_BuildingWithheld[static_cast<size_t>(building)] = !available;
+	}
+
 private:
 	static CFixedPoint At(const std::vector<CFixedPoint>& values, int type)
 	{
@@ -89,4 +104,5 @@ private:
 	std::vector<CFixedPoint> m_UnitCost;
 	std::vector<CFixedPoint> m_UnitTime;
 	std::vector<CFixedPoint> m_UnitManpower;
+	std::vector<bool> m_BuildingWithheld;
 };
