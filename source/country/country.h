@@ -741,6 +741,18 @@ public:
 	// The surrender headline and the surrender or exile details.
 	CString GetSurrenderTitle() const;
 	CString GetSurrenderStatusText() const;
+	// The law of a law group and the minister of a position (null changes nothing).
+	void SetLaw(int group, CLaw* law);
+	void SetMinister(int position, CMinister* minister);
+	// Fills the positions from 1 on from the possible ministers (with refillAll every
+	// position, else only empty ones; with respectGovernment only the positions the
+	// government fills): the ruling ideology first, then its group, then anyone eligible.
+	void AssignMinisters(bool refillAll, bool respectGovernment);
+	// The monthly drift of party popularity toward organisation, then both rescaled.
+	void UpdatePartyPopularity();
+	// The politics view's tooltip of a party: the ruling party's support, the dissent its
+	// ministers cause, its distance from its organisation.
+	CString GetPartyTooltip(const CIdeology& ideology) const;
 
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.

@@ -1,5 +1,10 @@
 #include "politics/government.h"
 
+#include "files/keywords.h"
+#include "files/opaqueblock.h"
+#include "files/reader.h"
+#include "files/token.h"
+
 CGovernmentDataBase& CGovernmentDataBase::GetInstance()
 {
 	static CGovernmentDataBase instance;
@@ -8,5 +13,28 @@ CGovernmentDataBase& CGovernmentDataBase::GetInstance()
 
 void CGovernmentDataBase::Load(CReader& reader)
 {
-	m_Registry.ReadNames(reader, [](CGovernment&, CReader&) {});
+	m_Registry.ReadNames(reader, [](CGovernment& government, CReader& entry) {
+		COpaqueBlock block;
+		entry.ReadObject(block);
+		// The words of the "positions" list: the tokens between its braces.
+		const std::vector<COpaqueBlock::SToken>& tokens = block.GetTokens();
+		const int positionsKey = GetKeywordId("positions");
+		for (size_t at = 0; at + 2 < tokens.size(); ++at)
+			if ((tokens[at].m_Id == positionsKey || tokens[at].m_Text == "positions") && tokens[at + 2].m_Id == TOKEN_OPEN_BRACE)
+			{
+				for (size_t word = at + 3; word < tokens.size() && tokens[word].m_Id != TOKEN_CLOSE_BRACE; ++word)
+					government.AddAllowedPosition(tokens[word].m_Text);
+				break;
+			}
+	});
+}
+
+bool CGovernment::AllowsPosition(const CString& position) const
+{
+	if (m_Positions.empty())
+		return true;
+	for (const CString& allowed : m_Positions)
+		if (allowed == position)
+			return true;
+	return false;
 }

@@ -5,15 +5,22 @@
 #include "country/namedregistry.h"
 #include "defs/modifier.h"
 
+#include <vector>
+
 class CGovernment : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
 	// What the government gives the country (no values until governments have effects).
 	const CModifier& GetModifier() const { return m_Modifier; }
+	// The positions the government fills ("positions = { head_of_state ... }" in its
+	// block); a government whose block names none fills every position.
+	bool AllowsPosition(const CString& position) const;
+	void AddAllowedPosition(const CString& position) { m_Positions.push_back(position); }
 
 private:
 	CModifier m_Modifier;
+	std::vector<CString> m_Positions;
 };
 
 class CGovernmentDataBase

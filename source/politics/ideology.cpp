@@ -1,5 +1,8 @@
 #include "politics/ideology.h"
 
+#include "files/keywords.h"
+#include "files/opaqueblock.h"
+#include "files/reader.h"
 #include "files/writer.h"
 
 #include <cstdint>
@@ -12,7 +15,12 @@ CIdeologyDataBase& CIdeologyDataBase::GetInstance()
 
 void CIdeologyDataBase::Load(CReader& reader)
 {
-	m_Registry.ReadNames(reader, [](CIdeology&, CReader&) {});
+	m_Registry.ReadNames(reader, [](CIdeology& ideology, CReader& entry) {
+		COpaqueBlock block;
+		entry.ReadObject(block);
+		if (const COpaqueBlock::SToken* group = block.FindValue(GetKeywordId("group")))
+			ideology.SetGroup(group->m_Text);
+	});
 }
 
 CFixedPoint CIdeologyData::GetValue(int ideology) const
@@ -69,4 +77,31 @@ void CIdeologyData::ReadToken(CReader& reader, int key)
 		return;
 	}
 	CPersistent::ReadToken(reader, key);
+}
+
+void CIdeologyData::Rescale()
+{
+	int64_t total = 0;
+	for (const CFixedPoint& value : m_Values)
+		total += value.GetRaw();
+	if (total <= 0)
+		return;
+	for (size_t index = 1; index < m_Values.size(); ++index)
+		m_Values[index] = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Values[index].GetRaw()} * 100000 / total));
+}
+
+CFixedPoint CIdeologyData::GetLastChange(int ideology) const
+{
+	if (ideology < 0 || ideology >= static_cast<int>(m_LastChanges.size()))
+		return CFixedPoint();
+	return m_LastChanges[static_cast<size_t>(ideology)];
+}
+
+void CIdeologyData::SetLastChange(int ideology, const CFixedPoint& change)
+{
+	if (ideology < 0)
+		return;
+	if (ideology >= static_cast<int>(m_LastChanges.size()))
+		m_LastChanges.resize(static_cast<size_t>(ideology) + 1);
+	m_LastChanges[static_cast<size_t>(ideology)] = change;
 }

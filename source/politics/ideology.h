@@ -13,6 +13,18 @@ class CIdeology : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
+	// The ideology's group ("group = left" in its block); empty when it names none, and
+	// then the ideology is a group of its own.
+	const CString& GetGroup() const { return m_Group; }
+	void SetGroup(const CString& group) { m_Group = group; }
+	// Both ideologies belong to one group.
+	bool IsSameGroup(const CIdeology& other) const
+	{
+		return this == &other || (!m_Group.IsEmpty() && m_Group == other.m_Group);
+	}
+
+private:
+	CString m_Group;
 };
 
 class CIdeologyDataBase
@@ -42,6 +54,12 @@ public:
 	// (the rounding rest goes to the largest value); nothing changes when the total
 	// is 0 or below.
 	void Normalize();
+	// Every value but the null ideology's (index 0) becomes value x 100 / total, so that
+	// they add up to 100.000 but for the truncation; nothing when the total is 0 or below.
+	void Rescale();
+	// The last monthly change of each ideology's value.
+	CFixedPoint GetLastChange(int ideology) const;
+	void SetLastChange(int ideology, const CFixedPoint& change);
 
 	// One statement per ideology with a non-zero value, in ideology order.
 	void Write(CWriter& writer) const override;
@@ -50,4 +68,5 @@ public:
 
 private:
 	std::vector<CFixedPoint> m_Values;  // by ideology index
+	std::vector<CFixedPoint> m_LastChanges;  // by ideology index
 };

@@ -64,6 +64,12 @@ CIdeology* CMinister::GetIdeology() const
 	return value == nullptr ? nullptr : CIdeologyDataBase::GetInstance().Find(value->m_Text);
 }
 
+bool CMinister::CanTakePosition(const CGovernmentPosition& position) const
+{
+	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("position"));
+	return value != nullptr && position.IsValid() && value->m_Text == position.GetKey();
+}
+
 const CMinisterType& CMinister::GetPersonality(int) const
 {
 	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("personality"));

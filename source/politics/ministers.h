@@ -98,6 +98,8 @@ public:
 	// "personality"; the null type when it has none.
 	const CMinisterType& GetPersonality(int position) const;
 
+	// Whether the minister may hold the position: the block's "position" names it.
+	bool CanTakePosition(const CGovernmentPosition& position) const;
 	// The minister registered under the id, or null.
 	static CMinister* Find(unsigned id);
 	// The null minister: id 0, not valid, never registered.

@@ -1,0 +1,165 @@
+// A country's domestic politics: the law of each law group, the minister of each
+// government position and how empty positions are filled, the monthly drift of party
+// popularity toward party organisation, and the party tooltip of the politics view.
+
+#include "country/country.h"
+
+#include "core/random.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "defs/settings.h"
+#include "files/keywords.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "text/localisedtext.h"
+
+#include <cstdint>
+
+namespace
+{
+int ModifierIndex(const char* name)
+{
+	const CModifierDefinition* definition = CModifierDefinition::FindByKeyword(FindKeywordId(name));
+	return definition != nullptr ? definition->GetIndex() : -1;
+}
+
+// The number of positions from index 1 on held by ministers of the ideology.
+int CountMinistersOf(const std::vector<CMinister*>& ministers, const CIdeology* ideology)
+{
+	int count = 0;
+	for (size_t position = 1; position < ministers.size(); ++position)
+		if (const CMinister* minister = ministers[position]; minister != nullptr && minister->IsValid() &&
+		                                                      ideology != nullptr && minister->GetIdeology() == ideology)
+			++count;
+	return count;
+}
+
+// a x b / 1000 with a 64-bit product.
+int64_t Mul(int64_t a, int64_t b)
+{
+	return a * b / 1000;
+}
+
+// a x 1000 / b; -1 (-0.001) when b is 0.
+int64_t Div(int64_t a, int64_t b)
+{
+	return b == 0 ? -1 : a * 1000 / b;
+}
+}  // namespace
+
+void CCountry::SetLaw(int group, CLaw* law)
+{
+	if (group < 0 || law == nullptr)
+		return;
+	if (group >= static_cast<int>(m_laws.size()))
+		m_laws.resize(static_cast<size_t>(group) + 1, &CLawDataBase::GetInstance().GetNullLaw());
+	m_laws[static_cast<size_t>(group)] = law;
+}
+
+void CCountry::SetMinister(int position, CMinister* minister)
+{
+	if (position < 0 || position >= static_cast<int>(m_ministers.size()) || minister == nullptr)
+		return;
+	m_ministers[static_cast<size_t>(position)] = minister;
+}
+
+void CCountry::AssignMinisters(bool refillAll, bool respectGovernment)
+{
+	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+	for (int index = 1; index < static_cast<int>(m_ministers.size()); ++index)
+	{
+		const CMinister* current = m_ministers[static_cast<size_t>(index)];
+		if (!refillAll && current != nullptr && current->IsValid())
+			continue;
+		if (index >= positions.GetCount())
+			continue;
+		const CGovernmentPosition& position = positions.Get(index);
+		if (respectGovernment && m_government != nullptr && !m_government->AllowsPosition(position.GetKey()))
+			continue;
+		// An exact ideology match wins at once, then the last eligible minister of the
+		// ruling ideology's group, then the first eligible minister at all.
+		CMinister* candidate = nullptr;
+		bool groupCandidate = false;
+		for (CMinister* minister : m_possible_ministers)
+		{
+			if (minister == nullptr || (index != 1 && !minister->CanTakePosition(position)))
+				continue;
+			const CIdeology* ideology = minister->GetIdeology();
+			if (ideology != nullptr && ideology == m_ruling_ideology)
+			{
+				candidate = minister;
+				break;
+			}
+			if (ideology != nullptr && m_ruling_ideology != nullptr && ideology->IsSameGroup(*m_ruling_ideology))
+			{
+				candidate = minister;
+				groupCandidate = true;
+			}
+			else if (candidate == nullptr && !groupCandidate)
+				candidate = minister;
+		}
+		if (candidate != nullptr)
+			m_ministers[static_cast<size_t>(index)] = candidate;
+	}
+}
+
+void CCountry::UpdatePartyPopularity()
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const int64_t rate = defines->GetCountryValue(CDefines::PARTY_POP_CHANGE_RATE).GetRaw();
+	const int64_t randomness = defines->GetCountryValue(CDefines::POPULARITIY_RANDOMNESS).GetRaw();
+	const int64_t penalty = defines->GetCountryValue(CDefines::ELECTION_MINISTER_DISSENT_PENALTY).GetRaw();
+	static const int support = ModifierIndex("ruling_party_support");
+	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
+	for (int index = 0; index < ideologies.GetCount(); ++index)
+	{
+		const CIdeology& ideology = ideologies.Get(index);
+		const int64_t pull = Div(int64_t{m_organization.GetValue(index).GetRaw()} - m_popularity.GetValue(index).GetRaw(), rate);
+		int64_t ruling = 0;
+		if (&ideology == m_ruling_ideology && support >= 0)
+			ruling = m_global_modifier.GetValue(support).GetRaw();
+		const int64_t draw = GetRandomFixedPoint(__LINE__, index).GetRaw();
+		const int64_t noise = Mul(draw, randomness) - randomness / 2;
+		const int ministers = CountMinistersOf(m_ministers, &ideology);
+		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()), penalty) : 0;
+		const int64_t change = ruling + noise + dissent + pull;
+		m_popularity.SetLastChange(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
+		const int64_t value = int64_t{m_popularity.GetValue(index).GetRaw()} + change;
+		if (value >= 0)
+			m_popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)));
+	}
+	m_popularity.Rescale();
+	m_organization.Rescale();
+}
+
+CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
+{
+	const SGrammar settings = CSettings::GetTextSettings();
+	const CDefines* defines = CDefines::GetInstance();
+	CString text;
+	static const int support = ModifierIndex("ruling_party_support");
+	if (&ideology == m_ruling_ideology && support >= 0)
+	{
+		const CFixedPoint value = m_global_modifier.GetValue(support);
+		if (value.GetRaw() != 0)
+			text += CString(value, 2);
+	}
+	const int ministers = CountMinistersOf(m_ministers, &ideology);
+	if (ministers >= 2)
+	{
+		const int64_t dissent = Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()),
+		                            defines->GetCountryValue(CDefines::ELECTION_MINISTER_DISSENT_PENALTY).GetRaw());
+		text += "\n" + CLocalisedText(CString("POL_PARTY_MINISTER_DISSENT")).Format(settings) +
+		        CString(CFixedPoint::FromRaw(static_cast<int32_t>(dissent)), 2);
+	}
+	const int index = ideology.GetIndex();
+	const int64_t distance = Div(int64_t{m_organization.GetValue(index).GetRaw()} - m_popularity.GetValue(index).GetRaw(),
+	                             defines->GetCountryValue(CDefines::PARTY_POP_CHANGE_RATE).GetRaw());
+	if (!text.IsEmpty())
+		text += "\n";
+	text += CLocalisedText(CString("POL_PARTY_DISTANCE_FROM_ORG")).Format(settings) +
+	        CString(CFixedPoint::FromRaw(static_cast<int32_t>(distance)), 2);
+	return text;
+}
