@@ -138,7 +138,9 @@ bool CConvoy::IsRouteOpen() const
 	const CProvince* end = GetEndProvince();
 	if (start == nullptr || end == nullptr || start->GetController().IsNull() || end->GetController().IsNull())
 		return false;
-	if ((m_Trade || !IsSupplyConvoy()) && start->GetOwnerArea() != nullptr && start->GetOwnerArea() == end->GetOwnerArea())
+	// Two ends in one real owner area need no sea route (the null area joins nothing).
+	const COwnerArea* area = start->GetOwnerArea();
+	if ((m_Trade || !IsSupplyConvoy()) && area != nullptr && area->IsValid() && area == end->GetOwnerArea())
 		return false;
 	const CCountry* owner = GetOwnerCountry();
 	if (owner == nullptr)

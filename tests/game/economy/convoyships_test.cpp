@@ -130,6 +130,18 @@ TEST_F(ConvoyShips, ResourceConvoysWithNothingToCarryStandIdle)
 	CountryOf('E').m_overlord = CCountryTag();
 }
 
+TEST_F(ConvoyShips, AResourceConvoyInsideOneAreaHasNoRoute)
+{
+	m_World.Province(3).GetCurrentProducing().Set(CGoodsPool::_METAL_, CFixedPoint(4));
+	CConvoy& inland = AddResourceConvoy(2, 200000);
+	inland.SetRoute(3, 1);
+	inland.SetPath({3, 4, 1});
+	EXPECT_FALSE(inland.IsRouteOpen());
+	Germany().DistributeConvoyShips();
+	EXPECT_EQ(inland.GetTransports(), 0);
+	EXPECT_EQ(Germany().GetIdleTransports(), 2);
+}
+
 TEST_F(ConvoyShips, EscortsGoOnlyToConvoysAttackedLatelyAndSurplusEscortsReturn)
 {
 	Germany().SetAtWar(true);
