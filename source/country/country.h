@@ -646,6 +646,8 @@ public:
 	static void LoadAllOOBs();
 	// Ends the active mission as cancelled today.
 	void CancelMission();
+	// Empties the country's message placeholders (key, value pairs).
+	void ClearMessageTokens() { m_text_values.RemoveAll(); }
 	const CString& GetLastMission() const { return m_last_mission; }
 	const CKyvDate& GetLastMissionCancel() const { return m_last_mission_cancel; }
 

@@ -473,8 +473,21 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_FLAGS: reader.ReadObject(m_flags); break;
 	case KEY_VARIABLES: reader.ReadObject(m_variables); break;
-	case KEY_CAPITAL: reader.ReadInt(m_capital); break;
-	case KEY_ACTING_CAPITAL: reader.ReadInt(m_acting_capital); break;
+	// Ids from files and saves are checked as every capital change checks them.
+	case KEY_CAPITAL:
+	{
+		int id = 0;
+		reader.ReadInt(id);
+		SetCapital(id);
+		break;
+	}
+	case KEY_ACTING_CAPITAL:
+	{
+		int id = 0;
+		reader.ReadInt(id);
+		SetActingCapital(id);
+		break;
+	}
 	case KEY_GOVERNMENT_IN_EXILE: reader.ReadBool(m_government_in_exile); break;
 	case KEY_STRATEGIC_WARFARE: reader.ReadObject(m_strategic_warfare); break;
 	case KEY_POOL:

@@ -282,6 +282,13 @@ TEST(CountryCapital, IdsAreCheckedAgainstTheProvinces)
 		EXPECT_EQ(germany.GetCapitalId(), test.m_Stored) << test.m_Id;
 		EXPECT_EQ(germany.GetCapital(), test.m_Stored) << test.m_Id;
 	}
+	// A save's ids are checked the same way.
+	CountryTest::ReadCountries("GER = { capital = 9999 acting_capital = -3 }");
+	EXPECT_EQ(germany.GetCapitalId(), 0);
+	EXPECT_EQ(germany.GetCapital(), 0);
+	CountryTest::ReadCountries("GER = { capital = 2 acting_capital = 4 }");
+	EXPECT_EQ(germany.GetCapitalId(), 2);
+	EXPECT_EQ(germany.GetCapital(), 4);
 	germany.GetHistory().Clear();
 	germany.SetCapital(5, true);
 	EXPECT_EQ(germany.GetCapitalId(), 0);
@@ -419,4 +426,21 @@ TEST(CountryUnitsWar, UnitsOnForbiddenGroundAreStranded)
 	EXPECT_TRUE(abroad.IsStranded());
 	germany.RemoveUnit(&home);
 	germany.RemoveUnit(&abroad);
+}
+
+// A cancelled mission leaves its key as the last mission and today as the cancel date.
+TEST_F(CountryFixture, CancelMissionRemembersKeyAndDay)
+{
+	CCountry& germany = Country("GER");
+	m_Environment.m_Date = CKyvDate("1938.3.12");
+	CMemorySource block("key = anschluss_mission target = AUS\n}");
+	germany.GetMissions().ReadBlock(block.Reader());
+	ASSERT_TRUE(germany.GetMissions().IsActive());
+	germany.CancelMission();
+	EXPECT_FALSE(germany.GetMissions().IsActive());
+	EXPECT_EQ(germany.GetLastMission(), "anschluss_mission");
+	EXPECT_EQ(germany.GetLastMissionCancel(), CKyvDate("1938.3.12"));
+	germany.m_text_values.AddTail({CString("KEY"), CString("value")});
+	germany.ClearMessageTokens();
+	EXPECT_TRUE(germany.m_text_values.IsEmpty());
 }
