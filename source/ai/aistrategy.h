@@ -26,7 +26,17 @@ public:
 	bool AreTheatresOutdated() const { return m_TheatresOutdated; }
 	void SetTheatresOutdated(bool outdated) { m_TheatresOutdated = outdated; }
 
+	// Diplomacy: whom the strategy counts as a potential enemy, and the re-evaluations asked for
+	// A country the strategy's own country is at war with is a potential enemy (the
+	// wider judgement joins with the AI).
+	bool IsPotentialEnemy(const CCountryTag& tag) const;
+	// Asks for a re-evaluation at the next AI step; counted, so that callers can be seen
+	// asking.
+	void RequestRecalculation() { ++m_RecalculationRequests; }
+	int GetRecalculationRequests() const { return m_RecalculationRequests; }
+
 private:
+	int m_RecalculationRequests = 0;
 	CCountryTag m_Tag;
 	CKyvDate m_LastEvaluation;
 	bool m_TheatresOutdated = false;

@@ -755,6 +755,10 @@ public:
 	// The politics view's tooltip of a party: the ruling party's support, the dissent its
 	// ministers cause, its distance from its organisation.
 	CString GetPartyTooltip(const CIdeology& ideology) const;
+	// The top bar's national unity tooltip: the value, then the month's changes from
+	// strategic warfare and modifiers when there are any.
+	CString GetNationalUnityTooltip() const;
+	CStrategicWarfare& GetStrategicWarfare() { return m_strategic_warfare; }
 
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.

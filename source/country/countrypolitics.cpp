@@ -16,6 +16,7 @@
 #include "text/localisedtext.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -34,6 +35,19 @@ int CountMinistersOf(const std::vector<CMinister*>& ministers, const CIdeology* 
 		                                                      ideology != nullptr && minister->GetIdeology() == ideology)
 			++count;
 	return count;
+}
+
+// The value text of one modifier type of a set, without its name; empty when the set
+// holds nothing for that type.
+CString FormatValueShort(const CModifier& modifier, int index)
+{
+	if (index < 0)
+		return CString();
+	const CFixedPoint value = modifier.GetValue(index);
+	const CModifierDefinition* definition = CModifierDefinition::Get(index);
+	if (value.GetRaw() == 0 || definition == nullptr)
+		return CString();
+	return CModifier::FormatTypeValue(*definition, value);
 }
 
 // a x b / 1000 with a 64-bit product.
@@ -140,12 +154,8 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 	const CDefines* defines = CDefines::GetInstance();
 	CString text;
 	static const int support = ModifierIndex("ruling_party_support");
-	if (&ideology == m_ruling_ideology && support >= 0)
-	{
-		const CFixedPoint value = m_global_modifier.GetValue(support);
-		if (value.GetRaw() != 0)
-			text += CString(value, 2);
-	}
+	if (&ideology == m_ruling_ideology)
+		text += FormatValueShort(m_global_modifier, support);
 	const int ministers = CountMinistersOf(m_ministers, &ideology);
 	if (ministers >= 2)
 	{
@@ -161,5 +171,24 @@ CString CCountry::GetPartyTooltip(const CIdeology& ideology) const
 		text += "\n";
 	text += CLocalisedText(CString("POL_PARTY_DISTANCE_FROM_ORG")).Format(settings) +
 	        CString(CFixedPoint::FromRaw(static_cast<int32_t>(distance)), 2);
+	return text;
+}
+
+CString CCountry::GetNationalUnityTooltip() const
+{
+	const SGrammar settings = CSettings::GetTextSettings();
+	CString text = CString(m_national_unity, 3) + "%\n";
+	CString block;
+	const std::pair<CFixedPoint, const char*> impacts[] = {{m_strategic_warfare.GetConvoyImpact(), "STW_CONV"},
+	                                                       {m_strategic_warfare.GetAlliesImpact(), "STW_ALLIES"},
+	                                                       {m_strategic_warfare.GetBombingImpact(), "STW_BOMB"}};
+	for (const auto& [impact, key] : impacts)
+		if (impact.GetRaw() != 0)
+			block += CLocalisedText(CString(key)).Format(settings) + (impact.GetRaw() > 0 ? "\xA7G+" : "\xA7R") +
+			         CString(impact, 3) + "\n";
+	static const int unity = ModifierIndex("national_unity");
+	block += FormatValueShort(m_global_modifier, unity);
+	if (block.GetLength() > 2)
+		text += CLocalisedText(CString("STRMONTHLY_CHANGE")).Format(settings) + "\n" + block;
 	return text;
 }

@@ -1,0 +1,233 @@
+// A country's politics: filling minister positions, the monthly party popularity drift,
+// the party tooltip, and a minister id given twice across country files.
+
+#include "../country/countrytesthelpers.h"
+
+#include "../defstesthelpers.h"
+
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+#include "politics/ministers.h"
+#include "text/textdatabase.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace CountryTest;
+
+namespace
+{
+CIdeology& Ideology(const char* name)
+{
+	CIdeology* ideology = CIdeologyDataBase::GetInstance().Find(CString(name));
+	EXPECT_NE(ideology, nullptr) << name;
+	return *ideology;
+}
+
+int PositionIndex(const char* name)
+{
+	const CGovernmentPosition* position = CGovernmentPositionDataBase::GetInstance().FindByKeyword(GetKeywordId(name));
+	EXPECT_NE(position, nullptr) << name;
+	return position != nullptr ? position->GetIndex() : 0;
+}
+
+void SetCountryDefines(const std::vector<std::pair<std::string, std::string>>& values)
+{
+	std::string list;
+	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_COUNTRY); ++position)
+	{
+		std::string value = "0";
+		for (const auto& [key, text] : values)
+			if (key == CDefines::GetKeyName(CDefines::GROUP_COUNTRY, position))
+				value = text;
+		list += value + " ";
+	}
+	DefsTest::ReadFields(*CDefines::GetInstance(), "country = { " + list + "}");
+}
+
+class CountryPolitics : public CountryFixture
+{
+protected:
+	void SetUp() override
+	{
+		CountryFixture::SetUp();
+		std::ifstream csv(std::string(ZORV_FIXTURES) + "/countrytexts/countrytexts.csv", std::ios::binary);
+		std::stringstream rows;
+		rows << csv.rdbuf();
+		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
+		CCountry& germany = Country("GER");
+		for (CMinister* minister : germany.GetHistoricalMinisters())
+			m_Ministers.push_back(minister);
+		for (CMinister*& slot : germany.m_ministers)
+			slot = &CMinister::GetNull();
+		germany.m_possible_ministers.RemoveAll();
+		germany.m_ruling_ideology = &Ideology("national_socialist");
+		for (const char* name : {"national_socialist", "fascistic", "paternal_autocrat"})
+			Ideology(name).SetGroup(CString("right"));
+	}
+	void TearDown() override
+	{
+		for (const char* name : {"national_socialist", "fascistic", "paternal_autocrat"})
+			Ideology(name).SetGroup(CString());
+		CDefines::DestroyInstance();
+		CountryFixture::TearDown();
+	}
+	// Gives a minister of GER's file a position and an ideology.
+	CMinister& Minister(size_t at, const char* position, const char* ideology)
+	{
+		DefsTest::ReadFields(*m_Ministers.at(at), std::string("position = ") + position + " ideology = " + ideology);
+		return *m_Ministers.at(at);
+	}
+
+	std::vector<CMinister*> m_Ministers;
+};
+}  // namespace
+
+TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyone)
+{
+	CCountry& germany = Country("GER");
+	const int foreign = PositionIndex("foreign_minister");
+	const int head = PositionIndex("head_of_state");
+	CMinister& liberal = Minister(0, "foreign_minister", "social_democrat");
+	CMinister& fascist = Minister(1, "foreign_minister", "fascistic");
+	CMinister& autocrat = Minister(2, "foreign_minister", "paternal_autocrat");
+	CMinister& socialist = Minister(3, "foreign_minister", "national_socialist");
+	struct SCase
+	{
+		std::vector<CMinister*> m_Possible;
+		const CMinister* m_Foreign;
+		const char* m_What;
+	};
+	const SCase cases[] = {
+		{{&liberal}, &liberal, "the first eligible of any ideology"},
+		{{&liberal, &fascist, &autocrat}, &autocrat, "the last of the ruling ideology's group"},
+		{{&fascist, &socialist, &autocrat}, &socialist, "the ruling ideology at once"},
+	};
+	for (const SCase& entry : cases)
+	{
+		germany.m_possible_ministers.RemoveAll();
+		for (CMinister* minister : entry.m_Possible)
+			germany.m_possible_ministers.AddTail(minister);
+		germany.AssignMinisters(true, false);
+		EXPECT_EQ(germany.GetMinister(foreign), entry.m_Foreign) << entry.m_What;
+		// The first position takes anyone, whatever position the minister is for.
+		EXPECT_EQ(germany.GetMinister(head), entry.m_Foreign) << entry.m_What;
+		EXPECT_EQ(germany.GetMinister(0), &CMinister::GetNull()) << "position 0 is never filled";
+	}
+
+	// Without refilling, a valid minister keeps his post.
+	germany.m_possible_ministers.RemoveAll();
+	germany.m_possible_ministers.AddTail(&socialist);
+	germany.SetMinister(foreign, &liberal);
+	germany.AssignMinisters(false, false);
+	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
+	// With the government respected, positions it does not fill stay as they are.
+	CGovernment government(CString("junta"), 99);
+	government.AddAllowedPosition(CString("head_of_state"));
+	germany.m_government = &government;
+	germany.SetMinister(head, &CMinister::GetNull());
+	germany.AssignMinisters(true, true);
+	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
+	EXPECT_EQ(germany.GetMinister(head), &socialist);
+	germany.m_government = nullptr;
+}
+
+TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsIt)
+{
+	SetCountryDefines({{"PARTY_POP_CHANGE_RATE", "10"}, {"ELECTION_MINISTER_DISSENT_PENALTY", "0.5"}});
+	CCountry& germany = Country("GER");
+	const int socialist = Ideology("national_socialist").GetIndex();
+	const int fascist = Ideology("fascistic").GetIndex();
+	const int leninist = Ideology("leninist").GetIndex();
+	germany.m_popularity.Clear();
+	germany.m_organization.Clear();
+	germany.m_popularity.SetValue(socialist, CFixedPoint(50));
+	germany.m_popularity.SetValue(fascist, CFixedPoint(30));
+	germany.m_popularity.SetValue(leninist, CFixedPoint(20));
+	germany.m_organization.SetValue(socialist, CFixedPoint(30));
+	germany.m_organization.SetValue(fascist, CFixedPoint(30));
+	germany.m_organization.SetValue(leninist, CFixedPoint(40));
+	// Two national socialist ministers beside the first position's, whose ideology never counts.
+	germany.SetMinister(PositionIndex("head_of_state"), &Minister(0, "head_of_state", "national_socialist"));
+	germany.SetMinister(PositionIndex("foreign_minister"), &Minister(1, "foreign_minister", "national_socialist"));
+	germany.m_dissent = CFixedPoint(4);
+
+	EXPECT_EQ(germany.GetPartyTooltip(Ideology("national_socialist")).GetStdString(),
+	          "\n<minister dissent>4.00\n<distance>-2.00");
+	EXPECT_EQ(germany.GetPartyTooltip(Ideology("fascistic")).GetStdString(), "<distance>0.00");
+	EXPECT_EQ(germany.GetPartyTooltip(Ideology("leninist")).GetStdString(), "<distance>2.00");
+
+	// -2 + 4 for the ruling party, 0 and +2 for the others; then rescaled to 100 (104 in all).
+	germany.UpdatePartyPopularity();
+	EXPECT_EQ(germany.m_popularity.GetLastChange(socialist).GetRaw(), 2000);
+	EXPECT_EQ(germany.m_popularity.GetValue(socialist).GetRaw(), 52000 * 100 / 104);
+	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 30000 * 100 / 104);
+	EXPECT_EQ(germany.m_popularity.GetValue(leninist).GetRaw(), 22000 * 100 / 104);
+	EXPECT_EQ(germany.m_organization.GetValue(leninist).GetRaw(), 40000);
+
+	// A value that would drop below 0 keeps its old value.
+	germany.m_popularity.SetValue(fascist, CFixedPoint::FromRaw(1));
+	germany.m_organization.SetValue(fascist, CFixedPoint());
+	germany.m_popularity.SetValue(leninist, CFixedPoint());
+	germany.m_popularity.SetValue(socialist, CFixedPoint());
+	germany.m_organization.SetValue(socialist, CFixedPoint());
+	germany.m_organization.SetValue(leninist, CFixedPoint());
+	germany.m_dissent = CFixedPoint();
+	germany.UpdatePartyPopularity();
+	EXPECT_EQ(germany.m_popularity.GetLastChange(fascist).GetRaw(), -1 * 1000 / 10000);
+	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 100000) << "kept, then the only value left";
+}
+
+TEST_F(CountryPolitics, AMinisterIdGivenTwiceIsReportedAndSkipped)
+{
+	CCountry& soviet = Country("SOV");
+	CCountry& germany = Country("GER");
+	const unsigned taken = germany.GetHistoricalMinisters().GetHeadData()->GetId();
+	std::vector<CMinister*> own;
+	for (CMinister* minister : soviet.m_historical_ministers)
+		own.push_back(minister);
+	soviet.m_historical_ministers.RemoveAll();
+	CCapturedLog log;
+	ReadCountries("SOV = { ministers = { " + std::to_string(taken) + " = { name = \"Twice\" } 9001 = { name = \"Once\" } } }",
+	              "soviet.txt");
+	EXPECT_EQ(log.Count(LOG_ERROR, "Duplicate minister ==>'" + std::to_string(taken) + "'<==  in soviet.txt # 1"), 1);
+	ASSERT_EQ(soviet.GetHistoricalMinisters().GetSize(), 1);
+	EXPECT_EQ(soviet.GetHistoricalMinisters().GetHeadData()->GetId(), 9001u);
+	EXPECT_EQ(CMinister::Find(taken), germany.GetHistoricalMinisters().GetHeadData()) << "the first keeps the id";
+	for (CMinister* minister : soviet.m_historical_ministers)
+		delete minister;
+	soviet.m_historical_ministers.RemoveAll();
+	for (CMinister* minister : own)
+		soviet.m_historical_ministers.AddTail(minister);
+}
+
+TEST_F(CountryPolitics, NationalUnityTooltipListsTheMonthsChangesWhenThereAreAny)
+{
+	CCountry& germany = Country("GER");
+	germany.m_national_unity = CFixedPoint::FromRaw(72500);
+	germany.GetStrategicWarfare().Clear();
+	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(), "72.500%\n") << "no change: the value only";
+	DefsTest::ReadFields(germany.GetStrategicWarfare(), "convoy_impact = -0.5 bombing_impact = 1.25");
+	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(),
+	          "72.500%\n<monthly change>\n<convoys>\xA7R-0.500\n<bombing>\xA7G+1.250\n");
+	germany.GetStrategicWarfare().Clear();
+}
+
+TEST_F(CountryPolitics, TheAIStrategyCountsEnemiesAsPotentialEnemies)
+{
+	CCountry& germany = Country("GER");
+	CAIStrategy strategy;
+	strategy.SetTag(germany.GetTag());
+	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "war = yes");
+	EXPECT_TRUE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
+	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("ENG").GetTag()));
+	EXPECT_FALSE(strategy.IsPotentialEnemy(germany.GetTag()));
+	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "");
+	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
+	strategy.RequestRecalculation();
+	EXPECT_EQ(strategy.GetRecalculationRequests(), 1);
+}
