@@ -67,7 +67,9 @@ defines = {
 
 	-- Military: combat, supply, experience, movement, organisation limits, doctrines, ranks.
 	military = {
-		MAX_MANPOWER = 999999,
+		-- Scale of a country's manpower gain: the gain is kept times this and divided by it
+		-- again where new units draw on it, so 1 keeps the figures as the provinces give them.
+		MAX_MANPOWER = 1,
 		HISTORICAL_MODEL_MAX = 4,
 		BASE_CHANCE_TO_AVOID_HIT = 85,
 		CHANCE_TO_AVOID_HIT_AT_NO_DEF = 55,

@@ -291,8 +291,9 @@ public:
 	// The stock in use: the acting capital province's pool, or the country's own for a
 	// government in exile (and for a country without an acting capital province).
 	CGoodsPool& GetPool();
-	// The blockade ratio is not computed yet: nothing happens.
-	void UpdateBlockadeRatio();
+	// The share of the country's home ports that are closed (countryblockade.cpp): stored
+	// for GetBlockadeRatio and answered in thousandths.
+	int UpdateBlockadeRatio();
 
 	// Supply source search (countrysupplysource.cpp) --------------------------------------
 	// The province id the province's supplies come from, searched over owner areas from
@@ -451,6 +452,119 @@ public:
 	void WriteTheatres(CWriter& writer) const;
 	// Reads an "ai_theatre" block; false for any other key.
 	bool ReadTheatreToken(CReader& reader, int key);
+
+	// Economy and the daily country steps: manpower, IC and goods, convoys, blockade -------
+	// The goods pools of the daily economy beyond the named ones above, by position.
+	static constexpr int POOL_TOTAL_PRODUCED = 0;
+	static constexpr int POOL_DEBTS_PAID = 6;
+	static constexpr int POOL_DEBTS_RECEIVED = 7;
+	static constexpr int POOL_CONVERSION_OUTPUT = 10;
+	static constexpr int POOL_CONVERSION_INPUT = 11;
+	static constexpr int POOL_FROM_SUBJECTS = 12;
+	static constexpr int POOL_TO_OVERLORD = 13;
+	static constexpr int POOL_RESOURCE_NEED = 15;
+	static constexpr int POOL_OTHER_INCOME = 22;
+	// The country's own daily steps (countryupdate.cpp), run by the game state's daily and
+	// monthly updates for every country that owns a province.
+	void DailyUpdate();
+	void MonthlyUpdate();
+	// The figures a save does not carry, made again before a game's first hour, new or
+	// loaded: the national modifiers, the IC (without the resource limit), the manpower
+	// gain and available manpower, and the blockade ratio.
+	void RefreshEconomy();
+	// Manpower (countrymanpower.cpp). The gain: effective manpower of the controlled
+	// provinces plus global_manpower, x (1 + technology bonus) x MAX_MANPOWER, at least 1.
+	void UpdateManpowerGain();
+	CFixedPoint GetManpowerGain() const { return m_manpower_gain; }
+	// Stores the gain unless it is negative.
+	void SetManpowerGain(const CFixedPoint& value);
+	// A twelfth of a year's manpower from the controlled provinces.
+	CFixedPoint GetMonthlyManpowerGain() const;
+	// The day's share of the monthly gain, added to manpower when it is at least 0.001.
+	void AddDailyManpower();
+	// The manpower new units may still use (kept as projected_manpower); may be negative.
+	void UpdateAvailableManpower();
+	CFixedPoint GetAvailableManpower() const { return m_projected_manpower; }
+	// The owned provinces' base manpower under this country's control, whole men.
+	int GetOwnedControlledManpower() const;
+	// The country's own skill in a technology category, shared or not; setting and adding
+	// keep it within 0 to 99.000 (adding starts from GetAbility, so a shared skill added to
+	// becomes the country's own).
+	CFixedPoint GetOwnAbility(int category) const { return GetCategorySkill(category); }
+	void SetAbility(int category, const CFixedPoint& value);
+	void AddAbility(int category, const CFixedPoint& delta);
+	// The combat bonus the difficulty gives a human player (x COMBAT_DIFFICULTY_IMPACT);
+	// 0 for a country the computer plays.
+	CFixedPoint GetDifficultyCombatBonus() const;
+	// 1 - controlled victory points / owned ones, 0 to 1.000.
+	CFixedPoint GetVictoryPointLossRatio() const;
+	// Adders that never leave a negative result.
+	void AddWarExhaustion(const CFixedPoint& amount);
+	void AddDiploInfluence(const CFixedPoint& amount);
+	// Closed home ports over home ports, 0 to 1.000, as the monthly update left it.
+	CFixedPoint GetBlockadeRatio() const { return m_blockade_ratio; }
+	// Daily goods figures (countryeconomy.cpp), each for one goods category.
+	CFixedPoint GetDailyIncome(int goods) const;
+	CFixedPoint GetDailyExpense(int goods) const;
+	CFixedPoint GetDailyNeed(int goods) const;
+	CFixedPoint GetDailyBalance(int goods) const { return GetDailyIncome(goods) - GetDailyExpense(goods); }
+	CFixedPoint GetDailySuppliesBalance() const;
+	CFixedPoint GetDailyFuelBalance() const;
+	// 0.100 + the technology conversion bonus: crude oil made from a unit of energy.
+	CFixedPoint GetEnergyToOilRate() const;
+	// Industrial capacity from the controlled provinces; with limit, surplus energy turns
+	// into crude oil and the IC is cut to what the stock's resources can run.
+	void CalculateIC(bool limitByResources);
+	// IC after the resource limit (available_ic), before it (max_ic), the provinces' sum
+	// (ic_work_a), the owned cores' IC in the acting capital's area, and the IC the
+	// resources lack (negative or 0).
+	int GetIC() const { return m_available_ic; }
+	int GetMaximumIC() const { return m_max_ic; }
+	int GetBaseIC() const { return m_ic_work_a; }
+	CFixedPoint GetConnectedIC() const { return m_connected_ic; }
+	CFixedPoint GetICShortfall() const { return m_ic_shortfall; }
+	// The IC the stock's metal, energy and rare materials can run for a day, never below 0.
+	CFixedPoint GetResourcesForIC();
+	bool HasResourcesForIC(const CFixedPoint& amount);
+	// Takes metal a, energy 2a and rare materials a/2 from the stock; they become usage.
+	void ConsumeResourcesForIC(const CFixedPoint& amount);
+	// The day's resources: free base resources, the controlled provinces' production (into
+	// the stock where connected to the acting capital, else to the area's shipping port),
+	// then a subject's surplus to its overlord.
+	void CollectDailyResources();
+	// A subject keeps 2000 of each resource in its stock and sends the rest to its overlord.
+	void SendSurplusToOverlord();
+	// Refines crude oil into fuel up to half the IC, shared out over the owned core
+	// provinces of the acting capital's area by their IC.
+	void RefineCrudeOil();
+	// The fraction of IC that consumer goods need, 0.010 to 0.990.
+	CFixedPoint GetConsumerGoodsNeed() const;
+	// Widens the kept lowest and highest daily balances of supplies and money.
+	void TrackDailyBalances();
+	// The tooltip of a goods category's daily change: the net change, then one line per
+	// source and sink that moved it today ("" outside 0 to 6).
+	CString GetGoodsChangeTooltip(int goods) const;
+	// Convoy ships (countryconvoys.cpp). Takes transports and escorts back from convoys
+	// that cannot run or matter least and hands them to the others, supply convoys first;
+	// the sums of idle and assigned ships do not change.
+	void DistributeConvoyShips();
+	// What a convoy bound for the province should bring of supplies and fuel.
+	void GetConvoySupplyNeed(const CProvince& destination, CFixedPoint& supplies, CFixedPoint& fuel) const;
+	// The statistics of the last distribution: idle plus assigned transports, the desired
+	// transports of the convoys that took part, and assigned plus desired.
+	int GetTotalConvoyTransports() const { return m_total_convoy_transports; }
+	int GetNeededConvoyTransports() const { return m_needed_convoy_transports; }
+	int GetConvoyTransportCount() const { return m_transports_in_use; }
+	int GetIdleTransports() const { return m_transports; }
+	int GetIdleEscorts() const { return m_escorts; }
+	// The transports and escorts assigned to the country's convoys.
+	int GetAssignedTransports() const;
+	int GetAssignedEscorts() const;
+	// Sea passages (countryblockade.cpp): whether enemy-held straits keep this country's
+	// fleets from getting between two sea provinces (a port counts as its sea zone).
+	bool IsSeaPassageOpen(const CProvince* from, const CProvince* to) const;
+	bool IsSeaPassageOpenBetweenAreas(const COwnerArea* from, const COwnerArea* to) const;
+	bool IsSeaPassageOpenFromAny(const CList<int>& provinces, const CProvince* to) const;
 
 	// Capital, leaders, government, tag; units; build costs; naming; order of battle ------
 	// (countrygovernment.cpp, countryunits.cpp, countrybuildcosts.cpp, countrynaming.cpp,
@@ -1031,11 +1145,23 @@ public:
 	CTheatreList m_theatres;
 
 
+
+	// Economy and the daily country steps: manpower, IC and goods, convoys, blockade -------
+	// Manpower gained in a month at full strength, x MAX_MANPOWER (recomputed monthly).
+	CFixedPoint m_manpower_gain;
+	// Closed home ports over home ports (recomputed monthly).
+	CFixedPoint m_blockade_ratio;
+	// IC of the owned cores in the acting capital's owner area (recomputed daily).
+	CFixedPoint m_connected_ic;
+	// The IC the stock's resources cannot run, negative; 0 when they suffice (recomputed daily).
+	CFixedPoint m_ic_shortfall;
+
 	// Capital, leaders, government, tag; units; naming; order of battle
 	// The order-of-battle file the history names; empty for none.
 	CString m_oob_file;
 	// The mission text picked last or cancelled last.
 	CString m_current_mission;
+
 
 
 	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads

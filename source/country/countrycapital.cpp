@@ -13,7 +13,3 @@ CGoodsPool& CCountry::GetPool()
 			return capital->GetPool();
 	return m_goods_pools[POOL_POOL];
 }
-
-void CCountry::UpdateBlockadeRatio()
-{
-}

@@ -63,7 +63,7 @@ void LoadCountryData(const CString& commonFolder)
 	LOG_STREAM(LOG_SETUP) << "Occupation Policies Initialized\n";
 }
 
-CString FormatCountryList()
+CString FormatCountryDatabase()
 {
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	CString text = CString("countries: ") + CString(countries.GetCount()) + "\n";

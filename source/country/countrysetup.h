@@ -15,6 +15,7 @@
 // the folder to read from instead of the directory settings' (tools and tests).
 void LoadCountryData(const CString& commonFolder = CString());
 
-// The country list for the command line: "countries: N" (the null country included),
+// The whole country database as "--list-countries" prints it (not a list text of the
+// game screens): "countries: N" (the null country included),
 // then one line per index: index, tag, name, adjective and colour 1 as r,g,b (0..255).
-CString FormatCountryList();
+CString FormatCountryDatabase();

@@ -147,6 +147,10 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();
 	EnterGame(player, machineId);
+	// Every country shares its convoy ships out once before the first day.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->DistributeConvoyShips();
 	return player;
 }
 
@@ -172,6 +176,11 @@ void EnterGame(CCountryTag player, int machineId)
 	for (CCountry* country : state->GetCountries())
 		if (country)
 			country->SetUpTheatres();
+
+	// The countries' economic figures over the areas just built.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->RefreshEconomy();
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "

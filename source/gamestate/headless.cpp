@@ -22,7 +22,12 @@
 #include "history/historymanager.h"
 #include "log/logoutput.h"
 #include "log/logstream.h"
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "economy/goodspool.h"
 #include "map/map.h"
+#include "map/province.h"
+#include "units/unit.h"
 #include "messages/messagehandler.h"
 #include "net/session.h"
 #include "text/kyvdate.h"
@@ -162,7 +167,8 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 		if (option == "--headless")
 			continue;
 		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
-		                        option == "--save" || option == "--load" || option == "--data";
+		                        option == "--save" || option == "--load" || option == "--data" ||
+		                        option == "--dump-country";
 		if (!takesValue)
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
@@ -208,6 +214,15 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			options.m_Tag = value.c_str();
 		else if (option == "--save")
 			options.m_SavePath = value.c_str();
+		else if (option == "--dump-country")
+		{
+			if (value.size() != 3)
+			{
+				error = CString("bad country tag '") + value.c_str() + "' for --dump-country: give three characters";
+				return false;
+			}
+			options.m_DumpTag = value.c_str();
+		}
 		else if (option == "--load")
 			options.m_LoadPath = value.c_str();
 		else
@@ -347,6 +362,17 @@ int RunHeadless(int argc, char** argv)
 		EnterGame(player, LOCAL_MACHINE);
 	}
 
+	CCountry* dumped = nullptr;
+	if (!options.m_DumpTag.IsEmpty())
+	{
+		dumped = CCountryDataBase::GetInstance().FindTag(options.m_DumpTag).GetCountry();
+		if (dumped == nullptr || dumped->GetTag().IsNull())
+		{
+			LOG_STREAM(LOG_ERROR) << "Unknown country tag '" << options.m_DumpTag << "' for --dump-country\n";
+			return 1;
+		}
+	}
+
 	CSessionParameters parameters;
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
@@ -367,6 +393,51 @@ int RunHeadless(int argc, char** argv)
 	const CString line = state->GetCurrentDate().ToString() + " draws=" +
 	                     CString(std::to_string(GetGameRandomCount()).c_str()) + " md5=" + digest.hex_digest() + "\n";
 	std::fputs(line.GetCharPtr(), stdout);
+	if (dumped != nullptr)
+		std::fputs(FormatCountryDump(*dumped).GetCharPtr(), stdout);
 	std::fflush(stdout);
 	return 0;
+}
+
+CString FormatCountryDump(CCountry& country)
+{
+	std::string text;
+	auto fixed = [](const CFixedPoint& value) { return CString(value, 3).GetStdString(); };
+	auto provinceText = [](int id) {
+		const CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr;
+		std::string name = province != nullptr ? province->GetSelectableName().GetStdString() : std::string();
+		while (!name.empty() && name.back() == ' ')
+			name.pop_back();
+		return std::to_string(id) + (name.empty() ? std::string() : " (" + name + ")");
+	};
+	text += "country: " + std::string(country.GetTag().GetTag()) + "\n";
+	text += "capital: " + provinceText(country.GetCapitalId()) + "\n";
+	text += "acting capital: " + provinceText(country.GetCapital()) + "\n";
+	text += "ic: " + std::to_string(country.GetIC()) + " maximum " + std::to_string(country.GetMaximumIC()) + " base " +
+	        std::to_string(country.GetBaseIC()) + " connected " + fixed(country.GetConnectedIC()) + " shortfall " +
+	        fixed(country.GetICShortfall()) + "\n";
+	const CGoodsPool& stock = country.GetPool();
+	text += "stock:";
+	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
+		text += " " + CGoodsPool::GetShortName(goods).GetStdString() + " " + fixed(stock.Get(goods));
+	text += "\n";
+	text += "manpower: " + fixed(country.GetManpower()) + " monthly gain " + fixed(country.GetMonthlyManpowerGain()) +
+	        " available " + fixed(country.GetAvailableManpower()) + "\n";
+	// The country that threatens this one most, and how much.
+	const CCountryTag& threat = country.GetHighestThreat();
+	const CDiplomacyStatus* threatStatus = threat.IsNull() ? nullptr : country.GetRelation(threat.GetIndex());
+	text += "neutrality: " + fixed(country.GetNeutrality()) + " national unity " + fixed(country.GetNationalUnity()) +
+	        " highest threat " + (threat.IsNull() ? std::string("---") : std::string(threat.GetTag())) +
+	        (threatStatus != nullptr ? " " + fixed(threatStatus->GetThreat()) : std::string()) + "\n";
+	text += "transports: idle " + std::to_string(country.GetIdleTransports()) + " assigned " +
+	        std::to_string(country.GetAssignedTransports()) + " escorts: idle " + std::to_string(country.GetIdleEscorts()) +
+	        " assigned " + std::to_string(country.GetAssignedEscorts()) + "\n";
+	for (const CUnit* unit : country.GetUnits())
+	{
+		if (unit == nullptr)
+			continue;
+		const std::string name = unit->GetName().GetStdString();
+		text += "unit: " + (name.empty() ? std::string("?") : name) + " at " + provinceText(unit->GetLocation()) + "\n";
+	}
+	return CString(text.c_str());
 }

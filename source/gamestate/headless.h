@@ -3,13 +3,15 @@
 // machine allows, for checks and measurements.
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
+//                            [--dump-country TAG]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
 // player), seeds the game random with S (else 1), runs N game days with
 // ticks posted and executed through a single-machine session as a host does, writes the
 // save when asked and prints one line on stdout: the date, the game random's draw count
-// and the MD5 digest of the whole save, "1936.3.1.0 draws=48211 md5=...". Error lines go
+// and the MD5 digest of the whole save, "1936.3.1.0 draws=48211 md5=...", followed, with
+// --dump-country, by that country's figures (FormatCountryDump). Error lines go
 // to stderr, every other log line to the log files under DIR/logs. A bad argument gets a
 // message and exit code 1.
 
@@ -23,6 +25,7 @@ struct SHeadlessOptions
 	CString m_SavePath;
 	CString m_LoadPath;
 	CString m_DataFolder;
+	CString m_DumpTag;
 };
 
 // True when "--headless" is among the arguments.
@@ -30,9 +33,17 @@ bool IsHeadlessRun(int argc, char** argv);
 
 // Reads the headless run's options. False, with the reason in error, for an unknown
 // option, an option without its value, a day count that is not a whole number of 0 or
-// more, a seed that is not a whole number, a missing "--days", or "--play" together with
-// "--load".
+// more, a seed that is not a whole number, a missing "--days", "--play" together with
+// "--load", or a "--dump-country" value that is not three characters.
 bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CString& error);
+
+class CCountry;
+
+// The figures of a country after the headless run, one "key: values" line each: capital
+// and acting capital, the IC figures, the stock of each goods, manpower and its gain,
+// neutrality, national unity and the highest threat, idle and assigned transports and
+// escorts, then one "unit:" line per unit with its name and location.
+CString FormatCountryDump(CCountry& country);
 
 // Runs the headless game; answers the exit code.
 int RunHeadless(int argc, char** argv);

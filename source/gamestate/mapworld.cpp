@@ -101,6 +101,30 @@ void CMapWorld::WeatherHourlyUpdate()
 	}
 }
 
+void CMapWorld::CountryDailyUpdate(int country)
+{
+	if (CCountry* object = CCountryDataBase::GetInstance().GetCountry(country))
+		object->DailyUpdate();
+}
+
+void CMapWorld::CountryMonthlyUpdate(int country)
+{
+	if (CCountry* object = CCountryDataBase::GetInstance().GetCountry(country))
+		object->MonthlyUpdate();
+}
+
+void CMapWorld::ClearDailyPools(int country)
+{
+	if (CCountry* object = CCountryDataBase::GetInstance().GetCountry(country))
+		object->ResetDailyTradePools();
+}
+
+void CMapWorld::ClearDistributionPools(int country)
+{
+	if (CCountry* object = CCountryDataBase::GetInstance().GetCountry(country))
+		object->ResetDailyUsagePools();
+}
+
 CProvince* CMapWorld::FindPlayedProvince(int province) const
 {
 	if (province < 1 || province >= m_Map.GetProvinceCount())

@@ -47,6 +47,12 @@ public:
 	void StartProvinces();
 	// The province looks for its supply source again.
 	void FindSupplyRoot(int province) override;
+	// The country's daily and monthly economy steps (none for an index outside the
+	// database), and the emptying of its day's trade and usage pools.
+	void CountryDailyUpdate(int country) override;
+	void CountryMonthlyUpdate(int country) override;
+	void ClearDailyPools(int country) override;
+	void ClearDistributionPools(int country) override;
 
 private:
 	// The province with a template at the id; null otherwise.

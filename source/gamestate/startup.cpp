@@ -298,7 +298,7 @@ int RunQuery(const CString& option, const CString& modName)
 	LoadCountryData();
 	if (option == "--list-countries")
 	{
-		std::fputs(FormatCountryList().GetStdString().c_str(), stdout);
+		std::fputs(FormatCountryDatabase().GetStdString().c_str(), stdout);
 		return 0;
 	}
 	// The map is loaded as the game's start loads it: the same definitions first, the

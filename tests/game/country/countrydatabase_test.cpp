@@ -180,7 +180,7 @@ TEST_F(CountryFixture, NewCountryDefaults)
 
 TEST_F(CountryFixture, CountryListForTheCommandLine)
 {
-	const std::string text = FormatCountryList().GetStdString();
+	const std::string text = FormatCountryDatabase().GetStdString();
 	EXPECT_EQ(text.rfind("countries: 8\n0 --- Null Null 255,255,255\n1 GER Germany German 96,96,96\n", 0), 0u) << text;
 	EXPECT_NE(text.find("\n7 REB Rebels Rebel 20,20,20\n"), std::string::npos) << text;
 }

@@ -1,0 +1,235 @@
+// The country's convoy ships: the daily sharing of idle transports and escorts among its
+// convoys, supply convoys first, and what a convoy to a province should bring.
+
+#include "country/country.h"
+
+#include "defs/defines.h"
+#include "economy/convoy.h"
+#include "gamestate/currentgamestate.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace
+{
+// Escorts go only to convoys attacked within this many days.
+constexpr int RECENT_ATTACK_DAYS = 100;
+
+// The working lists of one distribution, kept between calls so that the daily run
+// allocates nothing once they have grown.
+struct SConvoyLists
+{
+	std::vector<CConvoy*> idle;
+	std::deque<CConvoy*> high;
+	std::deque<CConvoy*> low;
+};
+
+SConvoyLists& WorkingLists()
+{
+	thread_local SConvoyLists lists;
+	return lists;
+}
+
+// Whole days between two dates on the 365-day calendar.
+int DaysBetween(const CKyvDate& from, const CKyvDate& to)
+{
+	return to.GetTotalDays() - from.GetTotalDays();
+}
+}  // namespace
+
+int CCountry::GetAssignedTransports() const
+{
+	int count = 0;
+	for (const CConvoy* convoy : m_convoys)
+		if (convoy != nullptr)
+			count += convoy->GetTransports();
+	return count;
+}
+
+int CCountry::GetAssignedEscorts() const
+{
+	int count = 0;
+	for (const CConvoy* convoy : m_convoys)
+		if (convoy != nullptr)
+			count += convoy->GetEscorts();
+	return count;
+}
+
+void CCountry::DistributeConvoyShips()
+{
+	SConvoyLists& lists = WorkingLists();
+	lists.idle.clear();
+	lists.high.clear();
+	lists.low.clear();
+
+	m_total_convoy_transports = m_transports;
+	m_needed_convoy_transports = 0;
+	m_transports_in_use = 0;
+	int shortage = 0;
+	int desiredEscorts = 0;
+	int escortsTotal = m_escorts;
+
+	for (CConvoy* convoy : m_convoys)
+	{
+		if (convoy == nullptr)
+			continue;
+		m_total_convoy_transports += convoy->GetTransports();
+		m_transports_in_use += convoy->GetTransports();
+		escortsTotal += convoy->GetEscorts();
+		if (convoy->GetPathLength() <= 1 || !convoy->IsRouteOpen())
+		{
+			lists.idle.push_back(convoy);
+			continue;
+		}
+		if (convoy->HasShipId())
+		{
+			convoy->RefreshLoad();
+			if (convoy->DeliversSupplies() || convoy->DeliversFuel())
+			{
+				convoy->UpdateDesiredTransports();
+				convoy->UpdateDesiredEscorts();
+				lists.high.push_front(convoy);
+				shortage += std::max(0, convoy->GetDesiredTransports() - convoy->GetTransports());
+				desiredEscorts += convoy->GetDesiredEscorts();
+			}
+			else
+				lists.low.push_back(convoy);
+			continue;
+		}
+		// A resource convoy ranks by what it brings home.
+		convoy->RefreshLoad();
+		convoy->UpdateDesiredTransports();
+		convoy->UpdateDesiredEscorts();
+		const CGoodsPool& load = convoy->GetLoad();
+		if (load.Get(CGoodsPool::_CRUDE_OIL_).GetRaw() > 0 || load.Get(CGoodsPool::_METAL_).GetRaw() > 0 ||
+		    load.Get(CGoodsPool::_ENERGY_).GetRaw() > 0 || load.Get(CGoodsPool::_RARE_MATERIALS_).GetRaw() > 0)
+		{
+			const int value = convoy->GetResourceValue().GetRaw();
+			if (value >= 100000)
+				lists.high.push_front(convoy);
+			else if (value >= 20001)
+				lists.high.push_back(convoy);
+			else if (value > 1000)
+				lists.low.push_front(convoy);
+			else
+				lists.low.push_back(convoy);
+			desiredEscorts += convoy->GetDesiredEscorts();
+		}
+		else
+			lists.idle.push_back(convoy);
+	}
+
+	// Convoys that cannot run give everything back.
+	for (CConvoy* convoy : lists.idle)
+	{
+		m_transports += convoy->GetTransports();
+		m_escorts += convoy->GetEscorts();
+		convoy->SetTransports(0);
+		convoy->SetEscorts(0);
+	}
+
+	auto giveBack = [this](CConvoy* convoy, int count) {
+		if (count <= 0)
+			return;
+		m_transports += count;
+		convoy->SetTransports(convoy->GetTransports() - count);
+	};
+
+	shortage -= m_transports;
+	for (auto it = lists.low.rbegin(); it != lists.low.rend(); ++it)
+	{
+		CConvoy* convoy = *it;
+		if (shortage > 0 || convoy->GetTransports() < convoy->CalculateDesiredTransports())
+		{
+			shortage -= convoy->GetTransports();
+			giveBack(convoy, convoy->GetTransports());
+		}
+		else
+			giveBack(convoy, convoy->GetTransports() - convoy->GetDesiredTransports());
+	}
+	for (CConvoy* convoy : lists.high)
+	{
+		giveBack(convoy, convoy->GetTransports() - convoy->GetDesiredTransports());
+		// A convoy that cannot run fully manned gives all back and competes again below.
+		if (convoy->GetTransports() > 0 && convoy->GetTransports() < convoy->CalculateDesiredTransports())
+			giveBack(convoy, convoy->GetTransports());
+	}
+
+	int desiredTotal = 0;
+	auto hand = [this, &desiredTotal](CConvoy* convoy) {
+		desiredTotal += convoy->GetDesiredTransports();
+		const int missing = convoy->GetDesiredTransports() - convoy->GetTransports();
+		if (missing <= 0)
+			return;
+		const int given = std::min(m_transports, missing);
+		m_transports -= given;
+		convoy->SetTransports(convoy->GetTransports() + given);
+	};
+	for (CConvoy* convoy : lists.high)
+		hand(convoy);
+	for (CConvoy* convoy : lists.low)
+		hand(convoy);
+	m_needed_convoy_transports = desiredTotal;
+
+	if (!m_convoys.IsEmpty())
+	{
+		const CFixedPoint ratio =
+		    desiredEscorts > 0 ? CFixedPoint(escortsTotal) / CFixedPoint(desiredEscorts) : CFixedPoint();
+		const CFixedPoint share = std::min(ratio, CFixedPoint(1));
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CKyvDate today = state != nullptr ? state->GetCurrentDate() : CKyvDate();
+		for (CConvoy* convoy : m_convoys)
+		{
+			if (convoy == nullptr)
+				continue;
+			const int target = (CFixedPoint(convoy->GetDesiredEscorts()) * share).GetTruncated();
+			const int change = target - convoy->GetEscorts();
+			if (change > 0)
+			{
+				if (DaysBetween(convoy->GetLastAttack(), today) < RECENT_ATTACK_DAYS)
+				{
+					const int given = std::min(change, m_escorts);
+					m_escorts -= given;
+					convoy->SetEscorts(convoy->GetEscorts() + given);
+				}
+			}
+			else if (change < 0)
+			{
+				m_escorts -= change;
+				convoy->SetEscorts(convoy->GetEscorts() + change);
+			}
+		}
+	}
+
+	m_transports_in_use += desiredTotal;
+}
+
+void CCountry::GetConvoySupplyNeed(const CProvince& destination, CFixedPoint& supplies, CFixedPoint& fuel) const
+{
+	supplies = CFixedPoint();
+	fuel = CFixedPoint();
+	const CProvince* source = CProvince::FindById(destination.GetSupplySourceId());
+	if (source == nullptr)
+		return;
+	const CFixedPoint days = CFixedPoint(CDefines::GetInstance()->GetMilitaryValue(CDefines::SUPPLYPOOL_DAYS).GetTruncated());
+	CProvince& drawnFrom = const_cast<CProvince&>(*source);
+	const CGoodsPool& drawn = drawnFrom.GetDrawn();
+	supplies = days * drawn.Get(CGoodsPool::_SUPPLIES_) - drawnFrom.GetPool().Get(CGoodsPool::_SUPPLIES_);
+	fuel = days * drawn.Get(CGoodsPool::_FUEL_) - drawnFrom.GetPool().Get(CGoodsPool::_FUEL_);
+	if (source == &destination)
+		return;
+	const CProvince* capital = GetActingCapitalLocation();
+	const COwnerArea* capitalArea = capital != nullptr ? capital->GetOwnerArea() : nullptr;
+	const CFixedPoint capacity = destination.GetNavalBaseCapacity();
+	if (destination.GetOwnerArea() != capitalArea)
+	{
+		const CFixedPoint sourceCapacity = source->GetNavalBaseCapacity();
+		supplies = std::min(capacity, drawn.Get(CGoodsPool::_SUPPLIES_) - sourceCapacity);
+		fuel = std::min(capacity, drawn.Get(CGoodsPool::_FUEL_) - sourceCapacity);
+		return;
+	}
+	supplies = capacity;
+	fuel = capacity;
+}

@@ -1,0 +1,181 @@
+// The country's manpower (the monthly gain from the provinces it controls, the day's
+// share of it, and the manpower that new units may still use) and its other national
+// figures: abilities, the difficulty's combat bonus, the victory-point loss and the
+// clamped adders.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// The research bonus to manpower; research does not add one yet.
+CFixedPoint TechnologyManpowerBonus(const CCountry& country)
+{
+	(void)country;
+	return CFixedPoint();
+}
+
+CProvince* ProvinceById(int id)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || id <= 0 || id >= state->GetProvinceSlotCount())
+		return nullptr;
+	return state->GetProvince(id);
+}
+
+// a x b in fixed point with a 64-bit product, held to the 32-bit range instead of
+// wrapping: a large MAX_MANPOWER in a mod makes a large gain, never a negative one.
+CFixedPoint SaturatedProduct(const CFixedPoint& a, const CFixedPoint& b)
+{
+	const int64_t raw = int64_t{a.GetRaw()} * b.GetRaw() / CFixedPoint::SCALE;
+	if (raw > std::numeric_limits<int32_t>::max())
+		return CFixedPoint::FromRaw(std::numeric_limits<int32_t>::max());
+	if (raw < std::numeric_limits<int32_t>::min())
+		return CFixedPoint::FromRaw(std::numeric_limits<int32_t>::min());
+	return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+}
+
+CFixedPoint MaxManpowerDefine()
+{
+	return CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
+}
+}  // namespace
+
+void CCountry::UpdateManpowerGain()
+{
+	CFixedPoint sum;
+	for (int id : m_controlled_provinces)
+		if (const CProvince* province = ProvinceById(id))
+			sum += province->GetEffectiveManpower();
+	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
+	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
+	CFixedPoint gain = SaturatedProduct(sum, MaxManpowerDefine());
+	if (gain < CFixedPoint(1))
+		gain = CFixedPoint(1);
+	m_manpower_gain = gain;
+}
+
+void CCountry::SetManpowerGain(const CFixedPoint& value)
+{
+	if (value.GetRaw() >= 0)
+		m_manpower_gain = value;
+}
+
+CFixedPoint CCountry::GetMonthlyManpowerGain() const
+{
+	CFixedPoint sum;
+	for (int id : m_controlled_provinces)
+		if (const CProvince* province = ProvinceById(id))
+			sum += province->GetEffectiveManpower();
+	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
+	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
+	// A government in exile: a province of the list that another country holds gives a
+	// tenth of its base manpower instead of the sum so far. While the list holds only
+	// provinces this country controls, this changes nothing.
+	if (m_government_in_exile)
+		for (int id : m_controlled_provinces)
+			if (const CProvince* province = ProvinceById(id); province != nullptr && !(province->GetController() == m_tag))
+				sum = CFixedPoint::FromRaw(100) * province->GetManpower();
+	return sum / CFixedPoint(12);
+}
+
+void CCountry::AddDailyManpower()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return;
+	const int days = CGregorianDate::GetMonthLength(state->GetCurrentDate().GetMonthOfYear());
+	if (days <= 0)
+		return;
+	const CFixedPoint share = GetMonthlyManpowerGain() / CFixedPoint(days);
+	if (share.GetRaw() >= 1)
+		m_manpower += share;
+}
+
+void CCountry::UpdateAvailableManpower()
+{
+	CFixedPoint available = m_manpower;
+	// The bonus counts in whole thousandths.
+	const CFixedPoint bonus = CFixedPoint::FromRaw(TechnologyManpowerBonus(*this).GetRaw());
+	CFixedPoint ahead = m_manpower_gain / (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER_MODIFIER) + bonus);
+	ahead = ahead / MaxManpowerDefine();
+	ahead = ahead / CFixedPoint(2);
+	available += ahead;
+	// Units under strength and reserves in the production queue hold back the manpower
+	// they still need once units carry their brigades and costs.
+	m_projected_manpower = available;
+}
+
+int CCountry::GetOwnedControlledManpower() const
+{
+	int64_t sum = 0;
+	for (int id : m_controlled_provinces)
+		if (const CProvince* province = ProvinceById(id); province != nullptr && province->GetOwner() == m_tag)
+			sum += province->GetManpower().GetRaw();
+	return static_cast<int>(sum / 1000);
+}
+
+namespace
+{
+CFixedPoint ClampAbility(const CFixedPoint& value)
+{
+	return std::clamp(value, CFixedPoint(), CFixedPoint::FromRaw(99000));
+}
+}  // namespace
+
+void CCountry::SetAbility(int category, const CFixedPoint& value)
+{
+	SetCategorySkill(category, ClampAbility(value));
+}
+
+void CCountry::AddAbility(int category, const CFixedPoint& delta)
+{
+	SetCategorySkill(category, ClampAbility(GetAbility(category) + delta));
+}
+
+CFixedPoint CCountry::GetDifficultyCombatBonus() const
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (environment.IsAIControlled(m_tag))
+		return CFixedPoint();
+	static constexpr int FACTORS[] = {2, 1, 0, -1, -2};
+	const int difficulty = environment.GetDifficulty();
+	if (difficulty < 0 || difficulty > 4)
+		return CFixedPoint();
+	return CFixedPoint(FACTORS[difficulty]) * CDefines::GetInstance()->GetMilitaryValue(CDefines::COMBAT_DIFFICULTY_IMPACT);
+}
+
+CFixedPoint CCountry::GetVictoryPointLossRatio() const
+{
+	// victory_point_sums: the controlled provinces' points, then the owned ones', x 1000.
+	const CFixedPoint controlled = CFixedPoint::FromRaw(m_victory_point_sums[0]);
+	const CFixedPoint owned = CFixedPoint::FromRaw(m_victory_point_sums[1]);
+	if (owned.GetRaw() == 0 && !m_controlled_provinces.IsEmpty())
+		return CFixedPoint();
+	if (owned.GetRaw() == 0)
+		return CFixedPoint(1);
+	return std::clamp(CFixedPoint(1) - controlled / owned, CFixedPoint(), CFixedPoint(1));
+}
+
+void CCountry::AddWarExhaustion(const CFixedPoint& amount)
+{
+	m_war_exhaustion += amount;
+	if (m_war_exhaustion.GetRaw() < 0)
+		m_war_exhaustion = CFixedPoint();
+}
+
+void CCountry::AddDiploInfluence(const CFixedPoint& amount)
+{
+	m_diplo_influence += amount;
+	if (m_diplo_influence.GetRaw() < 0)
+		m_diplo_influence = CFixedPoint();
+}
