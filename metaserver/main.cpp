@@ -243,6 +243,9 @@ int main(int argc, char** argv)
 		}
 		// The ENet service waits up to 15 ms for traffic, so the pass loop does not spin.
 		channel->SetServiceTimeout(15);
+		// Hundreds of members in a channel leave thousands of chat lines queued at once:
+		// paced sends keep ENet's per-peer queues short so that its send passes stay cheap.
+		channel->SetPacedSends(true);
 		// One socket takes the traffic of every client: a chat line to a full channel
 		// brings an acknowledgement from each member at once. Larger socket buffers
 		// (the system caps them at its own maximum) keep such bursts from being dropped

@@ -232,6 +232,7 @@ void CENetTransport::FreeHost()
 {
 	if (m_pHost)
 	{
+		ClearAllBacklogs();
 		enet_host_destroy(m_pHost);
 		m_pHost = nullptr;
 	}
@@ -307,7 +308,7 @@ bool CENetTransport::SendBytes(ENetPeer* peer, int channel, const void* data, si
 	ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
 	if (!packet)
 		return false;
-	if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0)
+	if (!QueuePacket(peer, channel, packet))
 	{
 		// A packet that was not queued still belongs to the caller.
 		if (packet->referenceCount == 0)
@@ -315,6 +316,100 @@ bool CENetTransport::SendBytes(ENetPeer* peer, int channel, const void* data, si
 		return false;
 	}
 	return true;
+}
+
+bool CENetTransport::QueuePacket(ENetPeer* peer, int channel, ENetPacket* packet)
+{
+	const int index = m_PacedSends ? GetPeerIndex(peer) : -1;
+	if (index < 0)
+		return enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) == 0;
+	if (m_Pacing.size() < m_pHost->peerCount)
+		m_Pacing.resize(m_pHost->peerCount);
+	SPeerPacing& pacing = m_Pacing[static_cast<size_t>(index)];
+	if (enet_list_empty(&peer->outgoingCommands))
+		pacing.m_Handed = 0;
+	if (pacing.m_Backlog.empty() && pacing.m_Handed < PACED_SEND_BATCH && peer->reliableDataInTransit < PACED_TRANSIT_BYTES)
+	{
+		if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0)
+			return false;
+		++pacing.m_Handed;
+		return true;
+	}
+	// Refused as ENet would refuse it when handed over.
+	if (peer->state != ENET_PEER_STATE_CONNECTED || channel < 0 || static_cast<size_t>(channel) >= peer->channelCount ||
+	    packet->dataLength > m_pHost->maximumPacketSize)
+		return false;
+	++packet->referenceCount;
+	pacing.m_Backlog.push_back(SPacedPacket{packet, channel});
+	++m_BacklogTotal;
+	return true;
+}
+
+void CENetTransport::FeedBacklogs()
+{
+	if (!m_pHost || m_BacklogTotal == 0)
+		return;
+	for (size_t index = 0; index < m_Pacing.size() && index < m_pHost->peerCount; ++index)
+	{
+		SPeerPacing& pacing = m_Pacing[index];
+		if (pacing.m_Backlog.empty())
+			continue;
+		ENetPeer* peer = &m_pHost->peers[index];
+		if (peer->state != ENET_PEER_STATE_CONNECTED)
+		{
+			ClearBacklog(peer);
+			continue;
+		}
+		if (!enet_list_empty(&peer->outgoingCommands) || peer->reliableDataInTransit >= PACED_TRANSIT_BYTES)
+			continue;
+		pacing.m_Handed = 0;
+		while (!pacing.m_Backlog.empty() && pacing.m_Handed < PACED_SEND_BATCH)
+		{
+			const SPacedPacket waiting = pacing.m_Backlog.front();
+			pacing.m_Backlog.pop_front();
+			--m_BacklogTotal;
+			if (enet_peer_send(peer, static_cast<enet_uint8>(waiting.m_Channel), waiting.m_pPacket) == 0)
+				++pacing.m_Handed;
+			// ENet holds its own reference now (or refused the packet): drop the backlog's.
+			if (--waiting.m_pPacket->referenceCount == 0)
+				enet_packet_destroy(waiting.m_pPacket);
+		}
+	}
+}
+
+void CENetTransport::ClearBacklog(const ENetPeer* peer)
+{
+	const int index = GetPeerIndex(peer);
+	if (index < 0 || static_cast<size_t>(index) >= m_Pacing.size())
+		return;
+	SPeerPacing& pacing = m_Pacing[static_cast<size_t>(index)];
+	for (const SPacedPacket& waiting : pacing.m_Backlog)
+		if (--waiting.m_pPacket->referenceCount == 0)
+			enet_packet_destroy(waiting.m_pPacket);
+	m_BacklogTotal -= pacing.m_Backlog.size();
+	pacing.m_Backlog.clear();
+	pacing.m_Handed = 0;
+}
+
+void CENetTransport::ClearAllBacklogs()
+{
+	if (!m_pHost)
+		return;
+	for (size_t index = 0; index < m_Pacing.size() && index < m_pHost->peerCount; ++index)
+		ClearBacklog(&m_pHost->peers[index]);
+	m_Pacing.clear();
+	m_BacklogTotal = 0;
+}
+
+size_t CENetTransport::GetBacklogSize(int index) const
+{
+	return index >= 0 && static_cast<size_t>(index) < m_Pacing.size() ? m_Pacing[static_cast<size_t>(index)].m_Backlog.size()
+	                                                                 : 0;
+}
+
+size_t CENetTransport::GetBacklogTotal() const
+{
+	return m_BacklogTotal;
 }
 
 bool CENetTransport::IsMemberPeer(const ENetPeer& peer) const
@@ -342,7 +437,7 @@ void CENetTransport::BroadcastBytes(int channel, const void* data, size_t size)
 	{
 		ENetPeer& peer = m_pHost->peers[i];
 		if (IsMemberPeer(peer))
-			enet_peer_send(&peer, static_cast<enet_uint8>(channel), packet);
+			QueuePacket(&peer, channel, packet);
 	}
 	if (packet->referenceCount == 0)
 		enet_packet_destroy(packet);
@@ -469,10 +564,14 @@ int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
 		switch (event.type)
 		{
 		case ENET_EVENT_TYPE_CONNECT:
+			ClearBacklog(event.peer);
 			enet_peer_timeout(event.peer, 0, 30000, 60000);
 			OnConnectionDetected(event.peer);
 			break;
-		case ENET_EVENT_TYPE_DISCONNECT: OnPeerDisconnected(event.peer); break;
+		case ENET_EVENT_TYPE_DISCONNECT:
+			ClearBacklog(event.peer);
+			OnPeerDisconnected(event.peer);
+			break;
 		case ENET_EVENT_TYPE_RECEIVE:
 			if (event.channelID == CHANNEL_CONTROL)
 				OnControlPacket(event.peer, event.packet->data, event.packet->dataLength);
@@ -486,6 +585,8 @@ int CENetTransport::ServiceHostEvents(int timeout, bool logUnhandledEvents)
 			break;
 		}
 	}
+	// ENet has just sent what it could: give it the next packets that wait.
+	FeedBacklogs();
 	return result;
 }
 

@@ -20,11 +20,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <vector>
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 // Control message types (channel 1).
 enum EControlMessage : uint32_t
@@ -119,6 +122,26 @@ public:
 	int GetPeerIndex(const ENetPeer* peer) const;
 	ENetPeer* GetPeer(int index) const;
 	ENetHost* GetENetHost() const { return m_pHost; }
+
+	// Paced sends: ENet walks a peer's whole queue of unsent packets on every send pass,
+	// so thousands of packets waiting for many peers (a chat line to a full lobby channel)
+	// make each pass cost peers x queue. With pacing on, at most PACED_SEND_BATCH packets
+	// wait in ENet's queue per peer; the rest wait, in order, in the peer's own backlog
+	// and go to ENet as it sends the earlier ones. What goes on the wire is unchanged.
+	// Packets that go on the wire unacknowledged also wait in ENet's lists (and all go
+	// back to its queue when a slow peer makes them time out), so new ones are handed
+	// over only while less than PACED_TRANSIT_BYTES are on their way to the peer.
+	static constexpr int PACED_SEND_BATCH = 64;
+	static constexpr uint32_t PACED_TRANSIT_BYTES = 16 * 1024;
+	void SetPacedSends(bool paced) { m_PacedSends = paced; }
+	bool GetPacedSends() const { return m_PacedSends; }
+	// Packets waiting in the backlog of one peer (by index), and in all.
+	size_t GetBacklogSize(int index) const;
+	size_t GetBacklogTotal() const;
+	// Hands waiting packets to ENet for every peer whose ENet queue has been sent.
+	void FeedBacklogs();
+	// Drops what waits for the peer (it left, or its slot is taken anew).
+	void ClearBacklog(const ENetPeer* peer);
 	size_t GetOutgoingCount() const { return static_cast<size_t>(m_OutgoingQueue.GetSize()); }
 	const std::map<int, SClientRecord>& GetClientRecords() const { return m_ClientRecords; }
 	// Enters a machine's record as accepting its connection does (for replaying packets
@@ -134,7 +157,9 @@ protected:
 	bool SendControl(ENetPeer* peer, uint32_t type, int32_t value, const void* payload = nullptr,
 	                 size_t payloadSize = 0);
 	void BroadcastControl(uint32_t type, int32_t value);
-	static bool SendBytes(ENetPeer* peer, int channel, const void* data, size_t size);
+	// Queues the bytes reliably for the peer; with paced sends they may wait in the peer's
+	// backlog first (see SetPacedSends). False when ENet refuses them.
+	bool SendBytes(ENetPeer* peer, int channel, const void* data, size_t size);
 	// To every connected peer, or with members only set to every connected peer that
 	// carries the machine id of a record (an accepted machine).
 	void BroadcastBytes(int channel, const void* data, size_t size);
@@ -159,4 +184,23 @@ protected:
 	bool m_ENetHeld = false;
 	// Broadcasts reach accepted machines only (set by the host).
 	bool m_BroadcastToMembersOnly = false;
+
+private:
+	struct SPacedPacket
+	{
+		ENetPacket* m_pPacket = nullptr; // holds one reference of its own while it waits
+		int m_Channel = 0;
+	};
+	struct SPeerPacing
+	{
+		std::deque<SPacedPacket> m_Backlog;
+		int m_Handed = 0; // packets given to ENet since its queue was last seen empty
+	};
+	// Queues the packet for the peer, directly or through its backlog.
+	bool QueuePacket(ENetPeer* peer, int channel, ENetPacket* packet);
+	void ClearAllBacklogs();
+
+	bool m_PacedSends = false;
+	std::vector<SPeerPacing> m_Pacing; // by peer index, sized with the host
+	size_t m_BacklogTotal = 0;
 };

@@ -129,3 +129,49 @@ TEST(Metaserver, LobbyClientsAreHeardOnlyOnceAccepted)
 	EXPECT_TRUE(serverEvents.Saw(SESSION_EVENT_MACHINES_LEFT));
 	server->RemoveObserver(&serverEvents);
 }
+
+// With paced sends a burst to one client (a full channel's chat lines) waits in the
+// client's backlog beyond a small batch, still arrives whole and in order, and what
+// waits for a client that leaves is dropped with it.
+TEST(Metaserver, PacedSendsDeliverABurstInOrderAndDropItWithTheClient)
+{
+	constexpr int BURST = 600;
+	CPrototypeScope scope;
+	CLogCapture capture;
+	auto server = MakeSession("Lobby", SESSION_MODE_LOBBY_SERVER, 0);
+	auto& channel = *static_cast<CMetaserverTransport*>(server->GetTransport());
+	channel.SetServiceTimeout(0);
+	channel.SetPacedSends(true);
+	ASSERT_TRUE(channel.IsBound());
+
+	auto client = MakeSession("LobbyClient", SESSION_MODE_CLIENT, server->GetPort());
+	auto& clientChannel = *static_cast<CClientTransport*>(client->GetTransport());
+	clientChannel.SetServiceTimeout(0);
+	clientChannel.SetWaitPump([&] { server->Update(); });
+	ASSERT_TRUE(client->Connect(0));
+	Executed().clear();
+
+	const int32_t address = server->GetMachineAddress(2);
+	const uint16_t port = server->GetMachinePort(2);
+	const int peer = channel.FindPeer(static_cast<uint32_t>(address), port);
+	ASSERT_GE(peer, 0);
+	for (int i = 0; i < BURST; ++i)
+		server->PostCommand(MakeAsynchronous(i, address, port));
+	EXPECT_GE(channel.GetBacklogSize(peer), static_cast<size_t>(BURST - CENetTransport::PACED_SEND_BATCH));
+	EXPECT_EQ(channel.GetBacklogTotal(), channel.GetBacklogSize(peer));
+
+	ASSERT_TRUE(Pump({server.get(), client.get()}, [&] { return Executed().size() >= static_cast<size_t>(BURST); }));
+	EXPECT_EQ(channel.GetBacklogTotal(), 0u);
+	ASSERT_EQ(Executed().size(), static_cast<size_t>(BURST));
+	for (int i = 0; i < BURST; ++i)
+		EXPECT_EQ(Executed()[static_cast<size_t>(i)].m_Payload, i) << "at " << i;
+
+	// A second burst, then the client goes: nothing waits for its slot afterwards.
+	for (int i = 0; i < BURST; ++i)
+		server->PostCommand(MakeAsynchronous(i, address, port));
+	EXPECT_GT(channel.GetBacklogTotal(), 0u);
+	client->Disconnect(3000);
+	ASSERT_TRUE(Pump({server.get()}, [&] { return server->GetMachines().IsEmpty(); }));
+	EXPECT_EQ(channel.GetBacklogTotal(), 0u);
+	EXPECT_EQ(channel.GetBacklogSize(peer), 0u);
+}
