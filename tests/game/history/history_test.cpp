@@ -297,8 +297,12 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 	EXPECT_TRUE(provinces[12]->GetCores().Contains(Tag("ITA")));  // Corsica
 	// Every owned province has its infrastructure; London its bases.
 	for (int id = 1; id < map->GetProvinceCount(); ++id)
+	{
 		if (!provinces[static_cast<size_t>(id)]->GetOwner().IsNull())
+		{
 			EXPECT_GT(provinces[static_cast<size_t>(id)]->GetMaxInfrastructure().GetRaw(), 100) << id;
+		}
+	}
 	EXPECT_EQ(provinces[3]->GetMaxInfrastructure().GetRaw(), 800);
 	EXPECT_EQ(provinces[3]->GetNavalBase()->GetMax().GetRaw(), 4000);
 	EXPECT_EQ(provinces[3]->GetAirBase()->GetMax().GetRaw(), 2000);
