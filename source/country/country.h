@@ -772,6 +772,14 @@ public:
 	CString GetNationalUnityTooltip() const;
 	CStrategicWarfare& GetStrategicWarfare() { return m_strategic_warfare; }
 
+	// The rule set becomes the faction's (its switches merged in and the faction's set
+	// recorded as their source); outside a faction every switch is off and nothing is
+	// recorded (countryrelations.cpp).
+	void UpdateRulesFromFaction();
+	// The IC share of an IC slider (0 to 4): IC x the slider's value, worked out with the
+	// slider's 64-bit precision; 0 for any other index (countryeconomy.cpp).
+	CFixedPoint GetICPart(int slider) const;
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;

@@ -11,6 +11,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/convoy.h"
+#include "economy/distributionsetting.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -485,4 +486,15 @@ CString CCountry::GetGoodsChangeTooltip(int goods) const
 	if (amount(POOL_BACK).GetRaw() > 0)
 		line("RES_SHIPPED_BACK", amount(POOL_BACK));
 	return text;
+}
+
+CFixedPoint CCountry::GetICPart(int slider) const
+{
+	if (slider < 0 || slider > 4)
+		return CFixedPoint();
+	const CDistributionSetting* setting = GetProductionDistributionAt(slider);
+	if (setting == nullptr)
+		return CFixedPoint();
+	const CFixedPoint64 part = CFixedPoint64(m_available_ic) * setting->GetValue();
+	return part.GetFixedPoint();
 }

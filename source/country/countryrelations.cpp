@@ -261,3 +261,15 @@ CString CCountry::GetWarNeutralityTooltip(const CCountryTag& other) const
 	}
 	return text;
 }
+
+void CCountry::UpdateRulesFromFaction()
+{
+	m_rules.Clear();
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (!environment.IsValidFaction(m_faction))
+		return;
+	// The faction's set is only read and recorded as a source here; the environment
+	// hands it out read-only because nothing else may change it.
+	if (const CRule* rules = environment.GetFactionRules(m_faction))
+		m_rules.MergeOr(const_cast<CRule&>(*rules));
+}
