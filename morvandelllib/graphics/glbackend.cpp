@@ -127,6 +127,66 @@ constexpr GLenum GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX = 0x9048;
 constexpr GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
 // The first texture unit of effect samplers; units 0-7 are the device stages.
 constexpr int EFFECT_UNIT_BASE = 8;
+constexpr int TEXTURE_UNITS = EFFECT_UNIT_BASE + 8;
+constexpr uint32_t UNKNOWN = ~0u;
+
+// The uniforms of a fixed-function program, by slot in its value cache, and their sizes in bytes.
+enum EFixedUniform
+{
+	UNIFORM_CLIP_FIX,
+	UNIFORM_WORLD_VIEW_PROJECTION,
+	UNIFORM_WORLD,
+	UNIFORM_WORLD_VIEW,
+	UNIFORM_VIEW,
+	UNIFORM_VIEW_PROJECTION,
+	UNIFORM_TEX_TRANSFORM,
+	UNIFORM_FOG,
+	UNIFORM_FOG_COLOR,
+	UNIFORM_VIEWPORT,
+	UNIFORM_TFACTOR,
+	UNIFORM_ALPHA_REF,
+	UNIFORM_ALPHA_FUNC,
+	UNIFORM_STAGES,
+	UNIFORM_AMBIENT,
+	UNIFORM_MATERIAL_DIFFUSE,
+	UNIFORM_MATERIAL_AMBIENT,
+	UNIFORM_MATERIAL_EMISSIVE,
+	UNIFORM_LIGHT_DIRECTION,
+	UNIFORM_LIGHT_DIFFUSE,
+	UNIFORM_LIGHT_COUNT,
+	FIXED_UNIFORM_COUNT
+};
+constexpr uint32_t FIXED_UNIFORM_BYTES[FIXED_UNIFORM_COUNT] = {
+    16, 64, 256, 64, 64, 64, 256, 16, 16, 16, 16, 4, 4, 16, 16, 16, 16, 16, MAX_LIGHTS * 16, MAX_LIGHTS * 16, 4};
+
+// The bytes GL reads for an effect parameter's value.
+uint32_t EffectUniformBytes(const SEffectParameter& parameter)
+{
+	uint32_t floats = 1;
+	switch (parameter.type)
+	{
+	case EEffectParameterType::Vec2:
+		floats = 2;
+		break;
+	case EEffectParameterType::Vec3:
+		floats = 3;
+		break;
+	case EEffectParameterType::Vec4:
+		floats = 4;
+		break;
+	case EEffectParameterType::Mat4:
+		floats = 16;
+		break;
+	case EEffectParameterType::Int:
+	case EEffectParameterType::Bool:
+	case EEffectParameterType::Sampler2D:
+	case EEffectParameterType::Sampler3D:
+		return 4;
+	default:
+		break;
+	}
+	return floats * 4 * parameter.arraySize;
+}
 
 void SetContextAttributes()
 {
@@ -601,6 +661,47 @@ private:
 		GLint lightCount = -1;
 		// Effect programs: the location of each parameter, by parameter index.
 		std::vector<GLint> parameters;
+		// The values the program's uniforms hold, slot by slot (fixed programs: by
+		// EFixedUniform; effect programs: the clip fix, then parameter by parameter), so
+		// unchanged ones are not sent again.
+		std::vector<uint8_t> values;
+		std::vector<uint32_t> valueOffsets;
+		std::vector<uint32_t> valueSizes;
+		std::vector<uint8_t> valueKnown;
+	};
+	// What the context was last told, so that a draw sends only what changed. Every
+	// field starts as UNKNOWN (all bits set; NaN for the floats): whatever changes GL
+	// state behind these records (clears, copies, uploads, a reset) forgets them all.
+	struct SAppliedState
+	{
+		uint32_t framebuffer;
+		int32_t viewport[4];
+		float depthRange[2];
+		uint32_t depthTest;
+		uint32_t blend;
+		uint32_t cullFace;
+		uint32_t scissorTest;
+		uint32_t depthMask;
+		uint32_t depthFunc;
+		uint32_t blendFunc[4];
+		uint32_t blendEquation[2];
+		uint32_t frontFace;
+		uint32_t cullMode;
+		uint32_t polygonMode;
+		int32_t scissor[4];
+		uint32_t colorMask;
+		uint32_t activeUnit;
+		uint32_t texture2D[TEXTURE_UNITS];
+		uint32_t texture3D[TEXTURE_UNITS];
+		uint32_t sampler[TEXTURE_UNITS];
+		uint32_t stageSamplerStates[MAX_TEXTURE_STAGES][SAMPLER_STATE_LIMIT];
+		uint32_t program;
+		uint32_t vertexArray;
+		uint32_t arrayBuffer;
+		uint32_t elementBuffer;
+		uint32_t layoutFvf;
+		uint32_t layoutStride;
+		uint32_t enabledAttributes;
 	};
 	struct SEffectData
 	{
@@ -627,11 +728,21 @@ private:
 	void CopyIntoMultisampled();
 	void ApplyWindowMode(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
 	GLuint Compile(const std::string& vertex, const std::string& fragment, CString& messages);
-	const SProgram& FixedProgram(const SDeviceState& state);
+	SProgram& FixedProgram(const SDeviceState& state);
 	void ApplyStates(const SDeviceState& state);
 	void ApplySampler(GLuint sampler, const uint32_t* states);
 	void BindVertices(const SDrawCall& draw, uint32_t fvf);
-	void SetClipFix(const SProgram& program, const SDeviceState& state);
+	void SetClipFix(SProgram& program, const SDeviceState& state);
+	// Forgets the applied state: the next draw sends all of it.
+	void InvalidateCache();
+	void SetCapability(uint32_t& applied, GLenum capability, bool on);
+	void SetActiveUnit(int unit);
+	void BindUnitTexture(int unit, GLenum target, GLuint name);
+	void BindUnitSampler(int unit, GLuint sampler);
+	void UseProgram(GLuint program);
+	static void PrepareUniformCache(SProgram& program, const uint32_t* sizes, size_t count);
+	// Whether a uniform's new value differs from what the program holds (and notes it).
+	static bool UniformChanged(SProgram& program, size_t slot, const void* value, size_t bytes);
 
 	SDL_Window* m_pWindow;
 	SDL_GLContext m_Context = nullptr;
@@ -660,6 +771,7 @@ private:
 	std::map<const CEffect*, SEffectData> m_Effects;
 	std::vector<uint32_t> m_Scratch;
 	float m_MaxAnisotropy = 0.0f;
+	SAppliedState m_Applied;
 };
 
 CGlBackend::~CGlBackend()
@@ -692,6 +804,82 @@ CGlBackend::~CGlBackend()
 	SDL_GL_DeleteContext(m_Context);
 }
 
+void CGlBackend::InvalidateCache()
+{
+	std::memset(&m_Applied, 0xFF, sizeof(m_Applied));
+}
+
+void CGlBackend::SetCapability(uint32_t& applied, GLenum capability, bool on)
+{
+	if (applied == uint32_t(on))
+		return;
+	applied = uint32_t(on);
+	if (on)
+		m_Gl.glEnable(capability);
+	else
+		m_Gl.glDisable(capability);
+}
+
+void CGlBackend::SetActiveUnit(int unit)
+{
+	if (m_Applied.activeUnit == uint32_t(unit))
+		return;
+	m_Applied.activeUnit = uint32_t(unit);
+	m_Gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+}
+
+void CGlBackend::BindUnitTexture(int unit, GLenum target, GLuint name)
+{
+	uint32_t& bound = target == GL_TEXTURE_3D ? m_Applied.texture3D[unit] : m_Applied.texture2D[unit];
+	if (bound == name)
+		return;
+	bound = name;
+	SetActiveUnit(unit);
+	m_Gl.glBindTexture(target, name);
+}
+
+void CGlBackend::BindUnitSampler(int unit, GLuint sampler)
+{
+	if (m_Applied.sampler[unit] == sampler)
+		return;
+	m_Applied.sampler[unit] = sampler;
+	m_Gl.glBindSampler(GLuint(unit), sampler);
+}
+
+void CGlBackend::UseProgram(GLuint program)
+{
+	if (m_Applied.program == program)
+		return;
+	m_Applied.program = program;
+	m_Gl.glUseProgram(program);
+}
+
+void CGlBackend::PrepareUniformCache(SProgram& program, const uint32_t* sizes, size_t count)
+{
+	program.valueOffsets.resize(count);
+	program.valueSizes.assign(sizes, sizes + count);
+	program.valueKnown.assign(count, 0);
+	uint32_t offset = 0;
+	for (size_t i = 0; i < count; ++i)
+	{
+		program.valueOffsets[i] = offset;
+		offset += sizes[i];
+	}
+	program.values.assign(offset, 0);
+}
+
+bool CGlBackend::UniformChanged(SProgram& program, size_t slot, const void* value, size_t bytes)
+{
+	if (slot >= program.valueSizes.size() || program.valueSizes[slot] != bytes)
+		return true;
+	uint8_t* held = program.values.data() + program.valueOffsets[slot];
+	if (program.valueKnown[slot] && std::memcmp(held, value, bytes) == 0)
+		return false;
+	std::memcpy(held, value, bytes);
+	program.valueKnown[slot] = 1;
+	return true;
+}
+
 HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
 {
 	if (!m_pWindow || !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL))
@@ -722,6 +910,7 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 	m_Gl.glGenSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
 	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	InvalidateCache();
 	ApplyWindowMode(parameters, width, height);
 	if (!MakeFramebuffer(width, height, parameters.multiSampleType))
 		return D3DERR_NOTAVAILABLE;
@@ -810,10 +999,12 @@ bool CGlBackend::MakeFramebuffer(uint32_t width, uint32_t height, uint32_t sampl
 	}
 	if (!complete)
 	{
+		InvalidateCache();
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the frame buffer of " << width << "x" << height
 		                                 << " is incomplete\n";
 		return false;
 	}
+	InvalidateCache();
 	if (m_Samples)
 		LOG_STREAM(LOG_SYSTEM_DEBUG) << "OpenGL device: the back buffer has " << m_Samples << " samples\n";
 	return true;
@@ -839,22 +1030,26 @@ GLuint CGlBackend::TargetFramebuffer(const CTexture& texture, uint32_t level)
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the render target of " << width << "x" << height
 		                                 << " is incomplete\n";
 	m_Targets.emplace(key, target);
+	m_Applied.framebuffer = UNKNOWN;
 	return target.framebuffer;
 }
 
 void CGlBackend::BindTarget(const SDeviceState& state)
 {
 	const CSurface* target = state.renderTarget;
-	if (target && target->IsTextureTarget() && target->GetOwner()->GetBackendHandle())
-	{
-		m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(*target->GetOwner(), target->GetLevel()));
-		m_TargetHeight = target->GetDesc().height;
-		m_TargetIsTexture = true;
-		return;
-	}
-	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Samples ? m_MultiFramebuffer : m_Framebuffer);
+	GLuint framebuffer = m_Samples ? m_MultiFramebuffer : m_Framebuffer;
 	m_TargetHeight = m_Height;
 	m_TargetIsTexture = false;
+	if (target && target->IsTextureTarget() && target->GetOwner()->GetBackendHandle())
+	{
+		framebuffer = TargetFramebuffer(*target->GetOwner(), target->GetLevel());
+		m_TargetHeight = target->GetDesc().height;
+		m_TargetIsTexture = true;
+	}
+	if (m_Applied.framebuffer == framebuffer)
+		return;
+	m_Applied.framebuffer = framebuffer;
+	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void CGlBackend::Resolve()
@@ -867,6 +1062,7 @@ void CGlBackend::Resolve()
 	m_Gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 	m_Gl.glBlitFramebuffer(0, 0, GLint(m_Width), GLint(m_Height), 0, 0, GLint(m_Width), GLint(m_Height),
 	                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	InvalidateCache();
 }
 
 void CGlBackend::CopyIntoMultisampled()
@@ -918,11 +1114,20 @@ void main()
 	for (GLuint location = 0; location < 16; ++location)
 		m_Gl.glDisableVertexAttribArray(location);
 	m_Gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+	InvalidateCache();
 }
 
 HRESULT CGlBackend::Reset(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
 {
 	SDL_GL_MakeCurrent(m_pWindow, m_Context);
+	// A reset starts from nothing known: neither the context's state nor what the
+	// programs' uniforms hold.
+	InvalidateCache();
+	for (auto& [key, program] : m_FixedPrograms)
+		std::fill(program.valueKnown.begin(), program.valueKnown.end(), 0);
+	for (auto& [effect, data] : m_Effects)
+		for (SProgram& program : data.passes)
+			std::fill(program.valueKnown.begin(), program.valueKnown.end(), 0);
 	ApplyWindowMode(parameters, width, height);
 	if (!MakeFramebuffer(width, height, parameters.multiSampleType))
 		return D3DERR_NOTAVAILABLE;
@@ -983,6 +1188,10 @@ void CGlBackend::Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil
 		clear(SRect{std::max(area.left, rects[i].left), std::max(area.top, rects[i].top),
 		            std::min(area.right, rects[i].right), std::min(area.bottom, rects[i].bottom)});
 	m_Gl.glDisable(GL_SCISSOR_TEST);
+	m_Applied.scissorTest = 0;
+	m_Applied.colorMask = UNKNOWN;
+	m_Applied.depthMask = UNKNOWN;
+	std::memset(m_Applied.scissor, 0xFF, sizeof(m_Applied.scissor));
 }
 
 GLuint CGlBackend::Compile(const std::string& vertex, const std::string& fragment, CString& messages)
@@ -1033,7 +1242,7 @@ GLuint CGlBackend::Compile(const std::string& vertex, const std::string& fragmen
 	return program;
 }
 
-const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
+CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 {
 	SFixedKey key;
 	key.transformed = (state.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
@@ -1106,6 +1315,7 @@ const CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 		program.lightDirection = m_Gl.glGetUniformLocation(id, "u_LightDirection");
 		program.lightDiffuse = m_Gl.glGetUniformLocation(id, "u_LightDiffuse");
 		program.lightCount = m_Gl.glGetUniformLocation(id, "u_LightCount");
+		PrepareUniformCache(program, FIXED_UNIFORM_BYTES, FIXED_UNIFORM_COUNT);
 	}
 	return m_FixedPrograms.emplace(key, program).first->second;
 }
@@ -1138,89 +1348,143 @@ void CGlBackend::ApplyStates(const SDeviceState& state)
 	const uint32_t* rs = state.renderStates;
 	BindTarget(state);
 	const SViewport& viewport = state.viewport;
-	m_Gl.glViewport(GLint(viewport.x),
-	                m_TargetIsTexture ? GLint(viewport.y) : GLint(m_TargetHeight) - GLint(viewport.y + viewport.height),
-	                GLsizei(viewport.width), GLsizei(viewport.height));
-	m_Gl.glDepthRange(viewport.minZ, viewport.maxZ);
+	const int32_t area[4] = {
+	    GLint(viewport.x),
+	    m_TargetIsTexture ? GLint(viewport.y) : GLint(m_TargetHeight) - GLint(viewport.y + viewport.height),
+	    GLsizei(viewport.width), GLsizei(viewport.height)};
+	if (std::memcmp(area, m_Applied.viewport, sizeof(area)) != 0)
+	{
+		std::memcpy(m_Applied.viewport, area, sizeof(area));
+		m_Gl.glViewport(area[0], area[1], area[2], area[3]);
+	}
+	if (m_Applied.depthRange[0] != viewport.minZ || m_Applied.depthRange[1] != viewport.maxZ)
+	{
+		m_Applied.depthRange[0] = viewport.minZ;
+		m_Applied.depthRange[1] = viewport.maxZ;
+		m_Gl.glDepthRange(viewport.minZ, viewport.maxZ);
+	}
 	// Without a depth-stencil surface nothing is tested or written.
-	if (rs[D3DRS_ZENABLE] && state.depthStencil)
-		m_Gl.glEnable(GL_DEPTH_TEST);
-	else
-		m_Gl.glDisable(GL_DEPTH_TEST);
-	m_Gl.glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-	m_Gl.glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
+	SetCapability(m_Applied.depthTest, GL_DEPTH_TEST, rs[D3DRS_ZENABLE] && state.depthStencil);
+	const uint32_t depthMask = rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE;
+	if (m_Applied.depthMask != depthMask)
+	{
+		m_Applied.depthMask = depthMask;
+		m_Gl.glDepthMask(GLboolean(depthMask));
+	}
+	const uint32_t depthFunc = CompareFunction(rs[D3DRS_ZFUNC]);
+	if (m_Applied.depthFunc != depthFunc)
+	{
+		m_Applied.depthFunc = depthFunc;
+		m_Gl.glDepthFunc(depthFunc);
+	}
+	SetCapability(m_Applied.blend, GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
 	if (rs[D3DRS_ALPHABLENDENABLE])
 	{
-		m_Gl.glEnable(GL_BLEND);
-		if (rs[D3DRS_SEPARATEALPHABLENDENABLE])
+		const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+		const uint32_t factors[4] = {BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+		                             BlendFactor(rs[separate ? D3DRS_SRCBLENDALPHA : D3DRS_SRCBLEND]),
+		                             BlendFactor(rs[separate ? D3DRS_DESTBLENDALPHA : D3DRS_DESTBLEND])};
+		if (std::memcmp(factors, m_Applied.blendFunc, sizeof(factors)) != 0)
 		{
-			m_Gl.glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
-			                         BlendFactor(rs[D3DRS_SRCBLENDALPHA]), BlendFactor(rs[D3DRS_DESTBLENDALPHA]));
-			m_Gl.glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[D3DRS_BLENDOPALPHA]));
+			std::memcpy(m_Applied.blendFunc, factors, sizeof(factors));
+			m_Gl.glBlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
 		}
-		else
+		const uint32_t equations[2] = {BlendEquation(rs[D3DRS_BLENDOP]),
+		                               BlendEquation(rs[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP])};
+		if (std::memcmp(equations, m_Applied.blendEquation, sizeof(equations)) != 0)
 		{
-			m_Gl.glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
-			                         BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
-			m_Gl.glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[D3DRS_BLENDOP]));
+			std::memcpy(m_Applied.blendEquation, equations, sizeof(equations));
+			m_Gl.glBlendEquationSeparate(equations[0], equations[1]);
 		}
 	}
-	else
-		m_Gl.glDisable(GL_BLEND);
 	// Clockwise faces are the front ones, as the device's convention has it; a texture
 	// target is drawn upside down, which turns the winding.
-	m_Gl.glFrontFace(m_TargetIsTexture ? GL_CCW : GL_CW);
-	if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
-		m_Gl.glDisable(GL_CULL_FACE);
-	else
+	const uint32_t frontFace = m_TargetIsTexture ? GL_CCW : GL_CW;
+	if (m_Applied.frontFace != frontFace)
 	{
-		m_Gl.glEnable(GL_CULL_FACE);
-		m_Gl.glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+		m_Applied.frontFace = frontFace;
+		m_Gl.glFrontFace(frontFace);
 	}
-	m_Gl.glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-	                                      : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-	                                                                              : GL_FILL);
+	SetCapability(m_Applied.cullFace, GL_CULL_FACE, rs[D3DRS_CULLMODE] != D3DCULL_NONE);
+	if (rs[D3DRS_CULLMODE] != D3DCULL_NONE)
+	{
+		const uint32_t cullMode = rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT;
+		if (m_Applied.cullMode != cullMode)
+		{
+			m_Applied.cullMode = cullMode;
+			m_Gl.glCullFace(cullMode);
+		}
+	}
+	const uint32_t polygonMode = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+	                             : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+	                                                                     : GL_FILL;
+	if (m_Applied.polygonMode != polygonMode)
+	{
+		m_Applied.polygonMode = polygonMode;
+		m_Gl.glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+	}
+	SetCapability(m_Applied.scissorTest, GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
 	if (rs[D3DRS_SCISSORTESTENABLE])
 	{
-		m_Gl.glEnable(GL_SCISSOR_TEST);
-		m_Gl.glScissor(state.scissor.left,
-		               m_TargetIsTexture ? state.scissor.top : GLint(m_TargetHeight) - state.scissor.bottom,
-		               state.scissor.right - state.scissor.left, state.scissor.bottom - state.scissor.top);
+		const int32_t scissor[4] = {
+		    state.scissor.left, m_TargetIsTexture ? state.scissor.top : GLint(m_TargetHeight) - state.scissor.bottom,
+		    state.scissor.right - state.scissor.left, state.scissor.bottom - state.scissor.top};
+		if (std::memcmp(scissor, m_Applied.scissor, sizeof(scissor)) != 0)
+		{
+			std::memcpy(m_Applied.scissor, scissor, sizeof(scissor));
+			m_Gl.glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+		}
 	}
-	else
-		m_Gl.glDisable(GL_SCISSOR_TEST);
-	const uint32_t write = rs[D3DRS_COLORWRITEENABLE];
-	m_Gl.glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+	const uint32_t write = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+	if (m_Applied.colorMask != write)
+	{
+		m_Applied.colorMask = write;
+		m_Gl.glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+	}
 	for (int stage = 0; stage < MAX_TEXTURE_STAGES; ++stage)
 	{
 		CTexture* texture = state.textures[stage];
-		m_Gl.glActiveTexture(GLenum(GL_TEXTURE0 + stage));
-		m_Gl.glBindTexture(GL_TEXTURE_2D, texture && !texture->IsVolume() ? texture->GetBackendHandle() : 0);
-		m_Gl.glBindTexture(GL_TEXTURE_3D, texture && texture->IsVolume() ? texture->GetBackendHandle() : 0);
+		BindUnitTexture(stage, GL_TEXTURE_2D, texture && !texture->IsVolume() ? texture->GetBackendHandle() : 0);
+		BindUnitTexture(stage, GL_TEXTURE_3D, texture && texture->IsVolume() ? texture->GetBackendHandle() : 0);
 		if (texture)
 		{
-			ApplySampler(m_StageSamplers[stage], state.samplerStates[stage]);
-			m_Gl.glBindSampler(GLuint(stage), m_StageSamplers[stage]);
+			const uint32_t* states = state.samplerStates[stage];
+			uint32_t* applied = m_Applied.stageSamplerStates[stage];
+			if (std::memcmp(states, applied, sizeof(uint32_t) * SAMPLER_STATE_LIMIT) != 0)
+			{
+				std::memcpy(applied, states, sizeof(uint32_t) * SAMPLER_STATE_LIMIT);
+				ApplySampler(m_StageSamplers[stage], states);
+			}
+			BindUnitSampler(stage, m_StageSamplers[stage]);
 		}
 	}
 }
 
 void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
 {
-	m_Gl.glBindVertexArray(m_VertexArray);
-	m_Gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+	if (m_Applied.vertexArray != m_VertexArray)
+	{
+		m_Applied.vertexArray = m_VertexArray;
+		m_Gl.glBindVertexArray(m_VertexArray);
+	}
+	if (m_Applied.arrayBuffer != m_VertexBuffer)
+	{
+		m_Applied.arrayBuffer = m_VertexBuffer;
+		m_Gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+	}
 	// A fresh store per draw: the driver need not wait for the last draw's vertices.
+	// The attributes keep pointing into the buffer object, whatever its store.
 	m_Gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(draw.vertexCount) * draw.stride), draw.vertices,
 	                  GL_STREAM_DRAW);
-	for (GLuint location = 0; location < 16; ++location)
-		m_Gl.glDisableVertexAttribArray(location);
-	m_Gl.glVertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
-	// No specular colour: black, and a fog factor of 1 (no fog).
-	m_Gl.glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
+	if (m_Applied.layoutFvf == fvf && m_Applied.layoutStride == draw.stride)
+		return;
+	m_Applied.layoutFvf = fvf;
+	m_Applied.layoutStride = draw.stride;
 	const GLsizei stride = GLsizei(draw.stride);
 	size_t offset = 0;
+	uint32_t enabled = 0;
 	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
-		m_Gl.glEnableVertexAttribArray(location);
+		enabled |= 1u << location;
 		m_Gl.glVertexAttribPointer(location, size, type, normalised, stride, reinterpret_cast<const void*>(offset));
 		offset += bytes;
 	};
@@ -1243,13 +1507,32 @@ void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
 	const uint32_t sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
 	for (uint32_t set = 0; set < sets && set < 8; ++set)
 		attribute(6 + set, 2, GL_FLOAT, GL_FALSE, 8);
+	for (GLuint location = 0; location < 16; ++location)
+	{
+		const uint32_t bit = 1u << location;
+		if (m_Applied.enabledAttributes != UNKNOWN && (enabled & bit) == (m_Applied.enabledAttributes & bit))
+			continue;
+		if (enabled & bit)
+			m_Gl.glEnableVertexAttribArray(location);
+		else
+			m_Gl.glDisableVertexAttribArray(location);
+	}
+	m_Applied.enabledAttributes = enabled;
+	// A draw may leave the constant value of an attribute it read from an array
+	// undefined: the constants are set again whenever the layout changes. No diffuse
+	// colour: white. No specular colour: black, and a fog factor of 1 (no fog).
+	if (!(enabled & (1u << 4)))
+		m_Gl.glVertexAttrib4f(4, 1.0f, 1.0f, 1.0f, 1.0f);
+	if (!(enabled & (1u << 5)))
+		m_Gl.glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void CGlBackend::SetClipFix(const SProgram& program, const SDeviceState& state)
+void CGlBackend::SetClipFix(SProgram& program, const SDeviceState& state)
 {
 	const float flip = m_TargetIsTexture ? -1.0f : 1.0f;
 	const float fix[4] = {1.0f / float(state.viewport.width), -flip / float(state.viewport.height), 0.0f, flip};
-	m_Gl.glUniform4fv(program.clipFix, 1, fix);
+	if (UniformChanged(program, UNIFORM_CLIP_FIX, fix, sizeof(fix)))
+		m_Gl.glUniform4fv(program.clipFix, 1, fix);
 }
 
 void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
@@ -1264,10 +1547,10 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		const auto found = m_Effects.find(effect);
 		if (found == m_Effects.end() || pass->backendProgram >= found->second.passes.size())
 			return;
-		const SProgram& program = found->second.passes[pass->backendProgram];
+		SProgram& program = found->second.passes[pass->backendProgram];
 		if (!program.program)
 			return;
-		m_Gl.glUseProgram(program.program);
+		UseProgram(program.program);
 		SetClipFix(program, state);
 		const std::vector<SEffectParameter>& parameters = effect->GetParameters();
 		for (size_t i = 0; i < parameters.size(); ++i)
@@ -1278,6 +1561,20 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 			const SEffectParameter& parameter = parameters[i];
 			const float* values = parameter.value->floats.data();
 			const GLsizei count = GLsizei(parameter.arraySize);
+			const bool sampler = parameter.type == EEffectParameterType::Sampler2D ||
+			                     parameter.type == EEffectParameterType::Sampler3D;
+			const bool integer = parameter.type == EEffectParameterType::Int ||
+			                     parameter.type == EEffectParameterType::Bool;
+			const size_t bytes = EffectUniformBytes(parameter);
+			if (!sampler && !integer && parameter.value->floats.size() * sizeof(float) >= bytes &&
+			    !UniformChanged(program, 1 + i, values, bytes))
+				continue;
+			if (integer && !parameter.value->floats.empty())
+			{
+				const GLint value = GLint(values[0]);
+				if (!UniformChanged(program, 1 + i, &value, sizeof(value)))
+					continue;
+			}
 			switch (parameter.type)
 			{
 			case EEffectParameterType::Float:
@@ -1306,13 +1603,15 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 				const int unit = stage ? parameter.name.GetAt(8) - '0' : EFFECT_UNIT_BASE + int(i % 8);
 				if (!stage)
 				{
-					m_Gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
 					const GLenum target =
 					    parameter.type == EEffectParameterType::Sampler3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-					m_Gl.glBindTexture(target, parameter.value->texture ? parameter.value->texture->GetBackendHandle() : 0);
-					m_Gl.glBindSampler(GLuint(unit), found->second.samplers[i]);
+					BindUnitTexture(unit, target,
+					                parameter.value->texture ? parameter.value->texture->GetBackendHandle() : 0);
+					BindUnitSampler(unit, found->second.samplers[i]);
 				}
-				m_Gl.glUniform1i(location, unit);
+				const GLint value = unit;
+				if (UniformChanged(program, 1 + i, &value, sizeof(value)))
+					m_Gl.glUniform1i(location, unit);
 				break;
 			}
 			}
@@ -1320,39 +1619,51 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	}
 	else
 	{
-		const SProgram& program = FixedProgram(state);
+		SProgram& program = FixedProgram(state);
 		if (!program.program)
 			return;
-		m_Gl.glUseProgram(program.program);
+		UseProgram(program.program);
 		SetClipFix(program, state);
+		auto uniform4 = [&](GLint location, EFixedUniform slot, const float* values, GLsizei count) {
+			if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * 16))
+				m_Gl.glUniform4fv(location, count, values);
+		};
+		auto matrices = [&](GLint location, EFixedUniform slot, const CMatrix4x4* values, GLsizei count) {
+			if (location >= 0 && UniformChanged(program, slot, values, size_t(count) * sizeof(CMatrix4x4)))
+				m_Gl.glUniformMatrix4fv(location, count, GL_FALSE, &values->m[0][0]);
+		};
+		auto integer = [&](GLint location, EFixedUniform slot, GLint value) {
+			if (location >= 0 && UniformChanged(program, slot, &value, sizeof(value)))
+				m_Gl.glUniform1i(location, value);
+		};
 		CMatrix4x4 worldView;
 		CMatrix4x4 worldViewProjection;
 		CMatrix4x4::Multiply(state.world[0], worldView, state.view);
 		CMatrix4x4::Multiply(worldView, worldViewProjection, state.projection);
-		m_Gl.glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &worldViewProjection.m[0][0]);
+		matrices(program.worldViewProjection, UNIFORM_WORLD_VIEW_PROJECTION, &worldViewProjection, 1);
 		static_assert(sizeof(CMatrix4x4) == 16 * sizeof(float), "matrices pass to GL as arrays of floats");
-		m_Gl.glUniformMatrix4fv(program.world, 4, GL_FALSE, &state.world[0].m[0][0]);
-		m_Gl.glUniformMatrix4fv(program.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+		matrices(program.world, UNIFORM_WORLD, state.world, 4);
+		matrices(program.worldView, UNIFORM_WORLD_VIEW, &worldView, 1);
 		if (program.viewProjection >= 0)
 		{
 			CMatrix4x4 viewProjection;
 			CMatrix4x4::Multiply(state.view, viewProjection, state.projection);
-			m_Gl.glUniformMatrix4fv(program.view, 1, GL_FALSE, &state.view.m[0][0]);
-			m_Gl.glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, &viewProjection.m[0][0]);
+			matrices(program.view, UNIFORM_VIEW, &state.view, 1);
+			matrices(program.viewProjection, UNIFORM_VIEW_PROJECTION, &viewProjection, 1);
 		}
 		if (program.texTransform >= 0)
-			m_Gl.glUniformMatrix4fv(program.texTransform, 4, GL_FALSE, &state.textureTransforms[0].m[0][0]);
+			matrices(program.texTransform, UNIFORM_TEX_TRANSFORM, state.textureTransforms, 4);
 		if (program.fog >= 0 || program.fogColor >= 0)
 		{
 			const uint32_t* rs = state.renderStates;
 			const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
 			const float fog[4] = {std::bit_cast<float>(rs[D3DRS_FOGSTART]), std::bit_cast<float>(rs[D3DRS_FOGEND]),
 			                      std::bit_cast<float>(rs[D3DRS_FOGDENSITY]), float(mode)};
-			m_Gl.glUniform4fv(program.fog, 1, fog);
+			uniform4(program.fog, UNIFORM_FOG, fog, 1);
 		}
 		const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
 		                           float(state.viewport.height)};
-		m_Gl.glUniform4fv(program.viewport, 1, viewport);
+		uniform4(program.viewport, UNIFORM_VIEWPORT, viewport, 1);
 		auto colorOf = [](uint32_t color, float* out) {
 			out[0] = float((color >> 16) & 0xFF) / 255.0f;
 			out[1] = float((color >> 8) & 0xFF) / 255.0f;
@@ -1361,26 +1672,28 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		};
 		float factor[4];
 		colorOf(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
-		m_Gl.glUniform4fv(program.tfactor, 1, factor);
+		uniform4(program.tfactor, UNIFORM_TFACTOR, factor, 1);
 		if (program.fogColor >= 0)
 		{
 			float fogColor[4];
 			colorOf(state.renderStates[D3DRS_FOGCOLOR], fogColor);
-			m_Gl.glUniform4fv(program.fogColor, 1, fogColor);
+			uniform4(program.fogColor, UNIFORM_FOG_COLOR, fogColor, 1);
 		}
 		const float alphaRef = float(state.renderStates[D3DRS_ALPHAREF] & 0xFF);
-		m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
-		m_Gl.glUniform1i(program.alphaFunc, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
+		if (program.alphaRef >= 0 && UniformChanged(program, UNIFORM_ALPHA_REF, &alphaRef, sizeof(alphaRef)))
+			m_Gl.glUniform1fv(program.alphaRef, 1, &alphaRef);
+		integer(program.alphaFunc, UNIFORM_ALPHA_FUNC, GLint(state.renderStates[D3DRS_ALPHAFUNC]));
 		const GLint units[4] = {0, 1, 2, 3};
-		m_Gl.glUniform1iv(program.stages, 4, units);
+		if (program.stages >= 0 && UniformChanged(program, UNIFORM_STAGES, units, sizeof(units)))
+			m_Gl.glUniform1iv(program.stages, 4, units);
 		if (program.lightCount >= 0)
 		{
 			float ambient[4];
 			colorOf(state.renderStates[D3DRS_AMBIENT], ambient);
-			m_Gl.glUniform4fv(program.ambient, 1, ambient);
-			m_Gl.glUniform4fv(program.materialDiffuse, 1, &state.material.diffuse.r);
-			m_Gl.glUniform4fv(program.materialAmbient, 1, &state.material.ambient.r);
-			m_Gl.glUniform4fv(program.materialEmissive, 1, &state.material.emissive.r);
+			uniform4(program.ambient, UNIFORM_AMBIENT, ambient, 1);
+			uniform4(program.materialDiffuse, UNIFORM_MATERIAL_DIFFUSE, &state.material.diffuse.r, 1);
+			uniform4(program.materialAmbient, UNIFORM_MATERIAL_AMBIENT, &state.material.ambient.r, 1);
+			uniform4(program.materialEmissive, UNIFORM_MATERIAL_EMISSIVE, &state.material.emissive.r, 1);
 			float directions[MAX_LIGHTS * 4] = {};
 			float diffuse[MAX_LIGHTS * 4] = {};
 			GLint count = 0;
@@ -1393,16 +1706,21 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 				std::memcpy(diffuse + count * 4, &light.diffuse.r, sizeof(float) * 4);
 				++count;
 			}
-			m_Gl.glUniform4fv(program.lightDirection, MAX_LIGHTS, directions);
-			m_Gl.glUniform4fv(program.lightDiffuse, MAX_LIGHTS, diffuse);
-			m_Gl.glUniform1i(program.lightCount, count);
+			uniform4(program.lightDirection, UNIFORM_LIGHT_DIRECTION, directions, MAX_LIGHTS);
+			uniform4(program.lightDiffuse, UNIFORM_LIGHT_DIFFUSE, diffuse, MAX_LIGHTS);
+			integer(program.lightCount, UNIFORM_LIGHT_COUNT, count);
 		}
 	}
 	BindVertices(draw, state.fvf);
 	const GLenum mode = PrimitiveMode(draw.primitiveType);
 	if (draw.indices)
 	{
-		m_Gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+		// The element buffer binding belongs to the vertex array.
+		if (m_Applied.elementBuffer != m_IndexBuffer)
+		{
+			m_Applied.elementBuffer = m_IndexBuffer;
+			m_Gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+		}
 		m_Gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(draw.indexCount) * (draw.indices32 ? 4 : 2)),
 		                  draw.indices, GL_STREAM_DRAW);
 		m_Gl.glDrawElements(mode, GLsizei(draw.indexCount), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
@@ -1425,6 +1743,7 @@ HRESULT CGlBackend::Present()
 	                       GL_NEAREST);
 	SDL_GL_SwapWindow(m_pWindow);
 	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+	InvalidateCache();
 	return D3D_OK;
 }
 
@@ -1440,6 +1759,7 @@ void CGlBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
 	for (uint32_t y = 0; y < m_Height; ++y)
 		std::memcpy(&pixels[size_t(y) * m_Width], &m_Scratch[size_t(m_Height - 1 - y) * m_Width],
 		            size_t(m_Width) * 4);
+	InvalidateCache();
 }
 
 void CGlBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
@@ -1455,6 +1775,7 @@ void CGlBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
 	m_Gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(m_Width), GLsizei(m_Height), GL_BGRA,
 	                     GL_UNSIGNED_INT_8_8_8_8_REV, m_Scratch.data());
 	CopyIntoMultisampled();
+	InvalidateCache();
 }
 
 void CGlBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector<uint32_t>& pixels)
@@ -1467,6 +1788,7 @@ void CGlBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector
 	// A texture target holds the image's top in its first row: no flip.
 	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(texture, level));
 	m_Gl.glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+	InvalidateCache();
 }
 
 void CGlBackend::SetGammaRamp(const SGammaRamp& ramp)
@@ -1499,6 +1821,7 @@ void CGlBackend::CreateTexture(CTexture& texture)
 	m_Gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount()) - 1);
 	if (texture.GetFormat() == D3DFMT_X8R8G8B8)
 		m_Gl.glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+	InvalidateCache();
 }
 
 void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
@@ -1515,6 +1838,7 @@ void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
 	else
 		m_Gl.glTexSubImage2D(target, GLint(level), 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
 		                     texture.GetLevelPixels(level).data());
+	InvalidateCache();
 }
 
 void CGlBackend::DestroyTexture(CTexture& texture)
@@ -1534,6 +1858,8 @@ void CGlBackend::DestroyTexture(CTexture& texture)
 	if (name)
 		m_Gl.glDeleteTextures(1, &name);
 	texture.SetBackendHandle(0);
+	// GL may hand the deleted names out again.
+	InvalidateCache();
 }
 
 bool CGlBackend::CompileEffect(CEffect& effect, CString& messages)
@@ -1561,8 +1887,13 @@ bool CGlBackend::CompileEffect(CEffect& effect, CString& messages)
 				return false;
 			}
 			program.clipFix = m_Gl.glGetUniformLocation(program.program, "dx_ClipFix");
+			std::vector<uint32_t> sizes{16};
 			for (const SEffectParameter& parameter : effect.GetParameters())
+			{
 				program.parameters.push_back(m_Gl.glGetUniformLocation(program.program, parameter.name.GetCharPtr()));
+				sizes.push_back(EffectUniformBytes(parameter));
+			}
+			PrepareUniformCache(program, sizes.data(), sizes.size());
 			pass.backendProgram = index++;
 			data.passes.push_back(std::move(program));
 		}
@@ -1600,6 +1931,8 @@ void CGlBackend::DestroyEffect(CEffect& effect)
 		if (sampler)
 			m_Gl.glDeleteSamplers(1, &sampler);
 	m_Effects.erase(found);
+	// GL may hand the deleted names out again.
+	InvalidateCache();
 }
 
 class CGlAdapterSource : public IAdapterSource

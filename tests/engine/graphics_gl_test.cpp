@@ -951,3 +951,36 @@ TEST_F(GfxGlSmokeDevice, VertexBlendingWeighsTheWorldMatrices)
 	}
 	device.SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
 }
+
+TEST_F(GfxGlSmokeDevice, ADrawWithoutColoursIsWhiteAfterOneWithColoursAndStatesHoldAcrossReads)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	CDevice& device = *m_pDevice;
+	struct SPlainVertex
+	{
+		float x, y, z;
+	};
+	// Left half red from the vertices' colours, right half without colours (white), in
+	// turn twice, with the back buffer read between: what one draw sent must not leak
+	// into the next, and a read must not leave stale state behind.
+	for (int round = 0; round < 2; ++round)
+	{
+		device.BeginScene();
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+		device.SetRenderState(D3DRS_LIGHTING, 0);
+		const SColorVertex left[4] = {{-1, 1, 0.5f, 0xFFFF0000u},
+		                              {0, 1, 0.5f, 0xFFFF0000u},
+		                              {-1, -1, 0.5f, 0xFFFF0000u},
+		                              {0, -1, 0.5f, 0xFFFF0000u}};
+		device.SetFVF(COLOR_FVF);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(SColorVertex));
+		const SPlainVertex right[4] = {{0, 1, 0.5f}, {1, 1, 0.5f}, {0, -1, 0.5f}, {1, -1, 0.5f}};
+		device.SetFVF(D3DFVF_XYZ);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(SPlainVertex));
+		device.EndScene();
+		const std::vector<uint32_t> screen = ReadTarget(device);
+		EXPECT_EQ(screen[128 * 256 + 64] & 0xFFFFFFu, 0xFF0000u) << "round " << round;
+		EXPECT_EQ(screen[128 * 256 + 192] & 0xFFFFFFu, 0xFFFFFFu) << "round " << round;
+	}
+}
