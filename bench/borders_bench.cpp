@@ -20,6 +20,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "generatedgame.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>
@@ -33,41 +34,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// The generated folder, made once; empty with the reason when it cannot be.
-struct SBorderWorld
-{
-	fs::path root;
-	fs::path folder;
-	std::string error;
-
-	SBorderWorld()
-	{
-		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
-		std::string pattern = (fs::temp_directory_path() / "zorv-borders-bench-XXXXXX").string();
-		if (std::system("python3 --version > /dev/null 2>&1") != 0 || !::mkdtemp(pattern.data()))
-		{
-			error = "python3 or a temporary folder is missing";
-			return;
-		}
-		root = pattern;
-		const fs::path game = root / "game";
-		const std::string command = "python3 '" + generator.string() + "' --provinces 10000 --countries 150 --game '" +
-		                            game.string() + "' > /dev/null";
-		if (std::system(command.c_str()) != 0 || !fs::exists(game / "map" / "default.map"))
-		{
-			error = "the world generator failed";
-			return;
-		}
-		folder = game;
-	}
-	~SBorderWorld()
-	{
-		std::error_code ignored;
-		if (!root.empty())
-			fs::remove_all(root, ignored);
-	}
-};
 
 // The first land province in id order with a land neighbour of another controller, and
 // that controller; 0 when none.
@@ -94,7 +60,7 @@ int FindBorder(const CCurrentGameState& state, CCountryTag& neighbour)
 
 void BM_BordersAfterControllerChange(benchmark::State& state)
 {
-	static SBorderWorld world;
+	SGeneratedGame& world = GetGeneratedGame();
 	if (world.folder.empty())
 	{
 		state.SkipWithError(world.error.c_str());

@@ -42,6 +42,7 @@
 #include "map/provincetemplate.h"
 #include "units/unit.h"
 #include "map/province.h"
+#include "generatedgame.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>
@@ -65,98 +66,6 @@ constexpr int COUNTRIES = 150;
 constexpr int SEED = 7;
 constexpr int MACHINE = 1;
 
-// The generated game folder, made on first use; empty with the reason when it cannot be.
-struct SGeneratedGame
-{
-	fs::path root;
-	fs::path folder;
-	std::string error;
-
-	SGeneratedGame()
-	{
-		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
-		if (std::system("python3 --version > /dev/null 2>&1") != 0)
-		{
-			error = "python3 is missing: the world cannot be generated";
-			return;
-		}
-		std::string pattern = (fs::temp_directory_path() / "zorv-province-bench-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-		{
-			error = "no temporary folder";
-			return;
-		}
-		root = pattern;
-		const fs::path game = root / "game";
-		const std::string command = "python3 '" + generator.string() + "' --provinces " + std::to_string(PROVINCES) +
-		                            " --countries " + std::to_string(COUNTRIES) + " --game '" + game.string() +
-		                            "' > /dev/null";
-		if (std::system(command.c_str()) != 0 || !fs::exists(game / "map" / "default.map"))
-		{
-			error = "the world generator failed";
-			return;
-		}
-		folder = game;
-	}
-	~SGeneratedGame()
-	{
-		std::error_code ignored;
-		if (!root.empty())
-			fs::remove_all(root, ignored);
-	}
-};
-
-SGeneratedGame& GetGeneratedGame()
-{
-	static SGeneratedGame game;
-	return game;
-}
-
-
-// The generated game started as the headless run starts it, inside its folder; the
-// folder before and the databases are given back when it goes.
-class CLoadedGame
-{
-public:
-	explicit CLoadedGame(const fs::path& folder) : m_Previous(fs::current_path())
-	{
-		fs::current_path(folder);
-		InitIdRegistry(0, MACHINE);
-		DeleteCommandPrototypes();
-		RegisterCommandPrototypes();
-		CDefines::DestroyInstance();
-		if (GetLuaState(0)->RunFile("script/autoexec.lua", CString()) != 0)
-			return;
-		CDefines::GetInstance()->ReadFromLua();
-		LoadGameDatabases(nullptr, m_pMap, m_pWorld);
-		CEventManager::GetInstance().Load();
-		SetGameRandomSeed(SEED);
-		SeedGameRandom();
-		GetCurrentGameState()->GetAIRandom().Seed(SEED);
-		m_Started = !StartNewGame(CString(), MACHINE).IsNull();
-	}
-	~CLoadedGame()
-	{
-		ReleaseGameDatabases();
-		m_pWorld.reset();
-		m_pMap.reset();
-		DeleteCommandPrototypes();
-		GetLuaState(0)->RunString("defines = nil");
-		fs::current_path(m_Previous);
-	}
-	CLoadedGame(const CLoadedGame&) = delete;
-	CLoadedGame& operator=(const CLoadedGame&) = delete;
-
-	bool IsStarted() const { return m_Started; }
-	CMapWorld& GetWorld() { return *m_pWorld; }
-	const CMap& GetMap() const { return *m_pMap; }
-
-private:
-	fs::path m_Previous;
-	std::unique_ptr<CMap> m_pMap;
-	std::unique_ptr<CMapWorld> m_pWorld;
-	bool m_Started = false;
-};
 
 // The game's clock one hour on, as a tick moves it.
 void NextHour(CCurrentGameState& state)

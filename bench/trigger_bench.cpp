@@ -28,6 +28,7 @@
 #include "lua/luainterface.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "generatedgame.h"
 #include "silentlog.h"
 #include "triggers/meantimetohappen.h"
 #include "triggers/trigger.h"
@@ -46,93 +47,6 @@ namespace fs = std::filesystem;
 constexpr int SEED = 7;
 constexpr int MACHINE = 1;
 
-// The generated world, made on first use; empty with the reason when it cannot be.
-struct SConditionWorld
-{
-	fs::path root;
-	fs::path folder;
-	std::string error;
-
-	SConditionWorld()
-	{
-		const fs::path generator = fs::path(ZORV_SOURCE_DIR) / "scripts" / "make-map.py";
-		if (std::system("python3 --version > /dev/null 2>&1") != 0)
-		{
-			error = "python3 is missing: the world cannot be generated";
-			return;
-		}
-		std::string pattern = (fs::temp_directory_path() / "zorv-trigger-bench-XXXXXX").string();
-		if (!::mkdtemp(pattern.data()))
-		{
-			error = "no temporary folder";
-			return;
-		}
-		root = pattern;
-		const fs::path game = root / "game";
-		const std::string command = "python3 '" + generator.string() + "' --provinces 10000 --countries 150 --game '" +
-		                            game.string() + "' > /dev/null";
-		if (std::system(command.c_str()) != 0 || !fs::exists(game / "map" / "default.map"))
-		{
-			error = "the world generator failed";
-			return;
-		}
-		folder = game;
-	}
-	~SConditionWorld()
-	{
-		std::error_code ignored;
-		if (!root.empty())
-			fs::remove_all(root, ignored);
-	}
-};
-
-SConditionWorld& GetConditionWorld()
-{
-	static SConditionWorld world;
-	return world;
-}
-
-// The world started inside its folder; the folder before and the databases are given
-// back when it goes.
-class CStartedWorld
-{
-public:
-	explicit CStartedWorld(const fs::path& folder) : m_Previous(fs::current_path())
-	{
-		fs::current_path(folder);
-		InitIdRegistry(0, MACHINE);
-		DeleteCommandPrototypes();
-		RegisterCommandPrototypes();
-		CDefines::DestroyInstance();
-		if (GetLuaState(0)->RunFile("script/autoexec.lua", CString()) != 0)
-			return;
-		CDefines::GetInstance()->ReadFromLua();
-		LoadGameDatabases(nullptr, m_pMap, m_pWorld);
-		CEventManager::GetInstance().Load();
-		SetGameRandomSeed(SEED);
-		SeedGameRandom();
-		m_Started = !StartNewGame(CString(), MACHINE).IsNull();
-	}
-	~CStartedWorld()
-	{
-		ReleaseGameDatabases();
-		m_pWorld.reset();
-		m_pMap.reset();
-		DeleteCommandPrototypes();
-		GetLuaState(0)->RunString("defines = nil");
-		fs::current_path(m_Previous);
-	}
-	CStartedWorld(const CStartedWorld&) = delete;
-	CStartedWorld& operator=(const CStartedWorld&) = delete;
-
-	bool IsStarted() const { return m_Started; }
-
-private:
-	fs::path m_Previous;
-	std::unique_ptr<CMap> m_pMap;
-	std::unique_ptr<CMapWorld> m_pWorld;
-	bool m_Started = false;
-};
 
 // The country that owns closest to 100 provinces, and one of its provinces.
 CCountry* FindHundredProvinceCountry()
@@ -166,7 +80,7 @@ std::unique_ptr<CAndTrigger> ParseTree(const std::string& text)
 // TAG and a foreign country as OTHER.
 void RunTree(benchmark::State& state, const std::string& pattern, bool allocationFree)
 {
-	SConditionWorld& world = GetConditionWorld();
+	SGeneratedGame& world = GetGeneratedGame();
 	if (world.folder.empty())
 	{
 		state.SkipWithError(world.error.c_str());
@@ -174,7 +88,7 @@ void RunTree(benchmark::State& state, const std::string& pattern, bool allocatio
 	}
 	CSilentLog silent;
 	DestroyCurrentGameState();
-	CStartedWorld started(world.folder);
+	CLoadedGame started(world.folder);
 	CCountry* country = started.IsStarted() ? FindHundredProvinceCountry() : nullptr;
 	if (!country)
 	{
