@@ -7,7 +7,9 @@
 #include "files/reader.h"
 #include "graphics/effect.h"
 #include "log/logstream.h"
+#include "gui/collisionobserver.h"
 #include "objects/corneredtile.h"
+#include "objects/deviceentries.h"
 #include "objects/object2d.h"
 #include "objects/object3d.h"
 #include "objects/spritetype.h"
@@ -693,4 +695,53 @@ TEST_F(GfxSprites, ContainerRangesDrawTriangleListsWithAnotherContainersIndices)
 	EXPECT_EQ(draws[2].primitiveCount, 2u);
 	EXPECT_EQ(draws[3].primitiveType, D3DPT_TRIANGLESTRIP);
 	EXPECT_EQ(draws[3].primitiveCount, 5u);
+}
+
+namespace
+{
+class CCountingObserver : public TCollisionObserver
+{
+public:
+	bool ContainsPoint(float x, float) override { return x > 10.0f; }
+	void OnHit() override { ++m_Hits; }
+	int m_Hits = 0;
+};
+} // namespace
+
+TEST(GfxDeviceEntries, EntriesAreFoundByWhatTheyHold)
+{
+	CCountingObserver first, second;
+	CGraphicalObject a, b;
+	struct SCase
+	{
+		CGuiGraphicEntry left, right;
+		bool equal;
+	};
+	const SCase cases[] = {
+	    {{&first, &a}, {&first, &a}, true},
+	    {{&first, &a}, {&first, &b}, false},
+	    {{&first, &a}, {&second, &a}, false},
+	};
+	for (const SCase& test : cases)
+		EXPECT_EQ(test.left == test.right, test.equal);
+	// Removing one pair from a list leaves the other pair of the same observer.
+	std::vector<CGuiGraphicEntry> list{{&first, &a}, {&first, &b}};
+	list.erase(std::find(list.begin(), list.end(), CGuiGraphicEntry(&first, &a)));
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].GetGraphic(), &b);
+	// The table of GUI objects: an entry made anew finds the one in the table.
+	std::vector<CGuiObjectEntry> table{CGuiObjectEntry(&first)};
+	EXPECT_NE(std::find(table.begin(), table.end(), CGuiObjectEntry(&first)), table.end());
+	EXPECT_EQ(std::find(table.begin(), table.end(), CGuiObjectEntry(&second)), table.end());
+	EXPECT_EQ(table[0].GetGraphic(), nullptr);
+	const CPickEntry pick(&first, &b);
+	EXPECT_EQ(pick.GetGraphic(), &b);
+	EXPECT_EQ(pick.GetPickObject(), &b);
+	EXPECT_TRUE(pick == CPickEntry(&first, &b));
+	EXPECT_FALSE(pick == CPickEntry(&second, &b));
+	// The forwarders reach the held GUI object.
+	table[0].NotifyMouseOver();
+	EXPECT_EQ(first.m_Hits, 1);
+	EXPECT_TRUE(table[0].IsCustomWidget(11.0f, 0.0f));
+	EXPECT_FALSE(table[0].IsCustomWidget(10.0f, 0.0f));
 }
