@@ -167,6 +167,12 @@ void CSpriteType::AddRef()
 {
 	if (IsNoRefCount() || m_OwnTexture || !m_pGraphics)
 		return;
+	if (m_TextureFile.IsEmpty())
+	{
+		// A type without a picture (a text's): counted only.
+		++m_RefCount;
+		return;
+	}
 	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
 	m_TextureIndex = textures.LoadTexture(m_TextureFile, true);
 	if (m_RefCount++ == 0)
@@ -181,7 +187,8 @@ void CSpriteType::Release()
 	// A release without a reference would drop one that another holder owns.
 	if (IsNoRefCount() || m_OwnTexture || !m_pGraphics || m_RefCount <= 0)
 		return;
-	m_pGraphics->GetTextureHandler().ReleaseTexture(m_TextureIndex);
+	if (m_TextureIndex >= 0)
+		m_pGraphics->GetTextureHandler().ReleaseTexture(m_TextureIndex);
 	if (--m_RefCount == 0)
 	{
 		m_TextureIndex = -1;

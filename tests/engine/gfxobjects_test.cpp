@@ -745,3 +745,17 @@ TEST(GfxDeviceEntries, EntriesAreFoundByWhatTheyHold)
 	EXPECT_TRUE(table[0].IsCustomWidget(11.0f, 0.0f));
 	EXPECT_FALSE(table[0].IsCustomWidget(10.0f, 0.0f));
 }
+
+TEST_F(GfxSprites, ATypeWithoutAPictureCountsItsReferencesOnly)
+{
+	CCapturedLog log;
+	CSpriteType type(m_pGraphics.get());
+	CSprite sprite(&type, 1024, 768);
+	sprite.Show();
+	EXPECT_EQ(type.GetRefCount(), 1);
+	EXPECT_EQ(type.GetTextureIndex(), -1);
+	sprite.Hide();
+	EXPECT_EQ(type.GetRefCount(), 0);
+	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
+	EXPECT_EQ(m_pGraphics->GetTextureHandler().GetTextureCount(), 0);
+}
