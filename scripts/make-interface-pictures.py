@@ -141,6 +141,55 @@ def framed(width, height, fill, frame):
     return tga(width, height, pixels)
 
 
+def button_sheet(frame_size, colours):
+    """Frames side by side, each a filled button whose four corner triangles and a
+    square hole in the middle are transparent (alpha 0), so that pixel-exact hit
+    tests have holes to miss."""
+    width = frame_size * len(colours)
+    pixels = []
+    hole = frame_size // 8
+    middle = frame_size // 2
+    for y in range(frame_size):
+        row = []
+        for x in range(width):
+            fx = x % frame_size
+            fill = colours[x // frame_size]
+            corner = min(fx, frame_size - 1 - fx) + min(y, frame_size - 1 - y) < 6
+            centre = abs(fx - middle) < hole and abs(y - middle) < hole
+            rim = fx < 3 or y < 3 or fx >= frame_size - 3 or y >= frame_size - 3
+            if corner or centre:
+                row.append((0, 0, 0, 0))
+            elif rim:
+                row.append((255,) + tuple(min(255, c + 80) for c in fill))
+            else:
+                row.append((255,) + fill)
+        pixels.append(row)
+    return tga(width, frame_size, pixels)
+
+
+def tile_box(frame_width, height, colours, border):
+    """Frames side by side for a nine-part box: a border of `border` pixels in a light
+    colour with a transparent outer pixel, a darker checked middle."""
+    width = frame_width * len(colours)
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            fx = x % frame_width
+            fill = colours[x // frame_width]
+            outer = fx == 0 or y == 0 or fx == frame_width - 1 or y == height - 1
+            edge = fx < border or y < border or fx >= frame_width - border or y >= height - border
+            if outer:
+                row.append((0, 0, 0, 0))
+            elif edge:
+                row.append((255,) + tuple(min(255, c + 96) for c in fill))
+            else:
+                shade = 16 if (fx // 4 + y // 4) % 2 else 0
+                row.append((224,) + tuple(min(255, c + shade) for c in fill))
+        pixels.append(row)
+    return tga(width, height, pixels)
+
+
 def main():
     write('data/gfx/fonts/pixelfont.tga', atlas())
     write('data/gfx/loadingscreens/first.tga', picture(256, 256, (24, 40, 72), (112, 88, 40), 24))
@@ -150,6 +199,11 @@ def main():
     write('data/gfx/interface/panel_ingame.tga', framed(128, 64, (32, 40, 48), (144, 152, 160)))
     write('data/gfx/interface/panel_backend.tga', framed(128, 64, (48, 32, 32), (160, 120, 120)))
     write('data/gfx/interface/icon_flag.tga', framed(32, 32, (176, 32, 32), (240, 224, 200)))
+    # Four frames of 64 x 64 in the order the states pick them: up, down, over, disable.
+    write('data/gfx/interface/button_states.tga',
+          button_sheet(64, [(48, 72, 128), (32, 48, 88), (72, 104, 168), (88, 88, 88)]))
+    # Two frames of 32 x 64 for the nine-part box.
+    write('data/gfx/interface/tile_box.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8))
 
 
 if __name__ == '__main__':

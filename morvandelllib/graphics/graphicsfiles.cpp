@@ -11,21 +11,12 @@
 #include "log/logstream.h"
 #include "objects/lighttype.h"
 #include "objects/spritetype.h"
+#include "objects/typefactory.h"
 
 #include <memory>
 
 namespace
 {
-// The keywords of definitions whose classes exist so far make their own class; the
-// others make a placeholder type that keeps the keyword.
-const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font",          "meshType",        "animatedMeshType",      "particleType", "flareType",
-    "gunSmoke",      "resizeableSpriteType", "textSpriteType",   "corneredTileSpriteType",
-    "tileSpriteType", "arrowType",      "mapTextType",           "panelType",    "animatedType",
-    "animatedmaptext", "progressbartype", "progressbar3dType",   "billboardType", "scrollingSprite",
-    "PieChartType",  "BarChartType",    "LineChartType",
-};
-
 void LogPendingErrors(CReader& reader)
 {
 	if (reader.IsOk())
@@ -96,17 +87,13 @@ void CGraphics::ReadTypeBlock(CReader& reader, CHashTable<CObjectType>& table)
 
 CPersistent* CGraphics::Create(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "spriteType"))
-		return new CSpriteType();
-	if (reader.IsKey(key, "primitiveType"))
-		return new CTexturedQuadType();
 	if (key == KW_bitmapfont)
 		return new CBitmapFont(*this);
 	if (reader.IsKey(key, "lightType"))
 		return new CLightType();
-	for (const char* keyword : PLACEHOLDER_KEYWORDS)
-		if (reader.IsKey(key, keyword))
-			return new CPlaceholderType(keyword);
+	// The keywords of the type table: the engine's and those entered by later work.
+	if (CObjectType* type = CGraphicsTypeFactory::GetInstance().Create(*this, reader, key))
+		return type;
 	return CFactory::Create(reader, key);
 }
 

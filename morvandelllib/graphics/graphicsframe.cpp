@@ -294,6 +294,7 @@ void CGraphics::RenderAllViews()
 
 void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 {
+	// parent: the parent's top-left corner in screen pixels, as a translation.
 	for (C2dObject* node = first; node; node = static_cast<C2dObject*>(node->GetNext()))
 	{
 		// 1.
@@ -301,13 +302,22 @@ void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 		const bool children = node->GetFirstChild() && node->ShowsChildren();
 		if (!visible && !children)
 			continue;
-		// 2.
-		CMatrix4x4 world = parent;
-		world.m[3][0] += node->GetX();
-		world.m[3][1] += node->GetY();
-		world.m[3][2] = -1.0f;
-		world.m[3][3] = 1.0f;
-		node->SetMatrix(world);
+		// 2. Objects placed by pixel offset are placed here; the others keep the world
+		// matrix they were placed with, and their children start at their corner.
+		CMatrix4x4 corner = parent;
+		if (node->IsPlacedByPass())
+		{
+			corner.m[3][0] += node->GetX();
+			corner.m[3][1] += node->GetY();
+			corner.m[3][2] = -1.0f;
+			corner.m[3][3] = 1.0f;
+			node->PlaceAtPixel(corner.m[3][0], corner.m[3][1]);
+		}
+		else
+		{
+			const std::pair<float, float> topLeft = node->GetCenter();
+			corner = CMatrix4x4::Translation(topLeft.first, topLeft.second, -1.0f);
+		}
 		// 3.
 		if (visible)
 		{
@@ -320,7 +330,7 @@ void CGraphics::Collect2dObjects(const CMatrix4x4& parent, C2dObject* first)
 		}
 		// 4.
 		if (children)
-			Collect2dObjects(node->GetMatrix(), static_cast<C2dObject*>(node->GetFirstChild()));
+			Collect2dObjects(corner, static_cast<C2dObject*>(node->GetFirstChild()));
 	}
 }
 

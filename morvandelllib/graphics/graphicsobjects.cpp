@@ -29,6 +29,8 @@ C2dObject* CGraphics::CreateSprite(const CString& typeName, C2dObject* parent, b
 	if (!text.IsEmpty())
 		object->SetFormattedText(*this, CString(), text, CString(), 0, 0, 0, 0, 2, 1);
 	object->AttachToParent(overlay ? m_pOverlayRoot : parent ? parent : m_pRootObject);
+	// A created sprite shows at once (showing takes its type's picture).
+	object->Show();
 	return object;
 }
 
@@ -364,7 +366,7 @@ C2dObject* CGraphics::CreateTextSprite(const CString& typeName, const CString& t
 	if (!m_SpriteTypeTable.Find(typeName))
 	{
 		// A type of its own for the texts of this name, kept for the next ones.
-		CSpriteType* type = new CSpriteType();
+		CSpriteType* type = new CSpriteType(this);
 		type->SetName(typeName);
 		m_SpriteTypeTable.Insert(type);
 	}
@@ -373,6 +375,7 @@ C2dObject* CGraphics::CreateTextSprite(const CString& typeName, const CString& t
 	if (!object)
 		return nullptr;
 	m_OwnedObjects.push_back(object);
+	object->Show();
 	object->SetFormattedText(*this, text, font, third, a, b, c, d, e, f);
 	object->AttachToParent(parent ? parent : m_pRootObject);
 	return object;

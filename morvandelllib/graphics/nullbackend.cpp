@@ -162,6 +162,10 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		const D3DXHANDLE technique = state.activeEffect->GetCurrentTechnique();
 		if (technique)
 			entry.technique = state.activeEffect->GetTechniques()[technique - 1 - 0x10000].name;
+		for (const SEffectParameter& parameter : state.activeEffect->GetParameters())
+			if (parameter.type == EEffectParameterType::Float && parameter.arraySize == 1 && parameter.value &&
+			    parameter.value->floats.size() == 1)
+				entry.effectFloats.emplace_back(parameter.name, parameter.value->floats[0]);
 	}
 	entry.vertices.assign(draw.vertices, draw.vertices + size_t(draw.vertexCount) * draw.stride);
 	m_DrawLog.push_back(std::move(entry));

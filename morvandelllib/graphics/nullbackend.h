@@ -8,6 +8,7 @@
 
 #include "graphics/device.h"
 
+#include <utility>
 #include <vector>
 
 struct SNullProfile
@@ -40,6 +41,8 @@ struct SNullDraw
 	uint32_t stride;
 	CTexture* texture; // stage 0, not held
 	CString technique; // empty for the fixed-function path
+	// The active effect's single-float parameters (name, value) at the draw.
+	std::vector<std::pair<CString, float>> effectFloats;
 	uint32_t textureFactor;
 	// The render-target texture drawn into (not held) and its level; null: the back buffer.
 	CTexture* target;

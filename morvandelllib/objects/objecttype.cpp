@@ -3,14 +3,17 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 
+// ---------------------------------------------------------------------------------------
+// Object types
+
 CObjectType::~CObjectType() = default;
 
 bool CObjectType::LoadForPhase(CGraphics& graphics, int loadType)
 {
 	if (m_Loaded || (m_LoadType != LOAD_TYPE_NONE && m_LoadType != loadType))
 		return false;
+	Load(graphics);
 	m_Loaded = true;
-	CreateResources(graphics);
 	return true;
 }
 
@@ -18,13 +21,41 @@ bool CObjectType::UnloadForPhase(CGraphics& graphics, int loadType)
 {
 	if (!m_Loaded || (m_LoadType != LOAD_TYPE_NONE && m_LoadType != loadType))
 		return false;
-	m_Loaded = false;
 	ReleaseResources(graphics);
+	m_Loaded = false;
 	return true;
 }
 
-void CObjectType::ReleaseResources(CGraphics&)
+void CObjectType::Load(CGraphics&)
 {
+}
+
+void CObjectType::Unload(CGraphics&)
+{
+}
+
+void CObjectType::ReleaseResources(CGraphics& graphics)
+{
+	Unload(graphics);
+}
+
+void CObjectType::Draw(CGraphics&, CDevice&, const CMatrix4x4&, float, int16_t, int)
+{
+}
+
+void CObjectType::DrawSecondary(int, int)
+{
+}
+
+void CObjectType::AddRef()
+{
+	++m_RefCount;
+}
+
+void CObjectType::Release()
+{
+	if (m_RefCount > 0)
+		--m_RefCount;
 }
 
 void CObjectType::OnLostDevice()
@@ -36,10 +67,6 @@ void CObjectType::OnResetDevice()
 }
 
 void CObjectType::CollectMaterials(std::vector<CMeshMaterial*>&)
-{
-}
-
-void CObjectType::CreateResources(CGraphics&)
 {
 }
 
@@ -80,25 +107,189 @@ void CObjectType::ReadToken(CReader& reader, int key)
 		CPersistent::ReadToken(reader, key);
 }
 
+bool C2dObjectType::HitTestFrame(int, int, int, int, float) const
+{
+	return false;
+}
+
+bool C2dObjectType::IsTransparentAt(int, int, int) const
+{
+	return false;
+}
+
+void C2dObjectType::SetTransparencyCheck(bool)
+{
+}
+
+void C2dObjectType::SetSkipFlag()
+{
+}
+
+void C3dObjectType::ComputeBoundingBox()
+{
+	m_BoundsMin = CVector4{};
+}
+
+void C3dObjectType::ComputeBoundingSphere()
+{
+	m_SphereCentre = CVector4{};
+	m_SphereRadius = 0.0f;
+}
+
+float C3dObjectType::IntersectRay(const CVector3&, const CVector3&, int, bool)
+{
+	return -1.0f;
+}
+
+float C3dObjectType::GetHeightAt(float, float) const
+{
+	return -1.0f;
+}
+
+bool C3dObjectType::IsInFrustum(const CMatrix4x4&, const CCameraView*) const
+{
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Graphical objects
+
+int CGraphicalObject::s_LiveCount = 0;
+
 CGraphicalObject::CGraphicalObject()
 {
+	m_Local.SetIdentity();
 	m_World.SetIdentity();
+	++s_LiveCount;
 }
 
 CGraphicalObject::~CGraphicalObject()
 {
-	// The children stay linked to each other but lose their parent, and the object
-	// leaves its own tree: nothing points at it once it is gone.
+	--s_LiveCount;
+	// The object leaves its own tree; the children stay chained to each other but lose
+	// their parent, so that nothing points at the object once it is gone.
+	CGraphicalObject::Detach();
 	for (CGraphicalObject* child = m_pFirstChild; child; child = child->m_pNext)
 		child->m_pParent = nullptr;
 	if (m_pFirstChild)
-		m_pFirstChild->m_pPrevious = nullptr;
+		m_pFirstChild->SetPrevious(nullptr);
 	m_pFirstChild = nullptr;
-	Detach();
 }
 
-void CGraphicalObject::RenderSecondary(CGraphics&, bool)
+CGraphicalObject* CGraphicalObject::GetParent() const
 {
+	return m_pParent;
+}
+
+void CGraphicalObject::AttachToParent(CGraphicalObject* parent)
+{
+	// An object still linked elsewhere would corrupt both sibling chains.
+	Detach();
+	if (!parent || parent == this)
+		return;
+	m_pParent = parent;
+	if (!parent->m_pFirstChild)
+	{
+		SetPrevious(parent);
+		parent->SetFirstChild(this);
+		return;
+	}
+	CGraphicalObject* last = parent->m_pFirstChild;
+	while (last->m_pNext && last->m_pNext != last)
+		last = last->m_pNext;
+	last->SetNext(this);
+	SetPrevious(last);
+}
+
+void CGraphicalObject::AttachAsFirstChild(CGraphicalObject* parent)
+{
+	Detach();
+	if (!parent || parent == this)
+		return;
+	m_pParent = parent;
+	CGraphicalObject* first = parent->m_pFirstChild;
+	parent->SetFirstChild(this);
+	SetPrevious(parent);
+	if (first)
+	{
+		SetNext(first);
+		first->SetPrevious(this);
+	}
+}
+
+void CGraphicalObject::AttachAfter(CGraphicalObject* sibling)
+{
+	Detach();
+	if (!sibling || sibling == this)
+		return;
+	m_pParent = sibling->m_pParent;
+	CGraphicalObject* next = sibling->m_pNext;
+	sibling->SetNext(this);
+	SetPrevious(sibling);
+	if (next)
+	{
+		SetNext(next);
+		next->SetPrevious(this);
+	}
+}
+
+bool CGraphicalObject::Detach()
+{
+	CGraphicalObject* previous = m_pPrevious;
+	if (previous)
+	{
+		if (previous->m_pNext == this)
+			previous->SetNext(m_pNext);
+		else if (previous->m_pFirstChild == this)
+			previous->SetFirstChild(m_pNext);
+	}
+	if (m_pNext)
+		m_pNext->SetPrevious(previous);
+	m_pParent = nullptr;
+	m_pNext = nullptr;
+	m_pPrevious = nullptr;
+	return true;
+}
+
+void CGraphicalObject::LinkBefore(CGraphicalObject* target)
+{
+	if (!target || target == this)
+		return;
+	Detach();
+	CGraphicalObject* previous = target->m_pPrevious;
+	m_pParent = target->m_pParent;
+	if (previous && previous->m_pFirstChild == target)
+		previous->SetFirstChild(this);
+	else if (previous)
+		previous->SetNext(this);
+	SetPrevious(previous);
+	SetNext(target);
+	target->SetPrevious(this);
+}
+
+namespace
+{
+void PropagateWorld(CGraphicalObject& parent)
+{
+	for (CGraphicalObject* child = parent.GetFirstChild(); child; child = child->GetNext())
+	{
+		CMatrix4x4 world;
+		CMatrix4x4::Multiply(child->GetLocalMatrix(), world, parent.GetMatrix());
+		child->SetMatrix(world);
+		PropagateWorld(*child);
+		if (child->GetNext() == child)
+			break;
+	}
+}
+} // namespace
+
+void CGraphicalObject::UpdateWorldMatrix()
+{
+	CGraphicalObject* parent = m_pParent;
+	if (!parent)
+		return;
+	CMatrix4x4::Multiply(m_Local, m_World, parent->m_World);
+	PropagateWorld(*this);
 }
 
 bool CGraphicalObject::IsActive(const CCameraView*) const
@@ -106,9 +297,46 @@ bool CGraphicalObject::IsActive(const CCameraView*) const
 	return m_Active;
 }
 
+bool CGraphicalObject::SetName(const CString&)
+{
+	return false;
+}
+
+const CString& CGraphicalObject::GetName() const
+{
+	static const CString empty;
+	return empty;
+}
+
+void CGraphicalObject::SetIndex(int)
+{
+}
+
 float CGraphicalObject::GetFloatValue(int) const
 {
 	return m_FloatValue;
+}
+
+void CGraphicalObject::SetExtraValue(float)
+{
+}
+
+CEffect* CGraphicalObject::GetEffect() const
+{
+	if (m_pEffect)
+		return m_pEffect;
+	return m_pType ? m_pType->GetEffect() : nullptr;
+}
+
+const CString& CGraphicalObject::GetTechniqueName() const
+{
+	if (m_StateName.IsEmpty() && m_pType)
+		return m_pType->GetDefaultTechnique();
+	return m_StateName;
+}
+
+void CGraphicalObject::SetState(int)
+{
 }
 
 void CGraphicalObject::PrepareDraw(CGraphics&)
@@ -121,60 +349,82 @@ void CGraphicalObject::Render(CGraphics&, CDevice&, const CMatrix4x4&, float)
 
 float CGraphicalObject::HitTest(float, float, const CMatrix4x4&, const CVector3&, CVector3*, bool)
 {
-	return 0.0f;
+	return -1.0f;
 }
 
-void CGraphicalObject::AttachToParent(CGraphicalObject* parent)
+void CGraphicalObject::SetAlphaBlended(bool)
 {
-	Detach();
-	if (!parent)
-		return;
-	m_pParent = parent;
-	if (!parent->m_pFirstChild)
-	{
-		parent->m_pFirstChild = this;
-		m_pPrevious = parent;
-		return;
-	}
-	CGraphicalObject* last = parent->m_pFirstChild;
-	while (last->m_pNext)
-		last = last->m_pNext;
-	last->m_pNext = this;
-	m_pPrevious = last;
 }
 
-void CGraphicalObject::Detach()
+void CGraphicalObject::RenderSecondary(CGraphics&, bool)
 {
-	if (m_pParent && m_pParent->m_pFirstChild == this)
-	{
-		m_pParent->m_pFirstChild = m_pNext;
-		if (m_pNext)
-			m_pNext->m_pPrevious = m_pParent;
-	}
-	else
-	{
-		if (m_pPrevious)
-			m_pPrevious->m_pNext = m_pNext;
-		if (m_pNext)
-			m_pNext->m_pPrevious = m_pPrevious;
-	}
-	m_pParent = nullptr;
-	m_pPrevious = nullptr;
-	m_pNext = nullptr;
 }
 
-void CGraphicalObject::LinkBefore(CGraphicalObject* target)
+void CGraphicalObject::SetColor(const CColor& color, bool useColor)
 {
-	Detach();
-	CGraphicalObject* previous = target->m_pPrevious;
-	m_pParent = target->m_pParent;
-	if (m_pParent && m_pParent->m_pFirstChild == target)
-		m_pParent->m_pFirstChild = this;
-	else if (previous)
-		previous->m_pNext = this;
-	m_pPrevious = previous;
-	m_pNext = target;
-	target->m_pPrevious = this;
+	m_UseColor = useColor;
+	m_Color = color;
+	SetAlphaBlended(color.GetAlpha() < 1.0f);
+}
+
+void CGraphicalObject::SetAlpha(float)
+{
+}
+
+void CGraphicalObject::SetTransparencyCheck(bool)
+{
+}
+
+void CGraphicalObject::SetFrame(int)
+{
+}
+
+void CGraphicalObject::SetBorderStart(int, int)
+{
+}
+
+void CGraphicalObject::SetBorderEnd(int, int)
+{
+}
+
+void CGraphicalObject::SetScreenPosition(std::pair<int, int>)
+{
+}
+
+void CGraphicalObject::SetDepthValue(float)
+{
+}
+
+void CGraphicalObject::SetScale(float)
+{
+}
+
+void CGraphicalObject::SetPosition3d(const CVector3&)
+{
+}
+
+void CGraphicalObject::SetRotation(float, float, float)
+{
+}
+
+void CGraphicalObject::SetRotationA(float)
+{
+}
+
+void CGraphicalObject::SetRotationB(float)
+{
+}
+
+void CGraphicalObject::SetRotationC(float)
+{
+}
+
+void CGraphicalObject::SetTransform(float, float, float, const CVector3&)
+{
+}
+
+void CGraphicalObject::MultiplyMatrix(const CMatrix4x4&)
+{
 }
 
 CMeshMaterial::~CMeshMaterial() = default;

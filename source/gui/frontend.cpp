@@ -7,6 +7,8 @@
 #include "objects/object2d.h"
 #include "platform/input.h"
 
+#include <algorithm>
+
 CFrontEnd::CFrontEnd(CKyvApplication* application) : m_pApplication(application)
 {
 	GetMessageHandler()->DisablePopups();
@@ -44,9 +46,19 @@ void CFrontEnd::RouteInput()
 
 void CFrontEnd::ReleaseBackground()
 {
-	if (m_pBackground && CGraphics::GetInstance())
-		CGraphics::GetInstance()->RemoveObject(m_pBackground, false);
-	m_pBackground = nullptr;
+	CGraphics* graphics = CGraphics::GetInstance();
+	for (C2dObject*& button : m_pButtons)
+	{
+		if (button && graphics)
+			graphics->RemoveObject(button, false);
+		button = nullptr;
+	}
+	for (C2dObject** picture : {&m_pBox, &m_pBackground})
+	{
+		if (*picture && graphics)
+			graphics->RemoveObject(*picture, false);
+		*picture = nullptr;
+	}
 	m_Entered = false;
 }
 
@@ -69,13 +81,41 @@ void CFrontEnd::Enter(CGraphics& graphics)
 	// The front end's types replace those of the game screen.
 	graphics.UnloadTypes(LOAD_TYPE_INGAME);
 	graphics.LoadTypes(LOAD_TYPE_FRONTEND);
+	const int width = graphics.GetResolution().first;
+	const int height = graphics.GetResolution().second;
 	m_pBackground = graphics.CreateSprite(BACKGROUND_SPRITE, nullptr, false, CString());
 	if (m_pBackground)
 	{
-		// Stretched over the screen, whatever the picture's size.
-		m_pBackground->SetPosition(0.0f, 0.0f);
-		m_pBackground->SetSize(static_cast<float>(graphics.GetResolution().first),
-		                       static_cast<float>(graphics.GetResolution().second));
+		// Scaled evenly until it covers the screen; what passes the bottom or the right
+		// edge is cut off.
+		const std::pair<int16_t, int16_t> size = m_pBackground->GetSize();
+		if (size.first > 0 && size.second > 0)
+			m_pBackground->SetScale(std::max(static_cast<float>(width) / size.first,
+			                                 static_cast<float>(height) / size.second));
+		const std::pair<int16_t, int16_t> scaled = m_pBackground->GetSize();
+		// Its bottom-left corner at the screen's: the top-left at y = height - h.
+		m_pBackground->SetScreenPosition({0, height - scaled.second});
+	}
+	m_pBox = graphics.CreateSprite(BOX_SPRITE, nullptr, false, CString());
+	int boxLeft = width / 2 - 160;
+	int boxTop = height / 2 - 80;
+	if (m_pBox)
+	{
+		const std::pair<int16_t, int16_t> box = m_pBox->GetSize();
+		boxLeft = (width - box.first) / 2;
+		boxTop = (height - box.second) / 2;
+		m_pBox->SetScreenPosition({boxLeft, boxTop});
+	}
+	// The four states of the button, left to right: up, down, over, disable.
+	for (int i = 0; i < BUTTON_COUNT; ++i)
+	{
+		C2dObject* button = graphics.CreateSprite(BUTTON_SPRITE, nullptr, false, CString());
+		m_pButtons[i] = button;
+		if (!button)
+			continue;
+		button->SetState(i + 1);
+		const std::pair<int16_t, int16_t> size = button->GetSize();
+		button->SetScreenPosition({boxLeft + 16 + i * (size.first + 8), boxTop + 48});
 	}
 }
 

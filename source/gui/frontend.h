@@ -4,9 +4,11 @@
 // draws every frame through the graphics object in the frame order of every screen:
 // the lost-device check, a scene cleared to FRAME_CLEAR_COLOR, the 2D tree and the
 // overlay, end and present; then it advances the timed objects and runs the hit test
-// at the mouse. Its background is a sprite of the 2D tree made from the sprite type
-// BACKGROUND_SPRITE (a FRONTEND type: the front end loads those types when it is
-// entered), stretched over the screen. Messages are not shown while it runs.
+// at the mouse. Its pictures are sprites of the 2D tree (FRONTEND types: the front end
+// loads those types when it is entered), drawn through the button-state effect: the
+// background BACKGROUND_SPRITE scaled to cover the screen, a nine-part box BOX_SPRITE
+// in the middle and in it the four states (up, down, over, disable) of the four-frame
+// BUTTON_SPRITE. Messages are not shown while it runs.
 //
 // The input events of a frame are collected as they come and handed, at the start of
 // the next update, to the current GUI manager, which routes them to the object under
@@ -27,6 +29,9 @@ class CFrontEnd : public CKyvIdler
 public:
 	static constexpr uint32_t FRAME_CLEAR_COLOR = 0xFF203040u;
 	static constexpr const char* BACKGROUND_SPRITE = "GFX_frontend_background";
+	static constexpr const char* BOX_SPRITE = "GFX_frontend_box";
+	static constexpr const char* BUTTON_SPRITE = "GFX_frontend_button";
+	static constexpr int BUTTON_COUNT = 4;
 
 	// The application is not owned; null runs no sessions.
 	explicit CFrontEnd(CKyvApplication* application = nullptr);
@@ -41,6 +46,8 @@ public:
 	// One frame on the graphics object (nothing while its device is lost).
 	void DrawFrame(CGraphics& graphics);
 	C2dObject* GetBackground() const { return m_pBackground; }
+	C2dObject* GetBox() const { return m_pBox; }
+	C2dObject* GetButton(int index) const { return m_pButtons[index]; }
 
 private:
 	void Enter(CGraphics& graphics);
@@ -54,5 +61,7 @@ private:
 	CKeyboard* m_pKeyboard = nullptr;
 	CList<CInputEvent> m_Events;
 	C2dObject* m_pBackground = nullptr;
+	C2dObject* m_pBox = nullptr;
+	C2dObject* m_pButtons[BUTTON_COUNT] = {};
 	bool m_Entered = false;
 };

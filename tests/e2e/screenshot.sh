@@ -7,8 +7,9 @@
 #   gl            under Xvfb with OpenGL: "--screenshot" writes the last frame, which
 #                 matches the golden image (at most 2 apart per channel).
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
-#                 window's size and the clear colour, and the log names the one
-#                 textured draw of the frame.
+#                 window's size and the clear colour, and the log names the six
+#                 draws of the front end's pictures (background, box, four buttons;
+#                 their textures are the effect's, none on the fixed stages).
 #   no_glx        under Xvfb without its GL extension: the null back end draws instead.
 #   gl_without_gl "--renderer gl" on the dummy driver stops with "Failed to create a
 #                 graphics device." and a non-zero exit code.
@@ -73,8 +74,8 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 1 draws, 1 textured" "$work/game/logs/system.log" \
-      && pass "one textured draw" || fail "the log lacks the frame's one textured draw"
+    grep -qF "on the null back end; the last scene had 6 draws, 0 textured" "$work/game/logs/system.log" \
+      && pass "six picture draws" || fail "the log lacks the frame's six picture draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }

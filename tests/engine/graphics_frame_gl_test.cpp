@@ -13,6 +13,7 @@
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "objects/object2d.h"
+#include "objects/spritetype.h"
 
 #include "graphicstesthelpers.h"
 
@@ -63,16 +64,20 @@ void ShowLoadingScreen(CGraphics& graphics)
 	graphics.LoadAllTypes();
 }
 
-// The frame: two quads in a perspective view, two sprites over them, the second drawn
-// with the "solid" technique of the effect (half-transparent red).
+// The frame: two quads in a perspective view, two sprites over them through the
+// button-state effect: the checker at scale 1 ("up"), the other picture at scale 32,
+// tinted half-transparent red and "over".
 struct SFrame
 {
 	explicit SFrame(CGraphics& graphics) : m_Graphics(graphics)
 	{
 		{
+			// Shown sprites load their pictures: made inside the fixtures' folder.
 			CFolder folder(ZORV_FIXTURES);
 			graphics.ReadDefinitionFile("interface/frame.gfx");
 			graphics.LoadAllTypes();
+			m_pPlain = graphics.CreateSprite("GFX_checker", nullptr, false, "");
+			m_pTinted = graphics.CreateSprite("GFX_alone", nullptr, false, "");
 		}
 		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -6}, CVector3{0, 0, 0},
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1024.0f / 768.0f, 0.1f, 100.0f, true);
@@ -81,25 +86,11 @@ struct SFrame
 		m_pRight = graphics.CreateObject("AloneQuad", &m_Scene);
 		m_pLeft->SetMatrix(CMatrix4x4::Translation(-1.5f, 0.0f, 0.0f));
 		m_pRight->SetMatrix(CMatrix4x4::Translation(1.5f, 0.0f, 1.0f));
-		const int id = graphics.GetEffectHandler().LoadEffect(GraphicsFixture("fx/solid.fx").c_str(), "solid",
-		                                                     graphics.GetDevice());
-		CEffect* effect = graphics.GetEffectHandler().GetEffect(id);
-		// Pixels to clip space, for the effect's pre-transformed sprite.
-		CMatrix4x4 toClip;
-		toClip.m[0][0] = 2.0f / 1024.0f;
-		toClip.m[1][1] = -2.0f / 768.0f;
-		toClip.m[2][2] = 1.0f;
-		toClip.m[3][0] = -1.0f;
-		toClip.m[3][1] = 1.0f;
-		toClip.m[3][3] = 1.0f;
-		effect->SetMatrix(effect->GetParameterByName(0, "WorldViewProjectionMatrix"), toClip);
-		effect->SetVector(effect->GetParameterByName(0, "Color"), CVector4{1.0f, 0.0f, 0.0f, 0.5f});
-		m_pPlain = graphics.CreateSprite("GFX_checker", nullptr, false, "");
-		m_pPlain->SetPosition(40, 40);
-		m_pTinted = graphics.CreateSprite("GFX_alone", nullptr, false, "");
-		m_pTinted->SetPosition(600, 500);
-		m_pTinted->SetSize(128, 128);
-		m_pTinted->SetEffect(effect, "solid");
+		m_pPlain->SetScreenPosition({40, 40});
+		m_pTinted->SetScale(32.0f);
+		m_pTinted->SetScreenPosition({600, 500});
+		m_pTinted->SetColor(CColor(1.0f, 0.0f, 0.0f, 0.5f), true);
+		m_pTinted->SetState(3);
 	}
 
 	// The 3D objects are the creator's to delete.
@@ -156,17 +147,18 @@ TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
 	frame.Draw();
 	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
 	ASSERT_EQ(draws.size(), 4u);
-	// The two quads of the scene, then the sprites; only the last under the technique.
-	for (size_t i = 0; i < 2; ++i)
+	// The two quads of the scene, then the sprites under the techniques of their states.
+	for (size_t i = 0; i < 4; ++i)
 	{
 		EXPECT_EQ(draws[i].fvf, uint32_t(D3DFVF_XYZ | D3DFVF_TEX1));
-		EXPECT_NE(draws[i].texture, nullptr);
-		EXPECT_TRUE(draws[i].technique.IsEmpty());
+		EXPECT_TRUE(draws[i].technique.IsEmpty() == (i < 2)) << i;
 	}
 	EXPECT_NE(draws[0].texture, draws[1].texture);
-	EXPECT_EQ(draws[2].fvf, uint32_t(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
-	EXPECT_TRUE(draws[2].technique.IsEmpty());
-	EXPECT_EQ(draws[3].technique, "solid");
+	EXPECT_EQ(draws[2].technique, "up");
+	EXPECT_EQ(draws[3].technique, "over");
+	// The sprites' quads: a triangle strip of four vertices each.
+	EXPECT_EQ(draws[2].primitiveType, D3DPT_TRIANGLESTRIP);
+	EXPECT_EQ(draws[3].primitiveCount, 2u);
 	EXPECT_EQ(Backend().GetFramebuffer()[0], CLEAR);
 }
 

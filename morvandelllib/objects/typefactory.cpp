@@ -1,0 +1,65 @@
+#include "objects/typefactory.h"
+
+#include "files/reader.h"
+#include "objects/corneredtile.h"
+#include "objects/spritetype.h"
+
+namespace
+{
+// Keywords whose classes come later: their types are kept by name until then.
+const char* const PLACEHOLDER_KEYWORDS[] = {
+    "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
+    "gunSmoke",       "resizeableSpriteType", "textSpriteType", "tileSpriteType", "arrowType",
+    "mapTextType",    "panelType",       "animatedType",     "animatedmaptext",  "progressbartype",
+    "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
+    "LineChartType",
+};
+} // namespace
+
+CGraphicsTypeFactory& CGraphicsTypeFactory::GetInstance()
+{
+	static CGraphicsTypeFactory factory;
+	return factory;
+}
+
+CGraphicsTypeFactory::CGraphicsTypeFactory()
+{
+	Register("spriteType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CSpriteType(&graphics); });
+	Register("corneredTileSpriteType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
+	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
+	for (const char* keyword : PLACEHOLDER_KEYWORDS)
+		RegisterPlaceholder(keyword);
+}
+
+void CGraphicsTypeFactory::Register(const char* keyword, TCreator creator)
+{
+	for (SEntry& entry : m_Entries)
+		if (entry.keyword.EqualsNoCase(keyword))
+		{
+			entry.creator = std::move(creator);
+			return;
+		}
+	m_Entries.push_back(SEntry{CString(keyword), std::move(creator)});
+}
+
+void CGraphicsTypeFactory::RegisterPlaceholder(const char* keyword)
+{
+	Register(keyword, [](CGraphics&, const char* name) -> CObjectType* { return new CPlaceholderType(name); });
+}
+
+bool CGraphicsTypeFactory::IsRegistered(const char* keyword) const
+{
+	for (const SEntry& entry : m_Entries)
+		if (entry.keyword.EqualsNoCase(keyword))
+			return true;
+	return false;
+}
+
+CObjectType* CGraphicsTypeFactory::Create(CGraphics& graphics, CReader& reader, int key) const
+{
+	for (const SEntry& entry : m_Entries)
+		if (reader.IsKey(key, entry.keyword.GetCharPtr()))
+			return entry.creator(graphics, entry.keyword.GetCharPtr());
+	return nullptr;
+}
