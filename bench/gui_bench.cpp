@@ -13,6 +13,7 @@
 #include "gui/gui.h"
 #include "gui/guiobject.h"
 #include "objects/object2d.h"
+#include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 
 #include <benchmark/benchmark.h>
@@ -78,19 +79,24 @@ void BM_GuiInputFrameNull(benchmark::State& state)
 				objects.push_back(new CBenchGuiObject(gui.get()));
 				gui->AddObject(objects.back());
 			}
-			// Sprites on a grid of 40-pixel cells; every tenth one also covers the
-			// pointer, so that the hit list under it holds 50 entries.
-			std::vector<std::unique_ptr<C2dObject>> sprites;
+			// Sprites of one 32 x 32 sprite type on a grid of 40-pixel cells; every tenth
+			// one also covers the pointer.
+			CTexture* texture = nullptr;
+			graphics.GetDevice()->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+			for (uint32_t& pixel : texture->GetLevelPixels(0))
+				pixel = 0xFF808080u;
+			auto type = std::make_unique<CSpriteType>(&graphics, texture, 1, 32u | (32u << 16));
+			std::vector<std::unique_ptr<CSprite>> sprites;
 			for (int i = 0; i < SPRITES; ++i)
 			{
-				sprites.push_back(std::make_unique<C2dObject>());
-				C2dObject* sprite = sprites.back().get();
+				sprites.push_back(std::make_unique<CSprite>(type.get(), 1024, 768));
+				CSprite* sprite = sprites.back().get();
 				if (i % 10 == 0)
-					sprite->SetPosition(20.0f, 20.0f);
+					sprite->SetScreenPosition({20, 20});
 				else
-					sprite->SetPosition(static_cast<float>(i % 25 * 40), static_cast<float>(i / 25 * 36));
-				sprite->SetSize(30.0f, 30.0f);
+					sprite->SetScreenPosition({i % 25 * 40, i / 25 * 36});
 				graphics.AttachToRoot(sprite);
+				sprite->Show();
 				graphics.AddCollisionEntry(sprite, objects[static_cast<size_t>(i * 4)]);
 			}
 			graphics.HitTest(40.0f, 40.0f);
@@ -125,6 +131,9 @@ void BM_GuiInputFrameNull(benchmark::State& state)
 			gui.reset();
 			for (auto& sprite : sprites)
 				sprite->Detach();
+			sprites.clear();
+			type.reset();
+			SafeRelease(texture);
 		}
 		direct3D->Release();
 	}

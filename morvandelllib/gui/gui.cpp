@@ -148,6 +148,7 @@ void CGui::ReadToken(CReader& reader, int key)
 
 void CGui::ReadTypes(CReader& reader)
 {
+	const size_t first = m_TypeList.size();
 	m_pTypes->BeginBulkInsert();
 	for (;;)
 	{
@@ -178,6 +179,14 @@ void CGui::ReadTypes(CReader& reader)
 	// The "}" that closes the block, or the end of the input.
 	reader.GetLexer().ReadToken();
 	m_pTypes->EndBulkInsert();
+	// The balanced insertion does not keep the order of equal names: of two types of
+	// one name in the block, the later one is made to win here.
+	for (size_t i = first; i < m_TypeList.size(); ++i)
+	{
+		CGuiType* type = m_TypeList[i].get();
+		if (!type->GetName().IsEmpty() && m_pTypes->Find(type->GetName()) != type)
+			m_pTypes->Insert(type->GetName(), type);
+	}
 }
 
 CPersistent* CGui::Create(CReader& reader, int key)

@@ -9,6 +9,7 @@
 #include "log/logstream.h"
 #include "objects/lighttype.h"
 #include "objects/object2d.h"
+#include "objects/spritetype.h"
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
@@ -190,6 +191,13 @@ TEST_F(GuiManagerFiles, TheLastFileReadWinsAndInheritanceIsResolvedOnce)
 	ASSERT_NE(same, nullptr);
 	EXPECT_EQ(same->GetFileName(), "second.gui");
 	EXPECT_EQ(gui.GetTypeCount(), 2);
+	// Within one block, too, the later of two types of a name wins.
+	ReadGuiText(gui,
+	            "guiTypes = { testGadgetType = { name = \"B\" } testGadgetType = { name = \"Twice\" } "
+	            "testGadgetType = { name = \"A\" } testGadgetType = { name = \"Twice\" } }",
+	            "third.gui");
+	EXPECT_EQ(gui.FindType("Twice"), gui.GetTypes().back().get());
+	EXPECT_EQ(gui.GetTypeCount(), 5);
 	gui.ResolveTypes();
 	EXPECT_EQ(same->m_Resolved, 1);
 	EXPECT_EQ(dynamic_cast<CLoggingGuiType*>(gui.GetTypes()[0].get())->m_Resolved, 0);  // replaced
@@ -297,6 +305,8 @@ protected:
 		for (auto& sprite : m_Sprites)
 			sprite->Detach();
 		m_Sprites.clear();
+		m_pSpriteType.reset();
+		SafeRelease(m_pTexture);
 		CNullGraphicsTest::TearDown();
 	}
 
@@ -306,14 +316,24 @@ protected:
 		m_pGui->AddObject(object);
 		return object;
 	}
-	// A 2D object at the place, registered for the GUI object.
-	void Register(CLoggingGuiObject* object, float x, float y, float width, float height)
+	// A sprite of a 64 x 64 frame of an opaque four-frame sheet at the place, registered
+	// for the GUI object.
+	void Register(CLoggingGuiObject* object, int x, int y)
 	{
-		m_Sprites.push_back(std::make_unique<C2dObject>());
-		C2dObject* sprite = m_Sprites.back().get();
-		sprite->SetPosition(x, y);
-		sprite->SetSize(width, height);
+		if (!m_pSpriteType)
+		{
+			EXPECT_EQ(m_pGraphics->GetDevice()->CreateTexture(256, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+			                                                  &m_pTexture),
+			          D3D_OK);
+			for (uint32_t& pixel : m_pTexture->GetLevelPixels(0))
+				pixel = 0xFF808080u;
+			m_pSpriteType = std::make_unique<CSpriteType>(m_pGraphics.get(), m_pTexture, 4, 256u | (64u << 16));
+		}
+		m_Sprites.push_back(std::make_unique<CSprite>(m_pSpriteType.get(), 1024, 768));
+		CSprite* sprite = m_Sprites.back().get();
+		sprite->SetScreenPosition({x, y});
 		m_pGraphics->AttachToRoot(sprite);
+		sprite->Show();
 		m_pGraphics->AddCollisionEntry(sprite, object);
 	}
 	// The frame as a screen runs it: drawing finds what lies under the mouse, then the
@@ -333,7 +353,9 @@ protected:
 	CScriptedMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
 	std::unique_ptr<CGui> m_pGui;
-	std::vector<std::unique_ptr<C2dObject>> m_Sprites;
+	CTexture* m_pTexture = nullptr;
+	std::unique_ptr<CSpriteType> m_pSpriteType;
+	std::vector<std::unique_ptr<CSprite>> m_Sprites;
 	std::vector<std::string> m_Log;
 };
 
@@ -342,8 +364,8 @@ TEST_F(GuiInput, AMouseDownReachesTheObjectWhoseSpriteIsUnderThePointer)
 	CLoggingGuiObject* left = Add("left");
 	CLoggingGuiObject* right = Add("right");
 	left->m_Takes = right->m_Takes = true;
-	Register(left, 10, 10, 100, 50);
-	Register(right, 200, 10, 100, 50);
+	Register(left, 10, 10);
+	Register(right, 200, 10);
 	const struct
 	{
 		SScreenPoint point;
@@ -351,6 +373,8 @@ TEST_F(GuiInput, AMouseDownReachesTheObjectWhoseSpriteIsUnderThePointer)
 		bool handled;
 	} cases[] = {{{250, 30}, {"mouse right"}, true},
 	             {{20, 20}, {"mouse left"}, true},
+	             {{73, 73}, {"mouse left"}, true},
+	             {{74, 30}, {}, false},
 	             {{150, 30}, {}, false},
 	             {{500, 500}, {}, false}};
 	for (const auto& test : cases)
@@ -383,7 +407,7 @@ TEST_F(GuiInput, ModalOnlyModeSkipsTheObjectsThatAreNotModal)
 	CLoggingGuiObject* dialog = Add("dialog");
 	plain->m_Takes = true;
 	dialog->SetName("Dialog");
-	Register(plain, 0, 0, 100, 100);
+	Register(plain, 0, 0);
 	m_Mouse.m_Position = {50, 50};
 	Frame();
 	m_pGui->SetModalByName("Nobody");
