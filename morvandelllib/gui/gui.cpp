@@ -12,12 +12,15 @@
 #include "gui/guitype.h"
 #include "log/logstream.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 namespace
 {
 CGui* g_pCurrentGui = nullptr;
+// Every GUI manager alive: an object that outlives its GUI must not tell it anything.
+std::vector<CGui*> g_LiveGuis;
 
 // Room for this many top-level objects is made once, so that a GUI of ordinary size
 // never moves its list.
@@ -92,6 +95,7 @@ CGui::CGui(CGraphics* graphics, void* owner)
 {
 	m_Objects.reserve(RESERVED_OBJECTS);
 	g_pCurrentGui = this;
+	g_LiveGuis.push_back(this);
 }
 
 CGui::~CGui()
@@ -112,12 +116,18 @@ CGui::~CGui()
 	m_pHoverObject = nullptr;
 	if (g_pCurrentGui == this)
 		g_pCurrentGui = nullptr;
+	g_LiveGuis.erase(std::remove(g_LiveGuis.begin(), g_LiveGuis.end(), this), g_LiveGuis.end());
 	m_TearingDown = 0;
 }
 
 CGui* GetCurrentGui()
 {
 	return g_pCurrentGui;
+}
+
+bool CGui::IsAlive(const CGui* gui)
+{
+	return gui && std::find(g_LiveGuis.begin(), g_LiveGuis.end(), gui) != g_LiveGuis.end();
 }
 
 // ---------------------------------------------------------------------------------------

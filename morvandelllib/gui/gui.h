@@ -197,6 +197,8 @@ public:
 	void SetTearingDown(bool tearingDown) { m_TearingDown = tearingDown ? 1 : 0; }
 	bool IsListCleared() const { return m_ListCleared != 0; }
 
+	// Whether the GUI manager exists (has been constructed and not yet destroyed).
+	static bool IsAlive(const CGui* gui);
 	// The number of top-level objects at the start of the last HandleInput.
 	static int GetTopLevelCount();
 

@@ -16,7 +16,7 @@ CGuiObject::CGuiObject(CGuiType* type, CGui* gui) : m_pType(type), m_pGui(gui)
 CGuiObject::~CGuiObject()
 {
 	// Neither pointer of the GUI may outlive the object it points to.
-	if (m_pGui)
+	if (CGui::IsAlive(m_pGui))
 		m_pGui->ForgetObject(this);
 	--g_LiveGuiObjects;
 }
@@ -24,7 +24,7 @@ CGuiObject::~CGuiObject()
 void CGuiObject::OnHit()
 {
 	m_PointerOverNow = 1;
-	if (m_pGui)
+	if (CGui::IsAlive(m_pGui))
 		m_pGui->SetHoverObject(this);
 }
 

@@ -286,6 +286,20 @@ TEST(GuiObject, DeletingTheFocusOrHoverObjectClearsTheGuisPointer)
 	EXPECT_EQ(gui.GetHoverObject(), nullptr);
 }
 
+TEST(GuiObject, AnObjectBuiltByCodeMayOutliveItsGui)
+{
+	std::vector<std::string> log;
+	std::unique_ptr<CLoggingGuiObject> object;
+	{
+		CGui gui;
+		object = std::make_unique<CLoggingGuiObject>(&gui, log, "outliving");
+		gui.SetFocus(object.get());
+	}
+	object->OnHit();
+	object.reset();
+	EXPECT_EQ(log, (std::vector<std::string>{"gain outliving", "deleted outliving"}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Input routing on the null back end
 
