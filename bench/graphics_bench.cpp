@@ -5,8 +5,10 @@
 //
 //   EmptyFrame   BeginScene, Clear, EndScene, Present.
 //   SpriteFrame  a front-end frame: the 3D scene of a camera view without objects, a 2D
-//                tree of 1,000 sprites (10 sprite types, 100 consecutive siblings each),
-//                200 text lines of the bitmap font, the overlay, Present.
+//                tree of 1,000 sprites (CSprite, 10 CSpriteTypes, 100 consecutive
+//                siblings each, drawn through the button-state effect), 200 text lines of
+//                the bitmap font, the overlay, Present. It also counts the rebuilds of
+//                the types' shared quads per frame (quad_rebuilds_per_frame).
 
 #include "../tests/common/allocationcounter.h"
 #include "graphics/bitmapfont.h"
@@ -17,6 +19,7 @@
 #include "graphics/nullbackend.h"
 #include "objects/object2d.h"
 #include "objects/objecttype.h"
+#include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 
 #include <SDL.h>
@@ -81,7 +84,8 @@ public:
 			    << "/data/gfx/fonts/pixelfont.tga\" } }\nspriteTypes = {\n";
 			for (int type = 0; type < SPRITE_TYPES; ++type)
 				out << "spriteType = { name = \"GFX_bench_" << type << "\" textureFile = \"" << ZORV_SOURCE_DIR
-				    << "/" << PICTURES[type] << "\" }\n";
+				    << "/" << PICTURES[type] << "\" effectFile = \"" << ZORV_SOURCE_DIR
+				    << "/data/gfx/FX/buttonstate.fx\" }\n";
 			out << "}\n";
 		}
 		graphics.ReadDefinitionFile(file.c_str());
@@ -92,9 +96,11 @@ public:
 			{
 				C2dObject* sprite =
 				    graphics.CreateSprite(CString("GFX_bench_") + std::to_string(type).c_str(), nullptr, false, "");
-				sprite->SetPosition(static_cast<float>((i * 37 + type * 11) % 960),
-				                    static_cast<float>((i * 23 + type * 71) % 700));
-				sprite->SetSize(32.0f, 32.0f);
+				// 32 pixels wide whatever the picture's size.
+				const int width = sprite->GetSize().first;
+				if (width > 0)
+					sprite->SetScale(32.0f / static_cast<float>(width));
+				sprite->SetScreenPosition({(i * 37 + type * 11) % 960, (i * 23 + type * 71) % 700});
 			}
 		m_pFont = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont("bench"));
 		for (int line = 0; line < TEXT_LINES; ++line)
@@ -134,6 +140,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	double seconds = 0.0;
 	uint64_t allocations = 0;
 	int frames = 0;
+	const int quadBuilds = CSpriteType::GetQuadBuildCount();
 	for (auto _ : state)
 	{
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
@@ -148,6 +155,8 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	}
 	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+	state.counters["quad_rebuilds_per_frame"] =
+	    frames ? static_cast<double>(CSpriteType::GetQuadBuildCount() - quadBuilds) / frames : 0.0;
 }
 
 void RunNull(benchmark::State& state, bool sprites)

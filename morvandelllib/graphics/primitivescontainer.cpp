@@ -151,27 +151,28 @@ void CPrimitivesContainer::Draw(CDevice& device)
 
 void CPrimitivesContainer::DrawRange(CDevice& device, int firstVertex, int primitiveCount)
 {
-	if (m_VertexCount == 0 || primitiveCount <= 0)
+	if (m_VertexCount == 0 || primitiveCount <= 0 || firstVertex < 0)
 		return;
 	SetSources(device, nullptr);
-	device.DrawPrimitive(GetDeviceType(), static_cast<uint32_t>(firstVertex), static_cast<uint32_t>(primitiveCount));
+	device.DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<uint32_t>(firstVertex), static_cast<uint32_t>(primitiveCount));
 }
 
-void CPrimitivesContainer::DrawIndexedRange(CDevice& device, int firstIndex, int primitiveCount)
+void CPrimitivesContainer::DrawIndexedRange(CDevice& device, int firstIndex, int indexCount,
+                                            const CPrimitivesContainer& indices)
 {
-	if (m_VertexCount == 0 || !m_pIndexBuffer || primitiveCount <= 0)
+	if (m_VertexCount == 0 || !indices.m_pIndexBuffer || indexCount < 3 || firstIndex < 0)
 		return;
-	SetSources(device, m_pIndexBuffer);
-	device.DrawIndexedPrimitive(GetDeviceType(), 0, 0, static_cast<uint32_t>(m_VertexCount),
-	                            static_cast<uint32_t>(firstIndex), static_cast<uint32_t>(primitiveCount));
+	SetSources(device, indices.m_pIndexBuffer);
+	device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<uint32_t>(m_VertexCount),
+	                            static_cast<uint32_t>(firstIndex), static_cast<uint32_t>(indexCount / 3));
 }
 
 void CPrimitivesContainer::DrawWithIndicesOf(CDevice& device, const CPrimitivesContainer& indices)
 {
-	if (m_VertexCount == 0 || !indices.m_pIndexBuffer)
+	if (m_VertexCount == 0 || !indices.m_pIndexBuffer || indices.m_PrimitiveCount <= 0)
 		return;
 	SetSources(device, indices.m_pIndexBuffer);
-	device.DrawIndexedPrimitive(GetDeviceType(), 0, 0, static_cast<uint32_t>(m_VertexCount), 0,
+	device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<uint32_t>(m_VertexCount), 0,
 	                            static_cast<uint32_t>(indices.m_PrimitiveCount));
 }
 

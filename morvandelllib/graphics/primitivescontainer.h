@@ -45,10 +45,12 @@ public:
 
 	// Draws the whole contents; nothing without vertices.
 	void Draw(CDevice& device);
-	// Draws count primitives from the first vertex (or index) given.
+	// Draws that many triangles of a list from the first vertex given, without indices.
 	void DrawRange(CDevice& device, int firstVertex, int primitiveCount);
-	void DrawIndexedRange(CDevice& device, int firstIndex, int primitiveCount);
-	// Draws this container's vertices with the other container's indices.
+	// Draws this container's vertices as a triangle list with the other container's
+	// indices: index count / 3 triangles from the first index.
+	void DrawIndexedRange(CDevice& device, int firstIndex, int indexCount, const CPrimitivesContainer& indices);
+	// As DrawIndexedRange from index 0 with the other container's primitive count.
 	void DrawWithIndicesOf(CDevice& device, const CPrimitivesContainer& indices);
 
 	// Releases the buffers and the declaration; keeps the managed flag and the type.

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "commands/clockcommands.h"
 #include "graphics/kyvgraphics.h"
+#include "graphics/typelisting.h"
 #include "app/memoryinfo.h"
 #include "text/kyvdate.h"
 #include "core/exception.h"
@@ -268,7 +269,8 @@ CString ReadQueryOption(int argc, char** argv)
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string argument = argv[i];
-		if (argument == "--dump-map" || argument == "--list-countries" || argument == "--dump-conditions")
+		if (argument == "--dump-map" || argument == "--list-countries" || argument == "--dump-conditions" ||
+		    argument == "--list-types")
 			return CString(argument.c_str());
 	}
 	return CString();
@@ -288,6 +290,8 @@ int RunQuery(const CString& option, const CString& modName)
 	// The conditions are asked of a started game.
 	if (option == "--dump-conditions")
 		return RunConditionDump();
+	if (option == "--list-types")
+		return RunTypeListing();
 	// The databases are read against the same definitions as at the game's start; they
 	// go again at the end, as when the game ends.
 	RegisterGameDefinitions();

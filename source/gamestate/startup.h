@@ -13,8 +13,9 @@
 // Options: "-mod NAME" (everything after "-mod " is the name, so it comes last) and
 // "-frames N" (the game ends by itself after N frames; for tests). Two options print
 // what the data folders hold and exit without opening a window or taking the
-// single-instance lock: "--dump-map" (the loaded map's canonical dump) and
-// "--list-countries" (the country database's list). "--headless" plays a game without a
+// single-instance lock: "--dump-map" (the loaded map's canonical dump),
+// "--list-countries" (the country database's list) and "--list-types" (the graphics and
+// GUI types of the interface files, graphics/typelisting.h). "--headless" plays a game without a
 // window (gamestate/headless.h). SDL_VIDEODRIVER chooses the video driver; without a
 // display the game runs on the dummy driver. "--renderer gl" or "--renderer null"
 // chooses the graphics back end (by default OpenGL where the video driver shows
@@ -41,8 +42,8 @@ bool ReadRendererOption(int argc, char** argv, ERenderer& renderer);
 // The FILE of "--screenshot FILE"; empty without the option.
 CString ReadScreenshotOption(int argc, char** argv);
 
-// "--dump-map" or "--list-countries", the first of them on the command line; empty when
-// neither is there.
+// "--dump-map", "--list-countries", "--dump-conditions" or "--list-types", the first of
+// them on the command line; empty when none is there.
 CString ReadQueryOption(int argc, char** argv);
 // Loads what the query needs and prints its answer to stdout. Answers the exit code:
 // 0, or 1 with a message on stderr when the data cannot be loaded.

@@ -193,6 +193,18 @@ queries)
     || fail "first line '$(head -n 1 "$work/out.txt")'"
   expect_file_text "$work/out.txt" "1 GER Germany German "
   [ ! -e "$work/game/logs" ] && pass "no log folder" || fail "a query wrote logs/"
+  (cd "$work/game" && timeout -s TERM 60 "$zorv" --list-types) >"$work/types.txt" 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 0 ] && pass "--list-types exit code 0" || fail "--list-types exit code $status"
+  grep -qE "^sprite types [0-9]+, object types [0-9]+, gui types [0-9]+$" "$work/types.txt" \
+    && pass "type totals last" || fail "type totals missing"
+  expect_file_text "$work/types.txt" "sprite spriteType GFX_frontend_button FRONTEND"
+  expect_file_text "$work/types.txt" "sprite corneredTileSpriteType GFX_frontend_box FRONTEND"
+  expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
+  # Every "sprite " line but the totals' is a type.
+  [ "$(( $(grep -c '^sprite ' "$work/types.txt") - 1 ))" -eq \
+    "$(sed -n 's/^sprite types \([0-9]*\),.*/\1/p' "$work/types.txt")" ] && pass "one line per sprite type" \
+    || fail "sprite type lines and total differ"
   (cd "$work/game" && timeout -s TERM 60 "$zorv" --dump-map) >"$work/dump1.txt" 2>"$work/err.txt"
   status=$?
   [ $status -eq 0 ] && pass "--dump-map exit code 0" || fail "--dump-map exit code $status"
