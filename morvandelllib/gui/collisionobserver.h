@@ -6,6 +6,8 @@
 // The GUI manager's capture flag: while a GUI object holds the mouse (a drag), 2D
 // objects that take the mouse without a hit test are not counted as under it.
 
+class CGuiObject;
+
 class TCollisionObserver
 {
 public:
@@ -17,6 +19,8 @@ public:
 	// The observer is under the pointer: it marks itself and becomes its GUI's current
 	// hit object.
 	virtual void OnHit();
+	// The GUI object this observer is, or null for observers of other kinds.
+	virtual CGuiObject* GetGuiObject() { return nullptr; }
 
 private:
 	unsigned char m_Enabled = 1;

@@ -10,6 +10,57 @@ CObjectGroup::CObjectGroup()
 	m_Transform.SetIdentity();
 }
 
+CObjectGroup::~CObjectGroup()
+{
+	DeleteChildren();
+}
+
+void CObjectGroup::AddChild(CGraphicalObject* object)
+{
+	if (!object)
+		return;
+	m_TransformChanged = true;
+	if (std::find(m_Children.begin(), m_Children.end(), object) != m_Children.end())
+		return;
+	m_Children.push_back(object);
+	AddObject(object);
+}
+
+void CObjectGroup::RemoveChild(CGraphicalObject* object)
+{
+	const auto found = std::find(m_Children.begin(), m_Children.end(), object);
+	if (found == m_Children.end())
+		return;
+	m_Children.erase(found);
+	m_Pending.erase(std::remove(m_Pending.begin(), m_Pending.end(), object), m_Pending.end());
+	RemoveObject(object);
+}
+
+void CObjectGroup::DeleteChildren()
+{
+	std::vector<CGraphicalObject*> children;
+	children.swap(m_Children);
+	m_Pending.clear();
+	for (CGraphicalObject* child : children)
+	{
+		RemoveObject(child);
+		delete child;
+	}
+}
+
+void CObjectGroup::ForgetChildren()
+{
+	m_Children.clear();
+	m_Pending.clear();
+}
+
+void CObjectGroup::RefillPending()
+{
+	m_Pending.clear();
+	for (CGraphicalObject* child : m_Children)
+		m_Pending.push_back(child);
+}
+
 void CObjectGroup::AddObject(CGraphicalObject* object)
 {
 	if (!object)

@@ -143,6 +143,9 @@ public:
 	int GetButton() const { return m_Button; }
 	bool IsHandled() const { return m_Handled; }
 	void SetHandled() { m_Handled = true; }
+	// Whether the GUI was in modal mode when it offered the event.
+	bool IsModal() const { return m_Modal; }
+	void SetModal(bool modal) { m_Modal = modal; }
 
 private:
 	CKeyEvent m_Key;
@@ -151,7 +154,7 @@ private:
 	int m_Action = 0;
 	int m_Button = 0;
 	bool m_Handled = false;
-	bool m_Reserved = false;  // nothing sets it yet
+	bool m_Modal = false;
 };
 
 // Keyboard observers, each told the key code.

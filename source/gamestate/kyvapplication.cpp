@@ -233,7 +233,8 @@ void CKyvApplication::InitGraphics()
 void CKyvApplication::InitGui()
 {
 	m_pGraphics->DrawLoadingScreen("LOADING_GUI_DEF");
-	m_pGui = std::make_unique<CKyvGui>();
+	// Made after the graphics: the GUI builds its hit lists and gadgets through them.
+	m_pGui = std::make_unique<CKyvGui>(m_pGraphics.get(), this);
 	const CGraphicsSettings& graphics = GetGraphicsSettings();
 	CGuiWindowDefinitions::GetInstance().SetScreenSize(graphics.GetWidth(), graphics.GetHeight());
 	const std::vector<CString> guiFiles = CollectDataFiles(FOLDER_INTERFACE, ".gui");
@@ -246,6 +247,8 @@ void CKyvApplication::InitGui()
 		m_pGui->ReadDefinitionFile(reader);
 		LOG_STREAM(LOG_SETUP) << "Loaded GUI Definition File: " << path << "\n";
 	}
+	// Types name the types they inherit from, which may come from any file.
+	m_pGui->ResolveTypes();
 	// The message pop-ups are built from this window: without it no pop-up can be shown.
 	if (!CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup"))
 		LOG_STREAM(LOG_ERROR) << "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui): "

@@ -2,6 +2,7 @@
 
 #include "gamestate/kyvapplication.h"
 #include "graphics/graphics.h"
+#include "gui/gui.h"
 #include "messages/messagehandler.h"
 #include "objects/object2d.h"
 #include "platform/input.h"
@@ -27,7 +28,20 @@ void CFrontEnd::Leave()
 void CFrontEnd::SetInputDevices(CMouse* mouse, CKeyboard* keyboard)
 {
 	m_pMouse = mouse;
+	m_pKeyboard = keyboard;
 	CKyvIdler::SetInputDevices(mouse, keyboard);
+}
+
+void CFrontEnd::HandleInput(CInputEvent& event)
+{
+	m_Events.AddTail(event);
+}
+
+void CFrontEnd::RouteInput()
+{
+	if (CGui* gui = GetCurrentGui())
+		gui->HandleInput(m_pMouse, m_pKeyboard, m_Events);
+	m_Events.RemoveAll();
 }
 
 void CFrontEnd::ReleaseBackground()
@@ -56,6 +70,7 @@ void CFrontEnd::Update()
 		SetSession(m_pApplication->GetSession());
 	}
 	CKyvIdler::Update();
+	RouteInput();
 	if (CGraphics* graphics = CGraphics::GetInstance())
 		DrawFrame(*graphics);
 }

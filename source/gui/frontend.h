@@ -9,8 +9,14 @@
 // background BACKGROUND_SPRITE scaled to cover the screen, a nine-part box BOX_SPRITE
 // in the middle and in it the four states (up, down, over, disable) of the four-frame
 // BUTTON_SPRITE. Messages are not shown while it runs.
+//
+// The input events of a frame are collected as they come and handed, at the start of
+// the next update, to the current GUI manager, which routes them to the object under
+// the mouse or with the focus; the events no object took are dropped with the frame.
 
+#include "core/list.h"
 #include "gui/kyvidler.h"
+#include "platform/input.h"
 
 #include <cstdint>
 
@@ -33,6 +39,9 @@ public:
 	void Update() override;
 	void Leave() override;
 	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
+	// Keeps the event for the GUI's pass of the next update.
+	void HandleInput(CInputEvent& event) override;
+	int GetPendingEventCount() const { return m_Events.GetSize(); }
 
 	// One frame on the graphics object (nothing while its device is lost).
 	void DrawFrame(CGraphics& graphics);
@@ -45,7 +54,12 @@ private:
 	void ReleaseBackground();
 
 	CKyvApplication* m_pApplication;
+	// Hands the frame's events to the current GUI manager and forgets them.
+	void RouteInput();
+
 	CMouse* m_pMouse = nullptr;
+	CKeyboard* m_pKeyboard = nullptr;
+	CList<CInputEvent> m_Events;
 	C2dObject* m_pBackground = nullptr;
 	C2dObject* m_pBox = nullptr;
 	C2dObject* m_pButtons[BUTTON_COUNT] = {};

@@ -4,12 +4,16 @@
 #include "files/lexer.h"
 #include "files/persistent.h"
 #include "files/reader.h"
+#include "gui/guitype.h"
 #include "gui/kyvdialog.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
-// A block with a name, a position and a size; every other block inside with a name is
-// a gadget.
+// A block with a name, a position and a size; with gadgets collected, every other
+// block inside with a name is a gadget.
 class CGuiElement : public CPersistent
 {
 public:
@@ -42,54 +46,81 @@ private:
 	bool m_CollectGadgets;
 };
 
-int ReadStatements(CReader& reader, int depth)
+// "windowType" and "positionType": the type keeps its name for the GUI's table and
+// enters its window (with its named gadgets) or its position into the definitions.
+class CWindowDefinitionType : public CGuiType
 {
-	int windows = 0;
-	for (;;)
+public:
+	explicit CWindowDefinitionType(bool window) : m_Element(window), m_Window(window) {}
+
+	void ReadToken(CReader& reader, int key) override
 	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
-		if (!reader.ReadNext())
-			break;
-		const CString key = reader.GetKey().GetText();
-		if (key == "windowType")
-		{
-			CGuiElement window(true);
-			reader.ReadObject(window);
-			if (window.m_Name.IsEmpty())
-				continue;
-			SWindowDefinition definition;
-			definition.m_X = window.m_Element.m_X;
-			definition.m_Y = window.m_Element.m_Y;
-			definition.m_Width = window.m_Element.m_Width;
-			definition.m_Height = window.m_Element.m_Height;
-			for (const auto& [name, gadget] : window.m_Gadgets)
-				definition.m_Gadgets[name.GetStdString()] = gadget;
-			CGuiWindowDefinitions::GetInstance().AddWindow(window.m_Name, definition);
-			++windows;
-		}
-		else if (key == "positionType")
-		{
-			CGuiElement position(false);
-			reader.ReadObject(position);
-			if (!position.m_Name.IsEmpty())
-				CGuiWindowDefinitions::GetInstance().SetPosition(position.m_Name, position.m_Element.m_X,
-				                                                 position.m_Element.m_Y);
-		}
-		else if (key == "guiTypes" && depth == 0 && reader.GetValue().Is(TOKEN_OPEN_BRACE) && reader.EnterBlock())
-		{
-			windows += ReadStatements(reader, depth + 1);
-			reader.GetLexer().ReadToken();  // the closing "}"
-		}
-		else
-			reader.SkipBlock();
+		m_Element.ReadToken(reader, key);
+		if (key == KW_name)
+			SetName(m_Element.m_Name);
 	}
-	return windows;
-}
+
+	void FinishRead() override
+	{
+		if (m_Element.m_Name.IsEmpty())
+			return;
+		CGuiWindowDefinitions& definitions = CGuiWindowDefinitions::GetInstance();
+		if (!m_Window)
+		{
+			definitions.SetPosition(m_Element.m_Name, m_Element.m_Element.m_X, m_Element.m_Element.m_Y);
+			return;
+		}
+		SWindowDefinition definition;
+		definition.m_X = m_Element.m_Element.m_X;
+		definition.m_Y = m_Element.m_Element.m_Y;
+		definition.m_Width = m_Element.m_Element.m_Width;
+		definition.m_Height = m_Element.m_Element.m_Height;
+		for (const auto& [name, gadget] : m_Element.m_Gadgets)
+			definition.m_Gadgets[name.GetStdString()] = gadget;
+		definitions.AddWindow(m_Element.m_Name, definition);
+	}
+
+	void ResolveInheritance(CGuiTypeTable&) override {}
+	CString GetParentName() const override { return CString(); }
+	bool IsWindow() const { return m_Window; }
+
+private:
+	CGuiElement m_Element;
+	bool m_Window;
+};
 } // namespace
+
+CKyvGui::CKyvGui(CGraphics* graphics, void* owner) : CGui(graphics, owner)
+{
+}
+
+CKyvGui::~CKyvGui() = default;
+
+CPersistent* CKyvGui::Create(CReader& reader, int key)
+{
+	CGuiType* type = nullptr;
+	if (reader.IsKey(key, "windowType"))
+		type = new CWindowDefinitionType(true);
+	else if (reader.IsKey(key, "positionType"))
+		type = new CWindowDefinitionType(false);
+	else if (reader.IsKey(key, "kyvdialogtype"))
+		type = new CPlaceholderGuiType("kyvdialogtype");
+	if (!type)
+		return CGui::Create(reader, key);
+	type->SetFileName(reader.GetFileName());
+	return type;
+}
 
 int CKyvGui::ReadDefinitionFile(CReader& reader)
 {
-	return ReadStatements(reader, 0);
+	const size_t before = GetTypes().size();
+	CGui::ReadDefinitionFile(reader);
+	int windows = 0;
+	for (size_t i = before; i < GetTypes().size(); ++i)
+	{
+		const auto* type = dynamic_cast<const CWindowDefinitionType*>(GetTypes()[i].get());
+		if (type && type->IsWindow() && !type->GetName().IsEmpty())
+			++windows;
+	}
+	return windows;
 }

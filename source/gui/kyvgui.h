@@ -1,23 +1,28 @@
 #pragma once
-// CKyvGui: the interface definitions of the ".gui" files as far as the game uses them
-// before the GUI framework draws windows: window types with their named gadgets, and
-// named positions. They go into CGuiWindowDefinitions, from which dialogs are built.
+// CKyvGui: the game's GUI manager. It reads the ".gui" files like every GUI manager and
+// adds the game's own type keyword "kyvdialogtype". Until windows are drawn by the GUI
+// framework, "windowType" and "positionType" make types that also enter what they read
+// into CGuiWindowDefinitions, from which the game's dialogs and pop-ups are built:
 //
-//     windowType = {
-//         name = "DefaultPopup"
-//         position = { x = 300 y = 200 }
-//         size = { x = 400 y = 300 }
-//         instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } size = { x = 360 y = 24 } }
+//     guiTypes = {
+//         windowType = {
+//             name = "DefaultPopup"
+//             position = { x = 300 y = 200 }
+//             size = { x = 400 y = 300 }
+//             instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } size = { x = 360 y = 24 } }
+//         }
+//         positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
 //     }
-//     positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
-//
-// "guiTypes = { ... }" around them is read through. Other statements are skipped.
 
-class CReader;
+#include "gui/gui.h"
 
-class CKyvGui
+class CKyvGui : public CGui
 {
 public:
+	explicit CKyvGui(CGraphics* graphics = nullptr, void* owner = nullptr);
+	~CKyvGui() override;
+
+	CPersistent* Create(CReader& reader, int key) override;
 	// Reads one ".gui" file; answers the number of window types it defined.
 	int ReadDefinitionFile(CReader& reader);
 };

@@ -82,7 +82,7 @@ missing_message_types)
   ;;
 missing_interface_files)
   # The pop-up window and the map messages' object type are named when their files are gone.
-  rm -f "$game/interface/popups.gui" "$game/interface/messages.gfx"
+  rm -f "$game/interface/"*.gui "$game/interface/messages.gfx"
   run_game
   expect_status 0
   expect_error "Error: no interface file defines the window \"DefaultPopup\" (interface/popups.gui)"

@@ -1,0 +1,143 @@
+// One GUI input frame on the null back end: 2,000 top-level GUI objects, 500 of them
+// registered on sprites of the 2D tree, 10 mouse events at a point over a stack of
+// sprites (press and release, left and right, none taken, so that every event walks
+// the whole hit list and ends in the leftover pass), then the update and focus passes.
+// Main-thread CPU time per frame, averaged over 200 frames after 20 warm-up frames,
+// and heap allocations per frame. Targets: under 1 ms per frame, no allocation.
+
+#include "../tests/common/allocationcounter.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/nullbackend.h"
+#include "gui/gui.h"
+#include "gui/guiobject.h"
+#include "objects/object2d.h"
+#include "objects/spritetype.h"
+#include "platform/posixsysteminterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int WARM_UP_FRAMES = 20;
+constexpr int MEASURED_FRAMES = 200;
+constexpr int OBJECTS = 2000;
+constexpr int SPRITES = 500;
+constexpr int EVENTS = 10;
+
+double ThreadCpuSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class CBenchMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return {40, 40}; }
+};
+
+// Counts what reaches it and takes nothing.
+class CBenchGuiObject : public CGuiObject
+{
+public:
+	explicit CBenchGuiObject(CGui* gui) : CGuiObject(nullptr, gui) { SetShown(true); }
+	void HandleInput(CInputEvent&, CMouse*) override { ++m_Inputs; }
+	void Update(CMouse*) override { ++m_Updates; }
+	void Show() override { SetShown(true); }
+	void Hide() override { SetShown(false); }
+	bool AcceptsTabFocus() const override { return true; }
+	uint64_t m_Inputs = 0;
+	uint64_t m_Updates = 0;
+};
+
+void BM_GuiInputFrameNull(benchmark::State& state)
+{
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	{
+		CGraphicsSettings settings;
+		settings.SetSize(1024, 768);
+		settings.SetFullScreen(false);
+		settings.SetVsync(false);
+		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		settings.DetectHardware(*direct3D, nullptr);
+		{
+			CGraphics graphics(nullptr, &settings, direct3D);
+			CBenchMouse mouse;
+			CNullKeyboard keyboard;
+			auto gui = std::make_unique<CGui>(&graphics);
+			std::vector<CBenchGuiObject*> objects;
+			for (int i = 0; i < OBJECTS; ++i)
+			{
+				objects.push_back(new CBenchGuiObject(gui.get()));
+				gui->AddObject(objects.back());
+			}
+			// Sprites of one 32 x 32 sprite type on a grid of 40-pixel cells; every tenth
+			// one also covers the pointer.
+			CTexture* texture = nullptr;
+			graphics.GetDevice()->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+			for (uint32_t& pixel : texture->GetLevelPixels(0))
+				pixel = 0xFF808080u;
+			auto type = std::make_unique<CSpriteType>(&graphics, texture, 1, 32u | (32u << 16));
+			std::vector<std::unique_ptr<CSprite>> sprites;
+			for (int i = 0; i < SPRITES; ++i)
+			{
+				sprites.push_back(std::make_unique<CSprite>(type.get(), 1024, 768));
+				CSprite* sprite = sprites.back().get();
+				if (i % 10 == 0)
+					sprite->SetScreenPosition({20, 20});
+				else
+					sprite->SetScreenPosition({i % 25 * 40, i / 25 * 36});
+				graphics.AttachToRoot(sprite);
+				sprite->Show();
+				graphics.AddCollisionEntry(sprite, objects[static_cast<size_t>(i * 4)]);
+			}
+			graphics.HitTest(40.0f, 40.0f);
+			graphics.Render2d(true);
+			// Not taken by anyone, the events stay in the list frame after frame.
+			CList<CInputEvent> events;
+			for (int i = 0; i < EVENTS; ++i)
+				events.AddTail(CInputEvent(&mouse, i % 2 == 0 ? MOUSE_ACTION_PRESS : MOUSE_ACTION_RELEASE,
+				                           i % 4 < 2 ? MOUSE_BUTTON_LEFT : MOUSE_BUTTON_RIGHT));
+			for (int i = 0; i < WARM_UP_FRAMES; ++i)
+				gui->HandleInput(&mouse, &keyboard, events);
+			double seconds = 0.0;
+			uint64_t allocations = 0;
+			int frames = 0;
+			for (auto _ : state)
+			{
+				const uint64_t allocationsBefore = GetThreadAllocationCount();
+				const double start = ThreadCpuSeconds();
+				for (int i = 0; i < MEASURED_FRAMES; ++i)
+					gui->HandleInput(&mouse, &keyboard, events);
+				const double spent = ThreadCpuSeconds() - start;
+				allocations += GetThreadAllocationCount() - allocationsBefore;
+				seconds += spent;
+				frames += MEASURED_FRAMES;
+				state.SetIterationTime(spent / MEASURED_FRAMES);
+			}
+			state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
+			state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+			state.counters["hits_per_event"] =
+			    frames ? static_cast<double>(objects[0]->m_Inputs) / (static_cast<double>(frames + WARM_UP_FRAMES) * EVENTS)
+			           : 0.0;
+			gui.reset();
+			for (auto& sprite : sprites)
+				sprite->Detach();
+			sprites.clear();
+			type.reset();
+			SafeRelease(texture);
+		}
+		direct3D->Release();
+	}
+	SetSystemInterface(nullptr);
+}
+BENCHMARK(BM_GuiInputFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+} // namespace
