@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
+#include "gui/guitype.h"
 #include "gui/kyvgui.h"
 #include "objects/objecttype.h"
 
@@ -75,16 +76,28 @@ int RunTypeListing()
 		CReader reader(new CTextLexer(path), path, true);
 		graphics->ReadDefinitionFile(reader);
 	}
-	// The GUI types the interface files define, as far as the GUI manager reads them:
-	// their number.
-	int guiTypes = 0;
-	CKyvGui gui;
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+	// The GUI types of the interface files, read by the game's GUI manager.
+	std::vector<SGuiTypeLine> guiTypes;
 	{
-		CReader reader(new CTextLexer(path), path, true);
-		guiTypes += gui.ReadDefinitionFile(reader);
+		CKyvGui gui(graphics.get());
+		for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
+		{
+			CReader reader(new CTextLexer(path), path, true);
+			gui.ReadDefinitionFile(reader);
+		}
+		gui.ResolveTypes();
+		// Types whose classes come later keep their keyword; the others name no kind of
+		// their own yet.
+		for (const std::unique_ptr<CGuiType>& type : gui.GetTypes())
+			if (type)
+			{
+				const auto* placeholder = dynamic_cast<const CPlaceholderGuiType*>(type.get());
+				guiTypes.push_back(
+				    SGuiTypeLine{placeholder ? placeholder->GetKeyword() : CString("guiType"), type->GetName()});
+			}
 	}
-	std::fputs(FormatTypeListing(*graphics, {}, guiTypes).GetStdString().c_str(), stdout);
+	std::fputs(FormatTypeListing(*graphics, guiTypes, static_cast<int>(guiTypes.size())).GetStdString().c_str(),
+	           stdout);
 	graphics.reset();
 	SafeRelease(direct3D);
 	return 0;

@@ -4,11 +4,12 @@
 //
 //     sprite spriteType GFX_frontend_button FRONTEND
 //     object primitiveType MapMarkerQuad INGAME
-//     gui windowType DefaultPopup
+//     gui guiType DefaultPopup
+//     gui guiButtonType QuitButton
 //     sprite types 12, object types 4, gui types 3
 //
 // The load type is FRONTEND, BACKEND, INGAME or ALWAYS (none given, or one not written
-// exactly so).
+// exactly so). A GUI type shows its keyword while its class is to come, else "guiType".
 
 #include "core/string.h"
 
