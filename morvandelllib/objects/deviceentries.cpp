@@ -1,6 +1,7 @@
 #include "objects/deviceentries.h"
 
 #include "gui/collisionobserver.h"
+#include "gui/guiobject.h"
 
 void CObserverEntry::NotifyMouseOver() const
 {
@@ -11,4 +12,12 @@ void CObserverEntry::NotifyMouseOver() const
 bool CObserverEntry::IsCustomWidget(float x, float y) const
 {
 	return m_pObserver && m_pObserver->ContainsPoint(x, y);
+}
+
+void CObserverEntry::ForwardInput(CInputEvent& event, CMouse* mouse) const
+{
+	if (!m_pObserver)
+		return;
+	if (CGuiObject* object = m_pObserver->GetGuiObject())
+		object->HandleInput(event, mouse);
 }

@@ -7,6 +7,8 @@
 // entry made anew from the same pointers finds the one in a list.
 
 class CGraphicalObject;
+class CInputEvent;
+class CMouse;
 class TCollisionObserver;
 
 class CObserverEntry
@@ -24,6 +26,9 @@ public:
 	void NotifyMouseOver() const;
 	// Whether the held GUI object takes the screen point by its own test.
 	bool IsCustomWidget(float x, float y) const;
+	// Hands the event to the held GUI object's HandleInput (nothing for an observer that
+	// is no GUI object).
+	void ForwardInput(CInputEvent& event, CMouse* mouse) const;
 
 protected:
 	TCollisionObserver* m_pObserver;

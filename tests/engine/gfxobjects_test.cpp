@@ -8,6 +8,8 @@
 #include "graphics/effect.h"
 #include "log/logstream.h"
 #include "gui/collisionobserver.h"
+#include "gui/guiobject.h"
+#include "platform/input.h"
 #include "objects/corneredtile.h"
 #include "objects/deviceentries.h"
 #include "objects/object2d.h"
@@ -699,6 +701,21 @@ TEST_F(GfxSprites, ContainerRangesDrawTriangleListsWithAnotherContainersIndices)
 
 namespace
 {
+class CInputGuiObject : public CGuiObject
+{
+public:
+	CInputGuiObject() : CGuiObject(nullptr, nullptr) {}
+	void HandleInput(CInputEvent& event, CMouse*) override
+	{
+		++m_Inputs;
+		event.SetHandled();
+	}
+	void Update(CMouse*) override {}
+	void Show() override {}
+	void Hide() override {}
+	int m_Inputs = 0;
+};
+
 class CCountingObserver : public TCollisionObserver
 {
 public:
@@ -744,6 +761,15 @@ TEST(GfxDeviceEntries, EntriesAreFoundByWhatTheyHold)
 	EXPECT_EQ(first.m_Hits, 1);
 	EXPECT_TRUE(table[0].IsCustomWidget(11.0f, 0.0f));
 	EXPECT_FALSE(table[0].IsCustomWidget(10.0f, 0.0f));
+	// Input reaches a held GUI object; an observer that is none takes nothing.
+	CInputGuiObject gadget;
+	CInputEvent event(nullptr, 3, 1);
+	CGuiGraphicEntry(&gadget, &a).ForwardInput(event, nullptr);
+	EXPECT_EQ(gadget.m_Inputs, 1);
+	EXPECT_TRUE(event.IsHandled());
+	CInputEvent other(nullptr, 3, 1);
+	table[0].ForwardInput(other, nullptr);
+	EXPECT_FALSE(other.IsHandled());
 }
 
 TEST_F(GfxSprites, ATypeWithoutAPictureCountsItsReferencesOnly)
