@@ -105,7 +105,7 @@ CGoodsPool CCountry::GetNewGameStock(int monthsOfWar) const
 	pool.Add(CGoodsPool::_CRUDE_OIL_, stock);
 	pool.Add(CGoodsPool::_METAL_, stock);
 	pool.Add(CGoodsPool::_ENERGY_, Product(m, 2000));
-	pool.Add(CGoodsPool::_RARE_MATERIALS_, Product(m, 1000 / 2 * 1));
+	pool.Add(CGoodsPool::_RARE_MATERIALS_, Product(m, 500));
 	const CFixedPoint toMoney = CDefines::GetInstance()->GetEconomyValue(CDefines::IC_TO_MONEY);
 	pool.Add(CGoodsPool::_MONEY_, Product(Product(m, toMoney.GetRaw()).GetRaw(), 50));
 	int64_t supplies = 0;
