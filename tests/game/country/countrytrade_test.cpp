@@ -11,6 +11,9 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "economy/deployment.h"
+#include "gamestate/currentgamestate.h"
 #include "economy/convoy.h"
 #include "economy/traderoute.h"
 #include "lua/luainterface.h"
@@ -478,4 +481,150 @@ TEST_F(CountryTrade, AScriptErrorIsReportedAndTheStepGoesOn)
 	lua_pop(lua.GetState(), 1);
 	lua.RunString("ForeignMinister_ManageTrade = nil BalanceProductionSliders = nil calls = nil");
 	GetCurrentGameState()->SetInGame(false);
+}
+
+// The trade AI step ---------------------------------------------------------------------------
+
+namespace
+{
+CDiplomaticAction* NewAction(const char* kind, char actor, char target)
+{
+	CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId(kind));
+	action->SetActor(TagOf(actor));
+	action->SetTarget(TagOf(target));
+	return action;
+}
+
+int LuaInteger(const char* name)
+{
+	lua_State* L = GetLuaState(0)->GetState();
+	lua_getglobal(L, name);
+	const int value = static_cast<int>(lua_tointeger(L, -1));
+	lua_pop(L, 1);
+	return value;
+}
+}  // namespace
+
+TEST_F(CountryTrade, TheAutomatedPlayersPendingTradesAreAnsweredBeforeTheScriptRuns)
+{
+	struct SCase
+	{
+		bool automateTrade;
+		int diplomacySetting;
+		int pendingLeft;  // of: two trades GER accepts surely, one it never does, one alliance
+		int scriptCalls;
+	};
+	const SCase cases[] = {{false, 0, 4, 0}, {false, 1, 4, 1}, {true, 1, 4, 1}, {true, 0, 2, 1}};
+	CLuaState& lua = *GetLuaState(0);
+	ASSERT_EQ(lua.RunString("trade_calls = 0 function ForeignMinister_ManageTrade(ai, tag) trade_calls = trade_calls + 1 end"), 0);
+	CCurrentGameState& state = *GetCurrentGameState();
+	state.SetInGame(true);
+	for (const SCase& c : cases)
+	{
+		CHuman player(CString("tester"), state.GetLocalMachineId());
+		player.SetTag(TagOf('G'));
+		player.SetAutomateTrade(c.automateTrade);
+		player.SetSetting(CHuman::_DIPLOMACY_, c.diplomacySetting);
+		state.RemovePlayer(player);
+		state.AddPlayer(player);
+		Germany().ClearPendingDiplomaticActions();
+		// Acceptance 100 (a country's offer to itself) is never reached by a roll of 0 to
+		// 99: the first is answered with the second state, the other waits.
+		Germany().QueueDiplomaticAction(NewAction("trade_action", 'G', 'G'));
+		Germany().QueueDiplomaticAction(NewAction("trade_action", 'G', 'G'));
+		Germany().QueueDiplomaticAction(NewAction("trade_action", 'E', 'G'));  // acceptance 0: always answered
+		Germany().QueueDiplomaticAction(NewAction("allianceaction", 'E', 'G'));      // not a trade: kept
+		lua.RunString("trade_calls = 0");
+
+		Germany().ManageTrade();
+
+		SCOPED_TRACE(testing::Message() << c.automateTrade << " " << c.diplomacySetting);
+		EXPECT_EQ(Germany().GetPendingDiplomaticActions().GetSize(), c.pendingLeft);
+		EXPECT_EQ(LuaInteger("trade_calls"), c.scriptCalls);
+	}
+	// A country the computer runs: only the script.
+	England().ManageTrade();
+	EXPECT_EQ(LuaInteger("trade_calls"), 2);
+	Germany().ClearPendingDiplomaticActions();
+	state.RemovePlayer(CHuman(CString("tester"), state.GetLocalMachineId()));
+	state.SetInGame(false);
+	lua.RunString("ForeignMinister_ManageTrade = nil trade_calls = nil");
+}
+
+TEST_F(CountryTrade, TheDiplomaticActionCommandCarriesACopyOfTheAction)
+{
+	CDiplomaticAction* action = NewAction("trade_action", 'G', 'E');
+	action->SetType(2);
+	const CDiplomaticActionCommand command(*action);
+	DeleteDiplomaticAction(action);
+	ASSERT_NE(command.GetAction(), nullptr);
+	EXPECT_TRUE(command.IsValid());
+	const std::string written = WrittenText([&](CWriter& writer) { command.Write(writer); });
+	CDiplomaticActionCommand read;
+	CMemorySource source(written, false, "command.txt");
+	read.ReadBlock(source.Reader());
+	ASSERT_NE(read.GetAction(), nullptr) << written;
+	EXPECT_EQ(read.GetAction()->GetActionType(), GetKeywordId("trade_action"));
+	EXPECT_EQ(read.GetAction()->GetActor(), TagOf('G'));
+	EXPECT_EQ(read.GetAction()->GetTarget(), TagOf('E'));
+	EXPECT_EQ(read.GetAction()->GetType(), 2);
+	EXPECT_FALSE(CDiplomaticActionCommand().IsValid()) << "the prototype holds no action";
+}
+
+// Deployment ----------------------------------------------------------------------------------
+
+TEST_F(CountryTrade, AQueuedUnitJoinsItsTargetMergingALoneBrigadeOfTheSameKind)
+{
+	struct SCase
+	{
+		const char* unitKind;
+		const char* targetKind;
+		bool merged;
+	};
+	const SCase cases[] = {{"division", "corps", true}, {"division", "navy", false}, {"air", "air", true}};
+	for (const SCase& c : cases)
+	{
+		auto* target = new CUnit(GetKeywordId(c.targetKind));
+		target->SetLocation(1);
+		target->SetSubUnitCounts(2, 0);
+		Germany().AddUnit(target);
+		auto* entry = new CUnitDeployment(TagOf('G'));
+		auto* unit = new CUnit(GetKeywordId(c.unitKind));
+		unit->SetSubUnitCounts(1, 0);
+		entry->SetUnit(unit);
+		Germany().AddDeployment(entry);
+
+		Germany().DeployFromQueue(entry, target, false);
+
+		SCOPED_TRACE(testing::Message() << c.unitKind << " onto " << c.targetKind);
+		EXPECT_TRUE(Germany().GetDeploymentQueue().IsEmpty());
+		EXPECT_EQ(target->GetSubUnitCount(), c.merged ? 3 : 2);
+		EXPECT_EQ(Germany().GetUnits().Contains(unit), !c.merged);
+		if (!c.merged)
+		{
+			EXPECT_EQ(unit->GetParent(), target);
+			EXPECT_EQ(unit->GetLocation(), 1);
+		}
+	}
+}
+
+TEST_F(CountryTrade, AQueuedUnitWithNoPlaceToGoStaysQueued)
+{
+	// A fleet needs a port; the capital's area has none.
+	auto* target = new CUnit(GetKeywordId("navy"));
+	target->SetLocation(1);
+	Germany().AddUnit(target);
+	auto* entry = new CUnitDeployment(TagOf('G'));
+	auto* fleet = new CUnit(GetKeywordId("navy"));
+	fleet->SetSubUnitCounts(1, 0);
+	entry->SetUnit(fleet);
+	Germany().AddDeployment(entry);
+
+	Germany().DeployFromQueue(entry, target, true);
+
+	EXPECT_TRUE(Germany().GetDeploymentQueue().Contains(entry));
+	EXPECT_EQ(entry->GetUnit(), fleet);
+	EXPECT_FALSE(Germany().GetUnits().Contains(fleet));
+	Germany().RemoveDeployment(entry);
+	delete entry;
 }
