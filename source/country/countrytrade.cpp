@@ -20,6 +20,7 @@
 #include "gui/kyvidler.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
+#include "platform/profile.h"
 #include "text/localisedtext.h"
 
 #include <cstdint>
@@ -91,14 +92,10 @@ void CCountry::ClaimTradeRoutes()
 		{
 			if (!route->GetFirst().IsNull())
 				continue;
-			*route = [&] {
-				CTradeRoute claimed(m_tag, route->GetSecond());
-				claimed.GetTradeFrom() = route->GetTradeFrom();
-				claimed.GetTradeTo() = route->GetTradeTo();
-				claimed.SetConvoyId(route->GetConvoyId());
-				return claimed;
-			}();
-			if (CCountry* other = route->GetSecond().GetCountry())
+			route->SetFirst(m_tag);
+			// A route toward the country itself is listed once (and never run).
+			CCountry* other = route->GetSecond().GetCountry();
+			if (other != nullptr && other != this)
 				if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
 					back->AddTradeRoute(route);
 		}
@@ -200,6 +197,7 @@ const std::vector<CTradeRoute*>& CCountry::AIGetTradeRoutes()
 
 void CCountry::ManageTrade()
 {
+	CProfileSample sample("Trade AI");
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (state == nullptr)
 		return;

@@ -29,6 +29,9 @@ public:
 	// The two parties: the first runs the route.
 	const CCountryTag& GetFirst() const { return m_First; }
 	const CCountryTag& GetSecond() const { return m_Second; }
+	// A route read from a relation entry's block gets its first party when the entry's
+	// country claims it.
+	void SetFirst(const CCountryTag& first) { m_First = first; }
 
 	// What each party sends a day, before the convoy's efficiency.
 	CGoodsPool& GetTradeFrom() { return m_TradeFrom; }

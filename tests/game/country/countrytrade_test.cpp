@@ -628,3 +628,14 @@ TEST_F(CountryTrade, AQueuedUnitWithNoPlaceToGoStaysQueued)
 	Germany().RemoveDeployment(entry);
 	delete entry;
 }
+
+TEST_F(CountryTrade, ARouteTowardTheCountryItselfIsListedOnceAndNeverRun)
+{
+	CDiplomacyStatus& own = *Germany().GetRelation(TagOf('G').GetIndex());
+	DefsTest::ReadFields(own, "trade_route = { from = { metal = 5 } to = { metal = 1 } }");
+	SetStock(Germany(), CGoodsPool::_METAL_, 10);
+	Germany().ExecuteTrade();
+	EXPECT_EQ(own.GetTradeRoutes().size(), 1u);
+	EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint(10));
+	DefsTest::ReadFields(own, "");
+}
