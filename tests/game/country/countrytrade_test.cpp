@@ -4,6 +4,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
+#include "../gamestate/samplegame.h"
 #include "../map/areatesthelpers.h"
 #include "countrytesthelpers.h"
 
@@ -638,4 +639,41 @@ TEST_F(CountryTrade, ARouteTowardTheCountryItselfIsListedOnceAndNeverRun)
 	EXPECT_EQ(own.GetTradeRoutes().size(), 1u);
 	EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint(10));
 	DefsTest::ReadFields(own, "");
+}
+
+// Supply convoys on the sample game ----------------------------------------------------------
+
+TEST(CountrySupplyConvoys, AnOverseasAreaInNeedGetsOneSupplyConvoyFromTheCapitalsArea)
+{
+	CTempFolder folder("zorv-supply-convoys");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	CCurrentGameState& state = *GetCurrentGameState();
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	// London, a port with a naval base, becomes a German area of its own across the sea.
+	CProvince& london = *CProvince::FindById(3);
+	london.SetOwnerAndController(germany.GetTag(), state.GetCurrentDate(), true, true, false);
+	ASSERT_NE(london.GetOwnerArea(), germany.GetCapitalArea());
+	ASSERT_EQ(london.GetSupplySource(), 3);
+	for (CConvoy* convoy : germany.GetConvoys())
+		ASSERT_FALSE(convoy->IsSupplyConvoy());
+	const int before = germany.GetConvoys().GetSize();
+
+	// The source is the end of no convoy yet: its naval base gets one, need or not.
+	london.GetDemand().Clear();
+	germany.UpdateSupplyConvoys();
+	ASSERT_EQ(germany.GetConvoys().GetSize(), before + 1);
+	const CConvoy& convoy = *germany.GetConvoys().GetTail()->GetData();
+	EXPECT_TRUE(convoy.IsSupplyConvoy());
+	EXPECT_EQ(convoy.GetEndProvinceId(), 3);
+	EXPECT_EQ(CProvince::FindById(convoy.GetStartProvinceId())->GetOwnerArea(), germany.GetCapitalArea());
+	const std::vector<CConvoy*>& incoming = london.GetOwnerArea()->GetIncomingConvoys();
+	EXPECT_NE(std::find(incoming.begin(), incoming.end(), &convoy), incoming.end());
+	// Then the base has its convoy, and a need the convoy covers asks for none more.
+	germany.UpdateSupplyConvoys();
+	EXPECT_EQ(germany.GetConvoys().GetSize(), before + 1);
+	london.GetDemand().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(1));
+	germany.UpdateSupplyConvoys();
+	EXPECT_EQ(germany.GetConvoys().GetSize(), before + 1) << "the source is the end of a supply convoy already";
 }
