@@ -283,6 +283,32 @@ TEST_F(CountryTrade, ConvoysMadeWhileTheGameIsSetUpSailFullyManned)
 	EXPECT_EQ(read.GetEscorts(), 1);
 }
 
+TEST_F(CountryTrade, AResourceConvoyGoesWhenItsEndsShareAnAreaOrAreHeldByNoFriend)
+{
+	GetCurrentGameState()->SetInGame(true);
+	CAreaWorld::Relate('G', 'E', "alliance");
+	Germany().CreateConvoy(1, m_World.Province(1), m_World.Province(2), false);  // one area
+	Germany().CreateConvoy(2, m_World.Province(1), m_World.Province(3), false);  // to an ally
+	for (CConvoy* convoy : Germany().GetConvoys())
+		convoy->SetTransports(2);
+	Germany().m_transports = 0;
+
+	Germany().UpdateResourceConvoys();
+	ASSERT_EQ(Germany().GetConvoys().GetSize(), 1);
+	EXPECT_EQ(Germany().GetConvoys().GetHead()->GetData()->GetReferenceId(), 2);
+	EXPECT_EQ(Germany().m_transports, 2);
+
+	// The alliance ends: the other end is held by no friend any more.
+	DefsTest::ReadFields(*Germany().GetRelation(TagOf('E').GetIndex()), "");
+	DefsTest::ReadFields(*England().GetRelation(TagOf('G').GetIndex()), "");
+	Germany().Recalculate();
+	England().Recalculate();
+	Germany().UpdateResourceConvoys();
+	EXPECT_TRUE(Germany().GetConvoys().IsEmpty());
+	EXPECT_EQ(Germany().m_transports, 4);
+	GetCurrentGameState()->SetInGame(false);
+}
+
 // Influence upkeep -------------------------------------------------------------------------
 
 TEST_F(CountryTrade, InfluenceUpkeepIsTheDefineTimesTheCountriesInfluenced)
