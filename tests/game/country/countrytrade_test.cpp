@@ -5,6 +5,7 @@
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
 #include "../gamestate/samplegame.h"
+#include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
 #include "countrytesthelpers.h"
 
@@ -18,6 +19,8 @@
 #include "economy/convoy.h"
 #include "economy/traderoute.h"
 #include "lua/luainterface.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
 #include "log/logstream.h"
 #include "units/unit.h"
 
@@ -380,6 +383,52 @@ TEST_F(CountryTrade, AShatteredUnitGoesToItsTheatreCommandOrIsDestroyedWithoutAH
 	Germany().ShatterUnit(corps);
 	EXPECT_FALSE(Germany().GetUnits().Contains(corps));
 	EXPECT_EQ(brigade->GetParent(), army);
+}
+
+// The local player is told where a shattered unit really goes, and that a force came home.
+TEST_F(CountryTrade, ThePlayerIsToldTheRealNewHomeAndTheReturnOfAForce)
+{
+	CTempFolder folder("zorv-unit-messages");
+	const std::string types = folder.WriteFile("types.txt", "SHATTERED = { log = yes }\nEXPRETURNEDWE = { log = yes }\n").string();
+	GetMessageHandler()->LoadMessageTypes(CString(types.c_str()), CString((folder.GetPath() / "none.txt").string().c_str()));
+	CRecordingIdler idler;
+	GetCurrentGameState()->SetIdler(&idler);
+	m_Environment.m_Player = TagOf('G');
+	m_World.Province(2).SetName(CString("Kiel"));
+	m_World.Province(4).SetName(CString("Dover"));
+	auto value = [](const CMessage& message, const char* key) {
+		for (const SMessageToken& token : message.GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return std::string("<none>");
+	};
+
+	auto* theatre = new CUnit(GetKeywordId("theatre"));
+	theatre->SetLocation(2);
+	auto* division = new CUnit(GetKeywordId("division"));
+	division->SetLocation(4);
+	division->SetName(CString("1st Division"));
+	division->AttachTo(theatre);
+	Germany().AddUnit(theatre);
+	Germany().AddUnit(division);
+	Germany().ShatterUnit(division);
+	ASSERT_EQ(idler.GetMessageLog().size(), 1u);
+	const CMessage& shattered = *idler.GetMessageLog().back();
+	EXPECT_EQ(shattered.GetType()->GetName(), CString("SHATTERED"));
+	EXPECT_EQ(value(shattered, "NEWHOME"), "Kiel") << "the theatre command's place, not the capital";
+	EXPECT_EQ(value(shattered, "LOCATION"), "Dover");
+	EXPECT_EQ(value(shattered, "UNIT"), "1st Division");
+
+	division->DetachFromParent();
+	division->SetExpeditionaryOwner(TagOf('E'));
+	Germany().ReturnExpeditionaryForce(division);
+	ASSERT_EQ(idler.GetMessageLog().size(), 2u);
+	const CMessage& returned = *idler.GetMessageLog().back();
+	EXPECT_EQ(returned.GetType()->GetName(), CString("EXPRETURNEDWE"));
+	EXPECT_EQ(returned.GetActorTag(), TagOf('G'));
+	EXPECT_EQ(returned.GetTargetTag(), TagOf('E'));
+	EXPECT_EQ(value(returned, "NAME"), "1st Division");
+	GetCurrentGameState()->SetIdler(nullptr);
 }
 
 TEST_F(CountryTrade, AnExpiredExpeditionaryForceGoesHomeAndLeavesItsChildren)
