@@ -176,8 +176,26 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	// 7. The mission ends.
 	target->m_active_mission.Reset();
 
-	// 8-9. Expeditionary forces held and lent by the target go home first (joined with the
-	// expeditionary routines).
+	// 8. Expeditionary forces the target holds go home first, with a tenth of their
+	// strength (or are destroyed when their home is gone).
+	std::vector<CUnit*> borrowed;
+	for (CUnit* unit : target->m_units)
+		if (unit != nullptr && !unit->GetExpeditionaryOwner().IsNull())
+			borrowed.push_back(unit);
+	for (CUnit* unit : borrowed)
+	{
+		target->ReturnExpeditionaryForce(unit);
+		if (CCountry* owner = unit->GetOwner().GetCountry())
+			owner->ShatterUnit(unit);
+	}
+	// 9. Forces the target lent come back from their holders.
+	std::vector<CUnit*> lent;
+	for (CUnit* unit : target->m_lent_units)
+		if (unit != nullptr)
+			lent.push_back(unit);
+	for (CUnit* unit : lent)
+		if (CCountry* holder = unit->GetOwner().GetCountry(); holder != nullptr && holder != target)
+			holder->ReturnExpeditionaryForce(unit);
 
 	// 10. The remaining units change sides or are destroyed.
 	std::vector<CUnit*> units;
