@@ -21,6 +21,7 @@
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
 #include "defs/rule.h"
+#include "dialogs/messagetext.h"
 #include "effects/activemission.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
@@ -63,6 +64,8 @@ class CUnit;
 class COwnerArea;
 class CAlliedAreaGroup;
 class CProvince;
+class CRebelFaction;
+class CTradeRoute;
 class CWriter;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
@@ -780,6 +783,113 @@ public:
 	// slider's 64-bit precision; 0 for any other index (countryeconomy.cpp).
 	CFixedPoint GetICPart(int slider) const;
 
+	// New game, factions, annexation, peace, decisions and the diplomacy screen's texts --
+	// A new game's starting state (countrynewgame.cpp): the history's decisions taken,
+	// the ministers in office at the start date, the last-war dates and war exhaustion,
+	// the stock from the IC, diplomatic influence, the starting relation and spies toward
+	// every country, the manpower pool, the last election and the ministers appointed.
+	void InitForNewGame();
+	// Each law group set to the first allowed law before the current one, and research
+	// points for the years since the defines' start date spent on the cheapest levels.
+	void ApplyStartingLawsAndResearch();
+	// The research points a new game gives: 3.650 x the elapsed years x the core
+	// provinces' base leadership (at most 5.000); 0 or less means none.
+	CFixedPoint GetStartingResearchPoints() const;
+	// The stock a new game puts in the acting capital's pool for a number of months of
+	// war (0 at peace): crude oil, metal, energy, rare materials and money, by goods index.
+	CGoodsPool GetNewGameStock(int monthsOfWar) const;
+	// The starting relation toward a country as the AI script gives it (whole points);
+	// 25 when the script fails or gives no number.
+	int GenerateStartingRelation(const CCountryTag& other) const;
+	// The history's statements up to the date that the new game takes over: decisions
+	// taken and dropped, faction joins and leaves, and wars with their start dates.
+	void ApplyStartingHistory(const CKyvDate& date);
+	// Every country of a new game, in database order: the history's statements, the
+	// starting laws and research, then the new-game state (never for a loaded game).
+	static void SetUpAllForNewGame();
+	// Months from one date to a later one, as calendar months (countrynewgame.cpp).
+	static int MonthsBetween(const CKyvDate& from, const CKyvDate& to);
+	// Today: the environment's date, or the running game's when the environment gives none.
+	static CKyvDate GetToday();
+
+	// Moves the country into a faction (countryfactions.cpp): out of the old one, last in
+	// the new one's members, with a history entry when record, into the new leader's wars
+	// when joinWars. A null faction is refused before anything changes; joining the
+	// faction the country is in is refused; an invalid faction takes the country out.
+	void JoinFaction(CFaction* faction, bool recordHistory, bool joinWars);
+
+	// The country takes over the target completely (countryannex.cpp); with surrender the
+	// target's war partners at war with this country occupy the provinces next to them and
+	// may take its units. A country never annexes itself.
+	void Annex(const CCountryTag& target, bool surrender);
+
+	// The occupied provinces of this country that go to the enemy's side at peace, each
+	// listed once, with the receiver marked on the province; empty when not at war with it.
+	std::vector<int> CollectPeaceHandover(const CCountryTag& enemy);
+
+	// The decisions the history took (countrydecisions.cpp): appended in order (a name may
+	// repeat); a removal takes out the first node with exactly that name.
+	void AddDecision(const CString& name);
+	void RemoveDecision(const CString& name);
+	const CList<CString>& GetDecisionNames() const { return m_decision_names; }
+
+	// The diplomacy screen's texts (countrydiplomacytexts.cpp): the lines summing up the
+	// country's standing toward the world, and them joined in alternating colours.
+	std::vector<CString> GetRelationSummaryLines() const;
+	CString GetRelationSummaryText() const;
+	// The explanation of the country's drift toward the factions.
+	SMessageText GetDriftTooltip() const;
+
+	// Trade, convoys, units coming home, sub-unit names, influence upkeep and colour -----
+	// The day's trade (countrytrade.cpp): every route this country runs moves its goods,
+	// scaled by its convoy's efficiency; a convoy that cannot sail or a party that cannot
+	// pay switches the route off with a text naming the party at fault.
+	void ExecuteTrade();
+	// Takes the first party's place in the routes its relation entries read from their
+	// blocks, and lists each with the other party's entry toward this country.
+	void ClaimTradeRoutes();
+	// The day's trade AI step: the automated player's pending trade offers are answered,
+	// then the AI script "ForeignMinister_ManageTrade" proposes trades.
+	void ManageTrade();
+	// Every trade route of every relation entry, in country order (refilled each call).
+	const std::vector<CTradeRoute*>& AIGetTradeRoutes();
+	// The daily slider step of the AI script "BalanceProductionSliders" (computer-run
+	// countries, and the player's when production is automated).
+	void RunProductionSliderScript();
+	// Convoys made and removed for the country (countryautoconvoys.cpp).
+	void CreateConvoy(int referenceId, CProvince& start, CProvince& end, bool supply);
+	void UpdateSupplyConvoys();
+	void UpdateResourceConvoys();
+	// Units coming home (countryexpeditionary.cpp). The daily steps: the first expired
+	// expeditionary force goes home (after every unit's daily step), and the units
+	// waiting in the deployment queue take their supplies.
+	void UpdateExpeditionaryForces();
+	void UpdateDeploymentQueue();
+	// Hands a borrowed unit back to the country that lent it.
+	void ReturnExpeditionaryForce(CUnit* unit);
+	// A unit that lost its place goes home with a tenth of its strength, or is destroyed
+	// when it has none.
+	void ShatterUnit(CUnit* unit);
+	// Places a queued unit at the target's location (or the nearest place it can go) and
+	// puts it below the target, merging a lone brigade into it.
+	void DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParent);
+	// The name of a new sub-unit (countrynaming.cpp): the next free name of the type's
+	// list for ships and air groups, else the first free numbered name ("REGIMENT_NAME"
+	// for land types, with the home province; "SUBUNIT_NAME" for the rest). With rebels,
+	// a name is free when none of the faction's armies holds it. The last argument has no
+	// effect. The name is not recorded as used.
+	CString GenerateSubUnitName(const CSubUnitDefinition& type, const CProvince* home, const CRebelFaction* rebels,
+	                            int unused = 0);
+	// The countries this country influences, and what that costs a day (countrycolor.cpp).
+	int CalculateNumberOfActiveInfluences() const;
+	CFixedPoint GetInfluenceUpkeep() const;
+	// Writes the map colour into the country file's top-level "color = { r g b }"
+	// statement, through a temporary file renamed over the original; false, with an
+	// error line and the file untouched, when that fails.
+	bool SaveColorToFile() const;
+	// The same for a path given (the country file's path by default).
+	bool SaveColorToFile(const CString& path) const;
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
@@ -1177,4 +1287,12 @@ public:
 	CFixedPoint m_starting_threat;
 	// Governments in exile this country could liberate (rebuilt on request).
 	CList<CCountryTag> m_possible_liberations;
+
+	// Trade, convoys, units coming home, sub-unit names
+	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.
+	std::vector<CTradeRoute*> m_ai_trade_routes;
+	// The working balance of the supply convoy planning, per owner area (one call long).
+	std::vector<std::pair<const COwnerArea*, int64_t>> m_convoy_balances;
+	// The expeditionary forces found expired by the day's unit step.
+	std::vector<CUnit*> m_expired_expeditionaries;
 };

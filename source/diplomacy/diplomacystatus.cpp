@@ -1,5 +1,6 @@
 #include "diplomacy/diplomacystatus.h"
 
+#include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/token.h"
 #include "politics/occupationpolicy.h"
@@ -11,7 +12,18 @@ const char* const OCCUPATION_POLICY_KEY = "occupation_policy";
 
 void CDiplomacyStatus::Reset()
 {
+	m_War = nullptr;
 	COpaqueBlock::operator=(m_Start);
+	UpdateFlags();
+	ReadTradeRoutes();
+}
+
+void CDiplomacyStatus::ClearAll()
+{
+	m_War = nullptr;
+	m_TradeRoutes.clear();
+	m_Debt = CFixedPoint();
+	Clear();
 	UpdateFlags();
 }
 
@@ -19,6 +31,7 @@ void CDiplomacyStatus::ReadBlock(CReader& reader)
 {
 	COpaqueBlock::ReadBlock(reader);
 	UpdateFlags();
+	ReadTradeRoutes();
 }
 
 void CDiplomacyStatus::UpdateFlags()
@@ -47,6 +60,7 @@ void CDiplomacyStatus::UpdateFlags()
 		{FLAG_CASUS_BELLI, "casus_belli"},
 		{FLAG_WAR_LEADER, "war_leader"},
 		{FLAG_NAP_SECOND, "nap_second"},
+		{FLAG_TRUCE, "truce"},
 	};
 	m_Flags = 0;
 	m_Value = CFixedPoint();
@@ -74,6 +88,9 @@ void CDiplomacyStatus::UpdateFlags()
 	}
 	if (const SToken* value = FindKey("nap_start"))
 		m_NapStart = CKyvDate(value->m_Text);
+	m_LastWar = CKyvDate();
+	if (const SToken* value = FindKey("last_war"))
+		m_LastWar = CKyvDate(value->m_Text);
 	if (const SToken* value = FindKey("nap_balance"))
 	{
 		CToken token;
@@ -106,6 +123,32 @@ void CDiplomacyStatus::SetCasusBelli(bool held)
 	value.SetBool(held);
 	SetStatement(GetKeywordId("casus_belli"), value);
 	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+}
+
+void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
+{
+	m_LastWar = date;
+	CToken value;
+	value.SetString(date.ToString());
+	SetStatement(GetKeywordId("last_war"), value);
+}
+
+void CDiplomacyStatus::SetWar(CWar* war, bool limited)
+{
+	m_War = war;
+	CToken value;
+	value.SetBool(war != nullptr);
+	SetStatement(GetKeywordId("war"), value);
+	if (war == nullptr)
+		m_Flags &= ~static_cast<unsigned>(FLAG_WAR | FLAG_LIMITED_WAR);
+	else
+		m_Flags |= FLAG_WAR;
+	if (limited || IsSet("limited_war"))
+	{
+		value.SetBool(war != nullptr && limited);
+		SetStatement(GetKeywordId("limited_war"), value);
+		m_Flags = war != nullptr && limited ? (m_Flags | FLAG_LIMITED_WAR) : (m_Flags & ~static_cast<unsigned>(FLAG_LIMITED_WAR));
+	}
 }
 
 void CDiplomacyStatus::SetValue(const CFixedPoint& relation)
@@ -148,4 +191,110 @@ bool CDiplomacyStatus::IsSet(const char* key) const
 {
 	const SToken* value = FindKey(key);
 	return value != nullptr && value->m_Text.GetStdString() == "yes";
+}
+
+// Trade routes and debts ---------------------------------------------------------------------
+
+void CDiplomacyStatus::AddTradeRoute(const std::shared_ptr<CTradeRoute>& route)
+{
+	if (!route)
+		return;
+	for (const auto& listed : m_TradeRoutes)
+		if (listed == route)
+			return;
+	m_TradeRoutes.push_back(route);
+}
+
+void CDiplomacyStatus::RemoveTradeRoute(const CTradeRoute* route)
+{
+	for (auto it = m_TradeRoutes.begin(); it != m_TradeRoutes.end(); ++it)
+		if (it->get() == route)
+		{
+			m_TradeRoutes.erase(it);
+			return;
+		}
+}
+
+void CDiplomacyStatus::AddDebt(const CFixedPoint& amount)
+{
+	m_Debt += amount;
+	CToken value;
+	value.SetFixedPoint(m_Debt);
+	SetStatement(GetKeywordId("debt"), value);
+}
+
+void CDiplomacyStatus::ReadTradeRoutes()
+{
+	// Every route is made again from the block; the other party lists it again once the
+	// holder claims it.
+	m_TradeRoutes.clear();
+	m_Debt = CFixedPoint();
+	if (IsEmpty())
+		return;
+	if (const SToken* value = FindKey("debt"))
+	{
+		CToken token;
+		token.Set(value->m_Id, value->m_Text);
+		m_Debt = token.GetFixedPoint();
+	}
+	const std::vector<SToken>& tokens = GetTokens();
+	auto isText = [&](size_t at, const char* text) {
+		return at < tokens.size() && tokens[at].m_Text.GetStdString() == text;
+	};
+	auto isOpen = [&](size_t at) { return at < tokens.size() && tokens[at].m_Id == TOKEN_OPEN_BRACE; };
+	auto isEquals = [&](size_t at) { return at < tokens.size() && tokens[at].m_Id == TOKEN_EQUALS; };
+	auto fixedAt = [&](size_t at) {
+		CToken token;
+		token.Set(tokens[at].m_Id, tokens[at].m_Text);
+		return token.GetFixedPoint();
+	};
+	// "{ goods = amount ... }" from the opening brace at; answers the index after its "}".
+	auto readGoods = [&](size_t at, CGoodsPool& pool) {
+		size_t i = at + 1;
+		while (i < tokens.size() && tokens[i].m_Id != TOKEN_CLOSE_BRACE)
+		{
+			if (isEquals(i + 1) && i + 2 < tokens.size() && tokens[i + 2].m_Id != TOKEN_OPEN_BRACE)
+			{
+				const int category = CGoodsPool::GetCategoryByName(tokens[i].m_Text);
+				if (category != 0 || tokens[i].m_Text.GetStdString() == "supplies")
+					pool.Set(category, fixedAt(i + 2));
+				i += 3;
+			}
+			else
+				++i;
+		}
+		return i + 1;
+	};
+	int depth = 0;
+	for (size_t i = 0; i < tokens.size(); ++i)
+	{
+		if (tokens[i].m_Id == TOKEN_OPEN_BRACE)
+		{
+			++depth;
+			continue;
+		}
+		if (tokens[i].m_Id == TOKEN_CLOSE_BRACE)
+		{
+			--depth;
+			continue;
+		}
+		if (depth != 0 || !isText(i, "trade_route") || !isEquals(i + 1) || !isOpen(i + 2))
+			continue;
+		auto route = std::make_shared<CTradeRoute>(CCountryTag(), m_Target);
+		size_t j = i + 3;
+		while (j < tokens.size() && tokens[j].m_Id != TOKEN_CLOSE_BRACE)
+		{
+			if ((isText(j, "from") || isText(j, "to")) && isEquals(j + 1) && isOpen(j + 2))
+				j = readGoods(j + 2, isText(j, "from") ? route->GetTradeFrom() : route->GetTradeTo());
+			else if (isText(j, "convoy") && isEquals(j + 1) && j + 2 < tokens.size())
+			{
+				route->SetConvoyId(fixedAt(j + 2).GetTruncated());
+				j += 3;
+			}
+			else
+				++j;
+		}
+		m_TradeRoutes.push_back(route);
+		i = j;
+	}
 }
