@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
+#include "gui/guitype.h"
 #include "gui/kyvgui.h"
 #include "objects/objecttype.h"
 
@@ -75,16 +76,18 @@ int RunTypeListing()
 		CReader reader(new CTextLexer(path), path, true);
 		graphics->ReadDefinitionFile(reader);
 	}
-	// The GUI types the interface files define, as far as the GUI manager reads them:
-	// their number.
-	int guiTypes = 0;
+	// The GUI types of the interface files, those a later file replaced left out.
 	CKyvGui gui;
 	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
 	{
 		CReader reader(new CTextLexer(path), path, true);
-		guiTypes += gui.ReadDefinitionFile(reader);
+		gui.ReadDefinitionFile(reader);
 	}
-	std::fputs(FormatTypeListing(*graphics, {}, guiTypes).GetStdString().c_str(), stdout);
+	std::vector<SGuiTypeLine> guiTypes;
+	for (const std::unique_ptr<CGuiType>& type : gui.GetTypes())
+		if (!type->GetName().IsEmpty() && gui.FindType(type->GetName()) == type.get())
+			guiTypes.push_back(SGuiTypeLine{CString(type->GetKindName()), type->GetName()});
+	std::fputs(FormatTypeListing(*graphics, guiTypes, gui.GetTypeCount()).GetStdString().c_str(), stdout);
 	graphics.reset();
 	SafeRelease(direct3D);
 	return 0;
