@@ -59,6 +59,8 @@ public:
 	virtual CString GetParentName() const = 0;
 	virtual CString GetLuaClick() const { return CString(); }
 	virtual bool IsIconType() const { return false; }
+	// The ".gui" keyword the type was declared with.
+	virtual const char* GetKindName() const = 0;
 	// Builds a gadget of the kind asked for (EGuiObjectKind); null when the type builds
 	// none of that kind, as the base does.
 	virtual CGuiObject* CreateGuiObject(const SGuiCreation& creation);
@@ -83,6 +85,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	void ResolveInheritance(CGuiTypeTable& types) override;
 	CString GetParentName() const override { return CString(); }
+	const char* GetKindName() const override { return m_Keyword.GetCharPtr(); }
 	const CString& GetKeyword() const { return m_Keyword; }
 
 private:

@@ -76,28 +76,18 @@ int RunTypeListing()
 		CReader reader(new CTextLexer(path), path, true);
 		graphics->ReadDefinitionFile(reader);
 	}
-	// The GUI types of the interface files, read by the game's GUI manager.
-	std::vector<SGuiTypeLine> guiTypes;
+	// The GUI types of the interface files, those a later file replaced left out.
+	CKyvGui gui;
+	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
 	{
-		CKyvGui gui(graphics.get());
-		for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_INTERFACE, ".gui"))
-		{
-			CReader reader(new CTextLexer(path), path, true);
-			gui.ReadDefinitionFile(reader);
-		}
-		gui.ResolveTypes();
-		// Types whose classes come later keep their keyword; the others name no kind of
-		// their own yet.
-		for (const std::unique_ptr<CGuiType>& type : gui.GetTypes())
-			if (type)
-			{
-				const auto* placeholder = dynamic_cast<const CPlaceholderGuiType*>(type.get());
-				guiTypes.push_back(
-				    SGuiTypeLine{placeholder ? placeholder->GetKeyword() : CString("guiType"), type->GetName()});
-			}
+		CReader reader(new CTextLexer(path), path, true);
+		gui.ReadDefinitionFile(reader);
 	}
-	std::fputs(FormatTypeListing(*graphics, guiTypes, static_cast<int>(guiTypes.size())).GetStdString().c_str(),
-	           stdout);
+	std::vector<SGuiTypeLine> guiTypes;
+	for (const std::unique_ptr<CGuiType>& type : gui.GetTypes())
+		if (!type->GetName().IsEmpty() && gui.FindType(type->GetName()) == type.get())
+			guiTypes.push_back(SGuiTypeLine{CString(type->GetKindName()), type->GetName()});
+	std::fputs(FormatTypeListing(*graphics, guiTypes, gui.GetTypeCount()).GetStdString().c_str(), stdout);
 	graphics.reset();
 	SafeRelease(direct3D);
 	return 0;

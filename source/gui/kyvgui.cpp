@@ -82,6 +82,7 @@ public:
 
 	void ResolveInheritance(CGuiTypeTable&) override {}
 	CString GetParentName() const override { return CString(); }
+	const char* GetKindName() const override { return m_Window ? "windowType" : "positionType"; }
 	bool IsWindow() const { return m_Window; }
 
 private:

@@ -201,6 +201,11 @@ queries)
   expect_file_text "$work/types.txt" "sprite spriteType GFX_frontend_button FRONTEND"
   expect_file_text "$work/types.txt" "sprite corneredTileSpriteType GFX_frontend_box FRONTEND"
   expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
+  expect_file_text "$work/types.txt" "gui windowType DefaultPopup"
+  expect_file_text "$work/types.txt" "gui textBoxType defaultTextBox"
+  [ "$(grep -c '^gui ' "$work/types.txt")" -eq \
+    "$(sed -n 's/.*, gui types \([0-9]*\)$/\1/p' "$work/types.txt")" ] && pass "one line per gui type" \
+    || fail "gui type lines and total differ"
   # Every "sprite " line but the totals' is a type.
   [ "$(( $(grep -c '^sprite ' "$work/types.txt") - 1 ))" -eq \
     "$(sed -n 's/^sprite types \([0-9]*\),.*/\1/p' "$work/types.txt")" ] && pass "one line per sprite type" \

@@ -80,6 +80,7 @@ class CLoggingGuiType : public CGuiType
 public:
 	void ResolveInheritance(CGuiTypeTable&) override { ++m_Resolved; }
 	CString GetParentName() const override { return CString(); }
+	const char* GetKindName() const override { return "testGadgetType"; }
 	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override
 	{
 		m_Kinds.push_back(creation.kind);
