@@ -23,7 +23,7 @@ function ForeignMinister_ManageTrade(ai, tag)
 end
 
 -- The starting relation value (whole points) of a new game between a country and a
--- country its history gives no relation with.
-function AI_GenerateNonHistoricalRelation(country, otherTag)
-	return 0
+-- country its history gives no relation with: a neutral 25 for every pair.
+function AI_GenerateNonHistoricalRelation(ai, otherTag)
+	return 25
 end
