@@ -89,7 +89,7 @@ TCreator* FindCreator(CObjectType* type, const CString& typeName, const char* wh
 {
 	if (!type)
 	{
-		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no object type \"" << typeName << "\" to create " << what
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no object type \"" << typeName << "\" to make the " << what
 		                                 << " from\n";
 		return nullptr;
 	}
@@ -113,7 +113,7 @@ CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* sc
                                              int second, float third)
 {
 	IMapTextCreator* creator =
-	    FindCreator<IMapTextCreator>(m_ObjectTypeTable.Find(typeName), typeName, "an animated map text");
+	    FindCreator<IMapTextCreator>(m_ObjectTypeTable.Find(typeName), typeName, "animated map text");
 	CGraphicalObject* object = creator ? creator->CreateMapText(*this, value, text, second, third) : nullptr;
 	if (object && scene)
 		scene->AddObject(object);
@@ -122,7 +122,7 @@ CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* sc
 
 CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* scene, const int32_t (&values)[32])
 {
-	IArrowCreator* creator = FindCreator<IArrowCreator>(m_ObjectTypeTable.Find(typeName), typeName, "an arrow");
+	IArrowCreator* creator = FindCreator<IArrowCreator>(m_ObjectTypeTable.Find(typeName), typeName, "arrow");
 	CGraphicalObject* object = creator ? creator->CreateArrow(*this, values) : nullptr;
 	if (object && scene)
 		scene->AddObject(object);
