@@ -489,10 +489,27 @@ uniform vec4 u_LightDirection[8];
 uniform vec4 u_LightDiffuse[8];
 uniform int u_LightCount;
 out vec4 v_Color;
-out vec4 v_StageTex[4];
-out float v_Fog;
-out float v_FogDepth;
 )";
+	// Only what the fragment shader reads leaves the vertex shader: the texture
+	// coordinates of the textured stages and the fog of the fog mode in use (fewer values
+	// to interpolate over every triangle).
+	bool stageUsed[4] = {};
+	for (int stage = 0; stage < 4 && key.stages[stage][0] != D3DTOP_DISABLE; ++stage)
+		stageUsed[stage] = key.textured[stage] != 0;
+	std::string varyings;
+	for (int stage = 0; stage < 4; ++stage)
+		if (stageUsed[stage])
+			varyings += "vec4 v_StageTex" + std::to_string(stage) + ";\n";
+	if (key.fog == FIXED_FOG_VERTEX || key.fog == FIXED_FOG_SPECULAR)
+		varyings += "float v_Fog;\n";
+	if (key.fog == FIXED_FOG_PIXEL)
+		varyings += "float v_FogDepth;\n";
+	for (size_t start = 0; start < varyings.size();)
+	{
+		const size_t end = varyings.find('\n', start) + 1;
+		vertex += "out " + varyings.substr(start, end - start);
+		start = end;
+	}
 	vertex += FOG_FUNCTION;
 	vertex += "void main()\n{\n";
 	if (key.transformed)
@@ -543,32 +560,36 @@ out float v_FogDepth;
 	else
 		vertex += "	v_Color = vec4(1.0);\n";
 	// The fog depth: the distance from the eye with range fog, else the eye-space depth.
-	vertex += key.fogRange ? "	v_FogDepth = length(eye.xyz);\n" : "	v_FogDepth = eye.z;\n";
-	if (key.fog == FIXED_FOG_VERTEX)
-		vertex += "	v_Fog = dx_fog(v_FogDepth);\n";
+	vertex += key.fogRange ? "	float fogDepth = length(eye.xyz);\n" : "	float fogDepth = eye.z;\n";
+	if (key.fog == FIXED_FOG_PIXEL)
+		vertex += "	v_FogDepth = fogDepth;\n";
+	else if (key.fog == FIXED_FOG_VERTEX)
+		vertex += "	v_Fog = dx_fog(fogDepth);\n";
 	else if (key.fog == FIXED_FOG_SPECULAR)
 		vertex += "	v_Fog = a_Specular.a;\n";
-	else
-		vertex += "	v_Fog = 1.0;\n";
 	for (int stage = 0; stage < 4; ++stage)
 	{
+		if (!stageUsed[stage])
+			continue;
 		const std::string index = std::to_string(stage);
 		const std::string set = stage > 0 && key.texCount > 1 ? "a_Tex1" : "a_Tex0";
 		// Two coordinates enter the matrix as (u, v, 1, 0): a 2D offset sits in its
 		// third row, as the device's texture transforms have it.
 		if (key.texTransform[stage] & 0xFF)
-			vertex += "	v_StageTex[" + index + "] = u_TexTransform[" + index + "] * vec4(" + set + ", 1.0, 0.0);\n";
+			vertex += "	v_StageTex" + index + " = u_TexTransform[" + index + "] * vec4(" + set + ", 1.0, 0.0);\n";
 		else
-			vertex += "	v_StageTex[" + index + "] = vec4(" + set + ", 0.0, 1.0);\n";
+			vertex += "	v_StageTex" + index + " = vec4(" + set + ", 0.0, 1.0);\n";
 	}
 	vertex += "}\n";
 
-	fragment = R"(#version 330 core
-in vec4 v_Color;
-in vec4 v_StageTex[4];
-in float v_Fog;
-in float v_FogDepth;
-uniform sampler2D u_Stage[4];
+	fragment = "#version 330 core\nin vec4 v_Color;\n";
+	for (size_t start = 0; start < varyings.size();)
+	{
+		const size_t end = varyings.find('\n', start) + 1;
+		fragment += "in " + varyings.substr(start, end - start);
+		start = end;
+	}
+	fragment += R"(uniform sampler2D u_Stage[4];
 uniform vec4 u_TFactor;
 uniform vec4 u_FogColor;
 uniform float u_AlphaRef;
@@ -587,13 +608,13 @@ out vec4 fragColor;
 			break;
 		const std::string index = std::to_string(stage);
 		const std::string t = "t" + index;
-		std::string coordinates = "v_StageTex[" + index + "].xy";
+		std::string coordinates = "v_StageTex" + index + ".xy";
 		const uint32_t flags = key.texTransform[stage];
 		const uint32_t count = flags & 0xFF;
 		if ((flags & D3DTTFF_PROJECTED) && count >= 2)
 		{
 			static const char* const LAST[] = {"x", "x", "y", "z", "w"};
-			coordinates += " / v_StageTex[" + index + "]." + LAST[std::min(count, 4u)];
+			coordinates += " / v_StageTex" + index + "." + LAST[std::min(count, 4u)];
 		}
 		if (key.textured[stage])
 			fragment += "	vec4 " + t + " = texture(u_Stage[" + index + "], " + coordinates + ");\n";
