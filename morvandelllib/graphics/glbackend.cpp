@@ -1981,7 +1981,8 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	const bool joinable = !pass && !draw.indices &&
 	                      (draw.primitiveType == D3DPT_TRIANGLELIST || draw.primitiveType == D3DPT_TRIANGLESTRIP ||
 	                       draw.primitiveType == D3DPT_LINELIST || draw.primitiveType == D3DPT_POINTLIST) &&
-	                      draw.vertexCount <= BATCH_VERTEX_LIMIT && size_t(draw.vertexCount) * draw.stride <= BATCH_DRAW_BYTES;
+	                      draw.vertexCount <= BATCH_VERTEX_LIMIT &&
+	                      size_t(draw.vertexCount) * draw.stride <= BATCH_DRAW_BYTES;
 	if (!joinable)
 	{
 		DrawNow(draw);

@@ -64,8 +64,10 @@ class CDrawingObject : public CGraphicalObject
 public:
 	void Render(CGraphics&, CDevice& device, const CMatrix4x4&, float) override
 	{
-		const SQuadVertex quad[4] = {
-		    {0, 0, 0.5f, 1, 0xFFFF0000u}, {8, 0, 0.5f, 1, 0xFFFF0000u}, {0, 8, 0.5f, 1, 0xFFFF0000u}, {8, 8, 0.5f, 1, 0xFFFF0000u}};
+		const SQuadVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFF0000u},
+		                            {8, 0, 0.5f, 1, 0xFFFF0000u},
+		                            {0, 8, 0.5f, 1, 0xFFFF0000u},
+		                            {8, 8, 0.5f, 1, 0xFFFF0000u}};
 		device.SetFVF(QUAD_FVF);
 		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SQuadVertex));
 	}
