@@ -464,6 +464,7 @@ void CDevice::MakeImplicitSurfaces()
 	}
 	m_State.renderTarget = m_pBackBuffer;
 	m_State.depthStencil = m_pDepthStencil;
+	++m_State.serial;
 }
 
 void CDevice::RestoreImplicitTargets()
@@ -474,6 +475,7 @@ void CDevice::RestoreImplicitTargets()
 		m_State.depthStencil->Release();
 	m_State.renderTarget = m_pBackBuffer;
 	m_State.depthStencil = m_pDepthStencil;
+	++m_State.serial;
 }
 
 void CDevice::SetDefaultStates()
@@ -525,6 +527,8 @@ void CDevice::SetDefaultStates()
 	m_State.streamSource = nullptr;
 	m_State.indices = nullptr;
 	m_State.activeEffect = nullptr;
+	++m_State.serial;
+	++m_State.transformSerial;
 }
 
 HRESULT CDevice::TestCooperativeLevel()
@@ -635,7 +639,10 @@ HRESULT CDevice::SetRenderState(uint32_t state, uint32_t value)
 	if (!info || !info->valid)
 		return D3DERR_INVALIDCALL;
 	if (m_State.renderStates[state] != value)
+	{
 		++m_StateChanges;
+		++m_State.serial;
+	}
 	m_State.renderStates[state] = value;
 	return D3D_OK;
 }
@@ -654,7 +661,10 @@ HRESULT CDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t va
 	if (stage >= MAX_TEXTURE_STAGES || type == 0 || type >= TEXTURE_STAGE_STATE_LIMIT)
 		return D3DERR_INVALIDCALL;
 	if (m_State.stageStates[stage][type] != value)
+	{
 		++m_StateChanges;
+		++m_State.serial;
+	}
 	m_State.stageStates[stage][type] = value;
 	return D3D_OK;
 }
@@ -672,7 +682,10 @@ HRESULT CDevice::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value
 	if (sampler >= MAX_TEXTURE_STAGES || type == 0 || type >= SAMPLER_STATE_LIMIT)
 		return D3DERR_INVALIDCALL;
 	if (m_State.samplerStates[sampler][type] != value)
+	{
 		++m_StateChanges;
+		++m_State.serial;
+	}
 	m_State.samplerStates[sampler][type] = value;
 	return D3D_OK;
 }
@@ -687,16 +700,22 @@ HRESULT CDevice::GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* valu
 
 HRESULT CDevice::SetTransform(uint32_t transform, const CMatrix4x4& matrix)
 {
+	CMatrix4x4* target = nullptr;
 	if (transform == D3DTS_VIEW)
-		m_State.view = matrix;
+		target = &m_State.view;
 	else if (transform == D3DTS_PROJECTION)
-		m_State.projection = matrix;
+		target = &m_State.projection;
 	else if (transform >= D3DTS_TEXTURE0 && transform < D3DTS_TEXTURE0 + MAX_TEXTURE_STAGES)
-		m_State.textureTransforms[transform - D3DTS_TEXTURE0] = matrix;
+		target = &m_State.textureTransforms[transform - D3DTS_TEXTURE0];
 	else if (transform >= D3DTS_WORLD && transform < D3DTS_WORLDMATRIX(4))
-		m_State.world[transform - D3DTS_WORLD] = matrix;
+		target = &m_State.world[transform - D3DTS_WORLD];
 	else
 		return D3DERR_INVALIDCALL;
+	if (std::memcmp(target, &matrix, sizeof(CMatrix4x4)) != 0)
+	{
+		*target = matrix;
+		++m_State.transformSerial;
+	}
 	++m_StateChanges;
 	return D3D_OK;
 }
@@ -724,6 +743,7 @@ HRESULT CDevice::SetViewport(const SViewport& viewport)
 	    viewport.maxZ > 1.0f || viewport.minZ > viewport.maxZ)
 		return D3DERR_INVALIDCALL;
 	m_State.viewport = viewport;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -738,6 +758,7 @@ HRESULT CDevice::SetScissorRect(const SRect& rect)
 	if (rect.left > rect.right || rect.top > rect.bottom)
 		return D3DERR_INVALIDCALL;
 	m_State.scissor = rect;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -750,6 +771,7 @@ HRESULT CDevice::GetScissorRect(SRect& rect) const
 HRESULT CDevice::SetMaterial(const SMaterial& material)
 {
 	m_State.material = material;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -764,6 +786,7 @@ HRESULT CDevice::SetLight(uint32_t index, const SLight& light)
 	if (index >= MAX_LIGHTS)
 		return D3DERR_INVALIDCALL;
 	m_State.lights[index] = light;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -771,6 +794,8 @@ HRESULT CDevice::LightEnable(uint32_t index, bool enable)
 {
 	if (index >= MAX_LIGHTS)
 		return D3DERR_INVALIDCALL;
+	if (m_State.lightEnabled[index] != enable)
+		++m_State.serial;
 	m_State.lightEnabled[index] = enable;
 	return D3D_OK;
 }
@@ -787,6 +812,7 @@ HRESULT CDevice::SetTexture(uint32_t stage, CTexture* texture)
 		m_State.textures[stage]->Release();
 	m_State.textures[stage] = texture;
 	++m_StateChanges;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -802,6 +828,8 @@ HRESULT CDevice::GetTexture(uint32_t stage, CTexture** texture) const
 
 HRESULT CDevice::SetFVF(uint32_t fvf)
 {
+	if (m_State.fvf != fvf)
+		++m_State.serial;
 	m_State.fvf = fvf;
 	return D3D_OK;
 }
@@ -887,6 +915,7 @@ HRESULT CDevice::SetRenderTarget(uint32_t index, CSurface* surface)
 	m_State.viewport = SViewport{0, 0, width, height, 0.0f, 1.0f};
 	m_State.scissor = SRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 	++m_StateChanges;
+	++m_State.serial;
 	return D3D_OK;
 }
 
@@ -900,6 +929,7 @@ HRESULT CDevice::SetDepthStencilSurface(CSurface* surface)
 		m_State.depthStencil->Release();
 	m_State.depthStencil = surface;
 	++m_StateChanges;
+	++m_State.serial;
 	return D3D_OK;
 }
 

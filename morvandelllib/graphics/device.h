@@ -270,6 +270,13 @@ struct SDeviceState
 	CSurface* depthStencil = nullptr;
 	// The effect pass that draws, or null for the fixed-function path.
 	CEffect* activeEffect = nullptr;
+	// Counted up by every call that changes what a draw depends on: the transforms
+	// (world, view, projection, texture) in their own count, everything else in the
+	// other. A back end that sees both unchanged since its last draw knows that the
+	// state is the same (the stream source and the indices are not counted: a draw
+	// carries its bytes).
+	uint64_t serial = 0;
+	uint64_t transformSerial = 0;
 };
 
 // One draw as the back end receives it: the vertices (and indices) as bytes.

@@ -57,6 +57,12 @@ namespace
 	X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                                         \
 	X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                               \
 	X(PFNGLBUFFERDATAPROC, glBufferData)                                                                               \
+	X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                                                         \
+	X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                                                                       \
+	X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)                                                                             \
+	X(PFNGLFENCESYNCPROC, glFenceSync)                                                                                 \
+	X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync)                                                                       \
+	X(PFNGLDELETESYNCPROC, glDeleteSync)                                                                               \
 	X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                                     \
 	X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                               \
 	X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                                     \
@@ -65,7 +71,7 @@ namespace
 	X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray)                                                   \
 	X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                                                       \
 	X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                               \
-	X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                           \
+	X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)                                                       \
 	X(PFNGLCREATESHADERPROC, glCreateShader)                                                                           \
 	X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                           \
 	X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                                         \
@@ -129,6 +135,15 @@ constexpr GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
 constexpr int EFFECT_UNIT_BASE = 8;
 constexpr int TEXTURE_UNITS = EFFECT_UNIT_BASE + 8;
 constexpr uint32_t UNKNOWN = ~0u;
+// The stores of the vertex and index rings, in four segments each (a range larger
+// than a segment grows its ring).
+constexpr size_t VERTEX_RING_BYTES = size_t(8) << 20;
+constexpr size_t INDEX_RING_BYTES = size_t(2) << 20;
+constexpr size_t RING_SEGMENTS = 4;
+// A batch holds at most this many vertices (its strips' indices are 16-bit), and a
+// draw of more bytes than this draws alone (it is not copied to wait).
+constexpr uint32_t BATCH_VERTEX_LIMIT = 65535;
+constexpr size_t BATCH_DRAW_BYTES = size_t(64) << 10;
 
 // The uniforms of a fixed-function program, by slot in its value cache, and their sizes in bytes.
 enum EFixedUniform
@@ -474,10 +489,27 @@ uniform vec4 u_LightDirection[8];
 uniform vec4 u_LightDiffuse[8];
 uniform int u_LightCount;
 out vec4 v_Color;
-out vec4 v_StageTex[4];
-out float v_Fog;
-out float v_FogDepth;
 )";
+	// Only what the fragment shader reads leaves the vertex shader: the texture
+	// coordinates of the textured stages and the fog of the fog mode in use (fewer values
+	// to interpolate over every triangle).
+	bool stageUsed[4] = {};
+	for (int stage = 0; stage < 4 && key.stages[stage][0] != D3DTOP_DISABLE; ++stage)
+		stageUsed[stage] = key.textured[stage] != 0;
+	std::string varyings;
+	for (int stage = 0; stage < 4; ++stage)
+		if (stageUsed[stage])
+			varyings += "vec4 v_StageTex" + std::to_string(stage) + ";\n";
+	if (key.fog == FIXED_FOG_VERTEX || key.fog == FIXED_FOG_SPECULAR)
+		varyings += "float v_Fog;\n";
+	if (key.fog == FIXED_FOG_PIXEL)
+		varyings += "float v_FogDepth;\n";
+	for (size_t start = 0; start < varyings.size();)
+	{
+		const size_t end = varyings.find('\n', start) + 1;
+		vertex += "out " + varyings.substr(start, end - start);
+		start = end;
+	}
 	vertex += FOG_FUNCTION;
 	vertex += "void main()\n{\n";
 	if (key.transformed)
@@ -528,32 +560,36 @@ out float v_FogDepth;
 	else
 		vertex += "	v_Color = vec4(1.0);\n";
 	// The fog depth: the distance from the eye with range fog, else the eye-space depth.
-	vertex += key.fogRange ? "	v_FogDepth = length(eye.xyz);\n" : "	v_FogDepth = eye.z;\n";
-	if (key.fog == FIXED_FOG_VERTEX)
-		vertex += "	v_Fog = dx_fog(v_FogDepth);\n";
+	vertex += key.fogRange ? "	float fogDepth = length(eye.xyz);\n" : "	float fogDepth = eye.z;\n";
+	if (key.fog == FIXED_FOG_PIXEL)
+		vertex += "	v_FogDepth = fogDepth;\n";
+	else if (key.fog == FIXED_FOG_VERTEX)
+		vertex += "	v_Fog = dx_fog(fogDepth);\n";
 	else if (key.fog == FIXED_FOG_SPECULAR)
 		vertex += "	v_Fog = a_Specular.a;\n";
-	else
-		vertex += "	v_Fog = 1.0;\n";
 	for (int stage = 0; stage < 4; ++stage)
 	{
+		if (!stageUsed[stage])
+			continue;
 		const std::string index = std::to_string(stage);
 		const std::string set = stage > 0 && key.texCount > 1 ? "a_Tex1" : "a_Tex0";
 		// Two coordinates enter the matrix as (u, v, 1, 0): a 2D offset sits in its
 		// third row, as the device's texture transforms have it.
 		if (key.texTransform[stage] & 0xFF)
-			vertex += "	v_StageTex[" + index + "] = u_TexTransform[" + index + "] * vec4(" + set + ", 1.0, 0.0);\n";
+			vertex += "	v_StageTex" + index + " = u_TexTransform[" + index + "] * vec4(" + set + ", 1.0, 0.0);\n";
 		else
-			vertex += "	v_StageTex[" + index + "] = vec4(" + set + ", 0.0, 1.0);\n";
+			vertex += "	v_StageTex" + index + " = vec4(" + set + ", 0.0, 1.0);\n";
 	}
 	vertex += "}\n";
 
-	fragment = R"(#version 330 core
-in vec4 v_Color;
-in vec4 v_StageTex[4];
-in float v_Fog;
-in float v_FogDepth;
-uniform sampler2D u_Stage[4];
+	fragment = "#version 330 core\nin vec4 v_Color;\n";
+	for (size_t start = 0; start < varyings.size();)
+	{
+		const size_t end = varyings.find('\n', start) + 1;
+		fragment += "in " + varyings.substr(start, end - start);
+		start = end;
+	}
+	fragment += R"(uniform sampler2D u_Stage[4];
 uniform vec4 u_TFactor;
 uniform vec4 u_FogColor;
 uniform float u_AlphaRef;
@@ -572,13 +608,13 @@ out vec4 fragColor;
 			break;
 		const std::string index = std::to_string(stage);
 		const std::string t = "t" + index;
-		std::string coordinates = "v_StageTex[" + index + "].xy";
+		std::string coordinates = "v_StageTex" + index + ".xy";
 		const uint32_t flags = key.texTransform[stage];
 		const uint32_t count = flags & 0xFF;
 		if ((flags & D3DTTFF_PROJECTED) && count >= 2)
 		{
 			static const char* const LAST[] = {"x", "x", "y", "z", "w"};
-			coordinates += " / v_StageTex[" + index + "]." + LAST[std::min(count, 4u)];
+			coordinates += " / v_StageTex" + index + "." + LAST[std::min(count, 4u)];
 		}
 		if (key.textured[stage])
 			fragment += "	vec4 " + t + " = texture(u_Stage[" + index + "], " + coordinates + ");\n";
@@ -703,6 +739,40 @@ private:
 		uint32_t layoutStride;
 		uint32_t enabledAttributes;
 	};
+	// A buffer object of one store that draws stream their bytes through, in segments:
+	// each draw's bytes go into the next free range of the segment being written
+	// (through an unsynchronised mapping: no draw reads that range yet), or, when they
+	// do not fit there, at the start of the next segment, wrapping round at the end.
+	// Leaving a segment puts a fence behind the draws that read it; entering one waits
+	// for its fence of the last round, so that no range is written while a draw may
+	// still read it. The store is made once (and again, larger, for a range larger than
+	// a segment), so the driver neither allocates nor clears memory while frames run.
+	struct SStreamRing
+	{
+		GLuint buffer = 0;
+		size_t size = 0;
+		size_t head = 0;
+		size_t segment = 0;
+		GLsync fences[RING_SEGMENTS] = {};
+	};
+	// Consecutive fixed-function draws of one state and layout wait here and go to GL as
+	// one draw: lists as they are, triangle strips as indexed triangle lists (the same
+	// triangles in the same order and winding, so the same pixels).
+	struct SBatch
+	{
+		bool pending = false;
+		bool transformed = false;
+		EPrimitiveType type = D3DPT_TRIANGLELIST;
+		uint32_t fvf = 0;
+		uint32_t stride = 0;
+		uint64_t serial = 0;
+		uint64_t transformSerial = 0;
+		uint32_t draws = 0;
+		uint32_t vertexCount = 0;
+		// Kept between frames: a batch allocates nothing once they grew.
+		std::vector<uint8_t> vertices;
+		std::vector<uint16_t> indices;
+	};
 	struct SEffectData
 	{
 		std::vector<SProgram> passes; // technique by technique, pass by pass
@@ -731,7 +801,27 @@ private:
 	SProgram& FixedProgram(const SDeviceState& state);
 	void ApplyStates(const SDeviceState& state);
 	void ApplySampler(GLuint sampler, const uint32_t* states);
-	void BindVertices(const SDrawCall& draw, uint32_t fvf);
+	// Points the vertex attributes at the vertex ring for the layout (offsets from the
+	// ring's start: a draw names its first vertex).
+	void BindVertexLayout(uint32_t fvf, uint32_t stride);
+	void BindRing(GLenum target, GLuint buffer);
+	// Copies bytes into the next free range of a ring (its start a multiple of the
+	// alignment) and answers the range's offset; a ring too full for them gets a fresh
+	// store first (and grows when they do not fit at all).
+	size_t StreamInto(SStreamRing& ring, GLenum target, const void* bytes, size_t size, size_t alignment);
+	void MakeRings();
+	void DeleteRings();
+	void DeleteFences(SStreamRing& ring);
+	// Whether the draw can join the pending batch: the same state (the transforms do not
+	// count for transformed vertices), the same layout, a fixed-function draw without
+	// indices, and a primitive that joins (lists, and triangle strips as lists).
+	bool JoinsBatch(const SDrawCall& draw, const SDeviceState& state) const;
+	void AppendToBatch(const SDrawCall& draw);
+	// Draws the pending batch (nothing when none); every operation but a draw that joins
+	// it calls this first, so that the batch draws with the state applied for it.
+	void FlushBatch();
+	// Streams a draw that does not wait in a batch and draws it.
+	void DrawNow(const SDrawCall& draw);
 	void SetClipFix(SProgram& program, const SDeviceState& state);
 	// Forgets the applied state: the next draw sends all of it.
 	void InvalidateCache();
@@ -762,8 +852,9 @@ private:
 	uint32_t m_TargetHeight = 0;
 	bool m_TargetIsTexture = false;
 	GLuint m_VertexArray = 0;
-	GLuint m_VertexBuffer = 0;
-	GLuint m_IndexBuffer = 0;
+	SStreamRing m_VertexRing;
+	SStreamRing m_IndexRing;
+	SBatch m_Batch;
 	GLuint m_StageSamplers[MAX_TEXTURE_STAGES] = {};
 	uint32_t m_Width = 0;
 	uint32_t m_Height = 0;
@@ -790,8 +881,7 @@ CGlBackend::~CGlBackend()
 				m_Gl.glDeleteSamplers(1, &sampler);
 	}
 	m_Gl.glDeleteSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
-	m_Gl.glDeleteBuffers(1, &m_VertexBuffer);
-	m_Gl.glDeleteBuffers(1, &m_IndexBuffer);
+	DeleteRings();
 	m_Gl.glDeleteVertexArrays(1, &m_VertexArray);
 	for (auto& [key, target] : m_Targets)
 	{
@@ -905,8 +995,7 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 		m_Gl.glGetFloatv(MAX_TEXTURE_MAX_ANISOTROPY, &m_MaxAnisotropy);
 	m_Gl.glGenVertexArrays(1, &m_VertexArray);
 	m_Gl.glBindVertexArray(m_VertexArray);
-	m_Gl.glGenBuffers(1, &m_VertexBuffer);
-	m_Gl.glGenBuffers(1, &m_IndexBuffer);
+	MakeRings();
 	m_Gl.glGenSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
 	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -1121,7 +1210,11 @@ HRESULT CGlBackend::Reset(const SPresentParameters& parameters, uint32_t& width,
 {
 	SDL_GL_MakeCurrent(m_pWindow, m_Context);
 	// A reset starts from nothing known: neither the context's state nor what the
-	// programs' uniforms hold.
+	// programs' uniforms hold. Draws still waiting belong to the frame it ends, and the
+	// streams start again in new buffers.
+	m_Batch.pending = false;
+	DeleteRings();
+	MakeRings();
 	InvalidateCache();
 	for (auto& [key, program] : m_FixedPrograms)
 		std::fill(program.valueKnown.begin(), program.valueKnown.end(), 0);
@@ -1143,6 +1236,7 @@ void CGlBackend::SetSwapInterval(bool vsync)
 void CGlBackend::Clear(uint32_t flags, D3DCOLOR color, float z, uint32_t stencil, const SDeviceState& state,
                        const SRect* rects, uint32_t rectCount)
 {
+	FlushBatch();
 	BindTarget(state);
 	GLbitfield mask = 0;
 	if (flags & D3DCLEAR_TARGET)
@@ -1460,27 +1554,191 @@ void CGlBackend::ApplyStates(const SDeviceState& state)
 	}
 }
 
-void CGlBackend::BindVertices(const SDrawCall& draw, uint32_t fvf)
+void CGlBackend::MakeRings()
+{
+	m_Gl.glGenBuffers(1, &m_VertexRing.buffer);
+	m_Gl.glGenBuffers(1, &m_IndexRing.buffer);
+	m_VertexRing.size = m_VertexRing.head = 0;
+	m_IndexRing.size = m_IndexRing.head = 0;
+}
+
+void CGlBackend::DeleteFences(SStreamRing& ring)
+{
+	for (GLsync& fence : ring.fences)
+	{
+		if (fence)
+			m_Gl.glDeleteSync(fence);
+		fence = nullptr;
+	}
+}
+
+void CGlBackend::DeleteRings()
+{
+	for (SStreamRing* ring : {&m_VertexRing, &m_IndexRing})
+	{
+		DeleteFences(*ring);
+		if (ring->buffer)
+			m_Gl.glDeleteBuffers(1, &ring->buffer);
+		*ring = SStreamRing();
+	}
+}
+
+void CGlBackend::BindRing(GLenum target, GLuint buffer)
+{
+	// The element buffer binding belongs to the vertex array (there is only one).
+	uint32_t& bound = target == GL_ARRAY_BUFFER ? m_Applied.arrayBuffer : m_Applied.elementBuffer;
+	if (bound == buffer)
+		return;
+	bound = buffer;
+	m_Gl.glBindBuffer(target, buffer);
+}
+
+size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* bytes, size_t size, size_t alignment)
+{
+	BindRing(target, ring.buffer);
+	size_t segmentSize = ring.size / RING_SEGMENTS;
+	// A range starts at a multiple of the alignment: it fits a segment with its padding.
+	if (size + alignment > segmentSize)
+	{
+		// A new store, large enough: the draws still reading the old one keep it until
+		// they are done, and nothing reads the new one yet.
+		ring.size = std::max(std::bit_ceil(size + alignment) * RING_SEGMENTS,
+		                     target == GL_ARRAY_BUFFER ? VERTEX_RING_BYTES : INDEX_RING_BYTES);
+		segmentSize = ring.size / RING_SEGMENTS;
+		m_Gl.glBufferData(target, GLsizeiptr(ring.size), nullptr, GL_STREAM_DRAW);
+		DeleteFences(ring);
+		ring.head = 0;
+		ring.segment = 0;
+	}
+	size_t offset = (ring.head + alignment - 1) / alignment * alignment;
+	if (offset + size > (ring.segment + 1) * segmentSize)
+	{
+		// On to the next segment: a fence behind the draws that read this one, and a
+		// wait for those that read the next one in the last round (long done, mostly).
+		if (ring.fences[ring.segment])
+			m_Gl.glDeleteSync(ring.fences[ring.segment]);
+		ring.fences[ring.segment] = m_Gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+		ring.segment = (ring.segment + 1) % RING_SEGMENTS;
+		if (GLsync fence = ring.fences[ring.segment])
+		{
+			GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+			for (;;)
+			{
+				const GLenum result = m_Gl.glClientWaitSync(fence, flags, 1000000000u);
+				if (result != GL_TIMEOUT_EXPIRED)
+					break;
+				flags = 0;
+			}
+			m_Gl.glDeleteSync(fence);
+			ring.fences[ring.segment] = nullptr;
+		}
+		offset = (ring.segment * segmentSize + alignment - 1) / alignment * alignment;
+	}
+	ring.head = offset + size;
+	// Nothing reads this range before the draw that follows: no wait for earlier draws.
+	void* mapped = m_Gl.glMapBufferRange(target, GLintptr(offset), GLsizeiptr(size),
+	                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+	if (mapped)
+	{
+		std::memcpy(mapped, bytes, size);
+		// GL_FALSE: the store was lost while mapped; its bytes are sent again.
+		if (m_Gl.glUnmapBuffer(target) == GL_TRUE)
+			return offset;
+	}
+	m_Gl.glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), bytes);
+	return offset;
+}
+
+bool CGlBackend::JoinsBatch(const SDrawCall& draw, const SDeviceState& state) const
+{
+	if (!m_Batch.pending || state.activeEffect || draw.indices)
+		return false;
+	if (draw.primitiveType != m_Batch.type || draw.stride != m_Batch.stride || state.fvf != m_Batch.fvf)
+		return false;
+	// Transformed vertices read no transform.
+	if (state.serial != m_Batch.serial || (!m_Batch.transformed && state.transformSerial != m_Batch.transformSerial))
+		return false;
+	// The strips' indices are 16-bit.
+	return size_t(m_Batch.vertexCount) + draw.vertexCount <= BATCH_VERTEX_LIMIT &&
+	       size_t(draw.vertexCount) * draw.stride <= BATCH_DRAW_BYTES;
+}
+
+void CGlBackend::AppendToBatch(const SDrawCall& draw)
+{
+	const uint32_t base = m_Batch.vertexCount;
+	m_Batch.vertices.insert(m_Batch.vertices.end(), draw.vertices,
+	                        draw.vertices + size_t(draw.vertexCount) * draw.stride);
+	if (m_Batch.type == D3DPT_TRIANGLESTRIP)
+	{
+		// Triangle i of a strip: (i, i + 1, i + 2), every second one turned round
+		// (i + 1, i, i + 2) so that all keep the strip's winding.
+		for (uint32_t i = 0; i < draw.primitiveCount; ++i)
+		{
+			const uint16_t a = uint16_t(base + i);
+			const uint16_t b = uint16_t(base + i + 1);
+			const uint16_t c = uint16_t(base + i + 2);
+			if (i % 2 == 0)
+				m_Batch.indices.insert(m_Batch.indices.end(), {a, b, c});
+			else
+				m_Batch.indices.insert(m_Batch.indices.end(), {b, a, c});
+		}
+	}
+	m_Batch.vertexCount += draw.vertexCount;
+	++m_Batch.draws;
+}
+
+void CGlBackend::FlushBatch()
+{
+	if (!m_Batch.pending)
+		return;
+	m_Batch.pending = false;
+	const size_t offset =
+	    StreamInto(m_VertexRing, GL_ARRAY_BUFFER, m_Batch.vertices.data(), m_Batch.vertices.size(), m_Batch.stride);
+	const GLint first = GLint(offset / m_Batch.stride);
+	if (m_Batch.type == D3DPT_TRIANGLESTRIP && m_Batch.draws > 1)
+	{
+		const size_t indexOffset = StreamInto(m_IndexRing, GL_ELEMENT_ARRAY_BUFFER, m_Batch.indices.data(),
+		                                      m_Batch.indices.size() * sizeof(uint16_t), sizeof(uint16_t));
+		m_Gl.glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(m_Batch.indices.size()), GL_UNSIGNED_SHORT,
+		                              reinterpret_cast<const void*>(indexOffset), first);
+	}
+	else
+		m_Gl.glDrawArrays(PrimitiveMode(m_Batch.type), first, GLsizei(m_Batch.vertexCount));
+}
+
+void CGlBackend::DrawNow(const SDrawCall& draw)
+{
+	const size_t offset = StreamInto(m_VertexRing, GL_ARRAY_BUFFER, draw.vertices,
+	                                 size_t(draw.vertexCount) * draw.stride, draw.stride);
+	const GLint first = GLint(offset / draw.stride);
+	const GLenum mode = PrimitiveMode(draw.primitiveType);
+	if (draw.indices)
+	{
+		const size_t indexSize = draw.indices32 ? 4 : 2;
+		const size_t indexOffset =
+		    StreamInto(m_IndexRing, GL_ELEMENT_ARRAY_BUFFER, draw.indices, size_t(draw.indexCount) * indexSize, indexSize);
+		m_Gl.glDrawElementsBaseVertex(mode, GLsizei(draw.indexCount),
+		                              draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+		                              reinterpret_cast<const void*>(indexOffset), first);
+	}
+	else
+		m_Gl.glDrawArrays(mode, first, GLsizei(draw.vertexCount));
+}
+
+void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride)
 {
 	if (m_Applied.vertexArray != m_VertexArray)
 	{
 		m_Applied.vertexArray = m_VertexArray;
 		m_Gl.glBindVertexArray(m_VertexArray);
 	}
-	if (m_Applied.arrayBuffer != m_VertexBuffer)
-	{
-		m_Applied.arrayBuffer = m_VertexBuffer;
-		m_Gl.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-	}
-	// A fresh store per draw: the driver need not wait for the last draw's vertices.
-	// The attributes keep pointing into the buffer object, whatever its store.
-	m_Gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(draw.vertexCount) * draw.stride), draw.vertices,
-	                  GL_STREAM_DRAW);
-	if (m_Applied.layoutFvf == fvf && m_Applied.layoutStride == draw.stride)
+	// The attributes point into the vertex ring, whatever its store.
+	BindRing(GL_ARRAY_BUFFER, m_VertexRing.buffer);
+	if (m_Applied.layoutFvf == fvf && m_Applied.layoutStride == vertexStride)
 		return;
 	m_Applied.layoutFvf = fvf;
-	m_Applied.layoutStride = draw.stride;
-	const GLsizei stride = GLsizei(draw.stride);
+	m_Applied.layoutStride = vertexStride;
+	const GLsizei stride = GLsizei(vertexStride);
 	size_t offset = 0;
 	uint32_t enabled = 0;
 	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
@@ -1539,6 +1797,12 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 {
 	if (state.viewport.width == 0 || state.viewport.height == 0)
 		return;
+	if (JoinsBatch(draw, state))
+	{
+		AppendToBatch(draw);
+		return;
+	}
+	FlushBatch();
 	ApplyStates(state);
 	const CEffect* effect = state.activeEffect;
 	const SEffectPass* pass = effect ? effect->GetActivePass() : nullptr;
@@ -1711,27 +1975,36 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 			integer(program.lightCount, UNIFORM_LIGHT_COUNT, count);
 		}
 	}
-	BindVertices(draw, state.fvf);
-	const GLenum mode = PrimitiveMode(draw.primitiveType);
-	if (draw.indices)
+	BindVertexLayout(state.fvf, draw.stride);
+	// A fixed-function draw of a list or a triangle strip waits for the draws that may
+	// join it; the others draw now.
+	const bool joinable = !pass && !draw.indices &&
+	                      (draw.primitiveType == D3DPT_TRIANGLELIST || draw.primitiveType == D3DPT_TRIANGLESTRIP ||
+	                       draw.primitiveType == D3DPT_LINELIST || draw.primitiveType == D3DPT_POINTLIST) &&
+	                      draw.vertexCount <= BATCH_VERTEX_LIMIT &&
+	                      size_t(draw.vertexCount) * draw.stride <= BATCH_DRAW_BYTES;
+	if (!joinable)
 	{
-		// The element buffer binding belongs to the vertex array.
-		if (m_Applied.elementBuffer != m_IndexBuffer)
-		{
-			m_Applied.elementBuffer = m_IndexBuffer;
-			m_Gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-		}
-		m_Gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(draw.indexCount) * (draw.indices32 ? 4 : 2)),
-		                  draw.indices, GL_STREAM_DRAW);
-		m_Gl.glDrawElements(mode, GLsizei(draw.indexCount), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-		                    nullptr);
+		DrawNow(draw);
+		return;
 	}
-	else
-		m_Gl.glDrawArrays(mode, 0, GLsizei(draw.vertexCount));
+	m_Batch.pending = true;
+	m_Batch.transformed = (state.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+	m_Batch.type = draw.primitiveType;
+	m_Batch.fvf = state.fvf;
+	m_Batch.stride = draw.stride;
+	m_Batch.serial = state.serial;
+	m_Batch.transformSerial = state.transformSerial;
+	m_Batch.draws = 0;
+	m_Batch.vertexCount = 0;
+	m_Batch.vertices.clear();
+	m_Batch.indices.clear();
+	AppendToBatch(draw);
 }
 
 HRESULT CGlBackend::Present()
 {
+	FlushBatch();
 	int width = 0;
 	int height = 0;
 	SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
@@ -1749,6 +2022,7 @@ HRESULT CGlBackend::Present()
 
 void CGlBackend::ReadBackBuffer(std::vector<uint32_t>& pixels)
 {
+	FlushBatch();
 	pixels.resize(size_t(m_Width) * m_Height);
 	m_Scratch.resize(pixels.size());
 	Resolve();
@@ -1766,6 +2040,7 @@ void CGlBackend::WriteBackBuffer(const std::vector<uint32_t>& pixels)
 {
 	if (pixels.size() != size_t(m_Width) * m_Height)
 		return;
+	FlushBatch();
 	m_Scratch.resize(pixels.size());
 	for (uint32_t y = 0; y < m_Height; ++y)
 		std::memcpy(&m_Scratch[size_t(m_Height - 1 - y) * m_Width], &pixels[size_t(y) * m_Width],
@@ -1785,6 +2060,7 @@ void CGlBackend::ReadRenderTarget(CTexture& texture, uint32_t level, std::vector
 	pixels.resize(size_t(width) * height);
 	if (!texture.GetBackendHandle())
 		return;
+	FlushBatch();
 	// A texture target holds the image's top in its first row: no flip.
 	m_Gl.glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(texture, level));
 	m_Gl.glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
@@ -1799,6 +2075,7 @@ void CGlBackend::SetGammaRamp(const SGammaRamp& ramp)
 
 void CGlBackend::CreateTexture(CTexture& texture)
 {
+	FlushBatch();
 	GLuint name = 0;
 	m_Gl.glGenTextures(1, &name);
 	texture.SetBackendHandle(name);
@@ -1826,6 +2103,7 @@ void CGlBackend::CreateTexture(CTexture& texture)
 
 void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
 {
+	FlushBatch();
 	const GLenum target = texture.IsVolume() ? GL_TEXTURE_3D : GL_TEXTURE_2D;
 	m_Gl.glActiveTexture(GL_TEXTURE0);
 	m_Gl.glBindTexture(target, texture.GetBackendHandle());
@@ -1843,6 +2121,7 @@ void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
 
 void CGlBackend::DestroyTexture(CTexture& texture)
 {
+	FlushBatch();
 	GLuint name = texture.GetBackendHandle();
 	for (auto target = m_Targets.begin(); target != m_Targets.end();)
 	{
@@ -1864,6 +2143,7 @@ void CGlBackend::DestroyTexture(CTexture& texture)
 
 bool CGlBackend::CompileEffect(CEffect& effect, CString& messages)
 {
+	FlushBatch();
 	std::string declarations;
 	for (const SEffectParameter& parameter : effect.GetParameters())
 		declarations += parameter.declaration.GetStdString() + "\n";
@@ -1922,6 +2202,7 @@ bool CGlBackend::CompileEffect(CEffect& effect, CString& messages)
 
 void CGlBackend::DestroyEffect(CEffect& effect)
 {
+	FlushBatch();
 	const auto found = m_Effects.find(&effect);
 	if (found == m_Effects.end())
 		return;

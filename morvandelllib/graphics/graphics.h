@@ -166,6 +166,45 @@ public:
 	static void SetMillisecondsFunction(std::function<uint32_t()> function);
 	virtual void RenderSceneExtras();
 
+	// Drawing into textures, and objects handed to a receiver ------------------------
+	// Draws the scene through the view, then the 2D tree, into the named texture of the
+	// texture handler (a render target, drawn without a depth buffer), and puts the
+	// previous target back. False (logged) when there is no such texture or it cannot be
+	// drawn into. The 2D tree drawn there is not hit-tested again.
+	bool RenderToTexture(const CString& textureName, CScene& scene, CCameraView& view);
+	// What CreateObjectFor hands a new object to, instead of a scene.
+	class IObjectReceiver
+	{
+	public:
+		virtual ~IObjectReceiver() = default;
+		virtual void AddObject(CGraphicalObject* object) = 0;
+	};
+	// The creators of the object types whose instances take values of their own: the
+	// animated map text type (an int, a text, an int, a float) and the arrow type (32
+	// values: the placement matrix, then the start and end points and the rest).
+	class IMapTextCreator
+	{
+	public:
+		virtual ~IMapTextCreator() = default;
+		virtual CGraphicalObject* CreateMapText(CGraphics& graphics, int value, const CString& text, int second,
+		                                        float third) = 0;
+	};
+	class IArrowCreator
+	{
+	public:
+		virtual ~IArrowCreator() = default;
+		virtual CGraphicalObject* CreateArrow(CGraphics& graphics, const int32_t (&values)[32]) = 0;
+	};
+	// A new instance of the named object type handed to the receiver (when one is
+	// given); null (logged with the name) for an unknown type or one that makes none.
+	CGraphicalObject* CreateObjectFor(const CString& typeName, IObjectReceiver* receiver);
+	// A new object made by the named type's own creator and added to the scene (when one
+	// is given); null (logged with the name) for an unknown type or one without that
+	// creator (as the placeholders of types not built yet are).
+	CGraphicalObject* CreateObjectFor(const CString& typeName, CScene* scene, int value, const CString& text,
+	                                  int second, float third);
+	CGraphicalObject* CreateObjectFor(const CString& typeName, CScene* scene, const int32_t (&values)[32]);
+
 	// Objects --------------------------------------------------------------------------
 	// A new sprite of the named type, last child of the overlay root (overlay), the
 	// parent or the root; null (logged) for an unknown type.

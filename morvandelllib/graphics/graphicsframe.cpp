@@ -289,6 +289,73 @@ void CGraphics::RenderAllViews()
 	Present();
 }
 
+bool CGraphics::RenderToTexture(const CString& textureName, CScene& scene, CCameraView& view)
+{
+	// 1.
+	for (float& component : m_AmbientColor)
+		component = 1.0f;
+	// 2. The texture's top level becomes the target, without a depth buffer.
+	CTexture* texture = m_pTextureHandler->FindTexture(textureName);
+	CSurface* surface = nullptr;
+	if (!texture || Failed(texture->GetSurfaceLevel(0, &surface)))
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no texture \"" << textureName << "\" to draw a scene into\n";
+		return false;
+	}
+	CDevice& device = *m_pDevice;
+	CSurface* previousTarget = nullptr;
+	CSurface* previousDepth = nullptr;
+	device.GetRenderTarget(0, &previousTarget);
+	if (Failed(device.GetDepthStencilSurface(&previousDepth)))
+		previousDepth = nullptr;
+	SViewport previousViewport;
+	device.GetViewport(previousViewport);
+	if (Failed(device.SetRenderTarget(0, surface)))
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the texture \"" << textureName
+		                                 << "\" is not a render target: no scene is drawn into it\n";
+		SafeRelease(surface);
+		SafeRelease(previousTarget);
+		SafeRelease(previousDepth);
+		return false;
+	}
+	device.SetDepthStencilSurface(nullptr);
+	// Inside a scene of the caller's, or in one of its own.
+	const bool ownScene = !device.IsInScene();
+	if (ownScene)
+		device.BeginScene();
+	// 3.
+	RenderScene(view, scene);
+	// 4.
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	device.SetRenderState(D3DRS_LIGHTING, 0);
+	device.SetRenderState(D3DRS_ZENABLE, 0);
+	device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+	device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+	device.SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+	device.SetTransform(D3DTS_PROJECTION, CMatrix4x4::OrthoRH(static_cast<float>(m_Resolution.first),
+	                                                          static_cast<float>(m_Resolution.second), 0.0f, 1.0f));
+	m_RenderList2d.clear();
+	// The objects under the mouse stay those of the screen's own 2D pass: the same tree
+	// found again here would notify their observers twice.
+	const size_t underMouse = m_ObjectsUnderMouse.size();
+	Collect2dObjects(CMatrix4x4::Identity(), m_pRootObject);
+	m_ObjectsUnderMouse.resize(underMouse);
+	Render2dList();
+	device.SetRenderState(D3DRS_ZENABLE, 1);
+	// 5. The previous target, depth buffer and viewport come back.
+	if (ownScene)
+		device.EndScene();
+	if (previousTarget)
+		device.SetRenderTarget(0, previousTarget);
+	device.SetDepthStencilSurface(previousDepth);
+	device.SetViewport(previousViewport);
+	SafeRelease(surface);
+	SafeRelease(previousTarget);
+	SafeRelease(previousDepth);
+	return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The 2D tree
 

@@ -67,6 +67,71 @@ CGraphicalObject* CGraphics::CreateObject(const CString& typeName, CScene* scene
 }
 
 // ---------------------------------------------------------------------------------------
+// Objects handed to a receiver, and objects made by their type's own creator
+
+CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, IObjectReceiver* receiver)
+{
+	CObjectType* type = m_ObjectTypeTable.Find(typeName);
+	CGraphicalObject* object = type ? type->CreateInstance(*this) : nullptr;
+	if (!object)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no object type \"" << typeName << "\" to create an object from\n";
+		return nullptr;
+	}
+	if (receiver)
+		receiver->AddObject(object);
+	return object;
+}
+
+namespace
+{
+// The named type's creator of that kind, or null after logging why there is none.
+template <typename TCreator>
+TCreator* FindCreator(CObjectType* type, const CString& typeName, const char* what)
+{
+	if (!type)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no object type \"" << typeName << "\" to make the " << what
+		                                 << " from\n";
+		return nullptr;
+	}
+	TCreator* creator = dynamic_cast<TCreator*>(type);
+	if (!creator)
+	{
+		// The placeholder of a keyword whose type is not built yet makes nothing either.
+		if (const CPlaceholderType* placeholder = dynamic_cast<const CPlaceholderType*>(type))
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the object type \"" << typeName << "\" (\""
+			                                 << placeholder->GetKeyword() << "\", not built yet) makes no " << what
+			                                 << "\n";
+		else
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the object type \"" << typeName << "\" makes no " << what
+			                                 << "\n";
+	}
+	return creator;
+}
+} // namespace
+
+CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* scene, int value, const CString& text,
+                                             int second, float third)
+{
+	IMapTextCreator* creator =
+	    FindCreator<IMapTextCreator>(m_ObjectTypeTable.Find(typeName), typeName, "animated map text");
+	CGraphicalObject* object = creator ? creator->CreateMapText(*this, value, text, second, third) : nullptr;
+	if (object && scene)
+		scene->AddObject(object);
+	return object;
+}
+
+CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* scene, const int32_t (&values)[32])
+{
+	IArrowCreator* creator = FindCreator<IArrowCreator>(m_ObjectTypeTable.Find(typeName), typeName, "arrow");
+	CGraphicalObject* object = creator ? creator->CreateArrow(*this, values) : nullptr;
+	if (object && scene)
+		scene->AddObject(object);
+	return object;
+}
+
+// ---------------------------------------------------------------------------------------
 // Removal and placing
 
 void CGraphics::RemoveObject(C2dObject* object, bool defer)

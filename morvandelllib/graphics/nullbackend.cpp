@@ -102,6 +102,12 @@ HRESULT CNullBackend::Reset(const SPresentParameters& parameters, uint32_t& widt
 void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const SDeviceState& state,
                          const SRect* rects, uint32_t rectCount)
 {
+	if (m_LogDraws)
+		m_ClearLog.push_back(SNullClear{flags, color,
+		                                state.renderTarget && state.renderTarget->IsTextureTarget()
+		                                    ? state.renderTarget->GetOwner()
+		                                    : nullptr,
+		                                m_DrawLog.size()});
 	if (!(flags & D3DCLEAR_TARGET))
 		return;
 	// The area: the viewport, cut by the scissor rectangle when its test is on, and by

@@ -2,9 +2,10 @@
 // The null back end of the graphics device: no display, no GPU. It keeps a CPU
 // framebuffer that clears fill (honouring viewport and scissor; a render-target
 // texture's clears fill that texture's own pixels), records every draw in a log (with
-// the stage-0 texture, the target drawn into and the vertex bytes), reads effect files
-// without compiling them, and answers the adapter questions from a capability
-// profile that tests can replace (adapters, modes, multisample levels, video memory).
+// the stage-0 texture, the target drawn into and the vertex bytes) and every clear,
+// reads effect files without compiling them, and answers the adapter questions from a
+// capability profile that tests can replace (adapters, modes, multisample levels,
+// video memory).
 
 #include "graphics/device.h"
 
@@ -50,6 +51,17 @@ struct SNullDraw
 	std::vector<uint8_t> vertices;
 };
 
+// One clear as the null back end saw it.
+struct SNullClear
+{
+	uint32_t flags;
+	D3DCOLOR color;
+	// The render-target texture cleared (not held); null: the back buffer.
+	CTexture* target;
+	// The draws logged before it.
+	size_t drawsBefore;
+};
+
 class CNullAdapterSource : public IAdapterSource
 {
 public:
@@ -93,10 +105,16 @@ public:
 	void DestroyEffect(CEffect&) override {}
 	void SetSwapInterval(bool) override {}
 
-	// The draw log is kept while enabled (off at start: a running game would grow it).
+	// The draw log (and the log of clears) is kept while enabled (off at start: a
+	// running game would grow it).
 	void EnableDrawLog(bool enable) { m_LogDraws = enable; }
 	const std::vector<SNullDraw>& GetDrawLog() const { return m_DrawLog; }
-	void ClearDrawLog() { m_DrawLog.clear(); }
+	const std::vector<SNullClear>& GetClearLog() const { return m_ClearLog; }
+	void ClearDrawLog()
+	{
+		m_DrawLog.clear();
+		m_ClearLog.clear();
+	}
 	const std::vector<uint32_t>& GetFramebuffer() const { return m_Framebuffer; }
 	uint32_t GetWidth() const { return m_Width; }
 	uint32_t GetHeight() const { return m_Height; }
@@ -111,6 +129,7 @@ private:
 	uint32_t m_Height = 0;
 	std::vector<uint32_t> m_Framebuffer;
 	std::vector<SNullDraw> m_DrawLog;
+	std::vector<SNullClear> m_ClearLog;
 	bool m_LogDraws = false;
 	uint32_t m_Presents = 0;
 };

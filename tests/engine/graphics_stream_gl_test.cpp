@@ -1,0 +1,433 @@
+// The OpenGL back end's streams and batches: draws of one state go to GL together and
+// must give the pixels they give one by one; a draw waiting in a batch is drawn before
+// anything that follows it (a clear, a read, a texture upload); the vertex and index
+// rings outgrow and wrap round without a draw's bytes being overwritten; a reset
+// starts them again. And a scene with the 2D tree drawn into a texture. These run
+// where a GL 3.3 context can be made (gfx_gl_smoke runs them under xvfb-run).
+
+#include "graphics/cameraview.h"
+#include "objects/object2d.h"
+
+#include "graphicstesthelpers.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+struct SColorVertex
+{
+	float x, y, z, rhw;
+	uint32_t color;
+};
+constexpr uint32_t COLOR_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+struct STexturedVertex
+{
+	float x, y, z, rhw;
+	uint32_t color;
+	float u, v;
+};
+constexpr uint32_t TEXTURED_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr int SIZE = 256;
+
+bool Required()
+{
+	const char* required = std::getenv("ZORV_REQUIRE_GL");
+	return required && *required == '1';
+}
+
+SPresentParameters Parameters()
+{
+	SPresentParameters parameters;
+	parameters.backBufferWidth = SIZE;
+	parameters.backBufferHeight = SIZE;
+	parameters.backBufferFormat = D3DFMT_X8R8G8B8;
+	parameters.windowed = true;
+	parameters.enableAutoDepthStencil = true;
+	parameters.autoDepthStencilFormat = D3DFMT_D24S8;
+	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+	return parameters;
+}
+
+// A video driver and a hidden OpenGL window for the test; skipped (failed under
+// ZORV_REQUIRE_GL=1) where there is none.
+class CGlWindowTest : public ::testing::Test
+{
+protected:
+	bool OpenWindow(int width, int height)
+	{
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+			return Skip("no video driver");
+		m_VideoStarted = true;
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		m_pWindow = SDL_CreateWindow("gfx", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+		if (!m_pWindow)
+			return Skip("no OpenGL window");
+		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
+		return m_pDirect3D != nullptr || Skip("no OpenGL device layer");
+	}
+	bool Skip(const char* reason)
+	{
+		if (Required())
+			ADD_FAILURE() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
+		m_Skipped = reason;
+		return false;
+	}
+	void CloseWindow()
+	{
+		SafeRelease(m_pDirect3D);
+		if (m_pWindow)
+			SDL_DestroyWindow(m_pWindow);
+		m_pWindow = nullptr;
+		if (m_VideoStarted)
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		m_VideoStarted = false;
+	}
+
+	SDL_Window* m_pWindow = nullptr;
+	CDirect3D* m_pDirect3D = nullptr;
+	bool m_VideoStarted = false;
+	const char* m_Skipped = nullptr;
+};
+
+class GfxGlSmokeStream : public CGlWindowTest
+{
+protected:
+	void SetUp() override
+	{
+		if (!OpenWindow(SIZE, SIZE))
+			return;
+		SPresentParameters parameters = Parameters();
+		if (m_pDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, m_pWindow, 0, parameters, &m_pDevice) != D3D_OK)
+			Skip("no OpenGL 3.3 core device");
+	}
+	void TearDown() override
+	{
+		SafeRelease(m_pDevice);
+		CloseWindow();
+	}
+	// Render target 0 as ARGB, rows top first.
+	std::vector<uint32_t> Read()
+	{
+		CSurface* target = nullptr;
+		EXPECT_EQ(m_pDevice->GetRenderTarget(0, &target), D3D_OK);
+		CSurface* copy = nullptr;
+		EXPECT_EQ(m_pDevice->CreateOffscreenPlainSurface(SIZE, SIZE, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+		EXPECT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
+		std::vector<uint32_t> pixels = copy->GetPixels();
+		for (uint32_t& pixel : pixels)
+			pixel &= 0xFFFFFFu;
+		SafeRelease(copy);
+		SafeRelease(target);
+		return pixels;
+	}
+	void Begin(uint32_t cull)
+	{
+		m_pDevice->BeginScene();
+		m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+		m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_CULLMODE, cull);
+		m_pDevice->SetFVF(COLOR_FVF);
+	}
+	// The rectangle in one colour, as a strip of two triangles.
+	void Rectangle(float x0, float y0, float x1, float y1, uint32_t color)
+	{
+		const SColorVertex quad[4] = {
+		    {x0, y0, 0, 1, color}, {x1, y0, 0, 1, color}, {x0, y1, 0, 1, color}, {x1, y1, 0, 1, color}};
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SColorVertex));
+	}
+	// A state change that the draws do not read: it keeps them apart.
+	void Separate(bool separate)
+	{
+		if (separate)
+			m_pDevice->SetRenderState(D3DRS_FOGCOLOR, ++m_FogColor);
+	}
+
+	CDevice* m_pDevice = nullptr;
+	uint32_t m_FogColor = 0;
+};
+
+// A frame of strips (two triangles, and longer ones whose every second triangle is
+// turned round, with culling on) and triangle lists in many colours, drawn once with
+// every draw on its own and once with consecutive draws joined: the same pixels.
+TEST_F(GfxGlSmokeStream, JoinedDrawsGiveThePixelsOfSeparateOnes)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	std::vector<uint32_t> frames[2];
+	for (int separate = 0; separate < 2; ++separate)
+	{
+		// The strips' front faces are the clockwise ones; the counter-clockwise are culled.
+		Begin(D3DCULL_CCW);
+		for (int i = 0; i < 64; ++i)
+		{
+			const float x = float((i % 8) * 30 + 5);
+			const float y = float((i / 8) * 14 + 2);
+			Rectangle(x, y, x + 20.5f, y + 9.5f, 0xFF000000u | uint32_t(i * 0x030507 + 0x402010));
+			Separate(separate);
+		}
+		for (int i = 0; i < 8; ++i)
+		{
+			// A zigzag strip of six clockwise triangles along a row.
+			SColorVertex strip[8];
+			for (int v = 0; v < 8; ++v)
+				strip[v] = SColorVertex{float(10 + v * 28), float(130 + i * 15 + ((v + 1) % 2) * 11), 0, 1,
+				                        0xFF000000u | uint32_t(0x20A0F0 - i * 0x100810 + v * 0x000011)};
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 6, strip, sizeof(SColorVertex));
+			Separate(separate);
+		}
+		for (int i = 0; i < 16; ++i)
+		{
+			const float x = float(i * 15 + 3);
+			const SColorVertex triangles[6] = {{x, 245, 0, 1, 0xFFFF8000u},      {x + 12, 245, 0, 1, 0xFF00FF80u},
+			                                   {x, 252, 0, 1, 0xFF8000FFu},      {x + 12, 245, 0, 1, 0xFFFFFF00u},
+			                                   {x + 12, 252, 0, 1, 0xFF00FFFFu}, {x, 252, 0, 1, 0xFFFF00FFu}};
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(SColorVertex));
+			Separate(separate);
+		}
+		m_pDevice->EndScene();
+		frames[separate] = Read();
+	}
+	// Something of every part was drawn (the zigzag strips too: no triangle culled).
+	EXPECT_NE(frames[0][size_t(5) * SIZE + 10], 0u);
+	EXPECT_NE(frames[0][size_t(139) * SIZE + 24], 0u);
+	EXPECT_NE(frames[0][size_t(132) * SIZE + 66], 0u);
+	EXPECT_NE(frames[0][size_t(250) * SIZE + 6], 0u);
+	int differences = 0;
+	for (size_t i = 0; i < frames[0].size(); ++i)
+		differences += frames[0][i] != frames[1][i] ? 1 : 0;
+	EXPECT_EQ(differences, 0);
+}
+
+// What follows a waiting draw sees it drawn: a read, a clear over part of it, a new
+// picture in the texture that it shows, a change of state.
+TEST_F(GfxGlSmokeStream, AWaitingDrawIsDrawnBeforeWhatFollows)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	CTexture* texture = nullptr;
+	ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+	auto paint = [&](uint32_t color) {
+		SLockedRect locked;
+		ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+		for (int i = 0; i < 16; ++i)
+			static_cast<uint32_t*>(locked.bits)[i] = color;
+		texture->UnlockRect(0);
+	};
+	auto texturedRectangle = [&](float x0, float y0, float x1, float y1) {
+		const STexturedVertex quad[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, 0, 0},
+		                                 {x1, y0, 0, 1, 0xFFFFFFFFu, 1, 0},
+		                                 {x0, y1, 0, 1, 0xFFFFFFFFu, 0, 1},
+		                                 {x1, y1, 0, 1, 0xFFFFFFFFu, 1, 1}};
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(STexturedVertex));
+	};
+	paint(0xFFFF0000u);
+	Begin(D3DCULL_NONE);
+	// A read.
+	Rectangle(0, 0, 64, 64, 0xFF0000FFu);
+	EXPECT_EQ(Read()[size_t(32) * SIZE + 32], 0x0000FFu);
+	// A clear over the right half of the next one.
+	Rectangle(64, 0, 128, 64, 0xFF00FF00u);
+	const SRect right{96, 0, 128, 64};
+	m_pDevice->Clear(1, &right, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+	// A new picture between two draws of the texture.
+	m_pDevice->SetFVF(TEXTURED_FVF);
+	m_pDevice->SetTexture(0, texture);
+	texturedRectangle(0, 64, 64, 128);
+	paint(0xFF00FFFFu);
+	texturedRectangle(64, 64, 128, 128);
+	// A change of state: the third in its own colour factor.
+	m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+	m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+	m_pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080u);
+	texturedRectangle(128, 64, 192, 128);
+	m_pDevice->SetTexture(0, nullptr);
+	m_pDevice->EndScene();
+	const std::vector<uint32_t> pixels = Read();
+	EXPECT_EQ(pixels[size_t(32) * SIZE + 80], 0x00FF00u);
+	EXPECT_EQ(pixels[size_t(32) * SIZE + 112], 0xFFFFFFu);
+	EXPECT_EQ(pixels[size_t(96) * SIZE + 32], 0xFF0000u);
+	EXPECT_EQ(pixels[size_t(96) * SIZE + 96], 0x00FFFFu);
+	EXPECT_EQ(pixels[size_t(96) * SIZE + 160], 0x808080u);
+	SafeRelease(texture);
+}
+
+// Stripes of 2 rows, each drawn by a draw of its own colour too large to wait in a
+// batch (80 KB of vertices, most of them in empty triangles), half of them through
+// 16-bit indices: 10 MB of vertices and 3 MB of indices go round the rings. One draw
+// larger than a ring's segment grows it. Every stripe keeps its colour; after a reset
+// the same frame comes out again.
+TEST_F(GfxGlSmokeStream, TheRingsWrapAndGrowWithoutLosingADrawsBytes)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	constexpr int STRIPES = 127;
+	constexpr int VERTICES = 4095;
+	std::vector<SColorVertex> vertices(VERTICES);
+	std::vector<uint16_t> indices(VERTICES * 6);
+	for (size_t i = 0; i < indices.size(); ++i)
+		indices[i] = uint16_t(i % VERTICES);
+	auto color = [](int stripe) { return 0xFF000000u | uint32_t(stripe * 0x020301 + 0x101010); };
+	auto drawFrame = [&]() {
+		Begin(D3DCULL_NONE);
+		for (int stripe = 0; stripe < STRIPES; ++stripe)
+		{
+			// Edges half a pixel before the pixel centres.
+			const float y0 = float(stripe * 2) - 0.5f;
+			const float y1 = y0 + 2.0f;
+			// Two triangles cover the stripe; the rest sit on one point.
+			const SColorVertex corners[6] = {
+			    {-0.5f, y0, 0, 1, color(stripe)},  {255.5f, y0, 0, 1, color(stripe)}, {-0.5f, y1, 0, 1, color(stripe)},
+			    {255.5f, y0, 0, 1, color(stripe)}, {255.5f, y1, 0, 1, color(stripe)}, {-0.5f, y1, 0, 1, color(stripe)}};
+			for (int v = 0; v < VERTICES; ++v)
+				vertices[size_t(v)] = v < 6 ? corners[v] : SColorVertex{1, 1, 0, 1, color(stripe)};
+			if (stripe % 2)
+				m_pDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, VERTICES, VERTICES * 2, indices.data(),
+				                                  D3DFMT_INDEX16, vertices.data(), sizeof(SColorVertex));
+			else
+				m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, VERTICES / 3, vertices.data(), sizeof(SColorVertex));
+		}
+		// The last stripe in one draw of 4 MB.
+		std::vector<SColorVertex> large(size_t(1) << 18, SColorVertex{1, 1, 0, 1, 0xFFFFFFFFu});
+		const SColorVertex last[6] = {{-0.5f, 253.5f, 0, 1, 0xFFFFFFFFu}, {255.5f, 253.5f, 0, 1, 0xFFFFFFFFu},
+		                              {-0.5f, 255.5f, 0, 1, 0xFFFFFFFFu}, {255.5f, 253.5f, 0, 1, 0xFFFFFFFFu},
+		                              {255.5f, 255.5f, 0, 1, 0xFFFFFFFFu}, {-0.5f, 255.5f, 0, 1, 0xFFFFFFFFu}};
+		std::copy(std::begin(last), std::end(last), large.begin());
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(large.size() / 3), large.data(), sizeof(SColorVertex));
+		m_pDevice->EndScene();
+		m_pDevice->Present();
+		const std::vector<uint32_t> pixels = Read();
+		int wrong = 0;
+		for (int stripe = 0; stripe < STRIPES; ++stripe)
+			for (int row = stripe * 2; row < stripe * 2 + 2; ++row)
+				for (int x : {0, 100, 255})
+					wrong += pixels[size_t(row) * SIZE + size_t(x)] != (color(stripe) & 0xFFFFFFu) ? 1 : 0;
+		wrong += pixels[size_t(255) * SIZE + 128] != 0xFFFFFFu ? 1 : 0;
+		return wrong;
+	};
+	for (int frame = 0; frame < 3; ++frame)
+		EXPECT_EQ(drawFrame(), 0) << "frame " << frame;
+	m_pDevice->SimulateDeviceLoss();
+	SPresentParameters parameters = Parameters();
+	ASSERT_EQ(m_pDevice->Reset(parameters), D3D_OK);
+	EXPECT_EQ(drawFrame(), 0) << "after the reset";
+}
+
+// A 3D object and a 2D object that draw coloured quads.
+class CRedQuad : public CGraphicalObject
+{
+public:
+	void Render(CGraphics&, CDevice& device, const CMatrix4x4&, float) override
+	{
+		struct SVertex
+		{
+			float x, y, z;
+			uint32_t color;
+		};
+		const SVertex quad[4] = {
+		    {-1, 1, 0, 0xFFFF0000u}, {1, 1, 0, 0xFFFF0000u}, {-1, -1, 0, 0xFFFF0000u}, {1, -1, 0, 0xFFFF0000u}};
+		device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+		device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+	}
+};
+
+class CGreenSquare : public C2dObject
+{
+public:
+	void Render(CGraphics&, CDevice& device, const CMatrix4x4&, float) override
+	{
+		const SColorVertex quad[4] = {{9.5f, 9.5f, 0, 1, 0xFF00FF00u},
+		                              {39.5f, 9.5f, 0, 1, 0xFF00FF00u},
+		                              {9.5f, 39.5f, 0, 1, 0xFF00FF00u},
+		                              {39.5f, 39.5f, 0, 1, 0xFF00FF00u}};
+		device.SetFVF(COLOR_FVF);
+		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SColorVertex));
+	}
+};
+
+class GfxGlSmokeRenderToTexture : public CGlWindowTest
+{
+protected:
+	void SetUp() override
+	{
+		CTextureHandler::ResetSlotHint();
+		if (!OpenWindow(1024, 768))
+			return;
+		m_Settings.SetSize(1024, 768);
+		m_Settings.SetFullScreen(false);
+		try
+		{
+			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
+		}
+		catch (const CException&)
+		{
+			Skip("no OpenGL 3.3 core device");
+		}
+	}
+	void TearDown() override
+	{
+		m_pGraphics.reset();
+		CloseWindow();
+	}
+
+	CDiscTestSystemInterface m_System;
+	CGraphicsSettings m_Settings;
+	std::unique_ptr<CGraphics> m_pGraphics;
+};
+
+// The quad in the middle of the view, the square at its place, and what neither
+// covers as the texture was; the back buffer keeps its clear.
+TEST_F(GfxGlSmokeRenderToTexture, TheSceneAndTheTreeLandInTheTexture)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	CDevice& device = *m_pGraphics->GetDevice();
+	CTexture* texture = nullptr;
+	ASSERT_EQ(device.CreateTexture(SIZE, SIZE, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture),
+	          D3D_OK);
+	m_pGraphics->GetTextureHandler().AddTexture("GFX_target", texture, {SIZE, SIZE});
+	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {SIZE, SIZE}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
+	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	CScene scene;
+	CRedQuad quad;
+	scene.AddObject(&quad);
+	CGreenSquare square;
+	m_pGraphics->AttachToRoot(&square);
+	m_pGraphics->BeginScene(false);
+	m_pGraphics->ClearToColor(0x20, 0x30, 0x40);
+	m_pGraphics->EndScene();
+	ASSERT_TRUE(m_pGraphics->RenderToTexture("GFX_target", scene, *view));
+	CSurface* level = nullptr;
+	ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+	CSurface* copy = nullptr;
+	ASSERT_EQ(device.CreateOffscreenPlainSurface(SIZE, SIZE, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+	ASSERT_EQ(device.GetRenderTargetData(level, copy), D3D_OK);
+	const std::vector<uint32_t>& pixels = copy->GetPixels();
+	EXPECT_EQ(pixels[size_t(128) * SIZE + 128] & 0xFFFFFFu, 0xFF0000u);
+	EXPECT_EQ(pixels[size_t(20) * SIZE + 20] & 0xFFFFFFu, 0x00FF00u);
+	EXPECT_EQ(pixels[size_t(250) * SIZE + 250] & 0xFFFFFFu, 0u);
+	// The quad spans 2 / (5 tan 22.5°) of the view's height: rows 66 to 189.
+	EXPECT_EQ(pixels[size_t(70) * SIZE + 128] & 0xFFFFFFu, 0xFF0000u);
+	EXPECT_EQ(pixels[size_t(60) * SIZE + 128] & 0xFFFFFFu, 0u);
+	SafeRelease(copy);
+	SafeRelease(level);
+	CSurface* backBuffer = nullptr;
+	device.GetBackBuffer(0, 0, 0, &backBuffer);
+	ASSERT_EQ(device.CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+	ASSERT_EQ(device.GetRenderTargetData(backBuffer, copy), D3D_OK);
+	EXPECT_EQ(copy->GetPixels()[size_t(20) * 1024 + 20] & 0xFFFFFFu, 0x203040u);
+	EXPECT_EQ(copy->GetPixels()[size_t(384) * 1024 + 512] & 0xFFFFFFu, 0x203040u);
+	SafeRelease(copy);
+	SafeRelease(backBuffer);
+	square.Detach();
+}
+} // namespace
