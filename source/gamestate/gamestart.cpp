@@ -147,10 +147,15 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();
 	EnterGame(player, machineId);
-	// Every country shares its convoy ships out once before the first day.
+	// A country that starts without transports gets half its maximum IC of them (a new
+	// game only: a loaded one keeps the stock its save holds); then every country shares
+	// its convoy ships out once before the first day.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
+		{
+			country->EnsureConvoyCount();
 			country->DistributeConvoyShips();
+		}
 	return player;
 }
 

@@ -352,10 +352,10 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	EXPECT_EQ(figures,
 	          "GER ic=0/5/5 stock=0,0,0,0,114000,10000,2500 manpower=2/502/1000 transports=13+2 escorts=1+7\n"
 	          "GER ic=5/5/5 stock=0,28000,0,0,404000,20000,75000 manpower=60/560/1000 transports=14+1 escorts=7+1\n"
-	          "ITA ic=5/5/5 stock=0,28000,0,0,2000000,20000,75000 manpower=60/560/1000 transports=0+0 escorts=0+0\n"
+	          "ITA ic=5/5/5 stock=0,28000,0,0,2000000,20000,75000 manpower=60/560/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=0,28000,0,0,150000,20000,75000 manpower=60/560/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=0,28000,0,0,150000,20000,75000 manpower=60/560/1000 transports=0+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=0,28000,0,0,150000,20000,75000 manpower=60/560/1000 transports=0+0 escorts=0+0\n");
+	          "SOV ic=5/5/5 stock=0,28000,0,0,150000,20000,75000 manpower=60/560/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=0,28000,0,0,150000,20000,75000 manpower=60/560/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;
