@@ -394,7 +394,8 @@ public:
 	CFixedPoint GetWarExhaustion() const { return m_war_exhaustion; }
 	void SetWarExhaustion(const CFixedPoint& value) { m_war_exhaustion = value; }
 	CFixedPoint GetDissent() const { return m_dissent; }
-	void SetDissent(const CFixedPoint& value) { m_dissent = value; }
+	// Stores dissent, a negative value as 0.
+	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
 	CFixedPoint GetTotalLeadership() const { return m_total_leadership; }
 	const CCountryTag& GetHighestThreat() const { return m_highest_threat; }
 	void SetHighestThreat(const CCountryTag& tag) { m_highest_threat = tag; }
@@ -889,6 +890,21 @@ public:
 	bool SaveColorToFile() const;
 	// The same for a path given (the country file's path by default).
 	bool SaveColorToFile(const CString& path) const;
+
+	// Peace, sea distance, convoy stock and national unity (countryrest.cpp) ------------
+	// Every controlled province that the tag owns goes back under the tag's control (in
+	// the list's order, as a change in the running game without capture losses); then the
+	// access and allied groups are rebuilt.
+	void ReturnProvincesOwnedBy(const CCountryTag& tag);
+	// The distance from one province to another for this country's ships, the land legs to
+	// and from the naval bases included; UNREACHABLE_SEA_DISTANCE when there is no way.
+	// Two provinces of one owner area are measured over land alone.
+	CFixedPoint GetSeaDistance(const CProvince* from, const CProvince* to) const;
+	static constexpr int UNREACHABLE_SEA_DISTANCE = 2000;
+	// With no idle transports in stock the country gets half its maximum IC of them.
+	void EnsureConvoyCount();
+	// Stores national unity within 1.000 .. 100.000.
+	void SetNationalUnity(const CFixedPoint& value);
 
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.

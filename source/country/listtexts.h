@@ -30,6 +30,11 @@ CString FormatTagListWithFlags(const CList<CCountryTag>& tags);
 template <class T>
 CString FormatNamedObjectList(const CList<T*>& objects);
 
+// One line per tag: "GER (@GER) - " and the localised "EXPIRES_ON" with the date its
+// agreements with the player's country run out (the latest pact start plus a year); no
+// line break after the last entry.
+CString FormatTagExpiryList(const CList<CCountryTag>& tags);
+
 // Joins the entry texts by the rule above.
 CString JoinListTexts(const std::vector<CString>& entries);
 

@@ -167,10 +167,15 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// Every country's new-game state: starting laws and research, stock, relations, spies,
 	// manpower and ministers (a new game only, never a loaded one).
 	CCountry::SetUpAllForNewGame();
-	// Every country shares its convoy ships out once before the first day.
+	// A country that starts without transports gets half its maximum IC of them (a new
+	// game only: a loaded one keeps the stock its save holds); then every country shares
+	// its convoy ships out once before the first day.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
+		{
+			country->EnsureConvoyCount();
 			country->DistributeConvoyShips();
+		}
 	return player;
 }
 

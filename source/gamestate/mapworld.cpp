@@ -135,8 +135,7 @@ CProvince* CMapWorld::FindPlayedProvince(int province) const
 
 void CMapWorld::ProvinceHourlyUpdate(int province)
 {
-	if (CProvince* object = FindPlayedProvince(province))
-		object->HourlyUpdate();
+	m_Map.ProvinceHourlyUpdate(province);
 }
 
 void CMapWorld::ProvinceDailyUpdate(int province)

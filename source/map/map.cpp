@@ -448,8 +448,14 @@ void CMap::RunMapLogic()
 	for (int id = 0; id < m_MaxProvinces; ++id)
 		m_Templates.push_back(std::make_unique<CProvinceTemplate>(id, m_ProvinceColours[static_cast<size_t>(id)]));
 	m_Provinces.clear();
+	// The provinces' hourly state in one table by id, so that the hourly walk reads
+	// dense arrays.
+	m_pHourly = std::make_unique<SProvinceHourly>(m_MaxProvinces);
 	for (int id = 0; id < m_MaxProvinces; ++id)
+	{
 		m_Provinces.push_back(std::make_unique<CMapProvince>(id));
+		m_Provinces.back()->AttachHourly(*m_pHourly, id, m_Width);
+	}
 	LogTiming(start, "> seconds to generate provinces.");
 
 	// The adjacency cache is tried before the pixel scan, so that the pixels are
@@ -496,6 +502,28 @@ void CMap::RunMapLogic()
 	m_pMediterraneanRegion = FindRegion("mediterranean_region");
 	m_pBlackSeaRegion = FindRegion("black_sea_region");
 	m_pBalticSeaRegion = FindRegion("baltic_sea_region");
+	// Terrains, climate and positions are known only now.
+	RefreshHourlyTable();
+}
+
+void CMap::RefreshHourlyTable()
+{
+	if (!m_pHourly)
+		return;
+	for (int id = 0; id < static_cast<int>(m_Provinces.size()) && id < m_pHourly->GetCount(); ++id)
+		m_pHourly->RefreshFromTemplate(id, m_Provinces[static_cast<size_t>(id)]->GetTemplate(), m_Width);
+}
+
+void CMap::ProvinceHourlyUpdate(int id) const
+{
+	// The map's provinces hold their hourly state in the table by id; a province without
+	// a template is not played.
+	if (id < 1 || id >= static_cast<int>(m_Provinces.size()) || !m_pHourly || id >= m_pHourly->GetCount() ||
+	    !(m_pHourly->m_Shape[static_cast<size_t>(id)] & SProvinceHourly::HAS_TEMPLATE))
+		return;
+	// Every province of the map holds its state in the table's slot of its id since the
+	// map made it.
+	CProvince::HourlyUpdate(*m_pHourly, id, id, *m_Provinces[static_cast<size_t>(id)]);
 }
 
 void CMap::CheckNamesAndContinents() const

@@ -41,6 +41,7 @@ class CContinent;
 class CKyvGraphics;
 class CKyvIdler;
 class CMapProvince;
+struct SProvinceHourly;
 class CReader;
 class CRegion;
 class CTerrain;
@@ -144,6 +145,14 @@ public:
 	CMapProvince* GetProvince(int id) const { return m_Provinces[static_cast<size_t>(id)].get(); }
 	CMapProvince* FindProvince(int id) const;
 	int GetProvinceCount() const { return static_cast<int>(m_Provinces.size()); }
+	// The hourly state of the provinces by id (null before the map logic made them).
+	SProvinceHourly* GetHourlyTable() const { return m_pHourly.get(); }
+	// Copies every template's share into the hourly table again.
+	void RefreshHourlyTable();
+	// One province's hourly update from the table, the province record read only where
+	// it has more to do than its weather; nothing for an id outside 1 .. count - 1 or a
+	// province without a template.
+	void ProvinceHourlyUpdate(int id) const;
 	bool IsSea(int id) const;
 	bool IsValidProvinceId(int id) const { return id >= 0 && id < m_MaxProvinces; }
 	// 0 outside the bitmap (or without it).
@@ -307,6 +316,8 @@ private:
 	std::vector<int> m_SeaStarts;
 	std::vector<uint8_t> m_SeaFlags;
 	int m_MaxProvinces = 0;
+	// Declared before the provinces, which refer to it, so that it goes after them.
+	std::unique_ptr<SProvinceHourly> m_pHourly;
 	std::vector<std::unique_ptr<CMapProvince>> m_Provinces;
 	std::vector<CTerrain*> m_Terrains;
 	std::array<CTerrainGraphical*, TERRAIN_INDEX_COUNT> m_TerrainGraphicalByIndex{};

@@ -74,6 +74,11 @@ CProvince::CProvince(int id, const CString& name) : m_Id(id), m_Name(name)
 
 void CProvince::Construct()
 {
+	m_pOwnHourly = std::make_unique<SProvinceHourly>(1);
+	m_pHourly = m_pOwnHourly.get();
+	m_HourlySlot = 0;
+	const CMap* map = CMap::GetInstance();
+	m_pHourly->RefreshFromTemplate(0, m_pTemplate, map ? map->GetWidth() : 0);
 	m_LastConvoyAttack = GetCurrentDate();
 	m_pAirBaseUnits = std::make_unique<CUnitBaseProvince>(this);
 	m_pNavalBaseUnits = std::make_unique<CUnitBaseProvince>(this);
@@ -97,8 +102,7 @@ void CProvince::Reset()
 	SetSelected(false);
 	m_Flags.RemoveAll();
 	m_Nationalism = CFixedPoint();
-	m_Season = 0;
-	m_Weather.Reset();
+	GetWeather().Reset();
 	m_pDrawn->Clear();
 	m_pLastDrawn->Clear();
 	m_pThroughput->Clear();
@@ -126,7 +130,7 @@ void CProvince::Reset()
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
 	m_LocalModifier.Clear();
-	m_InfrastructureStale = true;
+	MarkInfrastructureStale();
 	m_Units.RemoveAll();
 	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
@@ -136,6 +140,25 @@ void CProvince::Reset()
 	SetHighlighted(false);
 	ResetIntel();
 	ResetClockState();
+	RefreshHourlyFlags();
+}
+
+void CProvince::AttachHourly(SProvinceHourly& table, int slot, int mapWidth)
+{
+	if (slot < 0 || slot >= table.GetCount() || &table == m_pHourly)
+		return;
+	table.CopySlot(slot, *m_pHourly, m_HourlySlot);
+	table.RefreshFromTemplate(slot, m_pTemplate, mapWidth);
+	m_pHourly = &table;
+	m_HourlySlot = slot;
+	m_pOwnHourly.reset();
+}
+
+void CProvince::RefreshHourlyFlags()
+{
+	m_pHourly->Set(m_HourlySlot, SProvinceHourly::HAS_POINTS, m_Points != 0);
+	m_pHourly->Set(m_HourlySlot, SProvinceHourly::CAPTURE_CHECK,
+	               !m_Owner.IsNull() && m_pTemplate && !(m_pOwnerArea && m_pOwnerArea->IsValid()));
 }
 
 void CProvince::SetHighlighted(bool highlighted)
@@ -248,7 +271,7 @@ void CProvince::Write(CWriter& writer) const
 		if (!goods.IsEmpty())
 			writer.WriteKeyedObject(Keyword(pool.key), goods);
 	}
-	writer.WriteKeyedObject(Keyword("weather"), m_Weather);
+	writer.WriteKeyedObject(Keyword("weather"), GetWeather());
 	const int year = static_cast<int>((m_LastConvoyAttack.GetHourCount() - 43800000) / 24 / 365.0);
 	if (year > 1)
 		writer.WriteString(Keyword("last_convoy_attack"), m_LastConvoyAttack.ToString());
@@ -275,7 +298,7 @@ void CProvince::ReadToken(CReader& reader, int key)
 	if (name == "flags")
 		return reader.ReadObject(m_Flags);
 	if (name == "weather")
-		return reader.ReadObject(m_Weather);
+		return reader.ReadObject(GetWeather());
 	for (const SPoolKey& pool : POOL_KEYS)
 		if (name == pool.key)
 		{
@@ -317,7 +340,11 @@ void CProvince::ReadToken(CReader& reader, int key)
 	if (name == "nationalism")
 		return (void)reader.ReadFixedPoint(m_Nationalism);
 	if (name == "points")
-		return (void)reader.ReadInt(m_Points);
+	{
+		reader.ReadInt(m_Points);
+		RefreshHourlyFlags();
+		return;
+	}
 	if (name == "out_of_supply_days")
 		return (void)reader.ReadInt(m_OutOfSupplyDays);
 	if (name == "last_convoy_attack")

@@ -19,6 +19,7 @@
 #include "economy/goodspool.h"
 #include "files/persistent.h"
 #include "history/provincehistory.h"
+#include "map/provincehourly.h"
 #include "map/selectable.h"
 #include "map/weather.h"
 #include "text/kyvdate.h"
@@ -132,7 +133,11 @@ public:
 	CFixedPoint GetNationalism() const { return m_Nationalism; }
 	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
 	int GetPoints() const { return m_Points; }
-	void SetPoints(int points) { m_Points = points; }
+	void SetPoints(int points)
+	{
+		m_Points = points;
+		RefreshHourlyFlags();
+	}
 	int GetOutOfSupplyDays() const { return m_OutOfSupplyDays; }
 	void SetOutOfSupplyDays(int days) { m_OutOfSupplyDays = days; }
 	const CKyvDate& GetLastConvoyAttack() const { return m_LastConvoyAttack; }
@@ -148,27 +153,28 @@ public:
 	bool IsOwnSupplySource() const { return m_SupplySource == m_Id; }
 	void SetSupplySource(int id) { m_SupplySource = id; }
 	// Whether it was night here at the last hourly update.
-	bool IsNightNow() const { return m_IsNight; }
-	void SetNight(bool night) { m_IsNight = night; }
-	int GetSeason() const { return m_Season; }
-	void SetSeason(int season) { m_Season = season; }
+	bool IsNightNow() const { return m_pHourly->Is(m_HourlySlot, SProvinceHourly::NIGHT); }
+	void SetNight(bool night) { m_pHourly->Set(m_HourlySlot, SProvinceHourly::NIGHT, night); }
+	int GetSeason() const { return m_pHourly->m_Season[static_cast<size_t>(m_HourlySlot)]; }
+	void SetSeason(int season) { m_pHourly->m_Season[static_cast<size_t>(m_HourlySlot)] = static_cast<int8_t>(season); }
 	bool GetSearchMark() const { return m_SearchMark; }
 	void SetSearchMark(bool mark) { m_SearchMark = mark; }
 	// Answers whether the weather type changed since the last call, and forgets it.
 	bool IsWeatherChanged()
 	{
-		const bool changed = m_WeatherChanged;
-		m_WeatherChanged = false;
+		const bool changed = m_pHourly->Is(m_HourlySlot, SProvinceHourly::WEATHER_CHANGED);
+		m_pHourly->Set(m_HourlySlot, SProvinceHourly::WEATHER_CHANGED, false);
 		return changed;
 	}
-	void SetWeatherChanged() { m_WeatherChanged = true; }
+	void SetWeatherChanged() { m_pHourly->Set(m_HourlySlot, SProvinceHourly::WEATHER_CHANGED, true); }
 	bool IsHighlighted() const { return m_Highlighted; }
 	// Sets the flag here and in the template.
 	void SetHighlighted(bool highlighted);
 
 	// Parts
 	CFlags& GetFlags() { return m_Flags; }
-	CWeather& GetWeather() { return m_Weather; }
+	CWeather& GetWeather() { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
+	const CWeather& GetWeather() const { return m_pHourly->m_Weather[static_cast<size_t>(m_HourlySlot)]; }
 	CProvinceHistory& GetHistory() { return m_History; }
 	CGoodsPool& GetPool() { return m_Pool; }
 	CGoodsPool& GetDemand() { return m_Demand; }
@@ -202,7 +208,11 @@ public:
 	const CList<CRegion*>& GetRegions() const { return m_Regions; }
 	void AddRegion(CRegion* region);
 	COwnerArea* GetOwnerArea() const { return m_pOwnerArea; }
-	void SetOwnerArea(COwnerArea* area) { m_pOwnerArea = area; }
+	void SetOwnerArea(COwnerArea* area)
+	{
+		m_pOwnerArea = area;
+		RefreshHourlyFlags();
+	}
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	const std::vector<CProvince*>& GetNearbyProvinces() const { return m_NearbyProvinces; }
@@ -222,6 +232,16 @@ public:
 	// Clock-driven updates and the modifier sum (provinceupdates.cpp) ----------------------
 	// The game state calls each province once a game hour, day and month, in id order.
 	void HourlyUpdate();
+	// The same hour for the province of the id in slot of the table (the map's), touching the
+	// province record only when it has more to do than its weather: victory points, a
+	// capture check, a season or infrastructure to work out. The template's share comes
+	// from the table as the last refresh left it.
+	static void HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince& province);
+	// Moves the province's hourly state into slot of the table, which then holds it; the
+	// template's share is refreshed from the province's template for the map width.
+	void AttachHourly(SProvinceHourly& table, int slot, int mapWidth);
+	const SProvinceHourly& GetHourly() const { return *m_pHourly; }
+	int GetHourlySlot() const { return m_HourlySlot; }
 	void DailyUpdate();
 	void MonthlyUpdate();
 	// Sets the season (1 spring, 2 summer, 3 autumn, 4 winter) for the current date and
@@ -239,7 +259,10 @@ public:
 	void RecalculateModifiers();
 	CFixedPoint GetLocalModifierValue(int type) const;
 	// The weather type the hourly update saw last (a shared text, compared by identity).
-	const char* GetCurrentWeather() const { return m_pCurrentWeather; }
+	const char* GetCurrentWeather() const
+	{
+		return CWeather::GetWeatherTypeText(m_pHourly->m_WeatherType[static_cast<size_t>(m_HourlySlot)]);
+	}
 	// The season log line goes to the "Random" category while the random log is on.
 
 	// Contents: convoys, buildings and timed modifiers (provincecontents.cpp) ----
@@ -304,8 +327,8 @@ public:
 	int GetCoastalFortLevel() const;
 	// Sets the latitude from the template's reference position and the map's height.
 	CFixedPoint UpdateLatitude();
-	CFixedPoint GetLatitude() const { return m_Latitude; }
-	void SetLatitude(const CFixedPoint& latitude) { m_Latitude = latitude; }
+	CFixedPoint GetLatitude() const { return m_pHourly->m_Latitude[static_cast<size_t>(m_HourlySlot)]; }
+	void SetLatitude(const CFixedPoint& latitude) { m_pHourly->m_Latitude[static_cast<size_t>(m_HourlySlot)] = latitude; }
 	// Night at the current hour and month (SetCurrentTime), and at any date; neither
 	// changes anything.
 	bool IsNight() const;
@@ -323,7 +346,7 @@ public:
 	// For changing the total directly: the cached infrastructure is worked out again.
 	CModifier& GetLocalModifier()
 	{
-		m_InfrastructureStale = true;
+		MarkInfrastructureStale();
 		return m_LocalModifier;
 	}
 	int GetOutOfSupplyDaysCount() const { return m_OutOfSupplyDays; }
@@ -394,6 +417,11 @@ private:
 	void PrefetchFollowing() const;
 	// Hands an owned province outside every owner area to an enemy around it.
 	void CaptureIfIsolated();
+	// The controller's faction counts the province's victory points for the hour.
+	void AddHourlyPoints();
+	// The hourly table's bits for the points and the capture check, from the fields.
+	void RefreshHourlyFlags();
+	void MarkInfrastructureStale() { m_pHourly->Set(m_HourlySlot, SProvinceHourly::INFRASTRUCTURE_STALE, true); }
 	// Some neighbour has the same controller (false without a controller).
 	bool HasAdjacentControlledBySame() const;
 	void DestroyBuildings();
@@ -405,26 +433,21 @@ private:
 	// The effective infrastructure from the local modifier, for the cache.
 	CFixedPoint ComputeInfrastructure() const;
 
-	// The fields the hourly update reads, kept together so that a province's hour touches
-	// few cache lines: the hour runs over every province of the map.
 	int m_Id;
 	int m_Points = 0;
 	CProvinceTemplate* m_pTemplate = nullptr;
 	COwnerArea* m_pOwnerArea = nullptr;
 	CCountryTag m_Owner;
 	CCountryTag m_Controller;
-	int m_Season = 0;
-	bool m_IsNight = false;
-	bool m_WeatherChanged = false;
-	// The effective infrastructure, worked out again after the local modifier changed.
-	mutable bool m_InfrastructureStale = true;
+	// The hourly state (weather, night, season, latitude, the cached effective
+	// infrastructure) lives in a slot of this table: the province's own one-slot table
+	// until the map gives it one of its own.
+	SProvinceHourly* m_pHourly = nullptr;
+	int m_HourlySlot = 0;
+	std::unique_ptr<SProvinceHourly> m_pOwnHourly;
 	// Some building may be below its maximum level (never false while one is).
 	bool m_BuildingsToRepair = false;
-	CFixedPoint m_Latitude;
-	mutable CFixedPoint m_Infrastructure;
-	const char* m_pCurrentWeather = "";
 	CList<CUnit*> m_Units;      // not owned; read by the neighbours' daily presence
-	CWeather m_Weather;
 
 
 	CKyvDate m_LastConvoyAttack;

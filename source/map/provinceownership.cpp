@@ -205,6 +205,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	}
 	else
 		m_Owner = tag;
+	RefreshHourlyFlags();
 	// 4. A province without a controller is held by its owner.
 	if (m_Controller.IsNull() && !tag.IsNull())
 		SetController(tag, date, false, false, true);

@@ -94,12 +94,14 @@ CFixedPoint CProvince::GetInfrastructure() const
 {
 	// Read every game hour by every province's weather: kept beside the hourly fields
 	// rather than looked up in the large local modifier each time.
-	if (m_InfrastructureStale)
+	SProvinceHourly& hourly = *m_pHourly;
+	const size_t slot = static_cast<size_t>(m_HourlySlot);
+	if (hourly.Is(m_HourlySlot, SProvinceHourly::INFRASTRUCTURE_STALE))
 	{
-		m_Infrastructure = ComputeInfrastructure();
-		m_InfrastructureStale = false;
+		hourly.m_Infrastructure[slot] = ComputeInfrastructure();
+		hourly.Set(m_HourlySlot, SProvinceHourly::INFRASTRUCTURE_STALE, false);
 	}
-	return m_Infrastructure;
+	return hourly.m_Infrastructure[slot];
 }
 
 CFixedPoint CProvince::ComputeInfrastructure() const
@@ -222,7 +224,7 @@ CFixedPoint CProvince::GetSupplyTax() const
 	CFixedPoint tax = MilitaryDefine(CDefines::SUPPLY_TAX);
 	if (m_Owner.GetIndex() == m_Controller.GetIndex())
 		tax = tax / CFixedPoint(2);
-	CFixedPoint weather = ONE + m_Weather.GetSupplyTaxModifier();
+	CFixedPoint weather = ONE + GetWeather().GetSupplyTaxModifier();
 	const CCountry* controller = m_Controller.GetCountry();
 	if (controller != nullptr && controller->IsEnemy(m_Owner))
 		weather += m_LocalModifier.GetValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
@@ -397,13 +399,16 @@ CFixedPoint CProvince::UpdateLatitude()
 {
 	const CMap* map = CMap::GetInstance();
 	if (map == nullptr || m_pTemplate == nullptr)
-		return m_Latitude;
+		return GetLatitude();
+	// The template's share of the hourly table is taken again with the latitude: the game
+	// start does both for every province.
+	m_pHourly->RefreshFromTemplate(m_HourlySlot, m_pTemplate, map->GetWidth());
 	const int half = map->GetHeight() / 2;
 	int above = m_pTemplate->GetReferencePosition().y - half;
 	if (above < 0)
 		above = 0;
-	m_Latitude = CFixedPoint(above) / CFixedPoint(half);
-	return m_Latitude;
+	SetLatitude(CFixedPoint(above) / CFixedPoint(half));
+	return GetLatitude();
 }
 
 namespace
@@ -419,13 +424,7 @@ CFixedPoint DayLengthTerm(const CFixedPoint& latitude, bool northernHalf, int mo
 // unit position on a map of the given width.
 bool IsNightAtTime(const CFixedPoint& latitude, bool northernHalf, int x, int mapWidth, int hour, int month)
 {
-	const CFixedPoint length = DayLengthTerm(latitude, northernHalf, month);
-	const int half = (length / CFixedPoint(2)).GetRaw() / 1000 + 6;
-	const int offset = mapWidth > 0 ? x * 24 / mapWidth : 0;
-	int local = (offset + 12 + hour) % 24;
-	if (local < 0)
-		local += 24;
-	return local < 12 - half || local > 12 + half;
+	return SProvinceHourly::IsNightAt(latitude, northernHalf, SProvinceHourly::GetTimeZone(x, mapWidth), hour, month);
 }
 } // namespace
 
@@ -449,7 +448,7 @@ bool CProvince::IsNight() const
 {
 	const CMap* map = CMap::GetInstance();
 	const int x = m_pTemplate != nullptr ? m_pTemplate->GetUnitPosition().x : 0;
-	return IsNightAtTime(m_Latitude, IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0, g_CurrentHour,
+	return IsNightAtTime(GetLatitude(), IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0, g_CurrentHour,
 	                     g_CurrentMonth);
 }
 
@@ -457,19 +456,19 @@ bool CProvince::IsNightAt(const CKyvDate& date) const
 {
 	const CMap* map = CMap::GetInstance();
 	const int x = m_pTemplate != nullptr ? m_pTemplate->GetUnitPosition().x : 0;
-	return IsNightAtTime(m_Latitude, IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0,
+	return IsNightAtTime(GetLatitude(), IsInNorthernHalf(), x, map != nullptr ? map->GetWidth() : 0,
 	                     date.GetHourOfDay(), date.GetMonthOfYear());
 }
 
 int CProvince::GetSunriseHour() const
 {
-	const CFixedPoint length = DayLengthTerm(m_Latitude, IsInNorthernHalf(), g_CurrentMonth);
+	const CFixedPoint length = DayLengthTerm(GetLatitude(), IsInNorthernHalf(), g_CurrentMonth);
 	return 12 - ((length + CFixedPoint(12)) / CFixedPoint(2)).GetRaw() / 1000;
 }
 
 int CProvince::GetSunsetHour() const
 {
-	const CFixedPoint length = DayLengthTerm(m_Latitude, IsInNorthernHalf(), g_CurrentMonth);
+	const CFixedPoint length = DayLengthTerm(GetLatitude(), IsInNorthernHalf(), g_CurrentMonth);
 	return 12 + ((length + CFixedPoint(12)) / CFixedPoint(2)).GetRaw() / 1000;
 }
 

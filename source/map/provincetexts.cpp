@@ -243,7 +243,7 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 		}
 		break;
 	case 11:
-		header += CString("\n") + Loc(WeatherKey(m_pCurrentWeather));
+		header += CString("\n") + Loc(WeatherKey(GetCurrentWeather()));
 		break;
 	default:
 		break;

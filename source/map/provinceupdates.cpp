@@ -62,11 +62,9 @@ bool AtWar(const CCountryTag& a, const CCountryTag& b)
 
 void CProvince::ResetClockState()
 {
-	m_Season = 0;
+	m_pHourly->ResetClock(m_HourlySlot);
 	m_LocalModifier.Clear();
-	m_InfrastructureStale = true;
 	m_FriendlyPresence = CFixedPoint();
-	m_pCurrentWeather = "";
 }
 
 bool CProvince::HasAdjacentControlledBySame() const
@@ -91,10 +89,11 @@ CFixedPoint CProvince::GetLocalModifierValue(int type) const
 
 void CProvince::UpdateSeason()
 {
-	m_Season = 2;
-	if (m_Latitude <= Raw(SEASON_LATITUDE))
+	SetSeason(2);
+	const CFixedPoint latitude = GetLatitude();
+	if (latitude <= Raw(SEASON_LATITUDE))
 		return;
-	const CFixedPoint winterLength = (m_Latitude - Raw(SEASON_LATITUDE)) / Raw(SEASON_LATITUDE_RANGE) * Raw(MAXIMUM_WINTER);
+	const CFixedPoint winterLength = (latitude - Raw(SEASON_LATITUDE)) / Raw(SEASON_LATITUDE_RANGE) * Raw(MAXIMUM_WINTER);
 	const int winterDays = winterLength.GetRaw() / 1000;
 	const int summerDays = 183 - winterDays;
 	const int day = CurrentDate().GetDayOfYear() - winterDays / 2;
@@ -113,7 +112,7 @@ void CProvince::UpdateSeason()
 		span = 2;
 	else if (day <= SPRING_DAYS + summerDays + SPRING_DAYS)
 		span = 3;
-	m_Season = north ? NORTH[span] : SOUTH[span];
+	SetSeason(north ? NORTH[span] : SOUTH[span]);
 
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << "Prov: " << m_Id << " vWinterLength: " << CString(winterLength)
@@ -128,13 +127,13 @@ void CProvince::InitDaylight()
 {
 	const CKyvDate today = CurrentDate();
 	SetCurrentTime(today.GetHourOfDay(), today.GetMonthOfYear());
-	m_IsNight = IsNight();
+	SetNight(IsNight());
 }
 
 void CProvince::PrefetchFollowing() const
 {
 	// The clock runs the provinces in id order, and each lies apart from the others in
-	// memory: the hourly fields of a province a few ids ahead, and the template of one
+	// memory: the first fields of a province a few ids ahead, and the template of one
 	// nearer (whose fields are in the cache by then), are asked for early.
 	constexpr int FIELDS_AHEAD = 8;
 	constexpr int TEMPLATE_AHEAD = 4;
@@ -145,9 +144,7 @@ void CProvince::PrefetchFollowing() const
 		if (const CProvince* ahead = map->GetProvince(m_Id + FIELDS_AHEAD))
 		{
 			__builtin_prefetch(&ahead->m_Id);
-			__builtin_prefetch(&ahead->m_pCurrentWeather);
-			__builtin_prefetch(&ahead->m_Weather);
-			__builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Weather) + sizeof(CWeather) - 1);
+			__builtin_prefetch(&ahead->m_Units);
 		}
 	if (m_Id + TEMPLATE_AHEAD < map->GetProvinceCount())
 		if (const CProvince* ahead = map->GetProvince(m_Id + TEMPLATE_AHEAD))
@@ -160,29 +157,60 @@ void CProvince::PrefetchFollowing() const
 
 void CProvince::HourlyUpdate()
 {
-	PrefetchFollowing();
+	// One province on its own reads its template as it is now.
+	const CMap* map = CMap::GetInstance();
+	m_pHourly->RefreshFromTemplate(m_HourlySlot, m_pTemplate, map ? map->GetWidth() : 0);
+	HourlyUpdate(*m_pHourly, m_HourlySlot, m_Id, *this);
+}
 
-	// Points held: the controller's faction and the controller's victory points.
+void CProvince::AddHourlyPoints()
+{
 	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
 			if (CFaction* faction = controller->GetFaction())
 				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(m_Points));
+}
 
-	m_IsNight = IsNight();
+void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince& province)
+{
+	const size_t index = static_cast<size_t>(slot);
+	// Points held: the controller's faction and the controller's victory points.
+	if (table.Is(slot, SProvinceHourly::HAS_POINTS))
+		province.AddHourlyPoints();
 
-	CaptureIfIsolated();
+	const uint8_t shape = table.m_Shape[index];
+	const CFixedPoint latitude = table.m_Latitude[index];
+	const bool night = SProvinceHourly::IsNightAt(latitude, (shape & SProvinceHourly::NORTH) != 0,
+	                                              table.m_TimeZone[index], GetCurrentHour(), GetCurrentMonth());
+	table.Set(slot, SProvinceHourly::NIGHT, night);
+
+	if (table.Is(slot, SProvinceHourly::CAPTURE_CHECK))
+		province.CaptureIfIsolated();
 
 	// The weather: the manager has already moved the fronts this hour.
-	if (m_Season == 0)
-		UpdateSeason();
+	if (table.m_Season[index] == 0)
+		province.UpdateSeason();
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CWeatherFront* front = state ? state->GetWeatherManager().GetFrontOver(m_Id) : nullptr;
-	m_Weather.HourlyUpdate(*this, front, m_Latitude);
-	const char* type = m_Weather.GetWeatherType();
-	if (type != m_pCurrentWeather)
+	CWeatherFront* front = state ? state->GetWeatherManager().GetFrontOver(id) : nullptr;
+	SWeatherHour hour;
+	hour.land = (shape & SProvinceHourly::LAND) != 0;
+	hour.terrainHumidity = table.m_TerrainHumidity[index];
+	hour.terrainPrecipitation = table.m_TerrainPrecipitation[index];
+	hour.baseTemperature = table.m_BaseTemperature[index];
+	if (hour.land)
+		hour.infrastructure = table.Is(slot, SProvinceHourly::INFRASTRUCTURE_STALE) ? province.GetInfrastructure()
+		                                                                           : table.m_Infrastructure[index];
+	hour.season = table.m_Season[index];
+	hour.night = night;
+	hour.latitude = latitude;
+	const CDefines& defines = *CDefines::GetInstance();
+	CWeather& weather = table.m_Weather[index];
+	weather.HourlyUpdate(hour, front, defines);
+	const uint8_t type = static_cast<uint8_t>(weather.GetWeatherTypeIndex(defines));
+	if (type != table.m_WeatherType[index])
 	{
-		m_WeatherChanged = true;
-		m_pCurrentWeather = type;
+		table.Set(slot, SProvinceHourly::WEATHER_CHANGED, true);
+		table.m_WeatherType[index] = type;
 	}
 }
 
@@ -306,7 +334,7 @@ void CProvince::MonthlyUpdate()
 
 void CProvince::RecalculateModifiers()
 {
-	m_InfrastructureStale = true;
+	MarkInfrastructureStale();
 	m_LocalModifier.EnsureAllTypes();
 	m_LocalModifier.Clear();
 
@@ -392,5 +420,5 @@ void CProvince::RecalculateModifiers()
 	const CFixedPoint revolt = GetRevoltRisk();
 	if (revolt > CFixedPoint() && statics.GetRevoltRisk())
 		m_LocalModifier.AddScaled(*statics.GetRevoltRisk(), revolt);
-	m_InfrastructureStale = true;
+	MarkInfrastructureStale();
 }

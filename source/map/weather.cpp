@@ -8,6 +8,7 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "map/provincehourly.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 
@@ -137,8 +138,13 @@ CProvince* ReadProvinceId(CReader& reader, int id, const char* what)
 
 void CWeather::Clamp()
 {
-	m_Humidity = Between(m_Humidity, WeatherDefine(CDefines::MINHUMIDITY), WeatherDefine(CDefines::MAXHUMIDITY));
-	m_Pressure = Between(m_Pressure, WeatherDefine(CDefines::PRESSUREMIN), WeatherDefine(CDefines::PRESSUREMAX));
+	Clamp(*CDefines::GetInstance());
+}
+
+void CWeather::Clamp(const CDefines& defines)
+{
+	m_Humidity = Between(m_Humidity, defines.GetWeatherValue(CDefines::MINHUMIDITY), defines.GetWeatherValue(CDefines::MAXHUMIDITY));
+	m_Pressure = Between(m_Pressure, defines.GetWeatherValue(CDefines::PRESSUREMIN), defines.GetWeatherValue(CDefines::PRESSUREMAX));
 	m_WindSpeed = Between(m_WindSpeed, CFixedPoint(), CFixedPoint(200));
 	m_Temperature = Between(m_Temperature, CFixedPoint(-50), CFixedPoint(50));
 	m_Precipitation = Between(m_Precipitation, CFixedPoint(), CFixedPoint(1));
@@ -149,8 +155,13 @@ void CWeather::Clamp()
 
 CFixedPoint CWeather::GetNormalisedPressure() const
 {
-	const CFixedPoint low = WeatherDefine(CDefines::PRESSUREMIN);
-	const CFixedPoint range = WeatherDefine(CDefines::PRESSUREMAX) - low;
+	return GetNormalisedPressure(*CDefines::GetInstance());
+}
+
+CFixedPoint CWeather::GetNormalisedPressure(const CDefines& defines) const
+{
+	const CFixedPoint low = defines.GetWeatherValue(CDefines::PRESSUREMIN);
+	const CFixedPoint range = defines.GetWeatherValue(CDefines::PRESSUREMAX) - low;
 	if (range.GetRaw() == 0)
 		return CFixedPoint();
 	return (m_Pressure - low) / range;
@@ -428,46 +439,67 @@ void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
 	const CFixedPoint propagation = GetValue(CDefines::PRESSUREPROPAGATION);
 	// The distances live here, one per province id, so that starting a walk is one fill
 	// of a small array rather than a write into every province.
-	const size_t count = static_cast<size_t>(map.GetProvinceCount());
-	if (m_Distances.size() != count)
-		m_Distances.resize(count);
+	const int count = map.GetProvinceCount();
+	if (m_Distances.size() != static_cast<size_t>(count))
+		m_Distances.resize(static_cast<size_t>(count));
 	std::fill(m_Distances.begin(), m_Distances.end(), 99999);
 	zone.GetWeather().SetPressure(maximum);
-	if (zone.GetId() >= 0 && static_cast<size_t>(zone.GetId()) < count)
-		m_Distances[static_cast<size_t>(zone.GetId())] = 0;
+	const int zoneId = zone.GetId();
+	if (zoneId >= 0 && zoneId < count)
+		m_Distances[static_cast<size_t>(zoneId)] = 0;
+	// The walk reads the provinces' hourly table (size classes, weather) by id, and the
+	// templates only for their adjacencies; without a table it asks the provinces.
+	SProvinceHourly* table = map.GetHourlyTable();
+	if (table && table->GetCount() < count)
+		table = nullptr;
 	m_Queue.clear();
-	m_Queue.push_back(&zone);
+	m_Queue.push_back(zoneId);
 	for (size_t head = 0; head < m_Queue.size(); ++head)
 	{
-		const CProvince* source = m_Queue[head];
-		const CProvinceTemplate* provinceTemplate = source->GetTemplate();
+		const int sourceId = m_Queue[head];
+		const CProvinceTemplate* provinceTemplate =
+			head == 0 ? zone.GetTemplate() : map.GetProvince(sourceId)->GetTemplate();
 		if (!provinceTemplate)
 			continue;
-		const int sourceDistance = source->GetId() >= 0 && static_cast<size_t>(source->GetId()) < count
-		                               ? m_Distances[static_cast<size_t>(source->GetId())]
-		                               : 0;
+		const int sourceDistance =
+			sourceId >= 0 && sourceId < count ? m_Distances[static_cast<size_t>(sourceId)] : 0;
 		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
 		{
-			if (adjacency.province <= 0 || adjacency.province >= map.GetProvinceCount())
+			if (adjacency.province <= 0 || adjacency.province >= count)
 				continue;
+			const size_t next = static_cast<size_t>(adjacency.province);
 			// Size classes are never negative: a neighbour already as near as the source
 			// cannot come nearer through it, and is passed over without reading it.
-			int& neighbourDistance = m_Distances[static_cast<size_t>(adjacency.province)];
+			int& neighbourDistance = m_Distances[next];
 			if (neighbourDistance <= sourceDistance)
 				continue;
-			CProvince* neighbour = map.GetProvince(adjacency.province);
-			if (!neighbour || !neighbour->GetTemplate())
-				continue;
-			const int distance = sourceDistance + neighbour->GetTemplate()->GetSizeClass();
+			CWeather* weather = nullptr;
+			int sizeClass = 0;
+			if (table)
+			{
+				if (!(table->m_Shape[next] & SProvinceHourly::HAS_TEMPLATE))
+					continue;
+				weather = &table->m_Weather[next];
+				sizeClass = table->m_SizeClass[next];
+			}
+			else
+			{
+				CProvince* neighbour = map.GetProvince(adjacency.province);
+				if (!neighbour || !neighbour->GetTemplate())
+					continue;
+				weather = &neighbour->GetWeather();
+				sizeClass = neighbour->GetTemplate()->GetSizeClass();
+			}
+			const int distance = sourceDistance + sizeClass;
 			if (distance >= neighbourDistance)
 				continue;
 			const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
-			if (!(neighbour->GetWeather().GetPressure() < cap))
+			if (!(weather->GetPressure() < cap))
 				continue;
-			neighbour->GetWeather().SetPressure(neighbour->GetWeather().GetPressure() + propagation);
+			weather->SetPressure(weather->GetPressure() + propagation);
 			neighbourDistance = distance;
 			if (cap > CFixedPoint())
-				m_Queue.push_back(neighbour);
+				m_Queue.push_back(adjacency.province);
 		}
 	}
 }
@@ -588,11 +620,33 @@ int SeasonOf(const CProvince& province)
 }
 }  // namespace
 
+SWeatherHour CWeather::GetHourOf(const CProvince& province, const CFixedPoint& latitude)
+{
+	SWeatherHour hour;
+	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
+	hour.land = !provinceTemplate || provinceTemplate->IsLand();
+	if (const CTerrain* terrain = provinceTemplate ? provinceTemplate->GetTerrain() : nullptr)
+	{
+		hour.terrainHumidity = terrain->GetHumidity();
+		hour.terrainPrecipitation = terrain->GetPrecipitation();
+	}
+	hour.baseTemperature = Raw(provinceTemplate ? provinceTemplate->GetBaseTemperature() : 0);
+	hour.season = SeasonOf(province);
+	hour.night = province.IsNightNow();
+	hour.latitude = latitude;
+	return hour;
+}
+
 CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFixedPoint& latitude) const
 {
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	CFixedPoint target = Raw(provinceTemplate ? provinceTemplate->GetBaseTemperature() : 0);
-	const int season = SeasonOf(province);
+	return CalcTargetTemperature(GetHourOf(province, latitude), *CDefines::GetInstance());
+}
+
+CFixedPoint CWeather::CalcTargetTemperature(const SWeatherHour& hour, const CDefines& defines) const
+{
+	CFixedPoint target = hour.baseTemperature;
+	const int season = hour.season;
+	const CFixedPoint& latitude = hour.latitude;
 	if (season == 4)
 	{
 		target -= latitude > Raw(950) ? CFixedPoint(6) : CFixedPoint(4);
@@ -600,7 +654,7 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target -= CFixedPoint(4);
 		if (target < CFixedPoint(-3) && m_Frozen >= CFixedPoint(1))
 			target -= CFixedPoint(5) + m_WindSpeed / CFixedPoint(8);
-		if (province.IsNightNow())
+		if (hour.night)
 			target -= CFixedPoint(5);
 	}
 	else
@@ -609,12 +663,11 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 			target += CFixedPoint(5);
 		else if (season == 1 || season == 3)
 			target += CFixedPoint(1);
-		if (season >= 1 && season <= 3 && province.IsNightNow())
+		if (season >= 1 && season <= 3 && hour.night)
 			target -= CFixedPoint(2);
 	}
-	const bool land = !provinceTemplate || provinceTemplate->IsLand();
-	if (target > CFixedPoint(10) || !land)
-		target -= m_CloudCoverage * Define(CDefines::CLOUDCOVERAGETEMPERATUREDROP);
+	if (target > CFixedPoint(10) || !hour.land)
+		target -= m_CloudCoverage * defines.GetWeatherValue(CDefines::CLOUDCOVERAGETEMPERATUREDROP);
 	if (target < CFixedPoint(3) && m_Precipitation > CFixedPoint())
 		target -= CFixedPoint(4);
 	return target;
@@ -622,9 +675,15 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 
 void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFixedPoint& latitude)
 {
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	const bool land = !provinceTemplate || provinceTemplate->IsLand();
-	const CTerrain* terrain = provinceTemplate ? provinceTemplate->GetTerrain() : nullptr;
+	SWeatherHour hour = GetHourOf(province, latitude);
+	if (hour.land)
+		hour.infrastructure = province.GetInfrastructure();
+	HourlyUpdate(hour, front, *CDefines::GetInstance());
+}
+
+void CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const CDefines& defines)
+{
+	const bool land = hour.land;
 
 	// Wind dies down where no front blows.
 	m_pFront = front;
@@ -635,14 +694,14 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 	CFixedPoint heat = m_Temperature > CFixedPoint() ? m_Temperature : CFixedPoint();
 	if (!land)
 		heat += CFixedPoint(10);
-	const CFixedPoint wetness = CFixedPoint(5) * (land ? (terrain ? terrain->GetHumidity() : CFixedPoint()) : CFixedPoint(1));
+	const CFixedPoint wetness = CFixedPoint(5) * (land ? hour.terrainHumidity : CFixedPoint(1));
 	if (m_Humidity >= CFixedPoint(1))
 		heat = heat / m_Humidity;
-	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure()) * heat * wetness;
+	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure(defines)) * heat * wetness;
 
 	// Clouds gather when the air holds more water than the ground lets it keep.
 	const CFixedPoint load = m_Temperature > CFixedPoint() ? m_Humidity / m_Temperature * CFixedPoint(10) : m_Humidity;
-	CFixedPoint limit = CFixedPoint(50) - (terrain ? terrain->GetPrecipitation() : CFixedPoint());
+	CFixedPoint limit = CFixedPoint(50) - hour.terrainPrecipitation;
 	if (land)
 		limit -= CFixedPoint(30);
 	if (load < limit || m_Humidity <= CFixedPoint())
@@ -663,14 +722,14 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 
 	if (land)
 	{
-		const CFixedPoint roads = province.GetInfrastructure();
+		const CFixedPoint roads = hour.infrastructure;
 		if (m_Precipitation > Raw(500) || (m_Frozen > CFixedPoint() && m_Temperature >= CFixedPoint(-5)))
 			m_Muddyness += Raw(50) * (CFixedPoint(1) - roads);
 		else
 			m_Muddyness -= Raw(50) * roads;
 		if (m_Temperature > CFixedPoint(15))
 			m_Muddyness -= Raw(50);
-		const CFixedPoint freeze = Define(CDefines::HOURLYFROZENINCREASE);
+		const CFixedPoint freeze = defines.GetWeatherValue(CDefines::HOURLYFROZENINCREASE);
 		if (m_Temperature < CFixedPoint() && m_Precipitation > Raw(250))
 		{
 			if (m_Temperature < CFixedPoint(-5))
@@ -681,12 +740,12 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 		else if (m_Temperature < CFixedPoint(-2) && m_Frozen < Raw(250))
 			m_Frozen += freeze / CFixedPoint(10);
 		else if (m_Temperature > CFixedPoint())
-			m_Frozen -= Define(CDefines::HOURLYTHAW);
+			m_Frozen -= defines.GetWeatherValue(CDefines::HOURLYTHAW);
 	}
 
 	// The temperature steps toward its target, faster the farther away it is; the step
 	// may overshoot, and the next hour steps back.
-	const CFixedPoint target = CalcTargetTemperature(province, latitude);
+	const CFixedPoint target = CalcTargetTemperature(hour, defines);
 	int factor = land ? 2 : 1;
 	if (target > m_Temperature + CFixedPoint(10))
 		factor *= 10;
@@ -694,8 +753,8 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 		factor *= 10;
 	else if (target < m_Temperature - CFixedPoint(5))
 		factor *= 5;
-	const CFixedPoint speed = Define(CDefines::TEMPERATURECHANGESPEED);
-	const int season = SeasonOf(province);
+	const CFixedPoint speed = defines.GetWeatherValue(CDefines::TEMPERATURECHANGESPEED);
+	const int season = hour.season;
 	if (speed > CFixedPoint() && season == 2)
 		factor *= 10;
 	if (speed < CFixedPoint() && season == 4)
@@ -706,9 +765,9 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 	else
 		m_Temperature += step;
 
-	if (m_Pressure < Define(CDefines::PRESSUREDEFAULT) && (land || !front))
-		m_Pressure += Define(CDefines::PRESSURESTEP);
-	Clamp();
+	if (m_Pressure < defines.GetWeatherValue(CDefines::PRESSUREDEFAULT) && (land || !front))
+		m_Pressure += defines.GetWeatherValue(CDefines::PRESSURESTEP);
+	Clamp(defines);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -796,22 +855,37 @@ bool CWeather::CanFly() const
 	return m_CloudCoverage < Define(CDefines::ALLOWEDTOFLYTHRESHOLD);
 }
 
+namespace
+{
+// The shared texts of the weather types, by GetWeatherTypeIndex.
+const char* const WEATHER_TYPES[7] = {"",           "weather_partialcloud", "weather_cloud",     "weather_rain",
+                                      "weather_thunderstorm", "weather_snow",         "weather_snow_storm"};
+}  // namespace
+
+const char* CWeather::GetWeatherTypeText(int index)
+{
+	return index >= 0 && index < 7 ? WEATHER_TYPES[index] : WEATHER_TYPES[0];
+}
+
 const char* CWeather::GetWeatherType() const
 {
-	static const char* const SNOW_STORM = "weather_snow_storm";
-	static const char* const SNOW = "weather_snow";
-	static const char* const THUNDERSTORM = "weather_thunderstorm";
-	static const char* const RAIN = "weather_rain";
-	static const char* const CLOUD = "weather_cloud";
-	static const char* const PARTIAL_CLOUD = "weather_partialcloud";
-	static const char* const CLEAR = "";
-	if (m_Precipitation > Define(CDefines::GFX_SNOW_LIMIT) && m_Temperature < CFixedPoint(-5))
-		return m_WindSpeed > Define(CDefines::GFX_SNOW_STORM_LIMIT) ? SNOW_STORM : SNOW;
-	if (m_Precipitation > Define(CDefines::GFX_RAIN_LIMIT))
-		return m_WindSpeed > Define(CDefines::GFX_STORM_LIMIT) ? THUNDERSTORM : RAIN;
-	if (m_CloudCoverage > Define(CDefines::GFX_CLOUD_LIMIT))
-		return CLOUD;
-	if (m_CloudCoverage > Define(CDefines::GFX_PARTIAL_CLOUD_LIMIT))
-		return PARTIAL_CLOUD;
-	return CLEAR;
+	return GetWeatherTypeText(GetWeatherTypeIndex());
+}
+
+int CWeather::GetWeatherTypeIndex() const
+{
+	return GetWeatherTypeIndex(*CDefines::GetInstance());
+}
+
+int CWeather::GetWeatherTypeIndex(const CDefines& defines) const
+{
+	if (m_Precipitation > defines.GetWeatherValue(CDefines::GFX_SNOW_LIMIT) && m_Temperature < CFixedPoint(-5))
+		return m_WindSpeed > defines.GetWeatherValue(CDefines::GFX_SNOW_STORM_LIMIT) ? 6 : 5;
+	if (m_Precipitation > defines.GetWeatherValue(CDefines::GFX_RAIN_LIMIT))
+		return m_WindSpeed > defines.GetWeatherValue(CDefines::GFX_STORM_LIMIT) ? 4 : 3;
+	if (m_CloudCoverage > defines.GetWeatherValue(CDefines::GFX_CLOUD_LIMIT))
+		return 2;
+	if (m_CloudCoverage > defines.GetWeatherValue(CDefines::GFX_PARTIAL_CLOUD_LIMIT))
+		return 1;
+	return 0;
 }

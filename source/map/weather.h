@@ -11,9 +11,25 @@
 #include <memory>
 #include <vector>
 
+class CDefines;
 class CMap;
 class CProvince;
 class CWeatherFront;
+
+// What one hour of a province's weather reads besides the weather itself: the template's
+// share (land, terrain, base temperature), the province's infrastructure (read on land
+// only), its season, whether it is night there and its latitude.
+struct SWeatherHour
+{
+	bool land = true;
+	CFixedPoint terrainHumidity;
+	CFixedPoint terrainPrecipitation;
+	CFixedPoint baseTemperature;
+	CFixedPoint infrastructure;
+	int season = 0;
+	bool night = false;
+	CFixedPoint latitude;
+};
 
 class CWeather : public CPersistent
 {
@@ -53,6 +69,11 @@ public:
 	// province's, 0 at the equator and 1 at the pole.
 	void HourlyUpdate(CProvince& province, CWeatherFront* front, const CFixedPoint& latitude);
 	CFixedPoint CalcTargetTemperature(const CProvince& province, const CFixedPoint& latitude) const;
+	// The same hour from what the province's hourly arrays hold, with the defines given.
+	void HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const CDefines& defines);
+	CFixedPoint CalcTargetTemperature(const SWeatherHour& hour, const CDefines& defines) const;
+	// What a province's hour reads of it, for one province on its own.
+	static SWeatherHour GetHourOf(const CProvince& province, const CFixedPoint& latitude);
 
 	// What the weather does to the game; none of these change anything.
 	CFixedPoint GetAttritionFactor() const;
@@ -72,15 +93,22 @@ public:
 	// "weather_cloud", "weather_partialcloud", or the empty text for a clear sky. The
 	// same pointer comes back for the same weather, so callers may compare pointers.
 	const char* GetWeatherType() const;
+	// The same as an index: 0 clear, 1 partial cloud, 2 cloud, 3 rain, 4 thunderstorm,
+	// 5 snow, 6 snow storm; GetWeatherTypeText gives the shared text of an index.
+	int GetWeatherTypeIndex() const;
+	int GetWeatherTypeIndex(const CDefines& defines) const;
+	static const char* GetWeatherTypeText(int index);
 
 	// Every field back into its range: humidity MINHUMIDITY..MAXHUMIDITY, pressure
 	// PRESSUREMIN..PRESSUREMAX, wind 0..200, temperature -50..50, the four shares 0..1.
 	void Clamp();
+	void Clamp(const CDefines& defines);
 	// Carries this weather into the targets, as a front does when it moves on: humidity,
 	// the pressure drop, wind and temperature. No clamp; each province clamps in its hour.
 	void SpreadTo(const std::vector<CWeather*>& targets);
 	// (pressure - PRESSUREMIN) / (PRESSUREMAX - PRESSUREMIN).
 	CFixedPoint GetNormalisedPressure() const;
+	CFixedPoint GetNormalisedPressure(const CDefines& defines) const;
 
 	// The pressure a reset gives: the defines' default pressure, 1013.000 without defines.
 	static CFixedPoint GetDefaultPressure();
@@ -193,7 +221,7 @@ private:
 	std::vector<int> m_ZoneCountdowns;
 	std::vector<CFixedPoint> m_ZoneDirections;
 	std::vector<CWeatherFront*> m_Marks;   // the front over each province, by id
-	std::vector<CProvince*> m_Queue;       // scratch of the high-pressure walk
+	std::vector<int> m_Queue;              // scratch of the high-pressure walk: province ids
 	std::vector<int> m_Distances;          // scratch of the same walk: the distance by province id
 	std::vector<CFixedPoint> m_Values;
 };

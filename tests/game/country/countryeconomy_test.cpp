@@ -352,10 +352,10 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	EXPECT_EQ(figures,
 	          "GER ic=5/5/5 stock=0,2000,5625,448000,564000,910000,227500 manpower=1002/1502/1000 transports=13+2 escorts=1+7\n"
 	          "GER ic=5/5/5 stock=0,60000,5625,419000,854000,910000,300000 manpower=1060/1560/1000 transports=14+1 escorts=7+1\n"
-	          "ITA ic=5/5/5 stock=0,60000,5625,419000,2000000,910000,300000 manpower=1060/1560/1000 transports=0+0 escorts=0+0\n"
+	          "ITA ic=5/5/5 stock=0,60000,5625,419000,2000000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=0+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=0+0 escorts=0+0\n");
+	          "SOV ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -1,0 +1,90 @@
+#pragma once
+// SProvinceHourly: the state that the provinces' hourly update reads and writes, held in
+// arrays by slot (the province id for the map's provinces) instead of inside each
+// province. The game walks every province every game hour; with these arrays the walk
+// reads a few dense arrays in id order and leaves the large province records alone unless
+// a province has something to do beyond its weather (points, a capture check, a season or
+// infrastructure to work out again).
+//
+// A province owns a table of one slot until the map gives it a slot of the map's table
+// (CProvince::AttachHourly); the province's accessors read and write its slot, so the
+// arrays are the only copy of these fields.
+//
+// The template's share (land, half of the globe, terrain, base temperature, size class,
+// the time zone of its unit position) is copied in by RefreshFromTemplate; the map does it
+// for every province after its load and the game start again for each province.
+
+#include "core/fixedpoint.h"
+#include "map/weather.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDefines;
+class CProvinceTemplate;
+
+struct SProvinceHourly
+{
+	// The bits of state.
+	enum : uint8_t
+	{
+		NIGHT = 1,
+		WEATHER_CHANGED = 2,
+		INFRASTRUCTURE_STALE = 4,
+		HAS_POINTS = 8,       // victory points: the controller's faction counts them hourly
+		CAPTURE_CHECK = 16,   // owned, but outside every owner area
+	};
+	// The bits of shape.
+	enum : uint8_t
+	{
+		LAND = 1,
+		NORTH = 2,
+		HAS_TEMPLATE = 4,
+	};
+
+	explicit SProvinceHourly(int count);
+	SProvinceHourly(const SProvinceHourly&) = delete;
+	SProvinceHourly& operator=(const SProvinceHourly&) = delete;
+
+	int GetCount() const { return m_Count; }
+	// The slot's clock-driven state back to its start: no season, a clear sky last seen,
+	// the infrastructure to work out again. Night, the weather-changed mark and the
+	// weather record are left as they are.
+	void ResetClock(int slot);
+	// Copies the template's share into the slot; a null template gives a sea-less blank
+	// (land, south, no terrain), as the province's own queries answer without one. The map
+	// width gives the time zone; 0 puts every province in the first.
+	void RefreshFromTemplate(int slot, const CProvinceTemplate* provinceTemplate, int mapWidth);
+	// Copies one slot of another table (the state a province had before it moved here).
+	void CopySlot(int slot, const SProvinceHourly& other, int otherSlot);
+
+	bool Is(int slot, uint8_t bit) const { return (m_State[static_cast<size_t>(slot)] & bit) != 0; }
+	void Set(int slot, uint8_t bit, bool on)
+	{
+		uint8_t& state = m_State[static_cast<size_t>(slot)];
+		state = on ? static_cast<uint8_t>(state | bit) : static_cast<uint8_t>(state & ~bit);
+	}
+
+	// Night at the hour of the day (0..23) and month (0..11) for a latitude, a half and a
+	// time zone (0..23 hours east of the map's left edge). Shared with the province's own
+	// night queries, so that both answer alike.
+	static bool IsNightAt(const CFixedPoint& latitude, bool northernHalf, int zone, int hour, int month);
+	// The time zone of a unit position x on a map of the width (0 without a width).
+	static int GetTimeZone(int x, int mapWidth) { return mapWidth > 0 ? x * 24 / mapWidth : 0; }
+
+	int m_Count;
+	std::unique_ptr<CWeather[]> m_Weather;
+	std::vector<CFixedPoint> m_Latitude;
+	std::vector<CFixedPoint> m_Infrastructure;   // valid while INFRASTRUCTURE_STALE is off
+	std::vector<int8_t> m_Season;                // 0 until worked out, then 1..4
+	std::vector<uint8_t> m_State;
+	std::vector<uint8_t> m_WeatherType;          // CWeather::GetWeatherTypeIndex of the last hour
+	// The template's share.
+	std::vector<uint8_t> m_Shape;
+	std::vector<int16_t> m_TimeZone;
+	std::vector<CFixedPoint> m_BaseTemperature;
+	std::vector<CFixedPoint> m_TerrainHumidity;
+	std::vector<CFixedPoint> m_TerrainPrecipitation;
+	std::vector<int> m_SizeClass;
+};
