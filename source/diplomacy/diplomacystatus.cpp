@@ -149,3 +149,13 @@ bool CDiplomacyStatus::IsSet(const char* key) const
 	const SToken* value = FindKey(key);
 	return value != nullptr && value->m_Text.GetStdString() == "yes";
 }
+
+void CDiplomacyStatus::EndRelation(const char* key)
+{
+	if (FindKey(key) == nullptr)
+		return;
+	CToken value;
+	value.SetBool(false);
+	SetStatement(GetOrAddKeywordId(CString(key)), value);
+	UpdateFlags();
+}

@@ -119,6 +119,12 @@ public:
 	bool HoldsCores() const { return m_HoldsCores; }
 	void SetHoldsCores(bool holds) { m_HoldsCores = holds; }
 
+	// Ending influence and alignment: "aligning = yes" says the country aligns toward the
+	// target's faction; EndRelation writes "key = no" for one of the yes/no relations of
+	// the block ("influencing", "influenced", "aligning") and notes the flags again.
+	bool IsAligning() const { return IsSet("aligning"); }
+	void EndRelation(const char* key);
+
 private:
 	enum : unsigned
 	{

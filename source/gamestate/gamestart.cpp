@@ -8,6 +8,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/rule.h"
+#include "effects/activemission.h"
 #include "events/eventmanager.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -92,6 +93,8 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
+	// The missions folder (its conditions name provinces and regions too).
+	CMissionDataBase::GetInstance().LoadFolder();
 }
 
 CCountryTag FindFirstPlayableCountry()

@@ -43,7 +43,9 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "47e113ab5345b2e98e315f0eb142898f draws=1218");
+	// The countries' hourly, daily and monthly routines run too (party popularity draws,
+	// elections, the capital and acting capital checks, the convoy upkeep).
+	EXPECT_EQ(first, "f65ca038945adf00eddfaaeed6f27000 draws=2040");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
