@@ -1,2 +1,4 @@
 -- Runs once when the game starts, before the defines are read.
 dofile("common/defines.lua")
+-- The country AI's functions (trade, production sliders, starting relations).
+dofile("script/ai_country.lua")

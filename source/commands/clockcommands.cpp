@@ -1,6 +1,7 @@
 #include "commands/clockcommands.h"
 
 #include "commands/conquercommand.h"
+#include "diplomacy/diplomaticactioncommand.h"
 
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -310,4 +311,5 @@ void RegisterCommandPrototypes()
 	RegisterCommandPrototype(new CSetRandomSeed());
 	RegisterCommandPrototype(new CStartAICommand());
 	RegisterConquerCommandPrototype();
+	RegisterDiplomaticActionCommandPrototype();
 }

@@ -63,6 +63,8 @@ class CUnit;
 class COwnerArea;
 class CAlliedAreaGroup;
 class CProvince;
+class CRebelFaction;
+class CTradeRoute;
 class CWriter;
 
 // fraction x value / 1000 for fixed-point amounts, with a 64-bit product so that large
@@ -841,6 +843,56 @@ public:
 	// The daily influence upkeep: influences beyond the points are stopped.
 	void PayInfluenceUpkeep();
 
+	// Trade, convoys, units coming home, sub-unit names, influence upkeep and colour -----
+	// The day's trade (countrytrade.cpp): every route this country runs moves its goods,
+	// scaled by its convoy's efficiency; a convoy that cannot sail or a party that cannot
+	// pay switches the route off with a text naming the party at fault.
+	void ExecuteTrade();
+	// Takes the first party's place in the routes its relation entries read from their
+	// blocks, and lists each with the other party's entry toward this country.
+	void ClaimTradeRoutes();
+	// The day's trade AI step: the automated player's pending trade offers are answered,
+	// then the AI script "ForeignMinister_ManageTrade" proposes trades.
+	void ManageTrade();
+	// Every trade route of every relation entry, in country order (refilled each call).
+	const std::vector<CTradeRoute*>& AIGetTradeRoutes();
+	// The daily slider step of the AI script "BalanceProductionSliders" (computer-run
+	// countries, and the player's when production is automated).
+	void RunProductionSliderScript();
+	// Convoys made and removed for the country (countryautoconvoys.cpp).
+	void CreateConvoy(int referenceId, CProvince& start, CProvince& end, bool supply);
+	void UpdateSupplyConvoys();
+	void UpdateResourceConvoys();
+	// Units coming home (countryexpeditionary.cpp). The daily steps: the first expired
+	// expeditionary force goes home (after every unit's daily step), and the units
+	// waiting in the deployment queue take their supplies.
+	void UpdateExpeditionaryForces();
+	void UpdateDeploymentQueue();
+	// Hands a borrowed unit back to the country that lent it.
+	void ReturnExpeditionaryForce(CUnit* unit);
+	// A unit that lost its place goes home with a tenth of its strength, or is destroyed
+	// when it has none.
+	void ShatterUnit(CUnit* unit);
+	// Places a queued unit at the target's location (or the nearest place it can go) and
+	// puts it below the target, merging a lone brigade into it.
+	void DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParent);
+	// The name of a new sub-unit (countrynaming.cpp): the next free name of the type's
+	// list for ships and air groups, else the first free numbered name ("REGIMENT_NAME"
+	// for land types, with the home province; "SUBUNIT_NAME" for the rest). With rebels,
+	// a name is free when none of the faction's armies holds it. The last argument has no
+	// effect. The name is not recorded as used.
+	CString GenerateSubUnitName(const CSubUnitDefinition& type, const CProvince* home, const CRebelFaction* rebels,
+	                            int unused = 0);
+	// The countries this country influences, and what that costs a day (countrycolor.cpp).
+	int CalculateNumberOfActiveInfluences() const;
+	CFixedPoint GetInfluenceUpkeep() const;
+	// Writes the map colour into the country file's top-level "color = { r g b }"
+	// statement, through a temporary file renamed over the original; false, with an
+	// error line and the file untouched, when that fails.
+	bool SaveColorToFile() const;
+	// The same for a path given (the country file's path by default).
+	bool SaveColorToFile(const CString& path) const;
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
@@ -1244,4 +1296,12 @@ public:
 	// Country routines: hourly/daily/monthly steps
 	// Units the hourly step removes, gathered before they go (kept to spare allocations).
 	std::vector<CUnit*> m_hourly_doomed;
+
+	// Trade, convoys, units coming home, sub-unit names
+	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.
+	std::vector<CTradeRoute*> m_ai_trade_routes;
+	// The working balance of the supply convoy planning, per owner area (one call long).
+	std::vector<std::pair<const COwnerArea*, int64_t>> m_convoy_balances;
+	// The expeditionary forces found expired by the day's unit step.
+	std::vector<CUnit*> m_expired_expeditionaries;
 };

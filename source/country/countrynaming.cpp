@@ -12,6 +12,10 @@
 #include "country/country.h"
 
 #include "core/id.h"
+#include "core/random.h"
+#include "log/logstream.h"
+#include "politics/rebelfaction.h"
+#include "units/unit.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
@@ -23,6 +27,7 @@
 #include "units/theatreprovinces.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -150,6 +155,89 @@ CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, co
 		if (!IsNameUsed(name))
 			return name;
 	}
+}
+
+// Sub-unit names ----------------------------------------------------------------------------
+
+namespace
+{
+// A numbered name search gives up after this many numbers (a text that ignores the
+// number is the same for every number) and keeps the last text.
+constexpr int MAX_NUMBERED_NAME_TRIES = 10000;
+
+// Whether an army of the rebel faction, standing in one of its provinces, bears the name.
+// Sub-units carry no names of their own yet, so the army's name stands for them.
+bool IsRebelNameUsed(const CRebelFaction& rebels, const CString& name)
+{
+	const CCountry* country = rebels.GetTag().GetCountry();
+	if (country == nullptr)
+		return false;
+	for (CUnit* unit : const_cast<CCountry*>(country)->GetUnits())
+		if (unit != nullptr && unit->IsArmy() && rebels.IsPresentIn(unit->GetLocation()) && unit->GetName() == name)
+			return true;
+	return false;
+}
+}  // namespace
+
+CString CCountry::GenerateSubUnitName(const CSubUnitDefinition& type, const CProvince* home, const CRebelFaction* rebels,
+                                      int unused)
+{
+	(void)unused;
+	const int index = type.GetIndex();
+	const bool land = type.IsRegiment();
+	// 1. Ships and air groups take the next free name of their list, from the cursor on;
+	// the cursor stays on the name given.
+	if (!land && index >= 0 && index < static_cast<int>(m_unit_names.size()))
+	{
+		const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
+		const int count = names.GetSize();
+		if (count > 0)
+		{
+			int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
+			int position = cursor >= 0 && cursor < count ? cursor : 0;
+			CList<CString>::CNode* node = names.GetHead();
+			for (int skip = 0; skip < position; ++skip)
+				node = node->GetNext();
+			for (int tried = 0; tried < count; ++tried)
+			{
+				cursor = position;
+				if (!IsNameUsed(node->GetData()))
+					return node->GetData();
+				++position;
+				node = node->GetNext();
+				if (position == count)
+				{
+					position = 0;
+					node = names.GetHead();
+				}
+			}
+		}
+	}
+	// 2. The first free numbered name.
+	const CString key(land ? "REGIMENT_NAME" : "SUBUNIT_NAME");
+	const CLocalisedText typeText(type.GetKey() + "_short");
+	CString name;
+	for (int number = 1; number <= MAX_NUMBERED_NAME_TRIES; ++number)
+	{
+		CLocalisedText text(key);
+		text.AddTextArgument("NUM", CLocalisedText(CString(number)));
+		text.AddTextArgument("ORDER", CLocalisedText(CString(OrdinalSuffixKey(number))));
+		if (land && home != nullptr)
+			text.AddStringArgument("HOME", home->GetSelectableName());
+		text.AddTextArgument("TYPE", typeText);
+		name = text.Format(CSettings::GetTextSettings());
+		// A text that failed to localise is the name as it stands.
+		if (name == key || name.IsEmpty() || name == "aa")
+			return name;
+		if (IsRandomLogEnabled())
+			LOG_STREAM(LOG_RANDOM) << "no failed localisation\n";
+		const bool used = rebels != nullptr ? IsRebelNameUsed(*rebels, name) : IsNameUsed(name);
+		if (!used)
+			return name;
+		if (IsRandomLogEnabled())
+			LOG_STREAM(LOG_RANDOM) << name.GetStdString() << "Used\n";
+	}
+	return name;
 }
 
 void CCountry::AddNameEntry(const CString& name)

@@ -249,8 +249,13 @@ void CCountry::SetGovernmentInExile(bool exile)
 		}
 		for (CUnit* unit : lost)
 			environment.DeleteUnitChecked(unit, *this);
-		// step 1.5: each unit set aside returns home and is shattered (joined at merge)
-		(void)setAside;
+		// Each unit set aside goes back to its lender, which shatters it home.
+		for (CUnit* unit : setAside)
+		{
+			ReturnExpeditionaryForce(unit);
+			if (CCountry* owner = unit->GetOwner().GetCountry())
+				owner->ShatterUnit(unit);
+		}
 		// Faction leadership passes to the strongest member that is not in exile.
 		if (environment.IsValidFaction(m_faction) && environment.GetFactionLeader(m_faction) == m_tag &&
 		    environment.GetFactionMemberCount(m_faction) > 1)

@@ -21,14 +21,11 @@
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
-#include "lua/luainterface.h"
 #include "map/map.h"
 #include "map/province.h"
 #include "politics/alignment.h"
 #include "politics/strategicwarfare.h"
 #include "units/unit.h"
-
-#include <lua.hpp>
 
 #include <algorithm>
 
@@ -51,28 +48,6 @@ int64_t Midpoint(const CFixedPoint& low, const CFixedPoint& high)
 	return (int64_t{low.GetRaw()} + high.GetRaw()) * 1000 / 2000;
 }
 
-// Calls "BalanceProductionSliders" (ai, country, mode) in the country's Lua state; an
-// error goes to the Lua error handler and the day goes on.
-void CallProductionSliderScript(CCountry& country, int mode)
-{
-	const int states = GetLuaStateCount();
-	if (states <= 0)
-		return;
-	CLuaState* state = GetLuaState(country.GetTag().GetIndex() % states);
-	if (state == nullptr || state->GetState() == nullptr)
-		return;
-	lua_State* L = state->GetState();
-	lua_getglobal(L, "BalanceProductionSliders");
-	if (!lua_isfunction(L, -1))
-	{
-		lua_pop(L, 1);
-		return;
-	}
-	lua_pushlightuserdata(L, country.GetAI());
-	lua_pushlightuserdata(L, &country);
-	lua_pushinteger(L, mode);
-	state->Pcall(3);
-}
 } // namespace
 
 int CCountry::GetHourOfDay(const CKyvDate& date)
@@ -125,7 +100,7 @@ void CCountry::HourlyUpdate()
 		{
 			if (unit == nullptr)
 				continue;
-			// step 1.1: the unit's own hourly step (joined at merge)
+			unit->HourlyUpdate();
 			// step 1.2, the empty army of a computer-run country, joins with the units'
 			// brigades: until the military code keeps them, no unit counts its sub-units.
 			if (!keepsUnits)
@@ -162,9 +137,7 @@ void CCountry::HourlyUpdate()
 	m_prov_vp = CFixedPoint();
 	// 7. The trade AI, once a day.
 	if (!m_tag.IsRebel() && !m_owned_provinces.IsEmpty() && hour == GetTradeHour(m_tag.GetIndex()))
-	{
-		// step 7: the trade AI (joined at merge)
-	}
+		ManageTrade();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -252,14 +225,16 @@ void CCountry::DailyUpdate()
 			}
 			node = next;
 		}
-	// 15: the units' daily step and one expeditionary force home (joined at merge)
-	// 16: the deployment queue (joined at merge)
+	// 15, 16. The units' daily step with one expired expeditionary force home, then the
+	// units waiting in the deployment queue.
+	UpdateExpeditionaryForces();
+	UpdateDeploymentQueue();
 	// 18. The day's resources, trade, the IC with its resource use, refining (for a
 	// country with land; the rebels keep no economy).
 	if (economy)
 	{
 		CollectDailyResources();
-		// step 18: the day's trade (joined at merge)
+		ExecuteTrade();
 		CalculateIC(true);
 		RefineCrudeOil();
 	}
@@ -290,7 +265,10 @@ void CCountry::DailyUpdate()
 			pool.Set(goods, CFixedPoint::FromRaw(std::clamp(pool.Get(goods).GetRaw(), 0, POOL_CEILING)));
 	}
 	// 25. Automatic convoys.
-	// step 25: supply and resource convoys (joined at merge)
+	if (economy && m_auto_supply_convoy)
+		UpdateSupplyConvoys();
+	if (economy && m_auto_resource_convoy)
+		UpdateResourceConvoys();
 	if (economy && m_auto_maintain_convoy)
 		DistributeConvoyShips();
 	// 27.
@@ -326,16 +304,9 @@ void CCountry::DailyUpdate()
 	// 35.
 	if (economy)
 		UpdateAvailableManpower();
-	// 36. The production sliders by script.
+	// 36. The production sliders by script (a Lua error is logged and the day goes on).
 	if (!rebels && owns)
-	{
-		const CCurrentGameState* state = CCurrentGameState::GetInstance();
-		const bool player = state != nullptr && environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull();
-		if (!player || state->GetLocalPlayer().GetSetting(1) == 1)
-			CallProductionSliderScript(*this, 0);
-		else if (state->GetLocalPlayer().GetAutomateSliders() >= 1)
-			CallProductionSliderScript(*this, state->GetLocalPlayer().GetAutomateSliders());
-	}
+		RunProductionSliderScript();
 }
 
 // ---------------------------------------------------------------------------------------

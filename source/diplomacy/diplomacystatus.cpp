@@ -1,5 +1,6 @@
 #include "diplomacy/diplomacystatus.h"
 
+#include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/token.h"
 #include "politics/occupationpolicy.h"
@@ -13,12 +14,14 @@ void CDiplomacyStatus::Reset()
 {
 	COpaqueBlock::operator=(m_Start);
 	UpdateFlags();
+	ReadTradeRoutes();
 }
 
 void CDiplomacyStatus::ReadBlock(CReader& reader)
 {
 	COpaqueBlock::ReadBlock(reader);
 	UpdateFlags();
+	ReadTradeRoutes();
 }
 
 void CDiplomacyStatus::UpdateFlags()
@@ -158,4 +161,110 @@ void CDiplomacyStatus::EndRelation(const char* key)
 	value.SetBool(false);
 	SetStatement(GetOrAddKeywordId(CString(key)), value);
 	UpdateFlags();
+}
+
+// Trade routes and debts ---------------------------------------------------------------------
+
+void CDiplomacyStatus::AddTradeRoute(const std::shared_ptr<CTradeRoute>& route)
+{
+	if (!route)
+		return;
+	for (const auto& listed : m_TradeRoutes)
+		if (listed == route)
+			return;
+	m_TradeRoutes.push_back(route);
+}
+
+void CDiplomacyStatus::RemoveTradeRoute(const CTradeRoute* route)
+{
+	for (auto it = m_TradeRoutes.begin(); it != m_TradeRoutes.end(); ++it)
+		if (it->get() == route)
+		{
+			m_TradeRoutes.erase(it);
+			return;
+		}
+}
+
+void CDiplomacyStatus::AddDebt(const CFixedPoint& amount)
+{
+	m_Debt += amount;
+	CToken value;
+	value.SetFixedPoint(m_Debt);
+	SetStatement(GetKeywordId("debt"), value);
+}
+
+void CDiplomacyStatus::ReadTradeRoutes()
+{
+	// Every route is made again from the block; the other party lists it again once the
+	// holder claims it.
+	m_TradeRoutes.clear();
+	m_Debt = CFixedPoint();
+	if (IsEmpty())
+		return;
+	if (const SToken* value = FindKey("debt"))
+	{
+		CToken token;
+		token.Set(value->m_Id, value->m_Text);
+		m_Debt = token.GetFixedPoint();
+	}
+	const std::vector<SToken>& tokens = GetTokens();
+	auto isText = [&](size_t at, const char* text) {
+		return at < tokens.size() && tokens[at].m_Text.GetStdString() == text;
+	};
+	auto isOpen = [&](size_t at) { return at < tokens.size() && tokens[at].m_Id == TOKEN_OPEN_BRACE; };
+	auto isEquals = [&](size_t at) { return at < tokens.size() && tokens[at].m_Id == TOKEN_EQUALS; };
+	auto fixedAt = [&](size_t at) {
+		CToken token;
+		token.Set(tokens[at].m_Id, tokens[at].m_Text);
+		return token.GetFixedPoint();
+	};
+	// "{ goods = amount ... }" from the opening brace at; answers the index after its "}".
+	auto readGoods = [&](size_t at, CGoodsPool& pool) {
+		size_t i = at + 1;
+		while (i < tokens.size() && tokens[i].m_Id != TOKEN_CLOSE_BRACE)
+		{
+			if (isEquals(i + 1) && i + 2 < tokens.size() && tokens[i + 2].m_Id != TOKEN_OPEN_BRACE)
+			{
+				const int category = CGoodsPool::GetCategoryByName(tokens[i].m_Text);
+				if (category != 0 || tokens[i].m_Text.GetStdString() == "supplies")
+					pool.Set(category, fixedAt(i + 2));
+				i += 3;
+			}
+			else
+				++i;
+		}
+		return i + 1;
+	};
+	int depth = 0;
+	for (size_t i = 0; i < tokens.size(); ++i)
+	{
+		if (tokens[i].m_Id == TOKEN_OPEN_BRACE)
+		{
+			++depth;
+			continue;
+		}
+		if (tokens[i].m_Id == TOKEN_CLOSE_BRACE)
+		{
+			--depth;
+			continue;
+		}
+		if (depth != 0 || !isText(i, "trade_route") || !isEquals(i + 1) || !isOpen(i + 2))
+			continue;
+		auto route = std::make_shared<CTradeRoute>(CCountryTag(), m_Target);
+		size_t j = i + 3;
+		while (j < tokens.size() && tokens[j].m_Id != TOKEN_CLOSE_BRACE)
+		{
+			if ((isText(j, "from") || isText(j, "to")) && isEquals(j + 1) && isOpen(j + 2))
+				j = readGoods(j + 2, isText(j, "from") ? route->GetTradeFrom() : route->GetTradeTo());
+			else if (isText(j, "convoy") && isEquals(j + 1) && j + 2 < tokens.size())
+			{
+				route->SetConvoyId(fixedAt(j + 2).GetTruncated());
+				j += 3;
+			}
+			else
+				++j;
+		}
+		m_TradeRoutes.push_back(route);
+		i = j;
+	}
 }

@@ -43,8 +43,11 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class COccupationPolicy;
+class CTradeRoute;
 
 class CDiplomacyStatus : public COpaqueBlock
 {
@@ -125,7 +128,27 @@ public:
 	bool IsAligning() const { return IsSet("aligning"); }
 	void EndRelation(const char* key);
 
+	// Trade routes and debts ---------------------------------------------------------------
+	// The trade routes between the two countries, in the order listed. The block's
+	// "trade_route = { from = { goods } to = { goods } convoy = id }" statements are routes
+	// whose first party is the holder of this entry (its first party is left empty until
+	// the holder claims it, see CCountry::ClaimTradeRoutes); the other party's entry
+	// lists the same routes.
+	const std::vector<std::shared_ptr<CTradeRoute>>& GetTradeRoutes() const { return m_TradeRoutes; }
+	bool HasTradeRoutes() const { return !m_TradeRoutes.empty(); }
+	// Lists a route (nothing when it is listed already) or takes it off the list.
+	void AddTradeRoute(const std::shared_ptr<CTradeRoute>& route);
+	void RemoveTradeRoute(const CTradeRoute* route);
+	// The money this country owes the target ("debt" in the block).
+	CFixedPoint GetDebt() const { return m_Debt; }
+	void AddDebt(const CFixedPoint& amount);
+
 private:
+	// The routes the block gives, made again from it.
+	void ReadTradeRoutes();
+	std::vector<std::shared_ptr<CTradeRoute>> m_TradeRoutes;
+	CFixedPoint m_Debt;
+
 	enum : unsigned
 	{
 		FLAG_WAR = 1u << 0,

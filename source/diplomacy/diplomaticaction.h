@@ -34,6 +34,9 @@ public:
 	int GetKeyword() const { return GetActionType(); }
 	virtual bool IsValid() const { return true; }
 	virtual bool NeedsAcceptance() const { return false; }
+	// The computer's chance, 0 to 100, of accepting the action: until the kinds are built,
+	// 100 for an action a country addresses to itself and 0 for any other.
+	virtual int GetAIAcceptanceChance() const { return !m_Actor.IsNull() && m_Actor == m_Target ? 100 : 0; }
 	// A new copy of the action, owned by the caller.
 	virtual CDiplomaticAction* Clone() const;
 

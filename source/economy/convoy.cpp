@@ -5,6 +5,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
+#include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -211,6 +212,9 @@ void CConvoy::ReadBlock(CReader& reader)
 	m_Trade = trade != nullptr && IsYes(trade->m_Text);
 	if (const SToken* attack = FindNamedValue(CString("last_attack")))
 		m_LastAttack = CKyvDate(attack->m_Text);
+	m_ReferenceId = intValue("id");
+	if (const SToken* created = FindNamedValue(CString("created")))
+		m_Created = CKyvDate(created->m_Text);
 	m_Path = ReadTopLevelList(GetTokens(), "path");
 	const std::vector<int> ship = ReadTopLevelList(GetTokens(), "ship");
 	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
@@ -224,6 +228,23 @@ void CConvoy::ReadBlock(CReader& reader)
 
 void CConvoy::Write(CWriter& writer) const
 {
+	if (m_MadeInGame && IsEmpty())
+	{
+		// A convoy made in the game: its fields, in the form ReadBlock takes back.
+		writer.WriteInt(GetKeywordId("id"), m_ReferenceId);
+		writer.WriteInt(GetKeywordId("start"), m_Start);
+		writer.WriteInt(GetKeywordId("end"), m_End);
+		writer.WriteBool(GetKeywordId("trade"), m_Trade);
+		std::vector<int> ship;
+		for (bool carries : m_Ship)
+			ship.push_back(carries ? 1 : 0);
+		writer.WriteIntVector(GetKeywordId("ship"), ship);
+		writer.WriteIntVector(GetKeywordId("path"), m_Path);
+		writer.WriteInt(GetKeywordId("convoys"), m_Transports);
+		writer.WriteInt(GetKeywordId("escorts"), m_Escorts);
+		writer.WriteString(GetKeywordId("created"), m_Created.ToString());
+		return;
+	}
 	if (m_Transports == m_ReadTransports && m_Escorts == m_ReadEscorts)
 	{
 		COpaqueBlock::Write(writer);
@@ -233,4 +254,23 @@ void CConvoy::Write(CWriter& writer) const
 	block.SetStatement(GetKeywordId("escorts"), IntToken(m_Escorts));
 	block.SetStatement(GetKeywordId("convoys"), IntToken(m_Transports));
 	block.COpaqueBlock::Write(writer);
+}
+
+CFixedPoint CConvoy::GetEfficiency() const
+{
+	if (m_HasFixedEfficiency)
+		return m_FixedEfficiency;
+	if (m_DesiredTransports <= 0 || m_Transports >= m_DesiredTransports)
+		return CFixedPoint(1);
+	return CFixedPoint::FromRaw(static_cast<int>(int64_t{m_Transports} * 1000 / m_DesiredTransports));
+}
+
+void CConvoy::CalculatePath()
+{
+	m_Path.clear();
+	if (GetStartProvince() != nullptr && GetEndProvince() != nullptr)
+	{
+		m_Path.push_back(m_Start);
+		m_Path.push_back(m_End);
+	}
 }

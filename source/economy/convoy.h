@@ -96,6 +96,26 @@ public:
 	CFixedPoint GetResourceValue() const;
 	void SetResourceValue(const CFixedPoint& value) { m_FixedResourceValue = value, m_HasFixedResourceValue = true; }
 
+	// Identity, age, efficiency and cargo (the automatic convoys and trade routes) --------
+	// The game-wide reference id ("id"); 0 for none.
+	int GetReferenceId() const { return m_ReferenceId; }
+	void SetReferenceId(int id) { m_ReferenceId = id; }
+	// The game date the convoy was made ("created").
+	const CKyvDate& GetCreationDate() const { return m_Created; }
+	void SetCreationDate(const CKyvDate& date) { m_Created = date; }
+	// The share of its goods the convoy delivers: its transports over the transports it
+	// wants, at most 1.000; 1.000 while it wants none. A test may fix it.
+	CFixedPoint GetEfficiency() const;
+	void SetEfficiency(const CFixedPoint& efficiency) { m_FixedEfficiency = efficiency, m_HasFixedEfficiency = true; }
+	// What a trade convoy carries today (the same pool as the load).
+	CGoodsPool& GetCargo() { return m_Load; }
+	// The path from the start to the end: the start followed by the end, until the sea
+	// path search of the convoy code exists; empty when either end is missing.
+	void CalculatePath();
+	// Marks a convoy made in the running game rather than read: it has no block of its
+	// own, so a save writes its fields.
+	void MarkCreated() { m_MadeInGame = true; }
+
 	// Persistence ------------------------------------------------------------------------
 	void ReadBlock(CReader& reader) override;
 	void Write(CWriter& writer) const override;
@@ -120,4 +140,9 @@ private:
 	CGoodsPool m_Load;
 	CFixedPoint m_FixedResourceValue;
 	bool m_HasFixedResourceValue = false;
+	int m_ReferenceId = 0;
+	CKyvDate m_Created;
+	CFixedPoint m_FixedEfficiency;
+	bool m_HasFixedEfficiency = false;
+	bool m_MadeInGame = false;
 };

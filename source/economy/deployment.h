@@ -6,17 +6,34 @@
 #include "files/keywords.h"
 #include "files/opaqueblock.h"
 
+class CProvince;
+class CUnit;
+
 class CDeployment : public COpaqueBlock
 {
 public:
 	explicit CDeployment(const CCountryTag& owner) : m_Owner(owner) {}
+	// Deletes the waiting unit it still holds.
+	~CDeployment() override;
+	CDeployment(const CDeployment&) = delete;
+	CDeployment& operator=(const CDeployment&) = delete;
 	// "unit_deployment" or "building_deployment".
 	virtual int GetKeyword() const = 0;
 	// The deployment of a keyword, or null when it names none.
 	static CDeployment* Create(int keyword, const CCountryTag& owner);
 
+	const CCountryTag& GetOwner() const { return m_Owner; }
+	// The unit waiting to be placed (owned until it is deployed); null for none.
+	CUnit* GetUnit() const { return m_pUnit; }
+	void SetUnit(CUnit* unit) { m_pUnit = unit; }
+	// Whether the waiting unit may be placed in the province: the unit may stand there.
+	virtual bool CanDeployAt(const CProvince& province) const;
+	// Places the waiting unit in the province and hands it to the owner's units.
+	virtual void DeployAt(CProvince& province);
+
 private:
 	CCountryTag m_Owner;
+	CUnit* m_pUnit = nullptr;
 };
 
 class CUnitDeployment : public CDeployment

@@ -250,3 +250,11 @@ int CLeader::GetType() const
 		return 2;
 	return 0;
 }
+
+CUnit* CUnit::GetTheatreHQ() const
+{
+	for (CUnit* above = m_Parent; above != nullptr; above = above->GetParent())
+		if (above->GetCommandLevel() == 0)
+			return above;
+	return nullptr;
+}

@@ -10,6 +10,7 @@
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
 
 #include <vector>
 
@@ -221,6 +222,27 @@ public:
 	bool IsCarrierAirGroup() const { return m_CarrierAirGroup && m_SubUnits > 0; }
 	void SetCarrierAirGroup(bool carrierAirGroup) { m_CarrierAirGroup = carrierAirGroup; }
 
+	// Lending, the periodic steps and going home (the country's daily and hourly steps) --
+	// The day an expeditionary force is due back with the country that lent it.
+	const CKyvDate& GetExpeditionaryDate() const { return m_ExpeditionaryDate; }
+	void SetExpeditionaryDate(const CKyvDate& date) { m_ExpeditionaryDate = date; }
+	// The unit's own steps, run by its country; nothing to do until the military code
+	// gives units their movement, supply and reinforcement.
+	virtual void HourlyUpdate() {}
+	virtual void DailyUpdate() {}
+	// The daily step of a unit waiting in the deployment queue.
+	virtual void DeploymentDailyUpdate() {}
+	// The highest unit above this one with command level 0 (a theatre command); null
+	// when there is none.
+	CUnit* GetTheatreHQ() const;
+	// Leaves every combat and stops: no order, no movement.
+	void LeaveAllCombats() { m_Combats.clear(); }
+	void Stop()
+	{
+		m_Moving = false;
+		m_Mission = EUnitMission::NONE;
+	}
+
 private:
 	int m_Keyword;
 	CCountryTag m_ExpeditionaryOwner;
@@ -258,6 +280,7 @@ private:
 	bool m_AIAgent = false;
 	int m_Base = 0;
 	bool m_CarrierAirGroup = false;
+	CKyvDate m_ExpeditionaryDate;
 };
 
 // Unit list queries.

@@ -86,7 +86,7 @@ class CDataCopy
 public:
 	CDataCopy()
 	{
-		for (const char* file : {"common/defines.lua", "script/autoexec.lua"})
+		for (const char* file : {"common/defines.lua", "script/autoexec.lua", "script/ai_country.lua"})
 		{
 			const std::filesystem::path copy = m_Folder.GetPath() / file;
 			std::filesystem::create_directories(copy.parent_path());

@@ -343,15 +343,16 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	for (const char* tag : {"GER", "ITA", "ENG", "SOV", "USA"})
 		figures += EconomyFigures(*CCountryDataBase::GetInstance().FindTag(CString(tag)).GetCountry());
 	// Day 1: the day's resources arrive before the IC is computed, so the stock runs the
-	// IC from the first day on; the supply convoy to Rome, attacked twelve days before the start, gets its
+	// IC from the first day on; the automatic convoys of the daily step take ships from the
+	// convoy to Rome (Italy's areas join Germany's) until none is left; the supply convoy to Rome, attacked twelve days before the start, gets its
 	// transport and escorts. Day 30: every country's stock holds 30 days of free base
 	// resources, the energy beyond the IC's needs turned into crude oil and refined into
 	// fuel; Italy, a subject whose areas join Germany's, keeps 2000 of its metal and sends
 	// Germany the rest from the first day on; the convoy's escorts shrink as the attack
 	// grows older.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=0,0,0,0,114000,10000,2500 manpower=2/502/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=0,29000,0,0,404000,10000,75000 manpower=60/560/1000 transports=14+1 escorts=7+1\n"
+	          "GER ic=5/5/5 stock=0,0,0,0,114000,10000,2500 manpower=2/502/1000 transports=14+1 escorts=6+2\n"
+	          "GER ic=5/5/5 stock=0,29000,0,0,404000,10000,75000 manpower=60/560/1000 transports=15+0 escorts=8+0\n"
 	          "ITA ic=5/5/5 stock=0,29000,0,0,2000000,10000,75000 manpower=60/560/1000 transports=0+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=0,29000,0,0,150000,10000,75000 manpower=60/560/1000 transports=22+0 escorts=9+0\n"
 	          "SOV ic=5/5/5 stock=0,29000,0,0,150000,10000,75000 manpower=60/560/1000 transports=0+0 escorts=0+0\n"

@@ -1,0 +1,223 @@
+// Units that change hands or places: expeditionary forces going home to the country that
+// lent them, units that lost their place (shattered) going home with a tenth of their
+// strength, and units leaving the deployment queue for their place in the chain of
+// command. Each tells the local player what happened when the player's country is
+// concerned.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/settings.h"
+#include "economy/deployment.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+#include <cstdint>
+
+namespace
+{
+// A shattered unit keeps this share of its strength, in thousandths.
+constexpr int SHATTERED_STRENGTH_SHARE = 100;
+
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+CString ProvinceName(const CProvince* province)
+{
+	return province != nullptr ? province->GetSelectableName() : CString();
+}
+
+bool IsLocalPlayer(const CCountryTag& tag)
+{
+	return !tag.IsNull() && GetCountryEnvironment().GetLocalPlayerTag() == tag;
+}
+
+void Post(const char* type, const CMessageTokens& values, const CCountryTag& actor, int province,
+          const CCountryTag& target)
+{
+	CMessageHandler* handler = GetMessageHandler();
+	if (handler == nullptr)
+		return;
+	handler->PostMessage(CMessage(handler->GetMessageType(CString(type)), values, actor, province, target),
+	                     handler, &CMessageHandler::GoToLocation);
+}
+
+CFixedPoint Shattered(const CFixedPoint& strength)
+{
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{strength.GetRaw()} * SHATTERED_STRENGTH_SHARE / 1000));
+}
+}  // namespace
+
+void CCountry::UpdateExpeditionaryForces()
+{
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	CUnit* expired = nullptr;
+	for (CUnit* unit : m_units)
+	{
+		if (unit == nullptr)
+			continue;
+		if (expired == nullptr && !unit->GetExpeditionaryOwner().IsNull() &&
+		    unit->GetExpeditionaryDate().GetHourCount() < today.GetHourCount())
+			expired = unit;
+		unit->DailyUpdate();
+	}
+	// One force a day goes home: the first found, if it is still this country's.
+	if (expired != nullptr && expired->GetOwner() == m_tag && m_units.Contains(expired))
+		ReturnExpeditionaryForce(expired);
+}
+
+void CCountry::UpdateDeploymentQueue()
+{
+	const int unitDeployment = GetKeywordId("unit_deployment");
+	for (CDeployment* entry : m_deployment_queue)
+		if (entry != nullptr && entry->GetKeyword() == unitDeployment && entry->GetUnit() != nullptr)
+			entry->GetUnit()->DeploymentDailyUpdate();
+}
+
+void CCountry::ReturnExpeditionaryForce(CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	const CCountryTag owner = unit->GetExpeditionaryOwner();
+	CCountry* lender = owner.GetCountry();
+	if (lender == nullptr || lender == this)
+		return;
+	const CCountryTag holder = m_tag;
+	unit->DetachFromParent();
+	lender->RemoveFromSecondUnitList(unit);
+	unit->SetExpeditionaryOwner(CCountryTag());
+	if (CCountry* current = unit->GetOwner().GetCountry())
+		current->RemoveUnit(unit);
+	lender->AddUnit(unit);
+	// The units below it stay with the holder, each with its own lender.
+	while (unit->HasChildren())
+		unit->GetChildren().back()->DetachFromParent();
+	unit->SetLocation(unit->GetLocation());
+	if (IsLocalPlayer(holder) || IsLocalPlayer(owner))
+	{
+		CMessageTokens values;
+		values.push_back({CString("ACTOR"), holder.GetName()});
+		values.push_back({CString("RECIPIENT"), owner.GetName()});
+		values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")});
+		values.push_back({CString("NAME"), unit->GetName()});
+		Post(IsLocalPlayer(holder) ? "EXPRETURNEDWE" : "EXPRETURNED", values, holder, unit->GetLocation(), owner);
+	}
+}
+
+void CCountry::ShatterUnit(CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	CProvince* from = CProvince::FindById(unit->GetLocation());
+	CProvince* home = GetActingCapitalLocation();
+	if (unit->GetCommandLevel() != 0)
+	{
+		// A unit under a theatre command regroups with it when it stands elsewhere.
+		if (const CUnit* headquarters = unit->GetTheatreHQ(); headquarters != nullptr &&
+		                                                      headquarters->GetLocation() != unit->GetLocation())
+			home = CProvince::FindById(headquarters->GetLocation());
+	}
+	// A theatre command itself would fall back to its province's fallback place; provinces
+	// keep none yet, so it goes to the acting capital.
+	if (home != nullptr && home->GetId() >= 1 && home != from)
+	{
+		if (IsLocalPlayer(m_tag))
+		{
+			CMessageTokens values;
+			values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+			values.push_back({CString("UNIT"), unit->GetName()});
+			values.push_back({CString("LOCATION"), ProvinceName(from)});
+			// The place the unit really goes to (its theatre command's or the capital).
+			values.push_back({CString("NEWHOME"), ProvinceName(home)});
+			Post("SHATTERED", values, m_tag, from != nullptr ? from->GetId() : 0, m_tag);
+		}
+		unit->LeaveAllCombats();
+		unit->Stop();
+		unit->SetStrength(Shattered(unit->GetStrength()), unit->GetMaxStrength());
+		unit->SetTotalStrength(Shattered(unit->GetTotalStrength()));
+		unit->SetLocation(home->GetId());
+		return;
+	}
+	// No home to go to: the unit is destroyed, its subordinates passing to its parent.
+	if (CUnit* parent = unit->GetParent())
+	{
+		unit->DetachFromParent();
+		while (unit->HasChildren())
+			unit->GetChildren().front()->AttachTo(parent);
+	}
+	GetCountryEnvironment().DeleteUnitChecked(unit, *this);
+}
+
+void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParent)
+{
+	if (entry == nullptr || target == nullptr || entry->GetUnit() == nullptr)
+		return;
+	CUnit* unit = entry->GetUnit();
+	CProvince* where = CProvince::FindById(target->GetLocation());
+	if (where == nullptr || !entry->CanDeployAt(*where))
+	{
+		// The nearest place of the capital's area where the unit may go instead.
+		const COwnerArea* area = GetCapitalArea();
+		if (area == nullptr || where == nullptr)
+			return;
+		const CList<CProvince*>& candidates =
+			unit->IsNavy() ? area->GetNavalBases() : (unit->IsAir() ? area->GetAirBases() : area->GetProvinces());
+		CProvince* best = nullptr;
+		int bestDistance = 9999999;
+		for (CProvince* candidate : candidates)
+		{
+			if (candidate == nullptr || !entry->CanDeployAt(*candidate))
+				continue;
+			const int distance = where->GetDistanceToId(candidate->GetId());
+			if (distance < bestDistance)
+			{
+				bestDistance = distance;
+				best = candidate;
+			}
+		}
+		if (best == nullptr)
+			return;
+		where = best;
+	}
+	entry->DeployAt(*where);
+	RemoveDeployment(entry);
+	delete entry;
+	// The AI proposes no parent yet: the target stays the parent.
+	(void)autoParent;
+	CUnit* parent = target;
+	const CCountryTag owner = unit->GetOwner();
+	const CCountry* ownerCountry = owner.GetCountry();
+	if (unit->GetSubUnitCount() == 1 && unit->IsArmy() == parent->IsArmy() && unit->IsNavy() == parent->IsNavy() &&
+	    unit->IsAir() == parent->IsAir())
+	{
+		// A lone brigade joins the parent's sub-units.
+		parent->SetSubUnitCounts(parent->GetSubUnitCount() + 1, parent->GetLandSubUnitCount() + unit->GetLandSubUnitCount());
+		parent->SetStrength(parent->GetStrength() + unit->GetStrength(), parent->GetMaxStrength() + unit->GetMaxStrength());
+		unit->SetSubUnitCounts(0, 0);
+		if (IsLocalPlayer(m_tag) && ownerCountry != nullptr)
+		{
+			CMessageTokens values;
+			values.push_back({CString("SUB"), unit->GetName()});
+			values.push_back({CString("OLD"), unit->GetName()});
+			values.push_back({CString("NEW"), parent->GetName()});
+			Post("TRANSFEREDSUBUNIT", values, parent->GetOwner(), parent->GetLocation(), CCountryTag());
+		}
+		if (CCountry* holder = owner.GetCountry())
+			GetCountryEnvironment().DeleteUnitChecked(unit, *holder);
+		return;
+	}
+	unit->AttachTo(parent);
+	if (IsLocalPlayer(m_tag))
+	{
+		CMessageTokens values;
+		values.push_back({CString("UNIT"), unit->GetName()});
+		values.push_back({CString("PARENT"), parent->GetName()});
+		Post("ATTACHEDUNIT", values, owner, unit->GetLocation(), CCountryTag());
+	}
+}
