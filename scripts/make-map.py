@@ -665,7 +665,23 @@ def give_generated_buildings(model):
         p.history.extend(statements)
 
 
-def write_history_folder(model, out, capitals=None, oob_files=None, governments=None):
+# Dated statements of the sample countries' histories, after the capital and the
+# order-of-battle file: decisions taken and dropped, faction joins and a war's start.
+SAMPLE_COUNTRY_HISTORY = {
+    "GER": ("# Decisions, the faction and the war with the Soviet Union, as the history records them.\n"
+            "1935.3.16 = { decision = rearmament }\n"
+            "1935.6.1 = { war = SOV }\n"
+            "1935.9.1 = { decision = four_year_plan decision = anti_comintern_pact }\n"
+            "1935.11.1 = { remove_decision = four_year_plan }\n"
+            "1935.12.1 = { join_faction = axis }\n"),
+    "ENG": ("# Decisions as the history records them.\n"
+            "1935.5.1 = { decision = entente_cordiale }\n"),
+    "SOV": ("# The Soviet Union founds the comintern.\n"
+            "1935.8.1 = { join_faction = comintern }\n"),
+}
+
+
+def write_history_folder(model, out, capitals=None, oob_files=None, country_history=None, governments=None):
     """Province and country history files for every land province with an owner.
 
     A province file holds its owner, its controller (the owner unless the description
@@ -674,8 +690,9 @@ def write_history_folder(model, out, capitals=None, oob_files=None, governments=
     revolt risk) in the description's order. A country file holds
     the capital: the one given in capitals (tag -> id), else the province marked as
     capital, else the owner's first province; and the country's order-of-battle file
-    where oob_files (tag -> file name) names one. Its form of government follows
-    where governments (tag -> government) names one."""
+    where oob_files (tag -> file name) names one, its form of government where governments
+    (tag -> government) names one, then its further dated statements where country_history
+    (tag -> text) holds them."""
     provinces_dir = os.path.join(out, "provinces")
     countries_dir = os.path.join(out, "countries")
     # Files of an earlier run would name provinces of another map.
@@ -706,6 +723,8 @@ def write_history_folder(model, out, capitals=None, oob_files=None, governments=
             text += 'oob = "%s"\n' % oob_files[tag]
         if governments and tag in governments:
             text += "government = %s\n" % governments[tag]
+        if country_history and tag in country_history:
+            text += country_history[tag]
         write_text(os.path.join(countries_dir, "%s.txt" % tag), text)
 
 
@@ -1026,7 +1045,8 @@ def main(argv=None):
             history = os.path.join(here, "..", "data", "history")
         else:
             history = os.path.join(args.out, "history")
-    write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES, governments=SAMPLE_GOVERNMENTS)
+    write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES, country_history=SAMPLE_COUNTRY_HISTORY,
+                         governments=SAMPLE_GOVERNMENTS)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
 

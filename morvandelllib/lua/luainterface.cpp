@@ -173,6 +173,22 @@ int CLuaState::RunString(const CString& text)
 	return status;
 }
 
+int CLuaState::PcallResults(int nargs, int nresults)
+{
+	if (!state)
+		return LUA_ERRMEM;
+	CRunScope run(*this, &CLuaState::BeginRun, &CLuaState::EndRun);
+	const int base = lua_gettop(state) - nargs - 1;
+	const int status = lua_pcall(state, nargs, nresults, 0);
+	if (status != LUA_OK)
+	{
+		HandleLuaError(state);
+		if (base >= 0)
+			lua_settop(state, base);
+	}
+	return status;
+}
+
 int CLuaState::Pcall(int nargs)
 {
 	if (!state)

@@ -45,6 +45,9 @@ public:
 	int RunString(const CString& text);
 	// Calls the function below the nargs arguments on top of the stack, with no results.
 	int Pcall(int nargs);
+	// The same with nresults results, left on the stack for the caller to pop when the
+	// call succeeds (on an error the stack is left as it was before the call).
+	int PcallResults(int nargs, int nresults);
 	int CallGlobal(const CString& name);
 	// Loads and runs the file, then calls the global function when its name is not empty.
 	int RunFile(const CString& path, const CString& function);

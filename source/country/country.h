@@ -21,6 +21,7 @@
 #include "defs/modifier.h"
 #include "defs/modifierkinds.h"
 #include "defs/rule.h"
+#include "dialogs/messagetext.h"
 #include "effects/activemission.h"
 #include "economy/goodspool.h"
 #include "files/persistent.h"
@@ -842,6 +843,63 @@ public:
 	void StopAligning(CCountry& target);
 	// The daily influence upkeep: influences beyond the points are stopped.
 	void PayInfluenceUpkeep();
+
+	// New game, factions, annexation, peace, decisions and the diplomacy screen's texts --
+	// A new game's starting state (countrynewgame.cpp): the history's decisions taken,
+	// the ministers in office at the start date, the last-war dates and war exhaustion,
+	// the stock from the IC, diplomatic influence, the starting relation and spies toward
+	// every country, the manpower pool, the last election and the ministers appointed.
+	void InitForNewGame();
+	// Each law group set to the first allowed law before the current one, and research
+	// points for the years since the defines' start date spent on the cheapest levels.
+	void ApplyStartingLawsAndResearch();
+	// The research points a new game gives: 3.650 x the elapsed years x the core
+	// provinces' base leadership (at most 5.000); 0 or less means none.
+	CFixedPoint GetStartingResearchPoints() const;
+	// The stock a new game puts in the acting capital's pool for a number of months of
+	// war (0 at peace): crude oil, metal, energy, rare materials and money, by goods index.
+	CGoodsPool GetNewGameStock(int monthsOfWar) const;
+	// The starting relation toward a country as the AI script gives it (whole points);
+	// 25 when the script fails or gives no number.
+	int GenerateStartingRelation(const CCountryTag& other) const;
+	// The history's statements up to the date that the new game takes over: decisions
+	// taken and dropped, faction joins and leaves, and wars with their start dates.
+	void ApplyStartingHistory(const CKyvDate& date);
+	// Every country of a new game, in database order: the history's statements, the
+	// starting laws and research, then the new-game state (never for a loaded game).
+	static void SetUpAllForNewGame();
+	// Months from one date to a later one, as calendar months (countrynewgame.cpp).
+	static int MonthsBetween(const CKyvDate& from, const CKyvDate& to);
+	// Today: the environment's date, or the running game's when the environment gives none.
+	static CKyvDate GetToday();
+
+	// Moves the country into a faction (countryfactions.cpp): out of the old one, last in
+	// the new one's members, with a history entry when record, into the new leader's wars
+	// when joinWars. A null faction is refused before anything changes; joining the
+	// faction the country is in is refused; an invalid faction takes the country out.
+	void JoinFaction(CFaction* faction, bool recordHistory, bool joinWars);
+
+	// The country takes over the target completely (countryannex.cpp); with surrender the
+	// target's war partners at war with this country occupy the provinces next to them and
+	// may take its units. A country never annexes itself.
+	void Annex(const CCountryTag& target, bool surrender);
+
+	// The occupied provinces of this country that go to the enemy's side at peace, each
+	// listed once, with the receiver marked on the province; empty when not at war with it.
+	std::vector<int> CollectPeaceHandover(const CCountryTag& enemy);
+
+	// The decisions the history took (countrydecisions.cpp): appended in order (a name may
+	// repeat); a removal takes out the first node with exactly that name.
+	void AddDecision(const CString& name);
+	void RemoveDecision(const CString& name);
+	const CList<CString>& GetDecisionNames() const { return m_decision_names; }
+
+	// The diplomacy screen's texts (countrydiplomacytexts.cpp): the lines summing up the
+	// country's standing toward the world, and them joined in alternating colours.
+	std::vector<CString> GetRelationSummaryLines() const;
+	CString GetRelationSummaryText() const;
+	// The explanation of the country's drift toward the factions.
+	SMessageText GetDriftTooltip() const;
 
 	// Trade, convoys, units coming home, sub-unit names, influence upkeep and colour -----
 	// The day's trade (countrytrade.cpp): every route this country runs moves its goods,

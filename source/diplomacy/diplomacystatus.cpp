@@ -12,9 +12,19 @@ const char* const OCCUPATION_POLICY_KEY = "occupation_policy";
 
 void CDiplomacyStatus::Reset()
 {
+	m_War = nullptr;
 	COpaqueBlock::operator=(m_Start);
 	UpdateFlags();
 	ReadTradeRoutes();
+}
+
+void CDiplomacyStatus::ClearAll()
+{
+	m_War = nullptr;
+	m_TradeRoutes.clear();
+	m_Debt = CFixedPoint();
+	Clear();
+	UpdateFlags();
 }
 
 void CDiplomacyStatus::ReadBlock(CReader& reader)
@@ -50,6 +60,7 @@ void CDiplomacyStatus::UpdateFlags()
 		{FLAG_CASUS_BELLI, "casus_belli"},
 		{FLAG_WAR_LEADER, "war_leader"},
 		{FLAG_NAP_SECOND, "nap_second"},
+		{FLAG_TRUCE, "truce"},
 	};
 	m_Flags = 0;
 	m_Value = CFixedPoint();
@@ -77,6 +88,9 @@ void CDiplomacyStatus::UpdateFlags()
 	}
 	if (const SToken* value = FindKey("nap_start"))
 		m_NapStart = CKyvDate(value->m_Text);
+	m_LastWar = CKyvDate();
+	if (const SToken* value = FindKey("last_war"))
+		m_LastWar = CKyvDate(value->m_Text);
 	if (const SToken* value = FindKey("nap_balance"))
 	{
 		CToken token;
@@ -109,6 +123,32 @@ void CDiplomacyStatus::SetCasusBelli(bool held)
 	value.SetBool(held);
 	SetStatement(GetKeywordId("casus_belli"), value);
 	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+}
+
+void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
+{
+	m_LastWar = date;
+	CToken value;
+	value.SetString(date.ToString());
+	SetStatement(GetKeywordId("last_war"), value);
+}
+
+void CDiplomacyStatus::SetWar(CWar* war, bool limited)
+{
+	m_War = war;
+	CToken value;
+	value.SetBool(war != nullptr);
+	SetStatement(GetKeywordId("war"), value);
+	if (war == nullptr)
+		m_Flags &= ~static_cast<unsigned>(FLAG_WAR | FLAG_LIMITED_WAR);
+	else
+		m_Flags |= FLAG_WAR;
+	if (limited || IsSet("limited_war"))
+	{
+		value.SetBool(war != nullptr && limited);
+		SetStatement(GetKeywordId("limited_war"), value);
+		m_Flags = war != nullptr && limited ? (m_Flags | FLAG_LIMITED_WAR) : (m_Flags & ~static_cast<unsigned>(FLAG_LIMITED_WAR));
+	}
 }
 
 void CDiplomacyStatus::SetValue(const CFixedPoint& relation)

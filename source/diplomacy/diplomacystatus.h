@@ -28,6 +28,8 @@
 //         nap_second = yes         GER is the pact's second party
 //         nap_balance = 1.500      the pact's force balance (first party over second)
 //         occupation_policy = civil_war   how GER runs the target's provinces it holds
+//         last_war = "1936.1.1"    the last day the two were at war
+//         truce = yes              a truce holds between the two
 //     }
 //
 // A relation is one-sided: each country's block says how it stands toward the other,
@@ -47,6 +49,7 @@
 #include <vector>
 
 class COccupationPolicy;
+class CWar;
 class CTradeRoute;
 
 class CDiplomacyStatus : public COpaqueBlock
@@ -57,6 +60,8 @@ public:
 	const CCountryTag& GetTarget() const { return m_Target; }
 	// Back to the relation the new game starts with (none unless KeepAsStart kept one).
 	void Reset();
+	// Every link and value toward the target cleared (an annexed country): an empty block.
+	void ClearAll();
 	// Keeps the present relation as the one Reset goes back to.
 	void KeepAsStart() { m_Start = *this; }
 	// Reads the block and notes its flags (the flag tests below are plain reads: path
@@ -82,6 +87,8 @@ public:
 	bool IsBeingInfluenced() const { return (m_Flags & FLAG_INFLUENCED) != 0; }
 	bool AllowDebts() const { return (m_Flags & FLAG_ALLOW_DEBTS) != 0; }
 	bool HasCasusBelli() const { return (m_Flags & FLAG_CASUS_BELLI) != 0; }
+	// The two made peace lately and may not fight yet.
+	bool HasTruce() const { return (m_Flags & FLAG_TRUCE) != 0; }
 	// This country or the target leads a side of the war between them.
 	bool IsWarLeaderInvolved() const { return (m_Flags & FLAG_WAR_LEADER) != 0; }
 	// The pact's start date, and whether this country is its second party.
@@ -117,6 +124,16 @@ public:
 		++m_PactBalanceComputations;
 	}
 	int GetPactBalanceComputations() const { return m_PactBalanceComputations; }
+
+	// The war fought against the target; null when none (a "war = yes" read from a file
+	// has none until the war list links it). SetWar also writes "war" (and
+	// "limited_war") into the block; ForgetWar only drops the pointer.
+	CWar* GetWar() const { return m_War; }
+	void SetWar(CWar* war, bool limited);
+	void ForgetWar() { m_War = nullptr; }
+	// The date of the last war with the target ("last_war"; the default date when none).
+	const CKyvDate& GetLastWarDate() const { return m_LastWar; }
+	void SetLastWarDate(const CKyvDate& date);
 
 	// Whether the target holds at least one of the country's core provinces.
 	bool HoldsCores() const { return m_HoldsCores; }
@@ -169,6 +186,7 @@ private:
 		FLAG_CASUS_BELLI = 1u << 15,
 		FLAG_WAR_LEADER = 1u << 16,
 		FLAG_NAP_SECOND = 1u << 17,
+		FLAG_TRUCE = 1u << 18,
 	};
 
 	// Notes the flags and the threat of the block as it stands now.
@@ -187,4 +205,6 @@ private:
 	CFixedPoint m_PactBalance{-1};
 	int m_PactBalanceComputations = 0;
 	bool m_HoldsCores = false;
+	CWar* m_War = nullptr;
+	CKyvDate m_LastWar;
 };

@@ -9,6 +9,8 @@
 #include "defs/modifierdefinition.h"
 #include "defs/rule.h"
 #include "effects/activemission.h"
+#include "diplomacy/war.h"
+#include "effects/decision.h"
 #include "events/eventmanager.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -24,6 +26,7 @@
 #include "map/province.h"
 #include "messages/messagehandler.h"
 #include "platform/systeminterface.h"
+#include "politics/faction.h"
 #include "triggers/onaction.h"
 
 #include <vector>
@@ -78,6 +81,10 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 
 	// The countries, then the map; the game state gets both and the world over them.
 	LoadCountryData();
+	// The factions' definitions (their influence), over the factions the countries named.
+	if (const CString factions = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/factions.txt");
+	    GetSystemInterface() != nullptr && GetSystemInterface()->FileExists(factions))
+		LoadCommonFile(CFactionList::GetInstance(), "factions.txt");
 	// The building types and the map, loaded as every command loads them; a map file
 	// that cannot be read ends the start.
 	map = LoadGameMap(graphics);
@@ -95,6 +102,9 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
 	// The missions folder (its conditions name provinces and regions too).
 	CMissionDataBase::GetInstance().LoadFolder();
+	// The political and diplomatic decisions of the decisions folder.
+	GetDecisionDataBase()->Clear();
+	GetDecisionDataBase()->LoadFolder(CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/decisions"));
 }
 
 CCountryTag FindFirstPlayableCountry()
@@ -146,10 +156,20 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	}
 	// The armies, fleets and air forces each country starts with.
 	CCountry::LoadAllOOBs();
+	// The wars of the country files, then what the history took up to the start date
+	// (decisions, faction joins and leaves, war start dates).
+	CWarList::GetInstance().Clear();
+	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->ApplyStartingHistory(state->GetCurrentDate());
 
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();
 	EnterGame(player, machineId);
+	// Every country's new-game state: starting laws and research, stock, relations, spies,
+	// manpower and ministers (a new game only, never a loaded one).
+	CCountry::SetUpAllForNewGame();
 	// Every country shares its convoy ships out once before the first day.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
@@ -196,6 +216,9 @@ bool LoadSavedGame(const CString& path)
 	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
+	// The wars the loaded relations name (the save keeps no war objects yet).
+	CWarList::GetInstance().Clear();
+	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
 	// them are built again from the provinces, in id order.
 	for (CCountry* country : state->GetCountries())

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+class CCountry;
+class CReader;
+
 class CFaction
 {
 public:
@@ -50,8 +53,51 @@ public:
 	int GetNeutrality() const { return m_Neutrality; }
 	void SetNeutrality(int neutrality) { m_Neutrality = neutrality; }
 
+	// The static modifier the faction's influence gives ("influence" of its definition);
+	// empty for none.
+	const CString& GetInfluenceModifierName() const { return m_Influence; }
+	void SetInfluenceModifierName(const CString& name) { m_Influence = name; }
+
+	// The pull of the faction on a country outside every faction, as the alignment code
+	// computes it: seven components (fixed point). Until that code exists the components
+	// and the positions in the alignment triangle are set from outside (by country index)
+	// and read back here; unset ones are 0.
+	struct SDriftComponents
+	{
+		CFixedPoint relations;
+		CFixedPoint ideology;
+		CFixedPoint proximity;
+		CFixedPoint revanchism;
+		CFixedPoint threat;
+		CFixedPoint repulsion;
+		CFixedPoint influence;
+	};
+	struct SDriftVector
+	{
+		CFixedPoint x;
+		CFixedPoint y;
+	};
+	SDriftComponents GetDriftComponents(const CCountry& country) const;
+	void SetDriftComponents(int countryIndex, const SDriftComponents& components);
+	// The faction's position in the alignment triangle.
+	void SetAlignmentPosition(const CFixedPoint& x, const CFixedPoint& y)
+	{
+		m_X = x;
+		m_Y = y;
+	}
+	// The distance from the country's position ("x" and "y" of its alignment block) to
+	// the faction's: the integer square root of the squared differences (whole points).
+	int GetAlignmentDistance(const CCountry& country) const;
+	// The country's drift in the triangle ("drift_x" and "drift_y" of its alignment
+	// block until the alignment code computes it).
+	static SDriftVector GetDriftVector(const CCountry& country);
+
 private:
 	CString m_Name;
+	CString m_Influence;
+	CFixedPoint m_X;
+	CFixedPoint m_Y;
+	std::vector<SDriftComponents> m_Drift;
 	std::vector<CCountryTag> m_Members;
 	std::vector<CCountryTag> m_StartingMembers;
 	CFixedPoint m_Hourly;
@@ -82,6 +128,9 @@ public:
 	void RestoreStartingMembers();
 	// Deletes every faction (a new country list, tests).
 	void Clear() { m_Factions.clear(); }
+	// Reads faction definitions: "name = { influence = <static modifier> }"; a faction
+	// is made (or found) for every name, in file order; other keys are passed over.
+	void Load(CReader& reader);
 
 private:
 	CFactionList() = default;

@@ -1,6 +1,8 @@
 #include "politics/laws.h"
 
 #include "files/lexer.h"
+#include "files/token.h"
+#include "triggers/trigger.h"
 
 CLawDataBase& CLawDataBase::GetInstance()
 {
@@ -19,7 +21,41 @@ void CLawDataBase::Load(CReader& reader)
 	m_Groups.ReadNames(reader, [this](CLawGroup& group, CReader& groupReader) {
 		if (!groupReader.EnterBlock())
 			return;
-		m_Laws.ReadNames(groupReader, [&group](CLaw& law, CReader&) { law.SetGroup(group.GetIndex()); });
+		m_Laws.ReadNames(groupReader, [&group](CLaw& law, CReader& lawReader) {
+			law.SetGroup(group.GetIndex());
+			law.ReadDefinition(lawReader);
+		});
 		groupReader.GetLexer().ReadToken();  // the group's "}"
 	});
+}
+
+void CLaw::ReadDefinition(CReader& reader)
+{
+	if (!reader.GetValue().Is(TOKEN_OPEN_BRACE) || !reader.EnterBlock())
+		return;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_END_OF_FILE))
+			return;
+		if (next.Is(TOKEN_CLOSE_BRACE))
+		{
+			reader.GetLexer().ReadToken();
+			return;
+		}
+		if (!reader.ReadNext())
+			return;
+		if (reader.IsKey(reader.GetKey().GetId(), "allow"))
+		{
+			auto allow = std::make_shared<CAndTrigger>();
+			reader.ReadObject(*allow);
+			m_Allow = allow;
+		}
+		reader.SkipBlock();
+	}
+}
+
+bool CLaw::IsAllowed(CEventScope& scope) const
+{
+	return m_Allow != nullptr && m_Allow->Evaluate(scope);
 }

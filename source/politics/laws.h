@@ -5,6 +5,11 @@
 
 #include "country/namedregistry.h"
 
+#include <memory>
+
+class CEventScope;
+class CTrigger;
+
 class CLawGroup : public CNamedDefinition
 {
 public:
@@ -15,6 +20,10 @@ class CLaw : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
+	// Reads the law's block: its "allow" condition; other keys are passed over.
+	void ReadDefinition(CReader& reader);
+	// Whether the "allow" condition holds in the scope; false for a law without one.
+	bool IsAllowed(CEventScope& scope) const;
 	int GetGroup() const { return m_Group; }
 	void SetGroup(int group) { m_Group = group; }
 	// The modifier the law gives; empty until laws have their effects.
@@ -22,6 +31,7 @@ public:
 
 private:
 	int m_Group = 0;
+	std::shared_ptr<CTrigger> m_Allow;
 };
 
 class CLawDataBase
@@ -34,6 +44,9 @@ public:
 
 	CLawGroup* FindGroup(const CString& name) const { return m_Groups.Find(name); }
 	CLaw* FindLaw(const CString& name) const { return m_Laws.Find(name); }
+	// Every law in file order (the count includes the null law at index 0).
+	int GetLawCount() const { return m_Laws.GetCount(); }
+	CLaw& GetLaw(int index) const { return m_Laws.Get(index); }
 	int GetGroupCount() const { return m_Groups.GetCount(); }
 	CLawGroup& GetGroup(int index) const { return m_Groups.Get(index); }
 	CLaw& GetNullLaw() const { return m_Laws.GetNull(); }

@@ -43,9 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	// The countries' hourly, daily and monthly routines run too (party popularity draws,
-	// elections, the capital and acting capital checks, the convoy upkeep).
-	EXPECT_EQ(first, "f65ca038945adf00eddfaaeed6f27000 draws=2040");
+	EXPECT_EQ(first, "59dfa735f032fbd7da4adeda28359763 draws=1518");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

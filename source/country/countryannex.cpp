@@ -1,0 +1,260 @@
+// Annexation: one country takes over another completely. Its provinces pass to the
+// annexer, or to whoever occupies them; in the surrender form the target's war partners
+// at war with the annexer take over the fronts next to them and may take its units.
+// Every tie any country had with the target is cut.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "core/random.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
+#include "economy/construction.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/areagroup.h"
+#include "map/map.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "politics/spypresence.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+CProvince* ProvinceOf(int id)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetProvince(id) : nullptr;
+}
+
+bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
+{
+	return !tag.IsNull() && std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// The occupier of a province of the target in the surrender form: the one enemy-list
+// country controlling a neighbouring area, or of several the one whose area lies nearest
+// (the first such area on a tie); the empty tag for none.
+CCountryTag ChooseOccupier(const CProvince& province, const std::vector<CCountryTag>& enemies)
+{
+	const COwnerArea* area = province.GetOwnerArea();
+	if (enemies.empty() || area == nullptr || !area->IsValid())
+		return CCountryTag();
+	std::vector<CCountryTag> candidates;
+	for (const SAreaNeighbour* neighbour : area->GetNeighbours())
+		if (neighbour != nullptr && neighbour->area != nullptr)
+		{
+			const CCountryTag controller = neighbour->area->GetControllerTag();
+			if (Holds(enemies, controller) && !Holds(candidates, controller))
+				candidates.push_back(controller);
+		}
+	if (candidates.size() <= 1)
+		return candidates.empty() ? CCountryTag() : candidates.front();
+	CCountryTag chosen;
+	int best = 1000000;
+	for (const SAreaNeighbour* neighbour : area->GetNeighbours())
+		if (neighbour != nullptr && neighbour->area != nullptr)
+		{
+			const CCountryTag controller = neighbour->area->GetControllerTag();
+			if (!Holds(candidates, controller))
+				continue;
+			const int distance = neighbour->area->GetDistanceTo(province);
+			if (distance < best)
+			{
+				best = distance;
+				chosen = controller;
+			}
+		}
+	return chosen;
+}
+
+// The country that takes over a unit of the target in the surrender form; the empty tag
+// for none.
+CCountryTag FindTaker(const CUnit& unit, const std::vector<CCountryTag>& enemies)
+{
+	if (enemies.empty())
+		return CCountryTag();
+	if (!unit.IsAir())
+		if (const CProvince* where = ProvinceOf(unit.GetLocation()); where != nullptr && Holds(enemies, where->GetController()))
+			return where->GetController();
+	if (unit.IsAir())
+		if (const CProvince* base = ProvinceOf(unit.GetBase()); base != nullptr && Holds(enemies, base->GetController()))
+			return base->GetController();
+	if (unit.IsNavy())
+	{
+		const CMap* map = CMap::GetInstance();
+		if (map != nullptr && unit.GetLocation() > 0 && !map->IsSea(unit.GetLocation()))
+			return enemies.front();
+	}
+	return CCountryTag();
+}
+}  // namespace
+
+void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
+{
+	CCountry* target = targetTag.GetCountry();
+	// A country never annexes itself; an unknown target is nothing to annex.
+	if (target == nullptr || target == this || targetTag == m_tag)
+	{
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " cannot annex " << targetTag.GetTag() << "\n";
+		return;
+	}
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const CKyvDate today = GetToday();
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+
+	// 1. The news, centred on the target's capital.
+	if (CMessageHandler* handler = GetMessageHandler())
+	{
+		CMessageTokens values;
+		const CCountryTag player = environment.GetLocalPlayerTag();
+		if (!player.IsNull())
+			values.push_back({CString("COUNTRY"), player.GetName()});
+		// The annexer is named by its tag text, as the other news of wars and peace name it.
+		values.push_back({CString("ACTOR"), GetTagString()});
+		values.push_back({CString("RECIPIENT"), targetTag.GetName()});
+		const CProvince* capital = target->GetCapitalLocation();
+		handler->PostMessage(CMessage(handler->GetMessageType(CString("ANNEX")), values, m_tag,
+		                              capital != nullptr ? capital->GetId() : 0, CCountryTag()));
+	}
+
+	// 2-3. The enemy list of the surrender form: the target's war partners at war with the
+	// annexer (any partner when either side is the rebels).
+	std::vector<CCountryTag> enemies;
+	if (surrender)
+		for (const CCountryTag& partner : target->GetWarPartners())
+		{
+			if (partner == m_tag || partner == targetTag)
+				continue;
+			const CDiplomacyStatus* status = GetRelation(partner.GetIndex());
+			const bool atWar = status != nullptr && (status->GetWar() != nullptr || status->HasWar());
+			if (atWar || partner.IsRebel() || m_tag.IsRebel())
+				enemies.push_back(partner);
+		}
+
+	// 4. The target leaves its faction.
+	if (environment.IsValidFaction(target->m_faction))
+	{
+		environment.RemoveFactionMember(target->m_faction, targetTag);
+		target->m_faction = environment.GetNullFaction();
+		target->RecalculateModifiers();
+		target->UpdateRules();
+	}
+
+	// 5. The provinces: an occupier keeps what it holds, the rest goes to the annexer (and,
+	// in the surrender form, under the nearest enemy's control).
+	std::vector<int> owned;
+	for (int id : target->m_owned_provinces)
+		owned.push_back(id);
+	for (int id : owned)
+	{
+		CProvince* province = ProvinceOf(id);
+		if (province == nullptr)
+			continue;
+		const CCountryTag controller = province->GetController();
+		if (!(controller == province->GetOwner()) && !controller.IsRebel() && !controller.IsNull())
+		{
+			province->SetOwnerAndController(controller, today, true, false, true);
+			continue;
+		}
+		const CCountryTag occupier = surrender ? ChooseOccupier(*province, enemies) : CCountryTag();
+		province->SetOwnerAndController(m_tag, today, true, false, true);
+		if (occupier.GetIndex() != 0)
+			province->SetController(occupier, today, true, false, true);
+	}
+
+	// 6. The production queue is dropped.
+	for (CConstruction* construction : target->m_constructions)
+		delete construction;
+	target->m_constructions.RemoveAll();
+
+	// 7. The mission ends.
+	target->m_active_mission.Reset();
+
+	// 8. Expeditionary forces the target holds go home first, with a tenth of their
+	// strength (or are destroyed when their home is gone).
+	std::vector<CUnit*> borrowed;
+	for (CUnit* unit : target->m_units)
+		if (unit != nullptr && !unit->GetExpeditionaryOwner().IsNull())
+			borrowed.push_back(unit);
+	for (CUnit* unit : borrowed)
+	{
+		target->ReturnExpeditionaryForce(unit);
+		if (CCountry* owner = unit->GetOwner().GetCountry())
+			owner->ShatterUnit(unit);
+	}
+	// 9. Forces the target lent come back from their holders.
+	std::vector<CUnit*> lent;
+	for (CUnit* unit : target->m_lent_units)
+		if (unit != nullptr)
+			lent.push_back(unit);
+	for (CUnit* unit : lent)
+		if (CCountry* holder = unit->GetOwner().GetCountry(); holder != nullptr && holder != target)
+			holder->ReturnExpeditionaryForce(unit);
+
+	// 10. The remaining units change sides or are destroyed.
+	std::vector<CUnit*> units;
+	for (CUnit* unit : target->m_units)
+		units.push_back(unit);
+	for (CUnit* unit : units)
+	{
+		if (unit == nullptr || !target->m_units.Contains(unit))
+			continue;
+		const CCountryTag taker = surrender ? FindTaker(*unit, enemies) : CCountryTag();
+		CCountry* takerCountry = taker.GetCountry();
+		if (takerCountry != nullptr && taker.GetIndex() != 0 && GetRandomInteger(__LINE__, 262) % 2 == 0)
+		{
+			unit->DetachFromParent();
+			const std::vector<CUnit*> children = unit->GetChildren();
+			for (CUnit* child : children)
+				child->DetachFromParent();
+			target->m_units.Remove(unit);
+			takerCountry->AddUnit(unit);
+		}
+		else
+			environment.DeleteUnitChecked(unit, *target);
+	}
+
+	// 11. What the target still controls goes back to the owners.
+	std::vector<int> controlled;
+	for (int id : target->m_controlled_provinces)
+		controlled.push_back(id);
+	for (int id : controlled)
+		if (CProvince* province = ProvinceOf(id))
+			province->SetController(province->GetOwner(), today, true, false, true);
+
+	// 12. The area groups over the new owners.
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+
+	// 13. Every tie toward the target is cut.
+	for (int index = 0; index < database.GetCount(); ++index)
+	{
+		CCountry* country = database.GetCountry(index);
+		if (country == nullptr || country == target)
+			continue;
+		if (CDiplomacyStatus* status = country->GetRelation(targetTag.GetIndex()))
+		{
+			if (CWar* war = status->GetWar())
+			{
+				if (war->IsAttacker(targetTag))
+					war->RemoveAttacker(targetTag, true);
+				else
+					war->RemoveDefender(targetTag);
+			}
+			status->ClearAll();
+		}
+		if (CSpyPresence* spies = country->GetSpyPresence(targetTag.GetIndex()))
+			spies->SetLevel(CFixedPoint());
+		if (CDiplomacyStatus* reverse = target->GetRelation(index))
+			reverse->ClearAll();
+		if (country->m_overlord == targetTag)
+			country->SetOverlord(CCountryTag());
+	}
+	target->SetOverlord(CCountryTag());
+}

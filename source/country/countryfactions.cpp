@@ -1,0 +1,90 @@
+// Joining a faction: the member lists, the history record, the new leader's wars and,
+// in a running game, the re-planning that follows.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "diplomacy/war.h"
+#include "log/logstream.h"
+
+#include <vector>
+
+void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	environment.AddRefreshRequest(m_tag.GetIndex());
+
+	// A null faction is refused before anything changes: the country stays a member of
+	// the faction it is in.
+	if (faction == nullptr)
+	{
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " failed to join faction 0 faction\n";
+		return;
+	}
+	const bool valid = environment.IsValidFaction(faction);
+	if (valid && faction == m_faction)
+	{
+		LOG_STREAM(LOG_ERROR) << "CCountry: " << m_tag.GetTag() << " failed to join faction "
+		                      << environment.GetFactionKey(faction) << "\n";
+		return;
+	}
+
+	if (environment.IsValidFaction(m_faction))
+		environment.RemoveFactionMember(m_faction, m_tag);
+	if (!valid)
+	{
+		// Out of every faction, without a record or re-planning.
+		m_faction = environment.GetNullFaction();
+		return;
+	}
+
+	m_faction = faction;
+	environment.AddFactionMember(faction, m_tag);
+	const CKyvDate today = GetToday();
+	if (recordHistory)
+		AddHistoryEntry(CString("join_faction"), environment.GetFactionKey(faction), today);
+
+	if (joinWars)
+	{
+		const CCountryTag leader = environment.GetFactionLeader(faction);
+		const CFixedPoint hit = CDefines::GetInstance()->GetDiplomacyValue(CDefines::WARDEC_WAR_DIPLOMACY_HIT);
+		// The define is the relation lost; written either as a loss or as a negative value.
+		const CFixedPoint loss = hit.GetRaw() < 0 ? hit : -hit;
+		// The list may grow while wars are joined: walk a copy.
+		const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();
+		for (CWar* war : wars)
+		{
+			if (!war->IsActive() || war->GetAttackers().empty() || war->GetDefenders().empty() || war->IsMember(m_tag))
+				continue;
+			if (m_has_overlord && !war->IsMember(m_overlord))
+				continue;
+			const std::vector<CCountryTag>* opponents = nullptr;
+			if (war->IsAttacker(leader) && !war->IsLimited())
+			{
+				war->AddAttacker(m_tag, false, false);
+				opponents = &war->GetDefenders();
+			}
+			else if (war->IsDefender(leader))
+			{
+				war->AddDefender(m_tag, false, false);
+				opponents = &war->GetAttackers();
+			}
+			if (opponents != nullptr)
+				for (const CCountryTag& opponent : *opponents)
+					if (CCountry* country = opponent.GetCountry())
+						country->AddRelationValue(m_tag, loss);
+		}
+	}
+
+	if (environment.IsGameRunning())
+	{
+		OnWarSituationChanged();
+		RecalculateModifiers();
+		UpdateRules();
+		m_ai_strategy.Recalculate(today);
+		for (const CCountryTag& neighbour : m_neighbours)
+			if (CCountry* country = neighbour.GetCountry())
+				country->m_ai_strategy.Recalculate(today);
+	}
+}

@@ -1,0 +1,431 @@
+// The starting state of a new game: what the history leaves the country at the start
+// date, its starting laws and research, and the state every country begins with (stock,
+// influence, relations, spies, manpower, ministers). None of this runs for a loaded game:
+// a save holds all of it.
+
+#include "country/country.h"
+
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
+#include "effects/decision.h"
+#include "effects/eventscope.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "map/province.h"
+#include "politics/faction.h"
+#include "politics/ideology.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "politics/spypresence.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// Days of stock: 30 + 5 x max(12 - months of war, 2).
+CFixedPoint DaysOfStock(int monthsOfWar)
+{
+	int64_t rest = 12000 - static_cast<int64_t>(monthsOfWar) * 1000;
+	if (rest < 2000)
+		rest = 2000;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(30000 + 5 * rest));
+}
+
+// a x b / 1000 in 64 bits, kept within the fixed-point range.
+CFixedPoint Product(int64_t a, int64_t b)
+{
+	int64_t raw = a * b / 1000;
+	raw = std::clamp<int64_t>(raw, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+	return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+}
+
+// The date value of a minister's block key; the fallback when the key is absent.
+CKyvDate MinisterDate(const CMinister& minister, const char* key, const CKyvDate& fallback)
+{
+	const COpaqueBlock::SToken* value = minister.GetBlock().FindNamedValue(CString(key));
+	return value == nullptr ? fallback : CKyvDate(value->m_Text);
+}
+
+// The earliest start of the running wars the country fights in; the date given when none.
+CKyvDate EarliestWarStart(const CCountryTag& tag, const CKyvDate& today)
+{
+	CKyvDate earliest = today;
+	bool found = false;
+	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
+		if (war->IsMember(tag) && (!found || war->GetStartDate() < earliest))
+		{
+			earliest = war->GetStartDate();
+			found = true;
+		}
+	return earliest;
+}
+
+bool OwnsProvince(const CCountry* country)
+{
+	return country != nullptr && country->Exists();
+}
+
+const CContinent* ContinentOf(const CProvince* province)
+{
+	return province != nullptr ? province->GetContinent() : nullptr;
+}
+}  // namespace
+
+CKyvDate CCountry::GetToday()
+{
+	const CKyvDate date = GetCountryEnvironment().GetCurrentDate();
+	if (!(date == CKyvDate()))
+		return date;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : date;
+}
+
+int CCountry::MonthsBetween(const CKyvDate& from, const CKyvDate& to)
+{
+	const int later = to.GetYear() * 12 + to.GetMonthOfYear();
+	const int earlier = from.GetYear() * 12 + from.GetMonthOfYear();
+	return later - earlier;
+}
+
+CGoodsPool CCountry::GetNewGameStock(int monthsOfWar) const
+{
+	const CFixedPoint days = DaysOfStock(monthsOfWar);
+	CFixedPoint stock = Product(m_max_ic * 1000LL, days.GetRaw());
+	if (m_has_overlord && stock > CFixedPoint(1000))
+		stock = CFixedPoint(1000);
+	const int64_t m = stock.GetRaw();
+	CGoodsPool pool;
+	pool.Add(CGoodsPool::_CRUDE_OIL_, stock);
+	pool.Add(CGoodsPool::_METAL_, stock);
+	pool.Add(CGoodsPool::_ENERGY_, Product(m, 2000));
+	pool.Add(CGoodsPool::_RARE_MATERIALS_, Product(m, 500));
+	const CFixedPoint toMoney = CDefines::GetInstance()->GetEconomyValue(CDefines::IC_TO_MONEY);
+	pool.Add(CGoodsPool::_MONEY_, Product(Product(m, toMoney.GetRaw()).GetRaw(), 50));
+	int64_t supplies = 0;
+	int64_t fuel = 0;
+	for (const CUnit* unit : m_units)
+		if (unit != nullptr)
+		{
+			supplies += unit->GetSupplyConsumption().GetRaw();
+			fuel += unit->GetFuelConsumption().GetRaw();
+		}
+	pool.Add(CGoodsPool::_SUPPLIES_, Product(supplies, days.GetRaw()));
+	pool.Add(CGoodsPool::_FUEL_, Product(fuel, days.GetRaw()));
+	return pool;
+}
+
+int CCountry::GenerateStartingRelation(const CCountryTag& other) const
+{
+	static constexpr int DEFAULT_RELATION = 25;
+	const int count = GetLuaStateCount();
+	CLuaState* lua = count > 0 ? GetLuaState(m_tag.GetIndex() % count) : nullptr;
+	if (lua == nullptr || lua->GetState() == nullptr)
+		return DEFAULT_RELATION;
+	lua_State* L = lua->GetState();
+	const int top = lua_gettop(L);
+	lua->PushGlobal("AI_GenerateNonHistoricalRelation");
+	// The AI object is passed as it is until the scripts have their bindings.
+	lua_pushlightuserdata(L, const_cast<CCountry*>(this));
+	lua_pushstring(L, other.GetTag());
+	if (lua->PcallResults(2, 1) != LUA_OK)
+	{
+		lua_settop(L, top);
+		return DEFAULT_RELATION;
+	}
+	int relation = DEFAULT_RELATION;
+	if (lua_type(L, -1) == LUA_TNUMBER)
+	{
+		const double value = lua_tonumber(L, -1);
+		// Whole points, truncated; the relation keeps itself within its range anyway.
+		relation = std::isfinite(value) ? static_cast<int>(std::clamp(value, -1000000.0, 1000000.0)) : DEFAULT_RELATION;
+		lua_settop(L, top);
+	}
+	else
+	{
+		// A result that is no number is a script fault like any other.
+		lua_settop(L, top);
+		lua_pushstring(L, "AI_GenerateNonHistoricalRelation did not return a number");
+		HandleLuaError(L);
+		lua_settop(L, top);
+	}
+	return relation;
+}
+
+void CCountry::ApplyStartingHistory(const CKyvDate& date)
+{
+	for (const CProvinceHistory::SEntry& entry : m_history.GetEntries())
+	{
+		if (date < entry.date)
+			continue;
+		for (const CProvinceHistory::SStatement& statement : entry.statements)
+		{
+			if (statement.key == "decision")
+				AddDecision(statement.value);
+			else if (statement.key == "remove_decision")
+				RemoveDecision(statement.value);
+			else if (statement.key == "join_faction")
+			{
+				CFaction* faction = CFactionList::GetInstance().Find(statement.value);
+				if (faction->IsValid())
+					JoinFaction(faction, false, false);
+				else
+					LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown faction '" << statement.value << "'\n";
+			}
+			else if (statement.key == "leave_faction")
+				JoinFaction(&GetNullFaction(), false, false);
+			else if (statement.key == "war")
+			{
+				// The war the country began on that date against the tag.
+				const CCountryTag enemy = CCountryDataBase::GetInstance().FindTag(statement.value);
+				if (enemy.IsNull() || enemy == m_tag)
+				{
+					LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown war enemy '" << statement.value << "'\n";
+					continue;
+				}
+				CWar* war = CWarList::GetInstance().FindWarBetween(m_tag, enemy);
+				if (war == nullptr)
+					war = CWarList::GetInstance().StartWar(m_tag, enemy, entry.date, false);
+				else
+					war->SetStartDate(entry.date);
+				war->SetFirstHistoryDate(entry.date);
+			}
+		}
+	}
+}
+
+void CCountry::InitForNewGame()
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const CKyvDate today = GetToday();
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+
+	// 1. The IC, without the resource limit.
+	CalculateIC(false);
+
+	// 2. The decisions the history took, each run for this country.
+	{
+		CEventScope scope(0);
+		scope._Country = m_tag;
+		for (const CString& name : m_decision_names)
+		{
+			CDecision* decision = GetDecisionDataBase()->FindPolitical(name);
+			if (decision == nullptr)
+				decision = GetDecisionDataBase()->FindDiplomatic(name);
+			if (decision != nullptr)
+				decision->Execute(scope);
+			else
+				LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown decision '" << name << "'\n";
+		}
+	}
+
+	// 3. The ministers in office on the start date.
+	for (CMinister* minister : m_historical_ministers)
+		if (minister != nullptr && !(today < MinisterDate(*minister, "start_date", CKyvDate())) &&
+		    today < MinisterDate(*minister, "end_date", CKyvDate::GetFarFuture()))
+			m_possible_ministers.AddTail(minister);
+
+	// 4. Last-war dates: none later than today, and today toward every running enemy.
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (CDiplomacyStatus* relation = GetRelation(index); relation != nullptr && today < relation->GetLastWarDate())
+			relation->SetLastWarDate(today);
+	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
+	{
+		const std::vector<CCountryTag>* enemies = war->IsAttacker(m_tag) ? &war->GetDefenders()
+		                                          : war->IsDefender(m_tag) ? &war->GetAttackers()
+		                                                                   : nullptr;
+		if (enemies != nullptr)
+			for (const CCountryTag& enemy : *enemies)
+				if (CDiplomacyStatus* relation = GetRelation(enemy.GetIndex()))
+					relation->SetLastWarDate(today);
+	}
+
+	// 5. War exhaustion: from the months of war, or from the end of the last war.
+	const int monthsOfWar = m_at_war ? MonthsBetween(EarliestWarStart(m_tag, today), today) : 0;
+	if (m_at_war)
+	{
+		const int64_t raw = std::min<int64_t>(10000, static_cast<int64_t>(monthsOfWar) * 1000 * 50 / 1000);
+		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
+	}
+	else
+	{
+		CKyvDate reference = today;
+		for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
+			if (war->IsMember(m_tag))
+			{
+				const CKyvDate ended = war->GetFirstHistoryDate().GetYear() > 1 ? war->GetFirstHistoryDate() : today;
+				if (reference < ended)
+					reference = ended;
+			}
+		const int64_t raw = 3000 - static_cast<int64_t>(MonthsBetween(reference, today)) * 50;
+		m_war_exhaustion = CFixedPoint::FromRaw(static_cast<int32_t>(std::max<int64_t>(0, raw)));
+	}
+
+	// 6. The stock, in the acting capital's pool.
+	const CGoodsPool stock = GetNewGameStock(monthsOfWar);
+	CGoodsPool& pool = GetPool();
+	static const int ORDER[] = {CGoodsPool::_CRUDE_OIL_, CGoodsPool::_METAL_,    CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_,
+	                            CGoodsPool::_MONEY_,     CGoodsPool::_SUPPLIES_, CGoodsPool::_FUEL_};
+	for (int goods : ORDER)
+		pool.Add(goods, stock.Get(goods));
+
+	// 7. Diplomatic influence.
+	m_diplo_influence = CFixedPoint(m_max_ic / 5);
+
+	// 8. The starting relations and spies, for a country on the map.
+	if (!m_tag.IsRebel() && Exists())
+	{
+		const CProvince* ownCapital = GetActingCapitalLocation();
+		const bool validFaction = environment.IsValidFaction(m_faction);
+		for (int index = 0; index < database.GetCount(); ++index)
+		{
+			const CCountryTag tag = database.GetTag(index);
+			CCountry* other = tag.GetCountry();
+			CDiplomacyStatus* relation = GetRelation(index);
+			if (relation == nullptr)
+				continue;
+			if (other == nullptr || tag.IsRebel() || !OwnsProvince(other))
+			{
+				relation->SetValue(CFixedPoint(25));
+				continue;
+			}
+			const int value = GenerateStartingRelation(tag);
+			int priority = IsMajor() && other->IsMajor() ? 1 : 0;
+			int points = (IsNeighbour(index) ? 1 : 0) + (value < 0 ? 1 : 0) + (value < -100 ? 1 : 0);
+			const CContinent* ownContinent = ContinentOf(ownCapital);
+			if (ownContinent != nullptr && ownContinent == ContinentOf(other->GetActingCapitalLocation()))
+			{
+				++priority;
+				++points;
+			}
+			if (validFaction && environment.IsValidFaction(other->m_faction) && other->m_faction != m_faction)
+			{
+				++priority;
+				points += 2;
+			}
+			if (m_ruling_ideology != other->m_ruling_ideology)
+				++points;
+			if (relation->HasWar())
+			{
+				priority += 2;
+				points += 2;
+			}
+			if (relation->HasAlliance())
+				points -= 2;
+			if (other == this)
+			{
+				++priority;
+				points += 3;
+			}
+			priority = std::min(priority, 3);
+			if (CSpyPresence* spies = GetSpyPresence(index))
+			{
+				spies->SetLevel(CFixedPoint(IsMajor() ? points : points / 2));
+				spies->SetPriority(priority);
+			}
+			relation->SetValue(CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(value * 1000LL, -200000, 200000))));
+		}
+	}
+
+	// 9. The technology effects follow the levels (nothing to recompute while research
+	// keeps no levels).
+	// 10. Modifiers and the manpower ceiling.
+	RecalculateModifiers();
+	UpdateManpowerGain();
+
+	// 11. Manpower: the ceiling, less the losses of the months at war.
+	m_manpower = m_manpower_gain;
+	if (Exists() && m_at_war)
+	{
+		const CFixedPoint maxManpower = CDefines::GetInstance()->GetMilitaryValue(CDefines::MAX_MANPOWER);
+		const int64_t k = maxManpower.GetRaw() == 0 ? -1
+		                                            : static_cast<int64_t>(m_manpower_gain.GetRaw()) * 1000 / maxManpower.GetRaw();
+		const int64_t perMonth = static_cast<int64_t>(monthsOfWar) * 1000 * 120 / 1000;
+		const int64_t loss = (perMonth + 1000) * k / 1000;
+		const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(m_manpower.GetRaw()) - loss);
+		m_manpower = CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max())));
+	}
+
+	// 12. The last election is the start.
+	m_last_election = today;
+
+	// 13. The ministers take office.
+	AssignMinisters(false, false);
+
+	// 14. Without a valid ruling ideology, the head of state's becomes it.
+	if (m_ruling_ideology == nullptr || m_ruling_ideology->GetIndex() == 0)
+		if (const CMinister* head = GetMinister(1); head != nullptr && head->IsValid() && head->GetIdeology() != nullptr)
+			m_ruling_ideology = head->GetIdeology();
+}
+
+void CCountry::SetUpAllForNewGame()
+{
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	// The derived lists (neighbours, at war) over the areas the start built.
+	for (int index = 1; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index))
+			country->Recalculate();
+	for (int index = 1; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index))
+			country->ApplyStartingLawsAndResearch();
+	for (int index = 1; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index))
+			country->InitForNewGame();
+}
+
+CFixedPoint CCountry::GetStartingResearchPoints() const
+{
+	const CKyvDate today = GetToday();
+	const int64_t years = static_cast<int64_t>(today.GetYear()) * 1000;
+	const int64_t monthTerm = static_cast<int64_t>(today.GetMonthOfYear() - 1) * 1000 * 1000 / 12000;
+	const int64_t start = static_cast<int64_t>(CDefines::GetInstance()->GetStartDate().GetYear()) * 1000;
+	const int64_t elapsed = years + monthTerm - start + 2000;
+	int64_t leadership = 0;
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		for (int id : m_core_provinces)
+			if (const CProvince* province = state->GetProvince(id))
+				leadership += province->GetLeadership().GetRaw();
+	leadership = std::min<int64_t>(leadership, 5000);
+	const int64_t points = 3650 * elapsed / 1000 * leadership / 1000;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(points, std::numeric_limits<int32_t>::min(),
+	                                                                    std::numeric_limits<int32_t>::max())));
+}
+
+void CCountry::ApplyStartingLawsAndResearch()
+{
+	// Laws: in every group (from 1 on) the first allowed law before the current one.
+	const CLawDataBase& laws = CLawDataBase::GetInstance();
+	CEventScope scope(0);
+	scope._Country = m_tag;
+	bool changed = false;
+	for (int group = 1; group < laws.GetGroupCount(); ++group)
+	{
+		const CLaw* current = GetLaw(group);
+		for (int index = 1; index < laws.GetLawCount(); ++index)
+		{
+			CLaw& law = laws.GetLaw(index);
+			if (law.GetGroup() != group)
+				continue;
+			if (&law == current)
+				break;
+			if (law.IsAllowed(scope))
+			{
+				SetLaw(group, &law);
+				changed = true;
+				break;
+			}
+		}
+	}
+	if (changed)
+		RecalculateModifiers();
+
+	// Research: the points a new game gives are worked out; they buy nothing while the
+	// research status keeps no technology levels to raise.
+	(void)GetStartingResearchPoints();
+}

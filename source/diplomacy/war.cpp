@@ -1,0 +1,154 @@
+#include "diplomacy/war.h"
+
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "log/logstream.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
+{
+	return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+CDiplomacyStatus* RelationOf(const CCountryTag& from, const CCountryTag& to)
+{
+	const CCountry* country = from.GetCountry();
+	return country != nullptr ? country->GetRelation(to.GetIndex()) : nullptr;
+}
+}  // namespace
+
+CWar::CWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited)
+	: m_Start(start), m_Limited(limited)
+{
+	AddAttacker(attacker, false, false);
+	AddDefender(defender, false, false);
+}
+
+bool CWar::IsAttacker(const CCountryTag& tag) const
+{
+	return Holds(m_Attackers, tag);
+}
+
+bool CWar::IsDefender(const CCountryTag& tag) const
+{
+	return Holds(m_Defenders, tag);
+}
+
+void CWar::LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link)
+{
+	for (const CCountryTag& other : others)
+	{
+		if (CDiplomacyStatus* relation = RelationOf(tag, other))
+			relation->SetWar(link ? this : nullptr, m_Limited);
+		if (CDiplomacyStatus* relation = RelationOf(other, tag))
+			relation->SetWar(link ? this : nullptr, m_Limited);
+	}
+}
+
+void CWar::AddAttacker(const CCountryTag& tag, bool, bool)
+{
+	if (tag.IsNull() || IsMember(tag))
+		return;
+	m_Attackers.push_back(tag);
+	LinkAgainst(tag, m_Defenders, true);
+}
+
+void CWar::AddDefender(const CCountryTag& tag, bool, bool)
+{
+	if (tag.IsNull() || IsMember(tag))
+		return;
+	m_Defenders.push_back(tag);
+	LinkAgainst(tag, m_Attackers, true);
+}
+
+void CWar::RemoveAttacker(const CCountryTag& tag, bool)
+{
+	if (!IsAttacker(tag))
+	{
+		RemoveDefender(tag);
+		return;
+	}
+	std::erase(m_Attackers, tag);
+	LinkAgainst(tag, m_Defenders, false);
+}
+
+void CWar::RemoveDefender(const CCountryTag& tag)
+{
+	if (!IsDefender(tag))
+	{
+		LOG_STREAM(LOG_ERROR) << "Illegal RemoveDefender: " << tag.GetTag() << "\n";
+		return;
+	}
+	std::erase(m_Defenders, tag);
+	LinkAgainst(tag, m_Attackers, false);
+}
+
+CWarList& CWarList::GetInstance()
+{
+	static CWarList list;
+	return list;
+}
+
+CWar* CWarList::StartWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited)
+{
+	m_Wars.push_back(std::make_unique<CWar>(attacker, defender, start, limited));
+	m_Active.push_back(m_Wars.back().get());
+	return m_Wars.back().get();
+}
+
+void CWarList::EndWar(CWar* war)
+{
+	const auto found = std::find(m_Active.begin(), m_Active.end(), war);
+	if (found == m_Active.end())
+		return;
+	m_Active.erase(found);
+	war->SetActive(false);
+	m_Previous.push_back(war);
+}
+
+CWar* CWarList::FindWarBetween(const CCountryTag& a, const CCountryTag& b) const
+{
+	for (CWar* war : m_Active)
+		if ((war->IsAttacker(a) && war->IsDefender(b)) || (war->IsDefender(a) && war->IsAttacker(b)))
+			return war;
+	return nullptr;
+}
+
+void CWarList::LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date)
+{
+	for (CCountry* country : countries)
+	{
+		if (country == nullptr || country->GetTag().IsNull())
+			continue;
+		for (CDiplomacyStatus* relation : country->GetDiplomacy())
+		{
+			if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() ||
+			    relation->GetTarget() == country->GetTag() || relation->GetTarget().GetCountry() == nullptr)
+				continue;
+			if (CWar* war = FindWarBetween(country->GetTag(), relation->GetTarget()))
+			{
+				relation->SetWar(war, war->IsLimited());
+				continue;
+			}
+			StartWar(country->GetTag(), relation->GetTarget(), date, relation->IsLimitedWar());
+		}
+	}
+}
+
+void CWarList::Clear()
+{
+	// The relations forget the wars (their flags stay as the countries' blocks say).
+	for (const std::unique_ptr<CWar>& war : m_Wars)
+		for (const std::vector<CCountryTag>* side : {&war->GetAttackers(), &war->GetDefenders()})
+			for (const CCountryTag& tag : *side)
+				if (const CCountry* country = tag.GetCountry())
+					for (CDiplomacyStatus* relation : country->GetDiplomacy())
+						if (relation != nullptr && relation->GetWar() == war.get())
+							relation->ForgetWar();
+	m_Active.clear();
+	m_Previous.clear();
+	m_Wars.clear();
+}

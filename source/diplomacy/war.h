@@ -1,0 +1,94 @@
+#pragma once
+// CWar: one war between two sides, as far as the countries need it until the diplomacy
+// subsystem builds wars with their history and peace: the attackers and the defenders
+// (each list in joining order, its leader first), the start date, whether the war is
+// limited, whether it still runs, and the date of its first dated history entry.
+//
+// A country's relation toward every member of the other side points at the war
+// (CDiplomacyStatus::GetWar) and says "war = yes", so that the flag tests and saves
+// keep working as before.
+//
+// CWarList: the wars of the game, the running ones and those that ended. The country
+// files' "war = yes" relations become wars when a game starts (LinkRelations), one per
+// pair of countries that are not yet on opposite sides of a war.
+
+#include "country/countrytag.h"
+#include "text/kyvdate.h"
+
+#include <memory>
+#include <vector>
+
+class CCountry;
+
+class CWar
+{
+public:
+	CWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited);
+	CWar(const CWar&) = delete;
+	CWar& operator=(const CWar&) = delete;
+
+	const std::vector<CCountryTag>& GetAttackers() const { return m_Attackers; }
+	const std::vector<CCountryTag>& GetDefenders() const { return m_Defenders; }
+	bool IsAttacker(const CCountryTag& tag) const;
+	bool IsDefender(const CCountryTag& tag) const;
+	bool IsMember(const CCountryTag& tag) const { return IsAttacker(tag) || IsDefender(tag); }
+	bool IsActive() const { return m_Active; }
+	void SetActive(bool active) { m_Active = active; }
+	bool IsLimited() const { return m_Limited; }
+	const CKyvDate& GetStartDate() const { return m_Start; }
+	void SetStartDate(const CKyvDate& date) { m_Start = date; }
+	// The date of the war's first history entry (the default date when it has none).
+	const CKyvDate& GetFirstHistoryDate() const { return m_FirstHistoryDate; }
+	void SetFirstHistoryDate(const CKyvDate& date) { m_FirstHistoryDate = date; }
+
+	// A country joins a side (nothing when it is in the war already); its relations
+	// toward the other side and theirs toward it point at the war.
+	void AddAttacker(const CCountryTag& tag, bool callAllies, bool record);
+	void AddDefender(const CCountryTag& tag, bool callAllies, bool record);
+	// A country leaves the war; the relations toward the other side are cleared.
+	// RemoveDefender logs "Illegal RemoveDefender: " and the tag for a country that is on
+	// neither side, and changes nothing.
+	void RemoveAttacker(const CCountryTag& tag, bool record);
+	void RemoveDefender(const CCountryTag& tag);
+
+private:
+	// Links or unlinks the relations of the tag and every member of the other side.
+	void LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link);
+
+	std::vector<CCountryTag> m_Attackers;
+	std::vector<CCountryTag> m_Defenders;
+	CKyvDate m_Start;
+	CKyvDate m_FirstHistoryDate;
+	bool m_Limited = false;
+	bool m_Active = true;
+};
+
+class CWarList
+{
+public:
+	static CWarList& GetInstance();
+	CWarList(const CWarList&) = delete;
+	CWarList& operator=(const CWarList&) = delete;
+
+	// The running wars and the ended ones, in the order they began.
+	const std::vector<CWar*>& GetActiveWars() const { return m_Active; }
+	const std::vector<CWar*>& GetPreviousWars() const { return m_Previous; }
+	// A new running war of one attacker against one defender.
+	CWar* StartWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited);
+	// The war goes from the running wars to the ended ones.
+	void EndWar(CWar* war);
+	// The running war with a on one side and b on the other; null for none.
+	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
+	// Every "war = yes" relation of the countries (in database order) that no running war
+	// covers becomes a war: the country listed first attacks, on the date given.
+	void LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date);
+	// Forgets every war (a new game or a load).
+	void Clear();
+
+private:
+	CWarList() = default;
+
+	std::vector<std::unique_ptr<CWar>> m_Wars;
+	std::vector<CWar*> m_Active;
+	std::vector<CWar*> m_Previous;
+};

@@ -1,0 +1,232 @@
+// A new game's starting state: the stock from the IC, the war exhaustion from the wars
+// the history gives, the starting relation the AI script gives (25 when the script fails
+// or gives no number), the decisions and ministers of the history, the starting laws, and
+// that none of it runs again for a loaded game.
+
+#include "../../common/logcapture.h"
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
+#include "countrytesthelpers.h"
+
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
+#include "effects/decision.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "politics/laws.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace CountryTest;
+
+namespace
+{
+struct SStockCase
+{
+	int m_MaxIC;
+	bool m_Puppet;
+	int m_MonthsOfWar;
+	int m_CrudeOil;  // thousandths
+	int m_Metal;
+	int m_Energy;
+	int m_Rare;
+};
+
+class NewGameSetup : public CountryFixture
+{
+protected:
+	void SetUp() override
+	{
+		CountryFixture::SetUp();
+		CWarList::GetInstance().Clear();
+		GetDecisionDataBase()->Clear();
+	}
+	void TearDown() override
+	{
+		CWarList::GetInstance().Clear();
+		GetDecisionDataBase()->Clear();
+		GetLuaState(0)->RunString("AI_GenerateNonHistoricalRelation = nil");
+		CountryFixture::TearDown();
+	}
+};
+}  // namespace
+
+TEST_F(NewGameSetup, StockFollowsTheICTheWarMonthsAndTheOverlord)
+{
+	const SStockCase cases[] = {
+		{40, false, 0, 3600000, 3600000, 7200000, 1800000},  // 90 days at peace
+		{40, true, 0, 1000000, 1000000, 2000000, 500000},    // a puppet's stock stops at 1000
+		{40, false, 3, 3000000, 3000000, 6000000, 1500000},  // 75 days after 3 months of war
+		{40, false, 11, 1600000, 1600000, 3200000, 800000},  // 40 days from 10 months on
+		{40, false, 30, 1600000, 1600000, 3200000, 800000},
+		{0, false, 0, 0, 0, 0, 0},
+	};
+	CCountry& country = Country("GER");
+	for (const SStockCase& test : cases)
+	{
+		country.m_max_ic = test.m_MaxIC;
+		country.m_has_overlord = test.m_Puppet;
+		const CGoodsPool stock = country.GetNewGameStock(test.m_MonthsOfWar);
+		SCOPED_TRACE("ic " + std::to_string(test.m_MaxIC) + " months " + std::to_string(test.m_MonthsOfWar));
+		EXPECT_EQ(stock.Get(CGoodsPool::_CRUDE_OIL_).GetRaw(), test.m_CrudeOil);
+		EXPECT_EQ(stock.Get(CGoodsPool::_METAL_).GetRaw(), test.m_Metal);
+		EXPECT_EQ(stock.Get(CGoodsPool::_ENERGY_).GetRaw(), test.m_Energy);
+		EXPECT_EQ(stock.Get(CGoodsPool::_RARE_MATERIALS_).GetRaw(), test.m_Rare);
+	}
+}
+
+TEST_F(NewGameSetup, WarExhaustionCountsTheMonthsOfTheEarliestWar)
+{
+	struct SCase
+	{
+		const char* m_Start;  // empty: at peace
+		int m_Expected;
+	};
+	const SCase cases[] = {
+		{"", 3000},            // at peace, no ended war: today is the reference
+		{"1933.7.1", 1500},    // 30 months
+		{"1911.1.1", 10000},   // 300 months, capped
+		{"1936.1.1", 0},
+	};
+	m_Environment.m_Date = CKyvDate("1936.1.1");
+	CCountry& germany = Country("GER");
+	for (const SCase& test : cases)
+	{
+		CWarList::GetInstance().Clear();
+		germany.m_at_war = test.m_Start[0] != '\0';
+		if (germany.m_at_war)
+			CWarList::GetInstance().StartWar(germany.GetTag(), Country("SOV").GetTag(), CKyvDate(test.m_Start), false);
+		germany.InitForNewGame();
+		EXPECT_EQ(germany.GetWarExhaustion().GetRaw(), test.m_Expected) << test.m_Start;
+	}
+}
+
+TEST_F(NewGameSetup, MonthsAreCalendarMonths)
+{
+	EXPECT_EQ(CCountry::MonthsBetween(CKyvDate("1936.1.31"), CKyvDate("1936.2.1")), 1);
+	EXPECT_EQ(CCountry::MonthsBetween(CKyvDate("1935.12.1"), CKyvDate("1936.1.31")), 1);
+	EXPECT_EQ(CCountry::MonthsBetween(CKyvDate("1936.1.1"), CKyvDate("1936.1.31")), 0);
+	EXPECT_EQ(CCountry::MonthsBetween(CKyvDate("1933.7.1"), CKyvDate("1936.1.1")), 30);
+}
+
+TEST_F(NewGameSetup, StartingRelationComesFromTheScriptOrIs25)
+{
+	struct SCase
+	{
+		const char* m_Script;
+		int m_Expected;
+		bool m_Reported;
+	};
+	const SCase cases[] = {
+		{"function AI_GenerateNonHistoricalRelation(ai, tag) if tag == 'SOV' then return -120 end return 350 end", -120, false},
+		{"function AI_GenerateNonHistoricalRelation(ai, tag) return 42.9 end", 42, false},
+		{"function AI_GenerateNonHistoricalRelation(ai, tag) error('no relation for ' .. tag) end", 25, true},
+		{"function AI_GenerateNonHistoricalRelation(ai, tag) return 'friendly' end", 25, true},
+		{"function AI_GenerateNonHistoricalRelation(ai, tag) return nil end", 25, true},
+		{"AI_GenerateNonHistoricalRelation = nil", 25, true},
+	};
+	for (const SCase& test : cases)
+	{
+		ASSERT_EQ(GetLuaState(0)->RunString(test.m_Script), 0) << test.m_Script;
+		CCapturedLog log;
+		EXPECT_EQ(Country("GER").GenerateStartingRelation(Country("SOV").GetTag()), test.m_Expected) << test.m_Script;
+		EXPECT_EQ(log.Has(LOG_KERNEL_RELEASE, "LUA Error: "), test.m_Reported) << test.m_Script;
+	}
+	// The error text is the script's own message.
+	ASSERT_EQ(GetLuaState(0)->RunString(cases[2].m_Script), 0);
+	CCapturedLog log;
+	Country("GER").GenerateStartingRelation(Country("SOV").GetTag());
+	EXPECT_TRUE(log.Has(LOG_KERNEL_RELEASE, "no relation for SOV")) << "the message reaches the log";
+	// The stack is left as it was.
+	EXPECT_EQ(lua_gettop(GetLuaState(0)->GetState()), 0);
+}
+
+TEST_F(NewGameSetup, HistoryDecisionsRunAndUnknownOnesAreLogged)
+{
+	CDecision* political = GetDecisionDataBase()->AddPolitical("rearmament");
+	CDecision* diplomatic = GetDecisionDataBase()->AddDiplomatic("pact_of_steel");
+	CCountry& germany = Country("GER");
+	germany.AddDecision("rearmament");
+	germany.AddDecision("no_such_decision");
+	germany.AddDecision("pact_of_steel");
+	CCapturedLog log;
+	germany.InitForNewGame();
+	EXPECT_EQ(political->GetExecutionCount(), 1);
+	EXPECT_EQ(diplomatic->GetExecutionCount(), 1);
+	EXPECT_EQ(diplomatic->GetLastCountry(), germany.GetTag());
+	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"GER has unknown decision 'no_such_decision'\n"});
+}
+
+TEST_F(NewGameSetup, DecisionListKeepsRepeatsAndRemovesTheFirstMatch)
+{
+	CCountry& country = Country("ITA");
+	country.AddDecision("a");
+	country.AddDecision("b");
+	country.AddDecision("a");
+	country.RemoveDecision("A");  // exact names only
+	country.RemoveDecision("missing");
+	EXPECT_EQ(country.GetDecisionNames().GetSize(), 3);
+	country.RemoveDecision("a");
+	ASSERT_EQ(country.GetDecisionNames().GetSize(), 2);
+	EXPECT_EQ(country.GetDecisionNames().GetHeadData(), CString("b"));
+	EXPECT_EQ(country.GetDecisionNames().GetTailData(), CString("a"));
+}
+
+TEST_F(NewGameSetup, MinistersInOfficeAtTheStartBecomeAppointable)
+{
+	m_Environment.m_Date = CKyvDate("1936.1.1");
+	CCountry& germany = Country("GER");
+	const int all = germany.GetHistoricalMinisters().GetSize();
+	ASSERT_GT(all, 0);
+	germany.m_possible_ministers.RemoveAll();
+	germany.InitForNewGame();
+	// The fixture's ministers all began before 1936 and have no end date.
+	EXPECT_EQ(germany.GetPossibleMinisters().GetSize(), all);
+	m_Environment.m_Date = CKyvDate("1800.1.1");
+	germany.m_possible_ministers.RemoveAll();
+	germany.InitForNewGame();
+	EXPECT_EQ(germany.GetPossibleMinisters().GetSize(), 0);
+	EXPECT_EQ(germany.GetLastElection(), CKyvDate("1800.1.1"));
+}
+
+TEST_F(NewGameSetup, ResearchPointsFollowTheYearsAndTheCoreLeadership)
+{
+	// January of the start year: elapsed 2.000 - 0.083; without core provinces nothing.
+	m_Environment.m_Date = CDefines::GetInstance()->GetStartDate();
+	m_Environment.m_Date.SetMonth(0);
+	EXPECT_EQ(Country("GER").GetStartingResearchPoints().GetRaw(), 0);
+}
+
+// The sample game of data/: a new game sets every country up, a loaded one keeps what
+// its save holds.
+TEST(NewGameOnSampleData, SetUpRunsForANewGameAndNeverForALoadedOne)
+{
+	CTempFolder folder;
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::string save = (folder.GetPath() / "newgame.eug").string();
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.IsLoaded());
+		ASSERT_TRUE(game.StartNew());
+		CCountry* england = CCountryDataBase::GetInstance().FindTag("ENG").GetCountry();
+		ASSERT_NE(england, nullptr);
+		const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+		EXPECT_EQ(england->GetLastElection(), start);
+		EXPECT_EQ(england->GetDiplomaticInfluence(), CFixedPoint(england->GetMaximumIC() / 5));
+		EXPECT_FALSE(england->GetPossibleMinisters().IsEmpty());
+		game.PlayDays(2);
+		// Values a second setup would overwrite.
+		england->SetWarExhaustion(CFixedPoint::FromRaw(7777));
+		england->m_diplo_influence = CFixedPoint::FromRaw(4321);
+		game.Save(save);
+	}
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.Load(save));
+		const CCountry* england = CCountryDataBase::GetInstance().FindTag("ENG").GetCountry();
+		EXPECT_EQ(england->GetWarExhaustion().GetRaw(), 7777);
+		EXPECT_EQ(england->GetDiplomaticInfluence().GetRaw(), 4321);
+	}
+}
