@@ -6,9 +6,12 @@
 #include "../../common/logcapture.h"
 #include "../map/areatesthelpers.h"
 
+#include "core/random.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
+#include "files/keywords.h"
 #include "log/logstream.h"
+#include "units/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,59 @@ TEST_F(Annexation, EveryTieTowardTheTargetIsCut)
 		EXPECT_EQ(status->GetWar(), nullptr);
 	}
 	EXPECT_FALSE(CountryOf('F').GetRelation(TagOf('E').GetIndex())->HasAlliance());
+}
+
+TEST_F(Annexation, UnitsInEnemyHandsChangeSidesOnAnEvenDrawAndTheRestAreDestroyed)
+{
+	// Divisions stand in England's province 2; one more stands in the Soviet Union's 3
+	// (not at war with Germany) and an air group is based in England's 2.
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("FES");
+	CAreaWorld::Build();
+	CAreaWorld::Relate('G', 'E', "war");
+	CCountry& france = CountryOf('F');
+	france.m_war_partners.RemoveAll();
+	france.m_war_partners.AddTail(TagOf('E'));
+	france.m_war_partners.AddTail(TagOf('S'));
+	constexpr int DIVISIONS = 12;
+	for (int index = 0; index < DIVISIONS; ++index)
+	{
+		CUnit* division = new CUnit(GetOrAddKeywordId(CString("division")));
+		division->SetLocation(2);
+		france.AddUnit(division);
+	}
+	CUnit* elsewhere = new CUnit(GetOrAddKeywordId(CString("division")));
+	elsewhere->SetLocation(3);
+	france.AddUnit(elsewhere);
+	CUnit* air = new CUnit(GetOrAddKeywordId(CString("air")));
+	air->SetLocation(1);
+	air->SetBase(2);
+	france.AddUnit(air);
+
+	// One draw per unit with a taker, in unit order: an even one hands the unit over.
+	SetGameRandomSeed(11);
+	SeedGameRandom();
+	int evens = 0;
+	for (int index = 0; index < DIVISIONS + 1; ++index)
+		evens += GetRandomInteger(0, 0) % 2 == 0 ? 1 : 0;
+	ASSERT_GT(evens, 0) << "the seed hands some units over";
+	ASSERT_LT(evens, DIVISIONS + 1) << "and destroys others";
+	SetGameRandomSeed(11);
+	SeedGameRandom();
+	const int before = CountryOf('E').GetUnits().GetSize();
+	CountryOf('G').Annex(TagOf('F'), true);
+	EXPECT_EQ(GetGameRandomCount(), DIVISIONS + 1) << "no draw for the unit without a taker";
+	EXPECT_TRUE(france.GetUnits().IsEmpty());
+	std::vector<CUnit*> taken;
+	for (CUnit* unit : CountryOf('E').GetUnits())
+		taken.push_back(unit);
+	EXPECT_EQ(static_cast<int>(taken.size()) - before, evens);
+	for (size_t index = static_cast<size_t>(before); index < taken.size(); ++index)
+	{
+		EXPECT_EQ(taken[index]->GetOwner(), TagOf('E'));
+		CountryOf('E').RemoveUnit(taken[index]);
+		delete taken[index];
+	}
 }
 
 namespace

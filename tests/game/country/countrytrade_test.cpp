@@ -752,3 +752,26 @@ TEST(CountrySupplyConvoys, AnOverseasAreaInNeedGetsOneSupplyConvoyFromTheCapital
 	germany.UpdateSupplyConvoys();
 	EXPECT_EQ(germany.GetConvoys().GetSize(), before + 1) << "the source is the end of a supply convoy already";
 }
+
+TEST_F(CountryTrade, RoutesAndDebtsComeBackFromASave)
+{
+	Germany().SetAtWar(true);
+	SetRelation("allow_debts = yes trade_route = { from = { money = 3 metal = 1 } to = { energy = 2 } convoy = 4 }");
+	SetStock(Germany(), CGoodsPool::_METAL_, 5);
+	SetStock(England(), CGoodsPool::_ENERGY_, 5);
+	Germany().ExecuteTrade();
+	const std::string saved = CountryTest::WriteCountry(Germany());
+
+	DefsTest::ReadFields(*Germany().GetRelation(TagOf('E').GetIndex()), "");
+	CountryTest::ReadCountries(saved);
+
+	const CDiplomacyStatus& status = *Germany().GetRelation(TagOf('E').GetIndex());
+	EXPECT_EQ(status.GetDebt(), CFixedPoint(3));
+	ASSERT_EQ(status.GetTradeRoutes().size(), 1u);
+	const CTradeRoute& route = *status.GetTradeRoutes().front();
+	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_MONEY_), CFixedPoint(3));
+	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_METAL_), CFixedPoint(1));
+	EXPECT_EQ(route.GetTradeTo().Get(CGoodsPool::_ENERGY_), CFixedPoint(2));
+	EXPECT_EQ(route.GetConvoyId(), 4);
+	EXPECT_EQ(CountryTest::WriteCountry(Germany()), saved) << "a second save writes the same";
+}
