@@ -612,6 +612,9 @@ SAMPLE_TAGS = ["GER", "ENG", "FRA", "ITA", "SOV", "USA"]
 # The order-of-battle files (history/units) the sample countries start with.
 SAMPLE_OOB_FILES = {"GER": "germany.txt", "ENG": "england.txt", "FRA": "france.txt", "ITA": "italy.txt",
                     "SOV": "soviet_union.txt", "USA": "usa.txt"}
+# The form of government each sample country starts the game with (its history sets it).
+SAMPLE_GOVERNMENTS = {"GER": "national_socialism", "ENG": "constitutional_monarchy", "FRA": "federal_republic",
+                      "ITA": "fascist_republic", "SOV": "communist_state", "USA": "federal_republic"}
 
 
 def safe_file_name(text):
@@ -678,7 +681,7 @@ SAMPLE_COUNTRY_HISTORY = {
 }
 
 
-def write_history_folder(model, out, capitals=None, oob_files=None, country_history=None):
+def write_history_folder(model, out, capitals=None, oob_files=None, country_history=None, governments=None):
     """Province and country history files for every land province with an owner.
 
     A province file holds its owner, its controller (the owner unless the description
@@ -687,8 +690,9 @@ def write_history_folder(model, out, capitals=None, oob_files=None, country_hist
     revolt risk) in the description's order. A country file holds
     the capital: the one given in capitals (tag -> id), else the province marked as
     capital, else the owner's first province; and the country's order-of-battle file
-    where oob_files (tag -> file name) names one, then its further dated statements where
-    country_history (tag -> text) holds them."""
+    where oob_files (tag -> file name) names one, its form of government where governments
+    (tag -> government) names one, then its further dated statements where country_history
+    (tag -> text) holds them."""
     provinces_dir = os.path.join(out, "provinces")
     countries_dir = os.path.join(out, "countries")
     # Files of an earlier run would name provinces of another map.
@@ -717,6 +721,8 @@ def write_history_folder(model, out, capitals=None, oob_files=None, country_hist
         text = "capital = %d\n" % capital
         if oob_files and tag in oob_files:
             text += 'oob = "%s"\n' % oob_files[tag]
+        if governments and tag in governments:
+            text += "government = %s\n" % governments[tag]
         if country_history and tag in country_history:
             text += country_history[tag]
         write_text(os.path.join(countries_dir, "%s.txt" % tag), text)
@@ -1039,7 +1045,8 @@ def main(argv=None):
             history = os.path.join(here, "..", "data", "history")
         else:
             history = os.path.join(args.out, "history")
-    write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES, country_history=SAMPLE_COUNTRY_HISTORY)
+    write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES, country_history=SAMPLE_COUNTRY_HISTORY,
+                         governments=SAMPLE_GOVERNMENTS)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
 

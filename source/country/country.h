@@ -784,6 +784,67 @@ public:
 	// slider's 64-bit precision; 0 for any other index (countryeconomy.cpp).
 	CFixedPoint GetICPart(int slider) const;
 
+	// Country routines: hourly/daily/monthly steps, capital and war status, texts, triggered modifiers, missions, elections, exile, ending influence
+	// The hourly step (countryupdate.cpp): units, AI strategy and trade AI spread over the
+	// day by tag index, the exile's seat of government, the acting capital.
+	void HourlyUpdate();
+	// The hours of the day (0 .. 23) of the country's full strategy evaluation and of its
+	// trade AI step.
+	static int GetStrategyHour(int tagIndex) { return tagIndex % 24; }
+	static int GetTradeHour(int tagIndex) { return (tagIndex + 19) % 24; }
+	// The hour of the day of a game date.
+	static int GetHourOfDay(const CKyvDate& date);
+	// A day's national unity drift h (thousandths) damped by the distance from 50: moving
+	// away from 50 outside 49 .. 51, it is divided by the whole square root of the
+	// distance in whole points.
+	static int64_t DampNationalUnityDrift(const CFixedPoint& nationalUnity, int64_t drift);
+	// The day's share of a monthly manpower in a month of that many days (truncated).
+	static CFixedPoint GetDailyManpowerShare(const CFixedPoint& monthly, int monthLength);
+	// The monthly research decay of a skill: base decay (negative) x (1 + category decay
+	// modifier in thousandths), less the share x (thousandths) the reinforcement and
+	// upgrade sliders take; never raises the skill.
+	static CFixedPoint DecaySkill(const CFixedPoint& skill, const CFixedPoint& baseDecay, int categoryDecay, int64_t sliderShare);
+	// The capital is this country's own province, else the strongest owned province (a
+	// core counts a hundred times) becomes it; a real country without one is logged.
+	void EnsureCapital();
+	// at_war and at_war_with from the relations; a country entering a war mobilises, a
+	// computer-run one at peace demobilises (not in the call made at start).
+	void UpdateWarStatus(bool starting);
+	// The overlord from the relations (the last one in tag order); answers true.
+	bool UpdateOverlord();
+	// COUNTRY, MONARCHTITLE, TITLE and one entry per government position from 1.
+	CList<std::pair<CString, CString>>& FillTextValues();
+	CList<std::pair<CString, CString>>& AddMinisterTextValues();
+	// The title of the government's ruler (the government key + "_ruler").
+	CString GetGovernmentName() const;
+	// The triggered modifiers that apply now; gains and losses are told to the local
+	// player ("TRIGMOD", "TRIGMODLOST").
+	void UpdateTriggeredModifiers();
+	// The daily mission step: success, abort, or a new mission.
+	void UpdateMission();
+	// The mission cancelled last, excluded for 43,800 hours from its cancel date.
+	CString GetExcludedMission() const;
+	// The government holds elections and the next one (last + interval months; at once
+	// after none) is not after today.
+	bool IsElectionDue() const;
+	// A new ruling party from the popularity drawn with the election randomness; the
+	// local player's country gets the results ("ELECTIONRESULTS").
+	void HoldElection(bool notify);
+	// The whole-number factor (x1000) of one ideology's popularity for a random draw:
+	// 1.000 + (draw mod N) / 100, never below 0, with N the randomness in hundredths;
+	// 1.000 when N is 0.
+	static int GetElectionFactor(const CFixedPoint& randomness, int draw);
+	// The party name of an ideology for this country (ideology + "_" + tag, else the
+	// ideology's own name).
+	CString GetPartyName(const CIdeology* ideology) const;
+	// Enters or leaves exile, with its one-time consequences.
+	void SetGovernmentInExile(bool exile);
+	// This country stops influencing or aligning the target, and says so.
+	void StopInfluence(CCountry& target);
+	void StopAligning(CCountry& target);
+	// The daily influence upkeep: influences beyond the points are stopped.
+	void PayInfluenceUpkeep();
+
 	// New game, factions, annexation, peace, decisions and the diplomacy screen's texts --
 	// A new game's starting state (countrynewgame.cpp): the history's decisions taken,
 	// the ministers in office at the start date, the last-war dates and war exhaustion,
@@ -1303,6 +1364,12 @@ public:
 	CFixedPoint m_starting_threat;
 	// Governments in exile this country could liberate (rebuilt on request).
 	CList<CCountryTag> m_possible_liberations;
+
+
+
+	// Country routines: hourly/daily/monthly steps
+	// Units the hourly step removes, gathered before they go (kept to spare allocations).
+	std::vector<CUnit*> m_hourly_doomed;
 
 	// Trade, convoys, units coming home, sub-unit names
 	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.

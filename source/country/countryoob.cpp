@@ -102,6 +102,7 @@ void CCountry::CancelMission()
 {
 	const CString key = m_active_mission.GetKey();
 	m_current_mission = key;
+	m_cancelled_mission = key;
 	m_last_mission = key;
 	m_active_mission = CActiveMission();
 	m_last_mission_cancel = GetCountryEnvironment().GetCurrentDate();

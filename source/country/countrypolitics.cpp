@@ -127,7 +127,9 @@ void CCountry::UpdatePartyPopularity()
 	const int64_t penalty = defines->GetCountryValue(CDefines::ELECTION_MINISTER_DISSENT_PENALTY).GetRaw();
 	static const int support = ModifierIndex("ruling_party_support");
 	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
-	for (int index = 0; index < ideologies.GetCount(); ++index)
+	// The null ideology (index 0) has no party: it never gains popularity, which a save
+	// would not keep.
+	for (int index = 1; index < ideologies.GetCount(); ++index)
 	{
 		const CIdeology& ideology = ideologies.Get(index);
 		const int64_t pull = Div(int64_t{m_organization.GetValue(index).GetRaw()} - m_popularity.GetValue(index).GetRaw(), rate);

@@ -1,33 +1,377 @@
-// The country's own daily and monthly steps of the economy, run by the game state's
-// updates through the world's country hooks. The daily order: IC, the day's resources
-// (with a subject's surplus to its overlord), refining, the convoy ships, then manpower.
+// The country's periodic steps, run by the game state's hourly, daily and monthly
+// updates through the world's country hooks, for every country in tag order.
+//
+// Hourly: units that can no longer exist go, the unit counts, the AI strategy (its full
+// evaluation once a day at the hour of the tag index), the exile's seat of government,
+// the acting capital, and the trade AI five hours before the strategy hour.
+// Daily: the derived lists, capital, triggered modifiers and modifiers, national unity
+// and manpower, the economy of the day, influence upkeep, convoys, the mission, the
+// alignment, the balance tracker, elections, surrender or the end of an exile, and the
+// production sliders by script.
+// Monthly: research decay, fog of war, modifiers and rules, manpower and blockade, war
+// exhaustion, relation drift and party popularity.
 
 #include "country/country.h"
 
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticaction.h"
+#include "economy/convoy.h"
+#include "economy/distributionsetting.h"
+#include "economy/goodspool.h"
+#include "gamestate/currentgamestate.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "politics/alignment.h"
+#include "politics/strategicwarfare.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t POOL_CEILING = 999999000;
+// Hours a prepared diplomatic action waits before the AI drops it.
+constexpr int PREPARED_ACTION_HOURS = 96;
+
+CKyvDate Now()
+{
+	return GetCountryEnvironment().GetCurrentDate();
+}
+
+// The supplies and money balance tracker keeps a running midpoint every five days.
+int64_t Midpoint(const CFixedPoint& low, const CFixedPoint& high)
+{
+	if (!(high > low))
+		return 0;
+	return (int64_t{low.GetRaw()} + high.GetRaw()) * 1000 / 2000;
+}
+
+} // namespace
+
+int CCountry::GetHourOfDay(const CKyvDate& date)
+{
+	return date.GetHourOfDay();
+}
+
+int64_t CCountry::DampNationalUnityDrift(const CFixedPoint& nationalUnity, int64_t drift)
+{
+	int64_t distance = 0;
+	if (nationalUnity.GetRaw() < 49000 && drift < 0)
+		distance = 50000 - nationalUnity.GetRaw();
+	else if (nationalUnity.GetRaw() > 51000 && drift > 0)
+		distance = nationalUnity.GetRaw() - 50000;
+	else
+		return drift;
+	const int root = IntegerSquareRoot(static_cast<int>(distance / 1000));
+	return root > 0 ? drift / root : drift;
+}
+
+CFixedPoint CCountry::GetDailyManpowerShare(const CFixedPoint& monthly, int monthLength)
+{
+	if (monthLength <= 0)
+		return CFixedPoint();
+	return CFixedPoint::FromRaw(monthly.GetRaw() / monthLength);
+}
+
+CFixedPoint CCountry::DecaySkill(const CFixedPoint& skill, const CFixedPoint& baseDecay, int categoryDecay, int64_t sliderShare)
+{
+	const int64_t d = int64_t{baseDecay.GetRaw()} * (int64_t{categoryDecay} + 1000) / 1000;
+	int64_t s = d * (1000 - sliderShare) / 1000;
+	if (s > 0)
+		s = 0;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{skill.GetRaw()} * (1000 + s) / 1000));
+}
+
+// ---------------------------------------------------------------------------------------
+// Hourly
+
+void CCountry::HourlyUpdate()
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_owned_provinces.IsEmpty() || m_government_in_exile;
+	// 1. Units; the next node is taken first, so that the current unit may go.
+	if (!m_units.IsEmpty())
+	{
+		std::vector<CUnit*>& doomed = m_hourly_doomed;
+		doomed.clear();
+		for (CUnit* unit : m_units)
+		{
+			if (unit == nullptr)
+				continue;
+			unit->HourlyUpdate();
+			// step 1.2, the empty army of a computer-run country, joins with the units'
+			// brigades: until the military code keeps them, no unit counts its sub-units.
+			if (!keepsUnits)
+				doomed.push_back(unit);
+		}
+		for (CUnit* unit : doomed)
+			environment.DeleteUnitChecked(unit, *this);
+		doomed.clear();
+	}
+	// 2.
+	RecountUnits();
+	// 3. The strategy: theatres first when they are outdated, else the hourly step, with
+	// the full evaluation at the country's own hour.
+	const CKyvDate today = Now();
+	const int hour = GetHourOfDay(today);
+	if (m_ai_strategy.AreTheatresOutdated())
+		m_ai_strategy.SetTheatresOutdated(false);
+	else if (hour == GetStrategyHour(m_tag.GetIndex()))
+		m_ai_strategy.Recalculate(today);
+	// 4. An exile sits with its faction's leader while an enemy holds its seat.
+	if (m_government_in_exile && environment.IsValidFaction(m_faction))
+	{
+		const SCountryProvince* seat = environment.GetProvince(m_acting_capital);
+		const CCountryTag leaderTag = environment.GetFactionLeader(m_faction);
+		const CCountry* leader = leaderTag.GetCountry();
+		if (seat != nullptr && leader != nullptr && leader != this && seat->m_Controller != 0 &&
+		    IsEnemy(CCountryDataBase::GetInstance().GetTag(seat->m_Controller)))
+			SetActingCapital(leader->GetCapital());
+	}
+	// 5.
+	if (!m_owned_provinces.IsEmpty())
+		RecalculateActingCapital();
+	// 6.
+	m_prov_vp = CFixedPoint();
+	// 7. The trade AI, once a day.
+	if (!m_tag.IsRebel() && !m_owned_provinces.IsEmpty() && hour == GetTradeHour(m_tag.GetIndex()))
+		ManageTrade();
+}
+
+// ---------------------------------------------------------------------------------------
+// Daily
+
 void CCountry::DailyUpdate()
 {
-	if (!Exists() || m_tag.IsRebel())
-		return;
-	// The IC first: refining and the resource limit read it.
-	CalculateIC(true);
-	// Gathers the day's resources; a subject's surplus goes to its overlord inside, after
-	// the gathering, so that the day's record of what was sent is kept for the screens.
-	CollectDailyResources();
-	RefineCrudeOil();
-	// A country that keeps its convoys by hand shares its ships itself.
-	if (m_auto_maintain_convoy)
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const CDefines* defines = CDefines::GetInstance();
+	const CKyvDate today = Now();
+	const bool rebels = m_tag.IsRebel();
+	const bool owns = !m_owned_provinces.IsEmpty();
+	const bool real = !m_tag.IsNull() && !rebels;
+	const bool economy = owns && !rebels;
+
+	// 1 .. 4.
+	Recalculate();
+	EnsureCapital();
+	UpdateTriggeredModifiers();
+	RecalculateModifiers();
+	// 5.
+	m_neutrality = CFixedPoint::FromRaw(std::clamp(m_neutrality.GetRaw(), 0, 100000));
+	// 6. National unity drifts a thirtieth of its monthly change, damped away from 50.
+	{
+		CFixedPoint modifier = GetModifierValue("national_unity");
+		if (modifier < CFixedPoint(-1))
+			modifier = CFixedPoint(-1);
+		const int64_t monthly = int64_t{m_strategic_warfare.GetConvoyImpact().GetRaw()} + m_strategic_warfare.GetAlliesImpact().GetRaw() +
+		                        m_strategic_warfare.GetBombingImpact().GetRaw() + modifier.GetRaw();
+		const int64_t daily = DampNationalUnityDrift(m_national_unity, monthly * 1000 / 30000);
+		AddNationalUnity(CFixedPoint::FromRaw(static_cast<int32_t>(daily)));
+	}
+	// 7. The day's share of the monthly manpower.
+	if (economy)
+	{
+		const CFixedPoint share = GetDailyManpowerShare(GetMonthlyManpowerGain(), CGregorianDate::GetMonthLength(today.GetMonthOfYear()));
+		if (share.GetRaw() > 0)
+			m_manpower += share;
+	}
+	// 8. Ministers and leaders whose day has come.
+	if (environment.IsGameRunning())
+	{
+		// step 8: ministers and leaders by their start and rank dates (joined with the ministers' dates)
+	}
+	// 9. Convoys whose end is lost are disbanded, and so are money convoys.
+	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)
+	{
+		CList<CConvoy*>::CNode* next = node->GetNext();
+		CConvoy* convoy = node->GetData();
+		if (convoy != nullptr && !node->IsRemoved() && !convoy->IsTrade())
+		{
+			const int end = convoy->IsSupplyConvoy() ? convoy->GetEndProvinceId() : convoy->GetStartProvinceId();
+			const SCountryProvince* province = environment.GetProvince(end);
+			const bool lost = province != nullptr && province->m_Controller != m_tag.GetIndex();
+			if (lost || convoy->Carries(CGoodsPool::_MONEY_))
+			{
+				m_transports += convoy->GetTransports();
+				m_escorts += convoy->GetEscorts();
+				m_convoys.RemoveNode(node);
+				delete convoy;
+			}
+		}
+		node = next;
+	}
+	// 10 .. 12.
+	AddNeutrality(GetModifierValue("neutrality_change"), false);
+	ValidateTechnologyShares();
+	UpdateLeadership();
+	// 13: the daily step of every relation (joined with the diplomacy)
+	// 14. Prepared actions of a computer-run country expire after 96 hours.
+	if (HasAI() && environment.IsAIControlled(m_tag))
+		for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
+		{
+			CList<CDiplomaticAction*>::CNode* next = node->GetNext();
+			CDiplomaticAction* action = node->GetData();
+			if (action != nullptr && !node->IsRemoved())
+			{
+				CKyvDate expiry = action->GetDate();
+				expiry.AddHours(PREPARED_ACTION_HOURS);
+				if (expiry < today)
+				{
+					m_pending_diplomatic_actions.RemoveNode(node);
+					delete action;
+				}
+			}
+			node = next;
+		}
+	// 15, 16. The units' daily step with one expired expeditionary force home, then the
+	// units waiting in the deployment queue.
+	UpdateExpeditionaryForces();
+	UpdateDeploymentQueue();
+	// 18. The day's resources, trade, the IC with its resource use, refining (for a
+	// country with land; the rebels keep no economy).
+	if (economy)
+	{
+		CollectDailyResources();
+		ExecuteTrade();
+		CalculateIC(true);
+		RefineCrudeOil();
+	}
+	// 19. An exile hands its supplies and fuel to the seat it sits in.
+	if (m_government_in_exile)
+		if (CProvince* seat = GetActingCapitalLocation())
+		{
+			CGoodsPool& own = m_goods_pools[POOL_POOL];
+			CGoodsPool& host = seat->GetPool();
+			for (int goods : {int(CGoodsPool::_SUPPLIES_), int(CGoodsPool::_FUEL_)})
+			{
+				host.Set(goods, host.Get(goods) + own.Get(goods));
+				own.Set(goods, CFixedPoint());
+			}
+		}
+	// 20. The sliders share out the day (joined with the economy), then the influence upkeep.
+	if (real)
+		PayInfluenceUpkeep();
+	// 22, 23.
+	if (rebels)
+		m_dissent = CFixedPoint();
+	if (environment.IsAIControlled(m_tag))
+		m_auto_supply_convoy = m_auto_resource_convoy = m_auto_maintain_convoy = m_auto_assign_leaders = true;
+	// 24.
+	{
+		CGoodsPool& pool = GetPool();
+		for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
+			pool.Set(goods, CFixedPoint::FromRaw(std::clamp(pool.Get(goods).GetRaw(), 0, POOL_CEILING)));
+	}
+	// 25. Automatic convoys.
+	if (economy && m_auto_supply_convoy)
+		UpdateSupplyConvoys();
+	if (economy && m_auto_resource_convoy)
+		UpdateResourceConvoys();
+	if (economy && m_auto_maintain_convoy)
 		DistributeConvoyShips();
-	AddDailyManpower();
-	UpdateAvailableManpower();
-	TrackDailyBalances();
+	// 27.
+	if (owns && !rebels)
+		UpdateMission();
+	// 28. The alignment moves every ALIGNMENT_INTERVAL days.
+	if (today > m_next_alignment_date)
+	{
+		// (the drift itself joins with the alignment)
+		m_next_alignment_date = today;
+		m_next_alignment_date.AddHours(defines->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
+	}
+	// 30. The balance tracker: a midpoint every five days, widened every day.
+	if (today.GetDayOfMonth() % 5 == 0)
+	{
+		m_supply_balance_average = CFixedPoint::FromRaw(static_cast<int32_t>(Midpoint(m_supply_balance_min, m_supply_balance_max)));
+		m_money_balance_average = CFixedPoint::FromRaw(static_cast<int32_t>(Midpoint(m_money_balance_min, m_money_balance_max)));
+		m_supply_balance_min = m_money_balance_min = CFixedPoint(10000);
+		m_supply_balance_max = m_money_balance_max = CFixedPoint(-10000);
+	}
+	if (economy)
+		TrackDailyBalances();
+	// 32. Elections.
+	if (IsElectionDue())
+		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
+	// 33. Surrender, or the end of an exile that leads its faction.
+	if (!CheckSurrender() && m_government_in_exile && environment.IsValidFaction(m_faction) &&
+	    environment.GetFactionMemberCount(m_faction) >= 1 && environment.GetFactionLeader(m_faction) == m_tag)
+	{
+		LeaveFaction(false);
+		SetGovernmentInExile(false);
+	}
+	// 35.
+	if (economy)
+		UpdateAvailableManpower();
+	// 36. The production sliders by script (a Lua error is logged and the day goes on).
+	if (!rebels && owns)
+		RunProductionSliderScript();
 }
+
+// ---------------------------------------------------------------------------------------
+// Monthly
 
 void CCountry::MonthlyUpdate()
 {
-	if (!Exists() || m_tag.IsRebel())
-		return;
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const CDefines* defines = CDefines::GetInstance();
+	// 1.
+	m_spies_caught = 0;
+	// 2. The share the reinforcement and upgrade sliders take, in thousandths.
+	int64_t share = 0;
+	for (int slider : {3, 4})
+		if (const CDistributionSetting* setting = GetProductionDistributionAt(slider))
+			share += setting->GetValue().GetRaw();
+	share = share * 32768000 >> 30;
+	// 3. Research decay, while a game runs.
+	if (environment.IsGameRunning())
+	{
+		const CFixedPoint base = defines->GetCountryValue(CDefines::BASE_TECH_DECAY);
+		for (size_t category = 0; category < m_category_skill.size(); ++category)
+		{
+			const int decay = category < m_category_decay.size() ? m_category_decay[category] : 0;
+			m_category_skill[category] = DecaySkill(m_category_skill[category], base, decay, share);
+		}
+	}
+	// 4 .. 8.
+	ExpireFogOfWarRemovals();
+	// step 5: nuclear production (joined with the technology effects)
+	RecalculateModifiers();
+	UpdateRules();
 	UpdateManpowerGain();
 	UpdateBlockadeRatio();
+	// 9. War exhaustion builds at war and turns into neutrality at peace.
+	if (m_tag.IsRebel())
+		m_war_exhaustion = CFixedPoint();
+	else
+	{
+		m_war_exhaustion += GetModifierValue("war_exhaustion");
+		if (m_war_exhaustion.GetRaw() < 0)
+			m_war_exhaustion = CFixedPoint();
+		const CFixedPoint maximum = GetModifierValue("max_war_exhaustion");
+		if (m_war_exhaustion > maximum)
+			m_war_exhaustion = maximum;
+		if (!m_at_war && m_war_exhaustion.GetRaw() > 0)
+		{
+			AddNeutrality(m_war_exhaustion, false);
+			m_war_exhaustion = CFixedPoint();
+		}
+	}
+	// 10. Half the month's relation trend toward every country with land.
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		const CCountry* other = countries.GetCountry(index);
+		if (other == nullptr || other->m_owned_provinces.IsEmpty())
+			continue;
+		const CCountryTag tag = countries.GetTag(index);
+		const CFixedPoint trend = GetRelationTrend(tag);
+		if (trend.GetRaw() != 0)
+			AddRelationValue(tag, CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{trend.GetRaw()} * 1000 / 2000)));
+	}
+	// 11.
+	UpdatePartyPopularity();
 }
 
 void CCountry::RefreshEconomy()

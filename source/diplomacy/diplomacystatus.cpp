@@ -193,6 +193,16 @@ bool CDiplomacyStatus::IsSet(const char* key) const
 	return value != nullptr && value->m_Text.GetStdString() == "yes";
 }
 
+void CDiplomacyStatus::EndRelation(const char* key)
+{
+	if (FindKey(key) == nullptr)
+		return;
+	CToken value;
+	value.SetBool(false);
+	SetStatement(GetOrAddKeywordId(CString(key)), value);
+	UpdateFlags();
+}
+
 // Trade routes and debts ---------------------------------------------------------------------
 
 void CDiplomacyStatus::AddTradeRoute(const std::shared_ptr<CTradeRoute>& route)

@@ -139,6 +139,12 @@ public:
 	bool HoldsCores() const { return m_HoldsCores; }
 	void SetHoldsCores(bool holds) { m_HoldsCores = holds; }
 
+	// Ending influence and alignment: "aligning = yes" says the country aligns toward the
+	// target's faction; EndRelation writes "key = no" for one of the yes/no relations of
+	// the block ("influencing", "influenced", "aligning") and notes the flags again.
+	bool IsAligning() const { return IsSet("aligning"); }
+	void EndRelation(const char* key);
+
 	// Trade routes and debts ---------------------------------------------------------------
 	// The trade routes between the two countries, in the order listed. The block's
 	// "trade_route = { from = { goods } to = { goods } convoy = id }" statements are routes

@@ -8,6 +8,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/rule.h"
+#include "effects/activemission.h"
 #include "diplomacy/war.h"
 #include "effects/decision.h"
 #include "events/eventmanager.h"
@@ -99,6 +100,8 @@ void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
+	// The missions folder (its conditions name provinces and regions too).
+	CMissionDataBase::GetInstance().LoadFolder();
 	// The political and diplomatic decisions of the decisions folder.
 	GetDecisionDataBase()->Clear();
 	GetDecisionDataBase()->LoadFolder(CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/decisions"));

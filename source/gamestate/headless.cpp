@@ -23,6 +23,9 @@
 #include "log/logoutput.h"
 #include "log/logstream.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
 #include "map/map.h"
@@ -432,6 +435,26 @@ CString FormatCountryDump(CCountry& country)
 	text += "transports: idle " + std::to_string(country.GetIdleTransports()) + " assigned " +
 	        std::to_string(country.GetAssignedTransports()) + " escorts: idle " + std::to_string(country.GetIdleEscorts()) +
 	        " assigned " + std::to_string(country.GetAssignedEscorts()) + "\n";
+	// The country routines: war, unity and exhaustion, the mission, the government.
+	text += "at war: ";
+	if (!country.IsAtWar())
+		text += "no";
+	else
+	{
+		text += "yes with";
+		for (const CCountryTag& enemy : country.GetCurrentAtWarWith())
+			text += " " + std::string(enemy.GetTag());
+	}
+	text += "\n";
+	text += "national unity: " + fixed(country.GetNationalUnity()) + " war exhaustion " + fixed(country.GetWarExhaustion()) + "\n";
+	CActiveMission& mission = country.GetMissions();
+	text += "mission: " + (mission.IsActive() ? mission.GetKey().GetStdString() + " for " + std::string(mission.GetScope().GetTag()) : std::string("none")) + "\n";
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	const CString faction = environment.IsValidFaction(country.GetFaction()) ? environment.GetFactionKey(country.GetFaction()) : CString();
+	const CKyvDate& election = country.GetLastElection();
+	text += "politics: government " + (country.GetGovernment() != nullptr ? country.GetGovernment()->GetKey().GetStdString() : std::string("none")) + " ruling " + (country.GetRulingIdeology() != nullptr ? country.GetRulingIdeology()->GetKey().GetStdString() : std::string("none")) +
+	        " faction " + (faction.IsEmpty() ? std::string("none") : faction.GetStdString()) + " last election " +
+	        (election == CKyvDate::GetNullDate() ? std::string("none") : election.ToString().GetStdString()) + "\n";
 	for (const CUnit* unit : country.GetUnits())
 	{
 		if (unit == nullptr)

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/md5.h"
 #include "country/country.h"
+#include "country/countryenvironment.h"
 #include "country/countrytag.h"
 #include "defs/directorysettings.h"
 #include "defs/modifierdefinition.h"
@@ -19,8 +20,51 @@
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 
+#include <typeinfo>
+
+namespace
+{
+// The running game as the countries see it: the game state's date, players and state.
+// Everything else keeps the default answers until the game state gives more.
+class CGameCountryEnvironment : public CCountryEnvironment
+{
+public:
+	CKyvDate GetCurrentDate() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetCurrentDate() : CCountryEnvironment::GetCurrentDate();
+	}
+	bool IsAIControlled(const CCountryTag& country) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->IsAIControlled(country.GetIndex()) : CCountryEnvironment::IsAIControlled(country);
+	}
+	CCountryTag GetLocalPlayerTag() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr ? state->GetPlayerTag() : CCountryEnvironment::GetLocalPlayerTag();
+	}
+	bool IsGameRunning() const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		return state != nullptr && state->IsInGame();
+	}
+};
+} // namespace
+
+CMapWorld::~CMapWorld()
+{
+	if (m_pCountryEnvironment && &GetCountryEnvironment() == m_pCountryEnvironment.get())
+		SetCountryEnvironment(nullptr);
+}
+
 CMapWorld::CMapWorld(const CMap& map) : m_Map(map)
 {
+	if (typeid(GetCountryEnvironment()) == typeid(CCountryEnvironment))
+	{
+		m_pCountryEnvironment = std::make_unique<CGameCountryEnvironment>();
+		SetCountryEnvironment(m_pCountryEnvironment.get());
+	}
 	m_Neighbours.resize(static_cast<size_t>(map.GetProvinceCount()));
 	for (int id = 0; id < map.GetProvinceCount(); ++id)
 		if (const CProvinceTemplate* provinceTemplate = map.FindTemplate(id))
@@ -99,6 +143,12 @@ void CMapWorld::WeatherHourlyUpdate()
 		CProvince::SetCurrentTime(state->GetTickHourOfDay(), state->GetTickMonth());
 		state->GetWeatherManager().HourlyUpdate(m_Map);
 	}
+}
+
+void CMapWorld::CountryHourlyUpdate(int country)
+{
+	if (CCountry* object = CCountryDataBase::GetInstance().GetCountry(country))
+		object->HourlyUpdate();
 }
 
 void CMapWorld::CountryDailyUpdate(int country)

@@ -12,12 +12,19 @@
 class CKyvGraphics;
 class CMap;
 class CCountry;
+class CCountryEnvironment;
 class CProvince;
 
 class CMapWorld : public CGameWorld
 {
 public:
+	// The world answers the countries' questions about the running game (the date, who
+	// plays which country, whether a game runs) while it lives, unless something else
+	// (a test's game) answers them already.
 	explicit CMapWorld(const CMap& map);
+	~CMapWorld() override;
+	CMapWorld(const CMapWorld&) = delete;
+	CMapWorld& operator=(const CMapWorld&) = delete;
 
 	// The provinces by id and the countries by index, as the game state keeps them.
 	std::vector<CProvince*> GetProvinces() const;
@@ -47,8 +54,9 @@ public:
 	void StartProvinces();
 	// The province looks for its supply source again.
 	void FindSupplyRoot(int province) override;
-	// The country's daily and monthly economy steps (none for an index outside the
+	// The country's hourly, daily and monthly steps (none for an index outside the
 	// database), and the emptying of its day's trade and usage pools.
+	void CountryHourlyUpdate(int country) override;
 	void CountryDailyUpdate(int country) override;
 	void CountryMonthlyUpdate(int country) override;
 	void ClearDailyPools(int country) override;
@@ -60,6 +68,7 @@ private:
 
 	const CMap& m_Map;
 	std::vector<std::vector<int>> m_Neighbours;
+	std::unique_ptr<CCountryEnvironment> m_pCountryEnvironment;
 };
 
 // The rule and modifier definitions that the databases are read against; built once,

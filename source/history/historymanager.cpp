@@ -1,5 +1,7 @@
 #include "history/historymanager.h"
 
+#include "politics/government.h"
+
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "files/lexer.h"
@@ -345,6 +347,19 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 			}
 		// The order-of-battle file: the latest "oob" up to the date.
 		country->SetOOBFile(country->m_history.GetOOBFileAt(to));
+		// The form of government: the latest "government" up to the date, when the range
+		// holds one (a name the government list does not know changes nothing).
+		CGovernment* government = nullptr;
+		bool governmentChanged = false;
+		for (const CProvinceHistory::SEntry& entry : country->m_history.GetEntries())
+			for (const CProvinceHistory::SStatement& statement : entry.statements)
+				if (statement.key == "government" && entry.date <= to)
+				{
+					governmentChanged = governmentChanged || (entry.date > low && entry.date <= high);
+					government = CGovernmentDataBase::GetInstance().Find(statement.value);
+				}
+		if (governmentChanged && government != nullptr)
+			country->SetGovernment(government, false);
 		if (!changed)
 			continue;
 		country->SetCapital(capital);

@@ -5,6 +5,8 @@
 #include "files/reader.h"
 #include "files/token.h"
 
+#include <cstdlib>
+
 CGovernmentDataBase& CGovernmentDataBase::GetInstance()
 {
 	static CGovernmentDataBase instance;
@@ -18,6 +20,25 @@ void CGovernmentDataBase::Load(CReader& reader)
 		entry.ReadObject(block);
 		// The words of the "positions" list: the tokens between its braces.
 		const std::vector<COpaqueBlock::SToken>& tokens = block.GetTokens();
+		// "elections = yes" and "duration = N" at the block's own level.
+		int depth = 0;
+		bool elections = false;
+		int months = 48;
+		for (size_t at = 0; at < tokens.size(); ++at)
+		{
+			if (tokens[at].m_Id == TOKEN_OPEN_BRACE)
+				++depth;
+			else if (tokens[at].m_Id == TOKEN_CLOSE_BRACE)
+				--depth;
+			else if (depth == 0 && at + 2 < tokens.size() && tokens[at + 1].m_Id == TOKEN_EQUALS)
+			{
+				if (tokens[at].m_Text == "elections")
+					elections = tokens[at + 2].m_Text.EqualsNoCase("yes");
+				else if (tokens[at].m_Text == "duration")
+					months = std::atoi(tokens[at + 2].m_Text.GetCharPtr());
+			}
+		}
+		government.SetElections(elections, months);
 		const int positionsKey = GetKeywordId("positions");
 		for (size_t at = 0; at + 2 < tokens.size(); ++at)
 			if ((tokens[at].m_Id == positionsKey || tokens[at].m_Text == "positions") && tokens[at + 2].m_Id == TOKEN_OPEN_BRACE)

@@ -17,8 +17,19 @@ public:
 	// block); a government whose block names none fills every position.
 	bool AllowsPosition(const CString& position) const;
 	void AddAllowedPosition(const CString& position) { m_Positions.push_back(position); }
+	// Elections: "elections = yes" and "duration = N", the months from one election to
+	// the next (at least 1), in the government's block.
+	bool HoldsElections() const { return m_Elections; }
+	int GetElectionInterval() const { return m_ElectionInterval; }
+	void SetElections(bool holds, int months)
+	{
+		m_Elections = holds;
+		m_ElectionInterval = months < 1 ? 1 : months;
+	}
 
 private:
+	bool m_Elections = false;
+	int m_ElectionInterval = 48;
 	CModifier m_Modifier;
 	std::vector<CString> m_Positions;
 };

@@ -46,6 +46,11 @@ void CIdeologyData::Normalize()
 		total += value.GetRaw();
 	if (total <= 0)
 		return;
+	// A table that already adds up to 100 but for the truncation of its shares (what the
+	// monthly rescale leaves, and a save keeps) stays as it is, so that a save read and
+	// written again is unchanged.
+	if (total <= 100000 && total >= 100000 - static_cast<int64_t>(m_Values.size()))
+		return;
 	int64_t sum = 0;
 	size_t largest = 0;
 	for (size_t i = 0; i < m_Values.size(); ++i)

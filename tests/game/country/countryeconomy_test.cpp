@@ -343,19 +343,20 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	for (const char* tag : {"GER", "ITA", "ENG", "SOV", "USA"})
 		figures += EconomyFigures(*CCountryDataBase::GetInstance().FindTag(CString(tag)).GetCountry());
 	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany at war)
-	// runs the whole IC and the manpower pool starts at its ceiling; the supply convoy to
-	// Rome, attacked twelve days before the start, gets its transport and escorts. Day 30:
+	// runs the whole IC and the manpower pool starts at its ceiling; the daily routines'
+	// automatic convoys take the ships of the convoy to Rome (Italy's areas join Germany's)
+	// back to stock, and England's trade moves its money. Day 30:
 	// every country's stock holds its starting stock and 30 days of free base resources,
 	// the energy beyond the IC's needs turned into crude oil and refined into fuel; Italy, a
 	// subject whose areas join Germany's, keeps 2000 of its metal and sends Germany the rest
 	// from the first day on; the convoy's escorts shrink as the attack grows older.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=0,2000,5625,448000,564000,910000,227500 manpower=1002/1502/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=0,60000,5625,419000,854000,910000,300000 manpower=1060/1560/1000 transports=14+1 escorts=7+1\n"
-	          "ITA ic=5/5/5 stock=0,60000,5625,419000,2000000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=0,60000,5625,419000,600000,910000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
+	          "GER ic=5/5/5 stock=0,2000,5625,449000,564000,900000,227500 manpower=1002/1502/1000 transports=14+1 escorts=6+2\n"
+	          "GER ic=5/5/5 stock=0,60000,5625,420000,854000,900000,300000 manpower=1060/1560/1000 transports=15+0 escorts=8+0\n"
+	          "ITA ic=5/5/5 stock=0,60000,5625,420000,2000000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
+	          "ENG ic=5/5/5 stock=0,60000,10625,420000,590000,900000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
+	          "SOV ic=5/5/5 stock=0,60000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=0,60000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

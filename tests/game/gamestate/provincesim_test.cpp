@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "19e366b1f67e2078f0b7132151d53d45 draws=1218");
+	EXPECT_EQ(first, "59dfa735f032fbd7da4adeda28359763 draws=1518");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

@@ -1,0 +1,81 @@
+// The countries' routines on the standard large world (10,000 provinces, 150 countries,
+// generated once per run): one game hour of every country's hourly step (budget 0.25 ms),
+// one game day of every country's daily step (budget 5 ms beyond the economy steps that
+// country_economy_bench measures alone), and one game month of every country's monthly
+// step with the relation drift over every pair (budget 30 ms). The heap allocations per
+// step are printed beside the time.
+
+#include "../tests/common/allocationcounter.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/mapworld.h"
+#include "generatedgame.h"
+#include "silentlog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace
+{
+// Runs the step of every country through the world's hooks, as the game state does.
+void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld&, int)>& step, int firstCountry)
+{
+	SGeneratedGame& world = GetGeneratedGame();
+	if (world.folder.empty())
+	{
+		state.SkipWithError(world.error.c_str());
+		return;
+	}
+	CSilentLog silent;
+	DestroyCurrentGameState();
+	{
+		CLoadedGame game(world.folder);
+		if (!game.IsStarted())
+		{
+			state.SkipWithError("the generated world did not start");
+			return;
+		}
+		CMapWorld& hooks = game.GetWorld();
+		const int countries = hooks.GetCountrySlotCount();
+		auto all = [&]() {
+			for (int country = firstCountry; country < countries; ++country)
+				step(hooks, country);
+		};
+		for (int warmUp = 0; warmUp < 2; ++warmUp)
+			all();
+		uint64_t allocations = 0;
+		int64_t runs = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			all();
+			allocations += GetAllocationCount() - before;
+			++runs;
+		}
+		state.counters["countries"] = static_cast<double>(countries - 1);
+		state.counters["allocs/step"] = runs ? static_cast<double>(allocations) / static_cast<double>(runs) : 0.0;
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+
+void BM_CountryRoutinesHourly(benchmark::State& state)
+{
+	RunCountrySteps(state, [](CMapWorld& world, int country) { world.CountryHourlyUpdate(country); }, 0);
+}
+
+void BM_CountryRoutinesDaily(benchmark::State& state)
+{
+	RunCountrySteps(state, [](CMapWorld& world, int country) { world.CountryDailyUpdate(country); }, 0);
+}
+
+void BM_CountryRoutinesMonthly(benchmark::State& state)
+{
+	RunCountrySteps(state, [](CMapWorld& world, int country) { world.CountryMonthlyUpdate(country); }, 1);
+}
+}  // namespace
+
+BENCHMARK(BM_CountryRoutinesHourly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoutinesDaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoutinesMonthly)->Unit(benchmark::kMillisecond);

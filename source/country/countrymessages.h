@@ -1,0 +1,21 @@
+#pragma once
+// CCountryMessages: where the country routines send the messages they post (triggered
+// modifiers, missions, elections, ending influence). By default the game's message
+// handler routes them; a test installs its own to see what was posted.
+
+#include "messages/message.h"
+
+class CCountryMessages
+{
+public:
+	virtual ~CCountryMessages() = default;
+	// The type of that name from the message handler (the null type, after the
+	// handler's "Failed to find message type: " line, when it has none).
+	virtual CMessageType* GetMessageType(const CString& name);
+	virtual void PostMessage(CMessage message);
+};
+
+// The installed receiver (the message handler's until something is installed).
+CCountryMessages& GetCountryMessages();
+// Installs a receiver, which stays the caller's; null puts the default back.
+void SetCountryMessages(CCountryMessages* messages);

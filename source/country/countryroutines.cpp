@@ -1,0 +1,384 @@
+// The country's upkeep routines that the periodic steps run: the capital check, the war
+// status and the overlord, the texts messages about the country carry, the triggered
+// modifiers with their notices, a government in exile, and the end of influence and
+// alignment with the influence upkeep.
+
+#include "country/country.h"
+
+#include "core/id.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "files/keywords.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomacystatus.h"
+#include "economy/construction.h"
+#include "economy/goodspool.h"
+#include "log/logstream.h"
+#include "politics/faction.h"
+#include "politics/government.h"
+#include "politics/ministers.h"
+#include "text/localisedtext.h"
+#include "text/textdatabase.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+CKyvDate Now()
+{
+	return GetCountryEnvironment().GetCurrentDate();
+}
+
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+// The message values: the country's text values, then the extra ones.
+CMessageTokens ToTokens(const CList<std::pair<CString, CString>>& values)
+{
+	CMessageTokens tokens;
+	tokens.reserve(static_cast<size_t>(values.GetSize()) + 8);
+	for (const std::pair<CString, CString>& value : values)
+		tokens.push_back(SMessageToken{value.first, value.second});
+	return tokens;
+}
+
+CString MinisterName(const CMinister* minister)
+{
+	if (minister == nullptr)
+		return CString();
+	const COpaqueBlock::SToken* name = minister->GetBlock().FindNamedValue(CString("name"));
+	return name != nullptr ? name->m_Text : CString();
+}
+
+bool IsLocalPlayer(const CCountryTag& tag)
+{
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	return !player.IsNull() && player == tag;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Capital, war status, overlord
+
+void CCountry::EnsureCapital()
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	if (m_capital != 0)
+		if (const SCountryProvince* capital = environment.GetProvince(m_capital); capital != nullptr && capital->m_Owner == m_tag.GetIndex())
+			return;
+	if (m_capital == 0 && !m_tag.IsNull() && !m_tag.IsRebel() && !m_owned_provinces.IsEmpty())
+		LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has NO capital defined.\n";
+	if (m_owned_provinces.IsEmpty())
+		return;
+	int best = 0;
+	int64_t bestScore = -1;
+	for (int id : m_owned_provinces)
+	{
+		const SCountryProvince* province = environment.GetProvince(id);
+		if (province == nullptr)
+			continue;
+		int64_t score = province->m_Manpower.GetRaw() / 1000 + 1;
+		if (province->IsCore(m_tag.GetIndex()))
+			score *= 100;
+		if (score > bestScore)
+		{
+			bestScore = score;
+			best = id;
+		}
+	}
+	if (best != 0)
+		SetCapital(best, true);
+}
+
+void CCountry::UpdateWarStatus(bool starting)
+{
+	m_at_war = false;
+	m_at_war_with.RemoveAll();
+	const CKyvDate today = Now();
+	for (CDiplomacyStatus* relation : m_relations)
+	{
+		if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() || relation->GetTarget() == m_tag)
+			continue;
+		m_at_war = true;
+		if (!m_at_war_with.Contains(relation->GetTarget()))
+			m_at_war_with.AddTail(relation->GetTarget());
+	}
+	if (GetCountryEnvironment().IsGameRunning())
+	{
+		m_ai_strategy.Recalculate(today);
+		m_ai_strategy.SetTheatresOutdated(true);
+	}
+	if (!m_mobilized && m_at_war)
+		SetMobilized(true);
+	if (starting)
+		return;
+	if (GetCountryEnvironment().IsAIControlled(m_tag) && m_mobilized && !m_at_war)
+		SetMobilized(false);
+}
+
+bool CCountry::UpdateOverlord()
+{
+	m_has_overlord = false;
+	m_overlord = CCountryTag();
+	for (const CDiplomacyStatus* relation : m_relations)
+		if (relation != nullptr && relation->IsVassal() && !relation->GetTarget().IsNull() && !(relation->GetTarget() == m_tag))
+		{
+			m_has_overlord = true;
+			m_overlord = relation->GetTarget();
+		}
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Message texts
+
+CString CCountry::GetGovernmentName() const
+{
+	if (m_government == nullptr)
+		return CString();
+	return CLocalisedText(m_government->GetKey() + "_ruler").Format(CSettings::GetTextSettings());
+}
+
+CList<std::pair<CString, CString>>& CCountry::FillTextValues()
+{
+	m_text_values.RemoveAll();
+	const CString title = GetGovernmentName();
+	m_text_values.AddTail({CString("COUNTRY"), GetTagString()});
+	m_text_values.AddTail({CString("MONARCHTITLE"), title});
+	m_text_values.AddTail({CString("TITLE"), title});
+	return AddMinisterTextValues();
+}
+
+CList<std::pair<CString, CString>>& CCountry::AddMinisterTextValues()
+{
+	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+	if (positions.GetCount() < 2)
+		return m_text_values;
+	for (int index = 1; index < positions.GetCount(); ++index)
+	{
+		const CGovernmentPosition& position = positions.Get(index);
+		const CMinister* minister = index < static_cast<int>(m_ministers.size()) ? m_ministers[static_cast<size_t>(index)] : nullptr;
+		if (minister == nullptr)
+			minister = &CMinister::GetNull();
+		CLocalisedText entry(CString("MINISTER_MESSAGE_ENTRY"));
+		entry.AddStringArgument("TITLE", CLocalisedText(position.GetKey()).Format(CSettings::GetTextSettings()));
+		entry.AddStringArgument("NAME", MinisterName(minister));
+		m_text_values.AddTail({position.GetKey(), entry.Format(CSettings::GetTextSettings())});
+	}
+	return m_text_values;
+}
+
+// ---------------------------------------------------------------------------------------
+// Triggered modifiers
+
+void CCountry::UpdateTriggeredModifiers()
+{
+	if (m_tag.IsNull())
+		return;
+	const bool local = IsLocalPlayer(m_tag);
+	auto post = [this](const char* typeName, const CTriggeredModifier& modifier, bool gained) {
+		CCountryMessages& messages = GetCountryMessages();
+		CMessageTokens values = ToTokens(FillTextValues());
+		values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_GOV")});
+		values.push_back({CString("NAME"), modifier.GetName()});
+		values.push_back({CString("EFFECT"), modifier.GetDescription()});
+		if (gained)
+			values.push_back({CString("EXPLANATION"), modifier.GetLocalisedDescription()});
+		messages.PostMessage(CMessage(messages.GetMessageType(CString(typeName)), values, m_tag, 0, CCountryTag()));
+	};
+	// Gains, in database order.
+	for (CTriggeredModifier* modifier : CTriggeredModifierDataBase::GetInstance().GetModifiers())
+	{
+		if (modifier == nullptr || m_triggered_modifiers.Contains(modifier) || !modifier->IsActive(m_tag))
+			continue;
+		if (local)
+			post("TRIGMOD", *modifier, true);
+		m_triggered_modifiers.AddTail(modifier);
+	}
+	// Losses, in list order; a modifier gained above is tested again.
+	for (CList<CModifier*>::CNode* node = m_triggered_modifiers.GetHead(); node != nullptr;)
+	{
+		CList<CModifier*>::CNode* next = node->GetNext();
+		const auto* modifier = static_cast<const CTriggeredModifier*>(node->GetData());
+		if (!node->IsRemoved() && !modifier->IsActive(m_tag))
+		{
+			if (local)
+				post("TRIGMODLOST", *modifier, false);
+			m_triggered_modifiers.RemoveNode(node);
+		}
+		node = next;
+	}
+}
+
+// ---------------------------------------------------------------------------------------
+// Government in exile
+
+void CCountry::SetGovernmentInExile(bool exile)
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	if (exile && !m_government_in_exile)
+	{
+		m_goods_pools[POOL_POOL].Set(CGoodsPool::_MONEY_, CFixedPoint());
+		m_government_in_exile = true;
+		m_manpower = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_manpower.GetRaw()} * 100 / 1000));
+		m_officers = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_officers.GetRaw()} * 100 / 1000));
+		m_constructions.RemoveAndDeleteAll();
+		// Units standing where no friend holds the ground are lost; lent ones go home.
+		std::vector<CUnit*> lost;
+		std::vector<CUnit*> setAside;
+		for (CUnit* unit : m_units)
+		{
+			if (unit == nullptr)
+				continue;
+			const SCountryProvince* location = environment.GetProvince(unit->GetLocation());
+			if (location == nullptr || location->m_Controller == 0)
+				continue;
+			const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(location->m_Controller);
+			if (controller != nullptr && controller->IsFriend(m_tag, true))
+				continue;
+			if (!unit->GetExpeditionaryOwner().IsNull())
+				setAside.push_back(unit);
+			else
+				lost.push_back(unit);
+		}
+		for (CUnit* unit : lost)
+			environment.DeleteUnitChecked(unit, *this);
+		// Each unit set aside goes back to its lender, which shatters it home.
+		for (CUnit* unit : setAside)
+		{
+			ReturnExpeditionaryForce(unit);
+			if (CCountry* owner = unit->GetOwner().GetCountry())
+				owner->ShatterUnit(unit);
+		}
+		// Faction leadership passes to the strongest member that is not in exile.
+		if (environment.IsValidFaction(m_faction) && environment.GetFactionLeader(m_faction) == m_tag &&
+		    environment.GetFactionMemberCount(m_faction) > 1)
+		{
+			std::vector<CCountryTag> members;
+			environment.GetFactionMembers(m_faction, members);
+			const CCountry* best = nullptr;
+			int bestIC = 0;
+			for (const CCountryTag& member : members)
+			{
+				const CCountry* country = member.GetCountry();
+				if (country == nullptr || member == m_tag || country->IsGovernmentInExile())
+					continue;
+				if (country->GetMaximumIC() > bestIC)
+				{
+					bestIC = country->GetMaximumIC();
+					best = country;
+				}
+			}
+			if (best != nullptr)
+			{
+				// The new leader first, the others after it in their order.
+				for (const CCountryTag& member : members)
+					environment.RemoveFactionMember(m_faction, member);
+				environment.AddFactionMember(m_faction, best->GetTag());
+				for (const CCountryTag& member : members)
+					if (!(member == best->GetTag()))
+						environment.AddFactionMember(m_faction, member);
+			}
+		}
+		if (environment.IsValidFaction(m_faction))
+		{
+			const CCountry* leader = environment.GetFactionLeader(m_faction).GetCountry();
+			if (leader != nullptr && leader != this)
+				SetActingCapital(leader->GetCapital());
+		}
+	}
+	else if (!exile && m_government_in_exile)
+	{
+		// step 2: sub-units that need no supplies become militia (joined with the units)
+	}
+	m_government_in_exile = exile;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ending influence and alignment
+
+namespace
+{
+// Posts the end of an influence or alignment: "WE...", "THEY..." or "OTHER..." by
+// whom the local player plays.
+void PostInfluenceEnd(CCountry& actor, CCountry& target, const char* kind, bool withTitle)
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	CFaction* faction = actor.GetFaction();
+	if (!environment.IsValidFaction(faction))
+		return;
+	const CCountryTag player = environment.GetLocalPlayerTag();
+	CMessageTokens values;
+	if (CCountry* local = player.GetCountry())
+		values = ToTokens(local->FillTextValues());
+	values.push_back({CString("ACTOR"), actor.GetTag().GetName()});
+	values.push_back({CString("RECIPIENT"), target.GetTag().GetName()});
+	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")});
+	if (const CStaticModifier* influence = environment.GetFactionInfluenceModifier(faction))
+		if (const CModifierDefinition* align = CModifierDefinition::FindByKeyword(FindKeywordId("align_towards")))
+			values.push_back({CString("VAL"), CString(influence->GetValue(align->GetIndex()), 2)});
+	const CFixedPoint days = CDefines::GetInstance()->GetDiplomacyValue(CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE);
+	values.push_back({CString("TIME"), CString(days.GetRaw() / 1000)});
+	if (withTitle)
+		values.push_back({CString("MONARCHTITLE"), actor.GetGovernmentName()});
+	values.push_back({CString("FACTION"), CLocalisedText(environment.GetFactionKey(faction)).Format(CSettings::GetTextSettings())});
+	CString type;
+	int province = actor.GetCapital();
+	if (player == actor.GetTag())
+	{
+		type = CString("WE") + kind + "STOP";
+		province = target.GetCapital();
+	}
+	else if (player == target.GetTag())
+		type = CString("THEY") + kind + "STOP";
+	else
+		type = CString("OTHER") + kind + "STOP";
+	CCountryMessages& messages = GetCountryMessages();
+	messages.PostMessage(CMessage(messages.GetMessageType(type), values, actor.GetTag(), province, target.GetTag()));
+}
+} // namespace
+
+void CCountry::StopInfluence(CCountry& target)
+{
+	if (CDiplomacyStatus* influenced = target.GetRelation(m_tag.GetIndex()); influenced != nullptr && influenced->IsBeingInfluenced())
+	{
+		influenced->EndRelation("influenced");
+		if (CDiplomacyStatus* own = GetRelation(target.GetTag().GetIndex()))
+			own->EndRelation("influencing");
+	}
+	PostInfluenceEnd(*this, target, "INFLUENCE", false);
+}
+
+void CCountry::StopAligning(CCountry& target)
+{
+	if (CDiplomacyStatus* aligning = GetRelation(target.GetTag().GetIndex()); aligning != nullptr && aligning->IsAligning())
+		aligning->EndRelation("aligning");
+	PostInfluenceEnd(*this, target, "ALIGN", true);
+}
+
+void CCountry::PayInfluenceUpkeep()
+{
+	const CFixedPoint upkeep = CDefines::GetInstance()->GetDiplomacyValue(CDefines::INFLUENCE_UPKEEP);
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		CCountry* other = countries.GetCountry(index);
+		if (other == nullptr || other == this)
+			continue;
+		const CDiplomacyStatus* status = other->GetRelation(m_tag.GetIndex());
+		if (status == nullptr || !status->IsBeingInfluenced())
+			continue;
+		m_diplo_influence -= upkeep;
+		if (m_diplo_influence.GetRaw() < 0)
+		{
+			m_diplo_influence = CFixedPoint();
+			StopInfluence(*other);
+		}
+	}
+}

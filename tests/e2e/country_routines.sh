@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The countries' routines in a headless run on a scratch copy of data/: a run as long as
+# France's election interval holds an election, the dump prints the war, unity and
+# exhaustion, mission and politics lines, two runs print the same, and a save of the run
+# loads and saves again byte-identical.
+#
+#   country_routines.sh ZORV DATA
+set -u
+
+zorv=$1
+data=$2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-country-routines-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+unset DISPLAY
+export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
+
+cp -r "$data" "$work/game"
+rm -rf "$work/game/logs" "$work/game/settings.txt"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+run() {
+  (cd "$work" && timeout -s TERM 120 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
+run --days 120 --seed 7 --data game --play GER --dump-country FRA --save a.sav
+[ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status: $(head -c 300 "$work/err.txt")"
+cp "$work/out.txt" "$work/first.txt"
+cat "$work/first.txt"
+grep -Eq '^at war: (no|yes with( [A-Z]{3})+)$' "$work/first.txt" && pass "the war line" || fail "no war line"
+grep -Eq '^national unity: [0-9]+\.[0-9]{3} war exhaustion [0-9]+\.[0-9]{3}$' "$work/first.txt" \
+  && pass "the unity and exhaustion line" || fail "no unity line"
+grep -q '^mission: rally_the_nation for FRA$' "$work/first.txt" && pass "France pursues its mission" || fail "mission line"
+grep -Eq '^politics: government federal_republic ruling [a-z_]+ faction allies last election 1936\.4\.' "$work/first.txt" \
+  && pass "France held its April election" || fail "politics line: $(grep '^politics' "$work/first.txt")"
+
+run --days 120 --seed 7 --data game --play GER --dump-country FRA --save b.sav
+cmp -s "$work/first.txt" "$work/out.txt" && pass "two runs print the same" || fail "the runs printed differently"
+cmp -s "$work/a.sav" "$work/b.sav" && pass "two runs save the same" || fail "the saves differ"
+
+run --load a.sav --days 0 --data game --save c.sav
+cmp -s "$work/a.sav" "$work/c.sav" && pass "load and save again: byte-identical" || fail "c.sav differs from a.sav"
+grep -Eq '^\s*last_election="?1936\.4\.' "$work/a.sav" && pass "the save keeps the election date" || fail "no election date in the save"
+
+[ $failures -eq 0 ] || exit 1

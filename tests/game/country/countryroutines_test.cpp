@@ -1,0 +1,610 @@
+// The country routines: the periodic steps' arithmetic (national unity damping, the
+// day's manpower, research decay, the hours of the AI work), elections, exile, missions,
+// triggered modifiers with their notices, the capital check and the influence upkeep.
+
+#include "countrytesthelpers.h"
+
+#include "core/random.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "economy/distributionsetting.h"
+#include "effects/activemission.h"
+#include "messages/messagetype.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+
+#include <climits>
+#include <memory>
+
+using namespace CountryTest;
+
+namespace
+{
+// Records what the routines post; names in m_Missing are looked up in the real message
+// handler, which has none of them.
+class CRecordedMessages : public CCountryMessages
+{
+public:
+	CRecordedMessages() { SetCountryMessages(this); }
+	~CRecordedMessages() override { SetCountryMessages(nullptr); }
+	CRecordedMessages(const CRecordedMessages&) = delete;
+	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
+
+	CMessageType* GetMessageType(const CString& name) override
+	{
+		if (std::find(m_Missing.begin(), m_Missing.end(), name.GetStdString()) != m_Missing.end())
+			return CCountryMessages::GetMessageType(name);
+		for (const std::unique_ptr<CMessageType>& type : m_Types)
+			if (type->GetName() == name)
+				return type.get();
+		m_Types.push_back(std::make_unique<CMessageType>(name));
+		return m_Types.back().get();
+	}
+	void PostMessage(CMessage message) override
+	{
+		m_Posted.push_back(message.GetType()->GetName().GetStdString());
+		m_Messages.push_back(std::make_unique<CMessage>(message));
+	}
+	std::string Value(size_t message, const char* key) const
+	{
+		for (const SMessageToken& token : m_Messages.at(message)->GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return "<none>";
+	}
+
+	std::vector<std::string> m_Missing;
+	std::vector<std::string> m_Posted;
+	std::vector<std::unique_ptr<CMessage>> m_Messages;
+	std::vector<std::unique_ptr<CMessageType>> m_Types;
+};
+
+// One fixed-point define set for the test's lifetime, through the defines' own block form.
+class CDefineValue
+{
+public:
+	CDefineValue(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
+	{
+		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
+		Set(raw);
+	}
+	~CDefineValue() { Set(m_Saved); }
+	CDefineValue(const CDefineValue&) = delete;
+	CDefineValue& operator=(const CDefineValue&) = delete;
+
+private:
+	void Set(int32_t raw)
+	{
+		CDefines* defines = CDefines::GetInstance();
+		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
+		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
+			text += " " + CString(CFixedPoint::FromRaw(i == m_Position ? raw : defines->GetRawValue(m_Group, i)), 3).GetStdString();
+		text += " }\n";
+		CMemorySource source(text);
+		defines->ReadBlock(source.Reader());
+	}
+
+	CDefines::EGroup m_Group;
+	int m_Position;
+	int32_t m_Saved = 0;
+};
+
+int IdeologyIndex(const char* name)
+{
+	const CIdeology* ideology = CIdeologyDataBase::GetInstance().Find(CString(name));
+	return ideology != nullptr ? ideology->GetIndex() : -1;
+}
+
+void SetPopularity(CCountry& country, std::vector<std::pair<const char*, int>> values)
+{
+	country.AccessIdeologyPopularity().Clear();
+	for (const auto& [name, raw] : values)
+		country.AccessIdeologyPopularity().SetValue(IdeologyIndex(name), CFixedPoint::FromRaw(raw));
+}
+
+void SetRelation(CCountry& country, const char* target, const char* block)
+{
+	CMemorySource source(std::string(block) + "\n}");
+	country.GetRelation(CCountryDataBase::GetInstance().FindTag(target).GetIndex())->ReadBlock(source.Reader());
+}
+
+void LoadMissions(const std::string& text)
+{
+	CMissionDataBase::GetInstance().Clear();
+	CMemorySource source(text, false, "missions.txt");
+	CMissionDataBase::GetInstance().Load(source.Reader());
+}
+
+void LoadTriggeredModifiers(const std::string& text)
+{
+	CMemorySource source(text, false, "triggered_modifiers.txt");
+	CTriggeredModifierDataBase::GetInstance().Load(source.Reader());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The periodic steps' arithmetic
+
+TEST(CountryRoutines, NationalUnityDriftIsDampedAwayFromFifty)
+{
+	const struct
+	{
+		int unity;
+		int drift;
+		int expected;
+	} cases[] = {
+		{48000, -300, -300},  // 2 points from 50: root 1
+		{40000, -300, -100},  // 10 points: root 3
+		{10000, -300, -50},   // 40 points: root 6
+		{50500, -300, -300},  // inside 49 .. 51: never damped
+		{40000, 300, 300},    // toward 50: never damped
+		{60000, 300, 100},    // above 51 and rising: root 3
+	};
+	for (const auto& entry : cases)
+		EXPECT_EQ(CCountry::DampNationalUnityDrift(CFixedPoint::FromRaw(entry.unity), entry.drift), entry.expected)
+		    << entry.unity << " " << entry.drift;
+}
+
+TEST(CountryRoutines, DailyManpowerIsTheMonthsShareTruncated)
+{
+	const struct
+	{
+		int monthly;
+		int days;
+		int expected;
+	} cases[] = {{1000, 28, 35}, {1000, 30, 33}, {1000, 31, 32}, {27, 28, 0}, {1000, 0, 0}};
+	for (const auto& entry : cases)
+		EXPECT_EQ(CCountry::GetDailyManpowerShare(CFixedPoint::FromRaw(entry.monthly), entry.days).GetRaw(), entry.expected)
+		    << entry.monthly << "/" << entry.days;
+}
+
+TEST(CountryRoutines, ResearchDecayShrinksBySliderShare)
+{
+	const struct
+	{
+		int skill;
+		int decay;
+		int category;
+		int share;
+		int expected;
+	} cases[] = {
+		{5000, -20, 0, 500, 4950},   // 30% + 20% of the sliders halve the decay of 2%
+		{5000, -20, 0, 0, 4900},     // no sliders: the whole 2%
+		{5000, -20, 0, 1000, 5000},  // 100%: no decay
+		{5000, -20, 0, 1200, 5000},  // more than 100% never raises the skill
+		{5000, 20, 0, 0, 5000},      // a positive base never raises it either
+		{5000, -20, 500, 0, 4850},   // a category decay of +50% makes it 3%
+	};
+	for (const auto& entry : cases)
+		EXPECT_EQ(CCountry::DecaySkill(CFixedPoint::FromRaw(entry.skill), CFixedPoint::FromRaw(entry.decay), entry.category, entry.share).GetRaw(),
+		          entry.expected)
+		    << entry.skill << " " << entry.decay << " " << entry.category << " " << entry.share;
+}
+
+TEST_F(CountryFixture, MonthlyStepDecaysResearchWithTheSliders)
+{
+	CCountry& germany = Country("GER");
+	m_Environment.m_Running = true;
+	CDefineValue decay(CDefines::GROUP_COUNTRY, CDefines::BASE_TECH_DECAY, -20);
+	// Reinforcement 30% and upgrade 20%, in the sliders' 15-fraction-bit form.
+	const_cast<CDistributionSetting*>(germany.GetProductionDistributionAt(3))->SetValue(CFixedPoint64::FromRaw(int64_t{3} * 32768 / 10));
+	const_cast<CDistributionSetting*>(germany.GetProductionDistributionAt(4))->SetValue(CFixedPoint64::FromRaw(int64_t{2} * 32768 / 10));
+	germany.SetCategorySkill(1, CFixedPoint(5));
+	germany.MonthlyUpdate();
+	EXPECT_EQ(germany.GetCategorySkill(1).GetRaw(), 4950);
+	// No decay while no game runs.
+	m_Environment.m_Running = false;
+	germany.MonthlyUpdate();
+	EXPECT_EQ(germany.GetCategorySkill(1).GetRaw(), 4950);
+}
+
+TEST(CountryRoutines, AIWorkIsSpreadOverTheDayByTagIndex)
+{
+	const struct
+	{
+		int index;
+		int strategy;
+		int trade;
+	} cases[] = {{5, 5, 0}, {29, 5, 0}, {0, 0, 19}, {4, 4, 23}, {23, 23, 18}};
+	for (const auto& entry : cases)
+	{
+		EXPECT_EQ(CCountry::GetStrategyHour(entry.index), entry.strategy) << entry.index;
+		EXPECT_EQ(CCountry::GetTradeHour(entry.index), entry.trade) << entry.index;
+	}
+}
+
+TEST_F(CountryFixture, HourlyStepEvaluatesTheStrategyAtTheTagsHour)
+{
+	CCountry& soviets = Country("SOV");
+	ASSERT_EQ(soviets.GetTag().GetIndex(), 5);
+	for (int hour = 0; hour < 24; ++hour)
+	{
+		CKyvDate date("1936.1.1");
+		date.AddHours(hour);
+		m_Environment.m_Date = date;
+		const CKyvDate before = soviets.GetAIStrategy().GetLastEvaluation();
+		soviets.HourlyUpdate();
+		EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation() == date, hour == 5) << "hour " << hour;
+		if (hour != 5)
+			EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation(), before);
+	}
+}
+
+// ---------------------------------------------------------------------------------------
+// Elections
+
+TEST(CountryRoutines, ElectionFactorFollowsTheRandomness)
+{
+	const struct
+	{
+		int randomness;
+		int draw;
+		int expected;
+	} cases[] = {
+		// 0.500: N = 50, q / 100 is always 0.
+		{500, 0, 1000}, {500, 49, 1000}, {500, -49, 1000}, {500, 123456789, 1000}, {500, INT_MIN, 1000},
+		// 3.000: N = 300, q / 100 from -2 to 2.
+		{3000, 0, 1000}, {3000, 99, 1000}, {3000, 150, 2000}, {3000, 250, 3000}, {3000, -150, 0}, {3000, -250, 0},
+		{3000, 600, 1000}, {3000, 899, 3000},
+		// Below 0.010 N is 0: the popularity counts as it is.
+		{5, 12345, 1000}, {0, -777, 1000},
+	};
+	for (const auto& entry : cases)
+		EXPECT_EQ(CCountry::GetElectionFactor(CFixedPoint::FromRaw(entry.randomness), entry.draw), entry.expected)
+		    << entry.randomness << " " << entry.draw;
+}
+
+TEST_F(CountryFixture, ElectionPicksTheMostPopularAtLowRandomness)
+{
+	CRecordedMessages messages;
+	CCountry& france = Country("FRA");
+	m_Environment.m_Date = CKyvDate("1938.3.1");
+	for (int randomness : {500, 5})
+	{
+		CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, randomness);
+		SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 45000}, {"left_wing_radical", 25000}});
+		france.HoldElection(false);
+		ASSERT_NE(france.GetRulingIdeology(), nullptr);
+		EXPECT_EQ(france.GetRulingIdeology()->GetKey(), "social_liberal") << randomness;
+		EXPECT_EQ(france.GetLastElection(), CKyvDate("1938.3.1"));
+		// The country's own popularity is not changed.
+		EXPECT_EQ(france.AccessIdeologyPopularity().GetValue(IdeologyIndex("social_liberal")).GetRaw(), 45000);
+	}
+	// A tie keeps the lower index; all zero: index 1 wins.
+	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
+	SetPopularity(france, {{"social_democrat", 50000}, {"social_liberal", 50000}});
+	france.HoldElection(false);
+	EXPECT_EQ(france.GetRulingIdeology()->GetKey(), "social_liberal");
+	SetPopularity(france, {});
+	france.HoldElection(false);
+	EXPECT_EQ(france.GetRulingIdeology()->GetIndex(), 1);
+	EXPECT_TRUE(messages.m_Posted.empty());
+}
+
+TEST_F(CountryFixture, ElectionAtHighRandomnessDrawsOnePerIdeology)
+{
+	CRecordedMessages messages;
+	CCountry& france = Country("FRA");
+	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 3000);
+	SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 45000}, {"left_wing_radical", 25000}});
+	SetGameRandomSeed(11);
+	SeedGameRandom();
+	const int64_t before = GetGameRandomCount();
+	france.HoldElection(false);
+	EXPECT_EQ(GetGameRandomCount() - before, CIdeologyDataBase::GetInstance().GetCount() - 1);
+	// The same seed draws the same winner.
+	const CString first = france.GetRulingIdeology()->GetKey();
+	SetGameRandomSeed(11);
+	SeedGameRandom();
+	france.HoldElection(false);
+	EXPECT_EQ(france.GetRulingIdeology()->GetKey(), first);
+}
+
+TEST_F(CountryFixture, ElectionResultsGoToTheLocalPlayerOnly)
+{
+	CRecordedMessages messages;
+	CCountry& france = Country("FRA");
+	m_Environment.m_Player = france.GetTag();
+	m_Environment.m_Date = CKyvDate("1938.3.1");
+	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
+	france.SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("social_democrat")), false);
+	SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 70000}});
+	france.HoldElection(true);
+	ASSERT_EQ(messages.m_Posted, std::vector<std::string>{"ELECTIONRESULTS"});
+	EXPECT_EQ(messages.m_Messages[0]->GetType()->GetPopupLayout(), CMessageType::LAYOUT_ELECTION_RESULT);
+	EXPECT_EQ(messages.Value(0, "ELECTION_YEAR"), "1938");
+	// Without party names the ideologies' own names stand.
+	EXPECT_EQ(messages.Value(0, "WINNING_PARTY"), "social_liberal");
+	EXPECT_EQ(messages.Value(0, "PREVIOUS_PARTY"), "social_democrat");
+	ASSERT_NE(messages.m_Messages[0]->GetData(), nullptr);
+	EXPECT_FLOAT_EQ((*messages.m_Messages[0]->GetData())[static_cast<size_t>(IdeologyIndex("social_liberal"))], 70.0f);
+}
+
+TEST_F(CountryFixture, MissingElectionTypeGivesTheNullTypeWithTheElectionLayout)
+{
+	CCapturedLog log;
+	CRecordedMessages messages;
+	messages.m_Missing = {"ELECTIONRESULTS"};
+	CCountry& france = Country("FRA");
+	m_Environment.m_Player = france.GetTag();
+	SetPopularity(france, {{"social_democrat", 30000}});
+	france.HoldElection(true);
+	ASSERT_EQ(messages.m_Posted.size(), 1u);
+	EXPECT_EQ(messages.m_Messages[0]->GetType(), GetNullMessageType());
+	EXPECT_EQ(GetNullMessageType()->GetPopupLayout(), CMessageType::LAYOUT_ELECTION_RESULT);
+	EXPECT_TRUE(log.Has(LOG_ERROR, "Failed to find message type: ELECTIONRESULTS")) << log.Lines().size();
+	GetNullMessageType()->SetPopupLayout(CMessageType::LAYOUT_STANDARD);
+}
+
+TEST_F(CountryFixture, ElectionIsDueAfterTheGovernmentsInterval)
+{
+	CCountry& france = Country("FRA");
+	CGovernment* government = CGovernmentDataBase::GetInstance().Find(CString("federal_republic"));
+	ASSERT_NE(government, nullptr);
+	const bool holds = government->HoldsElections();
+	const int months = government->GetElectionInterval();
+	government->SetElections(true, 3);
+	france.SetGovernment(government, false);
+	france.SetLastElection(CKyvDate());
+	EXPECT_TRUE(france.IsElectionDue());  // none yet: at once
+	france.SetLastElection(CKyvDate("1936.1.1"));
+	m_Environment.m_Date = CKyvDate("1936.3.31");
+	EXPECT_FALSE(france.IsElectionDue());
+	m_Environment.m_Date = CKyvDate("1936.4.1");
+	EXPECT_TRUE(france.IsElectionDue());
+	government->SetElections(false, 3);
+	EXPECT_FALSE(france.IsElectionDue());
+	government->SetElections(holds, months);
+}
+
+// ---------------------------------------------------------------------------------------
+// Government in exile
+
+TEST_F(CountryFixture, EnteringExileKeepsATenthOfManpowerOnce)
+{
+	CCountry& france = Country("FRA");
+	const struct
+	{
+		int manpower;
+		int expected;
+	} cases[] = {{12345, 1234}, {9, 0}, {100000, 10000}};
+	for (const auto& entry : cases)
+	{
+		france.SetGovernmentInExile(false);
+		france.m_manpower = CFixedPoint::FromRaw(entry.manpower);
+		france.SetGovernmentInExile(true);
+		EXPECT_EQ(france.GetManpower().GetRaw(), entry.expected) << entry.manpower;
+		EXPECT_TRUE(france.IsGovernmentInExile());
+		france.SetGovernmentInExile(true);  // already in exile: no second cut
+		EXPECT_EQ(france.GetManpower().GetRaw(), entry.expected) << entry.manpower;
+	}
+	france.SetGovernmentInExile(false);
+	EXPECT_FALSE(france.IsGovernmentInExile());
+}
+
+TEST_F(CountryFixture, ExiledFactionLeaderHandsTheLeadToTheStrongestOther)
+{
+	CCountry& france = Country("FRA");
+	CCountry& england = Country("ENG");
+	CCountry& usa = Country("USA");
+	CFaction* faction = m_Environment.AddFaction({france.GetTag(), england.GetTag(), usa.GetTag()});
+	france.SetFaction(faction);
+	england.m_max_ic = 50;
+	usa.m_max_ic = 50;  // equal: the first keeps the place
+	france.SetGovernmentInExile(true);
+	std::vector<CCountryTag> members;
+	m_Environment.GetFactionMembers(faction, members);
+	ASSERT_EQ(members.size(), 3u);
+	EXPECT_EQ(members[0], england.GetTag());
+	EXPECT_EQ(members[1], france.GetTag());
+	EXPECT_EQ(members[2], usa.GetTag());
+	france.SetGovernmentInExile(false);
+	france.SetFaction(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Missions
+
+namespace
+{
+const char* const MISSIONS = "hold_the_line = {\n"
+                             "\tallow = { tag = GER }\n"
+                             "\tsuccess = { always = no }\n"
+                             "\teffect = { national_unity = 2 }\n"
+                             "}\n"
+                             "win_the_day = {\n"
+                             "\tallow = { always = yes }\n"
+                             "\tsuccess = { always = yes }\n"
+                             "\teffect = { manpower = 10 }\n"
+                             "}\n";
+} // namespace
+
+TEST_F(CountryFixture, CancelledMissionIsExcludedForFiveYears)
+{
+	LoadMissions(MISSIONS);
+	CCountry& germany = Country("GER");
+	germany.GetOwnedProvinces().AddTail(5);
+	m_Environment.m_Date = CKyvDate("1936.1.1");
+	germany.UpdateMission();
+	ASSERT_EQ(germany.GetMissions().GetKey(), "hold_the_line");
+	germany.CancelMission();
+	const CKyvDate cancelled = m_Environment.m_Date;
+	const struct
+	{
+		int hours;
+		const char* picked;
+	} cases[] = {{0, "win_the_day"}, {43799, "win_the_day"}, {43800, "hold_the_line"}};
+	for (const auto& entry : cases)
+	{
+		germany.GetMissions().Reset();
+		CKyvDate date = cancelled;
+		date.AddHours(entry.hours);
+		m_Environment.m_Date = date;
+		germany.UpdateMission();
+		EXPECT_EQ(germany.GetMissions().GetKey(), entry.picked) << entry.hours;
+	}
+	germany.GetOwnedProvinces().RemoveAll();
+	CMissionDataBase::GetInstance().Clear();
+}
+
+TEST_F(CountryFixture, MissionSucceedsRunsItsEffectAndIsReplacedNextDay)
+{
+	CRecordedMessages messages;
+	LoadMissions(MISSIONS);
+	CCountry& england = Country("ENG");
+	england.GetOwnedProvinces().AddTail(7);
+	england.m_manpower = CFixedPoint(5);
+	england.UpdateMission();  // picks win_the_day (hold_the_line is Germany's)
+	ASSERT_EQ(england.GetMissions().GetKey(), "win_the_day");
+	EXPECT_EQ(england.GetMissions().GetScope(), england.GetTag());
+	EXPECT_TRUE(messages.m_Posted.empty());  // a computer-run country is not told of new missions
+	england.UpdateMission();  // succeeds
+	EXPECT_FALSE(england.GetMissions().IsActive());
+	EXPECT_EQ(england.GetLastMission(), "win_the_day");
+	EXPECT_EQ(england.GetManpower(), CFixedPoint(15));
+	EXPECT_EQ(messages.m_Posted, std::vector<std::string>{"MISSIONDONEOTHER"});
+	EXPECT_EQ(messages.Value(0, "COUNTRY"), "ENG");
+	england.UpdateMission();
+	EXPECT_TRUE(england.GetMissions().IsActive());
+	england.GetOwnedProvinces().RemoveAll();
+	england.GetMissions().Reset();
+	CMissionDataBase::GetInstance().Clear();
+}
+
+TEST_F(CountryFixture, MissionOfALandlessScopeIsAbortedWithoutItsEffect)
+{
+	CRecordedMessages messages;
+	LoadMissions(MISSIONS);
+	CCountry& germany = Country("GER");
+	m_Environment.m_Player = germany.GetTag();
+	germany.GetOwnedProvinces().AddTail(5);
+	germany.UpdateMission();
+	ASSERT_EQ(messages.m_Posted, std::vector<std::string>{"NEWMISSIONUS"});
+	germany.GetOwnedProvinces().RemoveAll();
+	const CFixedPoint unity = germany.GetNationalUnity();
+	germany.UpdateMission();
+	EXPECT_FALSE(germany.GetMissions().IsActive());
+	EXPECT_EQ(germany.GetNationalUnity(), unity);
+	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"NEWMISSIONUS", "MISSIONFAILEDUS"}));
+	CMissionDataBase::GetInstance().Clear();
+}
+
+TEST(CountryMissions, BadMissionFileIsReportedWithFileAndLineAndKeepsTheRest)
+{
+	CCapturedLog log;
+	CMissionDataBase::GetInstance().Clear();
+	CMemorySource source("first = {\n\teffect = { national_unity = 1 }\n\tbogus = 3\n}\nsecond = { }\n", false, "missions/bad.txt");
+	CMissionDataBase::GetInstance().Load(source.Reader());
+	EXPECT_EQ(CMissionDataBase::GetInstance().GetCount(), 2);
+	ASSERT_NE(CMissionDataBase::GetInstance().Find(CString("first")), nullptr);
+	EXPECT_EQ(CMissionDataBase::GetInstance().Find(CString("first"))->GetEffects().size(), 1u);
+	EXPECT_TRUE(log.Contains(CString("in file: \"missions/bad.txt\""))) << log.GetAllText().GetStdString();
+	EXPECT_TRUE(log.Contains(CString("Unexpected token: bogus, near line: 3")));
+	CMissionDataBase::GetInstance().Clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Triggered modifiers
+
+TEST_F(CountryFixture, TriggeredModifiersAreGainedAndLostWithNoticesForTheLocalPlayer)
+{
+	CRecordedMessages messages;
+	LoadTriggeredModifiers("first_mod = { potential = { always = yes } trigger = { tag = GER } global_ic = 0.1 }\n"
+	                       "second_mod = { potential = { always = yes } trigger = { tag = GER } global_ic = 0.2 }\n"
+	                       "other_mod = { potential = { tag = ENG } trigger = { always = yes } global_ic = 0.3 }\n");
+	CCountry& germany = Country("GER");
+	m_Environment.m_Player = germany.GetTag();
+	germany.UpdateTriggeredModifiers();
+	EXPECT_EQ(germany.GetTriggeredModifiers().GetSize(), 2);
+	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"TRIGMOD", "TRIGMOD"}));
+	EXPECT_EQ(messages.Value(0, "COUNTRY"), "GER");
+	germany.UpdateTriggeredModifiers();  // nothing new
+	EXPECT_EQ(messages.m_Posted.size(), 2u);
+
+	// England, not the player's, gains its own silently and loses it silently.
+	CCountry& england = Country("ENG");
+	england.UpdateTriggeredModifiers();
+	EXPECT_EQ(england.GetTriggeredModifiers().GetSize(), 1);
+	LoadTriggeredModifiers("first_mod = { potential = { always = yes } trigger = { always = no } global_ic = 0.1 }\n");
+	england.GetTriggeredModifiers().RemoveAll();
+	germany.GetTriggeredModifiers().RemoveAll();
+	germany.GetTriggeredModifiers().AddTail(CTriggeredModifierDataBase::GetInstance().GetModifiers()[0]);
+	germany.UpdateTriggeredModifiers();
+	EXPECT_TRUE(germany.GetTriggeredModifiers().IsEmpty());
+	EXPECT_EQ(messages.m_Posted.back(), "TRIGMODLOST");
+	EXPECT_EQ(messages.m_Posted.size(), 3u);
+	CTriggeredModifierDataBase::GetInstance().Clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Capital, influence upkeep, texts
+
+TEST_F(CountryFixture, MissingCapitalIsLoggedAndTheStrongestProvinceChosen)
+{
+	CCapturedLog log;
+	CCountry& germany = Country("GER");
+	const int index = germany.GetTag().GetIndex();
+	m_Environment.AddProvince(3, index, {}).m_Manpower = CFixedPoint(50);
+	SCountryProvince& core = m_Environment.AddProvince(4, index, {});
+	core.m_Manpower = CFixedPoint::FromRaw(500);
+	core.m_Cores = {index};
+	germany.GetOwnedProvinces().RemoveAll();
+	germany.GetOwnedProvinces().AddTail(3);
+	germany.GetOwnedProvinces().AddTail(4);
+	germany.SetCapitals(0);
+	germany.EnsureCapital();
+	EXPECT_TRUE(log.Has(LOG_ERROR, "GER has NO capital defined."));
+	EXPECT_EQ(germany.GetCapitalId(), 4);  // core 0.500 (score 100) beats 50.000 (score 51)
+	log.Clear();
+	germany.EnsureCapital();  // its own capital: nothing to do
+	EXPECT_FALSE(log.Has(LOG_ERROR, "NO capital"));
+	// The rebels are never logged.
+	CCountry& rebels = Country("REB");
+	rebels.GetOwnedProvinces().AddTail(3);
+	rebels.SetCapitals(0);
+	rebels.EnsureCapital();
+	EXPECT_FALSE(log.Has(LOG_ERROR, "NO capital"));
+	rebels.GetOwnedProvinces().RemoveAll();
+	germany.GetOwnedProvinces().RemoveAll();
+}
+
+TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
+{
+	CRecordedMessages messages;
+	CCountry& germany = Country("GER");
+	CDefineValue upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
+	germany.m_diplo_influence = CFixedPoint::FromRaw(10);
+	SetRelation(Country("ITA"), "GER", "influenced = yes");
+	SetRelation(Country("SOV"), "GER", "influenced = yes");
+	germany.PayInfluenceUpkeep();
+	EXPECT_EQ(germany.GetDiplomaticInfluence(), CFixedPoint());
+	EXPECT_FALSE(Country("ITA").GetRelation(germany.GetTag().GetIndex())->IsBeingInfluenced());
+	EXPECT_FALSE(Country("SOV").GetRelation(germany.GetTag().GetIndex())->IsBeingInfluenced());
+	EXPECT_TRUE(messages.m_Posted.empty());  // outside a faction the end is silent
+}
+
+TEST_F(CountryFixture, TextValuesAreRefilledAndMinisterEntriesAppended)
+{
+	CCountry& germany = Country("GER");
+	germany.FillTextValues();
+	const int size = germany.m_text_values.GetSize();
+	ASSERT_GE(size, 3);
+	EXPECT_EQ(germany.m_text_values.GetHeadData().first, "COUNTRY");
+	EXPECT_EQ(germany.m_text_values.GetHeadData().second, "GER");
+	germany.FillTextValues();
+	EXPECT_EQ(germany.m_text_values.GetSize(), size);
+	germany.AddMinisterTextValues();
+	EXPECT_EQ(germany.m_text_values.GetSize(), size + (size - 3));
+}
+
+TEST(IdeologyData, ATableThatAddsUpToOneHundredButForTruncationStays)
+{
+	CIdeologyData data;
+	data.SetValue(1, CFixedPoint::FromRaw(33333));
+	data.SetValue(2, CFixedPoint::FromRaw(33333));
+	data.SetValue(3, CFixedPoint::FromRaw(33333));
+	data.Normalize();
+	EXPECT_EQ(data.GetValue(1).GetRaw(), 33333);
+	EXPECT_EQ(data.GetValue(3).GetRaw(), 33333);
+}
