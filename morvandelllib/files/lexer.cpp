@@ -159,7 +159,7 @@ void CTextLexer::ChooseSource(bool atStart)
 unsigned char* CTextLexer::Chunk()
 {
 	if (m_pChunk == nullptr)
-		m_pChunk = new unsigned char[CHUNK_SIZE + 1 + CHUNK_PADDING]();
+		m_pChunk = new unsigned char[CHUNK_SIZE + 1];
 	return m_pChunk;
 }
 
@@ -177,7 +177,6 @@ bool CTextLexer::RefillFromMemory()
 	{
 		m_Data = bytes + m_MemoryPos;
 		m_End = m_InPlaceEnd - m_MemoryPos;
-		m_Readable = static_cast<size_t>(m_Left);
 		m_Left -= static_cast<int64_t>(m_End);
 		m_MemoryPos = m_InPlaceEnd;
 		return true;
@@ -190,7 +189,6 @@ bool CTextLexer::RefillFromMemory()
 	m_Left -= static_cast<int64_t>(count);
 	m_Data = chunk;
 	m_End = count;
-	m_Readable = count + 1 + CHUNK_PADDING;
 	return true;
 }
 
@@ -199,7 +197,6 @@ bool CTextLexer::Refill()
 	m_Data = SENTINEL_ONLY;
 	m_Pos = 0;
 	m_End = 0;
-	m_Readable = 1;
 	switch (m_Source)
 	{
 	case ESource::ENDED:
@@ -216,7 +213,6 @@ bool CTextLexer::Refill()
 		m_End = m_pWhole->GetSize();
 		m_pWhole->AppendByte(SENTINEL);
 		m_Data = m_pWhole->GetData();
-		m_Readable = m_End + 1;
 		return true;
 	case ESource::COUNTED:
 	{
@@ -231,7 +227,6 @@ bool CTextLexer::Refill()
 		chunk[count] = SENTINEL;
 		m_Data = chunk;
 		m_End = count;
-		m_Readable = count + 1 + CHUNK_PADDING;
 		return true;
 	}
 	case ESource::CHARACTERS:
@@ -253,7 +248,6 @@ bool CTextLexer::Refill()
 		chunk[count] = SENTINEL;
 		m_Data = chunk;
 		m_End = count;
-		m_Readable = count + 1 + CHUNK_PADDING;
 		return true;
 	}
 	}

@@ -148,9 +148,6 @@ private:
 	// rest at once (ReadAll), or chunks of ReadChar for wide files, which decode
 	// characters.
 	static constexpr size_t CHUNK_SIZE = 32768;
-	// Zeroed bytes behind a chunk's sentinel, so that a 16-byte load that starts before
-	// the sentinel stays inside the allocation.
-	static constexpr size_t CHUNK_PADDING = 16;
 	enum class ESource { UNDECIDED, MEMORY, COUNTED, WHOLE, CHARACTERS, ENDED };
 
 	void ChooseSource(bool atStart);
@@ -167,7 +164,6 @@ private:
 	const unsigned char* m_Data;    // the window, followed by a sentinel byte
 	size_t m_Pos = 0;
 	size_t m_End = 0;
-	size_t m_Readable = 0;          // bytes from m_Data on that may be loaded (at least m_End + 1)
 	const CBlob* m_pMemory = nullptr;
 	size_t m_MemoryPos = 0;         // the next byte of the memory file's buffer to read
 	size_t m_InPlaceEnd = 0;        // the buffer's last double quote (0: none after the start)
