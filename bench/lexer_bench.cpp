@@ -103,11 +103,13 @@ const CBlob& SaveLikeData()
 
 // Reads any statement the way loaders do: numbers as fixed point, words and strings as
 // strings, "id" blocks as ids, other blocks as children (a stack object, so the tree
-// itself costs nothing). Unknown kinds are skipped.
+// itself costs nothing). Unknown kinds are skipped. Every node reads its strings into
+// one string of the walk, so that what the allocation count measures is the lexer and
+// the reader, not a new string per unit name.
 class CBenchNode : public CPersistent
 {
 public:
-	explicit CBenchNode(int64_t& sum) : m_Sum(sum) {}
+	CBenchNode(int64_t& sum, CString& text) : m_Sum(sum), m_Text(text) {}
 
 	void ReadToken(CReader& reader, int key) override
 	{
@@ -121,7 +123,7 @@ public:
 				m_Sum += id.id;
 				return;
 			}
-			CBenchNode child(m_Sum);
+			CBenchNode child(m_Sum, m_Text);
 			reader.ReadObject(child);
 			return;
 		}
@@ -144,7 +146,7 @@ public:
 
 private:
 	int64_t& m_Sum;
-	CString m_Text;
+	CString& m_Text;
 };
 
 void BM_TextLexer(benchmark::State& state)
@@ -173,7 +175,8 @@ void BM_TextLexerAndReader(benchmark::State& state)
 		CTextLexer lexer(&file, false);
 		CReader reader(&lexer, "save.zorv", false);
 		int64_t sum = 0;
-		CBenchNode root(sum);
+		CString text;
+		CBenchNode root(sum, text);
 		root.ReadBlock(reader);
 		benchmark::DoNotOptimize(sum);
 	}

@@ -133,8 +133,19 @@ void CTextLexer::ChooseSource(bool atStart)
 		m_Source = ESource::CHARACTERS;
 	else if (const CMemoryFile* memory = dynamic_cast<const CMemoryFile*>(m_pFile))
 	{
-		m_Source = ESource::COUNTED;
-		m_Left = memory->GetBuffer() != nullptr ? static_cast<int64_t>(memory->GetBuffer()->GetSize()) - memory->GetPosition() : 0;
+		m_Source = ESource::MEMORY;
+		m_pMemory = memory->GetBuffer();
+		const int64_t size = m_pMemory != nullptr ? static_cast<int64_t>(m_pMemory->GetSize()) : 0;
+		const int64_t from = memory->GetPosition() < size ? memory->GetPosition() : size;
+		m_MemoryPos = static_cast<size_t>(from);
+		m_Left = size - from;
+		if (m_Left > 0)
+		{
+			const unsigned char* start = m_pMemory->GetData() + m_MemoryPos;
+			const void* quote = memrchr(start, SENTINEL, static_cast<size_t>(m_Left));
+			if (quote != nullptr)
+				m_InPlaceEnd = m_MemoryPos + static_cast<size_t>(static_cast<const unsigned char*>(quote) - start);
+		}
 	}
 	else if (atStart)
 	{
@@ -143,6 +154,42 @@ void CTextLexer::ChooseSource(bool atStart)
 	}
 	else
 		m_Source = ESource::WHOLE;
+}
+
+unsigned char* CTextLexer::Chunk()
+{
+	if (m_pChunk == nullptr)
+		m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+	return m_pChunk;
+}
+
+bool CTextLexer::RefillFromMemory()
+{
+	// The buffer belongs to the caller and is never written: the window before the
+	// last quote is the buffer itself, and only the bytes after it are copied.
+	if (m_Left <= 0)
+	{
+		m_Source = ESource::ENDED;
+		return false;
+	}
+	const unsigned char* bytes = m_pMemory->GetData();
+	if (m_MemoryPos < m_InPlaceEnd)
+	{
+		m_Data = bytes + m_MemoryPos;
+		m_End = m_InPlaceEnd - m_MemoryPos;
+		m_Left -= static_cast<int64_t>(m_End);
+		m_MemoryPos = m_InPlaceEnd;
+		return true;
+	}
+	const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left) : CHUNK_SIZE;
+	unsigned char* chunk = Chunk();
+	std::memcpy(chunk, bytes + m_MemoryPos, count);
+	chunk[count] = SENTINEL;
+	m_MemoryPos += count;
+	m_Left -= static_cast<int64_t>(count);
+	m_Data = chunk;
+	m_End = count;
+	return true;
 }
 
 bool CTextLexer::Refill()
@@ -155,6 +202,8 @@ bool CTextLexer::Refill()
 	case ESource::ENDED:
 	case ESource::UNDECIDED:
 		return false;
+	case ESource::MEMORY:
+		return RefillFromMemory();
 	case ESource::WHOLE:
 		m_Source = ESource::ENDED;
 		m_pWhole = new CBlob;
@@ -167,24 +216,22 @@ bool CTextLexer::Refill()
 		return true;
 	case ESource::COUNTED:
 	{
-		if (m_pChunk == nullptr)
-			m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+		unsigned char* chunk = Chunk();
 		const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left > 0 ? m_Left : 0) : CHUNK_SIZE;
-		if (count == 0 || !m_pFile->ReadData(m_pChunk, static_cast<int>(count)))
+		if (count == 0 || !m_pFile->ReadData(chunk, static_cast<int>(count)))
 		{
 			m_Source = ESource::ENDED;
 			return false;
 		}
 		m_Left -= static_cast<int64_t>(count);
-		m_pChunk[count] = SENTINEL;
-		m_Data = m_pChunk;
+		chunk[count] = SENTINEL;
+		m_Data = chunk;
 		m_End = count;
 		return true;
 	}
 	case ESource::CHARACTERS:
 	{
-		if (m_pChunk == nullptr)
-			m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+		unsigned char* chunk = Chunk();
 		size_t count = 0;
 		while (count < CHUNK_SIZE)
 		{
@@ -194,12 +241,12 @@ bool CTextLexer::Refill()
 				m_Source = ESource::ENDED;
 				break;
 			}
-			m_pChunk[count++] = static_cast<unsigned char>(c);
+			chunk[count++] = static_cast<unsigned char>(c);
 		}
 		if (count == 0)
 			return false;
-		m_pChunk[count] = SENTINEL;
-		m_Data = m_pChunk;
+		chunk[count] = SENTINEL;
+		m_Data = chunk;
 		m_End = count;
 		return true;
 	}

@@ -141,14 +141,19 @@ protected:
 
 private:
 	// The text is read from the file into a window of bytes, so that scanning costs no
-	// call per character: in chunks of exactly counted ReadData where the bytes left
-	// are known (memory files, files the lexer opened itself), else the whole rest at
-	// once (ReadAll), or chunks of ReadChar for wide files, which decode characters.
+	// call per character. A memory file is read in place, up to its last double quote,
+	// which stops every scanning loop as a window's sentinel does; the bytes from that
+	// quote on are copied into chunks. Other files: chunks of exactly counted ReadData
+	// where the bytes left are known (files the lexer opened itself), else the whole
+	// rest at once (ReadAll), or chunks of ReadChar for wide files, which decode
+	// characters.
 	static constexpr size_t CHUNK_SIZE = 32768;
-	enum class ESource { UNDECIDED, COUNTED, WHOLE, CHARACTERS, ENDED };
+	enum class ESource { UNDECIDED, MEMORY, COUNTED, WHOLE, CHARACTERS, ENDED };
 
 	void ChooseSource(bool atStart);
 	bool Refill();
+	bool RefillFromMemory();
+	unsigned char* Chunk();
 	void SetPunctuation(int id, unsigned char c);
 	void SkipComment();
 	void ReadQuoted();
@@ -159,6 +164,9 @@ private:
 	const unsigned char* m_Data;    // the window, followed by a sentinel byte
 	size_t m_Pos = 0;
 	size_t m_End = 0;
+	const CBlob* m_pMemory = nullptr;
+	size_t m_MemoryPos = 0;         // the next byte of the memory file's buffer to read
+	size_t m_InPlaceEnd = 0;        // the buffer's last double quote (0: none after the start)
 	ESource m_Source = ESource::UNDECIDED;
 	int64_t m_Left = 0;             // bytes still to read, for COUNTED
 	CBlob* m_pWhole = nullptr;

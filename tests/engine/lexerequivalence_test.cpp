@@ -157,3 +157,42 @@ TEST(LexerEquivalence, RandomInputs)
 			return;
 	}
 }
+
+TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
+{
+	// A memory file is read in place up to its last double quote and copied from there
+	// on; a lexer made over a file already partly read starts at the file's position.
+	const std::string tail(70000, 'x');
+	const std::string texts[] = {
+		"a=\"b\" word",
+		"name=\"" + tail + "\"" + tail,
+		"word\"",
+		"\"",
+		"x=\"a\"\"b\"\"\" y=1",
+		"key=" + tail + "\"s\" 1.5 {" + tail + "}",
+		"no quote at all " + tail,
+	};
+	for (const std::string& text : texts)
+	{
+		for (size_t skip : {size_t{0}, size_t{1}, size_t{3}, text.size() - 1, text.size()})
+		{
+			if (skip > text.size())
+				continue;
+			CBlob blob(text.data(), text.size());
+			char scratch[8];
+			CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
+			CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
+			for (size_t i = 0; i < skip; ++i)
+			{
+				ASSERT_TRUE(fastFile.ReadData(scratch, 1));
+				ASSERT_TRUE(plainFile.ReadData(scratch, 1));
+			}
+			CTextLexer fast(&fastFile, false);
+			CPlainTextLexer plain(&plainFile, false);
+			const SLexed a = Lex(plain);
+			const SLexed b = Lex(fast);
+			ASSERT_EQ(a.m_Tokens, b.m_Tokens) << text.substr(0, 40) << " from " << skip;
+			EXPECT_EQ(a.m_Errors, b.m_Errors) << text.substr(0, 40) << " from " << skip;
+		}
+	}
+}
