@@ -42,21 +42,12 @@ constexpr int MACHINE = 1;
 // order, as the game state's daily update runs them.
 void BM_CountryEconomyDaily(benchmark::State& state)
 {
-	SGeneratedGame& world = GetGeneratedGame();
-	if (world.folder.empty())
-	{
-		state.SkipWithError(world.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
 	{
-		CLoadedGame game(world.folder);
-		if (!game.IsStarted())
-		{
-			state.SkipWithError("the generated world did not start");
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
 			return;
-		}
+		CLoadedGame& game = *started;
 		CMapWorld& hooks = game.GetWorld();
 		const int countries = hooks.GetCountrySlotCount();
 		auto day = [&]() {

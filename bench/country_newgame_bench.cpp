@@ -16,20 +16,10 @@ namespace
 {
 void BM_NewGameCountrySetup(benchmark::State& state)
 {
-	SGeneratedGame& generated = GetGeneratedGame();
-	if (generated.folder.empty())
-	{
-		state.SkipWithError(generated.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
-	CLoadedGame game(generated.folder);
-	if (!game.IsStarted())
-	{
-		state.SkipWithError("the generated world did not start");
+	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+	if (!started)
 		return;
-	}
 	// The relation script of the generated world, or one like the sample game's.
 	if (GetLuaState(0)->RunString("if AI_GenerateNonHistoricalRelation == nil then "
 	                              "function AI_GenerateNonHistoricalRelation(ai, tag) return 25 end end") != 0)

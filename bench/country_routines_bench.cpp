@@ -21,21 +21,12 @@ namespace
 // Runs the step of every country through the world's hooks, as the game state does.
 void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld&, int)>& step, int firstCountry)
 {
-	SGeneratedGame& world = GetGeneratedGame();
-	if (world.folder.empty())
-	{
-		state.SkipWithError(world.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
 	{
-		CLoadedGame game(world.folder);
-		if (!game.IsStarted())
-		{
-			state.SkipWithError("the generated world did not start");
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
 			return;
-		}
+		CLoadedGame& game = *started;
 		CMapWorld& hooks = game.GetWorld();
 		const int countries = hooks.GetCountrySlotCount();
 		auto all = [&]() {

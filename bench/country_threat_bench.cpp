@@ -44,20 +44,10 @@ constexpr int MACHINE = 1;
 template <class TStep>
 void RunThreatSteps(benchmark::State& state, TStep&& step)
 {
-	SGeneratedGame& generated = GetGeneratedGame();
-	if (generated.folder.empty())
-	{
-		state.SkipWithError(generated.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
-	CLoadedGame game(generated.folder);
-	if (!game.IsStarted())
-	{
-		state.SkipWithError("the generated world did not start");
+	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+	if (!started)
 		return;
-	}
 	CCurrentGameState& current = *GetCurrentGameState();
 	step(current);
 	uint64_t allocations = 0;

@@ -40,21 +40,11 @@ void AddTradeRoutes(const std::vector<CCountry*>& countries)
 
 void BM_CountryTradeAndConvoysDaily(benchmark::State& state)
 {
-	SGeneratedGame& world = GetGeneratedGame();
-	if (world.folder.empty())
-	{
-		state.SkipWithError(world.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
 	{
-		CLoadedGame game(world.folder);
-		if (!game.IsStarted())
-		{
-			state.SkipWithError("the generated world did not start");
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
 			return;
-		}
 		std::vector<CCountry*> countries;
 		const CCountryDataBase& database = CCountryDataBase::GetInstance();
 		for (int index = 1; index < database.GetCount(); ++index)

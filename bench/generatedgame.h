@@ -15,6 +15,8 @@
 #include "lua/luainterface.h"
 #include "map/map.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -117,3 +119,23 @@ private:
 	std::unique_ptr<CMapWorld> m_pWorld;
 	bool m_Started = false;
 };
+
+// The generated world started for a benchmark, after the game state before it is given
+// back; null, with the benchmark marked skipped and the reason, when it cannot start.
+inline std::unique_ptr<CLoadedGame> StartGeneratedGame(benchmark::State& state)
+{
+	SGeneratedGame& world = GetGeneratedGame();
+	if (world.folder.empty())
+	{
+		state.SkipWithError(world.error.c_str());
+		return nullptr;
+	}
+	DestroyCurrentGameState();
+	auto game = std::make_unique<CLoadedGame>(world.folder);
+	if (!game->IsStarted())
+	{
+		state.SkipWithError("the generated world did not start");
+		return nullptr;
+	}
+	return game;
+}

@@ -78,20 +78,11 @@ void NextHour(CCurrentGameState& state)
 template <class TStep>
 void RunSteps(benchmark::State& state, int warmUp, TStep&& step)
 {
-	SGeneratedGame& generated = GetGeneratedGame();
-	if (generated.folder.empty())
-	{
-		state.SkipWithError(generated.error.c_str());
-		return;
-	}
 	CSilentLog silent;
-	DestroyCurrentGameState();
-	CLoadedGame game(generated.folder);
-	if (!game.IsStarted())
-	{
-		state.SkipWithError("the generated world did not start");
+	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+	if (!started)
 		return;
-	}
+	CLoadedGame& game = *started;
 	CCurrentGameState& current = *GetCurrentGameState();
 	for (int i = 0; i < warmUp; ++i)
 		step(game, current);
@@ -285,20 +276,8 @@ void RunRouteSearches(benchmark::State& state, const std::vector<std::pair<size_
 // cannot be.
 bool StartRouteWorld(benchmark::State& state, std::unique_ptr<CLoadedGame>& game)
 {
-	SGeneratedGame& generated = GetGeneratedGame();
-	if (generated.folder.empty())
-	{
-		state.SkipWithError(generated.error.c_str());
-		return false;
-	}
-	DestroyCurrentGameState();
-	game = std::make_unique<CLoadedGame>(generated.folder);
-	if (!game->IsStarted())
-	{
-		state.SkipWithError("the generated world did not start");
-		return false;
-	}
-	return true;
+	game = StartGeneratedGame(state);
+	return game != nullptr;
 }
 
 void EndRouteWorld(std::unique_ptr<CLoadedGame>& game)
