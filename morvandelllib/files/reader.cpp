@@ -360,6 +360,19 @@ bool CReader::EnterBlock()
 	return true;
 }
 
+bool CReader::ReadNextInBlock()
+{
+	const CToken& next = PeekToken();
+	if (next.Is(TOKEN_END_OF_FILE))
+		return false;
+	if (next.Is(TOKEN_CLOSE_BRACE))
+	{
+		m_pLexer->ReadToken();
+		return false;
+	}
+	return ReadNext();
+}
+
 bool CReader::NextInBlock(bool& closed)
 {
 	while (!closed)

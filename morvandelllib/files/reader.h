@@ -154,6 +154,9 @@ public:
 	// including its "}" (so that SkipBlock no longer skips it); otherwise records
 	// "Malformed" (unless the statement has no value, which is recorded already).
 	bool EnterBlock();
+	// The next statement of a block entered with EnterBlock, read as ReadNext reads one;
+	// false at the block's "}" (consumed) or at the end of the input.
+	bool ReadNextInBlock();
 
 	// Block value readers: they start at the value "{" and end after its "}". Tokens
 	// that do not fit record "Malformed"; whatever is left of the block is skipped.

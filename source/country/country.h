@@ -641,6 +641,9 @@ public:
 	void AddNameEntry(const CString& name);
 	void RemoveNameEntry(const CString& name);
 	bool IsNameUsed(const CString& name) const;
+	// The next free name of a sub-unit type's name list, moving the type's cursor
+	// (countrynaming.cpp); null when the list has none.
+	const CString* FindFreeListedName(int index);
 	// The position where the next search of a type's name list starts.
 	int GetUnitNameCounter(int subUnitType) const;
 	void SetUnitNameCounter(int subUnitType, int position);

@@ -103,35 +103,44 @@ CString TheatreProvinceName(const CProvince& location)
 }
 }  // namespace
 
+// The next name of the type's list that no unit of the country holds, from the type's
+// cursor on and round to the start; the cursor is left on the name given (or on the last
+// one tried). Null when the list is empty or every name is taken.
+const CString* CCountry::FindFreeListedName(int index)
+{
+	const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
+	const int count = names.GetSize();
+	if (count == 0)
+		return nullptr;
+	int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
+	int position = cursor >= 0 && cursor < count ? cursor : 0;
+	CList<CString>::CNode* node = names.GetHead();
+	for (int skip = 0; skip < position; ++skip)
+		node = node->GetNext();
+	for (int tried = 0; tried < count; ++tried)
+	{
+		cursor = position;
+		if (!IsNameUsed(node->GetData()))
+			return &node->GetData();
+		++position;
+		node = node->GetNext();
+		if (position == count)
+		{
+			position = 0;
+			node = names.GetHead();
+		}
+	}
+	return nullptr;
+}
+
 CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, const CProvince* location)
 {
 	const int index = type.GetIndex();
 	// 1. A division takes the next free name of its list, from the cursor on.
 	if (level == DIVISION_LEVEL && index >= 0 && index < static_cast<int>(m_unit_names.size()))
 	{
-		const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
-		const int count = names.GetSize();
-		if (count > 0)
-		{
-			int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
-			int position = cursor >= 0 && cursor < count ? cursor : 0;
-			CList<CString>::CNode* node = names.GetHead();
-			for (int skip = 0; skip < position; ++skip)
-				node = node->GetNext();
-			for (int tried = 0; tried < count; ++tried)
-			{
-				cursor = position;
-				if (!IsNameUsed(node->GetData()))
-					return node->GetData();
-				++position;
-				node = node->GetNext();
-				if (position == count)
-				{
-					position = 0;
-					node = names.GetHead();
-				}
-			}
-		}
+		if (const CString* name = FindFreeListedName(index))
+			return *name;
 	}
 	// 2. The first free numbered name.
 	const CString levelKey(LevelKey(level));
@@ -189,29 +198,8 @@ CString CCountry::GenerateSubUnitName(const CSubUnitDefinition& type, const CPro
 	// the cursor stays on the name given.
 	if (!land && index >= 0 && index < static_cast<int>(m_unit_names.size()))
 	{
-		const CList<CString>& names = m_unit_names[static_cast<size_t>(index)];
-		const int count = names.GetSize();
-		if (count > 0)
-		{
-			int& cursor = m_unit_name_counters[static_cast<size_t>(index)];
-			int position = cursor >= 0 && cursor < count ? cursor : 0;
-			CList<CString>::CNode* node = names.GetHead();
-			for (int skip = 0; skip < position; ++skip)
-				node = node->GetNext();
-			for (int tried = 0; tried < count; ++tried)
-			{
-				cursor = position;
-				if (!IsNameUsed(node->GetData()))
-					return node->GetData();
-				++position;
-				node = node->GetNext();
-				if (position == count)
-				{
-					position = 0;
-					node = names.GetHead();
-				}
-			}
-		}
+		if (const CString* name = FindFreeListedName(index))
+			return *name;
 	}
 	// 2. The first free numbered name.
 	const CString key(land ? "REGIMENT_NAME" : "SUBUNIT_NAME");

@@ -156,18 +156,8 @@ void ReadEntries(CReader& reader, THandle handle)
 {
 	if (!reader.EnterBlock())
 		return;
-	for (;;)
+	while (reader.ReadNextInBlock())
 	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_END_OF_FILE))
-			return;
-		if (next.Is(TOKEN_CLOSE_BRACE))
-		{
-			reader.GetLexer().ReadToken();
-			return;
-		}
-		if (!reader.ReadNext())
-			return;
 		handle(reader);
 		reader.SkipBlock();
 	}

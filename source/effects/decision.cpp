@@ -72,18 +72,8 @@ void CDecisionDataBase::Load(CReader& reader)
 		}
 		if (!reader.EnterBlock())
 			continue;
-		for (;;)
+		while (reader.ReadNextInBlock())
 		{
-			const CToken& next = reader.PeekToken();
-			if (next.Is(TOKEN_END_OF_FILE))
-				break;
-			if (next.Is(TOKEN_CLOSE_BRACE))
-			{
-				reader.GetLexer().ReadToken();
-				break;
-			}
-			if (!reader.ReadNext())
-				break;
 			const CString name = reader.GetKey().GetString();
 			if (political)
 				AddPolitical(name);

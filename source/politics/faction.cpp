@@ -154,18 +154,8 @@ void CFactionList::Load(CReader& reader)
 		CFaction* faction = FindOrAdd(reader.GetKey().GetString());
 		if (!reader.GetValue().Is(TOKEN_OPEN_BRACE) || !reader.EnterBlock())
 			continue;
-		for (;;)
+		while (reader.ReadNextInBlock())
 		{
-			const CToken& next = reader.PeekToken();
-			if (next.Is(TOKEN_END_OF_FILE))
-				break;
-			if (next.Is(TOKEN_CLOSE_BRACE))
-			{
-				reader.GetLexer().ReadToken();
-				break;
-			}
-			if (!reader.ReadNext())
-				break;
 			if (reader.IsKey(reader.GetKey().GetId(), "influence"))
 			{
 				CString name;

@@ -33,18 +33,8 @@ void CLaw::ReadDefinition(CReader& reader)
 {
 	if (!reader.GetValue().Is(TOKEN_OPEN_BRACE) || !reader.EnterBlock())
 		return;
-	for (;;)
+	while (reader.ReadNextInBlock())
 	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_END_OF_FILE))
-			return;
-		if (next.Is(TOKEN_CLOSE_BRACE))
-		{
-			reader.GetLexer().ReadToken();
-			return;
-		}
-		if (!reader.ReadNext())
-			return;
 		if (reader.IsKey(reader.GetKey().GetId(), "allow"))
 		{
 			auto allow = std::make_shared<CAndTrigger>();

@@ -119,6 +119,43 @@ TEST(ReaderStatements, MissingValuesNeverSwallowTheClosingBrace)
 	}
 }
 
+TEST(ReaderStatements, ReadNextInBlockStopsAtItsOwnBraceOrTheEnd)
+{
+	// The statements of an entered block, each read whole (a nested block skipped by
+	// SkipBlock), then the reading goes on after the block's "}"; an input that ends
+	// inside the block ends the loop.
+	struct SCase
+	{
+		const char* text;
+		std::vector<std::string> keys;
+		bool after;  // "value" follows the block
+	};
+	const SCase cases[] = {
+		{"list = { a = 1 b = { c = 2 } d = x } value = 7", {"a", "b", "d"}, true},
+		{"list = { } value = 7", {}, true},
+		{"list = { a = 1 b = 2", {"a", "b"}, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		CMemorySource source(c.text, false);
+		CReader& reader = source.Reader();
+		ASSERT_TRUE(reader.ReadNext());
+		ASSERT_TRUE(reader.EnterBlock());
+		std::vector<std::string> keys;
+		while (reader.ReadNextInBlock())
+		{
+			keys.push_back(reader.GetKey().GetString().GetStdString());
+			reader.SkipBlock();
+		}
+		EXPECT_EQ(keys, c.keys);
+		const bool more = reader.ReadNext();
+		EXPECT_EQ(more, c.after);
+		if (more)
+			EXPECT_EQ(reader.GetKey().GetString().GetStdString(), "value");
+	}
+}
+
 TEST(ReaderStatements, UnknownBlocksAreSkippedToTheirOwnBrace)
 {
 	const char* const cases[] = {
