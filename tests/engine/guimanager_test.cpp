@@ -47,9 +47,12 @@ public:
 	void HandleInput(CInputEvent& event, CMouse*) override
 	{
 		m_Log.push_back((event.IsKeyEvent() ? "key " : "mouse ") + m_Id);
-		if (m_OnInput)
-			m_OnInput(event);
-		if (m_Takes)
+		// The callback may delete this object (DeleteAll): nothing of it is read after.
+		const bool takes = m_Takes;
+		const std::function<void(CInputEvent&)> onInput = m_OnInput;
+		if (onInput)
+			onInput(event);
+		if (takes)
 			event.SetHandled();
 	}
 	void Update(CMouse*) override
