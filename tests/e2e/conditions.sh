@@ -11,19 +11,9 @@ zorv=$1
 data=$2
 golden=$3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-conditions-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-unset DISPLAY
-export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
-
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs" "$work/game/settings.txt"
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup conditions
+copy_game "$data"
 
 (cd "$work/game" && timeout -s TERM 120 "$zorv" --dump-conditions) >"$work/dump.txt" 2>"$work/err.txt"
 status=$?

@@ -9,24 +9,9 @@ set -u
 zorv=$1
 data=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-dump-country-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-unset DISPLAY
-export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
-
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs" "$work/game/settings.txt"
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-run() {
-  (cd "$work" && timeout -s TERM 60 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup dump-country
+copy_game "$data"
 
 run --days 30 --seed 7 --data game --play GER --dump-country GER --save a.sav
 [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status: $(head -c 300 "$work/err.txt")"

@@ -14,21 +14,8 @@ if ! command -v python3 >/dev/null 2>&1; then
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-generated-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-unset DISPLAY
-export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-run() {
-  (cd "$work" && timeout -s TERM 120 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup generated 120
 
 line_pattern='^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ draws=[0-9]+ md5=[0-9a-f]{32}$'
 

@@ -12,27 +12,9 @@ case_name=$1
 zorv=$2
 data=$3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-headless-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" && chmod 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-# No window and no sound: the run must not need a display at all.
-unset DISPLAY
-export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
-
-cp -r "$data" "$work/game"
-rm -rf "$work/game/logs" "$work/game/settings.txt"
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Runs the headless game from $work with the arguments; stdout, stderr and the exit code
-# go to $work/out.txt, $work/err.txt and $status.
-run() {
-  (cd "$work" && timeout -s TERM 60 "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
-  status=$?
-}
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup headless
+copy_game "$data"
 
 line_pattern='^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ draws=[0-9]+ md5=[0-9a-f]{32}$'
 

@@ -1,0 +1,33 @@
+# Shared set-up of the headless end-to-end scripts, sourced by them after they read their
+# arguments ($zorv is the game): a scratch folder $work, removed at exit, with a runtime
+# folder of its own; no display and no sound, so nothing needs either; pass/fail
+# counting; and run() for the headless game.
+
+# scratch_setup NAME [TIMEOUT]: makes $work; run() gives each run TIMEOUT seconds (60).
+scratch_setup() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-$1-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/run" && chmod 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
+  unset DISPLAY
+  export SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none
+  run_timeout=${2:-60}
+  failures=0
+}
+
+# copy_game DATA: a scratch copy of a data folder as $work/game, without its logs and
+# settings.
+copy_game() {
+  cp -r "$1" "$work/game"
+  rm -rf "$work/game/logs" "$work/game/settings.txt"
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Runs the headless game from $work with the arguments; stdout, stderr and the exit code
+# go to $work/out.txt, $work/err.txt and $status.
+run() {
+  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
