@@ -33,12 +33,6 @@ namespace
 constexpr uint32_t BAR = 0xFF30C050u;
 constexpr uint32_t CLEAR = 0xFF203040u;
 
-bool Required()
-{
-	const char* required = std::getenv("ZORV_REQUIRE_GL");
-	return required && *required == '1';
-}
-
 class CFolder
 {
 public:
@@ -162,54 +156,9 @@ TEST_F(GfxGlFrame, TheNullBackEndLogsTheFrame)
 	EXPECT_EQ(Backend().GetFramebuffer()[0], CLEAR);
 }
 
-class GfxGlFrameOpenGl : public ::testing::Test
+class GfxGlFrameOpenGl : public CGlGraphicsTest
 {
 protected:
-	void SetUp() override
-	{
-		CTextureHandler::ResetSlotHint();
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-		{
-			Skip("no video driver");
-			return;
-		}
-		m_VideoStarted = true;
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-		m_pWindow = SDL_CreateWindow("gfx", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-		if (!m_pWindow)
-		{
-			Skip("no OpenGL window");
-			return;
-		}
-		m_Settings.SetSize(1024, 768);
-		m_Settings.SetFullScreen(false);
-		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
-		try
-		{
-			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
-		}
-		catch (const CException&)
-		{
-			Skip("no OpenGL 3.3 core device");
-		}
-	}
-	void Skip(const char* reason)
-	{
-		if (Required())
-			FAIL() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
-		m_Skipped = reason;
-	}
-	void TearDown() override
-	{
-		m_pGraphics.reset();
-		SafeRelease(m_pDirect3D);
-		if (m_pWindow)
-			SDL_DestroyWindow(m_pWindow);
-		if (m_VideoStarted)
-			SDL_QuitSubSystem(SDL_INIT_VIDEO);
-	}
 	// The frame on screen, as a bitmap.
 	std::unique_ptr<CBitmap> ReadBack(const char* name)
 	{
@@ -229,12 +178,6 @@ protected:
 	}
 
 	CDiscTestSystemInterface m_System;
-	CGraphicsSettings m_Settings;
-	SDL_Window* m_pWindow = nullptr;
-	CDirect3D* m_pDirect3D = nullptr;
-	std::unique_ptr<CGraphics> m_pGraphics;
-	bool m_VideoStarted = false;
-	const char* m_Skipped = nullptr;
 };
 
 TEST_F(GfxGlFrameOpenGl, TheLoadingBarLiesWhereItsFormulaPutsIt)

@@ -40,12 +40,6 @@ constexpr uint32_t SCREEN_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr uint32_t CLIP_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
 constexpr uint32_t CLEAR_COLOR = 0xFF203040u;
 
-bool Required()
-{
-	const char* required = std::getenv("ZORV_REQUIRE_GL");
-	return required && *required == '1';
-}
-
 // Draws the scene on the graphics object.
 void DrawScene(CGraphics& graphics)
 {
@@ -205,64 +199,10 @@ TEST_F(GfxGlSmoke, TheNullBackEndClearsAndLogsTheScene)
 	EXPECT_EQ(m_pGraphics->GetDevice()->GetLastSceneTexturedDraws(), 1u);
 }
 
-class GfxGlSmokeOpenGl : public ::testing::Test
+class GfxGlSmokeOpenGl : public CGlGraphicsTest
 {
 protected:
-	void SetUp() override
-	{
-		CTextureHandler::ResetSlotHint();
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-		{
-			Skip("no video driver");
-			return;
-		}
-		m_VideoStarted = true;
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-		m_pWindow = SDL_CreateWindow("gfx", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-		if (!m_pWindow)
-		{
-			Skip("no OpenGL window");
-			return;
-		}
-		m_Settings.SetSize(1024, 768);
-		m_Settings.SetFullScreen(false);
-		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
-		try
-		{
-			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
-		}
-		catch (const CException&)
-		{
-			Skip("no OpenGL 3.3 core device");
-		}
-	}
-
-	void Skip(const char* reason)
-	{
-		if (Required())
-			FAIL() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
-		m_Skipped = reason;
-	}
-
-	void TearDown() override
-	{
-		m_pGraphics.reset();
-		SafeRelease(m_pDirect3D);
-		if (m_pWindow)
-			SDL_DestroyWindow(m_pWindow);
-		if (m_VideoStarted)
-			SDL_QuitSubSystem(SDL_INIT_VIDEO);
-	}
-
 	CDiscTestSystemInterface m_System;
-	CGraphicsSettings m_Settings;
-	SDL_Window* m_pWindow = nullptr;
-	CDirect3D* m_pDirect3D = nullptr;
-	std::unique_ptr<CGraphics> m_pGraphics;
-	bool m_VideoStarted = false;
-	const char* m_Skipped = nullptr;
 };
 
 TEST_F(GfxGlSmokeOpenGl, TheSceneMatchesTheGoldenImage)
@@ -675,7 +615,7 @@ protected:
 
 	void Skip(const char* reason)
 	{
-		if (Required())
+		if (GlRequired())
 			FAIL() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
 		m_Skipped = reason;
 	}

@@ -34,12 +34,6 @@ struct STexturedVertex
 constexpr uint32_t TEXTURED_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr int SIZE = 256;
 
-bool Required()
-{
-	const char* required = std::getenv("ZORV_REQUIRE_GL");
-	return required && *required == '1';
-}
-
 SPresentParameters Parameters()
 {
 	SPresentParameters parameters;
@@ -52,49 +46,6 @@ SPresentParameters Parameters()
 	parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
 	return parameters;
 }
-
-// A video driver and a hidden OpenGL window for the test; skipped (failed under
-// ZORV_REQUIRE_GL=1) where there is none.
-class CGlWindowTest : public ::testing::Test
-{
-protected:
-	bool OpenWindow(int width, int height)
-	{
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-			return Skip("no video driver");
-		m_VideoStarted = true;
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-		m_pWindow = SDL_CreateWindow("gfx", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-		if (!m_pWindow)
-			return Skip("no OpenGL window");
-		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
-		return m_pDirect3D != nullptr || Skip("no OpenGL device layer");
-	}
-	bool Skip(const char* reason)
-	{
-		if (Required())
-			ADD_FAILURE() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
-		m_Skipped = reason;
-		return false;
-	}
-	void CloseWindow()
-	{
-		SafeRelease(m_pDirect3D);
-		if (m_pWindow)
-			SDL_DestroyWindow(m_pWindow);
-		m_pWindow = nullptr;
-		if (m_VideoStarted)
-			SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		m_VideoStarted = false;
-	}
-
-	SDL_Window* m_pWindow = nullptr;
-	CDirect3D* m_pDirect3D = nullptr;
-	bool m_VideoStarted = false;
-	const char* m_Skipped = nullptr;
-};
 
 class GfxGlSmokeStream : public CGlWindowTest
 {
@@ -353,34 +304,10 @@ public:
 	}
 };
 
-class GfxGlSmokeRenderToTexture : public CGlWindowTest
+class GfxGlSmokeRenderToTexture : public CGlGraphicsTest
 {
 protected:
-	void SetUp() override
-	{
-		CTextureHandler::ResetSlotHint();
-		if (!OpenWindow(1024, 768))
-			return;
-		m_Settings.SetSize(1024, 768);
-		m_Settings.SetFullScreen(false);
-		try
-		{
-			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
-		}
-		catch (const CException&)
-		{
-			Skip("no OpenGL 3.3 core device");
-		}
-	}
-	void TearDown() override
-	{
-		m_pGraphics.reset();
-		CloseWindow();
-	}
-
 	CDiscTestSystemInterface m_System;
-	CGraphicsSettings m_Settings;
-	std::unique_ptr<CGraphics> m_pGraphics;
 };
 
 // The quad in the middle of the view, the square at its place, and what neither

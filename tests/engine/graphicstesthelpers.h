@@ -11,6 +11,9 @@
 
 #include "scriptfolder.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -76,5 +79,85 @@ protected:
 	CDiscTestSystemInterface m_System;
 	CGraphicsSettings m_Settings;
 	CDirect3D* m_pDirect3D = nullptr;
+	std::unique_ptr<CGraphics> m_pGraphics;
+};
+
+// True under ZORV_REQUIRE_GL=1: a missing OpenGL then fails the test instead of skipping it.
+inline bool GlRequired()
+{
+	const char* required = std::getenv("ZORV_REQUIRE_GL");
+	return required && *required == '1';
+}
+
+// A video driver and a hidden OpenGL window for the test; skipped (failed under
+// ZORV_REQUIRE_GL=1) where there is none.
+class CGlWindowTest : public ::testing::Test
+{
+protected:
+	bool OpenWindow(int width, int height)
+	{
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+			return Skip("no video driver");
+		m_VideoStarted = true;
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		m_pWindow = SDL_CreateWindow("gfx", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+		if (!m_pWindow)
+			return Skip("no OpenGL window");
+		m_pDirect3D = CDirect3D::Create(ERenderer::OpenGl);
+		return m_pDirect3D != nullptr || Skip("no OpenGL device layer");
+	}
+	bool Skip(const char* reason)
+	{
+		if (GlRequired())
+			ADD_FAILURE() << "ZORV_REQUIRE_GL=1 but " << reason << ": " << SDL_GetError();
+		m_Skipped = reason;
+		return false;
+	}
+	void CloseWindow()
+	{
+		SafeRelease(m_pDirect3D);
+		if (m_pWindow)
+			SDL_DestroyWindow(m_pWindow);
+		m_pWindow = nullptr;
+		if (m_VideoStarted)
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		m_VideoStarted = false;
+	}
+
+	SDL_Window* m_pWindow = nullptr;
+	CDirect3D* m_pDirect3D = nullptr;
+	bool m_VideoStarted = false;
+	const char* m_Skipped = nullptr;
+};
+
+// A graphics object over OpenGL on a hidden 1024 x 768 window.
+class CGlGraphicsTest : public CGlWindowTest
+{
+protected:
+	void SetUp() override
+	{
+		CTextureHandler::ResetSlotHint();
+		if (!OpenWindow(1024, 768))
+			return;
+		m_Settings.SetSize(1024, 768);
+		m_Settings.SetFullScreen(false);
+		try
+		{
+			m_pGraphics = std::make_unique<CGraphics>(m_pWindow, &m_Settings, m_pDirect3D);
+		}
+		catch (const CException&)
+		{
+			Skip("no OpenGL 3.3 core device");
+		}
+	}
+	void TearDown() override
+	{
+		m_pGraphics.reset();
+		CloseWindow();
+	}
+
+	CGraphicsSettings m_Settings;
 	std::unique_ptr<CGraphics> m_pGraphics;
 };
