@@ -5,13 +5,14 @@
 #   app_smoke.sh CASE ZORV DATA
 #
 # CASE is startup, second_instance, mod, missing_file, missing_data, queries, map_caches or missing_map_file.
-# The game runs under Xvfb when
-# xvfb-run is available and there is no display, else on SDL's dummy video driver.
+# The game runs on a virtual X server when
+# Xvfb is available and there is no display, else on SDL's dummy video driver.
 set -u
 
 case_name=$1
 zorv=$2
 data=$3
+here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-e2e-XXXXXX")
 first_pid_file="$work/first.pid"
@@ -34,7 +35,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 use_xvfb=0
-if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   use_xvfb=1
   # Under Xvfb the game draws through Mesa's OpenGL, whose driver keeps a few blocks the
   # leak checker of a sanitizer build cannot name; the runs on the dummy driver below
@@ -49,7 +50,7 @@ fi
 run_game() {
   local folder=$1; shift
   if [ $use_xvfb -eq 1 ]; then
-    (cd "$folder" && timeout -s TERM 60 xvfb-run -a "$zorv" "$@") >"$work/out.txt" 2>&1
+    (cd "$folder" && timeout -s TERM 60 bash "$here/virtual_display.sh" "$zorv" "$@") >"$work/out.txt" 2>&1
   else
     (cd "$folder" && timeout -s TERM 60 "$zorv" "$@") >"$work/out.txt" 2>&1
   fi
@@ -125,9 +126,9 @@ startup)
   ;;
 second_instance)
   # The first copy runs until it is told to stop; its process id comes from inside
-  # xvfb-run, so that the stop reaches the game itself.
+  # the virtual display, so that the stop reaches the game itself.
   if [ $use_xvfb -eq 1 ]; then
-    (cd "$work/game" && exec timeout -s TERM 60 xvfb-run -a sh -c 'echo $$ > "$0"; exec "$1"' \
+    (cd "$work/game" && exec timeout -s TERM 60 bash "$here/virtual_display.sh" sh -c 'echo $$ > "$0"; exec "$1"' \
       "$first_pid_file" "$zorv") >"$work/first.txt" 2>&1 &
   else
     (cd "$work/game" && exec timeout -s TERM 60 sh -c 'echo $$ > "$0"; exec "$1"' \

@@ -12,8 +12,4 @@ unset SDL_VIDEODRIVER
 if [ -n "${DISPLAY:-}" ]; then
   exec "$engine_tests" --gtest_filter="$filter"
 fi
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "FAIL: no display and no xvfb-run: install xvfb (scripts/install-deps.sh)"
-  exit 1
-fi
-exec xvfb-run -a "$engine_tests" --gtest_filter="$filter"
+exec bash "$(dirname "$0")/virtual_display.sh" "$engine_tests" --gtest_filter="$filter"

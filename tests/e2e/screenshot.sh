@@ -20,6 +20,7 @@ zorv=$2
 data=$3
 engine_tests=$4
 golden=$5
+here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-shot-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -49,11 +50,7 @@ pass() { echo "ok: $*"; }
 case "$case_name" in
   gl)
     unset SDL_VIDEODRIVER
-    if ! command -v xvfb-run >/dev/null 2>&1; then
-      echo "FAIL: no xvfb-run: install xvfb (scripts/install-deps.sh)"
-      exit 1
-    fi
-    (cd "$work/game" && timeout -s TERM 90 xvfb-run -a -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" "$zorv" -frames 3 --screenshot shot.bmp) \
       >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
@@ -82,11 +79,7 @@ case "$case_name" in
     ;;
   no_glx)
     unset SDL_VIDEODRIVER
-    if ! command -v xvfb-run >/dev/null 2>&1; then
-      echo "FAIL: no xvfb-run: install xvfb (scripts/install-deps.sh)"
-      exit 1
-    fi
-    (cd "$work/game" && timeout -s TERM 90 xvfb-run -a -s "-screen 0 1280x1024x24 -extension GLX" "$zorv" -frames 3) \
+    (cd "$work/game" && timeout -s TERM 90 bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24 -extension GLX" "$zorv" -frames 3) \
       >"$work/out.txt" 2>&1
     status=$?
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
