@@ -1,5 +1,5 @@
 #pragma once
-// Units, leaders and division templates, as far as countries need them until the
+// Units and division templates, as far as countries need them until the
 // military subsystem is built: each keeps its block as read. A unit knows the keyword
 // it is saved under and takes its location from its block ("location"). The working
 // state the country recalculation and the save read (parent, carrier, combats, current
@@ -11,6 +11,7 @@
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
 #include "text/kyvdate.h"
+#include "units/leader.h"
 
 #include <vector>
 
@@ -291,29 +292,6 @@ int GetTotalSubUnitCount(const CList<CUnit*>& units);
 // Over the units of the list that are neither armies nor air units and whose country
 // is an enemy of the tag: the sum of GetStrength, divided by 1000 (truncated).
 int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag);
-
-class CLeader : public COpaqueBlock
-{
-public:
-	// Registers the leader under its id.
-	explicit CLeader(unsigned id);
-	~CLeader() override;
-	CLeader(const CLeader&) = delete;
-	CLeader& operator=(const CLeader&) = delete;
-
-	unsigned GetId() const { return m_Id; }
-	// "skill", "type" (land 0, sea 1, air 2) and "rank" of the leader's block; 0 for a
-	// value the block does not give.
-	int GetSkill() const;
-	int GetType() const;
-	int GetRank() const;
-	// Back to the state the history gave it.
-	void Reset() {}
-	static CLeader* Find(unsigned id);
-
-private:
-	unsigned m_Id;
-};
 
 class CDivisionTemplate : public COpaqueBlock
 {
