@@ -10,6 +10,7 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
+#include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "politics/laws.h"
@@ -19,6 +20,8 @@
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -46,39 +49,78 @@ void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 }
 }  // namespace
 
-void LoadCountryData(const CString& commonFolder)
+void LoadTechnologyPhase1(const CString& commonFolder)
 {
-	LoadCommon(commonFolder, "government_positions.txt", [](CReader& reader) { CGovernmentPositionDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "technology.txt", [](CReader& reader) { CTechnologyDataBase::GetInstance().LoadPhase1(reader); });
-	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
-	// The sub-unit types (with their upgrades), then the technologies that change them.
+}
+
+void LoadSubUnitTypes(const CString& commonFolder)
+{
+	// The units folder, with the upgrades of the common folder.
 	LoadCommon(commonFolder, "unit_upgrades.txt", [&commonFolder](CReader& reader) {
 		if (commonFolder.IsEmpty())
 			CSubUnitDataBase::GetInstance().Load(&reader);
 		else
 			CSubUnitDataBase::GetInstance().LoadFolders(SiblingFolder(commonFolder, "units"), CString(), FOLDER_MODE_GAME, &reader);
 	});
+}
+
+void LoadTechnologyPhase2(const CString& commonFolder)
+{
 	if (commonFolder.IsEmpty())
 		CTechnologyDataBase::GetInstance().LoadPhase2();
 	else
 		CTechnologyDataBase::GetInstance().LoadPhase2Folders(SiblingFolder(commonFolder, "technologies"), CString(), FOLDER_MODE_GAME);
+}
+
+void LoadTraits(const CString& /*commonFolder*/)
+{
+}
+
+void LoadCountries(const CString& commonFolder)
+{
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
-	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
 	// The countries' ministers register in the engine's id registry. A load that comes
 	// before the start-up has set it up (a command-line query, a benchmark, a test) sets
 	// it up for the local machine, as the start-up would.
 	if (!IsIdRegistryInitialised())
 		InitIdRegistry(0, 1);
 	LoadCommon(commonFolder, "countries.txt", [&commonFolder](CReader& reader) { CCountryDataBase::GetInstance().Load(reader, commonFolder); });
-	LOG_STREAM(LOG_SETUP) << "Countries Initialized\n";
 	LoadCommon(commonFolder, "country_colors.txt", [](CReader& reader) { CCountryDataBase::GetInstance().LoadColors(reader); });
-	LOG_STREAM(LOG_SETUP) << "Country Colors Initialized\n";
+	// The factions' definitions (their influence), over the factions the countries named.
+	CString factions = commonFolder.IsEmpty() ? CString("common/factions.txt") : commonFolder + "/factions.txt";
+	if (commonFolder.IsEmpty())
+		if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
+			factions = folders->ResolvePath(FOLDER_COMMON, "/factions.txt");
+	std::error_code error;
+	if (std::filesystem::is_regular_file(factions.GetStdString(), error))
+		LoadCommon(commonFolder, "factions.txt", [](CReader& reader) { CFactionList::GetInstance().Load(reader); });
+}
+
+void LoadCountryData(const CString& commonFolder)
+{
+	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "IdeologyDataBase Initialized\n";
+	LoadTechnologyPhase1(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #1 Initialized\n";
+	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "MinisterTypeDataBase Initialized\n";
+	LoadCommon(commonFolder, "government_positions.txt", [](CReader& reader) { CGovernmentPositionDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "GovernmentPositionDataBase Initialized\n";
+	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "GovernmentDatabase Initialized\n";
+	LoadSubUnitTypes(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "CSubUnitDataBase  Initialized\n";
+	LoadTechnologyPhase2(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #2 Initialized\n";
+	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "LawDataBase Initialized\n";
+	LoadCountries(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "CountryDatabase Initialized\n";
+	LoadTraits(commonFolder);
 	// Their conditions name countries, so the policies come after the country list.
 	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
-	LOG_STREAM(LOG_SETUP) << "Occupation Policies Initialized\n";
+	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";
 }
 
 CString FormatCountryDatabase()
