@@ -978,6 +978,16 @@ public:
 	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
 	// needed.
 	CFixedPoint GetOfficerRatio() const;
+	// The technology statistics the units read, by keyword ("reinforce_chance",
+	// "casualty_trickleback", "targeting_choice", "bomber_targeting",
+	// "fighter_targeting"): research sets them; 0 for one never set. Not saved: research
+	// gives them again.
+	// Adds to the manpower (a negative amount takes away); it does not go below 0.
+	void ChangeManpower(const CFixedPoint& amount);
+	CFixedPoint GetTechStatistic(int keyword) const;
+	void SetTechStatistic(int keyword, const CFixedPoint& value);
+	// (Held here, in keyword order of setting, until research keeps them.)
+	std::vector<std::pair<int, CFixedPoint>> m_unit_tech_statistics;
 
 	// Leaders (the leaders history loader) ------------------------------------------------
 	// Every leader of the country, active or not, in the order the history made them. The

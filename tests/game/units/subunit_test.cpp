@@ -3,11 +3,19 @@
 #include "map/unitbaseprovince.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
+#include "units/unit.h"
+#include "country/country.h"
+#include "country/countrytag.h"
 
+#include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "../defstesthelpers.h"
 
 #include "core/random.h"
 #include "defs/defines.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "technology/technologylist.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +23,12 @@
 
 namespace
 {
-// A sub-unit type read from its statistics ("max_strength = 3 ...").
-CSubUnitDefinition MakeType(const char* key, const std::string& statistics)
+// A sub-unit type read from the statements of its block ("max_strength = 3 ...").
+std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
 {
-	CSubUnitDefinition type{CString(key), 1};
-	CMemorySource source("type = { " + statistics + " }", false);
-	CReader& reader = source.Reader();
-	reader.ReadNext();
-	type.ReadStatistics(reader);
+	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
+	CMemorySource source(statements, false);
+	type->ReadBlock(source.Reader());
 	return type;
 }
 
@@ -42,6 +48,7 @@ std::unique_ptr<CSubUnit> MakeSubUnit(const CSubUnitDefinition& type, const CFix
 TEST(SubUnit, ClassFollowsTheDefinitionKind)
 {
 	CSubUnitDefinition land(CString("land_test"), 1);
+	land.SetKind(CSubUnitDefinition::KIND_LAND);
 	CSubUnitDefinition naval(CString("naval_test"), 2);
 	naval.SetKind(CSubUnitDefinition::KIND_NAVAL);
 	CSubUnitDefinition air(CString("air_test"), 3);
@@ -125,11 +132,11 @@ TEST(SubUnit, StrengthIsClampedAndRaisesHighest)
 		{CFixedPoint(2), CFixedPoint(2), CFixedPoint(2)},
 		{CFixedPoint(7), CFixedPoint(3), CFixedPoint(3)},
 	};
-	const CSubUnitDefinition type = MakeType("strength_test", "max_strength = 3");
+	const auto type = MakeType("strength_test", "max_strength = 3");
 	for (const SCase& test : cases)
 	{
 		CRegiment regiment;
-		regiment.SetDefinition(type);
+		regiment.SetDefinition(*type);
 		regiment.SetHighest(CFixedPoint(1));
 		regiment.SetStrength(test.set);
 		EXPECT_EQ(regiment.GetStrength(), test.stored) << test.set.Get();
@@ -154,8 +161,8 @@ TEST(SubUnitValues, PendingLossesOfRegimentsAndWingsCountInHundredths)
 	};
 	for (const SCase& test : cases)
 	{
-		const CSubUnitDefinition type = MakeType("loss_test", std::string("type = ") + test.kind + " max_strength = 100");
-		std::unique_ptr<CSubUnit> subUnit = MakeSubUnit(type, CFixedPoint(3));
+		const auto type = MakeType("loss_test", std::string("type = ") + test.kind + " max_strength = 100");
+		std::unique_ptr<CSubUnit> subUnit = MakeSubUnit(*type, CFixedPoint(3));
 		subUnit->AddPendingLosses(CFixedPoint(test.pending), CFixedPoint());
 		EXPECT_EQ(subUnit->IsDestroyedByPendingLosses(), test.destroyed) << test.kind << " " << test.pending;
 	}
@@ -185,8 +192,8 @@ TEST(SubUnitValues, ApplyingLossesTakesNoMoreThanIsLeftAndReportsManpower)
 	};
 	for (const SCase& test : cases)
 	{
-		const CSubUnitDefinition type = MakeType("apply_test", std::string("type = ") + test.kind + " max_strength = 100");
-		std::unique_ptr<CSubUnit> subUnit = MakeSubUnit(type, test.strength, CFixedPoint(30));
+		const auto type = MakeType("apply_test", std::string("type = ") + test.kind + " max_strength = 100");
+		std::unique_ptr<CSubUnit> subUnit = MakeSubUnit(*type, test.strength, CFixedPoint(30));
 		const CFixedPoint highest = subUnit->GetHighest();
 		subUnit->AddPendingLosses(test.pendingStrength, test.pendingOrganisation);
 		EXPECT_EQ(subUnit->ApplyPendingLosses(), test.manpower) << test.kind;
@@ -229,9 +236,9 @@ TEST(SubUnitValues, CombatReadyNeedsStrengthAndOrganisation)
 		{CFixedPoint::FromRaw(99), CFixedPoint(1), false},
 		{CFixedPoint(3), CFixedPoint::FromRaw(999), false},
 	};
-	const CSubUnitDefinition type = MakeType("ready_test", "max_strength = 3");
+	const auto type = MakeType("ready_test", "max_strength = 3");
 	for (const SCase& test : cases)
-		EXPECT_EQ(MakeSubUnit(type, test.strength, test.organisation)->IsCombatReady(), test.ready) << test.strength.Get();
+		EXPECT_EQ(MakeSubUnit(*type, test.strength, test.organisation)->IsCombatReady(), test.ready) << test.strength.Get();
 }
 
 namespace
@@ -278,4 +285,292 @@ TEST(SubUnitValues, HitTestDrawsTwiceAndCapsTheAvoidChanceAt99)
 	SetGameRandomSeed(seed);
 	SetGameRandomCount(count);
 	RestoreGameRandom();
+}
+
+namespace
+{
+// The global type database holds two types for the test and is emptied after it.
+class SubUnitSaves : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		GetSubUnitDataBase().Clear();
+		CMemorySource source("infantry_brigade = { type = land max_strength = 3 default_organisation = 30 }\n"
+		                     "destroyer = { type = naval max_strength = 2 default_organisation = 40 }\n",
+		                     false, "units.txt");
+		GetSubUnitDataBase().LoadFile(source.Reader(), CString("units.txt"));
+		m_Counter = GetSubUnitCounter();
+	}
+	void TearDown() override
+	{
+		GetSubUnitDataBase().Clear();
+		SetSubUnitCounter(m_Counter);
+	}
+
+	// A sub-unit of the class the block's type asks for, read from the block's statements.
+	static std::unique_ptr<CSubUnit> Read(const std::string& statements, bool ship = false)
+	{
+		std::unique_ptr<CSubUnit> subUnit = ship ? std::unique_ptr<CSubUnit>(new CShip) : std::unique_ptr<CSubUnit>(new CRegiment);
+		DefsTest::ReadFields(*subUnit, statements);
+		return subUnit;
+	}
+
+	int m_Counter = 0;
+};
+} // namespace
+
+// What a sub-unit writes it reads back the same, in text and in binary.
+TEST_F(SubUnitSaves, WrittenBlockReadsBackTheSame)
+{
+	const std::string block = "id = { id = 9000 type = 41 } name = \"1st Brigade\" type = infantry_brigade organisation = 20.500"
+	                          " strength = 2.250 highest = 2.750 experience = 12.125 is_reserve = yes pride = yes";
+	const std::unique_ptr<CSubUnit> first = Read(block);
+	EXPECT_EQ(first->GetName(), CString("1st Brigade"));
+	EXPECT_EQ(first->GetDefinition().GetKey(), CString("infantry_brigade"));
+	EXPECT_EQ(first->GetStrength(), CFixedPoint(2.25));
+	EXPECT_EQ(first->GetHighest(), CFixedPoint(2.75));
+	EXPECT_EQ(first->GetOrganisation(), CFixedPoint(20.5));
+	EXPECT_TRUE(first->IsReserve());
+	EXPECT_TRUE(first->IsPride());
+	EXPECT_EQ(first->GetId(), CID(41, 9000));
+	for (const bool binary : {false, true})
+	{
+		const std::string written = DefsTest::WrittenFields(*first, binary);
+		std::unique_ptr<CSubUnit> second(new CRegiment);
+		DefsTest::ReadFields(*second, written, binary);
+		EXPECT_EQ(DefsTest::WrittenFields(*second, binary), written) << binary;
+	}
+	const std::string text = DefsTest::WrittenFields(*first);
+	// The keys in their written order; the flags only when set.
+	const char* const order[] = {"id", "name", "type", "organisation", "strength", "highest", "experience", "is_reserve", "pride"};
+	size_t at = 0;
+	for (const char* key : order)
+	{
+		const size_t found = text.find(std::string(key) + "=", at);
+		ASSERT_NE(found, std::string::npos) << key << " in " << text;
+		at = found;
+	}
+	const std::string plain = DefsTest::WrittenFields(*Read("type = infantry_brigade"));
+	EXPECT_EQ(plain.find("is_reserve"), std::string::npos);
+	EXPECT_EQ(plain.find("pride"), std::string::npos);
+	EXPECT_EQ(plain.find("builder"), std::string::npos);
+	EXPECT_EQ(plain.find("sunk_by"), std::string::npos);
+	EXPECT_EQ(plain.find("home"), std::string::npos);
+}
+
+// Values from a file are brought into their ranges when read.
+TEST_F(SubUnitSaves, StrengthAndOrganisationAreClampedWhenRead)
+{
+	struct SCase
+	{
+		const char* values;
+		CFixedPoint strength;
+		CFixedPoint organisation;
+	};
+	const SCase cases[] = {
+		{"strength = 9 organisation = -4", CFixedPoint(3), CFixedPoint()},
+		{"strength = -1 organisation = 2500", CFixedPoint(), CFixedPoint(1000)},
+		{"strength = 2 organisation = 250", CFixedPoint(2), CFixedPoint(250)},
+		{"strength = 1.5 organisation = 45", CFixedPoint(1.5), CFixedPoint(45)},
+	};
+	for (const SCase& test : cases)
+	{
+		const std::unique_ptr<CSubUnit> subUnit = Read(std::string("type = infantry_brigade ") + test.values);
+		EXPECT_EQ(subUnit->GetStrength(), test.strength) << test.values;
+		EXPECT_EQ(subUnit->GetOrganisation(), test.organisation) << test.values;
+		EXPECT_GE(subUnit->GetHighest(), subUnit->GetStrength()) << test.values;
+	}
+}
+
+TEST_F(SubUnitSaves, UnknownTypeIsReportedAndLeavesNoType)
+{
+	CCapturedLog log;
+	const std::unique_ptr<CSubUnit> subUnit = Read("type = flying_castle strength = 2");
+	EXPECT_FALSE(subUnit->IsTypeKnown());
+	EXPECT_EQ(subUnit->GetMaxStrength(), CFixedPoint::FromRaw(1));
+	const std::vector<std::string> errors = log.Lines(LOG_ERROR);
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_EQ(errors[0], "Unknown sub-unit type 'flying_castle' in test.txt:1\n");
+	EXPECT_TRUE(Read("type = infantry_brigade")->IsTypeKnown());
+}
+
+// Read ids keep the game's counter above them; a block without one takes the counter's.
+TEST_F(SubUnitSaves, IdsKeepTheCounterAboveThem)
+{
+	SetSubUnitCounter(10);
+	const std::unique_ptr<CSubUnit> high = Read("id = { id = 500 type = 41 } type = infantry_brigade");
+	EXPECT_EQ(high->GetId(), CID(41, 500));
+	EXPECT_EQ(GetSubUnitCounter(), 501);
+	const std::unique_ptr<CSubUnit> low = Read("id = { id = 7 type = 41 } type = infantry_brigade");
+	EXPECT_EQ(GetSubUnitCounter(), 501);
+	const std::unique_ptr<CSubUnit> fresh = Read("type = infantry_brigade");
+	EXPECT_EQ(fresh->GetId(), CID(41, 501));
+	EXPECT_EQ(GetSubUnitCounter(), 502);
+}
+
+TEST_F(SubUnitSaves, SunkByAndCombatTargetAreLookedUpById)
+{
+	const bool started = !IsIdRegistryInitialised();
+	if (started)
+		InitIdRegistry(0, 0);
+	const std::unique_ptr<CSubUnit> target = Read("id = { id = 8100 type = 41 } type = destroyer", true);
+	const std::unique_ptr<CSubUnit> ship = Read("id = { id = 8101 type = 41 } type = destroyer", true);
+	EXPECT_EQ(ship->GetCombatTarget(), nullptr);
+	ship->SetCombatTarget(target.get());
+	EXPECT_EQ(ship->GetCombatTarget(), target.get());
+	ship->SetSunkBy(target.get());
+	EXPECT_EQ(ship->GetSunkBy(), target.get());
+	const std::string written = DefsTest::WrittenFields(*ship);
+	EXPECT_NE(written.find("sunk_by"), std::string::npos);
+	ship->SetCombatTarget(nullptr);
+	EXPECT_EQ(ship->GetCombatTarget(), nullptr);
+	EXPECT_TRUE(ship->GetCombatTargetId().IsNull());
+	if (started)
+		ShutdownIdRegistry();
+}
+
+// An upgrade keeps the levels of the technologies both types share and starts the
+// others at 0; the level sum follows.
+TEST(SubUnit, ChangeDefinitionKeepsSharedComponentLevels)
+{
+	const CTechnologyEntry guns(CString("test_guns"), 1);
+	const CTechnologyEntry armour(CString("test_armour"), 2);
+	const CTechnologyEntry engines(CString("test_engines"), 3);
+	const CTechnologyEntry radios(CString("test_radios"), 4);
+	const auto light = MakeType("test_light", "type = land max_strength = 3");
+	light->AddComponent(&guns);
+	light->AddComponent(&armour);
+	light->AddComponent(&engines);
+	const auto heavy = MakeType("test_heavy", "type = land max_strength = 2");
+	heavy->AddComponent(&armour);
+	heavy->AddComponent(&radios);
+	heavy->AddComponent(&guns);
+
+	CRegiment regiment;
+	regiment.SetDefinition(*light);
+	ASSERT_EQ(regiment.GetComponents().size(), 3u);
+	regiment.GetComponents()[0].m_Level = 2;
+	regiment.GetComponents()[1].m_Level = 3;
+	regiment.GetComponents()[1].m_Progress = CFixedPoint(0.5);
+	regiment.GetComponents()[2].m_Level = 4;
+	regiment.UpdateDefinition(true);
+	EXPECT_EQ(regiment.GetLevelSum(), 9);
+	regiment.SetStrength(CFixedPoint(3));
+
+	regiment.ChangeDefinition(*heavy);
+	EXPECT_EQ(regiment.GetDefinition().GetKey(), CString("test_heavy"));
+	const std::vector<CSubUnit::SComponent>& components = regiment.GetComponents();
+	ASSERT_EQ(components.size(), 3u);
+	EXPECT_EQ(components[0].m_pTechnology, &armour);
+	EXPECT_EQ(components[0].m_Level, 3);
+	EXPECT_EQ(components[0].m_Progress, CFixedPoint(0.5));
+	EXPECT_EQ(components[1].m_pTechnology, &radios);
+	EXPECT_EQ(components[1].m_Level, 0);
+	EXPECT_EQ(components[2].m_pTechnology, &guns);
+	EXPECT_EQ(components[2].m_Level, 2);
+	EXPECT_EQ(regiment.GetLevelSum(), 5);
+	// The new type's smaller maximum lowers the strength.
+	EXPECT_EQ(regiment.GetStrength(), CFixedPoint(2));
+}
+
+// Air groups saved on a carrier come back below its fleet, based on the ship and listed
+// with the country's units.
+TEST_F(SubUnitSaves, ShipBlockWithAirBlocksCreatesAirGroupsBelowTheFleet)
+{
+	CCountry* country = CCountryDataBase::GetInstance().FindTag(CString("GER")).GetCountry();
+	ASSERT_NE(country, nullptr);
+	const int unitsBefore = country->GetUnits().GetSize();
+	CNavy fleet;
+	fleet.SetOwner(country->GetTag());
+	auto ship = std::make_unique<CShip>();
+	ship->SetOwner(country->GetTag());
+	ship->SetUnit(&fleet);
+	DefsTest::ReadFields(*ship, "type = destroyer air = { name = \"First\" } air = { name = \"Second\" }");
+
+	ASSERT_EQ(ship->GetCarrierBase().GetUnits().GetSize(), 2);
+	EXPECT_EQ(fleet.GetChildren().size(), 2u);
+	EXPECT_EQ(country->GetUnits().GetSize(), unitsBefore + 2);
+	std::vector<CUnit*> groups;
+	for (CUnit* air : ship->GetCarrierBase().GetUnits())
+	{
+		EXPECT_TRUE(air->IsAir());
+		EXPECT_EQ(air->GetParent(), &fleet);
+		EXPECT_EQ(air->GetOwner(), country->GetTag());
+		groups.push_back(air);
+	}
+	// The ship writes them back, one "air" block each.
+	const std::string written = DefsTest::WrittenFields(*ship);
+	EXPECT_NE(written.find("air="), std::string::npos);
+	EXPECT_NE(written.find("air=", written.find("air=") + 1), std::string::npos);
+
+	ship->GetCarrierBase().Clear();
+	for (CUnit* air : groups)
+	{
+		country->RemoveUnit(air);
+		delete air;
+	}
+	EXPECT_EQ(country->GetUnits().GetSize(), unitsBefore);
+}
+
+// A ship in no unit reads its air blocks and keeps nothing of them.
+TEST_F(SubUnitSaves, LooseShipDropsItsAirBlocks)
+{
+	auto ship = std::make_unique<CShip>();
+	DefsTest::ReadFields(*ship, "type = destroyer air = { name = \"Lost\" }");
+	EXPECT_EQ(ship->GetCarrierBase().GetUnits().GetSize(), 0);
+	EXPECT_TRUE(ship->IsTypeKnown());
+}
+
+TEST_F(SubUnitSaves, ShipsConsumeAsTheyAreAndBrigadesByStrength)
+{
+	GetSubUnitDataBase().Clear();
+	CMemorySource source("infantry_brigade = { type = land max_strength = 4 supply_consumption = 1 fuel_consumption = 0.5 }\n"
+	                     "destroyer = { type = naval max_strength = 2 supply_consumption = 1 fuel_consumption = 2 }\n",
+	                     false, "units.txt");
+	GetSubUnitDataBase().LoadFile(source.Reader(), CString("units.txt"));
+	const std::unique_ptr<CSubUnit> brigade = Read("type = infantry_brigade strength = 2");
+	EXPECT_EQ(brigade->GetSupplyConsumption(true), CFixedPoint(0.5));
+	EXPECT_EQ(brigade->GetFuelConsumption(true), CFixedPoint(0.25));
+	const std::unique_ptr<CSubUnit> ship = Read("type = destroyer strength = 1", true);
+	EXPECT_EQ(ship->GetSupplyConsumption(true), CFixedPoint(1));
+	EXPECT_EQ(ship->GetFuelConsumption(true), CFixedPoint(2));
+}
+
+// A sub-unit in no unit cannot be reinforced and has no estimate.
+TEST_F(SubUnitSaves, LooseSubUnitIsNotReinforced)
+{
+	const std::unique_ptr<CSubUnit> brigade = Read("type = infantry_brigade strength = 1");
+	EXPECT_FALSE(brigade->CanReinforce());
+	EXPECT_EQ(brigade->GetReinforcementEstimate(), CFixedPoint());
+}
+
+TEST(SubUnitValues, OrganisationRegainFollowsMoraleAndStopsAtTheMaximum)
+{
+	struct SCase
+	{
+		CFixedPoint rate;
+		CFixedPoint before;
+		CFixedPoint after;
+	};
+	// default_morale 0.3: one hour at rate 1 gives 0.06.
+	const SCase cases[] = {
+		{CFixedPoint(-1), CFixedPoint(10), CFixedPoint(9.94)},
+		{CFixedPoint(1), CFixedPoint(10), CFixedPoint(10.06)},
+		{CFixedPoint(1), CFixedPoint(29.99), CFixedPoint(30)},
+		{CFixedPoint(-1), CFixedPoint(0.05), CFixedPoint()},
+	};
+	const auto type = MakeType("regain_test", "type = land max_strength = 3 default_organisation = 30 default_morale = 0.3");
+	for (const SCase& test : cases)
+	{
+		const std::unique_ptr<CSubUnit> regiment = MakeSubUnit(*type, CFixedPoint(3), test.before);
+		EXPECT_EQ(regiment->RegainOrganisation(test.rate), CFixedPoint(30));
+		EXPECT_EQ(regiment->GetOrganisation(), test.after) << test.rate.Get() << " " << test.before.Get();
+	}
+}
+
+TEST(SubUnitValues, DetectionDistanceOfALooseSubUnitIsTheTypes)
+{
+	const auto type = MakeType("radar_test", "type = naval max_strength = 3 distance = 0.5");
+	EXPECT_EQ(MakeSubUnit(*type, CFixedPoint(1))->GetDetectionDistance(), CFixedPoint(50));
 }
