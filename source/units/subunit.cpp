@@ -12,26 +12,11 @@
 #include "map/unitbaseprovince.h"
 #include "technology/technologylist.h"
 #include "units/subunitdefinitions.h"
+#include "units/unitbase.h"
 #include "units/unit.h"
 
 namespace
 {
-// The base of the air units carried by a ship: it lies where the ship's unit stands.
-class CShipCarrierBase : public CUnitBase
-{
-public:
-	explicit CShipCarrierBase(const CShip& ship) : m_Ship(ship) {}
-	CProvince* GetProvince() const override
-	{
-		const CUnit* unit = m_Ship.GetUnit();
-		return unit != nullptr ? CProvince::FindById(unit->GetLocation()) : nullptr;
-	}
-	bool IsCarrier() const override { return true; }
-
-private:
-	const CShip& m_Ship;
-};
-
 constexpr int DIVISION_LEVEL = 4;
 constexpr int AIR_LEVEL = 6;
 const CFixedPoint MAX_EXPERIENCE = CFixedPoint(100);
@@ -451,7 +436,7 @@ void CSubUnit::SetCombatTarget(const CSubUnit* target) { m_CombatTarget = target
 
 // --- ships -----------------------------------------------------------------------------
 
-CShip::CShip() : m_pCarrierBase(std::make_unique<CShipCarrierBase>(*this)) {}
+CShip::CShip() : m_pCarrierBase(std::make_unique<CUnitBaseCarrier>(*this)) {}
 
 CShip::~CShip() = default;
 
@@ -483,7 +468,7 @@ void CShip::ReadToken(CReader& reader, int key)
 	air->SetOwner(GetOwner());
 	air->AttachTo(fleet);
 	air->SetBasedOnCarrier(true);
-	m_pCarrierBase->GetUnits().AddTail(air.get());
+	m_pCarrierBase->AddUnit(air.get());
 	reader.ReadObject(*air);
 	country->AddUnit(air.release());
 }

@@ -4,6 +4,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitbase.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 
@@ -85,7 +86,8 @@ TEST(SubUnit, ShipCarriesAnAirBase)
 {
 	CShip ship;
 	EXPECT_TRUE(ship.GetCarrierBase().IsCarrier());
-	EXPECT_EQ(ship.GetCarrierBase().GetProvince(), nullptr);
+	EXPECT_EQ(&static_cast<const CUnitBaseCarrier&>(ship.GetCarrierBase()).GetShip(), &ship);
+	EXPECT_TRUE(ship.GetCarrierBase().GetUnits().IsEmpty());
 }
 
 TEST(SubUnit, ExperienceCapsAtHundredAndPrideAddsTen)
