@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/defines.h"
+#include "files/keywords.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -49,10 +50,34 @@ public:
 	~CMilitaryDefines() { CDefines::DestroyInstance(); }
 };
 
-// Puts sub-units of a type into units, which own them from then on.
+// Units made for a test, with sub-units of a type put into them. After the test the
+// sub-units are freed and the lists emptied before the units go.
 class UnitLosses : public ::testing::Test
 {
 protected:
+	void TearDown() override
+	{
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+		{
+			CList<CSubUnit*>& subUnits = *unit;
+			while (!subUnits.IsEmpty())
+			{
+				CSubUnit* subUnit = subUnits.GetHeadData();
+				subUnits.RemoveHead();
+				delete subUnit;
+			}
+		}
+	}
+
+	template <class TUnit>
+	TUnit& Make()
+	{
+		auto unit = std::make_unique<TUnit>();
+		TUnit& made = *unit;
+		m_Units.push_back(std::move(unit));
+		return made;
+	}
+
 	static CSubUnit& Add(CUnit& unit, const CSubUnitDefinition& type, const CFixedPoint& strength,
 	                     const CFixedPoint& organisation = CFixedPoint(30))
 	{
@@ -64,21 +89,23 @@ protected:
 		unit.AddTail(subUnit);
 		return *subUnit;
 	}
+
+	std::vector<std::unique_ptr<CUnit>> m_Units;
 };
 } // namespace
 
 TEST_F(UnitLosses, CombatWidthIsAtLeastOne)
 {
-	CArmy empty;
+	CArmy& empty = Make<CArmy>();
 	EXPECT_EQ(empty.GetCombatWidth(), CFixedPoint(1));
 
 	const auto narrow = MakeType("test_narrow", "type = land max_strength = 3 combat_width = 0.25");
 	const auto wide = MakeType("test_wide", "type = land max_strength = 3 combat_width = 1.5");
-	CArmy small;
+	CArmy& small = Make<CArmy>();
 	Add(small, *narrow, CFixedPoint(3));
 	Add(small, *narrow, CFixedPoint(3));
 	EXPECT_EQ(small.GetCombatWidth(), CFixedPoint(1));
-	CArmy large;
+	CArmy& large = Make<CArmy>();
 	Add(large, *wide, CFixedPoint(3));
 	Add(large, *narrow, CFixedPoint(3));
 	EXPECT_EQ(large.GetCombatWidth(), CFixedPoint(1.75));
@@ -90,11 +117,11 @@ TEST_F(UnitLosses, TransportDamageIsSplitOverTheCarriedBrigades)
 	const auto transport = MakeType("test_transport", "type = naval max_strength = 100 transport = yes");
 	const auto escort = MakeType("test_escort", "type = naval max_strength = 100");
 	const auto infantry = MakeType("test_infantry", "type = land max_strength = 3");
-	CNavy fleet;
+	CNavy& fleet = Make<CNavy>();
 	CSubUnit& ship = Add(fleet, *transport, CFixedPoint(60), CFixedPoint(50));
 	Add(fleet, *escort, CFixedPoint(60), CFixedPoint(50)).AddPendingLosses(CFixedPoint(7), CFixedPoint());
 	ship.AddPendingLosses(CFixedPoint(40), CFixedPoint(8));
-	CArmy carried;
+	CArmy& carried = Make<CArmy>();
 	CSubUnit& first = Add(carried, *infantry, CFixedPoint(3), CFixedPoint(30));
 	CSubUnit& second = Add(carried, *infantry, CFixedPoint(3), CFixedPoint(30));
 	fleet.GetTransportedUnits().AddTail(&carried);
@@ -124,7 +151,7 @@ TEST_F(UnitLosses, ArmyLosingOnlyOrganisationKeepsManpowerAndOfficers)
 	const CFixedPoint officers = country->GetOfficers();
 	const CFixedPoint manpower = country->GetManpower();
 	const auto infantry = MakeType("test_infantry", "type = land max_strength = 3 officers = 100 build_cost_manpower = 1");
-	CArmy army;
+	CArmy& army = Make<CArmy>();
 	army.SetOwner(country->GetTag());
 	CSubUnit& brigade = Add(army, *infantry, CFixedPoint(3), CFixedPoint(30));
 	brigade.AddPendingLosses(CFixedPoint(), CFixedPoint(500));
@@ -143,11 +170,11 @@ TEST_F(UnitLosses, AttritionSparesFleetsAirUnitsAndArmiesInCombat)
 	const auto ships = MakeType("test_ship", "type = naval max_strength = 100");
 	const auto planes = MakeType("test_plane", "type = air max_strength = 100");
 	const auto infantry = MakeType("test_infantry", "type = land max_strength = 3");
-	CNavy fleet;
+	CNavy& fleet = Make<CNavy>();
 	Add(fleet, *ships, CFixedPoint(50));
-	CAir air;
+	CAir& air = Make<CAir>();
 	Add(air, *planes, CFixedPoint(50));
-	CArmy fighting;
+	CArmy& fighting = Make<CArmy>();
 	Add(fighting, *infantry, CFixedPoint(2));
 	fighting.GetCombats().push_back(1);
 	for (CUnit* unit : std::vector<CUnit*>{&fleet, &air, &fighting})
@@ -172,7 +199,7 @@ TEST_F(UnitLosses, ExperienceBaseIsCappedBeforeTheRandomPart)
 	mirror.Seed(3);
 	for (const int amount : {50, 12, 3})
 	{
-		CArmy army;
+		CArmy& army = Make<CArmy>();
 		CSubUnit& brigade = Add(army, *infantry, CFixedPoint(3));
 		const int r = (mirror.GetInteger() & 0x7fffffff) % 6;
 		const CFixedPoint base = CFixedPoint(amount < 12 ? amount : 12);
@@ -192,7 +219,7 @@ TEST_F(UnitLosses, ShipsWithoutTargetGainNoExperience)
 {
 	const CMilitaryDefines defines({{CDefines::EXP_GAIN_NAVAL, "1"}, {CDefines::EXP_GAIN_DIV, "1"}});
 	const auto ships = MakeType("test_ship", "type = naval max_strength = 100");
-	CNavy fleet;
+	CNavy& fleet = Make<CNavy>();
 	CSubUnit& idle = Add(fleet, *ships, CFixedPoint(50));
 	fleet.GainExperience(CFixedPoint(6));
 	EXPECT_EQ(idle.GetExperience(), CFixedPoint());
@@ -230,4 +257,55 @@ TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 	EXPECT_EQ(country->GetOfficersNeeded(), 0);
 	EXPECT_EQ(country->GetOfficerRatio(), CFixedPoint(1));
 	country->SetOfficers(officers);
+}
+
+// Brigades and wings may be reinforced below full strength in a unit that is not
+// fighting as an army, retreating or being carried; ships only in port.
+TEST_F(UnitLosses, ReinforcementNeedsAUnitThatMayTakeIt)
+{
+	const auto infantry = MakeType("test_infantry", "type = land max_strength = 3");
+	const auto ships = MakeType("test_ship", "type = naval max_strength = 100");
+	CArmy& army = Make<CArmy>();
+	CSubUnit& weak = Add(army, *infantry, CFixedPoint(2));
+	CSubUnit& full = Add(army, *infantry, CFixedPoint(3));
+	EXPECT_TRUE(weak.CanReinforce());
+	EXPECT_FALSE(full.CanReinforce());
+	army.GetCombats().push_back(1);
+	EXPECT_FALSE(weak.CanReinforce());
+	army.GetCombats().clear();
+	army.SetRetreating(true);
+	EXPECT_FALSE(weak.CanReinforce());
+	army.SetRetreating(false);
+	CNavy& fleet = Make<CNavy>();
+	army.SetCarryingFleet(&fleet);
+	EXPECT_FALSE(weak.CanReinforce());
+	army.SetCarryingFleet(nullptr);
+	EXPECT_TRUE(weak.CanReinforce());
+	// A fleet at sea (here: nowhere) does not repair its ships.
+	CSubUnit& damaged = Add(fleet, *ships, CFixedPoint(50));
+	EXPECT_FALSE(damaged.CanReinforce());
+}
+
+// Targeting: the leader's part, and for ships and wings the country's technology.
+TEST(SubUnitTargeting, ShipsAndWingsAddTheirTechnology)
+{
+	CCountry* country = CCountryDataBase::GetInstance().FindTag(CString("ITA")).GetCountry();
+	ASSERT_NE(country, nullptr);
+	const int choice = GetOrAddKeywordId(CString("targeting_choice"));
+	const int bomber = GetOrAddKeywordId(CString("bomber_targeting"));
+	const int fighter = GetOrAddKeywordId(CString("fighter_targeting"));
+	country->SetTechStatistic(choice, CFixedPoint(0.2));
+	country->SetTechStatistic(bomber, CFixedPoint(0.05));
+	country->SetTechStatistic(fighter, CFixedPoint(0.1));
+	CShip ship;
+	ship.SetOwner(country->GetTag());
+	CWing wing;
+	wing.SetOwner(country->GetTag());
+	CRegiment regiment;
+	regiment.SetOwner(country->GetTag());
+	EXPECT_EQ(ship.GetTargetingSkill(), CFixedPoint(0.2));
+	EXPECT_EQ(wing.GetTargetingSkill(), CFixedPoint(0.15));
+	EXPECT_EQ(regiment.GetTargetingSkill(), CFixedPoint());
+	for (const int key : {choice, bomber, fighter})
+		country->SetTechStatistic(key, CFixedPoint());
 }
