@@ -970,6 +970,25 @@ public:
 	// Stores national unity within 1.000 .. 100.000.
 	void SetNationalUnity(const CFixedPoint& value);
 
+	// Officers of the units (sub-units) -------------------------------------------------
+	CFixedPoint GetOfficers() const { return m_officers; }
+	// Stores the officers, a negative value as 0.
+	void SetOfficers(const CFixedPoint& officers) { m_officers = officers < CFixedPoint() ? CFixedPoint() : officers; }
+	int GetOfficersNeeded() const { return m_officers_needed; }
+	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
+	// needed.
+	CFixedPoint GetOfficerRatio() const;
+	// The technology statistics the units read, by keyword ("reinforce_chance",
+	// "casualty_trickleback", "targeting_choice", "bomber_targeting",
+	// "fighter_targeting"): research sets them; 0 for one never set. Not saved: research
+	// gives them again.
+	// Adds to the manpower (a negative amount takes away); it does not go below 0.
+	void ChangeManpower(const CFixedPoint& amount);
+	CFixedPoint GetTechStatistic(int keyword) const;
+	void SetTechStatistic(int keyword, const CFixedPoint& value);
+	// (Held here, in keyword order of setting, until research keeps them.)
+	std::vector<std::pair<int, CFixedPoint>> m_unit_tech_statistics;
+
 	// Leaders (the leaders history loader) ------------------------------------------------
 	// Every leader of the country, active or not, in the order the history made them. The
 	// country owns them.

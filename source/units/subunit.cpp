@@ -12,32 +12,19 @@
 #include "map/unitbaseprovince.h"
 #include "technology/technologylist.h"
 #include "units/subunitdefinitions.h"
+#include "units/unitbase.h"
 #include "units/unit.h"
 
 namespace
 {
-// The base of the air units carried by a ship: it lies where the ship's unit stands.
-class CShipCarrierBase : public CUnitBase
-{
-public:
-	explicit CShipCarrierBase(const CShip& ship) : m_Ship(ship) {}
-	CProvince* GetProvince() const override
-	{
-		const CUnit* unit = m_Ship.GetUnit();
-		return unit != nullptr ? CProvince::FindById(unit->GetLocation()) : nullptr;
-	}
-	bool IsCarrier() const override { return true; }
-
-private:
-	const CShip& m_Ship;
-};
-
 constexpr int DIVISION_LEVEL = 4;
 constexpr int AIR_LEVEL = 6;
 const CFixedPoint MAX_EXPERIENCE = CFixedPoint(100);
 const CFixedPoint PRIDE_EXPERIENCE = CFixedPoint(10);
-// The limit of the organisation scale: what a new sub-unit starts with.
-const CFixedPoint MAX_READ_ORGANISATION = CFixedPoint(100);
+// The most organisation a file may give: far above what a type's default, a leader, the
+// officer ratio (at most 2) and modifiers together reach, so that only runaway values are
+// cut and every value the game itself saved reads back unchanged.
+const CFixedPoint MAX_READ_ORGANISATION = CFixedPoint(1000);
 
 // value x factor / 1000 with a 64-bit intermediate.
 CFixedPoint Multiply(const CFixedPoint& value, const CFixedPoint& factor) { return value * factor; }
@@ -198,7 +185,7 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 		CString type;
 		if (!reader.ReadString(type))
 			return;
-		if (const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().Find(type))
+		if (const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().FindByKey(type))
 			SetDefinition(*definition);
 		else
 			LOG_STREAM(LOG_ERROR) << "Unknown sub-unit type '" << type << "' in " << reader.GetFileName() << ":"
@@ -228,12 +215,12 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 	}
 	default: break;
 	}
-	if (reader.IsKey(GetOrAddKeywordId("highest"), "highest"))
+	if (reader.IsKey(key, "highest"))
 	{
 		reader.ReadFixedPoint(m_Highest);
 		return;
 	}
-	if (reader.IsKey(GetOrAddKeywordId("historical_model"), "historical_model"))
+	if (reader.IsKey(key, "historical_model"))
 	{
 		reader.ReadInt(m_HistoricalModel);
 		return;
@@ -268,13 +255,15 @@ void CSubUnit::FinishRead()
 	// models come with their own work, so the levels stay as read.
 	UpdateDefinition(true);
 
-	// Values from a file are kept within their ranges: a strength above the maximum or
-	// below 0 and a negative or runaway organisation would otherwise live on until the
-	// next setter.
+	// Values from a file are kept within their ranges: the type's full strength and no
+	// negative or runaway organisation. (The reserve cut of the maximum depends on the
+	// country's state at the time, which a save does not hold, so it is not applied here.)
 	const bool fromModel = m_HistoricalModel >= 0;
 	if (fromModel)
 		m_Highest = CFixedPoint();
-	const CFixedPoint maxStrength = GetMaxStrength(fromModel, false);
+	const CFixedPoint least = CFixedPoint::FromRaw(1);
+	const CFixedPoint typeStrength = m_pDefinition->GetMaxStrength() < least ? least : m_pDefinition->GetMaxStrength();
+	const CFixedPoint maxStrength = fromModel ? GetMaxStrength(true, false) : typeStrength;
 	if (m_Strength > maxStrength)
 		m_Strength = maxStrength;
 	if (m_Strength < CFixedPoint())
@@ -309,15 +298,33 @@ void CSubUnit::AssignNewId()
 
 // --- type ------------------------------------------------------------------------------
 
-void CSubUnit::SetDefinition(const CSubUnitDefinition& definition) { m_pDefinition->CopyFrom(definition); }
+void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
+{
+	m_pDefinition->CopyFrom(definition);
+	for (const CTechnologyEntry* technology : definition.GetComponents())
+		m_Components.push_back({technology, 0, CFixedPoint()});
+}
 
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
-	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(m_pDefinition->GetKey()))
+	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(m_pDefinition->GetKey()))
 		m_pDefinition->CopyFrom(*type);
+	// Each component adds its technology's change for the type once per level held.
 	int levelSum = 0;
 	for (const SComponent& component : m_Components)
+	{
 		levelSum += component.m_Level;
+		if (component.m_pTechnology == nullptr || component.m_Level == 0)
+			continue;
+		for (const std::unique_ptr<CSubUnitDefinition>& change : component.m_pTechnology->GetSubUnitChanges())
+			if (change->GetKey() == m_pDefinition->GetKey())
+			{
+				CSubUnitDefinition scaled(change->GetKey(), change->GetIndex());
+				scaled.CopyFrom(*change);
+				scaled.Scale(CFixedPoint(component.m_Level));
+				m_pDefinition->Add(scaled);
+			}
+	}
 	m_LevelSum = levelSum;
 	if (!keepValues)
 	{
@@ -347,6 +354,8 @@ void CSubUnit::ChangeDefinition(const CSubUnitDefinition& definition)
 			}
 	UpdateDefinition(false);
 }
+
+bool CSubUnit::IsTypeKnown() const { return m_pDefinition->GetIndex() != 0; }
 
 bool CSubUnit::IsTransport() const { return m_pDefinition->IsTransport(); }
 
@@ -392,7 +401,6 @@ CFixedPoint CSubUnit::GetMaxStrength(bool atWarToo, bool always) const
 	return value < least ? least : value;
 }
 
-CFixedPoint CSubUnit::GetMaxOrganisation(bool, bool) const { return CFixedPoint(); }
 
 // --- identity and links ----------------------------------------------------------------
 
@@ -428,10 +436,39 @@ void CSubUnit::SetCombatTarget(const CSubUnit* target) { m_CombatTarget = target
 
 // --- ships -----------------------------------------------------------------------------
 
-CShip::CShip() : m_pCarrierBase(std::make_unique<CShipCarrierBase>(*this)) {}
+CShip::CShip() : m_pCarrierBase(std::make_unique<CUnitBaseCarrier>(*this)) {}
 
 CShip::~CShip() = default;
 
-void CShip::Write(CWriter& writer) const { CSubUnit::Write(writer); }
+void CShip::Write(CWriter& writer) const
+{
+	CSubUnit::Write(writer);
+	for (const CUnit* air : m_pCarrierBase->GetUnits())
+		writer.WriteKeyedObject(KW_air, *air);
+}
 
-void CShip::ReadToken(CReader& reader, int key) { CSubUnit::ReadToken(reader, key); }
+void CShip::ReadToken(CReader& reader, int key)
+{
+	if (key != KW_air)
+	{
+		CSubUnit::ReadToken(reader, key);
+		return;
+	}
+	// An air group based on the ship: it joins the ship's fleet and country. A ship in
+	// no unit has nowhere to put it: the block is read and the group dropped.
+	auto air = std::make_unique<CAir>();
+	CUnit* fleet = GetUnit();
+	CCountry* country = GetOwner().GetCountry();
+	if (fleet == nullptr || country == nullptr)
+	{
+		reader.ReadObject(*air);
+		return;
+	}
+	air->SetGraphicsOwner(fleet->GetGraphicsOwner());
+	air->SetOwner(GetOwner());
+	air->AttachTo(fleet);
+	air->SetBasedOnCarrier(true);
+	m_pCarrierBase->AddUnit(air.get());
+	reader.ReadObject(*air);
+	country->AddUnit(air.release());
+}

@@ -97,6 +97,9 @@ public:
 	void UpdateDefinition(bool keepValues);
 	// Switches to another type (an upgrade), keeping the levels of shared components.
 	void ChangeDefinition(const CSubUnitDefinition& definition);
+	// False while the sub-unit has no type of the database: a save that names an unknown
+	// type leaves it so, and the unit that reads it drops it.
+	bool IsTypeKnown() const;
 	const std::vector<SComponent>& GetComponents() const { return m_Components; }
 	std::vector<SComponent>& GetComponents() { return m_Components; }
 	// The sum of the component levels, as of the last UpdateDefinition.

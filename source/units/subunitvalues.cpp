@@ -1,23 +1,140 @@
 // The values that combat, the unit updates and the production screens ask of one
-// sub-unit: organisation regain, the losses of a combat round, combat modifiers, the hit
-// test, targeting and detection, consumption, reinforcement and combat readiness.
+// sub-unit: maximum organisation, organisation regain, the losses of a combat round,
+// combat modifiers, the hit test, targeting and detection, consumption, reinforcement
+// and combat readiness; and the country's officer ratio that organisation depends on.
 
 #include "units/subunit.h"
 
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
+#include "files/keywords.h"
+#include "map/province.h"
+#include "map/unitbaseprovince.h"
+#include "map/weather.h"
+#include "units/leader.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/subunitlinks.h"
+
+#include <algorithm>
 
 namespace
 {
+const CFixedPoint ZERO;
 const CFixedPoint ONE = CFixedPoint(1);
+const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
 // Regiments and wings take combat losses in hundredths of a point of strength.
-const CFixedPoint LOSS_SCALE = CFixedPoint::FromRaw(10);
+const CFixedPoint LOSS_SCALE = HUNDREDTH;
+const CFixedPoint MAX_OFFICER_RATIO = CFixedPoint(2);
+
+CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO : value; }
+
+CFixedPoint ModifierOf(const CCountry* country, const char* key) { return country != nullptr ? country->GetModifierValue(key) : ZERO; }
+
+CFixedPoint TechOf(const CCountry* country, const char* key)
+{
+	return country != nullptr ? country->GetTechStatistic(GetOrAddKeywordId(key)) : ZERO;
+}
+
+// A leader's skill as a value: a skill of 3 is 3.000.
+CFixedPoint SkillOf(const CLeader* leader) { return leader != nullptr && leader->IsValid() ? CFixedPoint(leader->GetSkill()) : ZERO; }
+
+// The army headquarters that a sub-unit's organisation answers to: the unit itself at
+// army level; a corps' parent army; a division's parent army, or its army through a
+// corps.
+const CUnit* FindArmyAbove(const CUnit& unit)
+{
+	auto isLevel = [](const CUnit* candidate, int level) { return candidate != nullptr && candidate->GetCommandLevel() == level; };
+	switch (unit.GetCommandLevel())
+	{
+	case CUnit::LEVEL_ARMY: return &unit;
+	case CUnit::LEVEL_CORPS: return isLevel(unit.GetParent(), CUnit::LEVEL_ARMY) ? unit.GetParent() : nullptr;
+	case CUnit::LEVEL_DIVISION:
+	{
+		const CUnit* parent = unit.GetParent();
+		if (isLevel(parent, CUnit::LEVEL_ARMY))
+			return parent;
+		if (isLevel(parent, CUnit::LEVEL_CORPS) && isLevel(parent->GetParent(), CUnit::LEVEL_ARMY))
+			return parent->GetParent();
+		return nullptr;
+	}
+	default: return nullptr;
+	}
+}
+
+// The first unit at army group level among the unit and its parents.
+const CUnit* FindArmyGroup(const CUnit& unit)
+{
+	for (const CUnit* current = &unit; current != nullptr; current = current->GetParent())
+		if (current->GetCommandLevel() == CUnit::LEVEL_ARMYGROUP)
+			return current;
+	return nullptr;
+}
 } // namespace
 
-CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint&) { return GetMaxOrganisation(); }
+// --- maximum organisation ----------------------------------------------------------------
+
+CFixedPoint CSubUnit::GetMaxOrganisation(bool atWarToo, bool always) const
+{
+	CFixedPoint value = m_pDefinition->GetDefaultOrganisation();
+	const CCountry* country = GetCountry();
+	if (m_pUnit != nullptr)
+	{
+		if (const CUnit* army = FindArmyAbove(*m_pUnit))
+			value += SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(*m_pUnit, CUnit::LEVEL_ARMY);
+		if (m_IsReserve && country != nullptr && (always || (!country->IsMobilized() && (!country->IsAtWar() || atWarToo))))
+			value = value * (ONE + country->GetModifierValue("reserves_penalty_size"));
+		if (country != nullptr)
+			value = value * country->GetOfficerRatio();
+	}
+	const char* modifier = IsShip() ? "naval_organisation" : IsWing() ? "air_organisation" : "land_organisation";
+	return value * (ONE + ModifierOf(country, modifier));
+}
+
+CFixedPoint CCountry::GetOfficerRatio() const
+{
+	if (m_officers_needed <= 0)
+		return ONE;
+	const CFixedPoint ratio = m_officers / CFixedPoint(m_officers_needed);
+	return ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
+}
+
+CFixedPoint CCountry::GetTechStatistic(int keyword) const
+{
+	for (const auto& [key, value] : m_unit_tech_statistics)
+		if (key == keyword)
+			return value;
+	return ZERO;
+}
+
+void CCountry::SetTechStatistic(int keyword, const CFixedPoint& value)
+{
+	for (auto& [key, stored] : m_unit_tech_statistics)
+		if (key == keyword)
+		{
+			stored = value;
+			return;
+		}
+	m_unit_tech_statistics.emplace_back(keyword, value);
+}
+
+// --- organisation regain ---------------------------------------------------------------
+
+CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
+{
+	CFixedPoint change = m_pDefinition->GetDefaultMorale() * rate * CFixedPoint(0.2);
+	if (IsRegiment() && m_pUnit != nullptr && IsUnitOnStrategicRedeployment(*m_pUnit))
+		change = AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
+	const CFixedPoint maximum = GetMaxOrganisation();
+	m_Organisation += change;
+	if (m_Organisation > maximum)
+		m_Organisation = maximum;
+	m_Organisation = AtLeastZero(m_Organisation);
+	return maximum;
+}
+
+// --- losses of a combat round ------------------------------------------------------------
 
 void CSubUnit::AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)
 {
@@ -28,7 +145,7 @@ void CSubUnit::AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoi
 bool CSubUnit::IsDestroyedByPendingLosses() const
 {
 	const CFixedPoint loss = IsShip() ? m_PendingStrengthLoss : m_PendingStrengthLoss * LOSS_SCALE;
-	return m_Strength - loss < CFixedPoint();
+	return m_Strength - loss < ZERO;
 }
 
 CFixedPoint CSubUnit::ApplyPendingLosses()
@@ -40,16 +157,16 @@ CFixedPoint CSubUnit::ApplyPendingLosses()
 		strengthLoss = strengthLoss * LOSS_SCALE;
 		organisationLoss = organisationLoss * LOSS_SCALE;
 	}
-	if (strengthLoss > m_Strength)
-		strengthLoss = m_Strength;
-	if (organisationLoss > m_Organisation)
-		organisationLoss = m_Organisation;
+	strengthLoss = std::min(strengthLoss, m_Strength);
+	organisationLoss = std::min(organisationLoss, m_Organisation);
 	m_Strength -= strengthLoss;
 	m_Organisation -= organisationLoss;
-	m_PendingStrengthLoss = CFixedPoint();
-	m_PendingOrganisationLoss = CFixedPoint();
+	m_PendingStrengthLoss = ZERO;
+	m_PendingOrganisationLoss = ZERO;
 	return GetManpowerPerStrength() * strengthLoss;
 }
+
+// --- combat modifiers and the hit test ---------------------------------------------------
 
 void CSubUnit::ClearCombatModifiers()
 {
@@ -76,11 +193,123 @@ bool CSubUnit::IsHit()
 	return r % 100 >= chance.GetTruncated();
 }
 
-CFixedPoint CSubUnit::GetTargetingSkill() const { return CFixedPoint(); }
-CFixedPoint CSubUnit::GetDetectionDistance() const { return CFixedPoint(); }
-CFixedPoint CSubUnit::GetSupplyConsumption(bool) const { return CFixedPoint(); }
-CFixedPoint CSubUnit::GetFuelConsumption(bool) const { return CFixedPoint(); }
-bool CSubUnit::CanReinforce() const { return false; }
-CFixedPoint CSubUnit::GetReinforcementEstimate() const { return CFixedPoint(); }
+// --- targeting and detection ---------------------------------------------------------------
+
+CFixedPoint CSubUnit::GetTargetingSkill() const
+{
+	CFixedPoint skill = m_pUnit != nullptr ? SkillOf(m_pUnit->GetLeader()) * HUNDREDTH : ZERO;
+	const CCountry* country = GetCountry();
+	if (IsShip())
+		skill += TechOf(country, "targeting_choice");
+	else if (IsWing())
+		skill += TechOf(country, "bomber_targeting") + TechOf(country, "fighter_targeting");
+	return skill;
+}
+
+CFixedPoint CSubUnit::GetDetectionDistance() const
+{
+	CFixedPoint distance = m_pDefinition->GetDistance();
+	if (m_pUnit != nullptr)
+		if (const CProvince* location = m_pUnit->GetLocationProvince())
+			distance = distance * (ONE - CFixedPoint(0.5) * location->GetWeather().GetPrecipitation());
+	return distance;
+}
+
+// --- consumption ---------------------------------------------------------------------------
+
+namespace
+{
+// The factor on a sub-unit's supply or fuel use: the country's consumption modifier,
+// less what the army group's leader saves over a good link, plus the unit's leaders'
+// consumption trait; never negative.
+CFixedPoint ConsumptionFactor(const CUnit* unit, const CCountry* country)
+{
+	CFixedPoint factor = ONE + ModifierOf(country, "supply_consumption");
+	if (unit != nullptr)
+	{
+		const CUnit* armyGroup = FindArmyGroup(*unit);
+		if (armyGroup != nullptr && unit->GetLocationProvince() != nullptr)
+			factor -= SkillOf(armyGroup->GetLeader()) * CFixedPoint(0.05) * GetUnitHQLinkFactor(*unit, CUnit::LEVEL_ARMYGROUP);
+		factor += GetUnitLeaderModifier(*unit, "supply_consumption");
+	}
+	return AtLeastZero(factor);
+}
+} // namespace
+
+CFixedPoint CSubUnit::GetSupplyConsumption(bool plain) const
+{
+	const CFixedPoint factor = plain ? ONE : ConsumptionFactor(m_pUnit, GetCountry());
+	CFixedPoint value = m_pDefinition->GetSupplyConsumption() * (factor + HUNDREDTH * CFixedPoint(m_LevelSum));
+	if (!IsShip())
+		value = value * (m_Strength / m_pDefinition->GetMaxStrength());
+	if (IsRegiment() && m_pUnit != nullptr && IsUnitOnStrategicRedeployment(*m_pUnit))
+		value = value * CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_SUPPLY_MOD);
+	return value;
+}
+
+CFixedPoint CSubUnit::GetFuelConsumption(bool plain) const
+{
+	if (IsRegiment() && m_pUnit != nullptr && IsUnitOnStrategicRedeployment(*m_pUnit))
+		return ZERO;
+	const CFixedPoint factor = plain ? ONE : ConsumptionFactor(m_pUnit, GetCountry());
+	CFixedPoint value = m_pDefinition->GetFuelConsumption() * (factor + HUNDREDTH * CFixedPoint(m_LevelSum));
+	if (!IsShip())
+		value = value * (m_Strength / m_pDefinition->GetMaxStrength());
+	return value;
+}
+
+// --- reinforcement and readiness -------------------------------------------------------------
+
+bool CSubUnit::CanReinforce() const
+{
+	const CFixedPoint maximum = GetMaxStrength();
+	if (m_Strength >= maximum || maximum <= ZERO)
+		return false;
+	if (m_pUnit == nullptr)
+		return false;
+	if (m_pUnit->IsArmy() && m_pUnit->IsInCombat())
+		return false;
+	if (m_pUnit->IsRetreating())
+		return false;
+	if (const CArmy* army = m_pUnit->AsArmy(); army != nullptr && (army->GetCarryingFleet() != nullptr || army->GetCarryingAir() != nullptr))
+		return false;
+	if (!IsShip())
+		return true;
+	const CProvince* location = m_pUnit->GetLocationProvince();
+	return location != nullptr && IsLandProvince(*location);
+}
+
+CFixedPoint CSubUnit::GetReinforcementEstimate() const
+{
+	if (m_pUnit == nullptr || !m_pUnit->CanReinforce() || !CanReinforce())
+		return ZERO;
+	const CCountry* country = GetCountry();
+
+	CFixedPoint baseRatio = ONE;
+	if (!m_pUnit->IsArmy())
+		if (const CUnitBase* base = m_pUnit->GetUnitBase())
+		{
+			const CProvince* province = base->GetProvince();
+			CFixedPoint capacity = ONE;
+			if (province != nullptr && m_pUnit->IsNavy())
+				capacity = province->GetNavalBaseCapacity();
+			else if (province != nullptr && m_pUnit->IsAir())
+				capacity = GetAirBaseSize(*province);
+			baseRatio = CFixedPoint(GetTotalSubUnitCount(base->GetUnits())) / capacity;
+			baseRatio = std::clamp(baseRatio, ZERO, ONE);
+		}
+
+	const CFixedPoint days = std::max(m_pDefinition->GetBuildTime() * (ONE - ModifierOf(country, "unit_repair")), ONE);
+	const CFixedPoint manpower = AtLeastZero(m_pDefinition->GetBuildCostManpower());
+	const CFixedPoint cost = std::max(m_pDefinition->GetBuildCostIC(), ONE);
+	const CFixedPoint maximum = GetMaxStrength();
+	const CFixedPoint missing = (maximum - m_Strength) / maximum;
+	const CFixedPoint available = country != nullptr ? country->GetManpower() : ZERO;
+	const CFixedPoint manpowerFactor = std::min(available / (manpower / days), ONE);
+	CFixedPoint share = GetUnitSuppliesRatio(*m_pUnit) * manpowerFactor;
+	share = share * baseRatio;
+	share = (maximum / CFixedPoint(100)) * share;
+	return (missing * cost) * share;
+}
 
 bool CSubUnit::IsCombatReady() const { return m_Strength >= CFixedPoint::FromRaw(100) && m_Organisation >= ONE; }

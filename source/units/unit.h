@@ -440,6 +440,26 @@ public:
 	}
 
 	// --- sub-units (what sub-units ask of their unit)
+	// Combat values, losses, attrition and experience (unitlosses.cpp).
+	// (soft + hard attack + defensiveness + toughness) x average organisation % x
+	// strength %, of the combined definition.
+	CFixedPoint GetCombatValue() const;
+	// The sub-units' combat widths x (1 + the owner's combat width modifier), at least 1.
+	CFixedPoint GetCombatWidth() const;
+	// The chance that the unit is reinforced in a combat round as attacker or defender.
+	CFixedPoint GetReinforceChance(bool attacker) const;
+	// Applies every sub-unit's pending losses; manpowerLost becomes the manpower lost.
+	// Armies give part of it back to the owner and cost it officers, and may shatter;
+	// transport losses pass on to the carried units.
+	void ApplyPendingLosses(CFixedPoint& manpowerLost);
+	// The same for the sub-units of one type only.
+	void ApplyLossesOfType(CFixedPoint& manpowerLost, const CSubUnitDefinition& type);
+	// The share of lost manpower that returns to the owner.
+	void ReturnCasualtyManpower(const CFixedPoint& lost);
+	// A day's attrition of an army out of combat; totalLost becomes the strength lost.
+	void ApplyAttrition(CFixedPoint& totalLost);
+	// Experience for the sub-units and the leaders; 0 takes the amount from the combats.
+	void GainExperience(const CFixedPoint& amount);
 
 	// --- movement and bases (movement, retreat, bases, engagement, transport, arrival)
 
