@@ -10,6 +10,7 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "markers/graphicalculture.h"
+#include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "politics/laws.h"
@@ -17,7 +18,10 @@
 #include "politics/occupationpolicy.h"
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
+#include "units/traits.h"
 #include "units/subunitdefinitions.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -37,33 +41,73 @@ void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 }
 }  // namespace
 
-void LoadCountryData(const CString& commonFolder)
+void LoadTechnologyPhase1(const CString& commonFolder)
 {
-	LoadCommon(commonFolder, "government_positions.txt", [](CReader& reader) { CGovernmentPositionDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "technology_categories.txt", [](CReader& reader) { CTechnologyCategoryList::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
+}
+
+void LoadSubUnitTypes(const CString& commonFolder)
+{
 	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) {
 		CSubUnitDataBase::GetInstance().Clear();
 		CSubUnitDataBase::GetInstance().LoadFile(reader, reader.GetFileName());
 	});
+}
+
+void LoadTechnologyPhase2(const CString& commonFolder)
+{
+	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
+}
+
+void LoadTraits(const CString& commonFolder)
+{
+	LoadCommon(commonFolder, "traits.txt", [](CReader& reader) { CTraitDataBase::GetInstance().Load(reader); });
+}
+
+void LoadCountries(const CString& commonFolder)
+{
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
-	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
 	// The countries' ministers register in the engine's id registry. A load that comes
 	// before the start-up has set it up (a command-line query, a benchmark, a test) sets
 	// it up for the local machine, as the start-up would.
 	if (!IsIdRegistryInitialised())
 		InitIdRegistry(0, 1);
 	LoadCommon(commonFolder, "countries.txt", [&commonFolder](CReader& reader) { CCountryDataBase::GetInstance().Load(reader, commonFolder); });
-	LOG_STREAM(LOG_SETUP) << "Countries Initialized\n";
 	LoadCommon(commonFolder, "country_colors.txt", [](CReader& reader) { CCountryDataBase::GetInstance().LoadColors(reader); });
-	LOG_STREAM(LOG_SETUP) << "Country Colors Initialized\n";
+	// The factions' definitions (their influence), over the factions the countries named.
+	CString factions = commonFolder.IsEmpty() ? CString("common/factions.txt") : commonFolder + "/factions.txt";
+	if (commonFolder.IsEmpty())
+		if (const CDirectorySettings* folders = CDirectorySettings::GetInstance())
+			factions = folders->ResolvePath(FOLDER_COMMON, "/factions.txt");
+	std::error_code error;
+	if (std::filesystem::is_regular_file(factions.GetStdString(), error))
+		LoadCommon(commonFolder, "factions.txt", [](CReader& reader) { CFactionList::GetInstance().Load(reader); });
+}
+
+void LoadCountryData(const CString& commonFolder)
+{
+	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "IdeologyDataBase Initialized\n";
+	LoadTechnologyPhase1(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #1 Initialized\n";
+	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "MinisterTypeDataBase Initialized\n";
+	LoadCommon(commonFolder, "government_positions.txt", [](CReader& reader) { CGovernmentPositionDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "GovernmentPositionDataBase Initialized\n";
+	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "GovernmentDatabase Initialized\n";
+	LoadSubUnitTypes(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "CSubUnitDataBase  Initialized\n";
+	LoadTechnologyPhase2(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #2 Initialized\n";
+	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
+	LOG_STREAM(LOG_SETUP) << "LawDataBase Initialized\n";
+	LoadCountries(commonFolder);
+	LOG_STREAM(LOG_SETUP) << "CountryDatabase Initialized\n";
+	LoadTraits(commonFolder);
 	// Their conditions name countries, so the policies come after the country list.
 	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
-	LOG_STREAM(LOG_SETUP) << "Occupation Policies Initialized\n";
+	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";
 }
 
 CString FormatCountryDatabase()

@@ -10,11 +10,23 @@
 
 #include "core/string.h"
 
-// Logs "Country Definitions Initialized", "Countries Initialized" and
-// "Country Colors Initialized" in the setup category. commonFolder, when given, is
-// the folder to read from instead of the directory settings' (tools and tests).
-void LoadCountryData(const CString& commonFolder = CString());
+// The steps of the start-up's database load that the country list needs, each reading
+// from the common folder (commonFolder when given: tools and tests):
+// the technologies' first phase (their categories), the sub-unit types, the
+// technologies' second phase (the technologies themselves), the traits, and the
+// countries (graphical cultures, the country list with each country's file, the
+// colours and the factions' definitions).
+void LoadTechnologyPhase1(const CString& commonFolder = CString());
+void LoadSubUnitTypes(const CString& commonFolder = CString());
+void LoadTechnologyPhase2(const CString& commonFolder = CString());
+void LoadTraits(const CString& commonFolder = CString());
+void LoadCountries(const CString& commonFolder = CString());
 
+// Everything the countries are built from, without the map (queries, tools and tests):
+// ideologies, the technologies' first phase, minister types, government positions,
+// governments, sub-unit types, the technologies' second phase, laws, the countries and
+// the occupation policies, with the start-up's "Initialized" lines for those steps.
+void LoadCountryData(const CString& commonFolder = CString());
 // The whole country database as "--list-countries" prints it (not a list text of the
 // game screens): "countries: N" (the null country included),
 // then one line per index: index, tag, name, adjective and colour 1 as r,g,b (0..255).

@@ -13,6 +13,7 @@
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/gameworld.h"
 #include "gui/kyvdialog.h"
@@ -47,28 +48,10 @@ constexpr int SAVED_ID_MACHINES = 4711;
 // Fired events are data objects: their ids are written as data ids of this type.
 constexpr int FIRED_EVENT_ID_TYPE = 0;
 
-const std::vector<SAlliedObjective> g_NoObjectives;
-
 int Key(const char* text)
 {
 	return GetOrAddKeywordId(text);
 }
-
-// The block of one rebel faction in a save: its id.
-class CRebelFactionBlock : public CPersistent
-{
-public:
-	explicit CRebelFactionBlock(int id = 0) : m_Id(id) {}
-	void Write(CWriter& writer) const override { writer.WriteInt(KW_id, m_Id); }
-	void ReadToken(CReader& reader, int key) override
-	{
-		if (key == KW_id)
-			reader.ReadInt(m_Id);
-		else
-			CPersistent::ReadToken(reader, key);
-	}
-	int m_Id;
-};
 
 // The fired events of a save: one id block per event, in id order.
 class CFiredEventsBlock : public CPersistent
@@ -96,13 +79,27 @@ private:
 	std::set<int>& m_Events;
 };
 
-// The value's text converted to an int, as the counters are read.
-bool ReadCounter(CReader& reader, int& target)
+// The largest value an id counter of a save may hold: ids are 32-bit, and the counter
+// must still be able to grow.
+constexpr long long MAX_COUNTER = 0x7fffff00LL;
+
+// An id counter of a save: a whole number from 1 to MAX_COUNTER. Anything else is
+// reported with the file and line and leaves the counter as it was.
+bool ReadCounter(CReader& reader, const char* name, int& target)
 {
 	CString text;
 	if (!reader.ReadString(text))
 		return false;
-	target = std::atoi(text.GetCharPtr());
+	const std::string digits = text.GetStdString();
+	const bool number = !digits.empty() && digits.size() <= 10 && digits.find_first_not_of("0123456789") == std::string::npos;
+	const long long value = number ? std::stoll(digits) : 0;
+	if (value < 1 || value > MAX_COUNTER)
+	{
+		LOG_STREAM(LOG_ERROR) << "Bad " << name << " counter '" << text << "' in " << reader.GetFileName() << ":"
+		                      << reader.GetLineNumber() << ": kept at " << target << "\n";
+		return false;
+	}
+	target = static_cast<int>(value);
 	return true;
 }
 
@@ -221,6 +218,10 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteInt(Key("convoy"), m_ConvoyCounter);
 	writer.WriteInt(Key("theatre"), m_TheatreCounter);
 	writer.WriteInt(Key("unit"), m_SubUnitCounter);
+	// The game random as it stands: every machine that loads the save goes on with the
+	// same numbers. The draw count may pass the range of an int, so it is a text.
+	writer.WriteInt(Key("seed"), GetGameRandomSeed());
+	writer.WriteString(Key("draws"), CString(std::to_string(GetGameRandomCount()).c_str()));
 	writer.WriteKeyedObject(Key("flags"), m_GlobalFlags);
 	writer.WriteKeyedObject(Key("gameplaysettings"), m_GamePlay);
 
@@ -231,7 +232,7 @@ void CGameState::Write(CWriter& writer) const
 			writer.WriteId(KW_id, id);
 
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-		writer.WriteKeyedObject(Key("rebel_faction"), CRebelFactionBlock(faction->GetId()));
+		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 
@@ -242,14 +243,16 @@ void CGameState::Write(CWriter& writer) const
 		if (m_Countries[index])
 			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
 
+	// From the asked-of table: province, requester, asked country, in table order.
 	std::vector<int> objectives;
-	for (const std::vector<SAlliedObjective>& set : m_ObjectivesSetBy)
-		for (const SAlliedObjective& objective : set)
-		{
-			objectives.push_back(objective.m_Province);
-			objectives.push_back(objective.m_Requester);
-			objectives.push_back(objective.m_Asked);
-		}
+	for (size_t country = 0; country < m_ObjectivesAskedOf.size(); ++country)
+		for (const SObjectiveRecord& record : m_ObjectivesAskedOf[country])
+			for (int requester : record.m_Countries)
+			{
+				objectives.push_back(record.m_Province);
+				objectives.push_back(requester);
+				objectives.push_back(static_cast<int>(country));
+			}
 	if (!objectives.empty())
 		writer.WriteIntVector(Key("allied_objectives"), objectives);
 }
@@ -312,15 +315,15 @@ void CGameState::ReadToken(CReader& reader, int key)
 		MutableLocalPlayer().ReplaceSettings(settings);
 	}
 	else if (key == Key("rebel"))
-		ReadCounter(reader, m_RebelFactionCounter);
+		ReadCounter(reader, "rebel", m_RebelFactionCounter);
 	else if (key == Key("convoy"))
-		ReadCounter(reader, m_ConvoyCounter);
+		ReadCounter(reader, "convoy", m_ConvoyCounter);
 	else if (key == Key("theatre"))
-		ReadCounter(reader, m_TheatreCounter);
+		ReadCounter(reader, "theatre", m_TheatreCounter);
 	else if (key == Key("unit"))
-		ReadCounter(reader, m_SubUnitCounter);
+		ReadCounter(reader, "unit", m_SubUnitCounter);
 	else if (key == Key("leader"))
-		ReadCounter(reader, m_LeaderCounter);
+		ReadCounter(reader, "leader", m_LeaderCounter);
 	else if (key == Key("seed"))
 	{
 		int seed = 0;
@@ -330,6 +333,22 @@ void CGameState::ReadToken(CReader& reader, int key)
 			SetGameRandomCount(0);
 			RestoreGameRandom();
 		}
+	}
+	else if (reader.IsKey(key, "draws"))
+	{
+		// After "seed": the generator is moved on by the draws the saving game had made.
+		CString text;
+		if (!reader.ReadString(text))
+			return;
+		const std::string digits = text.GetStdString();
+		if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+		{
+			LOG_STREAM(LOG_ERROR) << "Bad draw count '" << text << "' in " << reader.GetFileName() << ":"
+			                      << reader.GetLineNumber() << ": the game random starts from its seed\n";
+			return;
+		}
+		SetGameRandomCount(std::stoll(digits));
+		RestoreGameRandom();
 	}
 	else if (reader.IsKey(key, "ai_seed"))
 	{
@@ -351,9 +370,9 @@ void CGameState::ReadToken(CReader& reader, int key)
 		reader.ReadObject(m_GamePlay);
 	else if (key == Key("rebel_faction"))
 	{
-		CRebelFactionBlock block;
-		reader.ReadObject(block);
-		m_RebelFactions.push_back(std::make_unique<CRebelFaction>(block.m_Id));
+		auto faction = std::make_unique<CRebelFaction>();
+		reader.ReadObject(*faction);
+		m_RebelFactions.push_back(std::move(faction));
 	}
 	else if (key == Key("weather"))
 	{
@@ -401,52 +420,6 @@ void CGameState::ReadToken(CReader& reader, int key)
 		// state here yet; they, and keys naming nothing, are skipped whole.
 		reader.SkipBlock();
 	}
-}
-
-void CGameState::ReadAlliedObjectives(CReader& reader)
-{
-	CList<int> values;
-	if (!reader.ReadIntList(values))
-		return;
-	std::vector<int> flat;
-	for (int value : values)
-		flat.push_back(value);
-	for (size_t at = 0; at + 2 < flat.size(); at += 3)
-		if (!AddAlliedObjective(flat[at], flat[at + 2], flat[at + 1]))
-			LOG_STREAM(LOG_ERROR) << "Skipped allied objective " << flat[at] << " " << flat[at + 1] << " "
-			                      << flat[at + 2] << "\n";
-}
-
-void CGameState::ResizeObjectiveTables()
-{
-	m_ObjectivesSetBy.assign(m_Countries.size(), {});
-	m_ObjectivesShownTo.assign(m_Countries.size(), {});
-}
-
-const std::vector<SAlliedObjective>& CGameState::GetObjectivesSetBy(int countryIndex) const
-{
-	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_ObjectivesSetBy.size()))
-		return g_NoObjectives;
-	return m_ObjectivesSetBy[static_cast<size_t>(countryIndex)];
-}
-
-const std::vector<SAlliedObjective>& CGameState::GetObjectivesShownTo(int countryIndex) const
-{
-	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_ObjectivesShownTo.size()))
-		return g_NoObjectives;
-	return m_ObjectivesShownTo[static_cast<size_t>(countryIndex)];
-}
-
-bool CGameState::AddAlliedObjective(int province, int asked, int requester)
-{
-	const int countries = static_cast<int>(m_ObjectivesSetBy.size());
-	if (province < 1 || province >= static_cast<int>(m_Provinces.size()) || requester < 1 || requester >= countries ||
-	    asked < 1 || asked >= countries || asked == requester)
-		return false;
-	const SAlliedObjective objective{province, requester, asked};
-	m_ObjectivesSetBy[static_cast<size_t>(requester)].push_back(objective);
-	m_ObjectivesShownTo[static_cast<size_t>(asked)].push_back(objective);
-	return true;
 }
 
 void CGameState::AddRebelFaction(CRebelFaction* faction)
@@ -855,7 +828,32 @@ void CCurrentGameState::Reset()
 	m_YearCounter = 0;
 }
 
-void CCurrentGameState::LoadGame(CReader& reader)
+bool CGameState::ReadTopLevel(CReader& reader)
+{
+	bool complete = false;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE))
+		{
+			reader.GetLexer().ReadToken();
+			complete = true;
+			break;
+		}
+		if (next.Is(TOKEN_END_OF_FILE) || !reader.ReadNext())
+			break;
+		ReadToken(reader, reader.GetKey().GetId());
+	}
+	if (!reader.IsOk())
+	{
+		LOG_STREAM(LOG_ERROR) << "Error: \"" << reader.GetErrorText() << "\" in file: \"" << reader.GetFileName()
+		                      << "\".\n";
+		reader.ClearErrors();
+	}
+	return complete;
+}
+
+bool CCurrentGameState::LoadGame(CReader& reader)
 {
 	Reset();
 	CHistoryManager::GetInstance().Clear();
@@ -863,14 +861,27 @@ void CCurrentGameState::LoadGame(CReader& reader)
 	m_LoadedFromSave = true;
 	m_SavedPlayerTag = CCountryTag();
 	SetIdler(m_pIdler);
+	CString failure;
 	try
 	{
-		ReadBlock(reader);
+		// Every save ends with the "}" line of its top level: a save without it was cut
+		// short, and what it lacks cannot be told.
+		if (!ReadTopLevel(reader))
+			failure = reader.GetFileName() + ": the save ends before its last line";
 	}
 	catch (const CFileException& error)
 	{
-		LOG_STREAM(LOG_ERROR) << "Failed to load save file File exception: " << error.GetMessage() << "\n";
+		failure = "File exception: " + error.GetMessage();
 	}
+	if (failure.IsEmpty())
+		return true;
+	// No half-read game may be played: the state goes back to an empty one.
+	LOG_STREAM(LOG_ERROR) << "Failed to load save file " << failure << "\n";
+	Reset();
+	CGameState::ResetIdCounters();
+	m_LoadedFromSave = false;
+	m_SavedPlayerTag = CCountryTag();
+	return false;
 }
 
 bool CCurrentGameState::LoadGameFile(const CString& path)
@@ -878,8 +889,7 @@ bool CCurrentGameState::LoadGameFile(const CString& path)
 	try
 	{
 		CReader reader(new CTextLexer(path), "UNNAMED_SESSION", true);
-		LoadGame(reader);
-		return true;
+		return LoadGame(reader);
 	}
 	catch (const CFileException& error)
 	{

@@ -37,8 +37,10 @@ class CGameWorld;
 class CGraphStatistics;
 class CKyvAI;
 class CKyvIdler;
+class CMap;
 class CProvince;
 class CRebelFaction;
+class CRebelType;
 class CSupplyNetwork;
 class CWeatherManager;
 class CVictoryConditionManager;
@@ -111,13 +113,25 @@ public:
 };
 using SGamePlaySettings = CGamePlaySettings;
 
-// An allied objective: a province that one country (the requester) asks another to take.
-struct SAlliedObjective
+// One record of an allied-objective table: a province and the countries listed for it
+// (requesters in the asked-of table, asked countries in the asked-by table), in the
+// order they were added. A record never has an empty list.
+struct SObjectiveRecord
 {
 	int m_Province = 0;
-	int m_Requester = 0;
-	int m_Asked = 0;
-	bool operator==(const SAlliedObjective&) const = default;
+	std::vector<int> m_Countries;
+	bool operator==(const SObjectiveRecord&) const = default;
+};
+using CObjectiveEntry = std::vector<SObjectiveRecord>;
+
+// The marker of an objective province for the local player: the flag it shows and its
+// state (2 asked only, 3 asked and asking, 0 asking one country, 1 asking two or more).
+struct SObjectiveMarker
+{
+	bool m_Shown = false;
+	int m_FlagCountry = 0;  // the index of the country whose flag the marker shows
+	int m_State = 0;
+	bool operator==(const SObjectiveMarker&) const = default;
 };
 
 class CGameState : public CPersistent
@@ -192,21 +206,49 @@ public:
 	const CHuman& GetLocalPlayer() const;
 	const CHuman& FindPlayer(int machineId) const;
 
-	// Allied objectives by country index: those a country set, those it is shown.
-	const std::vector<SAlliedObjective>& GetObjectivesSetBy(int countryIndex) const;
-	const std::vector<SAlliedObjective>& GetObjectivesShownTo(int countryIndex) const;
-	// Records that requester asks asked to take the province; false (nothing stored)
-	// when an index is outside the game's provinces or countries, or the pair is one
-	// country.
-	bool AddAlliedObjective(int province, int asked, int requester);
+	// Allied objectives. The asked-of entry of a country lists, per province, the
+	// countries that asked it; the asked-by entry of a requester lists, per province,
+	// the countries it asked. Indices outside the game's countries give an empty entry.
+	const CObjectiveEntry& GetObjectivesAskedOf(int countryIndex) const;
+	const CObjectiveEntry& GetIndexedEntry(int countryIndex) const;
+	// Records that requester asks country to take the province, once. False (nothing
+	// stored) when the province is no province of the game, an index is outside the
+	// game's countries or the null country, or the two are one country.
+	bool AddAlliedObjective(int province, int country, int requester);
+	void RemoveAlliedObjective(int province, int country, int requester);
+	// The country leaves every record of both tables; emptied records go.
+	void RemoveCountryFromObjectives(int countryIndex);
+	// The marker the local player sees on the province (hidden when nothing applies).
+	SObjectiveMarker ComputeObjectiveMarker(int province) const;
+	// Markers exist only on a screen's map: without a screen controller these do nothing.
+	void RefreshObjectiveMarker(int province);
+	void RefreshAllObjectiveMarkers();
 
 	SGamePlaySettings& GetGamePlaySettings() { return m_GamePlay; }
 	CFlags& GetGlobalFlags() { return m_GlobalFlags; }
 	CGraphStatistics& GetNationSizeStatistics() { return *m_pNationSize; }
+	CVictoryConditionManager& GetVictoryConditionManager() { return *m_pVictory; }
 	int GetYearCounter() const { return m_YearCounter; }
 
 	// Rebel factions (owned) and factions (not owned).
 	void AddRebelFaction(CRebelFaction* faction);
+	// A rising of the type in the province: a per-country type that gives the province
+	// no country is replaced by the type the rebel type database chooses; the faction
+	// is made for the province's controller, gets the next rebel faction id (type 39),
+	// joins the list and rises in the province. Null without a province or a type.
+	CRebelFaction* CreateRebelFaction(int province, CRebelType* type, int value, const CString& name);
+	// The faction of the type for the province: for a per-country type the first whose
+	// tag is the type's country for the province; otherwise, unless the type keeps its
+	// risings separate, the last whose tag is the province's owner. Null when none.
+	CRebelFaction* FindRebelFaction(int province, const CRebelType* type) const;
+	// The first faction that holds the province or has a unit standing in it.
+	CRebelFaction* FindRebelFactionInProvince(int province) const;
+	// The first faction whose units include the unit id (type 41); null when none.
+	CRebelFaction* GetRebelFactionOfUnitId(int unitId) const;
+	// The province a unit of that id (type 41) stands in; 0 when no such unit exists.
+	int GetUnitLocation(int unitId) const;
+	// Appends every faction that matters to the country for the value, in list order.
+	void FindRebelFactions(int value, int countryIndex, std::vector<CRebelFaction*>& list) const;
 	const std::vector<std::unique_ptr<CRebelFaction>>& GetRebelFactions() const { return m_RebelFactions; }
 	std::vector<CFaction*>& GetFactionList() { return m_Factions; }
 	CFaction& FindFaction(const CString& name) const;
@@ -235,6 +277,8 @@ public:
 protected:
 	CHuman& MutableLocalPlayer();
 	void ResizeObjectiveTables();
+	// The statements of a save's top level; true when its closing "}" was met.
+	bool ReadTopLevel(CReader& reader);
 	void ReadAlliedObjectives(CReader& reader);
 
 	std::unique_ptr<CSupplyNetwork> m_pSupply;
@@ -273,8 +317,8 @@ protected:
 	std::vector<std::unique_ptr<CRebelFaction>> m_RebelFactions;
 	bool m_OutOfSyncShown = false;
 	CGamePlaySettings m_GamePlay;
-	std::vector<std::vector<SAlliedObjective>> m_ObjectivesSetBy;
-	std::vector<std::vector<SAlliedObjective>> m_ObjectivesShownTo;
+	std::vector<CObjectiveEntry> m_ObjectivesAskedOf;
+	std::vector<CObjectiveEntry> m_ObjectivesAskedBy;
 	std::array<CString, LEDGER_COLUMNS> m_LedgerTexts;
 	std::array<int, LEDGER_COLUMNS> m_LedgerShown{};
 	std::vector<CFaction*> m_Factions;
@@ -314,6 +358,24 @@ public:
 	bool TakePlayersChanged();
 	const std::vector<CHuman>& GetPlayers() const { return m_Players; }
 	void SetCountryController(CCountryTag tag, int value);
+	// Whether this machine runs the computer's countries: it hosts the session, or has
+	// none.
+	bool IsHost() const;
+	// At the start of a game: an AI for every computer country (on the host) and an
+	// inactive one for the local player's automation; "Starting AI" and "AI created
+	// for " + name in the AI log.
+	void StartAI();
+	// The country passes to the computer (its human left): the controller entry is 0 on
+	// every machine; the host makes its AI unless it has one ("AI takes over control of ").
+	void AITakeOver(CCountryTag tag);
+	// At launch: a human controller entry that no player record carries goes back to the
+	// computer, with an Error line.
+	void CheckHumanControllers();
+	// Logs what is inconsistent in the started game (too much IC, naval bases without a
+	// port, owner/controller at peace, alliances and vassals at war); changes nothing.
+	void CheckConsistency();
+	const std::vector<std::unique_ptr<CKyvAI>>& GetAIs() const { return m_AIs; }
+	int GetController(int countryIndex) const;
 	bool IsAIControlled(int countryIndex) const;
 	void ClearControllers();
 	void SetPlayerTag(CCountryTag tag) { m_PlayerTag = tag; }
@@ -373,16 +435,32 @@ public:
 	void SetLedgerColumn(int index, const CString& text, bool shown);
 	bool IsLedgerColumnShown(int index) const;
 
+	// Once at start-up, after the databases and the map: the factions of the faction
+	// list (when the game state has none yet), the flags of a game not yet started, the
+	// provinces and countries taken again, Reset, the map's region and continent colours
+	// (map may be null: no colours) and the gameplay settings file
+	// ("gameplaysettings.txt", the mod's "mod/NAME/gameplaysettings.txt" when the user
+	// settings name a mod), read with the save game's statements. A missing settings
+	// file is no error.
+	void Initialize(CMap* map);
+	// Reads a file of save-game statements into the state (the gameplay settings file);
+	// false when the file cannot be opened.
+	bool ReadSettingsFile(const CString& path);
+
 	// Empties the game for the next one: the clock, rebel factions, every province and
 	// country, diplomatic history, flags, intel refreshes, AIs and their queue,
 	// statistics, faction accumulators, fired events, pending deletions and the
 	// objective tables (sized to the countries, empty).
 	void Reset();
 
-	// Loads a save game from an open reader into the emptied state; a file exception is
-	// logged ("Failed to load save file ") and ends the load with what was read so far.
-	void LoadGame(CReader& reader);
-	// Opens the file as text and loads it; false when the file cannot be opened.
+	// Loads a save game from an open reader into the emptied state. True when the whole
+	// save was read. A file exception or a save cut short (no closing line) is logged
+	// ("Failed to load save file " and the reason), the state is emptied again and the
+	// answer is false: no half-read game can be played. Errors inside statements are
+	// logged with the file and line and the statement is skipped.
+	bool LoadGame(CReader& reader);
+	// Opens the file as text and loads it; false when the file cannot be opened or the
+	// load fails.
 	bool LoadGameFile(const CString& path);
 
 private:
@@ -415,3 +493,16 @@ int GetTheatreCounter();
 // a game state. The provinces read them.
 int GetCurrentHourOfDay();
 int GetCurrentMonth();
+
+// The colours of the map's regions and continents from "colors.txt" of the interface
+// folder (the mod's where the folder's mode says so): every "color" statement of the
+// file in order; the regions that hold provinces take them in turn, starting again
+// after the last, and the continents likewise from the first. A file that cannot be
+// read is reported and leaves the colours as they are.
+void LoadColors(CMap& map);
+// The colour assignment of LoadColors on its own.
+class CColor;
+class CRegion;
+class CContinent;
+void AssignMapColors(const std::vector<CColor>& colors, const std::vector<CRegion*>& regions,
+                     const std::vector<CContinent*>& continents);

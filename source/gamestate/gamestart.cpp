@@ -1,5 +1,8 @@
 #include "gamestate/gamestart.h"
 
+#include "app/memoryinfo.h"
+#include "combat/combatevents.h"
+#include "core/exception.h"
 #include "country/country.h"
 #include "country/countrysetup.h"
 #include "defs/datafilecheck.h"
@@ -17,6 +20,8 @@
 #include "gamestate/currentgamestate.h"
 #include "gamestate/kyvapplication.h"
 #include "gamestate/mapworld.h"
+#include "graphics/kyvgraphics.h"
+#include "map/building.h"
 #include "history/historymanager.h"
 #include "log/logstream.h"
 #include "lua/luainterface.h"
@@ -25,8 +30,16 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "messages/messagehandler.h"
+#include "platform/posixsysteminterface.h"
 #include "platform/systeminterface.h"
 #include "politics/faction.h"
+#include "politics/government.h"
+#include "politics/ideology.h"
+#include "politics/laws.h"
+#include "politics/ministers.h"
+#include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
+#include "politics/victoryconditionmanager.h"
 #include "triggers/onaction.h"
 
 #include <vector>
@@ -71,40 +84,158 @@ void LoadStartupDefines()
 	CDefines::GetInstance()->ReadFromLua();
 }
 
-void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world)
+namespace
 {
+// The timing points of the database load: each "<" line gives the seconds since the
+// previous one.
+class CLoadTimer
+{
+public:
+	CLoadTimer() : m_Last(GetClockTime()) {}
+	void Log(const char* text)
+	{
+		const double now = GetClockTime();
+		LOG_STREAM(LOG_TIMING) << text << (now - m_Last) << ">\n";
+		m_Last = now;
+	}
+	void Restart() { m_Last = GetClockTime(); }
+
+private:
+	double m_Last;
+};
+
+void ShowLoadingText(CKyvGraphics* graphics, const char* key)
+{
+	if (graphics)
+		graphics->DrawLoadingScreen(key);
+}
+
+void LogUsedMemory(const char* text)
+{
+	LOG_STREAM(LOG_MEMORY) << text << static_cast<int>(GetProcessMemoryKB()) << " KB]\n";
+}
+
+void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world)
+{
+	CLoadTimer timer;
+	ShowLoadingText(graphics, "LOADING_DATABASES");
+	LogUsedMemory("Used RAM before databases loaded [");
 	RegisterGameDefinitions();
+
+	// Phase 1: what the map and the countries are defined with.
+	LoadCommonFile(CIdeologyDataBase::GetInstance(), "ideologies.txt");
+	LOG_STREAM(LOG_SETUP) << "IdeologyDataBase Initialized\n";
+	LoadTechnologyPhase1();
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #1 Initialized\n";
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "static_modifiers.txt");
 	LoadCommonFile(CStaticModifierDataBase::GetInstance(), "event_modifiers.txt");
 	LOG_STREAM(LOG_SETUP) << "Static Modifiers Initialized\n";
-	GetMessageHandler()->LoadMessageTypes(CKyvApplication::ResolveDataFile(FOLDER_INTERFACE, "/messagetypes.txt"));
+	LoadCommonFile(CMinisterTypeDataBase::GetInstance(), "minister_types.txt");
+	LOG_STREAM(LOG_SETUP) << "MinisterTypeDataBase Initialized\n";
+	LoadCommonFile(CGovernmentPositionDataBase::GetInstance(), "government_positions.txt");
+	LOG_STREAM(LOG_SETUP) << "GovernmentPositionDataBase Initialized\n";
+	LoadCommonFile(CBuildingDataBase::GetInstance(), "buildings.txt");
+	LOG_STREAM(LOG_SETUP) << "BuildingDatabase Initialized\n";
+	LoadCommonFile(CGovernmentDataBase::GetInstance(), "governments.txt");
+	LOG_STREAM(LOG_SETUP) << "GovernmentDatabase Initialized\n";
+	// The standard message types; a mod cannot replace them, and the player's routing
+	// choices come from the working folder.
+	GetMessageHandler()->LoadMessageTypes("interface/messagetypes.txt");
+	timer.Log("Loading Databases <");
 
-	// The countries, then the map; the game state gets both and the world over them.
-	LoadCountryData();
-	// The factions' definitions (their influence), over the factions the countries named.
-	if (const CString factions = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/factions.txt");
-	    GetSystemInterface() != nullptr && GetSystemInterface()->FileExists(factions))
-		LoadCommonFile(CFactionList::GetInstance(), "factions.txt");
-	// The building types and the map, loaded as every command loads them; a map file
-	// that cannot be read ends the start.
-	map = LoadGameMap(graphics);
+	// The map, on the buildings just read.
+	LogUsedMemory("Used RAM before Map Logics [");
+	ShowLoadingText(graphics, "INIT_MAP_LOGIC");
+	map = LoadGameMap(graphics, false);
 	CDefines::GetInstance()->CheckMapValues(map->GetProvinceCount());
 	world = std::make_unique<CMapWorld>(*map);
+	LOG_STREAM(LOG_SETUP) << "Map Initialized\n";
+	timer.Restart();
+	ShowLoadingText(graphics, "LOADING_DATABASES2");
+
+	// Phase 2: unit types, technologies and the countries, then what refers to them.
+	LoadSubUnitTypes();
+	LOG_STREAM(LOG_SETUP) << "CSubUnitDataBase  Initialized\n";
+	LoadCommonFile(CCombatEventDataBase::GetInstance(), "combat_events.txt");
+	LOG_STREAM(LOG_SETUP) << "CombatEvents Modifiers Initialized\n";
+	LoadTechnologyPhase2();
+	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #2 Initialized\n";
+	timer.Log("units&techh database <");
+	LoadCommonFile(CLawDataBase::GetInstance(), "laws.txt");
+	LOG_STREAM(LOG_SETUP) << "LawDataBase Initialized\n";
+	LoadCountries(CString());
+	LOG_STREAM(LOG_SETUP) << "CountryDatabase Initialized\n";
+	timer.Log("country database <");
+	// The countries are known now: the game state takes them and the provinces, whose
+	// intel bytes (one per country) are sized to them.
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetCountries(CMapWorld::GetCountries());
+	for (CProvince* province : world->GetProvinces())
+		if (province)
+			province->ResetIntel();
 	state->SetProvinces(world->GetProvinces());
 	state->SetWorld(world.get());
-
+	// Historical models come with the unit designs; nothing is read for them yet.
+	LOG_STREAM(LOG_SETUP) << "Historical Models Initialized\n";
+	LoadTraits();
+	LOG_STREAM(LOG_SETUP) << "Traits Modifiers Initialized\n";
+	LoadCommonFile(COccupationPolicyDataBase::GetInstance(), "occupation_policies.txt");
+	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";
 	// Conditions name regions and provinces: read after the map.
 	LoadCommonFile(CTriggeredModifierDataBase::GetInstance(), "triggered_modifiers.txt");
 	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
-	// The missions folder (its conditions name provinces and regions too).
 	CMissionDataBase::GetInstance().LoadFolder();
-	// The political and diplomatic decisions of the decisions folder.
 	GetDecisionDataBase()->Clear();
 	GetDecisionDataBase()->LoadFolder(CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/decisions"));
+	LoadCommonFile(CRebelTypeDataBase::GetInstance(), "rebel_types.txt");
+	LOG_STREAM(LOG_SETUP) << "Rebel Types Initialized\n";
+	timer.Log("final pass of databases <");
+
+	// The history of the provinces and countries.
+	timer.Restart();
+	ShowLoadingText(graphics, "LOADING_HISTORY");
+	CHistoryManager::GetInstance().Load();
+	LOG_STREAM(LOG_SETUP) << "History Initialized\n";
+	timer.Log("Loading History Database <");
+
+	// The buildings' completion categories name technologies.
+	CBuildingDataBase::GetInstance().ResolveCompletionCategories();
+	// The factions' aims, into the current game state's victory conditions.
+	{
+		const CString path = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/faction_aims.txt");
+		ReportBlankDataFile(path);
+		CReader reader(new CTextLexer(path), "UNNAMED_SESSION", true);
+		state->GetVictoryConditionManager().Load(reader);
+	}
+}
+} // namespace
+
+void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world)
+{
+	try
+	{
+		LoadDatabaseSteps(graphics, map, world);
+	}
+	catch (const CFileException& exception)
+	{
+		const CString message = "File exception:\n" + exception.GetMessage();
+		LOG_STREAM(LOG_ERROR) << message << "\n";
+		ShowMessageBox("File exception!", message);
+		throw CDatabaseLoadFailed(exception.GetDescription());
+	}
+	catch (const CDatabaseLoadFailed&)
+	{
+		throw;
+	}
+	catch (...)
+	{
+		const CString message = "Unknown error while loading files!\n";
+		LOG_STREAM(LOG_ERROR) << message;
+		ShowMessageBox("Unknown exception!", message);
+		throw CDatabaseLoadFailed(message);
+	}
 }
 
 CCountryTag FindFirstPlayableCountry()

@@ -4,6 +4,7 @@
 // loads the databases during its initialisation; the headless run (headless.h) loads
 // them itself and starts its game through the same routine as the in-game screen.
 
+#include "core/exception.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 
@@ -21,10 +22,26 @@ void RunStartupScript();
 // it leaves behind. A defines table that cannot be read throws CDefinesException.
 void LoadStartupDefines();
 
-// The modifier, message type and country databases, then the map; the current game state
-// takes the countries, the provinces and the world over them.
-// The graphics object shows the loading texts (may be null). A file that cannot be read
-// throws CFileException.
+// What LoadGameDatabases throws once it has reported a failure (logged in the Error
+// category and shown in a message box): the start ends with exit code 1 and nothing more
+// is shown. The description is the original exception's message.
+class CDatabaseLoadFailed : public CException
+{
+public:
+	explicit CDatabaseLoadFailed(const CString& message) : CException(__LINE__, __FILE__, message) {}
+};
+
+// Every definition database, once at start-up, in two phases around the map: ideologies,
+// technologies (phase 1), static and event modifiers, minister types, government
+// positions, buildings, governments and message types; the map; sub-unit types, combat
+// events, technologies (phase 2), laws, the countries (the current game state then takes
+// the countries, the provinces and the world over them), traits, occupation policies,
+// triggered modifiers, on-actions, missions, decisions and rebel types; the history; the
+// buildings' technologies; the factions' aims. Each step logs its "Initialized" line in
+// Setup, "<" lines go to Timing, the graphics object (may be null) shows the loading
+// texts. A file that cannot be opened logs "File exception:\n" + its message and shows
+// it in a "File exception!" box; any other failure logs and shows "Unknown error while
+// loading files!\n" ("Unknown exception!"); both then throw CDatabaseLoadFailed.
 void LoadGameDatabases(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::unique_ptr<CMapWorld>& world);
 
 // Releases what LoadStartupDefines and LoadGameDatabases made, the game state with them:

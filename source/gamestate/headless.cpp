@@ -323,7 +323,13 @@ int RunHeadless(int argc, char** argv)
 	{
 		LoadStartupDefines();
 		LoadGameDatabases(nullptr, game.m_pMap, game.m_pWorld);
+		GetCurrentGameState()->Initialize(game.m_pMap.get());
 		CEventManager::GetInstance().Load();
+	}
+	catch (const CDatabaseLoadFailed&)
+	{
+		// Logged and shown (on stderr without a display) by the load.
+		return 1;
 	}
 	catch (const CException& exception)
 	{

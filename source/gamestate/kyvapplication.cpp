@@ -261,6 +261,7 @@ void CKyvApplication::InitGui()
 void CKyvApplication::LoadDatabases()
 {
 	LoadGameDatabases(m_pGraphics.get(), m_pMap, m_pWorld);
+	GetCurrentGameState()->Initialize(m_pMap.get());
 }
 
 void CKyvApplication::InitHistory()

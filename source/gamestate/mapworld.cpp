@@ -240,17 +240,18 @@ void RegisterGameDefinitions()
 	CModifierDefinition::InitDefinitions();
 }
 
-std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics)
+std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings)
 {
 	// The building types read their modifiers against these definitions: without them
 	// the naval base is not known and the map would find no port.
 	RegisterGameDefinitions();
-	const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
+	if (withBuildings)
 	{
+		const CString buildings = CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/buildings.txt");
 		CReader reader(new CTextLexer(buildings), buildings, true);
 		CBuildingDataBase::GetInstance().Load(reader);
+		LOG_STREAM(LOG_SETUP) << "BuildingDatabase Initialized\n";
 	}
-	LOG_STREAM(LOG_SETUP) << "Buildings Initialized\n";
 
 	CMap::SetLoadingTextHandler([](CKyvGraphics* shown, const char* key) {
 		if (shown)

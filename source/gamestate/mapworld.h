@@ -78,12 +78,13 @@ void RegisterGameDefinitions();
 // Loads the map as every command of the game does, so that the game's start and the
 // query that dumps the map build the same world and write the same caches: the rule
 // and modifier definitions (built once), the building types of the common folder
-// (provinces and ports read their positions against them), then the map of the map
+// (provinces and ports read their positions against them; withBuildings false when the
+// caller has read them already), then the map of the map
 // folder, which then marks its caches current. The graphics object shows the loading
 // texts (may be null). A file the map needs that cannot be read, or a map that cannot
 // be built from its files, throws CFileException whose message names the file; after
 // a successful load the setup log holds one line with the map's digest.
-std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics);
+std::unique_ptr<CMap> LoadGameMap(CKyvGraphics* graphics, bool withBuildings = true);
 
 // The MD5 digest (32 hexadecimal characters) of the map's canonical dump: two loads
 // with the same digest built the same world.

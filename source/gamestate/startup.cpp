@@ -1,5 +1,7 @@
 #include "gamestate/startup.h"
 
+#include "gamestate/gamestart.h"
+
 #include "app/application.h"
 #include "commands/clockcommands.h"
 #include "graphics/kyvgraphics.h"
@@ -182,6 +184,12 @@ int RunApplication(CSystemInterface& system, CSettings& settings, double startTi
 			exitCode = 1;
 		application.reset();
 		return exitCode;
+	}
+	catch (const CDatabaseLoadFailed&)
+	{
+		// The database load has logged and shown what failed; the start ends.
+		application.reset();
+		return 1;
 	}
 	catch (const CFileException& exception)
 	{

@@ -103,7 +103,8 @@ startup)
   [ -s "$work/game/settings.txt" ] && pass "settings.txt written" || fail "settings.txt not written"
   expect_file_text "$work/game/settings.txt" "master_volume"
   # The sample world loads without a single reader error: countries, their colours and the map.
-  for text in "Countries Initialized" "Country Colors Initialized" "Buildings Initialized" "Adjacencies for 1 ==> "; do
+  for text in "IdeologyDataBase Initialized" "BuildingDatabase Initialized" "Map Initialized" "CountryDatabase Initialized" \
+              "Rebel Types Initialized" "History Initialized" "Adjacencies for 1 ==> "; do
     expect_file_text "$work/game/logs/setup.log" "$text"
   done
   expect_file_text "$work/game/logs/time.log" "in total to init map-logics."

@@ -5,6 +5,7 @@
 #include "defs/directorysettings.h"
 #include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
 #include "gamestate/kyvapplication.h"
 #include "graphics/kyvgraphics.h"
 #include "gui/frontend.h"
@@ -86,7 +87,8 @@ public:
 	{
 		CopyDefinitionFiles();
 		for (const char* file : {"common/defines.lua", "common/graphicalculturetype.txt", "common/bookmarks.txt",
-		                         "interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui"})
+		                         "interface/messagetypes.txt", "interface/messages.gfx", "interface/popups.gui",
+		                         "interface/colors.txt"})
 			CopyFromData(file);
 		for (const char* cursor : {"normal", "busy", "cant_move", "dragselect", "selected", "no_move", "friendly_move",
 		                           "attack_move", "embark", "exploration", "deploy_valid", "deploy_not_valid",
@@ -244,9 +246,15 @@ TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefine
 	EXPECT_EQ(std::make_pair(x, y), std::make_pair(12, 6));
 	ASSERT_NE(application.GetGraphics(), nullptr);
 	EXPECT_NE(application.GetGraphics()->FindObjectType("MessageMapText"), nullptr);
-	// The four of the steps and the map's "CALC_PATHS" while it builds its caches.
-	EXPECT_EQ(application.GetGraphics()->GetLoadingTexts().size(), 5u);
+	// The database load's four texts in their order, and the map's "CALC_PATHS" while it
+	// builds its caches.
 	const std::vector<CString>& texts = application.GetGraphics()->GetLoadingTexts();
+	auto shown = texts.begin();
+	for (const char* key : {"LOADING_DATABASES", "INIT_MAP_LOGIC", "LOADING_DATABASES2", "LOADING_HISTORY"})
+	{
+		shown = std::find(shown, texts.end(), CString(key));
+		EXPECT_NE(shown, texts.end()) << key;
+	}
 	EXPECT_NE(std::find(texts.begin(), texts.end(), CString("CALC_PATHS")), texts.end());
 	ASSERT_TRUE(application.RunFrame());
 	EXPECT_NE(dynamic_cast<CFrontEnd*>(application.GetCurrentIdler()), nullptr);
@@ -259,7 +267,8 @@ TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt", "common/static_modifiers.txt",
 	                            "common/event_modifiers.txt", "common/triggered_modifiers.txt", "common/buildings.txt",
 	                            "common/governments.txt", "common/technologies.txt", "common/minister_types.txt",
-	                            "common/sub_units.txt", "common/countries.txt", "interface/messagetypes.txt"})
+	                            "common/sub_units.txt", "common/countries.txt", "interface/messagetypes.txt",
+	                            "common/rebel_types.txt", "common/combat_events.txt", "common/faction_aims.txt"})
 	{
 		CScratchGameFolder folder;
 		folder.CopyGameDataFiles();
@@ -273,6 +282,12 @@ TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 		}
 		catch (const CFileException& exception)
 		{
+			EXPECT_NE(exception.GetMessage().Find(CString("Could not open file: ") + missing), -1)
+			    << exception.GetMessage();
+		}
+		catch (const CDatabaseLoadFailed& exception)
+		{
+			// The database load has shown the file exception and ends the start.
 			EXPECT_NE(exception.GetMessage().Find(CString("Could not open file: ") + missing), -1)
 			    << exception.GetMessage();
 		}

@@ -109,8 +109,8 @@ public:
 
 	bool StartNew() { return !StartNewGame(CString(), MACHINE).IsNull(); }
 
-	// Loads the save as every machine of a session does: the save holds no random state,
-	// so the session's seed starts the generator over (draw count 0) before the load.
+	// Loads the save as every machine of a session does: the session's seed first, then
+	// the save's own seed and draw count, which the generator goes on from.
 	bool Load(const std::string& path)
 	{
 		SetGameRandomSeed(SEED);

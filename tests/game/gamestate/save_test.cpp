@@ -113,8 +113,8 @@ TEST_F(SaveGameTest, SaveReadsBackToTheSameBytesInTextAndBinary)
 	ASSERT_EQ(m_pState->GetRebelFactions().size(), 2u);
 	EXPECT_EQ(m_pState->GetRebelFactions()[1]->GetId(), 9);
 	EXPECT_EQ(m_pState->GetFiredEvents(), (std::set<int>{12, 310}));
-	EXPECT_EQ(m_pState->GetObjectivesSetBy(1), (std::vector<SAlliedObjective>{{3, 1, 2}}));
-	EXPECT_EQ(m_pState->GetObjectivesShownTo(1), (std::vector<SAlliedObjective>{{5, 2, 1}}));
+	EXPECT_EQ(m_pState->GetIndexedEntry(1), (CObjectiveEntry{{3, {2}}}));
+	EXPECT_EQ(m_pState->GetObjectivesAskedOf(1), (CObjectiveEntry{{5, {2}}}));
 	EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint(12));
 	EXPECT_EQ(m_pState->GetProvince(4)->GetPoints(), 3);
 	const auto& fronts = m_pState->GetWeatherManager().GetFronts();
@@ -143,6 +143,9 @@ TEST_F(SaveGameTest, ResetBringsAPlayedGameBackToAFreshOne)
 	// The gameplay settings belong to the game setup and outlive the reset.
 	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Difficulty, 4);
 	m_pState->GetGamePlaySettings() = CGamePlaySettings();
+	// The game random is the session's, seeded when a game starts: Reset leaves it.
+	SetGameRandomSeed(1234);
+	SeedGameRandom();
 	EXPECT_EQ(Save(*m_pState, false), fresh);
 	EXPECT_EQ(m_pState->GetGameSpeed(), 0);
 	EXPECT_EQ(m_pState->GetClockTime(), 0.0f);
@@ -150,7 +153,8 @@ TEST_F(SaveGameTest, ResetBringsAPlayedGameBackToAFreshOne)
 	EXPECT_FALSE(m_pState->AreSupplyDistancesDirty());
 	EXPECT_EQ(m_pState->GetAIQueueLength(), 0);
 	EXPECT_EQ(m_pState->GetTickSeed(), 0);
-	EXPECT_TRUE(m_pState->GetObjectivesSetBy(2).empty());
+	EXPECT_TRUE(m_pState->GetIndexedEntry(2).empty());
+	EXPECT_TRUE(m_pState->GetObjectivesAskedOf(1).empty());
 	EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint());
 }
 
@@ -171,9 +175,11 @@ TEST_F(SaveGameTest, BadStatementsAreSkippedAndTheRestIsRead)
 		{"objectives with indexes outside the game",
 		 "allied_objectives = { 1 1 2  99 1 2  2 0 1  3 1 9  4 2 2  -1 1 2  5 2 1 } theatre = 4",
 		 [](CCurrentGameState& state) {
-			 EXPECT_EQ(state.GetObjectivesSetBy(1), (std::vector<SAlliedObjective>{{1, 1, 2}}));
-			 EXPECT_EQ(state.GetObjectivesSetBy(2), (std::vector<SAlliedObjective>{{5, 2, 1}}));
-			 EXPECT_TRUE(state.GetObjectivesSetBy(99).empty());
+			 EXPECT_EQ(state.GetIndexedEntry(1), (CObjectiveEntry{{1, {2}}}));
+			 EXPECT_EQ(state.GetObjectivesAskedOf(2), (CObjectiveEntry{{1, {1}}}));
+			 EXPECT_EQ(state.GetIndexedEntry(2), (CObjectiveEntry{{5, {1}}}));
+			 EXPECT_EQ(state.GetObjectivesAskedOf(1), (CObjectiveEntry{{5, {2}}}));
+			 EXPECT_TRUE(state.GetIndexedEntry(99).empty());
 			 EXPECT_EQ(GetTheatreCounter(), 4);
 		 }},
 		{"an ai list keeps 0 and 1 only and takes the sixth value as preset",
@@ -197,11 +203,6 @@ TEST_F(SaveGameTest, BadStatementsAreSkippedAndTheRestIsRead)
 			 EXPECT_EQ(state.GetFiredEvents(), (std::set<int>{8}));
 			 EXPECT_EQ(GetSubUnitCounter(), 3);
 		 }},
-		{"a save cut off inside a block", "rebel_faction = { id = 4 } flags = { a = { ",
-		 [](CCurrentGameState& state) {
-			 ASSERT_EQ(state.GetRebelFactions().size(), 1u);
-			 EXPECT_EQ(state.GetRebelFactions()[0]->GetId(), 4);
-		 }},
 	};
 	for (const SCase& entry : cases)
 	{
@@ -212,7 +213,8 @@ TEST_F(SaveGameTest, BadStatementsAreSkippedAndTheRestIsRead)
 		m_pState->AddPlayer(local);
 		m_pState->GetGamePlaySettings().m_Difficulty = 2;
 		m_pState->GetGamePlaySettings().m_Arcade = 1;
-		Load(*m_pState, entry.m_Text);
+		// A whole save ends with the "}" line of its top level.
+		Load(*m_pState, std::string(entry.m_Text) + "\n}\n");
 		entry.m_Check(*m_pState);
 	}
 }
@@ -221,7 +223,7 @@ TEST_F(SaveGameTest, KeepAutomationAndMultiplayerSavesLeaveThePlayerAlone)
 {
 	m_pState->AddPlayer(LocalPlayer(1));
 	m_pState->SetKeepAutomation(true);
-	Load(*m_pState, "ai = { 0 0 0 0 0 0 0 } automate_trade = no automate_sliders = 0 convoy = 6");
+	Load(*m_pState, "ai = { 0 0 0 0 0 0 0 } automate_trade = no automate_sliders = 0 convoy = 6\n}\n");
 	EXPECT_EQ(m_pState->GetLocalPlayer().GetSetting(CHuman::_PRODUCTION_), 1);
 	EXPECT_EQ(m_pState->GetLocalPlayer().GetAutomationPreset(), 3);
 	EXPECT_TRUE(m_pState->GetLocalPlayer().GetAutomateTrade());
@@ -264,9 +266,87 @@ TEST_F(SaveGameTest, TakingTheProvincesRunsTheirLoadHookAndSizesTheObjectiveTabl
 		provinces.push_back(owned.back().get());
 	}
 	m_pState->SetProvinces(provinces);
-	EXPECT_TRUE(m_pState->GetObjectivesSetBy(1).empty());
+	EXPECT_TRUE(m_pState->GetIndexedEntry(1).empty());
 	m_pState->OnProvincesLoaded();
 	for (const auto& province : owned)
 		EXPECT_EQ(province->m_Loads, 2);
 	m_World.Install(*m_pState);
+}
+
+TEST_F(SaveGameTest, TheSaveCarriesTheRandomStateAndALoadGoesOnWithTheSameNumbers)
+{
+	SetGameRandomSeed(77);
+	SeedGameRandom();
+	for (int draw = 0; draw < 5; ++draw)
+		GetRandomInteger(0, 0);
+	const std::string save = Save(*m_pState, false);
+	EXPECT_NE(save.find("seed=77"), std::string::npos);
+	EXPECT_NE(save.find("draws=\"5\""), std::string::npos);
+	const int next = GetRandomInteger(0, 0);
+
+	// Another machine, its generator elsewhere, loads the save: same count, same next draw.
+	SetGameRandomSeed(3);
+	SeedGameRandom();
+	GetRandomInteger(0, 0);
+	Load(*m_pState, save);
+	EXPECT_EQ(GetGameRandomSeed(), 77);
+	EXPECT_EQ(GetGameRandomCount(), 5);
+	EXPECT_EQ(GetRandomInteger(0, 0), next);
+}
+
+TEST_F(SaveGameTest, ASaveCutShortLeavesAnEmptyGameAndSaysSo)
+{
+	Play();
+	const std::string whole = Save(*m_pState, false);
+	for (size_t cut : {whole.size() / 3, whole.size() - 3})
+	{
+		SCOPED_TRACE(cut);
+		Play();
+		CMemorySource source(whole.substr(0, cut), false, "cut.sav");
+		EXPECT_FALSE(m_pState->LoadGame(source.Reader()));
+		EXPECT_TRUE(m_Log.Contains("Failed to load save file cut.sav: the save ends before its last line"));
+		EXPECT_FALSE(m_pState->IsLoadedFromSave());
+		EXPECT_TRUE(m_pState->GetRebelFactions().empty());
+		EXPECT_TRUE(m_pState->GetFiredEvents().empty());
+		EXPECT_TRUE(m_pState->GetObjectivesAskedOf(1).empty());
+		EXPECT_EQ(GetRebelFactionCounter(), 1);
+		EXPECT_EQ(m_pState->GetProvince(2)->GetManpower(), CFixedPoint());
+	}
+	CMemorySource source(whole, false, "whole.sav");
+	EXPECT_TRUE(m_pState->LoadGame(source.Reader()));
+	EXPECT_TRUE(m_pState->IsLoadedFromSave());
+}
+
+TEST_F(SaveGameTest, CountersOutsideTheirRangeAreReportedAndSkipped)
+{
+	struct SCase
+	{
+		const char* m_Text;
+		int m_Rebel;
+		const char* m_Error;
+	};
+	const SCase cases[] = {
+		{"rebel = 12", 12, nullptr},
+		{"rebel = 0", 1, "Bad rebel counter '0' in counters.sav:1: kept at 1"},
+		{"rebel = -4", 1, "Bad rebel counter '-4'"},
+		{"rebel = 99999999999", 1, "Bad rebel counter '99999999999'"},
+		{"rebel = 2147483647", 1, "Bad rebel counter '2147483647'"},
+		{"rebel = twelve", 1, "Bad rebel counter 'twelve'"},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_Text);
+		CMemorySource source(std::string(entry.m_Text) + "\n}\n", false, "counters.sav");
+		EXPECT_TRUE(m_pState->LoadGame(source.Reader()));
+		EXPECT_EQ(GetRebelFactionCounter(), entry.m_Rebel);
+		if (entry.m_Error)
+			EXPECT_TRUE(m_Log.Contains(entry.m_Error));
+	}
+	for (const char* name : {"convoy", "theatre", "unit", "leader"})
+	{
+		SCOPED_TRACE(name);
+		CMemorySource source(std::string(name) + " = -1\n}\n", false, "counters.sav");
+		EXPECT_TRUE(m_pState->LoadGame(source.Reader()));
+		EXPECT_TRUE(m_Log.Contains(CString("Bad ") + name + " counter '-1'"));
+	}
 }

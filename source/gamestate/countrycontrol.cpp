@@ -1,0 +1,151 @@
+// Who controls the countries: the AI objects made at the start of a game, the computer
+// taking over from a human who left, human controllers without a player, and the checks
+// logged when a game starts.
+
+#include "gamestate/currentgamestate.h"
+
+#include "ai/kyvai.h"
+#include "country/country.h"
+#include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/province.h"
+#include "net/session.h"
+
+#include <algorithm>
+
+bool CCurrentGameState::IsHost() const
+{
+	return GetHostMachineId() == GetLocalMachineId();
+}
+
+int CCurrentGameState::GetController(int countryIndex) const
+{
+	if (countryIndex < 0 || countryIndex >= static_cast<int>(m_Controllers.size()))
+		return 0;
+	return m_Controllers[static_cast<size_t>(countryIndex)];
+}
+
+void CCurrentGameState::StartAI()
+{
+	LOG_STREAM(LOG_AI) << "Starting AI\n";
+	const bool host = IsHost();
+	for (size_t index = 1; index < m_Countries.size(); ++index)
+	{
+		CCountry* country = m_Countries[index];
+		if (country == nullptr)
+			continue;
+		const bool computer = GetController(static_cast<int>(index)) == 0;
+		const bool player = !m_PlayerTag.IsNull() && country->GetTag().GetIndex() == m_PlayerTag.GetIndex();
+		if (!((computer && host) || player))
+			continue;
+		auto* ai = new CKyvAI(static_cast<int>(index));
+		ai->SetActive(computer);
+		country->SetAI(ai);
+		m_AIs.emplace_back(ai);
+		LOG_STREAM(LOG_AI) << "AI created for " << country->GetTag().GetName() << "\n";
+	}
+	// The wars the AIs start with come with the AI's subscribers.
+}
+
+void CCurrentGameState::AITakeOver(CCountryTag tag)
+{
+	const int index = tag.GetIndex();
+	if (index < 1 || index >= static_cast<int>(m_Countries.size()))
+		return;
+	m_Controllers.resize(std::max(m_Controllers.size(), static_cast<size_t>(index) + 1), 0);
+	m_Controllers[static_cast<size_t>(index)] = 0;
+	m_PlayersChanged = true;
+	if (!IsHost())
+		return;
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+		if (ai->GetCountryIndex() == index)
+		{
+			// The AI that served the human's automation now plays the country.
+			ai->SetActive(true);
+			return;
+		}
+	auto* ai = new CKyvAI(index);
+	if (CCountry* country = m_Countries[static_cast<size_t>(index)])
+		country->SetAI(ai);
+	m_AIs.emplace_back(ai);
+	LOG_STREAM(LOG_AI) << "AI takes over control of " << tag.GetTag() << "\n";
+}
+
+void CCurrentGameState::CheckHumanControllers()
+{
+	for (size_t index = 1; index < m_Countries.size(); ++index)
+	{
+		const CCountry* country = m_Countries[index];
+		if (country == nullptr || country->GetTag().GetIndex() == 0)
+			continue;
+		const int tagIndex = country->GetTag().GetIndex();
+		const bool played = std::any_of(m_Players.begin(), m_Players.end(),
+		                                [tagIndex](const CHuman& player) { return player.GetTag().GetIndex() == tagIndex; });
+		if (played || GetController(static_cast<int>(index)) == 0)
+			continue;
+		m_Controllers[index] = 0;
+		m_PlayersChanged = true;
+		LOG_STREAM(LOG_ERROR) << "Human controller set for " << country->GetTag().GetTag()
+		                      << ", human does not exist. AI takes over\n";
+	}
+}
+
+void CCurrentGameState::CheckConsistency()
+{
+	const CString date = m_Date.ToString();
+	// The industry building's highest level is the most IC a province can hold.
+	int maximum = -1;
+	const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+	for (int index = 0; index < buildings.GetCount(); ++index)
+		if (const CBuilding* building = buildings.GetBuildingAt(index);
+		    building && building->HasModifier() && building->GetModifierType() == MODIFIER_IC)
+			maximum = std::max(maximum, building->GetMaxLevel());
+	for (size_t id = 1; id < m_Provinces.size(); ++id)
+	{
+		const CProvince* province = m_Provinces[id];
+		if (province == nullptr)
+			continue;
+		if (maximum >= 0 && province->GetLocalModifierValue(MODIFIER_IC) > CFixedPoint(maximum))
+			LOG_STREAM(LOG_ERROR) << date << " : There is too much IC defined for " << static_cast<int>(id)
+			                      << ", the maximum is only " << maximum << ".\n";
+		if (province->GetNavalBaseLevel() > 0 && province->GetPort() == nullptr)
+			LOG_STREAM(LOG_ERROR) << date << " : Navalbase defined for #" << static_cast<int>(id)
+			                      << " but no port is set in this province. \n";
+		const CCountryTag& owner = province->GetOwner();
+		const CCountryTag& controller = province->GetController();
+		if (owner.GetIndex() == controller.GetIndex() || controller.GetIndex() < 1 ||
+		    controller.GetIndex() >= static_cast<int>(m_Countries.size()))
+			continue;
+		const CCountry* holder = m_Countries[static_cast<size_t>(controller.GetIndex())];
+		if (holder == nullptr)
+			continue;
+		const CDiplomacyStatus* status = holder->GetRelation(owner.GetIndex());
+		const bool atWar = status != nullptr && status->GetWar() != nullptr;
+		const bool rebels = CString(owner.GetTag()) == "REB" || CString(holder->GetTag().GetTag()) == "REB";
+		if (holder->GetTag().GetIndex() == owner.GetIndex() || (!atWar && !rebels))
+			LOG_STREAM(LOG_ERROR) << date << " : Inconsistency in owner/controller for #" << static_cast<int>(id)
+			                      << " (" << province->GetSelectableName() << " )   (Owner = " << owner.GetTag()
+			                      << " ) (Controller = " << controller.GetTag() << " ) when not at war.\n";
+	}
+	for (size_t i = 1; i < m_Countries.size(); ++i)
+	{
+		const CCountry* first = m_Countries[i];
+		if (first == nullptr)
+			continue;
+		for (size_t j = 1; j < m_Countries.size(); ++j)
+		{
+			const CDiplomacyStatus* status = first->GetRelation(static_cast<int>(j));
+			if (status == nullptr || status->GetWar() == nullptr || m_Countries[j] == nullptr)
+				continue;
+			const char* finding = status->HasAlliance()                        ? " has an alliance when at WAR."
+			                      : (status->IsVassal() || status->IsOverlord()) ? " has a vassal-relationship when at WAR."
+			                                                                     : nullptr;
+			if (finding)
+				LOG_STREAM(LOG_ERROR) << date << " " << first->GetTag().GetName() << " and "
+				                      << m_Countries[j]->GetTag().GetName() << finding << "\n";
+		}
+	}
+}
