@@ -503,3 +503,38 @@ TEST_F(LeaderCommandTest, TooltipShowsTheCommandSizeOfAFleet)
 	EXPECT_NE(admiral->GetTooltip().GetStdString().find(enough), std::string::npos) << admiral->GetTooltip();
 	admiral->SetUnit(nullptr);
 }
+// The sample leaders: land, sea and air leaders of every sample country, read without an
+// error line; at the start date Germany's reserve general is not active yet.
+TEST_F(LeaderTest, SampleLeadersLoadCleanly)
+{
+	UseSampleCountries();
+	CReader traits(new CTextLexer(CString(ZORV_DATA "/common/traits.txt")), "traits.txt", true);
+	CTraitDataBase::GetInstance().Load(traits);
+	CHistoryManager::SFolders folders;
+	folders.base = ZORV_DATA "/history";
+	CCapturedLog log;
+	EXPECT_EQ(LoadLeaderFiles(folders), 13);
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+	EXPECT_EQ(GetLeaderIdCounter(), 6002u);
+
+	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	germany->m_active_leaders.RemoveAll();
+	ExecuteLeaderHistories(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	ExecuteLeaderHistories(CKyvDate::GetUndatedHistoryEnd(), CKyvDate("1936.1.1"));
+	int types[3] = {};
+	for (const CLeader* leader : germany->GetAllLeaders())
+	{
+		++types[leader->GetType()];
+		EXPECT_FALSE(leader->GetTraits().IsEmpty()) << leader->GetId();
+	}
+	EXPECT_EQ(types[CLeader::TYPE_LAND], 4);
+	EXPECT_EQ(types[CLeader::TYPE_SEA], 1);
+	EXPECT_EQ(types[CLeader::TYPE_AIR], 1);
+	EXPECT_EQ(germany->GetLeaders().GetSize(), 5);
+	EXPECT_FALSE(CLeader::Find(1004)->IsActive());
+	EXPECT_EQ(CLeader::Find(1004)->GetActivationDate(), CKyvDate("1937.3.1"));
+	EXPECT_EQ(CLeader::Find(1001)->GetRank(), 2);
+	germany->m_active_leaders.RemoveAll();
+	// Nothing of the sample stays behind for other tests.
+	UseSampleCountries();
+}
