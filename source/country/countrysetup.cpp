@@ -19,6 +19,7 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
+#include "units/traits.h"
 #include "units/subunitdefinitions.h"
 
 #include <filesystem>
@@ -73,8 +74,9 @@ void LoadTechnologyPhase2(const CString& commonFolder)
 		CTechnologyDataBase::GetInstance().LoadPhase2Folders(SiblingFolder(commonFolder, "technologies"), CString(), FOLDER_MODE_GAME);
 }
 
-void LoadTraits(const CString& /*commonFolder*/)
+void LoadTraits(const CString& commonFolder)
 {
+	LoadCommon(commonFolder, "traits.txt", [](CReader& reader) { CTraitDataBase::GetInstance().Load(reader); });
 }
 
 void LoadCountries(const CString& commonFolder)

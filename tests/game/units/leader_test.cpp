@@ -4,13 +4,16 @@
 #include "core/id.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "defs/defines.h"
 #include "defs/settings.h"
 #include "history/historymanager.h"
 #include "history/leaderhistory.h"
 #include "log/logstream.h"
+#include "lua/luainterface.h"
 #include "text/localisedtext.h"
 #include "units/leader.h"
 #include "units/traits.h"
+#include "units/unit.h"
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
@@ -437,4 +440,101 @@ TEST_F(LeaderTest, HistoryAndTheDailyStepMakeLeadersActive)
 	ActivateLeadersDueOn(*germany, CKyvDate("1940.5.10"));
 	EXPECT_EQ(germany->GetLeaders().GetSize(), 2);
 	germany->m_active_leaders.RemoveAll();
+}
+
+namespace
+{
+// The rank defines of fleets and air units, read as the game reads its defines.
+class LeaderCommandTest : public LeaderTest
+{
+protected:
+	void SetUp() override
+	{
+		LeaderTest::SetUp();
+		ASSERT_EQ(GetLuaState(0)->RunString(
+					  "defines = { start_date = '1936.1.1.1', end_date = '1948.12.31.23', land_combat = 'land',"
+					  " naval_combat = 'naval', air_combat = 'air', bombing = 'bomb', base_militia = 'militia',"
+					  " country = {}, economy = {}, diplomacy = {}, alignment = {}, map = {}, weather = {},"
+					  " goods_cost = {}, military = { NAVAL_RANK_1 = 10, NAVAL_RANK_2 = 20.9, NAVAL_RANK_3 = 30,"
+					  " NAVAL_RANK_4 = 40, AIR_RANK_1 = 11, AIR_RANK_2 = 22, AIR_RANK_3 = 33, AIR_RANK_4 = 44 } }"),
+		          0);
+		CDefines::DestroyInstance();
+		CDefines::GetInstance()->ReadFromLua();
+	}
+	void TearDown() override
+	{
+		CDefines::DestroyInstance();
+		GetLuaState(0)->RunString("defines = nil");
+		LeaderTest::TearDown();
+	}
+};
+}  // namespace
+
+// Fleets and air units take their limit from the rank defines (whole part); ranks other
+// than 2..4 use rank 1's; armies have none.
+TEST_F(LeaderCommandTest, CommandLimitByUnitKindAndRank)
+{
+	CNavy navy;
+	CAir air;
+	CArmy army;
+	const int navyLimits[] = {10, 10, 20, 30, 40, 10};
+	const int airLimits[] = {11, 11, 22, 33, 44, 11};
+	for (int rank = 0; rank <= 5; ++rank)
+	{
+		CLeader leader;
+		leader.SetRank(rank);
+		EXPECT_EQ(leader.GetCommandLimit(navy), navyLimits[rank]) << rank;
+		EXPECT_EQ(leader.GetCommandLimit(air), airLimits[rank]) << rank;
+		EXPECT_EQ(leader.GetCommandLimit(army), 0) << rank;
+	}
+}
+
+// A fleet's leader shows the command size, green while it covers the ships.
+TEST_F(LeaderCommandTest, TooltipShowsTheCommandSizeOfAFleet)
+{
+	CNavy navy;
+	navy.SetSubUnitCounts(12, 0);
+	auto admiral = Read("name = \"Ada Kell\" type = sea rank = 1 skill = 3");
+	admiral->SetUnit(&navy);
+	const std::string line = Text("LEADER_COMMAND_SIZE") + " \xA7R" + "10 " + Text("SHIPS_LABEL") + "\xA7W\n";
+	EXPECT_NE(admiral->GetTooltip().GetStdString().find(line), std::string::npos) << admiral->GetTooltip();
+	admiral->SetRank(2);
+	const std::string enough = Text("LEADER_COMMAND_SIZE") + " \xA7G" + "20 " + Text("SHIPS_LABEL") + "\xA7W\n";
+	EXPECT_NE(admiral->GetTooltip().GetStdString().find(enough), std::string::npos) << admiral->GetTooltip();
+	admiral->SetUnit(nullptr);
+}
+// The sample leaders: land, sea and air leaders of every sample country, read without an
+// error line; at the start date Germany's reserve general is not active yet.
+TEST_F(LeaderTest, SampleLeadersLoadCleanly)
+{
+	UseSampleCountries();
+	CReader traits(new CTextLexer(CString(ZORV_DATA "/common/traits.txt")), "traits.txt", true);
+	CTraitDataBase::GetInstance().Load(traits);
+	CHistoryManager::SFolders folders;
+	folders.base = ZORV_DATA "/history";
+	CCapturedLog log;
+	EXPECT_EQ(LoadLeaderFiles(folders), 13);
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+	EXPECT_EQ(GetLeaderIdCounter(), 6002u);
+
+	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	germany->m_active_leaders.RemoveAll();
+	ExecuteLeaderHistories(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	ExecuteLeaderHistories(CKyvDate::GetUndatedHistoryEnd(), CKyvDate("1936.1.1"));
+	int types[3] = {};
+	for (const CLeader* leader : germany->GetAllLeaders())
+	{
+		++types[leader->GetType()];
+		EXPECT_FALSE(leader->GetTraits().IsEmpty()) << leader->GetId();
+	}
+	EXPECT_EQ(types[CLeader::TYPE_LAND], 4);
+	EXPECT_EQ(types[CLeader::TYPE_SEA], 1);
+	EXPECT_EQ(types[CLeader::TYPE_AIR], 1);
+	EXPECT_EQ(germany->GetLeaders().GetSize(), 5);
+	EXPECT_FALSE(CLeader::Find(1004)->IsActive());
+	EXPECT_EQ(CLeader::Find(1004)->GetActivationDate(), CKyvDate("1937.3.1"));
+	EXPECT_EQ(CLeader::Find(1001)->GetRank(), 2);
+	germany->m_active_leaders.RemoveAll();
+	// Nothing of the sample stays behind for other tests.
+	UseSampleCountries();
 }
