@@ -212,7 +212,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 			GetCountryEnvironment().DeleteUnitChecked(unit, *holder);
 		return;
 	}
-	unit->AttachTo(parent);
+	unit->AttachAcrossOwners(parent);
 	if (IsLocalPlayer(m_tag))
 	{
 		CMessageTokens values;

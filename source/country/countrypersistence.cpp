@@ -578,7 +578,8 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_ACTIVE_LEADERS: ReadActiveLeaders(reader); break;
 	case KEY_UNIT:
 	{
-		CUnit* unit = new CUnit(key);
+		CUnit* unit = CUnit::CreateForKeyword(key);
+		unit->SetOwner(m_tag);  // the units read inside it join this country
 		reader.ReadObject(*unit);
 		if (unit->GetLocation() != 0)
 			AddUnit(unit);

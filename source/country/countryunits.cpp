@@ -181,7 +181,7 @@ void CCountry::TransferChildUnits(CUnit* unit, const CCountryTag& tag)
 		target->AddUnit(child);
 		child->SetExpeditionaryOwner(CCountryTag());
 		target->RemoveFromSecondUnitList(child);
-		child->AttachTo(unit);
+		child->AttachAcrossOwners(unit);
 		if (child->HasChildren())
 			TransferChildUnits(child, tag);
 	}

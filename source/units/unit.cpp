@@ -8,58 +8,20 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 
+#include "files/reader.h"
 #include "files/token.h"
+#include "files/writer.h"
+#include "defs/defines.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "map/unitbaseprovince.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-
-int CUnit::GetLocation() const
-{
-	const SToken* value = FindValue(GetKeywordId("location"));
-	return value == nullptr ? 0 : std::atoi(value->m_Text.GetCharPtr());
-}
-
-bool CUnit::IsUnitKeyword(int keyword)
-{
-	for (const char* text : {"theatre", "armygroup", "army", "corps", "division", "navy", "air"})
-		if (GetKeywordId(text) == keyword)
-			return true;
-	return false;
-}
-
-bool CUnit::IsArmy() const
-{
-	return IsUnitKeyword(m_Keyword) && !IsNavy() && !IsAir();
-}
-
-bool CUnit::IsNavy() const
-{
-	return m_Keyword == GetKeywordId("navy");
-}
-
-bool CUnit::IsAir() const
-{
-	return m_Keyword == GetKeywordId("air");
-}
-
-bool CUnit::IsOnStrikeMission() const
-{
-	return m_Mission != EUnitMission::NONE && m_Mission != EUnitMission::OTHER;
-}
-
-int CUnit::GetCommandLevel() const
-{
-	int level = 0;
-	for (const char* text : {"theatre", "armygroup", "army", "corps", "division", "navy", "air"})
-	{
-		if (GetKeywordId(text) == m_Keyword)
-			return level;
-		++level;
-	}
-	return 4;
-}
-
 
 CFixedPoint CUnit::GetEntryStrengthRatio() const
 {
@@ -126,14 +88,148 @@ int GetTotalSubUnitCount(const CList<CUnit*>& units)
 }
 
 
-// Chain of command, name and place ----------------------------------------------------------
+// Construction, identity and name ------------------------------------------------------------
+
+namespace
+{
+int Kw(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+CProvince* ProvinceById(int id)
+{
+	CCurrentGameState* state = id > 0 ? CCurrentGameState::GetInstance() : nullptr;
+	return state == nullptr ? nullptr : state->GetProvince(id);
+}
+
+bool IsLoadedFromSaveNow()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr && state->IsLoadedFromSave();
+}
+
+void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
+{
+	writer.WriteString(Kw(key), date.ToString());
+}
+
+void ReadDate(CReader& reader, CKyvDate& date)
+{
+	CString text;
+	if (reader.ReadString(text))
+		date.Parse(text);
+}
+}  // namespace
+
+CUnit::CUnit(int keyword) : m_CommandLevel(CommandLevelFromToken(keyword))
+{
+	if (m_CommandLevel == LEVEL_NONE)
+		m_CommandLevel = LEVEL_DIVISION;
+	m_pLeader = GetNullLeader();
+	m_pOrder = new CNullOrder(this);
+	m_pCombinedDefinition = new CSubUnitDefinition("---", -1);
+	if (const CDefines* defines = CDefines::GetInstance())
+		m_ExpeditionaryDate = defines->GetEndDate();
+}
+
+CUnit* CUnit::CreateForKeyword(int keyword)
+{
+	switch (CommandLevelFromToken(keyword))
+	{
+	case LEVEL_NAVY: return new CNavy();
+	case LEVEL_AIR: return new CAir();
+	case LEVEL_NONE: return new CArmy();
+	default:
+	{
+		CArmy* army = new CArmy();
+		army->SetCommandLevel(CommandLevelFromToken(keyword));
+		return army;
+	}
+	}
+}
 
 CUnit::~CUnit()
 {
+	delete m_pOrder;
+	m_pOrder = nullptr;
+	delete m_pCombinedDefinition;
+	m_pCombinedDefinition = nullptr;
+	LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
+	if (m_pLeader != nullptr && m_pLeader->IsValid() && m_pLeader->GetUnit() == this)
+		m_pLeader->SetUnit(nullptr);
+	m_CombatModifiers.clear();
+	// Sub-units go front first; each leaves the list before it is freed.
+	while (!IsEmpty())
+	{
+		CSubUnit* subUnit = GetHeadData();
+		RemoveHead();
+		subUnit->SetUnit(nullptr);
+		delete subUnit;
+	}
+	// Leaving the province's unit lists belongs with entering them (the movement's
+	// SetLocation); the location pointer is only recorded so far.
 	DetachFromParent();
 	for (CUnit* child : m_Children)
 		child->m_Parent = nullptr;
 }
+
+bool CUnit::SetId(const CID& id)
+{
+	if (id.GetType() == ID_TYPE && id.GetId() >= GetSubUnitCounter())
+		SetSubUnitCounter(id.GetId() + 1);
+	return CReferenceObject::SetId(id);
+}
+
+void CUnit::AssignNewId()
+{
+	const int number = GetSubUnitCounter();
+	SetSubUnitCounter(number + 1);
+	CReferenceObject::SetId(CID(ID_TYPE, number));
+}
+
+int CUnit::GetKeyword() const
+{
+	return Kw(GetCommandLevelText(m_CommandLevel));
+}
+
+CString CUnit::GetName() const
+{
+	return m_Name;
+}
+
+void CUnit::SetName(const CString& name)
+{
+	m_Name = name;
+}
+
+int CUnit::GetLocation() const
+{
+	return m_pLocation != nullptr ? m_pLocation->GetId() : m_LocationId;
+}
+
+void CUnit::SetLocation(int province)
+{
+	m_LocationId = province > 0 ? province : 0;
+	m_pLocation = ProvinceById(province);
+}
+
+bool CUnit::IsArmy() const
+{
+	return m_CommandLevel <= LEVEL_DIVISION;
+}
+
+bool CUnit::IsNavy() const
+{
+	return m_CommandLevel == LEVEL_NAVY;
+}
+
+bool CUnit::IsAir() const
+{
+	return m_CommandLevel == LEVEL_AIR;
+}
+
+// Chain of command -----------------------------------------------------------------------------
 
 void CUnit::DetachFromParent()
 {
@@ -149,6 +245,17 @@ void CUnit::AttachTo(CUnit* parent)
 	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
 		if (above == this)
 			return;
+	if (parent != nullptr &&
+	    (parent->m_Owner.GetIndex() != m_Owner.GetIndex() || parent->m_CommandLevel >= m_CommandLevel))
+		return;
+	AttachAcrossOwners(parent);
+}
+
+void CUnit::AttachAcrossOwners(CUnit* parent)
+{
+	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
+		if (above == this)
+			return;
 	DetachFromParent();
 	if (parent == nullptr)
 		return;
@@ -159,29 +266,633 @@ void CUnit::AttachTo(CUnit* parent)
 bool CUnit::IsUnderAIAgent() const
 {
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
-		if (unit->m_AIAgent)
+		if (unit->m_AIAgent || unit->m_pAIAgent != nullptr)
 			return true;
 	return false;
 }
 
-CString CUnit::GetName() const
+// Ownership, leader, order ----------------------------------------------------------------------
+
+void CUnit::SetOwner(const CCountryTag& owner)
 {
-	const SToken* value = FindValue(GetKeywordId("name"));
-	return value == nullptr ? CString() : value->m_Text;
+	m_pAIAgent = nullptr;
+	for (CSubUnit* subUnit : *this)
+		subUnit->SetOwner(owner);
+	if (owner.GetIndex() != m_Owner.GetIndex() && HasGraphics())
+		m_IntelLevel = 0;
+	m_Owner = owner;
 }
 
-void CUnit::SetName(const CString& name)
+void CUnit::SetLeader(CLeader* leader)
 {
-	CToken token;
-	token.SetString(name);
-	SetStatement(GetOrAddKeywordId("name"), token);
+	if (leader == nullptr)
+		leader = GetNullLeader();
+	if (leader == m_pLeader)
+		return;
+	CLeader* previous = m_pLeader;
+	m_pLeader = leader;
+	if (previous != nullptr && previous->IsValid() && previous->GetUnit() == this)
+		previous->SetUnit(nullptr);
+	if (leader->IsValid() && leader->GetUnit() != this)
+		leader->SetUnit(this);
 }
 
-void CUnit::SetLocation(int province)
+void CUnit::SetOrder(COrder* order)
 {
-	CToken token;
-	token.SetInt(province);
-	SetStatement(GetOrAddKeywordId("location"), token);
+	if (order == m_pOrder)
+		return;
+	delete m_pOrder;
+	m_pOrder = order != nullptr ? order : new CNullOrder(this);
+	if (order != nullptr)
+		order->Start();
+}
+
+// Sub-units ---------------------------------------------------------------------------------------
+
+void CUnit::AddSubUnit(CSubUnit* subUnit)
+{
+	if (subUnit == nullptr)
+		return;
+	AddTail(subUnit);
+	subUnit->SetOwner(m_Owner);
+	subUnit->SetUnit(this);
+	// The combined values are the same whether or not a screen shows the unit; only the
+	// counters wait for the end of a parent's read.
+	if (!m_CreatedByParent)
+		RecalculateCombinedDefinition();
+	m_DisplayDirty = false;
+}
+
+void CUnit::RemoveSubUnit(CSubUnit* subUnit)
+{
+	if (subUnit == nullptr || !Remove(subUnit))
+		return;
+	subUnit->SetUnit(nullptr);
+	if (!m_CreatedByParent)
+		RecalculateCombinedDefinition();
+	m_DisplayDirty = false;
+}
+
+void CUnit::RemoveDestroyedSubUnits(bool fleetsOnly)
+{
+	if (fleetsOnly && !IsNavy())
+		return;
+	for (CSubUnit* subUnit : *this)
+	{
+		if (subUnit->GetStrength() >= CFixedPoint::FromRaw(100))
+			continue;
+		RemoveSubUnit(subUnit);
+		// The game state keeps sunk ships for the save once it disposes of sub-units; until
+		// then the sub-unit is freed here.
+		delete subUnit;
+	}
+}
+
+void CUnit::Merge(CUnit* other)
+{
+	if (other == nullptr || other == this)
+		return;
+	m_CreatedByParent = true;
+	other->m_CreatedByParent = true;
+	while (!other->IsEmpty())
+	{
+		CSubUnit* subUnit = other->GetHeadData();
+		other->RemoveSubUnit(subUnit);
+		AddSubUnit(subUnit);
+	}
+	if (CNavy* navy = AsNavy(); navy != nullptr && other->AsNavy() != nullptr)
+	{
+		CList<CUnit*>& moved = other->AsNavy()->GetTransportedUnits();
+		for (CUnit* unit : moved)
+		{
+			navy->GetTransportedUnits().AddTail(unit);
+			if (CArmy* army = unit->AsArmy())
+			{
+				army->SetCarryingFleet(navy);
+				army->SetStagingProvince(0);
+			}
+			unit->SetCarryingNavy(navy);
+			unit->SetDigIn(CFixedPoint());
+		}
+		moved.RemoveAll();
+	}
+	if (CAir* air = AsAir(); air != nullptr && other->AsAir() != nullptr)
+	{
+		CList<CUnit*>& moved = other->AsAir()->GetCarriedUnits();
+		for (CUnit* unit : moved)
+		{
+			air->GetCarriedUnits().AddTail(unit);
+			if (CArmy* army = unit->AsArmy())
+			{
+				army->SetCarryingAir(air);
+				army->SetTarget(0);
+			}
+		}
+		moved.RemoveAll();
+	}
+	CLeader* theirs = other->GetLeader();
+	if (theirs != nullptr && theirs->IsValid())
+	{
+		const bool mineValid = m_pLeader != nullptr && m_pLeader->IsValid();
+		if (!mineValid || m_pLeader->GetSkill() < theirs->GetSkill())
+		{
+			other->SetLeader(nullptr);
+			SetLeader(theirs);
+		}
+	}
+	m_CreatedByParent = false;
+	other->m_CreatedByParent = false;
+	RecalculateCombinedDefinition();
+}
+
+void CUnit::TransferChildrenAsExpeditionary(CUnit* unit, const CCountryTag& receiver, bool detachOnly)
+{
+	if (unit == nullptr)
+		return;
+	CCountry* receiving = receiver.GetCountry();
+	const std::vector<CUnit*> children = m_Children;
+	for (CUnit* child : children)
+	{
+		child->DetachFromParent();
+		if (detachOnly)
+			continue;
+		if (CCountry* from = child->m_Owner.GetCountry())
+			from->RemoveUnit(child);
+		if (receiving != nullptr)
+			receiving->AddUnit(child);
+		child->AttachAcrossOwners(unit);
+		child->TransferChildrenAsExpeditionary(child, receiver, false);
+	}
+}
+
+void CUnit::UpdatePlanForceNeeds()
+{
+	if (m_CommandLevel >= LEVEL_DIVISION)
+		return;
+	const int types = CSubUnitDataBase::GetInstance().GetCount();
+	if (m_CommandLevel > LEVEL_THEATRE && m_pAIAgent == nullptr)
+	{
+		std::fill(m_MissingForces.begin(), m_MissingForces.end(), 0);
+		std::fill(m_MissingForcesPerGroup.begin(), m_MissingForcesPerGroup.end(), 0);
+		std::fill(m_AllocatedForces.begin(), m_AllocatedForces.end(), 0);
+		return;
+	}
+	m_MissingForces.assign(static_cast<size_t>(types), 0);
+	m_MissingForcesPerGroup.assign(static_cast<size_t>(types), 0);
+	m_AllocatedForces.assign(static_cast<size_t>(types), 0);
+	std::vector<int> wanted(static_cast<size_t>(types), 0);
+	const CUnit* top = this;
+	while (top->m_Parent != nullptr)
+		top = top->m_Parent;
+	if (!(top->m_CommandLevel == LEVEL_THEATRE && top->m_Plan.IsSet()))
+		m_Plan.RecalculateWantedForces(wanted, types);
+	std::vector<int> counted(static_cast<size_t>(types), 0);
+	CountSubUnitsBelow(counted);
+	for (int j = 0; j < types; ++j)
+	{
+		const size_t index = static_cast<size_t>(j);
+		m_MissingForces[index] = wanted[index] - counted[index];
+		if (m_MissingForces[index] != 0)
+		{
+			const int group = CSubUnitDataBase::GetInstance().GetSubstituteIndex(j);
+			if (group >= 0 && group < types)
+				m_MissingForcesPerGroup[static_cast<size_t>(group)] += m_MissingForces[index];
+		}
+	}
+	std::vector<int> left = m_MissingForcesPerGroup;
+	for (int j = 0; j < types; ++j)
+	{
+		const size_t index = static_cast<size_t>(j);
+		if (m_MissingForces[index] <= 0)
+			continue;
+		const int group = CSubUnitDataBase::GetInstance().GetSubstituteIndex(j);
+		if (group < 0 || group >= types)
+			continue;
+		const int x = std::min(m_MissingForces[index], left[static_cast<size_t>(group)]);
+		if (x > 0)
+		{
+			m_AllocatedForces[index] = x;
+			left[static_cast<size_t>(group)] -= x;
+		}
+	}
+}
+
+void CUnit::CountSubUnitsBelow(std::vector<int>& counts) const
+{
+	for (const CSubUnit* subUnit : *this)
+	{
+		const int index = subUnit->GetDefinition().GetIndex();
+		if (index >= 0 && index < static_cast<int>(counts.size()))
+			++counts[static_cast<size_t>(index)];
+	}
+	for (const CUnit* child : m_Children)
+		child->CountSubUnitsBelow(counts);
+}
+
+// Saving and reading -------------------------------------------------------------------------
+
+void CUnit::Write(CWriter& writer) const
+{
+	m_Written = true;
+	CReferenceObject::Write(writer);
+	writer.WriteString(Kw("name"), m_Name);
+	if (m_pBase != nullptr && !m_pBase->IsCarrier() && m_pBase->GetProvince() != nullptr)
+		writer.WriteInt(Kw("base"), m_pBase->GetProvince()->GetId());
+	if (m_pLeader != nullptr && m_pLeader->IsValid())
+		writer.WriteId(Kw("leader"), m_pLeader->CReferenceObject::GetId());
+	if (m_pPrevious != nullptr)
+		writer.WriteInt(Kw("previous"), m_pPrevious->GetId());
+	writer.WriteFixedPoint(Kw("movement_progress"), m_MovementProgress);
+	if (m_ArrowState != 0)
+		writer.WriteInt(Kw("arrow_state"), m_ArrowState);
+	// The path is written even when empty.
+	if (m_Path.IsEmpty())
+	{
+		writer.WriteKey(Kw("path"));
+		writer.BeginBlock();
+		writer.EndBlock();
+	}
+	else
+		writer.WriteIntList(Kw("path"), m_Path);
+	if (GetLocation() != 0)
+		writer.WriteInt(Kw("location"), GetLocation());
+	if (m_Retreating)
+		writer.WriteBool(Kw("retreat"), true);
+	if (m_DigIn > CFixedPoint())
+		writer.WriteFixedPoint(Kw("dig_in"), m_DigIn);
+	if (m_AttackDelayValue > CFixedPoint())
+		writer.WriteFixedPoint(Kw("attack_delay"), m_AttackDelayValue);
+	writer.WriteBool(Kw("is_prioritized"), m_IsPrioritized);
+	writer.WriteBool(Kw("can_reinforce"), m_CanReinforce);
+	writer.WriteBool(Kw("can_upgrade"), m_CanUpgrade);
+	writer.WriteFixedPoint(Kw("fuel"), m_FuelRatio);
+	writer.WriteFixedPoint(Kw("supplies"), m_SuppliesRatio);
+	for (const CSubUnit* subUnit : *this)
+		writer.WriteKeyedObject(Kw(subUnit->IsShip() ? "ship" : subUnit->IsWing() ? "wing" : "regiment"), *subUnit);
+	for (const CUnit* child : m_Children)
+	{
+		if (child->IsWritten())
+			continue;
+		if (const CArmy* army = child->AsArmy(); army != nullptr || child->IsArmy())
+		{
+			const CUnit* fleet = army != nullptr && army->GetCarryingFleet() != nullptr
+			                         ? static_cast<const CUnit*>(army->GetCarryingFleet())
+			                         : child->GetCarryingNavy();
+			const bool byAir = (army != nullptr && army->GetCarryingAir() != nullptr) || child->IsCarriedByAir();
+			if (fleet != nullptr)
+			{
+				if (fleet->m_Parent == this && !fleet->IsWritten())
+					writer.WriteKeyedObject(Kw("navy"), *fleet);
+			}
+			else if (!byAir)
+				writer.WriteKeyedObject(child->GetKeyword(), *child);
+		}
+		else if (child->IsNavy())
+			writer.WriteKeyedObject(Kw("navy"), *child);
+		else if (child->IsAir() && !(child->m_pBase != nullptr && child->m_pBase->IsCarrier()) &&
+		         !child->IsBasedOnCarrier())
+			writer.WriteKeyedObject(Kw("air"), *child);
+	}
+	if (m_pOrder != nullptr && m_pOrder->IsRealOrder())
+		writer.WriteKeyedObject(m_pOrder->GetOrderType(), *m_pOrder);
+	if (m_StartDate.GetYear() > 1)
+		WriteDate(writer, "start_date", m_StartDate);
+	if (m_Disengage > 0)
+	{
+		writer.WriteInt(Kw("disengage"), m_Disengage);
+		writer.WriteInt(Kw("possible_retreat"), m_PossibleRetreat);
+	}
+	if (m_EndDate.GetYear() > 1)
+		WriteDate(writer, "end_date", m_EndDate);
+	if (m_Track)
+		writer.WriteBool(Kw("track"), true);
+	if (m_WasParadropped)
+		writer.WriteBool(Kw("was_paradropped"), true);
+	if (m_Plan.IsSet() && m_CommandLevel < LEVEL_DIVISION)
+		writer.WriteKeyedObject(Kw("plan"), m_Plan);
+	writer.WriteString(Kw("expeditionary_owner"), CString(m_ExpeditionaryOwner.GetTag()));
+	WriteDate(writer, "expeditionary_date", m_ExpeditionaryDate);
+}
+
+void CUnit::ReadSubUnit(CReader& reader, int key)
+{
+	std::unique_ptr<CSubUnit> made;
+	if (reader.IsKey(key, "ship"))
+		made = std::make_unique<CShip>();
+	else if (reader.IsKey(key, "wing"))
+		made = std::make_unique<CWing>();
+	else
+		made = std::make_unique<CRegiment>();
+	CSubUnit* subUnit = made.release();
+	subUnit->SetOwner(m_Owner);
+	subUnit->SetUnit(this);
+	subUnit->SetReserve(m_Reserve);
+	reader.ReadObject(*subUnit);
+	subUnit->SetReserve(m_Reserve);
+	AddSubUnit(subUnit);
+	if (!subUnit->GetName().IsEmpty())
+		return;
+	if (subUnit->IsRegiment())
+	{
+		CString name;
+		name += CString(std::to_string(GetSize()).c_str());
+		name += ". ";
+		name += m_Name;
+		subUnit->SetName(name);
+	}
+	else if (CCountry* country = m_Owner.GetCountry())
+		subUnit->SetName(country->GenerateSubUnitName(subUnit->GetDefinition(), m_pLocation, nullptr));
+}
+
+int CUnit::LandLevelOfKey(CReader& reader, int key)
+{
+	for (int level = LEVEL_THEATRE; level <= LEVEL_DIVISION; ++level)
+		if (reader.IsKey(key, GetCommandLevelText(level)))
+			return level;
+	return -1;
+}
+
+CUnit* CUnit::ReadChild(CReader& reader, int key)
+{
+	CUnit* child = nullptr;
+	if (reader.IsKey(key, "navy"))
+		child = new CNavy();
+	else if (reader.IsKey(key, "air"))
+		child = new CAir();
+	else
+	{
+		const int level = LandLevelOfKey(reader, key);
+		child = new CArmy();
+		child->SetCommandLevel(level >= 0 ? level : LEVEL_DIVISION);
+	}
+	child->m_CreatedByParent = true;
+	child->m_pGraphicsOwner = m_pGraphicsOwner;
+	child->m_Owner = m_Owner;
+	reader.ReadObject(*child);
+	if (child->GetLocation() == 0)
+	{
+		delete child;
+		return nullptr;
+	}
+	return child;
+}
+
+void CUnit::ReadToken(CReader& reader, int key)
+{
+	if (key == KW_id)
+	{
+		CReferenceObject::ReadToken(reader, key);
+		return;
+	}
+	bool flag = false;
+	int value = 0;
+	if (reader.IsKey(key, "name"))
+	{
+		CString name;
+		if (reader.ReadString(name))
+			SetName(name);
+	}
+	else if (reader.IsKey(key, "track"))
+		reader.ReadBool(m_Track);
+	else if (reader.IsKey(key, "is_reserve"))
+		reader.ReadBool(m_Reserve);
+	else if (reader.IsKey(key, "was_paradropped"))
+		reader.ReadBool(m_WasParadropped);
+	else if (reader.IsKey(key, "is_prioritized"))
+		reader.ReadBool(m_IsPrioritized);
+	else if (reader.IsKey(key, "can_reinforce"))
+		reader.ReadBool(m_CanReinforce);
+	else if (reader.IsKey(key, "can_upgrade"))
+		reader.ReadBool(m_CanUpgrade);
+	else if (reader.IsKey(key, "location"))
+	{
+		if (reader.ReadInt(value))
+		{
+			if (!IsLoadedFromSaveNow())
+				CheckPlacement(ProvinceById(value));
+			SetLocation(value);
+		}
+	}
+	else if (reader.IsKey(key, "previous"))
+	{
+		if (reader.ReadInt(value))
+			m_pPrevious = ProvinceById(value);
+	}
+	else if (reader.IsKey(key, "arrow_state"))
+		reader.ReadInt(m_ArrowState);
+	else if (reader.IsKey(key, "disengage"))
+		reader.ReadInt(m_Disengage);
+	else if (reader.IsKey(key, "possible_retreat"))
+		reader.ReadInt(m_PossibleRetreat);
+	else if (reader.IsKey(key, "movement_progress"))
+		reader.ReadFixedPoint(m_MovementProgress);
+	else if (reader.IsKey(key, "dig_in"))
+		reader.ReadFixedPoint(m_DigIn);
+	else if (reader.IsKey(key, "attack_delay"))
+		reader.ReadFixedPoint(m_AttackDelayValue);
+	else if (reader.IsKey(key, "fuel"))
+		reader.ReadFixedPoint(m_FuelRatio);
+	else if (reader.IsKey(key, "supplies"))
+		reader.ReadFixedPoint(m_SuppliesRatio);
+	else if (reader.IsKey(key, "path"))
+	{
+		m_Path.RemoveAll();
+		reader.ReadIntList(m_Path);
+	}
+	else if (reader.IsKey(key, "leader"))
+		ReadLeader(reader);
+	else if (reader.IsKey(key, "retreat"))
+	{
+		if (reader.ReadBool(flag))
+			m_Retreating = flag;
+	}
+	else if (reader.IsKey(key, "regiment") || reader.IsKey(key, "ship") || reader.IsKey(key, "wing"))
+		ReadSubUnit(reader, key);
+	else if (reader.IsKey(key, "navy") || reader.IsKey(key, "air"))
+	{
+		if (CUnit* child = ReadChild(reader, key))
+		{
+			child->AttachTo(this);
+			if (CCountry* country = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry())
+				country->AddUnit(child);
+		}
+	}
+	else if (LandLevelOfKey(reader, key) >= 0)
+	{
+		if (CUnit* child = ReadChild(reader, key))
+		{
+			if (IsArmy())
+				child->AttachTo(this);
+			if (CCountry* country = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry())
+				country->AddUnit(child);
+		}
+	}
+	else if (reader.IsKey(key, "start_date"))
+		ReadDate(reader, m_StartDate);
+	else if (reader.IsKey(key, "end_date"))
+		ReadDate(reader, m_EndDate);
+	else if (reader.IsKey(key, "expeditionary_date"))
+		ReadDate(reader, m_ExpeditionaryDate);
+	else if (reader.IsKey(key, "plan"))
+		reader.ReadObject(m_Plan);
+	else if (reader.IsKey(key, "expeditionary_owner"))
+	{
+		CString text;
+		if (reader.ReadString(text))
+		{
+			m_ExpeditionaryOwner = CCountryDataBase::GetInstance().FindTag(text);
+			if (CCountry* country = m_ExpeditionaryOwner.GetCountry())
+				country->AddToSecondUnitList(this);
+		}
+	}
+	else if (COrder* order = CreateOrder(this, key, 0))
+	{
+		reader.ReadObject(*order);
+		SetOrder(order);
+	}
+	else if (reader.GetValue().GetId() == TOKEN_OPEN_BRACE)
+		reader.SkipBlock();
+}
+
+void CUnit::ReadLeader(CReader& reader)
+{
+	CID id;
+	if (reader.GetValue().GetId() == TOKEN_OPEN_BRACE)
+	{
+		if (!reader.ReadId(id))
+			return;
+	}
+	else
+	{
+		int number = 0;
+		if (!reader.ReadInt(number))
+			return;
+		id = CID(CLeader::ID_TYPE, number);
+	}
+	if (CLeader* leader = dynamic_cast<CLeader*>(FindObjectById(id)))
+		SetLeader(leader);
+}
+
+void CUnit::CheckPlacement(const CProvince* province) const
+{
+	if (province == nullptr)
+		return;
+	const CCountry* owner = m_Owner.GetCountry();
+	if (owner != nullptr && owner->IsEnemy(province->GetController()))
+		LOG_STREAM(LOG_ERROR) << m_Name << " has been placed in " << province->GetId()
+		                      << " at start, but that is enemy territory.\n";
+	// The infrastructure test ("... at start, but that has less than 20% infra.") waits
+	// for the loading order that reads the province history before the orders of battle:
+	// until then every province would fail it.
+}
+
+void CUnit::FinishRead()
+{
+	if (!GetId().IsNull())
+		SetId(GetId());
+	else
+		AssignNewId();
+	if (GetLocation() != 0)
+	{
+		RecalculateCombinedDefinition();
+		m_CreatedByParent = false;
+		FindNearestBase();
+	}
+}
+
+void CUnit::ResolveSavedParent()
+{
+	if (CArmy* army = AsArmy())
+		army->ResolveSavedParentHere();
+}
+
+void CArmy::Write(CWriter& writer) const
+{
+	CUnit::Write(writer);
+	if (m_Target > 0)
+		writer.WriteInt(GetOrAddKeywordId("target"), m_Target);
+	if (m_StagingProvince > 0)
+		writer.WriteInt(GetOrAddKeywordId("staging_province"), m_StagingProvince);
+	if (GetParent() != nullptr && (m_pCarryingFleet != nullptr || m_pCarryingAir != nullptr))
+		writer.WriteId(GetOrAddKeywordId("parent"), GetParent()->GetId());
+}
+
+void CArmy::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "target"))
+		reader.ReadInt(m_Target);
+	else if (reader.IsKey(key, "staging_province"))
+		reader.ReadInt(m_StagingProvince);
+	else if (reader.IsKey(key, "parent"))
+	{
+		CID id;
+		if (reader.ReadId(id))
+			SetSavedParentId(id);
+	}
+	else
+		CUnit::ReadToken(reader, key);
+}
+
+void CArmy::ResolveSavedParentHere()
+{
+	if (GetSavedParentId().IsNull())
+		return;
+	if (CUnit* parent = dynamic_cast<CUnit*>(FindObjectById(GetSavedParentId())))
+		AttachTo(parent);
+	SetSavedParentId(CID());
+}
+
+void CNavy::Write(CWriter& writer) const
+{
+	CUnit::Write(writer);
+	for (const CUnit* unit : m_TransportedUnits)
+		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+	writer.WriteInt(GetOrAddKeywordId("at_sea"), m_AtSea);
+}
+
+void CNavy::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "at_sea"))
+		reader.ReadInt(m_AtSea);
+	else if (LandLevelOfKey(reader, key) >= 0)
+	{
+		if (CUnit* unit = ReadChild(reader, key))
+		{
+			m_TransportedUnits.AddTail(unit);
+			if (CArmy* army = unit->AsArmy())
+				army->SetCarryingFleet(this);
+			unit->SetCarryingNavy(this);
+			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
+				country->AddUnit(unit);
+		}
+	}
+	else
+		CUnit::ReadToken(reader, key);
+}
+
+void CAir::Write(CWriter& writer) const
+{
+	CUnit::Write(writer);
+	for (const CUnit* unit : m_CarriedUnits)
+		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
+}
+
+void CAir::ReadToken(CReader& reader, int key)
+{
+	if (LandLevelOfKey(reader, key) >= 0)
+	{
+		if (CUnit* unit = ReadChild(reader, key))
+		{
+			m_CarriedUnits.AddTail(unit);
+			if (CArmy* army = unit->AsArmy())
+				army->SetCarryingAir(this);
+			unit->SetCarriedByAir(true);
+			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
+				country->AddUnit(unit);
+		}
+	}
+	else
+		CUnit::ReadToken(reader, key);
 }
 
 CUnit* CUnit::GetTheatreHQ() const
@@ -194,24 +905,15 @@ CUnit* CUnit::GetTheatreHQ() const
 
 // The unit kinds ----------------------------------------------------------------------------
 
-CArmy::CArmy() : CUnit(KW_division)
-{
-	SetCommandLevel(LEVEL_DIVISION);
-}
+CArmy::CArmy() : CUnit(KW_division) {}
 
 CArmy::~CArmy() = default;
 
-CNavy::CNavy() : CUnit(KW_navy)
-{
-	SetCommandLevel(LEVEL_NAVY);
-}
+CNavy::CNavy() : CUnit(KW_navy) {}
 
 CNavy::~CNavy() = default;
 
-CAir::CAir() : CUnit(KW_air)
-{
-	SetCommandLevel(LEVEL_AIR);
-}
+CAir::CAir() : CUnit(KW_air) {}
 
 CAir::~CAir() = default;
 
@@ -347,4 +1049,9 @@ CString CNavy::GetCounterText() const
 CString CAir::GetCounterText() const
 {
 	return CString();
+}
+
+bool CUnit::IsOnStrikeMission() const
+{
+	return m_Mission != EUnitMission::NONE && m_Mission != EUnitMission::OTHER;
 }

@@ -51,16 +51,23 @@ enum class EUnitMission
 	OTHER,
 };
 
-class CUnit : public CList<CSubUnit*>, public CSelectable, public COpaqueBlock
+class CUnit : public CList<CSubUnit*>, public CSelectable, public CReferenceObject
 {
 public:
-	explicit CUnit(int keyword) : m_Keyword(keyword) {}
+	// The id type of units and sub-units.
+	static constexpr int32_t ID_TYPE = 41;
+
+	// A unit of the level the keyword names (a division for a keyword that names none).
+	// The kinds CArmy, CNavy and CAir are what the game makes; CreateForKeyword picks one.
+	explicit CUnit(int keyword);
+	// A new army (with the keyword's level), fleet or air group.
+	static CUnit* CreateForKeyword(int keyword);
 	// Leaves its parent; the units below it go to the top of their chains.
-	~CUnit() override;
 	CUnit(const CUnit&) = delete;
 	CUnit& operator=(const CUnit&) = delete;
-	int GetKeyword() const { return m_Keyword; }
-	// The province id of "location", 0 when the block gives none.
+	// The keyword of the unit's command level ("none" for a level outside 0..6).
+	int GetKeyword() const;
+	// The province id of the location, 0 for none.
 	int GetLocation() const;
 
 	// The unit keywords: "theatre", "armygroup", "army", "corps", "division", "navy", "air".
@@ -126,15 +133,17 @@ public:
 	// What the map code (province queries, path finding, supply) asks of a unit. The
 	// military code sets these values; until it exists they are plain fields.
 
-	// A number that tells units apart in a stable order (the last tie of sorts).
-	int GetId() const { return m_Id; }
-	void SetId(int id) { m_Id = id; }
+	// Units and sub-units share one id counter: an id read raises it above its number,
+	// a new id takes the next number.
+	bool SetId(const CID& id) override;
+	void AssignNewId() override;
 	// The country the unit belongs to.
 	const CCountryTag& GetOwner() const { return m_Owner; }
-	void SetOwner(const CCountryTag& owner) { m_Owner = owner; }
+	// Every sub-unit follows; the computer agent of the former owner lets go.
+	void SetOwner(const CCountryTag& owner);
 	// 0 theatre, 1 army group, 2 army, 3 corps, 4 division, 5 navy, 6 air; from the
 	// keyword the unit is saved under (4 for a keyword that names no unit).
-	int GetCommandLevel() const;
+	int GetCommandLevel() const { return m_CommandLevel; }
 	// Strength of the sub-units (100.000 is one full sub-unit), the sum of their
 	// maximum strength, and the strength of the second sub-unit list (the lent ones).
 	CFixedPoint GetStrength() const { return m_Strength; }
@@ -213,11 +222,14 @@ public:
 	// old parent, if any, is left first. A unit is never attached below itself or below
 	// one of its own subordinates.
 	void AttachTo(CUnit* parent);
+	// The same without the owner and level tests: an expeditionary force stays below
+	// the headquarters of the country that lent it.
+	void AttachAcrossOwners(CUnit* parent);
 
-	// The unit's name: the "name" statement of its block (empty without one).
+	// The unit's name (empty without one).
 	virtual CString GetName() const;
 	void SetName(const CString& name);
-	// Stands on the place it was given: the "location" statement of its block.
+	// Stands in the province with that id (none for 0 or an id that names none).
 	void SetLocation(int province);
 
 	// Movement and combat state the unit commands read (plain fields until the military
@@ -337,6 +349,47 @@ public:
 	// 0..9, or -1.
 	virtual int GetAttackRating() const;
 	virtual int GetDefenceRating() const;
+
+	~CUnit() override;
+	// Saving and reading (the kinds add their own statements).
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	void FinishRead() override;
+	// A transported army read with a "parent" id goes below that unit again.
+	void ResolveSavedParent();
+
+	// Sub-units: the unit owns them, front first.
+	void AddSubUnit(CSubUnit* subUnit);
+	void RemoveSubUnit(CSubUnit* subUnit);
+	// Sub-units below strength 0.100 leave the unit and go to the game state (with the
+	// fleets-only flag, only a fleet looks).
+	void RemoveDestroyedSubUnits(bool fleetsOnly);
+	// Takes over the other unit's sub-units, transported or carried units and, when
+	// better, its leader; the other unit is left empty for its caller to delete.
+	void Merge(CUnit* other);
+	// The children of the unit go to another country, below the given unit (detach only:
+	// the unit itself stays).
+	void TransferChildrenAsExpeditionary(CUnit* unit, const CCountryTag& receiver, bool detachOnly);
+	// The missing, per-group and allocated forces of a headquarters' plan.
+	void UpdatePlanForceNeeds();
+	// Puts the leader in command (the null leader or null: none).
+	void SetLeader(CLeader* leader);
+	// Replaces the order (the old one is deleted; null: the null order).
+	void SetOrder(COrder* order);
+	void SetBase(CUnitBase* base) { m_pBase = base; }
+
+	// Counts the sub-units of the unit and every unit below it, per type index.
+	void CountSubUnitsBelow(std::vector<int>& counts) const;
+	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
+	CFixedPoint GetAttackDelayValue() const { return m_AttackDelayValue; }
+	void SetAttackDelayValue(const CFixedPoint& hours) { m_AttackDelayValue = hours; }
+	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
+	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
+	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
+	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
+	// The combined values over the sub-units (their own work); a stand-in keeps the
+	// lead type until then.
+	void RecalculateCombinedDefinition();
 
 	// Command levels and their keywords.
 	static int CommandLevelFromToken(int keyword);
@@ -468,7 +521,6 @@ public:
 
 
 private:
-	int m_Keyword;
 	CCountryTag m_ExpeditionaryOwner;
 	CUnit* m_Parent = nullptr;
 	CUnit* m_CarryingNavy = nullptr;
@@ -481,7 +533,6 @@ private:
 	CFixedPoint m_FuelConsumption;
 	int m_SubUnits = 0;
 	int m_LandSubUnits = 0;
-	int m_Id = 0;
 	CCountryTag m_Owner;
 	CFixedPoint m_Strength;
 	CFixedPoint m_MaxStrength;
@@ -556,11 +607,24 @@ private:
 	int m_CounterPosition[3] = {0, 0, 0};
 	bool m_Trespassing = false;
 	CFixedPoint m_DigIn;
-	CList<CUnit*> m_ChildList;
 	int m_CommandLevel = LEVEL_DIVISION;
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;
 	SCachedAIEstimate m_CachedAIEstimates[2];
+	// The province id of the location, kept also where no province of that id exists.
+	int m_LocationId = 0;
+	CFixedPoint m_AttackDelayValue;
+
+	void ReadSubUnit(CReader& reader, int key);
+	void ReadLeader(CReader& reader);
+	void CheckPlacement(const CProvince* province) const;
+
+protected:
+	// A child block of the unit: a new unit of the keyword's kind, owned like this one; null
+	// (and deleted) when it ends without a location.
+	CUnit* ReadChild(CReader& reader, int key);
+	// The land command level the key names, -1 for none.
+	static int LandLevelOfKey(CReader& reader, int key);
 
 	// --- sub-units
 
@@ -586,6 +650,11 @@ public:
 	CString GetCounterText() const override;
 	int GetAttackRating() const override;
 	int GetDefenceRating() const override;
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// Goes below the unit whose id "parent" gave.
+	void ResolveSavedParentHere();
 
 	// --- model
 	int GetStagingProvince() const { return m_StagingProvince; }
@@ -640,6 +709,9 @@ public:
 	virtual int GetNumericQuery1() const { return 0; }
 	virtual int GetNumericQuery2() const { return 0; }
 
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
 	// --- model
 	CList<CUnit*>& GetTransportedUnits() { return m_TransportedUnits; }
 	const CList<CUnit*>& GetTransportedUnits() const { return m_TransportedUnits; }
@@ -684,6 +756,9 @@ public:
 	int GetDefenceRating() const override;
 	virtual int GetNumericQuery1() const { return 0; }
 	virtual int GetNumericQuery2() const { return 0; }
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
 
 	// --- model
 	CList<CUnit*>& GetCarriedUnits() { return m_CarriedUnits; }

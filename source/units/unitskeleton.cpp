@@ -23,6 +23,7 @@ void CUnit::HourlyUpdate() {}
 void CUnit::DailyUpdate() {}
 void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
 void CAir::DailyUpdate() { CUnit::DailyUpdate(); }
+void CUnit::RecalculateCombinedDefinition() {}
 bool CUnit::HasCombatReadySubUnit() const { return false; }
 bool CArmy::HasCombatReadySubUnit() const { return false; }
 bool CUnit::CanEnterProvince(const CProvince*) const { return true; }

@@ -280,7 +280,8 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 		written.clear();
 		for (std::string::size_type at = text.find("name=\""); at != std::string::npos; at = text.find("name=\"", at + 1))
 			written.push_back(text.substr(at + 6, text.find('"', at + 6) - at - 6));
-		EXPECT_EQ(written, (std::vector<std::string>{"group", "fleet", "wing"}));
+		// The corps is written inside its army group's block, never on its own.
+		EXPECT_EQ(written, (std::vector<std::string>{"group", "below the group", "fleet", "wing"}));
 		EXPECT_TRUE(Contains(text, "\narmygroup=\n")) << text;
 	}
 	germany.GetUnits().RemoveAll();

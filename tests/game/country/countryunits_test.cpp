@@ -254,8 +254,14 @@ protected:
 // names taken.
 TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
 {
-	EXPECT_EQ(Units(Country("GER")), (std::vector<std::string>{"I. Armeekorps@14", "1. Panzer-Division@15",
-	                                                          "Flottenverband Nordsee@13", "1. Jagdgeschwader@14"}));
+	// The divisions of the corps block join the list as they are read, before their corps,
+	// and stand below it.
+	EXPECT_EQ(Units(Country("GER")),
+	          (std::vector<std::string>{"1. Infanterie-Division@14", "2. Infanterie-Division@14", "I. Armeekorps@14",
+	                                    "1. Panzer-Division@15", "Flottenverband Nordsee@13", "1. Jagdgeschwader@14"}));
+	const CUnit* firstDivision = Country("GER").GetUnits().GetHeadData();
+	ASSERT_NE(firstDivision->GetParent(), nullptr);
+	EXPECT_EQ(firstDivision->GetParent()->GetName(), CString("I. Armeekorps"));
 	EXPECT_EQ(Units(Country("ENG")), (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3"}));
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{

@@ -22,7 +22,7 @@ std::unique_ptr<CUnit> MakeUnit(const char* keyword, char country, int id)
 {
 	auto unit = std::make_unique<CUnit>(GetKeywordId(keyword));
 	unit->SetOwner(TagOf(country));
-	unit->SetId(id);
+	unit->SetId(CID(CUnit::ID_TYPE, id));
 	return unit;
 }
 
@@ -30,7 +30,7 @@ std::string IdsOf(const std::vector<CUnit*>& units)
 {
 	std::string text;
 	for (const CUnit* unit : units)
-		text += std::to_string(unit->GetId()) + " ";
+		text += std::to_string(unit->GetId().GetId()) + " ";
 	return text;
 }
 
