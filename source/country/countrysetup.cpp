@@ -19,6 +19,7 @@
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
+#include "units/traits.h"
 
 #include <filesystem>
 
@@ -47,7 +48,10 @@ void LoadTechnologyPhase1(const CString& commonFolder)
 
 void LoadSubUnitTypes(const CString& commonFolder)
 {
-	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) { CSubUnitDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) {
+		CSubUnitDataBase::GetInstance().Clear();
+		CSubUnitDataBase::GetInstance().LoadFile(reader, reader.GetFileName());
+	});
 }
 
 void LoadTechnologyPhase2(const CString& commonFolder)
@@ -55,8 +59,9 @@ void LoadTechnologyPhase2(const CString& commonFolder)
 	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
 }
 
-void LoadTraits(const CString& /*commonFolder*/)
+void LoadTraits(const CString& commonFolder)
 {
+	LoadCommon(commonFolder, "traits.txt", [](CReader& reader) { CTraitDataBase::GetInstance().Load(reader); });
 }
 
 void LoadCountries(const CString& commonFolder)
@@ -99,7 +104,6 @@ void LoadCountryData(const CString& commonFolder)
 	LOG_STREAM(LOG_SETUP) << "LawDataBase Initialized\n";
 	LoadCountries(commonFolder);
 	LOG_STREAM(LOG_SETUP) << "CountryDatabase Initialized\n";
-	LoadTraits(commonFolder);
 	// Their conditions name countries, so the policies come after the country list.
 	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";
