@@ -55,6 +55,28 @@ int Key(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
+// The sunk ships of a save: one ship block per ship, keyed by its owner's tag.
+class CSunkShipsBlock : public CPersistent
+{
+public:
+	explicit CSunkShipsBlock(std::vector<std::unique_ptr<CSubUnit>>& ships) : m_Ships(ships) {}
+	void Write(CWriter& writer) const override
+	{
+		for (const std::unique_ptr<CSubUnit>& ship : m_Ships)
+			writer.WriteNamedObject(CString(ship->GetOwner().GetTag()), *ship);
+	}
+	void ReadToken(CReader& reader, int /*key*/) override
+	{
+		auto ship = std::make_unique<CShip>();
+		ship->SetOwner(CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()));
+		reader.ReadObject(*ship);
+		m_Ships.push_back(std::move(ship));
+	}
+
+private:
+	std::vector<std::unique_ptr<CSubUnit>>& m_Ships;
+};
+
 // The fired events of a save: one id block per event, in id order.
 class CFiredEventsBlock : public CPersistent
 {
@@ -246,6 +268,9 @@ void CGameState::Write(CWriter& writer) const
 			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
 
 	// From the asked-of table: province, requester, asked country, in table order.
+	if (!m_SunkShips.empty())
+		writer.WriteKeyedObject(Key("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
+
 	std::vector<int> objectives;
 	for (size_t country = 0; country < m_ObjectivesAskedOf.size(); ++country)
 		for (const SObjectiveRecord& record : m_ObjectivesAskedOf[country])
@@ -387,6 +412,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 			~SReadScope() { CWeatherFront::SetReadProvinces(nullptr); }
 		} scope(&m_Provinces);
 		reader.ReadObject(*m_pWeather);
+	}
+	else if (key == Key("sunk_ships"))
+	{
+		CSunkShipsBlock block(m_SunkShips);
+		reader.ReadObject(block);
 	}
 	else if (key == Key("fired_events"))
 	{

@@ -1,6 +1,8 @@
 // Units leaving the game: the officers a removal costs, a fleet taking the army it
 // carries with it, and queued ids that name no unit.
 
+#include "../../common/memorysource.h"
+#include "files/writer.h"
 #include "gamestatefixture.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
@@ -77,4 +79,25 @@ TEST_F(GameStateTest, QueuedIdsThatNameNoUnitAreDroppedAtTheEndOfTheTick)
 	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
 	EXPECT_TRUE(m_pState->GetPendingDeletions().empty());
 	EXPECT_EQ(FindObjectById(ship->GetId()), ship.get());
+}
+
+TEST_F(GameStateTest, DisposedShipsAreSunkAndSavedOtherSubUnitsAreDestroyed)
+{
+	CSubUnitDefinition destroyer("destroyer", 1);
+	destroyer.SetKind(CSubUnitDefinition::KIND_NAVAL);
+	std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(destroyer);
+	ASSERT_TRUE(ship->IsShip());
+	ship->SetName("Swift");
+	m_pState->DisposeSubUnit(ship.release());
+	ASSERT_EQ(m_pState->GetSunkShips().size(), 1u);
+
+	const std::string first = Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); });
+	EXPECT_NE(first.find("sunk_ships="), std::string::npos);
+	CMemorySource source(first, false, "sunk.sav");
+	ASSERT_TRUE(m_pState->LoadGame(source.Reader()));
+	ASSERT_EQ(m_pState->GetSunkShips().size(), 1u);
+	EXPECT_EQ(m_pState->GetSunkShips()[0]->GetName(), CString("Swift"));
+	EXPECT_EQ(Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); }), first);
+	m_pState->Reset();
+	EXPECT_TRUE(m_pState->GetSunkShips().empty());
 }
