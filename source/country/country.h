@@ -1002,6 +1002,13 @@ public:
 	// Gives up the leader (not deleted); false when it was not listed.
 	bool RemoveFromAllLeaders(CLeader* leader) { return m_all_leaders.Remove(leader); }
 
+	// Officers (the game state's unit removal) ----------------------------------------
+	// The officers in stock and the officers the brigades need.
+	const CFixedPoint& GetOfficerPool() const { return m_officers; }
+	void SetOfficerPool(const CFixedPoint& officers) { m_officers = officers; }
+	int GetOfficersNeeded() const { return m_officers_needed; }
+	void SetOfficersNeeded(int officers) { m_officers_needed = officers; }
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;

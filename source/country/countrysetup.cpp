@@ -119,7 +119,6 @@ void LoadCountryData(const CString& commonFolder)
 	LOG_STREAM(LOG_SETUP) << "LawDataBase Initialized\n";
 	LoadCountries(commonFolder);
 	LOG_STREAM(LOG_SETUP) << "CountryDatabase Initialized\n";
-	LoadTraits(commonFolder);
 	// Their conditions name countries, so the policies come after the country list.
 	LoadCommon(commonFolder, "occupation_policies.txt", [](CReader& reader) { COccupationPolicyDataBase::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "OccupationPolicyDataBase Initialized\n";

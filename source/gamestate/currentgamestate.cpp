@@ -27,6 +27,8 @@
 #include "politics/faction.h"
 #include "politics/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
+#include "units/subunit.h"
+#include "units/unit.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"
 #include "map/weather.h"
@@ -52,6 +54,28 @@ int Key(const char* text)
 {
 	return GetOrAddKeywordId(text);
 }
+
+// The sunk ships of a save: one ship block per ship, keyed by its owner's tag.
+class CSunkShipsBlock : public CPersistent
+{
+public:
+	explicit CSunkShipsBlock(std::vector<std::unique_ptr<CSubUnit>>& ships) : m_Ships(ships) {}
+	void Write(CWriter& writer) const override
+	{
+		for (const std::unique_ptr<CSubUnit>& ship : m_Ships)
+			writer.WriteNamedObject(CString(ship->GetOwner().GetTag()), *ship);
+	}
+	void ReadToken(CReader& reader, int /*key*/) override
+	{
+		auto ship = std::make_unique<CShip>();
+		ship->SetOwner(CCountryDataBase::GetInstance().FindTag(reader.GetKey().GetString()));
+		reader.ReadObject(*ship);
+		m_Ships.push_back(std::move(ship));
+	}
+
+private:
+	std::vector<std::unique_ptr<CSubUnit>>& m_Ships;
+};
 
 // The fired events of a save: one id block per event, in id order.
 class CFiredEventsBlock : public CPersistent
@@ -244,6 +268,9 @@ void CGameState::Write(CWriter& writer) const
 			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
 
 	// From the asked-of table: province, requester, asked country, in table order.
+	if (!m_SunkShips.empty())
+		writer.WriteKeyedObject(Key("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
+
 	std::vector<int> objectives;
 	for (size_t country = 0; country < m_ObjectivesAskedOf.size(); ++country)
 		for (const SObjectiveRecord& record : m_ObjectivesAskedOf[country])
@@ -385,6 +412,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 			~SReadScope() { CWeatherFront::SetReadProvinces(nullptr); }
 		} scope(&m_Provinces);
 		reader.ReadObject(*m_pWeather);
+	}
+	else if (key == Key("sunk_ships"))
+	{
+		CSunkShipsBlock block(m_SunkShips);
+		reader.ReadObject(block);
 	}
 	else if (key == Key("fired_events"))
 	{
@@ -792,27 +824,46 @@ bool CCurrentGameState::IsLedgerColumnShown(int index) const
 
 void CCurrentGameState::Reset()
 {
+	// 1. The clock and the flags of a game in progress.
 	m_ClockTime = 0.0f;
 	m_SupplyDistancesDirty = false;
 	m_LoadedFromSave = false;
 	m_OutOfSyncShown = false;
 	m_Speed = 0;
+	// 2. Rebel factions.
 	m_RebelFactions.clear();
 	m_pWeather->Clear();
+	// 3, 4, 6. Provinces, countries (their units with them, each unit taking its
+	// sub-units), provinces again.
+	m_Resetting = true;
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
 	for (CCountry* country : m_Countries)
 		if (country)
 			country->Reset();
+	m_Resetting = false;
+	// 5. Sunk ships.
+	m_SunkShips.clear();
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
+	// 7-10. Diplomatic history, flags, intel refreshes.
 	m_pDiplomacy->ClearHistory();
 	m_GlobalFlags.RemoveAll();
 	m_IntelRefresh.clear();
+	// 11. What is left of the shared unit and sub-unit ids: units were deleted through
+	// their countries, and every unit deletes its own sub-units, so only loose objects
+	// remain; a unit still registered goes whole, a sub-unit alone.
+	DeleteLooseUnitObjects();
+	// 13. AIs and their queue.
+	m_DeletingUnit = false;
+	for (CCountry* country : m_Countries)
+		if (country)
+			country->SetAI(nullptr);
 	m_AIQueue.clear();
 	m_AIs.clear();
+	// 14. Statistics, faction accumulators, fired events.
 	m_pIncome->Clear();
 	m_pNationSize->Clear();
 	m_pInflation->Clear();
@@ -820,7 +871,9 @@ void CCurrentGameState::Reset()
 		if (faction)
 			faction->SetHourlyAccumulator(CFixedPoint());
 	m_FiredEvents.clear();
+	// 15. The objective tables, sized to the countries and empty.
 	ResizeObjectiveTables();
+	RefreshAllObjectiveMarkers();
 	// The rest of a game that the next one must not inherit.
 	m_PendingDeletions.clear();
 	m_TickDrawCount = 0;
@@ -995,12 +1048,13 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 			m_pIdler->OnNewYear();
 	}
 
+	// The units queued during the tick leave now, when no update walks a unit list.
 	while (!m_PendingDeletions.empty())
 	{
 		const CID id = m_PendingDeletions.front();
 		m_PendingDeletions.pop_front();
-		if (CReferenceObject* unit = FindObjectById(id); unit && m_UnitDeletionHook)
-			m_UnitDeletionHook(*unit);
+		if (CUnit* unit = FindUnit(id))
+			DeleteUnitChecked(unit, false);
 	}
 
 	RecalculateIntel();

@@ -41,6 +41,8 @@ class CMap;
 class CProvince;
 class CRebelFaction;
 class CRebelType;
+class CSubUnit;
+class CUnit;
 class CSupplyNetwork;
 class CWeatherManager;
 class CVictoryConditionManager;
@@ -315,6 +317,8 @@ protected:
 	std::unique_ptr<CGraphStatistics> m_pInflation;
 	int m_YearCounter = 0;
 	std::vector<std::unique_ptr<CRebelFaction>> m_RebelFactions;
+	// Ships sunk in the game (owned), with their owner tags, in the order they sank.
+	std::vector<std::unique_ptr<CSubUnit>> m_SunkShips;
 	bool m_OutOfSyncShown = false;
 	CGamePlaySettings m_GamePlay;
 	std::vector<CObjectiveEntry> m_ObjectivesAskedOf;
@@ -411,10 +415,34 @@ public:
 	int GetHostMachineId() const;
 	void SetHostMachineId(int machineId) { m_HostMachineId = machineId; }
 
-	// Units waiting for deletion at the end of the tick; the hook removes one.
+	// Units leave the game at the end of the tick: DeleteUnit queues the unit's id
+	// ("Delete unit next " in the Random log), and the tick removes every queued unit
+	// that still exists with DeleteUnitChecked. An id that names no unit (gone already,
+	// or a sub-unit of the shared id type) is dropped.
+	void DeleteUnit(CUnit* unit);
 	void QueueUnitDeletion(const CID& id) { m_PendingDeletions.push_back(id); }
-	using UnitDeletionHook = void (*)(CReferenceObject& unit);
-	void SetUnitDeletionHook(UnitDeletionHook hook) { m_UnitDeletionHook = hook; }
+	const std::deque<CID>& GetPendingDeletions() const { return m_PendingDeletions; }
+	// The unit of the id (type 41), or null: sub-units share the id type, so only a
+	// CUnit counts.
+	CUnit* FindUnit(const CID& id) const;
+	// Removes the unit now: the officers its strength stands for are lost to its home
+	// country unless kept, it leaves its combats, parent and children, a fleet's ships
+	// are disposed of, its countries and province forget it, its leader is released,
+	// the units it carries go with it, and it is deleted.
+	void DeleteUnitChecked(CUnit* unit, bool keepOfficers);
+	// A sub-unit taken out of its unit: a ship joins the sunk ships (saved under
+	// "sunk_ships"), anything else is destroyed.
+	void DisposeSubUnit(CSubUnit* subUnit);
+	// The ships sunk in this game, in the order they went down.
+	const std::vector<std::unique_ptr<CSubUnit>>& GetSunkShips() const { return m_SunkShips; }
+	bool IsDeletingUnit() const { return m_DeletingUnit; }
+	// The officers a unit's removal costs its home country: the officers of its
+	// sub-units' types times its strength ratio times the country's officer ratio (all
+	// in thousandths); 0 for a unit whose maximum strength is 0.
+	static CFixedPoint GetLostOfficers(const CUnit& unit, const CFixedPoint& officerRatio);
+	// Deletes what is still registered under the unit and sub-unit id type up to the
+	// sub-unit counter: a unit whole (with its sub-units), a sub-unit that no unit holds.
+	void DeleteLooseUnitObjects();
 	void QueueIntelRefresh(int provinceId) { m_IntelRefresh.push_back(provinceId); }
 
 	// Game-wide records.
@@ -468,7 +496,10 @@ private:
 	int m_TutorialNumber = 0;
 	bool m_InGame = false;
 	int m_HostMachineId = 1;
-	UnitDeletionHook m_UnitDeletionHook = nullptr;
+	bool m_DeletingUnit = false;
+	// While Reset empties the countries, their units go without the checks of a removal
+	// in play.
+	bool m_Resetting = false;
 };
 
 // The current game state, created on first use.

@@ -49,6 +49,14 @@ public:
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		return state != nullptr && state->IsInGame();
 	}
+	// The game state's removal: officers, combats, parents, cargo and ships included.
+	void DeleteUnitChecked(CUnit* unit, CCountry& owner) override
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->DeleteUnitChecked(unit, false);
+		else
+			CCountryEnvironment::DeleteUnitChecked(unit, owner);
+	}
 };
 } // namespace
 

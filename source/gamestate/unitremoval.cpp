@@ -1,9 +1,229 @@
-// Units leaving the game: the queue of units to delete at the end of the tick, and the
-// lookups of units by id.
+// Units leaving the game: the queue of units deleted at the end of the tick, the
+// removal itself with what it costs and releases, the sunk ships, and the lookups of
+// units by id.
 
 #include "gamestate/currentgamestate.h"
 
-int CGameState::GetUnitLocation(int /*unitId*/) const
+#include "core/random.h"
+#include "country/country.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "units/leader.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
 {
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+// The units a fleet or air group carries, copied: each removal changes the lists.
+std::vector<CUnit*> CarriedBy(CUnit& unit)
+{
+	std::vector<CUnit*> carried;
+	if (CNavy* navy = unit.AsNavy())
+		for (CUnit* cargo : navy->GetTransportedUnits())
+			carried.push_back(cargo);
+	if (CAir* air = unit.AsAir())
+		for (CUnit* cargo : air->GetCarriedUnits())
+			carried.push_back(cargo);
+	return carried;
+}
+
+// The officer ratio of a country: the pool over the officers needed, 1.000 when none
+// are needed, at most 2.000.
+CFixedPoint OfficerRatioOf(const CCountry& country)
+{
+	const int needed = country.GetOfficersNeeded();
+	if (needed <= 0)
+		return CFixedPoint(1);
+	const int64_t raw = int64_t{country.GetOfficerPool().GetRaw()} / needed;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(raw, 2000)));
+}
+} // namespace
+
+int CGameState::GetUnitLocation(int unitId) const
+{
+	for (CCountry* country : m_Countries)
+		if (country)
+			for (const CUnit* unit : country->GetUnits())
+				if (unit && unit->GetId() == unitId)
+					return unit->GetLocation();
 	return 0;
+}
+
+CUnit* CCurrentGameState::FindUnit(const CID& id) const
+{
+	if (id.type != SUB_UNIT_ID_TYPE || id.id <= 0)
+		return nullptr;
+	// The registry holds sub-units under the same id type: only a unit answers.
+	if (CUnit* unit = dynamic_cast<CUnit*>(FindObjectById(id)))
+		return unit;
+	for (CCountry* country : m_Countries)
+		if (country)
+			for (CUnit* unit : country->GetUnits())
+				if (unit && unit->GetId() == id.id)
+					return unit;
+	return nullptr;
+}
+
+void CCurrentGameState::DeleteUnit(CUnit* unit)
+{
+	if (unit == nullptr)
+		return;
+	const CID id(SUB_UNIT_ID_TYPE, unit->GetId());
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "Delete unit next " << id.id << " " << id.type << "\n";
+	m_PendingDeletions.push_back(id);
+}
+
+CFixedPoint CCurrentGameState::GetLostOfficers(const CUnit& unit, const CFixedPoint& officerRatio)
+{
+	const CFixedPoint maximum = unit.GetMaxStrength();
+	if (maximum.GetRaw() <= 0)
+		return CFixedPoint();
+	int64_t officers = 0;
+	for (const CSubUnit* subUnit : unit)
+		if (subUnit)
+			officers += subUnit->GetDefinition().GetOfficers().GetRaw();
+	const int64_t ratio = int64_t{unit.GetStrength().GetRaw()} * 1000 / maximum.GetRaw();
+	const int64_t lost = officers * ratio / 1000 * officerRatio.GetRaw() / 1000;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(lost, 0, INT32_MAX)));
+}
+
+void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
+{
+	if (unit == nullptr)
+		return;
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << unit->GetId() << " " << SUB_UNIT_ID_TYPE << "\n";
+
+	// 1. The officers the unit stands for are lost to its home country.
+	const CCountryTag home = unit->GetExpeditionaryOwner().IsNull() ? unit->GetOwner() : unit->GetExpeditionaryOwner();
+	if (!keepOfficers && !m_Resetting)
+		if (CCountry* country = CountryOf(home))
+		{
+			const CFixedPoint lost = GetLostOfficers(*unit, OfficerRatioOf(*country));
+			const CFixedPoint pool = country->GetOfficerPool() - lost;
+			country->SetOfficerPool(pool.GetRaw() < 0 ? CFixedPoint() : pool);
+		}
+
+	// 2. Out of its combats and out of the chain of command.
+	unit->LeaveAllCombats();
+	const std::vector<CUnit*> children = unit->GetChildren();
+	for (CUnit* child : children)
+		child->DetachFromParent();
+	unit->DetachFromParent();
+
+	// 3. A fleet's ships go to the sunk ships or away.
+	if (unit->IsNavy())
+	{
+		std::vector<CSubUnit*> ships;
+		for (CSubUnit* ship : *unit)
+			ships.push_back(ship);
+		unit->RemoveAll();
+		for (CSubUnit* ship : ships)
+			if (ship)
+			{
+				ship->SetUnit(nullptr);
+				DisposeSubUnit(ship);
+			}
+	}
+
+	// 4. The owner's list must hold the unit (an army at sea is listed with its fleet).
+	CArmy* army = unit->AsArmy();
+	const bool atSea = army != nullptr && (army->GetCarryingFleet() != nullptr || unit->GetCarryingNavy() != nullptr);
+	CCountry* owner = CountryOf(unit->GetOwner());
+	if (!atSea && !m_Resetting && (owner == nullptr || !owner->GetUnits().Contains(unit)))
+	{
+		const CProvince* location = GetProvince(unit->GetLocation());
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "pUnit->GetCountry().GetCountry().GetUnits().Contains(pUnit) != true\n";
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "pUnit->GetCountry(): " << unit->GetOwner().GetTag() << " ("
+		                                 << unit->GetOwner().GetIndex() << ") \n";
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "pUnit->IsArmy(): " << (unit->IsArmy() ? "true" : "false")
+		                                 << "   pUnit->GetLocation(): "
+		                                 << (location ? location->GetSelectableName() : CString()) << "\n";
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "pUnit->GetNumSubUnits(): " << unit->GetSize() << "\n";
+	}
+
+	// 5. Its countries and its province forget it.
+	if (CCountry* lender = CountryOf(unit->GetExpeditionaryOwner()))
+		lender->RemoveFromSecondUnitList(unit);
+	if (owner)
+		owner->RemoveUnit(unit);
+	if (CProvince* location = GetProvince(unit->GetLocation()))
+		location->GetUnits().Remove(unit);
+
+	// 6. Its leader commands nothing now.
+	if (CLeader* leader = unit->GetLeader())
+		leader->SetUnit(nullptr);
+
+	// 7. Out of the fleet or air group that carries it; what it carries goes with it.
+	if (army)
+	{
+		if (CNavy* fleet = army->GetCarryingFleet())
+		{
+			fleet->GetTransportedUnits().Remove(unit);
+			army->SetCarryingFleet(nullptr);
+		}
+		else if (CAir* air = army->GetCarryingAir())
+		{
+			air->GetCarriedUnits().Remove(unit);
+			army->SetCarryingAir(nullptr);
+		}
+		if (CUnit* navy = unit->GetCarryingNavy())
+			if (CNavy* fleet = navy->AsNavy())
+				fleet->GetTransportedUnits().Remove(unit);
+		unit->SetCarryingNavy(nullptr);
+	}
+	for (CUnit* cargo : CarriedBy(*unit))
+	{
+		if (CArmy* carried = cargo->AsArmy())
+		{
+			carried->SetCarryingFleet(nullptr);
+			carried->SetCarryingAir(nullptr);
+		}
+		cargo->SetCarryingNavy(nullptr);
+		DeleteUnitChecked(cargo, keepOfficers);
+	}
+
+	// 8. Gone.
+	m_DeletingUnit = true;
+	delete unit;
+	m_DeletingUnit = false;
+}
+
+void CCurrentGameState::DisposeSubUnit(CSubUnit* subUnit)
+{
+	if (subUnit == nullptr)
+		return;
+	if (subUnit->IsShip())
+		m_SunkShips.emplace_back(subUnit);
+	else
+		delete subUnit;
+}
+
+void CCurrentGameState::DeleteLooseUnitObjects()
+{
+	const int last = m_SubUnitCounter;
+	for (int id = 0; id <= last; ++id)
+	{
+		CReferenceObject* object = FindObjectById(CID(SUB_UNIT_ID_TYPE, id));
+		if (object == nullptr)
+			continue;
+		if (CUnit* unit = dynamic_cast<CUnit*>(object))
+		{
+			m_DeletingUnit = true;
+			delete unit;
+			m_DeletingUnit = false;
+		}
+		else if (CSubUnit* subUnit = dynamic_cast<CSubUnit*>(object); subUnit && subUnit->GetUnit() == nullptr)
+			delete subUnit;
+	}
 }

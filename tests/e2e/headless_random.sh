@@ -7,7 +7,7 @@
 # CASE is
 #   draws         a save loaded with --days 0 prints the draw count of the run that wrote
 #                 it, and two runs of --load a.sav --days M print the same line;
-#   missing_file  a data folder without one of its common definition files stops the start with
+#   missing_file  a data folder without common/traits.txt stops the start with
 #                 "File exception:" and the file, the "File exception!" box on stderr
 #                 (no display) and exit code 1.
 set -u
@@ -54,12 +54,12 @@ draws)
     || fail "draws after four more days: $(draws_of "$first")"
   ;;
 missing_file)
-  rm -f "$work/game/common/rebel_types.txt"
+  rm -f "$work/game/common/traits.txt"
   run --days 0 --data game
   [ $status -eq 1 ] && pass "exit code 1" || fail "exit code $status"
   grep -qF "File exception!: File exception:" "$work/err.txt" && pass "the File exception! box on stderr" \
     || { fail "no box on stderr"; cat "$work/err.txt"; }
-  grep -qF "common/rebel_types.txt" "$work/err.txt" && pass "the message names the file" || fail "the file is not named"
+  grep -qF "common/traits.txt" "$work/err.txt" && pass "the message names the file" || fail "the file is not named"
   [ ! -s "$work/out.txt" ] && pass "no result line" || fail "a result line: $(cat "$work/out.txt")"
   grep -qF "Unhandled exception" "$work/err.txt" && fail "the exception went on unhandled" || pass "nothing unhandled"
   ;;

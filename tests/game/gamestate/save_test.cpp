@@ -350,3 +350,30 @@ TEST_F(SaveGameTest, CountersOutsideTheirRangeAreReportedAndSkipped)
 		EXPECT_TRUE(m_Log.Contains(CString("Bad ") + name + " counter '-1'"));
 	}
 }
+
+TEST_F(SaveGameTest, TheSaveFixturesLoadWithTheirErrorLines)
+{
+	struct SCase
+	{
+		const char* m_File;
+		bool m_Loads;
+		const char* m_Error;
+		size_t m_Objectives;
+	};
+	const SCase cases[] = {
+		{"good.sav", true, nullptr, 1},
+		{"truncated.sav", false, "the save ends before its last line", 0},
+		{"allied_objective_out_of_range.sav", true, "Skipped allied objective 99 1 2", 1},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_File);
+		const std::string path = std::string(ZORV_FIXTURES) + "/saves/" + entry.m_File;
+		EXPECT_EQ(m_pState->LoadGameFile(CString(path.c_str())), entry.m_Loads);
+		if (entry.m_Error)
+			EXPECT_TRUE(m_Log.Contains(entry.m_Error));
+		EXPECT_EQ(m_pState->GetObjectivesAskedOf(2).size(), entry.m_Objectives);
+		EXPECT_EQ(m_pState->IsLoadedFromSave(), entry.m_Loads);
+	}
+	EXPECT_TRUE(m_Log.Contains("allied_objectives holds 11 numbers, not whole triples"));
+}

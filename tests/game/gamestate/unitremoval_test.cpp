@@ -1,0 +1,103 @@
+// Units leaving the game: the officers a removal costs, a fleet taking the army it
+// carries with it, and queued ids that name no unit.
+
+#include "../../common/memorysource.h"
+#include "files/writer.h"
+#include "gamestatefixture.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace
+{
+// Counts its own deletion, so that a test sees the unit go.
+template <class TUnit>
+class CCountedUnit : public TUnit
+{
+public:
+	explicit CCountedUnit(int& deleted) : m_Deleted(deleted) {}
+	~CCountedUnit() override { ++m_Deleted; }
+
+private:
+	int& m_Deleted;
+};
+} // namespace
+
+TEST_F(GameStateTest, ARemovalCostsTheOfficersTheUnitsStrengthStandsFor)
+{
+	CSubUnitDefinition type("infantry_brigade", 1);
+	type.SetOfficers(CFixedPoint(100));
+	CArmy army;
+	std::unique_ptr<CSubUnit> brigade = CSubUnit::CreateFor(type);
+	brigade->SetDefinition(type);
+	army.AddTail(brigade.get());
+	struct SCase
+	{
+		const char* m_Name;
+		int m_Strength;
+		int m_MaxStrength;
+		int m_OfficerRatio;  // thousandths
+		int m_Lost;          // thousandths
+	};
+	const SCase cases[] = {
+		{"pool 300 of 1000 needed, full strength", 100, 100, 300, 30000},
+		{"half strength", 50, 100, 300, 15000},
+		{"a full officer ratio", 100, 100, 1000, 100000},
+		{"no maximum strength costs nothing", 0, 0, 1000, 0},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_Name);
+		army.SetStrength(CFixedPoint(entry.m_Strength), CFixedPoint(entry.m_MaxStrength));
+		EXPECT_EQ(CCurrentGameState::GetLostOfficers(army, CFixedPoint::FromRaw(entry.m_OfficerRatio)).GetRaw(),
+		          entry.m_Lost);
+	}
+	army.RemoveAll();
+}
+
+TEST_F(GameStateTest, DeletingAFleetDeletesTheArmyItCarries)
+{
+	int deleted = 0;
+	auto* navy = new CCountedUnit<CNavy>(deleted);
+	auto* army = new CCountedUnit<CArmy>(deleted);
+	navy->GetTransportedUnits().AddTail(army);
+	army->SetCarryingFleet(navy);
+	m_pState->DeleteUnitChecked(navy, true);
+	EXPECT_EQ(deleted, 2);
+	EXPECT_FALSE(m_pState->IsDeletingUnit());
+}
+
+TEST_F(GameStateTest, QueuedIdsThatNameNoUnitAreDroppedAtTheEndOfTheTick)
+{
+	// A sub-unit holds an id of the shared type: it is no unit and stays.
+	CSubUnitDefinition type("destroyer", 1);
+	std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(type);
+	ship->AssignNewId();
+	m_pState->QueueUnitDeletion(ship->GetId());
+	m_pState->QueueUnitDeletion(CID(SUB_UNIT_ID_TYPE, 999));
+	EXPECT_EQ(m_pState->FindUnit(ship->GetId()), nullptr);
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	EXPECT_TRUE(m_pState->GetPendingDeletions().empty());
+	EXPECT_EQ(FindObjectById(ship->GetId()), ship.get());
+}
+
+TEST_F(GameStateTest, DisposedShipsAreSunkAndSavedOtherSubUnitsAreDestroyed)
+{
+	CSubUnitDefinition destroyer("destroyer", 1);
+	destroyer.SetKind(CSubUnitDefinition::KIND_NAVAL);
+	std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(destroyer);
+	ASSERT_TRUE(ship->IsShip());
+	ship->SetName("Swift");
+	m_pState->DisposeSubUnit(ship.release());
+	ASSERT_EQ(m_pState->GetSunkShips().size(), 1u);
+
+	const std::string first = Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); });
+	EXPECT_NE(first.find("sunk_ships="), std::string::npos);
+	CMemorySource source(first, false, "sunk.sav");
+	ASSERT_TRUE(m_pState->LoadGame(source.Reader()));
+	ASSERT_EQ(m_pState->GetSunkShips().size(), 1u);
+	EXPECT_EQ(m_pState->GetSunkShips()[0]->GetName(), CString("Swift"));
+	EXPECT_EQ(Written(false, [&](CWriter& writer) { writer.WriteTopLevel(*m_pState); }), first);
+	m_pState->Reset();
+	EXPECT_TRUE(m_pState->GetSunkShips().empty());
+}
