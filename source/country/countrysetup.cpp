@@ -46,7 +46,10 @@ void LoadCountryData(const CString& commonFolder)
 	LoadCommon(commonFolder, "technology_categories.txt", [](CReader& reader) { CTechnologyCategoryList::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) { CSubUnitDataBase::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) {
+		CSubUnitDataBase::GetInstance().Clear();
+		CSubUnitDataBase::GetInstance().LoadFile(reader, reader.GetFileName());
+	});
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
 	// The countries' ministers register in the engine's id registry. A load that comes

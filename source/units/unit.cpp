@@ -60,10 +60,6 @@ int CUnit::GetCommandLevel() const
 	return 4;
 }
 
-CFixedPoint CUnit::GetStrengthRatio() const
-{
-	return m_Strength / m_MaxStrength;
-}
 
 CFixedPoint CUnit::GetEntryStrengthRatio() const
 {
@@ -130,36 +126,6 @@ int GetTotalSubUnitCount(const CList<CUnit*>& units)
 }
 
 
-namespace
-{
-std::map<unsigned, CLeader*>& Leaders()
-{
-	// Made once and never destroyed: countries are destroyed at exit after function
-	// statics made later than the country database, and their ministers and leaders
-	// still unregister themselves then.
-	static auto* leaders = new std::map<unsigned, CLeader*>();
-	return *leaders;
-}
-}  // namespace
-
-CLeader::CLeader(unsigned id) : m_Id(id)
-{
-	Leaders()[id] = this;
-}
-
-CLeader::~CLeader()
-{
-	auto it = Leaders().find(m_Id);
-	if (it != Leaders().end() && it->second == this)
-		Leaders().erase(it);
-}
-
-CLeader* CLeader::Find(unsigned id)
-{
-	const auto it = Leaders().find(id);
-	return it == Leaders().end() ? nullptr : it->second;
-}
-
 // Chain of command, name and place ----------------------------------------------------------
 
 CUnit::~CUnit()
@@ -218,43 +184,167 @@ void CUnit::SetLocation(int province)
 	SetStatement(GetOrAddKeywordId("location"), token);
 }
 
-// Leaders --------------------------------------------------------------------------------
-
-namespace
-{
-int LeaderValue(const COpaqueBlock& block, const char* key)
-{
-	const COpaqueBlock::SToken* value = block.FindValue(GetKeywordId(key));
-	return value == nullptr ? 0 : std::atoi(value->m_Text.GetCharPtr());
-}
-}  // namespace
-
-int CLeader::GetSkill() const
-{
-	return LeaderValue(*this, "skill");
-}
-
-int CLeader::GetRank() const
-{
-	return LeaderValue(*this, "rank");
-}
-
-int CLeader::GetType() const
-{
-	const SToken* value = FindValue(GetKeywordId("type"));
-	if (value == nullptr)
-		return 0;
-	if (value->m_Text == "sea")
-		return 1;
-	if (value->m_Text == "air")
-		return 2;
-	return 0;
-}
-
 CUnit* CUnit::GetTheatreHQ() const
 {
 	for (CUnit* above = m_Parent; above != nullptr; above = above->GetParent())
 		if (above->GetCommandLevel() == 0)
 			return above;
 	return nullptr;
+}
+
+// The unit kinds ----------------------------------------------------------------------------
+
+CArmy::CArmy() : CUnit(KW_division)
+{
+	SetCommandLevel(LEVEL_DIVISION);
+}
+
+CArmy::~CArmy() = default;
+
+CNavy::CNavy() : CUnit(KW_navy)
+{
+	SetCommandLevel(LEVEL_NAVY);
+}
+
+CNavy::~CNavy() = default;
+
+CAir::CAir() : CUnit(KW_air)
+{
+	SetCommandLevel(LEVEL_AIR);
+}
+
+CAir::~CAir() = default;
+
+int CUnit::GetSelectableType() const
+{
+	return CSelectable::GetSelectableType();
+}
+
+int CArmy::GetSelectableType() const
+{
+	return SELECTABLE_ARMY;
+}
+
+int CNavy::GetSelectableType() const
+{
+	return SELECTABLE_NAVY;
+}
+
+int CAir::GetSelectableType() const
+{
+	return SELECTABLE_AIR;
+}
+
+bool CUnit::IsSelectable() const
+{
+	return true;
+}
+
+CString CUnit::GetSelectableName() const
+{
+	return GetName();
+}
+
+CArmy* CUnit::AsArmy()
+{
+	return nullptr;
+}
+
+const CArmy* CUnit::AsArmy() const
+{
+	return nullptr;
+}
+
+CNavy* CUnit::AsNavy()
+{
+	return nullptr;
+}
+
+const CNavy* CUnit::AsNavy() const
+{
+	return nullptr;
+}
+
+CAir* CUnit::AsAir()
+{
+	return nullptr;
+}
+
+const CAir* CUnit::AsAir() const
+{
+	return nullptr;
+}
+
+int CUnit::CommandLevelFromToken(int keyword)
+{
+	for (int level = LEVEL_THEATRE; level < LEVEL_NONE; ++level)
+		if (keyword == GetOrAddKeywordId(GetCommandLevelText(level)))
+			return level;
+	return LEVEL_NONE;
+}
+
+const char* CUnit::GetCommandLevelText(int level)
+{
+	static const char* const texts[] = {"theatre", "armygroup", "army", "corps", "division", "navy", "air"};
+	return level >= 0 && level < 7 ? texts[level] : "none";
+}
+
+bool CUnit::IsViewerUnit() const
+{
+	return false;
+}
+
+void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)
+{
+	m_pGraphicsOwner = owner;
+}
+
+void CNavy::SetGraphicsOwner(CGraphicsOwner* owner)
+{
+	CUnit::SetGraphicsOwner(owner);
+	for (CUnit* unit : m_TransportedUnits)
+		unit->SetGraphicsOwner(owner);
+}
+
+// The display of units: without a screen that owns the unit's graphics there is nothing
+// to show, and no screen hands units graphics yet.
+
+void CUnit::GetTooltip(CTooltipText&) const {}
+
+void CUnit::OnSelect(CSelectionList&) {}
+
+void CUnit::OnDeselect() {}
+
+void CUnit::OnRightClick(CProvince*, bool) {}
+
+CString CUnit::GetShortName(int length) const
+{
+	const CString name = GetName();
+	return name.GetLength() <= length ? name : name.Mid(0, length);
+}
+
+void CUnit::SetPlanAxis(const CList<int>&, bool) {}
+
+void CUnit::UpdateCounter() {}
+
+void CNavy::UpdateCounter() {}
+
+CString CUnit::GetCounterText() const
+{
+	return CString();
+}
+
+CString CArmy::GetCounterText() const
+{
+	return CString();
+}
+
+CString CNavy::GetCounterText() const
+{
+	return CString();
+}
+
+CString CAir::GetCounterText() const
+{
+	return CString();
 }

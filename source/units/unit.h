@@ -1,23 +1,40 @@
 #pragma once
-// Units, leaders and division templates, as far as countries need them until the
+// Units and division templates, as far as countries need them until the
 // military subsystem is built: each keeps its block as read. A unit knows the keyword
 // it is saved under and takes its location from its block ("location"). The working
 // state the country recalculation and the save read (parent, carrier, combats, current
 // mission, consumption, sub-units) is held in plain fields that the military code sets;
 // it is not part of the block.
 
+#include "ai/unitplan.h"
 #include "core/fixedpoint.h"
+#include "core/id.h"
+#include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
+#include "map/selectable.h"
 #include "text/kyvdate.h"
+#include "units/leader.h"
 
 #include <vector>
 
+class CAir;
+class CArmy;
+class CCombat;
+class CKyvAI;
+class CMapPoint;
+class CNavy;
+class COrder;
 class CProvince;
+class CSubUnit;
 class CSubUnitDefinition;
-template <class T>
-class CList;
+class CTooltipText;
+class CUnitBase;
+class CZorvAvatar;
+class CObject3D;
+class CPathArrow;
+class CGraphicsOwner;
 
 // The mission of a unit's current order, as far as the country counts them.
 enum class EUnitMission
@@ -34,7 +51,7 @@ enum class EUnitMission
 	OTHER,
 };
 
-class CUnit : public COpaqueBlock
+class CUnit : public CList<CSubUnit*>, public CSelectable, public COpaqueBlock
 {
 public:
 	explicit CUnit(int keyword) : m_Keyword(keyword) {}
@@ -50,9 +67,9 @@ public:
 	static bool IsUnitKeyword(int keyword);
 
 	// Kind, from the keyword it is saved under.
-	bool IsArmy() const;
-	bool IsNavy() const;
-	bool IsAir() const;
+	virtual bool IsArmy() const;
+	virtual bool IsNavy() const;
+	virtual bool IsAir() const;
 
 	// Below a higher unit, or at the top of its chain of command.
 	CUnit* GetParent() const { return m_Parent; }
@@ -121,7 +138,7 @@ public:
 	// Strength of the sub-units (100.000 is one full sub-unit), the sum of their
 	// maximum strength, and the strength of the second sub-unit list (the lent ones).
 	CFixedPoint GetStrength() const { return m_Strength; }
-	CFixedPoint GetMaxStrength() const { return m_MaxStrength; }
+	virtual CFixedPoint GetMaxStrength() const;
 	CFixedPoint GetTotalStrength() const { return m_TotalStrength; }
 	void SetStrength(const CFixedPoint& strength, const CFixedPoint& maxStrength)
 	{
@@ -135,9 +152,9 @@ public:
 	void SetRequiredStrengthRatio(const CFixedPoint& ratio) { m_RequiredStrengthRatio = ratio; }
 	// GetStrength over GetMaxStrength as a fixed-point quotient, raw -1 for a zero
 	// maximum (the friendly presence weighs units by it).
-	CFixedPoint GetStrengthRatio() const;
+	virtual CFixedPoint GetStrengthRatio() const;
 	// The sum of the sub-units' highest strength reached.
-	CFixedPoint GetHighestStrength() const { return m_HighestStrength; }
+	virtual CFixedPoint GetHighestStrength() const;
 	void SetHighestStrength(const CFixedPoint& strength) { m_HighestStrength = strength; }
 	// GetStrength over GetHighestStrength, raw -1 for a zero sum: what entering enemy
 	// ground compares with GetRequiredStrengthRatio.
@@ -198,7 +215,7 @@ public:
 	void AttachTo(CUnit* parent);
 
 	// The unit's name: the "name" statement of its block (empty without one).
-	CString GetName() const;
+	virtual CString GetName() const;
 	void SetName(const CString& name);
 	// Stands on the place it was given: the "location" statement of its block.
 	void SetLocation(int province);
@@ -228,8 +245,8 @@ public:
 	void SetExpeditionaryDate(const CKyvDate& date) { m_ExpeditionaryDate = date; }
 	// The unit's own steps, run by its country; nothing to do until the military code
 	// gives units their movement, supply and reinforcement.
-	virtual void HourlyUpdate() {}
-	virtual void DailyUpdate() {}
+	virtual void HourlyUpdate();
+	virtual void DailyUpdate();
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The highest unit above this one with command level 0 (a theatre command); null
@@ -242,6 +259,193 @@ public:
 		m_Moving = false;
 		m_Mission = EUnitMission::NONE;
 	}
+
+	// --- model (unit data model, hierarchy, ownership, sub-units, saving; unit lists;
+	// command structure; leader assignment)
+
+	// The command level keywords: "theatre" 0, "armygroup" 1, "army" 2, "corps" 3,
+	// "division" 4, "navy" 5, "air" 6; any other level is "none", any other keyword 7.
+	enum ECommandLevel
+	{
+		LEVEL_THEATRE = 0,
+		LEVEL_ARMYGROUP = 1,
+		LEVEL_ARMY = 2,
+		LEVEL_CORPS = 3,
+		LEVEL_DIVISION = 4,
+		LEVEL_NAVY = 5,
+		LEVEL_AIR = 6,
+		LEVEL_NONE = 7,
+	};
+
+	// One entry of the current combat round's modifiers.
+	struct SCombatModifier
+	{
+		CFixedPoint m_Value;
+		CFixedPoint m_Attack;
+		CFixedPoint m_Defence;
+	};
+
+	// A value the computer player works out for the unit and keeps until the next hour.
+	struct SCachedAIEstimate
+	{
+		float m_Value = 0.0f;
+		bool m_Valid = false;
+	};
+
+	// The virtual operations, in their slot order (the selectable ones are CSelectable's).
+	int GetSelectableType() const override;
+	bool IsSelectable() const override;
+	// The owner is the country of the viewing player.
+	virtual bool IsViewerUnit() const;
+	virtual void GetTooltip(CTooltipText& text) const;
+	void OnSelect(CSelectionList& list) override;
+	void OnDeselect() override;
+	void OnRightClick(CProvince* province, bool modifier) override;
+	CString GetSelectableName() const override;
+	// GetName (above); the name fitted to a length.
+	virtual CString GetShortName(int length) const;
+	virtual CArmy* AsArmy();
+	virtual const CArmy* AsArmy() const;
+	virtual CNavy* AsNavy();
+	virtual const CNavy* AsNavy() const;
+	virtual CAir* AsAir();
+	virtual const CAir* AsAir() const;
+	// IsArmy, IsNavy, IsAir (above).
+	// A fleet or air group without a base takes the nearest one.
+	virtual void FindNearestBase();
+	// May the unit step from its location into the province now.
+	virtual bool CanStepInto(const CProvince* province) const;
+	virtual CFixedPoint GetAverageOrganisation() const;
+	virtual CFixedPoint GetAverageStrength() const;
+	virtual CFixedPoint GetAverageExperience() const;
+	// GetMaxStrength, GetHighestStrength, GetStrengthRatio (above).
+	virtual CFixedPoint GetOrganisationRatio() const;
+	virtual CFixedPoint GetCombatPower() const;
+	// The in-game screen that owns the unit's map graphics; null for none.
+	virtual void SetGraphicsOwner(CGraphicsOwner* owner);
+	virtual void SetPlanAxis(const CList<int>& axis, bool added);
+	// The point of the province at which the unit's figure stands.
+	virtual void GetMapPositionIn(const CProvince* province, CMapPoint& point) const;
+	// HourlyUpdate, DailyUpdate (above).
+	virtual bool HasCombatReadySubUnit() const;
+	// IsProvinceAccessible (above).
+	// May the unit enter the province now.
+	virtual bool CanEnterProvince(const CProvince* province) const;
+	virtual void UpdateCounter();
+	virtual CString GetCounterText() const;
+	virtual CFixedPoint GetBaseOrganisation() const;
+	// 0..9, or -1.
+	virtual int GetAttackRating() const;
+	virtual int GetDefenceRating() const;
+
+	// Command levels and their keywords.
+	static int CommandLevelFromToken(int keyword);
+	static const char* GetCommandLevelText(int level);
+	void SetCommandLevel(int level) { m_CommandLevel = level; }
+
+	// Plain accessors of the model's fields.
+	bool IsCreatedByParent() const { return m_CreatedByParent; }
+	void SetCreatedByParent(bool created) { m_CreatedByParent = created; }
+	const CID& GetSavedParentId() const { return m_SavedParentId; }
+	const std::vector<int>& GetMissingForces() const { return m_MissingForces; }
+	const std::vector<int>& GetMissingForcesPerGroup() const { return m_MissingForcesPerGroup; }
+	const std::vector<int>& GetAllocatedForces() const { return m_AllocatedForces; }
+	bool HasMissionFlag() const { return m_MissionFlag; }
+	void SetMissionFlag(bool flag) { m_MissionFlag = flag; }
+	bool IsTracked() const { return m_Track; }
+	void SetTracked(bool track) { m_Track = track; }
+	bool IsReserve() const { return m_Reserve; }
+	void SetReserve(bool reserve) { m_Reserve = reserve; }
+	bool WasParadropped() const { return m_WasParadropped; }
+	void SetWasParadropped(bool dropped) { m_WasParadropped = dropped; }
+	CUnitBase* GetUnitBase() const { return m_pBase; }
+	int GetRecentBombingHours() const { return m_RecentBombingHours; }
+	void SetRecentBombingHours(int hours) { m_RecentBombingHours = hours; }
+	int GetRecentAirCombatHours() const { return m_RecentAirCombatHours; }
+	void SetRecentAirCombatHours(int hours) { m_RecentAirCombatHours = hours; }
+	bool IsPrioritized() const { return m_IsPrioritized; }
+	void SetPrioritized(bool prioritized) { m_IsPrioritized = prioritized; }
+	bool CanUpgrade() const { return m_CanUpgrade; }
+	void SetCanUpgrade(bool can) { m_CanUpgrade = can; }
+	bool CanReinforce() const { return m_CanReinforce; }
+	void SetCanReinforce(bool can) { m_CanReinforce = can; }
+	int GetDisengage() const { return m_Disengage; }
+	void SetDisengage(int disengage) { m_Disengage = disengage; }
+	int GetPossibleRetreat() const { return m_PossibleRetreat; }
+	void SetPossibleRetreat(int retreat) { m_PossibleRetreat = retreat; }
+	COrder* GetOrder() const { return m_pOrder; }
+	CList<CSubUnit*>& GetWorkingSubUnits() { return m_WorkingSubUnits; }
+	const CList<CSubUnit*>& GetWorkingSubUnits() const { return m_WorkingSubUnits; }
+	CSubUnitDefinition* GetCombinedDefinition() const { return m_pCombinedDefinition; }
+	const CKyvDate& GetStartDate() const { return m_StartDate; }
+	void SetStartDate(const CKyvDate& date) { m_StartDate = date; }
+	const CKyvDate& GetEndDate() const { return m_EndDate; }
+	void SetEndDate(const CKyvDate& date) { m_EndDate = date; }
+	const std::vector<SCombatModifier>& GetCombatModifiers() const { return m_CombatModifiers; }
+	CFixedPoint GetAttackMultiplier() const { return m_AttackMultiplier; }
+	CFixedPoint GetDefenceMultiplier() const { return m_DefenceMultiplier; }
+	float GetFacing() const { return m_Facing; }
+	void SetFacing(float facing) { m_Facing = facing; }
+	float GetTargetFacing() const { return m_TargetFacing; }
+	void SetTargetFacing(float facing) { m_TargetFacing = facing; }
+	bool IsDisplayDirty() const { return m_DisplayDirty; }
+	void SetDisplayDirty(bool dirty) { m_DisplayDirty = dirty; }
+	CCombat* GetBombing() const { return m_pBombing; }
+	void SetBombing(CCombat* bombing) { m_pBombing = bombing; }
+	CLeader* GetLeader() const { return m_pLeader; }
+	CProvince* GetLocationProvince() const { return m_pLocation; }
+	CProvince* GetPrevious() const { return m_pPrevious; }
+	void SetPrevious(CProvince* previous) { m_pPrevious = previous; }
+	CList<int>& GetPath() { return m_Path; }
+	const CList<int>& GetPath() const { return m_Path; }
+	CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
+	void SetMovementProgress(const CFixedPoint& progress) { m_MovementProgress = progress; }
+	int GetProgressPercent() const { return m_ProgressPercent; }
+	void SetProgressPercent(int percent) { m_ProgressPercent = percent; }
+	int GetArrowFrame() const { return m_ArrowFrame; }
+	void SetArrowFrame(int frame) { m_ArrowFrame = frame; }
+	CGraphicsOwner* GetGraphicsOwner() const { return m_pGraphicsOwner; }
+	bool HasGraphics() const { return m_pGraphicsOwner != nullptr; }
+	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
+	int GetArrowState() const { return m_ArrowState; }
+	void SetArrowState(int state) { m_ArrowState = state; }
+	CKyvAI* GetAIAgent() const { return m_pAIAgent; }
+	void SetAIAgent(CKyvAI* agent) { m_pAIAgent = agent; }
+	void GetCounterPosition(int& x, int& y, int& z) const
+	{
+		x = m_CounterPosition[0];
+		y = m_CounterPosition[1];
+		z = m_CounterPosition[2];
+	}
+	void SetCounterPosition(int x, int y, int z)
+	{
+		m_CounterPosition[0] = x;
+		m_CounterPosition[1] = y;
+		m_CounterPosition[2] = z;
+	}
+	bool IsTrespassing() const { return m_Trespassing; }
+	void SetTrespassing(bool trespassing) { m_Trespassing = trespassing; }
+	CFixedPoint GetDigIn() const { return m_DigIn; }
+	void SetDigIn(const CFixedPoint& digIn) { m_DigIn = digIn; }
+	int GetIntelLevel() const { return m_IntelLevel; }
+	void SetIntelLevel(int level) { m_IntelLevel = level; }
+	const CUnitPlan& GetPlan() const { return m_Plan; }
+	CUnitPlan& GetPlan() { return m_Plan; }
+	void SetPlan(const CUnitPlan& plan) { m_Plan = plan; }
+	const SCachedAIEstimate& GetCachedAIEstimateEntry(int index) const { return m_CachedAIEstimates[index]; }
+	void InvalidateCachedAIEstimates()
+	{
+		m_CachedAIEstimates[0].m_Valid = false;
+		m_CachedAIEstimates[1].m_Valid = false;
+	}
+
+	// --- sub-units (what sub-units ask of their unit)
+
+	// --- movement and bases (movement, retreat, bases, engagement, transport, arrival)
+
+	// --- updates/supply/values (hourly and daily updates, values and composition,
+	// supply and fuel, convoy raids)
+
 
 private:
 	int m_Keyword;
@@ -281,6 +485,205 @@ private:
 	int m_Base = 0;
 	bool m_CarrierAirGroup = false;
 	CKyvDate m_ExpeditionaryDate;
+
+	// --- model (fields of the unit data model, in their order)
+	bool m_CreatedByParent = false;
+	CID m_SavedParentId;
+	std::vector<int> m_MissingForces;
+	std::vector<int> m_MissingForcesPerGroup;
+	std::vector<int> m_AllocatedForces;
+	bool m_MissionFlag = false;
+	bool m_Track = false;
+	bool m_Reserve = false;
+	bool m_WasParadropped = false;
+	CUnitBase* m_pBase = nullptr;
+	int m_RecentBombingHours = 0;
+	int m_RecentAirCombatHours = 0;
+	bool m_IsPrioritized = false;
+	bool m_CanUpgrade = true;
+	bool m_CanReinforce = true;
+	int m_Disengage = 0;
+	int m_PossibleRetreat = 0;
+	COrder* m_pOrder = nullptr;
+	CList<CSubUnit*> m_WorkingSubUnits;
+	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
+	CKyvDate m_StartDate;
+	CKyvDate m_EndDate;
+	std::vector<SCombatModifier> m_CombatModifiers;
+	CFixedPoint m_AttackMultiplier = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_DefenceMultiplier = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
+	float m_Facing = 0.0f;
+	float m_TargetFacing = 0.0f;
+	bool m_DisplayDirty = false;
+	CCombat* m_pBombing = nullptr;
+	CList<CCombat*> m_CombatList;
+	CLeader* m_pLeader = nullptr;
+	CProvince* m_pLocation = nullptr;
+	CProvince* m_pPrevious = nullptr;
+	CList<int> m_Path;
+	CFixedPoint m_MovementProgress;
+	int m_ProgressPercent = 0;
+	int m_ArrowFrame = 0;
+	CGraphicsOwner* m_pGraphicsOwner = nullptr;
+	CZorvAvatar* m_pAvatar = nullptr;
+	CObject3D* m_pSelectionProjection = nullptr;
+	std::vector<CPathArrow*> m_PathArrows;
+	std::vector<CPathArrow*> m_PathArrowHeads;
+	int m_ArrowState = 0;
+	CKyvAI* m_pAIAgent = nullptr;
+	int m_CounterPosition[3] = {0, 0, 0};
+	bool m_Trespassing = false;
+	CFixedPoint m_DigIn;
+	CList<CUnit*> m_ChildList;
+	int m_CommandLevel = LEVEL_DIVISION;
+	int m_IntelLevel = 0;
+	CUnitPlan m_Plan;
+	SCachedAIEstimate m_CachedAIEstimates[2];
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+};
+
+class CArmy : public CUnit
+{
+public:
+	CArmy();
+	~CArmy() override;
+
+	int GetSelectableType() const override;
+	CArmy* AsArmy() override { return this; }
+	const CArmy* AsArmy() const override { return this; }
+	bool IsArmy() const override { return true; }
+	bool IsNavy() const override { return false; }
+	bool IsAir() const override { return false; }
+	bool HasCombatReadySubUnit() const override;
+	bool IsProvinceAccessible(const CProvince& province) const override;
+	CString GetCounterText() const override;
+	int GetAttackRating() const override;
+	int GetDefenceRating() const override;
+
+	// --- model
+	int GetStagingProvince() const { return m_StagingProvince; }
+	void SetStagingProvince(int province) { m_StagingProvince = province; }
+	int GetTarget() const { return m_Target; }
+	void SetTarget(int province) { m_Target = province; }
+	CNavy* GetCarryingFleet() const { return m_pCarryingFleet; }
+	void SetCarryingFleet(CNavy* fleet) { m_pCarryingFleet = fleet; }
+	CAir* GetCarryingAir() const { return m_pCarryingAir; }
+	void SetCarryingAir(CAir* air) { m_pCarryingAir = air; }
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+
+private:
+	// --- model
+	int m_StagingProvince = 0;
+	int m_Target = 0;
+	CNavy* m_pCarryingFleet = nullptr;
+	CAir* m_pCarryingAir = nullptr;
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+};
+
+class CNavy : public CUnit
+{
+public:
+	CNavy();
+	~CNavy() override;
+
+	int GetSelectableType() const override;
+	CNavy* AsNavy() override { return this; }
+	const CNavy* AsNavy() const override { return this; }
+	bool IsArmy() const override { return false; }
+	bool IsNavy() const override { return true; }
+	bool IsAir() const override { return false; }
+	void SetGraphicsOwner(CGraphicsOwner* owner) override;
+	void HourlyUpdate() override;
+	bool IsProvinceAccessible(const CProvince& province) const override;
+	void UpdateCounter() override;
+	CString GetCounterText() const override;
+	int GetAttackRating() const override;
+	int GetDefenceRating() const override;
+	// Two numeric queries that answer 0 for fleets and air groups.
+	virtual int GetNumericQuery1() const { return 0; }
+	virtual int GetNumericQuery2() const { return 0; }
+
+	// --- model
+	CList<CUnit*>& GetTransportedUnits() { return m_TransportedUnits; }
+	const CList<CUnit*>& GetTransportedUnits() const { return m_TransportedUnits; }
+	int GetAtSea() const { return m_AtSea; }
+	void SetAtSea(int hours) { m_AtSea = hours; }
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+
+private:
+	// --- model
+	CList<CUnit*> m_TransportedUnits;
+	int m_AtSea = 0;
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+};
+
+class CAir : public CUnit
+{
+public:
+	CAir();
+	~CAir() override;
+
+	int GetSelectableType() const override;
+	CAir* AsAir() override { return this; }
+	const CAir* AsAir() const override { return this; }
+	bool IsArmy() const override { return false; }
+	bool IsNavy() const override { return false; }
+	bool IsAir() const override { return true; }
+	bool CanStepInto(const CProvince* province) const override;
+	void DailyUpdate() override;
+	bool CanEnterProvince(const CProvince* province) const override;
+	CString GetCounterText() const override;
+	int GetAttackRating() const override;
+	int GetDefenceRating() const override;
+	virtual int GetNumericQuery1() const { return 0; }
+	virtual int GetNumericQuery2() const { return 0; }
+
+	// --- model
+	CList<CUnit*>& GetCarriedUnits() { return m_CarriedUnits; }
+	const CList<CUnit*>& GetCarriedUnits() const { return m_CarriedUnits; }
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
+
+private:
+	// --- model
+	CList<CUnit*> m_CarriedUnits;
+
+	// --- sub-units
+
+	// --- movement and bases
+
+	// --- updates/supply/values
 };
 
 // Unit list queries.
@@ -291,29 +694,6 @@ int GetTotalSubUnitCount(const CList<CUnit*>& units);
 // Over the units of the list that are neither armies nor air units and whose country
 // is an enemy of the tag: the sum of GetStrength, divided by 1000 (truncated).
 int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag);
-
-class CLeader : public COpaqueBlock
-{
-public:
-	// Registers the leader under its id.
-	explicit CLeader(unsigned id);
-	~CLeader() override;
-	CLeader(const CLeader&) = delete;
-	CLeader& operator=(const CLeader&) = delete;
-
-	unsigned GetId() const { return m_Id; }
-	// "skill", "type" (land 0, sea 1, air 2) and "rank" of the leader's block; 0 for a
-	// value the block does not give.
-	int GetSkill() const;
-	int GetType() const;
-	int GetRank() const;
-	// Back to the state the history gave it.
-	void Reset() {}
-	static CLeader* Find(unsigned id);
-
-private:
-	unsigned m_Id;
-};
 
 class CDivisionTemplate : public COpaqueBlock
 {

@@ -213,13 +213,13 @@ TEST(SubUnitData, UnknownCategoryIsReported)
 	CLogCapture log;
 	CMemorySource source("tank = { type = land\non_completion = no_such_field build_time = 5 }\n", false, "sub_units.txt");
 	CSubUnitDataBase::GetInstance().Clear();
-	CSubUnitDataBase::GetInstance().Load(source.Reader());
+	CSubUnitDataBase::GetInstance().LoadFile(source.Reader(), CString("sub_units.txt"));
 	const CSubUnitDefinition* tank = CSubUnitDataBase::GetInstance().Find("tank");
 	ASSERT_NE(tank, nullptr);
 	EXPECT_EQ(tank->GetPracticalCategory(), 0);
 	EXPECT_EQ(tank->GetBuildTime(), CFixedPoint(5));
 	EXPECT_EQ(log.GetAllText(LOG_ERROR).GetStdString(),
-	          "Error: unknown technology category 'no_such_field' in file: sub_units.txt line: 2\n");
+	          "Unknown on_completion 'no_such_field' in sub_units.txt:2\n");
 	CSubUnitDataBase::GetInstance().Clear();
 }
 

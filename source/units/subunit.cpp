@@ -1,0 +1,437 @@
+#include "units/subunit.h"
+
+#include "country/country.h"
+#include "files/keywords.h"
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "files/token.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "map/unitbaseprovince.h"
+#include "technology/technologylist.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace
+{
+// The base of the air units carried by a ship: it lies where the ship's unit stands.
+class CShipCarrierBase : public CUnitBase
+{
+public:
+	explicit CShipCarrierBase(const CShip& ship) : m_Ship(ship) {}
+	CProvince* GetProvince() const override
+	{
+		const CUnit* unit = m_Ship.GetUnit();
+		return unit != nullptr ? CProvince::FindById(unit->GetLocation()) : nullptr;
+	}
+	bool IsCarrier() const override { return true; }
+
+private:
+	const CShip& m_Ship;
+};
+
+constexpr int DIVISION_LEVEL = 4;
+constexpr int AIR_LEVEL = 6;
+const CFixedPoint MAX_EXPERIENCE = CFixedPoint(100);
+const CFixedPoint PRIDE_EXPERIENCE = CFixedPoint(10);
+// The limit of the organisation scale: what a new sub-unit starts with.
+const CFixedPoint MAX_READ_ORGANISATION = CFixedPoint(100);
+
+// value x factor / 1000 with a 64-bit intermediate.
+CFixedPoint Multiply(const CFixedPoint& value, const CFixedPoint& factor) { return value * factor; }
+
+// The component's block: "{ <level> <progress> }". Binary streams carry the progress as
+// its raw thousandths, as every fixed-point value.
+void WriteComponent(CWriter& writer, int key, int level, const CFixedPoint& progress)
+{
+	writer.WriteKey(key);
+	writer.BeginBlock();
+	writer.WriteIndent();
+	CToken token;
+	token.SetInt(level);
+	writer.PutToken(token);
+	const CToken blank(TOKEN_SPACE, " ");
+	writer.PutToken(blank);
+	if (writer.IsBinary())
+		token.SetInt(progress.GetRaw());
+	else
+		token.SetFixedPoint(progress);
+	writer.PutToken(token);
+	writer.PutToken(blank);
+	writer.PutToken(CToken(TOKEN_NEWLINE, "\n"));
+	writer.EndBlock();
+}
+
+// Reads "{ <level> <progress> }"; false (with the reader's report) when the value is no
+// such block. Entries after the second are read and dropped.
+bool ReadComponent(CReader& reader, int& level, CFixedPoint& progress)
+{
+	if (!reader.EnterBlock())
+		return false;
+	CLexer& lexer = reader.GetLexer();
+	int position = 0;
+	bool ok = true;
+	for (;;)
+	{
+		const CToken& next = reader.PeekToken();
+		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+			break;
+		lexer.ReadToken();
+		const CToken& token = lexer.GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+		{
+			reader.ReportMalformed();
+			ok = false;
+			for (int depth = 1; depth > 0 && lexer.ReadToken();)
+			{
+				if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
+					++depth;
+				else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
+					--depth;
+			}
+			continue;
+		}
+		if (position == 0)
+		{
+			if (!token.ScanInt(level))
+			{
+				reader.ReportMalformed();
+				ok = false;
+			}
+		}
+		else if (position == 1)
+		{
+			bool parsed = false;
+			if (reader.IsBinary())
+			{
+				int raw = 0;
+				parsed = token.ScanInt(raw);
+				if (parsed)
+					progress = CFixedPoint::FromRaw(raw);
+			}
+			else
+				parsed = token.ParseFixedPoint(progress);
+			if (!parsed)
+			{
+				reader.ReportMalformed();
+				ok = false;
+			}
+		}
+		++position;
+	}
+	lexer.ReadToken();  // the "}"
+	return ok && position >= 2;
+}
+} // namespace
+
+CSubUnit::CSubUnit() : m_pDefinition(std::make_unique<CSubUnitDefinition>(CString(), 0)) {}
+
+CSubUnit::~CSubUnit()
+{
+	ClearCombatModifiers();
+	if (!m_Name.IsEmpty())
+		if (CCountry* country = GetCountry())
+			country->RemoveNameEntry(m_Name);
+}
+
+std::unique_ptr<CSubUnit> CSubUnit::CreateFor(const CSubUnitDefinition& definition)
+{
+	if (definition.IsShip())
+		return std::make_unique<CShip>();
+	if (definition.IsWing())
+		return std::make_unique<CWing>();
+	return std::make_unique<CRegiment>();
+}
+
+std::unique_ptr<CSubUnit> CSubUnit::CreateForCommandLevel(int commandLevel)
+{
+	if (commandLevel == DIVISION_LEVEL)
+		return std::make_unique<CRegiment>();
+	if (commandLevel == AIR_LEVEL)
+		return std::make_unique<CWing>();
+	return std::make_unique<CShip>();
+}
+
+// --- persistence -----------------------------------------------------------------------
+
+void CSubUnit::Write(CWriter& writer) const
+{
+	CReferenceObject::Write(writer);
+	writer.WriteString(KW_name, m_Name);
+	if (m_pHome != nullptr)
+		writer.WriteInt(KW_home, m_pHome->GetId());
+	writer.WriteString(KW_type, m_pDefinition->GetKey());
+	writer.WriteFixedPoint(KW_organisation, m_Organisation);
+	writer.WriteFixedPoint(KW_strength, m_Strength);
+	writer.WriteFixedPoint(GetOrAddKeywordId("highest"), m_Highest);
+	writer.WriteFixedPoint(KW_experience, m_Experience);
+	if (m_IsReserve)
+		writer.WriteBool(KW_is_reserve, true);
+	if (m_Pride)
+		writer.WriteBool(KW_pride, true);
+	if (m_pUnit != nullptr && m_pUnit->IsInCombat())
+		writer.WriteFixedPoint(KW_current_distance, m_CurrentDistance);
+	if (!m_Builder.IsNull())
+		writer.WriteString(KW_builder, CString(m_Builder.GetTag()));
+	if (!m_SunkBy.IsNull())
+		writer.WriteId(KW_sunk_by, m_SunkBy);
+	for (const SComponent& component : m_Components)
+		if (component.m_pTechnology != nullptr)
+			WriteComponent(writer, component.m_pTechnology->GetKeywordId(), component.m_Level, component.m_Progress);
+}
+
+void CSubUnit::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_name:
+	{
+		CString name;
+		if (reader.ReadString(name))
+			SetName(name);
+		return;
+	}
+	case KW_type:
+	{
+		CString type;
+		if (!reader.ReadString(type))
+			return;
+		if (const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().Find(type))
+			SetDefinition(*definition);
+		else
+			LOG_STREAM(LOG_ERROR) << "Unknown sub-unit type '" << type << "' in " << reader.GetFileName() << ":"
+			                      << reader.GetLineNumber() << "\n";
+		return;
+	}
+	case KW_home:
+	{
+		int province = 0;
+		if (reader.ReadInt(province))
+			m_pHome = CProvince::FindById(province);
+		return;
+	}
+	case KW_strength: reader.ReadFixedPoint(m_Strength); return;
+	case KW_experience: reader.ReadFixedPoint(m_Experience); return;
+	case KW_organisation: reader.ReadFixedPoint(m_Organisation); return;
+	case KW_current_distance: reader.ReadFixedPoint(m_CurrentDistance); return;
+	case KW_is_reserve: reader.ReadBool(m_IsReserve); return;
+	case KW_pride: reader.ReadBool(m_Pride); return;
+	case KW_sunk_by: reader.ReadId(m_SunkBy); return;
+	case KW_builder:
+	{
+		CString tag;
+		if (reader.ReadString(tag))
+			m_Builder = CCountryDataBase::GetInstance().FindTag(tag);
+		return;
+	}
+	default: break;
+	}
+	if (reader.IsKey(GetOrAddKeywordId("highest"), "highest"))
+	{
+		reader.ReadFixedPoint(m_Highest);
+		return;
+	}
+	if (reader.IsKey(GetOrAddKeywordId("historical_model"), "historical_model"))
+	{
+		reader.ReadInt(m_HistoricalModel);
+		return;
+	}
+	if (const CTechnologyEntry* technology = CTechnologyList::GetInstance().Find(reader.GetKey().GetString()))
+	{
+		int level = 0;
+		CFixedPoint progress;
+		if (!ReadComponent(reader, level, progress))
+			return;
+		for (SComponent& component : m_Components)
+			if (component.m_pTechnology == technology)
+			{
+				component.m_Level = level;
+				component.m_Progress = progress;
+				break;
+			}
+		return;
+	}
+	CReferenceObject::ReadToken(reader, key);
+}
+
+void CSubUnit::FinishRead()
+{
+	// Identity: the id read, or the next of the game's counter.
+	if (!GetId().IsNull())
+		SetId(GetId());
+	else
+		AssignNewId();
+
+	// A historical model names component levels from the country's model list; the
+	// models come with their own work, so the levels stay as read.
+	UpdateDefinition(true);
+
+	// Values from a file are kept within their ranges: a strength above the maximum or
+	// below 0 and a negative or runaway organisation would otherwise live on until the
+	// next setter.
+	const bool fromModel = m_HistoricalModel >= 0;
+	if (fromModel)
+		m_Highest = CFixedPoint();
+	const CFixedPoint maxStrength = GetMaxStrength(fromModel, false);
+	if (m_Strength > maxStrength)
+		m_Strength = maxStrength;
+	if (m_Strength < CFixedPoint())
+		m_Strength = CFixedPoint();
+	if (fromModel)
+	{
+		const CFixedPoint maxOrganisation = GetMaxOrganisation(true, false);
+		if (m_Organisation > maxOrganisation)
+			m_Organisation = maxOrganisation;
+	}
+	if (m_Organisation > MAX_READ_ORGANISATION)
+		m_Organisation = MAX_READ_ORGANISATION;
+	if (m_Organisation < CFixedPoint())
+		m_Organisation = CFixedPoint();
+	if (m_Strength > m_Highest)
+		m_Highest = m_Strength;
+}
+
+bool CSubUnit::SetId(const CID& id)
+{
+	if (id.GetType() == SUB_UNIT_ID_TYPE && id.GetId() >= GetSubUnitCounter())
+		SetSubUnitCounter(id.GetId() + 1);
+	return CReferenceObject::SetId(id);
+}
+
+void CSubUnit::AssignNewId()
+{
+	const int number = GetSubUnitCounter();
+	SetSubUnitCounter(number + 1);
+	CReferenceObject::SetId(CID(SUB_UNIT_ID_TYPE, number));
+}
+
+// --- type ------------------------------------------------------------------------------
+
+void CSubUnit::SetDefinition(const CSubUnitDefinition& definition) { *m_pDefinition = definition; }
+
+void CSubUnit::UpdateDefinition(bool keepValues)
+{
+	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(m_pDefinition->GetKey()))
+		*m_pDefinition = *type;
+	int levelSum = 0;
+	for (const SComponent& component : m_Components)
+		levelSum += component.m_Level;
+	m_LevelSum = levelSum;
+	if (!keepValues)
+	{
+		const CFixedPoint maxStrength = GetMaxStrength();
+		if (m_Strength > maxStrength)
+			m_Strength = maxStrength;
+		const CFixedPoint maxOrganisation = GetMaxOrganisation();
+		if (m_Organisation > maxOrganisation)
+			m_Organisation = maxOrganisation;
+	}
+	if (m_Strength > m_Highest)
+		m_Highest = m_Strength;
+}
+
+void CSubUnit::ChangeDefinition(const CSubUnitDefinition& definition)
+{
+	const std::vector<SComponent> old = m_Components;
+	m_Components.clear();
+	SetDefinition(definition);
+	for (SComponent& component : m_Components)
+		for (const SComponent& before : old)
+			if (before.m_pTechnology == component.m_pTechnology)
+			{
+				component.m_Level = before.m_Level;
+				component.m_Progress = before.m_Progress;
+				break;
+			}
+	UpdateDefinition(false);
+}
+
+bool CSubUnit::IsTransport() const { return m_pDefinition->IsTransport(); }
+
+// --- strength, organisation and experience -----------------------------------------------
+
+void CSubUnit::SetStrength(const CFixedPoint& value)
+{
+	const CFixedPoint maxStrength = GetMaxStrength();
+	CFixedPoint strength = value;
+	if (strength > maxStrength)
+		strength = maxStrength;
+	if (strength < CFixedPoint())
+		strength = CFixedPoint();
+	m_Strength = strength;
+	if (m_Strength > m_Highest)
+		m_Highest = m_Strength;
+}
+
+void CSubUnit::SetOrganisation(const CFixedPoint& value) { m_Organisation = value < CFixedPoint() ? CFixedPoint() : value; }
+
+CFixedPoint CSubUnit::GetExperience() const { return m_Pride ? m_Experience + PRIDE_EXPERIENCE : m_Experience; }
+
+void CSubUnit::SetExperience(const CFixedPoint& value) { m_Experience = value > MAX_EXPERIENCE ? MAX_EXPERIENCE : value; }
+
+void CSubUnit::AddExperience(const CFixedPoint& delta) { SetExperience(m_Experience + delta); }
+
+namespace
+{
+// Whether a reserve sub-unit of the country is cut to its reserve size.
+bool IsReserveReduced(const CCountry& country, bool atWarToo, bool always)
+{
+	return always || (!country.IsMobilized() && (!country.IsAtWar() || atWarToo));
+}
+} // namespace
+
+CFixedPoint CSubUnit::GetMaxStrength(bool atWarToo, bool always) const
+{
+	CFixedPoint value = m_pDefinition->GetMaxStrength();
+	if (m_IsReserve)
+		if (const CCountry* country = GetCountry(); country != nullptr && IsReserveReduced(*country, atWarToo, always))
+			value = Multiply(value, CFixedPoint(1) + country->GetModifierValue("reserves_penalty_size"));
+	const CFixedPoint least = CFixedPoint::FromRaw(1);
+	return value < least ? least : value;
+}
+
+CFixedPoint CSubUnit::GetMaxOrganisation(bool, bool) const { return CFixedPoint(); }
+
+// --- identity and links ----------------------------------------------------------------
+
+void CSubUnit::SetName(const CString& name)
+{
+	CCountry* country = GetCountry();
+	if (country != nullptr && !m_Name.IsEmpty())
+		country->RemoveNameEntry(m_Name);
+	m_Name = name;
+	if (country != nullptr)
+		country->AddNameEntry(m_Name);
+}
+
+CCountry* CSubUnit::GetCountry() const
+{
+	if (m_pUnit != nullptr)
+		return m_pUnit->GetOwner().GetCountry();
+	return GetBuilderOrOwner().GetCountry();
+}
+
+CReferenceObject* CSubUnit::GetSunkBy() const { return m_SunkBy.IsNull() ? nullptr : FindObjectById(m_SunkBy); }
+
+void CSubUnit::SetSunkBy(const CReferenceObject* object) { m_SunkBy = object != nullptr ? object->GetId() : CID(); }
+
+CSubUnit* CSubUnit::GetCombatTarget() const
+{
+	if (m_CombatTarget.IsNull())
+		return nullptr;
+	return dynamic_cast<CSubUnit*>(FindObjectById(m_CombatTarget));
+}
+
+void CSubUnit::SetCombatTarget(const CSubUnit* target) { m_CombatTarget = target != nullptr ? target->GetId() : CID(); }
+
+// --- ships -----------------------------------------------------------------------------
+
+CShip::CShip() : m_pCarrierBase(std::make_unique<CShipCarrierBase>(*this)) {}
+
+CShip::~CShip() = default;
+
+void CShip::Write(CWriter& writer) const { CSubUnit::Write(writer); }
+
+void CShip::ReadToken(CReader& reader, int key) { CSubUnit::ReadToken(reader, key); }

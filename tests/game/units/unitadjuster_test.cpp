@@ -1,0 +1,96 @@
+// Unit adjusters: reading the four values, their arithmetic and their tooltip text.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "log/logstream.h"
+#include "units/unitadjuster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+CFixedPoint Raw(int raw)
+{
+	return CFixedPoint::FromRaw(raw);
+}
+
+CUnitAdjuster Adjuster(int attack, int defence, int movement, int attrition)
+{
+	CUnitAdjuster adjuster;
+	adjuster.SetAttack(Raw(attack));
+	adjuster.SetDefence(Raw(defence));
+	adjuster.SetMovement(Raw(movement));
+	adjuster.SetAttrition(Raw(attrition));
+	return adjuster;
+}
+}  // namespace
+
+// Only the values that are not 0, joined by ", "; percentages for attack, defence and
+// movement; attrition coloured the other way round.
+TEST(UnitAdjuster, TextShowsEachValueThatIsNotZero)
+{
+	const struct
+	{
+		CUnitAdjuster adjuster;
+		std::string text;
+	} cases[] = {
+		{Adjuster(0, 0, 0, 0), ""},
+		{Adjuster(250, 0, -100, 500),
+		 "UA_ATTACK \xA7G+25.0%\xA7W, UA_MOVEMENT \xA7R-10.0%\xA7W, UA_ATTRITION \xA7R+0.5%\xA7W"},
+		{Adjuster(0, 1, 0, -250), "UA_DEFENCE \xA7G+0.1%\xA7W, UA_ATTRITION \xA7G-0.2%\xA7W"},
+		{Adjuster(-1, 0, 0, 0), "UA_ATTACK \xA7R-0.1%\xA7W"},
+	};
+	for (const auto& test : cases)
+		EXPECT_EQ(test.adjuster.GetText().GetStdString(), test.text);
+}
+
+TEST(UnitAdjuster, ModifierLineCutsTheDecimal)
+{
+	CString text("x");
+	AppendModifierLine(text, Raw(1299), CString("L"), false);
+	AppendModifierLine(text, Raw(0), CString("none"), false);
+	AppendModifierLine(text, Raw(-5), CString("M"), true);
+	EXPECT_EQ(text, "x, L \xA7G+1.2%\xA7W, M \xA7G-0.0%\xA7W");
+}
+
+// The four keys are read; any other is reported with the file name and skipped, the
+// other values kept.
+TEST(UnitAdjuster, ReadsItsFourValuesAndReportsOtherKeys)
+{
+	CCapturedLog log;
+	CMemorySource source("night = { attack = 0.25 speed = { a = 1 } defence = -0.5 movement = 0.1 attrition = 2 }\n", false,
+	                     "armour.txt");
+	source.Reader().ReadNext();
+	CUnitAdjuster adjuster;
+	source.Reader().ReadObject(adjuster);
+	EXPECT_EQ(adjuster.GetAttack(), Raw(250));
+	EXPECT_EQ(adjuster.GetDefence(), Raw(-500));
+	EXPECT_EQ(adjuster.GetMovement(), Raw(100));
+	EXPECT_EQ(adjuster.GetAttrition(), CFixedPoint(2));
+	EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"unknown key 'speed' in file armour.txt\n"}));
+}
+
+TEST(UnitAdjuster, ArithmeticActsOnAllFourValues)
+{
+	CUnitAdjuster sum = Adjuster(100, 200, 300, 400);
+	sum.Add(Adjuster(100, -200, 300, 0));
+	EXPECT_EQ(sum.GetText(), Adjuster(200, 0, 600, 400).GetText());
+	sum.Scale(Raw(500));
+	EXPECT_EQ(sum.GetAttack(), Raw(100));
+	EXPECT_EQ(sum.GetMovement(), Raw(300));
+	EXPECT_EQ(sum.GetAttrition(), Raw(200));
+	sum.Divide(CFixedPoint(4));
+	EXPECT_EQ(sum.GetAttack(), Raw(25));
+	EXPECT_EQ(sum.GetMovement(), Raw(75));
+	EXPECT_EQ(sum.GetAttrition(), Raw(50));
+	EXPECT_TRUE(Adjuster(0, 0, 0, 0).IsZero());
+	CUnitAdjuster copy;
+	copy.CopyFrom(sum);
+	EXPECT_EQ(copy.GetAttrition(), Raw(50));
+	// A quotient by 0 is -0.001, as every fixed-point quotient by 0.
+	copy.Divide(CFixedPoint());
+	EXPECT_EQ(copy.GetAttack(), Raw(-1));
+}
