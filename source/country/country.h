@@ -970,6 +970,15 @@ public:
 	// Stores national unity within 1.000 .. 100.000.
 	void SetNationalUnity(const CFixedPoint& value);
 
+	// Officers of the units (sub-units) -------------------------------------------------
+	CFixedPoint GetOfficers() const { return m_officers; }
+	// Stores the officers, a negative value as 0.
+	void SetOfficers(const CFixedPoint& officers) { m_officers = officers < CFixedPoint() ? CFixedPoint() : officers; }
+	int GetOfficersNeeded() const { return m_officers_needed; }
+	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
+	// needed.
+	CFixedPoint GetOfficerRatio() const;
+
 	// Leaders (the leaders history loader) ------------------------------------------------
 	// Every leader of the country, active or not, in the order the history made them. The
 	// country owns them.

@@ -15,12 +15,21 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 
 namespace
 {
+// The data folder named next to a given common folder ("data/common" -> "data/units").
+CString SiblingFolder(const CString& commonFolder, const char* name)
+{
+	const std::string& path = commonFolder.GetStdString();
+	const size_t slash = path.find_last_of("/\\");
+	return slash == std::string::npos ? CString(name) : CString(path.substr(0, slash + 1) + name);
+}
+
 template <class TLoad>
 void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 {
@@ -43,13 +52,19 @@ void LoadCountryData(const CString& commonFolder)
 	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "governments.txt", [](CReader& reader) { CGovernmentDataBase::GetInstance().Load(reader); });
 	LoadCommon(commonFolder, "ideologies.txt", [](CReader& reader) { CIdeologyDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "technology_categories.txt", [](CReader& reader) { CTechnologyCategoryList::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "technologies.txt", [](CReader& reader) { CTechnologyList::GetInstance().Load(reader); });
+	LoadCommon(commonFolder, "technology.txt", [](CReader& reader) { CTechnologyDataBase::GetInstance().LoadPhase1(reader); });
 	LoadCommon(commonFolder, "minister_types.txt", [](CReader& reader) { CMinisterTypeDataBase::GetInstance().Load(reader); });
-	LoadCommon(commonFolder, "sub_units.txt", [](CReader& reader) {
-		CSubUnitDataBase::GetInstance().Clear();
-		CSubUnitDataBase::GetInstance().LoadFile(reader, reader.GetFileName());
+	// The sub-unit types (with their upgrades), then the technologies that change them.
+	LoadCommon(commonFolder, "unit_upgrades.txt", [&commonFolder](CReader& reader) {
+		if (commonFolder.IsEmpty())
+			CSubUnitDataBase::GetInstance().Load(&reader);
+		else
+			CSubUnitDataBase::GetInstance().LoadFolders(SiblingFolder(commonFolder, "units"), CString(), FOLDER_MODE_GAME, &reader);
 	});
+	if (commonFolder.IsEmpty())
+		CTechnologyDataBase::GetInstance().LoadPhase2();
+	else
+		CTechnologyDataBase::GetInstance().LoadPhase2Folders(SiblingFolder(commonFolder, "technologies"), CString(), FOLDER_MODE_GAME);
 	LoadCommon(commonFolder, "graphicalculturetype.txt", [](CReader& reader) { CGraphicalCultureTypes::GetInstance().Load(reader); });
 	LOG_STREAM(LOG_SETUP) << "Country Definitions Initialized\n";
 	// The countries' ministers register in the engine's id registry. A load that comes

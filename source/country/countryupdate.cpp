@@ -11,6 +11,7 @@
 // Monthly: research decay, fog of war, modifiers and rules, manpower and blockade, war
 // exhaustion, relation drift and party popularity.
 
+#include "history/leaderhistory.h"
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
@@ -180,7 +181,8 @@ void CCountry::DailyUpdate()
 	// 8. Ministers and leaders whose day has come.
 	if (environment.IsGameRunning())
 	{
-		// step 8: ministers and leaders by their start and rank dates (joined with the ministers' dates)
+		// step 8: ministers by their start dates (joined with the ministers' dates)
+		ActivateLeadersDueOn(*this, today);
 	}
 	// 9. Convoys whose end is lost are disbanded, and so are money convoys.
 	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)

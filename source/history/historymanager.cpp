@@ -6,6 +6,7 @@
 #include "country/countrytag.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "history/leaderhistory.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
 #include "map/map.h"
@@ -189,6 +190,7 @@ void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFold
 	Clear();
 	LoadProvinces(provinces, folders);
 	LoadCountries(folders);
+	LoadLeaderFiles(folders);
 	m_Loaded = true;
 }
 
@@ -319,6 +321,7 @@ void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
 		if (history)
 			history->ExecuteRange(from, to);
 	ExecuteCountries(from, to);
+	ExecuteLeaderHistories(from, to);
 }
 
 // A country's capital at a date is the one its latest "capital" statement up to that

@@ -165,22 +165,25 @@ CKyvDate CLeaderHistory::GetFirstRankDate() const
 
 namespace
 {
-// Takes every leader with an id from 1 up to the counter out of its country's lists and
-// deletes it.
+// Deletes the leaders the countries own (every leader the history made), each taken off
+// its country's lists first, and sets the counter back to 1. Walking the owners rather
+// than every id up to the counter keeps this cheap whatever ids the data used, and never
+// deletes a leader somebody else owns.
 void DeleteLoadedLeaders()
 {
-	const unsigned counter = GetLeaderIdCounter();
-	for (unsigned id = 1; id <= counter && id != 0; ++id)
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries.GetCount(); ++index)
 	{
-		CLeader* leader = CLeader::Find(id);
-		if (leader == nullptr)
+		CCountry* country = countries.GetCountry(index);
+		if (country == nullptr)
 			continue;
-		if (CCountry* country = leader->GetCountry().GetCountry())
+		while (!country->GetAllLeaders().IsEmpty())
 		{
-			country->RemoveLeader(leader);
+			CLeader* leader = country->GetAllLeaders().GetHeadData();
 			country->RemoveFromAllLeaders(leader);
+			country->RemoveLeader(leader);
+			delete leader;
 		}
-		delete leader;
 	}
 	SetLeaderIdCounter(1);
 }
@@ -247,4 +250,52 @@ int LoadLeaderFiles(const CHistoryManager::SFolders& folders)
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << file.path << " leaders = " << count << "\n";
 	}
 	return total;
+}
+
+// Running the leaders' history ----------------------------------------------------------------
+
+namespace
+{
+bool IsSameDay(const CKyvDate& a, const CKyvDate& b)
+{
+	return a.GetTotalDays() == b.GetTotalDays();
+}
+
+// Active exactly while the rank is not 0.
+void SyncActiveLeaders(CCountry& country)
+{
+	for (CLeader* leader : country.GetAllLeaders())
+	{
+		const bool listed = country.GetLeaders().Contains(leader);
+		if (leader->IsActive() && !listed)
+			country.AddLeader(leader, false);
+		else if (!leader->IsActive() && listed)
+			country.RemoveLeader(leader);
+	}
+}
+}  // namespace
+
+void ExecuteLeaderHistories(const CKyvDate& from, const CKyvDate& to)
+{
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 1; index < countries.GetCount(); ++index)
+	{
+		CCountry* country = countries.GetCountry(index);
+		if (country == nullptr)
+			continue;
+		for (CLeader* leader : country->GetAllLeaders())
+			leader->GetHistory().ExecuteRange(from, to);
+		SyncActiveLeaders(*country);
+	}
+}
+
+void ActivateLeadersDueOn(CCountry& country, const CKyvDate& today)
+{
+	for (CLeader* leader : country.GetAllLeaders())
+	{
+		if (leader->IsActive() || !IsSameDay(leader->GetActivationDate(), today))
+			continue;
+		leader->SetRank(1);
+		country.AddLeader(leader, false);
+	}
 }

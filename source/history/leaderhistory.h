@@ -25,6 +25,7 @@
 
 #include <vector>
 
+class CCountry;
 class CLeader;
 class CTrait;
 
@@ -93,3 +94,11 @@ private:
 // appended to its country's list of all leaders. Logs "History loaded for #<file>
 // leaders = <count>" per file in Setup. Answers the number of leaders made.
 int LoadLeaderFiles(const CHistoryManager::SFolders& folders);
+
+// Runs the own history of every leader of every country (CLeaderHistory::ExecuteRange),
+// then lists each country's leaders as active exactly while their rank is not 0: newly
+// active ones join in the order of skill, inactive ones leave.
+void ExecuteLeaderHistories(const CKyvDate& from, const CKyvDate& to);
+// The country's daily step for leaders: every inactive leader whose activation date
+// (CLeader::GetActivationDate) falls on the day gets rank 1 and joins the active leaders.
+void ActivateLeadersDueOn(CCountry& country, const CKyvDate& today);

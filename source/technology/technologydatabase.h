@@ -1,7 +1,21 @@
 #pragma once
-// The technology database, as far as the map's building types need it until research
-// is built: technology categories found by name. The null category "nocategory" stands
-// for "no category"; the database holds no other categories until research adds them.
+// The technology database, as far as buildings, countries and units need it until
+// research is built. It loads in two phases at start-up:
+//
+// Phase 1 reads "technology.txt" of the common folder: the categories of knowledge,
+// theoretical or practical, and the folders of the technology screen, each a list of
+// words:
+//
+//     theoretical = { infantry_focus armour_focus }
+//     practical = { infantry_practical }
+//     folders = { infantry_folder armour_folder }
+//
+// Phase 2, after the sub-unit types, reads every "*.txt" of the technologies folder
+// (the game's files first, then the mod's; a mod file replaces the game's file of the
+// same lower-cased name) into the technology list.
+//
+// The categories are found by name here for buildings (the null category "nocategory"
+// stands for "no category") and are numbered for countries in the category list.
 
 #include "core/string.h"
 
@@ -30,11 +44,45 @@ private:
 	bool m_Shareable;
 };
 
+// A folder of the technology screen; index 0 is the null folder "noFolder".
+class CTechnologyFolder
+{
+public:
+	CTechnologyFolder(const CString& key, int index) : m_Key(key), m_Index(index) {}
+	const CString& GetKey() const { return m_Key; }
+	int GetIndex() const { return m_Index; }
+	bool IsValid() const { return m_Index != 0; }
+
+private:
+	CString m_Key;
+	int m_Index;
+};
+
+class CReader;
+class CTechnologyEntry;
+
 class CTechnologyDataBase
 {
 public:
 	static CTechnologyDataBase& GetInstance();
 	static void DestroyInstance();
+
+	// Phase 1: the categories and folders of "technology.txt". Clears the database and
+	// the category list first. Another top-level key logs "Unknown top object <key> in
+	// technology database." and its value is passed over.
+	void LoadPhase1(CReader& reader);
+	// Phase 2: the technologies folder of the directory settings ("technologies").
+	void LoadPhase2();
+	// The same with the folders given (the game's, the mod's and the folder mode).
+	void LoadPhase2Folders(const CString& gameFolder, const CString& modFolder, int mode);
+	// Forgets the categories, folders and technologies.
+	void Clear();
+
+	CTechnologyEntry* FindTechnology(const CString& key) const;
+	const CTechnologyFolder* FindFolder(const CString& key) const;
+	int GetNumberOfFolders() const { return static_cast<int>(m_Folders.size()); }
+	// The folder at an index; the null folder outside.
+	const CTechnologyFolder& GetFolderByIndex(int index) const;
 
 	// The category of that name; the null category for "nocategory" or an empty name;
 	// null when no category has the name.
@@ -49,6 +97,7 @@ public:
 	}
 
 private:
-	CTechnologyDataBase() = default;
+	CTechnologyDataBase();
 	std::vector<std::unique_ptr<CTechnologyCategory>> m_Categories;
+	std::vector<std::unique_ptr<CTechnologyFolder>> m_Folders;
 };

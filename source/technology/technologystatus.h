@@ -1,9 +1,10 @@
 #pragma once
-// The research state of a country, as far as countries need it until the research
-// subsystem is built: the "technology" block is kept as read and written back, and the
-// technology categories are the names of "technology_categories.txt" (index 0 the null
-// category) so that the country can keep one skill per category. The category list
-// joins the technology database once that numbers its categories.
+// The research state of a country, as far as countries and units need it until the
+// research subsystem is built: the "technology" block is kept as read and written back,
+// with a level per technology that the game sets (0 until then). The technology
+// categories are those "technology.txt" declares (index 0 the null category
+// "nocategory"), so that the country can keep one skill per category; theoretical
+// knowledge may be shared between countries, practical experience may not.
 
 #include "core/fixedpoint.h"
 #include "country/namedregistry.h"
@@ -15,20 +16,28 @@ class CTechnologyCategoryEntry : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
-	// Countries may share their knowledge of the category ("shareable = yes").
-	bool IsShareable() const { return m_Shareable; }
-	void SetShareable(bool shareable) { m_Shareable = shareable; }
+	// Declared in a "theoretical" block (else "practical").
+	bool IsTheoretical() const { return m_Theoretical; }
+	void SetTheoretical(bool theoretical) { m_Theoretical = theoretical; }
+	// Countries may share their knowledge of a theoretical category.
+	bool IsShareable() const { return m_Theoretical; }
 
 private:
-	bool m_Shareable = false;
+	bool m_Theoretical = false;
 };
 
 class CTechnologyCategoryList
 {
 public:
 	static CTechnologyCategoryList& GetInstance();
-	void Load(CReader& reader);
 	void Clear() { m_Registry.Clear("nocategory"); }
+	// Appends a category (a name already held answers that category).
+	CTechnologyCategoryEntry& Add(const CString& name, bool theoretical)
+	{
+		CTechnologyCategoryEntry& entry = m_Registry.Add(name);
+		entry.SetTheoretical(theoretical);
+		return entry;
+	}
 	int GetNumberOfCategories() const { return m_Registry.GetCount(); }
 	CTechnologyCategoryEntry& GetCategoryByIndex(int index) const { return m_Registry.Get(index); }
 	CTechnologyCategoryEntry* Find(const CString& name) const { return m_Registry.Find(name); }
@@ -42,9 +51,28 @@ class CTechnologyStatus : public COpaqueBlock
 {
 public:
 	// Back to no research and no levels.
-	void Reset() { Clear(); }
+	void Reset()
+	{
+		Clear();
+		m_Levels.clear();
+	}
 	// Completion after a load; nothing to complete while the block is kept as read.
 	void CompleteLoad() {}
+	// The country's level in a technology (by the technology's index); 0 for one never
+	// set. Research sets them; until it exists the game and the tests do.
+	int GetLevel(int technology) const
+	{
+		return technology >= 0 && static_cast<size_t>(technology) < m_Levels.size() ? m_Levels[static_cast<size_t>(technology)] : 0;
+	}
+	void SetLevel(int technology, int level)
+	{
+		if (technology < 0)
+			return;
+		if (m_Levels.size() <= static_cast<size_t>(technology))
+			m_Levels.resize(static_cast<size_t>(technology) + 1, 0);
+		m_Levels[static_cast<size_t>(technology)] = level;
+	}
+
 	// The leadership bonus of the researched technologies ("leadership_gain").
 	CFixedPoint GetLeadershipGain() const { return CFixedPoint(); }
 
@@ -105,4 +133,5 @@ private:
 	std::vector<CFixedPoint> m_UnitTime;
 	std::vector<CFixedPoint> m_UnitManpower;
 	std::vector<bool> m_BuildingWithheld;
+	std::vector<int> m_Levels;
 };

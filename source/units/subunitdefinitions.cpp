@@ -9,12 +9,12 @@
 #include "log/logstream.h"
 #include "map/map.h"
 #include "map/terrain.h"
+#include "technology/folderfiles.h"
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -146,36 +146,6 @@ CString FormatStatLine(const CString& prefix, ESubUnitStatistic statistic, const
 	line += " \n";
 	return line;
 }
-
-// The "*.txt" files of a folder with their lower-cased names, sorted by that name.
-struct SListedFile
-{
-	std::string lowerName;
-	std::string path;
-};
-
-std::vector<SListedFile> ListTextFiles(const CString& folder)
-{
-	std::vector<SListedFile> files;
-	if (folder.IsEmpty())
-		return files;
-	std::error_code error;
-	for (std::filesystem::directory_iterator it(folder.GetStdString(), error), end; !error && it != end;
-	     it.increment(error))
-	{
-		std::error_code inner;
-		if (!it->is_regular_file(inner))
-			continue;
-		std::string name = it->path().filename().string();
-		std::transform(name.begin(), name.end(), name.begin(),
-		               [](char c) { return static_cast<char>(CString::LowerChar(c)); });
-		if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
-			files.push_back({name, it->path().string()});
-	}
-	std::sort(files.begin(), files.end(),
-	          [](const SListedFile& a, const SListedFile& b) { return a.lowerName < b.lowerName; });
-	return files;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -271,6 +241,10 @@ void CSubUnitDefinition::ReadToken(CReader& reader, int key)
 		const CTerrain* terrain = map != nullptr ? map->FindTerrain(reader.GetKey().GetString()) : nullptr;
 		if (terrain != nullptr && terrain->GetIndex() >= 0)
 			reader.ReadObject(AccessTerrainAdjuster(terrain->GetIndex()));
+		else if (map == nullptr && reader.GetValue().Is(TOKEN_OPEN_BRACE))
+			// Without a map there are no terrains to adjust for, and no terrain name
+			// can be told from a mistake: the block is passed over.
+			reader.SkipBlock();
 		else
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown keyword '" << reader.GetKey().GetString() << "' in "
@@ -700,19 +674,8 @@ void CSubUnitDataBase::CloseUpgrades()
 void CSubUnitDataBase::LoadFolders(const CString& gameFolder, const CString& modFolder, int mode, CReader* upgrades)
 {
 	Clear();
-	std::vector<SListedFile> modFiles;
-	if (mode != FOLDER_MODE_GAME)
-		modFiles = ListTextFiles(modFolder);
-	std::vector<SListedFile> files;
-	if (mode != FOLDER_MODE_REPLACE)
-		for (SListedFile& file : ListTextFiles(gameFolder))
-			if (std::none_of(modFiles.begin(), modFiles.end(),
-			                 [&](const SListedFile& mod) { return mod.lowerName == file.lowerName; }))
-				files.push_back(std::move(file));
-	files.insert(files.end(), modFiles.begin(), modFiles.end());
-	for (const SListedFile& file : files)
+	for (const CString& path : ListFolderTextFiles(gameFolder, modFolder, mode))
 	{
-		const CString path(file.path);
 		CReader reader(new CTextLexer(path), path, true);
 		LoadFile(reader, path);
 	}

@@ -84,3 +84,12 @@ bool CSubUnit::CanReinforce() const { return false; }
 CFixedPoint CSubUnit::GetReinforcementEstimate() const { return CFixedPoint(); }
 
 bool CSubUnit::IsCombatReady() const { return m_Strength >= CFixedPoint::FromRaw(100) && m_Organisation >= ONE; }
+
+CFixedPoint CCountry::GetOfficerRatio() const
+{
+	if (m_officers_needed <= 0)
+		return ONE;
+	const CFixedPoint ratio = m_officers / CFixedPoint(m_officers_needed);
+	const CFixedPoint maximum = CFixedPoint(2);
+	return ratio > maximum ? maximum : ratio;
+}

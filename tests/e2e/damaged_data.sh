@@ -68,7 +68,7 @@ expect_file_exception() {
 case "$case_name" in
 missing_common_file)
   # Every definition file of the common folder is needed: its loss ends the start.
-  for file in static_modifiers.txt buildings.txt governments.txt technologies.txt minister_types.txt sub_units.txt; do
+  for file in static_modifiers.txt buildings.txt governments.txt technology.txt minister_types.txt unit_upgrades.txt; do
     rm -rf "$game" && cp -r "$data" "$game" && rm -rf "$game/logs" "$game/settings.txt"
     rm -f "$game/common/$file"
     run_game

@@ -258,8 +258,8 @@ TEST_F(KyvApplicationTest, DataFilesThatInitOpensByNameMustExist)
 {
 	for (const char* missing : {"common/graphicalculturetype.txt", "common/bookmarks.txt", "common/static_modifiers.txt",
 	                            "common/event_modifiers.txt", "common/triggered_modifiers.txt", "common/buildings.txt",
-	                            "common/governments.txt", "common/technologies.txt", "common/minister_types.txt",
-	                            "common/sub_units.txt", "common/countries.txt", "interface/messagetypes.txt"})
+	                            "common/governments.txt", "common/technology.txt", "common/minister_types.txt",
+	                            "common/unit_upgrades.txt", "common/countries.txt", "interface/messagetypes.txt"})
 	{
 		CScratchGameFolder folder;
 		folder.CopyGameDataFiles();

@@ -195,14 +195,14 @@ TEST_F(CountryUnits, PracticalReductionAndBuildFigures)
 TEST(SubUnitData, SampleTypesHaveBuildStatistics)
 {
 	LoadCountryData(CString(DataCommon()));
-	const CSubUnitDefinition* armour = CSubUnitDataBase::GetInstance().Find("armour");
+	const CSubUnitDefinition* armour = CSubUnitDataBase::GetInstance().Find("armor_brigade");
 	ASSERT_NE(armour, nullptr);
 	EXPECT_EQ(armour->GetBuildCostIC(), CFixedPoint(7));
 	EXPECT_EQ(armour->GetBuildCostManpower(), CFixedPoint(2));
 	EXPECT_EQ(armour->GetBuildTime(), CFixedPoint(150));
 	EXPECT_EQ(armour->GetOfficers(), CFixedPoint(120));
 	EXPECT_TRUE(armour->IsRegiment());
-	EXPECT_EQ(CTechnologyCategoryList::GetInstance().GetCategoryByIndex(armour->GetPracticalCategory()).GetKey(), "armour_focus");
+	EXPECT_EQ(CTechnologyCategoryList::GetInstance().GetCategoryByIndex(armour->GetPracticalCategory()).GetKey(), "armour_practical");
 	EXPECT_TRUE(CSubUnitDataBase::GetInstance().Find("destroyer")->IsShip());
 	EXPECT_TRUE(CSubUnitDataBase::GetInstance().Find("interceptor")->IsWing());
 }
@@ -211,15 +211,15 @@ TEST(SubUnitData, SampleTypesHaveBuildStatistics)
 TEST(SubUnitData, UnknownCategoryIsReported)
 {
 	CLogCapture log;
-	CMemorySource source("tank = { type = land\non_completion = no_such_field build_time = 5 }\n", false, "sub_units.txt");
+	CMemorySource source("tank = { type = land\non_completion = no_such_field build_time = 5 }\n", false, "armour.txt");
 	CSubUnitDataBase::GetInstance().Clear();
-	CSubUnitDataBase::GetInstance().LoadFile(source.Reader(), CString("sub_units.txt"));
+	CSubUnitDataBase::GetInstance().LoadFile(source.Reader(), CString("armour.txt"));
 	const CSubUnitDefinition* tank = CSubUnitDataBase::GetInstance().Find("tank");
 	ASSERT_NE(tank, nullptr);
 	EXPECT_EQ(tank->GetPracticalCategory(), 0);
 	EXPECT_EQ(tank->GetBuildTime(), CFixedPoint(5));
 	EXPECT_EQ(log.GetAllText(LOG_ERROR).GetStdString(),
-	          "Unknown on_completion 'no_such_field' in sub_units.txt:2\n");
+	          "Unknown on_completion 'no_such_field' in armour.txt:2\n");
 	CSubUnitDataBase::GetInstance().Clear();
 }
 
@@ -262,7 +262,7 @@ TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
 		EXPECT_FALSE(Country(tag).GetOOBFile().IsEmpty()) << tag;
 		EXPECT_FALSE(Country(tag).GetUnits().IsEmpty()) << tag;
 	}
-	const CSubUnitDefinition* armour = CSubUnitDataBase::GetInstance().Find("armour");
+	const CSubUnitDefinition* armour = CSubUnitDataBase::GetInstance().Find("armor_brigade");
 	ASSERT_NE(armour, nullptr);
 	EXPECT_EQ(Country("GER").GenerateUnitName(*armour, 4, nullptr), "2. Panzer-Division");
 }

@@ -202,7 +202,7 @@ TEST(UnitNamingData, SampleTechnologiesHaveTheirYears)
 	EXPECT_EQ(engines->GetAllowConditionCount(), 1);
 	EXPECT_TRUE(CTechnologyList::GetInstance().Find("assembly_lines")->IsOneLevelOnly());
 	EXPECT_TRUE(CTechnologyCategoryList::GetInstance().Find("armour_focus")->IsShareable());
-	EXPECT_FALSE(CTechnologyCategoryList::GetInstance().Find("industry_theory")->IsShareable());
+	EXPECT_FALSE(CTechnologyCategoryList::GetInstance().Find("industry_practical")->IsShareable());
 }
 
 // The first theatre command of a theatre is named after its province with the most

@@ -397,3 +397,44 @@ TEST_F(LeaderTest, LeadersFolderMakesLeadersOnTheirCountriesLists)
 	EXPECT_TRUE(england->GetAllLeaders().IsEmpty());
 	EXPECT_EQ(GetLeaderIdCounter(), 31006u);
 }
+
+// Running the history makes leaders active by rank, in the order of skill; the daily step
+// activates an inactive leader on the day of its first rank entry.
+TEST_F(LeaderTest, HistoryAndTheDailyStepMakeLeadersActive)
+{
+	UseSampleCountries();
+	CTempFolder folder;
+	const std::filesystem::path leaders = std::filesystem::path(folder.GetPath()) / "leaders";
+	std::filesystem::create_directories(leaders);
+	std::ofstream(leaders / "ger.txt")
+		<< "32001 = { country = GER skill = 1 history = { 1936.1.1 = { rank = 1 } } }\n"
+		   "32002 = { country = GER skill = 4 history = { 1936.1.1 = { rank = 2 } 1937.1.1 = { rank = 0 } } }\n"
+		   "32003 = { country = GER skill = 2 history = { 1940.5.10 = { rank = 1 } } }\n";
+	CHistoryManager::SFolders folders;
+	folders.base = CString(folder.GetPath().c_str());
+	ASSERT_EQ(LoadLeaderFiles(folders), 3);
+	CCountry* germany = CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	germany->m_active_leaders.RemoveAll();
+
+	ExecuteLeaderHistories(CKyvDate::GetHistoryStart(), CKyvDate("1936.6.1"));
+	std::vector<unsigned> active;
+	for (const CLeader* leader : germany->GetLeaders())
+		active.push_back(leader->GetId());
+	EXPECT_EQ(active, (std::vector<unsigned>{32002, 32001}));
+
+	ExecuteLeaderHistories(CKyvDate("1936.6.1"), CKyvDate("1938.1.1"));
+	ASSERT_EQ(germany->GetLeaders().GetSize(), 1);
+	EXPECT_EQ(germany->GetLeaders().GetHeadData()->GetId(), 32001u);
+
+	CLeader* late = CLeader::Find(32003);
+	ActivateLeadersDueOn(*germany, CKyvDate("1940.5.9"));
+	EXPECT_FALSE(late->IsActive());
+	ActivateLeadersDueOn(*germany, CKyvDate("1940.5.10"));
+	EXPECT_EQ(late->GetRank(), 1);
+	EXPECT_TRUE(germany->GetLeaders().Contains(late));
+	EXPECT_EQ(germany->GetLeaders().GetSize(), 2);
+	// Already active: nothing happens again.
+	ActivateLeadersDueOn(*germany, CKyvDate("1940.5.10"));
+	EXPECT_EQ(germany->GetLeaders().GetSize(), 2);
+	germany->m_active_leaders.RemoveAll();
+}

@@ -5,12 +5,20 @@
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
+#include "country/countrysetup.h"
 #include "defs/directorysettings.h"
+#include "files/lexer.h"
+#include "files/reader.h"
 #include "log/logstream.h"
+#include "map/map.h"
+#include "map/terrain.h"
 #include "units/subunitdefinitions.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,20 +181,23 @@ TEST_F(SubUnitDefinitions, StatisticsAreReadUnderTheirKeywords)
 }
 
 // Unknown keywords and categories are reported with the file and the line; the rest of
-// the block is still read.
+// the block is still read. Without a map no terrain name can be told from a mistake, so
+// blocks under unknown keywords are passed over quietly.
 TEST_F(SubUnitDefinitions, UnknownKeywordsAndCategoriesAreReported)
 {
 	CCapturedLog log;
 	LoadText("t = {\n"
 	         "  on_completion = no_such_category\n"
-	         "  wings = { attack = 1 }\n"
+	         "  plains = { attack = 1 }\n"
+	         "  wing_span = 12\n"
 	         "  hull = 2\n"
 	         "}\n",
 	         "ships.txt");
 	EXPECT_EQ(log.Lines(LOG_ERROR), (std::vector<std::string>{"Unknown on_completion 'no_such_category' in ships.txt:2\n",
-	                                                           "Unknown keyword 'wings' in ships.txt:3\n"}));
+	                                                           "Unknown keyword 'wing_span' in ships.txt:4\n"}));
 	EXPECT_EQ(Type("t").GetHull(), CFixedPoint(2));
 	EXPECT_EQ(Type("t").GetOnCompletion(), 0);
+	EXPECT_EQ(Type("t").GetTerrainAdjusterCount(), 0);
 }
 
 // The statistics text: nothing for 0, the colour by the good direction, signs on demand,
@@ -369,4 +380,55 @@ TEST_F(SubUnitDefinitions, CombatValueByKind)
 	EXPECT_EQ(Type("land").GetCombatValue(), Raw(6000));   // (2 + 1 + 10 / 10) x 1.5
 	EXPECT_EQ(Type("air").GetCombatValue(), Raw(4500));
 	EXPECT_EQ(Type("sea").GetCombatValue(), CFixedPoint(8));
+}
+
+// The sample types: every key the rules look up, each with an adjuster for every terrain
+// of the sample map and for the four conditions, read without an error; the upgrade
+// chain of the sample closes.
+TEST_F(SubUnitDefinitions, SampleTypesCoverTheRulesKeysAndEveryTerrain)
+{
+	LoadCountryData(CString(ZORV_DATA) + "/common");
+	CTempFolder folder("zorv-units-map");
+	std::filesystem::copy(std::filesystem::path(ZORV_DATA) / "map", folder.GetPath() / "map",
+	                      std::filesystem::copy_options::recursive);
+	std::unique_ptr<CMap> map(CMap::CreateFromFolder((folder / "map").c_str(), nullptr));
+	ASSERT_GT(map->GetTerrains().size(), 5u);
+
+	CCapturedLog log;
+	const CString upgradesPath = CString(ZORV_DATA) + "/common/unit_upgrades.txt";
+	CReader upgrades(new CTextLexer(upgradesPath), upgradesPath, true);
+	Types().LoadFolders(CString(ZORV_DATA) + "/units", CString(), FOLDER_MODE_GAME, &upgrades);
+	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>());
+
+	const CSubUnitDataBase::EWellKnown sampleKeys[] = {
+		CSubUnitDataBase::INFANTRY_BRIGADE, CSubUnitDataBase::ARMOR_BRIGADE, CSubUnitDataBase::HQ_BRIGADE,
+		CSubUnitDataBase::MILITIA_BRIGADE, CSubUnitDataBase::GARRISON_BRIGADE, CSubUnitDataBase::POLICE_BRIGADE,
+		CSubUnitDataBase::BERGSJAEGER_BRIGADE, CSubUnitDataBase::MARINE_BRIGADE, CSubUnitDataBase::PARATROOPER_BRIGADE,
+		CSubUnitDataBase::DESTROYER, CSubUnitDataBase::TRANSPORT_SHIP, CSubUnitDataBase::BATTLESHIP,
+		CSubUnitDataBase::CARRIER, CSubUnitDataBase::SUBMARINE, CSubUnitDataBase::INTERCEPTOR, CSubUnitDataBase::CAG,
+		CSubUnitDataBase::TACTICAL_BOMBER, CSubUnitDataBase::TRANSPORT_PLANE};
+	EXPECT_EQ(Types().GetCount(), 1 + static_cast<int>(std::size(sampleKeys)));
+	for (CSubUnitDataBase::EWellKnown which : sampleKeys)
+	{
+		const CSubUnitDefinition& type = Types().GetWellKnown(which);
+		ASSERT_TRUE(type.IsValid()) << CSubUnitDataBase::GetWellKnownKey(which);
+		EXPECT_EQ(type.GetKey(), CSubUnitDataBase::GetWellKnownKey(which));
+		EXPECT_TRUE(type.IsLand() || type.IsNaval() || type.IsAir()) << type.GetKey().GetStdString();
+		EXPECT_GT(type.GetMaxStrength(), CFixedPoint()) << type.GetKey().GetStdString();
+		for (const CTerrain* terrain : map->GetTerrains())
+			EXPECT_FALSE(type.GetTerrainAdjuster(terrain->GetIndex()).IsZero())
+				<< type.GetKey().GetStdString() << " " << terrain->GetKey().GetStdString();
+		for (const CUnitAdjuster* condition : {&type.GetNightAdjuster(), &type.GetFortAdjuster(),
+		                                       &type.GetRiverAdjuster(), &type.GetAmphibiousAdjuster()})
+			EXPECT_FALSE(condition->IsZero()) << type.GetKey().GetStdString();
+	}
+	EXPECT_TRUE(Type("paratrooper_brigade").CanParadrop());
+	EXPECT_TRUE(Type("transport_ship").IsTransport());
+	EXPECT_TRUE(Type("battleship").IsCapital());
+	EXPECT_TRUE(Type("carrier").IsCarrier());
+	EXPECT_TRUE(Type("submarine").IsSub());
+	EXPECT_TRUE(Type("cag").IsCag());
+	const std::vector<int> policeUpgrades{Type("garrison_brigade").GetIndex(), Type("militia_brigade").GetIndex(),
+	                                      Type("infantry_brigade").GetIndex()};
+	EXPECT_EQ(Types().GetUpgradeTargets(Type("police_brigade").GetIndex()), policeUpgrades);
 }
