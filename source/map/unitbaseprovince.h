@@ -23,6 +23,9 @@ public:
 	virtual CProvince* GetProvince() const = 0;
 	virtual bool IsCarrier() const { return false; }
 
+	// Joins at the end; leaves from the first entry holding the unit (nothing when absent).
+	void AddUnit(CUnit* unit) { m_Units.AddTail(unit); }
+	void RemoveUnit(CUnit* unit) { m_Units.Remove(unit); }
 	CList<CUnit*>& GetUnits() { return m_Units; }
 	const CList<CUnit*>& GetUnits() const { return m_Units; }
 	int GetCount() const { return m_Count; }
@@ -45,8 +48,8 @@ public:
 	// Selectable
 	int GetSelectableType() const override { return SELECTABLE_UNIT_BASE; }
 	bool IsSelectable() const override { return true; }
-	// Selecting the stationed units is the unit layer's.
-	void OnSelect(CSelectionList&) override {}
+	// Selecting the stationed units is the unit layer's (units/unitbase.cpp).
+	void OnSelect(CSelectionList& list) override;
 	void OnDeselect() override {}
 	void OnRightClick(CProvince*, bool) override {}
 	CString GetSelectableName() const override { return CString(); }

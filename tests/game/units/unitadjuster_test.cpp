@@ -1,9 +1,15 @@
-// Unit adjusters: reading the four values, their arithmetic and their tooltip text.
+// Unit adjusters (reading the four values, their arithmetic and their tooltip text) and
+// unit bases (joining and leaving, selecting a base marker, the carrier base of a ship).
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "log/logstream.h"
+#include "country/countrytag.h"
+#include "map/selectable.h"
+#include "units/subunit.h"
+#include "units/unit.h"
 #include "units/unitadjuster.h"
+#include "units/unitbase.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +99,82 @@ TEST(UnitAdjuster, ArithmeticActsOnAllFourValues)
 	// A quotient by 0 is -0.001, as every fixed-point quotient by 0.
 	copy.Divide(CFixedPoint());
 	EXPECT_EQ(copy.GetAttack(), Raw(-1));
+}
+
+// A base lists its units in joining order and lets the first entry of a unit leave.
+TEST(UnitBase, UnitsJoinAtTheEndAndLeaveFromTheFront)
+{
+	CNavy first;
+	CNavy second;
+	CUnitBaseProvince base(nullptr);
+	base.AddUnit(&first);
+	base.AddUnit(&second);
+	base.AddUnit(&first);
+	base.RemoveUnit(&first);
+	EXPECT_EQ(base.GetUnits().GetSize(), 2);
+	EXPECT_EQ(base.GetUnits().GetHeadData(), &second);
+	base.RemoveUnit(&first);
+	base.RemoveUnit(&first);
+	EXPECT_EQ(base.GetUnits().GetSize(), 1);
+	EXPECT_FALSE(base.IsCarrier());
+}
+
+// Selecting a base with fleets of three countries selects only the local player's fleets,
+// in turn; a base holding one foreign fleet selects nothing; the marker leaves the
+// selection.
+TEST(UnitBase, SelectingTheMarkerCyclesThroughThePlayersUnits)
+{
+	const CCountryTag germany("GER", 1);
+	const CCountryTag england("ENG", 2);
+	const CCountryTag france("FRA", 3);
+	CNavy a;
+	CNavy b;
+	CNavy c;
+	CNavy d;
+	a.SetOwner(germany);
+	b.SetOwner(england);
+	c.SetOwner(germany);
+	d.SetOwner(france);
+	CUnitBaseProvince base(nullptr);
+	for (CNavy* fleet : {&a, &b, &c, &d})
+		base.AddUnit(fleet);
+	const CSelectable* expected[] = {&c, &a, &c, &a};
+	for (const CSelectable* next : expected)
+	{
+		// The marker stands in the selection as the map put it there.
+		CSelectionList list;
+		list.AddTail(&base);
+		base.SetSelected(true);
+		SelectBasedUnit(base, base, list, germany);
+		ASSERT_EQ(list.GetSize(), 1);
+		EXPECT_EQ(list.GetHeadData(), next);
+		EXPECT_FALSE(base.IsSelected());
+		list.Clear();
+	}
+	// The foreign fleets stay behind the player's, in their order.
+	std::vector<const CUnit*> order;
+	for (const CUnit* unit : base.GetUnits())
+		order.push_back(unit);
+	EXPECT_EQ(order, (std::vector<const CUnit*>{&a, &c, &b, &d}));
+
+	CUnitBaseProvince foreign(nullptr);
+	foreign.AddUnit(&b);
+	CSelectionList none;
+	SelectBasedUnit(foreign, foreign, none, germany);
+	EXPECT_TRUE(none.IsEmpty());
+	CUnitBaseProvince own(nullptr);
+	own.AddUnit(&a);
+	CSelectionList one;
+	SelectBasedUnit(own, own, one, germany);
+	ASSERT_EQ(one.GetSize(), 1);
+	EXPECT_EQ(one.GetHeadData(), &a);
+	one.Clear();
+}
+
+TEST(UnitBase, CarrierBaseBelongsToItsShip)
+{
+	CShip ship;
+	CUnitBaseCarrier carrier(ship);
+	EXPECT_TRUE(carrier.IsCarrier());
+	EXPECT_EQ(&carrier.GetShip(), &ship);
 }
