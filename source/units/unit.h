@@ -500,6 +500,30 @@ public:
 	// Every sub-unit is an air wing that flies from carriers, and there is one at least.
 	bool IsCarrierAirGroup() const;
 	bool HasSubUnits() const { return !CList<CSubUnit*>::IsEmpty(); }
+	// The country whose officers and supplies the unit uses: the expeditionary owner when
+	// set, else the owner; and that country's officer ratio (1.0 without a country).
+	CCountry* GetHomeCountry() const;
+	CFixedPoint GetHomeOfficerRatio() const;
+	// Shares of the last daily supply and fuel needs that were met (1.0 when full).
+	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
+	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
+	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
+	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
+	// The combats the unit takes part in (bombings apart).
+	const CList<CCombat*>& GetCombatList() const { return m_CombatList; }
+	bool IsInAnyCombat() const { return !m_CombatList.IsEmpty(); }
+	// One hour of organisation regain for every sub-unit, by supplies, infrastructure,
+	// officers, room at the base and the owner's regain modifier; nothing in combat or
+	// aboard a fleet at sea.
+	void RegainOrganisation();
+	// Hours before the unit may attack: set anew from the defines, a draw of the game
+	// random, the officer ratio and the technology; at least 12 hours.
+	void SetAttackDelay();
+	CFixedPoint GetAttackDelayHours() const { return m_AttackDelayHours; }
+	void SetAttackDelayHours(const CFixedPoint& hours) { m_AttackDelayHours = hours; }
+	// The share of full strength an army needs to push into enemy-held ground: the officer
+	// ratio, the experience and the leader's skill lower it.
+	CFixedPoint CalculateRequiredStrengthRatio() const;
 	void ResetDefendedHits() { m_DefendedHits = 0; }
 
 
@@ -604,6 +628,9 @@ private:
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
 	int m_DefendedHits = 0;
+	CFixedPoint m_AttackDelayHours;
+	// Which support sub-units were ready at the last hourly check, one bit each in order.
+	uint64_t m_SupportReadiness = 0;
 };
 
 class CArmy : public CUnit

@@ -19,6 +19,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
 
 namespace
@@ -552,6 +553,94 @@ bool CArmy::HasCombatReadySubUnit() const
 	return strength / CountOf(count) >= CFixedPoint::FromRaw(100) && organisation / CountOf(count) >= ONE;
 }
 
+CCountry* CUnit::GetHomeCountry() const
+{
+	return (GetExpeditionaryOwner().IsNull() ? GetOwner() : GetExpeditionaryOwner()).GetCountry();
+}
+
+CFixedPoint CUnit::GetHomeOfficerRatio() const
+{
+	const CCountry* home = GetHomeCountry();
+	return home != nullptr ? home->GetOfficerRatio() : ONE;
+}
+
+void CUnit::RegainOrganisation()
+{
+	if (IsInAnyCombat())
+		return;
+	const CArmy* army = AsArmy();
+	if (army != nullptr && army->GetCarryingFleet() != nullptr)
+	{
+		const CProvince* sea = army->GetCarryingFleet()->GetLocationProvince();
+		if (sea != nullptr && sea->GetTemplate() != nullptr && !sea->GetTemplate()->IsLand())
+			return;
+	}
+	CFixedPoint factor = GetSuppliesRatio();
+	const CProvince* location = GetLocationProvince();
+	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
+		factor = factor * location->GetInfrastructure();
+	CFixedPoint rate = factor * GetHomeOfficerRatio();
+	if (!IsArmy() && GetUnitBase() != nullptr)
+	{
+		int based = 0;
+		for (const CUnit* unit : GetUnitBase()->GetUnits())
+			if (unit != nullptr)
+				based += unit->GetSize();
+		const CProvince* baseProvince = GetUnitBase()->GetProvince();
+		CFixedPoint capacity;
+		if (baseProvince != nullptr)
+		{
+			if (IsNavy())
+				capacity = baseProvince->GetNavalBaseCapacity();
+			else if (baseProvince->GetAirBase() != nullptr)
+				capacity = baseProvince->GetAirBase()->GetCurrent();
+		}
+		CFixedPoint share = based > 0 ? capacity / CountOf(based) : ONE;
+		if (share > ONE)
+			share = ONE;
+		if (share < CFixedPoint::FromRaw(250))
+			share = CFixedPoint::FromRaw(250);
+		rate = rate * share;
+	}
+	const CCountry* owner = GetOwner().GetCountry();
+	if (owner != nullptr)
+		rate = rate * (ONE + owner->GetGlobalModifier().GetValue(MODIFIER_ORG_REGAIN));
+	if (GetSuppliesRatio().GetRaw() == 0)
+		rate = -ONE;
+	for (CSubUnit* subUnit : *this)
+		subUnit->RegainOrganisation(rate);
+}
+
+// ---------------------------------------------------------------------------------------
+// Attack delay and the strength needed to push on
+
+void CUnit::SetAttackDelay()
+{
+	const CFixedPoint base =
+	    MilitaryDefine(WasParadropped() ? CDefines::PARATROOP_MISSION_DELAY : CDefines::UNIT_ATTACK_DELAY);
+	int hours = base.GetTruncated();
+	// A range below one hour leaves nothing to draw: no draw is made and the random part
+	// is 0, the same on every machine.
+	const int range = MilitaryDefine(CDefines::UNIT_ATTACK_DELAY_MODIFY).GetTruncated();
+	if (range >= 1)
+		hours += (GetRandomInteger(41, 110) & 0x7fffffff) % range;
+	const CCountry* owner = GetOwner().GetCountry();
+	const int reduction = owner != nullptr ? UnitValues::GetAttackDelayReduction(*owner) : 0;
+	SetAttackDelayHours(UnitValues::AttackDelay(hours, 0, GetHomeOfficerRatio(), reduction));
+}
+
+CFixedPoint CUnit::CalculateRequiredStrengthRatio() const
+{
+	CFixedPoint ratio = ONE - CFixedPoint::FromRaw(500) * GetHomeOfficerRatio();
+	if (ratio > CFixedPoint::FromRaw(500))
+		ratio = CFixedPoint::FromRaw(500);
+	ratio -= CFixedPoint::FromRaw(3) * GetAverageExperience();
+	const CLeader* leader = GetLeader();
+	if (leader != nullptr && leader->IsValid())
+		ratio -= CFixedPoint::FromRaw(10) * CFixedPoint(leader->GetSkill());
+	return ratio;
+}
+
 // ---------------------------------------------------------------------------------------
 // Combat operations
 
@@ -564,7 +653,7 @@ bool CUnit::TakesHit(const CFixedPoint& capacity)
 {
 	int hits = capacity.GetTruncated();
 	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
-	if (GetRandomInteger(41, 111) % 100 < fractionPercent)
+	if ((GetRandomInteger(41, 111) & 0x7fffffff) % 100 < fractionPercent)
 		++hits;
 	hits -= m_DefendedHits;
 	CFixedPoint chance;
@@ -581,7 +670,7 @@ bool CUnit::TakesHit(const CFixedPoint& capacity)
 	int percent = chance.GetTruncated();
 	if (percent > 99)
 		percent = 99;
-	return GetRandomInteger(41, 112) % 100 >= percent;
+	return (GetRandomInteger(41, 112) & 0x7fffffff) % 100 >= percent;
 }
 
 void CUnit::DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)

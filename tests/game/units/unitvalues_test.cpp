@@ -2,6 +2,10 @@
 // maximum speed and range, the strength factor of combat and the attack delay.
 
 #include "../../common/memorysource.h"
+#include "../defstesthelpers.h"
+
+#include "core/random.h"
+#include "defs/defines.h"
 
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
@@ -11,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -426,4 +432,72 @@ TEST_F(UnitValuesTest, StrengthFactorOfAUnitIsItsShareOfFullStrengthInWholeTenth
 	CArmy& shattered = Make<CArmy>();
 	Add(shattered, "infantry_brigade", 3);
 	EXPECT_EQ(shattered.GetStrengthFactor().GetRaw(), 100);
+}
+
+namespace
+{
+// Military defines by key, every other one 0.
+void SetMilitaryDefines(const std::map<int, const char*>& values)
+{
+	CDefines::DestroyInstance();
+	int count = 0;
+	for (const auto& [key, value] : values)
+		count = std::max(count, key + 1);
+	std::string text = "military = {";
+	for (int key = 0; key < count; ++key)
+	{
+		const auto found = values.find(key);
+		text += " ";
+		text += found == values.end() ? "0" : found->second;
+	}
+	text += " }";
+	DefsTest::ReadFields(*CDefines::GetInstance(), text);
+}
+} // namespace
+
+TEST_F(UnitValuesTest, AttackDelayDrawsOnlyWhenTheRandomRangeIsAtLeastOneHour)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* modify;
+		bool paradropped;
+		int draws;
+		int lowest;   // raw
+		int highest;  // raw
+	};
+	const SCase cases[] = {
+	    {"a range below one hour: no draw, no random part", "0.900", false, 0, 24000, 24000},
+	    {"a range of 6 hours: one draw, 0 to 5 hours more", "6.000", false, 1, 24000, 29000},
+	    {"a paradropped unit starts from the paradrop delay, floored at 12", "0.000", true, 0, 12000, 12000},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		SetMilitaryDefines({{CDefines::UNIT_ATTACK_DELAY, "24.000"},
+		                    {CDefines::UNIT_ATTACK_DELAY_MODIFY, c.modify},
+		                    {CDefines::PARATROOP_MISSION_DELAY, "6.000"}});
+		SetGameRandomSeed(11);
+		SeedGameRandom();
+		CArmy& army = Make<CArmy>();
+		army.SetWasParadropped(c.paradropped);
+		const int64_t before = GetGameRandomCount();
+		army.SetAttackDelay();
+		EXPECT_EQ(GetGameRandomCount() - before, c.draws);
+		EXPECT_GE(army.GetAttackDelayHours().GetRaw(), c.lowest);
+		EXPECT_LE(army.GetAttackDelayHours().GetRaw(), c.highest);
+		EXPECT_EQ(army.GetAttackDelayHours().GetRaw() % 1000, 0);
+	}
+	CDefines::DestroyInstance();
+}
+
+TEST_F(UnitValuesTest, TheRequiredStrengthRatioFallsWithExperience)
+{
+	// No country: the officer ratio is 1.0, so 1 - 0.5 = 0.5, less 0.003 per point of
+	// mean experience.
+	CArmy& army = Make<CArmy>();
+	EXPECT_EQ(army.CalculateRequiredStrengthRatio().GetRaw(), 500);
+	Add(army, "infantry_brigade").SetExperience(CFixedPoint(20));
+	Add(army, "infantry_brigade").SetExperience(CFixedPoint(40));
+	EXPECT_EQ(army.CalculateRequiredStrengthRatio().GetRaw(), 410);
 }
