@@ -247,9 +247,6 @@ public:
 	// The base of an air unit (an airfield's province id, or a carrier); 0 for none.
 	int GetBase() const { return m_Base; }
 	void SetBase(int base) { m_Base = base; }
-	// Every sub-unit is an air wing that flies from carriers, and there is one at least.
-	bool IsCarrierAirGroup() const { return m_CarrierAirGroup && m_SubUnits > 0; }
-	void SetCarrierAirGroup(bool carrierAirGroup) { m_CarrierAirGroup = carrierAirGroup; }
 
 	// Lending, the periodic steps and going home (the country's daily and hourly steps) --
 	// The day an expeditionary force is due back with the country that lent it.
@@ -518,6 +515,89 @@ public:
 
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
+	// Values over the sub-units (unitvalues.cpp). Means are sums over the count; a unit
+	// without sub-units has 0 for every sum and mean.
+	static constexpr int NAVAL_CATEGORY_COUNT = 5;
+	// Strength ratio and organisation ratio: the means over the sub-units of strength over
+	// maximum strength and organisation over maximum organisation (raw -1 for a sub-unit
+	// whose maximum is 0); as fixed point and as floating point.
+	void GetRatios(CFixedPoint& strength, CFixedPoint& organisation) const;
+	void GetRatiosFloat(float& strength, float& organisation) const;
+	// 100 without sub-units; 100000 without sub-units; null without sub-units (the first
+	// of equally weak ones).
+	CFixedPoint GetLowestOrganisation() const;
+	CFixedPoint GetLowestStrength() const;
+	CSubUnit* GetWeakestSubUnit() const;
+	CFixedPoint GetStrengthOfType(const CSubUnitDefinition& definition) const;
+	int GetCountOfType(const CSubUnitDefinition& definition) const;
+	// The table is sized to the sub-unit database and counts the sub-units by type index.
+	void CountSubUnitsByType(std::vector<int>& counts) const;
+	bool HasSubUnitOfType(int definitionIndex) const;
+	// Ships that are not transports, and ships that are.
+	int GetWarshipCount() const;
+	int GetTransportShipCount() const;
+	// Naval categories: 0 submarine, 1 transport, 2 other warship, 3 carrier, 4 capital.
+	static int GetNavalCategory(const CSubUnitDefinition& definition);
+	void CountByNavalCategory(int counts[NAVAL_CATEGORY_COUNT]) const;
+	bool HasNavalCategory(int category) const;
+	bool HasCarrierSubUnit() const;
+	static void TallyNavalCategory(CFixedPoint totals[NAVAL_CATEGORY_COUNT], const CSubUnitDefinition& definition,
+	                               const CFixedPoint& value);
+	// The lead sub-unit's type and what it gives the unit.
+	const CSubUnitDefinition* GetFirstSubUnitDefinition() const;
+	CString GetSpriteName() const;
+	CString GetTypeNameForLevel(int level) const;
+	CString GetVisibleTypeName() const;
+	CString GetGraphicalCultureName() const;
+	// The AI's class of the unit's make-up, 0 (headquarters) to 9 (no sub-units).
+	int ClassifyComposition() const;
+	// Rebuilds the combined definition and the radio strength from the sub-units.
+	void RecalculateCombinedDefinition();
+	// The combined definition, the null type while the unit has none.
+	const CSubUnitDefinition& GetCombined() const;
+	CFixedPoint GetRadioStrength() const { return m_RadioStrength; }
+	// Whole units of the combined transport weight and capability; the mean softness.
+	CFixedPoint GetTransportWeight() const;
+	CFixedPoint GetTransportCapability() const;
+	CFixedPoint GetSoftness() const;
+	// Combat: the strength share in whole tenths (at least 0.1), whether a hit lands given
+	// the hits the unit can fend off this round, the round's losses shared out by maximum
+	// strength, and the round's modifiers.
+	CFixedPoint GetStrengthFactor() const;
+	bool TakesHit(const CFixedPoint& capacity);
+	void DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);
+	bool IsDestroyedByPendingLosses() const;
+	void ClearCombatModifiers();
+	void AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence);
+	int GetDefendedHits() const { return m_DefendedHits; }
+	// Every sub-unit is an air wing that flies from carriers, and there is one at least.
+	bool IsCarrierAirGroup() const;
+	bool HasSubUnits() const { return !CList<CSubUnit*>::IsEmpty(); }
+	// The country whose officers and supplies the unit uses: the expeditionary owner when
+	// set, else the owner; and that country's officer ratio (1.0 without a country).
+	CCountry* GetHomeCountry() const;
+	CFixedPoint GetHomeOfficerRatio() const;
+	// Shares of the last daily supply and fuel needs that were met (1.0 when full).
+	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
+	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
+	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
+	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
+	// The combats the unit takes part in (bombings apart).
+	const CList<CCombat*>& GetCombatList() const { return m_CombatList; }
+	bool IsInAnyCombat() const { return !m_CombatList.IsEmpty(); }
+	// One hour of organisation regain for every sub-unit, by supplies, infrastructure,
+	// officers, room at the base and the owner's regain modifier; nothing in combat or
+	// aboard a fleet at sea.
+	void RegainOrganisation();
+	// Hours before the unit may attack: set anew from the defines, a draw of the game
+	// random, the officer ratio and the technology; at least 12 hours.
+	void SetAttackDelay();
+	CFixedPoint GetAttackDelayHours() const { return m_AttackDelayHours; }
+	void SetAttackDelayHours(const CFixedPoint& hours) { m_AttackDelayHours = hours; }
+	// The share of full strength an army needs to push into enemy-held ground: the officer
+	// ratio, the experience and the leader's skill lower it.
+	CFixedPoint CalculateRequiredStrengthRatio() const;
+	void ResetDefendedHits() { m_DefendedHits = 0; }
 
 
 private:
@@ -554,7 +634,6 @@ private:
 	bool m_Stranded = false;
 	bool m_AIAgent = false;
 	int m_Base = 0;
-	bool m_CarrierAirGroup = false;
 	CKyvDate m_ExpeditionaryDate;
 
 	// --- model (fields of the unit data model, in their order)
@@ -631,6 +710,11 @@ protected:
 	// --- movement and bases
 
 	// --- updates/supply/values
+	CFixedPoint m_RadioStrength;
+	int m_DefendedHits = 0;
+	CFixedPoint m_AttackDelayHours;
+	// Which support sub-units were ready at the last hourly check, one bit each in order.
+	uint64_t m_SupportReadiness = 0;
 };
 
 class CArmy : public CUnit

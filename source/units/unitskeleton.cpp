@@ -11,29 +11,12 @@ bool CArmy::IsProvinceAccessible(const CProvince& province) const { return CUnit
 bool CNavy::IsProvinceAccessible(const CProvince& province) const { return CUnit::IsProvinceAccessible(province); }
 bool CAir::CanStepInto(const CProvince*) const { return true; }
 
-CFixedPoint CUnit::GetAverageOrganisation() const { return CFixedPoint(); }
-CFixedPoint CUnit::GetAverageStrength() const { return CFixedPoint(); }
-CFixedPoint CUnit::GetAverageExperience() const { return CFixedPoint(); }
 CFixedPoint CUnit::GetStrengthRatio() const { return m_Strength / m_MaxStrength; }
 CFixedPoint CUnit::GetMaxStrength() const { return m_MaxStrength; }
 CFixedPoint CUnit::GetHighestStrength() const { return m_HighestStrength; }
-CFixedPoint CUnit::GetOrganisationRatio() const { return CFixedPoint(); }
-CFixedPoint CUnit::GetCombatPower() const { return CFixedPoint(); }
 void CUnit::HourlyUpdate() {}
 void CUnit::DailyUpdate() {}
 void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
 void CAir::DailyUpdate() { CUnit::DailyUpdate(); }
-void CUnit::RecalculateCombinedDefinition() {}
-bool CUnit::HasCombatReadySubUnit() const { return false; }
-bool CArmy::HasCombatReadySubUnit() const { return false; }
 bool CUnit::CanEnterProvince(const CProvince*) const { return true; }
 bool CAir::CanEnterProvince(const CProvince*) const { return true; }
-CFixedPoint CUnit::GetBaseOrganisation() const { return CFixedPoint(); }
-int CUnit::GetAttackRating() const { return -1; }
-int CUnit::GetDefenceRating() const { return -1; }
-int CArmy::GetAttackRating() const { return -1; }
-int CArmy::GetDefenceRating() const { return -1; }
-int CNavy::GetAttackRating() const { return -1; }
-int CNavy::GetDefenceRating() const { return -1; }
-int CAir::GetAttackRating() const { return -1; }
-int CAir::GetDefenceRating() const { return -1; }

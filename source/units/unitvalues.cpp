@@ -1,0 +1,714 @@
+// A unit's values worked out from its sub-units: sums and means of strength,
+// organisation and experience, the combined definition, the counter ratings, the AI's
+// composition class, naval categories, the hourly organisation regain, the attack delay,
+// the strength ratio needed to push into enemy ground and the per-shot operations of
+// combat.
+//
+// Every value is fixed point (value x 1000); products and quotients are CFixedPoint's,
+// formed in 64 bits and truncated toward zero; a quotient by 0 is raw -1, and the ratios
+// rely on it. Nothing here allocates: every value walks the short sub-unit list.
+
+#include "country/country.h"
+#include "core/random.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "map/province.h"
+#include "markers/graphicalculture.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
+#include "units/unitvaluesdetail.h"
+
+namespace
+{
+const CFixedPoint ZERO;
+const CFixedPoint ONE(1);
+const CFixedPoint HUNDRED(100);
+
+CFixedPoint MilitaryDefine(CDefines::EMilitary key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
+}
+
+CFixedPoint CountOf(int count)
+{
+	return CFixedPoint(count);
+}
+
+// The sums over the sub-units of strength and of their types' max_strength.
+CFixedPoint SumOfStrength(const CList<CSubUnit*>& subUnits)
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : subUnits)
+		sum += subUnit->GetStrength();
+	return sum;
+}
+
+CFixedPoint SumOfMaxStrength(const CList<CSubUnit*>& subUnits)
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : subUnits)
+		sum += subUnit->GetDefinition().GetMaxStrength();
+	return sum;
+}
+} // namespace
+
+
+// ---------------------------------------------------------------------------------------
+// Sums and means
+
+CFixedPoint CUnit::GetAverageOrganisation() const
+{
+	if (!HasSubUnits())
+		return ZERO;
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		sum += subUnit->GetOrganisation();
+	return sum / CountOf(GetSize());
+}
+
+CFixedPoint CUnit::GetAverageStrength() const
+{
+	if (!HasSubUnits())
+		return ZERO;
+	return SumOfStrength(*this) / CountOf(GetSize());
+}
+
+CFixedPoint CUnit::GetAverageExperience() const
+{
+	if (!HasSubUnits())
+		return ZERO;
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		sum += subUnit->GetExperience();
+	return sum / CountOf(GetSize());
+}
+
+void CUnit::GetRatios(CFixedPoint& strength, CFixedPoint& organisation) const
+{
+	strength = ZERO;
+	organisation = ZERO;
+	if (!HasSubUnits())
+		return;
+	for (const CSubUnit* subUnit : *this)
+	{
+		strength += subUnit->GetStrength() / subUnit->GetMaxStrength();
+		organisation += subUnit->GetOrganisation() / subUnit->GetMaxOrganisation();
+	}
+	strength = strength / CountOf(GetSize());
+	organisation = organisation / CountOf(GetSize());
+}
+
+void CUnit::GetRatiosFloat(float& strength, float& organisation) const
+{
+	strength = 0.0f;
+	organisation = 0.0f;
+	if (!HasSubUnits())
+		return;
+	for (const CSubUnit* subUnit : *this)
+	{
+		strength += (subUnit->GetStrength() / subUnit->GetMaxStrength()).Get();
+		organisation += (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation()).Get();
+	}
+	strength /= static_cast<float>(GetSize());
+	organisation /= static_cast<float>(GetSize());
+}
+
+CFixedPoint CUnit::GetOrganisationRatio() const
+{
+	CFixedPoint strength;
+	CFixedPoint organisation;
+	GetRatios(strength, organisation);
+	return organisation;
+}
+
+CFixedPoint CUnit::GetCombatPower() const
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		sum += subUnit->GetDefinition().GetCombatValue() * (subUnit->GetStrength() / HUNDRED) *
+		       (subUnit->GetOrganisation() / HUNDRED);
+	return sum;
+}
+
+CFixedPoint CUnit::GetLowestOrganisation() const
+{
+	if (!HasSubUnits())
+		return HUNDRED;
+	CFixedPoint lowest = GetHead()->GetData()->GetOrganisation();
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetOrganisation() < lowest)
+			lowest = subUnit->GetOrganisation();
+	return lowest;
+}
+
+CFixedPoint CUnit::GetLowestStrength() const
+{
+	CFixedPoint lowest(100000);
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetStrength() < lowest)
+			lowest = subUnit->GetStrength();
+	return lowest;
+}
+
+CSubUnit* CUnit::GetWeakestSubUnit() const
+{
+	CSubUnit* weakest = nullptr;
+	for (CSubUnit* subUnit : *this)
+		if (weakest == nullptr || subUnit->GetStrength() < weakest->GetStrength())
+			weakest = subUnit;
+	return weakest;
+}
+
+CFixedPoint CUnit::GetStrengthOfType(const CSubUnitDefinition& definition) const
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetDefinition().GetIndex() == definition.GetIndex())
+			sum += subUnit->GetStrength();
+	return sum;
+}
+
+int CUnit::GetCountOfType(const CSubUnitDefinition& definition) const
+{
+	int count = 0;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetDefinition().GetIndex() == definition.GetIndex())
+			++count;
+	return count;
+}
+
+void CUnit::CountSubUnitsByType(std::vector<int>& counts) const
+{
+	counts.assign(static_cast<size_t>(CSubUnitDataBase::GetInstance().GetCount()), 0);
+	for (const CSubUnit* subUnit : *this)
+	{
+		const int index = subUnit->GetDefinition().GetIndex();
+		if (index >= 0 && index < static_cast<int>(counts.size()))
+			++counts[static_cast<size_t>(index)];
+	}
+}
+
+bool CUnit::HasSubUnitOfType(int definitionIndex) const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetDefinition().GetIndex() == definitionIndex)
+			return true;
+	return false;
+}
+
+int CUnit::GetWarshipCount() const
+{
+	int count = 0;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->IsShip() && !subUnit->GetDefinition().IsTransport())
+			++count;
+	return count;
+}
+
+int CUnit::GetTransportShipCount() const
+{
+	int count = 0;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->IsShip() && subUnit->GetDefinition().IsTransport())
+			++count;
+	return count;
+}
+
+// ---------------------------------------------------------------------------------------
+// Naval categories: 0 submarine, 1 transport, 2 escort, 3 carrier, 4 capital ship.
+
+int CUnit::GetNavalCategory(const CSubUnitDefinition& definition)
+{
+	if (definition.IsCapital())
+		return 4;
+	if (definition.IsTransport())
+		return 1;
+	if (definition.IsSub())
+		return 0;
+	return definition.GetCarrierSize().GetRaw() <= 0 ? 2 : 3;
+}
+
+void CUnit::CountByNavalCategory(int counts[NAVAL_CATEGORY_COUNT]) const
+{
+	for (int category = 0; category < NAVAL_CATEGORY_COUNT; ++category)
+		counts[category] = 0;
+	for (const CSubUnit* subUnit : *this)
+		++counts[GetNavalCategory(subUnit->GetDefinition())];
+}
+
+bool CUnit::HasNavalCategory(int category) const
+{
+	for (const CSubUnit* subUnit : *this)
+	{
+		const CSubUnitDefinition& type = subUnit->GetDefinition();
+		switch (category)
+		{
+		case 0:
+			if (type.IsSub())
+				return true;
+			break;
+		case 1:
+			if (type.IsTransport())
+				return true;
+			break;
+		case 2:
+			if (type.GetCarrierSize() < ONE && !type.IsCapital() && !type.IsTransport() && !type.IsSub())
+				return true;
+			break;
+		case 3:
+			if (type.GetCarrierSize().GetRaw() > 0)
+				return true;
+			break;
+		case 4:
+			if (type.IsCapital())
+				return true;
+			break;
+		default:
+			return false;
+		}
+	}
+	return false;
+}
+
+bool CUnit::HasCarrierSubUnit() const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->GetDefinition().GetCarrierSize().GetRaw() > 0)
+			return true;
+	return false;
+}
+
+void CUnit::TallyNavalCategory(CFixedPoint totals[NAVAL_CATEGORY_COUNT], const CSubUnitDefinition& definition,
+                               const CFixedPoint& value)
+{
+	totals[GetNavalCategory(definition)] += value;
+}
+
+bool CUnit::IsCarrierAirGroup() const
+{
+	if (!HasSubUnits())
+		return false;
+	for (const CSubUnit* subUnit : *this)
+		if (!subUnit->GetDefinition().IsCag())
+			return false;
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The lead sub-unit and what it gives the unit
+
+const CSubUnitDefinition* CUnit::GetFirstSubUnitDefinition() const
+{
+	return !HasSubUnits() ? nullptr : &GetHead()->GetData()->GetDefinition();
+}
+
+CString CUnit::GetSpriteName() const
+{
+	if (const CSubUnitDefinition* lead = GetFirstSubUnitDefinition())
+		return lead->GetSprite();
+	if (IsNavy())
+		return CString("Destroyer");
+	if (IsAir())
+		return CString("Fighter");
+	return CString("Infantry");
+}
+
+CString CUnit::GetTypeNameForLevel(int level) const
+{
+	const CSubUnitDefinition* lead = GetFirstSubUnitDefinition();
+	if (level > 2 && lead != nullptr)
+		return lead->GetKey();
+	return CString("unknown");
+}
+
+CString CUnit::GetVisibleTypeName() const
+{
+	return GetTypeNameForLevel(GetVisibilityLevel());
+}
+
+CString CUnit::GetGraphicalCultureName() const
+{
+	if (!HasSubUnits())
+		return CString("Generic");
+	const CCountry* builder = GetHead()->GetData()->GetBuilderOrOwner().GetCountry();
+	if (builder == nullptr)
+		return CString("Generic");
+	const CGraphicalCultureType* culture = builder->GetGraphicalCulture();
+	return culture != nullptr ? culture->GetKey() : CString("Generic");
+}
+
+// ---------------------------------------------------------------------------------------
+// The AI's composition class
+
+int CUnit::ClassifyComposition() const
+{
+	if (!HasSubUnits())
+		return 9;
+	const CSubUnitDataBase& database = CSubUnitDataBase::GetInstance();
+	// The index of a well-known type, -1 (never matching) when the database lacks it.
+	auto indexOf = [&database](CSubUnitDataBase::EWellKnown which) {
+		const CSubUnitDefinition& type = database.GetWellKnown(which);
+		return type.IsValid() ? type.GetIndex() : -1;
+	};
+	const int hq = indexOf(CSubUnitDataBase::HQ_BRIGADE);
+	const int police = indexOf(CSubUnitDataBase::POLICE_BRIGADE);
+	const int garrison = indexOf(CSubUnitDataBase::GARRISON_BRIGADE);
+	const int militia = indexOf(CSubUnitDataBase::MILITIA_BRIGADE);
+	const int mountain = indexOf(CSubUnitDataBase::BERGSJAEGER_BRIGADE);
+	const int marine = indexOf(CSubUnitDataBase::MARINE_BRIGADE);
+	const int paratrooper = indexOf(CSubUnitDataBase::PARATROOPER_BRIGADE);
+
+	int garrisons = 0;
+	int mountains = 0;
+	int marines = 0;
+	int paratroopers = 0;
+	int narrow = 0;
+	CFixedPoint softness;
+	CFixedPoint speed;
+	for (const CSubUnit* subUnit : *this)
+	{
+		const CSubUnitDefinition& type = subUnit->GetDefinition();
+		const int index = type.GetIndex();
+		if (index == hq)
+			return 0;
+		if (index == police || index == garrison || index == militia)
+			++garrisons;
+		if (index == mountain)
+			++mountains;
+		if (index == marine)
+			++marines;
+		if (index == paratrooper)
+			++paratroopers;
+		if (type.GetCombatWidth() < ONE)
+			++narrow;
+		softness += type.GetSoftness();
+		speed += type.GetMaximumSpeed();
+	}
+	const CFixedPoint count = CountOf(GetSize());
+	if (softness / count < CFixedPoint::FromRaw(500))
+		return 3;
+	if (garrisons > 0)
+		return 5;
+	if (mountains > 0)
+		return 6;
+	if (marines > 0)
+		return 7;
+	if (paratroopers > 0)
+		return 8;
+	if (speed / count >= CFixedPoint(6))
+		return 4;
+	return narrow * 2 < GetSize() ? 2 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The combined definition and the ratings
+
+void CUnit::RecalculateCombinedDefinition()
+{
+	CSubUnitDefinition* combined = GetCombinedDefinition();
+	if (combined == nullptr)
+		return;
+	m_RadioStrength = ZERO;
+	const CSubUnitDefinition* null = CSubUnitDataBase::GetInstance().FindByKey(combined->GetKey());
+	combined->CopyFrom(null != nullptr ? *null : GetNullSubUnitDefinition());
+	const bool army = IsArmy();
+	for (CSubUnit* subUnit : *this)
+	{
+		subUnit->UpdateDefinition(true);
+		const CSubUnitDefinition& type = subUnit->GetDefinition();
+		const CFixedPoint speed = combined->GetMaximumSpeed();
+		const CFixedPoint range = combined->GetRange();
+		if (!army || type.GetCombatWidth().GetRaw() > 0 || subUnit->IsCombatReady())
+			combined->Add(type);
+		// The slowest sub-unit sets the pace and the shortest range the reach; a value of
+		// 0 counts as none yet, so a later sub-unit's value replaces it.
+		combined->SetStatistic(STAT_MAXIMUM_SPEED, UnitValues::MinimumValueRule(speed, type.GetMaximumSpeed()));
+		combined->SetStatistic(STAT_RANGE, UnitValues::MinimumValueRule(range, type.GetRange()));
+	}
+	if (HasSubUnits())
+	{
+		combined->DivideAverages(CountOf(GetSize()));
+		m_RadioStrength = GetHead()->GetData()->GetDefinition().GetRadioStrength();
+	}
+	// The map counter takes the two ratings once the display side gives units counters;
+	// without a graphics owner there is none.
+}
+
+int CUnit::GetAttackRating() const
+{
+	return -1;
+}
+
+int CUnit::GetDefenceRating() const
+{
+	return -1;
+}
+
+int CArmy::GetAttackRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	const CSubUnitDefinition& combined = GetCombined();
+	return UnitValues::Rating(combined.GetSoftAttack() + combined.GetHardAttack(), 6);
+}
+
+int CArmy::GetDefenceRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	const CSubUnitDefinition& combined = GetCombined();
+	return UnitValues::Rating(combined.GetToughness() + combined.GetDefensiveness(), 16);
+}
+
+int CNavy::GetAttackRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	return UnitValues::Rating(GetCombined().GetSeaAttack(), 25);
+}
+
+int CNavy::GetDefenceRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	return UnitValues::Rating(GetCombined().GetSeaDefence(), 25);
+}
+
+int CAir::GetAttackRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	return UnitValues::Rating(GetCombined().GetAirAttack(), 10);
+}
+
+int CAir::GetDefenceRating() const
+{
+	if (GetVisibilityLevel() < 7)
+		return -1;
+	return UnitValues::Rating(GetCombined().GetAirDefence(), 10);
+}
+
+CFixedPoint CUnit::GetTransportWeight() const
+{
+	return CFixedPoint(GetCombined().GetTransportWeight().GetTruncated());
+}
+
+CFixedPoint CUnit::GetTransportCapability() const
+{
+	return CFixedPoint(GetCombined().GetTransportCapability().GetTruncated());
+}
+
+CFixedPoint CUnit::GetSoftness() const
+{
+	return GetCombined().GetSoftness();
+}
+
+// ---------------------------------------------------------------------------------------
+// Organisation
+
+CFixedPoint CUnit::GetBaseOrganisation() const
+{
+	if (!HasSubUnits())
+		return ZERO;
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		sum += subUnit->GetDefinition().GetDefaultOrganisation();
+	const CFixedPoint mean = sum / CountOf(GetSize());
+	const CCountry* owner = GetOwner().GetCountry();
+	if (owner == nullptr)
+		return mean;
+	const int modifier = IsArmy() ? MODIFIER_LAND_ORGANISATION : IsNavy() ? MODIFIER_NAVAL_ORGANISATION
+	                                                                     : MODIFIER_AIR_ORGANISATION;
+	return mean * (ONE + owner->GetGlobalModifier().GetValue(modifier));
+}
+
+bool CUnit::HasCombatReadySubUnit() const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit->IsCombatReady())
+			return true;
+	return false;
+}
+
+bool CArmy::HasCombatReadySubUnit() const
+{
+	int count = 0;
+	CFixedPoint strength;
+	CFixedPoint organisation;
+	for (const CSubUnit* subUnit : *this)
+	{
+		if (subUnit->GetDefinition().GetCombatWidth().GetRaw() <= 0)
+			continue;
+		++count;
+		strength += subUnit->GetStrength();
+		organisation += subUnit->GetOrganisation();
+	}
+	if (count == 0)
+		return false;
+	return strength / CountOf(count) >= CFixedPoint::FromRaw(100) && organisation / CountOf(count) >= ONE;
+}
+
+CCountry* CUnit::GetHomeCountry() const
+{
+	return (GetExpeditionaryOwner().IsNull() ? GetOwner() : GetExpeditionaryOwner()).GetCountry();
+}
+
+CFixedPoint CUnit::GetHomeOfficerRatio() const
+{
+	const CCountry* home = GetHomeCountry();
+	return home != nullptr ? home->GetOfficerRatio() : ONE;
+}
+
+void CUnit::RegainOrganisation()
+{
+	if (IsInAnyCombat())
+		return;
+	const CArmy* army = AsArmy();
+	if (army != nullptr && army->GetCarryingFleet() != nullptr)
+	{
+		const CProvince* sea = army->GetCarryingFleet()->GetLocationProvince();
+		if (sea != nullptr && sea->GetTemplate() != nullptr && !sea->GetTemplate()->IsLand())
+			return;
+	}
+	CFixedPoint factor = GetSuppliesRatio();
+	const CProvince* location = GetLocationProvince();
+	if (location != nullptr && location->GetTemplate() != nullptr && location->GetTemplate()->IsLand())
+		factor = factor * location->GetInfrastructure();
+	CFixedPoint rate = factor * GetHomeOfficerRatio();
+	if (!IsArmy() && GetUnitBase() != nullptr)
+	{
+		int based = 0;
+		for (const CUnit* unit : GetUnitBase()->GetUnits())
+			if (unit != nullptr)
+				based += unit->GetSize();
+		const CProvince* baseProvince = GetUnitBase()->GetProvince();
+		CFixedPoint capacity;
+		if (baseProvince != nullptr)
+		{
+			if (IsNavy())
+				capacity = baseProvince->GetNavalBaseCapacity();
+			else if (baseProvince->GetAirBase() != nullptr)
+				capacity = baseProvince->GetAirBase()->GetCurrent();
+		}
+		CFixedPoint share = based > 0 ? capacity / CountOf(based) : ONE;
+		if (share > ONE)
+			share = ONE;
+		if (share < CFixedPoint::FromRaw(250))
+			share = CFixedPoint::FromRaw(250);
+		rate = rate * share;
+	}
+	const CCountry* owner = GetOwner().GetCountry();
+	if (owner != nullptr)
+		rate = rate * (ONE + owner->GetGlobalModifier().GetValue(MODIFIER_ORG_REGAIN));
+	if (GetSuppliesRatio().GetRaw() == 0)
+		rate = -ONE;
+	for (CSubUnit* subUnit : *this)
+		subUnit->RegainOrganisation(rate);
+}
+
+// ---------------------------------------------------------------------------------------
+// Attack delay and the strength needed to push on
+
+void CUnit::SetAttackDelay()
+{
+	const CFixedPoint base =
+	    MilitaryDefine(WasParadropped() ? CDefines::PARATROOP_MISSION_DELAY : CDefines::UNIT_ATTACK_DELAY);
+	int hours = base.GetTruncated();
+	// A range below one hour leaves nothing to draw: no draw is made and the random part
+	// is 0, the same on every machine.
+	const int range = MilitaryDefine(CDefines::UNIT_ATTACK_DELAY_MODIFY).GetTruncated();
+	if (range >= 1)
+		hours += (GetRandomInteger(41, 110) & 0x7fffffff) % range;
+	const CCountry* owner = GetOwner().GetCountry();
+	const int reduction = owner != nullptr ? UnitValues::GetAttackDelayReduction(*owner) : 0;
+	SetAttackDelayHours(UnitValues::AttackDelay(hours, 0, GetHomeOfficerRatio(), reduction));
+}
+
+CFixedPoint CUnit::CalculateRequiredStrengthRatio() const
+{
+	CFixedPoint ratio = ONE - CFixedPoint::FromRaw(500) * GetHomeOfficerRatio();
+	if (ratio > CFixedPoint::FromRaw(500))
+		ratio = CFixedPoint::FromRaw(500);
+	ratio -= CFixedPoint::FromRaw(3) * GetAverageExperience();
+	const CLeader* leader = GetLeader();
+	if (leader != nullptr && leader->IsValid())
+		ratio -= CFixedPoint::FromRaw(10) * CFixedPoint(leader->GetSkill());
+	return ratio;
+}
+
+// ---------------------------------------------------------------------------------------
+// Combat operations
+
+CFixedPoint CUnit::GetStrengthFactor() const
+{
+	return UnitValues::StrengthFactor(SumOfStrength(*this), SumOfMaxStrength(*this));
+}
+
+bool CUnit::TakesHit(const CFixedPoint& capacity)
+{
+	int hits = capacity.GetTruncated();
+	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
+	if ((GetRandomInteger(41, 111) & 0x7fffffff) % 100 < fractionPercent)
+		++hits;
+	hits -= m_DefendedHits;
+	CFixedPoint chance;
+	if (hits > 0)
+	{
+		chance = MilitaryDefine(CDefines::BASE_CHANCE_TO_AVOID_HIT);
+		if (IsArmy())
+			if (const CCountry* owner = GetOwner().GetCountry())
+				chance += UnitValues::GetAvoidHitBonus(*owner);
+		++m_DefendedHits;
+	}
+	else
+		chance = MilitaryDefine(CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF);
+	int percent = chance.GetTruncated();
+	if (percent > 99)
+		percent = 99;
+	return (GetRandomInteger(41, 112) & 0x7fffffff) % 100 >= percent;
+}
+
+void CUnit::DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)
+{
+	const CFixedPoint maximum = SumOfMaxStrength(*this);
+	if (!HasSubUnits() || maximum.GetRaw() <= 0)
+		return;
+	const CFixedPoint organisationShare = ONE / CountOf(GetSize());
+	for (CSubUnit* subUnit : *this)
+		subUnit->AddPendingLosses(strengthLoss * (subUnit->GetMaxStrength() / maximum),
+		                          organisationLoss * organisationShare);
+}
+
+bool CUnit::IsDestroyedByPendingLosses() const
+{
+	for (const CSubUnit* subUnit : *this)
+		if (!subUnit->IsDestroyedByPendingLosses())
+			return false;
+	return true;
+}
+
+void CUnit::ClearCombatModifiers()
+{
+	m_CombatModifiers.clear();
+	m_AttackMultiplier = ONE;
+	m_DefenceMultiplier = ONE;
+	m_DefendedHits = 0;
+}
+
+void CUnit::AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence)
+{
+	m_CombatModifiers.push_back(SCombatModifier{value, attack, defence});
+	m_AttackMultiplier = m_AttackMultiplier * (ONE + attack);
+	m_DefenceMultiplier = m_DefenceMultiplier * (ONE + defence);
+}
+
+const CSubUnitDefinition& CUnit::GetCombined() const
+{
+	const CSubUnitDefinition* combined = GetCombinedDefinition();
+	return combined != nullptr ? *combined : GetNullSubUnitDefinition();
+}
