@@ -298,7 +298,7 @@ void CCountry::Reset()
 
 	RebuildTemplateSlots();
 	for (CLeader* leader : m_all_leaders)
-		leader->Reset();
+		leader->ResetToData();
 
 	m_work_list.RemoveAll();
 	m_highest_threat = CCountryTag();

@@ -970,6 +970,19 @@ public:
 	// Stores national unity within 1.000 .. 100.000.
 	void SetNationalUnity(const CFixedPoint& value);
 
+	// Leaders (the leaders history loader) ------------------------------------------------
+	// Every leader of the country, active or not, in the order the history made them. The
+	// country owns them.
+	const CList<CLeader*>& GetAllLeaders() const { return m_all_leaders; }
+	// Takes ownership of the leader; a null leader is ignored.
+	void AddToAllLeaders(CLeader* leader)
+	{
+		if (leader != nullptr)
+			m_all_leaders.AddTail(leader);
+	}
+	// Gives up the leader (not deleted); false when it was not listed.
+	bool RemoveFromAllLeaders(CLeader* leader) { return m_all_leaders.Remove(leader); }
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;

@@ -1,5 +1,5 @@
 #pragma once
-// Units, leaders and division templates, as far as countries need them until the
+// Units and division templates, as far as countries need them until the
 // military subsystem is built: each keeps its block as read. A unit knows the keyword
 // it is saved under and takes its location from its block ("location"). The working
 // state the country recalculation and the save read (parent, carrier, combats, current
