@@ -309,12 +309,12 @@ void CSubUnit::AssignNewId()
 
 // --- type ------------------------------------------------------------------------------
 
-void CSubUnit::SetDefinition(const CSubUnitDefinition& definition) { *m_pDefinition = definition; }
+void CSubUnit::SetDefinition(const CSubUnitDefinition& definition) { m_pDefinition->CopyFrom(definition); }
 
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
 	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(m_pDefinition->GetKey()))
-		*m_pDefinition = *type;
+		m_pDefinition->CopyFrom(*type);
 	int levelSum = 0;
 	for (const SComponent& component : m_Components)
 		levelSum += component.m_Level;
