@@ -4,12 +4,6 @@
 
 #include "defs/mappoint.h"
 
-void CUnit::FindNearestBase() {}
-bool CUnit::CanStepInto(const CProvince*) const { return true; }
-void CUnit::GetMapPositionIn(const CProvince*, CMapPoint&) const {}
-bool CArmy::IsProvinceAccessible(const CProvince& province) const { return CUnit::IsProvinceAccessible(province); }
-bool CNavy::IsProvinceAccessible(const CProvince& province) const { return CUnit::IsProvinceAccessible(province); }
-bool CAir::CanStepInto(const CProvince*) const { return true; }
 
 CFixedPoint CUnit::GetAverageOrganisation() const { return CFixedPoint(); }
 CFixedPoint CUnit::GetAverageStrength() const { return CFixedPoint(); }
@@ -22,7 +16,6 @@ CFixedPoint CUnit::GetCombatPower() const { return CFixedPoint(); }
 void CUnit::HourlyUpdate() {}
 void CUnit::DailyUpdate() {}
 void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
-void CAir::DailyUpdate() { CUnit::DailyUpdate(); }
 bool CUnit::HasCombatReadySubUnit() const { return false; }
 bool CArmy::HasCombatReadySubUnit() const { return false; }
 bool CUnit::CanEnterProvince(const CProvince*) const { return true; }
