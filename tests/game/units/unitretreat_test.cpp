@@ -3,6 +3,7 @@
 #include "../map/areatesthelpers.h"
 #include "../../common/logcapture.h"
 
+#include "core/random.h"
 #include "log/logstream.h"
 #include "map/unitbaseprovince.h"
 #include "units/unit.h"
@@ -41,4 +42,27 @@ TEST(UnitBases, AFleetNamingAProvinceWithoutNavalBaseLogsItAndThenTakesTheNeares
 	EXPECT_FALSE(world.Province(3).GetNavalBaseUnits()->GetUnits().Contains(&fleet));
 	CountryOf('G').GetNavalBases().RemoveAll();
 	fleet.SetLocation(nullptr);
+}
+
+TEST(UnitRetreat, TheRetreatBonusComesFromTheGameRandomOneDrawPerLandCandidate)
+{
+	// Province 1 between 2 and 3, all German: both score 1.0 from their German neighbour.
+	CAreaWorld world(3, {{1, 2}, {1, 3}});
+	world.Control("GGG");
+	CAreaWorld::Build();
+	CArmy army;
+	army.SetOwner(TagOf('G'));
+	army.SetLocation(&world.Province(1));
+	EXPECT_EQ(army.ChooseRetreatProvince(false), &world.Province(2)) << "of equal scores the first stays";
+
+	SetGameRandomSeed(3);
+	SeedGameRandom();
+	const bool bonus2 = (static_cast<unsigned>(GetRandomInteger(0, 0)) & 1u) != 0;
+	const bool bonus3 = (static_cast<unsigned>(GetRandomInteger(0, 0)) & 1u) != 0;
+	SetGameRandomSeed(3);
+	SeedGameRandom();
+	const CProvince* chosen = army.ChooseRetreatProvince(true);
+	EXPECT_EQ(GetGameRandomCount(), 2);
+	EXPECT_EQ(chosen, bonus3 && !bonus2 ? &world.Province(3) : &world.Province(2));
+	army.SetLocation(nullptr);
 }
