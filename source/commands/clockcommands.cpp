@@ -1,4 +1,5 @@
 #include "commands/clockcommands.h"
+#include "commands/unitcommands.h"
 
 #include "commands/conquercommand.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -311,5 +312,6 @@ void RegisterCommandPrototypes()
 	RegisterCommandPrototype(new CSetRandomSeed());
 	RegisterCommandPrototype(new CStartAICommand());
 	RegisterConquerCommandPrototype();
+	RegisterUnitCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 }

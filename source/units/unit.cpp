@@ -28,23 +28,6 @@ CFixedPoint CUnit::GetEntryStrengthRatio() const
 	return m_Strength / m_HighestStrength;
 }
 
-bool CUnit::IsProvinceAccessible(const CProvince& province) const
-{
-	const CProvinceTemplate* provinceTemplate = province.GetTemplate();
-	const bool land = provinceTemplate != nullptr && provinceTemplate->IsLand();
-	const bool area = province.GetOwnerArea() != nullptr && province.GetOwnerArea()->IsValid();
-	if (IsArmy())
-		return land && area;
-	if (IsNavy())
-	{
-		if (!land)
-			return true;
-		const CProvinceBuilding* navalBase = province.GetNavalBase();
-		return !province.GetOwner().IsNull() && province.GetPort() != nullptr && navalBase != nullptr &&
-		       navalBase->GetMax().GetRaw() > 0 && area;
-	}
-	return true;
-}
 
 
 bool CUnit::IsBlockading(const CCountryTag& controller) const

@@ -513,6 +513,85 @@ public:
 
 	// --- movement and bases (movement, retreat, bases, engagement, transport, arrival)
 
+	// Movement (unitmovement.cpp). The path is a list of province ids, next first; the
+	// caller has found it (AddMovement searches nothing).
+	// Appends the path; with replace the old path goes first, and the progress towards
+	// the next province survives only when both paths begin with the same province.
+	void AddMovement(const CList<int>& path, bool replace);
+	// Stops: no path, no progress, default dates; with giveNoneOrder also a new "none"
+	// order. A unit left standing on enemy-held ground takes it.
+	void CancelMovement(bool giveNoneOrder);
+	// One hour's step (advance adds the hour's speed first): true when the unit stepped
+	// and has progress enough for a further step now.
+	bool ProgressMovement(bool advance);
+	// Puts the unit (and what it carries) into the province.
+	void SetLocation(CProvince* province);
+	// Hourly progress, its factor and the cost of the next step (0 with an empty path).
+	void GetSpeed(CFixedPoint& speed) const;
+	void GetSpeedModifier(CFixedPoint& factor) const;
+	void GetNextStepCost(CFixedPoint& cost) const;
+	// "UNITARRIVED_LAND", "UNITARRIVED_NAVAL" or "UNITARRIVED_AIR" for the local player's
+	// units (an air group only at its base's province), never under a patrol order.
+	void PostArrivalMessage() const;
+
+	// Engagement, access and retreat choice (unitengagement.cpp).
+	bool IsInCombatAt(const CProvince* province) const;
+	// One of the unit's combats lets its units move away.
+	bool CanDisengage() const;
+	// Whether the country can get from one province to the other over land.
+	static bool CanReachByLand(const CCountryTag& owner, const CProvince* from, const CProvince* to, int flag,
+	                           bool safe, bool trespassing);
+	bool CanEngage(const CUnit& other, bool offensive, const CProvince* province) const;
+	// Whether this fleet's order lets it fight the other fleet.
+	bool WillSeekCombatWith(const CUnit& other) const;
+	// The province lies within the unit's range from its base (always for armies, for a
+	// unit without a base and for rebasing orders).
+	bool IsInRange(int province, int orderType) const;
+	// The province to fall back to, or null. With randomise a land candidate may get a
+	// bonus of 1.0 from the game random.
+	CProvince* ChooseRetreatProvince(bool randomise) const;
+	// The same country, the same faction, or marked allied.
+	bool IsFriendlyTo(const CCountryTag& tag) const;
+	bool IsContesting(const CProvince& province) const;
+	bool IsActiveOnMap() const;
+	// The last province of the path is held by an enemy of the owner.
+	bool IsDestinationHostile() const;
+	// The province holds a non-retreating army of an enemy of the owner.
+	bool HasEnemyArmyIn(const CProvince& province) const;
+
+	// Transport, positions and paths (unittransport.cpp).
+	// A fleet or air group that is not fighting, moving or retreating has room for the army.
+	bool CanTransport(const CArmy* army) const;
+	// An air group at its airfield may drop the army.
+	bool CanParadrop(const CArmy* army) const;
+	// Whole transport weight and capability of the combined definition.
+	int GetWholeTransportWeight() const;
+	int GetWholeTransportCapability() const;
+	// The first province of the path; 0 with an empty path.
+	int GetPathHead() const;
+	// Movement progress over the next step's cost (-0.001 for a zero cost, 0 without a path).
+	CFixedPoint GetStepProgress() const;
+	void SetStepProgress(const CFixedPoint& fraction);
+	// The summed map distances of the steps still ahead.
+	int GetRemainingPathLength() const;
+	// The summed map distances of the plain route from start to target (0 without one).
+	int GetPathLength(CProvince* start, CProvince* target);
+	CFixedPoint GetWorkingListStrength() const;
+	// Turns the figure towards the next province of the path.
+	void TurnTowardsNextProvince();
+	// The path arrows go back to the screen (nothing without graphics).
+	void RemoveArrows();
+
+	// Leaves the old base's list and joins the new base's (null: no base).
+	void JoinBase(CUnitBase* base);
+	// Without brigades, ships or wings.
+	bool HasNoSubUnits() const { return CList<CSubUnit*>::IsEmpty(); }
+
+	// Arrival time and disengaging (unitarrival.cpp).
+	CKyvDate GetArrivalDate() const;
+	// The unit has been breaking off long enough to leave its combat.
+	bool IsDisengageReady() const;
+
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
 	// Values over the sub-units (unitvalues.cpp). Means are sums over the count; a unit
@@ -708,6 +787,12 @@ protected:
 	// --- sub-units
 
 	// --- movement and bases
+	// The steps of an hour after the hold-backs; false when the hour's step ends.
+	bool StepTowardsNextProvince(bool advance);
+	// The unit enters the next province of its path.
+	void ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost);
+	// Keeps the plain moving flag in step with the path.
+	void RefreshMovingFlag() { m_Moving = !m_Path.IsEmpty(); }
 
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
@@ -753,6 +838,10 @@ public:
 	// --- sub-units
 
 	// --- movement and bases
+	// The fleet aboard which the army sails (null: none); boarding or leaving ends the
+	// dig-in and the staging province, and leaving clears the target too.
+	void SetCarryingNavy(CNavy* fleet);
+	bool IsCarriedByFleet() const { return GetCarryingFleet() != nullptr; }
 
 	// --- updates/supply/values
 
@@ -805,6 +894,16 @@ public:
 	// --- sub-units
 
 	// --- movement and bases
+	void FindNearestBase() override;
+	// Takes the army aboard.
+	void LoadUnit(CArmy* army);
+	// Puts the army ashore where it stands; arrival: it also draws its supply stock there.
+	void UnloadUnit(CArmy* army, bool arrival);
+	// Puts every transported army ashore.
+	void UnloadAll();
+	// The base named by a save ("base" = province id): the province's naval base, or an
+	// Error line and no change when the province has none.
+	void ReadBase(int provinceId);
 
 	// --- updates/supply/values
 
@@ -851,6 +950,18 @@ public:
 	// --- sub-units
 
 	// --- movement and bases
+	void FindNearestBase() override;
+	// Takes the army aboard.
+	void LoadUnit(CArmy* army);
+	// Takes the army off where the air group stands; stock: it draws airborne supplies.
+	void UnloadUnit(CArmy* army, bool stock);
+	// Drops every carried army; over enemy-held ground they count as paradropped.
+	void ParadropAll();
+	// The base named by a save: the province's air base.
+	void ReadBase(int provinceId);
+	// An air group whose airfield fell to an enemy moves to the nearest airfield of its
+	// side, or is lost when there is none.
+	void CheckBase();
 
 	// --- updates/supply/values
 

@@ -4,12 +4,6 @@
 
 #include "defs/mappoint.h"
 
-void CUnit::FindNearestBase() {}
-bool CUnit::CanStepInto(const CProvince*) const { return true; }
-void CUnit::GetMapPositionIn(const CProvince*, CMapPoint&) const {}
-bool CArmy::IsProvinceAccessible(const CProvince& province) const { return CUnit::IsProvinceAccessible(province); }
-bool CNavy::IsProvinceAccessible(const CProvince& province) const { return CUnit::IsProvinceAccessible(province); }
-bool CAir::CanStepInto(const CProvince*) const { return true; }
 
 CFixedPoint CUnit::GetStrengthRatio() const { return m_Strength / m_MaxStrength; }
 CFixedPoint CUnit::GetMaxStrength() const { return m_MaxStrength; }

@@ -691,7 +691,7 @@ TEST_F(CountryTrade, AQueuedUnitWithNoPlaceToGoStaysQueued)
 	target->SetLocation(1);
 	Germany().AddUnit(target);
 	auto* entry = new CUnitDeployment(TagOf('G'));
-	auto* fleet = new CUnit(GetKeywordId("navy"));
+	auto* fleet = new CNavy();
 	fleet->SetSubUnitCounts(1, 0);
 	entry->SetUnit(fleet);
 	Germany().AddDeployment(entry);

@@ -237,7 +237,15 @@ TEST(ProvinceQueries, UnitsStandWhereTheirKindMay)
 	};
 	for (const SCase& c : cases)
 	{
-		const auto unit = MakeUnit(c.keyword, 'G', 1);
+		// The kind decides: armies, fleets and air groups each have their own rule.
+		std::unique_ptr<CUnit> unit;
+		if (std::string(c.keyword) == "division")
+			unit = std::make_unique<CArmy>();
+		else if (std::string(c.keyword) == "navy")
+			unit = std::make_unique<CNavy>();
+		else
+			unit = std::make_unique<CAir>();
+		unit->SetOwner(TagOf('G'));
 		for (int id = 1; id <= 3; ++id)
 			EXPECT_EQ(unit->IsProvinceAccessible(world.Province(id)), c.expected[id - 1]) << c.keyword << " in " << id;
 	}

@@ -1,0 +1,534 @@
+// Moving units hour by hour along a path of province ids that the caller has found:
+// starting and stopping a movement, the hourly step with its speed and cost, the change
+// of location with everything that moves along, embarking and landing, and the arrival
+// message. Speed and cost are fixed-point values (thousandths) worked out with 64-bit
+// intermediates, so that every machine of a multiplayer game moves the same way.
+
+#include "units/unit.h"
+
+#include "combat/occupation.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "map/unitbaseprovince.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "text/localisedtext.h"
+#include "defs/settings.h"
+#include "units/subunitdefinitions.h"
+#include "units/unitadjuster.h"
+
+namespace
+{
+// Crossing between land and sea: the hourly progress and the cost of such a step.
+constexpr CFixedPoint BOARDING_SPEED = CFixedPoint::FromRaw(1000);
+constexpr CFixedPoint BOARDING_COST = CFixedPoint::FromRaw(12000);
+// The cost of a step between provinces without an adjacency entry.
+constexpr CFixedPoint UNLISTED_STEP_COST = CFixedPoint::FromRaw(1000);
+// The speed factor in combat stays between these.
+constexpr CFixedPoint LOWEST_FACTOR = CFixedPoint::FromRaw(10);
+constexpr CFixedPoint ONE = CFixedPoint::FromRaw(1000);
+// The fuel factor: 0.100 + 0.900 x fuel.
+constexpr CFixedPoint FUEL_FACTOR_BASE = CFixedPoint::FromRaw(100);
+constexpr CFixedPoint FUEL_FACTOR_SHARE = CFixedPoint::FromRaw(900);
+// A retreating unit moves a tenth faster.
+constexpr CFixedPoint RETREAT_FACTOR = CFixedPoint::FromRaw(1100);
+// Full intelligence.
+constexpr int FULL_INTEL = 9;
+// The id type of units.
+constexpr int UNIT_ID_TYPE = 41;
+
+bool IsLandProvince(const CProvince* province)
+{
+	return province != nullptr && (province->GetTemplate() == nullptr || province->GetTemplate()->IsLand());
+}
+
+bool IsEnemy(const CCountryTag& owner, const CCountryTag& other)
+{
+	const CCountry* country = owner.GetCountry();
+	return country != nullptr && !other.IsNull() && country->IsEnemy(other);
+}
+
+CFixedPoint MilitaryDefine(CDefines::EMilitary key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetMilitaryValue(key) : ONE;
+}
+
+CKyvDate Today()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+CString ProvinceName(const CProvince* province)
+{
+	return province != nullptr ? province->GetSelectableName() : CString();
+}
+
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+// The order-type questions that movement asks. Orders of this build keep only their
+// block, so no unit is under a strategic redeployment, support-attack or patrol order.
+bool HasOrderOfType(const CUnit& unit, const char* type)
+{
+	(void)unit;
+	(void)type;
+	return false;
+}
+
+// The local player sees the unit fully when it is its own, shares its faction or is
+// allied with it; otherwise as well as it sees the province.
+int GetIntelLevelFor(const CUnit& unit, const CProvince* province)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag player = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	if (!player.IsNull())
+	{
+		if (unit.GetOwner() == player)
+			return FULL_INTEL;
+		const CCountry* owner = unit.GetOwner().GetCountry();
+		const CCountry* local = player.GetCountry();
+		if (owner != nullptr && local != nullptr &&
+		    ((owner->GetFaction() != nullptr && owner->GetFaction() == local->GetFaction()) ||
+		     owner->IsAlliedWith(player)))
+			return FULL_INTEL;
+	}
+	return province != nullptr ? province->GetIntelLevel(player.GetIndex()) : 0;
+}
+
+void LogUnit(CUnit& unit, std::ostream& log)
+{
+	log << unit.GetId() << " " << UNIT_ID_TYPE << " (" << unit.GetName() << ") at " << Today().ToString();
+}
+}  // namespace
+
+// Starting and stopping ---------------------------------------------------------------------
+
+void CUnit::AddMovement(const CList<int>& path, bool replace)
+{
+	if (IsInCombat() && !CanDisengage())
+		return;
+	if (IsInCombat())
+	{
+		// Breaking off a fight is a retreat.
+		SetRetreating(true);
+		LeaveAllCombats();
+	}
+	if (replace)
+	{
+		const bool sameStart = !m_Path.IsEmpty() && !path.IsEmpty() && m_Path.GetHeadData() == path.GetHeadData();
+		if (!sameStart)
+		{
+			m_MovementProgress = CFixedPoint();
+			m_ProgressPercent = 0;
+		}
+		m_Path.RemoveAll();
+	}
+	// A landing target would go to the theatre's computer agent; no unit has one yet.
+	for (int province : path)
+		m_Path.AddTail(province);
+	RefreshMovingFlag();
+	if (IsRandomLogEnabled())
+	{
+		auto log = LOG_STREAM(LOG_RANDOM);
+		log << "Add movement for ";
+		LogUnit(*this, log);
+		log << " towards ";
+		for (int province : m_Path)
+			log << ProvinceName(CProvince::FindById(province)) << " ";
+		log << " current progress is " << CString(m_MovementProgress) << "\n";
+	}
+}
+
+void CUnit::CancelMovement(bool giveNoneOrder)
+{
+	m_StartDate = CKyvDate();
+	m_EndDate = CKyvDate();
+	// The order stays: orders of this build keep only their block, and a unit's order is
+	// the null order unless a save gave it another (giveNoneOrder has nothing to replace).
+	(void)giveNoneOrder;
+	m_MovementProgress = CFixedPoint();
+	m_ProgressPercent = 0;
+	m_Path.RemoveAll();
+	RefreshMovingFlag();
+	RemoveArrows();
+	if (HasGraphics() && !IsInCombat())
+	{
+		if (m_pLocation == nullptr || m_pLocation->GetId() < 1)
+			LOG_STREAM(LOG_ERROR) << "Location Id is zero\n";
+		else if (m_pAvatar == nullptr)
+			LOG_STREAM(LOG_ERROR) << "Cancel movement, avatar is null,\n";
+	}
+	if (m_pLocation != nullptr && IsEnemy(GetOwner(), m_pLocation->GetController()) && m_Path.IsEmpty() &&
+	    !IsRetreating() && !IsInCombat())
+		OccupyProvince(*this, *m_pLocation);
+}
+
+// The hourly step --------------------------------------------------------------------------
+
+bool CUnit::ProgressMovement(bool advance)
+{
+	if (HasNoSubUnits())
+		return false;
+	if (m_MovementProgress == CFixedPoint() && GetAttackDelay() > 0 && !HasOrderOfType(*this, "strategic_redeployment"))
+		return false;
+	if (Today() < m_StartDate)
+		return false;
+	if (!m_Path.IsEmpty() && m_pLocation != nullptr && m_Path.GetHeadData() == m_pLocation->GetId())
+	{
+		m_Path.RemoveHead();
+		m_MovementProgress = CFixedPoint();
+		RefreshMovingFlag();
+	}
+	if (IsAir() && m_pBombing != nullptr && !IsRetreating())
+		return false;
+	if (!m_Path.IsEmpty() && !StepTowardsNextProvince(advance))
+		return false;
+	CFixedPoint cost;
+	GetNextStepCost(cost);
+	return !m_Path.IsEmpty() && !IsInCombat() && cost <= m_MovementProgress;
+}
+
+bool CUnit::StepTowardsNextProvince(bool advance)
+{
+	CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+	if (next == nullptr || m_pLocation == nullptr)
+	{
+		CancelMovement(true);
+		return false;
+	}
+	if (IsArmy() && IsEnemy(GetOwner(), next->GetController()) && !IsInCombatAt(next) &&
+	    m_SuppliesRatio == CFixedPoint())
+	{
+		// Out of supplies a unit does not walk into enemy ground; a retreating one is lost.
+		if (IsRetreating())
+		{
+			if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+				state->QueueUnitDeletion(CID(UNIT_ID_TYPE, GetId()));
+		}
+		else
+			CancelMovement(true);
+		return false;
+	}
+	CFixedPoint speed;
+	GetSpeed(speed);
+	CFixedPoint cost;
+	GetNextStepCost(cost);
+	if (IsRandomLogEnabled())
+	{
+		auto log = LOG_STREAM(LOG_RANDOM);
+		log << "Progress movement for ";
+		LogUnit(*this, log);
+		log << " to " << ProvinceName(next) << "\nSpeed is " << CString(speed) << " weather mod: "
+		    << CString(m_pLocation->GetWeather().GetMovementModifier()) << "\nProgress is "
+		    << CString(m_MovementProgress) << "\n";
+	}
+	if (HasOrderOfType(*this, "support_attack"))
+		speed = CFixedPoint();
+	if (advance)
+	{
+		m_MovementProgress += speed;
+		if (m_MovementProgress < CFixedPoint())
+			m_MovementProgress = CFixedPoint();
+	}
+	if (IsInCombat())
+	{
+		if (m_MovementProgress > cost)
+			m_MovementProgress = cost;
+		return false;
+	}
+	m_RecentBombingHours = 0;
+	m_RecentAirCombatHours = 0;
+	if (IsInCombatAt(next))
+		return false;
+	const CProvinceTemplate* from = m_pLocation->GetTemplate();
+	const int entry = from != nullptr ? from->FindAdjacency(next->GetId()) : -1;
+	if (entry < 0)
+	{
+		CancelMovement(true);
+		return false;
+	}
+	// A crossing over water that an enemy fleet holds is closed.
+	if (IsSeaCrossingBlocked(this, from->GetAdjacency(entry)))
+	{
+		CancelMovement(true);
+		return true;
+	}
+	if (m_MovementProgress < cost)
+		return true;
+	if (m_EndDate > Today())
+	{
+		m_MovementProgress = cost;
+		return false;
+	}
+	ArriveAtNextProvince(next, cost);
+	return true;
+}
+
+void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
+{
+	m_Path.RemoveHead();
+	RefreshMovingFlag();
+	const bool destination = m_Path.IsEmpty();
+	m_MovementProgress -= cost;
+	m_ProgressPercent = 0;
+	if (GetAttackDelay() > 0)
+		m_MovementProgress = CFixedPoint();
+	m_ArrowState = 0;
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "_vMovementProgress: " << CString(m_MovementProgress) << " >  vNextTargetCost "
+		                       << CString(cost) << "\n";
+	m_pBombing = nullptr;
+	SetRetreating(false);
+
+	bool posted = false;
+	CArmy* army = AsArmy();
+	CNavy* unloadedFrom = nullptr;
+	if (army != nullptr && army->GetCarryingFleet() != nullptr && IsProvinceAccessible(*next))
+	{
+		m_pPrevious = nullptr;
+		unloadedFrom = army->GetCarryingFleet();
+		unloadedFrom->UnloadUnit(army, true);
+		if (IsRandomLogEnabled())
+			LOG_STREAM(LOG_RANDOM) << "Unload\n";
+	}
+	if (army != nullptr && !IsLandProvince(next))
+	{
+		// Boarding: the first fleet there with room takes the army.
+		CNavy* fleet = nullptr;
+		for (CUnit* unit : next->GetUnits())
+			if (unit != nullptr && unit->IsNavy() && unit->CanTransport(army))
+			{
+				fleet = unit->AsNavy();
+				break;
+			}
+		if (fleet == nullptr)
+		{
+			if (IsRandomLogEnabled())
+				LOG_STREAM(LOG_RANDOM) << "No ship!\n";
+			CancelMovement(true);
+			return;
+		}
+		if (destination)
+		{
+			PostArrivalMessage();
+			posted = true;
+		}
+		fleet->LoadUnit(army);
+		m_pPrevious = m_pLocation;
+		SetLocation(next);
+		m_Path.RemoveAll();
+		RefreshMovingFlag();
+	}
+	else if (!IsProvinceAccessible(*next))
+	{
+		CancelMovement(true);
+		if (unloadedFrom != nullptr)
+			unloadedFrom->LoadUnit(army);
+	}
+	else
+	{
+		m_pPrevious = m_pLocation;
+		SetLocation(next);
+		OccupyProvince(*this, *next);
+		// The computer players' agents would hear of the arrival here; no unit has one yet.
+	}
+	if (IsInCombat())
+		return;
+	if (m_Path.IsEmpty())
+	{
+		if (!posted)
+			PostArrivalMessage();
+		RemoveArrows();
+		m_ArrowState = 0;
+		m_ProgressPercent = 0;
+		m_ArrowFrame = 0;
+	}
+}
+
+// Speed and cost ----------------------------------------------------------------------------
+
+void CUnit::GetSpeed(CFixedPoint& speed) const
+{
+	const CProvince* next = m_Path.IsEmpty() ? nullptr : CProvince::FindById(m_Path.GetHeadData());
+	CFixedPoint base;
+	if (IsArmy() && next != nullptr && IsLandProvince(next) != IsLandProvince(m_pLocation))
+	{
+		speed = BOARDING_SPEED;
+		return;
+	}
+	if (IsArmy() && HasOrderOfType(*this, "strategic_redeployment") && m_pLocation != nullptr)
+		base = m_pLocation->GetInfrastructure() * MilitaryDefine(CDefines::STRAT_REDEP_BASE_SPEED);
+	else
+	{
+		CFixedPoint factor;
+		GetSpeedModifier(factor);
+		const CFixedPoint maximum = m_pCombinedDefinition != nullptr ? m_pCombinedDefinition->GetMaximumSpeed() : CFixedPoint();
+		base = maximum * factor;
+	}
+	const CDefines::EMilitary key = IsArmy() ? CDefines::LAND_SPEED_MODIFIER
+	                                : IsNavy() ? CDefines::NAVAL_SPEED_MODIFIER
+	                                           : CDefines::AIR_SPEED_MODIFIER;
+	speed = base * MilitaryDefine(key);
+}
+
+void CUnit::GetSpeedModifier(CFixedPoint& factor) const
+{
+	factor = ONE;
+	const CProvince* next = m_Path.IsEmpty() ? nullptr : CProvince::FindById(m_Path.GetHeadData());
+	if (IsInCombat() && !m_Path.IsEmpty())
+	{
+		// The combats of this build carry no combat event: no movement while fighting
+		// beyond the lowest factor.
+		factor = factor * LOWEST_FACTOR;
+	}
+	if ((IsArmy() || IsNavy()) && !IsRetreating() && !IsTrespassing() && m_pCombinedDefinition != nullptr &&
+	    m_pCombinedDefinition->GetFuelConsumption() > CFixedPoint())
+		factor = factor * (FUEL_FACTOR_BASE + FUEL_FACTOR_SHARE * m_FuelRatio);
+	if (next != nullptr && m_pCombinedDefinition != nullptr)
+	{
+		if (const CTerrain* terrain = next->GetTerrain();
+		    terrain != nullptr && terrain->GetIndex() >= 0 &&
+		    terrain->GetIndex() < m_pCombinedDefinition->GetTerrainAdjusterCount())
+			factor = factor * (ONE + m_pCombinedDefinition->GetTerrainAdjuster(terrain->GetIndex()).GetMovement());
+		const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
+		const int entry = from != nullptr ? from->FindAdjacency(next->GetId()) : -1;
+		if (entry >= 0 && (from->GetAdjacency(entry).type == ADJACENCY_SEA ||
+		                   from->GetAdjacency(entry).type == ADJACENCY_RIVER))
+			factor = factor * (ONE + m_pCombinedDefinition->GetRiverAdjuster().GetMovement());
+	}
+	if (IsArmy() && m_pLocation != nullptr)
+		factor = factor * (ONE + m_pLocation->GetWeather().GetMovementModifier());
+	if (IsRetreating())
+		factor = factor * RETREAT_FACTOR;
+}
+
+void CUnit::GetNextStepCost(CFixedPoint& cost) const
+{
+	if (m_Path.IsEmpty())
+	{
+		cost = CFixedPoint();
+		return;
+	}
+	const CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+	if (IsArmy() && next != nullptr && IsLandProvince(next) != IsLandProvince(m_pLocation))
+	{
+		cost = BOARDING_COST;
+		return;
+	}
+	const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
+	const int entry = from != nullptr ? from->FindAdjacency(m_Path.GetHeadData()) : -1;
+	cost = entry >= 0 ? CFixedPoint::FromRaw(from->GetAdjacency(entry).cost) : UNLISTED_STEP_COST;
+}
+
+// Changing location -------------------------------------------------------------------------
+
+void CUnit::SetLocation(CProvince* province)
+{
+	if (province != nullptr && province->GetId() == 0)
+		LOG_STREAM(LOG_ERROR) << GetName() << " is located in illegal province 0!\n";
+	CProvince* old = m_pLocation;
+	const bool same = province == old;
+	// A unit that stays keeps its place in the province's list.
+	if (old != nullptr && !same)
+		old->GetUnits().Remove(this);
+	const int intel = GetIntelLevelFor(*this, province);
+	if (intel != m_IntelLevel || IsLandProvince(province) != IsLandProvince(old))
+		m_DisplayDirty = true;
+	m_IntelLevel = intel;
+	if (!same)
+	{
+		if (CNavy* navy = AsNavy())
+			navy->SetAtSea(0);
+		CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CCountryTag& owner = GetOwner();
+		if (state != nullptr && province != nullptr && province->GetIntelLevel(owner.GetIndex()) < FULL_INTEL)
+			state->QueueIntelRefresh(province->GetId());
+		if (state != nullptr && old != nullptr && old->GetController() == owner)
+			state->QueueIntelRefresh(old->GetId());
+	}
+	m_pLocation = province;
+	if (province != nullptr && !province->GetUnits().Contains(this))
+		province->GetUnits().AddTail(this);
+	if (same)
+		return;
+	if (CNavy* navy = AsNavy())
+	{
+		const bool ashore = IsLandProvince(province) && m_Path.IsEmpty();
+		navy->GetTransportedUnits().Lock();
+		for (CUnit* unit : navy->GetTransportedUnits())
+		{
+			if (unit == nullptr)
+				continue;
+			unit->LeaveAllCombats();
+			CArmy* army = unit->AsArmy();
+			if (ashore && army != nullptr)
+			{
+				navy->UnloadUnit(army, true);
+				unit->SetLocation(province);
+				if (province != nullptr)
+					OccupyProvince(*unit, *province);
+			}
+			else
+				unit->SetLocation(province);
+		}
+		navy->GetTransportedUnits().UnlockAndPurge();
+		// The air groups based on its carriers fly along when they stand idle with it.
+		for (CSubUnit* ship : *this)
+			(void)ship;
+	}
+	if (CAir* air = AsAir())
+		for (CUnit* unit : air->GetCarriedUnits())
+			if (unit != nullptr)
+				unit->SetLocation(province);
+}
+
+// The arrival message ------------------------------------------------------------------------
+
+void CUnit::PostArrivalMessage() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || state->GetPlayerTag().IsNull() || GetOwner() != state->GetPlayerTag())
+		return;
+	if (HasOrderOfType(*this, "patrol"))
+		return;
+	const char* type = "UNITARRIVED_LAND";
+	const char* kind = "ARMY";
+	if (IsNavy())
+	{
+		type = "UNITARRIVED_NAVAL";
+		kind = "NAVY";
+	}
+	else if (IsAir())
+	{
+		if (m_pBase == nullptr || m_pBase->GetProvince() != m_pLocation)
+			return;
+		type = "UNITARRIVED_AIR";
+		kind = "EXP_SQUADRON";
+	}
+	CMessageHandler* handler = GetMessageHandler();
+	if (handler == nullptr)
+		return;
+	CMessageTokens values;
+	if (CCountry* owner = GetOwner().GetCountry())
+		for (const auto& [key, value] : owner->FillTextValues())
+			values.push_back({key, value});
+	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
+	values.push_back({CString("NAME"), GetName()});
+	values.push_back({CString("PROV"), ProvinceName(m_pLocation)});
+	values.push_back({CString("TYPE"), Localised(kind)});
+	handler->PostMessage(CMessage(handler->GetMessageType(CString(type)), values, GetOwner(),
+	                              m_pLocation != nullptr ? m_pLocation->GetId() : 0, CCountryTag()),
+	                     handler, &CMessageHandler::GoToLocation);
+}

@@ -1,0 +1,159 @@
+// Bases of fleets and air groups: the base a save names, the nearest base of the owner for
+// a unit without one, and the move of an air group whose airfield fell to the enemy. (The
+// retreat flag's own rules live with movement and the hourly update.)
+
+#include "units/unit.h"
+
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/unitbaseprovince.h"
+#include "politics/faction.h"
+
+#include <vector>
+
+namespace
+{
+// Farther than any naval distance of the map.
+constexpr CFixedPoint NO_DISTANCE = CFixedPoint::FromRaw(99999000);
+constexpr int UNIT_ID_TYPE = 41;
+
+}  // namespace
+
+void CUnit::JoinBase(CUnitBase* base)
+{
+	if (m_pBase == base)
+		return;
+	if (m_pBase != nullptr)
+		m_pBase->GetUnits().Remove(this);
+	m_pBase = base;
+	if (base != nullptr)
+		base->GetUnits().AddTail(this);
+}
+
+void CUnit::FindNearestBase()
+{
+	// Armies have no base.
+}
+
+void CNavy::FindNearestBase()
+{
+	CCountry* owner = GetOwner().GetCountry();
+	const CProvince* location = GetLocationProvince();
+	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
+		return;
+	CProvince* best = nullptr;
+	CFixedPoint bestDistance = NO_DISTANCE;
+	for (int id : owner->GetNavalBases())
+	{
+		CProvince* candidate = CProvince::FindById(id);
+		if (candidate == nullptr)
+			continue;
+		const CFixedPoint distance = candidate->GetNavalDistanceTo(location->GetId());
+		if (distance < bestDistance)
+		{
+			best = candidate;
+			bestDistance = distance;
+		}
+	}
+	if (best != nullptr)
+		JoinBase(best->GetNavalBaseUnits());
+}
+
+void CAir::FindNearestBase()
+{
+	CCountry* owner = GetOwner().GetCountry();
+	const CProvince* location = GetLocationProvince();
+	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
+		return;
+	CProvince* best = nullptr;
+	CFixedPoint bestDistance = NO_DISTANCE;
+	for (int id : owner->GetAirBases())
+	{
+		CProvince* candidate = CProvince::FindById(id);
+		if (candidate == nullptr)
+			continue;
+		const CFixedPoint distance(candidate->GetDistanceToId(location->GetId()));
+		if (distance < bestDistance)
+		{
+			best = candidate;
+			bestDistance = distance;
+		}
+	}
+	if (best != nullptr)
+		JoinBase(best->GetAirBaseUnits());
+}
+
+void CNavy::ReadBase(int provinceId)
+{
+	CProvince* province = CProvince::FindById(provinceId);
+	const CProvinceBuilding* navalBase = province != nullptr ? province->GetNavalBase() : nullptr;
+	if (province == nullptr || navalBase == nullptr || navalBase->GetCurrent() <= CFixedPoint())
+	{
+		// The fleet finds a base of its own once it is read.
+		LOG_STREAM(LOG_ERROR) << "Unit " << GetName() << " can not find NAVAL base at " << provinceId << "\n";
+		return;
+	}
+	JoinBase(province->GetNavalBaseUnits());
+}
+
+void CAir::ReadBase(int provinceId)
+{
+	CProvince* province = CProvince::FindById(provinceId);
+	if (province == nullptr)
+	{
+		LOG_STREAM(LOG_ERROR) << "Unit " << GetName() << " can not find AIR base at " << provinceId << "\n";
+		return;
+	}
+	JoinBase(province->GetAirBaseUnits());
+}
+
+void CAir::CheckBase()
+{
+	CUnitBase* base = GetUnitBase();
+	const CProvince* lost = base != nullptr ? base->GetProvince() : nullptr;
+	const CCountry* owner = GetOwner().GetCountry();
+	if (lost == nullptr || owner == nullptr || lost->GetController().IsNull() || !owner->IsEnemy(lost->GetController()))
+		return;
+	std::vector<CCountryTag> candidates;
+	if (const CFaction* faction = owner->GetFaction(); faction != nullptr && faction->IsValid())
+		candidates = faction->GetMembers();
+	else
+		candidates.push_back(GetOwner());
+	CProvince* best = nullptr;
+	int64_t bestDistance = 0;
+	for (const CCountryTag& tag : candidates)
+	{
+		CCountry* country = tag.GetCountry();
+		if (country == nullptr)
+			continue;
+		for (int id : country->GetAirBases())
+		{
+			CProvince* candidate = CProvince::FindById(id);
+			if (candidate == nullptr)
+				continue;
+			const int64_t distance = int64_t{lost->GetDistanceTo(*candidate)} * 1000;
+			if (best == nullptr || distance < bestDistance)
+			{
+				best = candidate;
+				bestDistance = distance;
+			}
+		}
+	}
+	if (best == nullptr)
+	{
+		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+			state->QueueUnitDeletion(CID(UNIT_ID_TYPE, GetId()));
+		return;
+	}
+	JoinBase(best->GetAirBaseUnits());
+	// The rebase order comes with the air orders; the group keeps its order meanwhile.
+}
+
+void CAir::DailyUpdate()
+{
+	CheckBase();
+	CUnit::DailyUpdate();
+}
