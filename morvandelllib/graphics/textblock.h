@@ -27,6 +27,10 @@ public:
 	~CTextBlock() override;
 
 	void ReadToken(CReader& reader, int key) override;
+	// Called when the block was read without an error.
+	void FinishRead() override { m_ReadWhole = true; }
+	// Whether the last read of the block ended without an error.
+	bool IsReadWhole() const { return m_ReadWhole; }
 
 	const CString& GetFont() const { return m_Font; }
 	const CString& GetText() const { return m_Text; }
@@ -48,4 +52,5 @@ private:
 	int m_Width = 0;
 	int m_Height = 0;
 	int m_Format = 0;
+	bool m_ReadWhole = false;
 };

@@ -267,15 +267,18 @@ void CSpriteButton::SetFrame(int width, int height)
 
 void CSpriteButton::Update(CMouse* mouse)
 {
+	if (mouse)
+	{
+		const SScreenPoint point = mouse->GetPosition();
+		// Held down: every movement counts as another click (dragging). Told before the
+		// frame's repeated OnPress, so that an owner that notes the pointer on OnPress
+		// sees the movement first.
+		if (GetState() == STATE_DOWN && mouse->IsLeftDown() && (point.x != m_LastMouseX || point.y != m_LastMouseY))
+			NotifyObservers(&CButtonObserver::OnClick);
+		m_LastMouseX = point.x;
+		m_LastMouseY = point.y;
+	}
 	CButton::Update(mouse);
-	if (!mouse)
-		return;
-	const SScreenPoint point = mouse->GetPosition();
-	// Held down: every movement counts as another click (dragging).
-	if (GetState() == STATE_DOWN && mouse->IsLeftDown() && (point.x != m_LastMouseX || point.y != m_LastMouseY))
-		NotifyObservers(&CButtonObserver::OnClick);
-	m_LastMouseX = point.x;
-	m_LastMouseY = point.y;
 }
 
 void CSpriteButton::UpdateGraphic(CMouse*)

@@ -65,10 +65,9 @@ void CTextBoxType::ReadToken(CReader& reader, int key)
 		reader.ReadBool(m_FixedSize);
 	else if (reader.IsKey(key, "textblock"))
 	{
-		const size_t errors = reader.GetErrors().size();
 		auto block = std::make_unique<CTextBlock>();
 		reader.ReadObject(*block);
-		if (reader.GetErrors().size() == errors)
+		if (block->IsReadWhole())
 			m_Blocks.push_back(std::move(block));
 		else
 			MakeLogStream("textboxtype", 0, 0) << TEXTBLOCK_ERROR << reader.GetFileName() << "\n";
