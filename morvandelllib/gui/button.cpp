@@ -300,15 +300,20 @@ CGuiButton::CGuiButton(CGuiType* type, CGui* gui, CGraphics* graphics, C2dObject
 		sprite = graphics->CreateSprite(setup.sprite, parent, false, CString());
 	if (!setup.text.IsEmpty() && !setup.font.IsEmpty())
 	{
-		// On a sprite the text is centred in it; alone it is the button.
+		// On a sprite the text is centred in it, unless the type gives a wider box (the
+		// text then stands in that box by the type's format and border); alone the
+		// text is the button.
 		int width = setup.width;
 		int height = setup.height;
+		int format = setup.format;
 		if (sprite)
 		{
-			width = sprite->GetSize().first;
+			format = setup.width > sprite->GetSize().first ? setup.format : TEXT_FORMAT_CENTRE;
+			width = std::max(setup.width, static_cast<int>(sprite->GetSize().first));
 			height = sprite->GetSize().second;
 		}
-		m_pText = new CTextObject(graphics, setup.font, width, height, sprite ? TEXT_FORMAT_CENTRE : setup.format);
+		m_pText = new CTextObject(graphics, setup.font, width, height, format);
+		m_pText->SetBorder(setup.borderX, setup.borderY);
 		m_pText->SetText(setup.text);
 		if (sprite)
 		{

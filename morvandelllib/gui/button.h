@@ -191,6 +191,8 @@ struct SGuiButtonSetup
 	int width = 0;
 	int height = 0;
 	int format = 2;
+	int borderX = 0;
+	int borderY = 0;
 	CString tooltip;
 	CString tooltipText;
 	CString delayedTooltipText;

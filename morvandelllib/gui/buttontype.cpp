@@ -221,6 +221,8 @@ CGuiButton* CButtonType::CreateGuiButton(C2dObject* parent, int windowWidth, int
 	setup.width = m_Width;
 	setup.height = m_Height;
 	setup.format = m_Format;
+	setup.borderX = m_BorderX;
+	setup.borderY = m_BorderY;
 	setup.tooltip = m_Tooltip;
 	setup.tooltipText = GetLocalisedTooltipText();
 	setup.delayedTooltipText = GetLocalisedDelayedTooltipText();

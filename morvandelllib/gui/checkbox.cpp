@@ -15,16 +15,18 @@ CCheckBox::CCheckBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* 
 	{
 		m_pSprite->SetName("CheckBox");
 		m_pSprite->SetState(1);
-		m_pSprite->Hide();
 		graphics->AddCollisionEntry(m_pSprite, this);
+		// Measured while shown: a hidden sprite lets its picture go.
+		const std::pair<int16_t, int16_t> size = m_pSprite->GetSize();
 		if (!setup.labelFont.IsEmpty())
 		{
-			m_pLabel = new CTextObject(graphics, setup.labelFont, 0, m_pSprite->GetSize().second, TEXT_FORMAT_LEFT);
+			m_pLabel = new CTextObject(graphics, setup.labelFont, 0, size.second, TEXT_FORMAT_LEFT);
 			m_pLabel->SetSeeThrough(true);
 			m_pLabel->SetText(m_Label);
-			m_pLabel->SetPosition(static_cast<float>(m_pSprite->GetSize().first + LABEL_GAP), 0.0f);
+			m_pLabel->SetPosition(static_cast<float>(size.first + LABEL_GAP), 0.0f);
 			m_pLabel->AttachToParent(m_pSprite);
 		}
+		m_pSprite->Hide();
 	}
 	SetPosition(setup.x, setup.y);
 	m_Tooltip.Create(graphics, gui, setup.tooltip, setup.tooltipText, setup.delayedTooltipText);

@@ -2,6 +2,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/textblock.h"
+#include "gui/button.h"
 #include "gui/guitype.h"
 #include "gui/textobject.h"
 #include "objects/object2d.h"
@@ -136,7 +137,7 @@ CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* pa
 		                             block->GetFormat());
 		text->SetSeeThrough(true);
 		text->SetTextColor(block->GetColor());
-		text->SetText(block->GetText());
+		text->SetText(LocaliseGuiText(block->GetText()));
 		text->SetPosition(static_cast<float>(block->GetX()), static_cast<float>(block->GetY()));
 		text->Hide();
 		text->AttachToParent(GetTextObject());

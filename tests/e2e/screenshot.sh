@@ -71,8 +71,8 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 6 draws, 0 textured" "$work/game/logs/system.log" \
-      && pass "six picture draws" || fail "the log lacks the frame's six picture draws"
+    grep -qF "on the null back end; the last scene had 17 draws, 15 textured" "$work/game/logs/system.log" \
+      && pass "the main menu's seventeen draws" || fail "the log lacks the main menu's seventeen draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }
