@@ -105,7 +105,8 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 	for (const CString& name : type->GetChildrenInOrder())
 	{
 		CGuiObject* gadget = FindInTables(name);
-		if (!gadget)
+		// A name twice in the file finds one gadget, attached once.
+		if (!gadget || std::find(attached.begin(), attached.end(), gadget) != attached.end())
 			continue;
 		gadget->AttachTo(m_pRoot);
 		m_Children.push_back(gadget);

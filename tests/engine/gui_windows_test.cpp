@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -519,4 +520,23 @@ TEST(GuiTextBlock, PositionKeepsTheFarCornerAndSizeAfterItSetsTheSize)
 		EXPECT_EQ(block.GetHeight(), test.height) << test.text;
 		EXPECT_EQ(block.GetFormat(), test.format) << test.text;
 	}
+}
+
+TEST_F(GuiWindows, TwoTypesOfOneNameLeaveNoPictureOutsideTheWindow)
+{
+	const char* text = "guiTypes = { windowType = { name = \"twins\" size = { x = 200 y = 100 }"
+	                   " iconType = { name = \"same\" spriteType = \"GFX_sample_icon\" }"
+	                   " guiButtonType = { name = \"same\" quadTextureSprite = \"GFX_sample_small\" } } }";
+	CBlob blob(text, std::strlen(text));
+	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "twins.gui", true);
+	m_pGui->ReadDefinitionFile(reader);
+	m_pGui->ResolveTypes();
+	CFixedWindow* window = Open("twins");
+	ASSERT_NE(window, nullptr);
+	// The table keeps the type read last: the name in the icon list finds no icon type
+	// and makes nothing, the button is made once and hangs under the window.
+	EXPECT_EQ(window->GetIcon("same"), nullptr);
+	ASSERT_NE(window->GetButton("same"), nullptr);
+	EXPECT_EQ(window->GetButton("same")->GetSprite()->GetParent(), window->GetRoot());
+	EXPECT_EQ(window->GetChildren().size(), 1u);
 }
