@@ -540,3 +540,26 @@ TEST_F(GuiWindows, TwoTypesOfOneNameLeaveNoPictureOutsideTheWindow)
 	EXPECT_EQ(window->GetButton("same")->GetSprite()->GetParent(), window->GetRoot());
 	EXPECT_EQ(window->GetChildren().size(), 1u);
 }
+
+TEST_F(GuiWindows, AButtonWithNeitherSpriteNorTextIsHarmless)
+{
+	const char* text = "guiTypes = { guiButtonType = { name = \"bare\" position = { x = 5 y = 5 } } }";
+	CBlob blob(text, std::strlen(text));
+	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bare.gui", true);
+	m_pGui->ReadDefinitionFile(reader);
+	m_pGui->ResolveTypes();
+	auto* bare = dynamic_cast<CGuiButton*>(m_pGui->CreateButton("bare"));
+	ASSERT_NE(bare, nullptr);
+	EXPECT_EQ(bare->GetSprite(), nullptr);
+	bare->Show();
+	bare->SetText("nothing to show it on");
+	bare->SetScreenPosition(10, 10);
+	bare->AttachTo(m_pGraphics->GetRootObject());
+	bare->Disable();
+	bare->Enable();
+	Frame(8, 8, {Mouse(MOUSE_ACTION_PRESS), Mouse(MOUSE_ACTION_RELEASE)});
+	EXPECT_EQ(bare->GetGraphicSize(), (std::pair<int16_t, int16_t>{0, 0}));
+	bare->Remove();
+	Frame(8, 8);
+	EXPECT_FALSE(m_pGui->Contains(bare));
+}
