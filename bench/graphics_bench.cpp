@@ -6,17 +6,25 @@
 //   EmptyFrame   BeginScene, Clear, EndScene, Present.
 //   SpriteFrame  a front-end frame: the 3D scene of a camera view without objects, a 2D
 //                tree of 1,000 sprites (CSprite, 10 CSpriteTypes, 100 consecutive
-//                siblings each, drawn through the button-state effect), 200 text lines of
-//                the bitmap font, the overlay, Present. It also counts the rebuilds of
-//                the types' shared quads per frame (quad_rebuilds_per_frame).
+//                siblings each, drawn through the button-state effect), a window of 200
+//                instant text boxes in the bitmap font (half of them change their text
+//                every frame, between two prepared texts), the GUI's input frame, the
+//                overlay, Present. It also counts the rebuilds of the types' shared
+//                quads per frame (quad_rebuilds_per_frame).
 
 #include "../tests/common/allocationcounter.h"
-#include "graphics/bitmapfont.h"
 #include "graphics/cameraview.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "gui/gui.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
 #include "objects/object2d.h"
 #include "objects/objecttype.h"
 #include "objects/spritetype.h"
@@ -60,13 +68,15 @@ void EmptyFrame(CGraphics& graphics)
 	graphics.Present();
 }
 
-// The sprite frame's scene: types, sprites, text lines and an empty 3D view.
+// The sprite frame's scene: types, sprites, a window of text boxes and an empty 3D view.
 class CSpriteFrame
 {
 public:
 	static constexpr int SPRITE_TYPES = 10;
 	static constexpr int SPRITES_PER_TYPE = 100;
 	static constexpr int TEXT_LINES = 200;
+
+	~CSpriteFrame() { m_pGui.reset(); }
 
 	explicit CSpriteFrame(CGraphics& graphics) : m_Graphics(graphics)
 	{
@@ -102,9 +112,30 @@ public:
 					sprite->SetScale(32.0f / static_cast<float>(width));
 				sprite->SetScreenPosition({(i * 37 + type * 11) % 960, (i * 23 + type * 71) % 700});
 			}
-		m_pFont = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont("bench"));
+		// 200 instant text boxes in four columns of a screen-sized window.
+		std::string gui = "guiTypes = { windowType = { name = \"bench_texts\" size = { x = 1024 y = 768 }";
 		for (int line = 0; line < TEXT_LINES; ++line)
-			m_Lines.push_back(CString("Line ") + std::to_string(line).c_str() + ": the \xA7Yquick\xA7! brown fox");
+			gui += " instantTextBoxType = { name = \"line" + std::to_string(line) + "\" font = \"bench\" " +
+			       "position = { x = " + std::to_string(4 + line % 4 * 256) + " y = " +
+			       std::to_string(line / 4 * 15) + " } maxWidth = 250 maxHeight = 15 }";
+		gui += " } }";
+		m_pGui = std::make_unique<CGui>(&graphics);
+		CBlob blob(gui.data(), gui.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.gui", true);
+		m_pGui->ReadDefinitionFile(reader);
+		m_pGui->ResolveTypes();
+		CGuiObject* window = m_pGui->CreateWindow("bench_texts");
+		window->Show();
+		auto* fixed = dynamic_cast<CFixedWindow*>(window);
+		for (int line = 0; line < TEXT_LINES; ++line)
+		{
+			m_Boxes.push_back(fixed->GetInstantTextBox(CString("line") + CString(line)));
+			m_Texts[0].push_back(CString("Line ") + std::to_string(line).c_str() + ": the \xA7Yquick\xA7! brown fox");
+			m_Texts[1].push_back(line % 2 == 0 ? m_Texts[0].back()
+			                                   : CString("Line ") + std::to_string(line).c_str() +
+			                                         ": the \xA7Rslow\xA7! red hen");
+			m_Boxes.back()->SetText(m_Texts[0].back());
+		}
 		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
 	}
@@ -115,11 +146,12 @@ public:
 			return;
 		m_Graphics.BeginScene(true);
 		m_Graphics.RenderFrame(*m_pView, m_Scene, false);
+		// The odd lines change their text every frame.
+		const std::vector<CString>& texts = m_Texts[m_Frame++ % 2];
+		for (size_t line = 1; line < m_Boxes.size(); line += 2)
+			m_Boxes[line]->SetText(texts[line]);
+		m_pGui->HandleInput(&m_Mouse, &m_Keyboard, m_Events);
 		m_Graphics.Render2d(false);
-		if (m_pFont)
-			for (int line = 0; line < TEXT_LINES; ++line)
-				m_pFont->DrawText(m_Lines[size_t(line)], 4.0f + static_cast<float>(line % 4) * 256.0f,
-				                  static_cast<float>(line / 4) * 15.0f, 0xFFFFFFFFu);
 		m_Graphics.Render2dOverlay(false);
 		m_Graphics.EndScene();
 		m_Graphics.Present();
@@ -127,8 +159,13 @@ public:
 
 private:
 	CGraphics& m_Graphics;
-	CBitmapFont* m_pFont = nullptr;
-	std::vector<CString> m_Lines;
+	std::unique_ptr<CGui> m_pGui;
+	std::vector<CInstantTextBox*> m_Boxes;
+	std::vector<CString> m_Texts[2];
+	CList<CInputEvent> m_Events;
+	CNullMouse m_Mouse;
+	CNullKeyboard m_Keyboard;
+	int m_Frame = 0;
 	CCameraView* m_pView = nullptr;
 	CScene m_Scene;
 };

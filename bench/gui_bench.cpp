@@ -10,8 +10,14 @@
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
 #include "gui/gui.h"
 #include "gui/guiobject.h"
+#include "gui/textbox.h"
+#include "gui/window.h"
 #include "objects/object2d.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
@@ -20,6 +26,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -140,4 +147,85 @@ void BM_GuiInputFrameNull(benchmark::State& state)
 	SetSystemInterface(nullptr);
 }
 BENCHMARK(BM_GuiInputFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+constexpr int LEDGER_LINES = 500;
+
+// A ledger-like window: 500 instant text boxes in one window, every one changing its
+// text every frame; one frame is the GUI's input frame and the drawing of the 2D tree
+// on the null back end. The texts alternate between two prepared sets, so the frame
+// itself makes no text. Targets: under 2 ms per frame, no allocation after warm-up.
+void BM_GuiLedgerWindowNull(benchmark::State& state)
+{
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	{
+		CGraphicsSettings settings;
+		settings.SetSize(1024, 768);
+		settings.SetFullScreen(false);
+		settings.SetVsync(false);
+		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		settings.DetectHardware(*direct3D, nullptr);
+		{
+			CGraphics graphics(nullptr, &settings, direct3D);
+			CBenchMouse mouse;
+			CNullKeyboard keyboard;
+			auto gui = std::make_unique<CGui>(&graphics);
+			std::string text = "guiTypes = { windowType = { name = \"ledger\" size = { x = 1000 y = 760 }";
+			for (int i = 0; i < LEDGER_LINES; ++i)
+				text += " instantTextBoxType = { name = \"line" + std::to_string(i) + "\" position = { x = " +
+				        std::to_string(i % 5 * 200) + " y = " + std::to_string(i / 5 * 7) +
+				        " } maxWidth = 190 maxHeight = 7 }";
+			text += " } }";
+			CBlob blob(text.data(), text.size());
+			CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "ledger.gui", true);
+			gui->ReadDefinitionFile(reader);
+			gui->ResolveTypes();
+			auto* window = dynamic_cast<CFixedWindow*>(gui->CreateWindow("ledger"));
+			window->Show();
+			std::vector<CInstantTextBox*> lines;
+			std::vector<CString> texts[2];
+			for (int i = 0; i < LEDGER_LINES; ++i)
+			{
+				lines.push_back(window->GetInstantTextBox(CString("line") + CString(i)));
+				texts[0].push_back(CString("Province ") + CString(i) + CString(": 1,234.5"));
+				texts[1].push_back(CString("Province ") + CString(i) + CString(": 9,876.5"));
+			}
+			CList<CInputEvent> events;
+			int frame = 0;
+			const auto runFrame = [&] {
+				const std::vector<CString>& set = texts[frame++ % 2];
+				for (size_t i = 0; i < lines.size(); ++i)
+					lines[i]->SetText(set[i]);
+				gui->HandleInput(&mouse, &keyboard, events);
+				graphics.Render2d(true);
+			};
+			for (int i = 0; i < WARM_UP_FRAMES; ++i)
+				runFrame();
+			double seconds = 0.0;
+			uint64_t allocations = 0;
+			int frames = 0;
+			for (auto _ : state)
+			{
+				const uint64_t allocationsBefore = GetThreadAllocationCount();
+				const double start = ThreadCpuSeconds();
+				for (int i = 0; i < MEASURED_FRAMES; ++i)
+					runFrame();
+				const double spent = ThreadCpuSeconds() - start;
+				allocations += GetThreadAllocationCount() - allocationsBefore;
+				seconds += spent;
+				frames += MEASURED_FRAMES;
+				state.SetIterationTime(spent / MEASURED_FRAMES);
+			}
+			state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
+			state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+			gui.reset();
+		}
+		direct3D->Release();
+	}
+	SetSystemInterface(nullptr);
+}
+BENCHMARK(BM_GuiLedgerWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 } // namespace

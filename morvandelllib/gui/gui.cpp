@@ -8,8 +8,12 @@
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
+#include "gui/buttontype.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
+#include "gui/icon.h"
+#include "gui/textboxtype.h"
+#include "gui/windowtype.h"
 #include "log/logstream.h"
 
 #include <algorithm>
@@ -37,16 +41,31 @@ CGuiType* CreatePlaceholder(const CString& keyword)
 	return new CPlaceholderGuiType(keyword);
 }
 
-// The keywords of the GUI types. Until their classes exist they make placeholder types
-// that keep their names; the classes register themselves over these.
+CGuiType* CreateButtonType(const CString&)
+{
+	return new CButtonType("guiButtonType");
+}
+
+template <class TType>
+CGuiType* CreateType(const CString&)
+{
+	return new TType();
+}
+
+// The keywords of the GUI types. Kinds whose classes do not exist yet make placeholder
+// types that keep their names; later classes may register themselves over these.
 std::vector<SKeywordEntry>& GetKeywordTable()
 {
 	static std::vector<SKeywordEntry> table = [] {
 		std::vector<SKeywordEntry> entries;
-		for (const char* keyword :
-		     {"guiButtonType", "textBoxType", "scrollbarType", "windowType", "radioButtonGroupType",
-		      "scrollbargroupType", "listBoxType", "editBoxType", "3dButtonType", "positionType", "layout",
-		      "iconType", "instantTextBoxType"})
+		entries.push_back(SKeywordEntry{"guiButtonType", &CreateButtonType});
+		entries.push_back(SKeywordEntry{"textBoxType", &CreateType<CTextBoxType>});
+		entries.push_back(SKeywordEntry{"windowType", &CreateType<CWindowType>});
+		entries.push_back(SKeywordEntry{"editBoxType", &CreateType<CEditBoxType>});
+		entries.push_back(SKeywordEntry{"iconType", &CreateType<CIconType>});
+		entries.push_back(SKeywordEntry{"instantTextBoxType", &CreateType<CInstantTextBoxType>});
+		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "listBoxType",
+		                            "3dButtonType", "positionType", "layout"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;
 	}();
@@ -206,7 +225,10 @@ CPersistent* CGui::Create(CReader& reader, int key)
 		{
 			CGuiType* type = entry.creator(CString(entry.keyword.c_str()));
 			if (type)
+			{
 				type->SetFileName(reader.GetFileName());
+				type->SetOwners(m_pGraphics, this);
+			}
 			return type;
 		}
 	return CFactory::Create(reader, key);

@@ -16,6 +16,8 @@
 
 #include <utility>
 
+class CGraphics;
+class CGui;
 class CGuiObject;
 class CGuiType;
 struct SGuiCreation;
@@ -68,10 +70,21 @@ public:
 	void SetName(const CString& name) { m_Name = name; }
 	void SetFileName(const CString& fileName) { m_FileName = fileName; }
 	const CString& GetFileName() const { return m_FileName; }
+	// The graphics and the GUI manager the type builds its gadgets with (neither owned);
+	// the GUI manager gives them to the types it makes, a window type to its children.
+	void SetOwners(CGraphics* graphics, CGui* gui)
+	{
+		m_pGraphics = graphics;
+		m_pGui = gui;
+	}
+	CGraphics* GetGraphics() const { return m_pGraphics; }
+	CGui* GetGui() const { return m_pGui; }
 
 private:
 	CString m_Name;
 	CString m_FileName;
+	CGraphics* m_pGraphics = nullptr;
+	CGui* m_pGui = nullptr;
 };
 
 // The type made for a ".gui" keyword whose own class the game does not have yet: it

@@ -2,7 +2,11 @@
 
 #include "gamestate/kyvapplication.h"
 #include "graphics/graphics.h"
+#include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/window.h"
+#include "gui/windowtype.h"
+#include "log/logstream.h"
 #include "messages/messagehandler.h"
 #include "objects/object2d.h"
 #include "platform/input.h"
@@ -46,20 +50,30 @@ void CFrontEnd::RouteInput()
 
 void CFrontEnd::ReleaseBackground()
 {
+	// The window and its gadgets belong to the GUI, which deletes them in its next
+	// frame (or with itself).
+	if (m_pMenu && CGui::IsAlive(m_pMenu->GetGui()) && m_pMenu->GetGui()->Contains(m_pMenu))
+		m_pMenu->Remove();
+	m_pMenu = nullptr;
 	CGraphics* graphics = CGraphics::GetInstance();
-	for (C2dObject*& button : m_pButtons)
-	{
-		if (button && graphics)
-			graphics->RemoveObject(button, false);
-		button = nullptr;
-	}
-	for (C2dObject** picture : {&m_pBox, &m_pBackground})
-	{
-		if (*picture && graphics)
-			graphics->RemoveObject(*picture, false);
-		*picture = nullptr;
-	}
+	if (m_pBackground && graphics)
+		graphics->RemoveObject(m_pBackground, false);
+	m_pBackground = nullptr;
 	m_Entered = false;
+}
+
+void CFrontEnd::OnExit()
+{
+	LOG_STREAM(LOG_SETUP) << "The player left the game from the main menu\n";
+	if (m_pApplication)
+		m_pApplication->PostQuit();
+}
+
+void CFrontEnd::OnMissingScreen(void* button)
+{
+	const auto* pressed = static_cast<TButton*>(button);
+	LOG_STREAM(LOG_SETUP) << "The screen of the button \"" << (pressed ? pressed->GetTypeName() : CString())
+	                      << "\" does not exist yet\n";
 }
 
 void CFrontEnd::Update()
@@ -96,27 +110,20 @@ void CFrontEnd::Enter(CGraphics& graphics)
 		// Its bottom-left corner at the screen's: the top-left at y = height - h.
 		m_pBackground->SetScreenPosition({0, height - scaled.second});
 	}
-	m_pBox = graphics.CreateSprite(BOX_SPRITE, nullptr, false, CString());
-	int boxLeft = width / 2 - 160;
-	int boxTop = height / 2 - 80;
-	if (m_pBox)
-	{
-		const std::pair<int16_t, int16_t> box = m_pBox->GetSize();
-		boxLeft = (width - box.first) / 2;
-		boxTop = (height - box.second) / 2;
-		m_pBox->SetScreenPosition({boxLeft, boxTop});
-	}
-	// The four states of the button, left to right: up, down, over, disable.
-	for (int i = 0; i < BUTTON_COUNT; ++i)
-	{
-		C2dObject* button = graphics.CreateSprite(BUTTON_SPRITE, nullptr, false, CString());
-		m_pButtons[i] = button;
-		if (!button)
-			continue;
-		button->SetState(i + 1);
-		const std::pair<int16_t, int16_t> size = button->GetSize();
-		button->SetScreenPosition({boxLeft + 16 + i * (size.first + 8), boxTop + 48});
-	}
+	// The main menu from the interface files, in the middle of the screen.
+	CGui* gui = GetCurrentGui();
+	m_pMenu = gui ? dynamic_cast<CFixedWindow*>(gui->CreateWindow(MENU_WINDOW)) : nullptr;
+	if (!m_pMenu)
+		return;
+	m_pMenu->Show();
+	for (const CString& name : m_pMenu->GetWindowType()->GetNames(CWindowType::LIST_GUI_BUTTON))
+		if (TButton* button = m_pMenu->GetButton(name))
+		{
+			if (name == EXIT_BUTTON)
+				button->Attach(&m_ExitGlue);
+			else
+				button->Attach(&m_MissingGlue);
+		}
 }
 
 void CFrontEnd::DrawFrame(CGraphics& graphics)

@@ -5,10 +5,11 @@
 // the lost-device check, a scene cleared to FRAME_CLEAR_COLOR, the 2D tree and the
 // overlay, end and present; then it advances the timed objects and runs the hit test
 // at the mouse. Its pictures are sprites of the 2D tree (FRONTEND types: the front end
-// loads those types when it is entered), drawn through the button-state effect: the
-// background BACKGROUND_SPRITE scaled to cover the screen, a nine-part box BOX_SPRITE
-// in the middle and in it the four states (up, down, over, disable) of the four-frame
-// BUTTON_SPRITE. Messages are not shown while it runs.
+// loads those types when it is entered): the background BACKGROUND_SPRITE scaled to
+// cover the screen and, over it, the window MENU_WINDOW of the interface files (its
+// box, texts, buttons, check box and edit box). Its button EXIT_BUTTON ends the game;
+// the other buttons log that their screen does not exist yet. Messages are not shown
+// while it runs.
 //
 // The input events of a frame are collected as they come and handed, at the start of
 // the next update, to the current GUI manager, which routes them to the object under
@@ -16,12 +17,14 @@
 
 #include "core/list.h"
 #include "gui/kyvidler.h"
+#include "gui/observers.h"
 #include "platform/input.h"
 
 #include <cstdint>
 
 class C2dObject;
 class CGraphics;
+class CFixedWindow;
 class CKyvApplication;
 
 class CFrontEnd : public CKyvIdler
@@ -29,9 +32,8 @@ class CFrontEnd : public CKyvIdler
 public:
 	static constexpr uint32_t FRAME_CLEAR_COLOR = 0xFF203040u;
 	static constexpr const char* BACKGROUND_SPRITE = "GFX_frontend_background";
-	static constexpr const char* BOX_SPRITE = "GFX_frontend_box";
-	static constexpr const char* BUTTON_SPRITE = "GFX_frontend_button";
-	static constexpr int BUTTON_COUNT = 4;
+	static constexpr const char* MENU_WINDOW = "mainmenu_panel";
+	static constexpr const char* EXIT_BUTTON = "Exit";
 
 	// The application is not owned; null runs no sessions.
 	explicit CFrontEnd(CKyvApplication* application = nullptr);
@@ -46,12 +48,14 @@ public:
 	// One frame on the graphics object (nothing while its device is lost).
 	void DrawFrame(CGraphics& graphics);
 	C2dObject* GetBackground() const { return m_pBackground; }
-	C2dObject* GetBox() const { return m_pBox; }
-	C2dObject* GetButton(int index) const { return m_pButtons[index]; }
+	// The main menu window (null until entered, or when no interface file defines it).
+	CFixedWindow* GetMenu() const { return m_pMenu; }
 
 private:
 	void Enter(CGraphics& graphics);
 	void ReleaseBackground();
+	void OnExit();
+	void OnMissingScreen(void* button);
 
 	CKyvApplication* m_pApplication;
 	// Hands the frame's events to the current GUI manager and forgets them.
@@ -61,7 +65,9 @@ private:
 	CKeyboard* m_pKeyboard = nullptr;
 	CList<CInputEvent> m_Events;
 	C2dObject* m_pBackground = nullptr;
-	C2dObject* m_pBox = nullptr;
-	C2dObject* m_pButtons[BUTTON_COUNT] = {};
+	CFixedWindow* m_pMenu = nullptr;
+	CButtonObserverGlue<CFrontEnd> m_ExitGlue{this, &CFrontEnd::OnExit};
+	CButtonObserverGlue<CFrontEnd> m_MissingGlue{this, nullptr, nullptr, nullptr, nullptr,
+	                                             nullptr, nullptr, &CFrontEnd::OnMissingScreen};
 	bool m_Entered = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
-// CKyvDialog: a window built from a window definition of the GUI files, with named
-// gadgets whose text, position, size and visibility the game sets. Until the GUI
-// subsystem draws windows, the definitions come from CGuiWindowDefinitions, which the
-// GUI loader (or a test) fills; a window whose definition is unknown has no gadgets.
+// CKyvDialog: a dialog laid out by a window type of the GUI files, with named gadgets
+// whose text, position, size and visibility the game sets. Its frame and its gadget
+// boxes come from CGuiWindowDefinitions, which answers from the window types registered
+// with the current GUI manager (or from definitions code added itself, which win); a
+// window whose type is unknown has no gadgets. Gadget names are found without regard
+// to case.
 
 #include "country/countrytag.h"
 #include "gui/kyvidler.h"
@@ -29,7 +31,10 @@ struct SWindowDefinition
 	std::map<std::string, SGadget> m_Gadgets;
 };
 
-// Window definitions and named positions by name.
+// Window definitions and named positions by name: those added by code first, then the
+// window types ("windowType", "kyvdialogtype") and position types ("positionType") of
+// the current GUI manager. A window type's definition is its frame (placed by its
+// orientation on the screen) and the box of every gadget type in it.
 class CGuiWindowDefinitions
 {
 public:
@@ -47,6 +52,8 @@ public:
 
 private:
 	std::map<std::string, SWindowDefinition> m_Windows;
+	// Built from the GUI's window types when asked for.
+	mutable std::map<std::string, SWindowDefinition> m_Built;
 	std::map<std::string, std::pair<int, int>> m_Positions;
 	int m_ScreenWidth = 1024;
 	int m_ScreenHeight = 768;

@@ -1,20 +1,55 @@
 #pragma once
 // CKyvGui: the game's GUI manager. It reads the ".gui" files like every GUI manager and
-// adds the game's own type keyword "kyvdialogtype". Until windows are drawn by the GUI
-// framework, "windowType" and "positionType" make types that also enter what they read
-// into CGuiWindowDefinitions, from which the game's dialogs and pop-ups are built:
+// adds the game's own type keywords: "kyvdialogtype" (a window type whose
+// "shieldtype" blocks name the shield icons of a dialog) and "positionType" (a named
+// point the pop-ups lay their lines out by):
 //
 //     guiTypes = {
 //         windowType = {
 //             name = "DefaultPopup"
-//             position = { x = 300 y = 200 }
-//             size = { x = 400 y = 300 }
-//             instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } size = { x = 360 y = 24 } }
+//             position = { x = 300 y = 200 }  size = { x = 400 y = 300 }
+//             instantTextBoxType = { name = "Header" position = { x = 20 y = 10 } maxWidth = 360 maxHeight = 24 }
 //         }
 //         positionType = { name = "popup_textline_dist" position = { x = 6 y = 4 } }
 //     }
+//
+// The game's dialogs take their frames and gadget boxes from the registered window
+// types (kyvdialog.h).
 
 #include "gui/gui.h"
+#include "gui/guitype.h"
+#include "gui/windowtype.h"
+
+#include <vector>
+
+// A named point: its name and position, nothing else.
+class CPositionType : public CGuiType
+{
+public:
+	void ReadToken(CReader& reader, int key) override;
+	void ResolveInheritance(CGuiTypeTable& types) override { (void)types; }
+	CString GetParentName() const override { return CString(); }
+	const char* GetKindName() const override { return "positionType"; }
+	int GetX() const { return m_X; }
+	int GetY() const { return m_Y; }
+
+private:
+	int m_X = 0;
+	int m_Y = 0;
+};
+
+// The game's dialog window type: a window type whose "shieldtype" blocks are icon types
+// for the shields of the two sides, kept in file order.
+class CKyvDialogGuiType : public CWindowType
+{
+public:
+	void ReadToken(CReader& reader, int key) override;
+	const char* GetKindName() const override { return "kyvdialogtype"; }
+	const std::vector<CString>& GetShieldNames() const { return m_ShieldNames; }
+
+private:
+	std::vector<CString> m_ShieldNames;
+};
 
 class CKyvGui : public CGui
 {

@@ -5,7 +5,8 @@
 #   screenshot.sh CASE ZORV DATA ENGINE_TESTS GOLDEN
 #
 #   gl            under Xvfb with OpenGL: "--screenshot" writes the last frame, which
-#                 matches the golden image (at most 2 apart per channel).
+#                 matches the golden image (at most 2 apart per channel) and has drawn
+#                 pixels in each of the main menu's four button rectangles.
 #   null          on SDL's dummy driver (the null back end): the screenshot has the
 #                 window's size and the clear colour, and the log names the six
 #                 draws of the front end's pictures (background, box, four buttons;
@@ -43,6 +44,10 @@ fullScreen=no
 }
 SETTINGS
 
+# The main menu's buttons on a 1024 x 768 screen: the window (360 x 480) in the middle
+# at (332, 144), its buttons of 300 x 64 at (24, 40 + 68 n) within it.
+menu_buttons="356,184,300,64 356,252,300,64 356,320,300,64 356,388,300,64"
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -60,7 +65,7 @@ case "$case_name" in
                 "Done creating device."; do
       grep -qF -- "$line" "$work/game/logs/system.log" && pass "log holds '$line'" || fail "log lacks '$line'"
     done
-    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" SDL_VIDEODRIVER=dummy \
+    ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_GOLDEN="$golden" ZORV_FILLED_RECTS="$menu_buttons" SDL_VIDEODRIVER=dummy \
       "$engine_tests" --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot matches the golden image" || { cat "$work/check.txt"; fail "screenshot check"; }
     ;;
@@ -71,8 +76,8 @@ case "$case_name" in
     [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
     grep -qF "Graphics back end: null" "$work/game/logs/system.log" && pass "null back end" \
       || fail "the log does not name the null back end"
-    grep -qF "on the null back end; the last scene had 6 draws, 0 textured" "$work/game/logs/system.log" \
-      && pass "six picture draws" || fail "the log lacks the frame's six picture draws"
+    grep -qF "on the null back end; the last scene had 17 draws, 15 textured" "$work/game/logs/system.log" \
+      && pass "the main menu's seventeen draws" || fail "the log lacks the main menu's seventeen draws"
     ZORV_SCREENSHOT="$work/game/shot.bmp" ZORV_CLEAR_COLOR=203040 "$engine_tests" \
       --gtest_filter='GfxScreenshotFile.*' >"$work/check.txt" 2>&1 \
       && pass "the screenshot is the clear colour" || { cat "$work/check.txt"; fail "screenshot check"; }

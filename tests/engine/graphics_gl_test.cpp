@@ -21,7 +21,10 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -331,6 +334,10 @@ TEST_F(GfxGlSmokeOpenGl, EveryEffectCompilesAndAGlslErrorReachesTheLog)
 
 // Checks a screenshot the game wrote (the end-to-end cases set the variables): its
 // size, and either a golden image (at most 2 apart per channel) or one clear colour.
+// ZORV_FILLED_RECTS ("x,y,w,h" rectangles separated by spaces) names rectangles that
+// must each hold a pixel other than the clear colour and other than what lies beside
+// the rectangle (4 pixels to its left on the same row): a drawn button, not its
+// background.
 TEST(GfxScreenshotFile, MatchesWhatTheRunExpects)
 {
 	const char* shotPath = std::getenv("ZORV_SCREENSHOT");
@@ -355,6 +362,37 @@ TEST(GfxScreenshotFile, MatchesWhatTheRunExpects)
 		for (int y = 0; y < shot.GetHeight(); y += 37)
 			for (int x = 0; x < shot.GetWidth(); x += 41)
 				ASSERT_EQ(shot.GetPixel(x, y), color) << x << "," << y;
+	}
+	if (const char* rects = std::getenv("ZORV_FILLED_RECTS"))
+	{
+		const auto differs = [](uint32_t a, uint32_t b) {
+			for (int shift : {0, 8, 16})
+				if (std::abs(int(Channel(a, shift)) - int(Channel(b, shift))) > 2)
+					return true;
+			return false;
+		};
+		std::istringstream list(rects);
+		std::string rect;
+		int checked = 0;
+		while (list >> rect)
+		{
+			int left = 0, top = 0, width = 0, height = 0;
+			ASSERT_EQ(std::sscanf(rect.c_str(), "%d,%d,%d,%d", &left, &top, &width, &height), 4) << rect;
+			ASSERT_GE(left, 4) << rect;
+			ASSERT_LE(left + width, shot.GetWidth()) << rect;
+			ASSERT_LE(top + height, shot.GetHeight()) << rect;
+			int drawn = 0;
+			for (int y = top; y < top + height; ++y)
+			{
+				const uint32_t beside = shot.GetPixel(left - 4, y);
+				for (int x = left; x < left + width; ++x)
+					if (differs(shot.GetPixel(x, y), beside) && differs(shot.GetPixel(x, y), CLEAR_COLOR & 0xFFFFFFu))
+						++drawn;
+			}
+			EXPECT_GT(drawn, 0) << "nothing drawn in " << rect;
+			++checked;
+		}
+		EXPECT_GT(checked, 0) << "ZORV_FILLED_RECTS names no rectangle";
 	}
 }
 

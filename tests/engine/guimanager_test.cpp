@@ -173,9 +173,9 @@ TEST_F(GuiManagerFiles, UnknownKeywordsAndBlocksAreReportedAndSkippedWhole)
 		EXPECT_EQ(gui.FindType(name), nullptr) << name;
 	EXPECT_EQ(gui.GetTypeCount(), 3);
 	// The kept types know their keyword and file.
-	auto* icon = dynamic_cast<CPlaceholderGuiType*>(gui.FindType("AfterTheUnknownType"));
+	CGuiType* icon = gui.FindType("AfterTheUnknownType");
 	ASSERT_NE(icon, nullptr);
-	EXPECT_EQ(icon->GetKeyword(), "iconType");
+	EXPECT_STREQ(icon->GetKindName(), "iconType");
 	EXPECT_NE(icon->GetFileName().GetStdString().find("unknown.gui"), std::string::npos);
 	const std::vector<std::string> errors = m_Log.Lines(LOG_MORVANDELL_ERROR);
 	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: sliderWidgetType, near line: 5"), 1);
@@ -239,7 +239,7 @@ TEST_F(GuiManagerFiles, CreatorsAnswerNullForMissingNamesAndTheTextBoxFallsBack)
 	button->SetDepth(2.5f);
 	EXPECT_EQ(gui.GetTopDepth(), 2.5f);
 	// A placeholder type builds nothing, and says so.
-	ReadGuiText(gui, "guiTypes = { guiButtonType = { name = \"Later\" } }");
+	ReadGuiText(gui, "guiTypes = { listBoxType = { name = \"Later\" } }");
 	EXPECT_EQ(gui.CreateButton("Later"), nullptr);
 	EXPECT_EQ(m_Log.Count(LOG_ERROR, "Error: the GUI type \"Later\" builds no gadget"), 1);
 }

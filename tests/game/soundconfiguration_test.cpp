@@ -27,7 +27,7 @@ namespace
 const char* const GAME_SOUNDS[] = {
 	"click", "army_selected", "navy_selected", "air_selected", "navy_move", "error",
 	"message", "ding", "diplomaticoffer", "diplomaticsuccess", "diplomaticfailure",
-	"declarewar", "declarewar_onus", "tech_discovered", "convoys_1", "convoys_2", "pong",
+	"declarewar", "declarewar_onus", "tech_discovered", "convoys_1", "convoys_2", "pong", "window_up", "window_down",
 };
 constexpr int GAME_SOUND_COUNT = static_cast<int>(std::size(GAME_SOUNDS));
 

@@ -4,6 +4,7 @@
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/kyvdialog.h"
+#include "gui/icon.h"
 #include "gui/kyvgui.h"
 #include "log/logstream.h"
 #include "messages/messagehandler.h"
@@ -104,4 +105,25 @@ TEST_F(KyvGuiTest, TheFrontEndHandsItsFramesInputToTheGui)
 	EXPECT_EQ(object->m_Keys, (std::vector<int>{'Q'}));
 	EXPECT_EQ(frontEnd.GetPendingEventCount(), 0);
 	GetMessageHandler()->EnablePopups();
+}
+
+TEST_F(KyvGuiTest, ADialogTypeKeepsItsShieldsInFileOrderAndInNoGadgetList)
+{
+	CKyvGui gui;
+	const std::string path = GuiFixture("dialog.gui");
+	CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+	EXPECT_EQ(gui.ReadDefinitionFile(reader), 1);
+	gui.ResolveTypes();
+	auto* dialog = dynamic_cast<CKyvDialogGuiType*>(gui.FindType("PeaceDialog"));
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->GetShieldNames(), (std::vector<CString>{"left_shield", "right_shield"}));
+	EXPECT_NE(dynamic_cast<CIconType*>(dialog->FindChildType("right_shield")), nullptr);
+	EXPECT_TRUE(dialog->GetNames(CWindowType::LIST_ICON).empty());
+	EXPECT_EQ(dialog->GetNames(CWindowType::LIST_GUI_BUTTON), (std::vector<CString>{"Agree"}));
+	// The dialog's boxes come from the type, found without regard to case.
+	CKyvDialog window(nullptr, "PeaceDialog");
+	ASSERT_NE(window.FindGadget("agree"), nullptr);
+	EXPECT_EQ(window.FindGadget("AGREE")->m_Width, 90);
+	EXPECT_EQ(window.GetFrame().m_Width, 320);
+	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
 }

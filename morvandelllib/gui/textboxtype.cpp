@@ -1,0 +1,204 @@
+#include "gui/textboxtype.h"
+
+#include "files/reader.h"
+#include "graphics/textblock.h"
+#include "gui/button.h"
+#include "gui/editbox.h"
+#include "gui/gui.h"
+#include "gui/textbox.h"
+#include "gui/textobject.h"
+#include "log/logstream.h"
+
+// ---------------------------------------------------------------------------------------
+// CTextGadgetType
+
+CTextGadgetType::~CTextGadgetType() = default;
+
+void CTextGadgetType::ResolveInheritance(CGuiTypeTable&)
+{
+	m_Orientation = ParseOrientation(m_OrientationName);
+}
+
+bool CTextGadgetType::ReadSharedToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "font"))
+		reader.ReadString(m_Font);
+	else if (reader.IsKey(key, "textureFile"))
+		reader.ReadString(m_TextureFile);
+	else if (reader.IsKey(key, "text"))
+	{
+		if (reader.ReadString(m_Text) && !m_Text.IsEmpty())
+			m_Text = LocaliseGuiText(m_Text);
+	}
+	else if (reader.IsKey(key, "position"))
+		reader.ReadIntPoint(m_X, m_Y);
+	else if (reader.IsKey(key, "borderSize"))
+		reader.ReadIntPoint(m_BorderX, m_BorderY);
+	else if (reader.IsKey(key, "orientation"))
+		reader.ReadString(m_OrientationName);
+	else
+		return false;
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// CTextBoxType
+
+CTextBoxType::CTextBoxType() = default;
+CTextBoxType::~CTextBoxType() = default;
+
+void CTextBoxType::ReadToken(CReader& reader, int key)
+{
+	if (ReadSharedToken(reader, key))
+		return;
+	if (reader.IsKey(key, "format"))
+	{
+		CString word;
+		if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
+			m_Format = ParseTextFormat(word);
+	}
+	else if (reader.IsKey(key, "maxWidth"))
+		reader.ReadInt(m_MaxWidth);
+	else if (reader.IsKey(key, "maxHeight"))
+		reader.ReadInt(m_MaxHeight);
+	else if (reader.IsKey(key, "fixedsize"))
+		reader.ReadBool(m_FixedSize);
+	else if (reader.IsKey(key, "textblock"))
+	{
+		auto block = std::make_unique<CTextBlock>();
+		reader.ReadObject(*block);
+		if (block->IsReadWhole())
+			m_Blocks.push_back(std::move(block));
+		else
+			MakeLogStream("textboxtype", 0, 0) << TEXTBLOCK_ERROR << reader.GetFileName() << "\n";
+	}
+	else
+		CGuiType::ReadToken(reader, key);
+}
+
+CTextBox* CTextBoxType::CreateTextBox(C2dObject* parent, int windowWidth, int windowHeight)
+{
+	STextGadgetSetup setup;
+	setup.text = m_Text;
+	setup.font = m_Font;
+	setup.x = static_cast<int16_t>(m_X);
+	setup.y = static_cast<int16_t>(m_Y);
+	setup.maxWidth = static_cast<uint16_t>(m_MaxWidth);
+	setup.maxHeight = static_cast<uint16_t>(m_MaxHeight);
+	setup.borderX = m_BorderX;
+	setup.borderY = m_BorderY;
+	setup.format = m_Format;
+	setup.orientation = m_Orientation;
+	setup.windowWidth = windowWidth;
+	setup.windowHeight = windowHeight;
+	setup.fixedSize = m_FixedSize;
+	std::vector<const CTextBlock*> blocks;
+	for (const auto& block : m_Blocks)
+		blocks.push_back(block.get());
+	return new CTextBox(this, GetGraphics(), GetGui(), parent, setup, blocks);
+}
+
+CGuiObject* CTextBoxType::CreateGuiObject(const SGuiCreation& creation)
+{
+	if (creation.kind != GUI_KIND_TEXT_BOX)
+		return nullptr;
+	return CreateTextBox(nullptr, creation.screenWidth, creation.screenHeight);
+}
+
+// ---------------------------------------------------------------------------------------
+// CInstantTextBoxType
+
+void CInstantTextBoxType::ReadToken(CReader& reader, int key)
+{
+	if (ReadSharedToken(reader, key))
+		return;
+	if (reader.IsKey(key, "format"))
+	{
+		CString word;
+		if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
+			m_Format = ParseTextFormat(word);
+	}
+	else if (reader.IsKey(key, "maxWidth"))
+	{
+		uint16_t value = 0;
+		if (reader.ReadUShort(value))
+			m_MaxWidth = value;
+	}
+	else if (reader.IsKey(key, "maxHeight"))
+	{
+		uint16_t value = 0;
+		if (reader.ReadUShort(value))
+			m_MaxHeight = value;
+	}
+	else if (reader.IsKey(key, "fixedsize"))
+		reader.ReadBool(m_FixedSize);
+	else if (reader.IsKey(key, "allwaystransparent"))
+		reader.ReadBool(m_AlwaysTransparent);
+	else
+		CGuiType::ReadToken(reader, key);
+}
+
+CInstantTextBox* CInstantTextBoxType::CreateInstantTextBox(C2dObject* parent, int windowWidth, int windowHeight)
+{
+	STextGadgetSetup setup;
+	setup.text = m_Text;
+	setup.font = m_Font;
+	setup.x = static_cast<int16_t>(m_X);
+	setup.y = static_cast<int16_t>(m_Y);
+	setup.maxWidth = m_MaxWidth;
+	setup.maxHeight = m_MaxHeight;
+	setup.borderX = m_BorderX;
+	setup.borderY = m_BorderY;
+	setup.format = m_Format;
+	setup.orientation = m_Orientation;
+	setup.windowWidth = windowWidth;
+	setup.windowHeight = windowHeight;
+	setup.fixedSize = m_FixedSize;
+	setup.transparent = m_AlwaysTransparent;
+	return new CInstantTextBox(this, GetGraphics(), GetGui(), parent, setup);
+}
+
+CGuiObject* CInstantTextBoxType::CreateGuiObject(const SGuiCreation& creation)
+{
+	if (creation.kind != GUI_KIND_INSTANT_TEXT_BOX)
+		return nullptr;
+	return CreateInstantTextBox(nullptr, creation.screenWidth, creation.screenHeight);
+}
+
+// ---------------------------------------------------------------------------------------
+// CEditBoxType
+
+void CEditBoxType::ReadToken(CReader& reader, int key)
+{
+	if (ReadSharedToken(reader, key))
+		return;
+	if (reader.IsKey(key, "size"))
+		reader.ReadIntPoint(m_Width, m_Height);
+	else
+		CGuiType::ReadToken(reader, key);
+}
+
+CEditBox* CEditBoxType::CreateEditBox(C2dObject* parent, int windowWidth, int windowHeight)
+{
+	SEditBoxSetup setup;
+	setup.typeName = GetName();
+	setup.text = m_Text;
+	setup.font = m_Font;
+	setup.x = static_cast<int16_t>(m_X);
+	setup.y = static_cast<int16_t>(m_Y);
+	setup.width = static_cast<int16_t>(m_Width);
+	setup.height = static_cast<int16_t>(m_Height);
+	setup.borderX = m_BorderX;
+	setup.borderY = m_BorderY;
+	setup.orientation = m_Orientation;
+	setup.windowWidth = windowWidth;
+	setup.windowHeight = windowHeight;
+	return new CEditBox(this, GetGraphics(), GetGui(), parent, setup);
+}
+
+CGuiObject* CEditBoxType::CreateGuiObject(const SGuiCreation& creation)
+{
+	if (creation.kind != GUI_KIND_EDIT_BOX)
+		return nullptr;
+	return CreateEditBox(nullptr, creation.screenWidth, creation.screenHeight);
+}

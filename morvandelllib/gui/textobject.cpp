@@ -1,0 +1,123 @@
+#include "gui/textobject.h"
+
+#include "graphics/bitmapfont.h"
+#include "graphics/graphics.h"
+
+#include <algorithm>
+
+int ParseTextFormat(const CString& text)
+{
+	if (text.GetStdString() == "left")
+		return TEXT_FORMAT_LEFT;
+	if (text.GetStdString() == "right")
+		return TEXT_FORMAT_RIGHT;
+	if (text.GetStdString() == "centre")
+		return TEXT_FORMAT_CENTRE;
+	return -1;
+}
+
+CBitmapFont* FindGuiFont(CGraphics* graphics, const CString& name)
+{
+	if (!graphics || name.IsEmpty())
+		return nullptr;
+	if (auto* font = dynamic_cast<CBitmapFont*>(graphics->GetFont(name)))
+		return font;
+	return dynamic_cast<CBitmapFont*>(graphics->GetBitmapFont(name));
+}
+
+CTextObject::CTextObject(CGraphics* graphics, const CString& fontName, int boxWidth, int boxHeight, int format,
+                         bool fit)
+    : C2dObject(graphics ? graphics->GetResolution().first : 0, graphics ? graphics->GetResolution().second : 0),
+      m_pGraphics(graphics), m_pFont(FindGuiFont(graphics, fontName)),
+      m_BoxWidth(boxWidth > 0 ? boxWidth : DEFAULT_BOX_SIZE), m_BoxHeight(boxHeight > 0 ? boxHeight : DEFAULT_BOX_SIZE),
+      m_Format(format), m_Fit(fit)
+{
+	SetSize(static_cast<float>(m_BoxWidth), static_cast<float>(m_BoxHeight));
+	Show();
+}
+
+CTextObject::~CTextObject() = default;
+
+int CTextObject::MeasureText(const CString& text) const
+{
+	if (m_pFont)
+		return m_pFont->GetTextWidth(text);
+	return text.GetLength() * FALLBACK_CHARACTER_WIDTH;
+}
+
+void CTextObject::SetText(const CString& text)
+{
+	if (text.GetStdString() == m_Text.GetStdString())
+		return;
+	m_Text = text;
+	if (m_Fit && !m_Text.IsEmpty())
+	{
+		const int room = m_BoxWidth - 2 * m_BorderX;
+		int length = m_Text.GetLength();
+		while (length > 0 && MeasureText(m_Text.Mid(0, length)) > room)
+			--length;
+		if (length < m_Text.GetLength())
+			m_Text = m_Text.Mid(0, length);
+	}
+	Layout();
+}
+
+void CTextObject::SetFont(const CString& fontName)
+{
+	m_pFont = FindGuiFont(m_pGraphics, fontName);
+	Layout();
+}
+
+void CTextObject::SetFormat(int format)
+{
+	m_Format = format;
+	Layout();
+}
+
+void CTextObject::SetBoxSize(int width, int height)
+{
+	m_BoxWidth = width > 0 ? width : DEFAULT_BOX_SIZE;
+	m_BoxHeight = height > 0 ? height : DEFAULT_BOX_SIZE;
+	SetSize(static_cast<float>(m_BoxWidth), static_cast<float>(m_BoxHeight));
+	Layout();
+}
+
+void CTextObject::SetBorder(int x, int y)
+{
+	m_BorderX = x;
+	m_BorderY = y;
+	Layout();
+}
+
+void CTextObject::Layout()
+{
+	const int width = MeasureText(m_Text);
+	switch (m_Format)
+	{
+	case TEXT_FORMAT_RIGHT: m_TextOffset = m_BoxWidth - m_BorderX - width; break;
+	case TEXT_FORMAT_CENTRE: m_TextOffset = (m_BoxWidth - width) / 2; break;
+	default: m_TextOffset = m_BorderX; break;
+	}
+}
+
+std::pair<int16_t, int16_t> CTextObject::GetSize() const
+{
+	const int width = std::max(m_BoxWidth, MeasureText(m_Text));
+	return {static_cast<int16_t>(width), static_cast<int16_t>(m_BoxHeight)};
+}
+
+void CTextObject::Render(CGraphics&, CDevice&, const CMatrix4x4& world, float)
+{
+	if (!m_pFont || m_Text.IsEmpty())
+		return;
+	// Placed by pixel: the world translation is the corner's screen pixel.
+	const int lineHeight = m_pFont->GetTextHeight(m_Text);
+	const int top = m_BorderY + std::max(0, (m_BoxHeight - 2 * m_BorderY - lineHeight) / 2);
+	m_pFont->DrawText(m_Text, world.m[3][0] + static_cast<float>(m_TextOffset), world.m[3][1] + static_cast<float>(top),
+	                  m_Color);
+}
+
+int CTextObject::HitTest2d(float x, float y) const
+{
+	return m_SeeThrough ? 0 : C2dObject::HitTest2d(x, y);
+}

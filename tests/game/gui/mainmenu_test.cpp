@@ -1,0 +1,97 @@
+// The interface files of the bundled game: they read without a report, and the main
+// menu window has what the front end needs.
+
+#include "files/lexer.h"
+#include "files/reader.h"
+#include "gui/buttontype.h"
+#include "gui/kyvdialog.h"
+#include "gui/kyvgui.h"
+#include "gui/windowtype.h"
+#include "log/logstream.h"
+
+#include "../../common/logcapture.h"
+#include "platform/posixsysteminterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef ZORV_DATA
+#define ZORV_DATA "data"
+#endif
+
+class MainMenuData : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SetSystemInterface(&m_System);
+		std::vector<std::string> files;
+		for (const auto& entry : std::filesystem::directory_iterator(std::string(ZORV_DATA) + "/interface"))
+			if (entry.path().extension() == ".gui")
+				files.push_back(entry.path().string());
+		std::sort(files.begin(), files.end());
+		for (const std::string& path : files)
+		{
+			CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
+			m_Gui.ReadDefinitionFile(reader);
+		}
+		m_Gui.ResolveTypes();
+	}
+	void TearDown() override
+	{
+		CGuiWindowDefinitions::GetInstance().Clear();
+		SetSystemInterface(nullptr);
+	}
+
+	CPosixSystemInterface m_System;
+	CCapturedLog m_Log;
+	CKyvGui m_Gui;
+};
+
+TEST_F(MainMenuData, TheInterfaceFilesReadWithoutAReport)
+{
+	EXPECT_TRUE(m_Log.Lines(LOG_MORVANDELL_ERROR).empty());
+	EXPECT_EQ(m_Log.Count(0, "Error reading textblock"), 0);
+}
+
+TEST_F(MainMenuData, TheMainMenuHasItsGadgetsAndTheExitButton)
+{
+	auto* menu = dynamic_cast<CWindowType*>(m_Gui.FindType("mainmenu_panel"));
+	ASSERT_NE(menu, nullptr);
+	const std::vector<CString>& buttons = menu->GetNames(CWindowType::LIST_GUI_BUTTON);
+	EXPECT_NE(std::find(buttons.begin(), buttons.end(), CString("Exit")), buttons.end());
+	for (int list : {CWindowType::LIST_TEXT_BOX, CWindowType::LIST_INSTANT_TEXT_BOX, CWindowType::LIST_CHECK_BOX,
+	                 CWindowType::LIST_EDIT_BOX, CWindowType::LIST_ICON, CWindowType::LIST_WINDOW})
+		EXPECT_FALSE(menu->GetNames(list).empty()) << list;
+	// Every menu button has its tooltips and its click sound; the background is in no list.
+	for (const CString& name : buttons)
+	{
+		auto* type = dynamic_cast<CButtonType*>(menu->FindChildType(name));
+		ASSERT_NE(type, nullptr) << name;
+		EXPECT_FALSE(type->GetTooltipText().IsEmpty()) << name;
+		EXPECT_EQ(type->GetClickSound(), "click") << name;
+		EXPECT_FALSE(name == menu->GetBackground());
+	}
+	// The nested pane takes its size from its sibling.
+	auto* news = dynamic_cast<CWindowType*>(menu->FindChildType("mainmenu_news"));
+	ASSERT_NE(news, nullptr);
+	EXPECT_EQ(news->GetWidth(), 300);
+}
+
+TEST_F(MainMenuData, ThePopupsTakeTheirBoxesFromTheWindowTypes)
+{
+	const SWindowDefinition* popup = CGuiWindowDefinitions::GetInstance().FindWindow("DefaultPopup");
+	ASSERT_NE(popup, nullptr);
+	EXPECT_EQ(popup->m_Width, 400);
+	ASSERT_EQ(popup->m_Gadgets.count("AgreeButton"), 1u);
+	EXPECT_EQ(popup->m_Gadgets.at("AgreeButton").m_Width, 100);
+	EXPECT_EQ(popup->m_Gadgets.at("Header").m_Height, 28);
+	int x = 0;
+	int y = 0;
+	CGuiWindowDefinitions::GetInstance().GetPosition("popup_bottom_button_pos", x, y);
+	EXPECT_EQ(y, 36);
+}
