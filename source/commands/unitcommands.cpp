@@ -69,7 +69,7 @@ CProvince* FindGameProvince(int id)
 // The unit commands ---------------------------------------------------------------------------
 
 CUnitCommand::CUnitCommand(int typeId, const CUnit* unit)
-	: CCommand(typeId, false, 0, 0), m_UnitNumber(unit != nullptr ? unit->GetId() : 0)
+	: CCommand(typeId, false, 0, 0), m_UnitNumber(unit != nullptr ? unit->GetId().GetId() : 0)
 {
 }
 
@@ -103,7 +103,7 @@ CUnit* CUnitCommand::FindUnit() const
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			for (CUnit* unit : country->GetUnits())
-				if (unit != nullptr && unit->GetId() == m_UnitNumber)
+				if (unit != nullptr && unit->GetId().GetId() == m_UnitNumber)
 					return unit;
 	return nullptr;
 }
@@ -252,7 +252,7 @@ void CDisbandCommand::Execute()
 		return;
 	// The unit leaves the game at the end of the tick, where a second entry for a unit
 	// already gone finds nothing.
-	state->QueueUnitDeletion(CID(UNIT_ID_TYPE, unit->GetId()));
+	state->QueueUnitDeletion(unit->GetId());
 }
 
 CCommand* CDisbandCommand::Clone(const CString& issuer) const

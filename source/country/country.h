@@ -1006,7 +1006,6 @@ public:
 	// The officers in stock and the officers the brigades need.
 	const CFixedPoint& GetOfficerPool() const { return m_officers; }
 	void SetOfficerPool(const CFixedPoint& officers) { m_officers = officers; }
-	int GetOfficersNeeded() const { return m_officers_needed; }
 	void SetOfficersNeeded(int officers) { m_officers_needed = officers; }
 
 private:

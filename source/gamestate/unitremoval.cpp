@@ -53,7 +53,7 @@ int CGameState::GetUnitLocation(int unitId) const
 	for (CCountry* country : m_Countries)
 		if (country)
 			for (const CUnit* unit : country->GetUnits())
-				if (unit && unit->GetId() == unitId)
+				if (unit && unit->GetId().id == unitId)
 					return unit->GetLocation();
 	return 0;
 }
@@ -68,7 +68,7 @@ CUnit* CCurrentGameState::FindUnit(const CID& id) const
 	for (CCountry* country : m_Countries)
 		if (country)
 			for (CUnit* unit : country->GetUnits())
-				if (unit && unit->GetId() == id.id)
+				if (unit && unit->GetId().id == id.id)
 					return unit;
 	return nullptr;
 }
@@ -77,7 +77,7 @@ void CCurrentGameState::DeleteUnit(CUnit* unit)
 {
 	if (unit == nullptr)
 		return;
-	const CID id(SUB_UNIT_ID_TYPE, unit->GetId());
+	const CID id = unit->GetId();
 	if (IsRandomLogEnabled())
 		LOG_STREAM(LOG_RANDOM) << "Delete unit next " << id.id << " " << id.type << "\n";
 	m_PendingDeletions.push_back(id);
@@ -102,7 +102,7 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 	if (unit == nullptr)
 		return;
 	if (IsRandomLogEnabled())
-		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << unit->GetId() << " " << SUB_UNIT_ID_TYPE << "\n";
+		LOG_STREAM(LOG_RANDOM) << "Deleting unit " << unit->GetId().id << " " << SUB_UNIT_ID_TYPE << "\n";
 
 	// 1. The officers the unit stands for are lost to its home country.
 	const CCountryTag home = unit->GetExpeditionaryOwner().IsNull() ? unit->GetOwner() : unit->GetExpeditionaryOwner();
@@ -219,6 +219,11 @@ void CCurrentGameState::DeleteLooseUnitObjects()
 			continue;
 		if (CUnit* unit = dynamic_cast<CUnit*>(object))
 		{
+			// A country that still lists the unit (one of the database that this game
+			// did not reset, for one) must not keep a pointer to it.
+			for (const CCountryTag& tag : {unit->GetOwner(), unit->GetExpeditionaryOwner()})
+				if (CCountry* country = tag.IsNull() ? nullptr : CountryOf(tag))
+					country->GetUnits().Remove(unit);
 			m_DeletingUnit = true;
 			delete unit;
 			m_DeletingUnit = false;

@@ -630,8 +630,6 @@ public:
 	CString GetGraphicalCultureName() const;
 	// The AI's class of the unit's make-up, 0 (headquarters) to 9 (no sub-units).
 	int ClassifyComposition() const;
-	// Rebuilds the combined definition and the radio strength from the sub-units.
-	void RecalculateCombinedDefinition();
 	// The combined definition, the null type while the unit has none.
 	const CSubUnitDefinition& GetCombined() const;
 	CFixedPoint GetRadioStrength() const { return m_RadioStrength; }
@@ -656,11 +654,6 @@ public:
 	// set, else the owner; and that country's officer ratio (1.0 without a country).
 	CCountry* GetHomeCountry() const;
 	CFixedPoint GetHomeOfficerRatio() const;
-	// Shares of the last daily supply and fuel needs that were met (1.0 when full).
-	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
-	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
-	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
-	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
 	// The combats the unit takes part in (bombings apart).
 	const CList<CCombat*>& GetCombatList() const { return m_CombatList; }
 	bool IsInAnyCombat() const { return !m_CombatList.IsEmpty(); }

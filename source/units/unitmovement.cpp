@@ -109,7 +109,7 @@ int GetIntelLevelFor(const CUnit& unit, const CProvince* province)
 
 void LogUnit(CUnit& unit, std::ostream& log)
 {
-	log << unit.GetId() << " " << UNIT_ID_TYPE << " (" << unit.GetName() << ") at " << Today().ToString();
+	log << unit.GetId().id << " " << UNIT_ID_TYPE << " (" << unit.GetName() << ") at " << Today().ToString();
 }
 }  // namespace
 
@@ -215,7 +215,7 @@ bool CUnit::StepTowardsNextProvince(bool advance)
 		if (IsRetreating())
 		{
 			if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-				state->QueueUnitDeletion(CID(UNIT_ID_TYPE, GetId()));
+				state->QueueUnitDeletion(GetId());
 		}
 		else
 			CancelMovement(true);

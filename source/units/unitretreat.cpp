@@ -145,7 +145,7 @@ void CAir::CheckBase()
 	if (best == nullptr)
 	{
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
-			state->QueueUnitDeletion(CID(UNIT_ID_TYPE, GetId()));
+			state->QueueUnitDeletion(GetId());
 		return;
 	}
 	JoinBase(best->GetAirBaseUnits());

@@ -11,6 +11,5 @@ CFixedPoint CUnit::GetHighestStrength() const { return m_HighestStrength; }
 void CUnit::HourlyUpdate() {}
 void CUnit::DailyUpdate() {}
 void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
-void CAir::DailyUpdate() { CUnit::DailyUpdate(); }
 bool CUnit::CanEnterProvince(const CProvince*) const { return true; }
 bool CAir::CanEnterProvince(const CProvince*) const { return true; }

@@ -88,6 +88,9 @@ TEST_F(GameStateTest, DisposedShipsAreSunkAndSavedOtherSubUnitsAreDestroyed)
 	std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(destroyer);
 	ASSERT_TRUE(ship->IsShip());
 	ship->SetName("Swift");
+	// Sunk, with an id of its own: what a save holds of it reads back the same.
+	ship->AssignNewId();
+	ship->SetStrength(CFixedPoint());
 	m_pState->DisposeSubUnit(ship.release());
 	ASSERT_EQ(m_pState->GetSunkShips().size(), 1u);
 

@@ -44,8 +44,7 @@ protected:
 	{
 		auto army = std::make_unique<CArmy>();
 		army->SetOwner(TagOf('G'));
-		m_SubUnits.push_back(std::make_unique<CSubUnit>());
-		army->AddTail(m_SubUnits.back().get());
+		army->AddTail(new CSubUnit);  // the unit owns its sub-units
 		army->SetLocation(&m_pWorld->Province(province));
 		return army;
 	}
@@ -53,7 +52,6 @@ protected:
 	static std::vector<int> PathOf(const CUnit& unit) { return std::vector<int>(unit.GetPath().begin(), unit.GetPath().end()); }
 
 	std::unique_ptr<CAreaWorld> m_pWorld;
-	std::vector<std::unique_ptr<CSubUnit>> m_SubUnits;
 };
 }  // namespace
 
@@ -164,7 +162,7 @@ TEST_F(UnitMovement, ArmiesNeedAFleetWithRoomAtSea)
 TEST_F(UnitMovement, UnitCommandsFindTheirUnitByNumberAndDoNothingOnceItIsGone)
 {
 	auto army = MakeDivision(1);
-	army->SetId(4711);
+	army->SetId(CID(41, 4711));
 	CountryOf('G').GetUnits().AddTail(army.get());
 	CList<int> path;
 	path.AddTail(2);
