@@ -76,15 +76,14 @@ void CTextBoxType::ReadToken(CReader& reader, int key)
 		CGuiType::ReadToken(reader, key);
 }
 
-CTextBox* CTextBoxType::CreateTextBox(C2dObject* parent, int windowWidth, int windowHeight)
+void CTextGadgetType::FillSetup(STextGadgetSetup& setup, int windowWidth, int windowHeight) const
 {
-	STextGadgetSetup setup;
 	setup.text = m_Text;
 	setup.font = m_Font;
 	setup.x = static_cast<int16_t>(m_X);
 	setup.y = static_cast<int16_t>(m_Y);
-	setup.maxWidth = static_cast<uint16_t>(m_MaxWidth);
-	setup.maxHeight = static_cast<uint16_t>(m_MaxHeight);
+	setup.maxWidth = m_MaxWidth;
+	setup.maxHeight = m_MaxHeight;
 	setup.borderX = m_BorderX;
 	setup.borderY = m_BorderY;
 	setup.format = m_Format;
@@ -92,6 +91,12 @@ CTextBox* CTextBoxType::CreateTextBox(C2dObject* parent, int windowWidth, int wi
 	setup.windowWidth = windowWidth;
 	setup.windowHeight = windowHeight;
 	setup.fixedSize = m_FixedSize;
+}
+
+CTextBox* CTextBoxType::CreateTextBox(C2dObject* parent, int windowWidth, int windowHeight)
+{
+	STextGadgetSetup setup;
+	FillSetup(setup, windowWidth, windowHeight);
 	std::vector<const CTextBlock*> blocks;
 	for (const auto& block : m_Blocks)
 		blocks.push_back(block.get());
@@ -141,19 +146,7 @@ void CInstantTextBoxType::ReadToken(CReader& reader, int key)
 CInstantTextBox* CInstantTextBoxType::CreateInstantTextBox(C2dObject* parent, int windowWidth, int windowHeight)
 {
 	STextGadgetSetup setup;
-	setup.text = m_Text;
-	setup.font = m_Font;
-	setup.x = static_cast<int16_t>(m_X);
-	setup.y = static_cast<int16_t>(m_Y);
-	setup.maxWidth = m_MaxWidth;
-	setup.maxHeight = m_MaxHeight;
-	setup.borderX = m_BorderX;
-	setup.borderY = m_BorderY;
-	setup.format = m_Format;
-	setup.orientation = m_Orientation;
-	setup.windowWidth = windowWidth;
-	setup.windowHeight = windowHeight;
-	setup.fixedSize = m_FixedSize;
+	FillSetup(setup, windowWidth, windowHeight);
 	setup.transparent = m_AlwaysTransparent;
 	return new CInstantTextBox(this, GetGraphics(), GetGui(), parent, setup);
 }

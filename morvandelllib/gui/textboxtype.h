@@ -21,6 +21,7 @@
 #include <vector>
 
 class C2dObject;
+struct STextGadgetSetup;
 class CEditBox;
 class CInstantTextBox;
 class CTextBlock;
@@ -48,6 +49,8 @@ public:
 protected:
 	// One of the shared keys; false when the key is none of them.
 	bool ReadSharedToken(CReader& reader, int key);
+	// The shared parts of a new gadget, placed in a window of the given size.
+	void FillSetup(STextGadgetSetup& setup, int windowWidth, int windowHeight) const;
 
 	CString m_TextureFile;
 	CString m_Font;

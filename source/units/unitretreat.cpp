@@ -20,6 +20,27 @@ namespace
 constexpr CFixedPoint NO_DISTANCE = CFixedPoint::FromRaw(99999000);
 constexpr int UNIT_ID_TYPE = 41;
 
+// Of the provinces with the given ids, the nearest by the distance given; the first of
+// equally near ones; null when none is a province.
+template <class TIds, class TDistance>
+CProvince* FindNearest(const TIds& ids, TDistance distanceTo)
+{
+	CProvince* best = nullptr;
+	CFixedPoint bestDistance = NO_DISTANCE;
+	for (int id : ids)
+	{
+		CProvince* candidate = CProvince::FindById(id);
+		if (candidate == nullptr)
+			continue;
+		const CFixedPoint distance = distanceTo(*candidate);
+		if (distance < bestDistance)
+		{
+			best = candidate;
+			bestDistance = distance;
+		}
+	}
+	return best;
+}
 }  // namespace
 
 void CUnit::JoinBase(CUnitBase* base)
@@ -44,21 +65,9 @@ void CNavy::FindNearestBase()
 	const CProvince* location = GetLocationProvince();
 	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
 		return;
-	CProvince* best = nullptr;
-	CFixedPoint bestDistance = NO_DISTANCE;
-	for (int id : owner->GetNavalBases())
-	{
-		CProvince* candidate = CProvince::FindById(id);
-		if (candidate == nullptr)
-			continue;
-		const CFixedPoint distance = candidate->GetNavalDistanceTo(location->GetId());
-		if (distance < bestDistance)
-		{
-			best = candidate;
-			bestDistance = distance;
-		}
-	}
-	if (best != nullptr)
+	const int here = location->GetId();
+	if (CProvince* best = FindNearest(owner->GetNavalBases(),
+	                                  [here](const CProvince& base) { return base.GetNavalDistanceTo(here); }))
 		JoinBase(best->GetNavalBaseUnits());
 }
 
@@ -68,21 +77,9 @@ void CAir::FindNearestBase()
 	const CProvince* location = GetLocationProvince();
 	if (GetUnitBase() != nullptr || owner == nullptr || location == nullptr)
 		return;
-	CProvince* best = nullptr;
-	CFixedPoint bestDistance = NO_DISTANCE;
-	for (int id : owner->GetAirBases())
-	{
-		CProvince* candidate = CProvince::FindById(id);
-		if (candidate == nullptr)
-			continue;
-		const CFixedPoint distance(candidate->GetDistanceToId(location->GetId()));
-		if (distance < bestDistance)
-		{
-			best = candidate;
-			bestDistance = distance;
-		}
-	}
-	if (best != nullptr)
+	const int here = location->GetId();
+	if (CProvince* best = FindNearest(owner->GetAirBases(),
+	                                  [here](const CProvince& base) { return CFixedPoint(base.GetDistanceToId(here)); }))
 		JoinBase(best->GetAirBaseUnits());
 }
 
