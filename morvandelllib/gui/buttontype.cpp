@@ -21,11 +21,7 @@ CButtonType::~CButtonType() = default;
 
 void CButtonType::ReadToken(CReader& reader, int key)
 {
-	const struct
-	{
-		const char* keyword;
-		CString* field;
-	} texts[] = {{"upSprite", &m_UpSprite},
+	const STextKey texts[] = {{"upSprite", &m_UpSprite},
 	             {"downSprite", &m_DownSprite},
 	             {"overSprite", &m_OverSprite},
 	             {"dissableSprite", &m_DisabledSprite},
@@ -43,12 +39,8 @@ void CButtonType::ReadToken(CReader& reader, int key)
 	             {"clicksound", &m_ClickSound},
 	             {"shortcut", &m_Shortcut},
 	             {"luaClick", &m_LuaClick}};
-	for (const auto& text : texts)
-		if (reader.IsKey(key, text.keyword))
-		{
-			reader.ReadString(*text.field);
-			return;
-		}
+	if (ReadTextKey(reader, key, texts))
+		return;
 	if (reader.IsKey(key, "position"))
 		reader.ReadIntPoint(m_X, m_Y);
 	else if (reader.IsKey(key, "size"))

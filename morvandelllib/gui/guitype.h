@@ -13,7 +13,9 @@
 
 #include "core/string.h"
 #include "files/persistent.h"
+#include "files/reader.h"
 
+#include <cstddef>
 #include <utility>
 
 class CGraphics;
@@ -79,6 +81,26 @@ public:
 	}
 	CGraphics* GetGraphics() const { return m_pGraphics; }
 	CGui* GetGui() const { return m_pGui; }
+
+protected:
+	// A keyword whose value is read as text into a field of the type.
+	struct STextKey
+	{
+		const char* keyword;
+		CString* field;
+	};
+	// Reads the value into the field of the key's entry; false when the key has none.
+	template <size_t N>
+	static bool ReadTextKey(CReader& reader, int key, const STextKey (&keys)[N])
+	{
+		for (const STextKey& entry : keys)
+			if (reader.IsKey(key, entry.keyword))
+			{
+				reader.ReadString(*entry.field);
+				return true;
+			}
+		return false;
+	}
 
 private:
 	CString m_Name;

@@ -52,11 +52,7 @@ void CTextBoxType::ReadToken(CReader& reader, int key)
 	if (ReadSharedToken(reader, key))
 		return;
 	if (reader.IsKey(key, "format"))
-	{
-		CString word;
-		if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
-			m_Format = ParseTextFormat(word);
-	}
+		ReadFormat(reader);
 	else if (reader.IsKey(key, "maxWidth"))
 		reader.ReadInt(m_MaxWidth);
 	else if (reader.IsKey(key, "maxHeight"))
@@ -74,6 +70,16 @@ void CTextBoxType::ReadToken(CReader& reader, int key)
 	}
 	else
 		CGuiType::ReadToken(reader, key);
+}
+
+void CTextGadgetType::ReadFormat(CReader& reader)
+{
+	CString word;
+	if (!reader.ReadString(word))
+		return;
+	const int format = ParseTextFormat(word);
+	if (format >= 0)
+		m_Format = format;
 }
 
 void CTextGadgetType::FillSetup(STextGadgetSetup& setup, int windowWidth, int windowHeight) const
@@ -118,11 +124,7 @@ void CInstantTextBoxType::ReadToken(CReader& reader, int key)
 	if (ReadSharedToken(reader, key))
 		return;
 	if (reader.IsKey(key, "format"))
-	{
-		CString word;
-		if (reader.ReadString(word) && ParseTextFormat(word) >= 0)
-			m_Format = ParseTextFormat(word);
-	}
+		ReadFormat(reader);
 	else if (reader.IsKey(key, "maxWidth"))
 	{
 		uint16_t value = 0;

@@ -49,6 +49,8 @@ public:
 protected:
 	// One of the shared keys; false when the key is none of them.
 	bool ReadSharedToken(CReader& reader, int key);
+	// "format": a known format word sets the format; any other leaves it.
+	void ReadFormat(CReader& reader);
 	// The shared parts of a new gadget, placed in a window of the given size.
 	void FillSetup(STextGadgetSetup& setup, int windowWidth, int windowHeight) const;
 

@@ -71,11 +71,7 @@ CWindowType::~CWindowType()
 
 void CWindowType::ReadToken(CReader& reader, int key)
 {
-	const struct
-	{
-		const char* keyword;
-		CString* field;
-	} texts[] = {{"parent", &m_Parent},
+	const STextKey texts[] = {{"parent", &m_Parent},
 	             {"background", &m_Background},
 	             {"verticalScrollbar", &m_VerticalScrollbar},
 	             {"horizontalScrollbar", &m_HorizontalScrollbar},
@@ -83,12 +79,8 @@ void CWindowType::ReadToken(CReader& reader, int key)
 	             {"verticalBorder", &m_VerticalBorder},
 	             {"upsound", &m_UpSound},
 	             {"downsound", &m_DownSound}};
-	for (const auto& text : texts)
-		if (reader.IsKey(key, text.keyword))
-		{
-			reader.ReadString(*text.field);
-			return;
-		}
+	if (ReadTextKey(reader, key, texts))
+		return;
 	if (reader.IsKey(key, "position"))
 		reader.ReadIntPoint(m_X, m_Y);
 	else if (reader.IsKey(key, "size"))
