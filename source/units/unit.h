@@ -592,6 +592,14 @@ public:
 	// The unit has been breaking off long enough to leave its combat.
 	bool IsDisengageReady() const;
 
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
+
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
 	// Values over the sub-units (unitvalues.cpp). Means are sums over the count; a unit
@@ -787,6 +795,14 @@ protected:
 	// Keeps the plain moving flag in step with the path.
 	void RefreshMovingFlag() { m_Moving = !m_Path.IsEmpty(); }
 
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
+
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
 	int m_DefendedHits = 0;
@@ -836,6 +852,14 @@ public:
 	void SetCarryingNavy(CNavy* fleet);
 	bool IsCarriedByFleet() const { return GetCarryingFleet() != nullptr; }
 
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
+
 	// --- updates/supply/values
 
 private:
@@ -848,6 +872,14 @@ private:
 	// --- sub-units
 
 	// --- movement and bases
+
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
 
 	// --- updates/supply/values
 };
@@ -898,6 +930,14 @@ public:
 	// Error line and no change when the province has none.
 	void ReadBase(int provinceId);
 
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
+
 	// --- updates/supply/values
 
 private:
@@ -908,6 +948,14 @@ private:
 	// --- sub-units
 
 	// --- movement and bases
+
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
 
 	// --- updates/supply/values
 };
@@ -956,6 +1004,14 @@ public:
 	// side, or is lost when there is none.
 	void CheckBase();
 
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
+
 	// --- updates/supply/values
 
 private:
@@ -965,6 +1021,14 @@ private:
 	// --- sub-units
 
 	// --- movement and bases
+
+	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+
+	// --- real values (strength, counts and state computed from the sub-units; province lists)
+
+	// --- save and load (saved parents, counters, order-of-battle data)
+
+	// --- convoy raids
 
 	// --- updates/supply/values
 };
