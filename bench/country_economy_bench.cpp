@@ -6,7 +6,7 @@
 // game state's daily update empties them. The budget is 5 ms a day for all countries;
 // the heap allocations per day are printed beside the time.
 
-#include "../tests/common/allocationcounter.h"
+#include "stepmeasure.h"
 #include "commands/clockcommands.h"
 #include "core/id.h"
 #include "core/random.h"
@@ -59,19 +59,8 @@ void BM_CountryEconomyDaily(benchmark::State& state)
 			for (int country = 0; country < countries; ++country)
 				hooks.CountryDailyUpdate(country);
 		};
-		for (int warmUp = 0; warmUp < 3; ++warmUp)
-			day();
-		uint64_t allocations = 0;
-		int64_t days = 0;
-		for (auto _ : state)
-		{
-			const uint64_t before = GetAllocationCount();
-			day();
-			allocations += GetAllocationCount() - before;
-			++days;
-		}
+		MeasureSteps(state, 3, "allocs/day", day);
 		state.counters["countries"] = static_cast<double>(countries - 1);
-		state.counters["allocs/day"] = days ? static_cast<double>(allocations) / static_cast<double>(days) : 0.0;
 		GetCurrentGameState()->SetWorld(nullptr);
 	}
 	DestroyCurrentGameState();

@@ -5,7 +5,7 @@
 // step with the relation drift over every pair (budget 30 ms). The heap allocations per
 // step are printed beside the time.
 
-#include "../tests/common/allocationcounter.h"
+#include "stepmeasure.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/mapworld.h"
@@ -33,19 +33,8 @@ void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld
 			for (int country = firstCountry; country < countries; ++country)
 				step(hooks, country);
 		};
-		for (int warmUp = 0; warmUp < 2; ++warmUp)
-			all();
-		uint64_t allocations = 0;
-		int64_t runs = 0;
-		for (auto _ : state)
-		{
-			const uint64_t before = GetAllocationCount();
-			all();
-			allocations += GetAllocationCount() - before;
-			++runs;
-		}
+		MeasureSteps(state, 2, "allocs/step", all);
 		state.counters["countries"] = static_cast<double>(countries - 1);
-		state.counters["allocs/step"] = runs ? static_cast<double>(allocations) / static_cast<double>(runs) : 0.0;
 		GetCurrentGameState()->SetWorld(nullptr);
 	}
 	DestroyCurrentGameState();

@@ -5,7 +5,7 @@
 // budget is a share of the 5 ms a day the countries' daily steps may take together; the
 // heap allocations per day are printed beside the time.
 
-#include "../tests/common/allocationcounter.h"
+#include "stepmeasure.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diplomacystatus.h"
@@ -61,19 +61,8 @@ void BM_CountryTradeAndConvoysDaily(benchmark::State& state)
 				country->UpdateResourceConvoys();
 			}
 		};
-		for (int warmUp = 0; warmUp < 3; ++warmUp)
-			day();
-		uint64_t allocations = 0;
-		int64_t days = 0;
-		for (auto _ : state)
-		{
-			const uint64_t before = GetAllocationCount();
-			day();
-			allocations += GetAllocationCount() - before;
-			++days;
-		}
+		MeasureSteps(state, 3, "allocs/day", day);
 		state.counters["countries"] = static_cast<double>(countries.size());
-		state.counters["allocs/day"] = days ? static_cast<double>(allocations) / static_cast<double>(days) : 0.0;
 		GetCurrentGameState()->SetInGame(false);
 		GetCurrentGameState()->SetWorld(nullptr);
 	}

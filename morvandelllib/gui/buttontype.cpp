@@ -64,73 +64,49 @@ void CButtonType::ReadToken(CReader& reader, int key)
 		CGuiType::ReadToken(reader, key);
 }
 
+CString* CButtonType::FindValueField(const char* key)
+{
+	// The text fields that inheritance and the value-text queries name.
+	const STextKey fields[] = {{"quadTextureSprite", &m_Sprite},
+	                           {"upSprite", &m_UpSprite},
+	                           {"downSprite", &m_DownSprite},
+	                           {"overSprite", &m_OverSprite},
+	                           {"dissableSprite", &m_DisabledSprite},
+	                           {"parent", &m_Parent},
+	                           {"tooltip", &m_Tooltip},
+	                           {"tooltipText", &m_TooltipText},
+	                           {"delayedTooltipText", &m_DelayedTooltipText},
+	                           {"buttonText", &m_Text},
+	                           {"buttonFont", &m_Font}};
+	const CString name(key);
+	for (const STextKey& field : fields)
+		if (name == field.keyword)
+			return field.field;
+	return nullptr;
+}
+
+const CString* CButtonType::FindValueField(const char* key) const
+{
+	return const_cast<CButtonType*>(this)->FindValueField(key);
+}
+
 bool CButtonType::IsSet(const char* key) const
 {
 	if (CString(key) == "position")
 		return true;
-	if (CString(key) == "quadTextureSprite" || CString(key) == "upSprite" || CString(key) == "downSprite" ||
-	    CString(key) == "overSprite" || CString(key) == "dissableSprite" || CString(key) == "parent" ||
-	    CString(key) == "tooltip" || CString(key) == "tooltipText" || CString(key) == "delayedTooltipText" ||
-	    CString(key) == "buttonText" || CString(key) == "buttonFont")
-		return !GetValueText(key).IsEmpty();
-	return false;
+	const CString* field = FindValueField(key);
+	return field != nullptr && !field->IsEmpty();
 }
 
 CString CButtonType::GetValueText(const char* key) const
 {
-	const CString name(key);
-	if (name == "quadTextureSprite")
-		return m_Sprite;
-	if (name == "upSprite")
-		return m_UpSprite;
-	if (name == "downSprite")
-		return m_DownSprite;
-	if (name == "overSprite")
-		return m_OverSprite;
-	if (name == "dissableSprite")
-		return m_DisabledSprite;
-	if (name == "parent")
-		return m_Parent;
-	if (name == "tooltip")
-		return m_Tooltip;
-	if (name == "tooltipText")
-		return m_TooltipText;
-	if (name == "delayedTooltipText")
-		return m_DelayedTooltipText;
-	if (name == "buttonText")
-		return m_Text;
-	if (name == "buttonFont")
-		return m_Font;
-	return CString();
+	const CString* field = FindValueField(key);
+	return field != nullptr ? *field : CString();
 }
 
 void CButtonType::SetValueText(const char* key, const CString& text)
 {
-	const CString name(key);
-	CString* field = nullptr;
-	if (name == "quadTextureSprite")
-		field = &m_Sprite;
-	else if (name == "upSprite")
-		field = &m_UpSprite;
-	else if (name == "downSprite")
-		field = &m_DownSprite;
-	else if (name == "overSprite")
-		field = &m_OverSprite;
-	else if (name == "dissableSprite")
-		field = &m_DisabledSprite;
-	else if (name == "parent")
-		field = &m_Parent;
-	else if (name == "tooltip")
-		field = &m_Tooltip;
-	else if (name == "tooltipText")
-		field = &m_TooltipText;
-	else if (name == "delayedTooltipText")
-		field = &m_DelayedTooltipText;
-	else if (name == "buttonText")
-		field = &m_Text;
-	else if (name == "buttonFont")
-		field = &m_Font;
-	if (field)
+	if (CString* field = FindValueField(key))
 		*field = text;
 }
 

@@ -76,6 +76,9 @@ public:
 	float GetRotation() const { return m_Rotation; }
 
 private:
+	// The text field a value-text key names; null for a key that names none.
+	CString* FindValueField(const char* key);
+	const CString* FindValueField(const char* key) const;
 	const char* m_Keyword;
 	CString m_UpSprite;
 	CString m_DownSprite;
