@@ -1166,3 +1166,433 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	         screenSize);
 	PopColor();
 }
+
+// ---------------------------------------------------------------------------------------
+// Text in textures and in 3D
+
+namespace
+{
+constexpr uint32_t PLAIN_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
+constexpr uint32_t PLAIN_VERTEX_STRIDE = 20;
+constexpr int MAX_3D_CHARACTERS = 99;
+constexpr float UNITS_PER_PIXEL = 0.05f;
+
+// Orthographic projection of the box (left, right) x (bottom, top), depth 0 to 1.
+CMatrix4x4 OrthoOffCentre(float left, float right, float bottom, float top)
+{
+	CMatrix4x4 matrix;
+	matrix.m[0][0] = 2.0f / (right - left);
+	matrix.m[1][1] = 2.0f / (top - bottom);
+	matrix.m[2][2] = 1.0f;
+	matrix.m[3][0] = (left + right) / (left - right);
+	matrix.m[3][1] = (top + bottom) / (bottom - top);
+	matrix.m[3][3] = 1.0f;
+	return matrix;
+}
+
+CVector3 Along(const CVector3& origin, const CVector3& xAxis, const CVector3& yAxis, float px, float py)
+{
+	return {origin.x + xAxis.x * px + yAxis.x * py, origin.y + xAxis.y * px + yAxis.y * py,
+	        origin.z + xAxis.z * px + yAxis.z * py};
+}
+} // namespace
+
+CBuffer* CBitmapFont::CreateFrameBoxBuffer(CDevice& device, std::pair<int, int> corner, std::pair<int, int> targetSize,
+                                           std::pair<int, int> boxSize, std::pair<int, int> frameSize)
+{
+	CBuffer* buffer = nullptr;
+	if (device.CreateVertexBuffer(54 * PLAIN_VERTEX_STRIDE, D3DUSAGE_DYNAMIC | CPrimitivesContainer::USAGE_WRITE_ONLY,
+	                              PLAIN_VERTEX_FVF, D3DPOOL_DEFAULT, &buffer) != D3D_OK ||
+	    !buffer)
+		return nullptr;
+	const float right = static_cast<float>(boxSize.first - (corner.first != 0 ? 2 : 0));
+	const float top = static_cast<float>(targetSize.second);
+	const float bottom = top - static_cast<float>(boxSize.second - (corner.second != 0 ? 2 : 0));
+	const float cornerX = static_cast<float>(corner.first);
+	const float cornerY = static_cast<float>(corner.second);
+	// Columns and rows of the box and of the frame texture (in its pixels).
+	const float xs[4] = {0.0f, cornerX, right - cornerX, right};
+	const float ys[4] = {top, top - cornerY, bottom + cornerY, bottom};
+	const float frameWidth = static_cast<float>(frameSize.first);
+	const float frameHeight = static_cast<float>(frameSize.second);
+	const float us[4] = {0.0f, cornerX, frameWidth - cornerX, frameWidth};
+	const float vs[4] = {0.0f, cornerY, frameHeight - cornerY, frameHeight};
+	const float uScale = 1.0f / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, frameSize.first))));
+	const float vScale =
+	    1.0f / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, frameSize.second))));
+	void* data = nullptr;
+	if (buffer->Lock(0, 54 * PLAIN_VERTEX_STRIDE, &data, D3DLOCK_DISCARD) != D3D_OK || !data)
+	{
+		buffer->Release();
+		return nullptr;
+	}
+	auto* vertex = static_cast<SPlainVertex*>(data);
+	for (int row = 0; row < 3; ++row)
+		for (int column = 0; column < 3; ++column)
+		{
+			const float x0 = xs[column] - 0.5f, x1 = xs[column + 1] - 0.5f;
+			const float y0 = ys[row] + 0.5f, y1 = ys[row + 1] + 0.5f;
+			const float u0 = us[column] * uScale, u1 = us[column + 1] * uScale;
+			const float v0 = vs[row] * vScale, v1 = vs[row + 1] * vScale;
+			*vertex++ = {x0, y0, 0.5f, u0, v0};
+			*vertex++ = {x1, y0, 0.5f, u1, v0};
+			*vertex++ = {x0, y1, 0.5f, u0, v1};
+			*vertex++ = {x1, y0, 0.5f, u1, v0};
+			*vertex++ = {x1, y1, 0.5f, u1, v1};
+			*vertex++ = {x0, y1, 0.5f, u0, v1};
+		}
+	buffer->Unlock();
+	return buffer;
+}
+
+void CBitmapFont::DrawFrameBox(CDevice& device, CBuffer* buffer)
+{
+	if (!buffer)
+		return;
+	device.SetFVF(PLAIN_VERTEX_FVF);
+	device.SetStreamSource(0, buffer, 0, PLAIN_VERTEX_STRIDE);
+	device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 18);
+	device.SetStreamSource(0, nullptr, 0, 0);
+	buffer->Release();
+}
+
+CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize,
+                                       std::pair<int, int>& sizePair, const CString& text, CTexture* frameTexture,
+                                       int boxWidth, int boxHeight, std::pair<int, int> border, int align,
+                                       bool fixedBox, int, int)
+{
+	if (text.IsEmpty() && !frameTexture)
+	{
+		SafeRelease(texture);
+		return nullptr;
+	}
+	CDevice* device = m_Graphics.GetDevice();
+	if (!device)
+		return nullptr;
+	const bool heightGiven = boxHeight != 0;
+	if (boxWidth != 0 && boxHeight != 0)
+		fixedBox = true;
+	const int box = boxWidth ? boxWidth : DEFAULT_BOX_WIDTH;
+	// 1. The layout.
+	m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT)));
+	const int widest = Layout(box, border.first);
+	const int lines = static_cast<int>(m_LineWidths.size());
+	const int textHeight = lines * GetLineHeight();
+	// 2. The box.
+	int width = 0;
+	int height = 0;
+	const std::pair<int, int> frameSize = sizePair;
+	if (fixedBox)
+	{
+		width = box;
+		height = heightGiven ? boxHeight : textHeight + 2 * border.second;
+		sizePair = {width - border.first, heightGiven ? height - border.second : height};
+	}
+	else
+	{
+		width = widest + 2 * border.first;
+		height = textHeight + 2 * border.second;
+		sizePair = {width, height};
+	}
+	// 3. The texture.
+	const int textureWidth = static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, width))));
+	const int textureHeight = static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, height))));
+	textureSize = {textureWidth, textureHeight};
+	if (texture && (static_cast<int>(texture->GetWidth()) != textureWidth ||
+	                static_cast<int>(texture->GetHeight()) != textureHeight))
+		SafeRelease(texture);
+	if (!texture && (device->CreateTexture(static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight),
+	                                       1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+	                                       &texture) != D3D_OK ||
+	                 !texture))
+		return nullptr;
+	CSurface* surface = nullptr;
+	if (texture->GetSurfaceLevel(0, &surface) != D3D_OK || !surface)
+		return texture;
+
+	// 4. The target, cleared, with a projection of its pixels.
+	const bool ownScene = device->BeginScene() == D3D_OK;
+	CSurface* previousTarget = nullptr;
+	CSurface* previousDepth = nullptr;
+	device->GetRenderTarget(0, &previousTarget);
+	device->GetDepthStencilSurface(&previousDepth);
+	CMatrix4x4 previousWorld, previousView, previousProjection;
+	device->GetTransform(D3DTS_WORLD, previousWorld);
+	device->GetTransform(D3DTS_VIEW, previousView);
+	device->GetTransform(D3DTS_PROJECTION, previousProjection);
+	device->SetRenderTarget(0, surface);
+	device->SetDepthStencilSurface(nullptr);
+	device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFF99u, 1.0f, 0);
+	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	device->SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+	device->SetTransform(D3DTS_PROJECTION, OrthoOffCentre(0.0f, static_cast<float>(textureWidth), 0.0f,
+	                                                      static_cast<float>(textureHeight)));
+	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+	device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+
+	// 5. The frame.
+	if (frameTexture)
+	{
+		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+		device->SetTexture(0, frameTexture);
+		DrawFrameBox(*device, CreateFrameBoxBuffer(*device, border, textureSize, {width, height}, frameSize));
+	}
+
+	// 6. The start.
+	const int firstWidth = m_LineWidths.empty() ? 0 : m_LineWidths[0];
+	auto lineStart = [&](int lineWidth) {
+		if (!fixedBox || align == ALIGN_LEFT)
+			return border.first;
+		if (align == ALIGN_CENTRE)
+			return width / 2 - lineWidth / 2;
+		return width - border.first - 1 - lineWidth;
+	};
+	int pen = lineStart(firstWidth);
+	int top = frameTexture ? textureHeight - (height - textHeight) / 2 : textureHeight - border.second;
+
+	// 7. The glyphs, one draw for each run of one colour.
+	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTexture(0, atlas);
+	device->SetFVF(PLAIN_VERTEX_FVF);
+	uint32_t color = m_PackedColor;
+	device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+	m_PlainVertices.clear();
+	auto flush = [&] {
+		if (!m_PlainVertices.empty())
+			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_PlainVertices.size() / 3),
+			                        m_PlainVertices.data(), PLAIN_VERTEX_STRIDE);
+		m_PlainVertices.clear();
+	};
+	const char* laid = m_Laid.data();
+	const int laidLength = static_cast<int>(m_Laid.size());
+	size_t lineIndex = 0;
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	for (int i = 0; atlas && i < laidLength; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (m_CodesEnabled)
+		{
+			int codeWidth = 0;
+			const int code = MeasureCode(laid, laidLength, i, false, codeWidth);
+			if (code > 0)
+			{
+				if (c == COLOR_CODE)
+				{
+					if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+					{
+						flush();
+						color = entry->GetARGB();
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+					}
+				}
+				else
+					pen += codeWidth;
+				i += code - 1;
+				continue;
+			}
+		}
+		if (c == '\n' || c == '\r')
+		{
+			++lineIndex;
+			top -= GetLineHeight();
+			pen = lineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0);
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
+		{
+			// Half a pixel towards the top left: texels land on pixels (see AddGlyph).
+			const float x0 = static_cast<float>(pen + glyph->xOffset) - 0.5f;
+			const float y0 = static_cast<float>(top - glyph->yOffset) + 0.5f;
+			const float x1 = x0 + static_cast<float>(glyph->width);
+			const float y1 = y0 - static_cast<float>(glyph->height);
+			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			m_PlainVertices.push_back({x0, y0, 0.5f, u0, v0});
+			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
+			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+			m_PlainVertices.push_back({x1, y1, 0.5f, u1, v1});
+			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
+		}
+		pen += GlyphAdvance(laid, laidLength, i);
+	}
+	flush();
+
+	// The device as it was.
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device->SetRenderTarget(0, previousTarget);
+	device->SetDepthStencilSurface(previousDepth);
+	device->SetTransform(D3DTS_WORLD, previousWorld);
+	device->SetTransform(D3DTS_VIEW, previousView);
+	device->SetTransform(D3DTS_PROJECTION, previousProjection);
+	SafeRelease(previousTarget);
+	SafeRelease(previousDepth);
+	surface->Release();
+	if (ownScene)
+		device->EndScene();
+	return texture;
+}
+
+void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin,
+                             const CVector3& yAxis, const CVector3& xAxis, float scale, float alpha, int, int baseline)
+{
+	CDevice* device = m_Graphics.GetDevice();
+	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	if (text.IsEmpty() || !device || !atlas)
+		return;
+	m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_3D_CHARACTERS)));
+	const int widest = Layout(wrapWidth ? wrapWidth : DEFAULT_BOX_WIDTH, 0);
+	const float unit = UNITS_PER_PIXEL * scale;
+	uint32_t color = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | (m_PackedColor & 0xFFFFFFu);
+	const int start = align == ALIGN_CENTRE ? -widest / 2 : 0;
+	int pen = start;
+	int line = baseline;
+	m_Vertices.clear();
+	const char* laid = m_Laid.data();
+	const int laidLength = static_cast<int>(m_Laid.size());
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	for (int i = 0; i < laidLength; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (c == COLOR_CODE && i + 1 < laidLength)
+		{
+			if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+				color = (color & 0xFF000000u) | (entry->GetARGB() & 0xFFFFFFu);
+			++i;
+			continue;
+		}
+		if (c == '\n' || c == '\r')
+		{
+			line -= GetLineHeight();
+			pen = start;
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
+		{
+			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
+			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
+			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
+			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
+			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
+			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
+			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			m_Vertices.push_back({a.x, a.y, a.z, color, u0, v0});
+			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
+			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
+			m_Vertices.push_back({e.x, e.y, e.z, color, u1, v1});
+			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+		}
+		pen += GlyphAdvance(laid, laidLength, i);
+	}
+	if (m_Vertices.empty())
+		return;
+	uint32_t lighting = 0;
+	device->GetRenderState(D3DRS_LIGHTING, &lighting);
+	device->SetRenderState(D3DRS_LIGHTING, 0);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+	device->SetTexture(0, atlas);
+	device->SetFVF(FONT_VERTEX_FVF);
+	device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_Vertices.size() / 3), m_Vertices.data(),
+	                        FONT_VERTEX_STRIDE);
+	m_Vertices.clear();
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+	device->SetRenderState(D3DRS_LIGHTING, lighting);
+}
+
+int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, const CString& text,
+                              const CVector3& origin, const CVector3& yAxis, const CVector3& xAxis, float scale,
+                              int wrapWidth)
+{
+	if (!vertices || capacity < 6 || text.IsEmpty() || font.GetLineHeight() <= 0)
+		return 0;
+	font.m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT)));
+	font.Layout(wrapWidth ? wrapWidth : DEFAULT_BOX_WIDTH, 0);
+	const float unit = UNITS_PER_PIXEL * scale;
+	auto* out = static_cast<SPlainVertex*>(vertices);
+	int written = 0;
+	size_t lineIndex = 0;
+	int pen = -(font.m_LineWidths.empty() ? 0 : font.m_LineWidths[0]) / 2;
+	int line = (static_cast<int>(font.m_LineWidths.size()) + 1) * font.GetLineHeight();
+	const char* laid = font.m_Laid.data();
+	const int laidLength = static_cast<int>(font.m_Laid.size());
+	const float atlasWidth = static_cast<float>(font.m_AtlasWidth > 0 ? font.m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(font.m_AtlasHeight > 0 ? font.m_AtlasHeight : 1);
+	for (int i = 0; i < laidLength && written + 6 <= capacity; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (c == COLOR_CODE && i + 1 < laidLength)
+		{
+			++i;
+			continue;
+		}
+		if (c == '\n' || c == '\r')
+		{
+			++lineIndex;
+			line -= font.GetLineHeight();
+			pen = -(lineIndex < font.m_LineWidths.size() ? font.m_LineWidths[lineIndex] : 0) / 2;
+			continue;
+		}
+		const SGlyph* glyph = font.m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
+		{
+			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
+			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
+			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
+			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
+			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
+			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
+			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			out[written++] = {a.x, a.y, a.z, u0, v0};
+			out[written++] = {b.x, b.y, b.z, u1, v0};
+			out[written++] = {d.x, d.y, d.z, u0, v1};
+			out[written++] = {b.x, b.y, b.z, u1, v0};
+			out[written++] = {e.x, e.y, e.z, u1, v1};
+			out[written++] = {d.x, d.y, d.z, u0, v1};
+		}
+		pen += font.GlyphAdvance(laid, laidLength, i);
+	}
+	return written;
+}

@@ -205,6 +205,35 @@ public:
 	// that colour (A8R8G8B8).
 	void DrawText(const CString& text, float x, float y, uint32_t color);
 
+	// --- text in textures and in 3D
+	// Renders the laid-out text (over a nine-part frame when a frame texture is given)
+	// into a render-target texture of power-of-two size: the given texture when it has
+	// that size already, else a new one (the given one is released). sizePair holds the
+	// frame texture's size on entry and receives the box size; textureSize receives the
+	// texture's size. An empty text without a frame releases the given texture and
+	// answers null; so does a texture that cannot be made.
+	CTexture* RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize, std::pair<int, int>& sizePair,
+	                          const CString& text, CTexture* frameTexture, int boxWidth, int boxHeight,
+	                          std::pair<int, int> border, int align, bool fixedBox, int unused1 = 0,
+	                          int unused2 = 0);
+	// Draws the text as quads in 3D: x and y axes scaled by 0.05 x scale per pixel, from
+	// the origin; wrapped at wrapWidth (0: 320); at most 99 characters.
+	void DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin, const CVector3& yAxis,
+	                const CVector3& xAxis, float scale, float alpha, int unused, int baseline);
+	// The quads of a 3D text without colour (position and texture coordinates, 20 bytes
+	// a vertex), every line centred on the origin, into the caller's array of capacity
+	// vertices; the number of vertices written.
+	static int DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, const CString& text,
+	                        const CVector3& origin, const CVector3& yAxis, const CVector3& xAxis, float scale,
+	                        int wrapWidth);
+	// The nine quads (54 vertices of 20 bytes) of a framed box of boxSize pixels at the
+	// top left of a target of targetSize, its corners corner-sized; null when no buffer
+	// can be made.
+	static CBuffer* CreateFrameBoxBuffer(CDevice& device, std::pair<int, int> corner, std::pair<int, int> targetSize,
+	                                     std::pair<int, int> boxSize, std::pair<int, int> frameSize);
+	// Draws the buffer's 18 triangles and releases it.
+	static void DrawFrameBox(CDevice& device, CBuffer* buffer);
+
 	// --- icons (none in the engine's font)
 	virtual void DrawFlagIcon(const CString& tag, int x, int y);
 	virtual void DrawIconFrame(int icon, int x, int y, int frame);
@@ -239,6 +268,11 @@ private:
 	{
 		float x, y, z;
 		uint32_t color;
+		float u, v;
+	};
+	struct SPlainVertex
+	{
+		float x, y, z;
 		float u, v;
 	};
 	struct SCacheEntry
@@ -288,4 +322,5 @@ private:
 	std::string m_Word;
 	std::vector<int> m_LineWidths;
 	std::vector<SVertex> m_Vertices;
+	std::vector<SPlainVertex> m_PlainVertices;
 };

@@ -531,3 +531,125 @@ TEST_F(FontTest, CreateTextSpriteMakesATextSpriteTypeThatDrawsWithTheFont)
 	EXPECT_EQ(m_pGraphics->GetSpriteTypeCount(), types);
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Text in textures and in 3D
+
+namespace
+{
+TEST_F(FontTest, RenderToTextureMakesAPowerOfTwoTargetAndReusesIt)
+{
+	CBitmapFont& font = Font("small");
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	std::pair<int, int> textureSize{0, 0};
+	std::pair<int, int> size{0, 0};
+	CTexture* texture = font.RenderToTexture(nullptr, textureSize, size, "Framed", nullptr, 300, 40, {4, 2},
+	                                         CBitmapFont::ALIGN_CENTRE, false);
+	ASSERT_NE(texture, nullptr);
+	EXPECT_EQ(texture->GetWidth(), 512u);
+	EXPECT_EQ(texture->GetHeight(), 64u);
+	EXPECT_TRUE(texture->IsRenderTarget());
+	EXPECT_EQ(textureSize, std::make_pair(512, 64));
+	EXPECT_EQ(size, std::make_pair(296, 38));
+	// The glyphs went into the texture, and the back buffer is the target again.
+	const std::vector<SNullDraw> draws = Backend().GetDrawLog();
+	ASSERT_FALSE(draws.empty());
+	EXPECT_EQ(draws.back().target, texture);
+	EXPECT_EQ(draws.back().primitiveCount, 12u);
+	CSurface* target = nullptr;
+	m_pGraphics->GetDevice()->GetRenderTarget(0, &target);
+	ASSERT_NE(target, nullptr);
+	EXPECT_EQ(target->GetOwner(), nullptr);
+	target->Release();
+	// The same size: the same texture.
+	CTexture* again = font.RenderToTexture(texture, textureSize, size, "Framed too", nullptr, 300, 40, {4, 2},
+	                                       CBitmapFont::ALIGN_LEFT, false);
+	EXPECT_EQ(again, texture);
+	// Another size: a new texture.
+	CTexture* wider = font.RenderToTexture(again, textureSize, size, "Wide", nullptr, 600, 40, {0, 0},
+	                                       CBitmapFont::ALIGN_LEFT, false);
+	ASSERT_NE(wider, nullptr);
+	EXPECT_EQ(wider->GetWidth(), 1024u);
+	SafeRelease(wider);
+}
+
+TEST_F(FontTest, RenderToTextureOfAnEmptyTextWithoutAFrameReleasesTheTexture)
+{
+	CBitmapFont& font = Font("small");
+	std::pair<int, int> textureSize{0, 0};
+	std::pair<int, int> size{0, 0};
+	CTexture* texture = font.RenderToTexture(nullptr, textureSize, size, "Text", nullptr, 100, 20, {0, 0},
+	                                         CBitmapFont::ALIGN_LEFT, false);
+	ASSERT_NE(texture, nullptr);
+	texture->AddRef();
+	EXPECT_EQ(font.RenderToTexture(texture, textureSize, size, "", nullptr, 100, 20, {0, 0}, CBitmapFont::ALIGN_LEFT,
+	                               false),
+	          nullptr);
+	// The call dropped its reference: ours is the last.
+	EXPECT_EQ(texture->Release(), 0u);
+}
+
+TEST_F(FontTest, AFramedBoxDrawsNineQuadsUnderTheText)
+{
+	CBitmapFont& font = Font("small");
+	CTexture* frame = nullptr;
+	ASSERT_EQ(m_pGraphics->GetDevice()->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame), D3D_OK);
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	std::pair<int, int> textureSize{0, 0};
+	std::pair<int, int> size{32, 32};
+	CTexture* texture = font.RenderToTexture(nullptr, textureSize, size, "Box", frame, 0, 0, {6, 6},
+	                                         CBitmapFont::ALIGN_LEFT, false);
+	ASSERT_NE(texture, nullptr);
+	const std::vector<SNullDraw> draws = Backend().GetDrawLog();
+	ASSERT_EQ(draws.size(), 2u);
+	EXPECT_EQ(draws[0].texture, frame);
+	EXPECT_EQ(draws[0].primitiveCount, 18u);
+	EXPECT_EQ(draws[1].primitiveCount, 6u);
+	SafeRelease(texture);
+	SafeRelease(frame);
+}
+
+TEST_F(FontTest, AThreeDimensionalTextOfTwoLinesDrawsTheSecondOneLineLower)
+{
+	CBitmapFont& font = Font("small");
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	m_pGraphics->GetDevice()->BeginScene();
+	font.DrawText3d("AB\nC", CBitmapFont::ALIGN_LEFT, 0, CVector3{10, 0, 5}, CVector3{0, 0, 1}, CVector3{1, 0, 0},
+	                2.0f, 0.5f, 0, 9);
+	m_pGraphics->GetDevice()->EndScene();
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	const std::vector<SGlyphVertex> vertices = VerticesOf(Backend().GetDrawLog()[0]);
+	ASSERT_EQ(vertices.size(), 18u);
+	// 0.05 x scale 2 = 0.1 units a pixel; the base line 9 minus the glyph's offset 2.
+	EXPECT_FLOAT_EQ(vertices[0].x, 10.0f);
+	EXPECT_FLOAT_EQ(vertices[0].z, 5.0f + 0.7f);
+	EXPECT_FLOAT_EQ(vertices[6].x, 10.6f);
+	EXPECT_FLOAT_EQ(vertices[12].x, 10.0f);
+	EXPECT_FLOAT_EQ(vertices[12].z, 5.0f + 0.7f - 1.2f);
+	EXPECT_EQ(vertices[0].color >> 24, 127u);
+	// More than 99 characters are cut to 99.
+	Backend().ClearDrawLog();
+	m_pGraphics->GetDevice()->BeginScene();
+	font.DrawText3d(std::string(120, 'H'), CBitmapFont::ALIGN_LEFT, 1000, CVector3{}, CVector3{0, 1, 0},
+	                CVector3{1, 0, 0}, 1.0f, 1.0f, 0, 0);
+	m_pGraphics->GetDevice()->EndScene();
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	EXPECT_EQ(Backend().GetDrawLog()[0].primitiveCount, 99u * 2u);
+}
+
+TEST_F(FontTest, TheQuadsOfA3dTextCentreEveryLineAndStayInTheArray)
+{
+	CBitmapFont& font = Font("small");
+	float vertices[5 * 12] = {};
+	// "HH" and "H": 12 and 6 pixels wide, each centred on the origin.
+	const int written = CBitmapFont::DrawText3dEx(font, vertices, 12, "HH\nH", CVector3{}, CVector3{0, 1, 0},
+	                                              CVector3{1, 0, 0}, 20.0f, 0);
+	EXPECT_EQ(written, 12); // the third glyph does not fit
+	EXPECT_FLOAT_EQ(vertices[0], -6.0f);
+	EXPECT_FLOAT_EQ(vertices[1], static_cast<float>(3 * 12 - 2));
+	EXPECT_FLOAT_EQ(vertices[6 * 5], 0.0f);
+}
+} // namespace
