@@ -417,6 +417,25 @@ TEST_F(FontTest, TextsWithIconsAndBlankTextsAreNeverStored)
 	EXPECT_EQ(font.FindCachedText(" "), -1);
 }
 
+TEST_F(FontTest, AWordOf300CharactersIsDrawnInPartsAndNotStored)
+{
+	CBitmapFont& font = Font("small");
+	const std::string word(300, 'H');
+	const std::vector<SNullDraw> draws = Draw(font, word.c_str(), 0, 0, 0, 0, 2000);
+	// At most 193 glyphs wait for one draw.
+	ASSERT_EQ(draws.size(), 2u);
+	EXPECT_EQ(draws[0].primitiveCount, 193u * 2u);
+	EXPECT_EQ(draws[1].primitiveCount, 107u * 2u);
+	EXPECT_EQ(font.FindCachedText(word.c_str()), -1);
+	// In a narrow box the word breaks where it reaches the edge: every line but the
+	// last is full.
+	const std::vector<SNullDraw> narrow = Draw(font, word.c_str(), 0, 0, 0, 0, 120);
+	ASSERT_EQ(narrow.size(), 2u);
+	const std::vector<SGlyphVertex> first = VerticesOf(narrow[0]);
+	EXPECT_FLOAT_EQ(first[20 * 6].y, first[0].y - 12.0f);
+	EXPECT_FLOAT_EQ(first[19 * 6].y, first[0].y);
+}
+
 TEST_F(FontTest, TwoTextsOfOneHashEachDrawTheirOwnGlyphs)
 {
 	// 61 x 'B' + '!' = 61 x 'A' + '^': the hashes are equal.
