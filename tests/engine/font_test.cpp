@@ -6,6 +6,10 @@
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
 #include "log/logstream.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +171,20 @@ TEST(FontFile, EntriesTheFontCannotHoldAreSkippedAndReportedOncePerFile)
 
 TEST_F(FontTest, AMissingFontFileMeasuresNothingAndDrawsNothing)
 {
+	{
+		// The texture handler's line for the atlas and one for the font file.
+		CCapturedLog log;
+		CFontFolder folder;
+		CBitmapFont again(*m_pGraphics);
+		const std::string text = "bitmapfont = { name = \"again\" fontName = \"nosuchother\" }";
+		CBlob blob(text.data(), text.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "again.gfx", true);
+		ASSERT_TRUE(reader.ReadNext());
+		reader.ReadObject(again);
+		EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "Couldn't find texture file: gfx/fonts/nosuchother.tga"), 1);
+		EXPECT_EQ(log.Count(LOG_MORVANDELL_ERROR, "cannot read the font file \"gfx/fonts/nosuchother.fnt\""), 1);
+		EXPECT_EQ(again.GetTextWidth("Hello"), 0);
+	}
 	CBitmapFont& font = Font("missing");
 	EXPECT_EQ(font.GetTextWidth("Hello"), 0);
 	EXPECT_EQ(font.GetLineHeight(), 0);
