@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "objects/corneredtile.h"
+#include "objects/resizeablesprite.h"
 #include "objects/spritetype.h"
 
 namespace
@@ -9,7 +10,7 @@ namespace
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
-    "gunSmoke",       "resizeableSpriteType", "textSpriteType", "tileSpriteType", "arrowType",
+    "gunSmoke",       "textSpriteType", "tileSpriteType", "arrowType",
     "mapTextType",    "panelType",       "animatedType",     "animatedmaptext",  "progressbartype",
     "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
     "LineChartType",
@@ -27,6 +28,8 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("spriteType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CSpriteType(&graphics); });
 	Register("corneredTileSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
+	Register("resizeableSpriteType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
