@@ -1,6 +1,7 @@
 #include "objects/typefactory.h"
 
 #include "files/reader.h"
+#include "objects/animatedmaptexttype.h"
 #include "objects/corneredtile.h"
 #include "objects/resizeablesprite.h"
 #include "objects/spritetype.h"
@@ -11,7 +12,7 @@ namespace
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
     "gunSmoke",       "textSpriteType", "tileSpriteType", "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "animatedmaptext",  "progressbartype",
+    "mapTextType",    "panelType",       "animatedType",     "progressbartype",
     "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
     "LineChartType",
 };
@@ -30,6 +31,7 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
 	Register("resizeableSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
+	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
