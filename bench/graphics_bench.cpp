@@ -11,6 +11,13 @@
 //                every frame, between two prepared texts), the GUI's input frame, the
 //                overlay, Present. It also counts the rebuilds of the types' shared
 //                quads per frame (quad_rebuilds_per_frame).
+//   TextWindow   a window of 500 instant text boxes in the bitmap font, every one changing
+//                its text every frame (between two prepared texts), the GUI's input frame,
+//                Present.
+//
+// Each frame also reports the text drawing of CBitmapFont::DrawText: the texts laid out
+// (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame) and
+// the cache buffers filled (text_buffer_fills_per_frame).
 
 #include "../tests/common/allocationcounter.h"
 #include "graphics/cameraview.h"
@@ -22,6 +29,7 @@
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"
+#include "graphics/bitmapfont.h"
 #include "gui/gui.h"
 #include "gui/textbox.h"
 #include "gui/window.h"
@@ -170,6 +178,73 @@ private:
 	CScene m_Scene;
 };
 
+// A window of 500 instant text boxes whose texts all change every frame.
+class CTextWindowFrame
+{
+public:
+	static constexpr int TEXT_BOXES = 500;
+
+	~CTextWindowFrame() { m_pGui.reset(); }
+
+	explicit CTextWindowFrame(CGraphics& graphics) : m_Graphics(graphics)
+	{
+		const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+		                         "/zorv_bench_texts_" + std::to_string(::getpid()) + ".gfx";
+		{
+			std::ofstream out(file);
+			out << "bitmapfonts = { bitmapfont = { name = \"bench\" texture = \"" << ZORV_SOURCE_DIR
+			    << "/data/gfx/fonts/pixelfont.tga\" } }\n";
+		}
+		graphics.ReadDefinitionFile(file.c_str());
+		std::remove(file.c_str());
+		std::string gui = "guiTypes = { windowType = { name = \"bench_boxes\" size = { x = 1024 y = 768 }";
+		for (int box = 0; box < TEXT_BOXES; ++box)
+			gui += " instantTextBoxType = { name = \"box" + std::to_string(box) + "\" font = \"bench\" " +
+			       "position = { x = " + std::to_string(4 + box % 5 * 204) + " y = " +
+			       std::to_string(box / 5 * 7) + " } maxWidth = 200 maxHeight = 8 }";
+		gui += " } }";
+		m_pGui = std::make_unique<CGui>(&graphics);
+		CBlob blob(gui.data(), gui.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "boxes.gui", true);
+		m_pGui->ReadDefinitionFile(reader);
+		m_pGui->ResolveTypes();
+		CGuiObject* window = m_pGui->CreateWindow("bench_boxes");
+		window->Show();
+		auto* fixed = dynamic_cast<CFixedWindow*>(window);
+		for (int box = 0; box < TEXT_BOXES; ++box)
+		{
+			m_Boxes.push_back(fixed->GetInstantTextBox(CString("box") + CString(box)));
+			m_Texts[0].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7Y1,204\xA7! men");
+			m_Texts[1].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7R987\xA7! horses");
+			m_Boxes.back()->SetText(m_Texts[0].back());
+		}
+	}
+
+	void Draw()
+	{
+		if (!m_Graphics.HandleLostDevice())
+			return;
+		m_Graphics.BeginScene(true);
+		const std::vector<CString>& texts = m_Texts[m_Frame++ % 2];
+		for (size_t box = 0; box < m_Boxes.size(); ++box)
+			m_Boxes[box]->SetText(texts[box]);
+		m_pGui->HandleInput(&m_Mouse, &m_Keyboard, m_Events);
+		m_Graphics.Render2d(false);
+		m_Graphics.EndScene();
+		m_Graphics.Present();
+	}
+
+private:
+	CGraphics& m_Graphics;
+	std::unique_ptr<CGui> m_pGui;
+	std::vector<CInstantTextBox*> m_Boxes;
+	std::vector<CString> m_Texts[2];
+	CList<CInputEvent> m_Events;
+	CNullMouse m_Mouse;
+	CNullKeyboard m_Keyboard;
+	int m_Frame = 0;
+};
+
 void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame)
 {
 	for (int i = 0; i < WARM_UP_FRAMES; ++i)
@@ -178,6 +253,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	uint64_t allocations = 0;
 	int frames = 0;
 	const int quadBuilds = CSpriteType::GetQuadBuildCount();
+	const SFontCounters textBefore = CBitmapFont::GetCounters();
 	for (auto _ : state)
 	{
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
@@ -194,6 +270,13 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
 	state.counters["quad_rebuilds_per_frame"] =
 	    frames ? static_cast<double>(CSpriteType::GetQuadBuildCount() - quadBuilds) / frames : 0.0;
+	const SFontCounters& text = CBitmapFont::GetCounters();
+	state.counters["text_layouts_per_frame"] =
+	    frames ? static_cast<double>(text.layouts - textBefore.layouts) / frames : 0.0;
+	state.counters["text_cache_hits_per_frame"] =
+	    frames ? static_cast<double>(text.cacheHits - textBefore.cacheHits) / frames : 0.0;
+	state.counters["text_buffer_fills_per_frame"] =
+	    frames ? static_cast<double>(text.bufferFills - textBefore.bufferFills) / frames : 0.0;
 }
 
 void RunNull(benchmark::State& state, bool sprites)
@@ -227,6 +310,28 @@ void BM_EmptyFrameNull(benchmark::State& state)
 	RunNull(state, false);
 }
 BENCHMARK(BM_EmptyFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_TextWindowNull(benchmark::State& state)
+{
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	{
+		CGraphicsSettings settings;
+		settings.SetSize(1024, 768);
+		settings.SetFullScreen(false);
+		settings.SetVsync(false);
+		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		settings.DetectHardware(*direct3D, nullptr);
+		{
+			CGraphics graphics(nullptr, &settings, direct3D);
+			CTextWindowFrame scene(graphics);
+			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+		}
+		direct3D->Release();
+	}
+	SetSystemInterface(nullptr);
+}
+BENCHMARK(BM_TextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 // A scene of 1,000 mesh objects, two parts each over 16 texture slots, one in ten
 // alpha-blended and one in twenty drawn without depth, through RenderObjects on the

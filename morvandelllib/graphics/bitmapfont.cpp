@@ -1,14 +1,69 @@
 #include "graphics/bitmapfont.h"
 
+#include "core/exception.h"
+#include "files/discfile.h"
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "graphics/primitivescontainer.h"
 #include "graphics/texturehandler.h"
+#include "log/logstream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
 constexpr unsigned char COLOR_CODE = 0xA7;
-constexpr uint32_t FONT_VERTEX_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr unsigned char COUNTER_CODE = 0xA3;
+constexpr unsigned char MONEY_CODE = 0xA4;
+constexpr uint32_t FONT_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr uint32_t FONT_VERTEX_STRIDE = 24;
+
+SColorCode g_ColorCodes[CColorCodeTable::MAX_CODES];
+int g_ColorCodeCount = 0;
+SFontCounters g_Counters;
+
+bool IsCounterLetter(unsigned char c)
+{
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsDigit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// The "colorcodes" block of a font: entries key = { r g b }, the key's first character
+// being the code.
+class CColorCodeBlock : public CPersistent
+{
+public:
+	void ReadToken(CReader& reader, int) override
+	{
+		const char* key = reader.GetKey().GetText();
+		CColor color;
+		if (!reader.HasValue() || !reader.GetValue().Is(TOKEN_OPEN_BRACE))
+		{
+			reader.ReportMalformed();
+			return;
+		}
+		reader.ReadObject(color);
+		if (!key || !key[0])
+			return;
+		if (!CColorCodeTable::Add(static_cast<unsigned char>(key[0]), color) && !m_Reported)
+		{
+			m_Reported = true;
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: more than " << CColorCodeTable::MAX_CODES
+			                                 << " colour codes; the code \"" << key << "\" and those after it are not kept"
+			                                 << reader.GetLocation() << "\n";
+		}
+	}
+
+private:
+	bool m_Reported = false;
+};
 } // namespace
 
 SGlyph::SGlyph(int x, int y, int width, int height, int xOffset, int yOffset, int xAdvance)
@@ -49,23 +104,90 @@ void SGlyphTable::DeleteAll()
 
 SColorCode::SColorCode() = default;
 
+uint32_t SColorCode::GetARGB() const
+{
+	return static_cast<uint32_t>(alpha * 255.0f) << 24 | static_cast<uint32_t>(red * 255.0f) << 16 |
+	       static_cast<uint32_t>(green * 255.0f) << 8 | static_cast<uint32_t>(blue * 255.0f);
+}
+
+bool CColorCodeTable::Add(unsigned char code, const CColor& color)
+{
+	if (g_ColorCodeCount >= MAX_CODES)
+		return false;
+	SColorCode& entry = g_ColorCodes[g_ColorCodeCount++];
+	entry.code = code;
+	entry.red = color.GetRed();
+	entry.green = color.GetGreen();
+	entry.blue = color.GetBlue();
+	entry.alpha = color.GetAlpha();
+	return true;
+}
+
+const SColorCode* CColorCodeTable::Find(unsigned char code)
+{
+	for (int i = 0; i < g_ColorCodeCount; ++i)
+		if (g_ColorCodes[i].code == code)
+			return &g_ColorCodes[i];
+	return nullptr;
+}
+
+int CColorCodeTable::GetCount()
+{
+	return g_ColorCodeCount;
+}
+
+void CColorCodeTable::Clear()
+{
+	g_ColorCodeCount = 0;
+}
+
 bool IsFontKeyCharacter(char c)
 {
 	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-CBitmapFont::CBitmapFont(CGraphics& graphics) : m_Graphics(graphics)
+
+SFontCounters& CBitmapFont::GetCounters()
 {
+	return g_Counters;
+}
+
+CBitmapFont::CBitmapFont(CGraphics& graphics)
+    : m_Graphics(graphics), m_ScreenWidth(graphics.GetResolution().first),
+      m_ScreenHeight(graphics.GetResolution().second)
+{
+	m_Graphics.RegisterLostDeviceInterface(this);
 }
 
 CBitmapFont::~CBitmapFont()
 {
+	const bool graphicsAlive = CGraphics::GetInstance() == &m_Graphics;
+	if (graphicsAlive)
+	{
+		if (m_TextureSlot >= 0)
+			m_Graphics.GetTextureHandler().ReleaseTexture(m_TextureSlot);
+		m_Graphics.UnregisterLostDeviceInterface(this);
+	}
+	OnLostDevice();
 	m_Glyphs.DeleteAll();
 	m_Glyphs.Clear();
-	for (CBuffer*& buffer : m_CacheBuffers)
-		SafeRelease(buffer);
-	if (m_TextureSlot >= 0 && CGraphics::GetInstance() == &m_Graphics)
-		m_Graphics.GetTextureHandler().ReleaseTexture(m_TextureSlot);
+}
+
+void CBitmapFont::OnLostDevice()
+{
+	for (SCacheEntry& entry : m_Cache)
+	{
+		entry.used = false;
+		entry.hash = 0;
+		entry.triangles = 0;
+		SafeRelease(entry.buffer);
+	}
+}
+
+void CBitmapFont::OnResetDevice()
+{
+	m_ScreenWidth = m_Graphics.GetResolution().first;
+	m_ScreenHeight = m_Graphics.GetResolution().second;
 }
 
 bool CBitmapFont::AddKerningPair(unsigned char first, unsigned char second, int amount)
@@ -78,26 +200,63 @@ HRESULT CBitmapFont::CreateCacheBuffer(int slot)
 {
 	if (slot < 0 || slot >= CACHE_SLOTS)
 		return D3DERR_INVALIDCALL;
-	if (m_CacheBuffers[slot])
+	if (m_Cache[slot].buffer)
 		return D3D_OK;
 	CDevice* device = m_Graphics.GetDevice();
 	if (!device)
 		return D3DERR_INVALIDCALL;
 	return device->CreateVertexBuffer(CACHE_BUFFER_BYTES, D3DUSAGE_DYNAMIC | CPrimitivesContainer::USAGE_WRITE_ONLY,
-	                                  D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT,
-	                                  &m_CacheBuffers[slot]);
+	                                  FONT_VERTEX_FVF, D3DPOOL_DEFAULT, &m_Cache[slot].buffer);
 }
 
 CBuffer* CBitmapFont::GetCacheBuffer(int slot) const
 {
-	return slot >= 0 && slot < CACHE_SLOTS ? m_CacheBuffers[slot] : nullptr;
+	return slot >= 0 && slot < CACHE_SLOTS ? m_Cache[slot].buffer : nullptr;
 }
+
+int CBitmapFont::FindCachedText(const CString& text) const
+{
+	for (int i = 0; i < CACHE_SLOTS; ++i)
+		if (m_Cache[i].used && m_Cache[i].text == text.GetStdString())
+			return i;
+	return -1;
+}
+
+int CBitmapFont::GetCachedTriangles(int slot) const
+{
+	return slot >= 0 && slot < CACHE_SLOTS && m_Cache[slot].used ? static_cast<int>(m_Cache[slot].triangles) : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Definition and font file
 
 void CBitmapFont::ReadToken(CReader& reader, int key)
 {
 	int value = 0;
-	if (reader.IsKey(key, "texture"))
-		reader.ReadString(m_TextureFile);
+	if (reader.IsKey(key, "fontName"))
+		reader.ReadString(m_FontFile);
+	else if (reader.IsKey(key, "color"))
+	{
+		unsigned packed = 0;
+		if (reader.ReadHex(packed))
+		{
+			m_PackedColor = packed;
+			m_Color.SetARGB(packed);
+		}
+	}
+	else if (reader.IsKey(key, "effect"))
+		reader.ReadBool(m_CodesEnabled);
+	else if (reader.IsKey(key, "colorcodes"))
+	{
+		CColorCodeBlock block;
+		reader.ReadObject(block);
+	}
+	// The fixed-cell form.
+	else if (reader.IsKey(key, "texture"))
+	{
+		if (reader.ReadString(m_TextureFile))
+			m_CellFont = true;
+	}
 	else if (reader.IsKey(key, "cellWidth"))
 	{
 		if (reader.ReadInt(value) && value > 0)
@@ -125,122 +284,1315 @@ void CBitmapFont::ReadToken(CReader& reader, int key)
 void CBitmapFont::FinishRead()
 {
 	m_ReadFinished = true;
-	// One glyph per cell of the atlas from the first character on.
-	m_Glyphs.DeleteAll();
-	m_Glyphs.Clear();
-	for (int code = m_FirstChar; code < 256; ++code)
+	if (m_CellFont)
 	{
-		const int cell = code - m_FirstChar;
-		m_Glyphs.SetGlyph(static_cast<unsigned char>(code),
-		                  new SGlyph((cell % m_Columns) * m_CellWidth, (cell / m_Columns) * m_CellHeight, m_CellWidth,
-		                             m_CellHeight, 0, 0, m_CellWidth));
+		// One glyph per cell of the atlas from the first character on.
+		m_Glyphs.DeleteAll();
+		m_Glyphs.Clear();
+		for (int code = m_FirstChar; code < 256; ++code)
+		{
+			const int cell = code - m_FirstChar;
+			m_Glyphs.SetGlyph(static_cast<unsigned char>(code),
+			                  new SGlyph((cell % m_Columns) * m_CellWidth, (cell / m_Columns) * m_CellHeight,
+			                             m_CellWidth, m_CellHeight, 0, 0, m_CellWidth));
+		}
+		// The space counts as the break between words.
+		if (m_FirstChar <= ' ')
+			m_Glyphs.GetGlyph(' ')->height = 0;
+		m_Glyphs.SetLineHeight(m_CellHeight);
+		m_Glyphs.SetBase(m_CellHeight);
+		if (!m_TextureFile.IsEmpty() && m_TextureSlot < 0)
+			m_TextureSlot = m_Graphics.LoadTexture(m_TextureFile);
 	}
-	m_Glyphs.SetLineHeight(m_CellHeight);
-	m_Glyphs.SetBase(m_CellHeight);
-	if (!m_TextureFile.IsEmpty() && m_TextureSlot < 0)
-		m_TextureSlot = m_Graphics.LoadTexture(m_TextureFile);
+	else if (!m_FontFile.IsEmpty())
+	{
+		if (m_TextureSlot < 0)
+			m_TextureSlot = m_Graphics.LoadTexture(CString("gfx/fonts/") + m_FontFile + ".tga");
+		ReadFontFile(CString("gfx/fonts/") + m_FontFile + ".fnt");
+	}
+	if (m_TextureSlot >= 0)
+	{
+		const std::pair<int, int> size = m_Graphics.GetTextureHandler().GetTextureSize(m_TextureSlot);
+		m_AtlasWidth = size.first;
+		m_AtlasHeight = size.second;
+	}
 }
 
-int CBitmapFont::GetTextWidth(const CString& text) const
+namespace
 {
-	int widest = 0;
-	int line = 0;
-	const int length = text.GetLength();
+// The key = value pairs of one line of a font file, after its first word.
+struct SFontLine
+{
+	static constexpr int MAX_PAIRS = 24;
+	std::string_view tag;
+	std::string_view keys[MAX_PAIRS];
+	std::string_view values[MAX_PAIRS];
+	int count = 0;
+
+	void Parse(std::string_view line)
+	{
+		size_t i = 0;
+		auto skipBlanks = [&] {
+			while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+				++i;
+		};
+		skipBlanks();
+		size_t start = i;
+		while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+			++i;
+		tag = line.substr(start, i - start);
+		count = 0;
+		while (i < line.size() && count < MAX_PAIRS)
+		{
+			skipBlanks();
+			start = i;
+			while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+				++i;
+			const std::string_view key = line.substr(start, i - start);
+			skipBlanks();
+			if (i >= line.size() || line[i] != '=')
+			{
+				if (key.empty())
+					break;
+				continue;
+			}
+			++i;
+			skipBlanks();
+			start = i;
+			if (i < line.size() && line[i] == '"')
+			{
+				const size_t close = line.find('"', i + 1);
+				i = close == std::string_view::npos ? line.size() : close + 1;
+			}
+			else
+				while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+					++i;
+			keys[count] = key;
+			values[count] = line.substr(start, i - start);
+			++count;
+		}
+	}
+
+	// The value's leading integer (as atoi reads it); false when the key is missing.
+	bool GetInt(std::string_view key, long& value) const
+	{
+		for (int k = 0; k < count; ++k)
+			if (keys[k] == key)
+			{
+				char digits[32] = {};
+				const size_t length = std::min(values[k].size(), sizeof(digits) - 1);
+				std::memcpy(digits, values[k].data(), length);
+				value = std::strtol(digits, nullptr, 10);
+				return true;
+			}
+		return false;
+	}
+};
+} // namespace
+
+bool CBitmapFont::ReadFontFile(const CString& fileName)
+{
+	CBlob contents;
+	bool read = false;
+	try
+	{
+		CDiscFile file(fileName, false);
+		read = file.IsOk() && file.ReadAll(contents);
+	}
+	catch (const CFileException&)
+	{
+		read = false;
+	}
+	if (!read)
+	{
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: cannot read the font file \"" << fileName << "\"\n";
+		return false;
+	}
+	m_Glyphs.DeleteAll();
+	m_Glyphs.Clear();
+	const std::string_view text(reinterpret_cast<const char*>(contents.GetData()), contents.GetSize());
+	int glyphs = 0;
+	int skipped = 0;
+	int firstSkippedLine = 0;
+	auto skip = [&](int lineNumber) {
+		if (skipped++ == 0)
+			firstSkippedLine = lineNumber;
+	};
+	SFontLine line;
+	int lineNumber = 0;
+	for (size_t start = 0; start < text.size();)
+	{
+		size_t end = text.find('\n', start);
+		if (end == std::string_view::npos)
+			end = text.size();
+		++lineNumber;
+		line.Parse(text.substr(start, end - start));
+		start = end + 1;
+		long values[8] = {};
+		if (line.tag == "common")
+		{
+			if (line.GetInt("lineHeight", values[0]))
+				m_Glyphs.SetLineHeight(static_cast<int>(values[0]));
+			if (line.GetInt("base", values[1]))
+				m_Glyphs.SetBase(static_cast<int>(values[1]));
+		}
+		else if (line.tag == "char")
+		{
+			static constexpr std::string_view KEYS[8] = {"id",     "x",       "y",       "width",
+			                                             "height", "xoffset", "yoffset", "xadvance"};
+			for (int k = 1; k < 8; ++k)
+				line.GetInt(KEYS[k], values[k]);
+			if (!line.GetInt("id", values[0]) || values[0] < 0 || values[0] > 255)
+			{
+				skip(lineNumber);
+				continue;
+			}
+			const auto code = static_cast<unsigned char>(values[0]);
+			// A second line of one code replaces the glyph.
+			if (SGlyph* old = m_Glyphs.GetGlyph(code))
+				delete old;
+			else
+				++glyphs;
+			m_Glyphs.SetGlyph(code, new SGlyph(static_cast<int>(values[1]), static_cast<int>(values[2]),
+			                                   static_cast<int>(values[3]), static_cast<int>(values[4]),
+			                                   static_cast<int>(values[5]), static_cast<int>(values[6]),
+			                                   static_cast<int>(values[7])));
+		}
+		else if (line.tag == "kerning")
+		{
+			line.GetInt("first", values[0]);
+			line.GetInt("second", values[1]);
+			line.GetInt("amount", values[2]);
+			if (values[0] < 0 || values[0] > 255 || values[1] < 0 || values[1] > 255 ||
+			    !AddKerningPair(static_cast<unsigned char>(values[0]), static_cast<unsigned char>(values[1]),
+			                    static_cast<int>(values[2])))
+				skip(lineNumber);
+		}
+	}
+	if (skipped > 0)
+		LOG_STREAM(LOG_MORVANDELL_ERROR)
+		    << "Error: " << skipped
+		    << " entries of the font file are skipped (a code outside 0 to 255, more than 256 kerning pairs for "
+		       "one character, or a kerning pair of a character without a glyph), file: "
+		    << fileName << " line: " << firstSkippedLine << "\n";
+	if (glyphs == 0)
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the font file yields no glyph, file: " << fileName << "\n";
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Measuring
+
+int CBitmapFont::MeasureCode(const char* text, int length, int i, bool, int& width) const
+{
+	const auto c = static_cast<unsigned char>(text[i]);
+	if (c == COLOR_CODE && i + 1 < length)
+	{
+		width = 0;
+		return 2;
+	}
+	if (c == '@' && i + 3 < length)
+	{
+		width = FLAG_WIDTH;
+		return 4;
+	}
+	if (c == COUNTER_CODE)
+	{
+		int run = 0;
+		while (i + 1 + run < length && run < 127 && IsCounterLetter(static_cast<unsigned char>(text[i + 1 + run])))
+			++run;
+		width = GetIconWidth();
+		return 1 + run;
+	}
+	if (c == MONEY_CODE)
+	{
+		width = MONEY_WIDTH;
+		return 1;
+	}
+	if (c == '{' && i + 2 < length && IsDigit(text[i + 1]) && IsDigit(text[i + 2]))
+	{
+		width = ICON_WIDTH;
+		return 3;
+	}
+	return 0;
+}
+
+int CBitmapFont::GlyphAdvance(const char* text, int length, int i) const
+{
+	const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(text[i]));
+	if (!glyph)
+		return 0;
+	return glyph->xAdvance + (i + 1 < length ? glyph->GetKerning(static_cast<unsigned char>(text[i + 1])) : 0);
+}
+
+int CBitmapFont::GetLineHeight() const
+{
+	return m_Glyphs.GetLineHeight();
+}
+
+int CBitmapFont::GetTextWidth(const CString& text, int length) const
+{
 	const char* characters = text.GetCharPtr();
+	if (length < 0 || length > text.GetLength())
+		length = text.GetLength();
+	int widest = 0;
+	int running = 0;
 	for (int i = 0; i < length; ++i)
 	{
-		const unsigned char c = static_cast<unsigned char>(characters[i]);
-		if (c == COLOR_CODE)
+		int width = 0;
+		const int code = m_CodesEnabled ? MeasureCode(characters, length, i, false, width) : 0;
+		if (code > 0)
 		{
-			++i;
+			running += width;
+			i += code - 1;
 			continue;
 		}
-		if (c == '\n')
-		{
-			line = 0;
-			continue;
-		}
-		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+		const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(characters[i]));
 		if (glyph)
-			line += glyph->xAdvance +
-			        (i + 1 < length ? glyph->GetKerning(static_cast<unsigned char>(characters[i + 1])) : 0);
-		else
-			line += m_CellWidth;
-		if (line > widest)
-			widest = line;
+		{
+			running += GlyphAdvance(characters, length, i);
+			if (glyph->height == 0)
+				widest = std::max(widest, running);
+		}
+		else if (characters[i] == '\n')
+		{
+			widest = std::max(widest, running);
+			running = 0;
+		}
 	}
-	return widest;
+	return std::max(widest, running);
 }
 
 int CBitmapFont::GetTextHeight(const CString& text) const
 {
-	int lines = 1;
-	const int length = text.GetLength();
-	for (int i = 0; i < length; ++i)
-		if (text.GetCharPtr()[i] == '\n')
-			++lines;
-	return lines * (m_Glyphs.GetLineHeight() > 0 ? m_Glyphs.GetLineHeight() : m_CellHeight);
+	return (text.CountChar('\n') + 1) * GetLineHeight();
 }
 
-void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color)
+void CBitmapFont::GetTextBoxSize(const CString& text, int boxWidth, int, std::pair<int, int> border,
+                                 std::pair<int16_t, int16_t>& size) const
 {
-	CTexture* texture = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
-	if (!texture || text.IsEmpty())
-		return;
-	const float atlasWidth = static_cast<float>(texture->GetWidth());
-	const float atlasHeight = static_cast<float>(texture->GetHeight());
-	const float lineHeight = static_cast<float>(m_Glyphs.GetLineHeight() > 0 ? m_Glyphs.GetLineHeight() : m_CellHeight);
-	m_Vertices.clear();
-	float penX = x;
-	float penY = y;
-	const int length = text.GetLength();
+	if (boxWidth == 0)
+		boxWidth = DEFAULT_BOX_WIDTH;
 	const char* characters = text.GetCharPtr();
+	const int length = text.GetLength();
+	const int inner = boxWidth - 2 * border.first;
+	int line = 0;
+	int word = 0;
+	int widest = 0;
+	int extraLines = 0;
 	for (int i = 0; i < length; ++i)
 	{
-		const unsigned char c = static_cast<unsigned char>(characters[i]);
-		if (c == COLOR_CODE)
+		int width = 0;
+		const int code = MeasureCode(characters, length, i, true, width);
+		if (code > 0)
+		{
+			line += width;
+			word += width;
+			i += code - 1;
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(characters[i]));
+		if (glyph)
+		{
+			const int advance = GlyphAdvance(characters, length, i);
+			line += advance;
+			word += advance;
+			if (glyph->height == 0)
+			{
+				if (line > boxWidth)
+				{
+					++extraLines;
+					line = word;
+				}
+				widest = std::max(widest, line);
+				word = 0;
+			}
+			else if (static_cast<unsigned>(line) >= static_cast<unsigned>(inner) && word > 50)
+			{
+				++extraLines;
+				line = word;
+				word = 0;
+				widest = inner;
+			}
+		}
+		else if (characters[i] == '\n' || characters[i] == '\r')
+		{
+			widest = std::max(widest, line);
+			line = 0;
+			++extraLines;
+			word = 0;
+		}
+	}
+	widest = std::max(widest, line);
+	if (widest > boxWidth)
+	{
+		++extraLines;
+		widest = boxWidth;
+	}
+	size.first = static_cast<int16_t>(widest + 2 * border.first);
+	size.second = static_cast<int16_t>((extraLines + 1) * GetLineHeight() + 2 * border.second);
+}
+
+void CBitmapFont::FitTextToBox(const CString& text, CString& fitted, int boxWidth, int boxHeight,
+                               std::pair<int, int> border) const
+{
+	fitted = text;
+	const int usableWidth = (boxWidth ? boxWidth : DEFAULT_BOX_WIDTH) - 2 * border.first;
+	const int usableHeight = boxHeight - 2 * border.first;
+	const char* characters = text.GetCharPtr();
+	const int length = text.GetLength();
+	int height = GetLineHeight();
+	int line = 0;
+	int run = 0;
+	int cut = -1;
+	for (int i = 0; i < length && cut < 0; ++i)
+	{
+		int width = 0;
+		const int code = MeasureCode(characters, length, i, true, width);
+		if (code > 0)
+		{
+			line += width;
+			run += width;
+			i += code - 1;
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(characters[i]));
+		if (glyph)
+		{
+			const int advance = GlyphAdvance(characters, length, i);
+			line += advance;
+			run += advance;
+			if (line > usableWidth)
+			{
+				height += GetLineHeight();
+				line = run;
+				if (height > usableHeight)
+					cut = i;
+				else
+					run = 0;
+			}
+		}
+		else if (characters[i] == '\n' || characters[i] == '\r')
+		{
+			height += GetLineHeight();
+			line = run = 0;
+			if (height > usableHeight)
+				cut = i;
+		}
+	}
+	if (cut < 0)
+		return;
+	fitted = text.Mid(0, cut);
+	if (fitted.GetLength() > 4)
+		fitted = fitted.Mid(0, fitted.GetLength() - 4) + " ...";
+}
+
+CString CBitmapFont::StripColorCodes(const CString& text)
+{
+	std::string stripped;
+	const std::string& source = text.GetStdString();
+	stripped.reserve(source.size());
+	for (size_t i = 0; i < source.size(); ++i)
+	{
+		if (static_cast<unsigned char>(source[i]) == COLOR_CODE)
 		{
 			++i;
 			continue;
 		}
-		if (c == '\n')
+		stripped += source[i];
+	}
+	return CString(std::move(stripped));
+}
+
+// ---------------------------------------------------------------------------------------
+// Colours
+
+void CBitmapFont::PushColor(const CColor& color)
+{
+	m_PreviousPackedColor = m_PackedColor;
+	m_PreviousColor = m_Color;
+	m_PackedColor = static_cast<uint32_t>(color.GetAlpha() * 255.0f) << 24 |
+	                static_cast<uint32_t>(color.GetRed() * 255.0f) << 16 |
+	                static_cast<uint32_t>(color.GetGreen() * 255.0f) << 8 |
+	                static_cast<uint32_t>(color.GetBlue() * 255.0f);
+	m_Color = color;
+}
+
+void CBitmapFont::PushColor(uint32_t argb)
+{
+	m_PreviousPackedColor = m_PackedColor;
+	m_PreviousColor = m_Color;
+	m_PackedColor = argb;
+	m_Color.SetARGB(argb);
+}
+
+CColor CBitmapFont::GetColor() const
+{
+	CColor color;
+	color.SetARGB(m_PackedColor);
+	return color;
+}
+
+void CBitmapFont::PopColor()
+{
+	m_PackedColor = m_PreviousPackedColor;
+	m_Color = m_PreviousColor;
+}
+
+// ---------------------------------------------------------------------------------------
+// Icons: none in the engine's font
+
+void CBitmapFont::DrawFlagIcon(const CString&, int, int)
+{
+}
+
+void CBitmapFont::DrawIconFrame(int, int, int, int)
+{
+}
+
+void CBitmapFont::DrawIcon(int icon, int x, int y, int frame, int)
+{
+	DrawIconFrame(icon, x, y, frame);
+}
+
+void CBitmapFont::DrawCounterIcon(const CString&, int, int)
+{
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+uint32_t CBitmapFont::HashText(const char* text, int length, int align, int positionMode, int x, int y, int boxWidth,
+                               int boxHeight, int hBorder, int vBorder)
+{
+	uint32_t hash = 0;
+	for (int i = 0; i < length; ++i)
+		hash = (hash + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])))) * 61u;
+	const auto u = [](int value) { return static_cast<uint32_t>(value); };
+	hash += u(hBorder) * 7u + ((u(x) + u(boxWidth)) * 1637u + u(y) + u(positionMode)) * 3u +
+	        (u(boxHeight) + u(y)) * 31u + u(x) * 13u + u(vBorder) * 11u + u(align) * 5u;
+	return hash;
+}
+
+int CBitmapFont::Layout(int boxWidth, int hBorder)
+{
+	m_Laid.clear();
+	m_Word.clear();
+	m_LineWidths.clear();
+	const char* text = m_Work.data();
+	const int length = static_cast<int>(m_Work.size());
+	int line = 0;    // the line's width with the word
+	int word = 0;    // the word's width
+	int widest = 0;
+	int breaks = 0;
+	auto breakBeforeWord = [&] {
+		m_Laid += '\n';
+		m_Laid += m_Word;
+		m_Word.clear();
+		m_LineWidths.push_back(line - word);
+		widest = std::max(widest, line - word);
+		line = word;
+		++breaks;
+	};
+	for (int i = 0; i < length && breaks < MAX_BREAKS; ++i)
+	{
+		int width = 0;
+		const int code = m_CodesEnabled ? MeasureCode(text, length, i, false, width) : 0;
+		if (code > 0)
 		{
-			penX = x;
-			penY += lineHeight;
+			m_Word.append(text + i, static_cast<size_t>(code));
+			line += width;
+			word += width;
+			i += code - 1;
+			continue;
+		}
+		const char c = text[i];
+		const SGlyph* glyph = m_Glyphs.GetGlyph(static_cast<unsigned char>(c));
+		if (glyph)
+		{
+			const int advance = GlyphAdvance(text, length, i);
+			if (glyph->height == 0)
+			{
+				// A space ends the word: the word goes to the next line when the line
+				// with it is wider than the box.
+				m_Word += c;
+				line += advance;
+				word += advance;
+				if (boxWidth < line + 2 * hBorder && line > word)
+					breakBeforeWord();
+				else
+				{
+					m_Laid += m_Word;
+					m_Word.clear();
+				}
+				word = 0;
+				widest = std::max(widest, line);
+			}
+			else if (line + advance + 2 * hBorder > boxWidth && word > 50 && !m_Word.empty())
+			{
+				// A long word breaks where it reaches the edge of the box.
+				m_Laid += m_Word;
+				m_Laid += '\n';
+				m_Word.clear();
+				m_LineWidths.push_back(line);
+				widest = std::max(widest, line);
+				++breaks;
+				m_Word += c;
+				line = word = advance;
+			}
+			else
+			{
+				m_Word += c;
+				line += advance;
+				word += advance;
+			}
+		}
+		else if (c == '\r' && i + 1 < length && text[i + 1] == '\n')
+			continue;
+		else if (c == '\n' || c == '\r')
+		{
+			widest = std::max(widest, line);
+			m_Word += '\n';
+			m_Laid += m_Word;
+			m_Word.clear();
+			m_LineWidths.push_back(line);
+			++breaks;
+			line = word = 0;
+		}
+		else
+			m_Word += c;
+	}
+	int last = line;
+	if (boxWidth < line + 2 * hBorder && line > word && breaks < MAX_BREAKS)
+	{
+		breakBeforeWord();
+		last = line;
+	}
+	else
+	{
+		m_Laid += m_Word;
+		m_Word.clear();
+	}
+	m_LineWidths.push_back(last);
+	return std::max(widest, last);
+}
+
+void CBitmapFont::SetDrawState(CDevice& device, CTexture* atlas)
+{
+	device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device.SetTexture(0, atlas);
+	device.SetFVF(FONT_VERTEX_FVF);
+}
+
+void CBitmapFont::RestoreDrawState(CDevice& device)
+{
+	device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+void CBitmapFont::AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color)
+{
+	// The device's pixel centres lie on whole coordinates: the half-pixel shift puts the
+	// glyph's edges on the pixels' edges, so that every texel lands on one pixel.
+	const float left = penX + static_cast<float>(glyph.xOffset) - 0.5f;
+	const float upper = top - static_cast<float>(glyph.yOffset) + 0.5f;
+	const float right = left + static_cast<float>(glyph.width);
+	const float lower = upper - static_cast<float>(glyph.height);
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	const float u0 = static_cast<float>(glyph.x) / atlasWidth;
+	const float v0 = static_cast<float>(glyph.y) / atlasHeight;
+	const float u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
+	const float v1 = static_cast<float>(glyph.y + glyph.height) / atlasHeight;
+	m_Vertices.push_back({left, upper, 0.0f, color, u0, v0});
+	m_Vertices.push_back({right, upper, 0.0f, color, u1, v0});
+	m_Vertices.push_back({left, lower, 0.0f, color, u0, v1});
+	m_Vertices.push_back({right, upper, 0.0f, color, u1, v0});
+	m_Vertices.push_back({right, lower, 0.0f, color, u1, v1});
+	m_Vertices.push_back({left, lower, 0.0f, color, u0, v1});
+}
+
+void CBitmapFont::FlushPending(CDevice& device)
+{
+	if (m_Vertices.empty())
+		return;
+	device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_Vertices.size() / 3), m_Vertices.data(),
+	                       FONT_VERTEX_STRIDE);
+	m_Vertices.clear();
+}
+
+void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int x, int y, int boxWidth,
+                           int boxHeight, int hBorder, int vBorder, int screenSize[2])
+{
+	m_ScreenWidth = m_Graphics.GetResolution().first;
+	m_ScreenHeight = m_Graphics.GetResolution().second;
+	if (screenSize)
+	{
+		screenSize[0] = m_ScreenWidth;
+		screenSize[1] = m_ScreenHeight;
+	}
+	const int length = std::min(text.GetLength(), MAX_TEXT);
+	const char* characters = text.GetCharPtr();
+	if (length < 3)
+	{
+		bool blank = true;
+		for (int i = 0; i < length; ++i)
+			blank = blank && (characters[i] == ' ' || characters[i] == '\t' || characters[i] == '\n' ||
+			                  characters[i] == '\r');
+		if (blank)
+			return;
+	}
+	CDevice* device = m_Graphics.GetDevice();
+	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	if (!device || !atlas || GetLineHeight() <= 0)
+		return;
+
+	// The cache: the text and its layout arguments are compared, not only the hash.
+	const uint32_t hash = HashText(characters, length, align, positionMode, x, y, boxWidth, boxHeight, hBorder,
+	                               vBorder);
+	const int arguments[8] = {align, positionMode, x, y, boxWidth, boxHeight, hBorder, vBorder};
+	int freeEntry = -1;
+	for (int i = 0; i < CACHE_SLOTS; ++i)
+	{
+		SCacheEntry& entry = m_Cache[i];
+		if (!entry.used)
+		{
+			if (freeEntry < 0)
+				freeEntry = i;
+			continue;
+		}
+		if (entry.hash != hash || std::memcmp(entry.arguments, arguments, sizeof(arguments)) != 0 ||
+		    entry.text.size() != static_cast<size_t>(length) ||
+		    std::memcmp(entry.text.data(), characters, static_cast<size_t>(length)) != 0)
+			continue;
+		// Frequent texts move to the front.
+		if (i != 0)
+			std::swap(m_Cache[i], m_Cache[0]);
+		SCacheEntry& hit = m_Cache[0];
+		if (!hit.buffer)
+		{
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "bitmapped font buffer error " << text << "\n";
+			device->TestCooperativeLevel();
+			return;
+		}
+		++g_Counters.cacheHits;
+		SetDrawState(*device, atlas);
+		device->SetStreamSource(0, hit.buffer, 0, FONT_VERTEX_STRIDE);
+		device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, hit.triangles);
+		RestoreDrawState(*device);
+		return;
+	}
+
+	// Layout.
+	++g_Counters.layouts;
+	m_Work.assign(characters, static_cast<size_t>(length));
+	const bool centredOnScreen = boxWidth == 0;
+	const int box = centredOnScreen ? DEFAULT_BOX_WIDTH : boxWidth;
+	const int widest = Layout(box, hBorder);
+	const int W = m_ScreenWidth;
+	const int H = m_ScreenHeight;
+	const int width0 = m_LineWidths.empty() ? 0 : m_LineWidths[0];
+	int start = 0;
+	int pen = 0;
+	int top = 0;
+	if (centredOnScreen)
+	{
+		const int lines = static_cast<int>(m_LineWidths.size());
+		top = (lines * GetLineHeight() + 2 * vBorder) / 2;
+		start = 0;
+		pen = -width0 / 2;
+	}
+	else if (positionMode == 0)
+	{
+		top = H / 2 - y - vBorder;
+		switch (align)
+		{
+		case ALIGN_LEFT: start = pen = x - W / 2 + hBorder; break;
+		case ALIGN_CENTRE:
+			start = x - W / 2 + hBorder;
+			pen = start + boxWidth / 2 - width0 / 2;
+			break;
+		case ALIGN_RIGHT:
+			start = x - W / 2 + boxWidth;
+			pen = start - width0;
+			break;
+		default: start = pen = x - W / 2; break;
+		}
+	}
+	else if (positionMode == 2)
+	{
+		top = -y - H / 2 - vBorder;
+		if (align == ALIGN_CENTRE)
+		{
+			start = x - W / 2 + hBorder + boxWidth / 2;
+			pen = start + boxWidth / 2 - width0 / 2;
+		}
+		else
+			start = pen = x - W / 2 + hBorder;
+	}
+	else if (positionMode == 4)
+	{
+		top = -(y + vBorder);
+		if (align == ALIGN_CENTRE)
+		{
+			start = x - widest / 2 + hBorder;
+			pen = start + boxWidth / 2 - width0 / 2;
+		}
+	}
+
+	// Drawing pass.
+	SetDrawState(*device, atlas);
+	m_Vertices.clear();
+	bool cacheable = true;
+	uint32_t color = m_PackedColor;
+	size_t lineIndex = 0;
+	const char* laid = m_Laid.data();
+	const int laidLength = static_cast<int>(m_Laid.size());
+	const int lineHeight = GetLineHeight();
+	for (int i = 0; i < laidLength; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (m_CodesEnabled)
+		{
+			int width = 0;
+			const int code = MeasureCode(laid, laidLength, i, false, width);
+			if (code > 0)
+			{
+				if (c == COLOR_CODE)
+				{
+					if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+						color = entry->GetARGB();
+				}
+				else
+				{
+					// Icons are drawn in order with the glyphs: the pending glyphs first.
+					FlushPending(*device);
+					cacheable = false;
+					if (c == '@')
+						DrawFlagIcon(CString(laid + i + 1, 3), pen, top);
+					else if (c == COUNTER_CODE)
+						DrawCounterIcon(CString(laid + i + 1, code - 1), pen, top);
+					else if (c == MONEY_CODE)
+					{
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+						DrawIcon(0, pen, top, 0, GetBase());
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
+					}
+					else
+					{
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+						DrawIcon(3, pen, top, (laid[i + 1] - '0') * 10 + (laid[i + 2] - '0'), GetBase());
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, m_PackedColor);
+					}
+					SetDrawState(*device, atlas);
+					pen += width;
+				}
+				i += code - 1;
+				continue;
+			}
+		}
+		if (c == '\n' || c == '\r')
+		{
+			++lineIndex;
+			const int lineWidth = lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0;
+			top -= lineHeight;
+			if (centredOnScreen)
+				pen = -lineWidth / 2;
+			else if (align == ALIGN_LEFT)
+				pen = start;
+			else if (align == ALIGN_CENTRE)
+				pen = start + boxWidth / 2 - lineWidth / 2;
+			else
+				pen = start - lineWidth;
 			continue;
 		}
 		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
 		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
 		{
-			penX += static_cast<float>(m_CellWidth);
+			if (static_cast<int>(m_Vertices.size() / 6) >= MAX_PENDING_GLYPHS)
+			{
+				FlushPending(*device);
+				cacheable = false;
+			}
+			AddGlyph(*glyph, static_cast<float>(pen), static_cast<float>(top), color);
+		}
+		pen += GlyphAdvance(laid, laidLength, i);
+	}
+
+	if (cacheable && !m_Vertices.empty())
+	{
+		const int slot = freeEntry >= 0 ? freeEntry : CACHE_SLOTS - 1;
+		SCacheEntry& entry = m_Cache[slot];
+		CreateCacheBuffer(slot);
+		if (entry.buffer)
+		{
+			void* data = nullptr;
+			const uint32_t bytes = static_cast<uint32_t>(m_Vertices.size() * sizeof(SVertex));
+			if (entry.buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD) == D3D_OK && data)
+			{
+				std::memcpy(data, m_Vertices.data(), bytes);
+				entry.buffer->Unlock();
+				++g_Counters.bufferFills;
+			}
+		}
+		entry.used = true;
+		entry.hash = hash;
+		entry.text.assign(characters, static_cast<size_t>(length));
+		std::memcpy(entry.arguments, arguments, sizeof(arguments));
+		entry.triangles = static_cast<uint32_t>(m_Vertices.size() / 3);
+	}
+	FlushPending(*device);
+	RestoreDrawState(*device);
+}
+
+void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color)
+{
+	// One box as wide as the text: no line is wrapped.
+	int screenSize[2] = {};
+	PushColor(color);
+	DrawText(text, ALIGN_LEFT, 0, static_cast<int>(x), static_cast<int>(y), GetTextWidth(text) + 1, 0, 0, 0,
+	         screenSize);
+	PopColor();
+}
+
+// ---------------------------------------------------------------------------------------
+// Text in textures and in 3D
+
+namespace
+{
+constexpr uint32_t PLAIN_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
+constexpr uint32_t PLAIN_VERTEX_STRIDE = 20;
+constexpr int MAX_3D_CHARACTERS = 99;
+constexpr float UNITS_PER_PIXEL = 0.05f;
+
+// Orthographic projection of the box (left, right) x (bottom, top), depth 0 to 1.
+CMatrix4x4 OrthoOffCentre(float left, float right, float bottom, float top)
+{
+	CMatrix4x4 matrix;
+	matrix.m[0][0] = 2.0f / (right - left);
+	matrix.m[1][1] = 2.0f / (top - bottom);
+	matrix.m[2][2] = 1.0f;
+	matrix.m[3][0] = (left + right) / (left - right);
+	matrix.m[3][1] = (top + bottom) / (bottom - top);
+	matrix.m[3][3] = 1.0f;
+	return matrix;
+}
+
+CVector3 Along(const CVector3& origin, const CVector3& xAxis, const CVector3& yAxis, float px, float py)
+{
+	return {origin.x + xAxis.x * px + yAxis.x * py, origin.y + xAxis.y * px + yAxis.y * py,
+	        origin.z + xAxis.z * px + yAxis.z * py};
+}
+} // namespace
+
+CBuffer* CBitmapFont::CreateFrameBoxBuffer(CDevice& device, std::pair<int, int> corner, std::pair<int, int> targetSize,
+                                           std::pair<int, int> boxSize, std::pair<int, int> frameSize)
+{
+	CBuffer* buffer = nullptr;
+	if (device.CreateVertexBuffer(54 * PLAIN_VERTEX_STRIDE, D3DUSAGE_DYNAMIC | CPrimitivesContainer::USAGE_WRITE_ONLY,
+	                              PLAIN_VERTEX_FVF, D3DPOOL_DEFAULT, &buffer) != D3D_OK ||
+	    !buffer)
+		return nullptr;
+	const float right = static_cast<float>(boxSize.first - (corner.first != 0 ? 2 : 0));
+	const float top = static_cast<float>(targetSize.second);
+	const float bottom = top - static_cast<float>(boxSize.second - (corner.second != 0 ? 2 : 0));
+	const float cornerX = static_cast<float>(corner.first);
+	const float cornerY = static_cast<float>(corner.second);
+	// Columns and rows of the box and of the frame texture (in its pixels).
+	const float xs[4] = {0.0f, cornerX, right - cornerX, right};
+	const float ys[4] = {top, top - cornerY, bottom + cornerY, bottom};
+	const float frameWidth = static_cast<float>(frameSize.first);
+	const float frameHeight = static_cast<float>(frameSize.second);
+	const float us[4] = {0.0f, cornerX, frameWidth - cornerX, frameWidth};
+	const float vs[4] = {0.0f, cornerY, frameHeight - cornerY, frameHeight};
+	const float uScale = 1.0f / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, frameSize.first))));
+	const float vScale =
+	    1.0f / static_cast<float>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, frameSize.second))));
+	void* data = nullptr;
+	if (buffer->Lock(0, 54 * PLAIN_VERTEX_STRIDE, &data, D3DLOCK_DISCARD) != D3D_OK || !data)
+	{
+		buffer->Release();
+		return nullptr;
+	}
+	auto* vertex = static_cast<SPlainVertex*>(data);
+	for (int row = 0; row < 3; ++row)
+		for (int column = 0; column < 3; ++column)
+		{
+			const float x0 = xs[column] - 0.5f, x1 = xs[column + 1] - 0.5f;
+			const float y0 = ys[row] + 0.5f, y1 = ys[row + 1] + 0.5f;
+			const float u0 = us[column] * uScale, u1 = us[column + 1] * uScale;
+			const float v0 = vs[row] * vScale, v1 = vs[row + 1] * vScale;
+			*vertex++ = {x0, y0, 0.5f, u0, v0};
+			*vertex++ = {x1, y0, 0.5f, u1, v0};
+			*vertex++ = {x0, y1, 0.5f, u0, v1};
+			*vertex++ = {x1, y0, 0.5f, u1, v0};
+			*vertex++ = {x1, y1, 0.5f, u1, v1};
+			*vertex++ = {x0, y1, 0.5f, u0, v1};
+		}
+	buffer->Unlock();
+	return buffer;
+}
+
+void CBitmapFont::DrawFrameBox(CDevice& device, CBuffer* buffer)
+{
+	if (!buffer)
+		return;
+	device.SetFVF(PLAIN_VERTEX_FVF);
+	device.SetStreamSource(0, buffer, 0, PLAIN_VERTEX_STRIDE);
+	device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 18);
+	device.SetStreamSource(0, nullptr, 0, 0);
+	buffer->Release();
+}
+
+CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize,
+                                       std::pair<int, int>& sizePair, const CString& text, CTexture* frameTexture,
+                                       int boxWidth, int boxHeight, std::pair<int, int> border, int align,
+                                       bool fixedBox, int, int)
+{
+	if (text.IsEmpty() && !frameTexture)
+	{
+		SafeRelease(texture);
+		return nullptr;
+	}
+	CDevice* device = m_Graphics.GetDevice();
+	if (!device)
+		return nullptr;
+	const bool heightGiven = boxHeight != 0;
+	if (boxWidth != 0 && boxHeight != 0)
+		fixedBox = true;
+	const int box = boxWidth ? boxWidth : DEFAULT_BOX_WIDTH;
+	// 1. The layout.
+	m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT)));
+	const int widest = Layout(box, border.first);
+	const int lines = static_cast<int>(m_LineWidths.size());
+	const int textHeight = lines * GetLineHeight();
+	// 2. The box.
+	int width = 0;
+	int height = 0;
+	const std::pair<int, int> frameSize = sizePair;
+	if (fixedBox)
+	{
+		width = box;
+		height = heightGiven ? boxHeight : textHeight + 2 * border.second;
+		sizePair = {width - border.first, heightGiven ? height - border.second : height};
+	}
+	else
+	{
+		width = widest + 2 * border.first;
+		height = textHeight + 2 * border.second;
+		sizePair = {width, height};
+	}
+	// 3. The texture.
+	const int textureWidth = static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, width))));
+	const int textureHeight = static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(std::max(0, height))));
+	textureSize = {textureWidth, textureHeight};
+	if (texture && (static_cast<int>(texture->GetWidth()) != textureWidth ||
+	                static_cast<int>(texture->GetHeight()) != textureHeight))
+		SafeRelease(texture);
+	if (!texture && (device->CreateTexture(static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight),
+	                                       1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+	                                       &texture) != D3D_OK ||
+	                 !texture))
+		return nullptr;
+	CSurface* surface = nullptr;
+	if (texture->GetSurfaceLevel(0, &surface) != D3D_OK || !surface)
+		return texture;
+
+	// 4. The target, cleared, with a projection of its pixels.
+	const bool ownScene = device->BeginScene() == D3D_OK;
+	CSurface* previousTarget = nullptr;
+	CSurface* previousDepth = nullptr;
+	device->GetRenderTarget(0, &previousTarget);
+	device->GetDepthStencilSurface(&previousDepth);
+	CMatrix4x4 previousWorld, previousView, previousProjection;
+	device->GetTransform(D3DTS_WORLD, previousWorld);
+	device->GetTransform(D3DTS_VIEW, previousView);
+	device->GetTransform(D3DTS_PROJECTION, previousProjection);
+	device->SetRenderTarget(0, surface);
+	device->SetDepthStencilSurface(nullptr);
+	device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFF99u, 1.0f, 0);
+	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+	device->SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+	device->SetTransform(D3DTS_PROJECTION, OrthoOffCentre(0.0f, static_cast<float>(textureWidth), 0.0f,
+	                                                      static_cast<float>(textureHeight)));
+	device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+	device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+
+	// 5. The frame.
+	if (frameTexture)
+	{
+		device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+		device->SetTexture(0, frameTexture);
+		DrawFrameBox(*device, CreateFrameBoxBuffer(*device, border, textureSize, {width, height}, frameSize));
+	}
+
+	// 6. The start.
+	const int firstWidth = m_LineWidths.empty() ? 0 : m_LineWidths[0];
+	auto lineStart = [&](int lineWidth) {
+		if (!fixedBox || align == ALIGN_LEFT)
+			return border.first;
+		if (align == ALIGN_CENTRE)
+			return width / 2 - lineWidth / 2;
+		return width - border.first - 1 - lineWidth;
+	};
+	int pen = lineStart(firstWidth);
+	int top = frameTexture ? textureHeight - (height - textHeight) / 2 : textureHeight - border.second;
+
+	// 7. The glyphs, one draw for each run of one colour.
+	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTexture(0, atlas);
+	device->SetFVF(PLAIN_VERTEX_FVF);
+	uint32_t color = m_PackedColor;
+	device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+	m_PlainVertices.clear();
+	auto flush = [&] {
+		if (!m_PlainVertices.empty())
+			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_PlainVertices.size() / 3),
+			                        m_PlainVertices.data(), PLAIN_VERTEX_STRIDE);
+		m_PlainVertices.clear();
+	};
+	const char* laid = m_Laid.data();
+	const int laidLength = static_cast<int>(m_Laid.size());
+	size_t lineIndex = 0;
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	for (int i = 0; atlas && i < laidLength; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (m_CodesEnabled)
+		{
+			int codeWidth = 0;
+			const int code = MeasureCode(laid, laidLength, i, false, codeWidth);
+			if (code > 0)
+			{
+				if (c == COLOR_CODE)
+				{
+					if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+					{
+						flush();
+						color = entry->GetARGB();
+						device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+					}
+				}
+				else
+					pen += codeWidth;
+				i += code - 1;
+				continue;
+			}
+		}
+		if (c == '\n' || c == '\r')
+		{
+			++lineIndex;
+			top -= GetLineHeight();
+			pen = lineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0);
 			continue;
 		}
-		if (c != ' ' && glyph->width > 0 && glyph->height > 0)
+		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
 		{
+			// Half a pixel towards the top left: texels land on pixels (see AddGlyph).
+			const float x0 = static_cast<float>(pen + glyph->xOffset) - 0.5f;
+			const float y0 = static_cast<float>(top - glyph->yOffset) + 0.5f;
+			const float x1 = x0 + static_cast<float>(glyph->width);
+			const float y1 = y0 - static_cast<float>(glyph->height);
 			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
 			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = u0 + static_cast<float>(glyph->width) / atlasWidth;
-			const float v1 = v0 + static_cast<float>(glyph->height) / atlasHeight;
-			const float left = penX + static_cast<float>(glyph->xOffset) - 0.5f;
-			const float top = penY + static_cast<float>(glyph->yOffset) - 0.5f;
-			const float right = left + static_cast<float>(glyph->width);
-			const float bottom = top + static_cast<float>(glyph->height);
-			// Two triangles per character.
-			m_Vertices.push_back({left, top, 0.0f, 1.0f, color, u0, v0});
-			m_Vertices.push_back({right, top, 0.0f, 1.0f, color, u1, v0});
-			m_Vertices.push_back({left, bottom, 0.0f, 1.0f, color, u0, v1});
-			m_Vertices.push_back({right, top, 0.0f, 1.0f, color, u1, v0});
-			m_Vertices.push_back({right, bottom, 0.0f, 1.0f, color, u1, v1});
-			m_Vertices.push_back({left, bottom, 0.0f, 1.0f, color, u0, v1});
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			m_PlainVertices.push_back({x0, y0, 0.5f, u0, v0});
+			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
+			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+			m_PlainVertices.push_back({x1, y1, 0.5f, u1, v1});
+			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
 		}
-		penX += static_cast<float>(glyph->xAdvance) +
-		        static_cast<float>(i + 1 < length ? glyph->GetKerning(static_cast<unsigned char>(characters[i + 1])) : 0);
+		pen += GlyphAdvance(laid, laidLength, i);
+	}
+	flush();
+
+	// The device as it was.
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device->SetRenderTarget(0, previousTarget);
+	device->SetDepthStencilSurface(previousDepth);
+	device->SetTransform(D3DTS_WORLD, previousWorld);
+	device->SetTransform(D3DTS_VIEW, previousView);
+	device->SetTransform(D3DTS_PROJECTION, previousProjection);
+	SafeRelease(previousTarget);
+	SafeRelease(previousDepth);
+	surface->Release();
+	if (ownScene)
+		device->EndScene();
+	return texture;
+}
+
+void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin,
+                             const CVector3& yAxis, const CVector3& xAxis, float scale, float alpha, int, int baseline)
+{
+	CDevice* device = m_Graphics.GetDevice();
+	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	if (text.IsEmpty() || !device || !atlas)
+		return;
+	m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_3D_CHARACTERS)));
+	const int widest = Layout(wrapWidth ? wrapWidth : DEFAULT_BOX_WIDTH, 0);
+	const float unit = UNITS_PER_PIXEL * scale;
+	uint32_t color = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | (m_PackedColor & 0xFFFFFFu);
+	const int start = align == ALIGN_CENTRE ? -widest / 2 : 0;
+	int pen = start;
+	int line = baseline;
+	m_Vertices.clear();
+	const char* laid = m_Laid.data();
+	const int laidLength = static_cast<int>(m_Laid.size());
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	for (int i = 0; i < laidLength; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (c == COLOR_CODE && i + 1 < laidLength)
+		{
+			if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+				color = (color & 0xFF000000u) | (entry->GetARGB() & 0xFFFFFFu);
+			++i;
+			continue;
+		}
+		if (c == '\n' || c == '\r')
+		{
+			line -= GetLineHeight();
+			pen = start;
+			continue;
+		}
+		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
+		{
+			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
+			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
+			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
+			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
+			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
+			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
+			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			m_Vertices.push_back({a.x, a.y, a.z, color, u0, v0});
+			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
+			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
+			m_Vertices.push_back({e.x, e.y, e.z, color, u1, v1});
+			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+		}
+		pen += GlyphAdvance(laid, laidLength, i);
 	}
 	if (m_Vertices.empty())
 		return;
-	CDevice* device = m_Graphics.GetDevice();
-	device->SetTexture(0, texture);
+	uint32_t lighting = 0;
+	device->GetRenderState(D3DRS_LIGHTING, &lighting);
+	device->SetRenderState(D3DRS_LIGHTING, 0);
+	device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+	device->SetTexture(0, atlas);
 	device->SetFVF(FONT_VERTEX_FVF);
 	device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(m_Vertices.size() / 3), m_Vertices.data(),
-	                        sizeof(SVertex));
+	                        FONT_VERTEX_STRIDE);
+	m_Vertices.clear();
+	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+	device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+	device->SetRenderState(D3DRS_LIGHTING, lighting);
+}
+
+int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, const CString& text,
+                              const CVector3& origin, const CVector3& yAxis, const CVector3& xAxis, float scale,
+                              int wrapWidth)
+{
+	if (!vertices || capacity < 6 || text.IsEmpty() || font.GetLineHeight() <= 0)
+		return 0;
+	font.m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT)));
+	font.Layout(wrapWidth ? wrapWidth : DEFAULT_BOX_WIDTH, 0);
+	const float unit = UNITS_PER_PIXEL * scale;
+	auto* out = static_cast<SPlainVertex*>(vertices);
+	int written = 0;
+	size_t lineIndex = 0;
+	int pen = -(font.m_LineWidths.empty() ? 0 : font.m_LineWidths[0]) / 2;
+	int line = (static_cast<int>(font.m_LineWidths.size()) + 1) * font.GetLineHeight();
+	const char* laid = font.m_Laid.data();
+	const int laidLength = static_cast<int>(font.m_Laid.size());
+	const float atlasWidth = static_cast<float>(font.m_AtlasWidth > 0 ? font.m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(font.m_AtlasHeight > 0 ? font.m_AtlasHeight : 1);
+	for (int i = 0; i < laidLength && written + 6 <= capacity; ++i)
+	{
+		const auto c = static_cast<unsigned char>(laid[i]);
+		if (c == COLOR_CODE && i + 1 < laidLength)
+		{
+			++i;
+			continue;
+		}
+		if (c == '\n' || c == '\r')
+		{
+			++lineIndex;
+			line -= font.GetLineHeight();
+			pen = -(lineIndex < font.m_LineWidths.size() ? font.m_LineWidths[lineIndex] : 0) / 2;
+			continue;
+		}
+		const SGlyph* glyph = font.m_Glyphs.GetGlyph(c);
+		if (!glyph)
+			continue;
+		if (glyph->height > 0 && glyph->width > 0)
+		{
+			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
+			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
+			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
+			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
+			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
+			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
+			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+			out[written++] = {a.x, a.y, a.z, u0, v0};
+			out[written++] = {b.x, b.y, b.z, u1, v0};
+			out[written++] = {d.x, d.y, d.z, u0, v1};
+			out[written++] = {b.x, b.y, b.z, u1, v0};
+			out[written++] = {e.x, e.y, e.z, u1, v1};
+			out[written++] = {d.x, d.y, d.z, u0, v1};
+		}
+		pen += font.GlyphAdvance(laid, laidLength, i);
+	}
+	return written;
 }

@@ -1,27 +1,40 @@
 #pragma once
-// CBitmapFont: a font of fixed cells over an atlas texture ("bitmapfont" in the
-// "bitmapfonts" block of a ".gfx" file):
+// CBitmapFont: a font drawn from a glyph atlas ("bitmapfont" in the "bitmapfonts" block
+// of a ".gfx" file):
 //
 //   bitmapfont = {
 //       name = "vic_18"
-//       texture = "gfx/fonts/pixelfont.tga"   # the atlas: columns x rows of cells
-//       cellWidth = 8  cellHeight = 8          # one character's cell in pixels
-//       columns = 16  firstChar = 32           # cells per atlas row, the first cell's character
+//       fontName = "vic_18"       # gfx/fonts/vic_18.tga (the atlas) and gfx/fonts/vic_18.fnt
+//       color = ffffffff          # the colour texts start in (A8R8G8B8, hexadecimal)
+//       effect = yes              # whether the text codes below are read (default yes)
+//       colorcodes = { R = { 255 0 0 } G = { 0 255 0 } }
 //   }
 //
-// Its files are loaded when its definition has been read without errors. Texts are
-// measured and drawn with the colour codes ("\xA7" followed by one character) left out.
+// The ".fnt" file holds header lines ("info", "common" with "lineHeight" and "base"),
+// one "char" line per glyph (id, x, y, width, height, xoffset, yoffset, xadvance) and
+// "kerning" lines (first, second, amount); its pairs are read by key, in any order.
+// A font of fixed cells ("texture", "cellWidth", "cellHeight", "columns", "firstChar")
+// is read as well: one glyph per cell from the first character on.
 //
-// The font keeps one glyph record per character (its place in the atlas, its offsets,
-// its advance and the kerning pairs it starts) in a 256-entry glyph table with the
-// line height and the base line; a fixed-cell font fills them from its cells, a ".fnt"
-// reader from its "char" and "kerning" lines.
+// Text codes (Windows-1252 bytes), when the codes are on: "\xA7" + a character switches
+// to that colour code's colour; "@" + three characters is a country flag (24 pixels);
+// "\xA3" + a run of letters a counter icon; "\xA4" the money icon; "{" + two digits a
+// strength icon. Measuring never counts them as glyphs.
+//
+// Drawing lays the text out in a box (alignment, word wrap) and keeps the vertices of
+// the last 40 texts without icons in vertex buffers, so that a text that does not change
+// costs one draw per frame. Drawing uses the 2D projection of CGraphics::Begin2D: the
+// screen's centre is the origin, y grows upwards.
 
+#include "core/color.h"
 #include "core/string.h"
 #include "graphics/dxtypes.h"
+#include "graphics/graphics.h"
 #include "objects/objecttype.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CBuffer;
@@ -79,31 +92,154 @@ struct SColorCode
 	SColorCode();
 	unsigned char code = 0;
 	float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
+	// The colour as A8R8G8B8, each component times 255 truncated.
+	uint32_t GetARGB() const;
 };
+
+// The colour codes of all bitmap fonts: every font's "colorcodes" block appends to it,
+// and a lookup takes the first entry of the character, so the first font read decides.
+class CColorCodeTable
+{
+public:
+	static constexpr int MAX_CODES = 256;
+	// False, and nothing stored, when the table is full.
+	static bool Add(unsigned char code, const CColor& color);
+	// The first entry of that character; null when none.
+	static const SColorCode* Find(unsigned char code);
+	static int GetCount();
+	// Empties the table (a new set of definition files).
+	static void Clear();
+};
+
 
 // Whether the character may be part of a key of a ".fnt" file: a letter or '_'.
 bool IsFontKeyCharacter(char c);
 
-class CBitmapFont : public CObjectType
+// Counters of the text drawing of all fonts, for the frame benchmark and the tests.
+struct SFontCounters
+{
+	uint32_t layouts = 0;      // texts laid out (cache misses and texts with icons)
+	uint32_t cacheHits = 0;    // texts drawn from a cached buffer
+	uint32_t bufferFills = 0;  // cache buffers filled with a new layout
+};
+
+class CBitmapFont : public CObjectType, public CLostDeviceInterface
 {
 public:
+	// The cache of drawn texts: CACHE_SLOTS vertex buffers of 200 glyphs each.
+	static constexpr int CACHE_SLOTS = 40;
+	static constexpr uint32_t CACHE_BUFFER_BYTES = 28800;
+	static constexpr int CACHE_GLYPHS = 200;
+	// Limits of one layout: characters taken from a text, line breaks, glyphs drawn at
+	// once (a longer text is drawn in parts and not cached).
+	static constexpr int MAX_TEXT = 2047;
+	static constexpr int MAX_BREAKS = 55;
+	static constexpr int MAX_PENDING_GLYPHS = 193;
+	// The box width of a text given none.
+	static constexpr int DEFAULT_BOX_WIDTH = 320;
+	static constexpr int FLAG_WIDTH = 24;
+	static constexpr int ICON_WIDTH = 8;
+	static constexpr int MONEY_WIDTH = 16;
+
+	enum EAlign
+	{
+		ALIGN_LEFT = 0,
+		ALIGN_RIGHT = 1,
+		ALIGN_CENTRE = 2,
+	};
+
 	explicit CBitmapFont(CGraphics& graphics);
 	~CBitmapFont() override;
 
 	void ReadToken(CReader& reader, int key) override;
-	// Loads the atlas texture.
+	// Loads the atlas texture and reads the font file.
 	void FinishRead() override;
 	bool IsReadFinished() const { return m_ReadFinished; }
 	int GetTextureSlot() const { return m_TextureSlot; }
 	int GetCellWidth() const { return m_CellWidth; }
 	int GetCellHeight() const { return m_CellHeight; }
+	const CString& GetFontFileName() const { return m_FontFile; }
+	std::pair<int, int> GetAtlasSize() const { return {m_AtlasWidth, m_AtlasHeight}; }
 
-	// Width in pixels of the text's longest line, and the height of its lines.
-	int GetTextWidth(const CString& text) const;
+	// Reads a ".fnt" file into the glyph table (the glyphs read before are deleted).
+	// False when the file cannot be opened. Entries the format cannot hold are skipped
+	// and reported once; a file that yields no glyph is reported.
+	bool ReadFontFile(const CString& fileName);
+
+	// --- measuring
+	// Width in pixels of the widest line of the first length bytes (all when below 0).
+	int GetTextWidth(const CString& text, int length = -1) const;
+	// Height of the text's lines.
 	int GetTextHeight(const CString& text) const;
-	// Draws the text with its top-left corner at (x, y) in screen pixels, one quad per
-	// character in one draw; nothing without the atlas.
+	int GetLineHeight() const;
+	int GetBase() const { return m_Glyphs.GetBase(); }
+	int GetLetterWidth() const { return GetTextWidth("O", 1); }
+	// The size of the box a text wraps into at that box width (0: 320), with the
+	// borders (horizontal, vertical) around it.
+	void GetTextBoxSize(const CString& text, int boxWidth, int unused, std::pair<int, int> border,
+	                    std::pair<int16_t, int16_t>& size) const;
+	// The part of the text that fits the box (width 0: 320); a cut text ends in " ...".
+	void FitTextToBox(const CString& text, CString& fitted, int boxWidth, int boxHeight,
+	                  std::pair<int, int> border) const;
+	// The text without its colour codes ("\xA7" and the character after it).
+	static CString StripColorCodes(const CString& text);
+	bool AreCodesEnabled() const { return m_CodesEnabled; }
+	void EnableCodes(bool enable) { m_CodesEnabled = enable; }
+	virtual int QueryValue(int) const { return 0; }
+
+	// --- colours
+	void PushColor(const CColor& color);
+	void PushColor(uint32_t argb);
+	CColor GetColor() const;
+	uint32_t GetPackedColor() const { return m_PackedColor; }
+	void PopColor();
+
+	// --- drawing
+	// Lays the text out in the box and draws it: align left, right or centred;
+	// positionMode 0 places the box's top-left corner at the screen pixel (x, y); 2
+	// measures y from the bottom, 4 from the centre; boxWidth 0 centres the text on the
+	// screen; screenSize receives the screen size the font draws on.
+	void DrawText(const CString& text, int align, int positionMode, int x, int y, int boxWidth, int boxHeight,
+	              int hBorder, int vBorder, int screenSize[2]);
+	// Draws one text unwrapped with its top-left corner at the screen pixel (x, y), in
+	// that colour (A8R8G8B8).
 	void DrawText(const CString& text, float x, float y, uint32_t color);
+
+	// --- text in textures and in 3D
+	// Renders the laid-out text (over a nine-part frame when a frame texture is given)
+	// into a render-target texture of power-of-two size: the given texture when it has
+	// that size already, else a new one (the given one is released). sizePair holds the
+	// frame texture's size on entry and receives the box size; textureSize receives the
+	// texture's size. An empty text without a frame releases the given texture and
+	// answers null; so does a texture that cannot be made.
+	CTexture* RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize, std::pair<int, int>& sizePair,
+	                          const CString& text, CTexture* frameTexture, int boxWidth, int boxHeight,
+	                          std::pair<int, int> border, int align, bool fixedBox, int unused1 = 0,
+	                          int unused2 = 0);
+	// Draws the text as quads in 3D: x and y axes scaled by 0.05 x scale per pixel, from
+	// the origin; wrapped at wrapWidth (0: 320); at most 99 characters.
+	void DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin, const CVector3& yAxis,
+	                const CVector3& xAxis, float scale, float alpha, int unused, int baseline);
+	// The quads of a 3D text without colour (position and texture coordinates, 20 bytes
+	// a vertex), every line centred on the origin, into the caller's array of capacity
+	// vertices; the number of vertices written.
+	static int DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, const CString& text,
+	                        const CVector3& origin, const CVector3& yAxis, const CVector3& xAxis, float scale,
+	                        int wrapWidth);
+	// The nine quads (54 vertices of 20 bytes) of a framed box of boxSize pixels at the
+	// top left of a target of targetSize, its corners corner-sized; null when no buffer
+	// can be made.
+	static CBuffer* CreateFrameBoxBuffer(CDevice& device, std::pair<int, int> corner, std::pair<int, int> targetSize,
+	                                     std::pair<int, int> boxSize, std::pair<int, int> frameSize);
+	// Draws the buffer's 18 triangles and releases it.
+	static void DrawFrameBox(CDevice& device, CBuffer* buffer);
+
+	// --- icons (none in the engine's font)
+	virtual void DrawFlagIcon(const CString& tag, int x, int y);
+	virtual void DrawIconFrame(int icon, int x, int y, int frame);
+	virtual void DrawIcon(int icon, int x, int y, int frame, int base);
+	virtual void DrawCounterIcon(const CString& name, int x, int y);
+	virtual int GetIconWidth() const { return 0; }
 
 	const SGlyphTable& GetGlyphs() const { return m_Glyphs; }
 	SGlyphTable& GetGlyphs() { return m_Glyphs; }
@@ -111,32 +247,80 @@ public:
 	// no glyph or its glyph is full.
 	bool AddKerningPair(unsigned char first, unsigned char second, int amount);
 
-	// The cache of drawn texts: CACHE_SLOTS vertex buffers of 200 characters each.
-	static constexpr int CACHE_SLOTS = 40;
-	static constexpr uint32_t CACHE_BUFFER_BYTES = 28800;
 	// Creates the slot's buffer unless it has one; the device's result (D3D_OK when the
 	// slot has one already), D3DERR_INVALIDCALL for a slot outside 0..39.
 	HRESULT CreateCacheBuffer(int slot);
 	CBuffer* GetCacheBuffer(int slot) const;
+	// The cache entry holding that text (any layout); -1 when none.
+	int FindCachedText(const CString& text) const;
+	int GetCachedTriangles(int slot) const;
+	// The hash a text and its layout are cached under.
+	static uint32_t HashText(const char* text, int length, int align, int positionMode, int x, int y, int boxWidth,
+	                         int boxHeight, int hBorder, int vBorder);
+
+	void OnLostDevice() override;
+	void OnResetDevice() override;
+
+	static SFontCounters& GetCounters();
 
 private:
 	struct SVertex
 	{
-		float x, y, z, rhw;
+		float x, y, z;
 		uint32_t color;
 		float u, v;
 	};
+	struct SPlainVertex
+	{
+		float x, y, z;
+		float u, v;
+	};
+	struct SCacheEntry
+	{
+		bool used = false;
+		uint32_t hash = 0;
+		std::string text;
+		int arguments[8] = {};
+		CBuffer* buffer = nullptr;
+		uint32_t triangles = 0;
+	};
+	// Where a text code starts at i: its length in bytes and its width; 0 when none.
+	int MeasureCode(const char* text, int length, int i, bool braceCodesOfFour, int& width) const;
+	int GlyphAdvance(const char* text, int length, int i) const;
+	// The layout of m_Work into m_Laid and m_LineWidths; the widest line.
+	int Layout(int boxWidth, int hBorder);
+	void SetDrawState(CDevice& device, CTexture* atlas);
+	void RestoreDrawState(CDevice& device);
+	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);
+	void FlushPending(CDevice& device);
 
 	CGraphics& m_Graphics;
+	CString m_FontFile;
 	CString m_TextureFile;
 	int m_CellWidth = 8;
 	int m_CellHeight = 8;
 	int m_Columns = 16;
 	int m_FirstChar = 32;
+	bool m_CellFont = false;
+	bool m_CodesEnabled = true;
+	int m_ScreenWidth = 0;
+	int m_ScreenHeight = 0;
+	uint32_t m_PackedColor = 0;
+	uint32_t m_PreviousPackedColor = 0;
+	CColor m_Color;
+	CColor m_PreviousColor;
 	int m_TextureSlot = -1;
+	int m_AtlasWidth = 0;
+	int m_AtlasHeight = 0;
 	bool m_ReadFinished = false;
 	SGlyphTable m_Glyphs;
-	CBuffer* m_CacheBuffers[CACHE_SLOTS] = {};
-	// Reused between draws.
+	SCacheEntry m_Cache[CACHE_SLOTS];
+	// Work buffers, grown as needed and kept: the text taken, the laid-out text, the
+	// current word, the line widths and the pending vertices.
+	std::string m_Work;
+	std::string m_Laid;
+	std::string m_Word;
+	std::vector<int> m_LineWidths;
 	std::vector<SVertex> m_Vertices;
+	std::vector<SPlainVertex> m_PlainVertices;
 };

@@ -6,6 +6,7 @@
 #include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
+#include "objects/textsprite.h"
 #include "objects/lighttype.h"
 #include "objects/object2d.h"
 #include "objects/spritetype.h"
@@ -430,10 +431,9 @@ C2dObject* CGraphics::CreateTextSprite(const CString& typeName, const CString& t
 {
 	if (!m_SpriteTypeTable.Find(typeName))
 	{
-		// A type of its own for the texts of this name, kept for the next ones.
-		CSpriteType* type = new CSpriteType(this);
-		type->SetName(typeName);
-		m_SpriteTypeTable.Insert(type);
+		// A text sprite type of its own for the texts of this name, kept for the next ones.
+		m_SpriteTypeTable.Insert(new CTextSpriteType(typeName, this, CTextSpriteType::CREATED_BOX_WIDTH,
+		                                             CTextSpriteType::CREATED_BOX_HEIGHT));
 	}
 	CObjectType* type = m_SpriteTypeTable.Find(typeName);
 	C2dObject* object = type->Create2dInstance(*this, m_Resolution.first, m_Resolution.second);

@@ -2,6 +2,8 @@
 
 #include "files/reader.h"
 
+#include <algorithm>
+
 CTextBlock::CTextBlock(const CString& font, int x, int y, int width, int height, const CString& text,
                        const CColor& color, int format)
     : m_Color(color), m_Text(text), m_Font(font), m_X(x), m_Y(y), m_Width(width), m_Height(height), m_Format(format)
@@ -9,6 +11,28 @@ CTextBlock::CTextBlock(const CString& font, int x, int y, int width, int height,
 }
 
 CTextBlock::~CTextBlock() = default;
+
+void CTextBlock::Write(CWriter&) const
+{
+}
+
+STextBlockBox CTextBlock::GetUnionBox(const std::vector<const CTextBlock*>& blocks)
+{
+	int left = 0;
+	int top = 0;
+	int right = 0;
+	int bottom = 0;
+	for (const CTextBlock* block : blocks)
+	{
+		if (!block)
+			continue;
+		left = std::min(left, block->m_X);
+		top = std::min(top, block->m_Y);
+		right = std::max(right, block->m_X + block->m_Width);
+		bottom = std::max(bottom, block->m_Y + block->m_Height);
+	}
+	return {left, top, right - left, bottom - top};
+}
 
 void CTextBlock::ReadToken(CReader& reader, int key)
 {

@@ -10,13 +10,24 @@
 // "position" moves the top-left corner and keeps the bottom-right corner where it was
 // (the size shrinks by the move); "size" after "position" sets the size outright.
 // "format" takes "left", "right" or "centre"; any other word changes nothing. Keys it
-// does not know are passed over with their value. The owner draws the text.
+// does not know are passed over with their value, without a report. The owner draws
+// the text; a text block is never written back.
 
 #include "core/color.h"
 #include "core/string.h"
 #include "files/persistent.h"
 
 #include <cstdint>
+#include <vector>
+
+// A box of text blocks: the top-left corner and the size.
+struct STextBlockBox
+{
+	int x = 0;
+	int y = 0;
+	int width = 0;
+	int height = 0;
+};
 
 class CTextBlock : public CPersistent
 {
@@ -27,6 +38,8 @@ public:
 	~CTextBlock() override;
 
 	void ReadToken(CReader& reader, int key) override;
+	// Nothing: text blocks come from the definition files only.
+	void Write(CWriter& writer) const override;
 	// Called when the block was read without an error.
 	void FinishRead() override { m_ReadWhole = true; }
 	// Whether the last read of the block ended without an error.
@@ -42,6 +55,10 @@ public:
 	const CColor& GetColorValue() const { return m_Color; }
 	// The colour as packed ARGB.
 	uint32_t GetColor() const { return m_Color.GetARGB(); }
+	STextBlockBox GetBox() const { return {m_X, m_Y, m_Width, m_Height}; }
+
+	// The smallest box that holds every block's box and the point (0, 0).
+	static STextBlockBox GetUnionBox(const std::vector<const CTextBlock*>& blocks);
 
 private:
 	CColor m_Color;

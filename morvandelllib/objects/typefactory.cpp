@@ -5,13 +5,14 @@
 #include "objects/corneredtile.h"
 #include "objects/resizeablesprite.h"
 #include "objects/spritetype.h"
+#include "objects/textsprite.h"
 
 namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
-    "gunSmoke",       "textSpriteType", "tileSpriteType", "arrowType",
+    "gunSmoke",       "tileSpriteType", "arrowType",
     "mapTextType",    "panelType",       "animatedType",     "progressbartype",
     "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
     "LineChartType",
@@ -32,6 +33,8 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("resizeableSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
 	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
+	Register("textSpriteType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);

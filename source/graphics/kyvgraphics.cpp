@@ -63,6 +63,22 @@ bool CheckGraphicsHardware(const SGraphicsHardware& hardware)
 	return true;
 }
 
+// --- fonts and text
+
+CKyvBitmapFont::~CKyvBitmapFont() = default;
+
+void CKyvBitmapFont::DrawFlagIcon(const CString&, int, int)
+{
+}
+
+void CKyvBitmapFont::DrawIconFrame(int, int, int, int)
+{
+}
+
+void CKyvBitmapFont::DrawCounterIcon(const CString&, int, int)
+{
+}
+
 CKyvGraphics::~CKyvGraphics()
 {
 	if (m_LoadingPicture >= 0)

@@ -40,12 +40,22 @@ void SetGraphicsHardwareOverride(const SGraphicsHardware* hardware);
 // be made).
 bool CheckGraphicsHardware(const SGraphicsHardware& hardware);
 
-// The game's bitmap font: the engine's font over its atlas, with the game's icons to
-// come.
+// --- fonts and text
+// The game's bitmap font: the engine's font with the game's icons in its texts (flags,
+// tooltip icon strips, counters). The icons are not drawn yet; they already take their
+// room, so that widths and layouts are final.
 class CKyvBitmapFont : public CBitmapFont
 {
 public:
+	static constexpr int GAME_ICON_WIDTH = 30;
+
 	explicit CKyvBitmapFont(CGraphics& graphics) : CBitmapFont(graphics) {}
+	~CKyvBitmapFont() override;
+
+	void DrawFlagIcon(const CString& tag, int x, int y) override;
+	void DrawIconFrame(int icon, int x, int y, int frame) override;
+	void DrawCounterIcon(const CString& name, int x, int y) override;
+	int GetIconWidth() const override { return GAME_ICON_WIDTH; }
 };
 
 // The first loading screen of the start-up: its definition file (under the data

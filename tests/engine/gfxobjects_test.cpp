@@ -656,7 +656,7 @@ TEST(GfxGlyphs, KerningPairsAreBoundedAndGlyphsOwnedByTheTable)
 TEST_F(GfxSprites, TheBitmapFontMeasuresThroughItsGlyphsAndCreatesEachCacheBufferOnce)
 {
 	CWorkingFolder folder(ZORV_DATA);
-	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	m_pGraphics->ReadDefinitionFile((std::string(ZORV_FIXTURES) + "/fonts/cellfont.gfx").c_str());
 	auto* font = dynamic_cast<CBitmapFont*>(m_pGraphics->GetBitmapFont("vic_18"));
 	ASSERT_NE(font, nullptr);
 	EXPECT_EQ(font->GetTextWidth("AV"), 16);

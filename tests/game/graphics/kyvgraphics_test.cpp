@@ -72,6 +72,28 @@ TEST_F(KyvGraphicsTest, TheGamesKeywordsMakeTheGamesClasses)
 	EXPECT_NE(m_pGraphics->FindObjectType("Counters"), nullptr);
 }
 
+TEST_F(KyvGraphicsTest, TheGamesFontGivesItsIconsTheirRoom)
+{
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	auto* font = dynamic_cast<CKyvBitmapFont*>(m_pGraphics->GetBitmapFont("vic_18"));
+	ASSERT_NE(font, nullptr);
+	EXPECT_EQ(font->GetIconWidth(), CKyvBitmapFont::GAME_ICON_WIDTH);
+	// A counter icon takes 30 pixels before the glyphs that follow it.
+	const int glyphs = font->GetTextWidth("AB");
+	ASSERT_GT(glyphs, 0);
+	EXPECT_EQ(font->GetTextWidth("\xA3Tank AB") - font->GetTextWidth(" AB"), 30);
+	// The icons are not stored: the text is laid out each time.
+	Backend().EnableDrawLog(true);
+	int screen[2] = {};
+	const uint32_t layouts = CBitmapFont::GetCounters().layouts;
+	m_pGraphics->GetDevice()->BeginScene();
+	font->DrawText("\xA3Tank AB", 0, 0, 10, 10, 300, 30, 0, 0, screen);
+	font->DrawText("\xA3Tank AB", 0, 0, 10, 10, 300, 30, 0, 0, screen);
+	m_pGraphics->GetDevice()->EndScene();
+	EXPECT_EQ(CBitmapFont::GetCounters().layouts, layouts + 2);
+	EXPECT_EQ(font->FindCachedText("\xA3Tank AB"), -1);
+}
+
 TEST_F(KyvGraphicsTest, TheLoadingScreensShowTheirPicturesAndTexts)
 {
 	m_pGraphics->ReadDefinitionFile("interface/core.gfx");

@@ -1,0 +1,229 @@
+// A window of texts on both back ends: a text in each alignment and position mode,
+// colour codes, a wrapped paragraph, a text cut with " ...", a framed box rendered into
+// a texture and shown on a quad, and a 3D text of two lines. The null back end checks
+// its draw log; OpenGL (under xvfb-run in CI) reads the frame back and compares it with
+// tests/fixtures/fonts/textwindow_golden.bmp, at most 2 apart per channel.
+// ZORV_WRITE_GOLDEN=FOLDER writes the frame read back there.
+
+#include "files/discfile.h"
+#include "graphics/bitmap.h"
+#include "graphics/bitmapfont.h"
+#include "graphics/d3dxtexture.h"
+
+#include "graphicstesthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr uint32_t BACKGROUND = 0xFF283848u;
+
+class CFontsFolder
+{
+public:
+	CFontsFolder() : m_Previous(std::filesystem::current_path())
+	{
+		std::filesystem::current_path(std::string(ZORV_FIXTURES) + "/fonts");
+	}
+	~CFontsFolder() { std::filesystem::current_path(m_Previous); }
+
+private:
+	std::filesystem::path m_Previous;
+};
+
+// The window: the fixture fonts and a frame picture made in memory.
+struct STextWindow
+{
+	explicit STextWindow(CGraphics& graphics) : m_Graphics(graphics)
+	{
+		CColorCodeTable::Clear();
+		{
+			CFontsFolder folder;
+			graphics.ReadDefinitionFile("fonts.gfx");
+		}
+		m_pFont = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont("small"));
+		// A 16 x 16 frame: a light edge of 3 pixels around a dark middle.
+		graphics.GetDevice()->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pFrame);
+		SLockedRect locked{};
+		if (m_pFrame && m_pFrame->LockRect(0, locked, nullptr, 0) == D3D_OK)
+		{
+			for (int y = 0; y < 16; ++y)
+				for (int x = 0; x < 16; ++x)
+					reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+					    x < 3 || y < 3 || x > 12 || y > 12 ? 0xFFC0B080u : 0xFF302820u;
+			m_pFrame->UnlockRect(0);
+		}
+	}
+	~STextWindow()
+	{
+		SafeRelease(m_pBox);
+		SafeRelease(m_pFrame);
+		CColorCodeTable::Clear();
+	}
+
+	void Draw()
+	{
+		CDevice& device = *m_Graphics.GetDevice();
+		CBitmapFont& font = *m_pFont;
+		// The framed box first: rendering into a texture sets its own target.
+		std::pair<int, int> textureSize{0, 0};
+		std::pair<int, int> size{16, 16};
+		m_Graphics.BeginScene(false);
+		m_pBox = font.RenderToTexture(m_pBox, textureSize, size, "Framed \xA7Rbox\xA7G!", m_pFrame, 0, 0, {6, 6},
+		                              CBitmapFont::ALIGN_LEFT, false);
+		device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BACKGROUND, 1.0f, 0);
+		m_Graphics.Begin2D();
+		int screen[2] = {};
+		// Each alignment at position mode 0, in boxes of 200 down the left side.
+		const char* const aligned[3] = {"Left \xA7Rred\xA7G green", "Right AV", "Centre TAV"};
+		const int aligns[3] = {CBitmapFont::ALIGN_LEFT, CBitmapFont::ALIGN_RIGHT, CBitmapFont::ALIGN_CENTRE};
+		for (int i = 0; i < 3; ++i)
+			font.DrawText(aligned[i], aligns[i], 0, 20, 20 + 20 * i, 200, 16, 2, 2, screen);
+		// Position modes 2 and 4.
+		font.DrawText("Mode 2 from the bottom", CBitmapFont::ALIGN_LEFT, 2, 20, -400, 300, 16, 0, 0, screen);
+		font.DrawText("Mode 4 centred", CBitmapFont::ALIGN_CENTRE, 4, 100, 100, 200, 16, 0, 0, screen);
+		// A wrapped paragraph.
+		font.DrawText("A paragraph of plain words wraps inside its box of one hundred and forty pixels.",
+		              CBitmapFont::ALIGN_LEFT, 0, 20, 120, 140, 80, 0, 0, screen);
+		// A text cut to its box.
+		CString fitted;
+		font.FitTextToBox("This sentence is far too long for its small box", fitted, 100, 12, {0, 0});
+		font.DrawText(fitted, CBitmapFont::ALIGN_LEFT, 0, 20, 220, 100, 12, 0, 0, screen);
+		// The framed box's texture on a quad.
+		if (m_pBox)
+		{
+			struct SVertex
+			{
+				float x, y, z, rhw;
+				uint32_t color;
+				float u, v;
+			};
+			const float left = 400.0f - 0.5f, top = 40.0f - 0.5f;
+			const float right = left + static_cast<float>(textureSize.first);
+			const float bottom = top + static_cast<float>(textureSize.second);
+			const SVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFFu, 0, 0},
+			                         {right, top, 0, 1, 0xFFFFFFFFu, 1, 0},
+			                         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
+			                         {right, bottom, 0, 1, 0xFFFFFFFFu, 1, 1}};
+			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+			device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+			device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+			device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+			device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+			device.SetTexture(0, m_pBox);
+			device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+			device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+		}
+		// A 3D text of two lines in a perspective view.
+		device.SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
+		device.SetTransform(D3DTS_PROJECTION,
+		                    CMatrix4x4::PerspectiveFovLH(0.7853982f, 1024.0f / 768.0f, 0.1f, 100.0f));
+		device.SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
+		font.DrawText3d("Three D\n\xA7Rtext", CBitmapFont::ALIGN_CENTRE, 0, CVector3{1.0f, -1.0f, 6.0f},
+		                CVector3{0, 1, 0}, CVector3{1, 0, 0}, 0.4f, 1.0f, 0, 0);
+		m_Graphics.EndScene();
+		m_Graphics.Present();
+	}
+
+	CGraphics& m_Graphics;
+	CBitmapFont* m_pFont = nullptr;
+	CTexture* m_pFrame = nullptr;
+	CTexture* m_pBox = nullptr;
+};
+
+class FontGl : public CNullGraphicsTest
+{
+};
+
+TEST_F(FontGl, TheNullBackEndLogsTheWindowOfTexts)
+{
+	MakeGraphics(MakeProfile());
+	STextWindow window(*m_pGraphics);
+	ASSERT_NE(window.m_pFont, nullptr);
+	Backend().EnableDrawLog(true);
+	window.Draw();
+	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+	// Into the texture: the frame and the box's text in three runs of one colour; then
+	// seven texts, one draw each; the box's quad; the 3D text.
+	ASSERT_EQ(draws.size(), 13u);
+	EXPECT_NE(draws[0].target, nullptr);
+	EXPECT_EQ(draws[0].primitiveCount, 18u);
+	for (size_t i = 1; i < 4; ++i)
+		EXPECT_EQ(draws[i].target, draws[0].target) << i;
+	EXPECT_EQ(draws[1].textureFactor, 0xFFFFFFFFu);
+	EXPECT_EQ(draws[2].textureFactor, 0xFFFF0000u);
+	EXPECT_EQ(draws[3].textureFactor, 0xFF00FF00u);
+	for (size_t i = 4; i < 13; ++i)
+		EXPECT_EQ(draws[i].target, nullptr) << i;
+	EXPECT_EQ(draws[11].texture, draws[0].target);
+	EXPECT_EQ(draws[12].fvf, static_cast<uint32_t>(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+	// The cut text ends in " ...".
+	CString fitted;
+	window.m_pFont->FitTextToBox("This sentence is far too long for its small box", fitted, 100, 12, {0, 0});
+	EXPECT_EQ(fitted.GetStdString().substr(fitted.GetLength() - 4), " ...");
+	// A second frame draws the same, the 2D texts from the cache.
+	const uint32_t layouts = CBitmapFont::GetCounters().layouts;
+	Backend().ClearDrawLog();
+	window.Draw();
+	EXPECT_EQ(Backend().GetDrawLog().size(), 13u);
+	EXPECT_EQ(CBitmapFont::GetCounters().layouts, layouts);
+}
+
+class FontGlOpenGl : public CGlGraphicsTest
+{
+protected:
+	CDiscTestSystemInterface m_System;
+};
+
+TEST_F(FontGlOpenGl, TheWindowOfTextsMatchesTheGoldenImage)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	STextWindow window(*m_pGraphics);
+	ASSERT_NE(window.m_pFont, nullptr);
+	window.Draw();
+	CSurface* surface = nullptr;
+	ASSERT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+	                                                                &surface),
+	          D3D_OK);
+	ASSERT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
+	CScratchWorkingFolder folder;
+	ASSERT_EQ(D3DXSaveSurfaceToFile("textwindow.bmp", D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
+	SafeRelease(surface);
+	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
+		std::filesystem::copy_file("textwindow.bmp", std::string(out) + "/textwindow.bmp",
+		                           std::filesystem::copy_options::overwrite_existing);
+	CDiscFile shotFile("textwindow.bmp", CFile::MODE_BINARY, false);
+	CBitmap shot(shotFile);
+	CDiscFile goldenFile((std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp").c_str(), CFile::MODE_BINARY,
+	                     false);
+	CBitmap golden(goldenFile);
+	ASSERT_EQ(shot.GetWidth(), golden.GetWidth());
+	ASSERT_EQ(shot.GetHeight(), golden.GetHeight());
+	int differences = 0;
+	for (int y = 0; y < golden.GetHeight(); ++y)
+		for (int x = 0; x < golden.GetWidth(); ++x)
+			for (int shift : {0, 8, 16})
+				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((golden.GetPixel(x, y) >> shift) & 0xFF)) >
+				    2)
+				{
+					++differences;
+					break;
+				}
+	EXPECT_EQ(differences, 0);
+	// Text was drawn: the window is not the background alone.
+	int drawn = 0;
+	for (int y = 0; y < shot.GetHeight(); ++y)
+		for (int x = 0; x < shot.GetWidth(); ++x)
+			drawn += shot.GetPixel(x, y) != (BACKGROUND & 0xFFFFFFu) ? 1 : 0;
+	EXPECT_GT(drawn, 1000);
+}
+} // namespace
