@@ -4,7 +4,10 @@
 #include "files/discfile.h"
 #include "files/file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -52,4 +55,82 @@ uint32_t ChainFileChecksum(uint32_t running, uint32_t fileChecksum)
 	digest.update(input, sizeof(input));
 	digest.finalize();
 	return FirstWord(digest);
+}
+
+bool MatchesFilePattern(const CString& name, const CString& pattern)
+{
+	if (pattern == "*.*")
+		return true;
+	const std::string& text = name.GetStdString();
+	const std::string& wild = pattern.GetStdString();
+	// Greedy matching with one remembered star: linear in practice and never recursive.
+	size_t t = 0, w = 0, star = std::string::npos, resume = 0;
+	while (t < text.size())
+	{
+		if (w < wild.size() && (wild[w] == '?' || CString::LowerChar(wild[w]) == CString::LowerChar(text[t])))
+		{
+			++t;
+			++w;
+		}
+		else if (w < wild.size() && wild[w] == '*')
+		{
+			star = w++;
+			resume = t;
+		}
+		else if (star != std::string::npos)
+		{
+			w = star + 1;
+			t = ++resume;
+		}
+		else
+			return false;
+	}
+	while (w < wild.size() && wild[w] == '*')
+		++w;
+	return w == wild.size();
+}
+
+void ListChecksumFiles(const CString& pattern, bool recurse, std::vector<CString>& files)
+{
+	const std::string& text = pattern.GetStdString();
+	const size_t cut = text.find_last_of("\\/");
+	const CString folder = cut == std::string::npos ? CString(".") : CString(text.substr(0, cut));
+	const CString filePattern = cut == std::string::npos ? pattern : CString(text.substr(cut + 1));
+	const CString found = CDiscFile::FindPathNoCase(CFile::MakeNativePath(folder));
+	if (found.IsEmpty())
+		return;
+
+	struct SEntry
+	{
+		std::string key;
+		std::string name;
+		bool folder;
+	};
+	std::vector<SEntry> entries;
+	std::error_code error;
+	for (std::filesystem::directory_iterator it(found.GetStdString(), error), end; !error && it != end;
+	     it.increment(error))
+	{
+		const std::string name = it->path().filename().string();
+		if (!MatchesFilePattern(CString(name), filePattern))
+			continue;
+		std::error_code kindError;
+		const bool isFolder = it->is_directory(kindError);
+		CString lower(name);
+		lower.ToLower();
+		if (isFolder && (!recurse || lower == "." || lower == ".." || lower == ".svn"))
+			continue;
+		entries.push_back({lower.GetStdString(), name, isFolder});
+	}
+	std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) {
+		return a.key != b.key ? a.key < b.key : a.name < b.name;
+	});
+	for (const SEntry& entry : entries)
+	{
+		const CString path = found + "/" + CString(entry.name);
+		if (entry.folder)
+			ListChecksumFiles(path + "/*.*", true, files);
+		else
+			files.push_back(path);
+	}
 }

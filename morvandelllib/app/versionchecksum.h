@@ -15,6 +15,7 @@
 #include "core/string.h"
 
 #include <cstdint>
+#include <vector>
 
 // The checksum of the file's content; false (and checksum 0) when the file cannot be
 // opened for reading. Paths may use "/" or "\"; a file not found under its exact name
@@ -24,3 +25,14 @@ bool ComputeFileChecksum(const CString& fileName, uint32_t& checksum);
 uint32_t GetFileChecksum(const CString& fileName);
 // The running checksum after one more file.
 uint32_t ChainFileChecksum(uint32_t running, uint32_t fileChecksum);
+
+// Appends to files the paths of the files that pattern names, as
+// CVersion::AddFolderChecksum takes them: pattern is a folder, a backslash or "/", and a file
+// name with the wildcards "*" and "?" matched without regard to case. The entries of a
+// folder come in sorted order of their lower-cased names; with recurse, matching
+// sub-folders other than ".", ".." and ".svn" (any case) are listed in their place,
+// each with the pattern "*.*". A folder that does not exist adds nothing.
+void ListChecksumFiles(const CString& pattern, bool recurse, std::vector<CString>& files);
+// True when name matches the wildcard pattern ("*" any run, "?" one character) without
+// regard to case. "*.*" matches every name, a name without a dot included.
+bool MatchesFilePattern(const CString& name, const CString& pattern);

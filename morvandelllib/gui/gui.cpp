@@ -12,6 +12,7 @@
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
 #include "gui/icon.h"
+#include "gui/listboxtype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -64,7 +65,8 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"editBoxType", &CreateType<CEditBoxType>});
 		entries.push_back(SKeywordEntry{"iconType", &CreateType<CIconType>});
 		entries.push_back(SKeywordEntry{"instantTextBoxType", &CreateType<CInstantTextBoxType>});
-		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "listBoxType",
+		entries.push_back(SKeywordEntry{"listBoxType", &CreateType<CGuiListboxType>});
+		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType",
 		                            "3dButtonType", "positionType", "layout"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;

@@ -9,6 +9,7 @@
 #include "gui/editbox.h"
 #include "gui/gui.h"
 #include "gui/icon.h"
+#include "gui/listboxtype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/window.h"
@@ -53,6 +54,7 @@ CGuiType* MakeChildType(int list, const char* keyword)
 	case CWindowType::LIST_EDIT_BOX: return new CEditBoxType();
 	case CWindowType::LIST_ICON: return new CIconType();
 	case CWindowType::LIST_WINDOW: return new CWindowType();
+	case CWindowType::LIST_LISTBOX: return new CGuiListboxType();
 	// Kinds built later keep their names and build nothing.
 	default: return new CPlaceholderGuiType(keyword);
 	}

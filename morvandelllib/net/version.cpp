@@ -5,6 +5,8 @@
 #include "files/reader.h"
 #include "files/writer.h"
 
+#include <vector>
+
 CVersion::CVersion(const CString& name) : m_Name(name)
 {
 }
@@ -39,8 +41,16 @@ uint32_t CVersion::AddFileChecksum(const CString& fileName)
 {
 	uint32_t checksum = 0;
 	if (ComputeFileChecksum(fileName, checksum))
-		m_Checksum = ChainFileChecksum(m_Checksum, checksum);
+		m_Data = static_cast<int>(ChainFileChecksum(static_cast<uint32_t>(m_Data), checksum));
 	return checksum;
+}
+
+void CVersion::AddFolderChecksum(const CString& pattern, bool recurse)
+{
+	std::vector<CString> files;
+	ListChecksumFiles(pattern, recurse, files);
+	for (const CString& file : files)
+		AddFileChecksum(file);
 }
 
 CString CVersion::GetText() const

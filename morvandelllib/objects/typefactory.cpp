@@ -1,7 +1,9 @@
 #include "objects/typefactory.h"
 
 #include "files/reader.h"
+#include "objects/animatedmaptexttype.h"
 #include "objects/corneredtile.h"
+#include "objects/resizeablesprite.h"
 #include "objects/spritetype.h"
 #include "objects/textsprite.h"
 
@@ -10,8 +12,8 @@ namespace
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
-    "gunSmoke",       "resizeableSpriteType", "tileSpriteType", "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "animatedmaptext",  "progressbartype",
+    "gunSmoke",       "tileSpriteType", "arrowType",
+    "mapTextType",    "panelType",       "animatedType",     "progressbartype",
     "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
     "LineChartType",
 };
@@ -28,6 +30,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("spriteType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CSpriteType(&graphics); });
 	Register("corneredTileSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
+	Register("resizeableSpriteType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
+	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });

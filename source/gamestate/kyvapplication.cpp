@@ -412,6 +412,26 @@ void CKyvApplication::UpdateSessions()
 		m_pLobbySession->Update();
 }
 
+void CKyvApplication::CreateChecksum()
+{
+	CVersion& version = GetDataVersion();
+	const CDirectorySettings* folders = CDirectorySettings::GetInstance();
+	const int mode = folders ? folders->GetFolderMode(FOLDER_COMMON) : FOLDER_MODE_GAME;
+	const CString base = folders ? folders->GetFolder(FOLDER_COMMON) : CString("common");
+	if (mode != FOLDER_MODE_REPLACE)
+	{
+		version.AddFolderChecksum(base + "\\*.txt", false);
+		version.AddFolderChecksum(base + "\\countries\\*.txt", false);
+	}
+	if (mode != FOLDER_MODE_GAME)
+	{
+		const CString mod = folders->GetModFolder(FOLDER_COMMON);
+		version.AddFolderChecksum(mod + "\\*.txt", false);
+		version.AddFolderChecksum(mod + "\\countries\\*.txt", false);
+	}
+	LOG_STREAM(LOG_SETUP) << "Checksum is " << version.GetText() << "    " << version.GetData() << "\n";
+}
+
 void CKyvApplication::IncrementDataChecksum()
 {
 	GetDataVersion().SetData(GetDataVersion().GetData() + 1);

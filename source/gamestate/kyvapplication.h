@@ -62,8 +62,11 @@ public:
 	// The databases the game needs before any game starts: modifiers, message types,
 	// the countries and the map, which the game state then holds.
 	void LoadDatabases();
-	// The checksum of the data set; nothing is summed yet.
-	void CreateChecksum() {}
+	// Chains the checksums of the rule files into the data number of the data version
+	// record: "common" and "common/countries" of the game unless the mod replaces
+	// "common", then those of the mod's "common" when it uses one. Logs "Checksum is "
+	// with the record's text and its data number (Setup).
+	void CreateChecksum();
 
 	// Builds the graphical map once ("initialise map" and its timings).
 	void BuildGraphicalMap();

@@ -3,6 +3,7 @@
 #include "defs/directorysettings.h"
 #include "core/exception.h"
 #include "files/blob.h"
+#include "files/csvfile.h"
 #include "files/discfile.h"
 #include "graphics/bitmap.h"
 #include "files/keywords.h"
@@ -47,57 +48,36 @@ std::unique_ptr<CReader> OpenTokenFile(const CString& path)
 	                                 true);
 }
 
-// The ';'-separated text files of the map folder: a field ends at ';' or a line feed
-// (both consumed) or the end of the file; carriage returns are dropped.
-class CFieldReader
+// The ';'-separated tables of the map folder, read as binary bytes.
+std::unique_ptr<CCsvFile> OpenTable(const CString& path)
 {
-public:
-	explicit CFieldReader(const CString& path) : m_Path(path)
-	{
-		CDiscFile file(path, CFile::MODE_BINARY, false);
-		CBlob blob;
-		file.ReadAll(blob);
-		m_Bytes.assign(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-	}
-	bool AtEnd() const { return m_Position >= m_Bytes.size(); }
-	CString ReadField()
-	{
-		std::string field;
-		while (m_Position < m_Bytes.size())
-		{
-			const char c = m_Bytes[m_Position++];
-			if (c == '\n')
-				++m_Line;
-			if (c == ';' || c == '\n')
-				break;
-			if (c != '\r')
-				field += c;
-		}
-		return CString(std::move(field));
-	}
-	int ReadNumber() { return std::atoi(ReadField().GetCharPtr()); }
-	void SkipLine()
-	{
-		while (m_Position < m_Bytes.size())
-			if (m_Bytes[m_Position++] == '\n')
-			{
-				++m_Line;
-				break;
-			}
-	}
-	// The line the next field starts on, counting from 1.
-	int GetLine() const { return m_Line; }
-	// Where a record read from the given line lies, as the readers' reports say it.
-	CString GetLocation(int line) const { return " file: " + m_Path + " line: " + CString(line); }
-	// True when the last field ended a line (or the file).
-	bool AtLineStart() const { return m_Position == 0 || m_Position > m_Bytes.size() || m_Bytes[m_Position - 1] == '\n'; }
+	return std::make_unique<CCsvFile>(new CBufferedDiscFile(path, CFile::MODE_BINARY));
+}
 
-private:
-	CString m_Path;
-	std::string m_Bytes;
-	size_t m_Position = 0;
-	int m_Line = 1;
-};
+// The next field of a table as text, without the carriage return a Windows line end
+// leaves at the end of a record. The text counts whether or not the file ends behind
+// it, so a last record without a line feed is read whole. False when the file had
+// already ended (nothing was read).
+bool ReadTableField(CCsvFile& table, CString& text)
+{
+	const bool more = table.ReadField(text);
+	if (text.GetLength() > 0 && text.GetAt(text.GetLength() - 1) == '\r')
+		text.Assign(text.GetCharPtr(), text.GetLength() - 1);
+	return more || !text.IsEmpty();
+}
+
+// The next field of a table as a number, as atoi reads it (an empty field is 0).
+int ReadTableNumber(CCsvFile& table, CString& text)
+{
+	ReadTableField(table, text);
+	return std::atoi(text.GetCharPtr());
+}
+
+// Where a record read from the given line lies, as the readers' reports say it.
+CString GetTableLocation(const CCsvFile& table, int line)
+{
+	return " file: " + table.GetName() + " line: " + CString(line);
+}
 
 // Reads the tokens of a block of "a = b" integer pairs after its "{"; consumes the "}".
 void ReadIntPairs(CReader& reader, std::vector<std::pair<int, int>>& pairs)
@@ -642,23 +622,26 @@ void CMap::ReadProvinceDefinitions()
 	m_ProvinceColours.assign(static_cast<size_t>(m_MaxProvinces) + 1, 0);
 	for (auto& bucket : m_ColourBuckets)
 		bucket.clear();
-	CFieldReader fields(m_DefinitionsFile);
-	for (int record = 0; record < m_MaxProvinces && !fields.AtEnd(); ++record)
+	std::unique_ptr<CCsvFile> table = OpenTable(m_DefinitionsFile);
+	CString text;
+	for (int record = 0; record < m_MaxProvinces; ++record)
 	{
-		const int line = fields.GetLine();
-		const int id = fields.ReadNumber();
-		const int red = fields.ReadNumber();
-		const int green = fields.ReadNumber();
-		const int blue = fields.ReadNumber();
-		if (!fields.AtLineStart())
-			fields.SkipLine();
+		const int line = table->GetLineNumber();
+		if (!ReadTableField(*table, text))
+			break;
+		const int id = std::atoi(text.GetCharPtr());
+		const int red = ReadTableNumber(*table, text);
+		const int green = ReadTableNumber(*table, text);
+		const int blue = ReadTableNumber(*table, text);
+		if (!table->IsAtRecordStart())
+			table->SkipLines(1);
 		if (!IsValidProvinceId(id))
 			continue;
 		if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255)
 		{
 			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
 				<< "Province #" << id << " has a colour outside 0 .. 255 (" << red << ";" << green << ";" << blue
-				<< "); ignored." << fields.GetLocation(line);
+				<< "); ignored." << GetTableLocation(*table, line);
 			continue;
 		}
 		m_ProvinceColours[static_cast<size_t>(id)] = red * 65536 + green * 256 + blue;
@@ -725,28 +708,32 @@ void CMap::AssignRegions()
 
 void CMap::ReadAdjacencyFile()
 {
-	CFieldReader fields(m_AdjacenciesFile);
-	fields.SkipLine();
-	while (!fields.AtEnd())
+	std::unique_ptr<CCsvFile> table = OpenTable(m_AdjacenciesFile);
+	table->SkipLines(1);
+	CString text;
+	CString word;
+	for (;;)
 	{
-		const int line = fields.GetLine();
-		const int from = fields.ReadNumber();
+		const int line = table->GetLineNumber();
+		if (!ReadTableField(*table, text))
+			break;
+		const int from = std::atoi(text.GetCharPtr());
 		if (from < 0)
 			break;
 		if (from == 0)
 			continue;
-		const int to = fields.ReadNumber();
-		const CString word = fields.ReadField();
-		const int through = fields.ReadNumber();
-		if (!fields.AtLineStart())
-			fields.SkipLine();
+		const int to = ReadTableNumber(*table, text);
+		ReadTableField(*table, word);
+		const int through = ReadTableNumber(*table, text);
+		if (!table->IsAtRecordStart())
+			table->SkipLines(1);
 		if (from >= m_MaxProvinces || to <= 0 || to >= m_MaxProvinces || from == to || through < 0
 		    || through >= m_MaxProvinces)
 		{
 			MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
 				<< "Adjacency " << from << ";" << to << ";" << word << ";" << through
 				<< " names a province outside 1 .. " << (m_MaxProvinces - 1) << "; row ignored."
-				<< fields.GetLocation(line);
+				<< GetTableLocation(*table, line);
 			continue;
 		}
 		const int type = GetAdjacencyTypeFromWord(word);

@@ -239,7 +239,7 @@ TEST_F(GuiManagerFiles, CreatorsAnswerNullForMissingNamesAndTheTextBoxFallsBack)
 	button->SetDepth(2.5f);
 	EXPECT_EQ(gui.GetTopDepth(), 2.5f);
 	// A placeholder type builds nothing, and says so.
-	ReadGuiText(gui, "guiTypes = { listBoxType = { name = \"Later\" } }");
+	ReadGuiText(gui, "guiTypes = { scrollbarType = { name = \"Later\" } }");
 	EXPECT_EQ(gui.CreateButton("Later"), nullptr);
 	EXPECT_EQ(m_Log.Count(LOG_ERROR, "Error: the GUI type \"Later\" builds no gadget"), 1);
 }

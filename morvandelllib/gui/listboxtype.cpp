@@ -1,0 +1,126 @@
+#include "gui/listboxtype.h"
+
+#include "core/ternary.h"
+#include "gui/gui.h"
+#include "gui/listbox.h"
+
+#include <algorithm>
+
+const char* const CGuiListboxType::REQUIRED_KEYS[6] = {"size", "position", "background", "step", "borderSize",
+                                                       "orientation"};
+
+CGuiListboxType::CGuiListboxType() = default;
+
+void CGuiListboxType::ReadToken(CReader& reader, int key)
+{
+	const STextKey texts[] = {
+	    {"parent", &m_Parent},         {"scrollbarType", &m_ScrollbarType}, {"background", &m_Background},
+	    {"dropDown", &m_DropDown},     {"heading", &m_Heading},             {"orientation", &m_Orientation},
+	    {"membername", &m_MemberName},
+	};
+	if (ReadTextKey(reader, key, texts))
+		return;
+	const struct
+	{
+		const char* keyword;
+		SPoint* field;
+	} points[] = {{"size", &m_Size}, {"position", &m_Position}, {"borderSize", &m_BorderSize}, {"offset", &m_Offset}};
+	for (const auto& entry : points)
+		if (reader.IsKey(key, entry.keyword))
+		{
+			reader.ReadIntPoint(entry.field->x, entry.field->y);
+			return;
+		}
+	if (reader.IsKey(key, "priority"))
+		reader.ReadFloat(m_Priority);
+	else if (reader.IsKey(key, "step") || reader.IsKey(key, "spacing"))
+		reader.ReadInt(m_Step);
+	else if (reader.IsKey(key, "horizontal"))
+		reader.ReadBool(m_Horizontal);
+	else if (reader.IsKey(key, "allwaystransparent"))
+		reader.ReadBool(m_AlwaysTransparent);
+	else
+		CGuiType::ReadToken(reader, key);
+}
+
+bool CGuiListboxType::IsKeySet(const CString& key) const
+{
+	if (key == "size")
+		return m_Size.x != 0 && m_Size.y != 0;
+	if (key == "borderSize")
+		return m_BorderSize.x != 0 && m_BorderSize.y != 0;
+	if (key == "position")
+		return m_Position.x != 0 && m_Position.y != 0;
+	if (key == "orientation")
+		return true;
+	if (key == "priority")
+		return m_Priority != 0.0f;
+	if (key == "parent")
+		return !m_Parent.IsEmpty();
+	if (key == "background")
+		return !m_Background.IsEmpty();
+	if (key == "dropDown")
+		return !m_DropDown.IsEmpty();
+	if (key == "heading")
+		return !m_Heading.IsEmpty();
+	return false;
+}
+
+bool CGuiListboxType::HasUnsetRequiredKeys() const
+{
+	return std::any_of(std::begin(REQUIRED_KEYS), std::end(REQUIRED_KEYS),
+	                   [this](const char* key) { return !IsKeySet(key); });
+}
+
+void CGuiListboxType::CopyKeyFrom(const CString& key, const CGuiListboxType& source)
+{
+	if (key == "size")
+		m_Size = source.m_Size;
+	else if (key == "position")
+		m_Position = source.m_Position;
+	else if (key == "borderSize")
+		m_BorderSize = source.m_BorderSize;
+	else if (key == "priority")
+		m_Priority = source.m_Priority;
+	else if (key == "parent")
+		m_Parent = source.m_Parent;
+	else if (key == "background")
+		m_Background = source.m_Background;
+	else if (key == "dropDown")
+		m_DropDown = source.m_DropDown;
+	else if (key == "heading")
+		m_Heading = source.m_Heading;
+	else if (key == "orientation")
+		m_Orientation = source.m_Orientation;
+}
+
+void CGuiListboxType::ResolveInheritance(CGuiTypeTable& types)
+{
+	// 1. The list box owns no child types of its own.
+	// 2.
+	if (!HasUnsetRequiredKeys() || m_Parent.IsEmpty())
+		return;
+	// 3.-4. Up the chain of parents; a name met before ends the walk.
+	std::vector<const CGuiListboxType*> visited{this};
+	const auto* source = dynamic_cast<const CGuiListboxType*>(types.Find(m_Parent));
+	while (source && std::find(visited.begin(), visited.end(), source) == visited.end())
+	{
+		visited.push_back(source);
+		for (const char* key : REQUIRED_KEYS)
+			if (!IsKeySet(key))
+				CopyKeyFrom(key, *source);
+		if (!HasUnsetRequiredKeys())
+			return;
+		const CString& next = source->m_Parent;
+		source = next.IsEmpty() ? nullptr : dynamic_cast<const CGuiListboxType*>(types.Find(next));
+	}
+}
+
+CGuiObject* CGuiListboxType::CreateGuiObject(const SGuiCreation& creation)
+{
+	if (creation.kind != GUI_KIND_LISTBOX)
+		return nullptr;
+	return new CGuiListbox(this, creation.gui, creation.parent, GetName(), m_ScrollbarType, m_BorderSize.x,
+	                       m_BorderSize.y, m_Offset.x, m_Offset.y, GetOrientationIndex(), m_Position.x, m_Position.y,
+	                       m_Size.x, m_Size.y);
+}
