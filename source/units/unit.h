@@ -162,9 +162,9 @@ public:
 	void SetRetreating(bool retreating) { m_Retreating = retreating; }
 	bool IsDisengaging() const { return m_Disengaging; }
 	void SetDisengaging(bool disengaging) { m_Disengaging = disengaging; }
-	// An air unit or a fleet standing at its base (airfield or port).
-	bool IsAtBase() const { return m_AtBase; }
-	void SetAtBase(bool atBase) { m_AtBase = atBase; }
+	// Standing in its base's province: false without a base; on a carrier only while the
+	// carrier's fleet fights no combat and takes part in no bombing.
+	bool IsAtBase() const;
 	// What the map markers read: moving (a path lies ahead), the attacking side of the
 	// combat where it stands, and how well the local player sees it (0..9: the intel
 	// level the unit takes on entering a province).
@@ -675,7 +675,6 @@ private:
 	int m_Fuel = 0;
 	bool m_Retreating = false;
 	bool m_Disengaging = false;
-	bool m_AtBase = false;
 	bool m_AttackerInLocalCombat = false;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;

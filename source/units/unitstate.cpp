@@ -9,6 +9,7 @@
 #include "map/unitbaseprovince.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
+#include "units/unitbase.h"
 
 namespace
 {
@@ -98,6 +99,16 @@ int CUnit::GetBase() const
 {
 	const CProvince* province = m_pBase != nullptr ? m_pBase->GetProvince() : nullptr;
 	return province != nullptr ? province->GetId() : 0;
+}
+
+bool CUnit::IsAtBase() const
+{
+	if (m_pBase == nullptr || m_pLocation == nullptr || m_pBase->GetProvince() != m_pLocation)
+		return false;
+	if (!m_pBase->IsCarrier())
+		return true;
+	const CUnit* fleet = static_cast<const CUnitBaseCarrier*>(m_pBase)->GetShip().GetUnit();
+	return fleet == nullptr || (!fleet->IsInCombat() && fleet->GetBombing() == nullptr);
 }
 
 void CUnit::Stop()

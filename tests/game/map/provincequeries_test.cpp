@@ -1,6 +1,7 @@
 // The province's neighbourhood, passage and military queries, and the unit list sums,
 // on small worlds built in code.
 
+#include "map/unitbaseprovince.h"
 #include "../units/unittestkit.h"
 #include "areatesthelpers.h"
 
@@ -25,6 +26,15 @@ std::unique_ptr<CUnit> MakeUnit(const char* keyword, char country, int id)
 	unit->SetOwner(TagOf(country));
 	unit->SetId(CID(CUnit::ID_TYPE, id));
 	return unit;
+}
+
+// An air unit standing at the airfield of the province it is in.
+void PlaceAtAirfield(CUnit& unit)
+{
+	static CProvinceTemplate fieldTemplate(90, 90);
+	static CProvince field(90, &fieldTemplate);
+	unit.SetLocation(&field);
+	unit.JoinBase(field.GetAirBaseUnits());
 }
 
 std::string IdsOf(const std::vector<CUnit*>& units)
@@ -95,7 +105,7 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 	     [] {
 		     std::vector<std::unique_ptr<CUnit>> units;
 		     units.push_back(MakeUnit("air", 'G', 1));
-		     units.back()->SetAtBase(true);
+		     PlaceAtAirfield(*units.back());
 		     units.push_back(MakeUnit("division", 'G', 2));
 		     units.back()->SetCarriedByAir(true);
 		     units.push_back(MakeUnit("air", 'G', 3));
@@ -116,6 +126,11 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 		// Sorting again changes nothing.
 		CProvince::SortCombatUnits(units, TagOf('G'), c.fleetsLast);
 		EXPECT_EQ(IdsOf(units), c.expected);
+		for (const auto& unit : owned)
+		{
+			unit->JoinBase(nullptr);
+			unit->SetLocation(nullptr);
+		}
 	}
 }
 

@@ -2,6 +2,8 @@
 // and updated, the units that get none, the seven shield slots per kind and the counter
 // stacks that keep every unit's counter.
 
+#include "map/unitbaseprovince.h"
+#include "map/province.h"
 #include "../samplecountries.h"
 #include "files/keywords.h"
 #include "map/provincetemplate.h"
@@ -91,7 +93,11 @@ TEST_F(UnitMarkers, ShipsInPortTheirCargoAndAirUnitsAtBaseGetNoMarker)
 	auto cargo = MakeUnit("division");
 	cargo->SetCarryingNavy(fleet.get());
 	auto plane = MakeUnit("air");
-	plane->SetAtBase(true);
+	// The plane stands at the airfield of the province it is in.
+	CProvince field(1, &m_Land);
+	plane->SetLocation(&field);
+	plane->JoinBase(field.GetAirBaseUnits());
+	ASSERT_TRUE(plane->IsAtBase());
 	for (const CUnit* unit : {fleet.get(), cargo.get(), plane.get()})
 	{
 		m_Land.AddUnitMarker(*unit);
@@ -102,6 +108,8 @@ TEST_F(UnitMarkers, ShipsInPortTheirCargoAndAirUnitsAtBaseGetNoMarker)
 	for (int kind = 0; kind < CUnitMarkers::KINDS; ++kind)
 		EXPECT_EQ(m_Land.GetUnitMarkers().GetStack(kind), nullptr);
 	EXPECT_EQ(m_Land.GetUnitMarkers().GetShieldsMade(), 0);
+	plane->JoinBase(nullptr);
+	plane->SetLocation(nullptr);
 }
 
 TEST_F(UnitMarkers, AnEighthUnitGetsACounterButNoShield)

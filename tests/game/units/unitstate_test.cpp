@@ -293,3 +293,25 @@ TEST_F(UnitPlaces, ADeletedFleetLeavesTheProvinceAndThePort)
 	EXPECT_FALSE(Province(2).GetUnits().Contains(fleet));
 	EXPECT_TRUE(Province(2).GetPort()->GetUnits().IsEmpty());
 }
+
+TEST_F(UnitPlaces, AUnitIsAtItsBaseOnlyInTheBaseProvince)
+{
+	CAir* air = Make<CAir>();
+	air->SetLocation(3);
+	EXPECT_FALSE(air->IsAtBase()) << "no base";
+	air->JoinBase(Province(3).GetAirBaseUnits());
+	EXPECT_TRUE(air->IsAtBase());
+	air->SetLocation(1);
+	EXPECT_FALSE(air->IsAtBase()) << "away from the airfield";
+
+	// On a carrier: where the carrier's fleet is.
+	CNavy* fleet = Make<CNavy>();
+	CSubUnit* carrier = UnitTestKit::AddSubUnit(*fleet, CFixedPoint(1), CFixedPoint(1));
+	ASSERT_TRUE(carrier->IsShip());
+	fleet->SetLocation(4);
+	air->JoinBase(&static_cast<CShip*>(carrier)->GetCarrierBase());
+	EXPECT_FALSE(air->IsAtBase()) << "the carrier is at sea elsewhere";
+	air->SetLocation(4);
+	EXPECT_TRUE(air->IsAtBase());
+	air->JoinBase(nullptr);
+}
