@@ -519,8 +519,7 @@ void CUnit::Write(CWriter& writer) const
 		}
 		else if (child->IsNavy())
 			writer.WriteKeyedObject(Kw("navy"), *child);
-		else if (child->IsAir() && !(child->m_pBase != nullptr && child->m_pBase->IsCarrier()) &&
-		         !child->IsBasedOnCarrier())
+		else if (child->IsAir() && !child->IsBasedOnCarrier())
 			writer.WriteKeyedObject(Kw("air"), *child);
 	}
 	if (m_pOrder != nullptr && m_pOrder->IsRealOrder())

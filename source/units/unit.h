@@ -84,8 +84,7 @@ public:
 	void SetParent(CUnit* parent) { AttachTo(parent); }
 	bool IsTopLevel() const { return m_Parent == nullptr; }
 	// Based on a carrier (an air wing on a ship) rather than in a province.
-	bool IsBasedOnCarrier() const { return m_BasedOnCarrier; }
-	void SetBasedOnCarrier(bool onCarrier) { m_BasedOnCarrier = onCarrier; }
+	bool IsBasedOnCarrier() const;
 	// An army carried by a navy or flown by air.
 	CUnit* GetCarryingNavy() const { return m_CarryingNavy; }
 	bool IsCarriedByNavy() const { return m_CarryingNavy != nullptr; }
@@ -663,7 +662,6 @@ private:
 	CCountryTag m_ExpeditionaryOwner;
 	CUnit* m_Parent = nullptr;
 	CUnit* m_CarryingNavy = nullptr;
-	bool m_BasedOnCarrier = false;
 	bool m_CarriedByAir = false;
 	mutable bool m_Written = false;
 	std::vector<int> m_Combats;

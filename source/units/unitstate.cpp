@@ -101,6 +101,11 @@ int CUnit::GetBase() const
 	return province != nullptr ? province->GetId() : 0;
 }
 
+bool CUnit::IsBasedOnCarrier() const
+{
+	return m_pBase != nullptr && m_pBase->IsCarrier();
+}
+
 bool CUnit::IsAtBase() const
 {
 	if (m_pBase == nullptr || m_pLocation == nullptr || m_pBase->GetProvince() != m_pLocation)
