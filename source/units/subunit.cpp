@@ -467,8 +467,7 @@ void CShip::ReadToken(CReader& reader, int key)
 	air->SetGraphicsOwner(fleet->GetGraphicsOwner());
 	air->SetOwner(GetOwner());
 	air->AttachTo(fleet);
-	air->SetBasedOnCarrier(true);
-	m_pCarrierBase->AddUnit(air.get());
+	air->JoinBase(m_pCarrierBase.get());
 	reader.ReadObject(*air);
 	country->AddUnit(air.release());
 }

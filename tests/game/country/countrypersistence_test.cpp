@@ -1,5 +1,6 @@
 // The country block: the save round trip, the reader's error texts and the written form.
 
+#include "../units/unittestkit.h"
 #include "countrytesthelpers.h"
 
 #include "economy/distributionsetting.h"
@@ -270,7 +271,12 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 	make("division", "at sea 1").SetCarryingNavy(&fleet);
 	make("division", "at sea 2").SetCarryingNavy(&fleet);
 	make("division", "in the air").SetCarriedByAir(true);
-	make("air", "on a carrier").SetBasedOnCarrier(true);
+	// The carrier is a ship of the fleet: the air group based on it is written inside
+	// the ship's block, once.
+	CSubUnit* carrier = UnitTestKit::AddSubUnit(fleet, CFixedPoint(1), CFixedPoint(1));
+	carrier->SetName("carrier");
+	CUnit& based = make("air", "on a carrier");
+	based.JoinBase(&static_cast<CShip*>(carrier)->GetCarrierBase());
 	make("air", "wing");
 
 	std::vector<std::string> written;
@@ -281,8 +287,10 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 		for (std::string::size_type at = text.find("name=\""); at != std::string::npos; at = text.find("name=\"", at + 1))
 			written.push_back(text.substr(at + 6, text.find('"', at + 6) - at - 6));
 		// The corps is written inside its army group's block, never on its own.
-		EXPECT_EQ(written, (std::vector<std::string>{"group", "below the group", "fleet", "wing"}));
+		EXPECT_EQ(written,
+		          (std::vector<std::string>{"group", "below the group", "fleet", "carrier", "on a carrier", "wing"}));
 		EXPECT_TRUE(Contains(text, "\narmygroup=\n")) << text;
 	}
+	based.JoinBase(nullptr);
 	germany.GetUnits().RemoveAll();
 }

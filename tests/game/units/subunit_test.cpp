@@ -499,6 +499,9 @@ TEST_F(SubUnitSaves, ShipBlockWithAirBlocksCreatesAirGroupsBelowTheFleet)
 		EXPECT_TRUE(air->IsAir());
 		EXPECT_EQ(air->GetParent(), &fleet);
 		EXPECT_EQ(air->GetOwner(), country->GetTag());
+		// Based on the ship itself, so no airfield is looked for after the read.
+		EXPECT_TRUE(air->IsBasedOnCarrier());
+		EXPECT_EQ(air->GetUnitBase(), &ship->GetCarrierBase());
 		groups.push_back(air);
 	}
 	// The ship writes them back, one "air" block each.
