@@ -1008,6 +1008,10 @@ public:
 	void SetOfficerPool(const CFixedPoint& officers) { m_officers = officers; }
 	void SetOfficersNeeded(int officers) { m_officers_needed = officers; }
 
+	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
+	// The country's level in a technology (0 for none or one never researched).
+	int GetTechnologyLevel(const CTechnologyEntry* technology) const;
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;

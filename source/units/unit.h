@@ -22,6 +22,8 @@
 class CAir;
 class CArmy;
 class CCombat;
+class CConvoy;
+class CCountry;
 class CKyvAI;
 class CMapPoint;
 class CNavy;
@@ -599,6 +601,22 @@ public:
 	// --- save and load (saved parents, counters, order-of-battle data)
 
 	// --- convoy raids
+	// Convoy raids (convoyraid.cpp). A fleet or an air group attacks an enemy convoy
+	// passing through its location: true when a raid was fought, false when nothing was
+	// attacked or the convoy's escort turned the raider away. The raiding orders call it
+	// every 12 hours of their mission.
+	bool RaidConvoys();
+	// The raid strength and the detection: the attack sums convoy_attack (a fleet) or
+	// sea_attack (an air group) x strength / 100 x organisation / 100 over the sub-units;
+	// the detection is the highest surface_detection.
+	void GetRaidValues(CFixedPoint& attack, CFixedPoint& detection) const;
+	// The escort's defence: escorts x 5.000, over the path length when it has one, times
+	// (1 + the convoy owner's escort bonus).
+	static CFixedPoint GetEscortDefence(const CConvoy& convoy);
+	// The strength the ships of a fleet have lost, transports and other ships apart, and
+	// whether it has any ship that is no transport.
+	static void GetConvoyFleetLosses(const CUnit& fleet, CFixedPoint& escortLoss, CFixedPoint& transportLoss,
+	                                 bool& hadEscorts);
 
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
@@ -802,6 +820,12 @@ protected:
 	// --- save and load (saved parents, counters, order-of-battle data)
 
 	// --- convoy raids
+	// The convoy of the location the raider spots (one draw of the game random per
+	// enemy convoy with transports); null when it spots none.
+	CConvoy* SpotConvoy(const CFixedPoint& detection, const CFixedPoint& attack) const;
+	// Builds the convoy's ships present as a fleet of the convoy owner that is never in
+	// play, fights the five rounds against it and books the losses.
+	void FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& baseDamage);
 
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
