@@ -4,8 +4,8 @@
 #include "files/token.h"
 #include "units/unit.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 COrder::~COrder() = default;
 
@@ -35,8 +35,9 @@ bool CConvoyRaid::HourlyUpdate()
 		unit->RaidConvoys();
 		hours = RAID_INTERVAL_HOURS;
 	}
-	const std::string text = std::to_string(hours);
-	SetStatement(GetOrAddKeywordId("raid_hours"), CToken(TOKEN_INT, text.c_str()));
+	char text[12];
+	std::snprintf(text, sizeof(text), "%d", hours);
+	SetStatement(GetOrAddKeywordId("raid_hours"), CToken(TOKEN_INT, text));
 	return true;
 }
 
