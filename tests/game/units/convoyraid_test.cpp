@@ -200,6 +200,13 @@ TEST_F(ConvoyRaids, OnlyEnemyConvoysWithTransportsAreRolledFor)
 	MakeConvoy('E', 0, 4);
 	EXPECT_TRUE(raider.RaidConvoys());
 	EXPECT_EQ(GetGameRandomCount(), before + 1) << "one draw for the one enemy convoy";
+
+	// The rebels are everybody's enemy, at war or not.
+	m_pWorld->Province(1).ClearConvoys();
+	MakeConvoy('R', 0, 4);
+	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_EQ(GetGameRandomCount(), before + 2);
+	EXPECT_EQ(Record('R').size(), 1u);
 }
 
 TEST_F(ConvoyRaids, WithDetectionFiveAConvoyIsSpottedWhenTheDrawModuloFiftyIsBelowFive)
