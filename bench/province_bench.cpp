@@ -217,7 +217,6 @@ public:
 		SetOwner(owner);
 		SetStrength(CFixedPoint(100), CFixedPoint(100));
 		SetTotalStrength(CFixedPoint(100));
-		SetStores(10, 10);
 		SetSubUnitCounts(1, 1);
 	}
 	bool IsProvinceAccessible(const CProvince& province) const override

@@ -216,20 +216,24 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	// The fleet stands where the raider stands, without entering the province's lists.
 	CProvince* location = GetLocationProvince();
 	static_cast<CUnit&>(convoyFleet).m_pLocation = location;
+	// A naval combat for a fleet, a naval bombing for an air group: the raider attacks,
+	// the convoy's ships defend, every ship at combat distance 1.000.
 	CCombat* const bombing = m_pBombing;
-	CCombat combat(CCombat::NAVAL);
+	CCombat combat(CCombat::NAVAL, location != nullptr ? location->GetId() : 0, IsAir());
 	for (CSubUnit* ship : convoyFleet)
 		ship->SetCurrentDistance(ONE);
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetCurrentDistance(ONE);
-	m_CombatList.AddTail(&combat);
+	combat.AddUnit(this, true);
+	combat.AddUnit(&convoyFleet, false);
 	for (int round = 0; round < RAID_ROUNDS; ++round)
 	{
 		// The combat's rounds belong to the combat code; until it fights them the
 		// combat changes nothing and the raider gains what its combats give.
 		GainExperience(ZERO);
 	}
-	m_CombatList.Remove(&combat);
+	combat.RemoveUnit(&convoyFleet, true);
+	combat.RemoveUnit(this, true);
 
 	CFixedPoint escortLoss;
 	CFixedPoint transportLoss;

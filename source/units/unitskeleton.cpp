@@ -8,8 +8,3 @@
 CFixedPoint CUnit::GetStrengthRatio() const { return m_Strength / m_MaxStrength; }
 CFixedPoint CUnit::GetMaxStrength() const { return m_MaxStrength; }
 CFixedPoint CUnit::GetHighestStrength() const { return m_HighestStrength; }
-void CUnit::HourlyUpdate() {}
-void CUnit::DailyUpdate() {}
-void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
-bool CUnit::CanEnterProvince(const CProvince*) const { return true; }
-bool CAir::CanEnterProvince(const CProvince*) const { return true; }

@@ -3,6 +3,7 @@
 // the sample map of data/.
 
 #include "maptesthelpers.h"
+#include "../units/unitneeds.h"
 
 #include "../../common/memorysource.h"
 #include "../modifier_test_helpers.h"
@@ -505,7 +506,6 @@ public:
 		SetStrength(CFixedPoint(100), CFixedPoint(100));
 		SetTotalStrength(CFixedPoint(100));
 		SetRequiredStrengthRatio(CFixedPoint::FromRaw(500));
-		SetStores(10, 10);
 		SetSubUnitCounts(1, 1);
 	}
 	bool IsProvinceAccessible(const CProvince& province) const override
@@ -662,15 +662,15 @@ TEST_F(UnitRulesBay, ArmiesStepIntoEnemyGroundByStrengthSupplyAndAccess)
 		 false, false},
 		{"out of supplies it uses",
 		 [](CTestUnit& unit) {
-			 unit.SetStores(0, 10);
-			 unit.SetConsumption(CFixedPoint(1), CFixedPoint(0));
+			 unit.SetSuppliesRatio(CFixedPoint());
+			 UnitNeeds::AddNeedingSubUnit(unit, "1", "0");
 		 },
 		 false, false, false},
-		{"out of supplies it does not use", [](CTestUnit& unit) { unit.SetStores(0, 10); }, true, true, false},
+		{"out of supplies it does not use", [](CTestUnit& unit) { unit.SetSuppliesRatio(CFixedPoint()); }, true, true, false},
 		{"out of fuel it uses",
 		 [](CTestUnit& unit) {
-			 unit.SetStores(10, 0);
-			 unit.SetConsumption(CFixedPoint(0), CFixedPoint(1));
+			 unit.SetFuelRatio(CFixedPoint());
+			 UnitNeeds::AddNeedingSubUnit(unit, "0", "1");
 		 },
 		 false, false, false},
 	};

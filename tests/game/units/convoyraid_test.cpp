@@ -8,6 +8,7 @@
 #include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
 
+#include "combat/combat.h"
 #include "core/random.h"
 #include "defs/defines.h"
 #include "economy/convoy.h"
@@ -269,8 +270,14 @@ TEST_F(ConvoyRaids, AnAirGroupAttacksWithFiveTimesItsSeaAttack)
 	for (const SCase c : {SCase{2, true}, SCase{3, false}})
 	{
 		CAir& raider = MakeRaider<CAir>({"tactical_bomber"});
+		// A bombing it takes part in already survives the raid's naval bombing.
+		CCombat bombing(CCombat::NAVAL, 1, true);
+		raider.SetBombing(&bombing);
 		CConvoy& convoy = MakeConvoy('E', c.escorts, 1, 1);
 		EXPECT_EQ(raider.RaidConvoys(), c.raided) << c.escorts << " escorts";
+		EXPECT_EQ(raider.GetBombing(), &bombing);
+		EXPECT_FALSE(raider.IsInAnyCombat());
+		raider.SetBombing(nullptr);
 		m_pWorld->Province(1).RemoveConvoy(&convoy);
 	}
 }
