@@ -479,3 +479,16 @@ TEST_F(ConvoyRaids, TheConvoyDamageRecordIsSavedAndReadBack)
 	again.Reset();
 	EXPECT_TRUE(again.GetEntries().empty());
 }
+
+TEST_F(ConvoyRaids, AFleetOnAConvoyRaidRaidsThroughItsHourlyStep)
+{
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	MakeConvoy('E', 0, 3);
+	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
+	for (int hour = 1; hour <= 11; ++hour)
+		raider.HourlyUpdate();
+	EXPECT_TRUE(Record('E').empty()) << "no raid before the 12th hour";
+	raider.HourlyUpdate();
+	EXPECT_EQ(Record('E').size(), 1u);
+	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
+}
