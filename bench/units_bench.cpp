@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -195,14 +196,19 @@ void BM_UnitsHourly(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
+		// The share of the hour spent in the path searches, apart from the units' steps.
+		double searchSeconds = 0.0;
 		auto hour = [&]() {
+			const auto start = std::chrono::steady_clock::now();
 			GiveNewMoves(armies);
+			searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 			ForEveryUnit(armies, [](CUnit& unit) { unit.HourlyUpdate(); });
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)
 			hour();
 		const int searchesBefore = armies.m_Searches;
+		searchSeconds = 0.0;
 		uint64_t allocations = 0;
 		int64_t hours = 0;
 		for (auto _ : state)
@@ -216,6 +222,7 @@ void BM_UnitsHourly(benchmark::State& state)
 		state.counters["moving"] = static_cast<double>(armies.m_Moving.size());
 		state.counters["searches/h"] = hours ? static_cast<double>(armies.m_Searches - searchesBefore) / static_cast<double>(hours) : 0.0;
 		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;
+		state.counters["search ms/h"] = hours ? searchSeconds * 1000.0 / static_cast<double>(hours) : 0.0;
 	}
 	Finish();
 }
