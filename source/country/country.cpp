@@ -18,6 +18,7 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -844,4 +845,9 @@ void CCountry::SetMobilized(bool on)
 		RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier("initial_mobilization"));
 		m_mobilized = false;
 	}
+}
+
+int CCountry::GetTechnologyLevel(const CTechnologyEntry* technology) const
+{
+	return technology != nullptr ? m_technology->GetLevel(technology->GetIndex()) : 0;
 }

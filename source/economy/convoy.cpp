@@ -10,6 +10,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +132,16 @@ void CConvoy::UpdateDesiredEscorts()
 			escorts += 1;
 	}
 	m_DesiredEscorts = escorts;
+}
+
+void CConvoy::TakeLosses(int escorts, int transports, const CCountryTag& attacker, const CProvince* province)
+{
+	(void)attacker;
+	(void)province;
+	m_Escorts = escorts < 0 ? m_Escorts : std::max(m_Escorts - escorts, 0);
+	m_Transports = transports < 0 ? m_Transports : std::max(m_Transports - transports, 0);
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		m_LastAttack = state->GetCurrentDate();
 }
 
 bool CConvoy::IsRouteOpen() const

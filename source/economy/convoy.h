@@ -73,6 +73,10 @@ public:
 	// Test and tool hook: the desired numbers as the convoy code would have refreshed them.
 	void SetDesired(int transports, int escorts) { m_DesiredTransports = transports, m_DesiredEscorts = escorts; }
 
+	// An enemy sank ships of the convoy: the escorts and transports lost go (never below
+	// 0) and today becomes the date of the last attack. The attacker and the province are
+	// what a report of the loss will name once convoys report their losses.
+	void TakeLosses(int escorts, int transports, const CCountryTag& attacker, const CProvince* province);
 	const CKyvDate& GetLastAttack() const { return m_LastAttack; }
 	void SetLastAttack(const CKyvDate& date) { m_LastAttack = date; }
 

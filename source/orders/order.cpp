@@ -1,7 +1,10 @@
 #include "orders/order.h"
 
 #include "files/keywords.h"
+#include "files/token.h"
+#include "units/unit.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 COrder::~COrder() = default;
@@ -13,6 +16,30 @@ int COrder::GetStance() const
 }
 
 CNullOrder::CNullOrder(CUnit* unit) : COrder(unit, GetOrAddKeywordId("none"), 0) {}
+
+int CConvoyRaid::GetHoursToRaid() const
+{
+	const SToken* value = FindValue(GetOrAddKeywordId("raid_hours"));
+	const int hours = value == nullptr ? RAID_INTERVAL_HOURS : std::atoi(value->m_Text.GetCharPtr());
+	return hours < 1 || hours > RAID_INTERVAL_HOURS ? RAID_INTERVAL_HOURS : hours;
+}
+
+bool CConvoyRaid::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (unit == nullptr || !unit->GetPath().IsEmpty())
+		return true;
+	int hours = GetHoursToRaid() - 1;
+	if (hours <= 0)
+	{
+		unit->RaidConvoys();
+		hours = RAID_INTERVAL_HOURS;
+	}
+	char text[12];
+	std::snprintf(text, sizeof(text), "%d", hours);
+	SetStatement(GetOrAddKeywordId("raid_hours"), CToken(TOKEN_INT, text));
+	return true;
+}
 
 bool IsOrderType(int keyword)
 {
@@ -34,5 +61,11 @@ COrder* CreateOrder(CUnit* unit, int keyword, int province)
 		return nullptr;
 	if (keyword == GetOrAddKeywordId("none"))
 		return new CNullOrder(unit);
+	if (keyword == GetOrAddKeywordId("convoy_raid"))
+		return new CConvoyRaid(unit, keyword, province);
+	if (keyword == GetOrAddKeywordId("air_convoy_raid"))
+		return new CAirConvoyRaid(unit, keyword, province);
+	if (keyword == GetOrAddKeywordId("patrol"))
+		return new CPatrolOrder(unit, keyword, province);
 	return new COrder(unit, keyword, province);
 }

@@ -55,8 +55,35 @@ public:
 	bool IsRealOrder() const override { return false; }
 };
 
+// The convoy raid order of a fleet: every 12 hours on station (no path left to walk) the
+// unit raids the enemy convoys passing through its location, and the count starts again.
+// The hours still to go are kept in the order's block ("raid_hours"), so that a save
+// carries them and a loaded game raids in the same hour.
+class CConvoyRaid : public COrder
+{
+public:
+	static constexpr int RAID_INTERVAL_HOURS = 12;
+	using COrder::COrder;
+	bool HourlyUpdate() override;
+	// 1 to 12: the hours until the next raid.
+	int GetHoursToRaid() const;
+};
+
+// The air convoy raid of an air group, and the patrol of a fleet: they raid the same way.
+class CAirConvoyRaid : public CConvoyRaid
+{
+public:
+	using CConvoyRaid::CConvoyRaid;
+};
+class CPatrolOrder : public CConvoyRaid
+{
+public:
+	using CConvoyRaid::CConvoyRaid;
+};
+
 // The keyword ids of the order types, "none" included.
 bool IsOrderType(int keyword);
-// A new order of that type for the unit: the null order for "none", a general order that
-// keeps its block for every other order type, null when the keyword is no order type.
+// A new order of that type for the unit: the null order for "none", the raiding orders
+// for "convoy_raid", "air_convoy_raid" and "patrol", a general order that keeps its block
+// for every other order type, null when the keyword is no order type.
 COrder* CreateOrder(CUnit* unit, int keyword, int province);

@@ -1,22 +1,54 @@
 #pragma once
 // A country's strategic warfare state, kept as read until the politics subsystem is
-// built. The three impacts on national unity are read from the block:
+// built. The three impacts on national unity are read from the block, and the dated
+// entries of convoy damage follow them, one block each:
 //
-//     strategic_warfare = { convoy_impact = -0.500 allies_impact = 0 bombing_impact = -1.250 }
+//     strategic_warfare = { convoy_impact = -0.500 allies_impact = 0 bombing_impact = -1.250
+//                           convoy_loss = { date = "1938.5.1.0" damage = 0.050 } }
 
 #include "core/fixedpoint.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
+
+#include <vector>
 
 class CStrategicWarfare : public COpaqueBlock
 {
 public:
-	void Reset() { Clear(); }
+	// One entry of the record: the damage convoy raids did on a day (negative for a raid
+	// that the escorts turned away).
+	struct SEntry
+	{
+		CKyvDate m_Date;
+		CFixedPoint m_Damage;
+	};
+
+	void Reset()
+	{
+		Clear();
+		m_Entries.clear();
+		m_ReadEntries = 0;
+	}
 	// The monthly national unity impact of sunk convoys, of lost allies and of bombing;
 	// 0 when the block gives none.
 	CFixedPoint GetConvoyImpact() const { return ReadImpact("convoy_impact"); }
 	CFixedPoint GetAlliesImpact() const { return ReadImpact("allies_impact"); }
 	CFixedPoint GetBombingImpact() const { return ReadImpact("bombing_impact"); }
 
+	// The entries, those read first, then those added in the order they were added.
+	const std::vector<SEntry>& GetEntries() const { return m_Entries; }
+	void AddEntry(const CKyvDate& date, const CFixedPoint& damage) { m_Entries.push_back({date, damage}); }
+
+	// The block as read (its entries included); then the entries added since.
+	void ReadBlock(CReader& reader) override;
+	void Write(CWriter& writer) const override;
+
 private:
 	CFixedPoint ReadImpact(const char* key) const;
+	// The "convoy_loss" blocks of the block's own level, in order.
+	void CollectEntries();
+
+	std::vector<SEntry> m_Entries;
+	// How many of the entries the block read holds (they are written with it).
+	size_t m_ReadEntries = 0;
 };

@@ -22,6 +22,8 @@
 class CAir;
 class CArmy;
 class CCombat;
+class CConvoy;
+class CCountry;
 class CKyvAI;
 class CMapPoint;
 class CNavy;
@@ -95,25 +97,14 @@ public:
 	bool IsWritten() const { return m_Written; }
 	void SetWritten(bool written) const { m_Written = written; }
 
-	// The combats the unit fights in, by combat id.
-	const std::vector<int>& GetCombats() const { return m_Combats; }
-	std::vector<int>& GetCombats() { return m_Combats; }
-	bool IsInCombat() const { return !m_Combats.empty(); }
+	// In at least one combat (bombings apart).
+	bool IsInCombat() const { return !m_CombatList.IsEmpty(); }
 
 	EUnitMission GetMission() const { return m_Mission; }
 	void SetMission(EUnitMission mission) { m_Mission = mission; }
 	// Strategic, logistics, runway or installation bombing, port or naval strike, air
 	// interdiction, ground attack.
 	bool IsOnStrikeMission() const;
-
-	// Supplies and fuel used per day.
-	CFixedPoint GetSupplyConsumption() const { return m_SupplyConsumption; }
-	CFixedPoint GetFuelConsumption() const { return m_FuelConsumption; }
-	void SetConsumption(const CFixedPoint& supplies, const CFixedPoint& fuel)
-	{
-		m_SupplyConsumption = supplies;
-		m_FuelConsumption = fuel;
-	}
 
 	// Sub-units (brigades, ships, wings): how many, and how many of them are brigades;
 	// counted from the sub-unit list.
@@ -164,21 +155,10 @@ public:
 	// Standing in its base's province: false without a base; on a carrier only while the
 	// carrier's fleet fights no combat and takes part in no bombing.
 	bool IsAtBase() const;
-	// What the map markers read: moving (a path lies ahead), the attacking side of the
-	// combat where it stands, and how well the local player sees it (0..9: the intel
-	// level the unit takes on entering a province).
+	// What the map markers read: moving (a path lies ahead) and how well the local player
+	// sees it (0..9: the intel level the unit takes on entering a province).
 	bool IsMoving() const { return !m_Path.IsEmpty(); }
-	bool IsAttackerInLocalCombat() const { return m_AttackerInLocalCombat; }
-	void SetAttackerInLocalCombat(bool attacker) { m_AttackerInLocalCombat = attacker; }
 	int GetVisibilityLevel() const { return m_IntelLevel; }
-	// Supplies and fuel carried (0 = none left).
-	int GetSupplies() const { return m_Supplies; }
-	int GetFuel() const { return m_Fuel; }
-	void SetStores(int supplies, int fuel)
-	{
-		m_Supplies = supplies;
-		m_Fuel = fuel;
-	}
 	// Whether the unit may stand in the province: an army needs land with a valid owner
 	// area; a fleet needs an owned land province with a port, a naval base and a valid
 	// owner area, or open sea; an air unit may stand anywhere.
@@ -244,8 +224,6 @@ public:
 	// The highest unit above this one with command level 0 (a theatre command); null
 	// when there is none.
 	CUnit* GetTheatreHQ() const;
-	// Leaves every combat and stops: no order, no movement.
-	void LeaveAllCombats() { m_Combats.clear(); }
 	// The path and the progress along it go, and the order becomes the null order.
 	void Stop();
 
@@ -577,9 +555,60 @@ public:
 	// --- save and load (saved parents, counters, order-of-battle data)
 
 	// --- convoy raids
+	// Convoy raids (convoyraid.cpp). A fleet or an air group attacks an enemy convoy
+	// passing through its location: true when a raid was fought, false when nothing was
+	// attacked or the convoy's escort turned the raider away. The raiding orders call it
+	// every 12 hours of their mission.
+	bool RaidConvoys();
+	// The raid strength and the detection: the attack sums convoy_attack (a fleet) or
+	// sea_attack (an air group) x strength / 100 x organisation / 100 over the sub-units;
+	// the detection is the highest surface_detection.
+	void GetRaidValues(CFixedPoint& attack, CFixedPoint& detection) const;
+	// The escort's defence: escorts x 5.000, over the path length when it has one, times
+	// (1 + the convoy owner's escort bonus).
+	static CFixedPoint GetEscortDefence(const CConvoy& convoy);
+	// The strength the ships of a fleet have lost, transports and other ships apart, and
+	// whether it has any ship that is no transport.
+	static void GetConvoyFleetLosses(const CUnit& fleet, CFixedPoint& escortLoss, CFixedPoint& transportLoss,
+	                                 bool& hadEscorts);
 
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
+	// Supply and fuel (unitsupply.cpp). The daily needs; plain leaves out every modifier.
+	CFixedPoint GetSupplyConsumption(bool plain = false) const;
+	CFixedPoint GetFuelConsumption(bool plain = false) const;
+	// The factor on both needs: the owner's consumption modifier, less what the army
+	// group's leader saves over the links, plus the leaders' consumption trait; at least 0.
+	CFixedPoint GetConsumptionFactor() const;
+	// Once a day: both ratios from the province network or, with the arcade setting, from
+	// the home country's pool; goods move and the country's records are booked.
+	void DrawDailySupplies();
+	// The province where the unit draws: its base's (or its carrier's base's), else its
+	// location, else the home country's acting capital; null when there is none.
+	CProvince* GetSupplyingProvince() const;
+	// A fleet that is not standing at its base's province.
+	bool IsFleetAwayFromBase() const;
+	// Stocks the entered province with some days of the unit's needs from the province it
+	// came from (a land one) or from the owner's pool.
+	void TakeSupplyStock(CProvince* province, bool airborne);
+	// Combat membership: a bombing takes the bombing slot, any other combat joins the list
+	// once.
+	void AddCombat(CCombat* combat);
+	void RemoveCombat(CCombat* combat);
+	// Leaves every combat and the bombing (each combat lets the unit go).
+	void LeaveAllCombats();
+	// A combat of the unit has someone on the other side (bombings only when asked).
+	bool IsEngagedInCombat(bool withBombings) const;
+	// The owner attacks in the local combat of the unit's kind (else in its first combat).
+	bool IsAttackerInLocalCombat() const;
+	// May the unit be ordered to the province (its own location always).
+	bool CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround);
+
+	// Hourly and daily steps (unitupdate.cpp): the attack delay of one hour.
+	void UpdateAttackDelay();
+	// The order is of the type with that keyword id.
+	bool IsOrderOfType(int keyword) const;
+	bool IsOrderOfType(const char* keyword) const;
 	// Values over the sub-units (unitvalues.cpp). Means are sums over the count; a unit
 	// without sub-units has 0 for every sum and mean.
 	static constexpr int NAVAL_CATEGORY_COUNT = 5;
@@ -664,16 +693,10 @@ private:
 	CUnit* m_CarryingNavy = nullptr;
 	bool m_CarriedByAir = false;
 	mutable bool m_Written = false;
-	std::vector<int> m_Combats;
 	EUnitMission m_Mission = EUnitMission::NONE;
-	CFixedPoint m_SupplyConsumption;
-	CFixedPoint m_FuelConsumption;
 	CCountryTag m_Owner;
-	int m_Supplies = 0;
-	int m_Fuel = 0;
 	bool m_Retreating = false;
 	bool m_Disengaging = false;
-	bool m_AttackerInLocalCombat = false;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
@@ -762,6 +785,12 @@ protected:
 	// --- save and load (saved parents, counters, order-of-battle data)
 
 	// --- convoy raids
+	// The convoy of the location the raider spots (one draw of the game random per
+	// enemy convoy with transports); null when it spots none.
+	CConvoy* SpotConvoy(const CFixedPoint& detection, const CFixedPoint& attack) const;
+	// Builds the convoy's ships present as a fleet of the convoy owner that is never in
+	// play, fights the five rounds against it and books the losses.
+	void FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& baseDamage);
 
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
@@ -899,6 +928,11 @@ public:
 	// --- convoy raids
 
 	// --- updates/supply/values
+	// While the transported units weigh more than the fleet can carry, the first of them
+	// with sub-units loses its first one; a unit left empty goes.
+	void DropExcessCargo();
+	// The air groups based on the fleet's carriers join the fleet's combats and bombing.
+	void LaunchCarrierAirGroups();
 
 private:
 	// --- model

@@ -5,6 +5,7 @@
 #include "map/unitbaseprovince.h"
 #include "map/province.h"
 #include "../samplecountries.h"
+#include "combat/combat.h"
 #include "files/keywords.h"
 #include "map/provincetemplate.h"
 #include "markers/unitmarkers.h"
@@ -22,6 +23,18 @@ std::unique_ptr<CUnit> MakeUnit(const char* keyword)
 	auto unit = std::make_unique<CUnit>(GetOrAddKeywordId(keyword));
 	unit->SetOwner(CCountryDataBase::GetInstance().FindTag("GER"));
 	return unit;
+}
+
+// A combat fought elsewhere that a test unit joins on one side.
+CCombat& AttackerCombat()
+{
+	static CCombat combat(CCombat::LAND, 7);
+	return combat;
+}
+CCombat& DefenderCombat()
+{
+	static CCombat combat(CCombat::LAND, 8);
+	return combat;
 }
 
 class UnitMarkers : public ::testing::Test
@@ -53,12 +66,11 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 		{"a moving army", "division", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 1},
 		{"the attacker of the local combat", "division",
 		 [](CUnit& u, CUnit&) {
-			 u.GetCombats().push_back(1);
-			 u.SetAttackerInLocalCombat(true);
+			 AttackerCombat().AddUnit(&u, true);
 			 u.GetPath().AddTail(2);
 		 },
 		 false, 2},
-		{"a defender", "division", [](CUnit& u, CUnit&) { u.GetCombats().push_back(1); }, false, 3},
+		{"a defender", "division", [](CUnit& u, CUnit&) { DefenderCombat().AddUnit(&u, false); }, false, 3},
 		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 4},
 		{"an army aboard a standing fleet at sea", "division", [](CUnit& u, CUnit& f) { u.SetCarryingNavy(&f); },
 		 true, 0},
@@ -84,6 +96,7 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 		EXPECT_EQ(markers.GetStack(c.kind)->GetCounters().back(), unit.get());
 		EXPECT_EQ(markers.GetSlotUnit(c.kind, 0), unit.get());
 		where.RemoveUnitMarker(*unit);
+		unit->LeaveAllCombats();
 	}
 }
 

@@ -1,0 +1,494 @@
+// Convoy raids on a small world built in code: the raider's strength and detection, the
+// escort's defence, the spotting dice, a convoy too strong for the raider, a raid fought
+// against the convoy's ships present, and the raiding orders that call it every 12 hours.
+
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../defstesthelpers.h"
+#include "../gamestate/testworld.h"
+#include "../map/areatesthelpers.h"
+
+#include "combat/combat.h"
+#include "core/random.h"
+#include "defs/defines.h"
+#include "economy/convoy.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "orders/order.h"
+#include "politics/strategicwarfare.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+#include "units/unitvaluesdetail.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+const char* const RAID_TYPES =
+    "destroyer = { type = naval max_strength = 100 convoy_attack = 4 surface_detection = 5 sea_defence = 2 }\n"
+    "transport_ship = { type = naval transport = yes max_strength = 100 }\n"
+    "spotter = { type = naval max_strength = 100 convoy_attack = 1 surface_detection = 60 }\n"
+    "tactical_bomber = { type = air max_strength = 100 sea_attack = 2 convoy_attack = 9 surface_detection = 60 }\n";
+
+CFixedPoint Raw(int raw)
+{
+	return CFixedPoint::FromRaw(raw);
+}
+
+// Only the convoy damage define is set; every other military define is 0.
+void SetConvoyDamage(const char* value)
+{
+	std::string text = "military = {";
+	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
+		text += std::string(" ") + (position == CDefines::STRAT_CONVOY_DAMAGE ? value : "0");
+	text += " }";
+	CDefines::DestroyInstance();
+	DefsTest::ReadFields(*CDefines::GetInstance(), text);
+}
+
+// Provinces 1 (sea, where the raider stands) and 2; GER raids, ENG and ITA sail convoys.
+class ConvoyRaids : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pWorld = std::make_unique<CAreaWorld>(3, std::vector<std::pair<int, int>>{{1, 2}, {1, 3}});
+		m_pWorld->Control(".GE");
+		m_pWorld->Province(1).SetName(CString("North Sea"));
+		m_pWorld->Province(2).SetName(CString("Kiel"));
+		m_pWorld->Province(3).SetName(CString("Dover"));
+		CAreaWorld::Relate('G', 'E', "war");
+		GetSubUnitDataBase().Clear();
+		CMemorySource source(RAID_TYPES, false, "units.txt");
+		GetSubUnitDataBase().LoadFile(source.Reader(), CString("units.txt"));
+		SetConvoyDamage("0.100");
+		GetCurrentGameState()->SetCurrentDate(CKyvDate("1940.3.4"));
+		SetGameRandomSeed(11);
+		SeedGameRandom();
+	}
+	void TearDown() override
+	{
+		for (const std::unique_ptr<CConvoy>& convoy : m_Convoys)
+			m_pWorld->Province(1).RemoveConvoy(convoy.get());
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+			unit->SetLocation(static_cast<CProvince*>(nullptr));
+		m_Units.clear();
+		m_Convoys.clear();
+		CDefines::DestroyInstance();
+		GetSubUnitDataBase().Clear();
+		m_pWorld.reset();
+	}
+
+	template <class T>
+	T& MakeRaider(const std::vector<const char*>& keys, char owner = 'G')
+	{
+		m_Units.push_back(std::make_unique<T>());
+		T& unit = static_cast<T&>(*m_Units.back());
+		unit.SetOwner(TagOf(owner));
+		unit.SetName(CString("1st Raiders"));
+		for (const char* key : keys)
+		{
+			const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(CString(key));
+			EXPECT_NE(type, nullptr) << key;
+			std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(*type);
+			subUnit->SetDefinition(*type);
+			subUnit->SetStrength(CFixedPoint(100));
+			subUnit->SetOrganisation(CFixedPoint(100));
+			unit.AddSubUnit(subUnit.release());
+		}
+		unit.SetLocation(&m_pWorld->Province(1));
+		return unit;
+	}
+
+	// A convoy of the owner from Dover to Kiel through the North Sea, with a path of the
+	// given length.
+	CConvoy& MakeConvoy(char owner, int escorts, int transports, int pathLength = 2)
+	{
+		m_Convoys.push_back(std::make_unique<CConvoy>(TagOf(owner)));
+		CConvoy& convoy = *m_Convoys.back();
+		convoy.SetRoute(3, 2);
+		convoy.SetPath(std::vector<int>(static_cast<size_t>(pathLength), 1));
+		convoy.SetEscorts(escorts);
+		convoy.SetTransports(transports);
+		m_pWorld->Province(1).AddConvoy(&convoy);
+		return convoy;
+	}
+
+	static std::vector<CStrategicWarfare::SEntry> Record(char owner)
+	{
+		return CountryOf(owner).GetStrategicWarfare().GetEntries();
+	}
+
+	std::unique_ptr<CAreaWorld> m_pWorld;
+	std::vector<std::unique_ptr<CUnit>> m_Units;
+	std::vector<std::unique_ptr<CConvoy>> m_Convoys;
+};
+} // namespace
+
+TEST_F(ConvoyRaids, RaidStrengthCountsConvoyAttackForFleetsAndSeaAttackForAirGroups)
+{
+	struct SCase
+	{
+		const char* name;
+		bool air;
+		int strength;
+		int organisation;
+		int attack;     // raw
+		int detection;  // raw
+	};
+	const SCase cases[] = {
+	    {"a full destroyer and a full spotter", false, 100, 100, 5000, 60000},
+	    {"half strength and half organisation give a quarter", false, 50, 50, 1250, 60000},
+	    {"an air group counts sea attack, not convoy attack", true, 100, 100, 2000, 60000},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CUnit& raider = c.air ? static_cast<CUnit&>(MakeRaider<CAir>({"tactical_bomber"}))
+		                      : static_cast<CUnit&>(MakeRaider<CNavy>({"destroyer", "spotter"}));
+		for (CSubUnit* subUnit : raider)
+		{
+			subUnit->SetStrength(CFixedPoint(c.strength));
+			subUnit->SetOrganisation(CFixedPoint(c.organisation));
+		}
+		CFixedPoint attack;
+		CFixedPoint detection;
+		raider.GetRaidValues(attack, detection);
+		EXPECT_EQ(attack.GetRaw(), c.attack);
+		EXPECT_EQ(detection.GetRaw(), c.detection);
+	}
+}
+
+TEST_F(ConvoyRaids, EscortDefenceIsFiveAnEscortSpreadOverThePath)
+{
+	struct SCase
+	{
+		int escorts;
+		int pathLength;
+		int defence;  // raw
+	};
+	const SCase cases[] = {{10, 20, 2500}, {3, 0, 15000}, {0, 5, 0}, {7, 2, 17500}};
+	for (const SCase& c : cases)
+	{
+		CConvoy convoy(TagOf('E'));
+		convoy.SetEscorts(c.escorts);
+		convoy.SetPath(std::vector<int>(static_cast<size_t>(c.pathLength), 1));
+		EXPECT_EQ(CUnit::GetEscortDefence(convoy).GetRaw(), c.defence) << c.escorts << " escorts, path " << c.pathLength;
+	}
+}
+
+TEST_F(ConvoyRaids, OnlyEnemyConvoysWithTransportsAreRolledFor)
+{
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	MakeConvoy('G', 0, 4);   // its own
+	MakeConvoy('I', 0, 4);   // ITA is at peace with GER
+	MakeConvoy('E', 3, 0);   // no transports
+	const int64_t before = GetGameRandomCount();
+	EXPECT_FALSE(raider.RaidConvoys());
+	EXPECT_EQ(GetGameRandomCount(), before) << "no convoy was eligible, so nothing was drawn";
+	EXPECT_TRUE(Record('G').empty());
+	EXPECT_TRUE(Record('I').empty());
+
+	MakeConvoy('E', 0, 4);
+	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_EQ(GetGameRandomCount(), before + 1) << "one draw for the one enemy convoy";
+
+	// The rebels are everybody's enemy, at war or not.
+	m_pWorld->Province(1).ClearConvoys();
+	MakeConvoy('R', 0, 4);
+	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_EQ(GetGameRandomCount(), before + 2);
+	EXPECT_EQ(Record('R').size(), 1u);
+}
+
+TEST_F(ConvoyRaids, WithDetectionFiveAConvoyIsSpottedWhenTheDrawModuloFiftyIsBelowFive)
+{
+	CNavy& raider = MakeRaider<CNavy>({"destroyer"});
+	MakeConvoy('E', 0, 4);
+	constexpr int RAIDS = 200;
+	SetGameRandomSeed(5);
+	SeedGameRandom();
+	std::vector<bool> expected;
+	for (int at = 0; at < RAIDS; ++at)
+		expected.push_back((GetRandomInteger(0, 0) & 0x7fffffff) % 50 < 5);
+	SetGameRandomSeed(5);
+	SeedGameRandom();
+	int spotted = 0;
+	for (int at = 0; at < RAIDS; ++at)
+	{
+		const bool raided = raider.RaidConvoys();
+		EXPECT_EQ(raided, expected[static_cast<size_t>(at)]) << "raid " << at;
+		spotted += raided ? 1 : 0;
+	}
+	EXPECT_EQ(GetGameRandomCount(), RAIDS);
+	EXPECT_GT(spotted, 0);
+	EXPECT_LT(spotted, RAIDS / 4) << "about a tenth of the draws spot";
+}
+
+TEST_F(ConvoyRaids, AWeakEscortReplacesAnEarlierTargetAndAStrongOneIsTakenOnlyFirst)
+{
+	// Attack 1 against: 10 escorts on a path of 2 (25.0), then 0 escorts (0), then 4 (10.0).
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	CConvoy& strong = MakeConvoy('E', 10, 3);
+	CConvoy& weak = MakeConvoy('E', 0, 2);
+	MakeConvoy('E', 4, 5);
+	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_EQ(GetGameRandomCount(), 3);
+	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
+	ASSERT_EQ(Record('E').size(), 1u) << "one raid, one entry";
+	(void)weak;
+
+	// The strong convoy alone: it is the target, and it turns the raider away.
+	m_pWorld->Province(1).ClearConvoys();
+	m_pWorld->Province(1).AddConvoy(&strong);
+	EXPECT_FALSE(raider.RaidConvoys());
+	ASSERT_EQ(Record('E').size(), 2u);
+	EXPECT_EQ(Record('E')[1].m_Damage.GetRaw(), -10) << "minus a tenth of the base damage 0.100";
+	EXPECT_EQ(Record('E')[1].m_Date, CKyvDate("1940.3.4"));
+	m_pWorld->Province(1).ClearConvoys();
+	m_Convoys.clear();
+}
+
+TEST_F(ConvoyRaids, AnAirGroupAttacksWithFiveTimesItsSeaAttack)
+{
+	// Sea attack 2 gives 10 against the escort: 2 escorts on a path of 1 (10.0) are not
+	// above it, 3 escorts (15.0) are.
+	struct SCase
+	{
+		int escorts;
+		bool raided;
+	};
+	for (const SCase c : {SCase{2, true}, SCase{3, false}})
+	{
+		CAir& raider = MakeRaider<CAir>({"tactical_bomber"});
+		// A bombing it takes part in already survives the raid's naval bombing.
+		CCombat bombing(CCombat::NAVAL, 1, true);
+		raider.SetBombing(&bombing);
+		CConvoy& convoy = MakeConvoy('E', c.escorts, 1, 1);
+		EXPECT_EQ(raider.RaidConvoys(), c.raided) << c.escorts << " escorts";
+		EXPECT_EQ(raider.GetBombing(), &bombing);
+		EXPECT_FALSE(raider.IsInAnyCombat());
+		raider.SetBombing(nullptr);
+		m_pWorld->Province(1).RemoveConvoy(&convoy);
+	}
+}
+
+TEST_F(ConvoyRaids, TheTooStrongMessageReachesOnlyTheLocalPlayerAboutItsOwnRaider)
+{
+	CTempFolder folder("zorv-convoy-raid");
+	const std::string types = folder.WriteFile("types.txt", "CONVOY_TOO_STRONG = { log = yes }\n").string();
+	GetMessageHandler()->LoadMessageTypes(CString(types.c_str()), CString((folder.GetPath() / "none.txt").string().c_str()));
+	CRecordingIdler idler;
+	GetCurrentGameState()->SetIdler(&idler);
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	MakeConvoy('E', 10, 2);
+
+	struct SCase
+	{
+		const char* name;
+		const char* player;
+		size_t messages;
+	};
+	const SCase cases[] = {{"no player", nullptr, 0}, {"the player is the convoy's owner", "ENG", 0},
+	                       {"the player raids", "GER", 1}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		GetCurrentGameState()->SetPlayerTag(c.player != nullptr ? CCountryDataBase::GetInstance().FindTag(c.player)
+		                                                        : CCountryTag());
+		EXPECT_FALSE(raider.RaidConvoys());
+		EXPECT_EQ(idler.GetMessageLog().size(), c.messages);
+	}
+	ASSERT_EQ(idler.GetMessageLog().size(), 1u);
+	const CMessage& message = *idler.GetMessageLog().back();
+	EXPECT_EQ(message.GetType()->GetName(), CString("CONVOY_TOO_STRONG"));
+	auto value = [&](const char* key) {
+		for (const SMessageToken& token : message.GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return std::string("<none>");
+	};
+	EXPECT_EQ(value("PROV"), "North Sea");
+	EXPECT_EQ(value("LOCATION"), "North Sea");
+	EXPECT_EQ(value("CONVOY"), "Dover - Kiel");
+	EXPECT_EQ(value("EVIL"), "ENG");
+	EXPECT_EQ(value("UNIT"), "1st Raiders");
+	EXPECT_EQ(message.GetActorTag(), TagOf('G'));
+	EXPECT_EQ(message.GetTargetTag(), TagOf('E'));
+	EXPECT_EQ(Record('E').size(), 3u) << "every turned-away raid is recorded, seen or not";
+	GetCurrentGameState()->SetPlayerTag(CCountryTag());
+	GetCurrentGameState()->SetIdler(nullptr);
+}
+
+TEST_F(ConvoyRaids, TheTemporaryConvoyFleetLeavesNothingBehind)
+{
+	CNavy& raider = MakeRaider<CNavy>({"destroyer", "spotter"});
+	CConvoy& convoy = MakeConvoy('E', 10, 2, 20);
+	CCountry& england = CountryOf('E');
+	england.SetOfficerPool(CFixedPoint(30));
+	const int unitsBefore = england.GetUnits().GetSize();
+	const size_t sunkBefore = GetCurrentGameState()->GetSunkShips().size();
+	const int counterBefore = GetSubUnitCounter();
+	const size_t provinceUnits = static_cast<size_t>(m_pWorld->Province(1).GetUnits().GetSize());
+
+	EXPECT_TRUE(raider.RaidConvoys()) << "an escort of 10 x 5 / 20 = 2.5 is not above the attack 5";
+	EXPECT_EQ(england.GetUnits().GetSize(), unitsBefore);
+	EXPECT_EQ(GetCurrentGameState()->GetSunkShips().size(), sunkBefore) << "no phantom sunk ships";
+	EXPECT_EQ(england.GetOfficerPool().GetRaw(), 30000) << "the convoy owner keeps its officers";
+	EXPECT_EQ(GetSubUnitCounter(), counterBefore) << "the temporary ships take no ids";
+	EXPECT_EQ(static_cast<size_t>(m_pWorld->Province(1).GetUnits().GetSize()), provinceUnits);
+	EXPECT_FALSE(raider.IsInAnyCombat()) << "the raid's combat is gone";
+	EXPECT_EQ(convoy.GetEscorts(), 10);
+	EXPECT_EQ(convoy.GetTransports(), 2);
+	ASSERT_EQ(Record('E').size(), 1u);
+	EXPECT_EQ(Record('E')[0].m_Damage.GetRaw(), 0) << "no ship was lost";
+}
+
+TEST_F(ConvoyRaids, ShipsLostCountTransportsAndEscortsApartAndASmallTransportLossIsNone)
+{
+	struct SCase
+	{
+		const char* name;
+		int destroyerStrength;
+		int transportStrength;
+		int escortsLost;     // raw
+		int transportsLost;  // raw
+		bool takesLosses;
+		int escortsLeft;
+		int transportsLeft;
+	};
+	const SCase cases[] = {
+	    {"nothing lost", 100, 100, 0, 0, false, 4, 6},
+	    {"0.2 transports count as no loss", 100, 90, 0, 200, false, 4, 6},
+	    {"0.4 transports count as one", 100, 80, 0, 1000, true, 4, 5},
+	    {"one escort and 1.5 transports", 50, 25, 1000, 1500, true, 3, 4},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CNavy& fleet = MakeRaider<CNavy>({"destroyer", "transport_ship"});
+		fleet.GetHeadData()->SetStrength(CFixedPoint(c.destroyerStrength));
+		fleet.GetTailData()->SetStrength(CFixedPoint(c.transportStrength));
+		CFixedPoint escortLoss;
+		CFixedPoint transportLoss;
+		bool hadEscorts = false;
+		CUnit::GetConvoyFleetLosses(fleet, escortLoss, transportLoss, hadEscorts);
+		EXPECT_TRUE(hadEscorts);
+		EXPECT_EQ(escortLoss.GetRaw(), (100 - c.destroyerStrength) * 1000);
+		EXPECT_EQ(transportLoss.GetRaw(), (100 - c.transportStrength) * 1000);
+		const CFixedPoint escortsLost = ConvoyRaid::GetEscortsLost(escortLoss);
+		const CFixedPoint transportsLost = ConvoyRaid::GetTransportsLost(transportLoss);
+		EXPECT_EQ(escortsLost.GetRaw(), c.escortsLost);
+		EXPECT_EQ(transportsLost.GetRaw(), c.transportsLost);
+		EXPECT_EQ(escortsLost >= CFixedPoint(1) || transportsLost >= CFixedPoint(1), c.takesLosses);
+
+		CConvoy convoy(TagOf('E'));
+		convoy.SetEscorts(4);
+		convoy.SetTransports(6);
+		if (c.takesLosses)
+			convoy.TakeLosses(UnitValues::RoundHalfToEven(escortsLost), UnitValues::RoundHalfToEven(transportsLost),
+			                  TagOf('G'), &m_pWorld->Province(1));
+		EXPECT_EQ(convoy.GetEscorts(), c.escortsLeft);
+		EXPECT_EQ(convoy.GetTransports(), c.transportsLeft);
+	}
+}
+
+TEST_F(ConvoyRaids, AConvoyLosesNoMoreShipsThanItHasAndRemembersTheDay)
+{
+	CConvoy convoy(TagOf('E'));
+	convoy.SetEscorts(1);
+	convoy.SetTransports(2);
+	convoy.TakeLosses(3, 5, TagOf('G'), &m_pWorld->Province(1));
+	EXPECT_EQ(convoy.GetEscorts(), 0);
+	EXPECT_EQ(convoy.GetTransports(), 0);
+	EXPECT_EQ(convoy.GetLastAttack(), CKyvDate("1940.3.4"));
+	convoy.SetEscorts(2);
+	convoy.TakeLosses(-1, 0, TagOf('G'), nullptr);
+	EXPECT_EQ(convoy.GetEscorts(), 2) << "a negative loss adds no ships";
+}
+
+TEST_F(ConvoyRaids, TheRaidingOrdersRaidEveryTwelveHoursOnStation)
+{
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	MakeConvoy('E', 0, 3);
+	struct SCase
+	{
+		const char* keyword;
+	};
+	for (const SCase c : {SCase{"convoy_raid"}, SCase{"patrol"}, SCase{"air_convoy_raid"}})
+	{
+		SCOPED_TRACE(c.keyword);
+		raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId(c.keyword), 1));
+		auto* order = dynamic_cast<CConvoyRaid*>(raider.GetOrder());
+		ASSERT_NE(order, nullptr);
+		const int64_t before = GetGameRandomCount();
+		for (int hour = 1; hour <= 11; ++hour)
+			EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_EQ(GetGameRandomCount(), before) << "no raid in the first 11 hours";
+		EXPECT_EQ(order->GetHoursToRaid(), 1);
+		EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_EQ(GetGameRandomCount(), before + 1) << "the 12th hour raids the one enemy convoy";
+		EXPECT_EQ(order->GetHoursToRaid(), 12);
+		EXPECT_NE(DefsTest::WrittenFields(*order).find("raid_hours"), std::string::npos) << "a save carries the count";
+	}
+
+	// A raider under way does not count.
+	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
+	auto* order = dynamic_cast<CConvoyRaid*>(raider.GetOrder());
+	ASSERT_NE(order, nullptr);
+	CList<int> path;
+	path.AddTail(2);
+	raider.AddMovement(path, true);
+	for (int hour = 0; hour < 30; ++hour)
+		order->HourlyUpdate();
+	EXPECT_EQ(order->GetHoursToRaid(), 12);
+	raider.CancelMovement(false);
+}
+
+TEST_F(ConvoyRaids, TheConvoyDamageRecordIsSavedAndReadBack)
+{
+	CStrategicWarfare record;
+	DefsTest::ReadFields(record, "convoy_impact = -0.500 convoy_loss = { date = \"1939.9.3.0\" damage = 0.025 } }");
+	ASSERT_EQ(record.GetEntries().size(), 1u);
+	EXPECT_EQ(record.GetEntries()[0].m_Date, CKyvDate("1939.9.3"));
+	EXPECT_EQ(record.GetEntries()[0].m_Damage.GetRaw(), 25);
+	record.AddEntry(CKyvDate("1940.3.4"), Raw(-10));
+	const std::string written = DefsTest::WrittenFields(record);
+
+	CStrategicWarfare again;
+	DefsTest::ReadFields(again, written + " }");
+	ASSERT_EQ(again.GetEntries().size(), 2u);
+	EXPECT_EQ(again.GetEntries()[1].m_Date, CKyvDate("1940.3.4"));
+	EXPECT_EQ(again.GetEntries()[1].m_Damage.GetRaw(), -10);
+	EXPECT_EQ(again.GetConvoyImpact().GetRaw(), -500);
+	// Read and written once more: the same bytes, and no entry written twice.
+	const std::string second = DefsTest::WrittenFields(again);
+	CStrategicWarfare third;
+	DefsTest::ReadFields(third, second + " }");
+	EXPECT_EQ(DefsTest::WrittenFields(third), second);
+	EXPECT_EQ(third.GetEntries().size(), 2u);
+	again.Reset();
+	EXPECT_TRUE(again.GetEntries().empty());
+}
+
+TEST_F(ConvoyRaids, AFleetOnAConvoyRaidRaidsThroughItsHourlyStep)
+{
+	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	MakeConvoy('E', 0, 3);
+	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
+	for (int hour = 1; hour <= 11; ++hour)
+		raider.HourlyUpdate();
+	EXPECT_TRUE(Record('E').empty()) << "no raid before the 12th hour";
+	raider.HourlyUpdate();
+	EXPECT_EQ(Record('E').size(), 1u);
+	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
+}
