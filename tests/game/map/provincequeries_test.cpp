@@ -1,6 +1,7 @@
 // The province's neighbourhood, passage and military queries, and the unit list sums,
 // on small worlds built in code.
 
+#include "../units/unittestkit.h"
 #include "areatesthelpers.h"
 
 #include "combat/combat.h"
@@ -123,15 +124,15 @@ TEST(ProvinceQueries, EnemyNavalStrengthCountsEnemyFleetsInWholeThousands)
 	CAreaWorld world(1, {});
 	CAreaWorld::Relate('G', 'F', "war");
 	const auto french = MakeUnit("navy", 'F', 1);
-	french->SetStrength(CFixedPoint::FromRaw(150999), CFixedPoint::FromRaw(200000));
+	UnitTestKit::AddSubUnit(*french, CFixedPoint::FromRaw(150999), CFixedPoint::FromRaw(200000));
 	const auto frenchArmy = MakeUnit("division", 'F', 2);
-	frenchArmy->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*frenchArmy, CFixedPoint(100), CFixedPoint(100));
 	const auto frenchAir = MakeUnit("air", 'F', 3);
-	frenchAir->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*frenchAir, CFixedPoint(100), CFixedPoint(100));
 	const auto english = MakeUnit("navy", 'E', 4);
-	english->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*english, CFixedPoint(100), CFixedPoint(100));
 	const auto french2 = MakeUnit("navy", 'F', 5);
-	french2->SetStrength(CFixedPoint::FromRaw(2500), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*french2, CFixedPoint::FromRaw(2500), CFixedPoint(100));
 	CList<CUnit*>& units = world.Province(1).GetUnits();
 	for (CUnit* unit : {french.get(), frenchArmy.get(), frenchAir.get(), english.get(), french2.get()})
 		units.AddTail(unit);
@@ -207,14 +208,13 @@ TEST(ProvinceQueries, UnitsCompareStrengthWithMaximumAndHighest)
 {
 	UseSampleCountries();
 	const auto unit = MakeUnit("division", 'G', 1);
-	unit->SetStrength(CFixedPoint(60), CFixedPoint(100));
-	unit->SetHighestStrength(CFixedPoint(80));
+	UnitTestKit::AddSubUnit(*unit, CFixedPoint(60), CFixedPoint(100), CFixedPoint(80));
 	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), 600);
 	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), 750);
-	unit->SetStrength(CFixedPoint(60), CFixedPoint());
-	unit->SetHighestStrength(CFixedPoint());
-	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), -1);
-	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), -1);
+	// Without sub-units the ratio is 0 and nothing stands over a highest strength of 0.
+	const auto empty = MakeUnit("division", 'G', 2);
+	EXPECT_EQ(empty->GetStrengthRatio().GetRaw(), 0);
+	EXPECT_EQ(empty->GetEntryStrengthRatio().GetRaw(), -1);
 }
 
 TEST(ProvinceQueries, UnitsStandWhereTheirKindMay)

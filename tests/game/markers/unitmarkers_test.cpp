@@ -48,22 +48,22 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 	};
 	const SCase cases[] = {
 		{"a standing army", "division", [](CUnit&, CUnit&) {}, false, 0},
-		{"a moving army", "division", [](CUnit& u, CUnit&) { u.SetMoving(true); }, false, 1},
+		{"a moving army", "division", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 1},
 		{"the attacker of the local combat", "division",
 		 [](CUnit& u, CUnit&) {
 			 u.GetCombats().push_back(1);
 			 u.SetAttackerInLocalCombat(true);
-			 u.SetMoving(true);
+			 u.GetPath().AddTail(2);
 		 },
 		 false, 2},
 		{"a defender", "division", [](CUnit& u, CUnit&) { u.GetCombats().push_back(1); }, false, 3},
-		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.SetMoving(true); }, false, 4},
+		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 4},
 		{"an army aboard a standing fleet at sea", "division", [](CUnit& u, CUnit& f) { u.SetCarryingNavy(&f); },
 		 true, 0},
 		{"an army aboard a moving fleet at sea", "division",
 		 [](CUnit& u, CUnit& f) {
 			 u.SetCarryingNavy(&f);
-			 f.SetMoving(true);
+			 f.GetPath().AddTail(2);
 		 },
 		 true, 1},
 		{"an army carried by air", "division", [](CUnit& u, CUnit&) { u.SetCarriedByAir(true); }, false, 4},
@@ -71,7 +71,7 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		fleet->SetMoving(false);
+		fleet->GetPath().RemoveAll();
 		auto unit = MakeUnit(c.keyword);
 		c.prepare(*unit, *fleet);
 		CProvinceTemplate& where = c.atSea ? m_Sea : m_Land;
@@ -180,12 +180,12 @@ TEST_F(UnitMarkers, AnUpdateIntoAFullKindCostsTheShieldButNotTheCounter)
 	for (int index = 0; index < 7; ++index)
 	{
 		moving.push_back(MakeUnit("division"));
-		moving.back()->SetMoving(true);
+		moving.back()->GetPath().AddTail(2);
 		m_Land.AddUnitMarker(*moving.back());
 	}
 	auto unit = MakeUnit("division");
 	m_Land.AddUnitMarker(*unit);
-	unit->SetMoving(true);
+	unit->GetPath().AddTail(2);
 	m_Land.UpdateUnitMarker(*unit);
 	const CUnitMarkers& markers = m_Land.GetUnitMarkers();
 	EXPECT_EQ(markers.GetKind(unit.get()), 1);
