@@ -226,7 +226,6 @@ public:
 		brigade->SetStrength(CFixedPoint(100));
 		AddSubUnit(brigade);
 		GetWorkingSubUnits().AddTail(brigade);
-		SetStores(10, 10);
 	}
 	bool IsProvinceAccessible(const CProvince& province) const override
 	{

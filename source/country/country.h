@@ -60,6 +60,7 @@ class CTechnologyStatus;
 class CTechnologyEntry;
 class CBuilding;
 class CSubUnitDefinition;
+class CCombat;
 class CUnit;
 class COwnerArea;
 class CAlliedAreaGroup;
@@ -1008,6 +1009,15 @@ public:
 	void SetOfficerPool(const CFixedPoint& officers) { m_officers = officers; }
 	void SetOfficersNeeded(int officers) { m_officers_needed = officers; }
 
+	// Unit supply records (the units' daily draw) ---------------------------------------
+	// Goods pools the daily supply draw books into, for statistics only: the needs of
+	// the units supplied through the country's provinces, and the needs and the amounts
+	// drawn of the units standing at its acting capital. The first two empty every day
+	// with the usage pools.
+	static constexpr int POOL_UNIT_NEED = 20;
+	static constexpr int POOL_UNIT_CAPITAL_NEED = 21;
+	static constexpr int POOL_UNIT_CAPITAL_DRAWN = 14;
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
@@ -1035,7 +1045,7 @@ private:
 	void LinkOverlord();
 
 	// Working lists of the recalculation, kept to spare allocations on every call.
-	std::vector<int> m_seen_combats;
+	std::vector<const CCombat*> m_seen_combats;
 	std::vector<CCountryTag> m_faction_members;
 
 public:
@@ -1409,8 +1419,6 @@ public:
 
 
 	// Country routines: hourly/daily/monthly steps
-	// Units the hourly step removes, gathered before they go (kept to spare allocations).
-	std::vector<CUnit*> m_hourly_doomed;
 
 	// Trade, convoys, units coming home, sub-unit names
 	// The trade routes gathered for the AI script (AIGetTradeRoutes), not owned.

@@ -78,11 +78,6 @@ int CCountryEnvironment::GetGameplayOption(int) const
 	return 0;
 }
 
-int CCountryEnvironment::GetCombatLocation(int) const
-{
-	return 0;
-}
-
 void CCountryEnvironment::OnCountryChanged(const CCountryTag&) {}
 
 void CCountryEnvironment::AddRefreshRequest(int) {}

@@ -72,8 +72,6 @@ public:
 	virtual bool IsGameRunning() const;
 	// The game-play options of the game ("setgameplayoptions"), by index; 0 when unset.
 	virtual int GetGameplayOption(int index) const;
-	// The province a combat is fought in, 0 when the combat is unknown.
-	virtual int GetCombatLocation(int combat) const;
 	// Tells the screen that a country's data changed; nothing without a screen.
 	virtual void OnCountryChanged(const CCountryTag& country);
 	// Asks the game state to refresh a country's view (-1: every country).

@@ -59,6 +59,10 @@ void CCountry::UpdateExpeditionaryForces()
 {
 	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
 	CUnit* expired = nullptr;
+	// The walk holds the list's lock, so that a unit removed during its daily step is only
+	// marked until the walk ends.
+	const bool walkOwnsLock = !m_units.IsLocked();
+	m_units.Lock();
 	for (CUnit* unit : m_units)
 	{
 		if (unit == nullptr)
@@ -68,6 +72,8 @@ void CCountry::UpdateExpeditionaryForces()
 			expired = unit;
 		unit->DailyUpdate();
 	}
+	if (walkOwnsLock)
+		m_units.UnlockAndPurge();
 	// One force a day goes home: the first found, if it is still this country's.
 	if (expired != nullptr && expired->GetOwner() == m_tag && m_units.Contains(expired))
 		ReturnExpeditionaryForce(expired);

@@ -3,6 +3,7 @@
 
 #include "country/country.h"
 
+#include "combat/combat.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/construction.h"
@@ -61,7 +62,7 @@ void CCountry::CountUnits()
 	}
 
 	// A combat several of the country's armies fight in counts once.
-	std::vector<int>& seenCombats = m_seen_combats;
+	std::vector<const CCombat*>& seenCombats = m_seen_combats;
 	seenCombats.clear();
 	const int rebels = countries.FindTag("REB").GetIndex();
 	for (const CUnit* unit : m_units)
@@ -79,12 +80,12 @@ void CCountry::CountUnits()
 		}
 		if (!unit->IsArmy() || !unit->IsInCombat())
 			continue;
-		for (int combat : unit->GetCombats())
+		for (const CCombat* combat : unit->GetCombatList())
 		{
 			if (std::find(seenCombats.begin(), seenCombats.end(), combat) != seenCombats.end())
 				continue;
 			seenCombats.push_back(combat);
-			const SCountryProvince* location = environment.GetProvince(environment.GetCombatLocation(combat));
+			const SCountryProvince* location = environment.GetProvince(combat->GetLocation());
 			const int controller = location != nullptr ? location->m_Controller : 0;
 			if (controller == m_tag.GetIndex())
 			{

@@ -92,24 +92,24 @@ void CCountry::HourlyUpdate()
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_owned_provinces.IsEmpty() || m_government_in_exile;
-	// 1. Units; the next node is taken first, so that the current unit may go.
+	// 1. Units, in list order. The list is locked for the walk: a unit removed meanwhile
+	// (combat may delete units inside their hourly step, and a fleet takes its cargo with
+	// it) is only marked, skipped by the walk and purged after it.
 	if (!m_units.IsEmpty())
 	{
-		std::vector<CUnit*>& doomed = m_hourly_doomed;
-		doomed.clear();
+		const bool walkOwnsLock = !m_units.IsLocked();
+		m_units.Lock();
 		for (CUnit* unit : m_units)
 		{
 			if (unit == nullptr)
 				continue;
 			unit->HourlyUpdate();
-			// step 1.2, the empty army of a computer-run country, joins with the units'
-			// brigades: until the military code keeps them, no unit counts its sub-units.
-			if (!keepsUnits)
-				doomed.push_back(unit);
+			// A country that holds no province keeps no units.
+			if (!keepsUnits && m_units.Contains(unit))
+				environment.DeleteUnitChecked(unit, *this);
 		}
-		for (CUnit* unit : doomed)
-			environment.DeleteUnitChecked(unit, *this);
-		doomed.clear();
+		if (walkOwnsLock)
+			m_units.UnlockAndPurge();
 	}
 	// 2.
 	RecountUnits();

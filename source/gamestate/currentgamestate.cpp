@@ -245,7 +245,7 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteInt(Key("unit"), m_SubUnitCounter);
 	// Not in older saves: a loaded game goes on giving leaders the ids the saving game
 	// would have given, whatever leaders were made and lost before.
-	writer.WriteInt(Key("leader"), static_cast<int>(GetLeaderIdCounter()));
+	writer.WriteInt(Key("leader"), GetLeaderCounter());
 	// The game random as it stands: every machine that loads the save goes on with the
 	// same numbers. The draw count may pass the range of an int, so it is a text.
 	writer.WriteInt(Key("seed"), GetGameRandomSeed());
@@ -356,9 +356,9 @@ void CGameState::ReadToken(CReader& reader, int key)
 	else if (key == Key("leader"))
 	{
 		// Leaders already known keep their ids: the counter never falls below them.
-		if (ReadCounter(reader, "leader", m_LeaderCounter) && static_cast<unsigned>(m_LeaderCounter) > GetLeaderIdCounter())
-			SetLeaderIdCounter(static_cast<unsigned>(m_LeaderCounter));
-		m_LeaderCounter = static_cast<int>(GetLeaderIdCounter());
+		int counter = GetLeaderCounter();
+		if (ReadCounter(reader, "leader", counter) && static_cast<unsigned>(counter) > GetLeaderIdCounter())
+			SetLeaderIdCounter(static_cast<unsigned>(counter));
 	}
 	else if (key == Key("seed"))
 	{
@@ -1100,6 +1100,11 @@ CID CGameState::NextReferenceId()
 	return CID(42, m_ConvoyCounter++);
 }
 
+int CGameState::GetLeaderCounter() const
+{
+	return static_cast<int>(GetLeaderIdCounter());
+}
+
 CID CGameState::NextTheatreId()
 {
 	return CID(45, m_TheatreCounter++);
@@ -1150,8 +1155,7 @@ void SetSubUnitCounter(int value)
 
 int GetLeaderCounter()
 {
-	// The leaders keep their own counter; the game state's copy is only what a save gave.
-	return static_cast<int>(GetLeaderIdCounter());
+	return GetCurrentGameState()->GetLeaderCounter();
 }
 
 int GetConvoyCounter()

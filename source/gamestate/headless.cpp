@@ -466,7 +466,10 @@ CString FormatCountryDump(CCountry& country)
 		if (unit == nullptr)
 			continue;
 		const std::string name = unit->GetName().GetStdString();
-		text += "unit: " + (name.empty() ? std::string("?") : name) + " at " + provinceText(unit->GetLocation()) + "\n";
+		// Organisation regained and the day's supplies and fuel drawn show here.
+		text += "unit: " + (name.empty() ? std::string("?") : name) + " at " + provinceText(unit->GetLocation()) +
+		        " organisation " + fixed(unit->GetAverageOrganisation()) + " supplies " + fixed(unit->GetSuppliesRatio()) +
+		        " fuel " + fixed(unit->GetFuelRatio()) + "\n";
 	}
 	return CString(text.c_str());
 }

@@ -207,9 +207,9 @@ bool CPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvince* to,
 		// below which the unit does not press into enemy ground.
 		if (unit->GetStrengthRatio() < unit->GetRequiredStrengthRatio())
 			return false;
-		if (unit->GetSupplies() == 0 && unit->GetSupplyConsumption().GetRaw() > 0)
+		if (unit->GetSuppliesRatio().GetRaw() == 0 && unit->GetSupplyConsumption().GetRaw() > 0)
 			return false;
-		if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuel() == 0)
+		if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuelRatio().GetRaw() == 0)
 			return false;
 	}
 	// Military access: an army standing in a host's land may not step into a country it

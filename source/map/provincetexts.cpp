@@ -91,10 +91,10 @@ const char* UnitWarning(const CProvince& province, const CUnit& unit)
 	if (land && !unit.IsProvinceAccessible(province))
 		return country && country->CanMoveInto(&province) ? "UTM_NO_INFRA" : "UTM_NO_ACCESS";
 	const bool hostile = country != nullptr && country->IsEnemy(province.GetController());
-	if (unit.IsArmy() && !unit.IsCarriedByNavy() && hostile && unit.GetSupplies() <= 0 &&
+	if (unit.IsArmy() && !unit.IsCarriedByNavy() && hostile && unit.GetSuppliesRatio().GetRaw() <= 0 &&
 	    unit.GetSupplyConsumption().GetRaw() > 0)
 		return "UTM_LACK_OF_SUPPLIES";
-	if (unit.GetFuelConsumption().GetRaw() > 0 && hostile && unit.GetFuel() <= 0)
+	if (unit.GetFuelConsumption().GetRaw() > 0 && hostile && unit.GetFuelRatio().GetRaw() <= 0)
 		return "UTM_LACK_OF_FUEL";
 	return nullptr;
 }

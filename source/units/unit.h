@@ -96,25 +96,14 @@ public:
 	bool IsWritten() const { return m_Written; }
 	void SetWritten(bool written) const { m_Written = written; }
 
-	// The combats the unit fights in, by combat id.
-	const std::vector<int>& GetCombats() const { return m_Combats; }
-	std::vector<int>& GetCombats() { return m_Combats; }
-	bool IsInCombat() const { return !m_Combats.empty(); }
+	// In at least one combat (bombings apart).
+	bool IsInCombat() const { return !m_CombatList.IsEmpty(); }
 
 	EUnitMission GetMission() const { return m_Mission; }
 	void SetMission(EUnitMission mission) { m_Mission = mission; }
 	// Strategic, logistics, runway or installation bombing, port or naval strike, air
 	// interdiction, ground attack.
 	bool IsOnStrikeMission() const;
-
-	// Supplies and fuel used per day.
-	CFixedPoint GetSupplyConsumption() const { return m_SupplyConsumption; }
-	CFixedPoint GetFuelConsumption() const { return m_FuelConsumption; }
-	void SetConsumption(const CFixedPoint& supplies, const CFixedPoint& fuel)
-	{
-		m_SupplyConsumption = supplies;
-		m_FuelConsumption = fuel;
-	}
 
 	// Sub-units (brigades, ships, wings): how many, and how many of them are brigades;
 	// counted from the sub-unit list.
@@ -165,21 +154,10 @@ public:
 	// An air unit or a fleet standing at its base (airfield or port).
 	bool IsAtBase() const { return m_AtBase; }
 	void SetAtBase(bool atBase) { m_AtBase = atBase; }
-	// What the map markers read: moving (a path lies ahead), the attacking side of the
-	// combat where it stands, and how well the local player sees it (0..9: the intel
-	// level the unit takes on entering a province).
+	// What the map markers read: moving (a path lies ahead) and how well the local
+	// player sees it (0..9: the intel level the unit takes on entering a province).
 	bool IsMoving() const { return !m_Path.IsEmpty(); }
-	bool IsAttackerInLocalCombat() const { return m_AttackerInLocalCombat; }
-	void SetAttackerInLocalCombat(bool attacker) { m_AttackerInLocalCombat = attacker; }
 	int GetVisibilityLevel() const { return m_IntelLevel; }
-	// Supplies and fuel carried (0 = none left).
-	int GetSupplies() const { return m_Supplies; }
-	int GetFuel() const { return m_Fuel; }
-	void SetStores(int supplies, int fuel)
-	{
-		m_Supplies = supplies;
-		m_Fuel = fuel;
-	}
 	// Whether the unit may stand in the province: an army needs land with a valid owner
 	// area; a fleet needs an owned land province with a port, a naval base and a valid
 	// owner area, or open sea; an air unit may stand anywhere.
@@ -245,8 +223,6 @@ public:
 	// The highest unit above this one with command level 0 (a theatre command); null
 	// when there is none.
 	CUnit* GetTheatreHQ() const;
-	// Leaves every combat and stops: no order, no movement.
-	void LeaveAllCombats() { m_Combats.clear(); }
 	// The path and the progress along it go, and the order becomes the null order.
 	void Stop();
 
@@ -581,6 +557,41 @@ public:
 
 	// --- updates/supply/values (hourly and daily updates, values and composition,
 	// supply and fuel, convoy raids)
+	// Supply and fuel (unitsupply.cpp). The daily needs; plain leaves out every modifier.
+	CFixedPoint GetSupplyConsumption(bool plain = false) const;
+	CFixedPoint GetFuelConsumption(bool plain = false) const;
+	// The factor on both needs: the owner's consumption modifier, less what the army
+	// group's leader saves over the links, plus the leaders' consumption trait; at least 0.
+	CFixedPoint GetConsumptionFactor() const;
+	// Once a day: both ratios from the province network or, with the arcade setting, from
+	// the home country's pool; goods move and the country's records are booked.
+	void DrawDailySupplies();
+	// The province where the unit draws: its base's (or its carrier's base's), else its
+	// location, else the home country's acting capital; null when there is none.
+	CProvince* GetSupplyingProvince() const;
+	// A fleet that is not standing at its base's province.
+	bool IsFleetAwayFromBase() const;
+	// Stocks the entered province with some days of the unit's needs from the province it
+	// came from (a land one) or from the owner's pool.
+	void TakeSupplyStock(CProvince* province, bool airborne);
+	// Combat membership: a bombing takes the bombing slot, any other combat joins the list
+	// once.
+	void AddCombat(CCombat* combat);
+	void RemoveCombat(CCombat* combat);
+	// Leaves every combat and the bombing (each combat lets the unit go).
+	void LeaveAllCombats();
+	// A combat of the unit has someone on the other side (bombings only when asked).
+	bool IsEngagedInCombat(bool withBombings) const;
+	// The owner attacks in the local combat of the unit's kind (else in its first combat).
+	bool IsAttackerInLocalCombat() const;
+	// May the unit be ordered to the province (its own location always).
+	bool CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround);
+
+	// Hourly and daily steps (unitupdate.cpp): the attack delay of one hour.
+	void UpdateAttackDelay();
+	// The order is of the type with that keyword id.
+	bool IsOrderOfType(int keyword) const;
+	bool IsOrderOfType(const char* keyword) const;
 	// Values over the sub-units (unitvalues.cpp). Means are sums over the count; a unit
 	// without sub-units has 0 for every sum and mean.
 	static constexpr int NAVAL_CATEGORY_COUNT = 5;
@@ -666,17 +677,11 @@ private:
 	bool m_BasedOnCarrier = false;
 	bool m_CarriedByAir = false;
 	mutable bool m_Written = false;
-	std::vector<int> m_Combats;
 	EUnitMission m_Mission = EUnitMission::NONE;
-	CFixedPoint m_SupplyConsumption;
-	CFixedPoint m_FuelConsumption;
 	CCountryTag m_Owner;
-	int m_Supplies = 0;
-	int m_Fuel = 0;
 	bool m_Retreating = false;
 	bool m_Disengaging = false;
 	bool m_AtBase = false;
-	bool m_AttackerInLocalCombat = false;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
@@ -902,6 +907,11 @@ public:
 	// --- convoy raids
 
 	// --- updates/supply/values
+	// While the transported units weigh more than the fleet can carry, the first of them
+	// with sub-units loses its first one; a unit left empty goes.
+	void DropExcessCargo();
+	// The air groups based on the fleet's carriers join the fleet's combats and bombing.
+	void LaunchCarrierAirGroups();
 
 private:
 	// --- model

@@ -249,14 +249,13 @@ CFixedPoint GetUnitLeaderModifier(const CUnit& unit, const char* effect)
 
 bool IsUnitOnStrategicRedeployment(const CUnit& unit)
 {
-	(void)unit;
-	return false;
+	static const int keyword = GetKeywordId(CString("strategic_redeployment"));
+	return unit.IsOrderOfType(keyword);
 }
 
 CFixedPoint GetUnitSuppliesRatio(const CUnit& unit)
 {
-	(void)unit;
-	return ONE;
+	return unit.GetSuppliesRatio();
 }
 
 bool IsLandProvince(const CProvince& province) { return province.GetTemplate() != nullptr && province.GetTemplate()->IsLand(); }

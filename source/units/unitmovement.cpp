@@ -78,13 +78,10 @@ CString Localised(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-// The order-type questions that movement asks. Orders of this build keep only their
-// block, so no unit is under a strategic redeployment, support-attack or patrol order.
+// The order-type questions that movement asks.
 bool HasOrderOfType(const CUnit& unit, const char* type)
 {
-	(void)unit;
-	(void)type;
-	return false;
+	return unit.IsOrderOfType(type);
 }
 
 // The local player sees the unit fully when it is its own, shares its faction or is

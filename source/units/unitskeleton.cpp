@@ -5,8 +5,3 @@
 #include "defs/mappoint.h"
 
 
-void CUnit::HourlyUpdate() {}
-void CUnit::DailyUpdate() {}
-void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }
-bool CUnit::CanEnterProvince(const CProvince*) const { return true; }
-bool CAir::CanEnterProvince(const CProvince*) const { return true; }

@@ -3,6 +3,7 @@
 
 #include "../units/unittestkit.h"
 #include "countrytesthelpers.h"
+#include "../units/unitneeds.h"
 
 #include "../../common/keywordtable.h"
 
@@ -12,6 +13,8 @@
 #include "map/building.h"
 #include "politics/spypresence.h"
 #include "units/unit.h"
+
+#include <map>
 
 using namespace CountryTest;
 
@@ -83,11 +86,19 @@ protected:
 	{
 		m_Units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
 		CUnit& unit = *m_Units.back();
-		unit.GetCombats() = std::move(combats);
+		for (int combat : combats)
+		{
+			std::unique_ptr<CCombat>& made = m_Combats[combat];
+			if (made == nullptr)
+				made = std::make_unique<CCombat>(CCombat::LAND, m_CombatLocations[combat]);
+			unit.AddCombat(made.get());
+		}
 		owner.GetUnits().AddTail(&unit);
 		return unit;
 	}
 
+	std::map<int, int> m_CombatLocations;  // combat number -> province
+	std::map<int, std::unique_ptr<CCombat>> m_Combats;
 	std::vector<std::unique_ptr<CUnit>> m_Units;
 };
 
@@ -219,7 +230,7 @@ TEST_F(CountryRecalculation, CombatAndMissionCounters)
 	// Combats: 1 in FRA's province 10 (at war with GER), 2 in FRA's 11, 3 at home in 1,
 	// 4 in ITA's 20 (no war), 5 in a province the rebels hold.
 	CCountry& germany = Country("GER");
-	m_Environment.m_Combats = {{1, 10}, {2, 11}, {3, 1}, {4, 20}, {5, 30}};
+	m_CombatLocations = {{1, 10}, {2, 11}, {3, 1}, {4, 20}, {5, 30}};
 	m_Environment.m_Provinces[30].m_Controller = CCountryDataBase::GetInstance().FindTag("REB").GetIndex();
 	SetRelation(Country("FRA"), "GER", "war = yes");
 
@@ -264,10 +275,10 @@ TEST_F(CountryRecalculation, CombatAndMissionCounters)
 TEST_F(CountryRecalculation, DailyUsageFollowsTheGameplayOption)
 {
 	CCountry& germany = Country("GER");
-	MakeUnit(germany, "army").SetConsumption(CFixedPoint(2), CFixedPoint(1));
-	MakeUnit(germany, "navy").SetConsumption(CFixedPoint::FromRaw(-500), CFixedPoint(3));  // negatives add nothing
+	UnitNeeds::AddNeedingSubUnit(MakeUnit(germany, "army"), "2", "1");
+	UnitNeeds::AddNeedingSubUnit(MakeUnit(germany, "navy"), "-0.5", "3");  // negatives add nothing
 	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("army")));
-	m_Units.back()->SetConsumption(CFixedPoint(1), CFixedPoint());
+	UnitNeeds::AddNeedingSubUnit(*m_Units.back(), "1", "0");
 	germany.GetLentUnits().AddTail(m_Units.back().get());
 	CGoodsPool& usage = germany.GetGoodsPool(CCountry::POOL_USAGE);
 	usage.Set(2, CFixedPoint(7));

@@ -115,11 +115,6 @@ public:
 		const auto it = m_Options.find(index);
 		return it == m_Options.end() ? 0 : it->second;
 	}
-	int GetCombatLocation(int combat) const override
-	{
-		const auto it = m_Combats.find(combat);
-		return it == m_Combats.end() ? 0 : it->second;
-	}
 	void OnCountryChanged(const CCountryTag& country) override { m_Changed.emplace_back(country.GetTag()); }
 	void AddRefreshRequest(int country) override { m_RefreshRequests.push_back(country); }
 
@@ -193,7 +188,6 @@ public:
 	int m_Difficulty = 2;
 	bool m_Running = false;
 	std::map<int, int> m_Options;
-	std::map<int, int> m_Combats;  // combat id -> province
 	std::vector<std::string> m_Changed;
 	std::vector<int> m_RefreshRequests;
 	std::deque<STestFaction> m_Factions;

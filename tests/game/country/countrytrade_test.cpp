@@ -10,6 +10,7 @@
 #include "../map/areatesthelpers.h"
 #include "countrytesthelpers.h"
 
+#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
@@ -347,7 +348,8 @@ TEST_F(CountryTrade, AShatteredUnitGoesHomeWithATenthOfItsStrength)
 		auto* unit = new CUnit(GetKeywordId("division"));
 		unit->SetLocation(2);
 		UnitTestKit::AddSubUnit(*unit, Raw(c.strength), CFixedPoint(100));
-		unit->GetCombats().push_back(4);
+		CCombat fight(CCombat::LAND, 2);
+		unit->AddCombat(&fight);
 		Germany().AddUnit(unit);
 
 		Germany().ShatterUnit(unit);

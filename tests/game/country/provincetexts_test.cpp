@@ -3,6 +3,7 @@
 // and the enumerations of provinces and countries.
 
 #include "../map/areatesthelpers.h"
+#include "../units/unitneeds.h"
 #include "country/listtexts.h"
 #include "defs/modifierdefinition.h"
 #include "dialogs/messagetext.h"
@@ -222,14 +223,15 @@ TEST_F(ProvinceTexts, TheUnitWarningComesBeforeTheName)
 	};
 	CUnit army(GetOrAddKeywordId("division"));
 	army.SetOwner(TagOf('G'));
-	army.SetConsumption(CFixedPoint(1), CFixedPoint(1));
+	UnitNeeds::AddNeedingSubUnit(army, "1", "1");
 	SProvinceTooltipContext context;
 	context.player = TagOf('G');
 	context.mapMode = 12;
 	context.selectedUnit = &army;
 	for (const SCase& c : cases)
 	{
-		army.SetStores(c.supplies, c.fuel);
+		army.SetSuppliesRatio(CFixedPoint(c.supplies));
+		army.SetFuelRatio(CFixedPoint(c.fuel));
 		EXPECT_EQ(Str(w[c.province]->GetMoveTooltip(&context).header), c.header);
 	}
 }

@@ -4,6 +4,7 @@
 
 #include "../units/unittestkit.h"
 #include "maptesthelpers.h"
+#include "../units/unitneeds.h"
 
 #include "../../common/memorysource.h"
 #include "../modifier_test_helpers.h"
@@ -506,7 +507,6 @@ public:
 		// One sub-unit of strength 100, also in the working list the safe finders weigh;
 		// the required strength ratio is 0.5 (officer ratio 1, no experience, no leader).
 		GetWorkingSubUnits().AddTail(UnitTestKit::AddSubUnit(*this, CFixedPoint(100), CFixedPoint(100)));
-		SetStores(10, 10);
 	}
 	// The one sub-unit's strength and its type's maximum.
 	void SetBrigadeStrength(const CFixedPoint& strength, const CFixedPoint& maxStrength)
@@ -679,15 +679,15 @@ TEST_F(UnitRulesBay, ArmiesStepIntoEnemyGroundByStrengthSupplyAndAccess)
 		{"no sub-units", [](CTestUnit& unit) { unit.RemoveSubUnits(); }, false, false, false},
 		{"out of supplies it uses",
 		 [](CTestUnit& unit) {
-			 unit.SetStores(0, 10);
-			 unit.SetConsumption(CFixedPoint(1), CFixedPoint(0));
+			 unit.SetSuppliesRatio(CFixedPoint());
+			 UnitNeeds::AddNeedingSubUnit(unit, "1", "0");
 		 },
 		 false, false, false},
-		{"out of supplies it does not use", [](CTestUnit& unit) { unit.SetStores(0, 10); }, true, true, false},
+		{"out of supplies it does not use", [](CTestUnit& unit) { unit.SetSuppliesRatio(CFixedPoint()); }, true, true, false},
 		{"out of fuel it uses",
 		 [](CTestUnit& unit) {
-			 unit.SetStores(10, 0);
-			 unit.SetConsumption(CFixedPoint(0), CFixedPoint(1));
+			 unit.SetFuelRatio(CFixedPoint());
+			 UnitNeeds::AddNeedingSubUnit(unit, "0", "1");
 		 },
 		 false, false, false},
 	};

@@ -3,6 +3,7 @@
 // stacks that keep every unit's counter.
 
 #include "../samplecountries.h"
+#include "combat/combat.h"
 #include "files/keywords.h"
 #include "map/provincetemplate.h"
 #include "markers/unitmarkers.h"
@@ -20,6 +21,18 @@ std::unique_ptr<CUnit> MakeUnit(const char* keyword)
 	auto unit = std::make_unique<CUnit>(GetOrAddKeywordId(keyword));
 	unit->SetOwner(CCountryDataBase::GetInstance().FindTag("GER"));
 	return unit;
+}
+
+// A combat fought elsewhere that a test unit joins on one side.
+CCombat& AttackerCombat()
+{
+	static CCombat combat(CCombat::LAND, 7);
+	return combat;
+}
+CCombat& DefenderCombat()
+{
+	static CCombat combat(CCombat::LAND, 8);
+	return combat;
 }
 
 class UnitMarkers : public ::testing::Test
@@ -51,12 +64,11 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 		{"a moving army", "division", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 1},
 		{"the attacker of the local combat", "division",
 		 [](CUnit& u, CUnit&) {
-			 u.GetCombats().push_back(1);
-			 u.SetAttackerInLocalCombat(true);
+			 AttackerCombat().AddUnit(&u, true);
 			 u.GetPath().AddTail(2);
 		 },
 		 false, 2},
-		{"a defender", "division", [](CUnit& u, CUnit&) { u.GetCombats().push_back(1); }, false, 3},
+		{"a defender", "division", [](CUnit& u, CUnit&) { DefenderCombat().AddUnit(&u, false); }, false, 3},
 		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 4},
 		{"an army aboard a standing fleet at sea", "division", [](CUnit& u, CUnit& f) { u.SetCarryingNavy(&f); },
 		 true, 0},
@@ -82,6 +94,7 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 		EXPECT_EQ(markers.GetStack(c.kind)->GetCounters().back(), unit.get());
 		EXPECT_EQ(markers.GetSlotUnit(c.kind, 0), unit.get());
 		where.RemoveUnitMarker(*unit);
+		unit->LeaveAllCombats();
 	}
 }
 

@@ -11,6 +11,7 @@
 #include "units/unit.h"
 
 #include "../../common/tempfolder.h"
+#include "../units/unitneeds.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(SupplyWorld, TheMapWorldAsksTheProvinces)
 
 	// An army of the controller (both without a country here) asks for its consumption.
 	CUnit army(GetKeywordId("division"));
-	army.SetConsumption(CFixedPoint(2), CFixedPoint::FromRaw(500));
+	UnitNeeds::AddNeedingSubUnit(army, "2", "0.5");
 	province.GetUnits().AddTail(&army);
 	CFixedPoint supplies;
 	CFixedPoint fuel;

@@ -3,6 +3,7 @@
 #include "unittestkit.h"
 #include "../../common/memorysource.h"
 
+#include "combat/combat.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -177,7 +178,8 @@ TEST_F(UnitLosses, AttritionSparesFleetsAirUnitsAndArmiesInCombat)
 	Add(air, *planes, CFixedPoint(50));
 	CArmy& fighting = Make<CArmy>();
 	Add(fighting, *infantry, CFixedPoint(2));
-	fighting.GetCombats().push_back(1);
+	CCombat fight(CCombat::LAND, 1);
+	fighting.AddCombat(&fight);
 	for (CUnit* unit : std::vector<CUnit*>{&fleet, &air, &fighting})
 	{
 		CFixedPoint lost = CFixedPoint(5);
@@ -271,9 +273,10 @@ TEST_F(UnitLosses, ReinforcementNeedsAUnitThatMayTakeIt)
 	CSubUnit& full = Add(army, *infantry, CFixedPoint(3));
 	EXPECT_TRUE(weak.CanReinforce());
 	EXPECT_FALSE(full.CanReinforce());
-	army.GetCombats().push_back(1);
+	CCombat fight(CCombat::LAND, 1);
+	army.AddCombat(&fight);
 	EXPECT_FALSE(weak.CanReinforce());
-	army.GetCombats().clear();
+	army.RemoveCombat(&fight);
 	army.SetRetreating(true);
 	EXPECT_FALSE(weak.CanReinforce());
 	army.SetRetreating(false);

@@ -1,0 +1,495 @@
+// Supply and fuel of a unit: the daily needs, the daily draw from the province network
+// or the national pool, the stock a unit carries into a province it enters, the combats
+// it belongs to, and the two tests that decide whether it may step into a province now
+// and whether it may be ordered there.
+//
+// Every value is fixed point (value x 1000); products and quotients are CFixedPoint's,
+// truncated toward zero; a quotient by 0 is raw -1.
+
+#include "combat/combat.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "economy/goodspool.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "map/pathfind.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/weather.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/subunitlinks.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
+#include "units/unitvaluesdetail.h"
+
+#include <cstring>
+
+namespace
+{
+const CFixedPoint ZERO;
+const CFixedPoint ONE(1);
+const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
+const CFixedPoint ARMY_GROUP_SKILL_SAVING = CFixedPoint::FromRaw(50);
+
+CFixedPoint MilitaryDefine(CDefines::EMilitary key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
+}
+
+bool IsLand(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
+}
+
+// The arcade setting of the game: supplies and fuel come straight from the national pool.
+bool IsSimplifiedSupply()
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr && state->GetGamePlaySettings().m_Arcade > 0;
+}
+
+int StrategicRedeploymentKeyword()
+{
+	static const int keyword = GetKeywordId(CString("strategic_redeployment"));
+	return keyword;
+}
+
+int RebaseKeyword()
+{
+	static const int keyword = GetKeywordId(CString("rebase"));
+	return keyword;
+}
+}  // namespace
+
+// Needs ---------------------------------------------------------------------------------
+
+bool CUnit::IsOrderOfType(int keyword) const
+{
+	return m_pOrder != nullptr && m_pOrder->IsRealOrder() && m_pOrder->GetOrderType() == keyword;
+}
+
+bool CUnit::IsOrderOfType(const char* keyword) const
+{
+	// The lexers' lookup allocates nothing; a text that is no keyword names no order.
+	if (m_pOrder == nullptr || !m_pOrder->IsRealOrder() || keyword == nullptr)
+		return false;
+	const int id = LookupKeyword(keyword, std::strlen(keyword));
+	return id != 0 && m_pOrder->GetOrderType() == id;
+}
+
+CFixedPoint CUnit::GetConsumptionFactor() const
+{
+	CFixedPoint factor = ONE;
+	if (const CCountry* owner = GetOwner().GetCountry())
+		factor += owner->GetGlobalModifier().GetValue(MODIFIER_SUPPLY_CONSUMPTION);
+	const CUnit* armyGroup = this;
+	while (armyGroup != nullptr && armyGroup->GetCommandLevel() != LEVEL_ARMYGROUP)
+		armyGroup = armyGroup->GetParent();
+	if (armyGroup != nullptr && m_pLocation != nullptr)
+	{
+		const CLeader* leader = armyGroup->GetLeader();
+		const int skill = leader != nullptr && leader->IsValid() ? leader->GetSkill() : 0;
+		factor -= CFixedPoint(skill) * ARMY_GROUP_SKILL_SAVING * GetUnitHQLinkFactor(*this, LEVEL_ARMYGROUP);
+	}
+	factor += GetUnitLeaderModifier(*this, "supply_consumption");
+	return factor < ZERO ? ZERO : factor;
+}
+
+CFixedPoint CUnit::GetSupplyConsumption(bool plain) const
+{
+	if (HasNoSubUnits())
+		return ZERO;
+	const CFixedPoint factor = plain ? ONE : GetConsumptionFactor();
+	const bool byStrength = !IsNavy();
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+	{
+		if (subUnit == nullptr)
+			continue;
+		const CSubUnitDefinition& type = subUnit->GetDefinition();
+		CFixedPoint term = type.GetSupplyConsumption() * (factor + HUNDREDTH * CFixedPoint(subUnit->GetLevelSum()));
+		if (byStrength)
+			term = term * (subUnit->GetStrength() / type.GetMaxStrength());
+		sum += term;
+	}
+	if (IsArmy() && IsOrderOfType(StrategicRedeploymentKeyword()))
+		sum = sum * MilitaryDefine(CDefines::STRAT_REDEP_SUPPLY_MOD);
+	return sum;
+}
+
+CFixedPoint CUnit::GetFuelConsumption(bool plain) const
+{
+	if (HasNoSubUnits() || (IsArmy() && IsOrderOfType(StrategicRedeploymentKeyword())))
+		return ZERO;
+	const CFixedPoint factor = plain ? ONE : GetConsumptionFactor();
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr)
+			sum += subUnit->GetDefinition().GetFuelConsumption() *
+			       (factor + HUNDREDTH * CFixedPoint(subUnit->GetLevelSum()));
+	return sum;
+}
+
+// The daily draw ----------------------------------------------------------------------------
+
+bool CUnit::IsFleetAwayFromBase() const
+{
+	if (!IsNavy())
+		return false;
+	return m_pBase == nullptr || m_pBase->GetProvince() != m_pLocation;
+}
+
+CProvince* CUnit::GetSupplyingProvince() const
+{
+	// An army aboard a fleet or an air group draws where its carrier is based.
+	if (const CArmy* army = AsArmy())
+	{
+		const CUnit* carrier = army->GetCarryingFleet();
+		if (carrier == nullptr)
+			carrier = army->GetCarryingAir();
+		if (carrier != nullptr && carrier->GetUnitBase() != nullptr)
+			if (CProvince* province = carrier->GetUnitBase()->GetProvince())
+				return province;
+	}
+	if (m_pBase != nullptr)
+	{
+		// An air group on a carrier draws where the carrier's fleet is based.
+		if (m_pBase->IsCarrier())
+		{
+			const CUnit* fleet = static_cast<const CUnitBaseCarrier*>(m_pBase)->GetShip().GetUnit();
+			if (fleet != nullptr && fleet->GetUnitBase() != nullptr)
+				if (CProvince* province = fleet->GetUnitBase()->GetProvince())
+					return province;
+		}
+		if (CProvince* province = m_pBase->GetProvince())
+			return province;
+	}
+	if (m_pLocation != nullptr)
+		return m_pLocation;
+	const CCountry* home = GetHomeCountry();
+	return home != nullptr ? home->GetActingCapitalLocation() : nullptr;
+}
+
+namespace
+{
+// One kind of goods drawn through the network for a unit of the home country from the
+// province source, through a hub held by hubController. Books the need and the drawn
+// amount in the statistics records and moves the goods; with take false (fuel of a unit
+// that stands still) only the ratio is worked out. Answers the share of the need met.
+CFixedPoint DrawThroughNetwork(int goods, const CFixedPoint& need, CCountry& home, CProvince& source,
+                               CCountry* hubController, bool foreign, int location, bool take)
+{
+	if (need.GetRaw() <= 0)
+		return ONE;
+	CCountry* controller = source.GetController().GetCountry();
+	const bool atCapital = controller != nullptr && controller->GetCapital() == location;
+	CFixedPoint asked = need;
+	if (take)
+	{
+		if (atCapital)
+			controller->GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_NEED).Add(goods, need);
+		if (foreign && hubController != nullptr)
+		{
+			// The home country pays the hub's controller for what the unit takes there.
+			home.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Add(goods, need);
+			CGoodsPool& homePool = home.GetPool();
+			CFixedPoint transfer = homePool.Get(goods);
+			if (transfer > need)
+				transfer = need;
+			if (transfer < ZERO)
+				transfer = ZERO;
+			homePool.Add(goods, -transfer);
+			hubController->GetPool().Add(goods, transfer);
+			hubController->GetGoodsPool(CCountry::POOL_TRADED_FOR).Add(goods, transfer);
+			asked = transfer;
+		}
+		else if (controller != nullptr)
+			controller->GetGoodsPool(CCountry::POOL_UNIT_NEED).Add(goods, need);
+	}
+	const CFixedPoint stock = source.GetPool().Get(goods);
+	const CFixedPoint share = UnitValues::AvailableShare(asked, stock, source.GetDemand().Get(goods));
+	CFixedPoint ratio;
+	CFixedPoint drawn;
+	if (asked <= share)
+	{
+		ratio = ONE;
+		drawn = asked;
+	}
+	else if (share.GetRaw() <= 0)
+		ratio = ZERO;  // a share below 0 would put goods into the stock: nothing is taken
+	else
+	{
+		ratio = share / asked;
+		drawn = share;
+	}
+	if (take)
+	{
+		if (atCapital)
+			controller->GetGoodsPool(CCountry::POOL_UNIT_CAPITAL_DRAWN).Add(goods, drawn);
+		source.GetPool().Add(goods, -drawn);
+	}
+	return ratio;
+}
+
+// One kind of goods straight from the home country's pool (the arcade setting).
+CFixedPoint DrawFromNationalPool(int goods, const CFixedPoint& need, CCountry& home)
+{
+	if (need.GetRaw() <= 0)
+		return ONE;
+	CGoodsPool& pool = home.GetPool();
+	CFixedPoint drawn = pool.Get(goods);
+	if (drawn > need)
+		drawn = need;
+	if (drawn < ZERO)
+		drawn = ZERO;
+	home.GetGoodsPool(CCountry::POOL_UNIT_NEED).Add(goods, need);
+	pool.Add(goods, -drawn);
+	return drawn / need;
+}
+}  // namespace
+
+void CUnit::DrawDailySupplies()
+{
+	CCountry* home = GetHomeCountry();
+	if (home == nullptr)
+		return;
+	const CFixedPoint supplyNeed = GetSupplyConsumption(false);
+	const CFixedPoint fuelNeed = GetFuelConsumption(false);
+	const bool moving = !m_Path.IsEmpty() || IsFleetAwayFromBase();
+	if (IsSimplifiedSupply())
+	{
+		m_SuppliesRatio = DrawFromNationalPool(CGoodsPool::_SUPPLIES_, supplyNeed, *home);
+		if (moving)
+			m_FuelRatio = DrawFromNationalPool(CGoodsPool::_FUEL_, fuelNeed, *home);
+		return;
+	}
+	CProvince* source = GetSupplyingProvince();
+	CProvince* hub = source != nullptr ? CProvince::FindById(source->GetSupplySource()) : nullptr;
+	if (IsNavy() && IsOrderOfType(RebaseKeyword()))
+		source = hub = home->GetActingCapitalLocation();
+	const CCountry* owner = GetOwner().GetCountry();
+	if (source == nullptr || hub == nullptr || owner == nullptr || !owner->IsFriend(hub->GetController(), true))
+	{
+		m_SuppliesRatio = ZERO;
+		m_FuelRatio = ZERO;
+		return;
+	}
+	CCountry* hubController = hub->GetController().GetCountry();
+	const bool foreign =
+	    hubController != home && home->IsFriend(hub->GetController(), true) && !home->IsGovernmentInExile();
+	const int location = m_pLocation != nullptr ? m_pLocation->GetId() : 0;
+	m_SuppliesRatio = DrawThroughNetwork(CGoodsPool::_SUPPLIES_, supplyNeed, *home, *source, hubController, foreign,
+	                                     location, true);
+	m_FuelRatio = DrawThroughNetwork(CGoodsPool::_FUEL_, fuelNeed, *home, *source, hubController, foreign, location,
+	                                 moving);
+}
+
+void CUnit::TakeSupplyStock(CProvince* province, bool airborne)
+{
+	if (province == nullptr)
+		return;
+	CGoodsPool* source = nullptr;
+	if (IsLand(m_pPrevious))
+		source = &m_pPrevious->GetPool();
+	else if (CCountry* owner = GetOwner().GetCountry())
+		source = &owner->GetPool();
+	if (source == nullptr || source == &province->GetPool())
+		return;
+	int days = MilitaryDefine(airborne ? CDefines::PARASUPPLYPOOL_DAYS : CDefines::SUPPLYPOOL_DAYS).GetTruncated();
+	if (days < 1)
+		days = 1;
+	const CFixedPoint amounts[2] = {CFixedPoint(days) * GetSupplyConsumption(false),
+	                                CFixedPoint(days) * GetFuelConsumption(false)};
+	const int goods[2] = {CGoodsPool::_SUPPLIES_, CGoodsPool::_FUEL_};
+	for (int at = 0; at < 2; ++at)
+	{
+		CFixedPoint amount = amounts[at];
+		if (amount > source->Get(goods[at]))
+			amount = source->Get(goods[at]);
+		if (amount.GetRaw() <= 0)
+			continue;
+		province->GetPool().Add(goods[at], amount);
+		source->Add(goods[at], -amount);
+	}
+}
+
+// Combat membership ---------------------------------------------------------------------------
+
+void CUnit::AddCombat(CCombat* combat)
+{
+	if (combat == nullptr)
+		return;
+	if (combat->IsBombing())
+		m_pBombing = combat;
+	else if (!m_CombatList.Contains(combat))
+		m_CombatList.AddTail(combat);
+}
+
+void CUnit::RemoveCombat(CCombat* combat)
+{
+	if (combat == nullptr)
+		return;
+	if (combat->IsBombing())
+	{
+		if (m_pBombing == combat)
+			m_pBombing = nullptr;
+		return;
+	}
+	m_CombatList.Remove(combat);
+}
+
+void CUnit::LeaveAllCombats()
+{
+	// Each combat takes the unit off its sides and out of the list; what a combat does
+	// not take out (one that never listed the unit on a side) goes here.
+	while (!m_CombatList.IsEmpty())
+	{
+		CCombat* combat = m_CombatList.GetHeadData();
+		if (combat != nullptr)
+			combat->RemoveUnit(this, true);
+		m_CombatList.Remove(combat);
+	}
+	if (m_pBombing != nullptr)
+	{
+		m_pBombing->RemoveUnit(this, true);
+		m_pBombing = nullptr;
+	}
+}
+
+bool CUnit::IsEngagedInCombat(bool withBombings) const
+{
+	const CCountryTag& owner = GetOwner();
+	auto engaged = [&owner](const CCombat* combat) {
+		if (combat == nullptr)
+			return false;
+		if (combat->IsDefender(owner))
+			return combat->GetAttacker().GetCountryCount() > 0;
+		if (combat->IsAttacker(owner))
+			return combat->GetDefender().GetCountryCount() > 0;
+		return true;
+	};
+	for (const CCombat* combat : m_CombatList)
+		if (engaged(combat))
+			return true;
+	return withBombings && engaged(m_pBombing);
+}
+
+bool CUnit::IsAttackerInLocalCombat() const
+{
+	if (m_CombatList.IsEmpty())
+		return false;
+	if (m_pLocation != nullptr)
+	{
+		const int kind = IsLand(m_pLocation) ? CCombat::LAND : CCombat::NAVAL;
+		for (const CCombat* combat : m_pLocation->GetCombats())
+			if (combat != nullptr && combat->GetKind() == kind && !combat->IsBombing())
+				return combat->IsAttacker(GetOwner());
+	}
+	const CCombat* first = m_CombatList.GetHeadData();
+	return first != nullptr && first->IsAttacker(GetOwner());
+}
+
+// Movement permission ---------------------------------------------------------------------------
+
+bool CUnit::CanEnterProvince(const CProvince* province) const
+{
+	if (province == nullptr || !IsProvinceAccessible(*province))
+		return false;
+	const bool army = IsArmy();
+	// An army at sea lands only on a shore of its sea province.
+	if (army && m_pLocation != nullptr && !IsLand(m_pLocation) && IsLand(province) &&
+	    !m_pLocation->GetTemplate()->IsAdjacentTo(province->GetId()))
+		return false;
+	const bool inCombat = IsInCombat();
+	if (inCombat && !CanStepInto(province))
+		return false;
+	const CCountry* owner = GetOwner().GetCountry();
+	const bool enemyGround = owner != nullptr && !province->GetController().IsNull() &&
+	                         owner->IsEnemy(province->GetController());
+	if (army && enemyGround)
+	{
+		if (GetEntryStrengthRatio() < GetRequiredStrengthRatio())
+			return false;
+		const CArmy* self = AsArmy();
+		if (self->GetCarryingFleet() == nullptr && m_SuppliesRatio.GetRaw() == 0 &&
+		    GetSupplyConsumption(false).GetRaw() > 0)
+			return false;
+		if (GetFuelConsumption(false).GetRaw() > 0 && m_FuelRatio.GetRaw() == 0)
+			return false;
+	}
+	if (inCombat && !m_Path.IsEmpty())
+	{
+		const int next = m_Path.GetHeadData();
+		for (const CCombat* combat : m_CombatList)
+			if (combat != nullptr && combat->GetLocation() == next)
+				return false;
+	}
+	if (const CNavy* fleet = AsNavy())
+	{
+		const CProvince* from = m_pLocation;
+		if (from != nullptr && IsLand(from) && from->GetPort() != nullptr)
+			from = CProvince::FindById(from->GetPort()->GetSeaZone());
+		if (from != nullptr && !from->IsStraitPassable(GetOwner(), *province))
+			return false;
+		for (const CUnit* carried : fleet->GetTransportedUnits())
+			if (carried != nullptr && !carried->GetPath().IsEmpty())
+				return false;
+	}
+	return true;
+}
+
+bool CAir::CanEnterProvince(const CProvince* province) const
+{
+	if (province == nullptr || province->GetWeather().GetCloudCoverage() >= CFixedPoint::FromRaw(800))
+		return false;
+	return CUnit::CanEnterProvince(province);
+}
+
+bool CUnit::CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround)
+{
+	if (province == nullptr)
+		return false;
+	if (province == m_pLocation)
+		return true;
+	if (IsRetreating())
+		return false;
+	if (IsInCombat() && !CanDisengage())
+		return false;
+	if (HasNoSubUnits() || !CanEnterProvince(province))
+		return false;
+	if (IsArmy())
+	{
+		const CCountry* owner = GetOwner().GetCountry();
+		if (IsInCombat() && HasEnemyArmyIn(*province))
+			return false;
+		if (noEnemyGround && owner != nullptr && !province->GetController().IsNull() &&
+		    owner->IsEnemy(province->GetController()))
+			return false;
+		return CanReachByLand(GetOwner(), m_pLocation, province, noEnemyGround ? 1 : 0, safePath, IsTrespassing());
+	}
+	if (IsNavy())
+	{
+		// The route itself is not kept: only whether one exists.
+		static CList<int> route;
+		route.RemoveAll();
+		bool found = false;
+		if (safePath)
+		{
+			CSafePathFind finder;
+			found = finder.FindPath(this, m_pLocation, province, route);
+		}
+		else
+		{
+			CPathFind finder;
+			found = finder.FindPath(this, m_pLocation, province, route);
+		}
+		route.RemoveAll();
+		return found;
+	}
+	return true;
+}

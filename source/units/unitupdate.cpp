@@ -1,0 +1,388 @@
+// A unit's hourly and daily steps, run by its country in the order of the country's
+// unit list. The hourly step keeps the order, the combats, the attack delay, dig-in,
+// movement, access and display in order and removes units that can no longer exist; the
+// daily step digs in, wears down peacetime strength, draws supplies and applies
+// attrition.
+//
+// A unit is never deleted here: the game state queues it and removes it at the end of
+// the tick, so the remaining steps of the same hour still run on it. Commands that every
+// machine must carry out in the same order (moving a fleet out of a port it may no
+// longer use, disbanding an empty fleet) are posted to the session, not executed; they
+// find their unit by id when they arrive and do nothing when it is gone.
+
+#include "combat/combat.h"
+#include "combat/occupation.h"
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "map/port.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "net/session.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/subunitlinks.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
+#include "units/unitvaluesdetail.h"
+
+namespace
+{
+const CFixedPoint ZERO;
+const CFixedPoint ONE(1);
+// Rebel units out of combat below this strength are gone.
+const CFixedPoint REBEL_CLEANUP_STRENGTH = CFixedPoint::FromRaw(100);
+// Bombing and air combat count as recent for this many hours after their last hour.
+constexpr int RECENT_COMBAT_HOURS = 2;
+
+CFixedPoint MilitaryDefine(CDefines::EMilitary key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetMilitaryValue(key) : ZERO;
+}
+
+bool IsLand(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
+}
+
+int Keyword(const char* text)
+{
+	return GetKeywordId(CString(text));
+}
+
+CSession* GetGameSession()
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
+	return idler != nullptr ? idler->GetSession() : nullptr;
+}
+
+bool IsSessionHost()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr && state->IsHost();
+}
+
+// The session runs the command on every machine; without one the command is dropped.
+void Post(CCommand* command)
+{
+	if (CSession* session = GetGameSession())
+		session->PostCommand(command);
+	else
+		delete command;
+}
+
+// The unit's total strength: the strengths of its sub-units summed.
+CFixedPoint SumOfStrength(const CUnit& unit)
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : unit)
+		if (subUnit != nullptr)
+			sum += subUnit->GetStrength();
+	return sum;
+}
+
+void QueueDeletion(CUnit& unit)
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->DeleteUnit(&unit);
+}
+}  // namespace
+
+// Hourly ----------------------------------------------------------------------------------------
+
+void CUnit::UpdateAttackDelay()
+{
+	if (IsArmy() && IsInCombat() && !m_Path.IsEmpty() && m_MovementProgress.GetRaw() > 0)
+	{
+		if (m_AttackDelayHours.GetRaw() == 0)
+			SetAttackDelay();
+		if (m_AttackDelayHours > ONE)
+		{
+			// The first combat in which the unit stands among the attackers gives the pace.
+			CFixedPoint speed;
+			for (const CCombat* combat : m_CombatList)
+				if (combat != nullptr && combat->GetAttacker().GetUnits().Contains(this))
+				{
+					speed = combat->GetMovementSpeed() + MilitaryDefine(CDefines::COMBAT_MOVEMENT_SPEED);
+					break;
+				}
+			CFixedPoint bonus = ONE + GetUnitLeaderModifier(*this, "combat_move_speed");
+			if (const CCountry* owner = GetOwner().GetCountry())
+				bonus += UnitValues::GetAttackMovementSpeedBonus(*owner) +
+				         owner->GetGlobalModifier().GetValue(MODIFIER_COMBAT_MOVEMENT_SPEED);
+			m_AttackDelayHours = UnitValues::AttackingDelayStep(m_AttackDelayHours, speed, bonus);
+		}
+		return;
+	}
+	CFixedPoint delay = m_AttackDelayHours - ONE;
+	m_AttackDelayHours = delay < ZERO ? ZERO : delay;
+}
+
+void CUnit::HourlyUpdate()
+{
+	// 1, 2.
+	InvalidateCachedAIEstimates();
+	if (m_pBombing != nullptr)
+		m_RecentBombingHours = RECENT_COMBAT_HOURS;
+	if (IsAir() && IsInCombat())
+		m_RecentAirCombatHours = RECENT_COMBAT_HOURS;
+	// 3. An ended order gives way to a new "none" order.
+	if (m_pOrder != nullptr && !m_pOrder->HourlyUpdate())
+	{
+		m_StartDate = CKyvDate();
+		m_EndDate = CKyvDate();
+		static const int none = Keyword("none");
+		SetOrder(CreateOrder(this, none, 0));
+	}
+	// 4. An air group on a carrier always has a real order.
+	if (IsAir() && (m_pOrder == nullptr || !m_pOrder->IsRealOrder()) && m_pBase != nullptr && m_pBase->IsCarrier())
+	{
+		static const int protection = Keyword("carrier_protection");
+		if (COrder* order = CreateOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
+			SetOrder(order);
+	}
+	// 5, 6.
+	if (IsInCombat() || m_pBombing != nullptr)
+		GainExperience(ZERO);
+	if (!IsInCombat())
+		RegainOrganisation();
+	// 7. An army stepping towards enemy armies attacks them, or is caught between them.
+	if (IsArmy() && !m_Path.IsEmpty())
+	{
+		CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+		if (next != nullptr && HasEnemyArmyIn(*next) && !IsInCombatAt(next) && m_SuppliesRatio.GetRaw() > 0)
+		{
+			if (!IsRetreating())
+			{
+				if (!(m_AttackDelayHours.GetRaw() > 0 && m_MovementProgress.GetRaw() <= 0))
+					OccupyProvince(*this, *next);
+			}
+			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
+				QueueDeletion(*this);
+			else
+			{
+				SetRetreating(false);
+				OccupyProvince(*this, *next);
+			}
+		}
+	}
+	// 8. Dig-in is lost on the move and in peace.
+	const CCountry* owner = GetOwner().GetCountry();
+	if (!m_Path.IsEmpty() || owner == nullptr || !owner->IsAtWar())
+		m_DigIn = ZERO;
+	// 9. A paradrop costs organisation once, in the first hour out of combat.
+	if (!IsInCombat() && m_WasParadropped)
+	{
+		m_WasParadropped = false;
+		const CFixedPoint multiplier = MilitaryDefine(CDefines::PARATROOP_DROP_ORG_MULT);
+		for (CSubUnit* subUnit : *this)
+			if (subUnit != nullptr)
+				subUnit->SetOrganisation(subUnit->GetOrganisation() * multiplier);
+	}
+	// 10. Combats that are neither here nor next door lose the unit.
+	if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr && !m_CombatList.IsEmpty())
+	{
+		const CProvinceTemplate* here = m_pLocation->GetTemplate();
+		m_CombatList.Lock();
+		for (CCombat* combat : m_CombatList)
+			if (combat != nullptr && combat->GetLocation() != m_pLocation->GetId() &&
+			    !here->IsAdjacentTo(combat->GetLocation()))
+				combat->RemoveUnit(this, true);
+		m_CombatList.UnlockAndPurge();
+	}
+	// 11.
+	UpdateAttackDelay();
+	// 12.
+	if (!m_Path.IsEmpty() && ProgressMovement(true))
+		while (ProgressMovement(false))
+		{
+		}
+	// 13. Standing where the country may no longer be makes the unit a trespasser.
+	if (owner != nullptr && m_pLocation != nullptr)
+	{
+		const bool allowed = owner->CanMoveInto(m_pLocation);
+		if (allowed && IsTrespassing())
+			SetTrespassing(false);
+		else if (!allowed && !IsTrespassing())
+			SetTrespassing(true);
+	}
+	// 14. The figure is rebuilt by the screen; the unit re-enters its place.
+	if (m_DisplayDirty)
+	{
+		m_DisplayDirty = false;
+		if (m_pLocation != nullptr)
+			SetLocation(m_pLocation);
+	}
+	// 15, 16.
+	if (m_Path.IsEmpty() && !IsRetreating() && !IsInCombat() && m_pLocation != nullptr)
+		OccupyProvince(*this, *m_pLocation);
+	if (m_Path.IsEmpty() && IsRetreating())
+		SetRetreating(false);
+	// 17. A fleet in a port it may no longer use sails out, or goes when it cannot.
+	if (IsNavy() && m_Path.IsEmpty() && IsLand(m_pLocation) && !IsProvinceAccessible(*m_pLocation) &&
+	    !m_pLocation->GetOwner().IsNull() && m_pLocation->GetPort() != nullptr && m_pLocation->GetNavalBase() != nullptr &&
+	    m_pLocation->GetNavalBase()->GetMax().GetRaw() > 0)
+	{
+		if (!HasNoSubUnits() && IsActiveOnMap())
+		{
+			if (IsSessionHost())
+				Post(new CMoveCommand(this, m_pLocation->GetPort()->GetSeaZone(), true));
+		}
+		else
+			QueueDeletion(*this);
+	}
+	// 18. Rebels worn down out of combat go.
+	if (GetOwner().IsRebel() && !IsInCombat() && SumOfStrength(*this) < REBEL_CLEANUP_STRENGTH)
+		QueueDeletion(*this);
+	// 19, 20.
+	if (CNavy* fleet = AsNavy())
+	{
+		fleet->DropExcessCargo();
+		if (HasNoSubUnits())
+		{
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			const bool local = state != nullptr && !GetOwner().IsNull() && state->GetPlayerTag() == GetOwner();
+			const bool computer = state != nullptr && IsSessionHost() && state->IsAIControlled(GetOwner().GetIndex());
+			if ((local && !IsSelected()) || computer)
+				Post(new CDisbandCommand(this));
+		}
+	}
+	// 21, 22.
+	FindNearestBase();
+	--m_RecentBombingHours;
+	--m_RecentAirCombatHours;
+	// 23. Support sub-units count in the combined definition only while ready.
+	if (IsArmy())
+	{
+		uint64_t readiness = 0;
+		int bit = 0;
+		for (const CSubUnit* subUnit : *this)
+		{
+			if (subUnit == nullptr || subUnit->GetDefinition().GetCombatWidth().GetRaw() != 0)
+				continue;
+			if (bit < 64 && subUnit->IsCombatReady())
+				readiness |= uint64_t{1} << bit;
+			++bit;
+		}
+		if (readiness != m_SupportReadiness)
+		{
+			m_SupportReadiness = readiness;
+			RecalculateCombinedDefinition();
+		}
+	}
+}
+
+void CNavy::HourlyUpdate()
+{
+	if (GetAtSea() > 0)
+		SetAtSea(GetAtSea() - 1);
+	if (IsInCombat() || GetBombing() != nullptr)
+		LaunchCarrierAirGroups();
+	CUnit::HourlyUpdate();
+}
+
+void CNavy::LaunchCarrierAirGroups()
+{
+	for (CSubUnit* subUnit : *this)
+	{
+		CShip* ship = subUnit != nullptr && subUnit->IsShip() ? static_cast<CShip*>(subUnit) : nullptr;
+		if (ship == nullptr)
+			continue;
+		for (CUnit* air : ship->GetCarrierBase().GetUnits())
+		{
+			if (air == nullptr)
+				continue;
+			for (CCombat* combat : GetCombatList())
+				if (combat != nullptr && !air->GetCombatList().Contains(combat))
+					combat->AddUnit(air, combat->GetAttacker().GetUnits().Contains(this));
+			if (CCombat* bombing = GetBombing(); bombing != nullptr && air->GetBombing() != bombing)
+				bombing->AddUnit(air, bombing->GetAttacker().GetUnits().Contains(this));
+		}
+	}
+}
+
+// Daily -----------------------------------------------------------------------------------------
+
+void CUnit::DailyUpdate()
+{
+	// 1.
+	if (m_pOrder != nullptr && m_pOrder->IsRealOrder())
+		m_pOrder->DailyUpdate();
+	// 2.
+	if (CArmy* army = AsArmy())
+	{
+		const CCountry* owner = GetOwner().GetCountry();
+		// Dig-in grows by a whole point a day up to the cap (a cap that is not whole can
+		// be passed by less than a point).
+		if (m_Path.IsEmpty() && !IsInCombat() && m_pBombing == nullptr && army->GetCarryingFleet() == nullptr &&
+		    owner != nullptr && owner->IsAtWar())
+		{
+			const CFixedPoint cap = MilitaryDefine(CDefines::UNIT_DIGIN_CAP) + UnitValues::GetDigInCapBonus(*owner);
+			if (m_DigIn < cap)
+				m_DigIn += ONE;
+		}
+		// Peacetime rotation wears every brigade down by a share of its full strength a day.
+		const CFixedPoint rotation =
+		    owner != nullptr ? owner->GetGlobalModifier().GetValue(MODIFIER_PEACETIME_MANPOWER_ROTATION) : ZERO;
+		if (rotation.GetRaw() != 0)
+			for (CSubUnit* subUnit : *this)
+			{
+				if (subUnit == nullptr)
+					continue;
+				const int64_t product = int64_t{subUnit->GetMaxStrength().GetRaw()} * rotation.GetRaw() / 1000;
+				const int64_t loss = product * 1000 / 365000;
+				subUnit->SetStrength(subUnit->GetStrength() - CFixedPoint::FromRaw(static_cast<int32_t>(loss)));
+			}
+		UpdatePlanForceNeeds();
+	}
+	// 3.
+	DrawDailySupplies();
+	// 4. The counter shows the ratings (only a unit on a screen has one).
+	if (HasGraphics())
+		UpdateCounter();
+	// 5.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (!IsInCombat() && state != nullptr && state->IsInGame())
+	{
+		CFixedPoint lost;
+		ApplyAttrition(lost);
+		if (CNavy* fleet = AsNavy())
+			fleet->DropExcessCargo();
+	}
+}
+
+void CNavy::DropExcessCargo()
+{
+	for (;;)
+	{
+		int weight = 0;
+		for (const CUnit* carried : GetTransportedUnits())
+			if (carried != nullptr)
+				weight += carried->GetWholeTransportWeight();
+		if (weight <= GetWholeTransportCapability())
+			return;
+		CUnit* victim = nullptr;
+		for (CUnit* carried : GetTransportedUnits())
+			if (carried != nullptr && !carried->HasNoSubUnits())
+			{
+				victim = carried;
+				break;
+			}
+		if (victim == nullptr)
+			return;
+		CSubUnit* dropped = victim->GetHeadData();
+		victim->RemoveSubUnit(dropped);
+		delete dropped;
+		// An emptied unit weighs nothing; it leaves the game at the end of the tick.
+		if (victim->HasNoSubUnits())
+			QueueDeletion(*victim);
+	}
+}
