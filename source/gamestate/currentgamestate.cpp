@@ -28,6 +28,7 @@
 #include "politics/rebelfaction.h"
 #include "politics/victoryconditionmanager.h"
 #include "units/subunit.h"
+#include "units/leader.h"
 #include "units/unit.h"
 #include "statistics/graphstatistics.h"
 #include "supply/supplynetwork.h"
@@ -242,6 +243,9 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteInt(Key("convoy"), m_ConvoyCounter);
 	writer.WriteInt(Key("theatre"), m_TheatreCounter);
 	writer.WriteInt(Key("unit"), m_SubUnitCounter);
+	// Not in older saves: a loaded game goes on giving leaders the ids the saving game
+	// would have given, whatever leaders were made and lost before.
+	writer.WriteInt(Key("leader"), GetLeaderCounter());
 	// The game random as it stands: every machine that loads the save goes on with the
 	// same numbers. The draw count may pass the range of an int, so it is a text.
 	writer.WriteInt(Key("seed"), GetGameRandomSeed());
@@ -350,7 +354,12 @@ void CGameState::ReadToken(CReader& reader, int key)
 	else if (key == Key("unit"))
 		ReadCounter(reader, "unit", m_SubUnitCounter);
 	else if (key == Key("leader"))
-		ReadCounter(reader, "leader", m_LeaderCounter);
+	{
+		// Leaders already known keep their ids: the counter never falls below them.
+		int counter = GetLeaderCounter();
+		if (ReadCounter(reader, "leader", counter) && static_cast<unsigned>(counter) > GetLeaderIdCounter())
+			SetLeaderIdCounter(static_cast<unsigned>(counter));
+	}
 	else if (key == Key("seed"))
 	{
 		int seed = 0;
@@ -906,8 +915,26 @@ bool CGameState::ReadTopLevel(CReader& reader)
 	return complete;
 }
 
+namespace
+{
+void ResolveSavedParents(const std::vector<CCountry*>& countries)
+{
+	// Every unit has been read, so every "parent" a transported army names can be found.
+	// Countries in index order, each list in its order: the same on every machine.
+	for (CCountry* country : countries)
+		if (country != nullptr)
+			for (CUnit* unit : country->GetUnits())
+				if (unit != nullptr)
+					unit->ResolveSavedParent();
+}
+}  // namespace
+
 bool CCurrentGameState::LoadGame(CReader& reader)
 {
+	// The reset stamps the provinces with the current date; the game being left must not
+	// lend its date to the loaded one, so the load starts from the null date as a fresh
+	// start does (the save's "date" follows).
+	m_Date = CKyvDate();
 	Reset();
 	CHistoryManager::GetInstance().Clear();
 	CGameState::ResetIdCounters();
@@ -927,7 +954,10 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 		failure = "File exception: " + error.GetMessage();
 	}
 	if (failure.IsEmpty())
+	{
+		ResolveSavedParents(m_Countries);
 		return true;
+	}
 	// No half-read game may be played: the state goes back to an empty one.
 	LOG_STREAM(LOG_ERROR) << "Failed to load save file " << failure << "\n";
 	Reset();
@@ -1068,6 +1098,11 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 CID CGameState::NextReferenceId()
 {
 	return CID(42, m_ConvoyCounter++);
+}
+
+int CGameState::GetLeaderCounter() const
+{
+	return static_cast<int>(GetLeaderIdCounter());
 }
 
 CID CGameState::NextTheatreId()

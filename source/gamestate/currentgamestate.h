@@ -268,7 +268,8 @@ public:
 	void SetRebelFactionCounter(int value) { m_RebelFactionCounter = value; }
 	int GetSubUnitCounter() const { return m_SubUnitCounter; }
 	void SetSubUnitCounter(int value) { m_SubUnitCounter = value; }
-	int GetLeaderCounter() const { return m_LeaderCounter; }
+	// The leaders' own id counter (the next free leader id), saved as "leader".
+	int GetLeaderCounter() const;
 	int GetConvoyCounter() const { return m_ConvoyCounter; }
 	int GetTheatreCounter() const { return m_TheatreCounter; }
 
@@ -336,7 +337,6 @@ protected:
 	int m_TheatreCounter = 1;
 	int m_RebelFactionCounter = 1;
 	int m_SubUnitCounter = 1;
-	int m_LeaderCounter = 1;
 	int m_CurrentHourOfDay = 0;
 	int m_CurrentMonth = 0;
 	// Seconds spent per phase of the hourly update, for profiling.

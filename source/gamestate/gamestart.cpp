@@ -383,7 +383,12 @@ bool LoadSavedGame(const CString& path)
 void ReleaseGameDatabases()
 {
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+	{
+		// The game goes first: its units are deleted through their countries while the
+		// leaders they point to still exist (the history below deletes the leaders).
+		state->Reset();
 		state->SetWorld(nullptr);
+	}
 	CDefines::DestroyInstance();
 	CHistoryManager::GetInstance().Clear();
 	DestroyMessageHandler();

@@ -377,10 +377,40 @@ void CWeatherManager::Write(CWriter& writer) const
 {
 	for (const std::unique_ptr<CWeatherFront>& front : m_Fronts)
 		writer.WriteKeyedObject(GetOrAddKeywordId("front"), *front);
+	// The low-pressure zones' hours to their next front and their last directions (in
+	// thousandths): without them a loaded game would draw new ones at once and part from
+	// the game it was saved from.
+	if (m_ZoneCountdowns.empty())
+		return;
+	writer.WriteIntVector(GetOrAddKeywordId("zone_countdowns"), m_ZoneCountdowns);
+	std::vector<int> directions;
+	directions.reserve(m_ZoneDirections.size());
+	for (const CFixedPoint& direction : m_ZoneDirections)
+		directions.push_back(direction.GetRaw());
+	writer.WriteIntVector(GetOrAddKeywordId("zone_directions"), directions);
 }
 
 void CWeatherManager::ReadToken(CReader& reader, int key)
 {
+	if (reader.IsKey(key, "zone_countdowns") || reader.IsKey(key, "zone_directions"))
+	{
+		CList<int> values;
+		if (!reader.ReadIntList(values))
+			return;
+		if (reader.IsKey(key, "zone_countdowns"))
+		{
+			m_ZoneCountdowns.clear();
+			for (int value : values)
+				m_ZoneCountdowns.push_back(value);
+		}
+		else
+		{
+			m_ZoneDirections.clear();
+			for (int value : values)
+				m_ZoneDirections.push_back(CFixedPoint::FromRaw(value));
+		}
+		return;
+	}
 	if (!reader.IsKey(key, "front"))
 	{
 		CPersistent::ReadToken(reader, key);
@@ -565,7 +595,23 @@ CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
 void CWeatherManager::HourlyUpdate(const CMap& map)
 {
 	if (m_ZoneCountdowns.empty() || m_Marks.size() != static_cast<size_t>(map.GetProvinceCount()))
+	{
+		// Zone vectors that a save gave for this map's zones outlive the set-up: a game
+		// loaded in a fresh process goes on with them as the saving game did.
+		const size_t zones = map.GetLowPressureZones().size();
+		const bool keep = zones > 0 && m_ZoneCountdowns.size() == zones && m_ZoneDirections.size() == zones;
+		if (keep)
+		{
+			m_KeptCountdowns.swap(m_ZoneCountdowns);
+			m_KeptDirections.swap(m_ZoneDirections);
+		}
 		Init(map);
+		if (keep)
+		{
+			m_ZoneCountdowns.swap(m_KeptCountdowns);
+			m_ZoneDirections.swap(m_KeptDirections);
+		}
+	}
 	for (int& countdown : m_ZoneCountdowns)
 		--countdown;
 	for (int id : map.GetHighPressureZones())

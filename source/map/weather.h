@@ -187,13 +187,15 @@ public:
 	CWeatherManager();
 	~CWeatherManager() override;
 
-	// One "front" statement per front, each with its block.
+	// One "front" statement per front, each with its block; then the zones' countdowns
+	// ("zone_countdowns") and directions ("zone_directions", thousandths).
 	void Write(CWriter& writer) const override;
 	// "front" reads a front; a front whose home names no province is dropped.
 	void ReadToken(CReader& reader, int key) override;
 
 	// Rebuilds the zone vectors (both emptied, one entry per low-pressure zone) and copies
-	// the weather defines into the working values.
+	// the weather defines into the working values. The first hourly update calls it and
+	// keeps the zone vectors a save gave for this map.
 	void Init(const CMap& map);
 	// The global hourly step.
 	void HourlyUpdate(const CMap& map);
@@ -224,4 +226,6 @@ private:
 	std::vector<int> m_Queue;              // scratch of the high-pressure walk: province ids
 	std::vector<int> m_Distances;          // scratch of the same walk: the distance by province id
 	std::vector<CFixedPoint> m_Values;
+	std::vector<int> m_KeptCountdowns;             // the saved zone vectors across the set-up
+	std::vector<CFixedPoint> m_KeptDirections;
 };

@@ -58,20 +58,18 @@ public:
 	}
 	// Completion after a load; nothing to complete while the block is kept as read.
 	void CompleteLoad() {}
+	// Reads the block as it stands and takes the level of every technology from its
+	// statement "<technology key> = <level>" (a whole number from 0 up).
+	void ReadBlock(CReader& reader) override;
 	// The country's level in a technology (by the technology's index); 0 for one never
 	// set. Research sets them; until it exists the game and the tests do.
 	int GetLevel(int technology) const
 	{
 		return technology >= 0 && static_cast<size_t>(technology) < m_Levels.size() ? m_Levels[static_cast<size_t>(technology)] : 0;
 	}
-	void SetLevel(int technology, int level)
-	{
-		if (technology < 0)
-			return;
-		if (m_Levels.size() <= static_cast<size_t>(technology))
-			m_Levels.resize(static_cast<size_t>(technology) + 1, 0);
-		m_Levels[static_cast<size_t>(technology)] = level;
-	}
+	// Sets the level; a technology of the technology list also keeps its level as a
+	// statement of the block, so that the country's save carries it.
+	void SetLevel(int technology, int level);
 
 	// The leadership bonus of the researched technologies ("leadership_gain").
 	CFixedPoint GetLeadershipGain() const { return CFixedPoint(); }

@@ -185,11 +185,15 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 		CString type;
 		if (!reader.ReadString(type))
 			return;
+		m_UnknownTypeRead = false;
 		if (const CSubUnitDefinition* definition = CSubUnitDataBase::GetInstance().FindByKey(type))
 			SetDefinition(*definition);
 		else
+		{
+			m_UnknownTypeRead = true;
 			LOG_STREAM(LOG_ERROR) << "Unknown sub-unit type '" << type << "' in " << reader.GetFileName() << ":"
 			                      << reader.GetLineNumber() << "\n";
+		}
 		return;
 	}
 	case KW_home:

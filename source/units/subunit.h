@@ -100,6 +100,8 @@ public:
 	// False while the sub-unit has no type of the database: a save that names an unknown
 	// type leaves it so, and the unit that reads it drops it.
 	bool IsTypeKnown() const;
+	// A "type" statement was read that names no type of the database.
+	bool WasUnknownTypeRead() const { return m_UnknownTypeRead; }
 	const std::vector<SComponent>& GetComponents() const { return m_Components; }
 	std::vector<SComponent>& GetComponents() { return m_Components; }
 	// The sum of the component levels, as of the last UpdateDefinition.
@@ -207,6 +209,7 @@ private:
 	CCountryTag m_Owner;
 	CID m_SunkBy;
 	bool m_IsReserve = false;
+	bool m_UnknownTypeRead = false;
 	bool m_Pride = false;
 	CFixedPoint m_PendingStrengthLoss;
 	CFixedPoint m_PendingOrganisationLoss;

@@ -557,6 +557,17 @@ void CUnit::ReadSubUnit(CReader& reader, int key)
 	subUnit->SetUnit(this);
 	subUnit->SetReserve(m_Reserve);
 	reader.ReadObject(*subUnit);
+	// A sub-unit whose type this game does not know has no statistics to fight or move
+	// with: it is left out of the unit (the unknown type key was reported as read).
+	if (subUnit->WasUnknownTypeRead() && !subUnit->IsTypeKnown())
+	{
+		LOG_STREAM(LOG_ERROR) << "Sub-unit '" << subUnit->GetName() << "' of " << m_Name
+		                      << " dropped: its type is unknown (" << reader.GetFileName() << ":"
+		                      << reader.GetLineNumber() << ")\n";
+		subUnit->SetUnit(nullptr);
+		delete subUnit;
+		return;
+	}
 	subUnit->SetReserve(m_Reserve);
 	AddSubUnit(subUnit);
 	if (!subUnit->GetName().IsEmpty())
@@ -823,6 +834,12 @@ void CNavy::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "at_sea"))
 		reader.ReadInt(m_AtSea);
+	else if (reader.IsKey(key, "base"))
+	{
+		int province = 0;
+		if (reader.ReadInt(province))
+			ReadBase(province);
+	}
 	else if (LandLevelOfKey(reader, key) >= 0)
 	{
 		if (CUnit* unit = ReadChild(reader, key))
@@ -848,7 +865,13 @@ void CAir::Write(CWriter& writer) const
 
 void CAir::ReadToken(CReader& reader, int key)
 {
-	if (LandLevelOfKey(reader, key) >= 0)
+	if (reader.IsKey(key, "base"))
+	{
+		int province = 0;
+		if (reader.ReadInt(province))
+			ReadBase(province);
+	}
+	else if (LandLevelOfKey(reader, key) >= 0)
 	{
 		if (CUnit* unit = ReadChild(reader, key))
 		{

@@ -7,6 +7,7 @@
 # CASE is
 #   draws         a save loaded with --days 0 prints the draw count of the run that wrote
 #                 it, and two runs of --load a.sav --days M print the same line;
+#   resume        five days, a save, a load and four days more end as nine straight days;
 #   missing_file  a data folder without common/traits.txt stops the start with
 #                 "File exception:" and the file, the "File exception!" box on stderr
 #                 (no display) and exit code 1.
@@ -52,6 +53,20 @@ draws)
     && pass "two runs of --load a.sav --days 4: $first" || fail "'$first' / '$second'"
   [ "$(draws_of "$first")" -gt "$written_draws" ] && pass "the loaded game draws on from the saved count" \
     || fail "draws after four more days: $(draws_of "$first")"
+  ;;
+resume)
+  # A game saved after five days and played four more in a fresh process ends as nine
+  # straight days end: the same line (date, draws, save digest) and the same save.
+  run --days 9 --seed 11 --data game --save straight.sav
+  straight=$(cat "$work/out.txt")
+  run --days 5 --seed 11 --data game --save half.sav
+  [ $status -eq 0 ] && pass "five days exit code 0" || fail "five days exit code $status"
+  run --load half.sav --days 4 --data game --save resumed.sav
+  resumed=$(cat "$work/out.txt")
+  [ -n "$straight" ] && [ "$resumed" = "$straight" ] && pass "five days, a load and four more: $resumed" \
+    || fail "resumed '$resumed' / straight '$straight'"
+  cmp -s "$work/straight.sav" "$work/resumed.sav" && pass "the same save" \
+    || { fail "the saves differ"; diff "$work/straight.sav" "$work/resumed.sav" | head -20; }
   ;;
 missing_file)
   rm -f "$work/game/common/traits.txt"

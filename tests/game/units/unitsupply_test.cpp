@@ -285,20 +285,20 @@ TEST_F(UnitSupply, EnteringAndOrderingTests)
 		const char* name;
 		int supplies;
 		int fuel;
-		int required;  // the strength share needed, raw
+		int strength;  // of the one brigade, raw (its highest is 100)
 		bool enters;
 	};
 	const SCase cases[] = {
-		{"supplied and fuelled", 1000, 1000, -1000, true},
-		{"out of supplies", 0, 1000, -1000, false},
-		{"out of fuel", 1000, 0, -1000, false},
-		{"too weak for enemy ground", 1000, 1000, 2000, false},
+		{"supplied and fuelled", 1000, 1000, 100000, true},
+		{"out of supplies", 0, 1000, 100000, false},
+		{"out of fuel", 1000, 0, 100000, false},
+		{"too weak for enemy ground", 1000, 1000, 1000, false},
 	};
 	for (const SCase& c : cases)
 	{
 		tanks.SetSuppliesRatio(CFixedPoint::FromRaw(c.supplies));
 		tanks.SetFuelRatio(CFixedPoint::FromRaw(c.fuel));
-		tanks.SetRequiredStrengthRatio(CFixedPoint::FromRaw(c.required));
+		tanks.GetHeadData()->SetStrength(CFixedPoint::FromRaw(c.strength));
 		EXPECT_EQ(tanks.CanEnterProvince(&m_pWorld->Province(2)), c.enters) << c.name;
 	}
 }

@@ -1,0 +1,302 @@
+// The sample game's armed forces through a save and a load: the order of battle as read,
+// units and sub-units byte for byte through a load, the id counters one above what was
+// read, transported armies back below their parents, technology levels, the allied
+// objective command, damaged saves, and a loaded game that goes on exactly as the game
+// that saved it.
+
+#include "../../common/memorysource.h"
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "log/logsinks.h"
+#include "map/province.h"
+#include "technology/technologylist.h"
+#include "technology/technologystatus.h"
+#include "units/leader.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
+#include "samplegame.h"
+
+#include <algorithm>
+
+namespace
+{
+using SampleGame::CSampleGame;
+
+CCountry& Country(const char* tag)
+{
+	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
+}
+
+// The first line where two saves part, for a failure that names it; empty when equal.
+std::string FirstDifference(const std::string& left, const std::string& right)
+{
+	if (left == right)
+		return std::string();
+	size_t at = 0;
+	while (at < left.size() && at < right.size() && left[at] == right[at])
+		++at;
+	const size_t start = left.rfind('\n', at) == std::string::npos ? 0 : left.rfind('\n', at) + 1;
+	return "line " + std::to_string(std::count(left.begin(), left.begin() + static_cast<long>(start), '\n') + 1) + ": '" +
+	       left.substr(start, left.find('\n', start) - start) + "' / '" + right.substr(start, right.find('\n', start) - start) + "'";
+}
+
+CUnit* FindUnit(CCountry& country, const char* name)
+{
+	for (CUnit* unit : country.GetUnits())
+		if (unit != nullptr && unit->GetName() == CString(name))
+			return unit;
+	return nullptr;
+}
+
+int BaseProvince(const CUnit& unit)
+{
+	const CUnitBase* base = unit.GetUnitBase();
+	return base != nullptr && base->GetProvince() != nullptr ? base->GetProvince()->GetId() : 0;
+}
+
+// The largest unit or sub-unit number in play (they share one counter).
+int LargestUnitId()
+{
+	int largest = 0;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			for (const CUnit* unit : country->GetUnits())
+			{
+				largest = std::max(largest, unit->GetId().GetId());
+				for (const CSubUnit* subUnit : *unit)
+					largest = std::max(largest, subUnit->GetId().GetId());
+			}
+	return largest;
+}
+
+class UnitSave : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<CSampleGame>(SampleGame::CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->StartNew());
+	}
+	void TearDown() override { m_pGame.reset(); }
+
+	std::string SavePath(const char* name) const { return (m_Folder.GetPath() / name).string(); }
+
+	CLogCapture m_Log;
+	CTempFolder m_Folder{"zorv-unit-save"};
+	std::unique_ptr<CSampleGame> m_pGame;
+};
+}  // namespace
+
+// Germany's order of battle: divisions with their regiments and leaders, a fleet of four
+// ships at its naval base in Hamburg, an air group of two wings at its air base in Berlin.
+TEST_F(UnitSave, TheOrderOfBattleGivesSubUnitsLeadersAndBases)
+{
+	struct SCase
+	{
+		const char* m_Name;
+		int m_SubUnits;
+		unsigned m_Leader;  // 0: none
+		int m_Base;         // province of the base; 0: none
+	};
+	const SCase cases[] = {
+		{"I. Armeekorps", 0, 1001, 0},
+		{"1. Infanterie-Division", 2, 1002, 0},
+		{"2. Infanterie-Division", 2, 0, 0},
+		{"1. Panzer-Division", 2, 1003, 0},
+		{"Flottenverband Nordsee", 4, 1005, 13},
+		{"1. Jagdgeschwader", 2, 1006, 14},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_Name);
+		const CUnit* unit = FindUnit(Country("GER"), entry.m_Name);
+		ASSERT_NE(unit, nullptr);
+		EXPECT_EQ(static_cast<int>(unit->GetSize()), entry.m_SubUnits);
+		const CLeader* leader = unit->GetLeader();
+		EXPECT_EQ(leader != nullptr && leader->IsValid() ? leader->GetId() : 0u, entry.m_Leader);
+		EXPECT_EQ(BaseProvince(*unit), entry.m_Base);
+	}
+	const CUnit* fleet = FindUnit(Country("GER"), "Flottenverband Nordsee");
+	EXPECT_TRUE(fleet->GetHeadData()->IsShip());
+	EXPECT_FALSE(m_Log.Contains("can not find NAVAL base"));
+	EXPECT_FALSE(m_Log.Contains("dropped: its type is unknown"));
+}
+
+// Save, load into a reset game, save again: the same bytes; the unit counter stands one
+// above the largest id read, the leader counter where the saving game left it; a carried
+// army is below its corps again and on its fleet; a technology level comes back.
+TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
+{
+	CCountry& germany = Country("GER");
+	CNavy* fleet = FindUnit(germany, "Flottenverband Nordsee")->AsNavy();
+	CArmy* carried = FindUnit(germany, "2. Infanterie-Division")->AsArmy();
+	ASSERT_NE(fleet, nullptr);
+	ASSERT_NE(carried, nullptr);
+	ASSERT_NE(carried->GetParent(), nullptr);
+	fleet->LoadUnit(carried);
+	ASSERT_TRUE(carried->IsCarriedByFleet());
+	ASSERT_GE(CTechnologyList::GetInstance().GetCount(), 2);
+	germany.m_technology->SetLevel(1, 3);
+	const unsigned leaderCounter = GetLeaderIdCounter() + 40;
+	SetLeaderIdCounter(leaderCounter);
+	m_pGame->PlayDays(1);
+
+	const std::string first = m_pGame->Save(SavePath("first.sav"));
+	ASSERT_NE(first.find("zone_countdowns"), std::string::npos);
+	SetLeaderIdCounter(1);
+	germany.m_technology->SetLevel(1, 0);
+	ASSERT_TRUE(m_pGame->Load(SavePath("first.sav")));
+	EXPECT_FALSE(m_Log.Contains("Failed to load"));
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("second.sav")), first), "");
+
+	EXPECT_EQ(GetSubUnitCounter(), LargestUnitId() + 1);
+	EXPECT_EQ(GetLeaderIdCounter(), leaderCounter);
+	EXPECT_EQ(Country("GER").m_technology->GetLevel(1), 3);
+	const CUnit* readArmy = FindUnit(Country("GER"), "2. Infanterie-Division");
+	ASSERT_NE(readArmy, nullptr);
+	ASSERT_NE(readArmy->GetParent(), nullptr);
+	EXPECT_EQ(readArmy->GetParent()->GetName(), CString("I. Armeekorps"));
+	ASSERT_NE(readArmy->AsArmy()->GetCarryingFleet(), nullptr);
+	EXPECT_EQ(readArmy->AsArmy()->GetCarryingFleet()->GetName(), CString("Flottenverband Nordsee"));
+}
+
+// A level that is no whole number is reported with the file and read as none.
+TEST_F(UnitSave, ABadTechnologyLevelIsReportedAndReadAsNone)
+{
+	ASSERT_GE(CTechnologyList::GetInstance().GetCount(), 2);
+	const CString key = CTechnologyList::GetInstance().Get(1).GetKey();
+	CMemorySource block(std::string(key.GetCharPtr()) + " = lots\n}");
+	CTechnologyStatus status;
+	status.ReadBlock(block.Reader());
+	EXPECT_EQ(status.GetLevel(1), 0);
+	EXPECT_TRUE(m_Log.Contains("Bad level 'lots' of technology " + key.GetStdString()));
+	CMemorySource good(std::string(key.GetCharPtr()) + " = 2\n}");
+	status.ReadBlock(good.Reader());
+	EXPECT_EQ(status.GetLevel(1), 2);
+}
+
+// The damaged saves: each loads, says what it left out, and leaves a playable game.
+TEST_F(UnitSave, TheUnitFixturesLoadWithTheirErrorLines)
+{
+	struct SCase
+	{
+		const char* m_File;
+		const char* m_Unit;
+		const char* m_Error;
+		int m_SubUnits;
+	};
+	const SCase cases[] = {
+		{"unknown_subunit_type.sav", "Testdivision", "Unknown sub-unit type 'flying_saucer_brigade'", 1},
+		{"fleet_without_naval_base.sav", "Testflotte", "Unit Testflotte can not find NAVAL base at 14", 1},
+	};
+	for (const SCase& entry : cases)
+	{
+		SCOPED_TRACE(entry.m_File);
+		const std::string path = std::string(ZORV_FIXTURES) + "/saves/" + entry.m_File;
+		ASSERT_TRUE(GetCurrentGameState()->LoadGameFile(CString(path.c_str())));
+		EXPECT_TRUE(m_Log.Contains(entry.m_Error));
+		const CUnit* unit = FindUnit(Country("GER"), entry.m_Unit);
+		ASSERT_NE(unit, nullptr);
+		EXPECT_EQ(static_cast<int>(unit->GetSize()), entry.m_SubUnits);
+		EXPECT_NE(BaseProvince(*unit), 14) << "no fleet base where there is no naval base";
+		EXPECT_EQ(GetSubUnitCounter(), LargestUnitId() + 1);
+	}
+	EXPECT_TRUE(m_Log.Contains("Sub-unit 'Fremdes Regiment' of Testdivision dropped: its type is unknown"));
+}
+
+// The allied objective command: tags and provinces of the game only, the requester played
+// by the machine that sent it, a duplicate leaves one entry, "active" = no withdraws.
+TEST_F(UnitSave, TheAlliedObjectiveCommandChecksWhatItIsGiven)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	const CCountryTag italy = CCountryDataBase::GetInstance().FindTag("ITA");
+	const int count = state->GetProvinceSlotCount();
+	struct SCase
+	{
+		const char* m_Name;
+		CString m_Country;
+		CString m_Requester;
+		int m_Province;
+		bool m_Valid;
+	};
+	const SCase bad[] = {
+		{"a negative province", "ITA", "GER", -3, false},
+		{"province 0", "ITA", "GER", 0, false},
+		{"a province past the map", "ITA", "GER", count, false},
+		{"an unknown country", "XYZ", "GER", 6, false},
+		{"the empty tag", "---", "GER", 6, false},
+		{"an unknown requester", "ITA", "", 6, false},
+		{"a good one", "ITA", "GER", 6, true},
+	};
+	for (const SCase& entry : bad)
+	{
+		SCOPED_TRACE(entry.m_Name);
+		CMemorySource text("country = \"" + entry.m_Country.GetStdString() + "\" requester = \"" +
+		                   entry.m_Requester.GetStdString() + "\" province = " + std::to_string(entry.m_Province) +
+		                   " active = yes\n}");
+		CSetAlliedObjectiveCommand command;
+		command.ReadBlock(text.Reader());
+		EXPECT_EQ(command.IsValid(), entry.m_Valid);
+		command.Execute();
+		EXPECT_EQ(state->GetObjectivesAskedOf(italy.GetIndex()).size(), entry.m_Valid ? 1u : 0u);
+	}
+	// Twice the same: one requester in one record.
+	CSetAlliedObjectiveCommand(italy, germany, 6, true).Execute();
+	ASSERT_EQ(state->GetObjectivesAskedOf(italy.GetIndex()).size(), 1u);
+	EXPECT_EQ(state->GetObjectivesAskedOf(italy.GetIndex()).front().m_Countries, std::vector<int>{germany.GetIndex()});
+	EXPECT_EQ(state->GetIndexedEntry(germany.GetIndex()).size(), 1u);
+
+	// Through the writer and back: the same fields.
+	CSetAlliedObjectiveCommand original(italy, germany, 6, false);
+	const std::string written = Written(false, [&](CWriter& writer) { original.Write(writer); });
+	CMemorySource again(written + "\n}");
+	CSetAlliedObjectiveCommand read;
+	read.ReadBlock(again.Reader());
+	EXPECT_EQ(read.GetCountryTag(), CString("ITA"));
+	EXPECT_EQ(read.GetRequesterTag(), CString("GER"));
+	EXPECT_EQ(read.GetProvince(), 6);
+	EXPECT_FALSE(read.IsActive());
+
+	// A peer that does not play the requester is refused; the requester's machine is not.
+	CSetAlliedObjectiveCommand stamped(italy, germany, 6, false);
+	stamped.SetSenderMachine(77);
+	EXPECT_FALSE(stamped.IsValid());
+	EXPECT_TRUE(m_Log.Contains("refused: machine 77 does not play GER"));
+	CHuman ally("ally", 5);
+	ally.SetTag(germany);
+	state->AddPlayer(ally);
+	stamped.SetSenderMachine(5);
+	EXPECT_TRUE(stamped.IsValid());
+	read.Execute();
+	EXPECT_TRUE(state->GetObjectivesAskedOf(italy.GetIndex()).empty());
+	EXPECT_TRUE(state->GetIndexedEntry(germany.GetIndex()).empty());
+}
+
+// Two days, a save, a load and two days more end where four straight days end: the same
+// save and the same number of draws.
+TEST(UnitSaveRun, ALoadedGameGoesOnAsTheGameThatSavedIt)
+{
+	CTempFolder folder("zorv-unit-save-run");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::string path = (folder.GetPath() / "half.sav").string();
+	std::string resumed;
+	int64_t resumedDraws = 0;
+	{
+		CSampleGame game(data);
+		ASSERT_TRUE(game.StartNew());
+		game.PlayDays(2);
+		game.Save(path);
+		ASSERT_TRUE(game.Load(path));
+		game.PlayDays(2);
+		resumed = game.Save((folder.GetPath() / "resumed.sav").string());
+		resumedDraws = GetGameRandomCount();
+	}
+	CSampleGame game(data);
+	ASSERT_TRUE(game.StartNew());
+	game.PlayDays(4);
+	EXPECT_EQ(GetGameRandomCount(), resumedDraws);
+	EXPECT_EQ(FirstDifference(game.Save((folder.GetPath() / "straight.sav").string()), resumed), "");
+}
