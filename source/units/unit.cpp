@@ -214,15 +214,6 @@ bool CUnit::IsAir() const
 
 // Chain of command -----------------------------------------------------------------------------
 
-void CUnit::DetachFromParent()
-{
-	if (m_Parent == nullptr)
-		return;
-	std::vector<CUnit*>& siblings = m_Parent->m_Children;
-	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-	m_Parent = nullptr;
-}
-
 void CUnit::AttachTo(CUnit* parent)
 {
 	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
@@ -264,20 +255,6 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	if (owner.GetIndex() != m_Owner.GetIndex() && HasGraphics())
 		m_IntelLevel = 0;
 	m_Owner = owner;
-}
-
-void CUnit::SetLeader(CLeader* leader)
-{
-	if (leader == nullptr)
-		leader = GetNullLeader();
-	if (leader == m_pLeader)
-		return;
-	CLeader* previous = m_pLeader;
-	m_pLeader = leader;
-	if (previous != nullptr && previous->IsValid() && previous->GetUnit() == this)
-		previous->SetUnit(nullptr);
-	if (leader->IsValid() && leader->GetUnit() != this)
-		leader->SetUnit(this);
 }
 
 void CUnit::SetOrder(COrder* order)
@@ -878,14 +855,6 @@ void CAir::ReadToken(CReader& reader, int key)
 		CUnit::ReadToken(reader, key);
 }
 
-CUnit* CUnit::GetTheatreHQ() const
-{
-	for (CUnit* above = m_Parent; above != nullptr; above = above->GetParent())
-		if (above->GetCommandLevel() == 0)
-			return above;
-	return nullptr;
-}
-
 // The unit kinds ----------------------------------------------------------------------------
 
 CArmy::CArmy() : CUnit(KW_division) {}
@@ -972,11 +941,6 @@ const char* CUnit::GetCommandLevelText(int level)
 {
 	static const char* const texts[] = {"theatre", "armygroup", "army", "corps", "division", "navy", "air"};
 	return level >= 0 && level < 7 ? texts[level] : "none";
-}
-
-bool CUnit::IsViewerUnit() const
-{
-	return false;
 }
 
 void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)
