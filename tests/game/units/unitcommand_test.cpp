@@ -696,3 +696,54 @@ TEST_F(UnitLinks, TheChainMultipliesTheLinksUpToTheLevel)
 	EXPECT_LT(division.GetHQLinkFactor(CUnit::LEVEL_ARMYGROUP), CFixedPoint());
 	EXPECT_EQ(army.GetHQLinkFactor(CUnit::LEVEL_ARMY), ONE) << "at the level itself";
 }
+
+// Selecting a headquarters' subordinates: units of its kind, through units of its kind.
+TEST_F(UnitCommand, SelectingSubordinatesTakesTheSameKindOnly)
+{
+	CUnit& army = Make("army");
+	CUnit& corps = MakeBelow("corps", army);
+	CUnit& division = MakeBelow("division", corps);
+	CUnit& fleet = MakeBelow("navy", army);
+	CUnit& picked = MakeBelow("division", army);
+	CSelectionList selection;
+	CSelectionList::SetCurrent(&selection);
+	selection.Add(&picked);
+	army.SelectSameKindDescendants();
+	std::vector<CSelectable*> selected(selection.begin(), selection.end());
+	EXPECT_EQ(selected, (std::vector<CSelectable*>{&picked, &corps, &division})) << "no fleet, none twice";
+	EXPECT_FALSE(fleet.IsSelected());
+	selection.RemoveAll();
+	for (CUnit* unit : {&corps, &division, &picked})
+		unit->SetSelected(false);
+	CSelectionList::SetCurrent(nullptr);
+	// Without a map selection nothing is selected.
+	army.SelectSameKindDescendants();
+	EXPECT_FALSE(corps.IsSelected());
+}
+
+// The viewer's own units: a screen owns their graphics and the local player owns them.
+TEST_F(UnitCommand, ViewerUnitsNeedAScreenAndTheLocalPlayersCountry)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->SetPlayerTag(Germany());
+	CUnit& unit = Make("division");
+	EXPECT_FALSE(unit.IsViewerUnit()) << "no screen";
+	int screen = 0;
+	unit.SetGraphicsOwner(reinterpret_cast<CGraphicsOwner*>(&screen));
+	EXPECT_TRUE(unit.IsViewerUnit());
+	state->SetPlayerTag(CCountryDataBase::GetInstance().FindTag("ENG"));
+	EXPECT_FALSE(unit.IsViewerUnit()) << "another country's unit";
+	unit.SetGraphicsOwner(nullptr);
+	DestroyCurrentGameState();
+}
+
+// A leader that goes while in command leaves its unit with the null leader.
+TEST_F(UnitCommand, AFreedLeaderLeavesItsUnitWithTheNullLeader)
+{
+	CUnit& corps = Make("corps");
+	auto general = MakeLeader(CLeader::TYPE_LAND, 2);
+	corps.SetLeader(general.get());
+	general.reset();
+	EXPECT_EQ(corps.GetLeader(), GetNullLeader());
+	EXPECT_FALSE(corps.HasLeader());
+}
