@@ -10,6 +10,12 @@
 
 namespace
 {
+// The unit's sub-units, counted in its own list.
+int SubUnitsOf(const CUnit& unit)
+{
+	return static_cast<const CList<CSubUnit*>&>(unit).GetSize();
+}
+
 bool IsOwnedByEnemyOf(const CUnit& unit, const CCountryTag& tag)
 {
 	const CCountry* owner = unit.GetOwner().IsNull() ? nullptr : unit.GetOwner().GetCountry();
@@ -43,7 +49,7 @@ int CUnitList::GetTotalAmountOfDivisions() const
 {
 	int count = 0;
 	for (const CUnit* unit : *this)
-		if (unit->IsArmy() && unit->GetSubUnitCount() > 1)
+		if (unit->IsArmy() && SubUnitsOf(*unit) > 1)
 			++count;
 	return count;
 }
@@ -62,7 +68,7 @@ int CUnitList::GetTotalNumOfRegiments() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsArmy())
-			count += unit->GetSubUnitCount();
+			count += SubUnitsOf(*unit);
 	return count;
 }
 
@@ -71,7 +77,7 @@ int CUnitList::GetTotalNumOfShips() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsNavy())
-			count += unit->GetSubUnitCount();
+			count += SubUnitsOf(*unit);
 	return count;
 }
 
@@ -80,7 +86,7 @@ int CUnitList::GetTotalNumOfPlanes() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsAir())
-			count += unit->GetSubUnitCount();
+			count += SubUnitsOf(*unit);
 	return count;
 }
 
@@ -114,7 +120,7 @@ int CUnitList::GetTotalSubUnitCount() const
 {
 	int count = 0;
 	for (const CUnit* unit : *this)
-		count += unit->GetSubUnitCount();
+		count += SubUnitsOf(*unit);
 	return count;
 }
 
@@ -172,7 +178,7 @@ CFixedPoint CUnitList::GetAverageOrganisation() const
 	int subUnits = 0;
 	for (const CUnit* unit : *this)
 	{
-		const int count = unit->GetSubUnitCount();
+		const int count = SubUnitsOf(*unit);
 		if (count <= 0)
 			continue;
 		weighted += CFixedPoint(count) * unit->GetAverageOrganisation();
@@ -263,7 +269,7 @@ int CUnitList::GetTotalRegimentsWhere(const CCountryTag& tag) const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsArmy() && IsOwnedByEnemyOf(*unit, tag))
-			count += unit->GetSubUnitCount();
+			count += SubUnitsOf(*unit);
 	return count;
 }
 
