@@ -38,37 +38,6 @@ bool CUnit::IsBlockading(const CCountryTag& controller) const
 	return country != nullptr && country->IsEnemy(controller);
 }
 
-int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag)
-{
-	int64_t sum = 0;
-	for (const CUnit* unit : units)
-	{
-		if (unit == nullptr || unit->IsArmy() || unit->IsAir())
-			continue;
-		const CCountry* country = unit->GetOwner().GetCountry();
-		if (country != nullptr && country->IsEnemy(tag))
-			sum += unit->GetStrength().GetRaw();
-	}
-	return static_cast<int>(sum / 1000);
-}
-
-int GetTotalAmountOfArmies(const CList<CUnit*>& units)
-{
-	int count = 0;
-	for (const CUnit* unit : units)
-		if (unit != nullptr && unit->IsArmy())
-			++count;
-	return count;
-}
-
-int GetTotalSubUnitCount(const CList<CUnit*>& units)
-{
-	int count = 0;
-	for (const CUnit* unit : units)
-		if (unit != nullptr)
-			count += unit->GetSubUnitCount();
-	return count;
-}
 
 
 // Construction, identity and name ------------------------------------------------------------

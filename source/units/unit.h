@@ -1122,15 +1122,6 @@ private:
 	// --- updates/supply/values
 };
 
-// Unit list queries.
-// The units of the list that are armies.
-int GetTotalAmountOfArmies(const CList<CUnit*>& units);
-// The sub-units of every unit of the list.
-int GetTotalSubUnitCount(const CList<CUnit*>& units);
-// Over the units of the list that are neither armies nor air units and whose country
-// is an enemy of the tag: the sum of GetStrength, divided by 1000 (truncated).
-int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag);
-
 class CDivisionTemplate : public COpaqueBlock
 {
 public:
