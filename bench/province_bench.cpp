@@ -40,6 +40,8 @@
 #include "map/ownerarea.h"
 #include "map/pathfind.h"
 #include "map/provincetemplate.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "map/province.h"
 #include "generatedgame.h"
@@ -215,10 +217,16 @@ public:
 	explicit CBenchArmy(const CCountryTag& owner) : CUnit(GetKeywordId("division"))
 	{
 		SetOwner(owner);
-		SetStrength(CFixedPoint(100), CFixedPoint(100));
-		SetTotalStrength(CFixedPoint(100));
+		// One brigade of strength 100, also in the working list the path finders weigh.
+		static CSubUnitDefinition type(CString("bench_brigade"), 9000);
+		type.SetKind(CSubUnitDefinition::KIND_LAND);
+		type.SetMaxStrength(CFixedPoint(100));
+		CSubUnit* brigade = CSubUnit::CreateFor(type).release();
+		brigade->SetDefinition(type);
+		brigade->SetStrength(CFixedPoint(100));
+		AddSubUnit(brigade);
+		GetWorkingSubUnits().AddTail(brigade);
 		SetStores(10, 10);
-		SetSubUnitCounts(1, 1);
 	}
 	bool IsProvinceAccessible(const CProvince& province) const override
 	{

@@ -14,6 +14,7 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "text/localisedtext.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 #include <cstdint>
@@ -139,8 +140,9 @@ void CCountry::ShatterUnit(CUnit* unit)
 		}
 		unit->LeaveAllCombats();
 		unit->Stop();
-		unit->SetStrength(Shattered(unit->GetStrength()), unit->GetMaxStrength());
-		unit->SetTotalStrength(Shattered(unit->GetTotalStrength()));
+		for (CSubUnit* subUnit : *unit)
+			if (subUnit != nullptr)
+				subUnit->SetStrength(Shattered(subUnit->GetStrength()));
 		unit->SetLocation(home->GetId());
 		return;
 	}
@@ -197,9 +199,12 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 	    unit->IsAir() == parent->IsAir())
 	{
 		// A lone brigade joins the parent's sub-units.
-		parent->SetSubUnitCounts(parent->GetSubUnitCount() + 1, parent->GetLandSubUnitCount() + unit->GetLandSubUnitCount());
-		parent->SetStrength(parent->GetStrength() + unit->GetStrength(), parent->GetMaxStrength() + unit->GetMaxStrength());
-		unit->SetSubUnitCounts(0, 0);
+		while (unit->HasSubUnits())
+		{
+			CSubUnit* subUnit = unit->GetHeadData();
+			unit->RemoveSubUnit(subUnit);
+			parent->AddSubUnit(subUnit);
+		}
 		if (IsLocalPlayer(m_tag) && ownerCountry != nullptr)
 		{
 			CMessageTokens values;
@@ -208,6 +213,11 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 			values.push_back({CString("NEW"), parent->GetName()});
 			Post("TRANSFEREDSUBUNIT", values, parent->GetOwner(), parent->GetLocation(), CCountryTag());
 		}
+		// A parent without a leader takes the best free one when its country assigns
+		// leaders itself.
+		const CCountry* parentOwner = parent->GetOwner().IsNull() ? nullptr : parent->GetOwner().GetCountry();
+		if (!parent->HasLeader() && parentOwner != nullptr && parentOwner->m_auto_assign_leaders)
+			parent->AutoAssignLeader();
 		if (CCountry* holder = owner.GetCountry())
 			GetCountryEnvironment().DeleteUnitChecked(unit, *holder);
 		return;

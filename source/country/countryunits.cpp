@@ -64,7 +64,7 @@ void CCountry::AddUnit(CUnit* unit)
 	m_units.AddTail(unit);
 	// The country's own: its owner, and no agent of another country commands it.
 	unit->SetOwner(m_tag);
-	unit->SetAIAgent(false);
+	unit->SetAIAgent(nullptr);
 	// The name it brings (from a save or an order of battle) is taken: new units of
 	// the country are not given it again.
 	if (const CString name = unit->GetName(); !name.IsEmpty())

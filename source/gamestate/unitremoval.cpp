@@ -158,7 +158,7 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 	if (owner)
 		owner->RemoveUnit(unit);
 	if (CProvince* location = GetProvince(unit->GetLocation()))
-		location->GetUnits().Remove(unit);
+		location->RemoveUnit(unit, false);
 
 	// 6. Its leader commands nothing now.
 	if (CLeader* leader = unit->GetLeader())

@@ -203,7 +203,7 @@ bool CPathFind::CanPass(CUnit* unit, CProvince*, CProvince* from, CProvince* to,
 		return true;
 	if (IsEnemyOf(controller, own))
 	{
-		// Strength over maximum strength (raw -1 without a maximum) against the share
+		// The mean strength ratio of the sub-units (0 without any) against the share
 		// below which the unit does not press into enemy ground.
 		if (unit->GetStrengthRatio() < unit->GetRequiredStrengthRatio())
 			return false;

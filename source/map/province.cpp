@@ -132,6 +132,8 @@ void CProvince::Reset()
 	m_LocalModifier.Clear();
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
+	if (m_pPort != nullptr)
+		m_pPort->GetUnits().RemoveAll();
 	m_Combats.RemoveAll();
 	RebuildNearbyProvinces();
 	m_pAirBaseUnits->Clear();

@@ -356,6 +356,13 @@ public:
 	// Units and combats present.
 	CUnitList& GetUnits() { return m_Units; }
 	const CUnitList& GetUnits() const { return m_Units; }
+	// A unit arrives: it joins the unit list, and a fleet in a land province also the
+	// port's list (an Error line when the province has no port; the fleet is listed all
+	// the same). skipList: the unit stays where it was and keeps its place in the lists.
+	void AddUnit(CUnit* unit, bool skipList);
+	// A unit leaves: a fleet leaves the port's list, every unit the unit list (nothing
+	// with skipList, nothing for a unit not listed).
+	void RemoveUnit(CUnit* unit, bool skipList);
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
 	// This province is one of the five passages and its blocker's controller is an

@@ -12,7 +12,9 @@
 #include "map/map.h"
 #include "map/ownerarea.h"
 #include "map/provincebuilding.h"
+#include "map/port.h"
 #include "map/provincetemplate.h"
+#include "units/unit.h"
 
 #include <algorithm>
 
@@ -24,6 +26,31 @@ CKyvDate CurrentDate()
 	return state ? state->GetCurrentDate() : CKyvDate();
 }
 }  // namespace
+
+void CProvince::AddUnit(CUnit* unit, bool skipList)
+{
+	if (unit == nullptr || skipList)
+		return;
+	m_Units.AddTail(unit);
+	if (!unit->IsNavy() || m_pTemplate == nullptr || !m_pTemplate->IsLand())
+		return;
+	if (m_pPort != nullptr)
+	{
+		m_pPort->AddUnit(unit);
+		return;
+	}
+	LOG_STREAM(LOG_ERROR) << "Navalunit" << unit->GetName() << " (" << unit->GetOwner().GetTag()
+	                      << ") placed in non port " << GetSelectableName() << " as " << m_Id << " is not a port.\n";
+}
+
+void CProvince::RemoveUnit(CUnit* unit, bool skipList)
+{
+	if (unit == nullptr || skipList)
+		return;
+	if (m_pPort != nullptr && unit->IsNavy())
+		m_pPort->RemoveUnit(unit);
+	m_Units.Remove(unit);
+}
 
 void CProvince::AddConvoy(CConvoy* convoy)
 {

@@ -273,9 +273,9 @@ CFixedPoint CProvince::GetLocalFriendlyPresence() const
 		const CCountry* country = unit->GetOwner().GetCountry();
 		if (country == nullptr || !country->IsFriend(m_Controller, true))
 			continue;
-		const CSubUnitDefinition* definition = unit->GetLeadingDefinition();
+		const CSubUnitDefinition* definition = unit->GetFirstSubUnitDefinition();
 		const CFixedPoint suppression = definition != nullptr ? definition->GetSuppression() : ZERO;
-		// A zero maximum strength gives the quotient raw -1, which enters the sum as it is.
+		// The strength ratio is the mean over the sub-units (0 without any).
 		sum += suppression * unit->GetStrengthRatio();
 	}
 	return sum / CFixedPoint(10);
@@ -477,7 +477,7 @@ CFixedPoint CProvince::GetRadioStrength() const
 	CFixedPoint strongest = ONE;
 	for (const CUnit* unit : m_Units)
 	{
-		const CSubUnitDefinition* definition = unit != nullptr ? unit->GetLeadingDefinition() : nullptr;
+		const CSubUnitDefinition* definition = unit != nullptr ? unit->GetFirstSubUnitDefinition() : nullptr;
 		if (definition != nullptr && definition->GetRadioStrength() > strongest)
 			strongest = definition->GetRadioStrength();
 	}

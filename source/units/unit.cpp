@@ -23,16 +23,9 @@
 #include <cstdlib>
 #include <map>
 
-CFixedPoint CUnit::GetEntryStrengthRatio() const
-{
-	return m_Strength / m_HighestStrength;
-}
-
-
-
 bool CUnit::IsBlockading(const CCountryTag& controller) const
 {
-	if (m_Retreating || m_Disengaging || m_SubUnits <= 0)
+	if (m_Retreating || m_Disengaging || !HasSubUnits())
 		return false;
 	const CCountry* country = m_Owner.GetCountry();
 	return country != nullptr && country->IsEnemy(controller);
@@ -119,8 +112,8 @@ CUnit::~CUnit()
 		subUnit->SetUnit(nullptr);
 		delete subUnit;
 	}
-	// Leaving the province's unit lists belongs with entering them (the movement's
-	// SetLocation); the location pointer is only recorded so far.
+	// The province's unit lists are left by the game state's deletion of the unit
+	// (DeleteUnit), which knows whether the province still exists.
 	DetachFromParent();
 	for (CUnit* child : m_Children)
 		child->m_Parent = nullptr;
@@ -158,12 +151,6 @@ void CUnit::SetName(const CString& name)
 int CUnit::GetLocation() const
 {
 	return m_pLocation != nullptr ? m_pLocation->GetId() : m_LocationId;
-}
-
-void CUnit::SetLocation(int province)
-{
-	m_LocationId = province > 0 ? province : 0;
-	m_pLocation = ProvinceById(province);
 }
 
 bool CUnit::IsArmy() const
@@ -209,7 +196,7 @@ void CUnit::AttachAcrossOwners(CUnit* parent)
 bool CUnit::IsUnderAIAgent() const
 {
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
-		if (unit->m_AIAgent || unit->m_pAIAgent != nullptr)
+		if (unit->m_pAIAgent != nullptr)
 			return true;
 	return false;
 }
@@ -449,8 +436,8 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteBool(Kw("retreat"), true);
 	if (m_DigIn > CFixedPoint())
 		writer.WriteFixedPoint(Kw("dig_in"), m_DigIn);
-	if (m_AttackDelayValue > CFixedPoint())
-		writer.WriteFixedPoint(Kw("attack_delay"), m_AttackDelayValue);
+	if (m_AttackDelayHours > CFixedPoint())
+		writer.WriteFixedPoint(Kw("attack_delay"), m_AttackDelayHours);
 	writer.WriteBool(Kw("is_prioritized"), m_IsPrioritized);
 	writer.WriteBool(Kw("can_reinforce"), m_CanReinforce);
 	writer.WriteBool(Kw("can_upgrade"), m_CanUpgrade);
@@ -618,7 +605,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "dig_in"))
 		reader.ReadFixedPoint(m_DigIn);
 	else if (reader.IsKey(key, "attack_delay"))
-		reader.ReadFixedPoint(m_AttackDelayValue);
+		reader.ReadFixedPoint(m_AttackDelayHours);
 	else if (reader.IsKey(key, "fuel"))
 		reader.ReadFixedPoint(m_FuelRatio);
 	else if (reader.IsKey(key, "supplies"))

@@ -117,14 +117,10 @@ public:
 		m_FuelConsumption = fuel;
 	}
 
-	// Sub-units (brigades): how many, and how many of them are land sub-units.
-	int GetSubUnitCount() const { return m_SubUnits; }
-	int GetLandSubUnitCount() const { return m_LandSubUnits; }
-	void SetSubUnitCounts(int total, int land)
-	{
-		m_SubUnits = total;
-		m_LandSubUnits = land;
-	}
+	// Sub-units (brigades, ships, wings): how many, and how many of them are brigades;
+	// counted from the sub-unit list.
+	int GetSubUnitCount() const { return CList<CSubUnit*>::GetSize(); }
+	int GetLandSubUnitCount() const;
 
 	// The country the unit is lent to as an expeditionary force; the empty tag when
 	// not lent.
@@ -145,27 +141,21 @@ public:
 	// 0 theatre, 1 army group, 2 army, 3 corps, 4 division, 5 navy, 6 air; from the
 	// keyword the unit is saved under (4 for a keyword that names no unit).
 	int GetCommandLevel() const { return m_CommandLevel; }
-	// Strength of the sub-units (100.000 is one full sub-unit), the sum of their
-	// maximum strength, and the strength of the second sub-unit list (the lent ones).
-	CFixedPoint GetStrength() const { return m_Strength; }
+	// The sum of the sub-units' strengths (0 without sub-units), the sum of their types'
+	// max_strength, and the strength of the working sub-unit list (what the path
+	// finders weigh against the enemy's ships).
+	CFixedPoint GetStrength() const;
 	virtual CFixedPoint GetMaxStrength() const;
-	CFixedPoint GetTotalStrength() const { return m_TotalStrength; }
-	void SetStrength(const CFixedPoint& strength, const CFixedPoint& maxStrength)
-	{
-		m_Strength = strength;
-		m_MaxStrength = maxStrength;
-	}
-	void SetTotalStrength(const CFixedPoint& strength) { m_TotalStrength = strength; }
-	// The share of full strength (total strength over the summed highest strength)
-	// below which the unit does not press into enemy ground.
-	CFixedPoint GetRequiredStrengthRatio() const { return m_RequiredStrengthRatio; }
-	void SetRequiredStrengthRatio(const CFixedPoint& ratio) { m_RequiredStrengthRatio = ratio; }
-	// GetStrength over GetMaxStrength as a fixed-point quotient, raw -1 for a zero
-	// maximum (the friendly presence weighs units by it).
+	CFixedPoint GetTotalStrength() const { return GetWorkingListStrength(); }
+	// The share of full strength (strength over the summed highest strength) below which
+	// the unit does not press into enemy ground: from the officer ratio, the experience
+	// and the leader's skill.
+	CFixedPoint GetRequiredStrengthRatio() const;
+	// The mean over the sub-units of strength over maximum strength (raw -1 for a
+	// sub-unit whose maximum is 0); 0 without sub-units.
 	virtual CFixedPoint GetStrengthRatio() const;
 	// The sum of the sub-units' highest strength reached.
 	virtual CFixedPoint GetHighestStrength() const;
-	void SetHighestStrength(const CFixedPoint& strength) { m_HighestStrength = strength; }
 	// GetStrength over GetHighestStrength, raw -1 for a zero sum: what entering enemy
 	// ground compares with GetRequiredStrengthRatio.
 	CFixedPoint GetEntryStrengthRatio() const;
@@ -173,20 +163,16 @@ public:
 	void SetRetreating(bool retreating) { m_Retreating = retreating; }
 	bool IsDisengaging() const { return m_Disengaging; }
 	void SetDisengaging(bool disengaging) { m_Disengaging = disengaging; }
-	// An air unit or a fleet standing at its base (airfield or port).
-	bool IsAtBase() const { return m_AtBase; }
-	void SetAtBase(bool atBase) { m_AtBase = atBase; }
-	// What the map markers read: moving, the attacking side of the combat where it
-	// stands, and how well the local player sees it (0..9).
-	bool IsMoving() const { return m_Moving; }
-	void SetMoving(bool moving) { m_Moving = moving; }
+	// Standing in its base's province: false without a base; on a carrier only while the
+	// carrier's fleet fights no combat and takes part in no bombing.
+	bool IsAtBase() const;
+	// What the map markers read: moving (a path lies ahead), the attacking side of the
+	// combat where it stands, and how well the local player sees it (0..9: the intel
+	// level the unit takes on entering a province).
+	bool IsMoving() const { return !m_Path.IsEmpty(); }
 	bool IsAttackerInLocalCombat() const { return m_AttackerInLocalCombat; }
 	void SetAttackerInLocalCombat(bool attacker) { m_AttackerInLocalCombat = attacker; }
-	int GetVisibilityLevel() const { return m_VisibilityLevel; }
-	void SetVisibilityLevel(int level) { m_VisibilityLevel = level; }
-	// The definition of the first sub-unit; null without sub-units.
-	const CSubUnitDefinition* GetLeadingDefinition() const { return m_pLeadingDefinition; }
-	void SetLeadingDefinition(const CSubUnitDefinition* definition) { m_pLeadingDefinition = definition; }
+	int GetVisibilityLevel() const { return m_IntelLevel; }
 	// Supplies and fuel carried (0 = none left).
 	int GetSupplies() const { return m_Supplies; }
 	int GetFuel() const { return m_Fuel; }
@@ -233,21 +219,19 @@ public:
 	// Stands in the province with that id (none for 0 or an id that names none).
 	void SetLocation(int province);
 
-	// Movement and combat state the unit commands read (plain fields until the military
-	// code sets them).
-	// Hours before the unit may attack again.
-	int GetAttackDelay() const { return m_AttackDelay; }
-	void SetAttackDelay(int hours) { m_AttackDelay = hours; }
+	// Movement and combat state the unit commands read.
+	// Whole hours before the unit may attack again: the attack delay rounded up, so a
+	// part of an hour left still holds the unit back.
+	int GetAttackDelay() const;
 	// Stands where its country may no longer go, and may walk out through it.
 	bool IsStranded() const { return m_Stranded; }
 	void SetStranded(bool stranded) { m_Stranded = stranded; }
 	// Under the command of a computer agent (its own or one of its superiors').
-	bool HasAIAgent() const { return m_AIAgent; }
-	void SetAIAgent(bool agent) { m_AIAgent = agent; }
+	bool HasAIAgent() const { return m_pAIAgent != nullptr; }
 	bool IsUnderAIAgent() const;
-	// The base of an air unit (an airfield's province id, or a carrier); 0 for none.
-	int GetBase() const { return m_Base; }
-	void SetBase(int base) { m_Base = base; }
+	// The province id of the unit's base (an airfield, a naval base, or where the
+	// carrier is); 0 for none.
+	int GetBase() const;
 
 	// Lending, the periodic steps and going home (the country's daily and hourly steps) --
 	// The day an expeditionary force is due back with the country that lent it.
@@ -264,11 +248,8 @@ public:
 	CUnit* GetTheatreHQ() const;
 	// Leaves every combat and stops: no order, no movement.
 	void LeaveAllCombats() { m_Combats.clear(); }
-	void Stop()
-	{
-		m_Moving = false;
-		m_Mission = EUnitMission::NONE;
-	}
+	// The path and the progress along it go, and the order becomes the null order.
+	void Stop();
 
 	// --- model (unit data model, hierarchy, ownership, sub-units, saving; unit lists;
 	// command structure; leader assignment)
@@ -379,8 +360,6 @@ public:
 	// Counts the sub-units of the unit and every unit below it, per type index.
 	void CountSubUnitsBelow(std::vector<int>& counts) const;
 	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
-	CFixedPoint GetAttackDelayValue() const { return m_AttackDelayValue; }
-	void SetAttackDelayValue(const CFixedPoint& hours) { m_AttackDelayValue = hours; }
 	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
 	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
 	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
@@ -779,29 +758,15 @@ private:
 	EUnitMission m_Mission = EUnitMission::NONE;
 	CFixedPoint m_SupplyConsumption;
 	CFixedPoint m_FuelConsumption;
-	int m_SubUnits = 0;
-	int m_LandSubUnits = 0;
 	CCountryTag m_Owner;
-	CFixedPoint m_Strength;
-	CFixedPoint m_MaxStrength;
-	CFixedPoint m_TotalStrength;
-	CFixedPoint m_HighestStrength;
-	CFixedPoint m_RequiredStrengthRatio;
-	const CSubUnitDefinition* m_pLeadingDefinition = nullptr;
 	int m_Supplies = 0;
 	int m_Fuel = 0;
 	bool m_Retreating = false;
 	bool m_Disengaging = false;
-	bool m_AtBase = false;
-	bool m_Moving = false;
 	bool m_AttackerInLocalCombat = false;
-	int m_VisibilityLevel = 0;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
-	int m_AttackDelay = 0;
 	bool m_Stranded = false;
-	bool m_AIAgent = false;
-	int m_Base = 0;
 	CKyvDate m_ExpeditionaryDate;
 
 	// --- model (fields of the unit data model, in their order)
@@ -860,7 +825,6 @@ private:
 	SCachedAIEstimate m_CachedAIEstimates[2];
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
-	CFixedPoint m_AttackDelayValue;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);
@@ -880,8 +844,6 @@ protected:
 	bool StepTowardsNextProvince(bool advance);
 	// The unit enters the next province of its path.
 	void ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost);
-	// Keeps the plain moving flag in step with the path.
-	void RefreshMovingFlag() { m_Moving = !m_Path.IsEmpty(); }
 
 	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
 	bool m_JoinChanged = false;

@@ -28,10 +28,6 @@ namespace
 const CFixedPoint ONE = CFixedPoint(1);
 const CFixedPoint ZERO;
 
-int SubUnitsOf(const CUnit& unit)
-{
-	return static_cast<const CList<CSubUnit*>&>(unit).GetSize();
-}
 
 // The define giving the radio range of a headquarters per point of radio strength.
 bool RadioRangeDefine(int level, CDefines::EMilitary& key)
@@ -62,7 +58,7 @@ int CUnit::GetEchelonSymbolIndex() const
 	case LEVEL_ARMYGROUP: return 4;
 	case LEVEL_ARMY: return 3;
 	case LEVEL_CORPS: return 2;
-	case LEVEL_DIVISION: return SubUnitsOf(*this) > 1 ? 1 : 0;
+	case LEVEL_DIVISION: return GetSubUnitCount() > 1 ? 1 : 0;
 	case LEVEL_NAVY: return 1;
 	default: return 0;
 	}
@@ -274,7 +270,7 @@ bool CUnit::IsLeaderCommandLimitSufficient(const CLeader& leader) const
 {
 	if (IsArmy())
 		return true;
-	return leader.GetCommandLimit(*this) >= SubUnitsOf(*this);
+	return leader.GetCommandLimit(*this) >= GetSubUnitCount();
 }
 
 CFixedPoint CUnit::GetLeaderModifier(int effect) const
@@ -379,7 +375,7 @@ void CUnit::SetLeader(CLeader* leader)
 int64_t CUnit::ScoreLeader(const CLeader& leader) const
 {
 	int64_t score = (static_cast<int64_t>(leader.GetSkill()) + 1) * 1000;
-	if (!IsArmy() && leader.GetCommandLimit(*this) < SubUnitsOf(*this))
+	if (!IsArmy() && leader.GetCommandLimit(*this) < GetSubUnitCount())
 		score = score * 1000 / 100000;
 	const CSubUnitDefinition& combined = GetCombined();
 	const CFixedPoint softness = combined.GetSoftness();
@@ -473,7 +469,12 @@ void CUnit::AutoAssignLeader()
 
 void CUnit::DetachFromParent()
 {
-	DetachFromParent(false);
+	// Only the link: a unit being destroyed or moved between lists leaves its agents alone.
+	if (m_Parent == nullptr)
+		return;
+	std::vector<CUnit*>& siblings = m_Parent->m_Children;
+	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+	m_Parent = nullptr;
 }
 
 void CUnit::DetachFromParent(bool tellAI)
@@ -486,12 +487,7 @@ void CUnit::DetachFromParent(bool tellAI)
 			agent->RemoveFromForces(this);
 		}
 	}
-	if (m_Parent != nullptr)
-	{
-		std::vector<CUnit*>& siblings = m_Parent->m_Children;
-		siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-		m_Parent = nullptr;
-	}
+	DetachFromParent();
 	if (m_pAIAgent != nullptr && m_pAIAgent->IsAIUnit())
 	{
 		const CCountry* owner = m_Owner.IsNull() ? nullptr : m_Owner.GetCountry();

@@ -10,12 +10,6 @@
 
 namespace
 {
-// The unit's sub-units, counted in its own list.
-int SubUnitsOf(const CUnit& unit)
-{
-	return static_cast<const CList<CSubUnit*>&>(unit).GetSize();
-}
-
 bool IsOwnedByEnemyOf(const CUnit& unit, const CCountryTag& tag)
 {
 	const CCountry* owner = unit.GetOwner().IsNull() ? nullptr : unit.GetOwner().GetCountry();
@@ -49,7 +43,7 @@ int CUnitList::GetTotalAmountOfDivisions() const
 {
 	int count = 0;
 	for (const CUnit* unit : *this)
-		if (unit->IsArmy() && SubUnitsOf(*unit) > 1)
+		if (unit->IsArmy() && unit->GetSubUnitCount() > 1)
 			++count;
 	return count;
 }
@@ -68,7 +62,7 @@ int CUnitList::GetTotalNumOfRegiments() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsArmy())
-			count += SubUnitsOf(*unit);
+			count += unit->GetSubUnitCount();
 	return count;
 }
 
@@ -77,7 +71,7 @@ int CUnitList::GetTotalNumOfShips() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsNavy())
-			count += SubUnitsOf(*unit);
+			count += unit->GetSubUnitCount();
 	return count;
 }
 
@@ -86,7 +80,7 @@ int CUnitList::GetTotalNumOfPlanes() const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsAir())
-			count += SubUnitsOf(*unit);
+			count += unit->GetSubUnitCount();
 	return count;
 }
 
@@ -120,7 +114,7 @@ int CUnitList::GetTotalSubUnitCount() const
 {
 	int count = 0;
 	for (const CUnit* unit : *this)
-		count += SubUnitsOf(*unit);
+		count += unit->GetSubUnitCount();
 	return count;
 }
 
@@ -178,7 +172,7 @@ CFixedPoint CUnitList::GetAverageOrganisation() const
 	int subUnits = 0;
 	for (const CUnit* unit : *this)
 	{
-		const int count = SubUnitsOf(*unit);
+		const int count = unit->GetSubUnitCount();
 		if (count <= 0)
 			continue;
 		weighted += CFixedPoint(count) * unit->GetAverageOrganisation();
@@ -269,7 +263,7 @@ int CUnitList::GetTotalRegimentsWhere(const CCountryTag& tag) const
 	int count = 0;
 	for (const CUnit* unit : *this)
 		if (unit->IsArmy() && IsOwnedByEnemyOf(*unit, tag))
-			count += SubUnitsOf(*unit);
+			count += unit->GetSubUnitCount();
 	return count;
 }
 

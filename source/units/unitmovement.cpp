@@ -138,7 +138,6 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 	// A landing target would go to the theatre's computer agent; no unit has one yet.
 	for (int province : path)
 		m_Path.AddTail(province);
-	RefreshMovingFlag();
 	if (IsRandomLogEnabled())
 	{
 		auto log = LOG_STREAM(LOG_RANDOM);
@@ -161,7 +160,6 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 	m_MovementProgress = CFixedPoint();
 	m_ProgressPercent = 0;
 	m_Path.RemoveAll();
-	RefreshMovingFlag();
 	RemoveArrows();
 	if (HasGraphics() && !IsInCombat())
 	{
@@ -189,7 +187,6 @@ bool CUnit::ProgressMovement(bool advance)
 	{
 		m_Path.RemoveHead();
 		m_MovementProgress = CFixedPoint();
-		RefreshMovingFlag();
 	}
 	if (IsAir() && m_pBombing != nullptr && !IsRetreating())
 		return false;
@@ -279,7 +276,6 @@ bool CUnit::StepTowardsNextProvince(bool advance)
 void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 {
 	m_Path.RemoveHead();
-	RefreshMovingFlag();
 	const bool destination = m_Path.IsEmpty();
 	m_MovementProgress -= cost;
 	m_ProgressPercent = 0;
@@ -329,7 +325,6 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		m_pPrevious = m_pLocation;
 		SetLocation(next);
 		m_Path.RemoveAll();
-		RefreshMovingFlag();
 	}
 	else if (!IsProvinceAccessible(*next))
 	{
@@ -440,9 +435,9 @@ void CUnit::SetLocation(CProvince* province)
 		LOG_STREAM(LOG_ERROR) << GetName() << " is located in illegal province 0!\n";
 	CProvince* old = m_pLocation;
 	const bool same = province == old;
-	// A unit that stays keeps its place in the province's list.
-	if (old != nullptr && !same)
-		old->GetUnits().Remove(this);
+	// A unit that stays keeps its place in the province's lists.
+	if (old != nullptr)
+		old->RemoveUnit(this, same);
 	const int intel = GetIntelLevelFor(*this, province);
 	if (intel != m_IntelLevel || IsLandProvince(province) != IsLandProvince(old))
 		m_DisplayDirty = true;
@@ -459,8 +454,9 @@ void CUnit::SetLocation(CProvince* province)
 			state->QueueIntelRefresh(old->GetId());
 	}
 	m_pLocation = province;
-	if (province != nullptr && !province->GetUnits().Contains(this))
-		province->GetUnits().AddTail(this);
+	m_LocationId = province != nullptr ? province->GetId() : 0;
+	if (province != nullptr)
+		province->AddUnit(this, same);
 	if (same)
 		return;
 	if (CNavy* navy = AsNavy())

@@ -5,9 +5,6 @@
 #include "defs/mappoint.h"
 
 
-CFixedPoint CUnit::GetStrengthRatio() const { return m_Strength / m_MaxStrength; }
-CFixedPoint CUnit::GetMaxStrength() const { return m_MaxStrength; }
-CFixedPoint CUnit::GetHighestStrength() const { return m_HighestStrength; }
 void CUnit::HourlyUpdate() {}
 void CUnit::DailyUpdate() {}
 void CNavy::HourlyUpdate() { CUnit::HourlyUpdate(); }

@@ -3,6 +3,7 @@
 // cannot annex itself, and every tie toward the target is cut. And the provinces handed
 // over at peace: each listed once, with its receiver.
 
+#include "map/unitbaseprovince.h"
 #include "../../common/logcapture.h"
 #include "../map/areatesthelpers.h"
 
@@ -157,7 +158,7 @@ TEST_F(Annexation, UnitsInEnemyHandsChangeSidesOnAnEvenDrawAndTheRestAreDestroye
 	france.AddUnit(elsewhere);
 	CUnit* air = new CUnit(GetOrAddKeywordId(CString("air")));
 	air->SetLocation(1);
-	air->SetBase(2);
+	air->JoinBase(CProvince::FindById(2)->GetAirBaseUnits());
 	france.AddUnit(air);
 
 	// One draw per unit with a taker, in unit order: an even one hands the unit over.

@@ -1,6 +1,7 @@
 // The country recalculation: neighbours and borders, relation lists, threats, ports and
 // occupation.
 
+#include "../units/unittestkit.h"
 #include "countrytesthelpers.h"
 
 #include "../../common/keywordtable.h"
@@ -393,15 +394,17 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 {
 	CCountry& germany = Country("GER");
 	CCountry& italy = Country("ITA");
-	MakeUnit(germany, "corps").SetSubUnitCounts(4, 3);
-	MakeUnit(germany, "navy").SetSubUnitCounts(2, 0);
+	CUnit& corps = MakeUnit(germany, "corps");
+	UnitTestKit::AddFullSubUnitsOfKind(corps, 3, CSubUnitDefinition::KIND_LAND);
+	UnitTestKit::AddFullSubUnitsOfKind(corps, 1, CSubUnitDefinition::KIND_NAVAL);
+	UnitTestKit::AddFullSubUnits(MakeUnit(germany, "navy"), 2);
 	// ITA lends a division to GER and one to FRA.
 	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
-	m_Units.back()->SetSubUnitCounts(3, 3);
+	UnitTestKit::AddFullSubUnits(*m_Units.back(), 3);
 	m_Units.back()->SetExpeditionaryOwner(germany.GetTag());
 	italy.GetLentUnits().AddTail(m_Units.back().get());
 	m_Units.push_back(std::make_unique<CUnit>(GetKeywordId("division")));
-	m_Units.back()->SetSubUnitCounts(5, 5);
+	UnitTestKit::AddFullSubUnits(*m_Units.back(), 5);
 	m_Units.back()->SetExpeditionaryOwner(Country("FRA").GetTag());
 	italy.GetLentUnits().AddTail(m_Units.back().get());
 

@@ -1,6 +1,7 @@
 // The country's trade routes, automatic convoys, units coming home, influence upkeep,
 // the colour save and the AI script calls of the trade and slider steps.
 
+#include "../units/unittestkit.h"
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
@@ -345,7 +346,7 @@ TEST_F(CountryTrade, AShatteredUnitGoesHomeWithATenthOfItsStrength)
 	{
 		auto* unit = new CUnit(GetKeywordId("division"));
 		unit->SetLocation(2);
-		unit->SetStrength(Raw(c.strength), CFixedPoint(100));
+		UnitTestKit::AddSubUnit(*unit, Raw(c.strength), CFixedPoint(100));
 		unit->GetCombats().push_back(4);
 		Germany().AddUnit(unit);
 
@@ -662,11 +663,11 @@ TEST_F(CountryTrade, AQueuedUnitJoinsItsTargetMergingALoneBrigadeOfTheSameKind)
 	{
 		auto* target = new CUnit(GetKeywordId(c.targetKind));
 		target->SetLocation(1);
-		target->SetSubUnitCounts(2, 0);
+		UnitTestKit::AddFullSubUnits(*target, 2);
 		Germany().AddUnit(target);
 		auto* entry = new CUnitDeployment(TagOf('G'));
 		auto* unit = new CUnit(GetKeywordId(c.unitKind));
-		unit->SetSubUnitCounts(1, 0);
+		UnitTestKit::AddFullSubUnits(*unit, 1);
 		entry->SetUnit(unit);
 		Germany().AddDeployment(entry);
 
@@ -692,7 +693,7 @@ TEST_F(CountryTrade, AQueuedUnitWithNoPlaceToGoStaysQueued)
 	Germany().AddUnit(target);
 	auto* entry = new CUnitDeployment(TagOf('G'));
 	auto* fleet = new CNavy();
-	fleet->SetSubUnitCounts(1, 0);
+	UnitTestKit::AddFullSubUnits(*fleet, 1);
 	entry->SetUnit(fleet);
 	Germany().AddDeployment(entry);
 

@@ -2,6 +2,8 @@
 // manpower, convoy and escort figures, practical experience, build costs and times, and
 // the sub-unit statistics read from the data.
 
+#include "../units/unittestkit.h"
+#include "ai/kyvai.h"
 #include "countrytesthelpers.h"
 
 #include "../gamestate/samplegame.h"
@@ -66,7 +68,7 @@ protected:
 		m_Units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
 		CUnit* unit = m_Units.back().get();
 		unit->SetLocation(location);
-		unit->SetSubUnitCounts(brigades, brigades);
+		UnitTestKit::AddFullSubUnits(*unit, brigades);
 		return unit;
 	}
 	static CList<CUnit*> ListOf(std::vector<CUnit*> units)
@@ -92,11 +94,11 @@ TEST_F(CountryUnits, MergeNeedsIdleUnitsOfOneKindWithinTheDivisionSize)
 		bool m_Merge;
 	};
 	CUnit* moving = Make("division", 1);
-	moving->SetMoving(true);
+	moving->GetPath().AddTail(2);
 	CUnit* lent = Make("division", 1);
 	lent->SetExpeditionaryOwner(Country("ITA").GetTag());
 	CUnit* waiting = Make("division", 1);
-	waiting->SetAttackDelay(3);
+	waiting->SetAttackDelayHours(CFixedPoint(3));
 	const SCase cases[] = {
 		{"one unit", {Make("division", 2)}, false},
 		{"3 + 2 brigades, limit 5", {Make("division", 3), Make("division", 2)}, true},
@@ -119,7 +121,8 @@ TEST_F(CountryUnits, ReorganiseNeedsExactlyTwoUnitsThatAreNotTwoSingleBrigades)
 	CUnit* commanded = Make("division", 2);
 	CUnit* corps = Make("corps", 1);
 	commanded->AttachTo(corps);
-	corps->SetAIAgent(true);
+	CKyvAI agent(germany.GetTag().GetIndex());
+	corps->SetAIAgent(&agent);
 	struct SCase
 	{
 		const char* m_What;

@@ -48,7 +48,9 @@ TEST_F(GameStateTest, ARemovalCostsTheOfficersTheUnitsStrengthStandsFor)
 	for (const SCase& entry : cases)
 	{
 		SCOPED_TRACE(entry.m_Name);
-		army.SetStrength(CFixedPoint(entry.m_Strength), CFixedPoint(entry.m_MaxStrength));
+		// The army's strength and maximum are its one brigade's.
+		brigade->GetDefinition().SetMaxStrength(CFixedPoint(entry.m_MaxStrength));
+		brigade->SetStrength(CFixedPoint(entry.m_Strength));
 		EXPECT_EQ(CCurrentGameState::GetLostOfficers(army, CFixedPoint::FromRaw(entry.m_OfficerRatio)).GetRaw(),
 		          entry.m_Lost);
 	}

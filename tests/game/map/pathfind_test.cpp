@@ -2,6 +2,7 @@
 // and closing rules on small drawn maps, the rules of each finder, and golden routes on
 // the sample map of data/.
 
+#include "../units/unittestkit.h"
 #include "maptesthelpers.h"
 
 #include "../../common/memorysource.h"
@@ -502,11 +503,28 @@ public:
 	CTestUnit(const char* keyword, const char* owner) : CUnit(GetKeywordId(keyword))
 	{
 		SetOwner(Tag(owner));
-		SetStrength(CFixedPoint(100), CFixedPoint(100));
-		SetTotalStrength(CFixedPoint(100));
-		SetRequiredStrengthRatio(CFixedPoint::FromRaw(500));
+		// One sub-unit of strength 100, also in the working list the safe finders weigh;
+		// the required strength ratio is 0.5 (officer ratio 1, no experience, no leader).
+		GetWorkingSubUnits().AddTail(UnitTestKit::AddSubUnit(*this, CFixedPoint(100), CFixedPoint(100)));
 		SetStores(10, 10);
-		SetSubUnitCounts(1, 1);
+	}
+	// The one sub-unit's strength and its type's maximum.
+	void SetBrigadeStrength(const CFixedPoint& strength, const CFixedPoint& maxStrength)
+	{
+		CSubUnit* subUnit = GetHeadData();
+		subUnit->GetDefinition().SetMaxStrength(maxStrength);
+		subUnit->SetStrength(strength);
+	}
+	// The sub-units go (and leave the working list).
+	void RemoveSubUnits()
+	{
+		GetWorkingSubUnits().RemoveAll();
+		while (HasSubUnits())
+		{
+			CSubUnit* subUnit = GetHeadData();
+			RemoveSubUnit(subUnit);
+			delete subUnit;
+		}
 	}
 	bool IsProvinceAccessible(const CProvince& province) const override
 	{
@@ -657,9 +675,8 @@ TEST_F(UnitRulesBay, ArmiesStepIntoEnemyGroundByStrengthSupplyAndAccess)
 	const std::vector<SCase> cases = {
 		{"fit and supplied", [](CTestUnit&) {}, true, true, false},
 		{"below the required strength",
-		 [](CTestUnit& unit) { unit.SetStrength(CFixedPoint(40), CFixedPoint(100)); }, false, false, false},
-		{"no maximum strength", [](CTestUnit& unit) { unit.SetStrength(CFixedPoint(40), CFixedPoint(0)); }, false,
-		 false, false},
+		 [](CTestUnit& unit) { unit.SetBrigadeStrength(CFixedPoint(40), CFixedPoint(100)); }, false, false, false},
+		{"no sub-units", [](CTestUnit& unit) { unit.RemoveSubUnits(); }, false, false, false},
 		{"out of supplies it uses",
 		 [](CTestUnit& unit) {
 			 unit.SetStores(0, 10);
@@ -707,9 +724,9 @@ TEST_F(UnitRulesBay, SafeFindersAvoidStrongerEnemiesExceptAtTheGoal)
 	SetWar("GER", "FRA");
 	CTestUnit army("division", "GER");
 	CTestUnit weak("division", "FRA");
-	weak.SetStrength(CFixedPoint(60), CFixedPoint(100));
+	weak.SetBrigadeStrength(CFixedPoint(60), CFixedPoint(100));
 	CTestUnit strong("division", "FRA");
-	strong.SetStrength(CFixedPoint(60), CFixedPoint(100));
+	strong.SetBrigadeStrength(CFixedPoint(60), CFixedPoint(100));
 	CSafePathFind safe;
 	Place(weak, 'c');
 	EXPECT_TRUE(Pass(safe, army, 'e', 'a', 'c')) << "60 against 100";
@@ -720,7 +737,7 @@ TEST_F(UnitRulesBay, SafeFindersAvoidStrongerEnemiesExceptAtTheGoal)
 
 	// A rebel unit in land the army's country does not own closes it at once.
 	CTestUnit rebel("division", "REB");
-	rebel.SetStrength(CFixedPoint(1), CFixedPoint(100));
+	rebel.SetBrigadeStrength(CFixedPoint(1), CFixedPoint(100));
 	Place(rebel, 'd');
 	Give('d', 0, "ITA");
 	SetRelation("GER", "ITA", "military_access = yes");
@@ -745,9 +762,9 @@ TEST_F(UnitRulesBay, AnEnemyFleetClosesTheSeaCrossingItHolds)
 	fleet.SetRetreating(true);
 	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "retreating";
 	fleet.SetRetreating(false);
-	fleet.SetSubUnitCounts(0, 0);
+	fleet.RemoveSubUnits();
 	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "no ships";
-	fleet.SetSubUnitCounts(1, 0);
+	UnitTestKit::AddSubUnit(fleet, CFixedPoint(100), CFixedPoint(100));
 	crossing.type = ADJACENCY_NORMAL;
 	EXPECT_FALSE(IsSeaCrossingBlocked(&army, crossing)) << "not a crossing";
 	EXPECT_FALSE(IsSeaCrossingBlocked(nullptr, crossing));
@@ -901,7 +918,7 @@ TEST_F(SampleWorldRoutes, GoldenRoutesOfEveryFinder)
 	// away: the safe route to Berlin goes round it (through German-held Minsk), the very
 	// safe one ends there and keeps out of German-held Minsk.
 	CTestUnit guard("division", "GER");
-	guard.SetStrength(CFixedPoint(300), CFixedPoint(300));
+	guard.SetBrigadeStrength(CFixedPoint(300), CFixedPoint(300));
 	Province(18)->GetUnits().AddTail(&guard);
 
 	struct SCase

@@ -1,6 +1,8 @@
 // The province's neighbourhood, passage and military queries, and the unit list sums,
 // on small worlds built in code.
 
+#include "map/unitbaseprovince.h"
+#include "../units/unittestkit.h"
 #include "areatesthelpers.h"
 
 #include "combat/combat.h"
@@ -24,6 +26,15 @@ std::unique_ptr<CUnit> MakeUnit(const char* keyword, char country, int id)
 	unit->SetOwner(TagOf(country));
 	unit->SetId(CID(CUnit::ID_TYPE, id));
 	return unit;
+}
+
+// An air unit standing at the airfield of the province it is in.
+void PlaceAtAirfield(CUnit& unit)
+{
+	static CProvinceTemplate fieldTemplate(90, 90);
+	static CProvince field(90, &fieldTemplate);
+	unit.SetLocation(&field);
+	unit.JoinBase(field.GetAirBaseUnits());
 }
 
 std::string IdsOf(const std::vector<CUnit*>& units)
@@ -94,7 +105,7 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 	     [] {
 		     std::vector<std::unique_ptr<CUnit>> units;
 		     units.push_back(MakeUnit("air", 'G', 1));
-		     units.back()->SetAtBase(true);
+		     PlaceAtAirfield(*units.back());
 		     units.push_back(MakeUnit("division", 'G', 2));
 		     units.back()->SetCarriedByAir(true);
 		     units.push_back(MakeUnit("air", 'G', 3));
@@ -115,6 +126,11 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 		// Sorting again changes nothing.
 		CProvince::SortCombatUnits(units, TagOf('G'), c.fleetsLast);
 		EXPECT_EQ(IdsOf(units), c.expected);
+		for (const auto& unit : owned)
+		{
+			unit->JoinBase(nullptr);
+			unit->SetLocation(nullptr);
+		}
 	}
 }
 
@@ -123,15 +139,15 @@ TEST(ProvinceQueries, EnemyNavalStrengthCountsEnemyFleetsInWholeThousands)
 	CAreaWorld world(1, {});
 	CAreaWorld::Relate('G', 'F', "war");
 	const auto french = MakeUnit("navy", 'F', 1);
-	french->SetStrength(CFixedPoint::FromRaw(150999), CFixedPoint::FromRaw(200000));
+	UnitTestKit::AddSubUnit(*french, CFixedPoint::FromRaw(150999), CFixedPoint::FromRaw(200000));
 	const auto frenchArmy = MakeUnit("division", 'F', 2);
-	frenchArmy->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*frenchArmy, CFixedPoint(100), CFixedPoint(100));
 	const auto frenchAir = MakeUnit("air", 'F', 3);
-	frenchAir->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*frenchAir, CFixedPoint(100), CFixedPoint(100));
 	const auto english = MakeUnit("navy", 'E', 4);
-	english->SetStrength(CFixedPoint(100), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*english, CFixedPoint(100), CFixedPoint(100));
 	const auto french2 = MakeUnit("navy", 'F', 5);
-	french2->SetStrength(CFixedPoint::FromRaw(2500), CFixedPoint(100));
+	UnitTestKit::AddSubUnit(*french2, CFixedPoint::FromRaw(2500), CFixedPoint(100));
 	CUnitList& units = world.Province(1).GetUnits();
 	for (CUnit* unit : {french.get(), frenchArmy.get(), frenchAir.get(), english.get(), french2.get()})
 		units.AddTail(unit);
@@ -207,14 +223,13 @@ TEST(ProvinceQueries, UnitsCompareStrengthWithMaximumAndHighest)
 {
 	UseSampleCountries();
 	const auto unit = MakeUnit("division", 'G', 1);
-	unit->SetStrength(CFixedPoint(60), CFixedPoint(100));
-	unit->SetHighestStrength(CFixedPoint(80));
+	UnitTestKit::AddSubUnit(*unit, CFixedPoint(60), CFixedPoint(100), CFixedPoint(80));
 	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), 600);
 	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), 750);
-	unit->SetStrength(CFixedPoint(60), CFixedPoint());
-	unit->SetHighestStrength(CFixedPoint());
-	EXPECT_EQ(unit->GetStrengthRatio().GetRaw(), -1);
-	EXPECT_EQ(unit->GetEntryStrengthRatio().GetRaw(), -1);
+	// Without sub-units the ratio is 0 and nothing stands over a highest strength of 0.
+	const auto empty = MakeUnit("division", 'G', 2);
+	EXPECT_EQ(empty->GetStrengthRatio().GetRaw(), 0);
+	EXPECT_EQ(empty->GetEntryStrengthRatio().GetRaw(), -1);
 }
 
 TEST(ProvinceQueries, UnitsStandWhereTheirKindMay)

@@ -1,6 +1,7 @@
 // The province's supply, presence and night queries, and the supply source search of the
 // countries, on small worlds built in code.
 
+#include "units/subunit.h"
 #include "areatesthelpers.h"
 #include "../../common/allocationcounter.h"
 
@@ -162,8 +163,8 @@ TEST_F(ProvinceSupplyTest, NightAtADateChangesNothing)
 
 TEST_F(ProvinceSupplyTest, LocalPresenceAddsSuppressionTimesStrengthRatio)
 {
-	// Suppression x strength / maximum strength, a tenth of the sum; a zero maximum gives
-	// the quotient raw -1, which enters the sum as it is.
+	// Suppression of the lead sub-unit's type x the unit's strength ratio, a tenth of the
+	// sum.
 	struct SCase
 	{
 		const char* name;
@@ -175,10 +176,11 @@ TEST_F(ProvinceSupplyTest, LocalPresenceAddsSuppressionTimesStrengthRatio)
 	const SCase cases[] = {
 	    {"half strength", 50000, 100000, 'G', 2000},
 	    {"full strength", 100000, 100000, 'G', 4000},
-	    {"zero maximum: -1 raw ratio", 0, 0, 'G', -4},
+	    {"no strength left", 0, 100000, 'G', 0},
+	    {"a quarter of a small maximum", 500, 2000, 'G', 1000},
 	    {"an enemy's unit does not count", 100000, 100000, 'F', 0},
 	};
-	CSubUnitDefinition infantry("infantry", 1);
+	CSubUnitDefinition infantry("infantry_suppressing", 1);
 	infantry.SetSuppression(CFixedPoint(40));
 	for (const SCase& c : cases)
 	{
@@ -188,8 +190,11 @@ TEST_F(ProvinceSupplyTest, LocalPresenceAddsSuppressionTimesStrengthRatio)
 		world.Control("G");
 		CUnit unit(GetKeywordId("division"));
 		unit.SetOwner(TagOf(c.country));
-		unit.SetLeadingDefinition(&infantry);
-		unit.SetStrength(CFixedPoint::FromRaw(c.strength), CFixedPoint::FromRaw(c.maxStrength));
+		CSubUnit* brigade = CSubUnit::CreateFor(infantry).release();
+		brigade->SetDefinition(infantry);
+		brigade->GetDefinition().SetMaxStrength(CFixedPoint::FromRaw(c.maxStrength));
+		brigade->SetStrength(CFixedPoint::FromRaw(c.strength));
+		unit.AddSubUnit(brigade);
 		world.Province(1).GetUnits().AddTail(&unit);
 		EXPECT_EQ(world.Province(1).GetLocalFriendlyPresence().GetRaw(), c.expected);
 		world.Province(1).GetUnits().RemoveAll();

@@ -2,6 +2,8 @@
 // and updated, the units that get none, the seven shield slots per kind and the counter
 // stacks that keep every unit's counter.
 
+#include "map/unitbaseprovince.h"
+#include "map/province.h"
 #include "../samplecountries.h"
 #include "files/keywords.h"
 #include "map/provincetemplate.h"
@@ -48,22 +50,22 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 	};
 	const SCase cases[] = {
 		{"a standing army", "division", [](CUnit&, CUnit&) {}, false, 0},
-		{"a moving army", "division", [](CUnit& u, CUnit&) { u.SetMoving(true); }, false, 1},
+		{"a moving army", "division", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 1},
 		{"the attacker of the local combat", "division",
 		 [](CUnit& u, CUnit&) {
 			 u.GetCombats().push_back(1);
 			 u.SetAttackerInLocalCombat(true);
-			 u.SetMoving(true);
+			 u.GetPath().AddTail(2);
 		 },
 		 false, 2},
 		{"a defender", "division", [](CUnit& u, CUnit&) { u.GetCombats().push_back(1); }, false, 3},
-		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.SetMoving(true); }, false, 4},
+		{"an air unit away from its base", "air", [](CUnit& u, CUnit&) { u.GetPath().AddTail(2); }, false, 4},
 		{"an army aboard a standing fleet at sea", "division", [](CUnit& u, CUnit& f) { u.SetCarryingNavy(&f); },
 		 true, 0},
 		{"an army aboard a moving fleet at sea", "division",
 		 [](CUnit& u, CUnit& f) {
 			 u.SetCarryingNavy(&f);
-			 f.SetMoving(true);
+			 f.GetPath().AddTail(2);
 		 },
 		 true, 1},
 		{"an army carried by air", "division", [](CUnit& u, CUnit&) { u.SetCarriedByAir(true); }, false, 4},
@@ -71,7 +73,7 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		fleet->SetMoving(false);
+		fleet->GetPath().RemoveAll();
 		auto unit = MakeUnit(c.keyword);
 		c.prepare(*unit, *fleet);
 		CProvinceTemplate& where = c.atSea ? m_Sea : m_Land;
@@ -91,7 +93,11 @@ TEST_F(UnitMarkers, ShipsInPortTheirCargoAndAirUnitsAtBaseGetNoMarker)
 	auto cargo = MakeUnit("division");
 	cargo->SetCarryingNavy(fleet.get());
 	auto plane = MakeUnit("air");
-	plane->SetAtBase(true);
+	// The plane stands at the airfield of the province it is in.
+	CProvince field(1, &m_Land);
+	plane->SetLocation(&field);
+	plane->JoinBase(field.GetAirBaseUnits());
+	ASSERT_TRUE(plane->IsAtBase());
 	for (const CUnit* unit : {fleet.get(), cargo.get(), plane.get()})
 	{
 		m_Land.AddUnitMarker(*unit);
@@ -102,6 +108,8 @@ TEST_F(UnitMarkers, ShipsInPortTheirCargoAndAirUnitsAtBaseGetNoMarker)
 	for (int kind = 0; kind < CUnitMarkers::KINDS; ++kind)
 		EXPECT_EQ(m_Land.GetUnitMarkers().GetStack(kind), nullptr);
 	EXPECT_EQ(m_Land.GetUnitMarkers().GetShieldsMade(), 0);
+	plane->JoinBase(nullptr);
+	plane->SetLocation(nullptr);
 }
 
 TEST_F(UnitMarkers, AnEighthUnitGetsACounterButNoShield)
@@ -180,12 +188,12 @@ TEST_F(UnitMarkers, AnUpdateIntoAFullKindCostsTheShieldButNotTheCounter)
 	for (int index = 0; index < 7; ++index)
 	{
 		moving.push_back(MakeUnit("division"));
-		moving.back()->SetMoving(true);
+		moving.back()->GetPath().AddTail(2);
 		m_Land.AddUnitMarker(*moving.back());
 	}
 	auto unit = MakeUnit("division");
 	m_Land.AddUnitMarker(*unit);
-	unit->SetMoving(true);
+	unit->GetPath().AddTail(2);
 	m_Land.UpdateUnitMarker(*unit);
 	const CUnitMarkers& markers = m_Land.GetUnitMarkers();
 	EXPECT_EQ(markers.GetKind(unit.get()), 1);

@@ -1,6 +1,7 @@
 // Leaders: reading their blocks, what a save keeps of them, experience and skill, the
 // rank titles and tooltips, their own dated history, and the leaders history folder.
 
+#include "unittestkit.h"
 #include "core/id.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -493,7 +494,7 @@ TEST_F(LeaderCommandTest, CommandLimitByUnitKindAndRank)
 TEST_F(LeaderCommandTest, TooltipShowsTheCommandSizeOfAFleet)
 {
 	CNavy navy;
-	navy.SetSubUnitCounts(12, 0);
+	UnitTestKit::AddFullSubUnits(navy, 12);
 	auto admiral = Read("name = \"Ada Kell\" type = sea rank = 1 skill = 3");
 	admiral->SetUnit(&navy);
 	const std::string line = Text("LEADER_COMMAND_SIZE") + " \xA7R" + "10 " + Text("SHIPS_LABEL") + "\xA7W\n";

@@ -241,3 +241,52 @@ TEST_F(UnitList, PendingLossesAreAppliedAndSummed)
 	EXPECT_TRUE(fleet.HasNoSubUnits()) << "a ship below 0.1 strength goes";
 	EXPECT_EQ(m_List.GetTotalSubUnitCount(), 1);
 }
+
+TEST_F(UnitList, StrengthSumsByKind)
+{
+	CArmy& army = Make<CArmy>();
+	Add(army, *m_Brigade, CFixedPoint(2));
+	Add(army, *m_Tank, CFixedPoint(1.5));
+	CNavy& fleet = Make<CNavy>();
+	Add(fleet, *m_Destroyer, CFixedPoint(50));
+	Add(fleet, *m_Transport, CFixedPoint(100));
+	EXPECT_EQ(m_List.GetTotalArmyStrength(), CFixedPoint(3.5));
+	EXPECT_EQ(m_List.GetTotalStrength(), CFixedPoint(153.5));
+}
+
+// The army strength below a unit adds every army unit down the tree, not fleets.
+TEST_F(UnitList, ArmyStrengthWithDescendantsWalksTheTree)
+{
+	CArmy& corps = Make<CArmy>();
+	corps.SetCommandLevel(CUnit::LEVEL_CORPS);
+	Add(corps, *m_Brigade, CFixedPoint(1));
+	CArmy division;
+	division.SetOwner(TagOf('G'));
+	Add(division, *m_Brigade, CFixedPoint(2));
+	division.AttachTo(&corps);
+	CNavy fleet;
+	fleet.SetOwner(TagOf('G'));
+	Add(fleet, *m_Destroyer, CFixedPoint(50));
+	fleet.AttachTo(&corps);
+	EXPECT_EQ(m_List.GetTotalArmyStrength(), CFixedPoint(1));
+	EXPECT_EQ(m_List.GetTotalArmyStrengthWithDescendants(), CFixedPoint(3));
+	division.DetachFromParent();
+	fleet.DetachFromParent();
+}
+
+// Two enemy brigades at 0.6 each: 1 whole strength point; rebels are everybody's enemy.
+TEST_F(UnitList, EnemyStrengthCountsWholePointsOfEnemiesByKind)
+{
+	Add(Make<CArmy>('R'), *m_Brigade, CFixedPoint(0.6));
+	Add(Make<CArmy>('R'), *m_Brigade, CFixedPoint(0.6));
+	Add(Make<CArmy>('G'), *m_Brigade, CFixedPoint(3));
+	Add(Make<CNavy>('R'), *m_Destroyer, CFixedPoint(40.5));
+	Add(Make<CAir>('R'), *m_Fighter, CFixedPoint(99.9));
+	const CCountryTag germany = TagOf('G');
+	EXPECT_EQ(m_List.GetEnemyArmyStrength(germany), 1);
+	EXPECT_EQ(m_List.GetEnemyNavyStrength(germany), 40);
+	EXPECT_EQ(m_List.GetEnemyAirStrength(germany), 99);
+	EXPECT_EQ(m_List.GetEnemyArmyStrength(TagOf('R')), 3) << "the German brigade, for the rebels";
+	EXPECT_EQ(m_List.GetEnemyNavyStrength(TagOf('R')), 0);
+	EXPECT_EQ(m_List.GetEnemyArmyStrength(TagOf('E')), 1) << "England is at war with nobody but the rebels";
+}

@@ -1,5 +1,6 @@
 // Units: combat width, losses of a combat round, attrition and experience.
 
+#include "unittestkit.h"
 #include "../../common/memorysource.h"
 
 #include "core/random.h"
@@ -233,7 +234,7 @@ TEST(OfficerRatio, IsCappedAtTwoAndOneWithoutNeed)
 	ASSERT_NE(country, nullptr);
 	const CFixedPoint officers = country->GetOfficers();
 	CArmy army;
-	army.SetSubUnitCounts(4, 4);
+	UnitTestKit::AddFullSubUnits(army, 4);
 	country->GetUnits().AddTail(&army);
 	struct SCase
 	{

@@ -1,0 +1,131 @@
+// The unit's state as its sub-units, path, base and agent make it: strength sums and
+// ratios, sub-unit counts, the attack delay in whole hours, the base's province, and the
+// unit's place in the province lists. Nothing here is stored twice: every value is
+// worked out from the fields it depends on, so it cannot drift from them.
+#include "units/unit.h"
+
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "map/unitbaseprovince.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unitbase.h"
+
+namespace
+{
+CProvince* ProvinceWithId(int id)
+{
+	CCurrentGameState* state = id > 0 ? CCurrentGameState::GetInstance() : nullptr;
+	return state == nullptr ? nullptr : state->GetProvince(id);
+}
+}  // namespace
+
+// Sub-unit counts and strength sums ----------------------------------------------------------
+
+int CUnit::GetLandSubUnitCount() const
+{
+	int count = 0;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr && subUnit->IsRegiment())
+			++count;
+	return count;
+}
+
+CFixedPoint CUnit::GetStrength() const
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr)
+			sum += subUnit->GetStrength();
+	return sum;
+}
+
+CFixedPoint CUnit::GetMaxStrength() const
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr)
+			sum += subUnit->GetDefinition().GetMaxStrength();
+	return sum;
+}
+
+CFixedPoint CUnit::GetHighestStrength() const
+{
+	CFixedPoint sum;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit != nullptr)
+			sum += subUnit->GetHighest();
+	return sum;
+}
+
+CFixedPoint CUnit::GetStrengthRatio() const
+{
+	if (!HasSubUnits())
+		return CFixedPoint();
+	CFixedPoint sum;
+	int count = 0;
+	for (const CSubUnit* subUnit : *this)
+	{
+		if (subUnit == nullptr)
+			continue;
+		// The fixed-point quotient answers raw -1 for a zero maximum.
+		sum += subUnit->GetStrength() / subUnit->GetMaxStrength();
+		++count;
+	}
+	return count == 0 ? CFixedPoint() : sum / CFixedPoint(count);
+}
+
+CFixedPoint CUnit::GetEntryStrengthRatio() const
+{
+	return GetStrength() / GetHighestStrength();
+}
+
+CFixedPoint CUnit::GetRequiredStrengthRatio() const
+{
+	return CalculateRequiredStrengthRatio();
+}
+
+// Attack delay, base, stopping ---------------------------------------------------------------
+
+int CUnit::GetAttackDelay() const
+{
+	const int64_t raw = m_AttackDelayHours.GetRaw();
+	if (raw <= 0)
+		return 0;
+	return static_cast<int>((raw + 999) / 1000);
+}
+
+int CUnit::GetBase() const
+{
+	const CProvince* province = m_pBase != nullptr ? m_pBase->GetProvince() : nullptr;
+	return province != nullptr ? province->GetId() : 0;
+}
+
+bool CUnit::IsAtBase() const
+{
+	if (m_pBase == nullptr || m_pLocation == nullptr || m_pBase->GetProvince() != m_pLocation)
+		return false;
+	if (!m_pBase->IsCarrier())
+		return true;
+	const CUnit* fleet = static_cast<const CUnitBaseCarrier*>(m_pBase)->GetShip().GetUnit();
+	return fleet == nullptr || (!fleet->IsInCombat() && fleet->GetBombing() == nullptr);
+}
+
+void CUnit::Stop()
+{
+	m_Path.RemoveAll();
+	m_MovementProgress = CFixedPoint();
+	m_ProgressPercent = 0;
+	m_Mission = EUnitMission::NONE;
+	SetOrder(nullptr);
+}
+
+// Location by province id ---------------------------------------------------------------------
+
+void CUnit::SetLocation(int province)
+{
+	// The province object does the list work; an id that names no province leaves the
+	// old province's lists and is kept as the id the unit was given.
+	SetLocation(ProvinceWithId(province));
+	m_LocationId = province > 0 ? province : 0;
+}
