@@ -2,6 +2,8 @@
 // CKyvAI: the computer player of one country, as the game clock drives it. The real AI
 // (strategy, agents, scripts) derives from it; its main update here does nothing.
 
+class CUnit;
+
 class CKyvAI
 {
 public:
@@ -17,6 +19,16 @@ public:
 	void SetActive(bool active) { m_Active = active; }
 	// One round of thinking, run between two ticks from the AI work queue.
 	virtual void MainUpdate() {}
+
+	// As the agent of a unit. A military command (an army's or a fleet's planner) counts
+	// the forces below its unit: it is told to recount when a unit leaves, and the
+	// country's AI releases it when its unit leaves the chain of command. The country AI
+	// itself is no military command, so these do nothing here.
+	virtual bool IsAIUnit() const { return false; }
+	virtual void MarkForRecalculation() {}
+	virtual void RemoveFromForces(const CUnit* unit) { (void)unit; }
+	// The country AI lets go of one of its agents.
+	virtual void ReleaseAgent(CKyvAI* agent) { (void)agent; }
 
 private:
 	int m_CountryIndex;

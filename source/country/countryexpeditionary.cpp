@@ -219,6 +219,11 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 			values.push_back({CString("NEW"), parent->GetName()});
 			Post("TRANSFEREDSUBUNIT", values, parent->GetOwner(), parent->GetLocation(), CCountryTag());
 		}
+		// A parent without a leader takes the best free one when its country assigns
+		// leaders itself.
+		const CCountry* parentOwner = parent->GetOwner().IsNull() ? nullptr : parent->GetOwner().GetCountry();
+		if (!parent->HasLeader() && parentOwner != nullptr && parentOwner->m_auto_assign_leaders)
+			parent->AutoAssignLeader();
 		if (CCountry* holder = owner.GetCountry())
 			GetCountryEnvironment().DeleteUnitChecked(unit, *holder);
 		return;

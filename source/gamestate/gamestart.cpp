@@ -29,6 +29,7 @@
 #include "map/ownerarea.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "units/unit.h"
 #include "messages/messagehandler.h"
 #include "platform/posixsysteminterface.h"
 #include "platform/systeminterface.h"
@@ -301,6 +302,12 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// Every country's new-game state: starting laws and research, stock, relations, spies,
 	// manpower and ministers (a new game only, never a loaded one).
 	CCountry::SetUpAllForNewGame();
+	// A unit that starts without a leader gets the best free one of its country.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			for (CUnit* unit : country->GetUnits())
+				if (!unit->HasLeader())
+					unit->AutoAssignLeader();
 	// A country that starts without transports gets half its maximum IC of them (a new
 	// game only: a loaded one keeps the stock its save holds); then every country shares
 	// its convoy ships out once before the first day.

@@ -89,7 +89,7 @@ int ApplyPortRule(CUnit& unit, CProvince& from, CProvince& to, bool allowEarlyEx
 // 1000 x the strength of the enemy fleets among the province's units.
 int64_t GetEnemyNavalStrength(CProvince& province, const CCountryTag& tag)
 {
-	return static_cast<int64_t>(SumEnemyNavalStrength(province.GetUnits(), tag)) * 1000;
+	return static_cast<int64_t>(province.GetUnits().GetEnemyNavyStrength(tag)) * 1000;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "map/selectable.h"
+#include "units/unitlist.h"
 
 class CUnit;
 
@@ -21,8 +22,8 @@ public:
 	void AddUnit(CUnit* unit) { m_Units.AddTail(unit); }
 	// Removes the first node holding the unit; while the list is walked it is only marked.
 	void RemoveUnit(CUnit* unit) { m_Units.Remove(unit); }
-	CList<CUnit*>& GetUnits() { return m_Units; }
-	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	CUnitList& GetUnits() { return m_Units; }
+	const CUnitList& GetUnits() const { return m_Units; }
 
 	// The next fleet a click gives: with several fleets the first goes to the end, then
 	// every fleet not of the local country goes to the end in order; the new first fleet
@@ -39,6 +40,6 @@ public:
 	CString GetSelectableName() const override { return CString("port"); }
 
 private:
-	CList<CUnit*> m_Units;   // not owned
+	CUnitList m_Units;   // not owned
 	int m_SeaZone;
 };

@@ -23,6 +23,7 @@
 #include "map/selectable.h"
 #include "map/weather.h"
 #include "text/kyvdate.h"
+#include "units/unitlist.h"
 
 #include <cstdint>
 #include <memory>
@@ -353,8 +354,8 @@ public:
 
 	// Neighbourhood, passage and military queries (provincequeries.cpp) --------------
 	// Units and combats present.
-	CList<CUnit*>& GetUnits() { return m_Units; }
-	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	CUnitList& GetUnits() { return m_Units; }
+	const CUnitList& GetUnits() const { return m_Units; }
 	// A unit arrives: it joins the unit list, and a fleet in a land province also the
 	// port's list (an Error line when the province has no port; the fleet is listed all
 	// the same). skipList: the unit stays where it was and keeps its place in the lists.
@@ -454,7 +455,7 @@ private:
 	std::unique_ptr<SProvinceHourly> m_pOwnHourly;
 	// Some building may be below its maximum level (never false while one is).
 	bool m_BuildingsToRepair = false;
-	CList<CUnit*> m_Units;      // not owned; read by the neighbours' daily presence
+	CUnitList m_Units;      // not owned; read by the neighbours' daily presence
 
 
 	CKyvDate m_LastConvoyAttack;

@@ -154,7 +154,7 @@ bool CProvince::IsFrontProvince(bool requireArmies) const
 		const CCountry* other = neighbour.m_Controller.GetCountry();
 		if (other == nullptr || !other->IsEnemy(m_Controller))
 			return false;
-		return !requireArmies || GetTotalAmountOfArmies(neighbour.m_Units) > 0;
+		return !requireArmies || neighbour.m_Units.GetTotalAmountOfArmies() > 0;
 	});
 }
 

@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/string.h"
 #include "map/selectable.h"
+#include "units/unitlist.h"
 
 class CProvince;
 class CUnit;
@@ -26,14 +27,14 @@ public:
 	// Joins at the end; leaves from the first entry holding the unit (nothing when absent).
 	void AddUnit(CUnit* unit) { m_Units.AddTail(unit); }
 	void RemoveUnit(CUnit* unit) { m_Units.Remove(unit); }
-	CList<CUnit*>& GetUnits() { return m_Units; }
-	const CList<CUnit*>& GetUnits() const { return m_Units; }
+	CUnitList& GetUnits() { return m_Units; }
+	const CUnitList& GetUnits() const { return m_Units; }
 	int GetCount() const { return m_Count; }
 	void SetCount(int count) { m_Count = count; }
 	void Clear() { m_Units.RemoveAll(); }
 
 private:
-	CList<CUnit*> m_Units;   // not owned
+	CUnitList m_Units;   // not owned
 	int m_Count = 0;
 };
 

@@ -94,6 +94,9 @@ CLeader::CLeader(SNullTag) : m_History(nullptr), m_Picture("empty_position")
 
 CLeader::~CLeader()
 {
+	// The unit it commands is left with the null leader, never with a freed one.
+	if (m_pUnit != nullptr && m_pUnit->GetLeader() == this)
+		m_pUnit->SetLeader(nullptr);
 	SetUnit(nullptr);
 }
 

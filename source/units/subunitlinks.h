@@ -8,9 +8,11 @@ class CProvince;
 class CSubUnit;
 class CUnit;
 
-// The product of the link factors from the unit up to the command level (1.0 at it).
+// The unit's CUnit::GetHQLinkFactor: the links from the unit up to the command level
+// (1.0 at it), negative when one of them is out of range.
 CFixedPoint GetUnitHQLinkFactor(const CUnit& unit, int level);
-// The unit's leaders' bonus of a trait effect ("supply_consumption", "xp_gain").
+// The unit's CUnit::GetLeaderModifier for the trait effect of that keyword
+// ("supply_consumption", "xp_gain"); 0 for a keyword that names no effect.
 CFixedPoint GetUnitLeaderModifier(const CUnit& unit, const char* effect);
 // The unit's current order is a strategic redeployment.
 bool IsUnitOnStrategicRedeployment(const CUnit& unit);

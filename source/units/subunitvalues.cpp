@@ -295,7 +295,7 @@ CFixedPoint CSubUnit::GetReinforcementEstimate() const
 				capacity = province->GetNavalBaseCapacity();
 			else if (province != nullptr && m_pUnit->IsAir())
 				capacity = GetAirBaseSize(*province);
-			baseRatio = CFixedPoint(GetTotalSubUnitCount(base->GetUnits())) / capacity;
+			baseRatio = CFixedPoint(base->GetUnits().GetTotalSubUnitCount()) / capacity;
 			baseRatio = std::clamp(baseRatio, ZERO, ONE);
 		}
 

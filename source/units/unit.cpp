@@ -31,37 +31,6 @@ bool CUnit::IsBlockading(const CCountryTag& controller) const
 	return country != nullptr && country->IsEnemy(controller);
 }
 
-int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag)
-{
-	int64_t sum = 0;
-	for (const CUnit* unit : units)
-	{
-		if (unit == nullptr || unit->IsArmy() || unit->IsAir())
-			continue;
-		const CCountry* country = unit->GetOwner().GetCountry();
-		if (country != nullptr && country->IsEnemy(tag))
-			sum += unit->GetStrength().GetRaw();
-	}
-	return static_cast<int>(sum / 1000);
-}
-
-int GetTotalAmountOfArmies(const CList<CUnit*>& units)
-{
-	int count = 0;
-	for (const CUnit* unit : units)
-		if (unit != nullptr && unit->IsArmy())
-			++count;
-	return count;
-}
-
-int GetTotalSubUnitCount(const CList<CUnit*>& units)
-{
-	int count = 0;
-	for (const CUnit* unit : units)
-		if (unit != nullptr)
-			count += unit->GetSubUnitCount();
-	return count;
-}
 
 
 // Construction, identity and name ------------------------------------------------------------
@@ -201,15 +170,6 @@ bool CUnit::IsAir() const
 
 // Chain of command -----------------------------------------------------------------------------
 
-void CUnit::DetachFromParent()
-{
-	if (m_Parent == nullptr)
-		return;
-	std::vector<CUnit*>& siblings = m_Parent->m_Children;
-	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-	m_Parent = nullptr;
-}
-
 void CUnit::AttachTo(CUnit* parent)
 {
 	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
@@ -251,20 +211,6 @@ void CUnit::SetOwner(const CCountryTag& owner)
 	if (owner.GetIndex() != m_Owner.GetIndex() && HasGraphics())
 		m_IntelLevel = 0;
 	m_Owner = owner;
-}
-
-void CUnit::SetLeader(CLeader* leader)
-{
-	if (leader == nullptr)
-		leader = GetNullLeader();
-	if (leader == m_pLeader)
-		return;
-	CLeader* previous = m_pLeader;
-	m_pLeader = leader;
-	if (previous != nullptr && previous->IsValid() && previous->GetUnit() == this)
-		previous->SetUnit(nullptr);
-	if (leader->IsValid() && leader->GetUnit() != this)
-		leader->SetUnit(this);
 }
 
 void CUnit::SetOrder(COrder* order)
@@ -887,14 +833,6 @@ void CAir::ReadToken(CReader& reader, int key)
 		CUnit::ReadToken(reader, key);
 }
 
-CUnit* CUnit::GetTheatreHQ() const
-{
-	for (CUnit* above = m_Parent; above != nullptr; above = above->GetParent())
-		if (above->GetCommandLevel() == 0)
-			return above;
-	return nullptr;
-}
-
 // The unit kinds ----------------------------------------------------------------------------
 
 CArmy::CArmy() : CUnit(KW_division) {}
@@ -981,11 +919,6 @@ const char* CUnit::GetCommandLevelText(int level)
 {
 	static const char* const texts[] = {"theatre", "armygroup", "army", "corps", "division", "navy", "air"};
 	return level >= 0 && level < 7 ? texts[level] : "none";
-}
-
-bool CUnit::IsViewerUnit() const
-{
-	return false;
 }
 
 void CUnit::SetGraphicsOwner(CGraphicsOwner* owner)

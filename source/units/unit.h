@@ -35,6 +35,7 @@ class CTooltipText;
 class CUnitBase;
 class CZorvAvatar;
 class CObject3D;
+class COwnerArea;
 class CPathArrow;
 class CGraphicsOwner;
 
@@ -221,8 +222,8 @@ public:
 	virtual void DailyUpdate();
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
-	// The highest unit above this one with command level 0 (a theatre command); null
-	// when there is none.
+	// The first unit with command level 0 (a theatre command) going up from the unit
+	// itself; null when there is none.
 	CUnit* GetTheatreHQ() const;
 	// The path and the progress along it go, and the order becomes the null order.
 	void Stop();
@@ -549,6 +550,93 @@ public:
 	bool IsDisengageReady() const;
 
 	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+	// The chain of command (unitcommand.cpp). Levels 0 to 3 are headquarters; a lower
+	// level is a higher echelon.
+	// The keyword of the unit's level ("none" outside 0..6).
+	const char* GetCommandLevelToken() const;
+	// The size symbol of the map counter: theatre 5, army group 4, army 3, corps 2,
+	// division 1 with more than one sub-unit (else 0), fleet 1, air group 0, other 0.
+	int GetEchelonSymbolIndex() const;
+	// The highest unit above this one (the unit itself at the top of its chain).
+	CUnit* GetTopParent() const;
+	// The first army group going up from the unit itself; null when there is none.
+	CUnit* GetArmyGroup() const;
+	// At the top of its chain, or a fleet or air group below an army unit.
+	bool IsHierarchyRoot() const;
+	// The children, without air groups based on a carrier.
+	int GetChildCountWithoutCarrierAir() const;
+	// The unit stands somewhere below this one.
+	bool IsDescendant(const CUnit* unit) const;
+	// Whether the unit may go below the parent: only below a higher echelon; fleets and
+	// air groups only below a headquarters; an army unit below a theatre always, below
+	// any other parent only while it has at most four army children.
+	bool CanAttachTo(const CUnit* parent) const;
+	// Appends the unit and everything below it, each unit before its children.
+	void CollectUnits(CList<CUnit*>& units);
+	// Appends the unit's sub-units, then those of every unit below it.
+	void CollectSubUnits(CList<CSubUnit*>& subUnits) const;
+	// Counts the unit (when it is in the area or no valid area is given, is an army unit
+	// or landOnly is off, is no headquarters or withHQ is on, and skipStrength is on or
+	// its strength ratio is above 0.5) and every unit below it (headquarters not counted,
+	// any area, any strength).
+	int CountUnits(bool landOnly, bool withHQ, const COwnerArea* area, bool skipStrength) const;
+	// Adds every descendant of the unit's kind (army or not), through units of that kind,
+	// to the current map selection.
+	void SelectSameKindDescendants();
+	// The unit's own computer agent, else that of the nearest unit above that has one.
+	CKyvAI* FindAIAgent() const;
+	// The agent of the highest unit above that has one, else the unit's own; false when
+	// the result is none.
+	bool GetTopAIAgent(CKyvAI*& agent) const;
+
+	// Leaders of the chain of command.
+	bool HasLeader() const;
+	// An active leader of the unit's kind (land for armies, sea for fleets, air for air
+	// groups); with onlyFree one that commands no unit or this one.
+	bool IsLeaderTypeSuitable(const CLeader& leader, bool onlyFree) const;
+	// A suitable leader, for army units of the rank the level needs: a division rank 1
+	// and only with more than one sub-unit, a corps 2, an army 3, army group and theatre 4.
+	bool CanBeLedBy(const CLeader& leader, bool onlyFree) const;
+	// The current leader's rank is enough for the level: theatre and army group 3, army
+	// 2, corps 1; divisions always; fleets and air groups by the command limit.
+	bool IsLeaderRankSufficient() const;
+	// Armies always; a fleet or air group of no more sub-units than the leader may command.
+	bool IsLeaderCommandLimitSufficient(const CLeader& leader) const;
+	// The bonus of a trait effect (ETraitEffect): the leader's own traits of that effect,
+	// plus half of the parent's bonus scaled by the radio link to it (a link out of range
+	// passes nothing).
+	CFixedPoint GetLeaderModifier(int effect) const;
+	// The radio link from the unit to a higher unit: 1.0 for a headquarters at level 4 or
+	// more, without a location of the headquarters, or within its range; 0 when this unit
+	// has no location or the range is negative; otherwise minus the share of the distance
+	// beyond the range, -(d - range) / d.
+	CFixedPoint GetLinkFactor(const CUnit& headquarters) const;
+	// The links from the unit up to the first parent below the level, multiplied: 1.0 at
+	// that level; the product of their sizes, negative when a link on the way is out of
+	// range (two bad links stay a penalty).
+	CFixedPoint GetHQLinkFactor(int level) const;
+	// Some link on the way to the top is below 1.0.
+	bool IsOutOfHQRange() const;
+
+	// Puts the best free leader of the owner in command (by skill, command limit and how
+	// its traits fit the unit's make-up); no change when none suits.
+	void AutoAssignLeader();
+	// The automatic choice's score of a leader for this unit.
+	int64_t ScoreLeader(const CLeader& leader) const;
+	// Leaves the parent; with tellAI the first computer agent on the way up recounts its
+	// forces without the unit. The unit's own agent of a military command is released.
+	void DetachFromParent(bool tellAI);
+
+	// Small state of the chain of command.
+	// A join order aimed at the unit was made or removed.
+	void MarkJoinChanged() { m_JoinChanged = true; }
+	void ClearJoinChanged() { m_JoinChanged = false; }
+	bool IsJoinChanged() const { return m_JoinChanged; }
+	// Asks for a display refresh.
+	void SetDirty() { SetDisplayDirty(true); }
+	// The computer player's two estimates: false while the slot (0 or 1) is not valid.
+	bool GetCachedAIEstimate(int slot, float& value) const;
+	void SetCachedAIEstimate(int slot, float value);
 
 	// --- real values (strength, counts and state computed from the sub-units; province lists)
 
@@ -779,6 +867,7 @@ protected:
 	void ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost);
 
 	// --- command (unit lists, link factors, leader modifiers, AI estimates, leader assignment)
+	bool m_JoinChanged = false;
 
 	// --- real values (strength, counts and state computed from the sub-units; province lists)
 
@@ -1026,15 +1115,6 @@ private:
 
 	// --- updates/supply/values
 };
-
-// Unit list queries.
-// The units of the list that are armies.
-int GetTotalAmountOfArmies(const CList<CUnit*>& units);
-// The sub-units of every unit of the list.
-int GetTotalSubUnitCount(const CList<CUnit*>& units);
-// Over the units of the list that are neither armies nor air units and whose country
-// is an enemy of the tag: the sum of GetStrength, divided by 1000 (truncated).
-int SumEnemyNavalStrength(const CList<CUnit*>& units, const CCountryTag& tag);
 
 class CDivisionTemplate : public COpaqueBlock
 {

@@ -233,20 +233,6 @@ void CCountry::ChangeManpower(const CFixedPoint& amount)
 
 // --- what sub-units and losses read of their unit -------------------------------------------
 
-CFixedPoint GetUnitHQLinkFactor(const CUnit& unit, int level)
-{
-	(void)unit;
-	(void)level;
-	return ONE;
-}
-
-CFixedPoint GetUnitLeaderModifier(const CUnit& unit, const char* effect)
-{
-	(void)unit;
-	(void)effect;
-	return ZERO;
-}
-
 bool IsUnitOnStrategicRedeployment(const CUnit& unit)
 {
 	static const int keyword = GetKeywordId(CString("strategic_redeployment"));

@@ -148,12 +148,12 @@ TEST(ProvinceQueries, EnemyNavalStrengthCountsEnemyFleetsInWholeThousands)
 	UnitTestKit::AddSubUnit(*english, CFixedPoint(100), CFixedPoint(100));
 	const auto french2 = MakeUnit("navy", 'F', 5);
 	UnitTestKit::AddSubUnit(*french2, CFixedPoint::FromRaw(2500), CFixedPoint(100));
-	CList<CUnit*>& units = world.Province(1).GetUnits();
+	CUnitList& units = world.Province(1).GetUnits();
 	for (CUnit* unit : {french.get(), frenchArmy.get(), frenchAir.get(), english.get(), french2.get()})
 		units.AddTail(unit);
-	EXPECT_EQ(SumEnemyNavalStrength(units, TagOf('G')), 153);
-	EXPECT_EQ(SumEnemyNavalStrength(units, TagOf('E')), 0);
-	EXPECT_EQ(GetTotalAmountOfArmies(units), 1);
+	EXPECT_EQ(units.GetEnemyNavyStrength(TagOf('G')), 153);
+	EXPECT_EQ(units.GetEnemyNavyStrength(TagOf('E')), 0);
+	EXPECT_EQ(units.GetTotalAmountOfArmies(), 1);
 	units.RemoveAll();
 }
 
