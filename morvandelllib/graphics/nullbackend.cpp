@@ -151,6 +151,7 @@ void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const 
 
 void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 {
+	++m_Draws;
 	if (!m_LogDraws)
 		return;
 	SNullDraw entry;

@@ -104,6 +104,8 @@ public:
 	bool CompileEffect(CEffect&, CString&) override { return true; }
 	void DestroyEffect(CEffect&) override {}
 	void SetSwapInterval(bool) override {}
+	// The null back end joins nothing: one driver draw per draw.
+	uint64_t GetDriverDrawCount() const override { return m_Draws; }
 
 	// The draw log (and the log of clears) is kept while enabled (off at start: a
 	// running game would grow it).
@@ -132,4 +134,5 @@ private:
 	std::vector<SNullClear> m_ClearLog;
 	bool m_LogDraws = false;
 	uint32_t m_Presents = 0;
+	uint64_t m_Draws = 0;
 };
