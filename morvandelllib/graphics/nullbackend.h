@@ -27,6 +27,9 @@ struct SNullProfile
 	uint64_t videoMemory = 134217728;
 	SCaps caps;
 	bool supportsResourceQuery = true;
+	// The formats the adapter accepts (for textures, render targets and depth buffers).
+	std::vector<uint32_t> formats{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D24S8,
+	                              D3DFMT_D16,      D3DFMT_R32F,     D3DFMT_R16F};
 	// Device creation fails (for the paths that handle it).
 	bool failCreate = false;
 	// Only windowed devices can be made (full-screen creation fails).
