@@ -1046,6 +1046,57 @@ CMatrix4x4 CGraphics::GetShadowTextureMatrix(int size)
 	return matrix;
 }
 
+void CGraphics::RenderShadowMap(CCameraView& view, CScene& scene, float zoom)
+{
+	if (!m_ShadowsEnabled || !m_pSettings->HasShadows() || !m_pShadowMap || !m_pShadowEffect)
+		return;
+	const std::vector<CLight*> lights = scene.GetLights();
+	if (lights.empty() || !lights.front())
+		return;
+	// The light's space is fixed around the focus point: it does not follow the view's
+	// camera yet.
+	(void)view;
+	CLight& light = *lights.front();
+	static const CVector3 FOCUS{0.0f, 0.0f, 30.0f};
+	light.UpdateShadowProjection(FOCUS, zoom);
+	// A map surface that cannot be taken skips the pass: the casters are not drawn over
+	// the current target.
+	CSurface* surface = nullptr;
+	if (m_pShadowMap->GetSurfaceLevel(0, &surface) != D3D_OK || !surface)
+		return;
+	CSurface* previous = nullptr;
+	m_pDevice->GetRenderTarget(0, &previous);
+	m_pDevice->SetRenderTarget(0, surface);
+	surface->Release();
+	m_pDevice->SetDepthStencilSurface(nullptr);
+	if (m_pDevice->BeginScene() == D3D_OK)
+	{
+		m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+		m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+		CEffect& effect = *m_pShadowEffect;
+		effect.SetTechnique(effect.GetTechniqueByName("RenderShadow"));
+		uint32_t passes = 0;
+		effect.Begin(&passes, 0);
+		effect.BeginPass(0);
+		effect.CommitChanges();
+		RenderObjects(scene, light.GetShadowView(), light.GetShadowProjection(), &effect, true);
+		effect.CommitChanges();
+		effect.EndPass();
+		effect.End();
+		m_pDevice->EndScene();
+		m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+		m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+	}
+	m_pDevice->SetDepthStencilSurface(m_pDepthStencil);
+	m_pDevice->SetRenderTarget(0, previous);
+	SafeRelease(previous);
+}
+
 bool CGraphics::BeginShadowReceive(const CCamera& camera, const CLight& light)
 {
 	if (!m_ShadowsEnabled || !m_pSettings->HasShadows())

@@ -366,6 +366,11 @@ public:
 	bool AreShadowsEnabled() const { return m_ShadowsEnabled; }
 	CTexture* GetShadowMap() const { return m_pShadowMap; }
 	CEffect* GetShadowEffect() const { return m_pShadowEffect; }
+	// Draws the scene's shadow casters from its first light into the shadow map (white
+	// where nothing stands), with the light's space set for the view's camera around
+	// the shadow focus point; nothing while shadows are off or the scene has no light.
+	// The render target and depth buffer are those of before afterwards.
+	void RenderShadowMap(CCameraView& view, CScene& scene, float zoom);
 	// Opens the pass that darkens what the light cannot see (the scene is drawn again
 	// inside it); false, with nothing changed, while shadows are off.
 	bool BeginShadowReceive(const CCamera& camera, const CLight& light);

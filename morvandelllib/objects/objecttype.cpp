@@ -4,6 +4,7 @@
 #include "files/reader.h"
 #include "graphics/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------------------
@@ -434,8 +435,9 @@ CMeshMaterial::~CMeshMaterial() = default;
 
 CLight::~CLight() = default;
 
-void CLight::UpdateShadowProjection(const CVector3& focus)
+void CLight::UpdateShadowProjection(const CVector3& focus, float zoom)
 {
+	const float extent = SHADOW_EXTENT * (1.0f + std::clamp(zoom, 0.0f, 1.0f));
 	CVector3 direction = GetDirection();
 	const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
 	direction = length > 0.0f ? CVector3{direction.x / length, direction.y / length, direction.z / length}
@@ -449,8 +451,8 @@ void CLight::UpdateShadowProjection(const CVector3& focus)
 	const float zNear = 1.0f;
 	const float zFar = 2.0f * SHADOW_DISTANCE;
 	m_ShadowProjection = CMatrix4x4::Identity();
-	m_ShadowProjection.m[0][0] = 2.0f / SHADOW_EXTENT;
-	m_ShadowProjection.m[1][1] = 2.0f / SHADOW_EXTENT;
+	m_ShadowProjection.m[0][0] = 2.0f / extent;
+	m_ShadowProjection.m[1][1] = 2.0f / extent;
 	m_ShadowProjection.m[2][2] = 1.0f / (zFar - zNear);
 	m_ShadowProjection.m[3][2] = zNear / (zNear - zFar);
 }

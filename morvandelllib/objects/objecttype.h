@@ -359,7 +359,8 @@ public:
 	// projection of SHADOW_EXTENT square around it.
 	static constexpr float SHADOW_DISTANCE = 500.0f;
 	static constexpr float SHADOW_EXTENT = 400.0f;
-	void UpdateShadowProjection(const CVector3& focus);
+	// The zoom (0 nearest .. 1 farthest) widens the square up to twice the extent.
+	void UpdateShadowProjection(const CVector3& focus, float zoom = 0.0f);
 	const CMatrix4x4& GetShadowView() const { return m_ShadowView; }
 	const CMatrix4x4& GetShadowProjection() const { return m_ShadowProjection; }
 

@@ -3,6 +3,7 @@
 // and what a reset does to them.
 
 #include "graphics/camera.h"
+#include "graphics/cameraview.h"
 #include "graphics/effect.h"
 #include "objects/objecttype.h"
 
@@ -225,5 +226,59 @@ TEST_F(GfxShadows, AResetWithoutTheEffectLeavesShadowsOff)
 	EXPECT_FALSE(m_pGraphics->AreShadowsEnabled());
 	EXPECT_EQ(m_pGraphics->GetShadowMap(), nullptr);
 	EXPECT_EQ(m_pGraphics->GetShadowEffect(), nullptr);
+}
+
+// The map pass clears the shadow map to white and leaves the targets as they were; with
+// shadows off or a scene without a light it draws and changes nothing.
+TEST_F(GfxShadows, TheMapPassClearsTheMapAndRestoresTheTargets)
+{
+	Make(MakeProfile());
+	ASSERT_TRUE(m_pGraphics->AreShadowsEnabled());
+	CDevice& device = *m_pGraphics->GetDevice();
+	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
+	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	ASSERT_NE(view, nullptr);
+	CScene scene;
+	CSunLight light;
+	CSurface* target = nullptr;
+	CSurface* depth = nullptr;
+	device.GetRenderTarget(0, &target);
+	device.GetDepthStencilSurface(&depth);
+	Backend().EnableDrawLog(true);
+	struct SCase
+	{
+		bool shadows;
+		bool lit;
+		size_t clears;
+	};
+	for (const SCase& test : {SCase{true, false, 0}, SCase{false, true, 0}, SCase{true, true, 1}})
+	{
+		m_Settings.SetShadows(test.shadows);
+		scene.ClearLights();
+		if (test.lit)
+			scene.AddLight(&light);
+		Backend().ClearDrawLog();
+		const uint64_t changes = device.GetStateChangeCount();
+		m_pGraphics->RenderShadowMap(*view, scene, 0.5f);
+		ASSERT_EQ(Backend().GetClearLog().size(), test.clears) << test.shadows << test.lit;
+		if (test.clears == 0)
+			EXPECT_EQ(device.GetStateChangeCount(), changes);
+		else
+		{
+			EXPECT_EQ(Backend().GetClearLog()[0].target, m_pGraphics->GetShadowMap());
+			EXPECT_EQ(Backend().GetClearLog()[0].color, 0xFFFFFFFFu);
+			EXPECT_EQ(Backend().GetClearLog()[0].flags, uint32_t(D3DCLEAR_TARGET));
+		}
+		CSurface* after = nullptr;
+		CSurface* depthAfter = nullptr;
+		device.GetRenderTarget(0, &after);
+		device.GetDepthStencilSurface(&depthAfter);
+		EXPECT_EQ(after, target);
+		EXPECT_EQ(depthAfter, depth);
+		SafeRelease(after);
+		SafeRelease(depthAfter);
+	}
+	SafeRelease(target);
+	SafeRelease(depth);
 }
 } // namespace

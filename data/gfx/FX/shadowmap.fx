@@ -12,7 +12,7 @@ uniform mat4 ProjectionMatrix;
 uniform mat4 ViewToLightProjectionMatrix;
 uniform vec4 ShadowColor = vec4(0.5, 0.5, 0.5, 1.0);
 uniform sampler2D ShadowTexture;
-#sampler ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Border AddressV=Border
+#sampler ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 #vertex vs_caster
 layout(location = 0) in vec3 inPos;
 void main()
@@ -37,7 +37,7 @@ void main()
 {
 	// Light clip space to the map: x from -1..1 to 0..1, y turned over (rows top first).
 	vec2 uv = lightPosition.xy / lightPosition.w * vec2(0.5, -0.5) + vec2(0.5, 0.5);
-	fragColor = texture(ShadowTexture, uv);
+	fragColor = vec4(1.0) - texture(ShadowTexture, uv);
 }
 #technique RenderShadow
 pass p0 vertex=vs_caster fragment=ps_caster ZEnable=false AlphaBlendEnable=false
