@@ -10,7 +10,9 @@
 //                instant text boxes in the bitmap font (half of them change their text
 //                every frame, between two prepared texts), the GUI's input frame, the
 //                overlay, Present. It also counts the rebuilds of the types' shared
-//                quads per frame (quad_rebuilds_per_frame).
+//                quads per frame (quad_rebuilds_per_frame) and the draws the back end
+//                hands to the driver per frame (driver_draws_per_frame: consecutive
+//                draws of one state and one set of effect values go as one).
 //   TextWindow   a window of 500 instant text boxes in the bitmap font, every one changing
 //                its text every frame (between two prepared texts), the GUI's input frame,
 //                Present.
@@ -254,6 +256,8 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	int frames = 0;
 	const int quadBuilds = CSpriteType::GetQuadBuildCount();
 	const SFontCounters textBefore = CBitmapFont::GetCounters();
+	const IDeviceBackend& backend = graphics.GetDevice()->GetBackend();
+	const uint64_t driverDraws = backend.GetDriverDrawCount();
 	for (auto _ : state)
 	{
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
@@ -268,6 +272,8 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	}
 	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+	state.counters["driver_draws_per_frame"] =
+	    frames ? static_cast<double>(backend.GetDriverDrawCount() - driverDraws) / frames : 0.0;
 	state.counters["quad_rebuilds_per_frame"] =
 	    frames ? static_cast<double>(CSpriteType::GetQuadBuildCount() - quadBuilds) / frames : 0.0;
 	const SFontCounters& text = CBitmapFont::GetCounters();

@@ -1100,7 +1100,13 @@ HRESULT CDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
 	if (!texture || width == 0 || height == 0)
 		return D3DERR_INVALIDCALL;
 	*texture = nullptr;
-	if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+	// Render targets may also ask for the small and the float formats that shadow maps
+	// use: the back ends hold and draw them as 32-bit colour (a shadow map carries one
+	// grey channel, which that keeps).
+	const bool targetFormat = (usage & D3DUSAGE_RENDERTARGET) &&
+	                          (format == D3DFMT_X1R5G5B5 || format == D3DFMT_X4R4G4B4 || format == D3DFMT_R16F ||
+	                           format == D3DFMT_R32F);
+	if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !targetFormat)
 		return D3DERR_INVALIDCALL;
 	if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
 		return D3DERR_INVALIDCALL;

@@ -319,6 +319,9 @@ public:
 	virtual void DestroyEffect(CEffect& effect) = 0;
 	// Sets the vsync of the presentation.
 	virtual void SetSwapInterval(bool vsync) = 0;
+	// Draws handed to the driver since the back end was made (consecutive draws that
+	// the back end joins count once).
+	virtual uint64_t GetDriverDrawCount() const = 0;
 };
 
 // The adapters a back end offers and the devices it makes.

@@ -243,6 +243,8 @@ constexpr uint32_t D3DTTFF_COUNT2 = 2;
 constexpr uint32_t D3DTTFF_COUNT3 = 3;
 constexpr uint32_t D3DTTFF_COUNT4 = 4;
 constexpr uint32_t D3DTTFF_PROJECTED = 256;
+// D3DTSS_TEXCOORDINDEX: the stage's coordinates are the vertex's camera-space position.
+constexpr uint32_t D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;
 // The size in bytes of one vertex of the format (two floats per texture set).
 uint32_t GetFVFVertexSize(uint32_t fvf);
 
@@ -255,6 +257,7 @@ enum EFormat : uint32_t
 	D3DFMT_X1R5G5B5 = 24,
 	D3DFMT_A1R5G5B5 = 25,
 	D3DFMT_A4R4G4B4 = 26,
+	D3DFMT_X4R4G4B4 = 30,
 	D3DFMT_A2R10G10B10 = 35,
 	D3DFMT_D24S8 = 75,
 	D3DFMT_D16 = 80,

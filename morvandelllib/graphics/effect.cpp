@@ -503,6 +503,7 @@ HRESULT CEffect::SetTechnique(D3DXHANDLE technique)
 	if (technique <= TECHNIQUE_BASE || technique > TECHNIQUE_BASE + m_Techniques.size() || m_InBegin)
 		return D3DERR_INVALIDCALL;
 	m_CurrentTechnique = technique;
+	++s_ValueSerial;
 	return D3D_OK;
 }
 
@@ -534,7 +535,12 @@ HRESULT CEffect::SetFloats(D3DXHANDLE handle, const float* values, uint32_t coun
 	    parameter->type == EEffectParameterType::Sampler3D)
 		return D3DERR_INVALIDCALL;
 	std::vector<float>& floats = parameter->value->floats;
-	std::copy_n(values, std::min<size_t>(count, floats.size()), floats.begin());
+	const size_t written = std::min<size_t>(count, floats.size());
+	if (written > 0 && std::memcmp(floats.data(), values, written * sizeof(float)) != 0)
+	{
+		std::copy_n(values, written, floats.begin());
+		++s_ValueSerial;
+	}
 	return D3D_OK;
 }
 
@@ -585,7 +591,11 @@ HRESULT CEffect::SetTexture(D3DXHANDLE handle, CTexture* texture)
 	if (!parameter || (parameter->type != EEffectParameterType::Sampler2D &&
 	                   parameter->type != EEffectParameterType::Sampler3D))
 		return D3DERR_INVALIDCALL;
-	parameter->value->texture = texture;
+	if (parameter->value->texture != texture)
+	{
+		parameter->value->texture = texture;
+		++s_ValueSerial;
+	}
 	return D3D_OK;
 }
 
@@ -671,6 +681,7 @@ HRESULT CEffect::BeginPass(uint32_t pass)
 	if (pass >= technique.passes.size())
 		return D3DERR_INVALIDCALL;
 	m_ActivePass = static_cast<int>(pass);
+	++s_ValueSerial;
 	for (const SEffectState& state : technique.passes[pass].states)
 	{
 		if (state.kind == 0)
@@ -692,6 +703,7 @@ HRESULT CEffect::EndPass()
 	if (m_ActivePass < 0)
 		return D3DERR_INVALIDCALL;
 	m_ActivePass = -1;
+	++s_ValueSerial;
 	if (m_pDevice->GetState().activeEffect == this)
 		m_pDevice->GetMutableState().activeEffect = nullptr;
 	return D3D_OK;

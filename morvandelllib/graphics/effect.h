@@ -153,6 +153,10 @@ public:
 	CDevice* GetDevice() const { return m_pDevice; }
 	uint32_t GetBackendData() const { return m_BackendData; }
 	void SetBackendData(uint32_t data) { m_BackendData = data; }
+	// Counts the changes of any effect's parameter values, textures, technique or pass
+	// (shared values are seen by several effects): a back end that saw the same count
+	// before two draws of one pass may draw them as one.
+	static uint64_t GetValueSerial() { return s_ValueSerial; }
 
 private:
 	friend HRESULT D3DXCreateEffectFromFile(CDevice*, const CString&, CEffectPool*, CEffect**, CString*);
@@ -181,6 +185,7 @@ private:
 	bool m_SaveState = false;
 	std::vector<SEffectState> m_SavedStates;
 	uint32_t m_BackendData = 0;
+	static inline uint64_t s_ValueSerial = 0;
 };
 
 // Reads and prepares an effect file. A missing or unreadable file fails with empty

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 // The GL functions the back end calls, loaded through SDL once a context exists.
@@ -669,6 +673,7 @@ public:
 	bool CompileEffect(CEffect& effect, CString& messages) override;
 	void DestroyEffect(CEffect& effect) override;
 	void SetSwapInterval(bool vsync) override;
+	uint64_t GetDriverDrawCount() const override { return m_DriverDraws; }
 
 private:
 	struct SProgram
@@ -767,6 +772,12 @@ private:
 		uint32_t stride = 0;
 		uint64_t serial = 0;
 		uint64_t transformSerial = 0;
+		// The effect pass the batch draws through (null: fixed function), and the count
+		// of effect value changes when it began: a draw of the same pass with no value
+		// changed since draws with the uniforms already sent.
+		const CEffect* effect = nullptr;
+		const SEffectPass* pass = nullptr;
+		uint64_t effectSerial = 0;
 		uint32_t draws = 0;
 		uint32_t vertexCount = 0;
 		// Kept between frames: a batch allocates nothing once they grew.
@@ -820,6 +831,7 @@ private:
 	// Draws the pending batch (nothing when none); every operation but a draw that joins
 	// it calls this first, so that the batch draws with the state applied for it.
 	void FlushBatch();
+	static void KeepFreedMemory();
 	// Streams a draw that does not wait in a batch and draws it.
 	void DrawNow(const SDrawCall& draw);
 	void SetClipFix(SProgram& program, const SDeviceState& state);
@@ -855,6 +867,7 @@ private:
 	SStreamRing m_VertexRing;
 	SStreamRing m_IndexRing;
 	SBatch m_Batch;
+	uint64_t m_DriverDraws = 0;
 	GLuint m_StageSamplers[MAX_TEXTURE_STAGES] = {};
 	uint32_t m_Width = 0;
 	uint32_t m_Height = 0;
@@ -970,6 +983,24 @@ bool CGlBackend::UniformChanged(SProgram& program, size_t slot, const void* valu
 	return true;
 }
 
+// A driver that draws on the processor (Mesa's llvmpipe) takes its working memory for
+// each frame's triangles and tiles from the heap and frees it when the frame is shown.
+// By default the C library gives a freed heap top above 128 KB back to the system at
+// once, and the next frame faults every page in again: several milliseconds of the
+// main thread per frame on a busy machine. The process keeps up to 64 MB of freed heap
+// instead, and blocks below 32 MB come from the heap, not from their own mappings.
+void CGlBackend::KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+	static const bool kept = [] {
+		mallopt(M_MMAP_THRESHOLD, 32 << 20);
+		mallopt(M_TRIM_THRESHOLD, 64 << 20);
+		return true;
+	}();
+	(void)kept;
+#endif
+}
+
 HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& width, uint32_t& height)
 {
 	if (!m_pWindow || !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL))
@@ -977,6 +1008,7 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "OpenGL device: the window cannot show OpenGL\n";
 		return D3DERR_NOTAVAILABLE;
 	}
+	KeepFreedMemory();
 	SetContextAttributes();
 	m_Context = SDL_GL_CreateContext(m_pWindow);
 	if (!m_Context)
@@ -1651,7 +1683,11 @@ size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* byte
 
 bool CGlBackend::JoinsBatch(const SDrawCall& draw, const SDeviceState& state) const
 {
-	if (!m_Batch.pending || state.activeEffect || draw.indices)
+	if (!m_Batch.pending || draw.indices)
+		return false;
+	const CEffect* effect = state.activeEffect;
+	const SEffectPass* pass = effect ? effect->GetActivePass() : nullptr;
+	if (pass != m_Batch.pass || (pass && (effect != m_Batch.effect || CEffect::GetValueSerial() != m_Batch.effectSerial)))
 		return false;
 	if (draw.primitiveType != m_Batch.type || draw.stride != m_Batch.stride || state.fvf != m_Batch.fvf)
 		return false;
@@ -1692,6 +1728,7 @@ void CGlBackend::FlushBatch()
 	if (!m_Batch.pending)
 		return;
 	m_Batch.pending = false;
+	++m_DriverDraws;
 	const size_t offset =
 	    StreamInto(m_VertexRing, GL_ARRAY_BUFFER, m_Batch.vertices.data(), m_Batch.vertices.size(), m_Batch.stride);
 	const GLint first = GLint(offset / m_Batch.stride);
@@ -1708,6 +1745,7 @@ void CGlBackend::FlushBatch()
 
 void CGlBackend::DrawNow(const SDrawCall& draw)
 {
+	++m_DriverDraws;
 	const size_t offset = StreamInto(m_VertexRing, GL_ARRAY_BUFFER, draw.vertices,
 	                                 size_t(draw.vertexCount) * draw.stride, draw.stride);
 	const GLint first = GLint(offset / draw.stride);
@@ -1976,9 +2014,9 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		}
 	}
 	BindVertexLayout(state.fvf, draw.stride);
-	// A fixed-function draw of a list or a triangle strip waits for the draws that may
-	// join it; the others draw now.
-	const bool joinable = !pass && !draw.indices &&
+	// A draw of a list or a triangle strip waits for the draws that may join it (the
+	// same states and, through an effect, the same pass and values); the others draw now.
+	const bool joinable = !draw.indices &&
 	                      (draw.primitiveType == D3DPT_TRIANGLELIST || draw.primitiveType == D3DPT_TRIANGLESTRIP ||
 	                       draw.primitiveType == D3DPT_LINELIST || draw.primitiveType == D3DPT_POINTLIST) &&
 	                      draw.vertexCount <= BATCH_VERTEX_LIMIT &&
@@ -1995,6 +2033,9 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	m_Batch.stride = draw.stride;
 	m_Batch.serial = state.serial;
 	m_Batch.transformSerial = state.transformSerial;
+	m_Batch.effect = pass ? effect : nullptr;
+	m_Batch.pass = pass;
+	m_Batch.effectSerial = CEffect::GetValueSerial();
 	m_Batch.draws = 0;
 	m_Batch.vertexCount = 0;
 	m_Batch.vertices.clear();

@@ -989,13 +989,191 @@ bool CGraphics::SaveScreenshot(const CString& fileName)
 
 void CGraphics::CreateShadowMap()
 {
-	// Shadow maps come with the shadow passes; until then shadows stay off.
+	ReleaseShadowMap();
 	m_ShadowsEnabled = false;
+	const int size = m_pSettings->GetShadowSize();
+	SDisplayModeDx mode{};
+	m_pDevice->GetDisplayMode(0, mode);
+	SCaps caps;
+	m_pDirect3D->GetDeviceCaps(static_cast<uint32_t>(m_Adapter), D3DDEVTYPE_HAL, caps);
+	if (caps.pixelShaderVersion < 0xFFFF0200u || size <= 0)
+		return;
+	static const uint32_t FORMATS[] = {D3DFMT_X1R5G5B5, D3DFMT_X4R4G4B4, D3DFMT_R16F, D3DFMT_R32F};
+	uint32_t format = D3DFMT_UNKNOWN;
+	for (uint32_t candidate : FORMATS)
+	{
+		if (m_pDirect3D->CheckDeviceFormat(static_cast<uint32_t>(m_Adapter), D3DDEVTYPE_HAL, mode.format,
+		                                   D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, candidate) == D3D_OK)
+		{
+			format = candidate;
+			break;
+		}
+	}
+	if (format == D3DFMT_UNKNOWN)
+		return;
+	bool made = m_pDevice->CreateTexture(static_cast<uint32_t>(size), static_cast<uint32_t>(size), 1,
+	                                     D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &m_pShadowMap) == D3D_OK;
+	if (made)
+		made = D3DXCreateEffectFromFile(m_pDevice, "gfx/FX/shadowmap.fx", m_pEffectPool, &m_pShadowEffect, nullptr) ==
+		       D3D_OK;
+	if (made)
+		made = m_pShadowEffect->ValidateTechnique(m_pShadowEffect->GetCurrentTechnique()) == D3D_OK;
+	if (!made)
+	{
+		ReleaseShadowMap();
+		return;
+	}
+	m_ShadowsEnabled = true;
 }
 
 void CGraphics::ReleaseShadowMap()
 {
 	SafeRelease(m_pShadowMap);
+	SafeRelease(m_pShadowEffect);
+}
+
+CMatrix4x4 CGraphics::GetShadowTextureMatrix(int size)
+{
+	const float offset = 0.5f + 0.5f / static_cast<float>(size > 0 ? size : 1);
+	CMatrix4x4 matrix = CMatrix4x4::Identity();
+	matrix.m[0][0] = 0.5f;
+	matrix.m[1][1] = -0.5f;
+	matrix.m[2][2] = 16777216.0f;
+	matrix.m[3][0] = offset;
+	matrix.m[3][1] = offset;
+	matrix.m[3][2] = -400000.0f;
+	matrix.m[3][3] = 1.0f;
+	return matrix;
+}
+
+void CGraphics::RenderShadowMap(CCameraView& view, CScene& scene, float zoom)
+{
+	if (!m_ShadowsEnabled || !m_pSettings->HasShadows() || !m_pShadowMap || !m_pShadowEffect)
+		return;
+	const std::vector<CLight*> lights = scene.GetLights();
+	if (lights.empty() || !lights.front())
+		return;
+	// The light's space is fixed around the focus point: it does not follow the view's
+	// camera yet.
+	(void)view;
+	CLight& light = *lights.front();
+	static const CVector3 FOCUS{0.0f, 0.0f, 30.0f};
+	light.UpdateShadowProjection(FOCUS, zoom);
+	// A map surface that cannot be taken skips the pass: the casters are not drawn over
+	// the current target.
+	CSurface* surface = nullptr;
+	if (m_pShadowMap->GetSurfaceLevel(0, &surface) != D3D_OK || !surface)
+		return;
+	CSurface* previous = nullptr;
+	m_pDevice->GetRenderTarget(0, &previous);
+	m_pDevice->SetRenderTarget(0, surface);
+	surface->Release();
+	m_pDevice->SetDepthStencilSurface(nullptr);
+	if (m_pDevice->BeginScene() == D3D_OK)
+	{
+		m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+		m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+		m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+		CEffect& effect = *m_pShadowEffect;
+		effect.SetTechnique(effect.GetTechniqueByName("RenderShadow"));
+		uint32_t passes = 0;
+		effect.Begin(&passes, 0);
+		effect.BeginPass(0);
+		effect.CommitChanges();
+		RenderObjects(scene, light.GetShadowView(), light.GetShadowProjection(), &effect, true);
+		effect.CommitChanges();
+		effect.EndPass();
+		effect.End();
+		m_pDevice->EndScene();
+		m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+		m_pDevice->SetRenderState(D3DRS_ZENABLE, 1);
+		m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+	}
+	m_pDevice->SetDepthStencilSurface(m_pDepthStencil);
+	m_pDevice->SetRenderTarget(0, previous);
+	SafeRelease(previous);
+}
+
+bool CGraphics::BeginShadowReceive(const CCamera& camera, const CLight& light)
+{
+	if (!m_ShadowsEnabled || !m_pSettings->HasShadows())
+		return false;
+	m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+	m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+	m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
+	if (m_pShadowEffect)
+	{
+		CEffect& effect = *m_pShadowEffect;
+		effect.SetTechnique(effect.GetTechniqueByName("RenderShadowToScene"));
+		uint32_t passes = 0;
+		effect.Begin(&passes, 0);
+		effect.BeginPass(0);
+		effect.SetTexture(effect.GetParameterByName(0, "ShadowTexture"), m_pShadowMap);
+		effect.SetMatrix(effect.GetParameterByName(0, "ProjectionMatrix"), camera.GetProjectionMatrix());
+	}
+	else
+	{
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+		m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+		m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+		m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+		m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+		m_pDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+		m_pDevice->SetTexture(0, m_pShadowMap);
+		m_pDevice->SetTransform(D3DTS_PROJECTION, camera.GetProjectionMatrix());
+		m_pDevice->SetTransform(D3DTS_VIEW, camera.GetViewMatrix());
+	}
+	// Camera space to the light's clip space.
+	CMatrix4x4 toLight;
+	CMatrix4x4::Multiply(camera.GetInverseViewMatrix(), toLight, light.GetShadowView());
+	CMatrix4x4::Multiply(toLight, toLight, light.GetShadowProjection());
+	if (m_pShadowEffect)
+	{
+		m_pShadowEffect->SetMatrix(m_pShadowEffect->GetParameterByName(0, "ViewToLightProjectionMatrix"), toLight);
+		return true;
+	}
+	CMatrix4x4::Multiply(toLight, toLight, GetShadowTextureMatrix(m_pSettings->GetShadowSize()));
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
+	m_pDevice->SetTransform(D3DTS_TEXTURE0, toLight);
+	return true;
+}
+
+void CGraphics::EndShadowReceive()
+{
+	if (!m_ShadowsEnabled || !m_pSettings->HasShadows())
+		return;
+	if (m_pShadowEffect)
+	{
+		m_pShadowEffect->EndPass();
+		m_pShadowEffect->End();
+	}
+	else
+	{
+		m_pDevice->SetTransform(D3DTS_TEXTURE0, CMatrix4x4::Identity());
+		m_pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+		m_pDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+		m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+	}
+	m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+}
+
+bool CGraphics::IsTextureFormatSupported(uint32_t format) const
+{
+	SDisplayModeDx mode{};
+	m_pDevice->GetDisplayMode(0, mode);
+	return m_pDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, mode.format, 0, D3DRTYPE_TEXTURE, format) == D3D_OK;
 }
 
 bool FindBestDisplayMode(SDisplayModeDx& out, int width, int height, int bitsPerPixel)

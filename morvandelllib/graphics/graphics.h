@@ -41,6 +41,7 @@ struct SMeshBufferSource;
 struct SPolygonStrip;
 struct SStripBuffer;
 struct SStripBufferSource;
+class CCamera;
 class CCameraView;
 class CChartObject;
 class CClock;
@@ -357,10 +358,28 @@ public:
 	// Saves back buffer 0 as a BMP; false (logged) when it cannot be written.
 	bool SaveScreenshot(const CString& fileName);
 
-	// Shadows (later work); off until then.
+	// Shadows: a square render-target texture that the casters are drawn into from the
+	// light, and the effect of "gfx/FX/shadowmap.fx". They exist only while the device
+	// can run them (pixel shader 2.0 and a render-target format of the four tried).
 	void CreateShadowMap();
 	void ReleaseShadowMap();
 	bool AreShadowsEnabled() const { return m_ShadowsEnabled; }
+	CTexture* GetShadowMap() const { return m_pShadowMap; }
+	CEffect* GetShadowEffect() const { return m_pShadowEffect; }
+	// Draws the scene's shadow casters from its first light into the shadow map (white
+	// where nothing stands), with the light's space set for the view's camera around
+	// the shadow focus point; nothing while shadows are off or the scene has no light.
+	// The render target and depth buffer are those of before afterwards.
+	void RenderShadowMap(CCameraView& view, CScene& scene, float zoom);
+	// Opens the pass that darkens what the light cannot see (the scene is drawn again
+	// inside it); false, with nothing changed, while shadows are off.
+	bool BeginShadowReceive(const CCamera& camera, const CLight& light);
+	// Closes it: alpha blending off, the usual blend factors, depth writes on.
+	void EndShadowReceive();
+	// Whether the adapter takes textures of the format.
+	bool IsTextureFormatSupported(uint32_t format) const;
+	// The fixed-function pass's projective texture matrix for a shadow map of the side.
+	static CMatrix4x4 GetShadowTextureMatrix(int size);
 
 	CDevice* GetDevice() const { return m_pDevice; }
 	CDirect3D* GetDirect3D() const { return m_pDirect3D; }
@@ -429,6 +448,7 @@ private:
 	size_t m_RenderDepth = 0;
 	bool m_ShadowsEnabled = false;
 	CTexture* m_pShadowMap = nullptr;
+	CEffect* m_pShadowEffect = nullptr;
 	CHashTable<CObjectType> m_SpriteTypeTable;
 	CHashTable<CObjectType> m_ObjectTypeTable;
 	CHashTable<CObjectType> m_FontTable;

@@ -107,6 +107,7 @@ public:
 	bool HasShadows() const { return m_Shadows; }
 	void SetShadows(bool shadows) { m_Shadows = shadows; }
 	int GetShadowSize() const { return m_ShadowSize; }
+	void SetShadowSize(int size) { m_ShadowSize = size; }
 	float GetGamma() const { return m_Gamma; }
 	void SetGamma(float gamma) { m_Gamma = gamma; }
 

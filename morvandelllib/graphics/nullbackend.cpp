@@ -42,8 +42,7 @@ uint32_t CNullAdapterSource::GetMultiSampleQualityLevels(uint32_t, uint32_t samp
 
 bool CNullAdapterSource::SupportsFormat(uint32_t format)
 {
-	return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_D24S8 ||
-	       format == D3DFMT_D16 || format == D3DFMT_R32F || format == D3DFMT_R16F;
+	return std::find(m_Profile.formats.begin(), m_Profile.formats.end(), format) != m_Profile.formats.end();
 }
 
 SCaps CNullAdapterSource::GetCaps(uint32_t)
@@ -151,6 +150,7 @@ void CNullBackend::Clear(uint32_t flags, D3DCOLOR color, float, uint32_t, const 
 
 void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 {
+	++m_Draws;
 	if (!m_LogDraws)
 		return;
 	SNullDraw entry;

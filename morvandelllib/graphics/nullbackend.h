@@ -27,6 +27,9 @@ struct SNullProfile
 	uint64_t videoMemory = 134217728;
 	SCaps caps;
 	bool supportsResourceQuery = true;
+	// The formats the adapter accepts (for textures, render targets and depth buffers).
+	std::vector<uint32_t> formats{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D24S8,
+	                              D3DFMT_D16,      D3DFMT_R32F,     D3DFMT_R16F};
 	// Device creation fails (for the paths that handle it).
 	bool failCreate = false;
 	// Only windowed devices can be made (full-screen creation fails).
@@ -104,6 +107,8 @@ public:
 	bool CompileEffect(CEffect&, CString&) override { return true; }
 	void DestroyEffect(CEffect&) override {}
 	void SetSwapInterval(bool) override {}
+	// The null back end joins nothing: one driver draw per draw.
+	uint64_t GetDriverDrawCount() const override { return m_Draws; }
 
 	// The draw log (and the log of clears) is kept while enabled (off at start: a
 	// running game would grow it).
@@ -132,4 +137,5 @@ private:
 	std::vector<SNullClear> m_ClearLog;
 	bool m_LogDraws = false;
 	uint32_t m_Presents = 0;
+	uint64_t m_Draws = 0;
 };

@@ -2,6 +2,10 @@
 
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "graphics/camera.h"
+
+#include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------------------
 // Object types
@@ -430,6 +434,28 @@ void CGraphicalObject::MultiplyMatrix(const CMatrix4x4&)
 CMeshMaterial::~CMeshMaterial() = default;
 
 CLight::~CLight() = default;
+
+void CLight::UpdateShadowProjection(const CVector3& focus, float zoom)
+{
+	const float extent = SHADOW_EXTENT * (1.0f + std::clamp(zoom, 0.0f, 1.0f));
+	CVector3 direction = GetDirection();
+	const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+	direction = length > 0.0f ? CVector3{direction.x / length, direction.y / length, direction.z / length}
+	                          : CVector3{0.0f, -1.0f, 0.0f};
+	const CVector3 eye{focus.x - direction.x * SHADOW_DISTANCE, focus.y - direction.y * SHADOW_DISTANCE,
+	                   focus.z - direction.z * SHADOW_DISTANCE};
+	// A light straight up or down looks along y: its up is z then.
+	const CVector3 up = std::fabs(direction.y) > 0.99f ? CVector3{0.0f, 0.0f, 1.0f} : CVector3{0.0f, 1.0f, 0.0f};
+	m_ShadowView = MakeLookAtLH(eye, focus, up);
+	// Left-handed orthographic: x and y over the extent, depth 1 to twice the distance.
+	const float zNear = 1.0f;
+	const float zFar = 2.0f * SHADOW_DISTANCE;
+	m_ShadowProjection = CMatrix4x4::Identity();
+	m_ShadowProjection.m[0][0] = 2.0f / extent;
+	m_ShadowProjection.m[1][1] = 2.0f / extent;
+	m_ShadowProjection.m[2][2] = 1.0f / (zFar - zNear);
+	m_ShadowProjection.m[3][2] = zNear / (zNear - zFar);
+}
 
 void CMeshLibrary::LoadMeshes(const CString&, const std::vector<CString>&)
 {

@@ -353,6 +353,20 @@ public:
 	virtual CColor GetDiffuse() const = 0;
 	virtual CColor GetAmbient() const = 0;
 	virtual CVector3 GetDirection() const = 0;
+
+	// The light space the shadow map is drawn in: a view along the light's direction
+	// through the focus point, from SHADOW_DISTANCE before it, and a fixed orthographic
+	// projection of SHADOW_EXTENT square around it.
+	static constexpr float SHADOW_DISTANCE = 500.0f;
+	static constexpr float SHADOW_EXTENT = 400.0f;
+	// The zoom (0 nearest .. 1 farthest) widens the square up to twice the extent.
+	void UpdateShadowProjection(const CVector3& focus, float zoom = 0.0f);
+	const CMatrix4x4& GetShadowView() const { return m_ShadowView; }
+	const CMatrix4x4& GetShadowProjection() const { return m_ShadowProjection; }
+
+private:
+	CMatrix4x4 m_ShadowView = CMatrix4x4::Identity();
+	CMatrix4x4 m_ShadowProjection = CMatrix4x4::Identity();
 };
 
 // The store of meshes and animations of the mesh types; empty until meshes exist.

@@ -8,7 +8,9 @@
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -363,10 +365,11 @@ void CSpriteType::BuildQuad()
 	SQuadVertex* vertices = static_cast<SQuadVertex*>(m_Quad.LockVertices());
 	if (!vertices)
 		return;
-	vertices[0] = {left, bottom, 1.0f, uv[0].u, uv[0].v};
-	vertices[1] = {left, top, 1.0f, uv[1].u, uv[1].v};
-	vertices[2] = {right, bottom, 1.0f, uv[2].u, uv[2].v};
-	vertices[3] = {right, top, 1.0f, uv[3].u, uv[3].v};
+	m_QuadCorners[0] = {left, bottom, 1.0f, uv[0].u, uv[0].v};
+	m_QuadCorners[1] = {left, top, 1.0f, uv[1].u, uv[1].v};
+	m_QuadCorners[2] = {right, bottom, 1.0f, uv[2].u, uv[2].v};
+	m_QuadCorners[3] = {right, top, 1.0f, uv[3].u, uv[3].v};
+	std::copy(std::begin(m_QuadCorners), std::end(m_QuadCorners), vertices);
 	m_Quad.UnlockVertices();
 }
 
@@ -394,9 +397,19 @@ void CSpriteType::DrawFrame(CGraphics& graphics, CDevice& device, const CMatrix4
 	// 3.
 	CMatrix4x4 world = matrix;
 	world.m[3][3] = 1.0f;
-	CMatrix4x4 worldViewProjection;
-	CMatrix4x4::Multiply(world, worldViewProjection, m_Projection);
-	m_pEffectHandle->SetMatrix(m_MatrixParameter, worldViewProjection);
+	// A world matrix that only turns, scales and moves (every 2D one) places the quad's
+	// corners here, and the effect gets the projection alone: the matrix parameter is
+	// then the same for every sprite of the type, and the back end draws a run of them
+	// in one state as one draw. Any other world matrix goes to the effect.
+	const bool affine = world.m[0][3] == 0.0f && world.m[1][3] == 0.0f && world.m[2][3] == 0.0f;
+	if (affine)
+		m_pEffectHandle->SetMatrix(m_MatrixParameter, m_Projection);
+	else
+	{
+		CMatrix4x4 worldViewProjection;
+		CMatrix4x4::Multiply(world, worldViewProjection, m_Projection);
+		m_pEffectHandle->SetMatrix(m_MatrixParameter, worldViewProjection);
+	}
 	// 5.
 	m_pEffectHandle->SetTexture(m_TextureParameter, texture);
 	const CVector4 color = m_Color.IsOpaqueWhite()
@@ -405,7 +418,22 @@ void CSpriteType::DrawFrame(CGraphics& graphics, CDevice& device, const CMatrix4
 	m_pEffectHandle->SetVector(m_ColorParameter, color);
 	m_pEffectHandle->SetFloat(m_OffsetParameter, m_FrameU * static_cast<float>(m_FrameIndex));
 	m_pEffectHandle->CommitChanges();
-	m_Quad.Draw(device);
+	if (!affine)
+	{
+		m_Quad.Draw(device);
+		return;
+	}
+	SQuadVertex placed[4];
+	for (int i = 0; i < 4; ++i)
+	{
+		const SQuadVertex& corner = m_QuadCorners[i];
+		placed[i] = corner;
+		placed[i].x = corner.x * world.m[0][0] + corner.y * world.m[1][0] + corner.z * world.m[2][0] + world.m[3][0];
+		placed[i].y = corner.x * world.m[0][1] + corner.y * world.m[1][1] + corner.z * world.m[2][1] + world.m[3][1];
+		placed[i].z = corner.x * world.m[0][2] + corner.y * world.m[1][2] + corner.z * world.m[2][2] + world.m[3][2];
+	}
+	device.SetFVF(QUAD_FVF);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, placed, sizeof(SQuadVertex));
 }
 
 // ---------------------------------------------------------------------------------------

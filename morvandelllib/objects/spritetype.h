@@ -130,6 +130,8 @@ private:
 	uintptr_t m_OffsetParameter = 0;
 	uintptr_t m_Techniques[4] = {};
 	CPrimitivesContainer m_Quad{false, 1};
+	// The quad's corners as last built, placed on the screen by each draw.
+	SQuadVertex m_QuadCorners[4] = {};
 	float m_QuadScale = -1.0f;
 	CMatrix4x4 m_Projection;
 	int m_FrameIndex = 0;

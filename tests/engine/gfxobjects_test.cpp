@@ -463,6 +463,67 @@ TEST_F(GfxSprites, TheStateAndTheFramePickTheTechniqueAndTheOffset)
 	m_pGraphics->RemoveObject(sprite, false);
 }
 
+// A sprite's corners reach the device already placed on the screen, and the effect's
+// matrix is the screen's projection alone, the same for every sprite: where each corner
+// lands is where the quad under the sprite's world matrix and that projection lands.
+TEST_F(GfxSprites, SpritesDrawTheirCornersPlacedUnderTheProjectionAlone)
+{
+	C2dObject* sprites[2] = {};
+	{
+		CWorkingFolder folder(ZORV_DATA);
+		m_pGraphics->ReadDefinitionFile("interface/frontend.gfx");
+		m_pGraphics->LoadTypes(LOAD_TYPE_FRONTEND);
+		for (C2dObject*& sprite : sprites)
+			sprite = m_pGraphics->CreateSprite("GFX_frontend_button", nullptr, false, "");
+	}
+	ASSERT_NE(sprites[0], nullptr);
+	ASSERT_NE(sprites[1], nullptr);
+	sprites[0]->SetScreenPosition({100, 100});
+	sprites[1]->SetScreenPosition({700, 500});
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	m_pGraphics->Render2d(true);
+	const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+	ASSERT_EQ(draws.size(), 2u);
+	CEffect* effect = sprites[0]->GetEffect();
+	ASSERT_NE(effect, nullptr);
+	CMatrix4x4 matrix;
+	ASSERT_EQ(effect->GetMatrix(effect->GetParameterByName(0, "WorldViewProjectionMatrix"), matrix), D3D_OK);
+	const CMatrix4x4 projection = CMatrix4x4::OrthoRH(1024.0f, 768.0f, 0.0f, 1.0f);
+	EXPECT_EQ(matrix, projection);
+	const CPrimitivesContainer& quad = static_cast<CSprite*>(sprites[0])->GetType()->GetQuad();
+	ASSERT_NE(quad.GetVertexBuffer(), nullptr);
+	const auto* corners = reinterpret_cast<const CSpriteType::SQuadVertex*>(quad.GetVertexBuffer()->GetData());
+	for (int i = 0; i < 2; ++i)
+	{
+		ASSERT_EQ(draws[i].primitiveType, D3DPT_TRIANGLESTRIP);
+		ASSERT_EQ(draws[i].vertices.size(), 4 * sizeof(CSpriteType::SQuadVertex));
+		const auto* placed = reinterpret_cast<const CSpriteType::SQuadVertex*>(draws[i].vertices.data());
+		CMatrix4x4 world = sprites[i]->GetMatrix();
+		world.m[3][3] = 1.0f;
+		CMatrix4x4 worldViewProjection;
+		CMatrix4x4::Multiply(world, worldViewProjection, projection);
+		for (int v = 0; v < 4; ++v)
+		{
+			const CVector4 expected =
+			    CMatrix4x4::TransformRow(CVector4{corners[v].x, corners[v].y, corners[v].z, 1.0f}, worldViewProjection);
+			const CVector4 drawn =
+			    CMatrix4x4::TransformRow(CVector4{placed[v].x, placed[v].y, placed[v].z, 1.0f}, matrix);
+			EXPECT_NEAR(drawn.x, expected.x, 1e-5f) << i << " " << v;
+			EXPECT_NEAR(drawn.y, expected.y, 1e-5f) << i << " " << v;
+			EXPECT_NEAR(drawn.w, expected.w, 1e-5f) << i << " " << v;
+			EXPECT_EQ(placed[v].u, corners[v].u);
+			EXPECT_EQ(placed[v].v, corners[v].v);
+		}
+	}
+	// The two sprites stand apart on the screen: the first corner of each moved with it.
+	const auto* first = reinterpret_cast<const CSpriteType::SQuadVertex*>(draws[0].vertices.data());
+	const auto* second = reinterpret_cast<const CSpriteType::SQuadVertex*>(draws[1].vertices.data());
+	EXPECT_FLOAT_EQ(second->x - first->x, 600.0f);
+	for (C2dObject* sprite : sprites)
+		m_pGraphics->RemoveObject(sprite, false);
+}
+
 TEST_F(GfxSprites, BadTypeBlocksAreReportedAndTheRestIsRead)
 {
 	CCapturedLog log;

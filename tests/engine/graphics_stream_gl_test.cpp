@@ -6,6 +6,7 @@
 // where a GL 3.3 context can be made (gfx_gl_smoke runs them under xvfb-run).
 
 #include "graphics/cameraview.h"
+#include "graphics/effect.h"
 #include "objects/object2d.h"
 
 #include "graphicstesthelpers.h"
@@ -303,6 +304,85 @@ public:
 		device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SColorVertex));
 	}
 };
+
+// Draws through one effect pass whose values did not change go to the driver as one
+// draw; a value changed between two draws keeps them apart, and each draw shows the
+// values it was given. Joined or not, the pixels are the same.
+class GfxGlSmokeEffectBatch : public GfxGlSmokeStream
+{
+protected:
+	struct SClipVertex
+	{
+		float x, y, z;
+		float u, v;
+	};
+	// Eight quads in a row across the middle (clip space), the first four in red and the
+	// rest in green; with "separate", every draw follows a change of a value (set to
+	// something else and back). Answers the driver draws the frame took.
+	uint64_t DrawRow(CEffect& effect, bool separate)
+	{
+		const D3DXHANDLE color = effect.GetParameterByName(0, "Color");
+		const D3DXHANDLE offset = effect.GetParameterByName(0, "vXOffset");
+		Begin(D3DCULL_NONE);
+		m_pDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+		effect.SetTechnique(effect.GetTechniqueByName("solid"));
+		effect.SetMatrix(effect.GetParameterByName(0, "WorldViewProjectionMatrix"), CMatrix4x4::Identity());
+		effect.SetFloat(offset, 0.0f);
+		uint32_t passes = 0;
+		effect.Begin(&passes, 0);
+		effect.BeginPass(0);
+		const uint64_t before = m_pDevice->GetBackend().GetDriverDrawCount();
+		for (int i = 0; i < 8; ++i)
+		{
+			if (separate)
+				effect.SetFloat(offset, 1.0f);
+			effect.SetFloat(offset, 0.0f);
+			// The same colour set again changes nothing.
+			effect.SetVector(color, i < 4 ? CVector4{1, 0, 0, 1} : CVector4{0, 1, 0, 1});
+			const float x0 = -0.9f + 0.225f * float(i);
+			const float x1 = x0 + 0.15f;
+			const SClipVertex quad[4] = {
+			    {x0, 0.2f, 0.5f, 0, 0}, {x1, 0.2f, 0.5f, 1, 0}, {x0, -0.2f, 0.5f, 0, 1}, {x1, -0.2f, 0.5f, 1, 1}};
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SClipVertex));
+		}
+		effect.EndPass();
+		effect.End();
+		m_pDevice->EndScene();
+		m_Pixels = Read();
+		return m_pDevice->GetBackend().GetDriverDrawCount() - before;
+	}
+	uint32_t PixelOfQuad(int i) const
+	{
+		const float centre = -0.9f + 0.225f * float(i) + 0.075f;
+		const size_t column = size_t((centre + 1.0f) * 0.5f * SIZE);
+		return m_Pixels[size_t(SIZE / 2) * SIZE + column];
+	}
+
+	CDiscTestSystemInterface m_System;
+	std::vector<uint32_t> m_Pixels;
+};
+
+TEST_F(GfxGlSmokeEffectBatch, UnchangedValuesJoinAndChangedOnesSeparate)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	CEffect* effect = nullptr;
+	CString messages;
+	ASSERT_EQ(D3DXCreateEffectFromFile(m_pDevice, CString(ZORV_FIXTURES) + "/graphics/fx/solid.fx", nullptr, &effect,
+	                                   &messages),
+	          D3D_OK)
+	    << messages;
+	// Red, then the colour changes once: two driver draws.
+	EXPECT_EQ(DrawRow(*effect, false), 2u);
+	const std::vector<uint32_t> joined = m_Pixels;
+	for (int i = 0; i < 8; ++i)
+		EXPECT_EQ(PixelOfQuad(i), i < 4 ? 0xFF0000u : 0x00FF00u) << i;
+	EXPECT_EQ(m_Pixels[size_t(20) * SIZE + 128], 0u);
+	// A value changed before every draw: eight, and the same pixels.
+	EXPECT_EQ(DrawRow(*effect, true), 8u);
+	EXPECT_EQ(m_Pixels, joined);
+	effect->Release();
+}
 
 class GfxGlSmokeRenderToTexture : public CGlGraphicsTest
 {
