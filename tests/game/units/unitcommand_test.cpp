@@ -5,6 +5,7 @@
 #include "../map/maptesthelpers.h"
 #include "../samplecountries.h"
 #include "../../common/memorysource.h"
+#include "unittestkit.h"
 
 #include "ai/kyvai.h"
 #include "country/country.h"
@@ -203,9 +204,13 @@ TEST_F(UnitCommand, WalksUpAndDownTheTree)
 	EXPECT_FALSE(first.IsDescendant(&second));
 	EXPECT_FALSE(army.IsDescendant(nullptr));
 
-	air.SetBasedOnCarrier(true);
+	// An air group based on a ship's carrier does not count as a child here.
+	CNavy fleet;
+	CSubUnit* carrier = UnitTestKit::AddSubUnit(fleet, CFixedPoint(1), CFixedPoint(1));
+	ASSERT_TRUE(carrier->IsShip());
+	air.JoinBase(&static_cast<CShip*>(carrier)->GetCarrierBase());
 	EXPECT_EQ(army.GetChildCountWithoutCarrierAir(), 2);
-	air.SetBasedOnCarrier(false);
+	air.JoinBase(nullptr);
 	EXPECT_EQ(army.GetChildCountWithoutCarrierAir(), 3);
 
 	CList<CUnit*> collected;
