@@ -324,6 +324,11 @@ int GetOrAddKeywordId(const CString& text)
 	return BuiltTable().GetOrAdd(text.GetCharPtr(), static_cast<size_t>(text.GetLength()));
 }
 
+int GetOrAddKeywordId(const char* text)
+{
+	return BuiltTable().GetOrAdd(text, std::strlen(text));
+}
+
 int GetKeywordId(const CString& text)
 {
 	return GetOrAddKeywordId(text);

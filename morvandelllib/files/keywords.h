@@ -50,6 +50,8 @@ void BuildKeywordTable();
 // id. Texts are cut to 255 characters. An empty text is no keyword and answers 0, and
 // so does a new text once the table holds 65536 ids.
 int GetOrAddKeywordId(const CString& text);
+// The same for a text that is not a CString yet, without making one.
+int GetOrAddKeywordId(const char* text);
 // The public entry for readers composing keyword texts at run time: GetOrAddKeywordId.
 int GetKeywordId(const CString& text);
 // Find only: the keyword's id, or 12 (TOKEN_INT) when the text is no keyword. For

@@ -23,6 +23,7 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include <cstring>
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -588,7 +589,9 @@ CFixedPoint CCountry::GetAbility(int category) const
 
 CFixedPoint CCountry::GetModifierValue(const char* name) const
 {
-	const CModifierDefinition* definition = CModifierDefinition::FindByKeyword(FindKeywordId(name));
+	// Looked up without making a string: unit values ask this every hour for every sub-unit.
+	const int keyword = LookupKeyword(name, std::strlen(name));
+	const CModifierDefinition* definition = keyword != 0 ? CModifierDefinition::FindByKeyword(keyword) : nullptr;
 	if (definition == nullptr)
 		return CFixedPoint();
 	return m_global_modifier.GetValue(definition->GetIndex());

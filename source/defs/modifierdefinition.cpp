@@ -204,12 +204,20 @@ struct SRegistry
 			delete definition;
 	}
 	std::vector<CModifierDefinition*> m_Definitions;
+	// By keyword id: one more than the index of the first definition of that keyword, 0
+	// for none; lookups by keyword run for every unit every hour.
+	std::vector<int> m_ByKeyword;
 };
+
+SRegistry& RegistryRecord()
+{
+	static SRegistry registry;
+	return registry;
+}
 
 std::vector<CModifierDefinition*>& Registry()
 {
-	static SRegistry registry;
-	return registry.m_Definitions;
+	return RegistryRecord().m_Definitions;
 }
 }  // namespace
 
@@ -257,15 +265,26 @@ CModifierDefinition* CModifierDefinition::Find(int index)
 
 CModifierDefinition* CModifierDefinition::FindByKeyword(int keyword)
 {
-	for (CModifierDefinition* definition : Registry())
-		if (definition->m_Keyword == keyword)
-			return definition;
-	return nullptr;
+	const SRegistry& registry = RegistryRecord();
+	if (keyword < 0 || static_cast<size_t>(keyword) >= registry.m_ByKeyword.size())
+		return nullptr;
+	const int slot = registry.m_ByKeyword[static_cast<size_t>(keyword)];
+	return slot > 0 ? registry.m_Definitions[static_cast<size_t>(slot - 1)] : nullptr;
 }
 
 void CModifierDefinition::Register(CModifierDefinition* definition)
 {
-	Registry().push_back(definition);
+	SRegistry& registry = RegistryRecord();
+	registry.m_Definitions.push_back(definition);
+	const int keyword = definition->m_Keyword;
+	if (keyword < 0)
+		return;
+	if (static_cast<size_t>(keyword) >= registry.m_ByKeyword.size())
+		registry.m_ByKeyword.resize(static_cast<size_t>(keyword) + 1, 0);
+	// The first definition of a keyword is the one found.
+	int& slot = registry.m_ByKeyword[static_cast<size_t>(keyword)];
+	if (slot == 0)
+		slot = static_cast<int>(registry.m_Definitions.size());
 }
 
 void CModifierDefinition::DeleteAll()
@@ -273,6 +292,7 @@ void CModifierDefinition::DeleteAll()
 	for (CModifierDefinition* definition : Registry())
 		delete definition;
 	Registry().clear();
+	RegistryRecord().m_ByKeyword.clear();
 }
 
 CModifierDefinition* CModifierDefinition::GetNullDefinition()
