@@ -21,36 +21,8 @@
 
 namespace
 {
-std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
-{
-	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
-	CMemorySource source(statements, false);
-	type->ReadBlock(source.Reader());
-	return type;
-}
-
-// The military defines with the given values by key, every other 0; dropped again when
-// the object goes.
-class CMilitaryDefines
-{
-public:
-	explicit CMilitaryDefines(const std::vector<std::pair<CDefines::EMilitary, std::string>>& values)
-	{
-		std::string text;
-		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-		{
-			std::string value = "0";
-			for (const auto& [key, given] : values)
-				if (key == position)
-					value = given;
-			text += value + " ";
-		}
-		CDefines::DestroyInstance();
-		CMemorySource source("military = { " + text + "}", false);
-		CDefines::GetInstance()->ReadBlock(source.Reader());
-	}
-	~CMilitaryDefines() { CDefines::DestroyInstance(); }
-};
+using UnitTestKit::MakeType;
+using UnitTestKit::CMilitaryDefines;
 
 // Units made for a test, with sub-units of a type put into them. After the test the
 // sub-units are freed and the lists emptied before the units go.

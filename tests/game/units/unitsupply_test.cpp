@@ -13,6 +13,8 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include "unittestkit.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,36 +25,8 @@ using namespace AreaTest;
 
 namespace
 {
-std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
-{
-	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
-	CMemorySource source(statements, false);
-	type->ReadBlock(source.Reader());
-	return type;
-}
-
-// The military defines with the given values by key, every other 0; dropped again when
-// the object goes.
-class CSupplyDefines
-{
-public:
-	explicit CSupplyDefines(const std::vector<std::pair<CDefines::EMilitary, std::string>>& values)
-	{
-		std::string text;
-		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-		{
-			std::string value = "0";
-			for (const auto& [key, given] : values)
-				if (key == position)
-					value = given;
-			text += value + " ";
-		}
-		CDefines::DestroyInstance();
-		CMemorySource source("military = { " + text + "}", false);
-		CDefines::GetInstance()->ReadBlock(source.Reader());
-	}
-	~CSupplyDefines() { CDefines::DestroyInstance(); }
-};
+using UnitTestKit::MakeType;
+using CSupplyDefines = UnitTestKit::CMilitaryDefines;
 
 // Provinces 1 to 4 in a chain, German; province 3 is sea.
 class UnitSupply : public ::testing::Test

@@ -6,7 +6,10 @@
 // begin with "kit_"), so a sub-unit keeps the values of its type when the unit rebuilds
 // its combined definition.
 
+#include "../../common/memorysource.h"
+
 #include "core/fixedpoint.h"
+#include "defs/defines.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -14,9 +17,45 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace UnitTestKit
 {
+// A sub-unit type read from the statements of its block.
+inline std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
+{
+	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
+	CMemorySource source(statements, false);
+	type->ReadBlock(source.Reader());
+	return type;
+}
+
+// The military defines with the given values by key, every other 0; dropped again when
+// the object goes.
+class CMilitaryDefines
+{
+public:
+	explicit CMilitaryDefines(const std::vector<std::pair<CDefines::EMilitary, std::string>>& values)
+	{
+		std::string text;
+		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
+		{
+			std::string value = "0";
+			for (const auto& [key, given] : values)
+				if (key == position)
+					value = given;
+			text += value + " ";
+		}
+		CDefines::DestroyInstance();
+		CMemorySource source("military = { " + text + "}", false);
+		CDefines::GetInstance()->ReadBlock(source.Reader());
+	}
+	~CMilitaryDefines() { CDefines::DestroyInstance(); }
+	CMilitaryDefines(const CMilitaryDefines&) = delete;
+	CMilitaryDefines& operator=(const CMilitaryDefines&) = delete;
+};
+
 // The sample type of the kind with that max_strength (one per kind and maximum, kept for
 // the whole test run).
 inline const CSubUnitDefinition& SampleType(CSubUnitDefinition::EKind kind, const CFixedPoint& maxStrength)

@@ -14,6 +14,8 @@
 #include "units/unit.h"
 #include "units/unitbase.h"
 
+#include "unittestkit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,35 +27,8 @@ using namespace AreaTest;
 
 namespace
 {
-std::unique_ptr<CSubUnitDefinition> MakeType(const char* key, const std::string& statements)
-{
-	auto type = std::make_unique<CSubUnitDefinition>(CString(key), 1);
-	CMemorySource source(statements, false);
-	type->ReadBlock(source.Reader());
-	return type;
-}
-
-// The military defines with the given values by key, every other 0.
-class CUpdateDefines
-{
-public:
-	explicit CUpdateDefines(const std::vector<std::pair<CDefines::EMilitary, std::string>>& values)
-	{
-		std::string text;
-		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
-		{
-			std::string value = "0";
-			for (const auto& [key, given] : values)
-				if (key == position)
-					value = given;
-			text += value + " ";
-		}
-		CDefines::DestroyInstance();
-		CMemorySource source("military = { " + text + "}", false);
-		CDefines::GetInstance()->ReadBlock(source.Reader());
-	}
-	~CUpdateDefines() { CDefines::DestroyInstance(); }
-};
+using UnitTestKit::MakeType;
+using CUpdateDefines = UnitTestKit::CMilitaryDefines;
 
 bool IsQueued(const CUnit& unit)
 {
