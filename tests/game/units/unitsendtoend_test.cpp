@@ -9,6 +9,7 @@
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "gui/graphicsowner.h"
 #include "gui/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -112,7 +113,10 @@ struct SOutcome
 };
 
 // The scenario: a new game as Germany, the division read, the move posted, the ticks run.
-SOutcome RunScenario(const std::filesystem::path& data, const std::string& savePath)
+// With a screen, the division shows itself on it as it marches: the display steps run,
+// and nothing of the game may differ from the run without one.
+SOutcome RunScenario(const std::filesystem::path& data, const std::string& savePath,
+                     CGraphicsOwner* screen = nullptr)
 {
 	SOutcome outcome;
 	CSampleGame game(data);
@@ -131,6 +135,7 @@ SOutcome RunScenario(const std::filesystem::path& data, const std::string& saveP
 	outcome.m_Goal = TwoStepsAway();
 	if (division == nullptr || outcome.m_Goal == 0)
 		return outcome;
+	division->SetGraphicsOwner(screen);
 	CMoveCommand move(division, outcome.m_Goal, true);
 	if (move.IsValid())
 		move.Execute();
@@ -178,4 +183,18 @@ TEST(UnitsEndToEnd, TheSameScenarioFromOneSeedGivesTheSameSaveAndDraws)
 	ASSERT_FALSE(once.m_Save.empty());
 	EXPECT_EQ(once.m_Draws, twice.m_Draws);
 	EXPECT_EQ(once.m_Save, twice.m_Save);
+}
+
+TEST(UnitsEndToEnd, TheScenarioOnANullScreenGivesTheSameSaveAndDrawsAsWithout)
+{
+	CTempFolder folder("zorv-units-end-to-end-screen");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const SOutcome without = RunScenario(data, (folder.GetPath() / "without.sav").string());
+	CGraphicsOwner screen;
+	const SOutcome with = RunScenario(data, (folder.GetPath() / "with.sav").string(), &screen);
+	ASSERT_FALSE(without.m_Save.empty());
+	EXPECT_EQ(with.m_Location, with.m_Goal);
+	EXPECT_EQ(with.m_Arrivals, 1);
+	EXPECT_EQ(without.m_Draws, with.m_Draws);
+	EXPECT_EQ(without.m_Save, with.m_Save);
 }
