@@ -44,7 +44,7 @@ public:
 	// The box rectangle with the corner given, edges included (the scale is not used).
 	bool HitTestFrame(int pointX, int pointY, int cornerX, int cornerY, float scale) const override;
 	std::pair<int, int> GetTextureSize() const override { return {m_TextureWidth, m_TextureHeight}; }
-	bool IsTransparentAt(int x, int y, int frame) const override { return m_AlwaysTransparent; }
+	bool IsTransparentAt(int, int, int) const override { return m_AlwaysTransparent; }
 	C2dObject* Create2dInstance(CGraphics& graphics, int screenWidth, int screenHeight) override;
 	int GetFrameCount() const override { return m_FrameCount; }
 

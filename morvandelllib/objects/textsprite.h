@@ -73,8 +73,8 @@ public:
 	~CTextSprite() override;
 
 	CTextSpriteType* GetType() const { return m_pType; }
-	void SetColor(uint32_t argb) { m_Color = argb; }
-	uint32_t GetColor() const { return m_Color; }
+	void SetTextColor(uint32_t argb) { m_Color = argb; }
+	uint32_t GetTextColor() const { return m_Color; }
 	// Draws the text with the named font in the type's box at the object's screen pixel.
 	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
 

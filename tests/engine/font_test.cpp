@@ -547,7 +547,7 @@ TEST_F(FontTest, CreateTextSpriteMakesATextSpriteTypeThatDrawsWithTheFont)
 	auto* sprite = dynamic_cast<CTextSprite*>(object);
 	ASSERT_NE(sprite, nullptr);
 	EXPECT_EQ(sprite->GetType(), type);
-	sprite->SetColor(0xFF102030u);
+	sprite->SetTextColor(0xFF102030u);
 	Backend().EnableDrawLog(true);
 	Backend().ClearDrawLog();
 	CMatrix4x4 world = CMatrix4x4::Identity();
