@@ -79,6 +79,33 @@ void EmptyFrame(CGraphics& graphics)
 }
 
 // The sprite frame's scene: types, sprites, a window of text boxes and an empty 3D view.
+// A screen-sized window of instant text boxes in the bench font, named prefix + number,
+// laid out in columns; the window is shown and its boxes come back in number order.
+std::vector<CInstantTextBox*> MakeTextBoxWindow(CGui& gui, const std::string& window, const std::string& prefix,
+                                                int count, int columns, int columnWidth, int rowHeight,
+                                                int maxWidth, int maxHeight)
+{
+	std::string text = "guiTypes = { windowType = { name = \"" + window + "\" size = { x = 1024 y = 768 }";
+	for (int box = 0; box < count; ++box)
+		text += " instantTextBoxType = { name = \"" + prefix + std::to_string(box) + "\" font = \"bench\" " +
+		        "position = { x = " + std::to_string(4 + box % columns * columnWidth) + " y = " +
+		        std::to_string(box / columns * rowHeight) + " } maxWidth = " + std::to_string(maxWidth) +
+		        " maxHeight = " + std::to_string(maxHeight) + " }";
+	text += " } }";
+	CBlob blob(text.data(), text.size());
+	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), (window + ".gui").c_str(),
+	               true);
+	gui.ReadDefinitionFile(reader);
+	gui.ResolveTypes();
+	CGuiObject* created = gui.CreateWindow(window.c_str());
+	created->Show();
+	auto* fixed = dynamic_cast<CFixedWindow*>(created);
+	std::vector<CInstantTextBox*> boxes;
+	for (int box = 0; box < count; ++box)
+		boxes.push_back(fixed->GetInstantTextBox(CString(prefix.c_str()) + CString(box)));
+	return boxes;
+}
+
 class CSpriteFrame
 {
 public:
@@ -123,23 +150,10 @@ public:
 				sprite->SetScreenPosition({(i * 37 + type * 11) % 960, (i * 23 + type * 71) % 700});
 			}
 		// 200 instant text boxes in four columns of a screen-sized window.
-		std::string gui = "guiTypes = { windowType = { name = \"bench_texts\" size = { x = 1024 y = 768 }";
-		for (int line = 0; line < TEXT_LINES; ++line)
-			gui += " instantTextBoxType = { name = \"line" + std::to_string(line) + "\" font = \"bench\" " +
-			       "position = { x = " + std::to_string(4 + line % 4 * 256) + " y = " +
-			       std::to_string(line / 4 * 15) + " } maxWidth = 250 maxHeight = 15 }";
-		gui += " } }";
 		m_pGui = std::make_unique<CGui>(&graphics);
-		CBlob blob(gui.data(), gui.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "bench.gui", true);
-		m_pGui->ReadDefinitionFile(reader);
-		m_pGui->ResolveTypes();
-		CGuiObject* window = m_pGui->CreateWindow("bench_texts");
-		window->Show();
-		auto* fixed = dynamic_cast<CFixedWindow*>(window);
+		m_Boxes = MakeTextBoxWindow(*m_pGui, "bench_texts", "line", TEXT_LINES, 4, 256, 15, 250, 15);
 		for (int line = 0; line < TEXT_LINES; ++line)
 		{
-			m_Boxes.push_back(fixed->GetInstantTextBox(CString("line") + CString(line)));
 			m_Texts[0].push_back(CString("Line ") + std::to_string(line).c_str() + ": the \xA7Yquick\xA7! brown fox");
 			m_Texts[1].push_back(line % 2 == 0 ? m_Texts[0].back()
 			                                   : CString("Line ") + std::to_string(line).c_str() +
@@ -199,23 +213,10 @@ public:
 		}
 		graphics.ReadDefinitionFile(file.c_str());
 		std::remove(file.c_str());
-		std::string gui = "guiTypes = { windowType = { name = \"bench_boxes\" size = { x = 1024 y = 768 }";
-		for (int box = 0; box < TEXT_BOXES; ++box)
-			gui += " instantTextBoxType = { name = \"box" + std::to_string(box) + "\" font = \"bench\" " +
-			       "position = { x = " + std::to_string(4 + box % 5 * 204) + " y = " +
-			       std::to_string(box / 5 * 7) + " } maxWidth = 200 maxHeight = 8 }";
-		gui += " } }";
 		m_pGui = std::make_unique<CGui>(&graphics);
-		CBlob blob(gui.data(), gui.size());
-		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "boxes.gui", true);
-		m_pGui->ReadDefinitionFile(reader);
-		m_pGui->ResolveTypes();
-		CGuiObject* window = m_pGui->CreateWindow("bench_boxes");
-		window->Show();
-		auto* fixed = dynamic_cast<CFixedWindow*>(window);
+		m_Boxes = MakeTextBoxWindow(*m_pGui, "bench_boxes", "box", TEXT_BOXES, 5, 204, 7, 200, 8);
 		for (int box = 0; box < TEXT_BOXES; ++box)
 		{
-			m_Boxes.push_back(fixed->GetInstantTextBox(CString("box") + CString(box)));
 			m_Texts[0].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7Y1,204\xA7! men");
 			m_Texts[1].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7R987\xA7! horses");
 			m_Boxes.back()->SetText(m_Texts[0].back());
