@@ -268,23 +268,8 @@ void CCorneredTileSpriteType::Draw(CGraphics& graphics, CDevice& device, const C
 }
 
 CCorneredTileSpriteObject::CCorneredTileSpriteObject(CCorneredTileSpriteType* type, int screenWidth, int screenHeight)
-    : C2dVisibleObject(screenWidth, screenHeight), m_pType(type)
+    : C2dSizedObject(screenWidth, screenHeight, type ? type->GetSize() : std::pair<int, int>{0, 0}), m_pType(type)
 {
-	const std::pair<int, int> size = type ? type->GetSize() : std::pair<int, int>{0, 0};
-	m_Width = size.first;
-	m_Height = size.second;
-	SetPlacedByPass(false);
-}
-
-void CCorneredTileSpriteObject::SetBoxSize(int width, int height)
-{
-	m_Width = std::max(0, width);
-	m_Height = std::max(0, height);
-}
-
-std::pair<int16_t, int16_t> CCorneredTileSpriteObject::GetSize() const
-{
-	return {static_cast<int16_t>(m_Width), static_cast<int16_t>(m_Height)};
 }
 
 void CCorneredTileSpriteObject::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value)

@@ -1,5 +1,7 @@
 #include "objects/object2d.h"
 
+#include <algorithm>
+
 #include "graphics/graphics.h"
 
 #include <cmath>
@@ -190,4 +192,21 @@ CChartObject::CChartObject(uint16_t screenWidth, uint16_t screenHeight, CGraphic
 CLineObject::CLineObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics*) : C2dObject(screenWidth, screenHeight)
 {
 	SetSize(screenWidth, screenHeight);
+}
+
+C2dSizedObject::C2dSizedObject(int screenWidth, int screenHeight, std::pair<int, int> size)
+    : C2dVisibleObject(screenWidth, screenHeight), m_Width(size.first), m_Height(size.second)
+{
+	SetPlacedByPass(false);
+}
+
+void C2dSizedObject::SetDrawnSize(int width, int height)
+{
+	m_Width = std::max(0, width);
+	m_Height = std::max(0, height);
+}
+
+std::pair<int16_t, int16_t> C2dSizedObject::GetSize() const
+{
+	return {static_cast<int16_t>(m_Width), static_cast<int16_t>(m_Height)};
 }

@@ -154,6 +154,24 @@ private:
 	CString m_SecondName;
 };
 
+// A picture drawn to a size of its own rather than its texture's (an area or a box built
+// of tiles): placed in world units, the size starting at its type's and never below 0,
+// and the state that picks the frame.
+class C2dSizedObject : public C2dVisibleObject
+{
+public:
+	C2dSizedObject(int screenWidth, int screenHeight, std::pair<int, int> size);
+	void SetDrawnSize(int width, int height);
+	std::pair<int16_t, int16_t> GetSize() const override;
+	void SetState(int state) override { m_State = static_cast<int16_t>(state); }
+	int GetState() const override { return m_State; }
+
+protected:
+	int m_Width;
+	int m_Height;
+	int16_t m_State = 1;
+};
+
 // The chart object of the interface (made by the graphics object; draws nothing yet).
 class CChartObject : public C2dObject
 {

@@ -160,23 +160,8 @@ void CResizeableSpriteType::Draw(CGraphics&, CDevice& device, const CMatrix4x4&,
 }
 
 CResizeableSpriteObject::CResizeableSpriteObject(CResizeableSpriteType* type, int screenWidth, int screenHeight)
-    : C2dVisibleObject(screenWidth, screenHeight), m_pType(type)
+    : C2dSizedObject(screenWidth, screenHeight, type ? type->GetSize() : std::pair<int, int>{0, 0}), m_pType(type)
 {
-	const std::pair<int, int> size = type ? type->GetSize() : std::pair<int, int>{0, 0};
-	m_Width = size.first;
-	m_Height = size.second;
-	SetPlacedByPass(false);
-}
-
-void CResizeableSpriteObject::SetAreaSize(int width, int height)
-{
-	m_Width = std::max(0, width);
-	m_Height = std::max(0, height);
-}
-
-std::pair<int16_t, int16_t> CResizeableSpriteObject::GetSize() const
-{
-	return {static_cast<int16_t>(m_Width), static_cast<int16_t>(m_Height)};
 }
 
 void CResizeableSpriteObject::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value)

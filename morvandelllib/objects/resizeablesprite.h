@@ -82,21 +82,15 @@ private:
 };
 
 // An object of a resizeable sprite type: an area of its own size.
-class CResizeableSpriteObject : public C2dVisibleObject
+class CResizeableSpriteObject : public C2dSizedObject
 {
 public:
 	CResizeableSpriteObject(CResizeableSpriteType* type, int screenWidth = 0, int screenHeight = 0);
-	void SetAreaSize(int width, int height);
-	std::pair<int16_t, int16_t> GetSize() const override;
-	void SetState(int state) override { m_State = static_cast<int16_t>(state); }
-	int GetState() const override { return m_State; }
+	void SetAreaSize(int width, int height) { SetDrawnSize(width, height); }
 	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
 	int HitTest2d(float x, float y) const override;
 	C2dObjectType* GetSpriteType() const override { return m_pType; }
 
 private:
 	CResizeableSpriteType* m_pType;
-	int m_Width;
-	int m_Height;
-	int16_t m_State = 1;
 };
