@@ -1022,6 +1022,12 @@ public:
 	static constexpr int POOL_UNIT_CAPITAL_NEED = 21;
 	static constexpr int POOL_UNIT_CAPITAL_DRAWN = 14;
 
+	// Country operations on units and the military (sub-unit transfers, templates, warnings) -------
+
+	// Country operations on the economy, politics and texts (IC shares, debts, titles) ----------
+
+	// Country routines (daily step working state) -----------------------------------------
+
 private:
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
