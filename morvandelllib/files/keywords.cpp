@@ -27,8 +27,10 @@ struct SRecord
 	uint32_t m_Length;
 	const char* m_Text;  // NUL-terminated, stored right behind the record in the same allocation
 
+	// Rounded up to 8 bytes, so that the text may be read in 8-byte chunks.
 	static size_t SizeFor(size_t length) { return (sizeof(SRecord) + length + 1 + 7) & ~size_t{7}; }
 };
+static_assert(sizeof(SRecord) % 8 == 0, "the text behind a record starts on an 8-byte boundary");
 
 inline unsigned char FoldCase(unsigned char c)
 {
@@ -37,10 +39,7 @@ inline unsigned char FoldCase(unsigned char c)
 
 uint32_t HashText(const char* text, size_t length)
 {
-	uint32_t hash = 0;
-	for (size_t i = 0; i < length; ++i)
-		hash = AddKeywordHashChar(hash, static_cast<unsigned char>(text[i]));
-	return FinishKeywordHash(hash, length);
+	return HashKeywordText(text, length);
 }
 
 bool EqualNoCase(const char* a, const char* b, size_t length)
@@ -49,6 +48,23 @@ bool EqualNoCase(const char* a, const char* b, size_t length)
 	{
 		if (a[i] != b[i] && FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
 			return false;
+	}
+	return true;
+}
+
+// The same for a record's text and a text that may both be read up to the next multiple
+// of 8 bytes past their end: equal chunks are passed 8 bytes at a time, and only a chunk
+// that differs is compared without regard to case.
+bool EqualPaddedNoCase(const char* record, const char* text, size_t length)
+{
+	for (size_t i = 0; i < length; i += 8)
+	{
+		uint64_t a;
+		uint64_t b;
+		std::memcpy(&a, record + i, sizeof(a));
+		std::memcpy(&b, text + i, sizeof(b));
+		if (((a ^ b) & keyword_hash::ChunkMask(length - i)) != 0)
+			return EqualNoCase(record + i, text + i, length - i);
 	}
 	return true;
 }
@@ -83,6 +99,21 @@ struct SMap
 			if (record == nullptr)
 				return 0;
 			if (slot.m_Hash == hash && record->m_Length == length && EqualNoCase(record->m_Text, text, length))
+				return slot.m_Id;
+		}
+	}
+
+	// The same for a text that may be read up to the next multiple of 8 bytes past its
+	// end. Records' texts may be read so: their storage is rounded up to 8 bytes.
+	int FindPadded(const char* text, size_t length, uint32_t hash) const
+	{
+		for (uint32_t i = hash & m_Mask;; i = (i + 1) & m_Mask)
+		{
+			const SSlot& slot = m_Slots[i];
+			const SRecord* record = slot.m_Record.load(std::memory_order_acquire);
+			if (record == nullptr)
+				return 0;
+			if (slot.m_Hash == hash && record->m_Length == length && EqualPaddedNoCase(record->m_Text, text, length))
 				return slot.m_Id;
 		}
 	}
@@ -166,6 +197,13 @@ public:
 		if (length == 0)
 			return 0;
 		return m_pMap.load(std::memory_order_acquire)->Find(text, length, hash);
+	}
+
+	int LookupPadded(const char* text, size_t length) const
+	{
+		if (length == 0)
+			return 0;
+		return m_pMap.load(std::memory_order_acquire)->FindPadded(text, length, HashPaddedKeywordText(text, length));
 	}
 
 	int GetOrAdd(const char* text, size_t length)
@@ -347,9 +385,9 @@ int LookupKeyword(const char* text, size_t length)
 	return BuiltTable().Lookup(text, length, HashText(text, length));
 }
 
-int LookupKeywordHashed(const char* text, size_t length, uint32_t hash)
+int LookupPaddedKeyword(const char* text, size_t length)
 {
-	return BuiltTable().Lookup(text, length, hash);
+	return BuiltTable().LookupPadded(text, length);
 }
 
 CString GetKeywordText(int id)

@@ -18,7 +18,9 @@
 #include "core/string.h"
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // A record of the built-in keyword list.
 struct SKeyword
@@ -60,30 +62,77 @@ int FindKeywordId(const CString& text);
 // The lexers' lookup: the id, or 0 when the text is no keyword. No allocation.
 int LookupKeyword(const char* text, size_t length);
 
-// The table's hash of a text, in steps, so that the text lexer can hash a word while
-// it reads it: start with 0, add each character, finish with the length.
 inline unsigned char FoldKeywordChar(unsigned char c)
 {
 	return static_cast<unsigned char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
 }
-// Setting bit 5 folds A..Z onto a..z (and a few other pairs together, which only
-// costs an extra comparison now and then).
-inline uint32_t AddKeywordHashChar(uint32_t hash, unsigned char c)
+
+// The table's hash of a text, taken 8 bytes at a time. Every byte has bit 5 set, which
+// folds A..Z onto a..z (and a few other pairs together, which only costs an extra
+// comparison now and then). A chunk is the next up to 8 bytes in memory order, the
+// bytes past the text counted as 0.
+namespace keyword_hash
 {
-	return hash * 31 + (c | 0x20u);
-}
-inline uint32_t FinishKeywordHash(uint32_t hash, size_t length)
+constexpr uint64_t FOLD = 0x2020202020202020ull;
+constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15ull;
+
+// The bits of a loaded 8-byte chunk that hold its first count bytes (1..8).
+inline uint64_t ChunkMask(size_t count)
 {
-	hash ^= static_cast<uint32_t>(length) * 0x9e3779b9u;
-	hash ^= hash >> 16;
-	hash *= 0x7feb352du;
-	hash ^= hash >> 15;
-	hash *= 0x846ca68bu;
-	hash ^= hash >> 16;
-	return hash;
+	if (count >= 8)
+		return ~uint64_t{0};
+	if constexpr (std::endian::native == std::endian::little)
+		return (uint64_t{1} << (8 * count)) - 1;
+	else
+		return ~(~uint64_t{0} >> (8 * count));
 }
-// LookupKeyword with the hash of the text already made.
-int LookupKeywordHashed(const char* text, size_t length, uint32_t hash);
+
+inline uint64_t Step(uint64_t hash, uint64_t chunk)
+{
+	hash = (hash + chunk) * MULTIPLIER;
+	return hash ^ (hash >> 32);
+}
+
+inline uint32_t Finish(uint64_t hash, size_t length)
+{
+	hash ^= static_cast<uint64_t>(length) * 0xff51afd7ed558ccdull;
+	hash ^= hash >> 33;
+	hash *= 0xc4ceb9fe1a85ec53ull;
+	hash ^= hash >> 29;
+	return static_cast<uint32_t>(hash);
+}
+}  // namespace keyword_hash
+
+// The hash of a text that may be read up to the next multiple of 8 bytes past its end
+// (a token's text, whose buffer holds 256 bytes). Only the text's own bytes count.
+inline uint32_t HashPaddedKeywordText(const char* text, size_t length)
+{
+	uint64_t hash = 0;
+	for (size_t i = 0; i < length; i += 8)
+	{
+		uint64_t chunk;
+		std::memcpy(&chunk, text + i, sizeof(chunk));
+		hash = keyword_hash::Step(hash, (chunk | keyword_hash::FOLD) & keyword_hash::ChunkMask(length - i));
+	}
+	return keyword_hash::Finish(hash, length);
+}
+
+// The same hash of any text, reading only its own bytes.
+inline uint32_t HashKeywordText(const char* text, size_t length)
+{
+	uint64_t hash = 0;
+	for (size_t i = 0; i < length; i += 8)
+	{
+		uint64_t chunk = 0;
+		std::memcpy(&chunk, text + i, length - i < 8 ? length - i : 8);
+		hash = keyword_hash::Step(hash, (chunk | keyword_hash::FOLD) & keyword_hash::ChunkMask(length - i));
+	}
+	return keyword_hash::Finish(hash, length);
+}
+
+// LookupKeyword for a text that may be read up to the next multiple of 8 bytes past
+// its end (see HashPaddedKeywordText); the text is at most 255 characters.
+int LookupPaddedKeyword(const char* text, size_t length);
 
 // The text of an id: "=" for 1, "\"" 2, "{" 3, "}" 4, "(" 5, ")" 6, "," 8, "#" 9,
 // "\n" 16, "\t" 17, " " 18, the keyword's text for a keyword; empty for any other id,

@@ -9,6 +9,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Character classes of the text form.
@@ -41,16 +45,98 @@ inline bool EndsWord(unsigned char c)
 }
 
 // Ends every window of the text lexer: no white space, and it ends words and quoted
-// strings, so the scanning loops need no bounds test.
+// strings, so the scanning loops need no bounds test. Every window is followed by at
+// least PADDING readable bytes past its sentinel, so that the scans and copies below may
+// read whole 16-byte blocks that begin before the sentinel.
 constexpr unsigned char SENTINEL = '"';
-const unsigned char SENTINEL_ONLY[1] = {SENTINEL};
+constexpr size_t PADDING = 64;
+constexpr size_t BLOCK = 16;
+const unsigned char SENTINEL_ONLY[1 + PADDING] = {SENTINEL};
 
-uint32_t HashKept(const char* text, size_t length)
+// Copies length bytes (at most 255) into a token's 256-byte text in 16-byte blocks; the
+// bytes past length that the last block writes are overwritten by the terminator or
+// never read.
+inline void CopyTextBlocks(char* target, const unsigned char* source, size_t length)
 {
-	uint32_t hash = 0;
-	for (size_t i = 0; i < length; ++i)
-		hash = AddKeywordHashChar(hash, static_cast<unsigned char>(text[i]));
-	return hash;
+#if defined(__SSE2__)
+	for (size_t i = 0; i < length; i += BLOCK)
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+#else
+	std::memcpy(target, source, length);
+#endif
+}
+
+#if defined(__SSE2__)
+// Bytes in [low, low + span] (unsigned), as a byte mask.
+inline __m128i InRange(__m128i bytes, char low, char span)
+{
+	const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+	return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+}
+
+// The bytes that surely continue a word: letters, digits, "-", ".", "/" and "_". A
+// word ends at the first other byte that is white space or a delimiter.
+inline unsigned PlainWordBytes(__m128i bytes)
+{
+	const __m128i numeric = InRange(bytes, '-', '9' - '-');
+	const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+	const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(numeric, letter), underscore)));
+}
+#endif
+
+// The first byte from pos on that ends a word (the window's sentinel at the latest).
+inline size_t FindWordEnd(const unsigned char* data, size_t pos)
+{
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		if (others == 0)
+		{
+			pos += BLOCK;
+			continue;
+		}
+		pos += static_cast<size_t>(__builtin_ctz(others));
+		if (EndsWord(data[pos]))
+			return pos;
+		++pos;
+	}
+#else
+	while (!EndsWord(data[pos]))
+		++pos;
+	return pos;
+#endif
+}
+
+// The first double quote from pos on (the window's sentinel at the latest), and the
+// newlines before it.
+inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
+{
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+		const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+		const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+		if (quotes != 0)
+		{
+			const unsigned at = static_cast<unsigned>(__builtin_ctz(quotes));
+			newlines += __builtin_popcount(lines & ((1u << at) - 1));
+			return pos + at;
+		}
+		newlines += __builtin_popcount(lines);
+		pos += BLOCK;
+	}
+#else
+	unsigned char c;
+	while ((c = data[pos]) != '"')
+	{
+		newlines += c == '\n';
+		++pos;
+	}
+	return pos;
+#endif
 }
 
 inline bool IsNumberChar(char c)
@@ -139,10 +225,11 @@ void CTextLexer::ChooseSource(bool atStart)
 		const int64_t from = memory->GetPosition() < size ? memory->GetPosition() : size;
 		m_MemoryPos = static_cast<size_t>(from);
 		m_Left = size - from;
-		if (m_Left > 0)
+		// The window's sentinel must have PADDING bytes of the buffer behind it.
+		if (m_Left > static_cast<int64_t>(PADDING))
 		{
 			const unsigned char* start = m_pMemory->GetData() + m_MemoryPos;
-			const void* quote = memrchr(start, SENTINEL, static_cast<size_t>(m_Left));
+			const void* quote = memrchr(start, SENTINEL, static_cast<size_t>(m_Left) - PADDING);
 			if (quote != nullptr)
 				m_InPlaceEnd = m_MemoryPos + static_cast<size_t>(static_cast<const unsigned char*>(quote) - start);
 		}
@@ -159,7 +246,7 @@ void CTextLexer::ChooseSource(bool atStart)
 unsigned char* CTextLexer::Chunk()
 {
 	if (m_pChunk == nullptr)
-		m_pChunk = new unsigned char[CHUNK_SIZE + 1];
+		m_pChunk = new unsigned char[CHUNK_SIZE + 1 + PADDING]();
 	return m_pChunk;
 }
 
@@ -212,6 +299,7 @@ bool CTextLexer::Refill()
 			return false;
 		m_End = m_pWhole->GetSize();
 		m_pWhole->AppendByte(SENTINEL);
+		m_pWhole->Resize(m_End + 1 + PADDING);
 		m_Data = m_pWhole->GetData();
 		return true;
 	case ESource::COUNTED:
@@ -351,6 +439,25 @@ void CTextLexer::ReadQuoted()
 {
 	// Up to the closing quote or the end of the input; "" inside stands for one quote.
 	// The sentinel is a quote too, so the loop stops at the end of the window.
+	//
+	// Most strings end inside the window, hold no doubled quote and fit a token: they
+	// are found 16 bytes at a time and copied whole. Any other string is read byte by
+	// byte below, from the same place.
+	{
+		int newlines = 0;
+		const size_t end = FindQuote(m_Data, m_Pos, newlines);
+		const size_t length = end - m_Pos;
+		if (end != m_End && m_Data[end + 1] != '"' && length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+		{
+			CopyTextBlocks(m_Token.m_Text, m_Data + m_Pos, length);
+			m_Token.m_Text[length] = '\0';
+			m_Token.m_Length = static_cast<uint8_t>(length);
+			m_Token.m_Id = TOKEN_STRING;
+			m_Line += newlines;
+			m_Pos = end + 1;
+			return;
+		}
+	}
 	char* text = m_Token.m_Text;
 	size_t length = 0;
 	const int firstLine = m_Line;
@@ -407,41 +514,56 @@ void CTextLexer::ReportOpenBlock()
 
 void CTextLexer::ReadWord(unsigned char first)
 {
-	// A number word is only copied; any other word is hashed on the way for the
-	// keyword lookup. Characters beyond the 255th are consumed and dropped (the
-	// copy keeps rewriting the last place, which the terminator then takes).
+	// Most words end inside the window and fit a token: the end is found 16 bytes at a
+	// time and the word copied whole. Any other word is read byte by byte, from the
+	// same place.
+	const size_t start = m_Pos - 1;
+	const size_t end = FindWordEnd(m_Data, m_Pos);
+	if (end == m_End || end - start > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	{
+		ReadLongWord(first);
+		return;
+	}
+	const size_t length = end - start;
+	CopyTextBlocks(m_Token.m_Text, m_Data + start, length);
+	m_Token.m_Text[length] = '\0';
+	m_Token.m_Length = static_cast<uint8_t>(length);
+	m_Pos = end;
+	// White space ending a word is consumed; a delimiter begins the next token.
+	const unsigned char c = m_Data[end];
+	if (IsWhite(c))
+	{
+		++m_Pos;
+		if (c == '\n')
+		{
+			++m_Line;
+			m_NewlinePending = true;
+		}
+	}
+	// The keyword is looked up in the window, not in the token just written: reading
+	// the token's text back in 8-byte pieces would wait on the stores that wrote it.
+	ClassifyWord(first, reinterpret_cast<const char*>(m_Data + start));
+}
+
+void CTextLexer::ReadLongWord(unsigned char first)
+{
+	// Characters beyond the 255th are consumed and dropped (the copy keeps rewriting the
+	// last place, which the terminator then takes).
 	constexpr size_t MAX = CToken::MAX_TEXT_LENGTH;
 	char* text = m_Token.m_Text;
 	text[0] = static_cast<char>(first);
 	size_t length = 1;
-	size_t total = 1;
-	const bool number = (first >= '0' && first <= '9') || first == '-';
-	uint32_t hash = AddKeywordHashChar(0, first);
 	for (;;)
 	{
 		const unsigned char* data = m_Data;
 		size_t pos = m_Pos;
 		unsigned char c;
-		if (number)
+		while (!EndsWord(c = data[pos]))
 		{
-			while (!EndsWord(c = data[pos]))
-			{
-				text[length] = static_cast<char>(c);
-				length += length < MAX;
-				++pos;
-			}
+			text[length] = static_cast<char>(c);
+			length += length < MAX;
+			++pos;
 		}
-		else
-		{
-			while (!EndsWord(c = data[pos]))
-			{
-				text[length] = static_cast<char>(c);
-				length += length < MAX;
-				hash = AddKeywordHashChar(hash, c);
-				++pos;
-			}
-		}
-		total += pos - m_Pos;
 		m_Pos = pos;
 		if (pos == m_End)
 		{
@@ -449,7 +571,6 @@ void CTextLexer::ReadWord(unsigned char first)
 				break;
 			continue;
 		}
-		// White space ending a word is consumed; a delimiter begins the next token.
 		if (IsWhite(c))
 		{
 			++m_Pos;
@@ -463,14 +584,20 @@ void CTextLexer::ReadWord(unsigned char first)
 	}
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
-	if (number)
+	ClassifyWord(first, m_Token.m_Text);
+}
+
+void CTextLexer::ClassifyWord(unsigned char first, const char* text)
+{
+	// A word starting with a digit or "-" is a number; else a keyword; else a word of
+	// number characters only is a number too, and anything else a bare string.
+	if ((first >= '0' && first <= '9') || first == '-')
 	{
 		m_Token.m_Id = TOKEN_INT;
 		return;
 	}
-	if (total > MAX)
-		hash = HashKept(text, length);
-	if (const int keyword = LookupKeywordHashed(text, length, FinishKeywordHash(hash, length)))
+	const size_t length = m_Token.m_Length;
+	if (const int keyword = LookupPaddedKeyword(text, length))
 	{
 		m_Token.m_Id = keyword;
 		return;

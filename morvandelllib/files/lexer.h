@@ -141,7 +141,9 @@ protected:
 
 private:
 	// The text is read from the file into a window of bytes, so that scanning costs no
-	// call per character. A memory file is read in place, up to its last double quote,
+	// call per character. Every window ends in a sentinel byte with some readable
+	// padding behind it, so that words and strings are scanned and copied 16 bytes at a
+	// time. A memory file is read in place, up to its last double quote,
 	// which stops every scanning loop as a window's sentinel does; the bytes from that
 	// quote on are copied into chunks. Other files: chunks of exactly counted ReadData
 	// where the bytes left are known (files the lexer opened itself), else the whole
@@ -158,6 +160,11 @@ private:
 	void SkipComment();
 	void ReadQuoted();
 	void ReadWord(unsigned char first);
+	// A word that runs to the end of the window or past 255 characters.
+	void ReadLongWord(unsigned char first);
+	// Sets the id of the word in the token's text, whose copy at text may be read up to
+	// the next multiple of 8 bytes past its end.
+	void ClassifyWord(unsigned char first, const char* text);
 	// At the end of the input: the Error line for a block still open.
 	void ReportOpenBlock();
 

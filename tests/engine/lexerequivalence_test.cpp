@@ -196,3 +196,26 @@ TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 		}
 	}
 }
+
+TEST(LexerEquivalence, WordsAndStringsAroundTheInPlaceEndOfAMemoryFile)
+{
+	// A memory file is read in place only up to a double quote with enough bytes of the
+	// buffer behind it for whole 16-byte reads; the rest is copied. Words and strings
+	// that reach that quote, end just before the file does, or hold doubled quotes near
+	// it must read as if the file were one window.
+	const std::string heads[] = {"name=\"Infanterie\" ", "x={\"q\"\"q\"}", "w\"", "k=\"line\nbreak\"word", ""};
+	const std::string lasts[] = {"\"", "\"\"", "\"s\"", "\"s\"\"", "=\"", "# \"\n"};
+	for (const std::string& head : heads)
+	{
+		for (const std::string& last : lasts)
+		{
+			for (size_t tail = 0; tail <= 80; ++tail)
+			{
+				const std::string word = std::string(tail / 2, 'y') + (tail % 2 == 0 ? " " : "\n") + std::string(tail / 2, 'z');
+				ExpectSame(head + word + last + word, head + " ... " + last + " tail " + std::to_string(tail));
+				if (HasFatalFailure())
+					return;
+			}
+		}
+	}
+}
