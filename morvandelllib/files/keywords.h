@@ -87,19 +87,18 @@ inline uint64_t ChunkMask(size_t count)
 		return ~(~uint64_t{0} >> (8 * count));
 }
 
+// One multiply a chunk and one to finish, so that a short word's hash is ready in a
+// few cycles; the high half of the last product is the hash, after the high bits of
+// the chunks were folded down once so that every byte reaches it.
 inline uint64_t Step(uint64_t hash, uint64_t chunk)
 {
-	hash = (hash + chunk) * MULTIPLIER;
-	return hash ^ (hash >> 32);
+	return (hash ^ chunk) * MULTIPLIER;
 }
 
 inline uint32_t Finish(uint64_t hash, size_t length)
 {
-	hash ^= static_cast<uint64_t>(length) * 0xff51afd7ed558ccdull;
-	hash ^= hash >> 33;
-	hash *= 0xc4ceb9fe1a85ec53ull;
-	hash ^= hash >> 29;
-	return static_cast<uint32_t>(hash);
+	hash ^= (hash >> 32) ^ static_cast<uint64_t>(length);
+	return static_cast<uint32_t>((hash * MULTIPLIER) >> 32);
 }
 }  // namespace keyword_hash
 

@@ -119,13 +119,18 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
 		const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
 		const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+		// Strings seldom span lines: the count (a library call where the processor's
+		// own count is not assumed) is made only when a block holds a newline.
 		if (quotes != 0)
 		{
 			const unsigned at = static_cast<unsigned>(__builtin_ctz(quotes));
-			newlines += __builtin_popcount(lines & ((1u << at) - 1));
+			const unsigned before = lines & ((1u << at) - 1);
+			if (before != 0)
+				newlines += __builtin_popcount(before);
 			return pos + at;
 		}
-		newlines += __builtin_popcount(lines);
+		if (lines != 0)
+			newlines += __builtin_popcount(lines);
 		pos += BLOCK;
 	}
 #else
