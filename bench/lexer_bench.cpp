@@ -1,8 +1,8 @@
 // Throughput of the token format: the text lexer alone and the lexer with the reader
 // over a save-like file of more than 50 MB generated in memory (nested blocks, numbers,
 // dates, strings, id blocks), and the binary round trip of a typical command (written
-// into a memory file, read back with the binary lexer). Target: 300 MB/s on one core
-// for the text lexer and reader.
+// into a memory file, read back with the binary lexer). Targets on one core: the text
+// lexer alone 1.5 GB/s, the lexer and reader 1 GB/s, at most 10 allocations a megabyte.
 
 #include "../tests/common/allocationcounter.h"
 #include "core/fixedpoint.h"

@@ -143,9 +143,9 @@ private:
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable
 	// padding behind it, so that words and strings are scanned and copied 16 bytes at a
-	// time. A memory file is read in place, up to its last double quote,
-	// which stops every scanning loop as a window's sentinel does; the bytes from that
-	// quote on are copied into chunks. Other files: chunks of exactly counted ReadData
+	// time. A memory file is read in place, up to its last double quote that has that
+	// padding of the buffer behind it, which stops every scanning loop as a window's
+	// sentinel does; the bytes from that quote on are copied into chunks. Other files: chunks of exactly counted ReadData
 	// where the bytes left are known (files the lexer opened itself), else the whole
 	// rest at once (ReadAll), or chunks of ReadChar for wide files, which decode
 	// characters.

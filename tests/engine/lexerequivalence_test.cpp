@@ -160,7 +160,7 @@ TEST(LexerEquivalence, RandomInputs)
 
 TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 {
-	// A memory file is read in place up to its last double quote and copied from there
+	// A memory file is read in place up to a late double quote and copied from there
 	// on; a lexer made over a file already partly read starts at the file's position.
 	const std::string tail(70000, 'x');
 	const std::string texts[] = {

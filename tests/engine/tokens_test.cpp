@@ -448,6 +448,42 @@ TEST_F(KeywordRunTime, ManyAdditionsGrowTheTableWithoutLosingEntries)
 	EXPECT_EQ(FindKeywordId("owner"), 451);
 }
 
+TEST_F(KeywordRunTime, TextLexerFindsAddedTextsOfEveryLengthInAnyCase)
+{
+	// The text lexer hashes and compares words in 8-byte pieces straight from its
+	// window; what it finds must be what the table added, at every length around a
+	// piece's end, in another case, with other bytes right behind the word, and cut.
+	std::string text;
+	std::vector<int> ids;
+	for (size_t length = 1; length <= 40; ++length)
+	{
+		std::string added;
+		for (size_t i = 0; i < length; ++i)
+			added += static_cast<char>((i % 2 == 0 ? 'a' : 'Q') + static_cast<char>(i % 7));
+		added[0] = 'z';
+		ids.push_back(GetOrAddKeywordId(CString(added.c_str())));
+		ASSERT_GE(ids.back(), FIRST_RUN_TIME_KEYWORD_ID) << added;
+		std::string other = added;
+		for (char& c : other)
+			c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+		text += other + (length % 3 == 0 ? "=" : length % 3 == 1 ? "(" : ",");
+		// The same word one byte longer is another text.
+		text += other + "x ";
+	}
+	const std::string longWord = "z" + std::string(299, 'k');
+	ids.push_back(GetOrAddKeywordId(CString(longWord.c_str())));
+	text += "Z" + std::string(299, 'K');
+	const std::vector<SExpected> tokens = LexText(text);
+	ASSERT_EQ(tokens.size(), 40 * 3 + 1);
+	for (size_t i = 0; i < 40; ++i)
+	{
+		EXPECT_EQ(tokens[i * 3].m_Id, ids[i]) << tokens[i * 3].m_Text;
+		EXPECT_EQ(tokens[i * 3 + 2].m_Id, TOKEN_STRING) << tokens[i * 3 + 2].m_Text;
+	}
+	EXPECT_EQ(tokens.back().m_Id, ids.back());
+	EXPECT_EQ(tokens.back().m_Text.size(), 255u);
+}
+
 // The table has a limit, so that no input can use up the ids.
 TEST_F(KeywordRunTime, TableStopsGrowingAtItsLimit)
 {
