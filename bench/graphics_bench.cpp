@@ -18,8 +18,9 @@
 //                Present.
 //
 // Each frame also reports the text drawing of CBitmapFont::DrawText: the texts laid out
-// (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame) and
-// the cache buffers filled (text_buffer_fills_per_frame).
+// (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame), the
+// cache buffers filled (text_buffer_fills_per_frame) and the unchanged texts drawn from
+// the layout their text box kept (text_kept_draws_per_frame).
 
 #include "../tests/common/allocationcounter.h"
 #include "graphics/cameraview.h"
@@ -158,7 +159,7 @@ public:
 			m_Texts[1].push_back(line % 2 == 0 ? m_Texts[0].back()
 			                                   : CString("Line ") + std::to_string(line).c_str() +
 			                                         ": the \xA7Rslow\xA7! red hen");
-			m_Boxes.back()->SetText(m_Texts[0].back());
+			m_Boxes[line]->SetText(m_Texts[0].back());
 		}
 		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
 		                                    CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
@@ -219,7 +220,7 @@ public:
 		{
 			m_Texts[0].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7Y1,204\xA7! men");
 			m_Texts[1].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7R987\xA7! horses");
-			m_Boxes.back()->SetText(m_Texts[0].back());
+			m_Boxes[box]->SetText(m_Texts[0].back());
 		}
 	}
 
@@ -284,6 +285,8 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	    frames ? static_cast<double>(text.cacheHits - textBefore.cacheHits) / frames : 0.0;
 	state.counters["text_buffer_fills_per_frame"] =
 	    frames ? static_cast<double>(text.bufferFills - textBefore.bufferFills) / frames : 0.0;
+	state.counters["text_kept_draws_per_frame"] =
+	    frames ? static_cast<double>(text.keptDraws - textBefore.keptDraws) / frames : 0.0;
 }
 
 void RunNull(benchmark::State& state, bool sprites)

@@ -23,6 +23,8 @@ constexpr uint32_t FONT_VERTEX_STRIDE = 24;
 
 SColorCode g_ColorCodes[CColorCodeTable::MAX_CODES];
 int g_ColorCodeCount = 0;
+// Counted up by every change of the table (kept text layouts hold their colours).
+uint64_t g_ColorCodeGeneration = 0;
 SFontCounters g_Counters;
 
 bool IsCounterLetter(unsigned char c)
@@ -114,6 +116,7 @@ bool CColorCodeTable::Add(unsigned char code, const CColor& color)
 {
 	if (g_ColorCodeCount >= MAX_CODES)
 		return false;
+	++g_ColorCodeGeneration;
 	SColorCode& entry = g_ColorCodes[g_ColorCodeCount++];
 	entry.code = code;
 	entry.red = color.GetRed();
@@ -138,6 +141,7 @@ int CColorCodeTable::GetCount()
 
 void CColorCodeTable::Clear()
 {
+	++g_ColorCodeGeneration;
 	g_ColorCodeCount = 0;
 }
 
@@ -175,6 +179,7 @@ CBitmapFont::~CBitmapFont()
 
 void CBitmapFont::OnLostDevice()
 {
+	++m_Generation;
 	for (SCacheEntry& entry : m_Cache)
 	{
 		entry.used = false;
@@ -186,12 +191,14 @@ void CBitmapFont::OnLostDevice()
 
 void CBitmapFont::OnResetDevice()
 {
+	++m_Generation;
 	m_ScreenWidth = m_Graphics.GetResolution().first;
 	m_ScreenHeight = m_Graphics.GetResolution().second;
 }
 
 bool CBitmapFont::AddKerningPair(unsigned char first, unsigned char second, int amount)
 {
+	++m_Generation;
 	SGlyph* glyph = m_Glyphs.GetGlyph(first);
 	return glyph && glyph->AddKerning(second, amount);
 }
@@ -284,6 +291,7 @@ void CBitmapFont::ReadToken(CReader& reader, int key)
 void CBitmapFont::FinishRead()
 {
 	m_ReadFinished = true;
+	++m_Generation;
 	if (m_CellFont)
 	{
 		// One glyph per cell of the atlas from the first character on.
@@ -408,6 +416,7 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: cannot read the font file \"" << fileName << "\"\n";
 		return false;
 	}
+	++m_Generation;
 	m_Glyphs.DeleteAll();
 	m_Glyphs.Clear();
 	const std::string_view text(reinterpret_cast<const char*>(contents.GetData()), contents.GetSize());
@@ -971,7 +980,8 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 				freeEntry = i;
 			continue;
 		}
-		if (entry.hash != hash || std::memcmp(entry.arguments, arguments, sizeof(arguments)) != 0 ||
+		if (entry.hash != hash || entry.color != m_PackedColor ||
+		    std::memcmp(entry.arguments, arguments, sizeof(arguments)) != 0 ||
 		    entry.text.size() != static_cast<size_t>(length) ||
 		    std::memcmp(entry.text.data(), characters, static_cast<size_t>(length)) != 0)
 			continue;
@@ -986,6 +996,8 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 			return;
 		}
 		++g_Counters.cacheHits;
+		if (m_pKeeping)
+			Keep(hit.buffer->GetData(), hit.triangles);
 		SetDrawState(*device, atlas);
 		device->SetStreamSource(0, hit.buffer, 0, FONT_VERTEX_STRIDE);
 		device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, hit.triangles);
@@ -1149,10 +1161,13 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		}
 		entry.used = true;
 		entry.hash = hash;
+		entry.color = m_PackedColor;
 		entry.text.assign(characters, static_cast<size_t>(length));
 		std::memcpy(entry.arguments, arguments, sizeof(arguments));
 		entry.triangles = static_cast<uint32_t>(m_Vertices.size() / 3);
 	}
+	if (cacheable && m_pKeeping)
+		Keep(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size() / 3));
 	FlushPending(*device);
 	RestoreDrawState(*device);
 }
@@ -1165,6 +1180,57 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	DrawText(text, ALIGN_LEFT, 0, static_cast<int>(x), static_cast<int>(y), GetTextWidth(text) + 1, 0, 0, 0,
 	         screenSize);
 	PopColor();
+}
+
+void CBitmapFont::Keep(const void* vertices, uint32_t triangles)
+{
+	SKeptText& kept = *m_pKeeping;
+	const size_t bytes = size_t(triangles) * 3 * sizeof(SVertex);
+	kept.vertices.resize(bytes);
+	if (bytes)
+		std::memcpy(kept.vertices.data(), vertices, bytes);
+	kept.triangles = triangles;
+	kept.valid = true;
+}
+
+void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color, SKeptText& kept)
+{
+	const int left = static_cast<int>(x);
+	const int top = static_cast<int>(y);
+	const std::pair<int, int> screen = m_Graphics.GetResolution();
+	const uint64_t generation = m_Generation * 0x9E3779B97F4A7C15ull + g_ColorCodeGeneration;
+	const size_t length = static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT));
+	if (kept.valid && kept.font == this && kept.generation == generation && kept.x == left && kept.y == top &&
+	    kept.color == color && kept.screenWidth == screen.first && kept.screenHeight == screen.second &&
+	    kept.text.size() == length && std::memcmp(kept.text.data(), text.GetCharPtr(), length) == 0)
+	{
+		CDevice* device = m_Graphics.GetDevice();
+		CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+		if (!device || !atlas)
+			return;
+		m_ScreenWidth = screen.first;
+		m_ScreenHeight = screen.second;
+		++g_Counters.keptDraws;
+		SetDrawState(*device, atlas);
+		if (kept.triangles > 0)
+			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kept.triangles, kept.vertices.data(), FONT_VERTEX_STRIDE);
+		RestoreDrawState(*device);
+		return;
+	}
+	kept.valid = false;
+	m_pKeeping = &kept;
+	DrawText(text, x, y, color);
+	m_pKeeping = nullptr;
+	if (!kept.valid)
+		return;
+	kept.font = this;
+	kept.generation = generation;
+	kept.x = left;
+	kept.y = top;
+	kept.color = color;
+	kept.screenWidth = screen.first;
+	kept.screenHeight = screen.second;
+	kept.text.assign(text.GetCharPtr(), length);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -121,6 +121,29 @@ struct SFontCounters
 	uint32_t layouts = 0;      // texts laid out (cache misses and texts with icons)
 	uint32_t cacheHits = 0;    // texts drawn from a cached buffer
 	uint32_t bufferFills = 0;  // cache buffers filled with a new layout
+	uint32_t keptDraws = 0;    // texts drawn from the layout their caller kept
+};
+
+class CBitmapFont;
+
+// The laid-out glyphs of one text, kept by the object that draws that text every frame
+// (a text box): while the text, its place and colour, the screen size and the font stay
+// the same, the text is drawn from here without being measured, looked up or laid out
+// again. Filled by CBitmapFont::DrawText; the caller only keeps it.
+struct SKeptText
+{
+	const CBitmapFont* font = nullptr;
+	bool valid = false;
+	uint64_t generation = 0;
+	int x = 0;
+	int y = 0;
+	uint32_t color = 0;
+	int screenWidth = 0;
+	int screenHeight = 0;
+	std::string text;
+	uint32_t triangles = 0;
+	// The vertices as the font draws them; grown as needed and kept.
+	std::vector<uint8_t> vertices;
 };
 
 class CBitmapFont : public CObjectType, public CLostDeviceInterface
@@ -184,7 +207,11 @@ public:
 	// The text without its colour codes ("\xA7" and the character after it).
 	static CString StripColorCodes(const CString& text);
 	bool AreCodesEnabled() const { return m_CodesEnabled; }
-	void EnableCodes(bool enable) { m_CodesEnabled = enable; }
+	void EnableCodes(bool enable)
+	{
+		m_CodesEnabled = enable;
+		++m_Generation;
+	}
 	virtual int QueryValue(int) const { return 0; }
 
 	// --- colours
@@ -204,6 +231,10 @@ public:
 	// Draws one text unwrapped with its top-left corner at the screen pixel (x, y), in
 	// that colour (A8R8G8B8).
 	void DrawText(const CString& text, float x, float y, uint32_t color);
+	// The same, drawn from the caller's kept layout when it still holds this text at this
+	// place, colour and screen size; else drawn as above and kept (when the text is drawn
+	// in one piece, without icons).
+	void DrawText(const CString& text, float x, float y, uint32_t color, SKeptText& kept);
 
 	// --- text in textures and in 3D
 	// Renders the laid-out text (over a nine-part frame when a frame texture is given)
@@ -281,6 +312,8 @@ private:
 		uint32_t hash = 0;
 		std::string text;
 		int arguments[8] = {};
+		// The colour the text starts in: its glyphs carry it.
+		uint32_t color = 0;
 		CBuffer* buffer = nullptr;
 		uint32_t triangles = 0;
 	};
@@ -293,6 +326,8 @@ private:
 	void RestoreDrawState(CDevice& device);
 	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);
 	void FlushPending(CDevice& device);
+	// Copies the drawn text's vertices into the kept layout being filled.
+	void Keep(const void* vertices, uint32_t triangles);
 
 	CGraphics& m_Graphics;
 	CString m_FontFile;
@@ -315,6 +350,10 @@ private:
 	bool m_ReadFinished = false;
 	SGlyphTable m_Glyphs;
 	SCacheEntry m_Cache[CACHE_SLOTS];
+	// Counted up whenever what a kept layout depends on changes (glyphs, codes, device).
+	uint64_t m_Generation = 0;
+	// While a text is drawn for a caller's kept layout: where its vertices go.
+	SKeptText* m_pKeeping = nullptr;
 	// Work buffers, grown as needed and kept: the text taken, the laid-out text, the
 	// current word, the line widths and the pending vertices.
 	std::string m_Work;

@@ -828,6 +828,11 @@ private:
 	// indices, and a primitive that joins (lists, and triangle strips as lists).
 	bool JoinsBatch(const SDrawCall& draw, const SDeviceState& state) const;
 	void AppendToBatch(const SDrawCall& draw);
+	// Whether two states hold the same values (all but the transforms, the stream source
+	// and the indices), and the same transforms.
+	static bool SameStates(const SDeviceState& a, const SDeviceState& b);
+	static bool SameTransforms(const SDeviceState& a, const SDeviceState& b);
+	static void CopyStates(const SDeviceState& from, SDeviceState& to);
 	// Draws the pending batch (nothing when none); every operation but a draw that joins
 	// it calls this first, so that the batch draws with the state applied for it.
 	void FlushBatch();
@@ -867,6 +872,9 @@ private:
 	SStreamRing m_VertexRing;
 	SStreamRing m_IndexRing;
 	SBatch m_Batch;
+	// The values of the state the pending batch draws with (what SameStates and
+	// SameTransforms compare; the stream source and the indices are not kept).
+	SDeviceState m_BatchState;
 	uint64_t m_DriverDraws = 0;
 	GLuint m_StageSamplers[MAX_TEXTURE_STAGES] = {};
 	uint32_t m_Width = 0;
@@ -1681,6 +1689,39 @@ size_t CGlBackend::StreamInto(SStreamRing& ring, GLenum target, const void* byte
 	return offset;
 }
 
+namespace
+{
+template <typename T> bool SameBytes(const T& a, const T& b)
+{
+	return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
+bool CGlBackend::SameStates(const SDeviceState& a, const SDeviceState& b)
+{
+	// Compared by their bytes: a value that compares equal draws the same pixels
+	// (floats too: -0 and 0 or two NaNs count as different, which only stops a join).
+	return a.fvf == b.fvf && a.activeEffect == b.activeEffect && a.renderTarget == b.renderTarget &&
+	       a.depthStencil == b.depthStencil && SameBytes(a.textures, b.textures) &&
+	       SameBytes(a.renderStates, b.renderStates) && SameBytes(a.stageStates, b.stageStates) &&
+	       SameBytes(a.samplerStates, b.samplerStates) && SameBytes(a.viewport, b.viewport) &&
+	       SameBytes(a.scissor, b.scissor) && SameBytes(a.material, b.material) &&
+	       SameBytes(a.lightEnabled, b.lightEnabled) && SameBytes(a.lights, b.lights);
+}
+
+bool CGlBackend::SameTransforms(const SDeviceState& a, const SDeviceState& b)
+{
+	return SameBytes(a.world, b.world) && SameBytes(a.view, b.view) && SameBytes(a.projection, b.projection) &&
+	       SameBytes(a.textureTransforms, b.textureTransforms);
+}
+
+void CGlBackend::CopyStates(const SDeviceState& from, SDeviceState& to)
+{
+	to = from;
+	to.streamSource = nullptr;
+	to.indices = nullptr;
+}
+
 bool CGlBackend::JoinsBatch(const SDrawCall& draw, const SDeviceState& state) const
 {
 	if (!m_Batch.pending || draw.indices)
@@ -1691,8 +1732,13 @@ bool CGlBackend::JoinsBatch(const SDrawCall& draw, const SDeviceState& state) co
 		return false;
 	if (draw.primitiveType != m_Batch.type || draw.stride != m_Batch.stride || state.fvf != m_Batch.fvf)
 		return false;
-	// Transformed vertices read no transform.
-	if (state.serial != m_Batch.serial || (!m_Batch.transformed && state.transformSerial != m_Batch.transformSerial))
+	// Transformed vertices read no transform. A state whose counts moved may still hold
+	// the same values (a caller that sets its states and puts them back around each of
+	// its draws): the values decide then.
+	const bool sameStates = state.serial == m_Batch.serial || SameStates(state, m_BatchState);
+	const bool sameTransforms = m_Batch.transformed || state.transformSerial == m_Batch.transformSerial ||
+	                            SameTransforms(state, m_BatchState);
+	if (!sameStates || !sameTransforms)
 		return false;
 	// The strips' indices are 16-bit.
 	return size_t(m_Batch.vertexCount) + draw.vertexCount <= BATCH_VERTEX_LIMIT &&
@@ -1837,6 +1883,9 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		return;
 	if (JoinsBatch(draw, state))
 	{
+		// Later draws of these counts join without comparing the values again.
+		m_Batch.serial = state.serial;
+		m_Batch.transformSerial = state.transformSerial;
 		AppendToBatch(draw);
 		return;
 	}
@@ -2033,6 +2082,7 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	m_Batch.stride = draw.stride;
 	m_Batch.serial = state.serial;
 	m_Batch.transformSerial = state.transformSerial;
+	CopyStates(state, m_BatchState);
 	m_Batch.effect = pass ? effect : nullptr;
 	m_Batch.pass = pass;
 	m_Batch.effectSerial = CEffect::GetValueSerial();

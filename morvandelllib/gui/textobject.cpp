@@ -114,7 +114,7 @@ void CTextObject::Render(CGraphics&, CDevice&, const CMatrix4x4& world, float)
 	const int lineHeight = m_pFont->GetTextHeight(m_Text);
 	const int top = m_BorderY + std::max(0, (m_BoxHeight - 2 * m_BorderY - lineHeight) / 2);
 	m_pFont->DrawText(m_Text, world.m[3][0] + static_cast<float>(m_TextOffset), world.m[3][1] + static_cast<float>(top),
-	                  m_Color);
+	                  m_Color, m_Kept);
 }
 
 int CTextObject::HitTest2d(float x, float y) const

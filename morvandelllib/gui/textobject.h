@@ -14,6 +14,7 @@
 // allocate once they reached their longest.
 
 #include "core/string.h"
+#include "graphics/bitmapfont.h"
 #include "objects/object2d.h"
 
 #include <cstdint>
@@ -88,4 +89,6 @@ private:
 	int m_TextOffset = 0;
 	bool m_Fit;
 	bool m_SeeThrough = false;
+	// The font's layout of the text as last drawn: an unchanged text is drawn from it.
+	SKeptText m_Kept;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -21,13 +22,79 @@ constexpr int PACT_BALANCE_INTERVAL_DAYS = 7;
 // The game-play option that turns on the daily supply and fuel accounting of units.
 constexpr int GAMEPLAY_OPTION_UNIT_USAGE = 1;
 
-bool Contains(const CList<CCountryTag>& list, const CCountryTag& tag)
+// Per country index, whether it owns one of the recalculated country's cores and whether
+// it has spies in the country: scratch space of one recalculation, kept between calls so
+// that it is not allocated again.
+constexpr unsigned char HOLDS_CORES = 1;
+constexpr unsigned char SPIES_HERE = 2;
+std::vector<unsigned char>& CountryMarks()
 {
-	for (const CCountryTag& entry : list)
-		if (entry == tag)
-			return true;
-	return false;
+	static std::vector<unsigned char> holders;
+	return holders;
 }
+
+// Rebuilds a derived list in place: the values are written over the nodes the list
+// already has, in order, and only a longer list gains nodes, so the daily rebuild of
+// lists that keep their length allocates nothing. Finish drops the nodes left over. A
+// list that is being walked is emptied the ordinary way (its nodes only marked) and
+// filled with new nodes.
+template <class T>
+class CListRefill
+{
+public:
+	explicit CListRefill(CList<T>& list) : m_List(list)
+	{
+		if (list.IsLocked())
+			list.RemoveAll();
+		else
+			m_pReuse = list.GetHead();
+	}
+	CListRefill(const CListRefill&) = delete;
+	CListRefill& operator=(const CListRefill&) = delete;
+	~CListRefill() { Finish(); }
+
+	void Add(const T& value)
+	{
+		if (m_pReuse != nullptr)
+		{
+			m_pReuse->GetData() = value;
+			m_pReuse = m_pReuse->GetNext();
+		}
+		else
+			m_List.AddTail(value);
+		++m_Count;
+	}
+
+	// Whether the value is among those added so far.
+	bool Contains(const T& value) const
+	{
+		int seen = 0;
+		for (const typename CList<T>::CNode* node = m_List.GetHead(); node != nullptr && seen < m_Count; node = node->GetNext())
+		{
+			if (node->IsRemoved())
+				continue;
+			if (node->GetData() == value)
+				return true;
+			++seen;
+		}
+		return false;
+	}
+
+	void Finish()
+	{
+		while (m_pReuse != nullptr)
+		{
+			typename CList<T>::CNode* next = m_pReuse->GetNext();
+			m_List.RemoveNode(m_pReuse);
+			m_pReuse = next;
+		}
+	}
+
+private:
+	CList<T>& m_List;
+	typename CList<T>::CNode* m_pReuse = nullptr;
+	int m_Count = 0;
+};
 }  // namespace
 
 bool CCountry::IsNeighbour(int index) const
@@ -152,12 +219,18 @@ int CCountry::Recalculate()
 	m_rebel_held[0] = 0;
 	m_rebel_held[1] = 0;
 	m_subunit_tally = 0;
-	for (CList<CCountryTag>* list : {&m_neighbours, &m_allies, &m_war_partners, &m_friends, &m_continental_war_allies,
-	                                 &m_vassals, &m_guarantors, &m_warnings, &m_spying_on_us})
-		list->RemoveAll();
-	m_war_partners.AddTail(m_tag);
-	m_air_bases.RemoveAll();
-	m_naval_bases.RemoveAll();
+	m_warnings.RemoveAll();
+	CListRefill<CCountryTag> neighbours(m_neighbours);
+	CListRefill<CCountryTag> allies(m_allies);
+	CListRefill<CCountryTag> warPartners(m_war_partners);
+	CListRefill<CCountryTag> friends(m_friends);
+	CListRefill<CCountryTag> continentalWarAllies(m_continental_war_allies);
+	CListRefill<CCountryTag> vassals(m_vassals);
+	CListRefill<CCountryTag> guarantors(m_guarantors);
+	CListRefill<CCountryTag> spyingOnUs(m_spying_on_us);
+	warPartners.Add(m_tag);
+	CListRefill<int> airBases(m_air_bases);
+	CListRefill<int> navalBases(m_naval_bases);
 	m_recalc_flag = false;
 	m_highest_threat = CCountryTag();
 	std::fill(m_is_neighbour.begin(), m_is_neighbour.end(), static_cast<unsigned char>(0));
@@ -223,7 +296,7 @@ int CCountry::Recalculate()
 				continue;
 			const size_t owner = static_cast<size_t>(adjacent->m_Owner);
 			if (m_is_neighbour[owner] == 0)
-				m_neighbours.AddTail(countries.GetTag(adjacent->m_Owner));
+				neighbours.Add(countries.GetTag(adjacent->m_Owner));
 			m_is_neighbour[owner] = 1;
 			m_border_length[owner] += 1000;
 			borderTotal += 1000;
@@ -250,14 +323,33 @@ int CCountry::Recalculate()
 			continue;
 		m_victory_point_sums[0] += province->m_VictoryPoints * 1000;
 		if (province->m_NavalBase > 0)
-			m_naval_bases.AddTail(id);
+			navalBases.Add(id);
 		if (province->m_AirBase > 0)
-			m_air_bases.AddTail(id);
+			airBases.Add(id);
 	}
 
 	const bool gameRunning = environment.IsGameRunning();
 	const CKyvDate today = environment.GetCurrentDate();
 	const bool inFaction = environment.IsValidFaction(m_faction);
+	// The owners of this country's cores, found in one walk over the cores rather than
+	// one walk per country.
+	std::vector<unsigned char>& marks = CountryMarks();
+	marks.assign(static_cast<size_t>(std::max(countries.GetCount(), 0)), 0);
+	for (int core : m_core_provinces)
+	{
+		const SCountryProvince* province = environment.GetProvince(core);
+		if (province != nullptr && province->m_Owner >= 0 && province->m_Owner < static_cast<int>(marks.size()))
+			marks[static_cast<size_t>(province->m_Owner)] = HOLDS_CORES;
+	}
+	// Which countries have spies here, read in a short walk of its own: the presences lie
+	// in every other country's memory, and a tight loop lets their reads overlap.
+	for (int index = 1; index < countries.GetCount(); ++index)
+	{
+		const CCountry* other = countries.GetCountry(index);
+		const CSpyPresence* spies = other != nullptr ? other->GetSpyPresence(self) : nullptr;
+		if (spies != nullptr && spies->GetLevel() > CFixedPoint())
+			marks[static_cast<size_t>(index)] |= SPIES_HERE;
+	}
 	CFixedPoint highestThreat;
 	for (int index = 1; index < countries.GetCount(); ++index)
 	{
@@ -268,21 +360,21 @@ int CCountry::Recalculate()
 		if (status == nullptr)
 			continue;
 		const CCountryTag tag = countries.GetTag(index);
-		if (const CSpyPresence* spies = other->GetSpyPresence(self); spies != nullptr && spies->GetLevel() > CFixedPoint())
-			m_spying_on_us.AddTail(tag);
+		if ((marks[static_cast<size_t>(index)] & SPIES_HERE) != 0)
+			spyingOnUs.Add(tag);
 		if (status->HasAlliance())
 		{
 			++m_ally_count;
-			m_allies.AddTail(tag);
+			allies.Add(tag);
 		}
 		if (status->IsFightingWarTogether())
-			m_war_partners.AddTail(tag);
+			warPartners.Add(tag);
 		if (status->IsGuaranteed())
-			m_guarantors.AddTail(tag);
+			guarantors.Add(tag);
 		if (status->IsOverlord())
 		{
 			++m_vassal_count;
-			m_vassals.AddTail(tag);
+			vassals.Add(tag);
 		}
 		// Pact balances are refreshed at most weekly while a game runs.
 		if (status->HasNap())
@@ -293,24 +385,14 @@ int CCountry::Recalculate()
 		const bool sameFaction = inFaction && m_faction == other->m_faction;
 		if (status->HasAlliance() || status->IsVassal() || status->IsOverlord() || sameFaction)
 		{
-			m_friends.AddTail(tag);
+			friends.Add(tag);
 		}
 		else if (m_highest_threat.IsNull() || status->GetThreat() > highestThreat)
 		{
 			m_highest_threat = tag;
 			highestThreat = status->GetThreat();
 		}
-		bool holdsCores = false;
-		for (int core : m_core_provinces)
-		{
-			const SCountryProvince* province = environment.GetProvince(core);
-			if (province != nullptr && province->m_Owner == index)
-			{
-				holdsCores = true;
-				break;
-			}
-		}
-		status->SetHoldsCores(holdsCores);
+		status->SetHoldsCores((marks[static_cast<size_t>(index)] & HOLDS_CORES) != 0);
 	}
 
 	if (inFaction)
@@ -318,13 +400,17 @@ int CCountry::Recalculate()
 		environment.GetFactionMembers(m_faction, m_faction_members);
 		for (const CCountryTag& member : m_faction_members)
 		{
-			if (member.IsNull() || member == m_tag || Contains(m_allies, member))
+			if (member.IsNull() || member == m_tag || allies.Contains(member))
 				continue;
-			m_allies.AddTail(member);
+			allies.Add(member);
 			++m_ally_count;
 		}
 	}
 
+	for (CListRefill<CCountryTag>* list : {&neighbours, &allies, &warPartners, &friends, &vassals, &guarantors, &spyingOnUs})
+		list->Finish();
+	airBases.Finish();
+	navalBases.Finish();
 	for (const CCountryTag& allyTag : m_allies)
 	{
 		const CCountry* ally = allyTag.GetCountry();
@@ -332,8 +418,9 @@ int CCountry::Recalculate()
 			continue;
 		const SCountryProvince* allyCapital = environment.GetProvince(ally->GetCapital());
 		if (allyCapital != nullptr && allyCapital->m_Continent == capitalContinent)
-			m_continental_war_allies.AddTail(allyTag);
+			continentalWarAllies.Add(allyTag);
 	}
+	continentalWarAllies.Finish();
 
 	if (borderTotal > 0)
 		for (int& length : m_border_length)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -499,6 +500,109 @@ TEST_F(FontTest, TheUnwrappedDrawPlacesTheTopLeftCornerAtThePixel)
 	EXPECT_EQ(vertices[0].color, 0xFF00FF00u);
 	// The font's own colour is back.
 	EXPECT_EQ(font.GetPackedColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(FontTest, TheSameTextInAnotherColourIsDrawnInThatColour)
+{
+	CBitmapFont& font = Font("small");
+	Backend().EnableDrawLog(true);
+	m_pGraphics->GetDevice()->BeginScene();
+	for (const uint32_t color : {0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u})
+	{
+		Backend().ClearDrawLog();
+		font.DrawText("Tinted", 10.0f, 20.0f, color);
+		ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+		const std::vector<SGlyphVertex> vertices = VerticesOf(Backend().GetDrawLog()[0]);
+		ASSERT_FALSE(vertices.empty());
+		EXPECT_EQ(vertices[0].color, color);
+		EXPECT_EQ(vertices.back().color, color);
+	}
+	m_pGraphics->GetDevice()->EndScene();
+}
+
+// Draws through a kept layout; the draws made.
+std::vector<SNullDraw> DrawKept(CNullBackend& backend, CGraphics& graphics, CBitmapFont& font, const CString& text,
+                                float x, uint32_t color, SKeptText& kept)
+{
+	backend.EnableDrawLog(true);
+	backend.ClearDrawLog();
+	graphics.GetDevice()->BeginScene();
+	font.DrawText(text, x, 20.0f, color, kept);
+	graphics.GetDevice()->EndScene();
+	return backend.GetDrawLog();
+}
+
+TEST_F(FontTest, AKeptLayoutDrawsTheSameGlyphsWithoutLayingOutOrLookingUp)
+{
+	CBitmapFont& font = Font("small");
+	SKeptText kept;
+	SFontCounters& counters = CBitmapFont::GetCounters();
+	const std::vector<SNullDraw> first = DrawKept(Backend(), *m_pGraphics, font, "Kept text", 10.0f, 0xFF102030u, kept);
+	ASSERT_EQ(first.size(), 1u);
+	EXPECT_TRUE(kept.valid);
+	const SFontCounters before = counters;
+	const std::vector<SNullDraw> again = DrawKept(Backend(), *m_pGraphics, font, "Kept text", 10.0f, 0xFF102030u, kept);
+	ASSERT_EQ(again.size(), 1u);
+	EXPECT_EQ(again[0].vertices, first[0].vertices);
+	EXPECT_EQ(again[0].primitiveCount, first[0].primitiveCount);
+	EXPECT_EQ(counters.keptDraws, before.keptDraws + 1);
+	EXPECT_EQ(counters.layouts, before.layouts);
+	EXPECT_EQ(counters.cacheHits, before.cacheHits);
+	// The font's own colour is left as it was.
+	EXPECT_EQ(font.GetPackedColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(FontTest, AKeptLayoutIsDrawnAfreshWhenWhatItDependsOnChanges)
+{
+	CBitmapFont& font = Font("small");
+	SFontCounters& counters = CBitmapFont::GetCounters();
+	struct SCase
+	{
+		const char* name;
+		std::function<void()> change;
+		const char* text;
+		float x;
+		uint32_t color;
+	};
+	const std::vector<SCase> cases = {
+	    {"text", [] {}, "Other text", 10.0f, 0xFF102030u},
+	    {"place", [] {}, "Kept text", 30.0f, 0xFF102030u},
+	    {"colour", [] {}, "Kept text", 10.0f, 0xFF00FF00u},
+	    {"codes off", [&] { font.EnableCodes(false); }, "Kept text", 10.0f, 0xFF102030u},
+	    {"device lost", [&] { font.OnLostDevice(); font.OnResetDevice(); }, "Kept text", 10.0f,
+	     0xFF102030u},
+	    {"colour codes", [] { CColorCodeTable::Add('Q', CColor()); }, "Kept text", 10.0f, 0xFF102030u},
+	};
+	for (const SCase& test : cases)
+	{
+		font.EnableCodes(true);
+		SKeptText kept;
+		DrawKept(Backend(), *m_pGraphics, font, "Kept text", 10.0f, 0xFF102030u, kept);
+		ASSERT_TRUE(kept.valid) << test.name;
+		test.change();
+		// What a draw without a kept layout makes is what the kept draw must make.
+		SKeptText unused;
+		const std::vector<SNullDraw> expected =
+		    DrawKept(Backend(), *m_pGraphics, font, test.text, test.x, test.color, unused);
+		const uint32_t keptDraws = counters.keptDraws;
+		const std::vector<SNullDraw> drawn = DrawKept(Backend(), *m_pGraphics, font, test.text, test.x, test.color, kept);
+		EXPECT_EQ(counters.keptDraws, keptDraws) << test.name;
+		ASSERT_EQ(drawn.size(), expected.size()) << test.name;
+		if (!drawn.empty())
+			EXPECT_EQ(drawn[0].vertices, expected[0].vertices) << test.name;
+	}
+	font.EnableCodes(true);
+}
+
+TEST_F(FontTest, ATextWithIconsIsNeverKept)
+{
+	CBitmapFont& font = Font("small");
+	SKeptText kept;
+	DrawKept(Backend(), *m_pGraphics, font, "Flag @ABC here", 10.0f, 0xFFFFFFFFu, kept);
+	EXPECT_FALSE(kept.valid);
+	const uint32_t layouts = CBitmapFont::GetCounters().layouts;
+	DrawKept(Backend(), *m_pGraphics, font, "Flag @ABC here", 10.0f, 0xFFFFFFFFu, kept);
+	EXPECT_EQ(CBitmapFont::GetCounters().layouts, layouts + 1);
 }
 } // namespace
 

@@ -342,8 +342,9 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	std::string figures = first;
 	for (const char* tag : {"GER", "ITA", "ENG", "SOV", "USA"})
 		figures += EconomyFigures(*CCountryDataBase::GetInstance().FindTag(CString(tag)).GetCountry());
-	// Germany's order of battle has brigades, ships and wings that use supplies and fuel,
-	// so its stock holds supplies and fuel for them and its economy makes more of both.
+	// Every order of battle has brigades, ships and wings that use supplies and fuel, so
+	// each country's stock holds supplies and fuel for them and its economy makes more of
+	// both.
 	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany at war)
 	// runs the whole IC and the manpower pool starts at its ceiling; the daily routines'
 	// automatic convoys take the ships of the convoy to Rome (Italy's areas join Germany's)
@@ -355,10 +356,10 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	EXPECT_EQ(figures,
 	          "GER ic=5/5/5 stock=841800,945000,5625,451000,564000,900000,227500 manpower=1002/1502/1000 transports=14+1 escorts=6+2\n"
 	          "GER ic=5/5/5 stock=720000,949000,5625,472159,854000,938319,300000 manpower=1060/1560/1000 transports=15+0 escorts=8+0\n"
-	          "ITA ic=5/5/5 stock=0,60000,5625,420000,2000000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=0,60000,10625,420000,590000,900000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=0,60000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=0,60000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
+	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
+	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
+	          "SOV ic=5/5/5 stock=174836,285000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=355096,510000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -265,7 +265,8 @@ TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
 	const CUnit* firstDivision = Country("GER").GetUnits().GetHeadData();
 	ASSERT_NE(firstDivision->GetParent(), nullptr);
 	EXPECT_EQ(firstDivision->GetParent()->GetName(), CString("I. Armeekorps"));
-	EXPECT_EQ(Units(Country("ENG")), (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3"}));
+	EXPECT_EQ(Units(Country("ENG")),
+	          (std::vector<std::string>{"1st Infantry Division@3", "Home Fleet@3", "No. 1 Group@3"}));
 	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
 	{
 		EXPECT_FALSE(Country(tag).GetOOBFile().IsEmpty()) << tag;

@@ -25,7 +25,8 @@ namespace
 {
 constexpr int NORTH = 41;   // the sample's northern winter zone, a sea province
 constexpr int SOUTH = 43;   // a province of the southern half
-constexpr int LAND = 6;     // Paris
+constexpr int LAND = 6;     // Paris, where France's first division stands
+constexpr int CORSICA = 12; // French land with no unit in or near it
 
 CFixedPoint Raw(int raw)
 {
@@ -58,9 +59,9 @@ protected:
 
 	// An occupied province: owner and controller as given, the partisan support as the
 	// cap of its unrest.
-	CProvince& Occupied(const char* owner, const char* controller, const CFixedPoint& partisans)
+	CProvince& Occupied(const char* owner, const char* controller, const CFixedPoint& partisans, int id = LAND)
 	{
-		CProvince& province = Province(LAND);
+		CProvince& province = Province(id);
 		province.SetOwner(Tag(owner));
 		province.SetController(Tag(controller));
 		province.GetLocalModifier().Clear();
@@ -172,16 +173,26 @@ TEST_F(ProvinceUpdates, OccupationUnrestGrowsAndGarrisonsCalmIt)
 	}
 }
 
-// A day of occupation at war raises the revolt risk by 0.100 in the daily step itself.
+// A day of occupation at war raises the revolt risk by 0.100 in the daily step itself,
+// where no unit of the controller's side stands in or near the province. The daily step
+// works out the garrison from the units of the sample's orders of battle: in Paris the
+// French division calms the unrest.
 TEST_F(ProvinceUpdates, DailyStepRaisesOccupiedRevoltRisk)
 {
 	SetRelation("FRA", "GER", "war = yes");
 	SetRelation("GER", "FRA", "war = yes");
-	CProvince& province = Occupied("GER", "FRA", CFixedPoint(5));
-	province.SetRevoltRisk(CFixedPoint());
-	province.DailyUpdate();
-	EXPECT_EQ(province.GetRevoltRiskValue().GetRaw(), 100);
-	EXPECT_EQ(province.GetController().GetIndex(), Tag("FRA").GetIndex()) << "still at war: still occupied";
+	CProvince& corsica = Occupied("GER", "FRA", CFixedPoint(5), CORSICA);
+	ASSERT_EQ(corsica.GetFriendlyPresence().GetRaw(), 0) << "the case needs a province without a garrison";
+	corsica.SetRevoltRisk(CFixedPoint());
+	corsica.DailyUpdate();
+	EXPECT_EQ(corsica.GetRevoltRiskValue().GetRaw(), 100);
+	EXPECT_EQ(corsica.GetController().GetIndex(), Tag("FRA").GetIndex()) << "still at war: still occupied";
+
+	CProvince& paris = Occupied("GER", "FRA", CFixedPoint(5), LAND);
+	ASSERT_GT(paris.GetFriendlyPresence().GetRaw(), 0) << "France's division stands in Paris";
+	paris.SetRevoltRisk(CFixedPoint());
+	paris.DailyUpdate();
+	EXPECT_LT(paris.GetRevoltRiskValue().GetRaw(), 100) << "the garrison takes its share off the day's rise";
 }
 
 // Peace gives occupied land back to its owner the next day, unless the owner is a
