@@ -117,6 +117,13 @@ TEST_F(CountryEconomyOps, DebtsArePaidDailyAtPeaceFromEnoughMoneyAndComeOffTheDe
 		EXPECT_EQ(owed.GetKeptDailyRepay().GetRaw(), entry.m_KeptAfter) << entry.m_What;
 	}
 	germany.SetAtWar(false);
+
+	// The day's resources end with the payments.
+	owed.AddDebt(CFixedPoint(730) - owed.GetDebt());
+	germany.GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(50));
+	germany.CollectDailyResources();
+	EXPECT_EQ(Money(germany), CFixedPoint(49));
+	EXPECT_EQ(owed.GetDebt(), CFixedPoint(729));
 	owed.ClearAll();
 }
 
