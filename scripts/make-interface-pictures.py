@@ -141,23 +141,34 @@ def framed(width, height, fill, frame):
     return tga(width, height, pixels)
 
 
+def framed_sheet(frame_width, height, fills, frame):
+    """Framed pictures side by side, one fill colour each: the frames of a map text's
+    background (the text is rendered over each frame in turn)."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(frame_width * len(fills)):
+            fx = x % frame_width
+            edge = fx < 2 or y < 2 or fx >= frame_width - 2 or y >= height - 2
+            row.append((255,) + (frame if edge else fills[x // frame_width]))
+        rows.append(row)
+    return tga(frame_width * len(fills), height, rows)
+
+
 def button_sheet(frame_size, colours):
-    """Frames side by side, each a filled button whose four corner triangles and a
-    square hole in the middle are transparent (alpha 0), so that pixel-exact hit
-    tests have holes to miss."""
+    """Frames side by side, each a filled button whose four corner triangles are
+    transparent (alpha 0), so that pixel-exact hit tests miss the rounded corners. The
+    middle, under the button's label, is opaque: a click there must press the button."""
     width = frame_size * len(colours)
     pixels = []
-    hole = frame_size // 8
-    middle = frame_size // 2
     for y in range(frame_size):
         row = []
         for x in range(width):
             fx = x % frame_size
             fill = colours[x // frame_size]
             corner = min(fx, frame_size - 1 - fx) + min(y, frame_size - 1 - y) < 6
-            centre = abs(fx - middle) < hole and abs(y - middle) < hole
             rim = fx < 3 or y < 3 or fx >= frame_size - 3 or y >= frame_size - 3
-            if corner or centre:
+            if corner:
                 row.append((0, 0, 0, 0))
             elif rim:
                 row.append((255,) + tuple(min(255, c + 80) for c in fill))
@@ -202,6 +213,10 @@ def main():
     # Four frames of 64 x 64 in the order the states pick them: up, down, over, disable.
     write('data/gfx/interface/button_states.tga',
           button_sheet(64, [(48, 72, 128), (32, 48, 88), (72, 104, 168), (88, 88, 88)]))
+    # The background of the map's message texts (interface/messages.gfx): four frames of
+    # 128 x 32 in the order of the button states, up, down, over and disable.
+    write('data/gfx/interface/maptext_background.tga',
+          framed_sheet(128, 32, [(40, 48, 64), (24, 32, 48), (64, 72, 96), (72, 72, 72)], (176, 160, 112)))
     # Two frames of 32 x 64 for the nine-part box.
     write('data/gfx/interface/tile_box.tga', tile_box(32, 64, [(40, 56, 80), (96, 72, 32)], 8))
 

@@ -1138,6 +1138,9 @@ HRESULT CDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fv
 {
 	if (!buffer || length == 0)
 		return D3DERR_INVALIDCALL;
+	*buffer = nullptr;
+	if (m_pBackend && !m_pBackend->CanCreateBuffers())
+		return D3DERR_OUTOFVIDEOMEMORY;
 	*buffer = new CBuffer(this, D3DRTYPE_VERTEXBUFFER, length, usage, fvf, 0, pool);
 	return D3D_OK;
 }
@@ -1146,6 +1149,9 @@ HRESULT CDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t for
 {
 	if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
 		return D3DERR_INVALIDCALL;
+	*buffer = nullptr;
+	if (m_pBackend && !m_pBackend->CanCreateBuffers())
+		return D3DERR_OUTOFVIDEOMEMORY;
 	*buffer = new CBuffer(this, D3DRTYPE_INDEXBUFFER, length, usage, 0, format, pool);
 	return D3D_OK;
 }

@@ -322,6 +322,8 @@ public:
 	// Draws handed to the driver since the back end was made (consecutive draws that
 	// the back end joins count once).
 	virtual uint64_t GetDriverDrawCount() const = 0;
+	// False when the back end has no memory for a new vertex or index buffer.
+	virtual bool CanCreateBuffers() const { return true; }
 };
 
 // The adapters a back end offers and the devices it makes.

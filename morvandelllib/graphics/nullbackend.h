@@ -109,6 +109,10 @@ public:
 	void SetSwapInterval(bool) override {}
 	// The null back end joins nothing: one driver draw per draw.
 	uint64_t GetDriverDrawCount() const override { return m_Draws; }
+	bool CanCreateBuffers() const override { return !m_FailBuffers; }
+	// For tests: vertex and index buffers cannot be made while set (as when video memory
+	// runs out), so that the callers' failure paths can be driven.
+	void SetFailBufferCreation(bool fail) { m_FailBuffers = fail; }
 
 	// The draw log (and the log of clears) is kept while enabled (off at start: a
 	// running game would grow it).
@@ -136,6 +140,7 @@ private:
 	std::vector<SNullDraw> m_DrawLog;
 	std::vector<SNullClear> m_ClearLog;
 	bool m_LogDraws = false;
+	bool m_FailBuffers = false;
 	uint32_t m_Presents = 0;
 	uint64_t m_Draws = 0;
 };

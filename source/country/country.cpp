@@ -790,11 +790,7 @@ void CCountry::SetOverlord(const CCountryTag& overlord)
 
 void CCountry::UpdateRules()
 {
-	m_rules.Clear();
-	const CCountryEnvironment& environment = GetCountryEnvironment();
-	if (environment.IsValidFaction(m_faction))
-		if (const CRule* rules = environment.GetFactionRules(m_faction))
-			m_rules.CopyValues(*rules);
+	UpdateRulesFromFaction();
 }
 
 void CCountry::AddTimedModifier(const CString& name, int days)

@@ -362,7 +362,8 @@ public:
 	// What the country file gave becomes what a new game starts with: the relations and
 	// the faction (the reset puts them back).
 	void KeepAsStart();
-	// The rules of the country's faction, or the defaults without one.
+	// The rules of the country's faction, or the defaults without one: the same as
+	// UpdateRulesFromFaction, under the name the older callers use.
 	void UpdateRules();
 	CFaction* GetFaction() const { return m_faction; }
 	void SetFaction(CFaction* faction) { m_faction = faction; }
@@ -1025,6 +1026,29 @@ public:
 	// Country operations on units and the military (sub-unit transfers, templates, warnings) -------
 
 	// Country operations on the economy, politics and texts (IC shares, debts, titles) ----------
+	// The day's debt payments (the last step of CollectDailyResources): toward each
+	// country in database order, the payment the relation keeps is paid from the stock's
+	// money to the creditor's stock when this country is at peace and has more money than
+	// that; otherwise the kept payment is dropped and worked out again the next day. What
+	// is paid comes off the debt, the last payment being what is left of it.
+	void PayDebts();
+	// The IC a day of every construction in the production queue.
+	CFixedPoint GetUsedIC() const;
+	// The IC an IC slider leaves unused: the production slider's share less the used IC,
+	// the reinforcement and upgrade sliders' shares less what they need (nothing yet),
+	// never below 0; 0 for consumer goods, supply and a slider outside 0 to 4.
+	CFixedPoint GetFreeSliderIC(int slider) const;
+	// The free IC of the five sliders, in whole IC.
+	int GetAvailableIC() const;
+	// The top bar's tooltip of dissent: the day's change from the consumer-goods share
+	// (red above 0.001, yellow at it, green below), the "dissent" modifier's value and, with
+	// dissent, what it does to the country.
+	CString GetDissentTooltip() const;
+	// The government's name as the country shows it (a subject's own form when the texts
+	// have one) and the ruler's title (the government's "_ruler" text, a subject's
+	// "_ruler_vassal" text when there is one). Both are empty without a government.
+	CString GetGovernmentTitle() const;
+	CString GetRulerTitle() const;
 
 	// Country routines (daily step working state) -----------------------------------------
 

@@ -351,7 +351,7 @@ void CCountry::CollectDailyResources()
 
 	if (IsSubject())
 		SendSurplusToOverlord();
-	// Debts between countries come with the loans of diplomacy; nothing is owed yet.
+	PayDebts();
 }
 
 void CCountry::SendSurplusToOverlord()

@@ -12,6 +12,8 @@
 
 #include "country/countryenvironment.h"
 #include "defs/modifierdefinition.h"
+#include "economy/construction.h"
+#include "economy/convoy.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -237,6 +239,11 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 		unit->SetOwner(tag);
 		unit->SetLocation(unit->GetLocation());
 	}
+	// 2. The production queue and the convoys.
+	for (CConstruction* construction : m_constructions)
+		construction->SetCountry(tag);
+	for (CConvoy* convoy : m_convoys)
+		convoy->SetOwner(tag);
 	// 3. Owned provinces, last first, with the date history gave their owner.
 	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)

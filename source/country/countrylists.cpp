@@ -111,6 +111,8 @@ void CCountry::RemoveDeployment(CDeployment* deployment)
 
 CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construction)
 {
+	if (construction != nullptr)
+		construction->SetCountry(m_tag);
 	return AddOnce(m_constructions, construction);
 }
 

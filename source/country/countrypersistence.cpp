@@ -567,6 +567,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_CONSTRUCTION:
 		if (CConstruction* construction = CConstruction::Create(key))
 		{
+			construction->SetCountry(m_tag);
 			m_constructions.AddTail(construction);
 			reader.ReadObject(*construction);
 		}

@@ -20,6 +20,9 @@
 
 namespace
 {
+// The source column of the monthly drift in the party tables.
+constexpr int COLUMN_MONTHLY_DRIFT = 4;
+
 int ModifierIndex(const char* name)
 {
 	const CModifierDefinition* definition = CModifierDefinition::FindByKeyword(FindKeywordId(name));
@@ -144,10 +147,12 @@ void CCountry::UpdatePartyPopularity()
 		m_popularity.SetLastChange(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
 		const int64_t value = int64_t{m_popularity.GetValue(index).GetRaw()} + change;
 		if (value >= 0)
-			m_popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)));
+			m_popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)), COLUMN_MONTHLY_DRIFT);
 	}
 	m_popularity.Rescale();
 	m_organization.Rescale();
+	m_popularity.ClearColumns();
+	m_organization.ClearColumns();
 }
 
 CString CCountry::GetPartyTooltip(const CIdeology& ideology) const

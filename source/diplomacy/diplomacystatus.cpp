@@ -23,6 +23,7 @@ void CDiplomacyStatus::ClearAll()
 	m_War = nullptr;
 	m_TradeRoutes.clear();
 	m_Debt = CFixedPoint();
+	m_DailyRepay = CFixedPoint();
 	Clear();
 	UpdateFlags();
 }
@@ -239,6 +240,7 @@ void CDiplomacyStatus::ReadTradeRoutes()
 	// holder claims it.
 	m_TradeRoutes.clear();
 	m_Debt = CFixedPoint();
+	m_DailyRepay = CFixedPoint();
 	if (IsEmpty())
 		return;
 	if (const SToken* value = FindKey("debt"))
@@ -246,6 +248,12 @@ void CDiplomacyStatus::ReadTradeRoutes()
 		CToken token;
 		token.Set(value->m_Id, value->m_Text);
 		m_Debt = token.GetFixedPoint();
+	}
+	if (const SToken* value = FindKey("dailyrepay"))
+	{
+		CToken token;
+		token.Set(value->m_Id, value->m_Text);
+		m_DailyRepay = token.GetFixedPoint();
 	}
 	const std::vector<SToken>& tokens = GetTokens();
 	auto isText = [&](size_t at, const char* text) {

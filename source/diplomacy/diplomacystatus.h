@@ -159,12 +159,21 @@ public:
 	// The money this country owes the target ("debt" in the block).
 	CFixedPoint GetDebt() const { return m_Debt; }
 	void AddDebt(const CFixedPoint& amount);
+	// The money paid on the debt each day: debt / (YEARS_TO_REPAY_DEBT x 365), worked out
+	// when there is a debt and none is kept yet, then kept ("dailyrepay" in the block) until
+	// cleared, so that a debt that changes keeps its payment. A define of 0 gives -0.001.
+	CFixedPoint GetDailyRepay();
+	void ClearDailyRepay();
+	// The payment kept now (0 when none is).
+	CFixedPoint GetKeptDailyRepay() const { return m_DailyRepay; }
 
 private:
 	// The routes the block gives, made again from it.
 	void ReadTradeRoutes();
 	std::vector<std::shared_ptr<CTradeRoute>> m_TradeRoutes;
 	CFixedPoint m_Debt;
+	CFixedPoint m_DailyRepay;
+	void SetDailyRepay(const CFixedPoint& repay);
 
 	enum : unsigned
 	{

@@ -1,5 +1,6 @@
 #include "economy/construction.h"
 
+#include "files/token.h"
 #include "map/building.h"
 
 #include <cstdlib>
@@ -17,4 +18,15 @@ int CBuildingConstruction::GetBuilding() const
 		return -1;
 	const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(value->m_Text);
 	return building == nullptr ? -1 : building->GetIndex();
+}
+
+CFixedPoint CConstruction::GetCost() const
+{
+	static const CString key("cost");
+	const SToken* value = FindNamedValue(key);
+	if (value == nullptr)
+		return CFixedPoint();
+	CToken token;
+	token.Set(value->m_Id, value->m_Text);
+	return token.GetFixedPoint();
 }

@@ -2,6 +2,8 @@
 // Entries of a country's production queue, as far as countries need them until the
 // production subsystem is built: each kind answers its keyword and keeps its block.
 
+#include "core/fixedpoint.h"
+#include "country/countrytag.h"
 #include "files/keywords.h"
 #include "files/opaqueblock.h"
 
@@ -12,8 +14,16 @@ public:
 	virtual int GetKeyword() const = 0;
 	// True for a construction that builds a building.
 	virtual bool BuildsBuilding() const { return false; }
+	// The IC a day the construction takes while it is built: its "cost" (0 without one).
+	CFixedPoint GetCost() const;
+	// The country whose production queue holds the construction.
+	const CCountryTag& GetCountry() const { return m_Country; }
+	void SetCountry(const CCountryTag& country) { m_Country = country; }
 	// The construction of a keyword, or null when it names none.
 	static CConstruction* Create(int keyword);
+
+private:
+	CCountryTag m_Country;
 };
 
 class CMilitaryConstruction : public CConstruction

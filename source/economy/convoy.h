@@ -26,6 +26,8 @@ class CConvoy : public COpaqueBlock
 public:
 	explicit CConvoy(const CCountryTag& owner) : m_Owner(owner) {}
 	const CCountryTag& GetOwner() const { return m_Owner; }
+	// A new owner (the owner took another tag).
+	void SetOwner(const CCountryTag& owner) { m_Owner = owner; }
 
 	// Route ------------------------------------------------------------------------------
 	int GetStartProvinceId() const { return m_Start; }

@@ -25,7 +25,16 @@ private:
 	CFixedPoint64 m_Value;
 };
 
-class CDistributeConsumerGoods : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeConsumerGoods : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// The day's change of dissent with the share p of the IC on consumer goods: the
+	// country's consumer-goods demand plus its "dissent" modifier, less p. A share below
+	// the demand raises dissent by the shortfall; one above it lowers dissent. The IC
+	// does not enter the change.
+	CFixedPoint64 GetDissentChange(const CFixedPoint64& share, const CFixedPoint& ic) const;
+};
 class CDistributeProduction : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
 class CDistributeSupply : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
 class CDistributeReinforcement : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };

@@ -4,8 +4,48 @@
 #include "files/opaqueblock.h"
 #include "files/reader.h"
 #include "files/token.h"
+#include "defs/settings.h"
+#include "text/localisedtext.h"
 
 #include <cstdlib>
+
+namespace
+{
+CString Localise(const CString& key)
+{
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+// For a subject, the text of key + "_vassal" when the texts have one; else the key itself.
+CString VassalVariant(const CString& key, bool vassal)
+{
+	if (!vassal)
+		return key;
+	const CString vassalKey = key + "_vassal";
+	const CString text = Localise(vassalKey);
+	return text == vassalKey ? key : text;
+}
+}  // namespace
+
+CString CGovernment::GetName() const
+{
+	return Localise(GetKey());
+}
+
+CString CGovernment::GetDisplayName(bool vassal) const
+{
+	const CString variant = VassalVariant(GetKey(), vassal);
+	return variant == GetKey() ? GetName() : variant;
+}
+
+CString CGovernment::GetRulerTitle(bool female, bool vassal) const
+{
+	CString key = GetKey() + "_ruler";
+	if (female)
+		key += "_female";
+	const CString variant = VassalVariant(key, vassal);
+	return variant == key ? Localise(key) : variant;
+}
 
 CGovernmentDataBase& CGovernmentDataBase::GetInstance()
 {

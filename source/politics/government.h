@@ -11,6 +11,14 @@ class CGovernment : public CNamedDefinition
 {
 public:
 	using CNamedDefinition::CNamedDefinition;
+	// The localised name of the government's key.
+	CString GetName() const;
+	// The name a country shows: for a subject the key's "_vassal" text when the texts
+	// have one, else the plain name.
+	CString GetDisplayName(bool vassal) const;
+	// The ruler's title: the text of the key + "_ruler" (+ "_female" for a woman), a
+	// subject's "_vassal" form of that when the texts have one.
+	CString GetRulerTitle(bool female, bool vassal) const;
 	// What the government gives the country (no values until governments have effects).
 	const CModifier& GetModifier() const { return m_Modifier; }
 	// The positions the government fills ("positions = { head_of_state ... }" in its

@@ -110,3 +110,34 @@ void CIdeologyData::SetLastChange(int ideology, const CFixedPoint& change)
 		m_LastChanges.resize(static_cast<size_t>(ideology) + 1);
 	m_LastChanges[static_cast<size_t>(ideology)] = change;
 }
+
+void CIdeologyData::SetValue(int ideology, const CFixedPoint& value, int column)
+{
+	if (ideology < 0 || value < CFixedPoint() || column < 0 || column >= COLUMN_COUNT)
+		return;
+	if (ideology >= static_cast<int>(m_Columns.size()))
+		m_Columns.resize(static_cast<size_t>(ideology) + 1);
+	m_Columns[static_cast<size_t>(ideology)][static_cast<size_t>(column)] += value;
+	SetValue(ideology, value);
+}
+
+CFixedPoint CIdeologyData::GetColumnSum(int ideology, int column) const
+{
+	if (ideology < 0 || ideology >= static_cast<int>(m_Columns.size()) || column < 0 || column >= COLUMN_COUNT)
+		return CFixedPoint();
+	return m_Columns[static_cast<size_t>(ideology)][static_cast<size_t>(column)];
+}
+
+void CIdeologyData::ClearColumns()
+{
+	for (auto& columns : m_Columns)
+		columns.fill(CFixedPoint());
+}
+
+CFixedPoint CIdeologyData::CalculateTotalSum() const
+{
+	CFixedPoint total;
+	for (size_t index = 1; index < m_Values.size(); ++index)
+		total += m_Values[index];
+	return total;
+}

@@ -7,6 +7,7 @@
 #include "country/namedregistry.h"
 #include "files/persistent.h"
 
+#include <array>
 #include <vector>
 
 class CIdeology : public CNamedDefinition
@@ -57,6 +58,18 @@ public:
 	// Every value but the null ideology's (index 0) becomes value x 100 / total, so that
 	// they add up to 100.000 but for the truncation; nothing when the total is 0 or below.
 	void Rescale();
+	// Where changes of the values came from since the month began: five running totals
+	// per ideology, by source (0 elections, 1 events, 2 history, 3 spies, 4 the monthly
+	// drift). Setting a value through a column adds the new value to the column's total;
+	// a negative value changes neither.
+	static constexpr int COLUMN_COUNT = 5;
+	void SetValue(int ideology, const CFixedPoint& value, int column);
+	// The total of one column of an ideology; 0 outside the table.
+	CFixedPoint GetColumnSum(int ideology, int column) const;
+	// Every column of every ideology back to 0 (the monthly update, after the drift).
+	void ClearColumns();
+	// The sum of the values of the real ideologies (index 1 on).
+	CFixedPoint CalculateTotalSum() const;
 	// The last monthly change of each ideology's value.
 	CFixedPoint GetLastChange(int ideology) const;
 	void SetLastChange(int ideology, const CFixedPoint& change);
@@ -69,4 +82,5 @@ public:
 private:
 	std::vector<CFixedPoint> m_Values;  // by ideology index
 	std::vector<CFixedPoint> m_LastChanges;  // by ideology index
+	std::vector<std::array<CFixedPoint, COLUMN_COUNT>> m_Columns;  // by ideology index
 };

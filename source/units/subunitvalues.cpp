@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
@@ -84,12 +85,14 @@ CFixedPoint CSubUnit::GetMaxOrganisation(bool atWarToo, bool always) const
 		if (const CUnit* army = FindArmyAbove(*m_pUnit))
 			value += SkillOf(army->GetLeader()) * GetUnitHQLinkFactor(*m_pUnit, CUnit::LEVEL_ARMY);
 		if (m_IsReserve && country != nullptr && (always || (!country->IsMobilized() && (!country->IsAtWar() || atWarToo))))
-			value = value * (ONE + country->GetModifierValue("reserves_penalty_size"));
+			value = value * (ONE + country->GetGlobalModifier().GetValue(MODIFIER_RESERVES_PENALTY_SIZE));
 		if (country != nullptr)
 			value = value * country->GetOfficerRatio();
 	}
-	const char* modifier = IsShip() ? "naval_organisation" : IsWing() ? "air_organisation" : "land_organisation";
-	return value * (ONE + ModifierOf(country, modifier));
+	if (country == nullptr)
+		return value;
+	const int modifier = IsShip() ? MODIFIER_NAVAL_ORGANISATION : IsWing() ? MODIFIER_AIR_ORGANISATION : MODIFIER_LAND_ORGANISATION;
+	return value * (ONE + country->GetGlobalModifier().GetValue(modifier));
 }
 
 CFixedPoint CCountry::GetOfficerRatio() const

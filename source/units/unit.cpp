@@ -219,6 +219,7 @@ void CUnit::SetOrder(COrder* order)
 		return;
 	delete m_pOrder;
 	m_pOrder = order != nullptr ? order : new CNullOrder(this);
+	m_HasRealOrder = m_pOrder->IsRealOrder();
 	if (order != nullptr)
 		order->Start();
 }
@@ -283,10 +284,7 @@ void CUnit::Merge(CUnit* other)
 		{
 			navy->GetTransportedUnits().AddTail(unit);
 			if (CArmy* army = unit->AsArmy())
-			{
-				army->SetCarryingFleet(navy);
 				army->SetStagingProvince(0);
-			}
 			unit->SetCarryingNavy(navy);
 			unit->SetDigIn(CFixedPoint());
 		}
@@ -451,10 +449,8 @@ void CUnit::Write(CWriter& writer) const
 			continue;
 		if (const CArmy* army = child->AsArmy(); army != nullptr || child->IsArmy())
 		{
-			const CUnit* fleet = army != nullptr && army->GetCarryingFleet() != nullptr
-			                         ? static_cast<const CUnit*>(army->GetCarryingFleet())
-			                         : child->GetCarryingNavy();
-			const bool byAir = (army != nullptr && army->GetCarryingAir() != nullptr) || child->IsCarriedByAir();
+			const CUnit* fleet = child->GetCarryingNavy();
+			const bool byAir = child->IsCarriedByAir();
 			if (fleet != nullptr)
 			{
 				if (fleet->m_Parent == this && !fleet->IsWritten())
@@ -739,7 +735,7 @@ void CArmy::Write(CWriter& writer) const
 		writer.WriteInt(GetOrAddKeywordId("target"), m_Target);
 	if (m_StagingProvince > 0)
 		writer.WriteInt(GetOrAddKeywordId("staging_province"), m_StagingProvince);
-	if (GetParent() != nullptr && (m_pCarryingFleet != nullptr || m_pCarryingAir != nullptr))
+	if (GetParent() != nullptr && (GetCarryingFleet() != nullptr || GetCarryingAir() != nullptr))
 		writer.WriteId(GetOrAddKeywordId("parent"), GetParent()->GetId());
 }
 
@@ -791,8 +787,6 @@ void CNavy::ReadToken(CReader& reader, int key)
 		if (CUnit* unit = ReadChild(reader, key))
 		{
 			m_TransportedUnits.AddTail(unit);
-			if (CArmy* army = unit->AsArmy())
-				army->SetCarryingFleet(this);
 			unit->SetCarryingNavy(this);
 			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
 				country->AddUnit(unit);
@@ -822,9 +816,7 @@ void CAir::ReadToken(CReader& reader, int key)
 		if (CUnit* unit = ReadChild(reader, key))
 		{
 			m_CarriedUnits.AddTail(unit);
-			if (CArmy* army = unit->AsArmy())
-				army->SetCarryingAir(this);
-			unit->SetCarriedByAir(true);
+			unit->SetCarryingAir(this);
 			if (CCountry* country = GetOwner().IsNull() ? nullptr : GetOwner().GetCountry())
 				country->AddUnit(unit);
 		}

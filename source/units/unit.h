@@ -31,6 +31,7 @@ class COrder;
 class CProvince;
 class CSubUnit;
 class CSubUnitDefinition;
+class CTheatre;
 class CTooltipText;
 class CUnitBase;
 class CZorvAvatar;
@@ -88,12 +89,15 @@ public:
 	bool IsTopLevel() const { return m_Parent == nullptr; }
 	// Based on a carrier (an air wing on a ship) rather than in a province.
 	bool IsBasedOnCarrier() const;
-	// An army carried by a navy or flown by air.
-	CUnit* GetCarryingNavy() const { return m_CarryingNavy; }
-	bool IsCarriedByNavy() const { return m_CarryingNavy != nullptr; }
-	void SetCarryingNavy(CUnit* navy) { m_CarryingNavy = navy; }
-	bool IsCarriedByAir() const { return m_CarriedByAir; }
-	void SetCarriedByAir(bool carried) { m_CarriedByAir = carried; }
+	// An army carried by a fleet or flown by an air group: the carrying unit, null when
+	// none. Kept here once; an army's GetCarryingFleet and GetCarryingAir read the same
+	// fields as the fleet and air kinds.
+	CUnit* GetCarryingNavy() const { return m_pCarryingNavy; }
+	bool IsCarriedByNavy() const { return m_pCarryingNavy != nullptr; }
+	void SetCarryingNavy(CUnit* navy) { m_pCarryingNavy = navy; }
+	CUnit* GetCarryingAirUnit() const { return m_pCarryingAir; }
+	bool IsCarriedByAir() const { return m_pCarryingAir != nullptr; }
+	void SetCarryingAir(CUnit* air) { m_pCarryingAir = air; }
 	// The save marks a navy once written, so that it is written once per save pass.
 	bool IsWritten() const { return m_Written; }
 	void SetWritten(bool written) const { m_Written = written; }
@@ -225,6 +229,9 @@ public:
 	// The first unit with command level 0 (a theatre command) going up from the unit
 	// itself; null when there is none.
 	CUnit* GetTheatreHQ() const;
+	// The owner country's theatre whose headquarters is the unit's top parent; null when
+	// no theatre of the owner is commanded from there.
+	CTheatre* GetTheatre() const;
 	// The path and the progress along it go, and the order becomes the null order.
 	void Stop();
 
@@ -775,15 +782,39 @@ public:
 	void ResetDefendedHits() { m_DefendedHits = 0; }
 
 
-private:
+protected:
+	// The fields every hourly step reads, kept together so that the hour of a unit that
+	// stands still touches few cache lines.
+	bool m_HasRealOrder = false;
+	SCachedAIEstimate m_CachedAIEstimates[2];
+	CCountryTag m_Owner;
 	CCountryTag m_ExpeditionaryOwner;
+	COrder* m_pOrder = nullptr;
+	CProvince* m_pLocation = nullptr;
+	CCombat* m_pBombing = nullptr;
+	CList<CCombat*> m_CombatList;
+	CList<int> m_Path;
+	CUnitBase* m_pBase = nullptr;
 	CUnit* m_Parent = nullptr;
-	CUnit* m_CarryingNavy = nullptr;
-	bool m_CarriedByAir = false;
+	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_DigIn;
+	CFixedPoint m_AttackDelayHours;
+	CFixedPoint m_MovementProgress;
+	int m_CommandLevel = LEVEL_DIVISION;
+	int m_RecentBombingHours = 0;
+	int m_RecentAirCombatHours = 0;
+	uint64_t m_SupportReadiness = 0;
+	bool m_Retreating = false;
+	bool m_Trespassing = false;
+	bool m_DisplayDirty = false;
+	bool m_WasParadropped = false;
+
+	CUnit* m_pCarryingNavy = nullptr;
+
+private:
+	CUnit* m_pCarryingAir = nullptr;
 	mutable bool m_Written = false;
 	EUnitMission m_Mission = EUnitMission::NONE;
-	CCountryTag m_Owner;
-	bool m_Retreating = false;
 	bool m_Disengaging = false;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
@@ -799,16 +830,11 @@ private:
 	bool m_MissionFlag = false;
 	bool m_Track = false;
 	bool m_Reserve = false;
-	bool m_WasParadropped = false;
-	CUnitBase* m_pBase = nullptr;
-	int m_RecentBombingHours = 0;
-	int m_RecentAirCombatHours = 0;
 	bool m_IsPrioritized = false;
 	bool m_CanUpgrade = true;
 	bool m_CanReinforce = true;
 	int m_Disengage = 0;
 	int m_PossibleRetreat = 0;
-	COrder* m_pOrder = nullptr;
 	CList<CSubUnit*> m_WorkingSubUnits;
 	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
 	CKyvDate m_StartDate;
@@ -816,18 +842,11 @@ private:
 	std::vector<SCombatModifier> m_CombatModifiers;
 	CFixedPoint m_AttackMultiplier = CFixedPoint::FromRaw(1000);
 	CFixedPoint m_DefenceMultiplier = CFixedPoint::FromRaw(1000);
-	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
 	CFixedPoint m_FuelRatio = CFixedPoint::FromRaw(1000);
 	float m_Facing = 0.0f;
 	float m_TargetFacing = 0.0f;
-	bool m_DisplayDirty = false;
-	CCombat* m_pBombing = nullptr;
-	CList<CCombat*> m_CombatList;
 	CLeader* m_pLeader = nullptr;
-	CProvince* m_pLocation = nullptr;
 	CProvince* m_pPrevious = nullptr;
-	CList<int> m_Path;
-	CFixedPoint m_MovementProgress;
 	int m_ProgressPercent = 0;
 	int m_ArrowFrame = 0;
 	CGraphicsOwner* m_pGraphicsOwner = nullptr;
@@ -838,12 +857,8 @@ private:
 	int m_ArrowState = 0;
 	CKyvAI* m_pAIAgent = nullptr;
 	int m_CounterPosition[3] = {0, 0, 0};
-	bool m_Trespassing = false;
-	CFixedPoint m_DigIn;
-	int m_CommandLevel = LEVEL_DIVISION;
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;
-	SCachedAIEstimate m_CachedAIEstimates[2];
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
 
@@ -884,9 +899,7 @@ protected:
 	// --- updates/supply/values
 	CFixedPoint m_RadioStrength;
 	int m_DefendedHits = 0;
-	CFixedPoint m_AttackDelayHours;
 	// Which support sub-units were ready at the last hourly check, one bit each in order.
-	uint64_t m_SupportReadiness = 0;
 };
 
 class CArmy : public CUnit
@@ -917,10 +930,10 @@ public:
 	void SetStagingProvince(int province) { m_StagingProvince = province; }
 	int GetTarget() const { return m_Target; }
 	void SetTarget(int province) { m_Target = province; }
-	CNavy* GetCarryingFleet() const { return m_pCarryingFleet; }
-	void SetCarryingFleet(CNavy* fleet) { m_pCarryingFleet = fleet; }
-	CAir* GetCarryingAir() const { return m_pCarryingAir; }
-	void SetCarryingAir(CAir* air) { m_pCarryingAir = air; }
+	// The carrying units of the army as their kinds (null for a carrier of another kind).
+	CNavy* GetCarryingFleet() const;
+	void SetCarryingFleet(CNavy* fleet);
+	CAir* GetCarryingAir() const;
 
 	// --- sub-units
 
@@ -944,8 +957,6 @@ private:
 	// --- model
 	int m_StagingProvince = 0;
 	int m_Target = 0;
-	CNavy* m_pCarryingFleet = nullptr;
-	CAir* m_pCarryingAir = nullptr;
 
 	// --- sub-units
 

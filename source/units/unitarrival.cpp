@@ -87,7 +87,6 @@ void CAir::LoadUnit(CArmy* army)
 	if (army == nullptr)
 		return;
 	army->SetCarryingAir(this);
-	army->SetCarriedByAir(true);
 	army->SetTarget(0);
 	GetCarriedUnits().AddTail(army);
 }
@@ -97,7 +96,6 @@ void CAir::UnloadUnit(CArmy* army, bool stock)
 	if (army == nullptr)
 		return;
 	army->SetCarryingAir(nullptr);
-	army->SetCarriedByAir(false);
 	army->SetTarget(0);
 	GetCarriedUnits().Remove(army);
 	// Airborne supply days come with the daily supply.

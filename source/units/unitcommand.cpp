@@ -14,6 +14,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/selectable.h"
+#include "map/theatre.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/traits.h"
@@ -77,6 +78,20 @@ CUnit* CUnit::GetTheatreHQ() const
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
 		if (unit->m_CommandLevel == LEVEL_THEATRE)
 			return const_cast<CUnit*>(unit);
+	return nullptr;
+}
+
+CTheatre* CUnit::GetTheatre() const
+{
+	const CCountry* owner = m_Owner.GetCountry();
+	if (owner == nullptr)
+		return nullptr;
+	const CID& top = GetTopParent()->GetId();
+	if (top.IsNull())
+		return nullptr;
+	for (CTheatre* theatre : owner->GetTheatres())
+		if (theatre != nullptr && theatre->GetUnitId() == top)
+			return theatre;
 	return nullptr;
 }
 

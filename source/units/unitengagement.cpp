@@ -18,6 +18,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "orders/order.h"
 #include "units/subunitdefinitions.h"
 
 namespace
@@ -59,12 +60,11 @@ CFixedPoint GetEnemyStrength(const CList<CUnit*>& units, const CCountryTag& tag,
 	return sum;
 }
 
-// The order-type keyword of the unit's order; none while orders keep only their block.
+// True when the unit's current order is of the type the keyword names.
 bool HasOrderType(const CUnit& unit, const char* type)
 {
-	(void)unit;
-	(void)type;
-	return false;
+	const COrder* order = unit.GetOrder();
+	return order != nullptr && order->GetOrderType() == GetKeywordId(type);
 }
 }  // namespace
 
@@ -230,7 +230,17 @@ bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* provi
 
 bool CUnit::WillSeekCombatWith(const CUnit& other) const
 {
-	(void)other;
+	// A patrol seeks combat in stance 0, avoids it in stance 2, and in any other stance
+	// fights only a weaker fleet.
+	if (HasOrderType(*this, "patrol"))
+	{
+		const int stance = GetOrder()->GetStance();
+		if (stance == 0)
+			return true;
+		if (stance == 2)
+			return false;
+		return GetCombatPower() > other.GetCombatPower();
+	}
 	if (HasOrderType(*this, "convoy_raid") || HasOrderType(*this, "transport"))
 		return false;
 	return true;

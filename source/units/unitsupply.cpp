@@ -70,13 +70,13 @@ int RebaseKeyword()
 
 bool CUnit::IsOrderOfType(int keyword) const
 {
-	return m_pOrder != nullptr && m_pOrder->IsRealOrder() && m_pOrder->GetOrderType() == keyword;
+	return m_HasRealOrder && m_pOrder->GetOrderType() == keyword;
 }
 
 bool CUnit::IsOrderOfType(const char* keyword) const
 {
 	// The lexers' lookup allocates nothing; a text that is no keyword names no order.
-	if (m_pOrder == nullptr || !m_pOrder->IsRealOrder() || keyword == nullptr)
+	if (!m_HasRealOrder || keyword == nullptr)
 		return false;
 	const int id = LookupKeyword(keyword, std::strlen(keyword));
 	return id != 0 && m_pOrder->GetOrderType() == id;

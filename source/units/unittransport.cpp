@@ -89,9 +89,25 @@ bool CUnit::CanParadrop(const CArmy* army) const
 	return SumTransportWeight(air->GetCarriedUnits()) + army->GetWholeTransportWeight() <= GetWholeTransportCapability();
 }
 
+CNavy* CArmy::GetCarryingFleet() const
+{
+	CUnit* navy = GetCarryingNavy();
+	return navy != nullptr ? navy->AsNavy() : nullptr;
+}
+
+void CArmy::SetCarryingFleet(CNavy* fleet)
+{
+	CUnit::SetCarryingNavy(fleet);
+}
+
+CAir* CArmy::GetCarryingAir() const
+{
+	CUnit* air = GetCarryingAirUnit();
+	return air != nullptr ? air->AsAir() : nullptr;
+}
+
 void CArmy::SetCarryingNavy(CNavy* fleet)
 {
-	SetCarryingFleet(fleet);
 	CUnit::SetCarryingNavy(fleet);
 	SetDigIn(CFixedPoint());
 	SetStagingProvince(0);

@@ -89,6 +89,28 @@ CFixedPoint SumOfStrength(const CUnit& unit)
 	return sum;
 }
 
+// The location and the sub-units with their types are read by most steps of the hour.
+// Asking for them at the start lets their memory loads run side by side instead of one
+// after another when the unit first reads them; the hour of a large army is mostly
+// spent waiting for that memory.
+void PrefetchHourlyData(const CUnit& unit)
+{
+	if (const CProvince* location = unit.GetLocationProvince())
+		__builtin_prefetch(location);
+	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+		if (const CSubUnit* subUnit = node->GetData())
+			__builtin_prefetch(subUnit);
+}
+
+void PrefetchSubUnitTypes(const CUnit& unit)
+{
+	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+		if (const CSubUnit* subUnit = node->GetData())
+			__builtin_prefetch(&subUnit->GetDefinition());
+	if (const CProvince* location = unit.GetLocationProvince())
+		__builtin_prefetch(location->GetTemplate());
+}
+
 void QueueDeletion(CUnit& unit)
 {
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
@@ -128,14 +150,15 @@ void CUnit::UpdateAttackDelay()
 
 void CUnit::HourlyUpdate()
 {
+	PrefetchHourlyData(*this);
 	// 1, 2.
 	InvalidateCachedAIEstimates();
 	if (m_pBombing != nullptr)
 		m_RecentBombingHours = RECENT_COMBAT_HOURS;
 	if (IsAir() && IsInCombat())
 		m_RecentAirCombatHours = RECENT_COMBAT_HOURS;
-	// 3. An ended order gives way to a new "none" order.
-	if (m_pOrder != nullptr && !m_pOrder->HourlyUpdate())
+	// 3. An ended order gives way to a new "none" order. The null order never ends.
+	if (m_HasRealOrder && !m_pOrder->HourlyUpdate())
 	{
 		m_StartDate = CKyvDate();
 		m_EndDate = CKyvDate();
@@ -143,12 +166,13 @@ void CUnit::HourlyUpdate()
 		SetOrder(CreateOrder(this, none, 0));
 	}
 	// 4. An air group on a carrier always has a real order.
-	if (IsAir() && (m_pOrder == nullptr || !m_pOrder->IsRealOrder()) && m_pBase != nullptr && m_pBase->IsCarrier())
+	if (!m_HasRealOrder && m_pBase != nullptr && IsAir() && m_pBase->IsCarrier())
 	{
 		static const int protection = Keyword("carrier_protection");
 		if (COrder* order = CreateOrder(this, protection, m_pLocation != nullptr ? m_pLocation->GetId() : 0))
 			SetOrder(order);
 	}
+	PrefetchSubUnitTypes(*this);
 	// 5, 6.
 	if (IsInCombat() || m_pBombing != nullptr)
 		GainExperience(ZERO);
@@ -314,7 +338,7 @@ void CNavy::LaunchCarrierAirGroups()
 void CUnit::DailyUpdate()
 {
 	// 1.
-	if (m_pOrder != nullptr && m_pOrder->IsRealOrder())
+	if (m_HasRealOrder)
 		m_pOrder->DailyUpdate();
 	// 2.
 	if (CArmy* army = AsArmy())

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game windowed (1024 x 768) on a virtual X server, clicks the main menu's
 # "Exit" button through the X server's test extension, as a player's mouse would, and
-# checks that the game ends by itself with exit code 0 and logs why.
+# checks that the game ends by itself with exit code 0 and logs why. It does so twice:
+# once near the top of the button's 64 x 64 picture and once at the picture's middle
+# (the picture is opaque there, so the pixel-exact hit test takes the click).
 #
 #   exit_button.sh ZORV DATA
 set -u
@@ -38,10 +40,10 @@ fi
 # The pointer driver: finds the game's 1024 x 768 window, moves the pointer onto the
 # "Exit" button, presses and releases the left button. The main menu (360 x 480) sits
 # in the middle of the window at (332, 144); its fourth button, "Exit", is 300 x 64 at
-# (24, 244) within it. The pointer goes to (40, 20) in the button, left of its text,
-# and comes from a few pixels aside so that the game sees a movement.
+# (24, 244) within it. The pointer goes to the point (CLICK_X, CLICK_Y) in the button and
+# comes from a few pixels aside so that the game sees a movement.
 cat >"$work/click.py" <<'PYTHON'
-import ctypes, sys, time
+import ctypes, os, sys, time
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -97,7 +99,8 @@ def find_window(window):
 origin = find_window(root)
 if not origin:
     sys.exit(2)
-x, y = origin[0] + 332 + 24 + 40, origin[1] + 144 + 244 + 20
+x = origin[0] + 332 + 24 + int(os.environ["CLICK_X"])
+y = origin[1] + 144 + 244 + int(os.environ["CLICK_Y"])
 for dx in (-3, 0):
     xtst.XTestFakeMotionEvent(display, -1, x + dx, y, 0)
     x11.XFlush(display)
@@ -130,15 +133,25 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-(cd "$work/game" && CLICK="$work/click.py" timeout -s TERM 90 bash "$here/virtual_display.sh" \
-   -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$zorv") >"$work/out.txt" 2>&1
-status=$?
-[ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status"
+# One run of the game, clicked at (x, y) in the button; "where" names the point.
+run_and_click() {
+  local x=$1 y=$2 where=$3
+  rm -rf "$work/game/logs"
+  (cd "$work/game" && CLICK="$work/click.py" CLICK_X=$x CLICK_Y=$y timeout -s TERM 90 \
+     bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$zorv") \
+    >"$work/out.txt" 2>&1
+  local status=$?
+  [ $status -eq 0 ] && pass "$where: exit code 0" || fail "$where: exit code $status"
+  grep -qF "The player left the game from the main menu" "$work/game/logs/setup.log" 2>/dev/null \
+    && pass "$where: the game ended through the Exit button" \
+    || fail "$where: the log does not say the Exit button ended the game"
+  grep -qE "Checksum is .+ \([A-Z]{4}\)    -?[0-9]+" "$work/game/logs/setup.log" 2>/dev/null \
+    && pass "$where: the start-up logged the data checksum" || fail "$where: the setup log lacks the data checksum line"
+}
+
 log="$work/game/logs/system.log"
-grep -qF "The player left the game from the main menu" "$work/game/logs/setup.log" 2>/dev/null \
-  && pass "the game ended through the Exit button" || fail "the log does not say the Exit button ended the game"
-grep -qE "Checksum is .+ \([A-Z]{4}\)    -?[0-9]+" "$work/game/logs/setup.log" 2>/dev/null \
-  && pass "the start-up logged the data checksum" || fail "the setup log lacks the data checksum line"
+run_and_click 40 20 "near the picture's top"
+[ $failures -eq 0 ] && run_and_click 32 32 "the picture's middle"
 
 if [ $failures -ne 0 ]; then
   echo "--- output ---"; cat "$work/out.txt"

@@ -484,6 +484,38 @@ TEST_F(FontTest, AfterADeviceLossEveryTextIsLaidOutAgain)
 	EXPECT_EQ(counters.layouts, layouts + 1);
 }
 
+// When the device has no memory for a cache buffer, the text is still drawn once from its
+// layout and its entry is kept without a buffer; the next identical call finds that entry,
+// logs the buffer error with the text and draws nothing. Other texts are unaffected once
+// buffers can be made again.
+TEST_F(FontTest, ACachedEntryWithoutABufferLogsTheBufferErrorAndDrawsNothing)
+{
+	CBitmapFont& font = Font("small");
+	SFontCounters& counters = CBitmapFont::GetCounters();
+	const SFontCounters before = counters;
+	CCapturedLog log;
+	Backend().SetFailBufferCreation(true);
+	const std::vector<SNullDraw> first = Draw(font, "No buffer", 0, 0);
+	ASSERT_EQ(first.size(), 1u) << "the layout is drawn directly";
+	EXPECT_EQ(first[0].primitiveCount, 16u);
+	EXPECT_EQ(counters.bufferFills, before.bufferFills);
+	const int slot = font.FindCachedText("No buffer");
+	ASSERT_NE(slot, -1);
+	EXPECT_EQ(font.GetCacheBuffer(slot), nullptr);
+	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
+
+	EXPECT_TRUE(Draw(font, "No buffer", 0, 0).empty());
+	EXPECT_EQ(counters.layouts, before.layouts + 1) << "the entry was found: no second layout";
+	EXPECT_EQ(log.Lines(LOG_MORVANDELL_ERROR), (std::vector<std::string>{"bitmapped font buffer error No buffer\n"}));
+
+	Backend().SetFailBufferCreation(false);
+	ASSERT_EQ(Draw(font, "Buffered", 0, 0).size(), 1u);
+	EXPECT_EQ(counters.bufferFills, before.bufferFills + 1);
+	EXPECT_NE(font.GetCacheBuffer(font.FindCachedText("Buffered")), nullptr);
+	EXPECT_EQ(Draw(font, "Buffered", 0, 0).size(), 1u);
+	EXPECT_EQ(log.Lines(LOG_MORVANDELL_ERROR).size(), 1u);
+}
+
 TEST_F(FontTest, TheUnwrappedDrawPlacesTheTopLeftCornerAtThePixel)
 {
 	CBitmapFont& font = Font("small");

@@ -257,6 +257,8 @@ TEST_F(CountryFixture, RulingIdeologyFallsBackToTheHeadOfState)
 TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 {
 	CCountry& germany = Country("GER");
+	// Flies one of the divisions; not one of the country's units.
+	CUnit plane(GetKeywordId("air"));
 	std::vector<std::unique_ptr<CUnit>> units;
 	auto make = [&](const char* keyword, const char* name) -> CUnit& {
 		units.push_back(std::make_unique<CUnit>(GetKeywordId(keyword)));
@@ -270,7 +272,7 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 	CUnit& fleet = make("navy", "fleet");
 	make("division", "at sea 1").SetCarryingNavy(&fleet);
 	make("division", "at sea 2").SetCarryingNavy(&fleet);
-	make("division", "in the air").SetCarriedByAir(true);
+	make("division", "in the air").SetCarryingAir(&plane);
 	// The carrier is a ship of the fleet: the air group based on it is written inside
 	// the ship's block, once.
 	CSubUnit* carrier = UnitTestKit::AddSubUnit(fleet, CFixedPoint(1), CFixedPoint(1));

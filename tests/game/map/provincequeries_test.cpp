@@ -107,7 +107,7 @@ TEST(ProvinceQueries, CombatUnitsSortStablyWithTheUnitIdLast)
 		     units.push_back(MakeUnit("air", 'G', 1));
 		     PlaceAtAirfield(*units.back());
 		     units.push_back(MakeUnit("division", 'G', 2));
-		     units.back()->SetCarriedByAir(true);
+		     units.back()->SetCarryingAir(units.front().get());
 		     units.push_back(MakeUnit("air", 'G', 3));
 		     return units;
 	     },

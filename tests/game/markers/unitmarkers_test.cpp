@@ -36,6 +36,12 @@ CCombat& DefenderCombat()
 	static CCombat combat(CCombat::LAND, 8);
 	return combat;
 }
+// An air group that flies a test army.
+CUnit& CarryingPlane()
+{
+	static CUnit plane(GetOrAddKeywordId("air"));
+	return plane;
+}
 
 class UnitMarkers : public ::testing::Test
 {
@@ -80,7 +86,7 @@ TEST_F(UnitMarkers, TheKindOfAnAddedMarkerFollowsTheTestsInOrder)
 			 f.GetPath().AddTail(2);
 		 },
 		 true, 1},
-		{"an army carried by air", "division", [](CUnit& u, CUnit&) { u.SetCarriedByAir(true); }, false, 4},
+		{"an army carried by air", "division", [](CUnit& u, CUnit&) { u.SetCarryingAir(&CarryingPlane()); }, false, 4},
 	};
 	for (const SCase& c : cases)
 	{

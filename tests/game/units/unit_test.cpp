@@ -206,8 +206,10 @@ TEST(Unit, OrderIsKeptThroughTheSave)
 	const std::string text = WriteUnit(fleet);
 	EXPECT_TRUE(Contains(text, "patrol=")) << text;
 	EXPECT_TRUE(Contains(text, "at_sea=3")) << text;
+	EXPECT_TRUE(fleet.IsOrderOfType(GetOrAddKeywordId("patrol")));
 	fleet.SetOrder(nullptr);
 	EXPECT_FALSE(fleet.GetOrder()->IsRealOrder());
+	EXPECT_FALSE(fleet.IsOrderOfType(GetOrAddKeywordId("patrol"))) << "the replaced order no longer counts";
 	EXPECT_FALSE(Contains(WriteUnit(fleet), "patrol")) << WriteUnit(fleet);
 }
 
@@ -271,6 +273,37 @@ TEST(Unit, FleetCarriesItsArmyThroughTheSave)
 	CNavy empty;
 	ReadUnit(empty, "division = { name = \"Nowhere\" }");
 	EXPECT_EQ(empty.GetTransportedUnits().GetSize(), 0);
+}
+
+// The fleet or air group that carries an army is kept once: the army's own view of its
+// carrier and the view every unit offers are the same field, whichever way it is set.
+TEST(Unit, AnArmysCarrierIsKeptOnce)
+{
+	CNavy fleet;
+	CAir air;
+	CArmy army;
+	CUnit& asUnit = army;
+	fleet.LoadUnit(&army);
+	EXPECT_EQ(army.GetCarryingFleet(), &fleet);
+	EXPECT_EQ(asUnit.GetCarryingNavy(), &fleet);
+	EXPECT_TRUE(army.IsCarriedByFleet());
+	asUnit.SetCarryingNavy(nullptr);
+	EXPECT_EQ(army.GetCarryingFleet(), nullptr) << "cleared through the unit, gone for the army too";
+	EXPECT_FALSE(army.IsCarriedByFleet());
+	fleet.GetTransportedUnits().Remove(&army);
+
+	air.LoadUnit(&army);
+	EXPECT_EQ(army.GetCarryingAir(), &air);
+	EXPECT_TRUE(asUnit.IsCarriedByAir());
+	air.UnloadUnit(&army, false);
+	EXPECT_EQ(army.GetCarryingAir(), nullptr);
+	EXPECT_FALSE(asUnit.IsCarriedByAir());
+
+	// A carrier of the wrong kind is no fleet and no air group of the army.
+	asUnit.SetCarryingNavy(&air);
+	EXPECT_EQ(army.GetCarryingFleet(), nullptr);
+	EXPECT_TRUE(asUnit.IsCarriedByNavy());
+	asUnit.SetCarryingNavy(nullptr);
 }
 
 // A reference finds its unit through the id, and nothing once the unit is gone or when

@@ -13,9 +13,12 @@
 #include "core/id.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
+#include "files/token.h"
 #include "gamestate/currentgamestate.h"
 #include "lua/luainterface.h"
 #include "map/province.h"
+#include "map/theatre.h"
+#include "orders/order.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
@@ -175,6 +178,87 @@ TEST_F(UnitCommand, LevelsGiveTheirKeywordsAndCounterSymbols)
 }
 
 // Walks ----------------------------------------------------------------------------------------
+
+TEST_F(UnitCommand, TheTheatreIsTheOwnersTheatreCommandedFromTheTopParent)
+{
+	CCountry* germany = Germany().GetCountry();
+	ASSERT_NE(germany, nullptr);
+	CUnit& headquarters = Make("theatre");
+	headquarters.AssignNewId();
+	CUnit& army = MakeBelow("army", headquarters);
+	army.AssignNewId();
+	CUnit& division = MakeBelow("division", army);
+	division.AssignNewId();
+	CUnit& loose = Make("division");
+	loose.AssignNewId();
+	EXPECT_EQ(division.GetTheatre(), nullptr) << "the owner has no theatre yet";
+
+	// A theatre without a headquarters comes first, so the search must look past it.
+	auto* unled = new CTheatre(Germany());
+	auto* commanded = new CTheatre(Germany());
+	commanded->SetUnitId(headquarters.GetId());
+	auto* commandedByArmy = new CTheatre(Germany());
+	commandedByArmy->SetUnitId(army.GetId());
+	germany->GetTheatres().AddTail(unled);
+	germany->GetTheatres().AddTail(commanded);
+	germany->GetTheatres().AddTail(commandedByArmy);
+
+	EXPECT_EQ(division.GetTheatre(), commanded) << "found through the top parent, not the direct one";
+	EXPECT_EQ(headquarters.GetTheatre(), commanded);
+	EXPECT_EQ(loose.GetTheatre(), nullptr) << "no theatre is commanded from a loose division";
+	division.SetOwner(CCountryDataBase::GetInstance().FindTag("FRA"));
+	EXPECT_EQ(division.GetTheatre(), nullptr) << "only the owner's own theatres count";
+
+	germany->GetTheatres().Remove(unled);
+	germany->GetTheatres().Remove(commanded);
+	germany->GetTheatres().Remove(commandedByArmy);
+	delete unled;
+	delete commanded;
+	delete commandedByArmy;
+}
+
+TEST_F(UnitCommand, AFleetSeeksCombatAsItsOrderSays)
+{
+	// Combat power counts the hull.
+	const std::unique_ptr<CSubUnitDefinition> cruiser =
+	    MakeType("cmd_cruiser", "type = naval max_strength = 100 sea_attack = 2 hull = 1");
+	CUnit& strong = Make("navy");
+	Add(strong, *cruiser, 3);
+	CUnit& weak = Make("navy");
+	Add(weak, *cruiser, 1);
+	ASSERT_GT(strong.GetCombatPower(), weak.GetCombatPower());
+	auto give = [](CUnit& fleet, const char* type, const char* stance) {
+		COrder* order = CreateOrder(&fleet, GetOrAddKeywordId(type), 0);
+		ASSERT_NE(order, nullptr) << type;
+		if (stance != nullptr)
+			order->SetStatement(GetOrAddKeywordId("stance"), CToken(TOKEN_INT, stance));
+		fleet.SetOrder(order);
+	};
+	struct SCase
+	{
+		const char* type;
+		const char* stance;  // null: none given
+		bool strongSeeks;
+		bool weakSeeks;
+	};
+	const SCase cases[] = {
+	    {"none", nullptr, true, true},         {"naval_strike", nullptr, true, true},
+	    {"convoy_raid", nullptr, false, false}, {"transport", nullptr, false, false},
+	    {"patrol", nullptr, true, true},       {"patrol", "0", true, true},
+	    {"patrol", "1", true, false},          {"patrol", "2", false, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.type) + " stance " + (c.stance ? c.stance : "-"));
+		give(strong, c.type, c.stance);
+		give(weak, c.type, c.stance);
+		EXPECT_EQ(strong.WillSeekCombatWith(weak), c.strongSeeks);
+		EXPECT_EQ(weak.WillSeekCombatWith(strong), c.weakSeeks);
+	}
+	strong.SetOrder(nullptr);
+	weak.SetOrder(nullptr);
+}
+
 
 TEST_F(UnitCommand, WalksUpAndDownTheTree)
 {

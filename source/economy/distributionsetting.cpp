@@ -1,0 +1,13 @@
+#include "economy/distributionsetting.h"
+
+#include "country/country.h"
+#include "defs/modifierdefinition.h"
+
+CFixedPoint64 CDistributeConsumerGoods::GetDissentChange(const CFixedPoint64& share, const CFixedPoint&) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return -share;
+	const CFixedPoint demand = country->GetConsumerGoodsNeed() + country->GetGlobalModifier().GetValue(MODIFIER_DISSENT);
+	return CFixedPoint64(demand) - share;
+}
