@@ -2,6 +2,7 @@
 #include "commands/unitcommands.h"
 
 #include "commands/conquercommand.h"
+#include "commands/leadercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 
 #include "files/keywords.h"
@@ -313,5 +314,6 @@ void RegisterCommandPrototypes()
 	RegisterCommandPrototype(new CStartAICommand());
 	RegisterConquerCommandPrototype();
 	RegisterUnitCommandPrototypes();
+	RegisterLeaderCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 }

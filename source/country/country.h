@@ -61,6 +61,7 @@ class CTechnologyEntry;
 class CBuilding;
 class CSubUnitDefinition;
 class CCombat;
+class CSubUnit;
 class CUnit;
 class COwnerArea;
 class CAlliedAreaGroup;
@@ -1024,6 +1025,44 @@ public:
 	static constexpr int POOL_UNIT_CAPITAL_DRAWN = 14;
 
 	// Country operations on units and the military (sub-unit transfers, templates, warnings) -------
+	// (countryunitops.cpp)
+	// Keeps the screen controller and hands it to every unit of the country; a screen that
+	// owns the units' map graphics is their graphics owner (none for any other screen).
+	void SetIdler(CKyvIdler* idler);
+	// Whether the sub-unit may move into the target unit (with sameProvince, only from a
+	// unit in the target's province). A headquarters keeps its first sub-unit.
+	bool CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& target, bool sameProvince) const;
+	// A division of these types: 2 up to the division size, every type buildable and
+	// available to the country.
+	bool IsValidDivisionTemplate(const std::vector<const CSubUnitDefinition*>& types) const;
+	// The pride of the fleet: the first flagged ship of the first navy holding one; null
+	// when none.
+	CSubUnit* GetPrideShip() const;
+	// The dissent that naming a new pride ship costs: the base, less for a better
+	// equipped new ship, halved for a bigger hull; 0 when either ship is missing.
+	static CFixedPoint GetPrideRedesignationDissent(const CSubUnit* oldShip, const CSubUnit* newShip);
+	// The type as the country builds it today: each component at the country's level of
+	// its technology, copied into output.
+	void BuildCurrentModel(const CSubUnitDefinition& type, CSubUnitDefinition& output) const;
+	// Counts of units including what the production queue still builds (queued entries
+	// count once military constructions carry their brigades).
+	int CountRegimentsInclQueued() const;
+	int CountWarShipsInclQueued() const;
+	int CountTransportsInclQueued() const;
+	// True without enemies, or when the enemies' war ships are fewer than 3 or below 0.9
+	// times the country's own.
+	bool HasNavalSuperiority() const;
+	// Whether a landing in the area may succeed: the defenders against the own force
+	// (below 0: every army brigade not already there) and the transports to carry it.
+	bool CanInvadeArea(const COwnerArea* area, int ownForce) const;
+	// The manpower the country's units still need: each brigade of a unit that may
+	// reinforce holds back its build manpower x (missing share + 0.250).
+	CFixedPoint GetUnitManpowerNeeds() const;
+	// Over the reserve brigades: build manpower x missing share.
+	CFixedPoint GetReserveReinforcementNeed() const;
+	// Asks the session to give the country a new leader of the type (0 land, 1 sea, 2
+	// air); nothing without a screen controller holding a session.
+	void PostCreateLeaderCommand(int type);
 
 	// Country operations on the economy, politics and texts (IC shares, debts, titles) ----------
 	// The day's debt payments (the last step of CollectDailyResources): toward each

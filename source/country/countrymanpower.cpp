@@ -110,8 +110,9 @@ void CCountry::UpdateAvailableManpower()
 	ahead = ahead / MaxManpowerDefine();
 	ahead = ahead / CFixedPoint(2);
 	available += ahead;
-	// Units under strength and reserves in the production queue hold back the manpower
-	// they still need once units carry their brigades and costs.
+	// Units hold back the manpower they still need; reserves in the production queue will
+	// too once military constructions carry their brigades.
+	available -= GetUnitManpowerNeeds();
 	m_projected_manpower = available;
 }
 

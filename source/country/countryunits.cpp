@@ -8,6 +8,8 @@
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
+#include "gui/graphicsowner.h"
+#include "gui/kyvidler.h"
 #include "map/province.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
@@ -62,6 +64,9 @@ void CCountry::AddUnit(CUnit* unit)
 	if (unit == nullptr)
 		return;
 	m_units.AddTail(unit);
+	// The screen controller of the country draws its units too.
+	if (m_idler != nullptr)
+		unit->SetGraphicsOwner(dynamic_cast<CGraphicsOwner*>(m_idler));
 	// The country's own: its owner, and no agent of another country commands it.
 	unit->SetOwner(m_tag);
 	unit->SetAIAgent(nullptr);

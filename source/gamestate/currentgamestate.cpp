@@ -929,6 +929,14 @@ void ResolveSavedParents(const std::vector<CCountry*>& countries)
 }
 }  // namespace
 
+void CCurrentGameState::SetIdler(CKyvIdler* idler)
+{
+	m_pIdler = idler;
+	for (CCountry* country : m_Countries)
+		if (country != nullptr)
+			country->SetIdler(idler);
+}
+
 bool CCurrentGameState::LoadGame(CReader& reader)
 {
 	// The reset stamps the provinces with the current date; the game being left must not

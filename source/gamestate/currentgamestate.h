@@ -395,7 +395,8 @@ public:
 	void SetProvinces(const std::vector<CProvince*>& provinces);
 	// Runs every province's load hook again.
 	void OnProvincesLoaded();
-	void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
+	// Keeps the screen controller and hands it to every country (and so to their units).
+	void SetIdler(CKyvIdler* idler);
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 
 	// The clock and the tick.

@@ -11,6 +11,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "dialogs/messagetext.h"
+#include "economy/convoy.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/region.h"
@@ -83,6 +84,28 @@ CString RelationText(const CCountryTag& player, const CCountryTag& owner, const 
 	return CString();
 }
 
+// A unit in combat may fall back only into a province next to its own that it may
+// enter and that no enemy of its owner holds.
+bool IsLegalRetreat(const CProvince& province, const CUnit& unit)
+{
+	const CProvince* location = unit.GetLocationProvince();
+	if (location == nullptr || location->GetTemplate() == nullptr || &province == location)
+		return false;
+	bool adjacent = false;
+	for (const SAdjacency& adjacency : location->GetTemplate()->GetAdjacencies())
+		adjacent = adjacent || adjacency.province == province.GetId();
+	if (!adjacent || !unit.IsProvinceAccessible(province))
+		return false;
+	const CCountry* owner = unit.GetOwner().GetCountry();
+	return owner == nullptr || !owner->IsEnemy(province.GetController());
+}
+
+// The name of a convoy's end province; empty when it has none.
+CString EndName(const CProvince* province)
+{
+	return province != nullptr ? province->GetSelectableName() : CString();
+}
+
 // The warning key about moving the selected unit here; null when none applies.
 const char* UnitWarning(const CProvince& province, const CUnit& unit)
 {
@@ -91,9 +114,21 @@ const char* UnitWarning(const CProvince& province, const CUnit& unit)
 	if (land && !unit.IsProvinceAccessible(province))
 		return country && country->CanMoveInto(&province) ? "UTM_NO_INFRA" : "UTM_NO_ACCESS";
 	const bool hostile = country != nullptr && country->IsEnemy(province.GetController());
+	if (unit.IsInCombat() && !IsLegalRetreat(province, unit))
+		return "UTM_NOT_LEGAL_RETREAT";
+	if (unit.IsArmy() && hostile)
+	{
+		// Strength in thousandths of the full strength; -1 without a full strength.
+		const int64_t maximum = unit.GetMaxStrength().GetRaw();
+		const int64_t ratio = maximum == 0 ? -1 : int64_t{unit.GetStrength().GetRaw()} * 1000 / maximum;
+		if (ratio < unit.GetRequiredStrengthRatio().GetRaw())
+			return "UTM_MAY_SHATTER";
+	}
 	if (unit.IsArmy() && !unit.IsCarriedByNavy() && hostile && unit.GetSuppliesRatio().GetRaw() <= 0 &&
 	    unit.GetSupplyConsumption().GetRaw() > 0)
 		return "UTM_LACK_OF_SUPPLIES";
+	if (!unit.HasCombatReadySubUnit())
+		return "UTM_TOO_WEAK_TO_FIGHT";
 	if (unit.GetFuelConsumption().GetRaw() > 0 && hostile && unit.GetFuelRatio().GetRaw() <= 0)
 		return "UTM_LACK_OF_FUEL";
 	return nullptr;
@@ -212,7 +247,12 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 				}
 			}
 		}
-		// At sea the player's convoys are listed once convoys know their end provinces.
+		else if (!player.IsNull())
+			// At sea: the player's convoys passing through, by their two ends.
+			for (const CConvoy* convoy : m_Convoys)
+				if (convoy != nullptr && convoy->GetOwner().GetIndex() == player.GetIndex())
+					header += CString("\n") + Loc("LOGTT_8") + EndName(convoy->GetStartProvince()) + Loc("LOGTT_9") +
+					          EndName(convoy->GetEndProvince()) + Loc("LOGTT_10");
 		break;
 	case 5:
 		if (intel > 0)

@@ -10,6 +10,7 @@
 #include "country/namedregistry.h"
 #include "files/opaqueblock.h"
 
+#include <cstdint>
 #include <vector>
 
 class CTechnologyCategoryEntry : public CNamedDefinition
@@ -120,6 +121,24 @@ public:
 		m_BuildingWithheld[static_cast<size_t>(building)] = !available;
 	}
 
+	// Whether the country may build a sub-unit type (by the type's index): a type the
+	// data marks inactive ("active = no") waits until research grants it; research may
+	// also withhold a type. Until research exists the game and the tests set them.
+	bool IsUnitAvailable(int type, bool inactive) const
+	{
+		const int8_t state =
+			type >= 0 && static_cast<size_t>(type) < m_UnitAvailability.size() ? m_UnitAvailability[static_cast<size_t>(type)] : 0;
+		return state > 0 || (state == 0 && !inactive);
+	}
+	void SetUnitAvailable(int type, bool available)
+	{
+		if (type < 0)
+			return;
+		if (m_UnitAvailability.size() <= static_cast<size_t>(type))
+			m_UnitAvailability.resize(static_cast<size_t>(type) + 1, 0);
+		m_UnitAvailability[static_cast<size_t>(type)] = available ? 1 : -1;
+	}
+
 private:
 	static CFixedPoint At(const std::vector<CFixedPoint>& values, int type)
 	{
@@ -131,5 +150,7 @@ private:
 	std::vector<CFixedPoint> m_UnitTime;
 	std::vector<CFixedPoint> m_UnitManpower;
 	std::vector<bool> m_BuildingWithheld;
+	// Per type: 1 granted, -1 withheld, 0 as the data says.
+	std::vector<int8_t> m_UnitAvailability;
 	std::vector<int> m_Levels;
 };

@@ -4,11 +4,14 @@
 
 #include "../map/areatesthelpers.h"
 #include "../units/unitneeds.h"
+#include "combat/combat.h"
 #include "country/listtexts.h"
+#include "economy/convoy.h"
 #include "defs/modifierdefinition.h"
 #include "dialogs/messagetext.h"
 #include "files/keywords.h"
 #include "politics/faction.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 #include "text/textdatabase.h"
 
@@ -234,6 +237,62 @@ TEST_F(ProvinceTexts, TheUnitWarningComesBeforeTheName)
 		army.SetFuelRatio(CFixedPoint(c.fuel));
 		EXPECT_EQ(Str(w[c.province]->GetMoveTooltip(&context).header), c.header);
 	}
+}
+
+TEST_F(ProvinceTexts, AFightingWeakOrBrokenUnitIsWarnedOfWhereItMayNotGo)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	CUnit army(GetOrAddKeywordId("division"));
+	army.SetOwner(TagOf('G'));
+	CSubUnit& brigade = UnitNeeds::AddNeedingSubUnit(army, "0", "0");
+	army.SetLocation(2);
+	CCombat fight(0, 2);
+	SProvinceTooltipContext context;
+	context.player = TagOf('G');
+	context.mapMode = 12;
+	context.selectedUnit = &army;
+	auto header = [&](int province) { return Str(w[province]->GetMoveTooltip(&context).header); };
+
+	// Full strength, organised, not fighting: no warning anywhere.
+	EXPECT_EQ(header(1), "P1 (GER)");
+	EXPECT_EQ(header(3), "P3 (FRA)");
+	// In combat it may fall back only next door and not to the enemy.
+	army.AddCombat(&fight);
+	EXPECT_EQ(header(1), "P1 (GER)");
+	EXPECT_EQ(header(3), "\n<UTM_NOT_LEGAL_RETREAT>P3 (FRA)");
+	EXPECT_EQ(header(4), "\n<UTM_NOT_LEGAL_RETREAT>P4 (FRA)");
+	army.RemoveCombat(&fight);
+	// Below half strength it may shatter attacking the enemy, not at home.
+	brigade.SetStrength(CFixedPoint(40));
+	EXPECT_EQ(header(3), "\n<UTM_MAY_SHATTER>P3 (FRA)");
+	EXPECT_EQ(header(1), "P1 (GER)");
+	// Without organisation it cannot fight at all.
+	brigade.SetStrength(CFixedPoint(100));
+	brigade.SetOrganisation(CFixedPoint());
+	EXPECT_EQ(header(1), "\n<UTM_TOO_WEAK_TO_FIGHT>P1 (GER)");
+}
+
+TEST_F(ProvinceTexts, AtSeaTheSupplyModeListsOnlyThePlayersConvoys)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	w[4]->GetTemplate()->SetLand(false);
+	CConvoy ours(TagOf('G'));
+	ours.SetRoute(1, 5);
+	CConvoy theirs(TagOf('F'));
+	theirs.SetRoute(3, 5);
+	w[4]->AddConvoy(&theirs);
+	w[4]->AddConvoy(&ours);
+	SProvinceTooltipContext context;
+	context.player = TagOf('G');
+	context.mapMode = 4;
+	EXPECT_EQ(Str(w[4]->GetMoveTooltip(&context).header), "P4 (FRA)\n<LOGTT_8>P1<LOGTT_9>P5<LOGTT_10>");
+	context.player = TagOf('I');
+	EXPECT_EQ(Str(w[4]->GetMoveTooltip(&context).header), "P4 (FRA)");
+	w[4]->ClearConvoys();
 }
 
 TEST_F(ProvinceTexts, TheRevoltRiskTextUnderTheFogIsOnlyTheFogLine)
