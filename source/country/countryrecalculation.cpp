@@ -259,12 +259,21 @@ int CCountry::Recalculate()
 	const int capitalArea = capital != nullptr ? capital->m_OwnerArea : 0;
 	const int rebels = countries.FindTag("REB").GetIndex();
 	int64_t borderTotal = 0;
+	// Industrial weight held. The technology's "ic_modifier" scales every province
+	// alike; research gives none yet, so the weight is the local industry itself.
+	int64_t totalWeight = 0;
+	int64_t controlledWeight = 0;
+	int64_t ownedCores = 0;
+	int64_t occupiedCores = 0;
 
 	for (int id : m_owned_provinces)
 	{
 		const SCountryProvince* province = environment.GetProvince(id);
 		if (province == nullptr)
 			continue;
+		totalWeight += province->m_LocalIC.GetRaw();
+		if (province->m_Controller == self)
+			controlledWeight += province->m_LocalIC.GetRaw();
 		if (rebels != 0 && province->m_Controller == rebels)
 		{
 			++m_rebel_held[0];
@@ -338,8 +347,16 @@ int CCountry::Recalculate()
 	for (int core : m_core_provinces)
 	{
 		const SCountryProvince* province = environment.GetProvince(core);
-		if (province != nullptr && province->m_Owner >= 0 && province->m_Owner < static_cast<int>(marks.size()))
+		if (province == nullptr)
+			continue;
+		if (province->m_Owner >= 0 && province->m_Owner < static_cast<int>(marks.size()))
 			marks[static_cast<size_t>(province->m_Owner)] = HOLDS_CORES;
+		if (province->m_Owner == self)
+		{
+			ownedCores += 1000;
+			if (province->m_Controller != self)
+				occupiedCores += 1000;
+		}
 	}
 	// Which countries have spies here, read in a short walk of its own: the presences lie
 	// in every other country's memory, and a tight loop lets their reads overlap.
@@ -436,31 +453,9 @@ int CCountry::Recalculate()
 		}
 	}
 
-	// Industrial weight held. The technology's "ic_modifier" scales every province
-	// alike; research gives none yet, so the weight is the local industry itself.
-	int64_t totalWeight = 0;
-	int64_t controlledWeight = 0;
-	int64_t ownedCores = 0;
-	int64_t occupiedCores = 0;
-	for (int id : m_owned_provinces)
-	{
-		const SCountryProvince* province = environment.GetProvince(id);
-		if (province == nullptr)
-			continue;
-		totalWeight += province->m_LocalIC.GetRaw();
-		if (province->m_Controller == self)
-			controlledWeight += province->m_LocalIC.GetRaw();
-	}
+	// The industrial weight held and the cores held by an enemy, summed in the walks
+	// over the owned provinces and the cores above.
 	m_occupation_ratios[0] = static_cast<int>(totalWeight > 0 ? controlledWeight * 1000 / totalWeight : controlledWeight);
-	for (int id : m_core_provinces)
-	{
-		const SCountryProvince* province = environment.GetProvince(id);
-		if (province == nullptr || province->m_Owner != self)
-			continue;
-		ownedCores += 1000;
-		if (province->m_Controller != self)
-			occupiedCores += 1000;
-	}
 	m_occupation_ratios[1] = static_cast<int>(ownedCores > 0 ? occupiedCores * 1000 / ownedCores : occupiedCores);
 
 	RecountUnits();

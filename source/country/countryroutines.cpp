@@ -22,6 +22,8 @@
 #include "politics/ministers.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -295,7 +297,24 @@ void CCountry::SetGovernmentInExile(bool exile)
 	}
 	else if (!exile && m_government_in_exile)
 	{
-		// step 2: sub-units that need no supplies become militia (joined with the units)
+		// Back home, the army's sub-units that need no supplies (raised in exile) become
+		// the militia type of the defines, when the sub-unit types know it.
+		const CSubUnitDefinition* militia = CSubUnitDataBase::GetInstance().Find(CDefines::GetInstance()->GetBaseMilitiaType());
+		for (CUnit* unit : m_units)
+		{
+			if (militia == nullptr || unit == nullptr || !unit->IsArmy())
+				continue;
+			bool changed = false;
+			for (CSubUnit* subUnit : *unit)
+				if (subUnit != nullptr && subUnit->GetDefinition().GetSupplyConsumption() <= CFixedPoint())
+				{
+					subUnit->ChangeDefinition(*militia);
+					changed = true;
+				}
+			// The unit's values follow its changed sub-units.
+			if (changed)
+				unit->RecalculateCombinedDefinition();
+		}
 	}
 	m_government_in_exile = exile;
 }

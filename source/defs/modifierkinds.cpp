@@ -55,17 +55,30 @@ void CTriggeredModifier::ReadToken(CReader& reader, int key)
 	}
 }
 
+namespace
+{
+// A fresh scope seeded with 0, copied for every test: every country of every day asks
+// about every triggered modifier, and a copy is much cheaper than seeding a generator.
+const CEventScope& FreshScope()
+{
+	static const CEventScope fresh(0);
+	return fresh;
+}
+}  // namespace
+
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const
 {
 	// A scope of the country, made here: it is the THIS of the evaluation.
-	CEventScope scope(0);
+	CEventScope scope(FreshScope());
+	scope._pThis = &scope;
 	scope._Country = country;
 	return m_Potential.Evaluate(scope) && m_Trigger.Evaluate(scope);
 }
 
 bool CTriggeredModifier::IsPotential(const CCountryTag& country) const
 {
-	CEventScope scope(0);
+	CEventScope scope(FreshScope());
+	scope._pThis = &scope;
 	scope._Country = country;
 	return m_Potential.Evaluate(scope);
 }

@@ -428,3 +428,38 @@ TEST_F(CountryRecalculation, SubUnitsOfOwnAndLentUnits)
 	EXPECT_EQ(germany.m_brigade_count, CFixedPoint(6));
 	EXPECT_EQ(germany.m_officers_needed, 6);
 }
+
+// The derived lists are rebuilt in place day after day: they grow and shrink with the
+// relations, and a list that is being walked keeps its old entries only marked.
+TEST_F(CountryRecalculation, DerivedListsFollowTheRelationsFromOneRecalculationToTheNext)
+{
+	CCountry& germany = Country("GER");
+	SetRelation(germany, "ITA", "alliance = yes");
+	germany.Recalculate();
+	ASSERT_EQ(Tags(germany.GetAllies()), std::vector<std::string>{"ITA"});
+
+	SetRelation(germany, "FRA", "alliance = yes");
+	SetRelation(germany, "SOV", "alliance = yes");
+	germany.Recalculate();
+	EXPECT_EQ(Tags(germany.GetAllies()), (std::vector<std::string>{"FRA", "ITA", "SOV"}));
+	EXPECT_EQ(Tags(germany.GetFriends()), (std::vector<std::string>{"FRA", "ITA", "SOV"}));
+
+	SetRelation(germany, "FRA", "alliance = no");
+	SetRelation(germany, "ITA", "alliance = no");
+	germany.Recalculate();
+	EXPECT_EQ(Tags(germany.GetAllies()), std::vector<std::string>{"SOV"});
+	EXPECT_EQ(germany.GetAllies().GetSize(), 1);
+	EXPECT_EQ(germany.GetNumOfAllies(), 1);
+
+	// A walk of the allies is under way: the old node stays linked but marked, and the
+	// walk's purge leaves the new list alone.
+	CList<CCountryTag>& allies = germany.m_allies;
+	SetRelation(germany, "ITA", "alliance = yes");
+	allies.Lock();
+	germany.Recalculate();
+	EXPECT_EQ(Tags(allies), (std::vector<std::string>{"ITA", "SOV"}));
+	EXPECT_EQ(allies.GetSize(), 3);
+	allies.UnlockAndPurge();
+	EXPECT_EQ(Tags(allies), (std::vector<std::string>{"ITA", "SOV"}));
+	EXPECT_EQ(allies.GetSize(), 2);
+}

@@ -10,9 +10,14 @@
 #include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
 #include "effects/activemission.h"
+#include "files/keywords.h"
+#include "lua/luainterface.h"
 #include "messages/messagetype.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 
 #include <climits>
 #include <memory>
@@ -607,4 +612,53 @@ TEST(IdeologyData, ATableThatAddsUpToOneHundredButForTruncationStays)
 	data.Normalize();
 	EXPECT_EQ(data.GetValue(1).GetRaw(), 33333);
 	EXPECT_EQ(data.GetValue(3).GetRaw(), 33333);
+}
+
+// Leaving exile turns the army's sub-units that need no supplies into the militia type
+// of the defines; fleets and sub-units that need supplies keep their type.
+TEST_F(CountryFixture, LeavingExileMakesTheArmysSupplylessSubUnitsMilitia)
+{
+	GetLuaState(0)->RunString(
+	    "defines = { start_date = '1936.1.1.1', end_date = '1948.12.31.23', land_combat = 'land',"
+	    " naval_combat = 'naval', air_combat = 'air', bombing = 'bomb', base_militia = 'militia',"
+	    " country = {}, economy = {}, diplomacy = {}, alignment = {}, map = {}, weather = {},"
+	    " goods_cost = {}, military = {} }");
+	CDefines::DestroyInstance();
+	CDefines::GetInstance()->ReadFromLua();
+	CMemorySource types("militia = { type = land supply_consumption = 0.2 }\n"
+	                    "partisans = { type = land supply_consumption = 0 }\n"
+	                    "infantry = { type = land supply_consumption = 1 }\n"
+	                    "transport = { type = naval supply_consumption = 0 }\n",
+	                    false, "units.txt");
+	CSubUnitDataBase& database = CSubUnitDataBase::GetInstance();
+	database.Clear();
+	database.LoadFile(types.Reader(), CString("units.txt"));
+
+	auto addSubUnit = [](CUnit& unit, const char* key) {
+		const CSubUnitDefinition& type = *CSubUnitDataBase::GetInstance().Find(key);
+		CSubUnit* subUnit = CSubUnit::CreateFor(type).release();
+		subUnit->SetDefinition(type);
+		unit.AddSubUnit(subUnit);
+		return subUnit;
+	};
+	CCountry& france = Country("FRA");
+	CUnit army(GetKeywordId("division"));
+	CSubUnit* partisans = addSubUnit(army, "partisans");
+	CSubUnit* infantry = addSubUnit(army, "infantry");
+	CUnit fleet(GetKeywordId("navy"));
+	CSubUnit* transport = addSubUnit(fleet, "transport");
+	france.GetUnits().AddTail(&army);
+	france.GetUnits().AddTail(&fleet);
+
+	france.SetGovernmentInExile(true);
+	EXPECT_EQ(partisans->GetDefinition().GetKey(), "partisans");  // entering changes no type
+	france.SetGovernmentInExile(false);
+	EXPECT_EQ(partisans->GetDefinition().GetKey(), "militia");
+	EXPECT_EQ(infantry->GetDefinition().GetKey(), "infantry");
+	EXPECT_EQ(transport->GetDefinition().GetKey(), "transport");
+
+	france.GetUnits().RemoveAll();
+	database.Clear();
+	CDefines::DestroyInstance();
+	GetLuaState(0)->RunString("defines = nil");
 }
