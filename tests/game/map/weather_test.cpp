@@ -17,6 +17,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
+#include "map/weatherdivider.h"
 
 #include <gtest/gtest.h>
 
@@ -515,4 +516,48 @@ TEST_F(Weather, DirectionKeysByEighthsOfATurn)
 	};
 	for (const auto& [direction, key] : cases)
 		EXPECT_STREQ(CWeatherFront::GetDirectionKey(CFixedPoint::FromRaw(direction)), key) << direction;
+}
+
+// The hourly weather divides by the pressure range with one multiplication: the quotient
+// equals the fixed-point division everywhere, signs, zero divisor and extremes included,
+// and over a spread of pseudo-random pairs.
+TEST(WeatherDivider, QuotientEqualsTheFixedPointDivision)
+{
+	const int32_t divisors[] = {1, -1, 2, 3, 7, 10, 999, 1000, 1001, 75000, -75000, 123457, 2147483647, -2147483647 - 1};
+	const int32_t numerators[] = {0, 1, -1, 999, 1000, -1001, 123456, -987654, 2147483, 2147484, 2147483647,
+	                              -2147483647 - 1};
+	for (const int32_t divisor : divisors)
+	{
+		CWeatherDivider divider;
+		divider.SetDivisor(divisor);
+		for (const int32_t numerator : numerators)
+			EXPECT_EQ(divider.Divide(CFixedPoint::FromRaw(numerator)).GetRaw(),
+			          (CFixedPoint::FromRaw(numerator) / CFixedPoint::FromRaw(divisor)).GetRaw())
+			    << numerator << " / " << divisor;
+	}
+	CWeatherDivider none;
+	none.SetDivisor(0);
+	EXPECT_EQ(none.Divide(CFixedPoint(5)).GetRaw(), (CFixedPoint(5) / CFixedPoint()).GetRaw());
+
+	uint64_t state = 88172645463325252ull;
+	const auto next = [&state] {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		return static_cast<int32_t>(state);
+	};
+	int mismatches = 0;
+	for (int i = 0; i < 200000; ++i)
+	{
+		int32_t divisor = next();
+		if (i % 3 == 0)
+			divisor >>= 12;   // small divisors too
+		if (divisor == 0)
+			continue;
+		CWeatherDivider divider;
+		divider.SetDivisor(divisor);
+		const int32_t numerator = i % 2 == 0 ? next() : next() >> 8;
+		mismatches += divider.Divide(CFixedPoint::FromRaw(numerator)) != CFixedPoint::FromRaw(numerator) / CFixedPoint::FromRaw(divisor);
+	}
+	EXPECT_EQ(mismatches, 0);
 }
