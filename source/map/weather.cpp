@@ -818,11 +818,11 @@ void CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, cons
 	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure(defines)) * heat * wetness;
 
 	// Clouds gather when the air holds more water than the ground lets it keep.
-	const CFixedPoint load = m_Temperature > CFixedPoint() ? m_Humidity / m_Temperature * CFixedPoint(10) : m_Humidity;
+	// (The load is humidity / temperature x 10 above zero degrees, else the humidity.)
 	CFixedPoint limit = CFixedPoint(50) - hour.terrainPrecipitation;
 	if (land)
 		limit -= CFixedPoint(30);
-	if (load < limit || m_Humidity <= CFixedPoint())
+	if (IsWeatherLoadBelow(m_Humidity, m_Temperature, limit))
 		m_CloudCoverage -= Raw(50);
 	else
 		m_CloudCoverage += front ? Raw(100) : Raw(200);

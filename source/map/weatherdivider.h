@@ -46,3 +46,26 @@ private:
 	int32_t m_Divisor = 0;
 	unsigned __int128 m_Magic = 0;
 };
+
+// Whether the clouds thin this hour: the air's load (humidity / temperature x 10 while the
+// temperature is above zero, else the humidity itself) is below the limit, or the air
+// holds no water. Answers as the fixed-point expression does, without its division for
+// the usual humidities: for humidity h and temperature t above zero the quotient q =
+// h x 1000 / t (truncated) satisfies q x 10 < limit exactly when q < ceil(limit / 10),
+// that is when h x 1000 < ceil(limit / 10) x t, as long as q x 10 cannot wrap
+// (h up to 200.000 gives q at most 2 x 10^8).
+inline bool IsWeatherLoadBelow(CFixedPoint humidity, CFixedPoint temperature, CFixedPoint limit)
+{
+	if (humidity <= CFixedPoint())
+		return true;
+	if (temperature <= CFixedPoint())
+		return humidity < limit;
+	const int64_t h = humidity.GetRaw();
+	if (h > 200000)
+		return humidity / temperature * CFixedPoint(10) < limit;
+	const int64_t l = limit.GetRaw();
+	const int64_t ceiling = l >= 0 ? (l + 9) / 10 : -((-l) / 10);
+	if (ceiling <= 0)
+		return false;
+	return h * 1000 < ceiling * int64_t{temperature.GetRaw()};
+}

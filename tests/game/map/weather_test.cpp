@@ -561,3 +561,39 @@ TEST(WeatherDivider, QuotientEqualsTheFixedPointDivision)
 	}
 	EXPECT_EQ(mismatches, 0);
 }
+
+// The clouds' test of the hourly weather answers as the fixed-point load does: humidity /
+// temperature x 10 above zero degrees, else the humidity, below the limit, or no water.
+TEST(WeatherDivider, CloudLoadTestEqualsTheFixedPointExpression)
+{
+	const auto reference = [](CFixedPoint humidity, CFixedPoint temperature, CFixedPoint limit) {
+		const CFixedPoint load = temperature > CFixedPoint() ? humidity / temperature * CFixedPoint(10) : humidity;
+		return load < limit || humidity <= CFixedPoint();
+	};
+	const int32_t humidities[] = {-5000, 0, 1, 999, 1000, 20000, 199999, 200000, 200001, 5000000, 2147483647};
+	const int32_t temperatures[] = {-20000, 0, 1, 7, 1000, 15000, 50000};
+	const int32_t limits[] = {-2147483647 - 1, -30001, -10, -9, 0, 1, 9, 10, 11, 19999, 20000, 20001, 50000, 2147483647};
+	for (const int32_t h : humidities)
+		for (const int32_t t : temperatures)
+			for (const int32_t l : limits)
+				EXPECT_EQ(IsWeatherLoadBelow(CFixedPoint::FromRaw(h), CFixedPoint::FromRaw(t), CFixedPoint::FromRaw(l)),
+				          reference(CFixedPoint::FromRaw(h), CFixedPoint::FromRaw(t), CFixedPoint::FromRaw(l)))
+				    << h << " " << t << " " << l;
+
+	uint64_t state = 2463534242ull;
+	const auto next = [&state] {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		return static_cast<int32_t>(state);
+	};
+	int mismatches = 0;
+	for (int i = 0; i < 200000; ++i)
+	{
+		const CFixedPoint h = CFixedPoint::FromRaw(next() % 300000);
+		const CFixedPoint t = CFixedPoint::FromRaw(next() % 60000);
+		const CFixedPoint l = CFixedPoint::FromRaw(next() % 100000);
+		mismatches += IsWeatherLoadBelow(h, t, l) != reference(h, t, l);
+	}
+	EXPECT_EQ(mismatches, 0);
+}
