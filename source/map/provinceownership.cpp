@@ -129,6 +129,9 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 	const CCountry* takerCountry = taker.GetCountry();
 	if (oldCountry == nullptr || takerCountry == nullptr)
 		return;
+	// Most provinces have no based units: nothing to work out.
+	if (m_pAirBaseUnits->GetUnits().IsEmpty() && m_pNavalBaseUnits->GetUnits().IsEmpty())
+		return;
 	// The old controller's side: its faction's members, or itself alone.
 	std::vector<CCountryTag> friends;
 	if (const CFaction* faction = oldCountry->GetFaction(); faction != nullptr && faction->IsValid())
