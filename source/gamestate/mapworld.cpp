@@ -219,6 +219,7 @@ void CMapWorld::StartProvinces()
 			province->UpdateSeason();
 			province->InitDaylight();
 			province->RecalculateModifiers();
+			province->InitRebels();
 		}
 }
 

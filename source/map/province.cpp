@@ -135,6 +135,11 @@ void CProvince::Reset()
 	if (m_pPort != nullptr)
 		m_pPort->GetUnits().RemoveAll();
 	m_Combats.RemoveAll();
+	m_pBombing = nullptr;
+	m_CombatUnits.clear();
+	m_OtherUnits.clear();
+	m_CombatUnitCursor = 0;
+	SetRevolt(nullptr, 0);
 	RebuildNearbyProvinces();
 	m_pAirBaseUnits->Clear();
 	m_pNavalBaseUnits->Clear();

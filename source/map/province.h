@@ -43,6 +43,8 @@ class COwnerArea;
 class CPort;
 class CProvinceBuilding;
 class CProvinceTemplate;
+class CSubUnit;
+class CRebelType;
 class CRegion;
 class CTerrain;
 class CTimedModifier;
@@ -255,6 +257,20 @@ public:
 	void UpdateOccupationUnrest();
 	// At game start: the hour and month that day and night are computed for, and is_night.
 	void InitDaylight();
+	// At game start: a province without revolt risk takes its local partisan support as
+	// its risk, and the rebels history placed here rise (joining the faction of their type
+	// for the province, or a new one) with max(whole manpower, 1) x their size; a province
+	// the rebels control is then held by that faction.
+	void InitRebels();
+	// The rebels history placed here: their type (null for none) and their size per
+	// point of manpower; one setter for both.
+	void SetRevolt(CRebelType* type, int size)
+	{
+		m_pRebelType = type;
+		m_RebelSize = size;
+	}
+	CRebelType* GetRebelType() const { return m_pRebelType; }
+	int GetRebelSize() const { return m_RebelSize; }
 	// Rebuilds the local modifier: buildings, static modifiers, timed modifiers (expired
 	// ones deleted) and the revolt risk.
 	void RecalculateModifiers();
@@ -365,6 +381,25 @@ public:
 	void RemoveUnit(CUnit* unit, bool skipList);
 	CList<CCombat*>& GetCombats() { return m_Combats; }
 	const CList<CCombat*>& GetCombats() const { return m_Combats; }
+	// The units present in the order the map shows and fights them: the combat units,
+	// sorted for the local player (their own first; fleets last in a land province), and
+	// the others (fleets in port, wings at their base, armies on board) in arrival order.
+	const std::vector<CUnit*>& GetCombatUnits() const { return m_CombatUnits; }
+	const std::vector<CUnit*>& GetOtherUnits() const { return m_OtherUnits; }
+	// The index of the combat unit the screen shows next; it keeps pointing at the same
+	// unit when one before it leaves.
+	int GetCombatUnitCursor() const { return m_CombatUnitCursor; }
+	void SetCombatUnitCursor(int cursor) { m_CombatUnitCursor = cursor; }
+	// A combat starts here: it joins the combat list once; a bombing takes the bombing
+	// slot instead, and only when the slot is empty.
+	void AddCombat(CCombat* combat);
+	// A combat ends: it leaves the combat list (and the bombing slot when it held it).
+	void RemoveCombat(CCombat* combat);
+	CCombat* GetBombing() const { return m_pBombing; }
+	// The attrition the sub-unit suffers here a day (never negative): the local
+	// attrition, poor roads, bad weather and hard terrain; nothing in the interior of a
+	// friend's land and a tenth at its front; scaled by the owner's attrition technology.
+	CFixedPoint GetAttrition(const CSubUnit& subUnit) const;
 	// This province is one of the five passages and its blocker's controller is an
 	// enemy of the tag.
 	bool IsPassageBlockedFor(const CCountryTag& tag) const;
@@ -440,6 +475,13 @@ private:
 	void WriteBuildings(CWriter& writer) const;
 	// The effective infrastructure from the local modifier, for the cache.
 	CFixedPoint ComputeInfrastructure() const;
+	// A capture by an enemy of the old controller: the units based here that are enemies
+	// of the new controller go to the nearest base of the old controller's side, or are
+	// deleted when there is none (unless moving or fighting).
+	void RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& taker);
+	// The day the province first lacks supply in an owner area without a usable naval
+	// base, "on_encirclement" fires for it.
+	void CheckEncirclement();
 
 	int m_Id;
 	int m_Points = 0;
@@ -505,6 +547,12 @@ private:
 	CFixedPoint m_FriendlyPresence;
 	CModifier m_LocalModifier;
 	CList<CCombat*> m_Combats;  // not owned
+	CCombat* m_pBombing = nullptr;   // not owned
+	std::vector<CUnit*> m_CombatUnits;   // not owned
+	std::vector<CUnit*> m_OtherUnits;    // not owned
+	int m_CombatUnitCursor = 0;
+	CRebelType* m_pRebelType = nullptr;   // not owned
+	int m_RebelSize = 0;
 
 	// Clock-driven state and contents (provinceupdates.cpp, provincecontents.cpp).
 	std::vector<CConvoy*> m_Convoys;     // not owned

@@ -2,6 +2,7 @@
 // levels, timed modifiers; and what the province is worth in peace talks.
 #include "map/province.h"
 
+#include "combat/combat.h"
 #include "country/country.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
@@ -29,27 +30,80 @@ CKyvDate CurrentDate()
 
 void CProvince::AddUnit(CUnit* unit, bool skipList)
 {
-	if (unit == nullptr || skipList)
+	if (unit == nullptr)
 		return;
-	m_Units.AddTail(unit);
-	if (!unit->IsNavy() || m_pTemplate == nullptr || !m_pTemplate->IsLand())
-		return;
-	if (m_pPort != nullptr)
+	if (!skipList)
 	{
-		m_pPort->AddUnit(unit);
-		return;
+		m_Units.AddTail(unit);
+		if (unit->IsNavy() && m_pTemplate != nullptr && m_pTemplate->IsLand())
+		{
+			if (m_pPort != nullptr)
+				m_pPort->AddUnit(unit);
+			else
+				LOG_STREAM(LOG_ERROR) << "Navalunit" << unit->GetName() << " (" << unit->GetOwner().GetTag()
+				                      << ") placed in non port " << GetSelectableName() << " as " << m_Id
+				                      << " is not a port.\n";
+		}
 	}
-	LOG_STREAM(LOG_ERROR) << "Navalunit" << unit->GetName() << " (" << unit->GetOwner().GetTag()
-	                      << ") placed in non port " << GetSelectableName() << " as " << m_Id << " is not a port.\n";
+	// A unit that stays (skipList) passes through here too, so that a unit whose state
+	// changed (landed, based, boarded) moves to the list and the place it now belongs in.
+	if (IsCombatUnit(*unit))
+	{
+		m_CombatUnits.push_back(unit);
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		SortCombatUnits(m_CombatUnits, state ? state->GetPlayerTag() : CCountryTag(),
+		                m_pTemplate != nullptr && m_pTemplate->IsLand());
+	}
+	else
+		m_OtherUnits.push_back(unit);
 }
 
 void CProvince::RemoveUnit(CUnit* unit, bool skipList)
 {
-	if (unit == nullptr || skipList)
+	if (unit == nullptr)
 		return;
-	if (m_pPort != nullptr && unit->IsNavy())
-		m_pPort->RemoveUnit(unit);
-	m_Units.Remove(unit);
+	if (!skipList)
+	{
+		if (m_pPort != nullptr && unit->IsNavy())
+			m_pPort->RemoveUnit(unit);
+		m_Units.Remove(unit);
+	}
+	const auto combat = std::find(m_CombatUnits.begin(), m_CombatUnits.end(), unit);
+	if (combat != m_CombatUnits.end())
+	{
+		// The cursor keeps pointing at the unit it pointed at.
+		if (combat - m_CombatUnits.begin() < m_CombatUnitCursor)
+			--m_CombatUnitCursor;
+		m_CombatUnits.erase(combat);
+		return;
+	}
+	const auto other = std::find(m_OtherUnits.begin(), m_OtherUnits.end(), unit);
+	if (other != m_OtherUnits.end())
+		m_OtherUnits.erase(other);
+}
+
+void CProvince::AddCombat(CCombat* combat)
+{
+	if (combat == nullptr)
+		return;
+	if (combat->IsBombing())
+	{
+		if (m_pBombing == nullptr)
+			m_pBombing = combat;
+		return;
+	}
+	if (!m_Combats.Contains(combat))
+		m_Combats.AddTail(combat);
+}
+
+void CProvince::RemoveCombat(CCombat* combat)
+{
+	if (combat == nullptr)
+		return;
+	// An ended bombing leaves its slot too, so that the slot never names a freed combat.
+	if (m_pBombing == combat)
+		m_pBombing = nullptr;
+	m_Combats.Remove(combat);
 }
 
 void CProvince::AddConvoy(CConvoy* convoy)

@@ -20,6 +20,12 @@
 #include "politics/rebelfaction.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+#include "files/keywords.h"
+#include "orders/order.h"
+#include "units/unit.h"
+
+#include <vector>
 
 namespace
 {
@@ -85,6 +91,84 @@ constexpr int CAPTURED_GOODS[] = {CGoodsPool::_MONEY_, CGoodsPool::_CRUDE_OIL_, 
                                   CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_};
 } // namespace
 
+namespace
+{
+// The base of the kind (air or naval) nearest to the province among the bases of the
+// friendly tags, in their order and their lists' order; the first of equal distance wins.
+// Null when none lies elsewhere.
+CUnitBaseProvince* FindNearestFriendlyBase(const CProvince& province, const std::vector<CCountryTag>& friends, bool air)
+{
+	// Farther than any two points of a map.
+	int64_t best = 1410064408;
+	CUnitBaseProvince* found = nullptr;
+	for (const CCountryTag& tag : friends)
+	{
+		CCountry* country = tag.GetCountry();
+		if (country == nullptr)
+			continue;
+		for (int id : air ? country->GetAirBases() : country->GetNavalBases())
+		{
+			CProvince* base = id != province.GetId() ? CProvince::FindById(id) : nullptr;
+			if (base == nullptr)
+				continue;
+			const int64_t distance = int64_t{province.GetDistanceTo(*base)} * 1000;
+			if (distance < best)
+			{
+				best = distance;
+				found = air ? base->GetAirBaseUnits() : base->GetNavalBaseUnits();
+			}
+		}
+	}
+	return found;
+}
+}  // namespace
+
+void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& taker)
+{
+	const CCountry* oldCountry = old.GetCountry();
+	const CCountry* takerCountry = taker.GetCountry();
+	if (oldCountry == nullptr || takerCountry == nullptr)
+		return;
+	// Most provinces have no based units: nothing to work out.
+	if (m_pAirBaseUnits->GetUnits().IsEmpty() && m_pNavalBaseUnits->GetUnits().IsEmpty())
+		return;
+	// The old controller's side: its faction's members, or itself alone.
+	std::vector<CCountryTag> friends;
+	if (const CFaction* faction = oldCountry->GetFaction(); faction != nullptr && faction->IsValid())
+		friends = faction->GetMembers();
+	if (friends.empty())
+		friends.push_back(old);
+
+	for (const bool air : {true, false})
+	{
+		const CProvinceBuilding* building = air ? m_pAirBase : m_pNavalBase;
+		CUnitBaseProvince* here = air ? m_pAirBaseUnits.get() : m_pNavalBaseUnits.get();
+		if (building == nullptr || building->GetMax() <= CFixedPoint() || here->GetUnits().IsEmpty())
+			continue;
+		CUnitBaseProvince* target = FindNearestFriendlyBase(*this, friends, air);
+		// The units leave the list while it is walked: walk a copy.
+		std::vector<CUnit*> based;
+		for (CUnit* unit : here->GetUnits())
+			if (unit != nullptr && takerCountry->IsEnemy(unit->GetOwner()))
+				based.push_back(unit);
+		const int rebase = GetOrAddKeywordId(air ? "rebase_air" : "rebase");
+		for (CUnit* unit : based)
+		{
+			if (target != nullptr)
+			{
+				unit->JoinBase(target);
+				if (unit->GetLocationProvince() == this)
+					unit->SetOrder(CreateOrder(unit, rebase, target->GetProvince()->GetId()));
+				continue;
+			}
+			unit->JoinBase(nullptr);
+			if (!unit->IsMoving() && !unit->IsInCombat())
+				if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+					state->DeleteUnit(unit);
+		}
+	}
+}
+
 void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups, bool spare)
 {
 	// 1. An unowned province gets a controller only during set-up and history.
@@ -136,6 +220,8 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		// 2. Radar: the old controller loses the province's radar cover.
 		if (oldCountry)
 			oldCountry->RemoveRadarProvince(m_Id);
+		// 3. Air units and ships based here that are enemies of the taker leave.
+		RebaseUnitsOnCapture(old, tag);
 		// 4. The change is part of the province's history.
 		m_History.AddEntry(date, CString("controller"), HistoryText(tag));
 	}

@@ -10,6 +10,8 @@
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
+#include "effects/eventscope.h"
+#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -20,6 +22,8 @@
 #include "map/weather.h"
 #include "politics/faction.h"
 #include "politics/occupationpolicy.h"
+#include "politics/rebelfaction.h"
+#include "triggers/onaction.h"
 
 namespace
 {
@@ -57,6 +61,13 @@ bool AtWar(const CCountryTag& a, const CCountryTag& b)
 {
 	const CDiplomacyStatus* relation = Relation(a, b);
 	return relation && relation->HasWar();
+}
+
+// The controller's technology factor on production recovery and repairs ("repair_rate").
+CFixedPoint RepairTechnology(const CCountry* country)
+{
+	static const int keyword = GetOrAddKeywordId("repair_rate");
+	return country != nullptr ? country->GetTechStatistic(keyword) : CFixedPoint();
 }
 }  // namespace
 
@@ -250,8 +261,13 @@ void CProvince::DailyUpdate()
 	PrefetchFollowing();
 	UpdateSeason();
 
-	// Production and buildings recover faster with better roads.
-	const CFixedPoint recovery = GetInfrastructure() + Raw(RECOVERY_BASE);
+	// Production and buildings recover faster with better roads, and with the
+	// controller's repair technology.
+	const CCountry* controller = m_Controller.GetCountry();
+	const CFixedPoint repairTechnology = RepairTechnology(controller);
+	CFixedPoint recovery = GetInfrastructure() + Raw(RECOVERY_BASE);
+	if (repairTechnology != CFixedPoint())
+		recovery = recovery * (CFixedPoint(1) + repairTechnology);
 	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
 	{
 		const CFixedPoint raised = m_CurrentProducing.Get(goods) + recovery;
@@ -277,7 +293,6 @@ void CProvince::DailyUpdate()
 		m_BuildingsToRepair = belowMax;
 	}
 
-	const CCountry* controller = m_Controller.GetCountry();
 	const int capital = controller ? controller->GetCapital() : 0;
 	m_Capital = capital != 0 && (capital == m_Id || (m_pTemplate && m_pTemplate->IsAdjacentTo(capital)));
 
@@ -288,6 +303,7 @@ void CProvince::DailyUpdate()
 	UpdateOccupationUnrest();
 
 	UpdateSupplySource();
+	CheckEncirclement();
 
 	// Peace gives occupied land back to its owner.
 	if (m_Owner.GetIndex() != m_Controller.GetIndex() && !m_Owner.IsNull() && !m_Controller.IsNull() &&
@@ -302,6 +318,33 @@ void CProvince::DailyUpdate()
 
 	if (m_pTemplate && m_pTemplate->IsLand())
 		m_Pool.ClampAll(Raw(POOL_CAP));
+}
+
+void CProvince::CheckEncirclement()
+{
+	if (m_OutOfSupplyDays != 1 || m_pOwnerArea == nullptr || !m_pOwnerArea->IsValid() ||
+	    !m_pOwnerArea->LacksNavalBase())
+		return;
+	CEventScope scope(GetRandomInteger(m_Id, 0));
+	scope._nProvince = m_Id;
+	GetOnActionTable().FireAction(CString("on_encirclement"), scope);
+}
+
+void CProvince::InitRebels()
+{
+	if (m_RevoltRisk == CFixedPoint())
+		m_RevoltRisk = GetLocalModifierValue(MODIFIER_LOCAL_PARTISAN_SUPPORT);
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (m_pRebelType == nullptr || state == nullptr)
+		return;
+	const int strength = std::max(m_Manpower.GetRaw() / 1000, 1) * m_RebelSize;
+	CRebelFaction* faction = state->FindRebelFaction(m_Id, m_pRebelType);
+	if (faction != nullptr)
+		faction->Rise(m_Id, strength);
+	else
+		faction = state->CreateRebelFaction(m_Id, m_pRebelType, strength, CString());
+	if (faction != nullptr && m_Controller.IsRebel() && !faction->IsPresentIn(m_Id))
+		faction->OnSiegeWon(m_Id);
 }
 
 void CProvince::UpdateOccupationUnrest()

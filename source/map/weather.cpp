@@ -1,4 +1,5 @@
 #include "map/weather.h"
+#include "map/weatherdivider.h"
 
 #include "defs/defines.h"
 #include "files/keywords.h"
@@ -164,7 +165,11 @@ CFixedPoint CWeather::GetNormalisedPressure(const CDefines& defines) const
 	const CFixedPoint range = defines.GetWeatherValue(CDefines::PRESSUREMAX) - low;
 	if (range.GetRaw() == 0)
 		return CFixedPoint();
-	return (m_Pressure - low) / range;
+	// Every province divides by the same range every hour: one multiplication instead.
+	thread_local CWeatherDivider divider;
+	if (divider.GetDivisor() != range.GetRaw())
+		divider.SetDivisor(range.GetRaw());
+	return divider.Divide(m_Pressure - low);
 }
 
 void CWeather::SpreadTo(const std::vector<CWeather*>& targets)
@@ -458,8 +463,28 @@ void CWeatherManager::ClearFronts()
 void CWeatherManager::Clear()
 {
 	ClearFronts();
+	// A game that starts again may run on another map: its neighbour rows are made anew.
+	m_pWalkMap = nullptr;
 	m_ZoneCountdowns.clear();
 	m_ZoneDirections.clear();
+}
+
+void CWeatherManager::BuildWalkRows(const CMap& map)
+{
+	const int count = map.GetProvinceCount();
+	m_WalkStart.assign(static_cast<size_t>(count) + 1, 0);
+	m_WalkIds.clear();
+	for (int id = 0; id < count; ++id)
+	{
+		m_WalkStart[static_cast<size_t>(id)] = static_cast<int>(m_WalkIds.size());
+		const CProvince* province = map.GetProvince(id);
+		if (const CProvinceTemplate* provinceTemplate = province ? province->GetTemplate() : nullptr)
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+				if (adjacency.province > 0 && adjacency.province < count)
+					m_WalkIds.push_back(adjacency.province);
+	}
+	m_WalkStart[static_cast<size_t>(count)] = static_cast<int>(m_WalkIds.size());
+	m_pWalkMap = &map;
 }
 
 void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
@@ -467,71 +492,118 @@ void CWeatherManager::RaiseHighPressureAround(const CMap& map, CProvince& zone)
 	const CFixedPoint maximum = GetValue(CDefines::PRESSUREMAX);
 	const CFixedPoint reduction = GetValue(CDefines::PRESSUREREDUCTION);
 	const CFixedPoint propagation = GetValue(CDefines::PRESSUREPROPAGATION);
-	// The distances live here, one per province id, so that starting a walk is one fill
-	// of a small array rather than a write into every province.
+	// The distances live here, one per province id, all at 99999 between walks: a walk
+	// puts back only the entries it set.
 	const int count = map.GetProvinceCount();
 	if (m_Distances.size() != static_cast<size_t>(count))
-		m_Distances.resize(static_cast<size_t>(count));
-	std::fill(m_Distances.begin(), m_Distances.end(), 99999);
+		m_Distances.assign(static_cast<size_t>(count), 99999);
 	zone.GetWeather().SetPressure(maximum);
 	const int zoneId = zone.GetId();
+	m_Touched.clear();
 	if (zoneId >= 0 && zoneId < count)
+	{
 		m_Distances[static_cast<size_t>(zoneId)] = 0;
-	// The walk reads the provinces' hourly table (size classes, weather) by id, and the
-	// templates only for their adjacencies; without a table it asks the provinces.
+		m_Touched.push_back(zoneId);
+	}
+	// The walk reads the provinces' hourly table (size classes, weather) by id; without a
+	// table it asks the provinces.
 	SProvinceHourly* table = map.GetHourlyTable();
 	if (table && table->GetCount() < count)
 		table = nullptr;
 	m_Queue.clear();
 	m_Queue.push_back(zoneId);
-	for (size_t head = 0; head < m_Queue.size(); ++head)
+	if (table && zoneId >= 0 && zoneId < count && map.GetProvince(zoneId) == &zone)
 	{
-		const int sourceId = m_Queue[head];
-		const CProvinceTemplate* provinceTemplate =
-			head == 0 ? zone.GetTemplate() : map.GetProvince(sourceId)->GetTemplate();
-		if (!provinceTemplate)
-			continue;
-		const int sourceDistance =
-			sourceId >= 0 && sourceId < count ? m_Distances[static_cast<size_t>(sourceId)] : 0;
-		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+		// The map's own province with its table: the neighbours come from the rows, which
+		// lie in one array instead of behind every province and template.
+		if (m_pWalkMap != &map || m_WalkStart.size() != static_cast<size_t>(count) + 1)
+			BuildWalkRows(map);
+		const int* starts = m_WalkStart.data();
+		const int* ids = m_WalkIds.data();
+		int* distances = m_Distances.data();
+		for (size_t head = 0; head < m_Queue.size(); ++head)
 		{
-			if (adjacency.province <= 0 || adjacency.province >= count)
-				continue;
-			const size_t next = static_cast<size_t>(adjacency.province);
-			// Size classes are never negative: a neighbour already as near as the source
-			// cannot come nearer through it, and is passed over without reading it.
-			int& neighbourDistance = m_Distances[next];
-			if (neighbourDistance <= sourceDistance)
-				continue;
-			CWeather* weather = nullptr;
-			int sizeClass = 0;
-			if (table)
+			const int sourceId = m_Queue[head];
+			const int sourceDistance = distances[sourceId];
+			for (int at = starts[sourceId], end = starts[sourceId + 1]; at < end; ++at)
 			{
+				const size_t next = static_cast<size_t>(ids[at]);
+				// Size classes are never negative: a neighbour already as near as the
+				// source cannot come nearer through it, and is passed over unread.
+				int& neighbourDistance = distances[next];
+				if (neighbourDistance <= sourceDistance)
+					continue;
 				if (!(table->m_Shape[next] & SProvinceHourly::HAS_TEMPLATE))
 					continue;
-				weather = &table->m_Weather[next];
-				sizeClass = table->m_SizeClass[next];
-			}
-			else
-			{
-				CProvince* neighbour = map.GetProvince(adjacency.province);
-				if (!neighbour || !neighbour->GetTemplate())
+				const int distance = sourceDistance + table->m_SizeClass[next];
+				if (distance >= neighbourDistance)
 					continue;
-				weather = &neighbour->GetWeather();
-				sizeClass = neighbour->GetTemplate()->GetSizeClass();
+				const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
+				CWeather& weather = table->m_Weather[next];
+				if (!(weather.GetPressure() < cap))
+					continue;
+				weather.SetPressure(weather.GetPressure() + propagation);
+				if (neighbourDistance == 99999)
+					m_Touched.push_back(static_cast<int>(next));
+				neighbourDistance = distance;
+				if (cap > CFixedPoint())
+					m_Queue.push_back(static_cast<int>(next));
 			}
-			const int distance = sourceDistance + sizeClass;
-			if (distance >= neighbourDistance)
-				continue;
-			const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
-			if (!(weather->GetPressure() < cap))
-				continue;
-			weather->SetPressure(weather->GetPressure() + propagation);
-			neighbourDistance = distance;
-			if (cap > CFixedPoint())
-				m_Queue.push_back(adjacency.province);
 		}
 	}
+	else
+	{
+		for (size_t head = 0; head < m_Queue.size(); ++head)
+		{
+			const int sourceId = m_Queue[head];
+			const CProvinceTemplate* provinceTemplate =
+				head == 0 ? zone.GetTemplate() : map.GetProvince(sourceId)->GetTemplate();
+			if (!provinceTemplate)
+				continue;
+			const int sourceDistance =
+				sourceId >= 0 && sourceId < count ? m_Distances[static_cast<size_t>(sourceId)] : 0;
+			for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+			{
+				if (adjacency.province <= 0 || adjacency.province >= count)
+					continue;
+				const size_t next = static_cast<size_t>(adjacency.province);
+				int& neighbourDistance = m_Distances[next];
+				if (neighbourDistance <= sourceDistance)
+					continue;
+				CWeather* weather = nullptr;
+				int sizeClass = 0;
+				if (table)
+				{
+					if (!(table->m_Shape[next] & SProvinceHourly::HAS_TEMPLATE))
+						continue;
+					weather = &table->m_Weather[next];
+					sizeClass = table->m_SizeClass[next];
+				}
+				else
+				{
+					CProvince* neighbour = map.GetProvince(adjacency.province);
+					if (!neighbour || !neighbour->GetTemplate())
+						continue;
+					weather = &neighbour->GetWeather();
+					sizeClass = neighbour->GetTemplate()->GetSizeClass();
+				}
+				const int distance = sourceDistance + sizeClass;
+				if (distance >= neighbourDistance)
+					continue;
+				const CFixedPoint cap = maximum - CFixedPoint(distance) * reduction;
+				if (!(weather->GetPressure() < cap))
+					continue;
+				weather->SetPressure(weather->GetPressure() + propagation);
+				if (neighbourDistance == 99999)
+					m_Touched.push_back(adjacency.province);
+				neighbourDistance = distance;
+				if (cap > CFixedPoint())
+					m_Queue.push_back(adjacency.province);
+			}
+		}
+	}
+	for (const int id : m_Touched)
+		m_Distances[static_cast<size_t>(id)] = 99999;
 }
 
 CWeatherFront* CWeatherManager::CreateFront(const CMap& map)
@@ -746,11 +818,11 @@ void CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, cons
 	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure(defines)) * heat * wetness;
 
 	// Clouds gather when the air holds more water than the ground lets it keep.
-	const CFixedPoint load = m_Temperature > CFixedPoint() ? m_Humidity / m_Temperature * CFixedPoint(10) : m_Humidity;
+	// (The load is humidity / temperature x 10 above zero degrees, else the humidity.)
 	CFixedPoint limit = CFixedPoint(50) - hour.terrainPrecipitation;
 	if (land)
 		limit -= CFixedPoint(30);
-	if (load < limit || m_Humidity <= CFixedPoint())
+	if (IsWeatherLoadBelow(m_Humidity, m_Temperature, limit))
 		m_CloudCoverage -= Raw(50);
 	else
 		m_CloudCoverage += front ? Raw(100) : Raw(200);

@@ -225,6 +225,15 @@ private:
 	std::vector<CWeatherFront*> m_Marks;   // the front over each province, by id
 	std::vector<int> m_Queue;              // scratch of the high-pressure walk: province ids
 	std::vector<int> m_Distances;          // scratch of the same walk: the distance by province id
+	std::vector<int> m_Touched;            // scratch: the ids whose distance the walk set
+	// The neighbours the walk may step to (ids 1 .. count - 1, in adjacency order), by
+	// province id in one array: row id is m_WalkIds[m_WalkStart[id] .. m_WalkStart[id + 1]).
+	// Made from the templates of the map the walk last ran on.
+	std::vector<int> m_WalkStart;
+	std::vector<int> m_WalkIds;
+	const CMap* m_pWalkMap = nullptr;
+	// Makes the neighbour rows for the map.
+	void BuildWalkRows(const CMap& map);
 	std::vector<CFixedPoint> m_Values;
 	std::vector<int> m_KeptCountdowns;             // the saved zone vectors across the set-up
 	std::vector<CFixedPoint> m_KeptDirections;

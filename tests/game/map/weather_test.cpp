@@ -17,6 +17,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/weather.h"
+#include "map/weatherdivider.h"
 
 #include <gtest/gtest.h>
 
@@ -515,4 +516,84 @@ TEST_F(Weather, DirectionKeysByEighthsOfATurn)
 	};
 	for (const auto& [direction, key] : cases)
 		EXPECT_STREQ(CWeatherFront::GetDirectionKey(CFixedPoint::FromRaw(direction)), key) << direction;
+}
+
+// The hourly weather divides by the pressure range with one multiplication: the quotient
+// equals the fixed-point division everywhere, signs, zero divisor and extremes included,
+// and over a spread of pseudo-random pairs.
+TEST(WeatherDivider, QuotientEqualsTheFixedPointDivision)
+{
+	const int32_t divisors[] = {1, -1, 2, 3, 7, 10, 999, 1000, 1001, 75000, -75000, 123457, 2147483647, -2147483647 - 1};
+	const int32_t numerators[] = {0, 1, -1, 999, 1000, -1001, 123456, -987654, 2147483, 2147484, 2147483647,
+	                              -2147483647 - 1};
+	for (const int32_t divisor : divisors)
+	{
+		CWeatherDivider divider;
+		divider.SetDivisor(divisor);
+		for (const int32_t numerator : numerators)
+			EXPECT_EQ(divider.Divide(CFixedPoint::FromRaw(numerator)).GetRaw(),
+			          (CFixedPoint::FromRaw(numerator) / CFixedPoint::FromRaw(divisor)).GetRaw())
+			    << numerator << " / " << divisor;
+	}
+	CWeatherDivider none;
+	none.SetDivisor(0);
+	EXPECT_EQ(none.Divide(CFixedPoint(5)).GetRaw(), (CFixedPoint(5) / CFixedPoint()).GetRaw());
+
+	uint64_t state = 88172645463325252ull;
+	const auto next = [&state] {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		return static_cast<int32_t>(state);
+	};
+	int mismatches = 0;
+	for (int i = 0; i < 200000; ++i)
+	{
+		int32_t divisor = next();
+		if (i % 3 == 0)
+			divisor >>= 12;   // small divisors too
+		if (divisor == 0)
+			continue;
+		CWeatherDivider divider;
+		divider.SetDivisor(divisor);
+		const int32_t numerator = i % 2 == 0 ? next() : next() >> 8;
+		mismatches += divider.Divide(CFixedPoint::FromRaw(numerator)) != CFixedPoint::FromRaw(numerator) / CFixedPoint::FromRaw(divisor);
+	}
+	EXPECT_EQ(mismatches, 0);
+}
+
+// The clouds' test of the hourly weather answers as the fixed-point load does: humidity /
+// temperature x 10 above zero degrees, else the humidity, below the limit, or no water.
+TEST(WeatherDivider, CloudLoadTestEqualsTheFixedPointExpression)
+{
+	const auto reference = [](CFixedPoint humidity, CFixedPoint temperature, CFixedPoint limit) {
+		const CFixedPoint load = temperature > CFixedPoint() ? humidity / temperature * CFixedPoint(10) : humidity;
+		return load < limit || humidity <= CFixedPoint();
+	};
+	const int32_t humidities[] = {-5000, 0, 1, 999, 1000, 20000, 199999, 200000, 200001, 5000000, 2147483647};
+	const int32_t temperatures[] = {-20000, 0, 1, 7, 1000, 15000, 50000};
+	const int32_t limits[] = {-2147483647 - 1, -30001, -10, -9, 0, 1, 9, 10, 11, 19999, 20000, 20001, 50000, 2147483647};
+	for (const int32_t h : humidities)
+		for (const int32_t t : temperatures)
+			for (const int32_t l : limits)
+				EXPECT_EQ(IsWeatherLoadBelow(CFixedPoint::FromRaw(h), CFixedPoint::FromRaw(t), CFixedPoint::FromRaw(l)),
+				          reference(CFixedPoint::FromRaw(h), CFixedPoint::FromRaw(t), CFixedPoint::FromRaw(l)))
+				    << h << " " << t << " " << l;
+
+	uint64_t state = 2463534242ull;
+	const auto next = [&state] {
+		state ^= state << 13;
+		state ^= state >> 7;
+		state ^= state << 17;
+		return static_cast<int32_t>(state);
+	};
+	int mismatches = 0;
+	for (int i = 0; i < 200000; ++i)
+	{
+		const CFixedPoint h = CFixedPoint::FromRaw(next() % 300000);
+		const CFixedPoint t = CFixedPoint::FromRaw(next() % 60000);
+		const CFixedPoint l = CFixedPoint::FromRaw(next() % 100000);
+		mismatches += IsWeatherLoadBelow(h, t, l) != reference(h, t, l);
+	}
+	EXPECT_EQ(mismatches, 0);
 }
