@@ -25,6 +25,9 @@ SColorCode g_ColorCodes[CColorCodeTable::MAX_CODES];
 int g_ColorCodeCount = 0;
 // Counted up by every change of the table (kept text layouts hold their colours).
 uint64_t g_ColorCodeGeneration = 0;
+// The last of the values that fonts take when what kept layouts depend on changes: no
+// value is given twice, so a font made where another one was never matches its layouts.
+uint64_t g_FontGeneration = 0;
 SFontCounters g_Counters;
 
 bool IsCounterLetter(unsigned char c)
@@ -156,9 +159,14 @@ SFontCounters& CBitmapFont::GetCounters()
 	return g_Counters;
 }
 
+uint64_t CBitmapFont::NextGeneration()
+{
+	return ++g_FontGeneration;
+}
+
 CBitmapFont::CBitmapFont(CGraphics& graphics)
     : m_Graphics(graphics), m_ScreenWidth(graphics.GetResolution().first),
-      m_ScreenHeight(graphics.GetResolution().second)
+      m_ScreenHeight(graphics.GetResolution().second), m_Generation(NextGeneration())
 {
 	m_Graphics.RegisterLostDeviceInterface(this);
 }
@@ -179,7 +187,7 @@ CBitmapFont::~CBitmapFont()
 
 void CBitmapFont::OnLostDevice()
 {
-	++m_Generation;
+	m_Generation = NextGeneration();
 	for (SCacheEntry& entry : m_Cache)
 	{
 		entry.used = false;
@@ -191,14 +199,14 @@ void CBitmapFont::OnLostDevice()
 
 void CBitmapFont::OnResetDevice()
 {
-	++m_Generation;
+	m_Generation = NextGeneration();
 	m_ScreenWidth = m_Graphics.GetResolution().first;
 	m_ScreenHeight = m_Graphics.GetResolution().second;
 }
 
 bool CBitmapFont::AddKerningPair(unsigned char first, unsigned char second, int amount)
 {
-	++m_Generation;
+	m_Generation = NextGeneration();
 	SGlyph* glyph = m_Glyphs.GetGlyph(first);
 	return glyph && glyph->AddKerning(second, amount);
 }
@@ -291,7 +299,7 @@ void CBitmapFont::ReadToken(CReader& reader, int key)
 void CBitmapFont::FinishRead()
 {
 	m_ReadFinished = true;
-	++m_Generation;
+	m_Generation = NextGeneration();
 	if (m_CellFont)
 	{
 		// One glyph per cell of the atlas from the first character on.
@@ -416,7 +424,7 @@ bool CBitmapFont::ReadFontFile(const CString& fileName)
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: cannot read the font file \"" << fileName << "\"\n";
 		return false;
 	}
-	++m_Generation;
+	m_Generation = NextGeneration();
 	m_Glyphs.DeleteAll();
 	m_Glyphs.Clear();
 	const std::string_view text(reinterpret_cast<const char*>(contents.GetData()), contents.GetSize());
@@ -1198,9 +1206,9 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	const int left = static_cast<int>(x);
 	const int top = static_cast<int>(y);
 	const std::pair<int, int> screen = m_Graphics.GetResolution();
-	const uint64_t generation = m_Generation * 0x9E3779B97F4A7C15ull + g_ColorCodeGeneration;
 	const size_t length = static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT));
-	if (kept.valid && kept.font == this && kept.generation == generation && kept.x == left && kept.y == top &&
+	if (kept.valid && kept.font == this && kept.generation == m_Generation &&
+	    kept.colorGeneration == g_ColorCodeGeneration && kept.x == left && kept.y == top &&
 	    kept.color == color && kept.screenWidth == screen.first && kept.screenHeight == screen.second &&
 	    kept.text.size() == length && std::memcmp(kept.text.data(), text.GetCharPtr(), length) == 0)
 	{
@@ -1224,7 +1232,8 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	if (!kept.valid)
 		return;
 	kept.font = this;
-	kept.generation = generation;
+	kept.generation = m_Generation;
+	kept.colorGeneration = g_ColorCodeGeneration;
 	kept.x = left;
 	kept.y = top;
 	kept.color = color;

@@ -23,7 +23,9 @@
 //
 // Drawing lays the text out in a box (alignment, word wrap) and keeps the vertices of
 // the last 40 texts without icons in vertex buffers, so that a text that does not change
-// costs one draw per frame. Drawing uses the 2D projection of CGraphics::Begin2D: the
+// costs one draw per frame; an object that draws one text every frame (a text box) may
+// keep that text's glyphs itself (SKeptText), so that an unchanged text is neither
+// measured nor looked up nor laid out. Drawing uses the 2D projection of CGraphics::Begin2D: the
 // screen's centre is the origin, y grows upwards.
 
 #include "core/color.h"
@@ -135,6 +137,7 @@ struct SKeptText
 	const CBitmapFont* font = nullptr;
 	bool valid = false;
 	uint64_t generation = 0;
+	uint64_t colorGeneration = 0;
 	int x = 0;
 	int y = 0;
 	uint32_t color = 0;
@@ -210,7 +213,7 @@ public:
 	void EnableCodes(bool enable)
 	{
 		m_CodesEnabled = enable;
-		++m_Generation;
+		m_Generation = NextGeneration();
 	}
 	virtual int QueryValue(int) const { return 0; }
 
@@ -326,6 +329,8 @@ private:
 	void RestoreDrawState(CDevice& device);
 	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);
 	void FlushPending(CDevice& device);
+	// A value for m_Generation that no font had before.
+	static uint64_t NextGeneration();
 	// Copies the drawn text's vertices into the kept layout being filled.
 	void Keep(const void* vertices, uint32_t triangles);
 
@@ -350,7 +355,7 @@ private:
 	bool m_ReadFinished = false;
 	SGlyphTable m_Glyphs;
 	SCacheEntry m_Cache[CACHE_SLOTS];
-	// Counted up whenever what a kept layout depends on changes (glyphs, codes, device).
+	// Renewed whenever what a kept layout depends on changes (glyphs, codes, device).
 	uint64_t m_Generation = 0;
 	// While a text is drawn for a caller's kept layout: where its vertices go.
 	SKeptText* m_pKeeping = nullptr;

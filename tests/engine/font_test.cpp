@@ -621,7 +621,9 @@ TEST_F(FontTest, AKeptLayoutIsDrawnAfreshWhenWhatItDependsOnChanges)
 		EXPECT_EQ(counters.keptDraws, keptDraws) << test.name;
 		ASSERT_EQ(drawn.size(), expected.size()) << test.name;
 		if (!drawn.empty())
+		{
 			EXPECT_EQ(drawn[0].vertices, expected[0].vertices) << test.name;
+		}
 	}
 	font.EnableCodes(true);
 }

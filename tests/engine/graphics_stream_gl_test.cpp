@@ -144,6 +144,19 @@ TEST_F(GfxGlSmokeStream, JoinedDrawsGiveThePixelsOfSeparateOnes)
 			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(SColorVertex));
 			Separate(separate);
 		}
+		for (int i = 0; i < 16; ++i)
+		{
+			// Quads as lists of two triangles that share two corners, as glyphs are drawn,
+			// and pairs of triangles that share them in another order.
+			const float x = float(i * 15 + 3);
+			const SColorVertex a{x, 112, 0, 1, 0xFFFF0000u};
+			const SColorVertex b{x + 12.5f, 112, 0, 1, 0xFF00FF00u + uint32_t(i)};
+			const SColorVertex c{x, 124.5f, 0, 1, 0xFF0000FFu};
+			const SColorVertex d{x + 12.5f, 124.5f, 0, 1, 0xFFFFFFFFu};
+			const SColorVertex quads[12] = {a, b, c, b, d, c, c, d, a, a, d, b};
+			m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, i % 2 ? 4 : 2, quads, sizeof(SColorVertex));
+			Separate(separate);
+		}
 		m_pDevice->EndScene();
 		frames[separate] = Read();
 	}
@@ -152,10 +165,38 @@ TEST_F(GfxGlSmokeStream, JoinedDrawsGiveThePixelsOfSeparateOnes)
 	EXPECT_NE(frames[0][size_t(139) * SIZE + 24], 0u);
 	EXPECT_NE(frames[0][size_t(132) * SIZE + 66], 0u);
 	EXPECT_NE(frames[0][size_t(250) * SIZE + 6], 0u);
+	EXPECT_NE(frames[0][size_t(118) * SIZE + 9], 0u);
 	int differences = 0;
 	for (size_t i = 0; i < frames[0].size(); ++i)
 		differences += frames[0][i] != frames[1][i] ? 1 : 0;
 	EXPECT_EQ(differences, 0);
+}
+
+// Draws between which states were set to other values and back hold the same values:
+// they go to the driver as one draw. A value left changed starts another.
+TEST_F(GfxGlSmokeStream, StatesSetBackToTheirValuesJoin)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	Begin(D3DCULL_NONE);
+	m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0u);
+	const uint64_t before = m_pDevice->GetBackend().GetDriverDrawCount();
+	for (int i = 0; i < 8; ++i)
+	{
+		m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0x123456u);
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+		m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0u);
+		m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+		Rectangle(float(i * 30 + 5), 10, float(i * 30 + 25), 30, 0xFF00FF00u);
+	}
+	m_pDevice->SetRenderState(D3DRS_FOGCOLOR, 0x123456u);
+	Rectangle(5, 50, 25, 70, 0xFFFF0000u);
+	m_pDevice->EndScene();
+	const std::vector<uint32_t> pixels = Read();
+	EXPECT_EQ(m_pDevice->GetBackend().GetDriverDrawCount() - before, 2u);
+	for (int i = 0; i < 8; ++i)
+		EXPECT_EQ(pixels[size_t(20) * SIZE + size_t(i * 30 + 15)], 0x00FF00u) << i;
+	EXPECT_EQ(pixels[size_t(60) * SIZE + 15], 0xFF0000u);
 }
 
 // What follows a waiting draw sees it drawn: a read, a clear over part of it, a new
