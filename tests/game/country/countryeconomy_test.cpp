@@ -352,16 +352,16 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// every country's stock holds its starting stock and 30 days of free base resources,
 	// the energy beyond the IC's needs turned into crude oil and refined into fuel; Italy, a
 	// subject whose areas join Germany's, keeps 2000 of its metal and sends Germany the rest
-	// from the first day on; the convoy's escorts shrink as the attack grows older. Germany's
-	// brigades hold back a quarter of their build manpower each, so the manpower it may
-	// still spend is below 0.
+	// from the first day on; the convoy's escorts shrink as the attack grows older. Every
+	// country's brigades hold back a quarter of their build manpower each, so the manpower
+	// it may still spend drops, below 0 for most of them.
 	EXPECT_EQ(figures,
 	          "GER ic=5/5/5 stock=841800,945000,5625,451000,564000,900000,227500 manpower=1002/-1860/1000 transports=14+1 escorts=6+2\n"
 	          "GER ic=5/5/5 stock=720000,949000,5625,472159,854000,938319,300000 manpower=1060/-1802/1000 transports=15+0 escorts=8+0\n"
-	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/1560/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=174836,285000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=355096,510000,5625,420000,600000,900000,300000 manpower=1060/1560/1000 transports=2+0 escorts=0+0\n");
+	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/-35/1000 transports=2+0 escorts=0+0\n"
+	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/-97/1000 transports=22+0 escorts=9+0\n"
+	          "SOV ic=5/5/5 stock=174836,285000,5625,420000,600000,900000,300000 manpower=1060/415/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=355096,510000,5625,420000,600000,900000,300000 manpower=1060/-10/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;
