@@ -250,9 +250,7 @@ CFixedPoint GetAirBaseSize(const CProvince& province) { return province.GetAirBa
 
 CFixedPoint GetProvinceAttrition(const CProvince& province, const CSubUnit& subUnit)
 {
-	(void)subUnit;
-	const CTerrain* terrain = province.GetTerrain();
-	return terrain != nullptr ? terrain->GetAttrition() : ZERO;
+	return province.GetAttrition(subUnit);
 }
 
 CFixedPoint GetOpposingCombatWeight(const CUnit& unit)
