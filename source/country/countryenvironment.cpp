@@ -1,6 +1,7 @@
 #include "country/countryenvironment.h"
 
 #include "country/country.h"
+#include "map/province.h"
 #include "politics/faction.h"
 #include "units/unit.h"
 
@@ -29,6 +30,10 @@ CCountryTag CCountryEnvironment::GetLocalPlayerTag() const
 void CCountryEnvironment::DeleteUnitChecked(CUnit* unit, CCountry& owner)
 {
 	owner.GetUnits().Remove(unit);
+	// The province's unit lists must not keep a freed unit: they are sorted and walked
+	// by later arrivals.
+	if (CProvince* location = unit->GetLocationProvince())
+		location->RemoveUnit(unit, false);
 	delete unit;
 }
 
