@@ -1,5 +1,7 @@
 #include "commands/leadercommands.h"
 
+#include "commands/unitcommands.h"
+
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -26,25 +28,6 @@ CCountry* FindCountry(const CString& tag)
 	return found.IsNull() ? nullptr : found.GetCountry();
 }
 
-// A command stamped by a host comes from the host or from the machine that plays the
-// country; one made on this machine carries no stamp.
-bool IsSentFor(const CCommand& command, const CCountryTag& country)
-{
-	const int sender = command.GetSenderMachine();
-	if (sender < 0)
-		return true;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return false;
-	if (sender == state->GetHostMachineId())
-		return true;
-	for (const CHuman& player : state->GetPlayers())
-		if (player.GetMachineId() == sender && player.GetTag() == country && !country.IsNull())
-			return true;
-	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(command.GetType()) << " refused: machine " << sender
-	                      << " does not play " << country.GetTag() << "\n";
-	return false;
-}
 }  // namespace
 
 CCreateLeaderCommand::CCreateLeaderCommand() : CCommand(GetTypeId(), false, 0, 0)

@@ -18,6 +18,11 @@
 
 class CUnit;
 
+// Whether a command that a host stamped came from the host or from the machine whose
+// player plays the country (logged and refused otherwise). Commands made on this machine
+// carry no stamp and pass.
+bool IsSentFor(const CCommand& command, const CCountryTag& country);
+
 // The base of the unit commands: the unit's number and the sender check.
 class CUnitCommand : public CCommand
 {
