@@ -7,6 +7,7 @@
 #include "graphics/nullbackend.h"
 #include "objects/animatedmaptexttype.h"
 
+#include "../common/currentfolder.h"
 #include "graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,6 @@
 
 namespace
 {
-class CFolder
-{
-public:
-	explicit CFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
-	{
-		std::filesystem::current_path(folder);
-	}
-	~CFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-	std::filesystem::path m_Previous;
-};
-
 class AnimatedMapText2d : public CNullGraphicsTest
 {
 protected:
@@ -41,7 +29,7 @@ protected:
 	{
 		MakeGraphics(MakeProfile());
 		{
-			CFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
+			CCurrentFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
 			m_pGraphics->ReadDefinitionFile("fonts.gfx");
 		}
 		CTexture* texture = nullptr;
@@ -52,7 +40,7 @@ protected:
 	// A text made where the button effect's file is found.
 	std::unique_ptr<CAnimatedMapText2d> Make()
 	{
-		CFolder folder(ZORV_DATA);
+		CCurrentFolder folder(ZORV_DATA);
 		return std::make_unique<CAnimatedMapText2d>(&m_Type, m_pGraphics.get(), 1024, 768);
 	}
 	CAnimatedMapTextType m_Type;

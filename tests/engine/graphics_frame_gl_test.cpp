@@ -15,6 +15,7 @@
 #include "objects/object2d.h"
 #include "objects/spritetype.h"
 
+#include "../common/currentfolder.h"
 #include "graphicstesthelpers.h"
 
 #include <SDL.h>
@@ -33,24 +34,11 @@ namespace
 constexpr uint32_t BAR = 0xFF30C050u;
 constexpr uint32_t CLEAR = 0xFF203040u;
 
-class CFolder
-{
-public:
-	explicit CFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
-	{
-		std::filesystem::current_path(folder);
-	}
-	~CFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-	std::filesystem::path m_Previous;
-};
-
 // The first loading screen of data/ and every type of its ".gfx" files, at 1024 x 768:
 // the bar spans x 100 to 923 on rows 692 to 703.
 void ShowLoadingScreen(CGraphics& graphics)
 {
-	CFolder folder(ZORV_DATA);
+	CCurrentFolder folder(ZORV_DATA);
 	for (const auto& entry : std::filesystem::directory_iterator("interface"))
 		if (entry.path().extension() == ".gfx")
 			graphics.ReadDefinitionFile(entry.path().string().c_str());
@@ -67,7 +55,7 @@ struct SFrame
 	{
 		{
 			// Shown sprites load their pictures: made inside the fixtures' folder.
-			CFolder folder(ZORV_FIXTURES);
+			CCurrentFolder folder(ZORV_FIXTURES);
 			graphics.ReadDefinitionFile("interface/frame.gfx");
 			graphics.LoadAllTypes();
 			m_pPlain = graphics.CreateSprite("GFX_checker", nullptr, false, "");

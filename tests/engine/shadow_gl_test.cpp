@@ -14,6 +14,7 @@
 #include "graphics/effect.h"
 #include "objects/objecttype.h"
 
+#include "../common/currentfolder.h"
 #include "graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,6 @@ namespace
 {
 constexpr uint32_t CLEAR = 0xFF304050u;
 constexpr uint32_t GROUND = 0xFFB0C090u;
-
-class CFolder
-{
-public:
-	explicit CFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
-	{
-		std::filesystem::current_path(folder);
-	}
-	~CFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-	std::filesystem::path m_Previous;
-};
 
 class CSun : public CLight
 {
@@ -202,7 +190,7 @@ class ShadowGl : public CNullGraphicsTest
 protected:
 	void Make(bool shadows)
 	{
-		CFolder folder(ZORV_DATA);
+		CCurrentFolder folder(ZORV_DATA);
 		m_Settings.SetShadows(shadows);
 		m_Settings.SetShadowSize(1024);
 		MakeGraphics(MakeProfile());
@@ -284,7 +272,7 @@ protected:
 	// effect's file name is relative).
 	bool Make(bool shadows)
 	{
-		CFolder folder(ZORV_DATA);
+		CCurrentFolder folder(ZORV_DATA);
 		m_Settings.SetShadows(shadows);
 		m_Settings.SetShadowSize(1024);
 		CGlGraphicsTest::SetUp();
