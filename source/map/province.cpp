@@ -130,6 +130,7 @@ void CProvince::Reset()
 	ClearTimedModifiers();
 	m_Cores.RemoveAll();
 	m_LocalModifier.Clear();
+	m_CombatRecord.Clear();
 	MarkInfrastructureStale();
 	m_Units.RemoveAll();
 	if (m_pPort != nullptr)

@@ -19,6 +19,7 @@
 #include "economy/goodspool.h"
 #include "files/persistent.h"
 #include "history/provincehistory.h"
+#include "map/provincecombatrecord.h"
 #include "map/provincehourly.h"
 #include "map/selectable.h"
 #include "map/weather.h"
@@ -50,6 +51,25 @@ class CTerrain;
 class CTimedModifier;
 class CUnitBaseProvince;
 struct SMessageText;
+
+// The pieces of a sub-unit's daily attrition in a province, as GetAttrition adds them
+// up and the unit panel explains them. The amounts are before the friend's cut and the
+// technology factor; total is the final value.
+struct SAttritionParts
+{
+	bool applies = false;   // the sub-unit is a kind that wears down at all
+	bool friendly = false;  // the province's owner is a friend of the sub-unit's owner
+	bool front = false;     // ... and the province is at the front (a tenth applies)
+	CFixedPoint local;      // the local attrition modifier
+	CFixedPoint infrastructure;
+	CFixedPoint weather;    // never negative
+	CFixedPoint terrain;    // never negative
+	CFixedPoint technology; // the owner's factor: the sum is scaled by 1 + technology
+	CFixedPoint total;
+
+	// A tenth of an amount, as a friend's front cuts attrition (rounded toward zero).
+	static CFixedPoint Tenth(const CFixedPoint& value);
+};
 
 // What the map tooltip of a province depends on: the in-game screen's map mode, the
 // player and the first selected unit.
@@ -400,6 +420,8 @@ public:
 	// attrition, poor roads, bad weather and hard terrain; nothing in the interior of a
 	// friend's land and a tenth at its front; scaled by the owner's attrition technology.
 	CFixedPoint GetAttrition(const CSubUnit& subUnit) const;
+	// The pieces GetAttrition adds up, with their total.
+	SAttritionParts GetAttritionParts(const CSubUnit& subUnit) const;
 	// This province is one of the five passages and its blocker's controller is an
 	// enemy of the tag.
 	bool IsPassageBlockedFor(const CCountryTag& tag) const;
@@ -450,6 +472,11 @@ public:
 	static CString GetIntelLevelName(int level);
 	// Why the province's revolt risk is what it is, as the player sees it.
 	CString GetRevoltRiskText(const CCountryTag& player) const;
+	// Why the sub-unit wears down here as it does (unit panel); empty when it does not.
+	CString GetAttritionText(const CSubUnit& subUnit) const;
+	// The air and naval fights of the last week here, for the air and naval map modes.
+	CProvinceCombatRecord& GetCombatRecord() { return m_CombatRecord; }
+	const CProvinceCombatRecord& GetCombatRecord() const { return m_CombatRecord; }
 
 private:
 	void Construct();
@@ -546,6 +573,7 @@ private:
 	// Supply, night, presence and the units present.
 	CFixedPoint m_FriendlyPresence;
 	CModifier m_LocalModifier;
+	CProvinceCombatRecord m_CombatRecord;
 	CList<CCombat*> m_Combats;  // not owned
 	CCombat* m_pBombing = nullptr;   // not owned
 	std::vector<CUnit*> m_CombatUnits;   // not owned

@@ -28,40 +28,56 @@ CFixedPoint AttritionTechnology(const CCountry* country)
 }
 }  // namespace
 
-CFixedPoint CProvince::GetAttrition(const CSubUnit& subUnit) const
+CFixedPoint SAttritionParts::Tenth(const CFixedPoint& value)
 {
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{value.GetRaw()} * 1000 / 10000));
+}
+
+SAttritionParts CProvince::GetAttritionParts(const CSubUnit& subUnit) const
+{
+	SAttritionParts parts;
 	// Only land troops (regiments) wear down; ships and wings have their own losses.
 	if (!subUnit.IsRegiment())
-		return ZERO;
+		return parts;
+	parts.applies = true;
 
-	CFixedPoint attrition = GetLocalModifierValue(MODIFIER_ATTRITION);
-	attrition += ONE - GetInfrastructure();
+	parts.local = GetLocalModifierValue(MODIFIER_ATTRITION);
+	parts.infrastructure = ONE - GetInfrastructure();
 
 	const CWeather& weather = GetWeather();
-	CFixedPoint weatherPart = weather.GetAttritionFactor();
+	parts.weather = weather.GetAttritionFactor();
 	if (weather.GetTemperature() < ZERO)
 		if (const CUnit* unit = subUnit.GetUnit())
-			weatherPart += unit->GetLeaderModifier(LEADER_WINTER_EFFECT);
-	if (weatherPart < ZERO)
-		weatherPart = ZERO;
-	attrition += weatherPart;
+			parts.weather += unit->GetLeaderModifier(LEADER_WINTER_EFFECT);
+	if (parts.weather < ZERO)
+		parts.weather = ZERO;
 
 	if (const CTerrain* terrain = GetTerrain())
 	{
-		const CFixedPoint terrainPart =
+		parts.terrain =
 		    terrain->GetAttrition() - subUnit.GetDefinition().GetTerrainAdjuster(terrain->GetIndex()).GetAttrition();
-		if (terrainPart > ZERO)
-			attrition += terrainPart;
+		if (parts.terrain < ZERO)
+			parts.terrain = ZERO;
 	}
 
 	const CCountry* troops = subUnit.GetOwner().GetCountry();
+	parts.technology = AttritionTechnology(troops);
+	CFixedPoint attrition = parts.local + parts.infrastructure + parts.weather + parts.terrain;
 	if (!m_Owner.IsNull() && troops != nullptr && troops->IsFriend(m_Owner, true))
 	{
-		if (!IsFrontProvince(false))
-			return ZERO;
-		attrition = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{attrition.GetRaw()} * 1000 / 10000));
+		parts.friendly = true;
+		parts.front = IsFrontProvince(false);
+		if (!parts.front)
+			return parts;
+		attrition = SAttritionParts::Tenth(attrition);
 	}
 
-	attrition = attrition * (ONE + AttritionTechnology(troops));
-	return attrition < ZERO ? ZERO : attrition;
+	attrition = attrition * (ONE + parts.technology);
+	parts.total = attrition < ZERO ? ZERO : attrition;
+	return parts;
+}
+
+CFixedPoint CProvince::GetAttrition(const CSubUnit& subUnit) const
+{
+	return GetAttritionParts(subUnit).total;
 }

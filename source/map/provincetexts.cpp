@@ -1,6 +1,6 @@
 // The texts the playing screen shows about a province: the map tooltip for the current
-// map mode and selected unit, the names of the intelligence levels and the explanation
-// of the revolt risk. Texts come from localisation keys; "§Y" (0xA7 'Y') highlights a
+// map mode and selected unit, the names of the intelligence levels and the explanations
+// of the revolt risk and of a sub-unit's attrition. Texts come from localisation keys; "§Y" (0xA7 'Y') highlights a
 // name or value, "§R" and "§G" mark a bad and a good contribution, "§W" ends a colour.
 
 #include "map/province.h"
@@ -18,6 +18,7 @@
 #include "map/terrain.h"
 #include "map/theatre.h"
 #include "text/localisedtext.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 namespace
@@ -132,6 +133,16 @@ const char* UnitWarning(const CProvince& province, const CUnit& unit)
 	if (unit.GetFuelConsumption().GetRaw() > 0 && hostile && unit.GetFuelRatio().GetRaw() <= 0)
 		return "UTM_LACK_OF_FUEL";
 	return nullptr;
+}
+
+// A new line with the key and its count as "NUM", when the count is above zero.
+void AddCountLine(CString& text, const char* key, int count)
+{
+	if (count <= 0)
+		return;
+	CLocalisedText line{CString(key)};
+	line.AddStringArgument(CString("NUM"), CString(count));
+	text += CString("\n") + line.Format(CSettings::GetTextSettings());
 }
 
 const char* WeatherKey(const char* weather)
@@ -285,6 +296,27 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 	case 11:
 		header += CString("\n") + Loc(WeatherKey(GetCurrentWeather()));
 		break;
+	case 18:
+	{
+		// The player sees every fight over its own land, elsewhere those it knows of.
+		const bool seesAll = !player.IsNull() && (m_Owner.GetIndex() == player.GetIndex() ||
+		                                          m_Controller.GetIndex() == player.GetIndex());
+		const CCountry* country = player.IsNull() ? nullptr : player.GetCountry();
+		const CProvinceCombatRecord::SAirCounts air = m_CombatRecord.CountAir(country, seesAll);
+		AddCountLine(header, "AIR_TOOLTIP_BOMBING", air.bombings);
+		AddCountLine(header, "AIR_TOOLTIP_DOGFIGHT", air.dogfights);
+		break;
+	}
+	case 19:
+	{
+		const CProvinceCombatRecord::SNavalCounts naval =
+		    m_CombatRecord.CountNaval(player.IsNull() ? nullptr : player.GetCountry());
+		AddCountLine(header, "NAVAL_TOOLTIP_RAIDS", naval.raids);
+		AddCountLine(header, "NAVAL_TOOLTIP_CONVOYS_SUNK", naval.convoysSunk);
+		AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_ATTACKED", naval.raidersAttacked);
+		AddCountLine(header, "NAVAL_TOOLTIP_RAIDER_DEFENDED", naval.raidersDefended);
+		break;
+	}
 	default:
 		break;
 	}
@@ -320,5 +352,39 @@ CString CProvince::GetRevoltRiskText(const CCountryTag& player) const
 	if (const CModifierDefinition* minimum = CModifierDefinition::Get(MODIFIER_MINIMUM_REVOLT_RISK))
 		text += minimum->GetLocalisedName() + ": " + YELLOW + Decimals(GetLocalModifierValue(MODIFIER_MINIMUM_REVOLT_RISK)) +
 		        "%" + WHITE + "\n";
+	return text.Trim();
+}
+
+CString CProvince::GetAttritionText(const CSubUnit& subUnit) const
+{
+	const SAttritionParts parts = GetAttritionParts(subUnit);
+	if (!parts.applies)
+		return CString();
+
+	// 1. Whose land it is; a friend's interior costs nothing, its front a tenth.
+	CString text;
+	if (parts.friendly && !parts.front)
+		return Loc("IN_FRIENDLY_FOR_ATT");
+	text += Loc(parts.friendly ? "IN_FRONT_PROV_ONLY_10" : "IN_HOSTILE_FOR_ATT") + "\n";
+	auto shown = [&parts](const CFixedPoint& value) { return parts.front ? SAttritionParts::Tenth(value) : value; };
+
+	// 2. Each piece on a line of its own.
+	const CString local =
+	    m_LocalModifier.FormatValueBreakdown(MODIFIER_ATTRITION, parts.front ? CFixedPoint::FromRaw(100) : CFixedPoint(1))
+	        .Trim();
+	if (!local.IsEmpty())
+		text += local + "\n";
+	auto line = [&text](const CString& name, const CString& amount) {
+		text += name + ": " + YELLOW + "+" + amount + WHITE + "\n";
+	};
+	if (parts.infrastructure.GetRaw() != 0)
+		line(Loc("ATTR_INFRA"), Decimals(shown(parts.infrastructure)));
+	if (parts.weather.GetRaw() > 0)
+		line(Loc("ATTR_WEATHER"), Decimals(shown(parts.weather)));
+	if (parts.terrain.GetRaw() > 0)
+		if (const CTerrain* terrain = GetTerrain())
+			line(terrain->GetName(), Decimals(shown(parts.terrain)));
+	if (parts.technology.GetRaw() != 0)
+		line(Loc("ATTR_TECH"), Decimals(parts.technology * CFixedPoint(100)) + "%");
 	return text.Trim();
 }

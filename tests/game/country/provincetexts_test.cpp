@@ -4,6 +4,7 @@
 
 #include "../map/areatesthelpers.h"
 #include "../units/unitneeds.h"
+#include "../units/unittestkit.h"
 #include "combat/combat.h"
 #include "country/listtexts.h"
 #include "economy/convoy.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace AreaTest;
 
@@ -33,6 +35,14 @@ protected:
 		std::ifstream file(std::string(ZORV_FIXTURES) + "/mapinfo/localisation.csv", std::ios::binary);
 		std::stringstream bytes;
 		bytes << file.rdbuf();
+		// The attrition and fight keys shown the same way.
+		for (const char* key : {"IN_FRIENDLY_FOR_ATT", "IN_FRONT_PROV_ONLY_10", "IN_HOSTILE_FOR_ATT", "ATTR_INFRA",
+		                        "ATTR_WEATHER", "ATTR_TECH"})
+			bytes << key << ";<" << key << ">;;;;;;;;;;;;\n";
+		for (const char* key : {"AIR_TOOLTIP_BOMBING", "AIR_TOOLTIP_DOGFIGHT", "NAVAL_TOOLTIP_RAIDS",
+		                        "NAVAL_TOOLTIP_CONVOYS_SUNK", "NAVAL_TOOLTIP_RAIDER_ATTACKED",
+		                        "NAVAL_TOOLTIP_RAIDER_DEFENDED"})
+			bytes << key << ";<" << key << " $NUM$>;;;;;;;;;;;;\n";
 		CreateTextDatabase(CString(bytes.str()), LANGUAGE_ENGLISH);
 		CModifierDefinition::InitDefinitions();
 		m_FogOfWar = CProvince::IsFogOfWarOn();
@@ -314,4 +324,122 @@ TEST_F(ProvinceTexts, TheRevoltRiskTextUnderTheFogIsOnlyTheFogLine)
 	EXPECT_NE(text.find("<SUPPRESSION>: " + G + "-0.25" + W), std::string::npos) << text;
 	EXPECT_NE(text.find(": " + Y + "0.00%" + W), std::string::npos) << text;
 	EXPECT_NE(text.back(), '\n') << "the whole text is trimmed";
+}
+
+// Regiments of GER with the local attrition at 2.000, infrastructure 0.500 (+0.500), the
+// weather's factor 1.000 (no thresholds defined) and the attrition technology at +50%: in enemy land every piece is listed, at GER's front
+// the amounts are a tenth, in GER's interior one line; ships get no text.
+TEST_F(ProvinceTexts, TheAttritionTextListsThePiecesOfTheAttrition)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	CAreaWorld::Build();
+	const int technology = GetOrAddKeywordId("maximum_attrition");
+	CountryOf('G').SetTechStatistic(technology, CFixedPoint::FromRaw(500));
+	for (int id = 1; id <= 3; ++id)
+	{
+		CModifier& modifier = w[id]->GetLocalModifier();
+		modifier.Clear();
+		modifier.AddValue(CFixedPoint(2), CModifierDefinition::Get(MODIFIER_ATTRITION));
+		modifier.AddValue(CFixedPoint::FromRaw(500), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
+	}
+	CUnit army(GetOrAddKeywordId("division"));
+	army.SetOwner(TagOf('G'));
+	const CSubUnit& regiment = *UnitTestKit::AddSubUnit(army, CFixedPoint(3), CFixedPoint(3));
+	CUnit fleet(GetOrAddKeywordId("navy"));
+	fleet.SetOwner(TagOf('G'));
+	const CSubUnit& ship = *UnitTestKit::AddSubUnit(fleet, CFixedPoint(3), CFixedPoint(3));
+
+	const std::string local = Str(w[3]->GetLocalModifier().FormatValueBreakdown(MODIFIER_ATTRITION, CFixedPoint(1)));
+	const std::string localTenth =
+	    Str(w[2]->GetLocalModifier().FormatValueBreakdown(MODIFIER_ATTRITION, CFixedPoint::FromRaw(100)));
+	ASSERT_NE(local, localTenth);
+	const std::string tech = "\n<ATTR_TECH>: " + Y + "+50.00%" + W;
+	struct SCase
+	{
+		int province;
+		std::string text;
+		int attrition;  // raw, as GetAttrition gives it
+	};
+	const SCase cases[] = {
+		{3, "<IN_HOSTILE_FOR_ATT>\n" + local + "\n<ATTR_INFRA>: " + Y + "+0.50" + W + "\n<ATTR_WEATHER>: " + Y + "+1.00" + W + tech,
+		 5250},
+		{2, "<IN_FRONT_PROV_ONLY_10>\n" + localTenth + "\n<ATTR_INFRA>: " + Y + "+0.05" + W + "\n<ATTR_WEATHER>: " + Y +
+		     "+0.10" + W + tech,
+		 525},
+		{1, "<IN_FRIENDLY_FOR_ATT>", 0},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.province);
+		EXPECT_EQ(Str(w[c.province]->GetAttritionText(regiment)), c.text);
+		EXPECT_EQ(w[c.province]->GetAttrition(regiment).GetRaw(), c.attrition);
+		EXPECT_EQ(Str(w[c.province]->GetAttritionText(ship)), "");
+	}
+	CountryOf('G').SetTechStatistic(technology, CFixedPoint());
+}
+
+// The air mode counts bombings and dogfights the player knows of (all of them over its
+// own land); the naval mode sorts naval fights by the player's side and convoys.
+TEST_F(ProvinceTexts, TheAirAndNavalModesCountTheFightsOfTheWeek)
+{
+	SNamedWorld w;
+	w.world.Control("GGFFF");
+	CAreaWorld::Relate('G', 'F', "war");
+	const CCountryTag ger = TagOf('G');
+	const CCountryTag fra = TagOf('F');
+	const CCountryTag none;
+	for (int id : {1, 3})
+	{
+		CProvinceCombatRecord& record = w[id]->GetCombatRecord();
+		record.AddEntry(10, CProvinceCombatRecord::FIRST_BOMBING, fra, none, false);  // known to nobody but FRA
+		record.AddEntry(11, CProvinceCombatRecord::LAST_BOMBING, ger, fra, false);
+		record.AddEntry(12, CProvinceCombatRecord::AIR, fra, ger, false);
+		record.AddEntry(13, 1, ger, fra, false);  // a land fight: neither mode
+		record.AddEntry(14, CProvinceCombatRecord::NAVAL, ger, fra, true);
+		record.AddEntry(15, CProvinceCombatRecord::NAVAL, ger, fra, true);
+		record.AddEntry(16, CProvinceCombatRecord::NAVAL, fra, ger, true);
+		record.AddEntry(17, CProvinceCombatRecord::NAVAL, ger, fra, false);
+		record.AddEntry(18, CProvinceCombatRecord::NAVAL, fra, ger, false);
+		record.AddEntry(19, CProvinceCombatRecord::NAVAL, fra, none, false);  // not the player's fight
+	}
+	SProvinceTooltipContext context;
+	context.player = ger;
+	struct SCase
+	{
+		int mode;
+		int province;
+		std::string header;
+	};
+	const SCase cases[] = {
+		{18, 1, "P1 (GER)\n<AIR_TOOLTIP_BOMBING 2>\n<AIR_TOOLTIP_DOGFIGHT 1>"},
+		{18, 3, "P3 (FRA)\n<AIR_TOOLTIP_BOMBING 1>\n<AIR_TOOLTIP_DOGFIGHT 1>"},
+		{19, 3,
+		 "P3 (FRA)\n<NAVAL_TOOLTIP_RAIDS 2>\n<NAVAL_TOOLTIP_CONVOYS_SUNK 1>\n<NAVAL_TOOLTIP_RAIDER_ATTACKED 1>"
+		 "\n<NAVAL_TOOLTIP_RAIDER_DEFENDED 1>"},
+		{19, 4, "P4 (FRA)"},
+	};
+	for (const SCase& c : cases)
+	{
+		context.mapMode = c.mode;
+		EXPECT_EQ(Str(w[c.province]->GetMoveTooltip(&context).header), c.header) << "map mode " << c.mode;
+	}
+	context.player = CCountryTag();
+	context.mapMode = 18;
+	EXPECT_EQ(Str(w[1]->GetMoveTooltip(&context).header), "P1 (GER)") << "no player, no fights shown";
+}
+
+// A week is kept: entries older than 168 hours before now, and any dated after now,
+// are dropped; the rest keep their order.
+TEST(ProvinceCombatRecord, PruneKeepsTheLastWeekInOrder)
+{
+	CProvinceCombatRecord record;
+	for (int hour : {100, 131, 132, 200, 300, 301})
+		record.AddEntry(hour, CProvinceCombatRecord::AIR, CCountryTag(), CCountryTag(), false);
+	record.Prune(300);
+	std::vector<int> hours;
+	for (const CProvinceCombatRecord::SEntry& entry : record.GetEntries())
+		hours.push_back(entry.hour);
+	EXPECT_EQ(hours, (std::vector<int>{132, 200, 300}));
 }
