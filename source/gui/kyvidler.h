@@ -72,6 +72,19 @@ public:
 		(void)text;
 	}
 
+	// The map's selection: a clicked land province is selected; a click elsewhere clears
+	// the selection. The in-game screen keeps the selection; this controller keeps none.
+	virtual void SelectProvince(int provinceId) { (void)provinceId; }
+	virtual void ClearSelection() {}
+	// Redraws what the screen's views show of a province; the flags say which parts
+	// (REFRESH_PROVINCE_SELECTION: the selection panels).
+	static constexpr int REFRESH_PROVINCE_SELECTION = 512;
+	virtual void RefreshViews(int provinceId, int flags)
+	{
+		(void)provinceId;
+		(void)flags;
+	}
+
 private:
 	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;
 	std::deque<std::unique_ptr<CMessage>> m_MessageLog;

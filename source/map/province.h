@@ -107,10 +107,15 @@ public:
 	// Selectable
 	int GetSelectableType() const override { return SELECTABLE_PROVINCE; }
 	bool IsSelectable() const override { return true; }
-	void OnSelect(CSelectionList&) override {}
+	// Selecting a province is a click on it.
+	void OnSelect(CSelectionList&) override { OnClick(); }
 	void OnDeselect() override {}
 	void OnRightClick(CProvince*, bool) override {}
 	CString GetSelectableName() const override;
+	// A click on the province: the screen selects a land province (any other clears the
+	// selection), the "click" sound plays unless it is playing already, and the screen
+	// refreshes its views of the province. Without a screen only the sound plays.
+	void OnClick();
 
 	int GetId() const { return m_Id; }
 	int GetProvinceID() const { return m_Id; }
