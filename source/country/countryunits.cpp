@@ -63,6 +63,10 @@ void CCountry::AddUnit(CUnit* unit)
 {
 	if (unit == nullptr)
 		return;
+	// A unit that changes hands while selected leaves the screen's selection first.
+	if (unit->IsSelected())
+		if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() != nullptr)
+			state->GetIdler()->RemoveFromSelection(unit);
 	m_units.AddTail(unit);
 	// The screen controller of the country draws its units too.
 	if (m_idler != nullptr)

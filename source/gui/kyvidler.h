@@ -13,6 +13,7 @@
 #include <vector>
 
 class CMessage;
+class CSelectable;
 class CSession;
 
 // A window that the screen updates every frame until it reports that it is done.
@@ -76,6 +77,8 @@ public:
 	// the selection. The in-game screen keeps the selection; this controller keeps none.
 	virtual void SelectProvince(int provinceId) { (void)provinceId; }
 	virtual void ClearSelection() {}
+	// Takes an object out of the screen's selection (a unit that changes country).
+	virtual void RemoveFromSelection(CSelectable* object) { (void)object; }
 	// Redraws what the screen's views show of a province; the flags say which parts
 	// (REFRESH_PROVINCE_SELECTION: the selection panels).
 	static constexpr int REFRESH_PROVINCE_SELECTION = 512;

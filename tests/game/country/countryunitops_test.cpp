@@ -17,6 +17,7 @@
 #include "gui/kyvidler.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/selectable.h"
 #include "technology/technologylist.h"
 #include "technology/technologystatus.h"
 #include "units/leader.h"
@@ -506,4 +507,33 @@ TEST_F(CountryLanding, ALandingNeedsFewDefendersForTheForceAndTransportsToCarryI
 			armies += unit->GetSubUnitCount();
 	EXPECT_EQ(germany.CanInvadeArea(area, -1), germany.CanInvadeArea(area, armies - defenders));
 	germany.RemoveUnit(ashore);
+}
+
+namespace
+{
+// A screen that records which objects it was told to take out of its selection.
+class CSelectionScreen : public CKyvIdler
+{
+public:
+	void RemoveFromSelection(CSelectable* object) override { removed.push_back(object); }
+	std::vector<CSelectable*> removed;
+};
+}  // namespace
+
+TEST_F(CountryLanding, AUnitChangingHandsWhileSelectedLeavesTheScreensSelection)
+{
+	CUnit* selected = Army("GER", 1, 1);
+	CUnit* other = Army("GER", 1, 1);
+	CSelectionScreen screen;
+	GetCurrentGameState()->SetIdler(&screen);
+	CSelectionList selection;
+	selection.Add(selected);
+	CCountry& italy = Country("ITA");
+	italy.AddUnit(selected);
+	italy.AddUnit(other);
+	EXPECT_EQ(screen.removed, std::vector<CSelectable*>{selected});
+	italy.RemoveUnit(selected);
+	italy.RemoveUnit(other);
+	selection.Remove(selected);
+	GetCurrentGameState()->SetIdler(nullptr);
 }
