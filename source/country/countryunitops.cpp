@@ -9,6 +9,7 @@
 #include "commands/leadercommands.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
+#include "economy/deployment.h"
 #include "gui/graphicsowner.h"
 #include "gui/kyvidler.h"
 #include "map/ownerarea.h"
@@ -103,6 +104,8 @@ void CCountry::SetIdler(CKyvIdler* idler)
 	CGraphicsOwner* graphics = dynamic_cast<CGraphicsOwner*>(idler);
 	for (CUnit* unit : m_units)
 		unit->SetGraphicsOwner(graphics);
+	for (CDeployment* entry : m_deployment_queue)
+		entry->SetIdler(idler);
 }
 
 bool CCountry::CanTransferSubUnit(const CSubUnit& subUnit, const CUnit& target, bool sameProvince) const

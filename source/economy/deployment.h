@@ -6,6 +6,7 @@
 #include "files/keywords.h"
 #include "files/opaqueblock.h"
 
+class CKyvIdler;
 class CProvince;
 class CUnit;
 
@@ -30,10 +31,15 @@ public:
 	virtual bool CanDeployAt(const CProvince& province) const;
 	// Places the waiting unit in the province and hands it to the owner's units.
 	virtual void DeployAt(CProvince& province);
+	// The screen controller, which the country hands to every entry of its queue with its
+	// units; not owned; null for none.
+	virtual void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
+	CKyvIdler* GetIdler() const { return m_pIdler; }
 
 private:
 	CCountryTag m_Owner;
 	CUnit* m_pUnit = nullptr;
+	CKyvIdler* m_pIdler = nullptr;
 };
 
 class CUnitDeployment : public CDeployment

@@ -13,6 +13,7 @@
 #include "commands/leadercommands.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/deployment.h"
 #include "gui/graphicsowner.h"
 #include "gui/kyvidler.h"
 #include "map/ownerarea.h"
@@ -349,9 +350,12 @@ TEST_F(CountryUnitOps, TheScreenControllerReachesEveryUnitOfTheCountry)
 	CCountry& germany = Country("GER");
 	CUnit* before = Make("division");
 	germany.AddUnit(before);
+	auto* waiting = new CUnitDeployment(germany.GetTag());
+	germany.AddDeployment(waiting);
 	CMapScreen screen;
 	germany.SetIdler(&screen);
 	EXPECT_EQ(germany.GetIdler(), &screen);
+	EXPECT_EQ(waiting->GetIdler(), &screen);
 	CUnit* after = Make("division");
 	germany.AddUnit(after);
 	EXPECT_EQ(before->GetGraphicsOwner(), static_cast<CGraphicsOwner*>(&screen));
@@ -360,7 +364,11 @@ TEST_F(CountryUnitOps, TheScreenControllerReachesEveryUnitOfTheCountry)
 	CKyvIdler menu;
 	germany.SetIdler(&menu);
 	EXPECT_EQ(before->GetGraphicsOwner(), nullptr);
+	EXPECT_EQ(waiting->GetIdler(), &menu);
 	germany.SetIdler(nullptr);
+	EXPECT_EQ(waiting->GetIdler(), nullptr);
+	germany.RemoveDeployment(waiting);
+	delete waiting;
 	germany.RemoveUnit(before);
 	germany.RemoveUnit(after);
 }
