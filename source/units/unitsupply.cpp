@@ -22,6 +22,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/subunitlinks.h"
+#include "units/traits.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
@@ -96,43 +97,57 @@ CFixedPoint CUnit::GetConsumptionFactor() const
 		const int skill = leader != nullptr && leader->IsValid() ? leader->GetSkill() : 0;
 		factor -= CFixedPoint(skill) * ARMY_GROUP_SKILL_SAVING * GetUnitHQLinkFactor(*this, LEVEL_ARMYGROUP);
 	}
-	factor += GetUnitLeaderModifier(*this, "supply_consumption");
+	factor += GetLeaderModifier(TRAIT_SUPPLY_CONSUMPTION);
 	return factor < ZERO ? ZERO : factor;
 }
 
-CFixedPoint CUnit::GetSupplyConsumption(bool plain) const
+namespace
 {
-	if (HasNoSubUnits())
-		return ZERO;
-	const CFixedPoint factor = plain ? ONE : GetConsumptionFactor();
-	const bool byStrength = !IsNavy();
-	CFixedPoint sum;
-	for (const CSubUnit* subUnit : *this)
+// The supplies and the fuel the unit's sub-units use a day at the consumption factor, both
+// worked out in one walk over the sub-units (the daily draw needs both every day).
+void SumConsumption(const CUnit& unit, const CFixedPoint& factor, CFixedPoint& supplies, CFixedPoint& fuel)
+{
+	supplies = ZERO;
+	fuel = ZERO;
+	if (unit.HasNoSubUnits())
+		return;
+	const bool byStrength = !unit.IsNavy();
+	const bool redeploying = unit.IsArmy() && unit.IsOrderOfType(StrategicRedeploymentKeyword());
+	for (const CSubUnit* subUnit : unit)
 	{
 		if (subUnit == nullptr)
 			continue;
 		const CSubUnitDefinition& type = subUnit->GetDefinition();
-		CFixedPoint term = type.GetSupplyConsumption() * (factor + HUNDREDTH * CFixedPoint(subUnit->GetLevelSum()));
+		const CFixedPoint scale = factor + HUNDREDTH * CFixedPoint(subUnit->GetLevelSum());
+		CFixedPoint term = type.GetSupplyConsumption() * scale;
 		if (byStrength)
 			term = term * (subUnit->GetStrength() / type.GetMaxStrength());
-		sum += term;
+		supplies += term;
+		fuel += type.GetFuelConsumption() * scale;
 	}
-	if (IsArmy() && IsOrderOfType(StrategicRedeploymentKeyword()))
-		sum = sum * MilitaryDefine(CDefines::STRAT_REDEP_SUPPLY_MOD);
-	return sum;
+	// Strategic redeployment moves an army by rail: less supplies, no fuel.
+	if (redeploying)
+	{
+		supplies = supplies * MilitaryDefine(CDefines::STRAT_REDEP_SUPPLY_MOD);
+		fuel = ZERO;
+	}
+}
+}  // namespace
+
+CFixedPoint CUnit::GetSupplyConsumption(bool plain) const
+{
+	CFixedPoint supplies;
+	CFixedPoint fuel;
+	SumConsumption(*this, plain || HasNoSubUnits() ? ONE : GetConsumptionFactor(), supplies, fuel);
+	return supplies;
 }
 
 CFixedPoint CUnit::GetFuelConsumption(bool plain) const
 {
-	if (HasNoSubUnits() || (IsArmy() && IsOrderOfType(StrategicRedeploymentKeyword())))
-		return ZERO;
-	const CFixedPoint factor = plain ? ONE : GetConsumptionFactor();
-	CFixedPoint sum;
-	for (const CSubUnit* subUnit : *this)
-		if (subUnit != nullptr)
-			sum += subUnit->GetDefinition().GetFuelConsumption() *
-			       (factor + HUNDREDTH * CFixedPoint(subUnit->GetLevelSum()));
-	return sum;
+	CFixedPoint supplies;
+	CFixedPoint fuel;
+	SumConsumption(*this, plain || HasNoSubUnits() ? ONE : GetConsumptionFactor(), supplies, fuel);
+	return fuel;
 }
 
 // The daily draw ----------------------------------------------------------------------------
@@ -258,8 +273,10 @@ void CUnit::DrawDailySupplies()
 	CCountry* home = GetHomeCountry();
 	if (home == nullptr)
 		return;
-	const CFixedPoint supplyNeed = GetSupplyConsumption(false);
-	const CFixedPoint fuelNeed = GetFuelConsumption(false);
+	CFixedPoint supplyNeed;
+	CFixedPoint fuelNeed;
+	if (!HasNoSubUnits())
+		SumConsumption(*this, GetConsumptionFactor(), supplyNeed, fuelNeed);
 	const bool moving = !m_Path.IsEmpty() || IsFleetAwayFromBase();
 	if (IsSimplifiedSupply())
 	{
