@@ -179,30 +179,17 @@ void CUnit::ApplyAttrition(CFixedPoint& totalLost)
 	const CProvince* location = GetLocationProvince();
 	if (location == nullptr)
 		return;
-	// A brigade's attrition rate depends on the province, the brigade's type and its owner
-	// only. The province is asked once per type and owner, and once a friend's interior
-	// spares an owner's brigades, it spares all of them: the costly part of the question
-	// (whether the province is at the front) is answered once per unit, not per brigade.
-	constexpr int REMEMBERED = 4;
-	const CSubUnitDefinition* seenTypes[REMEMBERED] = {};
-	int seenOwners[REMEMBERED] = {};
-	CFixedPoint seenRates[REMEMBERED];
-	int seen = 0;
+	// Whether the province is a friend's interior, where brigades suffer nothing, depends on
+	// the province and the brigade's owner only. Once the province says so for an owner, the
+	// other brigades of that owner are spared without asking again: that question (whether
+	// the province is at the front) is the costly part, and it is answered once per unit.
 	bool spared = false;
 	int sparedOwner = 0;
 	for (CSubUnit* subUnit : *this)
 	{
-		const CSubUnitDefinition* type = &subUnit->GetDefinition();
 		const int owner = subUnit->GetOwner().GetIndex();
 		CFixedPoint rate;
-		bool known = spared && owner == sparedOwner;
-		for (int at = 0; !known && at < seen; ++at)
-			if (seenTypes[at] == type && seenOwners[at] == owner)
-			{
-				rate = seenRates[at];
-				known = true;
-			}
-		if (!known)
+		if (!spared || owner != sparedOwner)
 		{
 			const SAttritionParts parts = location->GetAttritionParts(*subUnit);
 			rate = parts.total;
@@ -210,13 +197,6 @@ void CUnit::ApplyAttrition(CFixedPoint& totalLost)
 			{
 				spared = true;
 				sparedOwner = owner;
-			}
-			if (seen < REMEMBERED)
-			{
-				seenTypes[seen] = type;
-				seenOwners[seen] = owner;
-				seenRates[seen] = rate;
-				++seen;
 			}
 		}
 		const CFixedPoint loss = rate == ZERO ? ZERO : rate * HUNDREDTH * subUnit->GetMaxStrength() / CFixedPoint(30);

@@ -92,23 +92,25 @@ protected:
 }  // namespace
 
 // Brigades of two types, mixed and repeated, in enemy land, at a friend's front and in the
-// own interior: each loses what the province answers for it (rate x 1% x maximum / 30),
-// so a rate seen for one type is never handed to another.
-TEST_F(UnitDaily, EachBrigadeLosesTheAttritionTheProvinceGivesItsType)
+// own interior: each loses what the province answers for it (rate x 1% x maximum / 30).
+// The interior spares only the brigades of the owner it was asked for: a brigade of
+// another country there suffers in full.
+TEST_F(UnitDaily, EachBrigadeLosesTheAttritionTheProvinceGivesIt)
 {
 	struct SCase
 	{
 		const char* name;
 		const char* control;
 		bool war;
-		int rugged;  // expected loss of a rugged brigade, raw
-		int plain;   // expected loss of a plain brigade, raw
+		bool foreignLast;         // the last brigade is French
+		std::vector<int> losses;  // raw, per brigade: rugged, plain, rugged, plain
 	};
 	// Local 2.000 + roads 0.500 + weather 1.000 + terrain (3.000 less the type's adjuster).
 	const SCase cases[] = {
-	    {"enemy land", "FFFF", true, 50, 60},
-	    {"a friend's front", "GGFF", true, 5, 6},
-	    {"own interior", "GGGG", false, 0, 0},
+	    {"enemy land", "FFFF", true, false, {50, 60, 50, 60}},
+	    {"a friend's front", "GGFF", true, false, {5, 6, 5, 6}},
+	    {"own interior", "GGGG", false, false, {0, 0, 0, 0}},
+	    {"own interior, a French brigade", "GGGG", false, true, {0, 0, 0, 60}},
 	};
 	for (const SCase& c : cases)
 	{
@@ -126,6 +128,8 @@ TEST_F(UnitDaily, EachBrigadeLosesTheAttritionTheProvinceGivesItsType)
 		modifier.AddValue(CFixedPoint::FromRaw(500), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
 
 		CArmy& army = MakeArmy(&province, {m_pRugged.get(), m_pPlain.get(), m_pRugged.get(), m_pPlain.get()});
+		if (c.foreignLast)
+			army.GetTailData()->SetOwner(TagOf('F'));
 		std::vector<int> expected;
 		std::vector<int> before;
 		for (const CSubUnit* subUnit : army)
@@ -134,7 +138,7 @@ TEST_F(UnitDaily, EachBrigadeLosesTheAttritionTheProvinceGivesItsType)
 			expected.push_back((rate * CFixedPoint::FromRaw(10) * subUnit->GetMaxStrength() / CFixedPoint(30)).GetRaw());
 			before.push_back(subUnit->GetStrength().GetRaw());
 		}
-		EXPECT_EQ(expected, (std::vector<int>{c.rugged, c.plain, c.rugged, c.plain}));
+		EXPECT_EQ(expected, c.losses);
 
 		CFixedPoint lost;
 		army.ApplyAttrition(lost);
@@ -143,7 +147,10 @@ TEST_F(UnitDaily, EachBrigadeLosesTheAttritionTheProvinceGivesItsType)
 		for (const CSubUnit* subUnit : army)
 			losses.push_back(before[at++] - subUnit->GetStrength().GetRaw());
 		EXPECT_EQ(losses, expected);
-		EXPECT_EQ(lost.GetRaw(), 2 * (c.rugged + c.plain));
+		int sum = 0;
+		for (int loss : expected)
+			sum += loss;
+		EXPECT_EQ(lost.GetRaw(), sum);
 		province.GetTemplate()->SetTerrain(nullptr);
 		army.SetLocation(nullptr);
 	}
