@@ -147,9 +147,11 @@ bool CProvince::IsFrontProvince(bool requireArmies) const
 	if (m_Owner.IsNull())
 		return false;
 	return AnyNeighbour(*this, false, [&](const CProvince& neighbour) {
-		if (!IsLandProvince(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
-			return false;
+		// The controller first: most neighbours share it, and that answer needs no look at
+		// the neighbour's template or owner area.
 		if (neighbour.m_Controller.GetIndex() == m_Controller.GetIndex())
+			return false;
+		if (!IsLandProvince(neighbour) || neighbour.m_pOwnerArea == nullptr || !neighbour.m_pOwnerArea->IsValid())
 			return false;
 		const CCountry* other = neighbour.m_Controller.GetCountry();
 		if (other == nullptr || !other->IsEnemy(m_Controller))
