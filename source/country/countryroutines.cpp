@@ -371,19 +371,22 @@ void CCountry::UpdateRelationsDaily()
 	const bool inFaction = environment.IsValidFaction(m_faction);
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
-		CCountry* other = countries.GetCountry(index);
+		// Only a pact or an alliance can end here: the flags are read first.
 		CDiplomacyStatus* status = GetRelation(index);
-		if (other == nullptr || status == nullptr || other->m_owned_provinces.IsEmpty())
+		if (status == nullptr || (!status->HasNap() && !status->HasAlliance()))
 			continue;
-		CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex());
+		CCountry* other = countries.GetCountry(index);
+		if (other == nullptr || other->m_owned_provinces.IsEmpty())
+			continue;
 		// A pact is one agreement of two: it ends on both sides.
-		if (status->DailyUpdate(today) && back != nullptr)
-			back->EndRelation("nap");
+		if (status->DailyUpdate(today))
+			if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
+				back->EndRelation("nap");
 		// An alliance between two members of one faction gives way to the faction.
 		if (status->HasAlliance() && !status->IsOverlord() && !status->IsVassal() && inFaction && other->m_faction == m_faction)
 		{
 			status->EndRelation("alliance");
-			if (back != nullptr)
+			if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
 				back->EndRelation("alliance");
 			const CCountryTag player = environment.GetLocalPlayerTag();
 			CMessageTokens values;

@@ -212,8 +212,7 @@ void CCountry::DailyUpdate()
 	ValidateTechnologyShares();
 	UpdateLeadership();
 	// 13. The relations toward every country with land.
-	if (owns)
-		UpdateRelationsDaily();
+	UpdateRelationsDaily();
 	// 14. Prepared actions of a computer-run country expire after 96 hours.
 	if (HasAI() && environment.IsAIControlled(m_tag))
 		for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)

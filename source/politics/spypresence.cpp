@@ -59,13 +59,14 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host)
 		sweep = CFixedPoint::FromRaw(sweep.GetRaw() / 5);
 	const int64_t bonus = host.GetGlobalModifier().GetValue(MODIFIER_ESPIONAGE_BONUS).GetRaw();
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const int hostIndex = host.GetTag().GetIndex();
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
 		CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other == &owner || !other->Exists())
+		if (other == nullptr || other == &owner)
 			continue;
-		CSpyPresence* spies = other->GetSpyPresence(host.GetTag().GetIndex());
-		if (spies == nullptr || spies->GetLevel() < CFixedPoint(1))
+		CSpyPresence* spies = other->GetSpyPresence(hostIndex);
+		if (spies == nullptr || spies->GetLevel() < CFixedPoint(1) || !other->Exists())
 			continue;
 		int64_t value = sweep.GetRaw();
 		if (owner.IsFriend(other->GetTag(), true))
