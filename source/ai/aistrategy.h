@@ -21,11 +21,22 @@ public:
 		Clear();
 		m_LastEvaluation = CKyvDate();
 		m_TheatresOutdated = false;
+		m_Evaluated = false;
+		m_Blocked = false;
 	}
 
-	// Re-evaluates the strategy and stamps the date; the evaluation itself joins with
-	// the AI.
-	void Recalculate(const CKyvDate& today) { m_LastEvaluation = today; }
+	// Re-evaluates the strategy, stamps the date and marks it evaluated; the evaluation
+	// itself joins with the AI.
+	void Recalculate(const CKyvDate& today)
+	{
+		m_LastEvaluation = today;
+		m_Evaluated = true;
+	}
+	// The two flags the country's daily step reads: a strategy not yet evaluated (new,
+	// or asked for a re-evaluation) and not blocked is evaluated that day.
+	bool IsEvaluated() const { return m_Evaluated; }
+	bool IsBlocked() const { return m_Blocked; }
+	void SetBlocked(bool blocked) { m_Blocked = blocked; }
 	const CKyvDate& GetLastEvaluation() const { return m_LastEvaluation; }
 	// Set when the theatres need recomputing; the hourly update consumes it.
 	bool AreTheatresOutdated() const { return m_TheatresOutdated; }
@@ -37,7 +48,11 @@ public:
 	bool IsPotentialEnemy(const CCountryTag& tag) const;
 	// Asks for a re-evaluation at the next AI step; counted, so that callers can be seen
 	// asking.
-	void RequestRecalculation() { ++m_RecalculationRequests; }
+	void RequestRecalculation()
+	{
+		++m_RecalculationRequests;
+		m_Evaluated = false;
+	}
 	int GetRecalculationRequests() const { return m_RecalculationRequests; }
 
 private:
@@ -45,6 +60,8 @@ private:
 	CCountryTag m_Tag;
 	CKyvDate m_LastEvaluation;
 	bool m_TheatresOutdated = false;
+	bool m_Evaluated = false;
+	bool m_Blocked = false;
 
 	// Goal lists -------------------------------------------------------------------------
 	// What conditions ask the strategy to pursue (a mission's, a victory condition's).

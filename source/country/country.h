@@ -82,7 +82,8 @@ const char* GetSpyMissionModifierName(int mission);
 class CCountry : public CPersistent
 {
 public:
-	// Goods pools, by declaration position (0-based).
+	// Goods pools, by declaration position (0-based: the pools numbered 1 to 23 in
+	// declaration order sit at indices 0 to 22).
 	enum EGoodsPool : int
 	{
 		POOL_1 = 0,
@@ -97,6 +98,15 @@ public:
 		POOL_TO = 17,
 		POOL_BACK = 18,
 		POOL_POOL = 19,
+		// The three daily pools after the stock, emptied every day with the usage pools
+		// and never saved: the supplies that can be moved today (the units' daily need
+		// record, cut to the acting capital's throughput at the end of the day), the goods
+		// needed today (the provinces' supply demand, the units' needs at the capital and
+		// in the deployment queue; the supply slider reads it) and the goods received
+		// from other countries (an exile's hand-over, other income).
+		POOL_MOVABLE_SUPPLIES = 20,
+		POOL_NEEDED_TODAY = 21,
+		POOL_RECEIVED = 22,
 		GOODS_POOL_COUNT = 23,
 	};
 	static constexpr int PRODUCTION_SLIDER_COUNT = 5;
@@ -470,11 +480,38 @@ public:
 	static constexpr int POOL_FROM_SUBJECTS = 12;
 	static constexpr int POOL_TO_OVERLORD = 13;
 	static constexpr int POOL_RESOURCE_NEED = 15;
-	static constexpr int POOL_OTHER_INCOME = 22;
+	static constexpr int POOL_OTHER_INCOME = POOL_RECEIVED;
 	// The country's own daily steps (countryupdate.cpp), run by the game state's daily and
 	// monthly updates for every country that owns a province.
 	void DailyUpdate();
 	void MonthlyUpdate();
+	// The day's supply demand of the provinces the country controls: every one with
+	// troops in it, or with a naval base that got no supplies through today, adds its
+	// supply weight times its supply tax (the need factor) to the supplies needed today.
+	// Every province weighs the same until the supply network weighs them.
+	static constexpr int PROVINCE_SUPPLY_WEIGHT = 1;
+	void AddProvinceSupplyDemand();
+	// Ministers of the history whose first day in office is today become possible
+	// ministers (once).
+	void AddMinistersStartingOn(const CKyvDate& today);
+	// Every production slider runs over the day's IC, then every leadership slider over
+	// the leadership points, in slider order.
+	void ApplyDistributionSliders();
+	// An exile's supplies and fuel go to the pool of the province it sits in, booked as
+	// goods received by the country that controls it.
+	void HandExileGoodsToSeat();
+	// The supplies that can be moved today are no more than the acting capital passes on
+	// (its supply throughput).
+	void CutMovableSuppliesToThroughput();
+	// The day's step of the relations toward every country that owns land, in index
+	// order: a non-aggression pact that ran out ends on both sides; an alliance between
+	// two members of the same faction ends on both sides (the faction binds them), with
+	// the "MILALLWEBAN" / "MILALLBAN" / "MILALLBANOTHER" message by the local player.
+	void UpdateRelationsDaily();
+	// The day's work of the country's spies: every presence with a level above 0 in a
+	// country that owns land runs its mission, in index order; then the home presence
+	// sweeps for foreign spies unless its own mission already did.
+	void UpdateSpyPresences();
 	// The figures a save does not carry, made again before a game's first hour, new or
 	// loaded: the national modifiers, the IC (without the resource limit), the manpower
 	// gain and available manpower, and the blockade ratio.
@@ -1020,8 +1057,8 @@ public:
 	// the units supplied through the country's provinces, and the needs and the amounts
 	// drawn of the units standing at its acting capital. The first two empty every day
 	// with the usage pools.
-	static constexpr int POOL_UNIT_NEED = 20;
-	static constexpr int POOL_UNIT_CAPITAL_NEED = 21;
+	static constexpr int POOL_UNIT_NEED = POOL_MOVABLE_SUPPLIES;
+	static constexpr int POOL_UNIT_CAPITAL_NEED = POOL_NEEDED_TODAY;
 	static constexpr int POOL_UNIT_CAPITAL_DRAWN = 14;
 
 	// Country operations on units and the military (sub-unit transfers, templates, warnings) -------

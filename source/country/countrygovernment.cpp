@@ -14,6 +14,7 @@
 #include "defs/modifierdefinition.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
+#include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
 #include "map/map.h"
@@ -21,6 +22,7 @@
 #include "map/province.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
+#include "politics/spypresence.h"
 #include "units/unit.h"
 
 #include <vector>
@@ -267,4 +269,64 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 			province->AddCore(tag, true);
 	// 7.
 	m_tag = tag;
+}
+
+void CCountry::AddProvinceSupplyDemand()
+{
+	CGoodsPool& needed = m_goods_pools[POOL_NEEDED_TODAY];
+	for (int id : m_controlled_provinces)
+	{
+		CProvince* province = ProvinceAt(id);
+		if (province == nullptr)
+			continue;
+		const bool troops = !province->GetUnits().IsEmpty();
+		const bool unsuppliedBase = province->GetNavalBaseLevel() >= 1 && province->GetThroughput().Get(CGoodsPool::_SUPPLIES_).GetRaw() == 0;
+		if (!troops && !unsuppliedBase)
+			continue;
+		const int64_t demand = int64_t{PROVINCE_SUPPLY_WEIGHT} * 1000 * province->GetSupplyTax().GetRaw() / 1000;
+		needed.Add(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(static_cast<int32_t>(demand)));
+	}
+}
+
+void CCountry::UpdateSpyPresences()
+{
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < static_cast<int>(m_spy_presence.size()) && index < countries.GetCount(); ++index)
+	{
+		CSpyPresence* spies = m_spy_presence[static_cast<size_t>(index)];
+		CCountry* host = countries.GetCountry(index);
+		if (spies != nullptr && host != nullptr && spies->GetLevel().GetRaw() > 0 && host->Exists())
+			spies->ExecuteMission(*this, *host);
+	}
+	if (CSpyPresence* home = GetSpyPresence(m_tag.GetIndex()))
+		if (home->GetMission() != CSpyPresence::SPYMISSION_COUNTER_ESPIONAGE)
+			home->CounterEspionage(*this, *this);
+}
+
+void CCountry::HandExileGoodsToSeat()
+{
+	CProvince* seat = GetActingCapitalLocation();
+	if (seat == nullptr)
+		return;
+	CGoodsPool& own = m_goods_pools[POOL_POOL];
+	CGoodsPool& host = seat->GetPool();
+	CCountry* controller = seat->GetController().GetCountry();
+	for (int goods : {int(CGoodsPool::_SUPPLIES_), int(CGoodsPool::_FUEL_)})
+	{
+		if (controller != nullptr)
+			controller->m_goods_pools[POOL_RECEIVED].Add(goods, own.Get(goods));
+		host.Add(goods, own.Get(goods));
+		own.Set(goods, CFixedPoint());
+	}
+}
+
+void CCountry::CutMovableSuppliesToThroughput()
+{
+	const CProvince* seat = GetActingCapitalLocation();
+	if (seat == nullptr)
+		return;
+	CGoodsPool& movable = m_goods_pools[POOL_MOVABLE_SUPPLIES];
+	const CFixedPoint throughput = seat->GetSupplyThroughput();
+	if (movable.Get(CGoodsPool::_SUPPLIES_) > throughput)
+		movable.Set(CGoodsPool::_SUPPLIES_, throughput);
 }

@@ -46,13 +46,6 @@ CFixedPoint Product(int64_t a, int64_t b)
 	return CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 }
 
-// The date value of a minister's block key; the fallback when the key is absent.
-CKyvDate MinisterDate(const CMinister& minister, const char* key, const CKyvDate& fallback)
-{
-	const COpaqueBlock::SToken* value = minister.GetBlock().FindNamedValue(CString(key));
-	return value == nullptr ? fallback : CKyvDate(value->m_Text);
-}
-
 // The earliest start of the running wars the country fights in; the date given when none.
 CKyvDate EarliestWarStart(const CCountryTag& tag, const CKyvDate& today)
 {
@@ -227,8 +220,7 @@ void CCountry::InitForNewGame()
 
 	// 3. The ministers in office on the start date.
 	for (CMinister* minister : m_historical_ministers)
-		if (minister != nullptr && !(today < MinisterDate(*minister, "start_date", CKyvDate())) &&
-		    today < MinisterDate(*minister, "end_date", CKyvDate::GetFarFuture()))
+		if (minister != nullptr && !(today < minister->GetStartDate()) && today < minister->GetEndDate())
 			m_possible_ministers.AddTail(minister);
 
 	// 4. Last-war dates: none later than today, and today toward every running enemy.

@@ -25,7 +25,10 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "politics/alignment.h"
+#include "politics/ministers.h"
+#include "politics/rebellionmanager.h"
 #include "politics/strategicwarfare.h"
+#include "technology/technologystatus.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -181,7 +184,7 @@ void CCountry::DailyUpdate()
 	// 8. Ministers and leaders whose day has come.
 	if (environment.IsGameRunning())
 	{
-		// step 8: ministers by their start dates (joined with the ministers' dates)
+		AddMinistersStartingOn(today);
 		ActivateLeadersDueOn(*this, today);
 	}
 	// 9. Convoys whose end is lost are disbanded, and so are money convoys.
@@ -208,7 +211,8 @@ void CCountry::DailyUpdate()
 	AddNeutrality(GetModifierValue("neutrality_change"), false);
 	ValidateTechnologyShares();
 	UpdateLeadership();
-	// 13: the daily step of every relation (joined with the diplomacy)
+	// 13. The relations toward every country with land.
+	UpdateRelationsDaily();
 	// 14. Prepared actions of a computer-run country expire after 96 hours.
 	if (HasAI() && environment.IsAIControlled(m_tag))
 		for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
@@ -231,6 +235,8 @@ void CCountry::DailyUpdate()
 	// units waiting in the deployment queue.
 	UpdateExpeditionaryForces();
 	UpdateDeploymentQueue();
+	// 17. The supply demand of the provinces it holds.
+	AddProvinceSupplyDemand();
 	// 18. The day's resources, trade, the IC with its resource use, refining (for a
 	// country with land; the rebels keep no economy).
 	if (economy)
@@ -240,21 +246,15 @@ void CCountry::DailyUpdate()
 		CalculateIC(true);
 		RefineCrudeOil();
 	}
-	// 19. An exile hands its supplies and fuel to the seat it sits in.
+	// 19.
 	if (m_government_in_exile)
-		if (CProvince* seat = GetActingCapitalLocation())
-		{
-			CGoodsPool& own = m_goods_pools[POOL_POOL];
-			CGoodsPool& host = seat->GetPool();
-			for (int goods : {int(CGoodsPool::_SUPPLIES_), int(CGoodsPool::_FUEL_)})
-			{
-				host.Set(goods, host.Get(goods) + own.Get(goods));
-				own.Set(goods, CFixedPoint());
-			}
-		}
-	// 20. The sliders share out the day (joined with the economy), then the influence upkeep.
+		HandExileGoodsToSeat();
+	// 20. The sliders share out the day's IC and leadership, then the influence upkeep.
 	if (real)
+	{
+		ApplyDistributionSliders();
 		PayInfluenceUpkeep();
+	}
 	// 22, 23.
 	if (rebels)
 		m_dissent = CFixedPoint();
@@ -273,16 +273,22 @@ void CCountry::DailyUpdate()
 		UpdateResourceConvoys();
 	if (economy && m_auto_maintain_convoy)
 		DistributeConvoyShips();
+	// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked.
+	if (!m_ai_strategy.IsEvaluated() && !m_ai_strategy.IsBlocked())
+		m_ai_strategy.Recalculate(today);
 	// 27.
 	if (owns && !rebels)
 		UpdateMission();
 	// 28. The alignment moves every ALIGNMENT_INTERVAL days.
 	if (today > m_next_alignment_date)
 	{
-		// (the drift itself joins with the alignment)
+		m_alignment.DailyUpdate(*this);
 		m_next_alignment_date = today;
 		m_next_alignment_date.AddHours(defines->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
 	}
+	// 29. The spies abroad at work, then the sweep at home.
+	if (owns)
+		UpdateSpyPresences();
 	// 30. The balance tracker: a midpoint every five days, widened every day.
 	if (today.GetDayOfMonth() % 5 == 0)
 	{
@@ -293,6 +299,9 @@ void CCountry::DailyUpdate()
 	}
 	if (economy)
 		TrackDailyBalances();
+	// 31. The day's revolt roll.
+	if (owns && !rebels)
+		CRebellionManager::GetInstance().CheckCountry(*this);
 	// 32. Elections.
 	if (IsElectionDue())
 		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());
@@ -303,6 +312,9 @@ void CCountry::DailyUpdate()
 		LeaveFaction(false);
 		SetGovernmentInExile(false);
 	}
+	// 34.
+	if (!m_government_in_exile)
+		CutMovableSuppliesToThroughput();
 	// 35.
 	if (economy)
 		UpdateAvailableManpower();
@@ -338,7 +350,9 @@ void CCountry::MonthlyUpdate()
 	}
 	// 4 .. 8.
 	ExpireFogOfWarRemovals();
-	// step 5: nuclear production (joined with the technology effects)
+	// 5. The month's nuclear weapons.
+	if (m_technology)
+		m_nukes += m_technology->GetProductionModifiers().nuclear_production;
 	RecalculateModifiers();
 	UpdateRules();
 	UpdateManpowerGain();
@@ -374,6 +388,25 @@ void CCountry::MonthlyUpdate()
 	}
 	// 11.
 	UpdatePartyPopularity();
+}
+
+void CCountry::AddMinistersStartingOn(const CKyvDate& today)
+{
+	for (CMinister* minister : m_historical_ministers)
+		if (minister != nullptr && minister->GetStartDate().GetTotalDays() == today.GetTotalDays() && !m_possible_ministers.Contains(minister))
+			m_possible_ministers.AddTail(minister);
+}
+
+void CCountry::ApplyDistributionSliders()
+{
+	const CFixedPoint64 ic = CFixedPoint64::FromRaw(int64_t{m_available_ic} << CFixedPoint64::FRACTION_BITS);
+	for (CDistributionSetting* slider : m_production_distribution)
+		if (slider != nullptr)
+			slider->Apply(ic, 0);
+	const CFixedPoint64 leadership = CFixedPoint64::FromRaw(int64_t{m_total_leadership.GetRaw()} * 32768 / 1000);
+	for (CDistributionSetting* slider : m_leadership_distribution)
+		if (slider != nullptr)
+			slider->Apply(leadership, 0);
 }
 
 void CCountry::RefreshEconomy()

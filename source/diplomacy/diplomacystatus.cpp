@@ -1,5 +1,7 @@
 #include "diplomacy/diplomacystatus.h"
 
+#include "defs/defines.h"
+
 #include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/token.h"
@@ -192,6 +194,22 @@ bool CDiplomacyStatus::IsSet(const char* key) const
 {
 	const SToken* value = FindKey(key);
 	return value != nullptr && value->m_Text.GetStdString() == "yes";
+}
+
+bool CDiplomacyStatus::DailyUpdate(const CKyvDate& today)
+{
+	// A pact whose record gives no start (the null date) is not timed.
+	if (!HasNap() || m_NapStart.GetHourCount() == CKyvDate().GetHourCount())
+		return false;
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr)
+		return false;
+	CKyvDate expiry = m_NapStart;
+	expiry.AddMonths(defines->GetDiplomacyValue(CDefines::NAP_EXPIRY_MONTHS).GetRaw() / 1000);
+	if (!(expiry < today))
+		return false;
+	EndRelation("nap");
+	return true;
 }
 
 void CDiplomacyStatus::EndRelation(const char* key)

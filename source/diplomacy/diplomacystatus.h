@@ -143,6 +143,11 @@ public:
 	// target's faction; EndRelation writes "key = no" for one of the yes/no relations of
 	// the block ("influencing", "influenced", "aligning") and notes the flags again.
 	bool IsAligning() const { return IsSet("aligning"); }
+	// The day's step of the record: the relations it holds that run out with time end.
+	// A non-aggression pact ends once its start plus NAP_EXPIRY_MONTHS whole months lies
+	// before today ("nap = no"); a pact without a start date is not timed. Answers whether a pact ended today, so that the owner
+	// can end the target's side of it too.
+	bool DailyUpdate(const CKyvDate& today);
 	void EndRelation(const char* key);
 
 	// Trade routes and debts ---------------------------------------------------------------

@@ -11,3 +11,9 @@ CFixedPoint64 CDistributeConsumerGoods::GetDissentChange(const CFixedPoint64& sh
 	const CFixedPoint demand = country->GetConsumerGoodsNeed() + country->GetGlobalModifier().GetValue(MODIFIER_DISSENT);
 	return CFixedPoint64(demand) - share;
 }
+
+void CDistributionSetting::Apply(const CFixedPoint64& total, int)
+{
+	m_DailyTotal = total;
+	m_DailyShare = CFixedPoint64::FromRaw((total.GetRaw() * m_Value.GetRaw()) >> CFixedPoint64::FRACTION_BITS);
+}

@@ -20,9 +20,20 @@ public:
 	void SetValue(const CFixedPoint64& value) { m_Value = value; }
 	CCountry* GetCountry() const { return m_pCountry; }
 
+	// The day's run of the slider over the country's daily total (the IC, or the
+	// leadership points, with 15 fraction bits), called once a day in slider order by
+	// the country's daily step. Until the economy gives each slider its share-out, the
+	// slider only keeps the day's total and its share of it (the total times the
+	// slider's value), which its need and tooltip will read.
+	virtual void Apply(const CFixedPoint64& total, int flags);
+	const CFixedPoint64& GetDailyTotal() const { return m_DailyTotal; }
+	const CFixedPoint64& GetDailyShare() const { return m_DailyShare; }
+
 private:
 	CCountry* m_pCountry;
 	CFixedPoint64 m_Value;
+	CFixedPoint64 m_DailyTotal;
+	CFixedPoint64 m_DailyShare;
 };
 
 class CDistributeConsumerGoods : public CDistributionSetting

@@ -85,6 +85,8 @@ public:
 		m_X = x;
 		m_Y = y;
 	}
+	const CFixedPoint& GetAlignmentX() const { return m_X; }
+	const CFixedPoint& GetAlignmentY() const { return m_Y; }
 	// The distance from the country's position ("x" and "y" of its alignment block) to
 	// the faction's: the integer square root of the squared differences (whole points).
 	int GetAlignmentDistance(const CCountry& country) const;

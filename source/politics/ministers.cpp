@@ -32,6 +32,15 @@ void CGovernmentPositionDataBase::Load(CReader& reader)
 	m_Registry.ReadNames(reader, [](CGovernmentPosition&, CReader&) {});
 }
 
+void CMinister::ReadBlock(CReader& reader)
+{
+	m_Block.ReadBlock(reader);
+	const COpaqueBlock::SToken* start = m_Block.FindNamedValue(CString("start_date"));
+	const COpaqueBlock::SToken* end = m_Block.FindNamedValue(CString("end_date"));
+	m_StartDate = start != nullptr ? CKyvDate(start->m_Text) : CKyvDate();
+	m_EndDate = end != nullptr ? CKyvDate(end->m_Text) : CKyvDate::GetFarFuture();
+}
+
 CMinister::CMinister(unsigned id) : CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id)))
 {
 }

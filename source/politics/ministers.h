@@ -9,6 +9,7 @@
 #include "country/namedregistry.h"
 #include "defs/modifier.h"
 #include "files/opaqueblock.h"
+#include "text/kyvdate.h"
 
 #include <map>
 #include <memory>
@@ -87,10 +88,16 @@ public:
 	unsigned GetId() const { return static_cast<unsigned>(CReferenceObject::GetId().GetId()); }
 	virtual bool IsValid() const { return true; }
 
-	// The block as read from the country file, written back as it was.
-	void ReadBlock(CReader& reader) override { m_Block.ReadBlock(reader); }
+	// The block as read from the country file, written back as it was (the dates keep
+	// their text form there). Reading also takes the block's "start_date" and
+	// "end_date" as dates once, for the daily checks.
+	void ReadBlock(CReader& reader) override;
 	void Write(CWriter& writer) const override { m_Block.Write(writer); }
 	const COpaqueBlock& GetBlock() const { return m_Block; }
+	// The first day in office: the null date (1.1.1) when the block gives none.
+	const CKyvDate& GetStartDate() const { return m_StartDate; }
+	// The day the minister leaves office: the far future when the block gives none.
+	const CKyvDate& GetEndDate() const { return m_EndDate; }
 	// The ideology of the block's "ideology"; null when it names none the ideology
 	// database knows.
 	CIdeology* GetIdeology() const;
@@ -116,4 +123,6 @@ protected:
 
 private:
 	COpaqueBlock m_Block;
+	CKyvDate m_StartDate;
+	CKyvDate m_EndDate = CKyvDate::GetFarFuture();
 };

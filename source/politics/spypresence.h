@@ -6,6 +6,8 @@
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
+class CCountry;
+
 class CSpyPresence
 {
 public:
@@ -36,6 +38,26 @@ public:
 	void SetMission(int mission) { m_Mission = mission; }
 	const CKyvDate& GetLastChange() const { return m_LastChange; }
 	void SetLastChange(const CKyvDate& date) { m_LastChange = date; }
+
+	// Missions by number.
+	enum EMission : int
+	{
+		SPYMISSION_NONE = 0,
+		SPYMISSION_COUNTER_ESPIONAGE = 1,
+		SPYMISSION_INCREASE_THREAT = 12,
+	};
+	// Whether the mission works against the host: every mission from 2 to 12, and
+	// counter-espionage abroad in a country that does not count the owner a friend.
+	bool IsHostile(const CCountry& owner, const CCountry& host) const;
+	// The day's work of the spies of owner in host: counter-espionage sweeps, a threat
+	// mission raises the host's threat from its seat; the modifier missions act through
+	// the host's modifiers and the intelligence missions through what others read.
+	// (Party support missions wait for the parties' daily support values.)
+	void ExecuteMission(CCountry& owner, CCountry& host);
+	// A sweep for other countries' spies in host by the spies of owner there, with the
+	// game's synchronised random draws: a caught presence loses one level; caught at
+	// home, the owner's count of spies caught grows; the local player hears of it.
+	void CounterEspionage(CCountry& owner, CCountry& host);
 
 private:
 	CCountryTag m_Target;

@@ -87,6 +87,8 @@ public:
 		CFixedPoint escort_time;
 		// Added to the country's industrial efficiency.
 		CFixedPoint production_efficiency;
+		// Nuclear weapons the country makes every month.
+		CFixedPoint nuclear_production;
 	};
 	const SProductionModifiers& GetProductionModifiers() const { return m_Production; }
 	SProductionModifiers& AccessProductionModifiers() { return m_Production; }

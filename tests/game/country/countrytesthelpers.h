@@ -72,6 +72,8 @@ struct STestFaction
 	const CStaticModifier* m_pInfluence = nullptr;
 	CString m_Key;
 	const CRule* m_pRules = nullptr;
+	CFixedPoint m_X;
+	CFixedPoint m_Y;
 };
 
 // A game the test sets up: date, difficulty, players, provinces, combats, factions and
@@ -177,6 +179,15 @@ public:
 	{
 		if (STestFaction* found = FindFaction(faction))
 			std::erase(found->m_Members, country);
+	}
+	bool GetFactionPosition(const CFaction* faction, CFixedPoint& x, CFixedPoint& y) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		if (found == nullptr)
+			return false;
+		x = found->m_X;
+		y = found->m_Y;
+		return true;
 	}
 	void AddFactionMember(CFaction* faction, const CCountryTag& country) override
 	{

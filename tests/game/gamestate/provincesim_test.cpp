@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "ebe164f2c4da42153eaf8878ece48b05 draws=1518");
+	EXPECT_EQ(first, "30fbe0e255dcde919fce906a66f48993 draws=5662");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

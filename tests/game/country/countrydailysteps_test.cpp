@@ -1,0 +1,482 @@
+// The country's daily steps around the economy: the provinces' supply demand, an exile's
+// goods, the day's movable supplies, ministers taking office, the sliders' share-out,
+// the relations that run out, spies, the revolt roll and the alignment drift; and the
+// monthly nuclear production.
+
+#include "../../common/memorysource.h"
+#include "../map/areatesthelpers.h"
+#include "countrytesthelpers.h"
+
+#include "ai/aistrategy.h"
+#include "core/random.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacystatus.h"
+#include "economy/distributionsetting.h"
+#include "economy/goodspool.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "messages/messagetype.h"
+#include "politics/alignment.h"
+#include "politics/ministers.h"
+#include "politics/rebelfaction.h"
+#include "politics/rebellionmanager.h"
+#include "politics/spypresence.h"
+#include "technology/technologystatus.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using CountryTest::CountryFixture;
+
+namespace
+{
+CFixedPoint Raw(int raw)
+{
+	return CFixedPoint::FromRaw(raw);
+}
+
+// One fixed-point define set for the test's lifetime, through the defines' block form.
+class CDefineValue
+{
+public:
+	CDefineValue(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
+	{
+		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
+		Set(raw);
+	}
+	~CDefineValue() { Set(m_Saved); }
+	CDefineValue(const CDefineValue&) = delete;
+	CDefineValue& operator=(const CDefineValue&) = delete;
+
+private:
+	void Set(int32_t raw)
+	{
+		CDefines* defines = CDefines::GetInstance();
+		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
+		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
+			text += " " + CString(CFixedPoint::FromRaw(i == m_Position ? raw : defines->GetRawValue(m_Group, i)), 3).GetStdString();
+		text += " }\n";
+		CMemorySource source(text);
+		defines->ReadBlock(source.Reader());
+	}
+
+	CDefines::EGroup m_Group;
+	int m_Position;
+	int32_t m_Saved = 0;
+};
+
+// Records the messages posted, by type name.
+class CRecordedMessages : public CCountryMessages
+{
+public:
+	CRecordedMessages() { SetCountryMessages(this); }
+	~CRecordedMessages() override { SetCountryMessages(nullptr); }
+	CRecordedMessages(const CRecordedMessages&) = delete;
+	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
+
+	CMessageType* GetMessageType(const CString& name) override
+	{
+		m_Types.push_back(std::make_unique<CMessageType>(name));
+		return m_Types.back().get();
+	}
+	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
+
+	std::vector<std::string> m_Posted;
+	std::vector<std::unique_ptr<CMessageType>> m_Types;
+};
+
+CFixedPoint Supplies(const CGoodsPool& pool)
+{
+	return pool.Get(CGoodsPool::_SUPPLIES_);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Pools: the supplies needed today, an exile's hand-over, the movable supplies
+
+TEST(CountryDailyPools, ProvincesWithTroopsAddTheirSupplyTaxToTheSuppliesNeeded)
+{
+	using namespace AreaTest;
+	CAreaWorld world(4, {{1, 2}, {2, 3}, {3, 4}});
+	world.Control("GGFG");
+	world.Province(3).SetController(TagOf('G'));  // occupied: the full tax
+	CDefineValue tax(CDefines::GROUP_MILITARY, CDefines::SUPPLY_TAX, 2000);
+	CUnit inOwnLand(KW_navy);
+	CUnit inOccupied(KW_navy);
+	world.Province(1).GetUnits().AddTail(&inOwnLand);
+	world.Province(3).GetUnits().AddTail(&inOccupied);
+	CCountry& germany = CountryOf('G');
+	germany.Recalculate();
+	ASSERT_EQ(germany.GetNumberOfControlledProvinces(), 4);
+
+	germany.AddProvinceSupplyDemand();
+	// Own province 1: half of 2.000; occupied province 3: 2.000; 2 and 4 hold no troops.
+	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_NEEDED_TODAY)), Raw(3000));
+	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES)), CFixedPoint()) << "only the day's need grows";
+	world.Province(1).GetUnits().RemoveAll();
+	world.Province(3).GetUnits().RemoveAll();
+}
+
+TEST(CountryDailyPools, AnExilesGoodsGoToItsSeatAndCountAsReceivedByItsHolder)
+{
+	using namespace AreaTest;
+	CAreaWorld world(2, {{1, 2}});
+	world.Control("GF");
+	CCountry& france = CountryOf('F');
+	CCountry& germany = CountryOf('G');
+	france.m_government_in_exile = true;
+	france.m_acting_capital = 1;
+	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_SUPPLIES_, CFixedPoint(5));
+	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_FUEL_, CFixedPoint(2));
+	france.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_MONEY_, CFixedPoint(7));
+	world.Province(1).GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(1));
+
+	france.HandExileGoodsToSeat();
+	EXPECT_EQ(Supplies(world.Province(1).GetPool()), CFixedPoint(6));
+	EXPECT_EQ(world.Province(1).GetPool().Get(CGoodsPool::_FUEL_), CFixedPoint(2));
+	EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_RECEIVED)), CFixedPoint(5));
+	EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_RECEIVED).Get(CGoodsPool::_FUEL_), CFixedPoint(2));
+	EXPECT_EQ(Supplies(france.GetGoodsPool(CCountry::POOL_POOL)), CFixedPoint());
+	EXPECT_EQ(france.GetGoodsPool(CCountry::POOL_POOL).Get(CGoodsPool::_MONEY_), CFixedPoint(7)) << "money stays";
+	// The goods received count in the holder's income of the day.
+	EXPECT_EQ(germany.GetDailyIncome(CGoodsPool::_FUEL_), CFixedPoint(2));
+	france.m_government_in_exile = false;
+}
+
+TEST(CountryDailyPools, MovableSuppliesAreCutToTheSeatsThroughput)
+{
+	using namespace AreaTest;
+	CAreaWorld world(1, {});
+	world.Control("G");
+	world.Province(1).SetCapital(true);  // a capital passes 99999.000 a day
+	CCountry& germany = CountryOf('G');
+	germany.m_acting_capital = 1;
+	ASSERT_EQ(world.Province(1).GetSupplyThroughput(), Raw(99999000));
+	for (const auto& [before, after] : {std::pair{Raw(5000), Raw(5000)}, std::pair{Raw(120000000), Raw(99999000)}})
+	{
+		germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES).Set(CGoodsPool::_SUPPLIES_, before);
+		germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES).Set(CGoodsPool::_FUEL_, before);
+		germany.CutMovableSuppliesToThroughput();
+		EXPECT_EQ(Supplies(germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES)), after);
+		EXPECT_EQ(germany.GetGoodsPool(CCountry::POOL_MOVABLE_SUPPLIES).Get(CGoodsPool::_FUEL_), before) << "supplies only";
+	}
+}
+
+// The units book their needs into the pools the daily step reads: the unit pools are
+// the movable supplies and the goods needed today, and none of them is saved.
+TEST(CountryDailyPools, TheUnitsPoolsAreTheDailyPoolsAfterTheStock)
+{
+	EXPECT_EQ(CCountry::POOL_UNIT_NEED, CCountry::POOL_MOVABLE_SUPPLIES);
+	EXPECT_EQ(CCountry::POOL_UNIT_CAPITAL_NEED, CCountry::POOL_NEEDED_TODAY);
+	EXPECT_EQ(CCountry::POOL_OTHER_INCOME, CCountry::POOL_RECEIVED);
+	EXPECT_EQ(CCountry::POOL_RECEIVED, CCountry::GOODS_POOL_COUNT - 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Ministers, sliders, the strategy, nuclear production
+
+TEST_F(CountryFixture, MinisterDatesAreReadOnceAndTheDaysNewMinistersTakeOffice)
+{
+	CCountry& england = Country("ENG");
+	CMinister* minister = CMinister::Find(2001);
+	ASSERT_NE(minister, nullptr);
+	EXPECT_EQ(minister->GetStartDate().GetHourCount(), CKyvDate("1930.1.1").GetHourCount());
+	EXPECT_EQ(minister->GetEndDate().GetHourCount(), CKyvDate::GetFarFuture().GetHourCount());
+	// The block keeps the text form for the save.
+	ASSERT_NE(minister->GetBlock().FindNamedValue(CString("start_date")), nullptr);
+	EXPECT_EQ(minister->GetBlock().FindNamedValue(CString("start_date"))->m_Text, "1930.1.1");
+
+	england.m_possible_ministers.RemoveAll();
+	england.AddMinistersStartingOn(CKyvDate("1929.12.31"));
+	EXPECT_EQ(england.m_possible_ministers.GetSize(), 0);
+	CKyvDate firstDay("1930.1.1");
+	firstDay.AddHours(13);  // any hour of the day
+	england.AddMinistersStartingOn(firstDay);
+	const int started = england.m_possible_ministers.GetSize();
+	EXPECT_GE(started, 5);
+	EXPECT_TRUE(england.m_possible_ministers.Contains(minister));
+	england.AddMinistersStartingOn(firstDay);
+	EXPECT_EQ(england.m_possible_ministers.GetSize(), started) << "a minister takes office once";
+}
+
+TEST_F(CountryFixture, SlidersShareOutTheDaysICAndLeadership)
+{
+	CCountry& germany = Country("GER");
+	germany.m_available_ic = 40;
+	germany.m_total_leadership = Raw(2500);
+	CDistributionSetting& production = *germany.m_production_distribution[1];
+	CDistributionSetting& research = *germany.m_leadership_distribution[3];
+	production.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 4));
+	research.SetValue(CFixedPoint64::FromRaw(CFixedPoint64::SCALE / 2));
+	germany.ApplyDistributionSliders();
+	EXPECT_EQ(production.GetDailyTotal().GetRaw(), 40 * CFixedPoint64::SCALE);
+	EXPECT_EQ(production.GetDailyShare().GetRaw(), 10 * CFixedPoint64::SCALE);
+	EXPECT_EQ(research.GetDailyTotal().GetRaw(), int64_t{2500} * 32768 / 1000);
+	EXPECT_EQ(research.GetDailyShare().GetRaw(), int64_t{2500} * 32768 / 1000 / 2);
+	for (CDistributionSetting* slider : germany.m_production_distribution)
+		EXPECT_EQ(slider->GetDailyTotal().GetRaw(), 40 * CFixedPoint64::SCALE) << "every production slider runs";
+}
+
+TEST(AIStrategyFlags, AStrategyAskedForAFreshLookIsEvaluatedUnlessBlocked)
+{
+	CAIStrategy strategy;
+	EXPECT_FALSE(strategy.IsEvaluated()) << "a new strategy waits for its first evaluation";
+	strategy.Recalculate(CKyvDate("1936.1.2"));
+	EXPECT_TRUE(strategy.IsEvaluated());
+	strategy.RequestRecalculation();
+	EXPECT_FALSE(strategy.IsEvaluated());
+	EXPECT_EQ(strategy.GetRecalculationRequests(), 1);
+	strategy.SetBlocked(true);
+	EXPECT_TRUE(strategy.IsBlocked());
+	strategy.Reset();
+	EXPECT_FALSE(strategy.IsBlocked());
+	EXPECT_FALSE(strategy.IsEvaluated());
+}
+
+TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
+{
+	CCountry& germany = Country("GER");
+	germany.m_nukes = Raw(1500);
+	germany.m_technology->AccessProductionModifiers().nuclear_production = Raw(250);
+	germany.MonthlyUpdate();
+	germany.MonthlyUpdate();
+	EXPECT_EQ(germany.m_nukes, Raw(2000));
+}
+
+// ---------------------------------------------------------------------------------------
+// Relations
+
+TEST(DiplomacyStatusDaily, APactEndsOnlyOnceItsMonthsHaveRunOut)
+{
+	CDefineValue months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 24000);
+	struct SCase
+	{
+		const char* block;
+		const char* today;
+		bool ends;
+	};
+	const SCase cases[] = {
+	    {"nap = yes nap_start = \"1936.3.5\"", "1938.3.5", false},  // exactly 24 months: still on
+	    {"nap = yes nap_start = \"1936.3.5\"", "1938.3.6", true},
+	    {"nap = yes", "1990.1.1", false},  // no start recorded: not timed
+	    {"alliance = yes", "1990.1.1", false},
+	};
+	for (const SCase& test : cases)
+	{
+		CDiplomacyStatus status{CCountryTag()};
+		CMemorySource source(std::string(test.block) + "\n}");
+		status.ReadBlock(source.Reader());
+		const bool pact = status.HasNap();
+		EXPECT_EQ(status.DailyUpdate(CKyvDate(test.today)), test.ends) << test.block << " on " << test.today;
+		EXPECT_EQ(status.HasNap(), pact && !test.ends) << test.block;
+	}
+}
+
+TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
+{
+	CRecordedMessages messages;
+	CDefineValue months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 12000);
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	CCountry& france = Country("FRA");
+	for (CCountry* country : {&germany, &italy, &france})
+		if (country->m_owned_provinces.IsEmpty())
+			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
+	auto read = [](CCountry& from, const CCountry& to, const char* block) {
+		CMemorySource source(std::string(block) + "\n}");
+		from.GetRelation(to.GetTag().GetIndex())->ReadBlock(source.Reader());
+	};
+	read(germany, france, "nap = yes nap_start = \"1934.1.1\"");
+	read(france, germany, "nap = yes nap_start = \"1934.1.1\" nap_second = yes");
+	read(germany, italy, "alliance = yes");
+	read(italy, germany, "alliance = yes");
+	CFaction* axis = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
+	germany.m_faction = axis;
+	italy.m_faction = axis;
+	m_Environment.m_Player = france.GetTag();
+
+	germany.UpdateRelationsDaily();
+	EXPECT_FALSE(germany.GetRelation(france.GetTag().GetIndex())->HasNap());
+	EXPECT_FALSE(france.GetRelation(germany.GetTag().GetIndex())->HasNap()) << "the other side of the pact ends too";
+	EXPECT_FALSE(germany.GetRelation(italy.GetTag().GetIndex())->HasAlliance());
+	EXPECT_FALSE(italy.GetRelation(germany.GetTag().GetIndex())->HasAlliance());
+	EXPECT_EQ(messages.m_Posted, std::vector<std::string>{"MILALLBANOTHER"});
+	italy.UpdateRelationsDaily();
+	EXPECT_EQ(messages.m_Posted.size(), 1u) << "the alliance ends once";
+
+	// Outside a shared faction an alliance stands.
+	read(germany, france, "alliance = yes");
+	read(france, germany, "alliance = yes");
+	germany.UpdateRelationsDaily();
+	EXPECT_TRUE(germany.GetRelation(france.GetTag().GetIndex())->HasAlliance());
+	germany.m_faction = italy.m_faction = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Spies
+
+TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
+{
+	CRecordedMessages messages;
+	CCountry& germany = Country("GER");
+	CCountry& france = Country("FRA");
+	CCountry& italy = Country("ITA");
+	for (CCountry* country : {&germany, &france, &italy})
+		if (country->m_owned_provinces.IsEmpty())
+			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
+	CDefineValue chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 1000);
+	m_Environment.m_Player = germany.GetTag();
+	const int home = germany.GetTag().GetIndex();
+	CSpyPresence& sweep = *germany.GetSpyPresence(home);
+	sweep.SetMission(CSpyPresence::SPYMISSION_COUNTER_ESPIONAGE);
+	sweep.SetLevel(CFixedPoint(5));  // a chance of 5.000: the first draw always passes
+	CSpyPresence& french = *france.GetSpyPresence(home);
+	french.SetLevel(CFixedPoint(3));
+	french.SetMission(7);
+	CSpyPresence& weak = *italy.GetSpyPresence(home);
+	weak.SetLevel(Raw(900));  // below 1: never looked at
+	germany.m_spies_caught = 0;
+
+	// Replay the draws the sweep makes: a fixed point, then an integer, per candidate.
+	// The seed is picked so that the case of a catch (one in ten) is the one shown.
+	int seed = 1;
+	bool caught = false;
+	for (; seed < 200 && !caught; ++seed)
+	{
+		CSimpleRandom replay;
+		replay.Seed(seed);
+		replay.GetFixedPoint();
+		caught = (replay.GetInteger() & 0x7fffffff) % 100 < 10;
+	}
+	ASSERT_TRUE(caught);
+	SetGameRandomSeed(seed - 1);
+	SeedGameRandom();
+	const int64_t drawsBefore = GetGameRandomCount();
+	germany.UpdateSpyPresences();
+	EXPECT_EQ(french.GetLevel(), caught ? CFixedPoint(2) : CFixedPoint(3));
+	EXPECT_EQ(germany.m_spies_caught, caught ? 1 : 0);
+	EXPECT_EQ(weak.GetLevel(), Raw(900));
+	EXPECT_EQ(messages.m_Posted, caught ? std::vector<std::string>{"SPIESFOUNDUS"} : std::vector<std::string>{});
+	EXPECT_EQ(GetGameRandomCount() - drawsBefore, 2) << "one candidate, two draws";
+	// Caught to level 2, the French spies are swept again the next day.
+	germany.UpdateSpyPresences();
+	EXPECT_GE(GetGameRandomCount() - drawsBefore, 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// The revolt roll
+
+// Each province of a valid area draws once; only a draw below its weight (the risk
+// times 20 of 10000 chances for a player) draws a second time, and one in 365 of those
+// rises: the risk goes back to 0 and a faction of the chosen type holds the province.
+TEST(RebellionCheck, AProvinceRisesOnlyWhenBothDrawsPass)
+{
+	using namespace AreaTest;
+	CAreaWorld world(2, {{1, 2}});
+	world.Control("GG");
+	CAreaWorld::Build();
+	CountryTest::CTestEnvironment environment;
+	environment.m_Running = true;
+	environment.m_Player = TagOf('G');
+	CCountry& germany = CountryOf('G');
+	germany.Recalculate();
+	ASSERT_EQ(germany.GetOwnedProvinces().GetSize(), 2);
+	CRebelTypeDataBase::GetInstance().Clear();
+	CRebelType* type = CRebelTypeDataBase::GetInstance().AddType(CString("test_rebels"));
+	if (CModifierDefinition::GetCount() == 0)
+		CModifierDefinition::InitDefinitions();
+	// Weight 1000 of 10000 from the local risk; the stored risk is what a rising resets.
+	world.Province(1).GetLocalModifier().AddValue(CFixedPoint(50), CModifierDefinition::Get(MODIFIER_LOCAL_REVOLT_RISK));
+	world.Province(1).SetRevoltRisk(CFixedPoint(50));
+	ASSERT_EQ(world.Province(1).GetRevoltRisk(), CFixedPoint(50));
+	const int weight = 1000;
+	ASSERT_EQ(world.Province(2).GetRevoltRisk(), CFixedPoint()) << "province 2 draws once and never rises";
+
+	// The seeds where province 1 rises and where it only passes the first draw.
+	auto outcome = [&](int seed) {
+		CSimpleRandom replay;
+		replay.Seed(seed);
+		int draws = 1;
+		bool rises = false;
+		if ((replay.GetInteger() & 0x7fffffff) % 10000 < weight)
+		{
+			++draws;
+			rises = (replay.GetInteger() & 0x7fffffff) % 365 == 0;
+		}
+		return std::pair{rises, draws};
+	};
+	int risingSeed = -1;
+	int quietSeed = -1;
+	for (int seed = 1; seed < 100000 && (risingSeed < 0 || quietSeed < 0); ++seed)
+	{
+		const auto [rises, draws] = outcome(seed);
+		if (rises && risingSeed < 0)
+			risingSeed = seed;
+		if (!rises && draws == 2 && quietSeed < 0)
+			quietSeed = seed;
+	}
+	ASSERT_GT(risingSeed, 0);
+	ASSERT_GT(quietSeed, 0);
+
+	SetGameRandomSeed(quietSeed);
+	SeedGameRandom();
+	int64_t before = GetGameRandomCount();
+	CRebellionManager::GetInstance().CheckCountry(germany);
+	EXPECT_EQ(GetGameRandomCount() - before, 3) << "two draws for province 1, one for province 2";
+	EXPECT_TRUE(GetCurrentGameState()->GetRebelFactions().empty());
+	EXPECT_EQ(world.Province(1).GetRevoltRiskValue(), CFixedPoint(50));
+
+	SetGameRandomSeed(risingSeed);
+	SeedGameRandom();
+	CRebellionManager::GetInstance().CheckCountry(germany);
+	ASSERT_EQ(GetCurrentGameState()->GetRebelFactions().size(), 1u);
+	const CRebelFaction& faction = *GetCurrentGameState()->GetRebelFactions().front();
+	EXPECT_EQ(faction.GetType(), type);
+	EXPECT_TRUE(faction.IsPresentIn(1));
+	EXPECT_EQ(world.Province(1).GetRevoltRiskValue(), CFixedPoint());
+
+	// Not while the game is stopped, and never for the rebels.
+	environment.m_Running = false;
+	before = GetGameRandomCount();
+	CRebellionManager::GetInstance().CheckCountry(germany);
+	EXPECT_EQ(GetGameRandomCount(), before);
+	CRebelTypeDataBase::GetInstance().Clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The alignment drift
+
+TEST_F(CountryFixture, AlignmentMovesByItsDriftOrToItsFaction)
+{
+	CCountry& italy = Country("ITA");
+	CMemorySource source("x = 10.000 y = -4.000 drift_x = 0.500 drift_y = -0.250\n}");
+	italy.m_alignment.ReadBlock(source.Reader());
+	const auto value = [&](const char* key) {
+		const COpaqueBlock::SToken* token = italy.m_alignment.FindNamedValue(CString(key));
+		return token != nullptr ? token->m_Text.GetStdString() : std::string("<none>");
+	};
+	italy.m_alignment.DailyUpdate(italy);
+	EXPECT_EQ(value("x"), "10.500");
+	EXPECT_EQ(value("y"), "-4.250");
+
+	CountryTest::STestFaction axis;
+	axis.m_Members = {italy.GetTag()};
+	axis.m_X = CFixedPoint(30);
+	axis.m_Y = CFixedPoint(20);
+	italy.m_faction = m_Environment.AddFaction(axis);
+	italy.m_alignment.DailyUpdate(italy);
+	EXPECT_EQ(value("x"), "30.000");
+	EXPECT_EQ(value("y"), "20.000");
+	EXPECT_EQ(value("drift_x"), "0.500") << "the rest of the block stays";
+	italy.m_faction = nullptr;
+
+	// A country at rest keeps its block as read.
+	CCountry& france = Country("FRA");
+	france.m_alignment.Reset();
+	france.m_alignment.DailyUpdate(france);
+	EXPECT_TRUE(france.m_alignment.IsEmpty());
+}
