@@ -1869,6 +1869,28 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	return texture;
 }
 
+CBitmapFont::SGlyphQuad3d CBitmapFont::GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit,
+                                                   const CVector3& origin, const CVector3& yAxis,
+                                                   const CVector3& xAxis) const
+{
+	const float left = static_cast<float>(pen + glyph.xOffset) * unit;
+	const float right = static_cast<float>(pen + glyph.xOffset + glyph.width) * unit;
+	const float upper = static_cast<float>(line - glyph.yOffset) * unit;
+	const float lower = static_cast<float>(line - glyph.yOffset - glyph.height) * unit;
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	SGlyphQuad3d quad;
+	quad.a = Along(origin, xAxis, yAxis, left, upper);
+	quad.b = Along(origin, xAxis, yAxis, right, upper);
+	quad.d = Along(origin, xAxis, yAxis, left, lower);
+	quad.e = Along(origin, xAxis, yAxis, right, lower);
+	quad.u0 = static_cast<float>(glyph.x) / atlasWidth;
+	quad.v0 = static_cast<float>(glyph.y) / atlasHeight;
+	quad.u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
+	quad.v1 = static_cast<float>(glyph.y + glyph.height) / atlasHeight;
+	return quad;
+}
+
 void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin,
                              const CVector3& yAxis, const CVector3& xAxis, float scale, float alpha, int, int baseline)
 {
@@ -1886,8 +1908,6 @@ void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, cons
 	m_Vertices.clear();
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
-	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
-	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
 	for (int i = 0; i < laidLength; ++i)
 	{
 		const auto c = static_cast<unsigned char>(laid[i]);
@@ -1909,24 +1929,13 @@ void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, cons
 			continue;
 		if (glyph->height > 0 && glyph->width > 0)
 		{
-			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
-			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
-			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
-			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
-			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
-			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
-			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
-			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
-			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
-			m_Vertices.push_back({a.x, a.y, a.z, color, u0, v0});
-			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
-			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
-			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
-			m_Vertices.push_back({e.x, e.y, e.z, color, u1, v1});
-			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+			const SGlyphQuad3d q = GlyphQuad3d(*glyph, pen, line, unit, origin, yAxis, xAxis);
+			m_Vertices.push_back({q.a.x, q.a.y, q.a.z, color, q.u0, q.v0});
+			m_Vertices.push_back({q.b.x, q.b.y, q.b.z, color, q.u1, q.v0});
+			m_Vertices.push_back({q.d.x, q.d.y, q.d.z, color, q.u0, q.v1});
+			m_Vertices.push_back({q.b.x, q.b.y, q.b.z, color, q.u1, q.v0});
+			m_Vertices.push_back({q.e.x, q.e.y, q.e.z, color, q.u1, q.v1});
+			m_Vertices.push_back({q.d.x, q.d.y, q.d.z, color, q.u0, q.v1});
 		}
 		pen += GlyphAdvance(laid, laidLength, i);
 	}
@@ -1970,8 +1979,6 @@ int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, c
 	int line = (static_cast<int>(font.m_LineWidths.size()) + 1) * font.GetLineHeight();
 	const char* laid = font.m_Laid.data();
 	const int laidLength = static_cast<int>(font.m_Laid.size());
-	const float atlasWidth = static_cast<float>(font.m_AtlasWidth > 0 ? font.m_AtlasWidth : 1);
-	const float atlasHeight = static_cast<float>(font.m_AtlasHeight > 0 ? font.m_AtlasHeight : 1);
 	for (int i = 0; i < laidLength && written + 6 <= capacity; ++i)
 	{
 		const auto c = static_cast<unsigned char>(laid[i]);
@@ -1992,24 +1999,13 @@ int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, c
 			continue;
 		if (glyph->height > 0 && glyph->width > 0)
 		{
-			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
-			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
-			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
-			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
-			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
-			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
-			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
-			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
-			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
-			out[written++] = {a.x, a.y, a.z, u0, v0};
-			out[written++] = {b.x, b.y, b.z, u1, v0};
-			out[written++] = {d.x, d.y, d.z, u0, v1};
-			out[written++] = {b.x, b.y, b.z, u1, v0};
-			out[written++] = {e.x, e.y, e.z, u1, v1};
-			out[written++] = {d.x, d.y, d.z, u0, v1};
+			const SGlyphQuad3d q = font.GlyphQuad3d(*glyph, pen, line, unit, origin, yAxis, xAxis);
+			out[written++] = {q.a.x, q.a.y, q.a.z, q.u0, q.v0};
+			out[written++] = {q.b.x, q.b.y, q.b.z, q.u1, q.v0};
+			out[written++] = {q.d.x, q.d.y, q.d.z, q.u0, q.v1};
+			out[written++] = {q.b.x, q.b.y, q.b.z, q.u1, q.v0};
+			out[written++] = {q.e.x, q.e.y, q.e.z, q.u1, q.v1};
+			out[written++] = {q.d.x, q.d.y, q.d.z, q.u0, q.v1};
 		}
 		pen += font.GlyphAdvance(laid, laidLength, i);
 	}

@@ -347,6 +347,15 @@ private:
 	void RestoreDrawState(CDevice& device);
 	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);
 	void FlushPending(CDevice& device);
+	// A glyph's quad in 3D (corners a, b upper, d, e lower; left to right) from the
+	// pen and line in pixels, scaled by unit along the axes, and its atlas coordinates.
+	struct SGlyphQuad3d
+	{
+		CVector3 a, b, d, e;
+		float u0, v0, u1, v1;
+	};
+	SGlyphQuad3d GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit, const CVector3& origin,
+	                         const CVector3& yAxis, const CVector3& xAxis) const;
 	// A value for m_Generation that no font had before.
 	static uint64_t NextGeneration();
 	// The texture glyphs are drawn from (the picture texture once made) and its size.
