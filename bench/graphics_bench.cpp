@@ -20,7 +20,9 @@
 // Each frame also reports the text drawing of CBitmapFont::DrawText: the texts laid out
 // (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame), the
 // cache buffers filled (text_buffer_fills_per_frame) and the unchanged texts drawn from
-// the layout their text box kept (text_kept_draws_per_frame).
+// the layout their text box kept (text_kept_draws_per_frame), of which those drawn as one
+// quad from the text's picture (text_picture_draws_per_frame), and the pictures composed
+// (text_pictures_made_per_frame).
 
 #include "../tests/common/allocationcounter.h"
 #include "graphics/cameraview.h"
@@ -287,6 +289,10 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	    frames ? static_cast<double>(text.bufferFills - textBefore.bufferFills) / frames : 0.0;
 	state.counters["text_kept_draws_per_frame"] =
 	    frames ? static_cast<double>(text.keptDraws - textBefore.keptDraws) / frames : 0.0;
+	state.counters["text_picture_draws_per_frame"] =
+	    frames ? static_cast<double>(text.pictureDraws - textBefore.pictureDraws) / frames : 0.0;
+	state.counters["text_pictures_made_per_frame"] =
+	    frames ? static_cast<double>(text.picturesMade - textBefore.picturesMade) / frames : 0.0;
 }
 
 void RunNull(benchmark::State& state, bool sprites)

@@ -9,6 +9,7 @@
 #include "log/logstream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -187,6 +188,7 @@ CBitmapFont::~CBitmapFont()
 
 void CBitmapFont::OnLostDevice()
 {
+	ReleasePictures();
 	m_Generation = NextGeneration();
 	for (SCacheEntry& entry : m_Cache)
 	{
@@ -332,6 +334,8 @@ void CBitmapFont::FinishRead()
 		m_AtlasWidth = size.first;
 		m_AtlasHeight = size.second;
 	}
+	// The picture texture holds a copy of the atlas read before.
+	ReleasePictures();
 }
 
 namespace
@@ -925,8 +929,8 @@ void CBitmapFont::AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t 
 	const float upper = top - static_cast<float>(glyph.yOffset) + 0.5f;
 	const float right = left + static_cast<float>(glyph.width);
 	const float lower = upper - static_cast<float>(glyph.height);
-	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
-	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	const float atlasWidth = static_cast<float>(m_GlyphTextureWidth > 0 ? m_GlyphTextureWidth : 1);
+	const float atlasHeight = static_cast<float>(m_GlyphTextureHeight > 0 ? m_GlyphTextureHeight : 1);
 	const float u0 = static_cast<float>(glyph.x) / atlasWidth;
 	const float v0 = static_cast<float>(glyph.y) / atlasHeight;
 	const float u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
@@ -970,7 +974,7 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 			return;
 	}
 	CDevice* device = m_Graphics.GetDevice();
-	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	CTexture* atlas = GlyphTexture();
 	if (!device || !atlas || GetLineHeight() <= 0)
 		return;
 
@@ -1213,19 +1217,54 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	    kept.text.size() == length && std::memcmp(kept.text.data(), text.GetCharPtr(), length) == 0)
 	{
 		CDevice* device = m_Graphics.GetDevice();
-		CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+		CTexture* atlas = GlyphTexture();
 		if (!device || !atlas)
 			return;
 		m_ScreenWidth = screen.first;
 		m_ScreenHeight = screen.second;
 		++g_Counters.keptDraws;
+		// Drawn unchanged a second time: from now on a picture, when it draws the same
+		// pixels. Its pixels reach the device at the next frame's upload at the latest.
+		if (!kept.pictureTried)
+		{
+			kept.pictureTried = true;
+			if (m_pPictures && atlas == m_pPictures)
+				MakePicture(kept);
+		}
+		if (HasPicture(kept))
+		{
+			const int frame = m_Graphics.GetFrameCount();
+			if (m_PicturesDirty && m_PicturesUploadFrame != frame)
+			{
+				SLockedRect locked{};
+				if (m_pPictures->LockRect(0, locked, nullptr, 0) == D3D_OK)
+					m_pPictures->UnlockRect(0);
+				m_PicturesDirty = false;
+				m_PicturesUploadFrame = frame;
+			}
+			if (!m_PicturesDirty)
+			{
+				m_Regions[static_cast<size_t>(kept.pictureRegion)].lastFrame = frame;
+				++g_Counters.pictureDraws;
+				SetDrawState(*device, m_pPictures);
+				device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kept.pictureQuad, FONT_VERTEX_STRIDE);
+				RestoreDrawState(*device);
+				return;
+			}
+		}
 		SetDrawState(*device, atlas);
 		if (kept.triangles > 0)
 			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kept.triangles, kept.vertices.data(), FONT_VERTEX_STRIDE);
 		RestoreDrawState(*device);
 		return;
 	}
+	ReleasePicture(kept);
+	kept.pictureTried = false;
 	kept.valid = false;
+	// Kept texts are drawn from the picture texture, so that their glyphs and their
+	// pictures go to the device in one state.
+	if (!m_pPictures)
+		MakePictureTexture();
 	m_pKeeping = &kept;
 	DrawText(text, x, y, color);
 	m_pKeeping = nullptr;
@@ -1240,6 +1279,311 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 	kept.screenWidth = screen.first;
 	kept.screenHeight = screen.second;
 	kept.text.assign(text.GetCharPtr(), length);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures of kept texts
+
+CTexture* CBitmapFont::GlyphTexture() const
+{
+	return m_pPictures ? m_pPictures : m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+}
+
+bool CBitmapFont::MakePictureTexture()
+{
+	CDevice* device = m_Graphics.GetDevice();
+	const CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	if (!device || !atlas || atlas->IsVolume() || atlas->GetLevelCount() == 0 || m_AtlasWidth <= 0 ||
+	    m_AtlasHeight <= 0 || m_AtlasWidth > PICTURE_TEXTURE_WIDTH || m_AtlasHeight > PICTURE_TEXTURE_HEIGHT / 2 ||
+	    static_cast<int>(atlas->GetLevelWidth(0)) != m_AtlasWidth ||
+	    static_cast<int>(atlas->GetLevelHeight(0)) != m_AtlasHeight ||
+	    (atlas->GetFormat() != D3DFMT_A8R8G8B8 && atlas->GetFormat() != D3DFMT_X8R8G8B8))
+		return false;
+	const std::vector<uint32_t>& source = atlas->GetLevelPixels(0);
+	if (source.size() < static_cast<size_t>(m_AtlasWidth) * static_cast<size_t>(m_AtlasHeight))
+		return false;
+	CTexture* pictures = nullptr;
+	if (device->CreateTexture(PICTURE_TEXTURE_WIDTH, PICTURE_TEXTURE_HEIGHT, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+	                          &pictures) != D3D_OK ||
+	    !pictures)
+		return false;
+	// The glyphs keep their texel coordinates: the atlas goes to the top left corner.
+	SLockedRect locked{};
+	if (pictures->LockRect(0, locked, nullptr, 0) != D3D_OK)
+	{
+		pictures->Release();
+		return false;
+	}
+	auto* target = static_cast<uint32_t*>(locked.bits);
+	const uint32_t opaque = atlas->GetFormat() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+	for (int row = 0; row < m_AtlasHeight; ++row)
+		for (int column = 0; column < m_AtlasWidth; ++column)
+			target[row * PICTURE_TEXTURE_WIDTH + column] =
+			    source[static_cast<size_t>(row * m_AtlasWidth + column)] | opaque;
+	pictures->UnlockRect(0);
+	m_pPictures = pictures;
+	m_PicturesGeneration = NextGeneration();
+	m_GlyphTextureWidth = PICTURE_TEXTURE_WIDTH;
+	m_GlyphTextureHeight = PICTURE_TEXTURE_HEIGHT;
+	m_PicturesDirty = false;
+	const int columns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	const int rows = PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT;
+	m_Cells.assign(static_cast<size_t>(columns * rows), 0);
+	m_Regions.clear();
+	m_ReservedCellColumns = (m_AtlasWidth + PICTURE_CELL_WIDTH - 1) / PICTURE_CELL_WIDTH;
+	m_ReservedCellRows = (m_AtlasHeight + PICTURE_CELL_HEIGHT - 1) / PICTURE_CELL_HEIGHT;
+	for (int row = 0; row < m_ReservedCellRows; ++row)
+		for (int column = 0; column < m_ReservedCellColumns; ++column)
+			m_Cells[static_cast<size_t>(row * columns + column)] = UINT16_MAX;
+	// Texture coordinates laid out before point into the old texture.
+	m_Generation = NextGeneration();
+	for (SCacheEntry& entry : m_Cache)
+	{
+		entry.used = false;
+		entry.hash = 0;
+		entry.triangles = 0;
+	}
+	return true;
+}
+
+void CBitmapFont::ReleasePictures()
+{
+	if (!m_pPictures && m_GlyphTextureWidth == m_AtlasWidth && m_GlyphTextureHeight == m_AtlasHeight)
+		return;
+	SafeRelease(m_pPictures);
+	m_Regions.clear();
+	m_Cells.clear();
+	m_PicturesDirty = false;
+	m_PicturesGeneration = NextGeneration();
+	m_GlyphTextureWidth = m_AtlasWidth;
+	m_GlyphTextureHeight = m_AtlasHeight;
+	m_Generation = NextGeneration();
+	for (SCacheEntry& entry : m_Cache)
+	{
+		entry.used = false;
+		entry.hash = 0;
+		entry.triangles = 0;
+	}
+}
+
+bool CBitmapFont::HasPicture(const SKeptText& kept) const
+{
+	return m_pPictures && kept.pictureRegion >= 0 && kept.pictureGeneration == m_PicturesGeneration &&
+	       static_cast<size_t>(kept.pictureRegion) < m_Regions.size() &&
+	       m_Regions[static_cast<size_t>(kept.pictureRegion)].used &&
+	       m_Regions[static_cast<size_t>(kept.pictureRegion)].stamp == kept.pictureStamp;
+}
+
+void CBitmapFont::ReleasePicture(SKeptText& kept)
+{
+	if (kept.font == this && HasPicture(kept))
+		FreeRegion(kept.pictureRegion);
+	kept.pictureRegion = -1;
+}
+
+void CBitmapFont::FreeRegion(int index)
+{
+	SPictureRegion& region = m_Regions[static_cast<size_t>(index)];
+	if (!region.used)
+		return;
+	const int columns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	for (int row = region.row; row < region.row + region.rows; ++row)
+		for (int column = region.column; column < region.column + region.columns; ++column)
+			m_Cells[static_cast<size_t>(row * columns + column)] = 0;
+	region.used = false;
+	++region.stamp;
+}
+
+int CBitmapFont::FindFreeCells(int columns, int rows) const
+{
+	const int totalColumns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	const int totalRows = PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT;
+	for (int row = 0; row + rows <= totalRows; ++row)
+		for (int column = 0; column + columns <= totalColumns; ++column)
+		{
+			bool free = true;
+			for (int r = row; free && r < row + rows; ++r)
+				for (int c = column; free && c < column + columns; ++c)
+					free = m_Cells[static_cast<size_t>(r * totalColumns + c)] == 0;
+			if (free)
+				return row * totalColumns + column;
+		}
+	return -1;
+}
+
+int CBitmapFont::AllocateRegion(int columns, int rows)
+{
+	const int totalColumns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	if (columns > totalColumns || rows > PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT)
+		return -1;
+	int cell = FindFreeCells(columns, rows);
+	if (cell < 0)
+	{
+		// Pictures not drawn in this frame or the last make room.
+		const int frame = m_Graphics.GetFrameCount();
+		for (size_t i = 0; i < m_Regions.size(); ++i)
+			if (m_Regions[i].used && m_Regions[i].lastFrame < frame - 1)
+				FreeRegion(static_cast<int>(i));
+		cell = FindFreeCells(columns, rows);
+		if (cell < 0)
+			return -1;
+	}
+	size_t index = 0;
+	while (index < m_Regions.size() && m_Regions[index].used)
+		++index;
+	if (index == m_Regions.size())
+	{
+		if (m_Regions.size() >= UINT16_MAX - 1)
+			return -1;
+		m_Regions.emplace_back();
+	}
+	SPictureRegion& region = m_Regions[index];
+	region.used = true;
+	region.column = cell % totalColumns;
+	region.row = cell / totalColumns;
+	region.columns = columns;
+	region.rows = rows;
+	region.lastFrame = m_Graphics.GetFrameCount();
+	for (int row = region.row; row < region.row + rows; ++row)
+		for (int column = region.column; column < region.column + columns; ++column)
+			m_Cells[static_cast<size_t>(row * totalColumns + column)] = static_cast<uint16_t>(index + 1);
+	return static_cast<int>(index);
+}
+
+bool CBitmapFont::MakePicture(SKeptText& kept)
+{
+	ReleasePicture(kept);
+	const uint32_t triangles = kept.triangles;
+	if (!m_pPictures || triangles == 0 || triangles % 2 != 0 ||
+	    kept.vertices.size() < size_t(triangles) * 3 * sizeof(SVertex))
+		return false;
+	const size_t glyphs = triangles / 2;
+	// Every glyph must be a quad of whole pixels showing its texels one to one, in a
+	// colour whose channels are each 0 or 255: its texels times that colour are then
+	// exactly what the glyph draws.
+	auto whole = [](float value, int& out) {
+		const float rounded = std::floor(value + 0.5f);
+		if (std::fabs(value - rounded) > 1e-3f || std::fabs(rounded) > 1e6f)
+			return false;
+		out = static_cast<int>(rounded);
+		return true;
+	};
+	auto vertexAt = [&kept](size_t index) {
+		SVertex vertex;
+		std::memcpy(&vertex, kept.vertices.data() + index * sizeof(SVertex), sizeof(SVertex));
+		return vertex;
+	};
+	int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+	for (size_t glyph = 0; glyph < glyphs; ++glyph)
+	{
+		const SVertex upperLeft = vertexAt(glyph * 6);
+		const SVertex lowerRight = vertexAt(glyph * 6 + 4);
+		for (int corner = 0; corner < 6; ++corner)
+		{
+			const uint32_t color = vertexAt(glyph * 6 + size_t(corner)).color;
+			for (int shift = 0; shift < 24; shift += 8)
+			{
+				const uint32_t channel = (color >> shift) & 0xFF;
+				if (channel != 0 && channel != 0xFF)
+					return false;
+			}
+		}
+		int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+		if (!whole(upperLeft.x + 0.5f, x0) || !whole(upperLeft.y - 0.5f, y0) || !whole(lowerRight.x + 0.5f, x1) ||
+		    !whole(lowerRight.y - 0.5f, y1) || x1 <= x0 || y0 <= y1)
+			return false;
+		minX = std::min(minX, x0);
+		maxX = std::max(maxX, x1);
+		maxY = std::max(maxY, y0);
+		minY = std::min(minY, y1);
+	}
+	const int width = maxX - minX;
+	const int height = maxY - minY;
+	const int region = AllocateRegion((width + PICTURE_CELL_WIDTH - 1) / PICTURE_CELL_WIDTH,
+	                                  (height + PICTURE_CELL_HEIGHT - 1) / PICTURE_CELL_HEIGHT);
+	if (region < 0)
+		return false;
+	const SPictureRegion& place = m_Regions[static_cast<size_t>(region)];
+	const int originX = place.column * PICTURE_CELL_WIDTH;
+	const int originY = place.row * PICTURE_CELL_HEIGHT;
+	std::vector<uint32_t>& pixels = m_pPictures->GetLevelPixels(0);
+	const CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
+	if (!atlas)
+	{
+		FreeRegion(region);
+		return false;
+	}
+	const std::vector<uint32_t>& source = atlas->GetLevelPixels(0);
+	const uint32_t opaque = atlas->GetFormat() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+	for (int row = 0; row < height; ++row)
+		std::fill_n(pixels.begin() + (originY + row) * PICTURE_TEXTURE_WIDTH + originX, width, 0u);
+	bool exact = true;
+	for (size_t glyph = 0; exact && glyph < glyphs; ++glyph)
+	{
+		const SVertex upperLeft = vertexAt(glyph * 6);
+		const SVertex lowerRight = vertexAt(glyph * 6 + 4);
+		int x0 = 0, y0 = 0, x1 = 0, y1 = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+		whole(upperLeft.x + 0.5f, x0);
+		whole(upperLeft.y - 0.5f, y0);
+		whole(lowerRight.x + 0.5f, x1);
+		whole(lowerRight.y - 0.5f, y1);
+		if (!whole(upperLeft.u * PICTURE_TEXTURE_WIDTH, u0) || !whole(upperLeft.v * PICTURE_TEXTURE_HEIGHT, v0) ||
+		    !whole(lowerRight.u * PICTURE_TEXTURE_WIDTH, u1) || !whole(lowerRight.v * PICTURE_TEXTURE_HEIGHT, v1) ||
+		    u1 - u0 != x1 - x0 || v1 - v0 != y0 - y1 || u0 < 0 || v0 < 0 || u1 > m_AtlasWidth || v1 > m_AtlasHeight)
+		{
+			exact = false;
+			break;
+		}
+		// Channels of the colour that are 0 clear the texel's channel; alpha is the texel's.
+		uint32_t mask = 0xFF000000u;
+		for (int shift = 0; shift < 24; shift += 8)
+			if (((upperLeft.color >> shift) & 0xFF) != 0)
+				mask |= 0xFFu << shift;
+		for (int row = 0; exact && row < y0 - y1; ++row)
+			for (int column = 0; column < x1 - x0; ++column)
+			{
+				const uint32_t texel =
+				    (source[static_cast<size_t>((v0 + row) * m_AtlasWidth + u0 + column)] | opaque) & mask;
+				const uint32_t alpha = texel >> 24;
+				// A clear texel leaves the pixel as it was.
+				if (alpha == 0)
+					continue;
+				uint32_t& pixel =
+				    pixels[static_cast<size_t>((originY + maxY - y0 + row) * PICTURE_TEXTURE_WIDTH + originX + x0 -
+				                               minX + column)];
+				// Over another glyph only an opaque texel gives the same pixel.
+				if ((pixel >> 24) != 0 && alpha != 0xFF)
+				{
+					exact = false;
+					break;
+				}
+				pixel = texel;
+			}
+	}
+	if (!exact)
+	{
+		FreeRegion(region);
+		return false;
+	}
+	const float left = static_cast<float>(minX) - 0.5f;
+	const float right = static_cast<float>(maxX) - 0.5f;
+	const float upper = static_cast<float>(maxY) + 0.5f;
+	const float lower = static_cast<float>(minY) + 0.5f;
+	const float u0 = static_cast<float>(originX) / PICTURE_TEXTURE_WIDTH;
+	const float v0 = static_cast<float>(originY) / PICTURE_TEXTURE_HEIGHT;
+	const float u1 = static_cast<float>(originX + width) / PICTURE_TEXTURE_WIDTH;
+	const float v1 = static_cast<float>(originY + height) / PICTURE_TEXTURE_HEIGHT;
+	const SVertex quad[6] = {{left, upper, 0.0f, 0xFFFFFFFFu, u0, v0},  {right, upper, 0.0f, 0xFFFFFFFFu, u1, v0},
+	                         {left, lower, 0.0f, 0xFFFFFFFFu, u0, v1},  {right, upper, 0.0f, 0xFFFFFFFFu, u1, v0},
+	                         {right, lower, 0.0f, 0xFFFFFFFFu, u1, v1}, {left, lower, 0.0f, 0xFFFFFFFFu, u0, v1}};
+	static_assert(sizeof(quad) == sizeof(kept.pictureQuad), "a picture is one quad of font vertices");
+	std::memcpy(kept.pictureQuad, quad, sizeof(quad));
+	kept.pictureRegion = region;
+	kept.pictureStamp = place.stamp;
+	kept.pictureGeneration = m_PicturesGeneration;
+	m_PicturesDirty = true;
+	++g_Counters.picturesMade;
+	return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1525,6 +1869,28 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	return texture;
 }
 
+CBitmapFont::SGlyphQuad3d CBitmapFont::GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit,
+                                                   const CVector3& origin, const CVector3& yAxis,
+                                                   const CVector3& xAxis) const
+{
+	const float left = static_cast<float>(pen + glyph.xOffset) * unit;
+	const float right = static_cast<float>(pen + glyph.xOffset + glyph.width) * unit;
+	const float upper = static_cast<float>(line - glyph.yOffset) * unit;
+	const float lower = static_cast<float>(line - glyph.yOffset - glyph.height) * unit;
+	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
+	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
+	SGlyphQuad3d quad;
+	quad.a = Along(origin, xAxis, yAxis, left, upper);
+	quad.b = Along(origin, xAxis, yAxis, right, upper);
+	quad.d = Along(origin, xAxis, yAxis, left, lower);
+	quad.e = Along(origin, xAxis, yAxis, right, lower);
+	quad.u0 = static_cast<float>(glyph.x) / atlasWidth;
+	quad.v0 = static_cast<float>(glyph.y) / atlasHeight;
+	quad.u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
+	quad.v1 = static_cast<float>(glyph.y + glyph.height) / atlasHeight;
+	return quad;
+}
+
 void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin,
                              const CVector3& yAxis, const CVector3& xAxis, float scale, float alpha, int, int baseline)
 {
@@ -1542,8 +1908,6 @@ void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, cons
 	m_Vertices.clear();
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
-	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
-	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
 	for (int i = 0; i < laidLength; ++i)
 	{
 		const auto c = static_cast<unsigned char>(laid[i]);
@@ -1565,24 +1929,13 @@ void CBitmapFont::DrawText3d(const CString& text, int align, int wrapWidth, cons
 			continue;
 		if (glyph->height > 0 && glyph->width > 0)
 		{
-			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
-			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
-			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
-			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
-			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
-			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
-			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
-			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
-			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
-			m_Vertices.push_back({a.x, a.y, a.z, color, u0, v0});
-			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
-			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
-			m_Vertices.push_back({b.x, b.y, b.z, color, u1, v0});
-			m_Vertices.push_back({e.x, e.y, e.z, color, u1, v1});
-			m_Vertices.push_back({d.x, d.y, d.z, color, u0, v1});
+			const SGlyphQuad3d q = GlyphQuad3d(*glyph, pen, line, unit, origin, yAxis, xAxis);
+			m_Vertices.push_back({q.a.x, q.a.y, q.a.z, color, q.u0, q.v0});
+			m_Vertices.push_back({q.b.x, q.b.y, q.b.z, color, q.u1, q.v0});
+			m_Vertices.push_back({q.d.x, q.d.y, q.d.z, color, q.u0, q.v1});
+			m_Vertices.push_back({q.b.x, q.b.y, q.b.z, color, q.u1, q.v0});
+			m_Vertices.push_back({q.e.x, q.e.y, q.e.z, color, q.u1, q.v1});
+			m_Vertices.push_back({q.d.x, q.d.y, q.d.z, color, q.u0, q.v1});
 		}
 		pen += GlyphAdvance(laid, laidLength, i);
 	}
@@ -1626,8 +1979,6 @@ int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, c
 	int line = (static_cast<int>(font.m_LineWidths.size()) + 1) * font.GetLineHeight();
 	const char* laid = font.m_Laid.data();
 	const int laidLength = static_cast<int>(font.m_Laid.size());
-	const float atlasWidth = static_cast<float>(font.m_AtlasWidth > 0 ? font.m_AtlasWidth : 1);
-	const float atlasHeight = static_cast<float>(font.m_AtlasHeight > 0 ? font.m_AtlasHeight : 1);
 	for (int i = 0; i < laidLength && written + 6 <= capacity; ++i)
 	{
 		const auto c = static_cast<unsigned char>(laid[i]);
@@ -1648,24 +1999,13 @@ int CBitmapFont::DrawText3dEx(CBitmapFont& font, void* vertices, int capacity, c
 			continue;
 		if (glyph->height > 0 && glyph->width > 0)
 		{
-			const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-			const float right = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-			const float upper = static_cast<float>(line - glyph->yOffset) * unit;
-			const float lower = static_cast<float>(line - glyph->yOffset - glyph->height) * unit;
-			const CVector3 a = Along(origin, xAxis, yAxis, left, upper);
-			const CVector3 b = Along(origin, xAxis, yAxis, right, upper);
-			const CVector3 d = Along(origin, xAxis, yAxis, left, lower);
-			const CVector3 e = Along(origin, xAxis, yAxis, right, lower);
-			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
-			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
-			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
-			out[written++] = {a.x, a.y, a.z, u0, v0};
-			out[written++] = {b.x, b.y, b.z, u1, v0};
-			out[written++] = {d.x, d.y, d.z, u0, v1};
-			out[written++] = {b.x, b.y, b.z, u1, v0};
-			out[written++] = {e.x, e.y, e.z, u1, v1};
-			out[written++] = {d.x, d.y, d.z, u0, v1};
+			const SGlyphQuad3d q = font.GlyphQuad3d(*glyph, pen, line, unit, origin, yAxis, xAxis);
+			out[written++] = {q.a.x, q.a.y, q.a.z, q.u0, q.v0};
+			out[written++] = {q.b.x, q.b.y, q.b.z, q.u1, q.v0};
+			out[written++] = {q.d.x, q.d.y, q.d.z, q.u0, q.v1};
+			out[written++] = {q.b.x, q.b.y, q.b.z, q.u1, q.v0};
+			out[written++] = {q.e.x, q.e.y, q.e.z, q.u1, q.v1};
+			out[written++] = {q.d.x, q.d.y, q.d.z, q.u0, q.v1};
 		}
 		pen += font.GlyphAdvance(laid, laidLength, i);
 	}

@@ -124,6 +124,8 @@ struct SFontCounters
 	uint32_t cacheHits = 0;    // texts drawn from a cached buffer
 	uint32_t bufferFills = 0;  // cache buffers filled with a new layout
 	uint32_t keptDraws = 0;    // texts drawn from the layout their caller kept
+	uint32_t pictureDraws = 0; // kept texts drawn as one quad from their picture
+	uint32_t picturesMade = 0; // pictures of kept texts composed
 };
 
 class CBitmapFont;
@@ -147,6 +149,14 @@ struct SKeptText
 	uint32_t triangles = 0;
 	// The vertices as the font draws them; grown as needed and kept.
 	std::vector<uint8_t> vertices;
+	// The text's picture in the font's picture texture, once it was drawn unchanged:
+	// the region (-1: none), the stamps that tell whether the region is still its own,
+	// and the quad that draws it. pictureTried: made or refused for this layout.
+	bool pictureTried = false;
+	int pictureRegion = -1;
+	uint32_t pictureStamp = 0;
+	uint64_t pictureGeneration = 0;
+	uint8_t pictureQuad[6 * 24] = {};
 };
 
 class CBitmapFont : public CObjectType, public CLostDeviceInterface
@@ -297,6 +307,14 @@ public:
 
 	static SFontCounters& GetCounters();
 
+	// The picture texture: the glyph atlas in its top left corner and, beside and below
+	// it, pictures of kept texts. Null until a kept text is first drawn.
+	static constexpr int PICTURE_TEXTURE_WIDTH = 1024;
+	static constexpr int PICTURE_TEXTURE_HEIGHT = 512;
+	static constexpr int PICTURE_CELL_WIDTH = 32;
+	static constexpr int PICTURE_CELL_HEIGHT = 8;
+	CTexture* GetPictureTexture() const { return m_pPictures; }
+
 private:
 	struct SVertex
 	{
@@ -329,8 +347,34 @@ private:
 	void RestoreDrawState(CDevice& device);
 	void AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t color);
 	void FlushPending(CDevice& device);
+	// A glyph's quad in 3D (corners a, b upper, d, e lower; left to right) from the
+	// pen and line in pixels, scaled by unit along the axes, and its atlas coordinates.
+	struct SGlyphQuad3d
+	{
+		CVector3 a, b, d, e;
+		float u0, v0, u1, v1;
+	};
+	SGlyphQuad3d GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit, const CVector3& origin,
+	                         const CVector3& yAxis, const CVector3& xAxis) const;
 	// A value for m_Generation that no font had before.
 	static uint64_t NextGeneration();
+	// The texture glyphs are drawn from (the picture texture once made) and its size.
+	CTexture* GlyphTexture() const;
+	// Makes the picture texture with the glyph atlas copied into it; false when the
+	// atlas cannot be copied (too large, no pixels) or the texture cannot be made.
+	bool MakePictureTexture();
+	void ReleasePictures();
+	// Composes the kept text's picture from its glyphs; false, and nothing kept, when
+	// the picture would not draw the same pixels as the glyphs (a colour channel
+	// other than 0 or 255, glyphs off the pixel grid, a half-transparent texel over
+	// another glyph) or finds no room.
+	bool MakePicture(SKeptText& kept);
+	void ReleasePicture(SKeptText& kept);
+	bool HasPicture(const SKeptText& kept) const;
+	// A free block of cells; -1 when none (after freeing pictures not drawn lately).
+	int AllocateRegion(int columns, int rows);
+	int FindFreeCells(int columns, int rows) const;
+	void FreeRegion(int region);
 	// Copies the drawn text's vertices into the kept layout being filled.
 	void Keep(const void* vertices, uint32_t triangles);
 
@@ -367,4 +411,25 @@ private:
 	std::vector<int> m_LineWidths;
 	std::vector<SVertex> m_Vertices;
 	std::vector<SPlainVertex> m_PlainVertices;
+	// The picture texture and its regions: each cell holds its region's index + 1 (0:
+	// free); a region's stamp changes whenever it is freed, so a kept text holding an
+	// old stamp knows its picture is gone. The texture's pixels go to the device at most
+	// once a frame (m_PicturesUploadFrame), before a picture drawn from it.
+	CTexture* m_pPictures = nullptr;
+	uint64_t m_PicturesGeneration = 0;
+	int m_GlyphTextureWidth = 0;
+	int m_GlyphTextureHeight = 0;
+	bool m_PicturesDirty = false;
+	int m_PicturesUploadFrame = -1;
+	struct SPictureRegion
+	{
+		bool used = false;
+		uint32_t stamp = 0;
+		int column = 0, row = 0, columns = 0, rows = 0;
+		int lastFrame = 0;
+	};
+	std::vector<SPictureRegion> m_Regions;
+	std::vector<uint16_t> m_Cells;
+	int m_ReservedCellRows = 0;
+	int m_ReservedCellColumns = 0;
 };
