@@ -14,11 +14,16 @@
 namespace
 {
 // Whether entry a comes after entry b in the open list: a larger estimate, or the same
-// estimate queued earlier.
-bool ComesAfter(const PathFindSearch::SScratch::SOpenEntry& a, const PathFindSearch::SScratch::SOpenEntry& b)
+// estimate queued earlier. An object rather than a function, so that the heap steps
+// inline it.
+struct SComesAfter
 {
-	return a.estimate != b.estimate ? a.estimate > b.estimate : a.serial < b.serial;
-}
+	bool operator()(const PathFindSearch::SScratch::SOpenEntry& a, const PathFindSearch::SScratch::SOpenEntry& b) const
+	{
+		return a.estimate != b.estimate ? a.estimate > b.estimate : a.serial < b.serial;
+	}
+};
+constexpr SComesAfter ComesAfter{};
 
 // The rules of a search called through the finder's virtual operations: for finders of
 // other classes.
