@@ -3,10 +3,24 @@
 // run with scripts/make-map.py of the source folder into a temporary folder; without
 // python3 or the generator the benchmarks fail with the reason, and so does the run.
 // Each prints the peak resident memory of the process as a counter.
+//
+// Unit route searches on the standard large world (generatedgame.h): one army of three
+// brigades per country searches from its country's first land province to three others
+// of its list (the 7th, the middle one, the last), with each finder a unit uses. Printed
+// per search, with the allocations per search and the mean route length.
 
+#include "../tests/common/allocationcounter.h"
+#include "country/country.h"
+#include "generatedgame.h"
 #include "log/logstream.h"
 #include "map/map.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "silentlog.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -128,7 +143,131 @@ void BM_MapLoadWarm(benchmark::State& state)
 {
 	LoadMap(state, true);
 }
+// One search of the table: the army, where it stands and where it goes.
+struct SRouteSearch
+{
+	CUnit* unit = nullptr;
+	CProvince* start = nullptr;
+	CProvince* goal = nullptr;
+};
+
+// The land provinces a country controls, in its list order.
+std::vector<CProvince*> LandOf(CCountry& country)
+{
+	std::vector<CProvince*> land;
+	for (int id : country.GetControlledProvinces())
+		if (CProvince* province = CProvince::FindById(id);
+		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
+			land.push_back(province);
+	return land;
+}
+
+// Raises an army per country and lists its searches; empty when there is no brigade type.
+std::vector<SRouteSearch> MakeRouteSearches()
+{
+	std::vector<SRouteSearch> searches;
+	const CString key("infantry_brigade");
+	const CSubUnitDefinition* brigade = GetSubUnitDataBase().FindByKey(key);
+	if (brigade == nullptr)
+	{
+		const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
+		GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
+		brigade = GetSubUnitDataBase().FindByKey(key);
+	}
+	if (brigade == nullptr)
+		return searches;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+	{
+		if (country == nullptr || country->GetTag().IsRebel())
+			continue;
+		const std::vector<CProvince*> land = LandOf(*country);
+		if (land.size() < 2)
+			continue;
+		auto* army = new CArmy();
+		army->AssignNewId();
+		country->AddUnit(army);
+		for (int at = 0; at < 3; ++at)
+		{
+			std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(*brigade);
+			subUnit->SetDefinition(*brigade);
+			subUnit->AssignNewId();
+			army->AddSubUnit(subUnit.release());
+		}
+		army->SetLocation(land[0]);
+		for (size_t goal : {size_t(7) % land.size(), land.size() / 2, land.size() - 1})
+			if (goal != 0)
+				searches.push_back({army, land[0], land[goal]});
+	}
+	return searches;
+}
+
+template <class TFinder>
+void SearchRoutes(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		const std::vector<SRouteSearch> searches = MakeRouteSearches();
+		if (searches.empty())
+		{
+			state.SkipWithError("no \"infantry_brigade\" type to raise armies of");
+			return;
+		}
+		CList<int> path;
+		TFinder finder;
+		// Warm-up: every scratch array and the list pool have their size.
+		for (const SRouteSearch& search : searches)
+		{
+			path.RemoveAll();
+			finder.FindPath(search.unit, search.start, search.goal, path);
+		}
+		int64_t found = 0;
+		int64_t steps = 0;
+		uint64_t allocations = 0;
+		int64_t rounds = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			for (const SRouteSearch& search : searches)
+			{
+				path.RemoveAll();
+				if (finder.FindPath(search.unit, search.start, search.goal, path))
+				{
+					++found;
+					steps += path.GetSize();
+				}
+			}
+			allocations += GetAllocationCount() - before;
+			++rounds;
+		}
+		const double count = static_cast<double>(searches.size()) * static_cast<double>(rounds);
+		state.SetItemsProcessed(static_cast<int64_t>(count));
+		state.counters["searches"] = static_cast<double>(searches.size());
+		state.counters["us/search"] =
+			benchmark::Counter(static_cast<double>(searches.size()), benchmark::Counter::kIsIterationInvariantRate |
+			                                                                    benchmark::Counter::kInvert);
+		state.counters["allocs/search"] = count > 0 ? static_cast<double>(allocations) / count : 0.0;
+		state.counters["found"] = count > 0 ? static_cast<double>(found) / count : 0.0;
+		state.counters["mean steps"] = found > 0 ? static_cast<double>(steps) / static_cast<double>(found) : 0.0;
+	}
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+
+void BM_PathFindUnit(benchmark::State& state)
+{
+	SearchRoutes<CPathFind>(state);
+}
+
+void BM_PathFindUnitVerySafe(benchmark::State& state)
+{
+	SearchRoutes<CVerySafePathFind>(state);
+}
 }  // namespace
 
+BENCHMARK(BM_PathFindUnit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathFindUnitVerySafe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLoadCold)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MapLoadWarm)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -321,10 +321,11 @@ void BM_PathFindLandPairs(benchmark::State& state)
 	RunRouteSearches(state, pairs, [&](const std::pair<size_t, size_t>& pair) -> uint64_t {
 		const uint64_t before = GetThreadAllocationCount();
 		const bool ok = finder.FindPath(&army, land[pair.first], land[pair.second], path);
-		// The route list makes a node per province of the route and one for the start,
-		// which it frees again.
-		const uint64_t listNodes = ok ? static_cast<uint64_t>(path.GetSize()) + 1 : 0;
-		const uint64_t extra = GetThreadAllocationCount() - before - listNodes;
+		// The route list may make a node per province of the route (none once the list
+		// nodes freed before are reused).
+		const uint64_t listNodes = ok ? static_cast<uint64_t>(path.GetSize()) : 0;
+		const uint64_t made = GetThreadAllocationCount() - before;
+		const uint64_t extra = made > listNodes ? made - listNodes : 0;
 		found += ok ? 1 : 0;
 		++searches;
 		path.RemoveAll();

@@ -16,13 +16,116 @@
 // crash the game).
 //
 // CStack<T> is a list used last in, first out at its head.
+//
+// Nodes come from a free list kept per thread and per node size (CListNodePool): a node
+// that is freed goes back to it and the next node of that size made on the thread takes
+// it again, so lists that shrink and grow (routes, queues, unit lists) stop allocating
+// once they have reached their size. The pool holds at most POOL_BYTES of nodes per
+// size; a thread's pool is freed when the thread ends. Under AddressSanitizer the pool is
+// off and every node is its own allocation, so a use of a freed node is still caught.
 
 #include "core/exception.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVANDELL_LIST_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVANDELL_LIST_POOL 0
+#endif
+#endif
+#ifndef MORVANDELL_LIST_POOL
+#define MORVANDELL_LIST_POOL 1
+#endif
+
+// The free list of list nodes of one size, per thread. Take answers a freed block or
+// null; Give keeps a block for reuse and answers false when the pool is full (or its
+// thread is ending), in which case the caller frees the block itself.
+template <size_t Size>
+class CListNodePool
+{
+public:
+	static constexpr bool ENABLED = MORVANDELL_LIST_POOL != 0;
+	static constexpr size_t POOL_BYTES = size_t(1) << 20;
+	static constexpr int32_t MAX_NODES = static_cast<int32_t>(POOL_BYTES / Size);
+
+	static void* Take()
+	{
+		if constexpr (!ENABLED)
+			return nullptr;
+		SState& state = s_State;
+		SFree* block = state.head;
+		if (block)
+		{
+			state.head = block->next;
+			--state.count;
+		}
+		return block;
+	}
+
+	static bool Give(void* memory)
+	{
+		if constexpr (!ENABLED)
+			return false;
+		SState& state = s_State;
+		if (state.count >= MAX_NODES || state.closed)
+			return false;
+		if (!state.registered)
+		{
+			// The first block kept on this thread: the thread's closer frees the pool
+			// when the thread ends.
+			state.registered = true;
+			s_Closer.m_bArmed = true;
+		}
+		SFree* block = static_cast<SFree*>(memory);
+		block->next = state.head;
+		state.head = block;
+		++state.count;
+		return true;
+	}
+
+	// The number of blocks kept on the calling thread.
+	static int32_t GetKeptCount() { return s_State.count; }
+
+private:
+	static_assert(Size >= sizeof(void*), "a list node holds at least a link");
+	struct SFree
+	{
+		SFree* next;
+	};
+	// Plain data, so that it stays readable while other objects of the thread are being
+	// destroyed after the closer has run.
+	struct SState
+	{
+		SFree* head = nullptr;
+		int32_t count = 0;
+		bool registered = false;
+		bool closed = false;
+	};
+	struct SCloser
+	{
+		bool m_bArmed = false;
+		~SCloser()
+		{
+			SState& state = s_State;
+			state.closed = true;
+			while (SFree* block = state.head)
+			{
+				state.head = block->next;
+				::operator delete(block);
+			}
+			state.count = 0;
+		}
+	};
+	static inline thread_local constinit SState s_State{};
+	static inline thread_local SCloser s_Closer;
+};
 
 template <class T>
 class CList;
@@ -113,6 +216,8 @@ public:
 	const_iterator end() const { return const_iterator(nullptr); }
 
 private:
+	static CNode* MakeNode(const T& value, CNode* previous, CNode* next);
+	static void DeleteNode(CNode* node);
 	void Swap(CList& other) noexcept;
 	void Unlink(CNode* node);
 	void FreeAll();
@@ -192,9 +297,40 @@ CList<T>& CList<T>::operator=(CList&& source) noexcept
 }
 
 template <class T>
+typename CList<T>::CNode* CList<T>::MakeNode(const T& value, CNode* previous, CNode* next)
+{
+	// The node type is only complete here: a list may be declared of a type still being
+	// defined.
+	using CPool = CListNodePool<sizeof(CNode)>;
+	static_assert(alignof(CNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "list nodes use the default alignment");
+	void* memory = CPool::Take();
+	if (!memory)
+		memory = ::operator new(sizeof(CNode));
+	try
+	{
+		return new (memory) CNode(value, previous, next);
+	}
+	catch (...)
+	{
+		if (!CPool::Give(memory))
+			::operator delete(memory);
+		throw;
+	}
+}
+
+template <class T>
+void CList<T>::DeleteNode(CNode* node)
+{
+	using CPool = CListNodePool<sizeof(CNode)>;
+	node->~CNode();
+	if (!CPool::Give(node))
+		::operator delete(node);
+}
+
+template <class T>
 typename CList<T>::CNode* CList<T>::AddTail(const T& value)
 {
-	CNode* node = new CNode(value, m_pTail, nullptr);
+	CNode* node = MakeNode(value, m_pTail, nullptr);
 	if (m_pTail)
 		m_pTail->m_pNext = node;
 	else
@@ -207,7 +343,7 @@ typename CList<T>::CNode* CList<T>::AddTail(const T& value)
 template <class T>
 typename CList<T>::CNode* CList<T>::AddHead(const T& value)
 {
-	CNode* node = new CNode(value, nullptr, m_pHead);
+	CNode* node = MakeNode(value, nullptr, m_pHead);
 	if (m_pHead)
 		m_pHead->m_pPrev = node;
 	else
@@ -224,7 +360,7 @@ typename CList<T>::CNode* CList<T>::InsertAfter(CNode* node, const T& value)
 		return AddHead(value);
 	if (node == m_pTail)
 		return AddTail(value);
-	CNode* inserted = new CNode(value, node, node->m_pNext);
+	CNode* inserted = MakeNode(value, node, node->m_pNext);
 	node->m_pNext->m_pPrev = inserted;
 	node->m_pNext = inserted;
 	++m_Count;
@@ -369,7 +505,7 @@ void CList<T>::Unlink(CNode* node)
 		node->m_pNext->m_pPrev = node->m_pPrev;
 	else
 		m_pTail = node->m_pPrev;
-	delete node;
+	DeleteNode(node);
 	--m_Count;
 }
 
@@ -380,7 +516,7 @@ void CList<T>::FreeAll()
 	while (node)
 	{
 		CNode* next = node->m_pNext;
-		delete node;
+		DeleteNode(node);
 		node = next;
 	}
 	m_pHead = nullptr;

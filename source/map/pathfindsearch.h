@@ -34,6 +34,19 @@ struct SScratch
 		int province;
 	};
 	std::vector<SOpenEntry> open;
+	// FindPath's reached provinces: a province is reached in the running search when its
+	// stamp equals the search's stamp, so a new search starts by taking the next stamp
+	// instead of clearing the array.
+	std::vector<uint32_t> unitStamps;
+	uint32_t unitStamp = 0;
+	// FindPath's node of each reached province: the summed cost from the start and the
+	// id of the province it was reached from (-1 at the start).
+	struct SUnitNode
+	{
+		int cost;
+		int parent;
+	};
+	std::vector<SUnitNode> unitNodes;
 	CDynamicHeap<CProvincePathNode> heap;
 	bool busy = false;
 };
@@ -43,6 +56,12 @@ SScratch& GetScratch();
 // Sizes the arrays to the province count (kept while the count stays) and clears the
 // given flags.
 void Prepare(const CMap& map, std::vector<uint8_t>& flags);
+// The largest r with r * r <= n (n itself for n <= 1), as IntegerSquareRoot answers it,
+// from the hardware square root: the double's root is within one of the answer for
+// every int, and the two corrections make it exact on every machine.
+int FloorSquareRoot(int n);
+// Sizes FindPath's arrays to the province count and answers the stamp of a new search.
+uint32_t PrepareUnitSearch(const CMap& map);
 
 // Marks a search as running for its lifetime; Entered() is false for a search started
 // inside another.

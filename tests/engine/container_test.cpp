@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -288,6 +291,126 @@ TEST(ContainerList, AppendListCopiesValuesInOrder)
 	list.AppendList(more);
 	EXPECT_EQ(CheckedValues(list), (Ints{1, 2, 3}));
 	EXPECT_EQ(CheckedValues(more), (Ints{2, 3}));
+}
+
+namespace
+{
+using IntNodePool = CListNodePool<sizeof(CListNode<int>)>;
+
+std::vector<const void*> NodeAddresses(const CList<int>& list)
+{
+	std::vector<const void*> addresses;
+	for (const CListNode<int>* node = list.GetHead(); node; node = node->GetNext())
+		addresses.push_back(node);
+	std::sort(addresses.begin(), addresses.end());
+	return addresses;
+}
+
+// Copying it throws once its flag is set.
+struct SFragile
+{
+	SFragile() = default;
+	SFragile(const SFragile& other) : m_bThrow(other.m_bThrow)
+	{
+		if (m_bThrow)
+			throw std::runtime_error("copy refused");
+	}
+	bool m_bThrow = false;
+	int m_Padding[3] = {};
+};
+}  // namespace
+
+TEST(ContainerListPool, AListFreedAndRegrownReusesItsNodes)
+{
+	if (!IntNodePool::ENABLED)
+		GTEST_SKIP() << "the node pool is off in this build";
+	// Room in the pool whatever ran before, and the values to append later.
+	CList<int> holder;
+	for (int i = 0; i < 200; ++i)
+		holder.AddTail(i);
+	CList<int> source;
+	for (int i = 0; i < 97; ++i)
+		source.AddTail(i);
+	CList<int> list;
+	for (int i = 0; i < 100; ++i)
+		list.AddTail(i);
+	const std::vector<const void*> first = NodeAddresses(list);
+	const int32_t keptBefore = IntNodePool::GetKeptCount();
+	// Freed by every way a list frees: one node, a locked walk's purge, all the rest.
+	list.RemoveHead();
+	list.Lock();
+	list.RemoveTail();
+	list.UnlockAndPurge();
+	list.RemoveAll();
+	EXPECT_EQ(IntNodePool::GetKeptCount(), keptBefore + 100);
+	// Regrown through every way a list grows: the same blocks come back.
+	list.AddTail(1);
+	list.AddHead(0);
+	list.InsertAfter(list.GetHead(), 5);
+	list.AppendList(source);
+	EXPECT_EQ(list.GetSize(), 100);
+	EXPECT_EQ(NodeAddresses(list), first);
+	EXPECT_EQ(IntNodePool::GetKeptCount(), keptBefore);
+}
+
+TEST(ContainerListPool, KeepsAtMostItsShareAndLetsTheRestGo)
+{
+	if (!IntNodePool::ENABLED)
+		GTEST_SKIP() << "the node pool is off in this build";
+	{
+		CList<int> list;
+		for (int i = 0; i < IntNodePool::MAX_NODES + 50; ++i)
+			list.AddTail(i);
+	}
+	EXPECT_EQ(IntNodePool::GetKeptCount(), IntNodePool::MAX_NODES);
+	// Lists of another value type of the same node size draw on the same blocks.
+	static_assert(sizeof(CListNode<float>) == sizeof(CListNode<int>));
+	CList<float> floats;
+	floats.AddTail(1.5f);
+	EXPECT_EQ(IntNodePool::GetKeptCount(), IntNodePool::MAX_NODES - 1);
+	EXPECT_EQ(floats.GetHeadData(), 1.5f);
+}
+
+TEST(ContainerListPool, AFailedCopyLeavesTheListAndThePoolAsTheyWere)
+{
+	using FragilePool = CListNodePool<sizeof(CListNode<SFragile>)>;
+	CList<SFragile> list;
+	list.AddTail(SFragile());
+	list.AddTail(SFragile());
+	list.RemoveTail();   // one block kept, where the pool is on
+	const int32_t kept = FragilePool::GetKeptCount();
+	SFragile fragile;
+	fragile.m_bThrow = true;
+	EXPECT_THROW(list.AddTail(fragile), std::runtime_error);
+	EXPECT_THROW(list.AddHead(fragile), std::runtime_error);
+	EXPECT_EQ(list.GetSize(), 1);
+	EXPECT_EQ(list.GetHead(), list.GetTail());
+	EXPECT_EQ(list.GetHead()->GetNext(), nullptr);
+	EXPECT_EQ(FragilePool::GetKeptCount(), kept);
+}
+
+TEST(ContainerListPool, EachThreadKeepsItsOwnBlocks)
+{
+	if (!IntNodePool::ENABLED)
+		GTEST_SKIP() << "the node pool is off in this build";
+	CList<int> fromWorker;
+	const int32_t keptHere = IntNodePool::GetKeptCount();
+	int32_t keptThereAfterFreeing = -1;
+	std::thread worker([&]() {
+		CList<int> scratch;
+		for (int i = 0; i < 10; ++i)
+			scratch.AddTail(i);
+		scratch.RemoveAll();
+		keptThereAfterFreeing = IntNodePool::GetKeptCount();
+		// Nodes made here and handed over are freed on the main thread.
+		for (int i = 0; i < 10; ++i)
+			fromWorker.AddTail(i);
+	});
+	worker.join();
+	EXPECT_EQ(keptThereAfterFreeing, 10);
+	EXPECT_EQ(IntNodePool::GetKeptCount(), keptHere);
+	fromWorker.RemoveAll();
+	EXPECT_EQ(IntNodePool::GetKeptCount(), std::min(keptHere + 10, IntNodePool::MAX_NODES));
 }
 
 TEST(ContainerStack, PopsInReverseOrderOfPushes)

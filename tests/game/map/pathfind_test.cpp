@@ -18,18 +18,27 @@
 #include "files/reader.h"
 #include "map/dynamicheap.h"
 #include "map/pathfind.h"
+#include "map/pathfindsearch.h"
 #include "map/province.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>
 
+#include "../../common/allocationcounter.h"
+
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <tuple>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1024,4 +1033,287 @@ TEST_F(NavalCostBay, WatersBesideEnemyBasesCostThreeTimesForEachKindOfBase)
 	EXPECT_EQ(MoveCost(naval, 'a', 'W', fleet), 9000) << "an enemy naval base and an enemy air base";
 	EXPECT_EQ(MoveCost(base, 'a', 'W', fleet), 1000) << "the plain finder ignores bases";
 	EXPECT_EQ(MoveCost(naval, 'W', 'a', fleet), 1000) << "a land neighbour keeps the base cost";
+}
+
+// The unit route search against a plain reference ------------------------------------------
+
+namespace
+{
+// The unit route search as its rules read, kept plain on purpose: flags cleared for
+// every search, an ordered open list where of equal estimates the entry queued last
+// comes first, the distance estimate worked out with IntegerSquareRoot, and every rule
+// asked through the finder's virtual operations. The fast search must agree with it on
+// every answer and every route.
+bool ReferenceFindPath(CPathFind& finder, CUnit* unit, CProvince* start, CProvince* goal, std::vector<int>& route)
+{
+	const CMap* map = CMap::GetInstance();
+	if (!unit || !start || !goal || !map || !finder.IsValidEndpoint(unit, start, goal))
+		return false;
+	const int count = map->GetProvinceCount();
+	if (start->GetId() < 0 || start->GetId() >= count)
+		return false;
+	auto estimateOf = [map](const CProvinceTemplate& from, const CProvinceTemplate& to) {
+		const int width = map->GetWidth();
+		int dx = to.GetCenter().x - from.GetCenter().x;
+		if (dx < -(width / 2))
+			dx += width;
+		if (dx > width / 2)
+			dx -= width;
+		const int dy = to.GetCenter().y - from.GetCenter().y;
+		return IntegerSquareRoot(dx * dx + dy * dy) * 1250;
+	};
+	std::vector<bool> reached(static_cast<size_t>(count), false);
+	std::vector<int> parent(static_cast<size_t>(count), -1);
+	std::vector<int> cost(static_cast<size_t>(count), 0);
+	std::set<std::tuple<int, int, int>> open;   // estimate, minus the queue order, id
+	int serial = 0;
+	int current = start->GetId();
+	CProvince* province = start;
+	reached[static_cast<size_t>(current)] = true;
+	for (;;)
+	{
+		if (finder.IsGoal(unit, goal, province))
+		{
+			std::vector<int> reversed;
+			for (int id = current; parent[static_cast<size_t>(id)] >= 0; id = parent[static_cast<size_t>(id)])
+				reversed.push_back(id);
+			route.assign(reversed.rbegin(), reversed.rend());
+			return true;
+		}
+		const CProvinceTemplate* from = province->GetTemplate();
+		for (int i = 0; from && i < from->GetAdjacencyCount(); ++i)
+		{
+			const SAdjacency& entry = from->GetAdjacency(i);
+			if (entry.province < 0 || entry.province >= count || reached[static_cast<size_t>(entry.province)])
+				continue;
+			CProvince* neighbour = map->GetProvince(entry.province);
+			if (!neighbour || !finder.CanPass(unit, goal, province, neighbour, entry))
+				continue;
+			CFixedPoint step;
+			finder.GetMoveCost(step, *from, i, *map, unit);
+			if (step.GetRaw() >= 0)
+			{
+				const int sum = cost[static_cast<size_t>(current)] + step.GetRaw();
+				const int estimate = sum + (neighbour->GetTemplate() && goal->GetTemplate()
+				                                ? estimateOf(*neighbour->GetTemplate(), *goal->GetTemplate())
+				                                : 0);
+				cost[static_cast<size_t>(entry.province)] = sum;
+				parent[static_cast<size_t>(entry.province)] = current;
+				open.insert({estimate, -serial++, entry.province});
+			}
+			reached[static_cast<size_t>(entry.province)] = true;
+		}
+		if (open.empty())
+			return false;
+		current = std::get<2>(*open.begin());
+		open.erase(open.begin());
+		province = map->GetProvince(current);
+	}
+}
+
+// A finder of its own class: the search calls its rules through the virtual operations.
+class CCountingPathFind : public CSafePathFind
+{
+public:
+	bool CanPass(CUnit* unit, CProvince* goal, CProvince* from, CProvince* to, const SAdjacency& adjacency) override
+	{
+		++m_Steps;
+		return CSafePathFind::CanPass(unit, goal, from, to, adjacency);
+	}
+	int m_Steps = 0;
+};
+
+// Runs every finder for every unit over the searches and compares each answer and route
+// with the reference; answers how many routes were found.
+int CompareWithReference(const std::vector<CUnit*>& units, const std::vector<std::pair<CProvince*, CProvince*>>& searches)
+{
+	std::vector<std::pair<const char*, std::unique_ptr<CPathFind>>> finders;
+	finders.emplace_back("CPathFind", std::make_unique<CPathFind>());
+	finders.emplace_back("CSafePathFind", std::make_unique<CSafePathFind>());
+	finders.emplace_back("CVerySafePathFind", std::make_unique<CVerySafePathFind>());
+	finders.emplace_back("CSafeNavalPathFind", std::make_unique<CSafeNavalPathFind>());
+	finders.emplace_back("CPlannedPathFind", std::make_unique<CPlannedPathFind>());
+	finders.emplace_back("a finder of another class", std::make_unique<CCountingPathFind>());
+	int found = 0;
+	for (auto& [name, finder] : finders)
+		for (CUnit* unit : units)
+			for (const auto& [start, goal] : searches)
+			{
+				std::vector<int> expected;
+				const bool expectedFound = ReferenceFindPath(*finder, unit, start, goal, expected);
+				CList<int> path;
+				const bool actualFound = finder->FindPath(unit, start, goal, path);
+				EXPECT_EQ(actualFound, expectedFound) << name << " " << start->GetId() << " to " << goal->GetId();
+				EXPECT_EQ(ToVector(path), expected) << name << " " << start->GetId() << " to " << goal->GetId();
+				found += actualFound;
+			}
+	EXPECT_GT(static_cast<CCountingPathFind&>(*finders.back().second).m_Steps, 0);
+	return found;
+}
+}  // namespace
+
+TEST_F(SampleWorldRoutes, EverySearchAgreesWithThePlainReference)
+{
+	// The same world as the golden routes: a strong German army in East Prussia, a Soviet
+	// army, an Italian army, a British fleet with the ports, a German air group.
+	CTestUnit guard("division", "GER");
+	guard.SetBrigadeStrength(CFixedPoint(300), CFixedPoint(300));
+	Province(18)->GetUnits().AddTail(&guard);
+	CTestUnit sovietArmy("division", "SOV");
+	CTestUnit italianArmy("division", "ITA");
+	CTestUnit britishFleet("navy", "ENG");
+	CTestUnit germanAir("air", "GER");
+	for (int id = 1; id < m_pMap->GetTemplateCount(); ++id)
+		if (m_pMap->GetTemplate(id)->HasPortSeaZone())
+		{
+			Province(id)->CreatePort(m_pMap->GetTemplate(id)->GetPortSeaZone());
+			britishFleet.m_Ports.push_back(id);
+		}
+	std::vector<std::pair<CProvince*, CProvince*>> searches;
+	for (int start = 1; start < m_pMap->GetProvinceCount(); ++start)
+		for (int goal = 1; goal < m_pMap->GetProvinceCount(); ++goal)
+			searches.emplace_back(Province(start), Province(goal));
+	const int found = CompareWithReference({&guard, &sovietArmy, &italianArmy, &britishFleet, &germanAir}, searches);
+	EXPECT_GT(found, 0);
+	Province(18)->GetUnits().RemoveAll();
+}
+
+namespace
+{
+// A generated map of about 600 provinces (scripts/make-map.py), its land shared by five
+// countries in bands east to west with every ninth province held by another, GER at war
+// with SOV and FRA, ITA giving GER military access, and armies and fleets standing about.
+class GeneratedWorldRoutes : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const std::string generator = std::string(ZORV_DATA) + "/../scripts/make-map.py";
+		if (std::system("python3 --version > /dev/null 2>&1") != 0 || !fs::exists(generator))
+			GTEST_SKIP() << "no python3 or no map generator";
+		const std::string command = "python3 \"" + generator + "\" --provinces 600 --seed 5 --out \"" +
+		                            (m_Folder / "map") + "\" > /dev/null 2>&1";
+		ASSERT_EQ(std::system(command.c_str()), 0);
+		UseSampleCountries();
+		m_pMap = LoadMap(m_Folder / "map");
+		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
+		// The searching units, and the strong enemies standing about.
+		for (const auto& [keyword, tag] : std::vector<std::pair<const char*, const char*>>{
+			     {"division", "GER"}, {"division", "SOV"}, {"division", "ITA"}, {"navy", "GER"}, {"air", "ENG"}})
+			m_Units.push_back(std::make_unique<CTestUnit>(keyword, tag));
+		m_pStrongSoviet = std::make_unique<CTestUnit>("division", "SOV");
+		m_pStrongFrench = std::make_unique<CTestUnit>("division", "FRA");
+		m_pSovietFleet = std::make_unique<CTestUnit>("navy", "SOV");
+		for (CTestUnit* strong : {m_pStrongSoviet.get(), m_pStrongFrench.get(), m_pSovietFleet.get()})
+			strong->SetBrigadeStrength(CFixedPoint(500), CFixedPoint(500));
+		const char* const bands[] = {"FRA", "ITA", "GER", "SOV", "ENG"};
+		for (int id = 1; id < m_pMap->GetProvinceCount(); ++id)
+		{
+			const CProvinceTemplate* provinceTemplate = m_pMap->GetTemplate(id);
+			if (!provinceTemplate || !provinceTemplate->IsLand())
+				continue;
+			const int band = provinceTemplate->GetCenter().x * 5 / std::max(m_pMap->GetWidth(), 1);
+			CProvince* province = m_pMap->GetProvince(id);
+			province->SetOwner(Tag(bands[std::clamp(band, 0, 4)]));
+			province->SetController(Tag(bands[id % 9 == 0 ? (band + 1) % 5 : std::clamp(band, 0, 4)]));
+			if (provinceTemplate->HasPortSeaZone())
+			{
+				province->CreatePort(provinceTemplate->GetPortSeaZone());
+				m_Units[3]->m_Ports.push_back(id);
+			}
+		}
+		SetWar("GER", "SOV");
+		SetWar("GER", "FRA");
+		SetRelation("GER", "ITA", "military_access = yes");
+		// Strong Soviet and French armies in every seventh land province, Soviet fleets in
+		// every fifth sea zone.
+		for (int id = 1; id < m_pMap->GetProvinceCount(); ++id)
+		{
+			const CProvinceTemplate* provinceTemplate = m_pMap->GetTemplate(id);
+			if (!provinceTemplate)
+				continue;
+			if (provinceTemplate->IsLand() && id % 7 == 0)
+				m_pMap->GetProvince(id)->GetUnits().AddTail(id % 2 ? m_pStrongSoviet.get() : m_pStrongFrench.get());
+			else if (!provinceTemplate->IsLand() && id % 5 == 0)
+				m_pMap->GetProvince(id)->GetUnits().AddTail(m_pSovietFleet.get());
+		}
+	}
+	void TearDown() override
+	{
+		if (m_pMap)
+			for (int id = 1; id < m_pMap->GetProvinceCount(); ++id)
+				m_pMap->GetProvince(id)->GetUnits().RemoveAll();
+		m_pMap.reset();
+		UseSampleCountries();
+	}
+
+	CTempFolder m_Folder{"pathfind-generated"};
+	std::unique_ptr<CMap> m_pMap;
+	std::vector<std::unique_ptr<CTestUnit>> m_Units;   // GER, SOV and ITA armies, a GER fleet, an ENG air group
+	std::unique_ptr<CTestUnit> m_pStrongSoviet;
+	std::unique_ptr<CTestUnit> m_pStrongFrench;
+	std::unique_ptr<CTestUnit> m_pSovietFleet;
+};
+}  // namespace
+
+TEST_F(GeneratedWorldRoutes, EverySearchAgreesWithThePlainReference)
+{
+	std::vector<CUnit*> units;
+	for (auto& unit : m_Units)
+		units.push_back(unit.get());
+	// Pairs drawn with a fixed seed, land and sea alike.
+	std::mt19937 random(17);
+	std::uniform_int_distribution<int> pick(1, m_pMap->GetProvinceCount() - 1);
+	std::vector<std::pair<CProvince*, CProvince*>> searches;
+	for (int n = 0; n < 60; ++n)
+		searches.emplace_back(m_pMap->GetProvince(pick(random)), m_pMap->GetProvince(pick(random)));
+	const int found = CompareWithReference(units, searches);
+	EXPECT_GT(found, static_cast<int>(searches.size()));
+}
+
+TEST_F(GeneratedWorldRoutes, AWarmedSearchAndTheUnitsCopyOfItsRouteAllocateNothing)
+{
+	if (!CListNodePool<sizeof(CListNode<int>)>::ENABLED)
+		GTEST_SKIP() << "list nodes are not pooled in this build";
+	CUnit& army = *m_Units[0];
+	std::mt19937 random(23);
+	std::uniform_int_distribution<int> pick(1, m_pMap->GetProvinceCount() - 1);
+	std::vector<std::pair<CProvince*, CProvince*>> searches;
+	for (int n = 0; n < 40; ++n)
+		searches.emplace_back(m_pMap->GetProvince(pick(random)), m_pMap->GetProvince(pick(random)));
+	CPathFind finder;
+	CList<int> path;
+	auto run = [&]() {
+		int steps = 0;
+		for (const auto& [start, goal] : searches)
+		{
+			path.RemoveAll();
+			if (finder.FindPath(&army, start, goal, path))
+			{
+				army.AddMovement(path, true);
+				steps += army.GetPath().GetSize();
+			}
+		}
+		army.GetPath().RemoveAll();
+		return steps;
+	};
+	const int steps = run();
+	ASSERT_GT(steps, 0);
+	const uint64_t before = GetThreadAllocationCount();
+	EXPECT_EQ(run(), steps);
+	EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+}
+
+TEST(PathDistanceEstimate, TheFastRootAgreesWithTheIntegerRoot)
+{
+	// Every value up to 2^20, then around every square beyond it up to the largest int.
+	for (int n = -3; n < (1 << 20); ++n)
+		ASSERT_EQ(PathFindSearch::FloorSquareRoot(n), IntegerSquareRoot(n)) << n;
+	for (int64_t root = 1 << 10; root * root <= INT32_MAX; root += 7)
+		for (int64_t delta : {-1, 0, 1})
+		{
+			const int n = static_cast<int>(root * root + delta);
+			ASSERT_EQ(PathFindSearch::FloorSquareRoot(n), IntegerSquareRoot(n)) << n;
+		}
+	ASSERT_EQ(PathFindSearch::FloorSquareRoot(INT32_MAX), IntegerSquareRoot(INT32_MAX));
 }
