@@ -126,9 +126,7 @@ void BM_ProvincesHourly(benchmark::State& state)
 		NextHour(current);
 		game.GetWorld().WeatherHourlyUpdate();
 		CProvince::SetCurrentTime(current.GetCurrentDate().GetHourOfDay(), current.GetCurrentDate().GetMonthOfYear());
-		const int provinces = game.GetWorld().GetProvinceSlotCount();
-		for (int province = 0; province < provinces; ++province)
-			game.GetWorld().ProvinceHourlyUpdate(province);
+		game.GetWorld().ProvincesHourlyUpdate();
 	});
 }
 

@@ -514,9 +514,7 @@ void CGameState::HourlyUpdate()
 	m_CountrySeconds += GetClockTime() - start;
 
 	start = GetClockTime();
-	const int provinces = m_pWorld->GetProvinceSlotCount();
-	for (int province = 0; province < provinces; ++province)
-		m_pWorld->ProvinceHourlyUpdate(province);
+	m_pWorld->ProvincesHourlyUpdate();
 	m_ProvinceSeconds += GetClockTime() - start;
 
 	start = GetClockTime();

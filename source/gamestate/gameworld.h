@@ -30,6 +30,13 @@ public:
 	virtual void ClearDailyPools(int country) { (void)country; }
 	virtual void ClearDistributionPools(int country) { (void)country; }
 	virtual void ProvinceHourlyUpdate(int province) { (void)province; }
+	// Every province's hourly update in id order, placeholder 0 included.
+	virtual void ProvincesHourlyUpdate()
+	{
+		const int provinces = GetProvinceSlotCount();
+		for (int province = 0; province < provinces; ++province)
+			ProvinceHourlyUpdate(province);
+	}
 	virtual void ProvinceDailyUpdate(int province) { (void)province; }
 	virtual void ProvinceMonthlyUpdate(int province) { (void)province; }
 	virtual void WeatherHourlyUpdate() {}

@@ -196,6 +196,11 @@ void CMapWorld::ProvinceHourlyUpdate(int province)
 	m_Map.ProvinceHourlyUpdate(province);
 }
 
+void CMapWorld::ProvincesHourlyUpdate()
+{
+	m_Map.ProvincesHourlyUpdate();
+}
+
 void CMapWorld::ProvinceDailyUpdate(int province)
 {
 	if (CProvince* object = FindPlayedProvince(province))

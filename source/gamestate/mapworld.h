@@ -47,6 +47,8 @@ public:
 	// Each province's own hourly, daily and monthly update (province 0, the placeholder,
 	// and provinces without a map template have none).
 	void ProvinceHourlyUpdate(int province) override;
+	// All of them at once, by the map's walk over its provinces.
+	void ProvincesHourlyUpdate() override;
 	void ProvinceDailyUpdate(int province) override;
 	void ProvinceMonthlyUpdate(int province) override;
 	// What every province needs before the first hour of a game, new or loaded: latitude,

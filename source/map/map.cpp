@@ -506,6 +506,13 @@ void CMap::ProvinceHourlyUpdate(int id) const
 	CProvince::HourlyUpdate(*m_pHourly, id, id, *m_Provinces[static_cast<size_t>(id)]);
 }
 
+void CMap::ProvincesHourlyUpdate() const
+{
+	if (!m_pHourly)
+		return;
+	CProvince::HourlyUpdateAll(*m_pHourly, m_Provinces.data(), static_cast<int>(m_Provinces.size()));
+}
+
 void CMap::CheckNamesAndContinents() const
 {
 	int missing = 0;

@@ -153,6 +153,9 @@ public:
 	// it has more to do than its weather; nothing for an id outside 1 .. count - 1 or a
 	// province without a template.
 	void ProvinceHourlyUpdate(int id) const;
+	// The hour of every province in id order, as ProvinceHourlyUpdate for each id from 0 to
+	// the province count - 1 gives it.
+	void ProvincesHourlyUpdate() const;
 	bool IsSea(int id) const;
 	bool IsValidProvinceId(int id) const { return id >= 0 && id < m_MaxProvinces; }
 	// 0 outside the bitmap (or without it).

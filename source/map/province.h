@@ -40,6 +40,7 @@ class CMessage;
 class CUnit;
 class CSubUnitDefinition;
 class CKyvIdler;
+class CMapProvince;
 class COwnerArea;
 class CPort;
 class CProvinceBuilding;
@@ -265,6 +266,11 @@ public:
 	// capture check, a season or infrastructure to work out. The template's share comes
 	// from the table as the last refresh left it.
 	static void HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince& province);
+	// The hour of every province with a template, ids 1 .. count - 1 in order, each in the
+	// table's slot of its id (the map's provinces): the same as HourlyUpdate for each, with
+	// the defines, the current hour and month and the fronts' marks read once and night
+	// taken from the month's masks.
+	static void HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CMapProvince>* provinces, int count);
 	// Moves the province's hourly state into slot of the table, which then holds it; the
 	// template's share is refreshed from the province's template for the map width.
 	void AttachHourly(SProvinceHourly& table, int slot, int mapWidth);
@@ -370,7 +376,7 @@ public:
 	// Sets the latitude from the template's reference position and the map's height.
 	CFixedPoint UpdateLatitude();
 	CFixedPoint GetLatitude() const { return m_pHourly->m_Latitude[static_cast<size_t>(m_HourlySlot)]; }
-	void SetLatitude(const CFixedPoint& latitude) { m_pHourly->m_Latitude[static_cast<size_t>(m_HourlySlot)] = latitude; }
+	void SetLatitude(const CFixedPoint& latitude) { m_pHourly->SetLatitude(m_HourlySlot, latitude); }
 	// Night at the current hour and month (SetCurrentTime), and at any date; neither
 	// changes anything.
 	bool IsNight() const;
@@ -492,6 +498,11 @@ private:
 	void PrefetchFollowing() const;
 	// Hands an owned province outside every owner area to an enemy around it.
 	void CaptureIfIsolated();
+	// The province's hour in its slot after its points, for the night given; frontOver()
+	// gives the front over it this hour.
+	template <class TFront>
+	static void HourOfSlot(SProvinceHourly& table, int slot, CProvince& province, bool night, TFront&& frontOver,
+	                       const SWeatherRules& rules);
 	// The controller's faction counts the province's victory points for the hour.
 	void AddHourlyPoints();
 	// The hourly table's bits for the points and the capture check, from the fields.

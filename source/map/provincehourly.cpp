@@ -22,7 +22,8 @@ SProvinceHourly::SProvinceHourly(int count)
 	  m_BaseTemperature(static_cast<size_t>(m_Count)),
 	  m_TerrainHumidity(static_cast<size_t>(m_Count)),
 	  m_TerrainPrecipitation(static_cast<size_t>(m_Count)),
-	  m_SizeClass(static_cast<size_t>(m_Count), 0)
+	  m_SizeClass(static_cast<size_t>(m_Count), 0),
+	  m_NightMask(static_cast<size_t>(m_Count), 0)
 {
 }
 
@@ -62,6 +63,7 @@ void SProvinceHourly::RefreshFromTemplate(int slot, const CProvinceTemplate* pro
 	m_TerrainHumidity[index] = humidity;
 	m_TerrainPrecipitation[index] = precipitation;
 	m_SizeClass[index] = provinceTemplate ? provinceTemplate->GetSizeClass() : 0;
+	RefreshNightMask(slot);
 }
 
 void SProvinceHourly::CopySlot(int slot, const SProvinceHourly& other, int otherSlot)
@@ -90,15 +92,56 @@ void SProvinceHourly::CopySlot(int slot, const SProvinceHourly& other, int other
 	m_TerrainHumidity[to] = other.m_TerrainHumidity[from];
 	m_TerrainPrecipitation[to] = other.m_TerrainPrecipitation[from];
 	m_SizeClass[to] = other.m_SizeClass[from];
+	RefreshNightMask(slot);
 }
 
-bool SProvinceHourly::IsNightAt(const CFixedPoint& latitude, bool northernHalf, int zone, int hour, int month)
+namespace
+{
+// Half the length of the day in whole hours for the latitude, half and month.
+int HalfDay(const CFixedPoint& latitude, bool northernHalf, int month)
 {
 	const int index = northernHalf ? month : (month + 6) % 12;
 	const CFixedPoint length = latitude * CFixedPoint::FromRaw(MONTH_FACTOR[index]);
-	const int half = (length / CFixedPoint(2)).GetRaw() / 1000 + 6;
+	return (length / CFixedPoint(2)).GetRaw() / 1000 + 6;
+}
+
+bool IsNightLocal(int zone, int hour, int half)
+{
 	int local = (zone + 12 + hour) % 24;
 	if (local < 0)
 		local += 24;
 	return local < 12 - half || local > 12 + half;
+}
+}  // namespace
+
+bool SProvinceHourly::IsNightAt(const CFixedPoint& latitude, bool northernHalf, int zone, int hour, int month)
+{
+	return IsNightLocal(zone, hour, HalfDay(latitude, northernHalf, month));
+}
+
+uint32_t SProvinceHourly::GetNightMask(const CFixedPoint& latitude, bool northernHalf, int zone, int month)
+{
+	const int half = HalfDay(latitude, northernHalf, month);
+	uint32_t mask = 0;
+	for (int hour = 0; hour < 24; ++hour)
+		if (IsNightLocal(zone, hour, half))
+			mask |= 1u << hour;
+	return mask;
+}
+
+void SProvinceHourly::RefreshNightMask(int slot)
+{
+	if (m_NightMonth < 0)
+		return;
+	const size_t index = static_cast<size_t>(slot);
+	m_NightMask[index] = GetNightMask(m_Latitude[index], (m_Shape[index] & NORTH) != 0, m_TimeZone[index], m_NightMonth);
+}
+
+void SProvinceHourly::PrepareNightMasks(int month)
+{
+	if (month == m_NightMonth)
+		return;
+	m_NightMonth = month;
+	for (int slot = 0; slot < m_Count; ++slot)
+		RefreshNightMask(slot);
 }

@@ -58,6 +58,11 @@ struct SProvinceHourly
 	void RefreshFromTemplate(int slot, const CProvinceTemplate* provinceTemplate, int mapWidth);
 	// Copies one slot of another table (the state a province had before it moved here).
 	void CopySlot(int slot, const SProvinceHourly& other, int otherSlot);
+	void SetLatitude(int slot, const CFixedPoint& latitude)
+	{
+		m_Latitude[static_cast<size_t>(slot)] = latitude;
+		RefreshNightMask(slot);
+	}
 
 	bool Is(int slot, uint8_t bit) const { return (m_State[static_cast<size_t>(slot)] & bit) != 0; }
 	void Set(int slot, uint8_t bit, bool on)
@@ -72,6 +77,18 @@ struct SProvinceHourly
 	static bool IsNightAt(const CFixedPoint& latitude, bool northernHalf, int zone, int hour, int month);
 	// The time zone of a unit position x on a map of the width (0 without a width).
 	static int GetTimeZone(int x, int mapWidth) { return mapWidth > 0 ? x * 24 / mapWidth : 0; }
+	// The hours of the day (bit h for hour h, 0..23) that are night in the month for a
+	// latitude, a half and a time zone, exactly as IsNightAt answers them one by one.
+	static uint32_t GetNightMask(const CFixedPoint& latitude, bool northernHalf, int zone, int month);
+
+	// The night masks of every slot for the month: night in a slot at hour h of that month
+	// is bit h of m_NightMask. Latitude, half and time zone are fixed over a month, so the
+	// hourly walk tests one bit instead of working the day length out again; the masks
+	// are made anew when the month changes, and a slot's mask when its latitude or
+	// template share changes.
+	void PrepareNightMasks(int month);
+	bool IsNightByMask(int slot, int hour) const { return ((m_NightMask[static_cast<size_t>(slot)] >> hour) & 1u) != 0; }
+	int GetNightMonth() const { return m_NightMonth; }
 
 	int m_Count;
 	std::unique_ptr<CWeather[]> m_Weather;
@@ -87,4 +104,11 @@ struct SProvinceHourly
 	std::vector<CFixedPoint> m_TerrainHumidity;
 	std::vector<CFixedPoint> m_TerrainPrecipitation;
 	std::vector<int> m_SizeClass;
+	// Night by hour of the day for m_NightMonth (-1 until the first PrepareNightMasks).
+	std::vector<uint32_t> m_NightMask;
+	int m_NightMonth = -1;
+
+private:
+	// The slot's night mask again for the month the masks hold (nothing before the first).
+	void RefreshNightMask(int slot);
 };

@@ -188,11 +188,53 @@ void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince
 	// Points held: the controller's faction and the controller's victory points.
 	if (table.Is(slot, SProvinceHourly::HAS_POINTS))
 		province.AddHourlyPoints();
-
-	const uint8_t shape = table.m_Shape[index];
-	const CFixedPoint latitude = table.m_Latitude[index];
-	const bool night = SProvinceHourly::IsNightAt(latitude, (shape & SProvinceHourly::NORTH) != 0,
+	const bool night = SProvinceHourly::IsNightAt(table.m_Latitude[index], (table.m_Shape[index] & SProvinceHourly::NORTH) != 0,
 	                                              table.m_TimeZone[index], GetCurrentHour(), GetCurrentMonth());
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const SWeatherRules rules(*CDefines::GetInstance());
+	HourOfSlot(table, slot, province, night, [state, id] {
+		return state ? state->GetWeatherManager().GetFrontOver(id) : nullptr;
+	}, rules);
+}
+
+void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CMapProvince>* provinces, int count)
+{
+	count = std::min(count, table.GetCount());
+	const int hour = GetCurrentHour();
+	const int month = GetCurrentMonth();
+	// Night comes from the month's masks; an hour or month outside the clock's range
+	// (never set by a running game) is worked out province by province.
+	const bool masks = hour >= 0 && hour < 24 && month >= 0 && month < 12;
+	if (masks)
+		table.PrepareNightMasks(month);
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const std::vector<CWeatherFront*>* marks = state ? &state->GetWeatherManager().GetMarks() : nullptr;
+	const int markCount = marks ? static_cast<int>(marks->size()) : 0;
+	CWeatherFront* const* fronts = marks ? marks->data() : nullptr;
+	const SWeatherRules rules(*CDefines::GetInstance());
+	for (int id = 1; id < count; ++id)
+	{
+		const size_t index = static_cast<size_t>(id);
+		if (!(table.m_Shape[index] & SProvinceHourly::HAS_TEMPLATE) || !provinces[index])
+			continue;
+		CProvince& province = *provinces[index];
+		if (table.Is(id, SProvinceHourly::HAS_POINTS))
+			province.AddHourlyPoints();
+		const bool night = masks ? table.IsNightByMask(id, hour)
+		                         : SProvinceHourly::IsNightAt(table.m_Latitude[index],
+		                                                      (table.m_Shape[index] & SProvinceHourly::NORTH) != 0,
+		                                                      table.m_TimeZone[index], hour, month);
+		HourOfSlot(table, id, province, night, [fronts, markCount, id] {
+			return id < markCount ? fronts[id] : nullptr;
+		}, rules);
+	}
+}
+
+template <class TFront>
+void CProvince::HourOfSlot(SProvinceHourly& table, int slot, CProvince& province, bool night, TFront&& frontOver,
+                           const SWeatherRules& rules)
+{
+	const size_t index = static_cast<size_t>(slot);
 	table.Set(slot, SProvinceHourly::NIGHT, night);
 
 	if (table.Is(slot, SProvinceHourly::CAPTURE_CHECK))
@@ -201,9 +243,9 @@ void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince
 	// The weather: the manager has already moved the fronts this hour.
 	if (table.m_Season[index] == 0)
 		province.UpdateSeason();
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CWeatherFront* front = state ? state->GetWeatherManager().GetFrontOver(id) : nullptr;
+	CWeatherFront* front = frontOver();
 	SWeatherHour hour;
+	const uint8_t shape = table.m_Shape[index];
 	hour.land = (shape & SProvinceHourly::LAND) != 0;
 	hour.terrainHumidity = table.m_TerrainHumidity[index];
 	hour.terrainPrecipitation = table.m_TerrainPrecipitation[index];
@@ -213,11 +255,8 @@ void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince
 		                                                                           : table.m_Infrastructure[index];
 	hour.season = table.m_Season[index];
 	hour.night = night;
-	hour.latitude = latitude;
-	const CDefines& defines = *CDefines::GetInstance();
-	CWeather& weather = table.m_Weather[index];
-	weather.HourlyUpdate(hour, front, defines);
-	const uint8_t type = static_cast<uint8_t>(weather.GetWeatherTypeIndex(defines));
+	hour.latitude = table.m_Latitude[index];
+	const uint8_t type = static_cast<uint8_t>(table.m_Weather[index].HourlyUpdate(hour, front, rules));
 	if (type != table.m_WeatherType[index])
 	{
 		table.Set(slot, SProvinceHourly::WEATHER_CHANGED, true);

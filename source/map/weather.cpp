@@ -172,6 +172,34 @@ CFixedPoint CWeather::GetNormalisedPressure(const CDefines& defines) const
 	return divider.Divide(m_Pressure - low);
 }
 
+SWeatherTypeLimits::SWeatherTypeLimits(const CDefines& defines)
+	: snow(defines.GetWeatherValue(CDefines::GFX_SNOW_LIMIT)),
+	  snowStorm(defines.GetWeatherValue(CDefines::GFX_SNOW_STORM_LIMIT)),
+	  rain(defines.GetWeatherValue(CDefines::GFX_RAIN_LIMIT)),
+	  storm(defines.GetWeatherValue(CDefines::GFX_STORM_LIMIT)),
+	  cloud(defines.GetWeatherValue(CDefines::GFX_CLOUD_LIMIT)),
+	  partialCloud(defines.GetWeatherValue(CDefines::GFX_PARTIAL_CLOUD_LIMIT))
+{
+}
+
+SWeatherRules::SWeatherRules(const CDefines& defines)
+	: minHumidity(defines.GetWeatherValue(CDefines::MINHUMIDITY)),
+	  maxHumidity(defines.GetWeatherValue(CDefines::MAXHUMIDITY)),
+	  pressureMin(defines.GetWeatherValue(CDefines::PRESSUREMIN)),
+	  pressureMax(defines.GetWeatherValue(CDefines::PRESSUREMAX)),
+	  pressureDefault(defines.GetWeatherValue(CDefines::PRESSUREDEFAULT)),
+	  pressureStep(defines.GetWeatherValue(CDefines::PRESSURESTEP)),
+	  frozenIncrease(defines.GetWeatherValue(CDefines::HOURLYFROZENINCREASE)),
+	  frozenIncreaseFifth(frozenIncrease / CFixedPoint(5)),
+	  frozenIncreaseTenth(frozenIncrease / CFixedPoint(10)),
+	  thaw(defines.GetWeatherValue(CDefines::HOURLYTHAW)),
+	  temperatureSpeed(defines.GetWeatherValue(CDefines::TEMPERATURECHANGESPEED)),
+	  cloudTemperatureDrop(defines.GetWeatherValue(CDefines::CLOUDCOVERAGETEMPERATUREDROP)),
+	  typeLimits(defines)
+{
+	pressureRange.SetDivisor((pressureMax - pressureMin).GetRaw());
+}
+
 void CWeather::SpreadTo(const std::vector<CWeather*>& targets)
 {
 	const CFixedPoint carried = Raw(980) * m_Humidity;
@@ -762,6 +790,13 @@ CFixedPoint CWeather::CalcTargetTemperature(const CProvince& province, const CFi
 
 CFixedPoint CWeather::CalcTargetTemperature(const SWeatherHour& hour, const CDefines& defines) const
 {
+	return TargetTemperature(hour, m_Frozen, m_WindSpeed, m_CloudCoverage, m_Precipitation,
+	                         defines.GetWeatherValue(CDefines::CLOUDCOVERAGETEMPERATUREDROP));
+}
+
+CFixedPoint CWeather::TargetTemperature(const SWeatherHour& hour, CFixedPoint frozen, CFixedPoint wind,
+                                        CFixedPoint clouds, CFixedPoint precipitation, CFixedPoint cloudDrop)
+{
 	CFixedPoint target = hour.baseTemperature;
 	const int season = hour.season;
 	const CFixedPoint& latitude = hour.latitude;
@@ -770,8 +805,8 @@ CFixedPoint CWeather::CalcTargetTemperature(const SWeatherHour& hour, const CDef
 		target -= latitude > Raw(950) ? CFixedPoint(6) : CFixedPoint(4);
 		if (latitude > Raw(650))
 			target -= CFixedPoint(4);
-		if (target < CFixedPoint(-3) && m_Frozen >= CFixedPoint(1))
-			target -= CFixedPoint(5) + m_WindSpeed / CFixedPoint(8);
+		if (target < CFixedPoint(-3) && frozen >= CFixedPoint(1))
+			target -= CFixedPoint(5) + wind / CFixedPoint(8);
 		if (hour.night)
 			target -= CFixedPoint(5);
 	}
@@ -785,8 +820,8 @@ CFixedPoint CWeather::CalcTargetTemperature(const SWeatherHour& hour, const CDef
 			target -= CFixedPoint(2);
 	}
 	if (target > CFixedPoint(10) || !hour.land)
-		target -= m_CloudCoverage * defines.GetWeatherValue(CDefines::CLOUDCOVERAGETEMPERATUREDROP);
-	if (target < CFixedPoint(3) && m_Precipitation > CFixedPoint())
+		target -= clouds * cloudDrop;
+	if (target < CFixedPoint(3) && precipitation > CFixedPoint())
 		target -= CFixedPoint(4);
 	return target;
 }
@@ -801,91 +836,115 @@ void CWeather::HourlyUpdate(CProvince& province, CWeatherFront* front, const CFi
 
 void CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const CDefines& defines)
 {
+	HourlyUpdate(hour, front, SWeatherRules(defines));
+}
+
+int CWeather::HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const SWeatherRules& rules)
+{
 	const bool land = hour.land;
+	// The hour works on copies of the fields, written back once at the end: the values
+	// stay in registers instead of being read back after every store.
+	CFixedPoint humidity = m_Humidity;
+	CFixedPoint pressure = m_Pressure;
+	CFixedPoint wind = m_WindSpeed;
+	CFixedPoint temperature = m_Temperature;
+	CFixedPoint muddyness = m_Muddyness;
+	CFixedPoint frozen = m_Frozen;
+	CFixedPoint clouds = m_CloudCoverage;
 
 	// Wind dies down where no front blows.
 	m_pFront = front;
 	if (!front)
-		m_WindSpeed = m_WindSpeed * Raw(750);
+		wind = wind * Raw(750);
 
 	// Evaporation: warmer air and lower pressure take up more water.
-	CFixedPoint heat = m_Temperature > CFixedPoint() ? m_Temperature : CFixedPoint();
+	CFixedPoint heat = temperature > CFixedPoint() ? temperature : CFixedPoint();
 	if (!land)
 		heat += CFixedPoint(10);
 	const CFixedPoint wetness = CFixedPoint(5) * (land ? hour.terrainHumidity : CFixedPoint(1));
-	if (m_Humidity >= CFixedPoint(1))
-		heat = heat / m_Humidity;
-	m_Humidity += (CFixedPoint(1) - GetNormalisedPressure(defines)) * heat * wetness;
+	if (humidity >= CFixedPoint(1))
+		heat = heat / humidity;
+	humidity += (CFixedPoint(1) - rules.NormalisePressure(pressure)) * heat * wetness;
 
 	// Clouds gather when the air holds more water than the ground lets it keep.
 	// (The load is humidity / temperature x 10 above zero degrees, else the humidity.)
 	CFixedPoint limit = CFixedPoint(50) - hour.terrainPrecipitation;
 	if (land)
 		limit -= CFixedPoint(30);
-	if (IsWeatherLoadBelow(m_Humidity, m_Temperature, limit))
-		m_CloudCoverage -= Raw(50);
+	if (IsWeatherLoadBelow(humidity, temperature, limit))
+		clouds -= Raw(50);
 	else
-		m_CloudCoverage += front ? Raw(100) : Raw(200);
+		clouds += front ? Raw(100) : Raw(200);
 
 	// Rain falls from clouds above the floor; without a front it uses them up.
-	m_Precipitation = CFixedPoint();
+	CFixedPoint precipitation;
 	const CFixedPoint floor = !land ? Raw(500) : (front ? Raw(250) : CFixedPoint());
-	if (m_CloudCoverage > floor)
-		m_Precipitation = CFixedPoint(2) * (m_CloudCoverage - floor);
+	if (clouds > floor)
+		precipitation = CFixedPoint(2) * (clouds - floor);
 	if (!front)
 	{
-		m_CloudCoverage -= Raw(200) * m_Precipitation;
-		m_Humidity -= CFixedPoint(10) * m_Precipitation;
+		clouds -= Raw(200) * precipitation;
+		humidity -= CFixedPoint(10) * precipitation;
 	}
 
 	if (land)
 	{
 		const CFixedPoint roads = hour.infrastructure;
-		if (m_Precipitation > Raw(500) || (m_Frozen > CFixedPoint() && m_Temperature >= CFixedPoint(-5)))
-			m_Muddyness += Raw(50) * (CFixedPoint(1) - roads);
+		if (precipitation > Raw(500) || (frozen > CFixedPoint() && temperature >= CFixedPoint(-5)))
+			muddyness += Raw(50) * (CFixedPoint(1) - roads);
 		else
-			m_Muddyness -= Raw(50) * roads;
-		if (m_Temperature > CFixedPoint(15))
-			m_Muddyness -= Raw(50);
-		const CFixedPoint freeze = defines.GetWeatherValue(CDefines::HOURLYFROZENINCREASE);
-		if (m_Temperature < CFixedPoint() && m_Precipitation > Raw(250))
+			muddyness -= Raw(50) * roads;
+		if (temperature > CFixedPoint(15))
+			muddyness -= Raw(50);
+		if (temperature < CFixedPoint() && precipitation > Raw(250))
 		{
-			if (m_Temperature < CFixedPoint(-5))
-				m_Frozen += freeze;
+			if (temperature < CFixedPoint(-5))
+				frozen += rules.frozenIncrease;
 		}
-		else if (m_Temperature < CFixedPoint(-10) && m_Frozen < Raw(500))
-			m_Frozen += freeze / CFixedPoint(5);
-		else if (m_Temperature < CFixedPoint(-2) && m_Frozen < Raw(250))
-			m_Frozen += freeze / CFixedPoint(10);
-		else if (m_Temperature > CFixedPoint())
-			m_Frozen -= defines.GetWeatherValue(CDefines::HOURLYTHAW);
+		else if (temperature < CFixedPoint(-10) && frozen < Raw(500))
+			frozen += rules.frozenIncreaseFifth;
+		else if (temperature < CFixedPoint(-2) && frozen < Raw(250))
+			frozen += rules.frozenIncreaseTenth;
+		else if (temperature > CFixedPoint())
+			frozen -= rules.thaw;
 	}
 
 	// The temperature steps toward its target, faster the farther away it is; the step
 	// may overshoot, and the next hour steps back.
-	const CFixedPoint target = CalcTargetTemperature(hour, defines);
+	const CFixedPoint target =
+		TargetTemperature(hour, frozen, wind, clouds, precipitation, rules.cloudTemperatureDrop);
 	int factor = land ? 2 : 1;
-	if (target > m_Temperature + CFixedPoint(10))
+	if (target > temperature + CFixedPoint(10))
 		factor *= 10;
-	if (target < m_Temperature - CFixedPoint(10))
+	if (target < temperature - CFixedPoint(10))
 		factor *= 10;
-	else if (target < m_Temperature - CFixedPoint(5))
+	else if (target < temperature - CFixedPoint(5))
 		factor *= 5;
-	const CFixedPoint speed = defines.GetWeatherValue(CDefines::TEMPERATURECHANGESPEED);
+	const CFixedPoint speed = rules.temperatureSpeed;
 	const int season = hour.season;
 	if (speed > CFixedPoint() && season == 2)
 		factor *= 10;
 	if (speed < CFixedPoint() && season == 4)
 		factor *= 2;
 	const CFixedPoint step = speed * CFixedPoint(factor);
-	if (m_Temperature > target)
-		m_Temperature -= step;
+	if (temperature > target)
+		temperature -= step;
 	else
-		m_Temperature += step;
+		temperature += step;
 
-	if (m_Pressure < defines.GetWeatherValue(CDefines::PRESSUREDEFAULT) && (land || !front))
-		m_Pressure += defines.GetWeatherValue(CDefines::PRESSURESTEP);
-	Clamp(defines);
+	if (pressure < rules.pressureDefault && (land || !front))
+		pressure += rules.pressureStep;
+
+	// Every field back into its range, as Clamp does.
+	m_Humidity = Between(humidity, rules.minHumidity, rules.maxHumidity);
+	m_Pressure = Between(pressure, rules.pressureMin, rules.pressureMax);
+	m_WindSpeed = Between(wind, CFixedPoint(), CFixedPoint(200));
+	m_Temperature = Between(temperature, CFixedPoint(-50), CFixedPoint(50));
+	m_Precipitation = Between(precipitation, CFixedPoint(), CFixedPoint(1));
+	m_Muddyness = Between(muddyness, CFixedPoint(), CFixedPoint(1));
+	m_Frozen = Between(frozen, CFixedPoint(), CFixedPoint(1));
+	m_CloudCoverage = Between(clouds, CFixedPoint(), CFixedPoint(1));
+	return WeatherTypeIndex(m_Precipitation, m_Temperature, m_WindSpeed, m_CloudCoverage, rules.typeLimits);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -997,13 +1056,24 @@ int CWeather::GetWeatherTypeIndex() const
 
 int CWeather::GetWeatherTypeIndex(const CDefines& defines) const
 {
-	if (m_Precipitation > defines.GetWeatherValue(CDefines::GFX_SNOW_LIMIT) && m_Temperature < CFixedPoint(-5))
-		return m_WindSpeed > defines.GetWeatherValue(CDefines::GFX_SNOW_STORM_LIMIT) ? 6 : 5;
-	if (m_Precipitation > defines.GetWeatherValue(CDefines::GFX_RAIN_LIMIT))
-		return m_WindSpeed > defines.GetWeatherValue(CDefines::GFX_STORM_LIMIT) ? 4 : 3;
-	if (m_CloudCoverage > defines.GetWeatherValue(CDefines::GFX_CLOUD_LIMIT))
+	return WeatherTypeIndex(m_Precipitation, m_Temperature, m_WindSpeed, m_CloudCoverage, SWeatherTypeLimits(defines));
+}
+
+int CWeather::GetWeatherTypeIndex(const SWeatherRules& rules) const
+{
+	return WeatherTypeIndex(m_Precipitation, m_Temperature, m_WindSpeed, m_CloudCoverage, rules.typeLimits);
+}
+
+int CWeather::WeatherTypeIndex(CFixedPoint precipitation, CFixedPoint temperature, CFixedPoint wind,
+                               CFixedPoint clouds, const SWeatherTypeLimits& limits)
+{
+	if (precipitation > limits.snow && temperature < CFixedPoint(-5))
+		return wind > limits.snowStorm ? 6 : 5;
+	if (precipitation > limits.rain)
+		return wind > limits.storm ? 4 : 3;
+	if (clouds > limits.cloud)
 		return 2;
-	if (m_CloudCoverage > defines.GetWeatherValue(CDefines::GFX_PARTIAL_CLOUD_LIMIT))
+	if (clouds > limits.partialCloud)
 		return 1;
 	return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "core/fixedpoint.h"
 #include "files/persistent.h"
+#include "map/weatherdivider.h"
 
 #include <array>
 #include <memory>
@@ -29,6 +30,48 @@ struct SWeatherHour
 	int season = 0;
 	bool night = false;
 	CFixedPoint latitude;
+};
+
+// The limits of the weather types (the GFX_ defines).
+struct SWeatherTypeLimits
+{
+	explicit SWeatherTypeLimits(const CDefines& defines);
+
+	CFixedPoint snow;
+	CFixedPoint snowStorm;
+	CFixedPoint rain;
+	CFixedPoint storm;
+	CFixedPoint cloud;
+	CFixedPoint partialCloud;
+};
+
+// The defines an hour of weather reads, taken once for a walk over every province: the
+// same values CDefines gives, with the pressure-range division made a multiplication
+// and the fractions of the hourly frost increase worked out once.
+struct SWeatherRules
+{
+	explicit SWeatherRules(const CDefines& defines);
+
+	// (pressure - PRESSUREMIN) / (PRESSUREMAX - PRESSUREMIN); 0 for an empty range.
+	CFixedPoint NormalisePressure(const CFixedPoint& pressure) const
+	{
+		return pressureRange.GetDivisor() == 0 ? CFixedPoint() : pressureRange.Divide(pressure - pressureMin);
+	}
+
+	CFixedPoint minHumidity;
+	CFixedPoint maxHumidity;
+	CFixedPoint pressureMin;
+	CFixedPoint pressureMax;
+	CFixedPoint pressureDefault;
+	CFixedPoint pressureStep;
+	CFixedPoint frozenIncrease;
+	CFixedPoint frozenIncreaseFifth;   // frozenIncrease / 5
+	CFixedPoint frozenIncreaseTenth;   // frozenIncrease / 10
+	CFixedPoint thaw;
+	CFixedPoint temperatureSpeed;
+	CFixedPoint cloudTemperatureDrop;
+	SWeatherTypeLimits typeLimits;
+	CWeatherDivider pressureRange;
 };
 
 class CWeather : public CPersistent
@@ -71,6 +114,9 @@ public:
 	CFixedPoint CalcTargetTemperature(const CProvince& province, const CFixedPoint& latitude) const;
 	// The same hour from what the province's hourly arrays hold, with the defines given.
 	void HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const CDefines& defines);
+	// The same hour with the defines taken beforehand; gives the weather type index
+	// (GetWeatherTypeIndex) of the weather it leaves.
+	int HourlyUpdate(const SWeatherHour& hour, CWeatherFront* front, const SWeatherRules& rules);
 	CFixedPoint CalcTargetTemperature(const SWeatherHour& hour, const CDefines& defines) const;
 	// What a province's hour reads of it, for one province on its own.
 	static SWeatherHour GetHourOf(const CProvince& province, const CFixedPoint& latitude);
@@ -97,6 +143,7 @@ public:
 	// 5 snow, 6 snow storm; GetWeatherTypeText gives the shared text of an index.
 	int GetWeatherTypeIndex() const;
 	int GetWeatherTypeIndex(const CDefines& defines) const;
+	int GetWeatherTypeIndex(const SWeatherRules& rules) const;
 	static const char* GetWeatherTypeText(int index);
 
 	// Every field back into its range: humidity MINHUMIDITY..MAXHUMIDITY, pressure
@@ -123,6 +170,12 @@ private:
 	CFixedPoint m_Frozen;
 	CFixedPoint m_CloudCoverage;
 	CWeatherFront* m_pFront = nullptr;   // not saved, not owned
+
+	// The target temperature of the hour for the frost, wind, clouds and rain given.
+	static CFixedPoint TargetTemperature(const SWeatherHour& hour, CFixedPoint frozen, CFixedPoint wind,
+	                                     CFixedPoint clouds, CFixedPoint precipitation, CFixedPoint cloudDrop);
+	static int WeatherTypeIndex(CFixedPoint precipitation, CFixedPoint temperature, CFixedPoint wind,
+	                            CFixedPoint clouds, const SWeatherTypeLimits& limits);
 };
 
 // One low-pressure front: the provinces it covers, the zone province it started from,
@@ -207,6 +260,8 @@ public:
 
 	// The front over the province in this hour; null when none.
 	CWeatherFront* GetFrontOver(int provinceId) const;
+	// The same for every province: the front over each by id (null when none).
+	const std::vector<CWeatherFront*>& GetMarks() const { return m_Marks; }
 
 	const std::vector<std::unique_ptr<CWeatherFront>>& GetFronts() const { return m_Fronts; }
 	void AddFront(std::unique_ptr<CWeatherFront> front) { m_Fronts.push_back(std::move(front)); }
