@@ -1,4 +1,5 @@
 #include "diplomacy/diplomacystatus.h"
+#include "units/hourinputs.h"
 
 #include "economy/traderoute.h"
 #include "files/keywords.h"
@@ -37,6 +38,7 @@ void CDiplomacyStatus::ReadBlock(CReader& reader)
 
 void CDiplomacyStatus::UpdateFlags()
 {
+	UnitHourInputs::NoteWorldChanged();
 	struct SFlagKey
 	{
 		unsigned m_Flag;
@@ -136,6 +138,7 @@ void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
 
 void CDiplomacyStatus::SetWar(CWar* war, bool limited)
 {
+	UnitHourInputs::NoteWorldChanged();
 	m_War = war;
 	CToken value;
 	value.SetBool(war != nullptr);

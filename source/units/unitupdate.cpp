@@ -148,9 +148,80 @@ void CUnit::UpdateAttackDelay()
 	m_AttackDelayHours = delay < ZERO ? ZERO : delay;
 }
 
+CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
+{
+	SQuietOwnerValues values;
+	if (country == nullptr)
+		return values;
+	const CModifier& modifier = country->GetGlobalModifier();
+	values.m_pCountry = country;
+	values.m_OfficerRatio = country->GetOfficerRatio().GetRaw();
+	values.m_OrganisationRegain = modifier.GetValue(MODIFIER_ORG_REGAIN).GetRaw();
+	values.m_LandOrganisation = modifier.GetValue(MODIFIER_LAND_ORGANISATION).GetRaw();
+	values.m_NavalOrganisation = modifier.GetValue(MODIFIER_NAVAL_ORGANISATION).GetRaw();
+	values.m_AirOrganisation = modifier.GetValue(MODIFIER_AIR_ORGANISATION).GetRaw();
+	values.m_ReservesPenalty = modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE).GetRaw();
+	values.m_AtWar = country->IsAtWar();
+	values.m_Mobilized = country->IsMobilized();
+	return values;
+}
+
+void CUnit::MarkHourInputsChangedBelow()
+{
+	MarkHourInputsChanged();
+	for (CUnit* child : m_Children)
+		if (child != nullptr)
+			child->MarkHourInputsChangedBelow();
+}
+
+bool CUnit::IsQuietHour() const
+{
+	// The unit's own state first: it lies in the fields every hour reads anyway.
+	if (m_QuietRevision != UnitHourInputs::GetRevision() || !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
+	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
+	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
+		return false;
+	// Dig-in is lost in peace.
+	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
+		return false;
+	return GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+}
+
+void CUnit::DecideQuietHour(bool actedOnWorld)
+{
+	m_QuietRevision = 0;
+	const CCountry* owner = m_Owner.GetCountry();
+	if (actedOnWorld || owner == nullptr || m_Owner.IsRebel() || !m_ExpeditionaryOwner.IsNull() ||
+	    m_pLocation == nullptr || HasNoSubUnits() || m_pCarryingNavy != nullptr || m_pCarryingAir != nullptr ||
+	    (!IsArmy() && m_pBase == nullptr) || (IsAir() && m_pBase->IsCarrier()))
+		return;
+	m_QuietOwner = GetQuietOwnerValues(owner);
+	// Organisation stays full only while the hour's regain cannot be negative.
+	if (m_QuietOwner.m_OrganisationRegain < -1000)
+		return;
+	for (const CSubUnit* subUnit : *this)
+		if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
+		    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation())
+			return;
+	// The rest is what the quiet hour compares.
+	m_QuietRevision = UnitHourInputs::GetRevision();
+	if (!IsQuietHour())
+		m_QuietRevision = 0;
+}
+
 void CUnit::HourlyUpdate()
 {
+	if (IsQuietHour())
+		RunQuietHour();
+	else
+		FullHourlyUpdate();
+}
+
+void CUnit::FullHourlyUpdate()
+{
 	PrefetchHourlyData(*this);
+	// Whether the step posted a command or queued the unit's removal this hour.
+	bool actedOnWorld = false;
 	// 1, 2.
 	InvalidateCachedAIEstimates();
 	if (m_pBombing != nullptr)
@@ -190,7 +261,10 @@ void CUnit::HourlyUpdate()
 					OccupyProvince(*this, *next);
 			}
 			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
+			{
 				QueueDeletion(*this);
+				actedOnWorld = true;
+			}
 			else
 			{
 				SetRetreating(false);
@@ -262,6 +336,7 @@ void CUnit::HourlyUpdate()
 		}
 		else
 			QueueDeletion(*this);
+		actedOnWorld = true;
 	}
 	// 18. Rebels worn down out of combat go.
 	if (GetOwner().IsRebel() && !IsInCombat() && SumOfStrength(*this) < REBEL_CLEANUP_STRENGTH)
@@ -270,6 +345,9 @@ void CUnit::HourlyUpdate()
 	if (CNavy* fleet = AsNavy())
 	{
 		fleet->DropExcessCargo();
+		// Cargo may be dropped only while there is any.
+		if (!fleet->GetTransportedUnits().IsEmpty())
+			actedOnWorld = true;
 		if (HasNoSubUnits())
 		{
 			const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -302,15 +380,22 @@ void CUnit::HourlyUpdate()
 			RecalculateCombinedDefinition();
 		}
 	}
+	DecideQuietHour(actedOnWorld);
 }
 
 void CNavy::HourlyUpdate()
 {
+	// A fleet counting its hours at sea or carrying armies is never quiet.
+	if (GetAtSea() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
+	{
+		RunQuietHour();
+		return;
+	}
 	if (GetAtSea() > 0)
 		SetAtSea(GetAtSea() - 1);
 	if (IsInCombat() || GetBombing() != nullptr)
 		LaunchCarrierAirGroups();
-	CUnit::HourlyUpdate();
+	FullHourlyUpdate();
 }
 
 void CNavy::LaunchCarrierAirGroups()
