@@ -218,7 +218,7 @@ void CUnit::SetOwner(const CCountryTag& owner)
 
 void CUnit::SetOrder(COrder* order)
 {
-	MarkHourInputsChanged();
+	MarkOrderChanged();
 	if (order == m_pOrder)
 		return;
 	delete m_pOrder;

@@ -252,7 +252,15 @@ public:
 	// - of the owner's values that organisation and dig-in read (officer ratio,
 	//   organisation modifiers, war, mobilisation): compared each hour with the values
 	//   that the last full step saw.
-	void MarkHourInputsChanged() { m_QuietRevision = 0; }
+	void MarkHourInputsChanged()
+	{
+		m_QuietRevision = 0;
+		m_SettledRevision = 0;
+		m_TrespassRevision = 0;
+	}
+	// A new order or path ends the quiet hour; what was found out about organisation and
+	// access still holds.
+	void MarkOrderChanged() { m_QuietRevision = 0; }
 	void MarkHourInputsChangedBelow();
 	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
 	// Whether the last full step found the unit quiet and nothing has changed since.
@@ -874,6 +882,15 @@ protected:
 	};
 	uint64_t m_QuietRevision = 0;
 	SQuietOwnerValues m_QuietOwner;
+	// What a moving unit keeps from hour to hour under the same rules: the revision in
+	// which every sub-unit was found at full organisation (0: not), and the revision and
+	// location for which the owner's access was asked, with the answer.
+	uint64_t m_SettledRevision = 0;
+	uint64_t m_TrespassRevision = 0;
+	const CProvince* m_pTrespassLocation = nullptr;
+	bool m_TrespassAllowed = false;
+	// Whether the hour's organisation regain would leave every sub-unit where it is.
+	bool IsOrganisationSettled() const;
 	static SQuietOwnerValues GetQuietOwnerValues(const CCountry* country);
 	// After a full step: quiet when a further full step with the same inputs would change
 	// nothing but the recent-combat counters and the AI estimates.

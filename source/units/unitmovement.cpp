@@ -114,7 +114,7 @@ void LogUnit(CUnit& unit, std::ostream& log)
 
 void CUnit::AddMovement(const CList<int>& path, bool replace)
 {
-	MarkHourInputsChanged();
+	MarkOrderChanged();
 	if (IsInCombat() && !CanDisengage())
 		return;
 	if (IsInCombat())

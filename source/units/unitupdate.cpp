@@ -174,10 +174,17 @@ void CUnit::MarkHourInputsChangedBelow()
 			child->MarkHourInputsChangedBelow();
 }
 
+bool CUnit::IsOrganisationSettled() const
+{
+	return m_SettledRevision == UnitHourInputs::GetRevision() && m_SuppliesRatio.GetRaw() > 0 &&
+	       GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+}
+
 bool CUnit::IsQuietHour() const
 {
 	// The unit's own state first: it lies in the fields every hour reads anyway.
-	if (m_QuietRevision != UnitHourInputs::GetRevision() || !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
+	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision != m_QuietRevision ||
+	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
 	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
 	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
 		return false;
@@ -191,18 +198,29 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 {
 	m_QuietRevision = 0;
 	const CCountry* owner = m_Owner.GetCountry();
-	if (actedOnWorld || owner == nullptr || m_Owner.IsRebel() || !m_ExpeditionaryOwner.IsNull() ||
-	    m_pLocation == nullptr || HasNoSubUnits() || m_pCarryingNavy != nullptr || m_pCarryingAir != nullptr ||
-	    (!IsArmy() && m_pBase == nullptr) || (IsAir() && m_pBase->IsCarrier()))
+	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || HasNoSubUnits() || m_pCarryingNavy != nullptr ||
+	    m_pCarryingAir != nullptr)
+	{
+		m_SettledRevision = 0;
 		return;
-	m_QuietOwner = GetQuietOwnerValues(owner);
-	// Organisation stays full only while the hour's regain cannot be negative.
-	if (m_QuietOwner.m_OrganisationRegain < -1000)
-		return;
-	for (const CSubUnit* subUnit : *this)
-		if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
-		    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation())
+	}
+	// Settled organisation: every sub-unit is full, and the regain cannot be negative
+	// while the owner's values stay what they are.
+	if (!IsOrganisationSettled())
+	{
+		m_SettledRevision = 0;
+		m_QuietOwner = GetQuietOwnerValues(owner);
+		if (m_QuietOwner.m_OrganisationRegain < -1000)
 			return;
+		for (const CSubUnit* subUnit : *this)
+			if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
+			    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation())
+				return;
+		m_SettledRevision = UnitHourInputs::GetRevision();
+	}
+	if (actedOnWorld || m_Owner.IsRebel() || m_pLocation == nullptr || (!IsArmy() && m_pBase == nullptr) ||
+	    (IsAir() && m_pBase->IsCarrier()))
+		return;
 	// The rest is what the quiet hour compares.
 	m_QuietRevision = UnitHourInputs::GetRevision();
 	if (!IsQuietHour())
@@ -247,7 +265,8 @@ void CUnit::FullHourlyUpdate()
 	// 5, 6.
 	if (IsInCombat() || m_pBombing != nullptr)
 		GainExperience(ZERO);
-	if (!IsInCombat())
+	// Settled organisation stays where it is: the regain is skipped.
+	if (!IsInCombat() && !(s_QuietHoursEnabled && IsOrganisationSettled()))
 		RegainOrganisation();
 	// 7. An army stepping towards enemy armies attacks them, or is caught between them.
 	if (IsArmy() && !m_Path.IsEmpty())
@@ -286,7 +305,7 @@ void CUnit::FullHourlyUpdate()
 				subUnit->SetOrganisation(subUnit->GetOrganisation() * multiplier);
 	}
 	// 10. Combats that are neither here nor next door lose the unit.
-	if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr && !m_CombatList.IsEmpty())
+	if (!m_CombatList.IsEmpty() && m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
 	{
 		const CProvinceTemplate* here = m_pLocation->GetTemplate();
 		m_CombatList.Lock();
@@ -306,7 +325,15 @@ void CUnit::FullHourlyUpdate()
 	// 13. Standing where the country may no longer be makes the unit a trespasser.
 	if (owner != nullptr && m_pLocation != nullptr)
 	{
-		const bool allowed = owner->CanMoveInto(m_pLocation);
+		// The answer holds while the location and the world's owners and relations stay.
+		if (!s_QuietHoursEnabled || m_TrespassRevision != UnitHourInputs::GetRevision() ||
+		    m_pTrespassLocation != m_pLocation)
+		{
+			m_TrespassAllowed = owner->CanMoveInto(m_pLocation);
+			m_TrespassRevision = UnitHourInputs::GetRevision();
+			m_pTrespassLocation = m_pLocation;
+		}
+		const bool allowed = m_TrespassAllowed;
 		if (allowed && IsTrespassing())
 			SetTrespassing(false);
 		else if (!allowed && !IsTrespassing())
