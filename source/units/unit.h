@@ -257,6 +257,7 @@ public:
 		m_QuietRevision = 0;
 		m_SettledRevision = 0;
 		m_TrespassRevision = 0;
+		m_SupportReadinessKnown = false;
 	}
 	// A new order or path ends the quiet hour; what was found out about organisation and
 	// access still holds.
@@ -889,6 +890,8 @@ protected:
 	uint64_t m_TrespassRevision = 0;
 	const CProvince* m_pTrespassLocation = nullptr;
 	bool m_TrespassAllowed = false;
+	// The support readiness below was counted and no sub-unit has changed since.
+	bool m_SupportReadinessKnown = false;
 	// Whether the hour's organisation regain would leave every sub-unit where it is.
 	bool IsOrganisationSettled() const;
 	static SQuietOwnerValues GetQuietOwnerValues(const CCountry* country);

@@ -97,6 +97,10 @@ void PrefetchHourlyData(const CUnit& unit)
 {
 	if (const CProvince* location = unit.GetLocationProvince())
 		__builtin_prefetch(location);
+	// A moving unit reads the next province of its path in several steps.
+	if (!unit.GetPath().IsEmpty())
+		if (const CProvince* next = CProvince::FindById(unit.GetPath().GetHeadData()))
+			__builtin_prefetch(next);
 	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
 			__builtin_prefetch(subUnit);
@@ -272,7 +276,7 @@ void CUnit::FullHourlyUpdate()
 	if (IsArmy() && !m_Path.IsEmpty())
 	{
 		CProvince* next = CProvince::FindById(m_Path.GetHeadData());
-		if (next != nullptr && HasEnemyArmyIn(*next) && !IsInCombatAt(next) && m_SuppliesRatio.GetRaw() > 0)
+		if (next != nullptr && m_SuppliesRatio.GetRaw() > 0 && !IsInCombatAt(next) && HasEnemyArmyIn(*next))
 		{
 			if (!IsRetreating())
 			{
@@ -389,7 +393,7 @@ void CUnit::FullHourlyUpdate()
 	--m_RecentBombingHours;
 	--m_RecentAirCombatHours;
 	// 23. Support sub-units count in the combined definition only while ready.
-	if (IsArmy())
+	if (IsArmy() && !(s_QuietHoursEnabled && m_SupportReadinessKnown))
 	{
 		uint64_t readiness = 0;
 		int bit = 0;
@@ -406,6 +410,8 @@ void CUnit::FullHourlyUpdate()
 			m_SupportReadiness = readiness;
 			RecalculateCombinedDefinition();
 		}
+		// Only a change of a sub-unit can change the count (it marks the unit).
+		m_SupportReadinessKnown = true;
 	}
 	DecideQuietHour(actedOnWorld);
 }
