@@ -195,7 +195,8 @@ bool CUnit::IsQuietHour() const
 	// Dig-in is lost in peace.
 	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
 		return false;
-	return GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+	// The owner's country is the one the full step saw (a new owner ends the quiet state).
+	return GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
 }
 
 void CUnit::DecideQuietHour(bool actedOnWorld)
