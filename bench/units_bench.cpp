@@ -218,7 +218,11 @@ void BM_UnitsHourly(benchmark::State& state)
 			allocations += GetAllocationCount() - before;
 			++hours;
 		}
+		// Units whose next hour is the quiet one (idle, full and unchanged).
+		int quiet = 0;
+		ForEveryUnit(armies, [&quiet](CUnit& unit) { quiet += unit.IsQuietHour() ? 1 : 0; });
 		state.counters["units"] = armies.m_Units;
+		state.counters["quiet"] = quiet;
 		state.counters["moving"] = static_cast<double>(armies.m_Moving.size());
 		state.counters["searches/h"] = hours ? static_cast<double>(armies.m_Searches - searchesBefore) / static_cast<double>(hours) : 0.0;
 		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;

@@ -1,4 +1,5 @@
 #include "country/country.h"
+#include "units/hourinputs.h"
 
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
@@ -733,6 +734,7 @@ const char* GetSpyMissionModifierName(int mission)
 
 void CCountry::LeaveFaction(bool record)
 {
+	UnitHourInputs::NoteWorldChanged();
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	if (!environment.IsValidFaction(m_faction))
 		return;
@@ -751,6 +753,7 @@ void CCountry::LeaveFaction(bool record)
 
 void CCountry::JoinFaction(CFaction* faction)
 {
+	UnitHourInputs::NoteWorldChanged();
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	if (environment.IsValidFaction(m_faction) && m_faction != faction)
 		environment.RemoveFactionMember(m_faction, m_tag);
@@ -784,6 +787,7 @@ void CCountry::LinkOverlord()
 
 void CCountry::SetOverlord(const CCountryTag& overlord)
 {
+	UnitHourInputs::NoteWorldChanged();
 	m_overlord = overlord;
 	m_has_overlord = !overlord.IsNull();
 }

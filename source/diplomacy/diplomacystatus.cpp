@@ -1,4 +1,5 @@
 #include "diplomacy/diplomacystatus.h"
+#include "units/hourinputs.h"
 
 #include "defs/defines.h"
 
@@ -39,6 +40,7 @@ void CDiplomacyStatus::ReadBlock(CReader& reader)
 
 void CDiplomacyStatus::UpdateFlags()
 {
+	UnitHourInputs::NoteWorldChanged();
 	struct SFlagKey
 	{
 		unsigned m_Flag;
@@ -138,6 +140,7 @@ void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
 
 void CDiplomacyStatus::SetWar(CWar* war, bool limited)
 {
+	UnitHourInputs::NoteWorldChanged();
 	m_War = war;
 	CToken value;
 	value.SetBool(war != nullptr);

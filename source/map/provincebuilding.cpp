@@ -1,4 +1,5 @@
 #include "map/provincebuilding.h"
+#include "units/hourinputs.h"
 
 #include "map/province.h"
 
@@ -99,6 +100,7 @@ void CProvinceBuilding::SetCurrent(CFixedPoint level)
 
 void CProvinceBuilding::SetMax(CFixedPoint level)
 {
+	UnitHourInputs::NoteWorldChanged();
 	m_Max = Clamp(level);
 	NoteBelowMax();
 }

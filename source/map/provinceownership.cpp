@@ -3,6 +3,7 @@
 // owner areas and groups and the supply source stay in step with the province.
 
 #include "map/province.h"
+#include "units/hourinputs.h"
 
 #include "core/random.h"
 #include "country/country.h"
@@ -171,6 +172,7 @@ void CProvince::RebaseUnitsOnCapture(const CCountryTag& old, const CCountryTag& 
 
 void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool apply, bool rebuildGroups, bool spare)
 {
+	UnitHourInputs::NoteWorldChanged();
 	// 1. An unowned province gets a controller only during set-up and history.
 	if (tag.GetIndex() == m_Controller.GetIndex())
 		return;
@@ -274,6 +276,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 
 void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
 {
+	UnitHourInputs::NoteWorldChanged();
 	// 1. The rebels never own provinces.
 	if (tag.GetIndex() == m_Owner.GetIndex() || tag.IsRebel())
 		return;
@@ -316,6 +319,7 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& da
 
 void CProvince::Occupy(const CCountryTag& occupier)
 {
+	UnitHourInputs::NoteWorldChanged();
 	const CCountryTag controller = m_Controller;
 	const CCountry* occupierCountry = occupier.GetCountry();
 

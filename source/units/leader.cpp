@@ -283,6 +283,8 @@ void CLeader::AddExperience(CFixedPoint gain)
 	const int64_t threshold = static_cast<int64_t>(GetExperienceThreshold(m_Skill)) * 1000;
 	if (m_Experience.GetRaw() > threshold)
 		++m_Skill;
+		if (m_pUnit != nullptr)
+			m_pUnit->MarkHourInputsChangedBelow();
 }
 
 CFixedPoint CLeader::GetExperienceProgress() const
@@ -370,4 +372,11 @@ CString CLeader::GetTooltip() const
 		text += "\n";
 	}
 	return text;
+}
+
+void CLeader::SetSkill(int skill)
+{
+	m_Skill = skill < 0 ? 0 : skill;
+	if (m_pUnit != nullptr)
+		m_pUnit->MarkHourInputsChangedBelow();
 }

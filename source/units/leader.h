@@ -87,7 +87,8 @@ public:
 	const CList<CTrait*>& GetTraits() const { return m_Traits; }
 	int GetSkill() const { return m_Skill; }
 	// A negative value becomes 0.
-	void SetSkill(int skill) { m_Skill = skill < 0 ? 0 : skill; }
+	// The organisation of the units below the leader's unit reads the skill.
+	void SetSkill(int skill);
 	int GetMaxSkill() const { return m_MaxSkill; }
 	void SetMaxSkill(int maxSkill) { m_MaxSkill = maxSkill; }
 	// 0 inactive, 1..4 the four ranks.

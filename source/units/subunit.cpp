@@ -304,6 +304,7 @@ void CSubUnit::AssignNewId()
 
 void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
+	MarkUnitChanged();
 	m_pDefinition->CopyFrom(definition);
 	for (const CTechnologyEntry* technology : definition.GetComponents())
 		m_Components.push_back({technology, 0, CFixedPoint()});
@@ -311,6 +312,7 @@ void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 
 void CSubUnit::UpdateDefinition(bool keepValues)
 {
+	MarkUnitChanged();
 	if (const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(m_pDefinition->GetKey()))
 		m_pDefinition->CopyFrom(*type);
 	// Each component adds its technology's change for the type once per level held.
@@ -345,6 +347,7 @@ void CSubUnit::UpdateDefinition(bool keepValues)
 
 void CSubUnit::ChangeDefinition(const CSubUnitDefinition& definition)
 {
+	MarkUnitChanged();
 	const std::vector<SComponent> old = m_Components;
 	m_Components.clear();
 	SetDefinition(definition);
@@ -373,16 +376,42 @@ void CSubUnit::SetStrength(const CFixedPoint& value)
 		strength = maxStrength;
 	if (strength < CFixedPoint())
 		strength = CFixedPoint();
+	if (strength != m_Strength)
+		MarkUnitChanged();
 	m_Strength = strength;
 	if (m_Strength > m_Highest)
 		m_Highest = m_Strength;
 }
 
-void CSubUnit::SetOrganisation(const CFixedPoint& value) { m_Organisation = value < CFixedPoint() ? CFixedPoint() : value; }
+void CSubUnit::SetOrganisation(const CFixedPoint& value)
+{
+	const CFixedPoint organisation = value < CFixedPoint() ? CFixedPoint() : value;
+	if (organisation != m_Organisation)
+		MarkUnitChanged();
+	m_Organisation = organisation;
+}
 
 CFixedPoint CSubUnit::GetExperience() const { return m_Pride ? m_Experience + PRIDE_EXPERIENCE : m_Experience; }
 
-void CSubUnit::SetExperience(const CFixedPoint& value) { m_Experience = value > MAX_EXPERIENCE ? MAX_EXPERIENCE : value; }
+void CSubUnit::SetExperience(const CFixedPoint& value)
+{
+	const CFixedPoint experience = value > MAX_EXPERIENCE ? MAX_EXPERIENCE : value;
+	if (experience != m_Experience)
+		MarkUnitChanged();
+	m_Experience = experience;
+}
+
+void CSubUnit::SetReserve(bool reserve)
+{
+	m_IsReserve = reserve;
+	MarkUnitChanged();
+}
+
+void CSubUnit::MarkUnitChanged() const
+{
+	if (m_pUnit != nullptr)
+		m_pUnit->MarkHourInputsChanged();
+}
 
 void CSubUnit::AddExperience(const CFixedPoint& delta) { SetExperience(m_Experience + delta); }
 

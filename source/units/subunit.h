@@ -149,7 +149,9 @@ public:
 	CUnit* GetSecondaryUnit() const { return m_pSecondaryUnit; }
 	void SetSecondaryUnit(CUnit* unit) { m_pSecondaryUnit = unit; }
 	bool IsReserve() const { return m_IsReserve; }
-	void SetReserve(bool reserve) { m_IsReserve = reserve; }
+	void SetReserve(bool reserve);
+	// The unit's quiet hour ends with any change of the sub-unit's state.
+	void MarkUnitChanged() const;
 	bool IsPride() const { return m_Pride; }
 	void SetPride(bool pride) { m_Pride = pride; }
 	// The object that sank the ship, looked up by id; null when none (or gone).

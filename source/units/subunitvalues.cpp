@@ -130,10 +130,13 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
 	if (IsRegiment() && m_pUnit != nullptr && IsUnitOnStrategicRedeployment(*m_pUnit))
 		change = AtLeastZero(change - CDefines::GetInstance()->GetMilitaryValue(CDefines::STRAT_REDEP_ORG_LOSS));
 	const CFixedPoint maximum = GetMaxOrganisation();
+	const CFixedPoint before = m_Organisation;
 	m_Organisation += change;
 	if (m_Organisation > maximum)
 		m_Organisation = maximum;
 	m_Organisation = AtLeastZero(m_Organisation);
+	if (m_Organisation != before)
+		MarkUnitChanged();
 	return maximum;
 }
 
@@ -162,6 +165,7 @@ CFixedPoint CSubUnit::ApplyPendingLosses()
 	}
 	strengthLoss = std::min(strengthLoss, m_Strength);
 	organisationLoss = std::min(organisationLoss, m_Organisation);
+	MarkUnitChanged();
 	m_Strength -= strengthLoss;
 	m_Organisation -= organisationLoss;
 	m_PendingStrengthLoss = ZERO;

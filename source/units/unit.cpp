@@ -172,6 +172,7 @@ bool CUnit::IsAir() const
 
 void CUnit::AttachTo(CUnit* parent)
 {
+	MarkHourInputsChangedBelow();
 	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
 		if (above == this)
 			return;
@@ -183,6 +184,7 @@ void CUnit::AttachTo(CUnit* parent)
 
 void CUnit::AttachAcrossOwners(CUnit* parent)
 {
+	MarkHourInputsChangedBelow();
 	for (const CUnit* above = parent; above != nullptr; above = above->m_Parent)
 		if (above == this)
 			return;
@@ -205,6 +207,7 @@ bool CUnit::IsUnderAIAgent() const
 
 void CUnit::SetOwner(const CCountryTag& owner)
 {
+	MarkHourInputsChanged();
 	m_pAIAgent = nullptr;
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetOwner(owner);
@@ -215,6 +218,7 @@ void CUnit::SetOwner(const CCountryTag& owner)
 
 void CUnit::SetOrder(COrder* order)
 {
+	MarkOrderChanged();
 	if (order == m_pOrder)
 		return;
 	delete m_pOrder;
@@ -228,6 +232,7 @@ void CUnit::SetOrder(COrder* order)
 
 void CUnit::AddSubUnit(CSubUnit* subUnit)
 {
+	MarkHourInputsChanged();
 	if (subUnit == nullptr)
 		return;
 	AddTail(subUnit);
@@ -242,6 +247,7 @@ void CUnit::AddSubUnit(CSubUnit* subUnit)
 
 void CUnit::RemoveSubUnit(CSubUnit* subUnit)
 {
+	MarkHourInputsChanged();
 	if (subUnit == nullptr || !Remove(subUnit))
 		return;
 	subUnit->SetUnit(nullptr);

@@ -15,6 +15,7 @@
 #include "files/opaqueblock.h"
 #include "map/selectable.h"
 #include "text/kyvdate.h"
+#include "units/hourinputs.h"
 #include "units/leader.h"
 
 #include <vector>
@@ -94,10 +95,18 @@ public:
 	// fields as the fleet and air kinds.
 	CUnit* GetCarryingNavy() const { return m_pCarryingNavy; }
 	bool IsCarriedByNavy() const { return m_pCarryingNavy != nullptr; }
-	void SetCarryingNavy(CUnit* navy) { m_pCarryingNavy = navy; }
+	void SetCarryingNavy(CUnit* navy)
+	{
+		m_pCarryingNavy = navy;
+		MarkHourInputsChanged();
+	}
 	CUnit* GetCarryingAirUnit() const { return m_pCarryingAir; }
 	bool IsCarriedByAir() const { return m_pCarryingAir != nullptr; }
-	void SetCarryingAir(CUnit* air) { m_pCarryingAir = air; }
+	void SetCarryingAir(CUnit* air)
+	{
+		m_pCarryingAir = air;
+		MarkHourInputsChanged();
+	}
 	// The save marks a navy once written, so that it is written once per save pass.
 	bool IsWritten() const { return m_Written; }
 	void SetWritten(bool written) const { m_Written = written; }
@@ -119,7 +128,11 @@ public:
 	// The country the unit is lent to as an expeditionary force; the empty tag when
 	// not lent.
 	const CCountryTag& GetExpeditionaryOwner() const { return m_ExpeditionaryOwner; }
-	void SetExpeditionaryOwner(const CCountryTag& owner) { m_ExpeditionaryOwner = owner; }
+	void SetExpeditionaryOwner(const CCountryTag& owner)
+	{
+		m_ExpeditionaryOwner = owner;
+		MarkHourInputsChanged();
+	}
 
 	// What the map code (province queries, path finding, supply) asks of a unit. The
 	// military code sets these values; until it exists they are plain fields.
@@ -224,6 +237,38 @@ public:
 	// gives units their movement, supply and reinforcement.
 	virtual void HourlyUpdate();
 	virtual void DailyUpdate();
+
+	// The quiet hour. A unit that stands idle and full (no real order, no path, no combat
+	// or bombing, full organisation, nothing pending) and whose inputs have not changed
+	// since its last full hourly step would find nothing to do in that step: it only
+	// clears its AI estimates and counts its recent-combat hours down. The full step
+	// decides whether the unit is quiet; every change of an input ends that:
+	// - of the unit or its sub-units, through their setters (MarkHourInputsChanged), and
+	//   for the units below it of what their organisation reads from above (location,
+	//   leader, radio range: MarkHourInputsChangedBelow);
+	// - of the world (who owns or holds a province, the relations between countries,
+	//   alliances, overlords, buildings): NoteHourInputsChanged, which ends every unit's
+	//   quiet state at once;
+	// - of the owner's values that organisation and dig-in read (officer ratio,
+	//   organisation modifiers, war, mobilisation): compared each hour with the values
+	//   that the last full step saw.
+	void MarkHourInputsChanged()
+	{
+		m_QuietRevision = 0;
+		m_SettledRevision = 0;
+		m_TrespassRevision = 0;
+		m_SupportReadinessKnown = false;
+	}
+	// A new order or path ends the quiet hour; what was found out about organisation and
+	// access still holds.
+	void MarkOrderChanged() { m_QuietRevision = 0; }
+	void MarkHourInputsChangedBelow();
+	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
+	// Whether the last full step found the unit quiet and nothing has changed since.
+	bool IsQuietHour() const;
+	// Tests only: with the quiet hour off every unit runs its full step every hour.
+	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
+	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit
@@ -339,12 +384,17 @@ public:
 	void SetLeader(CLeader* leader);
 	// Replaces the order (the old one is deleted; null: the null order).
 	void SetOrder(COrder* order);
-	void SetBase(CUnitBase* base) { m_pBase = base; }
+	void SetBase(CUnitBase* base)
+	{
+		m_pBase = base;
+		MarkHourInputsChanged();
+	}
 
 	// Counts the sub-units of the unit and every unit below it, per type index.
 	void CountSubUnitsBelow(std::vector<int>& counts) const;
 	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
 	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
+	// The quiet hour reads the ratio itself (a full unit stays full while it is above 0).
 	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
 	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
 	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
@@ -438,9 +488,17 @@ public:
 		m_CounterPosition[2] = z;
 	}
 	bool IsTrespassing() const { return m_Trespassing; }
-	void SetTrespassing(bool trespassing) { m_Trespassing = trespassing; }
+	void SetTrespassing(bool trespassing)
+	{
+		m_Trespassing = trespassing;
+		MarkHourInputsChanged();
+	}
 	CFixedPoint GetDigIn() const { return m_DigIn; }
-	void SetDigIn(const CFixedPoint& digIn) { m_DigIn = digIn; }
+	void SetDigIn(const CFixedPoint& digIn)
+	{
+		m_DigIn = digIn;
+		MarkHourInputsChanged();
+	}
 	int GetIntelLevel() const { return m_IntelLevel; }
 	void SetIntelLevel(int level) { m_IntelLevel = level; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
@@ -808,6 +866,48 @@ protected:
 	bool m_Trespassing = false;
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
+	// The quiet hour (above): the world revision the last full step found the unit quiet
+	// in (0: not quiet), and the owner's values it saw.
+	struct SQuietOwnerValues
+	{
+		const CCountry* m_pCountry = nullptr;
+		int32_t m_OfficerRatio = 0;
+		int32_t m_OrganisationRegain = 0;
+		int32_t m_LandOrganisation = 0;
+		int32_t m_NavalOrganisation = 0;
+		int32_t m_AirOrganisation = 0;
+		int32_t m_ReservesPenalty = 0;
+		bool m_AtWar = false;
+		bool m_Mobilized = false;
+		bool operator==(const SQuietOwnerValues&) const = default;
+	};
+	uint64_t m_QuietRevision = 0;
+	SQuietOwnerValues m_QuietOwner;
+	// What a moving unit keeps from hour to hour under the same rules: the revision in
+	// which every sub-unit was found at full organisation (0: not), and the revision and
+	// location for which the owner's access was asked, with the answer.
+	uint64_t m_SettledRevision = 0;
+	uint64_t m_TrespassRevision = 0;
+	const CProvince* m_pTrespassLocation = nullptr;
+	bool m_TrespassAllowed = false;
+	// The support readiness below was counted and no sub-unit has changed since.
+	bool m_SupportReadinessKnown = false;
+	// Whether the hour's organisation regain would leave every sub-unit where it is.
+	bool IsOrganisationSettled() const;
+	static SQuietOwnerValues GetQuietOwnerValues(const CCountry* country);
+	// After a full step: quiet when a further full step with the same inputs would change
+	// nothing but the recent-combat counters and the AI estimates.
+	void DecideQuietHour(bool actedOnWorld);
+	// Every step of the hour, quiet or not.
+	void FullHourlyUpdate();
+	// The quiet hour's own work.
+	void RunQuietHour()
+	{
+		InvalidateCachedAIEstimates();
+		--m_RecentBombingHours;
+		--m_RecentAirCombatHours;
+	}
+	inline static bool s_QuietHoursEnabled = true;
 
 	CUnit* m_pCarryingNavy = nullptr;
 
@@ -1003,7 +1103,11 @@ public:
 	CList<CUnit*>& GetTransportedUnits() { return m_TransportedUnits; }
 	const CList<CUnit*>& GetTransportedUnits() const { return m_TransportedUnits; }
 	int GetAtSea() const { return m_AtSea; }
-	void SetAtSea(int hours) { m_AtSea = hours; }
+	void SetAtSea(int hours)
+	{
+		m_AtSea = hours;
+		MarkHourInputsChanged();
+	}
 
 	// --- sub-units
 

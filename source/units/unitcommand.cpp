@@ -364,6 +364,7 @@ bool CUnit::IsOutOfHQRange() const
 
 void CUnit::SetLeader(CLeader* leader)
 {
+	MarkHourInputsChangedBelow();
 	if (leader == nullptr)
 		leader = GetNullLeader();
 	if (leader == m_pLeader)
@@ -484,6 +485,7 @@ void CUnit::AutoAssignLeader()
 
 void CUnit::DetachFromParent()
 {
+	MarkHourInputsChangedBelow();
 	// Only the link: a unit being destroyed or moved between lists leaves its agents alone.
 	if (m_Parent == nullptr)
 		return;
@@ -494,6 +496,7 @@ void CUnit::DetachFromParent()
 
 void CUnit::DetachFromParent(bool tellAI)
 {
+	MarkHourInputsChangedBelow();
 	if (tellAI)
 	{
 		if (CKyvAI* agent = FindAIAgent(); agent != nullptr && agent->IsAIUnit())

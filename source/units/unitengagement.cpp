@@ -392,7 +392,8 @@ bool CUnit::IsDestinationHostile() const
 bool CUnit::HasEnemyArmyIn(const CProvince& province) const
 {
 	for (const CUnit* unit : province.GetUnits())
-		if (unit != nullptr && unit->IsArmy() && !unit->IsRetreating() && IsEnemyOf(GetOwner(), unit->GetOwner()))
+		// The owner first: it lies beside the unit's hot fields, and most units met are friends.
+		if (unit != nullptr && IsEnemyOf(GetOwner(), unit->GetOwner()) && !unit->IsRetreating() && unit->IsArmy())
 			return true;
 	return false;
 }

@@ -114,6 +114,7 @@ void LogUnit(CUnit& unit, std::ostream& log)
 
 void CUnit::AddMovement(const CList<int>& path, bool replace)
 {
+	MarkOrderChanged();
 	if (IsInCombat() && !CanDisengage())
 		return;
 	if (IsInCombat())
@@ -428,6 +429,7 @@ void CUnit::GetNextStepCost(CFixedPoint& cost) const
 
 void CUnit::SetLocation(CProvince* province)
 {
+	MarkHourInputsChangedBelow();
 	if (province != nullptr && province->GetId() == 0)
 		LOG_STREAM(LOG_ERROR) << GetName() << " is located in illegal province 0!\n";
 	CProvince* old = m_pLocation;

@@ -45,6 +45,7 @@ CProvince* FindNearest(const TIds& ids, TDistance distanceTo)
 
 void CUnit::JoinBase(CUnitBase* base)
 {
+	MarkHourInputsChanged();
 	if (m_pBase == base)
 		return;
 	if (m_pBase != nullptr)

@@ -97,6 +97,10 @@ void PrefetchHourlyData(const CUnit& unit)
 {
 	if (const CProvince* location = unit.GetLocationProvince())
 		__builtin_prefetch(location);
+	// A moving unit reads the next province of its path in several steps.
+	if (!unit.GetPath().IsEmpty())
+		if (const CProvince* next = CProvince::FindById(unit.GetPath().GetHeadData()))
+			__builtin_prefetch(next);
 	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
 			__builtin_prefetch(subUnit);
@@ -148,9 +152,99 @@ void CUnit::UpdateAttackDelay()
 	m_AttackDelayHours = delay < ZERO ? ZERO : delay;
 }
 
+CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
+{
+	SQuietOwnerValues values;
+	if (country == nullptr)
+		return values;
+	const CModifier& modifier = country->GetGlobalModifier();
+	values.m_pCountry = country;
+	values.m_OfficerRatio = country->GetOfficerRatio().GetRaw();
+	values.m_OrganisationRegain = modifier.GetValue(MODIFIER_ORG_REGAIN).GetRaw();
+	values.m_LandOrganisation = modifier.GetValue(MODIFIER_LAND_ORGANISATION).GetRaw();
+	values.m_NavalOrganisation = modifier.GetValue(MODIFIER_NAVAL_ORGANISATION).GetRaw();
+	values.m_AirOrganisation = modifier.GetValue(MODIFIER_AIR_ORGANISATION).GetRaw();
+	values.m_ReservesPenalty = modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE).GetRaw();
+	values.m_AtWar = country->IsAtWar();
+	values.m_Mobilized = country->IsMobilized();
+	return values;
+}
+
+void CUnit::MarkHourInputsChangedBelow()
+{
+	MarkHourInputsChanged();
+	for (CUnit* child : m_Children)
+		if (child != nullptr)
+			child->MarkHourInputsChangedBelow();
+}
+
+bool CUnit::IsOrganisationSettled() const
+{
+	return m_SettledRevision == UnitHourInputs::GetRevision() && m_SuppliesRatio.GetRaw() > 0 &&
+	       GetQuietOwnerValues(m_Owner.GetCountry()) == m_QuietOwner;
+}
+
+bool CUnit::IsQuietHour() const
+{
+	// The unit's own state first: it lies in the fields every hour reads anyway.
+	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision != m_QuietRevision ||
+	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
+	    !m_CombatList.IsEmpty() || !m_Path.IsEmpty() || m_WasParadropped || m_DisplayDirty || m_Retreating ||
+	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
+		return false;
+	// Dig-in is lost in peace.
+	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
+		return false;
+	// The owner's country is the one the full step saw (a new owner ends the quiet state).
+	return GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
+}
+
+void CUnit::DecideQuietHour(bool actedOnWorld)
+{
+	m_QuietRevision = 0;
+	const CCountry* owner = m_Owner.GetCountry();
+	if (owner == nullptr || !m_ExpeditionaryOwner.IsNull() || HasNoSubUnits() || m_pCarryingNavy != nullptr ||
+	    m_pCarryingAir != nullptr)
+	{
+		m_SettledRevision = 0;
+		return;
+	}
+	// Settled organisation: every sub-unit is full, and the regain cannot be negative
+	// while the owner's values stay what they are.
+	if (!IsOrganisationSettled())
+	{
+		m_SettledRevision = 0;
+		m_QuietOwner = GetQuietOwnerValues(owner);
+		if (m_QuietOwner.m_OrganisationRegain < -1000)
+			return;
+		for (const CSubUnit* subUnit : *this)
+			if (subUnit == nullptr || subUnit->GetDefinition().GetDefaultMorale().GetRaw() < 0 ||
+			    subUnit->GetOrganisation() != subUnit->GetMaxOrganisation())
+				return;
+		m_SettledRevision = UnitHourInputs::GetRevision();
+	}
+	if (actedOnWorld || m_Owner.IsRebel() || m_pLocation == nullptr || (!IsArmy() && m_pBase == nullptr) ||
+	    (IsAir() && m_pBase->IsCarrier()))
+		return;
+	// The rest is what the quiet hour compares.
+	m_QuietRevision = UnitHourInputs::GetRevision();
+	if (!IsQuietHour())
+		m_QuietRevision = 0;
+}
+
 void CUnit::HourlyUpdate()
 {
+	if (IsQuietHour())
+		RunQuietHour();
+	else
+		FullHourlyUpdate();
+}
+
+void CUnit::FullHourlyUpdate()
+{
 	PrefetchHourlyData(*this);
+	// Whether the step posted a command or queued the unit's removal this hour.
+	bool actedOnWorld = false;
 	// 1, 2.
 	InvalidateCachedAIEstimates();
 	if (m_pBombing != nullptr)
@@ -176,13 +270,14 @@ void CUnit::HourlyUpdate()
 	// 5, 6.
 	if (IsInCombat() || m_pBombing != nullptr)
 		GainExperience(ZERO);
-	if (!IsInCombat())
+	// Settled organisation stays where it is: the regain is skipped.
+	if (!IsInCombat() && !(s_QuietHoursEnabled && IsOrganisationSettled()))
 		RegainOrganisation();
 	// 7. An army stepping towards enemy armies attacks them, or is caught between them.
 	if (IsArmy() && !m_Path.IsEmpty())
 	{
 		CProvince* next = CProvince::FindById(m_Path.GetHeadData());
-		if (next != nullptr && HasEnemyArmyIn(*next) && !IsInCombatAt(next) && m_SuppliesRatio.GetRaw() > 0)
+		if (next != nullptr && m_SuppliesRatio.GetRaw() > 0 && !IsInCombatAt(next) && HasEnemyArmyIn(*next))
 		{
 			if (!IsRetreating())
 			{
@@ -190,7 +285,10 @@ void CUnit::HourlyUpdate()
 					OccupyProvince(*this, *next);
 			}
 			else if (m_pLocation != nullptr && HasEnemyArmyIn(*m_pLocation))
+			{
 				QueueDeletion(*this);
+				actedOnWorld = true;
+			}
 			else
 			{
 				SetRetreating(false);
@@ -212,7 +310,7 @@ void CUnit::HourlyUpdate()
 				subUnit->SetOrganisation(subUnit->GetOrganisation() * multiplier);
 	}
 	// 10. Combats that are neither here nor next door lose the unit.
-	if (m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr && !m_CombatList.IsEmpty())
+	if (!m_CombatList.IsEmpty() && m_pLocation != nullptr && m_pLocation->GetTemplate() != nullptr)
 	{
 		const CProvinceTemplate* here = m_pLocation->GetTemplate();
 		m_CombatList.Lock();
@@ -232,7 +330,15 @@ void CUnit::HourlyUpdate()
 	// 13. Standing where the country may no longer be makes the unit a trespasser.
 	if (owner != nullptr && m_pLocation != nullptr)
 	{
-		const bool allowed = owner->CanMoveInto(m_pLocation);
+		// The answer holds while the location and the world's owners and relations stay.
+		if (!s_QuietHoursEnabled || m_TrespassRevision != UnitHourInputs::GetRevision() ||
+		    m_pTrespassLocation != m_pLocation)
+		{
+			m_TrespassAllowed = owner->CanMoveInto(m_pLocation);
+			m_TrespassRevision = UnitHourInputs::GetRevision();
+			m_pTrespassLocation = m_pLocation;
+		}
+		const bool allowed = m_TrespassAllowed;
 		if (allowed && IsTrespassing())
 			SetTrespassing(false);
 		else if (!allowed && !IsTrespassing())
@@ -262,6 +368,7 @@ void CUnit::HourlyUpdate()
 		}
 		else
 			QueueDeletion(*this);
+		actedOnWorld = true;
 	}
 	// 18. Rebels worn down out of combat go.
 	if (GetOwner().IsRebel() && !IsInCombat() && SumOfStrength(*this) < REBEL_CLEANUP_STRENGTH)
@@ -270,6 +377,9 @@ void CUnit::HourlyUpdate()
 	if (CNavy* fleet = AsNavy())
 	{
 		fleet->DropExcessCargo();
+		// Cargo may be dropped only while there is any.
+		if (!fleet->GetTransportedUnits().IsEmpty())
+			actedOnWorld = true;
 		if (HasNoSubUnits())
 		{
 			const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -284,7 +394,7 @@ void CUnit::HourlyUpdate()
 	--m_RecentBombingHours;
 	--m_RecentAirCombatHours;
 	// 23. Support sub-units count in the combined definition only while ready.
-	if (IsArmy())
+	if (IsArmy() && !(s_QuietHoursEnabled && m_SupportReadinessKnown))
 	{
 		uint64_t readiness = 0;
 		int bit = 0;
@@ -301,16 +411,25 @@ void CUnit::HourlyUpdate()
 			m_SupportReadiness = readiness;
 			RecalculateCombinedDefinition();
 		}
+		// Only a change of a sub-unit can change the count (it marks the unit).
+		m_SupportReadinessKnown = true;
 	}
+	DecideQuietHour(actedOnWorld);
 }
 
 void CNavy::HourlyUpdate()
 {
+	// A fleet counting its hours at sea or carrying armies is never quiet.
+	if (GetAtSea() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
+	{
+		RunQuietHour();
+		return;
+	}
 	if (GetAtSea() > 0)
 		SetAtSea(GetAtSea() - 1);
 	if (IsInCombat() || GetBombing() != nullptr)
 		LaunchCarrierAirGroups();
-	CUnit::HourlyUpdate();
+	FullHourlyUpdate();
 }
 
 void CNavy::LaunchCarrierAirGroups()

@@ -410,6 +410,7 @@ int CUnit::ClassifyComposition() const
 
 void CUnit::RecalculateCombinedDefinition()
 {
+	MarkHourInputsChangedBelow();
 	CSubUnitDefinition* combined = GetCombinedDefinition();
 	if (combined == nullptr)
 		return;

@@ -1,0 +1,242 @@
+// The quiet hour: a unit that stands idle and full skips its hourly step while nothing it
+// reads has changed. The sample game of data/ runs days of hours twice, once with the
+// quiet hour switched off, through a war, a march into enemy land and losses; every
+// daily save must be the same bytes. And each kind of input change ends a quiet unit's
+// quiet state at once.
+
+#include "../gamestate/samplegame.h"
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "diplomacy/war.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using SampleGame::CSampleGame;
+
+CCountry& CountryOf(const char* tag)
+{
+	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
+}
+
+void RunHour()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+	while (state->GetAIQueueLength() > 0)
+		state->RunAIQueue();
+}
+
+// The n-th army of the country with sub-units, standing on land.
+CUnit* FirstArmy(const char* tag, int skip = 0)
+{
+	for (CUnit* unit : CountryOf(tag).GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->HasSubUnits() && unit->GetLocationProvince() != nullptr &&
+		    skip-- == 0)
+			return unit;
+	return nullptr;
+}
+
+// Every unit of every country as the save writes it.
+std::string UnitDigest()
+{
+	CBlob bytes;
+	{
+		CWriter writer(new CMemoryFile(&bytes, true, CFile::MODE_TEXT), true);
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
+			if (country != nullptr)
+				for (const CUnit* unit : country->GetUnits())
+					if (unit != nullptr)
+						writer.WriteTopLevel(*unit);
+		writer.GetFile()->Flush();
+	}
+	return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+}
+
+int CountQuietUnits()
+{
+	int quiet = 0;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			for (const CUnit* unit : country->GetUnits())
+				if (unit != nullptr && unit->IsQuietHour())
+					++quiet;
+	return quiet;
+}
+
+// A French-held land province next to German-held land: where the German march goes.
+int FrenchBorderProvince()
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	const CCountryTag france = CountryOf("FRA").GetTag();
+	const CCountryTag germany = CountryOf("GER").GetTag();
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+		if (shape == nullptr || !shape->IsLand() || province->GetController() != france)
+			continue;
+		for (const SAdjacency& step : shape->GetAdjacencies())
+			if (const CProvince* next = state->GetProvince(step.province);
+			    next != nullptr && step.type == ADJACENCY_NORMAL && next->GetController() == germany)
+				return id;
+	}
+	return 0;
+}
+
+// Restores the quiet hour however a test ends.
+struct SQuietHoursScope
+{
+	explicit SQuietHoursScope(bool enabled) { CUnit::SetQuietHoursEnabled(enabled); }
+	~SQuietHoursScope() { CUnit::SetQuietHoursEnabled(true); }
+};
+
+struct SRun
+{
+	std::vector<std::string> m_Saves;
+	std::vector<std::string> m_Hours;
+	int m_QuietBeforeWar = 0;
+	int m_Target = 0;
+};
+
+constexpr int DAYS = 6;
+constexpr int WAR_HOUR = 30;
+constexpr int LOSS_HOUR = 41;
+constexpr int MARCH_HOUR = 50;
+
+// Days of the sample game as Germany: France and Germany go to war, a German army loses
+// organisation, another marches into France. The units after every hour and a save at
+// the end of every day.
+SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::path& saves, bool quiet)
+{
+	SQuietHoursScope scope(quiet);
+	SRun run;
+	CSampleGame game(data);
+	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
+		return run;
+	// The sample countries start without officers, and so with no organisation to regain:
+	// every country gets the officers its brigades need.
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			country->SetOfficers(CFixedPoint(country->GetOfficersNeeded()));
+	for (int hour = 1; hour <= DAYS * 24; ++hour)
+	{
+		if (hour == WAR_HOUR)
+		{
+			run.m_QuietBeforeWar = CountQuietUnits();
+			CWarList::GetInstance().StartWar(CountryOf("GER").GetTag(), CountryOf("FRA").GetTag(),
+			                                 GetCurrentGameState()->GetCurrentDate(), false);
+		}
+		if (hour == LOSS_HOUR)
+			if (CUnit* army = FirstArmy("GER"))
+				army->GetHeadData()->SetOrganisation(army->GetHeadData()->GetOrganisation() / CFixedPoint(2));
+		if (hour == MARCH_HOUR)
+		{
+			run.m_Target = FrenchBorderProvince();
+			if (CUnit* army = FirstArmy("GER", 1); army != nullptr && run.m_Target != 0)
+			{
+				CMoveCommand move(army, run.m_Target, true);
+				if (move.IsValid())
+					move.Execute();
+			}
+		}
+		RunHour();
+		run.m_Hours.push_back(UnitDigest());
+		if (hour % 24 == 0)
+			run.m_Saves.push_back(game.Save((saves / ("day" + std::to_string(hour / 24) + ".sav")).string()));
+	}
+	return run;
+}
+}  // namespace
+
+TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
+{
+	CTempFolder folder("zorv-unit-quiet-hour");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const SRun full = RunSampleDays(data, folder.GetPath(), false);
+	const SRun quiet = RunSampleDays(data, folder.GetPath(), true);
+	ASSERT_EQ(full.m_Saves.size(), static_cast<size_t>(DAYS));
+	ASSERT_NE(quiet.m_Target, 0) << "no French province next to German land";
+	// The switch works: units were quiet with it on, none with it off.
+	EXPECT_GT(quiet.m_QuietBeforeWar, 0);
+	EXPECT_EQ(full.m_QuietBeforeWar, 0);
+	ASSERT_EQ(quiet.m_Hours.size(), full.m_Hours.size());
+	for (size_t hour = 0; hour < full.m_Hours.size(); ++hour)
+		if (quiet.m_Hours[hour] != full.m_Hours[hour])
+		{
+			ADD_FAILURE() << "the units differ after hour " << hour + 1;
+			break;
+		}
+	ASSERT_EQ(quiet.m_Saves.size(), full.m_Saves.size());
+	for (size_t day = 0; day < full.m_Saves.size(); ++day)
+	{
+		SCOPED_TRACE("day " + std::to_string(day + 1));
+		EXPECT_TRUE(quiet.m_Saves[day] == full.m_Saves[day]);
+	}
+}
+
+TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
+{
+	CTempFolder folder("zorv-unit-quiet-inputs");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	CSampleGame game(data);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	// A day first: the country then knows the officers its brigades need.
+	game.PlayDays(1);
+	ASSERT_GT(CountryOf("GER").GetOfficersNeeded(), 0);
+	CUnit* army = FirstArmy("GER");
+	ASSERT_NE(army, nullptr);
+	struct SCase
+	{
+		const char* m_Name;
+		std::function<void(CUnit&)> m_Change;
+		// Undoes a change that the next hour would not undo itself.
+		std::function<void(CUnit&)> m_Undo = [](CUnit&) {};
+	};
+	const CFixedPoint officers = CountryOf("GER").GetOfficers();
+	const SCase cases[] = {
+	    {"organisation",
+	     [](CUnit& unit) { unit.GetHeadData()->SetOrganisation(unit.GetHeadData()->GetOrganisation() + CFixedPoint(1)); }},
+	    {"strength",
+	     [](CUnit& unit) { unit.GetHeadData()->SetStrength(unit.GetHeadData()->GetStrength() - CFixedPoint(1)); }},
+	    {"experience",
+	     [](CUnit& unit) { unit.GetHeadData()->SetExperience(unit.GetHeadData()->GetExperience() + CFixedPoint(1)); }},
+	    {"order", [](CUnit& unit) { unit.SetOrder(nullptr); }},
+	    {"location", [](CUnit& unit) { unit.SetLocation(unit.GetLocationProvince()); }},
+	    {"supplies run out", [](CUnit& unit) { unit.SetSuppliesRatio(CFixedPoint()); },
+	     [](CUnit& unit) { unit.SetSuppliesRatio(CFixedPoint(1)); }},
+	    {"province holder",
+	     [](CUnit& unit) {
+		     CProvince& here = *unit.GetLocationProvince();
+		     here.SetController(here.GetController());
+	     }},
+	    {"officers",
+	     [](CUnit&) {
+		     CCountry& germany = CountryOf("GER");
+		     germany.SetOfficers(germany.GetOfficers() > CFixedPoint() ? CFixedPoint() : CFixedPoint(1000));
+	     },
+	     [officers](CUnit&) { CountryOf("GER").SetOfficers(officers); }},
+	    {"war",
+	     [](CUnit&) {
+		     CWarList::GetInstance().StartWar(CountryOf("GER").GetTag(), CountryOf("SOV").GetTag(),
+		                                      GetCurrentGameState()->GetCurrentDate(), false);
+	     }},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.m_Name);
+		RunHour();
+		ASSERT_TRUE(army->IsQuietHour()) << "the army is not quiet before the change";
+		test.m_Change(*army);
+		EXPECT_FALSE(army->IsQuietHour());
+		test.m_Undo(*army);
+	}
+}
