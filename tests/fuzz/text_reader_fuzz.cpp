@@ -1,7 +1,9 @@
 // Fuzz target: the text lexer and the reader over arbitrary bytes, read as a tree of
 // persistent objects with generic skipping. Besides crashes and sanitizer reports, the
-// tree written back as text must read back to the same text, and the lexer must give
-// the same tokens at the same lines as the plain character-by-character lexer.
+// tree written back as text must read back to the same text, the lexer must give the
+// same tokens at the same lines as the plain character-by-character lexer, and the
+// reader over the lexer's token views must build the same tree as over the plain
+// lexer's copied tokens.
 
 #include "generictree.h"
 
@@ -50,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CheckSameTokens(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
-	GenericTree::CheckStable(tree, false);
+	const std::string written = GenericTree::CheckStable(tree, false);
+
+	CBlob blob(data, size);
+	CReader plainReader(new CPlainTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "fuzz", true);
+	CGenericNode plainTree;
+	plainTree.ReadBlock(plainReader);
+	const std::string plainWritten = GenericTree::Write(plainTree, false);
+	if (written != plainWritten)
+	{
+		std::fprintf(stderr, "The reader builds different trees:\n--- fast\n%s\n--- plain\n%s\n", written.c_str(),
+		             plainWritten.c_str());
+		std::abort();
+	}
 	return 0;
 }
