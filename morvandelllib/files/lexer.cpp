@@ -491,7 +491,9 @@ bool CTextLexer::ReadTextToken()
 	}
 }
 
-void CTextLexer::SetPunctuation(int id, unsigned char)
+// The steps of the common tokens are inlined into the token loop (ReadWord,
+// ClassifyWord, SetPunctuation): calls there cost more than the steps themselves.
+__attribute__((always_inline)) inline void CTextLexer::SetPunctuation(int id, unsigned char)
 {
 	m_Token.SetView(id, reinterpret_cast<const char*>(m_Data + m_Pos - 1), 1);
 }
@@ -587,7 +589,7 @@ void CTextLexer::ReportOpenBlock()
 	                                 << "\"." << "\n";
 }
 
-void CTextLexer::ReadWord(unsigned char first)
+__attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char first)
 {
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
 	// time and the word copied whole. Any other word is read byte by byte, from the
@@ -659,7 +661,7 @@ void CTextLexer::ReadLongWord(unsigned char first)
 	ClassifyWord(first, m_Token.m_Text);
 }
 
-void CTextLexer::ClassifyWord(unsigned char first, const char* text)
+__attribute__((always_inline)) inline void CTextLexer::ClassifyWord(unsigned char first, const char* text)
 {
 	// A word starting with a digit or "-" is a number; else a keyword; else a word of
 	// number characters only is a number too, and anything else a bare string.

@@ -73,7 +73,8 @@ void CReader::HoldViews()
 	m_SharesViews = true;
 }
 
-void CReader::TakeToken(CToken& target)
+// Twice in every statement: kept inline.
+__attribute__((always_inline)) inline void CReader::TakeToken(CToken& target)
 {
 	if (m_SharesViews)
 		target.ShareFrom(m_pLexer->GetToken());
