@@ -69,9 +69,12 @@ std::string TreeFromDisc(const std::string& text)
 	FILE* file = std::fopen(path.c_str(), "wb");
 	if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
 		std::abort();
-	CReader reader(new CTextLexer(CString(path.c_str())), "fuzz", true);
 	CGenericNode tree;
-	tree.ReadBlock(reader);
+	{
+		CReader reader(new CTextLexer(CString(path.c_str())), "fuzz", true);
+		tree.ReadBlock(reader);
+	}
+	std::remove(path.c_str());
 	return GenericTree::Write(tree, false);
 }
 
