@@ -53,19 +53,6 @@ constexpr size_t PADDING = 64;
 constexpr size_t BLOCK = 16;
 const unsigned char SENTINEL_ONLY[1 + PADDING] = {SENTINEL};
 
-// Copies length bytes (at most 255) into a token's 256-byte text in 16-byte blocks; the
-// bytes past length that the last block writes are overwritten by the terminator or
-// never read.
-inline void CopyTextBlocks(char* target, const unsigned char* source, size_t length)
-{
-#if defined(__SSE2__)
-	for (size_t i = 0; i < length; i += BLOCK)
-		_mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
-#else
-	std::memcpy(target, source, length);
-#endif
-}
-
 #if defined(__SSE2__)
 // Bytes in [low, low + span] (unsigned), as a byte mask.
 inline __m128i InRange(__m128i bytes, char low, char span)
@@ -144,6 +131,59 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 #endif
 }
 
+// The built-in keywords met last on this thread, by their exact bytes: a file's keys
+// repeat, and a hit costs one multiply and two compares instead of the table's hash,
+// probe and folded comparison. Only built-in keywords are kept: their ids never change,
+// while run-time ones may be reset and a word that is none may become one.
+struct SKeywordCache
+{
+	static constexpr size_t MAX_LENGTH = 16;
+	static constexpr int BITS = 7;
+
+	struct SEntry
+	{
+		uint64_t m_Low = 0;
+		uint64_t m_High = 0;
+		uint32_t m_Length = 0;   // 0: empty
+		int32_t m_Id = 0;
+	};
+	SEntry m_Entries[size_t{1} << BITS];
+
+	// The word's bytes as two masked chunks; text may be read up to the next multiple
+	// of 8 bytes past its end.
+	static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
+	{
+		std::memcpy(&low, text, sizeof(low));
+		high = 0;
+		if (length > 8)
+		{
+			std::memcpy(&high, text + 8, sizeof(high));
+			high &= keyword_hash::ChunkMask(length - 8);
+		}
+		else
+			low &= keyword_hash::ChunkMask(length);
+	}
+	static size_t Slot(uint64_t low, uint64_t high, size_t length)
+	{
+		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - BITS));
+	}
+	int Find(const char* text, size_t length)
+	{
+		uint64_t low;
+		uint64_t high;
+		Chunks(text, length, low, high);
+		SEntry& entry = m_Entries[Slot(low, high, length)];
+		if (entry.m_Length == length && entry.m_Low == low && entry.m_High == high)
+			return entry.m_Id;
+		const int id = LookupPaddedKeyword(text, length);
+		if (id != 0 && id < FIRST_RUN_TIME_KEYWORD_ID)
+			entry = SEntry{low, high, static_cast<uint32_t>(length), id};
+		return id;
+	}
+};
+
+thread_local SKeywordCache t_KeywordCache;
+
 inline bool IsNumberChar(char c)
 {
 	return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -176,6 +216,31 @@ CLexer::~CLexer()
 		delete m_pFile;
 }
 
+bool CLexer::HoldViews(CToken* token)
+{
+	if (m_ViewHolderCount == MAX_VIEW_HOLDERS)
+		return false;
+	m_ViewHolders[m_ViewHolderCount++] = token;
+	return true;
+}
+
+void CLexer::ReleaseViews(CToken* token)
+{
+	for (int i = 0; i < m_ViewHolderCount; ++i)
+		if (m_ViewHolders[i] == token)
+		{
+			m_ViewHolders[i] = m_ViewHolders[--m_ViewHolderCount];
+			return;
+		}
+}
+
+void CLexer::MaterializeViews()
+{
+	m_Token.Materialize();
+	for (int i = 0; i < m_ViewHolderCount; ++i)
+		m_ViewHolders[i]->Materialize();
+}
+
 void CLexer::Init()
 {
 	BuildKeywordTable();
@@ -201,16 +266,19 @@ CTextLexer::CTextLexer(const CString& fileName) : CTextLexer(fileName, CFile::MO
 
 CTextLexer::CTextLexer(const CString& fileName, int mode) : CLexer(new CBufferedDiscFile(fileName, mode), true)
 {
+	m_pTextLexer = this;
 	ChooseSource(true);
 }
 
 CTextLexer::CTextLexer(CFile* file, bool owns) : CLexer(file, owns)
 {
+	m_pTextLexer = this;
 	ChooseSource(false);
 }
 
 CTextLexer::~CTextLexer()
 {
+	MaterializeViews();
 	delete m_pWhole;
 	delete[] m_pChunk;
 }
@@ -286,6 +354,8 @@ bool CTextLexer::RefillFromMemory()
 
 bool CTextLexer::Refill()
 {
+	// Views point into the window about to change.
+	MaterializeViews();
 	m_Data = SENTINEL_ONLY;
 	m_Pos = 0;
 	m_End = 0;
@@ -354,6 +424,11 @@ int CTextLexer::GetLineNumber() const
 
 bool CTextLexer::ReadNextToken()
 {
+	return ReadTextToken();
+}
+
+bool CTextLexer::ReadTextToken()
+{
 	for (;;)
 	{
 		// White space, counting lines. Whatever comes next is consumed, so no newline
@@ -416,12 +491,11 @@ bool CTextLexer::ReadNextToken()
 	}
 }
 
-void CTextLexer::SetPunctuation(int id, unsigned char c)
+// The steps of the common tokens are inlined into the token loop (ReadWord,
+// ClassifyWord, SetPunctuation): calls there cost more than the steps themselves.
+__attribute__((always_inline)) inline void CTextLexer::SetPunctuation(int id, unsigned char)
 {
-	m_Token.m_Id = id;
-	m_Token.m_Text[0] = static_cast<char>(c);
-	m_Token.m_Text[1] = '\0';
-	m_Token.m_Length = 1;
+	m_Token.SetView(id, reinterpret_cast<const char*>(m_Data + m_Pos - 1), 1);
 }
 
 void CTextLexer::SkipComment()
@@ -454,15 +528,13 @@ void CTextLexer::ReadQuoted()
 		const size_t length = end - m_Pos;
 		if (end != m_End && m_Data[end + 1] != '"' && length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 		{
-			CopyTextBlocks(m_Token.m_Text, m_Data + m_Pos, length);
-			m_Token.m_Text[length] = '\0';
-			m_Token.m_Length = static_cast<uint8_t>(length);
-			m_Token.m_Id = TOKEN_STRING;
+			m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(m_Data + m_Pos), length);
 			m_Line += newlines;
 			m_Pos = end + 1;
 			return;
 		}
 	}
+	m_Token.m_pView = nullptr;
 	char* text = m_Token.m_Text;
 	size_t length = 0;
 	const int firstLine = m_Line;
@@ -517,7 +589,7 @@ void CTextLexer::ReportOpenBlock()
 	                                 << "\"." << "\n";
 }
 
-void CTextLexer::ReadWord(unsigned char first)
+__attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char first)
 {
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
 	// time and the word copied whole. Any other word is read byte by byte, from the
@@ -530,9 +602,7 @@ void CTextLexer::ReadWord(unsigned char first)
 		return;
 	}
 	const size_t length = end - start;
-	CopyTextBlocks(m_Token.m_Text, m_Data + start, length);
-	m_Token.m_Text[length] = '\0';
-	m_Token.m_Length = static_cast<uint8_t>(length);
+	m_Token.SetView(TOKEN_NONE, reinterpret_cast<const char*>(m_Data + start), length);
 	m_Pos = end;
 	// White space ending a word is consumed; a delimiter begins the next token.
 	const unsigned char c = m_Data[end];
@@ -545,8 +615,6 @@ void CTextLexer::ReadWord(unsigned char first)
 			m_NewlinePending = true;
 		}
 	}
-	// The keyword is looked up in the window, not in the token just written: reading
-	// the token's text back in 8-byte pieces would wait on the stores that wrote it.
 	ClassifyWord(first, reinterpret_cast<const char*>(m_Data + start));
 }
 
@@ -555,6 +623,7 @@ void CTextLexer::ReadLongWord(unsigned char first)
 	// Characters beyond the 255th are consumed and dropped (the copy keeps rewriting the
 	// last place, which the terminator then takes).
 	constexpr size_t MAX = CToken::MAX_TEXT_LENGTH;
+	m_Token.m_pView = nullptr;
 	char* text = m_Token.m_Text;
 	text[0] = static_cast<char>(first);
 	size_t length = 1;
@@ -592,7 +661,7 @@ void CTextLexer::ReadLongWord(unsigned char first)
 	ClassifyWord(first, m_Token.m_Text);
 }
 
-void CTextLexer::ClassifyWord(unsigned char first, const char* text)
+__attribute__((always_inline)) inline void CTextLexer::ClassifyWord(unsigned char first, const char* text)
 {
 	// A word starting with a digit or "-" is a number; else a keyword; else a word of
 	// number characters only is a number too, and anything else a bare string.
@@ -602,7 +671,9 @@ void CTextLexer::ClassifyWord(unsigned char first, const char* text)
 		return;
 	}
 	const size_t length = m_Token.m_Length;
-	if (const int keyword = LookupPaddedKeyword(text, length))
+	const int keyword = length <= SKeywordCache::MAX_LENGTH && length > 0 ? t_KeywordCache.Find(text, length)
+	                                                                       : LookupPaddedKeyword(text, length);
+	if (keyword != 0)
 	{
 		m_Token.m_Id = keyword;
 		return;

@@ -51,6 +51,7 @@
 
 class CFile;
 class CBlob;
+class CTextLexer;
 
 enum class EInputOrigin
 {
@@ -75,7 +76,7 @@ public:
 			m_Replay = false;
 			return m_LastResult;
 		}
-		return ReadNextToken();
+		return ReadFresh();
 	}
 	virtual bool IsBinary() const = 0;
 	// The line of the input the lexer has reached (1 for binary streams).
@@ -88,7 +89,7 @@ public:
 	{
 		if (m_Replay)
 			return;
-		m_LastResult = ReadNextToken();
+		m_LastResult = ReadFresh();
 		if (!m_LastResult)
 			m_Token.SetId(TOKEN_END_OF_FILE);
 		m_Replay = true;
@@ -105,6 +106,14 @@ public:
 	// Whether a keyword text this machine does not know may be added to the table.
 	bool MayAddKeywords() const { return m_Origin == EInputOrigin::LOCAL_DATA; }
 
+	// Tokens outside the lexer that may hold views of its text (a reader's key and
+	// value): the lexer copies their text into them before its buffer changes or goes.
+	// A token that could not be registered (more than MAX_VIEW_HOLDERS) answers false
+	// and must hold copies.
+	static constexpr int MAX_VIEW_HOLDERS = 6;
+	bool HoldViews(CToken* token);
+	void ReleaseViews(CToken* token);
+
 protected:
 	CLexer(CFile* file, bool ownsFile);
 
@@ -114,6 +123,8 @@ protected:
 	// Reads a new token from the input into the current token, ignoring any peeked
 	// one; false at the end of the input.
 	virtual bool ReadNextToken() = 0;
+	// The current token and the registered ones hold their own texts afterwards.
+	void MaterializeViews();
 
 	CFile* m_pFile;
 	bool m_LastResult = false;
@@ -121,6 +132,13 @@ protected:
 	bool m_Replay = false;
 	bool m_OwnsFile;
 	EInputOrigin m_Origin = EInputOrigin::LOCAL_DATA;
+	// The text lexer reads without a virtual call: set by CTextLexer to itself.
+	CTextLexer* m_pTextLexer = nullptr;
+	CToken* m_ViewHolders[MAX_VIEW_HOLDERS] = {};
+	int m_ViewHolderCount = 0;
+
+private:
+	bool ReadFresh();
 };
 
 class CTextLexer : public CLexer
@@ -140,6 +158,10 @@ protected:
 	bool ReadNextToken() override;
 
 private:
+	friend class CLexer;
+	// ReadNextToken, called directly by CLexer for every read.
+	bool ReadTextToken();
+
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable
 	// padding behind it, so that words and strings are scanned and copied 16 bytes at a
@@ -205,3 +227,8 @@ private:
 	bool ReadCountedText(int id);
 	bool Skip(uint32_t count);
 };
+
+inline bool CLexer::ReadFresh()
+{
+	return m_pTextLexer != nullptr ? m_pTextLexer->ReadTextToken() : ReadNextToken();
+}

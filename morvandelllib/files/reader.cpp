@@ -41,17 +41,45 @@ CString CReaderError::Format() const
 CReader::CReader(CLexer* lexer, const CString& fileName, bool ownsLexer)
 	: m_pLexer(lexer), m_FileName(fileName), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
 {
+	HoldViews();
 }
 
 CReader::CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer)
 	: m_pLexer(lexer), m_FileName(fileName), m_Pairs(pairs), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
 {
+	HoldViews();
 }
 
 CReader::~CReader()
 {
+	if (m_SharesViews)
+	{
+		m_pLexer->ReleaseViews(&m_Key);
+		m_pLexer->ReleaseViews(&m_Value);
+	}
 	if (m_OwnsLexer)
 		delete m_pLexer;
+}
+
+void CReader::HoldViews()
+{
+	if (!m_pLexer->HoldViews(&m_Key))
+		return;
+	if (!m_pLexer->HoldViews(&m_Value))
+	{
+		m_pLexer->ReleaseViews(&m_Key);
+		return;
+	}
+	m_SharesViews = true;
+}
+
+// Twice in every statement: kept inline.
+__attribute__((always_inline)) inline void CReader::TakeToken(CToken& target)
+{
+	if (m_SharesViews)
+		target.ShareFrom(m_pLexer->GetToken());
+	else
+		target.CopyFrom(m_pLexer->GetToken());
 }
 
 bool CReader::IsKey(int key, const char* text) const
@@ -67,14 +95,14 @@ bool CReader::ReadNext()
 	m_pLexer->Peek();
 	if (!m_pLexer->ReadToken())
 		return false;
-	CopyToken(m_Key, m_pLexer->GetToken());
+	TakeToken(m_Key);
 
 	if (m_Key.Is(TOKEN_OPEN_BRACE))
 	{
 		// A block without a key is its own value, so that whoever skips the statement
 		// skips the whole block.
 		m_Equals.Clear();
-		CopyToken(m_Value, m_Key);
+		m_Value.ShareFrom(m_Key);
 		m_HasValue = true;
 		m_BlockPending = true;
 		return true;
@@ -102,7 +130,7 @@ bool CReader::ReadNext()
 		return true;
 	}
 	m_pLexer->ReadToken();
-	CopyToken(m_Value, m_pLexer->GetToken());
+	TakeToken(m_Value);
 	m_HasValue = true;
 	m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
 	return true;
@@ -240,13 +268,14 @@ bool CReader::ReadString(CString& target, bool allowNewlines)
 		return false;
 	// The text goes straight into the target's storage, with no temporary string.
 	const int length = m_Value.GetLength();
-	if (!allowNewlines && std::memchr(m_Value.GetText(), '\n', static_cast<size_t>(length)) != nullptr)
+	const char* bytes = m_Value.GetBytes();
+	if (!allowNewlines && std::memchr(bytes, '\n', static_cast<size_t>(length)) != nullptr)
 	{
 		RecordMalformed(m_Value);
 		target = "Unreadable String";
 		return false;
 	}
-	target.Assign(m_Value.GetText(), length);
+	target.Assign(bytes, length);
 	return true;
 }
 

@@ -197,6 +197,11 @@ private:
 	bool ReadPointEntry(int keyword, bool& closed);
 	bool NumberInBlock(bool& closed);
 
+	// Registers the key and the value with the lexer, so that they may be views of its
+	// text (see CToken).
+	void HoldViews();
+	// The lexer's current token as the key or the value.
+	void TakeToken(CToken& target);
 	void Record(const char* kind, const CString& text);
 	void RecordMalformed(const CToken& token);
 
@@ -211,5 +216,6 @@ private:
 	bool m_Binary;
 	bool m_HasValue = false;
 	bool m_BlockPending = false;   // the value is a "{" whose block is still unread
+	bool m_SharesViews = false;    // the key and the value are registered with the lexer
 	int m_Nesting = 0;
 };

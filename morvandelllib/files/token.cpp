@@ -124,6 +124,28 @@ int32_t FractionThousandths(const char* text)
 	return fraction;
 }
 
+// A plain decimal integer read from its bytes: an optional "-" and 1 to 18 digits, the
+// first of them a "0" only when alone, and nothing else. False for any other text,
+// which the general scans then read from the terminated text.
+bool ParsePlainInteger(const char* p, const char* end, int64_t& value)
+{
+	const bool negative = p != end && *p == '-';
+	p += negative;
+	const ptrdiff_t digits = end - p;
+	if (digits <= 0 || digits > 18 || (*p == '0' && digits > 1))
+		return false;
+	int64_t magnitude = 0;
+	for (; p != end; ++p)
+	{
+		const unsigned digit = static_cast<unsigned>(*p - '0');
+		if (digit > 9)
+			return false;
+		magnitude = magnitude * 10 + digit;
+	}
+	value = negative ? -magnitude : magnitude;
+	return true;
+}
+
 int32_t CombineThousandths(int32_t whole, int32_t fraction, const char* text)
 {
 	const char* p = text;
@@ -149,6 +171,7 @@ void CToken::Set(int id, const char* text, size_t length)
 		std::memmove(m_Text, text, length);
 	m_Text[length] = '\0';
 	m_Length = static_cast<uint8_t>(length);
+	m_pView = nullptr;
 }
 
 void CToken::SetInt(int value)
@@ -162,6 +185,7 @@ void CToken::SetInt64(int64_t value)
 	*result.ptr = '\0';
 	m_Length = static_cast<uint8_t>(result.ptr - m_Text);
 	m_Id = TOKEN_INT;
+	m_pView = nullptr;
 }
 
 void CToken::SetUInt(unsigned value)
@@ -170,6 +194,7 @@ void CToken::SetUInt(unsigned value)
 	*result.ptr = '\0';
 	m_Length = static_cast<uint8_t>(result.ptr - m_Text);
 	m_Id = TOKEN_UINT;
+	m_pView = nullptr;
 }
 
 void CToken::SetFloat(float value)
@@ -180,6 +205,7 @@ void CToken::SetFloat(float value)
 	*end = '\0';
 	m_Length = static_cast<uint8_t>(end - m_Text);
 	m_Id = TOKEN_FLOAT;
+	m_pView = nullptr;
 }
 
 void CToken::SetBool(bool value)
@@ -205,6 +231,7 @@ void CToken::SetFixedPointRaw(int32_t thousandths)
 		length = std::snprintf(m_Text, sizeof(m_Text), "-%d.%03d", whole, -rest);
 	m_Length = static_cast<uint8_t>(length);
 	m_Id = TOKEN_FLOAT;
+	m_pView = nullptr;
 }
 
 void CToken::SetFixedPoint64(const CFixedPoint64& value)
@@ -220,12 +247,18 @@ void CToken::SetFixedPoint64Raw(int64_t raw)
 
 int CToken::GetInt() const
 {
-	return static_cast<int>(ToSigned(ParseInteger(m_Text, 10)));
+	return static_cast<int>(ToSigned(ParseInteger(GetText(), 10)));
 }
 
 bool CToken::ScanInt(int& value) const
 {
-	const SParsedInteger parsed = ParseInteger(m_Text, 0);
+	int64_t plain = 0;
+	if (ParsePlainInteger(GetBytes(), GetBytes() + m_Length, plain))
+	{
+		value = static_cast<int>(plain);
+		return true;
+	}
+	const SParsedInteger parsed = ParseInteger(GetText(), 0);
 	if (!parsed.m_Converted)
 		return false;
 	value = static_cast<int>(ToSigned(parsed));
@@ -234,7 +267,14 @@ bool CToken::ScanInt(int& value) const
 
 bool CToken::ScanUInt(unsigned& value) const
 {
-	const SParsedInteger parsed = ParseInteger(m_Text, 10);
+	// "%u" negates a minus sign modulo 2^32, as the conversion below does.
+	int64_t plain = 0;
+	if (ParsePlainInteger(GetBytes(), GetBytes() + m_Length, plain))
+	{
+		value = static_cast<unsigned>(plain);
+		return true;
+	}
+	const SParsedInteger parsed = ParseInteger(GetText(), 10);
 	if (!parsed.m_Converted)
 		return false;
 	value = static_cast<unsigned>(ToUnsigned(parsed));
@@ -251,7 +291,7 @@ bool CToken::ScanUShort(uint16_t& value) const
 
 bool CToken::ScanHex(unsigned& value) const
 {
-	const SParsedInteger parsed = ParseInteger(m_Text, 16);
+	const SParsedInteger parsed = ParseInteger(GetText(), 16);
 	if (!parsed.m_Converted)
 		return false;
 	value = static_cast<unsigned>(ToUnsigned(parsed));
@@ -260,7 +300,7 @@ bool CToken::ScanHex(unsigned& value) const
 
 bool CToken::ScanInt64(int64_t& value) const
 {
-	const SParsedInteger parsed = ParseInteger(m_Text, 10);
+	const SParsedInteger parsed = ParseInteger(GetText(), 10);
 	if (!parsed.m_Converted)
 		return false;
 	value = ToSigned(parsed);
@@ -269,7 +309,8 @@ bool CToken::ScanInt64(int64_t& value) const
 
 bool CToken::ScanFloat(float& value) const
 {
-	const char* p = m_Text;
+	const char* text = GetText();
+	const char* p = text;
 	while (IsSpace(*p))
 		++p;
 	const char* start = *p == '+' && p[1] != '-' ? p + 1 : p;
@@ -284,7 +325,7 @@ bool CToken::ScanFloat(float& value) const
 	if (IsPartialInfinity(digits))
 		return false;
 	float result = 0.0f;
-	const auto parsed = std::from_chars(start, m_Text + m_Length, result, std::chars_format::general);
+	const auto parsed = std::from_chars(start, text + m_Length, result, std::chars_format::general);
 	if (parsed.ec == std::errc() && !hexadecimal)
 	{
 		value = result;
@@ -302,18 +343,33 @@ bool CToken::ScanFloat(float& value) const
 
 bool CToken::ScanDigit(char& value) const
 {
-	if (m_Text[0] < '0' || m_Text[0] > '9')
+	const char first = GetText()[0];
+	if (first < '0' || first > '9')
 		return false;
-	value = static_cast<char>(m_Text[0] - '0');
+	value = static_cast<char>(first - '0');
 	return true;
 }
 
 bool CToken::GetBool(bool& value) const
 {
-	const auto equalsNoCase = [this](const char* word) {
+	// The words themselves, compared in place; any other text (one holding a NUL byte
+	// among them) is compared as the terminated text.
+	const char* bytes = GetBytes();
+	if (m_Length == 3 && (bytes[0] | 0x20) == 'y' && (bytes[1] | 0x20) == 'e' && (bytes[2] | 0x20) == 's')
+	{
+		value = true;
+		return true;
+	}
+	if (m_Length == 2 && (bytes[0] | 0x20) == 'n' && (bytes[1] | 0x20) == 'o')
+	{
+		value = false;
+		return true;
+	}
+	const char* text = GetText();
+	const auto equalsNoCase = [text](const char* word) {
 		for (int i = 0;; ++i)
 		{
-			char c = m_Text[i];
+			char c = text[i];
 			if (c >= 'A' && c <= 'Z')
 				c = static_cast<char>(c + ('a' - 'A'));
 			if (c != word[i])
@@ -337,7 +393,7 @@ bool CToken::GetBool(bool& value) const
 
 int32_t CToken::GetFixedPointRaw() const
 {
-	return CombineThousandths(GetInt(), FractionThousandths(m_Text), m_Text);
+	return CombineThousandths(GetInt(), FractionThousandths(GetText()), GetText());
 }
 
 CFixedPoint CToken::GetFixedPoint() const
@@ -349,36 +405,41 @@ CFixedPoint CToken::GetFixedPoint() const
 // without a leading zero: the value the general conversion gives. False, with raw left
 // alone, for anything else (signs "+", white space, octal or hexadecimal forms, long
 // numbers, other characters after the whole part), which the general path then takes.
-static bool ParsePlainDecimalThousandths(const char* text, int32_t& raw)
+// The text is read from its bytes, up to end, and needs no terminator.
+static bool ParsePlainDecimalThousandths(const char* text, const char* end, int32_t& raw)
 {
+	const auto isDigit = [end](const char* at) { return at != end && *at >= '0' && *at <= '9'; };
 	const char* p = text;
+	if (p == end)
+		return false;
 	const bool negative = *p == '-';
 	p += negative;
 	int32_t whole = 0;
-	if (*p == '0')
+	if (p != end && *p == '0')
 		++p;
-	else if (*p >= '1' && *p <= '9')
+	else if (isDigit(p))
 	{
 		const char* start = p;
 		do
 			whole = whole * 10 + (*p++ - '0');
-		while (*p >= '0' && *p <= '9' && p - start < 9);
-		if (*p >= '0' && *p <= '9')
+		while (isDigit(p) && p - start < 9);
+		if (isDigit(p))
 			return false;
 	}
 	else
 		return false;
 	int32_t fraction = 0;
-	if (*p == '.')
+	if (p != end && *p == '.')
 	{
+		// Fraction digits past the third are dropped, as the general path drops them.
 		++p;
 		int digits = 0;
-		for (; digits < 3 && *p >= '0' && *p <= '9'; ++p, ++digits)
+		for (; digits < 3 && isDigit(p); ++p, ++digits)
 			fraction = fraction * 10 + (*p - '0');
 		for (; digits < 3; ++digits)
 			fraction *= 10;
 	}
-	else if (*p != '\0')
+	else if (p != end)
 		return false;
 	if (negative)
 	{
@@ -391,12 +452,13 @@ static bool ParsePlainDecimalThousandths(const char* text, int32_t& raw)
 
 bool CToken::ParseFixedPointRaw(int32_t& raw) const
 {
-	if (ParsePlainDecimalThousandths(m_Text, raw))
+	const char* bytes = GetBytes();
+	if (ParsePlainDecimalThousandths(bytes, bytes + m_Length, raw))
 		return true;
 	int whole = 0;
 	if (!ScanInt(whole))
 		return false;
-	raw = CombineThousandths(whole, FractionThousandths(m_Text), m_Text);
+	raw = CombineThousandths(whole, FractionThousandths(GetText()), GetText());
 	return true;
 }
 
@@ -412,9 +474,10 @@ bool CToken::ParseFixedPoint(CFixedPoint& value) const
 int64_t CToken::GetFixedPoint64Raw() const
 {
 	if (m_Id == TOKEN_FIXEDPOINT64)
-		return ToSigned(ParseInteger(m_Text, 10));
-	const uint64_t whole = static_cast<uint64_t>(ToSigned(ParseInteger(m_Text, 10)));
-	const char* dot = std::strchr(m_Text, '.');
+		return ToSigned(ParseInteger(GetText(), 10));
+	const uint64_t whole = static_cast<uint64_t>(ToSigned(ParseInteger(GetText(), 10)));
+	const char* text = GetText();
+	const char* dot = std::strchr(text, '.');
 	if (dot == nullptr)
 		return static_cast<int64_t>(whole << CFixedPoint64::FRACTION_BITS);
 	// "0." and the digits after the point, read as a double; the fraction text is cut at 61
@@ -427,7 +490,7 @@ int64_t CToken::GetFixedPoint64Raw() const
 	double f = 0.0;
 	std::from_chars(fractionText, fractionText + std::strlen(fractionText), f);
 	int64_t fraction = static_cast<int64_t>(std::floor(f * 32768.0 + 0.5));
-	const char* p = m_Text;
+	const char* p = text;
 	while (IsSpace(*p))
 		++p;
 	if (*p == '-')

@@ -4,6 +4,14 @@
 // table) and its text of at most 255 characters. Tokens are copied by value, so
 // lexers and readers never allocate per token.
 //
+// A token fresh from the text lexer is a view: its text stays in the lexer's buffer
+// and is copied into the token only when someone asks for it as a terminated string
+// (GetText, and the scans that need one). Reading a statement thus copies no text
+// for keys, which are looked up by id, nor for values that convert from their bytes
+// (GetBytes and GetLength). A copy of a token always holds its own text, so a copy
+// stays valid after the lexer has moved on; the lexer and the reader turn the views
+// they hold into copies before the buffer under them changes.
+//
 // Ids below 21 are punctuation and value kinds (ETokenId); 399 is both a 64-bit
 // fixed-point value and the keyword "long_float"; every other id is a keyword
 // (files/keywords.h): 11 and 21..1877 built in, 1878 and up added at run time.
@@ -52,19 +60,40 @@ public:
 
 	CToken() = default;
 	CToken(int id, const char* text) { Set(id, text); }
+	CToken(const CToken& source) { CopyFrom(source); }
+	CToken& operator=(const CToken& source)
+	{
+		if (this != &source)
+			CopyFrom(source);
+		return *this;
+	}
 
 	int GetId() const { return m_Id; }
 	void SetId(int id) { m_Id = id; }
 	bool Is(int id) const { return m_Id == id; }
-	const char* GetText() const { return m_Text; }
+	// The text, terminated (a view's text is copied into the token first).
+	const char* GetText() const
+	{
+		if (m_pView != nullptr)
+			Materialize();
+		return m_Text;
+	}
+	// The text's GetLength() bytes, without a copy and not always terminated.
+	const char* GetBytes() const { return m_pView != nullptr ? m_pView : m_Text; }
 	// Bytes in the text (a binary string may hold a NUL byte before its end).
 	int GetLength() const { return m_Length; }
-	CString GetString() const { return CString(m_Text, m_Length); }
+	CString GetString() const { return CString(GetBytes(), m_Length); }
+	// Whether the text is the given bytes exactly.
+	bool TextEquals(const char* text, size_t length) const
+	{
+		return length == m_Length && std::memcmp(GetBytes(), text, length) == 0;
+	}
 	// Id 0 and an empty text.
 	void Clear()
 	{
 		m_Id = TOKEN_NONE;
 		m_Length = 0;
+		m_pView = nullptr;
 		m_Text[0] = '\0';
 	}
 
@@ -84,21 +113,36 @@ public:
 	// The same as Set(source's id, source's text, source's length). Short texts, the
 	// common case, move as one fixed-size block, which compiles to a few register
 	// moves instead of a library call; the bytes past the terminator are never read.
+	// A view is read from the lexer's buffer, which has readable padding behind every
+	// text, so the block never reads past memory of its own.
 	void CopyFrom(const CToken& source)
 	{
 		constexpr size_t BLOCK = 32;
 		const size_t length = source.m_Length;
+		const char* text = source.GetBytes();
 		if (length < BLOCK)
 		{
 			char block[BLOCK];
-			std::memcpy(block, source.m_Text, BLOCK);
+			std::memcpy(block, text, BLOCK);
 			std::memcpy(m_Text, block, BLOCK);
 		}
 		else
-			std::memmove(m_Text, source.m_Text, length);
+			std::memmove(m_Text, text, length);
 		m_Text[length] = '\0';
 		m_Length = source.m_Length;
 		m_Id = source.m_Id;
+		m_pView = nullptr;
+	}
+	// Whether the text is still in the lexer's buffer.
+	bool IsView() const { return m_pView != nullptr; }
+	// Copies a view's text into the token; nothing for a token that holds its own.
+	void Materialize() const
+	{
+		if (m_pView == nullptr)
+			return;
+		std::memcpy(m_Text, m_pView, m_Length);
+		m_Text[m_Length] = '\0';
+		m_pView = nullptr;
 	}
 
 	// Getters. The scans follow the scanf conversions named and answer false when
@@ -128,11 +172,35 @@ public:
 	void SetFixedPoint64Raw(int64_t raw);
 
 private:
-	// The lexers build the text in place.
+	// The lexers build the text in place or point into their buffer.
 	friend class CTextLexer;
 	friend class CBinaryLexer;
+	// The reader keeps the key and the value of a statement as views of the lexer's.
+	friend class CReader;
+
+	// The same token, a view where the source is one (the reader's statement tokens).
+	void ShareFrom(const CToken& source)
+	{
+		if (source.m_pView == nullptr)
+		{
+			CopyFrom(source);
+			return;
+		}
+		m_pView = source.m_pView;
+		m_Length = source.m_Length;
+		m_Id = source.m_Id;
+	}
+	void SetView(int id, const char* bytes, size_t length)
+	{
+		m_Id = id;
+		m_Length = static_cast<uint8_t>(length);
+		m_pView = bytes;
+	}
 
 	int32_t m_Id = TOKEN_NONE;
 	uint8_t m_Length = 0;
-	char m_Text[MAX_TEXT_LENGTH + 1] = {};
+	// The text in the lexer's buffer, or null when the token holds it in m_Text. Both
+	// change when a const token is asked for its terminated text.
+	mutable const char* m_pView = nullptr;
+	mutable char m_Text[MAX_TEXT_LENGTH + 1] = {};
 };

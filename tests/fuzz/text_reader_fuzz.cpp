@@ -1,16 +1,24 @@
 // Fuzz target: the text lexer and the reader over arbitrary bytes, read as a tree of
 // persistent objects with generic skipping. Besides crashes and sanitizer reports, the
-// tree written back as text must read back to the same text, and the lexer must give
-// the same tokens at the same lines as the plain character-by-character lexer.
+// tree written back as text must read back to the same text, the lexer must give the
+// same tokens at the same lines as the plain character-by-character lexer, and the
+// reader over the lexer's token views must build the same tree as over the plain
+// lexer's copied tokens, also when the input is read from a file in windows and one of
+// them ends inside it (where the first byte of the input says), so that the views held
+// by the reader must outlive the window they were taken from.
 
 #include "generictree.h"
 
 #include "../common/plaintextlexer.h"
 
+#include "files/discfile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +51,41 @@ void CheckSameTokens(const uint8_t* data, size_t size)
 		}
 	}
 }
+// The tree of the text as the plain lexer reads it, written.
+std::string PlainTree(const std::string& text)
+{
+	CBlob blob(text.data(), text.size());
+	CReader reader(new CPlainTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "fuzz", true);
+	CGenericNode tree;
+	tree.ReadBlock(reader);
+	return GenericTree::Write(tree, false);
+}
+
+// The same for the fast lexer reading the text from a disc file, in windows of 32768
+// bytes.
+std::string TreeFromDisc(const std::string& text)
+{
+	static const std::string path = "/tmp/zorv_text_reader_fuzz_" + std::to_string(::getpid()) + ".txt";
+	FILE* file = std::fopen(path.c_str(), "wb");
+	if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+		std::abort();
+	CGenericNode tree;
+	{
+		CReader reader(new CTextLexer(CString(path.c_str())), "fuzz", true);
+		tree.ReadBlock(reader);
+	}
+	std::remove(path.c_str());
+	return GenericTree::Write(tree, false);
+}
+
+void CheckSameTree(const std::string& fast, const std::string& plain, const char* how)
+{
+	if (fast == plain)
+		return;
+	std::fprintf(stderr, "The reader builds different trees (%s):\n--- fast\n%s\n--- plain\n%s\n", how, fast.c_str(),
+	             plain.c_str());
+	std::abort();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,6 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CheckSameTokens(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
-	GenericTree::CheckStable(tree, false);
+	const std::string written = GenericTree::CheckStable(tree, false);
+	const std::string text(reinterpret_cast<const char*>(data), size);
+	CheckSameTree(written, PlainTree(text), "memory");
+
+	// Spaces before the input make the first window of the file end at one of the
+	// input's first 256 bytes (its first byte says which); spaces after it fill the next
+	// window, so that its bytes take the place of the first's. The spaces after it may
+	// join a string the input leaves open: the plain lexer reads the same text.
+	constexpr size_t WINDOW = 32768;
+	if (size > 0)
+	{
+		std::string padded(WINDOW - data[0], ' ');
+		padded += text;
+		padded.append(WINDOW, ' ');
+		CheckSameTree(TreeFromDisc(padded), PlainTree(padded), "across a window's end");
+	}
 	return 0;
 }
