@@ -30,6 +30,7 @@
 
 #include <memory>
 
+using CountryTest::CDefineScope;
 using CountryTest::CountryFixture;
 
 namespace
@@ -38,36 +39,6 @@ CFixedPoint Raw(int raw)
 {
 	return CFixedPoint::FromRaw(raw);
 }
-
-// One fixed-point define set for the test's lifetime, through the defines' block form.
-class CDefineValue
-{
-public:
-	CDefineValue(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
-	{
-		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
-		Set(raw);
-	}
-	~CDefineValue() { Set(m_Saved); }
-	CDefineValue(const CDefineValue&) = delete;
-	CDefineValue& operator=(const CDefineValue&) = delete;
-
-private:
-	void Set(int32_t raw)
-	{
-		CDefines* defines = CDefines::GetInstance();
-		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
-		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
-			text += " " + CString(CFixedPoint::FromRaw(i == m_Position ? raw : defines->GetRawValue(m_Group, i)), 3).GetStdString();
-		text += " }\n";
-		CMemorySource source(text);
-		defines->ReadBlock(source.Reader());
-	}
-
-	CDefines::EGroup m_Group;
-	int m_Position;
-	int32_t m_Saved = 0;
-};
 
 // Records the messages posted, by type name.
 class CRecordedMessages : public CCountryMessages
@@ -104,7 +75,7 @@ TEST(CountryDailyPools, ProvincesWithTroopsAddTheirSupplyTaxToTheSuppliesNeeded)
 	CAreaWorld world(4, {{1, 2}, {2, 3}, {3, 4}});
 	world.Control("GGFG");
 	world.Province(3).SetController(TagOf('G'));  // occupied: the full tax
-	CDefineValue tax(CDefines::GROUP_MILITARY, CDefines::SUPPLY_TAX, 2000);
+	CDefineScope tax(CDefines::GROUP_MILITARY, CDefines::SUPPLY_TAX, 2000);
 	CUnit inOwnLand(KW_navy);
 	CUnit inOccupied(KW_navy);
 	world.Province(1).GetUnits().AddTail(&inOwnLand);
@@ -252,7 +223,7 @@ TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
 
 TEST(DiplomacyStatusDaily, APactEndsOnlyOnceItsMonthsHaveRunOut)
 {
-	CDefineValue months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 24000);
+	CDefineScope months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 24000);
 	struct SCase
 	{
 		const char* block;
@@ -279,7 +250,7 @@ TEST(DiplomacyStatusDaily, APactEndsOnlyOnceItsMonthsHaveRunOut)
 TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 {
 	CRecordedMessages messages;
-	CDefineValue months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 12000);
+	CDefineScope months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 12000);
 	CCountry& germany = Country("GER");
 	CCountry& italy = Country("ITA");
 	CCountry& france = Country("FRA");
@@ -328,7 +299,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	for (CCountry* country : {&germany, &france, &italy})
 		if (country->m_owned_provinces.IsEmpty())
 			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
-	CDefineValue chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 1000);
+	CDefineScope chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 1000);
 	m_Environment.m_Player = germany.GetTag();
 	const int home = germany.GetTag().GetIndex();
 	CSpyPresence& sweep = *germany.GetSpyPresence(home);

@@ -65,36 +65,6 @@ public:
 	std::vector<std::unique_ptr<CMessageType>> m_Types;
 };
 
-// One fixed-point define set for the test's lifetime, through the defines' own block form.
-class CDefineValue
-{
-public:
-	CDefineValue(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
-	{
-		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
-		Set(raw);
-	}
-	~CDefineValue() { Set(m_Saved); }
-	CDefineValue(const CDefineValue&) = delete;
-	CDefineValue& operator=(const CDefineValue&) = delete;
-
-private:
-	void Set(int32_t raw)
-	{
-		CDefines* defines = CDefines::GetInstance();
-		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
-		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
-			text += " " + CString(CFixedPoint::FromRaw(i == m_Position ? raw : defines->GetRawValue(m_Group, i)), 3).GetStdString();
-		text += " }\n";
-		CMemorySource source(text);
-		defines->ReadBlock(source.Reader());
-	}
-
-	CDefines::EGroup m_Group;
-	int m_Position;
-	int32_t m_Saved = 0;
-};
-
 int IdeologyIndex(const char* name)
 {
 	const CIdeology* ideology = CIdeologyDataBase::GetInstance().Find(CString(name));
@@ -191,7 +161,7 @@ TEST_F(CountryFixture, MonthlyStepDecaysResearchWithTheSliders)
 {
 	CCountry& germany = Country("GER");
 	m_Environment.m_Running = true;
-	CDefineValue decay(CDefines::GROUP_COUNTRY, CDefines::BASE_TECH_DECAY, -20);
+	CDefineScope decay(CDefines::GROUP_COUNTRY, CDefines::BASE_TECH_DECAY, -20);
 	// Reinforcement 30% and upgrade 20%, in the sliders' 15-fraction-bit form.
 	const_cast<CDistributionSetting*>(germany.GetProductionDistributionAt(3))->SetValue(CFixedPoint64::FromRaw(int64_t{3} * 32768 / 10));
 	const_cast<CDistributionSetting*>(germany.GetProductionDistributionAt(4))->SetValue(CFixedPoint64::FromRaw(int64_t{2} * 32768 / 10));
@@ -267,7 +237,7 @@ TEST_F(CountryFixture, ElectionPicksTheMostPopularAtLowRandomness)
 	m_Environment.m_Date = CKyvDate("1938.3.1");
 	for (int randomness : {500, 5})
 	{
-		CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, randomness);
+		CDefineScope define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, randomness);
 		SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 45000}, {"left_wing_radical", 25000}});
 		france.HoldElection(false);
 		ASSERT_NE(france.GetRulingIdeology(), nullptr);
@@ -277,7 +247,7 @@ TEST_F(CountryFixture, ElectionPicksTheMostPopularAtLowRandomness)
 		EXPECT_EQ(france.AccessIdeologyPopularity().GetValue(IdeologyIndex("social_liberal")).GetRaw(), 45000);
 	}
 	// A tie keeps the lower index; all zero: index 1 wins.
-	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
+	CDefineScope define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
 	SetPopularity(france, {{"social_democrat", 50000}, {"social_liberal", 50000}});
 	france.HoldElection(false);
 	EXPECT_EQ(france.GetRulingIdeology()->GetKey(), "social_liberal");
@@ -291,7 +261,7 @@ TEST_F(CountryFixture, ElectionAtHighRandomnessDrawsOnePerIdeology)
 {
 	CRecordedMessages messages;
 	CCountry& france = Country("FRA");
-	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 3000);
+	CDefineScope define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 3000);
 	SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 45000}, {"left_wing_radical", 25000}});
 	SetGameRandomSeed(11);
 	SeedGameRandom();
@@ -312,7 +282,7 @@ TEST_F(CountryFixture, ElectionResultsGoToTheLocalPlayerOnly)
 	CCountry& france = Country("FRA");
 	m_Environment.m_Player = france.GetTag();
 	m_Environment.m_Date = CKyvDate("1938.3.1");
-	CDefineValue define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
+	CDefineScope define(CDefines::GROUP_COUNTRY, CDefines::ELECTION_RANDOMNESS, 500);
 	france.SetRulingIdeology(CIdeologyDataBase::GetInstance().Find(CString("social_democrat")), false);
 	SetPopularity(france, {{"social_democrat", 30000}, {"social_liberal", 70000}});
 	france.HoldElection(true);
@@ -578,7 +548,7 @@ TEST_F(CountryFixture, InfluenceBeyondThePointsStopsEveryInfluenceThatDay)
 {
 	CRecordedMessages messages;
 	CCountry& germany = Country("GER");
-	CDefineValue upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
+	CDefineScope upkeep(CDefines::GROUP_DIPLOMACY, CDefines::INFLUENCE_UPKEEP, 20);
 	germany.m_diplo_influence = CFixedPoint::FromRaw(10);
 	SetRelation(Country("ITA"), "GER", "influenced = yes");
 	SetRelation(Country("SOV"), "GER", "influenced = yes");

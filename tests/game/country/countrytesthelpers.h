@@ -10,6 +10,7 @@
 #include "country/countryenvironment.h"
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
+#include "defs/defines.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "files/lexer.h"
@@ -238,5 +239,38 @@ protected:
 	}
 
 	CTestEnvironment m_Environment;
+};
+// Sets one fixed-point define through the defines' token form and puts the old value
+// back when it goes.
+class CDefineScope
+{
+public:
+	CDefineScope(CDefines::EGroup group, int position, int32_t raw) : m_Group(group), m_Position(position)
+	{
+		m_Saved = CDefines::GetInstance()->GetRawValue(group, position);
+		Set(raw);
+	}
+	~CDefineScope() { Set(m_Saved); }
+	CDefineScope(const CDefineScope&) = delete;
+	CDefineScope& operator=(const CDefineScope&) = delete;
+
+private:
+	void Set(int32_t raw)
+	{
+		CDefines* defines = CDefines::GetInstance();
+		std::string text = std::string(CDefines::GetGroupName(m_Group)) + " = {";
+		for (int i = 0; i < CDefines::GetGroupSize(m_Group); ++i)
+		{
+			const int32_t value = i == m_Position ? raw : defines->GetRawValue(m_Group, i);
+			text += " " + CString(CFixedPoint::FromRaw(value), 3).GetStdString();
+		}
+		text += " }\n";
+		CMemorySource source(text);
+		defines->ReadBlock(source.Reader());
+	}
+
+	CDefines::EGroup m_Group;
+	int m_Position;
+	int32_t m_Saved = 0;
 };
 }  // namespace CountryTest
