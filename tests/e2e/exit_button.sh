@@ -118,7 +118,10 @@ cat >"$work/drive.sh" <<'DRIVE'
 zorv=$1
 "$zorv" &
 game=$!
-for _ in $(seq 1 25); do
+# The game may take long to show its menu on a loaded machine or under a sanitizer, so
+# the clicks go on until a deadline rather than for a fixed count.
+deadline=$((SECONDS + ${CLICK_SECONDS:-120}))
+while [ $SECONDS -lt $deadline ]; do
   kill -0 "$game" 2>/dev/null || break
   python3 "$CLICK" >/dev/null 2>&1
   sleep 0.2
@@ -137,7 +140,7 @@ pass() { echo "ok: $*"; }
 run_and_click() {
   local x=$1 y=$2 where=$3
   rm -rf "$work/game/logs"
-  (cd "$work/game" && CLICK="$work/click.py" CLICK_X=$x CLICK_Y=$y timeout -s TERM 90 \
+  (cd "$work/game" && CLICK="$work/click.py" CLICK_X=$x CLICK_Y=$y timeout -s TERM 150 \
      bash "$here/virtual_display.sh" -s "-screen 0 1280x1024x24" bash "$work/drive.sh" "$zorv") \
     >"$work/out.txt" 2>&1
   local status=$?
