@@ -55,6 +55,8 @@ public:
 
 	uint16_t GetTickstamp() const { return m_Tickstamp; }
 	void SetTickstamp(uint16_t tickstamp) { m_Tickstamp = tickstamp; }
+	// The tickstamp of a session tick: ticks outside 0..32767 stamp 0.
+	static uint16_t StampOfTick(int tick) { return static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0); }
 	bool IsTargetAsynchronous() const { return m_TargetAsynchronous; }
 	int32_t GetIdentity() const { return m_Identity; }
 	void SetIdentity(int32_t identity) { m_Identity = identity; }

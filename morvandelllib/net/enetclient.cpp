@@ -13,11 +13,6 @@
 
 namespace
 {
-uint16_t StampOf(int tick)
-{
-	return static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0);
-}
-
 bool IsAnswerState(int state)
 {
 	return state == CSession::STATE_RUNNING || state == CSession::STATE_GAME_STATE_RECEIVED ||
@@ -194,7 +189,7 @@ void CClientTransport::SendCommands()
 		NET_LOG << "Sending " << count << " commands" << " on tick " << m_Session.GetTick();
 	for (CCommand* order : m_QueuedOrders)
 	{
-		order->SetTickstamp(StampOf(m_Session.GetTick()));
+		order->SetTickstamp(CCommand::StampOfTick(m_Session.GetTick()));
 		m_LastSentTick = m_Session.GetTick();
 		m_Sent = true;
 		CBlob blob;

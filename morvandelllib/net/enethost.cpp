@@ -11,11 +11,6 @@
 
 namespace
 {
-uint16_t StampOf(int tick)
-{
-	return static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0);
-}
-
 uint32_t BindAddressOf(const CString& text)
 {
 	if (text == CString("localhost"))
@@ -102,7 +97,7 @@ void CHostTransport::SendCommand(CCommand* command)
 		return;
 	// The host's own commands carry its machine id to every machine.
 	command->SetSenderMachine(m_Session.GetMachineId());
-	command->SetTickstamp(StampOf(m_Session.GetTick()));
+	command->SetTickstamp(CCommand::StampOfTick(m_Session.GetTick()));
 	if (command->IsTargetAsynchronous())
 	{
 		CBlob blob;

@@ -7,14 +7,6 @@
 
 #define NET_LOG MakeLogStream("server", __LINE__, LOG_MESSAGING_DEBUG)
 
-namespace
-{
-uint16_t StampOf(int tick)
-{
-	return static_cast<uint16_t>(tick >= 0 && tick <= 32767 ? tick : 0);
-}
-}
-
 CMetaserverTransport::CMetaserverTransport(CSession& session, const CString& addressText, uint16_t port,
                                            int peerLimit)
 	: CENetTransport(session, port)
@@ -63,7 +55,7 @@ void CMetaserverTransport::SendCommand(CCommand* command)
 {
 	if (!command)
 		return;
-	command->SetTickstamp(StampOf(m_Session.GetTick()));
+	command->SetTickstamp(CCommand::StampOfTick(m_Session.GetTick()));
 	CBlob* blob = new CBlob;
 	command->Serialise(*blob);
 	if (command->IsTargetAsynchronous())
