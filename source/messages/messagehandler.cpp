@@ -115,10 +115,15 @@ void CMessageHandler::ResetToDefaults(const CString& defaultPath, const CString&
 
 CMessageType* CMessageHandler::FindMessageType(const CString& name) const
 {
-	return FindMessageType(std::string_view(name.GetStdString()));
+	return FindByName(std::string_view(name.GetStdString()));
 }
 
-CMessageType* CMessageHandler::FindMessageType(std::string_view name) const
+CMessageType* CMessageHandler::FindMessageType(const char* name) const
+{
+	return FindByName(std::string_view(name));
+}
+
+CMessageType* CMessageHandler::FindByName(std::string_view name) const
 {
 	const auto found = m_Types.find(name);
 	return found == m_Types.end() ? nullptr : found->second.get();
@@ -136,7 +141,7 @@ CMessageType* CMessageHandler::GetMessageType(const char* name) const
 
 CMessageType* CMessageHandler::GetMessageType(std::string_view name) const
 {
-	if (CMessageType* type = FindMessageType(name))
+	if (CMessageType* type = FindByName(name))
 		return type;
 	LOG_STREAM(LOG_ERROR) << "Failed to find message type: " << CString(name) << "\n";
 	return GetNullMessageType();

@@ -47,7 +47,7 @@ public:
 	CMessageType* GetMessageType(const CString& name) const;
 	CMessageType* GetMessageType(const char* name) const;
 	CMessageType* FindMessageType(const CString& name) const;
-	CMessageType* FindMessageType(std::string_view name) const;
+	CMessageType* FindMessageType(const char* name) const;
 
 	// Whether a message of the type would reach the player now: a screen is up, messages
 	// are enabled and the type goes to a pop-up, the map or the log. A message that would
@@ -83,6 +83,7 @@ private:
 	// when the message is dropped.
 	bool CanRoute(const CMessage& message) const;
 	CMessageType* GetMessageType(std::string_view name) const;
+	CMessageType* FindByName(std::string_view name) const;
 	// The pop-up window for the type, or empty for none.
 	static CString GetPopupWindow(const CMessageType& type);
 	void PauseForPopup(const CMessageType& type);
