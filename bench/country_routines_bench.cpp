@@ -3,7 +3,8 @@
 // one game day of every country's daily step (budget 5 ms beyond the economy steps that
 // country_economy_bench measures alone), and one game month of every country's monthly
 // step with the relation drift over every pair (budget 30 ms). The heap allocations per
-// step are printed beside the time.
+// step are printed beside the time; the days on which a rebel faction rises (a lasting
+// object, which allocates) are counted apart.
 
 #include "stepmeasure.h"
 #include "country/country.h"
@@ -18,8 +19,10 @@
 
 namespace
 {
-// Runs the step of every country through the world's hooks, as the game state does.
-void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld&, int)>& step, int firstCountry)
+// Runs the step of every country through the world's hooks, as the game state does. The
+// daily step raises rebel factions now and then: those steps are reported apart.
+void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld&, int)>& step, int firstCountry,
+                     bool risings = false)
 {
 	CSilentLog silent;
 	{
@@ -33,7 +36,11 @@ void RunCountrySteps(benchmark::State& state, const std::function<void(CMapWorld
 			for (int country = firstCountry; country < countries; ++country)
 				step(hooks, country);
 		};
-		MeasureSteps(state, 2, "allocs/step", all);
+		if (risings)
+			MeasureStepsApart(state, 2, "allocs/step", "rebel faction", all,
+			                  [] { return GetCurrentGameState()->GetRebelFactions().size(); });
+		else
+			MeasureSteps(state, 2, "allocs/step", all);
 		state.counters["countries"] = static_cast<double>(countries - 1);
 		GetCurrentGameState()->SetWorld(nullptr);
 	}
@@ -47,7 +54,7 @@ void BM_CountryRoutinesHourly(benchmark::State& state)
 
 void BM_CountryRoutinesDaily(benchmark::State& state)
 {
-	RunCountrySteps(state, [](CMapWorld& world, int country) { world.CountryDailyUpdate(country); }, 0);
+	RunCountrySteps(state, [](CMapWorld& world, int country) { world.CountryDailyUpdate(country); }, 0, true);
 }
 
 void BM_CountryRoutinesMonthly(benchmark::State& state)

@@ -12,6 +12,11 @@ CMessageType* CCountryMessages::GetMessageType(const CString& name)
 	return GetMessageHandler()->GetMessageType(name);
 }
 
+bool CCountryMessages::IsSeen(const CMessageType& type)
+{
+	return GetMessageHandler()->IsSeen(type);
+}
+
 void CCountryMessages::PostMessage(CMessage message)
 {
 	GetMessageHandler()->PostMessage(std::move(message));

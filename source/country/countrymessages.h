@@ -12,6 +12,9 @@ public:
 	// The type of that name from the message handler (the null type, after the
 	// handler's "Failed to find message type: " line, when it has none).
 	virtual CMessageType* GetMessageType(const CString& name);
+	// Whether a message of the type would be seen (the message handler's answer by
+	// default): posting code that finds it would not spares building the message.
+	virtual bool IsSeen(const CMessageType& type);
 	virtual void PostMessage(CMessage message);
 };
 

@@ -7,6 +7,7 @@
 #include "map/provincebuilding.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,6 +28,17 @@ CCountry* ControllerOf(const COwnerArea* area)
 	return area->GetControllerTag().GetCountry();
 }
 
+// The walk's place in one area: the area and the next of its neighbour links to follow.
+struct SGrowFrame
+{
+	COwnerArea* area;
+	CList<SAreaNeighbour*>::CNode* next;
+};
+
+// The walk's stack, kept from walk to walk: every change of control regrows every group,
+// and a fresh stack for each would allocate as often.
+thread_local std::vector<SGrowFrame> t_GrowStack;
+
 // Grows a group from an area, as a depth-first recursion would: an area is taken in
 // when the walk reaches it, and the walk goes on with its neighbours before those of the
 // area it came from. admit(area) decides whether a neighbour without a group joins;
@@ -34,17 +46,13 @@ CCountry* ControllerOf(const COwnerArea* area)
 template <class THasGroup, class TAdmit, class TTake>
 void Grow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
 {
-	struct SFrame
-	{
-		COwnerArea* area;
-		CList<SAreaNeighbour*>::CNode* next;
-	};
-	std::vector<SFrame> stack;
+	std::vector<SGrowFrame>& stack = t_GrowStack;
+	stack.clear();
 	take(start);
 	stack.push_back({start, start->GetNeighbours().GetHead()});
 	while (!stack.empty())
 	{
-		SFrame& frame = stack.back();
+		SGrowFrame& frame = stack.back();
 		CList<SAreaNeighbour*>::CNode* node = frame.next;
 		if (!node)
 		{
@@ -60,6 +68,50 @@ void Grow(COwnerArea* start, THasGroup hasGroup, TAdmit admit, TTake take)
 		take(neighbour);
 		stack.push_back({neighbour, neighbour->GetNeighbours().GetHead()});
 	}
+}
+
+// The group objects a rebuild let go, kept for the next rebuild to take again instead of
+// making every group afresh.
+template <class TGroup>
+class CSpareGroups
+{
+public:
+	CSpareGroups() = default;
+	CSpareGroups(const CSpareGroups&) = delete;
+	CSpareGroups& operator=(const CSpareGroups&) = delete;
+	~CSpareGroups()
+	{
+		for (TGroup* group : m_Spare)
+			delete group;
+	}
+
+	// A group without areas: a kept one when there is one, else a new one.
+	TGroup* Take()
+	{
+		if (m_Spare.empty())
+			return new TGroup();
+		TGroup* group = m_Spare.back();
+		m_Spare.pop_back();
+		group->Renew();
+		return group;
+	}
+	// Keeps a group that has been released (no areas, no country lists it).
+	void Give(TGroup* group) { m_Spare.push_back(group); }
+
+private:
+	std::vector<TGroup*> m_Spare;
+};
+
+CSpareGroups<CAccessAreaGroup>& SpareAccessGroups()
+{
+	static CSpareGroups<CAccessAreaGroup> spare;
+	return spare;
+}
+
+CSpareGroups<CAlliedAreaGroup>& SpareAlliedGroups()
+{
+	static CSpareGroups<CAlliedAreaGroup> spare;
+	return spare;
 }
 
 COwnerArea* CapitalAreaOf(const CCountry* country)
@@ -103,6 +155,12 @@ CAccessAreaGroup::CAccessAreaGroup() : m_Serial(g_NextAccessSerial++)
 {
 }
 
+void CAccessAreaGroup::Renew()
+{
+	m_Areas.RemoveAll();
+	m_Serial = g_NextAccessSerial++;
+}
+
 CAccessAreaGroup* CAccessAreaGroup::FindBySerial(int serial)
 {
 	for (CAccessAreaGroup* group : g_AccessGroups)
@@ -138,7 +196,7 @@ void CAccessAreaGroup::RemoveArea(COwnerArea* area)
 			country->RemoveFromIdSet(m_Serial);
 	Release();
 	g_AccessGroups.Remove(this);
-	delete this;
+	SpareAccessGroups().Give(this);
 }
 
 void CAccessAreaGroup::Release()
@@ -163,7 +221,7 @@ void BuildAccessAreaGroups()
 		{
 			if (area->GetAccessGroup())
 				continue;
-			auto* group = new CAccessAreaGroup();
+			CAccessAreaGroup* group = SpareAccessGroups().Take();
 			group->AddArea(area);
 			g_AccessGroups.AddTail(group);
 		}
@@ -173,11 +231,8 @@ void BuildAccessAreaGroups()
 void ClearAccessAreaGroups()
 {
 	// Every live group is in the program-wide list: groups are made by the build only,
-	// and a group left empty leaves the list when it is deleted.
-	std::vector<CAccessAreaGroup*> groups;
-	for (CAccessAreaGroup* group : g_AccessGroups)
-		groups.push_back(group);
-	g_AccessGroups.RemoveAll();
+	// and a group left empty leaves the list when it is let go.
+	CList<CAccessAreaGroup*> groups(std::move(g_AccessGroups));
 	for (CCountry* country : Countries())
 	{
 		if (!country)
@@ -189,7 +244,7 @@ void ClearAccessAreaGroups()
 	for (CAccessAreaGroup* group : groups)
 	{
 		group->Release();
-		delete group;
+		SpareAccessGroups().Give(group);
 	}
 }
 
@@ -240,7 +295,13 @@ void CAlliedAreaGroup::RemoveArea(COwnerArea* area)
 			country->RemoveAlliedAreaGroup(this);
 	Release();
 	g_AlliedGroups.Remove(this);
-	delete this;
+	SpareAlliedGroups().Give(this);
+}
+
+void CAlliedAreaGroup::Renew()
+{
+	m_Areas.RemoveAll();
+	m_HubProvince = 0;
 }
 
 void CAlliedAreaGroup::Release()
@@ -303,7 +364,7 @@ void BuildAlliedAreaGroups()
 		{
 			if (!area->IsValid() || area->GetAlliedGroup())
 				continue;
-			auto* group = new CAlliedAreaGroup();
+			CAlliedAreaGroup* group = SpareAlliedGroups().Take();
 			group->AddArea(area);
 			group->ChooseHub();
 			g_AlliedGroups.AddTail(group);
@@ -313,10 +374,7 @@ void BuildAlliedAreaGroups()
 
 void ClearAlliedAreaGroups()
 {
-	std::vector<CAlliedAreaGroup*> groups;
-	for (CAlliedAreaGroup* group : g_AlliedGroups)
-		groups.push_back(group);
-	g_AlliedGroups.RemoveAll();
+	CList<CAlliedAreaGroup*> groups(std::move(g_AlliedGroups));
 	for (CCountry* country : Countries())
 	{
 		if (!country)
@@ -328,7 +386,7 @@ void ClearAlliedAreaGroups()
 	for (CAlliedAreaGroup* group : groups)
 	{
 		group->Release();
-		delete group;
+		SpareAlliedGroups().Give(group);
 	}
 }
 

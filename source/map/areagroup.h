@@ -51,10 +51,12 @@ public:
 	// access group whose controller is friendly to the founder's.
 	void AddArea(COwnerArea* area);
 	// Removes the area; a group left empty is dropped from every country and from the
-	// program-wide list, and deleted.
+	// program-wide list, and kept for a later build to take again.
 	void RemoveArea(COwnerArea* area);
 	// Every area's country forgets the group, every area its link to it; the list is emptied.
 	void Release();
+	// Makes a released group as a new one is: no areas and the next serial number.
+	void Renew();
 
 	// The group with that serial among the live groups; null when none.
 	static CAccessAreaGroup* FindBySerial(int serial);
@@ -70,6 +72,8 @@ public:
 	void AddArea(COwnerArea* area);
 	void RemoveArea(COwnerArea* area);
 	void Release();
+	// Makes a released group as a new one is: no areas and no hub.
+	void Renew();
 	// Chooses the hub province and makes it the supply source of every member province.
 	void ChooseHub();
 	// The hub's province id; 0 when the group has none.

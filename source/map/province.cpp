@@ -82,6 +82,9 @@ void CProvince::Construct()
 	m_LastConvoyAttack = GetCurrentDate();
 	m_pAirBaseUnits = std::make_unique<CUnitBaseProvince>(this);
 	m_pNavalBaseUnits = std::make_unique<CUnitBaseProvince>(this);
+	// Room for a few fighting units from the start: armies marching into provinces they
+	// have not been in would otherwise grow the list at almost every step of their way.
+	m_CombatUnits.reserve(COMBAT_UNITS_RESERVED);
 	Reset();
 }
 

@@ -592,6 +592,8 @@ private:
 	CProvinceCombatRecord m_CombatRecord;
 	CList<CCombat*> m_Combats;  // not owned
 	CCombat* m_pBombing = nullptr;   // not owned
+	// The fighting units' list holds this many without growing.
+	static constexpr size_t COMBAT_UNITS_RESERVED = 4;
 	std::vector<CUnit*> m_CombatUnits;   // not owned
 	std::vector<CUnit*> m_OtherUnits;    // not owned
 	int m_CombatUnitCursor = 0;

@@ -115,15 +115,35 @@ void CMessageHandler::ResetToDefaults(const CString& defaultPath, const CString&
 
 CMessageType* CMessageHandler::FindMessageType(const CString& name) const
 {
-	const auto found = m_Types.find(name.GetStdString());
+	return FindByName(std::string_view(name.GetStdString()));
+}
+
+CMessageType* CMessageHandler::FindMessageType(const char* name) const
+{
+	return FindByName(std::string_view(name));
+}
+
+CMessageType* CMessageHandler::FindByName(std::string_view name) const
+{
+	const auto found = m_Types.find(name);
 	return found == m_Types.end() ? nullptr : found->second.get();
 }
 
 CMessageType* CMessageHandler::GetMessageType(const CString& name) const
 {
-	if (CMessageType* type = FindMessageType(name))
+	return GetMessageType(std::string_view(name.GetStdString()));
+}
+
+CMessageType* CMessageHandler::GetMessageType(const char* name) const
+{
+	return GetMessageType(std::string_view(name));
+}
+
+CMessageType* CMessageHandler::GetMessageType(std::string_view name) const
+{
+	if (CMessageType* type = FindByName(name))
 		return type;
-	LOG_STREAM(LOG_ERROR) << "Failed to find message type: " << name << "\n";
+	LOG_STREAM(LOG_ERROR) << "Failed to find message type: " << CString(name) << "\n";
 	return GetNullMessageType();
 }
 
@@ -151,6 +171,14 @@ bool CMessageHandler::CanRoute(const CMessage& message) const
 		return false;
 	}
 	return true;
+}
+
+bool CMessageHandler::IsSeen(const CMessageType& type) const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (!state || !state->GetIdler() || !m_PopupsEnabled)
+		return false;
+	return type.IsPopup() || type.IsPausePopup() || type.IsOnMap() || type.IsLog();
 }
 
 CString CMessageHandler::GetPopupWindow(const CMessageType& type)

@@ -8,7 +8,10 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,9 +42,22 @@ public:
 	void ResetToDefaults(const CString& defaultPath, const CString& customPath = CUSTOM_FILE);
 
 	// The type of that name; logs "Failed to find message type: NAME" and answers the
-	// null type when there is none. Never null.
+	// null type when there is none. Never null. The name may be given as a literal
+	// without making a string of it.
 	CMessageType* GetMessageType(const CString& name) const;
+	CMessageType* GetMessageType(const char* name) const;
 	CMessageType* FindMessageType(const CString& name) const;
+	CMessageType* FindMessageType(const char* name) const;
+
+	// Whether a message of the type would reach the player now: a screen is up, messages
+	// are enabled and the type goes to a pop-up, the map or the log. A message that would
+	// not is dropped by PostMessage unseen, so posting code asks first and spares building
+	// its values and texts:
+	//
+	//     CMessageType* type = handler->GetMessageType("UNITARRIVED_LAND");
+	//     if (handler->IsSeen(*type))
+	//         handler->PostMessage(CMessage(type, BuildValues(), ...));
+	bool IsSeen(const CMessageType& type) const;
 	std::vector<CMessageType*> GetMessageTypes() const;
 
 	// 1, 2, ..., 10, 0, 1, ...
@@ -66,12 +82,20 @@ private:
 	// The steps of the routing that do not depend on the owner's type. Answers false
 	// when the message is dropped.
 	bool CanRoute(const CMessage& message) const;
+	CMessageType* GetMessageType(std::string_view name) const;
+	CMessageType* FindByName(std::string_view name) const;
 	// The pop-up window for the type, or empty for none.
 	static CString GetPopupWindow(const CMessageType& type);
 	void PauseForPopup(const CMessageType& type);
 	void ShowMapText(const CMessage& message);
 
-	std::unordered_map<std::string, std::unique_ptr<CMessageType>> m_Types;
+	// Looked up by any string view, so that a name needs no string of its own.
+	struct SNameHash
+	{
+		using is_transparent = void;
+		size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+	};
+	std::unordered_map<std::string, std::unique_ptr<CMessageType>, SNameHash, std::equal_to<>> m_Types;
 	std::vector<CMessageType*> m_TypeList;
 	int m_PopupCascade = 0;
 	bool m_PopupsEnabled = true;

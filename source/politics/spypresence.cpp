@@ -14,6 +14,11 @@ constexpr int RANDOM_WHERE_SWEEP = 2195;
 
 void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const CCountry& where)
 {
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* messageType = messages.GetMessageType(CString(type));
+	// Nobody to show it to (no screen): its values are not worth building.
+	if (!messages.IsSeen(*messageType))
+		return;
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	CCountry* local = player.IsNull() ? nullptr : player.GetCountry();
 	CMessageTokens values;
@@ -21,8 +26,7 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 		for (const std::pair<CString, CString>& value : local->FillTextValues())
 			values.push_back(SMessageToken{value.first, value.second});
 	values.push_back({CString("WHERE"), where.GetTag().GetName()});
-	CCountryMessages& messages = GetCountryMessages();
-	messages.PostMessage(CMessage(messages.GetMessageType(CString(type)), values, actor.GetTag(), actor.GetCapital(), target.GetTag()));
+	messages.PostMessage(CMessage(messageType, values, actor.GetTag(), actor.GetCapital(), target.GetTag()));
 }
 }  // namespace
 

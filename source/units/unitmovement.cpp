@@ -515,6 +515,10 @@ void CUnit::PostArrivalMessage() const
 	CMessageHandler* handler = GetMessageHandler();
 	if (handler == nullptr)
 		return;
+	// Nobody to show it to (no screen): its values are not worth building.
+	CMessageType* messageType = handler->GetMessageType(type);
+	if (!handler->IsSeen(*messageType))
+		return;
 	CMessageTokens values;
 	if (CCountry* owner = GetOwner().GetCountry())
 		for (const auto& [key, value] : owner->FillTextValues())
@@ -523,7 +527,7 @@ void CUnit::PostArrivalMessage() const
 	values.push_back({CString("NAME"), GetName()});
 	values.push_back({CString("PROV"), ProvinceName(m_pLocation)});
 	values.push_back({CString("TYPE"), Localised(kind)});
-	handler->PostMessage(CMessage(handler->GetMessageType(CString(type)), values, GetOwner(),
+	handler->PostMessage(CMessage(messageType, values, GetOwner(),
 	                              m_pLocation != nullptr ? m_pLocation->GetId() : 0, CCountryTag()),
 	                     handler, &CMessageHandler::GoToLocation);
 }

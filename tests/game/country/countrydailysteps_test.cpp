@@ -54,6 +54,8 @@ public:
 		m_Types.push_back(std::make_unique<CMessageType>(name));
 		return m_Types.back().get();
 	}
+	// Every message is recorded, whether a screen would show it or not.
+	bool IsSeen(const CMessageType&) override { return true; }
 	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
 
 	std::vector<std::string> m_Posted;

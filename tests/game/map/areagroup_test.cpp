@@ -2,6 +2,7 @@
 // group chooses, and the lists the countries keep of their groups.
 
 #include "areatesthelpers.h"
+#include "../../common/allocationcounter.h"
 #include "map/areasearch.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,53 @@ TEST(AreaGroup, AnAreaDestroyedBetweenRebuildsLeavesItsGroups)
 	EXPECT_EQ(GetAlliedAreaGroups().GetSize(), 1);
 	EXPECT_TRUE(CountryOf('G').GetIdSet().IsEmpty());
 	EXPECT_TRUE(CountryOf('G').GetAlliedAreaGroups().IsEmpty());
+}
+
+// A change of control rebuilds every group: the rebuild takes back the group objects the
+// last one let go, each as a new group (next serial, no hub kept), and once it has done
+// so the rebuild allocates nothing.
+TEST(AreaGroup, ARebuildReusesTheGroupsItLetGoAsNewOnes)
+{
+	CAreaWorld world(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}});
+	world.Control("GGFFGG");
+	CAreaWorld::Build();
+	ASSERT_EQ(GetAccessAreaGroups().GetSize(), 3);
+	const int lastSerial = GetAccessAreaGroups().GetTailData()->GetSerial();
+	const std::string access = AccessGroups(world);
+	const std::string allied = AlliedGroups(world);
+	std::vector<int> hubs;
+	for (const CAlliedAreaGroup* group : GetAlliedAreaGroups())
+		hubs.push_back(group->GetHubProvince());
+
+	// France takes the middle and gives it back: the groups come out as they were.
+	world.Province(3).SetController(TagOf('G'), CKyvDate(), false, true, true);
+	EXPECT_EQ(AccessGroups(world), "aaabcc");
+	world.Province(3).SetController(TagOf('F'), CKyvDate(), false, true, true);
+	EXPECT_EQ(AccessGroups(world), access);
+	EXPECT_EQ(AlliedGroups(world), allied);
+	std::vector<int> hubsAgain;
+	for (const CAlliedAreaGroup* group : GetAlliedAreaGroups())
+		hubsAgain.push_back(group->GetHubProvince());
+	EXPECT_EQ(hubsAgain, hubs);
+	int serial = lastSerial;
+	for (const CAccessAreaGroup* group : GetAccessAreaGroups())
+	{
+		EXPECT_GT(group->GetSerial(), serial);
+		serial = group->GetSerial();
+		EXPECT_EQ(CAccessAreaGroup::FindBySerial(group->GetSerial()), group);
+	}
+	EXPECT_EQ(CountryOf('G').GetIdSet().GetSize(), 2);
+	EXPECT_FALSE(CountryOf('G').GetIdSet().Contains(lastSerial));
+
+#if MORVANDELL_LIST_POOL
+	// The areas themselves change with control (not counted here); the rebuild of the
+	// groups over them allocates nothing.
+	const uint64_t before = GetThreadAllocationCount();
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+	EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+	EXPECT_EQ(AccessGroups(world), access);
+#endif
 }
 
 TEST(AreaGroup, TheHubIsTheBestScoredProvinceAndFeedsEveryProvince)

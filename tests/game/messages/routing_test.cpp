@@ -138,6 +138,7 @@ TEST_F(MessageRoutingTest, TypeFlagsChooseTheRoutes)
 	    {"ATTACKUS", true, false, false, false, 1, false, false, "CombatStartPopup", false, 0, 0},
 	    {"POP", false, false, true, true, 0, false, false, "", false, 1, 1},
 	    {"POP", false, false, false, true, 0, false, false, "", false, 0, 1},
+	    {"POP", false, false, false, false, 0, false, false, "", false, 0, 0},  // goes nowhere: not seen
 	};
 	for (const SCase& entry : cases)
 	{
@@ -152,10 +153,13 @@ TEST_F(MessageRoutingTest, TypeFlagsChooseTheRoutes)
 		const size_t windows = m_Idler.GetUpdateables().size();
 		const size_t texts = m_Idler.m_MapTexts.size();
 		const size_t logged = m_Idler.GetMessageLog().size();
+		// Posting code builds a message only when it would be seen.
+		const bool seen = GetMessageHandler()->IsSeen(type);
 
 		GetMessageHandler()->PostMessage(MakeMessage(&type, CCountryTag("AAA", 1)));
 
 		const std::string context = std::string(entry.m_Name) + " layout " + std::to_string(entry.m_Layout);
+		EXPECT_EQ(seen, entry.m_Popup || entry.m_PausePopup || entry.m_OnMap || entry.m_Log) << context;
 		if (*entry.m_Window)
 		{
 			ASSERT_EQ(m_Idler.GetUpdateables().size(), windows + 1) << context;
@@ -179,11 +183,14 @@ TEST_F(MessageRoutingTest, MessagesAreDroppedWithoutAScreenOrWithPopupsOff)
 	type.SetLog(true);
 	type.SetPopup(true);
 	GetMessageHandler()->DisablePopups();
+	EXPECT_FALSE(GetMessageHandler()->IsSeen(type));
 	GetMessageHandler()->PostMessage(MakeMessage(&type));
 	GetMessageHandler()->EnablePopups();
 	m_pState->SetIdler(nullptr);
+	EXPECT_FALSE(GetMessageHandler()->IsSeen(type));
 	GetMessageHandler()->PostMessage(MakeMessage(&type));
 	m_pState->SetIdler(&m_Idler);
+	EXPECT_TRUE(GetMessageHandler()->IsSeen(type));
 	EXPECT_TRUE(m_Idler.GetMessageLog().empty());
 	EXPECT_TRUE(m_Idler.GetUpdateables().empty());
 
