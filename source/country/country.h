@@ -443,6 +443,8 @@ public:
 	bool Exists() const { return !m_owned_provinces.IsEmpty(); }
 	CDiplomacyStatus* GetRelation(int index) const;
 	CSpyPresence* GetSpyPresence(int index) const;
+	// The per-country tables by country index (entries may be null).
+	const std::vector<CSpyPresence*>& GetSpyPresences() const { return m_spy_presence; }
 	int GetRelationCount() const { return static_cast<int>(m_relations.size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -1129,6 +1131,8 @@ public:
 	// Country routines (daily step working state) -----------------------------------------
 
 private:
+	// The effective manpower of the controlled provinces, summed.
+	CFixedPoint ControlledProvincesManpower() const;
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
 	// The enemy with the best claim on this country's surrender; the empty tag for none.

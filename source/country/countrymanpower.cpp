@@ -6,6 +6,7 @@
 #include "country/country.h"
 
 #include "country/countryenvironment.h"
+#include "country/provincebatch.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "gamestate/currentgamestate.h"
@@ -50,12 +51,18 @@ CFixedPoint MaxManpowerDefine()
 }
 }  // namespace
 
-void CCountry::UpdateManpowerGain()
+// The walk runs daily over every controlled province, so it asks for the provinces'
+// memory a batch ahead.
+CFixedPoint CCountry::ControlledProvincesManpower() const
 {
 	CFixedPoint sum;
-	for (int id : m_controlled_provinces)
-		if (const CProvince* province = ProvinceById(id))
-			sum += province->GetEffectiveManpower();
+	ForEachProvinceBatched(m_controlled_provinces, [&sum](const CProvince& province, int) { sum += province.GetEffectiveManpower(); });
+	return sum;
+}
+
+void CCountry::UpdateManpowerGain()
+{
+	CFixedPoint sum = ControlledProvincesManpower();
 	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
 	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
 	CFixedPoint gain = SaturatedProduct(sum, MaxManpowerDefine());
@@ -72,10 +79,7 @@ void CCountry::SetManpowerGain(const CFixedPoint& value)
 
 CFixedPoint CCountry::GetMonthlyManpowerGain() const
 {
-	CFixedPoint sum;
-	for (int id : m_controlled_provinces)
-		if (const CProvince* province = ProvinceById(id))
-			sum += province->GetEffectiveManpower();
+	CFixedPoint sum = ControlledProvincesManpower();
 	sum += m_global_modifier.GetValue(MODIFIER_GLOBAL_MANPOWER);
 	sum = SaturatedProduct(sum, CFixedPoint(1) + TechnologyManpowerBonus(*this));
 	// A government in exile: a province of the list that another country holds gives a

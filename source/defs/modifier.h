@@ -57,6 +57,13 @@ public:
 	// last extended).
 	int GetValueCount() const { return static_cast<int>(m_Values.size()); }
 	const std::vector<SComponent>& GetComponents() const { return m_Components; }
+	// Asks the processor early for the first values (the province types come first), for
+	// walks over many totals that would otherwise wait on each one in turn.
+	void PrefetchValues() const
+	{
+		if (!m_Values.empty())
+			__builtin_prefetch(m_Values.data());
+	}
 
 	// Every value 0 and no components; keeps the storage for the next rebuild.
 	void Clear();

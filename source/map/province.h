@@ -354,6 +354,20 @@ public:
 	// Stores the value (0 when negative); record adds a history entry of today.
 	void SetRevoltRisk(const CFixedPoint& value, bool record = false);
 	CFixedPoint GetEffectiveManpower() const;
+	// Ask the processor early for the memory that the countries' daily walks over their
+	// provinces read (owner, controller and area; manpower and revolt risk; friendly
+	// presence and the local modifier), so that a walk over many provinces waits on
+	// memory once per batch instead of once per province. PrefetchLocalValues reads the
+	// local modifier, so it comes after PrefetchDailyFields has had time to work.
+	void PrefetchDailyFields() const
+	{
+		__builtin_prefetch(&m_Owner);
+		__builtin_prefetch(&m_Manpower);
+		__builtin_prefetch(&m_RevoltRisk);
+		__builtin_prefetch(&m_FriendlyPresence);
+		__builtin_prefetch(&m_LocalModifier);
+	}
+	void PrefetchLocalValues() const { m_LocalModifier.PrefetchValues(); }
 	void SetManpower(const CFixedPoint& value, bool record = false);
 	CFixedPoint GetEffectiveLeadership() const;
 	void SetLeadership(const CFixedPoint& value, bool record = false);

@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "country/provincebatch.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -35,22 +36,20 @@ void CRebellionManager::CheckCountry(CCountry& country)
 	if (country.GetTag().IsRebel() || !country.Exists() || !environment.IsGameRunning() || state == nullptr)
 		return;
 	const int chances = environment.IsAIControlled(country.GetTag()) ? 20000 : 10000;
-	for (int id : country.GetOwnedProvinces())
-	{
-		if (id <= 0 || id >= state->GetProvinceSlotCount())
-			continue;
-		CProvince* province = state->GetProvince(id);
-		if (province == nullptr || !InValidArea(*province))
-			continue;
+	// The walk asks for the provinces' memory a batch ahead; a rising changes no owner,
+	// so the list stays as it was gathered.
+	ForEachProvinceBatched(country.GetOwnedProvinces(), [this, chances](CProvince& province, int id) {
+		if (!InValidArea(province))
+			return;
 		// The risk times 20, rounded to the nearest whole number.
-		const int64_t scaled = int64_t{province->GetRevoltRisk().GetRaw()} * 20;
+		const int64_t scaled = int64_t{province.GetRevoltRisk().GetRaw()} * 20;
 		const int64_t weight = scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000);
 		if ((GetRandomInteger(RANDOM_WHERE_REVOLT, id) & 0x7fffffff) % chances >= weight)
-			continue;
+			return;
 		if ((GetRandomInteger(RANDOM_WHERE_REVOLT, id) & 0x7fffffff) % 365 != 0)
-			continue;
-		SpawnRebels(*province, CRebelTypeDataBase::GetInstance().ChooseTypeFor(*province), 3);
-	}
+			return;
+		SpawnRebels(province, CRebelTypeDataBase::GetInstance().ChooseTypeFor(province), 3);
+	});
 }
 
 CRebelFaction* CRebellionManager::SpawnRebels(CProvince& province, CRebelType* type, int size)

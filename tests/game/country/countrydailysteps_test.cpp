@@ -10,6 +10,7 @@
 #include "ai/aistrategy.h"
 #include "core/random.h"
 #include "country/countrymessages.h"
+#include "country/provincebatch.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacystatus.h"
@@ -346,6 +347,46 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 // Each province of a valid area draws once; only a draw below its weight (the risk
 // times 20 of 10000 chances for a player) draws a second time, and one in 365 of those
 // rises: the risk goes back to 0 and a faction of the chosen type holds the province.
+// The daily province walks gather a batch of ids before visiting them: across batch
+// boundaries the visits keep list order (repeats included), each with its own id, and ids
+// that name no province of the game state are skipped.
+TEST(ProvinceBatchWalk, VisitsInListOrderAcrossBatchesAndSkipsUnknownIds)
+{
+	using namespace AreaTest;
+	CAreaWorld world(40, {});
+	CList<int> ids;
+	std::vector<int> expected;
+	for (int step = 0; step < 45; ++step)
+	{
+		const int id = (step * 7) % 40 + 1;  // 1 .. 40, scrambled, some twice
+		ids.AddTail(id);
+		expected.push_back(id);
+		if (step % 10 == 3)
+			for (int unknown : {0, -3, 41, 5000})
+				ids.AddTail(unknown);
+	}
+	std::vector<int> visited;
+	ForEachProvinceBatched(ids, [&](CProvince& province, int id) {
+		EXPECT_EQ(province.GetId(), id);
+		EXPECT_EQ(&province, GetCurrentGameState()->GetProvince(id));
+		visited.push_back(id);
+	});
+	EXPECT_EQ(visited, expected);
+
+	// Nodes only marked removed (the list is locked) are not visited, and an empty list
+	// visits nothing.
+	ids.Lock();
+	ids.RemoveHead();
+	expected.erase(expected.begin());
+	visited.clear();
+	ForEachProvinceBatched(ids, [&](CProvince&, int id) { visited.push_back(id); });
+	EXPECT_EQ(visited, expected);
+	ids.UnlockAndPurge();
+	int visits = 0;
+	ForEachProvinceBatched(CList<int>(), [&](CProvince&, int) { ++visits; });
+	EXPECT_EQ(visits, 0);
+}
+
 TEST(RebellionCheck, AProvinceRisesOnlyWhenBothDrawsPass)
 {
 	using namespace AreaTest;
