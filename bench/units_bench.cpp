@@ -156,16 +156,23 @@ void GiveNewMoves(SArmies& armies)
 }
 
 // Every unit of every country, in each country's list order, as the countries run them.
+// The hourly walk asks for the memory of the units ahead, as the countries' hourly walk
+// does.
 template <class TStep>
-void ForEveryUnit(const SArmies& armies, TStep step)
+void ForEveryUnit(const SArmies& armies, TStep step, bool hourly = false)
 {
 	for (CCountry* country : armies.m_Countries)
 	{
 		CList<CUnit*>& units = country->GetUnits();
 		units.Lock();
+		static const CList<CUnit*> none;
+		CUnitHourlyPrefetch prefetch(hourly ? units : none);
 		for (CUnit* unit : units)
+		{
+			prefetch.Advance();
 			if (unit != nullptr)
 				step(*unit);
+		}
 		units.UnlockAndPurge();
 	}
 }
@@ -202,7 +209,7 @@ void BM_UnitsHourly(benchmark::State& state)
 			const auto start = std::chrono::steady_clock::now();
 			GiveNewMoves(armies);
 			searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-			ForEveryUnit(armies, [](CUnit& unit) { unit.HourlyUpdate(); });
+			ForEveryUnit(armies, [](CUnit& unit) { unit.HourlyUpdate(); }, true);
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)

@@ -102,8 +102,10 @@ void CCountry::HourlyUpdate()
 	{
 		const bool walkOwnsLock = !m_units.IsLocked();
 		m_units.Lock();
+		CUnitHourlyPrefetch prefetch(m_units);
 		for (CUnit* unit : m_units)
 		{
+			prefetch.Advance();
 			if (unit == nullptr)
 				continue;
 			unit->HourlyUpdate();

@@ -218,15 +218,24 @@ void CLeader::FinishRead()
 
 // Traits and command -------------------------------------------------------------------------
 
+// The traits feed the organisation and movement of the led unit and of the units below
+// it, so a change ends their quiet hours.
 void CLeader::AddTrait(CTrait* trait)
 {
-	if (trait != nullptr)
-		m_Traits.AddTail(trait);
+	if (trait == nullptr)
+		return;
+	m_Traits.AddTail(trait);
+	if (m_pUnit != nullptr)
+		m_pUnit->MarkHourInputsChangedBelow();
 }
 
 bool CLeader::RemoveTrait(CTrait* trait)
 {
-	return m_Traits.Remove(trait);
+	if (!m_Traits.Remove(trait))
+		return false;
+	if (m_pUnit != nullptr)
+		m_pUnit->MarkHourInputsChangedBelow();
+	return true;
 }
 
 CFixedPoint CLeader::GetTraitTotal(int effectType) const
@@ -282,9 +291,11 @@ void CLeader::AddExperience(CFixedPoint gain)
 	m_Experience = CFixedPoint::FromRaw(static_cast<int32_t>(m_Experience.GetRaw() + added));
 	const int64_t threshold = static_cast<int64_t>(GetExperienceThreshold(m_Skill)) * 1000;
 	if (m_Experience.GetRaw() > threshold)
+	{
 		++m_Skill;
 		if (m_pUnit != nullptr)
 			m_pUnit->MarkHourInputsChangedBelow();
+	}
 }
 
 CFixedPoint CLeader::GetExperienceProgress() const

@@ -269,6 +269,13 @@ public:
 	// Tests only: with the quiet hour off every unit runs its full step every hour.
 	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
 	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
+	// The memory the hourly step reads, asked for ahead of the unit's turn (see
+	// CUnitHourlyPrefetch): the unit's own fields; and, once those have arrived, for a
+	// unit on the move the whole unit, its location, its path and its sub-units; and
+	// then the next province of its path.
+	void PrefetchHourlyFields() const;
+	void PrefetchHourlyMove() const;
+	void PrefetchHourlyNextProvince() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit
@@ -1240,4 +1247,33 @@ public:
 
 private:
 	CString m_Name;
+};
+
+// Runs ahead of a walk over a unit list that calls every unit's hourly step, and asks for
+// the memory of the units a few places further on: the hour of a large army is mostly
+// spent waiting for memory, and a unit that asks only when its turn comes waits for each
+// load in turn. Asked early, the loads of several units are under way at once. The walk
+// calls Advance once before each unit's step. Only a locked list may change during the
+// walk (its removed nodes stay linked); the prefetches themselves change nothing.
+class CUnitHourlyPrefetch
+{
+public:
+	explicit CUnitHourlyPrefetch(const CList<CUnit*>& units);
+	void Advance();
+
+private:
+	// How many places ahead each stage works: the unit's own fields first, then what a
+	// moving unit reads through them, then its next province.
+	static constexpr int FIELDS_AHEAD = 8;
+	static constexpr int MOVE_AHEAD = 4;
+	static constexpr int NEXT_AHEAD = 2;
+	using CNode = CListNode<CUnit*>;
+	// The unit of a node still in the list, or null.
+	static const CUnit* UnitOf(const CNode* node)
+	{
+		return node != nullptr && !node->IsRemoved() ? node->GetData() : nullptr;
+	}
+	const CNode* m_pFields = nullptr;
+	const CNode* m_pMove = nullptr;
+	const CNode* m_pNext = nullptr;
 };

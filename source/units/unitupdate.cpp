@@ -124,6 +124,91 @@ void QueueDeletion(CUnit& unit)
 
 // Hourly ----------------------------------------------------------------------------------------
 
+namespace
+{
+// Every cache line of the object.
+template <class T>
+void PrefetchWhole(const T* object, size_t size = sizeof(T))
+{
+	const char* bytes = reinterpret_cast<const char*>(object);
+	for (size_t at = 0; at < size; at += 64)
+		__builtin_prefetch(bytes + at);
+	__builtin_prefetch(bytes + size - 1);
+}
+}  // namespace
+
+void CUnit::PrefetchHourlyFields() const
+{
+	// The object's start (the virtual table pointer the step is called through) up to
+	// the end of the fields that the quiet hour reads and writes.
+	PrefetchWhole(reinterpret_cast<const char*>(this),
+	              static_cast<size_t>(reinterpret_cast<const char*>(&m_SupportReadinessKnown) -
+	                                  reinterpret_cast<const char*>(this)) + 1);
+}
+
+void CUnit::PrefetchHourlyMove() const
+{
+	// Only a unit with a path steps out of its province.
+	if (m_Path.IsEmpty())
+		return;
+	PrefetchWhole(this, IsArmy() ? sizeof(CArmy) : sizeof(CUnit));
+	__builtin_prefetch(m_Path.GetHead());
+	if (m_pLocation != nullptr)
+		PrefetchWhole(m_pLocation);
+	for (const CListNode<CSubUnit*>* node = CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
+		if (const CSubUnit* subUnit = node->GetData())
+			__builtin_prefetch(subUnit);
+}
+
+void CUnit::PrefetchHourlyNextProvince() const
+{
+	if (m_Path.IsEmpty())
+		return;
+	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
+		PrefetchWhole(next);
+	if (m_pCombinedDefinition != nullptr)
+		__builtin_prefetch(m_pCombinedDefinition);
+}
+
+CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units)
+	: m_pFields(units.GetHead()), m_pMove(units.GetHead()), m_pNext(units.GetHead())
+{
+	for (int ahead = 0; ahead < FIELDS_AHEAD && m_pFields != nullptr; ++ahead, m_pFields = m_pFields->GetNext())
+		if (const CUnit* unit = UnitOf(m_pFields))
+			unit->PrefetchHourlyFields();
+	for (int ahead = 0; ahead < MOVE_AHEAD && m_pMove != nullptr; ++ahead, m_pMove = m_pMove->GetNext())
+		if (const CUnit* unit = UnitOf(m_pMove))
+			unit->PrefetchHourlyMove();
+	for (int ahead = 0; ahead < NEXT_AHEAD && m_pNext != nullptr; ++ahead, m_pNext = m_pNext->GetNext())
+		if (const CUnit* unit = UnitOf(m_pNext))
+			unit->PrefetchHourlyNextProvince();
+}
+
+void CUnitHourlyPrefetch::Advance()
+{
+	if (m_pFields != nullptr)
+	{
+		if (const CUnit* unit = UnitOf(m_pFields))
+			unit->PrefetchHourlyFields();
+		// The nodes themselves lie apart in memory: the next one is asked for a step
+		// before it is read.
+		m_pFields = m_pFields->GetNext();
+		__builtin_prefetch(m_pFields);
+	}
+	if (m_pMove != nullptr)
+	{
+		if (const CUnit* unit = UnitOf(m_pMove))
+			unit->PrefetchHourlyMove();
+		m_pMove = m_pMove->GetNext();
+	}
+	if (m_pNext != nullptr)
+	{
+		if (const CUnit* unit = UnitOf(m_pNext))
+			unit->PrefetchHourlyNextProvince();
+		m_pNext = m_pNext->GetNext();
+	}
+}
+
 void CUnit::UpdateAttackDelay()
 {
 	if (IsArmy() && IsInCombat() && !m_Path.IsEmpty() && m_MovementProgress.GetRaw() > 0)

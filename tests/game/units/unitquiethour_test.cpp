@@ -11,7 +11,9 @@
 #include "diplomacy/war.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "units/leader.h"
 #include "units/subunit.h"
+#include "units/traits.h"
 #include "units/unit.h"
 
 #include <functional>
@@ -202,6 +204,10 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 		std::function<void(CUnit&)> m_Undo = [](CUnit&) {};
 	};
 	const CFixedPoint officers = CountryOf("GER").GetOfficers();
+	// The leader's traits feed the unit's organisation and movement.
+	ASSERT_TRUE(army->HasLeader());
+	CTrait* trait = CTraitDataBase::GetInstance().GetTraitByName(CString("panzer_leader"));
+	ASSERT_TRUE(trait->IsValid());
 	const SCase cases[] = {
 	    {"organisation",
 	     [](CUnit& unit) { unit.GetHeadData()->SetOrganisation(unit.GetHeadData()->GetOrganisation() + CFixedPoint(1)); }},
@@ -224,6 +230,16 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 		     germany.SetOfficers(germany.GetOfficers() > CFixedPoint() ? CFixedPoint() : CFixedPoint(1000));
 	     },
 	     [officers](CUnit&) { CountryOf("GER").SetOfficers(officers); }},
+	    {"leader gains a trait", [trait](CUnit& unit) { unit.GetLeader()->AddTrait(trait); },
+	     [trait](CUnit& unit) { unit.GetLeader()->RemoveTrait(trait); }},
+	    {"leader loses a trait",
+	     [trait](CUnit& unit) {
+		     // The hour after the gain makes the unit quiet again, so only the loss can end it.
+		     unit.GetLeader()->AddTrait(trait);
+		     RunHour();
+		     ASSERT_TRUE(unit.IsQuietHour());
+		     unit.GetLeader()->RemoveTrait(trait);
+	     }},
 	    {"war",
 	     [](CUnit&) {
 		     CWarList::GetInstance().StartWar(CountryOf("GER").GetTag(), CountryOf("SOV").GetTag(),
