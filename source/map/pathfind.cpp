@@ -62,44 +62,22 @@ struct SExactRules
 };
 
 // Asks for the neighbours of a province that the search has not reached yet to be
-// brought into the cache (the two lines of the province the rules read and the first
-// line of its template), so that their misses overlap instead of following each other
-// as the rules visit them one by one. The ids come from the scratch's neighbour table,
-// which lies in a few contiguous lines, so the requests need not wait for the
-// province's own adjacency list.
-void PrefetchNeighbours(const CMap& map, const PathFindSearch::SScratch& scratch, int id, const uint32_t* stamps,
-                        uint32_t stamp, int count)
+// brought into the cache, so that their misses overlap instead of following each other
+// as the rules visit them one by one.
+void PrefetchNeighbours(const CMap& map, const CProvinceTemplate& from, const uint32_t* stamps, uint32_t stamp,
+                        int count)
 {
-	if (static_cast<size_t>(id) + 1 >= scratch.neighbourStart.size())
-		return;
 	const int templates = map.GetTemplateCount();
-	const int* ids = scratch.neighbourIds.data();
-	for (int at = scratch.neighbourStart[static_cast<size_t>(id)], end = scratch.neighbourStart[static_cast<size_t>(id) + 1];
-	     at < end; ++at)
+	for (const SAdjacency& entry : from.GetAdjacencies())
 	{
-		const int neighbour = ids[at];
-		if (neighbour >= count || stamps[neighbour] == stamp)
+		const int id = entry.province;
+		if (id < 0 || id >= count || stamps[id] == stamp)
 			continue;
-		if (const char* province = reinterpret_cast<const char*>(map.GetProvince(neighbour)))
-		{
-			__builtin_prefetch(province);
-			__builtin_prefetch(province + 64);
-		}
-		if (neighbour < templates)
-			__builtin_prefetch(map.GetTemplate(neighbour));
-	}
-}
-
-// Asks for what expanding a queued province reads of its template beyond the line the
-// distance estimate has just read: the rest of the adjacency list's bounds and the
-// list itself.
-void PrefetchAdjacencies(const CProvinceTemplate& provinceTemplate)
-{
-	__builtin_prefetch(reinterpret_cast<const char*>(&provinceTemplate) + 64);
-	if (const SAdjacency* entries = provinceTemplate.GetAdjacencies().data())
-	{
-		__builtin_prefetch(entries);
-		__builtin_prefetch(reinterpret_cast<const char*>(entries) + 64);
+		const char* province = reinterpret_cast<const char*>(map.GetProvince(id));
+		__builtin_prefetch(province);
+		__builtin_prefetch(province + 64);
+		if (id < templates)
+			__builtin_prefetch(map.GetTemplate(id));
 	}
 }
 
@@ -132,9 +110,10 @@ bool SearchUnitRoute(TRules rules, const CMap& map, CUnit* unit, CProvince* star
 				path.AddHead(id);
 			return true;
 		}
-		PrefetchNeighbours(map, scratch, current, stamps, stamp, count);
 		const CProvinceTemplate* provinceTemplate = province->GetTemplate();
 		const int adjacencies = provinceTemplate ? provinceTemplate->GetAdjacencyCount() : 0;
+		if (adjacencies > 0)
+			PrefetchNeighbours(map, *provinceTemplate, stamps, stamp, count);
 		const int costHere = nodes[current].cost;
 		for (int i = 0; i < adjacencies; ++i)
 		{
@@ -155,15 +134,6 @@ bool SearchUnitRoute(TRules rules, const CMap& map, CUnit* unit, CProvince* star
 					sum + (neighbourTemplate && goalTemplate ? GetPathDistanceEstimate(map, *neighbourTemplate, *goalTemplate)
 					                                         : 0);
 				nodes[neighbourId] = {sum, current};
-				if (neighbourTemplate)
-				{
-					PrefetchAdjacencies(*neighbourTemplate);
-					// A province queued no worse than the best one waiting is expanded
-					// before it: its neighbours are asked for now, while this province's
-					// other neighbours are looked at.
-					if (open.empty() || estimate <= open.front().estimate)
-						PrefetchNeighbours(map, scratch, neighbourId, stamps, stamp, count);
-				}
 				open.push_back({estimate, serial++, neighbourId});
 				std::push_heap(open.begin(), open.end(), ComesAfter);
 			}
@@ -218,23 +188,6 @@ uint32_t PrepareUnitSearch(const CMap& map)
 		scratch.open.clear();
 		scratch.open.shrink_to_fit();
 		scratch.open.reserve(count);
-	}
-	if (scratch.neighbourMap != &map || scratch.neighbourStart.size() != count + 1)
-	{
-		scratch.neighbourMap = &map;
-		scratch.neighbourStart.assign(count + 1, 0);
-		scratch.neighbourIds.clear();
-		const int templates = map.GetTemplateCount();
-		for (size_t id = 0; id < count; ++id)
-		{
-			scratch.neighbourStart[id] = static_cast<int>(scratch.neighbourIds.size());
-			if (static_cast<int>(id) >= templates || !map.GetTemplate(static_cast<int>(id)))
-				continue;
-			for (const SAdjacency& entry : map.GetTemplate(static_cast<int>(id))->GetAdjacencies())
-				if (entry.province >= 0 && static_cast<size_t>(entry.province) < count)
-					scratch.neighbourIds.push_back(entry.province);
-		}
-		scratch.neighbourStart[count] = static_cast<int>(scratch.neighbourIds.size());
 	}
 	if (++scratch.unitStamp == 0)
 	{

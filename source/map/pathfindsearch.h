@@ -47,14 +47,6 @@ struct SScratch
 		int parent;
 	};
 	std::vector<SUnitNode> unitNodes;
-	// The neighbour ids of every province in one array: those of province p are
-	// neighbourIds[neighbourStart[p]] up to neighbourIds[neighbourStart[p + 1]]. Made once
-	// for a map, so that FindPath can ask for a province's neighbours to be fetched into
-	// the cache without first waiting for the province's own adjacency list. Only those
-	// requests read it: a table that no longer matches the map costs speed, never a route.
-	std::vector<int> neighbourStart;
-	std::vector<int> neighbourIds;
-	const CMap* neighbourMap = nullptr;
 	CDynamicHeap<CProvincePathNode> heap;
 	bool busy = false;
 };

@@ -344,8 +344,8 @@ TEST_F(PathFindFork, ASearchInsideASearchIsRefused)
 
 TEST_F(PathFindFork, AnEntryAddedAfterASearchIsFollowedByTheNextSearch)
 {
-	// The search keeps its own table of each province's neighbours for its cache
-	// requests; the route must still come from the adjacency lists as they are now.
+	// Whatever the search keeps between searches for its own speed, the route comes from
+	// the adjacency lists as they are now.
 	FlattenCosts();
 	CTestPathFind finder;
 	CList<int> before;
