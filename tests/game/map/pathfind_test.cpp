@@ -342,6 +342,29 @@ TEST_F(PathFindFork, ASearchInsideASearchIsRefused)
 	EXPECT_TRUE(after.FindPath(&AnyUnit(), Province('s'), Province('g'), again));
 }
 
+TEST_F(PathFindFork, AnEntryAddedAfterASearchIsFollowedByTheNextSearch)
+{
+	// Whatever the search keeps between searches for its own speed, the route comes from
+	// the adjacency lists as they are now.
+	FlattenCosts();
+	CTestPathFind finder;
+	CList<int> before;
+	ASSERT_TRUE(finder.FindPath(&AnyUnit(), Province('s'), Province('g'), before));
+	ASSERT_GT(before.GetSize(), 1);
+	SAdjacency across;
+	across.province = IdOf('g');
+	across.cost = 500;
+	m_pMap->GetTemplate(IdOf('s'))->AddAdjacency(across);
+	CList<int> after;
+	ASSERT_TRUE(finder.FindPath(&AnyUnit(), Province('s'), Province('g'), after));
+	EXPECT_EQ(ToVector(after), Ids("g"));
+	// And an entry closed since is no longer taken.
+	Close('s', 'g');
+	CList<int> closed;
+	ASSERT_TRUE(finder.FindPath(&AnyUnit(), Province('s'), Province('g'), closed));
+	EXPECT_EQ(ToVector(closed), ToVector(before));
+}
+
 TEST(PathFindScratch, FollowsTheProvinceCountOfTheMap)
 {
 	// A small map first, then a larger one whose route runs over ids beyond the first
