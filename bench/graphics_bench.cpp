@@ -12,7 +12,11 @@
 //                overlay, Present. It also counts the rebuilds of the types' shared
 //                quads per frame (quad_rebuilds_per_frame) and the draws the back end
 //                hands to the driver per frame (driver_draws_per_frame: consecutive
-//                draws of one state and one set of effect values go as one).
+//                draws of one state and one set of effect values go as one), and the
+//                main-thread CPU of Present within the frame (present_cpu_ms_per_frame:
+//                on OpenGL the last batch's draw, the copy into the window and the swap,
+//                where the thread waits for the rasteriser and the X server; two clock
+//                reads per frame more).
 //   TextWindow   a window of 500 instant text boxes in the bitmap font, every one changing
 //                its text every frame (between two prepared texts), the GUI's input frame,
 //                Present.
@@ -181,8 +185,13 @@ public:
 		m_Graphics.Render2d(false);
 		m_Graphics.Render2dOverlay(false);
 		m_Graphics.EndScene();
+		const double presentStart = ThreadCpuSeconds();
 		m_Graphics.Present();
+		m_PresentSeconds += ThreadCpuSeconds() - presentStart;
 	}
+
+	// Main-thread CPU spent in Present since the scene was made.
+	const double& GetPresentSeconds() const { return m_PresentSeconds; }
 
 private:
 	CGraphics& m_Graphics;
@@ -193,6 +202,7 @@ private:
 	CNullMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
 	int m_Frame = 0;
+	double m_PresentSeconds = 0.0;
 	CCameraView* m_pView = nullptr;
 	CScene m_Scene;
 };
@@ -251,7 +261,10 @@ private:
 	int m_Frame = 0;
 };
 
-void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame)
+// presentSeconds, when given, counts up the main-thread CPU of the frames' presents
+// (on OpenGL: the last batch's draw, the copy to the window and the swap).
+void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::function<void(CGraphics&)>& frame,
+                   const double* presentSeconds = nullptr)
 {
 	for (int i = 0; i < WARM_UP_FRAMES; ++i)
 		frame(graphics);
@@ -262,6 +275,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	const SFontCounters textBefore = CBitmapFont::GetCounters();
 	const IDeviceBackend& backend = graphics.GetDevice()->GetBackend();
 	const uint64_t driverDraws = backend.GetDriverDrawCount();
+	const double presentBefore = presentSeconds ? *presentSeconds : 0.0;
 	for (auto _ : state)
 	{
 		const uint64_t allocationsBefore = GetThreadAllocationCount();
@@ -276,6 +290,8 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	}
 	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
 	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+	if (presentSeconds)
+		state.counters["present_cpu_ms_per_frame"] = frames ? (*presentSeconds - presentBefore) * 1000.0 / frames : 0.0;
 	state.counters["driver_draws_per_frame"] =
 	    frames ? static_cast<double>(backend.GetDriverDrawCount() - driverDraws) / frames : 0.0;
 	state.counters["quad_rebuilds_per_frame"] =
@@ -311,7 +327,7 @@ void RunNull(benchmark::State& state, bool sprites)
 			if (sprites)
 			{
 				CSpriteFrame scene(graphics);
-				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 			}
 			else
 				MeasureFrames(state, graphics, EmptyFrame);
@@ -487,7 +503,7 @@ void RunOpenGl(benchmark::State& state, bool sprites)
 			if (sprites)
 			{
 				CSpriteFrame scene(graphics);
-				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 			}
 			else
 				MeasureFrames(state, graphics, EmptyFrame);
