@@ -149,45 +149,21 @@ private:
 	CString& m_Text;
 };
 
-int64_t CountTokens(const CBlob& data)
-{
-	CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
-	CTextLexer lexer(&file, false);
-	int64_t tokens = 0;
-	while (lexer.ReadToken())
-		++tokens;
-	return tokens;
-}
-
 void BM_TextLexer(benchmark::State& state)
 {
 	const CBlob& data = SaveLikeData();
 	for (auto _ : state)
-		benchmark::DoNotOptimize(CountTokens(data));
+	{
+		CMemoryFile file(const_cast<CBlob*>(&data), false, CFile::MODE_TEXT);
+		CTextLexer lexer(&file, false);
+		int64_t tokens = 0;
+		while (lexer.ReadToken())
+			++tokens;
+		benchmark::DoNotOptimize(tokens);
+	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.GetSize()));
 }
 BENCHMARK(BM_TextLexer)->Unit(benchmark::kMillisecond);
-
-// The text lexer alone with each way of classifying its window into structural masks
-// (argument: 1 the plain loop, 2 SSE2, 3 AVX2); the lexer otherwise takes the fastest.
-void BM_TextLexerClassification(benchmark::State& state)
-{
-	if (!SetTextLexerSimd(static_cast<ETextLexerSimd>(state.range(0))))
-	{
-		state.SkipWithError("the processor lacks this instruction set");
-		return;
-	}
-	const CBlob& data = SaveLikeData();
-	for (auto _ : state)
-		benchmark::DoNotOptimize(CountTokens(data));
-	SetTextLexerSimd(ETextLexerSimd::AUTO);
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.GetSize()));
-}
-BENCHMARK(BM_TextLexerClassification)
-	->Arg(static_cast<int>(ETextLexerSimd::PLAIN))
-	->Arg(static_cast<int>(ETextLexerSimd::SSE2))
-	->Arg(static_cast<int>(ETextLexerSimd::AVX2))
-	->Unit(benchmark::kMillisecond);
 
 void BM_TextLexerAndReader(benchmark::State& state)
 {

@@ -9,6 +9,9 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -47,156 +50,85 @@ inline bool EndsWord(unsigned char c)
 // read whole 16-byte blocks that begin before the sentinel.
 constexpr unsigned char SENTINEL = '"';
 constexpr size_t PADDING = 64;
-// The token loop reads the window through masks of 64 bytes at a time (a block may
-// begin at any place up to the sentinel, so PADDING must cover a whole block).
-constexpr unsigned BLOCK_BYTES = 64;
-static_assert(PADDING >= BLOCK_BYTES);
+constexpr size_t BLOCK = 16;
 const unsigned char SENTINEL_ONLY[1 + PADDING] = {SENTINEL};
 
-#if defined(__x86_64__) || defined(__i386__)
-#define ZORV_LEXER_X86 1
-#include <immintrin.h>
-#endif
-
-// The structural masks of a block of 64 bytes, bit i for byte i of the block. They
-// depend on each byte alone, so any block of the window can be classified on its own;
-// what a byte means in its place (inside a string or a comment) is decided by the
-// token loop, which walks the masks in order.
-struct SBlockMasks
+#if defined(__SSE2__)
+// Bytes in [low, low + span] (unsigned), as a byte mask.
+inline __m128i InRange(__m128i bytes, char low, char span)
 {
-	uint64_t m_White = 0;     // white space
-	uint64_t m_Ends = 0;      // white space and delimiters: the bytes that end a word
-	uint64_t m_Newline = 0;
-	uint64_t m_Quote = 0;
-};
-
-// The portable classification, byte by byte from the character table.
-void ClassifyBlockPlain(const unsigned char* bytes, SBlockMasks& masks)
-{
-	uint64_t white = 0;
-	uint64_t ends = 0;
-	uint64_t newline = 0;
-	uint64_t quote = 0;
-	for (unsigned i = 0; i < BLOCK_BYTES; ++i)
-	{
-		const unsigned char c = bytes[i];
-		const uint64_t bit = uint64_t{1} << i;
-		white |= IsWhite(c) ? bit : 0;
-		ends |= EndsWord(c) ? bit : 0;
-		newline |= c == '\n' ? bit : 0;
-		quote |= c == '"' ? bit : 0;
-	}
-	masks = SBlockMasks{white, ends, newline, quote};
+	const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+	return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
 }
 
-#if defined(ZORV_LEXER_X86)
-// The same classes from 16 bytes at a time. White space is ' ' and 9..13; the
-// delimiters are '!' '"' '#' (0x21..0x23), '(' ')' (0x28, 0x29), ',' and, with bit 6
-// cleared, ';' '=' '{' '}' (0x3b and 0x3d).
-struct SSse2Classes
+// The bytes that surely continue a word: letters, digits, "-", ".", "/" and "_". A
+// word ends at the first other byte that is white space or a delimiter.
+inline unsigned PlainWordBytes(__m128i bytes)
 {
-	static __m128i Range(__m128i bytes, char low, char span)
-	{
-		const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
-		return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
-	}
-	static void Classify(const unsigned char* bytes, unsigned& white, unsigned& ends, unsigned& newline, unsigned& quote)
-	{
-		const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-		const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), Range(b, '\t', '\r' - '\t'));
-		const __m128i folded = _mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xbf)));
-		const __m128i delimiter = _mm_or_si128(
-			_mm_or_si128(Range(b, '!', '#' - '!'), Range(b, '(', ')' - '(')),
-			_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(',')),
-		                 _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8(';')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('=')))));
-		white = static_cast<unsigned>(_mm_movemask_epi8(space));
-		ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, delimiter)));
-		newline = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
-		quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('"'))));
-	}
-};
-
-void ClassifyBlockSse2(const unsigned char* bytes, SBlockMasks& masks)
-{
-	SBlockMasks result;
-	for (unsigned part = 0; part < BLOCK_BYTES / 16; ++part)
-	{
-		unsigned white;
-		unsigned ends;
-		unsigned newline;
-		unsigned quote;
-		SSse2Classes::Classify(bytes + part * 16, white, ends, newline, quote);
-		result.m_White |= uint64_t{white} << (part * 16);
-		result.m_Ends |= uint64_t{ends} << (part * 16);
-		result.m_Newline |= uint64_t{newline} << (part * 16);
-		result.m_Quote |= uint64_t{quote} << (part * 16);
-	}
-	masks = result;
-}
-
-// The same classes from 32 bytes at a time, where the processor has AVX2.
-__attribute__((target("avx2"))) inline __m256i Range256(__m256i bytes, char low, char span)
-{
-	const __m256i offset = _mm256_sub_epi8(bytes, _mm256_set1_epi8(low));
-	return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(span)), offset);
-}
-
-__attribute__((target("avx2"))) void ClassifyBlockAvx2(const unsigned char* bytes, SBlockMasks& masks)
-{
-	SBlockMasks result;
-	for (unsigned part = 0; part < BLOCK_BYTES / 32; ++part)
-	{
-		const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + part * 32));
-		const __m256i space = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(' ')), Range256(b, '\t', '\r' - '\t'));
-		const __m256i folded = _mm256_and_si256(b, _mm256_set1_epi8(static_cast<char>(0xbf)));
-		const __m256i delimiter = _mm256_or_si256(
-			_mm256_or_si256(Range256(b, '!', '#' - '!'), Range256(b, '(', ')' - '(')),
-			_mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(',')),
-		                    _mm256_or_si256(_mm256_cmpeq_epi8(folded, _mm256_set1_epi8(';')),
-		                                    _mm256_cmpeq_epi8(folded, _mm256_set1_epi8('=')))));
-		const unsigned shift = part * 32;
-		result.m_White |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(space))} << shift;
-		result.m_Ends |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(space, delimiter)))} << shift;
-		result.m_Newline |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\n'))))} << shift;
-		result.m_Quote |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('"'))))} << shift;
-	}
-	masks = result;
+	const __m128i numeric = InRange(bytes, '-', '9' - '-');
+	const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+	const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(numeric, letter), underscore)));
 }
 #endif
 
-using ClassifyBlockFunction = void (*)(const unsigned char*, SBlockMasks&);
-
-// The classification this processor runs best; all give the same masks.
-ClassifyBlockFunction ChooseClassifyBlock()
+// The first byte from pos on that ends a word (the window's sentinel at the latest).
+inline size_t FindWordEnd(const unsigned char* data, size_t pos)
 {
-#if defined(ZORV_LEXER_X86)
-	__builtin_cpu_init();
-	if (__builtin_cpu_supports("avx2"))
-		return ClassifyBlockAvx2;
-	return ClassifyBlockSse2;
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		if (others == 0)
+		{
+			pos += BLOCK;
+			continue;
+		}
+		pos += static_cast<size_t>(__builtin_ctz(others));
+		if (EndsWord(data[pos]))
+			return pos;
+		++pos;
+	}
 #else
-	return ClassifyBlockPlain;
+	while (!EndsWord(data[pos]))
+		++pos;
+	return pos;
 #endif
 }
 
-ClassifyBlockFunction g_ClassifyBlock = ChooseClassifyBlock();
-
-// Bits set, without a library call where the processor's own count is not assumed.
-inline int CountBits(uint64_t bits)
+// The first double quote from pos on (the window's sentinel at the latest), and the
+// newlines before it.
+inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 {
-#if defined(__POPCNT__)
-	return __builtin_popcountll(bits);
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+		const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+		const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+		// Strings seldom span lines: the count (a library call where the processor's
+		// own count is not assumed) is made only when a block holds a newline.
+		if (quotes != 0)
+		{
+			const unsigned at = static_cast<unsigned>(__builtin_ctz(quotes));
+			const unsigned before = lines & ((1u << at) - 1);
+			if (before != 0)
+				newlines += __builtin_popcount(before);
+			return pos + at;
+		}
+		if (lines != 0)
+			newlines += __builtin_popcount(lines);
+		pos += BLOCK;
+	}
 #else
-	bits -= (bits >> 1) & 0x5555555555555555ull;
-	bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-	bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0full;
-	return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+	unsigned char c;
+	while ((c = data[pos]) != '"')
+	{
+		newlines += c == '\n';
+		++pos;
+	}
+	return pos;
 #endif
-}
-
-inline unsigned LowestBit(uint64_t bits)
-{
-	return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
 // The built-in keywords met last on this thread, by their exact bytes: a file's keys
@@ -427,8 +359,6 @@ bool CTextLexer::Refill()
 	m_Data = SENTINEL_ONLY;
 	m_Pos = 0;
 	m_End = 0;
-	m_BlockPos = NO_BLOCK;
-	m_LineFrom = 0;
 	switch (m_Source)
 	{
 	case ESource::ENDED:
@@ -487,33 +417,9 @@ bool CTextLexer::Refill()
 	return false;
 }
 
-int CTextLexer::NewlinesBefore(size_t pos) const
-{
-	// The newlines of the current block in [m_LineFrom, pos). Both places are in the
-	// block or past its end wherever newlines are still uncounted; out of the block
-	// (no block, or everything before pos counted already) the range is empty.
-	const size_t from = m_LineFrom - m_BlockPos;
-	const size_t to = pos - m_BlockPos;
-	if (from >= to || from >= BLOCK_BYTES)
-		return 0;
-	uint64_t bits = m_NewlineMask >> from;
-	const size_t count = (to < BLOCK_BYTES ? to : BLOCK_BYTES) - from;
-	if (count < BLOCK_BYTES)
-		bits &= (uint64_t{1} << count) - 1;
-	return CountBits(bits);
-}
-
-void CTextLexer::CountLinesTo(size_t pos)
-{
-	if (pos <= m_LineFrom)
-		return;
-	m_Line += NewlinesBefore(pos);
-	m_LineFrom = pos;
-}
-
 int CTextLexer::GetLineNumber() const
 {
-	return m_Line + NewlinesBefore(m_Pos) - (m_NewlinePending ? 1 : 0);
+	return m_Line - (m_NewlinePending ? 1 : 0);
 }
 
 bool CTextLexer::ReadNextToken()
@@ -521,103 +427,23 @@ bool CTextLexer::ReadNextToken()
 	return ReadTextToken();
 }
 
-void CTextLexer::LoadBlock(size_t pos)
-{
-	SBlockMasks masks;
-	g_ClassifyBlock(m_Data + pos, masks);
-	m_BlockPos = pos;
-	m_WhiteMask = masks.m_White;
-	m_EndsMask = masks.m_Ends;
-	m_NewlineMask = masks.m_Newline;
-	m_QuoteMask = masks.m_Quote;
-}
-
-template <typename Select>
-__attribute__((always_inline)) inline size_t CTextLexer::ScanBlocks(size_t pos, Select select)
-{
-	for (;;)
-	{
-		size_t offset = pos - m_BlockPos;
-		if (offset >= BLOCK_BYTES) [[unlikely]]
-		{
-			// The lines of the block left behind are counted before its masks go.
-			CountLinesTo(pos);
-			LoadBlock(pos);
-			offset = 0;
-		}
-		const uint64_t hits = select() & (~uint64_t{0} << offset);
-		if (hits != 0) [[likely]]
-			return m_BlockPos + LowestBit(hits);
-		pos = m_BlockPos + BLOCK_BYTES;
-	}
-}
-
-namespace
-{
-// What the token loop does with the first byte of a token: 0 a word, else the id of a
-// punctuation token, or one of these.
-constexpr uint8_t STARTS_STRING = 0xfe;
-constexpr uint8_t STARTS_COMMENT = 0xff;
-
-struct STokenStarts
-{
-	uint8_t m_Kind[256] = {};
-
-	constexpr STokenStarts()
-	{
-		m_Kind[static_cast<unsigned char>('=')] = TOKEN_EQUALS;
-		m_Kind[static_cast<unsigned char>('{')] = TOKEN_OPEN_BRACE;
-		m_Kind[static_cast<unsigned char>('}')] = TOKEN_CLOSE_BRACE;
-		m_Kind[static_cast<unsigned char>('(')] = TOKEN_OPEN_PAREN;
-		m_Kind[static_cast<unsigned char>(')')] = TOKEN_CLOSE_PAREN;
-		m_Kind[static_cast<unsigned char>(',')] = TOKEN_COMMA;
-		m_Kind[static_cast<unsigned char>('"')] = STARTS_STRING;
-		for (unsigned char c : {'!', '#', ';'})
-			m_Kind[c] = STARTS_COMMENT;
-	}
-};
-
-constexpr STokenStarts TOKEN_STARTS;
-}  // namespace
-
 bool CTextLexer::ReadTextToken()
 {
 	for (;;)
 	{
-		// White space. Whatever comes next is consumed, so no newline is left pending.
-		// The window ends in a sentinel that is no white space.
+		// White space, counting lines. Whatever comes next is consumed, so no newline
+		// is left pending. The window ends in a sentinel that is no white space.
 		m_NewlinePending = false;
-		const size_t pos = ScanBlocks(m_Pos, [this] { return ~m_WhiteMask; });
-		const unsigned char c = m_Data[pos];
-		m_Pos = pos + 1;
-		const uint8_t kind = TOKEN_STARTS.m_Kind[c];
-		if (kind == 0)
+		const unsigned char* data = m_Data;
+		size_t pos = m_Pos;
+		unsigned char c;
+		while (IsWhite(c = data[pos]))
 		{
-			ReadWord(c);
-			return true;
+			m_Line += c == '\n';
+			++pos;
 		}
-		if (kind < STARTS_STRING)
+		if (pos == m_End)
 		{
-			if (kind == TOKEN_OPEN_BRACE)
-			{
-				if (m_OpenBlocks++ == 0)
-					m_OuterBlockLine = m_Line + NewlinesBefore(pos);
-			}
-			else if (kind == TOKEN_CLOSE_BRACE)
-				m_OpenBlocks -= m_OpenBlocks > 0;
-			m_Token.SetView(kind, reinterpret_cast<const char*>(m_Data + pos), 1);
-			return true;
-		}
-		if (kind == STARTS_STRING)
-		{
-			if (pos != m_End)
-			{
-				ReadQuoted();
-				return true;
-			}
-			// The sentinel: the window is used up.
-			m_Pos = pos;
-			CountLinesTo(pos);
 			if (!Refill())
 			{
 				ReportOpenBlock();
@@ -625,35 +451,55 @@ bool CTextLexer::ReadTextToken()
 			}
 			continue;
 		}
-		SkipComment();
+		m_Pos = pos + 1;
+
+		switch (c)
+		{
+		case '!':
+		case '#':
+		case ';':
+			SkipComment();
+			continue;
+		case '"':
+			ReadQuoted();
+			return true;
+		case '=':
+			SetPunctuation(TOKEN_EQUALS, c);
+			return true;
+		case '{':
+			if (m_OpenBlocks++ == 0)
+				m_OuterBlockLine = m_Line;
+			SetPunctuation(TOKEN_OPEN_BRACE, c);
+			return true;
+		case '}':
+			m_OpenBlocks -= m_OpenBlocks > 0;
+			SetPunctuation(TOKEN_CLOSE_BRACE, c);
+			return true;
+		case '(':
+			SetPunctuation(TOKEN_OPEN_PAREN, c);
+			return true;
+		case ')':
+			SetPunctuation(TOKEN_CLOSE_PAREN, c);
+			return true;
+		case ',':
+			SetPunctuation(TOKEN_COMMA, c);
+			return true;
+		default:
+			ReadWord(c);
+			return true;
+		}
 	}
 }
 
-__attribute__((noinline)) void CTextLexer::SkipComment()
+// The steps of the common tokens are inlined into the token loop (ReadWord,
+// ClassifyWord, SetPunctuation): calls there cost more than the steps themselves.
+__attribute__((always_inline)) inline void CTextLexer::SetPunctuation(int id, unsigned char)
 {
-	// Comments are short: the newline is looked for in the block masks first. The
-	// masks past the window's end hold whatever bytes follow it, so a newline there
-	// does not count, and a comment reaching the end goes on in the next window. The
-	// newline found in the block is counted with the block's other newlines.
-	{
-		const size_t offset = m_Pos - m_BlockPos;
-		if (offset < BLOCK_BYTES)
-		{
-			const uint64_t hits = m_NewlineMask & (~uint64_t{0} << offset);
-			if (hits != 0)
-			{
-				const size_t newline = m_BlockPos + LowestBit(hits);
-				if (newline < m_End)
-				{
-					m_Pos = newline + 1;
-					return;
-				}
-			}
-		}
-	}
-	// A comment holds no newline before its end: the lines up to its start are
-	// counted, and the newline ending it here.
-	CountLinesTo(m_Pos);
+	m_Token.SetView(id, reinterpret_cast<const char*>(m_Data + m_Pos - 1), 1);
+}
+
+void CTextLexer::SkipComment()
+{
 	for (;;)
 	{
 		const void* newline = std::memchr(m_Data + m_Pos, '\n', m_End - m_Pos);
@@ -661,7 +507,6 @@ __attribute__((noinline)) void CTextLexer::SkipComment()
 		{
 			m_Pos = static_cast<size_t>(static_cast<const unsigned char*>(newline) - m_Data) + 1;
 			++m_Line;
-			m_LineFrom = m_Pos;
 			return;
 		}
 		if (!Refill())
@@ -669,32 +514,26 @@ __attribute__((noinline)) void CTextLexer::SkipComment()
 	}
 }
 
-__attribute__((always_inline)) inline void CTextLexer::ReadQuoted()
+void CTextLexer::ReadQuoted()
 {
 	// Up to the closing quote or the end of the input; "" inside stands for one quote.
-	// The sentinel is a quote too, so the scans stop at the end of the window.
+	// The sentinel is a quote too, so the loop stops at the end of the window.
 	//
 	// Most strings end inside the window, hold no doubled quote and fit a token: they
-	// are found from the block masks and copied whole, their newlines counted with the
-	// blocks'. Any other string is read byte by byte, from the same place.
-	CountLinesTo(m_Pos);
-	const int line = m_Line;
-	const size_t end = ScanBlocks(m_Pos, [this] { return m_QuoteMask; });
-	const size_t length = end - m_Pos;
-	if (end != m_End && m_Data[end + 1] != '"' && length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) [[likely]]
+	// are found 16 bytes at a time and copied whole. Any other string is read byte by
+	// byte below, from the same place.
 	{
-		m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(m_Data + m_Pos), length);
-		m_Pos = end + 1;
-		return;
+		int newlines = 0;
+		const size_t end = FindQuote(m_Data, m_Pos, newlines);
+		const size_t length = end - m_Pos;
+		if (end != m_End && m_Data[end + 1] != '"' && length <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+		{
+			m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(m_Data + m_Pos), length);
+			m_Line += newlines;
+			m_Pos = end + 1;
+			return;
+		}
 	}
-	// The scan may have counted lines of the string: they are counted again below.
-	m_Line = line;
-	m_LineFrom = m_Pos;
-	ReadQuotedByByte();
-}
-
-__attribute__((noinline)) void CTextLexer::ReadQuotedByByte()
-{
 	m_Token.m_pView = nullptr;
 	char* text = m_Token.m_Text;
 	size_t length = 0;
@@ -736,7 +575,6 @@ __attribute__((noinline)) void CTextLexer::ReadQuotedByByte()
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
 	m_Token.m_Id = TOKEN_STRING;
-	m_LineFrom = m_Pos;
 }
 
 void CTextLexer::ReportOpenBlock()
@@ -753,12 +591,12 @@ void CTextLexer::ReportOpenBlock()
 
 __attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char first)
 {
-	// Most words end inside the window and fit a token: the end is found from the block
-	// masks and the word copied whole. Any other word is read byte by byte, from the
+	// Most words end inside the window and fit a token: the end is found 16 bytes at a
+	// time and the word copied whole. Any other word is read byte by byte, from the
 	// same place.
 	const size_t start = m_Pos - 1;
-	const size_t end = ScanBlocks(m_Pos, [this] { return m_EndsMask; });
-	if (end == m_End || end - start > static_cast<size_t>(CToken::MAX_TEXT_LENGTH)) [[unlikely]]
+	const size_t end = FindWordEnd(m_Data, m_Pos);
+	if (end == m_End || end - start > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 	{
 		ReadLongWord(first);
 		return;
@@ -766,24 +604,25 @@ __attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char fi
 	const size_t length = end - start;
 	m_Token.SetView(TOKEN_NONE, reinterpret_cast<const char*>(m_Data + start), length);
 	m_Pos = end;
-	// White space ending a word is consumed (a newline counted with the block's); a
-	// delimiter begins the next token.
+	// White space ending a word is consumed; a delimiter begins the next token.
 	const unsigned char c = m_Data[end];
 	if (IsWhite(c))
 	{
 		++m_Pos;
-		m_NewlinePending = c == '\n';
+		if (c == '\n')
+		{
+			++m_Line;
+			m_NewlinePending = true;
+		}
 	}
 	ClassifyWord(first, reinterpret_cast<const char*>(m_Data + start));
 }
 
-__attribute__((noinline)) void CTextLexer::ReadLongWord(unsigned char first)
+void CTextLexer::ReadLongWord(unsigned char first)
 {
 	// Characters beyond the 255th are consumed and dropped (the copy keeps rewriting the
-	// last place, which the terminator then takes). A word holds no newline: the lines
-	// before it are counted, and a newline ending it here.
+	// last place, which the terminator then takes).
 	constexpr size_t MAX = CToken::MAX_TEXT_LENGTH;
-	CountLinesTo(m_Pos);
 	m_Token.m_pView = nullptr;
 	char* text = m_Token.m_Text;
 	text[0] = static_cast<char>(first);
@@ -819,8 +658,6 @@ __attribute__((noinline)) void CTextLexer::ReadLongWord(unsigned char first)
 	}
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
-	if (m_LineFrom < m_Pos)
-		m_LineFrom = m_Pos;
 	ClassifyWord(first, m_Token.m_Text);
 }
 
@@ -845,37 +682,6 @@ __attribute__((always_inline)) inline void CTextLexer::ClassifyWord(unsigned cha
 	while (i < length && IsNumberChar(text[i]))
 		++i;
 	m_Token.m_Id = i == length ? TOKEN_INT : TOKEN_STRING;
-}
-
-bool SetTextLexerSimd(ETextLexerSimd kind)
-{
-	switch (kind)
-	{
-	case ETextLexerSimd::AUTO:
-		g_ClassifyBlock = ChooseClassifyBlock();
-		return true;
-	case ETextLexerSimd::PLAIN:
-		g_ClassifyBlock = ClassifyBlockPlain;
-		return true;
-	case ETextLexerSimd::SSE2:
-#if defined(ZORV_LEXER_X86)
-		g_ClassifyBlock = ClassifyBlockSse2;
-		return true;
-#else
-		return false;
-#endif
-	case ETextLexerSimd::AVX2:
-#if defined(ZORV_LEXER_X86)
-		__builtin_cpu_init();
-		if (!__builtin_cpu_supports("avx2"))
-			return false;
-		g_ClassifyBlock = ClassifyBlockAvx2;
-		return true;
-#else
-		return false;
-#endif
-	}
-	return false;
 }
 
 // ---------------------------------------------------------------------------------

@@ -164,9 +164,8 @@ private:
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable
-	// padding behind it, so that the window is classified 64 bytes at a time into masks
-	// of its structural bytes (with SIMD instructions where the processor has them) and
-	// tokens are found from the masks, and texts are copied in whole blocks. A memory file is read in place, up to its last double quote that has that
+	// padding behind it, so that words and strings are scanned and copied 16 bytes at a
+	// time. A memory file is read in place, up to its last double quote that has that
 	// padding of the buffer behind it, which stops every scanning loop as a window's
 	// sentinel does; the bytes from that quote on are copied into chunks. Other files: chunks of exactly counted ReadData
 	// where the bytes left are known (files the lexer opened itself), else the whole
@@ -176,24 +175,12 @@ private:
 	enum class ESource { UNDECIDED, MEMORY, COUNTED, WHOLE, CHARACTERS, ENDED };
 
 	void ChooseSource(bool atStart);
-	// Classifies the 64 bytes of the window from pos on into the block masks.
-	void LoadBlock(size_t pos);
-	// The first byte from pos on whose bit is set in the block mask chosen by Select
-	// (which must hold the window's sentinel).
-	template <typename Select>
-	size_t ScanBlocks(size_t pos, Select select);
-	// Lines are counted from the masks only when a block is left or a line is asked
-	// for: the newlines of the current block from m_LineFrom up to the given place.
-	int NewlinesBefore(size_t pos) const;
-	void CountLinesTo(size_t pos);
 	bool Refill();
 	bool RefillFromMemory();
 	unsigned char* Chunk();
+	void SetPunctuation(int id, unsigned char c);
 	void SkipComment();
 	void ReadQuoted();
-	// A string that runs past the window, holds a doubled quote or is longer than a
-	// token's text.
-	void ReadQuotedByByte();
 	void ReadWord(unsigned char first);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
@@ -206,17 +193,6 @@ private:
 	const unsigned char* m_Data;    // the window, followed by a sentinel byte
 	size_t m_Pos = 0;
 	size_t m_End = 0;
-	// The structural masks of the 64 bytes from m_BlockPos on, bit i for the byte at
-	// m_BlockPos + i: white space, the bytes that end a word (white space and
-	// delimiters), newlines and double quotes. A position 64 or more bytes past
-	// m_BlockPos (unsigned) has no masks yet: the start value and a new window make
-	// every position such a one.
-	static constexpr size_t NO_BLOCK = ~size_t{0} - 63;
-	size_t m_BlockPos = NO_BLOCK;
-	uint64_t m_WhiteMask = 0;
-	uint64_t m_EndsMask = 0;
-	uint64_t m_NewlineMask = 0;
-	uint64_t m_QuoteMask = 0;
 	const CBlob* m_pMemory = nullptr;
 	size_t m_MemoryPos = 0;         // the next byte of the memory file's buffer to read
 	size_t m_InPlaceEnd = 0;        // the buffer's last double quote (0: none after the start)
@@ -224,32 +200,15 @@ private:
 	int64_t m_Left = 0;             // bytes still to read, for COUNTED
 	CBlob* m_pWhole = nullptr;
 	unsigned char* m_pChunk = nullptr;
-	// Lines: 1 + newlines consumed, of which those before m_LineFrom are in m_Line and
-	// the rest are still in the current block's mask. A newline that ended a word is
-	// the last character consumed and counts only once the next character is read, as
-	// files count lines.
+	// Lines: 1 + newlines consumed. A newline that ended a word is the last character
+	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;
-	size_t m_LineFrom = 0;
 	bool m_NewlinePending = false;
 	// Braces: how many blocks are open, and the line of the outermost one.
 	int m_OpenBlocks = 0;
 	int m_OuterBlockLine = 0;
 	bool m_EndChecked = false;
 };
-
-// How the text lexer classifies the bytes of its window: every kind gives the same
-// masks and thus the same tokens. AUTO, the start value, takes the fastest the
-// processor has (AVX2, else SSE2, else the plain loop). For tests and benchmarks; set
-// it while no text lexer reads. False, and nothing changed, where the processor lacks
-// the kind.
-enum class ETextLexerSimd
-{
-	AUTO,
-	PLAIN,
-	SSE2,
-	AVX2,
-};
-bool SetTextLexerSimd(ETextLexerSimd kind);
 
 class CBinaryLexer : public CLexer
 {

@@ -75,30 +75,6 @@ std::string At(size_t offset, const std::string& text)
 {
 	return std::string(offset, ' ') + text;
 }
-
-// Runs check once with every block classification this processor has (the plain loop,
-// SSE2, AVX2), and leaves the lexer on its own choice afterwards. At least the plain
-// one runs everywhere.
-template <typename Check>
-void ForEachClassification(Check check)
-{
-	struct SRestore
-	{
-		~SRestore() { SetTextLexerSimd(ETextLexerSimd::AUTO); }
-	} restore;
-	int kinds = 0;
-	for (ETextLexerSimd kind : {ETextLexerSimd::PLAIN, ETextLexerSimd::SSE2, ETextLexerSimd::AVX2})
-	{
-		if (!SetTextLexerSimd(kind))
-			continue;
-		++kinds;
-		SCOPED_TRACE("classification " + std::to_string(static_cast<int>(kind)));
-		check();
-		if (testing::Test::HasFatalFailure())
-			return;
-	}
-	EXPECT_GE(kinds, 1);
-}
 }  // namespace
 
 TEST(LexerEquivalence, EveryTextFileOfTheDataAndTheFixtures)
@@ -144,39 +120,35 @@ TEST(LexerEquivalence, TrickyCasesAtEveryPlaceOfAWindow)
 		"x\n\n\n\"a\nb\nc\"\n\ny",
 		"sixteen_letters_=sixteen_letters_x fifteen_letters=1234567890123456",
 	};
-	ForEachClassification([&] {
-		for (const std::string& text : cases)
-		{
-			ExpectSame(text, text);
-			for (size_t offset : {65536 - 40, 65536 - 17, 65536 - 16, 65536 - 9, 65536 - 2, 65536 - 1, 65536})
-				ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
-		}
-		// Several windows in a row inside one string and one comment.
-		ExpectSame("\"" + std::string(200000, 'q') + "\" after", "long string");
-		ExpectSame("#" + std::string(200000, 'c') + "\nafter", "long comment");
-	});
+	for (const std::string& text : cases)
+	{
+		ExpectSame(text, text);
+		for (size_t offset : {65536 - 40, 65536 - 17, 65536 - 16, 65536 - 9, 65536 - 2, 65536 - 1, 65536})
+			ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
+	}
+	// Several windows in a row inside one string and one comment.
+	ExpectSame("\"" + std::string(200000, 'q') + "\" after", "long string");
+	ExpectSame("#" + std::string(200000, 'c') + "\nafter", "long comment");
 }
 
-TEST(LexerEquivalence, TokensAcrossTheBlocksOfTheMasks)
+TEST(LexerEquivalence, TokensAcrossScanBlocks)
 {
-	// The window is classified 64 bytes at a time, and a block starts wherever the last
-	// one ran out. Every token kind of every length from 1 to past two blocks, after
-	// every lead from 0 to a block, ends in a later block than it starts in somewhere.
-	ForEachClassification([&] {
-		for (size_t length : {1, 2, 15, 16, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200})
+	// Words and strings are scanned 16 bytes at a time and copied in fixed blocks: every
+	// token kind of every length from 1 to past several scan blocks, after every lead
+	// from 0 to 64 bytes, ends in a later block than it starts in somewhere.
+	for (size_t length : {1, 2, 15, 16, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200})
+	{
+		const std::string word(length, 'w');
+		const std::string spaced = std::string(length / 2, 'x') + "\n" + std::string(length - length / 2, 'y');
+		std::string tokens = word + "=\"" + spaced + "\" " + word + "#" + spaced + "\n" + std::string(length, '\t') +
+		                     "\"" + word + "\"\"" + word + "\"}" + std::string(length, '\n') + word;
+		for (size_t lead = 0; lead <= 64; ++lead)
 		{
-			const std::string word(length, 'w');
-			const std::string spaced = std::string(length / 2, 'x') + "\n" + std::string(length - length / 2, 'y');
-			std::string tokens = word + "=\"" + spaced + "\" " + word + "#" + spaced + "\n" + std::string(length, '\t') +
-			                     "\"" + word + "\"\"" + word + "\"}" + std::string(length, '\n') + word;
-			for (size_t lead = 0; lead <= 64; ++lead)
-			{
-				ExpectSame(std::string(lead, ' ') + tokens, "length " + std::to_string(length) + " lead " + std::to_string(lead));
-				if (testing::Test::HasFatalFailure())
-					return;
-			}
+			ExpectSame(std::string(lead, ' ') + tokens, "length " + std::to_string(length) + " lead " + std::to_string(lead));
+			if (HasFatalFailure())
+				return;
 		}
-	});
+	}
 }
 
 TEST(LexerEquivalence, HighBytesLineEndsAndComments)
@@ -196,44 +168,39 @@ TEST(LexerEquivalence, HighBytesLineEndsAndComments)
 		"# comment to the end without a newline",
 		"word#" + std::string(70, 'c') + "\"" + std::string(70, 'c') + "\nafter\"q\"",
 	};
-	ForEachClassification([&] {
-		for (const std::string& text : cases)
-		{
-			ExpectSame(text, text);
-			for (size_t offset : {65536 - 70, 65536 - 64, 65536 - 33, 65536 - 5, 65536 - 1})
-				ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
-		}
-	});
+	for (const std::string& text : cases)
+	{
+		ExpectSame(text, text);
+		for (size_t offset : {65536 - 70, 65536 - 64, 65536 - 33, 65536 - 5, 65536 - 1})
+			ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
+	}
 }
 
 TEST(LexerEquivalence, RandomInputs)
 {
-	// Every classification of the window, each over the same inputs.
-	ForEachClassification([&] {
-		// Inputs drawn from the bytes that matter to the format, with runs of letters so
-		// that words of every length and keywords occur.
-		const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7\xA2\xFB") + "0123456789";
-		const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history",
-		                             "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
-		std::mt19937 random(1936);
-		for (int round = 0; round < 3000; ++round)
+	// Inputs drawn from the bytes that matter to the format, with runs of letters so
+	// that words of every length and keywords occur.
+	const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7\xA2\xFB") + "0123456789";
+	const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history",
+	                             "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
+	std::mt19937 random(1936);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::string text;
+		const int pieces = static_cast<int>(random() % 60);
+		for (int i = 0; i < pieces; ++i)
 		{
-			std::string text;
-			const int pieces = static_cast<int>(random() % 60);
-			for (int i = 0; i < pieces; ++i)
-			{
-				if (random() % 3 == 0)
-					text += words[random() % std::size(words)];
-				else
-					text += alphabet[random() % alphabet.size()];
-			}
-			if (round % 50 == 0)
-				text = At(65536 - 1 - random() % 40, text);
-			ExpectSame(text, "round " + std::to_string(round));
-			if (HasFatalFailure())
-				return;
+			if (random() % 3 == 0)
+				text += words[random() % std::size(words)];
+			else
+				text += alphabet[random() % alphabet.size()];
 		}
-	});
+		if (round % 50 == 0)
+			text = At(65536 - 1 - random() % 40, text);
+		ExpectSame(text, "round " + std::to_string(round));
+		if (HasFatalFailure())
+			return;
+	}
 }
 
 TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)

@@ -1,8 +1,7 @@
 // Fuzz target: the text lexer and the reader over arbitrary bytes, read as a tree of
 // persistent objects with generic skipping. Besides crashes and sanitizer reports, the
 // tree written back as text must read back to the same text, the lexer must give the
-// same tokens at the same lines as the plain character-by-character lexer (with every
-// classification of its window the processor has), and the
+// same tokens at the same lines as the plain character-by-character lexer, and the
 // reader over the lexer's token views must build the same tree as over the plain
 // lexer's copied tokens, also when the input is read from a file in windows and one of
 // them ends inside it (where the first byte of the input says), so that the views held
@@ -91,12 +90,6 @@ void CheckSameTree(const std::string& fast, const std::string& plain, const char
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	// The lexer finds tokens from masks of its window's structural bytes; every way of
-	// making them (a plain loop, SSE2, AVX2) must give the plain lexer's tokens.
-	for (ETextLexerSimd kind : {ETextLexerSimd::PLAIN, ETextLexerSimd::SSE2, ETextLexerSimd::AVX2})
-		if (SetTextLexerSimd(kind))
-			CheckSameTokens(data, size);
-	SetTextLexerSimd(ETextLexerSimd::AUTO);
 	CheckSameTokens(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
