@@ -131,11 +131,56 @@ TEST(LexerEquivalence, TrickyCasesAtEveryPlaceOfAWindow)
 	ExpectSame("#" + std::string(200000, 'c') + "\nafter", "long comment");
 }
 
+TEST(LexerEquivalence, TokensAcrossScanBlocks)
+{
+	// Words and strings are scanned 16 bytes at a time and copied in fixed blocks: every
+	// token kind of every length from 1 to past several scan blocks, after every lead
+	// from 0 to 64 bytes, ends in a later block than it starts in somewhere.
+	for (size_t length : {1, 2, 15, 16, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200})
+	{
+		const std::string word(length, 'w');
+		const std::string spaced = std::string(length / 2, 'x') + "\n" + std::string(length - length / 2, 'y');
+		std::string tokens = word + "=\"" + spaced + "\" " + word + "#" + spaced + "\n" + std::string(length, '\t') +
+		                     "\"" + word + "\"\"" + word + "\"}" + std::string(length, '\n') + word;
+		for (size_t lead = 0; lead <= 64; ++lead)
+		{
+			ExpectSame(std::string(lead, ' ') + tokens, "length " + std::to_string(length) + " lead " + std::to_string(lead));
+			if (HasFatalFailure())
+				return;
+		}
+	}
+}
+
+TEST(LexerEquivalence, HighBytesLineEndsAndComments)
+{
+	// Bytes from 0x80 on are word characters, also those that equal a delimiter or white
+	// space with the top bit set; CR LF ends a line once; "#", ";" and "!" comments end
+	// at the newline, whatever quotes or braces they hold, also at a window's end.
+	std::string high;
+	for (int c = 0x80; c <= 0xff; ++c)
+		high += static_cast<char>(c);
+	const std::string cases[] = {
+		high + " =" + high + "\n\"" + high + "\"#" + high + "\nend",
+		"a\xA2" "z\xFB\xFD\xBB\xBD\xA0\x89\x8A\x8D\xA8\xAC\xA1\xA3=\"\xA2\"\"\xA2\"",
+		"a=b\r\nc=\"x\r\ny\"\r\n# comment\r\nd\r\n\r\n{\r\n}\r",
+		"x=1 # \"not a string\nname=\"# not a comment\" ; {\n! }\ny=2",
+		"#\n#\n;;;\n!#;\n\"",
+		"# comment to the end without a newline",
+		"word#" + std::string(70, 'c') + "\"" + std::string(70, 'c') + "\nafter\"q\"",
+	};
+	for (const std::string& text : cases)
+	{
+		ExpectSame(text, text);
+		for (size_t offset : {65536 - 70, 65536 - 64, 65536 - 33, 65536 - 5, 65536 - 1})
+			ExpectSame(At(offset, text), "at " + std::to_string(offset) + ": " + text);
+	}
+}
+
 TEST(LexerEquivalence, RandomInputs)
 {
 	// Inputs drawn from the bytes that matter to the format, with runs of letters so
 	// that words of every length and keywords occur.
-	const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7") + "0123456789";
+	const std::string alphabet = std::string("{}=\"#!;(),.- \t\r\n\x01\xA7\xA2\xFB") + "0123456789";
 	const std::string words[] = {"id", "type", "province", "owner", "Controller", "date", "yes", "history",
 	                             "abcdefghijklmnop", "a_much_longer_word_than_a_block"};
 	std::mt19937 random(1936);
