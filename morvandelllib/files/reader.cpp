@@ -9,6 +9,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Copies only the bytes in use: a token holds 256 bytes of text, most of them unused.
@@ -27,6 +31,92 @@ inline bool IsBlockEnd(const CToken& token)
 inline bool IsNumber(const CToken& token)
 {
 	return token.Is(TOKEN_INT) || token.Is(TOKEN_FLOAT) || token.Is(TOKEN_UINT);
+}
+
+// Whether a token's text holds a newline. A short text is tested 32 bytes at a time
+// from its start: a token's bytes have readable padding behind them at least that far
+// (the lexer's buffer behind a view, the token's own text otherwise), as the token's
+// own copy relies on.
+inline bool HoldsNewline(const char* bytes, int length)
+{
+#if defined(__SSE2__)
+	if (length < 32)
+	{
+		const __m128i newline = _mm_set1_epi8('\n');
+		const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+		const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+		const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, newline))) |
+		                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, newline))) << 16;
+		return (found & ((1u << length) - 1u)) != 0;
+	}
+#endif
+	return std::memchr(bytes, '\n', static_cast<size_t>(length)) != nullptr;
+}
+
+// The common decimal forms, read from the token's bytes in one pass: "[-]W" or
+// "[-]W.F" filling the whole text, W being "0" or 1 to 9 digits without a leading
+// zero and F 1 to 3 digits. For these the general conversion (CToken::ParseFixedPoint)
+// gives the same thousandths; any other text answers false and is left to it.
+inline bool ParseShortDecimal(const char* text, int length, int32_t& raw)
+{
+	const char* p = text;
+	const char* const end = text + length;
+	const bool negative = length > 0 && *p == '-';
+	p += negative;
+	const char* const start = p;
+	uint32_t whole = 0;
+	for (unsigned digit; p != end && (digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+		whole = whole * 10 + digit;   // wraps harmlessly for texts refused below
+	const ptrdiff_t wholeDigits = p - start;
+	if (wholeDigits == 0 || wholeDigits > 9 || (*start == '0' && wholeDigits > 1))
+		return false;
+	uint32_t fraction = 0;
+	if (p != end)
+	{
+		if (*p != '.')
+			return false;
+		++p;
+		const ptrdiff_t fractionDigits = end - p;
+		if (fractionDigits < 1 || fractionDigits > 3)
+			return false;
+		for (; p != end; ++p)
+		{
+			const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+			if (digit > 9)
+				return false;
+			fraction = fraction * 10 + digit;
+		}
+		static constexpr uint32_t SCALE[4] = {1, 100, 10, 1};
+		fraction *= SCALE[fractionDigits];
+	}
+	const uint32_t magnitude = whole * 1000u + fraction;
+	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+	return true;
+}
+
+// Plain decimal integers, read from the token's bytes: "[-]D" filling the whole text,
+// D being "0" or 1 to 9 digits without a leading zero (which "%i" would take as octal).
+// The scans give these the same value; any other text answers false and is left to
+// them.
+inline bool ParseShortInteger(const char* text, int length, int32_t& value)
+{
+	const char* p = text;
+	const char* const end = text + length;
+	const bool negative = length > 0 && *p == '-';
+	p += negative;
+	const ptrdiff_t digits = end - p;
+	if (digits < 1 || digits > 9 || (*p == '0' && digits > 1))
+		return false;
+	int32_t magnitude = 0;
+	for (; p != end; ++p)
+	{
+		const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+		if (digit > 9)
+			return false;
+		magnitude = magnitude * 10 + static_cast<int32_t>(digit);
+	}
+	value = negative ? -magnitude : magnitude;
+	return true;
 }
 
 const char* const KIND_UNEXPECTED = "Unexpected";
@@ -73,67 +163,32 @@ void CReader::HoldViews()
 	m_SharesViews = true;
 }
 
-// Twice in every statement: kept inline.
-__attribute__((always_inline)) inline void CReader::TakeToken(CToken& target)
-{
-	if (m_SharesViews)
-		target.ShareFrom(m_pLexer->GetToken());
-	else
-		target.CopyFrom(m_pLexer->GetToken());
-}
-
 bool CReader::IsKey(int key, const char* text) const
 {
 	return key == GetKeywordId(text) || m_Key.GetString().EqualsNoCase(text);
 }
 
-bool CReader::ReadNext()
+bool CReader::TakeKeylessBlock()
 {
-	m_HasValue = false;
-	m_BlockPending = false;
-
-	m_pLexer->Peek();
-	if (!m_pLexer->ReadToken())
-		return false;
-	TakeToken(m_Key);
-
-	if (m_Key.Is(TOKEN_OPEN_BRACE))
-	{
-		// A block without a key is its own value, so that whoever skips the statement
-		// skips the whole block.
-		m_Equals.Clear();
-		m_Value.ShareFrom(m_Key);
-		m_HasValue = true;
-		m_BlockPending = true;
-		return true;
-	}
-
-	m_pLexer->Peek();
-	if (!m_pLexer->GetToken().Is(TOKEN_EQUALS))
-	{
-		// No "=": the statement has no value. The token that follows is left alone, as
-		// it may close the block or begin the next statement.
-		m_Equals.Clear();
-		m_Value.Clear();
-		RecordMalformed(m_Key);
-		return true;
-	}
-	m_pLexer->ReadToken();
-	if (!m_Equals.Is(TOKEN_EQUALS))   // "=" is always the same token: set it once
-		CopyToken(m_Equals, m_pLexer->GetToken());
-
-	m_pLexer->Peek();
-	if (IsBlockEnd(m_pLexer->GetToken()))
-	{
-		m_Value.Clear();
-		RecordMalformed(m_Key);
-		return true;
-	}
-	m_pLexer->ReadToken();
-	TakeToken(m_Value);
+	// A block without a key is its own value, so that whoever skips the statement skips
+	// the whole block.
+	m_Equals.Clear();
+	m_Value.ShareFrom(m_Key);
 	m_HasValue = true;
-	m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+	m_BlockPending = true;
 	return true;
+}
+
+bool CReader::TakeNoValue()
+{
+	m_Value.Clear();
+	RecordMalformed(m_Key);
+	return true;
+}
+
+void CReader::TakeEquals()
+{
+	CopyToken(m_Equals, m_pLexer->GetToken());
 }
 
 void CReader::SkipBlock()
@@ -231,12 +286,6 @@ bool CReader::Expect(int id)
 	return false;
 }
 
-const CToken& CReader::PeekToken()
-{
-	m_pLexer->Peek();
-	return m_pLexer->GetToken();
-}
-
 void CReader::Record(const char* kind, const CString& text)
 {
 	m_Errors.emplace_back(kind, GetLineNumber(), text);
@@ -269,7 +318,7 @@ bool CReader::ReadString(CString& target, bool allowNewlines)
 	// The text goes straight into the target's storage, with no temporary string.
 	const int length = m_Value.GetLength();
 	const char* bytes = m_Value.GetBytes();
-	if (!allowNewlines && std::memchr(bytes, '\n', static_cast<size_t>(length)) != nullptr)
+	if (!allowNewlines && HoldsNewline(bytes, length))
 	{
 		RecordMalformed(m_Value);
 		target = "Unreadable String";
@@ -295,16 +344,34 @@ bool CReader::ReadBool(bool& target)
 
 bool CReader::ReadInt(int& target)
 {
+	int32_t plain = 0;
+	if (m_HasValue && ParseShortInteger(m_Value.GetBytes(), m_Value.GetLength(), plain))
+	{
+		target = plain;   // a plain number is never a block: nothing to skip
+		return true;
+	}
 	READER_SCALAR(m_Value.ScanInt(target));
 }
 
 bool CReader::ReadUInt(unsigned& target)
 {
+	int32_t plain = 0;
+	if (m_HasValue && ParseShortInteger(m_Value.GetBytes(), m_Value.GetLength(), plain))
+	{
+		target = static_cast<unsigned>(plain);   // "%u" takes a minus sign modulo 2^32
+		return true;
+	}
 	READER_SCALAR(m_Value.ScanUInt(target));
 }
 
 bool CReader::ReadUShort(uint16_t& target)
 {
+	int32_t plain = 0;
+	if (m_HasValue && ParseShortInteger(m_Value.GetBytes(), m_Value.GetLength(), plain))
+	{
+		target = static_cast<uint16_t>(plain);
+		return true;
+	}
 	READER_SCALAR(m_Value.ScanUShort(target));
 }
 
@@ -347,6 +414,12 @@ bool CReader::ReadFixedPoint(CFixedPoint& target)
 {
 	if (!BeginScalar())
 		return false;
+	int32_t raw = 0;
+	if (!m_Binary && ParseShortDecimal(m_Value.GetBytes(), m_Value.GetLength(), raw))
+	{
+		target = CFixedPoint::FromRaw(raw);
+		return true;
+	}
 	if (ConvertFixedPoint(m_Value, IsBinary(), target))
 		return true;
 	RecordMalformed(m_Value);

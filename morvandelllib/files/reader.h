@@ -20,6 +20,7 @@
 // which deletes the lexer when the reader owns it.
 
 #include "core/string.h"
+#include "files/lexer.h"
 #include "files/token.h"
 
 #include <cstdint>
@@ -29,7 +30,6 @@
 class CFactory;
 class CFixedPoint;
 class CFixedPoint64;
-class CLexer;
 class CPersistent;
 struct CID;
 template <class T>
@@ -123,7 +123,11 @@ public:
 	const CToken& GetValue() const { return m_Value; }
 	bool HasValue() const { return m_HasValue; }
 	// The next token without consuming it (id 19 at the end of the input).
-	const CToken& PeekToken();
+	const CToken& PeekToken()
+	{
+		m_pLexer->Peek();
+		return m_pLexer->GetToken();
+	}
 	CLexer& GetLexer() { return *m_pLexer; }
 	bool IsBinary() const { return m_Binary; }
 	const CPairs& GetPairs() const { return m_Pairs; }
@@ -197,11 +201,25 @@ private:
 	bool ReadPointEntry(int keyword, bool& closed);
 	bool NumberInBlock(bool& closed);
 
+	// The rare ends of ReadNext, kept out of its inlined body: a block without a key, a
+	// key without "=" or without a value before "}" or the end (recorded), and the first
+	// "=" of the reader.
+	bool TakeKeylessBlock();
+	bool TakeNoValue();
+	void TakeEquals();
+
 	// Registers the key and the value with the lexer, so that they may be views of its
 	// text (see CToken).
 	void HoldViews();
-	// The lexer's current token as the key or the value.
-	void TakeToken(CToken& target);
+	// The lexer's current token as the key or the value: a view of the lexer's text
+	// when both are registered with it, else a copy.
+	void TakeToken(CToken& target)
+	{
+		if (m_SharesViews)
+			target.ShareFrom(m_pLexer->GetToken());
+		else
+			target.CopyFrom(m_pLexer->GetToken());
+	}
 	void Record(const char* kind, const CString& text);
 	void RecordMalformed(const CToken& token);
 
@@ -219,3 +237,41 @@ private:
 	bool m_SharesViews = false;    // the key and the value are registered with the lexer
 	int m_Nesting = 0;
 };
+
+// Every statement of every block goes through here: inlined into the block loops, with
+// only the lexer's own read left as a call.
+inline bool CReader::ReadNext()
+{
+	m_HasValue = false;
+	m_BlockPending = false;
+	CLexer& lexer = *m_pLexer;
+
+	lexer.Peek();
+	if (!lexer.ReadToken())
+		return false;
+	TakeToken(m_Key);
+	if (m_Key.Is(TOKEN_OPEN_BRACE))
+		return TakeKeylessBlock();
+
+	lexer.Peek();
+	if (!lexer.GetToken().Is(TOKEN_EQUALS))
+	{
+		// The token after the key stays unread: it may close the block or begin the
+		// next statement.
+		m_Equals.Clear();
+		return TakeNoValue();
+	}
+	lexer.ReadToken();
+	if (!m_Equals.Is(TOKEN_EQUALS))   // "=" is always the same token: set it once
+		TakeEquals();
+
+	lexer.Peek();
+	const int valueId = lexer.GetToken().GetId();
+	if (valueId == TOKEN_CLOSE_BRACE || valueId == TOKEN_END_OF_FILE)
+		return TakeNoValue();
+	lexer.ReadToken();
+	TakeToken(m_Value);
+	m_HasValue = true;
+	m_BlockPending = valueId == TOKEN_OPEN_BRACE;
+	return true;
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,83 @@ TEST(ReaderValues, FixedPointFollowsTheFormOfTheStream)
 	CFixedPoint64 big;
 	EXPECT_TRUE(ReadValue("size = -1.5", [&](CReader& r) { return r.ReadFixedPoint64(big); }));
 	EXPECT_EQ(big.GetRaw(), -49152);
+}
+
+// The reader converts the common number forms itself and leaves the rest to the
+// token's general conversions: both must give the same answer for every text.
+TEST(ReaderValues, NumbersMatchTheGeneralConversions)
+{
+	std::vector<std::string> texts = {
+		"0", "-0", "0.5", "-0.5", "-0.05", "00.5", "05", "010", "1.", "1.2345", "12.3", "-12.345", "999999999.999",
+		"-999999999.999", "1234567890", "123456789", "-123456789", "-", "", ".5", "-.5", "1.5x", "1x", "1e3",
+		"0x10", "+1", "1.1.1936", "1..5", "1.-5", " 1.5", "2147483.647", "4294967.295", "65537", "-1",
+	};
+	// Random texts over the characters a number may hold and a few it may not.
+	std::mt19937 random(39);
+	const char alphabet[] = "0123456789.-+xe ";
+	for (int i = 0; i < 20000; ++i)
+	{
+		std::string text;
+		const int length = 1 + static_cast<int>(random() % 14);
+		for (int c = 0; c < length; ++c)
+			text += alphabet[random() % (sizeof(alphabet) - 1)];
+		texts.push_back(text);
+	}
+	// Quoted, so that the lexer hands the text over exactly as it stands.
+	const auto statement = [](const std::string& text) { return "size = \"" + text + "\""; };
+	for (const std::string& text : texts)
+	{
+		SCOPED_TRACE(text);
+		const CToken token(TOKEN_STRING, text.c_str());
+
+		CFixedPoint expectedFixed = CFixedPoint::FromRaw(-77);
+		CFixedPoint fixed = CFixedPoint::FromRaw(-77);
+		ASSERT_EQ(ReadValue(statement(text), [&](CReader& r) { return r.ReadFixedPoint(fixed); }),
+		          token.ParseFixedPoint(expectedFixed));
+		ASSERT_EQ(fixed.GetRaw(), expectedFixed.GetRaw());
+
+		int expectedInt = -77;
+		int integer = -77;
+		ASSERT_EQ(ReadValue(statement(text), [&](CReader& r) { return r.ReadInt(integer); }), token.ScanInt(expectedInt));
+		ASSERT_EQ(integer, expectedInt);
+
+		unsigned expectedUnsigned = 77;
+		unsigned unsignedValue = 77;
+		ASSERT_EQ(ReadValue(statement(text), [&](CReader& r) { return r.ReadUInt(unsignedValue); }),
+		          token.ScanUInt(expectedUnsigned));
+		ASSERT_EQ(unsignedValue, expectedUnsigned);
+
+		uint16_t expectedShort = 77;
+		uint16_t shortValue = 77;
+		ASSERT_EQ(ReadValue(statement(text), [&](CReader& r) { return r.ReadUShort(shortValue); }),
+		          token.ScanUShort(expectedShort));
+		ASSERT_EQ(shortValue, expectedShort);
+	}
+}
+
+// A newline is looked for within the text only: not in the bytes behind it.
+TEST(ReaderValues, NewlinesAreFoundAtEveryPlaceOfTheText)
+{
+	for (const int length : {1, 15, 16, 17, 31, 32, 33, 64, 200})
+	{
+		for (const int at : {0, length / 2, length - 1})
+		{
+			SCOPED_TRACE(std::to_string(length) + " newline at " + std::to_string(at));
+			std::string text(static_cast<size_t>(length), 'a');
+			text[static_cast<size_t>(at)] = '\n';
+			CString target;
+			EXPECT_FALSE(ReadValue("name = \"" + text + "\"", [&](CReader& r) { return r.ReadString(target); }));
+			EXPECT_EQ(target, "Unreadable String");
+		}
+		SCOPED_TRACE(length);
+		const std::string text(static_cast<size_t>(length), 'b');
+		for (const std::string& source : {"name = \"" + text + "\"\n\n\n", "name = " + text + "\n\n\n"})
+		{
+			CString target;
+			EXPECT_TRUE(ReadValue(source, [&](CReader& r) { return r.ReadString(target); }));
+			EXPECT_EQ(target.GetStdString(), text);
+		}
+	}
 }
 
 TEST(ReaderBlocks, IdBlocks)
