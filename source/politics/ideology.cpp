@@ -5,6 +5,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 CIdeologyDataBase& CIdeologyDataBase::GetInstance()
@@ -23,6 +24,23 @@ void CIdeologyDataBase::Load(CReader& reader)
 	});
 }
 
+namespace
+{
+// Grows a table to hold the index. The first growth takes room for every ideology of the
+// database at once, so that the monthly drift, which reaches the ideologies one by one,
+// allocates once per table and not once per ideology. The size (what the loops and the
+// normalisation count) still grows only to the index asked for.
+template <typename T>
+void GrowTo(std::vector<T>& table, size_t index)
+{
+	if (index < table.size())
+		return;
+	if (index >= table.capacity())
+		table.reserve(std::max(index + 1, static_cast<size_t>(std::max(0, CIdeologyDataBase::GetInstance().GetCount()))));
+	table.resize(index + 1);
+}
+} // namespace
+
 CFixedPoint CIdeologyData::GetValue(int ideology) const
 {
 	if (ideology < 0 || ideology >= static_cast<int>(m_Values.size()))
@@ -34,8 +52,7 @@ void CIdeologyData::SetValue(int ideology, const CFixedPoint& value)
 {
 	if (ideology < 0)
 		return;
-	if (ideology >= static_cast<int>(m_Values.size()))
-		m_Values.resize(static_cast<size_t>(ideology) + 1);
+	GrowTo(m_Values, static_cast<size_t>(ideology));
 	m_Values[static_cast<size_t>(ideology)] = value;
 }
 
@@ -106,8 +123,7 @@ void CIdeologyData::SetLastChange(int ideology, const CFixedPoint& change)
 {
 	if (ideology < 0)
 		return;
-	if (ideology >= static_cast<int>(m_LastChanges.size()))
-		m_LastChanges.resize(static_cast<size_t>(ideology) + 1);
+	GrowTo(m_LastChanges, static_cast<size_t>(ideology));
 	m_LastChanges[static_cast<size_t>(ideology)] = change;
 }
 
@@ -115,8 +131,7 @@ void CIdeologyData::SetValue(int ideology, const CFixedPoint& value, int column)
 {
 	if (ideology < 0 || value < CFixedPoint() || column < 0 || column >= COLUMN_COUNT)
 		return;
-	if (ideology >= static_cast<int>(m_Columns.size()))
-		m_Columns.resize(static_cast<size_t>(ideology) + 1);
+	GrowTo(m_Columns, static_cast<size_t>(ideology));
 	m_Columns[static_cast<size_t>(ideology)][static_cast<size_t>(column)] += value;
 	SetValue(ideology, value);
 }

@@ -126,6 +126,35 @@ TEST_F(SubUnitNaming, FailedLocalisationAndTheTryCap)
 	EXPECT_TRUE(germany.IsNameUsed("Fleet")) << "the capped search returns a used text";
 }
 
+// With the random log on, every localised try says so, and a name already taken says
+// "Used" right after it; a failed localisation writes nothing. Nothing turns the random
+// log off again, so the "RandomLog" suites run in a process of their own.
+class RandomLogNaming : public SubUnitNaming
+{
+};
+
+TEST_F(RandomLogNaming, NumberedTriesWriteTheirLines)
+{
+	CCapturedLog log;
+	EnableRandomLog();
+	CCountry& germany = Country("GER");
+	const CSubUnitDefinition& destroyer = Type("destroyer", CSubUnitDefinition::KIND_NAVAL);
+	SetNames(germany, destroyer, {});
+	germany.AddNameEntry("<1st Dd>");
+	EXPECT_EQ(germany.GenerateSubUnitName(destroyer, nullptr, nullptr), "<2nd Dd>");
+	const std::vector<std::string> expected{"no failed localisation\n", "<1st Dd>Used\n", "no failed localisation\n"};
+	std::vector<std::string> lines;
+	for (const std::string& line : log.Lines(LOG_RANDOM))
+		if (line.find("localisation") != std::string::npos || line.find("Used") != std::string::npos)
+			lines.push_back(line);
+	EXPECT_EQ(lines, expected);
+	log.Clear();
+	UseTexts("#CODE;ENGLISH\n");
+	EXPECT_EQ(germany.GenerateSubUnitName(destroyer, nullptr, nullptr), "SUBUNIT_NAME");
+	EXPECT_EQ(log.Count(LOG_RANDOM, "localisation"), 0);
+	germany.RemoveNameEntry("<1st Dd>");
+}
+
 // With the rebel faction given, a name is taken only when one of its armies bears it.
 TEST_F(SubUnitNaming, RebelNamesAreTestedAgainstTheFactionsArmies)
 {

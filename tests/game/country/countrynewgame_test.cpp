@@ -14,6 +14,7 @@
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "politics/laws.h"
+#include "politics/ministers.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,40 @@ TEST(NewGameOnSampleData, SetUpRunsForANewGameAndNeverForALoadedOne)
 		EXPECT_EQ(england->GetWarExhaustion().GetRaw(), 7777);
 		EXPECT_EQ(england->GetDiplomaticInfluence().GetRaw(), 4321);
 	}
+}
+
+// The sample history's ministers with dates: one whose service ended before the start is
+// never appointable, one who enters politics a month into the game becomes appointable
+// on his start day and not before.
+TEST(NewGameOnSampleData, MinistersFollowTheirStartAndEndDates)
+{
+	CTempFolder folder;
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SampleGame::CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	const CCountry* france = CCountryDataBase::GetInstance().FindTag("FRA").GetCountry();
+	ASSERT_NE(france, nullptr);
+	const CMinister* ended = CMinister::Find(3008);
+	const CMinister* later = CMinister::Find(3009);
+	ASSERT_NE(ended, nullptr);
+	ASSERT_NE(later, nullptr);
+	EXPECT_EQ(ended->GetEndDate(), CKyvDate("1935.6.1"));
+	EXPECT_EQ(later->GetStartDate(), CKyvDate("1936.2.1"));
+	EXPECT_TRUE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(CMinister::Find(3001))));
+	EXPECT_FALSE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(ended)));
+	EXPECT_FALSE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(later)));
+	// Thirty days on it is 1936.1.31, whose daily step has run: a day early.
+	game.PlayDays(30);
+	EXPECT_FALSE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(later)))
+	    << GetCurrentGameState()->GetCurrentDate().ToString().GetStdString();
+	game.PlayDays(1);
+	EXPECT_TRUE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(later)))
+	    << GetCurrentGameState()->GetCurrentDate().ToString().GetStdString();
+	game.PlayDays(30);
+	EXPECT_FALSE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(ended)));
+	int count = 0;
+	for (const CMinister* minister : france->GetPossibleMinisters())
+		count += minister == later ? 1 : 0;
+	EXPECT_EQ(count, 1) << "a minister is appointable once";
 }

@@ -3,6 +3,7 @@
 // triggered modifiers with their notices, the capital check and the influence upkeep.
 
 #include "countrytesthelpers.h"
+#include "../../common/logcapture.h"
 
 #include "core/random.h"
 #include "country/countrymessages.h"
@@ -464,6 +465,41 @@ TEST_F(CountryFixture, MissionOfALandlessScopeIsAbortedWithoutItsEffect)
 	EXPECT_FALSE(germany.GetMissions().IsActive());
 	EXPECT_EQ(germany.GetNationalUnity(), unity);
 	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"NEWMISSIONUS", "MISSIONFAILEDUS"}));
+	CMissionDataBase::GetInstance().Clear();
+}
+
+// With the random log on, each turn of a mission leaves its line: the tag, what happened,
+// the mission's key and the scope's tag. Nothing turns the random log off again, so the
+// "RandomLog" suites run in a process of their own (tests/CMakeLists.txt).
+class RandomLogMissions : public CountryFixture
+{
+};
+
+TEST_F(RandomLogMissions, MissionTurnsWriteTheirLines)
+{
+	CCapturedLog log;
+	EnableRandomLog();
+	LoadMissions(MISSIONS);
+	CCountry& england = Country("ENG");
+	england.GetOwnedProvinces().AddTail(7);
+	CCountry& germany = Country("GER");
+	germany.GetOwnedProvinces().AddTail(5);
+	england.UpdateMission();  // picks win_the_day
+	england.UpdateMission();  // which succeeds at once
+	germany.UpdateMission();  // picks hold_the_line
+	germany.GetOwnedProvinces().RemoveAll();
+	germany.UpdateMission();  // a scope without land aborts it
+	std::vector<std::string> lines;
+	for (const std::string& line : log.Lines(LOG_RANDOM))
+		if (line.find("mission") != std::string::npos || line.find("successful") != std::string::npos)
+			lines.push_back(line);
+	EXPECT_EQ(lines, (std::vector<std::string>{"ENG picked the new mission - win_the_day with ENG\n",
+	                                            "ENG was successful with win_the_day with ENG\n",
+	                                            "GER picked the new mission - hold_the_line with GER\n",
+	                                            "GER aborts mission hold_the_line with GER\n"}));
+	england.GetOwnedProvinces().RemoveAll();
+	england.GetMissions().Reset();
+	germany.GetMissions().Reset();
 	CMissionDataBase::GetInstance().Clear();
 }
 
