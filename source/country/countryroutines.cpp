@@ -110,6 +110,11 @@ void CCountry::UpdateWarStatus(bool starting)
 		m_at_war = true;
 		if (!m_at_war_with.Contains(relation->GetTarget()))
 			m_at_war_with.AddTail(relation->GetTarget());
+		// A war that starts, ends or changes sides dates the relation's last war. The call
+		// of the game's start (a new game or a loaded one) leaves the date as it was read,
+		// so that a game saved again right after loading is the save it was loaded from.
+		if (!starting)
+			relation->SetLastWarDate(today);
 	}
 	if (GetCountryEnvironment().IsGameRunning())
 	{

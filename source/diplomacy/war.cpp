@@ -23,8 +23,16 @@ CDiplomacyStatus* RelationOf(const CCountryTag& from, const CCountryTag& to)
 CWar::CWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited)
 	: m_Start(start), m_Limited(limited)
 {
-	AddAttacker(attacker, false, false);
-	AddDefender(defender, false, false);
+	// The first two parties are linked without telling the countries: a war object is
+	// also made again for a war that the relations already hold (a new game's start and a
+	// load); whoever starts a war in play updates the parties' war status.
+	if (!attacker.IsNull())
+		m_Attackers.push_back(attacker);
+	if (!defender.IsNull() && !(defender == attacker))
+	{
+		m_Defenders.push_back(defender);
+		LinkAgainst(defender, m_Attackers, true);
+	}
 }
 
 bool CWar::IsAttacker(const CCountryTag& tag) const
@@ -48,12 +56,24 @@ void CWar::LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& o
 	}
 }
 
+// A party that joins or leaves a war, and the countries of the other side, know at once
+// whether they are at war and with whom.
+void CWar::UpdateWarStatusOf(const CCountryTag& tag, const std::vector<CCountryTag>& others)
+{
+	if (CCountry* country = tag.GetCountry())
+		country->UpdateWarStatus(false);
+	for (const CCountryTag& other : others)
+		if (CCountry* country = other.GetCountry())
+			country->UpdateWarStatus(false);
+}
+
 void CWar::AddAttacker(const CCountryTag& tag, bool, bool)
 {
 	if (tag.IsNull() || IsMember(tag))
 		return;
 	m_Attackers.push_back(tag);
 	LinkAgainst(tag, m_Defenders, true);
+	UpdateWarStatusOf(tag, m_Defenders);
 }
 
 void CWar::AddDefender(const CCountryTag& tag, bool, bool)
@@ -62,6 +82,7 @@ void CWar::AddDefender(const CCountryTag& tag, bool, bool)
 		return;
 	m_Defenders.push_back(tag);
 	LinkAgainst(tag, m_Attackers, true);
+	UpdateWarStatusOf(tag, m_Attackers);
 }
 
 void CWar::RemoveAttacker(const CCountryTag& tag, bool)
@@ -73,6 +94,7 @@ void CWar::RemoveAttacker(const CCountryTag& tag, bool)
 	}
 	std::erase(m_Attackers, tag);
 	LinkAgainst(tag, m_Defenders, false);
+	UpdateWarStatusOf(tag, m_Defenders);
 }
 
 void CWar::RemoveDefender(const CCountryTag& tag)
@@ -84,6 +106,7 @@ void CWar::RemoveDefender(const CCountryTag& tag)
 	}
 	std::erase(m_Defenders, tag);
 	LinkAgainst(tag, m_Attackers, false);
+	UpdateWarStatusOf(tag, m_Attackers);
 }
 
 CWarList& CWarList::GetInstance()

@@ -54,6 +54,7 @@ public:
 private:
 	// Links or unlinks the relations of the tag and every member of the other side.
 	void LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link);
+	static void UpdateWarStatusOf(const CCountryTag& tag, const std::vector<CCountryTag>& others);
 
 	std::vector<CCountryTag> m_Attackers;
 	std::vector<CCountryTag> m_Defenders;

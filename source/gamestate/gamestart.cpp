@@ -343,6 +343,11 @@ void EnterGame(CCountryTag player, int machineId)
 		if (country)
 			country->SetUpTheatres();
 
+	// Who is at war with whom, from the relations the start or the save gave; a country at
+	// war is mobilised (a new game and a loaded one alike: a loaded one keeps its state).
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr && !country->GetTag().IsNull())
+			country->UpdateWarStatus(true);
 	// The countries' economic figures over the areas just built.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)

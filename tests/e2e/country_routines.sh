@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The countries' routines in a headless run on a scratch copy of data/: a run as long as
-# France's election interval holds an election, the dump prints the war, unity and
+# The countries' routines in a headless run on a scratch copy of data/: a run exactly as
+# long as France's election interval (three months: 90 days from 1936.1.1) holds an
+# election, one day less does not, the dump prints the war, unity and
 # exhaustion, mission and politics lines, two runs print the same, and a save of the run
 # loads and saves again byte-identical.
 #
@@ -14,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup country-routines 120
 copy_game "$data"
 
-run --days 120 --seed 7 --data game --play GER --dump-country FRA --save a.sav
+run --days 90 --seed 7 --data game --play GER --dump-country FRA --save a.sav
 [ $status -eq 0 ] && pass "exit code 0" || fail "exit code $status: $(head -c 300 "$work/err.txt")"
 cp "$work/out.txt" "$work/first.txt"
 cat "$work/first.txt"
@@ -22,10 +23,20 @@ grep -Eq '^at war: (no|yes with( [A-Z]{3})+)$' "$work/first.txt" && pass "the wa
 grep -Eq '^national unity: [0-9]+\.[0-9]{3} war exhaustion [0-9]+\.[0-9]{3}$' "$work/first.txt" \
   && pass "the unity and exhaustion line" || fail "no unity line"
 grep -q '^mission: rally_the_nation for FRA$' "$work/first.txt" && pass "France pursues its mission" || fail "mission line"
-grep -Eq '^politics: government federal_republic ruling [a-z_]+ faction allies last election 1936\.4\.' "$work/first.txt" \
+grep -Eq '^politics: government federal_republic ruling [a-z_]+ faction allies last election 1936\.4\.1\.0$' "$work/first.txt" \
   && pass "France held its April election" || fail "politics line: $(grep '^politics' "$work/first.txt")"
 
-run --days 120 --seed 7 --data game --play GER --dump-country FRA --save b.sav
+run --days 90 --seed 7 --data game --play GER --dump-country GER
+grep -q '^at war: yes with SOV$' "$work/out.txt" && pass "Germany is at war with the Soviet Union" \
+  || fail "Germany's war line: $(grep '^at war' "$work/out.txt")"
+grep -Eq '^national unity: [0-9]+\.[0-9]{3} war exhaustion [0-9]+\.[0-9]{3}$' "$work/out.txt" \
+  && pass "Germany's unity and exhaustion line" || fail "no unity line for Germany"
+
+run --days 89 --seed 7 --data game --play GER --dump-country FRA
+grep -q '^politics: .* last election 1936\.1\.1\.0$' "$work/out.txt" \
+  && pass "one day short of the interval: the start's election only" || fail "89 days: $(grep '^politics' "$work/out.txt")"
+
+run --days 90 --seed 7 --data game --play GER --dump-country FRA --save b.sav
 cmp -s "$work/first.txt" "$work/out.txt" && pass "two runs print the same" || fail "the runs printed differently"
 cmp -s "$work/a.sav" "$work/b.sav" && pass "two runs save the same" || fail "the saves differ"
 

@@ -345,8 +345,10 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// Every order of battle has brigades, ships and wings that use supplies and fuel, so
 	// each country's stock holds supplies and fuel for them and its economy makes more of
 	// both.
-	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany at war)
-	// runs the whole IC and the manpower pool starts at its ceiling; the daily routines'
+	// Day 1: the new game's stock (90 days of the IC's resources, less for Germany and the
+	// Soviet Union, at war with each other since the history's 1935.6.1) runs the whole IC;
+	// the manpower pool starts at its ceiling, but for the two at war, whose seven months of
+	// war have used it up; the daily routines'
 	// automatic convoys take the ships of the convoy to Rome (Italy's areas join Germany's)
 	// back to stock, and England's trade moves its money. Day 30:
 	// every country's stock holds its starting stock and 30 days of free base resources,
@@ -356,11 +358,11 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// country's brigades hold back a quarter of their build manpower each, so the manpower
 	// it may still spend drops, below 0 for most of them.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=841800,945000,5625,451000,564000,900000,227500 manpower=1002/-1860/1000 transports=14+1 escorts=6+2\n"
-	          "GER ic=5/5/5 stock=720000,949000,5625,472159,854000,938319,300000 manpower=1060/-1802/1000 transports=15+0 escorts=8+0\n"
+	          "GER ic=5/5/5 stock=512800,577500,3437,276000,389000,550000,140000 manpower=2/-2906/1000 transports=14+1 escorts=6+2\n"
+	          "GER ic=5/5/5 stock=391000,587500,3437,292328,679000,576657,212500 manpower=60/-2802/1000 transports=15+0 escorts=8+0\n"
 	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/-35/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/-97/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=174836,285000,5625,420000,600000,900000,300000 manpower=1060/415/1000 transports=2+0 escorts=0+0\n"
+	          "SOV ic=5/5/5 stock=86500,197500,3437,245000,425000,550000,212500 manpower=60/-465/1000 transports=2+0 escorts=0+0\n"
 	          "USA ic=5/5/5 stock=355096,510000,5625,420000,600000,900000,300000 manpower=1060/-10/1000 transports=2+0 escorts=0+0\n");
 }
 

@@ -110,6 +110,38 @@ TEST_F(FactionJoin, JoinsTheLeadersWarsButNotALimitedOneItAttacks)
 	EXPECT_TRUE(Country("SOV").GetRelation(Tag("GER").GetIndex())->HasWar());
 }
 
+// A party that joins or leaves a war, and the other side, know at once whether they are
+// at war and with whom: the party is mobilised, the relation dated; a computer-run country
+// at peace again stands down. The war object made again at a start tells nobody.
+TEST_F(FactionJoin, JoiningAndLeavingAWarUpdateTheWarStatusOfBothSides)
+{
+	CCountry& germany = Country("GER");
+	CCountry& soviets = Country("SOV");
+	CCountry& italy = Country("ITA");
+	CWar* war = CWarList::GetInstance().StartWar(Tag("SOV"), Tag("ITA"), CKyvDate("1935.1.1"), false);
+	EXPECT_FALSE(soviets.IsAtWar()) << "a war made from the relations tells no country";
+	soviets.UpdateWarStatus(true);
+	EXPECT_TRUE(soviets.IsAtWar());
+	EXPECT_TRUE(soviets.IsMobilized());
+	EXPECT_EQ(soviets.GetRelation(Tag("ITA").GetIndex())->GetLastWarDate(), CKyvDate()) << "the start dates nothing";
+
+	m_Environment.m_Date = CKyvDate("1936.2.3");
+	war->AddDefender(Tag("GER"), false, false);
+	EXPECT_TRUE(germany.IsAtWar());
+	EXPECT_TRUE(germany.IsMobilized());
+	EXPECT_EQ(germany.GetCurrentAtWarWith().GetSize(), 1);
+	EXPECT_EQ(germany.GetCurrentAtWarWith().GetHeadData(), Tag("SOV"));
+	EXPECT_EQ(soviets.GetCurrentAtWarWith().GetSize(), 2) << "the other side sees its new enemy";
+	EXPECT_EQ(germany.GetRelation(Tag("SOV").GetIndex())->GetLastWarDate(), CKyvDate("1936.2.3"));
+
+	war->RemoveDefender(Tag("GER"));
+	EXPECT_FALSE(germany.IsAtWar());
+	EXPECT_FALSE(germany.IsMobilized()) << "a computer-run country at peace stands down";
+	EXPECT_EQ(soviets.GetCurrentAtWarWith().GetSize(), 1);
+	EXPECT_EQ(soviets.GetCurrentAtWarWith().GetHeadData(), Tag("ITA"));
+	EXPECT_FALSE(italy.IsAtWar()) << "a party on Germany's own side is not told";
+}
+
 TEST_F(FactionJoin, APuppetOfACountryAtPeaceStaysOutOfTheWars)
 {
 	CWar* war = CWarList::GetInstance().StartWar(Tag("SOV"), Tag("ITA"), CKyvDate("1935.1.1"), false);
