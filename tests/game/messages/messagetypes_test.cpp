@@ -146,3 +146,22 @@ TEST_F(MessageTypesTest, UnknownCategoryAndEmptyFileAreReportedWithFileAndLine)
 	GetMessageHandler()->LoadMessageTypes(empty, CString((m_Folder / "none.txt").c_str()));
 	EXPECT_GE(m_Log.GetAllText(LOG_ERROR).Find("The file holds no definitions, near line: 1\" in file: \"" + empty), 0);
 }
+
+// The sample data's message types file holds every type the countries' routines post, so
+// none of them falls back to the null type on data/; the election results open a popup.
+TEST_F(MessageTypesTest, SampleDataHoldsEveryTypeTheCountryRoutinesPost)
+{
+	CMessageHandler* handler = GetMessageHandler();
+	handler->LoadMessageTypes(CString(ZORV_DATA "/interface/messagetypes.txt"), CString((m_Folder / "none.txt").c_str()));
+	const char* const names[] = {"TRIGMOD",           "TRIGMODLOST",       "MISSIONDONEUS",     "MISSIONDONEOTHER",
+	                             "MISSIONFAILEDUS",   "NEWMISSIONUS",      "ELECTIONRESULTS",   "ANNEX",
+	                             "EXPRETURNEDWE",     "EXPRETURNED",       "SHATTERED",         "TRANSFEREDSUBUNIT",
+	                             "ATTACHEDUNIT",      "WEINFLUENCESTOP",   "THEYINFLUENCESTOP", "OTHERINFLUENCESTOP",
+	                             "WEALIGNSTOP",       "THEYALIGNSTOP",     "OTHERALIGNSTOP",    "MILALLWEBAN",
+	                             "MILALLBAN",         "MILALLBANOTHER",    "SPIESFOUNDUS",      "SPIESFOUNDTHEM"};
+	for (const char* name : names)
+		EXPECT_NE(handler->FindMessageType(name), nullptr) << name;
+	ASSERT_NE(handler->FindMessageType("ELECTIONRESULTS"), nullptr);
+	EXPECT_TRUE(handler->FindMessageType("ELECTIONRESULTS")->IsPopup());
+	EXPECT_EQ(m_Log.GetAllText().GetStdString().find("Failed to find message type: "), std::string::npos);
+}
