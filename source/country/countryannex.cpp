@@ -4,6 +4,7 @@
 // Every tie any country had with the target is cut.
 
 #include "country/country.h"
+#include "country/countrymessages.h"
 
 #include "country/countryenvironment.h"
 #include "core/random.h"
@@ -109,8 +110,8 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
 
 	// 1. The news, centred on the target's capital.
-	if (CMessageHandler* handler = GetMessageHandler())
 	{
+		CCountryMessages& handler = GetCountryMessages();
 		CMessageTokens values;
 		const CCountryTag player = environment.GetLocalPlayerTag();
 		if (!player.IsNull())
@@ -119,8 +120,8 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 		values.push_back({CString("ACTOR"), GetTagString()});
 		values.push_back({CString("RECIPIENT"), targetTag.GetName()});
 		const CProvince* capital = target->GetCapitalLocation();
-		handler->PostMessage(CMessage(handler->GetMessageType(CString("ANNEX")), values, m_tag,
-		                              capital != nullptr ? capital->GetId() : 0, CCountryTag()));
+		handler.PostMessage(CMessage(handler.GetMessageType(CString("ANNEX")), values, m_tag,
+		                             capital != nullptr ? capital->GetId() : 0, CCountryTag()));
 	}
 
 	// 2-3. The enemy list of the surrender form: the target's war partners at war with the

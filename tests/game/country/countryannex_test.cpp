@@ -8,6 +8,8 @@
 #include "../map/areatesthelpers.h"
 
 #include "core/random.h"
+#include "country/countrymessages.h"
+#include "messages/messagetype.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,55 @@ TEST_F(Annexation, AnOccupiedProvinceGoesToItsOccupierAndTheRestToTheAnnexer)
 	EXPECT_EQ(Owners(world), "GGEGE");
 	EXPECT_EQ(Controllers(world), "GGEGE");
 	EXPECT_FALSE(CountryOf('F').Exists());
+}
+
+namespace
+{
+// Keeps what the routines post.
+class CKeptMessages : public CCountryMessages
+{
+public:
+	CKeptMessages() { SetCountryMessages(this); }
+	~CKeptMessages() override { SetCountryMessages(nullptr); }
+	CKeptMessages(const CKeptMessages&) = delete;
+	CKeptMessages& operator=(const CKeptMessages&) = delete;
+	CMessageType* GetMessageType(const CString& name) override
+	{
+		m_Types.push_back(std::make_unique<CMessageType>(name));
+		return m_Types.back().get();
+	}
+	bool IsSeen(const CMessageType&) override { return true; }
+	void PostMessage(CMessage message) override { m_Messages.push_back(std::make_unique<CMessage>(message)); }
+	std::string Value(const CMessage& message, const char* key) const
+	{
+		for (const SMessageToken& token : message.GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return "<none>";
+	}
+	std::vector<std::unique_ptr<CMessageType>> m_Types;
+	std::vector<std::unique_ptr<CMessage>> m_Messages;
+};
+}  // namespace
+
+// The news of an annexation names the annexer by its tag text and the annexed country by
+// its name, at the annexed country's capital; a refused self-annexation posts nothing.
+TEST_F(Annexation, TheNewsNamesTheAnnexerByItsTag)
+{
+	CAreaWorld world(3, {{1, 2}, {2, 3}});
+	world.Control("GFF");
+	CountryOf('F').SetCapitals(3);
+	CAreaWorld::Build();
+	CKeptMessages messages;
+	CountryOf('G').Annex(TagOf('G'), false);
+	EXPECT_TRUE(messages.m_Messages.empty());
+	CountryOf('G').Annex(TagOf('F'), false);
+	ASSERT_EQ(messages.m_Messages.size(), 1u);
+	const CMessage& news = *messages.m_Messages[0];
+	EXPECT_EQ(news.GetType()->GetName(), CString("ANNEX"));
+	EXPECT_EQ(messages.Value(news, "ACTOR"), std::string(TagOf('G').GetTag()));
+	EXPECT_EQ(messages.Value(news, "RECIPIENT"), TagOf('F').GetName().GetStdString());
+	EXPECT_EQ(news.GetProvinceId(), 3);
 }
 
 TEST_F(Annexation, TheSurrenderFormPutsProvincesUnderTheEnemyNextToThem)
