@@ -154,6 +154,7 @@ public:
 	// token. An address refused by the login throttle gets 0 at once.
 	void StartLogin(std::shared_ptr<SLoginCheck> check);
 	const CLoginThrottle& GetLoginThrottle() const { return m_LoginThrottle; }
+	CPasswordCheckPool& GetPasswordChecks() { return *m_pChecks; }
 
 private:
 	void ExecuteReceived(CCommand& command);

@@ -59,6 +59,21 @@ bool CPasswordCheckPool::IsChecking(int32_t address, uint16_t port) const
 	return false;
 }
 
+void CPasswordCheckPool::Pause()
+{
+	std::lock_guard<std::mutex> lock(m_Mutex);
+	m_Paused = true;
+}
+
+void CPasswordCheckPool::Resume()
+{
+	{
+		std::lock_guard<std::mutex> lock(m_Mutex);
+		m_Paused = false;
+	}
+	m_Wake.notify_all();
+}
+
 void CPasswordCheckPool::Work()
 {
 	for (;;)
@@ -66,7 +81,7 @@ void CPasswordCheckPool::Work()
 		std::shared_ptr<SLoginCheck> check;
 		{
 			std::unique_lock<std::mutex> lock(m_Mutex);
-			m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
+			m_Wake.wait(lock, [this] { return m_Stopping || (!m_Paused && !m_Jobs.empty()); });
 			if (m_Stopping)
 				return;
 			check = std::move(m_Jobs.front());

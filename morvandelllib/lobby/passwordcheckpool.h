@@ -57,6 +57,10 @@ public:
 	// A check of this connection is queued or running.
 	bool IsChecking(int32_t address, uint16_t port) const;
 	bool IsEmpty() const { return m_Queue.empty(); }
+	// Holds the workers: a check that is queued stays unstarted until Resume. The
+	// checks of a held pool are still counted as being checked.
+	void Pause();
+	void Resume();
 
 private:
 	void Work();
@@ -66,5 +70,6 @@ private:
 	std::condition_variable m_Wake;
 	std::deque<std::shared_ptr<SLoginCheck>> m_Jobs; // under m_Mutex
 	bool m_Stopping = false;                          // under m_Mutex
+	bool m_Paused = false;                            // under m_Mutex
 	std::vector<std::thread> m_Threads;
 };

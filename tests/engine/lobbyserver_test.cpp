@@ -499,30 +499,36 @@ TEST_P(LobbyServer, PasswordChecksRunBesideThePassAndAnswerInArrivalOrder)
 	m_pTransport->m_Sent.clear();
 
 	// Three logins arrive, the second connection twice; then carol asks for the channels.
+	// The workers are held while they arrive, so the checks are still running whatever
+	// the machine's load, as they are on a server whose checks take their real time.
+	m_pServer->GetPasswordChecks().Pause();
 	m_pTransport->Receive(CMetaserverRequestLoginCommand("alice", "alicepw", LOGIN_HANDLER_ID), HOME, 50001);
 	m_pTransport->Receive(CMetaserverRequestLoginCommand("erin", "erinpw", LOGIN_HANDLER_ID), HOME, 50005);
 	m_pTransport->Receive(CMetaserverRequestLoginCommand("erin", "erinpw", LOGIN_HANDLER_ID), HOME, 50005);
 	m_pTransport->Receive(CMetaserverRequestLoginCommand("bob", "wrong", LOGIN_HANDLER_ID), HOME, 50006);
 	m_pTransport->Receive(CMetaserverRequestCommand(CLobbyCredentials("carol", carolToken), 1), HOME, 50003);
 	std::vector<std::string> order;
-	while (order.size() < 4 && std::chrono::steady_clock::now() < deadline)
-	{
+	const auto collect = [&] {
 		m_pServer->Pass();
 		for (const SSentCommand& sent : m_pTransport->m_Sent)
 			if (sent.m_pCommand->GetType() != KW_motd)
 				order.push_back(TypeLine(sent.m_Port, sent.m_pCommand->GetType()));
 		m_pTransport->m_Sent.clear();
-	}
-	// carol is answered whatever the checks do; the logins answer in arrival order, and
-	// the second login of one connection is dropped while the first is checked. (Where
-	// carol's answer falls among the logins depends on how fast the checks run.)
-	std::vector<std::string> logins;
-	for (const std::string& line : order)
-		if (line != TypeLine(50003, KW_channellistreply))
-			logins.push_back(line);
-	EXPECT_EQ(logins.size() + 1, order.size()) << "carol's channel list is answered once";
-	EXPECT_EQ(logins, (std::vector<std::string>{TypeLine(50001, KW_loginresponce), TypeLine(50005, KW_loginresponce),
-	                                            TypeLine(50006, KW_loginresponce)}));
+	};
+	// carol is answered while every check waits.
+	while (order.empty() && std::chrono::steady_clock::now() < deadline)
+		collect();
+	EXPECT_EQ(order, std::vector<std::string>{TypeLine(50003, KW_channellistreply)});
+	m_pServer->GetPasswordChecks().Resume();
+	while (order.size() < 4 && std::chrono::steady_clock::now() < deadline)
+		collect();
+	// Then the logins answer in arrival order, and the second login of one connection was
+	// dropped while the first was checked.
+	EXPECT_EQ(order, (std::vector<std::string>{TypeLine(50003, KW_channellistreply), TypeLine(50001, KW_loginresponce),
+	                                           TypeLine(50005, KW_loginresponce), TypeLine(50006, KW_loginresponce)}));
+	// No late answer to the dropped login.
+	collect();
+	EXPECT_EQ(order.size(), 4u);
 	EXPECT_NE(m_pServer->FindUserByName("alice"), nullptr);
 	EXPECT_NE(m_pServer->FindUserByName("erin"), nullptr);
 }
