@@ -8,7 +8,9 @@
 //                tree of 1,000 sprites (CSprite, 10 CSpriteTypes, 100 consecutive
 //                siblings each, drawn through the button-state effect), a window of 200
 //                instant text boxes in the bitmap font (half of them change their text
-//                every frame, between two prepared texts), the GUI's input frame, the
+//                every frame, between two prepared texts: a text box keeps the layout
+//                drawn before, so these too are drawn from pictures once warm), the
+//                GUI's input frame, the
 //                overlay, Present. It also counts the rebuilds of the types' shared
 //                quads per frame (quad_rebuilds_per_frame) and the draws the back end
 //                hands to the driver per frame (driver_draws_per_frame: consecutive
@@ -17,9 +19,12 @@
 //                on OpenGL the last batch's draw, the copy into the window and the swap,
 //                where the thread waits for the rasteriser and the X server; two clock
 //                reads per frame more).
+//   SpriteFrameNewTexts  the same frame, but the changing texts go round three prepared
+//                texts: every change is a text the box did not draw in its last two
+//                frames, laid out (or taken from the font's cache) and drawn as glyphs.
 //   TextWindow   a window of 500 instant text boxes in the bitmap font, every one changing
-//                its text every frame (between two prepared texts), the GUI's input frame,
-//                Present.
+//                its text every frame (round three prepared texts, so that no box draws a
+//                text it kept from its last two frames), the GUI's input frame, Present.
 //
 // Each frame also reports the text drawing of CBitmapFont::DrawText: the texts laid out
 // (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame), the
@@ -122,7 +127,8 @@ public:
 
 	~CSpriteFrame() { m_pGui.reset(); }
 
-	explicit CSpriteFrame(CGraphics& graphics) : m_Graphics(graphics)
+	// variants: how many texts the changing lines go round (2 or 3).
+	explicit CSpriteFrame(CGraphics& graphics, int variants = 2) : m_Graphics(graphics), m_Variants(variants)
 	{
 		static const char* const PICTURES[SPRITE_TYPES] = {
 		    "data/gfx/interface/button_small.tga",  "data/gfx/interface/panel_ingame.tga",
@@ -165,6 +171,9 @@ public:
 			m_Texts[1].push_back(line % 2 == 0 ? m_Texts[0].back()
 			                                   : CString("Line ") + std::to_string(line).c_str() +
 			                                         ": the \xA7Rslow\xA7! red hen");
+			m_Texts[2].push_back(line % 2 == 0 ? m_Texts[0].back()
+			                                   : CString("Line ") + std::to_string(line).c_str() +
+			                                         ": a \xA7Gsleepy\xA7! grey cat");
 			m_Boxes[line]->SetText(m_Texts[0].back());
 		}
 		m_pView = graphics.CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
@@ -178,7 +187,7 @@ public:
 		m_Graphics.BeginScene(true);
 		m_Graphics.RenderFrame(*m_pView, m_Scene, false);
 		// The odd lines change their text every frame.
-		const std::vector<CString>& texts = m_Texts[m_Frame++ % 2];
+		const std::vector<CString>& texts = m_Texts[m_Frame++ % m_Variants];
 		for (size_t line = 1; line < m_Boxes.size(); line += 2)
 			m_Boxes[line]->SetText(texts[line]);
 		m_pGui->HandleInput(&m_Mouse, &m_Keyboard, m_Events);
@@ -196,8 +205,9 @@ public:
 private:
 	CGraphics& m_Graphics;
 	std::unique_ptr<CGui> m_pGui;
+	int m_Variants;
 	std::vector<CInstantTextBox*> m_Boxes;
-	std::vector<CString> m_Texts[2];
+	std::vector<CString> m_Texts[3];
 	CList<CInputEvent> m_Events;
 	CNullMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
@@ -232,6 +242,7 @@ public:
 		{
 			m_Texts[0].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7Y1,204\xA7! men");
 			m_Texts[1].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7R987\xA7! horses");
+			m_Texts[2].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7G55\xA7! guns");
 			m_Boxes[box]->SetText(m_Texts[0].back());
 		}
 	}
@@ -241,7 +252,7 @@ public:
 		if (!m_Graphics.HandleLostDevice())
 			return;
 		m_Graphics.BeginScene(true);
-		const std::vector<CString>& texts = m_Texts[m_Frame++ % 2];
+		const std::vector<CString>& texts = m_Texts[m_Frame++ % 3];
 		for (size_t box = 0; box < m_Boxes.size(); ++box)
 			m_Boxes[box]->SetText(texts[box]);
 		m_pGui->HandleInput(&m_Mouse, &m_Keyboard, m_Events);
@@ -254,7 +265,7 @@ private:
 	CGraphics& m_Graphics;
 	std::unique_ptr<CGui> m_pGui;
 	std::vector<CInstantTextBox*> m_Boxes;
-	std::vector<CString> m_Texts[2];
+	std::vector<CString> m_Texts[3];
 	CList<CInputEvent> m_Events;
 	CNullMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
@@ -311,7 +322,7 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 	    frames ? static_cast<double>(text.picturesMade - textBefore.picturesMade) / frames : 0.0;
 }
 
-void RunNull(benchmark::State& state, bool sprites)
+void RunNull(benchmark::State& state, bool sprites, int variants = 2)
 {
 	CPosixSystemInterface system;
 	SetSystemInterface(&system);
@@ -326,7 +337,7 @@ void RunNull(benchmark::State& state, bool sprites)
 			CGraphics graphics(nullptr, &settings, direct3D);
 			if (sprites)
 			{
-				CSpriteFrame scene(graphics);
+				CSpriteFrame scene(graphics, variants);
 				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 			}
 			else
@@ -461,7 +472,13 @@ void BM_SpriteFrameNull(benchmark::State& state)
 }
 BENCHMARK(BM_SpriteFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
-void RunOpenGl(benchmark::State& state, bool sprites)
+void BM_SpriteFrameNewTextsNull(benchmark::State& state)
+{
+	RunNull(state, true, 3);
+}
+BENCHMARK(BM_SpriteFrameNewTextsNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void RunOpenGl(benchmark::State& state, bool sprites, int variants = 2)
 {
 	CPosixSystemInterface system;
 	SetSystemInterface(&system);
@@ -502,7 +519,7 @@ void RunOpenGl(benchmark::State& state, bool sprites)
 			CGraphics graphics(window, &settings, direct3D);
 			if (sprites)
 			{
-				CSpriteFrame scene(graphics);
+				CSpriteFrame scene(graphics, variants);
 				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 			}
 			else
@@ -535,4 +552,10 @@ void BM_SpriteFrameOpenGl(benchmark::State& state)
 	RunOpenGl(state, true);
 }
 BENCHMARK(BM_SpriteFrameOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_SpriteFrameNewTextsOpenGl(benchmark::State& state)
+{
+	RunOpenGl(state, true, 3);
+}
+BENCHMARK(BM_SpriteFrameNewTextsOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 } // namespace

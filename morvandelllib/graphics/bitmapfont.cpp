@@ -935,12 +935,15 @@ void CBitmapFont::AddGlyph(const SGlyph& glyph, float penX, float top, uint32_t 
 	const float v0 = static_cast<float>(glyph.y) / atlasHeight;
 	const float u1 = static_cast<float>(glyph.x + glyph.width) / atlasWidth;
 	const float v1 = static_cast<float>(glyph.y + glyph.height) / atlasHeight;
-	m_Vertices.push_back({left, upper, 0.0f, color, u0, v0});
-	m_Vertices.push_back({right, upper, 0.0f, color, u1, v0});
-	m_Vertices.push_back({left, lower, 0.0f, color, u0, v1});
-	m_Vertices.push_back({right, upper, 0.0f, color, u1, v0});
-	m_Vertices.push_back({right, lower, 0.0f, color, u1, v1});
-	m_Vertices.push_back({left, lower, 0.0f, color, u0, v1});
+	const size_t first = m_Vertices.size();
+	m_Vertices.resize(first + 6);
+	SVertex* quad = m_Vertices.data() + first;
+	quad[0] = {left, upper, 0.0f, color, u0, v0};
+	quad[1] = {right, upper, 0.0f, color, u1, v0};
+	quad[2] = {left, lower, 0.0f, color, u0, v1};
+	quad[3] = {right, upper, 0.0f, color, u1, v0};
+	quad[4] = {right, lower, 0.0f, color, u1, v1};
+	quad[5] = {left, lower, 0.0f, color, u0, v1};
 }
 
 void CBitmapFont::FlushPending(CDevice& device)
@@ -1009,7 +1012,11 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		}
 		++g_Counters.cacheHits;
 		if (m_pKeeping)
+		{
+			// The caller draws the kept layout (or its picture).
 			Keep(hit.buffer->GetData(), hit.triangles);
+			return;
+		}
 		SetDrawState(*device, atlas);
 		device->SetStreamSource(0, hit.buffer, 0, FONT_VERTEX_STRIDE);
 		device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, hit.triangles);
@@ -1179,7 +1186,11 @@ void CBitmapFont::DrawText(const CString& text, int align, int positionMode, int
 		entry.triangles = static_cast<uint32_t>(m_Vertices.size() / 3);
 	}
 	if (cacheable && m_pKeeping)
+	{
+		// The caller draws the kept layout (or its picture).
 		Keep(m_Vertices.data(), static_cast<uint32_t>(m_Vertices.size() / 3));
+		m_Vertices.clear();
+	}
 	FlushPending(*device);
 	RestoreDrawState(*device);
 }
@@ -1196,7 +1207,7 @@ void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color
 
 void CBitmapFont::Keep(const void* vertices, uint32_t triangles)
 {
-	SKeptText& kept = *m_pKeeping;
+	SKeptLayout& kept = *m_pKeeping;
 	const size_t bytes = size_t(triangles) * 3 * sizeof(SVertex);
 	kept.vertices.resize(bytes);
 	if (bytes)
@@ -1205,80 +1216,92 @@ void CBitmapFont::Keep(const void* vertices, uint32_t triangles)
 	kept.valid = true;
 }
 
+bool CBitmapFont::IsKept(const SKeptLayout& kept, const CString& text, size_t length, int x, int y,
+                         uint32_t color, std::pair<int, int> screen) const
+{
+	return kept.valid && kept.font == this && kept.generation == m_Generation &&
+	       kept.colorGeneration == g_ColorCodeGeneration && kept.x == x && kept.y == y && kept.color == color &&
+	       kept.screenWidth == screen.first && kept.screenHeight == screen.second && kept.text.size() == length &&
+	       std::memcmp(kept.text.data(), text.GetCharPtr(), length) == 0;
+}
+
 void CBitmapFont::DrawText(const CString& text, float x, float y, uint32_t color, SKeptText& kept)
 {
 	const int left = static_cast<int>(x);
 	const int top = static_cast<int>(y);
 	const std::pair<int, int> screen = m_Graphics.GetResolution();
 	const size_t length = static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT));
-	if (kept.valid && kept.font == this && kept.generation == m_Generation &&
-	    kept.colorGeneration == g_ColorCodeGeneration && kept.x == left && kept.y == top &&
-	    kept.color == color && kept.screenWidth == screen.first && kept.screenHeight == screen.second &&
-	    kept.text.size() == length && std::memcmp(kept.text.data(), text.GetCharPtr(), length) == 0)
+	SKeptLayout& current = kept;
+	const bool same = IsKept(current, text, length, left, top, color, screen);
+	if (same || IsKept(kept.previous, text, length, left, top, color, screen))
 	{
-		CDevice* device = m_Graphics.GetDevice();
-		CTexture* atlas = GlyphTexture();
-		if (!device || !atlas)
-			return;
+		// Back to the text drawn before: the two layouts change places.
+		if (!same)
+			std::swap(current, kept.previous);
 		m_ScreenWidth = screen.first;
 		m_ScreenHeight = screen.second;
 		++g_Counters.keptDraws;
-		// Drawn unchanged a second time: from now on a picture, when it draws the same
-		// pixels. Its pixels reach the device at the next frame's upload at the latest.
-		if (!kept.pictureTried)
-		{
-			kept.pictureTried = true;
-			if (m_pPictures && atlas == m_pPictures)
-				MakePicture(kept);
-		}
-		if (HasPicture(kept))
-		{
-			const int frame = m_Graphics.GetFrameCount();
-			if (m_PicturesDirty && m_PicturesUploadFrame != frame)
-			{
-				SLockedRect locked{};
-				if (m_pPictures->LockRect(0, locked, nullptr, 0) == D3D_OK)
-					m_pPictures->UnlockRect(0);
-				m_PicturesDirty = false;
-				m_PicturesUploadFrame = frame;
-			}
-			if (!m_PicturesDirty)
-			{
-				m_Regions[static_cast<size_t>(kept.pictureRegion)].lastFrame = frame;
-				++g_Counters.pictureDraws;
-				SetDrawState(*device, m_pPictures);
-				device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kept.pictureQuad, FONT_VERTEX_STRIDE);
-				RestoreDrawState(*device);
-				return;
-			}
-		}
-		SetDrawState(*device, atlas);
-		if (kept.triangles > 0)
-			device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kept.triangles, kept.vertices.data(), FONT_VERTEX_STRIDE);
-		RestoreDrawState(*device);
+		DrawKept(current);
 		return;
 	}
-	ReleasePicture(kept);
-	kept.pictureTried = false;
-	kept.valid = false;
+	// A new text: the current layout becomes the previous one (with its picture), and
+	// the one before it makes room.
+	ReleasePicture(kept.previous);
+	kept.previous.valid = false;
+	std::swap(current, kept.previous);
+	current.pictureTried = false;
+	current.drawn = false;
 	// Kept texts are drawn from the picture texture, so that their glyphs and their
 	// pictures go to the device in one state.
 	if (!m_pPictures)
 		MakePictureTexture();
-	m_pKeeping = &kept;
+	// Lays the text out and keeps it without drawing it, unless it cannot be kept (icons,
+	// a text drawn in parts): then it is drawn as any text.
+	m_pKeeping = &current;
 	DrawText(text, x, y, color);
 	m_pKeeping = nullptr;
-	if (!kept.valid)
+	if (!current.valid)
 		return;
-	kept.font = this;
-	kept.generation = m_Generation;
-	kept.colorGeneration = g_ColorCodeGeneration;
-	kept.x = left;
-	kept.y = top;
-	kept.color = color;
-	kept.screenWidth = screen.first;
-	kept.screenHeight = screen.second;
-	kept.text.assign(text.GetCharPtr(), length);
+	current.font = this;
+	current.generation = m_Generation;
+	current.colorGeneration = g_ColorCodeGeneration;
+	current.x = left;
+	current.y = top;
+	current.color = color;
+	current.screenWidth = screen.first;
+	current.screenHeight = screen.second;
+	current.text.assign(text.GetCharPtr(), length);
+	DrawKept(current);
+}
+
+void CBitmapFont::DrawKept(SKeptLayout& kept)
+{
+	CDevice* device = m_Graphics.GetDevice();
+	CTexture* atlas = GlyphTexture();
+	if (!device || !atlas)
+		return;
+	// Drawn a second time: from now on a picture, when it draws the same pixels. A text
+	// that changes every frame stays glyphs.
+	if (kept.drawn && !kept.pictureTried)
+	{
+		kept.pictureTried = true;
+		if (m_pPictures && atlas == m_pPictures)
+			MakePicture(kept);
+	}
+	kept.drawn = true;
+	if (HasPicture(kept))
+	{
+		m_Regions[static_cast<size_t>(kept.pictureRegion)].lastFrame = m_Graphics.GetFrameCount();
+		++g_Counters.pictureDraws;
+		SetDrawState(*device, m_pPictures);
+		device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kept.pictureQuad, FONT_VERTEX_STRIDE);
+		RestoreDrawState(*device);
+		return;
+	}
+	SetDrawState(*device, atlas);
+	if (kept.triangles > 0)
+		device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kept.triangles, kept.vertices.data(), FONT_VERTEX_STRIDE);
+	RestoreDrawState(*device);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1325,11 +1348,11 @@ bool CBitmapFont::MakePictureTexture()
 	m_PicturesGeneration = NextGeneration();
 	m_GlyphTextureWidth = PICTURE_TEXTURE_WIDTH;
 	m_GlyphTextureHeight = PICTURE_TEXTURE_HEIGHT;
-	m_PicturesDirty = false;
 	const int columns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
 	const int rows = PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT;
 	m_Cells.assign(static_cast<size_t>(columns * rows), 0);
 	m_Regions.clear();
+	m_Retired.clear();
 	m_ReservedCellColumns = (m_AtlasWidth + PICTURE_CELL_WIDTH - 1) / PICTURE_CELL_WIDTH;
 	m_ReservedCellRows = (m_AtlasHeight + PICTURE_CELL_HEIGHT - 1) / PICTURE_CELL_HEIGHT;
 	for (int row = 0; row < m_ReservedCellRows; ++row)
@@ -1353,7 +1376,7 @@ void CBitmapFont::ReleasePictures()
 	SafeRelease(m_pPictures);
 	m_Regions.clear();
 	m_Cells.clear();
-	m_PicturesDirty = false;
+	m_Retired.clear();
 	m_PicturesGeneration = NextGeneration();
 	m_GlyphTextureWidth = m_AtlasWidth;
 	m_GlyphTextureHeight = m_AtlasHeight;
@@ -1366,7 +1389,7 @@ void CBitmapFont::ReleasePictures()
 	}
 }
 
-bool CBitmapFont::HasPicture(const SKeptText& kept) const
+bool CBitmapFont::HasPicture(const SKeptLayout& kept) const
 {
 	return m_pPictures && kept.pictureRegion >= 0 && kept.pictureGeneration == m_PicturesGeneration &&
 	       static_cast<size_t>(kept.pictureRegion) < m_Regions.size() &&
@@ -1374,10 +1397,15 @@ bool CBitmapFont::HasPicture(const SKeptText& kept) const
 	       m_Regions[static_cast<size_t>(kept.pictureRegion)].stamp == kept.pictureStamp;
 }
 
-void CBitmapFont::ReleasePicture(SKeptText& kept)
+void CBitmapFont::ReleasePicture(SKeptLayout& kept)
 {
 	if (kept.font == this && HasPicture(kept))
+	{
+		// The text's next picture tries the same place first.
+		const SPictureRegion& region = m_Regions[static_cast<size_t>(kept.pictureRegion)];
+		kept.pictureHint = region.row * (PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH) + region.column;
 		FreeRegion(kept.pictureRegion);
+	}
 	kept.pictureRegion = -1;
 }
 
@@ -1386,12 +1414,54 @@ void CBitmapFont::FreeRegion(int index)
 	SPictureRegion& region = m_Regions[static_cast<size_t>(index)];
 	if (!region.used)
 		return;
+	// A picture drawn in this frame may still be read by a draw that waits: its cells
+	// stay taken until the next frame.
+	const int frame = m_Graphics.GetFrameCount();
+	const bool retire = region.lastFrame >= frame;
 	const int columns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
 	for (int row = region.row; row < region.row + region.rows; ++row)
 		for (int column = region.column; column < region.column + region.columns; ++column)
-			m_Cells[static_cast<size_t>(row * columns + column)] = 0;
+			m_Cells[static_cast<size_t>(row * columns + column)] = retire ? RETIRED_CELL : 0;
+	if (retire)
+		m_Retired.push_back({frame, region.column, region.row, region.columns, region.rows});
 	region.used = false;
 	++region.stamp;
+}
+
+void CBitmapFont::FreeRetiredCells()
+{
+	if (m_Retired.empty())
+		return;
+	const int frame = m_Graphics.GetFrameCount();
+	const int columns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	size_t kept = 0;
+	for (const SRetiredCells& cells : m_Retired)
+	{
+		if (cells.frame >= frame)
+		{
+			m_Retired[kept++] = cells;
+			continue;
+		}
+		for (int row = cells.row; row < cells.row + cells.rows; ++row)
+			for (int column = cells.column; column < cells.column + cells.columns; ++column)
+				m_Cells[static_cast<size_t>(row * columns + column)] = 0;
+	}
+	m_Retired.resize(kept);
+}
+
+bool CBitmapFont::AreCellsFree(int cell, int columns, int rows) const
+{
+	const int totalColumns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
+	const int totalRows = PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT;
+	const int row = cell / totalColumns;
+	const int column = cell % totalColumns;
+	if (cell < 0 || row + rows > totalRows || column + columns > totalColumns)
+		return false;
+	for (int r = row; r < row + rows; ++r)
+		for (int c = column; c < column + columns; ++c)
+			if (m_Cells[static_cast<size_t>(r * totalColumns + c)] != 0)
+				return false;
+	return true;
 }
 
 int CBitmapFont::FindFreeCells(int columns, int rows) const
@@ -1399,24 +1469,34 @@ int CBitmapFont::FindFreeCells(int columns, int rows) const
 	const int totalColumns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
 	const int totalRows = PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT;
 	for (int row = 0; row + rows <= totalRows; ++row)
-		for (int column = 0; column + columns <= totalColumns; ++column)
+	{
+		int column = 0;
+		while (column + columns <= totalColumns)
 		{
-			bool free = true;
-			for (int r = row; free && r < row + rows; ++r)
-				for (int c = column; free && c < column + columns; ++c)
-					free = m_Cells[static_cast<size_t>(r * totalColumns + c)] == 0;
-			if (free)
+			// The rightmost taken cell of the block: no block starting at or left of it fits.
+			int taken = column - 1;
+			for (int r = row; r < row + rows; ++r)
+				for (int c = column + columns - 1; c > taken; --c)
+					if (m_Cells[static_cast<size_t>(r * totalColumns + c)] != 0)
+					{
+						taken = c;
+						break;
+					}
+			if (taken < column)
 				return row * totalColumns + column;
+			column = taken + 1;
 		}
+	}
 	return -1;
 }
 
-int CBitmapFont::AllocateRegion(int columns, int rows)
+int CBitmapFont::AllocateRegion(int columns, int rows, int hint)
 {
 	const int totalColumns = PICTURE_TEXTURE_WIDTH / PICTURE_CELL_WIDTH;
 	if (columns > totalColumns || rows > PICTURE_TEXTURE_HEIGHT / PICTURE_CELL_HEIGHT)
 		return -1;
-	int cell = FindFreeCells(columns, rows);
+	FreeRetiredCells();
+	int cell = AreCellsFree(hint, columns, rows) ? hint : FindFreeCells(columns, rows);
 	if (cell < 0)
 	{
 		// Pictures not drawn in this frame or the last make room.
@@ -1433,7 +1513,7 @@ int CBitmapFont::AllocateRegion(int columns, int rows)
 		++index;
 	if (index == m_Regions.size())
 	{
-		if (m_Regions.size() >= UINT16_MAX - 1)
+		if (m_Regions.size() >= RETIRED_CELL - 1)
 			return -1;
 		m_Regions.emplace_back();
 	}
@@ -1450,7 +1530,36 @@ int CBitmapFont::AllocateRegion(int columns, int rows)
 	return static_cast<int>(index);
 }
 
-bool CBitmapFont::MakePicture(SKeptText& kept)
+namespace
+{
+// Texels of a glyph's row over pixels nothing was drawn on: each pixel becomes the texel
+// (with the opaque bits and the colour's mask applied), or clear where the texel is.
+void ComposeTexels(uint32_t* to, const uint32_t* from, int count, uint32_t opaque, uint32_t mask)
+{
+	int column = 0;
+#if defined(__GNUC__)
+	typedef uint32_t SFour __attribute__((vector_size(16)));
+	const SFour opaqueBits = {opaque, opaque, opaque, opaque};
+	const SFour maskBits = {mask, mask, mask, mask};
+	const SFour alphaBits = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+	for (; column + 4 <= count; column += 4)
+	{
+		SFour texels;
+		std::memcpy(&texels, from + column, sizeof(texels));
+		texels = (texels | opaqueBits) & maskBits;
+		texels &= reinterpret_cast<SFour>((texels & alphaBits) != 0);
+		std::memcpy(to + column, &texels, sizeof(texels));
+	}
+#endif
+	for (; column < count; ++column)
+	{
+		const uint32_t texel = (from[column] | opaque) & mask;
+		to[column] = (texel >> 24) != 0 ? texel : 0u;
+	}
+}
+} // namespace
+
+bool CBitmapFont::MakePicture(SKeptLayout& kept)
 {
 	ReleasePicture(kept);
 	const uint32_t triangles = kept.triangles;
@@ -1500,23 +1609,29 @@ bool CBitmapFont::MakePicture(SKeptText& kept)
 	const int width = maxX - minX;
 	const int height = maxY - minY;
 	const int region = AllocateRegion((width + PICTURE_CELL_WIDTH - 1) / PICTURE_CELL_WIDTH,
-	                                  (height + PICTURE_CELL_HEIGHT - 1) / PICTURE_CELL_HEIGHT);
+	                                  (height + PICTURE_CELL_HEIGHT - 1) / PICTURE_CELL_HEIGHT, kept.pictureHint);
 	if (region < 0)
 		return false;
 	const SPictureRegion& place = m_Regions[static_cast<size_t>(region)];
 	const int originX = place.column * PICTURE_CELL_WIDTH;
 	const int originY = place.row * PICTURE_CELL_HEIGHT;
-	std::vector<uint32_t>& pixels = m_pPictures->GetLevelPixels(0);
 	const CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
-	if (!atlas)
+	// The region is new this frame: no draw still waiting reads it, so its pixels go to
+	// the device without sending those draws first.
+	const SRect rect{originX, originY, originX + width, originY + height};
+	SLockedRect locked{};
+	if (!atlas || m_pPictures->LockRect(0, locked, &rect, D3DLOCK_NOOVERWRITE) != D3D_OK)
 	{
 		FreeRegion(region);
 		return false;
 	}
+	const int pitch = locked.pitch / 4;
+	auto* pixels = static_cast<uint32_t*>(locked.bits);
 	const std::vector<uint32_t>& source = atlas->GetLevelPixels(0);
 	const uint32_t opaque = atlas->GetFormat() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
 	for (int row = 0; row < height; ++row)
-		std::fill_n(pixels.begin() + (originY + row) * PICTURE_TEXTURE_WIDTH + originX, width, 0u);
+		std::fill_n(pixels + row * pitch, width, 0u);
+	m_PictureRowEnds.assign(static_cast<size_t>(height), 0);
 	bool exact = true;
 	for (size_t glyph = 0; exact && glyph < glyphs; ++glyph)
 	{
@@ -1539,27 +1654,37 @@ bool CBitmapFont::MakePicture(SKeptText& kept)
 		for (int shift = 0; shift < 24; shift += 8)
 			if (((upperLeft.color >> shift) & 0xFF) != 0)
 				mask |= 0xFFu << shift;
-		for (int row = 0; exact && row < y0 - y1; ++row)
-			for (int column = 0; column < x1 - x0; ++column)
+		const int columns = x1 - x0;
+		const int start = x0 - minX;
+		uint32_t overlap = 0;
+		for (int row = 0; row < y0 - y1; ++row)
+		{
+			const int line = maxY - y0 + row;
+			const uint32_t* from = source.data() + static_cast<size_t>((v0 + row) * m_AtlasWidth + u0);
+			uint32_t* to = pixels + static_cast<ptrdiff_t>(line) * pitch + start;
+			int& drawnTo = m_PictureRowEnds[static_cast<size_t>(line)];
+			if (start >= drawnTo)
 			{
-				const uint32_t texel =
-				    (source[static_cast<size_t>((v0 + row) * m_AtlasWidth + u0 + column)] | opaque) & mask;
-				const uint32_t alpha = texel >> 24;
-				// A clear texel leaves the pixel as it was.
-				if (alpha == 0)
-					continue;
-				uint32_t& pixel =
-				    pixels[static_cast<size_t>((originY + maxY - y0 + row) * PICTURE_TEXTURE_WIDTH + originX + x0 -
-				                               minX + column)];
-				// Over another glyph only an opaque texel gives the same pixel.
-				if ((pixel >> 24) != 0 && alpha != 0xFF)
-				{
-					exact = false;
-					break;
-				}
-				pixel = texel;
+				// Nothing drawn yet at or right of the glyph on this row.
+				ComposeTexels(to, from, columns, opaque, mask);
+				drawnTo = start + columns;
+				continue;
 			}
+			// Over another glyph: a clear texel leaves the pixel as it was, and only an
+			// opaque texel gives the same pixel.
+			for (int column = 0; column < columns; ++column)
+			{
+				const uint32_t texel = (from[column] | opaque) & mask;
+				const uint32_t alpha = texel >> 24;
+				const uint32_t pixel = to[column];
+				overlap |= static_cast<uint32_t>((pixel >> 24) != 0) & static_cast<uint32_t>(alpha - 1u < 0xFEu);
+				to[column] = alpha != 0 ? texel : pixel;
+			}
+			drawnTo = std::max(drawnTo, start + columns);
+		}
+		exact = overlap == 0;
 	}
+	m_pPictures->UnlockRect(0);
 	if (!exact)
 	{
 		FreeRegion(region);
@@ -1581,7 +1706,6 @@ bool CBitmapFont::MakePicture(SKeptText& kept)
 	kept.pictureRegion = region;
 	kept.pictureStamp = place.stamp;
 	kept.pictureGeneration = m_PicturesGeneration;
-	m_PicturesDirty = true;
 	++g_Counters.picturesMade;
 	return true;
 }

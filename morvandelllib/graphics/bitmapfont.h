@@ -25,8 +25,10 @@
 // the last 40 texts without icons in vertex buffers, so that a text that does not change
 // costs one draw per frame; an object that draws one text every frame (a text box) may
 // keep that text's glyphs itself (SKeptText), so that an unchanged text is neither
-// measured nor looked up nor laid out. Drawing uses the 2D projection of CGraphics::Begin2D: the
-// screen's centre is the origin, y grows upwards.
+// measured nor looked up nor laid out. A kept text is drawn as one quad from a picture of
+// its glyphs, composed in the font's picture texture when it is first drawn. Drawing uses
+// the 2D projection of CGraphics::Begin2D: the screen's centre is the origin, y grows
+// upwards.
 
 #include "core/color.h"
 #include "core/string.h"
@@ -130,11 +132,8 @@ struct SFontCounters
 
 class CBitmapFont;
 
-// The laid-out glyphs of one text, kept by the object that draws that text every frame
-// (a text box): while the text, its place and colour, the screen size and the font stay
-// the same, the text is drawn from here without being measured, looked up or laid out
-// again. Filled by CBitmapFont::DrawText; the caller only keeps it.
-struct SKeptText
+// The laid-out glyphs of one text as a caller keeps them (see SKeptText).
+struct SKeptLayout
 {
 	const CBitmapFont* font = nullptr;
 	bool valid = false;
@@ -149,14 +148,30 @@ struct SKeptText
 	uint32_t triangles = 0;
 	// The vertices as the font draws them; grown as needed and kept.
 	std::vector<uint8_t> vertices;
-	// The text's picture in the font's picture texture, once it was drawn unchanged:
-	// the region (-1: none), the stamps that tell whether the region is still its own,
-	// and the quad that draws it. pictureTried: made or refused for this layout.
+	// Whether the layout was drawn since it was made.
+	bool drawn = false;
+	// The text's picture in the font's picture texture, composed when the layout is
+	// drawn a second time: the region (-1: none), the stamps that tell whether the
+	// region is still its own, and the quad that draws it. pictureTried: made or refused
+	// for this layout.
 	bool pictureTried = false;
 	int pictureRegion = -1;
 	uint32_t pictureStamp = 0;
 	uint64_t pictureGeneration = 0;
+	// The first cell of the last picture released: the next one tries it first.
+	int pictureHint = -1;
 	uint8_t pictureQuad[6 * 24] = {};
+};
+
+// The laid-out glyphs of the text an object draws every frame (a text box), kept by that
+// object: while the text, its place and colour, the screen size and the font stay the
+// same, the text is drawn from here without being measured, looked up or laid out again.
+// The layout drawn before the current one is kept too, so that a text that goes back and
+// forth between two texts (or two colours) is not laid out again either. Filled by
+// CBitmapFont::DrawText; the caller only keeps it.
+struct SKeptText : SKeptLayout
+{
+	SKeptLayout previous;
 };
 
 class CBitmapFont : public CObjectType, public CLostDeviceInterface
@@ -310,7 +325,7 @@ public:
 	// The picture texture: the glyph atlas in its top left corner and, beside and below
 	// it, pictures of kept texts. Null until a kept text is first drawn.
 	static constexpr int PICTURE_TEXTURE_WIDTH = 1024;
-	static constexpr int PICTURE_TEXTURE_HEIGHT = 512;
+	static constexpr int PICTURE_TEXTURE_HEIGHT = 1024;
 	static constexpr int PICTURE_CELL_WIDTH = 32;
 	static constexpr int PICTURE_CELL_HEIGHT = 8;
 	CTexture* GetPictureTexture() const { return m_pPictures; }
@@ -368,13 +383,22 @@ private:
 	// the picture would not draw the same pixels as the glyphs (a colour channel
 	// other than 0 or 255, glyphs off the pixel grid, a half-transparent texel over
 	// another glyph) or finds no room.
-	bool MakePicture(SKeptText& kept);
-	void ReleasePicture(SKeptText& kept);
-	bool HasPicture(const SKeptText& kept) const;
-	// A free block of cells; -1 when none (after freeing pictures not drawn lately).
-	int AllocateRegion(int columns, int rows);
+	bool MakePicture(SKeptLayout& kept);
+	void ReleasePicture(SKeptLayout& kept);
+	bool HasPicture(const SKeptLayout& kept) const;
+	// Whether the kept layout holds this text at this place, colour and screen size.
+	bool IsKept(const SKeptLayout& kept, const CString& text, size_t length, int x, int y, uint32_t color,
+	            std::pair<int, int> screen) const;
+	// Draws a kept layout: from its picture when it has one (composed at its second draw).
+	void DrawKept(SKeptLayout& kept);
+	// A free block of cells, at the hint's cell when that block is free; -1 when none
+	// (after freeing pictures not drawn lately).
+	int AllocateRegion(int columns, int rows, int hint = -1);
+	bool AreCellsFree(int cell, int columns, int rows) const;
 	int FindFreeCells(int columns, int rows) const;
 	void FreeRegion(int region);
+	// Frees the cells of pictures released in an earlier frame.
+	void FreeRetiredCells();
 	// Copies the drawn text's vertices into the kept layout being filled.
 	void Keep(const void* vertices, uint32_t triangles);
 
@@ -402,7 +426,7 @@ private:
 	// Renewed whenever what a kept layout depends on changes (glyphs, codes, device).
 	uint64_t m_Generation = 0;
 	// While a text is drawn for a caller's kept layout: where its vertices go.
-	SKeptText* m_pKeeping = nullptr;
+	SKeptLayout* m_pKeeping = nullptr;
 	// Work buffers, grown as needed and kept: the text taken, the laid-out text, the
 	// current word, the line widths and the pending vertices.
 	std::string m_Work;
@@ -412,15 +436,24 @@ private:
 	std::vector<SVertex> m_Vertices;
 	std::vector<SPlainVertex> m_PlainVertices;
 	// The picture texture and its regions: each cell holds its region's index + 1 (0:
-	// free); a region's stamp changes whenever it is freed, so a kept text holding an
-	// old stamp knows its picture is gone. The texture's pixels go to the device at most
-	// once a frame (m_PicturesUploadFrame), before a picture drawn from it.
+	// free; RETIRED_CELL: released in this frame, free from the next); a region's stamp
+	// changes whenever it is freed, so a kept text holding an old stamp knows its picture
+	// is gone. A picture's pixels go to the device when it is composed, as a rectangle
+	// that no waiting draw reads.
+	static constexpr uint16_t RETIRED_CELL = UINT16_MAX - 1;
 	CTexture* m_pPictures = nullptr;
 	uint64_t m_PicturesGeneration = 0;
 	int m_GlyphTextureWidth = 0;
 	int m_GlyphTextureHeight = 0;
-	bool m_PicturesDirty = false;
-	int m_PicturesUploadFrame = -1;
+	struct SRetiredCells
+	{
+		int frame;
+		int column, row, columns, rows;
+	};
+	std::vector<SRetiredCells> m_Retired;
+	// While a picture is composed: for each of its rows, the column up to which glyphs
+	// were drawn.
+	std::vector<int> m_PictureRowEnds;
 	struct SPictureRegion
 	{
 		bool used = false;

@@ -174,7 +174,7 @@ CTexture::CTexture(CDevice* device, uint32_t width, uint32_t height, uint32_t de
       m_Width(width), m_Height(height), m_Depth(depth), m_Usage(usage), m_Format(format)
 {
 	m_Levels.resize(levels);
-	m_LevelLocked.assign(levels, false);
+	m_LevelLocks.assign(levels, SLevelLock{});
 	for (uint32_t level = 0; level < levels; ++level)
 	{
 		m_Levels[level].assign(size_t(GetLevelWidth(level)) * GetLevelHeight(level) *
@@ -212,22 +212,39 @@ HRESULT CTexture::GetLevelDesc(uint32_t level, SSurfaceDesc& desc) const
 	return D3D_OK;
 }
 
-HRESULT CTexture::LockRect(uint32_t level, SLockedRect& locked, const SRect* rect, uint32_t)
+HRESULT CTexture::LockRect(uint32_t level, SLockedRect& locked, const SRect* rect, uint32_t flags)
 {
-	if (level >= m_Levels.size() || m_LevelLocked[level] || rect)
+	if (level >= m_Levels.size() || m_LevelLocks[level].locked)
 		return D3DERR_INVALIDCALL;
-	m_LevelLocked[level] = true;
-	locked.pitch = static_cast<int32_t>(GetLevelWidth(level) * 4);
-	locked.bits = m_Levels[level].data();
+	const uint32_t width = GetLevelWidth(level);
+	size_t first = 0;
+	if (rect)
+	{
+		if (IsVolume() || rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
+		    rect->top >= rect->bottom || uint32_t(rect->right) > width || uint32_t(rect->bottom) > GetLevelHeight(level))
+			return D3DERR_INVALIDCALL;
+		first = size_t(rect->top) * width + size_t(rect->left);
+	}
+	SLevelLock& lock = m_LevelLocks[level];
+	lock.locked = true;
+	lock.partial = rect != nullptr;
+	lock.rect = rect ? *rect : SRect{};
+	lock.flags = flags;
+	locked.pitch = static_cast<int32_t>(width * 4);
+	locked.bits = m_Levels[level].data() + first;
 	return D3D_OK;
 }
 
 HRESULT CTexture::UnlockRect(uint32_t level)
 {
-	if (level >= m_Levels.size() || !m_LevelLocked[level])
+	if (level >= m_Levels.size() || !m_LevelLocks[level].locked)
 		return D3DERR_INVALIDCALL;
-	m_LevelLocked[level] = false;
-	m_pDevice->GetBackend().UploadTexture(*this, level);
+	SLevelLock& lock = m_LevelLocks[level];
+	lock.locked = false;
+	if (lock.partial)
+		m_pDevice->GetBackend().UploadTextureRect(*this, level, lock.rect, (lock.flags & D3DLOCK_NOOVERWRITE) != 0);
+	else
+		m_pDevice->GetBackend().UploadTexture(*this, level);
 	return D3D_OK;
 }
 

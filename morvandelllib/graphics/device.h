@@ -169,6 +169,9 @@ public:
 	uint32_t GetDepth() const { return m_Depth; }
 	uint32_t GetFormat() const { return m_Format; }
 	uint32_t GetUsage() const { return m_Usage; }
+	// Locks a level (rect null) or a rectangle of a 2D level (rect inside the level):
+	// bits point at the rectangle's top left texel, pitch is the level's row. The unlock
+	// sends the locked texels to the back end (D3DLOCK_NOOVERWRITE: see dxtypes.h).
 	HRESULT LockRect(uint32_t level, SLockedRect& locked, const SRect* rect, uint32_t flags);
 	HRESULT UnlockRect(uint32_t level);
 	// A reference to level's surface (released by the caller).
@@ -191,7 +194,14 @@ private:
 	uint32_t m_Usage;
 	uint32_t m_Format;
 	std::vector<std::vector<uint32_t>> m_Levels;
-	std::vector<bool> m_LevelLocked;
+	struct SLevelLock
+	{
+		bool locked = false;
+		bool partial = false;
+		SRect rect;
+		uint32_t flags = 0;
+	};
+	std::vector<SLevelLock> m_LevelLocks;
 };
 
 // A vertex or index buffer: bytes with a CPU copy; a lock hands out the copy, the
@@ -313,6 +323,14 @@ public:
 	virtual void SetGammaRamp(const SGammaRamp& ramp) = 0;
 	virtual void CreateTexture(CTexture& texture) = 0;
 	virtual void UploadTexture(CTexture& texture, uint32_t level) = 0;
+	// Sends a rectangle of a 2D level (inside the level); noOverwrite: the draws still
+	// waiting do not read it (D3DLOCK_NOOVERWRITE). By default the whole level goes.
+	virtual void UploadTextureRect(CTexture& texture, uint32_t level, const SRect& rect, bool noOverwrite)
+	{
+		(void)rect;
+		(void)noOverwrite;
+		UploadTexture(texture, level);
+	}
 	virtual void DestroyTexture(CTexture& texture) = 0;
 	// Prepares an effect's programs; false with the compiler's messages.
 	virtual bool CompileEffect(CEffect& effect, CString& messages) = 0;

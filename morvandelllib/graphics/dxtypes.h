@@ -280,6 +280,10 @@ constexpr uint32_t D3DUSAGE_DEPTHSTENCIL = 0x2;
 constexpr uint32_t D3DUSAGE_DYNAMIC = 0x200;
 constexpr uint32_t D3DLOCK_DISCARD = 0x2000;
 constexpr uint32_t D3DLOCK_READONLY = 0x10;
+// A texture rectangle locked with this flag is not read by any draw issued since the
+// last present: the back end may send its pixels without first sending the draws that
+// are still waiting.
+constexpr uint32_t D3DLOCK_NOOVERWRITE = 0x1000;
 
 constexpr uint32_t D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr uint32_t D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;

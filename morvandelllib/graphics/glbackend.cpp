@@ -669,6 +669,7 @@ public:
 	void SetGammaRamp(const SGammaRamp& ramp) override;
 	void CreateTexture(CTexture& texture) override;
 	void UploadTexture(CTexture& texture, uint32_t level) override;
+	void UploadTextureRect(CTexture& texture, uint32_t level, const SRect& rect, bool noOverwrite) override;
 	void DestroyTexture(CTexture& texture) override;
 	bool CompileEffect(CEffect& effect, CString& messages) override;
 	void DestroyEffect(CEffect& effect) override;
@@ -834,8 +835,12 @@ private:
 	static bool SameTransforms(const SDeviceState& a, const SDeviceState& b);
 	static void CopyStates(const SDeviceState& from, SDeviceState& to);
 	// Draws the pending batch (nothing when none); every operation but a draw that joins
-	// it calls this first, so that the batch draws with the state applied for it.
+	// it calls this first, so that the batch draws with the state applied for it. The
+	// texture rectangles waiting to be sent go first.
 	void FlushBatch();
+	// Sends the texture rectangles that wait (D3DLOCK_NOOVERWRITE uploads).
+	void SendPendingUploads();
+	void SendTextureRect(CTexture& texture, uint32_t level, const SRect& rect);
 	static void KeepFreedMemory();
 	// Streams a draw that does not wait in a batch and draws it.
 	void DrawNow(const SDrawCall& draw);
@@ -882,6 +887,18 @@ private:
 	std::map<SFixedKey, SProgram> m_FixedPrograms;
 	std::map<const CEffect*, SEffectData> m_Effects;
 	std::vector<uint32_t> m_Scratch;
+	// Texture rectangles that no waiting draw reads, sent together before the next draw
+	// goes to the driver: nearby rectangles of one level are sent as one, so that many
+	// small ones cost few calls.
+	struct SPendingUpload
+	{
+		CTexture* texture;
+		uint32_t level;
+		SRect rect;
+		// Texels asked for (the rectangle may hold more).
+		int64_t asked;
+	};
+	std::vector<SPendingUpload> m_PendingUploads;
 	float m_MaxAnisotropy = 0.0f;
 	SAppliedState m_Applied;
 };
@@ -1036,6 +1053,7 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 	m_Gl.glGenVertexArrays(1, &m_VertexArray);
 	m_Gl.glBindVertexArray(m_VertexArray);
 	MakeRings();
+	m_PendingUploads.reserve(64);
 	m_Gl.glGenSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
 	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -1771,6 +1789,8 @@ void CGlBackend::AppendToBatch(const SDrawCall& draw)
 
 void CGlBackend::FlushBatch()
 {
+	if (!m_PendingUploads.empty())
+		SendPendingUploads();
 	if (!m_Batch.pending)
 		return;
 	m_Batch.pending = false;
@@ -2173,16 +2193,19 @@ void CGlBackend::CreateTexture(CTexture& texture)
 	const GLenum target = texture.IsVolume() ? GL_TEXTURE_3D : GL_TEXTURE_2D;
 	m_Gl.glActiveTexture(GL_TEXTURE0);
 	m_Gl.glBindTexture(target, name);
+	// The texture's format is left to the driver (an unsized format): it takes one that
+	// holds the texels as they are sent (8-bit BGRA), so that an upload copies them
+	// without reordering the channels of every texel.
 	for (uint32_t level = 0; level < texture.GetLevelCount(); ++level)
 	{
 		const GLsizei width = GLsizei(texture.GetLevelWidth(level));
 		const GLsizei height = GLsizei(texture.GetLevelHeight(level));
 		if (texture.IsVolume())
-			m_Gl.glTexImage3D(target, GLint(level), GL_RGBA8, width, height,
+			m_Gl.glTexImage3D(target, GLint(level), GL_RGBA, width, height,
 			                  GLsizei(std::max(1u, texture.GetDepth() >> level)), 0, GL_BGRA,
 			                  GL_UNSIGNED_INT_8_8_8_8_REV, texture.GetLevelPixels(level).data());
 		else
-			m_Gl.glTexImage2D(target, GLint(level), GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+			m_Gl.glTexImage2D(target, GLint(level), GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
 			                  texture.GetLevelPixels(level).data());
 	}
 	m_Gl.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
@@ -2208,6 +2231,91 @@ void CGlBackend::UploadTexture(CTexture& texture, uint32_t level)
 		m_Gl.glTexSubImage2D(target, GLint(level), 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
 		                     texture.GetLevelPixels(level).data());
 	InvalidateCache();
+}
+
+namespace
+{
+int64_t RectArea(const SRect& rect)
+{
+	return int64_t(rect.right - rect.left) * int64_t(rect.bottom - rect.top);
+}
+
+SRect RectUnion(const SRect& a, const SRect& b)
+{
+	return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+	        std::max(a.bottom, b.bottom)};
+}
+
+// A call of its own costs about as much as copying this many texels more.
+constexpr int64_t UPLOAD_CALL_TEXELS = 8192;
+} // namespace
+
+void CGlBackend::UploadTextureRect(CTexture& texture, uint32_t level, const SRect& rect, bool noOverwrite)
+{
+	if (texture.IsVolume() || !texture.GetBackendHandle())
+	{
+		UploadTexture(texture, level);
+		return;
+	}
+	if (!noOverwrite)
+	{
+		FlushBatch();
+		SendTextureRect(texture, level, rect);
+		return;
+	}
+	// The draws still waiting do not read the rectangle: it may reach the driver with
+	// those that follow, before the next draw is sent.
+	int64_t asked = RectArea(rect);
+	SRect merged = rect;
+	for (size_t i = 0; i < m_PendingUploads.size();)
+	{
+		SPendingUpload& pending = m_PendingUploads[i];
+		if (pending.texture == &texture && pending.level == level)
+		{
+			const SRect both = RectUnion(pending.rect, merged);
+			if (RectArea(both) <= 2 * (pending.asked + asked) + UPLOAD_CALL_TEXELS)
+			{
+				merged = both;
+				asked += pending.asked;
+				pending = m_PendingUploads.back();
+				m_PendingUploads.pop_back();
+				i = 0;
+				continue;
+			}
+		}
+		++i;
+	}
+	m_PendingUploads.push_back({&texture, level, merged, asked});
+}
+
+void CGlBackend::SendPendingUploads()
+{
+	
+	for (const SPendingUpload& pending : m_PendingUploads)
+		SendTextureRect(*pending.texture, pending.level, pending.rect);
+	m_PendingUploads.clear();
+}
+
+void CGlBackend::SendTextureRect(CTexture& texture, uint32_t level, const SRect& rect)
+{
+	if (!texture.GetBackendHandle())
+		return;
+	const uint32_t width = texture.GetLevelWidth(level);
+	// A waiting batch draws with the bindings it was given: unit 0 gets its texture back.
+	const uint32_t unit = m_Applied.activeUnit;
+	const uint32_t bound = m_Applied.texture2D[0];
+	// The upload goes to the texture bound to the active unit.
+	SetActiveUnit(0);
+	BindUnitTexture(0, GL_TEXTURE_2D, GLuint(texture.GetBackendHandle()));
+	m_Gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(width));
+	m_Gl.glTexSubImage2D(GL_TEXTURE_2D, GLint(level), rect.left, rect.top, rect.right - rect.left,
+	                     rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+	                     texture.GetLevelPixels(level).data() + size_t(rect.top) * width + size_t(rect.left));
+	m_Gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+	if (bound != UNKNOWN)
+		BindUnitTexture(0, GL_TEXTURE_2D, bound);
+	if (unit != UNKNOWN)
+		SetActiveUnit(int(unit));
 }
 
 void CGlBackend::DestroyTexture(CTexture& texture)

@@ -1097,6 +1097,43 @@ void CGraphics::RenderShadowMap(CCameraView& view, CScene& scene, float zoom)
 	SafeRelease(previous);
 }
 
+void CGraphics::RenderShadowReceivers(CCameraView& view, CScene& scene)
+{
+	if (!m_ShadowsEnabled || !m_pSettings->HasShadows() || !m_pShadowMap)
+		return;
+	const std::vector<CLight*> lights = scene.GetLights();
+	if (lights.empty() || !lights.front())
+		return;
+	const CLight& light = *lights.front();
+	const CCamera& camera = view.GetCamera();
+	BeginScene(false);
+	m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+	m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+	m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
+	m_pDevice->SetTexture(0, m_pShadowMap);
+	m_pDevice->SetTransform(D3DTS_VIEW, camera.GetViewMatrix());
+	m_pDevice->SetTransform(D3DTS_PROJECTION, camera.GetProjectionMatrix());
+	// Camera space to the light's clip space, then to the map's texels.
+	CMatrix4x4 toMap;
+	CMatrix4x4::Multiply(camera.GetInverseViewMatrix(), toMap, light.GetShadowView());
+	CMatrix4x4::Multiply(toMap, toMap, light.GetShadowProjection());
+	CMatrix4x4::Multiply(toMap, toMap, GetShadowTextureMatrix(m_pSettings->GetShadowSize()));
+	m_pDevice->SetTransform(D3DTS_TEXTURE0, toMap);
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
+	RenderObjects(scene, camera.GetViewMatrix(), camera.GetProjectionMatrix(), nullptr, false);
+	m_pDevice->SetTransform(D3DTS_TEXTURE0, CMatrix4x4::Identity());
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+	m_pDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+	m_pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+	m_pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+	m_pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+	m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+	m_pDevice->EndScene();
+}
+
 bool CGraphics::BeginShadowReceive(const CCamera& camera, const CLight& light)
 {
 	if (!m_ShadowsEnabled || !m_pSettings->HasShadows())

@@ -371,6 +371,12 @@ public:
 	// the shadow focus point; nothing while shadows are off or the scene has no light.
 	// The render target and depth buffer are those of before afterwards.
 	void RenderShadowMap(CCameraView& view, CScene& scene, float zoom);
+	// The receiving pass in one call, on the fixed-function path: the scene's objects are
+	// drawn again in a scene of their own with the shadow map projected from the scene's
+	// first light, darkening what that light cannot see; nothing while shadows are off
+	// or the scene has no light. Alpha blending off, the usual blend factors and depth
+	// writes on afterwards.
+	void RenderShadowReceivers(CCameraView& view, CScene& scene);
 	// Opens the pass that darkens what the light cannot see (the scene is drawn again
 	// inside it); false, with nothing changed, while shadows are off.
 	bool BeginShadowReceive(const CCamera& camera, const CLight& light);

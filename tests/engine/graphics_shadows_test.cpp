@@ -40,6 +40,31 @@ public:
 	CVector3 GetDirection() const override { return {0.0f, -1.0f, 1.0f}; }
 };
 
+// A scene object drawn directly: it notes the states it is drawn in.
+class CStateProbe : public CGraphicalObject
+{
+public:
+	void RenderSecondary(CGraphics& graphics, bool) override
+	{
+		CDevice& device = *graphics.GetDevice();
+		++draws;
+		device.GetTexture(0, &texture);
+		if (texture)
+			texture->Release();
+		device.GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, &coordinates);
+		device.GetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, &transformFlags);
+		device.GetRenderState(D3DRS_SRCBLEND, &source);
+		device.GetRenderState(D3DRS_DESTBLEND, &destination);
+		device.GetRenderState(D3DRS_ALPHABLENDENABLE, &blending);
+		device.GetRenderState(D3DRS_ZWRITEENABLE, &depthWrites);
+		device.GetTransform(D3DTS_TEXTURE0, textureMatrix);
+	}
+	int draws = 0;
+	CTexture* texture = nullptr;
+	uint32_t coordinates = 0, transformFlags = 0, source = 0, destination = 0, blending = 0, depthWrites = 0;
+	CMatrix4x4 textureMatrix;
+};
+
 class GfxShadows : public CNullGraphicsTest
 {
 protected:
@@ -280,5 +305,69 @@ TEST_F(GfxShadows, TheMapPassClearsTheMapAndRestoresTheTargets)
 	}
 	SafeRelease(target);
 	SafeRelease(depth);
+}
+
+// The receivers' pass in one call draws the scene's objects again with the shadow map
+// projected on them from the light (the map darkens what it covers), then puts the
+// blending and depth writes back; with shadows off or no light it draws and changes
+// nothing.
+TEST_F(GfxShadows, TheReceiversPassDrawsTheSceneThroughTheMapAndPutsTheStatesBack)
+{
+	Make(MakeProfile());
+	ASSERT_TRUE(m_pGraphics->AreShadowsEnabled());
+	CDevice& device = *m_pGraphics->GetDevice();
+	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
+	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	ASSERT_NE(view, nullptr);
+	CScene scene;
+	CSunLight light;
+	CStateProbe probe;
+	scene.GetObjects().push_back(&probe);
+	struct SCase
+	{
+		bool shadows;
+		bool lit;
+	};
+	for (const SCase& test : {SCase{false, true}, SCase{true, false}})
+	{
+		m_Settings.SetShadows(test.shadows);
+		scene.ClearLights();
+		if (test.lit)
+			scene.AddLight(&light);
+		const uint64_t changes = device.GetStateChangeCount();
+		m_pGraphics->RenderShadowReceivers(*view, scene);
+		EXPECT_EQ(probe.draws, 0) << test.shadows << test.lit;
+		EXPECT_EQ(device.GetStateChangeCount(), changes) << test.shadows << test.lit;
+	}
+	m_Settings.SetShadows(true);
+	scene.AddLight(&light);
+	m_pGraphics->RenderShadowReceivers(*view, scene);
+	ASSERT_EQ(probe.draws, 1);
+	EXPECT_EQ(probe.texture, m_pGraphics->GetShadowMap());
+	EXPECT_EQ(probe.coordinates, uint32_t(D3DTSS_TCI_CAMERASPACEPOSITION));
+	EXPECT_EQ(probe.transformFlags, uint32_t(D3DTTFF_COUNT4 | D3DTTFF_PROJECTED));
+	EXPECT_EQ(probe.blending, 1u);
+	EXPECT_EQ(probe.source, uint32_t(D3DBLEND_ZERO));
+	EXPECT_EQ(probe.destination, uint32_t(D3DBLEND_INVSRCCOLOR));
+	EXPECT_EQ(probe.depthWrites, 0u);
+	// Camera space to the map's texels: the light's view and projection, then the
+	// half-texel offset of the map.
+	CMatrix4x4 expected;
+	CMatrix4x4::Multiply(view->GetCamera().GetInverseViewMatrix(), expected, light.GetShadowView());
+	CMatrix4x4::Multiply(expected, expected, light.GetShadowProjection());
+	CMatrix4x4::Multiply(expected, expected, CGraphics::GetShadowTextureMatrix(1024));
+	for (int row = 0; row < 4; ++row)
+		for (int column = 0; column < 4; ++column)
+			EXPECT_FLOAT_EQ(probe.textureMatrix.m[row][column], expected.m[row][column]) << row << column;
+	EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), 0u);
+	EXPECT_EQ(RenderState(D3DRS_SRCBLEND), uint32_t(D3DBLEND_SRCALPHA));
+	EXPECT_EQ(RenderState(D3DRS_DESTBLEND), uint32_t(D3DBLEND_INVSRCALPHA));
+	EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), 1u);
+	uint32_t value = 0;
+	device.GetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, &value);
+	EXPECT_EQ(value, uint32_t(D3DTTFF_DISABLE));
+	device.GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, &value);
+	EXPECT_EQ(value, 0u);
+	scene.GetObjects().clear();
 }
 } // namespace

@@ -252,6 +252,71 @@ TEST_F(GfxGlSmokeStream, AWaitingDrawIsDrawnBeforeWhatFollows)
 	SafeRelease(texture);
 }
 
+// Rectangles of a texture changed between draws of it: a plain lock's texels are seen
+// by the draws after it only; a rectangle locked D3DLOCK_NOOVERWRITE (which the draws
+// waiting do not read) reaches the texture before the next draw, whichever texture unit
+// the last draw left active.
+TEST_F(GfxGlSmokeStream, ATextureRectangleReachesTheDrawsAfterItsUnlock)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	CTexture* texture = nullptr;
+	CTexture* other = nullptr;
+	ASSERT_EQ(m_pDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+	ASSERT_EQ(m_pDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other), D3D_OK);
+	auto paint = [&](CTexture* target, const SRect* rect, uint32_t flags, uint32_t color) {
+		SLockedRect locked;
+		ASSERT_EQ(target->LockRect(0, locked, rect, flags), D3D_OK);
+		const int width = rect ? rect->right - rect->left : int(target->GetWidth());
+		const int height = rect ? rect->bottom - rect->top : int(target->GetHeight());
+		for (int row = 0; row < height; ++row)
+			for (int column = 0; column < width; ++column)
+				static_cast<uint32_t*>(locked.bits)[row * (locked.pitch / 4) + column] = color;
+		target->UnlockRect(0);
+	};
+	// Left half red, right half green.
+	paint(texture, nullptr, 0, 0xFFFF0000u);
+	const SRect leftHalf{0, 0, 4, 4};
+	const SRect rightHalf{4, 0, 8, 4};
+	paint(texture, &rightHalf, 0, 0xFF00FF00u);
+	paint(other, nullptr, 0, 0xFFFFFFFFu);
+	auto halfRectangle = [&](float x0, float u0) {
+		const STexturedVertex quad[4] = {{x0, 0, 0, 1, 0xFFFFFFFFu, u0, 0},
+		                                 {x0 + 64, 0, 0, 1, 0xFFFFFFFFu, u0 + 0.5f, 0},
+		                                 {x0, 64, 0, 1, 0xFFFFFFFFu, u0, 1},
+		                                 {x0 + 64, 64, 0, 1, 0xFFFFFFFFu, u0 + 0.5f, 1}};
+		m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(STexturedVertex));
+	};
+	Begin(D3DCULL_NONE);
+	m_pDevice->SetFVF(TEXTURED_FVF);
+	m_pDevice->SetTexture(0, texture);
+	// A second unit holds a texture too (its stage is off).
+	m_pDevice->SetTexture(1, other);
+	m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	halfRectangle(0, 0.0f);
+	// The waiting draw reads the left half only.
+	paint(texture, &rightHalf, D3DLOCK_NOOVERWRITE, 0xFF0000FFu);
+	halfRectangle(64, 0.5f);
+	// A plain lock of the half the first draw reads.
+	paint(texture, &leftHalf, 0, 0xFFFFFF00u);
+	halfRectangle(128, 0.0f);
+	m_pDevice->SetTexture(0, nullptr);
+	m_pDevice->SetTexture(1, nullptr);
+	m_pDevice->EndScene();
+	const std::vector<uint32_t> pixels = Read();
+	EXPECT_EQ(pixels[size_t(32) * SIZE + 32], 0xFF0000u);
+	EXPECT_EQ(pixels[size_t(32) * SIZE + 96], 0x0000FFu);
+	EXPECT_EQ(pixels[size_t(32) * SIZE + 160], 0xFFFF00u);
+	// A rectangle outside the level, or empty, is refused.
+	SLockedRect locked;
+	const SRect outside{4, 0, 9, 4};
+	const SRect empty{2, 2, 2, 3};
+	EXPECT_EQ(texture->LockRect(0, locked, &outside, 0), D3DERR_INVALIDCALL);
+	EXPECT_EQ(texture->LockRect(0, locked, &empty, 0), D3DERR_INVALIDCALL);
+	SafeRelease(other);
+	SafeRelease(texture);
+}
+
 // Stripes of 2 rows, each drawn by a draw of its own colour too large to wait in a
 // batch (80 KB of vertices, most of them in empty triangles), half of them through
 // 16-bit indices: 10 MB of vertices and 3 MB of indices go round the rings. One draw

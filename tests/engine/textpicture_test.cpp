@@ -118,8 +118,8 @@ TEST_F(TextPicture, AnUnchangedKeptTextIsDrawnAsOneQuadOnlyWhereThatIsExact)
 	const std::vector<SNullDraw> glyphs = Backend().GetDrawLog();
 	ASSERT_EQ(glyphs.size(), std::size(KEPT_CASES));
 	const uint32_t made = CBitmapFont::GetCounters().picturesMade;
-	// The second frame makes the pictures; a font's pictures reach the device once a
-	// frame, so those made after its first upload of the frame are drawn from the next.
+	// The second frame makes the pictures (each reaches the device before the draws
+	// that follow it).
 	texts.Draw();
 	EXPECT_EQ(CBitmapFont::GetCounters().picturesMade - made, PicturedCount());
 	// From the third frame on the texts that can be pictures are one quad each, from
@@ -201,6 +201,56 @@ TEST_F(TextPicture, ThePictureHoldsTheGlyphTexelsInTheTextsColours)
 			texels += (texel >> 24) != 0 ? 1 : 0;
 		}
 	EXPECT_GT(texels, 0);
+}
+
+// A text box whose text goes back and forth between two texts keeps both layouts: each
+// is drawn from its picture from its second draw on, and nothing is laid out, looked up
+// or composed any more. A third text is laid out again, and the oldest layout is given
+// up.
+TEST_F(TextPicture, ATextGoingBackAndForthBetweenTwoTextsIsDrawnFromItsTwoPictures)
+{
+	MakeGraphics(MakeProfile());
+	CKeptTexts texts(*m_pGraphics);
+	ASSERT_TRUE(texts.FontsRead());
+	CBitmapFont& font = *texts.m_FontOf[0];
+	SKeptText kept;
+	Backend().EnableDrawLog(true);
+	// The primitives of the frame's one draw.
+	auto drawFrame = [&](const char* text, uint32_t color = 0xFFFFFFFFu) {
+		Backend().ClearDrawLog();
+		m_pGraphics->BeginScene(false);
+		m_pGraphics->Begin2D();
+		font.DrawText(text, 10.0f, 10.0f, color, kept);
+		m_pGraphics->EndScene();
+		m_pGraphics->Present();
+		const std::vector<SNullDraw>& draws = Backend().GetDrawLog();
+		return draws.size() == 1 ? draws[0].primitiveCount : 0u;
+	};
+	const char* const first = "Pause the game";
+	const char* const second = "Resume the game";
+	// Texts laid out or taken from the font's cache.
+	auto lookedUp = [] { return CBitmapFont::GetCounters().layouts + CBitmapFont::GetCounters().cacheHits; };
+	EXPECT_GT(drawFrame(first), 2u);
+	EXPECT_GT(drawFrame(second), 2u);
+	const uint32_t made = CBitmapFont::GetCounters().picturesMade;
+	EXPECT_EQ(drawFrame(first), 2u);
+	EXPECT_EQ(drawFrame(second), 2u);
+	EXPECT_EQ(CBitmapFont::GetCounters().picturesMade - made, 2u);
+	const SFontCounters before = CBitmapFont::GetCounters();
+	const uint32_t lookedUpBefore = lookedUp();
+	for (int frame = 0; frame < 20; ++frame)
+		EXPECT_EQ(drawFrame(frame % 2 ? second : first), 2u) << frame;
+	EXPECT_EQ(lookedUp(), lookedUpBefore);
+	EXPECT_EQ(CBitmapFont::GetCounters().picturesMade, before.picturesMade);
+	EXPECT_EQ(CBitmapFont::GetCounters().pictureDraws - before.pictureDraws, 20u);
+	// A colour is part of what is kept: the same text in red is another layout.
+	EXPECT_GT(drawFrame(first, 0xFFFF0000u), 2u);
+	EXPECT_EQ(lookedUp(), lookedUpBefore + 1);
+	// The layout before it (the second text) is still kept; the first is not.
+	EXPECT_EQ(drawFrame(second), 2u);
+	EXPECT_EQ(lookedUp(), lookedUpBefore + 1);
+	EXPECT_GT(drawFrame(first), 2u);
+	EXPECT_EQ(lookedUp(), lookedUpBefore + 2);
 }
 
 class TextPictureOpenGl : public CGlGraphicsTest
