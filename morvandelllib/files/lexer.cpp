@@ -34,6 +34,28 @@ struct SCharClasses
 
 constexpr SCharClasses CHAR_CLASSES;
 
+// What a token's first byte begins: 0 a word, else the token id of its punctuation,
+// TOKEN_QUOTE for a quoted string and TOKEN_COMMENT for a comment.
+struct STokenOfByte
+{
+	uint8_t m_Kind[256] = {};
+
+	constexpr STokenOfByte()
+	{
+		m_Kind[static_cast<unsigned char>('=')] = TOKEN_EQUALS;
+		m_Kind[static_cast<unsigned char>('"')] = TOKEN_QUOTE;
+		m_Kind[static_cast<unsigned char>('{')] = TOKEN_OPEN_BRACE;
+		m_Kind[static_cast<unsigned char>('}')] = TOKEN_CLOSE_BRACE;
+		m_Kind[static_cast<unsigned char>('(')] = TOKEN_OPEN_PAREN;
+		m_Kind[static_cast<unsigned char>(')')] = TOKEN_CLOSE_PAREN;
+		m_Kind[static_cast<unsigned char>(',')] = TOKEN_COMMA;
+		for (unsigned char c : {'!', '#', ';'})
+			m_Kind[c] = TOKEN_COMMENT;
+	}
+};
+
+constexpr STokenOfByte TOKEN_OF_BYTE;
+
 inline bool IsWhite(unsigned char c)
 {
 	return CHAR_CLASSES.m_Class[c] == WHITE;
@@ -429,74 +451,133 @@ bool CTextLexer::ReadNextToken()
 
 bool CTextLexer::ReadTextToken()
 {
+	return ScanToken();
+}
+
+// The statement step of the reader: the key, its "=" and the value in one call, with
+// the token step inlined three times, so that a statement costs one call instead of a
+// call, a peek and a replay per token. Each token is read as a peek followed by a read
+// would read it: a read that finds the end of the input leaves id 19 as the current
+// token, and a token that is not what the statement needs is left peeked.
+CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd)
+{
+	// The key, unless one is waiting already (block loops peek at it first).
+	if (m_Replay)
+		m_Replay = false;
+	else
+	{
+		m_LastResult = ScanToken();
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+	}
+	if (!m_LastResult)
+	{
+		m_Replay = stopAtBlockEnd;
+		return EStatement::END;
+	}
+	if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		m_Replay = true;
+		return EStatement::END;
+	}
+	if (shareKey)
+		key.ShareFrom(m_Token);
+	else
+		key.CopyFrom(m_Token);
+	if (key.Is(TOKEN_OPEN_BRACE))
+		return EStatement::KEYLESS_BLOCK;
+
+	// "=", nearly always the next byte after white space.
+	m_LastResult = ScanToken();
+	if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_EQUALS;
+	}
+
+	// The value: "}" and the end of the input are left for the block around.
+	m_LastResult = ScanToken();
+	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_VALUE;
+	}
+	return EStatement::VALUE;
+}
+
+__attribute__((always_inline)) inline bool CTextLexer::ScanToken()
+{
+	// The window, its place and the line are kept in locals: the window's bytes may
+	// alias any member, so stores to members in the loops would make the compiler read
+	// them back after each byte.
 	for (;;)
 	{
 		// White space, counting lines. Whatever comes next is consumed, so no newline
 		// is left pending. The window ends in a sentinel that is no white space.
 		m_NewlinePending = false;
-		const unsigned char* data = m_Data;
+		const unsigned char* const data = m_Data;
 		size_t pos = m_Pos;
-		unsigned char c;
-		while (IsWhite(c = data[pos]))
+		unsigned char c = data[pos];
+		if (IsWhite(c))
 		{
-			m_Line += c == '\n';
-			++pos;
-		}
-		if (pos == m_End)
-		{
-			if (!Refill())
+			int line = m_Line;
+			do
 			{
-				ReportOpenBlock();
-				return false;
-			}
-			continue;
+				line += c == '\n';
+				c = data[++pos];
+			} while (IsWhite(c));
+			m_Line = line;
 		}
-		m_Pos = pos + 1;
 
-		switch (c)
+		// One table says what the first byte begins: a word, or the token id of its
+		// punctuation, a quoted string or a comment.
+		const uint8_t kind = TOKEN_OF_BYTE.m_Kind[c];
+		if (kind == TOKEN_NONE)
 		{
-		case '!':
-		case '#':
-		case ';':
-			SkipComment();
-			continue;
-		case '"':
+			ReadWord(data, pos);
+			return true;
+		}
+		if (kind == TOKEN_QUOTE)
+		{
+			// The window's sentinel is a quote too.
+			if (pos == m_End)
+			{
+				m_Pos = pos;
+				if (!Refill())
+				{
+					ReportOpenBlock();
+					return false;
+				}
+				continue;
+			}
+			m_Pos = pos + 1;
 			ReadQuoted();
 			return true;
-		case '=':
-			SetPunctuation(TOKEN_EQUALS, c);
-			return true;
-		case '{':
+		}
+		m_Pos = pos + 1;
+		if (kind == TOKEN_COMMENT)
+		{
+			SkipComment();
+			continue;
+		}
+		if (kind == TOKEN_OPEN_BRACE)
+		{
 			if (m_OpenBlocks++ == 0)
 				m_OuterBlockLine = m_Line;
-			SetPunctuation(TOKEN_OPEN_BRACE, c);
-			return true;
-		case '}':
-			m_OpenBlocks -= m_OpenBlocks > 0;
-			SetPunctuation(TOKEN_CLOSE_BRACE, c);
-			return true;
-		case '(':
-			SetPunctuation(TOKEN_OPEN_PAREN, c);
-			return true;
-		case ')':
-			SetPunctuation(TOKEN_CLOSE_PAREN, c);
-			return true;
-		case ',':
-			SetPunctuation(TOKEN_COMMA, c);
-			return true;
-		default:
-			ReadWord(c);
-			return true;
 		}
+		else if (kind == TOKEN_CLOSE_BRACE)
+			m_OpenBlocks -= m_OpenBlocks > 0;
+		m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
+		return true;
 	}
 }
 
-// The steps of the common tokens are inlined into the token loop (ReadWord,
-// ClassifyWord, SetPunctuation): calls there cost more than the steps themselves.
-__attribute__((always_inline)) inline void CTextLexer::SetPunctuation(int id, unsigned char)
-{
-	m_Token.SetView(id, reinterpret_cast<const char*>(m_Data + m_Pos - 1), 1);
-}
+// The steps of the common tokens (ReadWord, ClassifyWord) are inlined into the token
+// step: calls there cost more than the steps themselves.
 
 void CTextLexer::SkipComment()
 {
@@ -589,33 +670,35 @@ void CTextLexer::ReportOpenBlock()
 	                                 << "\"." << "\n";
 }
 
-__attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char first)
+__attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned char* data, size_t start)
 {
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
-	// time and the word copied whole. Any other word is read byte by byte, from the
-	// same place.
-	const size_t start = m_Pos - 1;
-	const size_t end = FindWordEnd(m_Data, m_Pos);
-	if (end == m_End || end - start > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	// time and the token is a view of the window. Any other word is read byte by byte,
+	// from the same place.
+	const unsigned char first = data[start];
+	const size_t end = FindWordEnd(data, start + 1);
+	const size_t length = end - start;
+	if (end == m_End || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 	{
+		m_Pos = start + 1;
 		ReadLongWord(first);
 		return;
 	}
-	const size_t length = end - start;
-	m_Token.SetView(TOKEN_NONE, reinterpret_cast<const char*>(m_Data + start), length);
-	m_Pos = end;
 	// White space ending a word is consumed; a delimiter begins the next token.
-	const unsigned char c = m_Data[end];
+	const unsigned char c = data[end];
+	size_t next = end;
 	if (IsWhite(c))
 	{
-		++m_Pos;
+		++next;
 		if (c == '\n')
 		{
 			++m_Line;
 			m_NewlinePending = true;
 		}
 	}
-	ClassifyWord(first, reinterpret_cast<const char*>(m_Data + start));
+	m_Pos = next;
+	const char* text = reinterpret_cast<const char*>(data + start);
+	m_Token.SetView(ClassifyWord(first, text, length), text, length);
 }
 
 void CTextLexer::ReadLongWord(unsigned char first)
@@ -658,30 +741,23 @@ void CTextLexer::ReadLongWord(unsigned char first)
 	}
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
-	ClassifyWord(first, m_Token.m_Text);
+	m_Token.m_Id = ClassifyWord(first, m_Token.m_Text, length);
 }
 
-__attribute__((always_inline)) inline void CTextLexer::ClassifyWord(unsigned char first, const char* text)
+__attribute__((always_inline)) inline int CTextLexer::ClassifyWord(unsigned char first, const char* text, size_t length)
 {
 	// A word starting with a digit or "-" is a number; else a keyword; else a word of
 	// number characters only is a number too, and anything else a bare string.
 	if ((first >= '0' && first <= '9') || first == '-')
-	{
-		m_Token.m_Id = TOKEN_INT;
-		return;
-	}
-	const size_t length = m_Token.m_Length;
+		return TOKEN_INT;
 	const int keyword = length <= SKeywordCache::MAX_LENGTH && length > 0 ? t_KeywordCache.Find(text, length)
 	                                                                       : LookupPaddedKeyword(text, length);
 	if (keyword != 0)
-	{
-		m_Token.m_Id = keyword;
-		return;
-	}
+		return keyword;
 	size_t i = 0;
 	while (i < length && IsNumberChar(text[i]))
 		++i;
-	m_Token.m_Id = i == length ? TOKEN_INT : TOKEN_STRING;
+	return i == length ? TOKEN_INT : TOKEN_STRING;
 }
 
 // ---------------------------------------------------------------------------------
