@@ -1,0 +1,175 @@
+// The reader over the text lexer, which reads a statement's key, "=" and value in one
+// step, against the reader over the plain lexer, which peeks at and reads each token in
+// turn: every statement must come out with the same key, value and line, every block
+// reader (objects, ids, bare lists, skipped blocks) must leave the same next token, and
+// the same Unexpected and Malformed lines must be logged with the same line numbers,
+// for the game's data and the fixtures, for the malformed shapes of a statement and for
+// many random inputs.
+
+#include "core/id.h"
+#include "files/blob.h"
+#include "files/discfile.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/persistent.h"
+#include "files/reader.h"
+
+#include "../common/logcapture.h"
+#include "../common/plaintextlexer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace
+{
+// Records every statement and what the block readers make of its value. Which block
+// reader a block goes to depends on the key's text, so both readers choose alike.
+class CRecorder : public CPersistent
+{
+public:
+	explicit CRecorder(std::string& out) : m_Out(out) {}
+
+	void ReadToken(CReader& reader, int key) override
+	{
+		const CToken& value = reader.GetValue();
+		m_Out += std::to_string(key) + "|" + reader.GetKey().GetString().GetStdString() + "|" +
+		         (reader.HasValue() ? std::to_string(value.GetId()) + "|" + value.GetString().GetStdString() : "-") +
+		         "|" + std::to_string(reader.GetLineNumber()) + "\n";
+		if (!reader.HasValue())
+			return;
+		if (!value.Is(TOKEN_OPEN_BRACE))
+		{
+			int number = 0;
+			if (reader.ReadInt(number))
+				m_Out += "int " + std::to_string(number) + "\n";
+			return;
+		}
+		switch (reader.GetKey().GetLength() % 5)
+		{
+		case 0:
+		{
+			CRecorder child(m_Out);
+			reader.ReadObject(child);
+			break;
+		}
+		case 1:
+		{
+			CID id;
+			reader.ReadId(id);
+			m_Out += "id " + std::to_string(id.type) + "." + std::to_string(id.id) + "\n";
+			break;
+		}
+		case 2:
+			if (reader.EnterBlock())
+				while (reader.ReadNextInBlock())
+					m_Out += "in block " + reader.GetKey().GetString().GetStdString() + "\n";
+			break;
+		case 3:
+			reader.ReportUnexpected();
+			break;
+		default:
+			reader.SkipBlock();
+			break;
+		}
+		m_Out += "next " + std::to_string(reader.PeekToken().GetId()) + " line " + std::to_string(reader.GetLineNumber()) + "\n";
+	}
+
+private:
+	std::string& m_Out;
+};
+
+// The statements and the logged lines, reading the whole input as one block.
+std::string ReadAll(CLexer* lexer)
+{
+	std::string out;
+	CCapturedLog log;
+	{
+		CReader reader(lexer, "equivalence.txt", true);
+		CRecorder root(out);
+		root.ReadBlock(reader);
+		out += "after " + std::to_string(reader.GetLexer().GetToken().GetId()) + "\n";
+	}
+	for (const CCapturedLog::SLine& line : log.Lines())
+		out += "log " + line.m_Text + "\n";
+	return out;
+}
+
+void ExpectSameReading(const std::string& text, const std::string& what)
+{
+	CBlob plainBlob(text.data(), text.size());
+	CBlob fastBlob(text.data(), text.size());
+	const std::string plain = ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
+	const std::string fast = ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	ASSERT_EQ(plain, fast) << what;
+}
+}  // namespace
+
+TEST(ReaderEquivalence, MalformedStatementShapes)
+{
+	const std::string cases[] = {
+		"a = 1 b = 2",
+		"key",
+		"key =",
+		"key = }",
+		"outer = { key } after = 1",
+		"outer = { key = } after = 1",
+		"{ x = 1 } y = 2",
+		"a = { b = { c = 1 } } } d = 2",
+		"id_ = { id = 7 type = 3 } idx = { id = 1 type = 2 machineid = 3 } ida = { x = 1 }",
+		"abcde = { = = } 12 = 13",
+		"ab = { k = 1 k2 = { 1 2 } k3 } tail = 1",
+		"abc = { skipped = { deeper } } \"quoted key\" = \"value\"\"s\" # comment\n last = 0x10",
+		"abcd = { a = 1 \n\n b = 2 \n } = = = 5",
+		"x = {",
+		"x = { y = \"open",
+		"list = { 1 2 3 } empty = { } words = yes",
+	};
+	for (const std::string& text : cases)
+		ExpectSameReading(text, text);
+}
+
+TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
+{
+	size_t files = 0;
+	for (const char* root : {ZORV_DATA, ZORV_FIXTURES})
+	{
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+		{
+			const std::string extension = entry.path().extension().string();
+			if (!entry.is_regular_file() || (extension != ".txt" && extension != ".gfx" && extension != ".gui" &&
+			                                 extension != ".map" && extension != ".sav" && extension != ".zorv"))
+				continue;
+			const CString path(entry.path().string().c_str());
+			const std::string plain = ReadAll(new CPlainTextLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT), true));
+			const std::string fast = ReadAll(new CTextLexer(path));
+			ASSERT_EQ(plain, fast) << entry.path();
+			++files;
+		}
+	}
+	EXPECT_GT(files, 20u);
+}
+
+TEST(ReaderEquivalence, RandomInputs)
+{
+	const std::string alphabet = std::string("{{}}===\"#;( ),.-  \t\n\n") + "0123456789";
+	const std::string words[] = {"id", "type", "machineid", "province", "a", "ab", "abc", "abcd", "abcde", "yes", "-5", "12"};
+	std::mt19937 random(1937);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::string text;
+		const int pieces = static_cast<int>(random() % 80);
+		for (int i = 0; i < pieces; ++i)
+		{
+			if (random() % 2 == 0)
+				text += words[random() % std::size(words)];
+			else
+				text += alphabet[random() % alphabet.size()];
+		}
+		ExpectSameReading(text, "round " + std::to_string(round) + ": " + text);
+		if (HasFatalFailure())
+			return;
+	}
+}
