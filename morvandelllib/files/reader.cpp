@@ -623,20 +623,27 @@ bool CReader::ReadId(CID& target)
 	uint16_t type = 0;
 	for (int statements = 0;; ++statements)
 	{
-		if (IsBlockEnd(PeekToken()))
+		if (statements < 2)
 		{
-			m_pLexer->ReadToken();
-			break;
+			if (!ReadNextBeforeBlockEnd())
+			{
+				m_pLexer->ReadToken();   // the "}" or the end
+				break;
+			}
 		}
-		if (statements == 2)
+		else
 		{
+			if (IsBlockEnd(PeekToken()))
+			{
+				m_pLexer->ReadToken();
+				break;
+			}
 			// More than an id and a type: the rest of the block is not ours to read
 			// as statements of the level around it.
 			ReportMalformed();
 			SkipToBlockEnd(1);
 			break;
 		}
-		ReadNext();
 		switch (m_Key.GetId())
 		{
 		case KW_id:
