@@ -338,11 +338,28 @@ void CTextLexer::ChooseSource(bool atStart)
 		m_Source = ESource::WHOLE;
 }
 
-unsigned char* CTextLexer::Chunk()
+unsigned char* CTextLexer::Chunk(size_t count)
 {
-	if (m_pChunk == nullptr)
-		m_pChunk = new unsigned char[CHUNK_SIZE + 1 + PADDING]();
+	// Sized by the first fill: the bytes left only shrink, so later fills fit, and a
+	// small file costs no full chunk. Nothing is cleared here: EndChunk defines the
+	// bytes the scans read past the filled ones.
+	if (m_pChunk == nullptr || count > m_ChunkCapacity)
+	{
+		delete[] m_pChunk;
+		m_pChunk = new unsigned char[count + 1 + PADDING];
+		m_ChunkCapacity = count;
+	}
 	return m_pChunk;
+}
+
+void CTextLexer::EndChunk(size_t count)
+{
+	// The sentinel, and the padding behind it, which the block scans read but whose
+	// bytes never decide anything: zeroed so that every byte read is defined.
+	m_pChunk[count] = SENTINEL;
+	std::memset(m_pChunk + count + 1, 0, PADDING);
+	m_Data = m_pChunk;
+	m_End = count;
 }
 
 bool CTextLexer::RefillFromMemory()
@@ -364,13 +381,10 @@ bool CTextLexer::RefillFromMemory()
 		return true;
 	}
 	const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left) : CHUNK_SIZE;
-	unsigned char* chunk = Chunk();
-	std::memcpy(chunk, bytes + m_MemoryPos, count);
-	chunk[count] = SENTINEL;
+	std::memcpy(Chunk(count), bytes + m_MemoryPos, count);
+	EndChunk(count);
 	m_MemoryPos += count;
 	m_Left -= static_cast<int64_t>(count);
-	m_Data = chunk;
-	m_End = count;
 	return true;
 }
 
@@ -401,22 +415,19 @@ bool CTextLexer::Refill()
 		return true;
 	case ESource::COUNTED:
 	{
-		unsigned char* chunk = Chunk();
 		const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left > 0 ? m_Left : 0) : CHUNK_SIZE;
-		if (count == 0 || !m_pFile->ReadData(chunk, static_cast<int>(count)))
+		if (count == 0 || !m_pFile->ReadData(Chunk(count), static_cast<int>(count)))
 		{
 			m_Source = ESource::ENDED;
 			return false;
 		}
 		m_Left -= static_cast<int64_t>(count);
-		chunk[count] = SENTINEL;
-		m_Data = chunk;
-		m_End = count;
+		EndChunk(count);
 		return true;
 	}
 	case ESource::CHARACTERS:
 	{
-		unsigned char* chunk = Chunk();
+		unsigned char* chunk = Chunk(CHUNK_SIZE);
 		size_t count = 0;
 		while (count < CHUNK_SIZE)
 		{
@@ -430,9 +441,7 @@ bool CTextLexer::Refill()
 		}
 		if (count == 0)
 			return false;
-		chunk[count] = SENTINEL;
-		m_Data = chunk;
-		m_End = count;
+		EndChunk(count);
 		return true;
 	}
 	}

@@ -195,7 +195,10 @@ private:
 	void ChooseSource(bool atStart);
 	bool Refill();
 	bool RefillFromMemory();
-	unsigned char* Chunk();
+	// The chunk buffer, with room for count bytes, a sentinel and the padding.
+	unsigned char* Chunk(size_t count);
+	// Ends the chunk's count bytes with the sentinel and makes them the window.
+	void EndChunk(size_t count);
 	void SkipComment();
 	void ReadQuoted();
 	// The word that begins at start of the window data.
@@ -218,6 +221,7 @@ private:
 	int64_t m_Left = 0;             // bytes still to read, for COUNTED
 	CBlob* m_pWhole = nullptr;
 	unsigned char* m_pChunk = nullptr;
+	size_t m_ChunkCapacity = 0;
 	// Lines: 1 + newlines consumed. A newline that ended a word is the last character
 	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;
