@@ -5,11 +5,15 @@
 // reader over the lexer's token views must build the same tree as over the plain
 // lexer's copied tokens, also when the input is read from a file in windows and one of
 // them ends inside it (where the first byte of the input says), so that the views held
-// by the reader must outlive the window they were taken from.
+// by the reader must outlive the window they were taken from. The reader's statements,
+// block reads and logged Unexpected and Malformed lines (with their line numbers) must
+// also be the same over the text lexer's one-step statement read as over the plain
+// lexer's token by token reads.
 
 #include "generictree.h"
 
 #include "../common/plaintextlexer.h"
+#include "../common/statementrecord.h"
 
 #include "files/discfile.h"
 
@@ -86,11 +90,22 @@ void CheckSameTree(const std::string& fast, const std::string& plain, const char
 	             plain.c_str());
 	std::abort();
 }
+
+void CheckSameStatements(const uint8_t* data, size_t size)
+{
+	CBlob plainBlob(data, size);
+	CBlob fastBlob(data, size);
+	const std::string plain =
+		StatementRecord::ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
+	const std::string fast = StatementRecord::ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	CheckSameTree(fast, plain, "statements and reports");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	CheckSameTokens(data, size);
+	CheckSameStatements(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
 	const std::string written = GenericTree::CheckStable(tree, false);
