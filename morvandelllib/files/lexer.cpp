@@ -15,55 +15,48 @@
 
 namespace
 {
-// Character classes of the text form.
-constexpr uint8_t WHITE = 1;      // separates tokens and is dropped
-constexpr uint8_t DELIMITER = 2;  // ends a word and begins the next token
+// What each byte is in the text form, in one table (one register for the token step):
+// white space (a newline also marked as one), a delimiter with the token id of what it
+// begins (its punctuation, TOKEN_QUOTE for a quoted string, TOKEN_COMMENT for a
+// comment), or 0 for a byte of a word.
+constexpr uint8_t WHITE = 0x80;      // separates tokens and is dropped
+constexpr uint8_t NEWLINE = 0x40;    // with WHITE: ends a line
+constexpr int NEWLINE_SHIFT = 6;
+constexpr uint8_t DELIMITER = 0x20;  // ends a word and begins the next token
+constexpr uint8_t KIND = 0x0f;       // a delimiter's token id
 
-struct SCharClasses
+struct SByteClasses
 {
 	uint8_t m_Class[256] = {};
 
-	constexpr SCharClasses()
+	constexpr SByteClasses()
 	{
 		for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'})
 			m_Class[c] = WHITE;
-		for (unsigned char c : {'!', '#', '(', ')', ',', ';', '=', '{', '}', '"'})
-			m_Class[c] = DELIMITER;
-	}
-};
-
-constexpr SCharClasses CHAR_CLASSES;
-
-// What a token's first byte begins: 0 a word, else the token id of its punctuation,
-// TOKEN_QUOTE for a quoted string and TOKEN_COMMENT for a comment.
-struct STokenOfByte
-{
-	uint8_t m_Kind[256] = {};
-
-	constexpr STokenOfByte()
-	{
-		m_Kind[static_cast<unsigned char>('=')] = TOKEN_EQUALS;
-		m_Kind[static_cast<unsigned char>('"')] = TOKEN_QUOTE;
-		m_Kind[static_cast<unsigned char>('{')] = TOKEN_OPEN_BRACE;
-		m_Kind[static_cast<unsigned char>('}')] = TOKEN_CLOSE_BRACE;
-		m_Kind[static_cast<unsigned char>('(')] = TOKEN_OPEN_PAREN;
-		m_Kind[static_cast<unsigned char>(')')] = TOKEN_CLOSE_PAREN;
-		m_Kind[static_cast<unsigned char>(',')] = TOKEN_COMMA;
+		m_Class[static_cast<unsigned char>('\n')] = WHITE | NEWLINE;
+		m_Class[static_cast<unsigned char>('=')] = DELIMITER | TOKEN_EQUALS;
+		m_Class[static_cast<unsigned char>('"')] = DELIMITER | TOKEN_QUOTE;
+		m_Class[static_cast<unsigned char>('{')] = DELIMITER | TOKEN_OPEN_BRACE;
+		m_Class[static_cast<unsigned char>('}')] = DELIMITER | TOKEN_CLOSE_BRACE;
+		m_Class[static_cast<unsigned char>('(')] = DELIMITER | TOKEN_OPEN_PAREN;
+		m_Class[static_cast<unsigned char>(')')] = DELIMITER | TOKEN_CLOSE_PAREN;
+		m_Class[static_cast<unsigned char>(',')] = DELIMITER | TOKEN_COMMA;
 		for (unsigned char c : {'!', '#', ';'})
-			m_Kind[c] = TOKEN_COMMENT;
+			m_Class[c] = DELIMITER | TOKEN_COMMENT;
 	}
 };
 
-constexpr STokenOfByte TOKEN_OF_BYTE;
+constexpr SByteClasses BYTE_CLASSES;
+static_assert(TOKEN_COMMENT <= KIND && TOKEN_COMMA <= KIND, "token ids of delimiters fit the class byte");
 
 inline bool IsWhite(unsigned char c)
 {
-	return CHAR_CLASSES.m_Class[c] == WHITE;
+	return (BYTE_CLASSES.m_Class[c] & WHITE) != 0;
 }
 
 inline bool EndsWord(unsigned char c)
 {
-	return CHAR_CLASSES.m_Class[c] != 0;
+	return BYTE_CLASSES.m_Class[c] != 0;
 }
 
 // Ends every window of the text lexer: no white space, and it ends words and quoted
@@ -530,21 +523,21 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 		m_NewlinePending = false;
 		const unsigned char* const data = m_Data;
 		size_t pos = m_Pos;
-		unsigned char c = data[pos];
-		if (IsWhite(c))
+		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+		if ((byteClass & WHITE) != 0)
 		{
 			int line = m_Line;
 			do
 			{
-				line += c == '\n';
-				c = data[++pos];
-			} while (IsWhite(c));
+				line += (byteClass >> NEWLINE_SHIFT) & 1;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+			} while ((byteClass & WHITE) != 0);
 			m_Line = line;
 		}
 
-		// One table says what the first byte begins: a word, or the token id of its
-		// punctuation, a quoted string or a comment.
-		const uint8_t kind = TOKEN_OF_BYTE.m_Kind[c];
+		// The same table says what the first byte begins: a word, or the token id of
+		// its punctuation, a quoted string or a comment.
+		const uint8_t kind = byteClass & KIND;
 		if (kind == TOKEN_NONE)
 		{
 			ReadWord(data, pos);
