@@ -146,14 +146,19 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 #endif
 }
 
-// The built-in keywords met last on this thread, by their exact bytes: a file's keys
-// repeat, and a hit costs one multiply and two compares instead of the table's hash,
-// probe and folded comparison. Only built-in keywords are kept: their ids never change,
-// while run-time ones may be reset and a word that is none may become one.
+// The words met last on this thread, by their exact bytes, with their answers: a file's
+// keys and values repeat, and a hit costs one multiply and two compares instead of the
+// table's hash, probe and folded comparison. Built-in ids never change and are kept for
+// good; an answer of "no keyword" (0) or a run-time id is kept with the table's change
+// count it was taken at and holds only while that count is current, since run-time
+// keywords may be added (a word that was none becomes one) or reset (an id means another
+// word afterwards).
 struct SKeywordCache
 {
 	static constexpr size_t MAX_LENGTH = 16;
-	static constexpr int BITS = 7;
+	// Sets of two entries, the one met last first: two words of a file that fall into
+	// the same set both stay, where one entry a set had them push each other out.
+	static constexpr int SET_BITS = 8;
 
 	struct SEntry
 	{
@@ -161,8 +166,13 @@ struct SKeywordCache
 		uint64_t m_High = 0;
 		uint32_t m_Length = 0;   // 0: empty
 		int32_t m_Id = 0;
+		uint32_t m_Changes = 0;  // the table's change count the answer was taken at
 	};
-	SEntry m_Entries[size_t{1} << BITS];
+	struct alignas(64) SSet
+	{
+		SEntry m_Entries[2];
+	};
+	SSet m_Sets[size_t{1} << SET_BITS];
 
 	// The word's bytes as two masked chunks; text may be read up to the next multiple
 	// of 8 bytes past its end.
@@ -178,21 +188,42 @@ struct SKeywordCache
 		else
 			low &= keyword_hash::ChunkMask(length);
 	}
-	static size_t Slot(uint64_t low, uint64_t high, size_t length)
+	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
-		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - BITS));
+		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
+	}
+	static bool IsBuiltIn(int id)
+	{
+		return static_cast<unsigned>(id - 1) < static_cast<unsigned>(FIRST_RUN_TIME_KEYWORD_ID - 1);
+	}
+	static bool Holds(const SEntry& entry, uint64_t low, uint64_t high, size_t length)
+	{
+		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
+		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
 	int Find(const char* text, size_t length)
 	{
 		uint64_t low;
 		uint64_t high;
 		Chunks(text, length, low, high);
-		SEntry& entry = m_Entries[Slot(low, high, length)];
-		if (entry.m_Length == length && entry.m_Low == low && entry.m_High == high)
-			return entry.m_Id;
+		SSet& set = m_Sets[SetOf(low, high, length)];
+		if (Holds(set.m_Entries[0], low, high, length))
+			return set.m_Entries[0].m_Id;
+		return FindInSecondOrTable(set, text, length, low, high);
+	}
+	__attribute__((noinline)) static int FindInSecondOrTable(SSet& set, const char* text, size_t length, uint64_t low, uint64_t high)
+	{
+		const SEntry first = set.m_Entries[0];
+		if (Holds(set.m_Entries[1], low, high, length))
+		{
+			set.m_Entries[0] = set.m_Entries[1];
+			set.m_Entries[1] = first;
+			return set.m_Entries[0].m_Id;
+		}
+		const uint32_t changes = GetKeywordTableChanges();
 		const int id = LookupPaddedKeyword(text, length);
-		if (id != 0 && id < FIRST_RUN_TIME_KEYWORD_ID)
-			entry = SEntry{low, high, static_cast<uint32_t>(length), id};
+		set.m_Entries[1] = first;
+		set.m_Entries[0] = SEntry{low, high, static_cast<uint32_t>(length), id, changes};
 		return id;
 	}
 };
