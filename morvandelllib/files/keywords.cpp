@@ -18,8 +18,18 @@
 #include <mutex>
 #include <vector>
 
+namespace keyword_changes
+{
+std::atomic<uint32_t> g_Count{0};
+}
+
 namespace
 {
+void CountChange()
+{
+	keyword_changes::g_Count.fetch_add(1, std::memory_order_acq_rel);
+}
+
 // A keyword: its id and its text, held inline so that a lookup touches one line.
 struct SRecord
 {
@@ -229,6 +239,7 @@ public:
 		SetRecordOfId(record);
 		map->Insert(record, hash);
 		m_NextFreeId.store(id + 1, std::memory_order_release);
+		CountChange();
 		return id;
 	}
 
@@ -258,6 +269,7 @@ public:
 		}
 		Publish(MakeBuiltInMap());
 		m_NextFreeId.store(m_FirstRunTimeId, std::memory_order_release);
+		CountChange();
 	}
 
 private:

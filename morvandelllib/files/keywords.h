@@ -17,6 +17,7 @@
 
 #include "core/string.h"
 
+#include <atomic>
 #include <cstddef>
 #include <bit>
 #include <cstdint>
@@ -127,6 +128,19 @@ inline uint32_t HashKeywordText(const char* text, size_t length)
 		hash = keyword_hash::Step(hash, (chunk | keyword_hash::FOLD) & keyword_hash::ChunkMask(length - i));
 	}
 	return keyword_hash::Finish(hash, length);
+}
+
+// The table's change count: it grows on every run-time addition and every reset of the
+// run-time keywords, so that a lexer's cached answer for a word that is no keyword or a
+// run-time keyword stays right only while the count it was taken at is current. Built-in
+// ids never change. Read the count before the lookup whose answer is cached.
+namespace keyword_changes
+{
+extern std::atomic<uint32_t> g_Count;
+}
+inline uint32_t GetKeywordTableChanges()
+{
+	return keyword_changes::g_Count.load(std::memory_order_acquire);
 }
 
 // LookupKeyword for a text that may be read up to the next multiple of 8 bytes past

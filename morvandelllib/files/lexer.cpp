@@ -15,33 +15,48 @@
 
 namespace
 {
-// Character classes of the text form.
-constexpr uint8_t WHITE = 1;      // separates tokens and is dropped
-constexpr uint8_t DELIMITER = 2;  // ends a word and begins the next token
+// What each byte is in the text form, in one table (one register for the token step):
+// white space (a newline also marked as one), a delimiter with the token id of what it
+// begins (its punctuation, TOKEN_QUOTE for a quoted string, TOKEN_COMMENT for a
+// comment), or 0 for a byte of a word.
+constexpr uint8_t WHITE = 0x80;      // separates tokens and is dropped
+constexpr uint8_t NEWLINE = 0x40;    // with WHITE: ends a line
+constexpr int NEWLINE_SHIFT = 6;
+constexpr uint8_t DELIMITER = 0x20;  // ends a word and begins the next token
+constexpr uint8_t KIND = 0x0f;       // a delimiter's token id
 
-struct SCharClasses
+struct SByteClasses
 {
 	uint8_t m_Class[256] = {};
 
-	constexpr SCharClasses()
+	constexpr SByteClasses()
 	{
 		for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'})
 			m_Class[c] = WHITE;
-		for (unsigned char c : {'!', '#', '(', ')', ',', ';', '=', '{', '}', '"'})
-			m_Class[c] = DELIMITER;
+		m_Class[static_cast<unsigned char>('\n')] = WHITE | NEWLINE;
+		m_Class[static_cast<unsigned char>('=')] = DELIMITER | TOKEN_EQUALS;
+		m_Class[static_cast<unsigned char>('"')] = DELIMITER | TOKEN_QUOTE;
+		m_Class[static_cast<unsigned char>('{')] = DELIMITER | TOKEN_OPEN_BRACE;
+		m_Class[static_cast<unsigned char>('}')] = DELIMITER | TOKEN_CLOSE_BRACE;
+		m_Class[static_cast<unsigned char>('(')] = DELIMITER | TOKEN_OPEN_PAREN;
+		m_Class[static_cast<unsigned char>(')')] = DELIMITER | TOKEN_CLOSE_PAREN;
+		m_Class[static_cast<unsigned char>(',')] = DELIMITER | TOKEN_COMMA;
+		for (unsigned char c : {'!', '#', ';'})
+			m_Class[c] = DELIMITER | TOKEN_COMMENT;
 	}
 };
 
-constexpr SCharClasses CHAR_CLASSES;
+constexpr SByteClasses BYTE_CLASSES;
+static_assert(TOKEN_COMMENT <= KIND && TOKEN_COMMA <= KIND, "token ids of delimiters fit the class byte");
 
 inline bool IsWhite(unsigned char c)
 {
-	return CHAR_CLASSES.m_Class[c] == WHITE;
+	return (BYTE_CLASSES.m_Class[c] & WHITE) != 0;
 }
 
 inline bool EndsWord(unsigned char c)
 {
-	return CHAR_CLASSES.m_Class[c] != 0;
+	return BYTE_CLASSES.m_Class[c] != 0;
 }
 
 // Ends every window of the text lexer: no white space, and it ends words and quoted
@@ -131,14 +146,19 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 #endif
 }
 
-// The built-in keywords met last on this thread, by their exact bytes: a file's keys
-// repeat, and a hit costs one multiply and two compares instead of the table's hash,
-// probe and folded comparison. Only built-in keywords are kept: their ids never change,
-// while run-time ones may be reset and a word that is none may become one.
+// The words met last on this thread, by their exact bytes, with their answers: a file's
+// keys and values repeat, and a hit costs one multiply and two compares instead of the
+// table's hash, probe and folded comparison. Built-in ids never change and are kept for
+// good; an answer of "no keyword" (0) or a run-time id is kept with the table's change
+// count it was taken at and holds only while that count is current, since run-time
+// keywords may be added (a word that was none becomes one) or reset (an id means another
+// word afterwards).
 struct SKeywordCache
 {
 	static constexpr size_t MAX_LENGTH = 16;
-	static constexpr int BITS = 7;
+	// Sets of two entries, the one met last first: two words of a file that fall into
+	// the same set both stay, where one entry a set had them push each other out.
+	static constexpr int SET_BITS = 8;
 
 	struct SEntry
 	{
@@ -146,8 +166,13 @@ struct SKeywordCache
 		uint64_t m_High = 0;
 		uint32_t m_Length = 0;   // 0: empty
 		int32_t m_Id = 0;
+		uint32_t m_Changes = 0;  // the table's change count the answer was taken at
 	};
-	SEntry m_Entries[size_t{1} << BITS];
+	struct alignas(64) SSet
+	{
+		SEntry m_Entries[2];
+	};
+	SSet m_Sets[size_t{1} << SET_BITS];
 
 	// The word's bytes as two masked chunks; text may be read up to the next multiple
 	// of 8 bytes past its end.
@@ -163,21 +188,42 @@ struct SKeywordCache
 		else
 			low &= keyword_hash::ChunkMask(length);
 	}
-	static size_t Slot(uint64_t low, uint64_t high, size_t length)
+	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
-		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - BITS));
+		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
+	}
+	static bool IsBuiltIn(int id)
+	{
+		return static_cast<unsigned>(id - 1) < static_cast<unsigned>(FIRST_RUN_TIME_KEYWORD_ID - 1);
+	}
+	static bool Holds(const SEntry& entry, uint64_t low, uint64_t high, size_t length)
+	{
+		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
+		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
 	}
 	int Find(const char* text, size_t length)
 	{
 		uint64_t low;
 		uint64_t high;
 		Chunks(text, length, low, high);
-		SEntry& entry = m_Entries[Slot(low, high, length)];
-		if (entry.m_Length == length && entry.m_Low == low && entry.m_High == high)
-			return entry.m_Id;
+		SSet& set = m_Sets[SetOf(low, high, length)];
+		if (Holds(set.m_Entries[0], low, high, length))
+			return set.m_Entries[0].m_Id;
+		return FindInSecondOrTable(set, text, length, low, high);
+	}
+	__attribute__((noinline)) static int FindInSecondOrTable(SSet& set, const char* text, size_t length, uint64_t low, uint64_t high)
+	{
+		const SEntry first = set.m_Entries[0];
+		if (Holds(set.m_Entries[1], low, high, length))
+		{
+			set.m_Entries[0] = set.m_Entries[1];
+			set.m_Entries[1] = first;
+			return set.m_Entries[0].m_Id;
+		}
+		const uint32_t changes = GetKeywordTableChanges();
 		const int id = LookupPaddedKeyword(text, length);
-		if (id != 0 && id < FIRST_RUN_TIME_KEYWORD_ID)
-			entry = SEntry{low, high, static_cast<uint32_t>(length), id};
+		set.m_Entries[1] = first;
+		set.m_Entries[0] = SEntry{low, high, static_cast<uint32_t>(length), id, changes};
 		return id;
 	}
 };
@@ -316,11 +362,28 @@ void CTextLexer::ChooseSource(bool atStart)
 		m_Source = ESource::WHOLE;
 }
 
-unsigned char* CTextLexer::Chunk()
+unsigned char* CTextLexer::Chunk(size_t count)
 {
-	if (m_pChunk == nullptr)
-		m_pChunk = new unsigned char[CHUNK_SIZE + 1 + PADDING]();
+	// Sized by the first fill: the bytes left only shrink, so later fills fit, and a
+	// small file costs no full chunk. Nothing is cleared here: EndChunk defines the
+	// bytes the scans read past the filled ones.
+	if (m_pChunk == nullptr || count > m_ChunkCapacity)
+	{
+		delete[] m_pChunk;
+		m_pChunk = new unsigned char[count + 1 + PADDING];
+		m_ChunkCapacity = count;
+	}
 	return m_pChunk;
+}
+
+void CTextLexer::EndChunk(size_t count)
+{
+	// The sentinel, and the padding behind it, which the block scans read but whose
+	// bytes never decide anything: zeroed so that every byte read is defined.
+	m_pChunk[count] = SENTINEL;
+	std::memset(m_pChunk + count + 1, 0, PADDING);
+	m_Data = m_pChunk;
+	m_End = count;
 }
 
 bool CTextLexer::RefillFromMemory()
@@ -342,13 +405,10 @@ bool CTextLexer::RefillFromMemory()
 		return true;
 	}
 	const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left) : CHUNK_SIZE;
-	unsigned char* chunk = Chunk();
-	std::memcpy(chunk, bytes + m_MemoryPos, count);
-	chunk[count] = SENTINEL;
+	std::memcpy(Chunk(count), bytes + m_MemoryPos, count);
+	EndChunk(count);
 	m_MemoryPos += count;
 	m_Left -= static_cast<int64_t>(count);
-	m_Data = chunk;
-	m_End = count;
 	return true;
 }
 
@@ -379,22 +439,19 @@ bool CTextLexer::Refill()
 		return true;
 	case ESource::COUNTED:
 	{
-		unsigned char* chunk = Chunk();
 		const size_t count = m_Left < static_cast<int64_t>(CHUNK_SIZE) ? static_cast<size_t>(m_Left > 0 ? m_Left : 0) : CHUNK_SIZE;
-		if (count == 0 || !m_pFile->ReadData(chunk, static_cast<int>(count)))
+		if (count == 0 || !m_pFile->ReadData(Chunk(count), static_cast<int>(count)))
 		{
 			m_Source = ESource::ENDED;
 			return false;
 		}
 		m_Left -= static_cast<int64_t>(count);
-		chunk[count] = SENTINEL;
-		m_Data = chunk;
-		m_End = count;
+		EndChunk(count);
 		return true;
 	}
 	case ESource::CHARACTERS:
 	{
-		unsigned char* chunk = Chunk();
+		unsigned char* chunk = Chunk(CHUNK_SIZE);
 		size_t count = 0;
 		while (count < CHUNK_SIZE)
 		{
@@ -408,9 +465,7 @@ bool CTextLexer::Refill()
 		}
 		if (count == 0)
 			return false;
-		chunk[count] = SENTINEL;
-		m_Data = chunk;
-		m_End = count;
+		EndChunk(count);
 		return true;
 	}
 	}
@@ -429,74 +484,133 @@ bool CTextLexer::ReadNextToken()
 
 bool CTextLexer::ReadTextToken()
 {
+	return ScanToken();
+}
+
+// The statement step of the reader: the key, its "=" and the value in one call, with
+// the token step inlined three times, so that a statement costs one call instead of a
+// call, a peek and a replay per token. Each token is read as a peek followed by a read
+// would read it: a read that finds the end of the input leaves id 19 as the current
+// token, and a token that is not what the statement needs is left peeked.
+CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd)
+{
+	// The key, unless one is waiting already (block loops peek at it first).
+	if (m_Replay)
+		m_Replay = false;
+	else
+	{
+		m_LastResult = ScanToken();
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+	}
+	if (!m_LastResult)
+	{
+		m_Replay = stopAtBlockEnd;
+		return EStatement::END;
+	}
+	if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		m_Replay = true;
+		return EStatement::END;
+	}
+	if (shareKey)
+		key.ShareFrom(m_Token);
+	else
+		key.CopyFrom(m_Token);
+	if (key.Is(TOKEN_OPEN_BRACE))
+		return EStatement::KEYLESS_BLOCK;
+
+	// "=", nearly always the next byte after white space.
+	m_LastResult = ScanToken();
+	if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_EQUALS;
+	}
+
+	// The value: "}" and the end of the input are left for the block around.
+	m_LastResult = ScanToken();
+	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_VALUE;
+	}
+	return EStatement::VALUE;
+}
+
+__attribute__((always_inline)) inline bool CTextLexer::ScanToken()
+{
+	// The window, its place and the line are kept in locals: the window's bytes may
+	// alias any member, so stores to members in the loops would make the compiler read
+	// them back after each byte.
 	for (;;)
 	{
 		// White space, counting lines. Whatever comes next is consumed, so no newline
 		// is left pending. The window ends in a sentinel that is no white space.
 		m_NewlinePending = false;
-		const unsigned char* data = m_Data;
+		const unsigned char* const data = m_Data;
 		size_t pos = m_Pos;
-		unsigned char c;
-		while (IsWhite(c = data[pos]))
+		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+		if ((byteClass & WHITE) != 0)
 		{
-			m_Line += c == '\n';
-			++pos;
-		}
-		if (pos == m_End)
-		{
-			if (!Refill())
+			int line = m_Line;
+			do
 			{
-				ReportOpenBlock();
-				return false;
-			}
-			continue;
+				line += (byteClass >> NEWLINE_SHIFT) & 1;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+			} while ((byteClass & WHITE) != 0);
+			m_Line = line;
 		}
-		m_Pos = pos + 1;
 
-		switch (c)
+		// The same table says what the first byte begins: a word, or the token id of
+		// its punctuation, a quoted string or a comment.
+		const uint8_t kind = byteClass & KIND;
+		if (kind == TOKEN_NONE)
 		{
-		case '!':
-		case '#':
-		case ';':
-			SkipComment();
-			continue;
-		case '"':
+			ReadWord(data, pos);
+			return true;
+		}
+		if (kind == TOKEN_QUOTE)
+		{
+			// The window's sentinel is a quote too.
+			if (pos == m_End)
+			{
+				m_Pos = pos;
+				if (!Refill())
+				{
+					ReportOpenBlock();
+					return false;
+				}
+				continue;
+			}
+			m_Pos = pos + 1;
 			ReadQuoted();
 			return true;
-		case '=':
-			SetPunctuation(TOKEN_EQUALS, c);
-			return true;
-		case '{':
+		}
+		m_Pos = pos + 1;
+		if (kind == TOKEN_COMMENT)
+		{
+			SkipComment();
+			continue;
+		}
+		if (kind == TOKEN_OPEN_BRACE)
+		{
 			if (m_OpenBlocks++ == 0)
 				m_OuterBlockLine = m_Line;
-			SetPunctuation(TOKEN_OPEN_BRACE, c);
-			return true;
-		case '}':
-			m_OpenBlocks -= m_OpenBlocks > 0;
-			SetPunctuation(TOKEN_CLOSE_BRACE, c);
-			return true;
-		case '(':
-			SetPunctuation(TOKEN_OPEN_PAREN, c);
-			return true;
-		case ')':
-			SetPunctuation(TOKEN_CLOSE_PAREN, c);
-			return true;
-		case ',':
-			SetPunctuation(TOKEN_COMMA, c);
-			return true;
-		default:
-			ReadWord(c);
-			return true;
 		}
+		else if (kind == TOKEN_CLOSE_BRACE)
+			m_OpenBlocks -= m_OpenBlocks > 0;
+		m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
+		return true;
 	}
 }
 
-// The steps of the common tokens are inlined into the token loop (ReadWord,
-// ClassifyWord, SetPunctuation): calls there cost more than the steps themselves.
-__attribute__((always_inline)) inline void CTextLexer::SetPunctuation(int id, unsigned char)
-{
-	m_Token.SetView(id, reinterpret_cast<const char*>(m_Data + m_Pos - 1), 1);
-}
+// The steps of the common tokens (ReadWord, ClassifyWord) are inlined into the token
+// step: calls there cost more than the steps themselves.
 
 void CTextLexer::SkipComment()
 {
@@ -589,33 +703,35 @@ void CTextLexer::ReportOpenBlock()
 	                                 << "\"." << "\n";
 }
 
-__attribute__((always_inline)) inline void CTextLexer::ReadWord(unsigned char first)
+__attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned char* data, size_t start)
 {
 	// Most words end inside the window and fit a token: the end is found 16 bytes at a
-	// time and the word copied whole. Any other word is read byte by byte, from the
-	// same place.
-	const size_t start = m_Pos - 1;
-	const size_t end = FindWordEnd(m_Data, m_Pos);
-	if (end == m_End || end - start > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	// time and the token is a view of the window. Any other word is read byte by byte,
+	// from the same place.
+	const unsigned char first = data[start];
+	const size_t end = FindWordEnd(data, start + 1);
+	const size_t length = end - start;
+	if (end == m_End || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
 	{
+		m_Pos = start + 1;
 		ReadLongWord(first);
 		return;
 	}
-	const size_t length = end - start;
-	m_Token.SetView(TOKEN_NONE, reinterpret_cast<const char*>(m_Data + start), length);
-	m_Pos = end;
 	// White space ending a word is consumed; a delimiter begins the next token.
-	const unsigned char c = m_Data[end];
+	const unsigned char c = data[end];
+	size_t next = end;
 	if (IsWhite(c))
 	{
-		++m_Pos;
+		++next;
 		if (c == '\n')
 		{
 			++m_Line;
 			m_NewlinePending = true;
 		}
 	}
-	ClassifyWord(first, reinterpret_cast<const char*>(m_Data + start));
+	m_Pos = next;
+	const char* text = reinterpret_cast<const char*>(data + start);
+	m_Token.SetView(ClassifyWord(first, text, length), text, length);
 }
 
 void CTextLexer::ReadLongWord(unsigned char first)
@@ -658,30 +774,23 @@ void CTextLexer::ReadLongWord(unsigned char first)
 	}
 	text[length] = '\0';
 	m_Token.m_Length = static_cast<uint8_t>(length);
-	ClassifyWord(first, m_Token.m_Text);
+	m_Token.m_Id = ClassifyWord(first, m_Token.m_Text, length);
 }
 
-__attribute__((always_inline)) inline void CTextLexer::ClassifyWord(unsigned char first, const char* text)
+__attribute__((always_inline)) inline int CTextLexer::ClassifyWord(unsigned char first, const char* text, size_t length)
 {
 	// A word starting with a digit or "-" is a number; else a keyword; else a word of
 	// number characters only is a number too, and anything else a bare string.
 	if ((first >= '0' && first <= '9') || first == '-')
-	{
-		m_Token.m_Id = TOKEN_INT;
-		return;
-	}
-	const size_t length = m_Token.m_Length;
+		return TOKEN_INT;
 	const int keyword = length <= SKeywordCache::MAX_LENGTH && length > 0 ? t_KeywordCache.Find(text, length)
 	                                                                       : LookupPaddedKeyword(text, length);
 	if (keyword != 0)
-	{
-		m_Token.m_Id = keyword;
-		return;
-	}
+		return keyword;
 	size_t i = 0;
 	while (i < length && IsNumberChar(text[i]))
 		++i;
-	m_Token.m_Id = i == length ? TOKEN_INT : TOKEN_STRING;
+	return i == length ? TOKEN_INT : TOKEN_STRING;
 }
 
 // ---------------------------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
 	}
 
 	const CToken& GetToken() const { return m_Token; }
+	// The lexer as a text lexer, for callers with a faster path for it; else null.
+	CTextLexer* GetTextLexer() const { return m_pTextLexer; }
 	CToken& GetToken() { return m_Token; }
 	const CString& GetFileName() const;
 	CFile* GetFile() const { return m_pFile; }
@@ -154,6 +156,20 @@ public:
 	bool IsBinary() const override { return false; }
 	int GetLineNumber() const override;
 
+	// The reader's statement step, "key = value", in one call. The key (the token
+	// waiting, if one is) is shared into key when shareKey is set (a view, see CToken),
+	// else copied. Afterwards the current token is:
+	//   END            the end of the input (id 19), or with stopAtBlockEnd also a "}"
+	//                  key, left waiting unless the input ended without stopAtBlockEnd;
+	//   KEYLESS_BLOCK  the key "{", consumed;
+	//   NO_EQUALS      the token after the key (id 19 at the end), left waiting;
+	//   NO_VALUE       the "}" or the end after "=", left waiting;
+	//   VALUE          the value, consumed.
+	// The tokens, texts, lines and waiting token are those that peeking and reading
+	// each token in turn would leave.
+	enum class EStatement { END, KEYLESS_BLOCK, NO_EQUALS, NO_VALUE, VALUE };
+	EStatement ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd);
+
 protected:
 	bool ReadNextToken() override;
 
@@ -161,6 +177,8 @@ private:
 	friend class CLexer;
 	// ReadNextToken, called directly by CLexer for every read.
 	bool ReadTextToken();
+	// The token step itself, inlined into ReadTextToken and ReadStatement.
+	bool ScanToken();
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable
@@ -177,16 +195,19 @@ private:
 	void ChooseSource(bool atStart);
 	bool Refill();
 	bool RefillFromMemory();
-	unsigned char* Chunk();
-	void SetPunctuation(int id, unsigned char c);
+	// The chunk buffer, with room for count bytes, a sentinel and the padding.
+	unsigned char* Chunk(size_t count);
+	// Ends the chunk's count bytes with the sentinel and makes them the window.
+	void EndChunk(size_t count);
 	void SkipComment();
 	void ReadQuoted();
-	void ReadWord(unsigned char first);
+	// The word that begins at start of the window data.
+	void ReadWord(const unsigned char* data, size_t start);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
-	// Sets the id of the word in the token's text, whose copy at text may be read up to
-	// the next multiple of 8 bytes past its end.
-	void ClassifyWord(unsigned char first, const char* text);
+	// The id of the word of length bytes at text, which may be read up to the next
+	// multiple of 8 bytes past its end.
+	static int ClassifyWord(unsigned char first, const char* text, size_t length);
 	// At the end of the input: the Error line for a block still open.
 	void ReportOpenBlock();
 
@@ -200,6 +221,7 @@ private:
 	int64_t m_Left = 0;             // bytes still to read, for COUNTED
 	CBlob* m_pWhole = nullptr;
 	unsigned char* m_pChunk = nullptr;
+	size_t m_ChunkCapacity = 0;
 	// Lines: 1 + newlines consumed. A newline that ended a word is the last character
 	// consumed and counts only once the next character is read, as files count lines.
 	int m_Line = 1;

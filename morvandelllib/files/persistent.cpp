@@ -20,15 +20,8 @@ void CPersistent::Write(CWriter&) const
 
 void CPersistent::ReadBlock(CReader& reader)
 {
-	for (;;)
-	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
-		if (!reader.ReadNext())
-			break;
+	while (reader.ReadNextBeforeBlockEnd())
 		ReadToken(reader, reader.GetKey().GetId());
-	}
 	// The "}" that closes the block, or the end of the input.
 	reader.GetLexer().ReadToken();
 

@@ -129,13 +129,15 @@ CString CReaderError::Format() const
 }
 
 CReader::CReader(CLexer* lexer, const CString& fileName, bool ownsLexer)
-	: m_pLexer(lexer), m_FileName(fileName), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
+	: m_pLexer(lexer), m_pTextLexer(lexer->GetTextLexer()), m_FileName(fileName), m_OwnsLexer(ownsLexer),
+	  m_Binary(lexer->IsBinary())
 {
 	HoldViews();
 }
 
 CReader::CReader(CLexer* lexer, const CPairs& pairs, const CString& fileName, bool ownsLexer)
-	: m_pLexer(lexer), m_FileName(fileName), m_Pairs(pairs), m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
+	: m_pLexer(lexer), m_pTextLexer(lexer->GetTextLexer()), m_FileName(fileName), m_Pairs(pairs),
+	  m_OwnsLexer(ownsLexer), m_Binary(lexer->IsBinary())
 {
 	HoldViews();
 }
@@ -191,6 +193,11 @@ void CReader::TakeEquals()
 	CopyToken(m_Equals, m_pLexer->GetToken());
 }
 
+void CReader::SetEquals()
+{
+	m_Equals.Set(TOKEN_EQUALS, "=", 1);
+}
+
 void CReader::SkipBlock()
 {
 	if (!m_BlockPending)
@@ -228,7 +235,7 @@ void CReader::ReadObject(CPersistent& object)
 
 CPersistent* CReader::ReadFactoryObject(CFactory& factory)
 {
-	if (IsBlockEnd(PeekToken()) || !ReadNext())
+	if (!ReadNextBeforeBlockEnd())
 		return nullptr;
 	CPersistent* object = factory.Create(*this, m_Key.GetId());
 	if (!object)
@@ -464,15 +471,12 @@ bool CReader::EnterBlock()
 
 bool CReader::ReadNextInBlock()
 {
-	const CToken& next = PeekToken();
-	if (next.Is(TOKEN_END_OF_FILE))
-		return false;
-	if (next.Is(TOKEN_CLOSE_BRACE))
-	{
+	if (ReadNextBeforeBlockEnd())
+		return true;
+	// A "}" is consumed; the end of the input stays.
+	if (PeekToken().Is(TOKEN_CLOSE_BRACE))
 		m_pLexer->ReadToken();
-		return false;
-	}
-	return ReadNext();
+	return false;
 }
 
 bool CReader::NextInBlock(bool& closed)
@@ -619,20 +623,27 @@ bool CReader::ReadId(CID& target)
 	uint16_t type = 0;
 	for (int statements = 0;; ++statements)
 	{
-		if (IsBlockEnd(PeekToken()))
+		if (statements < 2)
 		{
-			m_pLexer->ReadToken();
-			break;
+			if (!ReadNextBeforeBlockEnd())
+			{
+				m_pLexer->ReadToken();   // the "}" or the end
+				break;
+			}
 		}
-		if (statements == 2)
+		else
 		{
+			if (IsBlockEnd(PeekToken()))
+			{
+				m_pLexer->ReadToken();
+				break;
+			}
 			// More than an id and a type: the rest of the block is not ours to read
 			// as statements of the level around it.
 			ReportMalformed();
 			SkipToBlockEnd(1);
 			break;
 		}
-		ReadNext();
 		switch (m_Key.GetId())
 		{
 		case KW_id:

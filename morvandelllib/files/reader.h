@@ -77,6 +77,10 @@ public:
 	// before "}" or the end) records "Malformed" and gets no value: GetValue is then
 	// id 0, and the value readers answer false without recording it again.
 	bool ReadNext();
+	// The next statement of a block, unless the block's "}" or the end of the input
+	// comes first, which is then left as the next token: what PeekToken, a test for
+	// "}" and the end, and ReadNext do together, in one step for the text lexer.
+	bool ReadNextBeforeBlockEnd();
 	// Skips the value when it is a block that has not been read yet: every token up to
 	// and including the "}" that matches its "{" (or the end of the input).
 	void SkipBlock();
@@ -207,6 +211,10 @@ private:
 	bool TakeKeylessBlock();
 	bool TakeNoValue();
 	void TakeEquals();
+	// The text lexer's statement step, as the key, the value and the flags; false at
+	// the end.
+	bool TakeStatement(CTextLexer::EStatement read);
+	void SetEquals();
 
 	// Registers the key and the value with the lexer, so that they may be views of its
 	// text (see CToken).
@@ -225,6 +233,7 @@ private:
 
 	std::vector<CReaderError> m_Errors;
 	CLexer* m_pLexer;
+	CTextLexer* m_pTextLexer;      // the lexer when it is a text lexer, else null
 	CToken m_Key;
 	CToken m_Equals;
 	CToken m_Value;
@@ -240,8 +249,52 @@ private:
 
 // Every statement of every block goes through here: inlined into the block loops, with
 // only the lexer's own read left as a call.
+inline bool CReader::TakeStatement(CTextLexer::EStatement read)
+{
+	m_HasValue = false;
+	m_BlockPending = false;
+	switch (read)
+	{
+	case CTextLexer::EStatement::VALUE:
+		TakeToken(m_Value);
+		m_HasValue = true;
+		m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+		if (!m_Equals.Is(TOKEN_EQUALS))
+			SetEquals();
+		return true;
+	case CTextLexer::EStatement::END:
+		return false;
+	case CTextLexer::EStatement::KEYLESS_BLOCK:
+		return TakeKeylessBlock();
+	case CTextLexer::EStatement::NO_EQUALS:
+		m_Equals.Clear();
+		return TakeNoValue();
+	case CTextLexer::EStatement::NO_VALUE:
+		if (!m_Equals.Is(TOKEN_EQUALS))
+			SetEquals();
+		return TakeNoValue();
+	}
+	return false;
+}
+
+inline bool CReader::ReadNextBeforeBlockEnd()
+{
+	if (m_pTextLexer != nullptr)
+	{
+		// The flags stay as they are at the block's end, as they do below.
+		const CTextLexer::EStatement read = m_pTextLexer->ReadStatement(m_Key, m_SharesViews, true);
+		return read != CTextLexer::EStatement::END && TakeStatement(read);
+	}
+	const CToken& next = PeekToken();
+	if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
+		return false;
+	return ReadNext();
+}
+
 inline bool CReader::ReadNext()
 {
+	if (m_pTextLexer != nullptr)
+		return TakeStatement(m_pTextLexer->ReadStatement(m_Key, m_SharesViews, false));
 	m_HasValue = false;
 	m_BlockPending = false;
 	CLexer& lexer = *m_pLexer;

@@ -6,6 +6,7 @@
 
 #include "files/blob.h"
 #include "files/discfile.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +204,65 @@ TEST(LexerEquivalence, RandomInputs)
 		if (HasFatalFailure())
 			return;
 	}
+}
+
+TEST(LexerEquivalence, RunTimeKeywordsAddedAndResetBetweenReads)
+{
+	// The fast lexer remembers the answers for words it met last, "no keyword" and
+	// run-time ids included; keywords added at run time and a reset that hands the same
+	// ids to other words must show in the very next read, word by word.
+	const std::vector<std::string> words = {"zorv_rt_a", "zorv_rt_b", "ZORV_RT_A", "zorv_rt_sixteen_", "zorv_rt_longer_than_16",
+	                                        "qz", "owner", "GER", "Zorv_Rt_C"};
+	std::string text;
+	for (int repeat = 0; repeat < 3; ++repeat)
+	{
+		for (const std::string& word : words)
+			text += word + " = { " + word + " }\n";
+	}
+	const auto expectIds = [&](const std::map<std::string, int>& expected, const std::string& what) {
+		const SLexed fast = LexFast(text);
+		ExpectSame(text, what);
+		ASSERT_EQ(fast.m_Tokens.size(), words.size() * 3 * 5) << what;
+		for (size_t i = 0; i < fast.m_Tokens.size(); i += 5)
+		{
+			const std::string& word = words[(i / 5) % words.size()];
+			std::string folded = word;
+			for (char& c : folded)
+				c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+			const auto found = expected.find(folded);
+			const int id = word == "owner" ? KW_owner : found != expected.end() ? found->second : TOKEN_STRING;
+			EXPECT_EQ(fast.m_Tokens[i], std::to_string(id) + "|" + word + "|" + std::to_string(i / 5 + 1)) << what;
+			EXPECT_EQ(fast.m_Tokens[i + 3], std::to_string(id) + "|" + word + "|" + std::to_string(i / 5 + 1)) << what;
+		}
+	};
+
+	ResetRunTimeKeywords();
+	expectIds({}, "before any addition");
+	ASSERT_EQ(GetOrAddKeywordId("zorv_rt_b"), FIRST_RUN_TIME_KEYWORD_ID);
+	expectIds({{"zorv_rt_b", FIRST_RUN_TIME_KEYWORD_ID}}, "one added");
+	ASSERT_EQ(GetOrAddKeywordId("zorv_rt_A"), FIRST_RUN_TIME_KEYWORD_ID + 1);
+	ASSERT_EQ(GetOrAddKeywordId("zorv_rt_longer_than_16"), FIRST_RUN_TIME_KEYWORD_ID + 2);
+	ASSERT_EQ(GetOrAddKeywordId("ger"), FIRST_RUN_TIME_KEYWORD_ID + 3);
+	expectIds({{"zorv_rt_b", FIRST_RUN_TIME_KEYWORD_ID},
+	           {"zorv_rt_a", FIRST_RUN_TIME_KEYWORD_ID + 1},
+	           {"zorv_rt_longer_than_16", FIRST_RUN_TIME_KEYWORD_ID + 2},
+	           {"ger", FIRST_RUN_TIME_KEYWORD_ID + 3}},
+	          "four added");
+
+	// The same ids for other words, in another order.
+	ResetRunTimeKeywords();
+	expectIds({}, "after the reset");
+	ASSERT_EQ(GetOrAddKeywordId("ZORV_RT_C"), FIRST_RUN_TIME_KEYWORD_ID);
+	ASSERT_EQ(GetOrAddKeywordId("zorv_rt_sixteen_"), FIRST_RUN_TIME_KEYWORD_ID + 1);
+	ASSERT_EQ(GetOrAddKeywordId("QZ"), FIRST_RUN_TIME_KEYWORD_ID + 2);
+	ASSERT_EQ(GetOrAddKeywordId("zorv_rt_b"), FIRST_RUN_TIME_KEYWORD_ID + 3);
+	expectIds({{"zorv_rt_c", FIRST_RUN_TIME_KEYWORD_ID},
+	           {"zorv_rt_sixteen_", FIRST_RUN_TIME_KEYWORD_ID + 1},
+	           {"qz", FIRST_RUN_TIME_KEYWORD_ID + 2},
+	           {"zorv_rt_b", FIRST_RUN_TIME_KEYWORD_ID + 3}},
+	          "re-added in another order");
+	ResetRunTimeKeywords();
+	expectIds({}, "after the second reset");
 }
 
 TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)

@@ -349,11 +349,38 @@ TEST(ReaderValues, NumbersMatchTheGeneralConversions)
 			text += alphabet[random() % (sizeof(alphabet) - 1)];
 		texts.push_back(text);
 	}
-	// Quoted, so that the lexer hands the text over exactly as it stands.
+	// Number-shaped texts of every length around the 8 characters read as one word, with
+	// the point and the sign anywhere.
+	const char numberAlphabet[] = "01234567890123456789.-";
+	for (int i = 0; i < 20000; ++i)
+	{
+		std::string text;
+		const int length = 1 + static_cast<int>(random() % 11);
+		for (int c = 0; c < length; ++c)
+			text += numberAlphabet[random() % (sizeof(numberAlphabet) - 1)];
+		texts.push_back(text);
+	}
+	// Quoted, so that the lexer hands the text over exactly as it stands, and for texts
+	// that read as one word also bare, with digits and a point right behind the word in
+	// the buffer (which must not count).
 	const auto statement = [](const std::string& text) { return "size = \"" + text + "\""; };
+	const auto bare = [](const std::string& text) { return "size = " + text + " 98765.4321987654"; };
 	for (const std::string& text : texts)
 	{
 		SCOPED_TRACE(text);
+		if (!text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos)
+		{
+			const CToken token(TOKEN_INT, text.c_str());
+			CFixedPoint expectedFixed = CFixedPoint::FromRaw(-77);
+			CFixedPoint fixed = CFixedPoint::FromRaw(-77);
+			ASSERT_EQ(ReadValue(bare(text), [&](CReader& r) { return r.ReadFixedPoint(fixed); }),
+			          token.ParseFixedPoint(expectedFixed));
+			ASSERT_EQ(fixed.GetRaw(), expectedFixed.GetRaw());
+			int expectedInt = -77;
+			int integer = -77;
+			ASSERT_EQ(ReadValue(bare(text), [&](CReader& r) { return r.ReadInt(integer); }), token.ScanInt(expectedInt));
+			ASSERT_EQ(integer, expectedInt);
+		}
 		const CToken token(TOKEN_STRING, text.c_str());
 
 		CFixedPoint expectedFixed = CFixedPoint::FromRaw(-77);

@@ -5,13 +5,19 @@
 // reader over the lexer's token views must build the same tree as over the plain
 // lexer's copied tokens, also when the input is read from a file in windows and one of
 // them ends inside it (where the first byte of the input says), so that the views held
-// by the reader must outlive the window they were taken from.
+// by the reader must outlive the window they were taken from. The reader's statements,
+// block reads and logged Unexpected and Malformed lines (with their line numbers) must
+// also be the same over the text lexer's one-step statement read as over the plain
+// lexer's token by token reads. Words of the input added as run-time keywords, and
+// then reset, must show in the very next read.
 
 #include "generictree.h"
 
 #include "../common/plaintextlexer.h"
+#include "../common/statementrecord.h"
 
 #include "files/discfile.h"
+#include "files/keywords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +57,33 @@ void CheckSameTokens(const uint8_t* data, size_t size)
 		}
 	}
 }
+// The lexer remembers the answers for the words it met last, "no keyword" and run-time
+// ids included. The input's words become run-time keywords between two reads and are
+// reset before a third: each read must give the plain lexer's ids for the table as it
+// stands then.
+void CheckSameTokensAcrossKeywordChanges(const uint8_t* data, size_t size)
+{
+	ResetRunTimeKeywords();
+	CheckSameTokens(data, size);
+	{
+		CBlob blob(data, size);
+		CMemoryFile file(&blob, false, CFile::MODE_TEXT);
+		CPlainTextLexer plain(&file, false);
+		for (int added = 0; added < 32 && plain.ReadToken();)
+		{
+			const CToken& token = plain.GetToken();
+			if (token.GetId() == TOKEN_STRING && token.GetLength() > 0)
+			{
+				GetOrAddKeywordId(CString(token.GetText()));
+				++added;
+			}
+		}
+	}
+	CheckSameTokens(data, size);
+	ResetRunTimeKeywords();
+	CheckSameTokens(data, size);
+}
+
 // The tree of the text as the plain lexer reads it, written.
 std::string PlainTree(const std::string& text)
 {
@@ -86,11 +119,22 @@ void CheckSameTree(const std::string& fast, const std::string& plain, const char
 	             plain.c_str());
 	std::abort();
 }
+
+void CheckSameStatements(const uint8_t* data, size_t size)
+{
+	CBlob plainBlob(data, size);
+	CBlob fastBlob(data, size);
+	const std::string plain =
+		StatementRecord::ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
+	const std::string fast = StatementRecord::ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	CheckSameTree(fast, plain, "statements and reports");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	CheckSameTokens(data, size);
+	CheckSameTokensAcrossKeywordChanges(data, size);
+	CheckSameStatements(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
 	const std::string written = GenericTree::CheckStable(tree, false);

@@ -1,0 +1,102 @@
+// The reader over the text lexer, which reads a statement's key, "=" and value in one
+// step, against the reader over the plain lexer, which peeks at and reads each token in
+// turn: every statement must come out with the same key, value and line, every block
+// reader (objects, ids, bare lists, skipped blocks) must leave the same next token, and
+// the same Unexpected and Malformed lines must be logged with the same line numbers,
+// for the game's data and the fixtures, for the malformed shapes of a statement and for
+// many random inputs.
+
+#include "files/blob.h"
+#include "files/discfile.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+
+#include "../common/plaintextlexer.h"
+#include "../common/statementrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace
+{
+using StatementRecord::ReadAll;
+
+void ExpectSameReading(const std::string& text, const std::string& what)
+{
+	CBlob plainBlob(text.data(), text.size());
+	CBlob fastBlob(text.data(), text.size());
+	const std::string plain = ReadAll(new CPlainTextLexer(new CMemoryFile(&plainBlob, false, CFile::MODE_TEXT), true));
+	const std::string fast = ReadAll(new CTextLexer(new CMemoryFile(&fastBlob, false, CFile::MODE_TEXT), true));
+	ASSERT_EQ(plain, fast) << what;
+}
+}  // namespace
+
+TEST(ReaderEquivalence, MalformedStatementShapes)
+{
+	const std::string cases[] = {
+		"a = 1 b = 2",
+		"key",
+		"key =",
+		"key = }",
+		"outer = { key } after = 1",
+		"outer = { key = } after = 1",
+		"{ x = 1 } y = 2",
+		"a = { b = { c = 1 } } } d = 2",
+		"id_ = { id = 7 type = 3 } idx = { id = 1 type = 2 machineid = 3 } ida = { x = 1 }",
+		"abcde = { = = } 12 = 13",
+		"ab = { k = 1 k2 = { 1 2 } k3 } tail = 1",
+		"abc = { skipped = { deeper } } \"quoted key\" = \"value\"\"s\" # comment\n last = 0x10",
+		"abcd = { a = 1 \n\n b = 2 \n } = = = 5",
+		"x = {",
+		"x = { y = \"open",
+		"list = { 1 2 3 } empty = { } words = yes",
+	};
+	for (const std::string& text : cases)
+		ExpectSameReading(text, text);
+}
+
+TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
+{
+	size_t files = 0;
+	for (const char* root : {ZORV_DATA, ZORV_FIXTURES})
+	{
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+		{
+			const std::string extension = entry.path().extension().string();
+			if (!entry.is_regular_file() || (extension != ".txt" && extension != ".gfx" && extension != ".gui" &&
+			                                 extension != ".map" && extension != ".sav" && extension != ".zorv"))
+				continue;
+			const CString path(entry.path().string().c_str());
+			const std::string plain = ReadAll(new CPlainTextLexer(new CBufferedDiscFile(path, CFile::MODE_TEXT), true));
+			const std::string fast = ReadAll(new CTextLexer(path));
+			ASSERT_EQ(plain, fast) << entry.path();
+			++files;
+		}
+	}
+	EXPECT_GT(files, 20u);
+}
+
+TEST(ReaderEquivalence, RandomInputs)
+{
+	const std::string alphabet = std::string("{{}}===\"#;( ),.-  \t\n\n") + "0123456789";
+	const std::string words[] = {"id", "type", "machineid", "province", "a", "ab", "abc", "abcd", "abcde", "yes", "-5", "12"};
+	std::mt19937 random(1937);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::string text;
+		const int pieces = static_cast<int>(random() % 80);
+		for (int i = 0; i < pieces; ++i)
+		{
+			if (random() % 2 == 0)
+				text += words[random() % std::size(words)];
+			else
+				text += alphabet[random() % alphabet.size()];
+		}
+		ExpectSameReading(text, "round " + std::to_string(round) + ": " + text);
+		if (HasFatalFailure())
+			return;
+	}
+}
