@@ -89,6 +89,8 @@ struct SArmies
 {
 	std::vector<CCountry*> m_Countries;
 	std::vector<SMovingUnit> m_Moving;
+	// Per country, what its hourly walk remembers from the hour before.
+	std::vector<CUnitHourlyWalkMemory> m_WalkMemory;
 	int m_Units = 0;
 	int m_Searches = 0;
 };
@@ -159,14 +161,16 @@ void GiveNewMoves(SArmies& armies)
 // The hourly walk asks for the memory of the units ahead, as the countries' hourly walk
 // does.
 template <class TStep>
-void ForEveryUnit(const SArmies& armies, TStep step, bool hourly = false)
+void ForEveryUnit(SArmies& armies, TStep step, bool hourly = false)
 {
-	for (CCountry* country : armies.m_Countries)
+	armies.m_WalkMemory.resize(armies.m_Countries.size());
+	for (size_t at = 0; at < armies.m_Countries.size(); ++at)
 	{
-		CList<CUnit*>& units = country->GetUnits();
+		CList<CUnit*>& units = armies.m_Countries[at]->GetUnits();
 		units.Lock();
 		static const CList<CUnit*> none;
-		CUnitHourlyPrefetch prefetch(hourly ? units : none);
+		CUnitHourlyWalkMemory unused;
+		CUnitHourlyPrefetch prefetch(hourly ? units : none, hourly ? armies.m_WalkMemory[at] : unused);
 		for (CUnit* unit : units)
 		{
 			prefetch.Advance();

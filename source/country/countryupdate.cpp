@@ -102,7 +102,7 @@ void CCountry::HourlyUpdate()
 	{
 		const bool walkOwnsLock = !m_units.IsLocked();
 		m_units.Lock();
-		CUnitHourlyPrefetch prefetch(m_units);
+		CUnitHourlyPrefetch prefetch(m_units, m_units_walk_memory);
 		for (CUnit* unit : m_units)
 		{
 			prefetch.Advance();

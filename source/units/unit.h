@@ -17,6 +17,7 @@
 #include "text/kyvdate.h"
 #include "units/hourinputs.h"
 #include "units/leader.h"
+#include "units/unithourlywalk.h"
 
 #include <vector>
 
@@ -270,10 +271,11 @@ public:
 	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
 	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
 	// The memory the hourly step reads, asked for ahead of the unit's turn (see
-	// CUnitHourlyPrefetch): the unit's own fields; and, once those have arrived, for a
-	// unit on the move the whole unit, its location, its path and its sub-units; and
-	// then the next province of its path.
-	void PrefetchHourlyFields() const;
+	// CUnitHourlyPrefetch): the unit's own fields, at an address that may no longer hold
+	// a unit (nothing is read there); and, once those have arrived, for a unit on the
+	// move the whole unit, its location, its path and its sub-units; and then the next
+	// province of its path.
+	static void PrefetchHourlyFieldsAt(const void* unit);
 	void PrefetchHourlyMove() const;
 	void PrefetchHourlyNextProvince() const;
 	// The daily step of a unit waiting in the deployment queue.
@@ -848,33 +850,7 @@ public:
 
 
 protected:
-	// The fields every hourly step reads, kept together so that the hour of a unit that
-	// stands still touches few cache lines.
-	bool m_HasRealOrder = false;
-	SCachedAIEstimate m_CachedAIEstimates[2];
-	CCountryTag m_Owner;
-	CCountryTag m_ExpeditionaryOwner;
-	COrder* m_pOrder = nullptr;
-	CProvince* m_pLocation = nullptr;
-	CCombat* m_pBombing = nullptr;
-	CList<CCombat*> m_CombatList;
-	CList<int> m_Path;
-	CUnitBase* m_pBase = nullptr;
-	CUnit* m_Parent = nullptr;
-	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
-	CFixedPoint m_DigIn;
-	CFixedPoint m_AttackDelayHours;
-	CFixedPoint m_MovementProgress;
-	int m_CommandLevel = LEVEL_DIVISION;
-	int m_RecentBombingHours = 0;
-	int m_RecentAirCombatHours = 0;
-	uint64_t m_SupportReadiness = 0;
-	bool m_Retreating = false;
-	bool m_Trespassing = false;
-	bool m_DisplayDirty = false;
-	bool m_WasParadropped = false;
-	// The quiet hour (above): the world revision the last full step found the unit quiet
-	// in (0: not quiet), and the owner's values it saw.
+	// The quiet hour (below): the owner's values the last full step saw.
 	struct SQuietOwnerValues
 	{
 		const CCountry* m_pCountry = nullptr;
@@ -888,12 +864,40 @@ protected:
 		bool m_Mobilized = false;
 		bool operator==(const SQuietOwnerValues&) const = default;
 	};
+	// The fields the hour of a unit that stands still reads and writes come first, packed
+	// together so that such an hour touches as few cache lines as it can; the other
+	// fields of every hourly step follow. A unit's hour asks for this memory ahead of its
+	// turn up to m_WasParadropped (PrefetchHourlyFieldsAt).
+	// The world revision the last full step found the unit quiet in (0: not quiet).
 	uint64_t m_QuietRevision = 0;
-	SQuietOwnerValues m_QuietOwner;
-	// What a moving unit keeps from hour to hour under the same rules: the revision in
-	// which every sub-unit was found at full organisation (0: not), and the revision and
-	// location for which the owner's access was asked, with the answer.
+	// The revision in which every sub-unit was found at full organisation (0: not).
 	uint64_t m_SettledRevision = 0;
+	SQuietOwnerValues m_QuietOwner;
+	CCombat* m_pBombing = nullptr;
+	CList<CCombat*> m_CombatList;
+	CList<int> m_Path;
+	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_DigIn;
+	CFixedPoint m_AttackDelayHours;
+	int m_RecentBombingHours = 0;
+	int m_RecentAirCombatHours = 0;
+	SCachedAIEstimate m_CachedAIEstimates[2];
+	bool m_HasRealOrder = false;
+	bool m_Retreating = false;
+	bool m_DisplayDirty = false;
+	bool m_WasParadropped = false;
+	CCountryTag m_Owner;
+	CCountryTag m_ExpeditionaryOwner;
+	COrder* m_pOrder = nullptr;
+	CProvince* m_pLocation = nullptr;
+	CUnitBase* m_pBase = nullptr;
+	CUnit* m_Parent = nullptr;
+	CFixedPoint m_MovementProgress;
+	int m_CommandLevel = LEVEL_DIVISION;
+	uint64_t m_SupportReadiness = 0;
+	bool m_Trespassing = false;
+	// What a moving unit keeps from hour to hour under the same rules: the revision and
+	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;
 	const CProvince* m_pTrespassLocation = nullptr;
 	bool m_TrespassAllowed = false;
@@ -1255,16 +1259,25 @@ private:
 // load in turn. Asked early, the loads of several units are under way at once. The walk
 // calls Advance once before each unit's step. Only a locked list may change during the
 // walk (its removed nodes stay linked); the prefetches themselves change nothing.
+//
+// The first stage (the nodes and the units' own fields) reads the addresses the walk
+// before it wrote down (CUnitHourlyWalkMemory), so it does not wait for one node to
+// arrive before it can ask for the next; the later stages, which read the units, follow
+// the list itself, whose nodes the first stage has asked for by then. The walk writes
+// down the nodes it meets for the next hour as it goes.
 class CUnitHourlyPrefetch
 {
 public:
-	explicit CUnitHourlyPrefetch(const CList<CUnit*>& units);
+	CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory);
+	~CUnitHourlyPrefetch();
+	CUnitHourlyPrefetch(const CUnitHourlyPrefetch&) = delete;
+	CUnitHourlyPrefetch& operator=(const CUnitHourlyPrefetch&) = delete;
 	void Advance();
 
 private:
-	// How many places ahead each stage works: the unit's own fields first, then what a
-	// moving unit reads through them, then its next province.
-	static constexpr int FIELDS_AHEAD = 8;
+	// How many places ahead each stage works: the nodes and the units' own fields first,
+	// then what a moving unit reads through them, then its next province.
+	static constexpr int FIELDS_AHEAD = 12;
 	static constexpr int MOVE_AHEAD = 4;
 	static constexpr int NEXT_AHEAD = 2;
 	using CNode = CListNode<CUnit*>;
@@ -1273,7 +1286,15 @@ private:
 	{
 		return node != nullptr && !node->IsRemoved() ? node->GetData() : nullptr;
 	}
-	const CNode* m_pFields = nullptr;
+	void PrefetchRemembered(size_t at) const;
+	void Remember(const CNode* node);
+	CUnitHourlyWalkMemory& m_Memory;
+	// The entries the last walk left.
+	size_t m_Remembered = 0;
+	// The remembered entry the first stage asks for next.
+	size_t m_Fields = 0;
+	// The entries written down in this walk.
+	size_t m_Written = 0;
 	const CNode* m_pMove = nullptr;
 	const CNode* m_pNext = nullptr;
 };

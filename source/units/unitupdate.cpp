@@ -32,6 +32,10 @@
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
 namespace
 {
 const CFixedPoint ZERO;
@@ -137,13 +141,16 @@ void PrefetchWhole(const T* object, size_t size = sizeof(T))
 }
 }  // namespace
 
-void CUnit::PrefetchHourlyFields() const
+void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 {
 	// The object's start (the virtual table pointer the step is called through) up to
-	// the end of the fields that the quiet hour reads and writes.
-	PrefetchWhole(reinterpret_cast<const char*>(this),
-	              static_cast<size_t>(reinterpret_cast<const char*>(&m_SupportReadinessKnown) -
-	                                  reinterpret_cast<const char*>(this)) + 1);
+	// the end of the fields that the quiet hour reads and writes. The unit classes add
+	// no base before these fields, so the offset is the same for all of them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+	constexpr size_t span = offsetof(CUnit, m_WasParadropped) + 1;
+#pragma GCC diagnostic pop
+	PrefetchWhole(static_cast<const char*>(unit), span);
 }
 
 void CUnit::PrefetchHourlyMove() const
@@ -170,31 +177,57 @@ void CUnit::PrefetchHourlyNextProvince() const
 		__builtin_prefetch(m_pCombinedDefinition);
 }
 
-CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units)
-	: m_pFields(units.GetHead()), m_pMove(units.GetHead()), m_pNext(units.GetHead())
+CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory)
+	: m_Memory(memory), m_Remembered(memory.size()), m_pMove(units.GetHead()), m_pNext(units.GetHead())
 {
-	for (int ahead = 0; ahead < FIELDS_AHEAD && m_pFields != nullptr; ++ahead, m_pFields = m_pFields->GetNext())
-		if (const CUnit* unit = UnitOf(m_pFields))
-			unit->PrefetchHourlyFields();
+	for (; m_Fields < FIELDS_AHEAD && m_Fields < m_Remembered; ++m_Fields)
+		PrefetchRemembered(m_Fields);
 	for (int ahead = 0; ahead < MOVE_AHEAD && m_pMove != nullptr; ++ahead, m_pMove = m_pMove->GetNext())
 		if (const CUnit* unit = UnitOf(m_pMove))
 			unit->PrefetchHourlyMove();
 	for (int ahead = 0; ahead < NEXT_AHEAD && m_pNext != nullptr; ++ahead, m_pNext = m_pNext->GetNext())
+	{
+		Remember(m_pNext);
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
+	}
+}
+
+CUnitHourlyPrefetch::~CUnitHourlyPrefetch()
+{
+	// The nodes the walk did not reach (it skips removed nodes at the end, and ends
+	// early when its list runs out before the stages do) are written down too.
+	for (; m_pNext != nullptr; m_pNext = m_pNext->GetNext())
+		Remember(m_pNext);
+	// Shrinking keeps the capacity: the next walk of a list of the same length
+	// allocates nothing.
+	m_Memory.resize(m_Written);
+}
+
+void CUnitHourlyPrefetch::PrefetchRemembered(size_t at) const
+{
+	const SUnitWalkEntry& entry = m_Memory[at];
+	__builtin_prefetch(entry.m_pNode);
+	if (entry.m_pUnit != nullptr)
+		CUnit::PrefetchHourlyFieldsAt(entry.m_pUnit);
+}
+
+void CUnitHourlyPrefetch::Remember(const CNode* node)
+{
+	const SUnitWalkEntry entry{node, UnitOf(node)};
+	if (m_Written < m_Memory.size())
+		m_Memory[m_Written] = entry;
+	else
+		m_Memory.push_back(entry);
+	++m_Written;
 }
 
 void CUnitHourlyPrefetch::Advance()
 {
-	if (m_pFields != nullptr)
-	{
-		if (const CUnit* unit = UnitOf(m_pFields))
-			unit->PrefetchHourlyFields();
-		// The nodes themselves lie apart in memory: the next one is asked for a step
-		// before it is read.
-		m_pFields = m_pFields->GetNext();
-		__builtin_prefetch(m_pFields);
-	}
+	// Entries at and after the write position are still last hour's: the write
+	// position runs NEXT_AHEAD places ahead of the walk, the reading FIELDS_AHEAD.
+	if (m_Fields < m_Remembered)
+		PrefetchRemembered(m_Fields++);
 	if (m_pMove != nullptr)
 	{
 		if (const CUnit* unit = UnitOf(m_pMove))
@@ -203,6 +236,7 @@ void CUnitHourlyPrefetch::Advance()
 	}
 	if (m_pNext != nullptr)
 	{
+		Remember(m_pNext);
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
 		m_pNext = m_pNext->GetNext();
@@ -243,13 +277,22 @@ CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
 	if (country == nullptr)
 		return values;
 	const CModifier& modifier = country->GetGlobalModifier();
+	// Every hour of every unit that stands still asks this: the types are checked
+	// against the registry once, not once for each value.
+	constexpr int types[] = {MODIFIER_ORG_REGAIN, MODIFIER_LAND_ORGANISATION, MODIFIER_NAVAL_ORGANISATION,
+	                         MODIFIER_AIR_ORGANISATION, MODIFIER_RESERVES_PENALTY_SIZE};
+	constexpr int highest = *std::max_element(std::begin(types), std::end(types));
+	const bool registered = highest < CModifierDefinition::GetCount();
+	auto value = [&](int type) {
+		return (registered ? modifier.GetRegisteredValue(type) : modifier.GetValue(type)).GetRaw();
+	};
 	values.m_pCountry = country;
 	values.m_OfficerRatio = country->GetOfficerRatio().GetRaw();
-	values.m_OrganisationRegain = modifier.GetValue(MODIFIER_ORG_REGAIN).GetRaw();
-	values.m_LandOrganisation = modifier.GetValue(MODIFIER_LAND_ORGANISATION).GetRaw();
-	values.m_NavalOrganisation = modifier.GetValue(MODIFIER_NAVAL_ORGANISATION).GetRaw();
-	values.m_AirOrganisation = modifier.GetValue(MODIFIER_AIR_ORGANISATION).GetRaw();
-	values.m_ReservesPenalty = modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE).GetRaw();
+	values.m_OrganisationRegain = value(MODIFIER_ORG_REGAIN);
+	values.m_LandOrganisation = value(MODIFIER_LAND_ORGANISATION);
+	values.m_NavalOrganisation = value(MODIFIER_NAVAL_ORGANISATION);
+	values.m_AirOrganisation = value(MODIFIER_AIR_ORGANISATION);
+	values.m_ReservesPenalty = value(MODIFIER_RESERVES_PENALTY_SIZE);
 	values.m_AtWar = country->IsAtWar();
 	values.m_Mobilized = country->IsMobilized();
 	return values;
