@@ -278,6 +278,7 @@ public:
 	static void PrefetchHourlyFieldsAt(const void* unit);
 	void PrefetchHourlyMove() const;
 	void PrefetchHourlyNextProvince() const;
+	void PrefetchHourlyTemplates() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit
@@ -1276,10 +1277,12 @@ public:
 
 private:
 	// How many places ahead each stage works: the nodes and the units' own fields first,
-	// then what a moving unit reads through them, then its next province.
+	// then what a moving unit reads through them, then its next province, then the
+	// province types (land or sea, adjacencies) of both ends of its step.
 	static constexpr int FIELDS_AHEAD = 12;
-	static constexpr int MOVE_AHEAD = 4;
-	static constexpr int NEXT_AHEAD = 2;
+	static constexpr int MOVE_AHEAD = 6;
+	static constexpr int NEXT_AHEAD = 3;
+	static constexpr int TEMPLATES_AHEAD = 1;
 	using CNode = CListNode<CUnit*>;
 	// The unit of a node still in the list, or null.
 	static const CUnit* UnitOf(const CNode* node)
@@ -1297,4 +1300,5 @@ private:
 	size_t m_Written = 0;
 	const CNode* m_pMove = nullptr;
 	const CNode* m_pNext = nullptr;
+	const CNode* m_pTemplates = nullptr;
 };

@@ -177,8 +177,25 @@ void CUnit::PrefetchHourlyNextProvince() const
 		__builtin_prefetch(m_pCombinedDefinition);
 }
 
+void CUnit::PrefetchHourlyTemplates() const
+{
+	if (m_Path.IsEmpty())
+		return;
+	// Whether the step crosses between land and sea, and the adjacency it crosses.
+	if (m_pLocation != nullptr)
+		if (const CProvinceTemplate* here = m_pLocation->GetTemplate())
+		{
+			__builtin_prefetch(here);
+			if (!here->GetAdjacencies().empty())
+				PrefetchWhole(here->GetAdjacencies().data(), here->GetAdjacencies().size() * sizeof(SAdjacency));
+		}
+	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
+		__builtin_prefetch(next->GetTemplate());
+}
+
 CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory)
-	: m_Memory(memory), m_Remembered(memory.size()), m_pMove(units.GetHead()), m_pNext(units.GetHead())
+	: m_Memory(memory), m_Remembered(memory.size()), m_pMove(units.GetHead()), m_pNext(units.GetHead()),
+	  m_pTemplates(units.GetHead())
 {
 	for (; m_Fields < FIELDS_AHEAD && m_Fields < m_Remembered; ++m_Fields)
 		PrefetchRemembered(m_Fields);
@@ -191,6 +208,9 @@ CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourly
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
 	}
+	for (int ahead = 0; ahead < TEMPLATES_AHEAD && m_pTemplates != nullptr; ++ahead, m_pTemplates = m_pTemplates->GetNext())
+		if (const CUnit* unit = UnitOf(m_pTemplates))
+			unit->PrefetchHourlyTemplates();
 }
 
 CUnitHourlyPrefetch::~CUnitHourlyPrefetch()
@@ -240,6 +260,12 @@ void CUnitHourlyPrefetch::Advance()
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
 		m_pNext = m_pNext->GetNext();
+	}
+	if (m_pTemplates != nullptr)
+	{
+		if (const CUnit* unit = UnitOf(m_pTemplates))
+			unit->PrefetchHourlyTemplates();
+		m_pTemplates = m_pTemplates->GetNext();
 	}
 }
 
