@@ -137,7 +137,8 @@ bool RaiseArmies(SArmies& armies)
 }
 
 // A moving unit that stands still gets its next leg, searched as the move command does.
-void GiveNewMoves(SArmies& armies)
+// The time spent in the searches themselves is added to searchSeconds.
+void GiveNewMoves(SArmies& armies, double& searchSeconds)
 {
 	CPathFind finder;
 	CList<int> path;
@@ -152,7 +153,10 @@ void GiveNewMoves(SArmies& armies)
 			continue;
 		path.RemoveAll();
 		++armies.m_Searches;
-		if (finder.FindPath(&unit, unit.GetLocationProvince(), goal, path))
+		const auto start = std::chrono::steady_clock::now();
+		const bool found = finder.FindPath(&unit, unit.GetLocationProvince(), goal, path);
+		searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		if (found)
 			unit.AddMovement(path, true);
 	}
 }
@@ -207,13 +211,12 @@ void BM_UnitsHourly(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
-		// The share of the hour spent in the path searches, apart from the units' steps.
+		// The share of the hour spent in the path searches alone (not in giving the new
+		// paths to the units, nor in the units' steps).
 		double searchSeconds = 0.0;
 		auto hour = [&]() {
-			const auto start = std::chrono::steady_clock::now();
-			GiveNewMoves(armies);
-			searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-			ForEveryUnit(armies, [](CUnit& unit) { unit.HourlyUpdate(); }, true);
+			GiveNewMoves(armies, searchSeconds);
+			ForEveryUnit(armies, [](CUnit& unit) { unit.WalkHourlyUpdate(); }, true);
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)

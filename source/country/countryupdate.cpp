@@ -108,7 +108,7 @@ void CCountry::HourlyUpdate()
 			prefetch.Advance();
 			if (unit == nullptr)
 				continue;
-			unit->HourlyUpdate();
+			unit->WalkHourlyUpdate();
 			// A country that holds no province keeps no units.
 			if (!keepsUnits && m_units.Contains(unit))
 				environment.DeleteUnitChecked(unit, *this);

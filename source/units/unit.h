@@ -238,6 +238,17 @@ public:
 	// gives units their movement, supply and reinforcement.
 	virtual void HourlyUpdate();
 	virtual void DailyUpdate();
+	// The hourly walks' way in: the quiet hour of a unit whose next hour is one, read and
+	// run from the quiet fields alone (not even the virtual table is read, so a unit
+	// that stands still costs the walk as few cache lines as it can); otherwise the
+	// unit's own HourlyUpdate. Either way the same as HourlyUpdate.
+	void WalkHourlyUpdate()
+	{
+		if (!m_HasOwnHourlyStep && IsQuietHour())
+			RunQuietHour();
+		else
+			HourlyUpdate();
+	}
 
 	// The quiet hour. A unit that stands idle and full (no real order, no path, no combat
 	// or bombing, full organisation, nothing pending) and whose inputs have not changed
@@ -868,7 +879,7 @@ protected:
 	// The fields the hour of a unit that stands still reads and writes come first, packed
 	// together so that such an hour touches as few cache lines as it can; the other
 	// fields of every hourly step follow. A unit's hour asks for this memory ahead of its
-	// turn up to m_WasParadropped (PrefetchHourlyFieldsAt).
+	// turn from m_QuietRevision up to m_HasOwnHourlyStep (PrefetchHourlyFieldsAt).
 	// The world revision the last full step found the unit quiet in (0: not quiet).
 	uint64_t m_QuietRevision = 0;
 	// The revision in which every sub-unit was found at full organisation (0: not).
@@ -887,6 +898,8 @@ protected:
 	bool m_Retreating = false;
 	bool m_DisplayDirty = false;
 	bool m_WasParadropped = false;
+	// The class has an hourly step of its own (a fleet's): the walk calls it.
+	bool m_HasOwnHourlyStep = false;
 	CCountryTag m_Owner;
 	CCountryTag m_ExpeditionaryOwner;
 	COrder* m_pOrder = nullptr;

@@ -143,14 +143,15 @@ void PrefetchWhole(const T* object, size_t size = sizeof(T))
 
 void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 {
-	// The object's start (the virtual table pointer the step is called through) up to
-	// the end of the fields that the quiet hour reads and writes. The unit classes add
-	// no base before these fields, so the offset is the same for all of them.
+	// The fields that the quiet hour reads and writes (WalkHourlyUpdate). The unit
+	// classes add no base before these fields, so the offsets are the same for all of
+	// them. A unit whose step is a full one reads more; the later stages ask for that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-	constexpr size_t span = offsetof(CUnit, m_WasParadropped) + 1;
+	constexpr size_t first = offsetof(CUnit, m_QuietRevision);
+	constexpr size_t end = offsetof(CUnit, m_HasOwnHourlyStep) + 1;
 #pragma GCC diagnostic pop
-	PrefetchWhole(static_cast<const char*>(unit), span);
+	PrefetchWhole(static_cast<const char*>(unit) + first, end - first);
 }
 
 void CUnit::PrefetchHourlyMove() const
