@@ -1303,7 +1303,7 @@ private:
 		return node != nullptr && !node->IsRemoved() ? node->GetData() : nullptr;
 	}
 	void PrefetchRemembered(size_t at) const;
-	void Remember(const CNode* node);
+	void Remember(const CNode* node, const CUnit* unit);
 	CUnitHourlyWalkMemory& m_Memory;
 	// The entries the last walk left.
 	size_t m_Remembered = 0;

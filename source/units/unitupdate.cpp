@@ -205,7 +205,7 @@ CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourly
 			unit->PrefetchHourlyMove();
 	for (int ahead = 0; ahead < NEXT_AHEAD && m_pNext != nullptr; ++ahead, m_pNext = m_pNext->GetNext())
 	{
-		Remember(m_pNext);
+		Remember(m_pNext, UnitOf(m_pNext));
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
 	}
@@ -219,7 +219,7 @@ CUnitHourlyPrefetch::~CUnitHourlyPrefetch()
 	// The nodes the walk did not reach (it skips removed nodes at the end, and ends
 	// early when its list runs out before the stages do) are written down too.
 	for (; m_pNext != nullptr; m_pNext = m_pNext->GetNext())
-		Remember(m_pNext);
+		Remember(m_pNext, UnitOf(m_pNext));
 	// Shrinking keeps the capacity: the next walk of a list of the same length
 	// allocates nothing.
 	m_Memory.resize(m_Written);
@@ -233,9 +233,9 @@ void CUnitHourlyPrefetch::PrefetchRemembered(size_t at) const
 		CUnit::PrefetchHourlyFieldsAt(entry.m_pUnit);
 }
 
-void CUnitHourlyPrefetch::Remember(const CNode* node)
+void CUnitHourlyPrefetch::Remember(const CNode* node, const CUnit* unit)
 {
-	const SUnitWalkEntry entry{node, UnitOf(node)};
+	const SUnitWalkEntry entry{node, unit};
 	if (m_Written < m_Memory.size())
 		m_Memory[m_Written] = entry;
 	else
@@ -249,22 +249,24 @@ void CUnitHourlyPrefetch::Advance()
 	// position runs NEXT_AHEAD places ahead of the walk, the reading FIELDS_AHEAD.
 	if (m_Fields < m_Remembered)
 		PrefetchRemembered(m_Fields++);
+	// The later stages have work only for a unit with a path; most units have none.
 	if (m_pMove != nullptr)
 	{
-		if (const CUnit* unit = UnitOf(m_pMove))
+		if (const CUnit* unit = UnitOf(m_pMove); unit != nullptr && !unit->GetPath().IsEmpty())
 			unit->PrefetchHourlyMove();
 		m_pMove = m_pMove->GetNext();
 	}
 	if (m_pNext != nullptr)
 	{
-		Remember(m_pNext);
-		if (const CUnit* unit = UnitOf(m_pNext))
+		const CUnit* unit = UnitOf(m_pNext);
+		Remember(m_pNext, unit);
+		if (unit != nullptr && !unit->GetPath().IsEmpty())
 			unit->PrefetchHourlyNextProvince();
 		m_pNext = m_pNext->GetNext();
 	}
 	if (m_pTemplates != nullptr)
 	{
-		if (const CUnit* unit = UnitOf(m_pTemplates))
+		if (const CUnit* unit = UnitOf(m_pTemplates); unit != nullptr && !unit->GetPath().IsEmpty())
 			unit->PrefetchHourlyTemplates();
 		m_pTemplates = m_pTemplates->GetNext();
 	}
