@@ -179,7 +179,7 @@ void ForEveryUnit(SArmies& armies, TStep step, bool hourly = false)
 		{
 			prefetch.Advance();
 			if (unit != nullptr)
-				step(*unit);
+				step(*unit, prefetch);
 		}
 		units.UnlockAndPurge();
 	}
@@ -216,7 +216,7 @@ void BM_UnitsHourly(benchmark::State& state)
 		double searchSeconds = 0.0;
 		auto hour = [&]() {
 			GiveNewMoves(armies, searchSeconds);
-			ForEveryUnit(armies, [](CUnit& unit) { unit.WalkHourlyUpdate(); }, true);
+			ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch& walk) { unit.WalkHourlyUpdate(walk); }, true);
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)
@@ -234,7 +234,7 @@ void BM_UnitsHourly(benchmark::State& state)
 		}
 		// Units whose next hour is the quiet one (idle, full and unchanged).
 		int quiet = 0;
-		ForEveryUnit(armies, [&quiet](CUnit& unit) { quiet += unit.IsQuietHour() ? 1 : 0; });
+		ForEveryUnit(armies, [&quiet](CUnit& unit, CUnitHourlyPrefetch&) { quiet += unit.IsQuietHour() ? 1 : 0; });
 		state.counters["units"] = armies.m_Units;
 		state.counters["quiet"] = quiet;
 		state.counters["moving"] = static_cast<double>(armies.m_Moving.size());
@@ -253,7 +253,7 @@ void BM_UnitsDaily(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
-		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit) { unit.DailyUpdate(); }); };
+		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch&) { unit.DailyUpdate(); }); };
 		day();
 		uint64_t allocations = 0;
 		int64_t days = 0;

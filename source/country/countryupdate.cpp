@@ -108,10 +108,13 @@ void CCountry::HourlyUpdate()
 			prefetch.Advance();
 			if (unit == nullptr)
 				continue;
-			unit->WalkHourlyUpdate();
+			unit->WalkHourlyUpdate(prefetch);
 			// A country that holds no province keeps no units.
 			if (!keepsUnits && m_units.Contains(unit))
+			{
 				environment.DeleteUnitChecked(unit, *this);
+				prefetch.ForgetOwnerValues();
+			}
 		}
 		if (walkOwnsLock)
 			m_units.UnlockAndPurge();

@@ -29,6 +29,7 @@ class CCountry;
 class CKyvAI;
 class CMapPoint;
 class CNavy;
+class CUnitHourlyPrefetch;
 class COrder;
 class CProvince;
 class CSubUnit;
@@ -240,15 +241,10 @@ public:
 	virtual void DailyUpdate();
 	// The hourly walks' way in: the quiet hour of a unit whose next hour is one, read and
 	// run from the quiet fields alone (not even the virtual table is read, so a unit
-	// that stands still costs the walk as few cache lines as it can); otherwise the
-	// unit's own HourlyUpdate. Either way the same as HourlyUpdate.
-	void WalkHourlyUpdate()
-	{
-		if (!m_HasOwnHourlyStep && IsQuietHour())
-			RunQuietHour();
-		else
-			HourlyUpdate();
-	}
+	// that stands still costs the walk as few cache lines as it can), with the owner's
+	// values the walk already knows; otherwise the unit's own HourlyUpdate. Either way
+	// the same as HourlyUpdate.
+	void WalkHourlyUpdate(CUnitHourlyPrefetch& walk);
 
 	// The quiet hour. A unit that stands idle and full (no real order, no path, no combat
 	// or bombing, full organisation, nothing pending) and whose inputs have not changed
@@ -278,6 +274,9 @@ public:
 	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
 	// Whether the last full step found the unit quiet and nothing has changed since.
 	bool IsQuietHour() const;
+	friend class CUnitHourlyPrefetch;
+	// IsQuietHour without the owner's values.
+	bool HasQuietOwnState() const;
 	// Tests only: with the quiet hour off every unit runs its full step every hour.
 	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
 	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
@@ -1302,6 +1301,18 @@ private:
 	{
 		return node != nullptr && !node->IsRemoved() ? node->GetData() : nullptr;
 	}
+	friend class CUnit;
+	// The owner's quiet values, as the walk last worked them out: quiet hours change
+	// nothing of a country, so they hold while only quiet hours run. Anything else that
+	// runs during the walk (a full step, a unit's removal) forgets them.
+	const CUnit::SQuietOwnerValues& GetOwnerValues(const CCountry* country);
+	CUnit::SQuietOwnerValues m_OwnerValues;
+	bool m_OwnerValuesKnown = false;
+
+public:
+	void ForgetOwnerValues() { m_OwnerValuesKnown = false; }
+
+private:
 	void PrefetchRemembered(size_t at) const;
 	void Remember(const CNode* node, const CUnit* unit);
 	CUnitHourlyWalkMemory& m_Memory;

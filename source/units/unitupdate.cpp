@@ -343,6 +343,12 @@ bool CUnit::IsOrganisationSettled() const
 
 bool CUnit::IsQuietHour() const
 {
+	// The owner's country is the one the full step saw (a new owner ends the quiet state).
+	return HasQuietOwnState() && GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
+}
+
+bool CUnit::HasQuietOwnState() const
+{
 	// The unit's own state first: it lies in the fields every hour reads anyway.
 	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision != m_QuietRevision ||
 	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
@@ -350,10 +356,28 @@ bool CUnit::IsQuietHour() const
 	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
 		return false;
 	// Dig-in is lost in peace.
-	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
-		return false;
-	// The owner's country is the one the full step saw (a new owner ends the quiet state).
-	return GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
+	return m_QuietOwner.m_AtWar || m_DigIn.GetRaw() == 0;
+}
+
+void CUnit::WalkHourlyUpdate(CUnitHourlyPrefetch& walk)
+{
+	if (!m_HasOwnHourlyStep && HasQuietOwnState() && walk.GetOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner)
+	{
+		RunQuietHour();
+		return;
+	}
+	walk.ForgetOwnerValues();
+	HourlyUpdate();
+}
+
+const CUnit::SQuietOwnerValues& CUnitHourlyPrefetch::GetOwnerValues(const CCountry* country)
+{
+	if (!m_OwnerValuesKnown || m_OwnerValues.m_pCountry != country)
+	{
+		m_OwnerValues = CUnit::GetQuietOwnerValues(country);
+		m_OwnerValuesKnown = true;
+	}
+	return m_OwnerValues;
 }
 
 void CUnit::DecideQuietHour(bool actedOnWorld)
