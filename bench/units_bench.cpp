@@ -89,6 +89,8 @@ struct SArmies
 {
 	std::vector<CCountry*> m_Countries;
 	std::vector<SMovingUnit> m_Moving;
+	// Per country, what its hourly walk remembers from the hour before.
+	std::vector<CUnitHourlyWalkMemory> m_WalkMemory;
 	int m_Units = 0;
 	int m_Searches = 0;
 };
@@ -135,7 +137,8 @@ bool RaiseArmies(SArmies& armies)
 }
 
 // A moving unit that stands still gets its next leg, searched as the move command does.
-void GiveNewMoves(SArmies& armies)
+// The time spent in the searches themselves is added to searchSeconds.
+void GiveNewMoves(SArmies& armies, double& searchSeconds)
 {
 	CPathFind finder;
 	CList<int> path;
@@ -150,7 +153,10 @@ void GiveNewMoves(SArmies& armies)
 			continue;
 		path.RemoveAll();
 		++armies.m_Searches;
-		if (finder.FindPath(&unit, unit.GetLocationProvince(), goal, path))
+		const auto start = std::chrono::steady_clock::now();
+		const bool found = finder.FindPath(&unit, unit.GetLocationProvince(), goal, path);
+		searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		if (found)
 			unit.AddMovement(path, true);
 	}
 }
@@ -159,19 +165,21 @@ void GiveNewMoves(SArmies& armies)
 // The hourly walk asks for the memory of the units ahead, as the countries' hourly walk
 // does.
 template <class TStep>
-void ForEveryUnit(const SArmies& armies, TStep step, bool hourly = false)
+void ForEveryUnit(SArmies& armies, TStep step, bool hourly = false)
 {
-	for (CCountry* country : armies.m_Countries)
+	armies.m_WalkMemory.resize(armies.m_Countries.size());
+	for (size_t at = 0; at < armies.m_Countries.size(); ++at)
 	{
-		CList<CUnit*>& units = country->GetUnits();
+		CList<CUnit*>& units = armies.m_Countries[at]->GetUnits();
 		units.Lock();
 		static const CList<CUnit*> none;
-		CUnitHourlyPrefetch prefetch(hourly ? units : none);
+		CUnitHourlyWalkMemory unused;
+		CUnitHourlyPrefetch prefetch(hourly ? units : none, hourly ? armies.m_WalkMemory[at] : unused);
 		for (CUnit* unit : units)
 		{
 			prefetch.Advance();
 			if (unit != nullptr)
-				step(*unit);
+				step(*unit, prefetch);
 		}
 		units.UnlockAndPurge();
 	}
@@ -203,13 +211,12 @@ void BM_UnitsHourly(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
-		// The share of the hour spent in the path searches, apart from the units' steps.
+		// The share of the hour spent in the path searches alone (not in giving the new
+		// paths to the units, nor in the units' steps).
 		double searchSeconds = 0.0;
 		auto hour = [&]() {
-			const auto start = std::chrono::steady_clock::now();
-			GiveNewMoves(armies);
-			searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-			ForEveryUnit(armies, [](CUnit& unit) { unit.HourlyUpdate(); }, true);
+			GiveNewMoves(armies, searchSeconds);
+			ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch& walk) { unit.WalkHourlyUpdate(walk); }, true);
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)
@@ -227,7 +234,7 @@ void BM_UnitsHourly(benchmark::State& state)
 		}
 		// Units whose next hour is the quiet one (idle, full and unchanged).
 		int quiet = 0;
-		ForEveryUnit(armies, [&quiet](CUnit& unit) { quiet += unit.IsQuietHour() ? 1 : 0; });
+		ForEveryUnit(armies, [&quiet](CUnit& unit, CUnitHourlyPrefetch&) { quiet += unit.IsQuietHour() ? 1 : 0; });
 		state.counters["units"] = armies.m_Units;
 		state.counters["quiet"] = quiet;
 		state.counters["moving"] = static_cast<double>(armies.m_Moving.size());
@@ -246,7 +253,7 @@ void BM_UnitsDaily(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
-		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit) { unit.DailyUpdate(); }); };
+		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch&) { unit.DailyUpdate(); }); };
 		day();
 		uint64_t allocations = 0;
 		int64_t days = 0;

@@ -31,6 +31,7 @@
 #include "politics/ideology.h"
 #include "politics/strategicwarfare.h"
 #include "text/kyvdate.h"
+#include "units/unithourlywalk.h"
 
 #include <memory>
 #include <string>
@@ -1306,6 +1307,9 @@ public:
 	                                             CStaticModifier(CString("neutrality"))};
 	// The country's armies, navies and air groups.
 	CList<CUnit*> m_units;
+	// The order of the unit list's nodes as the last hourly walk met them (read ahead by
+	// the next walk to ask for the units' memory early).
+	CUnitHourlyWalkMemory m_units_walk_memory;
 	// Units lent to other countries as expeditionary forces.
 	CList<CUnit*> m_lent_units;
 	// Manpower in stock.

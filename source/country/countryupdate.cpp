@@ -102,16 +102,19 @@ void CCountry::HourlyUpdate()
 	{
 		const bool walkOwnsLock = !m_units.IsLocked();
 		m_units.Lock();
-		CUnitHourlyPrefetch prefetch(m_units);
+		CUnitHourlyPrefetch prefetch(m_units, m_units_walk_memory);
 		for (CUnit* unit : m_units)
 		{
 			prefetch.Advance();
 			if (unit == nullptr)
 				continue;
-			unit->HourlyUpdate();
+			unit->WalkHourlyUpdate(prefetch);
 			// A country that holds no province keeps no units.
 			if (!keepsUnits && m_units.Contains(unit))
+			{
 				environment.DeleteUnitChecked(unit, *this);
+				prefetch.ForgetOwnerValues();
+			}
 		}
 		if (walkOwnsLock)
 			m_units.UnlockAndPurge();

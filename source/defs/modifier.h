@@ -52,6 +52,9 @@ public:
 	// The value of a type. An index outside the registry is reported (scripts reach
 	// this) and answers 0.
 	CFixedPoint GetValue(int index) const;
+	// The same for an index the caller has checked against CModifierDefinition::GetCount()
+	// (a walk that reads a few types of many modifiers checks once).
+	CFixedPoint GetRegisteredValue(int index) const { return ValueAt(index); }
 	int GetIcon() const { return m_Icon; }
 	// Number of value entries (GetCount() of the registry when the modifier was made or
 	// last extended).

@@ -837,7 +837,10 @@ CArmy::CArmy() : CUnit(KW_division) {}
 
 CArmy::~CArmy() = default;
 
-CNavy::CNavy() : CUnit(KW_navy) {}
+CNavy::CNavy() : CUnit(KW_navy)
+{
+	m_HasOwnHourlyStep = true;
+}
 
 CNavy::~CNavy() = default;
 

@@ -17,6 +17,7 @@
 #include "text/kyvdate.h"
 #include "units/hourinputs.h"
 #include "units/leader.h"
+#include "units/unithourlywalk.h"
 
 #include <vector>
 
@@ -28,6 +29,7 @@ class CCountry;
 class CKyvAI;
 class CMapPoint;
 class CNavy;
+class CUnitHourlyPrefetch;
 class COrder;
 class CProvince;
 class CSubUnit;
@@ -237,6 +239,12 @@ public:
 	// gives units their movement, supply and reinforcement.
 	virtual void HourlyUpdate();
 	virtual void DailyUpdate();
+	// The hourly walks' way in: the quiet hour of a unit whose next hour is one, read and
+	// run from the quiet fields alone (not even the virtual table is read, so a unit
+	// that stands still costs the walk as few cache lines as it can), with the owner's
+	// values the walk already knows; otherwise the unit's own HourlyUpdate. Either way
+	// the same as HourlyUpdate.
+	void WalkHourlyUpdate(CUnitHourlyPrefetch& walk);
 
 	// The quiet hour. A unit that stands idle and full (no real order, no path, no combat
 	// or bombing, full organisation, nothing pending) and whose inputs have not changed
@@ -266,16 +274,21 @@ public:
 	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
 	// Whether the last full step found the unit quiet and nothing has changed since.
 	bool IsQuietHour() const;
+	friend class CUnitHourlyPrefetch;
+	// IsQuietHour without the owner's values.
+	bool HasQuietOwnState() const;
 	// Tests only: with the quiet hour off every unit runs its full step every hour.
 	static void SetQuietHoursEnabled(bool enabled) { s_QuietHoursEnabled = enabled; }
 	static bool AreQuietHoursEnabled() { return s_QuietHoursEnabled; }
 	// The memory the hourly step reads, asked for ahead of the unit's turn (see
-	// CUnitHourlyPrefetch): the unit's own fields; and, once those have arrived, for a
-	// unit on the move the whole unit, its location, its path and its sub-units; and
-	// then the next province of its path.
-	void PrefetchHourlyFields() const;
+	// CUnitHourlyPrefetch): the unit's own fields, at an address that may no longer hold
+	// a unit (nothing is read there); and, once those have arrived, for a unit on the
+	// move the whole unit, its location, its path and its sub-units; and then the next
+	// province of its path.
+	static void PrefetchHourlyFieldsAt(const void* unit);
 	void PrefetchHourlyMove() const;
 	void PrefetchHourlyNextProvince() const;
+	void PrefetchHourlyTemplates() const;
 	// The daily step of a unit waiting in the deployment queue.
 	virtual void DeploymentDailyUpdate() {}
 	// The first unit with command level 0 (a theatre command) going up from the unit
@@ -848,33 +861,7 @@ public:
 
 
 protected:
-	// The fields every hourly step reads, kept together so that the hour of a unit that
-	// stands still touches few cache lines.
-	bool m_HasRealOrder = false;
-	SCachedAIEstimate m_CachedAIEstimates[2];
-	CCountryTag m_Owner;
-	CCountryTag m_ExpeditionaryOwner;
-	COrder* m_pOrder = nullptr;
-	CProvince* m_pLocation = nullptr;
-	CCombat* m_pBombing = nullptr;
-	CList<CCombat*> m_CombatList;
-	CList<int> m_Path;
-	CUnitBase* m_pBase = nullptr;
-	CUnit* m_Parent = nullptr;
-	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
-	CFixedPoint m_DigIn;
-	CFixedPoint m_AttackDelayHours;
-	CFixedPoint m_MovementProgress;
-	int m_CommandLevel = LEVEL_DIVISION;
-	int m_RecentBombingHours = 0;
-	int m_RecentAirCombatHours = 0;
-	uint64_t m_SupportReadiness = 0;
-	bool m_Retreating = false;
-	bool m_Trespassing = false;
-	bool m_DisplayDirty = false;
-	bool m_WasParadropped = false;
-	// The quiet hour (above): the world revision the last full step found the unit quiet
-	// in (0: not quiet), and the owner's values it saw.
+	// The quiet hour (below): the owner's values the last full step saw.
 	struct SQuietOwnerValues
 	{
 		const CCountry* m_pCountry = nullptr;
@@ -888,12 +875,42 @@ protected:
 		bool m_Mobilized = false;
 		bool operator==(const SQuietOwnerValues&) const = default;
 	};
+	// The fields the hour of a unit that stands still reads and writes come first, packed
+	// together so that such an hour touches as few cache lines as it can; the other
+	// fields of every hourly step follow. A unit's hour asks for this memory ahead of its
+	// turn from m_QuietRevision up to m_HasOwnHourlyStep (PrefetchHourlyFieldsAt).
+	// The world revision the last full step found the unit quiet in (0: not quiet).
 	uint64_t m_QuietRevision = 0;
-	SQuietOwnerValues m_QuietOwner;
-	// What a moving unit keeps from hour to hour under the same rules: the revision in
-	// which every sub-unit was found at full organisation (0: not), and the revision and
-	// location for which the owner's access was asked, with the answer.
+	// The revision in which every sub-unit was found at full organisation (0: not).
 	uint64_t m_SettledRevision = 0;
+	SQuietOwnerValues m_QuietOwner;
+	CCombat* m_pBombing = nullptr;
+	CList<CCombat*> m_CombatList;
+	CList<int> m_Path;
+	CFixedPoint m_SuppliesRatio = CFixedPoint::FromRaw(1000);
+	CFixedPoint m_DigIn;
+	CFixedPoint m_AttackDelayHours;
+	int m_RecentBombingHours = 0;
+	int m_RecentAirCombatHours = 0;
+	SCachedAIEstimate m_CachedAIEstimates[2];
+	bool m_HasRealOrder = false;
+	bool m_Retreating = false;
+	bool m_DisplayDirty = false;
+	bool m_WasParadropped = false;
+	// The class has an hourly step of its own (a fleet's): the walk calls it.
+	bool m_HasOwnHourlyStep = false;
+	CCountryTag m_Owner;
+	CCountryTag m_ExpeditionaryOwner;
+	COrder* m_pOrder = nullptr;
+	CProvince* m_pLocation = nullptr;
+	CUnitBase* m_pBase = nullptr;
+	CUnit* m_Parent = nullptr;
+	CFixedPoint m_MovementProgress;
+	int m_CommandLevel = LEVEL_DIVISION;
+	uint64_t m_SupportReadiness = 0;
+	bool m_Trespassing = false;
+	// What a moving unit keeps from hour to hour under the same rules: the revision and
+	// location for which the owner's access was asked, with the answer.
 	uint64_t m_TrespassRevision = 0;
 	const CProvince* m_pTrespassLocation = nullptr;
 	bool m_TrespassAllowed = false;
@@ -1255,25 +1272,57 @@ private:
 // load in turn. Asked early, the loads of several units are under way at once. The walk
 // calls Advance once before each unit's step. Only a locked list may change during the
 // walk (its removed nodes stay linked); the prefetches themselves change nothing.
+//
+// The first stage (the nodes and the units' own fields) reads the addresses the walk
+// before it wrote down (CUnitHourlyWalkMemory), so it does not wait for one node to
+// arrive before it can ask for the next; the later stages, which read the units, follow
+// the list itself, whose nodes the first stage has asked for by then. The walk writes
+// down the nodes it meets for the next hour as it goes.
 class CUnitHourlyPrefetch
 {
 public:
-	explicit CUnitHourlyPrefetch(const CList<CUnit*>& units);
+	CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory);
+	~CUnitHourlyPrefetch();
+	CUnitHourlyPrefetch(const CUnitHourlyPrefetch&) = delete;
+	CUnitHourlyPrefetch& operator=(const CUnitHourlyPrefetch&) = delete;
 	void Advance();
 
 private:
-	// How many places ahead each stage works: the unit's own fields first, then what a
-	// moving unit reads through them, then its next province.
-	static constexpr int FIELDS_AHEAD = 8;
-	static constexpr int MOVE_AHEAD = 4;
-	static constexpr int NEXT_AHEAD = 2;
+	// How many places ahead each stage works: the nodes and the units' own fields first,
+	// then what a moving unit reads through them, then its next province, then the
+	// province types (land or sea, adjacencies) of both ends of its step.
+	static constexpr int FIELDS_AHEAD = 12;
+	static constexpr int MOVE_AHEAD = 6;
+	static constexpr int NEXT_AHEAD = 3;
+	static constexpr int TEMPLATES_AHEAD = 1;
 	using CNode = CListNode<CUnit*>;
 	// The unit of a node still in the list, or null.
 	static const CUnit* UnitOf(const CNode* node)
 	{
 		return node != nullptr && !node->IsRemoved() ? node->GetData() : nullptr;
 	}
-	const CNode* m_pFields = nullptr;
+	friend class CUnit;
+	// The owner's quiet values, as the walk last worked them out: quiet hours change
+	// nothing of a country, so they hold while only quiet hours run. Anything else that
+	// runs during the walk (a full step, a unit's removal) forgets them.
+	const CUnit::SQuietOwnerValues& GetOwnerValues(const CCountry* country);
+	CUnit::SQuietOwnerValues m_OwnerValues;
+	bool m_OwnerValuesKnown = false;
+
+public:
+	void ForgetOwnerValues() { m_OwnerValuesKnown = false; }
+
+private:
+	void PrefetchRemembered(size_t at) const;
+	void Remember(const CNode* node, const CUnit* unit);
+	CUnitHourlyWalkMemory& m_Memory;
+	// The entries the last walk left.
+	size_t m_Remembered = 0;
+	// The remembered entry the first stage asks for next.
+	size_t m_Fields = 0;
+	// The entries written down in this walk.
+	size_t m_Written = 0;
 	const CNode* m_pMove = nullptr;
 	const CNode* m_pNext = nullptr;
+	const CNode* m_pTemplates = nullptr;
 };

@@ -32,6 +32,10 @@
 #include "units/unitbase.h"
 #include "units/unitvaluesdetail.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
 namespace
 {
 const CFixedPoint ZERO;
@@ -137,13 +141,17 @@ void PrefetchWhole(const T* object, size_t size = sizeof(T))
 }
 }  // namespace
 
-void CUnit::PrefetchHourlyFields() const
+void CUnit::PrefetchHourlyFieldsAt(const void* unit)
 {
-	// The object's start (the virtual table pointer the step is called through) up to
-	// the end of the fields that the quiet hour reads and writes.
-	PrefetchWhole(reinterpret_cast<const char*>(this),
-	              static_cast<size_t>(reinterpret_cast<const char*>(&m_SupportReadinessKnown) -
-	                                  reinterpret_cast<const char*>(this)) + 1);
+	// The fields that the quiet hour reads and writes (WalkHourlyUpdate). The unit
+	// classes add no base before these fields, so the offsets are the same for all of
+	// them. A unit whose step is a full one reads more; the later stages ask for that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+	constexpr size_t first = offsetof(CUnit, m_QuietRevision);
+	constexpr size_t end = offsetof(CUnit, m_HasOwnHourlyStep) + 1;
+#pragma GCC diagnostic pop
+	PrefetchWhole(static_cast<const char*>(unit) + first, end - first);
 }
 
 void CUnit::PrefetchHourlyMove() const
@@ -170,42 +178,97 @@ void CUnit::PrefetchHourlyNextProvince() const
 		__builtin_prefetch(m_pCombinedDefinition);
 }
 
-CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units)
-	: m_pFields(units.GetHead()), m_pMove(units.GetHead()), m_pNext(units.GetHead())
+void CUnit::PrefetchHourlyTemplates() const
 {
-	for (int ahead = 0; ahead < FIELDS_AHEAD && m_pFields != nullptr; ++ahead, m_pFields = m_pFields->GetNext())
-		if (const CUnit* unit = UnitOf(m_pFields))
-			unit->PrefetchHourlyFields();
+	if (m_Path.IsEmpty())
+		return;
+	// Whether the step crosses between land and sea, and the adjacency it crosses.
+	if (m_pLocation != nullptr)
+		if (const CProvinceTemplate* here = m_pLocation->GetTemplate())
+		{
+			__builtin_prefetch(here);
+			if (!here->GetAdjacencies().empty())
+				PrefetchWhole(here->GetAdjacencies().data(), here->GetAdjacencies().size() * sizeof(SAdjacency));
+		}
+	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
+		__builtin_prefetch(next->GetTemplate());
+}
+
+CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory)
+	: m_Memory(memory), m_Remembered(memory.size()), m_pMove(units.GetHead()), m_pNext(units.GetHead()),
+	  m_pTemplates(units.GetHead())
+{
+	for (; m_Fields < FIELDS_AHEAD && m_Fields < m_Remembered; ++m_Fields)
+		PrefetchRemembered(m_Fields);
 	for (int ahead = 0; ahead < MOVE_AHEAD && m_pMove != nullptr; ++ahead, m_pMove = m_pMove->GetNext())
 		if (const CUnit* unit = UnitOf(m_pMove))
 			unit->PrefetchHourlyMove();
 	for (int ahead = 0; ahead < NEXT_AHEAD && m_pNext != nullptr; ++ahead, m_pNext = m_pNext->GetNext())
+	{
+		Remember(m_pNext, UnitOf(m_pNext));
 		if (const CUnit* unit = UnitOf(m_pNext))
 			unit->PrefetchHourlyNextProvince();
+	}
+	for (int ahead = 0; ahead < TEMPLATES_AHEAD && m_pTemplates != nullptr; ++ahead, m_pTemplates = m_pTemplates->GetNext())
+		if (const CUnit* unit = UnitOf(m_pTemplates))
+			unit->PrefetchHourlyTemplates();
+}
+
+CUnitHourlyPrefetch::~CUnitHourlyPrefetch()
+{
+	// The nodes the walk did not reach (it skips removed nodes at the end, and ends
+	// early when its list runs out before the stages do) are written down too.
+	for (; m_pNext != nullptr; m_pNext = m_pNext->GetNext())
+		Remember(m_pNext, UnitOf(m_pNext));
+	// Shrinking keeps the capacity: the next walk of a list of the same length
+	// allocates nothing.
+	m_Memory.resize(m_Written);
+}
+
+void CUnitHourlyPrefetch::PrefetchRemembered(size_t at) const
+{
+	const SUnitWalkEntry& entry = m_Memory[at];
+	__builtin_prefetch(entry.m_pNode);
+	if (entry.m_pUnit != nullptr)
+		CUnit::PrefetchHourlyFieldsAt(entry.m_pUnit);
+}
+
+void CUnitHourlyPrefetch::Remember(const CNode* node, const CUnit* unit)
+{
+	const SUnitWalkEntry entry{node, unit};
+	if (m_Written < m_Memory.size())
+		m_Memory[m_Written] = entry;
+	else
+		m_Memory.push_back(entry);
+	++m_Written;
 }
 
 void CUnitHourlyPrefetch::Advance()
 {
-	if (m_pFields != nullptr)
-	{
-		if (const CUnit* unit = UnitOf(m_pFields))
-			unit->PrefetchHourlyFields();
-		// The nodes themselves lie apart in memory: the next one is asked for a step
-		// before it is read.
-		m_pFields = m_pFields->GetNext();
-		__builtin_prefetch(m_pFields);
-	}
+	// Entries at and after the write position are still last hour's: the write
+	// position runs NEXT_AHEAD places ahead of the walk, the reading FIELDS_AHEAD.
+	if (m_Fields < m_Remembered)
+		PrefetchRemembered(m_Fields++);
+	// The later stages have work only for a unit with a path; most units have none.
 	if (m_pMove != nullptr)
 	{
-		if (const CUnit* unit = UnitOf(m_pMove))
+		if (const CUnit* unit = UnitOf(m_pMove); unit != nullptr && !unit->GetPath().IsEmpty())
 			unit->PrefetchHourlyMove();
 		m_pMove = m_pMove->GetNext();
 	}
 	if (m_pNext != nullptr)
 	{
-		if (const CUnit* unit = UnitOf(m_pNext))
+		const CUnit* unit = UnitOf(m_pNext);
+		Remember(m_pNext, unit);
+		if (unit != nullptr && !unit->GetPath().IsEmpty())
 			unit->PrefetchHourlyNextProvince();
 		m_pNext = m_pNext->GetNext();
+	}
+	if (m_pTemplates != nullptr)
+	{
+		if (const CUnit* unit = UnitOf(m_pTemplates); unit != nullptr && !unit->GetPath().IsEmpty())
+			unit->PrefetchHourlyTemplates();
+		m_pTemplates = m_pTemplates->GetNext();
 	}
 }
 
@@ -243,13 +306,22 @@ CUnit::SQuietOwnerValues CUnit::GetQuietOwnerValues(const CCountry* country)
 	if (country == nullptr)
 		return values;
 	const CModifier& modifier = country->GetGlobalModifier();
+	// Every hour of every unit that stands still asks this: the types are checked
+	// against the registry once, not once for each value.
+	constexpr int types[] = {MODIFIER_ORG_REGAIN, MODIFIER_LAND_ORGANISATION, MODIFIER_NAVAL_ORGANISATION,
+	                         MODIFIER_AIR_ORGANISATION, MODIFIER_RESERVES_PENALTY_SIZE};
+	constexpr int highest = *std::max_element(std::begin(types), std::end(types));
+	const bool registered = highest < CModifierDefinition::GetCount();
+	auto value = [&](int type) {
+		return (registered ? modifier.GetRegisteredValue(type) : modifier.GetValue(type)).GetRaw();
+	};
 	values.m_pCountry = country;
 	values.m_OfficerRatio = country->GetOfficerRatio().GetRaw();
-	values.m_OrganisationRegain = modifier.GetValue(MODIFIER_ORG_REGAIN).GetRaw();
-	values.m_LandOrganisation = modifier.GetValue(MODIFIER_LAND_ORGANISATION).GetRaw();
-	values.m_NavalOrganisation = modifier.GetValue(MODIFIER_NAVAL_ORGANISATION).GetRaw();
-	values.m_AirOrganisation = modifier.GetValue(MODIFIER_AIR_ORGANISATION).GetRaw();
-	values.m_ReservesPenalty = modifier.GetValue(MODIFIER_RESERVES_PENALTY_SIZE).GetRaw();
+	values.m_OrganisationRegain = value(MODIFIER_ORG_REGAIN);
+	values.m_LandOrganisation = value(MODIFIER_LAND_ORGANISATION);
+	values.m_NavalOrganisation = value(MODIFIER_NAVAL_ORGANISATION);
+	values.m_AirOrganisation = value(MODIFIER_AIR_ORGANISATION);
+	values.m_ReservesPenalty = value(MODIFIER_RESERVES_PENALTY_SIZE);
 	values.m_AtWar = country->IsAtWar();
 	values.m_Mobilized = country->IsMobilized();
 	return values;
@@ -271,6 +343,12 @@ bool CUnit::IsOrganisationSettled() const
 
 bool CUnit::IsQuietHour() const
 {
+	// The owner's country is the one the full step saw (a new owner ends the quiet state).
+	return HasQuietOwnState() && GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
+}
+
+bool CUnit::HasQuietOwnState() const
+{
 	// The unit's own state first: it lies in the fields every hour reads anyway.
 	if (m_QuietRevision != UnitHourInputs::GetRevision() || m_SettledRevision != m_QuietRevision ||
 	    !s_QuietHoursEnabled || m_HasRealOrder || m_pBombing != nullptr ||
@@ -278,10 +356,28 @@ bool CUnit::IsQuietHour() const
 	    m_AttackDelayHours.GetRaw() != 0 || m_SuppliesRatio.GetRaw() <= 0)
 		return false;
 	// Dig-in is lost in peace.
-	if (!m_QuietOwner.m_AtWar && m_DigIn.GetRaw() != 0)
-		return false;
-	// The owner's country is the one the full step saw (a new owner ends the quiet state).
-	return GetQuietOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner;
+	return m_QuietOwner.m_AtWar || m_DigIn.GetRaw() == 0;
+}
+
+void CUnit::WalkHourlyUpdate(CUnitHourlyPrefetch& walk)
+{
+	if (!m_HasOwnHourlyStep && HasQuietOwnState() && walk.GetOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner)
+	{
+		RunQuietHour();
+		return;
+	}
+	walk.ForgetOwnerValues();
+	HourlyUpdate();
+}
+
+const CUnit::SQuietOwnerValues& CUnitHourlyPrefetch::GetOwnerValues(const CCountry* country)
+{
+	if (!m_OwnerValuesKnown || m_OwnerValues.m_pCountry != country)
+	{
+		m_OwnerValues = CUnit::GetQuietOwnerValues(country);
+		m_OwnerValuesKnown = true;
+	}
+	return m_OwnerValues;
 }
 
 void CUnit::DecideQuietHour(bool actedOnWorld)

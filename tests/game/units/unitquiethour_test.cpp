@@ -256,3 +256,73 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 		test.m_Undo(*army);
 	}
 }
+
+// The hourly walk keeps the owner's quiet values while only quiet hours run. After a
+// change of those values that the walk is told of (as after a full step or a removal),
+// or that comes before a new walk, the units' hours are what they are without quiet
+// hours at all.
+namespace
+{
+enum class EWalkCase
+{
+	SAME_WALK_TOLD,
+	NEW_WALK,
+};
+
+std::string WalkAfterOfficersChange(const std::filesystem::path& data, EWalkCase which, bool quiet)
+{
+	SQuietHoursScope scope(quiet);
+	CSampleGame game(data);
+	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
+		return "no game";
+	game.PlayDays(1);
+	RunHour();
+	CCountry& germany = CountryOf("GER");
+	const CFixedPoint changed = germany.GetOfficers() > CFixedPoint() ? CFixedPoint() : CFixedPoint(1000);
+	CUnitHourlyWalkMemory memory;
+	auto walkAll = [&](CUnitHourlyPrefetch& walk) {
+		for (CUnit* unit : germany.GetUnits())
+		{
+			walk.Advance();
+			if (unit != nullptr)
+				unit->WalkHourlyUpdate(walk);
+		}
+	};
+	if (which == EWalkCase::SAME_WALK_TOLD)
+	{
+		CUnitHourlyPrefetch walk(germany.GetUnits(), memory);
+		walkAll(walk);
+		germany.SetOfficers(changed);
+		walk.ForgetOwnerValues();
+		// The rest of the same walk, as after a full step: the units' next hours.
+		for (CUnit* unit : germany.GetUnits())
+			if (unit != nullptr)
+				unit->WalkHourlyUpdate(walk);
+	}
+	else
+	{
+		{
+			CUnitHourlyPrefetch walk(germany.GetUnits(), memory);
+			walkAll(walk);
+		}
+		germany.SetOfficers(changed);
+		CUnitHourlyPrefetch walk(germany.GetUnits(), memory);
+		walkAll(walk);
+	}
+	return UnitDigest();
+}
+}  // namespace
+
+TEST(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
+{
+	CTempFolder folder("zorv-unit-quiet-walk");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	for (EWalkCase which : {EWalkCase::SAME_WALK_TOLD, EWalkCase::NEW_WALK})
+	{
+		SCOPED_TRACE(which == EWalkCase::SAME_WALK_TOLD ? "the same walk, told of the change" : "a new walk");
+		const std::string full = WalkAfterOfficersChange(data, which, false);
+		const std::string quiet = WalkAfterOfficersChange(data, which, true);
+		ASSERT_NE(full, "no game");
+		EXPECT_EQ(quiet, full);
+	}
+}
