@@ -61,6 +61,17 @@ struct SGeneratedGame
 		}
 		folder = game;
 	}
+	// A copy of data/ in the run's folder under the name (loading writes caches beside the
+	// map files, so the benchmarks load copies); empty when it cannot be made.
+	std::filesystem::path CopyOfSampleData(const char* name) const
+	{
+		const std::filesystem::path copy = root / name;
+		std::error_code error;
+		std::filesystem::copy(std::filesystem::path(ZORV_SOURCE_DIR) / "data", copy,
+		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+		                      error);
+		return error ? std::filesystem::path() : copy;
+	}
 	~SGeneratedGame()
 	{
 		std::error_code ignored;

@@ -48,11 +48,8 @@ void BM_GameStartData(benchmark::State& state)
 		state.SkipWithError(generated.error.c_str());
 		return;
 	}
-	const fs::path copy = generated.root / "start-data";
-	std::error_code error;
-	fs::copy(fs::path(ZORV_SOURCE_DIR) / "data", copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-	         error);
-	if (error)
+	const fs::path copy = generated.CopyOfSampleData("start-data");
+	if (copy.empty())
 	{
 		state.SkipWithError("data/ cannot be copied");
 		return;

@@ -343,11 +343,8 @@ void BM_LoadDatabasesData(benchmark::State& state)
 		state.SkipWithError(generated.error.c_str());
 		return;
 	}
-	const fs::path copy = generated.root / "data-copy";
-	std::error_code error;
-	fs::copy(fs::path(ZORV_SOURCE_DIR) / "data", copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-	         error);
-	if (error)
+	const fs::path copy = generated.CopyOfSampleData("data-copy");
+	if (copy.empty())
 	{
 		state.SkipWithError("data/ cannot be copied");
 		return;
