@@ -133,7 +133,13 @@ void CheckSameStatements(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	CheckSameTokensAcrossKeywordChanges(data, size);
+	// Every reset of the run-time keywords publishes a new keyword map and keeps the old
+	// one for readers on other threads, so a reset costs time and memory: one input in
+	// eight (by its size) goes through the keyword changes, the others are read once.
+	if (size % 8 == 0)
+		CheckSameTokensAcrossKeywordChanges(data, size);
+	else
+		CheckSameTokens(data, size);
 	CheckSameStatements(data, size);
 	CGenericNode tree;
 	GenericTree::Read(data, size, false, tree);
