@@ -1016,6 +1016,9 @@ protected:
 		bool IsFor(const CUnit& unit) const;
 	};
 	void LookUpMoveStep(SMoveStep& step) const;
+	// ProgressMovement with the step the caller has looked up; the step is looked up
+	// again when it no longer fits the unit, and is left fitting the unit's next step.
+	bool ProgressMovement(bool advance, SMoveStep& step);
 	void GetSpeed(const SMoveStep& step, CFixedPoint& speed) const;
 	void GetSpeedModifier(const SMoveStep& step, CFixedPoint& factor) const;
 	void GetNextStepCost(const SMoveStep& step, CFixedPoint& cost) const;

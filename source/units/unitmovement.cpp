@@ -175,6 +175,13 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 
 bool CUnit::ProgressMovement(bool advance)
 {
+	SMoveStep step;
+	LookUpMoveStep(step);
+	return ProgressMovement(advance, step);
+}
+
+bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
+{
 	if (HasNoSubUnits())
 		return false;
 	if (m_MovementProgress == CFixedPoint() && GetAttackDelay() > 0 && !HasOrderOfType(*this, "strategic_redeployment"))
@@ -191,14 +198,15 @@ bool CUnit::ProgressMovement(bool advance)
 	// With no path there is no step and nothing to step further to.
 	if (m_Path.IsEmpty())
 		return false;
-	SMoveStep step;
-	LookUpMoveStep(step);
+	if (!step.IsFor(*this))
+		LookUpMoveStep(step);
 	CFixedPoint cost;
 	if (!StepTowardsNextProvince(advance, step, cost))
 		return false;
 	if (m_Path.IsEmpty())
 		return false;
-	// After an arrival the next step starts elsewhere; otherwise its cost is known.
+	// After an arrival the next step starts elsewhere (and the caller's next call takes
+	// it from here); otherwise its cost is known.
 	if (!step.IsFor(*this))
 	{
 		LookUpMoveStep(step);
