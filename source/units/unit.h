@@ -41,6 +41,7 @@ class CZorvAvatar;
 class CObject3D;
 class COwnerArea;
 class CPathArrow;
+struct SAdjacency;
 class CGraphicsOwner;
 
 // The mission of a unit's current order, as far as the country counts them.
@@ -1000,8 +1001,30 @@ protected:
 	// --- sub-units
 
 	// --- movement and bases
-	// The steps of an hour after the hold-backs; false when the hour's step ends.
-	bool StepTowardsNextProvince(bool advance);
+	// What a step towards the head of the path reads of the way ahead, looked up once per
+	// step and handed to its parts. It holds while the location and the path's head stay.
+	struct SMoveStep
+	{
+		const CProvince* m_pFrom = nullptr;
+		int m_NextId = 0;
+		// The head of the path; null when the path is empty or the id names no province.
+		CProvince* m_pNext = nullptr;
+		// The location's adjacency towards the head; null when it lists none.
+		const SAdjacency* m_pAdjacency = nullptr;
+		// An army crossing between land and sea.
+		bool m_Boarding = false;
+		bool IsFor(const CUnit& unit) const;
+	};
+	void LookUpMoveStep(SMoveStep& step) const;
+	// ProgressMovement with the step the caller has looked up; the step is looked up
+	// again when it no longer fits the unit, and is left fitting the unit's next step.
+	bool ProgressMovement(bool advance, SMoveStep& step);
+	void GetSpeed(const SMoveStep& step, CFixedPoint& speed) const;
+	void GetSpeedModifier(const SMoveStep& step, CFixedPoint& factor) const;
+	void GetNextStepCost(const SMoveStep& step, CFixedPoint& cost) const;
+	// The steps of an hour after the hold-backs; false when the hour's step ends. The
+	// cost of the step is left in cost.
+	bool StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedPoint& cost);
 	// The unit enters the next province of its path.
 	void ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost);
 

@@ -175,6 +175,13 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 
 bool CUnit::ProgressMovement(bool advance)
 {
+	SMoveStep step;
+	LookUpMoveStep(step);
+	return ProgressMovement(advance, step);
+}
+
+bool CUnit::ProgressMovement(bool advance, SMoveStep& step)
+{
 	if (HasNoSubUnits())
 		return false;
 	if (m_MovementProgress == CFixedPoint() && GetAttackDelay() > 0 && !HasOrderOfType(*this, "strategic_redeployment"))
@@ -188,16 +195,53 @@ bool CUnit::ProgressMovement(bool advance)
 	}
 	if (IsAir() && m_pBombing != nullptr && !IsRetreating())
 		return false;
-	if (!m_Path.IsEmpty() && !StepTowardsNextProvince(advance))
+	// With no path there is no step and nothing to step further to.
+	if (m_Path.IsEmpty())
 		return false;
+	if (!step.IsFor(*this))
+		LookUpMoveStep(step);
 	CFixedPoint cost;
-	GetNextStepCost(cost);
-	return !m_Path.IsEmpty() && !IsInCombat() && cost <= m_MovementProgress;
+	if (!StepTowardsNextProvince(advance, step, cost))
+		return false;
+	if (m_Path.IsEmpty())
+		return false;
+	// After an arrival the next step starts elsewhere (and the caller's next call takes
+	// it from here); otherwise its cost is known.
+	if (!step.IsFor(*this))
+	{
+		LookUpMoveStep(step);
+		GetNextStepCost(step, cost);
+	}
+	return !IsInCombat() && cost <= m_MovementProgress;
 }
 
-bool CUnit::StepTowardsNextProvince(bool advance)
+bool CUnit::SMoveStep::IsFor(const CUnit& unit) const
 {
-	CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+	return unit.m_pLocation == m_pFrom && !unit.m_Path.IsEmpty() && unit.m_Path.GetHeadData() == m_NextId;
+}
+
+void CUnit::LookUpMoveStep(SMoveStep& step) const
+{
+	step.m_pFrom = m_pLocation;
+	if (m_Path.IsEmpty())
+	{
+		step.m_NextId = 0;
+		step.m_pNext = nullptr;
+		step.m_pAdjacency = nullptr;
+		step.m_Boarding = false;
+		return;
+	}
+	step.m_NextId = m_Path.GetHeadData();
+	step.m_pNext = CProvince::FindById(step.m_NextId);
+	const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
+	const int entry = from != nullptr ? from->FindAdjacency(step.m_NextId) : -1;
+	step.m_pAdjacency = entry >= 0 ? &from->GetAdjacency(entry) : nullptr;
+	step.m_Boarding = IsArmy() && step.m_pNext != nullptr && IsLandProvince(step.m_pNext) != IsLandProvince(m_pLocation);
+}
+
+bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedPoint& cost)
+{
+	CProvince* next = step.m_pNext;
 	if (next == nullptr || m_pLocation == nullptr)
 	{
 		CancelMovement(true);
@@ -217,9 +261,8 @@ bool CUnit::StepTowardsNextProvince(bool advance)
 		return false;
 	}
 	CFixedPoint speed;
-	GetSpeed(speed);
-	CFixedPoint cost;
-	GetNextStepCost(cost);
+	GetSpeed(step, speed);
+	GetNextStepCost(step, cost);
 	if (IsRandomLogEnabled())
 	{
 		auto log = LOG_STREAM(LOG_RANDOM);
@@ -247,15 +290,13 @@ bool CUnit::StepTowardsNextProvince(bool advance)
 	m_RecentAirCombatHours = 0;
 	if (IsInCombatAt(next))
 		return false;
-	const CProvinceTemplate* from = m_pLocation->GetTemplate();
-	const int entry = from != nullptr ? from->FindAdjacency(next->GetId()) : -1;
-	if (entry < 0)
+	if (step.m_pAdjacency == nullptr)
 	{
 		CancelMovement(true);
 		return false;
 	}
 	// A crossing over water that an enemy fleet holds is closed.
-	if (IsSeaCrossingBlocked(this, from->GetAdjacency(entry)))
+	if (IsSeaCrossingBlocked(this, *step.m_pAdjacency))
 	{
 		CancelMovement(true);
 		return true;
@@ -354,9 +395,15 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 
 void CUnit::GetSpeed(CFixedPoint& speed) const
 {
-	const CProvince* next = m_Path.IsEmpty() ? nullptr : CProvince::FindById(m_Path.GetHeadData());
+	SMoveStep step;
+	LookUpMoveStep(step);
+	GetSpeed(step, speed);
+}
+
+void CUnit::GetSpeed(const SMoveStep& step, CFixedPoint& speed) const
+{
 	CFixedPoint base;
-	if (IsArmy() && next != nullptr && IsLandProvince(next) != IsLandProvince(m_pLocation))
+	if (step.m_Boarding)
 	{
 		speed = BOARDING_SPEED;
 		return;
@@ -366,7 +413,7 @@ void CUnit::GetSpeed(CFixedPoint& speed) const
 	else
 	{
 		CFixedPoint factor;
-		GetSpeedModifier(factor);
+		GetSpeedModifier(step, factor);
 		const CFixedPoint maximum = m_pCombinedDefinition != nullptr ? m_pCombinedDefinition->GetMaximumSpeed() : CFixedPoint();
 		base = maximum * factor;
 	}
@@ -378,8 +425,15 @@ void CUnit::GetSpeed(CFixedPoint& speed) const
 
 void CUnit::GetSpeedModifier(CFixedPoint& factor) const
 {
+	SMoveStep step;
+	LookUpMoveStep(step);
+	GetSpeedModifier(step, factor);
+}
+
+void CUnit::GetSpeedModifier(const SMoveStep& step, CFixedPoint& factor) const
+{
 	factor = ONE;
-	const CProvince* next = m_Path.IsEmpty() ? nullptr : CProvince::FindById(m_Path.GetHeadData());
+	const CProvince* next = step.m_pNext;
 	if (IsInCombat() && !m_Path.IsEmpty())
 	{
 		// The combats of this build carry no combat event: no movement while fighting
@@ -395,10 +449,8 @@ void CUnit::GetSpeedModifier(CFixedPoint& factor) const
 		    terrain != nullptr && terrain->GetIndex() >= 0 &&
 		    terrain->GetIndex() < m_pCombinedDefinition->GetTerrainAdjusterCount())
 			factor = factor * (ONE + m_pCombinedDefinition->GetTerrainAdjuster(terrain->GetIndex()).GetMovement());
-		const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
-		const int entry = from != nullptr ? from->FindAdjacency(next->GetId()) : -1;
-		if (entry >= 0 && (from->GetAdjacency(entry).type == ADJACENCY_SEA ||
-		                   from->GetAdjacency(entry).type == ADJACENCY_RIVER))
+		const SAdjacency* adjacency = step.m_pAdjacency;
+		if (adjacency != nullptr && (adjacency->type == ADJACENCY_SEA || adjacency->type == ADJACENCY_RIVER))
 			factor = factor * (ONE + m_pCombinedDefinition->GetRiverAdjuster().GetMovement());
 	}
 	if (IsArmy() && m_pLocation != nullptr)
@@ -409,20 +461,24 @@ void CUnit::GetSpeedModifier(CFixedPoint& factor) const
 
 void CUnit::GetNextStepCost(CFixedPoint& cost) const
 {
+	SMoveStep step;
+	LookUpMoveStep(step);
+	GetNextStepCost(step, cost);
+}
+
+void CUnit::GetNextStepCost(const SMoveStep& step, CFixedPoint& cost) const
+{
 	if (m_Path.IsEmpty())
 	{
 		cost = CFixedPoint();
 		return;
 	}
-	const CProvince* next = CProvince::FindById(m_Path.GetHeadData());
-	if (IsArmy() && next != nullptr && IsLandProvince(next) != IsLandProvince(m_pLocation))
+	if (step.m_Boarding)
 	{
 		cost = BOARDING_COST;
 		return;
 	}
-	const CProvinceTemplate* from = m_pLocation != nullptr ? m_pLocation->GetTemplate() : nullptr;
-	const int entry = from != nullptr ? from->FindAdjacency(m_Path.GetHeadData()) : -1;
-	cost = entry >= 0 ? CFixedPoint::FromRaw(from->GetAdjacency(entry).cost) : UNLISTED_STEP_COST;
+	cost = step.m_pAdjacency != nullptr ? CFixedPoint::FromRaw(step.m_pAdjacency->cost) : UNLISTED_STEP_COST;
 }
 
 // Changing location -------------------------------------------------------------------------

@@ -97,14 +97,13 @@ CFixedPoint SumOfStrength(const CUnit& unit)
 // Asking for them at the start lets their memory loads run side by side instead of one
 // after another when the unit first reads them; the hour of a large army is mostly
 // spent waiting for that memory.
-void PrefetchHourlyData(const CUnit& unit)
+void PrefetchHourlyData(const CUnit& unit, const CProvince* next)
 {
 	if (const CProvince* location = unit.GetLocationProvince())
 		__builtin_prefetch(location);
 	// A moving unit reads the next province of its path in several steps.
-	if (!unit.GetPath().IsEmpty())
-		if (const CProvince* next = CProvince::FindById(unit.GetPath().GetHeadData()))
-			__builtin_prefetch(next);
+	if (next != nullptr)
+		__builtin_prefetch(next);
 	for (const CListNode<CSubUnit*>* node = unit.CList<CSubUnit*>::GetHead(); node != nullptr; node = node->GetNext())
 		if (const CSubUnit* subUnit = node->GetData())
 			__builtin_prefetch(subUnit);
@@ -423,7 +422,11 @@ void CUnit::HourlyUpdate()
 
 void CUnit::FullHourlyUpdate()
 {
-	PrefetchHourlyData(*this);
+	// The next province of the path, the adjacency towards it and whether the step
+	// boards, for the attack test and the movement below.
+	SMoveStep step;
+	LookUpMoveStep(step);
+	PrefetchHourlyData(*this, step.m_pNext);
 	// Whether the step posted a command or queued the unit's removal this hour.
 	bool actedOnWorld = false;
 	// 1, 2.
@@ -457,7 +460,9 @@ void CUnit::FullHourlyUpdate()
 	// 7. An army stepping towards enemy armies attacks them, or is caught between them.
 	if (IsArmy() && !m_Path.IsEmpty())
 	{
-		CProvince* next = CProvince::FindById(m_Path.GetHeadData());
+		if (!step.IsFor(*this))
+			LookUpMoveStep(step);
+		CProvince* next = step.m_pNext;
 		if (next != nullptr && m_SuppliesRatio.GetRaw() > 0 && !IsInCombatAt(next) && HasEnemyArmyIn(*next))
 		{
 			if (!IsRetreating())
@@ -504,8 +509,8 @@ void CUnit::FullHourlyUpdate()
 	// 11.
 	UpdateAttackDelay();
 	// 12.
-	if (!m_Path.IsEmpty() && ProgressMovement(true))
-		while (ProgressMovement(false))
+	if (!m_Path.IsEmpty() && ProgressMovement(true, step))
+		while (ProgressMovement(false, step))
 		{
 		}
 	// 13. Standing where the country may no longer be makes the unit a trespasser.

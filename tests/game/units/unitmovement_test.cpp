@@ -76,6 +76,63 @@ TEST_F(UnitMovement, ProgressOfThreeAndAHalfTakesThreeStepsAndKeepsAHalf)
 	army->SetLocation(nullptr);
 }
 
+// The hourly step hands the step it looked up from one movement call to the next and
+// looks it up again after every arrival: steps of different costs taken in one hour
+// each pay their own cost, as the calls one by one do.
+TEST_F(UnitMovement, SeveralStepsOfDifferentCostsInOneHourPayEachTheirOwnCost)
+{
+	const int costs[] = {1000, 2500, 500, 1000};  // 1-2, 2-3, 3-4, 4-5, both ways
+	for (int from = 1; from <= 4; ++from)
+	{
+		for (SAdjacency& entry :
+		     const_cast<std::vector<SAdjacency>&>(m_pWorld->Province(from).GetTemplate()->GetAdjacencies()))
+			if (entry.province == from + 1)
+				entry.cost = costs[from - 1];
+		for (SAdjacency& entry :
+		     const_cast<std::vector<SAdjacency>&>(m_pWorld->Province(from + 1).GetTemplate()->GetAdjacencies()))
+			if (entry.province == from)
+				entry.cost = costs[from - 1];
+	}
+	struct SCase
+	{
+		const char* name;
+		int progress;
+		int location;
+		int left;
+		std::vector<int> path;
+	};
+	const SCase cases[] = {
+		{"three steps (1.0, 2.5, 0.5) and 0.2 left", 4200, 4, 200, {5}},
+		{"the dearer second step is not taken", 3400, 2, 2400, {3, 4, 5}},
+		{"all four steps", 5000, 5, 0, {}},
+	};
+	for (const SCase& c : cases)
+	{
+		auto hourly = MakeDivision(1);
+		auto oneByOne = MakeDivision(1);
+		for (CArmy* army : {hourly.get(), oneByOne.get()})
+		{
+			CList<int> path;
+			for (int id : {2, 3, 4, 5})
+				path.AddTail(id);
+			army->AddMovement(path, true);
+			army->SetMovementProgress(CFixedPoint::FromRaw(c.progress));
+		}
+		hourly->HourlyUpdate();
+		for (bool more = oneByOne->ProgressMovement(false); more; more = oneByOne->ProgressMovement(false))
+		{
+		}
+		for (CArmy* army : {hourly.get(), oneByOne.get()})
+		{
+			const char* how = army == hourly.get() ? " (hourly step)" : " (calls one by one)";
+			EXPECT_EQ(army->GetLocationProvince(), &m_pWorld->Province(c.location)) << c.name << how;
+			EXPECT_EQ(army->GetMovementProgress().GetRaw(), c.left) << c.name << how;
+			EXPECT_EQ(PathOf(*army), c.path) << c.name << how;
+			army->SetLocation(nullptr);
+		}
+	}
+}
+
 TEST_F(UnitMovement, StepCostsAndBoardingSpeed)
 {
 	m_pWorld->Province(3).GetTemplate()->SetLand(false);
