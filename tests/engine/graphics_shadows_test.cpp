@@ -75,6 +75,12 @@ protected:
 		m_Settings.SetShadowSize(size);
 		MakeGraphics(profile);
 	}
+	// A perspective view of the whole screen, looking at the origin from 5 units in front.
+	CCameraView* MakeFrontView()
+	{
+		return m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
+		                                     CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	}
 	uint32_t RenderState(uint32_t state)
 	{
 		uint32_t value = 0;
@@ -260,8 +266,7 @@ TEST_F(GfxShadows, TheMapPassClearsTheMapAndRestoresTheTargets)
 	Make(MakeProfile());
 	ASSERT_TRUE(m_pGraphics->AreShadowsEnabled());
 	CDevice& device = *m_pGraphics->GetDevice();
-	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
-	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	CCameraView* view = MakeFrontView();
 	ASSERT_NE(view, nullptr);
 	CScene scene;
 	CSunLight light;
@@ -316,8 +321,7 @@ TEST_F(GfxShadows, TheReceiversPassDrawsTheSceneThroughTheMapAndPutsTheStatesBac
 	Make(MakeProfile());
 	ASSERT_TRUE(m_pGraphics->AreShadowsEnabled());
 	CDevice& device = *m_pGraphics->GetDevice();
-	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -5}, CVector3{0, 0, 0},
-	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1.0f, 0.1f, 100.0f, true);
+	CCameraView* view = MakeFrontView();
 	ASSERT_NE(view, nullptr);
 	CScene scene;
 	CSunLight light;
