@@ -1,7 +1,46 @@
 #include "combat/combatevents.h"
 
+#include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
+
+CCombatEvent::CCombatEvent(const CString& name, int index)
+	: m_Name(name), m_LocalisedName(name), m_KeywordId(GetOrAddKeywordId(name)), m_Index(index)
+{
+}
+
+void CCombatEvent::ReadToken(CReader& reader, int key)
+{
+	// The file is small and read once: the keys are matched by their text.
+	const CString& text = reader.GetKey().GetString();
+	if (text == "attacker")
+		reader.ReadFixedPoint(m_Attacker);
+	else if (text == "defender")
+		reader.ReadFixedPoint(m_Defender);
+	else if (text == "combat_width")
+		reader.ReadFixedPoint(m_CombatWidth);
+	else if (text == "movement_speed")
+		reader.ReadFixedPoint(m_MovementSpeed);
+	else if (text == "is_attacker")
+		reader.ReadBool(m_FavoursAttacker);
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+CString CCombatEvent::GetTooltip() const
+{
+	return CString();
+}
+
+CNullCombatEvent::CNullCombatEvent() : CCombatEvent("nullCombatEvent", 0)
+{
+}
+
+const CCombatEvent& GetNullCombatEvent()
+{
+	static const CNullCombatEvent event;
+	return event;
+}
 
 CCombatEventDataBase& CCombatEventDataBase::GetInstance()
 {
@@ -11,30 +50,33 @@ CCombatEventDataBase& CCombatEventDataBase::GetInstance()
 
 void CCombatEventDataBase::Load(CReader& reader)
 {
-	m_Names.clear();
+	m_Events.clear();
 	while (reader.ReadNext())
 	{
 		const CString name = reader.GetKey().GetString();
+		auto event = std::make_unique<CCombatEvent>(name, GetCount());
 		if (!reader.EnterBlock())
 		{
 			LOG_STREAM(LOG_ERROR) << "Combat event '" << name << "' is no block in " << reader.GetFileName() << ":"
 			                      << reader.GetLineNumber() << "\n";
 			continue;
 		}
-		if (FindEvent(name) >= 0)
-			LOG_STREAM(LOG_ERROR) << "Combat event '" << name << "' defined twice in " << reader.GetFileName() << ":"
-			                      << reader.GetLineNumber() << "\n";
-		else
-			m_Names.push_back(name);
-		while (reader.ReadNextInBlock())
-			reader.SkipBlock();
+		event->ReadBlock(reader);
+		m_Events.push_back(std::move(event));
 	}
 }
 
-int CCombatEventDataBase::FindEvent(const CString& name) const
+const CCombatEvent& CCombatEventDataBase::GetByIndex(int index) const
 {
-	for (size_t index = 0; index < m_Names.size(); ++index)
-		if (m_Names[index] == name)
-			return static_cast<int>(index);
-	return -1;
+	if (index < 1 || index >= GetCount())
+		return GetNullCombatEvent();
+	return *m_Events[static_cast<size_t>(index - 1)];
+}
+
+const CCombatEvent& CCombatEventDataBase::FindByName(const CString& name) const
+{
+	for (size_t at = m_Events.size(); at-- > 0;)
+		if (m_Events[at]->GetKey() == name)
+			return *m_Events[at];
+	return GetNullCombatEvent();
 }
