@@ -33,14 +33,20 @@ std::pair<int, int> C3dGuiType::GetAreaPosition(CGraphics* graphics) const
 {
 	CGraphics* source = GetGraphics() ? GetGraphics() : graphics;
 	const std::pair<int, int> resolution = source ? source->GetResolution() : std::pair<int, int>{0, 0};
+	return PlaceArea(m_Orientation, {m_X, m_Y}, resolution);
+}
+
+std::pair<int, int> C3dGuiType::PlaceArea(const CString& orientation, std::pair<int, int> position,
+                                          std::pair<int, int> resolution)
+{
 	const int width = resolution.first;
 	const int height = resolution.second;
 	// Whole and case-sensitive.
-	const std::string& orientation = m_Orientation.GetStdString();
-	if (orientation == "LOWER_LEFT")
-		return {m_X + width / 2, m_Y + height / 2 - height};
-	if (orientation == "CENTRE")
-		return {m_X, 2 * height};
+	const std::string& text = orientation.GetStdString();
+	if (text == "LOWER_LEFT")
+		return {position.first + width / 2, position.second + height / 2 - height};
+	if (text == "CENTRE")
+		return {position.first, 2 * height};
 	return {0, 0};
 }
 

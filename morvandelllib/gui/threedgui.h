@@ -49,6 +49,10 @@ public:
 	// Where an area of this type stands at the resolution of the type's graphics (the
 	// given graphics when the type has none; (0, 0) without any).
 	std::pair<int, int> GetAreaPosition(CGraphics* graphics) const;
+	// The rule itself: where an area of the orientation and position stands at the
+	// resolution.
+	static std::pair<int, int> PlaceArea(const CString& orientation, std::pair<int, int> position,
+	                                     std::pair<int, int> resolution);
 	// A new area of this type under the parent object (the caller owns it). The GUI
 	// manager argument is not passed on: the area belongs to the type's GUI.
 	C3dGuiArea* Create3dGuiArea(CGraphics* graphics, CGui* gui, C2dObject* parent);
