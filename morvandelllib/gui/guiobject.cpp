@@ -62,11 +62,3 @@ int CGuiObject::GetLiveCount()
 {
 	return g_LiveGuiObjects;
 }
-
-bool DeleteIfClosed(CGuiObject* object)
-{
-	if (!object || !object->IsClosed())
-		return false;
-	delete object;
-	return true;
-}

@@ -145,5 +145,12 @@ private:
 };
 
 // When the object is closed: deletes it (through its virtual destructor) and answers
-// true; otherwise answers false and leaves it alone. Null answers false.
-bool DeleteIfClosed(CGuiObject* object);
+// true; otherwise answers false and leaves it alone. Null answers false. Inline: the
+// GUI's removal pass asks it of every top-level object every frame.
+inline bool DeleteIfClosed(CGuiObject* object)
+{
+	if (!object || !object->IsClosed())
+		return false;
+	delete object;
+	return true;
+}
