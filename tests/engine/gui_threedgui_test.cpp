@@ -289,8 +289,9 @@ TEST_F(GuiAreaHeights, AtAnOddHeightTheLowerLeftAreaStandsHalfARowLower)
 
 TEST(GuiClosing, ClosingTwoOfFiveDeletesExactlyThoseAtTheNextUpdateInOrder)
 {
-	CGui gui;
+	// The log outlives the GUI, whose destructor deletes what is left.
 	std::vector<std::string> log;
+	CGui gui;
 	CNullKeyboard keyboard;
 	CList<CInputEvent> none;
 	std::vector<CFocusWitness*> objects;
@@ -319,8 +320,9 @@ TEST(GuiClosing, ClosingTwoOfFiveDeletesExactlyThoseAtTheNextUpdateInOrder)
 
 TEST(GuiClosing, TheFocusIsForgottenBeforeTheClosedWindowIsDeleted)
 {
-	CGui gui;
+	// The log outlives the GUI, whose destructor deletes what is left.
 	std::vector<std::string> log;
+	CGui gui;
 	CNullKeyboard keyboard;
 	CList<CInputEvent> none;
 	auto* focused = new CFocusWitness(&gui, log, "focused");
@@ -340,8 +342,9 @@ TEST(GuiClosing, TheFocusIsForgottenBeforeTheClosedWindowIsDeleted)
 
 TEST(GuiClosing, AWindowClosedDuringAnUpdateIsDeletedAtTheNextOne)
 {
-	CGui gui;
+	// The log outlives the GUI, whose destructor deletes what is left.
 	std::vector<std::string> log;
+	CGui gui;
 	CNullKeyboard keyboard;
 	CList<CInputEvent> none;
 	auto* closer = new CFocusWitness(&gui, log, "closer");
