@@ -145,11 +145,11 @@ private:
 };
 
 // When the object is closed: deletes it (through its virtual destructor) and answers
-// true; otherwise answers false and leaves it alone. Null answers false. Inline: the
-// GUI's removal pass asks it of every top-level object every frame.
+// true; otherwise answers false and leaves it alone. Inline: the GUI's removal pass
+// asks it of every top-level object every frame.
 inline bool DeleteIfClosed(CGuiObject* object)
 {
-	if (!object || !object->IsClosed())
+	if (!object->IsClosed())
 		return false;
 	delete object;
 	return true;

@@ -314,7 +314,6 @@ TEST(GuiClosing, ClosingTwoOfFiveDeletesExactlyThoseAtTheNextUpdateInOrder)
 	EXPECT_EQ(gui.GetObject(2), objects[4]);
 	// DeleteIfClosed leaves an open object alone.
 	EXPECT_FALSE(DeleteIfClosed(objects[0]));
-	EXPECT_FALSE(DeleteIfClosed(nullptr));
 	EXPECT_EQ(gui.GetObject(0), objects[0]);
 }
 
