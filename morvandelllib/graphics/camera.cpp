@@ -98,42 +98,57 @@ CVector4 PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3&
 }
 
 CCamera::CCamera(bool orthographic, float fovOrWidth, float aspectOrHeight, float nearPlane, float farPlane)
-    : m_Orthographic(orthographic), m_FovOrWidth(fovOrWidth), m_AspectOrHeight(aspectOrHeight), m_Near(nearPlane),
-      m_Far(farPlane)
+    : m_FovOrWidth(fovOrWidth), m_AspectOrHeight(aspectOrHeight), m_Near(nearPlane), m_Far(farPlane),
+      m_Orthographic(orthographic), m_OrthoWidth(fovOrWidth), m_OrthoHeight(aspectOrHeight)
 {
 	BuildProjection();
-	BuildView();
-}
-
-void CCamera::BuildView()
-{
-	m_View = MakeLookAtLH(m_Eye, m_Target, m_Up);
-	if (!InvertMatrix(m_View, m_InverseView))
-		m_InverseView.SetIdentity();
+	UpdateViewMatrix();
 }
 
 void CCamera::BuildProjection()
 {
-	m_Projection = m_Orthographic ? CMatrix4x4::OrthoRH(m_FovOrWidth, m_AspectOrHeight, m_Near, m_Far)
+	m_Projection = m_Orthographic ? CMatrix4x4::OrthoRH(m_OrthoWidth, m_OrthoHeight, m_Near, m_Far)
 	                              : CMatrix4x4::PerspectiveFovLH(m_FovOrWidth, m_AspectOrHeight, m_Near, m_Far);
+}
+
+void CCamera::UpdateViewMatrix()
+{
+	m_View = MakeLookAtLH(m_Eye, m_LookAt, m_Up);
+	if (!InvertMatrix(m_View, m_InverseView))
+		m_InverseView.SetIdentity();
+}
+
+void CCamera::SetViewMatrix(const CMatrix4x4& view)
+{
+	m_View = view;
+	if (!InvertMatrix(m_View, m_InverseView))
+		m_InverseView.SetIdentity();
 }
 
 void CCamera::SetEye(const CVector3& eye)
 {
 	m_Eye = eye;
-	BuildView();
+	m_BaseEye = eye;
+	UpdateViewMatrix();
 }
 
 void CCamera::SetLookAt(const CVector3& target)
 {
-	m_Target = target;
-	BuildView();
+	m_LookAt = target;
+	m_BaseLookAt = target;
+	UpdateViewMatrix();
 }
 
 void CCamera::SetUp(const CVector3& up)
 {
 	m_Up = up;
-	BuildView();
+	UpdateViewMatrix();
+}
+
+void CCamera::SetAspect(float aspect)
+{
+	m_AspectOrHeight = aspect;
+	UpdateViewMatrix();
 }
 
 void CCamera::SetProjectionMode(bool orthographic, float width, float height)
@@ -141,9 +156,15 @@ void CCamera::SetProjectionMode(bool orthographic, float width, float height)
 	m_Orthographic = orthographic;
 	if (orthographic)
 	{
-		m_FovOrWidth = width;
-		m_AspectOrHeight = height;
+		m_OrthoWidth = width;
+		m_OrthoHeight = height;
 	}
+	BuildProjection();
+}
+
+void CCamera::SetFov(float fov)
+{
+	m_FovOrWidth = fov;
 	BuildProjection();
 }
 
@@ -159,17 +180,24 @@ void CCamera::SetFarPlane(float farPlane)
 	BuildProjection();
 }
 
-void CCamera::CopyFrom(const CCamera& other)
+CCamera& CCamera::CopyFrom(const CCamera& other)
 {
-	m_Orthographic = other.m_Orthographic;
+	m_Eye = other.m_Eye;
+	m_LookAt = other.m_LookAt;
+	m_Up = other.m_Up;
+	m_BaseEye = other.m_BaseEye;
+	m_BaseLookAt = other.m_BaseLookAt;
 	m_FovOrWidth = other.m_FovOrWidth;
 	m_AspectOrHeight = other.m_AspectOrHeight;
 	m_Near = other.m_Near;
 	m_Far = other.m_Far;
-	m_Eye = other.m_Eye;
-	m_Target = other.m_Target;
-	m_Up = other.m_Up;
+	m_Orthographic = other.m_Orthographic;
+	m_OrthoWidth = other.m_OrthoWidth;
+	m_OrthoHeight = other.m_OrthoHeight;
 	m_Projection = other.m_Projection;
+	m_View = other.m_View;
+	SetLocalMatrix(other.GetLocalMatrix());
 	SetMatrix(other.GetMatrix());
-	BuildView();
+	UpdateViewMatrix();
+	return *this;
 }

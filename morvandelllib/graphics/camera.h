@@ -1,16 +1,18 @@
 #pragma once
-// CCamera: the eye of a 3D view. It holds eye, target and up (the view matrix is
-// built left-handed from them, looking from the eye at the target) and the projection
-// values: a perspective camera has a vertical field of view, an aspect, a near and a
-// far plane; an orthographic camera a width and a height instead of the first two
-// (right-handed, as the 2D passes' projection). Default: eye (5, 0, 5), target the
-// origin, up (0, 1, 0).
+// CCamera: the eye of a 3D view, a 3D object that every camera view owns. It holds eye,
+// look-at point and up (the view matrix is built left-handed from them, looking from
+// the eye at the look-at point), a second copy of eye and look-at that the camera's
+// moves start from, and the projection values: a perspective camera has a vertical
+// field of view, an aspect, a near and a far plane; an orthographic camera a width and
+// a height (right-handed, as the 2D passes' projection) between the same near and far
+// planes. After every change of eye, look-at or up the view matrix is rebuilt and the
+// inverse view is its inverse. Default: eye (5, 0, 5), look-at the origin, up (0, 1, 0).
 //
 // Also the small 3D helpers the cameras need: look-at, inverse, point transform and
 // a plane through three points.
 
 #include "graphics/mathtypes.h"
-#include "objects/objecttype.h"
+#include "objects/object3d.h"
 
 // D3DXMatrixLookAtLH.
 CMatrix4x4 MakeLookAtLH(const CVector3& eye, const CVector3& target, const CVector3& up);
@@ -22,42 +24,72 @@ CVector3 TransformCoord(const CVector3& point, const CMatrix4x4& matrix);
 // (p2 - p1) x (p3 - p1) normalised.
 CVector4 PlaneFromPoints(const CVector3& p1, const CVector3& p2, const CVector3& p3);
 
-class CCamera : public CGraphicalObject
+class CCamera : public C3dObject
 {
 public:
 	CCamera(bool orthographic, float fovOrWidth, float aspectOrHeight, float nearPlane, float farPlane);
 
-	void SetEye(const CVector3& eye);
-	void SetLookAt(const CVector3& target);
-	void SetUp(const CVector3& up);
-	// Orthographic with the given width and height, or perspective with the stored
-	// field of view and aspect.
-	void SetProjectionMode(bool orthographic, float width, float height);
-	void SetNearPlane(float nearPlane);
-	void SetFarPlane(float farPlane);
-	void CopyFrom(const CCamera& other);
-
-	const CVector3& GetEye() const { return m_Eye; }
-	const CVector3& GetLookAt() const { return m_Target; }
-	const CVector3& GetUp() const { return m_Up; }
-	bool IsOrthographic() const { return m_Orthographic; }
 	const CMatrix4x4& GetViewMatrix() const { return m_View; }
 	const CMatrix4x4& GetInverseViewMatrix() const { return m_InverseView; }
 	const CMatrix4x4& GetProjectionMatrix() const { return m_Projection; }
+	// Perspective: the projection from the stored field of view, aspect, near and far
+	// (width and height are not used). Orthographic: a width x height volume between
+	// the stored near and far planes; width and height are kept for the later rebuilds
+	// in orthographic mode, and the four stored values do not change, so that a switch
+	// back to perspective finds them as they were.
+	void SetProjectionMode(bool orthographic, float width, float height);
+	// Eye and base eye become the point; the view is rebuilt.
+	void SetEye(const CVector3& eye);
+	// Look-at and base look-at become the point; the view is rebuilt.
+	void SetLookAt(const CVector3& target);
+	void SetUp(const CVector3& up);
+	// Stores the aspect and rebuilds the view from the unchanged eye, look-at and up;
+	// the projection keeps the old aspect until its next rebuild.
+	void SetAspect(float aspect);
+	// Each stores its value and rebuilds the projection.
+	void SetFov(float fov);
+	void SetNearPlane(float nearPlane);
+	void SetFarPlane(float farPlane);
+	// View = look-at (eye, look-at, up), inverse view = its inverse.
+	void UpdateViewMatrix();
+	// View = the matrix, inverse view = its inverse; eye, look-at and up stay.
+	void SetViewMatrix(const CMatrix4x4& view);
+	// Takes over the other camera's points, projection values and matrices (the inverse
+	// view is computed anew from the view that the other camera's points give).
+	CCamera& CopyFrom(const CCamera& other);
+
+	const CVector3& GetEye() const { return m_Eye; }
+	const CVector3& GetLookAt() const { return m_LookAt; }
+	const CVector3& GetUp() const { return m_Up; }
+	const CVector3& GetBaseEye() const { return m_BaseEye; }
+	const CVector3& GetBaseLookAt() const { return m_BaseLookAt; }
+	float GetFov() const { return m_FovOrWidth; }
+	float GetAspect() const { return m_AspectOrHeight; }
+	float GetNearPlane() const { return m_Near; }
+	float GetFarPlane() const { return m_Far; }
+	bool IsOrthographic() const { return m_Orthographic; }
 
 private:
-	void BuildView();
 	void BuildProjection();
 
-	bool m_Orthographic;
+	CVector3 m_Eye{5.0f, 0.0f, 5.0f};
+	CVector3 m_LookAt{0.0f, 0.0f, 0.0f};
+	CVector3 m_Up{0.0f, 1.0f, 0.0f};
+	// Where the move, zoom and turn of the camera start from.
+	CVector3 m_BaseEye{5.0f, 0.0f, 5.0f};
+	CVector3 m_BaseLookAt{0.0f, 0.0f, 0.0f};
+	// Perspective: field of view in y (radians) and aspect; a camera made orthographic
+	// keeps its width and height here.
 	float m_FovOrWidth;
 	float m_AspectOrHeight;
 	float m_Near;
 	float m_Far;
-	CVector3 m_Eye{5.0f, 0.0f, 5.0f};
-	CVector3 m_Target{0.0f, 0.0f, 0.0f};
-	CVector3 m_Up{0.0f, 1.0f, 0.0f};
+	bool m_Orthographic;
+	// The size of the orthographic volume, used whenever the projection is rebuilt in
+	// orthographic mode.
+	float m_OrthoWidth;
+	float m_OrthoHeight;
+	CMatrix4x4 m_Projection;
 	CMatrix4x4 m_View;
 	CMatrix4x4 m_InverseView;
-	CMatrix4x4 m_Projection;
 };

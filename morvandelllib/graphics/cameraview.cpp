@@ -32,6 +32,13 @@ CCameraView::CCameraView(std::pair<uint16_t, uint16_t> position, std::pair<uint1
 	UpdateFrustum();
 }
 
+void CCameraView::SetProjection(bool orthographic, float width, float height)
+{
+	m_Orthographic = orthographic;
+	m_Camera.SetProjectionMode(orthographic, width, height);
+	UpdateFrustum();
+}
+
 void CCameraView::UpdateFrustum()
 {
 	CMatrix4x4 viewProjection;

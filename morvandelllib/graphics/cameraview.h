@@ -44,6 +44,12 @@ public:
 	// Forward to the camera; the frustum waits for UpdateFrustum.
 	void SetNearPlane(float nearPlane) { m_Camera.SetNearPlane(nearPlane); }
 	void SetFarPlane(float farPlane) { m_Camera.SetFarPlane(farPlane); }
+	// The view's camera takes over the other camera's state; the frustum waits for
+	// UpdateFrustum.
+	void CopyCamera(const CCamera& camera) { m_Camera.CopyFrom(camera); }
+	// The projection kind (and an orthographic volume's size) of the view and its
+	// camera; the frustum follows at once.
+	void SetProjection(bool orthographic, float width, float height);
 
 	// Recomputes the frustum planes from the camera's view and projection.
 	void UpdateFrustum();

@@ -13,6 +13,11 @@ void CVector3::Cross(CVector3& out, const CVector3& a, const CVector3& b)
 	out.z = z;
 }
 
+float CVector3::Length() const
+{
+	return SquareRoot(LengthSquared());
+}
+
 float CVector3::Dot(const CVector3& a, const CVector3& b)
 {
 	return static_cast<float>(a.x * b.x + a.y * b.y + a.z * b.z);
@@ -82,6 +87,93 @@ CMatrix4x4 CMatrix4x4::Translation(float x, float y, float z)
 bool CMatrix4x4::operator==(const CMatrix4x4& other) const
 {
 	return std::memcmp(m, other.m, sizeof(m)) == 0;
+}
+
+void MultiplyAffine(CMatrix4x4& m, const CMatrix4x4& n)
+{
+	// Each row is read whole before it is written.
+	for (int r = 0; r < 3; ++r)
+	{
+		const float a = m.m[r][0];
+		const float b = m.m[r][1];
+		const float c = m.m[r][2];
+		for (int j = 0; j < 3; ++j)
+			m.m[r][j] = a * n.m[0][j] + b * n.m[1][j] + c * n.m[2][j];
+	}
+	const float tx = m.m[3][0];
+	const float ty = m.m[3][1];
+	const float tz = m.m[3][2];
+	for (int j = 0; j < 3; ++j)
+		m.m[3][j] = tx * n.m[0][j] + ty * n.m[1][j] + tz * n.m[2][j] + n.m[3][j];
+}
+
+CQuaternion& QuaternionFromMatrix(CQuaternion& out, const CMatrix4x4& matrix)
+{
+	const float(&m)[4][4] = matrix.m;
+	out.SetIdentity();
+	// The single-precision value nearest to 0.00001.
+	constexpr float THRESHOLD = 0.00001f;
+	const float t = m[0][0] + m[1][1] + m[2][2] + 1.0f;
+	if (t > THRESHOLD)
+	{
+		const float s = 0.5f / SquareRoot(t);
+		out.w = 0.25f / s;
+		out.x = (m[1][2] - m[2][1]) * s;
+		out.y = (m[2][0] - m[0][2]) * s;
+		out.z = (m[0][1] - m[1][0]) * s;
+		return out;
+	}
+	// Near a half turn the trace says nothing: the largest diagonal element leads.
+	if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
+	{
+		const float s = 2.0f * SquareRoot(1.0f + m[0][0] - m[1][1] - m[2][2]);
+		const float inverse = 1.0f / s;
+		out.x = s / 4.0f;
+		out.y = (m[0][1] + m[1][0]) * inverse;
+		out.z = (m[0][2] + m[2][0]) * inverse;
+		out.w = (m[1][2] - m[2][1]) * inverse;
+	}
+	else if (m[1][1] > m[2][2])
+	{
+		const float s = 2.0f * SquareRoot(1.0f + m[1][1] - m[0][0] - m[2][2]);
+		const float inverse = 1.0f / s;
+		out.x = (m[0][1] + m[1][0]) * inverse;
+		out.y = s / 4.0f;
+		out.z = (m[1][2] + m[2][1]) * inverse;
+		out.w = (m[2][0] - m[0][2]) * inverse;
+	}
+	else
+	{
+		const float s = 2.0f * SquareRoot(1.0f + m[2][2] - m[0][0] - m[1][1]);
+		const float inverse = 1.0f / s;
+		out.x = (m[0][2] + m[2][0]) * inverse;
+		out.y = (m[1][2] + m[2][1]) * inverse;
+		out.z = s / 4.0f;
+		out.w = (m[0][1] - m[1][0]) * inverse;
+	}
+	return out;
+}
+
+void NormalizePlane(CPlane& plane)
+{
+	const float length = SquareRoot(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
+	if (length == 0.0f)
+		return;
+	plane.a /= length;
+	plane.b /= length;
+	plane.c /= length;
+	plane.d /= length;
+}
+
+float SquareRoot(float value)
+{
+	return std::sqrt(value);
+}
+
+uint32_t ClampUnsigned(uint32_t value, uint32_t low, uint32_t high)
+{
+	const uint32_t raised = value > low ? value : low;
+	return raised < high ? raised : high;
 }
 
 uint32_t NextPowerOfTwo(uint32_t n)

@@ -111,6 +111,8 @@ CGuiTypeCreator FindGuiTypeCreator(const CString& keyword)
 	return nullptr;
 }
 
+TGui::~TGui() = default;
+
 CGui::CGui(CGraphics* graphics, void* owner)
     : m_pGraphics(graphics), m_pTypes(std::make_unique<CTernary<CGuiType*>>()), m_pOwner(owner)
 {
@@ -479,20 +481,16 @@ void CGui::ForgetObject(const CGuiObject* object)
 
 void CGui::RemoveMarkedObjects()
 {
+	// One pass: a closed object is deleted where it stands, the others close up in
+	// their order. The busy mark tells destructors that the list is being rewritten.
 	m_TearingDown = 1;
-	m_Doomed.clear();
 	size_t kept = 0;
 	for (size_t i = 0; i < m_Objects.size(); ++i)
 	{
 		CGuiObject* object = m_Objects[i];
-		if (object->IsRemoved())
-			m_Doomed.push_back(object);
-		else
+		if (!DeleteIfClosed(object))
 			m_Objects[kept++] = object;
 	}
 	m_Objects.resize(kept);
-	for (size_t i = 0; i < m_Doomed.size(); ++i)
-		delete m_Doomed[i];
-	m_Doomed.clear();
 	m_TearingDown = 0;
 }

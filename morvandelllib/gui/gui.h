@@ -21,8 +21,9 @@
 // keyword nobody registered is reported as "Unexpected" and skipped with its block;
 // so is every top-level block other than "guitypes".
 //
-// Objects leave through Remove (marked, deleted at the start of the next HandleInput),
-// DeleteAll, or with the manager. The object list is walked by index, and a walk only
+// Objects leave through Remove (closed, deleted at the start of the next HandleInput:
+// first a closed focus is forgotten, then one pass over the list deletes every closed
+// object and keeps the others in their order), DeleteAll, or with the manager. The object list is walked by index, and a walk only
 // covers the entries present when it started, so callbacks may append objects.
 // Main thread only.
 
@@ -83,7 +84,48 @@ struct SGuiCreation
 	int screenHeight = 0;
 };
 
-class CGui : public CPersistent, public CFactory
+// TGui: the interface that heads the GUI managers' class tree. It holds no data; CGui
+// implements every operation (the game's manager derives from CGui).
+class TGui
+{
+public:
+	TGui() = default;
+	virtual ~TGui();
+	TGui(const TGui&) = delete;
+	TGui& operator=(const TGui&) = delete;
+
+	virtual void HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& events) = 0;
+	virtual void HandleKey(CMouse* mouse, CKeyboard* keyboard, const CKeyEvent& key) = 0;
+	virtual CGuiObject* CreateButton(const CString& typeName) = 0;
+	virtual CGuiObject* CreateSpriteButton(const CString& typeName) = 0;
+	virtual CGuiObject* CreateCheckBox(const CString& typeName) = 0;
+	virtual CGuiObject* CreateRadioButtonGroup(const CString& typeName) = 0;
+	virtual CGuiObject* CreateScrollbarGroup(const CString& typeName) = 0;
+	virtual CGuiObject* CreateScrollbar(const CString& typeName, int value) = 0;
+	virtual CGuiObject* CreateButtonVariant(const CString& typeName) = 0;
+	virtual CGuiObject* CreateWindow(const CString& typeName) = 0;
+	virtual CGuiObject* CreateChildWindow(const CString& typeName, CGuiObject* parent) = 0;
+	virtual CGuiObject* CreateScrollWindow(const CString& typeName) = 0;
+	virtual CGuiObject* CreateEditBox(const CString& typeName) = 0;
+	virtual CGuiObject* CreateTextBox(const CString& typeName) = 0;
+	virtual CGuiObject* CreateInstantTextBox(const CString& typeName) = 0;
+	virtual void AddObject(CGuiObject* object) = 0;
+	virtual CGuiObject* CreateOverlappingElementsBox(const CString& typeName) = 0;
+	virtual CGuiType* FindType(const CString& name) const = 0;
+	virtual float GetTopDepth() const = 0;
+	virtual CGuiObject* Create3dButton(const CString& typeName, int value) = 0;
+	virtual CString GetSharedText() const = 0;
+	virtual void AddWindow(CGuiObject* object) = 0;
+	virtual void DeleteAll() = 0;
+	virtual void SetFocus(CGuiObject* object) = 0;
+	virtual void RegisterObject(CGuiObject* object) = 0;
+	virtual void HandleLeftoverEvent(CInputEvent& event) = 0;
+	virtual int GetLayer() const = 0;
+	virtual void SetModalByName(const CString& name) = 0;
+	virtual CGuiObject* CreateIcon(const CString& typeName, int value) = 0;
+};
+
+class CGui : public TGui, public CPersistent, public CFactory
 {
 public:
 	// Neither the graphics (null: no hit test, no collision registries) nor the owner
@@ -94,20 +136,20 @@ public:
 	CGui& operator=(const CGui&) = delete;
 
 	// Input (one frame) ---------------------------------------------------------------
-	virtual void HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& events);
+	void HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& events) override;
 	// Runs HandleInput with a list of the one key event.
-	virtual void HandleKey(CMouse* mouse, CKeyboard* keyboard, const CKeyEvent& key);
+	void HandleKey(CMouse* mouse, CKeyboard* keyboard, const CKeyEvent& key) override;
 	// An event no object took: Tab moves the focus back, an unhandled click drops it.
-	virtual void HandleLeftoverEvent(CInputEvent& event);
+	void HandleLeftoverEvent(CInputEvent& event) override;
 	// The current focus gets LoseFocus, the object (may be null) becomes the focus and
 	// gets GainFocus.
-	virtual void SetFocus(CGuiObject* object);
+	void SetFocus(CGuiObject* object) override;
 	// Tab: the previous shown object that accepts the focus, wrapping from the first to
 	// the last; false when none.
 	bool FocusPrevious();
 	// Makes the first object (or child) of that name modal; from then on only modal
 	// objects get input, until ClearModalOnly.
-	virtual void SetModalByName(const CString& name);
+	void SetModalByName(const CString& name) override;
 	void ClearModalOnly() { m_ModalOnly = 0; }
 	bool IsModalOnly() const { return m_ModalOnly != 0; }
 	bool IsModalMode() const { return m_ModalMode != 0; }
@@ -116,24 +158,24 @@ public:
 
 	// Creation by type name: the named type builds the gadget, which is appended to
 	// the object list. A missing name is logged and answers null.
-	virtual CGuiObject* CreateButton(const CString& typeName);
-	virtual CGuiObject* CreateSpriteButton(const CString& typeName);
-	virtual CGuiObject* CreateCheckBox(const CString& typeName);
-	virtual CGuiObject* CreateRadioButtonGroup(const CString& typeName);
-	virtual CGuiObject* CreateScrollbarGroup(const CString& typeName);
-	virtual CGuiObject* CreateScrollbar(const CString& typeName, int value);
-	virtual CGuiObject* CreateButtonVariant(const CString& typeName);
-	virtual CGuiObject* CreateWindow(const CString& typeName);
-	virtual CGuiObject* CreateChildWindow(const CString& typeName, CGuiObject* parent);
-	virtual CGuiObject* CreateScrollWindow(const CString& typeName);
-	virtual CGuiObject* CreateEditBox(const CString& typeName);
+	CGuiObject* CreateButton(const CString& typeName) override;
+	CGuiObject* CreateSpriteButton(const CString& typeName) override;
+	CGuiObject* CreateCheckBox(const CString& typeName) override;
+	CGuiObject* CreateRadioButtonGroup(const CString& typeName) override;
+	CGuiObject* CreateScrollbarGroup(const CString& typeName) override;
+	CGuiObject* CreateScrollbar(const CString& typeName, int value) override;
+	CGuiObject* CreateButtonVariant(const CString& typeName) override;
+	CGuiObject* CreateWindow(const CString& typeName) override;
+	CGuiObject* CreateChildWindow(const CString& typeName, CGuiObject* parent) override;
+	CGuiObject* CreateScrollWindow(const CString& typeName) override;
+	CGuiObject* CreateEditBox(const CString& typeName) override;
 	// A missing name falls back on DEFAULT_TEXT_BOX, whose box is told the text
 	// "ERROR: The textbox didn't exist" + name (property "text").
-	virtual CGuiObject* CreateTextBox(const CString& typeName);
-	virtual CGuiObject* CreateInstantTextBox(const CString& typeName);
-	virtual CGuiObject* CreateOverlappingElementsBox(const CString& typeName);
-	virtual CGuiObject* Create3dButton(const CString& typeName, int value);
-	virtual CGuiObject* CreateIcon(const CString& typeName, int value);
+	CGuiObject* CreateTextBox(const CString& typeName) override;
+	CGuiObject* CreateInstantTextBox(const CString& typeName) override;
+	CGuiObject* CreateOverlappingElementsBox(const CString& typeName) override;
+	CGuiObject* Create3dButton(const CString& typeName, int value) override;
+	CGuiObject* CreateIcon(const CString& typeName, int value) override;
 	CGuiObject* CreateListbox(const CString& typeName);
 
 	static constexpr const char* DEFAULT_TEXT_BOX = "defaultTextBox";
@@ -141,10 +183,10 @@ public:
 
 	// The object list --------------------------------------------------------------------
 	// Appends a top-level object (owned from now on; null is ignored).
-	virtual void AddObject(CGuiObject* object);
-	virtual void AddWindow(CGuiObject* object) { AddObject(object); }
+	void AddObject(CGuiObject* object) override;
+	void AddWindow(CGuiObject* object) override { AddObject(object); }
 	// Deletes every top-level object at once; a walk of the list in progress stops.
-	virtual void DeleteAll();
+	void DeleteAll() override;
 	// Marks every top-level object for removal; the next HandleInput deletes them and
 	// skips its update and focus passes.
 	void RemoveAll();
@@ -152,15 +194,15 @@ public:
 	int GetObjectCount() const { return static_cast<int>(m_Objects.size()); }
 	CGuiObject* GetObject(int index) const { return m_Objects[static_cast<size_t>(index)]; }
 	// The largest depth among the top-level objects, -1 without any.
-	virtual float GetTopDepth() const;
+	float GetTopDepth() const override;
 	// Gadgets call these when their graphics enter or leave the drawing lists.
-	virtual void RegisterObject(CGuiObject* object) { (void)object; }
+	void RegisterObject(CGuiObject* object) override { (void)object; }
 	void UnregisterObject(CGuiObject* object) { (void)object; }
-	virtual int GetLayer() const { return -1; }
+	int GetLayer() const override { return -1; }
 	CGuiObject* FindShownByType(const CGuiType* type) const;
 
 	// Types ------------------------------------------------------------------------------
-	virtual CGuiType* FindType(const CString& name) const;
+	CGuiType* FindType(const CString& name) const override;
 	int GetTypeCount() const;
 	// Calls every type's ResolveInheritance once, in the order they were read.
 	void ResolveTypes();
@@ -191,7 +233,7 @@ public:
 	CObjectGroup& GetRoot() { return m_Root; }
 	const CString& GetClickSound() const { return m_ClickSound; }
 	void SetClickSound(const CString& sound) { m_ClickSound = sound; }
-	CString GetSharedText() const { return m_SharedText; }
+	CString GetSharedText() const override { return m_SharedText; }
 	CString& GetSharedTextRef() { return m_SharedText; }
 	bool IsTearingDown() const { return m_TearingDown != 0; }
 	void SetTearingDown(bool tearingDown) { m_TearingDown = tearingDown ? 1 : 0; }
@@ -224,7 +266,6 @@ private:
 	std::unique_ptr<CTernary<CGuiType*>> m_pTypes;
 	std::vector<std::unique_ptr<CGuiType>> m_TypeList;
 	std::vector<CGuiObject*> m_Objects;
-	std::vector<CGuiObject*> m_Doomed;  // scratch of the removal pass
 	CString m_SharedText;
 	CGuiObject* m_pHoverObject = nullptr;
 	uint8_t m_ListCleared = 0;

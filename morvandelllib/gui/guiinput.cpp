@@ -31,7 +31,7 @@ void CGui::HandleInput(CMouse* mouse, CKeyboard* keyboard, CList<CInputEvent>& e
 	// 1.-2.
 	g_TopLevelCountAtInput = static_cast<int>(m_Objects.size());
 	m_pKeyboard = keyboard;
-	if (m_pFocus && m_pFocus->IsRemoved())
+	if (m_pFocus && m_pFocus->IsClosed())
 		m_pFocus = nullptr;
 	// 3.
 	RemoveMarkedObjects();
@@ -106,7 +106,7 @@ void CGui::OfferKeyEvent(CInputEvent& event, CMouse* mouse)
 	for (size_t i = 0; i < count && i < m_Objects.size() && !m_ListCleared; ++i)
 	{
 		CGuiObject* object = m_Objects[i];
-		if (object->IsRemoved() || !object->IsShown() || !TakesInput(object))
+		if (object->IsClosed() || !object->IsShown() || !TakesInput(object))
 			continue;
 		object->HandleInput(event, mouse);
 		if (event.IsHandled())
@@ -124,7 +124,7 @@ void CGui::OfferMouseEvent(CInputEvent& event, CMouse* mouse, float x, float y)
 		if (hits[i].marked || !hits[i].observer)
 			continue;
 		CGuiObject* object = hits[i].observer->GetGuiObject();
-		if (!object || object->IsRemoved() || !object->IsShown() || !TakesInput(object))
+		if (!object || object->IsClosed() || !object->IsShown() || !TakesInput(object))
 			continue;
 		object->HandleInput(event, mouse);
 		if (event.IsHandled())
@@ -153,7 +153,7 @@ void CGui::RunFocusPass()
 		if (object->IsShown() && object->TakeFocusRequest())
 			requester = object;
 	}
-	if (m_ListCleared || !requester || requester->IsRemoved())
+	if (m_ListCleared || !requester || requester->IsClosed())
 		return;
 	if (m_pFocus && m_pFocus->KeepsFocus())
 		return;
@@ -182,7 +182,7 @@ bool CGui::FocusPrevious()
 	if (m_ListCleared)
 		return false;
 	const auto accepts = [this](const CGuiObject* object) {
-		return object != m_pFocus && !object->IsRemoved() && object->IsShown() && object->AcceptsTabFocus();
+		return object != m_pFocus && !object->IsClosed() && object->IsShown() && object->AcceptsTabFocus();
 	};
 	CGuiObject* found = nullptr;
 	if (m_pFocus)

@@ -6,9 +6,12 @@
 // default here.
 //
 // Lifetime: an object is made by its type (or by code), appended to its GUI, shown,
-// and marked with Remove when it should go; the GUI deletes marked objects at the start
-// of its next HandleInput. Deleting an object that is its GUI's focus or hover object
-// clears that pointer, so the GUI never holds a deleted object.
+// and closed with Remove when it should go: the closed flag is set (windows also hide
+// and detach their graphics and tell their observers at once), and the GUI deletes
+// closed objects at the start of its next HandleInput, after it has forgotten a closed
+// focus (DeleteIfClosed is the test of that removal pass). Deleting an object that is
+// its GUI's focus or hover object clears that pointer, so the GUI never holds a deleted
+// object.
 
 #include "core/string.h"
 #include "gui/collisionobserver.h"
@@ -49,7 +52,8 @@ public:
 	virtual void SetDepth(float depth) { m_Depth = depth; }
 	virtual float GetDepth() const { return m_Depth; }
 	virtual bool IsInDialog() const { return false; }
-	// Marks the object for removal; subclasses first detach and hide their graphics.
+	// Closes the object: sets the closed flag; subclasses first detach and hide their
+	// graphics. The GUI deletes it at the start of its next HandleInput.
 	virtual void Remove() { m_Removed = 1; }
 	virtual void Show() = 0;
 	virtual void Hide() = 0;
@@ -84,7 +88,9 @@ public:
 	CGuiType* GetType() const { return m_pType; }
 	CGui* GetGui() const { return m_pGui; }
 	bool IsShown() const { return m_Shown != 0; }
-	bool IsRemoved() const { return m_Removed != 0; }
+	// Set by Remove: the GUI deletes the object in its next removal pass and never
+	// routes input to it again.
+	bool IsClosed() const { return m_Removed != 0; }
 	bool IsSoundEnabled() const { return m_SoundEnabled != 0; }
 	bool IsPointerOverNow() const { return m_PointerOverNow != 0; }
 	bool IsPointerOver() const { return m_PointerOverNow != 0 || m_PointerOver != 0; }
@@ -127,7 +133,7 @@ private:
 	CGui* m_pGui;
 	uint8_t m_PointerOverNow = 0;
 	uint8_t m_PointerOver = 0;
-	uint8_t m_Removed = 0;
+	uint8_t m_Removed = 0;  // the closed flag
 	float m_Depth = 0.0f;
 	CKeyEvent m_Key;
 	uint8_t m_FocusRequest = 0;
@@ -137,3 +143,14 @@ private:
 	uint8_t m_Modal = 0;
 	uint8_t m_Spare = 0;
 };
+
+// When the object is closed: deletes it (through its virtual destructor) and answers
+// true; otherwise answers false and leaves it alone. Inline: the GUI's removal pass
+// asks it of every top-level object every frame.
+inline bool DeleteIfClosed(CGuiObject* object)
+{
+	if (!object->IsClosed())
+		return false;
+	delete object;
+	return true;
+}

@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "gui/icon.h"
 #include "gui/textbox.h"
+#include "gui/threedgui.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
 #include "objects/object2d.h"
@@ -72,6 +73,7 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 		}
 	};
 	make(CWindowType::LIST_ICON, m_Icons, &CWindowType::CreateIcon, true);
+	make(CWindowType::LIST_3D_GUI, m_Guis3d, &CWindowType::Create3dGui, false);
 	make(CWindowType::LIST_GUI_BUTTON, m_Buttons, &CWindowType::CreateGuiButton, true);
 	make(CWindowType::LIST_MULTI_SPRITE_BUTTON, m_Buttons, &CWindowType::CreateMultiSpriteButton, true);
 	make(CWindowType::LIST_TEXT_BOX, m_TextBoxes, &CWindowType::CreateTextBox, true);
@@ -152,7 +154,7 @@ CGuiObject* CFixedWindow::FindInTables(const CString& name) const
 	for (const auto& [childName, child] : m_ChildWindows)
 		if (childName == name)
 			return child;
-	return nullptr;
+	return m_Guis3d.Find(name);
 }
 
 void CFixedWindow::SetPosition(int x, int y)
@@ -219,6 +221,11 @@ CCheckBox* CFixedWindow::GetCheckBox(const CString& name) const
 	return dynamic_cast<CCheckBox*>(m_CheckBoxes.Find(name));
 }
 
+C3dGuiArea* CFixedWindow::Get3dGui(const CString& name) const
+{
+	return dynamic_cast<C3dGuiArea*>(m_Guis3d.Find(name));
+}
+
 TWindow* CFixedWindow::GetWindow(const CString& name) const
 {
 	for (const auto& [childName, child] : m_ChildWindows)
@@ -233,6 +240,18 @@ void CFixedWindow::HideChildWindows()
 {
 	for (const auto& [name, child] : m_ChildWindows)
 		child->Hide();
+}
+
+void CFixedWindow::Remove()
+{
+	CGui* gui = GetGui();
+	const bool tearingDown = CGui::IsAlive(gui) && gui->IsTearingDown();
+	if (!IsClosed() && !tearingDown)
+	{
+		Hide();
+		m_pRoot->Detach();
+	}
+	RemoveAll();
 }
 
 void CFixedWindow::RemoveAll()

@@ -27,6 +27,7 @@
 #include <vector>
 
 class C2dObject;
+class C3dGuiArea;
 class CCheckBox;
 class CEditBox;
 class CGraphics;
@@ -104,6 +105,7 @@ public:
 	CEditBox* GetEditBox(const CString& name) const override;
 	CIcon* GetIcon(const CString& name) const override;
 	CCheckBox* GetCheckBox(const CString& name) const override;
+	// The marking part of Remove.
 	void RemoveAll() override;
 	C2dObject* GetRoot() const override { return m_pRoot; }
 	void AddGadget(const CString& name, CGuiObject* gadget) override;
@@ -118,7 +120,10 @@ public:
 	void HandleInput(CInputEvent& event, CMouse* mouse) override;
 	void Update(CMouse* mouse) override { m_pMouse = mouse; }
 	bool IsInDialog() const override { return true; }
-	void Remove() override { RemoveAll(); }
+	// Closes the window: hides it (its observers are told) and takes its root off the
+	// screen at once, then marks it and its gadgets; the GUI deletes them at its next
+	// frame. While the GUI tears down, only the marks are set.
+	void Remove() override;
 	void Show() override;
 	void Hide() override;
 	std::pair<int16_t, int16_t> GetPosition() const override { return {m_X, m_Y}; }
@@ -130,6 +135,8 @@ public:
 	bool Contains(const CGuiObject* object) const override;
 
 	CSpriteButton* GetBackground() const { return m_pBackground; }
+	// The 3D GUI area of that name (without regard to case), or null.
+	C3dGuiArea* Get3dGui(const CString& name) const;
 	int GetWidth() const { return m_Width; }
 	int GetHeight() const { return m_Height; }
 	// The gadgets attached under the root, in file order (the background not included).
@@ -165,6 +172,7 @@ private:
 	CTernary<CGuiObject*> m_Icons;
 	CTernary<CGuiObject*> m_ExtraGadgets;
 	CTernary<CGuiObject*> m_CheckBoxes;
+	CTernary<CGuiObject*> m_Guis3d;
 	std::vector<std::pair<CString, CFixedWindow*>> m_ChildWindows;
 	C2dObject* m_pRoot = nullptr;
 	int m_Orientation;

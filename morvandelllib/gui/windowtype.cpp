@@ -12,6 +12,7 @@
 #include "gui/listboxtype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
+#include "gui/threedgui.h"
 #include "gui/window.h"
 
 #include <algorithm>
@@ -42,10 +43,11 @@ const SChildKind CHILD_KINDS[] = {
     {"OverlappingElementsBoxType", CWindowType::LIST_OVERLAPPING_BOX},
 };
 
-CGuiType* MakeChildType(int list, const char* keyword)
+CGuiType* MakeChildType(int list, const char* keyword, CGraphics* graphics, CGui* gui)
 {
 	switch (list)
 	{
+	case CWindowType::LIST_3D_GUI: return new C3dGuiType(graphics, gui);
 	case CWindowType::LIST_GUI_BUTTON:
 	case CWindowType::LIST_MULTI_SPRITE_BUTTON:
 	case CWindowType::LIST_CHECK_BOX: return new CButtonType(keyword);
@@ -106,7 +108,7 @@ void CWindowType::ReadToken(CReader& reader, int key)
 		for (const SChildKind& kind : CHILD_KINDS)
 			if (reader.IsKey(key, kind.keyword))
 			{
-				CGuiType* child = MakeChildType(kind.list, kind.keyword);
+				CGuiType* child = MakeChildType(kind.list, kind.keyword, GetGraphics(), GetGui());
 				child->SetFileName(reader.GetFileName());
 				child->SetOwners(GetGraphics(), GetGui());
 				reader.ReadObject(*child);
@@ -281,6 +283,12 @@ CIcon* CWindowType::CreateIcon(const CString& name, C2dObject* parent)
 {
 	auto* type = dynamic_cast<CIconType*>(FindChildType(name));
 	return type ? Register(GetGui(), type->CreateIcon(parent, m_Width, m_Height)) : nullptr;
+}
+
+C3dGuiArea* CWindowType::Create3dGui(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<C3dGuiType*>(FindChildType(name, true));
+	return type ? Register(GetGui(), type->Create3dGuiArea(GetGraphics(), GetGui(), parent)) : nullptr;
 }
 
 CFixedWindow* CWindowType::CreateChildWindow(const CString& name, C2dObject* parent, CObjectGroup* group)

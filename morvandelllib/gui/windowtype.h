@@ -16,8 +16,8 @@
 // The button type named like the background is in the table but in no list (the window
 // makes its background from it), unless "background" comes after it in the block.
 // Kinds the game does not build yet ("scrollbarType", "listBoxType",
-// "OverlappingElementsBoxType", "3dButtonType", "threeDguiType") keep their names in
-// the lists and build nothing. A block of any other keyword is reported "Unexpected"
+// "OverlappingElementsBoxType", "3dButtonType") keep their names in the lists and
+// build nothing; "threeDguiType" blocks are 3D GUI area types (threedgui.h). A block of any other keyword is reported "Unexpected"
 // and skipped whole.
 //
 // ResolveInheritance resolves the child types with this type's own table, then takes
@@ -34,6 +34,7 @@
 #include <vector>
 
 class C2dObject;
+class C3dGuiArea;
 class CButtonType;
 class CCheckBox;
 class CEditBox;
@@ -100,6 +101,8 @@ public:
 	CInstantTextBox* CreateInstantTextBox(const CString& name, C2dObject* parent);
 	CEditBox* CreateEditBox(const CString& name, C2dObject* parent);
 	CIcon* CreateIcon(const CString& name, C2dObject* parent);
+	// The 3D GUI area of the named child type of this type's own table.
+	C3dGuiArea* Create3dGui(const CString& name, C2dObject* parent);
 	CFixedWindow* CreateChildWindow(const CString& name, C2dObject* parent, CObjectGroup* group);
 
 	// The child type of that name (this type's table, then the parent type's unless
