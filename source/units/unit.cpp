@@ -98,6 +98,9 @@ CUnit::~CUnit()
 {
 	delete m_pOrder;
 	m_pOrder = nullptr;
+	for (COrder* order : m_RetiredOrders)
+		delete order;
+	m_RetiredOrders.clear();
 	delete m_pCombinedDefinition;
 	m_pCombinedDefinition = nullptr;
 	LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
@@ -221,11 +224,27 @@ void CUnit::SetOrder(COrder* order)
 	MarkOrderChanged();
 	if (order == m_pOrder)
 		return;
-	delete m_pOrder;
+	COrder* old = m_pOrder;
 	m_pOrder = order != nullptr ? order : new CNullOrder(this);
 	m_HasRealOrder = m_pOrder->IsRealOrder();
+	if (m_OrderCalls > 0)
+		m_RetiredOrders.push_back(old);
+	else
+		delete old;
 	if (order != nullptr)
+	{
+		COrderCall call(*this);
 		order->Start();
+	}
+}
+
+CUnit::COrderCall::~COrderCall()
+{
+	if (--m_Unit.m_OrderCalls > 0)
+		return;
+	for (COrder* order : m_Unit.m_RetiredOrders)
+		delete order;
+	m_Unit.m_RetiredOrders.clear();
 }
 
 // Sub-units ---------------------------------------------------------------------------------------
