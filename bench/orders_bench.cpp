@@ -161,6 +161,13 @@ void OrdersHour(const SOrderedArmies& armies)
 		unit->RunOrderHour();
 }
 
+// The measured hour, by a name of its own so that an instruction count can be limited to
+// it (valgrind --toggle-collect='*MeasuredOrdersHour*').
+__attribute__((noinline)) void MeasuredOrdersHour(const SOrderedArmies& armies)
+{
+	OrdersHour(armies);
+}
+
 void BM_OrdersHourly(benchmark::State& state)
 {
 	CSilentLog silent;
@@ -184,7 +191,7 @@ void BM_OrdersHourly(benchmark::State& state)
 		{
 			const uint64_t before = GetAllocationCount();
 			const int64_t drawsBefore = GetGameRandomCount();
-			OrdersHour(armies);
+			MeasuredOrdersHour(armies);
 			allocations += GetAllocationCount() - before;
 			draws += GetGameRandomCount() - drawsBefore;
 			++hours;

@@ -11,6 +11,8 @@
 #include "../units/unittestkit.h"
 
 #include "combat/combat.h"
+#include "defs/settings.h"
+#include "text/localisedtext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -32,6 +34,12 @@ namespace
 int Kw(const char* text)
 {
 	return GetOrAddKeywordId(text);
+}
+
+// The text of a key as the player's settings format it (the key itself without a row).
+CString Localised(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
 void SetRelation(const char* from, const char* to, const std::string& flags)
@@ -222,9 +230,8 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 		SCOPED_TRACE(c.keyword);
 		EXPECT_EQ(GetOrderKindIndex(Kw(c.keyword)), c.index);
 		EXPECT_STREQ(GetOrderKindKeyword(c.index), c.keyword);
-		// Without localisation rows a key formats as itself.
-		EXPECT_EQ(GetOrderKindName(c.index).GetStdString(), c.name);
-		EXPECT_EQ(GetOrderKindDescription(c.index).GetStdString(), c.description);
+		EXPECT_EQ(GetOrderKindName(c.index), Localised(c.name));
+		EXPECT_EQ(GetOrderKindDescription(c.index), Localised(c.description));
 		std::unique_ptr<COrder> order(CreateOrder(&army, Kw(c.keyword), 3));
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(order->GetOrderType(), Kw(c.keyword));
@@ -263,9 +270,9 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 TEST(OrderKinds, StanceNamesAndTheErrorForAnyOtherStance)
 {
 	CCapturedLog log;
-	EXPECT_EQ(GetStanceName(0).GetStdString(), "STAN_AGRESSIVE");
-	EXPECT_EQ(GetStanceName(1).GetStdString(), "STAN_DEFENSIVE");
-	EXPECT_EQ(GetStanceName(2).GetStdString(), "STAN_PASSIVE");
+	EXPECT_EQ(GetStanceName(0), Localised("STAN_AGRESSIVE"));
+	EXPECT_EQ(GetStanceName(1), Localised("STAN_DEFENSIVE"));
+	EXPECT_EQ(GetStanceName(2), Localised("STAN_PASSIVE"));
 	EXPECT_EQ(log.Count(LOG_ERROR, "Getting name of non-existant stance"), 0);
 	for (int stance : {-1, 3, 42})
 		EXPECT_TRUE(GetStanceName(stance).IsEmpty()) << stance;
