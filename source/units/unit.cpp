@@ -221,6 +221,21 @@ void CUnit::SetOwner(const CCountryTag& owner)
 
 void CUnit::SetOrder(COrder* order)
 {
+	if (order == m_pOrder)
+	{
+		MarkOrderChanged();
+		return;
+	}
+	RestoreOrder(order);
+	if (order != nullptr)
+	{
+		COrderCall call(*this);
+		order->Start();
+	}
+}
+
+void CUnit::RestoreOrder(COrder* order)
+{
 	MarkOrderChanged();
 	if (order == m_pOrder)
 		return;
@@ -231,11 +246,6 @@ void CUnit::SetOrder(COrder* order)
 		m_RetiredOrders.push_back(old);
 	else
 		delete old;
-	if (order != nullptr)
-	{
-		COrderCall call(*this);
-		order->Start();
-	}
 }
 
 CUnit::COrderCall::~COrderCall()
@@ -695,7 +705,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 	else if (COrder* order = CreateOrder(this, key, 0))
 	{
 		reader.ReadObject(*order);
-		SetOrder(order);
+		RestoreOrder(order);
 	}
 	else if (reader.GetValue().GetId() == TOKEN_OPEN_BRACE)
 		reader.SkipBlock();

@@ -407,6 +407,9 @@ public:
 	// order: the old one is freed, or, when this happens during one of the old order's
 	// own calls, freed once that call has returned.
 	void SetOrder(COrder* order);
+	// The same for an order read from a save, which goes on where it stood: it is not
+	// started again.
+	void RestoreOrder(COrder* order);
 	// The order's hour, as the hourly step runs it: a finished order gives way to a new
 	// null order (unless it already gave way during its call).
 	void RunOrderHour();

@@ -477,6 +477,35 @@ TEST_F(Orders, AUnitSavesItsRealOrderOnlyAndKeepsItsNullOrderForUnknownBlocks)
 	unit.SetOrder(nullptr);
 }
 
+TEST_F(Orders, ALoadedOrderGoesOnWhereItStood)
+{
+	// A move order under way and a support attack on its way in: loading them starts
+	// neither again (no new route, no stop), and the order saves the same bytes again.
+	CUnit& mover = Division(1);
+	Give(mover, "move_order", 4);
+	CUnit& supporter = Division(4);
+	supporter.SetAttackDelayHours(CFixedPoint());
+	Give(supporter, "support_attack", 5);
+	{
+		SLandCombat there(m_pWorld->Province(5));
+		supporter.RunOrderHour();
+	}
+	ASSERT_EQ(PathOf(supporter), std::vector<int>{5});
+	mover.GetPath().RemoveHead();  // a route other than the one a new search would find
+	mover.SetMovementProgress(CFixedPoint::FromRaw(600));
+	for (CUnit* unit : {&mover, &supporter})
+	{
+		const std::string written = DefsTest::WrittenFields(*unit);
+		CArmy loaded;
+		DefsTest::ReadFields(loaded, written + "}");
+		EXPECT_EQ(PathOf(loaded), PathOf(*unit));
+		EXPECT_EQ(loaded.GetMovementProgress(), unit->GetMovementProgress());
+		EXPECT_EQ(loaded.GetOrder()->GetOrderType(), unit->GetOrder()->GetOrderType());
+		EXPECT_EQ(DefsTest::WrittenFields(*loaded.GetOrder()), DefsTest::WrittenFields(*unit->GetOrder()));
+		loaded.SetLocation(nullptr);
+	}
+}
+
 TEST_F(Orders, NavalAndAirOrdersKeepTheirBlockAsRead)
 {
 	CUnit& unit = Division(2);
