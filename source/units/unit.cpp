@@ -248,13 +248,12 @@ void CUnit::RestoreOrder(COrder* order)
 		delete old;
 }
 
-CUnit::COrderCall::~COrderCall()
+void CUnit::FreeRetiredOrders()
 {
-	if (--m_Unit.m_OrderCalls > 0)
-		return;
-	for (COrder* order : m_Unit.m_RetiredOrders)
+	// Freeing an order runs no order code, so nothing is parked meanwhile.
+	for (COrder* order : m_RetiredOrders)
 		delete order;
-	m_Unit.m_RetiredOrders.clear();
+	m_RetiredOrders.clear();
 }
 
 // Sub-units ---------------------------------------------------------------------------------------

@@ -1064,13 +1064,18 @@ protected:
 	{
 	public:
 		explicit COrderCall(CUnit& unit) : m_Unit(unit) { ++m_Unit.m_OrderCalls; }
-		~COrderCall();
+		~COrderCall()
+		{
+			if (--m_Unit.m_OrderCalls == 0 && !m_Unit.m_RetiredOrders.empty())
+				m_Unit.FreeRetiredOrders();
+		}
 		COrderCall(const COrderCall&) = delete;
 		COrderCall& operator=(const COrderCall&) = delete;
 
 	private:
 		CUnit& m_Unit;
 	};
+	void FreeRetiredOrders();
 	std::vector<COrder*> m_RetiredOrders;
 	int m_OrderCalls = 0;
 };

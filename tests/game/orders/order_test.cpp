@@ -17,6 +17,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
+#include "map/unitbaseprovince.h"
 #include "orders/order.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -709,4 +710,35 @@ TEST_F(Orders, AnOrderThatReplacesItselfIsFreedOnlyAfterItsCall)
 	unit.SetOrder(new CReplacingOrder(&unit, &freed, &unused));
 	unit.SetOrder(nullptr);
 	EXPECT_TRUE(freed);
+}
+
+TEST_F(Orders, TheNullOrderSendsAStrayingAirGroupHome)
+{
+	CUnitBaseProvince base(&m_pWorld->Province(1));
+	CAir air;
+	air.SetOwner(TagOf('G'));
+	air.AddTail(new CSubUnit);
+	air.SetBase(&base);
+	air.SetLocation(&m_pWorld->Province(3));
+	ASSERT_TRUE(HasNullOrder(air));
+	air.RunOrderHour();
+	EXPECT_EQ(PathOf(air), (std::vector<int>{2, 1}));
+	EXPECT_TRUE(HasNullOrder(air));
+
+	// At its base, or without one, it stays.
+	air.CancelMovement(false);
+	air.SetLocation(&m_pWorld->Province(1));
+	air.RunOrderHour();
+	EXPECT_TRUE(PathOf(air).empty());
+	air.SetLocation(&m_pWorld->Province(3));
+	air.SetBase(nullptr);
+	air.RunOrderHour();
+	EXPECT_TRUE(PathOf(air).empty());
+	// An army never.
+	CUnit& army = Division(3);
+	army.SetBase(&base);
+	army.RunOrderHour();
+	EXPECT_TRUE(PathOf(army).empty());
+	army.SetBase(nullptr);
+	air.SetLocation(nullptr);
 }
