@@ -133,36 +133,16 @@ bool IsNeighbourOfLocation(const CUnit& unit, const CProvince& target)
 	return from != nullptr && from->IsAdjacentTo(target.GetId());
 }
 
-// Until research keeps the per-kind values, a country's technology statistics answer
-// them under "<type keyword>_efficiency" and "<type keyword>_reduction_modifier" (zero
-// while nothing sets them). The one place that reads them.
-enum EKindValue
+// The owner's technology value of an order kind, by the value's keyword ("efficiency",
+// "reduction_modifier"). The one place that reads them: until research keeps a value per
+// order kind, the country's technology statistics answer by keyword alone (zero while
+// nothing sets them), and the kind is not looked at yet.
+CFixedPoint GetOwnerKindValue(const CUnit* unit, int kind, int valueKeyword)
 {
-	KIND_VALUE_EFFICIENCY,
-	KIND_VALUE_REDUCTION,
-	KIND_VALUE_COUNT,
-};
-
-CFixedPoint GetOwnerKindValue(const CUnit* unit, int kind, EKindValue value)
-{
-	struct SValueKeywords
-	{
-		int m_Ids[COrder::KIND_COUNT][KIND_VALUE_COUNT];
-		SValueKeywords()
-		{
-			for (int at = 0; at < COrder::KIND_COUNT; ++at)
-			{
-				m_Ids[at][KIND_VALUE_EFFICIENCY] = Kw((CString(ORDER_KINDS[at].m_Keyword) + "_efficiency").GetCharPtr());
-				m_Ids[at][KIND_VALUE_REDUCTION] =
-				    Kw((CString(ORDER_KINDS[at].m_Keyword) + "_reduction_modifier").GetCharPtr());
-			}
-		}
-	};
-	static const SValueKeywords keywords;
 	const CCountry* owner = unit != nullptr && !unit->GetOwner().IsNull() ? unit->GetOwner().GetCountry() : nullptr;
 	if (owner == nullptr || kind < 0 || kind >= COrder::KIND_COUNT)
 		return CFixedPoint();
-	return owner->GetTechStatistic(keywords.m_Ids[kind][value]);
+	return owner->GetTechStatistic(valueKeyword);
 }
 }  // namespace
 
@@ -405,12 +385,14 @@ bool COrder::TargetsResourceProduction(int goods) const
 
 CFixedPoint COrder::GetEfficiency() const
 {
-	return GetOwnerKindValue(m_pUnit, GetKindIndex(), KIND_VALUE_EFFICIENCY);
+	static const int efficiency = Kw("efficiency");
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), efficiency);
 }
 
 CFixedPoint COrder::GetReductionModifier() const
 {
-	return GetOwnerKindValue(m_pUnit, GetKindIndex(), KIND_VALUE_REDUCTION);
+	static const int reduction = Kw("reduction_modifier");
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), reduction);
 }
 
 void COrder::StartMovement(const char* source, const CList<int>& path)

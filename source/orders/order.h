@@ -127,8 +127,8 @@ public:
 	// The order's kind index (GetOrderKindIndex of its type).
 	int GetKindIndex() const;
 
-	// The owner's technology values "efficiency" and "reduction_modifier" for this
-	// order's kind.
+	// The owner's technology values "efficiency" (the mission efficiency of the combat
+	// calculations) and "reduction_modifier" for this order's kind; zero without an owner.
 	CFixedPoint GetEfficiency() const;
 	CFixedPoint GetReductionModifier() const;
 

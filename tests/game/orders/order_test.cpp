@@ -742,3 +742,21 @@ TEST_F(Orders, TheNullOrderSendsAStrayingAirGroupHome)
 	army.SetBase(nullptr);
 	air.SetLocation(nullptr);
 }
+
+TEST_F(Orders, TheOrderReadsItsOwnersTechnologyValues)
+{
+	CUnit& unit = Division(2);
+	CCountry& germany = CountryOf('G');
+	const CFixedPoint efficiency = germany.GetTechStatistic(Kw("efficiency"));
+	const CFixedPoint reduction = germany.GetTechStatistic(Kw("reduction_modifier"));
+	germany.SetTechStatistic(Kw("efficiency"), CFixedPoint::FromRaw(100));
+	germany.SetTechStatistic(Kw("reduction_modifier"), CFixedPoint::FromRaw(-250));
+	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("support_attack"), 3));
+	EXPECT_EQ(order->GetEfficiency().GetRaw(), 100);
+	EXPECT_EQ(order->GetReductionModifier().GetRaw(), -250);
+	CArmy stateless;
+	std::unique_ptr<COrder> unowned(CreateOrder(&stateless, Kw("support_attack"), 3));
+	EXPECT_EQ(unowned->GetEfficiency().GetRaw(), 0);
+	germany.SetTechStatistic(Kw("efficiency"), efficiency);
+	germany.SetTechStatistic(Kw("reduction_modifier"), reduction);
+}
