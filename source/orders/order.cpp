@@ -583,7 +583,10 @@ bool CSupportAttackOrder::HourlyUpdate()
 	if (unit->GetAttackDelay() > 0)
 		return true;
 	CProvince* target = GetTargetProvince();
-	if (target != nullptr && target->HasCombatOfType(LAND_COMBAT))
+	// Without a target (a save's id that named no province) there is nothing to support.
+	if (target == nullptr)
+		return false;
+	if (target->HasCombatOfType(LAND_COMBAT))
 	{
 		if (!unit->IsMoving())
 		{

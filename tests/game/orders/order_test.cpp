@@ -453,6 +453,17 @@ TEST_F(Orders, BadSaveValuesAreDroppedWithTheirFileAndLine)
 		DefsTest::ReadFields(other, bad);
 		EXPECT_EQ(other.GetTargetProvince(), nullptr) << bad;
 	}
+	// Such orders end at their first hour instead of lingering.
+	unit.SetAttackDelayHours(CFixedPoint());
+	for (const char* type : {"move_order", "support_attack", "strategic_redeployment"})
+	{
+		SCOPED_TRACE(type);
+		COrder* lost = CreateOrder(&unit, Kw(type), 0);
+		DefsTest::ReadFields(*lost, "province = 4000 }");
+		unit.RestoreOrder(lost);
+		unit.RunOrderHour();
+		EXPECT_TRUE(HasNullOrder(unit));
+	}
 }
 
 TEST_F(Orders, AUnitSavesItsRealOrderOnlyAndKeepsItsNullOrderForUnknownBlocks)
