@@ -250,6 +250,9 @@ bool IsOrderAllowed(const CCountryTag& sender, const CUnit& unit, int province, 
 {
 	if (sender.IsNull() || !(unit.GetOwner() == sender))
 		return false;
+	// A fleet or an air group acts from a base.
+	if (!unit.IsArmy() && unit.GetUnitBase() == nullptr)
+		return false;
 	const CProvince* target = province > 0 ? CProvince::FindById(province) : nullptr;
 	if (target == nullptr || order.GetTargetProvince() != target)
 		return false;

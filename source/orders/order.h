@@ -324,6 +324,6 @@ CFixedPoint GetStopLimitFor(int stance, const CFixedPoint& commanded);
 // Null for a keyword of no kind (the unit's dates are then left as they were).
 COrder* CreateCommandedOrder(CUnit* unit, int keyword, int province, const SOrderSettings& settings);
 // The checks a set-order command makes before it gives the order: the sender's country
-// owns the unit, the province id names a province of the map, and the order is valid
-// for its target (COrder::IsTargetValid).
+// owns the unit, a fleet or air group has a base, the province id names a province of
+// the map, and the order is valid for its target (COrder::IsTargetValid).
 bool IsOrderAllowed(const CCountryTag& sender, const CUnit& unit, int province, const COrder& order);

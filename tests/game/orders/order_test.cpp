@@ -375,6 +375,17 @@ TEST_F(Orders, TheSetOrderChecksSenderProvinceAndTarget)
 		ASSERT_NE(order, nullptr);
 		EXPECT_EQ(IsOrderAllowed(TagOf(c.sender), unit, c.province, *order), c.allowed);
 	}
+	// A fleet or air group needs a base.
+	CAir air;
+	air.SetOwner(TagOf('G'));
+	air.SetLocation(&m_pWorld->Province(3));
+	std::unique_ptr<COrder> rebase(CreateCommandedOrder(&air, Kw("rebase_air"), 2, settings));
+	EXPECT_FALSE(IsOrderAllowed(TagOf('G'), air, 2, *rebase));
+	CUnitBaseProvince base(&m_pWorld->Province(2));
+	air.SetBase(&base);
+	EXPECT_TRUE(IsOrderAllowed(TagOf('G'), air, 2, *rebase));
+	air.SetBase(nullptr);
+	air.SetLocation(nullptr);
 	// From 4 the French neighbour may be supported.
 	CUnit& border = Division(4);
 	std::unique_ptr<COrder> support(CreateCommandedOrder(&border, Kw("support_attack"), 5, settings));
