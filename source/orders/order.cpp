@@ -1,25 +1,721 @@
 #include "orders/order.h"
 
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "defs/settings.h"
 #include "files/keywords.h"
+#include "files/reader.h"
 #include "files/token.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "text/localisedtext.h"
 #include "units/unit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-COrder::~COrder() = default;
-
-int COrder::GetStance() const
+namespace
 {
-	const SToken* value = FindValue(GetOrAddKeywordId("stance"));
-	return value == nullptr ? 0 : std::atoi(value->m_Text.GetCharPtr());
+// The kind table: type keyword, name key and description key, by kind index.
+struct SOrderKind
+{
+	const char* m_Keyword;
+	const char* m_Name;
+	const char* m_Description;
+};
+
+constexpr SOrderKind ORDER_KINDS[COrder::KIND_COUNT] = {
+    {"none", "NO_ORDERS", "NO_ORDERS"},
+    {"support_attack", "SUPPORT_ATTACK", "SUPPORT_ATTACK_DESC"},
+    {"strategic_redeployment", "ORDER_STRATEGIC_REDEPLOYMENT", "ORDER_STRATEGIC_REDEPLOYMENT_DESC"},
+    {"move_order", "MOVE_ORDER", "MOVE_ORDER_DESC"},
+    {"rebase", "ORDER_REBASE", "ORDER_REBASE_DESC"},
+    {"reserves", "ORDER_RESERVE", "ORDER_RESERVE_DESC"},
+    {"patrol", "ORDER_PATROL", "ORDER_PATROL_DESC"},
+    {"intercept", "ORDER_INTERCEPT", "ORDER_INTERCEPT_DESC"},
+    {"sortie", "ORDER_SORTIE", "ORDER_SORTIE_DESC"},
+    {"convoy_escort", "ORDER_CONVOY_ESCORT", "ORDER_CONVOY_ESCORT_DESC"},
+    {"convoy_raid", "ORDER_CONVOY_RAID", "ORDER_CONVOY_RAID_DESC"},
+    {"air_convoy_raid", "ORDER_AIR_CONVOY_RAID", "AIR_CONVOY_DESC"},
+    {"transport", "ORDER_TRANSPORT", "ORDER_TRANSPORT_DESC"},
+    {"invasion", "ORDER_INVADE", "ORDER_INVADE_DESC"},
+    {"strategic_bomb", "STRAT_BOMB", "STRAT_BOMB_DESC"},
+    {"logistical_strike", "LOG_BOMB", "LOG_BOMB_DESC"},
+    {"runway_cratering", "AIRFIELD_BOMB", "AIRFIELD_BOMB_DESC"},
+    {"installation_strike", "INSTALLATION_BOMB", "INSTALLATION_BOMB_DESC"},
+    {"ground_attack", "GROUNDATTACK_BOMB", "GROUNDATTACK_BOMB_DESC"},
+    {"interdiction", "INTERDICT_BOMB", "INTERDICT_BOMB_DESC"},
+    {"air_intercept", "INTERCEPT", "INTERCEPT_DESC"},
+    {"carrier_protection", "CAG_DUTY", "CAG_DUTY_DESC"},
+    {"paradrop_mission", "PARADROP_MISSION", "PARADROP_MISSION_DESC"},
+    {"port_strike", "PORTSTRIKE_BOMB", "PORTSTRIKE_BOMB_DESC"},
+    {"naval_strike", "NAVALSTRIKE_BOMB", "NAVALSTRIKE_BOMB_DESC"},
+    {"rebase_to_carrier", "REBASE_TO_CAG_MISSION", "REBASE_TO_CAG_MISSION_DESC"},
+    {"nuke_mission", "NUKE_MISSION", "NUKE_MISSION_DESC"},
+    {"transport_supplies_mission", "TRANS_SUP_MISSION", "TRANS_SUP_MISSION_DESC"},
+    {"rebase_air", "ORDER_AIR_REBASE", "ORDER_AIR_REBASE_DESC"},
+    {"air_reserve", "ORDER_AIR_RESERVE", "ORDER_AIR_RESERVE_DESC"},
+    {"air_superiority", "AIRSUP", "AIRSUP_DESC"},
+    {"join_fleet", "ORDER_JOIN_FLEET", "ORDER_JOIN_FLEET_DESC"},
+    {"join_air", "ORDER_JOIN_AIR", "ORDER_JOIN_AIR_DESC"},
+};
+
+enum EKind
+{
+	KIND_NONE = 0,
+	KIND_SUPPORT_ATTACK = 1,
+	KIND_STRATEGIC_REDEPLOYMENT = 2,
+	KIND_MOVE = 3,
+	KIND_PATROL = 6,
+	KIND_CONVOY_RAID = 10,
+	KIND_AIR_CONVOY_RAID = 11,
+};
+
+// The combat kind of a land combat (CCombat::LAND).
+constexpr int LAND_COMBAT = 1;
+
+// The keyword ids of the kind table, looked up once.
+struct SKindKeywords
+{
+	int m_Ids[COrder::KIND_COUNT];
+	SKindKeywords()
+	{
+		for (int kind = 0; kind < COrder::KIND_COUNT; ++kind)
+			m_Ids[kind] = GetOrAddKeywordId(ORDER_KINDS[kind].m_Keyword);
+	}
+};
+
+const SKindKeywords& KindKeywords()
+{
+	static const SKindKeywords keywords;
+	return keywords;
 }
 
-CNullOrder::CNullOrder(CUnit* unit) : COrder(unit, GetOrAddKeywordId("none"), 0) {}
+int KindKeyword(int kind)
+{
+	return KindKeywords().m_Ids[kind];
+}
+
+int Kw(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+CString Localise(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+// The target's name as the short descriptions give it.
+CString ShortDescription(const char* key, const char* argument, const CProvince* target)
+{
+	CLocalisedText text{CString(key)};
+	text.AddStringArgument(CString(argument), target != nullptr ? target->GetSelectableName() : CString());
+	return text.Format(CSettings::GetTextSettings());
+}
+
+bool IsEnemyController(const CUnit& unit, const CProvince& province)
+{
+	const CCountryTag& controller = province.GetController();
+	const CCountry* country = controller.IsNull() ? nullptr : controller.GetCountry();
+	return country != nullptr && country->IsEnemy(unit.GetOwner());
+}
+
+bool IsNeighbourOfLocation(const CUnit& unit, const CProvince& target)
+{
+	const CProvince* location = unit.GetLocationProvince();
+	const CProvinceTemplate* from = location != nullptr ? location->GetTemplate() : nullptr;
+	return from != nullptr && from->IsAdjacentTo(target.GetId());
+}
+
+// The owner's technology value of an order kind, by the value's keyword ("efficiency",
+// "reduction_modifier"). The one place that reads them: until research keeps a value per
+// order kind, the country's technology statistics answer by keyword alone (zero while
+// nothing sets them), and the kind is not looked at yet.
+CFixedPoint GetOwnerKindValue(const CUnit* unit, int kind, int valueKeyword)
+{
+	const CCountry* owner = unit != nullptr && !unit->GetOwner().IsNull() ? unit->GetOwner().GetCountry() : nullptr;
+	if (owner == nullptr || kind < 0 || kind >= COrder::KIND_COUNT)
+		return CFixedPoint();
+	return owner->GetTechStatistic(valueKeyword);
+}
+}  // namespace
+
+// Kinds -----------------------------------------------------------------------------------------
+
+int GetOrderKindIndex(int keyword)
+{
+	const SKindKeywords& keywords = KindKeywords();
+	for (int kind = 0; kind < COrder::KIND_COUNT; ++kind)
+		if (keywords.m_Ids[kind] == keyword)
+			return kind;
+	return COrder::KIND_COUNT;
+}
+
+const char* GetOrderKindKeyword(int kind)
+{
+	return kind >= 0 && kind < COrder::KIND_COUNT ? ORDER_KINDS[kind].m_Keyword : nullptr;
+}
+
+CString GetOrderKindName(int kind)
+{
+	return kind >= 0 && kind < COrder::KIND_COUNT ? Localise(ORDER_KINDS[kind].m_Name) : CString();
+}
+
+CString GetOrderKindDescription(int kind)
+{
+	return kind >= 0 && kind < COrder::KIND_COUNT ? Localise(ORDER_KINDS[kind].m_Description) : CString();
+}
+
+CString GetStanceName(int stance)
+{
+	switch (stance)
+	{
+	case COrder::STANCE_PASSIVE: return Localise("STAN_PASSIVE");
+	case COrder::STANCE_DEFENSIVE: return Localise("STAN_DEFENSIVE");
+	case COrder::STANCE_AGGRESSIVE: return Localise("STAN_AGRESSIVE");
+	default: LOG_STREAM(LOG_ERROR) << "Getting name of non-existant stance\n"; return CString();
+	}
+}
+
+bool IsOrderType(int keyword)
+{
+	return GetOrderKindIndex(keyword) < COrder::KIND_COUNT;
+}
+
+COrder* CreateOrder(CUnit* unit, int keyword, int province)
+{
+	const int kind = GetOrderKindIndex(keyword);
+	if (kind >= COrder::KIND_COUNT)
+		return nullptr;
+	CProvince* target = province > 0 ? CProvince::FindById(province) : nullptr;
+	switch (kind)
+	{
+	case KIND_NONE: return new CNullOrder(unit);
+	case KIND_SUPPORT_ATTACK: return new CSupportAttackOrder(unit, target);
+	case KIND_STRATEGIC_REDEPLOYMENT: return new CStrategicRedeploymentOrder(unit, target);
+	case KIND_MOVE: return new CMoveOrder(unit, target);
+	case KIND_PATROL: return new CPatrolOrder(unit, keyword, target);
+	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, keyword, target);
+	case KIND_AIR_CONVOY_RAID: return new CAirConvoyRaid(unit, keyword, target);
+	default: return new CGeneralOrder(unit, keyword, target);
+	}
+}
+
+// The set-order command's part --------------------------------------------------------------------
+
+CFixedPoint GetStopLimitFor(int stance, const CFixedPoint& commanded)
+{
+	if (commanded > CFixedPoint())
+		return commanded;
+	const CDefines* defines = CDefines::GetInstance();
+	switch (stance)
+	{
+	case COrder::STANCE_AGGRESSIVE:
+		return defines != nullptr ? defines->GetMilitaryValue(CDefines::AGGRESSIVE_ORGANISATION_LIMIT) : CFixedPoint();
+	case COrder::STANCE_DEFENSIVE:
+		return defines != nullptr ? defines->GetMilitaryValue(CDefines::DEFENSIVE_ORGANISATION_LIMIT) : CFixedPoint();
+	case COrder::STANCE_PASSIVE:
+		return defines != nullptr ? defines->GetMilitaryValue(CDefines::PASSIVE_ORGANISATION_LIMIT) : CFixedPoint();
+	default: return CFixedPoint::FromRaw(-1000);
+	}
+}
+
+COrder* CreateCommandedOrder(CUnit* unit, int keyword, int province, const SOrderSettings& settings)
+{
+	COrder* order = CreateOrder(unit, keyword, province);
+	if (order == nullptr)
+		return nullptr;
+	if (unit != nullptr)
+	{
+		unit->SetStartDate(settings.m_StartDate);
+		unit->SetEndDate(settings.m_EndDate);
+	}
+	order->SetTarget(settings.m_Target);
+	// No kind of this build takes a target area (the air missions do).
+	order->SetStance(settings.m_Stance);
+	order->SetStartDate(settings.m_StartDate);
+	order->SetEndDate(settings.m_EndDate);
+	order->SetTime(settings.m_Time);
+	order->SetStopLimit(GetStopLimitFor(settings.m_Stance, settings.m_StopLimit));
+	return order;
+}
+
+bool IsOrderAllowed(const CCountryTag& sender, const CUnit& unit, int province, const COrder& order)
+{
+	if (sender.IsNull() || !(unit.GetOwner() == sender))
+		return false;
+	// A fleet or an air group acts from a base.
+	if (!unit.IsArmy() && unit.GetUnitBase() == nullptr)
+		return false;
+	const CProvince* target = province > 0 ? CProvince::FindById(province) : nullptr;
+	if (target == nullptr || order.GetTargetProvince() != target)
+		return false;
+	return order.IsTargetValid();
+}
+
+// COrder -----------------------------------------------------------------------------------------
+
+COrder::COrder(CUnit* unit, CProvince* province)
+    : m_pUnit(unit), m_pProvince(province), m_StartDate(Now()), m_EndDate(m_StartDate)
+{
+}
+
+COrder::~COrder() = default;
+
+CKyvDate COrder::Now()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+const CKyvDate& COrder::GetUnitStartDate() const
+{
+	return m_pUnit->GetStartDate();
+}
+
+int COrder::GetProvince() const
+{
+	return m_pProvince != nullptr ? m_pProvince->GetId() : 0;
+}
+
+int COrder::GetKindIndex() const
+{
+	return GetOrderKindIndex(GetOrderType());
+}
+
+void COrder::Write(CWriter& writer) const
+{
+	if (m_pProvince != nullptr)
+		writer.WriteInt(Kw("province"), m_pProvince->GetId());
+	if (!m_Target.IsNull())
+		writer.WriteId(Kw("target"), m_Target);
+	writer.WriteInt(Kw("stance"), m_Stance);
+	writer.WriteString(Kw("start_date"), m_StartDate.ToString());
+	writer.WriteString(Kw("death_date"), m_EndDate.ToString());
+	writer.WriteBool(Kw("return_to_base"), m_ReturnToBase);
+	writer.WriteInt(Kw("time"), m_Time);
+	writer.WriteInt(Kw("priority"), m_Priority);
+	writer.WriteFixedPoint(Kw("stop"), m_StopLimit);
+}
+
+CProvince* COrder::ReadProvince(CReader& reader)
+{
+	int id = 0;
+	if (!reader.ReadInt(id))
+		return nullptr;
+	CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr;
+	if (province == nullptr)
+		LOG_STREAM(LOG_ERROR) << "Unknown order province " << id << " in " << reader.GetFileName() << ":"
+		                      << reader.GetLineNumber() << "\n";
+	return province;
+}
+
+void COrder::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "province"))
+		m_pProvince = ReadProvince(reader);
+	else if (reader.IsKey(key, "target"))
+	{
+		CID target;
+		if (reader.ReadId(target))
+			m_Target = target;
+	}
+	else if (reader.IsKey(key, "stance"))
+		reader.ReadInt(m_Stance);
+	else if (reader.IsKey(key, "start_date") || reader.IsKey(key, "death_date"))
+	{
+		CString text;
+		if (reader.ReadString(text))
+			(reader.IsKey(key, "start_date") ? m_StartDate : m_EndDate).Parse(text);
+	}
+	else if (reader.IsKey(key, "return_to_base"))
+		reader.ReadBool(m_ReturnToBase);
+	else if (reader.IsKey(key, "time"))
+		reader.ReadInt(m_Time);
+	else if (reader.IsKey(key, "priority"))
+		reader.ReadInt(m_Priority);
+	else if (reader.IsKey(key, "stop"))
+		reader.ReadFixedPoint(m_StopLimit);
+	else
+		CPersistent::ReadToken(reader, key);
+}
+
+CString COrder::GetName() const
+{
+	return GetOrderKindName(GetKindIndex());
+}
+
+CString COrder::GetDescription() const
+{
+	return GetOrderKindDescription(GetKindIndex());
+}
+
+bool COrder::CanExecute(const CList<int>& area) const
+{
+	(void)area;
+	return IsTargetValid();
+}
+
+bool COrder::IsMissionTarget(const CProvince* province) const
+{
+	(void)province;
+	return false;
+}
+
+bool COrder::TargetsBuilding(int building) const
+{
+	(void)building;
+	return false;
+}
+
+bool COrder::TargetsGoodsStock(int goods) const
+{
+	(void)goods;
+	return false;
+}
+
+bool COrder::TargetsResourceProduction(int goods) const
+{
+	(void)goods;
+	return false;
+}
+
+CFixedPoint COrder::GetEfficiency() const
+{
+	static const int efficiency = Kw("efficiency");
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), efficiency);
+}
+
+CFixedPoint COrder::GetReductionModifier() const
+{
+	static const int reduction = Kw("reduction_modifier");
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), reduction);
+}
+
+void COrder::StartMovement(const char* source, const CList<int>& path)
+{
+	if (IsRandomLogEnabled())
+	{
+		auto log = LOG_STREAM(LOG_RANDOM);
+		log << source << m_pUnit->GetId().GetId() << " " << m_pUnit->GetId().GetType() << " ("
+		    << m_pUnit->GetName() << ") towards ";
+		for (int id : path)
+		{
+			const CProvince* province = CProvince::FindById(id);
+			log << (province != nullptr ? province->GetSelectableName() : CString()) << " ";
+		}
+		log << "\n";
+	}
+	m_pUnit->AddMovement(path, true);
+}
+
+void COrder::ReturnToBase()
+{
+	m_ReturnToBase = true;
+	const CUnitBase* base = m_pUnit != nullptr ? m_pUnit->GetUnitBase() : nullptr;
+	CProvince* baseProvince = base != nullptr ? CProvince::FindById(m_pUnit->GetBase()) : nullptr;
+	CProvince* location = m_pUnit != nullptr ? m_pUnit->GetLocationProvince() : nullptr;
+	if (baseProvince == nullptr || location == nullptr || baseProvince == location)
+		return;
+	CPathFind finder;
+	CList<int> path;
+	finder.FindPath(m_pUnit, location, baseProvince, path);
+	StartMovement("Add movement from return to base for ", path);
+}
+
+// CNullOrder -------------------------------------------------------------------------------------
+
+CNullOrder::CNullOrder(CUnit* unit) : COrder(unit, nullptr) {}
+
+int CNullOrder::GetOrderType() const
+{
+	return KindKeyword(KIND_NONE);
+}
+
+CString CNullOrder::GetShortDescription() const
+{
+	return GetOrderKindName(KIND_NONE);
+}
+
+bool CNullOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (unit == nullptr || unit->IsArmy() || unit->IsNavy() || unit->IsMoving() || unit->GetUnitBase() == nullptr ||
+	    unit->IsAtBase() || unit->IsInCombat() || unit->GetBombing() != nullptr)
+		return true;
+	CProvince* location = unit->GetLocationProvince();
+	CProvince* base = CProvince::FindById(unit->GetBase());
+	if (location == nullptr || base == nullptr)
+		return true;
+	CPathFind finder;
+	CList<int> path;
+	if (finder.FindPath(unit, location, base, path))
+		StartMovement("Add movement from null order for ", path);
+	return true;
+}
+
+// CMoveOrder -------------------------------------------------------------------------------------
+
+int CMoveOrder::GetOrderType() const
+{
+	return KindKeyword(KIND_MOVE);
+}
+
+bool CMoveOrder::IsTargetInRange() const
+{
+	const CUnit* unit = GetUnit();
+	if (unit == nullptr || !unit->IsNavy())
+		return true;
+	return unit->IsInRange(GetProvince(), GetOrderType());
+}
+
+bool CMoveOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	CProvince* target = GetTargetProvince();
+	if (unit == nullptr || target == nullptr)
+		return false;
+	if (unit->IsArmy())
+	{
+		if (unit->IsInCombat() || !IsNeighbourOfLocation(*unit, *target))
+			return false;
+	}
+	else if (!unit->IsInRange(target->GetId(), GetOrderType()))
+		return false;
+	return unit->CanEnterProvince(target);
+}
+
+void CMoveOrder::Start()
+{
+	if (Now().GetHourCount() >= GetUnitStartDate().GetHourCount())
+		PerformActualMove();
+}
+
+void CMoveOrder::PerformActualMove()
+{
+	CUnit* unit = GetUnit();
+	CPathFind finder;
+	CList<int> path;
+	if (finder.FindPath(unit, unit->GetLocationProvince(), GetTargetProvince(), path))
+		StartMovement("Add movement from CMoveOrder::PerformActualMove() for ", path);
+}
+
+bool CMoveOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (unit->GetLocationProvince() == GetTargetProvince())
+		return false;
+	const int now = Now().GetHourCount();
+	const int start = GetUnitStartDate().GetHourCount();
+	if (now < start)
+		return true;
+	if (now == start)
+	{
+		PerformActualMove();
+		return true;
+	}
+	return unit->IsMoving();
+}
+
+CString CMoveOrder::GetShortDescription() const
+{
+	return ShortDescription("MOVE_ORDER_D", "WHERE", GetTargetProvince());
+}
+
+// CSupportAttackOrder ----------------------------------------------------------------------------
+
+int CSupportAttackOrder::GetOrderType() const
+{
+	return KindKeyword(KIND_SUPPORT_ATTACK);
+}
+
+void CSupportAttackOrder::Write(CWriter& writer) const
+{
+	COrder::Write(writer);
+	if (m_Combat)
+		writer.WriteBool(Kw("combat"), true);
+}
+
+void CSupportAttackOrder::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "combat"))
+		reader.ReadBool(m_Combat);
+	else
+		COrder::ReadToken(reader, key);
+}
+
+bool CSupportAttackOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	const CProvince* target = GetTargetProvince();
+	return unit != nullptr && target != nullptr && IsEnemyController(*unit, *target) && !unit->IsInCombat() &&
+	       IsNeighbourOfLocation(*unit, *target);
+}
+
+void CSupportAttackOrder::Start()
+{
+	if (GetUnit()->IsMoving())
+		GetUnit()->CancelMovement(false);
+}
+
+bool CSupportAttackOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (Now().GetHourCount() < GetUnitStartDate().GetHourCount())
+		return true;
+	if (unit->IsInCombat())
+	{
+		if (!m_Combat)
+			unit->SetAttackDelay();
+		m_Combat = true;
+		return true;
+	}
+	if (m_Combat)
+	{
+		// The unit replaces this order by a null one; nothing of the order is touched
+		// after the call (the unit frees it once this call has returned).
+		unit->CancelMovement(true);
+		return false;
+	}
+	if (unit->GetAttackDelay() > 0)
+		return true;
+	CProvince* target = GetTargetProvince();
+	// Without a target (a save's id that named no province) there is nothing to support.
+	if (target == nullptr)
+		return false;
+	if (target->HasCombatOfType(LAND_COMBAT))
+	{
+		if (!unit->IsMoving())
+		{
+			CPathFind finder;
+			CList<int> path;
+			finder.FindPath(unit, unit->GetLocationProvince(), target, path);
+			StartMovement("Add movement from CSupportAttackOrder::HourlyUpdate() for ", path);
+		}
+		return true;
+	}
+	if (unit->IsMoving())
+		unit->CancelMovement(false);
+	return true;
+}
+
+CString CSupportAttackOrder::GetShortDescription() const
+{
+	return ShortDescription("SUPPORT_ATTACK_D", "WHERE", GetTargetProvince());
+}
+
+// CStrategicRedeploymentOrder ----------------------------------------------------------------------
+
+int CStrategicRedeploymentOrder::GetOrderType() const
+{
+	return KindKeyword(KIND_STRATEGIC_REDEPLOYMENT);
+}
+
+bool CStrategicRedeploymentOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	const CProvince* target = GetTargetProvince();
+	const CProvince* location = unit != nullptr ? unit->GetLocationProvince() : nullptr;
+	if (location == nullptr || target == nullptr || IsEnemyController(*unit, *target) || unit->IsInCombat())
+		return false;
+	// Both supplied through the same network (an unsupplied province is in none).
+	const int source = location->GetSupplySource();
+	return source != 0 && source == target->GetSupplySource();
+}
+
+void CStrategicRedeploymentOrder::Start()
+{
+	// Without a very safe route the order ends at its first hourly step.
+	PerformActualMove();
+}
+
+bool CStrategicRedeploymentOrder::PerformActualMove()
+{
+	CUnit* unit = GetUnit();
+	if (Now().GetHourCount() < GetUnitStartDate().GetHourCount())
+		return true;
+	if (unit->IsMoving() && unit->GetPath().GetTailData() == GetProvince())
+		return true;
+	CVerySafePathFind finder;
+	CList<int> path;
+	if (!finder.FindPath(unit, unit->GetLocationProvince(), GetTargetProvince(), path))
+		return false;
+	StartMovement("Add movement from CStrategicRedeploymentOrder::PerformActualMove() for ", path);
+	return true;
+}
+
+bool CStrategicRedeploymentOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (unit->GetLocationProvince() == GetTargetProvince())
+		return false;
+	// A redeploying unit arrives with a fresh attack delay.
+	unit->SetAttackDelay();
+	if (unit->IsInCombat())
+		return false;
+	if (unit->IsMoving())
+		return true;
+	return PerformActualMove();
+}
+
+CString CStrategicRedeploymentOrder::GetShortDescription() const
+{
+	return ShortDescription("STRAT_REDEP_D", "UNIT", GetTargetProvince());
+}
+
+// CGeneralOrder ----------------------------------------------------------------------------------
+
+CGeneralOrder::CGeneralOrder(CUnit* unit, int keyword, CProvince* province)
+    : COrder(unit, province), m_Keyword(keyword)
+{
+	// The block answers the stance: none read is 0.
+	SetStance(STANCE_AGGRESSIVE);
+}
+
+void CGeneralOrder::ReadBlock(CReader& reader)
+{
+	m_Block.ReadBlock(reader);
+	if (const COpaqueBlock::SToken* stance = m_Block.FindValue(Kw("stance")))
+		SetStance(std::atoi(stance->m_Text.GetCharPtr()));
+	if (const COpaqueBlock::SToken* province = m_Block.FindValue(Kw("province")))
+	{
+		const int id = std::atoi(province->m_Text.GetCharPtr());
+		CProvince* target = id > 0 ? CProvince::FindById(id) : nullptr;
+		if (target == nullptr)
+			LOG_STREAM(LOG_ERROR) << "Unknown order province " << id << " in " << reader.GetFileName() << ":"
+			                      << reader.GetLineNumber() << "\n";
+		SetTargetProvince(target);
+	}
+}
+
+void CGeneralOrder::Write(CWriter& writer) const
+{
+	const COpaqueBlock::SToken* stance = m_Block.FindValue(Kw("stance"));
+	const int kept = stance != nullptr ? std::atoi(stance->m_Text.GetCharPtr()) : STANCE_AGGRESSIVE;
+	if (kept == GetStance())
+	{
+		m_Block.Write(writer);
+		return;
+	}
+	// A stance set since the block was read goes into a copy.
+	COpaqueBlock block(m_Block);
+	char text[12];
+	std::snprintf(text, sizeof(text), "%d", GetStance());
+	block.SetStatement(Kw("stance"), CToken(TOKEN_INT, text));
+	block.Write(writer);
+}
+
+// CConvoyRaid ------------------------------------------------------------------------------------
 
 int CConvoyRaid::GetHoursToRaid() const
 {
-	const SToken* value = FindValue(GetOrAddKeywordId("raid_hours"));
+	const COpaqueBlock::SToken* value = m_Block.FindValue(Kw("raid_hours"));
 	const int hours = value == nullptr ? RAID_INTERVAL_HOURS : std::atoi(value->m_Text.GetCharPtr());
 	return hours < 1 || hours > RAID_INTERVAL_HOURS ? RAID_INTERVAL_HOURS : hours;
 }
@@ -37,35 +733,6 @@ bool CConvoyRaid::HourlyUpdate()
 	}
 	char text[12];
 	std::snprintf(text, sizeof(text), "%d", hours);
-	SetStatement(GetOrAddKeywordId("raid_hours"), CToken(TOKEN_INT, text));
+	m_Block.SetStatement(Kw("raid_hours"), CToken(TOKEN_INT, text));
 	return true;
-}
-
-bool IsOrderType(int keyword)
-{
-	static const char* const types[] = {
-		"none", "patrol", "convoy_raid", "air_convoy_raid", "transport", "rebase_air", "rebase_to_carrier", "rebase",
-		"carrier_protection", "strategic_redeployment", "support_attack", "support_defense", "interception",
-		"air_superiority", "runway_bombing", "installation_strike", "naval_strike", "port_strike",
-		"strategic_bombing", "logistics_strike", "ground_attack", "interdiction", "naval_interdiction", "air_supply",
-		"paradrop", "airborne_assault", "amphibious_assault", "naval_bombardment", "shore_bombardment"};
-	for (const char* type : types)
-		if (GetOrAddKeywordId(type) == keyword)
-			return true;
-	return false;
-}
-
-COrder* CreateOrder(CUnit* unit, int keyword, int province)
-{
-	if (!IsOrderType(keyword))
-		return nullptr;
-	if (keyword == GetOrAddKeywordId("none"))
-		return new CNullOrder(unit);
-	if (keyword == GetOrAddKeywordId("convoy_raid"))
-		return new CConvoyRaid(unit, keyword, province);
-	if (keyword == GetOrAddKeywordId("air_convoy_raid"))
-		return new CAirConvoyRaid(unit, keyword, province);
-	if (keyword == GetOrAddKeywordId("patrol"))
-		return new CPatrolOrder(unit, keyword, province);
-	return new COrder(unit, keyword, province);
 }

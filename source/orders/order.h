@@ -1,69 +1,274 @@
 #pragma once
-// Unit orders, as far as units need them until the orders themselves are built: an
-// order knows its type keyword and the unit it was given to, and keeps its block as
-// read, so that a save carries it unchanged. The null order stands for no order.
+// Unit orders: every unit carries exactly one current order, which carries its task out
+// hour by hour. COrder is the base of the family; CreateOrder makes an order from its
+// type keyword; the null order stands for no order.
 //
-// A unit writes its order as a block under the order's type keyword:
+// The order kinds are numbered 0 to 32 (GetOrderKindIndex); the index picks the kind's
+// localised name and description and indexes the per-kind technology values of the
+// owner (GetEfficiency, GetReductionModifier). A keyword that names no kind gives 33.
 //
-//     patrol = { stance = 1 target = 1234 }
+// A unit writes a real order as a block under the order's type keyword, the base fields
+// first and then the kind's own:
+//
+//     move_order = { province = 12 stance = 1 start_date = "1936.1.1.0" ... stop = 0.400 }
+//
+// The land orders (move, support attack, strategic redeployment) are built here. Until
+// the naval and air orders exist, their kinds are general orders that keep the block as
+// read and write it back unchanged (CGeneralOrder); the convoy raids and the patrol raid
+// on that footing.
+//
+// Lifetime: the unit owns its order (CUnit::SetOrder replaces and frees the old one). An
+// order may replace itself during its own call (CUnit::CancelMovement with a new null
+// order); the unit then keeps the old order until the call has returned, and the order
+// touches none of its own fields after the replacing call.
 
+#include "core/fixedpoint.h"
+#include "core/id.h"
+#include "core/list.h"
+#include "core/string.h"
 #include "files/opaqueblock.h"
+#include "files/persistent.h"
+#include "text/kyvdate.h"
 
+#include <vector>
+
+class CCountryTag;
+class CProvince;
 class CUnit;
 
-class COrder : public COpaqueBlock
+class COrder : public CPersistent
 {
 public:
-	COrder(CUnit* unit, int keyword, int province) : m_pUnit(unit), m_Keyword(keyword), m_Province(province) {}
+	// Kinds 0 to 32; GetOrderKindIndex gives KIND_COUNT for a keyword of no kind.
+	static constexpr int KIND_COUNT = 33;
+	enum EStance
+	{
+		STANCE_AGGRESSIVE = 0,
+		STANCE_DEFENSIVE = 1,
+		STANCE_PASSIVE = 2,
+	};
+
+	// For the unit (not owned; the unit owns the order) and the target province (null for
+	// none). Stance defensive, stop limit -1.0, both dates today, time 2.
+	COrder(CUnit* unit, CProvince* province);
 	~COrder() override;
 	COrder(const COrder&) = delete;
 	COrder& operator=(const COrder&) = delete;
 
-	CUnit* GetUnit() const { return m_pUnit; }
-	// The order-type keyword id ("none" for the null order).
-	int GetOrderType() const { return m_Keyword; }
-	// The province the order was given for; 0 for none.
-	int GetProvince() const { return m_Province; }
-	// False for the null order only.
-	virtual bool IsRealOrder() const { return true; }
-	// Called once when the order is given to its unit.
-	virtual void Start() {}
-	// One hour of the order; false when the order has ended.
-	virtual bool HourlyUpdate() { return true; }
+	// The virtual operations, in their slot order.
+	// Save form: "province", "target", "stance", "start_date", "death_date",
+	// "return_to_base", "time", "priority", "stop"; a kind writes its own fields after.
+	void Write(CWriter& writer) const override;
+	// One key of the save form; a "province" that names no province of the map is logged
+	// with the file and line and dropped (no target province). Other keys go to the base
+	// reader, which reports them as unexpected.
+	void ReadToken(CReader& reader, int key) override;
+	virtual CString GetName() const;
+	virtual CString GetDescription() const;
+	// Whether the target lies within the unit's reach (true in the base).
+	virtual bool IsTargetInRange() const { return true; }
+	virtual bool IsNuclear() const { return false; }
+	// The area provinces do not matter in the base: IsTargetValid.
+	virtual bool CanExecute(const CList<int>& area) const;
+	// Whether the order may be given to its unit for its target.
+	virtual bool IsTargetValid() const = 0;
+	// Once, when the unit receives the order.
+	virtual void Start() = 0;
+	// One game hour of the order; false when the order has finished.
+	virtual bool HourlyUpdate() = 0;
+	// A short localised text that names the target.
+	virtual CString GetShortDescription() const = 0;
+	// The type keyword id.
+	virtual int GetOrderType() const = 0;
+	virtual bool IsMissionTarget(const CProvince* province) const;
+	virtual int GetPriority() const { return 0; }
+	// 0 aggressive, 1 defensive, 2 passive.
+	virtual int GetStance() const { return m_Stance; }
+	virtual bool IsActiveMission() const { return false; }
+	virtual bool IsNavalOrder() const { return false; }
+	virtual bool HasTargetArea() const { return false; }
+	// Once a game day for a real order.
 	virtual void DailyUpdate() {}
-	// The air interception order; the range of air orders; attacks on bases; attacks on
-	// ports; the order's target province. None of them until the orders exist.
+	// False for the null order only.
+	virtual bool IsReal() const { return true; }
+	virtual bool IsReadyForMission() const { return false; }
+	virtual bool IsBombingMission() const { return false; }
+	virtual bool AttacksNavalUnits() const { return false; }
+	virtual bool AttacksLandUnits() const { return false; }
+	virtual bool AttacksAirUnits() const { return false; }
+	virtual bool TargetsBuilding(int building) const;
+	virtual bool TargetsGoodsStock(int goods) const;
+	virtual bool TargetsResourceProduction(int goods) const;
+	virtual bool IsGroundAttack() const { return false; }
 	virtual bool IsInterception() const { return false; }
-	virtual bool IsInRange() const { return false; }
-	virtual bool AttacksBase() const { return false; }
-	virtual bool AttacksPort() const { return false; }
-	virtual bool IsTarget(int) const { return false; }
-	// 0, 1 or 2; read by patrol orders ("stance" of the block, 0 without one).
-	int GetStance() const;
+
+	// The same as IsReal (the unit code's name for it).
+	bool IsRealOrder() const { return IsReal(); }
+
+	// Settings, as the set-order command gives them before the order goes to its unit.
+	void SetStance(int stance) { m_Stance = stance; }
+	void SetStartDate(const CKyvDate& date) { m_StartDate = date; }
+	void SetEndDate(const CKyvDate& date) { m_EndDate = date; }
+	void SetTime(int time) { m_Time = time; }
+	void SetStopLimit(const CFixedPoint& limit) { m_StopLimit = limit; }
+	void SetTarget(const CID& target) { m_Target = target; }
+	void SetPriority(int priority) { m_Priority = priority; }
+
+	CUnit* GetUnit() const { return m_pUnit; }
+	CProvince* GetTargetProvince() const { return m_pProvince; }
+	// The target province's id; 0 for none.
+	int GetProvince() const;
+	const CID& GetTarget() const { return m_Target; }
+	bool IsReturningToBase() const { return m_ReturnToBase; }
+	const CFixedPoint& GetStopLimit() const { return m_StopLimit; }
+	const CKyvDate& GetStartDate() const { return m_StartDate; }
+	const CKyvDate& GetEndDate() const { return m_EndDate; }
+	int GetTime() const { return m_Time; }
+	// The order's kind index (GetOrderKindIndex of its type).
+	int GetKindIndex() const;
+
+	// The owner's technology values "efficiency" (the mission efficiency of the combat
+	// calculations) and "reduction_modifier" for this order's kind; zero without an owner.
+	CFixedPoint GetEfficiency() const;
+	CFixedPoint GetReductionModifier() const;
+
+	// Sets the return flag; a unit with a base that stands elsewhere is sent there along
+	// the plain route (found or not).
+	void ReturnToBase();
+
+protected:
+	// Whole hours of the current game date, and of the unit's start date.
+	static CKyvDate Now();
+	const CKyvDate& GetUnitStartDate() const;
+	// The movement log line (with random tracing on), then CUnit::AddMovement(path, true).
+	void StartMovement(const char* source, const CList<int>& path);
+	// Reading the province id of a save: the province, or null (logged) for an id that
+	// names none.
+	static CProvince* ReadProvince(CReader& reader);
+	void SetTargetProvince(CProvince* province) { m_pProvince = province; }
 
 private:
 	CUnit* m_pUnit;
-	int m_Keyword;
-	int m_Province;
+	CProvince* m_pProvince;
+	CID m_Target;
+	bool m_ReturnToBase = false;
+	int m_Priority = 0;
+	int m_Stance = STANCE_DEFENSIVE;
+	CFixedPoint m_StopLimit = CFixedPoint::FromRaw(-1000);
+	CKyvDate m_StartDate;
+	CKyvDate m_EndDate;
+	int m_Time = 2;
 };
 
-// No order.
+// No order: valid everywhere, never saved; it sends a straying air group home.
 class CNullOrder : public COrder
 {
 public:
+	// The null order has no target province, whatever the caller had.
 	explicit CNullOrder(CUnit* unit);
-	bool IsRealOrder() const override { return false; }
+	CString GetDescription() const override { return CString(); }
+	bool IsTargetValid() const override { return true; }
+	void Start() override {}
+	// An air group that stands still away from its base, outside every combat and
+	// bombing, starts home when a route exists. Always true.
+	bool HourlyUpdate() override;
+	CString GetShortDescription() const override;
+	int GetOrderType() const override;
+	bool IsReal() const override { return false; }
+};
+
+// Takes the unit to the target province by the plain route, starting at the unit's
+// start date; ends when the unit stands in the target or has stopped after the start.
+class CMoveOrder : public COrder
+{
+public:
+	using COrder::COrder;
+	// A fleet only within its range from its base.
+	bool IsTargetInRange() const override;
+	// An army out of combat, to a neighbouring province; another unit within its range;
+	// then whether the unit may enter the target.
+	bool IsTargetValid() const override;
+	void Start() override;
+	bool HourlyUpdate() override;
+	CString GetShortDescription() const override;
+	int GetOrderType() const override;
+	// Searches the plain route to the target and starts it; nothing without a route.
+	void PerformActualMove();
+};
+
+// Sends the unit into a neighbouring enemy province while a land combat is fought there,
+// and ends when the unit's own fighting is over. Approaching (combat flag clear) or
+// fighting (set).
+class CSupportAttackOrder : public COrder
+{
+public:
+	using COrder::COrder;
+	// The base fields, then "combat" when the flag is set.
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// An enemy-held neighbour, the unit out of combat.
+	bool IsTargetValid() const override;
+	// A moving unit stops (keeping this order).
+	void Start() override;
+	bool HourlyUpdate() override;
+	CString GetShortDescription() const override;
+	int GetOrderType() const override;
+	bool IsInCombat() const { return m_Combat; }
+
+private:
+	bool m_Combat = false;
+};
+
+// Moves the unit behind its own lines by the very safe route; ends on arrival, on
+// entering combat, or when no very safe route is left.
+class CStrategicRedeploymentOrder : public COrder
+{
+public:
+	using COrder::COrder;
+	// Not to enemy-held ground, not while in combat, only within the unit's supply network.
+	bool IsTargetValid() const override;
+	void Start() override;
+	bool HourlyUpdate() override;
+	CString GetShortDescription() const override;
+	int GetOrderType() const override;
+	// True while the order goes on: waiting for the start date, under way to the target,
+	// or a new very safe route found and started.
+	bool PerformActualMove();
+};
+
+// An order of a kind whose rules are not built yet (the naval and air kinds): it keeps
+// its block as read and writes it back unchanged, and does nothing each hour. It answers
+// its target province and stance from the block (stance 0 without one).
+class CGeneralOrder : public COrder
+{
+public:
+	CGeneralOrder(CUnit* unit, int keyword, CProvince* province);
+	void ReadBlock(CReader& reader) override;
+	void Write(CWriter& writer) const override;
+	bool IsTargetValid() const override { return true; }
+	void Start() override {}
+	bool HourlyUpdate() override { return true; }
+	CString GetShortDescription() const override { return GetName(); }
+	int GetOrderType() const override { return m_Keyword; }
+
+	const COpaqueBlock& GetBlock() const { return m_Block; }
+
+protected:
+	COpaqueBlock m_Block;
+
+private:
+	int m_Keyword;
 };
 
 // The convoy raid order of a fleet: every 12 hours on station (no path left to walk) the
 // unit raids the enemy convoys passing through its location, and the count starts again.
 // The hours still to go are kept in the order's block ("raid_hours"), so that a save
 // carries them and a loaded game raids in the same hour.
-class CConvoyRaid : public COrder
+class CConvoyRaid : public CGeneralOrder
 {
 public:
 	static constexpr int RAID_INTERVAL_HOURS = 12;
-	using COrder::COrder;
+	using CGeneralOrder::CGeneralOrder;
 	bool HourlyUpdate() override;
 	// 1 to 12: the hours until the next raid.
 	int GetHoursToRaid() const;
@@ -81,9 +286,44 @@ public:
 	using CConvoyRaid::CConvoyRaid;
 };
 
-// The keyword ids of the order types, "none" included.
+// The kind index of a type keyword id: 0 "none" to 32 "join_air"; 33 for any other id.
+int GetOrderKindIndex(int keyword);
+// The type keyword text of a kind (null outside 0 to 32).
+const char* GetOrderKindKeyword(int kind);
+// The localised name and long description of a kind; empty outside 0 to 32.
+CString GetOrderKindName(int kind);
+CString GetOrderKindDescription(int kind);
+// "STAN_AGRESSIVE", "STAN_DEFENSIVE" or "STAN_PASSIVE", localised; another stance logs
+// "Getting name of non-existant stance" on the error channel and gives the empty text.
+CString GetStanceName(int stance);
+// Whether the keyword id names an order kind.
 bool IsOrderType(int keyword);
-// A new order of that type for the unit: the null order for "none", the raiding orders
-// for "convoy_raid", "air_convoy_raid" and "patrol", a general order that keeps its block
-// for every other order type, null when the keyword is no order type.
+// A new order of that type for the unit and the target province id (0: none): the
+// class of the kind table, the null order (without a province) for "none", null for a
+// keyword that names no kind.
 COrder* CreateOrder(CUnit* unit, int keyword, int province);
+
+// What a set-order command gives an order besides its type and target province.
+struct SOrderSettings
+{
+	CID m_Target;
+	std::vector<int> m_Area;
+	int m_Stance = COrder::STANCE_DEFENSIVE;
+	CKyvDate m_StartDate;
+	CKyvDate m_EndDate;
+	int m_Time = 2;
+	// Above zero: used as it is; otherwise the stance's organisation limit.
+	CFixedPoint m_StopLimit;
+};
+// The stop limit an order gets: the commanded limit when above zero, else the define
+// "AGGRESSIVE_ORGANISATION_LIMIT", "DEFENSIVE_ORGANISATION_LIMIT" or
+// "PASSIVE_ORGANISATION_LIMIT" of the stance, else (another stance) -1.0.
+CFixedPoint GetStopLimitFor(int stance, const CFixedPoint& commanded);
+// Makes an order as the set-order command does: sets the unit's start and end dates,
+// creates the order and gives it the settings; the caller hands it to CUnit::SetOrder.
+// Null for a keyword of no kind (the unit's dates are then left as they were).
+COrder* CreateCommandedOrder(CUnit* unit, int keyword, int province, const SOrderSettings& settings);
+// The checks a set-order command makes before it gives the order: the sender's country
+// owns the unit, a fleet or air group has a base, the province id names a province of
+// the map, and the order is valid for its target (COrder::IsTargetValid).
+bool IsOrderAllowed(const CCountryTag& sender, const CUnit& unit, int province, const COrder& order);

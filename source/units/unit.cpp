@@ -98,6 +98,9 @@ CUnit::~CUnit()
 {
 	delete m_pOrder;
 	m_pOrder = nullptr;
+	for (COrder* order : m_RetiredOrders)
+		delete order;
+	m_RetiredOrders.clear();
 	delete m_pCombinedDefinition;
 	m_pCombinedDefinition = nullptr;
 	LOG_STREAM(LOG_RANDOM) << "Deleting unit " << GetId().GetId() << " " << GetId().GetType() << "\n";
@@ -218,14 +221,39 @@ void CUnit::SetOwner(const CCountryTag& owner)
 
 void CUnit::SetOrder(COrder* order)
 {
+	if (order == m_pOrder)
+	{
+		MarkOrderChanged();
+		return;
+	}
+	RestoreOrder(order);
+	if (order != nullptr)
+	{
+		COrderCall call(*this);
+		order->Start();
+	}
+}
+
+void CUnit::RestoreOrder(COrder* order)
+{
 	MarkOrderChanged();
 	if (order == m_pOrder)
 		return;
-	delete m_pOrder;
+	COrder* old = m_pOrder;
 	m_pOrder = order != nullptr ? order : new CNullOrder(this);
 	m_HasRealOrder = m_pOrder->IsRealOrder();
-	if (order != nullptr)
-		order->Start();
+	if (m_OrderCalls > 0)
+		m_RetiredOrders.push_back(old);
+	else
+		delete old;
+}
+
+void CUnit::FreeRetiredOrders()
+{
+	// Freeing an order runs no order code, so nothing is parked meanwhile.
+	for (COrder* order : m_RetiredOrders)
+		delete order;
+	m_RetiredOrders.clear();
 }
 
 // Sub-units ---------------------------------------------------------------------------------------
@@ -676,7 +704,7 @@ void CUnit::ReadToken(CReader& reader, int key)
 	else if (COrder* order = CreateOrder(this, key, 0))
 	{
 		reader.ReadObject(*order);
-		SetOrder(order);
+		RestoreOrder(order);
 	}
 	else if (reader.GetValue().GetId() == TOKEN_OPEN_BRACE)
 		reader.SkipBlock();

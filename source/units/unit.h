@@ -403,8 +403,16 @@ public:
 	void UpdatePlanForceNeeds();
 	// Puts the leader in command (the null leader or null: none).
 	void SetLeader(CLeader* leader);
-	// Replaces the order (the old one is deleted; null: the null order).
+	// Replaces the order and starts the new one (null: the null order). The unit owns its
+	// order: the old one is freed, or, when this happens during one of the old order's
+	// own calls, freed once that call has returned.
 	void SetOrder(COrder* order);
+	// The same for an order read from a save, which goes on where it stood: it is not
+	// started again.
+	void RestoreOrder(COrder* order);
+	// The order's hour, as the hourly step runs it: a finished order gives way to a new
+	// null order (unless it already gave way during its call).
+	void RunOrderHour();
 	void SetBase(CUnitBase* base)
 	{
 		m_pBase = base;
@@ -1047,6 +1055,29 @@ protected:
 	CFixedPoint m_RadioStrength;
 	int m_DefendedHits = 0;
 	// Which support sub-units were ready at the last hourly check, one bit each in order.
+
+	// --- orders
+	// While one of the order's own calls runs (Start, HourlyUpdate, DailyUpdate), an order
+	// replaced by SetOrder waits here and is freed when the outermost call has returned:
+	// an order may replace itself and still return from its call.
+	class COrderCall
+	{
+	public:
+		explicit COrderCall(CUnit& unit) : m_Unit(unit) { ++m_Unit.m_OrderCalls; }
+		~COrderCall()
+		{
+			if (--m_Unit.m_OrderCalls == 0 && !m_Unit.m_RetiredOrders.empty())
+				m_Unit.FreeRetiredOrders();
+		}
+		COrderCall(const COrderCall&) = delete;
+		COrderCall& operator=(const COrderCall&) = delete;
+
+	private:
+		CUnit& m_Unit;
+	};
+	void FreeRetiredOrders();
+	std::vector<COrder*> m_RetiredOrders;
+	int m_OrderCalls = 0;
 };
 
 class CArmy : public CUnit

@@ -18,6 +18,8 @@
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
 #include "map/unitbaseprovince.h"
+#include "files/keywords.h"
+#include "orders/order.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "text/localisedtext.h"
@@ -152,13 +154,16 @@ void CUnit::CancelMovement(bool giveNoneOrder)
 {
 	m_StartDate = CKyvDate();
 	m_EndDate = CKyvDate();
-	// The order stays: orders of this build keep only their block, and a unit's order is
-	// the null order unless a save gave it another (giveNoneOrder has nothing to replace).
-	(void)giveNoneOrder;
 	m_MovementProgress = CFixedPoint();
 	m_ProgressPercent = 0;
 	m_Path.RemoveAll();
 	RemoveArrows();
+	// The order's own call may come here: SetOrder keeps the old order until it returns.
+	if (giveNoneOrder && m_HasRealOrder)
+	{
+		static const int none = GetOrAddKeywordId("none");
+		SetOrder(CreateOrder(this, none, 0));
+	}
 	if (HasGraphics() && !IsInCombat())
 	{
 		if (m_pLocation == nullptr || m_pLocation->GetId() < 1)

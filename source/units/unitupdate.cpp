@@ -403,8 +403,9 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 				return;
 		m_SettledRevision = UnitHourInputs::GetRevision();
 	}
+	// An air group away from its base is sent home by its null order.
 	if (actedOnWorld || m_Owner.IsRebel() || m_pLocation == nullptr || (!IsArmy() && m_pBase == nullptr) ||
-	    (IsAir() && m_pBase->IsCarrier()))
+	    (IsAir() && (m_pBase->IsCarrier() || !IsAtBase())))
 		return;
 	// The rest is what the quiet hour compares.
 	m_QuietRevision = UnitHourInputs::GetRevision();
@@ -435,14 +436,10 @@ void CUnit::FullHourlyUpdate()
 		m_RecentBombingHours = RECENT_COMBAT_HOURS;
 	if (IsAir() && IsInCombat())
 		m_RecentAirCombatHours = RECENT_COMBAT_HOURS;
-	// 3. An ended order gives way to a new "none" order. The null order never ends.
-	if (m_HasRealOrder && !m_pOrder->HourlyUpdate())
-	{
-		m_StartDate = CKyvDate();
-		m_EndDate = CKyvDate();
-		static const int none = Keyword("none");
-		SetOrder(CreateOrder(this, none, 0));
-	}
+	// 3. An ended order gives way to a new "none" order. The null order never ends; it
+	// only sends a straying air group home.
+	if (m_HasRealOrder || IsAir())
+		RunOrderHour();
 	// 4. An air group on a carrier always has a real order.
 	if (!m_HasRealOrder && m_pBase != nullptr && IsAir() && m_pBase->IsCarrier())
 	{
@@ -638,13 +635,35 @@ void CNavy::LaunchCarrierAirGroups()
 	}
 }
 
+void CUnit::RunOrderHour()
+{
+	COrder* order = m_pOrder;
+	bool goesOn = true;
+	{
+		COrderCall call(*this);
+		goesOn = order->HourlyUpdate();
+	}
+	// An order that replaced itself during the call has its successor already (the old
+	// one is freed by now and is only compared here).
+	if (!goesOn && m_pOrder == order)
+	{
+		m_StartDate = CKyvDate();
+		m_EndDate = CKyvDate();
+		static const int none = Keyword("none");
+		SetOrder(CreateOrder(this, none, 0));
+	}
+}
+
 // Daily -----------------------------------------------------------------------------------------
 
 void CUnit::DailyUpdate()
 {
 	// 1.
 	if (m_HasRealOrder)
+	{
+		COrderCall call(*this);
 		m_pOrder->DailyUpdate();
+	}
 	// 2.
 	if (CArmy* army = AsArmy())
 	{

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,7 +233,7 @@ TEST_F(UnitCommand, AFleetSeeksCombatAsItsOrderSays)
 		COrder* order = CreateOrder(&fleet, GetOrAddKeywordId(type), 0);
 		ASSERT_NE(order, nullptr) << type;
 		if (stance != nullptr)
-			order->SetStatement(GetOrAddKeywordId("stance"), CToken(TOKEN_INT, stance));
+			order->SetStance(std::atoi(stance));
 		fleet.SetOrder(order);
 	};
 	struct SCase

@@ -1,0 +1,219 @@
+// Unit orders on the standard large world (10,000 provinces, 150 countries, generated
+// once per run): 5,000 divisions of 3 brigades, half of them on move orders towards a
+// province of their country seven places further down its list, half on support attack
+// orders into a neighbouring province of their own where a land combat is fought. The
+// paths are found before the measurement (the move orders at their start, the support
+// attacks in the warm-up hour).
+//   - one game hour of every unit's order (CUnit::RunOrderHour): budget 0.5 ms, and no
+//     allocation after warm-up.
+// The heap allocations and the game random draws per hour are printed beside the time.
+
+#include "../tests/common/allocationcounter.h"
+#include "combat/combat.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/directorysettings.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "generatedgame.h"
+#include "map/pathfind.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "silentlog.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int UNIT_COUNT = 5000;
+constexpr int SUB_UNITS_PER_UNIT = 3;
+// A move order heads for the province this many places further down the country's list.
+constexpr int TARGET_OFFSET = 7;
+
+const CSubUnitDefinition* FindBrigadeType()
+{
+	const CString key("infantry_brigade");
+	if (const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(key))
+		return type;
+	const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
+	GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
+	return GetSubUnitDataBase().FindByKey(key);
+}
+
+std::vector<CProvince*> LandProvincesOf(CCountry& country)
+{
+	std::vector<CProvince*> land;
+	for (int id : country.GetControlledProvinces())
+		if (CProvince* province = CProvince::FindById(id);
+		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
+			land.push_back(province);
+	return land;
+}
+
+// A land neighbour of the province that the same country controls; null when none.
+CProvince* OwnNeighbour(const CProvince& province)
+{
+	for (const SAdjacency& entry : province.GetTemplate()->GetAdjacencies())
+	{
+		CProvince* neighbour = CProvince::FindById(entry.province);
+		if (neighbour != nullptr && neighbour != &province && neighbour->GetTemplate() != nullptr &&
+		    neighbour->GetTemplate()->IsLand() && neighbour->GetController() == province.GetController())
+			return neighbour;
+	}
+	return nullptr;
+}
+
+struct SOrderedArmies
+{
+	std::vector<CUnit*> m_Units;
+	std::vector<std::unique_ptr<CCombat>> m_Combats;
+	int m_Moving = 0;
+	int m_Supporting = 0;
+
+	~SOrderedArmies()
+	{
+		for (const std::unique_ptr<CCombat>& combat : m_Combats)
+			if (CProvince* province = CProvince::FindById(combat->GetLocation()))
+				province->RemoveCombat(combat.get());
+	}
+};
+
+CUnit* RaiseDivision(CCountry& country, CProvince& home, const CSubUnitDefinition& brigade)
+{
+	auto* unit = new CArmy();
+	unit->AssignNewId();
+	country.AddUnit(unit);
+	for (int at = 0; at < SUB_UNITS_PER_UNIT; ++at)
+	{
+		std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(brigade);
+		subUnit->SetDefinition(brigade);
+		subUnit->AssignNewId();
+		unit->AddSubUnit(subUnit.release());
+	}
+	unit->SetLocation(&home);
+	return unit;
+}
+
+// Gives the countries their ordered divisions, in turn, until there are UNIT_COUNT.
+bool RaiseOrderedArmies(SOrderedArmies& armies)
+{
+	const CSubUnitDefinition* brigade = FindBrigadeType();
+	if (brigade == nullptr)
+		return false;
+	std::vector<CCountry*> countries;
+	std::vector<std::vector<CProvince*>> lands;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr && !country->GetTag().IsRebel())
+			if (std::vector<CProvince*> land = LandProvincesOf(*country); land.size() > TARGET_OFFSET)
+			{
+				countries.push_back(country);
+				lands.push_back(std::move(land));
+			}
+	if (countries.empty())
+		return false;
+	SOrderSettings settings;
+	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+	settings.m_StartDate.AddHours(-1);
+	settings.m_EndDate = settings.m_StartDate;
+	const int moveType = GetOrAddKeywordId("move_order");
+	const int supportType = GetOrAddKeywordId("support_attack");
+	for (int n = 0; static_cast<int>(armies.m_Units.size()) < UNIT_COUNT; ++n)
+	{
+		const size_t at = static_cast<size_t>(n) % countries.size();
+		const std::vector<CProvince*>& land = lands[at];
+		const size_t round = static_cast<size_t>(n) / countries.size();
+		CProvince* home = land[round % land.size()];
+		CUnit* unit = RaiseDivision(*countries[at], *home, *brigade);
+		armies.m_Units.push_back(unit);
+		if (n % 2 == 0)
+		{
+			CProvince* target = land[(round + TARGET_OFFSET) % land.size()];
+			unit->SetOrder(CreateCommandedOrder(unit, moveType, target->GetId(), settings));
+			armies.m_Moving += unit->IsMoving() ? 1 : 0;
+		}
+		else if (CProvince* target = OwnNeighbour(*home))
+		{
+			if (!target->HasCombatOfType(CCombat::LAND))
+			{
+				armies.m_Combats.push_back(std::make_unique<CCombat>(CCombat::LAND, target->GetId()));
+				target->AddCombat(armies.m_Combats.back().get());
+			}
+			unit->SetOrder(CreateCommandedOrder(unit, supportType, target->GetId(), settings));
+			++armies.m_Supporting;
+		}
+	}
+	return true;
+}
+
+void OrdersHour(const SOrderedArmies& armies)
+{
+	for (CUnit* unit : armies.m_Units)
+		unit->RunOrderHour();
+}
+
+// The measured hour, by a name of its own so that an instruction count can be limited to
+// it (valgrind --toggle-collect='*MeasuredOrdersHour*').
+__attribute__((noinline)) void MeasuredOrdersHour(const SOrderedArmies& armies)
+{
+	OrdersHour(armies);
+}
+
+void BM_OrdersHourly(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		SOrderedArmies armies;
+		if (!RaiseOrderedArmies(armies))
+		{
+			state.SkipWithError("no \"infantry_brigade\" type or no country with land to raise divisions in");
+			return;
+		}
+		// Warm-up: the support attacks find their paths in the first hour.
+		for (int warmUp = 0; warmUp < 3; ++warmUp)
+			OrdersHour(armies);
+		uint64_t allocations = 0;
+		int64_t draws = 0;
+		int64_t hours = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			const int64_t drawsBefore = GetGameRandomCount();
+			MeasuredOrdersHour(armies);
+			allocations += GetAllocationCount() - before;
+			draws += GetGameRandomCount() - drawsBefore;
+			++hours;
+		}
+		int real = 0;
+		int moving = 0;
+		for (const CUnit* unit : armies.m_Units)
+		{
+			real += unit->GetOrder()->IsReal() ? 1 : 0;
+			moving += unit->IsMoving() ? 1 : 0;
+		}
+		state.counters["units"] = static_cast<double>(armies.m_Units.size());
+		state.counters["move"] = armies.m_Moving;
+		state.counters["support"] = armies.m_Supporting;
+		state.counters["real orders"] = real;
+		state.counters["moving"] = moving;
+		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;
+		state.counters["draws/h"] = hours ? static_cast<double>(draws) / static_cast<double>(hours) : 0.0;
+	}
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_OrdersHourly)->Unit(benchmark::kMicrosecond);
