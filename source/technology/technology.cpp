@@ -82,6 +82,50 @@ int CountLines(const CString& text)
 		lines += c == '\n' ? 1 : 0;
 	return lines;
 }
+// The keyword ids of the keys a technology takes itself, looked up once: the keyword
+// table compares without regard to case, as the file keys are read.
+struct SKeyIds
+{
+	int id;
+	int difficulty;
+	int start_year;
+	int first_offset;
+	int additional_offset;
+	int can_upgrade;
+	int change;
+	int allow;
+	int on_completion;
+	int folder;
+	int research_bonus_from;
+	int activate_unit;
+	int activate_building;
+	int build_cost_ic_modifier;
+	int build_cost_mp_modifier;
+	int build_time_modifier;
+};
+
+const SKeyIds& KeyIds()
+{
+	static const SKeyIds ids = {
+		GetOrAddKeywordId("id"),
+		GetOrAddKeywordId("difficulty"),
+		GetOrAddKeywordId("start_year"),
+		GetOrAddKeywordId("first_offset"),
+		GetOrAddKeywordId("additional_offset"),
+		GetOrAddKeywordId("can_upgrade"),
+		GetOrAddKeywordId("change"),
+		GetOrAddKeywordId("allow"),
+		GetOrAddKeywordId("on_completion"),
+		GetOrAddKeywordId("folder"),
+		GetOrAddKeywordId("research_bonus_from"),
+		GetOrAddKeywordId("activate_unit"),
+		GetOrAddKeywordId("activate_building"),
+		GetOrAddKeywordId("build_cost_ic_modifier"),
+		GetOrAddKeywordId("build_cost_mp_modifier"),
+		GetOrAddKeywordId("build_time_modifier"),
+	};
+	return ids;
+}
 }  // namespace
 
 CTechnology::CTechnology(const CString& key, int index)
@@ -131,32 +175,34 @@ bool CTechnology::AffectsSubUnit(int typeIndex) const
 
 void CTechnology::ReadToken(CReader& reader, int key)
 {
+	// The keys are keywords from here on, whatever the lexer knew when it met them.
+	const SKeyIds& ids = KeyIds();
 	const CToken& token = reader.GetKey();
 	const int keyword = LookupKeyword(token.GetText(), static_cast<size_t>(token.GetLength()));
 	const int line = reader.GetLineNumber();
 	const CTechnologyDataBase& database = CTechnologyDataBase::GetInstance();
-	if (reader.IsKey(keyword, "id"))
+	if (keyword == ids.id)
 	{
 		int id = 0;
 		if (reader.ReadInt(id) && id != m_Index)
 			LOG_STREAM(LOG_ERROR) << "Mismatch in technology id's " << m_Key << " " << id << " " << m_Index
 			                      << reader.GetLocation() << "\n";
 	}
-	else if (reader.IsKey(keyword, "difficulty"))
+	else if (keyword == ids.difficulty)
 		reader.ReadInt(m_Difficulty);
-	else if (reader.IsKey(keyword, "start_year"))
+	else if (keyword == ids.start_year)
 		reader.ReadInt(m_StartYear);
-	else if (reader.IsKey(keyword, "first_offset"))
+	else if (keyword == ids.first_offset)
 		reader.ReadInt(m_FirstOffset);
-	else if (reader.IsKey(keyword, "additional_offset"))
+	else if (keyword == ids.additional_offset)
 		reader.ReadInt(m_AdditionalOffset);
-	else if (reader.IsKey(keyword, "can_upgrade"))
+	else if (keyword == ids.can_upgrade)
 		m_CanUpgrade = ReadWord(reader) == "yes";
-	else if (reader.IsKey(keyword, "change"))
+	else if (keyword == ids.change)
 		m_Change = ReadWord(reader) == "yes";
-	else if (reader.IsKey(keyword, "allow"))
+	else if (keyword == ids.allow)
 		reader.ReadObject(m_Allow);
-	else if (reader.IsKey(keyword, "on_completion"))
+	else if (keyword == ids.on_completion)
 	{
 		const CString value = ReadWord(reader);
 		if (const CTechnologyCategory* category = database.FindCategory(value))
@@ -165,7 +211,7 @@ void CTechnology::ReadToken(CReader& reader, int key)
 			LOG_STREAM(LOG_ERROR) << "Unkown on_completion '" << value << "' in " << reader.GetFileName() << ":" << line
 			                      << "\n";
 	}
-	else if (reader.IsKey(keyword, "folder"))
+	else if (keyword == ids.folder)
 	{
 		const CString value = ReadWord(reader);
 		if (const CTechnologyFolder* folder = database.FindFolder(value))
@@ -173,7 +219,7 @@ void CTechnology::ReadToken(CReader& reader, int key)
 		else
 			LOG_STREAM(LOG_ERROR) << "Unkown folder '" << value << "' in " << reader.GetFileName() << ":" << line << "\n";
 	}
-	else if (reader.IsKey(keyword, "research_bonus_from"))
+	else if (keyword == ids.research_bonus_from)
 	{
 		if (!reader.EnterBlock())
 			return;
@@ -190,22 +236,22 @@ void CTechnology::ReadToken(CReader& reader, int key)
 				                      << ":" << reader.GetLineNumber() << "\n";
 		}
 	}
-	else if (reader.IsKey(keyword, "activate_unit"))
+	else if (keyword == ids.activate_unit)
 	{
 		// A type that does not exist is passed over without a word.
 		if (const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(ReadWord(reader)))
 			m_pEnabledUnit = type;
 	}
-	else if (reader.IsKey(keyword, "activate_building"))
+	else if (keyword == ids.activate_building)
 	{
 		if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(ReadWord(reader)))
 			m_pEnabledBuilding = building;
 	}
-	else if (reader.IsKey(keyword, "build_cost_ic_modifier"))
+	else if (keyword == ids.build_cost_ic_modifier)
 		ReadModifierList(reader, m_ICModifiers);
-	else if (reader.IsKey(keyword, "build_cost_mp_modifier"))
+	else if (keyword == ids.build_cost_mp_modifier)
 		ReadModifierList(reader, m_ManpowerModifiers);
-	else if (reader.IsKey(keyword, "build_time_modifier"))
+	else if (keyword == ids.build_time_modifier)
 		ReadModifierList(reader, m_TimeModifiers);
 	else if (CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(token.GetString()))
 		reader.ReadObject(AddSubUnitChange(*type));

@@ -9,6 +9,7 @@
 #include "log/logstream.h"
 #include "technology/folderfiles.h"
 #include "text/localisedtext.h"
+#include "units/subunitdefinitions.h"
 
 namespace
 {
@@ -170,6 +171,13 @@ void CTechnologyDataBase::ClearTechnologies()
 	// The null technology belongs to nobody; the others to the database.
 	for (size_t index = 1; index < m_Technologies.size(); ++index)
 		delete m_Technologies[index];
+	// The sub-unit types list the technologies that change them; none of those is left.
+	if (m_Technologies.size() > 1)
+	{
+		CSubUnitDataBase& types = GetSubUnitDataBase();
+		for (int type = 0; type < types.GetCount(); ++type)
+			types.GetDefinitionByIndex(type).ClearComponents();
+	}
 	m_Technologies.clear();
 	m_TechnologyIndex.Clear();
 }

@@ -243,6 +243,10 @@ void CTechStatistics::ReadToken(CReader& reader, int)
 {
 	// The file keys are keywords from here on, whatever the lexer knew when it met them.
 	StatisticKeywords();
+	static const int allowEscorts = GetOrAddKeywordId("allow_escorts");
+	static const int listeningStation = GetOrAddKeywordId("listening_station");
+	static const int efficiency = GetOrAddKeywordId("efficiency");
+	static const int reduction = GetOrAddKeywordId("reduction_modifier");
 	const int keyword = KeyKeyword(reader);
 	const int statistic = FindStatistic(keyword);
 	if (statistic >= 0)
@@ -251,11 +255,11 @@ void CTechStatistics::ReadToken(CReader& reader, int)
 		return;
 	}
 	const CString key = reader.GetKey().GetString();
-	if (reader.IsKey(keyword, "allow_escorts") || reader.IsKey(keyword, "listening_station"))
+	if (keyword == allowEscorts || keyword == listeningStation)
 	{
 		CString value;
 		reader.ReadString(value);
-		(key == "allow_escorts" ? m_AllowEscorts : m_ListeningStation) = value == "yes";
+		(keyword == allowEscorts ? m_AllowEscorts : m_ListeningStation) = value == "yes";
 		return;
 	}
 	const CCombatEvent& event = CCombatEventDataBase::GetInstance().FindByName(key);
@@ -274,9 +278,9 @@ void CTechStatistics::ReadToken(CReader& reader, int)
 		while (reader.ReadNextInBlock())
 		{
 			const int inner = KeyKeyword(reader);
-			if (reader.IsKey(inner, "efficiency"))
+			if (inner == efficiency)
 				reader.ReadFixedPoint(m_OrderEfficiency[static_cast<size_t>(kind)]);
-			else if (reader.IsKey(inner, "reduction_modifier"))
+			else if (inner == reduction)
 				reader.ReadFixedPoint(m_OrderReduction[static_cast<size_t>(kind)]);
 			else
 				reader.SkipBlock();

@@ -265,6 +265,8 @@ public:
 	// it; a sub-unit keeps one level per component.
 	const std::vector<const CTechnology*>& GetComponents() const { return m_Components; }
 	void AddComponent(const CTechnology* technology) { m_Components.push_back(technology); }
+	// Forgets the components (their technologies are being deleted).
+	void ClearComponents() { m_Components.clear(); }
 
 	// Adjusters ------------------------------------------------------------------------
 	// The adjuster of a terrain index; a default (all 0) adjuster outside the list.
