@@ -5,10 +5,12 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "../../common/currentfolder.h"
 #include "../../common/tempfolder.h"
 #include "combat/combatevents.h"
 #include "defs/directorysettings.h"
 #include "log/logstream.h"
+#include "platform/posixsysteminterface.h"
 #include "map/building.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
@@ -284,4 +286,34 @@ TEST(TechnologyCategoryTerm, AbilitiesGiveTheirTerms)
 	for (const auto& test : cases)
 		EXPECT_EQ(CTechnologyStatus::GetCategoryTerm(CFixedPoint(test.ability)), CFixedPoint::FromRaw(test.term))
 		    << test.ability;
+}
+
+// The start-up's way: the technologies folder of the directory settings. A mod that
+// extends the folder (mode 2) with its own copy of a file replaces the game's file of
+// that name whatever the case of either, and its files come after the game's.
+TEST_F(TechnologyDataBase, AModExtendingTheFolderReplacesTheGamesFileOfThatName)
+{
+	CTempFolder folder("zorv-technology-mod");
+	folder.WriteFile("technologies/a.txt", "first = { id = 1 }\n");
+	folder.WriteFile("technologies/infantry.txt", "game_infantry = { id = 2 }\n");
+	folder.WriteFile("technologies/z.txt", "last_of_the_game = { id = 2 }\n");
+	folder.WriteFile("mod/look/technologies/INFANTRY.TXT", "mod_infantry = { id = 3 }\n");
+	folder.WriteFile("mod/look.mod", "name = \"Look\"\nextend = technologies\n");
+	CCurrentFolder current(folder.GetPath().string());
+	// The mod description is found through the platform's file system; the interface
+	// lives on for the tests that follow.
+	static CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	ASSERT_TRUE(CDirectorySettings::Create()->LoadMod("look"));
+	ASSERT_EQ(CDirectorySettings::GetInstance()->GetFolderMode(FOLDER_TECHNOLOGIES), FOLDER_MODE_EXTEND);
+	CCapturedLog log;
+	CTechnologyDataBase::GetInstance().LoadTechnologies();
+	EXPECT_EQ(TechnologyKeys(), (std::vector<std::string>{"first", "last_of_the_game", "mod_infantry"}));
+	EXPECT_EQ(log.Count(LOG_ERROR, "Mismatch in technology id's "), 0);
+	EXPECT_EQ(log.Count(LOG_SETUP, "INFANTRY.TXT' #1"), 1);
+
+	CDirectorySettings::Create();
+	CTechnologyDataBase::GetInstance().LoadTechnologies();
+	EXPECT_EQ(TechnologyKeys(), (std::vector<std::string>{"first", "game_infantry", "last_of_the_game"}));
+	CDirectorySettings::DestroyInstance();
 }
