@@ -244,8 +244,11 @@ void CTechnology::ReadToken(CReader& reader, int key)
 	}
 	else if (keyword == ids.activate_building)
 	{
-		if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(ReadWord(reader)))
+		if (CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(ReadWord(reader)))
+		{
 			m_pEnabledBuilding = building;
+			building->SetEnablingTechnology(this);
+		}
 	}
 	else if (keyword == ids.build_cost_ic_modifier)
 		ReadModifierList(reader, m_ICModifiers);

@@ -7,6 +7,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
+#include "map/building.h"
 #include "technology/folderfiles.h"
 #include "text/localisedtext.h"
 #include "units/subunitdefinitions.h"
@@ -177,6 +178,9 @@ void CTechnologyDataBase::ClearTechnologies()
 		CSubUnitDataBase& types = GetSubUnitDataBase();
 		for (int type = 0; type < types.GetCount(); ++type)
 			types.GetDefinitionByIndex(type).ClearComponents();
+		const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+		for (int building = 0; building < buildings.GetCount(); ++building)
+			buildings.GetBuildingAt(building)->SetEnablingTechnology(nullptr);
 	}
 	m_Technologies.clear();
 	m_TechnologyIndex.Clear();

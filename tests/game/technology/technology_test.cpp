@@ -9,6 +9,9 @@
 #include "../../common/tempfolder.h"
 #include "combat/combatevents.h"
 #include "defs/directorysettings.h"
+#include "defs/settings.h"
+#include "text/localisedtext.h"
+#include "country/countrytag.h"
 #include "log/logstream.h"
 #include "platform/posixsysteminterface.h"
 #include "map/building.h"
@@ -200,6 +203,7 @@ TEST_F(TechnologyDataBase, TheKeysOfATechnologyFillItsFields)
 	EXPECT_FALSE(plating.CanUpgrade());
 	EXPECT_EQ(&plating.GetEnableUnit(), GetSubUnitDataBase().FindByKey(CString("infantry_brigade")));
 	EXPECT_EQ(&plating.GetEnableBuilding(), CBuildingDataBase::GetInstance().FindBuilding("radar_station"));
+	EXPECT_EQ(CBuildingDataBase::GetInstance().FindBuilding("radar_station")->GetEnablingTechnology(), &plating);
 	EXPECT_FALSE(quiet.GetEnableUnit().IsValid());
 	EXPECT_FALSE(quiet.GetEnableBuilding().IsValid());
 	EXPECT_EQ(engines.GetIcModifier(), CFixedPoint::FromRaw(50));
@@ -219,6 +223,10 @@ TEST_F(TechnologyDataBase, TheKeysOfATechnologyFillItsFields)
 	EXPECT_EQ(armour.GetComponents(), (std::vector<const CTechnology*>{&engines, &plating}));
 	EXPECT_TRUE(plating.AffectsSubUnit(armour.GetIndex()));
 	EXPECT_FALSE(engines.AffectsSubUnit(armour.GetIndex() - 1));
+	// A cleared database leaves no type pointing at its technologies.
+	CTechnologyDataBase::GetInstance().Clear();
+	EXPECT_EQ(CBuildingDataBase::GetInstance().FindBuilding("radar_station")->GetEnablingTechnology(), nullptr);
+	EXPECT_TRUE(GetSubUnitDataBase().FindByKey(CString("armor_brigade"))->GetComponents().empty());
 	CBuildingDataBase::DestroyInstance();
 }
 
@@ -316,4 +324,19 @@ TEST_F(TechnologyDataBase, AModExtendingTheFolderReplacesTheGamesFileOfThatName)
 	CTechnologyDataBase::GetInstance().LoadTechnologies();
 	EXPECT_EQ(TechnologyKeys(), (std::vector<std::string>{"first", "game_infantry", "last_of_the_game"}));
 	CDirectorySettings::DestroyInstance();
+}
+
+// Whether a country may research a technology is its allow condition, in a scope of the
+// country; without a condition it may.
+TEST_F(TechnologyDataBase, TheAllowConditionDecidesResearch)
+{
+	LoadFile("open = { id = 1 }\nshut = { id = 2 allow = { always = no } }\nonce = { id = 3 allow = { always = yes } }\n");
+	const CCountryTag nobody;
+	EXPECT_TRUE(Technology("open").CanResearch(nobody));
+	EXPECT_FALSE(Technology("shut").CanResearch(nobody));
+	EXPECT_TRUE(Technology("once").CanResearch(nobody));
+	EXPECT_TRUE(Technology("open").GetResearchTooltip(nobody).IsEmpty());
+	EXPECT_FALSE(Technology("shut").GetResearchTooltip(nobody).IsEmpty());
+	// Without texts of its own, a level's description is the technology's.
+	EXPECT_EQ(Technology("open").GetDescription(nobody, 2), CLocalisedText(CString("open_desc")).Format(CSettings::GetTextSettings()));
 }
