@@ -15,11 +15,12 @@
 class CTechnologyStatus : public COpaqueBlock
 {
 public:
-	// Back to no research and no levels.
+	// Back to no research, no levels and no sums.
 	void Reset()
 	{
 		Clear();
 		m_Levels.clear();
+		m_Statistics.Clear();
 	}
 	// Completion after a load; nothing to complete while the block is kept as read.
 	void CompleteLoad() {}

@@ -278,8 +278,11 @@ TEST_F(TechnologyDataBase, LevelYearsAndCountryLevels)
 	EXPECT_EQ(status.GetLevel(3), 2);
 	EXPECT_EQ(status.GetLevel(-1), 0);
 	EXPECT_EQ(status.GetLevel(40), 0);
+	status.AccessStatistics().SetStatistic(TECH_IC_MODIFIER, CFixedPoint(1));
+	EXPECT_EQ(status.GetStatistics().GetIcModifier(), CFixedPoint(1));
 	status.Reset();
 	EXPECT_EQ(status.GetLevel(3), 0);
+	EXPECT_EQ(status.GetStatistics().GetIcModifier(), CFixedPoint());
 }
 
 // A category's research term: the ability less 5, its fixed-point root above 1, a tenth
