@@ -19,7 +19,7 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -79,7 +79,7 @@ CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 	m_ministers.assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
 	m_laws.assign(static_cast<size_t>(CLawDataBase::GetInstance().GetGroupCount()), &CLawDataBase::GetInstance().GetNullLaw());
 
-	const int categories = CTechnologyCategoryList::GetInstance().GetNumberOfCategories();
+	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
 	m_category_skill.assign(static_cast<size_t>(categories), CFixedPoint());
 	m_category_licensor.assign(static_cast<size_t>(categories), CCountryTag());
 
@@ -529,7 +529,7 @@ void CCountry::ValidateTechnologyShares()
 		// The share holds while this country owns provinces, the category exists and the
 		// recipient stands below this country in it.
 		const bool valid = Exists() && category > 0 &&
-		                   category < CTechnologyCategoryList::GetInstance().GetNumberOfCategories() && recipient != nullptr &&
+		                   category < CTechnologyDataBase::GetInstance().GetNumberOfCategories() && recipient != nullptr &&
 		                   recipient->GetCategorySkill(category) < GetCategorySkill(category);
 		if (valid)
 		{
@@ -850,7 +850,45 @@ void CCountry::SetMobilized(bool on)
 	}
 }
 
-int CCountry::GetTechnologyLevel(const CTechnologyEntry* technology) const
+int CCountry::GetTechnologyLevel(const CTechnology* technology) const
 {
 	return technology != nullptr ? m_technology->GetLevel(technology->GetIndex()) : 0;
+}
+
+const CTechStatistics& CCountry::GetTechStatistics() const
+{
+	return m_technology->GetStatistics();
+}
+
+CTechStatistics& CCountry::AccessTechStatistics()
+{
+	return m_technology->AccessStatistics();
+}
+
+CFixedPoint CCountry::GetTechStatistic(int keyword) const
+{
+	const int statistic = CTechStatistics::FindStatistic(keyword);
+	return statistic >= 0 ? GetTechStatistics().GetStatistic(static_cast<ETechStatistic>(statistic)) : CFixedPoint();
+}
+
+void CCountry::SetTechStatistic(int keyword, const CFixedPoint& value)
+{
+	const int statistic = CTechStatistics::FindStatistic(keyword);
+	if (statistic >= 0)
+		AccessTechStatistics().SetStatistic(static_cast<ETechStatistic>(statistic), value);
+}
+
+CFixedPoint CCountry::GetCombatEventModifier(int eventIndex) const
+{
+	return GetTechStatistics().GetCombatEventModifier(eventIndex);
+}
+
+CFixedPoint CCountry::GetOrderKindEfficiency(int orderKind) const
+{
+	return GetTechStatistics().GetOrderKindEfficiency(orderKind);
+}
+
+CFixedPoint CCountry::GetOrderKindReductionModifier(int orderKind) const
+{
+	return GetTechStatistics().GetOrderKindReductionModifier(orderKind);
 }

@@ -58,7 +58,8 @@ class CLeader;
 class CMinister;
 class CSpyPresence;
 class CTechnologyStatus;
-class CTechnologyEntry;
+class CTechnology;
+class CTechStatistics;
 class CBuilding;
 class CSubUnitDefinition;
 class CCombat;
@@ -692,9 +693,9 @@ public:
 	void SetUnitNameCounter(int subUnitType, int position);
 	// The country's name of a technology's model at a level (0: not researched), and of
 	// the level itself.
-	CString GetModelName(const CTechnologyEntry& technology, int level) const;
-	CString GetTechnologyLevelName(const CTechnologyEntry& technology, int level) const;
-	CString GetTechnologyName(const CTechnologyEntry& technology, int level) const;
+	CString GetModelName(const CTechnology& technology, int level) const;
+	CString GetTechnologyLevelName(const CTechnology& technology, int level) const;
+	CString GetTechnologyName(const CTechnology& technology, int level) const;
 
 	// The order-of-battle file the history names ("oob"); empty for none.
 	const CString& GetOOBFile() const { return m_oob_file; }
@@ -1021,16 +1022,22 @@ public:
 	// The officers in stock over the officers needed, at most 2.000; 1.000 when none are
 	// needed.
 	CFixedPoint GetOfficerRatio() const;
-	// The technology statistics the units read, by keyword ("reinforce_chance",
-	// "casualty_trickleback", "targeting_choice", "bomber_targeting",
-	// "fighter_targeting"): research sets them; 0 for one never set. Not saved: research
-	// gives them again.
 	// Adds to the manpower (a negative amount takes away); it does not go below 0.
 	void ChangeManpower(const CFixedPoint& amount);
+	// A technology statistic of the country by the keyword id of its file key
+	// ("reinforce_chance", "maximum_attrition" ...): the sum over the researched levels,
+	// 0 until research adds them, and 0 for a keyword that is no statistic. Not saved:
+	// research gives them again.
 	CFixedPoint GetTechStatistic(int keyword) const;
 	void SetTechStatistic(int keyword, const CFixedPoint& value);
-	// (Held here, in keyword order of setting, until research keeps them.)
-	std::vector<std::pair<int, CFixedPoint>> m_unit_tech_statistics;
+	// The country's sums of the technology statistics.
+	const CTechStatistics& GetTechStatistics() const;
+	CTechStatistics& AccessTechStatistics();
+	// The technology value of a combat event (its chance in the country's battles), and
+	// of an order kind (0 to 32): its efficiency and its reduction modifier.
+	CFixedPoint GetCombatEventModifier(int eventIndex) const;
+	CFixedPoint GetOrderKindEfficiency(int orderKind) const;
+	CFixedPoint GetOrderKindReductionModifier(int orderKind) const;
 
 	// Leaders (the leaders history loader) ------------------------------------------------
 	// Every leader of the country, active or not, in the order the history made them. The
@@ -1053,7 +1060,7 @@ public:
 
 	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
 	// The country's level in a technology (0 for none or one never researched).
-	int GetTechnologyLevel(const CTechnologyEntry* technology) const;
+	int GetTechnologyLevel(const CTechnology* technology) const;
 
 	// Unit supply records (the units' daily draw) ---------------------------------------
 	// Goods pools the daily supply draw books into, for statistics only: the needs of

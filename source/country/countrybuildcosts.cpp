@@ -30,10 +30,7 @@ CFixedPoint LevelSurcharge(int levelSum)
 int BuildingCategory(const CBuilding& building)
 {
 	const CTechnologyCategory* category = building.GetOnCompletionCategory();
-	if (category == nullptr || category->IsNull())
-		return 0;
-	const CTechnologyCategoryEntry* entry = CTechnologyCategoryList::GetInstance().Find(category->GetName());
-	return entry != nullptr ? entry->GetIndex() : 0;
+	return category != nullptr && category->IsValid() ? category->GetIndex() : 0;
 }
 }  // namespace
 

@@ -230,12 +230,12 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 		else if (target->Exists())
 		{
 			const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-			for (int index = 0; index < technologies.GetCategoryCount(); ++index)
+			for (int index = 1; index < technologies.GetNumberOfCategories(); ++index)
 			{
-				const CTechnologyCategory* category = technologies.GetCategoryAt(index);
-				if (category == nullptr || !category->IsShareable())
+				const CTechnologyCategory& category = technologies.GetCategoryByIndex(index);
+				if (!category.IsValid() || !category.IsShareable())
 					continue;
-				const int slot = category->GetIndex();
+				const int slot = category.GetIndex();
 				if (target->GetAbility(slot) < GetCategorySkill(slot))
 				{
 					add(ids.m_ShareTechnology, 1);

@@ -21,7 +21,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 #include "units/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
@@ -261,9 +261,9 @@ void CCountry::SetUnitNameCounter(int subUnitType, int position)
 
 // Model and level names ------------------------------------------------------------------------
 
-CString CCountry::GetModelName(const CTechnologyEntry& technology, int level) const
+CString CCountry::GetModelName(const CTechnology& technology, int level) const
 {
-	if (level == 0 && technology.GetAllowConditionCount() > 0)
+	if (level == 0 && !technology.GetAllow().IsEmpty())
 		return Text("NO");
 	CString text;
 	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
@@ -280,7 +280,7 @@ CString CCountry::GetModelName(const CTechnologyEntry& technology, int level) co
 	return Text(technology.GetAdditionalOffset() != 0 ? "Default" : "NO");
 }
 
-CString CCountry::GetTechnologyLevelName(const CTechnologyEntry& technology, int level) const
+CString CCountry::GetTechnologyLevelName(const CTechnology& technology, int level) const
 {
 	CString text;
 	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))
@@ -292,7 +292,7 @@ CString CCountry::GetTechnologyLevelName(const CTechnologyEntry& technology, int
 	return Text(technology.GetKey());
 }
 
-CString CCountry::GetTechnologyName(const CTechnologyEntry& technology, int level) const
+CString CCountry::GetTechnologyName(const CTechnology& technology, int level) const
 {
 	CString text;
 	if (TryText(CString(m_tag.GetTag()) + "_" + technology.GetKey() + "_" + CString(level), text))

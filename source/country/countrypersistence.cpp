@@ -22,7 +22,7 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -243,12 +243,12 @@ void CCountry::Write(CWriter& writer) const
 		writer.WriteInt(Kw("naval_battles_fought"), m_naval_battles_fought);
 	writer.WriteKeyedObject(Kw("technology"), *m_technology);
 	// The null category (index 0) is no category of the files and is not written.
-	const CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
+	const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
 	for (int category = 1; category < categories.GetNumberOfCategories() && category < static_cast<int>(m_category_skill.size()); ++category)
 		writer.WriteFixedPoint(categories.GetCategoryByIndex(category).GetKeywordId(), m_category_skill[static_cast<size_t>(category)]);
-	const CTechnologyList& technologies = CTechnologyList::GetInstance();
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 	for (int technology : m_research)
-		writer.WriteKeyword(Kw("research"), technologies.Get(technology).GetKeywordId());
+		writer.WriteKeyword(Kw("research"), technologies.GetTechnologyByIndex(technology).GetKeywordId());
 	WriteDate(writer, "last_election", m_last_election);
 	writer.WriteKeyword(Kw("election"), m_no_elections ? KW_no : KW_yes);
 	for (const CCountryDate* removal : m_fog_removals)
@@ -500,7 +500,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		// An unknown technology is passed over.
 		CString name;
 		if (reader.ReadString(name))
-			if (const CTechnologyEntry* technology = CTechnologyList::GetInstance().Find(name))
+			if (const CTechnology* technology = CTechnologyDataBase::GetInstance().FindTechnology(name))
 				AddResearch(technology->GetIndex());
 		break;
 	}
@@ -741,7 +741,7 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 			return;
 		}
 	}
-	if (const CTechnologyCategoryEntry* category = CTechnologyCategoryList::GetInstance().FindByKeyword(key))
+	if (const CTechnologyCategory* category = CTechnologyDataBase::GetInstance().FindCategoryByKeyword(key))
 	{
 		CFixedPoint value;
 		if (reader.ReadFixedPoint(value))

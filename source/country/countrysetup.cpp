@@ -1,5 +1,6 @@
 #include "country/countrysetup.h"
 
+#include "combat/combatevents.h"
 #include "core/exception.h"
 #include "core/id.h"
 #include "country/country.h"
@@ -17,7 +18,7 @@
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
 #include "technology/technologydatabase.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/traits.h"
 #include "units/subunitdefinitions.h"
@@ -52,7 +53,7 @@ void LoadCommon(const CString& commonFolder, const char* file, TLoad load)
 
 void LoadTechnologyPhase1(const CString& commonFolder)
 {
-	LoadCommon(commonFolder, "technology.txt", [](CReader& reader) { CTechnologyDataBase::GetInstance().LoadPhase1(reader); });
+	LoadCommon(commonFolder, "technology.txt", [](CReader& reader) { CTechnologyDataBase::GetInstance().LoadCategoriesAndFolders(reader); });
 }
 
 void LoadSubUnitTypes(const CString& commonFolder)
@@ -69,9 +70,9 @@ void LoadSubUnitTypes(const CString& commonFolder)
 void LoadTechnologyPhase2(const CString& commonFolder)
 {
 	if (commonFolder.IsEmpty())
-		CTechnologyDataBase::GetInstance().LoadPhase2();
+		CTechnologyDataBase::GetInstance().LoadTechnologies();
 	else
-		CTechnologyDataBase::GetInstance().LoadPhase2Folders(SiblingFolder(commonFolder, "technologies"), CString(), FOLDER_MODE_GAME);
+		CTechnologyDataBase::GetInstance().LoadTechnologies(SiblingFolder(commonFolder, "technologies"), CString(), FOLDER_MODE_GAME);
 }
 
 void LoadTraits(const CString& commonFolder)
@@ -113,6 +114,12 @@ void LoadCountryData(const CString& commonFolder)
 	LOG_STREAM(LOG_SETUP) << "GovernmentDatabase Initialized\n";
 	LoadSubUnitTypes(commonFolder);
 	LOG_STREAM(LOG_SETUP) << "CSubUnitDataBase  Initialized\n";
+	// Technologies name combat events: the events come first, when the folder has them.
+	if (std::filesystem::is_regular_file((commonFolder + "/combat_events.txt").GetStdString()) || commonFolder.IsEmpty())
+	{
+		LoadCommon(commonFolder, "combat_events.txt", [](CReader& reader) { CCombatEventDataBase::GetInstance().Load(reader); });
+		LOG_STREAM(LOG_SETUP) << "CombatEvents Modifiers Initialized\n";
+	}
 	LoadTechnologyPhase2(commonFolder);
 	LOG_STREAM(LOG_SETUP) << "TechnologyDatabase Phase #2 Initialized\n";
 	LoadCommon(commonFolder, "laws.txt", [](CReader& reader) { CLawDataBase::GetInstance().Load(reader); });

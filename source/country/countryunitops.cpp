@@ -15,7 +15,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "net/session.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"

@@ -402,6 +402,7 @@ void ReleaseGameDatabases()
 		state->SetWorld(nullptr);
 	}
 	CDefines::DestroyInstance();
+	CCombatEventDataBase::Destroy();
 	CHistoryManager::GetInstance().Clear();
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();

@@ -70,7 +70,7 @@ CBuilding::CBuilding(const CString& name, int index)
 	  m_Name(name),
 	  m_DisplayName(Localise(name)),
 	  m_Index(index),
-	  m_pOnCompletionCategory(CTechnologyCategory::GetNullCategory())
+	  m_pOnCompletionCategory(&CNullTechnologyCategory::GetInstance())
 {
 }
 

@@ -27,6 +27,7 @@
 #include <array>
 #include <vector>
 
+class CTechnology;
 class CTechnologyCategory;
 
 class CBuilding : public CPersistent, public CModifierEntry
@@ -61,6 +62,9 @@ public:
 	CTechnologyCategory* GetOnCompletionCategory() const { return m_pOnCompletionCategory; }
 	void SetOnCompletionCategory(CTechnologyCategory* category) { m_pOnCompletionCategory = category; }
 	CFixedPoint GetCompletionSize() const { return m_CompletionSize; }
+	// The technology that enables the type ("activate_building"); null for none.
+	const CTechnology* GetEnablingTechnology() const { return m_pEnablingTechnology; }
+	void SetEnablingTechnology(const CTechnology* technology) { m_pEnablingTechnology = technology; }
 	bool IsOnMap() const { return m_OnMap; }
 	bool IsVisible() const { return m_Visibility; }
 	bool NeedsConfirmation() const { return m_Confirm; }
@@ -93,6 +97,7 @@ private:
 	CString m_OnCompletion;
 	CTechnologyCategory* m_pOnCompletionCategory;
 	CFixedPoint m_CompletionSize;
+	const CTechnology* m_pEnablingTechnology = nullptr;
 	bool m_OnMap = false;
 	bool m_Visibility = false;
 	int m_ProvinceCount = 0;

@@ -18,6 +18,7 @@
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/unitbaseprovince.h"
+#include "technology/techstatistics.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
@@ -33,24 +34,11 @@ const CFixedPoint ONE(1);
 int g_CurrentHour = 0;
 int g_CurrentMonth = 0;
 
-// The technology statistics a rule adds to a country's values. The technology
-// subsystem keeps them; until it does, no technology adds anything.
-enum ETechValue
+// A technology statistic of a country (the sum of its researched levels, 0 until
+// research adds them); 0 without a country.
+CFixedPoint TechValue(const CCountry* country, ETechStatistic value)
 {
-	TECH_SUPPLY_THROUGHPUT,
-	TECH_SUPPLY_TRANSFER_COST,
-	TECH_NAVAL_BASE_EFFICIENCY,
-	TECH_METAL_PRODUCTION,
-	TECH_RARES_PRODUCTION,
-	TECH_ENERGY_PRODUCTION,
-	TECH_RADIO_STRENGTH,
-};
-
-CFixedPoint TechValue(const CCountry* country, ETechValue value)
-{
-	(void)country;
-	(void)value;
-	return ZERO;
+	return country != nullptr ? country->GetTechStatistics().GetStatistic(value) : ZERO;
 }
 
 CFixedPoint GlobalValue(const CCountry* country, int type)

@@ -4,7 +4,7 @@
 #include "files/lexer.h"
 #include "files/token.h"
 #include "politics/ideology.h"
-#include "technology/technologystatus.h"
+#include "technology/technologydatabase.h"
 
 #include <cstdlib>
 
@@ -117,7 +117,7 @@ void CMinisterType::ReadToken(CReader& reader, int key)
 			break;
 		if (!reader.ReadNext())
 			break;
-		const CTechnologyCategoryEntry* category = CTechnologyCategoryList::GetInstance().FindByKeyword(reader.GetKey().GetId());
+		const CTechnologyCategory* category = CTechnologyDataBase::GetInstance().FindCategoryByKeyword(reader.GetKey().GetId());
 		int decay = 0;
 		if (reader.ReadInt(decay) && category != nullptr)
 			SetDecay(category->GetIndex(), decay);

@@ -1,49 +1,97 @@
 #include "technology/technologydatabase.h"
 
 #include "defs/directorysettings.h"
+#include "defs/settings.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
+#include "map/building.h"
 #include "technology/folderfiles.h"
-#include "technology/technologylist.h"
-#include "technology/technologystatus.h"
+#include "text/localisedtext.h"
+#include "units/subunitdefinitions.h"
 
 namespace
 {
 CTechnologyDataBase* s_pInstance = nullptr;
 
-// The words of a list block up to its "}" (taken) or the end of the file.
-std::vector<CString> ReadWords(CReader& reader)
+CString Localise(const CString& key)
 {
-	std::vector<CString> words;
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+bool AtBlockEnd(CReader& reader)
+{
+	const CToken& next = reader.PeekToken();
+	return next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE);
+}
+
+// The words of a list block up to its "}" (taken) or the end of the file.
+template <class TWord>
+void ReadWords(CReader& reader, TWord onWord)
+{
 	if (!reader.EnterBlock())
-		return words;
+		return;
 	CLexer& lexer = reader.GetLexer();
-	for (;;)
+	while (!AtBlockEnd(reader))
 	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
 		if (!lexer.ReadToken())
 			break;
-		words.push_back(lexer.GetToken().GetString());
+		onWord(lexer.GetToken().GetString());
 	}
 	lexer.ReadToken();
-	return words;
 }
 }  // namespace
 
-CTechnologyCategory* CTechnologyCategory::GetNullCategory()
+// ---------------------------------------------------------------------------------------
+// Categories and folders
+
+CTechnologyCategory::CTechnologyCategory(const CString& key, int index, bool theoretical)
+	: m_KeywordId(GetOrAddKeywordId(key)),
+	  m_Key(key),
+	  m_Name(Localise(key)),
+	  m_ShortName(Localise(key + "_short")),
+	  m_Index(index),
+	  m_Theoretical(theoretical)
 {
-	static CTechnologyCategory s_Null("nocategory", -1);
-	return &s_Null;
 }
 
-CTechnologyDataBase::CTechnologyDataBase()
+CTechnologyCategory::~CTechnologyCategory() = default;
+
+CNullTechnologyCategory::CNullTechnologyCategory() : CTechnologyCategory("nocategory", 0, false)
 {
-	m_Folders.push_back(std::make_unique<CTechnologyFolder>(CString("noFolder"), 0));
 }
+
+CNullTechnologyCategory& CNullTechnologyCategory::GetInstance()
+{
+	static CNullTechnologyCategory s_Null;
+	return s_Null;
+}
+
+CTechnologyFolder::CTechnologyFolder(const CString& key, int index)
+	: m_KeywordId(GetOrAddKeywordId(key)),
+	  m_Key(key),
+	  m_Name(Localise(key)),
+	  m_ShortName(Localise(key + "_short")),
+	  m_Index(index)
+{
+}
+
+CTechnologyFolder::~CTechnologyFolder() = default;
+
+CNullTechnologyFolder::CNullTechnologyFolder() : CTechnologyFolder("noFolder", 0)
+{
+}
+
+CNullTechnologyFolder& CNullTechnologyFolder::GetInstance()
+{
+	static CNullTechnologyFolder s_Null;
+	return s_Null;
+}
+
+// ---------------------------------------------------------------------------------------
+// The database
 
 CTechnologyDataBase& CTechnologyDataBase::GetInstance()
 {
@@ -58,106 +106,173 @@ void CTechnologyDataBase::DestroyInstance()
 	s_pInstance = nullptr;
 }
 
-CTechnologyCategory* CTechnologyDataBase::FindCategory(const CString& name) const
+CTechnologyDataBase::~CTechnologyDataBase()
 {
-	for (const auto& category : m_Categories)
-		if (category->GetName() == name)
-			return category.get();
-	if (name.IsEmpty() || name == "nocategory")
-		return CTechnologyCategory::GetNullCategory();
+	Clear();
+}
+
+CTechnology& CTechnologyDataBase::GetTechnologyByIndex(int index) const
+{
+	static CNullTechnology s_Null;
+	if (index < 0 || index >= GetNumberOfTechnologies())
+		return m_Technologies.empty() ? s_Null : *m_Technologies[0];
+	return *m_Technologies[static_cast<size_t>(index)];
+}
+
+CTechnologyCategory& CTechnologyDataBase::GetCategoryByIndex(int index) const
+{
+	if (index < 0 || index >= GetNumberOfCategories())
+		return CNullTechnologyCategory::GetInstance();
+	return *m_Categories[static_cast<size_t>(index)];
+}
+
+CTechnologyFolder& CTechnologyDataBase::GetFolderByIndex(int index) const
+{
+	if (index < 0 || index >= GetNumberOfFolders())
+		return CNullTechnologyFolder::GetInstance();
+	return *m_Folders[static_cast<size_t>(index)];
+}
+
+CTechnologyCategory* CTechnologyDataBase::FindCategoryByKeyword(int keyword) const
+{
+	if (keyword == 0)
+		return nullptr;
+	for (auto it = m_Categories.rbegin(); it != m_Categories.rend(); ++it)
+		if ((*it)->GetKeywordId() == keyword)
+			return *it;
 	return nullptr;
 }
 
-CTechnologyCategory* CTechnologyDataBase::AddCategory(const CString& name, bool shareable)
+void CTechnologyDataBase::AddNullCategory()
 {
-	m_Categories.push_back(std::make_unique<CTechnologyCategory>(name, GetCategoryCount(), shareable));
-	return m_Categories.back().get();
+	CTechnologyCategory& null = CNullTechnologyCategory::GetInstance();
+	m_Categories.push_back(&null);
+	m_CategoryIndex.Add(&null);
+}
+
+void CTechnologyDataBase::AddNullFolder()
+{
+	CTechnologyFolder& null = CNullTechnologyFolder::GetInstance();
+	m_Folders.push_back(&null);
+	m_FolderIndex.Add(&null);
+}
+
+CTechnologyCategory& CTechnologyDataBase::AddCategory(const CString& key, bool theoretical)
+{
+	if (m_Categories.empty())
+		AddNullCategory();
+	auto* category = new CTechnologyCategory(key, GetNumberOfCategories(), theoretical);
+	m_Categories.push_back(category);
+	m_CategoryIndex.Add(category);
+	return *category;
+}
+
+void CTechnologyDataBase::ClearTechnologies()
+{
+	// The null technology belongs to nobody; the others to the database.
+	for (size_t index = 1; index < m_Technologies.size(); ++index)
+		delete m_Technologies[index];
+	// The sub-unit types list the technologies that change them; none of those is left.
+	if (m_Technologies.size() > 1)
+	{
+		CSubUnitDataBase& types = GetSubUnitDataBase();
+		for (int type = 0; type < types.GetCount(); ++type)
+			types.GetDefinitionByIndex(type).ClearComponents();
+		const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+		for (int building = 0; building < buildings.GetCount(); ++building)
+			buildings.GetBuildingAt(building)->SetEnablingTechnology(nullptr);
+	}
+	m_Technologies.clear();
+	m_TechnologyIndex.Clear();
 }
 
 void CTechnologyDataBase::Clear()
 {
+	ClearTechnologies();
+	for (CTechnologyCategory* category : m_Categories)
+		if (category != &CNullTechnologyCategory::GetInstance())
+			delete category;
 	m_Categories.clear();
+	m_CategoryIndex.Clear();
+	for (CTechnologyFolder* folder : m_Folders)
+		if (folder != &CNullTechnologyFolder::GetInstance())
+			delete folder;
 	m_Folders.clear();
-	m_Folders.push_back(std::make_unique<CTechnologyFolder>(CString("noFolder"), 0));
-	CTechnologyCategoryList::GetInstance().Clear();
-	CTechnologyList::GetInstance().Clear();
+	m_FolderIndex.Clear();
 }
 
-void CTechnologyDataBase::LoadPhase1(CReader& reader)
+void CTechnologyDataBase::LoadCategoriesAndFolders(CReader& reader)
 {
 	Clear();
-	CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
-	for (;;)
+	// Element 0 of both vectors is the null object, whatever the file holds.
+	AddNullCategory();
+	AddNullFolder();
+	while (!AtBlockEnd(reader) && reader.ReadNext())
 	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
-		if (!reader.ReadNext())
-			break;
 		const int key = reader.GetKey().GetId();
 		const bool theoretical = reader.IsKey(key, "theoretical");
 		if (theoretical || reader.IsKey(key, "practical"))
-		{
-			for (const CString& word : ReadWords(reader))
-			{
-				categories.Add(word, theoretical);
-				AddCategory(word, theoretical);
-			}
-		}
+			ReadWords(reader, [&](const CString& word) { AddCategory(word, theoretical); });
 		else if (reader.IsKey(key, "folders"))
-		{
-			for (const CString& word : ReadWords(reader))
-				m_Folders.push_back(std::make_unique<CTechnologyFolder>(word, GetNumberOfFolders()));
-		}
+			ReadWords(reader, [&](const CString& word) {
+				auto* folder = new CTechnologyFolder(word, GetNumberOfFolders());
+				m_Folders.push_back(folder);
+				m_FolderIndex.Add(folder);
+			});
 		else
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown top object <" << reader.GetKey().GetString() << "> in technology database."
 			                      << "\n";
+			// The whole value goes, so that the words of a block are not taken for top
+			// objects and its "}" does not end the file.
 			reader.SkipBlock();
 		}
 	}
 }
 
-void CTechnologyDataBase::LoadPhase2Folders(const CString& gameFolder, const CString& modFolder, int mode)
+int CTechnologyDataBase::LoadTechnologyFile(CReader& reader, const CString& path)
 {
-	CTechnologyList& technologies = CTechnologyList::GetInstance();
-	technologies.Clear();
+	if (m_Technologies.empty())
+	{
+		CTechnology& null = GetTechnologyByIndex(0);
+		m_Technologies.push_back(&null);
+		m_TechnologyIndex.Add(&null);
+	}
+	int count = 0;
+	while (!AtBlockEnd(reader) && reader.ReadNext())
+	{
+		auto* technology = new CTechnology(reader.GetKey().GetString(), GetNumberOfTechnologies());
+		m_Technologies.push_back(technology);
+		m_TechnologyIndex.Add(technology);
+		++count;
+		if (reader.EnterBlock())
+			technology->ReadBlock(reader);
+	}
+	LOG_STREAM(LOG_SETUP) << "TECHNOLOGIES loaded " << path << "' #" << count << "\n";
+	return count;
+}
+
+void CTechnologyDataBase::LoadTechnologies(const CString& gameFolder, const CString& modFolder, int mode)
+{
+	ClearTechnologies();
+	CTechnology& null = GetTechnologyByIndex(0);
+	m_Technologies.push_back(&null);
+	m_TechnologyIndex.Add(&null);
 	for (const CString& path : ListFolderTextFiles(gameFolder, modFolder, mode))
 	{
 		CReader reader(new CTextLexer(path), path, true);
-		technologies.LoadFile(reader, path);
+		LoadTechnologyFile(reader, path);
 	}
 }
 
-void CTechnologyDataBase::LoadPhase2()
+void CTechnologyDataBase::LoadTechnologies()
 {
 	const CDirectorySettings* folders = CDirectorySettings::GetInstance();
 	if (folders == nullptr)
 	{
-		LoadPhase2Folders(CString("technologies"), CString(), FOLDER_MODE_GAME);
+		LoadTechnologies(CString("technologies"), CString(), FOLDER_MODE_GAME);
 		return;
 	}
-	LoadPhase2Folders(folders->GetFolder(FOLDER_TECHNOLOGIES), folders->GetModFolder(FOLDER_TECHNOLOGIES),
-	                  folders->GetFolderMode(FOLDER_TECHNOLOGIES));
-}
-
-CTechnologyEntry* CTechnologyDataBase::FindTechnology(const CString& key) const
-{
-	return CTechnologyList::GetInstance().Find(key);
-}
-
-const CTechnologyFolder* CTechnologyDataBase::FindFolder(const CString& key) const
-{
-	// The later of two folders of one key.
-	for (auto it = m_Folders.rbegin(); it != m_Folders.rend(); ++it)
-		if ((*it)->GetKey() == key)
-			return it->get();
-	return nullptr;
-}
-
-const CTechnologyFolder& CTechnologyDataBase::GetFolderByIndex(int index) const
-{
-	if (index < 0 || index >= GetNumberOfFolders())
-		return *m_Folders[0];
-	return *m_Folders[static_cast<size_t>(index)];
+	LoadTechnologies(folders->GetFolder(FOLDER_TECHNOLOGIES), folders->GetModFolder(FOLDER_TECHNOLOGIES),
+	                 folders->GetFolderMode(FOLDER_TECHNOLOGIES));
 }

@@ -1,65 +1,106 @@
 #pragma once
-// The technology database, as far as buildings, countries and units need it until
-// research is built. It loads in two phases at start-up:
+// The technology definitions: the categories of knowledge that research bonuses and
+// completions refer to (theoretical or practical), the folders of the technology
+// screen and the technologies. One database holds the three, each in a vector whose
+// element 0 is the null object and an index by key. It loads in two phases at start-up:
 //
-// Phase 1 reads "technology.txt" of the common folder: the categories of knowledge,
-// theoretical or practical, and the folders of the technology screen, each a list of
-// words:
+// Phase 1 reads "technology.txt" of the common folder, lists of words:
 //
 //     theoretical = { infantry_focus armour_focus }
 //     practical = { infantry_practical }
 //     folders = { infantry_folder armour_folder }
 //
-// Phase 2, after the sub-unit types, reads every "*.txt" of the technologies folder
-// (the game's files first, then the mod's; a mod file replaces the game's file of the
-// same lower-cased name) into the technology list.
-//
-// The categories are found by name here for buildings (the null category "nocategory"
-// stands for "no category") and are numbered for countries in the category list.
+// Phase 2, after the sub-unit types, the buildings and the combat events, reads every
+// "*.txt" of the technologies folder: the game's files in the order of their lower-cased
+// names, then the mod's (a mod file replaces the game's file of the same lower-cased
+// name). Every top-level block is a technology (technology.h) numbered on from 1 across
+// the files. The definitions do not change afterwards.
 
 #include "core/string.h"
+#include "technology/keyindex.h"
+#include "technology/technology.h"
 
-#include <memory>
 #include <vector>
+
+class CReader;
 
 class CTechnologyCategory
 {
 public:
-	CTechnologyCategory(const CString& name, int index, bool shareable = false)
-		: m_Name(name), m_Index(index), m_Shareable(shareable)
-	{
-	}
+	CTechnologyCategory(const CString& key, int index, bool theoretical);
+	virtual ~CTechnologyCategory();
+	CTechnologyCategory(const CTechnologyCategory&) = delete;
+	CTechnologyCategory& operator=(const CTechnologyCategory&) = delete;
 
-	// The category that stands for none ("nocategory", index -1).
-	static CTechnologyCategory* GetNullCategory();
+	// The localised key, and the localised key with "_short".
+	virtual const CString& GetName() const { return m_Name; }
+	virtual const CString& GetShortName() const { return m_ShortName; }
+	// False only for the null category.
+	virtual bool IsValid() const { return true; }
 
-	const CString& GetName() const { return m_Name; }
+	int GetKeywordId() const { return m_KeywordId; }
+	const CString& GetKey() const { return m_Key; }
 	int GetIndex() const { return m_Index; }
-	bool IsShareable() const { return m_Shareable; }
-	bool IsNull() const { return this == GetNullCategory(); }
+	// Declared in a "theoretical" block; countries may share such knowledge, not
+	// practical experience.
+	bool IsTheoretical() const { return m_Theoretical; }
+	bool IsShareable() const { return m_Theoretical; }
 
 private:
+	int m_KeywordId;
+	CString m_Key;
 	CString m_Name;
+	CString m_ShortName;
 	int m_Index;
-	bool m_Shareable;
+	bool m_Theoretical;
 };
 
-// A folder of the technology screen; index 0 is the null folder "noFolder".
+// The category that stands for none: "nocategory", index 0.
+class CNullTechnologyCategory : public CTechnologyCategory
+{
+public:
+	static CNullTechnologyCategory& GetInstance();
+	bool IsValid() const override { return false; }
+
+private:
+	CNullTechnologyCategory();
+};
+
 class CTechnologyFolder
 {
 public:
-	CTechnologyFolder(const CString& key, int index) : m_Key(key), m_Index(index) {}
+	CTechnologyFolder(const CString& key, int index);
+	virtual ~CTechnologyFolder();
+	CTechnologyFolder(const CTechnologyFolder&) = delete;
+	CTechnologyFolder& operator=(const CTechnologyFolder&) = delete;
+
+	virtual const CString& GetName() const { return m_Name; }
+	virtual const CString& GetShortName() const { return m_ShortName; }
+	// False only for the null folder.
+	virtual bool IsValid() const { return true; }
+
+	int GetKeywordId() const { return m_KeywordId; }
 	const CString& GetKey() const { return m_Key; }
 	int GetIndex() const { return m_Index; }
-	bool IsValid() const { return m_Index != 0; }
 
 private:
+	int m_KeywordId;
 	CString m_Key;
+	CString m_Name;
+	CString m_ShortName;
 	int m_Index;
 };
 
-class CReader;
-class CTechnologyEntry;
+// The folder that stands for none: "noFolder", index 0.
+class CNullTechnologyFolder : public CTechnologyFolder
+{
+public:
+	static CNullTechnologyFolder& GetInstance();
+	bool IsValid() const override { return false; }
+
+private:
+	CNullTechnologyFolder();
+};
 
 class CTechnologyDataBase
 {
@@ -67,37 +108,53 @@ public:
 	static CTechnologyDataBase& GetInstance();
 	static void DestroyInstance();
 
-	// Phase 1: the categories and folders of "technology.txt". Clears the database and
-	// the category list first. Another top-level key logs "Unknown top object <key> in
-	// technology database." and its value is passed over.
-	void LoadPhase1(CReader& reader);
-	// Phase 2: the technologies folder of the directory settings ("technologies").
-	void LoadPhase2();
-	// The same with the folders given (the game's, the mod's and the folder mode).
-	void LoadPhase2Folders(const CString& gameFolder, const CString& modFolder, int mode);
-	// Forgets the categories, folders and technologies.
+	// Phase 1: clears the database and reads the categories and folders. Another
+	// top-level key logs "Unknown top object <key> in technology database." and its
+	// whole value is passed over.
+	void LoadCategoriesAndFolders(CReader& reader);
+	// Phase 2: the technologies folder of the directory settings with its mode.
+	void LoadTechnologies();
+	// The same with the folders given: the game's, the mod's and the folder mode (0 the
+	// game's only, 1 the mod's only, 2 both). Technologies read before are dropped.
+	void LoadTechnologies(const CString& gameFolder, const CString& modFolder, int mode);
+	// Reads the technologies of one file, numbering on from the last one; logs
+	// "TECHNOLOGIES loaded <path>' #<count>" and answers the count.
+	int LoadTechnologyFile(CReader& reader, const CString& path);
+	// Deletes every technology, category and folder but the null ones.
 	void Clear();
 
-	CTechnologyEntry* FindTechnology(const CString& key) const;
-	const CTechnologyFolder* FindFolder(const CString& key) const;
-	int GetNumberOfFolders() const { return static_cast<int>(m_Folders.size()); }
-	// The folder at an index; the null folder outside.
-	const CTechnologyFolder& GetFolderByIndex(int index) const;
+	// The object with that key (the later of two); null when none.
+	CTechnology* FindTechnology(const CString& key) const { return m_TechnologyIndex.Find(key); }
+	CTechnologyCategory* FindCategory(const CString& key) const { return m_CategoryIndex.Find(key); }
+	CTechnologyFolder* FindFolder(const CString& key) const { return m_FolderIndex.Find(key); }
+	// The category whose key has that keyword id; null when none.
+	CTechnologyCategory* FindCategoryByKeyword(int keyword) const;
 
-	// The category of that name; the null category for "nocategory" or an empty name;
-	// null when no category has the name.
-	CTechnologyCategory* FindCategory(const CString& name) const;
-	// Appends a category with the next index; the database owns it.
-	CTechnologyCategory* AddCategory(const CString& name, bool shareable = false);
-	int GetCategoryCount() const { return static_cast<int>(m_Categories.size()); }
-	// The category at a position of the database's order; null outside.
-	const CTechnologyCategory* GetCategoryAt(int position) const
-	{
-		return position >= 0 && position < GetCategoryCount() ? m_Categories[static_cast<size_t>(position)].get() : nullptr;
-	}
+	// Element i of a vector; the null object for an index outside.
+	CTechnology& GetTechnologyByIndex(int index) const;
+	CTechnologyCategory& GetCategoryByIndex(int index) const;
+	CTechnologyFolder& GetFolderByIndex(int index) const;
+
+	// The vector sizes, the null objects included.
+	int GetNumberOfTechnologies() const { return static_cast<int>(m_Technologies.size()); }
+	int GetNumberOfCategories() const { return static_cast<int>(m_Categories.size()); }
+	int GetNumberOfFolders() const { return static_cast<int>(m_Folders.size()); }
+
+	// Appends a category with the next index (the null category first when there is
+	// none); for set-ups without a definition file.
+	CTechnologyCategory& AddCategory(const CString& key, bool theoretical = false);
 
 private:
-	CTechnologyDataBase();
-	std::vector<std::unique_ptr<CTechnologyCategory>> m_Categories;
-	std::vector<std::unique_ptr<CTechnologyFolder>> m_Folders;
+	CTechnologyDataBase() = default;
+	~CTechnologyDataBase();
+	void AddNullCategory();
+	void AddNullFolder();
+	void ClearTechnologies();
+
+	std::vector<CTechnology*> m_Technologies;
+	std::vector<CTechnologyCategory*> m_Categories;
+	std::vector<CTechnologyFolder*> m_Folders;
+	CKeyIndex<CTechnology> m_TechnologyIndex;
+	CKeyIndex<CTechnologyCategory> m_CategoryIndex;
+	CKeyIndex<CTechnologyFolder> m_FolderIndex;
 };

@@ -3,14 +3,18 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 
+#include <algorithm>
 #include <string>
 
-CTechnologyCategoryList& CTechnologyCategoryList::GetInstance()
+CFixedPoint CTechnologyStatus::GetCategoryTerm(const CFixedPoint& ability)
 {
-	static CTechnologyCategoryList instance;
-	return instance;
+	const CFixedPoint held = std::clamp(ability, CFixedPoint(), CFixedPoint(20));
+	CFixedPoint x = held - CFixedPoint(5);
+	if (x > CFixedPoint(1))
+		x = x.Sqrt();
+	return x * CFixedPoint::FromRaw(100);
 }
 
 void CTechnologyStatus::SetLevel(int technology, int level)
@@ -20,22 +24,22 @@ void CTechnologyStatus::SetLevel(int technology, int level)
 	if (m_Levels.size() <= static_cast<size_t>(technology))
 		m_Levels.resize(static_cast<size_t>(technology) + 1, 0);
 	m_Levels[static_cast<size_t>(technology)] = level;
-	const CTechnologyList& technologies = CTechnologyList::GetInstance();
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 	// Index 0 is the list's null entry, which no save names.
-	if (technology == 0 || technology >= technologies.GetCount())
+	if (technology == 0 || technology >= technologies.GetNumberOfTechnologies())
 		return;
 	const std::string text = std::to_string(level);
-	SetStatement(technologies.Get(technology).GetKeywordId(), CToken(TOKEN_INT, text.c_str()));
+	SetStatement(technologies.GetTechnologyByIndex(technology).GetKeywordId(), CToken(TOKEN_INT, text.c_str()));
 }
 
 void CTechnologyStatus::ReadBlock(CReader& reader)
 {
 	COpaqueBlock::ReadBlock(reader);
 	m_Levels.clear();
-	const CTechnologyList& technologies = CTechnologyList::GetInstance();
-	for (int technology = 1; technology < technologies.GetCount(); ++technology)
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	for (int technology = 1; technology < technologies.GetNumberOfTechnologies(); ++technology)
 	{
-		const CTechnologyEntry& entry = technologies.Get(technology);
+		const CTechnology& entry = technologies.GetTechnologyByIndex(technology);
 		const SToken* value = FindNamedValue(entry.GetKey());
 		if (value == nullptr)
 			continue;

@@ -1,61 +1,26 @@
 #pragma once
 // The research state of a country, as far as countries and units need it until the
 // research subsystem is built: the "technology" block is kept as read and written back,
-// with a level per technology that the game sets (0 until then). The technology
-// categories are those "technology.txt" declares (index 0 the null category
-// "nocategory"), so that the country can keep one skill per category; theoretical
-// knowledge may be shared between countries, practical experience may not.
+// with a level per technology that the game sets (0 until then), and the sums of the
+// technologies' statistics that combat, orders, supply and production read (all 0 until
+// research adds the researched levels).
 
 #include "core/fixedpoint.h"
-#include "country/namedregistry.h"
 #include "files/opaqueblock.h"
+#include "technology/techstatistics.h"
 
 #include <cstdint>
 #include <vector>
 
-class CTechnologyCategoryEntry : public CNamedDefinition
-{
-public:
-	using CNamedDefinition::CNamedDefinition;
-	// Declared in a "theoretical" block (else "practical").
-	bool IsTheoretical() const { return m_Theoretical; }
-	void SetTheoretical(bool theoretical) { m_Theoretical = theoretical; }
-	// Countries may share their knowledge of a theoretical category.
-	bool IsShareable() const { return m_Theoretical; }
-
-private:
-	bool m_Theoretical = false;
-};
-
-class CTechnologyCategoryList
-{
-public:
-	static CTechnologyCategoryList& GetInstance();
-	void Clear() { m_Registry.Clear("nocategory"); }
-	// Appends a category (a name already held answers that category).
-	CTechnologyCategoryEntry& Add(const CString& name, bool theoretical)
-	{
-		CTechnologyCategoryEntry& entry = m_Registry.Add(name);
-		entry.SetTheoretical(theoretical);
-		return entry;
-	}
-	int GetNumberOfCategories() const { return m_Registry.GetCount(); }
-	CTechnologyCategoryEntry& GetCategoryByIndex(int index) const { return m_Registry.Get(index); }
-	CTechnologyCategoryEntry* Find(const CString& name) const { return m_Registry.Find(name); }
-	CTechnologyCategoryEntry* FindByKeyword(int keyword) const { return m_Registry.FindByKeyword(keyword); }
-
-private:
-	CNamedRegistry<CTechnologyCategoryEntry> m_Registry{"nocategory"};
-};
-
 class CTechnologyStatus : public COpaqueBlock
 {
 public:
-	// Back to no research and no levels.
+	// Back to no research, no levels and no sums.
 	void Reset()
 	{
 		Clear();
 		m_Levels.clear();
+		m_Statistics.Clear();
 	}
 	// Completion after a load; nothing to complete while the block is kept as read.
 	void CompleteLoad() {}
@@ -72,8 +37,17 @@ public:
 	// statement of the block, so that the country's save carries it.
 	void SetLevel(int technology, int level);
 
+	// A category's term in the research cost of a technology, from the country's
+	// ability in the category: x = the ability (held to 0 .. 20) less 5, its fixed-point
+	// square root when above 1, times 0.1. From -0.5 (ability 0) to 0.395 (ability 20).
+	static CFixedPoint GetCategoryTerm(const CFixedPoint& ability);
+
 	// The leadership bonus of the researched technologies ("leadership_gain").
-	CFixedPoint GetLeadershipGain() const { return CFixedPoint(); }
+	CFixedPoint GetLeadershipGain() const { return m_Statistics.GetLeadershipGain(); }
+
+	// The sums of the statistics of the researched levels.
+	const CTechStatistics& GetStatistics() const { return m_Statistics; }
+	CTechStatistics& AccessStatistics() { return m_Statistics; }
 
 	// What researched technologies change in the country's production. Research sets
 	// them; until it exists they stay 0 (no change) unless set directly.
@@ -155,4 +129,5 @@ private:
 	// Per type: 1 granted, -1 withheld, 0 as the data says.
 	std::vector<int8_t> m_UnitAvailability;
 	std::vector<int> m_Levels;
+	CTechStatistics m_Statistics;
 };

@@ -8,7 +8,7 @@
 #include "politics/ideology.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "triggers/scopetriggers.h"
 #include "triggers/trigger.h"
 #include "units/subunitdefinitions.h"
@@ -313,7 +313,7 @@ bool NamesDefinitionToCome(const CToken& key)
 		return true;
 	if (CIdeologyDataBase::GetInstance().Find(text))
 		return true;
-	return CTechnologyList::GetInstance().Find(text) != nullptr;
+	return CTechnologyDataBase::GetInstance().FindTechnology(text) != nullptr;
 }
 
 bool NamesLaterDefinitionToCome(const CToken& key)

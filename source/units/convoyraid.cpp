@@ -23,7 +23,7 @@
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unitvaluesdetail.h"

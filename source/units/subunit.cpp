@@ -10,7 +10,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/unitbaseprovince.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "units/subunitdefinitions.h"
 #include "units/unitbase.h"
 #include "units/unit.h"
@@ -229,7 +229,7 @@ void CSubUnit::ReadToken(CReader& reader, int key)
 		reader.ReadInt(m_HistoricalModel);
 		return;
 	}
-	if (const CTechnologyEntry* technology = CTechnologyList::GetInstance().Find(reader.GetKey().GetString()))
+	if (const CTechnology* technology = CTechnologyDataBase::GetInstance().FindTechnology(reader.GetKey().GetString()))
 	{
 		int level = 0;
 		CFixedPoint progress;
@@ -306,7 +306,7 @@ void CSubUnit::SetDefinition(const CSubUnitDefinition& definition)
 {
 	MarkUnitChanged();
 	m_pDefinition->CopyFrom(definition);
-	for (const CTechnologyEntry* technology : definition.GetComponents())
+	for (const CTechnology* technology : definition.GetComponents())
 		m_Components.push_back({technology, 0, CFixedPoint()});
 }
 

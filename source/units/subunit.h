@@ -23,7 +23,7 @@ class CCountry;
 class CProvince;
 class CReader;
 class CSubUnitDefinition;
-class CTechnologyEntry;
+class CTechnology;
 class CUnit;
 class CUnitBase;
 class CWriter;
@@ -46,7 +46,7 @@ public:
 	// of the next level already reached by upgrading (0 to 1).
 	struct SComponent
 	{
-		const CTechnologyEntry* m_pTechnology = nullptr;
+		const CTechnology* m_pTechnology = nullptr;
 		int m_Level = 0;
 		CFixedPoint m_Progress;
 	};

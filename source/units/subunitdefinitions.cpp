@@ -10,7 +10,7 @@
 #include "map/map.h"
 #include "map/terrain.h"
 #include "technology/folderfiles.h"
-#include "technology/technologystatus.h"
+#include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
@@ -219,7 +219,7 @@ void CSubUnitDefinition::ReadToken(CReader& reader, int key)
 		const int line = reader.GetLineNumber();
 		CString value;
 		reader.ReadString(value);
-		if (const CTechnologyCategoryEntry* category = CTechnologyCategoryList::GetInstance().Find(value))
+		if (const CTechnologyCategory* category = CTechnologyDataBase::GetInstance().FindCategory(value))
 			m_OnCompletion = category->GetIndex();
 		else if (value == "nocategory")
 			m_OnCompletion = 0;

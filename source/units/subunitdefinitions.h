@@ -29,7 +29,7 @@
 #include <vector>
 
 class CReader;
-class CTechnologyEntry;
+class CTechnology;
 
 // The fixed-point statistics of a type, in the order of the type's fields.
 enum ESubUnitStatistic
@@ -263,8 +263,10 @@ public:
 
 	// The technologies that improve the type, in the order the technology files named
 	// it; a sub-unit keeps one level per component.
-	const std::vector<const CTechnologyEntry*>& GetComponents() const { return m_Components; }
-	void AddComponent(const CTechnologyEntry* technology) { m_Components.push_back(technology); }
+	const std::vector<const CTechnology*>& GetComponents() const { return m_Components; }
+	void AddComponent(const CTechnology* technology) { m_Components.push_back(technology); }
+	// Forgets the components (their technologies are being deleted).
+	void ClearComponents() { m_Components.clear(); }
 
 	// Adjusters ------------------------------------------------------------------------
 	// The adjuster of a terrain index; a default (all 0) adjuster outside the list.
@@ -318,7 +320,7 @@ private:
 	bool m_CanBePride = false;
 	int m_OnCompletion = 0;
 	bool m_Inactive = false;
-	std::vector<const CTechnologyEntry*> m_Components;   // not owned
+	std::vector<const CTechnology*> m_Components;   // not owned
 	std::vector<CUnitAdjuster> m_TerrainAdjusters;
 	CUnitAdjuster m_Night;
 	CUnitAdjuster m_Fort;

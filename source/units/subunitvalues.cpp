@@ -103,25 +103,6 @@ CFixedPoint CCountry::GetOfficerRatio() const
 	return ratio > MAX_OFFICER_RATIO ? MAX_OFFICER_RATIO : ratio;
 }
 
-CFixedPoint CCountry::GetTechStatistic(int keyword) const
-{
-	for (const auto& [key, value] : m_unit_tech_statistics)
-		if (key == keyword)
-			return value;
-	return ZERO;
-}
-
-void CCountry::SetTechStatistic(int keyword, const CFixedPoint& value)
-{
-	for (auto& [key, stored] : m_unit_tech_statistics)
-		if (key == keyword)
-		{
-			stored = value;
-			return;
-		}
-	m_unit_tech_statistics.emplace_back(keyword, value);
-}
-
 // --- organisation regain ---------------------------------------------------------------
 
 CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)

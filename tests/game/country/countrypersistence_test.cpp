@@ -8,7 +8,7 @@
 #include "politics/ideology.h"
 #include "politics/spypresence.h"
 #include "politics/ministers.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/unit.h"
 
@@ -221,19 +221,19 @@ TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 TEST_F(CountryFixture, ResearchIsReadByNameOnce)
 {
 	CCountry& germany = Country("GER");
-	const CTechnologyList& technologies = CTechnologyList::GetInstance();
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
 	std::vector<std::string> names;
 	for (int technology : germany.GetResearch())
-		names.emplace_back(technologies.Get(technology).GetKey().GetStdString());
+		names.emplace_back(technologies.GetTechnologyByIndex(technology).GetKey().GetStdString());
 	EXPECT_EQ(names, (std::vector<std::string>{"infantry_weapons", "tank_engines"}));
-	EXPECT_EQ(technologies.Find("tank_engines")->GetCategory(),
-	          CTechnologyCategoryList::GetInstance().Find("armour_focus")->GetIndex());
+	EXPECT_EQ(technologies.FindTechnology("tank_engines")->GetOnCompletion().GetIndex(),
+	          CTechnologyDataBase::GetInstance().FindCategory("armour_focus")->GetIndex());
 
 	// Named again, or in another letter case that is no name of the list: no change.
 	ReadCountries("GER = { research = infantry_weapons research = Tank_Engines research = assembly_lines }\n");
 	names.clear();
 	for (int technology : germany.GetResearch())
-		names.emplace_back(technologies.Get(technology).GetKey().GetStdString());
+		names.emplace_back(technologies.GetTechnologyByIndex(technology).GetKey().GetStdString());
 	EXPECT_EQ(names, (std::vector<std::string>{"infantry_weapons", "tank_engines", "assembly_lines"}));
 }
 

@@ -19,7 +19,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/selectable.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/leader.h"
 #include "units/subunit.h"
@@ -219,8 +219,8 @@ TEST_F(CountryUnitOps, ThePrideShipIsTheFirstFlaggedShipOfTheFirstFleetHoldingOn
 TEST_F(CountryUnitOps, APrideChangeCostsLessForABetterOrBiggerShip)
 {
 	// Components give the ships their upgrade levels.
-	CTechnologyEntry guns(CString("ops_guns"), 9201);
-	CTechnologyEntry armour(CString("ops_armour"), 9202);
+	CTechnology guns(CString("ops_guns"), 9201);
+	CTechnology armour(CString("ops_armour"), 9202);
 	auto big = MakeType("ops_big_ship", 9106, CSubUnitDefinition::KIND_NAVAL);
 	big->SetHull(CFixedPoint(2));
 	for (CSubUnitDefinition* type : {m_Ship.get(), big.get()})
@@ -261,7 +261,7 @@ TEST_F(CountryUnitOps, APrideChangeCostsLessForABetterOrBiggerShip)
 TEST_F(CountryUnitOps, TheCurrentModelTakesTheCountrysTechnologyLevels)
 {
 	CCountry& germany = Country("GER");
-	CTechnologyEntry guns(CString("ops_guns"), 9203);
+	CTechnology guns(CString("ops_guns"), 9203);
 	guns.AddSubUnitChange(*m_Brigade).SetMaxStrength(CFixedPoint::FromRaw(500));
 	CSubUnitDefinition model(CString("ops_brigade"), m_Brigade->GetIndex());
 	germany.BuildCurrentModel(*m_Brigade, model);

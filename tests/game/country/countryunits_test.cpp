@@ -17,6 +17,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -205,7 +206,7 @@ TEST(SubUnitData, SampleTypesHaveBuildStatistics)
 	EXPECT_EQ(armour->GetBuildTime(), CFixedPoint(150));
 	EXPECT_EQ(armour->GetOfficers(), CFixedPoint(120));
 	EXPECT_TRUE(armour->IsRegiment());
-	EXPECT_EQ(CTechnologyCategoryList::GetInstance().GetCategoryByIndex(armour->GetPracticalCategory()).GetKey(), "armour_practical");
+	EXPECT_EQ(CTechnologyDataBase::GetInstance().GetCategoryByIndex(armour->GetPracticalCategory()).GetKey(), "armour_practical");
 	EXPECT_TRUE(CSubUnitDataBase::GetInstance().Find("destroyer")->IsShip());
 	EXPECT_TRUE(CSubUnitDataBase::GetInstance().Find("interceptor")->IsWing());
 }

@@ -8,6 +8,7 @@
 #include "politics/government.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/unit.h"
 
@@ -281,9 +282,9 @@ TEST_F(CountryFixture, MinisterPersonalitiesAddTheirModifierAndDecay)
 	// GER's armament minister is an iron-fisted brute, its chief of staff an armour
 	// enthusiast; the other five have no personality.
 	CCountry& germany = Country("GER");
-	const CTechnologyCategoryList& categories = CTechnologyCategoryList::GetInstance();
+	const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
 	auto decay = [&](const char* category) {
-		return germany.GetCategoryDecay()[static_cast<size_t>(categories.Find(category)->GetIndex())];
+		return germany.GetCategoryDecay()[static_cast<size_t>(categories.FindCategory(category)->GetIndex())];
 	};
 	for (int pass = 0; pass < 2; ++pass)  // a second run starts from 0 again
 	{

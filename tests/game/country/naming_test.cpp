@@ -6,8 +6,9 @@
 
 #include "../map/areatesthelpers.h"
 
+#include "../../common/memorysource.h"
 #include "core/id.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
 #include "units/theatreprovinces.h"
@@ -161,7 +162,7 @@ TEST_F(UnitNaming, CursorsAreSavedUnderTheirOwnKey)
 TEST_F(UnitNaming, ModelNamesFallBackToTheYearOfTheLevel)
 {
 	CCountry& germany = Country("GER");
-	CTechnologyEntry weapons(CString("infantry_weapons"), 1);
+	CTechnology weapons(CString("infantry_weapons"), 1);
 	weapons.SetYears(1936, 1938, 2);
 	const std::vector<std::pair<int, const char*>> years = {
 		{1, "<MODEL_TAG> 1936"}, {2, "<MODEL_TAG> 1938"}, {3, "<MODEL_TAG> 1940"}, {4, "<MODEL_TAG> 1942"}};
@@ -169,22 +170,28 @@ TEST_F(UnitNaming, ModelNamesFallBackToTheYearOfTheLevel)
 		EXPECT_EQ(germany.GetModelName(weapons, level), expected) << level;
 	EXPECT_EQ(germany.GetModelName(weapons, 0), "<Default>");
 
-	CTechnologyEntry single(CString("assembly_lines"), 2);
+	CTechnology single(CString("assembly_lines"), 2);
 	single.SetYears(1937, 0, 0);
 	EXPECT_EQ(germany.GetModelName(single, 3), "<MODEL_TAG> 1937");
 	EXPECT_EQ(germany.GetModelName(single, 0), "<NO>");
 
-	CTechnologyEntry engines(CString("tank_engines"), 3);
+	CTechnology engines(CString("tank_engines"), 3);
 	engines.SetYears(1936, 1938, 2);
 	EXPECT_EQ(germany.GetModelName(engines, 2), "<GER_tank_engines_2>");
 	EXPECT_EQ(Country("ENG").GetModelName(engines, 2), "<tank_engines_2>");
-	engines.SetAllowConditionCount(1);
+	{
+		// An allow condition: level 0 has no model.
+		CMemorySource source("allow = { always = yes }\n");
+		ASSERT_TRUE(source.Reader().ReadNext());
+		engines.ReadToken(source.Reader(), source.Reader().GetKey().GetId());
+		ASSERT_EQ(engines.GetAllow().GetSize(), 1);
+	}
 	EXPECT_EQ(germany.GetModelName(engines, 0), "<NO>");
 
 	// Level names: the same keys, else the display name with or without the level.
 	EXPECT_EQ(germany.GetTechnologyLevelName(engines, 2), "<GER_tank_engines_2>");
 	EXPECT_EQ(germany.GetTechnologyLevelName(engines, 4), "<tank_engines>: 4");
-	CTechnologyEntry plating(CString("armour_plating"), 4);
+	CTechnology plating(CString("armour_plating"), 4);
 	EXPECT_EQ(germany.GetTechnologyLevelName(plating, 3), "<armour_plating_3>");
 	EXPECT_EQ(germany.GetTechnologyLevelName(plating, 1), "armour_plating");
 	EXPECT_EQ(germany.GetTechnologyName(engines, 4), "<tank_engines>");
@@ -194,15 +201,15 @@ TEST_F(UnitNaming, ModelNamesFallBackToTheYearOfTheLevel)
 TEST(UnitNamingData, SampleTechnologiesHaveTheirYears)
 {
 	LoadCountryData(CString(std::string(ZORV_DATA) + "/common"));
-	const CTechnologyEntry* engines = CTechnologyList::GetInstance().Find("tank_engines");
+	const CTechnology* engines = CTechnologyDataBase::GetInstance().FindTechnology("tank_engines");
 	ASSERT_NE(engines, nullptr);
 	EXPECT_EQ(engines->GetStartYear(), 1936);
 	EXPECT_EQ(engines->GetFirstOffset(), 1938);
 	EXPECT_EQ(engines->GetAdditionalOffset(), 2);
-	EXPECT_EQ(engines->GetAllowConditionCount(), 1);
-	EXPECT_TRUE(CTechnologyList::GetInstance().Find("assembly_lines")->IsOneLevelOnly());
-	EXPECT_TRUE(CTechnologyCategoryList::GetInstance().Find("armour_focus")->IsShareable());
-	EXPECT_FALSE(CTechnologyCategoryList::GetInstance().Find("industry_practical")->IsShareable());
+	EXPECT_EQ(engines->GetAllow().GetSize(), 1);
+	EXPECT_TRUE(CTechnologyDataBase::GetInstance().FindTechnology("assembly_lines")->IsOneLevelOnly());
+	EXPECT_TRUE(CTechnologyDataBase::GetInstance().FindCategory("armour_focus")->IsShareable());
+	EXPECT_FALSE(CTechnologyDataBase::GetInstance().FindCategory("industry_practical")->IsShareable());
 }
 
 // The first theatre command of a theatre is named after its province with the most

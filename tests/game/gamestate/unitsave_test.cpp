@@ -10,7 +10,7 @@
 #include "country/countrytag.h"
 #include "log/logsinks.h"
 #include "map/province.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/leader.h"
 #include "units/subunit.h"
@@ -137,7 +137,7 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 	ASSERT_NE(carried->GetParent(), nullptr);
 	fleet->LoadUnit(carried);
 	ASSERT_TRUE(carried->IsCarriedByFleet());
-	ASSERT_GE(CTechnologyList::GetInstance().GetCount(), 2);
+	ASSERT_GE(CTechnologyDataBase::GetInstance().GetNumberOfTechnologies(), 2);
 	germany.m_technology->SetLevel(1, 3);
 	const unsigned leaderCounter = GetLeaderIdCounter() + 40;
 	SetLeaderIdCounter(leaderCounter);
@@ -165,8 +165,8 @@ TEST_F(UnitSave, ALoadGivesBackUnitsCountersParentsAndLevels)
 // A level that is no whole number is reported with the file and read as none.
 TEST_F(UnitSave, ABadTechnologyLevelIsReportedAndReadAsNone)
 {
-	ASSERT_GE(CTechnologyList::GetInstance().GetCount(), 2);
-	const CString key = CTechnologyList::GetInstance().Get(1).GetKey();
+	ASSERT_GE(CTechnologyDataBase::GetInstance().GetNumberOfTechnologies(), 2);
+	const CString key = CTechnologyDataBase::GetInstance().GetTechnologyByIndex(1).GetKey();
 	CMemorySource block(std::string(key.GetCharPtr()) + " = lots\n}");
 	CTechnologyStatus status;
 	status.ReadBlock(block.Reader());

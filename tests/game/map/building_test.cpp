@@ -177,13 +177,14 @@ TEST_F(BuildingTest, DuplicateNamesFindTheLaterType)
 TEST_F(BuildingTest, CompletionCategoriesResolveThroughTheTechnologyDatabase)
 {
 	CBuildingDataBase& database = Load("a = { on_completion = industry }\nb = { on_completion = mystery }\nc = { }\n");
-	CTechnologyCategory* industry = CTechnologyDataBase::GetInstance().AddCategory("industry");
+	CTechnologyCategory* industry = &CTechnologyDataBase::GetInstance().AddCategory("industry");
 	database.ResolveCompletionCategories();
 	EXPECT_EQ(database.FindBuilding("a")->GetOnCompletionCategory(), industry);
-	EXPECT_TRUE(database.FindBuilding("b")->GetOnCompletionCategory()->IsNull()); // unknown: unchanged
-	EXPECT_TRUE(database.FindBuilding("c")->GetOnCompletionCategory()->IsNull());
+	EXPECT_FALSE(database.FindBuilding("b")->GetOnCompletionCategory()->IsValid()); // unknown: unchanged
+	EXPECT_FALSE(database.FindBuilding("c")->GetOnCompletionCategory()->IsValid());
+	EXPECT_EQ(database.FindBuilding("c")->GetOnCompletionCategory(), &CNullTechnologyCategory::GetInstance());
 	EXPECT_EQ(CTechnologyDataBase::GetInstance().FindCategory("mystery"), nullptr);
-	EXPECT_EQ(CTechnologyDataBase::GetInstance().FindCategory("nocategory"), CTechnologyCategory::GetNullCategory());
+	EXPECT_EQ(CTechnologyDataBase::GetInstance().FindCategory("nocategory"), &CNullTechnologyCategory::GetInstance());
 }
 
 TEST_F(BuildingTest, ChangeMaxClampsToTheTypesLevels)

@@ -16,7 +16,7 @@
 #include "defs/defines.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
-#include "technology/technologylist.h"
+#include "technology/technologydatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -436,10 +436,10 @@ TEST_F(SubUnitSaves, SunkByAndCombatTargetAreLookedUpById)
 // others at 0; the level sum follows.
 TEST(SubUnit, ChangeDefinitionKeepsSharedComponentLevels)
 {
-	const CTechnologyEntry guns(CString("test_guns"), 1);
-	const CTechnologyEntry armour(CString("test_armour"), 2);
-	const CTechnologyEntry engines(CString("test_engines"), 3);
-	const CTechnologyEntry radios(CString("test_radios"), 4);
+	const CTechnology guns(CString("test_guns"), 1);
+	const CTechnology armour(CString("test_armour"), 2);
+	const CTechnology engines(CString("test_engines"), 3);
+	const CTechnology radios(CString("test_radios"), 4);
 	const auto light = MakeType("test_light", "type = land max_strength = 3");
 	light->AddComponent(&guns);
 	light->AddComponent(&armour);
