@@ -133,16 +133,14 @@ bool IsNeighbourOfLocation(const CUnit& unit, const CProvince& target)
 	return from != nullptr && from->IsAdjacentTo(target.GetId());
 }
 
-// The owner's technology value of an order kind, by the value's keyword ("efficiency",
-// "reduction_modifier"). The one place that reads them: until research keeps a value per
-// order kind, the country's technology statistics answer by keyword alone (zero while
-// nothing sets them), and the kind is not looked at yet.
-CFixedPoint GetOwnerKindValue(const CUnit* unit, int kind, int valueKeyword)
+// The owner's technology value of an order kind ("efficiency" or "reduction_modifier"):
+// zero for a unit without an owner and for a kind outside the table.
+CFixedPoint GetOwnerKindValue(const CUnit* unit, int kind, bool efficiency)
 {
 	const CCountry* owner = unit != nullptr && !unit->GetOwner().IsNull() ? unit->GetOwner().GetCountry() : nullptr;
 	if (owner == nullptr || kind < 0 || kind >= COrder::KIND_COUNT)
 		return CFixedPoint();
-	return owner->GetTechStatistic(valueKeyword);
+	return efficiency ? owner->GetOrderKindEfficiency(kind) : owner->GetOrderKindReductionModifier(kind);
 }
 }  // namespace
 
@@ -388,14 +386,12 @@ bool COrder::TargetsResourceProduction(int goods) const
 
 CFixedPoint COrder::GetEfficiency() const
 {
-	static const int efficiency = Kw("efficiency");
-	return GetOwnerKindValue(m_pUnit, GetKindIndex(), efficiency);
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), true);
 }
 
 CFixedPoint COrder::GetReductionModifier() const
 {
-	static const int reduction = Kw("reduction_modifier");
-	return GetOwnerKindValue(m_pUnit, GetKindIndex(), reduction);
+	return GetOwnerKindValue(m_pUnit, GetKindIndex(), false);
 }
 
 void COrder::StartMovement(const char* source, const CList<int>& path)

@@ -6,6 +6,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
+#include "orders/order.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -114,47 +115,8 @@ constexpr int LINE_ORDER[] = {
 };
 static_assert(sizeof(LINE_ORDER) / sizeof(LINE_ORDER[0]) == TECH_STATISTIC_COUNT + 2);
 
-// The order-type keywords by order-kind index, and the keys of their names.
-struct SOrderKind
-{
-	const char* keyword;
-	const char* name;
-};
-constexpr SOrderKind ORDER_KINDS[CTechStatistics::ORDER_KIND_COUNT] = {
-	{"none", "NO_ORDERS"},
-	{"support_attack", "SUPPORT_ATTACK"},
-	{"strategic_redeployment", "ORDER_STRATEGIC_REDEPLOYMENT"},
-	{"move_order", "MOVE_ORDER"},
-	{"rebase", "ORDER_REBASE"},
-	{"reserves", "ORDER_RESERVE"},
-	{"patrol", "ORDER_PATROL"},
-	{"intercept", "ORDER_INTERCEPT"},
-	{"sortie", "ORDER_SORTIE"},
-	{"convoy_escort", "ORDER_CONVOY_ESCORT"},
-	{"convoy_raid", "ORDER_CONVOY_RAID"},
-	{"air_convoy_raid", "ORDER_AIR_CONVOY_RAID"},
-	{"transport", "ORDER_TRANSPORT"},
-	{"invasion", "ORDER_INVADE"},
-	{"strategic_bomb", "STRAT_BOMB"},
-	{"logistical_strike", "LOG_BOMB"},
-	{"runway_cratering", "AIRFIELD_BOMB"},
-	{"installation_strike", "INSTALLATION_BOMB"},
-	{"ground_attack", "GROUNDATTACK_BOMB"},
-	{"interdiction", "INTERDICT_BOMB"},
-	{"air_intercept", "INTERCEPT"},
-	{"carrier_protection", "CAG_DUTY"},
-	{"paradrop_mission", "PARADROP_MISSION"},
-	{"port_strike", "PORTSTRIKE_BOMB"},
-	{"naval_strike", "NAVALSTRIKE_BOMB"},
-	{"rebase_to_carrier", "REBASE_TO_CAG_MISSION"},
-	{"nuke_mission", "NUKE_MISSION"},
-	{"transport_supplies_mission", "TRANS_SUP_MISSION"},
-	{"rebase_air", "ORDER_AIR_REBASE"},
-	{"air_reserve", "ORDER_AIR_RESERVE"},
-	{"air_superiority", "AIRSUP"},
-	{"join_fleet", "ORDER_JOIN_FLEET"},
-	{"join_air", "ORDER_JOIN_AIR"},
-};
+// The order kinds are the orders' own table: one index per kind for both.
+static_assert(CTechStatistics::ORDER_KIND_COUNT == COrder::KIND_COUNT);
 
 CString Localise(const char* key)
 {
@@ -234,7 +196,7 @@ const char* CTechStatistics::GetStatisticKey(ETechStatistic statistic)
 int CTechStatistics::FindOrderKind(const CString& keyword)
 {
 	for (int kind = 0; kind < ORDER_KIND_COUNT; ++kind)
-		if (keyword == ORDER_KINDS[kind].keyword)
+		if (keyword == GetOrderKindKeyword(kind))
 			return kind;
 	return ORDER_KIND_COUNT;
 }
@@ -409,11 +371,11 @@ CString CTechStatistics::GetEffectsText(int levels) const
 		const CFixedPoint efficiency = m_OrderEfficiency[static_cast<size_t>(kind)];
 		const CFixedPoint reduction = m_OrderReduction[static_cast<size_t>(kind)];
 		if (efficiency != CFixedPoint())
-			text += Localise(ORDER_KINDS[kind].name) + Localise("ORD_EFF") +
+			text += GetOrderKindName(kind) + Localise("ORD_EFF") +
 			        (efficiency > CFixedPoint() ? " \xA7G+" : " \xA7R") +
 			        CString(Times(efficiency, levels) * CFixedPoint(100), 1) + "%" + WHITE + "\n";
 		if (reduction != CFixedPoint())
-			text += Localise(ORDER_KINDS[kind].name) + Localise("ORD_RED") +
+			text += GetOrderKindName(kind) + Localise("ORD_RED") +
 			        (reduction < CFixedPoint() ? " \xA7G" : " \xA7R+") +
 			        CString(Times(reduction, levels) * CFixedPoint(100), 1) + "%" + WHITE + "\n";
 	}

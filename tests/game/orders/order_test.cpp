@@ -19,6 +19,7 @@
 #include "log/logstream.h"
 #include "map/unitbaseprovince.h"
 #include "orders/order.h"
+#include "technology/techstatistics.h"
 #include "units/subunit.h"
 #include "units/unit.h"
 
@@ -765,20 +766,26 @@ TEST_F(Orders, TheNullOrderSendsAStrayingAirGroupHome)
 	air.SetLocation(nullptr);
 }
 
-TEST_F(Orders, TheOrderReadsItsOwnersTechnologyValues)
+TEST_F(Orders, TheOrderReadsItsOwnersTechnologyValuesOfItsKind)
 {
 	CUnit& unit = Division(2);
 	CCountry& germany = CountryOf('G');
-	const CFixedPoint efficiency = germany.GetTechStatistic(Kw("efficiency"));
-	const CFixedPoint reduction = germany.GetTechStatistic(Kw("reduction_modifier"));
-	germany.SetTechStatistic(Kw("efficiency"), CFixedPoint::FromRaw(100));
-	germany.SetTechStatistic(Kw("reduction_modifier"), CFixedPoint::FromRaw(-250));
+	CTechStatistics& statistics = germany.AccessTechStatistics();
+	const CTechStatistics saved = statistics;
+	const int support = GetOrderKindIndex(Kw("support_attack"));
+	const int move = GetOrderKindIndex(Kw("move_order"));
+	statistics.SetOrderKindEfficiency(support, CFixedPoint::FromRaw(100));
+	statistics.SetOrderKindReductionModifier(support, CFixedPoint::FromRaw(-250));
+	statistics.SetOrderKindEfficiency(move, CFixedPoint::FromRaw(7));
 	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("support_attack"), 3));
 	EXPECT_EQ(order->GetEfficiency().GetRaw(), 100);
 	EXPECT_EQ(order->GetReductionModifier().GetRaw(), -250);
+	// Another kind reads its own values.
+	std::unique_ptr<COrder> moving(CreateOrder(&unit, Kw("move_order"), 3));
+	EXPECT_EQ(moving->GetEfficiency().GetRaw(), 7);
+	EXPECT_EQ(moving->GetReductionModifier().GetRaw(), 0);
 	CArmy stateless;
 	std::unique_ptr<COrder> unowned(CreateOrder(&stateless, Kw("support_attack"), 3));
 	EXPECT_EQ(unowned->GetEfficiency().GetRaw(), 0);
-	germany.SetTechStatistic(Kw("efficiency"), efficiency);
-	germany.SetTechStatistic(Kw("reduction_modifier"), reduction);
+	statistics = saved;
 }
