@@ -520,8 +520,18 @@ CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, boo
 	if (key.Is(TOKEN_OPEN_BRACE))
 		return EStatement::KEYLESS_BLOCK;
 
-	// "=", nearly always the next byte after white space.
-	m_LastResult = ScanToken();
+	// "=", nearly always the byte right after the key, where the key's word ended: the
+	// token step would take it as it stands, with nothing to skip before it. Else the
+	// token step reads whatever comes (the window's sentinel is a quote, never "=").
+	if (m_Data[m_Pos] == '=')
+	{
+		m_NewlinePending = false;
+		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(m_Data + m_Pos), 1);
+		++m_Pos;
+		m_LastResult = true;
+	}
+	else
+		m_LastResult = ScanToken();
 	if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
 	{
 		if (!m_LastResult)
@@ -530,7 +540,16 @@ CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, boo
 		return EStatement::NO_EQUALS;
 	}
 
-	// The value: "}" and the end of the input are left for the block around.
+	// The value, most often a word right after the "=": the token step's word step
+	// directly, as the token step would take it.
+	if (BYTE_CLASSES.m_Class[m_Data[m_Pos]] == 0)
+	{
+		m_NewlinePending = false;
+		ReadWord(m_Data, m_Pos);
+		m_LastResult = true;
+		return EStatement::VALUE;
+	}
+	// Any other value: "}" and the end of the input are left for the block around.
 	m_LastResult = ScanToken();
 	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
 	{

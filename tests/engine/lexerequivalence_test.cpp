@@ -265,6 +265,52 @@ TEST(LexerEquivalence, RunTimeKeywordsAddedAndResetBetweenReads)
 	expectIds({}, "after the second reset");
 }
 
+TEST(LexerEquivalence, RunTimeKeywordsAddedBetweenTwoTokensOfOneRead)
+{
+	// A caller that makes a word a keyword while it reads (as loaders of definitions do)
+	// finds the word's next occurrence with its new id, the very next token included,
+	// also far into a large file: one lexer, keywords added and reset between tokens.
+	const std::string words[] = {"zorv_mid_a", "zorv_mid_b", "ZORV_MID_A", "zorv_mid_longer_than_sixteen", "qz"};
+	std::string text(70000, ' ');
+	for (int repeat = 0; repeat < 4; ++repeat)
+	{
+		for (const std::string& word : words)
+			text += word + "=" + word + " " + word + "\n";
+	}
+	for (const int resetAt : {-1, 20, 41})
+	{
+		ResetRunTimeKeywords();
+		CBlob blob(text.data(), text.size());
+		CMemoryFile fastFile(&blob, false, CFile::MODE_TEXT);
+		CMemoryFile plainFile(&blob, false, CFile::MODE_TEXT);
+		CTextLexer fast(&fastFile, false);
+		CPlainTextLexer plain(&plainFile, false);
+		int index = 0;
+		int added = 0;
+		for (;; ++index)
+		{
+			const bool more = fast.ReadToken();
+			ASSERT_EQ(plain.ReadToken(), more) << "token " << index;
+			if (!more)
+				break;
+			const CToken& token = fast.GetToken();
+			ASSERT_EQ(plain.GetToken().GetId(), token.GetId()) << "token " << index << " " << token.GetText();
+			ASSERT_EQ(plain.GetLineNumber(), fast.GetLineNumber()) << "token " << index;
+			// Every third bare string becomes a keyword before the next read.
+			if (token.Is(TOKEN_STRING) && index % 3 == 0)
+			{
+				EXPECT_GE(GetOrAddKeywordId(token.GetText()), FIRST_RUN_TIME_KEYWORD_ID);
+				++added;
+			}
+			if (index == resetAt)
+				ResetRunTimeKeywords();
+		}
+		EXPECT_EQ(index, 4 * 5 * 4);
+		EXPECT_GT(added, 0);
+	}
+	ResetRunTimeKeywords();
+}
+
 TEST(LexerEquivalence, MemoryFilesFromTheirPositionAroundTheLastQuote)
 {
 	// A memory file is read in place up to a late double quote and copied from there

@@ -58,6 +58,33 @@ TEST(ReaderEquivalence, MalformedStatementShapes)
 		ExpectSameReading(text, text);
 }
 
+TEST(ReaderEquivalence, StatementsWithTheirPartsSideBySide)
+{
+	// The "=" right after its key and the value right after the "=", as saves are
+	// written: every kind of token in each place, and the input ending in each.
+	const std::string cases[] = {
+		"a=1 b=word c=\"text\" d=yes",
+		"a=1\nb=2\n\tc=-3.5\n",
+		"a==1 b=}",
+		"outer={a=1}after=2",
+		"outer={\n\tkey=value\n}\n",
+		"\"quoted\"=\"value\"\"s\"x=1",
+		"a=#comment\n1 b=;c\n2 c=!x\n3",
+		"a=(b)c=,d=\"\"",
+		"a=",
+		"a=word",
+		"a",
+		"a={",
+		"1936.1.1={owner=GER}",
+		"id={id=7 type=3}x=1",
+		"a=\xA7\xFB b=w\xA2rd",
+		"key= value key =value key = value",
+		"a\n=1\nb\n=\nword\nc\n=x\n",
+	};
+	for (const std::string& text : cases)
+		ExpectSameReading(text, text);
+}
+
 TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
 {
 	size_t files = 0;
