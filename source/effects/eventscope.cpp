@@ -1,5 +1,6 @@
 #include "effects/eventscope.h"
 
+#include "core/leadingint.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
@@ -106,7 +107,7 @@ CCountryTag CEventScope::GetThisCountry() const
 CScopeTarget::CScopeTarget(const CToken& key)
 {
 	_Key.CopyFrom(key);
-	const int number = std::atoi(key.GetText());
+	const int32_t number = LeadingInt32(key.GetText());
 	if (number != 0)
 		_nProvince = number;
 	else if ((key.Is(TOKEN_STRING) || key.GetId() >= FIRST_RUN_TIME_KEYWORD_ID) && key.GetLength() == 3)

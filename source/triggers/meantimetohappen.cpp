@@ -1,6 +1,7 @@
 #include "triggers/meantimetohappen.h"
 
 #include "core/floatmath.h"
+#include "core/leadingint.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "log/logstream.h"
@@ -22,7 +23,8 @@ bool ReadDayCount(CReader& reader, int64_t& number)
 		reader.ReadInt(ignored);
 		return false;
 	}
-	number = std::atoi(reader.GetValue().GetText());
+	// A count beyond the range of an int reads as the nearest end of that range.
+	number = LeadingInt32(reader.GetValue().GetText());
 	return true;
 }
 
@@ -105,6 +107,10 @@ float CMeanTimeToHappen::GetHappenChance(CEventScope& scope, int days) const
 		}
 	if (!(mean > 0.0f))
 		return 1.0f;
+	// No time, no chance. Also keeps a certain day (ln 0 is minus infinity) times 0 days
+	// from giving a NaN, and a negative count from giving a chance below 0.
+	if (days <= 0)
+		return 0.0f;
 	const float lnHalf = FloatLn(0.5f);
 	const float quotient = lnHalf / mean;
 	const float daily = FloatExp(quotient);

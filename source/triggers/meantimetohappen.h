@@ -38,7 +38,8 @@ public:
 	CMeanTimeToHappen& operator=(const CMeanTimeToHappen&) = delete;
 
 	// "days" and "factor" set the base, "months" 30 times and "years" 365 times the
-	// value's leading integer (the last of them wins); "modifier" appends a factor.
+	// value's leading integer (the last of them wins; a count beyond the range of an
+	// int reads as the nearest end of it); "modifier" appends a factor.
 	// Other keys are reported as "unknown command '...' for MTTH in file ... - line ..."
 	// and their value, a block included, is skipped whole.
 	void ReadToken(CReader& reader, int key) override;
@@ -49,7 +50,7 @@ public:
 	CFixedPoint GetMeanTime(CEventScope& scope) const;
 	// The chance, in single precision, that the event happens within days days:
 	// 1 - 0.5^(days / m), m the base times the holding factors. A mean time of 0 or
-	// less makes the event certain (1).
+	// less makes the event certain (1); otherwise no days (0 or less) give 0.
 	float GetHappenChance(CEventScope& scope, int days) const;
 
 	int32_t GetBase() const { return _nBase; }

@@ -1,5 +1,6 @@
 #include "triggers/onaction.h"
 
+#include "core/leadingint.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
 #include "files/lexer.h"
@@ -112,7 +113,7 @@ void COnActionTable::Load(CReader& reader)
 				reader.SkipBlock();
 				continue;
 			}
-			list->AddEntry(std::atoi(reader.GetKey().GetText()), std::atoi(reader.GetValue().GetText()));
+			list->AddEntry(LeadingInt32(reader.GetKey().GetText()), LeadingInt32(reader.GetValue().GetText()));
 		}
 		// The "}" that closes the list, or the end of the file.
 		reader.GetLexer().ReadToken();

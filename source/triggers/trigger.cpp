@@ -1,6 +1,7 @@
 #include "triggers/trigger.h"
 
 #include "ai/aistrategy.h"
+#include "core/leadingint.h"
 #include "defs/settings.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
@@ -251,7 +252,7 @@ void CIntTrigger::ReadValue(CToken value)
 	else if (value.Is(KW_from))
 		_bFrom = true;
 	else
-		_nValue = static_cast<int32_t>(std::atoi(value.GetText()));
+		_nValue = LeadingInt32(value.GetText());
 }
 
 CString CIntTrigger::GetToolTip(CEventScope&, bool, int) const

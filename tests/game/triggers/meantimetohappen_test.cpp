@@ -53,6 +53,11 @@ TEST_F(CMeanTime, MeanTimesAndChancesArePinnedToTheirBits)
 		{"days = 12.7 days = 1000", 1000, 1000000, 1, 0x3a35a400},      // the last wins
 		{"days = many", 0, 0, 1, 0x3f800000},                             // a word counts 0
 		{"years = 99999999", INT32_MAX, INT32_MAX, 1, 0},                 // saturated, not wrapped
+		{"days = 99999999999", INT32_MAX, INT32_MAX, 1, 0},               // the count itself too
+		{"days = -99999999999", INT32_MIN, INT32_MIN, 1, 0x3f800000},     // below 0: certain
+		{"days = 30", 30, 30000, -2, 0x00000000},                         // negative days, no chance
+		// A mean time that rounds the daily chance to 1: within 0 days still no chance, not NaN.
+		{"modifier = { factor = 0.001 } modifier = { factor = 0.001 }", 1, 0, 0, 0x00000000},
 	};
 	for (const SCase& test : cases)
 	{
@@ -61,7 +66,7 @@ TEST_F(CMeanTime, MeanTimesAndChancesArePinnedToTheirBits)
 		scope._Country = Tag("GER");
 		EXPECT_EQ(meanTime->GetBase(), test.base) << test.block;
 		EXPECT_EQ(meanTime->GetMeanTime(scope).GetRaw(), test.meanRaw) << test.block;
-		if (test.chanceBits != 0 || test.days == 0)
+		if (test.chanceBits != 0 || test.days <= 0)
 			EXPECT_EQ(Bits(meanTime->GetHappenChance(scope, test.days)), test.chanceBits) << test.block;
 	}
 }

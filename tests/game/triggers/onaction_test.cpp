@@ -97,6 +97,7 @@ TEST_F(COnActions, TheFirstEventThatExistsAndHoldsFires)
 		{"on_surrender = { }", "on_surrender", {}},
 		{"on_battle_won = { x = y 1 = 7 }", "on_battle_won", {7}},         // event 0 does not exist
 		{"on_battle_won = { 1 = 7", "on_battle_won", {7}},                // the end of the file ends the list
+		{"on_battle_won = { 1 = 4294967303 1 = 6 }", "on_battle_won", {6}},  // no id 7 by wrapping
 	};
 	for (const SCase& test : cases)
 	{

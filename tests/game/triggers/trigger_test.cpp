@@ -269,17 +269,24 @@ TEST_F(CTriggerTree, MalformedBlocksNeverMoveStatementsIntoTheWrongParent)
 TEST_F(CTriggerTree, ProvinceIdsAreCheckedWhenRead)
 {
 	CCapturedLog log;
-	const auto root = Parse("province_id = 99\n9999 = { always = yes }\nprovince_id = this\n", "common/bad.txt");
-	EXPECT_EQ(Shape(*root), "province_id context(always) province_id");
+	const auto root = Parse("province_id = 99\n9999 = { always = yes }\nprovince_id = this\n"
+	                        "4294967301 = { always = yes }\nprovince_id = 4294967301\n",
+	                        "common/bad.txt");
+	EXPECT_EQ(Shape(*root), "province_id context(always) province_id context(always) province_id");
 	EXPECT_EQ(log.Count(LOG_ERROR, "province id 99 names no province in common/bad.txt - line 1"), 1);
 	EXPECT_EQ(log.Count(LOG_ERROR, "province id 9999 names no province in common/bad.txt"), 1);
-	EXPECT_EQ(log.Lines(LOG_ERROR).size(), 2u);
+	// An id beyond the int range names no province; wrapped, it would name province 5.
+	EXPECT_EQ(log.Count(LOG_ERROR, "province id 2147483647 names no province in common/bad.txt - line 4"), 1);
+	EXPECT_EQ(log.Count(LOG_ERROR, "province id 2147483647 names no province in common/bad.txt - line 5"), 1);
+	EXPECT_EQ(log.Lines(LOG_ERROR).size(), 4u);
 	CEventScope scope(0);
 	scope._nProvince = 99;
 	EXPECT_FALSE(Parse("province_id = 99")->Evaluate(scope));
 	EXPECT_FALSE(Parse("9999 = { always = yes }")->Evaluate(scope));
 	scope._nProvince = 5;
 	EXPECT_TRUE(Parse("province_id = 5")->Evaluate(scope));
+	EXPECT_FALSE(Parse("province_id = 4294967301")->Evaluate(scope));
+	EXPECT_FALSE(Parse("4294967301 = { province_id = 5 }")->Evaluate(scope));
 }
 
 // Values ------------------------------------------------------------------------------------
@@ -297,7 +304,10 @@ TEST(TriggerValues, ValueFormsReadAsWritten)
 	};
 	for (const SIntCase& test : {SIntCase{"12", TOKEN_INT, 12, false, false}, SIntCase{"12.5", TOKEN_FLOAT, 12, false, false},
 	                             SIntCase{"word", TOKEN_STRING, 0, false, false}, SIntCase{"this", KW_this, 0, true, false},
-	                             SIntCase{"from", KW_from, 0, false, true}})
+	                             SIntCase{"from", KW_from, 0, false, true},
+	                             // Beyond the int range: the nearest end, never a wrapped number.
+	                             SIntCase{"4294967301", TOKEN_INT, INT32_MAX, false, false},
+	                             SIntCase{"-4294967301", TOKEN_INT, INT32_MIN, false, false}})
 	{
 		CProvinceIdTrigger node;
 		node.ReadValue(CToken(test.id, test.text));
