@@ -150,6 +150,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 
 void CUnit::CancelMovement(bool giveNoneOrder)
 {
+	Wake();
 	m_StartDate = CKyvDate();
 	m_EndDate = CKyvDate();
 	// The order stays: orders of this build keep only their block, and a unit's order is

@@ -360,6 +360,7 @@ bool CUnit::HasQuietOwnState() const
 
 void CUnit::WalkHourlyUpdate(CUnitHourlyPrefetch& walk)
 {
+	Wake();
 	if (!m_HasOwnHourlyStep && HasQuietOwnState() && walk.GetOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner)
 	{
 		RunQuietHour();
@@ -414,6 +415,8 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 
 void CUnit::HourlyUpdate()
 {
+	// Run outside its country's walk, a sleeping unit first catches up.
+	Wake();
 	if (IsQuietHour())
 		RunQuietHour();
 	else
@@ -605,6 +608,7 @@ void CUnit::FullHourlyUpdate()
 
 void CNavy::HourlyUpdate()
 {
+	Wake();
 	// A fleet counting its hours at sea or carrying armies is never quiet.
 	if (GetAtSea() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
 	{
@@ -656,7 +660,10 @@ void CUnit::DailyUpdate()
 		{
 			const CFixedPoint cap = MilitaryDefine(CDefines::UNIT_DIGIN_CAP) + UnitValues::GetDigInCapBonus(*owner);
 			if (m_DigIn < cap)
+			{
 				m_DigIn += ONE;
+				Wake();
+			}
 		}
 		// Peacetime rotation wears every brigade down by a share of its full strength a day.
 		const CFixedPoint rotation =
@@ -672,8 +679,10 @@ void CUnit::DailyUpdate()
 			}
 		UpdatePlanForceNeeds();
 	}
-	// 3.
+	// 3. A unit left without supplies has no quiet hours.
 	DrawDailySupplies();
+	if (m_SuppliesRatio.GetRaw() <= 0)
+		Wake();
 	// 4. The counter shows the ratings (only a unit on a screen has one).
 	if (HasGraphics())
 		UpdateCounter();
