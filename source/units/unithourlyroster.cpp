@@ -47,6 +47,37 @@ void CUnit::WakeFromSleep()
 CUnitHourlyRoster::~CUnitHourlyRoster()
 {
 	Reset();
+	if (m_pPrevWalked != nullptr)
+		m_pPrevWalked->m_pNextWalked = nullptr;
+	if (m_pNextWalked != nullptr)
+		m_pNextWalked->m_pPrevWalked = nullptr;
+	if (s_pLastWalked == this)
+		s_pLastWalked = nullptr;
+}
+
+void CUnitHourlyRoster::LinkAfterLastWalked()
+{
+	CUnitHourlyRoster* last = s_pLastWalked;
+	s_pLastWalked = this;
+	if (last == this || last == nullptr || last->m_pNextWalked == this)
+		return;
+	if (last->m_pNextWalked != nullptr)
+		last->m_pNextWalked->m_pPrevWalked = nullptr;
+	if (m_pPrevWalked != nullptr)
+		m_pPrevWalked->m_pNextWalked = nullptr;
+	last->m_pNextWalked = this;
+	m_pPrevWalked = last;
+}
+
+void CUnitHourlyRoster::PrefetchFollowing() const
+{
+	const CUnitHourlyRoster* next = m_pNextWalked;
+	if (next == nullptr)
+		return;
+	// Its order of awake places is the one its last walk started with.
+	for (size_t order = 0; order < FIELDS_AHEAD && order < next->m_Order.size(); ++order)
+		if (static_cast<size_t>(next->m_Order[order]) < next->m_Units.size())
+			next->Prefetch(order, 0);
 }
 
 void CUnitHourlyRoster::Reset()
@@ -241,6 +272,8 @@ bool CUnitHourlyRoster::TryWalk(CList<CUnit*>& units, const CCountry& owner)
 		Prefetch(order, 2);
 	for (size_t order = 0; order < TEMPLATES_AHEAD; ++order)
 		Prefetch(order, 3);
+	LinkAfterLastWalked();
+	PrefetchFollowing();
 	size_t ahead = 0;
 	bool changed = false;
 	size_t slot = 0;

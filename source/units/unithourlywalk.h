@@ -106,6 +106,14 @@ private:
 	// One unit's hour, quiet or full.
 	void Step(CUnit& unit);
 	void CheckSleeper(int slot);
+	// Asks for the nodes and quiet fields of the first awake units of the roster that
+	// walked after this one last hour, while this walk runs: the countries walk in the
+	// same order every hour, with few awake units each, and a walk that asked for its
+	// own first units only when it starts would wait for them at every country. Hints
+	// only: nothing read through them changes a step.
+	void PrefetchFollowing() const;
+	// Notes that this roster walks after the one that walked last.
+	void LinkAfterLastWalked();
 	void Prefetch(size_t order, int stage) const;
 
 	std::vector<const CNode*> m_Nodes;
@@ -127,6 +135,10 @@ private:
 	uint64_t m_SleepRevision = 0;
 	SUnitQuietOwnerValues m_SleepOwner;
 	bool m_Dirty = true;
+	// The rosters that walked before and after this one last hour; links go both ways.
+	CUnitHourlyRoster* m_pPrevWalked = nullptr;
+	CUnitHourlyRoster* m_pNextWalked = nullptr;
+	inline static CUnitHourlyRoster* s_pLastWalked = nullptr;
 	inline static bool s_Checking = false;
 	inline static int s_CheckFailures = 0;
 };
