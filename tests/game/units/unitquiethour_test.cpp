@@ -421,3 +421,28 @@ TEST(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
 		EXPECT_EQ(quiet, full);
 	}
 }
+
+// The checking mode is the safety net for a writer that forgets to wake its unit: a path
+// written straight into a sleeping army's list (past AddMovement, which wakes it) is
+// found at the army's place in the next walk, counted, and the army runs its full step
+// as if it had never slept.
+TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
+{
+	CTempFolder folder("zorv-unit-quiet-check");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SQuietHoursScope checking(true);
+	CSampleGame game(data);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	game.PlayDays(1);
+	RunHour();
+	CUnit* army = FirstArmy("GER");
+	ASSERT_NE(army, nullptr);
+	ASSERT_TRUE(army->IsAsleep());
+	ASSERT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
+	// A step to where the army already stands: its full step drops it.
+	army->GetPath().AddTail(army->GetLocation());
+	ASSERT_TRUE(army->IsAsleep());
+	RunHour();
+	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 1);
+	EXPECT_TRUE(army->GetPath().IsEmpty()) << "the army did not run its full step";
+}
