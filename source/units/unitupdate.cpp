@@ -190,7 +190,11 @@ void CUnit::PrefetchHourlyTemplates() const
 				PrefetchWhole(here->GetAdjacencies().data(), here->GetAdjacencies().size() * sizeof(SAdjacency));
 		}
 	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
+	{
 		__builtin_prefetch(next->GetTemplate());
+		// The attack test walks the units standing there.
+		__builtin_prefetch(next->GetUnits().GetHead());
+	}
 }
 
 CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory)
