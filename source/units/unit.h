@@ -524,6 +524,8 @@ public:
 	CProvince* GetLocationProvince() const { return m_pLocation; }
 	CProvince* GetPrevious() const { return m_pPrevious; }
 	void SetPrevious(CProvince* previous) { m_pPrevious = previous; }
+	// A sleeping unit's walk does not look at its path: whoever writes the path through
+	// this reference wakes the unit first (AddMovement and CancelMovement do).
 	CList<int>& GetPath() { return m_Path; }
 	const CList<int>& GetPath() const { return m_Path; }
 	CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
