@@ -89,8 +89,6 @@ struct SArmies
 {
 	std::vector<CCountry*> m_Countries;
 	std::vector<SMovingUnit> m_Moving;
-	// Per country, what its hourly walk remembers from the hour before.
-	std::vector<CUnitHourlyWalkMemory> m_WalkMemory;
 	int m_Units = 0;
 	int m_Searches = 0;
 };
@@ -161,26 +159,17 @@ void GiveNewMoves(SArmies& armies, double& searchSeconds)
 	}
 }
 
-// Every unit of every country, in each country's list order, as the countries run them.
-// The hourly walk asks for the memory of the units ahead, as the countries' hourly walk
-// does.
+// Every unit of every country, in each country's list order.
 template <class TStep>
-void ForEveryUnit(SArmies& armies, TStep step, bool hourly = false)
+void ForEveryUnit(SArmies& armies, TStep step)
 {
-	armies.m_WalkMemory.resize(armies.m_Countries.size());
-	for (size_t at = 0; at < armies.m_Countries.size(); ++at)
+	for (CCountry* country : armies.m_Countries)
 	{
-		CList<CUnit*>& units = armies.m_Countries[at]->GetUnits();
+		CList<CUnit*>& units = country->GetUnits();
 		units.Lock();
-		static const CList<CUnit*> none;
-		CUnitHourlyWalkMemory unused;
-		CUnitHourlyPrefetch prefetch(hourly ? units : none, hourly ? armies.m_WalkMemory[at] : unused);
 		for (CUnit* unit : units)
-		{
-			prefetch.Advance();
 			if (unit != nullptr)
-				step(*unit, prefetch);
-		}
+				step(*unit);
 		units.UnlockAndPurge();
 	}
 }
@@ -214,9 +203,11 @@ void BM_UnitsHourly(benchmark::State& state)
 		// The share of the hour spent in the path searches alone (not in giving the new
 		// paths to the units, nor in the units' steps).
 		double searchSeconds = 0.0;
+		// The countries' own walks, which pass sleeping units by.
 		auto hour = [&]() {
 			GiveNewMoves(armies, searchSeconds);
-			ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch& walk) { unit.WalkHourlyUpdate(walk); }, true);
+			for (CCountry* country : armies.m_Countries)
+				country->RunUnitsHourly();
 		};
 		// Warm-up: a day, so that every list has its size and the first searches are done.
 		for (int warmUp = 0; warmUp < 24; ++warmUp)
@@ -232,11 +223,17 @@ void BM_UnitsHourly(benchmark::State& state)
 			allocations += GetAllocationCount() - before;
 			++hours;
 		}
-		// Units whose next hour is the quiet one (idle, full and unchanged).
+		// Units whose next hour is the quiet one (idle, full and unchanged), and those
+		// of them that the walks pass by.
 		int quiet = 0;
-		ForEveryUnit(armies, [&quiet](CUnit& unit, CUnitHourlyPrefetch&) { quiet += unit.IsQuietHour() ? 1 : 0; });
+		int asleep = 0;
+		ForEveryUnit(armies, [&](CUnit& unit) {
+			quiet += unit.IsQuietHour() ? 1 : 0;
+			asleep += unit.IsAsleep() ? 1 : 0;
+		});
 		state.counters["units"] = armies.m_Units;
 		state.counters["quiet"] = quiet;
+		state.counters["asleep"] = asleep;
 		state.counters["moving"] = static_cast<double>(armies.m_Moving.size());
 		state.counters["searches/h"] = hours ? static_cast<double>(armies.m_Searches - searchesBefore) / static_cast<double>(hours) : 0.0;
 		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;
@@ -253,7 +250,7 @@ void BM_UnitsDaily(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> game = StartArmies(state, armies);
 		if (!game)
 			return;
-		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit, CUnitHourlyPrefetch&) { unit.DailyUpdate(); }); };
+		auto day = [&]() { ForEveryUnit(armies, [](CUnit& unit) { unit.DailyUpdate(); }); };
 		day();
 		uint64_t allocations = 0;
 		int64_t days = 0;

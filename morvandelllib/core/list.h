@@ -186,6 +186,10 @@ public:
 
 	int GetSize() const { return m_Count; }
 	bool IsEmpty() const { return m_Count == 0; }
+	// Counts the changes of the list (adding, removing or marking removed, swapping
+	// contents), wrapping around. A walker that keeps its own copy of the order knows
+	// from it whether the copy still holds.
+	uint16_t GetLinkChanges() const { return m_LinkChanges; }
 	CNode* GetHead() const { return m_pHead; }
 	CNode* GetTail() const { return m_pTail; }
 
@@ -226,6 +230,9 @@ private:
 	CNode* m_pTail = nullptr;
 	int32_t m_Count = 0;
 	bool m_bLocked = false;
+	// A node has been marked removed since the last purge: only then does the purge walk.
+	bool m_bMarked = false;
+	uint16_t m_LinkChanges = 0;
 };
 
 // Forward iterator over the values of the nodes that are not marked removed. It reads
@@ -337,6 +344,7 @@ typename CList<T>::CNode* CList<T>::AddTail(const T& value)
 		m_pHead = node;
 	m_pTail = node;
 	++m_Count;
+	++m_LinkChanges;
 	return node;
 }
 
@@ -350,6 +358,7 @@ typename CList<T>::CNode* CList<T>::AddHead(const T& value)
 		m_pTail = node;
 	m_pHead = node;
 	++m_Count;
+	++m_LinkChanges;
 	return node;
 }
 
@@ -364,6 +373,7 @@ typename CList<T>::CNode* CList<T>::InsertAfter(CNode* node, const T& value)
 	node->m_pNext->m_pPrev = inserted;
 	node->m_pNext = inserted;
 	++m_Count;
+	++m_LinkChanges;
 	return inserted;
 }
 
@@ -382,7 +392,11 @@ bool CList<T>::RemoveNode(CNode* node)
 	if (!node)
 		return false;
 	if (m_bLocked)
+	{
 		node->m_bRemoved = true;
+		m_bMarked = true;
+		++m_LinkChanges;
+	}
 	else
 		Unlink(node);
 	return true;
@@ -396,6 +410,8 @@ void CList<T>::RemoveAll()
 		// A walk is under way: mark everything and let the purge free it.
 		for (CNode* node = m_pHead; node; node = node->m_pNext)
 			node->m_bRemoved = true;
+		m_bMarked = true;
+		++m_LinkChanges;
 		return;
 	}
 	FreeAll();
@@ -455,6 +471,9 @@ template <class T>
 void CList<T>::UnlockAndPurge()
 {
 	m_bLocked = false;
+	if (!m_bMarked)
+		return;
+	m_bMarked = false;
 	CNode* node = m_pHead;
 	while (node)
 	{
@@ -492,6 +511,11 @@ void CList<T>::Swap(CList& other) noexcept
 	std::swap(m_pTail, other.m_pTail);
 	std::swap(m_Count, other.m_Count);
 	std::swap(m_bLocked, other.m_bLocked);
+	std::swap(m_bMarked, other.m_bMarked);
+	// Each list changed; the counts are not swapped, so neither can come back to a value
+	// a walker saw for the other contents.
+	++m_LinkChanges;
+	++other.m_LinkChanges;
 }
 
 template <class T>
@@ -507,6 +531,7 @@ void CList<T>::Unlink(CNode* node)
 		m_pTail = node->m_pPrev;
 	DeleteNode(node);
 	--m_Count;
+	++m_LinkChanges;
 }
 
 template <class T>
@@ -522,6 +547,8 @@ void CList<T>::FreeAll()
 	m_pHead = nullptr;
 	m_pTail = nullptr;
 	m_Count = 0;
+	m_bMarked = false;
+	++m_LinkChanges;
 }
 
 // A list used last in, first out: Push puts a value at the head, Pop removes the head

@@ -435,6 +435,8 @@ public:
 	// Appends a technology unless the list holds it already.
 	void AddResearch(int technology);
 	CList<CUnit*>& GetUnits() { return m_units; }
+	// The first step of the hourly update: every unit's hourly step, in list order.
+	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
 	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
@@ -1317,6 +1319,7 @@ public:
 	// The order of the unit list's nodes as the last hourly walk met them (read ahead by
 	// the next walk to ask for the units' memory early).
 	CUnitHourlyWalkMemory m_units_walk_memory;
+	CUnitHourlyRoster m_units_roster;
 	// Units lent to other countries as expeditionary forces.
 	CList<CUnit*> m_lent_units;
 	// Manpower in stock.

@@ -91,15 +91,21 @@ CFixedPoint CCountry::DecaySkill(const CFixedPoint& skill, const CFixedPoint& ba
 // ---------------------------------------------------------------------------------------
 // Hourly
 
-void CCountry::HourlyUpdate()
+void CCountry::RunUnitsHourly()
 {
+	if (m_units.IsEmpty())
+		return;
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const bool keepsUnits = m_tag.IsNull() || m_tag.IsRebel() || !m_owned_provinces.IsEmpty() || m_government_in_exile;
-	// 1. Units, in list order. The list is locked for the walk: a unit removed meanwhile
+	// Units, in list order. The list is locked for the walk: a unit removed meanwhile
 	// (combat may delete units inside their hourly step, and a fleet takes its cargo with
-	// it) is only marked, skipped by the walk and purged after it.
-	if (!m_units.IsEmpty())
+	// it) is only marked, skipped by the walk and purged after it. Sleeping units
+	// (CUnitHourlyRoster) are passed by; the roster cannot walk a list already locked or
+	// without quiet hours, and a country that keeps no units removes each after its step.
+	if (keepsUnits && m_units_roster.TryWalk(m_units, *this))
+		return;
 	{
+		m_units_roster.Reset();
 		const bool walkOwnsLock = !m_units.IsLocked();
 		m_units.Lock();
 		CUnitHourlyPrefetch prefetch(m_units, m_units_walk_memory);
@@ -119,6 +125,13 @@ void CCountry::HourlyUpdate()
 		if (walkOwnsLock)
 			m_units.UnlockAndPurge();
 	}
+}
+
+void CCountry::HourlyUpdate()
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	// 1.
+	RunUnitsHourly();
 	// 2.
 	RecountUnits();
 	// 3. The strategy: theatres first when they are outdated, else the hourly step, with

@@ -37,6 +37,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -386,7 +387,18 @@ int RunHeadless(int argc, char** argv)
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
 	CSession session(parameters);
+	// The test runs check that every unit the hourly walks passed by asleep had a quiet
+	// hour at its place.
+	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
+	if (checkSleepers)
+		CUnitHourlyRoster::SetChecking(true);
 	RunHours(session, *state, static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY);
+	if (checkSleepers && CUnitHourlyRoster::GetCheckFailures() > 0)
+	{
+		ReportError(CString(std::to_string(CUnitHourlyRoster::GetCheckFailures()).c_str()) +
+		            " sleeping unit hours were not quiet");
+		return 1;
+	}
 
 	CBlob save;
 	WriteSave(*state, save);

@@ -251,5 +251,6 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	if (location != nullptr)
 		location->SetLastConvoyAttack(Today());
 	m_pBombing = bombing;
+	Wake();
 	static_cast<CUnit&>(convoyFleet).m_pLocation = nullptr;
 }

@@ -96,6 +96,8 @@ CUnit* CUnit::CreateForKeyword(int keyword)
 
 CUnit::~CUnit()
 {
+	if (m_pRoster != nullptr)
+		m_pRoster->Forget(m_RosterSlot);
 	delete m_pOrder;
 	m_pOrder = nullptr;
 	for (COrder* order : m_RetiredOrders)
@@ -595,6 +597,8 @@ CUnit* CUnit::ReadChild(CReader& reader, int key)
 
 void CUnit::ReadToken(CReader& reader, int key)
 {
+	// Read fields are the quiet test's too.
+	Wake();
 	if (key == KW_id)
 	{
 		CReferenceObject::ReadToken(reader, key);

@@ -170,7 +170,11 @@ public:
 	// ground compares with GetRequiredStrengthRatio.
 	CFixedPoint GetEntryStrengthRatio() const;
 	bool IsRetreating() const { return m_Retreating; }
-	void SetRetreating(bool retreating) { m_Retreating = retreating; }
+	void SetRetreating(bool retreating)
+	{
+		m_Retreating = retreating;
+		Wake();
+	}
 	bool IsDisengaging() const { return m_Disengaging; }
 	void SetDisengaging(bool disengaging) { m_Disengaging = disengaging; }
 	// Standing in its base's province: false without a base; on a carrier only while the
@@ -263,6 +267,7 @@ public:
 	//   that the last full step saw.
 	void MarkHourInputsChanged()
 	{
+		Wake();
 		m_QuietRevision = 0;
 		m_SettledRevision = 0;
 		m_TrespassRevision = 0;
@@ -270,7 +275,20 @@ public:
 	}
 	// A new order or path ends the quiet hour; what was found out about organisation and
 	// access still holds.
-	void MarkOrderChanged() { m_QuietRevision = 0; }
+	void MarkOrderChanged()
+	{
+		Wake();
+		m_QuietRevision = 0;
+	}
+	// A sleeping unit (CUnitHourlyRoster) takes up its hourly steps again: it catches up
+	// on the quiet hours it slept through and its country's walk runs it from its next
+	// turn on. Every writer of what the quiet test reads calls it.
+	void Wake()
+	{
+		if (m_Asleep)
+			WakeFromSleep();
+	}
+	bool IsAsleep() const { return m_Asleep; }
 	void MarkHourInputsChangedBelow();
 	static void NoteHourInputsChanged() { UnitHourInputs::NoteWorldChanged(); }
 	// Whether the last full step found the unit quiet and nothing has changed since.
@@ -424,7 +442,11 @@ public:
 	void SetSavedParentId(const CID& id) { m_SavedParentId = id; }
 	CFixedPoint GetSuppliesRatio() const { return m_SuppliesRatio; }
 	// The quiet hour reads the ratio itself (a full unit stays full while it is above 0).
-	void SetSuppliesRatio(const CFixedPoint& ratio) { m_SuppliesRatio = ratio; }
+	void SetSuppliesRatio(const CFixedPoint& ratio)
+	{
+		m_SuppliesRatio = ratio;
+		Wake();
+	}
 	CFixedPoint GetFuelRatio() const { return m_FuelRatio; }
 	void SetFuelRatio(const CFixedPoint& ratio) { m_FuelRatio = ratio; }
 	// The combined values over the sub-units (their own work); a stand-in keeps the
@@ -450,12 +472,25 @@ public:
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
 	bool WasParadropped() const { return m_WasParadropped; }
-	void SetWasParadropped(bool dropped) { m_WasParadropped = dropped; }
+	void SetWasParadropped(bool dropped)
+	{
+		m_WasParadropped = dropped;
+		Wake();
+	}
 	CUnitBase* GetUnitBase() const { return m_pBase; }
-	int GetRecentBombingHours() const { return m_RecentBombingHours; }
-	void SetRecentBombingHours(int hours) { m_RecentBombingHours = hours; }
-	int GetRecentAirCombatHours() const { return m_RecentAirCombatHours; }
-	void SetRecentAirCombatHours(int hours) { m_RecentAirCombatHours = hours; }
+	// Counted down every hour (a sleeping unit's by the hours it has slept).
+	int GetRecentBombingHours() const { return m_RecentBombingHours - static_cast<int>(GetMissedTurns()); }
+	void SetRecentBombingHours(int hours)
+	{
+		CatchUpMissedTurns();
+		m_RecentBombingHours = hours;
+	}
+	int GetRecentAirCombatHours() const { return m_RecentAirCombatHours - static_cast<int>(GetMissedTurns()); }
+	void SetRecentAirCombatHours(int hours)
+	{
+		CatchUpMissedTurns();
+		m_RecentAirCombatHours = hours;
+	}
 	bool IsPrioritized() const { return m_IsPrioritized; }
 	void SetPrioritized(bool prioritized) { m_IsPrioritized = prioritized; }
 	bool CanUpgrade() const { return m_CanUpgrade; }
@@ -482,13 +517,23 @@ public:
 	float GetTargetFacing() const { return m_TargetFacing; }
 	void SetTargetFacing(float facing) { m_TargetFacing = facing; }
 	bool IsDisplayDirty() const { return m_DisplayDirty; }
-	void SetDisplayDirty(bool dirty) { m_DisplayDirty = dirty; }
+	void SetDisplayDirty(bool dirty)
+	{
+		m_DisplayDirty = dirty;
+		Wake();
+	}
 	CCombat* GetBombing() const { return m_pBombing; }
-	void SetBombing(CCombat* bombing) { m_pBombing = bombing; }
+	void SetBombing(CCombat* bombing)
+	{
+		m_pBombing = bombing;
+		Wake();
+	}
 	CLeader* GetLeader() const { return m_pLeader; }
 	CProvince* GetLocationProvince() const { return m_pLocation; }
 	CProvince* GetPrevious() const { return m_pPrevious; }
 	void SetPrevious(CProvince* previous) { m_pPrevious = previous; }
+	// A sleeping unit's walk does not look at its path: whoever writes the path through
+	// this reference wakes the unit first (AddMovement and CancelMovement do).
 	CList<int>& GetPath() { return m_Path; }
 	const CList<int>& GetPath() const { return m_Path; }
 	CFixedPoint GetMovementProgress() const { return m_MovementProgress; }
@@ -533,7 +578,12 @@ public:
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
 	void SetPlan(const CUnitPlan& plan) { m_Plan = plan; }
-	const SCachedAIEstimate& GetCachedAIEstimateEntry(int index) const { return m_CachedAIEstimates[index]; }
+	SCachedAIEstimate GetCachedAIEstimateEntry(int index) const
+	{
+		SCachedAIEstimate entry = m_CachedAIEstimates[index];
+		entry.m_Valid = entry.m_Valid && GetMissedTurns() == 0;
+		return entry;
+	}
 	void InvalidateCachedAIEstimates()
 	{
 		m_CachedAIEstimates[0].m_Valid = false;
@@ -862,7 +912,11 @@ public:
 	// random, the officer ratio and the technology; at least 12 hours.
 	void SetAttackDelay();
 	CFixedPoint GetAttackDelayHours() const { return m_AttackDelayHours; }
-	void SetAttackDelayHours(const CFixedPoint& hours) { m_AttackDelayHours = hours; }
+	void SetAttackDelayHours(const CFixedPoint& hours)
+	{
+		m_AttackDelayHours = hours;
+		Wake();
+	}
 	// The share of full strength an army needs to push into enemy-held ground: the officer
 	// ratio, the experience and the leader's skill lower it.
 	CFixedPoint CalculateRequiredStrengthRatio() const;
@@ -871,19 +925,7 @@ public:
 
 protected:
 	// The quiet hour (below): the owner's values the last full step saw.
-	struct SQuietOwnerValues
-	{
-		const CCountry* m_pCountry = nullptr;
-		int32_t m_OfficerRatio = 0;
-		int32_t m_OrganisationRegain = 0;
-		int32_t m_LandOrganisation = 0;
-		int32_t m_NavalOrganisation = 0;
-		int32_t m_AirOrganisation = 0;
-		int32_t m_ReservesPenalty = 0;
-		bool m_AtWar = false;
-		bool m_Mobilized = false;
-		bool operator==(const SQuietOwnerValues&) const = default;
-	};
+	using SQuietOwnerValues = SUnitQuietOwnerValues;
 	// The fields the hour of a unit that stands still reads and writes come first, packed
 	// together so that such an hour touches as few cache lines as it can; the other
 	// fields of every hourly step follow. A unit's hour asks for this memory ahead of its
@@ -908,6 +950,19 @@ protected:
 	bool m_WasParadropped = false;
 	// The class has an hourly step of its own (a fleet's): the walk calls it.
 	bool m_HasOwnHourlyStep = false;
+	// Asleep in its country's roster: the walk passes the unit by (see Wake).
+	bool m_Asleep = false;
+	// The roster and place the unit has in its country's walk, and the turns it had had
+	// there when it last caught up.
+	CUnitHourlyRoster* m_pRoster = nullptr;
+	int m_RosterSlot = -1;
+	uint32_t m_SleepTurns = 0;
+	friend class CUnitHourlyRoster;
+	// The hourly turns a sleeping unit has passed since it last caught up (0 awake).
+	uint32_t GetMissedTurns() const;
+	// Does the work of the missed quiet hours (the counters and AI estimates).
+	void CatchUpMissedTurns();
+	void WakeFromSleep();
 	CCountryTag m_Owner;
 	CCountryTag m_ExpeditionaryOwner;
 	COrder* m_pOrder = nullptr;

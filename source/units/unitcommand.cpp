@@ -208,7 +208,8 @@ bool CUnit::GetTopAIAgent(CKyvAI*& agent) const
 
 bool CUnit::GetCachedAIEstimate(int slot, float& value) const
 {
-	if (slot < 0 || slot > 1 || !m_CachedAIEstimates[slot].m_Valid)
+	// A sleeping unit's estimates are gone once it has slept through an hour.
+	if (slot < 0 || slot > 1 || !m_CachedAIEstimates[slot].m_Valid || GetMissedTurns() > 0)
 		return false;
 	value = m_CachedAIEstimates[slot].m_Value;
 	return true;
@@ -218,6 +219,7 @@ void CUnit::SetCachedAIEstimate(int slot, float value)
 {
 	if (slot < 0 || slot > 1)
 		return;
+	CatchUpMissedTurns();
 	m_CachedAIEstimates[slot].m_Value = value;
 	m_CachedAIEstimates[slot].m_Valid = true;
 }

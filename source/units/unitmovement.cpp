@@ -152,6 +152,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 
 void CUnit::CancelMovement(bool giveNoneOrder)
 {
+	Wake();
 	m_StartDate = CKyvDate();
 	m_EndDate = CKyvDate();
 	m_MovementProgress = CFixedPoint();

@@ -341,6 +341,7 @@ void CUnit::AddCombat(CCombat* combat)
 {
 	if (combat == nullptr)
 		return;
+	Wake();
 	if (combat->IsBombing())
 		m_pBombing = combat;
 	else if (!m_CombatList.Contains(combat))

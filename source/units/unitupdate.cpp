@@ -190,7 +190,11 @@ void CUnit::PrefetchHourlyTemplates() const
 				PrefetchWhole(here->GetAdjacencies().data(), here->GetAdjacencies().size() * sizeof(SAdjacency));
 		}
 	if (const CProvince* next = CProvince::FindById(m_Path.GetHeadData()))
+	{
 		__builtin_prefetch(next->GetTemplate());
+		// The attack test walks the units standing there.
+		__builtin_prefetch(next->GetUnits().GetHead());
+	}
 }
 
 CUnitHourlyPrefetch::CUnitHourlyPrefetch(const CList<CUnit*>& units, CUnitHourlyWalkMemory& memory)
@@ -360,6 +364,7 @@ bool CUnit::HasQuietOwnState() const
 
 void CUnit::WalkHourlyUpdate(CUnitHourlyPrefetch& walk)
 {
+	Wake();
 	if (!m_HasOwnHourlyStep && HasQuietOwnState() && walk.GetOwnerValues(m_QuietOwner.m_pCountry) == m_QuietOwner)
 	{
 		RunQuietHour();
@@ -415,6 +420,8 @@ void CUnit::DecideQuietHour(bool actedOnWorld)
 
 void CUnit::HourlyUpdate()
 {
+	// Run outside its country's walk, a sleeping unit first catches up.
+	Wake();
 	if (IsQuietHour())
 		RunQuietHour();
 	else
@@ -602,6 +609,7 @@ void CUnit::FullHourlyUpdate()
 
 void CNavy::HourlyUpdate()
 {
+	Wake();
 	// A fleet counting its hours at sea or carrying armies is never quiet.
 	if (GetAtSea() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
 	{
@@ -675,7 +683,10 @@ void CUnit::DailyUpdate()
 		{
 			const CFixedPoint cap = MilitaryDefine(CDefines::UNIT_DIGIN_CAP) + UnitValues::GetDigInCapBonus(*owner);
 			if (m_DigIn < cap)
+			{
 				m_DigIn += ONE;
+				Wake();
+			}
 		}
 		// Peacetime rotation wears every brigade down by a share of its full strength a day.
 		const CFixedPoint rotation =
@@ -691,8 +702,10 @@ void CUnit::DailyUpdate()
 			}
 		UpdatePlanForceNeeds();
 	}
-	// 3.
+	// 3. A unit left without supplies has no quiet hours.
 	DrawDailySupplies();
+	if (m_SuppliesRatio.GetRaw() <= 0)
+		Wake();
 	// 4. The counter shows the ratings (only a unit on a screen has one).
 	if (HasGraphics())
 		UpdateCounter();

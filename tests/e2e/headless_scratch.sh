@@ -26,8 +26,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 # Runs the headless game from $work with the arguments; stdout, stderr and the exit code
-# go to $work/out.txt, $work/err.txt and $status.
+# go to $work/out.txt, $work/err.txt and $status. The run checks the units that its
+# hourly walks pass by asleep, and fails when one of them had an hour that was not quiet.
 run() {
-  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
+  (cd "$work" && ZORV_CHECK_SLEEPING_UNITS=1 timeout -s TERM "$run_timeout" "$zorv" --headless "$@") >"$work/out.txt" 2>"$work/err.txt"
   status=$?
 }

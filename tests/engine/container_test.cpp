@@ -137,6 +137,68 @@ TEST(ContainerList, LockedRemovalsOnlyMarkUntilThePurge)
 	EXPECT_EQ(CheckedValues(list), (Ints{3}));
 }
 
+// A walker keeping its own copy of a list's order trusts it while the change count stays.
+TEST(ContainerList, EveryChangeOfTheListChangesItsCountAndLockingAloneDoesNot)
+{
+	struct SCase
+	{
+		const char* m_Name;
+		void (*m_Change)(CList<int>&);
+		bool m_Changes;
+	};
+	const SCase cases[] = {
+	    {"add at the tail", [](CList<int>& list) { list.AddTail(9); }, true},
+	    {"add at the head", [](CList<int>& list) { list.AddHead(9); }, true},
+	    {"insert in the middle", [](CList<int>& list) { list.InsertAfter(list.GetHead(), 9); }, true},
+	    {"remove", [](CList<int>& list) { list.Remove(2); }, true},
+	    {"remove all", [](CList<int>& list) { list.RemoveAll(); }, true},
+	    {"mark while locked",
+	     [](CList<int>& list) {
+		     list.Lock();
+		     list.Remove(2);
+	     },
+	     true},
+	    {"mark all while locked",
+	     [](CList<int>& list) {
+		     list.Lock();
+		     list.RemoveAll();
+	     },
+	     true},
+	    {"move in another list's contents", [](CList<int>& list) { list = MakeList({1, 2, 3}); }, true},
+	    {"move the contents out", [](CList<int>& list) { CList<int> taken(std::move(list)); }, true},
+	    {"lock and purge with nothing marked",
+	     [](CList<int>& list) {
+		     list.Lock();
+		     list.UnlockAndPurge();
+	     },
+	     false},
+	    {"look up", [](CList<int>& list) { (void)list.Contains(3); }, false},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.m_Name);
+		CList<int> list = MakeList({1, 2, 3});
+		const uint16_t before = list.GetLinkChanges();
+		test.m_Change(list);
+		EXPECT_EQ(list.GetLinkChanges() != before, test.m_Changes);
+	}
+}
+
+TEST(ContainerList, APurgeAfterALockWithoutRemovalsKeepsEveryNodeAndALaterOneStillPurges)
+{
+	CList<int> list = MakeList({1, 2, 3});
+	list.Lock();
+	list.Remove(2);
+	list.UnlockAndPurge();
+	list.Lock();
+	list.UnlockAndPurge();
+	EXPECT_EQ(CheckedValues(list), (Ints{1, 3}));
+	list.Lock();
+	list.Remove(3);
+	list.UnlockAndPurge();
+	EXPECT_EQ(CheckedValues(list), (Ints{1}));
+}
+
 TEST(ContainerList, LockedListFindsOnlyUnmarkedNodes)
 {
 	// Removing a value held twice, twice, during a walk must mark both nodes.

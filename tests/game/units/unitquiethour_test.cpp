@@ -94,19 +94,65 @@ int FrenchBorderProvince()
 	return 0;
 }
 
-// Restores the quiet hour however a test ends.
+// What the quiet hour itself changes, which the save does not hold: the two counters
+// and the AI estimates of every unit. A sleeping unit works them out from the hours it
+// slept through.
+std::string QuietHourDigest()
+{
+	std::string digest;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			for (const CUnit* unit : country->GetUnits())
+				if (unit != nullptr)
+				{
+					float value = 0.0f;
+					digest += std::to_string(unit->GetRecentBombingHours()) + " " +
+					          std::to_string(unit->GetRecentAirCombatHours()) + " " +
+					          (unit->GetCachedAIEstimate(0, value) ? "valid " : "none ") +
+					          (unit->GetCachedAIEstimateEntry(1).m_Valid ? "valid\n" : "none\n");
+				}
+	return digest;
+}
+
+int CountSleepingUnits()
+{
+	int asleep = 0;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			for (const CUnit* unit : country->GetUnits())
+				if (unit != nullptr && unit->IsAsleep())
+					++asleep;
+	return asleep;
+}
+
+// Restores the quiet hour however a test ends. The countries' walks check every
+// sleeping unit meanwhile: each must have had a quiet hour at its place.
 struct SQuietHoursScope
 {
-	explicit SQuietHoursScope(bool enabled) { CUnit::SetQuietHoursEnabled(enabled); }
-	~SQuietHoursScope() { CUnit::SetQuietHoursEnabled(true); }
+	explicit SQuietHoursScope(bool enabled)
+	{
+		CUnit::SetQuietHoursEnabled(enabled);
+		CUnitHourlyRoster::SetChecking(true);
+		CUnitHourlyRoster::ResetCheckFailures();
+	}
+	~SQuietHoursScope()
+	{
+		CUnit::SetQuietHoursEnabled(true);
+		CUnitHourlyRoster::SetChecking(false);
+	}
 };
 
 struct SRun
 {
 	std::vector<std::string> m_Saves;
 	std::vector<std::string> m_Hours;
+	// The counters and estimates after every hour, and before it when estimates were
+	// just set.
+	std::vector<std::string> m_QuietHourWork;
 	int m_QuietBeforeWar = 0;
+	int m_AsleepBeforeWar = 0;
 	int m_Target = 0;
+	int m_CheckFailures = 0;
 };
 
 constexpr int DAYS = 6;
@@ -134,6 +180,7 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 		if (hour == WAR_HOUR)
 		{
 			run.m_QuietBeforeWar = CountQuietUnits();
+			run.m_AsleepBeforeWar = CountSleepingUnits();
 			CWarList::GetInstance().StartWar(CountryOf("GER").GetTag(), CountryOf("FRA").GetTag(),
 			                                 GetCurrentGameState()->GetCurrentDate(), false);
 		}
@@ -150,11 +197,27 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 					move.Execute();
 			}
 		}
+		// Now and then the computer player's estimates are set on every unit between hours
+		// (asleep or not); the next hour drops them.
+		if (hour % 7 == 0)
+		{
+			for (CCountry* country : GetCurrentGameState()->GetCountries())
+				if (country != nullptr)
+					for (CUnit* unit : country->GetUnits())
+						if (unit != nullptr)
+						{
+							unit->SetCachedAIEstimate(0, 1.5f);
+							unit->SetCachedAIEstimate(1, 2.5f);
+						}
+			run.m_QuietHourWork.push_back(QuietHourDigest());
+		}
 		RunHour();
 		run.m_Hours.push_back(UnitDigest());
+		run.m_QuietHourWork.push_back(QuietHourDigest());
 		if (hour % 24 == 0)
 			run.m_Saves.push_back(game.Save((saves / ("day" + std::to_string(hour / 24) + ".sav")).string()));
 	}
+	run.m_CheckFailures = CUnitHourlyRoster::GetCheckFailures();
 	return run;
 }
 }  // namespace
@@ -167,9 +230,21 @@ TEST(UnitQuietHour, DaysOfWarAndMarchingSaveTheSameWithAndWithoutQuietHours)
 	const SRun quiet = RunSampleDays(data, folder.GetPath(), true);
 	ASSERT_EQ(full.m_Saves.size(), static_cast<size_t>(DAYS));
 	ASSERT_NE(quiet.m_Target, 0) << "no French province next to German land";
-	// The switch works: units were quiet with it on, none with it off.
+	// The switch works: units were quiet with it on, and the walks passed them by
+	// asleep; none with it off.
 	EXPECT_GT(quiet.m_QuietBeforeWar, 0);
+	EXPECT_GT(quiet.m_AsleepBeforeWar, 0);
 	EXPECT_EQ(full.m_QuietBeforeWar, 0);
+	EXPECT_EQ(full.m_AsleepBeforeWar, 0);
+	// Every sleeper had a quiet hour at its place in every walk.
+	EXPECT_EQ(quiet.m_CheckFailures, 0);
+	ASSERT_EQ(quiet.m_QuietHourWork.size(), full.m_QuietHourWork.size());
+	for (size_t at = 0; at < full.m_QuietHourWork.size(); ++at)
+		if (quiet.m_QuietHourWork[at] != full.m_QuietHourWork[at])
+		{
+			ADD_FAILURE() << "the counters or estimates differ at record " << at;
+			break;
+		}
 	ASSERT_EQ(quiet.m_Hours.size(), full.m_Hours.size());
 	for (size_t hour = 0; hour < full.m_Hours.size(); ++hour)
 		if (quiet.m_Hours[hour] != full.m_Hours[hour])
@@ -189,6 +264,7 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 {
 	CTempFolder folder("zorv-unit-quiet-inputs");
 	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SQuietHoursScope checking(true);
 	CSampleGame game(data);
 	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
 	// A day first: the country then knows the officers its brigades need.
@@ -202,6 +278,9 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 		std::function<void(CUnit&)> m_Change;
 		// Undoes a change that the next hour would not undo itself.
 		std::function<void(CUnit&)> m_Undo = [](CUnit&) {};
+		// A change of the unit's own fields wakes it at once; one of the world or of the
+		// owner wakes it when its country's walk compares what it saw.
+		bool m_WakesAtOnce = true;
 	};
 	const CFixedPoint officers = CountryOf("GER").GetOfficers();
 	// The leader's traits feed the unit's organisation and movement.
@@ -215,6 +294,13 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 	     [](CUnit& unit) { unit.GetHeadData()->SetStrength(unit.GetHeadData()->GetStrength() - CFixedPoint(1)); }},
 	    {"experience",
 	     [](CUnit& unit) { unit.GetHeadData()->SetExperience(unit.GetHeadData()->GetExperience() + CFixedPoint(1)); }},
+	    {"retreat", [](CUnit& unit) { unit.SetRetreating(true); }, [](CUnit& unit) { unit.SetRetreating(false); }},
+	    {"paradrop", [](CUnit& unit) { unit.SetWasParadropped(true); },
+	     [](CUnit& unit) { unit.SetWasParadropped(false); }},
+	    {"display", [](CUnit& unit) { unit.SetDisplayDirty(true); }, [](CUnit& unit) { unit.SetDisplayDirty(false); }},
+	    {"attack delay", [](CUnit& unit) { unit.SetAttackDelayHours(CFixedPoint(2)); },
+	     [](CUnit& unit) { unit.SetAttackDelayHours(CFixedPoint()); }},
+	    {"dig-in", [](CUnit& unit) { unit.SetDigIn(CFixedPoint(1)); }, [](CUnit& unit) { unit.SetDigIn(CFixedPoint()); }},
 	    {"order", [](CUnit& unit) { unit.SetOrder(nullptr); }},
 	    {"location", [](CUnit& unit) { unit.SetLocation(unit.GetLocationProvince()); }},
 	    {"supplies run out", [](CUnit& unit) { unit.SetSuppliesRatio(CFixedPoint()); },
@@ -223,13 +309,14 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 	     [](CUnit& unit) {
 		     CProvince& here = *unit.GetLocationProvince();
 		     here.SetController(here.GetController());
-	     }},
+	     },
+	     [](CUnit&) {}, false},
 	    {"officers",
 	     [](CUnit&) {
 		     CCountry& germany = CountryOf("GER");
 		     germany.SetOfficers(germany.GetOfficers() > CFixedPoint() ? CFixedPoint() : CFixedPoint(1000));
 	     },
-	     [officers](CUnit&) { CountryOf("GER").SetOfficers(officers); }},
+	     [officers](CUnit&) { CountryOf("GER").SetOfficers(officers); }, false},
 	    {"leader gains a trait", [trait](CUnit& unit) { unit.GetLeader()->AddTrait(trait); },
 	     [trait](CUnit& unit) { unit.GetLeader()->RemoveTrait(trait); }},
 	    {"leader loses a trait",
@@ -244,17 +331,25 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 	     [](CUnit&) {
 		     CWarList::GetInstance().StartWar(CountryOf("GER").GetTag(), CountryOf("SOV").GetTag(),
 		                                      GetCurrentGameState()->GetCurrentDate(), false);
-	     }},
+	     },
+	     [](CUnit&) {}, false},
 	};
 	for (const SCase& test : cases)
 	{
 		SCOPED_TRACE(test.m_Name);
 		RunHour();
 		ASSERT_TRUE(army->IsQuietHour()) << "the army is not quiet before the change";
+		ASSERT_TRUE(army->IsAsleep()) << "its country's walk does not pass the quiet army by";
 		test.m_Change(*army);
 		EXPECT_FALSE(army->IsQuietHour());
+		if (test.m_WakesAtOnce)
+			EXPECT_FALSE(army->IsAsleep());
 		test.m_Undo(*army);
 	}
+	// The hour after the last change: the walks woke every sleeper whose hour was not
+	// quiet.
+	RunHour();
+	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
 }
 
 // The hourly walk keeps the owner's quiet values while only quiet hours run. After a
@@ -325,4 +420,29 @@ TEST(UnitQuietHour, TheWalksQuietHoursUseTheOwnersValuesOfTheMoment)
 		ASSERT_NE(full, "no game");
 		EXPECT_EQ(quiet, full);
 	}
+}
+
+// The checking mode is the safety net for a writer that forgets to wake its unit: a path
+// written straight into a sleeping army's list (past AddMovement, which wakes it) is
+// found at the army's place in the next walk, counted, and the army runs its full step
+// as if it had never slept.
+TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
+{
+	CTempFolder folder("zorv-unit-quiet-check");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SQuietHoursScope checking(true);
+	CSampleGame game(data);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	game.PlayDays(1);
+	RunHour();
+	CUnit* army = FirstArmy("GER");
+	ASSERT_NE(army, nullptr);
+	ASSERT_TRUE(army->IsAsleep());
+	ASSERT_EQ(CUnitHourlyRoster::GetCheckFailures(), 0);
+	// A step to where the army already stands: its full step drops it.
+	army->GetPath().AddTail(army->GetLocation());
+	ASSERT_TRUE(army->IsAsleep());
+	RunHour();
+	EXPECT_EQ(CUnitHourlyRoster::GetCheckFailures(), 1);
+	EXPECT_TRUE(army->GetPath().IsEmpty()) << "the army did not run its full step";
 }
