@@ -132,6 +132,7 @@ public:
 	void SetName(const CString& name) override { m_OwnName = name; }
 	void SetSoundEnabled(bool enabled) override;
 	void SetClickable(bool clickable) override;
+	bool IsClickable() const { return m_Clickable != 0; }
 	bool Contains(const CGuiObject* object) const override;
 
 	CSpriteButton* GetBackground() const { return m_pBackground; }

@@ -8,7 +8,10 @@
 #include "gui/choice.h"
 #include "gui/gui.h"
 #include "gui/listboxes.h"
+#include "gui/guitype.h"
+#include "gui/listbox.h"
 #include "gui/listboxitem.h"
+#include "gui/scrollbar.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
 
@@ -224,6 +227,33 @@ private:
 	int* m_pDeaths;
 };
 
+// Scroll bar types are read by their own reader; this one only makes plain scroll bars,
+// so that list boxes made from files get one.
+class CTestScrollbarType : public CPlaceholderGuiType
+{
+public:
+	CTestScrollbarType() : CPlaceholderGuiType("testScrollbarType") {}
+	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override
+	{
+		return creation.kind == GUI_KIND_SCROLLBAR ? new CScrollbar(this, creation.gui) : nullptr;
+	}
+};
+
+CGuiType* CreateTestScrollbarType(const CString&)
+{
+	return new CTestScrollbarType();
+}
+
+// A mouse whose wheel turned by a set amount, over a set point.
+class CWheelMouse : public CNullMouse
+{
+public:
+	int GetWheelDelta() override { return m_Delta; }
+	SScreenPoint GetPosition() override { return m_Position; }
+	int m_Delta = 0;
+	SScreenPoint m_Position{-1, -1};
+};
+
 class CListObserver : public CChoiceObserver<CStandardlistboxItem>
 {
 public:
@@ -248,6 +278,7 @@ protected:
 		std::filesystem::current_path(ZORV_DATA);
 		m_pGraphics->ReadDefinitionFile(GuiFixture("sample.gfx").c_str());
 		m_pGraphics->LoadAllTypes();
+		RegisterGuiTypeKeyword("testScrollbarType", &CreateTestScrollbarType);
 		m_pGui = std::make_unique<CGui>(m_pGraphics.get());
 		const std::string path = GuiFixture("lists.gui");
 		CReader reader(new CTextLexer(path.c_str()), path.c_str(), true);
@@ -542,4 +573,306 @@ TEST_F(GuiLists, TheListsObserversAreToldByItsChoice)
 	EXPECT_EQ(observer.m_Told, 3);
 	EXPECT_EQ(observer.m_Selected, 0);
 	EXPECT_TRUE(list->Detach(&observer));
+}
+
+namespace
+{
+struct SRowState
+{
+	bool shown;
+	std::pair<int16_t, int16_t> position;
+	bool operator==(const SRowState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SRowState& row)
+{
+	return out << (row.shown ? "shown" : "hidden") << " (" << row.position.first << ", " << row.position.second << ")";
+}
+} // namespace
+
+class GuiScrollingLists : public GuiLists
+{
+protected:
+	CListboxGadget* Make(const char* name = "rows_list")
+	{
+		auto* list = dynamic_cast<CListboxGadget*>(m_pGui->CreateListbox(name));
+		EXPECT_NE(list, nullptr) << name;
+		return list;
+	}
+
+	// count rows of the row type, added one by one.
+	static void Fill(CGuiListbox& list, CGui& gui, int count, const char* rowType = "list_row")
+	{
+		for (int i = 0; i < count; ++i)
+			list.AddItem(new CStandardlistboxItem(&gui, nullptr, rowType), true);
+	}
+
+	static std::vector<SRowState> Rows(CGuiListbox& list)
+	{
+		std::vector<SRowState> rows;
+		for (CStandardlistboxItem* item : list.GetItems())
+			rows.push_back({item->GetRow()->IsShown(), item->GetPosition()});
+		return rows;
+	}
+
+	// The wheel turned by delta over the list; answers whether the list took the event.
+	bool Wheel(CGuiListbox& list, int delta)
+	{
+		m_Wheel.m_Delta = delta;
+		CInputEvent event(&m_Wheel, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+		list.HandleInput(event, &m_Wheel);
+		return event.IsHandled();
+	}
+
+	CWheelMouse m_Wheel;
+};
+
+TEST_F(GuiScrollingLists, AListBoxTypeMakesAListWithItsScrollBarBesideIt)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	EXPECT_EQ(list->GetName(), "rows_list");
+	EXPECT_EQ(list->GetPosition(), (std::pair<int16_t, int16_t>{10, 20}));
+	CScrollbar* bar = list->GetScrollbar();
+	ASSERT_NE(bar, nullptr);
+	EXPECT_TRUE(m_pGui->Contains(bar));
+	EXPECT_EQ(bar->GetPosition(), (std::pair<int16_t, int16_t>{2 + 200, 0}));
+	EXPECT_EQ(bar->GetSize().second, 100);
+	EXPECT_EQ(bar->GetParentObject(), list->GetBackground());
+	EXPECT_FALSE(bar->IsShown());
+	EXPECT_EQ(bar->GetMaxThousandths(), 0);
+	// Without a scroll bar type there is none.
+	CListboxGadget* bare = Make("bare_list");
+	ASSERT_NE(bare, nullptr);
+	EXPECT_EQ(bare->GetScrollbar(), nullptr);
+	// Removing the list closes its scroll bar; both go at the next pass.
+	list->Remove();
+	EXPECT_TRUE(static_cast<CGuiObject*>(bar)->IsClosed());
+	bare->Remove();
+	NextFrame();
+	EXPECT_EQ(m_pGui->GetObjectCount(), 0);
+}
+
+TEST_F(GuiScrollingLists, WholeRowsShowAPageFromTheScrollBarsValue)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 10);
+	EXPECT_EQ(list->GetRowsPerPage(), 5);
+	EXPECT_EQ(list->GetScrollCount(), 10);
+	CScrollbar* bar = list->GetScrollbar();
+	EXPECT_EQ(bar->GetMaxThousandths(), 5000);
+	EXPECT_EQ(bar->GetStepThousandths(), 1000);
+	EXPECT_TRUE(bar->IsShown());
+
+	bar->SetValue(2.0f, true);  // told: the list lays itself out again
+	std::vector<SRowState> expected;
+	for (int i = 0; i < 10; ++i)
+	{
+		const bool shown = i >= 2 && i < 7;
+		expected.push_back({shown, shown ? std::pair<int16_t, int16_t>{3, int16_t(3 + 20 * (i - 2))}
+		                                 : Rows(*list)[size_t(i)].position});
+	}
+	EXPECT_EQ(Rows(*list), expected);
+
+	// Deleting rows shrinks the range and brings the value into it.
+	EXPECT_EQ(list->DeleteItemsFrom(list->GetOptions().GetHead()->GetNext()->GetNext()->GetNext()->GetNext()->GetNext()
+	                                    ->GetNext()),
+	          4);
+	EXPECT_EQ(list->GetScrollCount(), 6);
+	EXPECT_EQ(bar->GetMaxThousandths(), 1000);
+	EXPECT_EQ(bar->GetStoredValue(), 1000);
+	list->ScrollToEnd();
+	EXPECT_EQ(bar->GetStoredValue(), 1000);
+
+	// Once everything fits the scroll bar goes and the rows start again at the top.
+	list->RemoveItem(list->GetItems().GetTailData(), true);
+	EXPECT_EQ(bar->GetMaxThousandths(), 0);
+	EXPECT_FALSE(bar->IsShown());
+	EXPECT_EQ(Rows(*list).front(), (SRowState{true, {3, 3}}));
+	Fill(*list, *m_pGui, 5);
+	EXPECT_TRUE(bar->IsShown());
+	list->DeleteAllItems();
+	EXPECT_FALSE(bar->IsShown());
+	EXPECT_EQ(list->GetScrollCount(), 0);
+}
+
+TEST_F(GuiScrollingLists, TheWheelMovesTheValueByTheStepAndIsAlwaysTaken)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	CScrollbar* bar = list->GetScrollbar();
+	list->Show();
+	// Empty: taken, nothing moves.
+	EXPECT_TRUE(Wheel(*list, -1));
+	EXPECT_EQ(bar->GetStoredValue(), 0);
+
+	Fill(*list, *m_pGui, 10);
+	const struct
+	{
+		int delta;
+		int value;
+	} turns[] = {{-1, 1000}, {-2, 3000}, {-10, 5000}, {1, 4000}, {20, 0}};
+	for (const auto& turn : turns)
+	{
+		EXPECT_TRUE(Wheel(*list, turn.delta));
+		EXPECT_EQ(bar->GetStoredValue(), turn.value) << turn.delta;
+	}
+	EXPECT_TRUE(Rows(*list).front().shown);
+
+	// Other events, and lists without a scroll bar, leave the event alone.
+	CInputEvent click(&m_Wheel, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+	list->HandleInput(click, &m_Wheel);
+	EXPECT_FALSE(click.IsHandled());
+	CListboxGadget* bare = Make("bare_list");
+	Fill(*bare, *m_pGui, 10);
+	EXPECT_FALSE(Wheel(*bare, -1));
+}
+
+TEST_F(GuiScrollingLists, TheWheelReachesTheListUnderThePointer)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 10);
+	m_Wheel.m_Position = {50, 60};
+	m_Wheel.m_Delta = -1;
+	// The drawing finds the objects under the pointer that the hit test of the input reports.
+	m_pGraphics->HitTest(50.0f, 60.0f);
+	m_pGraphics->Render2d(true);
+	CList<CInputEvent> events;
+	events.AddTail(CInputEvent(&m_Wheel, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL));
+	m_pGui->HandleInput(&m_Wheel, &m_Keyboard, events);
+	EXPECT_EQ(list->GetScrollbar()->GetStoredValue(), 1000);
+}
+
+TEST_F(GuiScrollingLists, SmoothModeScrollsAFractionOfTheOverflow)
+{
+	CListboxGadget* list = Make("rows_list");
+	ASSERT_NE(list, nullptr);
+	CScrollbar* bar = list->GetScrollbar();
+	list->SetSmoothScroll(true);
+	EXPECT_EQ(bar->GetMaxThousandths(), 1000);
+	EXPECT_EQ(bar->GetStepThousandths(), 10);
+	list->SetSize(200, 106);  // 100 inside the border of 3
+	list->Show();
+	Fill(*list, *m_pGui, 6);
+	EXPECT_TRUE(bar->IsShown());
+	// At the top: rows of tops 0 .. 80 fit in the 100 pixels, the sixth is clipped.
+	std::vector<SRowState> top;
+	for (int i = 0; i < 5; ++i)
+		top.push_back({true, {3, int16_t(3 + 20 * i)}});
+	top.push_back({false, Rows(*list)[5].position});
+	EXPECT_EQ(Rows(*list), top);
+	ASSERT_EQ(list->GetClipped().GetSize(), 1);
+	EXPECT_EQ(list->GetClipped().GetHeadData(), list->GetItems().GetTailData());
+
+	// Half of the 26 pixels of overflow: the first row is clipped, the others move up.
+	bar->SetValue(0.5f, true);
+	std::vector<SRowState> half = Rows(*list);
+	EXPECT_FALSE(half[0].shown);
+	for (int i = 1; i < 6; ++i)
+		EXPECT_EQ(half[size_t(i)], (SRowState{true, {3, int16_t(3 + 20 * (i - 1))}})) << i;
+	EXPECT_EQ(list->GetClipped().GetHeadData(), list->GetItems().GetHeadData());
+
+	// The wheel moves by one option's share.
+	EXPECT_TRUE(Wheel(*list, 1));
+	EXPECT_EQ(bar->GetStoredValue(), 333);  // 0.5 - 1 / 6
+}
+
+TEST_F(GuiScrollingLists, SmoothModeDropsTheFirstItemBeyondTheMaximumWithoutDeletingIt)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->SetSmoothScroll(true);
+	list->SetMaxItems(3);
+	list->Show();
+	std::vector<CCountedItem*> items;
+	for (int i = 0; i < 4; ++i)
+	{
+		items.push_back(Item());
+		list->AddItem(items.back(), true);
+	}
+	EXPECT_EQ(list->GetItemCount(), 3);
+	EXPECT_EQ(list->GetScrollCount(), 3);
+	EXPECT_EQ(list->GetItems().GetHeadData(), items[1]);
+	EXPECT_EQ(m_Deaths, 0);
+	delete items[0];
+
+	// Everything fits: the scroll bar hides and the rows stack with the spacing.
+	EXPECT_FALSE(list->GetScrollbar()->IsShown());
+	EXPECT_TRUE(list->GetClipped().IsEmpty());
+	EXPECT_EQ(Rows(*list), (std::vector<SRowState>{{true, {3, 3}}, {true, {3, 23}}, {true, {3, 43}}}));
+}
+
+TEST_F(GuiScrollingLists, SpacingAddsOneLessThanItselfPerRowToTheContent)
+{
+	// Five rows of 20 in 100 pixels without a border: a spacing of 1 still fits, 2 does not.
+	const struct
+	{
+		int spacing;
+		bool overflows;
+	} cases[] = {{0, false}, {1, false}, {2, true}};
+	for (const auto& test : cases)
+	{
+		CGuiListbox::SLayout layout;
+		layout.size = {200, 100};
+		layout.spacing = test.spacing;
+		layout.scrollbarType = "list_bar";
+		auto* list = new CGuiListbox(m_pGraphics.get(), m_pGui.get(), layout, nullptr);
+		m_pGui->AddObject(list);
+		list->SetSmoothScroll(true);
+		list->Show();
+		Fill(*list, *m_pGui, 5);
+		EXPECT_EQ(list->GetScrollbar()->IsShown(), test.overflows) << test.spacing;
+		list->Remove();
+	}
+}
+
+TEST_F(GuiScrollingLists, ResizingKeepsTheScrollBarOfAListThatOverflows)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 10);
+	list->SetSize(200, 60);
+	EXPECT_EQ(list->GetRowsPerPage(), 3);
+	EXPECT_EQ(list->GetScrollbar()->GetMaxThousandths(), 7000);
+	EXPECT_TRUE(list->GetScrollbar()->IsShown());
+	EXPECT_EQ(list->GetScrollbar()->GetSize().second, 60);
+	list->SetSize(200, 400);
+	EXPECT_FALSE(list->GetScrollbar()->IsShown());
+}
+
+TEST_F(GuiScrollingLists, RowsOfNoHeightCountAsOnePixel)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 3, "list_row_flat");
+	EXPECT_EQ(list->GetRowsPerPage(), 100);
+	EXPECT_EQ(list->GetScrollbar()->GetMaxThousandths(), 0);
+}
+
+TEST_F(GuiScrollingLists, TheGadgetHandsClickableNameAndModalSearchToItsRows)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	Fill(*list, *m_pGui, 2);
+	list->SetClickable(false);
+	Fill(*list, *m_pGui, 1);
+	for (CStandardlistboxItem* item : list->GetItems())
+		EXPECT_FALSE(dynamic_cast<CFixedWindow*>(item->GetRow())->IsClickable());
+	CStandardlistboxItem* second = list->GetItems().GetHead()->GetNext()->GetData();
+	EXPECT_TRUE(list->Contains(second->GetRow()));
+	EXPECT_TRUE(list->Contains(list));
+	EXPECT_FALSE(list->Contains(list->GetScrollbar()));
+
+	list->SetName("ledger");
+	for (CStandardlistboxItem* item : list->GetItems())
+		EXPECT_EQ(item->GetRow()->GetTypeName(), "ledger");
+	EXPECT_TRUE(list->SetModalChild("ledger"));
+	EXPECT_TRUE(list->GetItems().GetHeadData()->GetRow()->IsModal());
+	EXPECT_FALSE(list->SetModalChild("nothing"));
 }
