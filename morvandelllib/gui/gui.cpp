@@ -13,6 +13,7 @@
 #include "gui/guitype.h"
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
+#include "gui/overlappingboxtype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -66,6 +67,8 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"iconType", &CreateType<CIconType>});
 		entries.push_back(SKeywordEntry{"instantTextBoxType", &CreateType<CInstantTextBoxType>});
 		entries.push_back(SKeywordEntry{"listBoxType", &CreateType<CGuiListboxType>});
+		entries.push_back(SKeywordEntry{"OverlappingElementsBoxType", &CreateType<COverlappingElementsBoxType>});
+		entries.push_back(SKeywordEntry{"dropDownMenuType", &CreateType<CDropDownMenuType>});
 		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType",
 		                            "3dButtonType", "positionType", "layout"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});

@@ -11,6 +11,8 @@
 #include "gui/guitype.h"
 #include "gui/listbox.h"
 #include "gui/listboxitem.h"
+#include "gui/overlappingbox.h"
+#include "gui/overlappingboxtype.h"
 #include "gui/scrollbar.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
@@ -875,4 +877,202 @@ TEST_F(GuiScrollingLists, TheGadgetHandsClickableNameAndModalSearchToItsRows)
 	EXPECT_TRUE(list->SetModalChild("ledger"));
 	EXPECT_TRUE(list->GetItems().GetHeadData()->GetRow()->IsModal());
 	EXPECT_FALSE(list->SetModalChild("nothing"));
+}
+
+class GuiOverlappingBoxes : public GuiLists
+{
+protected:
+	COverlappingElementsBox* MakeBox(const char* name)
+	{
+		auto* box = dynamic_cast<COverlappingElementsBox*>(m_pGui->CreateOverlappingElementsBox(name));
+		EXPECT_NE(box, nullptr) << name;
+		return box;
+	}
+
+	std::vector<CCountedItem*> Deal(COverlappingBox& box, int count)
+	{
+		std::vector<CCountedItem*> cards;
+		for (int i = 0; i < count; ++i)
+		{
+			cards.push_back(Item("card_row"));
+			box.AddItem(cards.back(), true);
+		}
+		return cards;
+	}
+
+	static std::vector<int> Xs(COverlappingBox& box)
+	{
+		std::vector<int> xs;
+		for (CStandardlistboxItem* item : box.GetItems())
+			xs.push_back(item->GetPosition().first);
+		return xs;
+	}
+
+	static C2dObject* RootOf(CStandardlistboxItem* item)
+	{
+		return dynamic_cast<CFixedWindow*>(item->GetRow())->GetRoot();
+	}
+
+	static CGraphicalObject* LastChild(C2dObject* parent)
+	{
+		CGraphicalObject* child = parent->GetFirstChild();
+		while (child && child->GetNext())
+			child = child->GetNext();
+		return child;
+	}
+};
+
+TEST_F(GuiOverlappingBoxes, BlocksAreReadWithTheirKeysAndDefaults)
+{
+	const struct
+	{
+		const char* name;
+		int format;
+		int orientation;
+		int spacing;
+		std::pair<int, int> position;
+		std::pair<int, int> size;
+		const char* parent;
+	} cases[] = {
+	    {"cards", COverlappingElementsBox::ALIGN_LEFT, ORIENTATION_UPPER_LEFT, 5, {10, 300}, {200, 60}, ""},
+	    {"cards_centre", COverlappingElementsBox::ALIGN_CENTRE, ORIENTATION_LOWER_LEFT, 5, {0, 0}, {200, 60}, "cards"},
+	    {"cards_right", COverlappingElementsBox::ALIGN_RIGHT, ORIENTATION_UPPER_LEFT, 5, {0, 0}, {200, 60}, ""},
+	    {"cards_plain", COverlappingElementsBox::ALIGN_LEFT, ORIENTATION_UPPER_LEFT, 1, {0, 0}, {0, 0}, ""},
+	};
+	for (const auto& test : cases)
+	{
+		auto* type = dynamic_cast<COverlappingElementsBoxType*>(m_pGui->FindType(test.name));
+		ASSERT_NE(type, nullptr) << test.name;
+		EXPECT_EQ(type->GetFormat(), test.format) << test.name;
+		EXPECT_EQ(type->GetOrientation(), test.orientation) << test.name;
+		EXPECT_EQ(type->GetSpacing(), test.spacing) << test.name;
+		EXPECT_EQ(type->GetPosition(), test.position) << test.name;
+		EXPECT_EQ(type->GetSize(), test.size) << test.name;
+		EXPECT_EQ(type->GetParentName(), test.parent) << test.name;
+	}
+
+	// A drop-down menu takes what it leaves unset from its parent and makes no gadget.
+	auto* menu = dynamic_cast<CDropDownMenuType*>(m_pGui->FindType("menu"));
+	ASSERT_NE(menu, nullptr);
+	EXPECT_EQ(menu->GetPosition(), (std::pair<int, int>{5, 6}));
+	EXPECT_EQ(menu->GetPriority(), 2.5f);
+	EXPECT_EQ(menu->GetDropDown(), "menu_list");
+	EXPECT_EQ(menu->GetHeading(), "own_head");
+	EXPECT_EQ(menu->GetOrientation(), "CENTER");
+	EXPECT_EQ(m_pGui->FindType("ignored"), nullptr);
+	SGuiCreation creation;
+	creation.gui = m_pGui.get();
+	for (int kind = GUI_KIND_BUTTON; kind <= GUI_KIND_LISTBOX; ++kind)
+	{
+		creation.kind = kind;
+		EXPECT_EQ(menu->CreateGuiObject(creation), nullptr) << kind;
+	}
+	// Parents that name each other end the walk.
+	auto* loop = dynamic_cast<CDropDownMenuType*>(m_pGui->FindType("menu_loop_a"));
+	ASSERT_NE(loop, nullptr);
+	EXPECT_TRUE(loop->GetHeading().IsEmpty());
+}
+
+TEST_F(GuiOverlappingBoxes, EntriesStandSideBySideUntilTheyMustOverlap)
+{
+	const struct
+	{
+		const char* box;
+		int count;
+		float step;
+		std::vector<int> first3;
+	} cases[] = {
+	    {"cards", 3, 45.0f, {0, 45, 90}},
+	    {"cards", 10, 16.0f, {0, 16, 32}},
+	    // Around the middle: 100 - (135 + 0.5) / 2, truncated.
+	    {"cards_centre", 3, 45.0f, {32, 77, 122}},
+	    // From the right end back: the last at 5 + (200 - 40).
+	    {"cards_right", 3, 45.0f, {75, 120, 165}},
+	};
+	for (const auto& test : cases)
+	{
+		COverlappingElementsBox* box = MakeBox(test.box);
+		ASSERT_NE(box, nullptr);
+		box->Show();
+		Deal(*box, test.count);
+		EXPECT_EQ(box->GetStep(), test.step) << test.box << " " << test.count;
+		std::vector<int> xs = Xs(*box);
+		xs.resize(3);
+		EXPECT_EQ(xs, test.first3) << test.box << " " << test.count;
+		for (CStandardlistboxItem* item : box->GetItems())
+		{
+			EXPECT_EQ(item->GetPosition().second, 0);
+			EXPECT_EQ(RootOf(item)->GetParent(), box->GetBackground());
+		}
+		box->DeleteAllItems();
+		box->Remove();
+	}
+	EXPECT_EQ(m_Deaths, 3 + 10 + 3 + 3);
+}
+
+TEST_F(GuiOverlappingBoxes, TheEntryUnderThePointerIsDrawnOnTopAfterTheNextUpdate)
+{
+	COverlappingElementsBox* box = MakeBox("cards");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->GetBackground()->GetX(), 10.0f);
+	EXPECT_EQ(box->GetBackground()->GetY(), 300.0f);
+	box->Show();
+	std::vector<CCountedItem*> cards = Deal(*box, 10);
+	EXPECT_EQ(LastChild(box->GetBackground()), RootOf(cards[9]));
+	m_pGui->SetHoverObject(cards[4]->GetRow());
+	box->Update(nullptr);
+	EXPECT_EQ(LastChild(box->GetBackground()), RootOf(cards[4]));
+	// The others keep their order below it.
+	EXPECT_EQ(box->GetBackground()->GetFirstChild(), RootOf(cards[0]));
+	m_pGui->SetHoverObject(nullptr);
+	box->Update(nullptr);
+	EXPECT_EQ(LastChild(box->GetBackground()), RootOf(cards[9]));
+	EXPECT_TRUE(box->Contains(cards[4]->GetRow()));
+	EXPECT_TRUE(box->Contains(box));
+	EXPECT_FALSE(box->Contains(nullptr));
+}
+
+TEST_F(GuiOverlappingBoxes, ABoxIsASingleChoiceAndGivesItsRowsBackWhenRemoved)
+{
+	COverlappingElementsBox* box = MakeBox("cards");
+	ASSERT_NE(box, nullptr);
+	std::vector<CCountedItem*> cards = Deal(*box, 3);
+	cards[0]->Select();
+	cards[2]->Select();
+	EXPECT_FALSE(cards[0]->IsSelected());
+	EXPECT_EQ(box->GetSelected().GetSize(), 1);
+	box->SetName("hand");
+	EXPECT_EQ(cards[1]->GetRow()->GetTypeName(), "hand");
+
+	box->Remove();
+	EXPECT_EQ(box->GetCount(), 0);
+	EXPECT_EQ(cards[1]->GetRow(), nullptr);
+	box->Remove();  // once only
+	NextFrame();
+	EXPECT_EQ(m_pGui->GetObjectCount(), 0);
+	EXPECT_EQ(m_Deaths, 0);
+	for (CCountedItem* card : cards)
+		delete card;
+}
+
+TEST_F(GuiOverlappingBoxes, AWindowBuildsItsBoxesAndAnswersForTheirRows)
+{
+	auto* window = dynamic_cast<CFixedWindow*>(m_pGui->CreateWindow("card_window"));
+	ASSERT_NE(window, nullptr);
+	COverlappingElementsBox* box = window->GetOverlappingBox("HAND");
+	ASSERT_NE(box, nullptr);
+	EXPECT_TRUE(m_pGui->Contains(box));
+	EXPECT_EQ(box->GetBackground()->GetParent(), window->GetRoot());
+	EXPECT_EQ(box->GetBackground()->GetX(), 20.0f);
+	window->Show();
+	EXPECT_TRUE(box->IsShown());
+	std::vector<CCountedItem*> cards = Deal(*box, 2);
+	EXPECT_TRUE(window->Contains(cards[1]->GetRow()));
+	EXPECT_EQ(Xs(*box), (std::vector<int>{0, 45}));
+	window->Remove();
+	EXPECT_TRUE(static_cast<CGuiObject*>(box)->IsClosed());
+	NextFrame();
+	EXPECT_EQ(m_pGui->GetObjectCount(), 0);
+	for (CCountedItem* card : cards)
+		delete card;
 }
