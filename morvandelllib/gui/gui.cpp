@@ -438,6 +438,19 @@ void CGui::RemoveAll()
 		m_Objects[i]->Remove();
 }
 
+bool CGui::IsLiveObject(const CGuiObject* object) const
+{
+	if (!m_InRemovalPass)
+		return Contains(object);
+	for (size_t i = 0; i < m_PassKept && i < m_Objects.size(); ++i)
+		if (m_Objects[i] == object)
+			return true;
+	for (size_t i = m_PassIndex + 1; i < m_Objects.size(); ++i)
+		if (m_Objects[i] == object)
+			return true;
+	return false;
+}
+
 bool CGui::Contains(const CGuiObject* object) const
 {
 	for (const CGuiObject* entry : m_Objects)
@@ -487,13 +500,17 @@ void CGui::RemoveMarkedObjects()
 	// One pass: a closed object is deleted where it stands, the others close up in
 	// their order. The busy mark tells destructors that the list is being rewritten.
 	m_TearingDown = 1;
+	m_InRemovalPass = true;
 	size_t kept = 0;
 	for (size_t i = 0; i < m_Objects.size(); ++i)
 	{
+		m_PassKept = kept;
+		m_PassIndex = i;
 		CGuiObject* object = m_Objects[i];
 		if (!DeleteIfClosed(object))
 			m_Objects[kept++] = object;
 	}
 	m_Objects.resize(kept);
+	m_InRemovalPass = false;
 	m_TearingDown = 0;
 }

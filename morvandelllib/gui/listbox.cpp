@@ -63,10 +63,9 @@ CGuiListbox::~CGuiListbox()
 
 bool CGuiListbox::OwnsScrollbar() const
 {
-	// While the GUI deletes objects its list is being rewritten and may hold deleted
-	// ones; closed objects go together then, the scroll bar closed with the list.
+	// The scroll bar is the GUI's object and may be deleted before the list.
 	CGui* gui = GetGui();
-	return m_pScrollbar && CGui::IsAlive(gui) && !gui->IsTearingDown() && gui->Contains(m_pScrollbar);
+	return m_pScrollbar && CGui::IsAlive(gui) && gui->IsLiveObject(m_pScrollbar);
 }
 
 void CGuiListbox::CountRows(const CItem* item)

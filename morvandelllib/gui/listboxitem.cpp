@@ -40,10 +40,9 @@ void CStandardlistboxItem::SetPosition(int x, int y)
 
 void CStandardlistboxItem::ReleaseRow()
 {
-	// The row is the GUI's top-level object: once the GUI has let go of it it may be gone
-	// already, and while the GUI deletes objects (its removal pass or teardown) its list
-	// may hold deleted ones; the rows of a closed list were given back when it closed.
-	if (m_pRow && CGui::IsAlive(m_pGui) && !m_pGui->IsTearingDown() && m_pGui->Contains(m_pRow))
+	// The row is the GUI's top-level object: once the GUI has let go of it (or deleted
+	// it in a removal pass) it may be gone already.
+	if (m_pRow && CGui::IsAlive(m_pGui) && m_pGui->IsLiveObject(m_pRow))
 	{
 		// Hidden and off the screen at once, marked with its gadgets; the GUI deletes it
 		// in its next removal pass.

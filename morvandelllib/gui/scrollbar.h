@@ -12,6 +12,24 @@
 #include "gui/observers.h"
 
 #include <array>
+#include <cstdint>
+
+// A slider's range in thousandths and the number of positions on it: (max - min) /
+// step + 1, computed in 64 bits so that ranges wider than 2147 units still count right.
+// A step of 0 gives one position.
+struct SSliderRange
+{
+	SSliderRange(int32_t minimum, int32_t maximum, int32_t stepSize)
+	    : min(minimum), max(maximum), step(stepSize),
+	      count((stepSize == 0 ? -1 : (int64_t(maximum) - minimum) * 1000 / stepSize) / 1000 + 1)
+	{
+	}
+
+	int32_t min;
+	int32_t max;
+	int32_t step;
+	int64_t count;
+};
 
 // Where a scroll bar keeps its value, in thousandths. A screen may put its own in
 // place to hear every change.

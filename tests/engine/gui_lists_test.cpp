@@ -13,6 +13,8 @@
 #include "gui/listboxitem.h"
 #include "gui/overlappingbox.h"
 #include "gui/overlappingboxtype.h"
+#include "gui/radiobuttongroup.h"
+#include "gui/checkbox.h"
 #include "gui/scrollbar.h"
 #include "gui/window.h"
 #include "objects/object2d.h"
@@ -1075,4 +1077,199 @@ TEST_F(GuiOverlappingBoxes, AWindowBuildsItsBoxesAndAnswersForTheirRows)
 	EXPECT_EQ(m_pGui->GetObjectCount(), 0);
 	for (CCountedItem* card : cards)
 		delete card;
+}
+
+namespace
+{
+// What a check box or a radio group told, in order.
+class CBoxLog : public CCheckBoxObserver, public CRadioButtonGroupObserver
+{
+public:
+	void OnRefresh() override { m_Events.push_back("refresh"); }
+	void OnChecked() override { m_Events.push_back("checked"); }
+	void OnUnchecked() override { m_Events.push_back("unchecked"); }
+	void OnCheckClick(void*) override { m_Events.push_back("click"); }
+	void OnBoxRightClick(void*) override {}
+	void OnCheckChanged(void*) override { m_Events.push_back("changed"); }
+	void OnSelectionChanged() override { m_Events.push_back("selection"); }
+	std::vector<std::string> m_Events;
+};
+
+class CPointerMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return m_Position; }
+	SScreenPoint m_Position{-1, -1};
+};
+} // namespace
+
+class GuiRadioGroups : public GuiLists
+{
+protected:
+	void SetUp() override
+	{
+		GuiLists::SetUp();
+		m_pWindow = dynamic_cast<CFixedWindow*>(m_pGui->CreateWindow("radio_window"));
+		ASSERT_NE(m_pWindow, nullptr);
+		m_pWindow->Show();
+		for (const char* name : {"r_a", "r_b", "r_c"})
+		{
+			m_Boxes.push_back(m_pWindow->GetCheckBox(name));
+			ASSERT_NE(m_Boxes.back(), nullptr) << name;
+		}
+	}
+
+	CRadioButtonGroup* MakeGroup()
+	{
+		auto* group = new CRadioButtonGroup(nullptr, m_pGraphics.get(), m_pGui.get(), m_pWindow, 7,
+		                                    {"r_a", "r_b", "no_such_box", "r_c"});
+		m_pGui->AddObject(group);
+		group->Attach(&m_GroupLog);
+		return group;
+	}
+
+	// A left press on the box of that index, after a frame with the pointer resting there.
+	void Click(int index)
+	{
+		const int x = 110 + 100 * index;
+		m_Pointer.m_Position = {x, 110};
+		for (int frame = 0; frame < 2; ++frame)
+		{
+			m_pGraphics->HitTest(static_cast<float>(x), 110.0f);
+			m_pGraphics->Render2d(true);
+			CList<CInputEvent> events;
+			if (frame == 1)
+				events.AddTail(CInputEvent(&m_Pointer, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT));
+			m_pGui->HandleInput(&m_Pointer, &m_Keyboard, events);
+		}
+	}
+
+	std::string Checked() const
+	{
+		std::string checked;
+		for (size_t i = 0; i < m_Boxes.size(); ++i)
+			if (m_Boxes[i]->IsChecked())
+				checked += static_cast<char>('A' + i);
+		return checked;
+	}
+
+	CFixedWindow* m_pWindow = nullptr;
+	std::vector<CCheckBox*> m_Boxes;
+	CBoxLog m_GroupLog;
+	CPointerMouse m_Pointer;
+};
+
+TEST_F(GuiRadioGroups, TheGroupUnchecksAndLocksItsBoxesAndSkipsMissingNames)
+{
+	std::vector<CBoxLog> logs(3);
+	for (size_t i = 0; i < 3; ++i)
+	{
+		m_Boxes[i]->SetChecked();
+		m_Boxes[i]->Attach(&logs[i]);
+	}
+	CRadioButtonGroup* group = MakeGroup();
+	EXPECT_EQ(group->GetBoxCount(), 3);
+	EXPECT_EQ(group->GetDepth(), 7.0f);
+	EXPECT_EQ(Checked(), "");
+	for (size_t i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(logs[i].m_Events, (std::vector<std::string>{"unchecked", "changed"})) << i;
+		m_Boxes[i]->Detach(&logs[i]);
+	}
+	EXPECT_EQ(group->FindBox("R_B"), m_Boxes[1]);
+	EXPECT_EQ(group->FindBox("no_such_box"), nullptr);
+	EXPECT_EQ(group->GetSelected(), nullptr);
+}
+
+TEST_F(GuiRadioGroups, AClickMovesTheSelectionAndTellsTheGroupsObserversOnce)
+{
+	CRadioButtonGroup* group = MakeGroup();
+	CBoxLog boxLog;
+	m_Boxes[1]->Attach(&boxLog);
+	Click(0);
+	EXPECT_EQ(Checked(), "A");
+	EXPECT_EQ(group->GetSelected(), m_Boxes[0]);
+	Click(1);
+	EXPECT_EQ(Checked(), "B");
+	EXPECT_EQ(group->GetSelected(), m_Boxes[1]);
+	EXPECT_EQ(m_GroupLog.m_Events, (std::vector<std::string>{"selection", "selection"}));
+	// An observer attached after the group hears the group's check inside the click's
+	// first notification, then the click and the box's own check.
+	EXPECT_EQ(boxLog.m_Events, (std::vector<std::string>{"checked", "changed", "click", "checked", "changed"}));
+	// The selected box stays selected; no one hears anything.
+	m_GroupLog.m_Events.clear();
+	boxLog.m_Events.clear();
+	Click(1);
+	EXPECT_EQ(Checked(), "B");
+	EXPECT_TRUE(m_GroupLog.m_Events.empty());
+	EXPECT_TRUE(boxLog.m_Events.empty());
+	m_Boxes[1]->Detach(&boxLog);
+}
+
+TEST_F(GuiRadioGroups, SelectingByNameIsSilent)
+{
+	CRadioButtonGroup* group = MakeGroup();
+	group->Select("r_c");
+	EXPECT_EQ(Checked(), "C");
+	EXPECT_EQ(group->GetSelected(), m_Boxes[2]);
+	group->Select("nothing");
+	EXPECT_EQ(Checked(), "");
+	EXPECT_EQ(group->GetSelected(), nullptr);
+	EXPECT_TRUE(m_GroupLog.m_Events.empty());
+
+	// A refresh unchecks the boxes that were not checked while locked.
+	group->Select("r_a");
+	m_Boxes[0]->NotifyObservers(&CCheckBoxObserver::OnRefresh);
+	EXPECT_EQ(Checked(), "");
+
+	group->Clear();
+	EXPECT_EQ(group->GetBoxCount(), 0);
+	EXPECT_EQ(group->FindBox("r_a"), nullptr);
+	EXPECT_EQ(group->GetSelected(), nullptr);
+}
+
+TEST_F(GuiRadioGroups, AGroupMayGoBeforeOrAfterItsBoxes)
+{
+	// Before: deleted directly (a group the GUI does not hold), then in a removal pass;
+	// the boxes' clicks reach no one.
+	delete new CRadioButtonGroup(nullptr, m_pGraphics.get(), m_pGui.get(), m_pWindow, 0, {"r_a", "r_b", "r_c"});
+	CRadioButtonGroup* closed = MakeGroup();
+	closed->Remove();
+	NextFrame();
+	EXPECT_FALSE(m_pGui->Contains(closed));
+	Click(2);
+	EXPECT_EQ(Checked(), "C");
+	EXPECT_TRUE(m_GroupLog.m_Events.empty());
+
+	// After: the window and its boxes go first.
+	MakeGroup();
+	m_pWindow->Remove();
+	NextFrame();
+	EXPECT_EQ(m_pGui->GetObjectCount(), 1);
+}
+
+TEST(GuiSliderRange, PositionsAreCountedIn64BitsAndAStepOf0GivesOne)
+{
+	const struct
+	{
+		int32_t min, max, step;
+		int64_t count;
+	} cases[] = {
+	    {0, 10000, 2000, 6},
+	    {0, 1000, 1, 1001},
+	    {0, 1000, 300, 4},  // 0, 0.3, 0.6, 0.9
+	    {500, 500, 10, 1},
+	    {0, 1000, 0, 1},
+	    {0, 2147482, 1, 2147483},
+	    {0, 2147483, 1, 2147484},  // past the 32-bit product
+	    {-2000000000, 2000000000, 1000, 4000001},
+	};
+	for (const auto& test : cases)
+	{
+		const SSliderRange range(test.min, test.max, test.step);
+		EXPECT_EQ(range.count, test.count) << test.min << " " << test.max << " " << test.step;
+		EXPECT_EQ(range.min, test.min);
+		EXPECT_EQ(range.max, test.max);
+		EXPECT_EQ(range.step, test.step);
+	}
 }
