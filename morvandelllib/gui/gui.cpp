@@ -14,6 +14,7 @@
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
+#include "gui/positiontype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -69,8 +70,9 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"listBoxType", &CreateType<CGuiListboxType>});
 		entries.push_back(SKeywordEntry{"OverlappingElementsBoxType", &CreateType<COverlappingElementsBoxType>});
 		entries.push_back(SKeywordEntry{"dropDownMenuType", &CreateType<CDropDownMenuType>});
-		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType",
-		                            "3dButtonType", "positionType", "layout"})
+		entries.push_back(SKeywordEntry{"positionType", &CreateType<CPositionType>});
+		entries.push_back(SKeywordEntry{"layout", &CreateType<CLayoutType>});
+		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;
 	}();

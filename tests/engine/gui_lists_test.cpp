@@ -13,7 +13,10 @@
 #include "gui/listboxitem.h"
 #include "gui/overlappingbox.h"
 #include "gui/overlappingboxtype.h"
+#include "gui/positiontype.h"
 #include "gui/radiobuttongroup.h"
+#include "gui/threedgui.h"
+#include "graphics/mathtypes.h"
 #include "gui/checkbox.h"
 #include "gui/scrollbar.h"
 #include "gui/window.h"
@@ -1272,4 +1275,136 @@ TEST(GuiSliderRange, PositionsAreCountedIn64BitsAndAStepOf0GivesOne)
 		EXPECT_EQ(range.max, test.max);
 		EXPECT_EQ(range.step, test.step);
 	}
+}
+
+namespace
+{
+struct SDrawCalls
+{
+	int calls = 0;
+	void* user = nullptr;
+	float x = 0.0f;
+};
+
+void CountDraw(void* user, CGraphics&, CDevice&, const CMatrix4x4& world)
+{
+	auto* calls = static_cast<SDrawCalls*>(user);
+	++calls->calls;
+	calls->user = user;
+	calls->x = world.m[3][0];
+}
+
+class CAreaLog : public C3dGuiAreaObserver
+{
+public:
+	void OnAreaInput(CInputEvent& event, CMouse*) override { m_Buttons.push_back(event.GetButton()); }
+	std::vector<int> m_Buttons;
+};
+} // namespace
+
+class Gui3dAreas : public GuiLists
+{
+protected:
+	C3dGuiArea* MakeArea()
+	{
+		auto* area = new C3dGuiArea(&m_Type, m_pGraphics.get(), nullptr, 100, 50, 200, 300);
+		m_pGui->AddObject(area);
+		area->Attach(&m_AreaLog);
+		return area;
+	}
+
+	// A press of the button with the pointer resting on (x, y) for a frame first.
+	void Press(int x, int y, int button = MOUSE_BUTTON_LEFT)
+	{
+		m_Pointer.m_Position = {x, y};
+		for (int frame = 0; frame < 2; ++frame)
+		{
+			m_pGraphics->HitTest(static_cast<float>(x), static_cast<float>(y));
+			m_pGraphics->Render2d(true);
+			CList<CInputEvent> events;
+			if (frame == 1)
+				events.AddTail(CInputEvent(&m_Pointer, MOUSE_ACTION_PRESS, button));
+			m_pGui->HandleInput(&m_Pointer, &m_Keyboard, events);
+		}
+	}
+
+	C3dGuiType m_Type{nullptr, nullptr};
+	CAreaLog m_AreaLog;
+	CPointerMouse m_Pointer;
+};
+
+TEST_F(Gui3dAreas, TheAreaDrawsThroughTheRegisteredFunctionOnlyWhileShown)
+{
+	C3dGuiArea* area = MakeArea();
+	SDrawCalls calls;
+	area->SetDrawFunction(&CountDraw, &calls);
+	area->Show();
+	m_pGraphics->Render2d(true);
+	EXPECT_EQ(calls.calls, 1);
+	EXPECT_EQ(calls.user, &calls);
+	EXPECT_EQ(calls.x, 200.0f);
+	area->Hide();
+	m_pGraphics->Render2d(true);
+	EXPECT_EQ(calls.calls, 1);
+	area->Show();
+	area->HideDrawing();
+	m_pGraphics->Render2d(true);
+	EXPECT_EQ(calls.calls, 1);
+	area->ShowDrawing();
+	area->SetDrawFunction(nullptr, nullptr);
+	m_pGraphics->Render2d(true);
+	EXPECT_EQ(calls.calls, 1);
+	EXPECT_EQ(area->GetDrawObject()->GetDrawSize(), (std::pair<int16_t, int16_t>{100, 50}));
+}
+
+TEST_F(Gui3dAreas, InputOverTheAreaEdgesIncludedGoesToItsObservers)
+{
+	C3dGuiArea* area = MakeArea();
+	area->Show();  // no drawing function: it still takes the pointer
+	const struct
+	{
+		int x, y;
+		bool over;
+	} points[] = {{200, 300, true}, {300, 350, true}, {250, 325, true}, {301, 350, false}, {300, 351, false},
+	              {199, 320, false}};
+	for (const auto& point : points)
+	{
+		m_AreaLog.m_Buttons.clear();
+		Press(point.x, point.y, MOUSE_BUTTON_RIGHT);
+		EXPECT_EQ(m_AreaLog.m_Buttons, point.over ? std::vector<int>{MOUSE_BUTTON_RIGHT} : std::vector<int>{})
+		    << point.x << ", " << point.y;
+	}
+	// Moved under another object, it goes with it.
+	C2dObject parent(1024, 768);
+	area->AttachTo(&parent);
+	EXPECT_EQ(area->GetDrawObject()->GetParent(), &parent);
+	EXPECT_EQ(area->GetParent(), &parent);
+	area->AttachTo(nullptr);
+}
+
+TEST_F(GuiLists, PositionTypesAndLayoutsNamePoints)
+{
+	const struct
+	{
+		const char* name;
+		std::pair<int, int> position;
+	} points[] = {{"flag_spot", {40, 12}}, {"nowhere_spot", {0, 0}}};
+	for (const auto& point : points)
+	{
+		auto* type = dynamic_cast<CPositionType*>(m_pGui->FindType(point.name));
+		ASSERT_NE(type, nullptr) << point.name;
+		EXPECT_EQ(type->GetPosition(), point.position) << point.name;
+		EXPECT_STREQ(type->GetKindName(), "positionType");
+		EXPECT_EQ(type->CreateGuiObject(SGuiCreation{}), nullptr);
+	}
+	auto* layout = dynamic_cast<CLayoutType*>(m_pGui->FindType("ledger_layout"));
+	ASSERT_NE(layout, nullptr);
+	ASSERT_NE(layout->FindPosition("Title"), nullptr);
+	EXPECT_EQ(layout->FindPosition("title")->GetPosition(), (std::pair<int, int>{11, 6}));  // the later wins
+	ASSERT_NE(layout->FindPosition("total"), nullptr);
+	EXPECT_EQ(layout->FindPosition("total")->GetPosition(), (std::pair<int, int>{10, 300}));
+	EXPECT_EQ(layout->FindPosition("flag_spot"), nullptr);
+	EXPECT_TRUE(layout->GetParentName().IsEmpty());
+	// The layout's points are its own, not the GUI's.
+	EXPECT_EQ(m_pGui->FindType("total"), nullptr);
 }
