@@ -3,7 +3,9 @@
 #include "files/reader.h"
 #include "objects/animatedmaptexttype.h"
 #include "objects/corneredtile.h"
+#include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
+#include "objects/scrollingsprite.h"
 #include "objects/spritetype.h"
 #include "objects/textsprite.h"
 
@@ -13,8 +15,8 @@ namespace
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
     "gunSmoke",       "tileSpriteType", "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "progressbartype",
-    "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
+    "mapTextType",    "panelType",       "animatedType",     "billboardType",    "PieChartType",
+    "BarChartType",
     "LineChartType",
 };
 } // namespace
@@ -35,6 +37,12 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
+	Register("scrollingSprite",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CScrollingSpriteType(&graphics); });
+	Register("progressbartype",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBarType(&graphics); });
+	Register("progressbar3dType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBar3dType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);

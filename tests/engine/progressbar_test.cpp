@@ -1,0 +1,221 @@
+// Scrolling sprites and progress bars on the null back end: the scroll position and
+// the fill reach the shader as "CurrentState", the technique follows the textures,
+// states wrap or clamp, and the hit test follows the rotation.
+
+#include "graphics/device.h"
+#include "graphics/effect.h"
+#include "graphics/graphics.h"
+#include "objects/progressbar.h"
+#include "objects/scrollingsprite.h"
+
+#include "../common/logcapture.h"
+#include "graphicstesthelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#ifndef ZORV_DATA
+#define ZORV_DATA "data"
+#endif
+
+class GfxProgressBars : public CNullGraphicsTest
+{
+protected:
+	void SetUp() override
+	{
+		SetSystemInterface(&m_System);
+		MakeGraphics(MakeProfile());
+		m_Previous = std::filesystem::current_path();
+		std::filesystem::current_path(ZORV_DATA);
+		const std::string path =
+		    std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/progress.gfx").string();
+		m_pGraphics->ReadDefinitionFile(path.c_str());
+		m_pGraphics->LoadAllTypes();
+	}
+
+	void TearDown() override
+	{
+		CNullGraphicsTest::TearDown();
+		SetSystemInterface(nullptr);
+		std::filesystem::current_path(m_Previous);
+	}
+
+	template <class T>
+	T* Make(const char* typeName)
+	{
+		C2dObject* object = m_pGraphics->CreateSprite(typeName, nullptr, false, CString());
+		auto* made = dynamic_cast<T*>(object);
+		EXPECT_NE(made, nullptr) << typeName;
+		return made;
+	}
+
+	void Draw(CGraphicalObject& object)
+	{
+		CDevice& device = *m_pGraphics->GetDevice();
+		device.BeginScene();
+		object.Render(*m_pGraphics, device, CMatrix4x4::Identity(), 0.0f);
+		device.EndScene();
+	}
+
+	static float State(CEffect* effect)
+	{
+		float value = -100.0f;
+		effect->GetFloat(effect->GetParameterByName(0, "CurrentState"), value);
+		return value;
+	}
+
+	static bool Uses(CEffect* effect, const char* technique)
+	{
+		return effect->GetCurrentTechnique() == effect->GetTechniqueByName(technique);
+	}
+
+	std::filesystem::path m_Previous;
+	CCapturedLog m_Log;
+};
+
+TEST_F(GfxProgressBars, AScrollingSpriteWrapsItsStateAndPassesItsScrollPosition)
+{
+	auto* ticker = Make<CScrollingSpriteObject>("GFX_ticker");
+	ASSERT_NE(ticker, nullptr);
+	CScrollingSpriteType* type = ticker->GetScrollingType();
+	ASSERT_NE(type->GetScrollEffect(), nullptr);
+	EXPECT_EQ(type->GetSteps(), 4);
+	EXPECT_EQ(ticker->GetSize(), (std::pair<int16_t, int16_t>{40, 20}));
+	const struct
+	{
+		int state;
+		int frame;
+		float scroll;
+	} cases[] = {{6, 2, 0.25f}, {1, 1, 0.0f}, {4, 0, -0.25f}, {-1, 3, 0.5f}};
+	Backend().EnableDrawLog(true);
+	for (const auto& test : cases)
+	{
+		ticker->SetState(test.state);
+		EXPECT_EQ(ticker->GetState(), test.frame) << test.state;
+		Backend().ClearDrawLog();
+		Draw(*ticker);
+		EXPECT_EQ(Backend().GetDrawLog().size(), 1u);
+		EXPECT_FLOAT_EQ(State(type->GetScrollEffect()), test.scroll) << test.state;
+		EXPECT_TRUE(Uses(type->GetScrollEffect(), "ScrollTech"));
+	}
+
+	// Without a texture it draws "tec0"; a step of 0 counts as one; vertical turns the
+	// texture by a quarter.
+	auto* upright = Make<CScrollingSpriteObject>("GFX_ticker_up");
+	ASSERT_NE(upright, nullptr);
+	EXPECT_EQ(upright->GetScrollingType()->GetSteps(), 1);
+	upright->SetState(7);
+	EXPECT_EQ(upright->GetState(), 0);
+	Draw(*upright);
+	EXPECT_TRUE(Uses(upright->GetScrollingType()->GetScrollEffect(), "tec0"));
+	const CScrollQuad across = BuildScrollQuad(40.0f, 20.0f, true, 1.0f, 1.0f);
+	const CScrollQuad up = upright->GetScrollingType()->GetQuad();
+	EXPECT_EQ(type->GetQuad(), across);
+	for (size_t i = 0; i < 4; ++i)
+	{
+		EXPECT_EQ(up[i].x, across[i].x);
+		EXPECT_EQ(up[i].y, across[i].y);
+	}
+	EXPECT_EQ((std::pair<float, float>{up[1].u, up[1].v}), (std::pair<float, float>{1.0f, 0.0f}));
+	EXPECT_EQ((std::pair<float, float>{up[2].u, up[2].v}), (std::pair<float, float>{0.0f, 1.0f}));
+}
+
+TEST_F(GfxProgressBars, HitTestsFollowTheRotation)
+{
+	auto* ticker = Make<CScrollingSpriteObject>("GFX_ticker");
+	ASSERT_NE(ticker, nullptr);
+	ticker->SetScreenPosition({100, 100});
+	ASSERT_EQ(CornerOf(*ticker), (std::pair<int, int>{100, 100}));
+	const struct
+	{
+		float rotation;
+		int x, y;
+		int hit;
+	} cases[] = {
+	    {0.0f, 110, 105, 1}, {0.0f, 100, 105, 0}, {0.0f, 140, 105, 0}, {0.0f, 105, 90, 0},
+	    // A quarter turn: the point (5, -10) from the corner turns to (10, 5).
+	    {float(M_PI / 2), 105, 90, 1}, {float(M_PI / 2), 110, 105, 0},
+	};
+	for (const auto& test : cases)
+	{
+		ticker->SetRotation(test.rotation);
+		EXPECT_EQ(ticker->HitTest2d(float(test.x), float(test.y)), test.hit)
+		    << test.rotation << " " << test.x << ", " << test.y;
+	}
+	// An always transparent type is never hit.
+	ticker->SetRotation(0.0f);
+	ticker->GetScrollingType()->SetSkipFlag();
+	EXPECT_EQ(ticker->HitTest2d(110.0f, 105.0f), 0);
+}
+
+TEST_F(GfxProgressBars, ProgressClampsAndTheTexturesChooseTheTechnique)
+{
+	auto* one = Make<CProgressBarObject>("GFX_bar_one");
+	auto* two = Make<CProgressBarObject>("GFX_bar_two");
+	ASSERT_NE(one, nullptr);
+	ASSERT_NE(two, nullptr);
+	const struct
+	{
+		int state;
+		int progress;
+	} cases[] = {{50, 50}, {250, 100}, {-1, 100}, {0, 0}, {100, 100}, {65536 + 30, 30}};
+	for (const auto& test : cases)
+	{
+		one->SetState(test.state);
+		EXPECT_EQ(one->GetState(), test.progress) << test.state;
+	}
+	auto* oneType = dynamic_cast<CProgressBarType*>(one->GetType());
+	auto* twoType = dynamic_cast<CProgressBarType*>(two->GetType());
+	ASSERT_NE(oneType, nullptr);
+	ASSERT_NE(twoType, nullptr);
+	ASSERT_NE(oneType->GetProgressEffect(), nullptr);
+	EXPECT_FALSE(oneType->BlendsTextures());
+	EXPECT_TRUE(twoType->BlendsTextures());
+	// The second texture is 2 x 14 pixels in a 2 x 16 texture.
+	EXPECT_EQ(oneType->GetTextureRange(), (std::pair<float, float>{1.0f, 1.0f}));
+	EXPECT_EQ(twoType->GetTextureRange(), (std::pair<float, float>{1.0f, 0.875f}));
+	EXPECT_EQ(twoType->GetQuad()[3].v, 0.875f);
+
+	one->SetState(40);
+	Draw(*one);
+	EXPECT_TRUE(Uses(oneType->GetProgressEffect(), "tec0"));
+	EXPECT_FLOAT_EQ(State(oneType->GetProgressEffect()), 0.4f);
+	two->SetState(75);
+	Draw(*two);
+	EXPECT_TRUE(Uses(twoType->GetProgressEffect(), "ColorProgress"));
+	EXPECT_FLOAT_EQ(State(twoType->GetProgressEffect()), 0.75f);
+	EXPECT_EQ(one->GetSize(), (std::pair<int16_t, int16_t>{100, 10}));
+	EXPECT_EQ(oneType->GetColor().GetGreen(), 1.0f);
+	EXPECT_EQ(oneType->GetColorTwo().GetRed(), 1.0f);
+}
+
+TEST_F(GfxProgressBars, TheSceneBarDrawsItselfThenABlackFrameAroundIt)
+{
+	auto* type = dynamic_cast<CProgressBar3dType*>(m_pGraphics->FindObjectType("unit_bar"));
+	ASSERT_NE(type, nullptr);
+	ASSERT_NE(type->GetProgressEffect(), nullptr);
+	// 60 x 6 pixels at 50 a unit; the frame 3 pixels more on every side, just behind.
+	const CScrollQuad& bar = type->GetBarQuad();
+	const CScrollQuad& frame = type->GetFrameQuad();
+	EXPECT_FLOAT_EQ(bar[3].x, 0.6f);
+	EXPECT_FLOAT_EQ(bar[3].y, 0.06f);
+	EXPECT_FLOAT_EQ(bar[0].x, -0.6f);
+	EXPECT_FLOAT_EQ(frame[3].x, 0.66f);
+	EXPECT_FLOAT_EQ(frame[3].y, 0.12f);
+	EXPECT_FLOAT_EQ(frame[0].z, 0.01f);
+
+	std::unique_ptr<CGraphicalObject> object(type->CreateInstance(*m_pGraphics));
+	ASSERT_NE(dynamic_cast<CProgressBar3dObject*>(object.get()), nullptr);
+	object->SetState(250);
+	EXPECT_EQ(object->GetState(), 100);
+	object->SetState(30);
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	Draw(*object);
+	EXPECT_EQ(Backend().GetDrawLog().size(), 2u);
+	EXPECT_FLOAT_EQ(State(type->GetProgressEffect()), 0.3f);
+	EXPECT_TRUE(Uses(type->GetProgressEffect(), "tec0"));
+}
