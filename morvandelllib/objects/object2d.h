@@ -15,8 +15,8 @@
 //
 // C2dVisibleObject is a 2D object drawn from a sprite type: its size and its hit test
 // come from the type, so that clicks on transparent pixels of a picture miss.
-// CChartObject and CLineObject are the chart and line objects of the interface; they
-// draw nothing yet.
+// CChartObject is the chart object of the interface; it draws nothing yet. The line
+// object is CPolylineObject (polyline.h).
 
 #include "core/string.h"
 #include "objects/objecttype.h"
@@ -179,10 +179,3 @@ public:
 	CChartObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics* graphics);
 };
 
-// The line object of the interface: lines of width 3 (draws nothing yet).
-class CLineObject : public C2dObject
-{
-public:
-	CLineObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics* graphics);
-	float GetLineWidth() const { return 3.0f; }
-};

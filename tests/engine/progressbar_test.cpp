@@ -5,6 +5,8 @@
 #include "graphics/device.h"
 #include "graphics/effect.h"
 #include "graphics/graphics.h"
+#include "graphics/nullbackend.h"
+#include "objects/polyline.h"
 #include "objects/progressbar.h"
 #include "objects/scrollingsprite.h"
 
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -218,4 +222,87 @@ TEST_F(GfxProgressBars, TheSceneBarDrawsItselfThenABlackFrameAroundIt)
 	EXPECT_EQ(Backend().GetDrawLog().size(), 2u);
 	EXPECT_FLOAT_EQ(State(type->GetProgressEffect()), 0.3f);
 	EXPECT_TRUE(Uses(type->GetProgressEffect(), "tec0"));
+}
+
+namespace
+{
+struct SLineVertex
+{
+	float x, y, z, rhw;
+	uint32_t color;
+};
+
+std::vector<SLineVertex> VerticesOf(const SNullDraw& draw)
+{
+	std::vector<SLineVertex> vertices(draw.vertices.size() / sizeof(SLineVertex));
+	std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(SLineVertex));
+	return vertices;
+}
+} // namespace
+
+TEST_F(GfxProgressBars, PolylinesDrawOneQuadPerSegmentOfTheirWidth)
+{
+	auto* line = dynamic_cast<CPolylineObject*>(m_pGraphics->CreateLineObject(nullptr));
+	ASSERT_NE(line, nullptr);
+	EXPECT_EQ(line->GetLineWidth(), 3.0f);
+	EXPECT_EQ(line->GetParent(), m_pGraphics->GetRootObject());
+	line->SetLineColor(1.0f, 0.0f, 0.0f, 1.0f, true);
+	EXPECT_EQ(line->GetArgb(), 0xFFFF0000u);
+	Backend().EnableDrawLog(true);
+	const auto drawn = [&] {
+		Backend().ClearDrawLog();
+		Draw(*line);
+		return Backend().GetDrawLog();
+	};
+	// No point, one point: nothing drawn.
+	EXPECT_TRUE(drawn().empty());
+	line->AddPoint(10, 20);
+	EXPECT_TRUE(drawn().empty());
+	EXPECT_EQ(line->GetLineDrawer().GetLastSegmentCount(), 0);
+
+	// A horizontal segment 4 wide: 2 pixels above and below.
+	line->SetLineWidth(4.0f);
+	line->AddPoint(50, 20);
+	std::vector<SNullDraw> draws = drawn();
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].primitiveType, D3DPT_TRIANGLELIST);
+	EXPECT_EQ(draws[0].primitiveCount, 2u);
+	std::vector<SLineVertex> vertices = VerticesOf(draws[0]);
+	ASSERT_EQ(vertices.size(), 6u);
+	float top = 1000.0f, bottom = -1000.0f;
+	for (const SLineVertex& vertex : vertices)
+	{
+		top = std::min(top, vertex.y);
+		bottom = std::max(bottom, vertex.y);
+		EXPECT_EQ(vertex.color, 0xFFFF0000u);
+	}
+	EXPECT_FLOAT_EQ(top, 18.0f);
+	EXPECT_FLOAT_EQ(bottom, 22.0f);
+
+	// Cleared, then new points: only they are drawn.
+	line->ClearPoints();
+	line->AddPoint(0, 0);
+	line->AddPoint(0, 100);
+	line->AddPoint(100, 100);
+	draws = drawn();
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].primitiveCount, 4u);
+	for (const SLineVertex& vertex : VerticesOf(draws[0]))
+		EXPECT_LE(vertex.x, 102.0f);
+
+	// Past 500 points the array grows.
+	line->ClearPoints();
+	for (int i = 0; i < 600; ++i)
+		line->AddPoint(i, i % 2);
+	EXPECT_EQ(line->GetPointCount(), 600);
+	EXPECT_EQ(line->GetPoint(599).x, 599.0f);
+	draws = drawn();
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].primitiveCount, 2u * 599u);
+
+	// Device loss reaches the drawer, which draws nothing until the reset.
+	line->OnLostDevice();
+	EXPECT_TRUE(drawn().empty());
+	line->OnResetDevice();
+	EXPECT_EQ(drawn().size(), 1u);
 }
