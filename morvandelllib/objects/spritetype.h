@@ -92,6 +92,7 @@ public:
 	int GetTextureSlot() const { return m_TextureIndex; }
 	CTexture* GetTexture() const { return m_pTexture; }
 	void SetAlpha(float alpha) { m_Alpha = alpha; }
+	float GetTypeAlpha() const { return m_Alpha; }
 	void SetDepth(float depth) { m_Depth = depth; }
 	const CString& GetClickSound() const { return m_ClickSound; }
 	const CString& GetTextureFile() const { return m_TextureFile; }

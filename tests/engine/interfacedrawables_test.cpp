@@ -1,4 +1,5 @@
-// Scrolling sprites and progress bars on the null back end: the scroll position and
+// Scrolling sprites, progress bars, polylines and animated sprites on the null back
+// end: the scroll position and
 // the fill reach the shader as "CurrentState", the technique follows the textures,
 // states wrap or clamp, and the hit test follows the rotation.
 
@@ -6,7 +7,9 @@
 #include "graphics/effect.h"
 #include "graphics/graphics.h"
 #include "graphics/nullbackend.h"
+#include "objects/animatedsprite.h"
 #include "objects/polyline.h"
+#include "objects/spritetype.h"
 #include "objects/progressbar.h"
 #include "objects/scrollingsprite.h"
 
@@ -25,7 +28,7 @@
 #define ZORV_DATA "data"
 #endif
 
-class GfxProgressBars : public CNullGraphicsTest
+class GfxInterfaceDrawables : public CNullGraphicsTest
 {
 protected:
 	void SetUp() override
@@ -80,7 +83,7 @@ protected:
 	CCapturedLog m_Log;
 };
 
-TEST_F(GfxProgressBars, AScrollingSpriteWrapsItsStateAndPassesItsScrollPosition)
+TEST_F(GfxInterfaceDrawables, AScrollingSpriteWrapsItsStateAndPassesItsScrollPosition)
 {
 	auto* ticker = Make<CScrollingSpriteObject>("GFX_ticker");
 	ASSERT_NE(ticker, nullptr);
@@ -127,7 +130,7 @@ TEST_F(GfxProgressBars, AScrollingSpriteWrapsItsStateAndPassesItsScrollPosition)
 	EXPECT_EQ((std::pair<float, float>{up[2].u, up[2].v}), (std::pair<float, float>{0.0f, 1.0f}));
 }
 
-TEST_F(GfxProgressBars, HitTestsFollowTheRotation)
+TEST_F(GfxInterfaceDrawables, HitTestsFollowTheRotation)
 {
 	auto* ticker = Make<CScrollingSpriteObject>("GFX_ticker");
 	ASSERT_NE(ticker, nullptr);
@@ -155,7 +158,7 @@ TEST_F(GfxProgressBars, HitTestsFollowTheRotation)
 	EXPECT_EQ(ticker->HitTest2d(110.0f, 105.0f), 0);
 }
 
-TEST_F(GfxProgressBars, ProgressClampsAndTheTexturesChooseTheTechnique)
+TEST_F(GfxInterfaceDrawables, ProgressClampsAndTheTexturesChooseTheTechnique)
 {
 	auto* one = Make<CProgressBarObject>("GFX_bar_one");
 	auto* two = Make<CProgressBarObject>("GFX_bar_two");
@@ -196,7 +199,7 @@ TEST_F(GfxProgressBars, ProgressClampsAndTheTexturesChooseTheTechnique)
 	EXPECT_EQ(oneType->GetColorTwo().GetRed(), 1.0f);
 }
 
-TEST_F(GfxProgressBars, TheSceneBarDrawsItselfThenABlackFrameAroundIt)
+TEST_F(GfxInterfaceDrawables, TheSceneBarDrawsItselfThenABlackFrameAroundIt)
 {
 	auto* type = dynamic_cast<CProgressBar3dType*>(m_pGraphics->FindObjectType("unit_bar"));
 	ASSERT_NE(type, nullptr);
@@ -240,7 +243,7 @@ std::vector<SLineVertex> VerticesOf(const SNullDraw& draw)
 }
 } // namespace
 
-TEST_F(GfxProgressBars, PolylinesDrawOneQuadPerSegmentOfTheirWidth)
+TEST_F(GfxInterfaceDrawables, PolylinesDrawOneQuadPerSegmentOfTheirWidth)
 {
 	auto* line = dynamic_cast<CPolylineObject*>(m_pGraphics->CreateLineObject(nullptr));
 	ASSERT_NE(line, nullptr);
@@ -305,4 +308,61 @@ TEST_F(GfxProgressBars, PolylinesDrawOneQuadPerSegmentOfTheirWidth)
 	EXPECT_TRUE(drawn().empty());
 	line->OnResetDevice();
 	EXPECT_EQ(drawn().size(), 1u);
+}
+
+TEST_F(GfxInterfaceDrawables, AnimatedSpritesDrawWithTheirOwnTextureAndKeepTheTypesAlpha)
+{
+	m_pGraphics->ReadDefinitionFile(
+	    std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/sample.gfx").string().c_str());
+	m_pGraphics->LoadAllTypes();
+	auto* type = dynamic_cast<CSpriteType*>(m_pGraphics->GetSpriteType("GFX_sample_icon"));
+	ASSERT_NE(type, nullptr);
+	type->AddRef();  // a shown sprite's reference loads the type's picture
+	CAnimatedSprite sprite(1024, 768, "gfx/interface/button_small.tga", type, m_pGraphics.get());
+	CEffect* effect = type->GetEffect();
+	ASSERT_NE(effect, nullptr);
+	const auto drawnTexture = [effect] {
+		CTexture* texture = nullptr;
+		effect->GetTexture(effect->GetParameterByName(0, "tex0"), &texture);
+		return texture;
+	};
+	EXPECT_EQ(sprite.GetAnimationName(), "animated");
+	EXPECT_EQ(sprite.GetStateName(), "up");
+	EXPECT_EQ(sprite.GetSpriteType(), type);
+	ASSERT_NE(sprite.GetTexture(), nullptr);
+	EXPECT_NE(sprite.GetTexture(), type->GetTexture());
+
+	const struct
+	{
+		int state;
+		const char* name;
+	} states[] = {{0, "up"}, {1, "up"}, {2, "down"}, {3, "over"}, {4, "disable"}, {7, "up"}, {-1, "up"}};
+	for (const auto& test : states)
+	{
+		sprite.SetState(test.state);
+		sprite.UpdateStateName();
+		EXPECT_EQ(sprite.GetStateName(), test.name) << test.state;
+	}
+
+	sprite.SetState(1);
+	sprite.SetAlpha(0.5f);
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	Draw(sprite);
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	EXPECT_EQ(drawnTexture(), sprite.GetTexture());
+	EXPECT_EQ(type->GetTypeAlpha(), 1.0f);
+	// The icon is 32 x 32 in one frame.
+	EXPECT_EQ(sprite.GetSize(), (std::pair<int16_t, int16_t>{32, 32}));
+
+	// Device loss releases the texture; the reset loads it again from its file.
+	sprite.OnLostDevice();
+	EXPECT_EQ(sprite.GetTexture(), nullptr);
+	sprite.OnResetDevice();
+	ASSERT_NE(sprite.GetTexture(), nullptr);
+	Backend().ClearDrawLog();
+	Draw(sprite);
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	EXPECT_EQ(drawnTexture(), sprite.GetTexture());
+	type->Release();
 }
