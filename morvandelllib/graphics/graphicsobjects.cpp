@@ -11,6 +11,7 @@
 #include "objects/textsprite.h"
 #include "objects/lighttype.h"
 #include "objects/object2d.h"
+#include "objects/piechart.h"
 #include "objects/polyline.h"
 #include "objects/spritetype.h"
 #include "platform/clock.h"

@@ -15,8 +15,8 @@
 //
 // C2dVisibleObject is a 2D object drawn from a sprite type: its size and its hit test
 // come from the type, so that clicks on transparent pixels of a picture miss.
-// CChartObject is the chart object of the interface; it draws nothing yet. The line
-// object is CPolylineObject (polyline.h).
+// The pie chart object is CChartObject (piechart.h), the line object CPolylineObject
+// (polyline.h).
 
 #include "core/string.h"
 #include "objects/objecttype.h"
@@ -170,12 +170,5 @@ protected:
 	int m_Width;
 	int m_Height;
 	int16_t m_State = 1;
-};
-
-// The chart object of the interface (made by the graphics object; draws nothing yet).
-class CChartObject : public C2dObject
-{
-public:
-	CChartObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics* graphics);
 };
 

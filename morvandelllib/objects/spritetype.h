@@ -108,6 +108,12 @@ public:
 	// Quad builds of every sprite type since the program started.
 	static int GetQuadBuildCount() { return s_QuadBuilds; }
 
+protected:
+	// For the types that lay their quad out otherwise (tiles).
+	CPrimitivesContainer& GetQuadContainer() { return m_Quad; }
+	SQuadVertex* GetQuadCorners() { return m_QuadCorners; }
+	uint16_t GetBorderStartY() const { return m_BorderStartY; }
+
 private:
 	void TakeTextureSize(CGraphics& graphics);
 

@@ -8,8 +8,10 @@
 #include "graphics/graphics.h"
 #include "graphics/nullbackend.h"
 #include "objects/animatedsprite.h"
+#include "objects/piechart.h"
 #include "objects/polyline.h"
 #include "objects/spritetype.h"
+#include "objects/tilesprite.h"
 #include "objects/progressbar.h"
 #include "objects/scrollingsprite.h"
 
@@ -365,4 +367,187 @@ TEST_F(GfxInterfaceDrawables, AnimatedSpritesDrawWithTheirOwnTextureAndKeepTheTy
 	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
 	EXPECT_EQ(drawnTexture(), sprite.GetTexture());
 	type->Release();
+}
+
+namespace
+{
+std::vector<CChartObject::SInputEntry> Values(std::initializer_list<int> values)
+{
+	std::vector<CChartObject::SInputEntry> entries;
+	for (int value : values)
+		entries.push_back({value, 1.0f, 0.0f, 0.0f, 1.0f, false});
+	return entries;
+}
+
+std::vector<int> ValuesOf(const CChartObject& chart)
+{
+	std::vector<int> values;
+	for (const CChartObject::SEntry& entry : chart.GetEntries())
+		values.push_back(entry.value);
+	return values;
+}
+} // namespace
+
+TEST_F(GfxInterfaceDrawables, PieChartsNormaliseTheirValuesToPercentages)
+{
+	auto* chart = Make<CChartObject>("GFX_pie");
+	ASSERT_NE(chart, nullptr);
+	EXPECT_EQ(chart->GetSize(), (std::pair<int16_t, int16_t>{64, 64}));
+	const struct
+	{
+		std::vector<int> values;
+		bool normalise;
+		std::vector<int> result;
+	} cases[] = {
+	    {{1, 1, 1}, true, {33, 33, 34}},
+	    {{1, 2, 1}, true, {25, 50, 25}},
+	    {{3, 0, 1}, true, {75, 0, 25}},
+	    {{2, 2, 200}, true, {1, 1, 98}},
+	    {{10, 20}, false, {10, 20}},
+	    {{0, 0}, true, {0, 0}},    // no shares: kept, and nothing drawn
+	    {{5, -5}, true, {5, -5}},
+	};
+	for (const auto& test : cases)
+	{
+		std::vector<CChartObject::SInputEntry> input;
+		for (int value : test.values)
+			input.push_back({value, 1.0f, 1.0f, 1.0f, 1.0f, false});
+		chart->SetEntries(input, test.normalise);
+		EXPECT_EQ(ValuesOf(*chart), test.result);
+		for (size_t i = 0; i < chart->GetEntries().size(); ++i)
+			EXPECT_EQ(chart->GetEntries()[i].index, static_cast<int>(i));
+	}
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	Draw(*chart);  // values summing to 0
+	EXPECT_TRUE(Backend().GetDrawLog().empty());
+	int index = -1, value = -1;
+	EXPECT_FALSE(chart->FindSlice(static_cast<int>(chart->GetPieCenter().first) + 5,
+	                              static_cast<int>(chart->GetPieCenter().second) - 5, index, value));
+}
+
+TEST_F(GfxInterfaceDrawables, EachSliceIsAFanOfItsPercentPoints)
+{
+	auto* chart = Make<CChartObject>("GFX_pie");
+	ASSERT_NE(chart, nullptr);
+	CDevice& device = *m_pGraphics->GetDevice();
+	Backend().EnableDrawLog(true);
+	const struct
+	{
+		std::vector<int> values;
+		std::vector<uint32_t> triangles;
+	} cases[] = {
+	    {{1, 1, 1}, {33, 33, 34}},
+	    {{1, 1}, {50, 50}},
+	    {{50, 0, 0, 50}, {50, 50}},  // the empty ones draw nothing
+	    {{0, 1, 1}, {50, 50}},
+	    {{1}, {100}},
+	};
+	for (const auto& test : cases)
+	{
+		chart->SetEntries(Values(std::initializer_list<int>()), true);
+		std::vector<CChartObject::SInputEntry> input;
+		for (int v : test.values)
+			input.push_back({v, 0.0f, 0.0f, 1.0f, 1.0f, false});
+		chart->SetEntries(input, true);
+		Backend().ClearDrawLog();
+		Draw(*chart);
+		std::vector<uint32_t> triangles;
+		for (const SNullDraw& draw : Backend().GetDrawLog())
+		{
+			EXPECT_EQ(draw.primitiveType, D3DPT_TRIANGLEFAN);
+			EXPECT_EQ(draw.fvf, D3DFVF_XYZ | D3DFVF_DIFFUSE);
+			triangles.push_back(draw.primitiveCount);
+		}
+		EXPECT_EQ(triangles, test.triangles) << test.values.size();
+	}
+	// The stage is back to modulating the texture with the colour.
+	uint32_t op = 0;
+	device.GetTextureStageState(0, D3DTSS_COLOROP, &op);
+	EXPECT_EQ(op, uint32_t(D3DTOP_MODULATE));
+	device.GetTextureStageState(0, D3DTSS_ALPHAOP, &op);
+	EXPECT_EQ(op, uint32_t(D3DTOP_MODULATE));
+}
+
+TEST_F(GfxInterfaceDrawables, FindSliceMeasuresTheAngleFromEastCounterClockwise)
+{
+	auto* chart = Make<CChartObject>("GFX_pie");
+	ASSERT_NE(chart, nullptr);
+	chart->SetMatrix(CMatrix4x4::Translation(-312.0f, 84.0f, -1.0f));  // the centre at (200, 300)
+	ASSERT_EQ(chart->GetPieCenter(), (std::pair<float, float>{200.0f, 300.0f}));
+	chart->SetEntries(Values({1, 1, 1}), true);
+	const struct
+	{
+		int x, y;
+		bool found;
+		int index;
+	} points[] = {
+	    {210, 300, false, 0},  // due east: 100 percent, past every slice
+	    {210, 299, true, 0},   // just above east
+	    {210, 301, true, 2},   // just below east
+	    {200, 290, true, 0},   // north: 25 percent
+	    {190, 300, true, 1},   // west: 50 percent
+	    {200, 310, true, 2},   // south: 75 percent
+	    {264, 300, false, 0},  // on the rim
+	    {300, 300, false, 0},
+	};
+	for (const auto& point : points)
+	{
+		int index = -1, value = -1;
+		EXPECT_EQ(chart->FindSlice(point.x, point.y, index, value), point.found) << point.x << ", " << point.y;
+		if (point.found)
+		{
+			EXPECT_EQ(index, point.index) << point.x << ", " << point.y;
+			EXPECT_EQ(value, chart->GetEntries()[size_t(point.index)].value);
+		}
+	}
+	EXPECT_EQ(chart->HitTest2d(250.0f, 300.0f), 1);
+	EXPECT_EQ(chart->HitTest2d(264.0f, 300.0f), 0);
+
+	// A slice of 0 is never found; raw values compare as they are.
+	chart->SetEntries(Values({50, 0, 50}), true);
+	int index = -1, value = -1;
+	ASSERT_TRUE(chart->FindSlice(190, 299, index, value));  // just under 50 percent
+	EXPECT_EQ(index, 0);
+	ASSERT_TRUE(chart->FindSlice(190, 301, index, value));
+	EXPECT_EQ(index, 2);
+	chart->SetEntries(Values({10, 20}), false);
+	ASSERT_TRUE(chart->FindSlice(200, 290, index, value));  // 25 percent: in the second's 10 .. 30
+	EXPECT_EQ(index, 1);
+	EXPECT_FALSE(chart->FindSlice(190, 300, index, value));
+}
+
+TEST_F(GfxInterfaceDrawables, TilesRepeatTheTextureOverTheirSizeOnceItIsKnown)
+{
+	auto* type = dynamic_cast<CTileSpriteType*>(m_pGraphics->GetSpriteType("GFX_tiles"));
+	ASSERT_NE(type, nullptr);
+	EXPECT_EQ(type->GetTileSize(), (std::pair<int, int>{256, 128}));
+	// Before the texture loads its size is 0: nothing is laid out.
+	EXPECT_EQ(type->GetRepeats(), (std::pair<int, int>{0, 0}));
+	type->BuildQuad();
+	EXPECT_EQ(type->GetQuad().GetVertexCount(), 0u);
+
+	auto* sprite = Make<C2dVisibleObject>("GFX_tiles");  // showing it loads the texture
+	ASSERT_NE(sprite, nullptr);
+	EXPECT_EQ(type->GetRepeats(), (std::pair<int, int>{4, 2}));  // a 64 x 64 texture
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	Draw(*sprite);
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	const SNullDraw& draw = Backend().GetDrawLog()[0];
+	ASSERT_EQ(draw.stride, sizeof(CSpriteType::SQuadVertex));
+	std::vector<CSpriteType::SQuadVertex> corners(draw.vertices.size() / sizeof(CSpriteType::SQuadVertex));
+	std::memcpy(corners.data(), draw.vertices.data(), corners.size() * sizeof(CSpriteType::SQuadVertex));
+	ASSERT_EQ(corners.size(), 4u);
+	float left = 1e9f, right = -1e9f, maxU = 0.0f, maxV = 0.0f;
+	for (const auto& corner : corners)
+	{
+		left = std::min(left, corner.x);
+		right = std::max(right, corner.x);
+		maxU = std::max(maxU, corner.u);
+		maxV = std::max(maxV, corner.v);
+	}
+	EXPECT_FLOAT_EQ(right - left, 256.0f);
+	EXPECT_EQ(maxU, 4.0f);
+	EXPECT_EQ(maxV, 2.0f);
 }
