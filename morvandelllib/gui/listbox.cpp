@@ -100,6 +100,7 @@ void CGuiListbox::ApplyMaxItems()
 
 void CGuiListbox::AddItem(CItem* item, bool relayout)
 {
+	m_RowsInOrder = false;
 	++m_ScrollCount;
 	if (m_Smooth)
 		ApplyMaxItems();
@@ -110,6 +111,7 @@ void CGuiListbox::AddItem(CItem* item, bool relayout)
 
 void CGuiListbox::InsertItemAfter(CItem* item, CPosition position, bool relayout)
 {
+	m_RowsInOrder = false;
 	++m_ScrollCount;
 	if (m_Smooth)
 		ApplyMaxItems();
@@ -120,18 +122,21 @@ void CGuiListbox::InsertItemAfter(CItem* item, CPosition position, bool relayout
 
 void CGuiListbox::AddItemFront(CItem* item, bool relayout)
 {
+	m_RowsInOrder = false;
 	++m_ScrollCount;
 	CSimpleListbox::AddItemFront(item, relayout);
 }
 
 void CGuiListbox::InsertItem(CItem* item, CPosition position, bool relayout)
 {
+	m_RowsInOrder = false;
 	++m_ScrollCount;
 	CSimpleListbox::InsertItem(item, position, relayout);
 }
 
 void CGuiListbox::RemoveItem(CItem* item, bool relayout)
 {
+	m_RowsInOrder = false;
 	m_Clipped.Remove(item);
 	--m_ScrollCount;
 	CSimpleListbox::RemoveItem(item, relayout);
@@ -139,6 +144,7 @@ void CGuiListbox::RemoveItem(CItem* item, bool relayout)
 
 void CGuiListbox::RemoveAllItems()
 {
+	m_RowsInOrder = false;
 	m_ScrollCount = 0;
 	m_Clipped.RemoveAll();
 	CSimpleListbox::RemoveAllItems();
@@ -146,6 +152,7 @@ void CGuiListbox::RemoveAllItems()
 
 void CGuiListbox::DeleteAllItems()
 {
+	m_RowsInOrder = false;
 	m_ScrollCount = 0;
 	m_Clipped.RemoveAll();
 	CSimpleListbox::DeleteAllItems();
@@ -153,6 +160,7 @@ void CGuiListbox::DeleteAllItems()
 
 int CGuiListbox::DeleteItemsFrom(CPosition position)
 {
+	m_RowsInOrder = false;
 	// The clipped list must not keep items about to be deleted.
 	m_Clipped.RemoveAll();
 	const int removed = CSimpleListbox::DeleteItemsFrom(position);
@@ -200,8 +208,24 @@ void CGuiListbox::Relayout()
 
 void CGuiListbox::AttachRowsAndBar()
 {
-	for (CItem* item : m_Items)
-		item->AttachTo(m_pBackground);
+	// Attaching appends after the last child, which walks the children: the rows are
+	// attached again only when the items changed since (or a row was moved away), so a
+	// scroll costs no walk of a thousand rows per row.
+	bool attached = m_RowsInOrder && m_pBackground;
+	if (attached)
+		for (const CItem* item : m_Items)
+		{
+			const C2dObject* root = item->GetRowRoot();
+			if (root && root->GetParent() != m_pBackground)
+			{
+				attached = false;
+				break;
+			}
+		}
+	if (!attached)
+		for (CItem* item : m_Items)
+			item->AttachTo(m_pBackground);
+	m_RowsInOrder = m_pBackground != nullptr;
 	if (m_pScrollbar)
 		m_pScrollbar->AttachTo(m_pBackground);
 }
@@ -398,6 +422,12 @@ void CGuiListbox::Remove()
 	CSimpleListbox::Remove();
 	if (m_pScrollbar)
 		m_pScrollbar->Remove();
+}
+
+void CGuiListbox::AttachTo(C2dObject* parent)
+{
+	CSimpleListbox::AttachTo(parent);
+	m_RowsInOrder = false;
 }
 
 void CGuiListbox::Activate()

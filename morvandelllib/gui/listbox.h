@@ -75,6 +75,7 @@ public:
 	void Remove() override;
 	void Activate() override;
 	void Deactivate() override;
+	void AttachTo(C2dObject* parent) override;
 
 	CScrollbar* GetScrollbar() const { return m_pScrollbar; }
 	int GetScrollCount() const { return m_ScrollCount; }
@@ -107,6 +108,8 @@ private:
 	int m_ScrollCount = 0;
 	int m_RowsPerPage = 0;
 	int m_MaxItems = -1;
+	// The rows hang under the background in item order since the last change of the items.
+	bool m_RowsInOrder = false;
 };
 
 class CListboxGadget : public CGuiListbox

@@ -82,6 +82,11 @@ void CStandardlistboxItem::AttachTo(C2dObject* parent)
 		m_pRow->AttachTo(parent);
 }
 
+C2dObject* CStandardlistboxItem::GetRowRoot() const
+{
+	return m_pRowWindow ? m_pRowWindow->GetRoot() : nullptr;
+}
+
 void CStandardlistboxItem::BringToFront()
 {
 	if (m_pRowWindow)

@@ -33,6 +33,8 @@ public:
 	virtual std::pair<int16_t, int16_t> GetPosition() const = 0;
 	virtual std::pair<int16_t, int16_t> GetRowPosition() const = 0;
 	virtual void AttachTo(C2dObject* parent) { (void)parent; }
+	// The 2D object the row hangs by (null without a row).
+	virtual C2dObject* GetRowRoot() const { return nullptr; }
 	// Called by the list box before it attaches the rows again in a relayout.
 	virtual void BeforeRelayout() {}
 	virtual void BringToFront() {}
@@ -72,6 +74,7 @@ public:
 	std::pair<int16_t, int16_t> GetPosition() const override;
 	std::pair<int16_t, int16_t> GetRowPosition() const override { return GetPosition(); }
 	void AttachTo(C2dObject* parent) override;
+	C2dObject* GetRowRoot() const override;
 	void BringToFront() override;
 	bool Contains(const CGuiObject* object) const override;
 

@@ -1408,3 +1408,32 @@ TEST_F(GuiLists, PositionTypesAndLayoutsNamePoints)
 	// The layout's points are its own, not the GUI's.
 	EXPECT_EQ(m_pGui->FindType("total"), nullptr);
 }
+
+TEST_F(GuiScrollingLists, RowsHangUnderTheBackgroundInItemOrderAfterEveryChange)
+{
+	CListboxGadget* list = Make();
+	ASSERT_NE(list, nullptr);
+	list->Show();
+	Fill(*list, *m_pGui, 4);
+	const auto inOrder = [list] {
+		std::vector<const CGraphicalObject*> rows, children;
+		for (CStandardlistboxItem* item : list->GetItems())
+			rows.push_back(item->GetRowRoot());
+		for (const CGraphicalObject* child = list->GetBackground()->GetFirstChild(); child; child = child->GetNext())
+			children.push_back(child);
+		return rows == children;
+	};
+	EXPECT_TRUE(inOrder());
+	list->GetScrollbar()->SetValue(0.0f, true);  // a scroll keeps them
+	EXPECT_TRUE(inOrder());
+	auto* front = new CStandardlistboxItem(m_pGui.get(), nullptr, "list_row");
+	list->AddItemFront(front, true);
+	EXPECT_TRUE(inOrder());
+	list->InsertItem(new CStandardlistboxItem(m_pGui.get(), nullptr, "list_row"),
+	                 list->GetOptions().GetHead()->GetNext()->GetNext(), true);
+	EXPECT_TRUE(inOrder());
+	// A row taken away by someone else comes back at the next layout.
+	front->AttachTo(nullptr);
+	list->GetScrollbar()->SetValue(0.0f, true);
+	EXPECT_TRUE(inOrder());
+}
