@@ -1035,6 +1035,8 @@ TEST_F(GuiOverlappingBoxes, TheEntryUnderThePointerIsDrawnOnTopAfterTheNextUpdat
 	EXPECT_TRUE(box->Contains(cards[4]->GetRow()));
 	EXPECT_TRUE(box->Contains(box));
 	EXPECT_FALSE(box->Contains(nullptr));
+	box->DeleteAllItems();  // the box owns its entries only when told to delete them
+	EXPECT_EQ(m_Deaths, 10);
 }
 
 TEST_F(GuiOverlappingBoxes, ABoxIsASingleChoiceAndGivesItsRowsBackWhenRemoved)
