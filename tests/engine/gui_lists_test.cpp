@@ -694,7 +694,9 @@ TEST_F(GuiScrollingLists, WholeRowsShowAPageFromTheScrollBarsValue)
 	EXPECT_EQ(bar->GetStoredValue(), 1000);
 
 	// Once everything fits the scroll bar goes and the rows start again at the top.
-	list->RemoveItem(list->GetItems().GetTailData(), true);
+	CStandardlistboxItem* last = list->GetItems().GetTailData();
+	list->RemoveItem(last, true);
+	delete last;  // removed, not deleted: it is the caller's again
 	EXPECT_EQ(bar->GetMaxThousandths(), 0);
 	EXPECT_FALSE(bar->IsShown());
 	EXPECT_EQ(Rows(*list).front(), (SRowState{true, {3, 3}}));
