@@ -46,6 +46,7 @@ class CCameraView;
 class CChartObject;
 class CClock;
 class CGraphicalObject;
+class CPolylineObject;
 class CLight;
 class TCollisionObserver;
 class CEffect;
@@ -210,7 +211,9 @@ public:
 	// A new sprite of the named type, last child of the overlay root (overlay), the
 	// parent or the root; null (logged) for an unknown type.
 	C2dObject* CreateSprite(const CString& typeName, C2dObject* parent, bool overlay, const CString& text);
+	// A polyline (no points yet), last child of the parent or the root.
 	C2dObject* CreateLineObject(C2dObject* parent);
+	CPolylineObject* CreatePolylineObject(C2dObject* parent);
 	CChartObject* CreateChartObject(C2dObject* parent);
 	// A new instance of the named object type added to the scene; null (logged) for an
 	// unknown type.

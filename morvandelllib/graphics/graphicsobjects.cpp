@@ -3,12 +3,16 @@
 
 #include "graphics/cameraview.h"
 #include "graphics/graphics.h"
+
+#include "objects/polyline.h"
 #include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
 #include "objects/textsprite.h"
 #include "objects/lighttype.h"
 #include "objects/object2d.h"
+#include "objects/piechart.h"
+#include "objects/polyline.h"
 #include "objects/spritetype.h"
 #include "platform/clock.h"
 
@@ -37,8 +41,13 @@ C2dObject* CGraphics::CreateSprite(const CString& typeName, C2dObject* parent, b
 
 C2dObject* CGraphics::CreateLineObject(C2dObject* parent)
 {
-	C2dObject* object = new CLineObject(static_cast<uint16_t>(m_Resolution.first),
-	                                    static_cast<uint16_t>(m_Resolution.second), this);
+	return CreatePolylineObject(parent);
+}
+
+CPolylineObject* CGraphics::CreatePolylineObject(C2dObject* parent)
+{
+	auto* object = new CPolylineObject(static_cast<uint16_t>(m_Resolution.first),
+	                                   static_cast<uint16_t>(m_Resolution.second), this);
 	m_OwnedObjects.push_back(object);
 	object->AttachToParent(parent ? parent : m_pRootObject);
 	return object;

@@ -13,6 +13,8 @@
 #include "gui/guitype.h"
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
+#include "gui/overlappingboxtype.h"
+#include "gui/positiontype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -66,8 +68,11 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"iconType", &CreateType<CIconType>});
 		entries.push_back(SKeywordEntry{"instantTextBoxType", &CreateType<CInstantTextBoxType>});
 		entries.push_back(SKeywordEntry{"listBoxType", &CreateType<CGuiListboxType>});
-		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType",
-		                            "3dButtonType", "positionType", "layout"})
+		entries.push_back(SKeywordEntry{"OverlappingElementsBoxType", &CreateType<COverlappingElementsBoxType>});
+		entries.push_back(SKeywordEntry{"dropDownMenuType", &CreateType<CDropDownMenuType>});
+		entries.push_back(SKeywordEntry{"positionType", &CreateType<CPositionType>});
+		entries.push_back(SKeywordEntry{"layout", &CreateType<CLayoutType>});
+		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;
 	}();
@@ -435,6 +440,19 @@ void CGui::RemoveAll()
 		m_Objects[i]->Remove();
 }
 
+bool CGui::IsLiveObject(const CGuiObject* object) const
+{
+	if (!m_InRemovalPass)
+		return Contains(object);
+	for (size_t i = 0; i < m_PassKept && i < m_Objects.size(); ++i)
+		if (m_Objects[i] == object)
+			return true;
+	for (size_t i = m_PassIndex + 1; i < m_Objects.size(); ++i)
+		if (m_Objects[i] == object)
+			return true;
+	return false;
+}
+
 bool CGui::Contains(const CGuiObject* object) const
 {
 	for (const CGuiObject* entry : m_Objects)
@@ -484,13 +502,17 @@ void CGui::RemoveMarkedObjects()
 	// One pass: a closed object is deleted where it stands, the others close up in
 	// their order. The busy mark tells destructors that the list is being rewritten.
 	m_TearingDown = 1;
+	m_InRemovalPass = true;
 	size_t kept = 0;
 	for (size_t i = 0; i < m_Objects.size(); ++i)
 	{
+		m_PassKept = kept;
+		m_PassIndex = i;
 		CGuiObject* object = m_Objects[i];
 		if (!DeleteIfClosed(object))
 			m_Objects[kept++] = object;
 	}
 	m_Objects.resize(kept);
+	m_InRemovalPass = false;
 	m_TearingDown = 0;
 }

@@ -191,6 +191,9 @@ public:
 	// skips its update and focus passes.
 	void RemoveAll();
 	bool Contains(const CGuiObject* object) const;
+	// Whether the object is in the list and not deleted: while the removal pass rewrites
+	// the list, the entries it has deleted are not counted.
+	bool IsLiveObject(const CGuiObject* object) const;
 	int GetObjectCount() const { return static_cast<int>(m_Objects.size()); }
 	CGuiObject* GetObject(int index) const { return m_Objects[static_cast<size_t>(index)]; }
 	// The largest depth among the top-level objects, -1 without any.
@@ -276,6 +279,10 @@ private:
 	CObjectGroup m_Root;
 	uint8_t m_SkipPostPass = 1;
 	uint8_t m_TearingDown = 0;
+	// Where the removal pass stands: the objects kept so far and the one being looked at.
+	size_t m_PassKept = 0;
+	size_t m_PassIndex = 0;
+	bool m_InRemovalPass = false;
 };
 
 // The GUI manager constructed last and not yet destroyed, or null.

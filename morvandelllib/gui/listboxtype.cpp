@@ -3,6 +3,7 @@
 #include "core/ternary.h"
 #include "gui/gui.h"
 #include "gui/listbox.h"
+#include "gui/window.h"
 
 #include <algorithm>
 
@@ -120,7 +121,22 @@ CGuiObject* CGuiListboxType::CreateGuiObject(const SGuiCreation& creation)
 {
 	if (creation.kind != GUI_KIND_LISTBOX)
 		return nullptr;
-	return new CGuiListbox(this, creation.gui, creation.parent, GetName(), m_ScrollbarType, m_BorderSize.x,
-	                       m_BorderSize.y, m_Offset.x, m_Offset.y, GetOrientationIndex(), m_Position.x, m_Position.y,
-	                       m_Size.x, m_Size.y);
+	CGuiListbox::SLayout layout;
+	layout.borderSprite = m_Background;
+	layout.position = {m_Position.x, m_Position.y};
+	layout.size = {m_Size.x, m_Size.y};
+	layout.depth = m_Priority;
+	layout.spacing = m_Step;
+	layout.border = m_BorderSize.x;
+	layout.orientation = GetOrientationIndex();
+	layout.scrollbarType = m_ScrollbarType;
+	layout.scrollbarOffset = {m_Offset.x, m_Offset.y};
+	layout.vertical = !m_Horizontal;
+	CGraphics* graphics = creation.graphics ? creation.graphics : creation.gui ? creation.gui->GetGraphics() : nullptr;
+	auto* listbox = new CListboxGadget(graphics, creation.gui, layout, this);
+	listbox->SetName(GetName());
+	// Inside a window the list hangs under the window's root.
+	if (auto* window = dynamic_cast<CFixedWindow*>(creation.parent))
+		listbox->AttachTo(window->GetRoot());
+	return listbox;
 }

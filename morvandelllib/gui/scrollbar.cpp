@@ -54,6 +54,10 @@ void CScrollbar::SetRange(int minThousandths, int maxThousandths, int stepThousa
 	m_Min = minThousandths;
 	m_Max = maxThousandths;
 	m_Step = stepThousandths;
+	const int value = m_pValue->GetValue();
+	const int clamped = std::max(m_Min, std::min(m_Max, value));
+	if (clamped != value)
+		m_pValue->SetValue(clamped, false);
 }
 
 void CScrollbar::SetValue(float value, bool notify)
@@ -61,11 +65,28 @@ void CScrollbar::SetValue(float value, bool notify)
 	// In double, so that 0.4996 lands on 500 and 0.4994 on 499 as written.
 	const double scaled = std::floor((static_cast<double>(value) + 0.0005) * 1000.0);
 	m_pValue->SetValue(static_cast<int>(scaled), notify);
+	if (notify)
+		TellValue();
+}
+
+void CScrollbar::TellValue()
+{
+	const int value = m_pValue->GetValue();
+	NotifyObservers(&CScrollbarObserver::OnScrollValue, static_cast<void*>(this), value);
+	NotifyObservers(&CScrollbarObserver::OnScroll);
+}
+
+void CScrollbar::SetSize(int width, int height)
+{
+	auto dimension = [](int requested, int current) { return requested == -1 ? current : requested < 0 ? 40 : requested; };
+	m_Width = dimension(width, m_Width);
+	m_Height = dimension(height, m_Height);
 }
 
 void CScrollbar::ReapplyValue()
 {
 	m_pValue->SetValue(m_pValue->GetValue(), true);
+	TellValue();
 }
 
 int CScrollbar::TrackLength(bool horizontal) const

@@ -56,21 +56,105 @@ C3dGuiArea* C3dGuiType::Create3dGuiArea(CGraphics* graphics, CGui*, C2dObject* p
 	return new C3dGuiArea(this, graphics, parent, m_Width, m_Height, position.first, position.second);
 }
 
+CDrawCallbackObject::CDrawCallbackObject(int screenWidth, int screenHeight) : C2dObject(screenWidth, screenHeight)
+{
+}
+
+void CDrawCallbackObject::SetDrawSize(int width, int height)
+{
+	m_Width = static_cast<int16_t>(width);
+	m_Height = static_cast<int16_t>(height);
+	SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CDrawCallbackObject::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float)
+{
+	if (m_Function)
+		m_Function(m_pUser, graphics, device, world);
+}
+
+float CDrawCallbackObject::HitTest(float x, float y, const CMatrix4x4&, const CVector3&, CVector3*, bool)
+{
+	return HitTest2d(x, y) != 0 ? 1.0f : 0.0f;
+}
+
 C3dGuiArea::C3dGuiArea(C3dGuiType* type, CGraphics* graphics, C2dObject* parent, int width, int height, int x,
                        int y)
     : CGuiObject(type, type ? type->GetGui() : nullptr), m_pParent(parent), m_pGraphics(graphics), m_X(x), m_Y(y),
       m_Width(width), m_Height(height)
 {
+	const std::pair<int, int> screen = graphics ? graphics->GetResolution() : std::pair<int, int>{1024, 768};
+	m_pDrawObject = new CDrawCallbackObject(screen.first, screen.second);
+	if (parent)
+		m_pDrawObject->AttachToParent(parent);
+	else if (graphics)
+		graphics->AttachToRoot(m_pDrawObject);
+	m_pDrawObject->SetDrawSize(width, height);
+	m_pDrawObject->SetPosition(static_cast<float>(x), static_cast<float>(y));
+	// The pointer test reports the area when the pointer is over its object.
+	if (graphics)
+		graphics->AddCollisionEntry(m_pDrawObject, this);
+	m_pDrawObject->Show();
 }
 
-C3dGuiArea::~C3dGuiArea() = default;
-
-void C3dGuiArea::HandleInput(CInputEvent&, CMouse*)
+C3dGuiArea::~C3dGuiArea()
 {
+	m_pDrawObject->Hide();
+	m_pDrawObject->Detach();
+	if (m_pGraphics && CGraphics::GetInstance() == m_pGraphics)
+	{
+		m_pGraphics->RemoveCollisionEntry(m_pDrawObject, this);
+		m_pGraphics->RemoveObject(m_pDrawObject, false);
+	}
+	else
+		delete m_pDrawObject;
+	m_pDrawObject = nullptr;
+}
+
+void C3dGuiArea::HandleInput(CInputEvent& event, CMouse* mouse)
+{
+	if (!IsPointerOverNow())
+		return;
+	ForEachObserver([&](C3dGuiAreaObserver* observer) { observer->OnAreaInput(event, mouse); });
 }
 
 void C3dGuiArea::Update(CMouse*)
 {
+}
+
+void C3dGuiArea::Show()
+{
+	m_pDrawObject->Show();
+	SetShown(true);
+}
+
+void C3dGuiArea::Hide()
+{
+	m_pDrawObject->Hide();
+	SetShown(false);
+}
+
+void C3dGuiArea::AttachTo(C2dObject* parent)
+{
+	m_pDrawObject->Detach();
+	if (parent)
+		m_pDrawObject->AttachToParent(parent);
+	m_pParent = parent;
+}
+
+void C3dGuiArea::ShowDrawing()
+{
+	m_pDrawObject->Show();
+}
+
+void C3dGuiArea::HideDrawing()
+{
+	m_pDrawObject->Hide();
+}
+
+void C3dGuiArea::SetDrawFunction(C3dGuiDrawFunction function, void* user)
+{
+	m_pDrawObject->SetDrawFunction(function, user);
 }
 
 std::pair<int16_t, int16_t> C3dGuiArea::GetPosition() const

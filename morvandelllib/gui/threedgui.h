@@ -18,13 +18,18 @@
 // "position" and "orientation" is reported "Unexpected" and skipped. The type takes
 // nothing from a parent type.
 //
-// C3dGuiArea: the area a window builds from the type (Create3dGuiArea). For now it
-// holds its type, parent object, size and position and draws nothing; the window
-// shows, hides and closes it with its other gadgets.
+// C3dGuiArea: the area a window builds from the type (Create3dGuiArea). It owns a 2D
+// object of its size at its position (CDrawCallbackObject) that calls the drawing
+// function the game registered (SetDrawFunction) whenever the graphics draw it, and
+// nothing without one. The pointer test finds the area through that object; the input
+// that reaches the area while the pointer is over it goes to its observers
+// (C3dGuiAreaObserver). The window shows, hides and closes it with its other gadgets.
 
+#include "core/observable.h"
 #include "core/string.h"
 #include "gui/guiobject.h"
 #include "gui/guitype.h"
+#include "objects/object2d.h"
 
 #include <utility>
 
@@ -72,7 +77,53 @@ private:
 // The name the engine's foundation gives the same class.
 using CThreeDGuiType = C3dGuiType;
 
-class C3dGuiArea : public CGuiObject
+class CDevice;
+struct CMatrix4x4;
+
+// The game's drawing inside an area: called with the user value given at registration,
+// the graphics, the device and the world matrix of the area's object.
+using C3dGuiDrawFunction = void (*)(void* user, CGraphics& graphics, CDevice& device, const CMatrix4x4& world);
+
+// The 2D object of an area: it draws by calling the registered function, and the
+// pointer hits it inside its rectangle, the edges included.
+class CDrawCallbackObject : public C2dObject
+{
+public:
+	CDrawCallbackObject(int screenWidth, int screenHeight);
+
+	void SetDrawFunction(C3dGuiDrawFunction function, void* user)
+	{
+		m_Function = function;
+		m_pUser = user;
+	}
+	void SetDrawSize(int width, int height);
+	std::pair<int16_t, int16_t> GetDrawSize() const { return {m_Width, m_Height}; }
+	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
+	// 1 inside [left, left + width] x [top, top + height] of the screen position, else 0.
+	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
+	              bool orthographic) override;
+
+private:
+	C3dGuiDrawFunction m_Function = nullptr;
+	void* m_pUser = nullptr;
+	int16_t m_Width = 0;
+	int16_t m_Height = 0;
+};
+
+// Told of the input that reaches an area while the pointer is over it.
+class C3dGuiAreaObserver
+{
+public:
+	virtual ~C3dGuiAreaObserver() = default;
+	virtual void OnAreaInput(CInputEvent& event, CMouse* mouse) = 0;
+};
+
+class C3dGuiAreaClassObservable
+{
+};
+using C3dGuiAreaObservable = CObservable<C3dGuiAreaObserver, C3dGuiAreaClassObservable>;
+
+class C3dGuiArea : public CGuiObject, public C3dGuiAreaObservable
 {
 public:
 	C3dGuiArea(C3dGuiType* type, CGraphics* graphics, C2dObject* parent, int width, int height, int x, int y);
@@ -80,12 +131,18 @@ public:
 
 	void HandleInput(CInputEvent& event, CMouse* mouse) override;
 	void Update(CMouse* mouse) override;
-	void Show() override { SetShown(true); }
-	void Hide() override { SetShown(false); }
+	void Show() override;
+	void Hide() override;
 	std::pair<int16_t, int16_t> GetPosition() const override;
 	int GetId() const override { return -1; }
-	// The 2D object the area stands in from now on.
-	void AttachTo(C2dObject* parent) override { m_pParent = parent; }
+	// The drawing object moves under the parent, which the area stands in from now on.
+	void AttachTo(C2dObject* parent) override;
+	// Shows or hides the drawing only.
+	void ShowDrawing();
+	void HideDrawing();
+	// What the area draws (null: nothing).
+	void SetDrawFunction(C3dGuiDrawFunction function, void* user);
+	CDrawCallbackObject* GetDrawObject() const { return m_pDrawObject; }
 
 	C2dObject* GetParent() const { return m_pParent; }
 	CGraphics* GetGraphics() const { return m_pGraphics; }
@@ -97,6 +154,7 @@ public:
 private:
 	C2dObject* m_pParent;
 	CGraphics* m_pGraphics;
+	CDrawCallbackObject* m_pDrawObject = nullptr;
 	int m_X;
 	int m_Y;
 	int m_Width;

@@ -1,11 +1,14 @@
 #include "gui/window.h"
 
+#include "gui/overlappingbox.h"
+
 #include "graphics/graphics.h"
 #include "gui/button.h"
 #include "gui/checkbox.h"
 #include "gui/editbox.h"
 #include "gui/gui.h"
 #include "gui/icon.h"
+#include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/threedgui.h"
 #include "gui/windowtype.h"
@@ -80,6 +83,7 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 	make(CWindowType::LIST_INSTANT_TEXT_BOX, m_InstantTextBoxes, &CWindowType::CreateInstantTextBox, true);
 	make(CWindowType::LIST_EDIT_BOX, m_EditBoxes, &CWindowType::CreateEditBox, true);
 	make(CWindowType::LIST_CHECK_BOX, m_CheckBoxes, &CWindowType::CreateCheckBox, false);
+	make(CWindowType::LIST_OVERLAPPING_BOX, m_OverlappingBoxes, &CWindowType::CreateOverlappingBox, false);
 	// 7. The background drags the window.
 	if (m_pBackground)
 	{
@@ -154,7 +158,9 @@ CGuiObject* CFixedWindow::FindInTables(const CString& name) const
 	for (const auto& [childName, child] : m_ChildWindows)
 		if (childName == name)
 			return child;
-	return m_Guis3d.Find(name);
+	if (CGuiObject* area = m_Guis3d.Find(name))
+		return area;
+	return m_OverlappingBoxes.Find(name);
 }
 
 void CFixedWindow::SetPosition(int x, int y)
@@ -224,6 +230,11 @@ CCheckBox* CFixedWindow::GetCheckBox(const CString& name) const
 C3dGuiArea* CFixedWindow::Get3dGui(const CString& name) const
 {
 	return dynamic_cast<C3dGuiArea*>(m_Guis3d.Find(name));
+}
+
+COverlappingElementsBox* CFixedWindow::GetOverlappingBox(const CString& name) const
+{
+	return dynamic_cast<COverlappingElementsBox*>(m_OverlappingBoxes.Find(name));
 }
 
 TWindow* CFixedWindow::GetWindow(const CString& name) const
@@ -384,6 +395,10 @@ bool CFixedWindow::Contains(const CGuiObject* object) const
 		return true;
 	for (CGuiObject* gadget : m_Gadgets)
 		if (gadget == object)
+			return true;
+	// An overlapping box also answers for its rows.
+	for (const CString& name : m_pType->GetNames(CWindowType::LIST_OVERLAPPING_BOX))
+		if (const CGuiObject* box = m_OverlappingBoxes.Find(name); box && box->Contains(object))
 			return true;
 	for (const auto& [name, child] : m_ChildWindows)
 		if (child->Contains(object))

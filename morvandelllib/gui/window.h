@@ -28,6 +28,7 @@
 
 class C2dObject;
 class C3dGuiArea;
+class COverlappingElementsBox;
 class CCheckBox;
 class CEditBox;
 class CGraphics;
@@ -132,11 +133,14 @@ public:
 	void SetName(const CString& name) override { m_OwnName = name; }
 	void SetSoundEnabled(bool enabled) override;
 	void SetClickable(bool clickable) override;
+	bool IsClickable() const { return m_Clickable != 0; }
 	bool Contains(const CGuiObject* object) const override;
 
 	CSpriteButton* GetBackground() const { return m_pBackground; }
 	// The 3D GUI area of that name (without regard to case), or null.
 	C3dGuiArea* Get3dGui(const CString& name) const;
+	// The overlapping elements box of that name (without regard to case), or null.
+	COverlappingElementsBox* GetOverlappingBox(const CString& name) const;
 	int GetWidth() const { return m_Width; }
 	int GetHeight() const { return m_Height; }
 	// The gadgets attached under the root, in file order (the background not included).
@@ -173,6 +177,7 @@ private:
 	CTernary<CGuiObject*> m_ExtraGadgets;
 	CTernary<CGuiObject*> m_CheckBoxes;
 	CTernary<CGuiObject*> m_Guis3d;
+	CTernary<CGuiObject*> m_OverlappingBoxes;
 	std::vector<std::pair<CString, CFixedWindow*>> m_ChildWindows;
 	C2dObject* m_pRoot = nullptr;
 	int m_Orientation;

@@ -10,6 +10,7 @@
 #include "gui/gui.h"
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
+#include "gui/overlappingboxtype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/threedgui.h"
@@ -57,6 +58,8 @@ CGuiType* MakeChildType(int list, const char* keyword, CGraphics* graphics, CGui
 	case CWindowType::LIST_ICON: return new CIconType();
 	case CWindowType::LIST_WINDOW: return new CWindowType();
 	case CWindowType::LIST_LISTBOX: return new CGuiListboxType();
+	// Made without the graphics and the GUI: the box takes them from the window type.
+	case CWindowType::LIST_OVERLAPPING_BOX: return new COverlappingElementsBoxType();
 	// Kinds built later keep their names and build nothing.
 	default: return new CPlaceholderGuiType(keyword);
 	}
@@ -283,6 +286,23 @@ CIcon* CWindowType::CreateIcon(const CString& name, C2dObject* parent)
 {
 	auto* type = dynamic_cast<CIconType*>(FindChildType(name));
 	return type ? Register(GetGui(), type->CreateIcon(parent, m_Width, m_Height)) : nullptr;
+}
+
+CGuiObject* CWindowType::CreateOverlappingBox(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<COverlappingElementsBoxType*>(FindChildType(name));
+	if (!type)
+		return nullptr;
+	SGuiCreation creation;
+	creation.kind = GUI_KIND_OVERLAPPING_ELEMENTS_BOX;
+	creation.graphics = GetGraphics();
+	creation.gui = GetGui();
+	creation.screenWidth = m_Width;
+	creation.screenHeight = m_Height;
+	CGuiObject* box = Register(GetGui(), type->CreateGuiObject(creation));
+	if (box)
+		box->AttachTo(parent);
+	return box;
 }
 
 C3dGuiArea* CWindowType::Create3dGui(const CString& name, C2dObject* parent)

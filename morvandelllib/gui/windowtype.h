@@ -103,6 +103,9 @@ public:
 	CIcon* CreateIcon(const CString& name, C2dObject* parent);
 	// The 3D GUI area of the named child type of this type's own table.
 	C3dGuiArea* Create3dGui(const CString& name, C2dObject* parent);
+	// The overlapping elements box of that child type, in the window's size, attached
+	// under the parent.
+	CGuiObject* CreateOverlappingBox(const CString& name, C2dObject* parent);
 	CFixedWindow* CreateChildWindow(const CString& name, C2dObject* parent, CObjectGroup* group);
 
 	// The child type of that name (this type's table, then the parent type's unless

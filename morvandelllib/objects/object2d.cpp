@@ -183,16 +183,6 @@ int C2dVisibleObject::HitTest2d(float x, float y) const
 	return type->IsTransparentAt(column, row, GetId()) ? 0 : 1;
 }
 
-CChartObject::CChartObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics*)
-    : C2dObject(screenWidth, screenHeight)
-{
-	SetSize(screenWidth, screenHeight);
-}
-
-CLineObject::CLineObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics*) : C2dObject(screenWidth, screenHeight)
-{
-	SetSize(screenWidth, screenHeight);
-}
 
 C2dSizedObject::C2dSizedObject(int screenWidth, int screenHeight, std::pair<int, int> size)
     : C2dVisibleObject(screenWidth, screenHeight), m_Width(size.first), m_Height(size.second)

@@ -15,8 +15,8 @@
 //
 // C2dVisibleObject is a 2D object drawn from a sprite type: its size and its hit test
 // come from the type, so that clicks on transparent pixels of a picture miss.
-// CChartObject and CLineObject are the chart and line objects of the interface; they
-// draw nothing yet.
+// The pie chart object is CChartObject (piechart.h), the line object CPolylineObject
+// (polyline.h).
 
 #include "core/string.h"
 #include "objects/objecttype.h"
@@ -172,17 +172,3 @@ protected:
 	int16_t m_State = 1;
 };
 
-// The chart object of the interface (made by the graphics object; draws nothing yet).
-class CChartObject : public C2dObject
-{
-public:
-	CChartObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics* graphics);
-};
-
-// The line object of the interface: lines of width 3 (draws nothing yet).
-class CLineObject : public C2dObject
-{
-public:
-	CLineObject(uint16_t screenWidth, uint16_t screenHeight, CGraphics* graphics);
-	float GetLineWidth() const { return 3.0f; }
-};

@@ -92,6 +92,7 @@ public:
 	int GetTextureSlot() const { return m_TextureIndex; }
 	CTexture* GetTexture() const { return m_pTexture; }
 	void SetAlpha(float alpha) { m_Alpha = alpha; }
+	float GetTypeAlpha() const { return m_Alpha; }
 	void SetDepth(float depth) { m_Depth = depth; }
 	const CString& GetClickSound() const { return m_ClickSound; }
 	const CString& GetTextureFile() const { return m_TextureFile; }
@@ -106,6 +107,12 @@ public:
 	const CPrimitivesContainer& GetQuad() const { return m_Quad; }
 	// Quad builds of every sprite type since the program started.
 	static int GetQuadBuildCount() { return s_QuadBuilds; }
+
+protected:
+	// For the types that lay their quad out otherwise (tiles).
+	CPrimitivesContainer& GetQuadContainer() { return m_Quad; }
+	SQuadVertex* GetQuadCorners() { return m_QuadCorners; }
+	uint16_t GetBorderStartY() const { return m_BorderStartY; }
 
 private:
 	void TakeTextureSize(CGraphics& graphics);

@@ -3,18 +3,21 @@
 #include "files/reader.h"
 #include "objects/animatedmaptexttype.h"
 #include "objects/corneredtile.h"
+#include "objects/piechart.h"
+#include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
+#include "objects/scrollingsprite.h"
 #include "objects/spritetype.h"
 #include "objects/textsprite.h"
+#include "objects/tilesprite.h"
 
 namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
-    "gunSmoke",       "tileSpriteType", "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "progressbartype",
-    "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
+    "gunSmoke",       "arrowType",
+    "mapTextType",    "panelType",       "animatedType",     "billboardType",    "BarChartType",
     "LineChartType",
 };
 } // namespace
@@ -35,6 +38,16 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
+	Register("tileSpriteType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTileSpriteType(&graphics); });
+	Register("PieChartType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CPieChartType(&graphics); });
+	Register("scrollingSprite",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CScrollingSpriteType(&graphics); });
+	Register("progressbartype",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBarType(&graphics); });
+	Register("progressbar3dType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBar3dType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);

@@ -3,14 +3,6 @@
 #include "files/reader.h"
 #include "gui/icon.h"
 
-void CPositionType::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "position"))
-		reader.ReadIntPoint(m_X, m_Y);
-	else
-		CGuiType::ReadToken(reader, key);
-}
-
 void CKyvDialogGuiType::ReadToken(CReader& reader, int key)
 {
 	if (!reader.IsKey(key, "shieldtype"))
@@ -34,9 +26,7 @@ CKyvGui::~CKyvGui() = default;
 CPersistent* CKyvGui::Create(CReader& reader, int key)
 {
 	CGuiType* type = nullptr;
-	if (reader.IsKey(key, "positionType"))
-		type = new CPositionType();
-	else if (reader.IsKey(key, "kyvdialogtype"))
+	if (reader.IsKey(key, "kyvdialogtype"))
 		type = new CKyvDialogGuiType();
 	if (!type)
 		return CGui::Create(reader, key);

@@ -1,8 +1,8 @@
 #pragma once
 // CKyvGui: the game's GUI manager. It reads the ".gui" files like every GUI manager and
-// adds the game's own type keywords: "kyvdialogtype" (a window type whose
-// "shieldtype" blocks name the shield icons of a dialog) and "positionType" (a named
-// point the pop-ups lay their lines out by):
+// adds the game's own type keyword "kyvdialogtype" (a window type whose "shieldtype"
+// blocks name the shield icons of a dialog); the pop-ups lay their lines out by the
+// engine's "positionType" points (gui/positiontype.h):
 //
 //     guiTypes = {
 //         windowType = {
@@ -18,25 +18,10 @@
 
 #include "gui/gui.h"
 #include "gui/guitype.h"
+#include "gui/positiontype.h"
 #include "gui/windowtype.h"
 
 #include <vector>
-
-// A named point: its name and position, nothing else.
-class CPositionType : public CGuiType
-{
-public:
-	void ReadToken(CReader& reader, int key) override;
-	void ResolveInheritance(CGuiTypeTable& types) override { (void)types; }
-	CString GetParentName() const override { return CString(); }
-	const char* GetKindName() const override { return "positionType"; }
-	int GetX() const { return m_X; }
-	int GetY() const { return m_Y; }
-
-private:
-	int m_X = 0;
-	int m_Y = 0;
-};
 
 // The game's dialog window type: a window type whose "shieldtype" blocks are icon types
 // for the shields of the two sides, kept in file order.

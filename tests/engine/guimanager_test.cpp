@@ -180,7 +180,7 @@ TEST_F(GuiManagerFiles, UnknownKeywordsAndBlocksAreReportedAndSkippedWhole)
 	const std::vector<std::string> errors = m_Log.Lines(LOG_MORVANDELL_ERROR);
 	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: sliderWidgetType, near line: 5"), 1);
 	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: menuLayouts, near line: 12"), 1);
-	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: dropDownMenuType"), 1);
+	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "Unexpected token: menuBarType"), 1);
 	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, "has no name"), 1);
 	EXPECT_EQ(errors.size(), 4u);
 }

@@ -1,0 +1,198 @@
+// The list gadgets on the null back end, one frame each: a list box of 1,000 rows
+// scrolled one wheel step every frame (whole rows; and smooth, with rows of 20 and 30
+// pixels in turn), then the GUI's input frame and the drawing of the 2D tree; and 10
+// pie charts of 8 slices drawn every frame. Main-thread CPU time per frame, averaged
+// over 200 frames after 20 warm-up frames, and heap allocations per frame. Targets: at
+// most 2 ms of CPU per frame, no allocation after warm-up.
+
+#include "../tests/common/allocationcounter.h"
+#include "files/blob.h"
+#include "files/lexer.h"
+#include "files/memoryfile.h"
+#include "files/reader.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/graphicssettings.h"
+#include "graphics/nullbackend.h"
+#include "gui/gui.h"
+#include "gui/guitype.h"
+#include "gui/listbox.h"
+#include "gui/scrollbar.h"
+#include "objects/piechart.h"
+#include "platform/posixsysteminterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int WARM_UP_FRAMES = 20;
+constexpr int MEASURED_FRAMES = 200;
+constexpr int ROWS = 1000;
+constexpr int PIES = 10;
+constexpr int SLICES = 8;
+
+double ThreadCpuSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class CWheelMouse : public CNullMouse
+{
+public:
+	SScreenPoint GetPosition() override { return {50, 50}; }
+	int GetWheelDelta() override { return m_Delta; }
+	int m_Delta = -1;
+};
+
+// The list's scroll bar: a plain one (scroll bar types are read elsewhere).
+class CBenchScrollbarType : public CPlaceholderGuiType
+{
+public:
+	CBenchScrollbarType() : CPlaceholderGuiType("benchScrollbarType") {}
+	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override
+	{
+		return creation.kind == GUI_KIND_SCROLLBAR ? new CScrollbar(this, creation.gui) : nullptr;
+	}
+};
+
+CGuiType* CreateBenchScrollbarType(const CString&)
+{
+	return new CBenchScrollbarType();
+}
+
+// Runs frame() over the measured frames and reports CPU time and allocations per frame.
+template <class Frame>
+void Measure(benchmark::State& state, Frame&& frame)
+{
+	for (int i = 0; i < WARM_UP_FRAMES; ++i)
+		frame();
+	double seconds = 0.0;
+	uint64_t allocations = 0;
+	int frames = 0;
+	for (auto _ : state)
+	{
+		const uint64_t allocationsBefore = GetThreadAllocationCount();
+		const double start = ThreadCpuSeconds();
+		for (int i = 0; i < MEASURED_FRAMES; ++i)
+			frame();
+		const double spent = ThreadCpuSeconds() - start;
+		allocations += GetThreadAllocationCount() - allocationsBefore;
+		seconds += spent;
+		frames += MEASURED_FRAMES;
+		state.SetIterationTime(spent / MEASURED_FRAMES);
+	}
+	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
+	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+}
+
+// The graphics of the null back end for the body.
+template <class Body>
+void WithNullGraphics(Body&& body)
+{
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	{
+		CGraphicsSettings settings;
+		settings.SetSize(1024, 768);
+		settings.SetFullScreen(false);
+		settings.SetVsync(false);
+		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+		settings.DetectHardware(*direct3D, nullptr);
+		{
+			CGraphics graphics(nullptr, &settings, direct3D);
+			body(graphics);
+		}
+		direct3D->Release();
+	}
+	SetSystemInterface(nullptr);
+}
+
+void ListboxWheelFrames(benchmark::State& state, bool smooth)
+{
+	WithNullGraphics([&](CGraphics& graphics) {
+		RegisterGuiTypeKeyword("benchScrollbarType", &CreateBenchScrollbarType);
+		auto gui = std::make_unique<CGui>(&graphics);
+		const std::string text = "guiTypes = { benchScrollbarType = { name = \"bench_bar\" }"
+		                         " windowType = { name = \"row\" size = { x = 200 y = 20 } }"
+		                         " windowType = { name = \"tall_row\" size = { x = 200 y = 30 } } }";
+		CBlob blob(text.data(), text.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "lists.gui", true);
+		gui->ReadDefinitionFile(reader);
+		gui->ResolveTypes();
+		CGuiListbox::SLayout layout;
+		layout.position = {10, 10};
+		layout.size = {220, 400};
+		layout.border = 2;
+		layout.spacing = smooth ? 1 : 0;
+		layout.scrollbarType = "bench_bar";
+		auto* list = new CListboxGadget(&graphics, gui.get(), layout, nullptr);
+		gui->AddObject(list);
+		if (smooth)
+			list->SetSmoothScroll(true);
+		CList<CStandardlistboxItem*> rows;
+		for (int i = 0; i < ROWS; ++i)
+			rows.AddTail(new CStandardlistboxItem(gui.get(), nullptr, smooth && i % 2 ? "tall_row" : "row"));
+		list->AddItems(rows);
+		list->Show();
+		CWheelMouse mouse;
+		CNullKeyboard keyboard;
+		CList<CInputEvent> none;
+		const int steps = smooth ? ROWS : ROWS - 20;
+		int step = 0;
+		Measure(state, [&] {
+			// Down to the end, then up again.
+			mouse.m_Delta = step++ / steps % 2 == 0 ? -1 : 1;
+			CInputEvent wheel(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+			list->HandleInput(wheel, &mouse);
+			gui->HandleInput(&mouse, &keyboard, none);
+			graphics.Render2d(true);
+		});
+		gui.reset();
+	});
+}
+
+void BM_ListboxWheelFrameNull(benchmark::State& state)
+{
+	ListboxWheelFrames(state, false);
+}
+BENCHMARK(BM_ListboxWheelFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_ListboxSmoothWheelFrameNull(benchmark::State& state)
+{
+	ListboxWheelFrames(state, true);
+}
+BENCHMARK(BM_ListboxSmoothWheelFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_PieChartsFrameNull(benchmark::State& state)
+{
+	WithNullGraphics([&](CGraphics& graphics) {
+		CPieChartType type(&graphics);
+		std::vector<std::unique_ptr<CChartObject>> pies;
+		for (int i = 0; i < PIES; ++i)
+		{
+			pies.push_back(std::unique_ptr<CChartObject>(
+			    static_cast<CChartObject*>(type.Create2dInstance(graphics, 1024, 768))));
+			CChartObject& pie = *pies.back();
+			pie.SetFrame(40 * 65537);
+			pie.SetPosition(static_cast<float>(100 * i), 100.0f);
+			std::vector<CChartObject::SInputEntry> entries;
+			for (int slice = 0; slice < SLICES; ++slice)
+				entries.push_back({slice + 1, 0.1f * slice, 0.5f, 1.0f - 0.1f * slice, 1.0f, false});
+			pie.SetEntries(entries, true);
+			graphics.AttachToRoot(&pie);
+			pie.Show();
+		}
+		Measure(state, [&] { graphics.Render2d(true); });
+		for (auto& pie : pies)
+			pie->Detach();
+	});
+}
+BENCHMARK(BM_PieChartsFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+} // namespace
