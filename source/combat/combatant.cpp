@@ -85,6 +85,8 @@ void CCombatant::AddCountry(const CCountryTag& tag)
 {
 	if (!tag.IsNull() && !HasCountry(tag))
 		m_Countries.push_back(tag);
+	if (m_FoundingCountry.IsNull())
+		m_FoundingCountry = tag;
 }
 
 void CCombatant::AddUnit(CUnit* unit)

@@ -74,6 +74,9 @@ public:
 	bool HasCountry(const CCountryTag& tag) const;
 	// The first country; the empty tag for a side without one.
 	CCountryTag GetFirstCountry() const;
+	// The first country the side ever had, kept when its units have all left (what the
+	// combat history records of a side that retreated).
+	const CCountryTag& GetFoundingCountry() const { return m_FoundingCountry; }
 	void AddCountry(const CCountryTag& tag);
 	const std::vector<CSubUnit*>& GetSunkShips() const { return m_SunkShips; }
 	int GetDice() const { return m_Dice; }
@@ -126,6 +129,7 @@ protected:
 	CList<CUnit*> m_Units;
 	int m_Dice = 0;
 	std::vector<CCountryTag> m_Countries;
+	CCountryTag m_FoundingCountry;
 	std::vector<CFixedPoint> m_Size;
 	CFixedPoint m_Losses;
 	std::vector<CFixedPoint> m_LossesByType;

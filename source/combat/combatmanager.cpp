@@ -102,8 +102,8 @@ CCombatManager* GetCombatManager()
 // History -------------------------------------------------------------------------------------------
 
 CCombatHistoryEntry::CCombatHistoryEntry(const CCombat& combat, const CKyvDate& date)
-    : m_EndDate(date), m_Kind(combat.GetCombatKind()), m_Attacker(combat.GetAttacker().GetFirstCountry()),
-      m_Defender(combat.GetDefender().GetFirstCountry()), m_Convoy(combat.IsConvoy()), m_Province(combat.GetLocation())
+    : m_EndDate(date), m_Kind(combat.GetCombatKind()), m_Attacker(combat.GetAttacker().GetFoundingCountry()),
+      m_Defender(combat.GetDefender().GetFoundingCountry()), m_Convoy(combat.IsConvoy()), m_Province(combat.GetLocation())
 {
 }
 
