@@ -130,6 +130,15 @@ public:
 	// for a new one (land combats only).
 	void RollCombatEvent();
 	const CCombatEvent& GetCombatEvent() const { return *m_pEvent; }
+	// The event in effect for the given further hours (what a roll or a save sets).
+	void SetCombatEvent(const CCombatEvent& event, int counter)
+	{
+		m_pEvent = &event;
+		m_Counter = counter;
+	}
+	// An event is chosen when a draw's remainder by 1000 is below this: the whole part of
+	// 1 + the favoured country's technology value for it (0 or less: never).
+	static int GetCombatEventThreshold(const CFixedPoint& modifier) { return (CFixedPoint(1) + modifier).GetTruncated(); }
 	int GetEventCounter() const { return m_Counter; }
 	// The event's width plus the base width of the first attack direction and the
 	// additional width of every further one.

@@ -123,7 +123,7 @@ void CCombat::RollCombatEvent()
 		const CCombatEvent& event = events.GetByIndex(index);
 		const CCombatant& side = event.FavoursAttacker() ? *m_pAttacker : *m_pDefender;
 		const CFixedPoint modifier = GetCombatEventModifier(side.GetFirstCountry(), index);
-		const int threshold = (CFixedPoint(1) + modifier).GetTruncated();
+		const int threshold = GetCombatEventThreshold(modifier);
 		if ((GetRandomInteger(9, 141) & 0x7fffffff) % 1000 >= threshold)
 			continue;
 		m_pEvent = &event;

@@ -678,8 +678,15 @@ void CLandCombatant::Write(CWriter& writer) const
 
 void CLandCombatant::ReadToken(CReader& reader, int key)
 {
-	m_LinesKnown = true;
 	const SLineKeys& keys = LineKeys();
+	// A unit read joins no line: the lines that follow it in the save place it, and a
+	// side saved without lines forms them afresh once the combat is read.
+	if (key == GetOrAddKeywordId("unit"))
+	{
+		CCombatant::ReadToken(reader, key);
+		return;
+	}
+	m_LinesKnown = true;
 	std::vector<CUnit*>* line = key == keys.front      ? &m_Front
 	                            : key == keys.reserves ? &m_Reserves
 	                            : key == keys.retreat  ? &m_Retreat
