@@ -240,6 +240,13 @@ CFixedPoint CCombatant::CollectLosses()
 	{
 		if (!StillHas(unit))
 			continue;
+		// A unit that took no damage this round has nothing to apply.
+		bool damaged = false;
+		for (const CSubUnit* subUnit : *unit)
+			damaged = damaged || subUnit->GetPendingStrengthLoss().GetRaw() != 0 ||
+			          subUnit->GetPendingOrganisationLoss().GetRaw() != 0;
+		if (!damaged)
+			continue;
 		// What each type loses, before the losses are applied.
 		for (const CSubUnit* subUnit : *unit)
 		{

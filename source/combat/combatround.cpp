@@ -15,6 +15,7 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "triggers/onaction.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 #include "units/unitlist.h"
 
@@ -34,9 +35,15 @@ CCountryTag LocalTag()
 // Sub-units below strength 0.1 leave the side's units (and go to the game state).
 void RemoveDestroyedSubUnits(CCombatant& side)
 {
+	const CFixedPoint least = CFixedPoint::FromRaw(100);
 	for (CUnit* unit : side.TakeSnapshot())
-		if (side.StillHas(unit))
+	{
+		bool destroyed = false;
+		for (const CSubUnit* subUnit : *unit)
+			destroyed = destroyed || subUnit->GetStrength() < least;
+		if (destroyed && side.StillHas(unit))
 			unit->RemoveDestroyedSubUnits(false);
+	}
 }
 }  // namespace
 

@@ -138,7 +138,12 @@ void CLandCombatant::AddUnit(CUnit* unit)
 	const CCurrentGameState* state = GetCurrentGameState();
 	if (state != nullptr && state->IsInGame() && !Contains(m_Front, unit) && !Contains(m_Reserves, unit) &&
 	    !Contains(m_Retreat, unit))
+	{
+		const size_t units = static_cast<size_t>(m_Units.GetSize());
+		m_Front.reserve(units);
+		m_Reserves.reserve(units);
 		m_Reserves.push_back(unit);
+	}
 }
 
 bool CLandCombatant::RemoveUnit(CUnit* unit)
@@ -191,6 +196,14 @@ void CLandCombatant::SetupLines(CCombatant& enemy)
 	if (m_LinesKnown)
 		return;
 	m_LinesKnown = true;
+	// Every line may come to hold every unit: room for them all once, so that units moving
+	// between the lines allocate nothing.
+	const size_t units = static_cast<size_t>(m_Units.GetSize());
+	m_Front.reserve(units);
+	m_Reserves.reserve(units);
+	m_Retreat.reserve(units);
+	m_Ranking.reserve(units);
+	m_ProvinceWidths.reserve(units);
 	m_Ranking.clear();
 	for (CUnit* unit : m_Units)
 	{
@@ -239,6 +252,9 @@ const CProvince* CLandCombatant::GetCountedProvince(const CUnit& unit) const
 
 CUnit* CLandCombatant::ChooseReinforcement()
 {
+	// In the first hour of a combat no reserve moves up.
+	if (m_pCombat->GetDay() <= 0)
+		return nullptr;
 	m_ProvinceWidths.clear();
 	for (const CUnit* unit : m_Units)
 	{
@@ -257,8 +273,6 @@ CUnit* CLandCombatant::ChooseReinforcement()
 	const int baseWidth = Military(CDefines::BASE_COMBAT_WIDTH).GetTruncated();
 	CFixedPoint best = -ONE;
 	CUnit* winner = nullptr;
-	if (m_pCombat->GetDay() <= 0)
-		return nullptr;
 	for (CUnit* reserve : m_Reserves)
 	{
 		if (!reserve->HasCombatReadySubUnit())
@@ -303,20 +317,23 @@ void CLandCombatant::UpdateLines(CCombatant& enemy)
 		}
 		m_Ranking.clear();
 	}
-	// 2. Reserves move up into free width; an overfull front sends its last unit back.
+	// 2. Reserves move up into free width; an overfull front sends its last unit back. (A
+	// unit's width asks its owner's modifiers: the front's is summed once and kept.)
 	const CFixedPoint width = m_pCombat->GetCombatWidth();
-	if (width - GetFrontWidth() >= ZERO)
+	CFixedPoint frontWidth = GetFrontWidth();
+	if (width - frontWidth >= ZERO)
 	{
-		while (!m_Reserves.empty() && width - GetFrontWidth() >= ZERO)
+		while (!m_Reserves.empty() && width - frontWidth >= ZERO)
 		{
 			CUnit* reserve = ChooseReinforcement();
 			if (reserve == nullptr)
 				break;
 			Erase(m_Reserves, reserve);
 			m_Front.push_back(reserve);
+			frontWidth += reserve->GetCombatWidth();
 		}
 	}
-	else if (!m_Front.empty() && GetFrontWidth() - m_Front.back()->GetCombatWidth() > width)
+	else if (!m_Front.empty() && frontWidth - m_Front.back()->GetCombatWidth() > width)
 	{
 		m_Reserves.push_back(m_Front.back());
 		m_Front.pop_back();
