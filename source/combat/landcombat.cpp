@@ -388,6 +388,9 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 	    target->GetDefenceMultiplier() * (m_Attacker ? their.GetDefensiveness() : their.GetToughness());
 	const CFixedPoint strengthModifier = Military(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
 	const CFixedPoint organisationModifier = Military(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
+	// The firing unit's own damage is pending until the round's end: its strength share
+	// holds for all its shots.
+	const CFixedPoint strengthFactor = unit.GetStrengthFactor();
 	for (; shots > 0; --shots)
 	{
 		if (target->IsDestroyedByPendingLosses())
@@ -396,7 +399,6 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 			continue;
 		const int organisationRoll = (GetRandomInteger(9, 131) & 0x7fffffff) % organisationDice + 1;
 		const int strengthRoll = (GetRandomInteger(9, 132) & 0x7fffffff) % strengthDice + 1;
-		const CFixedPoint strengthFactor = unit.GetStrengthFactor();
 		const CFixedPoint strengthDamage = (strengthFactor + eventFactor) * CFixedPoint(strengthRoll) * strengthModifier;
 		const CFixedPoint organisationDamage =
 		    (eventFactor + strengthFactor) * CFixedPoint(organisationRoll) * organisationModifier;
@@ -593,9 +595,17 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	const bool night = place->IsNight();
 	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
 
+	// The units of a side mostly share one home country: its difficulty is asked once.
+	const CCountry* difficultyOf = nullptr;
+	CFixedPoint difficulty;
 	for (CUnit* unit : TakeSnapshot())
 	{
 		const CCountry* home = unit->GetHomeCountry();
+		if (home != difficultyOf || difficultyOf == nullptr)
+		{
+			difficultyOf = home;
+			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
+		}
 		const CCountry* owner = unit->GetOwner().GetCountry();
 		const CSubUnitDefinition& combined = unit->GetCombined();
 		if (m_Attacker)
@@ -605,7 +615,6 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		if (!m_Attacker && unit->GetCombatList().GetSize() > 1)
 			AddModifier(*unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
 			            -Military(CDefines::MULTIPLE_COMBATS_PENALTY));
-		const CFixedPoint difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
 		if (difficulty != ZERO)
 			AddModifier(*unit, BM_DIFFICULTY, difficulty, difficulty);
 		const CFixedPoint experience = unit->GetAverageExperience() * HUNDREDTH;
