@@ -6,6 +6,8 @@
 
 #include "triggers/onaction.h"
 
+#include "../../common/logcapture.h"
+
 #include <gtest/gtest.h>
 
 using namespace LandBattle;
@@ -219,4 +221,34 @@ TEST(LandBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndPlaysOnTheSa
 		onFromSecond = Strengths() + " " + Province(ALSACE).GetController().GetTag();
 	}
 	EXPECT_EQ(onFromSecond, onFromFirst);
+}
+
+// With the random trace on, the loser's retreat says where it goes. Nothing turns the
+// random log off again, so the "RandomLog" suites run in a process of their own.
+TEST(RandomLogLandBattle, TheLosersRetreatWritesItsMovementLine)
+{
+	CTempFolder folder("zorv-land-battle-trace");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	SampleGame::CSampleGame game(data);
+	ASSERT_TRUE(SetUpBattle("GER"));
+	CCapturedLog log;
+	EnableRandomLog();
+	const CUnit* defender = FindUnit("FRA", DEFENDER_NAME);
+	ASSERT_NE(defender, nullptr);
+	const std::string expected = "Add movement from combat for " + std::to_string(defender->GetId().id) + " " +
+	                             std::to_string(defender->GetId().type) + " (" + DEFENDER_NAME + ") towards ";
+	bool ended = false;
+	for (int hour = 0; hour < 72 && !ended; ++hour)
+	{
+		const bool fighting = AlsaceCombat() != nullptr;
+		PlayHour();
+		ended = fighting && AlsaceCombat() == nullptr;
+	}
+	ASSERT_TRUE(ended);
+	int lines = 0;
+	for (const std::string& line : log.Lines(LOG_RANDOM))
+		lines += line.rfind(expected, 0) == 0 ? 1 : 0;
+	EXPECT_EQ(lines, 1);
+	// The attacker's advance after the battle is the unit's own movement, not a retreat.
+	EXPECT_EQ(log.Count(LOG_RANDOM, "Add movement from combat for "), 1);
 }
