@@ -220,6 +220,8 @@ CGameState::CGameState()
 
 CGameState::~CGameState()
 {
+	// The combats let their units and provinces go while the province table still stands.
+	m_pCombat->Clear();
 	m_pDiplomacy->ClearHistory();
 }
 
