@@ -102,8 +102,8 @@ inline CCombat* AlsaceCombat()
 }
 
 // Starts a new game with the local player's country, makes the war, the two divisions
-// and the fort, and gives the German division its move into Alsace. False when a piece
-// is missing.
+// and the fort, and gives the German division its move into Alsace. False when anything
+// it needs is missing.
 inline bool SetUpBattle(const char* localTag)
 {
 	if (StartNewGame(CString(localTag), SampleGame::MACHINE).IsNull())
