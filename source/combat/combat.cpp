@@ -48,6 +48,13 @@ const SKeys& Keys()
 	return keys;
 }
 
+// Every combat that exists, in the order made.
+std::vector<const CCombat*>& LiveCombats()
+{
+	static std::vector<const CCombat*> combats;
+	return combats;
+}
+
 constexpr const char* KIND_KEYWORDS[] = {"", "land_combat", "naval_combat", "air_combat",
                                          "ground_bombing", "land_bombing", "naval_bombing"};
 
@@ -75,11 +82,25 @@ CCombat::CCombat(int kind, int location, bool bombing)
     : m_pAttacker(std::make_unique<CCombatant>(this, true)), m_pDefender(std::make_unique<CCombatant>(this, false)),
       m_Kind(kind), m_Location(location), m_pEvent(&GetNullCombatEvent()), m_Bombing(bombing || kind >= GROUND_BOMBING)
 {
+	LiveCombats().push_back(this);
+}
+
+bool CCombat::Exists(const CCombat* combat)
+{
+	const std::vector<const CCombat*>& combats = LiveCombats();
+	return combat != nullptr && std::find(combats.begin(), combats.end(), combat) != combats.end();
 }
 
 CCombat::~CCombat()
 {
+	// Units still on a side forget the combat, so that none keeps a freed combat.
+	for (CCombatant* side : {m_pAttacker.get(), m_pDefender.get()})
+		for (CUnit* unit : side->GetUnits())
+			if (unit != nullptr)
+				unit->RemoveCombat(this);
 	RemoveMarkers();
+	std::vector<const CCombat*>& combats = LiveCombats();
+	combats.erase(std::remove(combats.begin(), combats.end(), this), combats.end());
 }
 
 CCombat* CCombat::CreateOfKind(int kind)
@@ -252,11 +273,12 @@ void CLandCombat::FinishRead()
 
 void CCombat::Dissolve()
 {
+	// Every unit forgets the combat, and the sides let them go.
 	if (!m_Bombing)
-		for (CCombatant* side : {m_pAttacker.get(), m_pDefender.get()})
-			for (CUnit* unit : side->GetUnits())
-				if (unit != nullptr)
-					unit->RemoveCombat(this);
+	{
+		m_pAttacker->ReleaseUnits();
+		m_pDefender->ReleaseUnits();
+	}
 	RemoveMarkers();
 }
 
@@ -397,6 +419,12 @@ void CCombat::RemoveUnit(CUnit* unit, bool keepMoving)
 	unit->RemoveCombat(this);
 	if (!keepMoving)
 		unit->SetMovementProgress(CFixedPoint());
+	m_pAttacker->RemoveUnit(unit);
+	m_pDefender->RemoveUnit(unit);
+}
+
+void CCombat::ForgetUnit(CUnit* unit)
+{
 	m_pAttacker->RemoveUnit(unit);
 	m_pDefender->RemoveUnit(unit);
 }

@@ -120,6 +120,12 @@ public:
 	// keepMoving: the unit's move goes on (without it the progress towards its next
 	// province is dropped).
 	void RemoveUnit(CUnit* unit, bool keepMoving);
+	// A unit that is being destroyed leaves both sides at once: nothing ends, nothing of
+	// the unit is touched.
+	void ForgetUnit(CUnit* unit);
+	// The combat has been made and not yet destroyed (a unit may list a combat that is gone
+	// when it recorded one that never listed it).
+	static bool Exists(const CCombat* combat);
 	// The combat has a winner, or a side has lost its last unit; the manager drops it.
 	bool HasEnded() const { return m_Ended; }
 
