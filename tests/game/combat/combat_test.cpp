@@ -253,9 +253,10 @@ TEST(CombatLines, TheFrontTakesRankedUnitsWhileWidthIsLeftBeforeEachAndTheRestWa
 	};
 	for (const SCase& item : cases)
 	{
+		// The armies outlive the combat that lists them.
+		std::vector<std::unique_ptr<CArmy>> armies;
 		CLandCombat combat;
 		combat.CreateCombatants();
-		std::vector<std::unique_ptr<CArmy>> armies;
 		armies.push_back(WidthArmy(1, 3000));
 		combat.GetAttacker().AddUnit(armies.back().get());
 		int strength = 3000;
@@ -280,9 +281,9 @@ TEST(CombatLines, TheFrontTakesRankedUnitsWhileWidthIsLeftBeforeEachAndTheRestWa
 
 TEST(CombatLines, ASideThatCannotFightHasAnEmptyFrontAndIsBrokenAndWavering)
 {
+	auto army = WidthArmy(1, 3000);
 	CLandCombat combat;
 	combat.CreateCombatants();
-	auto army = WidthArmy(1, 3000);
 	for (CSubUnit* subUnit : *army)
 		subUnit->SetOrganisation(CFixedPoint());
 	combat.GetDefender().AddUnit(army.get());
