@@ -1,7 +1,7 @@
 #pragma once
-// What a unit's presence does to the province it stands in, until combats are fought:
-// an army standing on ground held by an enemy of its country takes control of it for its
-// side. Fleets and air groups take nothing.
+// What a unit's arrival in a province (or its standing there anew) does: the combat
+// manager lets it join a combat there, start one against an enemy, or take control of
+// the province for its side (CCombatManager::UnitArrived).
 
 class CProvince;
 class CUnit;

@@ -409,6 +409,15 @@ public:
 	CFixedPoint GetWarExhaustion() const { return m_war_exhaustion; }
 	void SetWarExhaustion(const CFixedPoint& value) { m_war_exhaustion = value; }
 	CFixedPoint GetDissent() const { return m_dissent; }
+	// Battles fought with a winner, by combat kind (1 land, 2 naval, 3 air).
+	int GetBattlesFought(int kind) const
+	{
+		return kind == 1 ? m_land_battles_fought : kind == 2 ? m_naval_battles_fought : kind == 3 ? m_air_battles_fought : 0;
+	}
+	void AddBattleFought(int kind)
+	{
+		(kind == 1 ? m_land_battles_fought : kind == 2 ? m_naval_battles_fought : m_air_battles_fought) += kind >= 1 && kind <= 3 ? 1 : 0;
+	}
 	// Stores dissent, a negative value as 0.
 	void SetDissent(const CFixedPoint& value) { m_dissent = value < CFixedPoint() ? CFixedPoint() : value; }
 	CFixedPoint GetTotalLeadership() const { return m_total_leadership; }

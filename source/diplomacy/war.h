@@ -40,6 +40,9 @@ public:
 	// The date of the war's first history entry (the default date when it has none).
 	const CKyvDate& GetFirstHistoryDate() const { return m_FirstHistoryDate; }
 	void SetFirstHistoryDate(const CKyvDate& date) { m_FirstHistoryDate = date; }
+	// The last hour a battle of the war was fought (the default date before any).
+	const CKyvDate& GetLastActionDate() const { return m_LastAction; }
+	void SetLastActionDate(const CKyvDate& date) { m_LastAction = date; }
 
 	// A country joins a side (nothing when it is in the war already); its relations
 	// toward the other side and theirs toward it point at the war.
@@ -60,6 +63,7 @@ private:
 	std::vector<CCountryTag> m_Defenders;
 	CKyvDate m_Start;
 	CKyvDate m_FirstHistoryDate;
+	CKyvDate m_LastAction;
 	bool m_Limited = false;
 	bool m_Active = true;
 };

@@ -220,6 +220,8 @@ CGameState::CGameState()
 
 CGameState::~CGameState()
 {
+	// The combats let their units and provinces go while the province table still stands.
+	m_pCombat->Clear();
 	m_pDiplomacy->ClearHistory();
 }
 
@@ -270,6 +272,10 @@ void CGameState::Write(CWriter& writer) const
 	for (size_t index = 1; index < m_Countries.size(); ++index)
 		if (m_Countries[index])
 			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
+	// The combats name their units, so they follow the countries that hold them; a game
+	// without combats and without a combat history writes none.
+	if (!m_pCombat->GetCombats().IsEmpty() || !m_pCombat->GetHistory().IsEmpty())
+		writer.WriteKeyedObject(Key("combat"), *m_pCombat);
 
 	// From the asked-of table: province, requester, asked country, in table order.
 	if (!m_SunkShips.empty())
@@ -422,6 +428,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 		} scope(&m_Provinces);
 		reader.ReadObject(*m_pWeather);
 	}
+	else if (key == Key("combat"))
+	{
+		m_pCombat->Clear();
+		reader.ReadObject(*m_pCombat);
+	}
 	else if (key == Key("sunk_ships"))
 	{
 		CSunkShipsBlock block(m_SunkShips);
@@ -461,6 +472,22 @@ void CGameState::ReadToken(CReader& reader, int key)
 		// state here yet; they, and keys naming nothing, are skipped whole.
 		reader.SkipBlock();
 	}
+}
+
+void CGameState::SetLastBattle(int kind, int winnerLosses, int loserLosses)
+{
+	if (kind >= 1 && kind <= 3)
+		m_LastBattles[static_cast<size_t>(kind)] = {winnerLosses, loserLosses};
+}
+
+int CGameState::GetLastBattleWinnerLosses(int kind) const
+{
+	return kind >= 1 && kind <= 3 ? m_LastBattles[static_cast<size_t>(kind)][0] : 0;
+}
+
+int CGameState::GetLastBattleLoserLosses(int kind) const
+{
+	return kind >= 1 && kind <= 3 ? m_LastBattles[static_cast<size_t>(kind)][1] : 0;
 }
 
 void CGameState::AddRebelFaction(CRebelFaction* faction)
@@ -840,6 +867,9 @@ void CCurrentGameState::Reset()
 	// 2. Rebel factions.
 	m_RebelFactions.clear();
 	m_pWeather->Clear();
+	// Combats go before the units they name; the last battles' figures with them.
+	m_pCombat->Clear();
+	m_LastBattles = {};
 	// 3, 4, 6. Provinces, countries (their units with them, each unit taking its
 	// sub-units), provinces again.
 	m_Resetting = true;

@@ -229,6 +229,14 @@ public:
 	SGamePlaySettings& GetGamePlaySettings() { return m_GamePlay; }
 	CFlags& GetGlobalFlags() { return m_GlobalFlags; }
 	CGraphStatistics& GetNationSizeStatistics() { return *m_pNationSize; }
+	// Every combat of the game and the combat history.
+	CCombatManager& GetCombatManager() { return *m_pCombat; }
+	const CCombatManager& GetCombatManager() const { return *m_pCombat; }
+	// The losses of the winner and of the loser of the last land (1), naval (2) or air (3)
+	// battle that ended with a winner; 0 and 0 before any.
+	void SetLastBattle(int kind, int winnerLosses, int loserLosses);
+	int GetLastBattleWinnerLosses(int kind) const;
+	int GetLastBattleLoserLosses(int kind) const;
 	CVictoryConditionManager& GetVictoryConditionManager() { return *m_pVictory; }
 	int GetYearCounter() const { return m_YearCounter; }
 
@@ -344,6 +352,8 @@ protected:
 	double m_CountrySeconds = 0.0;
 	double m_ProvinceSeconds = 0.0;
 	double m_CombatSeconds = 0.0;
+	// Winner's and loser's losses of the last battle, by kind 1..3.
+	std::array<std::array<int, 2>, 4> m_LastBattles{};
 };
 
 class CCurrentGameState : public CGameState

@@ -220,6 +220,7 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	// the convoy's ships defend, every ship at combat distance 1.000.
 	CCombat* const bombing = m_pBombing;
 	CCombat combat(CCombat::NAVAL, location != nullptr ? location->GetId() : 0, IsAir());
+	combat.SetConvoy(true);
 	for (CSubUnit* ship : convoyFleet)
 		ship->SetCurrentDistance(ONE);
 	for (CSubUnit* subUnit : *this)

@@ -1,5 +1,7 @@
 #include "units/unit.h"
 
+#include "combat/combat.h"
+
 #include "country/country.h"
 #include "files/keywords.h"
 #include "map/ownerarea.h"
@@ -109,6 +111,19 @@ CUnit::~CUnit()
 	if (m_pLeader != nullptr && m_pLeader->IsValid() && m_pLeader->GetUnit() == this)
 		m_pLeader->SetUnit(nullptr);
 	m_CombatModifiers.clear();
+	// The combats that still list the unit forget it, so that none keeps a freed unit.
+	while (!m_CombatList.IsEmpty())
+	{
+		CCombat* combat = m_CombatList.GetHeadData();
+		m_CombatList.RemoveHead();
+		if (CCombat::Exists(combat))
+			combat->ForgetUnit(this);
+	}
+	if (CCombat::Exists(m_pBombing))
+	{
+		m_pBombing->ForgetUnit(this);
+	}
+	m_pBombing = nullptr;
 	// Sub-units go front first; each leaves the list before it is freed.
 	while (!IsEmpty())
 	{

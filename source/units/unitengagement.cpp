@@ -175,8 +175,13 @@ bool CUnit::CanReachByLand(const CCountryTag& owner, const CProvince* from, cons
 
 bool CUnit::IsInCombatAt(const CProvince* province) const
 {
-	// The combats of this build keep no place of their own: a unit fights where it stands.
-	return province != nullptr && province == m_pLocation && IsInCombat();
+	// A combat is fought in its own province, which an attacker may only border.
+	if (province == nullptr)
+		return false;
+	for (const CCombat* combat : m_CombatList)
+		if (combat != nullptr && combat->GetLocation() == province->GetId())
+			return true;
+	return false;
 }
 
 bool CUnit::CanDisengage() const

@@ -1,0 +1,730 @@
+// The land side: its three lines (front, reserves, retreat), the hourly change of the
+// lines, the fire of the front units at the enemy front, and the modifiers of every unit
+// for the hour (terrain, rivers, forts, night, leaders, supply, stacking, ...).
+//
+// The hourly steps allocate nothing once a combat has run an hour: the lines and the
+// scratch lists keep their storage.
+
+#include "combat/combat.h"
+#include "combat/combatant.h"
+#include "combat/combatevents.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "units/leader.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/traits.h"
+#include "units/unit.h"
+#include "units/unitadjuster.h"
+
+#include <algorithm>
+
+namespace
+{
+const CFixedPoint ZERO;
+const CFixedPoint ONE = CFixedPoint(1);
+const CFixedPoint HUNDREDTH = CFixedPoint::FromRaw(10);
+
+CFixedPoint Military(CDefines::EMilitary key)
+{
+	return CDefines::GetInstance()->GetMilitaryValue(key);
+}
+
+struct SLineKeys
+{
+	int front = GetOrAddKeywordId("front");
+	int reserves = GetOrAddKeywordId("reserves");
+	int retreat = GetOrAddKeywordId("retreat");
+	int combinedArms = GetOrAddKeywordId("combined_arms_bonus");
+	int cooperation = GetOrAddKeywordId("unit_cooperation");
+};
+
+const SLineKeys& LineKeys()
+{
+	static const SLineKeys keys;
+	return keys;
+}
+
+bool Contains(const std::vector<CUnit*>& list, const CUnit* unit)
+{
+	return std::find(list.begin(), list.end(), unit) != list.end();
+}
+
+void Erase(std::vector<CUnit*>& list, const CUnit* unit)
+{
+	const auto found = std::find(list.begin(), list.end(), unit);
+	if (found != list.end())
+		list.erase(found);
+}
+
+bool IsLandProvince(const CProvince* province)
+{
+	return province != nullptr && (province->GetTemplate() == nullptr || province->GetTemplate()->IsLand());
+}
+
+CFixedPoint TechnologyValue(const CCountry* country, int keyword)
+{
+	return country != nullptr ? country->GetTechStatistic(keyword) : ZERO;
+}
+
+// The technology value of the country for the kind of the unit's order: the research
+// statistics give none per order kind yet.
+CFixedPoint GetMissionEfficiency(const CUnit& unit)
+{
+	(void)unit;
+	return ZERO;
+}
+
+// The weather penalty of land combat in the province for the country: the weather gives
+// none yet.
+CFixedPoint GetWeatherPenalty(const CProvince& province, const CCountryTag& country)
+{
+	(void)province;
+	(void)country;
+	return ZERO;
+}
+
+bool AtWarOrRebel(const CCountryTag& a, const CCountryTag& b)
+{
+	if (a.IsRebel() || b.IsRebel())
+		return true;
+	const CCountry* country = a.GetCountry();
+	const CDiplomacyStatus* status = country != nullptr ? country->GetRelation(b.GetIndex()) : nullptr;
+	return status != nullptr && status->HasWar();
+}
+
+CUnit* ReadLineUnit(CReader& reader)
+{
+	CID id;
+	if (!reader.ReadId(id))
+		return nullptr;
+	const CCurrentGameState* state = GetCurrentGameState();
+	return state != nullptr ? state->FindUnit(id) : nullptr;
+}
+}  // namespace
+
+CLandCombatant::CLandCombatant(CCombat* combat, bool attacker) : CCombatant(combat, attacker)
+{
+}
+
+// Units and lines -------------------------------------------------------------------------------
+
+void CLandCombatant::AddUnitSize(const CUnit& unit)
+{
+	for (const CSubUnit* subUnit : unit)
+	{
+		const int index = subUnit->GetDefinition().GetIndex();
+		const CFixedPoint factor = subUnit->IsRegiment() ? CFixedPoint(100) : ONE;
+		if (index >= 0 && index < static_cast<int>(m_Size.size()))
+			m_Size[static_cast<size_t>(index)] += factor * subUnit->GetStrength();
+	}
+}
+
+void CLandCombatant::AddUnit(CUnit* unit)
+{
+	const bool known = unit != nullptr && m_Units.Contains(unit);
+	CCombatant::AddUnit(unit);
+	if (unit == nullptr || known || !m_LinesKnown)
+		return;
+	const CCurrentGameState* state = GetCurrentGameState();
+	if (state != nullptr && state->IsInGame() && !Contains(m_Front, unit) && !Contains(m_Reserves, unit) &&
+	    !Contains(m_Retreat, unit))
+	{
+		const size_t units = static_cast<size_t>(m_Units.GetSize());
+		m_Front.reserve(units);
+		m_Reserves.reserve(units);
+		m_Reserves.push_back(unit);
+	}
+}
+
+bool CLandCombatant::RemoveUnit(CUnit* unit)
+{
+	const bool removed = CCombatant::RemoveUnit(unit);
+	RemoveFromLines(unit);
+	return removed;
+}
+
+void CLandCombatant::RemoveFromLines(CUnit* unit)
+{
+	Erase(m_Front, unit);
+	Erase(m_Reserves, unit);
+	Erase(m_Retreat, unit);
+}
+
+void CLandCombatant::FinishLinesAfterLoad()
+{
+	if (!m_Units.IsEmpty() && m_Front.empty() && m_Reserves.empty() && m_Retreat.empty())
+		m_LinesKnown = false;
+}
+
+CFixedPoint CLandCombatant::GetRankingValue(const CUnit& unit, bool attacker)
+{
+	const CSubUnitDefinition& combined = unit.GetCombined();
+	CFixedPoint sum = combined.GetHardAttack() + combined.GetSoftAttack() + ONE;
+	if (attacker)
+		sum += combined.GetToughness();
+	else
+	{
+		const CLeader* leader = unit.GetLeader();
+		if (leader != nullptr && leader->IsValid())
+			sum += CFixedPoint(leader->GetSkill());
+		sum += combined.GetDefensiveness();
+	}
+	return sum * unit.GetAverageOrganisation() * unit.GetStrength();
+}
+
+CFixedPoint CLandCombatant::GetFrontWidth() const
+{
+	CFixedPoint width;
+	for (const CUnit* unit : m_Front)
+		width += unit->GetCombatWidth();
+	return width;
+}
+
+void CLandCombatant::SetupLines(CCombatant& enemy)
+{
+	(void)enemy;
+	if (m_LinesKnown)
+		return;
+	m_LinesKnown = true;
+	// Every line may come to hold every unit: room for them all once, so that units moving
+	// between the lines allocate nothing.
+	const size_t units = static_cast<size_t>(m_Units.GetSize());
+	m_Front.reserve(units);
+	m_Reserves.reserve(units);
+	m_Retreat.reserve(units);
+	m_Ranking.reserve(units);
+	m_ProvinceWidths.reserve(units);
+	m_Ranking.clear();
+	for (CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		if (!unit->HasCombatReadySubUnit())
+		{
+			if (!Contains(m_Reserves, unit))
+				m_Reserves.push_back(unit);
+			continue;
+		}
+		// Highest value first; an equal value goes after the earlier ones.
+		const CFixedPoint value = GetRankingValue(*unit, m_Attacker);
+		auto place = m_Ranking.begin();
+		while (place != m_Ranking.end() && !(place->first < value))
+			++place;
+		m_Ranking.insert(place, {value, unit});
+	}
+	const CFixedPoint width = m_pCombat->GetCombatWidth();
+	size_t taken = 0;
+	CFixedPoint used = GetFrontWidth();
+	for (; taken < m_Ranking.size(); ++taken)
+	{
+		if (width - used < ZERO)
+			break;
+		CUnit* unit = m_Ranking[taken].second;
+		m_Front.push_back(unit);
+		used += unit->GetCombatWidth();
+	}
+	for (; taken < m_Ranking.size(); ++taken)
+		m_Reserves.push_back(m_Ranking[taken].second);
+	m_Ranking.clear();
+}
+
+bool CLandCombatant::HasFreeWidth() const
+{
+	return m_pCombat->GetCombatWidth() - GetFrontWidth() >= ZERO;
+}
+
+const CProvince* CLandCombatant::GetCountedProvince(const CUnit& unit) const
+{
+	if (unit.GetLocation() != m_pCombat->GetLocation() && unit.GetPrevious() != nullptr)
+		return unit.GetPrevious();
+	return unit.GetLocationProvince();
+}
+
+CUnit* CLandCombatant::ChooseReinforcement()
+{
+	// In the first hour of a combat no reserve moves up.
+	if (m_pCombat->GetDay() <= 0)
+		return nullptr;
+	m_ProvinceWidths.clear();
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		const CProvince* counted = GetCountedProvince(*unit);
+		const int id = counted != nullptr ? counted->GetId() : 0;
+		const int width = unit->GetCombatWidth().GetTruncated();
+		auto entry = std::find_if(m_ProvinceWidths.begin(), m_ProvinceWidths.end(),
+		                          [id](const std::pair<int, int>& item) { return item.first == id; });
+		if (entry == m_ProvinceWidths.end())
+			m_ProvinceWidths.emplace_back(id, width);
+		else
+			entry->second += width;
+	}
+	const int baseWidth = Military(CDefines::BASE_COMBAT_WIDTH).GetTruncated();
+	CFixedPoint best = -ONE;
+	CUnit* winner = nullptr;
+	for (CUnit* reserve : m_Reserves)
+	{
+		if (!reserve->HasCombatReadySubUnit())
+			continue;
+		const int draw = (GetRandomInteger(9, 128) & 0x7fffffff) % 100;
+		if (reserve->GetReinforceChance(m_Attacker).GetTruncated() < draw)
+			continue;
+		CFixedPoint score = reserve->GetCombatValue();
+		const CProvince* counted = GetCountedProvince(*reserve);
+		const int id = counted != nullptr ? counted->GetId() : 0;
+		for (const std::pair<int, int>& entry : m_ProvinceWidths)
+			if (entry.first == id && entry.second >= baseWidth)
+				score = score / CFixedPoint(1000);
+		if (score > best)
+		{
+			best = score;
+			winner = reserve;
+		}
+	}
+	return winner;
+}
+
+void CLandCombatant::UpdateLines(CCombatant& enemy)
+{
+	(void)enemy;
+	// 1. Front units that can no longer fight leave the combat.
+	if (m_pCombat->CanBreakOff())
+	{
+		m_Ranking.clear();
+		for (CUnit* unit : m_Front)
+			if (!unit->HasCombatReadySubUnit())
+				m_Ranking.emplace_back(ZERO, unit);
+		for (const std::pair<CFixedPoint, CUnit*>& entry : m_Ranking)
+		{
+			CUnit* unit = entry.second;
+			if (!Contains(m_Front, unit))
+				continue;
+			Erase(m_Front, unit);
+			RetreatUnit(*unit);
+			if (!m_Attacker)
+				m_pCombat->ApplyPushbackDamage();
+		}
+		m_Ranking.clear();
+	}
+	// 2. Reserves move up into free width; an overfull front sends its last unit back. (A
+	// unit's width asks its owner's modifiers: the front's is summed once and kept.)
+	const CFixedPoint width = m_pCombat->GetCombatWidth();
+	CFixedPoint frontWidth = GetFrontWidth();
+	if (width - frontWidth >= ZERO)
+	{
+		while (!m_Reserves.empty() && width - frontWidth >= ZERO)
+		{
+			CUnit* reserve = ChooseReinforcement();
+			if (reserve == nullptr)
+				break;
+			Erase(m_Reserves, reserve);
+			m_Front.push_back(reserve);
+			frontWidth += reserve->GetCombatWidth();
+		}
+	}
+	else if (!m_Front.empty() && frontWidth - m_Front.back()->GetCombatWidth() > width)
+	{
+		m_Reserves.push_back(m_Front.back());
+		m_Front.pop_back();
+	}
+	// 3. Recovered units of the retreat list wait in the reserves again.
+	for (size_t index = 0; index < m_Retreat.size();)
+	{
+		CUnit* unit = m_Retreat[index];
+		if (unit->HasCombatReadySubUnit())
+		{
+			m_Retreat.erase(m_Retreat.begin() + static_cast<std::ptrdiff_t>(index));
+			m_Reserves.push_back(unit);
+		}
+		else
+			++index;
+	}
+}
+
+// Fire --------------------------------------------------------------------------------------------
+
+CUnit* CLandCombatant::ChooseTarget(CLandCombatant& enemy)
+{
+	if (enemy.m_Front.empty())
+		return nullptr;
+	const int draw = (GetRandomInteger(9, 129) & 0x7fffffff) % static_cast<int>(enemy.m_Front.size());
+	return enemy.m_Front[static_cast<size_t>(draw)];
+}
+
+void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
+{
+	CUnit* target = ChooseTarget(enemy);
+	if (target == nullptr)
+		return;
+	const CSubUnitDefinition& own = unit.GetCombined();
+	const CSubUnitDefinition& their = target->GetCombined();
+	const CFixedPoint attack = own.GetHardAttack() * (ONE - their.GetSoftness()) + own.GetSoftAttack() * their.GetSoftness();
+	const CFixedPoint power = std::max(ZERO, unit.GetAttackMultiplier() * attack);
+	int shots = power.GetTruncated();
+	const int fraction = power.GetRaw() % 1000;
+	if ((GetRandomInteger(9, 130) & 0x7fffffff) % 100 < fraction / 10)
+		++shots;
+	const CCombatEvent& event = m_pCombat->GetCombatEvent();
+	const CFixedPoint eventFactor = ONE + (m_Attacker ? event.GetAttackerModifier() : event.GetDefenderModifier());
+	const bool armourOnSoft = own.GetSoftness() < CFixedPoint::FromRaw(500) && their.GetSoftness() > CFixedPoint::FromRaw(500);
+	const int organisationDice = std::max(
+	    1, Military(armourOnSoft ? CDefines::LAND_COMBAT_ORG_ARMOR_ON_SOFT_DICE_SIZE : CDefines::LAND_COMBAT_ORG_DICE_SIZE)
+	           .GetTruncated());
+	const int strengthDice = std::max(
+	    1, Military(armourOnSoft ? CDefines::LAND_COMBAT_STR_ARMOR_ON_SOFT_DICE_SIZE : CDefines::LAND_COMBAT_STR_DICE_SIZE)
+	           .GetTruncated());
+	const CFixedPoint defence =
+	    target->GetDefenceMultiplier() * (m_Attacker ? their.GetDefensiveness() : their.GetToughness());
+	const CFixedPoint strengthModifier = Military(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
+	const CFixedPoint organisationModifier = Military(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
+	// The firing unit's own damage is pending until the round's end: its strength share
+	// holds for all its shots.
+	const CFixedPoint strengthFactor = unit.GetStrengthFactor();
+	for (; shots > 0; --shots)
+	{
+		if (target->IsDestroyedByPendingLosses())
+			break;
+		if (!target->TakesHit(defence))
+			continue;
+		const int organisationRoll = (GetRandomInteger(9, 131) & 0x7fffffff) % organisationDice + 1;
+		const int strengthRoll = (GetRandomInteger(9, 132) & 0x7fffffff) % strengthDice + 1;
+		const CFixedPoint strengthDamage = (strengthFactor + eventFactor) * CFixedPoint(strengthRoll) * strengthModifier;
+		const CFixedPoint organisationDamage =
+		    (eventFactor + strengthFactor) * CFixedPoint(organisationRoll) * organisationModifier;
+		target->DistributeLosses(strengthDamage, organisationDamage);
+	}
+}
+
+void CLandCombatant::Fight(CCombatant& enemy)
+{
+	UpdateLines(enemy);
+	AddDoctrineProgress(CDefines::GetInstance()->GetLandCombatCategory(), Military(CDefines::LAND_DOCTRINE_INCREASE));
+	CLandCombatant* land = dynamic_cast<CLandCombatant*>(&enemy);
+	if (land == nullptr)
+		return;
+	// The front does not change while it fires; walk it by position all the same.
+	for (size_t index = 0; index < m_Front.size(); ++index)
+		FireUnit(*land, *m_Front[index]);
+	const CCurrentGameState* state = GetCurrentGameState();
+	if (state != nullptr && state->GetCurrentDate().GetHourOfDay() == 0)
+		AddStrategicWarfarePoints();
+}
+
+void CLandCombatant::AddStrategicWarfarePoints()
+{
+	// The points go to a country that fights in its own capital's area helped by its
+	// supporters, and countries keep no list of supporters yet: no country qualifies.
+}
+
+// Tests of the side ---------------------------------------------------------------------------------
+
+CFixedPoint CLandCombatant::GetAverageOrganisation() const
+{
+	CFixedPoint sum;
+	int count = 0;
+	for (const CUnit* unit : m_Front)
+	{
+		if (unit->HasNoSubUnits())
+			continue;
+		sum += unit->GetAverageOrganisation() * CFixedPoint(unit->GetSubUnitCount());
+		count += unit->GetSubUnitCount();
+	}
+	return count > 0 ? sum / CFixedPoint(count) : ZERO;
+}
+
+bool CLandCombatant::IsBroken() const
+{
+	if (m_pCombat == nullptr || m_pCombat->GetKind() != CCombat::LAND)
+		return CCombatant::IsBroken();
+	if (m_Front.empty())
+		return true;
+	CFixedPoint sum;
+	int count = 0;
+	for (const std::vector<CUnit*>* line : {&m_Front, &m_Retreat})
+		for (const CUnit* unit : *line)
+		{
+			sum += unit->GetAverageOrganisation();
+			++count;
+		}
+	return sum / CFixedPoint(count) <= ONE;
+}
+
+int CLandCombatant::GetAttackDirections() const
+{
+	int directions[16];
+	int count = 0;
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		const CProvince* counted = GetCountedProvince(*unit);
+		const int id = counted != nullptr ? counted->GetId() : 0;
+		if (std::find(directions, directions + count, id) == directions + count && count < 16)
+			directions[count++] = id;
+	}
+	return count;
+}
+
+// Modifiers ------------------------------------------------------------------------------------------
+
+void CLandCombatant::ApplyTerrainModifier(CUnit& unit, CCombatant& enemy)
+{
+	(void)enemy;
+	const CTerrain* terrain = m_pCombat->GetTerrain();
+	if (terrain == nullptr)
+		return;
+	const CUnitAdjuster& adjuster = unit.GetCombined().GetTerrainAdjuster(terrain->GetIndex());
+	const CFixedPoint value = m_Attacker ? terrain->GetAttack() + adjuster.GetAttack()
+	                                     : terrain->GetDefence() + adjuster.GetDefence();
+	if (value != ZERO)
+		AddModifier(unit, BM_TERRAIN, value, value);
+}
+
+void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, CCombatant& enemy)
+{
+	(void)enemy;
+	const CProvince* place = m_pCombat->GetLocationProvince();
+	const CProvince* from = unit.GetLocationProvince();
+	if (place == nullptr || from == nullptr)
+		return;
+	const CSubUnitDefinition& combined = unit.GetCombined();
+	bool amphibious = false;
+	if (!IsLandProvince(from))
+		amphibious = !unit.GetOwner().IsRebel();
+	else if (from->GetTemplate() != nullptr)
+	{
+		const int entry = from->GetTemplate()->FindAdjacency(place->GetId());
+		if (entry >= 0)
+		{
+			const int type = from->GetTemplate()->GetAdjacency(entry).type;
+			if (type == ADJACENCY_RIVER)
+			{
+				const CFixedPoint value = Military(CDefines::RIVER_CROSSING_PENALTY) +
+				                          combined.GetRiverAdjuster().GetAttack() +
+				                          unit.GetLeaderModifier(TRAIT_RIVER_ATTACK);
+				if (value < ZERO)
+					AddModifier(unit, BM_RIVER_PENALTY, value, value);
+			}
+			else if (type == ADJACENCY_SEA)
+				amphibious = true;
+		}
+	}
+	if (unit.WasParadropped())
+	{
+		const CFixedPoint value = Military(CDefines::PARADROP_PENALTY) + unit.GetLeaderModifier(TRAIT_PARADROP_MISSION);
+		if (value < ZERO)
+			AddModifier(unit, BM_PARATROOP_PENALTY, value, value);
+		amphibious = false;
+	}
+	else if (amphibious)
+	{
+		const CFixedPoint value =
+		    std::max(CFixedPoint::FromRaw(-990), Military(CDefines::AMPHIBIOUS_LANDING_PENALTY) +
+		                                             combined.GetAmphibiousAdjuster().GetAttack() +
+		                                             unit.GetLeaderModifier(TRAIT_AMPH_ATTACK));
+		if (value < ZERO)
+			AddModifier(unit, BM_AMPH_PENALTY, value, value);
+	}
+	const int fort = amphibious ? place->GetCoastalFortLevel() : place->GetFortLevel();
+	if (fort > 0)
+	{
+		CFixedPoint value = CFixedPoint(fort) * Military(CDefines::BASE_FORT_PENALTY) +
+		                    unit.GetLeaderModifier(TRAIT_FORT_ATTACK) + combined.GetFortAdjuster().GetAttack();
+		if (value > ZERO)
+			value = ZERO;
+		if (value != ZERO)
+			AddModifier(unit, BM_FORT_MODIFIER, value, value);
+	}
+}
+
+void CLandCombatant::CalculateModifiers(CCombatant& enemy)
+{
+	CCombatant::CalculateModifiers(enemy);
+	const CProvince* place = m_pCombat->GetLocationProvince();
+	if (place == nullptr || m_Units.IsEmpty())
+		return;
+	const SLineKeys& keys = LineKeys();
+
+	// Shore bombardment by enemy ships next to the province.
+	CFixedPoint bombardment;
+	const CCountryTag own = m_Units.GetHeadData() != nullptr ? m_Units.GetHeadData()->GetOwner() : CCountryTag();
+	if (place->GetTemplate() != nullptr)
+	{
+		for (const SAdjacency& adjacency : place->GetTemplate()->GetAdjacencies())
+		{
+			const CProvince* sea = CProvince::FindById(adjacency.province);
+			if (sea == nullptr || IsLandProvince(sea))
+				continue;
+			for (const CUnit* ship : sea->GetUnits())
+				if (ship != nullptr && !ship->IsMoving() && ship->GetOwner().GetIndex() != own.GetIndex() &&
+				    AtWarOrRebel(ship->GetOwner(), own))
+					bombardment += Military(CDefines::SHORE_BOMBARDMENT_MOD) * ship->GetCombined().GetShoreBombardment();
+		}
+		if (bombardment < Military(CDefines::SHORE_BOMBARDMENT_CAP))
+			bombardment = Military(CDefines::SHORE_BOMBARDMENT_CAP);
+	}
+
+	// Attack directions: the provinces the attacking side's units stand in.
+	const CCombatant& attackers = m_Attacker ? static_cast<const CCombatant&>(*this) : enemy;
+	int directionIds[16];
+	int directions = 0;
+	for (const CUnit* unit : attackers.GetUnits())
+	{
+		const int id = unit != nullptr ? unit->GetLocation() : 0;
+		if (std::find(directionIds, directionIds + directions, id) == directionIds + directions && directions < 16)
+			directionIds[directions++] = id;
+	}
+
+	// Stacking beyond three units per direction.
+	CFixedPoint stacking = ONE;
+	const int beyond = static_cast<int>(m_Front.size() + m_Reserves.size()) - 3 * directions;
+	for (int step = 1; step < beyond && step < 100; ++step)
+		stacking = stacking * (ONE + Military(CDefines::BASE_STACKING_PENALTY));
+	const CFixedPoint stackingPenalty = ONE - stacking;
+	const bool night = place->IsNight();
+	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
+
+	// The units of a side mostly share one home country: its difficulty is asked once.
+	const CCountry* difficultyOf = nullptr;
+	CFixedPoint difficulty;
+	for (CUnit* unit : TakeSnapshot())
+	{
+		const CCountry* home = unit->GetHomeCountry();
+		if (home != difficultyOf || difficultyOf == nullptr)
+		{
+			difficultyOf = home;
+			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
+		}
+		const CCountry* owner = unit->GetOwner().GetCountry();
+		const CSubUnitDefinition& combined = unit->GetCombined();
+		if (m_Attacker)
+			ApplyProvinceModifiers(*unit, enemy);
+		if (bombardment != ZERO)
+			AddModifier(*unit, BM_SHORE_BOMBARD, bombardment, bombardment);
+		if (!m_Attacker && unit->GetCombatList().GetSize() > 1)
+			AddModifier(*unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
+			            -Military(CDefines::MULTIPLE_COMBATS_PENALTY));
+		if (difficulty != ZERO)
+			AddModifier(*unit, BM_DIFFICULTY, difficulty, difficulty);
+		const CFixedPoint experience = unit->GetAverageExperience() * HUNDREDTH;
+		if (experience != ZERO)
+		{
+			const CFixedPoint value = experience * (ONE + unit->GetLeaderModifier(TRAIT_EXPERIENCE_BONUS));
+			AddModifier(*unit, BM_EXPERIENCE, value, value);
+		}
+		const CFixedPoint mission = GetMissionEfficiency(*unit);
+		if (mission != ZERO)
+			AddModifier(*unit, BM_MISSION_EFFICIENCY, mission, mission);
+		const CFixedPoint softness = combined.GetSoftness();
+		if (softness >= CFixedPoint::FromRaw(330) && softness <= CFixedPoint::FromRaw(670))
+		{
+			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + TechnologyValue(home, keys.combinedArms) +
+			                          unit->GetLeaderModifier(TRAIT_COMBINED_ARMS_BONUS);
+			AddModifier(*unit, BM_COMBINED_ARMS, value, value);
+		}
+		const CFixedPoint dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
+		if (dissent != ZERO)
+		{
+			const CFixedPoint value = -(dissent * Military(CDefines::COMBAT_DISSENT_IMPACT) *
+			                            (ONE + unit->GetLeaderModifier(TRAIT_DISSENT_IMPACT)));
+			AddModifier(*unit, BM_DISSENT, value, value);
+		}
+		if (unit->GetSuppliesRatio() != ONE && !unit->WasParadropped())
+		{
+			const CFixedPoint value = -((ONE - unit->GetSuppliesRatio()) * Military(CDefines::COMBAT_SUPPLY_LACK_IMPACT) *
+			                            (ONE + unit->GetLeaderModifier(TRAIT_OUT_OF_SUPPLY_MODIFIER)));
+			AddModifier(*unit, BM_LACK_OF_SUPPLIES, value, value);
+		}
+		if (!m_Attacker && unit->GetDigIn() > ZERO)
+		{
+			const CFixedPoint value =
+			    unit->GetDigIn() * Military(CDefines::DIG_IN_FACTOR) * (ONE + unit->GetLeaderModifier(TRAIT_DIGIN_BONUS));
+			AddModifier(*unit, BM_DUGIN_MODIFIER, value, value);
+		}
+		CFixedPoint penalty = stackingPenalty - TechnologyValue(home, keys.cooperation);
+		if (const CUnit* headquarters = unit->GetTheatreHQ())
+			if (const CLeader* leader = headquarters->GetLeader(); leader != nullptr && leader->IsValid())
+				penalty -= CFixedPoint(leader->GetSkill()) * HUNDREDTH;
+		if (penalty > ZERO)
+			AddModifier(*unit, BM_DIVISION_PENALTY, -penalty, -penalty);
+		ApplyTerrainModifier(*unit, enemy);
+		const CFixedPoint weather = GetWeatherPenalty(*place, unit->GetOwner());
+		if (weather != ZERO)
+			AddModifier(*unit, BM_WEATHER, -weather, ZERO);
+		if (night)
+		{
+			const CFixedPoint value = Military(CDefines::BASE_NIGHT_PENALTY) + combined.GetNightAdjuster().GetAttack() +
+			                          unit->GetLeaderModifier(TRAIT_NIGHT_ATTACK);
+			if (value < ZERO)
+				AddModifier(*unit, BM_NIGHT_MODIFIER, value, ZERO);
+		}
+		const CLeader* leader = unit->GetLeader();
+		if (leader != nullptr && leader->IsValid() && unit->IsLeaderRankSufficient() && leader->GetSkill() > 0)
+		{
+			const CFixedPoint value =
+			    CFixedPoint(leader->GetSkill()) * Military(CDefines::COMBAT_LEADER_IMPACT) +
+			    unit->GetLeaderModifier(m_Attacker ? TRAIT_OFFENCE_MODIFIER : TRAIT_DEFENCE_MODIFIER);
+			AddModifier(*unit, BM_LEADER_BONUS, value, value);
+		}
+		if (!m_Attacker && directions > 2 && !island)
+		{
+			const CFixedPoint value =
+			    std::max(ZERO, CFixedPoint(directions - 2) * Military(CDefines::ENVELOPMENT_PENALTY) *
+			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
+			AddModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
+		}
+		// Encirclement: the provinces keep no encirclement state per country yet.
+	}
+}
+
+// Persistence ------------------------------------------------------------------------------------------
+
+void CLandCombatant::Write(CWriter& writer) const
+{
+	CCombatant::Write(writer);
+	const SLineKeys& keys = LineKeys();
+	for (const CUnit* unit : m_Front)
+		writer.WriteId(keys.front, unit->GetId());
+	for (const CUnit* unit : m_Reserves)
+		writer.WriteId(keys.reserves, unit->GetId());
+	for (const CUnit* unit : m_Retreat)
+		writer.WriteId(keys.retreat, unit->GetId());
+}
+
+void CLandCombatant::ReadToken(CReader& reader, int key)
+{
+	const SLineKeys& keys = LineKeys();
+	// A unit read joins no line: the lines that follow it in the save place it, and a
+	// side saved without lines forms them afresh once the combat is read.
+	if (key == GetOrAddKeywordId("unit"))
+	{
+		CCombatant::ReadToken(reader, key);
+		return;
+	}
+	m_LinesKnown = true;
+	std::vector<CUnit*>* line = key == keys.front      ? &m_Front
+	                            : key == keys.reserves ? &m_Reserves
+	                            : key == keys.retreat  ? &m_Retreat
+	                                                   : nullptr;
+	if (line == nullptr)
+	{
+		CCombatant::ReadToken(reader, key);
+		return;
+	}
+	if (CUnit* unit = ReadLineUnit(reader); unit != nullptr && m_Units.Contains(unit))
+	{
+		RemoveFromLines(unit);
+		line->push_back(unit);
+	}
+}
