@@ -170,8 +170,7 @@ public:
 	CString GetBombingTargetText() const { return CString(); }
 	static CString FormatColouredValue(const CString& name, const CFixedPoint& value, const CFixedPoint& factor);
 
-	// The country's technology value for a combat event (the research statistics give
-	// none yet: 0).
+	// The country's technology value for a combat event (0 until research sets it).
 	static CFixedPoint GetCombatEventModifier(const CCountryTag& country, int eventIndex);
 
 protected:

@@ -280,7 +280,7 @@ CLeader* CCombatant::GetBestLeader() const
 void CCombatant::AddDoctrineProgress(const CString& category, const CFixedPoint& amount)
 {
 	const CTechnologyCategory* found = CTechnologyDataBase::GetInstance().FindCategory(category);
-	if (found == nullptr || found->IsNull())
+	if (found == nullptr || !found->IsValid())
 		return;
 	for (const CCountryTag& tag : m_Countries)
 		if (CCountry* country = tag.GetCountry())

@@ -111,9 +111,9 @@ bool CAirCombat::HourlyUpdate()
 
 CFixedPoint CCombat::GetCombatEventModifier(const CCountryTag& country, int eventIndex)
 {
-	(void)country;
-	(void)eventIndex;
-	return CFixedPoint();
+	// A side without a country rolls with the empty tag's country, whose values are 0.
+	const CCountry* found = country.GetCountry();
+	return found != nullptr ? found->GetCombatEventModifier(eventIndex) : CFixedPoint();
 }
 
 void CCombat::RollCombatEvent()

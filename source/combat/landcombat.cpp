@@ -9,6 +9,7 @@
 #include "combat/combatant.h"
 #include "combat/combatevents.h"
 #include "core/random.h"
+#include "orders/order.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
@@ -76,12 +77,11 @@ CFixedPoint TechnologyValue(const CCountry* country, int keyword)
 	return country != nullptr ? country->GetTechStatistic(keyword) : ZERO;
 }
 
-// The technology value of the country for the kind of the unit's order: the research
-// statistics give none per order kind yet.
+// The owner's technology value for the kind of the unit's order (0 until research sets it).
 CFixedPoint GetMissionEfficiency(const CUnit& unit)
 {
-	(void)unit;
-	return ZERO;
+	const COrder* order = unit.GetOrder();
+	return order != nullptr ? order->GetEfficiency() : ZERO;
 }
 
 // The weather penalty of land combat in the province for the country: the weather gives

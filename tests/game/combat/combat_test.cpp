@@ -354,14 +354,14 @@ TEST_F(CombatOnTheMap, WhenBothSidesWouldBreakOnlyTheAttackerLoses)
 	combat.Dissolve();
 }
 
-TEST(CombatEvents, TheThresholdIsTheWholePartOfOnePlusTheTechnologyValue)
+TEST(CombatEventRoll, TheThresholdIsTheWholePartOfOnePlusTheTechnologyValue)
 {
 	const std::pair<int, int> cases[] = {{0, 1}, {2500, 3}, {-500, 0}, {-1000, 0}, {-1500, 0}};
 	for (const auto& [raw, threshold] : cases)
 		EXPECT_EQ(CCombat::GetCombatEventThreshold(CFixedPoint::FromRaw(raw)), threshold) << raw;
 }
 
-TEST(CombatEvents, AnEventRunsForTheDurationAfterItsRoundAndOnlyThenIsRolledAgain)
+TEST(CombatEventRoll, AnEventRunsForTheDurationAfterItsRoundAndOnlyThenIsRolledAgain)
 {
 	UnitTestKit::CMilitaryDefines defines({{CDefines::COMBAT_EVENT_DURATION, "4"}});
 	CMemorySource file("ambush = { defender = 0.25 } flank = { is_attacker = yes attacker = 0.5 }");
