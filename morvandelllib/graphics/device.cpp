@@ -415,6 +415,7 @@ HRESULT CDirect3D::CreateDevice(uint32_t adapter, uint32_t, SDL_Window* window, 
 	if (parameters.backBufferFormat == D3DFMT_UNKNOWN)
 		parameters.backBufferFormat = D3DFMT_X8R8G8B8;
 	*device = new CDevice(this, std::move(backend), parameters, width, height);
+	(*device)->m_Caps = m_pSource->GetCaps(adapter);
 	return D3D_OK;
 }
 

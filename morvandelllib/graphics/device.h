@@ -486,6 +486,13 @@ public:
 	// Resources of the default pool still alive.
 	uint32_t GetLiveDefaultPoolResources() const { return m_LiveDefault; }
 
+	// The capabilities of the adapter the device was made on.
+	HRESULT GetDeviceCaps(SCaps& caps) const
+	{
+		caps = m_Caps;
+		return D3D_OK;
+	}
+
 	// Statistics and test hooks.
 	uint32_t GetDrawCallCount() const { return m_DrawCalls; }
 	// Draws of the last scene ended, and how many of them had a texture on stage 0.
@@ -515,6 +522,7 @@ private:
 	uint32_t m_Width;
 	uint32_t m_Height;
 	SDeviceState m_State;
+	SCaps m_Caps;
 	SGammaRamp m_Gamma;
 	CSurface* m_pBackBuffer = nullptr;
 	CSurface* m_pDepthStencil = nullptr;
