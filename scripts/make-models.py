@@ -79,12 +79,14 @@ def matrix_text(m):
     return ','.join(fmt(m[r][c]) for r in range(4) for c in range(4)) + ';;'
 
 
-def material_text(name, colour, texture=None, power=8.0):
+def material_text(name, colour, texture=None, power=8.0, layers=()):
     r, g, b = colour
     body = '  Material %s {\n    %s;%s;%s;1.000000;;\n    %s;\n    0.200000;0.200000;0.200000;;\n    0.000000;0.000000;0.000000;;\n' % (
         name, fmt(r), fmt(g), fmt(b), fmt(power))
     if texture is not None:
         body += '    TextureFilename { "%s"; }\n' % texture
+    for kind, file in layers:
+        body += '    TextureLayer { %s; "%s"; }\n' % (kind, file)
     return body + '  }\n'
 
 
@@ -314,7 +316,8 @@ def soldier():
     del bone_index
 
     text = HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS
-    text += material_text('Uniform', (0.35, 0.4, 0.25), 'soldier_body.tga')
+    text += material_text('Uniform', (0.35, 0.4, 0.25), 'soldier_body.tga',
+                          layers=(('specular', 'soldier_spec.tga'), ('bump', 'soldier_bump.tga')))
     text += material_text('Face', (0.9, 0.75, 0.6), 'soldier_head.tga')
     text += 'Frame Soldier {\n  FrameTransformMatrix { %s }\n' % matrix_text(identity())
     text += mesh_text('SoldierSkin', vertices, faces, uvs=uvs, materials=['Uniform', 'Face'],
@@ -353,6 +356,12 @@ def soldier():
     attack = motion('attack', 1.0, {'RightArm': [0.0, -1.4, -1.2, 0.0], 'LeftArm': [0.0, -1.2, -1.2, 0.0],
                                     'Spine': [0.0, 0.15, 0.1, 0.0]})
     write(os.path.join(ANIMS, 'soldier.x'), text + idle + move + attack)
+    # The animation kit reads each motion from a file of its own.
+    for name, motion_text in (('idle', idle), ('move', move), ('attack', attack)):
+        write(os.path.join(ANIMS, 'soldier_%s.x' % name),
+              HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS + motion_text)
+    write(os.path.join(ANIMS, 'soldier_spec.tga'), tga(16, 16, (255, 40, 40, 40)))
+    write(os.path.join(ANIMS, 'soldier_bump.tga'), tga(16, 16, (255, 128, 128, 255)))
     write(os.path.join(ANIMS, 'soldier_body.tga'), tga(32, 32, (255, 88, 102, 64)))
     write(os.path.join(ANIMS, 'soldier_head.tga'), tga(16, 16, (255, 230, 190, 150)))
 

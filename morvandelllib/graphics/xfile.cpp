@@ -426,6 +426,16 @@ private:
 		while (!Peek('}'))
 		{
 			const std::string keyword = Word("a template name");
+			if (keyword == "TextureLayer")
+			{
+				OptionalName();
+				OpenBlock();
+				const std::string type = Word("a layer type");
+				const std::string file = Quoted("a texture file name");
+				material.layers.emplace_back(CString(type.c_str()), CString(file.c_str()));
+				CloseBlock();
+				continue;
+			}
 			if (keyword != "TextureFilename")
 				Fail("unknown template '" + keyword + "' in a material");
 			OptionalName();

@@ -25,6 +25,7 @@
 #include "graphics/mathtypes.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct SXMaterial
@@ -36,6 +37,9 @@ struct SXMaterial
 	float emissive[3] = {0.0f, 0.0f, 0.0f};
 	// Empty when the material has no texture.
 	CString textureFile;
+	// Typed texture layers for the animation kit's actors: (type word, file), from
+	// "TextureLayer { specular; \"file.tga\"; }".
+	std::vector<std::pair<CString, CString>> layers;
 };
 
 struct SXSkinWeights

@@ -246,6 +246,14 @@ public:
 	// Lets the object pick the name of its current state before it is drawn.
 	virtual void UpdateStateName() {}
 	virtual void UpdateBeforeRender() {}
+	// Animated objects: run by the animation kit's update callback before the kit
+	// updates the object's actor instance; nothing here.
+	virtual void PrepareKitUpdate() {}
+	// Run once by the kit's render callback when the pending flag is set (the callback
+	// clears it afterwards); nothing here.
+	virtual void OnPendingFlag() {}
+	bool HasPendingFlag() const { return m_PendingFlag; }
+	void SetPendingFlag(bool pending) { m_PendingFlag = pending; }
 	// Sets the object's own device state before it draws; nothing here.
 	virtual void PrepareDraw(CGraphics& graphics);
 	// Draws an object without mesh parts at its world matrix; nothing here.
@@ -327,6 +335,7 @@ private:
 	bool m_Active = true;
 	bool m_SecondFlag = false;
 	bool m_Finished = false;
+	bool m_PendingFlag = false;
 };
 
 // A registered mesh subset draw item (one per mesh subset of a loaded type).
