@@ -34,6 +34,14 @@ SKitState& Kit()
 	return state;
 }
 
+// Layer texture names are kept without their extension: users add the one they load.
+CString Stem(const CString& file)
+{
+	const int dot = file.ReverseFind('.');
+	const int slash = std::max(file.ReverseFind('/'), file.ReverseFind('\\'));
+	return dot > slash ? file.Mid(0, dot) : file;
+}
+
 CMatrix4x4 Multiplied(const CMatrix4x4& a, const CMatrix4x4& b)
 {
 	CMatrix4x4 out;
@@ -246,7 +254,8 @@ std::vector<std::vector<SKitInfluence>> FileInfluences(const SXMesh& mesh, const
 }
 
 std::unique_ptr<SKitMesh> MakeKitMesh(const SXMesh& source, uint32_t materialBase,
-                                      const std::vector<std::vector<SKitInfluence>>& fileInfluences)
+                                      const std::vector<std::vector<SKitInfluence>>& fileInfluences,
+                                      const CKitActor& actor)
 {
 	auto mesh = std::make_unique<SKitMesh>();
 	const size_t materialCount = std::max<size_t>(1, source.materials.size());
@@ -254,6 +263,16 @@ std::unique_ptr<SKitMesh> MakeKitMesh(const SXMesh& source, uint32_t materialBas
 	{
 		SKitSubMesh sub;
 		sub.material = materialBase + static_cast<uint32_t>(material);
+		// A bone list the file gives is kept as it is.
+		bool listGiven = false;
+		for (const auto& [listMaterial, names] : source.subMeshBones)
+			if (listMaterial == material)
+			{
+				listGiven = true;
+				for (const CString& name : names)
+					if (actor.FindNode(name) >= 0)
+						sub.bones.push_back(static_cast<uint32_t>(actor.FindNode(name)));
+			}
 		sub.startVertex = static_cast<uint32_t>(mesh->positions.size());
 		std::map<uint32_t, uint32_t> local;
 		for (size_t t = 0; t < source.triangles.size() / 3; ++t)
@@ -277,7 +296,8 @@ std::unique_ptr<SKitMesh> MakeKitMesh(const SXMesh& source, uint32_t materialBas
 					for (const SKitInfluence& influence : fileInfluences[original])
 					{
 						mesh->influences.push_back(influence);
-						if (std::find(sub.bones.begin(), sub.bones.end(), influence.node) == sub.bones.end())
+						if (!listGiven &&
+						    std::find(sub.bones.begin(), sub.bones.end(), influence.node) == sub.bones.end())
 							sub.bones.push_back(influence.node);
 					}
 				}
@@ -353,16 +373,16 @@ std::unique_ptr<CKitActor> CKitImporter::LoadActorFromText(const char* text, siz
 				made.name = material.name;
 				std::copy(material.diffuse, material.diffuse + 4, made.diffuse);
 				if (!material.textureFile.IsEmpty())
-					made.layers.push_back({LAYERTYPE_DIFFUSE, actor->m_Strings.Add(material.textureFile)});
+					made.layers.push_back({LAYERTYPE_DIFFUSE, actor->m_Strings.Add(Stem(material.textureFile))});
 				for (const auto& [type, texture] : material.layers)
-					made.layers.push_back({ParseKitLayerType(type), actor->m_Strings.Add(texture)});
+					made.layers.push_back({ParseKitLayerType(type), actor->m_Strings.Add(Stem(texture))});
 				actor->m_Materials.push_back(std::move(made));
 			}
 			if (source.materials.empty())
 				actor->m_Materials.push_back(SKitMaterial());
 			// A second mesh of one frame is not kept: a node has one mesh per level.
 			if (!actor->m_Nodes[n].lodMeshes[0])
-				actor->m_Nodes[n].lodMeshes[0] = MakeKitMesh(source, materialBase, influences);
+				actor->m_Nodes[n].lodMeshes[0] = MakeKitMesh(source, materialBase, influences, *actor);
 		}
 	return actor;
 }

@@ -71,7 +71,7 @@ private:
 struct SKitMaterialLayer
 {
 	EKitLayerType type = LAYERTYPE_UNKNOWN;
-	// The texture file name in the string table.
+	// The texture file name without its extension, in the string table.
 	uint32_t textureNameId = 0;
 };
 

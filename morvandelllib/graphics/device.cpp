@@ -852,6 +852,14 @@ HRESULT CDevice::SetFVF(uint32_t fvf)
 	return D3D_OK;
 }
 
+HRESULT CDevice::SetVertexDeclaration(CUnknown* declaration)
+{
+	if (m_State.vertexDeclaration != declaration)
+		++m_State.serial;
+	m_State.vertexDeclaration = declaration;
+	return D3D_OK;
+}
+
 HRESULT CDevice::GetFVF(uint32_t* fvf) const
 {
 	if (!fvf)

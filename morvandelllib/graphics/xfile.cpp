@@ -310,6 +310,18 @@ private:
 					Count("a skin header value");
 				CloseBlock();
 			}
+			else if (keyword == "SubMeshBones")
+			{
+				OptionalName();
+				OpenBlock();
+				const uint32_t material = static_cast<uint32_t>(Count("a material index"));
+				const uint64_t count = ListCount("bone count");
+				std::vector<CString> bones;
+				for (uint64_t i = 0; i < count; ++i)
+					bones.emplace_back(Quoted("a bone name").c_str());
+				mesh.subMeshBones.emplace_back(material, std::move(bones));
+				CloseBlock();
+			}
 			else if (keyword == "SkinWeights")
 			{
 				OptionalName();

@@ -64,6 +64,10 @@ struct SXMesh
 	std::vector<uint32_t> triangleMaterials;
 	std::vector<SXMaterial> materials;
 	std::vector<SXSkinWeights> skinWeights;
+	// For the animation kit: the bone lists of sub-meshes (material, bone names) given by
+	// "SubMeshBones { material; count; \"Bone\", ...; }"; a sub-mesh without one lists
+	// every bone that moves its vertices.
+	std::vector<std::pair<uint32_t, std::vector<CString>>> subMeshBones;
 };
 
 struct SXFrame
