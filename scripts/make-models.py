@@ -366,7 +366,17 @@ def soldier():
     write(os.path.join(ANIMS, 'soldier_head.tga'), tga(16, 16, (255, 230, 190, 150)))
 
 
+def catalogue():
+    # Animation files of the catalogue (their contents are not read) and skins.
+    folder = os.path.join(FIXTURES, 'catalogue')
+    write(os.path.join(folder, 'soldier_walk.wuka'), 'animation file of the catalogue test\n')
+    write(os.path.join(folder, 'Tank.wuka'), 'animation file of the catalogue test\n')
+    write(os.path.join(folder, 'Infantry.dds'), dds(4, 4, (255, 90, 110, 60)))
+    write(os.path.join(folder, 'Tank_Skin.dds'), dds(4, 4, (255, 60, 60, 60)))
+
+
 if __name__ == '__main__':
+    catalogue()
     arm()
     influences()
     materials()

@@ -141,6 +141,12 @@ public:
 	const CVector4& GetBoundsMax() const { return m_BoundsMax; }
 	const CVector4& GetBoundsMin() const { return m_BoundsMin; }
 	virtual bool IsInFrustum(const CMatrix4x4& world, const CCameraView* view) const;
+	// A query of the type's own (0 here).
+	virtual int GetTypeQuery(int query) const
+	{
+		(void)query;
+		return 0;
+	}
 
 protected:
 	CVector4 m_BoundsMin;
@@ -253,6 +259,9 @@ public:
 	// clears it afterwards); nothing here.
 	virtual void OnPendingFlag() {}
 	bool HasPendingFlag() const { return m_PendingFlag; }
+	// The object renders in its parent's space while set (objects hung on model frames).
+	void SetRenderInParentSpace(bool flag) { m_RenderInParentSpace = flag; }
+	bool IsRenderInParentSpace() const { return m_RenderInParentSpace; }
 	void SetPendingFlag(bool pending) { m_PendingFlag = pending; }
 	// Sets the object's own device state before it draws; nothing here.
 	virtual void PrepareDraw(CGraphics& graphics);
@@ -336,6 +345,7 @@ private:
 	bool m_SecondFlag = false;
 	bool m_Finished = false;
 	bool m_PendingFlag = false;
+	bool m_RenderInParentSpace = false;
 };
 
 // A registered mesh subset draw item (one per mesh subset of a loaded type).

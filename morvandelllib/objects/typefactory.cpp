@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "objects/animatedmaptexttype.h"
+#include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/resizeablesprite.h"
 #include "objects/spritetype.h"
@@ -13,7 +14,7 @@ namespace
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
     "gunSmoke",       "tileSpriteType", "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "progressbartype",
+    "mapTextType",    "panelType",       "progressbartype",
     "progressbar3dType", "billboardType", "scrollingSprite", "PieChartType",     "BarChartType",
     "LineChartType",
 };
@@ -36,6 +37,7 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
+	Register("animatedType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

@@ -9,6 +9,7 @@
 #include "defs/directorysettings.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
+#include "graphics/animationcatalogue.h"
 #include "graphics/animationsystem.h"
 #include "defs/musicmanager.h"
 #include "defs/rule.h"
@@ -159,6 +160,7 @@ CKyvApplication::~CKyvApplication()
 	m_pAnimationSystem->SetGraphics(nullptr);
 	m_pGraphics.reset();
 	CGuiWindowDefinitions::GetInstance().Clear();
+	DeleteAnimationCatalogue();
 	m_pAnimationSystem.reset();
 }
 
