@@ -40,6 +40,12 @@ public:
 	virtual int GetCurrentFrameIndex() const { return 0; }
 	virtual int GetLastFrameIndex() const { return 0; }
 	virtual bool HasFrame(const CString& name) const;
+	// Whether the name table of the type's current entry holds the name; false here.
+	virtual bool HasName(const CString& name) const
+	{
+		(void)name;
+		return false;
+	}
 	// The frame's matrix for the current time, relative to the model; null when the
 	// type has no such frame.
 	virtual const CMatrix4x4* GetFrameMatrix(const CString& name) const;

@@ -213,7 +213,7 @@ public:
 	// Owner's values --------------------------------------------------------------------------
 	// The scene (or other container) the object was added to, when it records one.
 	void* GetUserValue() const { return m_pUserValue; }
-	void SetUserValue(void* value) { m_pUserValue = value; }
+	virtual void SetUserValue(void* value) { m_pUserValue = value; }
 	virtual int SetUserIndex(int index) { return m_UserIndex = index; }
 	virtual int GetUserIndex() const { return m_UserIndex; }
 	virtual void SetId(int16_t id) { m_Id = id; }
