@@ -146,13 +146,13 @@ void CEmfxActorType::ReleaseResources(CGraphics& graphics)
 {
 	ReleaseSubMeshes(graphics);
 	SafeRelease(m_pDeclaration);
+	// Objects still alive keep the actor and the motions their kit instances play.
+	if (LiveObjects()[this] > 0)
+		return;
 	m_AnimationMap.clear();
-	// Objects still alive keep their actor (their kit instances pose it).
-	if (m_pActor && GetKitManager() && LiveObjects()[this] == 0)
-	{
+	if (m_pActor && GetKitManager())
 		GetKitManager()->GetActorManager().UnregisterActor(m_pActor);
-		m_pActor = nullptr;
-	}
+	m_pActor = nullptr;
 }
 
 void CEmfxActorType::ReleaseSubMeshes(CGraphics& graphics)

@@ -283,9 +283,14 @@ TEST_F(EmfxActorTypeTest, InstancesOwnAKitInstanceWhoseUserObjectTheyAre)
 	manager.UpdateActorInstances(0.1);
 	EXPECT_TRUE(actor->GetInstance().GetIsVisible());
 	EXPECT_EQ(actor->GetInstance().GetUpdateCount(), 1u);
-	// While the object lives the type keeps its actor, even unloaded.
+	// While the object lives the type keeps its actor and the motion it plays, even
+	// unloaded.
+	actor->GetInstance().PlayMotion(type.FindAnimation("move"));
 	type.UnloadForPhase(*m_pGraphics, 0);
 	EXPECT_NE(type.GetActor(), nullptr);
+	EXPECT_EQ(type.FindAnimation("move"), actor->GetInstance().GetCurrentMotion());
+	manager.UpdateActorInstances(0.1);
+	EXPECT_NEAR(actor->GetInstance().GetCurrentTime(), 0.1, 1e-9);
 	object.reset();
 	EXPECT_EQ(manager.GetNumActorInstances(), 0u);
 }

@@ -416,10 +416,10 @@ TEST_F(GfxMeshes, MaterialTexturesLoadWithTheirNormalMapsAndTextTgaRecordsItsSiz
 	ASSERT_EQ(m_pEffect->GetTexture(m_pEffect->GetParameterByName(0, "tex1"), &bound), D3D_OK);
 	EXPECT_EQ(bound, Textures().FindTexture(normal));
 	EXPECT_NE(bound, nullptr);
-	SafeRelease(bound);
+
 	ASSERT_EQ(m_pEffect->GetTexture(m_pEffect->GetParameterByName(0, "tex0"), &bound), D3D_OK);
 	EXPECT_EQ(bound, container->textures[0]);
-	SafeRelease(bound);
+
 	EXPECT_EQ(m_pAllocator->GetNormalTextureSlot(), Textures().GetTextureIndex(normal));
 	// "text.tga" is 64 x 32.
 	EXPECT_NE(container->textures[1], nullptr);

@@ -103,7 +103,7 @@ TEST_F(ArrowParts, StripAndTexturedHeadDrawWithTheTypesEffectWhileASceneIsDrawn)
 	CTexture* bound = nullptr;
 	m_pEffect->GetTexture(m_pEffect->GetParameterByName(0, "tex0"), &bound);
 	EXPECT_EQ(bound, m_pGraphics->GetTextureHandler().GetTexture(m_Checker));
-	SafeRelease(bound);
+
 	uint32_t value = 0;
 	Device()->GetRenderState(D3DRS_ZWRITEENABLE, &value);
 	EXPECT_EQ(value, 1u);

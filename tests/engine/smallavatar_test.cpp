@@ -105,6 +105,7 @@ TEST_F(SmallAvatars, WithoutEvenTheFallbackTheMissingModelsAreLoggedAndSkipped)
 	m_pAvatar->Show();
 	m_pAvatar->ShowModels();
 	m_pAvatar->SetUserValue(&m_Scene);
+	EXPECT_EQ(m_pAvatar->GetIdleModel()->GetUserValue(), &m_Scene);
 	// Not taken by a missing model: the object stays the caller's.
 	C3dObject stray;
 	m_pAvatar->AttachToModel("Hand", &stray, "fire", 0);
@@ -176,9 +177,12 @@ TEST_F(SmallAvatars, SkinsComeFromTheCatalogueAndAttachmentsFromTheAnimationsMod
 	EXPECT_EQ(m_pAvatar->GetAttached("Hand", "walk"), nullptr);
 	EXPECT_EQ(m_pAvatar->GetAttached("Hand", "run"), nullptr);
 
-	// The user value reaches the models.
-	m_pAvatar->SetUserValue(&m_Owner);
-	EXPECT_EQ(m_pAvatar->GetFireModel()->GetUserValue(), &m_Owner);
+	// The user value (the scene that removes the models) reaches the models.
+	CObjectGroup other;
+	m_pAvatar->SetUserValue(&other);
+	EXPECT_EQ(m_pAvatar->GetFireModel()->GetUserValue(), &other);
+	EXPECT_EQ(m_pAvatar->GetIdleModel()->GetUserValue(), &other);
+	m_pAvatar->SetUserValue(&m_Scene);
 }
 
 TEST_F(SmallAvatars, HitTestSendsTheRayThroughTheIdleModelsType)
