@@ -2,10 +2,12 @@
 // sorted by material, adjacency, skin information, blended-mesh conversion, software
 // skinning and the animation controller), over arbitrary bytes. Besides crashes and
 // sanitizer reports, a failed read must leave nothing behind, and a model that loads
-// must pose and skin without touching memory outside its vertices.
+// must pose and skin without touching memory outside its vertices; so must the
+// animation kit's actor read from the same bytes.
 
 #include "graphics/allocatehierarchy.h"
 #include "graphics/animationcontroller.h"
+#include "graphics/animationkit.h"
 #include "graphics/mesh.h"
 #include "graphics/meshhierarchy.h"
 #include "graphics/xfile.h"
@@ -58,5 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	Pose(root, CMatrix4x4::Identity());
 	FrameDestroy(root, &allocator);
 	SafeRelease(controller);
+
+	// The animation kit reads its actors from the same files: an actor that loads must
+	// pose.
+	CKitImporter importer;
+	if (std::unique_ptr<CKitActor> actor = importer.LoadActorFromText(text, size, "fuzz.x"))
+	{
+		CKitActorInstance instance(*actor);
+		instance.Update(0.25, true);
+	}
 	return 0;
 }
