@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "graphics/animationsystem.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
@@ -365,6 +366,9 @@ bool CApplication::RunFrame()
 	GetSound()->Update(static_cast<float>(GetClockTime()));
 	m_pMouse->SetSpeed(MouseSpeedFromPercent(m_pSettings->GetMouseSpeed()));
 
+	// The animated actors move by the time since the previous frame.
+	if (CAnimationSystem* animation = CAnimationSystem::GetInstance())
+		animation->Update();
 	m_pCurrentIdler->Update();
 	if (m_SwitchPending)
 		CarryOutSwitch();

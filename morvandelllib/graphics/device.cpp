@@ -415,6 +415,7 @@ HRESULT CDirect3D::CreateDevice(uint32_t adapter, uint32_t, SDL_Window* window, 
 	if (parameters.backBufferFormat == D3DFMT_UNKNOWN)
 		parameters.backBufferFormat = D3DFMT_X8R8G8B8;
 	*device = new CDevice(this, std::move(backend), parameters, width, height);
+	(*device)->m_Caps = m_pSource->GetCaps(adapter);
 	return D3D_OK;
 }
 
@@ -848,6 +849,14 @@ HRESULT CDevice::SetFVF(uint32_t fvf)
 	if (m_State.fvf != fvf)
 		++m_State.serial;
 	m_State.fvf = fvf;
+	return D3D_OK;
+}
+
+HRESULT CDevice::SetVertexDeclaration(CUnknown* declaration)
+{
+	if (m_State.vertexDeclaration != declaration)
+		++m_State.serial;
+	m_State.vertexDeclaration = declaration;
 	return D3D_OK;
 }
 

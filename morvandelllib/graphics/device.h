@@ -270,6 +270,8 @@ struct SDeviceState
 	bool lightEnabled[MAX_LIGHTS] = {};
 	CTexture* textures[MAX_TEXTURE_STAGES] = {};
 	uint32_t fvf = 0;
+	// The vertex declaration set last (not held), or null.
+	CUnknown* vertexDeclaration = nullptr;
 	CBuffer* streamSource = nullptr;
 	uint32_t streamOffset = 0;
 	uint32_t streamStride = 0;
@@ -430,6 +432,9 @@ public:
 	HRESULT SetTexture(uint32_t stage, CTexture* texture);
 	HRESULT GetTexture(uint32_t stage, CTexture** texture) const;
 	HRESULT SetFVF(uint32_t fvf);
+	// The declaration stays the caller's: it must outlive its use on the device.
+	HRESULT SetVertexDeclaration(CUnknown* declaration);
+	CUnknown* GetVertexDeclaration() const { return m_State.vertexDeclaration; }
 	HRESULT GetFVF(uint32_t* fvf) const;
 	HRESULT SetStreamSource(uint32_t stream, CBuffer* buffer, uint32_t offset, uint32_t stride);
 	HRESULT SetIndices(CBuffer* buffer);
@@ -486,6 +491,13 @@ public:
 	// Resources of the default pool still alive.
 	uint32_t GetLiveDefaultPoolResources() const { return m_LiveDefault; }
 
+	// The capabilities of the adapter the device was made on.
+	HRESULT GetDeviceCaps(SCaps& caps) const
+	{
+		caps = m_Caps;
+		return D3D_OK;
+	}
+
 	// Statistics and test hooks.
 	uint32_t GetDrawCallCount() const { return m_DrawCalls; }
 	// Draws of the last scene ended, and how many of them had a texture on stage 0.
@@ -515,6 +527,7 @@ private:
 	uint32_t m_Width;
 	uint32_t m_Height;
 	SDeviceState m_State;
+	SCaps m_Caps;
 	SGammaRamp m_Gamma;
 	CSurface* m_pBackBuffer = nullptr;
 	CSurface* m_pDepthStencil = nullptr;

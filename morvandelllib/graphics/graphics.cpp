@@ -1,6 +1,7 @@
 #include "graphics/graphics.h"
 
 #include "core/exception.h"
+#include "graphics/animationcatalogue.h"
 #include "graphics/cameraview.h"
 #include "graphics/d3dxtexture.h"
 #include "graphics/dxnames.h"
@@ -351,6 +352,7 @@ CGraphics::~CGraphics()
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics: " << m_FrameCount << " frames on the " << GetBackendName()
 	                               << " back end; the last scene had " << m_pDevice->GetLastSceneDraws()
 	                               << " draws, " << m_pDevice->GetLastSceneTexturedDraws() << " textured\n";
+	DeleteAnimationCatalogue();
 	// 1.
 	delete m_pClock;
 	m_pClock = nullptr;

@@ -138,6 +138,9 @@ public:
 	CCameraView* GetCameraViewAt(float x, float y) const;
 	float PickObject(CGraphicalObject& object, float x, float y, const CCameraView& view);
 	CCameraView& GetDefaultCamera() { return *m_pDefaultCamera; }
+	// The view of the scene being drawn, or null outside a scene pass.
+	CCameraView* GetCurrentCameraView() const { return m_pCurrentCameraView; }
+	void SetCurrentCameraView(CCameraView* view) { m_pCurrentCameraView = view; }
 
 	// Frames ---------------------------------------------------------------------------
 	// Draws one scene through the view: objects without mesh parts at once, mesh parts

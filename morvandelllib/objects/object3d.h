@@ -63,6 +63,10 @@ public:
 	bool IsAlphaBlended() const override { return m_AlphaBlended; }
 	void SetAlphaBlended(bool blended) override { m_AlphaBlended = blended; }
 	bool IsActive(const CCameraView* view) const override;
+	// Told by an animated model this object hangs on when its animation reaches its last
+	// frame; nothing here.
+	virtual void OnAnimationEnd(int value) { (void)value; }
+	int GetTypeQuery(int query) const { return m_pType3d ? m_pType3d->GetTypeQuery(query) : 0; }
 
 private:
 	C3dObjectType* m_pType3d;

@@ -141,6 +141,12 @@ public:
 	const CVector4& GetBoundsMax() const { return m_BoundsMax; }
 	const CVector4& GetBoundsMin() const { return m_BoundsMin; }
 	virtual bool IsInFrustum(const CMatrix4x4& world, const CCameraView* view) const;
+	// A query of the type's own (0 here).
+	virtual int GetTypeQuery(int query) const
+	{
+		(void)query;
+		return 0;
+	}
 
 protected:
 	CVector4 m_BoundsMin;
@@ -207,7 +213,7 @@ public:
 	// Owner's values --------------------------------------------------------------------------
 	// The scene (or other container) the object was added to, when it records one.
 	void* GetUserValue() const { return m_pUserValue; }
-	void SetUserValue(void* value) { m_pUserValue = value; }
+	virtual void SetUserValue(void* value) { m_pUserValue = value; }
 	virtual int SetUserIndex(int index) { return m_UserIndex = index; }
 	virtual int GetUserIndex() const { return m_UserIndex; }
 	virtual void SetId(int16_t id) { m_Id = id; }
@@ -246,6 +252,17 @@ public:
 	// Lets the object pick the name of its current state before it is drawn.
 	virtual void UpdateStateName() {}
 	virtual void UpdateBeforeRender() {}
+	// Animated objects: run by the animation kit's update callback before the kit
+	// updates the object's actor instance; nothing here.
+	virtual void PrepareKitUpdate() {}
+	// Run once by the kit's render callback when the pending flag is set (the callback
+	// clears it afterwards); nothing here.
+	virtual void OnPendingFlag() {}
+	bool HasPendingFlag() const { return m_PendingFlag; }
+	// The object renders in its parent's space while set (objects hung on model frames).
+	void SetRenderInParentSpace(bool flag) { m_RenderInParentSpace = flag; }
+	bool IsRenderInParentSpace() const { return m_RenderInParentSpace; }
+	void SetPendingFlag(bool pending) { m_PendingFlag = pending; }
 	// Sets the object's own device state before it draws; nothing here.
 	virtual void PrepareDraw(CGraphics& graphics);
 	// Draws an object without mesh parts at its world matrix; nothing here.
@@ -327,6 +344,8 @@ private:
 	bool m_Active = true;
 	bool m_SecondFlag = false;
 	bool m_Finished = false;
+	bool m_PendingFlag = false;
+	bool m_RenderInParentSpace = false;
 };
 
 // A registered mesh subset draw item (one per mesh subset of a loaded type).

@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "objects/animatedmaptexttype.h"
+#include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
@@ -17,7 +18,7 @@ namespace
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
     "gunSmoke",       "arrowType",
-    "mapTextType",    "panelType",       "animatedType",     "billboardType",    "BarChartType",
+    "mapTextType",    "panelType",       "billboardType",    "BarChartType",
     "LineChartType",
 };
 } // namespace
@@ -49,6 +50,7 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("progressbar3dType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBar3dType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
+	Register("animatedType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

@@ -9,6 +9,8 @@
 #include "defs/directorysettings.h"
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
+#include "graphics/animationcatalogue.h"
+#include "graphics/animationsystem.h"
 #include "defs/musicmanager.h"
 #include "defs/rule.h"
 #include "defs/settings.h"
@@ -133,6 +135,7 @@ std::vector<CString> ListFiles(const CString& folder, const CString& extension)
 CKyvApplication::CKyvApplication(CSystemInterface* system, CSettings* settings)
 	: CApplication(system, settings, NAME, VERSION_TEXT), m_pUserSettings(settings)
 {
+	m_pAnimationSystem = std::make_unique<CAnimationSystem>();
 	GetDataVersion().SetMinValue(DATA_MIN_VALUE);
 	m_pSession = std::make_unique<CSession>(InitialSessionParameters());
 	m_pClock.reset(system->CreateClock());
@@ -154,8 +157,11 @@ CKyvApplication::~CKyvApplication()
 	m_pWorld.reset();
 	m_pMap.reset();
 	m_pGui.reset();
+	m_pAnimationSystem->SetGraphics(nullptr);
 	m_pGraphics.reset();
 	CGuiWindowDefinitions::GetInstance().Clear();
+	DeleteAnimationCatalogue();
+	m_pAnimationSystem.reset();
 }
 
 CString CKyvApplication::GetStartupScriptPath()
@@ -227,6 +233,7 @@ void CKyvApplication::InitGraphics()
 {
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Graphics...\n";
 	m_pGraphics = std::make_unique<CKyvGraphics>(GetWindow(), &GetGraphicsSettings());
+	m_pAnimationSystem->SetGraphics(m_pGraphics.get());
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Graphics Done\n";
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CAnimationSystem;
 class CClock;
 class CCommand;
 class CDefinesReloader;
@@ -118,6 +119,8 @@ private:
 	// The seconds since the previous timing point, logged as "text" + seconds + ">".
 	void LogTiming(const char* text);
 
+	// Made first and deleted last: it starts and stops the animation kit.
+	std::unique_ptr<CAnimationSystem> m_pAnimationSystem;
 	std::unique_ptr<CClock> m_pClock;
 	CSettings* m_pUserSettings;
 	std::unique_ptr<CDefinesReloader> m_pDefinesReloader;

@@ -6,6 +6,7 @@
 #include "files/reader.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
+#include "objects/emfxactortype.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 #include "text/localisedtext.h"
@@ -94,10 +95,12 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "bitmapfont"))
 		return new CKyvBitmapFont(*this);
+	if (reader.IsKey(key, "EMFXActorType"))
+		return new CEmfxActorType(this);
 	// The game's own types, kept by name until their classes exist.
-	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "EMFXActorType",      "provinceType",
-	                                            "flagType",         "provinceWaterType",  "projectionType",
-	                                            "CounterType",      "weatherBillboardType", "Masked3dFlag"};
+	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "provinceType",         "flagType",
+	                                            "provinceWaterType", "projectionType",      "CounterType",
+	                                            "weatherBillboardType", "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
 		if (reader.IsKey(key, keyword))
 			return new CPlaceholderType(keyword);
