@@ -1,9 +1,13 @@
 #include "diplomacy/diplomaticaction.h"
 
+#include "country/countryenvironment.h"
 #include "country/countrytag.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
+#include "text/localisedtext.h"
 
 namespace
 {
@@ -58,6 +62,24 @@ CDiplomaticAction::~CDiplomaticAction() = default;
 CDiplomaticAction* CDiplomaticAction::Clone() const
 {
 	return new CDiplomaticAction(*this);
+}
+
+bool CDiplomaticAction::IsSelectable() const
+{
+	return m_Actor.GetIndex() != m_Target.GetIndex();
+}
+
+CString CDiplomaticAction::GetTitle() const
+{
+	CString key = GetCommandKey();
+	key += "TITLE";
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+CDiplomaticActionCommand* CDiplomaticAction::CreateCommand()
+{
+	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
+	return new CDiplomaticActionCommand(*this);
 }
 
 bool CDiplomaticAction::IsActionKeyword(int keyword)

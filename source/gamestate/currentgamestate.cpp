@@ -214,6 +214,7 @@ CGameState::CGameState()
 {
 	// The AI's own generator: never compared between machines, so the clock may seed it.
 	m_AIRandom.Seed(static_cast<int>(std::time(nullptr)));
+	CDiplomacy::SetActive(m_pDiplomacy.get());
 	m_pVictory = std::make_unique<CVictoryConditionManager>(CountryDefine(CDefines::NUMBER_OF_VICTORY_CONDITIONS),
 	                                                         CountryDefine(CDefines::VICTORY_CONDITIONS_TO_WIN));
 }
@@ -263,6 +264,9 @@ void CGameState::Write(CWriter& writer) const
 		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
+	// The diplomatic register, when it holds anything.
+	if (!m_pDiplomacy->GetProposals().GetEntries().empty())
+		writer.WriteKeyedObject(Key("diplomacy"), *m_pDiplomacy);
 
 	for (size_t id = 1; id < m_Provinces.size(); ++id)
 		if (m_Provinces[id])
@@ -434,6 +438,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 	}
 	else if (key == Key("allied_objectives"))
 		ReadAlliedObjectives(reader);
+	else if (key == Key("diplomacy"))
+	{
+		m_pDiplomacy->Clear();
+		reader.ReadObject(*m_pDiplomacy);
+	}
 	else
 	{
 		const CString text = reader.GetKey().GetString();
@@ -535,6 +544,7 @@ void CGameState::DailyUpdate()
 	CProfileSample sample("CGameState::DailyUpdate");
 	if (!m_pWorld)
 		return;
+	m_pDiplomacy->DailyUpdate(m_Date);
 	const bool arcade = m_GamePlay.m_Arcade != 0;
 	if (!arcade)
 	{
@@ -855,8 +865,9 @@ void CCurrentGameState::Reset()
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
-	// 7-10. Diplomatic history, flags, intel refreshes.
+	// 7-10. Diplomatic history and proposals, flags, intel refreshes.
 	m_pDiplomacy->ClearHistory();
+	m_pDiplomacy->Clear();
 	m_GlobalFlags.RemoveAll();
 	m_IntelRefresh.clear();
 	// 11. What is left of the shared unit and sub-unit ids: units were deleted through

@@ -1,0 +1,58 @@
+// The computer's scoring of a diplomatic proposal on the standard large world (10,000
+// provinces, 150 countries; see generatedgame.h): one CallDiploScore of an alliance
+// offer between two countries of the list, the script answering a number computed from
+// its arguments. The budget is 20 us a call; the heap allocations per call are printed
+// beside the time.
+
+#include "stepmeasure.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diploscore.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "generatedgame.h"
+#include "lua/luainterface.h"
+#include "silentlog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+void BM_CallDiploScore(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountryTag> tags;
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int index = 1; index < database.GetCount(); ++index)
+			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+			                                                   !country->GetTag().IsRebel())
+				tags.push_back(country->GetTag());
+		GetLuaState(0)->RunString("function DiploScore_Alliance(ai, actor, recipient, third, action) "
+		                          "if actor == recipient then return 0 end return 40 + #third end");
+		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
+		size_t at = 0;
+		int total = 0;
+		MeasureSteps(state, 3, "allocs/call", [&]() {
+			const CCountryTag& actor = tags[at % tags.size()];
+			const CCountryTag& recipient = tags[(at + 1) % tags.size()];
+			++at;
+			total += CallDiploScore(recipient, "DiploScore_Alliance", actor, recipient, recipient, action);
+		});
+		benchmark::DoNotOptimize(total);
+		DeleteDiplomaticAction(action);
+		GetLuaState(0)->RunString("DiploScore_Alliance = nil");
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_CallDiploScore)->Unit(benchmark::kMicrosecond);
