@@ -76,6 +76,13 @@ CString CDiplomaticAction::GetTitle() const
 	return CLocalisedText(key).Format(CSettings::GetTextSettings());
 }
 
+bool CDiplomaticAction::Answers(const CDiplomaticAction& proposal) const
+{
+	return proposal.GetType() == PROPOSE && GetActionType() == proposal.GetActionType() &&
+	       m_Actor.GetIndex() == proposal.m_Actor.GetIndex() && m_Target.GetIndex() == proposal.m_Target.GetIndex() &&
+	       m_Date == proposal.m_Date;
+}
+
 CDiplomaticActionCommand* CDiplomaticAction::CreateCommand()
 {
 	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());

@@ -99,6 +99,13 @@ public:
 
 	void ReadBlock(CReader& reader) override;
 
+	// A stored proposal whose answer or request is under way on this machine, so that it
+	// is neither answered nor asked twice; not saved and not part of the game's state.
+	bool IsHandled() const { return m_Handled; }
+	void SetHandled() { m_Handled = true; }
+	// The answer is one to that proposal: the same kind, countries and date.
+	bool Answers(const CDiplomaticAction& proposal) const;
+
 	// Whether a keyword id names a kind of the factory's table.
 	static bool IsActionKeyword(int keyword);
 
@@ -123,6 +130,7 @@ private:
 	int m_Value = 1;
 	int m_Type = 0;
 	int m_ClaimType = -1;
+	bool m_Handled = false;
 	CKyvDate m_Date;
 	CKyvDate m_LastCommandDate;
 };

@@ -17,6 +17,22 @@ CCountry* CountryOf(const CCountryTag& tag)
 	return tag.IsNull() ? nullptr : tag.GetCountry();
 }
 
+// The recipient's stored proposal that the answer answers leaves its list.
+void DropAnsweredProposal(CCountry& recipient, const CDiplomaticAction& answer)
+{
+	CList<CDiplomaticAction*>& list = recipient.GetPendingDiplomaticActions();
+	for (CList<CDiplomaticAction*>::CNode* node = list.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		CDiplomaticAction* stored = node->GetData();
+		if (!node->IsRemoved() && stored != nullptr && stored != &answer && answer.Answers(*stored))
+		{
+			list.RemoveNode(node);
+			DeleteDiplomaticAction(stored);
+			return;
+		}
+	}
+}
+
 void Refuse(const CDiplomaticAction& action, const char* why)
 {
 	LOG_STREAM(LOG_ERROR) << "Diplomatic action " << GetKeywordText(action.GetActionType()) << " of "
@@ -155,6 +171,8 @@ void CDiplomaticActionCommand::Execute()
 	}
 	else
 	{
+		if (recipient != nullptr)
+			DropAnsweredProposal(*recipient, action);
 		if (actor != nullptr)
 			actor->QueueDiplomaticAction(action.Clone());
 		if (actor != nullptr)

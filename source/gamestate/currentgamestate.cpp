@@ -9,6 +9,7 @@
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomaticanswers.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -1076,6 +1077,8 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	StoreRandomState();
 
 	HourlyUpdate();
+	// The host answers the proposals made to the computer's countries.
+	AnswerComputerProposals(*this);
 	if (m_Date.GetDayOfMonth() != day)
 	{
 		DailyUpdate();

@@ -134,6 +134,7 @@ TEST_F(DiplomaticActionCommand, AnAnswerCountsOnlyForARecordedProposal)
 	ASSERT_TRUE(Run(*answer));
 	EXPECT_EQ(CCountingAction::s_Executed[CDiplomaticAction::ACCEPT], 1);
 	EXPECT_TRUE(Record().GetEntries().empty()) << "the answered proposal leaves the record";
+	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty()) << "and the recipient's list";
 	ASSERT_EQ(CountryOf('G').GetPendingDiplomaticActions().GetSize(), 1) << "the answer reaches the actor";
 	EXPECT_EQ(CountryOf('G').GetPendingDiplomaticActions().GetHeadData()->GetType(), CDiplomaticAction::ACCEPT);
 
@@ -145,7 +146,7 @@ TEST_F(DiplomaticActionCommand, AnAnswerCountsOnlyForARecordedProposal)
 	EXPECT_TRUE(Run(*forged));
 	EXPECT_EQ(CCountingAction::s_Executed[CDiplomaticAction::ACCEPT], 1);
 	EXPECT_EQ(CountryOf('G').GetPendingDiplomaticActions().GetSize(), 1);
-	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().GetSize() == 1) << "only the first proposal";
+	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
 	EXPECT_EQ(log.Count(LOG_ERROR, "answers no proposal that was made"), 2);
 }
 
