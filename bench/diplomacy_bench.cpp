@@ -36,7 +36,7 @@ void BM_CallDiploScore(benchmark::State& state)
 			                                                   !country->GetTag().IsRebel())
 				tags.push_back(country->GetTag());
 		GetLuaState(0)->RunString("function DiploScore_Alliance(ai, actor, recipient, third, action) "
-		                          "if actor == recipient then return 0 end return 40 + #third end");
+		                          "if actor:GetIndex() == recipient:GetIndex() then return 0 end return 40 + #third:GetTag() end");
 		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
 		size_t at = 0;
 		int total = 0;

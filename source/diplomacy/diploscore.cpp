@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrytag.h"
+#include "diplomacy/diplomacylua.h"
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
@@ -31,10 +32,6 @@ bool YesMenApplies(const CCountryTag& actor)
 	return GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == actor.GetIndex();
 }
 
-void PushTag(lua_State* L, const CCountryTag& tag)
-{
-	lua_pushstring(L, tag.GetTag());
-}
 
 int Score(const CCountryTag& scoring, const char* function, const CCountryTag& actor, const CCountryTag& recipient,
           const CCountryTag& third, const CDiplomaticAction* action, bool withAction)
@@ -44,6 +41,7 @@ int Score(const CCountryTag& scoring, const char* function, const CCountryTag& a
 	if (lua == nullptr || lua->GetState() == nullptr)
 		return 0;
 	lua_State* L = lua->GetState();
+	BindDiplomacyClasses(L);
 	const int top = lua_gettop(L);
 	lua_getglobal(L, function);
 	CKyvAI* ai = AIOf(scoring);
@@ -55,16 +53,13 @@ int Score(const CCountryTag& scoring, const char* function, const CCountryTag& a
 		lua_pushlightuserdata(L, ai);
 	else
 		lua_pushnil(L);
-	PushTag(L, actor);
-	PushTag(L, recipient);
-	PushTag(L, third);
+	PushCountryTag(L, actor);
+	PushCountryTag(L, recipient);
+	PushCountryTag(L, third);
 	int arguments = 4;
 	if (withAction)
 	{
-		if (action != nullptr && !IsNullDiplomaticAction(action))
-			lua_pushlightuserdata(L, const_cast<CDiplomaticAction*>(action));
-		else
-			lua_pushnil(L);
+		PushDiplomaticAction(L, action);
 		++arguments;
 	}
 	// A failed call (a missing function is a call of nil) is reported by the state.

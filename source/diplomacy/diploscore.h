@@ -5,10 +5,9 @@
 //
 // The script function receives, in order: the AI object of the scoring country (or, when
 // it has none, of the actor, else of the recipient; nil when none has one), the actor's,
-// the recipient's and the third country's tags (three-letter strings) and, for the kinds
-// that carry it, the action (nil for none). Until the scripts get their class bindings,
-// the AI object and the action arrive as light userdata that a script passes back
-// unchanged.
+// the recipient's and the third country's tags (CCountryTag copies) and, for the kinds
+// that carry it, the action itself as a CDiplomaticAction (nil for none). Until the AI
+// classes get their bindings, the AI object arrives as light userdata.
 //
 // A script error, a missing function or a result that is no number is logged ("LUA
 // Error: ...") and scores 0. A number is truncated toward zero and not clamped.

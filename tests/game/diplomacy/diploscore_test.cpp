@@ -75,14 +75,22 @@ TEST_F(DiploScore, TheScriptsNumberIsTruncatedTowardZeroAndNotClamped)
 
 TEST_F(DiploScore, TheScriptReceivesTheTagsAndTheAction)
 {
-	Script("score_args = tostring(ai) .. ' ' .. actor .. ' ' .. recipient .. ' ' .. third .. ' ' .. type(action) "
+	Script("score_args = tostring(ai) .. ' ' .. actor:GetTag() .. ' ' .. recipient:GetTag() .. ' ' .. "
+	       "third:GetTag() .. ' ' .. (action and (action:GetActor():GetTag() .. action:GetType() .. "
+	       "tostring(action:GetValue()) .. tostring(action:GetType() == CDiplomaticAction.ACCEPT)) or 'nil') "
 	       "return 10");
 	CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
+	action->SetActor(TagOf('G'));
+	action->SetType(CDiplomaticAction::ACCEPT);
 	// Nobody has an AI object here: the AI argument is nil.
 	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('F'), action), 10);
-	EXPECT_EQ(LuaText("score_args"), "nil GER ENG FRA userdata");
+	EXPECT_EQ(LuaText("score_args"), "nil GER ENG FRA GER2truetrue");
 	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E')), 10);
 	EXPECT_EQ(LuaText("score_args"), "nil GER ENG ENG nil") << "the plain member passes no action";
+	// The script works on the game's own action.
+	Script("action:SetValue(false) return 1");
+	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 1);
+	EXPECT_EQ(action->GetValue(), 0);
 	DeleteDiplomaticAction(action);
 }
 
