@@ -28,27 +28,30 @@ public:
 		writer.WriteFixedPoint(Key("influence"), m_Entry.m_Influence);
 	}
 
+	// Keys are told apart by their text: a key that was no keyword when the save was
+	// lexed comes as a plain name.
 	void ReadToken(CReader& reader, int key) override
 	{
+		const CString name = reader.GetKey().GetString();
 		CString text;
-		if (key == Key("actor") || key == Key("recipient"))
+		if (name == "actor" || name == "recipient")
 		{
 			reader.ReadString(text);
 			const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
-			(key == Key("actor") ? m_Entry.m_Actor : m_Entry.m_Recipient) = tag;
+			(name == "actor" ? m_Entry.m_Actor : m_Entry.m_Recipient) = tag;
 		}
-		else if (key == Key("kind"))
+		else if (name == "kind")
 		{
 			reader.ReadString(text);
 			const int kind = GetKeywordId(text);
 			m_Entry.m_Kind = CDiplomaticAction::IsActionKeyword(kind) ? kind : 0;
 		}
-		else if (key == Key("date"))
+		else if (name == "date")
 		{
 			reader.ReadString(text);
 			m_Entry.m_Date = CKyvDate(text);
 		}
-		else if (key == Key("influence"))
+		else if (name == "influence")
 			reader.ReadFixedPoint(m_Entry.m_Influence);
 		else
 			CPersistent::ReadToken(reader, key);

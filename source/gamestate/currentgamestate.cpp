@@ -266,7 +266,7 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 	// The diplomatic register, when it holds anything.
-	if (!m_pDiplomacy->GetProposals().GetEntries().empty())
+	if (!m_pDiplomacy->IsEmpty())
 		writer.WriteKeyedObject(Key("diplomacy"), *m_pDiplomacy);
 
 	for (size_t id = 1; id < m_Provinces.size(); ++id)

@@ -219,12 +219,12 @@ TEST_F(DiplomaticActionCommand, TheRecordOfProposalsExpiresAndTravelsInTheSave)
 	// Unknown keys and entries naming no country are reported and dropped.
 	CCapturedLog log;
 	CDiplomacy bad;
-	CMemorySource badSource("alliance = { first = \"GER\" } proposal = { actor = \"XXX\" recipient = \"GER\" kind = "
+	CMemorySource badSource("friendship = { first = \"GER\" } proposal = { actor = \"XXX\" recipient = \"GER\" kind = "
 	                        "\"allianceaction\" date = \"1936.1.1.0\" } }",
 	                        false, "diplomacy.txt");
 	bad.ReadBlock(badSource.Reader());
 	EXPECT_TRUE(bad.GetProposals().GetEntries().empty());
-	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown tag in diplomacy field in savegame <alliance>"), 1);
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown tag in diplomacy field in savegame <friendship>"), 1);
 }
 
 TEST_F(DiplomaticActionCommand, TheCommandReadsBackWhatItWrote)
