@@ -1,6 +1,7 @@
 #include "diplomacy/diplomaticaction.h"
 
 #include "country/countryenvironment.h"
+#include "diplomacy/allianceaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -204,6 +205,8 @@ CNullDiplomaticAction& CNullDiplomaticAction::GetInstance()
 
 CDiplomaticAction* CreateDiplomaticAction(int keyword)
 {
+	if (keyword > 0 && keyword == CAllianceAction::GetTypeId())
+		return new CAllianceAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))
