@@ -1,4 +1,5 @@
 #include "gamestate/headless.h"
+#include "gui/kyvidler.h"
 
 #include "commands/clockcommands.h"
 #include "core/exception.h"
@@ -386,7 +387,15 @@ int RunHeadless(int argc, char** argv)
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
 	CSession session(parameters);
+	// The screen controller of a run without a screen: it only carries the session, by
+	// which the host's computer players post their answers to proposals.
+	CKyvIdler idler;
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	// The host's computer players, one for every country that no player plays.
+	state->StartAI();
 	RunHours(session, *state, static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY);
+	state->SetIdler(nullptr);
 
 	CBlob save;
 	WriteSave(*state, save);
