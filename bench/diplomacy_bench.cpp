@@ -7,6 +7,7 @@
 #include "stepmeasure.h"
 #include "country/country.h"
 #include "country/countrytag.h"
+#include "diplomacy/allianceaction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
 #include "files/keywords.h"
@@ -56,3 +57,47 @@ void BM_CallDiploScore(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_CallDiploScore)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// The diplomacy screen's questions of every action class built so far toward one
+// country: whether it may be chosen and why (the alliance offer and its break), from the
+// first country of the list toward every other. Budget 50 us for one target.
+void BM_ActionChecksTowardOneCountry(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountryTag> tags;
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int index = 1; index < database.GetCount(); ++index)
+			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+			                                                   !country->GetTag().IsRebel())
+				tags.push_back(country->GetTag());
+		CAllianceAction offer(tags.front(), tags[1]);
+		CAllianceAction cancel(tags.front(), tags[1]);
+		cancel.SetValue(0);
+		size_t at = 1;
+		int selectable = 0;
+		size_t length = 0;
+		MeasureSteps(state, 3, "allocs/target", [&]() {
+			const CCountryTag& target = tags[at];
+			at = at + 1 < tags.size() ? at + 1 : 1;
+			for (CAllianceAction* action : {&offer, &cancel})
+			{
+				action->SetTarget(target);
+				selectable += action->IsSelectable() ? 1 : 0;
+				length += static_cast<size_t>(action->GetTooltip().GetLength());
+			}
+		});
+		benchmark::DoNotOptimize(selectable);
+		benchmark::DoNotOptimize(length);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_ActionChecksTowardOneCountry)->Unit(benchmark::kMicrosecond);
