@@ -10,6 +10,7 @@
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
+#include "diplomacy/peaceaction.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -61,7 +63,8 @@ BENCHMARK(BM_CallDiploScore)->Unit(benchmark::kMicrosecond);
 namespace
 {
 // The diplomacy screen's questions of every action class built so far toward one
-// country: whether it may be chosen and why (the alliance offer and its break), from the
+// country: whether it may be chosen and why (the alliance offer and its break, the peace
+// offer), from the
 // first country of the list toward every other. Budget 50 us for one target.
 void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 {
@@ -79,13 +82,14 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		CAllianceAction offer(tags.front(), tags[1]);
 		CAllianceAction cancel(tags.front(), tags[1]);
 		cancel.SetValue(0);
+		CPeaceAction peace(tags.front(), tags[1]);
 		size_t at = 1;
 		int selectable = 0;
 		size_t length = 0;
 		MeasureSteps(state, 3, "allocs/target", [&]() {
 			const CCountryTag& target = tags[at];
 			at = at + 1 < tags.size() ? at + 1 : 1;
-			for (CAllianceAction* action : {&offer, &cancel})
+			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace})
 			{
 				action->SetTarget(target);
 				selectable += action->IsSelectable() ? 1 : 0;

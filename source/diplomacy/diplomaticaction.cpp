@@ -2,6 +2,7 @@
 
 #include "country/countryenvironment.h"
 #include "diplomacy/allianceaction.h"
+#include "diplomacy/peaceaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -207,6 +208,8 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 {
 	if (keyword > 0 && keyword == CAllianceAction::GetTypeId())
 		return new CAllianceAction();
+	if (keyword > 0 && keyword == CPeaceAction::GetTypeId())
+		return new CPeaceAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))
