@@ -8,6 +8,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/allianceaction.h"
+#include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/peaceaction.h"
@@ -64,7 +65,7 @@ namespace
 {
 // The diplomacy screen's questions of every action class built so far toward one
 // country: whether it may be chosen and why (the alliance offer and its break, the peace
-// offer), from the
+// offer, the call to arms), from the
 // first country of the list toward every other. Budget 50 us for one target.
 void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 {
@@ -83,13 +84,14 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		CAllianceAction cancel(tags.front(), tags[1]);
 		cancel.SetValue(0);
 		CPeaceAction peace(tags.front(), tags[1]);
+		CCallAllyAction call(tags.front(), tags[1], tags[2]);
 		size_t at = 1;
 		int selectable = 0;
 		size_t length = 0;
 		MeasureSteps(state, 3, "allocs/target", [&]() {
 			const CCountryTag& target = tags[at];
 			at = at + 1 < tags.size() ? at + 1 : 1;
-			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace})
+			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace, &call})
 			{
 				action->SetTarget(target);
 				selectable += action->IsSelectable() ? 1 : 0;

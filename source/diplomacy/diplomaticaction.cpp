@@ -2,6 +2,7 @@
 
 #include "country/countryenvironment.h"
 #include "diplomacy/allianceaction.h"
+#include "diplomacy/callallyaction.h"
 #include "diplomacy/peaceaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
@@ -210,6 +211,8 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CAllianceAction();
 	if (keyword > 0 && keyword == CPeaceAction::GetTypeId())
 		return new CPeaceAction();
+	if (keyword > 0 && keyword == CCallAllyAction::GetTypeId())
+		return new CCallAllyAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))

@@ -100,9 +100,11 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId(keyword));
 		ASSERT_FALSE(IsNullDiplomaticAction(action)) << keyword;
 		EXPECT_EQ(action->GetActionType(), GetKeywordId(keyword)) << keyword;
-		// The kinds built for real answer for themselves: an alliance or peace offer between
-		// no countries is not valid and needs an answer; the others are still the least kind.
-		const bool built = std::string(keyword) == "allianceaction" || std::string(keyword) == "peace_action";
+		// The kinds built for real answer for themselves: an alliance offer, a peace offer or a
+		// call to arms between no countries is not valid and needs an answer; the others are
+		// still the least kind.
+		const bool built = std::string(keyword) == "allianceaction" || std::string(keyword) == "peace_action" ||
+		                   std::string(keyword) == "callaction";
 		EXPECT_EQ(action->IsValid(), !built) << keyword;
 		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;
