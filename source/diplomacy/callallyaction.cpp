@@ -235,9 +235,12 @@ void CCallAllyAction::AskRecipient(CKyvIdler& idler)
 		return;
 	if (GetValue() == 0)
 	{
-		// A call into a limited war is accepted without asking.
-		SetType(ACCEPT);
-		idler.PostCommand(CreateCommand());
+		// A call into a limited war is accepted without asking. The answer is a copy: the
+		// stored proposal stays as it was until the answer takes it off the list on every
+		// machine.
+		CCallAllyAction answer(*this);
+		answer.SetType(ACCEPT);
+		idler.PostCommand(answer.CreateCommand());
 		return;
 	}
 	const CWar* war = GetWar();

@@ -14,6 +14,8 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "net/command.h"
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "text/textdatabase.h"
@@ -211,4 +213,31 @@ TEST_F(CallAllyAction, ARefusedCallCostsTheRelationAndDissolvesAnAlliance)
 		EXPECT_FALSE(m_pWar->IsMember(TagOf('S')));
 		EXPECT_EQ(m_Messages.m_Posted, c.news);
 	}
+}
+
+namespace
+{
+class CRecordingIdler : public CKyvIdler
+{
+public:
+	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	std::vector<std::unique_ptr<CCommand>> m_Posted;
+};
+}  // namespace
+
+TEST_F(CallAllyAction, AHumanAnswersACallIntoALimitedWarWithoutBeingAsked)
+{
+	m_Environment.m_Player = TagOf('F');
+	CCallAllyAction call = Call('G', 'F', 'E');
+	call.SetValue(0);
+	CDiplomaticActionCommand(call).Execute();
+	ASSERT_EQ(CountryOf('F').GetPendingDiplomaticActions().GetSize(), 1);
+	CRecordingIdler idler;
+	CountryOf('F').GetPendingDiplomaticActions().GetHeadData()->AskRecipient(idler);
+	EXPECT_TRUE(idler.GetRequests().empty()) << "no dialog";
+	ASSERT_EQ(idler.m_Posted.size(), 1u);
+	ASSERT_TRUE(idler.m_Posted[0]->IsValid());
+	idler.m_Posted[0]->Execute();
+	EXPECT_TRUE(m_pWar->IsAttacker(TagOf('F')));
+	EXPECT_TRUE(CountryOf('F').GetPendingDiplomaticActions().IsEmpty()) << "the proposal left the list";
 }
