@@ -9,6 +9,7 @@
 #include "country/countrytag.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/peaceaction.h"
@@ -65,7 +66,7 @@ namespace
 {
 // The diplomacy screen's questions of every action class built so far toward one
 // country: whether it may be chosen and why (the alliance offer and its break, the peace
-// offer, the call to arms), from the
+// offer, the call to arms, the declarations of a full and a limited war), from the
 // first country of the list toward every other. Budget 50 us for one target.
 void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 {
@@ -85,13 +86,16 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		cancel.SetValue(0);
 		CPeaceAction peace(tags.front(), tags[1]);
 		CCallAllyAction call(tags.front(), tags[1], tags[2]);
+		CDeclareWarAction war(tags.front(), tags[1]);
+		CDeclareWarAction limitedWar(tags.front(), tags[1]);
+		limitedWar.SetValue(0);
 		size_t at = 1;
 		int selectable = 0;
 		size_t length = 0;
 		MeasureSteps(state, 3, "allocs/target", [&]() {
 			const CCountryTag& target = tags[at];
 			at = at + 1 < tags.size() ? at + 1 : 1;
-			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace, &call})
+			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace, &call, &war, &limitedWar})
 			{
 				action->SetTarget(target);
 				selectable += action->IsSelectable() ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "country/countryenvironment.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/peaceaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
@@ -213,12 +214,14 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CPeaceAction();
 	if (keyword > 0 && keyword == CCallAllyAction::GetTypeId())
 		return new CCallAllyAction();
+	if (keyword > 0 && keyword == CDeclareWarAction::GetTypeId())
+		return new CDeclareWarAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))
 	{
 		// A limited war is a declaration of war whose value is 0.
-		auto* action = new CDiplomaticAction(GetKeywordId("declarewar"));
+		auto* action = new CDeclareWarAction();
 		action->SetValue(0);
 		return action;
 	}

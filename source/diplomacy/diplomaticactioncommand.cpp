@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
@@ -31,6 +32,18 @@ void DropAnsweredProposal(CCountry& recipient, const CDiplomaticAction& answer)
 			return;
 		}
 	}
+}
+
+// A player (not the computer) plays the country.
+bool IsPlayedByHuman(const CCountryTag& country)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return false;
+	for (const CHuman& player : state->GetPlayers())
+		if (player.GetTag() == country)
+			return true;
+	return false;
 }
 
 void Refuse(const CDiplomaticAction& action, const char* why)
@@ -146,6 +159,14 @@ void CDiplomaticActionCommand::Execute()
 	}
 	if (!action.IsValid())
 		return;
+	// A player's declaration of war must be one the player could choose: a command made
+	// up on a player's machine gets no further than the screen would let it.
+	if (proposal && action.GetActionType() == CDeclareWarAction::GetTypeId() && IsPlayedByHuman(action.GetActor()) &&
+	    !action.IsSelectable())
+	{
+		Refuse(action, "the player may not choose it");
+		return;
+	}
 	CCountry* actor = CountryOf(action.GetActor());
 	CCountry* recipient = CountryOf(action.GetTarget());
 	CDiplomacy* diplomacy = CDiplomacy::GetActive();

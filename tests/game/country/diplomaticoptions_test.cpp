@@ -105,7 +105,8 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		// still the least kind.
 		const bool built = std::string(keyword) == "allianceaction" || std::string(keyword) == "peace_action" ||
 		                   std::string(keyword) == "callaction";
-		EXPECT_EQ(action->IsValid(), !built) << keyword;
+		const bool declaration = std::string(keyword) == "declarewar";  // built, and needs no answer
+		EXPECT_EQ(action->IsValid(), !built && !declaration) << keyword;
 		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;
 		EXPECT_STREQ(action->GetTarget().GetTag(), "---") << keyword;
