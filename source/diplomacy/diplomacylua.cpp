@@ -50,9 +50,9 @@ void BindDiplomacyClasses(lua_State* L)
 			.def("GetAIAcceptance", &CDiplomaticAction::GetAIAcceptance)
 			.def("GetActor", &CDiplomaticAction::GetActor)
 			.def("GetTarget", &CDiplomaticAction::GetTarget)
-			.enum_("answer")[luabind::value("PROPOSE", CDiplomaticAction::PROPOSE),
-		                     luabind::value("DECLINE", CDiplomaticAction::DECLINE),
-		                     luabind::value("ACCEPT", CDiplomaticAction::ACCEPT)])];
+			.enum_("answer")[(luabind::value("PROPOSE", CDiplomaticAction::PROPOSE),
+		                      luabind::value("DECLINE", CDiplomaticAction::DECLINE),
+		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))])];
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
 }
