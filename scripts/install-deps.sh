@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libbz2-dev
   libsdl2-dev libsdl2-mixer-dev
-  liblua5.2-dev
+  liblua5.2-dev libluabind-dev
   libenet-dev
   libsqlite3-dev libpq-dev libcrypt-dev postgresql sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -27,3 +27,23 @@ end
 function AI_GenerateNonHistoricalRelation(ai, otherTag)
 	return 25
 end
+
+-- The computer's chance in percent (0 to 100) of accepting a proposal, asked of the
+-- recipient's AI. Each gets the AI object, the actor's, the recipient's and a third
+-- country's tag and, where the kind carries it, the action. Until the AI reads the
+-- countries through its bindings, each kind has one steady answer.
+
+-- An alliance offer: taken as often as not.
+function DiploScore_Alliance(ai, actor, recipient, third, action)
+	return 50
+end
+
+-- A call to arms from an ally: mostly honoured.
+function DiploScore_CallAlly(ai, actor, recipient, third, action)
+	return 75
+end
+
+-- A peace offer: mostly refused while the war goes on.
+function DiploScore_PeaceAction(ai, actor, recipient, third)
+	return 25
+end

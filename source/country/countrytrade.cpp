@@ -224,7 +224,7 @@ void CCountry::ManageTrade()
 				continue;
 			}
 			const int draw = static_cast<int>(static_cast<uint32_t>(roll.GetInteger()) % 100u);
-			if (draw >= action->GetAIAcceptanceChance())
+			if (draw >= action->GetAIAcceptance())
 			{
 				action->SetType(1);
 				PostActionCommand(*this, *action);

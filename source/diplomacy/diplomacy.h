@@ -1,11 +1,70 @@
 #pragma once
-// CDiplomacy: the diplomatic relations between the countries. Until the diplomacy
-// subsystem exists it holds none; the game state owns one.
+// CDiplomacy: the game state's register of the diplomatic relations that exist as
+// objects (alliances, guarantees, and the kinds kept as read until they are built), the
+// diplomatic history as read, and the record of the proposals waiting for an answer.
+// The game state owns one and saves it as its "diplomacy" block:
+//
+//     diplomacy = {
+//         alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
+//         proposal = { actor = "GER" recipient = "HUN" kind = "allianceaction" ... }
+//     }
+//
+// Cancelled relations are not written; the history block is kept as read but not
+// written. The register owns its relations: a relation taken out with RemoveRelation
+// becomes the caller's, and clearing the register deletes those it still holds.
 
-class CDiplomacy
+#include "core/list.h"
+#include "diplomacy/proposalrecord.h"
+#include "files/opaqueblock.h"
+#include "files/persistent.h"
+
+class CRelation;
+
+class CDiplomacy : public CPersistent
 {
 public:
-	virtual ~CDiplomacy() = default;
+	CDiplomacy() = default;
+	~CDiplomacy() override;
+	CDiplomacy(const CDiplomacy&) = delete;
+	CDiplomacy& operator=(const CDiplomacy&) = delete;
+
 	// Empties the diplomatic history (done first when the game state goes away).
-	virtual void ClearHistory() {}
+	void ClearHistory() { m_History = COpaqueBlock(); }
+	// Forgets everything (a new game, or a save about to be read): the relations are
+	// deleted (they are not unlinked: the countries are reset with the game).
+	void Clear();
+	// Drops the proposals whose answer time is over.
+	void DailyUpdate(const CKyvDate& now) { m_Proposals.DropExpired(now); }
+
+	// Appends a relation, which the register owns from then on; the caller applies it.
+	void AddRelation(CRelation* relation);
+	// Takes the relation out of the register (it is the caller's again); nothing when
+	// it is not there.
+	void RemoveRelation(CRelation* relation);
+	const CList<CRelation*>& GetRelations() const { return m_Relations; }
+	// Deletes every relation and empties the list.
+	void ClearRelationList();
+	// The history block as read.
+	const COpaqueBlock& GetHistory() const { return m_History; }
+
+	CDiplomaticProposalRecord& GetProposals() { return m_Proposals; }
+	const CDiplomaticProposalRecord& GetProposals() const { return m_Proposals; }
+	// Nothing to save: no relation that is not cancelled and no proposal.
+	bool IsEmpty() const;
+
+	// Every relation not cancelled, under its keyword, then the proposals.
+	void Write(CWriter& writer) const override;
+	// "history" is kept; a relation keyword makes the relation, which reads its block and
+	// is appended and applied; "proposal" enters the record; any other key is reported
+	// ("Unknown tag in diplomacy field in savegame <key>") and its value skipped.
+	void ReadToken(CReader& reader, int key) override;
+
+	// The register of the running game (installed by the game state); null without one.
+	static CDiplomacy* GetActive();
+	static void SetActive(CDiplomacy* diplomacy);
+
+private:
+	CList<CRelation*> m_Relations;
+	COpaqueBlock m_History;
+	CDiplomaticProposalRecord m_Proposals;
 };

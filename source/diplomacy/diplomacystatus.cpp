@@ -225,6 +225,14 @@ void CDiplomacyStatus::EndRelation(const char* key)
 	UpdateFlags();
 }
 
+void CDiplomacyStatus::SetRelation(const char* key, bool held)
+{
+	CToken value;
+	value.SetBool(held);
+	SetStatement(GetOrAddKeywordId(CString(key)), value);
+	UpdateFlags();
+}
+
 // Trade routes and debts ---------------------------------------------------------------------
 
 void CDiplomacyStatus::AddTradeRoute(const std::shared_ptr<CTradeRoute>& route)

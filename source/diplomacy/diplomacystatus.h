@@ -149,6 +149,10 @@ public:
 	// can end the target's side of it too.
 	bool DailyUpdate(const CKyvDate& today);
 	void EndRelation(const char* key);
+	// Writes "key = yes" or "key = no" for one of the yes/no relations of the block (a
+	// relation object of the diplomacy register linking or unlinking itself) and notes
+	// the flags again.
+	void SetRelation(const char* key, bool held);
 
 	// Trade routes and debts ---------------------------------------------------------------
 	// The trade routes between the two countries, in the order listed. The block's

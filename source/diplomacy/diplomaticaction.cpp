@@ -1,9 +1,17 @@
 #include "diplomacy/diplomaticaction.h"
 
+#include "country/countryenvironment.h"
+#include "diplomacy/allianceaction.h"
+#include "diplomacy/callallyaction.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/peaceaction.h"
 #include "country/countrytag.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomaticactioncommand.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
+#include "text/localisedtext.h"
 
 namespace
 {
@@ -58,6 +66,31 @@ CDiplomaticAction::~CDiplomaticAction() = default;
 CDiplomaticAction* CDiplomaticAction::Clone() const
 {
 	return new CDiplomaticAction(*this);
+}
+
+bool CDiplomaticAction::IsSelectable() const
+{
+	return m_Actor.GetIndex() != m_Target.GetIndex();
+}
+
+CString CDiplomaticAction::GetTitle() const
+{
+	CString key = GetCommandKey();
+	key += "TITLE";
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+bool CDiplomaticAction::Answers(const CDiplomaticAction& proposal) const
+{
+	return proposal.GetType() == PROPOSE && GetActionType() == proposal.GetActionType() &&
+	       m_Actor.GetIndex() == proposal.m_Actor.GetIndex() && m_Target.GetIndex() == proposal.m_Target.GetIndex() &&
+	       m_Date == proposal.m_Date;
+}
+
+CDiplomaticActionCommand* CDiplomaticAction::CreateCommand()
+{
+	SetLastCommandDate(GetCountryEnvironment().GetCurrentDate());
+	return new CDiplomaticActionCommand(*this);
 }
 
 bool CDiplomaticAction::IsActionKeyword(int keyword)
@@ -175,12 +208,20 @@ CNullDiplomaticAction& CNullDiplomaticAction::GetInstance()
 
 CDiplomaticAction* CreateDiplomaticAction(int keyword)
 {
+	if (keyword > 0 && keyword == CAllianceAction::GetTypeId())
+		return new CAllianceAction();
+	if (keyword > 0 && keyword == CPeaceAction::GetTypeId())
+		return new CPeaceAction();
+	if (keyword > 0 && keyword == CCallAllyAction::GetTypeId())
+		return new CCallAllyAction();
+	if (keyword > 0 && keyword == CDeclareWarAction::GetTypeId())
+		return new CDeclareWarAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))
 	{
 		// A limited war is a declaration of war whose value is 0.
-		auto* action = new CDiplomaticAction(GetKeywordId("declarewar"));
+		auto* action = new CDeclareWarAction();
 		action->SetValue(0);
 		return action;
 	}

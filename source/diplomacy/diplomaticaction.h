@@ -14,14 +14,23 @@
 // action it answers the one shared CNullDiplomaticAction, which is never deleted: every
 // owner compares with it before deleting (DeleteDiplomaticAction does both).
 
+#include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "core/string.h"
 #include "files/opaqueblock.h"
 #include "text/kyvdate.h"
 
+class CDiplomaticActionCommand;
+class CKyvIdler;
+
 class CDiplomaticAction : public COpaqueBlock
 {
 public:
+	// The answer states ("type").
+	static constexpr int PROPOSE = 0;
+	static constexpr int DECLINE = 1;
+	static constexpr int ACCEPT = 2;
+
 	// A least action of a kind (a keyword id), with the empty tag as actor and target, the
 	// default date as both dates, value 1 and answer state 0.
 	explicit CDiplomaticAction(int keyword);
@@ -32,13 +41,39 @@ public:
 	virtual int GetActionType() const { return m_Keyword; }
 	// The same id, under the name the save code uses.
 	int GetKeyword() const { return GetActionType(); }
+	// Whether the action can be carried out in the present state; a command whose action
+	// is not valid does nothing.
 	virtual bool IsValid() const { return true; }
+	// Whether the player may choose the action: actor and target are different countries.
+	virtual bool IsSelectable() const;
+	// The recipient must answer a proposal.
 	virtual bool NeedsAcceptance() const { return false; }
 	// The computer's chance, 0 to 100, of accepting the action: until the kinds are built,
 	// 100 for an action a country addresses to itself and 0 for any other.
-	virtual int GetAIAcceptanceChance() const { return !m_Actor.IsNull() && m_Actor == m_Target ? 100 : 0; }
+	virtual int GetAIAcceptance() const { return !m_Actor.IsNull() && m_Actor == m_Target ? 100 : 0; }
 	// A new copy of the action, owned by the caller.
 	virtual CDiplomaticAction* Clone() const;
+	// Applies the action; runs on every machine when its command executes, once for the
+	// proposal and, for an action that needs an answer, once more for the answer.
+	virtual void Execute() {}
+	// The first reason why the action cannot be done, or what it does.
+	virtual CString GetTooltip() const { return CString(); }
+	// The proposal text with its cost.
+	virtual CString GetDescription() const { return CString(); }
+	// The stem of the action's text keys ("ALLIANCE", "WAR" ...).
+	virtual CString GetCommandKey() const { return CString(); }
+	// The localised text of the command key followed by "TITLE".
+	virtual CString GetTitle() const;
+	// Shows the request to the local human recipient (nothing for a kind that asks none).
+	virtual void AskRecipient(CKyvIdler& idler) { (void)idler; }
+	// A proposal sends a diplomat and may not be made while one is on its way.
+	virtual bool UsesDiplomat() const { return true; }
+	// The diplomatic influence the proposal costs its actor (recorded with an unanswered
+	// proposal); 0 for a kind that costs nothing.
+	virtual CFixedPoint GetProposalCost() const { return CFixedPoint(); }
+	// Stamps the current game date as the last command date and answers a new command
+	// that carries a copy of the action; the caller posts it (and owns it).
+	CDiplomaticActionCommand* CreateCommand();
 
 	const CCountryTag& GetActor() const { return m_Actor; }
 	const CCountryTag& GetTarget() const { return m_Target; }
@@ -46,7 +81,8 @@ public:
 	void SetTarget(const CCountryTag& target);
 	int GetValue() const { return m_Value; }
 	void SetValue(int value);
-	// The answer state saved under "type": 0 new, 2 posted, 3 a return offer.
+	// The answer state saved under "type": PROPOSE, DECLINE or ACCEPT (the trade screen's
+	// return offer uses 3 until trade actions are built).
 	int GetType() const { return m_Type; }
 	void SetType(int type);
 	const CKyvDate& GetDate() const { return m_Date; }
@@ -62,6 +98,13 @@ public:
 	void SetVersus(const CCountryTag& versus);
 
 	void ReadBlock(CReader& reader) override;
+
+	// A stored proposal whose answer or request is under way on this machine, so that it
+	// is neither answered nor asked twice; not saved and not part of the game's state.
+	bool IsHandled() const { return m_Handled; }
+	void SetHandled() { m_Handled = true; }
+	// The answer is one to that proposal: the same kind, countries and date.
+	bool Answers(const CDiplomaticAction& proposal) const;
 
 	// Whether a keyword id names a kind of the factory's table.
 	static bool IsActionKeyword(int keyword);
@@ -87,6 +130,7 @@ private:
 	int m_Value = 1;
 	int m_Type = 0;
 	int m_ClaimType = -1;
+	bool m_Handled = false;
 	CKyvDate m_Date;
 	CKyvDate m_LastCommandDate;
 };
@@ -99,6 +143,9 @@ public:
 
 	int GetActionType() const override { return 0; }
 	bool IsValid() const override { return false; }
+	bool IsSelectable() const override { return false; }
+	int GetAIAcceptance() const override { return 0; }
+	CString GetTitle() const override { return CString(); }
 	CDiplomaticAction* Clone() const override { return &GetInstance(); }
 
 private:

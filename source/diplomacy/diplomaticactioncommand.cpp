@@ -1,9 +1,72 @@
 #include "diplomacy/diplomaticactioncommand.h"
 
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+
+namespace
+{
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+// The recipient's stored proposal that the answer answers leaves its list.
+void DropAnsweredProposal(CCountry& recipient, const CDiplomaticAction& answer)
+{
+	CList<CDiplomaticAction*>& list = recipient.GetPendingDiplomaticActions();
+	for (CList<CDiplomaticAction*>::CNode* node = list.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		CDiplomaticAction* stored = node->GetData();
+		if (!node->IsRemoved() && stored != nullptr && stored != &answer && answer.Answers(*stored))
+		{
+			list.RemoveNode(node);
+			DeleteDiplomaticAction(stored);
+			return;
+		}
+	}
+}
+
+// A player (not the computer) plays the country.
+bool IsPlayedByHuman(const CCountryTag& country)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return false;
+	for (const CHuman& player : state->GetPlayers())
+		if (player.GetTag() == country)
+			return true;
+	return false;
+}
+
+void Refuse(const CDiplomaticAction& action, const char* why)
+{
+	LOG_STREAM(LOG_ERROR) << "Diplomatic action " << GetKeywordText(action.GetActionType()) << " of "
+	                      << action.GetActor().GetTag() << " to " << action.GetTarget().GetTag() << " refused: " << why
+	                      << "\n";
+}
+}  // namespace
+
+bool ExpectsRecordedProposal(const CDiplomaticAction& action)
+{
+	if (action.GetType() == CDiplomaticAction::PROPOSE)
+		return action.NeedsAcceptance();
+	std::unique_ptr<CDiplomaticAction> proposal(action.Clone());
+	if (IsNullDiplomaticAction(proposal.get()))
+	{
+		(void)proposal.release();
+		return false;
+	}
+	proposal->SetType(CDiplomaticAction::PROPOSE);
+	return proposal->NeedsAcceptance();
+}
 
 CDiplomaticActionCommand::CDiplomaticActionCommand() : CCommand(GetTypeId(), false, 0, 0)
 {
@@ -32,19 +95,18 @@ void CDiplomaticActionCommand::Write(CWriter& writer) const
 
 void CDiplomaticActionCommand::ReadToken(CReader& reader, int key)
 {
-	if (CDiplomaticAction::IsActionKeyword(key))
+	// Only while nothing is held: a second action block is not read over the first.
+	if (!m_pAction)
 	{
 		CDiplomaticAction* action = CreateDiplomaticAction(key);
-		if (IsNullDiplomaticAction(action))
+		if (!IsNullDiplomaticAction(action))
 		{
-			CCommand::ReadToken(reader, key);
+			m_pAction.reset(action);
+			reader.ReadObject(*m_pAction);
 			return;
 		}
-		m_pAction.reset(action);
-		reader.ReadObject(*m_pAction);
 	}
-	else
-		CCommand::ReadToken(reader, key);
+	CCommand::ReadToken(reader, key);
 }
 
 CCommand* CDiplomaticActionCommand::Clone(const CString& issuer) const
@@ -60,7 +122,85 @@ CCommand* CDiplomaticActionCommand::Clone(const CString& issuer) const
 
 bool CDiplomaticActionCommand::IsValid() const
 {
-	return m_pAction != nullptr && m_pAction->IsValid();
+	if (!m_pAction)
+		return false;
+	if (m_pAction->GetType() == CDiplomaticAction::PROPOSE && m_pAction->UsesDiplomat())
+		if (const CCountry* actor = CountryOf(m_pAction->GetActor()))
+			if (actor->HasDiplomatEnroute(m_pAction->GetTarget()))
+				return false;
+	return m_pAction->IsValid();
+}
+
+bool CDiplomaticActionCommand::IsSentByController(const CCountryTag& country) const
+{
+	const int sender = GetSenderMachine();
+	if (sender < 0)
+		return true;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || country.IsNull())
+		return false;
+	for (const CHuman& player : state->GetPlayers())
+		if (player.GetTag() == country)
+			return player.GetMachineId() == sender;
+	// Nobody plays the country: the computer does, on the host.
+	return sender == state->GetHostMachineId();
+}
+
+void CDiplomaticActionCommand::Execute()
+{
+	if (!m_pAction)
+		return;
+	CDiplomaticAction& action = *m_pAction;
+	const bool proposal = action.GetType() == CDiplomaticAction::PROPOSE;
+	if (!IsSentByController(proposal ? action.GetActor() : action.GetTarget()))
+	{
+		Refuse(action, proposal ? "the sender does not play the actor" : "the sender does not play the recipient");
+		return;
+	}
+	if (!action.IsValid())
+		return;
+	// A player's declaration of war must be one the player could choose: a command made
+	// up on a player's machine gets no further than the screen would let it.
+	if (proposal && action.GetActionType() == CDeclareWarAction::GetTypeId() && IsPlayedByHuman(action.GetActor()) &&
+	    !action.IsSelectable())
+	{
+		Refuse(action, "the player may not choose it");
+		return;
+	}
+	CCountry* actor = CountryOf(action.GetActor());
+	CCountry* recipient = CountryOf(action.GetTarget());
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	if (!proposal && ExpectsRecordedProposal(action))
+	{
+		if (diplomacy == nullptr || !diplomacy->GetProposals().TakeAnswered(action))
+		{
+			Refuse(action, "it answers no proposal that was made");
+			return;
+		}
+	}
+	if (proposal && action.GetActionType() != GetKeywordId("callaction") && actor != nullptr)
+		actor->SendDiplomat(action.GetTarget().GetIndex(), action.GetDate());
+
+	action.Execute();
+
+	if (proposal)
+	{
+		if (diplomacy != nullptr && action.NeedsAcceptance())
+			diplomacy->GetProposals().Add(action);
+		if (recipient != nullptr)
+			recipient->QueueDiplomaticAction(action.Clone());
+	}
+	else
+	{
+		if (recipient != nullptr)
+			DropAnsweredProposal(*recipient, action);
+		if (actor != nullptr)
+			actor->QueueDiplomaticAction(action.Clone());
+		if (actor != nullptr)
+			actor->Recalculate();
+		if (recipient != nullptr)
+			recipient->Recalculate();
+	}
 }
 
 void RegisterDiplomaticActionCommandPrototype()

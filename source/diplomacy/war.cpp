@@ -67,6 +67,20 @@ void CWar::UpdateWarStatusOf(const CCountryTag& tag, const std::vector<CCountryT
 			country->UpdateWarStatus(false);
 }
 
+void CWar::SetAllyCalled(const CCountryTag& tag, bool called)
+{
+	const auto found = std::find(m_Called.begin(), m_Called.end(), tag.GetIndex());
+	if (called && found == m_Called.end() && !tag.IsNull())
+		m_Called.push_back(tag.GetIndex());
+	else if (!called && found != m_Called.end())
+		m_Called.erase(found);
+}
+
+bool CWar::IsAllyCalled(const CCountryTag& tag) const
+{
+	return std::find(m_Called.begin(), m_Called.end(), tag.GetIndex()) != m_Called.end();
+}
+
 void CWar::AddAttacker(const CCountryTag& tag, bool, bool)
 {
 	if (tag.IsNull() || IsMember(tag))

@@ -54,6 +54,11 @@ public:
 	void RemoveAttacker(const CCountryTag& tag, bool record);
 	void RemoveDefender(const CCountryTag& tag);
 
+	// The mark of a country called into the war and not answered yet (false when never
+	// set): a second call to it is not made meanwhile.
+	void SetAllyCalled(const CCountryTag& tag, bool called);
+	bool IsAllyCalled(const CCountryTag& tag) const;
+
 private:
 	// Links or unlinks the relations of the tag and every member of the other side.
 	void LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link);
@@ -66,6 +71,7 @@ private:
 	CKyvDate m_LastAction;
 	bool m_Limited = false;
 	bool m_Active = true;
+	std::vector<int> m_Called;  // indexes of the countries called and not answered yet
 };
 
 class CWarList

@@ -9,6 +9,7 @@
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomaticanswers.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -214,6 +215,7 @@ CGameState::CGameState()
 {
 	// The AI's own generator: never compared between machines, so the clock may seed it.
 	m_AIRandom.Seed(static_cast<int>(std::time(nullptr)));
+	CDiplomacy::SetActive(m_pDiplomacy.get());
 	m_pVictory = std::make_unique<CVictoryConditionManager>(CountryDefine(CDefines::NUMBER_OF_VICTORY_CONDITIONS),
 	                                                         CountryDefine(CDefines::VICTORY_CONDITIONS_TO_WIN));
 }
@@ -265,6 +267,9 @@ void CGameState::Write(CWriter& writer) const
 		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
+	// The diplomatic register, when it holds anything.
+	if (!m_pDiplomacy->IsEmpty())
+		writer.WriteKeyedObject(Key("diplomacy"), *m_pDiplomacy);
 
 	for (size_t id = 1; id < m_Provinces.size(); ++id)
 		if (m_Provinces[id])
@@ -445,6 +450,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 	}
 	else if (key == Key("allied_objectives"))
 		ReadAlliedObjectives(reader);
+	else if (key == Key("diplomacy"))
+	{
+		m_pDiplomacy->Clear();
+		reader.ReadObject(*m_pDiplomacy);
+	}
 	else
 	{
 		const CString text = reader.GetKey().GetString();
@@ -562,6 +572,7 @@ void CGameState::DailyUpdate()
 	CProfileSample sample("CGameState::DailyUpdate");
 	if (!m_pWorld)
 		return;
+	m_pDiplomacy->DailyUpdate(m_Date);
 	const bool arcade = m_GamePlay.m_Arcade != 0;
 	if (!arcade)
 	{
@@ -885,8 +896,9 @@ void CCurrentGameState::Reset()
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
-	// 7-10. Diplomatic history, flags, intel refreshes.
+	// 7-10. Diplomatic history and proposals, flags, intel refreshes.
 	m_pDiplomacy->ClearHistory();
+	m_pDiplomacy->Clear();
 	m_GlobalFlags.RemoveAll();
 	m_IntelRefresh.clear();
 	// 11. What is left of the shared unit and sub-unit ids: units were deleted through
@@ -1095,6 +1107,8 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	StoreRandomState();
 
 	HourlyUpdate();
+	// The host answers the proposals made to the computer's countries.
+	AnswerComputerProposals(*this);
 	if (m_Date.GetDayOfMonth() != day)
 	{
 		DailyUpdate();

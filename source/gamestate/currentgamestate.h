@@ -153,9 +153,10 @@ public:
 
 	// The top level of a save game: date, player, the local player's automation (in a
 	// game for one), the id counters, flags, gameplay settings, run-time id maxima,
-	// rebel factions, fired events, every province by id and every country by tag, and
-	// the allied objectives. Blocks of subsystems that keep no state yet (weather,
-	// diplomacy, combat, wars, statistics) are not written and are skipped on reading.
+	// rebel factions, fired events, every province by id and every country by tag, the
+	// allied objectives and the diplomatic register ("diplomacy", when it holds
+	// anything). Blocks of subsystems that keep no state yet (combat, wars, statistics)
+	// are not written and are skipped on reading.
 	void Write(CWriter& writer) const override;
 	// One top-level statement. Province numbers and country tags are checked against
 	// the game's lists; a key that names nothing known is skipped with its block.
@@ -265,6 +266,7 @@ public:
 
 	// AIs (owned), one per country that has one.
 	void AddAI(CKyvAI* ai);
+	CDiplomacy& GetDiplomacy() const { return *m_pDiplomacy; }
 	int GetAIQueueLength() const { return static_cast<int>(m_AIQueue.size()); }
 
 	// Id counters kept with the game and saved with it.

@@ -1,4 +1,5 @@
 #include "gamestate/headless.h"
+#include "gui/kyvidler.h"
 
 #include "commands/clockcommands.h"
 #include "core/exception.h"
@@ -387,12 +388,20 @@ int RunHeadless(int argc, char** argv)
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
 	CSession session(parameters);
+	// The screen controller of a run without a screen: it only carries the session, by
+	// which the host's computer players post their answers to proposals.
+	CKyvIdler idler;
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	// The host's computer players, one for every country that no player plays.
+	state->StartAI();
 	// The test runs check that every unit the hourly walks passed by asleep had a quiet
 	// hour at its place.
 	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
 	if (checkSleepers)
 		CUnitHourlyRoster::SetChecking(true);
 	RunHours(session, *state, static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY);
+	state->SetIdler(nullptr);
 	if (checkSleepers && CUnitHourlyRoster::GetCheckFailures() > 0)
 	{
 		ReportError(CString(std::to_string(CUnitHourlyRoster::GetCheckFailures()).c_str()) +

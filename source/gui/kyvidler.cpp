@@ -1,6 +1,10 @@
 #include "gui/kyvidler.h"
 
+#include "country/countrytag.h"
+
 #include "messages/message.h"
+#include "net/command.h"
+#include "net/session.h"
 #include "platform/input.h"
 
 CUpdateable::~CUpdateable() = default;
@@ -20,7 +24,11 @@ void CKyvIdler::Update()
 		if (m_Updateables[i]->Update())
 			++i;
 		else
+		{
+			const CUpdateable* closed = m_Updateables[i].get();
+			std::erase_if(m_Requests, [closed](const SRequest& request) { return request.m_pDialog == closed; });
 			m_Updateables.erase(m_Updateables.begin() + static_cast<std::ptrdiff_t>(i));
+		}
 	}
 }
 
@@ -34,6 +42,22 @@ void CKyvIdler::AddUpdateable(CUpdateable* updateable)
 {
 	if (updateable)
 		m_Updateables.emplace_back(updateable);
+}
+
+void CKyvIdler::PostCommand(CCommand* command)
+{
+	if (m_pSession)
+		m_pSession->PostCommand(command);
+	else
+		delete command;
+}
+
+void CKyvIdler::AddRequestDialog(CUpdateable* dialog, int kind, const CCountryTag& from)
+{
+	if (!dialog)
+		return;
+	m_Requests.push_back({kind, from.GetIndex(), dialog});
+	AddUpdateable(dialog);
 }
 
 void CKyvIdler::AddMessageToLog(CMessage* message)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class CCommand;
+class CCountryTag;
 class CMessage;
 class CSelectable;
 class CSession;
@@ -51,6 +53,18 @@ public:
 	virtual void AddUpdateable(CUpdateable* updateable);
 	const std::vector<std::unique_ptr<CUpdateable>>& GetUpdateables() const { return m_Updateables; }
 
+	// A request to the local player (a proposal to accept or decline): takes ownership of
+	// the dialog and shows it as an updateable; the kind (1 peace, 2 alliance, 6 call to
+	// arms ...) and the asking country are kept in the order the requests came.
+	struct SRequest
+	{
+		int m_Kind;
+		int m_From;  // country index
+		CUpdateable* m_pDialog;
+	};
+	virtual void AddRequestDialog(CUpdateable* dialog, int kind, const CCountryTag& from);
+	const std::vector<SRequest>& GetRequests() const { return m_Requests; }
+
 	// Takes ownership of the message; keeps the newest MESSAGE_LOG_LIMIT.
 	virtual void AddMessageToLog(CMessage* message);
 	const std::deque<std::unique_ptr<CMessage>>& GetMessageLog() const { return m_MessageLog; }
@@ -63,6 +77,9 @@ public:
 
 	// The session commands are posted to; not owned; may be null.
 	virtual CSession* GetSession() const { return m_pSession; }
+	// Posts a command through the session, which owns it from then on (without a session
+	// the command is deleted).
+	virtual void PostCommand(CCommand* command);
 	void SetSession(CSession* session) { m_pSession = session; }
 
 	// Centres the map on a province; shows a text on the map at a province.
@@ -90,6 +107,7 @@ public:
 
 private:
 	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;
+	std::vector<SRequest> m_Requests;
 	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
 	CSession* m_pSession = nullptr;
 	bool m_Multiplayer = false;

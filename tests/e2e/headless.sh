@@ -5,7 +5,7 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, load_save, bad_arguments or quiet.
+# CASE is repeat, load_save, bad_arguments, quiet or pending_alliance.
 set -u
 
 case_name=$1
@@ -109,6 +109,39 @@ quiet)
     && pass "stdout holds the one line: $(cat "$work/out.txt")" || { fail "stdout:"; cat "$work/out.txt"; }
   [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; cat "$work/err.txt"; }
   [ -s "$work/game/logs/system.log" ] && pass "the log lines went to logs/" || fail "logs/system.log is empty"
+  ;;
+pending_alliance)
+  # A save in which SOV's alliance offer waits at FRA, both run by the computer: the host
+  # answers it in the first hour ("DiploScore_Alliance" of the scratch copy accepts every
+  # offer), the alliance is made from the offer's date, and the record of the offer is gone.
+  printf '\nfunction DiploScore_Alliance(ai, actor, recipient, third, action) return 100 end\n' \
+    >>"$work/game/script/ai_country.lua"
+  run --days 0 --seed 7 --data game --save start.sav
+  awk '
+    /^weather=$/ && !done { print "diplomacy=\n{\n\tproposal=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"";
+                            print "\t\tkind=\"allianceaction\"\n\t\tdate=\"1936.1.1.0\"\n\t\tinfluence=10.000\n\t}\n}"; done = 1 }
+    { print }
+    /^FRA=$/ { recipient = 1; next }
+    recipient && /^\{$/ { print "\tallianceaction=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"\n\t\tvalue=1\n\t\ttype=0";
+                         print "\t\tdate=\"1936.1.1.0\"\n\t\tlast_command_date=\"1936.1.1.0\"\n\t}"; recipient = 0 }
+  ' "$work/start.sav" >"$work/pending.sav"
+  run --load pending.sav --days 0 --data game --save pending0.sav
+  run --load pending0.sav --days 0 --data game --save pending1.sav
+  grep -q 'proposal=' "$work/pending0.sav" && grep -q 'allianceaction=' "$work/pending0.sav" \
+    && cmp -s "$work/pending0.sav" "$work/pending1.sav" && pass "the pending offer is saved and loads unchanged" \
+    || fail "the pending offer did not survive save and load"
+  run --load pending.sav --days 1 --data game --save a.sav
+  first=$(cat "$work/out.txt")
+  run --load pending.sav --days 1 --data game --save b.sav
+  second=$(cat "$work/out.txt")
+  [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/a.sav" "$work/b.sav" \
+    && pass "two runs print the same line: $first" || fail "runs differ: '$first' / '$second'"
+  awk '/^diplomacy=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/a.sav" >"$work/diplomacy.txt"
+  grep -q 'first="SOV"' "$work/diplomacy.txt" && grep -q 'second="FRA"' "$work/diplomacy.txt" \
+    && grep -q 'start_date="1936.1.1.0"' "$work/diplomacy.txt" && pass "the alliance was made from the offer's date" \
+    || { fail "no alliance in the diplomacy block:"; cat "$work/diplomacy.txt"; }
+  ! grep -q 'proposal=' "$work/diplomacy.txt" && pass "the answered offer left the record" || fail "the offer is still recorded"
+  [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; cat "$work/err.txt"; }
   ;;
 *)
   echo "unknown case $case_name"

@@ -75,6 +75,7 @@ struct STestFaction
 	const CRule* m_pRules = nullptr;
 	CFixedPoint m_X;
 	CFixedPoint m_Y;
+	int m_Neutrality = 0;
 };
 
 // A game the test sets up: date, difficulty, players, provinces, combats, factions and
@@ -180,6 +181,11 @@ public:
 	{
 		if (STestFaction* found = FindFaction(faction))
 			std::erase(found->m_Members, country);
+	}
+	int GetFactionNeutrality(const CFaction* faction) const override
+	{
+		const STestFaction* found = FindFaction(faction);
+		return found != nullptr ? found->m_Neutrality : 0;
 	}
 	bool GetFactionPosition(const CFaction* faction, CFixedPoint& x, CFixedPoint& y) const override
 	{

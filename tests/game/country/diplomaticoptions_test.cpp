@@ -100,8 +100,14 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId(keyword));
 		ASSERT_FALSE(IsNullDiplomaticAction(action)) << keyword;
 		EXPECT_EQ(action->GetActionType(), GetKeywordId(keyword)) << keyword;
-		EXPECT_TRUE(action->IsValid()) << keyword;
-		EXPECT_FALSE(action->NeedsAcceptance()) << keyword;
+		// The kinds built for real answer for themselves: an alliance offer, a peace offer or a
+		// call to arms between no countries is not valid and needs an answer; the others are
+		// still the least kind.
+		const bool built = std::string(keyword) == "allianceaction" || std::string(keyword) == "peace_action" ||
+		                   std::string(keyword) == "callaction";
+		const bool declaration = std::string(keyword) == "declarewar";  // built, and needs no answer
+		EXPECT_EQ(action->IsValid(), !built && !declaration) << keyword;
+		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;
 		EXPECT_STREQ(action->GetTarget().GetTag(), "---") << keyword;
 		EXPECT_EQ(action->GetValue(), 1) << keyword;

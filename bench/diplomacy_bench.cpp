@@ -1,0 +1,113 @@
+// The computer's scoring of a diplomatic proposal on the standard large world (10,000
+// provinces, 150 countries; see generatedgame.h): one CallDiploScore of an alliance
+// offer between two countries of the list, the script answering a number computed from
+// its arguments. The budget is 20 us a call; the heap allocations per call are printed
+// beside the time.
+
+#include "stepmeasure.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "diplomacy/allianceaction.h"
+#include "diplomacy/callallyaction.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diploscore.h"
+#include "diplomacy/peaceaction.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "generatedgame.h"
+#include "lua/luainterface.h"
+#include "silentlog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void BM_CallDiploScore(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountryTag> tags;
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int index = 1; index < database.GetCount(); ++index)
+			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+			                                                   !country->GetTag().IsRebel())
+				tags.push_back(country->GetTag());
+		GetLuaState(0)->RunString("function DiploScore_Alliance(ai, actor, recipient, third, action) "
+		                          "if actor:GetIndex() == recipient:GetIndex() then return 0 end return 40 + #third:GetTag() end");
+		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
+		size_t at = 0;
+		int total = 0;
+		MeasureSteps(state, 3, "allocs/call", [&]() {
+			const CCountryTag& actor = tags[at % tags.size()];
+			const CCountryTag& recipient = tags[(at + 1) % tags.size()];
+			++at;
+			total += CallDiploScore(recipient, "DiploScore_Alliance", actor, recipient, recipient, action);
+		});
+		benchmark::DoNotOptimize(total);
+		DeleteDiplomaticAction(action);
+		GetLuaState(0)->RunString("DiploScore_Alliance = nil");
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_CallDiploScore)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// The diplomacy screen's questions of every action class built so far toward one
+// country: whether it may be chosen and why (the alliance offer and its break, the peace
+// offer, the call to arms, the declarations of a full and a limited war), from the
+// first country of the list toward every other. Budget 50 us for one target.
+void BM_ActionChecksTowardOneCountry(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountryTag> tags;
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int index = 1; index < database.GetCount(); ++index)
+			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+			                                                   !country->GetTag().IsRebel())
+				tags.push_back(country->GetTag());
+		CAllianceAction offer(tags.front(), tags[1]);
+		CAllianceAction cancel(tags.front(), tags[1]);
+		cancel.SetValue(0);
+		CPeaceAction peace(tags.front(), tags[1]);
+		CCallAllyAction call(tags.front(), tags[1], tags[2]);
+		CDeclareWarAction war(tags.front(), tags[1]);
+		CDeclareWarAction limitedWar(tags.front(), tags[1]);
+		limitedWar.SetValue(0);
+		size_t at = 1;
+		int selectable = 0;
+		size_t length = 0;
+		MeasureSteps(state, 3, "allocs/target", [&]() {
+			const CCountryTag& target = tags[at];
+			at = at + 1 < tags.size() ? at + 1 : 1;
+			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace, &call, &war, &limitedWar})
+			{
+				action->SetTarget(target);
+				selectable += action->IsSelectable() ? 1 : 0;
+				length += static_cast<size_t>(action->GetTooltip().GetLength());
+			}
+		});
+		benchmark::DoNotOptimize(selectable);
+		benchmark::DoNotOptimize(length);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_ActionChecksTowardOneCountry)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,299 @@
+#include "diplomacy/allianceaction.h"
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticanswers.h"
+#include "diplomacy/diploscore.h"
+#include "diplomacy/relation.h"
+#include "files/keywords.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "politics/faction.h"
+#include "text/localisedtext.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+CFixedPoint Define(CDefines::EDiplomacy key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
+}
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+// A fixed-point value with the given number of decimals (0 to 3), cut, not rounded.
+std::string FormatFixed(const CFixedPoint& value, int decimals, bool trimZeros)
+{
+	const int64_t raw = value.GetRaw();
+	const bool negative = raw < 0;
+	const uint64_t magnitude = negative ? static_cast<uint64_t>(-(raw + 1)) + 1u : static_cast<uint64_t>(raw);
+	std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000u);
+	std::string fraction = std::to_string(1000u + magnitude % 1000u).substr(1, static_cast<size_t>(decimals));
+	if (trimZeros)
+		while (!fraction.empty() && fraction.back() == '0')
+			fraction.pop_back();
+	if (!fraction.empty())
+		text += "." + fraction;
+	return text;
+}
+
+// Neutrality less the threat from the country that threatens this one most.
+CFixedPoint FreeNeutrality(const CCountry& country)
+{
+	CFixedPoint neutrality = country.GetNeutrality();
+	const CCountryTag& threat = country.GetHighestThreat();
+	if (const CDiplomacyStatus* status = threat.IsNull() ? nullptr : country.GetRelation(threat.GetIndex()))
+		neutrality -= status->GetThreat();
+	return neutrality;
+}
+
+CString Localise(const CLocalisedText& text)
+{
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString Localise(const char* key)
+{
+	return Localise(CLocalisedText(CString(key)));
+}
+
+// The recipient is a subject of a country other than the actor.
+bool IsOthersSubject(const CCountry& recipient, const CCountryTag& actor)
+{
+	return recipient.IsSubject() && !(recipient.GetOverlord() == actor);
+}
+
+void PostNews(const CDiplomaticAction& action, const char* actorKey, const char* recipientKey, const char* otherKey)
+{
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	const char* key = player == action.GetActor() ? actorKey : player == action.GetTarget() ? recipientKey : otherKey;
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* type = messages.GetMessageType(CString(key));
+	if (type == nullptr || !messages.IsSeen(*type))
+		return;
+	CMessageTokens values;
+	if (!player.IsNull())
+		values.push_back({CString("COUNTRY"), player.GetName()});
+	values.push_back({CString("ACTOR"), CString(action.GetActor().GetTag())});
+	values.push_back({CString("RECIPIENT"), CString(action.GetTarget().GetTag())});
+	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_CHAN")});
+	const CCountry* recipient = CountryOf(action.GetTarget());
+	const CProvince* capital = recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr;
+	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, CCountryTag()));
+}
+}  // namespace
+
+CAllianceAction::CAllianceAction() : CDiplomaticAction(GetTypeId())
+{
+	SetDate(GetCountryEnvironment().GetCurrentDate());
+	SetLastCommandDate(GetDate());
+}
+
+CAllianceAction::CAllianceAction(const CCountryTag& actor, const CCountryTag& recipient) : CAllianceAction()
+{
+	SetActor(actor);
+	SetTarget(recipient);
+}
+
+int CAllianceAction::GetTypeId()
+{
+	return GetKeywordId("allianceaction");
+}
+
+CFixedPoint CAllianceAction::GetProposalCost() const
+{
+	return GetValue() != 0 ? Define(CDefines::JOIN_ALLIANCE_INFLUENCE_COST) : CFixedPoint();
+}
+
+bool CAllianceAction::IsValid() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr || actor == recipient)
+		return false;
+	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
+	if (status == nullptr)
+		return false;
+	if (GetValue() != 0)
+	{
+		if (status->HasAlliance() || status->HasWar() || actor->IsSubject() || actor->IsGovernmentInExile() ||
+		    IsOthersSubject(*recipient, GetActor()))
+			return false;
+		// The cost is paid with the offer: the answer is not refused for the payment.
+		if (GetType() == PROPOSE && actor->GetDiplomaticInfluence() < Define(CDefines::JOIN_ALLIANCE_INFLUENCE_COST))
+			return false;
+		const CCountryEnvironment& environment = GetCountryEnvironment();
+		if (environment.IsValidFaction(actor->GetFaction()) && actor->GetFaction() == recipient->GetFaction())
+			return false;
+		return true;
+	}
+	return status->HasAlliance() && !status->HasWar() && !actor->IsAtWar() && !recipient->IsAtWar() &&
+	       !actor->IsSubject() && !IsOthersSubject(*recipient, GetActor()) &&
+	       !(actor->GetDiplomaticInfluence() < Define(CDefines::LEAVE_ALLIANCE_INFLUENCE_COST));
+}
+
+bool CAllianceAction::IsSelectable() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr || GetActor().GetIndex() == GetTarget().GetIndex())
+		return false;
+	if (actor->HasDiplomatEnroute(GetTarget()))
+		return false;
+	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
+	if (status == nullptr)
+		return false;
+	const bool offer = GetValue() != 0;
+	if (offer)
+	{
+		const CFixedPoint limit = Define(CDefines::ALLIANCE_NEUTRALITY_LIMIT);
+		if (limit < FreeNeutrality(*actor) || limit < FreeNeutrality(*recipient) || status->HasAlliance() ||
+		    status->HasWar() || actor->IsSubject() || IsOthersSubject(*recipient, GetActor()) ||
+		    recipient->IsGovernmentInExile())
+			return false;
+	}
+	else if (!status->HasAlliance() || status->HasWar() || actor->IsAtWar() || recipient->IsAtWar() ||
+	         actor->IsSubject() || IsOthersSubject(*recipient, GetActor()))
+		return false;
+	const CFixedPoint cost = Define(offer ? CDefines::JOIN_ALLIANCE_INFLUENCE_COST : CDefines::LEAVE_ALLIANCE_INFLUENCE_COST);
+	return !(actor->GetDiplomaticInfluence() < cost);
+}
+
+CString CAllianceAction::GetTooltip() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr || GetActor().GetIndex() == GetTarget().GetIndex())
+		return Localise("ACT_NO_SELF");
+	if (actor->HasDiplomatEnroute(GetTarget()))
+	{
+		CLocalisedText text{CString("ENROUTE")};
+		text.AddStringArgument(CString("DATE"), actor->GetDiplomatDate(GetTarget().GetIndex()).ToDisplayString());
+		return Localise(text);
+	}
+	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
+	if (status != nullptr && status->HasWar())
+		return Localise("WEWAR");
+	if (actor->IsSubject())
+		return Localise("SUBJECT");
+	auto noInfluence = [](CDefines::EDiplomacy key) {
+		CLocalisedText text{CString("DIP_NO_INFL")};
+		text.AddStringArgument(CString("INF"), CString(FormatFixed(Define(key), 0, false).c_str()));
+		return Localise(text);
+	};
+	if (GetValue() != 0)
+	{
+		const CFixedPoint limit = Define(CDefines::ALLIANCE_NEUTRALITY_LIMIT);
+		for (const auto& [country, key] : {std::pair{actor, "DIP_TO_NEUTR_THREAT"}, std::pair{recipient, "DIP_THEY_TO_NEUTR_THREAT"}})
+		{
+			const CFixedPoint free = FreeNeutrality(*country);
+			if (limit < free)
+			{
+				CLocalisedText text{CString(key)};
+				text.AddStringArgument(CString("VAL"), CString(FormatFixed(free, 2, false).c_str()));
+				text.AddStringArgument(CString("LIM"), CString(FormatFixed(limit, 3, true).c_str()));
+				return Localise(text);
+			}
+		}
+		if (actor->GetDiplomaticInfluence() < Define(CDefines::JOIN_ALLIANCE_INFLUENCE_COST))
+			return noInfluence(CDefines::JOIN_ALLIANCE_INFLUENCE_COST);
+		return Localise("OFFERALLIANCEDESC");
+	}
+	if (actor->GetDiplomaticInfluence() < Define(CDefines::LEAVE_ALLIANCE_INFLUENCE_COST))
+		return noInfluence(CDefines::LEAVE_ALLIANCE_INFLUENCE_COST);
+	return Localise("CANCELALLIANCEDESC");
+}
+
+CString CAllianceAction::GetDescription() const
+{
+	const bool offer = GetValue() != 0;
+	CLocalisedText text{CString(offer ? "ALLIANCENEWDESC" : "BREAKALLIANCENEWDESC")};
+	text.AddStringArgument(CString("COUNTRY"), GetTarget().GetName());
+	CLocalisedText cost{CString("DIP_INFLUENCECOST")};
+	const CFixedPoint amount =
+		Define(offer ? CDefines::JOIN_ALLIANCE_INFLUENCE_COST : CDefines::LEAVE_ALLIANCE_INFLUENCE_COST);
+	cost.AddStringArgument(CString("COST"), CString(FormatFixed(amount, 2, false).c_str()));
+	return Localise(text) + "\n" + Localise(cost);
+}
+
+int CAllianceAction::GetAIAcceptance() const
+{
+	return CallDiploScore(GetTarget(), "DiploScore_Alliance", GetActor(), GetTarget(), GetTarget(), this);
+}
+
+void CAllianceAction::AskRecipient(CKyvIdler& idler)
+{
+	if (GetType() == PROPOSE && GetValue() != 0)
+		idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+}
+
+void CAllianceAction::Execute()
+{
+	CCountry* actor = CountryOf(GetActor());
+	CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr)
+		return;
+	if (GetValue() != 0)
+	{
+		if (GetType() == PROPOSE)
+		{
+			actor->AddDiploInfluence(-Define(CDefines::JOIN_ALLIANCE_INFLUENCE_COST));
+			return;
+		}
+		if (GetType() == DECLINE)
+		{
+			PostNews(*this, "MILALLREJECT", "MILALLWEREJECT", "MILLALLJOINREJECTOTHER");
+			return;
+		}
+		auto* alliance = new CAlliance();
+		alliance->Set(GetActor(), GetTarget(), GetDate());
+		alliance->Apply();
+		if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+			diplomacy->AddRelation(alliance);
+		else
+			delete alliance;
+		actor->AddRelationValue(GetTarget(), Define(CDefines::ALLIANCE_RELATION_CHANGE));
+		PostNews(*this, "MILALLACCEPT", "MILALLWEACCEPT", "MILLALLINVACCEPTOTHER");
+		actor->Recalculate();
+		recipient->Recalculate();
+		return;
+	}
+	// The break: every alliance object between the two ends.
+	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+	{
+		std::vector<CRelation*> ended;
+		for (CRelation* relation : diplomacy->GetRelations())
+			if (relation->GetType() == CAlliance::GetTypeId() &&
+			    ((relation->GetFirst() == GetActor() && relation->GetSecond() == GetTarget()) ||
+			     (relation->GetFirst() == GetTarget() && relation->GetSecond() == GetActor())))
+				ended.push_back(relation);
+		for (CRelation* relation : ended)
+		{
+			relation->Remove();
+			diplomacy->RemoveRelation(relation);
+			delete relation;
+		}
+	}
+	// An alliance the country files gave, with no object, ends in both statuses too.
+	for (auto [from, to] : {std::pair{actor, GetTarget()}, std::pair{recipient, GetActor()}})
+		if (CDiplomacyStatus* status = from->GetRelation(to.GetIndex()); status != nullptr && status->HasAlliance())
+			status->SetRelation("alliance", false);
+	actor->AddRelationValue(GetTarget(), Define(CDefines::ALLIANCE_REJECT_RELATION_CHANGE));
+	actor->AddDiploInfluence(-Define(CDefines::LEAVE_ALLIANCE_INFLUENCE_COST));
+	PostNews(*this, "MILALLWEBAN", "MILALLBAN", "MILALLBANOTHER");
+	actor->AddRelationValue(GetTarget(), CFixedPoint(-30));
+	actor->Recalculate();
+	recipient->Recalculate();
+}

@@ -1,0 +1,303 @@
+#include "diplomacy/callallyaction.h"
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "defs/settings.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/diplomaticanswers.h"
+#include "diplomacy/diploscore.h"
+#include "diplomacy/peaceaction.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
+#include "files/keywords.h"
+#include "map/areagroup.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "text/localisedtext.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+CFixedPoint Define(CDefines::EDiplomacy key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
+}
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+CString Localise(const CLocalisedText& text)
+{
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CostText(const CFixedPoint& cost)
+{
+	return CString(cost, 2);
+}
+
+// Ends every relation object of the kind between the two countries (either way round) and
+// clears the status flags it set.
+void EndRelations(int kind, const CCountryTag& a, const CCountryTag& b)
+{
+	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+	{
+		std::vector<CRelation*> ended;
+		for (CRelation* relation : diplomacy->GetRelations())
+			if (relation->GetType() == kind && ((relation->GetFirst() == a && relation->GetSecond() == b) ||
+			                                    (relation->GetFirst() == b && relation->GetSecond() == a)))
+				ended.push_back(relation);
+		for (CRelation* relation : ended)
+		{
+			relation->Remove();
+			diplomacy->RemoveRelation(relation);
+			delete relation;
+		}
+	}
+}
+
+bool EndAlliance(CCountry& a, CCountry& b)
+{
+	CDiplomacyStatus* ab = a.GetRelation(b.GetTag().GetIndex());
+	CDiplomacyStatus* ba = b.GetRelation(a.GetTag().GetIndex());
+	const bool allied = ab != nullptr && ab->HasAlliance();
+	EndRelations(CAlliance::GetTypeId(), a.GetTag(), b.GetTag());
+	for (CDiplomacyStatus* status : {ab, ba})
+		if (status != nullptr && status->HasAlliance())
+			status->SetRelation("alliance", false);
+	return allied;
+}
+
+void EndGuarantee(CCountry& a, CCountry& b)
+{
+	EndRelations(CGuarantee::GetTypeId(), a.GetTag(), b.GetTag());
+	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
+		if (status != nullptr)
+		{
+			if (status->IsGuaranteed())
+				status->SetRelation("guarantee", false);
+			if (status->IsGuaranting())
+				status->SetRelation("guaranteeing", false);
+		}
+}
+
+void PostNews(const CCallAllyAction& action, const char* actorKey, const char* recipientKey, const char* otherKey,
+              const CString& targets)
+{
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	const bool isActor = player == action.GetActor();
+	const char* key = isActor ? actorKey : player == action.GetTarget() ? recipientKey : otherKey;
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* type = messages.GetMessageType(CString(key));
+	if (type == nullptr || !messages.IsSeen(*type))
+		return;
+	CMessageTokens values;
+	if (!player.IsNull())
+		values.push_back({CString("COUNTRY"), player.GetName()});
+	values.push_back({CString("ACTOR"), CString(action.GetActor().GetTag())});
+	values.push_back({CString("RECIPIENT"), CString(action.GetTarget().GetTag())});
+	values.push_back({CString("MESSENGER"), Localise(CLocalisedText(CString("MESSAGE_HEAD_CHAN")))});
+	values.push_back({CString("VERSUS"), CString(action.GetVersus().GetTag())});
+	values.push_back({CString("TARGETLIST"), targets});
+	// The caller's player sees it at the recipient's capital, everyone else at the caller's.
+	const CCountry* placed = CountryOf(isActor ? action.GetTarget() : action.GetActor());
+	const CProvince* capital = placed != nullptr ? placed->GetActingCapitalLocation() : nullptr;
+	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0,
+	                              action.GetTarget()));
+}
+
+CString TargetList(const std::vector<CCountryTag>& enemies)
+{
+	std::string text;
+	for (const CCountryTag& enemy : enemies)
+	{
+		if (!text.empty())
+			text += ", ";
+		text += enemy.GetTag();
+	}
+	return CString(text.c_str());
+}
+}  // namespace
+
+CCallAllyAction::CCallAllyAction() : CDiplomaticAction(GetTypeId())
+{
+	SetDate(GetCountryEnvironment().GetCurrentDate());
+	SetLastCommandDate(GetDate());
+}
+
+CCallAllyAction::CCallAllyAction(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus)
+	: CCallAllyAction()
+{
+	SetActor(actor);
+	SetTarget(recipient);
+	SetVersus(versus);
+}
+
+int CCallAllyAction::GetTypeId()
+{
+	return GetKeywordId("callaction");
+}
+
+CWar* CCallAllyAction::GetWar() const
+{
+	return CPeaceAction::FindWar(GetActor(), GetVersus());
+}
+
+CFixedPoint CCallAllyAction::GetProposalCost() const
+{
+	return GetValue() != 0 ? CFixedPoint() : Define(CDefines::CALLALLY_INFLUENCE_COST);
+}
+
+bool CCallAllyAction::IsValid() const
+{
+	const CCountry* versus = CountryOf(GetVersus());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (versus == nullptr || recipient == nullptr)
+		return false;
+	if (const CDiplomacyStatus* status = versus->GetRelation(GetTarget().GetIndex()); status != nullptr && status->HasWar())
+		return false;
+	const CWar* war = GetWar();
+	if (war == nullptr)
+		return false;
+	if (GetCountryEnvironment().IsValidFaction(versus->GetFaction()) && versus->GetFaction() == recipient->GetFaction())
+		return false;
+	if (war->IsMember(GetTarget()))
+		return false;
+	return !(GetType() == PROPOSE && war->IsAllyCalled(GetTarget()));
+}
+
+bool CCallAllyAction::IsSelectable() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* versus = CountryOf(GetVersus());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || versus == nullptr || recipient == nullptr || GetActor().GetIndex() == GetTarget().GetIndex())
+		return false;
+	const CWar* war = GetWar();
+	if (war == nullptr)
+		return false;
+	if (GetCountryEnvironment().IsValidFaction(versus->GetFaction()) && versus->GetFaction() == recipient->GetFaction())
+		return false;
+	if (!war->IsLimited())
+		return false;
+	if (actor->GetDiplomaticInfluence() < Define(CDefines::CALLALLY_INFLUENCE_COST))
+		return false;
+	if (war->GetAttackers().empty() || war->GetDefenders().empty())
+		return false;
+	return war->GetAttackers().front() == GetActor() || war->GetDefenders().front() == GetActor();
+}
+
+CString CCallAllyAction::GetTooltip() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	if (actor != nullptr && actor->HasDiplomatEnroute(GetTarget()))
+	{
+		CLocalisedText text{CString("ENROUTE")};
+		text.AddStringArgument(CString("DATE"), actor->GetDiplomatDate(GetTarget().GetIndex()).ToDisplayString());
+		return Localise(text);
+	}
+	const CFixedPoint cost = Define(CDefines::CALLALLY_INFLUENCE_COST);
+	if (actor != nullptr && actor->GetDiplomaticInfluence() < cost)
+	{
+		CLocalisedText text{CString("DIP_NO_INFL")};
+		text.AddStringArgument(CString("INF"), CostText(cost));
+		return Localise(text);
+	}
+	return Localise(CLocalisedText(CString("CALLDESC")));
+}
+
+CString CCallAllyAction::GetDescription() const
+{
+	CLocalisedText text{CString("CALLNEWDESC")};
+	text.AddStringArgument(CString("COUNTRY"), GetTarget().GetName());
+	CLocalisedText cost{CString("DIP_INFLUENCECOST")};
+	cost.AddStringArgument(CString("COST"), CostText(Define(CDefines::CALLALLY_INFLUENCE_COST)));
+	return Localise(text) + "\n" + Localise(cost);
+}
+
+int CCallAllyAction::GetAIAcceptance() const
+{
+	return CallDiploScore(GetTarget(), "DiploScore_CallAlly", GetActor(), GetTarget(), GetTarget(), this);
+}
+
+void CCallAllyAction::AskRecipient(CKyvIdler& idler)
+{
+	if (GetType() != PROPOSE)
+		return;
+	if (GetValue() == 0)
+	{
+		// A call into a limited war is accepted without asking. The answer is a copy: the
+		// stored proposal stays as it was until the answer takes it off the list on every
+		// machine.
+		CCallAllyAction answer(*this);
+		answer.SetType(ACCEPT);
+		idler.PostCommand(answer.CreateCommand());
+		return;
+	}
+	const CWar* war = GetWar();
+	if (war == nullptr || war->IsMember(GetTarget()))
+		return;
+	idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
+}
+
+void CCallAllyAction::Execute()
+{
+	CCountry* actor = CountryOf(GetActor());
+	CCountry* recipient = CountryOf(GetTarget());
+	CCountry* versus = CountryOf(GetVersus());
+	CWar* war = GetWar();
+	if (actor == nullptr || recipient == nullptr || versus == nullptr || war == nullptr)
+		return;
+	if (GetType() == PROPOSE)
+	{
+		war->SetAllyCalled(GetTarget(), true);
+		if (GetValue() == 0)
+			actor->AddDiploInfluence(-Define(CDefines::CALLALLY_INFLUENCE_COST));
+		return;
+	}
+	war->SetAllyCalled(GetTarget(), false);
+	const bool attacking = war->IsAttacker(GetActor());
+	if (GetType() == DECLINE)
+	{
+		recipient->AddRelationValue(GetActor(), Define(CDefines::ALLIANCE_REJECT_RELATION_CHANGE));
+		actor->AddCasusBelliAgainst(GetTarget());
+		if (EndAlliance(*actor, *recipient))
+			PostNews(*this, "MILALLDISHONOUR", "WEMILALLDISHONOUR", "OTHERMILALLDISHONOUR",
+			         TargetList(attacking ? war->GetDefenders() : war->GetAttackers()));
+		return;
+	}
+	// Accepted: the recipient leaves its ties with the opposing country and joins the side.
+	EndAlliance(*recipient, *versus);
+	EndGuarantee(*recipient, *versus);
+	bool leads = actor->GetNumberOfOwnedProvinces() < recipient->GetNumberOfOwnedProvinces();
+	if (recipient->IsSubject())
+		leads = false;
+	if (actor->GetOverlord() == GetTarget())
+		leads = true;
+	for (CDiplomacyStatus* status : {recipient->GetRelation(GetVersus().GetIndex()), versus->GetRelation(GetTarget().GetIndex())})
+		if (status != nullptr && status->HasMilitaryAccess())
+			status->SetRelation("military_access", false);
+	if (attacking)
+	{
+		war->AddAttacker(GetTarget(), true, leads);
+		if (!(recipient->GetOverlord() == GetActor()))
+			recipient->AddCasusBelliAgainst(GetVersus());
+	}
+	else
+		war->AddDefender(GetTarget(), true, leads);
+	versus->AddRelationValue(GetTarget(), -Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
+	const char* recipientKey = GetValue() != 0 ? "WEMILALLHONOUR" : attacking ? "FACTIONWAROFF" : "FACTIONWARDEF";
+	PostNews(*this, "MILALLHONOUR", recipientKey, "OTHERMILALLHONOUR",
+	         TargetList(attacking ? war->GetDefenders() : war->GetAttackers()));
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+}

@@ -1,0 +1,366 @@
+#include "diplomacy/declarewaraction.h"
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "defs/defines.h"
+#include "defs/settings.h"
+#include "diplomacy/callallyaction.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
+#include "files/keywords.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "text/localisedtext.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+CFixedPoint Define(CDefines::EDiplomacy key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetDiplomacyValue(key) : CFixedPoint();
+}
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+CString Localise(const CLocalisedText& text)
+{
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString Localise(const char* key)
+{
+	return Localise(CLocalisedText(CString(key)));
+}
+
+bool RealFaction(const CCountry& country)
+{
+	return GetCountryEnvironment().IsValidFaction(country.GetFaction());
+}
+
+bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
+{
+	return std::any_of(tags.begin(), tags.end(), [&](const CCountryTag& other) { return other.GetIndex() == tag.GetIndex(); });
+}
+
+std::string TagList(const std::vector<CCountryTag>& tags)
+{
+	std::string text;
+	for (const CCountryTag& tag : tags)
+	{
+		if (!text.empty())
+			text += ", ";
+		text += tag.GetTag();
+	}
+	return text;
+}
+
+// Ends the relation objects of a kind between the two and the flag it set in both statuses.
+void EndRelation(int kind, const char* flag, CCountry& a, CCountry& b)
+{
+	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+	{
+		std::vector<CRelation*> ended;
+		for (CRelation* relation : diplomacy->GetRelations())
+			if (relation->GetType() == kind &&
+			    ((relation->GetFirst() == a.GetTag() && relation->GetSecond() == b.GetTag()) ||
+			     (relation->GetFirst() == b.GetTag() && relation->GetSecond() == a.GetTag())))
+				ended.push_back(relation);
+		for (CRelation* relation : ended)
+		{
+			relation->Remove();
+			diplomacy->RemoveRelation(relation);
+			delete relation;
+		}
+	}
+	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
+		if (status != nullptr && (std::string(flag) == "alliance" ? status->HasAlliance() : status->HasNap()))
+			status->SetRelation(flag, false);
+}
+
+void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
+{
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* type = messages.GetMessageType(CString(key));
+	if (type == nullptr || !messages.IsSeen(*type))
+		return;
+	const CCountry* recipient = CountryOf(action.GetTarget());
+	const CProvince* capital = recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr;
+	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, target));
+}
+}  // namespace
+
+CDeclareWarAction::CDeclareWarAction() : CDiplomaticAction(GetTypeId())
+{
+	SetDate(GetCountryEnvironment().GetCurrentDate());
+	SetLastCommandDate(GetDate());
+}
+
+CDeclareWarAction::CDeclareWarAction(const CCountryTag& actor, const CCountryTag& recipient) : CDeclareWarAction()
+{
+	SetActor(actor);
+	SetTarget(recipient);
+}
+
+CDeclareWarAction::CDeclareWarAction(const CDeclareWarAction& other) : CDiplomaticAction(other)
+{
+}
+
+int CDeclareWarAction::GetTypeId()
+{
+	return GetKeywordId("declarewar");
+}
+
+bool CDeclareWarAction::IsValid() const
+{
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr || actor == recipient)
+		return false;
+	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
+	if (status == nullptr || status->HasWar() || status->HasAlliance())
+		return false;
+	if (!RealFaction(*actor) || !RealFaction(*recipient))
+		return true;
+	return actor->GetFaction() != recipient->GetFaction();
+}
+
+bool CDeclareWarAction::IsSelectable() const
+{
+	CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr || GetActor().GetIndex() == GetTarget().GetIndex())
+		return false;
+	if (actor->GetDiplomaticInfluence() < Define(CDefines::WARDEC_INFLUENCE_COST) || actor->HasDiplomatEnroute(GetTarget()))
+		return false;
+	const CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex());
+	if (status == nullptr || status->HasWar() || status->HasAlliance())
+		return false;
+	if (GetTarget().IsRebel() || status->HasTruce())
+		return false;
+	if (RealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction())
+		return false;
+	if (recipient->IsSubject())
+	{
+		const CDiplomacyStatus* toOverlord = actor->GetRelation(recipient->GetOverlord().GetIndex());
+		if (toOverlord == nullptr || !toOverlord->HasWar())
+			return false;
+	}
+	if (actor->IsSubject() && !(actor->GetOverlord() == GetTarget()))
+		return false;
+	if (recipient->GetOverlord() == GetActor() && recipient->IsSubject())
+		return false;
+	if (status->HasNap() && !actor->CanBreakNAPWith(GetTarget()))
+		return false;
+	if (actor->GetMaxNeutralityForWarWith(GetTarget()) < actor->GetNeutrality())
+		return false;
+	for (const CUnit* unit : actor->GetUnits())
+	{
+		const CProvince* location = unit != nullptr && unit->IsArmy() ? unit->GetLocationProvince() : nullptr;
+		if (location != nullptr && location->GetController() == GetTarget())
+			return false;
+	}
+	return true;
+}
+
+CString CDeclareWarAction::GetTooltip() const
+{
+	CString text;
+	const CCountry* actor = CountryOf(GetActor());
+	const CCountry* recipient = CountryOf(GetTarget());
+	const CDiplomacyStatus* status = actor != nullptr ? actor->GetRelation(GetTarget().GetIndex()) : nullptr;
+	if (actor == nullptr || recipient == nullptr || status == nullptr || GetActor().GetIndex() == GetTarget().GetIndex())
+		text = Localise("ACT_NO_SELF");
+	else if (status->HasTruce())
+		text = Localise("HAS_TRUCE_WITH") + "\xA7Y" + GetTarget().GetTag() + "\xA7W";
+	else if (actor->HasDiplomatEnroute(GetTarget()))
+	{
+		CLocalisedText enroute{CString("ENROUTE")};
+		enroute.AddStringArgument(CString("DATE"), actor->GetDiplomatDate(GetTarget().GetIndex()).ToDisplayString());
+		text = Localise(enroute);
+	}
+	else if (status->HasNap())
+		text = Localise("NO_WAR_NAP");
+	else if ((RealFaction(*recipient) && recipient->GetFaction() == actor->GetFaction()) || status->HasAlliance())
+		text = Localise("NO_WAR_ALLIED");
+	else if (actor->GetDiplomaticInfluence() < Define(CDefines::WARDEC_INFLUENCE_COST))
+	{
+		CLocalisedText influence{CString("DIP_NO_INFL")};
+		influence.AddStringArgument(CString("INF"), CString(Define(CDefines::WARDEC_INFLUENCE_COST), 2));
+		text = Localise(influence);
+	}
+	else if (actor->GetMaxNeutralityForWarWith(GetTarget()) < actor->GetNeutrality())
+	{
+		CLocalisedText neutrality{CString("DIP_WAR_NEUTR")};
+		neutrality.AddStringArgument(CString("NEUT"), CString(actor->GetNeutrality(), 2));
+		neutrality.AddStringArgument(CString("THEM"), CString(GetTarget().GetTag()));
+		neutrality.AddStringArgument(CString("THREAT"), CString(actor->GetMaxNeutralityForWarWith(GetTarget()), 2));
+		text = Localise(neutrality);
+	}
+	else if (status->HasMilitaryAccess())
+		text = Localise("NO_WAR_MILITARY_ACCESS");
+	else
+		text = Localise("ACT_WARDESC");
+	if (GetValue() == 0)
+		text += "\n" + Localise("LIMITED_WARDESC");
+	return text;
+}
+
+CString CDeclareWarAction::GetDescription() const
+{
+	CLocalisedText head{CString("DECWARREQDESC2")};
+	head.AddStringArgument(CString("COUNTRY"), GetTarget().GetName());
+	CString text = Localise(head) + "\n";
+	if (GetValue() == 0)
+		text += "\n" + Localise("LIM_WARDESC") + "\n";
+	const CCountry* recipient = CountryOf(GetTarget());
+	if (recipient != nullptr)
+	{
+		std::vector<CCountryTag> allies(recipient->GetAllies().begin(), recipient->GetAllies().end());
+		if (!allies.empty())
+		{
+			CLocalisedText warn{CString("CW_WARNALLIES")};
+			warn.AddStringArgument(CString("COUNTRY"), CString(TagList(allies).c_str()));
+			text += Localise(warn);
+		}
+		std::vector<CCountryTag> guarantors;
+		for (const CDiplomacyStatus* status : recipient->GetDiplomacy())
+			if (status != nullptr && status->IsGuaranteed())
+				guarantors.push_back(status->GetTarget());
+		if (!guarantors.empty())
+		{
+			CLocalisedText warn{CString("CW_WARNGUARANTEED")};
+			warn.AddStringArgument(CString("COUNTRY"), CString(TagList(guarantors).c_str()));
+			text += Localise(warn);
+		}
+	}
+	CLocalisedText cost{CString("DIP_INFLUENCECOST")};
+	cost.AddStringArgument(CString("COST"), CString(Define(CDefines::WARDEC_INFLUENCE_COST), 2));
+	text += "\n" + Localise(cost);
+	CLocalisedText threat{CString("DIP_THREAT")};
+	threat.AddStringArgument(CString("AMOUNT"), CString(Define(CDefines::WARDEC_BELIGERENCY), 2));
+	const CProvince* capital = recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr;
+	threat.AddStringArgument(CString("PROV"), capital != nullptr ? capital->GetSelectableName() : CString());
+	text += "\n" + Localise(threat);
+	return text;
+}
+
+void CDeclareWarAction::Execute()
+{
+	CCountry* actor = CountryOf(GetActor());
+	CCountry* recipient = CountryOf(GetTarget());
+	if (actor == nullptr || recipient == nullptr)
+		return;
+	m_ActorHandled.clear();
+	m_RecipientHandled.clear();
+	const bool limited = GetValue() == 0;
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	CWar* war = CWarList::GetInstance().StartWar(GetActor(), GetTarget(), today, limited);
+	for (CDiplomacyStatus* status : {actor->GetRelation(GetTarget().GetIndex()), recipient->GetRelation(GetActor().GetIndex())})
+		if (status != nullptr)
+			status->SetWar(war, limited);
+	EndRelation(CAlliance::GetTypeId(), "alliance", *actor, *recipient);
+	EndRelation(GetKeywordId("nap"), "nap", *actor, *recipient);
+	actor->AddRelationValue(GetTarget(), Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
+	actor->SpreadThreatFrom(Define(CDefines::WARDEC_BELIGERENCY), CFixedPoint(1), recipient->GetActingCapitalLocation());
+	actor->AddDiploInfluence(-Define(CDefines::WARDEC_INFLUENCE_COST));
+	actor->UpdateWarStatus(false);
+	recipient->UpdateWarStatus(false);
+
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	CMessageTokens values;
+	if (!player.IsNull())
+		values.push_back({CString("COUNTRY"), player.GetName()});
+	values.push_back({CString("ACTOR"), CString(GetActor().GetTag())});
+	values.push_back({CString("RECIPIENT"), CString(GetTarget().GetTag())});
+	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+	PostNews(*this, player == GetActor() ? "WEDECLWAR" : player == GetTarget() ? "DECLWAR" : "DECLWAROTHER", values,
+	         GetTarget());
+
+	BringInFactions(GetActor(), GetTarget(), *war);
+	// In a limited war nobody's allies are called.
+	if (!limited)
+	{
+		CallAllies(GetActor(), GetTarget(), *war);
+		CallAllies(GetTarget(), GetActor(), *war);
+	}
+}
+
+void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountryTag& second, CWar& war)
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	const CCountryTag player = environment.GetLocalPlayerTag();
+	auto pull = [&](const CCountryTag& leader, bool attackers) {
+		const CCountry* country = CountryOf(leader);
+		if (country == nullptr || !RealFaction(*country))
+			return;
+		std::vector<CCountryTag> members;
+		environment.GetFactionMembers(country->GetFaction(), members);
+		for (const CCountryTag& member : members)
+		{
+			if (member == GetActor() || member == GetTarget())
+				continue;
+			if (attackers ? war.IsAttacker(member) : war.IsDefender(member))
+				continue;
+			if (attackers)
+				war.AddAttacker(member, false, false);
+			else
+				war.AddDefender(member, false, false);
+			(attackers ? m_ActorHandled : m_RecipientHandled).push_back(member);
+			if (member == player)
+			{
+				static const char* const BADWORDS[] = {"MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3"};
+				CMessageTokens values;
+				values.push_back({CString("ACTOR"), CString(GetActor().GetTag())});
+				values.push_back({CString("VICTIM"), CString(GetTarget().GetTag())});
+				values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+				values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
+				values.push_back({CString("FACTION"), environment.GetFactionKey(country->GetFaction())});
+				values.push_back({CString("COUNTRY"), member.GetName()});
+				PostNews(*this, "FACTIONWAROFF", values, GetTarget());
+			}
+		}
+	};
+	if (!war.IsLimited())
+		pull(first, true);
+	pull(second, false);
+}
+
+void CDeclareWarAction::CallAllies(const CCountryTag& leader, const CCountryTag& enemy, CWar& war)
+{
+	const CCountry* leaderCountry = CountryOf(leader);
+	if (leaderCountry == nullptr)
+		return;
+	const std::vector<CCountryTag>& handled = leader == GetTarget() ? m_RecipientHandled : m_ActorHandled;
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < database.GetCount(); ++index)
+	{
+		const CCountry* country = database.GetCountry(index);
+		if (country == nullptr)
+			continue;
+		const CCountryTag& tag = country->GetTag();
+		if (Contains(handled, tag) || war.IsMember(tag))
+			continue;
+		const CDiplomacyStatus* status = leaderCountry->GetRelation(index);
+		const CDiplomacyStatus* towardEnemy = country->GetRelation(enemy.GetIndex());
+		if (status == nullptr || !status->HasAlliance() || (towardEnemy != nullptr && towardEnemy->HasWar()))
+			continue;
+		// One call only: a second call would drag countries that are no allies into the war.
+		CCallAllyAction call(leader, tag, enemy);
+		call.SetValue(war.IsLimited() ? 1 : 0);
+		std::unique_ptr<CDiplomaticActionCommand> command(call.CreateCommand());
+		if (command->IsValid())
+			command->Execute();
+	}
+}

@@ -1,0 +1,105 @@
+#include "diplomacy/diplomacy.h"
+
+#include "diplomacy/relation.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "log/logstream.h"
+
+namespace
+{
+CDiplomacy* g_pActiveDiplomacy = nullptr;
+}
+
+CDiplomacy::~CDiplomacy()
+{
+	ClearRelationList();
+	if (g_pActiveDiplomacy == this)
+		g_pActiveDiplomacy = nullptr;
+}
+
+void CDiplomacy::Clear()
+{
+	ClearRelationList();
+	ClearHistory();
+	m_Proposals.Clear();
+}
+
+void CDiplomacy::AddRelation(CRelation* relation)
+{
+	if (relation != nullptr)
+		m_Relations.AddTail(relation);
+}
+
+void CDiplomacy::RemoveRelation(CRelation* relation)
+{
+	for (CList<CRelation*>::CNode* node = m_Relations.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData() == relation)
+		{
+			m_Relations.RemoveNode(node);
+			return;
+		}
+}
+
+void CDiplomacy::ClearRelationList()
+{
+	for (CRelation* relation : m_Relations)
+		delete relation;
+	m_Relations.RemoveAll();
+}
+
+bool CDiplomacy::IsEmpty() const
+{
+	if (!m_Proposals.GetEntries().empty())
+		return false;
+	for (const CRelation* relation : m_Relations)
+		if (!relation->IsCancelled())
+			return false;
+	return true;
+}
+
+void CDiplomacy::Write(CWriter& writer) const
+{
+	for (const CRelation* relation : m_Relations)
+		if (!relation->IsCancelled())
+			writer.WriteKeyedObject(relation->GetType(), *relation);
+	m_Proposals.Write(writer);
+}
+
+void CDiplomacy::ReadToken(CReader& reader, int key)
+{
+	(void)key;
+	// By text: a key that was no keyword when the save was lexed comes as a plain name.
+	const CString name = reader.GetKey().GetString();
+	if (name == "history")
+	{
+		m_History = COpaqueBlock();
+		reader.ReadObject(m_History);
+		return;
+	}
+	if (name == "proposal")
+	{
+		m_Proposals.ReadEntry(reader);
+		return;
+	}
+	if (CRelation* relation = CRelation::Create(GetOrAddKeywordId(name)))
+	{
+		reader.ReadObject(*relation);
+		m_Relations.AddTail(relation);
+		relation->Apply();
+		return;
+	}
+	MakeLogStream("Diplomacy", __LINE__, LOG_ERROR) << "Unknown tag in diplomacy field in savegame <" << name
+	                                                << ">\n";
+	reader.SkipBlock();
+}
+
+CDiplomacy* CDiplomacy::GetActive()
+{
+	return g_pActiveDiplomacy;
+}
+
+void CDiplomacy::SetActive(CDiplomacy* diplomacy)
+{
+	g_pActiveDiplomacy = diplomacy;
+}

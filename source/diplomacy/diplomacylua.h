@@ -1,0 +1,17 @@
+#pragma once
+// The diplomacy classes as the scripts see them: CCountryTag (GetTag, GetIndex) and
+// CDiplomaticAction (GetValue, SetValue, GetType, IsValid, IsSelectable,
+// GetAIAcceptance, GetActor, GetTarget and the answer states PROPOSE, DECLINE and
+// ACCEPT). A state learns them once, on first use.
+
+struct lua_State;
+class CCountryTag;
+class CDiplomaticAction;
+
+// Registers the classes in the state unless it knows them already.
+void BindDiplomacyClasses(lua_State* L);
+// Pushes a copy of the tag.
+void PushCountryTag(lua_State* L, const CCountryTag& tag);
+// Pushes the action itself (the script works on the game's object); nil for none or
+// for the null action.
+void PushDiplomaticAction(lua_State* L, const CDiplomaticAction* action);

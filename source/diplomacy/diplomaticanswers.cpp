@@ -1,0 +1,109 @@
+#include "diplomacy/diplomaticanswers.h"
+
+#include "core/random.h"
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "net/session.h"
+
+#include <cstdint>
+
+namespace
+{
+// A whole number from 0 to 99.
+int Draw(CSimpleRandom& random)
+{
+	return static_cast<int>(static_cast<uint32_t>(random.GetInteger()) % 100u);
+}
+}  // namespace
+
+int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler)
+{
+	const int trade = GetKeywordId("trade_action");
+	bool tradeAccepted = false;
+	int posted = 0;
+	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
+	{
+		if (action == nullptr || action->IsHandled() || action->GetType() != CDiplomaticAction::PROPOSE ||
+		    !action->NeedsAcceptance())
+			continue;
+		const bool accept = Draw(random) < action->GetAIAcceptance();
+		const bool isTrade = action->GetActionType() == trade;
+		// Only one trade agreement a pass: a later one the computer would take waits.
+		if (accept && isTrade && tradeAccepted)
+			continue;
+		tradeAccepted = tradeAccepted || (accept && isTrade);
+		std::unique_ptr<CDiplomaticAction> answer(action->Clone());
+		answer->SetType(accept ? CDiplomaticAction::ACCEPT : CDiplomaticAction::DECLINE);
+		idler.PostCommand(answer->CreateCommand());
+		action->SetHandled();
+		++posted;
+	}
+	return posted;
+}
+
+void AnswerComputerProposals(CCurrentGameState& state)
+{
+	CKyvIdler* idler = state.GetIdler();
+	CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
+	if (session == nullptr || !session->IsAuthority())
+		return;
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < database.GetCount(); ++index)
+	{
+		CCountry* country = database.GetCountry(index);
+		if (country == nullptr || !country->HasAI() || !state.IsAIControlled(index) ||
+		    country->GetPendingDiplomaticActions().IsEmpty())
+			continue;
+		AnswerDiplomaticActions(*country, state.GetAIRandom(), *idler);
+	}
+}
+
+CDiplomacyRequestDialog::CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action)
+	: m_Idler(idler), m_pAction(action.Clone())
+{
+}
+
+CDiplomacyRequestDialog::~CDiplomacyRequestDialog() = default;
+
+void CDiplomacyRequestDialog::Accept()
+{
+	Answer(CDiplomaticAction::ACCEPT);
+}
+
+void CDiplomacyRequestDialog::Decline()
+{
+	Answer(CDiplomaticAction::DECLINE);
+}
+
+void CDiplomacyRequestDialog::Answer(int type)
+{
+	if (m_Answered)
+		return;
+	m_Answered = true;
+	m_pAction->SetType(type);
+	m_Idler.PostCommand(m_pAction->CreateCommand());
+}
+
+void AskLocalRecipient(CKyvIdler& idler, CCountry& country)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return;
+	const CHuman& player = state->GetLocalPlayer();
+	if (!(player.GetTag() == country.GetTag()) || player.GetSetting(CHuman::_DIPLOMACY_) == 1)
+		return;
+	const int trade = GetKeywordId("trade_action");
+	for (CDiplomaticAction* action : country.GetPendingDiplomaticActions())
+	{
+		if (action == nullptr || action->IsHandled())
+			continue;
+		if (action->GetActionType() == trade && player.GetAutomateTrade())
+			continue;
+		action->AskRecipient(idler);
+		action->SetHandled();
+	}
+}

@@ -1,0 +1,58 @@
+#pragma once
+// How proposals get their answers until the AI's foreign ministers and the diplomacy
+// screen's request dialogs are built.
+//
+// The computer: on the host, once an hour, every computer-run country that has an AI
+// answers the proposals waiting for it. A draw from 0 to 99 of the AI's own generator
+// below the action's GetAIAcceptance accepts, any other declines; only the first
+// accepted trade agreement of a pass is answered, a later accepted one waits for the
+// next pass. Each answer is posted as a command; the proposal leaves the country's list
+// when the answer is carried out (on every machine alike), and is marked as answered
+// here so that it is not answered twice in the meantime.
+//
+// The local human: each frame, unless the player's diplomacy is automated, every
+// proposal received by the player's country that was not asked yet is asked of the
+// player (AskRecipient; trade proposals wait while the player's trade is automated).
+// A kind that needs an answer builds a CDiplomacyRequestDialog, whose Accept or Decline
+// posts the answer.
+
+#include "gui/kyvidler.h"
+
+#include <memory>
+
+class CCountry;
+class CCurrentGameState;
+class CDiplomaticAction;
+class CSimpleRandom;
+
+// Answers the proposals waiting at the country and posts the answers through the
+// idler. Answers the number of answers posted.
+int AnswerDiplomaticActions(CCountry& country, CSimpleRandom& random, CKyvIdler& idler);
+// The hourly pass of the host over every computer-run country with an AI (nothing on
+// any other machine).
+void AnswerComputerProposals(CCurrentGameState& state);
+
+// The request asking the local player to accept or decline a proposal. It holds a copy
+// of the action; answering sets the answer state and posts the answer through the
+// idler's session, after which the dialog closes.
+class CDiplomacyRequestDialog : public CUpdateable
+{
+public:
+	CDiplomacyRequestDialog(CKyvIdler& idler, const CDiplomaticAction& action);
+	~CDiplomacyRequestDialog() override;
+
+	bool Update() override { return !m_Answered; }
+	void Accept();
+	void Decline();
+	const CDiplomaticAction& GetAction() const { return *m_pAction; }
+
+private:
+	void Answer(int type);
+
+	CKyvIdler& m_Idler;
+	std::unique_ptr<CDiplomaticAction> m_pAction;
+	bool m_Answered = false;
+};
+
+// The per-frame walk over the local player's received proposals (see above).
+void AskLocalRecipient(CKyvIdler& idler, CCountry& country);

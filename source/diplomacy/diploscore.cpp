@@ -1,0 +1,122 @@
+#include "diplomacy/diploscore.h"
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrytag.h"
+#include "diplomacy/diplomacylua.h"
+#include "diplomacy/diplomaticaction.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "lua/luainterface.h"
+
+#include <cmath>
+
+namespace
+{
+bool g_YesMen = false;
+
+CKyvAI* AIOf(const CCountryTag& tag)
+{
+	const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
+	return country != nullptr ? country->GetAI() : nullptr;
+}
+
+// The yes-men switch counts only where one machine decides alone.
+bool YesMenApplies(const CCountryTag& actor)
+{
+	if (!g_YesMen || actor.IsNull())
+		return false;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetIdler() != nullptr && state->GetIdler()->IsMultiplayer())
+		return false;
+	return GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == actor.GetIndex();
+}
+
+
+int Score(const CCountryTag& scoring, const char* function, const CCountryTag& actor, const CCountryTag& recipient,
+          const CCountryTag& third, const CDiplomaticAction* action, bool withAction)
+{
+	const int count = GetLuaStateCount();
+	CLuaState* lua = count > 0 ? GetLuaState(scoring.GetIndex() % count) : nullptr;
+	if (lua == nullptr || lua->GetState() == nullptr)
+		return 0;
+	lua_State* L = lua->GetState();
+	BindDiplomacyClasses(L);
+	const int top = lua_gettop(L);
+	lua_getglobal(L, function);
+	CKyvAI* ai = AIOf(scoring);
+	if (ai == nullptr)
+		ai = AIOf(actor);
+	if (ai == nullptr)
+		ai = AIOf(recipient);
+	if (ai != nullptr)
+		lua_pushlightuserdata(L, ai);
+	else
+		lua_pushnil(L);
+	PushCountryTag(L, actor);
+	PushCountryTag(L, recipient);
+	PushCountryTag(L, third);
+	int arguments = 4;
+	if (withAction)
+	{
+		PushDiplomaticAction(L, action);
+		++arguments;
+	}
+	// A failed call (a missing function is a call of nil) is reported by the state.
+	if (lua->PcallResults(arguments, 1) != LUA_OK)
+	{
+		lua_settop(L, top);
+		return 0;
+	}
+	if (lua_type(L, -1) != LUA_TNUMBER)
+	{
+		lua_settop(L, top);
+		CString message(function);
+		message += " did not return a number";
+		lua_pushstring(L, message.GetCharPtr());
+		HandleLuaError(L);
+		lua_settop(L, top);
+		return 0;
+	}
+	const double value = lua_tonumber(L, -1);
+	lua_settop(L, top);
+	if (!std::isfinite(value))
+		return 0;
+	// Toward zero, kept within the range of an int.
+	if (value >= 2147483647.0)
+		return 2147483647;
+	if (value <= -2147483648.0)
+		return -2147483647 - 1;
+	return static_cast<int>(value);
+}
+}  // namespace
+
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third)
+{
+	return Score(scoring, function, actor, recipient, third, nullptr, false);
+}
+
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action)
+{
+	if (YesMenApplies(actor))
+		return 100;
+	return Score(scoring, function, actor, recipient, third, action, true);
+}
+
+void SetDiplomacyYesMen(bool on)
+{
+	g_YesMen = on;
+}
+
+bool IsDiplomacyYesMen()
+{
+	return g_YesMen;
+}
+
+CString ToggleDiplomacyYesMen()
+{
+	g_YesMen = !g_YesMen;
+	return CString(g_YesMen ? "AI now always responds favorably" : "AI now uses normal responses.");
+}

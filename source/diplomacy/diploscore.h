@@ -1,0 +1,34 @@
+#pragma once
+// The computer's answer to a diplomatic proposal: the AI scripts' "DiploScore_" functions
+// give the percentage with which a computer-run recipient accepts. Every call asks the
+// script again; nothing is stored.
+//
+// The script function receives, in order: the AI object of the scoring country (or, when
+// it has none, of the actor, else of the recipient; nil when none has one), the actor's,
+// the recipient's and the third country's tags (CCountryTag copies) and, for the kinds
+// that carry it, the action itself as a CDiplomaticAction (nil for none). Until the AI
+// classes get their bindings, the AI object arrives as light userdata.
+//
+// A script error, a missing function or a result that is no number is logged ("LUA
+// Error: ...") and scores 0. A number is truncated toward zero and not clamped.
+
+#include "core/string.h"
+
+class CCountryTag;
+class CDiplomaticAction;
+
+// The plain member: no action is passed and the yes-men switch does not apply.
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third);
+// The member that passes the action (alliance, call to arms, licence): with the yes-men
+// switch on, a proposal from the local player's country scores 100 and no script runs.
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action);
+
+// The debugging switch by which the computer accepts every proposal of the local player
+// ("yesmen" on the console). It is honoured only in a game for one player: in a game
+// over the network one machine's switch would make the machines decide differently.
+void SetDiplomacyYesMen(bool on);
+bool IsDiplomacyYesMen();
+// The console's answer to "yesmen": toggles the switch and answers the line to show.
+CString ToggleDiplomacyYesMen();

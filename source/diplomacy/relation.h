@@ -1,0 +1,102 @@
+#pragma once
+// The diplomatic relations that exist as objects between two countries, as the
+// diplomacy register keeps and saves them. Each has a first and a second party and a
+// start date, and a cancelled mark: a cancelled relation is no longer saved. Applying a
+// relation links it into both countries' diplomatic status toward each other; removing
+// it unlinks it.
+//
+//     alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
+//     guarantee = { first = "ENG" second = "POL" start_date = "1939.3.31.0" }
+//
+// CAlliance and CGuarantee are built; the other kinds ("vassal", "casus_belli",
+// "warning", "influence", "nap", "align", "embargo", "trade") are kept as read and
+// written back until their subsystems build them.
+
+#include "country/countrytag.h"
+#include "files/opaqueblock.h"
+#include "files/persistent.h"
+#include "text/kyvdate.h"
+
+class CDiplomacyStatus;
+
+class CRelation : public CPersistent
+{
+public:
+	~CRelation() override;
+
+	// The keyword id of the kind ("alliance" ...).
+	virtual int GetType() const = 0;
+	// The two parties and the start date.
+	void Set(const CCountryTag& first, const CCountryTag& second, const CKyvDate& start);
+	const CCountryTag& GetFirst() const { return m_First; }
+	const CCountryTag& GetSecond() const { return m_Second; }
+	void SetFirst(const CCountryTag& first) { m_First = first; }
+	void SetSecond(const CCountryTag& second) { m_Second = second; }
+	const CKyvDate& GetStartDate() const { return m_Start; }
+	bool IsCancelled() const { return m_Cancelled; }
+	void SetCancelled(bool cancelled) { m_Cancelled = cancelled; }
+
+	// Links the relation into the statuses of both parties, and unlinks it.
+	virtual void Apply() {}
+	virtual void Remove() {}
+
+	// "first", "second", "start_date" (and "cancel" when set).
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	// A new empty relation of the kind the keyword id names; null for any other id.
+	static CRelation* Create(int keyword);
+
+protected:
+	CRelation() = default;
+	// The status of one party toward the other; null when either is not a country.
+	static CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to);
+
+private:
+	CCountryTag m_First;
+	CCountryTag m_Second;
+	CKyvDate m_Start;
+	bool m_Cancelled = false;
+};
+
+// The alliance of two countries: both statuses say "alliance".
+class CAlliance : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	void Apply() override;
+	void Remove() override;
+};
+
+// The first party guarantees the second: the guarantor's status says "guaranteeing",
+// the guaranteed one's "guarantee". A guarantee made for a faction member on its
+// faction's behalf is marked as such.
+class CGuarantee : public CRelation
+{
+public:
+	explicit CGuarantee(bool forFaction = false) : m_ForFaction(forFaction) {}
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	bool IsForFaction() const { return m_ForFaction; }
+	void Apply() override;
+	void Remove() override;
+
+private:
+	bool m_ForFaction;
+};
+
+// A relation of a kind not built yet: its block is kept as read and written back; the
+// parties and start date are read from it.
+class CKeptRelation : public CRelation
+{
+public:
+	explicit CKeptRelation(int keyword) : m_Keyword(keyword) {}
+	int GetType() const override { return m_Keyword; }
+	void Write(CWriter& writer) const override { m_Block.Write(writer); }
+	void ReadBlock(CReader& reader) override;
+
+private:
+	int m_Keyword;
+	COpaqueBlock m_Block;
+};

@@ -1,0 +1,205 @@
+// Who answers a proposal until the foreign ministers and the diplomacy screen are built:
+// the host answers for the computer's countries by drawing against the acceptance, and
+// a request dialog answers for the local player. Every answer travels as a command, and
+// the answered proposal leaves the recipient's list when that command is carried out.
+#include "../country/countrytesthelpers.h"
+#include "../map/areatesthelpers.h"
+
+#include "ai/kyvai.h"
+#include "commands/clockcommands.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/diplomaticanswers.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "net/session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+// A proposal that needs an answer, with a fixed acceptance, that asks the local player
+// with a request dialog of kind 2 and counts its executions by answer state.
+class CAskingAction : public CDiplomaticAction
+{
+public:
+	CAskingAction(const char* keyword, int acceptance)
+		: CDiplomaticAction(GetKeywordId(keyword)), m_Acceptance(acceptance)
+	{
+	}
+	CAskingAction(const CAskingAction&) = default;
+
+	bool NeedsAcceptance() const override { return GetType() == PROPOSE; }
+	int GetAIAcceptance() const override { return m_Acceptance; }
+	CDiplomaticAction* Clone() const override { return new CAskingAction(*this); }
+	void Execute() override { ++s_Executed[GetType()]; }
+	void AskRecipient(CKyvIdler& idler) override
+	{
+		if (GetType() == PROPOSE)
+			idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), 2, GetActor());
+	}
+
+	int m_Acceptance;
+	static inline int s_Executed[3] = {0, 0, 0};
+};
+
+// The screen controller whose posted commands wait until Flush carries them out in
+// order, as every machine would.
+class CRecordingIdler : public CKyvIdler
+{
+public:
+	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void Flush()
+	{
+		std::vector<std::unique_ptr<CCommand>> posted;
+		posted.swap(m_Posted);
+		for (const std::unique_ptr<CCommand>& command : posted)
+			if (command->IsValid())
+				command->Execute();
+	}
+
+private:
+	std::vector<std::unique_ptr<CCommand>> m_Posted;
+};
+
+class DiplomaticAnswers : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_World.Control("GGEEFFII");
+		for (int& count : CAskingAction::s_Executed)
+			count = 0;
+		DeleteCommandPrototypes();
+		RegisterCommandPrototypes();
+		CSessionParameters parameters;
+		parameters.m_SessionName = "DiplomacyTest";
+		parameters.m_Mode = 2;
+		m_pSession = std::make_unique<CSession>(parameters);
+		m_Idler.SetSession(m_pSession.get());
+		State().SetIdler(&m_Idler);
+	}
+	void TearDown() override
+	{
+		for (char letter : {'G', 'E', 'F', 'I'})
+			CountryOf(letter).SetAI(nullptr);
+		State().SetIdler(nullptr);
+		m_Idler.SetSession(nullptr);
+		m_pSession.reset();
+		DeleteCommandPrototypes();
+	}
+
+	static CCurrentGameState& State() { return *CCurrentGameState::GetInstance(); }
+	// Proposes and carries the command out.
+	void Propose(char actor, char target, int acceptance, const char* keyword = "allianceaction")
+	{
+		CAskingAction action(keyword, acceptance);
+		action.SetActor(TagOf(actor));
+		action.SetTarget(TagOf(target));
+		action.SetDate(m_Environment.m_Date);
+		m_Idler.PostCommand(action.CreateCommand());
+		m_Idler.Flush();
+	}
+
+	CountryTest::CTestEnvironment m_Environment;
+	CAreaWorld m_World{8, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}};
+	CRecordingIdler m_Idler;
+	std::unique_ptr<CSession> m_pSession;
+};
+}  // namespace
+
+TEST_F(DiplomaticAnswers, TheHostAnswersForTheComputerByDrawingAgainstTheAcceptance)
+{
+	CKyvAI englishAI(TagOf('E').GetIndex());
+	CountryOf('E').SetAI(&englishAI);
+	Propose('G', 'E', 100);
+	Propose('F', 'E', 0);
+	Propose('I', 'E', 100, "callaction");
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 3);
+	ASSERT_EQ(State().GetDiplomacy().GetProposals().GetEntries().size(), 3u);
+
+	CSimpleRandom random;
+	EXPECT_EQ(AnswerDiplomaticActions(CountryOf('E'), random, m_Idler), 3);
+	EXPECT_EQ(AnswerDiplomaticActions(CountryOf('E'), random, m_Idler), 0) << "nothing is answered twice";
+	m_Idler.Flush();
+
+	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::ACCEPT], 2);
+	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::DECLINE], 1);
+	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty()) << "answered proposals leave the list";
+	EXPECT_TRUE(State().GetDiplomacy().GetProposals().GetEntries().empty());
+	ASSERT_EQ(CountryOf('F').GetPendingDiplomaticActions().GetSize(), 1);
+	EXPECT_EQ(CountryOf('F').GetPendingDiplomaticActions().GetHeadData()->GetType(), CDiplomaticAction::DECLINE);
+}
+
+TEST_F(DiplomaticAnswers, OnlyOneTradeAgreementIsAcceptedAPass)
+{
+	CKyvAI englishAI(TagOf('E').GetIndex());
+	CountryOf('E').SetAI(&englishAI);
+	Propose('G', 'E', 100, "trade_action");
+	Propose('F', 'E', 100, "trade_action");
+	CSimpleRandom random;
+	EXPECT_EQ(AnswerDiplomaticActions(CountryOf('E'), random, m_Idler), 1);
+	m_Idler.Flush();
+	ASSERT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetSize(), 1) << "the second waits";
+	EXPECT_EQ(CountryOf('E').GetPendingDiplomaticActions().GetHeadData()->GetActor(), TagOf('F'));
+	EXPECT_EQ(AnswerDiplomaticActions(CountryOf('E'), random, m_Idler), 1) << "and is answered next pass";
+	m_Idler.Flush();
+	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::ACCEPT], 2);
+}
+
+TEST_F(DiplomaticAnswers, TheHourlyPassAnswersOnlyForComputerCountriesWithAnAI)
+{
+	CKyvAI englishAI(TagOf('E').GetIndex());
+	CountryOf('E').SetAI(&englishAI);
+	Propose('G', 'E', 100);
+	Propose('E', 'F', 100);  // FRA has no AI object: nobody answers for it here
+	AnswerComputerProposals(State());
+	m_Idler.Flush();
+	EXPECT_EQ(CAskingAction::s_Executed[CDiplomaticAction::ACCEPT], 1);
+	EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
+	EXPECT_EQ(CountryOf('F').GetPendingDiplomaticActions().GetSize(), 1);
+}
+
+TEST_F(DiplomaticAnswers, TheLocalPlayerAnswersThroughARequestDialog)
+{
+	struct SCase
+	{
+		bool accept;
+		int executed;  // answer state carried out
+	};
+	for (const SCase& c : {SCase{true, CDiplomaticAction::ACCEPT}, SCase{false, CDiplomaticAction::DECLINE}})
+	{
+		SCOPED_TRACE(c.accept);
+		for (int& count : CAskingAction::s_Executed)
+			count = 0;
+		m_Environment.m_Date.AddHours(200);
+		State().SetPlayerTag(TagOf('E'));
+		CHuman player;
+		player.SetTag(TagOf('E'));
+		player.SetMachineId(m_pSession->GetMachineId());
+		State().ClearControllers();
+		State().AddPlayer(player);
+		Propose('G', 'E', 0);
+		AskLocalRecipient(m_Idler, CountryOf('E'));
+		AskLocalRecipient(m_Idler, CountryOf('E'));
+		ASSERT_EQ(m_Idler.GetRequests().size(), 1u) << "asked once";
+		EXPECT_EQ(m_Idler.GetRequests()[0].m_Kind, 2);
+		EXPECT_EQ(m_Idler.GetRequests()[0].m_From, TagOf('G').GetIndex());
+		auto* dialog = static_cast<CDiplomacyRequestDialog*>(m_Idler.GetRequests()[0].m_pDialog);
+		c.accept ? dialog->Accept() : dialog->Decline();
+		m_Idler.Flush();
+		EXPECT_EQ(CAskingAction::s_Executed[c.executed], 1);
+		EXPECT_TRUE(CountryOf('E').GetPendingDiplomaticActions().IsEmpty());
+		m_Idler.Update();
+		EXPECT_TRUE(m_Idler.GetRequests().empty()) << "the answered dialog closes";
+	}
+}

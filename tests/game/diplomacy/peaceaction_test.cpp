@@ -1,0 +1,138 @@
+// Peace offers between the leaders of two sides: who may offer peace to whom (a table of
+// the sides and factions), the tooltip's reasons, and the accepted offer that ends the war
+// for every country of both sides.
+#include "../country/countrytesthelpers.h"
+#include "../map/areatesthelpers.h"
+
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/peaceaction.h"
+#include "diplomacy/war.h"
+#include "text/textdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+const char* const TEXTS = "#CODE;ENGLISH\n"
+                          "ACT_NO_SELF;self\n"
+                          "PEACE_FACTION;factions\n"
+                          "PEACE_NOT_LEADER;not leader\n"
+                          "PEACEDESC;peace\n";
+
+// GER and ITA attack ENG and FRA; SOV and USA stand outside the war.
+class PeaceAction : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		CreateTextDatabase(CString(TEXTS), LANGUAGE_ENGLISH);
+		m_World.Control("GGEEFFIISSUU");
+		CWarList::GetInstance().Clear();
+		m_pWar = CWarList::GetInstance().StartWar(TagOf('G'), TagOf('E'), CKyvDate("1936.1.1.0"), false);
+		m_pWar->AddAttacker(TagOf('I'), false, false);
+		m_pWar->AddDefender(TagOf('F'), false, false);
+		for (char attacker : {'G', 'I'})
+			for (char defender : {'E', 'F'})
+			{
+				Status(attacker, defender).SetWar(m_pWar, false);
+				Status(defender, attacker).SetWar(m_pWar, false);
+			}
+	}
+	void TearDown() override
+	{
+		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
+			CountryOf(letter).SetFaction(nullptr);
+		CWarList::GetInstance().Clear();
+		SetTextDatabase(new CTextDatabase());
+	}
+
+	static CDiplomacyStatus& Status(char from, char to) { return *CountryOf(from).GetRelation(TagOf(to).GetIndex()); }
+	// Puts the countries of the letters into one faction, the first its leader.
+	void Faction(const std::string& letters)
+	{
+		std::vector<CCountryTag> members;
+		for (char letter : letters)
+			members.push_back(TagOf(letter));
+		CFaction* faction = m_Environment.AddFaction(members);
+		for (char letter : letters)
+			CountryOf(letter).SetFaction(faction);
+	}
+
+	CountryTest::CTestEnvironment m_Environment;
+	CAreaWorld m_World{12, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}};
+	CWar* m_pWar = nullptr;
+};
+}  // namespace
+
+TEST_F(PeaceAction, OnlyTheLeadersOfTheTwoSidesMakePeace)
+{
+	struct SCase
+	{
+		const char* name;
+		char actor, recipient;
+		const char* factions;  // letters per faction, the leader first, separated by blanks
+		bool selectable;
+		const char* tooltip;
+	};
+	const SCase cases[] = {
+		{"the first attacker to the first defender", 'G', 'E', "", true, "peace"},
+		{"the second attacker cannot offer peace", 'I', 'E', "", false, "not leader"},
+		{"nor be offered it", 'E', 'I', "", false, "not leader"},
+		{"the second defender cannot be offered peace", 'G', 'F', "", false, "not leader"},
+		{"two of the same side are not at war", 'G', 'I', "", false, "not leader"},
+		{"a faction leader that is not the first of its side", 'I', 'E', "IS", true, "peace"},
+		{"a follower of a faction leader outside the war", 'I', 'E', "SI", false, "not leader"},
+		{"two countries in factions", 'G', 'E', "G E", false, "factions"},
+		{"a country and itself", 'G', 'G', "", false, "self"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
+			CountryOf(letter).SetFaction(nullptr);
+		std::string factions = c.factions;
+		for (size_t start = 0; start < factions.size();)
+		{
+			const size_t end = factions.find(' ', start);
+			Faction(factions.substr(start, end == std::string::npos ? std::string::npos : end - start));
+			start = end == std::string::npos ? factions.size() : end + 1;
+		}
+		const CPeaceAction offer(TagOf(c.actor), TagOf(c.recipient));
+		EXPECT_EQ(offer.IsSelectable(), c.selectable);
+		EXPECT_STREQ(offer.GetTooltip().GetCharPtr(), c.tooltip);
+	}
+}
+
+TEST_F(PeaceAction, AnAcceptedOfferEndsTheWarForBothSides)
+{
+	CPeaceAction offer(TagOf('G'), TagOf('E'));
+	EXPECT_TRUE(offer.IsValid());
+	EXPECT_TRUE(offer.NeedsAcceptance());
+	CDiplomaticActionCommand(offer).Execute();
+	EXPECT_TRUE(Status('G', 'E').HasWar()) << "an offer alone changes nothing";
+	offer.SetType(CDiplomaticAction::DECLINE);
+	CDiplomaticActionCommand(offer).Execute();
+	EXPECT_TRUE(Status('G', 'E').HasWar());
+
+	CPeaceAction again(TagOf('G'), TagOf('E'));
+	again.SetDate(CKyvDate("1936.2.1.0"));
+	CDiplomaticActionCommand(again).Execute();
+	again.SetType(CDiplomaticAction::ACCEPT);
+	CDiplomaticActionCommand(again).Execute();
+	for (char attacker : {'G', 'I'})
+		for (char defender : {'E', 'F'})
+		{
+			SCOPED_TRACE(std::string(1, attacker) + defender);
+			EXPECT_FALSE(Status(attacker, defender).HasWar());
+			EXPECT_FALSE(Status(defender, attacker).HasWar());
+		}
+	EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty());
+	EXPECT_FALSE(again.IsValid()) << "no war is left to end";
+}
