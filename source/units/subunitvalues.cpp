@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "technology/techstatistics.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
@@ -33,9 +34,11 @@ CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO :
 
 CFixedPoint ModifierOf(const CCountry* country, const char* key) { return country != nullptr ? country->GetModifierValue(key) : ZERO; }
 
-CFixedPoint TechOf(const CCountry* country, const char* key)
+// The country's sum of a technology statistic, read by its index (no keyword lookup on
+// the combat's hot path).
+CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
 {
-	return country != nullptr ? country->GetTechStatistic(GetOrAddKeywordId(key)) : ZERO;
+	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
 // A leader's skill as a value: a skill of 3 is 3.000.
@@ -188,9 +191,9 @@ CFixedPoint CSubUnit::GetTargetingSkill() const
 	CFixedPoint skill = m_pUnit != nullptr ? SkillOf(m_pUnit->GetLeader()) * HUNDREDTH : ZERO;
 	const CCountry* country = GetCountry();
 	if (IsShip())
-		skill += TechOf(country, "targeting_choice");
+		skill += TechOf(country, TECH_TARGETING_CHOICE);
 	else if (IsWing())
-		skill += TechOf(country, "bomber_targeting") + TechOf(country, "fighter_targeting");
+		skill += TechOf(country, TECH_BOMBER_TARGETING) + TechOf(country, TECH_FIGHTER_TARGETING);
 	return skill;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "technology/techstatistics.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
 #include "map/province.h"
@@ -29,9 +30,11 @@ const CFixedPoint MAX_EXPERIENCE_BASE = CFixedPoint(12);
 
 CFixedPoint Military(CDefines::EMilitary key) { return CDefines::GetInstance()->GetMilitaryValue(key); }
 
-CFixedPoint TechOf(const CCountry* country, const char* key)
+// The country's sum of a technology statistic, read by its index (no keyword lookup on
+// the combat's hot path).
+CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
 {
-	return country != nullptr ? country->GetTechStatistic(GetOrAddKeywordId(key)) : ZERO;
+	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
 CFixedPoint ModifierOf(const CCountry* country, const char* key) { return country != nullptr ? country->GetModifierValue(key) : ZERO; }
@@ -71,7 +74,7 @@ CFixedPoint CUnit::GetCombatWidth() const
 CFixedPoint CUnit::GetReinforceChance(bool attacker) const
 {
 	const CCountry* home = GetOwner().GetCountry();
-	CFixedPoint chance = HUNDREDTH + TechOf(home, "reinforce_chance") +
+	CFixedPoint chance = HUNDREDTH + TechOf(home, TECH_REINFORCE_CHANCE) +
 	                     ModifierOf(home, attacker ? "attack_reinforce_chance" : "defend_reinforce_chance");
 
 	const CUnit* corps = nullptr;
@@ -166,7 +169,7 @@ void CUnit::ReturnCasualtyManpower(const CFixedPoint& lost)
 	CFixedPoint manpower = lost * (combined != nullptr ? combined->GetBuildCostManpower() : ZERO);
 	if (combined != nullptr && combined->GetMaxStrength() > ZERO)
 		manpower = manpower / combined->GetMaxStrength();
-	manpower = manpower * TechOf(home, "casualty_trickleback");
+	manpower = manpower * TechOf(home, TECH_CASUALTY_TRICKLEBACK);
 	manpower = manpower / CFixedPoint(100);
 	home->ChangeManpower(manpower);
 }
