@@ -594,6 +594,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	const CFixedPoint stackingPenalty = ONE - stacking;
 	const bool night = place->IsNight();
 	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
+	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
 
 	// The units of a side mostly share one home country: its difficulty is asked once.
 	const CCountry* difficultyOf = nullptr;
@@ -684,7 +685,12 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
 			AddModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
 		}
-		// Encirclement: the provinces keep no encirclement state per country yet.
+		if (!m_Attacker && land && place->IsEncircledFor(unit->GetOwner()))
+		{
+			const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
+			                                             (ONE + unit->GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
+			AddModifier(*unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
+		}
 	}
 }
 

@@ -5,17 +5,21 @@
 
 #include "landbattle.h"
 
+#include "../defstesthelpers.h"
 #include "../units/unittestkit.h"
 
 #include "combat/combatevents.h"
 #include "combat/combatmodifier.h"
 #include "core/random.h"
+#include "diplomacy/diplomacystatus.h"
 #include "files/reader.h"
+#include "map/provincetemplate.h"
 #include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace LandBattle;
@@ -184,6 +188,53 @@ TEST_F(CombatOnTheMap, AnAttackAcrossTheRiverIntoAFortAndAnEnvelopedDefenderGetT
 	const size_t count = defender.GetCombatModifiers().size();
 	combat.GetDefender().CalculateModifiers(combat.GetAttacker());
 	EXPECT_EQ(defender.GetCombatModifiers().size(), count);
+}
+
+TEST_F(CombatOnTheMap, ADefenderCutOffFromEveryFriendIsEncircledAndTheAttackerNever)
+{
+	const auto penaltyOf = [](const CUnit& unit) -> std::optional<CFixedPoint> {
+		for (const CUnit::SCombatModifier& modifier : unit.GetCombatModifiers())
+			if (modifier.m_Value.GetTruncated() == BM_ENCIRCLEMENT_PENALTY)
+				return modifier.m_Attack;
+		return std::nullopt;
+	};
+	CLandCombat combat(ALSACE);
+	combat.CreateCombatants();
+	CArmy& attacker = Army("GER", BADEN);
+	CArmy& defender = Army("FRA", ALSACE);
+	combat.GetAttacker().AddUnit(&attacker);
+	combat.GetDefender().AddUnit(&defender);
+	const auto pass = [&combat] {
+		combat.GetAttacker().CalculateModifiers(combat.GetDefender());
+		combat.GetDefender().CalculateModifiers(combat.GetAttacker());
+	};
+
+	// Every land neighbour of Alsace passes to Germany: the French area of Alsace alone
+	// borders German land only.
+	const CCountryTag germany = Country("GER").GetTag();
+	const CCountryTag italy = Country("ITA").GetTag();
+	std::vector<int> neighbours;
+	for (const SAdjacency& adjacency : Province(ALSACE).GetTemplate()->GetAdjacencies())
+		if (const CProvince* other = GetCurrentGameState()->GetProvince(adjacency.province);
+		    other != nullptr && other->GetTemplate()->IsLand())
+			neighbours.push_back(adjacency.province);
+	ASSERT_GE(neighbours.size(), 2u);
+	for (int id : neighbours)
+		Province(id).SetController(germany, CKyvDate(), false, true, true);
+	ASSERT_TRUE(Province(ALSACE).IsEncircledFor(Country("FRA").GetTag()));
+	pass();
+	ASSERT_TRUE(penaltyOf(defender).has_value());
+	EXPECT_EQ(*penaltyOf(defender), -Military(CDefines::ENCIRCLED_PENALTY));
+	EXPECT_FALSE(penaltyOf(attacker).has_value()) << "only the defending side is encircled";
+
+	// One neighbour held by an ally of France breaks the ring.
+	Province(neighbours.front()).SetController(italy, CKyvDate(), false, true, true);
+	pass();
+	EXPECT_TRUE(penaltyOf(defender).has_value()) << "Italy is no friend of France yet";
+	DefsTest::ReadFields(*Country("FRA").GetRelation(italy.GetIndex()), "alliance = yes");
+	DefsTest::ReadFields(*Country("ITA").GetRelation(Country("FRA").GetTag().GetIndex()), "alliance = yes");
+	pass();
+	EXPECT_FALSE(penaltyOf(defender).has_value());
 }
 
 TEST(CombatModifiers, ModifiersMultiplyTheFactorsOneAfterTheOther)
