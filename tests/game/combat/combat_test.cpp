@@ -14,6 +14,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "files/reader.h"
 #include "map/provincetemplate.h"
+#include "politics/strategicwarfare.h"
 #include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,60 @@ TEST_F(CombatOnTheMap, ADefenderCutOffFromEveryFriendIsEncircledAndTheAttackerNe
 	DefsTest::ReadFields(*Country("ITA").GetRelation(Country("FRA").GetTag().GetIndex()), "alliance = yes");
 	pass();
 	EXPECT_FALSE(penaltyOf(defender).has_value());
+}
+
+// Strategic warfare points -------------------------------------------------------------------------------
+
+TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAndItsSupportersUnits)
+{
+	CCountry& france = Country("FRA");
+	ASSERT_NE(france.GetCapitalArea(), nullptr);
+	ASSERT_EQ(Province(ALSACE).GetOwnerArea(), france.GetCapitalArea()) << "Alsace lies in France's capital area";
+	ASSERT_EQ(GetCurrentGameState()->GetCurrentDate().GetHourOfDay(), 0);
+	const CFixedPoint alone = Military(CDefines::STRAT_NO_ALLIES_HELP_PENALTY);
+	const CFixedPoint helped = Military(CDefines::STRAT_ALLIES_HELP);
+	ASSERT_NE(alone, CFixedPoint());
+	ASSERT_NE(helped, CFixedPoint());
+	struct SCase
+	{
+		const char* name;
+		std::vector<const char*> supporters;
+		std::vector<std::pair<const char*, int>> defenders;   // country, brigades
+		std::vector<CFixedPoint> france;                     // France's entries, in order
+	};
+	const SCase cases[] = {
+	    {"no supporter: nothing counts", {}, {{"FRA", 2}}, {}},
+	    {"alone with a supporter far away", {"ENG"}, {{"FRA", 2}}, {alone * CFixedPoint(2)}},
+	    {"a supporter's units help, others add nothing",
+	     {"ENG"},
+	     {{"FRA", 1}, {"ENG", 3}, {"ITA", 2}},
+	     {alone, helped * CFixedPoint(3)}},
+	};
+	for (const SCase& item : cases)
+	{
+		SCOPED_TRACE(item.name);
+		france.GetStrategicWarfare().Reset();
+		Country("GER").GetStrategicWarfare().Reset();
+		while (!france.GetSupporters().IsEmpty())
+			france.RemoveSupporter(france.GetSupporters().GetHeadData());
+		for (const char* tag : item.supporters)
+			france.AddSupporter(Country(tag).GetTag());
+		CLandCombat combat(ALSACE);
+		combat.CreateCombatants();
+		combat.GetAttacker().AddUnit(&Army("GER", BADEN));
+		for (const auto& [tag, brigades] : item.defenders)
+			combat.GetDefender().AddUnit(&Army(tag, ALSACE, brigades));
+		combat.GetDefender().Fight(combat.GetAttacker());
+		combat.GetAttacker().Fight(combat.GetDefender());
+		std::vector<CFixedPoint> recorded;
+		for (const CStrategicWarfare::SEntry& entry : france.GetStrategicWarfare().GetAlliesEntries())
+		{
+			EXPECT_EQ(entry.m_Date, GetCurrentGameState()->GetCurrentDate());
+			recorded.push_back(entry.m_Damage);
+		}
+		EXPECT_EQ(recorded, item.france);
+		EXPECT_TRUE(Country("GER").GetStrategicWarfare().GetAlliesEntries().empty()) << "the attackers count nowhere";
+	}
 }
 
 TEST(CombatModifiers, ModifiersMultiplyTheFactorsOneAfterTheOther)
