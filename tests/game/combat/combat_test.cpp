@@ -292,6 +292,76 @@ TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAn
 	}
 }
 
+// Wars that change -------------------------------------------------------------------------------------------
+
+namespace
+{
+const char* const GERMANS_IN_ALSACE = R"(
+division = {
+	name = "Grenzwacht Elsass"
+	location = 11
+	regiment = { type = infantry_brigade name = "Grenz-Regiment 1" }
+}
+}
+)";
+
+int LandCombatsIn(int province)
+{
+	int count = 0;
+	for (const CCombat* combat : GetCombatManager()->GetCombats())
+		count += combat != nullptr && combat->GetLocation() == province && combat->GetKind() == CCombat::LAND ? 1 : 0;
+	return count;
+}
+}  // namespace
+
+TEST(CombatWars, AWarDeclaredInPlayStartsTheCombatWhereEnemiesStandAndPeaceEndsIt)
+{
+	CTempFolder folder("zorv-combat-wars");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	const CCountryTag germany = Country("GER").GetTag();
+	const CCountryTag france = Country("FRA").GetTag();
+	ASSERT_EQ(CWarList::GetInstance().FindWarBetween(germany, france), nullptr);
+	CMemorySource german(GERMANS_IN_ALSACE);
+	Country("GER").ReadBlock(german.Reader());
+	CMemorySource french(FRENCH_DIVISION);
+	Country("FRA").ReadBlock(french.Reader());
+	CUnit* guard = FindUnit("GER", "Grenzwacht Elsass");
+	CUnit* division = FindUnit("FRA", DEFENDER_NAME);
+	ASSERT_NE(guard, nullptr);
+	ASSERT_NE(division, nullptr);
+	ASSERT_EQ(LandCombatsIn(ALSACE), 0) << "no war, no combat";
+
+	// A war whose relations exist but that nobody declared in play, and the call of a
+	// game's start (or a load) over it, start nothing: a save brings its own combats.
+	CWar* war = CWarList::GetInstance().StartWar(germany, CCountryTag(), GetCurrentGameState()->GetCurrentDate(), false);
+	ASSERT_NE(war, nullptr);
+	CWar* silent = CWarList::GetInstance().StartWar(germany, france, GetCurrentGameState()->GetCurrentDate(), false);
+	Country("GER").UpdateWarStatus(true);
+	Country("FRA").UpdateWarStatus(true);
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0) << "the start's call";
+	// That war is over again before France is called in by the declaration below.
+	silent->RemoveDefender(france);
+	CWarList::GetInstance().EndWar(silent);
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
+
+	// Declared in play: both countries update their wars, and the two divisions fight.
+	war->AddDefender(france, false, false);
+	ASSERT_TRUE(Country("GER").GetRelation(france.GetIndex())->HasWar());
+	EXPECT_EQ(LandCombatsIn(ALSACE), 1);
+	EXPECT_TRUE(guard->IsInCombatAt(&Province(ALSACE)));
+	EXPECT_TRUE(division->IsInCombatAt(&Province(ALSACE)));
+	EXPECT_EQ(Province(ALSACE).GetCombats().GetSize(), 1);
+
+	// Peace: the combat between former enemies is removed, the units are free again.
+	war->RemoveDefender(france);
+	EXPECT_FALSE(Country("GER").GetRelation(france.GetIndex())->HasWar());
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
+	EXPECT_FALSE(guard->IsInCombat());
+	EXPECT_FALSE(division->IsInCombat());
+	EXPECT_TRUE(Province(ALSACE).GetCombats().IsEmpty());
+}
+
 TEST(CombatModifiers, ModifiersMultiplyTheFactorsOneAfterTheOther)
 {
 	CArmy army;
