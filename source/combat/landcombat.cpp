@@ -637,6 +637,11 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	// The units of a side mostly share one home country: its difficulty is asked once.
 	const CCountry* difficultyOf = nullptr;
 	CFixedPoint difficulty;
+	// Likewise the encirclement, asked of a defending land province once per owner.
+	const bool askEncircled = !m_Attacker && land;
+	CCountryTag encircledOf;
+	bool encircled = false;
+	bool encircledKnown = false;
 	for (CUnit* unit : TakeSnapshot())
 	{
 		const CCountry* home = unit->GetHomeCountry();
@@ -723,7 +728,13 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
 			AddModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
 		}
-		if (!m_Attacker && land && place->IsEncircledFor(unit->GetOwner()))
+		if (askEncircled && (!encircledKnown || !(unit->GetOwner() == encircledOf)))
+		{
+			encircledOf = unit->GetOwner();
+			encircled = place->IsEncircledFor(encircledOf);
+			encircledKnown = true;
+		}
+		if (askEncircled && encircled)
 		{
 			const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
 			                                             (ONE + unit->GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
