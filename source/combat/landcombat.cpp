@@ -17,9 +17,11 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "politics/strategicwarfare.h"
 #include "units/leader.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
@@ -423,8 +425,44 @@ void CLandCombatant::Fight(CCombatant& enemy)
 
 void CLandCombatant::AddStrategicWarfarePoints()
 {
-	// The points go to a country that fights in its own capital's area helped by its
-	// supporters, and countries keep no list of supporters yet: no country qualifies.
+	const CCurrentGameState* state = GetCurrentGameState();
+	const CProvince* place = m_pCombat != nullptr ? m_pCombat->GetLocationProvince() : nullptr;
+	if (state == nullptr || place == nullptr)
+		return;
+	// The province counted and the country that counts it: an attack launched from a
+	// friend of the province's owner counts where the first attacker stands.
+	const CProvince* counted = place;
+	CCountryTag country = place->GetController();
+	const CUnit* first = m_Units.GetHeadData();
+	if (m_Attacker && first != nullptr)
+		if (const CCountry* owner = place->GetOwner().GetCountry(); owner != nullptr && owner->IsFriend(first->GetOwner(), false))
+		{
+			counted = first->GetLocationProvince();
+			country = counted != nullptr ? counted->GetController() : CCountryTag();
+		}
+	CCountry* counter = country.IsNull() ? nullptr : country.GetCountry();
+	if (counted == nullptr || counter == nullptr || counter->GetSupporters().IsEmpty())
+		return;
+	// Only a fight in the country's own capital area, on land of a friend, counts.
+	const COwnerArea* capitalArea = counter->GetCapitalArea();
+	const CCountry* countedOwner = counted->GetOwner().GetCountry();
+	if (capitalArea == nullptr || counted->GetOwnerArea() != capitalArea || countedOwner == nullptr ||
+	    !countedOwner->IsFriend(country, false))
+		return;
+	const CKyvDate today = state->GetCurrentDate();
+	const CFixedPoint alone = Military(CDefines::STRAT_NO_ALLIES_HELP_PENALTY);
+	const CFixedPoint helped = Military(CDefines::STRAT_ALLIES_HELP);
+	CStrategicWarfare& record = counter->GetStrategicWarfare();
+	for (const CUnit* unit : m_Units)
+	{
+		if (unit == nullptr)
+			continue;
+		const CCountryTag owner = unit->GetOwner();
+		if (owner == country)
+			record.AddAlliesImpact(today, alone * CFixedPoint(unit->GetSubUnitCount()));
+		else if (counter->IsSupporter(owner))
+			record.AddAlliesImpact(today, helped * CFixedPoint(unit->GetSubUnitCount()));
+	}
 }
 
 // Tests of the side ---------------------------------------------------------------------------------
@@ -594,10 +632,16 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	const CFixedPoint stackingPenalty = ONE - stacking;
 	const bool night = place->IsNight();
 	const bool island = place->GetTemplate() != nullptr && place->GetTemplate()->IsIsland();
+	const bool land = place->GetTemplate() != nullptr && place->GetTemplate()->IsLand();
 
 	// The units of a side mostly share one home country: its difficulty is asked once.
 	const CCountry* difficultyOf = nullptr;
 	CFixedPoint difficulty;
+	// Likewise the encirclement, asked of a defending land province once per owner.
+	const bool askEncircled = !m_Attacker && land;
+	CCountryTag encircledOf;
+	bool encircled = false;
+	bool encircledKnown = false;
 	for (CUnit* unit : TakeSnapshot())
 	{
 		const CCountry* home = unit->GetHomeCountry();
@@ -684,7 +728,18 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
 			AddModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
 		}
-		// Encirclement: the provinces keep no encirclement state per country yet.
+		if (askEncircled && (!encircledKnown || !(unit->GetOwner() == encircledOf)))
+		{
+			encircledOf = unit->GetOwner();
+			encircled = place->IsEncircledFor(encircledOf);
+			encircledKnown = true;
+		}
+		if (askEncircled && encircled)
+		{
+			const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
+			                                             (ONE + unit->GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
+			AddModifier(*unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
+		}
 	}
 }
 

@@ -344,6 +344,7 @@ void CCountry::Reset()
 	m_next_alignment_date = CKyvDate();
 	m_decision_names.RemoveAll();
 	m_historical_friends.RemoveAll();
+	m_supporters.RemoveAll();
 	m_alignment.Reset();
 	m_recalc_flag = false;
 

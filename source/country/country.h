@@ -348,6 +348,15 @@ public:
 	int Recalculate();
 	const CList<CCountryTag>& GetNeighbours() const { return m_neighbours; }
 	const CList<CCountryTag>& GetAllies() const { return m_allies; }
+	// The countries that support this one: their units count as allied help in its
+	// strategic warfare. Kept as set (not recomputed) and saved only when not empty.
+	const CList<CCountryTag>& GetSupporters() const { return m_supporters; }
+	// Adds a supporter; false (and nothing added) for the empty tag, the country itself
+	// or a tag already listed.
+	bool AddSupporter(const CCountryTag& tag);
+	// False when the tag was not listed.
+	bool RemoveSupporter(const CCountryTag& tag) { return m_supporters.Remove(tag); }
+	bool IsSupporter(const CCountryTag& tag) const { return m_supporters.Contains(tag); }
 	const CList<CCountryTag>& GetVassals() const { return m_vassals; }
 	const CList<CCountryTag>& GetFriends() const { return m_friends; }
 	const CList<CCountryTag>& GetSpyingOnUs() const { return m_spying_on_us; }
@@ -1413,6 +1422,8 @@ public:
 	CList<CCountryTag> m_vassals;
 	// Allied countries, then the other members of the faction (recomputed).
 	CList<CCountryTag> m_allies;
+	// Countries supporting this one in strategic warfare (kept, saved when not empty).
+	CList<CCountryTag> m_supporters;
 	// Countries fighting a war together with this one (recomputed).
 	CList<CCountryTag> m_war_partners;
 	// Allies, overlord and vassals, and faction members (recomputed).

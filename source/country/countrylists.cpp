@@ -203,3 +203,11 @@ void CCountry::WriteAvailableMinisters(CWriter& writer) const
 	writer.WriteToken(TOKEN_CLOSE_BRACE);
 	writer.WriteToken(TOKEN_NEWLINE);
 }
+
+bool CCountry::AddSupporter(const CCountryTag& tag)
+{
+	if (tag.IsNull() || tag == m_tag || m_supporters.Contains(tag))
+		return false;
+	m_supporters.AddTail(tag);
+	return true;
+}

@@ -46,7 +46,7 @@ enum ECountryKey : int
 	KEY_CONSTRUCTION, KEY_AUTO_MAINTAIN_CONVOY, KEY_AUTO_SUPPLY_CONVOY, KEY_AUTO_RESOURCE_CONVOY,
 	KEY_AUTO_ASSIGN_LEADERS, KEY_ACTIVE_LEADERS, KEY_UNIT, KEY_DEPLOYMENT, KEY_MINISTERS, KEY_SAVED_TEMPLATES,
 	KEY_ACTIVE_MISSION, KEY_LAST_MISSION_CANCEL, KEY_LAST_MISSION, KEY_AI_HARD_STRATEGY, KEY_AI_EVENT_STRATEGY,
-	KEY_AI, KEY_SLIDER_LOCKS, KEY_HISTORICAL_FRIENDS, KEY_MOBILIZE, KEY_ALIGNMENT, KEY_DISSENT, KEY_NATIONAL_UNITY,
+	KEY_AI, KEY_SLIDER_LOCKS, KEY_HISTORICAL_FRIENDS, KEY_SUPPORTERS, KEY_MOBILIZE, KEY_ALIGNMENT, KEY_DISSENT, KEY_NATIONAL_UNITY,
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
@@ -101,6 +101,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"last_mission_cancel", KEY_LAST_MISSION_CANCEL}, {"last_mission", KEY_LAST_MISSION},
 			{"ai_hard_strategy", KEY_AI_HARD_STRATEGY}, {"ai_event_strategy", KEY_AI_EVENT_STRATEGY}, {"ai", KEY_AI},
 			{"slider_locks", KEY_SLIDER_LOCKS}, {"historical_friends", KEY_HISTORICAL_FRIENDS},
+			{"supporters", KEY_SUPPORTERS},
 			{"mobilize", KEY_MOBILIZE}, {"alignment", KEY_ALIGNMENT}, {"dissent", KEY_DISSENT},
 			{"national_unity", KEY_NATIONAL_UNITY}, {"escorts", KEY_ESCORTS}, {"convoys", KEY_CONVOYS},
 			{"convoy", KEY_CONVOY}, {"spies", KEY_SPIES}, {"spy_priority", KEY_SPY_PRIORITY},
@@ -341,6 +342,13 @@ void CCountry::Write(CWriter& writer) const
 		for (const CCountryTag& tag : m_historical_friends)
 			tags.emplace_back(tag.GetTag());
 		WriteStringList(writer, Kw("historical_friends"), tags);
+	}
+	if (!m_supporters.IsEmpty())
+	{
+		std::vector<CString> tags;
+		for (const CCountryTag& tag : m_supporters)
+			tags.emplace_back(tag.GetTag());
+		WriteStringList(writer, Kw("supporters"), tags);
 	}
 	if (m_mobilized)
 		writer.WriteKeyword(Kw("mobilize"), KW_yes);
@@ -625,6 +633,14 @@ void CCountry::ReadToken(CReader& reader, int key)
 		m_historical_friends.RemoveAll();
 		for (const CToken& value : values)
 			m_historical_friends.AddTail(CCountryDataBase::GetInstance().FindTag(value.GetString()));
+		break;
+	}
+	case KEY_SUPPORTERS:
+	{
+		// Unknown tags, the country itself and repeats are left out.
+		m_supporters.RemoveAll();
+		for (const CToken& value : ReadList(reader))
+			AddSupporter(CCountryDataBase::GetInstance().FindTag(value.GetString()));
 		break;
 	}
 	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;

@@ -5,6 +5,7 @@
 
 #include "country/country.h"
 
+#include "combat/combatmanager.h"
 #include "core/id.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
@@ -127,6 +128,11 @@ void CCountry::UpdateWarStatus(bool starting)
 		return;
 	if (GetCountryEnvironment().IsAIControlled(m_tag) && m_mobilized && !m_at_war)
 		SetMobilized(false);
+	// Units that now face enemies start combats and combats between former enemies end.
+	// Not while a game is set up or loaded: the combats a save holds are read with it.
+	if (GetCountryEnvironment().IsGameRunning())
+		if (CCombatManager* combats = GetCombatManager())
+			combats->OnWarsChanged(m_tag);
 }
 
 bool CCountry::UpdateOverlord()

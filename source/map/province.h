@@ -460,6 +460,11 @@ public:
 	bool HasAdjacentOwnedBy(const CCountryTag& tag) const;
 	bool HasAdjacentControlledBy(const CCountryTag& tag) const;
 	bool HasAdjacentInArea(const COwnerArea* area) const;
+	// Encircled for the country: the province lies in a valid owner area that borders
+	// other areas (an area with no neighbouring area is an island, never encircled), and
+	// no neighbouring area is held by a friend of the country (CCountry::IsFriend, access
+	// not counted). False for the empty tag and a province outside every area.
+	bool IsEncircledFor(const CCountryTag& country) const;
 	int GetBorderExposure() const;
 	bool HasCombatOfType(int kind) const;
 	// Whether the unit belongs in the combat-unit list.

@@ -243,6 +243,25 @@ bool CProvince::HasAdjacentInArea(const COwnerArea* area) const
 	return AnyNeighbour(*this, false, [area](const CProvince& neighbour) { return neighbour.m_pOwnerArea == area; });
 }
 
+bool CProvince::IsEncircledFor(const CCountryTag& country) const
+{
+	const CCountry* viewer = country.GetCountry();
+	if (viewer == nullptr || country.IsNull() || m_pOwnerArea == nullptr || !m_pOwnerArea->IsValid())
+		return false;
+	const CList<SAreaNeighbour*>& neighbours = m_pOwnerArea->GetNeighbours();
+	if (neighbours.IsEmpty())
+		return false;
+	for (const SAreaNeighbour* neighbour : neighbours)
+	{
+		// An emptied area (its entry not yet dropped) holds nobody, friend or not.
+		const CCountryTag controller =
+		    neighbour != nullptr && neighbour->area != nullptr ? neighbour->area->GetControllerTag() : CCountryTag();
+		if (!controller.IsNull() && viewer->IsFriend(controller, false))
+			return false;
+	}
+	return true;
+}
+
 int CProvince::GetBorderExposure() const
 {
 	const CCountry* owner = m_Owner.GetCountry();

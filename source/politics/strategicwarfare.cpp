@@ -40,6 +40,7 @@ void CStrategicWarfare::ReadBlock(CReader& reader)
 void CStrategicWarfare::CollectEntries()
 {
 	m_Entries.clear();
+	m_AlliesEntries.clear();
 	const std::vector<SToken>& tokens = GetTokens();
 	int depth = 0;
 	for (size_t at = 0; at < tokens.size(); ++at)
@@ -49,9 +50,12 @@ void CStrategicWarfare::CollectEntries()
 			++depth;
 		else if (token.m_Id == TOKEN_CLOSE_BRACE)
 			--depth;
-		else if (depth == 0 && at + 2 < tokens.size() && IsNamed(token, "convoy_loss") &&
-		         tokens[at + 1].m_Id == TOKEN_EQUALS && tokens[at + 2].m_Id == TOKEN_OPEN_BRACE)
+		else if (depth == 0 && at + 2 < tokens.size() && tokens[at + 1].m_Id == TOKEN_EQUALS &&
+		         tokens[at + 2].m_Id == TOKEN_OPEN_BRACE &&
+		         (IsNamed(token, "convoy_loss") || IsNamed(token, "allies_help")))
 		{
+			const bool allies = IsNamed(token, "allies_help");
+			const char* amountKey = allies ? "impact" : "damage";
 			SEntry entry;
 			size_t inner = at + 3;
 			for (; inner < tokens.size() && tokens[inner].m_Id != TOKEN_CLOSE_BRACE; ++inner)
@@ -60,27 +64,35 @@ void CStrategicWarfare::CollectEntries()
 					continue;
 				if (IsNamed(tokens[inner], "date"))
 					entry.m_Date = CKyvDate(tokens[inner + 2].m_Text);
-				else if (IsNamed(tokens[inner], "damage"))
+				else if (IsNamed(tokens[inner], amountKey))
 					entry.m_Damage = FixedPointOf(tokens[inner + 2]);
 				inner += 2;
 			}
-			m_Entries.push_back(entry);
+			(allies ? m_AlliesEntries : m_Entries).push_back(entry);
 			at = inner;
 		}
 	}
 	m_ReadEntries = m_Entries.size();
+	m_ReadAlliesEntries = m_AlliesEntries.size();
 }
 
 void CStrategicWarfare::Write(CWriter& writer) const
 {
 	COpaqueBlock::Write(writer);
-	const int key = GetOrAddKeywordId("convoy_loss");
-	for (size_t at = m_ReadEntries; at < m_Entries.size(); ++at)
-	{
-		writer.WriteKey(key);
-		writer.BeginBlock();
-		writer.WriteString(GetOrAddKeywordId("date"), m_Entries[at].m_Date.ToString());
-		writer.WriteFixedPoint(GetOrAddKeywordId("damage"), m_Entries[at].m_Damage);
-		writer.EndBlock();
-	}
+	// Known as a keyword from the first save on, whether or not a convoy entry follows.
+	GetOrAddKeywordId("convoy_loss");
+	// The entries added since the block was read; those read are in the block itself.
+	const auto writeAdded = [&writer](const char* key, const char* amountKey, const std::vector<SEntry>& entries,
+	                                  size_t from) {
+		for (size_t at = from; at < entries.size(); ++at)
+		{
+			writer.WriteKey(GetOrAddKeywordId(key));
+			writer.BeginBlock();
+			writer.WriteString(GetOrAddKeywordId("date"), entries[at].m_Date.ToString());
+			writer.WriteFixedPoint(GetOrAddKeywordId(amountKey), entries[at].m_Damage);
+			writer.EndBlock();
+		}
+	};
+	writeAdded("convoy_loss", "damage", m_Entries, m_ReadEntries);
+	writeAdded("allies_help", "impact", m_AlliesEntries, m_ReadAlliesEntries);
 }

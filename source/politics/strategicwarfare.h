@@ -1,10 +1,12 @@
 #pragma once
 // A country's strategic warfare state, kept as read until the politics subsystem is
 // built. The three impacts on national unity are read from the block, and the dated
-// entries of convoy damage follow them, one block each:
+// entries of convoy damage and of the help allies gave in land combat follow them, one
+// block each:
 //
 //     strategic_warfare = { convoy_impact = -0.500 allies_impact = 0 bombing_impact = -1.250
-//                           convoy_loss = { date = "1938.5.1.0" damage = 0.050 } }
+//                           convoy_loss = { date = "1938.5.1.0" damage = 0.050 }
+//                           allies_help = { date = "1938.5.2.0" impact = -0.010 } }
 
 #include "core/fixedpoint.h"
 #include "files/opaqueblock.h"
@@ -28,6 +30,8 @@ public:
 		Clear();
 		m_Entries.clear();
 		m_ReadEntries = 0;
+		m_AlliesEntries.clear();
+		m_ReadAlliesEntries = 0;
 	}
 	// The monthly national unity impact of sunk convoys, of lost allies and of bombing;
 	// 0 when the block gives none.
@@ -38,6 +42,11 @@ public:
 	// The entries, those read first, then those added in the order they were added.
 	const std::vector<SEntry>& GetEntries() const { return m_Entries; }
 	void AddEntry(const CKyvDate& date, const CFixedPoint& damage) { m_Entries.push_back({date, damage}); }
+	// The daily points of land combat fought in the country's capital area: the penalty
+	// of its own units fighting there and the help of its supporters' units, one entry
+	// per unit. Kept like the convoy entries (m_Damage holds the amount), those read first.
+	const std::vector<SEntry>& GetAlliesEntries() const { return m_AlliesEntries; }
+	void AddAlliesImpact(const CKyvDate& date, const CFixedPoint& amount) { m_AlliesEntries.push_back({date, amount}); }
 
 	// The block as read (its entries included); then the entries added since.
 	void ReadBlock(CReader& reader) override;
@@ -45,10 +54,12 @@ public:
 
 private:
 	CFixedPoint ReadImpact(const char* key) const;
-	// The "convoy_loss" blocks of the block's own level, in order.
+	// The "convoy_loss" and "allies_help" blocks of the block's own level, in order.
 	void CollectEntries();
 
 	std::vector<SEntry> m_Entries;
 	// How many of the entries the block read holds (they are written with it).
 	size_t m_ReadEntries = 0;
+	std::vector<SEntry> m_AlliesEntries;
+	size_t m_ReadAlliesEntries = 0;
 };

@@ -5,17 +5,22 @@
 
 #include "landbattle.h"
 
+#include "../defstesthelpers.h"
 #include "../units/unittestkit.h"
 
 #include "combat/combatevents.h"
 #include "combat/combatmodifier.h"
 #include "core/random.h"
+#include "diplomacy/diplomacystatus.h"
 #include "files/reader.h"
+#include "map/provincetemplate.h"
+#include "politics/strategicwarfare.h"
 #include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace LandBattle;
@@ -184,6 +189,177 @@ TEST_F(CombatOnTheMap, AnAttackAcrossTheRiverIntoAFortAndAnEnvelopedDefenderGetT
 	const size_t count = defender.GetCombatModifiers().size();
 	combat.GetDefender().CalculateModifiers(combat.GetAttacker());
 	EXPECT_EQ(defender.GetCombatModifiers().size(), count);
+}
+
+TEST_F(CombatOnTheMap, ADefenderCutOffFromEveryFriendIsEncircledAndTheAttackerNever)
+{
+	const auto penaltyOf = [](const CUnit& unit) -> std::optional<CFixedPoint> {
+		for (const CUnit::SCombatModifier& modifier : unit.GetCombatModifiers())
+			if (modifier.m_Value.GetTruncated() == BM_ENCIRCLEMENT_PENALTY)
+				return modifier.m_Attack;
+		return std::nullopt;
+	};
+	CLandCombat combat(ALSACE);
+	combat.CreateCombatants();
+	CArmy& attacker = Army("GER", BADEN);
+	CArmy& defender = Army("FRA", ALSACE);
+	combat.GetAttacker().AddUnit(&attacker);
+	combat.GetDefender().AddUnit(&defender);
+	const auto pass = [&combat] {
+		combat.GetAttacker().CalculateModifiers(combat.GetDefender());
+		combat.GetDefender().CalculateModifiers(combat.GetAttacker());
+	};
+
+	// Every land neighbour of Alsace passes to Germany: the French area of Alsace alone
+	// borders German land only.
+	const CCountryTag germany = Country("GER").GetTag();
+	const CCountryTag italy = Country("ITA").GetTag();
+	std::vector<int> neighbours;
+	for (const SAdjacency& adjacency : Province(ALSACE).GetTemplate()->GetAdjacencies())
+		if (const CProvince* other = GetCurrentGameState()->GetProvince(adjacency.province);
+		    other != nullptr && other->GetTemplate()->IsLand())
+			neighbours.push_back(adjacency.province);
+	ASSERT_GE(neighbours.size(), 2u);
+	for (int id : neighbours)
+		Province(id).SetController(germany, CKyvDate(), false, true, true);
+	ASSERT_TRUE(Province(ALSACE).IsEncircledFor(Country("FRA").GetTag()));
+	pass();
+	ASSERT_TRUE(penaltyOf(defender).has_value());
+	EXPECT_EQ(*penaltyOf(defender), -Military(CDefines::ENCIRCLED_PENALTY));
+	EXPECT_FALSE(penaltyOf(attacker).has_value()) << "only the defending side is encircled";
+
+	// One neighbour held by an ally of France breaks the ring.
+	Province(neighbours.front()).SetController(italy, CKyvDate(), false, true, true);
+	pass();
+	EXPECT_TRUE(penaltyOf(defender).has_value()) << "Italy is no friend of France yet";
+	DefsTest::ReadFields(*Country("FRA").GetRelation(italy.GetIndex()), "alliance = yes");
+	DefsTest::ReadFields(*Country("ITA").GetRelation(Country("FRA").GetTag().GetIndex()), "alliance = yes");
+	pass();
+	EXPECT_FALSE(penaltyOf(defender).has_value());
+}
+
+// Strategic warfare points -------------------------------------------------------------------------------
+
+TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAndItsSupportersUnits)
+{
+	CCountry& france = Country("FRA");
+	ASSERT_NE(france.GetCapitalArea(), nullptr);
+	ASSERT_EQ(Province(ALSACE).GetOwnerArea(), france.GetCapitalArea()) << "Alsace lies in France's capital area";
+	ASSERT_EQ(GetCurrentGameState()->GetCurrentDate().GetHourOfDay(), 0);
+	const CFixedPoint alone = Military(CDefines::STRAT_NO_ALLIES_HELP_PENALTY);
+	const CFixedPoint helped = Military(CDefines::STRAT_ALLIES_HELP);
+	ASSERT_NE(alone, CFixedPoint());
+	ASSERT_NE(helped, CFixedPoint());
+	struct SCase
+	{
+		const char* name;
+		std::vector<const char*> supporters;
+		std::vector<std::pair<const char*, int>> defenders;   // country, brigades
+		std::vector<CFixedPoint> france;                     // France's entries, in order
+	};
+	const SCase cases[] = {
+	    {"no supporter: nothing counts", {}, {{"FRA", 2}}, {}},
+	    {"alone with a supporter far away", {"ENG"}, {{"FRA", 2}}, {alone * CFixedPoint(2)}},
+	    {"a supporter's units help, others add nothing",
+	     {"ENG"},
+	     {{"FRA", 1}, {"ENG", 3}, {"ITA", 2}},
+	     {alone, helped * CFixedPoint(3)}},
+	};
+	for (const SCase& item : cases)
+	{
+		SCOPED_TRACE(item.name);
+		france.GetStrategicWarfare().Reset();
+		Country("GER").GetStrategicWarfare().Reset();
+		while (!france.GetSupporters().IsEmpty())
+			france.RemoveSupporter(france.GetSupporters().GetHeadData());
+		for (const char* tag : item.supporters)
+			france.AddSupporter(Country(tag).GetTag());
+		CLandCombat combat(ALSACE);
+		combat.CreateCombatants();
+		combat.GetAttacker().AddUnit(&Army("GER", BADEN));
+		for (const auto& [tag, brigades] : item.defenders)
+			combat.GetDefender().AddUnit(&Army(tag, ALSACE, brigades));
+		combat.GetDefender().Fight(combat.GetAttacker());
+		combat.GetAttacker().Fight(combat.GetDefender());
+		std::vector<CFixedPoint> recorded;
+		for (const CStrategicWarfare::SEntry& entry : france.GetStrategicWarfare().GetAlliesEntries())
+		{
+			EXPECT_EQ(entry.m_Date, GetCurrentGameState()->GetCurrentDate());
+			recorded.push_back(entry.m_Damage);
+		}
+		EXPECT_EQ(recorded, item.france);
+		EXPECT_TRUE(Country("GER").GetStrategicWarfare().GetAlliesEntries().empty()) << "the attackers count nowhere";
+	}
+}
+
+// Wars that change -------------------------------------------------------------------------------------------
+
+namespace
+{
+const char* const GERMANS_IN_ALSACE = R"(
+division = {
+	name = "Grenzwacht Elsass"
+	location = 11
+	regiment = { type = infantry_brigade name = "Grenz-Regiment 1" }
+}
+}
+)";
+
+int LandCombatsIn(int province)
+{
+	int count = 0;
+	for (const CCombat* combat : GetCombatManager()->GetCombats())
+		count += combat != nullptr && combat->GetLocation() == province && combat->GetKind() == CCombat::LAND ? 1 : 0;
+	return count;
+}
+}  // namespace
+
+TEST(CombatWars, AWarDeclaredInPlayStartsTheCombatWhereEnemiesStandAndPeaceEndsIt)
+{
+	CTempFolder folder("zorv-combat-wars");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	const CCountryTag germany = Country("GER").GetTag();
+	const CCountryTag france = Country("FRA").GetTag();
+	ASSERT_EQ(CWarList::GetInstance().FindWarBetween(germany, france), nullptr);
+	CMemorySource german(GERMANS_IN_ALSACE);
+	Country("GER").ReadBlock(german.Reader());
+	CMemorySource french(FRENCH_DIVISION);
+	Country("FRA").ReadBlock(french.Reader());
+	CUnit* guard = FindUnit("GER", "Grenzwacht Elsass");
+	CUnit* division = FindUnit("FRA", DEFENDER_NAME);
+	ASSERT_NE(guard, nullptr);
+	ASSERT_NE(division, nullptr);
+	ASSERT_EQ(LandCombatsIn(ALSACE), 0) << "no war, no combat";
+
+	// A war whose relations exist but that nobody declared in play, and the call of a
+	// game's start (or a load) over it, start nothing: a save brings its own combats.
+	CWar* war = CWarList::GetInstance().StartWar(germany, CCountryTag(), GetCurrentGameState()->GetCurrentDate(), false);
+	ASSERT_NE(war, nullptr);
+	CWar* silent = CWarList::GetInstance().StartWar(germany, france, GetCurrentGameState()->GetCurrentDate(), false);
+	Country("GER").UpdateWarStatus(true);
+	Country("FRA").UpdateWarStatus(true);
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0) << "the start's call";
+	// That war is over again before France is called in by the declaration below.
+	silent->RemoveDefender(france);
+	CWarList::GetInstance().EndWar(silent);
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
+
+	// Declared in play: both countries update their wars, and the two divisions fight.
+	war->AddDefender(france, false, false);
+	ASSERT_TRUE(Country("GER").GetRelation(france.GetIndex())->HasWar());
+	EXPECT_EQ(LandCombatsIn(ALSACE), 1);
+	EXPECT_TRUE(guard->IsInCombatAt(&Province(ALSACE)));
+	EXPECT_TRUE(division->IsInCombatAt(&Province(ALSACE)));
+	EXPECT_EQ(Province(ALSACE).GetCombats().GetSize(), 1);
+
+	// Peace: the combat between former enemies is removed, the units are free again.
+	war->RemoveDefender(france);
+	EXPECT_FALSE(Country("GER").GetRelation(france.GetIndex())->HasWar());
+	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
+	EXPECT_FALSE(guard->IsInCombat());
+	EXPECT_FALSE(division->IsInCombat());
+	EXPECT_TRUE(Province(ALSACE).GetCombats().IsEmpty());
 }
 
 TEST(CombatModifiers, ModifiersMultiplyTheFactorsOneAfterTheOther)

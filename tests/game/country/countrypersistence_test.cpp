@@ -296,3 +296,42 @@ TEST_F(CountryFixture, OnlyTopLevelUnitsAreWrittenAndEachNavyOnce)
 	based.JoinBase(nullptr);
 	germany.GetUnits().RemoveAll();
 }
+
+TEST_F(CountryFixture, SupportersAreKeptAndSavedOnlyWhenListed)
+{
+	CCountry& france = Country("FRA");
+	const CCountryTag england = Country("ENG").GetTag();
+	const CCountryTag italy = Country("ITA").GetTag();
+	// An empty list writes no key, so saves of countries without supporters do not change.
+	EXPECT_TRUE(france.GetSupporters().IsEmpty());
+	EXPECT_FALSE(Contains(WriteCountry(france), "supporters"));
+
+	// The empty tag, the country itself and a repeat are refused.
+	struct SCase
+	{
+		CCountryTag tag;
+		bool added;
+	};
+	for (const SCase& item : {SCase{england, true}, SCase{italy, true}, SCase{england, false},
+	                          SCase{CCountryTag(), false}, SCase{france.GetTag(), false}})
+		EXPECT_EQ(france.AddSupporter(item.tag), item.added) << item.tag.GetTag();
+	EXPECT_EQ(france.GetSupporters().GetSize(), 2);
+	EXPECT_TRUE(france.IsSupporter(england));
+	EXPECT_FALSE(france.IsSupporter(Country("GER").GetTag()));
+
+	const std::string text = WriteCountry(france);
+	EXPECT_TRUE(Contains(text, "supporters=")) << text;
+	ASSERT_TRUE(france.RemoveSupporter(england));
+	EXPECT_FALSE(france.RemoveSupporter(england));
+	EXPECT_FALSE(france.IsSupporter(england));
+
+	// Read back in saved order; unknown tags, the country itself and repeats are left out.
+	france.Reset();
+	EXPECT_TRUE(france.GetSupporters().IsEmpty());
+	CMemorySource source("supporters = { \"ITA\" \"XXX\" \"FRA\" \"ENG\" \"ITA\" }\n");
+	france.ReadBlock(source.Reader());
+	std::vector<std::string> tags;
+	for (const CCountryTag& tag : france.GetSupporters())
+		tags.emplace_back(tag.GetTag());
+	EXPECT_EQ(tags, (std::vector<std::string>{"ITA", "ENG"}));
+}

@@ -161,3 +161,39 @@ TEST(OwnerArea, ALongAreaIsFloodedWithoutDeepCalls)
 	EXPECT_EQ(CountryOf('G').GetOwnerAreas().GetSize(), 2);
 	EXPECT_EQ(world.Province(1).GetOwnerArea()->GetProvinceCount(), COUNT / 2 - 1);
 }
+
+TEST(OwnerArea, AProvinceIsEncircledWhenNoNeighbouringAreaIsHeldByAFriend)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* controllers;   // provinces 1..6: a chain 1-5, and 6 alone
+		void (*relate)();
+		int province;
+		char viewer;
+		bool encircled;
+	};
+	const SCase cases[] = {
+	    {"only enemies around the area", "GFFFGF", nullptr, 3, 'F', true},
+	    {"the neighbours are the viewer's own", "GFFFGF", nullptr, 3, 'G', false},
+	    {"a neutral neighbour is no friend", "GFFFEF", nullptr, 3, 'F', true},
+	    {"an allied neighbour", "GFFFEF", [] { CAreaWorld::Relate('F', 'E', "alliance"); }, 3, 'F', false},
+	    {"a war partner next door", "GFFFEF", [] { CAreaWorld::Relate('F', 'E', "war_together"); }, 3, 'F', false},
+	    {"a puppet next door", "GFFFEF", [] { CAreaWorld::MakeVassal('E', 'F'); }, 3, 'F', false},
+	    {"an area bordering no area is an island", "FFFFFF", nullptr, 3, 'F', false},
+	    {"a single province without neighbours", "GFFFGF", nullptr, 6, 'F', false},
+	    {"a province without controller is in no area", "G.FFGF", nullptr, 2, 'F', false},
+	    {"provinces in no area do not help", "G.FFGF", nullptr, 3, 'F', true},
+	    {"the empty tag is never encircled", "GFFFGF", nullptr, 3, '.', false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CAreaWorld world(6, Chain(5));
+		world.Control(c.controllers);
+		if (c.relate != nullptr)
+			c.relate();
+		CAreaWorld::Build();
+		EXPECT_EQ(world.Province(c.province).IsEncircledFor(TagOf(c.viewer)), c.encircled);
+	}
+}
