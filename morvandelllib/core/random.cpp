@@ -47,11 +47,6 @@ SGameRandom& GameRandom()
 	static SGameRandom instance;
 	return instance;
 }
-
-void CountDraw()
-{
-	++GameRandom().count;
-}
 }  // namespace
 
 CSimpleRandom::CSimpleRandom()
@@ -444,27 +439,30 @@ void RestoreGameRandom()
 
 float GetRandomNumber(int where, int where2)
 {
-	CountDraw();
-	const float value = GameRandom().generator.GetNumber();
-	if (GameRandom().logEnabled)
+	SGameRandom& random = GameRandom();
+	++random.count;
+	const float value = random.generator.GetNumber();
+	if (random.logEnabled)
 		LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value << "\n";
 	return value;
 }
 
 int GetRandomInteger(int where, int where2)
 {
-	CountDraw();
-	const int value = GameRandom().generator.GetInteger();
-	if (GameRandom().logEnabled)
+	SGameRandom& random = GameRandom();
+	++random.count;
+	const int value = random.generator.GetInteger();
+	if (random.logEnabled)
 		LOG_STREAM(LOG_RANDOM) << ":" << where << " " << where2 << " " << value << "\n";
 	return value;
 }
 
 CFixedPoint GetRandomFixedPoint(int where, int where2)
 {
-	CountDraw();
-	const CFixedPoint value = GameRandom().generator.GetFixedPoint();
-	if (GameRandom().logEnabled)
+	SGameRandom& random = GameRandom();
+	++random.count;
+	const CFixedPoint value = random.generator.GetFixedPoint();
+	if (random.logEnabled)
 		LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value.Get() << "\n";
 	return value;
 }

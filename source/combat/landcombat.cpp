@@ -10,6 +10,7 @@
 #include "combat/combatevents.h"
 #include "core/random.h"
 #include "orders/order.h"
+#include "technology/techstatistics.h"
 #include "country/country.h"
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
@@ -47,8 +48,6 @@ struct SLineKeys
 	int front = GetOrAddKeywordId("front");
 	int reserves = GetOrAddKeywordId("reserves");
 	int retreat = GetOrAddKeywordId("retreat");
-	int combinedArms = GetOrAddKeywordId("combined_arms_bonus");
-	int cooperation = GetOrAddKeywordId("unit_cooperation");
 };
 
 const SLineKeys& LineKeys()
@@ -74,9 +73,9 @@ bool IsLandProvince(const CProvince* province)
 	return province != nullptr && (province->GetTemplate() == nullptr || province->GetTemplate()->IsLand());
 }
 
-CFixedPoint TechnologyValue(const CCountry* country, int keyword)
+CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 {
-	return country != nullptr ? country->GetTechStatistic(keyword) : ZERO;
+	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
 // The owner's technology value for the kind of the unit's order (0 until research sets it).
@@ -592,7 +591,6 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	const CProvince* place = m_pCombat->GetLocationProvince();
 	if (place == nullptr || m_Units.IsEmpty())
 		return;
-	const SLineKeys& keys = LineKeys();
 
 	// Shore bombardment by enemy ships next to the province.
 	CFixedPoint bombardment;
@@ -673,7 +671,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		const CFixedPoint softness = combined.GetSoftness();
 		if (softness >= CFixedPoint::FromRaw(330) && softness <= CFixedPoint::FromRaw(670))
 		{
-			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + TechnologyValue(home, keys.combinedArms) +
+			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + TechnologyValue(home, TECH_COMBINED_ARMS_BONUS) +
 			                          unit->GetLeaderModifier(TRAIT_COMBINED_ARMS_BONUS);
 			AddModifier(*unit, BM_COMBINED_ARMS, value, value);
 		}
@@ -696,7 +694,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			    unit->GetDigIn() * Military(CDefines::DIG_IN_FACTOR) * (ONE + unit->GetLeaderModifier(TRAIT_DIGIN_BONUS));
 			AddModifier(*unit, BM_DUGIN_MODIFIER, value, value);
 		}
-		CFixedPoint penalty = stackingPenalty - TechnologyValue(home, keys.cooperation);
+		CFixedPoint penalty = stackingPenalty - TechnologyValue(home, TECH_UNIT_COOPERATION);
 		if (const CUnit* headquarters = unit->GetTheatreHQ())
 			if (const CLeader* leader = headquarters->GetLeader(); leader != nullptr && leader->IsValid())
 				penalty -= CFixedPoint(leader->GetSkill()) * HUNDREDTH;

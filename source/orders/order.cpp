@@ -284,7 +284,13 @@ int COrder::GetProvince() const
 
 int COrder::GetKindIndex() const
 {
-	return GetOrderKindIndex(GetOrderType());
+	const int type = GetOrderType();
+	if (type != m_KindType)
+	{
+		m_KindIndex = GetOrderKindIndex(type);
+		m_KindType = type;
+	}
+	return m_KindIndex;
 }
 
 void COrder::Write(CWriter& writer) const

@@ -154,6 +154,9 @@ private:
 	bool m_ReturnToBase = false;
 	int m_Priority = 0;
 	int m_Stance = STANCE_DEFENSIVE;
+	// The kind index of the type it was last worked out for (combat asks every hour).
+	mutable int m_KindType = -1;
+	mutable int m_KindIndex = 0;
 	CFixedPoint m_StopLimit = CFixedPoint::FromRaw(-1000);
 	CKyvDate m_StartDate;
 	CKyvDate m_EndDate;
