@@ -1,6 +1,7 @@
 #include "diplomacy/callallyaction.h"
 
 #include "country/country.h"
+#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
@@ -96,23 +97,11 @@ void PostNews(const CCallAllyAction& action, const char* actorKey, const char* r
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	const bool isActor = player == action.GetActor();
 	const char* key = isActor ? actorKey : player == action.GetTarget() ? recipientKey : otherKey;
-	CCountryMessages& messages = GetCountryMessages();
-	CMessageType* type = messages.GetMessageType(CString(key));
-	if (type == nullptr || !messages.IsSeen(*type))
-		return;
-	CMessageTokens values;
-	if (!player.IsNull())
-		values.push_back({CString("COUNTRY"), player.GetName()});
-	values.push_back({CString("ACTOR"), CString(action.GetActor().GetTag())});
-	values.push_back({CString("RECIPIENT"), CString(action.GetTarget().GetTag())});
-	values.push_back({CString("MESSENGER"), Localise(CLocalisedText(CString("MESSAGE_HEAD_CHAN")))});
+	CMessageTokens values = MakeActionNewsTokens(action);
 	values.push_back({CString("VERSUS"), CString(action.GetVersus().GetTag())});
 	values.push_back({CString("TARGETLIST"), targets});
 	// The caller's player sees it at the recipient's capital, everyone else at the caller's.
-	const CCountry* placed = CountryOf(isActor ? action.GetTarget() : action.GetActor());
-	const CProvince* capital = placed != nullptr ? placed->GetActingCapitalLocation() : nullptr;
-	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0,
-	                              action.GetTarget()));
+	PostActionNews(action, key, values, isActor ? action.GetTarget() : action.GetActor(), action.GetTarget());
 }
 
 CString TargetList(const std::vector<CCountryTag>& enemies)

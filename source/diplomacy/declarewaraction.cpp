@@ -1,6 +1,7 @@
 #include "diplomacy/declarewaraction.h"
 
 #include "country/country.h"
+#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
@@ -91,13 +92,7 @@ void EndRelation(int kind, const char* flag, CCountry& a, CCountry& b)
 
 void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
 {
-	CCountryMessages& messages = GetCountryMessages();
-	CMessageType* type = messages.GetMessageType(CString(key));
-	if (type == nullptr || !messages.IsSeen(*type))
-		return;
-	const CCountry* recipient = CountryOf(action.GetTarget());
-	const CProvince* capital = recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr;
-	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, target));
+	PostActionNews(action, key, values, action.GetTarget(), target);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "diplomacy/peaceaction.h"
 
 #include "country/country.h"
+#include "diplomacy/actionnews.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/settings.h"
@@ -36,20 +37,7 @@ bool InFaction(const CCountry& country)
 
 void PostNews(const CDiplomaticAction& action, const char* key)
 {
-	CCountryMessages& messages = GetCountryMessages();
-	CMessageType* type = messages.GetMessageType(CString(key));
-	if (type == nullptr || !messages.IsSeen(*type))
-		return;
-	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
-	CMessageTokens values;
-	if (!player.IsNull())
-		values.push_back({CString("COUNTRY"), player.GetName()});
-	values.push_back({CString("ACTOR"), CString(action.GetActor().GetTag())});
-	values.push_back({CString("RECIPIENT"), CString(action.GetTarget().GetTag())});
-	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_CHAN")});
-	const CCountry* recipient = CountryOf(action.GetTarget());
-	const CProvince* capital = recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr;
-	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, CCountryTag()));
+	PostActionNews(action, key, MakeActionNewsTokens(action), action.GetTarget(), CCountryTag());
 }
 }  // namespace
 
