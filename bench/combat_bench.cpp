@@ -23,6 +23,8 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include "generatedunits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -36,27 +38,6 @@ namespace fs = std::filesystem;
 constexpr int COMBATS = 100;
 constexpr int DIVISIONS_PER_SIDE = 10;
 constexpr int BRIGADES_PER_DIVISION = 3;
-
-const CSubUnitDefinition* FindBrigadeType()
-{
-	const CString key("infantry_brigade");
-	if (const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(key))
-		return type;
-	const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
-	GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
-	return GetSubUnitDataBase().FindByKey(key);
-}
-
-// The land provinces the country controls.
-std::vector<CProvince*> LandOf(CCountry& country)
-{
-	std::vector<CProvince*> land;
-	for (int id : country.GetControlledProvinces())
-		if (CProvince* province = CProvince::FindById(id);
-		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
-			land.push_back(province);
-	return land;
-}
 
 CUnit* RaiseDivision(CCountry& country, CProvince& province, const CSubUnitDefinition& brigade)
 {
@@ -97,7 +78,7 @@ bool StartCombats(std::vector<CUnit*>& units)
 		return false;
 	std::vector<CCountry*> countries;
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
-		if (country != nullptr && !country->GetTag().IsRebel() && !LandOf(*country).empty())
+		if (country != nullptr && !country->GetTag().IsRebel() && !LandProvincesOf(*country).empty())
 			countries.push_back(country);
 	if (countries.size() < 2)
 		return false;
@@ -114,7 +95,7 @@ bool StartCombats(std::vector<CUnit*>& units)
 			attacker.SetAtWar(true);
 			defender.SetAtWar(true);
 		}
-		const std::vector<CProvince*> land = LandOf(defender);
+		const std::vector<CProvince*> land = LandProvincesOf(defender);
 		CProvince& place = *land[static_cast<size_t>(n / static_cast<int>(countries.size() / 2)) % land.size()];
 		std::vector<CUnit*> attackers;
 		std::vector<CUnit*> defenders;

@@ -22,6 +22,8 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include "generatedunits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -151,36 +153,18 @@ struct SRouteSearch
 	CProvince* goal = nullptr;
 };
 
-// The land provinces a country controls, in its list order.
-std::vector<CProvince*> LandOf(CCountry& country)
-{
-	std::vector<CProvince*> land;
-	for (int id : country.GetControlledProvinces())
-		if (CProvince* province = CProvince::FindById(id);
-		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
-			land.push_back(province);
-	return land;
-}
-
 // Raises an army per country and lists its searches; empty when there is no brigade type.
 std::vector<SRouteSearch> MakeRouteSearches()
 {
 	std::vector<SRouteSearch> searches;
-	const CString key("infantry_brigade");
-	const CSubUnitDefinition* brigade = GetSubUnitDataBase().FindByKey(key);
-	if (brigade == nullptr)
-	{
-		const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
-		GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
-		brigade = GetSubUnitDataBase().FindByKey(key);
-	}
+	const CSubUnitDefinition* brigade = FindBrigadeType();
 	if (brigade == nullptr)
 		return searches;
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
 	{
 		if (country == nullptr || country->GetTag().IsRebel())
 			continue;
-		const std::vector<CProvince*> land = LandOf(*country);
+		const std::vector<CProvince*> land = LandProvincesOf(*country);
 		if (land.size() < 2)
 			continue;
 		auto* army = new CArmy();

@@ -25,6 +25,8 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include "generatedunits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,26 +41,6 @@ constexpr int UNIT_COUNT = 5000;
 constexpr int SUB_UNITS_PER_UNIT = 3;
 // A move order heads for the province this many places further down the country's list.
 constexpr int TARGET_OFFSET = 7;
-
-const CSubUnitDefinition* FindBrigadeType()
-{
-	const CString key("infantry_brigade");
-	if (const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(key))
-		return type;
-	const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
-	GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
-	return GetSubUnitDataBase().FindByKey(key);
-}
-
-std::vector<CProvince*> LandProvincesOf(CCountry& country)
-{
-	std::vector<CProvince*> land;
-	for (int id : country.GetControlledProvinces())
-		if (CProvince* province = CProvince::FindById(id);
-		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
-			land.push_back(province);
-	return land;
-}
 
 // A land neighbour of the province that the same country controls; null when none.
 CProvince* OwnNeighbour(const CProvince& province)

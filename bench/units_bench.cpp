@@ -31,6 +31,8 @@
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
+#include "generatedunits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,18 +52,6 @@ constexpr int MOVING_SHARE = 10;
 // A moving unit walks between the province it started in and the one this many places
 // further down its country's list of provinces.
 constexpr int TARGET_OFFSET = 7;
-
-// The brigade type the divisions are made of. The generated game folder carries no units
-// folder, so the types come from the units folder of data/ when the database has none.
-const CSubUnitDefinition* FindBrigadeType()
-{
-	const CString key("infantry_brigade");
-	if (const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(key))
-		return type;
-	const fs::path units = fs::path(ZORV_SOURCE_DIR) / "data" / "units";
-	GetSubUnitDataBase().LoadFolders(CString(units.string().c_str()), CString(), FOLDER_MODE_GAME, nullptr);
-	return GetSubUnitDataBase().FindByKey(key);
-}
 
 // A land province the country controls, for the n-th unit; null when it controls none.
 CProvince* LandProvinceOf(CCountry& country, int n)
