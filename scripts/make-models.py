@@ -317,7 +317,7 @@ def soldier():
 
     text = HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS
     text += material_text('Uniform', (0.35, 0.4, 0.25), 'soldier_body.tga',
-                          layers=(('specular', 'soldier_spec.tga'), ('bump', 'soldier_bump.tga')))
+                          layers=(('specular', 'soldier_gloss.tga'), ('bump', 'soldier_bump.tga')))
     text += material_text('Face', (0.9, 0.75, 0.6), 'soldier_head.tga')
     text += 'Frame Soldier {\n  FrameTransformMatrix { %s }\n' % matrix_text(identity())
     text += mesh_text('SoldierSkin', vertices, faces, uvs=uvs, materials=['Uniform', 'Face'],
@@ -360,7 +360,7 @@ def soldier():
     for name, motion_text in (('idle', idle), ('move', move), ('attack', attack)):
         write(os.path.join(ANIMS, 'soldier_%s.x' % name),
               HEADER + 'AnimTicksPerSecond { %d; }\n' % TICKS + motion_text)
-    write(os.path.join(ANIMS, 'soldier_spec.tga'), tga(16, 16, (255, 40, 40, 40)))
+    write(os.path.join(ANIMS, 'soldier_gloss.tga'), tga(16, 16, (255, 40, 40, 40)))
     write(os.path.join(ANIMS, 'soldier_bump.tga'), tga(16, 16, (255, 128, 128, 255)))
     write(os.path.join(ANIMS, 'soldier_body.tga'), tga(32, 32, (255, 88, 102, 64)))
     write(os.path.join(ANIMS, 'soldier_head.tga'), tga(16, 16, (255, 230, 190, 150)))

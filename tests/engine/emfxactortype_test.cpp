@@ -135,7 +135,7 @@ TEST_F(EmfxActorTypeTest, SoldierLoadsSubMeshesTexturesEffectMotionsAndReportsIt
 	const SActorSubMesh& head = *type.GetSubMeshes()[1];
 	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
 	EXPECT_EQ(body.textures[0], textures.GetTextureIndex("gfx\\anims\\soldier_body.tga"));
-	EXPECT_EQ(body.textures[1], textures.GetTextureIndex("gfx\\anims\\soldier_spec.tga"));
+	EXPECT_EQ(body.textures[1], textures.GetTextureIndex("gfx\\anims\\soldier_gloss.tga"));
 	EXPECT_EQ(body.textures[2], textures.GetTextureIndex("gfx\\anims\\soldier_bump.tga"));
 	for (int slot : body.textures)
 		EXPECT_NE(textures.GetTexture(slot), nullptr);
@@ -176,7 +176,7 @@ TEST_F(EmfxActorTypeTest, SoldierLoadsSubMeshesTexturesEffectMotionsAndReportsIt
 	const std::vector<std::string> report = log.Lines(LOG_APPLICATION_DEBUG);
 	const std::vector<std::string> expected = {
 	    "EMFX gfx/anims/soldier.x (submesh:0): LAYERTYPE_DIFFUSE Exists\n------ material filename: soldier_body\n",
-	    "EMFX gfx/anims/soldier.x (submesh:0): LAYERTYPE_SPECULAR Exists\n------ material filename: soldier_spec\n",
+	    "EMFX gfx/anims/soldier.x (submesh:0): LAYERTYPE_SPECULAR Exists\n------ material filename: soldier_gloss\n",
 	    "EMFX gfx/anims/soldier.x (submesh:0): LAYERTYPE_BUMP Exists\n------ material filename: soldier_bump\n",
 	    "EMFX gfx/anims/soldier.x (submesh:1): LAYERTYPE_DIFFUSE Exists\n------ material filename: soldier_head\n",
 	};

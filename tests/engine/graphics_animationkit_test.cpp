@@ -159,7 +159,7 @@ TEST_F(AnimationKit, SoldierActorHasNodesLayersSubMeshesSkinAndTypedMaterials)
 	EXPECT_STREQ(GetKitLayerTypeName(uniform.layers[0].type), "LAYERTYPE_DIFFUSE");
 	EXPECT_EQ(actor->GetStringTable().Get(uniform.layers[0].textureNameId), "soldier_body");
 	EXPECT_EQ(uniform.layers[1].type, LAYERTYPE_SPECULAR);
-	EXPECT_EQ(actor->GetStringTable().Get(uniform.layers[1].textureNameId), "soldier_spec");
+	EXPECT_EQ(actor->GetStringTable().Get(uniform.layers[1].textureNameId), "soldier_gloss");
 	EXPECT_EQ(uniform.layers[2].type, LAYERTYPE_BUMP);
 	EXPECT_EQ(actor->GetMaterial(1).layers.size(), 1u);
 }
