@@ -79,20 +79,18 @@ COwnerArea* AreaOf(const CProvince* province)
 void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, bool supply)
 {
 	auto* convoy = new CConvoy(m_tag);
-	convoy->MarkCreated();
-	for (int goods = 0; goods < CGoodsPool::_GC_NUMOF_; ++goods)
-	{
-		const bool supplyGoods = goods == CGoodsPool::_SUPPLIES_ || goods == CGoodsPool::_FUEL_;
-		convoy->SetCarries(goods, supply ? supplyGoods : (!supplyGoods && goods != CGoodsPool::_MONEY_));
-	}
 	convoy->SetReferenceId(referenceId);
+	if (supply)
+		convoy->SetSupplyGoods();
+	else
+		for (int goods = CGoodsPool::_CRUDE_OIL_; goods < CGoodsPool::_GC_NUMOF_; ++goods)
+			convoy->SetCarries(goods, true);
 	convoy->SetRoute(start.GetId(), end.GetId());
 	convoy->SetTransports(0);
 	convoy->SetEscorts(0);
 	convoy->SetCreationDate(GetCountryEnvironment().GetCurrentDate());
-	convoy->CalculatePath();
-	start.AddConvoy(convoy);
-	end.AddConvoy(convoy);
+	// The sea route, and the convoy lists of its provinces and of its ends' areas.
+	convoy->RecalculatePath();
 	m_convoys.AddTail(convoy);
 	// Convoys of a game being set up sail at once, manned from no stock.
 	if (IsSettingUpGame())
@@ -100,36 +98,18 @@ void CCountry::CreateConvoy(int referenceId, CProvince& start, CProvince& end, b
 		convoy->SetTransports(convoy->CalculateDesiredTransports());
 		convoy->SetEscorts(1);
 	}
-	if (COwnerArea* area = start.GetOwnerArea(); area != nullptr && area->IsValid())
-		area->AddOutgoingConvoy(convoy);
-	if (COwnerArea* area = end.GetOwnerArea(); area != nullptr && area->IsValid())
-		area->AddIncomingConvoy(convoy);
 }
 
 namespace
 {
 // Takes the convoy out of the country's list, gives its ships back to the stock and
-// destroys it, detached from its provinces and areas.
+// destroys it (the convoy leaves its provinces and areas itself).
 void DisbandConvoy(CList<CConvoy*>& convoys, CList<CConvoy*>::CNode* node, int& transports, int& escorts)
 {
 	CConvoy* convoy = node->GetData();
 	convoys.RemoveNode(node);
 	transports += convoy->GetTransports();
 	escorts += convoy->GetEscorts();
-	CProvince* start = convoy->GetStartProvince();
-	CProvince* end = convoy->GetEndProvince();
-	if (end != nullptr)
-	{
-		end->RemoveConvoy(convoy);
-		if (COwnerArea* area = end->GetOwnerArea())
-			area->RemoveIncomingConvoy(convoy);
-	}
-	if (start != nullptr)
-	{
-		start->RemoveConvoy(convoy);
-		if (COwnerArea* area = start->GetOwnerArea())
-			area->RemoveOutgoingConvoy(convoy);
-	}
 	delete convoy;
 }
 }  // namespace

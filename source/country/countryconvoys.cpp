@@ -83,9 +83,9 @@ void CCountry::DistributeConvoyShips()
 			lists.idle.push_back(convoy);
 			continue;
 		}
-		if (convoy->HasShipId())
+		if (convoy->IsSupplyConvoy())
 		{
-			convoy->RefreshLoad();
+			convoy->SumSourceProduction();
 			if (convoy->DeliversSupplies() || convoy->DeliversFuel())
 			{
 				convoy->UpdateDesiredTransports();
@@ -99,10 +99,10 @@ void CCountry::DistributeConvoyShips()
 			continue;
 		}
 		// A resource convoy ranks by what it brings home.
-		convoy->RefreshLoad();
+		convoy->SumSourceProduction();
 		convoy->UpdateDesiredTransports();
 		convoy->UpdateDesiredEscorts();
-		const CGoodsPool& load = convoy->GetLoad();
+		const CGoodsPool& load = convoy->GetSourceProduction();
 		if (load.Get(CGoodsPool::_CRUDE_OIL_).GetRaw() > 0 || load.Get(CGoodsPool::_METAL_).GetRaw() > 0 ||
 		    load.Get(CGoodsPool::_ENERGY_).GetRaw() > 0 || load.Get(CGoodsPool::_RARE_MATERIALS_).GetRaw() > 0)
 		{

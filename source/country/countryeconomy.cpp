@@ -336,7 +336,7 @@ void CCountry::CollectDailyResources()
 		if (const COwnerArea* area = AreaOf(province))
 		{
 			for (const CConvoy* convoy : area->GetOutgoingConvoys())
-				if (convoy != nullptr && !convoy->HasShipId() && convoy->GetOwner() == m_tag && convoy->GetStartProvinceId() > 0)
+				if (convoy != nullptr && !convoy->IsSupplyConvoy() && convoy->GetOwner() == m_tag && convoy->GetStartProvinceId() > 0)
 				{
 					port = convoy->GetStartProvinceId();
 					break;

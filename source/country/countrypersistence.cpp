@@ -651,8 +651,17 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_CONVOYS: reader.ReadInt(m_transports); break;
 	case KEY_CONVOY:
 	{
+		// A convoy whose start or end names no province (logged as it was read) is dropped.
 		CConvoy* convoy = new CConvoy(m_tag);
 		reader.ReadObject(*convoy);
+		if (!convoy->HasValidEnds())
+		{
+			LOG_STREAM(LOG_ERROR) << "Convoy of " << m_tag.GetTag() << " without a start or an end dropped in "
+			                      << reader.GetFileName() << ":" << reader.GetLineNumber() << "\n";
+			delete convoy;
+			break;
+		}
+		convoy->Attach();
 		m_convoys.AddTail(convoy);
 		break;
 	}

@@ -205,12 +205,32 @@ void CCountry::DailyUpdate()
 		AddMinistersStartingOn(today);
 		ActivateLeadersDueOn(*this, today);
 	}
-	// 9. Convoys whose end is lost are disbanded, and so are money convoys.
+	// 9. Convoys deliver the day's goods, or look for a route when theirs is too short or
+	// blocked; those whose end is lost are disbanded, and so are money convoys.
 	for (CList<CConvoy*>::CNode* node = m_convoys.GetHead(); node != nullptr;)
 	{
 		CList<CConvoy*>::CNode* next = node->GetNext();
 		CConvoy* convoy = node->GetData();
-		if (convoy != nullptr && !node->IsRemoved() && !convoy->IsTrade())
+		if (convoy != nullptr && !node->IsRemoved())
+		{
+			if (!convoy->IsTrade() && convoy->CanOperate())
+				convoy->DailyUpdate();
+			else if (convoy->IsPathTooShort() || convoy->IsPathBlocked())
+				convoy->RecalculatePath();
+		}
+		// A trade convoy that found no route goes once its start is no longer held.
+		if (convoy != nullptr && !node->IsRemoved() && convoy->IsTrade() && convoy->GetPath().empty())
+		{
+			const SCountryProvince* province = environment.GetProvince(convoy->GetStartProvinceId());
+			if (province != nullptr && province->m_Controller != m_tag.GetIndex())
+			{
+				m_transports += convoy->GetTransports();
+				m_escorts += convoy->GetEscorts();
+				m_convoys.RemoveNode(node);
+				delete convoy;
+			}
+		}
+		else if (convoy != nullptr && !node->IsRemoved() && !convoy->IsTrade())
 		{
 			const int end = convoy->IsSupplyConvoy() ? convoy->GetEndProvinceId() : convoy->GetStartProvinceId();
 			const SCountryProvince* province = environment.GetProvince(end);

@@ -1,68 +1,88 @@
 #include "economy/convoy.h"
 
 #include "country/country.h"
+#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
 #include "map/ownerarea.h"
+#include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "platform/profile.h"
+#include "sound/sound.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 namespace
 {
-// The whole-number value of a token text; 0 for one that is no number.
-int ToInt(const CString& text)
+const CFixedPoint SUBJECT_RESERVE = CFixedPoint(1000);
+const CFixedPoint STOCK_CEILING = CFixedPoint(99999);
+
+CKyvDate Today()
 {
-	return static_cast<int>(std::strtol(text.GetStdString().c_str(), nullptr, 10));
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : GetCountryEnvironment().GetCurrentDate();
 }
 
-bool IsYes(const CString& text)
-{
-	return text.GetStdString() == "yes" || text.GetStdString() == "1";
-}
-
-// The number tokens of the list "key = { ... }" at the block's own level, in order;
-// nothing when the block has no such list.
-std::vector<int> ReadTopLevelList(const std::vector<COpaqueBlock::SToken>& tokens, const char* key)
-{
-	std::vector<int> values;
-	int depth = 0;
-	for (size_t i = 0; i < tokens.size(); ++i)
-	{
-		const COpaqueBlock::SToken& token = tokens[i];
-		if (token.m_Id == TOKEN_OPEN_BRACE)
-			++depth;
-		else if (token.m_Id == TOKEN_CLOSE_BRACE)
-			--depth;
-		else if (depth == 0 && i + 2 < tokens.size() && tokens[i + 1].m_Id == TOKEN_EQUALS &&
-		         tokens[i + 2].m_Id == TOKEN_OPEN_BRACE && token.m_Text.GetStdString() == key)
-		{
-			for (size_t j = i + 3; j < tokens.size() && tokens[j].m_Id != TOKEN_CLOSE_BRACE; ++j)
-				if (tokens[j].m_Id == TOKEN_INT || tokens[j].m_Id == TOKEN_UINT || tokens[j].m_Id == TOKEN_FLOAT)
-					values.push_back(ToInt(tokens[j].m_Text));
-			return values;
-		}
-	}
-	return values;
-}
-
-CToken IntToken(int value)
-{
-	return CToken(TOKEN_INT, std::to_string(value).c_str());
-}
-
-// Whole days between two dates, counted by hours.
+// Whole game days from one date to the other, counted by hours.
 int DaysBetween(const CKyvDate& from, const CKyvDate& to)
 {
-	return (to.GetHourCount() - from.GetHourCount()) / 24;
+	return static_cast<int>((int64_t{to.GetHourCount()} - from.GetHourCount()) / 24);
+}
+
+COwnerArea* RealAreaOf(const CProvince* province)
+{
+	COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+	return area != nullptr && area->IsValid() ? area : nullptr;
+}
+
+CString ProvinceName(const CProvince* province)
+{
+	return province != nullptr ? province->GetSelectableName() : CString();
+}
+
+// Plays the sound unless it is playing already; a data folder without it stays silent.
+void PlayIfIdle(const char* name)
+{
+	if (CSound* sound = GetSound())
+		if (const int index = GetSoundIndex(CString(name), false); index >= 0)
+			sound->PlayIfIdle(index);
+}
+
+int LastAttackKeyword()
+{
+	static const int keyword = GetKeywordId(CString("last_attack"));
+	return keyword;
 }
 }  // namespace
+
+CConvoy::CConvoy(const CCountryTag& owner) : m_Owner(owner), m_StartDate(Today()), m_LastAttack(CKyvDate::GetNullDate())
+{
+}
+
+CConvoy::~CConvoy()
+{
+	CProfileSample sample("CConvoy::~CConvoy()");
+	Detach();
+	// Areas rebuilt since the convoy joined them may still list it: every country's areas
+	// are searched.
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+		if (CCountry* country = countries.GetCountry(index))
+			for (COwnerArea* area : country->GetOwnerAreas())
+				if (area != nullptr)
+				{
+					area->RemoveOutgoingConvoy(this);
+					area->RemoveIncomingConvoy(this);
+				}
+}
 
 CProvince* CConvoy::GetStartProvince() const
 {
@@ -79,6 +99,83 @@ CCountry* CConvoy::GetOwnerCountry() const
 	return m_Owner.GetCountry();
 }
 
+void CConvoy::SetReferenceId(int id)
+{
+	SetId(CID(ID_TYPE, id));
+}
+
+// Route --------------------------------------------------------------------------------
+
+void CConvoy::Detach()
+{
+	auto leave = [this](int id) {
+		if (CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr)
+		{
+			province->RemoveConvoy(this);
+			if (COwnerArea* area = RealAreaOf(province))
+			{
+				area->RemoveOutgoingConvoy(this);
+				area->RemoveIncomingConvoy(this);
+			}
+		}
+	};
+	for (int id : m_Path)
+		leave(id);
+	leave(m_Start);
+	leave(m_End);
+}
+
+void CConvoy::Attach()
+{
+	CProvince* start = GetStartProvince();
+	if (start != nullptr)
+	{
+		start->RemoveConvoy(this);
+		start->AddConvoy(this);
+	}
+	for (size_t at = 1; at < m_Path.size(); ++at)
+		if (CProvince* province = CProvince::FindById(m_Path[at]); province != nullptr && province != start)
+		{
+			province->RemoveConvoy(this);
+			province->AddConvoy(this);
+		}
+	// A convoy made before its route was found still names its end province.
+	if (CProvince* end = GetEndProvince(); end != nullptr && m_Path.empty())
+	{
+		end->RemoveConvoy(this);
+		end->AddConvoy(this);
+	}
+	if (COwnerArea* area = RealAreaOf(start))
+	{
+		area->RemoveOutgoingConvoy(this);
+		area->AddOutgoingConvoy(this);
+	}
+	if (COwnerArea* area = RealAreaOf(GetEndProvince()))
+	{
+		area->RemoveIncomingConvoy(this);
+		area->AddIncomingConvoy(this);
+	}
+}
+
+void CConvoy::RecalculatePath()
+{
+	Detach();
+	m_Path.clear();
+	CProvince* start = GetStartProvince();
+	CProvince* end = GetEndProvince();
+	CList<int> route;
+	if (start != nullptr && end != nullptr && FindConvoyPath(start, end, route))
+	{
+		m_Path.reserve(static_cast<size_t>(route.GetSize()) + 1);
+		m_Path.push_back(m_Start);
+		for (int id : route)
+			m_Path.push_back(id);
+	}
+	Attach();
+}
+
+// Cargo ----------------------------------------------------------------------------------
+
 bool CConvoy::Carries(int category) const
 {
 	return category >= 0 && category < CGoodsPool::_GC_NUMOF_ && m_Ship[category];
@@ -90,10 +187,18 @@ void CConvoy::SetCarries(int category, bool carries)
 		m_Ship[category] = carries;
 }
 
+void CConvoy::SetSupplyGoods()
+{
+	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
+		m_Ship[category] = category == CGoodsPool::_SUPPLIES_ || category == CGoodsPool::_FUEL_;
+}
+
 bool CConvoy::IsSupplyConvoy() const
 {
 	return !m_Trade && (Carries(CGoodsPool::_SUPPLIES_) || Carries(CGoodsPool::_FUEL_));
 }
+
+// Ships ------------------------------------------------------------------------------------
 
 int CConvoy::CalculateDesiredTransports() const
 {
@@ -103,8 +208,7 @@ int CConvoy::CalculateDesiredTransports() const
 		length = defines->GetEconomyValue(CDefines::CONVOY_TRADE_WEIGHT_MULT) * length;
 	const CProvince* end = GetEndProvince();
 	const CFixedPoint port = end != nullptr ? CFixedPoint(end->GetNavalBaseLevel()) / CFixedPoint(10) : CFixedPoint();
-	const int wanted = (CFixedPoint(1) + port * length).GetTruncated();
-	return wanted < 1 ? 1 : wanted;
+	return (CFixedPoint(1) + port * length).GetTruncated();
 }
 
 void CConvoy::UpdateDesiredEscorts()
@@ -120,28 +224,88 @@ void CConvoy::UpdateDesiredEscorts()
 		escorts += 3;
 	if (m_Transports > 10)
 		escorts += 4;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state != nullptr && m_LastAttack.GetHourCount() != CKyvDate::GetNullDate().GetHourCount())
-	{
-		const int days = DaysBetween(m_LastAttack, state->GetCurrentDate());
-		if (days < 3)
-			escorts += 5;
-		else if (days < 7)
-			escorts += 3;
-		else if (days < 15)
-			escorts += 1;
-	}
+	const int days = DaysBetween(m_LastAttack, Today());
+	if (days < 3)
+		escorts += 5;
+	else if (days < 7)
+		escorts += 3;
+	else if (days < 15)
+		escorts += 1;
 	m_DesiredEscorts = escorts;
+}
+
+CFixedPoint CConvoy::GetEfficiency() const
+{
+	if (m_HasFixedEfficiency)
+		return m_FixedEfficiency;
+	if (m_DesiredTransports == 0)
+		return CFixedPoint(1);
+	return CFixedPoint(m_Transports) / CFixedPoint(m_DesiredTransports);
+}
+
+CFixedPoint CConvoy::GetEscortStrength() const
+{
+	CFixedPoint strength = CFixedPoint(m_Escorts) * CFixedPoint(5);
+	if (!m_Path.empty())
+		strength = strength / CFixedPoint(GetPathLength());
+	const CCountry* owner = GetOwnerCountry();
+	const CFixedPoint bonus = owner != nullptr ? owner->GetTechStatistic(GetKeywordId(CString("escort_efficiency"))) : CFixedPoint();
+	return strength * (CFixedPoint(1) + bonus);
 }
 
 void CConvoy::TakeLosses(int escorts, int transports, const CCountryTag& attacker, const CProvince* province)
 {
-	(void)attacker;
-	(void)province;
-	m_Escorts = escorts < 0 ? m_Escorts : std::max(m_Escorts - escorts, 0);
-	m_Transports = transports < 0 ? m_Transports : std::max(m_Transports - transports, 0);
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		m_LastAttack = state->GetCurrentDate();
+	const int escortsLost = std::clamp(escorts, 0, m_Escorts);
+	const int transportsLost = std::clamp(transports, 0, m_Transports);
+	m_Escorts -= escortsLost;
+	m_Transports -= transportsLost;
+
+	const CDefines* defines = CDefines::GetInstance();
+	if (CCountry* raider = attacker.GetCountry())
+		raider->SpreadThreat(CFixedPoint(transportsLost + escortsLost) * defines->GetEconomyValue(CDefines::THREAT_FROM_CONVOYS_MODIFIER),
+		                     CFixedPoint(1), province);
+
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CMessageHandler* handler = GetMessageHandler();
+	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	if (handler != nullptr && !local.IsNull() && (local == m_Owner || local == attacker))
+	{
+		const CCountry* player = local.GetCountry();
+		CMessageTokens values;
+		values.push_back({CString("PROV"), ProvinceName(province)});
+		values.push_back({CString("TRANSPORTS"), CString(std::to_string(transportsLost).c_str())});
+		values.push_back({CString("ESCORTS"), CString(std::to_string(escortsLost).c_str())});
+		values.push_back({CString("CONVOY"), ProvinceName(GetStartProvince()) + CString(" - ") + ProvinceName(GetEndProvince())});
+		values.push_back({CString("EVIL"), CString(attacker.GetTag())});
+		values.push_back({CString("TITLE"), player != nullptr ? player->GetGovernmentName() : CString()});
+		const bool ours = local == m_Owner;
+		PlayIfIdle(ours ? "convoys_1" : "convoys_2");
+		if (CMessageType* type = handler->GetMessageType(ours ? "CONVOY_ATTACK_ON_US" : "WE_ATTACK_CONVOY"))
+			handler->PostMessage(CMessage(type, values, m_Owner, province != nullptr ? province->GetId() : 0, attacker));
+	}
+	m_LastAttack = Today();
+}
+
+// Route checks -------------------------------------------------------------------------------
+
+bool CConvoy::IsPathBlocked() const
+{
+	const CCountry* owner = GetOwnerCountry();
+	const CProvince* start = GetStartProvince();
+	for (int id : m_Path)
+	{
+		const CProvince* province = CProvince::FindById(id);
+		if (province == nullptr || province->GetTemplate() == nullptr || !province->GetTemplate()->IsLand())
+			continue;
+		// A trade convoy calls at its partner's port, where the owner's units may not go:
+		// whether that partner is no enemy is the route's own test (IsRouteOpen).
+		if (!m_Trade && (owner == nullptr || !owner->CanMoveInto(province)))
+			return true;
+		// Between ports: the waters of the two must be open to each other for the owner.
+		if (start != nullptr && start->HasPort() && province->HasPort() && !start->IsStraitPassable(m_Owner, *province))
+			return true;
+	}
+	return false;
 }
 
 bool CConvoy::IsRouteOpen() const
@@ -150,24 +314,32 @@ bool CConvoy::IsRouteOpen() const
 	const CProvince* end = GetEndProvince();
 	if (start == nullptr || end == nullptr || start->GetController().IsNull() || end->GetController().IsNull())
 		return false;
-	// Two ends in one real owner area need no sea route (the null area joins nothing).
-	const COwnerArea* area = start->GetOwnerArea();
-	if ((m_Trade || !IsSupplyConvoy()) && area != nullptr && area->IsValid() && area == end->GetOwnerArea())
+	// Two ends in one real owner area need no sea route.
+	const COwnerArea* area = RealAreaOf(start);
+	const bool carriesSupply = Carries(CGoodsPool::_SUPPLIES_) || Carries(CGoodsPool::_FUEL_);
+	if ((m_Trade || !carriesSupply) && area != nullptr && area == end->GetOwnerArea())
 		return false;
 	const CCountry* owner = GetOwnerCountry();
 	if (owner == nullptr)
 		return false;
 	if (m_Trade)
-		return !owner->IsEnemy(start->GetController()) && !owner->IsEnemy(end->GetController());
-	// The ends are held by the owner or by one of its subjects.
-	auto held = [this](const CCountryTag& controller) {
-		if (controller == m_Owner)
-			return true;
-		const CCountry* holder = controller.GetCountry();
-		return holder != nullptr && holder->IsSubject() && holder->GetOverlord() == m_Owner;
-	};
-	// Blocked sea routes come with the convoy code's path search.
-	return held(start->GetController()) && held(end->GetController());
+	{
+		if (owner->IsEnemy(end->GetController()) || owner->IsEnemy(start->GetController()))
+			return false;
+	}
+	else
+	{
+		// The ends are held by the owner or by one of its subjects.
+		auto held = [this](const CCountryTag& controller) {
+			if (controller == m_Owner)
+				return true;
+			const CCountry* holder = controller.GetCountry();
+			return holder != nullptr && holder->IsSubject() && holder->GetOverlord() == m_Owner;
+		};
+		if (!held(end->GetController()) || !held(start->GetController()))
+			return false;
+	}
+	return !IsPathBlocked();
 }
 
 bool CConvoy::CanOperate() const
@@ -175,17 +347,90 @@ bool CConvoy::CanOperate() const
 	return m_Path.size() > 1 && m_Transports > 0 && IsRouteOpen();
 }
 
-void CConvoy::RefreshLoad()
+// The day --------------------------------------------------------------------------------------
+
+void CConvoy::DailyUpdate()
 {
-	if (m_Trade)
+	m_Daily.Clear();
+	if (m_Path.size() < 2 || m_Transports <= 0 || !IsRouteOpen())
 		return;
-	m_Load.Clear();
-	const CProvince* start = GetStartProvince();
-	if (start == nullptr || start->GetOwnerArea() == nullptr)
+	CProvince* start = GetStartProvince();
+	CProvince* end = GetEndProvince();
+	CCountry* source = start->GetController().GetCountry();
+	if (source == nullptr)
 		return;
-	for (CProvince* province : start->GetOwnerArea()->GetProvinces())
+	const bool subject = source->IsSubject() && source->GetOverlord() == m_Owner;
+	const COwnerArea* capitalArea = RealAreaOf(source->GetActingCapitalLocation());
+	const bool atHome = capitalArea != nullptr && start->GetOwnerArea() == capitalArea;
+	CGoodsPool& stock = atHome ? source->GetPool() : start->GetPool();
+
+	const CFixedPoint efficiency = GetEfficiency();
+	const CFixedPoint capacity = end->GetNavalBaseCapacity();
+	CGoodsPool moved;
+	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
+	{
+		CFixedPoint amount = stock.Get(category);
+		if (atHome && subject)
+			amount = std::clamp(amount - SUBJECT_RESERVE, CFixedPoint(), STOCK_CEILING);
+		amount = amount * efficiency;
+		if (atHome)
+			amount = std::max(std::min(amount, capacity), CFixedPoint());
+		moved.Set(category, amount);
+	}
+	if (!(source->GetTag() == m_Owner) && !subject)
+		return;
+
+	CFixedPoint supplyNeed;
+	CFixedPoint fuelNeed;
+	source->GetConvoySupplyNeed(*end, supplyNeed, fuelNeed);
+	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
+		if (!Carries(category))
+			moved.Set(category, CFixedPoint());
+	if (Carries(CGoodsPool::_SUPPLIES_))
+		moved.Set(CGoodsPool::_SUPPLIES_, std::min(moved.Get(CGoodsPool::_SUPPLIES_), std::max(supplyNeed, CFixedPoint())));
+	if (Carries(CGoodsPool::_FUEL_))
+		moved.Set(CGoodsPool::_FUEL_, std::min(moved.Get(CGoodsPool::_FUEL_), std::max(fuelNeed, CFixedPoint())));
+
+	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
+		stock.Add(category, -moved.Get(category));
+
+	CCountry* receiver = end->GetController().GetCountry();
+	if (!atHome)
+	{
+		if (receiver != nullptr)
+		{
+			receiver->GetPool() += moved;
+			receiver->GetGoodsPool(CCountry::POOL_CONVOYED_IN) += moved;
+		}
+	}
+	else
+	{
+		const bool overseas = start->GetOwnerArea() != end->GetOwnerArea();
+		if (overseas)
+			source->GetGoodsPool(CCountry::POOL_CONVOYED_OUT) += moved;
+		end->GetPool() += moved;
+		if (overseas && receiver != nullptr)
+			receiver->GetGoodsPool(CCountry::POOL_CONVOYED_IN) += moved;
+	}
+	end->GetThroughput() += moved;
+	m_Daily = moved;
+
+	// The day after a raid the route is searched again, around the raided waters.
+	if (Today().GetTotalDays() == m_LastAttack.GetTotalDays() + 1)
+		RecalculatePath();
+}
+
+// Source production and resource value ---------------------------------------------------------
+
+void CConvoy::SumSourceProduction()
+{
+	m_SourceProduction.Clear();
+	const COwnerArea* area = RealAreaOf(GetStartProvince());
+	if (area == nullptr)
+		return;
+	for (CProvince* province : area->GetProvinces())
 		if (province != nullptr)
-			m_Load += province->GetCurrentProducing();
+			m_SourceProduction += province->GetCurrentProducing();
 }
 
 CFixedPoint CConvoy::GetResourceValue() const
@@ -193,95 +438,119 @@ CFixedPoint CConvoy::GetResourceValue() const
 	if (m_HasFixedResourceValue)
 		return m_FixedResourceValue;
 	const CCountry* owner = GetOwnerCountry();
+	const CGoodsPool& compared = m_Trade ? m_Daily : m_SourceProduction;
 	CFixedPoint value;
 	for (int category = CGoodsPool::_CRUDE_OIL_; category < CGoodsPool::_GC_NUMOF_; ++category)
 	{
-		const CFixedPoint amount = m_Load.Get(category);
+		const CFixedPoint amount = compared.Get(category);
 		const CFixedPoint income = owner != nullptr ? owner->GetDailyIncome(category) : CFixedPoint();
 		CFixedPoint weight = CFixedPoint(1);
-		if (amount > MulFixed(CFixedPoint::FromRaw(100), income))
+		if (amount > CFixedPoint::FromRaw(100) * income)
 			weight = CFixedPoint(2);
-		if (amount < MulFixed(CFixedPoint::FromRaw(20), income))
+		if (amount < CFixedPoint::FromRaw(20) * income)
 			weight = CFixedPoint::FromRaw(500);
-		value += MulFixed(amount, weight);
+		value += m_SourceProduction.Get(category) * weight;
 	}
 	return value;
 }
 
-void CConvoy::ReadBlock(CReader& reader)
-{
-	COpaqueBlock::ReadBlock(reader);
-	auto intValue = [this](const char* key) {
-		const SToken* token = FindNamedValue(CString(key));
-		return token != nullptr ? ToInt(token->m_Text) : 0;
-	};
-	m_Start = intValue("start");
-	m_End = intValue("end");
-	m_Transports = m_ReadTransports = intValue("convoys");
-	m_Escorts = m_ReadEscorts = intValue("escorts");
-	const SToken* trade = FindNamedValue(CString("trade"));
-	m_Trade = trade != nullptr && IsYes(trade->m_Text);
-	if (const SToken* attack = FindNamedValue(CString("last_attack")))
-		m_LastAttack = CKyvDate(attack->m_Text);
-	m_ReferenceId = intValue("id");
-	if (const SToken* created = FindNamedValue(CString("created")))
-		m_Created = CKyvDate(created->m_Text);
-	m_Path = ReadTopLevelList(GetTokens(), "path");
-	const std::vector<int> ship = ReadTopLevelList(GetTokens(), "ship");
-	for (int category = 0; category < CGoodsPool::_GC_NUMOF_; ++category)
-		m_Ship[category] = static_cast<size_t>(category) < ship.size() && ship[static_cast<size_t>(category)] != 0;
-	// Negative counts from a damaged block are no ships.
-	if (m_Transports < 0)
-		m_Transports = 0;
-	if (m_Escorts < 0)
-		m_Escorts = 0;
-}
+// Persistence ----------------------------------------------------------------------------------
 
 void CConvoy::Write(CWriter& writer) const
 {
-	if (m_MadeInGame && IsEmpty())
-	{
-		// A convoy made in the game: its fields, in the form ReadBlock takes back.
-		writer.WriteInt(GetKeywordId("id"), m_ReferenceId);
-		writer.WriteInt(GetKeywordId("start"), m_Start);
-		writer.WriteInt(GetKeywordId("end"), m_End);
-		writer.WriteBool(GetKeywordId("trade"), m_Trade);
-		std::vector<int> ship;
-		for (bool carries : m_Ship)
-			ship.push_back(carries ? 1 : 0);
-		writer.WriteIntVector(GetKeywordId("ship"), ship);
-		writer.WriteIntVector(GetKeywordId("path"), m_Path);
-		writer.WriteInt(GetKeywordId("convoys"), m_Transports);
-		writer.WriteInt(GetKeywordId("escorts"), m_Escorts);
-		writer.WriteString(GetKeywordId("created"), m_Created.ToString());
-		return;
-	}
-	if (m_Transports == m_ReadTransports && m_Escorts == m_ReadEscorts)
-	{
-		COpaqueBlock::Write(writer);
-		return;
-	}
-	COpaqueBlock block(*this);
-	block.SetStatement(GetKeywordId("escorts"), IntToken(m_Escorts));
-	block.SetStatement(GetKeywordId("convoys"), IntToken(m_Transports));
-	block.COpaqueBlock::Write(writer);
+	CReferenceObject::Write(writer);
+	writer.WriteInt(KW_start, m_Start);
+	writer.WriteInt(KW_end, m_End);
+	writer.WriteInt(KW_escorts, m_Escorts);
+	writer.WriteInt(KW_convoys, m_Transports);
+	writer.WriteIntVector(KW_path, m_Path);
+	writer.WriteString(LastAttackKeyword(), m_LastAttack.ToString());
+	writer.WriteString(KW_start_date, m_StartDate.ToString());
+	writer.WriteKeyedObject(KW_daily, m_Daily);
+	writer.WriteBool(KW_trade, m_Trade);
+	std::vector<int> ship;
+	ship.reserve(CGoodsPool::_GC_NUMOF_);
+	for (bool carries : m_Ship)
+		ship.push_back(carries ? 1 : 0);
+	writer.WriteIntVector(KW_ship, ship);
 }
 
-CFixedPoint CConvoy::GetEfficiency() const
+int CConvoy::ReadProvinceId(CReader& reader, const char* key)
 {
-	if (m_HasFixedEfficiency)
-		return m_FixedEfficiency;
-	if (m_DesiredTransports <= 0 || m_Transports >= m_DesiredTransports)
-		return CFixedPoint(1);
-	return CFixedPoint::FromRaw(static_cast<int>(int64_t{m_Transports} * 1000 / m_DesiredTransports));
+	int id = 0;
+	if (!reader.ReadInt(id))
+		return 0;
+	if (CProvince::FindById(id) == nullptr)
+	{
+		LOG_STREAM(LOG_ERROR) << "Convoy " << key << " names no province: " << id << " in " << reader.GetFileName() << ":"
+		                      << reader.GetLineNumber() << "\n";
+		return 0;
+	}
+	return id;
 }
 
-void CConvoy::CalculatePath()
+void CConvoy::ReadToken(CReader& reader, int key)
 {
-	m_Path.clear();
-	if (GetStartProvince() != nullptr && GetEndProvince() != nullptr)
+	switch (key)
 	{
-		m_Path.push_back(m_Start);
-		m_Path.push_back(m_End);
+	case KW_start: m_Start = ReadProvinceId(reader, "start"); return;
+	case KW_end: m_End = ReadProvinceId(reader, "end"); return;
+	case KW_escorts:
+		if (reader.ReadInt(m_Escorts) && m_Escorts < 0)
+			m_Escorts = 0;
+		return;
+	case KW_convoys:
+		if (reader.ReadInt(m_Transports) && m_Transports < 0)
+			m_Transports = 0;
+		return;
+	case KW_path:
+	{
+		CList<int> ids;
+		reader.ReadIntList(ids);
+		m_Path.clear();
+		for (int id : ids)
+		{
+			if (CProvince::FindById(id) != nullptr)
+				m_Path.push_back(id);
+			else
+				LOG_STREAM(LOG_ERROR) << "Convoy path names no province: " << id << " in " << reader.GetFileName() << ":"
+				                      << reader.GetLineNumber() << "\n";
+		}
+		return;
 	}
+	case KW_start_date:
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_StartDate.Parse(text);
+		return;
+	}
+	case KW_daily: reader.ReadObject(m_Daily); return;
+	case KW_trade: reader.ReadBool(m_Trade); return;
+	case KW_ship:
+	{
+		CList<int> values;
+		reader.ReadIntList(values);
+		int category = 0;
+		for (int value : values)
+			if (category < CGoodsPool::_GC_NUMOF_)
+				m_Ship[category++] = value != 0;
+		return;
+	}
+	default: break;
+	}
+	if (reader.IsKey(key, "last_attack"))
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_LastAttack.Parse(text);
+		return;
+	}
+	CReferenceObject::ReadToken(reader, key);
+}
+
+void CConvoy::FinishRead()
+{
+	if (!GetId().IsNull())
+		SetId(GetId());
 }

@@ -1,19 +1,30 @@
 #pragma once
-// A convoy, as far as its owner's ship sharing needs it until the convoy code of the
-// economy subsystem is built: the route (start, end and the path between them), what it
-// carries, the transports and escorts assigned to it, the numbers of each it wants, and
-// the date an enemy last attacked it.
+// A convoy: a standing sea route of one country from a start province to an end
+// province, worked by transports and protected by escorts. A supply convoy carries
+// supplies and fuel from the owner's stock to a province overseas; a resource convoy
+// carries crude oil, metal, energy and rare materials home from an overseas area; a
+// trade convoy carries the goods of a trade route (the route moves them, the convoy only
+// sets how much of them arrives and records today's load).
 //
-// The convoy keeps its save block as read and writes it back, so that whatever the
-// convoy code will keep there survives a load and a save; the fields the owner works
-// with are read out of the block ("start", "end", "convoys", "escorts", "trade",
-// "path", "last_attack", "ship") and the two ship counts are written back into it when
-// they changed.
+// The convoy stands in the convoy lists of the provinces of its path and in the
+// outgoing list of its start's owner area and the incoming list of its end's; it takes
+// itself out of all of them when its path changes or it is destroyed.
+//
+// Save form, inside the owner's block, in this order:
+//
+//     convoy = { id = { type = 42 id = 7 } start = 5 end = 12 escorts = 1 convoys = 2
+//                path = { 5 44 50 43 47 12 } last_attack = "1936.3.2.0"
+//                start_date = "1936.1.1.0" daily = { supplies = 4.000 } trade = no
+//                ship = { 1 1 0 0 0 0 0 } }
+//
+// "start", "end" and every "path" entry must name provinces of the map: a number that
+// names none is logged with the file and line and dropped (a convoy left without a
+// start or an end is not taken by its owner).
 
 #include "core/fixedpoint.h"
+#include "core/id.h"
 #include "country/countrytag.h"
 #include "economy/goodspool.h"
-#include "files/opaqueblock.h"
 #include "text/kyvdate.h"
 
 #include <vector>
@@ -21,10 +32,18 @@
 class CCountry;
 class CProvince;
 
-class CConvoy : public COpaqueBlock
+class CConvoy : public CReferenceObject
 {
 public:
-	explicit CConvoy(const CCountryTag& owner) : m_Owner(owner) {}
+	// A new convoy: nothing carried, no ships, no path, start and end 0, today as its
+	// start date and "1.1.1" as its last attack.
+	explicit CConvoy(const CCountryTag& owner);
+	// Leaves the convoy lists of the provinces of its path and of its two ends, and the
+	// outgoing and incoming lists of every owner area of every country.
+	~CConvoy() override;
+	CConvoy(const CConvoy&) = delete;
+	CConvoy& operator=(const CConvoy&) = delete;
+
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	// A new owner (the owner took another tag).
 	void SetOwner(const CCountryTag& owner) { m_Owner = owner; }
@@ -36,23 +55,37 @@ public:
 	CProvince* GetStartProvince() const;
 	CProvince* GetEndProvince() const;
 	void SetRoute(int start, int end) { m_Start = start, m_End = end; }
-	// The start province followed by the sea provinces to the end.
+	// The start province followed by the sea provinces to the end (the end last).
 	const std::vector<int>& GetPath() const { return m_Path; }
+	// Sets the path as given, without touching any province's list (tests and tools).
 	void SetPath(const std::vector<int>& path) { m_Path = path; }
 	int GetPathLength() const { return static_cast<int>(m_Path.size()); }
 	bool IsPathTooShort() const { return m_Path.size() < 2; }
+	// Leaves the lists of the old path's provinces and areas, searches a sea route from
+	// the start to the end (FindConvoyPath: waters raided in the last five days cost five
+	// times as much) and joins the lists of the new path: the start and every province
+	// of the route, the start's area (outgoing) and the end's (incoming). Without a route
+	// the path stays empty and the convoy only stands in its start province's list.
+	void RecalculatePath();
+	// Joins the lists of the present path's provinces and of its ends' areas (a convoy
+	// made or read with its path); Detach leaves every one of them.
+	void Attach();
+	void Detach();
 
 	// Cargo -------------------------------------------------------------------------------
 	bool IsTrade() const { return m_Trade; }
+	bool IsForTradeRoute() const { return m_Trade; }
 	void SetTrade(bool trade) { m_Trade = trade; }
 	// Whether the convoy carries a goods category (false outside 0 to 6).
 	bool Carries(int category) const;
 	void SetCarries(int category, bool carries);
-	// Not a trade convoy and carries supplies or fuel.
+	// Makes the convoy carry supplies and fuel only.
+	void SetSupplyGoods();
+	// Not a trade convoy and carries supplies or fuel: the convoys the owner's ship
+	// sharing serves first.
 	bool IsSupplyConvoy() const;
-	// A convoy that runs for its owner's own supply (not a trade route) and so belongs to
-	// the owner's ships first: the supply convoys.
-	bool HasShipId() const { return IsSupplyConvoy(); }
+	// Whether the convoy carries supplies, and fuel: how the owner's ship sharing tells a
+	// supply convoy that delivers something from one that delivers nothing.
 	bool DeliversSupplies() const { return Carries(CGoodsPool::_SUPPLIES_); }
 	bool DeliversFuel() const { return Carries(CGoodsPool::_FUEL_); }
 
@@ -61,94 +94,121 @@ public:
 	int GetEscorts() const { return m_Escorts; }
 	void SetTransports(int count) { m_Transports = count; }
 	void SetEscorts(int count) { m_Escorts = count; }
+	// The values last stored by UpdateDesiredTransports and UpdateDesiredEscorts (not
+	// saved: the owner's ship sharing stores them again every day).
 	int GetDesiredTransports() const { return m_DesiredTransports; }
 	int GetDesiredEscorts() const { return m_DesiredEscorts; }
-	// The transports the route wants: 1 + (end's naval base level / 10) x
-	// CONVOY_PATH_LENGTH_MULT x path length (for a trade convoy also x
-	// CONVOY_TRADE_WEIGHT_MULT), whole part; at least 1.
+	// The transports the route wants: the whole part of 1 + (end's naval base level / 10)
+	// x CONVOY_PATH_LENGTH_MULT x path length (for a trade convoy also x
+	// CONVOY_TRADE_WEIGHT_MULT), each product truncated.
 	int CalculateDesiredTransports() const;
 	// Stores CalculateDesiredTransports.
 	void UpdateDesiredTransports() { m_DesiredTransports = CalculateDesiredTransports(); }
-	// 0 unless the owner is at war; at war half the transports + 1, more when under-manned,
-	// large or attacked lately.
+	// 0 unless the owner is at war; at war half the transports + 1, 3 more while short of
+	// transports, 4 more above 10 transports, and 5, 3 or 1 more when the last attack was
+	// fewer than 3, 7 or 15 whole days ago.
 	void UpdateDesiredEscorts();
-	// Test and tool hook: the desired numbers as the convoy code would have refreshed them.
+	// Test hook: the desired numbers as the ship sharing would have stored them.
 	void SetDesired(int transports, int escorts) { m_DesiredTransports = transports, m_DesiredEscorts = escorts; }
+	// 1.000 while no transports are wanted, else transports / desired transports (above
+	// 1.000 with transports to spare). A test may fix it.
+	CFixedPoint GetEfficiency() const;
+	void SetEfficiency(const CFixedPoint& efficiency) { m_FixedEfficiency = efficiency, m_HasFixedEfficiency = true; }
+	// Escorts x 5.000, divided by the path's province count when it has any, times 1 plus
+	// the owner's "escort_efficiency" technology statistic.
+	CFixedPoint GetEscortStrength() const;
 
-	// An enemy sank ships of the convoy: the escorts and transports lost go (never below
-	// 0) and today becomes the date of the last attack. The attacker and the province are
-	// what a report of the loss will name once convoys report their losses.
+	// An enemy sank ships of the convoy: the escorts and transports lost (cut to what the
+	// convoy has) go, the attacker's threat rises by the ships lost x
+	// THREAT_FROM_CONVOYS_MODIFIER around the province, the owner ("CONVOY_ATTACK_ON_US",
+	// sound "convoys_1") or else the attacker ("WE_ATTACK_CONVOY", sound "convoys_2") is
+	// told when it is the local player's country, and today becomes the last attack.
 	void TakeLosses(int escorts, int transports, const CCountryTag& attacker, const CProvince* province);
 	const CKyvDate& GetLastAttack() const { return m_LastAttack; }
 	void SetLastAttack(const CKyvDate& date) { m_LastAttack = date; }
 
-	// Route check: start and end have controllers; a convoy that is no supply convoy needs
-	// the two ends in different owner areas; a trade convoy's ends are held by no enemy of
-	// the owner, any other convoy's ends by the owner or its subjects.
+	// Route checks -------------------------------------------------------------------------
+	// A land province of the path (the two ends) that the owner's units may not enter, or
+	// that may not be crossed from the start for the owner.
+	bool IsPathBlocked() const;
+	// Start and end have controllers; a trade convoy, and one that carries neither
+	// supplies nor fuel, needs its ends in different owner areas; a trade convoy's ends
+	// are held by no enemy of the owner, any other convoy's ends by the owner or one of
+	// its subjects; and the path is not blocked.
 	bool IsRouteOpen() const;
 	// The path has more than one province, the convoy has transports and its route is open.
 	bool CanOperate() const;
 
-	// Load ---------------------------------------------------------------------------------
-	// Today's load per goods: for a convoy that does not trade, the daily production of the
-	// start's owner area (the provinces' "current_producing"); a trade convoy keeps what it
-	// was given.
-	const CGoodsPool& GetLoad() const { return m_Load; }
-	void SetLoad(const CGoodsPool& load) { m_Load = load; }
-	void RefreshLoad();
-	// The worth of the resources the convoy brings home to its owner: the load of crude oil,
-	// metal, energy and rare materials, each weighted 2.000 when above a tenth of the
-	// owner's daily income of it, 0.500 below a fiftieth, else 1.000. A test may fix it.
+	// The day --------------------------------------------------------------------------------
+	// The day's delivery of a convoy that is no trade convoy: the goods it carries go from
+	// the start's stock (the province's own outside the area of the start controller's
+	// capital, else that country's national stock, of which a subject keeps 1000 of each)
+	// to the end, scaled by the efficiency, limited to the end's naval base capacity at
+	// home and to the end's need of supplies and fuel; they are booked in the convoyed
+	// totals and the end's "throughput", and become the day's load. The day after an
+	// attack the path is searched again.
+	void DailyUpdate();
+	// What the convoy moved today (a trade route's goods for a trade convoy).
+	const CGoodsPool& GetDaily() const { return m_Daily; }
+	CGoodsPool& GetCargo() { return m_Daily; }
+
+	// Source production and resource value -------------------------------------------------
+	// The day's production ("current_producing") of every province of the start's owner
+	// area, kept as the source production.
+	void SumSourceProduction();
+	const CGoodsPool& GetSourceProduction() const { return m_SourceProduction; }
+	void SetSourceProduction(const CGoodsPool& production) { m_SourceProduction = production; }
+	// The worth of the resources the convoy brings home: the sum over crude oil, metal,
+	// energy and rare materials of the compared amount x 2.000 when it is above a tenth of
+	// the owner's daily income of it, x 0.500 when below a fiftieth, else x 1.000. The
+	// compared amount is today's load for a trade convoy, else the source production. A
+	// test may fix it.
 	CFixedPoint GetResourceValue() const;
 	void SetResourceValue(const CFixedPoint& value) { m_FixedResourceValue = value, m_HasFixedResourceValue = true; }
 
-	// Identity, age, efficiency and cargo (the automatic convoys and trade routes) --------
-	// The game-wide reference id ("id"); 0 for none.
-	int GetReferenceId() const { return m_ReferenceId; }
-	void SetReferenceId(int id) { m_ReferenceId = id; }
-	// The game date the convoy was made ("created").
-	const CKyvDate& GetCreationDate() const { return m_Created; }
-	void SetCreationDate(const CKyvDate& date) { m_Created = date; }
-	// The share of its goods the convoy delivers: its transports over the transports it
-	// wants, at most 1.000; 1.000 while it wants none. A test may fix it.
-	CFixedPoint GetEfficiency() const;
-	void SetEfficiency(const CFixedPoint& efficiency) { m_FixedEfficiency = efficiency, m_HasFixedEfficiency = true; }
-	// What a trade convoy carries today (the same pool as the load).
-	CGoodsPool& GetCargo() { return m_Load; }
-	// The path from the start to the end: the start followed by the end, until the sea
-	// path search of the convoy code exists; empty when either end is missing.
-	void CalculatePath();
-	// Marks a convoy made in the running game rather than read: it has no block of its
-	// own, so a save writes its fields.
-	void MarkCreated() { m_MadeInGame = true; }
+	// Identity and age --------------------------------------------------------------------
+	// The number of the convoy's reference id ("id"); 0 for none.
+	int GetReferenceId() const { return GetId().GetId(); }
+	// Registers the convoy under the convoy id {42, id}.
+	void SetReferenceId(int id);
+	// The game date the convoy was made ("start_date").
+	const CKyvDate& GetCreationDate() const { return m_StartDate; }
+	void SetCreationDate(const CKyvDate& date) { m_StartDate = date; }
 
 	// Persistence ------------------------------------------------------------------------
-	void ReadBlock(CReader& reader) override;
 	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// Registers the convoy under the id read, when one was read.
+	void FinishRead() override;
+	// Both ends name provinces of the map (a convoy read with a start or end that named
+	// none has 0 there).
+	bool HasValidEnds() const { return GetStartProvince() != nullptr && GetEndProvince() != nullptr; }
+
+	// The reference type of convoy ids.
+	static constexpr int ID_TYPE = 42;
 
 private:
 	CCountry* GetOwnerCountry() const;
+	// Reads a province id value; one that names no province is logged and answers 0.
+	int ReadProvinceId(CReader& reader, const char* key);
 
 	CCountryTag m_Owner;
-	int m_Start = 0;
-	int m_End = 0;
-	std::vector<int> m_Path;
-	bool m_Trade = false;
+	CGoodsPool m_Daily;
 	bool m_Ship[CGoodsPool::_GC_NUMOF_] = {};
-	int m_Transports = 0;
-	int m_Escorts = 0;
-	// The ship counts as the block holds them, so that only a change is written back.
-	int m_ReadTransports = 0;
-	int m_ReadEscorts = 0;
+	CGoodsPool m_SourceProduction;
 	int m_DesiredTransports = 0;
 	int m_DesiredEscorts = 0;
+	int m_Transports = 0;
+	int m_Escorts = 0;
+	bool m_Trade = false;
+	std::vector<int> m_Path;
+	int m_Start = 0;
+	int m_End = 0;
+	CKyvDate m_StartDate;
 	CKyvDate m_LastAttack;
-	CGoodsPool m_Load;
+
 	CFixedPoint m_FixedResourceValue;
 	bool m_HasFixedResourceValue = false;
-	int m_ReferenceId = 0;
-	CKyvDate m_Created;
 	CFixedPoint m_FixedEfficiency;
 	bool m_HasFixedEfficiency = false;
-	bool m_MadeInGame = false;
 };

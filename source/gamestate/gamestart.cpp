@@ -11,6 +11,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "defs/rule.h"
+#include "economy/convoy.h"
 #include "effects/activemission.h"
 #include "diplomacy/war.h"
 #include "effects/decision.h"
@@ -338,6 +339,12 @@ void EnterGame(CCountryTag player, int machineId)
 	BuildOwnerAreas();
 	RebuildAccessAreaGroups();
 	RebuildAlliedAreaGroups();
+	// The convoys of a loaded game join the lists of the areas just built.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			for (CConvoy* convoy : country->GetConvoys())
+				if (convoy != nullptr)
+					convoy->Attach();
 	// Every country's theatres, with their fronts cut from the borders of the areas.
 	for (CCountry* country : state->GetCountries())
 		if (country)

@@ -108,6 +108,7 @@ TEST_F(CountryTrade, RoutesMoveGoodsScaledByTheConvoyEfficiency)
 		{
 			Germany().CreateConvoy(++convoyId, m_World.Province(2), m_World.Province(3), false);
 			convoy = Germany().GetConvoys().GetTail()->GetData();
+			convoy->SetPath({2, 3});  // this world has no sea to search a route over
 			convoy->SetTrade(true);
 			convoy->SetTransports(1);
 			convoy->SetEfficiency(Raw(c.efficiency));

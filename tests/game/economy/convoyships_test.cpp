@@ -1,5 +1,5 @@
 // A country's convoy ships: the daily sharing of transports and escorts among its
-// convoys, and a convoy's block carried through a load and a save.
+// convoys.
 
 #include "../../common/memorysource.h"
 #include "../map/areatesthelpers.h"
@@ -26,6 +26,8 @@ protected:
 	ConvoyShips() : m_World(6, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}})
 	{
 		m_World.Control("GGG..E");
+		m_World.Province(4).GetTemplate()->SetLand(false);
+		m_World.Province(5).GetTemplate()->SetLand(false);
 		CAreaWorld::Build();
 		Germany().SetCapitals(1);
 		Germany().m_transports = 0;
@@ -202,34 +204,4 @@ TEST_F(ConvoyShips, NoDistributionChangesTheSumsOfShips)
 	Germany().SetAtWar(false);
 	CountryOf('E').m_has_overlord = false;
 	CountryOf('E').m_overlord = CCountryTag();
-}
-
-TEST(ConvoyBlock, TheBlockIsKeptAndChangedShipCountsAreWrittenBack)
-{
-	const std::string text = "start=13 end=21 convoys=0 escorts=2 last_attack=\"1935.12.20\" path={ 13 45 21 } "
-	                         "ship={ 1 1 0 0 0 0 0 } daily={ supplies=1.500 }\n}";
-	CMemorySource source(text, false, "convoy.txt");
-	CConvoy convoy(CCountryTag{});
-	convoy.ReadBlock(source.Reader());
-	EXPECT_EQ(convoy.GetStartProvinceId(), 13);
-	EXPECT_EQ(convoy.GetEndProvinceId(), 21);
-	EXPECT_EQ(convoy.GetPath(), (std::vector<int>{13, 45, 21}));
-	EXPECT_TRUE(convoy.IsSupplyConvoy());
-	EXPECT_FALSE(convoy.Carries(CGoodsPool::_METAL_));
-	EXPECT_EQ(convoy.GetEscorts(), 2);
-	EXPECT_EQ(convoy.GetLastAttack().ToString().GetStdString(), "1935.12.20.0");
-
-	const std::string unchanged = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetKeywordId("convoy"), convoy); });
-	convoy.SetTransports(3);
-	const std::string changed = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetKeywordId("convoy"), convoy); });
-	EXPECT_NE(unchanged.find("convoys=0"), std::string::npos) << unchanged;
-	EXPECT_NE(changed.find("convoys=3"), std::string::npos) << changed;
-	EXPECT_NE(changed.find("daily="), std::string::npos) << "the rest of the block is kept: " << changed;
-
-	// Read back, the new count is the block's own and is written as it stands.
-	CMemorySource again(changed.substr(changed.find('{') + 1), false, "convoy.txt");
-	CConvoy reread(CCountryTag{});
-	reread.ReadBlock(again.Reader());
-	EXPECT_EQ(reread.GetTransports(), 3);
-	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetKeywordId("convoy"), reread); }), changed);
 }

@@ -123,8 +123,8 @@ TEST(MapWorld, LoadGameMapFindsThePortsAndMarksTheCachesCurrent)
 		for (int id = 0; id < map->GetProvinceCount(); ++id)
 			if (map->GetProvince(id)->GetPort())
 				++ports;
-		EXPECT_EQ(ports, 6);
-		EXPECT_EQ(map->GetNavalNodeCount(), 19);
+		EXPECT_EQ(ports, 7);
+		EXPECT_EQ(map->GetNavalNodeCount(), 20);
 		digest = GetMapDigest(*map).GetStdString();
 		EXPECT_EQ(digest.size(), 32u);
 	}

@@ -594,7 +594,8 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	    {"owner", "FRA"}, {"controller", "FRA"}, {"add_core", "FRA"}, {"add_core", "GER"}, {"infrastructure", "4"}};
 	EXPECT_EQ(provinces.at(11), alsace);
 	const SStatements corsica = {{"owner", "FRA"},    {"controller", "FRA"},   {"add_core", "FRA"},
-	                             {"add_core", "ITA"}, {"infrastructure", "3"}, {"revolt_risk", "2"}};
+	                             {"add_core", "ITA"}, {"infrastructure", "3"}, {"revolt_risk", "2"},
+	                             {"naval_base", "1"}};
 	EXPECT_EQ(provinces.at(12), corsica);
 	// The description's own infrastructure stands: Berlin 9, and no second line.
 	const SStatements& berlin = provinces.at(14);

@@ -1,0 +1,279 @@
+// A convoy's own rules: the escorts it wants, its efficiency and escort strength, when its
+// route is open, what a raid costs it, the lists it stands in, and its save block with
+// the province ids it reads checked.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "../map/areatesthelpers.h"
+
+#include "country/country.h"
+#include "economy/convoy.h"
+#include "files/keywords.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+// GER holds 1 to 3 and 7, ENG 6; 4 and 5 are sea between them.
+class ConvoyRules : public ::testing::Test
+{
+protected:
+	ConvoyRules() : m_World(7, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {5, 7}})
+	{
+		m_World.Control("GGG..EG");
+		m_World.Province(4).GetTemplate()->SetLand(false);
+		m_World.Province(5).GetTemplate()->SetLand(false);
+		for (const auto& [port, sea] : {std::pair{1, 4}, std::pair{3, 4}, std::pair{6, 5}, std::pair{7, 5}})
+		{
+			m_World.Province(port).CreatePort(sea);
+			m_World.Province(port).GetTemplate()->SetPortSeaZone(sea);
+		}
+		CAreaWorld::Build();
+		Germany().SetCapitals(1);
+		Germany().SetAtWar(false);
+		GetCurrentGameState()->SetCurrentDate(CKyvDate("1936.6.10"));
+	}
+	~ConvoyRules() override
+	{
+		for (CConvoy* convoy : Germany().GetConvoys())
+			delete convoy;
+		Germany().GetConvoys().RemoveAll();
+		Germany().SetAtWar(false);
+	}
+
+	static CCountry& Germany() { return CountryOf('G'); }
+
+	// A convoy of GER over the given path, its ends the path's ends.
+	static CConvoy& Add(std::vector<int> path, bool supply, int transports = 1)
+	{
+		CConvoy* convoy = new CConvoy(TagOf('G'));
+		convoy->SetRoute(path.front(), path.back());
+		convoy->SetPath(path);
+		if (supply)
+			convoy->SetSupplyGoods();
+		else
+			convoy->SetCarries(CGoodsPool::_METAL_, true);
+		convoy->SetTransports(transports);
+		Germany().GetConvoys().AddTail(convoy);
+		return *convoy;
+	}
+
+	CAreaWorld m_World;
+};
+}  // namespace
+
+TEST_F(ConvoyRules, EscortsWantedFollowWarShortageSizeAndTheLastAttack)
+{
+	struct SCase
+	{
+		bool war;
+		int transports;
+		int desired;
+		const char* lastAttack;
+		int escorts;
+	};
+	// Today is 1936.6.10.
+	const SCase cases[] = {
+	    {false, 11, 11, "1936.6.8", 0},  // at peace none
+	    {true, 11, 11, "1936.6.8", 11 / 2 + 1 + 4 + 5},  // the worked example: 15
+	    {true, 0, 0, "1.1.1", 1},
+	    {true, 3, 5, "1.1.1", 3 / 2 + 1 + 3},  // short of transports
+	    {true, 10, 10, "1936.6.4", 10 / 2 + 1 + 3},  // 6 days ago
+	    {true, 10, 10, "1936.6.3", 10 / 2 + 1 + 1},  // 7 days ago
+	    {true, 10, 10, "1936.5.27", 10 / 2 + 1 + 1},  // 14 days ago
+	    {true, 10, 10, "1936.5.26", 10 / 2 + 1},  // 15 days ago
+	};
+	CConvoy& convoy = Add({1, 4, 5, 7}, true);
+	for (const SCase& c : cases)
+	{
+		Germany().SetAtWar(c.war);
+		convoy.SetTransports(c.transports);
+		convoy.SetDesired(c.desired, 0);
+		convoy.SetLastAttack(CKyvDate(c.lastAttack));
+		convoy.UpdateDesiredEscorts();
+		EXPECT_EQ(convoy.GetDesiredEscorts(), c.escorts) << c.transports << " of " << c.desired << ", " << c.lastAttack;
+	}
+}
+
+TEST_F(ConvoyRules, EfficiencyIsTransportsOverDesiredAndEscortStrengthSpreadsOverThePath)
+{
+	CConvoy& convoy = Add({1, 4, 5, 7}, true);
+	struct SCase
+	{
+		int transports;
+		int desired;
+		int efficiencyRaw;
+	};
+	for (const SCase& c : {SCase{0, 0, 1000}, SCase{5, 0, 1000}, SCase{1, 2, 500}, SCase{1, 3, 333}, SCase{6, 4, 1500}})
+	{
+		convoy.SetTransports(c.transports);
+		convoy.SetDesired(c.desired, 0);
+		EXPECT_EQ(convoy.GetEfficiency().GetRaw(), c.efficiencyRaw) << c.transports << " / " << c.desired;
+	}
+	convoy.SetEscorts(2);
+	EXPECT_EQ(convoy.GetEscortStrength(), CFixedPoint(10) / CFixedPoint(4)) << "2 x 5.000 over four provinces";
+	convoy.SetPath({});
+	EXPECT_EQ(convoy.GetEscortStrength(), CFixedPoint(10)) << "no path: nothing to spread over";
+}
+
+TEST_F(ConvoyRules, TheRouteIsOpenOnlyBetweenHeldEndsInDifferentAreasOverPassableLand)
+{
+	CConvoy& supply = Add({1, 4, 5, 7}, true);
+	EXPECT_TRUE(supply.IsRouteOpen());
+	EXPECT_TRUE(supply.CanOperate());
+	supply.SetTransports(0);
+	EXPECT_FALSE(supply.CanOperate()) << "no transports";
+
+	// Inside one area a supply convoy may run; a resource or trade convoy may not.
+	CConvoy& inlandSupply = Add({1, 4, 3}, true);
+	CConvoy& inlandResource = Add({1, 4, 3}, false);
+	EXPECT_TRUE(inlandSupply.IsRouteOpen());
+	EXPECT_FALSE(inlandResource.IsRouteOpen());
+	inlandSupply.SetTrade(true);
+	EXPECT_FALSE(inlandSupply.IsRouteOpen());
+
+	// ENG's port: a supply convoy needs the owner's (or a subject's) ends; a trade convoy
+	// only needs ends held by no enemy.
+	CConvoy& toEngland = Add({1, 4, 5, 6}, false);
+	EXPECT_FALSE(toEngland.IsRouteOpen());
+	toEngland.SetTrade(true);
+	EXPECT_TRUE(toEngland.IsRouteOpen());
+	CAreaWorld::Relate('G', 'E', "war");
+	EXPECT_TRUE(Germany().IsEnemy(TagOf('E')));
+	EXPECT_FALSE(toEngland.IsRouteOpen()) << "an enemy holds the end";
+	Germany().GetRelation(TagOf('E').GetIndex())->SetRelation("war", false);
+	CountryOf('E').GetRelation(TagOf('G').GetIndex())->SetRelation("war", false);
+
+	// A land province on the way that the owner's units may not enter blocks the path.
+	CConvoy& overland = Add({1, 4, 6, 5, 7}, true);
+	EXPECT_TRUE(overland.IsPathBlocked() == !Germany().CanMoveInto(&m_World.Province(6)));
+	EXPECT_FALSE(Add({1, 4, 5, 7}, true).IsPathBlocked());
+}
+
+TEST_F(ConvoyRules, LossesAreCutToTheShipsAndDateTheAttack)
+{
+	CConvoy& convoy = Add({1, 4, 5, 7}, true, 3);
+	convoy.SetEscorts(2);
+	convoy.TakeLosses(5, 1, TagOf('E'), &m_World.Province(4));
+	EXPECT_EQ(convoy.GetEscorts(), 0);
+	EXPECT_EQ(convoy.GetTransports(), 2);
+	EXPECT_EQ(convoy.GetLastAttack().ToString().GetStdString(), "1936.6.10.0");
+	convoy.TakeLosses(-4, 9, TagOf('E'), nullptr);
+	EXPECT_EQ(convoy.GetEscorts(), 0) << "a negative loss adds no ship";
+	EXPECT_EQ(convoy.GetTransports(), 0);
+}
+
+TEST_F(ConvoyRules, AConvoyLeavesEveryListItStoodInWhenItGoes)
+{
+	CConvoy& convoy = Add({1, 4, 5, 7}, true);
+	convoy.Attach();
+	for (int id : {1, 4, 5, 7})
+		EXPECT_EQ(m_World.Province(id).GetConvoys().size(), 1u) << id;
+	COwnerArea* home = m_World.Province(1).GetOwnerArea();
+	COwnerArea* overseas = m_World.Province(7).GetOwnerArea();
+	ASSERT_NE(home, overseas);
+	EXPECT_EQ(home->GetOutgoingConvoys().size(), 1u);
+	EXPECT_EQ(overseas->GetIncomingConvoys().size(), 1u);
+	convoy.Attach();
+	EXPECT_EQ(m_World.Province(4).GetConvoys().size(), 1u) << "attached twice, listed once";
+
+	// A list that still holds the convoy after its path changed is emptied as well.
+	overseas->AddOutgoingConvoy(&convoy);
+	Germany().GetConvoys().Remove(&convoy);
+	delete &convoy;
+	for (int id : {1, 4, 5, 7})
+		EXPECT_TRUE(m_World.Province(id).GetConvoys().empty()) << id;
+	EXPECT_TRUE(home->GetOutgoingConvoys().empty());
+	EXPECT_TRUE(overseas->GetIncomingConvoys().empty());
+	EXPECT_TRUE(overseas->GetOutgoingConvoys().empty());
+}
+
+// Save block ---------------------------------------------------------------------------------
+
+namespace
+{
+std::string BlockOf(const CConvoy& convoy)
+{
+	return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetKeywordId("convoy"), convoy); });
+}
+
+// The inside of a written "convoy = { ... }" block, as the owner's reader hands it on.
+std::string Inside(const std::string& block)
+{
+	return block.substr(block.find('{') + 1);
+}
+}  // namespace
+
+TEST_F(ConvoyRules, TheBlockHoldsEveryFieldInOrderAndReadsBackIdentically)
+{
+	CConvoy& convoy = Add({1, 4, 5, 7}, true, 3);
+	convoy.SetEscorts(2);
+	convoy.SetReferenceId(17);
+	convoy.SetLastAttack(CKyvDate("1936.5.2"));
+	convoy.SetCreationDate(CKyvDate("1936.1.1"));
+	convoy.GetCargo().Set(CGoodsPool::_SUPPLIES_, CFixedPoint::FromRaw(4500));
+	const std::string written = BlockOf(convoy);
+	const char* keys[] = {"id=", "start=", "end=", "escorts=", "convoys=", "path=", "last_attack=", "start_date=", "daily=",
+	                      "trade=", "ship="};
+	size_t at = 0;
+	for (const char* key : keys)
+	{
+		const size_t found = written.find(key, at);
+		ASSERT_NE(found, std::string::npos) << key << " after " << at << " in " << written;
+		at = found;
+	}
+
+	CMemorySource source(Inside(written), false, "convoy.txt");
+	CConvoy reread(TagOf('G'));
+	reread.ReadBlock(source.Reader());
+	EXPECT_EQ(reread.GetReferenceId(), 17);
+	EXPECT_EQ(reread.GetPath(), (std::vector<int>{1, 4, 5, 7}));
+	EXPECT_EQ(reread.GetTransports(), 3);
+	EXPECT_EQ(reread.GetEscorts(), 2);
+	EXPECT_TRUE(reread.IsSupplyConvoy());
+	EXPECT_EQ(reread.GetDaily().Get(CGoodsPool::_SUPPLIES_).GetRaw(), 4500);
+	EXPECT_EQ(BlockOf(reread), written);
+}
+
+TEST_F(ConvoyRules, ProvinceIdsThatNameNoProvinceAreLoggedWithFileAndLineAndDropped)
+{
+	CCapturedLog log;
+	const std::string text = "start = 1\nend = 7\npath = { 1 4 99 5 -3 7 }\nship = { 1 0 0 0 0 0 0 1 1 }\n}";
+	CMemorySource source(text, false, "convoy.txt");
+	CConvoy convoy(TagOf('G'));
+	convoy.ReadBlock(source.Reader());
+	EXPECT_EQ(convoy.GetPath(), (std::vector<int>{1, 4, 5, 7}));
+	EXPECT_TRUE(convoy.HasValidEnds());
+	EXPECT_TRUE(convoy.Carries(CGoodsPool::_SUPPLIES_));
+	EXPECT_FALSE(convoy.Carries(CGoodsPool::_RARE_MATERIALS_)) << "values after the seventh are ignored";
+	EXPECT_EQ(log.Count(LOG_ERROR, "names no province: 99 in convoy.txt:3"), 1);
+	EXPECT_EQ(log.Count(LOG_ERROR, "names no province: -3 in convoy.txt:3"), 1);
+
+	CMemorySource badEnd("start = 1\nend = 4000\n}", false, "convoy.txt");
+	CConvoy cut(TagOf('G'));
+	cut.ReadBlock(badEnd.Reader());
+	EXPECT_EQ(cut.GetEndProvinceId(), 0);
+	EXPECT_FALSE(cut.HasValidEnds());
+	EXPECT_EQ(log.Count(LOG_ERROR, "end names no province: 4000 in convoy.txt:2"), 1);
+}
+
+TEST_F(ConvoyRules, TheOwnerDropsAConvoyWithoutEndsAndListsTheOthersInTheirProvinces)
+{
+	CCapturedLog log;
+	const std::string text = "convoy = { start = 1 end = 7 convoys = 2 path = { 1 4 5 7 } ship = { 1 1 0 0 0 0 0 } }\n"
+	                         "convoy = { start = 1 end = 555 convoys = 3 }\n";
+	DefsTest::ReadFields(Germany(), text);
+	ASSERT_EQ(Germany().GetConvoys().GetSize(), 1);
+	const CConvoy* kept = Germany().GetConvoys().GetHead()->GetData();
+	EXPECT_EQ(kept->GetTransports(), 2);
+	EXPECT_EQ(m_World.Province(5).GetConvoys().size(), 1u);
+	EXPECT_TRUE(log.Has(LOG_ERROR, "without a start or an end dropped"));
+}

@@ -1,0 +1,179 @@
+// Convoys in the sample game of data/, run as the headless game runs it: FRA's supply
+// convoy from its naval base at Nord to the island of Corsica, which moves supplies every
+// day and fills Corsica's throughput, searches its route again the day after a raid, and
+// goes through a save and a load unchanged with the pools of ships.
+
+#include "../gamestate/samplegame.h"
+
+#include "country/country.h"
+#include "economy/convoy.h"
+#include "log/logsinks.h"
+#include "map/province.h"
+
+
+#include <algorithm>
+
+namespace
+{
+using SampleGame::CSampleGame;
+
+constexpr int NORD = 5;
+constexpr int CORSICA = 12;
+
+CCountry& Country(const char* tag)
+{
+	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
+}
+
+std::string FirstDifference(const std::string& left, const std::string& right)
+{
+	if (left == right)
+		return std::string();
+	size_t at = 0;
+	while (at < left.size() && at < right.size() && left[at] == right[at])
+		++at;
+	const size_t start = left.rfind('\n', at) == std::string::npos ? 0 : left.rfind('\n', at) + 1;
+	return "at byte " + std::to_string(start) + ": '" + left.substr(start, left.find('\n', start) - start) + "' / '" +
+	       right.substr(start, right.find('\n', start) - start) + "'";
+}
+
+std::string PathText(const std::vector<int>& path)
+{
+	std::string text;
+	for (int id : path)
+		text += std::to_string(id) + " ";
+	return text;
+}
+
+class ConvoySample : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<CSampleGame>(SampleGame::CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->StartNew());
+	}
+	void TearDown() override { m_pGame.reset(); }
+
+	// Corsica's garrison asks 2.000 supplies a day of its province: its draw and its
+	// demand, which the supply code does not book into the province's pools yet. Then
+	// the day on which FRA's automatic convoys make the supply convoy from Nord and man it.
+	void GarrisonCorsica()
+	{
+		CProvince* corsica = CProvince::FindById(CORSICA);
+		ASSERT_NE(corsica, nullptr);
+		corsica->GetDrawn().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(2));
+		corsica->GetDemand().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(2));
+		m_pGame->PlayDays(1);
+		ASSERT_NE(CorsicaConvoy(), nullptr);
+	}
+
+	// FRA's supply convoy to Corsica, made by its automatic convoys.
+	static CConvoy* CorsicaConvoy()
+	{
+		for (CConvoy* convoy : Country("FRA").GetConvoys())
+			if (convoy != nullptr && convoy->IsSupplyConvoy() && convoy->GetEndProvinceId() == CORSICA)
+				return convoy;
+		return nullptr;
+	}
+
+	std::string SavePath(const char* name) const { return (m_Folder.GetPath() / name).string(); }
+
+	CLogCapture m_Log;
+	CTempFolder m_Folder{"zorv-convoy-sample"};
+	std::unique_ptr<CSampleGame> m_pGame;
+};
+}  // namespace
+
+TEST_F(ConvoySample, ASupplyConvoyCarriesSuppliesToCorsicaEveryDayAndFillsItsThroughput)
+{
+	GarrisonCorsica();
+	CConvoy& convoy = *CorsicaConvoy();
+	CCountry& france = Country("FRA");
+	CProvince& corsica = *CProvince::FindById(CORSICA);
+	ASSERT_GE(convoy.GetPath().size(), 3u) << PathText(convoy.GetPath());
+	EXPECT_EQ(convoy.GetPath().front(), NORD);
+	EXPECT_EQ(convoy.GetPath().back(), CORSICA);
+	for (size_t at = 1; at + 1 < convoy.GetPath().size(); ++at)
+	{
+		const CProvince* water = CProvince::FindById(convoy.GetPath()[at]);
+		EXPECT_FALSE(water->GetTemplate()->IsLand()) << "over sea only: " << PathText(convoy.GetPath());
+		EXPECT_EQ(std::count(water->GetConvoys().begin(), water->GetConvoys().end(), &convoy), 1) << water->GetId();
+	}
+	ASSERT_TRUE(convoy.CanOperate()) << convoy.GetTransports() << " transports";
+
+	for (int day = 0; day < 3; ++day)
+	{
+		const CFixedPoint stock = france.GetPool().Get(CGoodsPool::_SUPPLIES_);
+		const CFixedPoint through = corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_);
+		const CFixedPoint pool = corsica.GetPool().Get(CGoodsPool::_SUPPLIES_);
+		m_pGame->PlayDays(1);
+		const CFixedPoint moved = convoy.GetDaily().Get(CGoodsPool::_SUPPLIES_);
+		EXPECT_GT(moved, CFixedPoint()) << "day " << day;
+		EXPECT_LE(moved, corsica.GetNavalBaseCapacity()) << "no more than the naval base takes";
+		EXPECT_EQ(convoy.GetDaily().Get(CGoodsPool::_METAL_), CFixedPoint()) << "a supply convoy carries no metal";
+		EXPECT_EQ(corsica.GetThroughput().Get(CGoodsPool::_SUPPLIES_) - through, moved) << "day " << day;
+		EXPECT_GE(corsica.GetPool().Get(CGoodsPool::_SUPPLIES_), pool) << "day " << day;
+		EXPECT_LT(france.GetPool().Get(CGoodsPool::_SUPPLIES_), stock) << "day " << day;
+	}
+}
+
+TEST_F(ConvoySample, ARaidedConvoySearchesItsRouteAgainTheDayAfterTheRaid)
+{
+	GarrisonCorsica();
+	CConvoy& convoy = *CorsicaConvoy();
+	m_pGame->PlayDays(1);
+	const std::vector<int> best = convoy.GetPath();
+	ASSERT_EQ(best, (std::vector<int>{NORD, 44, 50, 43, 47, CORSICA}));
+	// The convoy sails a longer way round (Channel, North Sea, North and South Atlantic)
+	// when a raider finds it in the South Atlantic: the losses (none here) and the raided
+	// waters, as a raider's fight leaves them.
+	const std::vector<int> detour = {NORD, 44, 45, 42, 43, 47, CORSICA};
+	convoy.Detach();
+	convoy.SetPath(detour);
+	convoy.Attach();
+	CProvince* waters = CProvince::FindById(43);
+	const CKyvDate raidDay = GetCurrentGameState()->GetCurrentDate();
+	convoy.TakeLosses(0, 0, CCountryDataBase::GetInstance().FindTag("GER"), waters);
+	waters->SetLastConvoyAttack(raidDay);
+	EXPECT_EQ(convoy.GetLastAttack(), raidDay);
+
+	// Hour by hour: the route is searched again by the first daily step dated the day
+	// after the raid, never before (the shorter route is found again).
+	std::vector<int> changedOn;
+	for (int hour = 0; hour < 72 && changedOn.empty(); ++hour)
+	{
+		CCurrentGameState* state = GetCurrentGameState();
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+		// The tick that begins a day runs the day's daily steps.
+		if (convoy.GetPath() != detour)
+			changedOn.push_back(state->GetCurrentDate().GetTotalDays());
+	}
+	ASSERT_EQ(changedOn.size(), 1u) << "the route was never searched again: " << PathText(convoy.GetPath());
+	EXPECT_EQ(changedOn.front(), raidDay.GetTotalDays() + 1);
+	EXPECT_EQ(convoy.GetPath(), best) << PathText(convoy.GetPath());
+	for (int left : {45, 42})
+		EXPECT_TRUE(CProvince::FindById(left)->GetConvoys().empty()) << "the convoy left the detour's waters " << left;
+	EXPECT_EQ(CProvince::FindById(50)->GetConvoys().size(), 1u);
+}
+
+TEST_F(ConvoySample, ConvoysAndShipPoolsGoThroughASaveAndALoadUnchanged)
+{
+	GarrisonCorsica();
+	m_pGame->PlayDays(2);
+	const std::string first = m_pGame->Save(SavePath("first.sav"));
+	const size_t convoy = first.find("\tconvoy=\n");
+	ASSERT_NE(convoy, std::string::npos) << "a convoy block";
+	const std::string block = first.substr(convoy, first.find("\n\t}", convoy) - convoy);
+	for (const char* key : {"start=5", "end=12", "path=", "last_attack=", "start_date=", "daily=", "ship="})
+		EXPECT_NE(block.find(key), std::string::npos) << key << " in " << block;
+	EXPECT_NE(first.find("escorts="), std::string::npos);
+
+	ASSERT_TRUE(m_pGame->Load(SavePath("first.sav")));
+	ASSERT_NE(CorsicaConvoy(), nullptr);
+	EXPECT_FALSE(CProvince::FindById(CorsicaConvoy()->GetPath()[1])->GetConvoys().empty())
+	    << "a loaded convoy stands in its waters";
+	EXPECT_EQ(FirstDifference(m_pGame->Save(SavePath("second.sav")), first), "");
+}
