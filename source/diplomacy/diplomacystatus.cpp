@@ -266,8 +266,8 @@ void CDiplomacyStatus::AddDebt(const CFixedPoint& amount)
 void CDiplomacyStatus::ReadTradeRoutes()
 {
 	// Every route is made again from the block; the other party lists it again once the
-	// holder claims it.
-	m_TradeRoutes.clear();
+	// holder claims it. Routes in force belong to the diplomacy register and stay listed.
+	std::erase_if(m_TradeRoutes, [](const std::shared_ptr<CTradeRoute>& route) { return !route->IsApplied(); });
 	m_Debt = CFixedPoint();
 	m_DailyRepay = CFixedPoint();
 	if (IsEmpty())

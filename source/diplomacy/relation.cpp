@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -14,7 +15,7 @@ int Key(const char* text)
 }
 
 // The kinds that are kept as read until they are built.
-const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning", "influence", "nap", "align", "embargo", "trade"};
+const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning", "influence", "nap", "align", "embargo"};
 
 CCountryTag ReadTag(CReader& reader)
 {
@@ -70,6 +71,8 @@ CRelation* CRelation::Create(int keyword)
 		return new CAlliance();
 	if (keyword == CGuarantee::GetTypeId())
 		return new CGuarantee();
+	if (keyword == CTradeRoute::GetTypeId())
+		return new CTradeRoute();
 	for (const char* kind : KEPT_KINDS)
 		if (keyword == GetKeywordId(kind))
 			return new CKeptRelation(keyword);

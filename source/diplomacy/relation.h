@@ -8,9 +8,10 @@
 //     alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
 //     guarantee = { first = "ENG" second = "POL" start_date = "1939.3.31.0" }
 //
-// CAlliance and CGuarantee are built; the other kinds ("vassal", "casus_belli",
-// "warning", "influence", "nap", "align", "embargo", "trade") are kept as read and
-// written back until their subsystems build them.
+// CAlliance, CGuarantee and the trade route (CTradeRoute, economy/traderoute.h) are
+// built; the other kinds ("vassal", "casus_belli", "warning", "influence", "nap",
+// "align", "embargo") are kept as read and written back until their subsystems build
+// them.
 
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"

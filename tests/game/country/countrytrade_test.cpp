@@ -776,6 +776,6 @@ TEST_F(CountryTrade, RoutesAndDebtsComeBackFromASave)
 	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_MONEY_), CFixedPoint(3));
 	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_METAL_), CFixedPoint(1));
 	EXPECT_EQ(route.GetTradeTo().Get(CGoodsPool::_ENERGY_), CFixedPoint(2));
-	EXPECT_EQ(route.GetConvoyId(), 4);
+	EXPECT_EQ(route.GetConvoyId().GetId(), 4);
 	EXPECT_EQ(CountryTest::WriteCountry(Germany()), saved) << "a second save writes the same";
 }

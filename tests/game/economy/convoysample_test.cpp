@@ -1,7 +1,8 @@
-// Convoys in the sample game of data/, run as the headless game runs it: FRA's supply
-// convoy from its naval base at Nord to the island of Corsica, which moves supplies every
-// day and fills Corsica's throughput, searches its route again the day after a raid, and
-// goes through a save and a load unchanged with the pools of ships.
+// Convoys and trade routes in the sample game of data/, run as the headless game runs it:
+// FRA's supply convoy from its naval base at Nord to the island of Corsica, which moves
+// supplies every day and fills Corsica's throughput and searches its route again the day
+// after a raid; a trade route by which GER sells ITA metal every day until GER has none
+// left; and all of it through a save and a load unchanged with the pools of ships.
 
 #include "../gamestate/samplegame.h"
 
@@ -10,6 +11,10 @@
 #include "log/logsinks.h"
 #include "map/province.h"
 
+#include "defs/settings.h"
+#include "diplomacy/diplomacy.h"
+#include "economy/traderoute.h"
+#include "text/localisedtext.h"
 
 #include <algorithm>
 
@@ -159,11 +164,62 @@ TEST_F(ConvoySample, ARaidedConvoySearchesItsRouteAgainTheDayAfterTheRaid)
 	EXPECT_EQ(CProvince::FindById(50)->GetConvoys().size(), 1u);
 }
 
-TEST_F(ConvoySample, ConvoysAndShipPoolsGoThroughASaveAndALoadUnchanged)
+namespace
+{
+// GER sends metal to ITA and ITA pays for it, as the trade action puts a deal in force.
+CTradeRoute& PutMetalRouteInForce(const CFixedPoint& metal)
+{
+	auto* route = new CTradeRoute(CCountryDataBase::GetInstance().FindTag("GER"), CCountryDataBase::GetInstance().FindTag("ITA"));
+	route->SetGoodsAmount(route->GetFrom(), CGoodsPool::_METAL_, metal, true);
+	route->Apply();
+	GetCurrentGameState()->GetDiplomacy().AddRelation(route);
+	return *route;
+}
+}  // namespace
+
+TEST_F(ConvoySample, ATradeRouteExchangesDailyAndStopsWhenTheSendersMetalRunsOut)
+{
+	CCountry& germany = Country("GER");
+	CCountry& italy = Country("ITA");
+	CTradeRoute& route = PutMetalRouteInForce(CFixedPoint(500));
+	const CFixedPoint price = route.GetTradeTo().Get(CGoodsPool::_MONEY_);
+	ASSERT_GT(price, CFixedPoint()) << "ITA pays for the metal";
+	ASSERT_TRUE(route.IsValid());
+
+	germany.GetPool().Set(CGoodsPool::_METAL_, CFixedPoint(20000));
+	italy.GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(20000));
+	for (int day = 0; day < 2; ++day)
+	{
+		const CFixedPoint traded = germany.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_METAL_);
+		const CFixedPoint paid = italy.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_MONEY_);
+		m_pGame->PlayDays(1);
+		EXPECT_FALSE(route.IsInactive()) << "day " << day << ": " << route.GetInactiveText().GetStdString();
+		// The day's trade pools start empty every day, or hold the day's exchange.
+		const CFixedPoint tradedToday = germany.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_METAL_);
+		EXPECT_TRUE(tradedToday == CFixedPoint(500) || tradedToday - traded == CFixedPoint(500)) << "day " << day;
+		const CFixedPoint paidToday = italy.GetGoodsPool(CCountry::POOL_TRADED_AWAY).Get(CGoodsPool::_MONEY_);
+		EXPECT_TRUE(paidToday == price || paidToday - paid == price) << "day " << day;
+	}
+
+	// No metal left at GER: the route stops and says why.
+	germany.GetPool().Set(CGoodsPool::_METAL_, CFixedPoint());
+	m_pGame->PlayDays(1);
+	EXPECT_TRUE(route.IsInactive());
+	EXPECT_EQ(route.GetInactiveCountry(), germany.GetTag());
+	CLocalisedText expected{CString("TRADE_INACTIVE_NO_RES")};
+	expected.AddStringArgument("COUNTRY", germany.GetTag().GetName());
+	expected.AddStringArgument("RES", GetGoodsCategoryName(CGoodsPool::_METAL_));
+	EXPECT_EQ(route.GetInactiveText(), expected.Format(CSettings::GetTextSettings()));
+}
+
+TEST_F(ConvoySample, ConvoysShipPoolsAndTradeRoutesGoThroughASaveAndALoadUnchanged)
 {
 	GarrisonCorsica();
+	PutMetalRouteInForce(CFixedPoint(5));
 	m_pGame->PlayDays(2);
 	const std::string first = m_pGame->Save(SavePath("first.sav"));
+	EXPECT_NE(first.find("trade="), std::string::npos) << "the route in the diplomacy block";
+	EXPECT_NE(first.find("trade_from="), std::string::npos);
 	const size_t convoy = first.find("\tconvoy=\n");
 	ASSERT_NE(convoy, std::string::npos) << "a convoy block";
 	const std::string block = first.substr(convoy, first.find("\n\t}", convoy) - convoy);
