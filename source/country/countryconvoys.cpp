@@ -10,20 +10,52 @@
 #include "map/province.h"
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 namespace
 {
 // Escorts go only to convoys attacked within this many days.
 constexpr int RECENT_ATTACK_DAYS = 100;
 
+// A ranked list that grows at both ends: the front part is kept reversed, so that both
+// parts are vectors, which keep their room between days (a deque gives its blocks back).
+class CTwoEndedList
+{
+public:
+	void clear() { m_Front.clear(), m_Back.clear(); }
+	void push_front(CConvoy* convoy) { m_Front.push_back(convoy); }
+	void push_back(CConvoy* convoy) { m_Back.push_back(convoy); }
+	// Calls visit for every entry, front to back.
+	template <class Visit>
+	void ForEach(Visit&& visit) const
+	{
+		for (auto it = m_Front.rbegin(); it != m_Front.rend(); ++it)
+			visit(*it);
+		for (CConvoy* convoy : m_Back)
+			visit(convoy);
+	}
+	// Calls visit for every entry, back to front.
+	template <class Visit>
+	void ForEachReversed(Visit&& visit) const
+	{
+		for (auto it = m_Back.rbegin(); it != m_Back.rend(); ++it)
+			visit(*it);
+		for (CConvoy* convoy : m_Front)
+			visit(convoy);
+	}
+
+private:
+	std::vector<CConvoy*> m_Front;
+	std::vector<CConvoy*> m_Back;
+};
+
 // The working lists of one distribution, kept between calls so that the daily run
 // allocates nothing once they have grown.
 struct SConvoyLists
 {
 	std::vector<CConvoy*> idle;
-	std::deque<CConvoy*> high;
-	std::deque<CConvoy*> low;
+	CTwoEndedList high;
+	CTwoEndedList low;
 };
 
 SConvoyLists& WorkingLists()
@@ -138,9 +170,7 @@ void CCountry::DistributeConvoyShips()
 	};
 
 	shortage -= m_transports;
-	for (auto it = lists.low.rbegin(); it != lists.low.rend(); ++it)
-	{
-		CConvoy* convoy = *it;
+	lists.low.ForEachReversed([&](CConvoy* convoy) {
 		if (shortage > 0 || convoy->GetTransports() < convoy->CalculateDesiredTransports())
 		{
 			shortage -= convoy->GetTransports();
@@ -148,14 +178,13 @@ void CCountry::DistributeConvoyShips()
 		}
 		else
 			giveBack(convoy, convoy->GetTransports() - convoy->GetDesiredTransports());
-	}
-	for (CConvoy* convoy : lists.high)
-	{
+	});
+	lists.high.ForEach([&](CConvoy* convoy) {
 		giveBack(convoy, convoy->GetTransports() - convoy->GetDesiredTransports());
 		// A convoy that cannot run fully manned gives all back and competes again below.
 		if (convoy->GetTransports() > 0 && convoy->GetTransports() < convoy->CalculateDesiredTransports())
 			giveBack(convoy, convoy->GetTransports());
-	}
+	});
 
 	int desiredTotal = 0;
 	auto hand = [this, &desiredTotal](CConvoy* convoy) {
@@ -167,10 +196,8 @@ void CCountry::DistributeConvoyShips()
 		m_transports -= given;
 		convoy->SetTransports(convoy->GetTransports() + given);
 	};
-	for (CConvoy* convoy : lists.high)
-		hand(convoy);
-	for (CConvoy* convoy : lists.low)
-		hand(convoy);
+	lists.high.ForEach(hand);
+	lists.low.ForEach(hand);
 	m_needed_convoy_transports = desiredTotal;
 
 	if (!m_convoys.IsEmpty())
