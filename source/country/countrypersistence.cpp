@@ -662,6 +662,10 @@ void CCountry::ReadToken(CReader& reader, int key)
 			break;
 		}
 		convoy->Attach();
+		// The transports it wants, as the day's ship sharing last stored them (not saved):
+		// the day's delivery before the next sharing runs at the same efficiency as in the
+		// game that saved.
+		convoy->UpdateDesiredTransports();
 		m_convoys.AddTail(convoy);
 		break;
 	}

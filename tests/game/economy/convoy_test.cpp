@@ -274,6 +274,8 @@ TEST_F(ConvoyRules, TheOwnerDropsAConvoyWithoutEndsAndListsTheOthersInTheirProvi
 	ASSERT_EQ(Germany().GetConvoys().GetSize(), 1);
 	const CConvoy* kept = Germany().GetConvoys().GetHead()->GetData();
 	EXPECT_EQ(kept->GetTransports(), 2);
+	EXPECT_EQ(kept->GetDesiredTransports(), 1) << "stored again on loading, so that its efficiency is the saved game's";
+	EXPECT_EQ(kept->GetEfficiency(), CFixedPoint(2));
 	EXPECT_EQ(m_World.Province(5).GetConvoys().size(), 1u);
 	EXPECT_TRUE(log.Has(LOG_ERROR, "without a start or an end dropped"));
 }
