@@ -110,6 +110,10 @@ CCountry::~CCountry()
 		delete relation;
 	for (CSpyPresence* presence : m_spy_presence)
 		delete presence;
+	// The countries go together: a convoy leaves no list of provinces or areas then.
+	for (CConvoy* convoy : m_convoys)
+		if (convoy != nullptr)
+			convoy->Abandon();
 	DeleteAll(m_convoys);
 	DeleteAll(m_deployment_queue);
 	DeleteAll(m_constructions);

@@ -69,6 +69,8 @@ CConvoy::CConvoy(const CCountryTag& owner) : m_Owner(owner), m_StartDate(Today()
 
 CConvoy::~CConvoy()
 {
+	if (m_Abandoned)
+		return;
 	CProfileSample sample("CConvoy::~CConvoy()");
 	Detach();
 	// Areas rebuilt since the convoy joined them may still list it: every country's areas

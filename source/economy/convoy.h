@@ -43,6 +43,10 @@ public:
 	~CConvoy() override;
 	CConvoy(const CConvoy&) = delete;
 	CConvoy& operator=(const CConvoy&) = delete;
+	// The owner is destroyed with all the countries (the world going away): the convoy
+	// will leave no list when it is deleted, as the other countries, areas and provinces
+	// may be gone already.
+	void Abandon() { m_Abandoned = true; }
 
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	// A new owner (the owner took another tag).
@@ -211,4 +215,5 @@ private:
 	bool m_HasFixedResourceValue = false;
 	CFixedPoint m_FixedEfficiency;
 	bool m_HasFixedEfficiency = false;
+	bool m_Abandoned = false;
 };
