@@ -4,6 +4,8 @@
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
 
 #include "country/country.h"
@@ -12,6 +14,8 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,49 @@ TEST_F(ConvoyRules, LossesAreCutToTheShipsAndDateTheAttack)
 	convoy.TakeLosses(-4, 9, TagOf('E'), nullptr);
 	EXPECT_EQ(convoy.GetEscorts(), 0) << "a negative loss adds no ship";
 	EXPECT_EQ(convoy.GetTransports(), 0);
+}
+
+TEST_F(ConvoyRules, ARaidIsToldToTheLocalPlayerOnEitherSide)
+{
+	CTempFolder folder("zorv-convoy-losses");
+	const std::string types =
+	    folder.WriteFile("types.txt", "CONVOY_ATTACK_ON_US = { log = yes }\nWE_ATTACK_CONVOY = { log = yes }\n").string();
+	GetMessageHandler()->LoadMessageTypes(CString(types.c_str()), CString((folder.GetPath() / "none.txt").string().c_str()));
+	CRecordingIdler idler;
+	GetCurrentGameState()->SetIdler(&idler);
+	CConvoy& convoy = Add({1, 4, 5, 7}, true, 20);
+	convoy.SetEscorts(20);
+	struct SCase
+	{
+		const char* player;
+		const char* type;  // null: no message
+	};
+	const SCase cases[] = {{"GER", "CONVOY_ATTACK_ON_US"}, {"ENG", "WE_ATTACK_CONVOY"}, {"FRA", nullptr}, {nullptr, nullptr}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.player != nullptr ? c.player : "no player");
+		GetCurrentGameState()->SetPlayerTag(c.player != nullptr ? CCountryDataBase::GetInstance().FindTag(c.player) : CCountryTag());
+		const size_t before = idler.GetMessageLog().size();
+		convoy.TakeLosses(1, 2, TagOf('E'), &m_World.Province(4));
+		ASSERT_EQ(idler.GetMessageLog().size(), before + (c.type != nullptr ? 1u : 0u));
+		if (c.type == nullptr)
+			continue;
+		const CMessage& message = *idler.GetMessageLog().back();
+		EXPECT_EQ(message.GetType()->GetName(), CString(c.type));
+		auto value = [&](const char* key) {
+			for (const SMessageToken& token : message.GetValues())
+				if (token.m_Key == key)
+					return token.m_Value.GetStdString();
+			return std::string("<none>");
+		};
+		EXPECT_EQ(value("TRANSPORTS"), "2");
+		EXPECT_EQ(value("ESCORTS"), "1");
+		EXPECT_EQ(value("EVIL"), "ENG");
+		EXPECT_EQ(message.GetActorTag(), TagOf('G'));
+	}
+	EXPECT_EQ(convoy.GetTransports(), 20 - 4 * 2);
+	GetCurrentGameState()->SetPlayerTag(CCountryTag());
+	GetCurrentGameState()->SetIdler(nullptr);
 }
 
 TEST_F(ConvoyRules, AConvoyLeavesEveryListItStoodInWhenItGoes)
