@@ -14,6 +14,7 @@
 #include "economy/convoy.h"
 #include "gamestate/headless.h"
 #include "map/building.h"
+#include "technology/technologydatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -430,10 +431,14 @@ TEST(CountryEconomyData, TheBlockadeRatioCountsClosedHomePorts)
 
 TEST_F(CountryEconomy, AbilitiesStayWithinZeroAndNinetyNine)
 {
+	// The countries size their abilities by the technology categories: make sure there is one, also when this
+	// test runs alone.
+	CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	if (technologies.GetNumberOfCategories() == 0)
+		technologies.AddCategory(CString("infantry_folder"));
 	CAreaWorld world(0, {});
 	CCountry& germany = CountryOf('G');
 	CCountry& italy = CountryOf('I');
-	// The sample world knows one technology category.
 	ASSERT_GE(static_cast<int>(germany.m_category_skill.size()), 1);
 	ASSERT_GE(static_cast<int>(germany.m_category_licensor.size()), 1);
 	germany.SetAbility(0, CFixedPoint(150));
