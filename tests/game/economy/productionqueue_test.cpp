@@ -1,0 +1,287 @@
+// The production and deployment queues on the sample game of data/: the German division
+// queued in the order of battle is built on the day its completion date named, waits in
+// the deployment queue through a save and a load, and is placed only where it may go;
+// a day's funding shared out from the front of the queue; capital buildings waiting for
+// a place; build commands without a province refused.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "../gamestate/samplegame.h"
+#include "country/country.h"
+#include "country/countrytag.h"
+#include "defs/settings.h"
+#include "economy/construction.h"
+#include "economy/deployment.h"
+#include "economy/distributionsetting.h"
+#include "economy/goodspool.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "technology/technologydatabase.h"
+#include "text/localisedtext.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagetype.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+using SampleGame::CSampleGame;
+
+constexpr int BERLIN = 14;
+
+class CLogIdler : public CKyvIdler
+{
+public:
+	int CountOf(const char* type) const
+	{
+		return static_cast<int>(std::count_if(GetMessageLog().begin(), GetMessageLog().end(), [type](const auto& message) {
+			return message->GetType() != nullptr && message->GetType()->GetName() == CString(type);
+		}));
+	}
+};
+
+struct SIdlerScope
+{
+	explicit SIdlerScope(CKyvIdler* idler) { GetCurrentGameState()->SetIdler(idler); }
+	~SIdlerScope() { GetCurrentGameState()->SetIdler(nullptr); }
+};
+
+CCountry& Germany()
+{
+	return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+}
+
+// Everything of the IC to production, and stock enough for the year.
+void FundProductionFully(CCountry& country)
+{
+	const std::vector<CDistributionSetting*>& sliders = country.GetProductionDistribution();
+	for (size_t slider = 0; slider < sliders.size(); ++slider)
+		sliders[slider]->SetValue(CFixedPoint64(slider == 1 ? 1.0 : 0.0));
+	for (int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
+		country.GetPool().Set(goods, CFixedPoint(90000));
+}
+
+CMilitaryConstruction* QueuedDivision()
+{
+	for (CConstruction* construction : Germany().GetConstructions())
+		if (construction->IsMilitary() && construction->GetName() == CString("3. Infanterie-Division"))
+			return construction->GetMilitary();
+	return nullptr;
+}
+
+CUnitDeployment* WaitingDivision()
+{
+	for (CDeployment* deployment : Germany().GetDeploymentQueue())
+		if (deployment->GetUnit() != nullptr)
+			return static_cast<CUnitDeployment*>(deployment);
+	return nullptr;
+}
+
+CString DateText(const CKyvDate& date)
+{
+	CString text(std::to_string(date.GetYear()).c_str());
+	text += " ";
+	text += date.GetMonthName(false).Format(CSettings::GetTextSettings());
+	text += " ";
+	text += std::to_string(date.GetDayOfMonth() + 1).c_str();
+	return text;
+}
+
+// A province outside the German capital's area, held by another country.
+CProvince* ForeignLand()
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		CProvince* province = state->GetProvince(id);
+		if (province != nullptr && province->GetOwnerArea() != nullptr && !province->GetController().IsNull() &&
+		    province->GetController() != Germany().GetTag())
+			return province;
+	}
+	return nullptr;
+}
+}  // namespace
+
+TEST(ProductionQueue, TheQueuedGermanDivisionIsBuiltOnItsDayAndDeployedWhereItMayGo)
+{
+	CTempFolder folder("zorv-production-queue");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	std::string waitingSave;
+	CID deploymentId;
+	{
+		CSampleGame game(data);
+		CLogIdler idler;
+		SIdlerScope scope(&idler);
+		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+		CMilitaryConstruction* division = QueuedDivision();
+		ASSERT_NE(division, nullptr) << "the order of battle queues a division";
+		EXPECT_EQ(division->GetBrigades().size(), 2u);
+		EXPECT_EQ(division->GetUnitId().GetId(), division->GetId().GetId() + 1) << "ids drawn at the start";
+		FundProductionFully(Germany());
+		const CString named = division->GetCompletionDateText();
+
+		CString arrived;
+		for (int day = 0; day < 400 && WaitingDivision() == nullptr; ++day)
+		{
+			game.PlayDays(1);
+			if (WaitingDivision() != nullptr)
+				arrived = DateText(GetCurrentGameState()->GetCurrentDate());
+		}
+		ASSERT_NE(WaitingDivision(), nullptr) << "no division built in 400 days";
+		EXPECT_EQ(arrived.GetStdString(), named.GetStdString());
+		EXPECT_EQ(QueuedDivision(), nullptr) << "a run of one leaves the queue";
+		CUnit* unit = WaitingDivision()->GetUnit();
+		EXPECT_EQ(unit->GetName().GetStdString(), "3. Infanterie-Division");
+		EXPECT_EQ(unit->GetSubUnitCount(), 2);
+		EXPECT_FALSE(Germany().GetUnits().Contains(unit)) << "not on the map before it is placed";
+		deploymentId = WaitingDivision()->GetId();
+
+		waitingSave = game.Save((folder.GetPath() / "waiting.sav").string());
+		const size_t block = waitingSave.find("unit_deployment=");
+		ASSERT_NE(block, std::string::npos);
+		EXPECT_NE(waitingSave.find("division=", block), std::string::npos);
+	}
+	// Save, load, save: the same bytes with the division waiting.
+	CSampleGame game(data);
+	ASSERT_TRUE(game.Load((folder.GetPath() / "waiting.sav").string()));
+	EXPECT_EQ(game.Save((folder.GetPath() / "again.sav").string()), waitingSave);
+	CLogIdler idler;
+	SIdlerScope scope(&idler);
+	ASSERT_NE(WaitingDivision(), nullptr);
+	CUnit* unit = WaitingDivision()->GetUnit();
+
+	// Refused: another country's deploy, a province outside the capital's area, a gone id.
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	EXPECT_FALSE(CDeployment::DeployById(deploymentId, france, BERLIN));
+	if (CProvince* abroad = ForeignLand())
+		EXPECT_FALSE(CDeployment::DeployById(deploymentId, Germany().GetTag(), abroad->GetId()));
+	EXPECT_FALSE(CDeployment::DeployById(CID(41, 999999), Germany().GetTag(), BERLIN));
+	ASSERT_EQ(WaitingDivision(), static_cast<CUnitDeployment*>(FindObjectById(deploymentId)));
+	EXPECT_EQ(idler.CountOf("UNITDEPLOYED"), 0);
+
+	ASSERT_TRUE(CDeployment::DeployById(deploymentId, Germany().GetTag(), BERLIN));
+	EXPECT_EQ(WaitingDivision(), nullptr);
+	EXPECT_TRUE(Germany().GetUnits().Contains(unit));
+	EXPECT_EQ(unit->GetLocation(), BERLIN);
+	EXPECT_EQ(idler.CountOf("UNITDEPLOYED"), 1);
+	for (const CSubUnit* subUnit : *unit)
+		EXPECT_EQ(subUnit->GetOrganisation().GetRaw(), 0) << "new units start unorganised";
+	EXPECT_FALSE(CDeployment::DeployById(deploymentId, Germany().GetTag(), BERLIN)) << "deployed once only";
+}
+
+TEST(ProductionQueue, ADayIsFundedFromTheFrontAndAPartlyFundedItemTakesTheRest)
+{
+	CTempFolder folder("zorv-production-funding");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	FundProductionFully(germany);
+	for (CConstruction* construction : germany.GetConstructions())
+		delete construction;
+	germany.GetConstructions().RemoveAll();
+	for (int index = 0; index < 3; ++index)
+		germany.ConstructConvoy(CID(41, 900000 + index), false, 1);
+	for (CConstruction* construction : germany.GetConstructions())
+	{
+		construction->SetCost(CFixedPoint(2));
+		construction->SetDuration(CFixedPoint(10));
+	}
+	const CFixedPoint metal = germany.GetPool().Get(CGoodsPool::_METAL_);
+
+	const CFixedPoint64 used = germany.AdvanceProductionQueue(CFixedPoint64(3.0));
+
+	EXPECT_EQ(used.GetRaw(), CFixedPoint64(3.0).GetRaw()) << "2 for the first, 1 for the second";
+	const int progress[] = {1000, 500, 0};
+	const int status[] = {1000, 500, 0};
+	int index = 0;
+	for (const CConstruction* construction : germany.GetConstructions())
+	{
+		EXPECT_EQ(construction->GetProgress().GetRaw(), progress[index]) << index;
+		EXPECT_EQ(construction->GetStatus().GetRaw(), status[index]) << index;
+		++index;
+	}
+	EXPECT_EQ(index, 3);
+	EXPECT_EQ((metal - germany.GetPool().Get(CGoodsPool::_METAL_)).GetRaw(), 3000) << "one metal an IC";
+
+	// Without the resources the construction waits, its status kept.
+	for (int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
+		germany.GetPool().Set(goods, CFixedPoint());
+	germany.AdvanceProductionQueue(CFixedPoint64(3.0));
+	EXPECT_EQ(germany.GetConstructions().GetHeadData()->GetProgress().GetRaw(), 1000);
+	EXPECT_EQ(germany.GetConstructions().GetHeadData()->GetStatus().GetRaw(), 1000);
+}
+
+TEST(ProductionQueue, CapitalBuildingsWaitForAPlaceAndOthersNeedAProvince)
+{
+	CTempFolder folder("zorv-production-buildings");
+	CSampleGame game(SampleGame::CopyData(folder));
+	CLogIdler idler;
+	SIdlerScope scope(&idler);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	FundProductionFully(germany);
+	const CBuildingDataBase& buildings = CBuildingDataBase::GetInstance();
+	const CBuilding* reactor = buildings.FindBuilding("nuclear_reactor");
+	const CBuilding* industry = buildings.FindBuilding("industry");
+	ASSERT_NE(reactor, nullptr);
+	ASSERT_NE(industry, nullptr);
+	ASSERT_TRUE(reactor->RequiresCapital());
+	const size_t queued = static_cast<size_t>(germany.GetConstructions().GetSize());
+
+	EXPECT_FALSE(germany.ConstructBuilding(CID(41, 800000), *industry, 0, 1)) << "paid for and never placed";
+	EXPECT_FALSE(germany.ConstructBuilding(CID(41, 800001), *industry, -1, 1));
+	EXPECT_EQ(static_cast<size_t>(germany.GetConstructions().GetSize()), queued);
+
+	ASSERT_TRUE(germany.ConstructBuilding(CID(41, 800010), *reactor, 0, 2));
+	CConstruction* construction = germany.GetConstructions().GetTailData();
+	ASSERT_TRUE(construction->IsBuilding());
+	EXPECT_EQ(construction->GetProvince(), nullptr);
+	EXPECT_GT(construction->GetCost().GetRaw(), 0) << "costed on queueing";
+	const CFixedPoint before = germany.GetOwnAbility(reactor->GetOnCompletionCategory()->GetIndex());
+	construction->SetProgress(construction->GetDuration());
+	EXPECT_FALSE(construction->CompleteOne());
+	construction->SetProgress(construction->GetDuration());
+	EXPECT_TRUE(construction->CompleteOne());
+	germany.RemoveConstruction(construction);
+	delete construction;
+
+	std::vector<const CBuildingDeployment*> waiting;
+	for (const CDeployment* deployment : germany.GetDeploymentQueue())
+		if (const auto* building = dynamic_cast<const CBuildingDeployment*>(deployment))
+			waiting.push_back(building);
+	ASSERT_EQ(waiting.size(), 2u);
+	EXPECT_EQ(waiting[0]->GetId(), CID(41, 800011));
+	EXPECT_EQ(waiting[1]->GetId(), CID(41, 800012));
+	EXPECT_EQ(waiting[0]->GetBuilding(), reactor);
+	EXPECT_EQ((germany.GetOwnAbility(reactor->GetOnCompletionCategory()->GetIndex()) - before).GetRaw(), 2000)
+	    << "completion_size 1.0 for each level";
+
+	// Placed in Berlin: one level, announced; a second may not go where the first is.
+	CProvince* berlin = CProvince::FindById(BERLIN);
+	ASSERT_TRUE(CDeployment::DeployById(waiting[0]->GetId(), germany.GetTag(), BERLIN));
+	ASSERT_NE(berlin->GetBuilding(*reactor), nullptr);
+	EXPECT_EQ(berlin->GetBuilding(*reactor)->GetMax().GetRaw(), 1000);
+	EXPECT_EQ(idler.CountOf("BUILDING_DONE"), 1);
+	EXPECT_FALSE(CDeployment::DeployById(waiting[1]->GetId(), germany.GetTag(), BERLIN)) << "max_level 1";
+}
+
+TEST(ProductionQueue, SavedIdsThatNameNothingAreDroppedWithTheirPlace)
+{
+	CTempFolder folder("zorv-production-bad-ids");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCapturedLog log;
+	CMemorySource block("building_construction = { location = 999999 building = 4000 size = 1 }\n"
+	                    "building_deployment = { building = 4000 }\n"
+	                    "convoy_construction = { location = -3 size = 2 }\n}\n");
+	const int before = Germany().GetConstructions().GetSize();
+	Germany().ReadBlock(block.Reader());
+	EXPECT_EQ(Germany().GetConstructions().GetSize(), before + 1) << "the building construction builds nothing";
+	EXPECT_EQ(Germany().GetConstructions().GetTailData()->GetProvinceId(), 0);
+	EXPECT_EQ(log.Count(LOG_ERROR, "names nothing; dropped file: "), 4) << "location, building twice, location";
+}
