@@ -285,3 +285,24 @@ TEST(ProductionQueue, SavedIdsThatNameNothingAreDroppedWithTheirPlace)
 	EXPECT_EQ(Germany().GetConstructions().GetTailData()->GetProvinceId(), 0);
 	EXPECT_EQ(log.Count(LOG_ERROR, "names nothing; dropped file: "), 4) << "location, building twice, location";
 }
+
+TEST(ProductionQueue, TwoBrigadesArePaidForInTheBuildTimeOfTheSlowerOne)
+{
+	CTempFolder folder("zorv-production-cost");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CMilitaryConstruction* division = QueuedDivision();
+	ASSERT_NE(division, nullptr);
+	CMilitaryConstruction single;
+	single.SetCountry(Germany().GetTag());
+	single.AddBrigade(*division->GetBrigades().front());
+	single.RecalculateCost();
+	division->RecalculateCost();
+	ASSERT_GT(single.GetCost().GetRaw(), 0);
+	ASSERT_GT(single.GetDuration().GetRaw(), 0);
+	EXPECT_EQ(single.GetDuration().GetRaw() % 1000, 0) << "whole days";
+	// Two infantry brigades: their IC-days spread over the time of one.
+	EXPECT_EQ(division->GetDuration(), single.GetDuration());
+	EXPECT_NEAR(division->GetCost().GetRaw(), 2 * single.GetCost().GetRaw(), 1);
+	EXPECT_EQ(single.GetName().GetStdString(), division->GetBrigades().front()->GetName().GetStdString());
+}
