@@ -467,7 +467,12 @@ bool CMilitaryConstruction::CompleteOne()
 	const CSubUnitDefinition& firstType = m_Brigades.front()->GetType();
 	const char* level = firstType.IsNaval() ? "navy" : (firstType.IsAir() ? "air" : "division");
 	CUnit* unit = CUnit::CreateForKeyword(Kw(level));
-	unit->SetId(m_UnitId);
+	// Ids come reserved with the construction; one without them takes fresh ones.
+	if (m_UnitId.IsNull())
+		unit->AssignNewId();
+	else
+		unit->SetId(m_UnitId);
+	m_UnitId = unit->GetId();
 	unit->SetOwner(ownerTag);
 	CString unitName = unit->IsArmy() ? m_Name : CString();
 
@@ -478,7 +483,11 @@ bool CMilitaryConstruction::CompleteOne()
 			unitName = brigade->GetName();
 		std::unique_ptr<CSubUnit> made = CSubUnit::CreateForCommandLevel(unit->GetCommandLevel());
 		CSubUnit* subUnit = made.release();
-		subUnit->SetId(brigade->GetId());
+		if (brigade->GetId().IsNull())
+			subUnit->AssignNewId();
+		else
+			subUnit->SetId(brigade->GetId());
+		brigade->SetId(subUnit->GetId());
 		subUnit->SetName(brigade->GetName());
 		const CSubUnitDefinition& type = brigade->GetType();
 		subUnit->SetDefinition(type);
@@ -644,7 +653,10 @@ bool CBuildingConstruction::CompleteOne()
 			if (owner != nullptr)
 			{
 				auto* deployment = new CBuildingDeployment(ownerTag);
-				deployment->SetId(CID(GetId().GetType(), GetId().GetId() + m_Count + 1));
+				if (GetId().IsNull())
+					deployment->AssignNewId();
+				else
+					deployment->SetId(CID(GetId().GetType(), GetId().GetId() + m_Count + 1));
 				deployment->SetBuilding(m_pBuilding);
 				owner->AddDeployment(deployment);
 			}

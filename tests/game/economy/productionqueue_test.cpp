@@ -306,3 +306,42 @@ TEST(ProductionQueue, TwoBrigadesArePaidForInTheBuildTimeOfTheSlowerOne)
 	EXPECT_NEAR(division->GetCost().GetRaw(), 2 * single.GetCost().GetRaw(), 1);
 	EXPECT_EQ(single.GetName().GetStdString(), division->GetBrigades().front()->GetName().GetStdString());
 }
+
+TEST(ProductionQueue, AFleetNeedsANavalBaseAnAirGroupAnAirBaseAndAllTheCapitalsArea)
+{
+	CTempFolder folder("zorv-production-places");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	const CCountryTag germany = Germany().GetTag();
+	CUnitDeployment fleet(germany), air(germany), division(germany);
+	fleet.SetUnit(CUnit::CreateForKeyword(GetOrAddKeywordId("navy")));
+	air.SetUnit(CUnit::CreateForKeyword(GetOrAddKeywordId("air")));
+	division.SetUnit(CUnit::CreateForKeyword(GetOrAddKeywordId("division")));
+	const COwnerArea* home = Germany().GetActingCapitalLocation()->GetOwnerArea();
+	ASSERT_NE(home, nullptr);
+
+	int inside = 0, ports = 0, airfields = 0, outside = 0;
+	const CCurrentGameState* state = GetCurrentGameState();
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		if (province == nullptr || province->GetOwnerArea() == nullptr)
+			continue;
+		const bool mine = province->GetOwnerArea() == home;
+		SCOPED_TRACE(testing::Message() << "province " << id);
+		EXPECT_EQ(division.CanDeployIn(*province), mine);
+		EXPECT_EQ(fleet.CanDeployIn(*province), mine && province->HasNavalBase());
+		EXPECT_EQ(air.CanDeployIn(*province), mine && province->HasAirBase());
+		inside += mine ? 1 : 0;
+		outside += mine ? 0 : 1;
+		ports += mine && province->HasNavalBase() ? 1 : 0;
+		airfields += mine && province->HasAirBase() ? 1 : 0;
+	}
+	// The sample world holds every kind of case.
+	EXPECT_GT(ports, 0);
+	EXPECT_LT(ports, inside);
+	EXPECT_GT(airfields, 0);
+	EXPECT_LT(airfields, inside);
+	EXPECT_GT(outside, 0);
+	EXPECT_EQ(CUnitDeployment(germany).GetName().GetStdString(), "") << "nothing to name";
+}
