@@ -345,3 +345,45 @@ TEST(ProductionQueue, AFleetNeedsANavalBaseAnAirGroupAnAirBaseAndAllTheCapitalsA
 	EXPECT_GT(outside, 0);
 	EXPECT_EQ(CUnitDeployment(germany).GetName().GetStdString(), "") << "nothing to name";
 }
+
+TEST(ProductionQueue, AnUnfundedDayFinishesNothingAndLostLandDropsItsConstruction)
+{
+	CTempFolder folder("zorv-production-edges");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	FundProductionFully(germany);
+	for (CConstruction* construction : germany.GetConstructions())
+		delete construction;
+	germany.GetConstructions().RemoveAll();
+	germany.ConstructConvoy(CID(41, 700000), true, 1);
+	CConstruction* ready = germany.GetConstructions().GetHeadData();
+	ready->SetCost(CFixedPoint(1));
+	ready->SetDuration(CFixedPoint(2));
+	const int escorts = germany.GetIdleEscorts();
+
+	// Its work is done, but a day without IC finishes nothing.
+	ready->SetProgress(CFixedPoint(2));
+	germany.AdvanceProductionQueue(CFixedPoint64(0.0));
+	ASSERT_EQ(germany.GetConstructions().GetSize(), 1);
+	EXPECT_EQ(ready->GetStatus().GetRaw(), 0);
+	EXPECT_EQ(ready->GetCompletionDateText().GetStdString(), "---") << "started, unfunded: no date";
+	ready->SetProgress(CFixedPoint());
+	EXPECT_NE(ready->GetCompletionDateText().GetStdString(), "---") << "not started: full funding assumed";
+
+	// A funded day finishes it: the escorts go to the idle pool.
+	ready->SetProgress(CFixedPoint(2));
+	germany.AdvanceProductionQueue(CFixedPoint64(1.0));
+	EXPECT_TRUE(germany.GetConstructions().IsEmpty());
+	EXPECT_GT(germany.GetIdleEscorts(), escorts);
+
+	// A construction in a province another country controls is dropped, unpaid.
+	CProvince* abroad = ForeignLand();
+	ASSERT_NE(abroad, nullptr);
+	germany.ConstructConvoy(CID(41, 700001), false, 1);
+	germany.GetConstructions().GetHeadData()->SetProvince(abroad);
+	const CFixedPoint metal = germany.GetPool().Get(CGoodsPool::_METAL_);
+	germany.AdvanceProductionQueue(CFixedPoint64(5.0));
+	EXPECT_TRUE(germany.GetConstructions().IsEmpty());
+	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_METAL_), metal);
+}
