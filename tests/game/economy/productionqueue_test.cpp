@@ -24,6 +24,7 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>
@@ -158,8 +159,9 @@ TEST(ProductionQueue, TheQueuedGermanDivisionIsBuiltOnItsDayAndDeployedWhereItMa
 	// Refused: another country's deploy, a province outside the capital's area, a gone id.
 	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
 	EXPECT_FALSE(CDeployment::DeployById(deploymentId, france, BERLIN));
-	if (CProvince* abroad = ForeignLand())
-		EXPECT_FALSE(CDeployment::DeployById(deploymentId, Germany().GetTag(), abroad->GetId()));
+	CProvince* abroad = ForeignLand();
+	ASSERT_NE(abroad, nullptr);
+	EXPECT_FALSE(CDeployment::DeployById(deploymentId, Germany().GetTag(), abroad->GetId()));
 	EXPECT_FALSE(CDeployment::DeployById(CID(41, 999999), Germany().GetTag(), BERLIN));
 	ASSERT_EQ(WaitingDivision(), static_cast<CUnitDeployment*>(FindObjectById(deploymentId)));
 	EXPECT_EQ(idler.CountOf("UNITDEPLOYED"), 0);
@@ -386,4 +388,42 @@ TEST(ProductionQueue, AnUnfundedDayFinishesNothingAndLostLandDropsItsConstructio
 	germany.AdvanceProductionQueue(CFixedPoint64(5.0));
 	EXPECT_TRUE(germany.GetConstructions().IsEmpty());
 	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_METAL_), metal);
+}
+
+TEST(ProductionQueue, ARunOfDivisionsGivesEachItsOwnIdsAndName)
+{
+	CTempFolder folder("zorv-production-run");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CMilitaryConstruction* division = QueuedDivision();
+	ASSERT_NE(division, nullptr);
+	division->SetSize(2);
+	const CID unitId = division->GetUnitId();
+	const CID brigadeId = division->GetBrigades().front()->GetId();
+
+	division->SetProgress(division->GetDuration());
+	ASSERT_FALSE(division->CompleteOne());
+	EXPECT_EQ(division->GetSize(), 1);
+	EXPECT_EQ(division->GetUnitId().GetId(), unitId.GetId() + 2) << "the unit and its deployment took two";
+	EXPECT_EQ(division->GetBrigades().front()->GetId().GetId(), brigadeId.GetId() + 1);
+	EXPECT_NE(division->GetName().GetStdString(), "3. Infanterie-Division") << "the next division is named anew";
+	division->SetProgress(division->GetDuration());
+	ASSERT_TRUE(division->CompleteOne());
+	Germany().RemoveConstruction(division);
+	delete division;
+
+	std::vector<const CUnitDeployment*> waiting;
+	for (const CDeployment* deployment : Germany().GetDeploymentQueue())
+		if (deployment->GetUnit() != nullptr)
+			waiting.push_back(static_cast<const CUnitDeployment*>(deployment));
+	ASSERT_EQ(waiting.size(), 2u);
+	EXPECT_EQ(waiting[0]->GetId(), CID(unitId.GetType(), unitId.GetId() + 1));
+	EXPECT_EQ(waiting[0]->GetUnit()->GetId(), unitId);
+	EXPECT_EQ(waiting[1]->GetId(), CID(unitId.GetType(), unitId.GetId() + 3));
+	EXPECT_EQ(waiting[0]->GetUnit()->GetName().GetStdString(), "3. Infanterie-Division");
+	EXPECT_NE(waiting[1]->GetUnit()->GetName(), waiting[0]->GetUnit()->GetName());
+	EXPECT_NE(waiting[0]->GetUnit()->GetHeadData()->GetId(), waiting[1]->GetUnit()->GetHeadData()->GetId());
+	for (const CUnitDeployment* entry : waiting)
+		for (const CSubUnit* subUnit : *entry->GetUnit())
+			EXPECT_EQ(subUnit->GetStrength(), subUnit->GetDefinition().GetMaxStrength()) << "built at full strength";
 }
