@@ -427,3 +427,39 @@ TEST(ProductionQueue, ARunOfDivisionsGivesEachItsOwnIdsAndName)
 		for (const CSubUnit* subUnit : *entry->GetUnit())
 			EXPECT_EQ(subUnit->GetStrength(), subUnit->GetDefinition().GetMaxStrength()) << "built at full strength";
 }
+
+TEST(ProductionQueue, ARunOfBuildingLevelsGrowsQueuedAndBuildsOneLevelAnItem)
+{
+	CTempFolder folder("zorv-production-levels");
+	CSampleGame game(SampleGame::CopyData(folder));
+	CLogIdler idler;
+	SIdlerScope scope(&idler);
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding("industry");
+	ASSERT_NE(industry, nullptr);
+	CProvince* berlin = CProvince::FindById(BERLIN);
+	const int before = berlin->GetBuilding(*industry)->GetMax().GetRaw();
+	ASSERT_LE(before + 3000, industry->GetMaxLevel() * 1000) << "room for three levels";
+	const int queued = germany.GetConstructions().GetSize();
+
+	ASSERT_TRUE(germany.ConstructBuilding(CID(41, 600000), *industry, BERLIN, 2));
+	ASSERT_TRUE(germany.ConstructBuilding(CID(41, 600001), *industry, BERLIN, 1));
+	ASSERT_EQ(germany.GetConstructions().GetSize(), queued + 1) << "the second order grows the first";
+	CConstruction* levels = germany.GetConstructions().GetTailData();
+	EXPECT_EQ(levels->GetSize(), 3);
+	EXPECT_EQ(levels->GetProvinceId(), BERLIN);
+	EXPECT_EQ(levels->GetName().GetStdString().find(industry->GetName().GetStdString()), 0u);
+
+	bool done = false;
+	for (int item = 0; item < 3; ++item)
+	{
+		levels->SetProgress(levels->GetDuration());
+		done = levels->CompleteOne();
+		EXPECT_EQ(berlin->GetBuilding(*industry)->GetMax().GetRaw(), before + 1000 * (item + 1));
+	}
+	EXPECT_TRUE(done);
+	EXPECT_EQ(idler.CountOf("BUILDING_DONE"), 3);
+	germany.RemoveConstruction(levels);
+	delete levels;
+}
