@@ -463,3 +463,23 @@ TEST(ProductionQueue, ARunOfBuildingLevelsGrowsQueuedAndBuildsOneLevelAnItem)
 	germany.RemoveConstruction(levels);
 	delete levels;
 }
+
+TEST(ProductionQueue, ABrigadeOfNoKnownTypeIsReportedAndLeftOut)
+{
+	CTempFolder folder("zorv-production-unknown-brigade");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CMemorySource block("unit = { id = 70 type = 41 }\ninfantry_brigade = { name = \"Known\" }\n"
+	                    "no_such_brigade = { name = \"Unknown\" }\n}\n");
+	CMilitaryConstruction construction;
+	construction.SetCountry(Germany().GetTag());
+	CCapturedLog log;
+	construction.ReadBlock(block.Reader());
+	int reported = 0;
+	for (const CCapturedLog::SLine& line : log.Lines())
+		reported += line.m_Text.find("Unexpected token: no_such_brigade") != std::string::npos ? 1 : 0;
+	EXPECT_EQ(reported, 1);
+	ASSERT_EQ(construction.GetBrigades().size(), 1u);
+	EXPECT_EQ(construction.GetBrigades().front()->GetName().GetStdString(), "Known");
+	EXPECT_EQ(construction.GetName().GetStdString(), "Known") << "no name of its own: the first brigade's";
+}
