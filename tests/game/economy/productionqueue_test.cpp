@@ -20,6 +20,7 @@
 #include "technology/technologydatabase.h"
 #include "text/localisedtext.h"
 #include "map/ownerarea.h"
+#include "map/unitbaseprovince.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagetype.h"
@@ -482,4 +483,30 @@ TEST(ProductionQueue, ABrigadeOfNoKnownTypeIsReportedAndLeftOut)
 	ASSERT_EQ(construction.GetBrigades().size(), 1u);
 	EXPECT_EQ(construction.GetBrigades().front()->GetName().GetStdString(), "Known");
 	EXPECT_EQ(construction.GetName().GetStdString(), "Known") << "no name of its own: the first brigade's";
+}
+
+TEST(ProductionQueue, ADeployedFleetIsBasedAtItsNavalBase)
+{
+	CTempFolder folder("zorv-production-fleet");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	const COwnerArea* home = germany.GetActingCapitalLocation()->GetOwnerArea();
+	CProvince* port = nullptr;
+	for (CProvince* province : home->GetNavalBases())
+		if (province != nullptr && province->HasNavalBase())
+			port = province;
+	ASSERT_NE(port, nullptr);
+	auto* entry = new CUnitDeployment(germany.GetTag());
+	CUnit* fleet = CUnit::CreateForKeyword(GetOrAddKeywordId("navy"));
+	fleet->SetName(CString("Neue Flotte"));
+	entry->SetUnit(fleet);
+	entry->AssignNewId();
+	germany.AddDeployment(entry);
+
+	EXPECT_FALSE(CDeployment::DeployById(entry->GetId(), germany.GetTag(), BERLIN)) << "no naval base in Berlin";
+	ASSERT_TRUE(CDeployment::DeployById(entry->GetId(), germany.GetTag(), port->GetId()));
+	EXPECT_EQ(fleet->GetLocation(), port->GetId());
+	EXPECT_EQ(fleet->GetUnitBase(), port->GetNavalBaseUnits());
+	EXPECT_TRUE(germany.GetUnits().Contains(fleet));
 }
