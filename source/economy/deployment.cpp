@@ -9,6 +9,8 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "gui/graphicsowner.h"
+#include "gui/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "map/ownerarea.h"
@@ -146,6 +148,9 @@ CString CUnitDeployment::GetName() const
 void CUnitDeployment::SetIdler(CKyvIdler* idler)
 {
 	CDeployment::SetIdler(idler);
+	// The screen draws the waiting unit too.
+	if (m_pUnit != nullptr)
+		m_pUnit->SetGraphicsOwner(dynamic_cast<CGraphicsOwner*>(idler));
 }
 
 bool CUnitDeployment::CanDeployIn(const CProvince& province) const

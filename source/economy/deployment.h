@@ -38,7 +38,8 @@ public:
 	// Whether the entry may be placed in the province.
 	virtual bool CanDeployIn(const CProvince& province) const = 0;
 	virtual CString GetName() const = 0;
-	// The screen controller, handed on to a waiting unit; not owned; null for none.
+	// The screen controller (not owned; null for none); a unit deployment hands it on to
+	// its unit as the unit's graphics owner.
 	virtual void SetIdler(CKyvIdler* idler) { m_pIdler = idler; }
 	CKyvIdler* GetIdler() const { return m_pIdler; }
 	// The unit waiting to be placed; null for a building or a unit gone.
