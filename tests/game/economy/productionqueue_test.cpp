@@ -510,3 +510,38 @@ TEST(ProductionQueue, ADeployedFleetIsBasedAtItsNavalBase)
 	EXPECT_EQ(fleet->GetUnitBase(), port->GetNavalBaseUnits());
 	EXPECT_TRUE(germany.GetUnits().Contains(fleet));
 }
+
+TEST(ProductionQueue, AReserveDivisionIsBuiltAtItsReserveFactor)
+{
+	CTempFolder folder("zorv-production-reserve");
+	CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCountry& germany = Germany();
+	const CFixedPoint penalty = germany.GetModifierValue("reserves_penalty_size");
+	ASSERT_LT(penalty.GetRaw(), 0) << "Germany starts mobilising: its reserves are smaller";
+	CMilitaryConstruction* division = QueuedDivision();
+	ASSERT_NE(division, nullptr);
+	division->SetReserve(true);
+	division->SetProvince(0);  // queued again: the factor follows the owner
+	const CFixedPoint factor = CFixedPoint(1) + penalty;
+	EXPECT_EQ(division->GetFactor(), factor);
+
+	const CSubUnitDefinition& type = division->GetBrigades().front()->GetType();
+	const int category = type.GetOnCompletion();
+	ASSERT_GT(category, 0);
+	const CFixedPoint practical = germany.GetOwnAbility(category);
+	division->SetProgress(division->GetDuration());
+	ASSERT_TRUE(division->CompleteOne());
+	const CUnitDeployment* waiting = WaitingDivision();
+	ASSERT_NE(waiting, nullptr);
+	const int scaled = static_cast<int>(int64_t{type.GetMaxStrength().GetRaw()} * factor.GetRaw() / 1000);
+	for (const CSubUnit* subUnit : *waiting->GetUnit())
+	{
+		EXPECT_TRUE(subUnit->IsReserve());
+		EXPECT_EQ(subUnit->GetStrength().GetRaw(), scaled);
+	}
+	const int added = static_cast<int>(int64_t{type.GetCompletionSize().GetRaw()} * factor.GetRaw() / 1000);
+	EXPECT_EQ((germany.GetOwnAbility(category) - practical).GetRaw(), 2 * added) << "two brigades, each scaled";
+	germany.RemoveConstruction(division);
+	delete division;
+}
