@@ -61,6 +61,7 @@ class CTechnologyStatus;
 class CTechnology;
 class CTechStatistics;
 class CBuilding;
+struct CID;
 class CSubUnitDefinition;
 class CCombat;
 class CSubUnit;
@@ -625,6 +626,11 @@ public:
 	int GetConvoyTransportCount() const { return m_transports_in_use; }
 	int GetIdleTransports() const { return m_transports; }
 	int GetIdleEscorts() const { return m_escorts; }
+	// Finished convoy constructions hand their ships to the idle pools.
+	void AddTransports(int count) { m_transports += count; }
+	void AddEscorts(int count) { m_escorts += count; }
+	// Whether new units get the best free leader (on by default).
+	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
 	// The transports and escorts assigned to the country's convoys.
 	int GetAssignedTransports() const;
 	int GetAssignedEscorts() const;
@@ -1140,6 +1146,20 @@ public:
 	void PayDebts();
 	// The IC a day of every construction in the production queue.
 	CFixedPoint GetUsedIC() const;
+	// The production queue (countryproduction.cpp). One day's work with the IC the
+	// production slider gives it (15 fraction bits): the queue is funded from its front,
+	// each construction paying its resources; finished ones leave the queue. Answers
+	// the IC used.
+	CFixedPoint64 AdvanceProductionQueue(const CFixedPoint64& ic);
+	// What a build command does: count levels of the building in the province (0: a
+	// capital building placed later from the deployment queue), added to the last
+	// queued construction of the same building there when there is one. Refused (false)
+	// for a province the country may not build in, and for no province with a building
+	// that cannot wait in the deployment queue.
+	bool ConstructBuilding(const CID& id, const CBuilding& building, int province, int count);
+	// What a convoy command does: size items of transports or escorts at the country's
+	// build cost and time.
+	void ConstructConvoy(const CID& id, bool escort, int size);
 	// The IC an IC slider leaves unused: the production slider's share less the used IC,
 	// the reinforcement and upgrade sliders' shares less what they need (nothing yet),
 	// never below 0; 0 for consumer goods, supply and a slider outside 0 to 4.
@@ -1174,6 +1194,8 @@ private:
 	void ReadSliderList(CReader& reader, std::vector<CDistributionSetting*>& sliders);
 	void ReadUnitNames(CReader& reader);
 	void ReadActiveLeaders(CReader& reader);
+	// A production queue block of a save, the country's own and queued.
+	void ReadConstruction(CReader& reader, CConstruction* construction);
 	void ReadSharedTechnologies(CReader& reader);
 	template <class TRead>
 	void ReadCountryList(CReader& reader, TRead read);

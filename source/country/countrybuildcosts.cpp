@@ -115,11 +115,12 @@ bool CCountry::IsBuildingAllowed(const CBuilding& building, const CProvince& pro
 	int levels = built != nullptr ? built->GetMax().GetRaw() / 1000 : 0;
 	for (const CConstruction* construction : m_constructions)
 	{
-		const auto* queued = dynamic_cast<const CBuildingConstruction*>(construction);
-		if (queued == nullptr || queued->GetProvince() != province.GetProvinceID() || queued->GetBuilding() != building.GetIndex())
+		if (!construction->IsBuilding())
 			continue;
-		const COpaqueBlock::SToken* size = queued->FindNamedValue(CString("size"));
-		levels += size != nullptr ? std::atoi(size->m_Text.GetCharPtr()) : 1;
+		const auto* queued = static_cast<const CBuildingConstruction*>(construction);
+		if (queued->GetProvinceId() != province.GetProvinceID() || queued->GetBuilding() != &building)
+			continue;
+		levels += queued->GetSize();
 	}
 	if (levels >= building.GetMaxLevel())
 		return false;

@@ -81,9 +81,8 @@ void CCountry::UpdateExpeditionaryForces()
 
 void CCountry::UpdateDeploymentQueue()
 {
-	const int unitDeployment = GetKeywordId("unit_deployment");
 	for (CDeployment* entry : m_deployment_queue)
-		if (entry != nullptr && entry->GetKeyword() == unitDeployment && entry->GetUnit() != nullptr)
+		if (entry != nullptr && entry->GetUnit() != nullptr)
 			entry->GetUnit()->DeploymentDailyUpdate();
 }
 
@@ -168,7 +167,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 		return;
 	CUnit* unit = entry->GetUnit();
 	CProvince* where = CProvince::FindById(target->GetLocation());
-	if (where == nullptr || !entry->CanDeployAt(*where))
+	if (where == nullptr || !unit->IsProvinceAccessible(*where))
 	{
 		// The nearest place of the capital's area where the unit may go instead.
 		const COwnerArea* area = GetCapitalArea();
@@ -180,7 +179,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 		int bestDistance = 9999999;
 		for (CProvince* candidate : candidates)
 		{
-			if (candidate == nullptr || !entry->CanDeployAt(*candidate))
+			if (candidate == nullptr || !unit->IsProvinceAccessible(*candidate))
 				continue;
 			const int distance = where->GetDistanceToId(candidate->GetId());
 			if (distance < bestDistance)
@@ -193,7 +192,7 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 			return;
 		where = best;
 	}
-	entry->DeployAt(*where);
+	entry->Deploy(*where);
 	RemoveDeployment(entry);
 	delete entry;
 	// The AI proposes no parent yet: the target stays the parent.

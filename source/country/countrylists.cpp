@@ -111,8 +111,11 @@ void CCountry::RemoveDeployment(CDeployment* deployment)
 
 CList<CConstruction*>::CNode* CCountry::AddConstruction(CConstruction* construction)
 {
-	if (construction != nullptr)
-		construction->SetCountry(m_tag);
+	if (construction == nullptr)
+		return nullptr;
+	// A command that builds in a province sets it after queueing.
+	construction->SetProvince(0);
+	construction->SetCountry(m_tag);
 	return AddOnce(m_constructions, construction);
 }
 

@@ -298,7 +298,7 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteFixedPoint(Kw("manpower"), m_manpower);
 	writer.WriteFixedPoint(Kw("nukes"), m_nukes);
 	for (const CConstruction* construction : m_constructions)
-		writer.WriteKeyedObject(construction->GetKeyword(), *construction);
+		writer.WriteKeyedObject(construction->GetType(), *construction);
 	writer.WriteBool(Kw("auto_maintain_convoy"), m_auto_maintain_convoy);
 	writer.WriteBool(Kw("auto_supply_convoy"), m_auto_supply_convoy);
 	writer.WriteBool(Kw("auto_resource_convoy"), m_auto_resource_convoy);
@@ -310,7 +310,7 @@ void CCountry::Write(CWriter& writer) const
 	writer.EndBlock();
 	WriteUnits(writer);
 	for (const CDeployment* deployment : m_deployment_queue)
-		writer.WriteKeyedObject(deployment->GetKeyword(), *deployment);
+		writer.WriteKeyedObject(deployment->GetType(), *deployment);
 	for (const CDiplomacyStatus* relation : m_relations)
 	{
 		const CCountry* target = relation->GetTarget().GetCountry();
@@ -574,11 +574,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	case KEY_NUKES: reader.ReadFixedPoint(m_nukes); break;
 	case KEY_CONSTRUCTION:
 		if (CConstruction* construction = CConstruction::Create(key))
-		{
-			construction->SetCountry(m_tag);
-			m_constructions.AddTail(construction);
-			reader.ReadObject(*construction);
-		}
+			ReadConstruction(reader, construction);
 		break;
 	case KEY_AUTO_MAINTAIN_CONVOY: reader.ReadBool(m_auto_maintain_convoy); break;
 	case KEY_AUTO_SUPPLY_CONVOY: reader.ReadBool(m_auto_supply_convoy); break;
@@ -600,7 +596,12 @@ void CCountry::ReadToken(CReader& reader, int key)
 		if (CDeployment* deployment = CDeployment::Create(key, m_tag))
 		{
 			reader.ReadObject(*deployment);
-			m_deployment_queue.AddTail(deployment);
+			// An entry whose unit or building was dropped has nothing to place.
+			const auto* building = dynamic_cast<const CBuildingDeployment*>(deployment);
+			if (deployment->GetUnit() != nullptr || (building != nullptr && building->GetBuilding() != nullptr))
+				m_deployment_queue.AddTail(deployment);
+			else
+				delete deployment;
 		}
 		break;
 	case KEY_MINISTERS: ReadMinisters(reader); break;

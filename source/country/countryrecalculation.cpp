@@ -316,13 +316,13 @@ int CCountry::Recalculate()
 	// without a province.
 	for (const CConstruction* construction : m_constructions)
 	{
-		if (!construction->BuildsBuilding())
+		if (!construction->IsBuilding())
 			continue;
 		const auto* building = static_cast<const CBuildingConstruction*>(construction);
-		const int provinceId = building->GetProvince();
+		const int provinceId = building->GetProvinceId();
 		const SCountryProvince* province = provinceId != 0 ? environment.GetProvince(provinceId) : nullptr;
-		if (provinceId == 0 || (province != nullptr && province->IsCore(self)))
-			addCoreBuilding(building->GetBuilding(), 1000);
+		if (building->GetBuilding() != nullptr && (provinceId == 0 || (province != nullptr && province->IsCore(self))))
+			addCoreBuilding(building->GetBuilding()->GetIndex(), 1000);
 	}
 
 	for (int id : m_controlled_provinces)

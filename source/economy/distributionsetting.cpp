@@ -12,6 +12,13 @@ CFixedPoint64 CDistributeConsumerGoods::GetDissentChange(const CFixedPoint64& sh
 	return CFixedPoint64(demand) - share;
 }
 
+void CDistributeProduction::Apply(const CFixedPoint64& total, int flags)
+{
+	CDistributionSetting::Apply(total, flags);
+	if (CCountry* country = GetCountry())
+		country->AdvanceProductionQueue(GetDailyShare());
+}
+
 void CDistributionSetting::Apply(const CFixedPoint64& total, int)
 {
 	m_DailyTotal = total;

@@ -46,7 +46,13 @@ public:
 	// does not enter the change.
 	CFixedPoint64 GetDissentChange(const CFixedPoint64& share, const CFixedPoint& ic) const;
 };
-class CDistributeProduction : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+class CDistributeProduction : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// The share funds the country's production queue.
+	void Apply(const CFixedPoint64& total, int flags) override;
+};
 class CDistributeSupply : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
 class CDistributeReinforcement : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
 class CDistributeUpgrade : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };

@@ -359,10 +359,12 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// Hamburg's own stock (at most Hamburg's naval base capacity a day); the convoy's
 	// escorts shrink as the attack grows older. Every
 	// country's brigades hold back a quarter of their build manpower each, so the manpower
-	// it may still spend drops, below 0 for most of them.
+	// it may still spend drops, below 0 for most of them. Germany's production slider funds
+	// the division its order of battle queues, about 1 IC a day, which pays 1 metal, 2 energy
+	// and 0.5 rare materials an IC from the stock (and leaves less energy for crude oil).
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=512800,577500,3437,276000,377000,550000,140000 manpower=2/-2906/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=391000,587500,3437,292328,655000,576657,212500 manpower=60/-2802/1000 transports=15+0 escorts=8+0\n"
+	          "GER ic=5/5/5 stock=512800,577500,3437,276000,376001,548002,139501 manpower=2/-2906/1000 transports=13+2 escorts=1+7\n"
+	          "GER ic=5/5/5 stock=391000,583500,3437,290998,625030,569998,197530 manpower=60/-2802/1000 transports=15+0 escorts=8+0\n"
 	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/-35/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/-97/1000 transports=22+0 escorts=9+0\n"
 	          "SOV ic=5/5/5 stock=86500,197500,3437,245000,425000,550000,212500 manpower=60/-465/1000 transports=2+0 escorts=0+0\n"

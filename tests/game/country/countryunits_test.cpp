@@ -298,10 +298,11 @@ TEST_F(SampleCountryUnits, BuildingsAllowed)
 	germany.m_technology->SetBuildingAvailable(industry.GetIndex(), true);
 	// Queued levels count toward the highest level.
 	const int room = industry.GetMaxLevel() - berlin.GetBuilding(industry)->GetMax().GetRaw() / 1000;
-	CMemorySource block("location = 14 building = industry size = " + std::to_string(room) + "\n}");
+	CMemorySource block("building = industry size = " + std::to_string(room) + "\n}");
 	CConstruction* queued = CConstruction::Create(GetKeywordId("building_construction"));
 	queued->ReadBlock(block.Reader());
 	germany.AddConstruction(queued);
+	queued->SetProvince(14);  // queueing clears the province; the build command sets it after
 	EXPECT_FALSE(germany.IsBuildingAllowed(industry, berlin)) << "the queue reaches the highest level";
 	// A coastal fort forbids a land fort.
 	CProvince& hamburg = *m_pGame->GetMap().GetProvince(13);
