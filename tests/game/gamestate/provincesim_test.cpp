@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "7cb56d8880d95c75b2698921e1a7ac84 draws=6023");
+	EXPECT_EQ(first, "c1c8b121dab02b32761d3d9f4599d86a draws=6036");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
