@@ -10,6 +10,7 @@
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "messages/messagetype.h"
+#include "politics/spypresence.h"
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "units/subunitdefinitions.h"
@@ -200,4 +201,52 @@ TEST_F(ResearchSlider, PointsGoDownTheListAtMostOneEach)
 	EXPECT_EQ(germany.GetAbility(category), ability + CFixedPoint(2));
 	EXPECT_EQ(List(germany), (std::vector<int>{Index("c"), Index("d"), Index("a")}));
 	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"TECH_REPEAT", "TECH_ONCE"}));
+}
+
+// Espionage with "MAX_NUMBER_OF_SPIES" 10 (threshold 7): five whole spies in the pool and
+// three priority-3 targets give each one spy (share 5 / 3); the two left go to the
+// priority-3 record holding 7 spies, which counts as priority 2; a record at 10 spies and
+// a priority-0 record get nothing. The diplomacy slider turns L x p x
+// "LEADERSHIP_TO_DIPLOMACY" into influence.
+TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInfluence)
+{
+	CDefineScope spies(CDefines::GROUP_COUNTRY, CDefines::MAX_NUMBER_OF_SPIES, 10000);
+	CDefineScope toSpies(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_SPIES, 0);
+	CDefineScope toDiplomacy(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_DIPLOMACY, 500);
+	CCountry& germany = Country("GER");
+	const struct
+	{
+		const char* tag;
+		int priority;
+		int spiesBefore;
+		int spiesAfter;
+	} cases[] = {{"ITA", 3, 0, 1}, {"ENG", 3, 0, 1}, {"SOV", 3, 0, 1}, {"USA", 3, 7, 9}, {"FRA", 3, 10, 10}, {"REB", 0, 0, 0}};
+	for (CSpyPresence* presence : germany.GetSpyPresences())
+		if (presence != nullptr)
+		{
+			presence->SetPriority(0);
+			presence->SetLevel(CFixedPoint());
+		}
+	for (const auto& test : cases)
+	{
+		CCountry& target = Country(test.tag);
+		if (target.m_owned_provinces.IsEmpty())
+			target.m_owned_provinces.AddTail(1);
+		CSpyPresence& presence = *germany.GetSpyPresence(target.GetTag().GetIndex());
+		presence.SetPriority(test.priority);
+		presence.SetLevel(CFixedPoint(test.spiesBefore));
+	}
+	germany.m_spies = CFixedPoint(5);
+	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
+	espionage.Apply(CFixedPoint64(4));
+	for (const auto& test : cases)
+		EXPECT_EQ(germany.GetSpyPresence(Country(test.tag).GetTag().GetIndex())->GetLevel(), CFixedPoint(test.spiesAfter)) << test.tag;
+	EXPECT_EQ(germany.m_spies, CFixedPoint());
+	EXPECT_GT(espionage.GetCursor(3), 1) << "the walk goes on behind the last country that received spies";
+
+	auto& diplomacy = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_DIPLOMACY_];
+	diplomacy.SetValue(Percent(50));
+	const CFixedPoint before = germany.GetDiplomaticInfluence();
+	diplomacy.Apply(CFixedPoint64(4));
+	EXPECT_EQ(germany.GetDiplomaticInfluence(), before + CFixedPoint(1)) << "4 x 0.5 x 0.5";
 }
