@@ -81,19 +81,19 @@ protected:
 		EXPECT_NE(technology, nullptr) << key;
 		return *technology;
 	}
-	static std::string Write(const CTechnologyStatus& status)
+	static std::string Write(const CTechnologyStatus& status, bool binary = false)
 	{
 		CBlob blob;
 		{
-			CMemoryFile file(&blob, true, CFile::MODE_TEXT);
+			CMemoryFile file(&blob, true, binary ? CFile::MODE_BINARY : CFile::MODE_TEXT);
 			CWriter writer(&file, false);
 			writer.WriteKeyedObject(GetKeywordId(CString("technology")), status);
 		}
 		return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
 	}
-	static void Read(CTechnologyStatus& status, const std::string& text)
+	static void Read(CTechnologyStatus& status, const std::string& text, bool binary = false)
 	{
-		CMemorySource source(text);
+		CMemorySource source(text, binary);
 		ASSERT_TRUE(source.Reader().ReadNext());
 		source.Reader().ReadObject(status);
 		status.CompleteLoad();
@@ -210,6 +210,15 @@ TEST_F(ResearchState, TheBlockReadsBackAsWritten)
 	Read(read, text);
 	EXPECT_EQ(Write(read), text);
 	EXPECT_EQ(read.GetIcModifier(), Raw(150));
+
+	// The binary form carries the same levels and progress.
+	const std::string bytes = Write(status, true);
+	CTechnologyStatus fromBinary;
+	Read(fromBinary, bytes, true);
+	EXPECT_EQ(Write(fromBinary, true), bytes);
+	EXPECT_EQ(fromBinary.GetLevel(Technology("rifles")), 3);
+	EXPECT_EQ(fromBinary.GetProgress(Technology("rifles").GetIndex()), Raw(12500));
+	EXPECT_EQ(fromBinary.GetProgress(Technology("heavy").GetIndex()), Raw(7));
 }
 
 // A key naming no technology passes its entry over; malformed entries leave the level
