@@ -67,7 +67,7 @@ CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 	m_ai_strategy.SetTag(tag);
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
-	m_technology = std::make_unique<CTechnologyStatus>();
+	m_technology = std::make_unique<CTechnologyStatus>(this);
 
 	m_production_distribution = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
 	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
@@ -287,9 +287,15 @@ void CCountry::ReadDivisionTemplates(std::vector<CDivisionTemplate*>& templates,
 void CCountry::ResetSliders()
 {
 	for (CDistributionSetting* slider : m_production_distribution)
+	{
 		slider->SetValue(EqualShare(static_cast<int>(m_production_distribution.size())));
+		slider->ResetWorkingState();
+	}
 	for (CDistributionSetting* slider : m_leadership_distribution)
+	{
 		slider->SetValue(EqualShare(static_cast<int>(m_leadership_distribution.size())));
+		slider->ResetWorkingState();
+	}
 	for (int& lock : m_slider_locks)
 		lock = 0;
 }

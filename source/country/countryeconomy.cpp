@@ -255,9 +255,9 @@ void CCountry::ConsumeResourcesForIC(const CFixedPoint& amount)
 	const CFixedPoint energy = amount * CFixedPoint(2);
 	const CFixedPoint rare = amount / CFixedPoint(2);
 	CGoodsPool& usage = m_goods_pools[POOL_USAGE];
-	usage.Set(CGoodsPool::_METAL_, amount);
-	usage.Set(CGoodsPool::_ENERGY_, energy);
-	usage.Set(CGoodsPool::_RARE_MATERIALS_, rare);
+	usage.Add(CGoodsPool::_METAL_, amount);
+	usage.Add(CGoodsPool::_ENERGY_, energy);
+	usage.Add(CGoodsPool::_RARE_MATERIALS_, rare);
 	CGoodsPool& stock = GetPool();
 	stock.Add(CGoodsPool::_METAL_, -amount);
 	stock.Add(CGoodsPool::_ENERGY_, -energy);

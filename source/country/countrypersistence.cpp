@@ -819,6 +819,9 @@ void CCountry::ReadSliderList(CReader& reader, std::vector<CDistributionSetting*
 			value = CFixedPoint64();
 		else if (value.GetRaw() > CFixedPoint64::SCALE)
 			value = CFixedPoint64::FromRaw(value.GetRaw() / 100);  // a percentage
+		// A share is at most the whole pool, whatever the save says.
+		if (value.GetRaw() > CFixedPoint64::SCALE)
+			value = CFixedPoint64(1);
 		sliders[i]->SetValue(value);
 	}
 }

@@ -437,14 +437,18 @@ void CCountry::AddMinistersStartingOn(const CKyvDate& today)
 
 void CCountry::ApplyDistributionSliders()
 {
+	// The day's industry consumption starts from nothing; every slider adds what its IC uses.
+	CGoodsPool& usage = m_goods_pools[POOL_USAGE];
+	for (const int goods : {CGoodsPool::_METAL_, CGoodsPool::_ENERGY_, CGoodsPool::_RARE_MATERIALS_})
+		usage.Set(goods, CFixedPoint());
 	const CFixedPoint64 ic = CFixedPoint64::FromRaw(int64_t{m_available_ic} << CFixedPoint64::FRACTION_BITS);
 	for (CDistributionSetting* slider : m_production_distribution)
 		if (slider != nullptr)
-			slider->Apply(ic, 0);
+			slider->Apply(ic);
 	const CFixedPoint64 leadership = CFixedPoint64::FromRaw(int64_t{m_total_leadership.GetRaw()} * 32768 / 1000);
 	for (CDistributionSetting* slider : m_leadership_distribution)
 		if (slider != nullptr)
-			slider->Apply(leadership, 0);
+			slider->Apply(leadership);
 }
 
 void CCountry::RefreshEconomy()

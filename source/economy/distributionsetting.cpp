@@ -1,26 +1,612 @@
 #include "economy/distributionsetting.h"
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
+#include "country/countrytag.h"
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
+#include "economy/goodspool.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "country/countrymessages.h"
+#include "politics/spypresence.h"
+#include "defs/settings.h"
+#include "sound/sound.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
+#include "text/localisedtext.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int64_t ONE = CFixedPoint64::SCALE;
+// 99999.000 as a 15-bit value: the most supplies a day can make.
+constexpr int64_t SUPPLIES_CEILING = int64_t{99999} << CFixedPoint64::FRACTION_BITS;
+
+CString Localise(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+CFixedPoint64 Wide(const CFixedPoint& value)
+{
+	return CFixedPoint64(value);
+}
+
+CFixedPoint EconomyDefine(CDefines::EEconomy key)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	return defines != nullptr ? defines->GetEconomyValue(key) : CFixedPoint();
+}
+
+CFixedPoint GlobalModifier(const CCountry& country, int modifier)
+{
+	return country.GetGlobalModifier().GetValue(modifier);
+}
+
+// The modifier set's short text of a modifier of the country ("" without one).
+CString ModifierText(const CCountry& country, int modifier)
+{
+	const CModifierDefinition* definition = CModifierDefinition::Get(modifier);
+	const CFixedPoint value = GlobalModifier(country, modifier);
+	if (definition == nullptr || value.GetRaw() == 0)
+		return CString();
+	return CModifier::FormatTypeValue(*definition, value);
+}
+
+// p x 100 with 2 decimals, as the tooltips show percentages.
+CString Percent(const CFixedPoint64& value)
+{
+	return CString(CFixedPoint64::FromRaw(value.GetRaw() * 100), 2);
+}
+
+// (T x p) / need x 100 when the need is above 0, else T x p x 100.
+CString Funding(const CFixedPoint64& share, const CFixedPoint64& need)
+{
+	return Percent(need.GetRaw() > 0 ? share / need : share);
+}
+
+bool IsLocalPlayer(const CCountry& country)
+{
+	return GetCountryEnvironment().GetLocalPlayerTag() == country.GetTag();
+}
+}  // namespace
+
+// Base --------------------------------------------------------------------------------------
+
+CString CDistributionSetting::FormatNeedText() const
+{
+	return Localise("SLIDER_NEED") + CString(GetNeeded(), 2);
+}
+
+CString CDistributionSetting::FormatICNeedColour(const CFixedPoint64& percentage) const
+{
+	const CFixedPoint64 total = m_pCountry != nullptr ? CFixedPoint64(m_pCountry->GetIC()) : CFixedPoint64();
+	const int32_t share = CFixedPoint(Share(total, percentage)).GetRaw() / 10;
+	const int32_t need = CFixedPoint(GetNeeded()).GetRaw() / 10;
+	return CString(share < need ? "\xA7R" : "\xA7W");
+}
+
+// Consumer goods ----------------------------------------------------------------------------
+
+CFixedPoint CDistributeConsumerGoods::GetMoneyIncome() const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint();
+	const CFixedPoint base(std::max(country->GetBaseIC(), 0));
+	return base * EconomyDefine(CDefines::IC_TO_MONEY) * (CFixedPoint(1) + GlobalModifier(*country, MODIFIER_GLOBAL_MONEY));
+}
 
 CFixedPoint64 CDistributeConsumerGoods::GetDissentChange(const CFixedPoint64& share, const CFixedPoint&) const
 {
 	const CCountry* country = GetCountry();
 	if (country == nullptr)
 		return -share;
-	const CFixedPoint demand = country->GetConsumerGoodsNeed() + country->GetGlobalModifier().GetValue(MODIFIER_DISSENT);
-	return CFixedPoint64(demand) - share;
+	return Wide(country->GetConsumerGoodsNeed()) + Wide(GlobalModifier(*country, MODIFIER_DISSENT)) - share;
 }
 
-void CDistributeProduction::Apply(const CFixedPoint64& total, int flags)
+CFixedPoint CDistributeConsumerGoods::GetDemandShare() const
 {
-	CDistributionSetting::Apply(total, flags);
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint();
+	return std::max(CFixedPoint(), country->GetConsumerGoodsNeed() + GlobalModifier(*country, MODIFIER_DISSENT));
+}
+
+void CDistributeConsumerGoods::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CFixedPoint money = GetMoneyIncome();
+	country->GetGoodsPool(CCountry::POOL_HOME).Add(CGoodsPool::_MONEY_, money);
+	country->GetPool().Add(CGoodsPool::_MONEY_, money);
+	country->ConsumeResourcesForIC(CFixedPoint(GetDailyShare()));
+	const CFixedPoint change(GetDissentChange(GetPercentage()));
+	country->SetDissent(country->GetDissent() + change);
+}
+
+CFixedPoint64 CDistributeConsumerGoods::GetNeeded() const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint64();
+	return Share(CFixedPoint64(country->GetIC()), Wide(GetDemandShare()));
+}
+
+CString CDistributeConsumerGoods::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CString();
+	const SGrammar settings = CSettings::GetTextSettings();
+	CLocalisedText need{CString("DCG_TOTAL_NEED")};
+	need.AddStringArgument("PERC", Percent(Wide(GetDemandShare())));
+	CString text = need.Format(settings);
+	CLocalisedText troops{CString("DCG_TROOPS_GOODS")};
+	// The troops' part of the demand: the demand beyond the war or peace modifier.
+	const CFixedPoint base =
+	    GlobalModifier(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
+	troops.AddStringArgument("IC", Percent(Wide(std::max(CFixedPoint(), country->GetConsumerGoodsNeed() - base))));
+	troops.AddStringArgument("TROOPS", CString(country->m_brigade_count.GetTruncated()));
+	text += "\n" + troops.Format(settings);
+	const CString demand =
+	    ModifierText(*country, country->IsAtWar() ? MODIFIER_WAR_CONSUMER_GOODS_DEMAND : MODIFIER_PEACE_CONSUMER_GOODS_DEMAND);
+	if (demand.GetLength() > 0)
+		text += "\n" + demand;
+	const CFixedPoint64 change = GetDissentChange(percentage);
+	if (change.GetRaw() != 0)
+	{
+		CLocalisedText dissent{CString("DCG_DISSENT")};
+		dissent.AddStringArgument("VAL", CString(change.GetRaw() <= 0 ? "\xA7G" : "\xA7R+") + CString(change, 2) + "\xA7W");
+		text += "\n" + dissent.Format(settings) + " ";
+	}
+	return text;
+}
+
+CString CDistributeConsumerGoods::GetName() const
+{
+	return Localise("DISTRIBUTE_CONSUMER_GOODS");
+}
+
+// Production --------------------------------------------------------------------------------
+
+void CDistributeProduction::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	m_Used = CFixedPoint64();
+	// The share pays the queue from its head; what the fundings took is the IC used.
 	if (CCountry* country = GetCountry())
-		country->AdvanceProductionQueue(GetDailyShare());
+		m_Used = country->AdvanceProductionQueue(GetDailyShare());
+	UpdateNeed();
 }
 
-void CDistributionSetting::Apply(const CFixedPoint64& total, int)
+void CDistributeProduction::UpdateNeed()
 {
-	m_DailyTotal = total;
-	m_DailyShare = CFixedPoint64::FromRaw((total.GetRaw() * m_Value.GetRaw()) >> CFixedPoint64::FRACTION_BITS);
+	const CCountry* country = GetCountry();
+	m_Need = country != nullptr ? Wide(country->GetUsedIC()) : CFixedPoint64();
+}
+
+CString CDistributeProduction::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	const CFixedPoint64 share = Share(CFixedPoint64(country != nullptr ? country->GetIC() : 0), percentage);
+	CLocalisedText text{CString("DCG_PRODUCTION")};
+	text.AddStringArgument("VAL", Funding(share, m_Need));
+	text.AddStringArgument("USE", CString(m_Used, 2));
+	text.AddStringArgument("NEED", CString(m_Need, 2));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CDistributeProduction::GetName() const
+{
+	return Localise("DISTRIBUTE_PRODUCTION");
+}
+
+// Supply ------------------------------------------------------------------------------------
+
+CFixedPoint64 CDistributeSupply::GetSuppliesPerIC() const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint64();
+	const CFixedPoint technology = country->GetTechStatistics().GetStatistic(TECH_IC_TO_SUPPLIES);
+	const CFixedPoint64 factor = CFixedPoint64(1) + Wide(technology) + Wide(GlobalModifier(*country, MODIFIER_GLOBAL_SUPPLIES));
+	return Wide(EconomyDefine(CDefines::IC_TO_SUPPLIES)) * factor;
+}
+
+CFixedPoint64 CDistributeSupply::GetSuppliesProduced(const CFixedPoint64& percentage, const CFixedPoint64& total) const
+{
+	// Every product shifted back at once, in 64 bits; a day's supplies never pass
+	// 99999.000 either way, whatever the IC.
+	const CFixedPoint technology =
+	    GetCountry() != nullptr ? GetCountry()->GetTechStatistics().GetStatistic(TECH_IC_TO_SUPPLIES) : CFixedPoint();
+	const CFixedPoint64 factor = CFixedPoint64(1) + Wide(technology) +
+	                             Wide(GetCountry() != nullptr ? GlobalModifier(*GetCountry(), MODIFIER_GLOBAL_SUPPLIES) : CFixedPoint());
+	__int128 value = (static_cast<__int128>(total.GetRaw()) * percentage.GetRaw()) >> CFixedPoint64::FRACTION_BITS;
+	value = (value * Wide(EconomyDefine(CDefines::IC_TO_SUPPLIES)).GetRaw()) >> CFixedPoint64::FRACTION_BITS;
+	value = (value * factor.GetRaw()) >> CFixedPoint64::FRACTION_BITS;
+	value = std::clamp<__int128>(value, -SUPPLIES_CEILING, SUPPLIES_CEILING);
+	return CFixedPoint64::FromRaw(static_cast<int64_t>(value));
+}
+
+void CDistributeSupply::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CFixedPoint supplies(GetSuppliesProduced(GetPercentage(), total));
+	country->GetGoodsPool(CCountry::POOL_HOME).Add(CGoodsPool::_SUPPLIES_, supplies);
+	CFixedPoint remainder = supplies;
+	const CFixedPoint home = country->GetConnectedIC();
+	CProvince* capital = country->GetActingCapitalLocation();
+	const COwnerArea* area = capital != nullptr ? capital->GetOwnerArea() : nullptr;
+	if (GetCountryEnvironment().GetGameplayOption(1) <= 0 && home.GetRaw() > 0 && area != nullptr && area->IsValid())
+		for (CProvince* province : area->GetProvinces())
+		{
+			if (province == nullptr || !(province->GetOwner() == country->GetTag()) || !province->IsCore(country->GetTag()))
+				continue;
+			const CFixedPoint ic = province->GetLocalModifierValue(MODIFIER_IC);
+			if (ic.GetRaw() <= 0)
+				continue;
+			const CFixedPoint share =
+			    std::min(CFixedPoint(1), ic * (CFixedPoint(1) + province->GetLocalModifierValue(MODIFIER_LOCAL_IC)) / home);
+			const CFixedPoint part = supplies * share;
+			province->GetPool().Add(CGoodsPool::_SUPPLIES_, part);
+			province->GetCurrentProducing().Set(CGoodsPool::_SUPPLIES_, part);
+			if (province != capital)
+				country->GetGoodsPool(CCountry::POOL_TO).Add(CGoodsPool::_SUPPLIES_, part);
+			remainder -= part;
+		}
+	if (remainder.GetRaw() > 0)
+		country->GetPool().Add(CGoodsPool::_SUPPLIES_, remainder);
+	country->ConsumeResourcesForIC(CFixedPoint(GetDailyShare()));
+}
+
+CFixedPoint64 CDistributeSupply::GetNeeded() const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint64();
+	auto supplies = [country](int pool) { return country->GetGoodsPool(pool).Get(CGoodsPool::_SUPPLIES_); };
+	// Handed-over goods are held as negative amounts.
+	const CFixedPoint rest = supplies(CCountry::POOL_TRADED_AWAY) - supplies(CCountry::POOL_TO_OVERLORD) +
+	                         supplies(CCountry::POOL_USAGE) - supplies(CCountry::POOL_TRADED_FOR) - supplies(CCountry::POOL_RECEIVED);
+	if (rest.GetRaw() <= 0)
+		return CFixedPoint64();
+	const CFixedPoint64 perIC = GetSuppliesPerIC();
+	if (perIC.GetRaw() <= 0)
+		return CFixedPoint64();
+	return std::max(CFixedPoint64(), Wide(rest) / perIC);
+}
+
+CString CDistributeSupply::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CString();
+	const CFixedPoint64 supplies = GetSuppliesProduced(percentage, CFixedPoint64(country->GetIC()));
+	CLocalisedText line{CString("DCG_SUPPLIES")};
+	line.AddStringArgument("VAL", CString(supplies.GetRaw() <= 0 ? "\xA7R" : "\xA7G+") + CString(supplies, 2) + "\xA7W");
+	line.AddStringArgument("IC", Percent(percentage));
+	CString text = line.Format(CSettings::GetTextSettings());
+	const CString modifier = ModifierText(*country, MODIFIER_GLOBAL_SUPPLIES);
+	if (modifier.GetLength() > 0)
+		text += "\n" + modifier;
+	const CFixedPoint technology = country->GetTechStatistics().GetStatistic(TECH_IC_TO_SUPPLIES);
+	if (technology.GetRaw() != 0)
+		text += "\n" + Localise("FROM_TECHNOLOGY") + ": \xA7G+" + Percent(Wide(technology)) + "%\xA7W\n";
+	return text;
+}
+
+CString CDistributeSupply::GetName() const
+{
+	return Localise("DISTRIBUTE_SUPPLY");
+}
+
+// Reinforcement and upgrade -------------------------------------------------------------------
+
+CString CDistributeReinforcement::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	const CFixedPoint64 share = Share(CFixedPoint64(country != nullptr ? country->GetIC() : 0), percentage);
+	CLocalisedText text{CString("DCG_REINFORCE")};
+	text.AddStringArgument("VAL", Funding(share, GetNeeded()));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CDistributeReinforcement::GetName() const
+{
+	return Localise("DISTRIBUTE_REINFORCE");
+}
+
+CString CDistributeUpgrade::GetTooltip(const CFixedPoint64&) const
+{
+	CLocalisedText text{CString("DCG_UPGRADE")};
+	text.AddStringArgument("UNITS", CString(0));
+	text.AddStringArgument("IC", CString(GetNeeded(), 2));
+	return text.Format(CSettings::GetTextSettings()) + " " + Localise("DCG_UPGRADE_OK");
+}
+
+CString CDistributeUpgrade::GetName() const
+{
+	return Localise("DISTRIBUTE_UPGRADE");
+}
+
+// Officers ----------------------------------------------------------------------------------
+
+CFixedPoint CDistributeNCO::GetDailyOfficers(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint();
+	const CFixedPoint64 recruitment = CFixedPoint64(1) + Wide(GlobalModifier(*country, MODIFIER_OFFICER_RECRUITMENT));
+	return CFixedPoint(Share(GetDailyTotal(), percentage) * Wide(EconomyDefine(CDefines::LEADERSHIP_TO_OFFICERS)) * recruitment);
+}
+
+void CDistributeNCO::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	// The day's officers (GetDailyOfficers) are not added to the country yet: the units'
+	// organisation does not yet come back the same from a save once the officer ratio
+	// moves during a game, so the officers stay as loaded until the units keep it.
+}
+
+CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const
+{
+	CLocalisedText line{CString("DCG_OFFICERS")};
+	line.AddStringArgument("VAL", CString(GetDailyOfficers(percentage), 1));
+	CString text = line.Format(CSettings::GetTextSettings());
+	if (GetCountry() != nullptr)
+		if (const CString modifier = ModifierText(*GetCountry(), MODIFIER_OFFICER_RECRUITMENT); modifier.GetLength() > 2)
+			text += "\n" + modifier;
+	return text;
+}
+
+CString CDistributeNCO::GetName() const
+{
+	return Localise("DISTRIBUTE_NCO");
+}
+
+// Diplomacy ---------------------------------------------------------------------------------
+
+CFixedPoint CDistributeDiplomacy::GetDailyInfluence(const CFixedPoint64& percentage) const
+{
+	return CFixedPoint(Share(GetDailyTotal(), percentage) * Wide(EconomyDefine(CDefines::LEADERSHIP_TO_DIPLOMACY)));
+}
+
+void CDistributeDiplomacy::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	if (CCountry* country = GetCountry())
+		country->AddDiploInfluence(GetDailyInfluence(GetPercentage()));
+}
+
+CFixedPoint64 CDistributeDiplomacy::GetNeeded() const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CFixedPoint64();
+	return Wide(country->GetInfluenceUpkeep() / EconomyDefine(CDefines::LEADERSHIP_TO_DIPLOMACY));
+}
+
+CString CDistributeDiplomacy::GetNeedColour(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return CString();
+	return CString(GetDailyInfluence(percentage) >= country->GetInfluenceUpkeep() ? "\xA7W" : "\xA7R");
+}
+
+CString CDistributeDiplomacy::GetTooltip(const CFixedPoint64& percentage) const
+{
+	CLocalisedText text{CString("DCG_DIPLOMACY")};
+	text.AddStringArgument("VAL", CString(GetDailyInfluence(percentage), 2));
+	text.AddStringArgument("UPKEEP", CString(GetCountry() != nullptr ? GetCountry()->GetInfluenceUpkeep() : CFixedPoint(), 2));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CDistributeDiplomacy::GetName() const
+{
+	return Localise("DISTRIBUTE_DIPLOMACY");
+}
+
+// Espionage ---------------------------------------------------------------------------------
+
+void CDistributeEspionage::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CDefines* defines = CDefines::GetInstance();
+	const int maximum = defines != nullptr ? defines->GetCountryValue(CDefines::MAX_NUMBER_OF_SPIES).GetRaw() / 1000 : 0;
+	// Whole spies at which a record counts one priority lower: max x 0.7 + 0.01, cut.
+	const int threshold = (CFixedPoint(maximum) * CFixedPoint::FromRaw(700) + CFixedPoint::FromRaw(10)).GetTruncated();
+	country->m_spies += CFixedPoint(GetDailyShare()) * EconomyDefine(CDefines::LEADERSHIP_TO_SPIES);
+
+	const std::vector<CSpyPresence*>& presences = country->GetSpyPresences();
+	const int last = static_cast<int>(presences.size()) - 1;
+	auto effectivePriority = [threshold](const CSpyPresence& presence) {
+		int priority = presence.GetPriority();
+		if (presence.GetLevel().GetRaw() >= threshold * 1000)
+			--priority;
+		return std::clamp(priority, 0, 3);
+	};
+	m_Counts.fill(0);
+	for (int index = 1; index <= last; ++index)
+		if (const CSpyPresence* presence = presences[static_cast<size_t>(index)];
+		    presence != nullptr && presence->GetLevel().GetTruncated() < maximum)
+			++m_Counts[static_cast<size_t>(effectivePriority(*presence))];
+
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int priority = 3; priority >= 1; --priority)
+	{
+		const int count = m_Counts[static_cast<size_t>(priority)];
+		if (country->m_spies.GetTruncated() < 1 || count == 0)
+			continue;
+		const int share = std::max(1, country->m_spies.GetTruncated() / count);
+		int& cursor = m_Cursors[static_cast<size_t>(priority - 1)];
+		bool placed = false;
+		for (int index = cursor; index <= last; ++index)
+		{
+			CSpyPresence* presence = presences[static_cast<size_t>(index)];
+			const CCountry* target = countries.GetCountry(index);
+			if (presence == nullptr || target == nullptr || !target->Exists() || effectivePriority(*presence) != priority ||
+			    presence->GetLevel().GetTruncated() >= maximum)
+				continue;
+			if (country->m_spies.GetTruncated() < 1)
+				break;
+			const int add = std::min(maximum - presence->GetLevel().GetTruncated(), share);
+			if (add <= 0)
+				continue;
+			cursor = index + 1;
+			presence->AddLevel(CFixedPoint(add));
+			country->m_spies -= CFixedPoint(add);
+			countries.GetCountry(index)->RecalculateModifiers();
+			placed = true;
+		}
+		if (!placed || cursor > last)
+			cursor = 1;
+	}
+}
+
+CString CDistributeEspionage::GetTooltip(const CFixedPoint64& percentage) const
+{
+	CLocalisedText text{CString("DCG_ESPIONAGE")};
+	const CFixedPoint64 spies = Share(GetDailyTotal(), percentage) * Wide(EconomyDefine(CDefines::LEADERSHIP_TO_SPIES));
+	text.AddStringArgument("VAL", CString(spies, 2));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CDistributeEspionage::GetName() const
+{
+	return Localise("DISTRIBUTE_ESPIONAGE");
+}
+
+// Research ----------------------------------------------------------------------------------
+
+void CDistributeResearch::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	CTechnologyStatus& status = *country->m_technology;
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	const bool local = IsLocalPlayer(*country);
+	CFixedPoint64 points = GetDailyShare();
+	m_Repeat.clear();
+	for (CList<int>::CNode* node = country->m_research.GetHead(); node != nullptr;)
+	{
+		CList<int>::CNode* next = node->GetNext();
+		if (node->IsRemoved())
+		{
+			node = next;
+			continue;
+		}
+		if (points.GetRaw() <= 0)
+			break;
+		const int index = node->GetData();
+		const CFixedPoint64 amount = std::min(points, CFixedPoint64(1));
+		points -= amount;
+		const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+		if (local)
+		{
+			m_Blocked.clear();
+			for (int other = 0; other < technologies.GetNumberOfTechnologies(); ++other)
+			{
+				const CTechnology& candidate = technologies.GetTechnologyByIndex(other);
+				const bool done = candidate.IsOneLevelOnly() && status.GetLevel(other) > 0;
+				if (!done && !candidate.CanResearch(country->GetTag()))
+					m_Blocked.push_back(other);
+			}
+		}
+		if (status.AdvanceResearch(technology, CFixedPoint(amount)))
+		{
+			const CTechnologyCategory& category = technology.GetOnCompletion();
+			if (category.IsValid())
+				country->AddAbility(category.GetIndex(), CFixedPoint(1));
+			if (local)
+			{
+				if (CSound* sound = GetSound())
+					if (const int discovered = GetSoundIndex(CString("tech_discovered"), false); discovered >= 0)
+						sound->PlayIfIdle(discovered);
+				PostResearchMessage(technology, m_Blocked);
+			}
+			country->RemoveResearch(index);
+			if (!technology.IsOneLevelOnly())
+				m_Repeat.push_back(index);
+		}
+		node = next;
+	}
+	for (const int index : m_Repeat)
+	{
+		const CTechnology& technology = technologies.GetTechnologyByIndex(index);
+		if (technology.CanResearch(country->GetTag()))
+			country->AddResearch(index);
+		NotifyAISubscribers(AI_EVENT_TECHNOLOGY_RESEARCHED, *country, technology);
+	}
+}
+
+void CDistributeResearch::PostResearchMessage(const CTechnology& technology, const std::vector<int>& blocked) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	CCountryMessages& messages = GetCountryMessages();
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	const int level = country->m_technology->GetLevel(technology.GetIndex());
+	CString effect = technology.GetEffectsDescription(level);
+	for (const int index : blocked)
+	{
+		const CTechnology& enabled = technologies.GetTechnologyByIndex(index);
+		if (enabled.CanResearch(country->GetTag()))
+			effect += "\n" + Localise("ENABLE_TECH") + ": \xA7Y" + enabled.GetName() + "\xA7W (" + enabled.GetFolder().GetName() + ")";
+	}
+	if (technology.GetOnCompletion().IsValid())
+		effect += "\n" + technology.GetOnCompletion().GetName() + ": \xA7Y+1\xA7W";
+	// The first colour reset of the text becomes the effect colour.
+	const std::string plain = effect.GetStdString();
+	if (const size_t first = plain.find("\xA7W"); first != std::string::npos)
+		effect = CString((plain.substr(0, first) + "\xA7" "b" + plain.substr(first + 2)).c_str());
+	if (effect.GetLength() == 0)
+		effect = Localise("none");
+	CMessageTokens tokens;
+	tokens.push_back({CString("LEVEL"), CString(level)});
+	tokens.push_back({CString("TYPE"), technology.GetName()});
+	tokens.push_back({CString("TITLE"), country->GetGovernmentName()});
+	tokens.push_back({CString("EFFECT"), effect});
+	const char* type = technology.IsOneLevelOnly() ? "TECH_ONCE" : "TECH_REPEAT";
+	messages.PostMessage(CMessage(messages.GetMessageType(CString(type)), tokens, country->GetTag(), 0, CCountryTag()));
+}
+
+CFixedPoint64 CDistributeResearch::GetNeeded() const
+{
+	const CCountry* country = GetCountry();
+	return CFixedPoint64(country != nullptr ? country->GetResearch().GetSize() : 0);
+}
+
+CString CDistributeResearch::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CFixedPoint64 speed = Share(GetDailyTotal(), percentage);
+	const int count = GetCountry() != nullptr ? GetCountry()->GetResearch().GetSize() : 0;
+	const CFixedPoint64 each = count > 0 ? CFixedPoint64::FromRaw(speed.GetRaw() / count) : CFixedPoint64(1);
+	CLocalisedText text{CString("DCG_RESEARCH")};
+	text.AddStringArgument("SPEED", CString(speed, 2));
+	text.AddStringArgument("COUNT", CString(count));
+	text.AddStringArgument("PERCENT", CString(each.GetRaw() < ONE ? "\xA7R" : "\xA7G") + Percent(each) + "%\xA7W");
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CDistributeResearch::GetName() const
+{
+	return Localise("DISTRIBUTE_RESEARCH");
 }

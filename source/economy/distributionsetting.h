@@ -1,33 +1,96 @@
 #pragma once
-// The sliders of a country: each holds its share of a daily total as a CFixedPoint64
-// (1.0 = everything). The production sliders divide the industrial capacity, the
-// leadership sliders the leadership points; what each slider does with its share
-// belongs to the economy subsystem.
+// The sliders of a country. Every day a country shares out its total IC over five IC
+// sliders and its total leadership over four leadership sliders. A slider holds its
+// percentage of the pool (a CFixedPoint64, 1.0 = the whole pool) and, once a day, turns
+// its share of the pool into its effect: money and dissent, the production queue,
+// supplies, reinforcement, upgrades, officers, diplomatic influence, spies and research.
+// Each slider also reports its need (how much of its pool it could use), a need text, a
+// warning colour, a tooltip and its name for the production screen and the scripts.
+//
+// The index of a slider is its place in its pool's vector (the constants below). A share
+// of a pool total T is T x percentage, the 64-bit product shifted right by 15 bits.
 
 #include "core/fixedpoint.h"
+#include "core/string.h"
+
+#include <array>
+#include <vector>
 
 class CCountry;
+class CTechnology;
 
 class CDistributionSetting
 {
 public:
+	// IC sliders.
+	static constexpr int _PRODUCTION_CONSUMER_ = 0;
+	static constexpr int _PRODUCTION_PRODUCTION_ = 1;
+	static constexpr int _PRODUCTION_SUPPLY_ = 2;
+	static constexpr int _PRODUCTION_REINFORCEMENT_ = 3;
+	static constexpr int _PRODUCTION_UPGRADE_ = 4;
+	static constexpr int _PRODUCTION_numof_ = 5;
+	// Leadership sliders.
+	static constexpr int _LEADERSHIP_NCO_ = 0;
+	static constexpr int _LEADERSHIP_DIPLOMACY_ = 1;
+	static constexpr int _LEADERSHIP_ESPIONAGE_ = 2;
+	static constexpr int _LEADERSHIP_RESEARCH_ = 3;
+	static constexpr int _LEADERSHIP_numof_ = 4;
+
 	explicit CDistributionSetting(CCountry* country) : m_pCountry(country) {}
 	virtual ~CDistributionSetting() = default;
 	CDistributionSetting(const CDistributionSetting&) = delete;
 	CDistributionSetting& operator=(const CDistributionSetting&) = delete;
 
+	// The day's run over the pool total (the country's IC, or its leadership, with 15
+	// fraction bits), called once a day in slider order by the country's daily step.
+	virtual void Apply(const CFixedPoint64& total) = 0;
+	// "SLIDER_NEED" and the need with 2 decimals; empty for officers and espionage.
+	virtual CString GetNeedText() const = 0;
+	// "§R" when the share at a percentage falls short of the need, "§W" otherwise; empty
+	// for the sliders without a need colour.
+	virtual CString GetNeedColour(const CFixedPoint64& percentage) const = 0;
+	// The need in the pool's unit.
+	virtual CFixedPoint64 GetNeeded() const { return CFixedPoint64(); }
+	virtual CString GetTooltip(const CFixedPoint64& percentage) const = 0;
+	// The localised name.
+	virtual CString GetName() const = 0;
+
+	const CFixedPoint64& GetPercentage() const { return m_Value; }
 	const CFixedPoint64& GetValue() const { return m_Value; }
 	void SetValue(const CFixedPoint64& value) { m_Value = value; }
 	CCountry* GetCountry() const { return m_pCountry; }
 
-	// The day's run of the slider over the country's daily total (the IC, or the
-	// leadership points, with 15 fraction bits), called once a day in slider order by
-	// the country's daily step. Until the economy gives each slider its share-out, the
-	// slider only keeps the day's total and its share of it (the total times the
-	// slider's value), which its need and tooltip will read.
-	virtual void Apply(const CFixedPoint64& total, int flags);
+	// The pool total of the last run, and this slider's share of it.
 	const CFixedPoint64& GetDailyTotal() const { return m_DailyTotal; }
 	const CFixedPoint64& GetDailyShare() const { return m_DailyShare; }
+
+	// The working state a kind keeps between its runs (not saved) back to its start: the
+	// country calls it whenever it resets its sliders, before a saved game is read, so a
+	// loaded game runs the same in any process.
+	virtual void ResetWorkingState()
+	{
+		m_DailyTotal = CFixedPoint64();
+		m_DailyShare = CFixedPoint64();
+	}
+
+	// total x percentage, the 64-bit product shifted right by 15 bits.
+	static CFixedPoint64 Share(const CFixedPoint64& total, const CFixedPoint64& percentage)
+	{
+		return CFixedPoint64::FromRaw((total.GetRaw() * percentage.GetRaw()) >> CFixedPoint64::FRACTION_BITS);
+	}
+
+protected:
+	// Keeps the run's total and share; every kind's Apply starts with it.
+	void Begin(const CFixedPoint64& total)
+	{
+		m_DailyTotal = total;
+		m_DailyShare = Share(total, m_Value);
+	}
+	// "SLIDER_NEED" directly followed by the need with 2 decimals.
+	CString FormatNeedText() const;
+	// The IC sliders' colour: total IC x percentage against the need, both cut to
+	// hundredths.
+	CString FormatICNeedColour(const CFixedPoint64& percentage) const;
 
 private:
 	CCountry* m_pCountry;
@@ -36,27 +99,183 @@ private:
 	CFixedPoint64 m_DailyShare;
 };
 
+// IC sliders -------------------------------------------------------------------------------
+
 class CDistributeConsumerGoods : public CDistributionSetting
 {
 public:
 	using CDistributionSetting::CDistributionSetting;
-	// The day's change of dissent with the share p of the IC on consumer goods: the
-	// country's consumer-goods demand plus its "dissent" modifier, less p. A share below
-	// the demand raises dissent by the shortfall; one above it lowers dissent. The IC
-	// does not enter the change.
+	// Money from the base IC, the IC spent on the share, and dissent moved by the day's
+	// change.
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	// Total IC x max(0, demand + the "dissent" modifier).
+	CFixedPoint64 GetNeeded() const override;
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+
+	// The day's money: base IC (0 when negative) x "IC_TO_MONEY" x (1 + the money
+	// modifier); the share does not enter it.
+	CFixedPoint GetMoneyIncome() const;
+	// The day's change of dissent with the share p: the country's consumer-goods demand
+	// plus its "dissent" modifier, less p. The IC does not enter the change.
 	CFixedPoint64 GetDissentChange(const CFixedPoint64& share, const CFixedPoint& ic) const;
+	CFixedPoint64 GetDissentChange(const CFixedPoint64& share) const { return GetDissentChange(share, CFixedPoint()); }
+
+private:
+	// demand + the "dissent" modifier, at least 0.
+	CFixedPoint GetDemandShare() const;
 };
+
 class CDistributeProduction : public CDistributionSetting
 {
 public:
 	using CDistributionSetting::CDistributionSetting;
-	// The share funds the country's production queue.
-	void Apply(const CFixedPoint64& total, int flags) override;
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	CFixedPoint64 GetNeeded() const override { return m_Need; }
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+	// The need: the daily costs of the queued constructions.
+	void UpdateNeed();
+	const CFixedPoint64& GetUsedIC() const { return m_Used; }
+	void ResetWorkingState() override
+	{
+		CDistributionSetting::ResetWorkingState();
+		m_Used = CFixedPoint64();
+		m_Need = CFixedPoint64();
+	}
+
+private:
+	CFixedPoint64 m_Used;
+	CFixedPoint64 m_Need;
 };
-class CDistributeSupply : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeReinforcement : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeUpgrade : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeNCO : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeDiplomacy : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeEspionage : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
-class CDistributeResearch : public CDistributionSetting { public: using CDistributionSetting::CDistributionSetting; };
+
+class CDistributeSupply : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// Makes the day's supplies, spreads them over the home provinces by their IC (unless
+	// the arcade option is on), the rest into the stock, and spends the IC.
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	CFixedPoint64 GetNeeded() const override;
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+	// total x p x "IC_TO_SUPPLIES" x (1 + technology + modifier), in 64 bits, saturated at
+	// 99999.000 either way.
+	CFixedPoint64 GetSuppliesProduced(const CFixedPoint64& percentage, const CFixedPoint64& total) const;
+
+private:
+	// "IC_TO_SUPPLIES" x (1 + "IC_TO_SUPPLIES_TECH" + the global supplies modifier).
+	CFixedPoint64 GetSuppliesPerIC() const;
+};
+
+class CDistributeReinforcement : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	void Apply(const CFixedPoint64& total) override { Begin(total); }
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+};
+
+class CDistributeUpgrade : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	void Apply(const CFixedPoint64& total) override { Begin(total); }
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+};
+
+// Leadership sliders -----------------------------------------------------------------------
+
+class CDistributeNCO : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// Officers grow by L x p x "LEADERSHIP_TO_OFFICERS" x (1 + officer recruitment).
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return CString(); }
+	CString GetNeedColour(const CFixedPoint64&) const override { return CString(); }
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+	// The officers a day at a percentage, in thousandths.
+	CFixedPoint GetDailyOfficers(const CFixedPoint64& percentage) const;
+};
+
+class CDistributeDiplomacy : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// Influence grows by L x p x "LEADERSHIP_TO_DIPLOMACY".
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return FormatNeedText(); }
+	// "§W" once the day's influence at p reaches the upkeep, else "§R".
+	CString GetNeedColour(const CFixedPoint64& percentage) const override;
+	// The influence upkeep over "LEADERSHIP_TO_DIPLOMACY", in leadership.
+	CFixedPoint64 GetNeeded() const override;
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+	// The influence a day at a percentage of the last run's leadership.
+	CFixedPoint GetDailyInfluence(const CFixedPoint64& percentage) const;
+};
+
+class CDistributeEspionage : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// Trains spies into the pool and places whole spies abroad by priority, round-robin
+	// over the days.
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return CString(); }
+	CString GetNeedColour(const CFixedPoint64&) const override { return CString(); }
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+	// The round-robin cursor of a priority 1 to 3 (a country index, 1 at the start).
+	int GetCursor(int priority) const { return priority >= 1 && priority <= 3 ? m_Cursors[static_cast<size_t>(priority - 1)] : 0; }
+	void ResetWorkingState() override
+	{
+		CDistributionSetting::ResetWorkingState();
+		m_Cursors = {1, 1, 1};
+	}
+
+private:
+	std::array<int, 3> m_Cursors{1, 1, 1};
+	// Per effective priority 0 to 3: the countries counted on the last run (kept to
+	// spare the allocation).
+	std::array<int, 4> m_Counts{};
+};
+
+class CDistributeResearch : public CDistributionSetting
+{
+public:
+	using CDistributionSetting::CDistributionSetting;
+	// Hands at most one point a day to each technology of the research list, in order,
+	// and announces each level gained.
+	void Apply(const CFixedPoint64& total) override;
+	CString GetNeedText() const override { return FormatNeedText(); }
+	CString GetNeedColour(const CFixedPoint64&) const override { return CString(); }
+	// The number of technologies being researched.
+	CFixedPoint64 GetNeeded() const override;
+	CString GetTooltip(const CFixedPoint64& percentage) const override;
+	CString GetName() const override;
+
+private:
+	// The message of a level gained (the local player's country only).
+	void PostResearchMessage(const CTechnology& technology, const std::vector<int>& blocked) const;
+
+	// Working lists of a run, kept to spare allocations: the multi-level technologies
+	// completed, and (for the local player) those that could not be researched before
+	// the step.
+	std::vector<int> m_Repeat;
+	std::vector<int> m_Blocked;
+};

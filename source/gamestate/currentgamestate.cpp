@@ -281,6 +281,12 @@ void CGameState::Write(CWriter& writer) const
 	// without combats and without a combat history writes none.
 	if (!m_pCombat->GetCombats().IsEmpty() || !m_pCombat->GetHistory().IsEmpty())
 		writer.WriteKeyedObject(Key("combat"), *m_pCombat);
+	// The ledger's series; a collection without any writes nothing.
+	for (const auto& [key, statistics] : {std::pair{"income_statistics", m_pIncome.get()},
+	                                      std::pair{"nation_size_statistics", m_pNationSize.get()},
+	                                      std::pair{"inflation_statistics", m_pInflation.get()}})
+		if (statistics->HasItems())
+			writer.WriteKeyedObject(Key(key), *statistics);
 
 	// From the asked-of table: province, requester, asked country, in table order.
 	if (!m_SunkShips.empty())
@@ -437,6 +443,13 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		m_pCombat->Clear();
 		reader.ReadObject(*m_pCombat);
+	}
+	else if (key == Key("income_statistics") || key == Key("nation_size_statistics") || key == Key("inflation_statistics"))
+	{
+		CGraphStatistics& statistics =
+		    key == Key("income_statistics") ? *m_pIncome : key == Key("nation_size_statistics") ? *m_pNationSize : *m_pInflation;
+		statistics.Clear();
+		reader.ReadObject(statistics);
 	}
 	else if (key == Key("sunk_ships"))
 	{
@@ -673,9 +686,11 @@ void CGameState::YearlyUpdate()
 		const int countries = m_pWorld->GetCountrySlotCount();
 		for (int country = 1; country < countries; ++country)
 			m_pWorld->CountryYearlyUpdate(country);
-		const int year = GetYearIndex(m_Date);
-		for (int country = 0; country < countries; ++country)
-			m_pNationSize->AddSample(m_pWorld->GetCountryTagText(country), m_pWorld->GetExistenceCount(country), year);
+		// One nation-size point per country of the list (index 0 is the empty country):
+		// the calendar year and the provinces it owns, 0 for none.
+		const int year = m_Date.GetYear();
+		for (int country = 1; country < countries; ++country)
+			m_pNationSize->AddSample(m_pWorld->GetCountryTagText(country), m_pWorld->GetNumberOfOwnedProvinces(country), year);
 	}
 	++m_YearCounter;
 }

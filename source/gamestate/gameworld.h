@@ -47,8 +47,8 @@ public:
 
 	// Countries.
 	virtual bool CountryExists(int country) const { (void)country; return true; }
-	// The count that CountryExists tests (provinces owned).
-	virtual int GetExistenceCount(int country) const { (void)country; return 1; }
+	// The number of provinces the country owns (what CountryExists tests).
+	virtual int GetNumberOfOwnedProvinces(int country) const { (void)country; return 1; }
 	virtual CString GetCountryTagText(int country) const { (void)country; return CString(); }
 	// The country's capital province id; 0 when it has none.
 	virtual int GetCapital(int country) const { (void)country; return 0; }

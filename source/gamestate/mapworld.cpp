@@ -119,6 +119,12 @@ CString CMapWorld::GetCountryTagText(int country) const
 	return CString(CCountryDataBase::GetInstance().GetTag(country).GetTag());
 }
 
+int CMapWorld::GetNumberOfOwnedProvinces(int country) const
+{
+	const CCountry* object = CCountryDataBase::GetInstance().GetCountry(country);
+	return object != nullptr ? object->m_owned_provinces.GetSize() : 0;
+}
+
 int CMapWorld::GetCapital(int country) const
 {
 	const CCountry* object = CCountryDataBase::GetInstance().GetCountry(country);

@@ -34,6 +34,7 @@ public:
 	int GetCountrySlotCount() const override;
 	bool CountryExists(int country) const override;
 	CString GetCountryTagText(int country) const override;
+	int GetNumberOfOwnedProvinces(int country) const override;
 	int GetCapital(int country) const override;
 	int GetController(int province) const override;
 	std::span<const int> GetAdjacencies(int province) const override;

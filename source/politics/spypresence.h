@@ -32,6 +32,8 @@ public:
 	{
 		m_Level = level < CFixedPoint() ? CFixedPoint() : (level > CFixedPoint(MAX_LEVEL) ? CFixedPoint(MAX_LEVEL) : level);
 	}
+	// Adds spies (or takes them away), kept within 0 ... MAX_LEVEL.
+	void AddLevel(const CFixedPoint& spies) { SetLevel(m_Level + spies); }
 	int GetPriority() const { return m_Priority; }
 	void SetPriority(int priority) { m_Priority = priority; }
 	int GetMission() const { return m_Mission; }

@@ -1,56 +1,126 @@
 #pragma once
-// The research state of a country, as far as countries and units need it until the
-// research subsystem is built: the "technology" block is kept as read and written back,
-// with a level per technology that the game sets (0 until then), and the sums of the
-// technologies' statistics that combat, orders, supply and production read (all 0 until
-// research adds the researched levels).
+// CTechnologyStatus: a country's research state. It holds the level reached and the
+// research accumulated towards the next level of every technology of the technology
+// database (by the technology's index), the sums of the effects of all levels (the
+// statistics, and the build cost, manpower and time modifiers per sub-unit type), and
+// which sub-unit and building types the country may build.
+//
+// Research is fed in through AdvanceResearch, which applies the research efficiency and
+// the penalty for researching ahead of a level's year, and raises the level when the
+// cost of the next level is reached. Levels read from a save or set from history take
+// effect through Recalculate, which rebuilds every sum from the levels.
+//
+// Save form, one line per technology of the database in index order, the null
+// technology first:   "<technology key> = { <level> <progress> }".
 
 #include "core/fixedpoint.h"
-#include "files/opaqueblock.h"
+#include "files/persistent.h"
 #include "technology/techstatistics.h"
 
 #include <cstdint>
 #include <vector>
 
-class CTechnologyStatus : public COpaqueBlock
+class CCountry;
+class CTechnology;
+class CTechnologyCategory;
+
+class CTechnologyStatus : public CPersistent
 {
 public:
-	// Back to no research, no levels and no sums.
+	// The cost of a level of a technology of difficulty 0 and the rest of the constants
+	// of research, in thousandths.
+	static constexpr int BASE_COST = 125000;
+	static constexpr int COST_PER_DIFFICULTY = 100;
+	static constexpr int MAXIMUM_COST_REDUCTION = 900;
+	static constexpr int MINIMUM_EFFICIENCY = 100;
+	// A level is held so that level x 1000 fits in 32 bits.
+	static constexpr int MAXIMUM_LEVEL = 2147483;
+
+	explicit CTechnologyStatus(CCountry* country = nullptr);
+	~CTechnologyStatus() override;
+	CTechnologyStatus(const CTechnologyStatus&) = delete;
+	CTechnologyStatus& operator=(const CTechnologyStatus&) = delete;
+
+	CCountry* GetCountry() const { return m_pCountry; }
+	void SetCountry(CCountry* country) { m_pCountry = country; }
+
+	// Back to no levels, no progress and the default sums (a country reset).
 	void Reset()
 	{
-		Clear();
-		m_Levels.clear();
-		m_Statistics.Clear();
+		ClearResearch();
+		ResetStatistics();
 	}
-	// Completion after a load; nothing to complete while the block is kept as read.
-	void CompleteLoad() {}
-	// Reads the block as it stands and takes the level of every technology from its
-	// statement "<technology key> = <level>" (a whole number from 0 up).
-	void ReadBlock(CReader& reader) override;
-	// The country's level in a technology (by the technology's index); 0 for one never
-	// set. Research sets them; until it exists the game and the tests do.
-	int GetLevel(int technology) const
-	{
-		return technology >= 0 && static_cast<size_t>(technology) < m_Levels.size() ? m_Levels[static_cast<size_t>(technology)] : 0;
-	}
-	// Sets the level; a technology of the technology list also keeps its level as a
-	// statement of the block, so that the country's save carries it.
-	void SetLevel(int technology, int level);
+	// After a load: the sums from the levels read.
+	void CompleteLoad() { Recalculate(); }
 
-	// A category's term in the research cost of a technology, from the country's
-	// ability in the category: x = the ability (held to 0 .. 20) less 5, its fixed-point
+	// The level (0 for none, and for an index outside the database).
+	int GetLevel(int technology) const { return At(m_Levels, technology, 0); }
+	int GetLevel(const CTechnology& technology) const;
+	// Sets the level (held within 0 and MAXIMUM_LEVEL); with record, a history entry of
+	// the change is added to the country's history at the current date. The sums wait
+	// for Recalculate.
+	void SetLevel(int technology, int level, bool record = false);
+	CFixedPoint GetProgress(int technology) const { return At(m_Progress, technology, CFixedPoint()); }
+	void SetProgress(int technology, const CFixedPoint& progress);
+
+	// The year of a level, and of the current level (level 0 counting as 1).
+	int GetYear(const CTechnology& technology, int level) const;
+	int GetEffectiveYear(const CTechnology& technology) const;
+	// The cost of the next level: (1 + difficulty x 0.1) x 125 x (1 - B), B the sum of
+	// the research bonuses' category terms times their weights, at most 0.9.
+	CFixedPoint GetCost(const CTechnology& technology, int level = 0) const;
+	// True when the technology has more than one level or its level is below 1.
+	bool CanResearch(const CTechnology& technology) const;
+	// A category's term in the cost, from the country's ability in it.
+	CFixedPoint GetCategoryBonus(const CTechnology& technology, const CTechnologyCategory& category) const;
+	// The term of an ability: x = the ability (held to 0 .. 20) less 5, its fixed-point
 	// square root when above 1, times 0.1. From -0.5 (ability 0) to 0.395 (ability 20).
 	static CFixedPoint GetCategoryTerm(const CFixedPoint& ability);
+	// 1 + the country's research efficiency modifier + the "research_efficiency" sum,
+	// at least 0.1.
+	CFixedPoint GetResearchEfficiency() const;
+	// The divisor of research into a level due in a year ahead of the current one: 1 +
+	// the years ahead, 1.0 when not ahead.
+	static CFixedPoint GetAheadOfTimeFactor(const CTechnology& technology, int level, int year);
 
-	// The leadership bonus of the researched technologies ("leadership_gain").
+	// Adds research (times the efficiency, over the ahead-of-time divisor); true when a
+	// level was gained. The sums of the new level are added at once.
+	bool AdvanceResearch(const CTechnology& technology, const CFixedPoint& amount);
+	// Adds the technology's effects times a factor to the sums.
+	void ApplyTechnology(const CTechnology& technology, const CFixedPoint& factor);
+	// Sums 0, every sub-unit type available unless inactive, every building available.
+	void ResetStatistics();
+	// ResetStatistics, the building types that a technology activates withheld, then
+	// every technology with a level applied by its level.
+	void Recalculate();
+	// Every level, progress and sub-unit sum 0.
+	void ClearResearch();
+
+	// The instant research switch of the debug console: any research gains the level.
+	static bool IsInstantResearch() { return s_InstantResearch; }
+	static void SetInstantResearch(bool on) { s_InstantResearch = on; }
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	// The sums ------------------------------------------------------------------------------
+
+	CFixedPoint GetIcModifier() const { return m_Statistics.GetStatistic(TECH_IC_MODIFIER); }
 	CFixedPoint GetLeadershipGain() const { return m_Statistics.GetLeadershipGain(); }
-
-	// The sums of the statistics of the researched levels.
 	const CTechStatistics& GetStatistics() const { return m_Statistics; }
 	CTechStatistics& AccessStatistics() { return m_Statistics; }
 
-	// What researched technologies change in the country's production. Research sets
-	// them; until it exists they stay 0 (no change) unless set directly.
+	// Per sub-unit type index (0 outside the arrays).
+	CFixedPoint GetBuildCostICModifier(int type) const { return At(m_UnitCost, type, CFixedPoint()); }
+	CFixedPoint GetBuildCostMPModifier(int type) const { return At(m_UnitManpower, type, CFixedPoint()); }
+	CFixedPoint GetBuildTimeModifier(int type) const { return At(m_UnitTime, type, CFixedPoint()); }
+	CFixedPoint GetUnitCostModifier(int type) const { return GetBuildCostICModifier(type); }
+	CFixedPoint GetUnitTimeModifier(int type) const { return GetBuildTimeModifier(type); }
+	CFixedPoint GetUnitManpowerModifier(int type) const { return GetBuildCostMPModifier(type); }
+	void SetUnitModifiers(int type, const CFixedPoint& cost, const CFixedPoint& time, const CFixedPoint& manpower);
+
+	// What researched technologies change in the country's production beyond the
+	// per-type sums.
 	struct SProductionModifiers
 	{
 		// Brigades a division may hold beyond the defined number (x 1000).
@@ -66,61 +136,41 @@ public:
 	};
 	const SProductionModifiers& GetProductionModifiers() const { return m_Production; }
 	SProductionModifiers& AccessProductionModifiers() { return m_Production; }
-	// Per sub-unit type index: cost, time and manpower modifiers (0 for a type not set).
-	CFixedPoint GetUnitCostModifier(int type) const { return At(m_UnitCost, type); }
-	CFixedPoint GetUnitTimeModifier(int type) const { return At(m_UnitTime, type); }
-	CFixedPoint GetUnitManpowerModifier(int type) const { return At(m_UnitManpower, type); }
-	void SetUnitModifiers(int type, const CFixedPoint& cost, const CFixedPoint& time, const CFixedPoint& manpower)
-	{
-		if (type < 0)
-			return;
-		for (std::vector<CFixedPoint>* values : {&m_UnitCost, &m_UnitTime, &m_UnitManpower})
-			if (values->size() <= static_cast<size_t>(type))
-				values->resize(static_cast<size_t>(type) + 1);
-		m_UnitCost[static_cast<size_t>(type)] = cost;
-		m_UnitTime[static_cast<size_t>(type)] = time;
-		m_UnitManpower[static_cast<size_t>(type)] = manpower;
-	}
 
-	// Whether the country may build a building type (by the type's index); every type is
-	// available until research withholds one.
+	// Whether the country may build a building type (by index). A type that some
+	// technology activates waits for it; a type no technology activates is available
+	// from the start (nothing could ever make it available otherwise).
 	bool IsBuildingAvailable(int building) const
 	{
 		return building < 0 || static_cast<size_t>(building) >= m_BuildingWithheld.size() || !m_BuildingWithheld[static_cast<size_t>(building)];
 	}
-	void SetBuildingAvailable(int building, bool available)
-	{
-		if (building < 0)
-			return;
-		if (m_BuildingWithheld.size() <= static_cast<size_t>(building))
-			m_BuildingWithheld.resize(static_cast<size_t>(building) + 1, false);
-		m_BuildingWithheld[static_cast<size_t>(building)] = !available;
-	}
+	void SetBuildingAvailable(int building, bool available);
 
-	// Whether the country may build a sub-unit type (by the type's index): a type the
-	// data marks inactive ("active = no") waits until research grants it; research may
-	// also withhold a type. Until research exists the game and the tests set them.
+	// Whether the country may build a sub-unit type (by index): a type the data marks
+	// inactive ("active = no") waits until research grants it.
 	bool IsUnitAvailable(int type, bool inactive) const
 	{
-		const int8_t state =
-			type >= 0 && static_cast<size_t>(type) < m_UnitAvailability.size() ? m_UnitAvailability[static_cast<size_t>(type)] : 0;
+		const int8_t state = At(m_UnitAvailability, type, int8_t{0});
 		return state > 0 || (state == 0 && !inactive);
 	}
-	void SetUnitAvailable(int type, bool available)
-	{
-		if (type < 0)
-			return;
-		if (m_UnitAvailability.size() <= static_cast<size_t>(type))
-			m_UnitAvailability.resize(static_cast<size_t>(type) + 1, 0);
-		m_UnitAvailability[static_cast<size_t>(type)] = available ? 1 : -1;
-	}
+	bool IsSubUnitAvailable(int type) const;
+	void SetUnitAvailable(int type, bool available);
 
 private:
-	static CFixedPoint At(const std::vector<CFixedPoint>& values, int type)
+	template <class T>
+	static T At(const std::vector<T>& values, int index, T none)
 	{
-		return type >= 0 && static_cast<size_t>(type) < values.size() ? values[static_cast<size_t>(type)] : CFixedPoint();
+		return index >= 0 && static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : none;
 	}
+	// Grows the per-technology arrays to the database's size.
+	void FitTechnologies(int count);
+	void FitSubUnits(int count);
 
+	static bool s_InstantResearch;
+
+	CCountry* m_pCountry;
+	std::vector<int> m_Levels;
+	std::vector<CFixedPoint> m_Progress;
 	SProductionModifiers m_Production;
 	std::vector<CFixedPoint> m_UnitCost;
 	std::vector<CFixedPoint> m_UnitTime;
@@ -128,6 +178,5 @@ private:
 	std::vector<bool> m_BuildingWithheld;
 	// Per type: 1 granted, -1 withheld, 0 as the data says.
 	std::vector<int8_t> m_UnitAvailability;
-	std::vector<int> m_Levels;
 	CTechStatistics m_Statistics;
 };

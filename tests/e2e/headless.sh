@@ -5,7 +5,7 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, load_save, bad_arguments, quiet or pending_alliance.
+# CASE is repeat, economy, load_save, bad_arguments, quiet or pending_alliance.
 set -u
 
 case_name=$1
@@ -63,6 +63,28 @@ repeat)
   run --load d.sav --days 0 --data game --save f.sav
   cmp -s "$work/d.sav" "$work/f.sav" && pass "the sixty-day save loads and saves again byte-identical" \
     || fail "f.sav differs from the sixty-day d.sav"
+  ;;
+economy)
+  # 400 days of every country's sliders and research: two runs give the same line and
+  # save, the new year gave each country one nation-size point (1937, provinces owned),
+  # and the save loads and saves again byte-identical, research and statistics included.
+  run --days 400 --seed 7 --data game --save y1.sav
+  first=$(cat "$work/out.txt")
+  run --days 400 --seed 7 --data game --save y2.sav
+  second=$(cat "$work/out.txt")
+  [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/y1.sav" "$work/y2.sav" \
+    && pass "400 days twice: same line and save: $first" || fail "400 days: '$first' / '$second'"
+  awk '/^nation_size_statistics=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/y1.sav" >"$work/sizes.txt"
+  countries=$(grep -Ec '^[A-Z]{3}=$' "$work/y1.sav")
+  series=$(grep -c 'name=' "$work/sizes.txt")
+  [ "$countries" -gt 0 ] && [ "$series" -eq "$countries" ] && pass "one nation-size series per country: $series" \
+    || fail "$series series for $countries countries"
+  [ "$(grep -c '^1937 ' "$work/sizes.txt")" -eq "$series" ] && pass "each series holds the year 1937 once" \
+    || fail "years of the series: $(grep -c '^1937 ' "$work/sizes.txt")"
+  grep -q 'notech={0 0.000}' "$work/y1.sav" && pass "the research state lists every technology" || fail "no research state"
+  run --load y1.sav --days 0 --data game --save y3.sav
+  cmp -s "$work/y1.sav" "$work/y3.sav" && pass "the 400-day save loads and saves again byte-identical" \
+    || fail "y3.sav differs from y1.sav: $(diff "$work/y1.sav" "$work/y3.sav" | head -3)"
   ;;
 load_save)
   run --days 10 --seed 7 --data game --save a.sav

@@ -362,13 +362,16 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	// it may still spend drops, below 0 for most of them. Germany's production slider funds
 	// the division its order of battle queues, about 1 IC a day, which pays 1 metal, 2 energy
 	// and 0.5 rare materials an IC from the stock (and leaves less energy for crude oil).
+	// The sliders run every day: the
+	// consumer goods slider brings in money from the base IC, the supply slider makes
+	// supplies, and the IC they use takes metal, energy and rare materials from the stock.
 	EXPECT_EQ(figures,
-	          "GER ic=5/5/5 stock=512800,577500,3437,276000,376001,548002,139501 manpower=2/-2906/1000 transports=13+2 escorts=1+7\n"
-	          "GER ic=5/5/5 stock=391000,583500,3437,290998,625030,569998,197530 manpower=60/-2802/1000 transports=15+0 escorts=8+0\n"
-	          "ITA ic=5/5/5 stock=283096,645000,5625,420000,2000000,900000,300000 manpower=1060/-35/1000 transports=2+0 escorts=0+0\n"
-	          "ENG ic=5/5/5 stock=274488,690000,10625,420000,590000,900000,300000 manpower=1060/-97/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=86500,197500,3437,245000,425000,550000,212500 manpower=60/-465/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=5/5/5 stock=355096,510000,5625,420000,600000,900000,300000 manpower=1060/-10/1000 transports=2+0 escorts=0+0\n");
+	          "GER ic=5/5/5 stock=514999,577500,4687,276000,374003,544006,138503 manpower=2/-2906/1000 transports=13+2 escorts=1+7\n"
+	          "GER ic=5/5/5 stock=456970,577500,40937,286338,507148,556684,167590 manpower=60/-2802/1000 transports=15+0 escorts=8+0\n"
+	          "ITA ic=5/5/5 stock=343066,645000,43125,415827,1998002,821660,270060 manpower=1060/-35/1000 transports=2+0 escorts=0+0\n"
+	          "ENG ic=5/5/5 stock=334458,690000,73125,415827,480060,821660,270060 manpower=1060/-97/1000 transports=22+0 escorts=9+0\n"
+	          "SOV ic=5/5/5 stock=152470,197500,40937,240827,365060,471660,182560 manpower=60/-465/1000 transports=2+0 escorts=0+0\n"
+	          "USA ic=5/5/5 stock=415066,510000,43125,415827,540060,821660,270060 manpower=1060/-10/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

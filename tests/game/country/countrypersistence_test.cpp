@@ -180,7 +180,8 @@ TEST_F(CountryFixture, WrittenKeysFollowTheirConditions)
 	const auto& leadership = country.GetLeadershipDistribution();
 	EXPECT_EQ(leadership[0]->GetValue().GetRaw(), 0);
 	EXPECT_NEAR(leadership[1]->GetValue().Get(), 0.5f, 0.0001f);
-	EXPECT_NEAR(leadership[2]->GetValue().Get(), 1.5f, 0.0001f);
+	// 150 is a percentage (1.5 after the division by 100): a share is at most the whole pool.
+	EXPECT_EQ(leadership[2]->GetValue(), CFixedPoint64(1));
 
 	const std::string text = WriteCountry(country);
 	EXPECT_TRUE(Contains(text, "\nelection=no\n"));

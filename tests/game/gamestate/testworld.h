@@ -36,7 +36,7 @@ public:
 	{
 		int m_Capital = 0;
 		bool m_Exists = true;
-		int m_ExistenceCount = 1;
+		int m_OwnedProvinces = 1;
 		std::string m_Tag;
 	};
 
@@ -91,9 +91,9 @@ public:
 	void FindSupplyRoot(int province) override { Record("FindSupplyRoot", province); }
 
 	bool CountryExists(int country) const override { return m_Countries[static_cast<size_t>(country)].m_Exists; }
-	int GetExistenceCount(int country) const override
+	int GetNumberOfOwnedProvinces(int country) const override
 	{
-		return m_Countries[static_cast<size_t>(country)].m_ExistenceCount;
+		return m_Countries[static_cast<size_t>(country)].m_OwnedProvinces;
 	}
 	CString GetCountryTagText(int country) const override
 	{

@@ -68,8 +68,17 @@ TEST_F(GameStateTest, YearEndTickRunsEveryUpdateInOrder)
 	EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountryMonthly:0"), calls.end());
 	EXPECT_EQ(std::find(calls.begin(), calls.end(), "CountryYearly:0"), calls.end());
 	EXPECT_NE(std::find(calls.begin(), calls.end(), "CountryYearly:1"), calls.end());
-	// The yearly update samples every country, index 0 included.
-	EXPECT_EQ(m_pState->GetNationSizeStatistics().GetSamples().size(), static_cast<size_t>(COUNTRIES));
+	// The yearly update gives every country of the list (not the empty country 0) one
+	// nation-size point: the new calendar year and the provinces it owns.
+	const CGraphStatistics& sizes = m_pState->GetNationSizeStatistics();
+	ASSERT_EQ(sizes.GetItems().size(), static_cast<size_t>(COUNTRIES - 1));
+	for (int country = 1; country < COUNTRIES; ++country)
+	{
+		const SGraphStatisticsItem& series = sizes.GetItems()[static_cast<size_t>(country - 1)];
+		EXPECT_EQ(series.m_Name, m_World.GetCountryTagText(country));
+		EXPECT_EQ(series.m_X, std::vector<int>{1937});
+		EXPECT_EQ(series.m_Y, std::vector<int>{m_World.GetNumberOfOwnedProvinces(country)});
+	}
 	EXPECT_EQ(m_pState->GetYearCounter(), 1);
 }
 

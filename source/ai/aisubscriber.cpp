@@ -1,0 +1,32 @@
+#include "ai/aisubscriber.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+std::vector<std::pair<int, CAISubscriber*>>& Subscribers()
+{
+	static std::vector<std::pair<int, CAISubscriber*>> subscribers;
+	return subscribers;
+}
+}  // namespace
+
+void RegisterAISubscriber(int event, CAISubscriber* subscriber)
+{
+	if (subscriber != nullptr)
+		Subscribers().emplace_back(event, subscriber);
+}
+
+void UnregisterAISubscriber(int event, CAISubscriber* subscriber)
+{
+	auto& subscribers = Subscribers();
+	subscribers.erase(std::remove(subscribers.begin(), subscribers.end(), std::make_pair(event, subscriber)), subscribers.end());
+}
+
+void NotifyAISubscribers(int event, CCountry& country, const CTechnology& technology)
+{
+	for (const auto& [registered, subscriber] : Subscribers())
+		if (registered == event && event == AI_EVENT_TECHNOLOGY_RESEARCHED)
+			subscriber->OnTechnologyResearched(country, technology);
+}
