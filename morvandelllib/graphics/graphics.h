@@ -397,6 +397,7 @@ public:
 	CDirect3D* GetDirect3D() const { return m_pDirect3D; }
 	CTextureHandler& GetTextureHandler() { return *m_pTextureHandler; }
 	CEffectHandler& GetEffectHandler() { return *m_pEffectHandler; }
+	CMeshLibrary& GetMeshLibrary() { return *m_pMeshLibrary; }
 	CEffectPool* GetEffectPool() const { return m_pEffectPool; }
 	const SPresentParameters& GetPresentParameters() const { return m_PresentParameters; }
 	const SCaps& GetCaps() const { return m_Caps; }

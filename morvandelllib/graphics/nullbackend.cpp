@@ -160,6 +160,9 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.stride = draw.stride;
 	entry.texture = state.textures[0];
 	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
+	entry.vertexBlend = state.renderStates[D3DRS_VERTEXBLEND];
+	for (int i = 0; i < 4; ++i)
+		entry.worldMatrices[i] = state.world[i];
 	const bool textureTarget = state.renderTarget && state.renderTarget->IsTextureTarget();
 	entry.target = textureTarget ? state.renderTarget->GetOwner() : nullptr;
 	entry.targetLevel = textureTarget ? state.renderTarget->GetLevel() : 0;
