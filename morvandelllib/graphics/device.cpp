@@ -1102,16 +1102,18 @@ HRESULT CDevice::DrawPrimitiveUP(EPrimitiveType type, uint32_t primitiveCount, c
 	return Submit(draw);
 }
 
-HRESULT CDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint32_t, uint32_t vertexCount, uint32_t primitiveCount,
-                                        const void* indices, uint32_t indexFormat, const void* vertices,
-                                        uint32_t stride)
+HRESULT CDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t primitiveCount, const void* indices, uint32_t indexFormat,
+                                        const void* vertices, uint32_t stride)
 {
 	if (!vertices || !indices)
 		return D3DERR_INVALIDCALL;
 	SDrawCall draw;
 	draw.primitiveType = type;
 	draw.primitiveCount = primitiveCount;
-	draw.vertexCount = vertexCount;
+	// The indices count from the start of the vertices: the back end takes every vertex
+	// up to the end of the range they use.
+	draw.vertexCount = minIndex + vertexCount;
 	draw.vertices = static_cast<const uint8_t*>(vertices);
 	draw.stride = stride;
 	draw.indices = indices;

@@ -177,6 +177,13 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 				entry.effectFloats.emplace_back(parameter.name, parameter.value->floats[0]);
 	}
 	entry.vertices.assign(draw.vertices, draw.vertices + size_t(draw.vertexCount) * draw.stride);
+	if (draw.indices)
+	{
+		entry.indices.resize(draw.indexCount);
+		for (uint32_t i = 0; i < draw.indexCount; ++i)
+			entry.indices[i] = draw.indices32 ? static_cast<const uint32_t*>(draw.indices)[i]
+			                                  : static_cast<const uint16_t*>(draw.indices)[i];
+	}
 	m_DrawLog.push_back(std::move(entry));
 }
 

@@ -55,6 +55,8 @@ struct SNullDraw
 	CTexture* target;
 	uint32_t targetLevel;
 	std::vector<uint8_t> vertices;
+	// The indices of an indexed draw (empty for others).
+	std::vector<uint32_t> indices;
 };
 
 // One clear as the null back end saw it.

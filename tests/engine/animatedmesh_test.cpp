@@ -480,9 +480,12 @@ TEST_F(AnimatedMeshes, TheArmPosedAtHalfASecondDrawsTheTableOnBothSkinningPaths)
 		for (const SNullDraw& draw : log)
 		{
 			const SVertexLayout layout(draw.fvf);
-			const size_t count = draw.vertices.size() / draw.stride;
-			for (size_t v = 0; v < count; ++v)
+			ASSERT_FALSE(draw.indices.empty());
+			// The vertices the draw's faces use.
+			const std::set<uint32_t> used(draw.indices.begin(), draw.indices.end());
+			for (const uint32_t v : used)
 			{
+				ASSERT_LT(size_t(v) * draw.stride, draw.vertices.size());
 				const uint8_t* vertex = draw.vertices.data() + v * draw.stride;
 				CVector3 p;
 				std::memcpy(&p, vertex, 12);
