@@ -846,17 +846,23 @@ HRESULT CDevice::GetTexture(uint32_t stage, CTexture** texture) const
 
 HRESULT CDevice::SetFVF(uint32_t fvf)
 {
-	if (m_State.fvf != fvf)
+	// A format replaces the vertex declaration, and a declaration the format: the
+	// vertices are read by the one set last.
+	if (m_State.fvf != fvf || (fvf != 0 && m_State.vertexDeclaration))
 		++m_State.serial;
 	m_State.fvf = fvf;
+	if (fvf != 0)
+		m_State.vertexDeclaration = nullptr;
 	return D3D_OK;
 }
 
 HRESULT CDevice::SetVertexDeclaration(CUnknown* declaration)
 {
-	if (m_State.vertexDeclaration != declaration)
+	if (m_State.vertexDeclaration != declaration || (declaration && m_State.fvf != 0))
 		++m_State.serial;
 	m_State.vertexDeclaration = declaration;
+	if (declaration)
+		m_State.fvf = 0;
 	return D3D_OK;
 }
 

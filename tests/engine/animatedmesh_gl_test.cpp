@@ -6,6 +6,7 @@
 #include "graphics/allocatehierarchy.h"
 #include "graphics/bitmap.h"
 #include "graphics/camera.h"
+#include "graphics/vertexdeclaration.h"
 #include "objects/animatedmeshinstance.h"
 #include "objects/animatedmeshtype.h"
 
@@ -113,5 +114,69 @@ TEST_F(AnimatedMeshGlOpenGl, ThePosedSoldierMatchesTheGoldenImageOnBothSkinningP
 				lit += shot.GetPixel(x, y) != 0;
 		EXPECT_GT(lit, 500) << path;
 	}
+}
+
+// Vertices read by a declaration: the parts at the offsets the elements give (here in
+// another order than a format would have them), the colour by its usage; a format set
+// afterwards replaces the declaration.
+TEST_F(AnimatedMeshGlOpenGl, ADeclarationPlacesTheVertexPartsByTheirElements)
+{
+	if (m_Skipped)
+		GTEST_SKIP() << m_Skipped;
+	ASSERT_TRUE(m_pGraphics);
+	struct SVertex
+	{
+		float padding;
+		uint32_t colour;
+		float x, y, z;
+	};
+	const SVertexElement elements[] = {{0, 8, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+	                                   {0, 4, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+	                                   D3DDECL_END};
+	CDevice& device = *m_pGraphics->GetDevice();
+	CVertexDeclaration* declaration = nullptr;
+	ASSERT_EQ(CreateVertexDeclaration(&device, elements, &declaration), D3D_OK);
+	device.SetRenderState(D3DRS_LIGHTING, 0);
+	device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+	device.SetRenderState(D3DRS_ZENABLE, 0);
+	for (uint32_t transform : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION})
+		device.SetTransform(transform, CMatrix4x4::Identity());
+	device.BeginScene();
+	device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+	// The left half red through the declaration.
+	const SVertex left[4] = {{9.0f, 0xFFFF0000u, -1.0f, 1.0f, 0.5f},
+	                         {9.0f, 0xFFFF0000u, 0.0f, 1.0f, 0.5f},
+	                         {9.0f, 0xFFFF0000u, -1.0f, -1.0f, 0.5f},
+	                         {9.0f, 0xFFFF0000u, 0.0f, -1.0f, 0.5f}};
+	device.SetVertexDeclaration(declaration);
+	uint32_t fvf = 1;
+	device.GetFVF(&fvf);
+	EXPECT_EQ(fvf, 0u);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, left, sizeof(SVertex));
+	// The right half green through a format.
+	struct SFormatVertex
+	{
+		float x, y, z;
+		uint32_t colour;
+	};
+	const SFormatVertex right[4] = {{0.0f, 1.0f, 0.5f, 0xFF00FF00u},
+	                                {1.0f, 1.0f, 0.5f, 0xFF00FF00u},
+	                                {0.0f, -1.0f, 0.5f, 0xFF00FF00u},
+	                                {1.0f, -1.0f, 0.5f, 0xFF00FF00u}};
+	device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+	EXPECT_EQ(device.GetVertexDeclaration(), nullptr);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(SFormatVertex));
+	device.EndScene();
+	std::vector<uint32_t> pixels;
+	device.GetBackend().ReadBackBuffer(pixels);
+	const size_t width = device.GetBackBufferWidth();
+	for (const size_t y : {100u, 384u, 700u})
+	{
+		EXPECT_EQ(pixels[y * width + 100] & 0xFFFFFFu, 0xFF0000u) << y;
+		EXPECT_EQ(pixels[y * width + 500] & 0xFFFFFFu, 0xFF0000u) << y;
+		EXPECT_EQ(pixels[y * width + 530] & 0xFFFFFFu, 0x00FF00u) << y;
+		EXPECT_EQ(pixels[y * width + 1000] & 0xFFFFFFu, 0x00FF00u) << y;
+	}
+	SafeRelease(declaration);
 }
 } // namespace
