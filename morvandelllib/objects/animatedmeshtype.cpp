@@ -114,8 +114,12 @@ void CAnimatedMeshType::ReadToken(CReader& reader, int key)
 void CAnimatedMeshType::Load(CGraphics& graphics)
 {
 	m_pGraphics = &graphics;
-	m_pSpecialTexture = nullptr;
 	m_pTextureHandler = &graphics.GetTextureHandler();
+	// Unloading keeps the hierarchy, and live instances' controllers write into its
+	// frames: a second load keeps it too.
+	if (m_pRoot)
+		return;
+	m_pSpecialTexture = nullptr;
 	Destroy();
 	m_pModelEffect = nullptr;
 	if (!m_EffectFile.IsEmpty())

@@ -14,6 +14,8 @@ void CMeshInterfaceObject::UpdateBeforeRender()
 		return;
 	m_pMeshType->SetSize(m_Size[0], m_Size[1]);
 	m_pMeshType->SetColour(GetColor());
+	// Not the texture of the figure drawn last.
+	m_pMeshType->SetInstanceTexture(nullptr);
 }
 
 void CMeshInterfaceObject::Render(CGraphics& graphics, CDevice& device, const CMatrix4x4&, float)

@@ -171,6 +171,24 @@ TEST_F(AnimatedMeshes, TypeLoadsTheSoldierAndCountsItsInstances)
 	EXPECT_EQ(type.GetInstanceCount(), 0);
 }
 
+TEST_F(AnimatedMeshes, ALoadAfterAnUnloadKeepsTheFramesLiveInstancesDrive)
+{
+	CAnimatedMeshType& type = LoadType(Anims("soldier.x"));
+	SFrame* root = type.GetRootFrame();
+	ASSERT_TRUE(type.LoadForPhase(*m_pGraphics, LOAD_TYPE_NONE));
+	EXPECT_EQ(type.GetRootFrame(), root);
+	auto figure = MakeInstance(type);
+	CAnimationController* prototype = type.GetController();
+	type.UnloadForPhase(*m_pGraphics, LOAD_TYPE_NONE);
+	type.Load(*m_pGraphics);
+	EXPECT_EQ(type.GetRootFrame(), root);
+	EXPECT_EQ(type.GetController(), prototype);
+	figure->SetTime(0.0f);
+	figure->SetTime(0.3f);
+	figure->UpdateBeforeRender();
+	EXPECT_NEAR(figure->GetController()->GetTime(), 0.3, 1e-6);
+}
+
 TEST_F(AnimatedMeshes, AMissingModelLoadsNothingAndMakesInstancesThatDrawNothing)
 {
 	CAnimatedMeshType type(m_pGraphics.get());
