@@ -15,6 +15,7 @@
 #include "objects/meshinterfaceobject.h"
 
 #include <cmath>
+#include <strings.h>
 #include <string>
 
 namespace
@@ -34,12 +35,16 @@ SMaterial ToDeviceMaterial(const SMeshMaterial& material)
 	return out;
 }
 
-// The file name of a path without its folder.
-CString FileNameOf(const CString& path)
+// Whether the path names "text.tga" in any folder (any case), without copying it: the
+// draw asks for every material.
+bool NamesTextTexture(const CString& path)
 {
-	const std::string text = path.GetCharPtr();
-	const size_t cut = text.find_last_of("\\/");
-	return cut == std::string::npos ? path : CString(text.substr(cut + 1).c_str());
+	const char* text = path.GetCharPtr();
+	const char* name = text;
+	for (const char* c = text; *c; ++c)
+		if (*c == '\\' || *c == '/')
+			name = c + 1;
+	return strcasecmp(name, "text.tga") == 0;
 }
 
 // Everything up to and including the last backslash, else the last slash.
@@ -388,7 +393,7 @@ void CAnimatedMeshType::DrawContainer(CDevice& device, SFrame& frame, SHierarchy
 	     ++material)
 	{
 		device.SetMaterial(ToDeviceMaterial(container.materials[material]));
-		const bool special = FileNameOf(container.materials[material].textureFilename).EqualsNoCase("text.tga");
+		const bool special = NamesTextTexture(container.materials[material].textureFilename);
 		CTexture* texture = special ? m_pSpecialTexture : textureOf(material);
 		if (!m_pModelEffect || special)
 		{

@@ -536,6 +536,37 @@ TEST_F(AnimatedMeshes, TheArmPosedAtHalfASecondDrawsTheTableOnBothSkinningPaths)
 	}
 }
 
+TEST_F(AnimatedMeshes, RigidMeshesDrawAtTheirFramesAndTextTgaWithTheSpecialTexture)
+{
+	CAnimatedMeshType& type = LoadType(Model("materials.x"));
+	SHierarchyMeshContainer* container = FirstContainer(type.GetRootFrame());
+	ASSERT_NE(container, nullptr);
+	ASSERT_EQ(container->skinInfo, nullptr);
+	ASSERT_EQ(container->numMaterials, 4u);
+	CTextureHandler& textures = m_pGraphics->GetTextureHandler();
+	const int slot = textures.LoadTexture(GraphicsFixture("checker.tga").c_str(), true);
+	CTexture* special = textures.GetTexture(slot);
+	ASSERT_NE(special, nullptr);
+	type.SetSpecialTexture(special);
+	auto figure = MakeInstance(type);
+	figure->SetMatrix(CMatrix4x4::Translation(1.0f, 2.0f, 3.0f));
+	LogDraws();
+	figure->Render(*m_pGraphics, Device(), figure->GetMatrix(), 0.0f);
+	// One draw per material with faces, in material order: the hull with its own
+	// texture, the label ("text.tga") with the special one, then the others.
+	const auto& log = Backend().GetDrawLog();
+	ASSERT_GE(log.size(), 2u);
+	EXPECT_EQ(log[0].texture, container->textures[0]);
+	EXPECT_NE(log[0].texture, nullptr);
+	EXPECT_EQ(log[1].texture, special);
+	for (size_t i = 2; i < log.size(); ++i)
+		EXPECT_NE(log[i].texture, special) << i;
+	CMatrix4x4 world;
+	Device().GetTransform(D3DTS_WORLD, world);
+	EXPECT_FLOAT_EQ(world.m[3][0], 1.0f);
+	EXPECT_FLOAT_EQ(world.m[3][2], 3.0f);
+}
+
 // ---------------------------------------------------------------------------------------
 // Interface objects
 
