@@ -1243,3 +1243,8 @@ bool FindBestDisplayMode(SDisplayModeDx& out, int width, int height, int bitsPer
 	}
 	return found;
 }
+
+void CGraphics::LoadMeshes(const CString& folder, const std::vector<CString>& names)
+{
+	m_pMeshLibrary->LoadFolder(folder, names);
+}

@@ -756,6 +756,9 @@ TEST_F(AnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
 	EXPECT_NE(library.GetAnimationController("soldier_attack.x"), nullptr);
 	EXPECT_NE(library.GetAnimationController("soldier_move.x"), nullptr);
 	EXPECT_EQ(library.GetAnimationController("soldier_idle.x"), nullptr);
+	m_pGraphics->LoadMeshes(Anims("").c_str(), {CString("soldier_idle.x")});
+	EXPECT_EQ(library.GetCount(), 3);
+	EXPECT_NE(library.GetAnimationController("soldier_idle.x"), nullptr);
 	library.LoadFolder(Anims("").c_str(), {});
 	// Every ".x" file with animations: soldier.x and the three motions.
 	EXPECT_EQ(library.GetCount(), 4);
