@@ -1,9 +1,9 @@
-// One animation frame of the map's figures, main-thread CPU on no device: 200 kit
-// instances of the sample soldier (motion clocks, motion sampling, node and skinning
-// matrices) and 200 clones of the soldier hierarchy's animation controller (track
-// advance with its loop, frame matrices written, world matrices down the frame tree),
-// as the animated mesh instances will run them. Target: at most 1 ms a frame and no
-// heap allocation per frame after the warm-up.
+// One animation frame of the map's figures, main-thread CPU on the null back end: 200
+// kit instances of the sample soldier (motion clocks, motion sampling, node and skinning
+// matrices) and 200 animated mesh instances of the soldier's animated mesh type (each
+// its own controller clone: time added with the loop check, track advance, frame
+// matrices written, world matrices down the type's frame tree). Target: at most 1 ms a
+// frame and no heap allocation per frame after the warm-up.
 
 #include "stepmeasure.h"
 
@@ -11,8 +11,15 @@
 #include "graphics/animationcontroller.h"
 #include "graphics/animationkit.h"
 #include "graphics/animationsystem.h"
+#include "graphics/device.h"
+#include "graphics/graphics.h"
+#include "graphics/graphicssettings.h"
 #include "graphics/meshhierarchy.h"
+#include "graphics/nullbackend.h"
+#include "objects/animatedmeshinstance.h"
+#include "objects/animatedmeshtype.h"
 #include "objects/objecttype.h"
+#include "platform/posixsysteminterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,16 +35,6 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 std::string Anims(const char* name)
 {
 	return std::string(ZORV_SOURCE_DIR) + "/data/gfx/anims/" + name;
-}
-
-void CombineFrames(SFrame* frame, const CMatrix4x4& parent)
-{
-	for (; frame; frame = frame->sibling)
-	{
-		auto* own = static_cast<SHierarchyFrame*>(frame);
-		CMatrix4x4::Multiply(frame->transformationMatrix, own->combinedTransformationMatrix, parent);
-		CombineFrames(frame->firstChild, own->combinedTransformationMatrix);
-	}
 }
 
 void BM_AnimationFrame(benchmark::State& state)
@@ -71,48 +68,58 @@ void BM_AnimationFrame(benchmark::State& state)
 			instances.back()->PlayMotion(motions[(i + 1) % 3].get(), {true, 1.0f, 1000.0f});
 	}
 
-	// The hierarchy's figures: one frame tree each, each with its own clone of the
-	// prototype controller driving it.
-	CAllocateHierarchy allocator(nullptr, nullptr, "");
-	std::vector<SFrame*> roots;
-	std::vector<CAnimationController*> controllers;
+	// The mesh figures: one type (its frame tree shared), each instance with its own
+	// clone of the prototype controller, looping, out of step with each other.
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	CGraphicsSettings settings;
+	settings.SetSize(1024, 768);
+	settings.SetFullScreen(false);
+	CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
+	settings.DetectHardware(*direct3D, nullptr);
+	auto graphics = std::make_unique<CGraphics>(nullptr, &settings, direct3D);
+	auto type = std::make_unique<CAnimatedMeshType>(graphics.get());
+	type->SetXFile(Anims("soldier.x").c_str());
+	type->Load(*graphics);
+	std::vector<std::unique_ptr<CAnimatedMeshInstance>> figures;
 	for (int i = 0; i < FIGURES; ++i)
 	{
-		SFrame* root = nullptr;
-		CAnimationController* controller = nullptr;
-		LoadMeshHierarchyFromX(Anims("soldier.x").c_str(), 0, nullptr, &allocator, &root, &controller);
-		if (!root || !controller)
+		figures.emplace_back(static_cast<CAnimatedMeshInstance*>(type->CreateInstance(*graphics)));
+		CAnimatedMeshInstance& figure = *figures.back();
+		if (!figure.GetController())
 		{
 			state.SkipWithError("the soldier hierarchy did not load");
 			return;
 		}
 		CAnimationSet* set = nullptr;
-		controller->GetAnimationSet(static_cast<uint32_t>(i % 3), &set);
-		controller->SetTrackAnimationSet(0, set);
+		figure.GetController()->GetAnimationSet(static_cast<uint32_t>(i % 3), &set);
+		figure.GetController()->SetTrackAnimationSet(0, set);
 		SafeRelease(set);
-		controller->SetTrackPosition(0, 0.01 * i);
-		roots.push_back(root);
-		controllers.push_back(controller);
+		figure.SetLooping(true);
+		figure.AddTime(static_cast<float>(0.01 * i));
+		figure.UpdateBeforeRender();
 	}
 
-	MeasureSteps(state, 10, "allocs/frame", [&] {
+	// The warm-up runs four seconds of frames: every figure has looped on both of its
+	// tracks once (a track takes its set's output list the first time).
+	MeasureSteps(state, 240, "allocs/frame", [&] {
 		kit.GetActorManager().UpdateActorInstances(FRAME_SECONDS);
-		for (int i = 0; i < FIGURES; ++i)
+		for (auto& figure : figures)
 		{
-			controllers[static_cast<size_t>(i)]->AdvanceTime(FRAME_SECONDS);
-			CombineFrames(roots[static_cast<size_t>(i)], CMatrix4x4::Identity());
+			figure->AddTime(static_cast<float>(FRAME_SECONDS));
+			figure->UpdateBeforeRender();
 		}
 		if (!instances.back()->GetIsVisible())
 			state.SkipWithError("the figures are not posed");
 		benchmark::DoNotOptimize(instances.back()->GetSkinningMatrix(3));
-		benchmark::DoNotOptimize(static_cast<SHierarchyFrame*>(roots.back())->combinedTransformationMatrix);
+		benchmark::DoNotOptimize(static_cast<SHierarchyFrame*>(type->GetRootFrame())->combinedTransformationMatrix);
 	});
 
-	for (size_t i = 0; i < roots.size(); ++i)
-	{
-		FrameDestroy(roots[i], &allocator);
-		controllers[i]->Release();
-	}
+	figures.clear();
+	type.reset();
+	graphics.reset();
+	direct3D->Release();
+	SetSystemInterface(nullptr);
 	instances.clear();
 	StopKit();
 	StopKitCore();

@@ -163,9 +163,16 @@ HRESULT CAllocateHierarchy::GenerateSkinnedMesh(SHierarchyMeshContainer* contain
 	    *container->loadedMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, container->adjacency.data(), nullptr,
 	    nullptr, nullptr, &container->maxFaceInfluences, &container->attributeGroupCount, &container->boneCombinations,
 	    &blended);
-	if (hr == D3DXERR_TOOMANYINFLUENCES)
+	// A device that blends no matrices at all has the vertices moved on the processor.
+	const bool noBlending = hr == D3D_OK && caps.maxVertexBlendMatrices == 0;
+	if (hr == D3DXERR_TOOMANYINFLUENCES || noBlending)
 	{
-		if (!s_InfluenceMessageLogged.exchange(true))
+		if (noBlending)
+		{
+			SafeRelease(blended);
+			SafeRelease(container->boneCombinations);
+		}
+		else if (!s_InfluenceMessageLogged.exchange(true))
 			LOG_STREAM(LOG_KERNEL_RELEASE) << "To many influences!! Using software skinning instead!";
 		container->softwareSkinning = true;
 		const HRESULT cloned = container->loadedMesh->CloneMeshFVF(

@@ -72,6 +72,8 @@ public:
 
 	uint32_t GetMaxNumTracks() const { return static_cast<uint32_t>(m_Tracks.size()); }
 	uint32_t GetMaxNumEvents() const { return m_MaxEvents; }
+	uint32_t GetMaxNumAnimationOutputs() const { return m_MaxOutputs; }
+	uint32_t GetMaxNumAnimationSets() const { return m_MaxSets; }
 
 	// The frame matrix that the animations of that frame name drive.
 	HRESULT RegisterAnimationOutput(const CString& name, CMatrix4x4* matrix);

@@ -846,17 +846,23 @@ HRESULT CDevice::GetTexture(uint32_t stage, CTexture** texture) const
 
 HRESULT CDevice::SetFVF(uint32_t fvf)
 {
-	if (m_State.fvf != fvf)
+	// A format replaces the vertex declaration, and a declaration the format: the
+	// vertices are read by the one set last.
+	if (m_State.fvf != fvf || (fvf != 0 && m_State.vertexDeclaration))
 		++m_State.serial;
 	m_State.fvf = fvf;
+	if (fvf != 0)
+		m_State.vertexDeclaration = nullptr;
 	return D3D_OK;
 }
 
 HRESULT CDevice::SetVertexDeclaration(CUnknown* declaration)
 {
-	if (m_State.vertexDeclaration != declaration)
+	if (m_State.vertexDeclaration != declaration || (declaration && m_State.fvf != 0))
 		++m_State.serial;
 	m_State.vertexDeclaration = declaration;
+	if (declaration)
+		m_State.fvf = 0;
 	return D3D_OK;
 }
 
@@ -1102,16 +1108,18 @@ HRESULT CDevice::DrawPrimitiveUP(EPrimitiveType type, uint32_t primitiveCount, c
 	return Submit(draw);
 }
 
-HRESULT CDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint32_t, uint32_t vertexCount, uint32_t primitiveCount,
-                                        const void* indices, uint32_t indexFormat, const void* vertices,
-                                        uint32_t stride)
+HRESULT CDevice::DrawIndexedPrimitiveUP(EPrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t primitiveCount, const void* indices, uint32_t indexFormat,
+                                        const void* vertices, uint32_t stride)
 {
 	if (!vertices || !indices)
 		return D3DERR_INVALIDCALL;
 	SDrawCall draw;
 	draw.primitiveType = type;
 	draw.primitiveCount = primitiveCount;
-	draw.vertexCount = vertexCount;
+	// The indices count from the start of the vertices: the back end takes every vertex
+	// up to the end of the range they use.
+	draw.vertexCount = minIndex + vertexCount;
 	draw.vertices = static_cast<const uint8_t*>(vertices);
 	draw.stride = stride;
 	draw.indices = indices;

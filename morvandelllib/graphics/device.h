@@ -497,6 +497,13 @@ public:
 		caps = m_Caps;
 		return D3D_OK;
 	}
+	// Answers at most that many vertex blend matrices from now on (0: skinned meshes
+	// loaded afterwards are moved on the processor), never more than the adapter has.
+	void LimitVertexBlendMatrices(uint32_t count)
+	{
+		if (count < m_Caps.maxVertexBlendMatrices)
+			m_Caps.maxVertexBlendMatrices = count;
+	}
 
 	// Statistics and test hooks.
 	uint32_t GetDrawCallCount() const { return m_DrawCalls; }

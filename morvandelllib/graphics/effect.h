@@ -20,7 +20,7 @@
 // shader, and the declarations of the parameters); the null back end reads the file
 // only. Samplers named dx_Stage0 ... dx_Stage7 read the texture of that device stage.
 // Vertex attributes take the device's fixed locations: 0 POSITION, 1 BLENDWEIGHT,
-// 2 BLENDINDICES, 3 NORMAL, 4 COLOR0, 5 COLOR1, 6-13 TEXCOORD0-7.
+// 2 BLENDINDICES, 3 NORMAL, 4 COLOR0, 5 COLOR1, 6-13 TEXCOORD0-7, 14 TANGENT.
 
 #include "core/string.h"
 #include "graphics/device.h"

@@ -1,6 +1,7 @@
 #include "graphics/glbackend.h"
 
 #include "graphics/effect.h"
+#include "graphics/vertexdeclaration.h"
 #include "log/logstream.h"
 
 #include <SDL.h>
@@ -741,6 +742,7 @@ private:
 		uint32_t vertexArray;
 		uint32_t arrayBuffer;
 		uint32_t elementBuffer;
+		// The format of the bound layout, or DECLARATION_LAYOUT for m_LayoutElements.
 		uint32_t layoutFvf;
 		uint32_t layoutStride;
 		uint32_t enabledAttributes;
@@ -815,7 +817,10 @@ private:
 	void ApplySampler(GLuint sampler, const uint32_t* states);
 	// Points the vertex attributes at the vertex ring for the layout (offsets from the
 	// ring's start: a draw names its first vertex).
-	void BindVertexLayout(uint32_t fvf, uint32_t stride);
+	// The attributes of the format, or with format 0 of the vertex declaration set.
+	void BindVertexLayout(uint32_t fvf, uint32_t stride, const CUnknown* declaration);
+	// The elements of the declaration layout bound last.
+	std::vector<SVertexElement> m_LayoutElements;
 	void BindRing(GLenum target, GLuint buffer);
 	// Copies bytes into the next free range of a ring (its start a multiple of the
 	// alignment) and answers the range's offset; a ring too full for them gets a fresh
@@ -1394,17 +1399,47 @@ GLuint CGlBackend::Compile(const std::string& vertex, const std::string& fragmen
 	return program;
 }
 
+namespace
+{
+// The flexible vertex format of the same parts as the declaration (0 without one).
+uint32_t DeclarationFormat(const CVertexDeclaration* declaration)
+{
+	if (!declaration)
+		return 0;
+	uint32_t position = D3DFVF_XYZ;
+	uint32_t format = 0;
+	uint32_t sets = 0;
+	for (const SVertexElement& element : declaration->GetElements())
+	{
+		if (element.stream != 0)
+			continue;
+		if (element.usage == D3DDECLUSAGE_BLENDWEIGHT && element.type <= D3DDECLTYPE_FLOAT4)
+			position = D3DFVF_XYZ + 2u * (element.type + 2u);
+		else if (element.usage == D3DDECLUSAGE_NORMAL)
+			format |= D3DFVF_NORMAL;
+		else if (element.usage == D3DDECLUSAGE_COLOR)
+			format |= element.usageIndex == 0 ? D3DFVF_DIFFUSE : D3DFVF_SPECULAR;
+		else if (element.usage == D3DDECLUSAGE_TEXCOORD)
+			sets = std::max<uint32_t>(sets, element.usageIndex + 1u);
+	}
+	return position | format | (std::min(sets, 8u) << D3DFVF_TEXCOUNT_SHIFT);
+}
+} // namespace
+
 CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 {
+	// A vertex declaration draws as the format of the same parts would.
+	const uint32_t fvf = state.fvf != 0 ? state.fvf
+	                                    : DeclarationFormat(dynamic_cast<const CVertexDeclaration*>(state.vertexDeclaration));
 	SFixedKey key;
-	key.transformed = (state.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-	key.hasDiffuse = (state.fvf & D3DFVF_DIFFUSE) != 0;
-	key.texCount = (state.fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-	key.lighting = state.renderStates[D3DRS_LIGHTING] && (state.fvf & D3DFVF_NORMAL);
+	key.transformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+	key.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+	key.texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+	key.lighting = state.renderStates[D3DRS_LIGHTING] && (fvf & D3DFVF_NORMAL);
 	key.alphaTest = state.renderStates[D3DRS_ALPHATESTENABLE];
 	const uint32_t blend = state.renderStates[D3DRS_VERTEXBLEND];
 	if (!key.transformed && blend >= D3DVBF_1WEIGHTS && blend <= D3DVBF_3WEIGHTS)
-		key.blendWeights = std::min(blend, GetFVFBlendWeightCount(state.fvf));
+		key.blendWeights = std::min(blend, GetFVFBlendWeightCount(fvf));
 	if (state.renderStates[D3DRS_FOGENABLE])
 	{
 		// The table mode fogs per pixel; else the vertex mode per vertex; else (and for
@@ -1413,7 +1448,7 @@ CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 			key.fog = FIXED_FOG_PIXEL;
 		else if (state.renderStates[D3DRS_FOGVERTEXMODE] != D3DFOG_NONE && !key.transformed)
 			key.fog = FIXED_FOG_VERTEX;
-		else if (state.fvf & D3DFVF_SPECULAR)
+		else if (fvf & D3DFVF_SPECULAR)
 			key.fog = FIXED_FOG_SPECULAR;
 		key.fogRange = key.fog == FIXED_FOG_VERTEX && state.renderStates[D3DRS_RANGEFOGENABLE] ? 1 : 0;
 	}
@@ -1719,7 +1754,8 @@ bool CGlBackend::SameStates(const SDeviceState& a, const SDeviceState& b)
 {
 	// Compared by their bytes: a value that compares equal draws the same pixels
 	// (floats too: -0 and 0 or two NaNs count as different, which only stops a join).
-	return a.fvf == b.fvf && a.activeEffect == b.activeEffect && a.renderTarget == b.renderTarget &&
+	return a.fvf == b.fvf && a.vertexDeclaration == b.vertexDeclaration && a.activeEffect == b.activeEffect &&
+	       a.renderTarget == b.renderTarget &&
 	       a.depthStencil == b.depthStencil && SameBytes(a.textures, b.textures) &&
 	       SameBytes(a.renderStates, b.renderStates) && SameBytes(a.stageStates, b.stageStates) &&
 	       SameBytes(a.samplerStates, b.samplerStates) && SameBytes(a.viewport, b.viewport) &&
@@ -1829,27 +1865,40 @@ void CGlBackend::DrawNow(const SDrawCall& draw)
 		m_Gl.glDrawArrays(mode, first, GLsizei(draw.vertexCount));
 }
 
-void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride)
+namespace
 {
-	if (m_Applied.vertexArray != m_VertexArray)
+// The bound layout's mark for a declaration's (no format has these bits).
+constexpr uint32_t DECLARATION_LAYOUT = 0xFFFFFFFEu;
+
+// The fixed attribute location of a declaration element's usage (see effect.h): -1 for
+// one that no shader reads.
+int DeclarationLocation(const SVertexElement& element)
+{
+	switch (element.usage)
 	{
-		m_Applied.vertexArray = m_VertexArray;
-		m_Gl.glBindVertexArray(m_VertexArray);
+	case D3DDECLUSAGE_POSITION:
+		return element.usageIndex == 0 ? 0 : -1;
+	case D3DDECLUSAGE_BLENDWEIGHT:
+		return 1;
+	case D3DDECLUSAGE_BLENDINDICES:
+		return 2;
+	case D3DDECLUSAGE_NORMAL:
+		return element.usageIndex == 0 ? 3 : -1;
+	case D3DDECLUSAGE_COLOR:
+		return element.usageIndex < 2 ? 4 + element.usageIndex : -1;
+	case D3DDECLUSAGE_TEXCOORD:
+		return element.usageIndex < 8 ? 6 + element.usageIndex : -1;
+	case D3DDECLUSAGE_TANGENT:
+		return element.usageIndex == 0 ? 14 : -1;
+	default:
+		return -1;
 	}
-	// The attributes point into the vertex ring, whatever its store.
-	BindRing(GL_ARRAY_BUFFER, m_VertexRing.buffer);
-	if (m_Applied.layoutFvf == fvf && m_Applied.layoutStride == vertexStride)
-		return;
-	m_Applied.layoutFvf = fvf;
-	m_Applied.layoutStride = vertexStride;
-	const GLsizei stride = GLsizei(vertexStride);
-	size_t offset = 0;
-	uint32_t enabled = 0;
-	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
-		enabled |= 1u << location;
-		m_Gl.glVertexAttribPointer(location, size, type, normalised, stride, reinterpret_cast<const void*>(offset));
-		offset += bytes;
-	};
+}
+
+// The attributes of a flexible vertex format, in its order.
+template <class Attribute>
+void BindFvfAttributes(uint32_t fvf, Attribute& attribute, size_t& offset)
+{
 	if ((fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW)
 		attribute(0, 4, GL_FLOAT, GL_FALSE, 16);
 	else
@@ -1869,6 +1918,53 @@ void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride)
 	const uint32_t sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
 	for (uint32_t set = 0; set < sets && set < 8; ++set)
 		attribute(6 + set, 2, GL_FLOAT, GL_FALSE, 8);
+}
+} // namespace
+
+void CGlBackend::BindVertexLayout(uint32_t fvf, uint32_t vertexStride, const CUnknown* declarationObject)
+{
+	if (m_Applied.vertexArray != m_VertexArray)
+	{
+		m_Applied.vertexArray = m_VertexArray;
+		m_Gl.glBindVertexArray(m_VertexArray);
+	}
+	// The attributes point into the vertex ring, whatever its store.
+	BindRing(GL_ARRAY_BUFFER, m_VertexRing.buffer);
+	const auto* declaration = fvf == 0 ? dynamic_cast<const CVertexDeclaration*>(declarationObject) : nullptr;
+	const uint32_t layout = declaration ? DECLARATION_LAYOUT : fvf;
+	if (m_Applied.layoutFvf == layout && m_Applied.layoutStride == vertexStride &&
+	    (!declaration || (declaration->GetElements().size() == m_LayoutElements.size() &&
+	                      std::memcmp(declaration->GetElements().data(), m_LayoutElements.data(),
+	                                  m_LayoutElements.size() * sizeof(SVertexElement)) == 0)))
+		return;
+	m_Applied.layoutFvf = layout;
+	m_Applied.layoutStride = vertexStride;
+	const GLsizei stride = GLsizei(vertexStride);
+	size_t offset = 0;
+	uint32_t enabled = 0;
+	auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t bytes) {
+		enabled |= 1u << location;
+		m_Gl.glVertexAttribPointer(location, size, type, normalised, stride, reinterpret_cast<const void*>(offset));
+		offset += bytes;
+	};
+	if (declaration)
+	{
+		// Each element of stream 0 at its own offset and the location of its usage.
+		m_LayoutElements = declaration->GetElements();
+		for (const SVertexElement& element : m_LayoutElements)
+		{
+			const int location = DeclarationLocation(element);
+			if (element.stream != 0 || location < 0)
+				continue;
+			offset = element.offset;
+			if (element.type == D3DDECLTYPE_D3DCOLOR)
+				attribute(GLuint(location), GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+			else if (element.type <= D3DDECLTYPE_FLOAT4)
+				attribute(GLuint(location), GLint(element.type + 1), GL_FLOAT, GL_FALSE, 0);
+		}
+	}
+	else
+		BindFvfAttributes(fvf, attribute, offset);
 	for (GLuint location = 0; location < 16; ++location)
 	{
 		const uint32_t bit = 1u << location;
@@ -2082,7 +2178,7 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 			integer(program.lightCount, UNIFORM_LIGHT_COUNT, count);
 		}
 	}
-	BindVertexLayout(state.fvf, draw.stride);
+	BindVertexLayout(state.fvf, draw.stride, state.vertexDeclaration);
 	// A draw of a list or a triangle strip waits for the draws that may join it (the
 	// same states and, through an effect, the same pass and values); the others draw now.
 	const bool joinable = !draw.indices &&

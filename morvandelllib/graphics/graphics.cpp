@@ -9,6 +9,7 @@
 #include "graphics/effecthandler.h"
 #include "graphics/geometrybuffers.h"
 #include "graphics/graphicssettings.h"
+#include "graphics/meshlibrary.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
 #include "objects/object2d.h"
@@ -232,7 +233,7 @@ void CGraphics::CreateDevice()
 	// 15.-16.
 	AcquireBackBuffers();
 	m_pTextureHandler->SetDevice(m_pDevice);
-	m_pMeshLibrary->SetDevice(m_pDevice);
+	m_pMeshLibrary->SetDevice(m_pDevice, m_pSettings);
 	// 17.
 	SetDefaultRenderStates();
 	// 18.
@@ -1241,4 +1242,9 @@ bool FindBestDisplayMode(SDisplayModeDx& out, int width, int height, int bitsPer
 		}
 	}
 	return found;
+}
+
+void CGraphics::LoadMeshes(const CString& folder, const std::vector<CString>& names)
+{
+	m_pMeshLibrary->LoadFolder(folder, names);
 }

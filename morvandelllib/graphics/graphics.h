@@ -397,6 +397,10 @@ public:
 	CDirect3D* GetDirect3D() const { return m_pDirect3D; }
 	CTextureHandler& GetTextureHandler() { return *m_pTextureHandler; }
 	CEffectHandler& GetEffectHandler() { return *m_pEffectHandler; }
+	CMeshLibrary& GetMeshLibrary() { return *m_pMeshLibrary; }
+	// Loads the ".x" files of the folder whose names begin with one of those listed (all
+	// of them for an empty list) into the mesh library.
+	void LoadMeshes(const CString& folder, const std::vector<CString>& names);
 	CEffectPool* GetEffectPool() const { return m_pEffectPool; }
 	const SPresentParameters& GetPresentParameters() const { return m_PresentParameters; }
 	const SCaps& GetCaps() const { return m_Caps; }

@@ -160,6 +160,9 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.stride = draw.stride;
 	entry.texture = state.textures[0];
 	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
+	entry.vertexBlend = state.renderStates[D3DRS_VERTEXBLEND];
+	for (int i = 0; i < 4; ++i)
+		entry.worldMatrices[i] = state.world[i];
 	const bool textureTarget = state.renderTarget && state.renderTarget->IsTextureTarget();
 	entry.target = textureTarget ? state.renderTarget->GetOwner() : nullptr;
 	entry.targetLevel = textureTarget ? state.renderTarget->GetLevel() : 0;
@@ -174,6 +177,13 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 				entry.effectFloats.emplace_back(parameter.name, parameter.value->floats[0]);
 	}
 	entry.vertices.assign(draw.vertices, draw.vertices + size_t(draw.vertexCount) * draw.stride);
+	if (draw.indices)
+	{
+		entry.indices.resize(draw.indexCount);
+		for (uint32_t i = 0; i < draw.indexCount; ++i)
+			entry.indices[i] = draw.indices32 ? static_cast<const uint32_t*>(draw.indices)[i]
+			                                  : static_cast<const uint16_t*>(draw.indices)[i];
+	}
 	m_DrawLog.push_back(std::move(entry));
 }
 

@@ -48,10 +48,15 @@ struct SNullDraw
 	// The active effect's single-float parameters (name, value) at the draw.
 	std::vector<std::pair<CString, float>> effectFloats;
 	uint32_t textureFactor;
+	// The vertex blending (D3DRS_VERTEXBLEND) and the world matrices 256 to 259 at the draw.
+	uint32_t vertexBlend;
+	CMatrix4x4 worldMatrices[4];
 	// The render-target texture drawn into (not held) and its level; null: the back buffer.
 	CTexture* target;
 	uint32_t targetLevel;
 	std::vector<uint8_t> vertices;
+	// The indices of an indexed draw (empty for others).
+	std::vector<uint32_t> indices;
 };
 
 // One clear as the null back end saw it.

@@ -3,8 +3,9 @@
 // type, usage), for vertices that no flexible vertex format describes, such as the
 // skinned actors' 80-byte vertex with four blend indices and four weights.
 //
-// The device keeps the declaration set last (SetVertexDeclaration); the back ends do not
-// draw from declarations yet.
+// The device reads vertices by the declaration or the flexible vertex format set last.
+// The OpenGL back end binds each element of stream 0 to the fixed attribute location of
+// its usage (effect.h); the null back end logs the bytes.
 
 #include "graphics/device.h"
 

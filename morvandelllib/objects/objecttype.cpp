@@ -457,6 +457,3 @@ void CLight::UpdateShadowProjection(const CVector3& focus, float zoom)
 	m_ShadowProjection.m[3][2] = zNear / (zNear - zFar);
 }
 
-void CMeshLibrary::LoadMeshes(const CString&, const std::vector<CString>&)
-{
-}

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/meshlibrary.h"
 #include "gui/objectgroup.h"
 
 class C2dObject;
@@ -388,14 +389,3 @@ private:
 	CMatrix4x4 m_ShadowProjection = CMatrix4x4::Identity();
 };
 
-// The store of meshes and animations of the mesh types; empty until meshes exist.
-class CMeshLibrary
-{
-public:
-	void SetDevice(CDevice* device) { m_pDevice = device; }
-	// Loads the ".x" files of the folder whose names are listed; none exist yet.
-	void LoadMeshes(const CString& folder, const std::vector<CString>& names);
-
-private:
-	CDevice* m_pDevice = nullptr;
-};

@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "objects/animatedmaptexttype.h"
+#include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/piechart.h"
@@ -16,7 +17,7 @@ namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font",           "meshType",        "animatedMeshType", "particleType",     "flareType",
+    "font",           "meshType",        "particleType",     "flareType",
     "gunSmoke",       "arrowType",
     "mapTextType",    "panelType",       "billboardType",    "BarChartType",
     "LineChartType",
@@ -51,6 +52,8 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBar3dType(&graphics); });
 	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
 	Register("animatedType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedType(&graphics); });
+	Register("animatedMeshType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedMeshType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

@@ -5,6 +5,7 @@
 #include "graphics/graphicssettings.h"
 #include "files/reader.h"
 #include "graphics/texturehandler.h"
+#include "graphics/weatherbillboardtype.h"
 #include "log/logstream.h"
 #include "objects/emfxactortype.h"
 #include "objects/spritetype.h"
@@ -97,10 +98,12 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 		return new CKyvBitmapFont(*this);
 	if (reader.IsKey(key, "EMFXActorType"))
 		return new CEmfxActorType(this);
+	if (reader.IsKey(key, "weatherBillboardType"))
+		return new CWeatherBillboardType();
 	// The game's own types, kept by name until their classes exist.
 	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "provinceType",         "flagType",
 	                                            "provinceWaterType", "projectionType",      "CounterType",
-	                                            "weatherBillboardType", "Masked3dFlag"};
+	                                            "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
 		if (reader.IsKey(key, keyword))
 			return new CPlaceholderType(keyword);

@@ -24,11 +24,11 @@ uniform sampler2D tex3;
 #sampler tex0 MinFilter=Linear MagFilter=Linear AddressU=Wrap AddressV=Wrap
 #vertex vs_skinned
 layout(location = 0) in vec3 inPos;
-layout(location = 2) in vec3 inNormal;
-layout(location = 7) in vec4 inTangent;
+layout(location = 3) in vec3 inNormal;
+layout(location = 14) in vec4 inTangent;
 layout(location = 6) in vec2 inUv;
-layout(location = 8) in vec4 inIndices;
-layout(location = 9) in vec4 inWeights;
+layout(location = 2) in vec4 inIndices;
+layout(location = 1) in vec4 inWeights;
 out vec2 uv;
 out float light;
 void main()
@@ -45,7 +45,7 @@ void main()
 }
 #vertex vs_static
 layout(location = 0) in vec3 inPos;
-layout(location = 2) in vec3 inNormal;
+layout(location = 3) in vec3 inNormal;
 layout(location = 6) in vec2 inUv;
 out vec2 uv;
 out float light;

@@ -5,6 +5,11 @@
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
 #include "graphics/texturehandler.h"
+#include "graphics/animationcontroller.h"
+#include "graphics/weatherbillboardtype.h"
+#include "objects/animatedmeshinstance.h"
+#include "objects/animatedmeshtype.h"
+#include "objects/billboardobject.h"
 #include "objects/spritetype.h"
 #include "platform/posixsysteminterface.h"
 
@@ -70,6 +75,46 @@ TEST_F(KyvGraphicsTest, TheGamesKeywordsMakeTheGamesClasses)
 	EXPECT_EQ(provinces->GetKeyword(), "provinceType");
 	EXPECT_EQ(provinces->GetLoadType(), LOAD_TYPE_INGAME);
 	EXPECT_NE(m_pGraphics->FindObjectType("Counters"), nullptr);
+}
+
+TEST_F(KyvGraphicsTest, WeatherBillboardsAndAnimatedMeshesAreMadeFromTheirTypes)
+{
+	m_pGraphics->ReadDefinitionFile(ZORV_FIXTURES "/interface/weather.gfx");
+	auto* weather = dynamic_cast<CWeatherBillboardType*>(m_pGraphics->FindObjectType("WeatherSnow"));
+	ASSERT_NE(weather, nullptr);
+	EXPECT_STREQ(weather->GetKindName(), "weatherBillboardType");
+	EXPECT_EQ(weather->GetLoadType(), LOAD_TYPE_INGAME);
+	std::unique_ptr<CGraphicalObject> first(m_pGraphics->CreateObject("WeatherSnow", nullptr));
+	std::unique_ptr<CGraphicalObject> second(m_pGraphics->CreateObject("WeatherSnow", nullptr));
+	auto* one = dynamic_cast<CWeatherBillboard*>(first.get());
+	auto* two = dynamic_cast<CWeatherBillboard*>(second.get());
+	ASSERT_NE(one, nullptr);
+	ASSERT_NE(two, nullptr);
+	EXPECT_EQ(one->GetGraphics(), m_pGraphics.get());
+	EXPECT_EQ(one->Get2dObject(), m_pGraphics->GetRootObject());
+	EXPECT_EQ(one->GetTextureHandler(), &m_pGraphics->GetTextureHandler());
+	EXPECT_EQ(one->GetType(), weather);
+	for (const CWeatherBillboard* billboard : {one, two})
+	{
+		EXPECT_GE(billboard->GetPhase(), 0.0f);
+		EXPECT_LT(billboard->GetPhase(), 100.0f);
+	}
+	EXPECT_NE(one->GetPhase(), two->GetPhase());
+
+	// The model and the attack motion load (the file names with either slash), and the
+	// motion's file is merged and played.
+	auto* mesh = dynamic_cast<CAnimatedMeshType*>(m_pGraphics->FindObjectType("SoldierMesh"));
+	ASSERT_NE(mesh, nullptr);
+	ASSERT_TRUE(mesh->LoadForPhase(*m_pGraphics, LOAD_TYPE_NONE));
+	ASSERT_NE(mesh->GetRootFrame(), nullptr);
+	ASSERT_NE(mesh->GetController(), nullptr);
+	EXPECT_EQ(mesh->GetController()->GetNumAnimationSets(), 4u);
+	EXPECT_NE(m_pGraphics->GetMeshLibrary().GetAnimationController("soldier_attack.x"), nullptr);
+	std::unique_ptr<CGraphicalObject> figure(m_pGraphics->CreateObject("SoldierMesh", nullptr));
+	auto* instance = dynamic_cast<CAnimatedMeshInstance*>(figure.get());
+	ASSERT_NE(instance, nullptr);
+	EXPECT_EQ(mesh->GetInstanceCount(), 1);
+	EXPECT_EQ(instance->GetAnimationNames().size(), 4u);
 }
 
 TEST_F(KyvGraphicsTest, TheGamesFontGivesItsIconsTheirRoom)
