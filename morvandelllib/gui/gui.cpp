@@ -15,6 +15,7 @@
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
 #include "gui/positiontype.h"
+#include "gui/scrollbartype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -72,7 +73,8 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"dropDownMenuType", &CreateType<CDropDownMenuType>});
 		entries.push_back(SKeywordEntry{"positionType", &CreateType<CPositionType>});
 		entries.push_back(SKeywordEntry{"layout", &CreateType<CLayoutType>});
-		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
+		entries.push_back(SKeywordEntry{"scrollbarType", &CreateType<CScrollbarType>});
+		for (const char* keyword : {"radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;
 	}();

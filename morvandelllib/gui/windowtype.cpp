@@ -11,6 +11,7 @@
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
+#include "gui/scrollbartype.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/threedgui.h"
@@ -58,6 +59,7 @@ CGuiType* MakeChildType(int list, const char* keyword, CGraphics* graphics, CGui
 	case CWindowType::LIST_ICON: return new CIconType();
 	case CWindowType::LIST_WINDOW: return new CWindowType();
 	case CWindowType::LIST_LISTBOX: return new CGuiListboxType();
+	case CWindowType::LIST_SCROLLBAR: return new CScrollbarType();
 	// Made without the graphics and the GUI: the box takes them from the window type.
 	case CWindowType::LIST_OVERLAPPING_BOX: return new COverlappingElementsBoxType();
 	// Kinds built later keep their names and build nothing.

@@ -15,9 +15,9 @@
 //
 // The button type named like the background is in the table but in no list (the window
 // makes its background from it), unless "background" comes after it in the block.
-// Kinds the game does not build yet ("scrollbarType", "listBoxType",
-// "OverlappingElementsBoxType", "3dButtonType") keep their names in the lists and
-// build nothing; "threeDguiType" blocks are 3D GUI area types (threedgui.h). A block of any other keyword is reported "Unexpected"
+// "scrollbarType" blocks are scroll bar types (scrollbartype.h). Kinds the game does
+// not build yet ("listBoxType", "OverlappingElementsBoxType", "3dButtonType") keep
+// their names in the lists and build nothing; "threeDguiType" blocks are 3D GUI area types (threedgui.h). A block of any other keyword is reported "Unexpected"
 // and skipped whole.
 //
 // ResolveInheritance resolves the child types with this type's own table, then takes
