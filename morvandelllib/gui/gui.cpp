@@ -15,6 +15,7 @@
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
 #include "gui/positiontype.h"
+#include "gui/grouptypes.h"
 #include "gui/scrollbartype.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
@@ -74,7 +75,9 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"positionType", &CreateType<CPositionType>});
 		entries.push_back(SKeywordEntry{"layout", &CreateType<CLayoutType>});
 		entries.push_back(SKeywordEntry{"scrollbarType", &CreateType<CScrollbarType>});
-		for (const char* keyword : {"radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
+		entries.push_back(SKeywordEntry{"radioButtonGroupType", &CreateType<CRadioButtonGroupType>});
+		entries.push_back(SKeywordEntry{"scrollbargroupType", &CreateType<CScrollbarGroupType>});
+		for (const char* keyword : {"3dButtonType"})
 			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
 		return entries;
 	}();

@@ -262,7 +262,11 @@ void CScrollbar::MoveBy(int deltaThousandths, bool markChanged)
 
 void CScrollbar::SetValue(float value, bool notify)
 {
-	const int thousandths = Thousandths(value);
+	SetThousandths(Thousandths(value), notify);
+}
+
+void CScrollbar::SetThousandths(int thousandths, bool notify)
+{
 	if (!m_pContainer)
 	{
 		// A bar without parts is a list's value: it keeps the value as given.

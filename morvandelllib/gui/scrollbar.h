@@ -179,6 +179,8 @@ public:
 	// (held in the range limits); its slider and limit icons follow. A bar without parts
 	// (a list's value) keeps the value as given.
 	void SetValue(float value, bool notify);
+	// SetValue with the value in thousandths.
+	void SetThousandths(int thousandths, bool notify);
 	float GetValue() const { return static_cast<float>(m_pValue->GetValue()) / 1000.0f; }
 	// Applies the stored value again, told on.
 	void ReapplyValue();

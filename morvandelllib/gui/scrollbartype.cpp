@@ -9,6 +9,7 @@
 #include "log/logstream.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -178,7 +179,14 @@ void CScrollbarType::ResolveInheritance(CGuiTypeTable& types)
 	};
 	if (!allSet() && !m_Parent.IsEmpty())
 	{
-		auto* source = dynamic_cast<CScrollbarType*>(types.Find(m_Parent));
+		// A bar nested in a group may name a parent at the top level.
+		const auto find = [this, &types](const CString& name) {
+			auto* found = dynamic_cast<CScrollbarType*>(types.Find(name));
+			if (!found && GetGui())
+				found = dynamic_cast<CScrollbarType*>(GetGui()->FindType(name));
+			return found;
+		};
+		auto* source = find(m_Parent);
 		if (!source)
 			Report(MISSING_PARENT_TEXT, m_Parent);
 		// The types passed: a chain that comes back to one of them ends there.
@@ -194,7 +202,7 @@ void CScrollbarType::ResolveInheritance(CGuiTypeTable& types)
 			const CString next = source->GetParentName();
 			if (next.IsEmpty() || next == GetName())
 				break;
-			auto* found = dynamic_cast<CScrollbarType*>(types.Find(next));
+			auto* found = find(next);
 			if (!found)
 			{
 				Report(MISSING_PARENT_TEXT, next);
@@ -214,11 +222,7 @@ void CScrollbarType::ResolveInheritance(CGuiTypeTable& types)
 	{
 		if (part->IsEmpty())
 			continue;
-		CGuiType* found = m_pParts->Find(*part);
-		if (!found && GetGui())
-			if (auto* parent = dynamic_cast<CScrollbarType*>(GetGui()->FindType(m_Parent)))
-				found = parent->m_pParts->Find(*part);
-		if (!found)
+		if (!FindPartType(*part))
 			Report(MISSING_PART_TEXT, *part);
 	}
 }
@@ -229,10 +233,19 @@ CGuiType* CScrollbarType::FindPartType(const CString& name) const
 		return nullptr;
 	if (CGuiType* own = m_pParts->Find(name))
 		return own;
-	if (m_Parent.IsEmpty() || !GetGui())
+	if (!GetGui())
 		return nullptr;
+	// Up the parent chain, each type once.
+	std::vector<const CScrollbarType*> visited{this};
 	auto* parent = dynamic_cast<CScrollbarType*>(GetGui()->FindType(m_Parent));
-	return parent && parent != this ? parent->m_pParts->Find(name) : nullptr;
+	while (parent && std::find(visited.begin(), visited.end(), parent) == visited.end())
+	{
+		if (CGuiType* found = parent->m_pParts->Find(name))
+			return found;
+		visited.push_back(parent);
+		parent = dynamic_cast<CScrollbarType*>(GetGui()->FindType(parent->m_Parent));
+	}
+	return nullptr;
 }
 
 namespace

@@ -2,7 +2,7 @@
 // CScrollbarType: the type of a "scrollbarType" block. It names the four parts of the
 // bar (slider, track, two arrow buttons) and two optional range-limit icons; the parts'
 // own "guiButtonType" and "iconType" blocks nest inside it and are found there first,
-// then in the scroll bar type that its "parent" names.
+// then in the scroll bar types up its "parent" chain.
 //
 //     scrollbarType = {
 //         name = "slider_h"  parent = "slider_base"  horizontal = 1
@@ -55,7 +55,7 @@ public:
 	CScrollbar* CreateScrollbar(CGraphics* graphics, CGui* gui, C2dObject* parent);
 	SScrollbarSetup GetSetup() const;
 
-	// The part factory: the part type is looked up here, then in the parent's table.
+	// The part factory: the part type is looked up here, then up the parent chain.
 	CTooltipButton* CreateTooltipPart(const CString& name, C2dObject* parent) override;
 	CSpriteButton* CreateSpritePart(const CString& name, C2dObject* parent) override;
 	CGuiButton* CreateGuiButtonPart(const CString& name, C2dObject* parent) override;

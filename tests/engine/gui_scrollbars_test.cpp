@@ -7,6 +7,10 @@
 #include "files/reader.h"
 #include "gui/button.h"
 #include "gui/buttontype.h"
+#include "gui/checkbox.h"
+#include "gui/grouptypes.h"
+#include "gui/radiobuttongroup.h"
+#include "gui/scrollbargroup.h"
 #include "gui/gui.h"
 #include "gui/icon.h"
 #include "gui/scrollbar.h"
@@ -567,4 +571,142 @@ TEST_F(GuiScrollbars, ARepeatButtonHoldsEveryFrameAndReleasesOnce)
 	EXPECT_EQ(log.m_Clicks, 1);
 	EXPECT_EQ(log.m_Releases, 2);
 	button->Detach(&glue);
+}
+
+// ---------------------------------------------------------------------------------------
+// Linked sliders
+
+namespace
+{
+CValueBalancer ThreeEntries(int max, int step, int total)
+{
+	CValueBalancer balancer;
+	for (int i = 0; i < 3; ++i)
+	{
+		CValueBalancer::SEntry entry;
+		entry.max = max;
+		entry.step = step;
+		balancer.AddEntry(entry);
+	}
+	balancer.SetTotal(total);
+	return balancer;
+}
+
+std::vector<int> Values(const CValueBalancer& balancer)
+{
+	std::vector<int> values;
+	for (int i = 0; i < balancer.GetCount(); ++i)
+		values.push_back(balancer.GetValue(i));
+	return values;
+}
+} // namespace
+
+TEST(GuiSliderGroups, TheBalancerKeepsTheTotalOneStepATurn)
+{
+	const struct
+	{
+		const char* what;
+		std::vector<int> start;  // empty: as SetTotal left them
+		int locked;              // -1: none
+		int index;
+		int value;
+		std::vector<int> expected;
+	} cases[] = {
+	    {"the total is shared", {}, -1, 0, 500, {500, 500, 500}},
+	    {"raising by 300 lowers the others 100 each in turn", {}, -1, 0, 800, {800, 300, 400}},
+	    {"a locked entry is never changed", {}, 2, 0, 700, {700, 300, 500}},
+	    {"an entry at its minimum gives nothing", {500, 0, 1000}, -1, 0, 800, {800, 0, 700}},
+	    {"only whole steps move", {}, -1, 0, 750, {700, 400, 400}},
+	    {"lowering hands the amount out in turn", {}, -1, 0, 200, {200, 700, 600}},
+	    {"a raise stops at the entry's maximum", {}, -1, 0, 1400, {1000, 200, 300}},
+	    {"a locked entry does not move itself", {}, 0, 0, 900, {500, 500, 500}},
+	};
+	for (const auto& test : cases)
+	{
+		CValueBalancer balancer = ThreeEntries(1000, 100, 1500);
+		for (size_t i = 0; i < test.start.size(); ++i)
+			balancer.SetRawValue(static_cast<int>(i), test.start[i]);
+		if (test.locked >= 0)
+			balancer.SetLocked(test.locked, true);
+		EXPECT_EQ(balancer.SetValue(test.index, test.value), test.expected[static_cast<size_t>(test.index)])
+		    << test.what;
+		EXPECT_EQ(Values(balancer), test.expected) << test.what;
+	}
+}
+
+TEST(GuiSliderGroups, NormalizingSharesTheTotalOnTheSteps)
+{
+	// Values that add up to 0 share the total equally; the shortfall goes on in turn.
+	CValueBalancer thirds = ThreeEntries(1000, 1, 1000);
+	EXPECT_EQ(Values(thirds), (std::vector<int>{334, 333, 333}));
+	// A step of 0 counts as one thousandth.
+	CValueBalancer zero = ThreeEntries(1000, 0, 1500);
+	EXPECT_EQ(zero.SetValue(0, 507), 507);
+	EXPECT_EQ(Values(zero)[1] + Values(zero)[2], 993);
+	// Rescaling keeps the proportions and rounds to the step.
+	CValueBalancer scaled = ThreeEntries(1000, 100, 1500);
+	scaled.SetRawValue(0, 100);
+	scaled.SetRawValue(1, 100);
+	scaled.SetRawValue(2, 200);
+	scaled.SetTotal(2000);
+	EXPECT_EQ(Values(scaled), (std::vector<int>{500, 500, 1000}));
+	// An excess comes off one step of each in turn, never below the minima.
+	scaled.SetTotal(800);
+	EXPECT_EQ(Values(scaled), (std::vector<int>{200, 200, 400}));
+}
+
+TEST_F(GuiScrollbars, AGroupOfLinkedSlidersKeepsItsTotal)
+{
+	auto* group = dynamic_cast<CScrollbarGroup*>(m_pGui->CreateScrollbarGroup("budget"));
+	ASSERT_NE(group, nullptr);
+	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, std::string(CGroupType::MISSING_MEMBER_TEXT) + "\"ghost\" in \"budget\""),
+	          1);
+	ASSERT_EQ(group->GetScrollbars().size(), 3u) << "the member without a type is skipped";
+	EXPECT_EQ(group->GetBalancer().GetTotal(), 1500);
+	for (const char* name : {"army", "navy", "air"})
+		EXPECT_EQ(group->GetValue(name), 500) << name;
+	EXPECT_FLOAT_EQ(group->GetFloatValue("navy"), 0.5f);
+	EXPECT_EQ(dynamic_cast<CScrollbarGroupType*>(m_pGui->FindType("budget_copy"))->GetPriority(), 3);
+	group->Show();
+	for (CScrollbar* bar : group->GetScrollbars())
+	{
+		m_pGraphics->Render2d(true);
+		bar->Update(&m_Mouse);
+	}
+
+	// Raising one by code lowers the others, and every bar shows its share.
+	CScrollbar* army = group->FindScrollbar("army");
+	army->SetValue(0.8f, true);
+	EXPECT_EQ(group->GetValue("army"), 800);
+	EXPECT_EQ(group->GetValue("navy"), 300);
+	EXPECT_EQ(group->GetValue("air"), 400);
+
+	// Dragging the navy slider to the far end of its track takes from the others.
+	CScrollbar* navy = group->FindScrollbar("navy");
+	ASSERT_TRUE(navy->IsHorizontal());
+	const int sliderX = navy->GetSliderButton()->GetPosition().first + 5;
+	Frame(sliderX, 350);
+	m_Mouse.m_Left = true;
+	Step({Mouse(MOUSE_ACTION_PRESS)});
+	Frame(sliderX + 100, 350);
+	Frame(10 + 32 + 300, 350);
+	m_Mouse.m_Left = false;
+	Step({Mouse(MOUSE_ACTION_RELEASE)});
+	EXPECT_EQ(group->GetValue("navy"), 1000);
+	EXPECT_EQ(group->GetValue("army") + group->GetValue("navy") + group->GetValue("air"), 1500);
+	// The other sliders were moved to their lowered values.
+	CScrollbar* air = group->FindScrollbar("air");
+	EXPECT_EQ(air->GetSliderButton()->GetPosition().first,
+	          static_cast<int16_t>(10 + 32 + 272 * group->GetValue("air") / 1000));
+}
+
+TEST_F(GuiScrollbars, ARadioGroupTypeMakesItsBoxesFromItsMemberTypes)
+{
+	auto* group = dynamic_cast<CRadioButtonGroup*>(m_pGui->CreateRadioButtonGroup("speed"));
+	ASSERT_NE(group, nullptr);
+	EXPECT_EQ(group->GetBoxCount(), 2);
+	ASSERT_NE(group->FindBox("slow"), nullptr);
+	ASSERT_NE(group->FindBox("fast"), nullptr);
+	EXPECT_EQ(group->FindBox("fast")->GetPosition(), At(700, 100));
+	EXPECT_EQ(group->GetSelected(), nullptr);
 }
