@@ -17,6 +17,7 @@
 #include "gui/positiontype.h"
 #include "gui/grouptypes.h"
 #include "gui/scrollbartype.h"
+#include "gui/threedbutton.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -77,8 +78,7 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"scrollbarType", &CreateType<CScrollbarType>});
 		entries.push_back(SKeywordEntry{"radioButtonGroupType", &CreateType<CRadioButtonGroupType>});
 		entries.push_back(SKeywordEntry{"scrollbargroupType", &CreateType<CScrollbarGroupType>});
-		for (const char* keyword : {"3dButtonType"})
-			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
+		entries.push_back(SKeywordEntry{"3dButtonType", &CreateType<C3dButtonType>});
 		return entries;
 	}();
 	return table;

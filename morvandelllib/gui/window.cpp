@@ -79,6 +79,7 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 	make(CWindowType::LIST_3D_GUI, m_Guis3d, &CWindowType::Create3dGui, false);
 	make(CWindowType::LIST_GUI_BUTTON, m_Buttons, &CWindowType::CreateGuiButton, true);
 	make(CWindowType::LIST_MULTI_SPRITE_BUTTON, m_Buttons, &CWindowType::CreateMultiSpriteButton, true);
+	make(CWindowType::LIST_3D_BUTTON, m_Buttons, &CWindowType::Create3dButton, false);
 	make(CWindowType::LIST_TEXT_BOX, m_TextBoxes, &CWindowType::CreateTextBox, true);
 	make(CWindowType::LIST_INSTANT_TEXT_BOX, m_InstantTextBoxes, &CWindowType::CreateInstantTextBox, true);
 	make(CWindowType::LIST_EDIT_BOX, m_EditBoxes, &CWindowType::CreateEditBox, true);

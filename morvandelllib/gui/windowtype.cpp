@@ -12,6 +12,7 @@
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
 #include "gui/scrollbartype.h"
+#include "gui/threedbutton.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/threedgui.h"
@@ -60,6 +61,7 @@ CGuiType* MakeChildType(int list, const char* keyword, CGraphics* graphics, CGui
 	case CWindowType::LIST_WINDOW: return new CWindowType();
 	case CWindowType::LIST_LISTBOX: return new CGuiListboxType();
 	case CWindowType::LIST_SCROLLBAR: return new CScrollbarType();
+	case CWindowType::LIST_3D_BUTTON: return new C3dButtonType();
 	// Made without the graphics and the GUI: the box takes them from the window type.
 	case CWindowType::LIST_OVERLAPPING_BOX: return new COverlappingElementsBoxType();
 	// Kinds built later keep their names and build nothing.
@@ -305,6 +307,12 @@ CGuiObject* CWindowType::CreateOverlappingBox(const CString& name, C2dObject* pa
 	if (box)
 		box->AttachTo(parent);
 	return box;
+}
+
+CGuiObject* CWindowType::Create3dButton(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<C3dButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->Create3dButton(GetGraphics(), GetGui(), parent)) : nullptr;
 }
 
 C3dGuiArea* CWindowType::Create3dGui(const CString& name, C2dObject* parent)

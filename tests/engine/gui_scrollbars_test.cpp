@@ -15,6 +15,8 @@
 #include "gui/icon.h"
 #include "gui/scrollbar.h"
 #include "gui/scrollbartype.h"
+#include "gui/threedbutton.h"
+#include "objects/objecttype.h"
 #include "log/logstream.h"
 #include "objects/object2d.h"
 #include "platform/clock.h"
@@ -98,6 +100,7 @@ protected:
 		m_Previous = std::filesystem::current_path();
 		std::filesystem::current_path(ZORV_DATA);
 		m_pGraphics->ReadDefinitionFile(GuiFixture("sample.gfx").c_str());
+		m_pGraphics->ReadDefinitionFile(GuiFixture("buttons3d.gfx").c_str());
 		m_pGraphics->LoadAllTypes();
 		m_pGui = std::make_unique<CGui>(m_pGraphics.get());
 		const std::string path = GuiFixture("scrollbars.gui");
@@ -709,4 +712,84 @@ TEST_F(GuiScrollbars, ARadioGroupTypeMakesItsBoxesFromItsMemberTypes)
 	ASSERT_NE(group->FindBox("fast"), nullptr);
 	EXPECT_EQ(group->FindBox("fast")->GetPosition(), At(700, 100));
 	EXPECT_EQ(group->GetSelected(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// 3D buttons
+
+TEST_F(GuiScrollbars, ThreeDButtonTypesInheritAlongTheirParentChain)
+{
+	const auto* globe = dynamic_cast<C3dButtonType*>(m_pGui->FindType("globe"));
+	ASSERT_NE(globe, nullptr);
+	// The mesh, texts, font and tooltip come from the base; a negative position too.
+	EXPECT_EQ(globe->GetMesh(), "button_quad");
+	EXPECT_EQ(globe->GetTooltip(), "bar_tip");
+	EXPECT_EQ(globe->GetTooltipText(), "GLOBE_TIP");
+	EXPECT_EQ(globe->GetText(), "GLOBE");
+	EXPECT_EQ(globe->GetFont(), "vic_18");
+	EXPECT_EQ(globe->GetPosition(), (std::pair<int, int>{20, 30}));
+	// The 3D position is never inherited: the child's is (0, 0, 0).
+	EXPECT_FLOAT_EQ(globe->GetPosition3d().x, 0.0f);
+	const auto* base = dynamic_cast<C3dButtonType*>(m_pGui->FindType("globe_base"));
+	EXPECT_FLOAT_EQ(base->GetPosition3d().z, 3.0f);
+	// A chain that ends without a tooltip name: no tooltip box, and the missing text.
+	const auto* quiet = dynamic_cast<C3dButtonType*>(m_pGui->FindType("globe_quiet"));
+	EXPECT_EQ(quiet->GetTooltip(), "NOTOOLTIP");
+	EXPECT_EQ(quiet->GetTooltipText(), "QUIET_TIP");
+	EXPECT_EQ(quiet->GetDelayedTooltipText(), CButtonType::PLEASE_ADD_DELAYED_TEXT);
+	// Bad chains end and are told once.
+	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, std::string(C3dButtonType::PARENT_LOOP_TEXT) + "\"orb_b\" in \"orb_a\""),
+	          1);
+	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR, C3dButtonType::PARENT_LOOP_TEXT), 1);
+	EXPECT_EQ(m_Log.Count(LOG_MORVANDELL_ERROR,
+	                      std::string(C3dButtonType::MISSING_PARENT_TEXT) + "\"no_such_orb\" in \"orb_lost\""),
+	          1);
+}
+
+TEST_F(GuiScrollbars, AThreeDButtonShowsItsStateOnItsObjectOnlyOnChanges)
+{
+	auto* button = dynamic_cast<C3dButton*>(m_pGui->Create3dButton("globe_base", 0));
+	ASSERT_NE(button, nullptr);
+	ASSERT_NE(button->GetObject3d(), nullptr);
+	EXPECT_EQ(button->GetText(), "GLOBE");
+	EXPECT_TRUE(button->HasTooltip());
+	EXPECT_EQ(m_pGraphics->GetPickEntryCount(), 1);
+	button->Show();
+	EXPECT_TRUE(button->GetObject3d()->IsShownAndActive());
+	EXPECT_EQ(button->GetShownState(), 1);
+	const int changes = button->GetStateChanges();
+	// The pick finds the pointer over the button: state 3 once, then back to 1 once.
+	for (int frame = 0; frame < 3; ++frame)
+	{
+		button->OnHit();
+		button->Update(&m_Mouse);
+		EXPECT_EQ(button->GetShownState(), 3);
+		button->UpdateAndLatchHover(&m_Mouse);
+	}
+	EXPECT_EQ(button->GetStateChanges(), changes + 1);
+	m_Clocks.m_Time.Advance(0.6);
+	button->OnHit();
+	button->Update(&m_Mouse);
+	EXPECT_EQ(button->GetShownTooltip(), "GLOBE_TIP");
+	button->UpdateAndLatchHover(&m_Mouse);
+	for (int frame = 0; frame < 2; ++frame)
+		button->Update(&m_Mouse);
+	EXPECT_EQ(button->GetShownState(), 1);
+	EXPECT_EQ(button->GetShownTooltip(), "");
+	EXPECT_EQ(button->GetStateChanges(), changes + 2);
+	button->Disable();
+	EXPECT_EQ(button->GetShownState(), 4);
+	button->SetScreenPosition(7, 8);
+	EXPECT_FLOAT_EQ(button->GetPosition3d().x, 7.0f);
+	EXPECT_FLOAT_EQ(button->GetPosition3d().z, 0.0f);
+	button->Remove();
+	EXPECT_EQ(m_pGraphics->GetPickEntryCount(), 0);
+
+	// Without a text there is no font; without a tooltip name, no box.
+	auto* quiet = dynamic_cast<C3dButton*>(m_pGui->Create3dButton("globe_quiet", 0));
+	ASSERT_NE(quiet, nullptr);
+	ASSERT_NE(quiet->GetObject3d(), nullptr);
+	EXPECT_EQ(quiet->GetText(), "");
+	EXPECT_FALSE(quiet->HasTooltip());
+	EXPECT_EQ(quiet->GetFontObject(), nullptr);
 }
