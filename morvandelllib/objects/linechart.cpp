@@ -5,9 +5,9 @@
 #include "graphics/effect.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphics.h"
+#include "objects/scrollingsprite.h"
 
 #include <algorithm>
-#include <string>
 
 namespace
 {
@@ -61,13 +61,6 @@ const std::array<SChartVertex, 120>& BarVertices()
 	return vertices;
 }
 
-CString WithSlashes(const CString& path)
-{
-	std::string text = path.GetStdString();
-	std::replace(text.begin(), text.end(), '\\', '/');
-	return CString(text.c_str());
-}
-
 float IntHeight(int value, float maximum)
 {
 	return maximum != 0.0f ? static_cast<float>(value) / maximum : 0.0f;
@@ -106,8 +99,7 @@ void CChartType::ReadToken(CReader& reader, int key)
 void CChartType::Load(CGraphics& graphics)
 {
 	m_pGraphics = &graphics;
-	CEffectHandler& effects = graphics.GetEffectHandler();
-	m_pEffect = effects.GetEffect(effects.LoadEffect(WithSlashes(m_EffectFile), m_EffectKey, graphics.GetDevice()));
+	m_pEffect = LoadScrollEffect(graphics, m_EffectFile, m_EffectKey);
 }
 
 void CChartType::Unload(CGraphics&)
