@@ -262,12 +262,7 @@ TPart* Hand(CGui* gui, TPart* part)
 CTooltipButton* CScrollbarType::CreateTooltipPart(const CString& name, C2dObject* parent)
 {
 	auto* type = dynamic_cast<CButtonType*>(FindPartType(name));
-	if (!type)
-		return nullptr;
-	return Hand(GetGui(), new CTooltipButton(type, GetGui(), GetGraphics(), type->GetSprite(), parent,
-	                                         static_cast<int16_t>(type->GetX()), static_cast<int16_t>(type->GetY()),
-	                                         type->GetTooltip(), type->GetLocalisedTooltipText(),
-	                                         type->GetLocalisedDelayedTooltipText()));
+	return type ? Hand(GetGui(), type->CreateTooltipButton(parent)) : nullptr;
 }
 
 CSpriteButton* CScrollbarType::CreateSpritePart(const CString& name, C2dObject* parent)

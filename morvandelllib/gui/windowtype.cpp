@@ -309,6 +309,24 @@ CGuiObject* CWindowType::CreateOverlappingBox(const CString& name, C2dObject* pa
 	return box;
 }
 
+CScrollbar* CWindowType::CreateScrollbar(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<CScrollbarType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateScrollbar(GetGraphics(), GetGui(), parent)) : nullptr;
+}
+
+CTooltipButton* CWindowType::CreateTooltipButton(const CString& name)
+{
+	auto* type = dynamic_cast<CButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateTooltipButton(nullptr)) : nullptr;
+}
+
+CRepeatButton* CWindowType::CreateRepeatButton(const CString& name)
+{
+	auto* type = dynamic_cast<CButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateRepeatButton(nullptr)) : nullptr;
+}
+
 CGuiObject* CWindowType::Create3dButton(const CString& name, C2dObject* parent)
 {
 	auto* type = dynamic_cast<C3dButtonType*>(FindChildType(name));

@@ -33,6 +33,9 @@
 #include <memory>
 #include <vector>
 
+class CRepeatButton;
+class CScrollbar;
+class CTooltipButton;
 class C2dObject;
 class C3dGuiArea;
 class CButtonType;
@@ -107,6 +110,11 @@ public:
 	// under the parent.
 	CGuiObject* CreateOverlappingBox(const CString& name, C2dObject* parent);
 	CGuiObject* Create3dButton(const CString& name, C2dObject* parent);
+	// The scroll bar of that child type, under the parent.
+	CScrollbar* CreateScrollbar(const CString& name, C2dObject* parent);
+	// Buttons of that child type without a parent (the scrolling window's pieces).
+	CTooltipButton* CreateTooltipButton(const CString& name);
+	CRepeatButton* CreateRepeatButton(const CString& name);
 	CFixedWindow* CreateChildWindow(const CString& name, C2dObject* parent, CObjectGroup* group);
 
 	// The child type of that name (this type's table, then the parent type's unless

@@ -16,6 +16,8 @@
 #include "gui/scrollbar.h"
 #include "gui/scrollbartype.h"
 #include "gui/threedbutton.h"
+#include "gui/window.h"
+#include "gui/windowtype.h"
 #include "objects/objecttype.h"
 #include "log/logstream.h"
 #include "objects/object2d.h"
@@ -792,4 +794,30 @@ TEST_F(GuiScrollbars, AThreeDButtonShowsItsStateOnItsObjectOnlyOnChanges)
 	EXPECT_EQ(quiet->GetText(), "");
 	EXPECT_FALSE(quiet->HasTooltip());
 	EXPECT_EQ(quiet->GetFontObject(), nullptr);
+}
+
+TEST_F(GuiScrollbars, WindowsMakeTheScrollBarsOfTheirTypeAndThePiecesOfScrollingWindows)
+{
+	auto* window = dynamic_cast<CFixedWindow*>(m_pGui->CreateWindow("bar_window"));
+	ASSERT_NE(window, nullptr);
+	CScrollbar* bar = window->GetScrollbar("window_bar");
+	ASSERT_NE(bar, nullptr);
+	// The bar hangs under the window's root, so it moves with the window.
+	ASSERT_NE(bar->GetContainer(), nullptr);
+	EXPECT_EQ(bar->GetContainer()->GetParent(), window->GetRoot());
+	window->Show();
+	m_pGraphics->Render2d(true);
+	bar->Update(&m_Mouse);
+	EXPECT_EQ(bar->GetSliderButton()->GetSprite()->GetCenter().first,
+	          100.0f + 10.0f + 32.0f + 272.0f * 5.0f / 10.0f);
+
+	auto* type = dynamic_cast<CWindowType*>(m_pGui->FindType("bar_window"));
+	ASSERT_NE(type, nullptr);
+	CRepeatButton* piece = type->CreateRepeatButton("piece");
+	ASSERT_NE(piece, nullptr);
+	EXPECT_EQ(piece->GetPosition(), At(7, 9));
+	EXPECT_TRUE(m_pGui->Contains(piece));
+	CTooltipButton* track = type->CreateTooltipButton("piece");
+	ASSERT_NE(track, nullptr);
+	EXPECT_EQ(type->CreateRepeatButton("no_such_piece"), nullptr);
 }
