@@ -12,6 +12,7 @@
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
 #include "gui/scrollbartype.h"
+#include "gui/scrollwindow.h"
 #include "gui/threedbutton.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
@@ -364,6 +365,7 @@ CGuiObject* CWindowType::CreateGuiObject(const SGuiCreation& creation)
 			return CreateWindow(group, parent->GetWidth(), parent->GetHeight(), parent->GetRoot());
 		return CreateWindow(group, creation.screenWidth, creation.screenHeight, nullptr);
 	}
-	// Scrolling windows come later.
+	if (creation.kind == GUI_KIND_SCROLL_WINDOW)
+		return new CScrollWindow(this, creation.graphics, creation.gui);
 	return nullptr;
 }

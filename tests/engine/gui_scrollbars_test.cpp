@@ -16,6 +16,7 @@
 #include "gui/scrollbar.h"
 #include "gui/scrollbartype.h"
 #include "gui/threedbutton.h"
+#include "gui/scrollwindow.h"
 #include "gui/window.h"
 #include "gui/windowtype.h"
 #include "objects/objecttype.h"
@@ -820,4 +821,105 @@ TEST_F(GuiScrollbars, WindowsMakeTheScrollBarsOfTheirTypeAndThePiecesOfScrolling
 	CTooltipButton* track = type->CreateTooltipButton("piece");
 	ASSERT_NE(track, nullptr);
 	EXPECT_EQ(type->CreateRepeatButton("no_such_piece"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Scrolling windows
+
+TEST_F(GuiScrollbars, AScrollingWindowShowsItsBarsOnlyWhileTheContentSticksOut)
+{
+	const struct
+	{
+		const char* name;
+		bool horizontal;
+		int buttons;
+	} cases[] = {{"scroll_area", true, 2}, {"calm_area", false, 1}};
+	for (const auto& test : cases)
+	{
+		auto* window = dynamic_cast<CScrollWindow*>(m_pGui->CreateScrollWindow(test.name));
+		ASSERT_NE(window, nullptr) << test.name;
+		// The border pieces are no content.
+		EXPECT_EQ(window->GetButtonCount(), test.buttons) << test.name;
+		window->Show();
+		m_pGraphics->Render2d(true);
+		window->Layout();
+		ASSERT_NE(window->GetHorizontalBar(), nullptr) << test.name;
+		ASSERT_NE(window->GetVerticalBar(), nullptr) << test.name;
+		EXPECT_EQ(window->NeedsHorizontalScroll(), test.horizontal) << test.name;
+		EXPECT_EQ(window->GetHorizontalBar()->IsShown(), test.horizontal) << test.name;
+		EXPECT_FALSE(window->GetVerticalBar()->IsShown()) << test.name;
+		EXPECT_EQ(window->GetDepth(), CScrollWindow::DEFAULT_DEPTH);
+		window->Remove();
+	}
+}
+
+TEST_F(GuiScrollbars, AScrollingWindowMovesItsContentByTheScrollOffsets)
+{
+	auto* window = dynamic_cast<CScrollWindow*>(m_pGui->CreateScrollWindow("scroll_area"));
+	ASSERT_NE(window, nullptr);
+	window->Show();
+	m_pGraphics->Render2d(true);
+	window->Layout();
+	CGuiButton* far = window->GetButton("far");
+	ASSERT_NE(far, nullptr);
+	EXPECT_EQ(window->GetButton("h_edge"), nullptr);
+	EXPECT_EQ(far->GetPosition(), At(400, 110));
+	// The content is 10 .. 332 wide: the bar scrolls it by whole pixels.
+	EXPECT_EQ(window->ContentWidth(), 332 - 10);
+	window->GetHorizontalBar()->SetValue(50.0f, true);
+	EXPECT_EQ(window->GetScroll(), At(50, 0));
+	EXPECT_EQ(far->GetPosition(), At(350, 110));
+	EXPECT_EQ(window->GetButton("inside")->GetPosition(), At(60, 110));
+	// The border pieces frame the area: top-left 6 pixels out, right and bottom past it.
+	EXPECT_EQ(window->GetBorder(3)->GetPosition(), At(300, 94));
+	EXPECT_EQ(window->GetBorder(1)->GetPosition(), At(94, 300));
+}
+
+TEST_F(GuiScrollbars, AScrollingWindowResizesDownTo140AndDragsOnlyOnTheScreen)
+{
+	auto* window = dynamic_cast<CScrollWindow*>(m_pGui->CreateScrollWindow("scroll_area"));
+	ASSERT_NE(window, nullptr);
+	window->Show();
+	const struct
+	{
+		int dx, dy;
+		std::pair<int16_t, int16_t> area;
+	} resizes[] = {{20, 10, At(220, 210)}, {-80, 0, At(220, 210)}, {-79, -69, At(141, 141)}, {-1, 0, At(141, 141)},
+	               {900, 0, At(141, 141)}};
+	for (const auto& test : resizes)
+	{
+		m_Mouse.m_Position = {500, 500};
+		window->Update(&m_Mouse);
+		m_Mouse.m_Position = {500 + test.dx, 500 + test.dy};
+		window->OnBorderHold();
+		EXPECT_EQ(window->GetAreaSize(), test.area) << test.dx << "," << test.dy;
+	}
+	// One step a frame: a second hold in the same frame changes nothing.
+	m_Mouse.m_Position = {560, 560};
+	window->OnBorderHold();
+	EXPECT_EQ(window->GetAreaSize(), At(141, 141));
+	window->OnBackgroundRelease();
+
+	// Dragging by the background: the position stays within 0 .. screen - 5.
+	const struct
+	{
+		int dx, dy;
+		std::pair<int16_t, int16_t> position;
+	} drags[] = {{30, 40, At(130, 140)}, {2000, 0, At(1019, 140)}, {-3000, -3000, At(0, 0)}};
+	for (const auto& test : drags)
+	{
+		m_Mouse.m_Position = {500, 500};
+		window->Update(&m_Mouse);
+		m_Mouse.m_Position = {500 + test.dx, 500 + test.dy};
+		window->OnBackgroundHold();
+		EXPECT_EQ(window->GetPosition(), test.position) << test.dx;
+	}
+	// While a resize runs the background does not drag.
+	m_Mouse.m_Position = {500, 500};
+	window->Update(&m_Mouse);
+	window->OnBorderHold();
+	window->Update(&m_Mouse);
+	m_Mouse.m_Position = {600, 600};
+	window->OnBackgroundHold();
+	EXPECT_EQ(window->GetPosition(), At(0, 0));
 }
