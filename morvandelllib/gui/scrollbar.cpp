@@ -114,12 +114,9 @@ CScrollbar::CScrollbar(CGuiType* type, CGui* gui, CGraphics* graphics, CScrollba
 
 CScrollbar::~CScrollbar()
 {
-	if (m_pRightButton)
-	{
-		RemoveParts();
-		if (CGraphics::GetInstance() == m_pGraphics && m_pGraphics && m_pContainer)
-			m_pGraphics->RemoveObject(m_pContainer, false);
-	}
+	RemoveParts();
+	if (CGraphics::GetInstance() == m_pGraphics && m_pGraphics && m_pContainer)
+		m_pGraphics->RemoveObject(m_pContainer, false);
 	m_pContainer = nullptr;
 }
 
@@ -127,9 +124,17 @@ void CScrollbar::RemoveParts()
 {
 	CGui* gui = GetGui();
 	const bool live = CGui::IsAlive(gui) && !gui->IsTearingDown();
+	if (!live)
+		return;
+	// The parts go in the GUI's next removal pass: until then they must not tell the bar.
+	const std::pair<TButton*, CButtonObserver*> glued[] = {
+	    {m_pRightButton, &m_RightGlue}, {m_pLeftButton, &m_LeftGlue}, {m_pSlider, &m_SliderGlue}, {m_pTrack, &m_TrackGlue}};
+	for (const auto& [part, glue] : glued)
+		if (part && gui->IsLiveObject(part))
+			part->Detach(glue);
 	CGuiObject* parts[] = {m_pRightButton, m_pLeftButton, m_pSlider, m_pTrack, m_pMinIcon, m_pMaxIcon};
 	for (CGuiObject* part : parts)
-		if (part && live && gui->IsLiveObject(part))
+		if (part && gui->IsLiveObject(part))
 			part->Remove();
 }
 
