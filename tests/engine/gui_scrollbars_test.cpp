@@ -923,3 +923,22 @@ TEST_F(GuiScrollbars, AScrollingWindowResizesDownTo140AndDragsOnlyOnTheScreen)
 	window->OnBackgroundHold();
 	EXPECT_EQ(window->GetPosition(), At(0, 0));
 }
+
+TEST_F(GuiScrollbars, AScrollingWindowFollowsThePointerHeldOnItsBackground)
+{
+	auto* window = dynamic_cast<CScrollWindow*>(m_pGui->CreateScrollWindow("calm_area"));
+	ASSERT_NE(window, nullptr);
+	window->Show();
+	Frame(150, 250);
+	m_Mouse.m_Left = true;
+	Step({Mouse(MOUSE_ACTION_PRESS)});
+	Frame(170, 260);
+	EXPECT_EQ(window->GetPosition(), At(120, 110));
+	Frame(160, 290);
+	EXPECT_EQ(window->GetPosition(), At(110, 140));
+	EXPECT_EQ(window->GetButton("inside")->GetPosition(), At(120, 150));
+	m_Mouse.m_Left = false;
+	Step({Mouse(MOUSE_ACTION_RELEASE)});
+	Frame(300, 600);
+	EXPECT_EQ(window->GetPosition(), At(110, 140));
+}
