@@ -4,6 +4,9 @@
 // pie charts of 8 slices drawn every frame. Main-thread CPU time per frame, averaged
 // over 200 frames after 20 warm-up frames, and heap allocations per frame. Targets: at
 // most 2 ms of CPU per frame, no allocation after warm-up.
+// The linked-slider drag: one slider of a group of three (0 .. 1 in steps of 0.001)
+// dragged from one end of its track to the other on every event, the balancer moving
+// the other two one thousandth at a time. Target: at most 1 ms per drag event.
 
 #include "../tests/common/allocationcounter.h"
 #include "files/blob.h"
@@ -18,6 +21,7 @@
 #include "gui/guitype.h"
 #include "gui/listbox.h"
 #include "gui/scrollbar.h"
+#include "gui/scrollbargroup.h"
 #include "objects/piechart.h"
 #include "platform/posixsysteminterface.h"
 
@@ -195,4 +199,34 @@ void BM_PieChartsFrameNull(benchmark::State& state)
 	});
 }
 BENCHMARK(BM_PieChartsFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_LinkedSliderDragNull(benchmark::State& state)
+{
+	WithNullGraphics([&](CGraphics& graphics) {
+		auto gui = std::make_unique<CGui>(&graphics);
+		std::string text = "guiTypes = { scrollbargroupType = { name = \"links\"";
+		for (const char* name : {"a", "b", "c"})
+			text += std::string(" radioScrollbar = \"") + name + "\" scrollbarType = { name = \"" + name +
+			        "\" horizontal = 1 size = { x = 400 y = 20 } maxValue = 1 stepSize = 0.001 }";
+		text += " } }";
+		CBlob blob(text.data(), text.size());
+		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "links.gui", true);
+		gui->ReadDefinitionFile(reader);
+		gui->ResolveTypes();
+		auto* group = dynamic_cast<CScrollbarGroup*>(gui->CreateScrollbarGroup("links"));
+		if (!group || group->GetScrollbars().size() != 3)
+		{
+			state.SkipWithError("the group of three sliders was not made");
+			return;
+		}
+		group->Show();
+		CScrollbar* dragged = group->GetScrollbars().front();
+		const float length = static_cast<float>(dragged->GetHorizontalTrackLength());
+		int event = 0;
+		// Each event drags across the whole track, alternately up and down.
+		Measure(state, [&] { dragged->SetValueFromOffset(event++ % 2 == 0 ? length : 0.0f); });
+		gui.reset();
+	});
+}
+BENCHMARK(BM_LinkedSliderDragNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -575,6 +575,12 @@ HRESULT CEffect::SetVector(D3DXHANDLE parameter, const CVector4& value)
 	return SetFloats(parameter, values, found ? FloatCount(found->type) : 4);
 }
 
+HRESULT CEffect::SetVectorArray(D3DXHANDLE parameter, const CVector4* values, uint32_t count)
+{
+	static_assert(sizeof(CVector4) == 4 * sizeof(float), "a vector is four floats");
+	return count == 0 ? D3D_OK : SetFloats(parameter, &values[0].x, count * 4);
+}
+
 HRESULT CEffect::SetInt(D3DXHANDLE parameter, int value)
 {
 	return SetFloat(parameter, static_cast<float>(value));

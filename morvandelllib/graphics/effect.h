@@ -122,6 +122,8 @@ public:
 	HRESULT SetMatrixArray(D3DXHANDLE parameter, const CMatrix4x4* matrices, uint32_t count);
 	HRESULT SetFloat(D3DXHANDLE parameter, float value);
 	HRESULT SetVector(D3DXHANDLE parameter, const CVector4& value);
+	// The first count entries of a vec4 array parameter.
+	HRESULT SetVectorArray(D3DXHANDLE parameter, const CVector4* values, uint32_t count);
 	HRESULT SetInt(D3DXHANDLE parameter, int value);
 	HRESULT SetBool(D3DXHANDLE parameter, bool value);
 	HRESULT SetTexture(D3DXHANDLE parameter, CTexture* texture);

@@ -259,6 +259,28 @@ void CSpriteButton::SetScreenPosition(int x, int y)
 	PlaceGraphic(x, y);
 }
 
+void CSpriteButton::HandleInput(CInputEvent& event, CMouse* mouse)
+{
+	if (m_LockClicks && IsDisabled() && !event.IsKeyEvent() && IsPointerOverNow() && IsShown())
+	{
+		const int action = event.GetAction();
+		if (action == MOUSE_ACTION_DOUBLE_CLICK)
+		{
+			NotifyObservers(&CButtonObserver::OnDoubleClick);
+			NotifyObservers(&CButtonObserver::OnButtonDoubleClick, static_cast<void*>(this));
+			event.SetHandled();
+			return;
+		}
+		if (action == MOUSE_ACTION_RELEASE && event.GetButton() == MOUSE_BUTTON_RIGHT)
+		{
+			NotifyObservers(&CButtonObserver::OnButtonRightClick, static_cast<void*>(this));
+			event.SetHandled();
+			return;
+		}
+	}
+	CButton::HandleInput(event, mouse);
+}
+
 void CSpriteButton::SetFrame(int width, int height)
 {
 	if (GetGraphic())
@@ -285,6 +307,136 @@ void CSpriteButton::UpdateGraphic(CMouse*)
 {
 	if (GetGraphic())
 		GetGraphic()->SetState(GetState() + 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// CTooltipButton
+
+CTooltipButton::CTooltipButton(CGuiType* type, CGui* gui, CGraphics* graphics, const CString& sprite,
+                               C2dObject* parent, int x, int y, const CString& tooltipName,
+                               const CString& tooltipText, const CString& delayedText)
+    : CDrawnButton(type, gui, graphics)
+{
+	if (graphics && !sprite.IsEmpty())
+		SetGraphic(graphics->CreateSprite(sprite, parent, false, CString()));
+	if (GetGraphic())
+	{
+		GetGraphic()->Show();
+		GetGraphic()->SetState(1);
+	}
+	SetScreenPosition(x, y);
+	SetTooltip(tooltipName, tooltipText, delayedText);
+}
+
+void CTooltipButton::SetScreenPosition(int x, int y)
+{
+	SetStoredPosition(x, y);
+	PlaceGraphic(x, y);
+}
+
+std::pair<int16_t, int16_t> CTooltipButton::GetGraphicPosition() const
+{
+	if (!GetGraphic())
+		return {0, 0};
+	const std::pair<float, float> corner = GetGraphic()->GetCenter();
+	return {static_cast<int16_t>(corner.first), static_cast<int16_t>(corner.second)};
+}
+
+void CTooltipButton::SetFrame(int width, int height)
+{
+	if (!GetGraphic())
+		return;
+	if (auto* sized = dynamic_cast<C2dSizedObject*>(GetGraphic()))
+		sized->SetDrawnSize(width, height);
+	GetGraphic()->SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CTooltipButton::UpdateGraphic(CMouse* mouse)
+{
+	int shown = 1;
+	switch (GetState())
+	{
+	case STATE_DOWN: shown = 2; break;
+	case STATE_OVER: shown = 3; break;
+	case STATE_DISABLED: shown = 4; break;
+	default: break;
+	}
+	if (GetGraphic())
+		GetGraphic()->SetState(shown);
+	if (shown == 3)
+		UpdateTooltip(mouse);
+	else
+		HideTooltip();
+}
+
+// ---------------------------------------------------------------------------------------
+// CRepeatButton
+
+CRepeatButton::CRepeatButton(CGuiType* type, CGui* gui, CGraphics* graphics, const CString& sprite, C2dObject* parent,
+                             int x, int y, const CString& tooltipName, const CString& tooltipText,
+                             const CString& delayedText)
+    : CDrawnButton(type, gui, graphics)
+{
+	if (graphics && !sprite.IsEmpty())
+		SetGraphic(graphics->CreateSprite(sprite, parent, false, CString()));
+	if (GetGraphic())
+	{
+		GetGraphic()->Show();
+		GetGraphic()->SetState(1);
+		m_Frames = GetGraphic()->GetSize();
+	}
+	SetScreenPosition(x, y);
+	SetTooltip(tooltipName, tooltipText, delayedText);
+}
+
+void CRepeatButton::SetScreenPosition(int x, int y)
+{
+	SetStoredPosition(x, y);
+	PlaceGraphic(x, y);
+}
+
+void CRepeatButton::SetFrames(int width, int height)
+{
+	m_Frames = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+	if (!GetGraphic())
+		return;
+	if (auto* sized = dynamic_cast<C2dSizedObject*>(GetGraphic()))
+		sized->SetDrawnSize(width, height);
+	GetGraphic()->SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CRepeatButton::Update(CMouse* mouse)
+{
+	const bool leftDown = mouse && mouse->IsLeftDown();
+	if (GetState() == STATE_DOWN && leftDown)
+	{
+		if (IsPointerOverNow())
+		{
+			m_Held = true;
+			NotifyObservers(&CButtonObserver::OnHold);
+		}
+	}
+	else if (m_Held)
+	{
+		m_Held = false;
+		// A release over the button was a click, and the base told OnRelease with it.
+		if (GetState() == STATE_DOWN)
+		{
+			SetState(STATE_UP);
+			NotifyObservers(&CButtonObserver::OnRelease);
+		}
+	}
+	CButton::Update(mouse);
+}
+
+void CRepeatButton::UpdateGraphic(CMouse* mouse)
+{
+	if (GetGraphic())
+		GetGraphic()->SetState(GetState() == STATE_DISABLED ? 4 : 1);
+	if (GetState() == STATE_OVER)
+		UpdateTooltip(mouse);
+	else
+		HideTooltip();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -156,6 +156,10 @@ public:
 	              int y);
 
 	void Update(CMouse* mouse) override;
+	// With lock clicks, a disabled button still tells double clicks and right clicks
+	// (a locked scroll bar slider is freed that way).
+	void HandleInput(CInputEvent& event, CMouse* mouse) override;
+	void SetLockClicks(bool lockClicks) { m_LockClicks = lockClicks; }
 	void SetScreenPosition(int x, int y) override;
 	// The frame size of a resizeable sprite (window backgrounds).
 	void SetFrame(int width, int height);
@@ -173,6 +177,60 @@ protected:
 private:
 	int m_LastMouseX = -1;
 	int m_LastMouseY = -1;
+	bool m_LockClicks = false;
+	bool m_InDialog = false;
+	CGuiObject* m_pDialog = nullptr;
+};
+
+// One sprite with the base's click rules and a timed tooltip: the track of a scroll
+// bar. The sprite shows state 1 up, 2 down, 3 over (the tooltip then runs), 4 disabled.
+class CTooltipButton : public CDrawnButton
+{
+public:
+	CTooltipButton(CGuiType* type, CGui* gui, CGraphics* graphics, const CString& sprite, C2dObject* parent, int x,
+	               int y, const CString& tooltipName, const CString& tooltipText, const CString& delayedText);
+
+	void SetScreenPosition(int x, int y) override;
+	// The sprite's screen corner in whole pixels.
+	std::pair<int16_t, int16_t> GetGraphicPosition() const override;
+	// The frame size of the sprite (a track stretched between two arrows).
+	void SetFrame(int width, int height);
+
+protected:
+	void UpdateGraphic(CMouse* mouse) override;
+};
+
+// One sprite that tells OnHold on every frame while the left button holds it down with
+// the pointer on it, and OnRelease once when the button comes up away from it (a
+// release over it is a click, told by the base). The background and the border pieces
+// of a scrolling window are dragged this way.
+class CRepeatButton : public CDrawnButton
+{
+public:
+	CRepeatButton(CGuiType* type, CGui* gui, CGraphics* graphics, const CString& sprite, C2dObject* parent, int x,
+	              int y, const CString& tooltipName, const CString& tooltipText, const CString& delayedText);
+
+	void Update(CMouse* mouse) override;
+	void SetScreenPosition(int x, int y) override;
+	// The frame pair: stored, given to the sprite as its size, and answered as the
+	// graphic size.
+	void SetFrames(int width, int height);
+	std::pair<int16_t, int16_t> GetGraphicSize() const override { return m_Frames; }
+	void SetInDialog(bool inDialog, CGuiObject* window)
+	{
+		m_InDialog = inDialog;
+		m_pDialog = window;
+	}
+	bool IsInDialog() const override { return m_InDialog; }
+	CGuiObject* GetDialog() const { return m_pDialog; }
+	bool IsHeld() const { return m_Held; }
+
+protected:
+	void UpdateGraphic(CMouse* mouse) override;
+
+private:
+	std::pair<int16_t, int16_t> m_Frames{0, 0};
+	bool m_Held = false;
 	bool m_InDialog = false;
 	CGuiObject* m_pDialog = nullptr;
 };

@@ -233,6 +233,20 @@ CCheckBox* CButtonType::CreateCheckBox(C2dObject* parent, int windowWidth, int w
 	return new CCheckBox(this, GetGraphics(), GetGui(), parent, setup);
 }
 
+CTooltipButton* CButtonType::CreateTooltipButton(C2dObject* parent)
+{
+	return new CTooltipButton(this, GetGui(), GetGraphics(), m_Sprite, parent, static_cast<int16_t>(m_X),
+	                          static_cast<int16_t>(m_Y), m_Tooltip, GetLocalisedTooltipText(),
+	                          GetLocalisedDelayedTooltipText());
+}
+
+CRepeatButton* CButtonType::CreateRepeatButton(C2dObject* parent)
+{
+	return new CRepeatButton(this, GetGui(), GetGraphics(), m_Sprite, parent, static_cast<int16_t>(m_X),
+	                         static_cast<int16_t>(m_Y), m_Tooltip, GetLocalisedTooltipText(),
+	                         GetLocalisedDelayedTooltipText());
+}
+
 CGuiObject* CButtonType::CreateGuiObject(const SGuiCreation& creation)
 {
 	switch (creation.kind)

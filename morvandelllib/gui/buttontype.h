@@ -26,6 +26,8 @@ class C2dObject;
 class CCheckBox;
 class CGuiButton;
 class CMultiSpriteButton;
+class CRepeatButton;
+class CTooltipButton;
 class CSpriteButton;
 
 class CButtonType : public CGuiType
@@ -58,6 +60,9 @@ public:
 	CGuiButton* CreateGuiButton(C2dObject* parent, int windowWidth, int windowHeight);
 	CMultiSpriteButton* CreateMultiSpriteButton(C2dObject* parent);
 	CCheckBox* CreateCheckBox(C2dObject* parent, int windowWidth, int windowHeight);
+	// One sprite at the type's position with its tooltip (button.h).
+	CTooltipButton* CreateTooltipButton(C2dObject* parent);
+	CRepeatButton* CreateRepeatButton(C2dObject* parent);
 
 	const CString& GetSprite() const { return m_Sprite; }
 	const CString& GetText() const { return m_Text; }

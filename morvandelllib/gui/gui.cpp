@@ -15,6 +15,9 @@
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
 #include "gui/positiontype.h"
+#include "gui/grouptypes.h"
+#include "gui/scrollbartype.h"
+#include "gui/threedbutton.h"
 #include "gui/textboxtype.h"
 #include "gui/windowtype.h"
 #include "log/logstream.h"
@@ -72,8 +75,10 @@ std::vector<SKeywordEntry>& GetKeywordTable()
 		entries.push_back(SKeywordEntry{"dropDownMenuType", &CreateType<CDropDownMenuType>});
 		entries.push_back(SKeywordEntry{"positionType", &CreateType<CPositionType>});
 		entries.push_back(SKeywordEntry{"layout", &CreateType<CLayoutType>});
-		for (const char* keyword : {"scrollbarType", "radioButtonGroupType", "scrollbargroupType", "3dButtonType"})
-			entries.push_back(SKeywordEntry{keyword, &CreatePlaceholder});
+		entries.push_back(SKeywordEntry{"scrollbarType", &CreateType<CScrollbarType>});
+		entries.push_back(SKeywordEntry{"radioButtonGroupType", &CreateType<CRadioButtonGroupType>});
+		entries.push_back(SKeywordEntry{"scrollbargroupType", &CreateType<CScrollbarGroupType>});
+		entries.push_back(SKeywordEntry{"3dButtonType", &CreateType<C3dButtonType>});
 		return entries;
 	}();
 	return table;

@@ -8,6 +8,7 @@
 #include "gui/editbox.h"
 #include "gui/gui.h"
 #include "gui/icon.h"
+#include "gui/scrollbar.h"
 #include "gui/overlappingbox.h"
 #include "gui/textbox.h"
 #include "gui/threedgui.h"
@@ -75,10 +76,12 @@ CFixedWindow::CFixedWindow(CWindowType* type, CGraphics* graphics, CGui* gui, CO
 			table.Insert(name, gadget);
 		}
 	};
+	make(CWindowType::LIST_SCROLLBAR, m_Scrollbars, &CWindowType::CreateScrollbar, false);
 	make(CWindowType::LIST_ICON, m_Icons, &CWindowType::CreateIcon, true);
 	make(CWindowType::LIST_3D_GUI, m_Guis3d, &CWindowType::Create3dGui, false);
 	make(CWindowType::LIST_GUI_BUTTON, m_Buttons, &CWindowType::CreateGuiButton, true);
 	make(CWindowType::LIST_MULTI_SPRITE_BUTTON, m_Buttons, &CWindowType::CreateMultiSpriteButton, true);
+	make(CWindowType::LIST_3D_BUTTON, m_Buttons, &CWindowType::Create3dButton, false);
 	make(CWindowType::LIST_TEXT_BOX, m_TextBoxes, &CWindowType::CreateTextBox, true);
 	make(CWindowType::LIST_INSTANT_TEXT_BOX, m_InstantTextBoxes, &CWindowType::CreateInstantTextBox, true);
 	make(CWindowType::LIST_EDIT_BOX, m_EditBoxes, &CWindowType::CreateEditBox, true);
@@ -152,7 +155,7 @@ CFixedWindow::~CFixedWindow()
 CGuiObject* CFixedWindow::FindInTables(const CString& name) const
 {
 	for (const CTernary<CGuiObject*>* table :
-	     {&m_Buttons, &m_TextBoxes, &m_InstantTextBoxes, &m_EditBoxes, &m_Icons, &m_ExtraGadgets, &m_CheckBoxes})
+	     {&m_Scrollbars, &m_Buttons, &m_TextBoxes, &m_InstantTextBoxes, &m_EditBoxes, &m_Icons, &m_ExtraGadgets, &m_CheckBoxes})
 		if (CGuiObject* gadget = table->Find(name))
 			return gadget;
 	for (const auto& [childName, child] : m_ChildWindows)
@@ -230,6 +233,11 @@ CCheckBox* CFixedWindow::GetCheckBox(const CString& name) const
 C3dGuiArea* CFixedWindow::Get3dGui(const CString& name) const
 {
 	return dynamic_cast<C3dGuiArea*>(m_Guis3d.Find(name));
+}
+
+CScrollbar* CFixedWindow::GetScrollbar(const CString& name) const
+{
+	return dynamic_cast<CScrollbar*>(m_Scrollbars.Find(name));
 }
 
 COverlappingElementsBox* CFixedWindow::GetOverlappingBox(const CString& name) const

@@ -36,6 +36,7 @@ class CGuiButton;
 class CIcon;
 class CInstantTextBox;
 class CObjectGroup;
+class CScrollbar;
 class CSpriteButton;
 class CTextBox;
 class CWindowType;
@@ -141,6 +142,8 @@ public:
 	C3dGuiArea* Get3dGui(const CString& name) const;
 	// The overlapping elements box of that name (without regard to case), or null.
 	COverlappingElementsBox* GetOverlappingBox(const CString& name) const;
+	// The scroll bar of that name, or null.
+	CScrollbar* GetScrollbar(const CString& name) const;
 	int GetWidth() const { return m_Width; }
 	int GetHeight() const { return m_Height; }
 	// The gadgets attached under the root, in file order (the background not included).
@@ -169,6 +172,7 @@ private:
 	int m_LastPointerY = 0;
 	CMouse* m_pMouse = nullptr;
 	int16_t m_Moveable;
+	CTernary<CGuiObject*> m_Scrollbars;
 	CTernary<CGuiObject*> m_Buttons;
 	CTernary<CGuiObject*> m_TextBoxes;
 	CTernary<CGuiObject*> m_InstantTextBoxes;

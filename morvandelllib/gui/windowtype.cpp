@@ -11,6 +11,9 @@
 #include "gui/icon.h"
 #include "gui/listboxtype.h"
 #include "gui/overlappingboxtype.h"
+#include "gui/scrollbartype.h"
+#include "gui/scrollwindow.h"
+#include "gui/threedbutton.h"
 #include "gui/textbox.h"
 #include "gui/textboxtype.h"
 #include "gui/threedgui.h"
@@ -58,6 +61,8 @@ CGuiType* MakeChildType(int list, const char* keyword, CGraphics* graphics, CGui
 	case CWindowType::LIST_ICON: return new CIconType();
 	case CWindowType::LIST_WINDOW: return new CWindowType();
 	case CWindowType::LIST_LISTBOX: return new CGuiListboxType();
+	case CWindowType::LIST_SCROLLBAR: return new CScrollbarType();
+	case CWindowType::LIST_3D_BUTTON: return new C3dButtonType();
 	// Made without the graphics and the GUI: the box takes them from the window type.
 	case CWindowType::LIST_OVERLAPPING_BOX: return new COverlappingElementsBoxType();
 	// Kinds built later keep their names and build nothing.
@@ -305,6 +310,30 @@ CGuiObject* CWindowType::CreateOverlappingBox(const CString& name, C2dObject* pa
 	return box;
 }
 
+CScrollbar* CWindowType::CreateScrollbar(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<CScrollbarType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateScrollbar(GetGraphics(), GetGui(), parent)) : nullptr;
+}
+
+CTooltipButton* CWindowType::CreateTooltipButton(const CString& name)
+{
+	auto* type = dynamic_cast<CButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateTooltipButton(nullptr)) : nullptr;
+}
+
+CRepeatButton* CWindowType::CreateRepeatButton(const CString& name)
+{
+	auto* type = dynamic_cast<CButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->CreateRepeatButton(nullptr)) : nullptr;
+}
+
+CGuiObject* CWindowType::Create3dButton(const CString& name, C2dObject* parent)
+{
+	auto* type = dynamic_cast<C3dButtonType*>(FindChildType(name));
+	return type ? Register(GetGui(), type->Create3dButton(GetGraphics(), GetGui(), parent)) : nullptr;
+}
+
 C3dGuiArea* CWindowType::Create3dGui(const CString& name, C2dObject* parent)
 {
 	auto* type = dynamic_cast<C3dGuiType*>(FindChildType(name, true));
@@ -336,6 +365,7 @@ CGuiObject* CWindowType::CreateGuiObject(const SGuiCreation& creation)
 			return CreateWindow(group, parent->GetWidth(), parent->GetHeight(), parent->GetRoot());
 		return CreateWindow(group, creation.screenWidth, creation.screenHeight, nullptr);
 	}
-	// Scrolling windows come later.
+	if (creation.kind == GUI_KIND_SCROLL_WINDOW)
+		return new CScrollWindow(this, creation.graphics, creation.gui);
 	return nullptr;
 }

@@ -15,9 +15,9 @@
 //
 // The button type named like the background is in the table but in no list (the window
 // makes its background from it), unless "background" comes after it in the block.
-// Kinds the game does not build yet ("scrollbarType", "listBoxType",
-// "OverlappingElementsBoxType", "3dButtonType") keep their names in the lists and
-// build nothing; "threeDguiType" blocks are 3D GUI area types (threedgui.h). A block of any other keyword is reported "Unexpected"
+// "scrollbarType" blocks are scroll bar types (scrollbartype.h), "3dButtonType" blocks
+// 3D button types (threedbutton.h). Kinds the game does not build yet ("listBoxType",
+// "OverlappingElementsBoxType") keep their names in the lists and build nothing; "threeDguiType" blocks are 3D GUI area types (threedgui.h). A block of any other keyword is reported "Unexpected"
 // and skipped whole.
 //
 // ResolveInheritance resolves the child types with this type's own table, then takes
@@ -33,6 +33,9 @@
 #include <memory>
 #include <vector>
 
+class CRepeatButton;
+class CScrollbar;
+class CTooltipButton;
 class C2dObject;
 class C3dGuiArea;
 class CButtonType;
@@ -106,6 +109,12 @@ public:
 	// The overlapping elements box of that child type, in the window's size, attached
 	// under the parent.
 	CGuiObject* CreateOverlappingBox(const CString& name, C2dObject* parent);
+	CGuiObject* Create3dButton(const CString& name, C2dObject* parent);
+	// The scroll bar of that child type, under the parent.
+	CScrollbar* CreateScrollbar(const CString& name, C2dObject* parent);
+	// Buttons of that child type without a parent (the scrolling window's pieces).
+	CTooltipButton* CreateTooltipButton(const CString& name);
+	CRepeatButton* CreateRepeatButton(const CString& name);
 	CFixedWindow* CreateChildWindow(const CString& name, C2dObject* parent, CObjectGroup* group);
 
 	// The child type of that name (this type's table, then the parent type's unless

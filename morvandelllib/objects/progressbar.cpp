@@ -62,18 +62,16 @@ void CProgressBarType::ReadToken(CReader& reader, int key)
 void CProgressBarType::Load(CGraphics& graphics)
 {
 	m_pGraphics = &graphics;
-	m_pEffect = LoadScrollEffect(graphics, m_EffectFile);
-	if (m_pEffect)
-	{
-		m_MatrixHandle = m_pEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
-		m_StateHandle = m_pEffect->GetParameterByName(0, "CurrentState");
-		m_PlainTechnique = m_pEffect->GetTechniqueByName("tec0");
-		m_FirstColorHandle = m_pEffect->GetParameterByName(0, "vFirstColor");
-		m_SecondColorHandle = m_pEffect->GetParameterByName(0, "vSecondColor");
-		m_BlendTechnique = m_pEffect->GetTechniqueByName("ColorProgress");
-		m_TextureHandles[0] = m_pEffect->GetParameterByName(0, "tex0");
-		m_TextureHandles[1] = m_pEffect->GetParameterByName(0, "tex1");
-	}
+	const SScrollEffectHandles handles = LoadScrollEffectHandles(graphics, m_EffectFile);
+	m_pEffect = handles.effect;
+	m_MatrixHandle = handles.matrix;
+	m_StateHandle = handles.state;
+	m_PlainTechnique = handles.plainTechnique;
+	m_FirstColorHandle = handles.firstColor;
+	m_SecondColorHandle = handles.secondColor;
+	m_TextureHandles[0] = handles.texture;
+	m_BlendTechnique = m_pEffect ? m_pEffect->GetTechniqueByName("ColorProgress") : 0;
+	m_TextureHandles[1] = m_pEffect ? m_pEffect->GetParameterByName(0, "tex1") : 0;
 	m_URange = 1.0f;
 	m_VRange = 1.0f;
 	CTextureHandler& textures = graphics.GetTextureHandler();
@@ -205,15 +203,13 @@ void CProgressBar3dType::ReadToken(CReader& reader, int key)
 void CProgressBar3dType::Load(CGraphics& graphics)
 {
 	m_pGraphics = &graphics;
-	m_pEffect = LoadScrollEffect(graphics, m_EffectFile);
-	if (m_pEffect)
-	{
-		m_MatrixHandle = m_pEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
-		m_StateHandle = m_pEffect->GetParameterByName(0, "CurrentState");
-		m_PlainTechnique = m_pEffect->GetTechniqueByName("tec0");
-		m_FirstColorHandle = m_pEffect->GetParameterByName(0, "vFirstColor");
-		m_SecondColorHandle = m_pEffect->GetParameterByName(0, "vSecondColor");
-	}
+	const SScrollEffectHandles handles = LoadScrollEffectHandles(graphics, m_EffectFile);
+	m_pEffect = handles.effect;
+	m_MatrixHandle = handles.matrix;
+	m_StateHandle = handles.state;
+	m_PlainTechnique = handles.plainTechnique;
+	m_FirstColorHandle = handles.firstColor;
+	m_SecondColorHandle = handles.secondColor;
 	// 50 pixels to a unit; the frame 3 pixels wider on every side, just behind.
 	const float x = m_Width / 2.0f / 50.0f;
 	const float y = m_Height / 2.0f / 50.0f;

@@ -35,13 +35,29 @@ CScrollQuad BuildScrollQuad(float width, float height, bool horizontal, float uR
 	         {width, height, 0.0f, uRange, vRange}}};
 }
 
-CEffect* LoadScrollEffect(CGraphics& graphics, const CString& file)
+CEffect* LoadScrollEffect(CGraphics& graphics, const CString& file, const CString& key)
 {
 	if (file.IsEmpty())
 		return nullptr;
 	const CString path = WithSlashes(file);
 	CEffectHandler& effects = graphics.GetEffectHandler();
-	return effects.GetEffect(effects.LoadEffect(path, path, graphics.GetDevice()));
+	return effects.GetEffect(effects.LoadEffect(path, key.IsEmpty() ? path : key, graphics.GetDevice()));
+}
+
+SScrollEffectHandles LoadScrollEffectHandles(CGraphics& graphics, const CString& file)
+{
+	SScrollEffectHandles handles;
+	handles.effect = LoadScrollEffect(graphics, file);
+	if (CEffect* effect = handles.effect)
+	{
+		handles.matrix = effect->GetParameterByName(0, "WorldViewProjectionMatrix");
+		handles.state = effect->GetParameterByName(0, "CurrentState");
+		handles.plainTechnique = effect->GetTechniqueByName("tec0");
+		handles.firstColor = effect->GetParameterByName(0, "vFirstColor");
+		handles.secondColor = effect->GetParameterByName(0, "vSecondColor");
+		handles.texture = effect->GetParameterByName(0, "tex0");
+	}
+	return handles;
 }
 
 void DrawScrollQuad(CDevice& device, CEffect& effect, const CScrollQuad& quad)
@@ -112,15 +128,13 @@ void CScrollingSpriteType::Load(CGraphics& graphics)
 {
 	m_pGraphics = &graphics;
 	// 1.
-	m_pScrollEffect = LoadScrollEffect(graphics, m_EffectFile);
-	if (m_pScrollEffect)
-	{
-		m_MatrixHandle = m_pScrollEffect->GetParameterByName(0, "WorldViewProjectionMatrix");
-		m_StateHandle = m_pScrollEffect->GetParameterByName(0, "CurrentState");
-		m_PlainTechnique = m_pScrollEffect->GetTechniqueByName("tec0");
-		m_ScrollTechnique = m_pScrollEffect->GetTechniqueByName("ScrollTech");
-		m_TextureHandle = m_pScrollEffect->GetParameterByName(0, "tex0");
-	}
+	const SScrollEffectHandles handles = LoadScrollEffectHandles(graphics, m_EffectFile);
+	m_pScrollEffect = handles.effect;
+	m_MatrixHandle = handles.matrix;
+	m_StateHandle = handles.state;
+	m_PlainTechnique = handles.plainTechnique;
+	m_TextureHandle = handles.texture;
+	m_ScrollTechnique = m_pScrollEffect ? m_pScrollEffect->GetTechniqueByName("ScrollTech") : 0;
 	// 2.
 	m_URange = 1.0f;
 	m_VRange = 1.0f;

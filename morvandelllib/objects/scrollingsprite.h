@@ -37,8 +37,22 @@ using CScrollQuad = std::array<SScrollVertex, 4>;
 
 // The quad of a w x h rectangle; a vertical one swaps the texture axes.
 CScrollQuad BuildScrollQuad(float width, float height, bool horizontal, float uRange, float vRange);
-// The effect of the file (the file name as its key) through the graphics' effect handler.
-CEffect* LoadScrollEffect(CGraphics& graphics, const CString& file);
+// The effect of the file through the graphics' effect handler, under the key (the file
+// name when empty); either separator may stand in the name.
+CEffect* LoadScrollEffect(CGraphics& graphics, const CString& file, const CString& key = CString());
+// The handles that the scrolling sprite, the progress bars and their effects share,
+// looked up once when the effect loads; 0 for a name the effect lacks.
+struct SScrollEffectHandles
+{
+	CEffect* effect = nullptr;
+	D3DXHANDLE matrix = 0;          // "WorldViewProjectionMatrix"
+	D3DXHANDLE state = 0;           // "CurrentState"
+	D3DXHANDLE plainTechnique = 0;  // "tec0"
+	D3DXHANDLE firstColor = 0;      // "vFirstColor"
+	D3DXHANDLE secondColor = 0;     // "vSecondColor"
+	D3DXHANDLE texture = 0;         // "tex0"
+};
+SScrollEffectHandles LoadScrollEffectHandles(CGraphics& graphics, const CString& file);
 // Draws the quad as a strip from memory inside one pass of the effect's technique.
 void DrawScrollQuad(CDevice& device, CEffect& effect, const CScrollQuad& quad);
 // The top-left corner of a 2D object in screen pixels, as the hit tests take it.

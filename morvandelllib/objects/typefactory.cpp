@@ -5,6 +5,7 @@
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
+#include "objects/linechart.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -19,8 +20,7 @@ namespace
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "meshType",        "particleType",     "flareType",
     "gunSmoke",       "arrowType",
-    "mapTextType",    "panelType",       "billboardType",    "BarChartType",
-    "LineChartType",
+    "mapTextType",    "panelType",       "billboardType",
 };
 } // namespace
 
@@ -44,6 +44,10 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTileSpriteType(&graphics); });
 	Register("PieChartType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CPieChartType(&graphics); });
+	Register("LineChartType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CLineChartType(&graphics); });
+	Register("BarChartType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBarChartType(&graphics); });
 	Register("scrollingSprite",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CScrollingSpriteType(&graphics); });
 	Register("progressbartype",

@@ -8,6 +8,7 @@
 #include "graphics/graphics.h"
 #include "graphics/nullbackend.h"
 #include "objects/animatedsprite.h"
+#include "objects/linechart.h"
 #include "objects/piechart.h"
 #include "objects/polyline.h"
 #include "objects/spritetype.h"
@@ -550,4 +551,130 @@ TEST_F(GfxInterfaceDrawables, TilesRepeatTheTextureOverTheirSizeOnceItIsKnown)
 	EXPECT_FLOAT_EQ(right - left, 256.0f);
 	EXPECT_EQ(maxU, 4.0f);
 	EXPECT_EQ(maxV, 2.0f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Line and bar charts
+
+namespace
+{
+std::vector<std::pair<int, CColor>> ChartValues(int count, int value)
+{
+	std::vector<std::pair<int, CColor>> values;
+	for (int i = 0; i < count; ++i)
+		values.emplace_back(value + i, CColor(0.25f, 0.5f, 0.75f, 1.0f));
+	return values;
+}
+} // namespace
+
+TEST_F(GfxInterfaceDrawables, LineChartsDrawTwoTrianglesASegmentOnTheirEffect)
+{
+	auto* chart = Make<CLineChartObject>("GFX_line");
+	ASSERT_NE(chart, nullptr);
+	// The type's size is the chart's frame; "linewidth" 3 is a half width of 1.5.
+	EXPECT_EQ(chart->GetSize(), (std::pair<int16_t, int16_t>{300, 120}));
+	EXPECT_FLOAT_EQ(static_cast<CLineChartType*>(chart->GetType())->GetHalfLineWidth(), 1.5f);
+	chart->SetFrame((120 << 16) | 300);
+	EXPECT_EQ(chart->GetSize(), (std::pair<int16_t, int16_t>{300, 120}));
+	Backend().EnableDrawLog(true);
+	const struct
+	{
+		int count;
+		size_t draws;
+		uint32_t triangles;
+	} cases[] = {{1, 0, 0}, {2, 1, 2}, {41, 1, 80}, {60, 1, 80}};
+	for (const auto& test : cases)
+	{
+		chart->SetValues(ChartValues(test.count, 10));
+		EXPECT_EQ(chart->GetValueCount(), std::min(test.count, CLineChartObject::MAX_POINTS)) << test.count;
+		Backend().ClearDrawLog();
+		Draw(*chart);
+		ASSERT_EQ(Backend().GetDrawLog().size(), test.draws) << test.count;
+		if (test.draws)
+		{
+			EXPECT_EQ(Backend().GetDrawLog()[0].primitiveCount, test.triangles) << test.count;
+			EXPECT_EQ(Backend().GetDrawLog()[0].technique, "linechart") << test.count;
+		}
+	}
+	// The values reach the effect as (r, g, b, height) with the height a share of 100.
+	CEffect* effect = static_cast<CLineChartType*>(chart->GetType())->GetEffect();
+	ASSERT_NE(effect, nullptr);
+	CVector4 rectangle;
+	effect->GetVector(effect->GetParameterByName(0, "vScreenPosWidthHeight"), rectangle);
+	EXPECT_FLOAT_EQ(rectangle.z, 300.0f);
+	EXPECT_FLOAT_EQ(rectangle.w, 120.0f);
+	CVector4 line;
+	effect->GetVector(effect->GetParameterByName(0, "vHalfLineWidthScale"), line);
+	EXPECT_FLOAT_EQ(line.x, 1.5f);
+	EXPECT_FLOAT_EQ(line.y, 300.0f / 41.0f);
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.1f);
+	EXPECT_FLOAT_EQ(chart->GetValue(0).y, 0.5f);
+	EXPECT_EQ(chart->HitTest2d(10.0f, 10.0f), 0) << "a line chart is never hit";
+}
+
+TEST_F(GfxInterfaceDrawables, ChartHeightsAreSharesOfTheMaximum)
+{
+	auto* chart = Make<CBarChartObject>("GFX_bars");
+	ASSERT_NE(chart, nullptr);
+	const CColor red(1.0f, 0.0f, 0.0f, 1.0f);
+	chart->SetValues(std::vector<std::pair<CFixedPoint, CColor>>{{CFixedPoint(50), red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.5f);
+	chart->SetValues(std::vector<std::pair<float, CColor>>{{25.0f, red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.25f);
+	chart->SetMaximum(200.0f);
+	chart->SetValues(std::vector<std::pair<int, CColor>>{{50, red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.25f);
+	// A maximum of 0 gives every value no height, whatever its kind.
+	chart->SetMaximum(0.0f);
+	chart->SetValues(std::vector<std::pair<int, CColor>>{{50, red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.0f);
+	chart->SetValues(std::vector<std::pair<float, CColor>>{{50.0f, red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.0f);
+	chart->SetValues(std::vector<std::pair<CFixedPoint, CColor>>{{CFixedPoint(50), red}});
+	EXPECT_FLOAT_EQ(chart->GetValue(0).w, 0.0f);
+}
+
+TEST_F(GfxInterfaceDrawables, BarChartsStretchTheirBarsAcrossTheWidth)
+{
+	auto* chart = Make<CBarChartObject>("GFX_bars");
+	ASSERT_NE(chart, nullptr);
+	chart->SetPosition(10.0f, 20.0f);
+	m_pGraphics->AttachToRoot(chart);
+	chart->Show();
+	m_pGraphics->Render2d(true);
+	// Five bars of heights 0.1 .. 0.5 of the 100 pixels.
+	chart->SetValues(ChartValues(5, 10));
+	Backend().EnableDrawLog(true);
+	Backend().ClearDrawLog();
+	Draw(*chart);
+	ASSERT_EQ(Backend().GetDrawLog().size(), 1u);
+	EXPECT_EQ(Backend().GetDrawLog()[0].primitiveCount, 10u);
+	CEffect* effect = static_cast<CBarChartType*>(chart->GetType())->GetEffect();
+	CVector4 rectangle;
+	effect->GetVector(effect->GetParameterByName(0, "vScreenPosWidthHeight"), rectangle);
+	EXPECT_FLOAT_EQ(rectangle.x, 10.0f);
+	EXPECT_FLOAT_EQ(rectangle.y, 20.0f);
+	EXPECT_FLOAT_EQ(rectangle.z, 4.0f * 200.0f) << "20 unit bars, 5 of them fill the width";
+	// Each bar is 40 pixels wide; bar 2 (height 0.12) reaches from y 108 to the foot 120.
+	const struct
+	{
+		int x, y;
+		bool on;
+		int index;
+	} points[] = {{95, 115, true, 2}, {95, 108, true, 2}, {95, 107, false, 2}, {95, 120, true, 2},
+	              {205, 119, true, 4}, {5, 119, false, 0}, {211, 119, false, 5}};
+	for (const auto& test : points)
+	{
+		int index = -1;
+		EXPECT_EQ(chart->GetBarAt(test.x, test.y, index), test.on) << test.x << "," << test.y;
+		EXPECT_EQ(index, test.index) << test.x << "," << test.y;
+	}
+	EXPECT_EQ(chart->HitTest2d(10.0f, 20.0f), 1);
+	EXPECT_EQ(chart->HitTest2d(210.0f, 120.0f), 1);
+	EXPECT_EQ(chart->HitTest2d(211.0f, 120.0f), 0);
+	// More than 20 values draw the first 20.
+	chart->SetValues(ChartValues(25, 1));
+	Backend().ClearDrawLog();
+	Draw(*chart);
+	EXPECT_EQ(Backend().GetDrawLog()[0].primitiveCount, 40u);
 }
