@@ -117,8 +117,13 @@ TEST_F(ProvinceUpdates, SeasonsFollowLatitudeAndTheDayOfTheYear)
 }
 
 // With the random log on, each season worked out for a latitude above 0.250 leaves its line
-// in the "Random" category.
-TEST_F(ProvinceUpdates, SeasonWritesTheRandomLogLine)
+// in the "Random" category. Nothing turns the random log off again, so this suite runs in
+// the process of the "RandomLog" suites (tests/CMakeLists.txt).
+class RandomLogProvinceUpdates : public ProvinceUpdates
+{
+};
+
+TEST_F(RandomLogProvinceUpdates, SeasonWritesTheRandomLogLine)
 {
 	CLogCapture log;
 	EnableRandomLog();
