@@ -299,6 +299,16 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 		m_LastResult = true;
 		return EStatement::VALUE;
 	}
+	// Next most often a quoted string right after the "=": its step directly, as the
+	// token step would take it (a quote at the window's end is its sentinel).
+	if (m_Data[m_Pos] == '"' && m_Pos != m_End)
+	{
+		m_NewlinePending = false;
+		++m_Pos;
+		ReadQuoted();
+		m_LastResult = true;
+		return EStatement::VALUE;
+	}
 	// Any other value: "}" and the end of the input are left for the block around.
 	m_LastResult = ScanToken();
 	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
