@@ -175,10 +175,14 @@ protected:
 
 private:
 	friend class CLexer;
+	friend class CReader;
 	// ReadNextToken, called directly by CLexer for every read.
 	bool ReadTextToken();
-	// The token step itself, inlined into ReadTextToken and ReadStatement.
-	bool ScanToken();
+	// The steps inlined where tokens are read in a loop (files/lexerstep.h): the
+	// statement step (ReadStatement's body, also the reader's block loop) and the token
+	// step (ReadTextToken's body).
+	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd);
+	inline bool ScanToken();
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable
@@ -202,12 +206,12 @@ private:
 	void SkipComment();
 	void ReadQuoted();
 	// The word that begins at start of the window data.
-	void ReadWord(const unsigned char* data, size_t start);
+	inline void ReadWord(const unsigned char* data, size_t start);
 	// A word that runs to the end of the window or past 255 characters.
 	void ReadLongWord(unsigned char first);
 	// The id of the word of length bytes at text, which may be read up to the next
 	// multiple of 8 bytes past its end.
-	static int ClassifyWord(unsigned char first, const char* text, size_t length);
+	static inline int ClassifyWord(unsigned char first, const char* text, size_t length);
 	// At the end of the input: the Error line for a block still open.
 	void ReportOpenBlock();
 

@@ -20,8 +20,7 @@ void CPersistent::Write(CWriter&) const
 
 void CPersistent::ReadBlock(CReader& reader)
 {
-	while (reader.ReadNextBeforeBlockEnd())
-		ReadToken(reader, reader.GetKey().GetId());
+	reader.ReadStatements(*this);
 	// The "}" that closes the block, or the end of the input.
 	reader.GetLexer().ReadToken();
 

@@ -5,6 +5,7 @@
 #include "core/list.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/lexerstep.h"
 #include "files/persistent.h"
 
 #include <cstring>
@@ -196,6 +197,24 @@ void CReader::TakeEquals()
 void CReader::SetEquals()
 {
 	m_Equals.Set(TOKEN_EQUALS, "=", 1);
+}
+
+void CReader::ReadStatements(CPersistent& object)
+{
+	if (m_pTextLexer == nullptr)
+	{
+		while (ReadNextBeforeBlockEnd())
+			object.ReadToken(*this, m_Key.GetId());
+		return;
+	}
+	CTextLexer& lexer = *m_pTextLexer;
+	for (;;)
+	{
+		const CTextLexer::EStatement read = lexer.StatementStep(m_Key, m_SharesViews, true);
+		if (read == CTextLexer::EStatement::END || !TakeStatement(read))
+			return;
+		object.ReadToken(*this, m_Key.GetId());
+	}
 }
 
 void CReader::SkipBlock()
@@ -621,11 +640,18 @@ bool CReader::ReadId(CID& target)
 	const size_t before = m_Errors.size();
 	unsigned id = 0;
 	uint16_t type = 0;
+	// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
+	const auto nextStatement = [this] {
+		if (m_pTextLexer == nullptr)
+			return ReadNextBeforeBlockEnd();
+		const CTextLexer::EStatement read = m_pTextLexer->StatementStep(m_Key, m_SharesViews, true);
+		return read != CTextLexer::EStatement::END && TakeStatement(read);
+	};
 	for (int statements = 0;; ++statements)
 	{
 		if (statements < 2)
 		{
-			if (!ReadNextBeforeBlockEnd())
+			if (!nextStatement())
 			{
 				m_pLexer->ReadToken();   // the "}" or the end
 				break;

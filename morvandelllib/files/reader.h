@@ -81,6 +81,11 @@ public:
 	// comes first, which is then left as the next token: what PeekToken, a test for
 	// "}" and the end, and ReadNext do together, in one step for the text lexer.
 	bool ReadNextBeforeBlockEnd();
+	// Hands every statement of a block to the object (its ReadToken with the key's id),
+	// up to the block's "}" or the end of the input, which is left as the next token:
+	// ReadNextBeforeBlockEnd and ReadToken in a loop. Over the text lexer the statement
+	// step is inlined into this loop, so that a statement costs no call of its own.
+	void ReadStatements(CPersistent& object);
 	// Skips the value when it is a block that has not been read yet: every token up to
 	// and including the "}" that matches its "{" (or the end of the input).
 	void SkipBlock();

@@ -1,0 +1,440 @@
+#pragma once
+// The text lexer's token and statement steps, inlined where tokens are read in a loop:
+// the lexer itself and the reader's statement loop, which then costs no call per
+// statement. Only morvandelllib/files/ includes this.
+
+#include "files/keywords.h"
+#include "files/lexer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace text_lexer_step
+{
+// What each byte is in the text form, in one table (one register for the token step):
+// white space (a newline also marked as one), a delimiter with the token id of what it
+// begins (its punctuation, TOKEN_QUOTE for a quoted string, TOKEN_COMMENT for a
+// comment), or 0 for a byte of a word.
+constexpr uint8_t WHITE = 0x80;      // separates tokens and is dropped
+constexpr uint8_t NEWLINE = 0x40;    // with WHITE: ends a line
+constexpr int NEWLINE_SHIFT = 6;
+constexpr uint8_t DELIMITER = 0x20;  // ends a word and begins the next token
+constexpr uint8_t KIND = 0x0f;       // a delimiter's token id
+
+struct SByteClasses
+{
+	uint8_t m_Class[256] = {};
+
+	constexpr SByteClasses()
+	{
+		for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'})
+			m_Class[c] = WHITE;
+		m_Class[static_cast<unsigned char>('\n')] = WHITE | NEWLINE;
+		m_Class[static_cast<unsigned char>('=')] = DELIMITER | TOKEN_EQUALS;
+		m_Class[static_cast<unsigned char>('"')] = DELIMITER | TOKEN_QUOTE;
+		m_Class[static_cast<unsigned char>('{')] = DELIMITER | TOKEN_OPEN_BRACE;
+		m_Class[static_cast<unsigned char>('}')] = DELIMITER | TOKEN_CLOSE_BRACE;
+		m_Class[static_cast<unsigned char>('(')] = DELIMITER | TOKEN_OPEN_PAREN;
+		m_Class[static_cast<unsigned char>(')')] = DELIMITER | TOKEN_CLOSE_PAREN;
+		m_Class[static_cast<unsigned char>(',')] = DELIMITER | TOKEN_COMMA;
+		for (unsigned char c : {'!', '#', ';'})
+			m_Class[c] = DELIMITER | TOKEN_COMMENT;
+	}
+};
+
+inline constexpr SByteClasses BYTE_CLASSES;
+static_assert(TOKEN_COMMENT <= KIND && TOKEN_COMMA <= KIND, "token ids of delimiters fit the class byte");
+
+inline bool IsWhite(unsigned char c)
+{
+	return (BYTE_CLASSES.m_Class[c] & WHITE) != 0;
+}
+
+inline bool EndsWord(unsigned char c)
+{
+	return BYTE_CLASSES.m_Class[c] != 0;
+}
+
+// Ends every window of the text lexer: no white space, and it ends words and quoted
+// strings, so the scanning loops need no bounds test. Every window is followed by at
+// least PADDING readable bytes past its sentinel, so that the scans and copies below may
+// read whole 16-byte blocks that begin before the sentinel.
+inline constexpr unsigned char SENTINEL = '"';
+inline constexpr size_t PADDING = 64;
+inline constexpr size_t BLOCK = 16;
+
+#if defined(__SSE2__)
+// Bytes in [low, low + span] (unsigned), as a byte mask.
+inline __m128i InRange(__m128i bytes, char low, char span)
+{
+	const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+	return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+}
+
+// The bytes that surely continue a word: letters, digits, "-", ".", "/" and "_". A
+// word ends at the first other byte that is white space or a delimiter.
+inline unsigned PlainWordBytes(__m128i bytes)
+{
+	const __m128i numeric = InRange(bytes, '-', '9' - '-');
+	const __m128i letter = InRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+	const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+	return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(numeric, letter), underscore)));
+}
+#endif
+
+// The first byte from pos on that ends a word (the window's sentinel at the latest).
+inline size_t FindWordEnd(const unsigned char* data, size_t pos)
+{
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const unsigned others = ~PlainWordBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos))) & 0xffffu;
+		if (others == 0)
+		{
+			pos += BLOCK;
+			continue;
+		}
+		pos += static_cast<size_t>(__builtin_ctz(others));
+		if (EndsWord(data[pos]))
+			return pos;
+		++pos;
+	}
+#else
+	while (!EndsWord(data[pos]))
+		++pos;
+	return pos;
+#endif
+}
+
+// The first double quote from pos on (the window's sentinel at the latest), and the
+// newlines before it.
+inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
+{
+#if defined(__SSE2__)
+	for (;;)
+	{
+		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+		const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+		const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+		// Strings seldom span lines: the count (a library call where the processor's
+		// own count is not assumed) is made only when a block holds a newline.
+		if (quotes != 0)
+		{
+			const unsigned at = static_cast<unsigned>(__builtin_ctz(quotes));
+			const unsigned before = lines & ((1u << at) - 1);
+			if (before != 0)
+				newlines += __builtin_popcount(before);
+			return pos + at;
+		}
+		if (lines != 0)
+			newlines += __builtin_popcount(lines);
+		pos += BLOCK;
+	}
+#else
+	unsigned char c;
+	while ((c = data[pos]) != '"')
+	{
+		newlines += c == '\n';
+		++pos;
+	}
+	return pos;
+#endif
+}
+
+// The words met last on this thread, by their exact bytes, with their answers: a file's
+// keys and values repeat, and a hit costs one multiply and two compares instead of the
+// table's hash, probe and folded comparison. Built-in ids never change and are kept for
+// good; an answer of "no keyword" (0) or a run-time id is kept with the table's change
+// count it was taken at and holds only while that count is current, since run-time
+// keywords may be added (a word that was none becomes one) or reset (an id means another
+// word afterwards).
+struct SKeywordCache
+{
+	static constexpr size_t MAX_LENGTH = 16;
+	// Sets of two entries, the one met last first: two words of a file that fall into
+	// the same set both stay, where one entry a set had them push each other out.
+	static constexpr int SET_BITS = 8;
+
+	struct SEntry
+	{
+		uint64_t m_Low = 0;
+		uint64_t m_High = 0;
+		uint32_t m_Length = 0;   // 0: empty
+		int32_t m_Id = 0;
+		uint32_t m_Changes = 0;  // the table's change count the answer was taken at
+	};
+	struct alignas(64) SSet
+	{
+		SEntry m_Entries[2];
+	};
+	SSet m_Sets[size_t{1} << SET_BITS];
+
+	// The word's bytes as two masked chunks; text may be read up to the next multiple
+	// of 8 bytes past its end.
+	static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
+	{
+		std::memcpy(&low, text, sizeof(low));
+		high = 0;
+		if (length > 8)
+		{
+			std::memcpy(&high, text + 8, sizeof(high));
+			high &= keyword_hash::ChunkMask(length - 8);
+		}
+		else
+			low &= keyword_hash::ChunkMask(length);
+	}
+	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
+	{
+		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
+	}
+	static bool IsBuiltIn(int id)
+	{
+		return static_cast<unsigned>(id - 1) < static_cast<unsigned>(FIRST_RUN_TIME_KEYWORD_ID - 1);
+	}
+	static bool Holds(const SEntry& entry, uint64_t low, uint64_t high, size_t length)
+	{
+		return entry.m_Length == length && entry.m_Low == low && entry.m_High == high &&
+		       (IsBuiltIn(entry.m_Id) || entry.m_Changes == GetKeywordTableChanges());
+	}
+	int Find(const char* text, size_t length)
+	{
+		uint64_t low;
+		uint64_t high;
+		Chunks(text, length, low, high);
+		SSet& set = m_Sets[SetOf(low, high, length)];
+		if (Holds(set.m_Entries[0], low, high, length))
+			return set.m_Entries[0].m_Id;
+		return FindInSecondOrTable(set, text, length, low, high);
+	}
+	__attribute__((noinline)) static int FindInSecondOrTable(SSet& set, const char* text, size_t length, uint64_t low, uint64_t high)
+	{
+		const SEntry first = set.m_Entries[0];
+		if (Holds(set.m_Entries[1], low, high, length))
+		{
+			set.m_Entries[0] = set.m_Entries[1];
+			set.m_Entries[1] = first;
+			return set.m_Entries[0].m_Id;
+		}
+		const uint32_t changes = GetKeywordTableChanges();
+		const int id = LookupPaddedKeyword(text, length);
+		set.m_Entries[1] = first;
+		set.m_Entries[0] = SEntry{low, high, static_cast<uint32_t>(length), id, changes};
+		return id;
+	}
+};
+
+inline thread_local SKeywordCache t_KeywordCache;
+
+inline bool IsNumberChar(char c)
+{
+	return (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+} // namespace text_lexer_step
+
+// The statement step of the reader: the key, its "=" and the value in one step, with
+// the token step inlined three times, so that a statement costs at most one call (none
+// in the reader's block loop) instead of a call, a peek and a replay per token. Each token is read as a peek followed by a read
+// would read it: a read that finds the end of the input leaves id 19 as the current
+// token, and a token that is not what the statement needs is left peeked.
+__attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd)
+{
+	using namespace text_lexer_step;
+	// The key, unless one is waiting already (block loops peek at it first).
+	if (m_Replay)
+		m_Replay = false;
+	else
+	{
+		m_LastResult = ScanToken();
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+	}
+	if (!m_LastResult)
+	{
+		m_Replay = stopAtBlockEnd;
+		return EStatement::END;
+	}
+	if (stopAtBlockEnd && m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		m_Replay = true;
+		return EStatement::END;
+	}
+	if (shareKey)
+		key.ShareFrom(m_Token);
+	else
+		key.CopyFrom(m_Token);
+	if (key.Is(TOKEN_OPEN_BRACE))
+		return EStatement::KEYLESS_BLOCK;
+
+	// "=", nearly always the byte right after the key, where the key's word ended: the
+	// token step would take it as it stands, with nothing to skip before it. Else the
+	// token step reads whatever comes (the window's sentinel is a quote, never "=").
+	if (m_Data[m_Pos] == '=')
+	{
+		m_NewlinePending = false;
+		m_Token.SetView(TOKEN_EQUALS, reinterpret_cast<const char*>(m_Data + m_Pos), 1);
+		++m_Pos;
+		m_LastResult = true;
+	}
+	else
+		m_LastResult = ScanToken();
+	if (!m_LastResult || !m_Token.Is(TOKEN_EQUALS))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_EQUALS;
+	}
+
+	// The value, most often a word right after the "=": the token step's word step
+	// directly, as the token step would take it.
+	if (BYTE_CLASSES.m_Class[m_Data[m_Pos]] == 0)
+	{
+		m_NewlinePending = false;
+		ReadWord(m_Data, m_Pos);
+		m_LastResult = true;
+		return EStatement::VALUE;
+	}
+	// Next most often a quoted string right after the "=": its step directly, as the
+	// token step would take it (a quote at the window's end is its sentinel).
+	if (m_Data[m_Pos] == '"' && m_Pos != m_End)
+	{
+		m_NewlinePending = false;
+		++m_Pos;
+		ReadQuoted();
+		m_LastResult = true;
+		return EStatement::VALUE;
+	}
+	// Any other value: "}" and the end of the input are left for the block around.
+	m_LastResult = ScanToken();
+	if (!m_LastResult || m_Token.Is(TOKEN_CLOSE_BRACE))
+	{
+		if (!m_LastResult)
+			m_Token.SetId(TOKEN_END_OF_FILE);
+		m_Replay = true;
+		return EStatement::NO_VALUE;
+	}
+	return EStatement::VALUE;
+}
+
+__attribute__((always_inline)) inline bool CTextLexer::ScanToken()
+{
+	using namespace text_lexer_step;
+	// The window, its place and the line are kept in locals: the window's bytes may
+	// alias any member, so stores to members in the loops would make the compiler read
+	// them back after each byte.
+	for (;;)
+	{
+		// White space, counting lines. Whatever comes next is consumed, so no newline
+		// is left pending. The window ends in a sentinel that is no white space.
+		m_NewlinePending = false;
+		const unsigned char* const data = m_Data;
+		size_t pos = m_Pos;
+		uint8_t byteClass = BYTE_CLASSES.m_Class[data[pos]];
+		if ((byteClass & WHITE) != 0)
+		{
+			int line = m_Line;
+			do
+			{
+				line += (byteClass >> NEWLINE_SHIFT) & 1;
+				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
+			} while ((byteClass & WHITE) != 0);
+			m_Line = line;
+		}
+
+		// The same table says what the first byte begins: a word, or the token id of
+		// its punctuation, a quoted string or a comment.
+		const uint8_t kind = byteClass & KIND;
+		if (kind == TOKEN_NONE)
+		{
+			ReadWord(data, pos);
+			return true;
+		}
+		if (kind == TOKEN_QUOTE)
+		{
+			// The window's sentinel is a quote too.
+			if (pos == m_End)
+			{
+				m_Pos = pos;
+				if (!Refill())
+				{
+					ReportOpenBlock();
+					return false;
+				}
+				continue;
+			}
+			m_Pos = pos + 1;
+			ReadQuoted();
+			return true;
+		}
+		m_Pos = pos + 1;
+		if (kind == TOKEN_COMMENT)
+		{
+			SkipComment();
+			continue;
+		}
+		if (kind == TOKEN_OPEN_BRACE)
+		{
+			if (m_OpenBlocks++ == 0)
+				m_OuterBlockLine = m_Line;
+		}
+		else if (kind == TOKEN_CLOSE_BRACE)
+			m_OpenBlocks -= m_OpenBlocks > 0;
+		m_Token.SetView(kind, reinterpret_cast<const char*>(data + pos), 1);
+		return true;
+	}
+}
+
+
+__attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned char* data, size_t start)
+{
+	using namespace text_lexer_step;
+	// Most words end inside the window and fit a token: the end is found 16 bytes at a
+	// time and the token is a view of the window. Any other word is read byte by byte,
+	// from the same place.
+	const unsigned char first = data[start];
+	const size_t end = FindWordEnd(data, start + 1);
+	const size_t length = end - start;
+	if (end == m_End || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	{
+		m_Pos = start + 1;
+		ReadLongWord(first);
+		return;
+	}
+	// White space ending a word is consumed; a delimiter begins the next token.
+	const unsigned char c = data[end];
+	size_t next = end;
+	if (IsWhite(c))
+	{
+		++next;
+		if (c == '\n')
+		{
+			++m_Line;
+			m_NewlinePending = true;
+		}
+	}
+	m_Pos = next;
+	const char* text = reinterpret_cast<const char*>(data + start);
+	m_Token.SetView(ClassifyWord(first, text, length), text, length);
+}
+
+__attribute__((always_inline)) inline int CTextLexer::ClassifyWord(unsigned char first, const char* text, size_t length)
+{
+	using namespace text_lexer_step;
+	// A word starting with a digit or "-" is a number; else a keyword; else a word of
+	// number characters only is a number too, and anything else a bare string.
+	if ((first >= '0' && first <= '9') || first == '-')
+		return TOKEN_INT;
+	const int keyword = length <= SKeywordCache::MAX_LENGTH && length > 0 ? t_KeywordCache.Find(text, length)
+	                                                                       : LookupPaddedKeyword(text, length);
+	if (keyword != 0)
+		return keyword;
+	size_t i = 0;
+	while (i < length && IsNumberChar(text[i]))
+		++i;
+	return i == length ? TOKEN_INT : TOKEN_STRING;
+}
