@@ -49,9 +49,19 @@ CString CCountryTag::GetAdjective() const
 	return CCountryDataBase::GetInstance().GetAdjective(m_Index);
 }
 
+namespace
+{
+// The database once made; null before the first use. The hourly steps look countries up
+// by tag many thousand times an hour: this spares them the guarded static's call.
+const CCountryDataBase* g_pCountryDataBase = nullptr;
+}  // namespace
+
 CCountry* CCountryTag::GetCountry() const
 {
-	return CCountryDataBase::GetInstance().GetCountry(m_Index);
+	const CCountryDataBase* database = g_pCountryDataBase;
+	if (database == nullptr)
+		database = &CCountryDataBase::GetInstance();
+	return database->GetCountry(m_Index);
 }
 
 namespace
@@ -131,6 +141,7 @@ CCountryDataBase::~CCountryDataBase()
 CCountryDataBase& CCountryDataBase::GetInstance()
 {
 	static CCountryDataBase instance;
+	g_pCountryDataBase = &instance;
 	return instance;
 }
 
