@@ -406,10 +406,11 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 	// holds for all its shots; the target's chances of fending a hit off hold as well.
 	const CFixedPoint strengthFactor = unit.GetStrengthFactor();
 	const CUnit::SHitAvoidance avoidance = target->GetHitAvoidance();
-	for (; shots > 0; --shots)
+	// Only a hit adds to the target's pending losses: whether they destroy it is asked
+	// again after each hit, not before every shot.
+	bool destroyed = shots > 0 && target->IsDestroyedByPendingLosses();
+	for (; shots > 0 && !destroyed; --shots)
 	{
-		if (target->IsDestroyedByPendingLosses())
-			break;
 		if (!target->TakesHit(defence, avoidance))
 			continue;
 		const int organisationRoll = (GetRandomInteger(9, 131) & 0x7fffffff) % organisationDice + 1;
@@ -418,6 +419,7 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 		const CFixedPoint organisationDamage =
 		    (eventFactor + strengthFactor) * CFixedPoint(organisationRoll) * organisationModifier;
 		target->DistributeLosses(strengthDamage, organisationDamage);
+		destroyed = target->IsDestroyedByPendingLosses();
 	}
 }
 

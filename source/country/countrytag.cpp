@@ -36,7 +36,8 @@ CCountryTag::CCountryTag(const char* text, int32_t index) : m_Text{}, m_Index(in
 
 bool CCountryTag::IsRebel() const
 {
-	return std::strcmp(m_Text, "REB") == 0;
+	// strcmp with "REB", letter by letter: the units' hourly tests ask it of every owner.
+	return m_Text[0] == 'R' && m_Text[1] == 'E' && m_Text[2] == 'B' && m_Text[3] == '\0';
 }
 
 CString CCountryTag::GetName() const
