@@ -42,10 +42,21 @@ struct SGameRandom
 	bool contextFlag = false;
 };
 
-SGameRandom& GameRandom()
+// The game random once made; null before the first use.
+SGameRandom* g_pGameRandom = nullptr;
+
+[[gnu::noinline]] SGameRandom& MakeGameRandom()
 {
 	static SGameRandom instance;
+	g_pGameRandom = &instance;
 	return instance;
+}
+
+// Inline after the first use: every draw of the simulation goes through here.
+inline SGameRandom& GameRandom()
+{
+	SGameRandom* random = g_pGameRandom;
+	return random != nullptr ? *random : MakeGameRandom();
 }
 }  // namespace
 
@@ -100,10 +111,11 @@ void CSimpleRandom::Regenerate()
 
 uint32_t CSimpleRandom::NextWord()
 {
-	if (m_Index == 0)
+	const int index = m_Index;
+	if (index == 0)
 		Regenerate();
-	const uint32_t word = m_State[m_Index];
-	m_Index = (m_Index + 1) % STATE_SIZE;
+	const uint32_t word = m_State[index];
+	m_Index = index + 1 < STATE_SIZE ? index + 1 : 0;
 	return Temper(word);
 }
 

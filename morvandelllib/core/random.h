@@ -59,7 +59,8 @@ public:
 	static CFixedPoint WordToFixedPoint(uint32_t word);
 
 private:
-	uint32_t NextWord();
+	// Inline in its file: a draw of the game random is mostly this.
+	[[gnu::always_inline]] inline uint32_t NextWord();
 	void Regenerate();
 	// Moves a generator standing at a block boundary (index 0) blocks * 624 words on.
 	void JumpBlocks(uint64_t blocks);

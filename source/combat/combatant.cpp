@@ -130,6 +130,7 @@ const std::vector<CUnit*>& CCombatant::TakeSnapshot()
 	for (CUnit* unit : m_Units)
 		if (unit != nullptr)
 			m_Snapshot.push_back(unit);
+	m_SnapshotChanges = m_Units.GetLinkChanges();
 	return m_Snapshot;
 }
 

@@ -113,7 +113,12 @@ public:
 	// The units as they stand now, in order, for a walk that may see units leave: the
 	// caller skips those no longer on the side (StillHas).
 	const std::vector<CUnit*>& TakeSnapshot();
-	bool StillHas(const CUnit* unit) const { return m_Units.Contains(const_cast<CUnit*>(unit)); }
+	// Whether a unit of the last snapshot is still on the side. While the unit list has
+	// not changed since the snapshot, every unit of it is (no search).
+	bool StillHas(const CUnit* unit) const
+	{
+		return m_Units.GetLinkChanges() == m_SnapshotChanges || m_Units.Contains(const_cast<CUnit*>(unit));
+	}
 
 protected:
 	// The size a unit brings into the combat (the land kind: 100 per regiment and 1 per
@@ -134,6 +139,7 @@ protected:
 	CFixedPoint m_Losses;
 	std::vector<CFixedPoint> m_LossesByType;
 	std::vector<CUnit*> m_Snapshot;
+	uint16_t m_SnapshotChanges = 0;  // the unit list's change count when the snapshot was taken
 };
 
 class CLandCombatant : public CCombatant

@@ -78,11 +78,19 @@ CFixedPoint TechnologyValue(const CCountry* country, ETechStatistic statistic)
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
-// The owner's technology value for the kind of the unit's order (0 until research sets it).
-CFixedPoint GetMissionEfficiency(const CUnit& unit)
+// The owner's technology value for the kind of the unit's order (0 until research sets it):
+// COrder::GetEfficiency with the owner the caller has already looked up.
+CFixedPoint GetMissionEfficiency(const CUnit& unit, const CCountry* owner)
 {
 	const COrder* order = unit.GetOrder();
-	return order != nullptr ? order->GetEfficiency() : ZERO;
+	if (order == nullptr)
+		return ZERO;
+	if (order->GetUnit() != &unit)
+		return order->GetEfficiency();
+	if (owner == nullptr || unit.GetOwner().IsNull())
+		return ZERO;
+	const int kind = order->GetKindIndex();
+	return kind >= 0 && kind < COrder::KIND_COUNT ? owner->GetOrderKindEfficiency(kind) : ZERO;
 }
 
 // The weather penalty of land combat in the province for the country: the weather gives
@@ -379,24 +387,31 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 	const CCombatEvent& event = m_pCombat->GetCombatEvent();
 	const CFixedPoint eventFactor = ONE + (m_Attacker ? event.GetAttackerModifier() : event.GetDefenderModifier());
 	const bool armourOnSoft = own.GetSoftness() < CFixedPoint::FromRaw(500) && their.GetSoftness() > CFixedPoint::FromRaw(500);
+	const CDefines& defines = *CDefines::GetInstance();
 	const int organisationDice = std::max(
-	    1, Military(armourOnSoft ? CDefines::LAND_COMBAT_ORG_ARMOR_ON_SOFT_DICE_SIZE : CDefines::LAND_COMBAT_ORG_DICE_SIZE)
+	    1, defines
+	           .GetMilitaryValue(armourOnSoft ? CDefines::LAND_COMBAT_ORG_ARMOR_ON_SOFT_DICE_SIZE
+	                                          : CDefines::LAND_COMBAT_ORG_DICE_SIZE)
 	           .GetTruncated());
 	const int strengthDice = std::max(
-	    1, Military(armourOnSoft ? CDefines::LAND_COMBAT_STR_ARMOR_ON_SOFT_DICE_SIZE : CDefines::LAND_COMBAT_STR_DICE_SIZE)
+	    1, defines
+	           .GetMilitaryValue(armourOnSoft ? CDefines::LAND_COMBAT_STR_ARMOR_ON_SOFT_DICE_SIZE
+	                                          : CDefines::LAND_COMBAT_STR_DICE_SIZE)
 	           .GetTruncated());
 	const CFixedPoint defence =
 	    target->GetDefenceMultiplier() * (m_Attacker ? their.GetDefensiveness() : their.GetToughness());
-	const CFixedPoint strengthModifier = Military(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
-	const CFixedPoint organisationModifier = Military(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
+	const CFixedPoint strengthModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
+	const CFixedPoint organisationModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
 	// The firing unit's own damage is pending until the round's end: its strength share
-	// holds for all its shots.
+	// holds for all its shots; the target's chances of fending a hit off hold as well.
 	const CFixedPoint strengthFactor = unit.GetStrengthFactor();
-	for (; shots > 0; --shots)
+	const CUnit::SHitAvoidance avoidance = target->GetHitAvoidance();
+	// Only a hit adds to the target's pending losses: whether they destroy it is asked
+	// again after each hit, not before every shot.
+	bool destroyed = shots > 0 && target->IsDestroyedByPendingLosses();
+	for (; shots > 0 && !destroyed; --shots)
 	{
-		if (target->IsDestroyedByPendingLosses())
-			break;
-		if (!target->TakesHit(defence))
+		if (!target->TakesHit(defence, avoidance))
 			continue;
 		const int organisationRoll = (GetRandomInteger(9, 131) & 0x7fffffff) % organisationDice + 1;
 		const int strengthRoll = (GetRandomInteger(9, 132) & 0x7fffffff) % strengthDice + 1;
@@ -404,6 +419,7 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 		const CFixedPoint organisationDamage =
 		    (eventFactor + strengthFactor) * CFixedPoint(organisationRoll) * organisationModifier;
 		target->DistributeLosses(strengthDamage, organisationDamage);
+		destroyed = target->IsDestroyedByPendingLosses();
 	}
 }
 
@@ -642,13 +658,14 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	bool encircledKnown = false;
 	for (CUnit* unit : TakeSnapshot())
 	{
-		const CCountry* home = unit->GetHomeCountry();
+		// The home country is the owner's unless the unit serves abroad.
+		const CCountry* owner = unit->GetOwner().GetCountry();
+		const CCountry* home = unit->GetExpeditionaryOwner().IsNull() ? owner : unit->GetHomeCountry();
 		if (home != difficultyOf || difficultyOf == nullptr)
 		{
 			difficultyOf = home;
 			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
 		}
-		const CCountry* owner = unit->GetOwner().GetCountry();
 		const CSubUnitDefinition& combined = unit->GetCombined();
 		if (m_Attacker)
 			ApplyProvinceModifiers(*unit, enemy);
@@ -665,7 +682,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			const CFixedPoint value = experience * (ONE + unit->GetLeaderModifier(TRAIT_EXPERIENCE_BONUS));
 			AddModifier(*unit, BM_EXPERIENCE, value, value);
 		}
-		const CFixedPoint mission = GetMissionEfficiency(*unit);
+		const CFixedPoint mission = GetMissionEfficiency(*unit, owner);
 		if (mission != ZERO)
 			AddModifier(*unit, BM_MISSION_EFFICIENCY, mission, mission);
 		const CFixedPoint softness = combined.GetSoftness();

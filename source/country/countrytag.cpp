@@ -36,7 +36,8 @@ CCountryTag::CCountryTag(const char* text, int32_t index) : m_Text{}, m_Index(in
 
 bool CCountryTag::IsRebel() const
 {
-	return std::strcmp(m_Text, "REB") == 0;
+	// strcmp with "REB", letter by letter: the units' hourly tests ask it of every owner.
+	return m_Text[0] == 'R' && m_Text[1] == 'E' && m_Text[2] == 'B' && m_Text[3] == '\0';
 }
 
 CString CCountryTag::GetName() const
@@ -49,9 +50,19 @@ CString CCountryTag::GetAdjective() const
 	return CCountryDataBase::GetInstance().GetAdjective(m_Index);
 }
 
+namespace
+{
+// The database once made; null before the first use. The hourly steps look countries up
+// by tag many thousand times an hour: this spares them the guarded static's call.
+const CCountryDataBase* g_pCountryDataBase = nullptr;
+}  // namespace
+
 CCountry* CCountryTag::GetCountry() const
 {
-	return CCountryDataBase::GetInstance().GetCountry(m_Index);
+	const CCountryDataBase* database = g_pCountryDataBase;
+	if (database == nullptr)
+		database = &CCountryDataBase::GetInstance();
+	return database->GetCountry(m_Index);
 }
 
 namespace
@@ -131,6 +142,7 @@ CCountryDataBase::~CCountryDataBase()
 CCountryDataBase& CCountryDataBase::GetInstance()
 {
 	static CCountryDataBase instance;
+	g_pCountryDataBase = &instance;
 	return instance;
 }
 

@@ -156,13 +156,7 @@ int TruncateToInt(lua_Number value)
 }
 }  // namespace
 
-CDefines*& CDefines::Instance()
-{
-	static CDefines* instance = nullptr;
-	return instance;
-}
-
-CDefines* CDefines::GetInstance()
+CDefines* CDefines::MakeInstance()
 {
 	CDefines*& instance = Instance();
 	if (!instance)

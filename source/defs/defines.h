@@ -212,8 +212,13 @@ public:
 	};
 
 	// The one object, made on first use with every value 0, every text empty and both
-	// dates default-constructed.
-	static CDefines* GetInstance();
+	// dates default-constructed. Inline: the hourly combat and unit steps ask it for
+	// nearly every value they read.
+	static CDefines* GetInstance()
+	{
+		CDefines* instance = s_pInstance;
+		return instance != nullptr ? instance : MakeInstance();
+	}
 	// Deletes the object; the next GetInstance makes a fresh one.
 	static void DestroyInstance();
 
@@ -273,7 +278,11 @@ private:
 	CDefines(const CDefines&) = delete;
 	CDefines& operator=(const CDefines&) = delete;
 
-	static CDefines*& Instance();
+	static CDefines*& Instance() { return s_pInstance; }
+	// Makes the object that GetInstance answers when there is none yet.
+	static CDefines* MakeInstance();
+
+	static inline CDefines* s_pInstance = nullptr;
 
 	CKyvDate m_StartDate;
 	CKyvDate m_EndDate;

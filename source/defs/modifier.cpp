@@ -66,9 +66,11 @@ bool CModifier::CheckIndex(int index, const char* operation)
 
 CFixedPoint CModifier::GetValue(int index) const
 {
-	if (!CheckIndex(index, "GetValue"))
-		return CFixedPoint();
-	return ValueAt(index);
+	// The registered index first, without the report's call: units read values hourly.
+	if (index >= 0 && index < CModifierDefinition::GetCount()) [[likely]]
+		return ValueAt(index);
+	CheckIndex(index, "GetValue");
+	return CFixedPoint();
 }
 
 void CModifier::Clear()

@@ -209,9 +209,13 @@ struct SRegistry
 	std::vector<int> m_ByKeyword;
 };
 
+// The registry once made; null before the first use.
+SRegistry* g_pRegistry = nullptr;
+
 SRegistry& RegistryRecord()
 {
 	static SRegistry registry;
+	g_pRegistry = &registry;
 	return registry;
 }
 
@@ -248,7 +252,9 @@ void CModifierDefinition::InitDefinitions()
 
 int CModifierDefinition::GetCount()
 {
-	return static_cast<int>(Registry().size());
+	// Without the guarded static once the registry is made: every value read asks this.
+	const SRegistry* registry = g_pRegistry;
+	return static_cast<int>((registry != nullptr ? *registry : RegistryRecord()).m_Definitions.size());
 }
 
 CModifierDefinition* CModifierDefinition::Get(int index)

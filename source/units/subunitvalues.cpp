@@ -32,7 +32,13 @@ const CFixedPoint MAX_OFFICER_RATIO = CFixedPoint(2);
 
 CFixedPoint AtLeastZero(const CFixedPoint& value) { return value < ZERO ? ZERO : value; }
 
-CFixedPoint ModifierOf(const CCountry* country, const char* key) { return country != nullptr ? country->GetModifierValue(key) : ZERO; }
+// A built-in modifier type of the country, read by its index: the value its keyword
+// names, without the keyword's lookup on the combat's hot path (0 before the types exist).
+CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
+{
+	return country != nullptr && type < CModifierDefinition::GetCount() ? country->GetGlobalModifier().GetRegisteredValue(type)
+	                                                                     : ZERO;
+}
 
 // The country's sum of a technology statistic, read by its index (no keyword lookup on
 // the combat's hot path).
@@ -215,7 +221,7 @@ namespace
 // consumption trait; never negative.
 CFixedPoint ConsumptionFactor(const CUnit* unit, const CCountry* country)
 {
-	CFixedPoint factor = ONE + ModifierOf(country, "supply_consumption");
+	CFixedPoint factor = ONE + ModifierOf(country, MODIFIER_SUPPLY_CONSUMPTION);
 	if (unit != nullptr)
 	{
 		const CUnit* armyGroup = FindArmyGroup(*unit);
@@ -290,7 +296,7 @@ CFixedPoint CSubUnit::GetReinforcementEstimate() const
 			baseRatio = std::clamp(baseRatio, ZERO, ONE);
 		}
 
-	const CFixedPoint days = std::max(m_pDefinition->GetBuildTime() * (ONE - ModifierOf(country, "unit_repair")), ONE);
+	const CFixedPoint days = std::max(m_pDefinition->GetBuildTime() * (ONE - ModifierOf(country, MODIFIER_UNIT_REPAIR)), ONE);
 	const CFixedPoint manpower = AtLeastZero(m_pDefinition->GetBuildCostManpower());
 	const CFixedPoint cost = std::max(m_pDefinition->GetBuildCostIC(), ONE);
 	const CFixedPoint maximum = GetMaxStrength();

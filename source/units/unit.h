@@ -889,6 +889,15 @@ public:
 	// strength, and the round's modifiers.
 	CFixedPoint GetStrengthFactor() const;
 	bool TakesHit(const CFixedPoint& capacity);
+	// The chances of fending a hit off that TakesHit reads, with hits left to fend off and
+	// without: a run of shots at one unit works them out once and passes them in.
+	struct SHitAvoidance
+	{
+		CFixedPoint m_Defended;
+		CFixedPoint m_Undefended;
+	};
+	SHitAvoidance GetHitAvoidance() const;
+	bool TakesHit(const CFixedPoint& capacity, const SHitAvoidance& avoidance);
 	void DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss);
 	bool IsDestroyedByPendingLosses() const;
 	void ClearCombatModifiers();

@@ -9,6 +9,7 @@
 #include "country/country.h"
 #include "technology/techstatistics.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
@@ -37,7 +38,13 @@ CFixedPoint TechOf(const CCountry* country, ETechStatistic statistic)
 	return country != nullptr ? country->GetTechStatistics().GetStatistic(statistic) : ZERO;
 }
 
-CFixedPoint ModifierOf(const CCountry* country, const char* key) { return country != nullptr ? country->GetModifierValue(key) : ZERO; }
+// A built-in modifier type of the country, read by its index: the value its keyword
+// names, without the keyword's lookup on the combat's hot path (0 before the types exist).
+CFixedPoint ModifierOf(const CCountry* country, EModifierType type)
+{
+	return country != nullptr && type < CModifierDefinition::GetCount() ? country->GetGlobalModifier().GetRegisteredValue(type)
+	                                                                     : ZERO;
+}
 
 // Officers lost, never more than the country has.
 void LoseOfficers(CCountry& country, const CFixedPoint& lost) { country.SetOfficers(country.GetOfficers() - lost); }
@@ -67,7 +74,7 @@ CFixedPoint CUnit::GetCombatWidth() const
 	CFixedPoint width;
 	for (const CSubUnit* subUnit : *this)
 		width += subUnit->GetDefinition().GetCombatWidth();
-	width = width * (ONE + ModifierOf(GetOwner().GetCountry(), "combat_width"));
+	width = width * (ONE + ModifierOf(GetOwner().GetCountry(), MODIFIER_COMBAT_WIDTH));
 	return std::max(width, ONE);
 }
 
@@ -75,7 +82,7 @@ CFixedPoint CUnit::GetReinforceChance(bool attacker) const
 {
 	const CCountry* home = GetOwner().GetCountry();
 	CFixedPoint chance = HUNDREDTH + TechOf(home, TECH_REINFORCE_CHANCE) +
-	                     ModifierOf(home, attacker ? "attack_reinforce_chance" : "defend_reinforce_chance");
+	                     ModifierOf(home, attacker ? MODIFIER_ATTACK_REINFORCE_CHANCE : MODIFIER_DEFEND_REINFORCE_CHANCE);
 
 	const CUnit* corps = nullptr;
 	if (GetCommandLevel() == LEVEL_CORPS)

@@ -650,7 +650,23 @@ CFixedPoint CUnit::GetStrengthFactor() const
 	return UnitValues::StrengthFactor(SumOfStrength(*this), SumOfMaxStrength(*this));
 }
 
+CUnit::SHitAvoidance CUnit::GetHitAvoidance() const
+{
+	SHitAvoidance avoidance;
+	avoidance.m_Defended = MilitaryDefine(CDefines::BASE_CHANCE_TO_AVOID_HIT);
+	if (IsArmy())
+		if (const CCountry* owner = GetOwner().GetCountry())
+			avoidance.m_Defended += UnitValues::GetAvoidHitBonus(*owner);
+	avoidance.m_Undefended = MilitaryDefine(CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF);
+	return avoidance;
+}
+
 bool CUnit::TakesHit(const CFixedPoint& capacity)
+{
+	return TakesHit(capacity, GetHitAvoidance());
+}
+
+bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& avoidance)
 {
 	int hits = capacity.GetTruncated();
 	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
@@ -660,14 +676,11 @@ bool CUnit::TakesHit(const CFixedPoint& capacity)
 	CFixedPoint chance;
 	if (hits > 0)
 	{
-		chance = MilitaryDefine(CDefines::BASE_CHANCE_TO_AVOID_HIT);
-		if (IsArmy())
-			if (const CCountry* owner = GetOwner().GetCountry())
-				chance += UnitValues::GetAvoidHitBonus(*owner);
+		chance = avoidance.m_Defended;
 		++m_DefendedHits;
 	}
 	else
-		chance = MilitaryDefine(CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF);
+		chance = avoidance.m_Undefended;
 	int percent = chance.GetTruncated();
 	if (percent > 99)
 		percent = 99;

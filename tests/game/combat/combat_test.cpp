@@ -480,6 +480,66 @@ TEST(CombatLines, ASideThatCannotFightHasAnEmptyFrontAndIsBrokenAndWavering)
 
 // The round -------------------------------------------------------------------------------------------------
 
+TEST(CombatLines, AUnitOfTheSnapshotIsOnTheSideUntilItLeavesWhateverJoinsMeanwhile)
+{
+	// The armies outlive the combat that lists them.
+	std::vector<std::unique_ptr<CArmy>> armies;
+	CLandCombat combat;
+	combat.CreateCombatants();
+	CCombatant& side = combat.GetDefender();
+	for (int count = 0; count < 3; ++count)
+	{
+		armies.push_back(WidthArmy(1, 3000));
+		side.AddUnit(armies.back().get());
+	}
+	const std::vector<CUnit*> snapshot = side.TakeSnapshot();
+	ASSERT_EQ(snapshot.size(), 3u);
+	for (const CUnit* unit : snapshot)
+		EXPECT_TRUE(side.StillHas(unit));
+	side.RemoveUnit(snapshot[1]);
+	armies.push_back(WidthArmy(1, 3000));
+	side.AddUnit(armies.back().get());
+	EXPECT_TRUE(side.StillHas(snapshot[0]));
+	EXPECT_FALSE(side.StillHas(snapshot[1]));
+	EXPECT_TRUE(side.StillHas(snapshot[2]));
+	// The first unit leaves last: only it is gone of those the snapshot holds.
+	side.RemoveUnit(snapshot[0]);
+	EXPECT_FALSE(side.StillHas(snapshot[0]));
+	EXPECT_TRUE(side.StillHas(snapshot[2]));
+}
+
+// Fire -----------------------------------------------------------------------------------------
+
+TEST(CombatFire, TheHitTestWithItsChancesWorkedOutOnceDrawsAndAnswersAsTheOneThatAsksForThem)
+{
+	UnitTestKit::CMilitaryDefines defines(
+	    {{CDefines::BASE_CHANCE_TO_AVOID_HIT, "40"}, {CDefines::CHANCE_TO_AVOID_HIT_AT_NO_DEF, "70"}});
+	for (const double capacity : {0.0, 0.5, 2.3, 5.0})
+	{
+		// Twelve shots at one army: it fends hits off while its capacity lasts, then not.
+		auto asking = WidthArmy(1, 3000);
+		auto told = WidthArmy(1, 3000);
+		SetGameRandomSeed(7);
+		SeedGameRandom();
+		const int64_t first = GetGameRandomCount();
+		std::vector<bool> expected;
+		for (int shot = 0; shot < 12; ++shot)
+			expected.push_back(asking->TakesHit(CFixedPoint(capacity)));
+		const int64_t draws = GetGameRandomCount() - first;
+		SetGameRandomSeed(7);
+		SeedGameRandom();
+		const CUnit::SHitAvoidance avoidance = told->GetHitAvoidance();
+		EXPECT_EQ(avoidance.m_Defended, CFixedPoint(40));
+		EXPECT_EQ(avoidance.m_Undefended, CFixedPoint(70));
+		std::vector<bool> answers;
+		for (int shot = 0; shot < 12; ++shot)
+			answers.push_back(told->TakesHit(CFixedPoint(capacity), avoidance));
+		EXPECT_EQ(answers, expected) << capacity;
+		EXPECT_EQ(GetGameRandomCount() - first, draws) << capacity;
+		EXPECT_EQ(draws, 24) << capacity;
+	}
+}
+
 TEST(CombatRound, TheFirstRoundRollsEachSideTwiceAndKeepsTheSecondRoll)
 {
 	SetGameRandomSeed(99);
