@@ -322,3 +322,30 @@ void CFactionList::Load(CReader& reader)
 		}
 	}
 }
+
+bool CFactionsBlock::HasFactions()
+{
+	for (const CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
+		if (group->GetOwnFaction() != nullptr && !group->GetOwnFaction()->GetTag().IsEmpty())
+			return true;
+	return false;
+}
+
+void CFactionsBlock::Write(CWriter& writer) const
+{
+	for (const CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
+		if (const CFaction* faction = group->GetOwnFaction(); faction != nullptr && !faction->GetTag().IsEmpty())
+			writer.WriteNamedObject(faction->GetTag(), *faction);
+}
+
+void CFactionsBlock::ReadToken(CReader& reader, int key)
+{
+	for (CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
+		if (CFaction* faction = group->GetOwnFaction(); faction != nullptr && !faction->GetTag().IsEmpty() &&
+		                                                 reader.IsKey(key, faction->GetTag().GetCharPtr()))
+		{
+			reader.ReadObject(*faction);
+			return;
+		}
+	CPersistent::ReadToken(reader, key);
+}

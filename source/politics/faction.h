@@ -239,3 +239,16 @@ private:
 	std::vector<CFaction*> m_Factions;
 	std::vector<std::unique_ptr<CFaction>> m_Owned;  // the factions made by key
 };
+
+// The factions' part of a save: one block per ideology group's faction, keyed by its tag
+// ("faction = { axis = { progress = 12.000 country = GER } ... }"). A key is matched
+// against the groups' factions in group order; a key no faction has is reported as
+// unexpected and skipped.
+class CFactionsBlock : public CPersistent
+{
+public:
+	// Whether there is a faction to write.
+	static bool HasFactions();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+};
