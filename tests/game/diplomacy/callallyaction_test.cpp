@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "defs/rule.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
@@ -240,4 +241,56 @@ TEST_F(CallAllyAction, AHumanAnswersACallIntoALimitedWarWithoutBeingAsked)
 	idler.m_Posted[0]->Execute();
 	EXPECT_TRUE(m_pWar->IsAttacker(TagOf('F')));
 	EXPECT_TRUE(CountryOf('F').GetPendingDiplomaticActions().IsEmpty()) << "the proposal left the list";
+}
+
+// FRA, SOV and USA form a faction; USA already defends ENG. Under the faction's
+// "allience_wide_guarantee" rule an accepted call brings SOV in at once on FRA's side
+// (USA, a defender, stays where it is); without the rule only FRA joins.
+class CallAllyActionFactionCase : public CallAllyAction
+{
+protected:
+	void Run(bool rule)
+	{
+		m_pWar->AddDefender(TagOf('U'), false, false);
+		RegisterRuleDefinitions();
+		CRule rules;
+		CMemorySource block(rule ? "{ allience_wide_guarantee = yes }" : "{ }");
+		block.Reader().ReadNext();
+		rules.ReadBlock(block.Reader());
+		CountryTest::STestFaction faction;
+		faction.m_Members = {TagOf('F'), TagOf('S'), TagOf('U')};
+		faction.m_pRules = &rules;
+		CFaction* handle = m_Environment.AddFaction(faction);
+		for (char letter : {'F', 'S', 'U'})
+		{
+			CountryOf(letter).JoinFaction(handle);
+			CountryOf(letter).UpdateRules();
+		}
+		m_Environment.m_Player = TagOf('F');
+		EXPECT_EQ(CountryOf('F').GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE), rule);
+		CCallAllyAction call = Call('G', 'F', 'E');
+		CDiplomaticActionCommand(call).Execute();
+		call.SetType(CDiplomaticAction::ACCEPT);
+		CDiplomaticActionCommand(call).Execute();
+
+		EXPECT_TRUE(m_pWar->IsAttacker(TagOf('F')));
+		EXPECT_EQ(m_pWar->IsAttacker(TagOf('S')), rule);
+		EXPECT_EQ(Status('S', 'E').HasWar(), rule);
+		EXPECT_TRUE(m_pWar->IsDefender(TagOf('U')));
+		EXPECT_FALSE(m_pWar->IsAttacker(TagOf('U')));
+		// The mate's joining is news of its own.
+		EXPECT_EQ(m_Messages.m_Posted.size(), rule ? 2u : 1u);
+		for (char letter : {'F', 'S', 'U'})
+			CountryOf(letter).JoinFaction(nullptr);
+	}
+};
+
+TEST_F(CallAllyActionFactionCase, UnderTheAllianceWideRuleFactionMatesFollowTheRecipient)
+{
+	Run(true);
+}
+
+TEST_F(CallAllyActionFactionCase, WithoutTheRuleOnlyTheRecipientJoins)
+{
+	Run(false);
 }
