@@ -223,9 +223,15 @@ void CPeaceAction::Execute()
 {
 	if (GetType() == PROPOSE)
 		return;
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	if (GetType() == DECLINE)
 	{
-		PostNews(*this, "PEACEDECLINE");
+		// Only the offering country's player hears of the refusal.
+		if (player == GetActor())
+		{
+			PlayActionSound("diplomaticfailure");
+			PostNews(*this, "PEACEDECLINE");
+		}
 		return;
 	}
 	CWar* war = FindWar(GetActor(), GetTarget());
@@ -264,7 +270,12 @@ void CPeaceAction::Execute()
 							changed.push_back(country);
 					}
 	CWarList::GetInstance().EndWar(war);
-	PostNews(*this, "PEACEACCEPT");
+	// The offering country's player and the attacking side's players hear of the peace.
+	if (player == GetActor() || (!player.IsNull() && Contains(attackers, player)))
+	{
+		PlayActionSound("diplomaticsuccess");
+		PostNews(*this, "PEACEACCEPT");
+	}
 	for (CCountry* country : changed)
 		country->Recalculate();
 }

@@ -8,6 +8,7 @@
 #include "country/countrymessages.h"
 #include "defs/defines.h"
 #include "defs/rule.h"
+#include "sound/sound.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
@@ -25,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace AreaTest;
@@ -293,4 +295,40 @@ TEST_F(CallAllyActionFactionCase, UnderTheAllianceWideRuleFactionMatesFollowTheR
 TEST_F(CallAllyActionFactionCase, WithoutTheRuleOnlyTheRecipientJoins)
 {
 	Run(false);
+}
+
+// The news of an answered call comes with a sound for the calling country's player only.
+namespace
+{
+class CCallSounds : public CNullSound
+{
+public:
+	void Play(int index) override { m_Played.push_back(index); }
+	bool IsPlaying(int) override { return false; }
+	std::vector<int> m_Played;
+};
+}  // namespace
+
+TEST_F(CallAllyAction, AnAcceptedCallSoundsForTheCallingPlayerOnly)
+{
+	if (GetSoundIndex(CString("diplomaticsuccess"), false) < 0)
+	{
+		RegisterSoundName(CString("diplomaticsuccess"), GetNextSoundIndex());
+		AdvanceNextSoundIndex();
+	}
+	const int success = GetSoundIndex(CString("diplomaticsuccess"), false);
+	for (auto [player, recipient, heard] : {std::tuple{'S', 'F', false}, std::tuple{'G', 'S', true}})
+	{
+		SCOPED_TRACE(player);
+		auto* sound = new CCallSounds();
+		SetSound(sound);
+		m_Environment.m_Player = TagOf(player);
+		CCallAllyAction call = Call('G', recipient, 'E');
+		CDiplomaticActionCommand(call).Execute();
+		call.SetType(CDiplomaticAction::ACCEPT);
+		CDiplomaticActionCommand(call).Execute();
+		EXPECT_TRUE(m_pWar->IsAttacker(TagOf(recipient)));
+		EXPECT_EQ(sound->m_Played, heard ? std::vector<int>{success} : std::vector<int>{});
+		ReleaseSound();
+	}
 }

@@ -10,6 +10,7 @@
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/war.h"
 #include "map/province.h"
+#include "sound/sound.h"
 #include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +178,75 @@ TEST_F(PeaceAction, AnAcceptedOfferHandsCoredOccupiedProvincesOverAndEndsTheOthe
 		EXPECT_EQ(province.GetController(), TagOf(c.owner));
 	}
 	EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty());
+}
+
+// The sounds of the answer: only the offering country's player (and, for an accepted
+// peace, the attacking side's players) hears them, and only sounds that are defined.
+class CRecordingSound : public CNullSound
+{
+public:
+	explicit CRecordingSound(std::vector<int>& played) : m_Played(played) {}
+	void Play(int index) override { m_Played.push_back(index); }
+	bool IsPlaying(int) override { return false; }
+
+private:
+	std::vector<int>& m_Played;
+};
+
+class PeaceSounds : public PeaceAction
+{
+protected:
+	void SetUp() override
+	{
+		PeaceAction::SetUp();
+		if (GetSoundIndex(CString("diplomaticsuccess"), false) < 0)
+		{
+			RegisterSoundName(CString("diplomaticsuccess"), GetNextSoundIndex());
+			AdvanceNextSoundIndex();
+			RegisterSoundName(CString("diplomaticfailure"), GetNextSoundIndex());
+			AdvanceNextSoundIndex();
+		}
+		SetSound(new CRecordingSound(m_Played));
+	}
+	void TearDown() override
+	{
+		ReleaseSound();
+		PeaceAction::TearDown();
+	}
+	std::vector<int> Answer(char player, int answer)
+	{
+		m_Played.clear();
+		m_Environment.m_Player = TagOf(player);
+		CPeaceAction offer(TagOf('G'), TagOf('E'));
+		CDiplomaticActionCommand(offer).Execute();
+		offer.SetType(answer);
+		CDiplomaticActionCommand(offer).Execute();
+		return m_Played;
+	}
+	static int Success() { return GetSoundIndex(CString("diplomaticsuccess"), false); }
+	static int Failure() { return GetSoundIndex(CString("diplomaticfailure"), false); }
+
+	std::vector<int> m_Played;
+};
+
+TEST_F(PeaceSounds, ARefusalSoundsForTheOfferingPlayerOnly)
+{
+	EXPECT_EQ(Answer('G', CDiplomaticAction::DECLINE), std::vector<int>{Failure()});
+	for (char player : {'E', 'I', 'S'})
+		EXPECT_TRUE(Answer(player, CDiplomaticAction::DECLINE).empty()) << player;
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForTheOfferingPlayer)
+{
+	EXPECT_EQ(Answer('G', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForAnotherAttacker)
+{
+	EXPECT_EQ(Answer('I', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceIsSilentForTheDefenders)
+{
+	EXPECT_TRUE(Answer('F', CDiplomaticAction::ACCEPT).empty());
 }
