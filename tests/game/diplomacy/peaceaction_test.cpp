@@ -199,13 +199,12 @@ protected:
 	void SetUp() override
 	{
 		PeaceAction::SetUp();
-		if (GetSoundIndex(CString("diplomaticsuccess"), false) < 0)
-		{
-			RegisterSoundName(CString("diplomaticsuccess"), GetNextSoundIndex());
-			AdvanceNextSoundIndex();
-			RegisterSoundName(CString("diplomaticfailure"), GetNextSoundIndex());
-			AdvanceNextSoundIndex();
-		}
+		for (const char* name : {"diplomaticsuccess", "diplomaticfailure"})
+			if (GetSoundIndex(CString(name), false) < 0)
+			{
+				RegisterSoundName(CString(name), GetNextSoundIndex());
+				AdvanceNextSoundIndex();
+			}
 		SetSound(new CRecordingSound(m_Played));
 	}
 	void TearDown() override
