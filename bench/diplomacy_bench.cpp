@@ -17,6 +17,9 @@
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
 #include "lua/luainterface.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "politics/faction.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>
@@ -111,3 +114,49 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ActionChecksTowardOneCountry)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// The factions' progress of one game hour on the same world: every listed faction starts
+// at 0 and every province with points adds them to the faction of its controller (each
+// province is given 1 point, so that all 10,000 take part; the walk is the one the
+// province's hour makes, written out here since the province keeps it private). Budget 0.1 ms an hour, no
+// allocation.
+void BM_FactionProgressHour(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		const CMap* map = CMap::GetInstance();
+		std::vector<CProvince*> provinces;
+		for (int id = 1; map != nullptr && id < map->GetProvinceCount(); ++id)
+			if (CProvince* province = map->GetProvince(id))
+			{
+				province->SetPoints(1);
+				provinces.push_back(province);
+			}
+		const CFactionList& factions = CFactionList::GetInstance();
+		MeasureSteps(state, 1, "allocs/hour", [&]() {
+			for (int index = 0; index < factions.GetCount(); ++index)
+				factions.GetFaction(index)->SetProgress(CFixedPoint());
+			// What each province's hour does for its points (CProvince::AddHourlyPoints,
+			// private to the province's hourly update).
+			for (CProvince* province : provinces)
+				if (CCountry* controller = province->GetController().GetCountry())
+					if (CFaction* faction = controller->GetFaction())
+						faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(province->GetPoints()));
+		});
+		CFixedPoint total;
+		for (int index = 0; index < factions.GetCount(); ++index)
+			total += factions.GetFaction(index)->GetProgress();
+		state.counters["factions"] = factions.GetCount();
+		state.counters["provinces"] = static_cast<double>(provinces.size());
+		benchmark::DoNotOptimize(total);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+BENCHMARK(BM_FactionProgressHour)->Unit(benchmark::kMicrosecond);

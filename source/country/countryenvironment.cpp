@@ -114,14 +114,14 @@ CCountryTag CCountryEnvironment::GetFactionLeader(const CFaction* faction) const
 	return IsValidFaction(faction) ? faction->GetFactionLeader() : CCountryTag();
 }
 
-const CModifier* CCountryEnvironment::GetFactionModifier(const CFaction*) const
+const CModifier* CCountryEnvironment::GetFactionModifier(const CFaction* faction) const
 {
-	return nullptr;
+	return IsValidFaction(faction) ? &faction->GetModifier() : nullptr;
 }
 
-const CStaticModifier* CCountryEnvironment::GetFactionInfluenceModifier(const CFaction*) const
+const CStaticModifier* CCountryEnvironment::GetFactionInfluenceModifier(const CFaction* faction) const
 {
-	return nullptr;
+	return IsValidFaction(faction) ? faction->GetInfluenceModifier() : nullptr;
 }
 
 CString CCountryEnvironment::GetFactionKey(const CFaction* faction) const
@@ -141,9 +141,9 @@ void CCountryEnvironment::AddFactionMember(CFaction* faction, const CCountryTag&
 		faction->AddMember(country);
 }
 
-const CRule* CCountryEnvironment::GetFactionRules(const CFaction*) const
+const CRule* CCountryEnvironment::GetFactionRules(const CFaction* faction) const
 {
-	return nullptr;
+	return IsValidFaction(faction) ? &faction->GetRules() : nullptr;
 }
 
 int CCountryEnvironment::GetFactionNeutrality(const CFaction* faction) const

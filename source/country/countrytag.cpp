@@ -254,8 +254,8 @@ void CCountryDataBase::FinishCountryList()
 void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 {
 	Clear();
-	// The factions are those the new country files name.
-	CFactionList::GetInstance().Clear();
+	// The factions are the ideology groups' and those the new country files name.
+	CFactionList::GetInstance().ClearForNewCountries();
 
 	// Without directory settings (tools, tests) country files are looked for beside the
 	// list itself.
@@ -358,6 +358,8 @@ void CCountryDataBase::Load(CReader& reader, const CString& folderOverride)
 		}
 	}
 
+	// The countries the factions' definitions name join them, in the definitions' order.
+	CFactionList::GetInstance().JoinDefinedMembers();
 	// What the files gave is what every new game starts with.
 	for (CCountry* country : m_Countries)
 		country->KeepAsStart();

@@ -238,6 +238,32 @@ void CCallAllyAction::AskRecipient(CKyvIdler& idler)
 	idler.AddRequestDialog(new CDiplomacyRequestDialog(idler, *this), REQUEST_KIND, GetActor());
 }
 
+void CCallAllyAction::BringInFactionMates(CCountry& recipient, const CWar& war) const
+{
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	if (!environment.IsValidFaction(recipient.GetFaction()))
+		return;
+	// Every machine executes the accepted call, so every machine brings the mates in at
+	// once: no request, no recorded proposal. Each joins only when the call would be
+	// valid (not in the war yet, not at war with the enemy already).
+	std::vector<CCountryTag> mates;
+	environment.GetFactionMembers(recipient.GetFaction(), mates);
+	for (const CCountryTag& mate : mates)
+	{
+		if (war.IsDefender(mate))
+			continue;
+		CCallAllyAction call(GetTarget(), mate, GetVersus());
+		call.SetValue(1);
+		call.SetType(ACCEPT);
+		call.SetDate(environment.GetCurrentDate());
+		if (!call.IsValid())
+			continue;
+		call.Execute();
+		if (CCountry* joined = CountryOf(mate))
+			joined->Recalculate();
+	}
+}
+
 void CCallAllyAction::Execute()
 {
 	CCountry* actor = CountryOf(GetActor());
@@ -284,6 +310,8 @@ void CCallAllyAction::Execute()
 	else
 		war->AddDefender(GetTarget(), true, leads);
 	versus->AddRelationValue(GetTarget(), -Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
+	if (recipient->GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE))
+		BringInFactionMates(*recipient, *war);
 	const char* recipientKey = GetValue() != 0 ? "WEMILALLHONOUR" : attacking ? "FACTIONWAROFF" : "FACTIONWARDEF";
 	PostNews(*this, "MILALLHONOUR", recipientKey, "OTHERMILALLHONOUR",
 	         TargetList(attacking ? war->GetDefenders() : war->GetAttackers()));

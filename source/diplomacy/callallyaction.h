@@ -12,6 +12,7 @@
 
 #include "diplomacy/diplomaticaction.h"
 
+class CCountry;
 class CWar;
 
 class CCallAllyAction : public CDiplomaticAction
@@ -42,4 +43,8 @@ public:
 private:
 	// The war between the caller and the opposing country; null for none.
 	CWar* GetWar() const;
+	// After an accepted call, under the recipient's "allience_wide_guarantee" rule: every
+	// member of its faction not among the war's defenders joins the recipient's side at
+	// once, as an accepted call of the recipient's that passes the validity test.
+	void BringInFactionMates(CCountry& recipient, const CWar& war) const;
 };

@@ -259,16 +259,51 @@ void CDeclareWarAction::Execute()
 		return;
 	m_ActorHandled.clear();
 	m_RecipientHandled.clear();
-	const bool limited = GetValue() == 0;
-	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
-	CWar* war = CWarList::GetInstance().StartWar(GetActor(), GetTarget(), today, limited);
-	for (CDiplomacyStatus* status : {actor->GetRelation(GetTarget().GetIndex()), recipient->GetRelation(GetActor().GetIndex())})
-		if (status != nullptr)
-			status->SetWar(war, limited);
+	bool limited = GetValue() == 0;
+	CCountryEnvironment& environment = GetCountryEnvironment();
+	const CKyvDate today = environment.GetCurrentDate();
+	// A faction member already fighting the leader of another faction draws the
+	// recipient into that war: a recipient outside every faction joins the leader's
+	// faction and the side opposite the actor.
+	CWar* existing = nullptr;
+	if (RealFaction(*actor))
+		for (const CCountryTag& enemy : actor->GetCurrentAtWarWith())
+		{
+			const CCountry* leader = CountryOf(enemy);
+			if (leader == nullptr || !RealFaction(*leader) || !(environment.GetFactionLeader(leader->GetFaction()) == enemy))
+				continue;
+			if (const CDiplomacyStatus* status = actor->GetRelation(enemy.GetIndex()))
+				existing = status->GetWar();
+			if (!RealFaction(*recipient))
+				recipient->JoinFaction(leader->GetFaction(), false, false);
+			break;
+		}
+	bool swapped = false;
+	CWar* war = existing;
+	if (war == nullptr)
+	{
+		war = CWarList::GetInstance().StartWar(GetActor(), GetTarget(), today, limited);
+		for (CDiplomacyStatus* status : {actor->GetRelation(GetTarget().GetIndex()), recipient->GetRelation(GetActor().GetIndex())})
+			if (status != nullptr)
+				status->SetWar(war, limited);
+	}
+	else
+	{
+		// The war keeps its own limited flag.
+		limited = war->IsLimited();
+		if (war->IsAttacker(GetActor()))
+			war->AddDefender(GetTarget(), true, false);
+		else
+		{
+			war->AddAttacker(GetTarget(), true, false);
+			swapped = true;
+		}
+	}
 	EndRelation(CAlliance::GetTypeId(), "alliance", *actor, *recipient);
 	EndRelation(GetKeywordId("nap"), "nap", *actor, *recipient);
 	actor->AddRelationValue(GetTarget(), Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
-	actor->SpreadThreatFrom(Define(CDefines::WARDEC_BELIGERENCY), CFixedPoint(1), recipient->GetActingCapitalLocation());
+	if (existing == nullptr)
+		actor->SpreadThreatFrom(Define(CDefines::WARDEC_BELIGERENCY), CFixedPoint(1), recipient->GetActingCapitalLocation());
 	actor->AddDiploInfluence(-Define(CDefines::WARDEC_INFLUENCE_COST));
 	actor->UpdateWarStatus(false);
 	recipient->UpdateWarStatus(false);
@@ -283,7 +318,11 @@ void CDeclareWarAction::Execute()
 	PostNews(*this, player == GetActor() ? "WEDECLWAR" : player == GetTarget() ? "DECLWAR" : "DECLWAROTHER", values,
 	         GetTarget());
 
-	BringInFactions(GetActor(), GetTarget(), *war);
+	// The attacking side's country first.
+	if (swapped)
+		BringInFactions(GetTarget(), GetActor(), *war);
+	else
+		BringInFactions(GetActor(), GetTarget(), *war);
 	// In a limited war nobody's allies are called.
 	if (!limited)
 	{

@@ -93,6 +93,9 @@ void CDiplomacyStatus::UpdateFlags()
 	}
 	if (const SToken* value = FindKey("nap_start"))
 		m_NapStart = CKyvDate(value->m_Text);
+	m_DiplomatDate = CKyvDate();
+	if (const SToken* value = FindKey("last_send_diplomat"))
+		m_DiplomatDate = CKyvDate(value->m_Text);
 	m_LastWar = CKyvDate();
 	if (const SToken* value = FindKey("last_war"))
 		m_LastWar = CKyvDate(value->m_Text);
@@ -128,6 +131,14 @@ void CDiplomacyStatus::SetCasusBelli(bool held)
 	value.SetBool(held);
 	SetStatement(GetKeywordId("casus_belli"), value);
 	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+}
+
+void CDiplomacyStatus::SetLastSendDiplomat(const CKyvDate& date)
+{
+	m_DiplomatDate = date;
+	CToken value;
+	value.SetString(date.ToString());
+	SetStatement(GetOrAddKeywordId("last_send_diplomat"), value);
 }
 
 void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)

@@ -104,9 +104,10 @@ public:
 	// The relation value, clamped to -200.000 .. 200.000 and stored in the block.
 	CFixedPoint GetValue() const { return m_Value; }
 	void SetValue(const CFixedPoint& value);
-	// The date the last diplomat sent to the target arrives.
+	// The date the last diplomat sent to the target arrives ("last_send_diplomat" in the
+	// block, so that a loaded game keeps the diplomat on its way).
 	const CKyvDate& GetLastSendDiplomat() const { return m_DiplomatDate; }
-	void SetLastSendDiplomat(const CKyvDate& date) { m_DiplomatDate = date; }
+	void SetLastSendDiplomat(const CKyvDate& date);
 
 	// The occupation policy the block names; the null policy when it names none or one
 	// the database does not know.

@@ -10,6 +10,7 @@
 #include "diplomacy/diploscore.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
@@ -33,6 +34,77 @@ CString Localise(const char* key)
 bool InFaction(const CCountry& country)
 {
 	return GetCountryEnvironment().IsValidFaction(country.GetFaction());
+}
+
+bool Contains(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
+{
+	return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+CProvince* ProvinceOf(int id)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetProvince(id) : nullptr;
+}
+
+// The provinces a country of one side hands over to its enemies: those it owns and
+// another controls that carry the core of the enemy (it goes to the enemy when the enemy
+// holds it) or of the occupier's side (it goes to the first such core's country while
+// one of that side holds it). Each province comes with its receiver as peace recipient.
+void CollectCededProvinces(const CWar& war, const std::vector<CCountryTag>& side, const CCountryTag& enemy,
+                           std::vector<CProvince*>& ceded)
+{
+	for (const CCountryTag& tag : side)
+	{
+		CCountry* country = CountryOf(tag);
+		if (country == nullptr)
+			continue;
+		const CDiplomacyStatus* status = country->GetRelation(enemy.GetIndex());
+		if (status == nullptr || !status->HasWar())
+			continue;
+		const std::vector<CCountryTag>& enemies = war.IsDefender(tag) ? war.GetAttackers() : war.GetDefenders();
+		for (int id : country->GetOwnedProvinces())
+		{
+			CProvince* province = ProvinceOf(id);
+			if (province == nullptr || province->GetController() == tag)
+				continue;
+			const CCountryTag controller = province->GetController();
+			CCountryTag receiver;
+			for (const CCountryTag& core : province->GetCores())
+			{
+				if (core == tag || !(core == enemy || Contains(enemies, core)))
+					continue;
+				if (controller == enemy)
+				{
+					receiver = enemy;
+					break;
+				}
+				if (Contains(enemies, controller))
+				{
+					receiver = core;
+					break;
+				}
+			}
+			if (receiver.IsNull())
+				continue;
+			province->SetPeaceRecipient(receiver);
+			ceded.push_back(province);
+		}
+	}
+}
+
+// Every province of the owner that the occupier controls goes back to the owner.
+void ReturnOccupiedProvinces(const CCountryTag& occupier, const CCountryTag& owner, const CKyvDate& date)
+{
+	CCountry* country = CountryOf(owner);
+	if (country == nullptr)
+		return;
+	std::vector<CProvince*> occupied;
+	for (int id : country->GetOwnedProvinces())
+		if (CProvince* province = ProvinceOf(id); province != nullptr && province->GetController() == occupier)
+			occupied.push_back(province);
+	for (CProvince* province : occupied)
+		province->SetController(owner, date, true, false, false);
 }
 
 void PostNews(const CDiplomaticAction& action, const char* key)
@@ -151,18 +223,40 @@ void CPeaceAction::Execute()
 {
 	if (GetType() == PROPOSE)
 		return;
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 	if (GetType() == DECLINE)
 	{
-		PostNews(*this, "PEACEDECLINE");
+		// Only the offering country's player hears of the refusal.
+		if (player == GetActor())
+		{
+			PlayActionSound("diplomaticfailure");
+			PostNews(*this, "PEACEDECLINE");
+		}
 		return;
 	}
 	CWar* war = FindWar(GetActor(), GetTarget());
 	if (war == nullptr)
 		return;
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	// The terms: occupied provinces with a core of the occupying side change hands,
+	// every other occupation ends.
+	const bool actorDefends = war->IsDefender(GetActor());
+	const CCountryTag attacking = actorDefends ? GetTarget() : GetActor();
+	const CCountryTag defending = actorDefends ? GetActor() : GetTarget();
+	std::vector<CProvince*> ceded;
+	CollectCededProvinces(*war, war->GetDefenders(), attacking, ceded);
+	CollectCededProvinces(*war, war->GetAttackers(), defending, ceded);
+	for (CProvince* province : ceded)
+		province->SetOwnerAndController(province->GetPeaceRecipient(), today, true, false, false);
 	// Every country of one side makes peace with every country of the other.
 	const std::vector<CCountryTag> attackers = war->GetAttackers();
 	const std::vector<CCountryTag> defenders = war->GetDefenders();
-	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	for (const CCountryTag& attacker : attackers)
+		for (const CCountryTag& defender : defenders)
+		{
+			ReturnOccupiedProvinces(attacker, defender, today);
+			ReturnOccupiedProvinces(defender, attacker, today);
+		}
 	std::vector<CCountry*> changed;
 	for (const CCountryTag& attacker : attackers)
 		for (const CCountryTag& defender : defenders)
@@ -176,7 +270,12 @@ void CPeaceAction::Execute()
 							changed.push_back(country);
 					}
 	CWarList::GetInstance().EndWar(war);
-	PostNews(*this, "PEACEACCEPT");
+	// The offering country's player and the attacking side's players hear of the peace.
+	if (player == GetActor() || (!player.IsNull() && Contains(attackers, player)))
+	{
+		PlayActionSound("diplomaticsuccess");
+		PostNews(*this, "PEACEACCEPT");
+	}
 	for (CCountry* country : changed)
 		country->Recalculate();
 }

@@ -277,6 +277,10 @@ void CGameState::Write(CWriter& writer) const
 	for (size_t index = 1; index < m_Countries.size(); ++index)
 		if (m_Countries[index])
 			writer.WriteNamedObject(CString(m_Countries[index]->GetTag().GetTag()), *m_Countries[index]);
+	// The factions' progress and member order; after the countries, whose own "faction"
+	// statements they put in order.
+	if (CFactionsBlock::HasFactions())
+		writer.WriteKeyedObject(Key("faction"), CFactionsBlock());
 	// The combats name their units, so they follow the countries that hold them; a game
 	// without combats and without a combat history writes none.
 	if (!m_pCombat->GetCombats().IsEmpty() || !m_pCombat->GetHistory().IsEmpty())
@@ -468,6 +472,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 		m_pDiplomacy->Clear();
 		reader.ReadObject(*m_pDiplomacy);
 	}
+	else if (key == Key("faction"))
+	{
+		CFactionsBlock block;
+		reader.ReadObject(block);
+	}
 	else
 	{
 		const CString text = reader.GetKey().GetString();
@@ -552,9 +561,11 @@ void CGameState::HourlyUpdate()
 	m_pWorld->WeatherHourlyUpdate();
 	m_WeatherSeconds += GetClockTime() - start;
 
-	for (CFaction* faction : m_Factions)
-		if (faction)
-			faction->SetHourlyAccumulator(CFixedPoint());
+	// Every faction's progress counts this hour's points only (the list, not the copy
+	// taken at start-up: the factions are the databases' of this game).
+	const CFactionList& factionList = CFactionList::GetInstance();
+	for (int index = 0; index < factionList.GetCount(); ++index)
+		factionList.GetFaction(index)->SetProgress(CFixedPoint());
 	UpdateConvoyAreas();
 
 	start = GetClockTime();

@@ -18,7 +18,8 @@
 
 void CCurrentGameState::Initialize(CMap* map)
 {
-	if (m_Factions.empty())
+	// The factions of the databases loaded now (a second game may have loaded others).
+	m_Factions.clear();
 	{
 		const CFactionList& factions = CFactionList::GetInstance();
 		for (int index = 0; index < factions.GetCount(); ++index)

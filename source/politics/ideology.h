@@ -1,47 +1,158 @@
 #pragma once
-// Ideologies, as far as countries need them until the politics subsystem is built: the
-// names of "ideologies.txt" with an index (0 the null ideology), and CIdeologyData,
-// one fixed-point value per ideology (organisation or popularity of a country).
+// Ideologies and their groups, read once at start-up from "ideologies.txt":
+//
+//     fascism = {
+//         position = { x = -100 y = 100 }
+//         faction = { tag = axis icon = 1 country = GER ... }
+//         fascistic = { color = { 90 60 40 } research_bonus = 0.05 }
+//     }
+//
+// Every top-level block is a group; inside it "position" places the group on the
+// political map, "faction" is the group's faction (politics/faction.h) and every other
+// key an ideology of the group. Ideology indices run 1, 2, 3 ... across the groups in
+// file order (0 is the null ideology "noIdeology"), and every per-ideology table of the
+// game is indexed with them. A faction registers the modifier type "suseptibility_" +
+// its tag as soon as it is read, so that any later data file may use that key.
+//
+// CIdeologyData below holds one fixed-point value per ideology (a country's organisation
+// or popularity).
 
+#include "core/color.h"
 #include "core/fixedpoint.h"
 #include "country/namedregistry.h"
+#include "defs/modifier.h"
 #include "files/persistent.h"
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
-class CIdeology : public CNamedDefinition
+class CFaction;
+class CIdeology;
+
+class CIdeologyGroup : public CPersistent
 {
 public:
-	using CNamedDefinition::CNamedDefinition;
-	// The ideology's group ("group = left" in its block); empty when it names none, and
-	// then the ideology is a group of its own.
-	const CString& GetGroup() const { return m_Group; }
-	void SetGroup(const CString& group) { m_Group = group; }
-	// Both ideologies belong to one group.
-	bool IsSameGroup(const CIdeology& other) const
-	{
-		return this == &other || (!m_Group.IsEmpty() && m_Group == other.m_Group);
-	}
+	CIdeologyGroup(const CString& key, int index);
+	~CIdeologyGroup() override;
+	CIdeologyGroup(const CIdeologyGroup&) = delete;
+	CIdeologyGroup& operator=(const CIdeologyGroup&) = delete;
+
+	virtual bool IsValid() const { return true; }
+
+	const CString& GetKey() const { return m_Key; }
+	// The localised text of the key, taken when the group was made.
+	const CString& GetName() const { return m_Name; }
+	int GetIndex() const { return m_Index; }
+	const std::vector<CIdeology*>& GetIdeologies() const { return m_Ideologies; }
+	// The group's faction; the null faction when the group has none.
+	CFaction* GetFaction() const;
+	// The group's own faction, null when it has none.
+	CFaction* GetOwnFaction() const { return m_Faction.get(); }
+	const CFixedPoint& GetPositionX() const { return m_X; }
+	const CFixedPoint& GetPositionY() const { return m_Y; }
+
+	// "position", "faction" or an ideology of the group.
+	void ReadToken(CReader& reader, int key) override;
 
 private:
-	CString m_Group;
+	std::vector<CIdeology*> m_Ideologies;  // owned by the database
+	CString m_Key;
+	CString m_Name;
+	int m_Index;
+	std::unique_ptr<CFaction> m_Faction;
+	CFixedPoint m_X;
+	CFixedPoint m_Y;
+};
+
+// The group of the null ideology and of everything that names none.
+CIdeologyGroup& GetNullIdeologyGroup();
+
+class CIdeology : public CNamedDefinition, public CModifier
+{
+public:
+	CIdeology(const CString& key, int index);
+	CIdeology(CIdeologyGroup* group, const CString& key, int index);
+
+	// The group of the block that defined the ideology; the null group for the null
+	// ideology and for an ideology made outside a file.
+	CIdeologyGroup& GetGroup() const { return *m_Group; }
+	void SetGroup(CIdeologyGroup* group) { m_Group = group != nullptr ? group : &GetNullIdeologyGroup(); }
+	// Both ideologies belong to one real group (an ideology is always in its own).
+	bool IsSameGroup(const CIdeology& other) const { return this == &other || (m_Group->IsValid() && m_Group == other.m_Group); }
+	const CColor& GetColor() const { return m_Color; }
+
+	// The localised key.
+	CString GetDisplayName() const;
+	// The party's name in one country: the localised key + "_" + tag, or the display
+	// name when no text has that key.
+	CString GetCountryName(const CString& tag) const;
+	// The country name, followed by " (" display name ")" when they differ.
+	CString GetFullName(const CString& tag) const;
+	// The localised key + "_desc".
+	CString GetDescriptionText() const;
+
+	// "color" or a modifier key.
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	CIdeologyGroup* m_Group;
+	CColor m_Color;
 };
 
 class CIdeologyDataBase
 {
 public:
 	static CIdeologyDataBase& GetInstance();
+	// Reads the whole file: the groups, their ideologies and factions; logs one setup
+	// line per ideology, the null ideology first.
 	void Load(CReader& reader);
-	void Clear() { m_Registry.Clear("no_ideology"); }
-	CIdeology* Find(const CString& name) const { return m_Registry.Find(name); }
-	CIdeology* FindByKeyword(int keyword) const { return m_Registry.FindByKeyword(keyword); }
-	CIdeology& Get(int index) const { return m_Registry.Get(index); }
-	CIdeology& GetNull() const { return m_Registry.GetNull(); }
-	int GetCount() const { return m_Registry.GetCount(); }
+	// Back to the null ideology and the null group alone; the groups' factions leave the
+	// faction list.
+	void Clear();
+	// The ideology of a key (the later of two with the same key); null for none and for
+	// the null ideology's key.
+	CIdeology* Find(const CString& name) const;
+	// Find, but the null ideology answers "noIdeology".
+	CIdeology* FindIdeology(const CString& name) const;
+	CIdeology* FindByKeyword(int keyword) const;
+	// The ideology of an index; the null ideology outside the table.
+	CIdeology& Get(int index) const;
+	CIdeology* GetIdeology(int index) const { return &Get(index); }
+	CIdeology& GetNull() const { return *m_Ideologies.front(); }
+	// Ideologies including the null one.
+	int GetCount() const { return static_cast<int>(m_Ideologies.size()); }
+	int GetIdeologyCount() const { return GetCount(); }
+
+	// The groups in file order, the null group first.
+	const std::vector<CIdeologyGroup*>& GetGroups() const { return m_GroupList; }
+	// The first group (the null group included) with that key; null when none.
+	CIdeologyGroup* FindGroup(const CString& key) const;
+	// The faction with that tag, in group order; the null faction when none has it.
+	CFaction* FindFactionByTag(const CString& tag) const;
+	CIdeologyGroup* GetDemocracyGroup() const { return m_Democracy; }
+	CIdeologyGroup* GetFascismGroup() const { return m_Fascism; }
+	CIdeologyGroup* GetCommunismGroup() const { return m_Communism; }
+
+	// Hands out the next ideology index (CIdeologyGroup's reader).
+	int TakeIdeologyIndex() { return m_NextIdeology++; }
 
 private:
-	CNamedRegistry<CIdeology> m_Registry{"no_ideology"};
+	CIdeologyDataBase();
+
+	std::vector<std::unique_ptr<CIdeology>> m_Owned;  // the ideologies read, in index order
+	std::vector<CIdeology*> m_Ideologies;             // by index, the null ideology first
+	std::vector<std::unique_ptr<CIdeologyGroup>> m_Groups;
+	// The groups of an earlier load: countries of that load may still point at their
+	// factions, so they live on (unlisted) until the program ends.
+	std::vector<std::unique_ptr<CIdeologyGroup>> m_Retired;
+	std::vector<CIdeologyGroup*> m_GroupList;  // the null group first
+	std::unordered_map<std::string, CIdeology*> m_ByKey;
+	CIdeologyGroup* m_Democracy;
+	CIdeologyGroup* m_Fascism;
+	CIdeologyGroup* m_Communism;
+	int m_NextIdeology = 1;
 };
 
 class CIdeologyData : public CPersistent

@@ -7,6 +7,8 @@
 #include "country/country.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "defs/rule.h"
+#include "sound/sound.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
@@ -24,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace AreaTest;
@@ -240,4 +243,92 @@ TEST_F(CallAllyAction, AHumanAnswersACallIntoALimitedWarWithoutBeingAsked)
 	idler.m_Posted[0]->Execute();
 	EXPECT_TRUE(m_pWar->IsAttacker(TagOf('F')));
 	EXPECT_TRUE(CountryOf('F').GetPendingDiplomaticActions().IsEmpty()) << "the proposal left the list";
+}
+
+// FRA, SOV and USA form a faction; USA already defends ENG. Under the faction's
+// "allience_wide_guarantee" rule an accepted call brings SOV in at once on FRA's side
+// (USA, a defender, stays where it is); without the rule only FRA joins.
+class CallAllyActionFactionCase : public CallAllyAction
+{
+protected:
+	void Run(bool rule)
+	{
+		m_pWar->AddDefender(TagOf('U'), false, false);
+		RegisterRuleDefinitions();
+		CRule rules;
+		CMemorySource block(rule ? "{ allience_wide_guarantee = yes }" : "{ }");
+		block.Reader().ReadNext();
+		rules.ReadBlock(block.Reader());
+		CountryTest::STestFaction faction;
+		faction.m_Members = {TagOf('F'), TagOf('S'), TagOf('U')};
+		faction.m_pRules = &rules;
+		CFaction* handle = m_Environment.AddFaction(faction);
+		for (char letter : {'F', 'S', 'U'})
+		{
+			CountryOf(letter).JoinFaction(handle);
+			CountryOf(letter).UpdateRules();
+		}
+		m_Environment.m_Player = TagOf('F');
+		EXPECT_EQ(CountryOf('F').GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE), rule);
+		CCallAllyAction call = Call('G', 'F', 'E');
+		CDiplomaticActionCommand(call).Execute();
+		call.SetType(CDiplomaticAction::ACCEPT);
+		CDiplomaticActionCommand(call).Execute();
+
+		EXPECT_TRUE(m_pWar->IsAttacker(TagOf('F')));
+		EXPECT_EQ(m_pWar->IsAttacker(TagOf('S')), rule);
+		EXPECT_EQ(Status('S', 'E').HasWar(), rule);
+		EXPECT_TRUE(m_pWar->IsDefender(TagOf('U')));
+		EXPECT_FALSE(m_pWar->IsAttacker(TagOf('U')));
+		// The mate's joining is news of its own.
+		EXPECT_EQ(m_Messages.m_Posted.size(), rule ? 2u : 1u);
+		for (char letter : {'F', 'S', 'U'})
+			CountryOf(letter).JoinFaction(nullptr);
+	}
+};
+
+TEST_F(CallAllyActionFactionCase, UnderTheAllianceWideRuleFactionMatesFollowTheRecipient)
+{
+	Run(true);
+}
+
+TEST_F(CallAllyActionFactionCase, WithoutTheRuleOnlyTheRecipientJoins)
+{
+	Run(false);
+}
+
+// The news of an answered call comes with a sound for the calling country's player only.
+namespace
+{
+class CCallSounds : public CNullSound
+{
+public:
+	void Play(int index) override { m_Played.push_back(index); }
+	bool IsPlaying(int) override { return false; }
+	std::vector<int> m_Played;
+};
+}  // namespace
+
+TEST_F(CallAllyAction, AnAcceptedCallSoundsForTheCallingPlayerOnly)
+{
+	if (GetSoundIndex(CString("diplomaticsuccess"), false) < 0)
+	{
+		RegisterSoundName(CString("diplomaticsuccess"), GetNextSoundIndex());
+		AdvanceNextSoundIndex();
+	}
+	const int success = GetSoundIndex(CString("diplomaticsuccess"), false);
+	for (auto [player, recipient, heard] : {std::tuple{'S', 'F', false}, std::tuple{'G', 'S', true}})
+	{
+		SCOPED_TRACE(player);
+		auto* sound = new CCallSounds();
+		SetSound(sound);
+		m_Environment.m_Player = TagOf(player);
+		CCallAllyAction call = Call('G', recipient, 'E');
+		CDiplomaticActionCommand(call).Execute();
+		call.SetType(CDiplomaticAction::ACCEPT);
+		CDiplomaticActionCommand(call).Execute();
+		EXPECT_TRUE(m_pWar->IsAttacker(TagOf(recipient)));
+		EXPECT_EQ(sound->m_Played, heard ? std::vector<int>{success} : std::vector<int>{});
+		ReleaseSound();
+	}
 }

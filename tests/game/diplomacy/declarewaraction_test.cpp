@@ -202,3 +202,38 @@ TEST_F(DeclareWarAction, APlayersDeclarationMustBeOneThePlayerCouldChoose)
 	CCurrentGameState::GetInstance()->ClearControllers();
 	EXPECT_NE(Declare(false), nullptr);
 }
+
+// While GER's faction fights ENG's, a faction member's declaration on USA (in no faction)
+// makes no new war: USA joins the faction of the leader the declarer fights and that war,
+// on the side opposite the declarer (the defenders for ITA, an attacker; the attackers
+// for FRA, a defender).
+class DeclareWarIntoAnExistingWar : public DeclareWarAction
+{
+protected:
+	void Run(char declarer, char leader, const char* attackers, const char* defenders)
+	{
+		CWar* war = Declare(false);
+		ASSERT_NE(war, nullptr);
+		const size_t wars = CWarList::GetInstance().GetActiveWars().size();
+		CDeclareWarAction declaration(TagOf(declarer), TagOf('U'));
+		declaration.SetValue(1);
+		CDiplomaticActionCommand command(declaration);
+		ASSERT_TRUE(command.IsValid());
+		command.Execute();
+		EXPECT_EQ(CWarList::GetInstance().GetActiveWars().size(), wars) << "no new war";
+		EXPECT_EQ(Tags(war->GetAttackers()), attackers);
+		EXPECT_EQ(Tags(war->GetDefenders()), defenders);
+		EXPECT_EQ(CountryOf('U').GetFaction(), CountryOf(leader).GetFaction());
+		EXPECT_TRUE(Status(declarer, 'U').HasWar());
+	}
+};
+
+TEST_F(DeclareWarIntoAnExistingWar, AnAttackersDeclarationPutsTheRecipientAmongTheDefenders)
+{
+	Run('I', 'E', "GER ITA", "ENG FRA USA");
+}
+
+TEST_F(DeclareWarIntoAnExistingWar, ADefendersDeclarationPutsTheRecipientAmongTheAttackers)
+{
+	Run('F', 'G', "GER ITA USA", "ENG FRA");
+}

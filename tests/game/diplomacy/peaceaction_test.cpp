@@ -9,6 +9,8 @@
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/war.h"
+#include "map/province.h"
+#include "sound/sound.h"
 #include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +137,115 @@ TEST_F(PeaceAction, AnAcceptedOfferEndsTheWarForBothSides)
 		}
 	EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty());
 	EXPECT_FALSE(again.IsValid()) << "no war is left to end";
+}
+
+// The terms of an accepted peace: an occupied province carrying a core of the occupying
+// side changes hands (to the enemy leader when it holds it, else to the first core holder
+// of that side), every other occupation ends.
+TEST_F(PeaceAction, AnAcceptedOfferHandsCoredOccupiedProvincesOverAndEndsTheOtherOccupations)
+{
+	struct SCase
+	{
+		int province;
+		char occupier;
+		char core;  // '.' for none besides the owner's
+		char owner;  // after the peace
+	};
+	const SCase cases[] = {
+		{3, 'G', 'G', 'G'},  // ENG's province, GER's core, held by GER
+		{4, 'I', 'G', 'G'},  // ENG's province, GER's core, held by ITA: the core's country
+		{6, 'G', 'I', 'G'},  // FRA's province, ITA's core, held by GER: the leader holds it
+		{5, 'I', '.', 'F'},  // FRA's province held by ITA without a core: back to FRA
+		{1, 'E', 'E', 'E'},  // GER's province, ENG's core, held by ENG
+		{2, 'F', 'S', 'G'},  // GER's province held by FRA with a core of an outsider
+	};
+	for (const SCase& c : cases)
+	{
+		CProvince& province = m_World.Province(c.province);
+		if (c.core != '.')
+			province.AddCore(TagOf(c.core));
+		province.SetController(TagOf(c.occupier));
+	}
+	CPeaceAction offer(TagOf('G'), TagOf('E'));
+	CDiplomaticActionCommand(offer).Execute();
+	offer.SetType(CDiplomaticAction::ACCEPT);
+	CDiplomaticActionCommand(offer).Execute();
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.province);
+		const CProvince& province = m_World.Province(c.province);
+		EXPECT_EQ(province.GetOwner(), TagOf(c.owner));
+		EXPECT_EQ(province.GetController(), TagOf(c.owner));
+	}
+	EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty());
+}
+
+// The sounds of the answer: only the offering country's player (and, for an accepted
+// peace, the attacking side's players) hears them, and only sounds that are defined.
+class CRecordingSound : public CNullSound
+{
+public:
+	explicit CRecordingSound(std::vector<int>& played) : m_Played(played) {}
+	void Play(int index) override { m_Played.push_back(index); }
+	bool IsPlaying(int) override { return false; }
+
+private:
+	std::vector<int>& m_Played;
+};
+
+class PeaceSounds : public PeaceAction
+{
+protected:
+	void SetUp() override
+	{
+		PeaceAction::SetUp();
+		for (const char* name : {"diplomaticsuccess", "diplomaticfailure"})
+			if (GetSoundIndex(CString(name), false) < 0)
+			{
+				RegisterSoundName(CString(name), GetNextSoundIndex());
+				AdvanceNextSoundIndex();
+			}
+		SetSound(new CRecordingSound(m_Played));
+	}
+	void TearDown() override
+	{
+		ReleaseSound();
+		PeaceAction::TearDown();
+	}
+	std::vector<int> Answer(char player, int answer)
+	{
+		m_Played.clear();
+		m_Environment.m_Player = TagOf(player);
+		CPeaceAction offer(TagOf('G'), TagOf('E'));
+		CDiplomaticActionCommand(offer).Execute();
+		offer.SetType(answer);
+		CDiplomaticActionCommand(offer).Execute();
+		return m_Played;
+	}
+	static int Success() { return GetSoundIndex(CString("diplomaticsuccess"), false); }
+	static int Failure() { return GetSoundIndex(CString("diplomaticfailure"), false); }
+
+	std::vector<int> m_Played;
+};
+
+TEST_F(PeaceSounds, ARefusalSoundsForTheOfferingPlayerOnly)
+{
+	EXPECT_EQ(Answer('G', CDiplomaticAction::DECLINE), std::vector<int>{Failure()});
+	for (char player : {'E', 'I', 'S'})
+		EXPECT_TRUE(Answer(player, CDiplomaticAction::DECLINE).empty()) << player;
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForTheOfferingPlayer)
+{
+	EXPECT_EQ(Answer('G', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForAnotherAttacker)
+{
+	EXPECT_EQ(Answer('I', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
+}
+
+TEST_F(PeaceSounds, AnAcceptedPeaceIsSilentForTheDefenders)
+{
+	EXPECT_TRUE(Answer('F', CDiplomaticAction::ACCEPT).empty());
 }

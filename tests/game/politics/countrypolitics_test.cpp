@@ -67,12 +67,12 @@ protected:
 		germany.m_possible_ministers.RemoveAll();
 		germany.m_ruling_ideology = &Ideology("national_socialist");
 		for (const char* name : {"national_socialist", "fascistic", "paternal_autocrat"})
-			Ideology(name).SetGroup(CString("right"));
+			Ideology(name).SetGroup(&m_Right);
 	}
 	void TearDown() override
 	{
 		for (const char* name : {"national_socialist", "fascistic", "paternal_autocrat"})
-			Ideology(name).SetGroup(CString());
+			Ideology(name).SetGroup(nullptr);
 		CDefines::DestroyInstance();
 		CountryFixture::TearDown();
 	}
@@ -84,6 +84,7 @@ protected:
 	}
 
 	std::vector<CMinister*> m_Ministers;
+	CIdeologyGroup m_Right{CString("right"), 1};
 };
 }  // namespace
 
