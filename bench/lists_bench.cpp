@@ -33,6 +33,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -124,6 +127,55 @@ void WithNullGraphics(Body&& body)
 		}
 		direct3D->Release();
 	}
+	SetSystemInterface(nullptr);
+}
+
+// The graphics on OpenGL for the body, on a hidden window of the display (under
+// xvfb-run with llvmpipe here); the benchmark is skipped with an error without one.
+template <class Body>
+void WithOpenGlGraphics(benchmark::State& state, Body&& body)
+{
+	CPosixSystemInterface system;
+	SetSystemInterface(&system);
+	// Other benchmarks ask for the dummy driver; this one needs the display.
+	const char* asked = std::getenv("SDL_VIDEODRIVER");
+	const std::string previousDriver = asked ? asked : "";
+	::unsetenv("SDL_VIDEODRIVER");
+	SDL_Window* window = nullptr;
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+	{
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+		window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+		CDirect3D* direct3D = window ? CDirect3D::Create(ERenderer::OpenGl) : nullptr;
+		if (!direct3D)
+			state.SkipWithError("no OpenGL window: run under xvfb-run");
+		else
+		{
+			CGraphicsSettings settings;
+			settings.SetSize(1024, 768);
+			settings.SetFullScreen(false);
+			settings.SetVsync(false);
+			try
+			{
+				CGraphics graphics(window, &settings, direct3D);
+				body(graphics);
+			}
+			catch (...)
+			{
+				state.SkipWithError("no OpenGL 3.3 core device");
+			}
+			direct3D->Release();
+		}
+		if (window)
+			SDL_DestroyWindow(window);
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	}
+	else
+		state.SkipWithError("no video driver: run under xvfb-run");
+	if (!previousDriver.empty())
+		::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
 	SetSystemInterface(nullptr);
 }
 
@@ -252,12 +304,10 @@ const char* const FIXTURE_WINDOW_GUI =
     " radioScrollbar = \"c\" scrollbarType = { name = \"c\" horizontal = 1 size = { x = 400 y = 20 }"
     " position = { x = 300 y = 70 } maxValue = 1 stepSize = 0.001 } } }";
 
-void FixtureWindowFrames(benchmark::State& state, bool smooth)
+// The fixture window's frames on the graphics given.
+void FixtureWindowFramesOn(benchmark::State& state, CGraphics& graphics, bool smooth, bool present)
 {
-	// The chart types and their effects load from the game folder.
-	const std::filesystem::path previous = std::filesystem::current_path();
-	std::filesystem::current_path(std::string(ZORV_SOURCE_DIR) + "/data");
-	WithNullGraphics([&](CGraphics& graphics) {
+	{
 		const std::string charts = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/gui/progress.gfx";
 		graphics.ReadDefinitionFile(charts.c_str());
 		graphics.LoadAllTypes();
@@ -340,12 +390,33 @@ void FixtureWindowFrames(benchmark::State& state, bool smooth)
 			dragged->SetValueFromOffset(length * static_cast<float>(step * 37 % 101) / 100.0f);
 			++step;
 			gui->HandleInput(&mouse, &keyboard, none);
-			graphics.Render2d(true);
+			if (!present)
+			{
+				graphics.Render2d(true);
+				return;
+			}
+			// The whole frame as the game draws it: cleared, drawn and shown.
+			graphics.BeginScene(false);
+			graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+			graphics.Render2d(false);
+			graphics.EndScene();
+			graphics.Present();
 		});
 		for (auto& pie : pies)
 			pie->Detach();
 		gui.reset();
-	});
+	}
+}
+
+void FixtureWindowFrames(benchmark::State& state, bool smooth, bool openGl = false)
+{
+	// The chart types and their effects load from the game folder.
+	const std::filesystem::path previous = std::filesystem::current_path();
+	std::filesystem::current_path(std::string(ZORV_SOURCE_DIR) + "/data");
+	if (openGl)
+		WithOpenGlGraphics(state, [&](CGraphics& graphics) { FixtureWindowFramesOn(state, graphics, smooth, true); });
+	else
+		WithNullGraphics([&](CGraphics& graphics) { FixtureWindowFramesOn(state, graphics, smooth, false); });
 	std::filesystem::current_path(previous);
 }
 
@@ -360,4 +431,17 @@ void BM_FixtureWindowSmoothFrameNull(benchmark::State& state)
 	FixtureWindowFrames(state, true);
 }
 BENCHMARK(BM_FixtureWindowSmoothFrameNull)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+// The same frames on OpenGL, cleared, drawn and presented (run under xvfb-run).
+void BM_FixtureWindowFrameOpenGl(benchmark::State& state)
+{
+	FixtureWindowFrames(state, false, true);
+}
+BENCHMARK(BM_FixtureWindowFrameOpenGl)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+void BM_FixtureWindowSmoothFrameOpenGl(benchmark::State& state)
+{
+	FixtureWindowFrames(state, true, true);
+}
+BENCHMARK(BM_FixtureWindowSmoothFrameOpenGl)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 } // namespace
