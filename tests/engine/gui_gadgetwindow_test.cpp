@@ -449,9 +449,12 @@ TEST_F(GuiGadgetWindow, TheWindowIsBuiltAndTheScriptedInputMovesItsGadgets)
 	// ticker after the line.
 	ASSERT_GT(bars, 0);
 	EXPECT_EQ(log[size_t(bars) - 1].primitiveType, D3DPT_TRIANGLEFAN);
-	ASSERT_GT(techniques.size(), size_t(line) + 2);
-	EXPECT_NE(techniques[size_t(line) + 1], "linechart");
-	EXPECT_EQ(techniques[size_t(line) + 2], "ScrollTech");
+	// Then the progress bar, the ticker, the tiles, the animated sprite (in its "over"
+	// state) and last the polyline's three segments.
+	const std::vector<std::string> tail = {"linechart", "ColorProgress", "ScrollTech", "up", "over", "-"};
+	ASSERT_EQ(techniques.size(), size_t(line) + tail.size());
+	EXPECT_EQ(std::vector<std::string>(techniques.begin() + line, techniques.end()), tail);
+	EXPECT_EQ(log.back().primitiveCount, 2u * 3u);
 	int areaFills = 0;
 	for (const SNullClear& clear : Backend().GetClearLog())
 		areaFills += clear.color == AREA_COLOUR ? 1 : 0;
