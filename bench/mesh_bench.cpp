@@ -2,7 +2,7 @@
 //
 //   MeshCullSort  5,000 objects of 20 mesh types (each with a texture of its own, 288
 //                 triangles) on a 100 x 50 grid, seen by a perspective camera that takes
-//                 in about a third of them: per frame the view volume's planes once,
+//                 in about a tenth of them: per frame the view volume's planes once,
 //                 the sphere-then-box test of every object (culled ones hidden), and the
 //                 scene pass's object drawing (pairs sorted by first texture, one draw
 //                 per subset). Target: at most 2 ms of CPU per frame, no allocation.

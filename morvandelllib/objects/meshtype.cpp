@@ -51,6 +51,18 @@ float PlaneDistance(const CVector4& plane, const CVector3& point)
 {
 	return plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w;
 }
+// The graphics object's list of materials keeps its places: the entries of materials
+// about to be deleted are emptied, so that nothing draws through them.
+void Unlist(CGraphics& graphics, const std::vector<CMeshMaterial*>& materials)
+{
+	std::vector<CMeshMaterial*>& listed = graphics.GetMeshShaders();
+	for (CMeshMaterial* material : materials)
+	{
+		const int index = material->GetIndex();
+		if (index >= 0 && static_cast<size_t>(index) < listed.size() && listed[size_t(index)] == material)
+			listed[size_t(index)] = nullptr;
+	}
+}
 } // namespace
 
 CMeshType::CMeshType(CEffectHandler* effectManager) : m_pEffectManager(effectManager) {}
@@ -99,6 +111,7 @@ void CMeshType::Load(CGraphics& graphics)
 	m_pTextureManager = &graphics.GetTextureHandler();
 	if (!m_pEffectManager)
 		m_pEffectManager = &graphics.GetEffectHandler();
+	Unlist(graphics, m_Materials);
 	Clear();
 	for (int id : m_TextureIds)
 		if (id != -1)
@@ -165,15 +178,7 @@ void CMeshType::LoadMesh(CGraphics& graphics, const CString& fileName)
 
 void CMeshType::Unload(CGraphics& graphics)
 {
-	// The graphics object's list keeps its places: the entries of the materials about
-	// to go are emptied, so that nothing draws through them.
-	std::vector<CMeshMaterial*>& listed = graphics.GetMeshShaders();
-	for (CMeshMaterial* material : m_Materials)
-	{
-		const int index = material->GetIndex();
-		if (index >= 0 && static_cast<size_t>(index) < listed.size() && listed[size_t(index)] == material)
-			listed[size_t(index)] = nullptr;
-	}
+	Unlist(graphics, m_Materials);
 	Clear();
 }
 

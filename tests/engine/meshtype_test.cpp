@@ -342,6 +342,13 @@ TEST_F(MapObjectTypesMesh, MaterialsAreHandedOutOncePerLoadWithTheirPlaceInTheLi
 	type.Unload(*m_pGraphics);
 	for (size_t i = 0; i < listed.size(); ++i)
 		EXPECT_EQ(listed[i], nullptr) << i;
+	// So does a load over a loaded type, which rebuilds the materials.
+	type.Load(*m_pGraphics);
+	type.CollectMaterials(listed);
+	ASSERT_EQ(listed.size(), 9u);
+	type.Load(*m_pGraphics);
+	for (size_t i = 0; i < listed.size(); ++i)
+		EXPECT_EQ(listed[i], nullptr) << i;
 	listed.clear();
 }
 
