@@ -225,7 +225,9 @@ TEST_F(MapObjectTypesMesh, SetTextureKeepsOneReferenceOfItsOwnAndGivesBackTheOne
 TEST_F(MapObjectTypesMesh, AnUnloadableFileIsReportedWithItsErrorNameAndLoadsNothing)
 {
 	CCapturedLog log;
-	for (const std::string& file : {Model("nowhere.x"), Model("damaged_cut.x")})
+	const std::vector<std::string> files = {Model("nowhere.x"), Model("damaged_cut.x"), Model("damaged_count.x"),
+	                                        Model("damaged_template.x")};
+	for (const std::string& file : files)
 	{
 		CMeshType& failing = MakeType(file);
 		EXPECT_EQ(failing.GetMesh(), nullptr) << file;
@@ -239,9 +241,10 @@ TEST_F(MapObjectTypesMesh, AnUnloadableFileIsReportedWithItsErrorNameAndLoadsNot
 		EXPECT_TRUE(Backend().GetDrawLog().empty()) << file;
 	}
 	const std::vector<std::string> lines = log.Lines(LOG_MORVANDELL_ERROR);
-	ASSERT_EQ(lines.size(), 2u);
+	ASSERT_EQ(lines.size(), files.size());
 	EXPECT_EQ(lines[0], "Error opeing file: " + Model("nowhere.x") + " [D3DERR_NOTFOUND]\n");
-	EXPECT_EQ(lines[1], "Error opeing file: " + Model("damaged_cut.x") + " [D3DXERR_INVALIDDATA]\n");
+	for (size_t i = 1; i < files.size(); ++i)
+		EXPECT_EQ(lines[i], "Error opeing file: " + files[i] + " [D3DXERR_INVALIDDATA]\n");
 	for (const SLogRecord& record : log.GetRecords())
 		EXPECT_EQ(record.file, "meshtype");
 }
