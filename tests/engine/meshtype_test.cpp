@@ -534,3 +534,20 @@ TEST_F(MapObjectTypesMesh, TheScenePassDrawsEveryMaterialWithTheSceneLightTheFog
 	EXPECT_EQ(world, named->GetMatrix());
 	m_pGraphics->GetMeshShaders().clear();
 }
+
+TEST_F(MapObjectTypesMesh, APickThroughTheViewHitsTheCubeUnderThePointerAndMissesBesideIt)
+{
+	CMeshType& type = MakeType(Model("cube.x"));
+	std::unique_ptr<CGraphicalObject> cube(type.CreateInstance(*m_pGraphics));
+	cube->SetMatrix(Translation(0, -1, 0));
+	CCameraView* view = m_pGraphics->CreateCameraView({0, 0}, {1024, 768}, CVector3{0, 0, -6}, CVector3{0, 0, 0},
+	                                                  CVector3{0, 1, 0}, 0, 0.7853982f, 1024.0f / 768.0f, 0.5f,
+	                                                  100.0f, true);
+	ASSERT_NE(view, nullptr);
+	// The front face lies 5 units from the eye along the middle ray.
+	const float middle = m_pGraphics->PickObject(*cube, 512.0f, 384.0f, *view);
+	EXPECT_NEAR(middle, 5.0f, 1e-3f);
+	EXPECT_GT(m_pGraphics->PickObject(*cube, 560.0f, 420.0f, *view), 5.0f - 1e-3f);
+	EXPECT_LE(m_pGraphics->PickObject(*cube, 20.0f, 20.0f, *view), 0.0f);
+	EXPECT_LE(m_pGraphics->PickObject(*cube, 1000.0f, 384.0f, *view), 0.0f);
+}
