@@ -9,6 +9,7 @@
 #include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
+#include "objects/meshmaterial.h"
 #include "objects/object2d.h"
 
 #include <SDL.h>
@@ -80,6 +81,46 @@ float CGraphics::PickObject(CGraphicalObject& object, float x, float y, const CC
 // ---------------------------------------------------------------------------------------
 // The 3D scene
 
+namespace
+{
+// The scene's light for the mesh materials: the first switched-on light of the scene,
+// its direction normalised.
+void FillSceneLight(const CScene& scene, SMeshRenderContext& context)
+{
+	for (const CLight* light : scene.GetLights())
+	{
+		if (!light || !light->IsOn())
+			continue;
+		CVector3 direction = light->GetDirection();
+		const float length = direction.Length();
+		context.lightDirection = length > 0.0f ? direction.Scale(1.0f / length) : CVector3{0.0f, -1.0f, 0.0f};
+		const CColor diffuse = light->GetDiffuse();
+		const CColor ambient = light->GetAmbient();
+		context.lightColor = CVector3{diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue()};
+		context.lightAmbient = CVector3{ambient.GetRed(), ambient.GetGreen(), ambient.GetBlue()};
+		return;
+	}
+}
+
+// One (object, material) pair of the mesh pass: the object's own device state, the
+// object's technique when it names one (else the effect's first valid one), and the
+// material's draw with the object's world matrix, colour and colour flag.
+void DrawMaterialPair(CGraphics& graphics, CDevice& device, CTextureHandler& textures, CGraphicalObject& object,
+                      CMeshMaterial& material, SMeshRenderContext& context)
+{
+	if (material.GetEffectId() >= 0)
+		object.PrepareDraw(graphics);
+	const CString& technique = object.GetTechniqueName();
+	if (technique.IsEmpty())
+		material.ApplyDefaultTechnique();
+	else
+		material.SelectTechnique(technique.GetCharPtr());
+	context.world = object.GetMatrix();
+	material.Draw(graphics, device, textures, context, object.GetColor(), object.GetColorFlag());
+}
+} // namespace
+
+// The geometry of one registered material alone (after the object's own state).
 void CGraphics::DrawMeshPart(CGraphicalObject& object, int shaderIndex)
 {
 	if (shaderIndex < 0 || static_cast<size_t>(shaderIndex) >= m_MeshShaders.size())
@@ -149,6 +190,17 @@ void CGraphics::RenderScene(CCameraView& view, CScene& scene)
 		if (const D3DXHANDLE handle = effect->GetParameterByName(0, "ProjectionMatrix"))
 			effect->SetMatrix(handle, projection);
 	}
+	// What every mesh material's draw takes besides the object.
+	SMeshRenderContext context;
+	context.view = viewMatrix;
+	context.projection = projection;
+	context.fogStart = m_FogStart;
+	context.fogEnd = m_FogEnd;
+	FillSceneLight(scene, context);
+	auto drawPair = [&](CGraphicalObject& object, int index) {
+		if (index >= 0 && static_cast<size_t>(index) < m_MeshShaders.size() && m_MeshShaders[size_t(index)])
+			DrawMaterialPair(*this, device, *m_pTextureHandler, object, *m_MeshShaders[size_t(index)], context);
+	};
 	// 8.
 	m_TextureBatch.clear();
 	m_AlphaQueue.clear();
@@ -205,7 +257,7 @@ void CGraphics::RenderScene(CCameraView& view, CScene& scene)
 			currentSlot = entry.slot;
 		}
 		device.SetTransform(D3DTS_WORLD, entry.object->GetMatrix());
-		DrawMeshPart(*entry.object, entry.shader);
+		drawPair(*entry.object, entry.shader);
 	}
 	// 13.
 	device.SetRenderState(D3DRS_LIGHTING, 0);
@@ -215,7 +267,7 @@ void CGraphics::RenderScene(CCameraView& view, CScene& scene)
 		for (CMeshMaterial* part : *object->GetMeshParts())
 		{
 			device.SetTransform(D3DTS_WORLD, object->GetMatrix());
-			DrawMeshPart(*object, part->GetIndex());
+			drawPair(*object, part->GetIndex());
 		}
 	// 14.
 	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
@@ -224,7 +276,7 @@ void CGraphics::RenderScene(CCameraView& view, CScene& scene)
 		for (CMeshMaterial* part : *object->GetMeshParts())
 		{
 			device.SetTransform(D3DTS_WORLD, object->GetMatrix());
-			DrawMeshPart(*object, part->GetIndex());
+			drawPair(*object, part->GetIndex());
 		}
 	device.SetRenderState(D3DRS_ZENABLE, 1);
 	device.SetTexture(0, nullptr);

@@ -176,6 +176,14 @@ CVector4 C3dVisibleObject::GetBox() const
 	return m_pType3d ? m_pType3d->GetBoundsMin() : CVector4{};
 }
 
+void C3dVisibleObject::SetTag(int tag)
+{
+	C3dObject::SetTag(tag);
+	if (const std::vector<CMeshMaterial*>* materials = m_pType3d ? m_pType3d->GetMaterials() : nullptr)
+		for (CMeshMaterial* material : *materials)
+			material->SetHighlightColor(static_cast<uint32_t>(tag));
+}
+
 bool C3dVisibleObject::IsActive(const CCameraView* view) const
 {
 	return C3dObject::IsActive(view) && (!m_pType3d || m_pType3d->IsInFrustum(GetMatrix(), view));

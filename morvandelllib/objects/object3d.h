@@ -63,6 +63,9 @@ public:
 	bool IsAlphaBlended() const override { return m_AlphaBlended; }
 	void SetAlphaBlended(bool blended) override { m_AlphaBlended = blended; }
 	bool IsActive(const CCameraView* view) const override;
+	// The tag is a packed ARGB colour that becomes the highlight colour of every
+	// material of the type.
+	void SetTag(int tag) override;
 	// Told by an animated model this object hangs on when its animation reaches its last
 	// frame; nothing here.
 	virtual void OnAnimationEnd(int value) { (void)value; }

@@ -431,7 +431,6 @@ void CGraphicalObject::MultiplyMatrix(const CMatrix4x4&)
 {
 }
 
-CMeshMaterial::~CMeshMaterial() = default;
 
 CLight::~CLight() = default;
 

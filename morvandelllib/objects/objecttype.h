@@ -18,6 +18,7 @@
 
 #include "graphics/meshlibrary.h"
 #include "gui/objectgroup.h"
+#include "objects/meshmaterial.h"
 
 class C2dObject;
 class CCameraView;
@@ -347,20 +348,6 @@ private:
 	bool m_Finished = false;
 	bool m_PendingFlag = false;
 	bool m_RenderInParentSpace = false;
-};
-
-// A registered mesh subset draw item (one per mesh subset of a loaded type).
-class CMeshMaterial
-{
-public:
-	virtual ~CMeshMaterial();
-	// Its index among the graphics object's registered materials.
-	virtual int GetIndex() const = 0;
-	// Its first texture slot, -1 when untextured.
-	virtual int GetTextureSlot() const = 0;
-	virtual int GetEffectId() const = 0;
-	// Draws the mesh subset with no effect set-up.
-	virtual void DrawSubset() = 0;
 };
 
 // A light of a scene: the light description the device takes is its own.

@@ -1,11 +1,13 @@
 #include "objects/typefactory.h"
 
 #include "files/reader.h"
+#include "graphics/graphics.h"
 #include "objects/animatedmaptexttype.h"
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/linechart.h"
+#include "objects/meshtype.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -18,7 +20,7 @@ namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font",           "meshType",        "particleType",     "flareType",
+    "font",           "particleType",     "flareType",
     "gunSmoke",       "arrowType",
     "mapTextType",    "panelType",       "billboardType",
 };
@@ -58,6 +60,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("animatedType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedType(&graphics); });
 	Register("animatedMeshType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedMeshType(&graphics); });
+	Register("meshType", [](CGraphics& graphics, const char*) -> CObjectType* {
+		return new CMeshType(&graphics.GetEffectHandler());
+	});
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

@@ -5,6 +5,7 @@
 #include "graphics/cameraview.h"
 #include "log/logstream.h"
 #include "objects/lighttype.h"
+#include "objects/meshtype.h"
 #include "objects/object2d.h"
 #include "objects/spritetype.h"
 
@@ -71,9 +72,10 @@ TEST_F(GfxGfxFiles, EachBlockFillsItsTableAndTheKeywordDecidesTheClass)
 	EXPECT_EQ(m_pGraphics->GetLightTypeCount(), 1);
 	EXPECT_EQ(m_pGraphics->GetObjectTypeCount(), 2);
 	// A mesh type inside "spriteTypes" is a mesh type stored with the sprites.
-	auto* mesh = dynamic_cast<CPlaceholderType*>(m_pGraphics->GetSpriteType("MeshInSprites"));
+	auto* mesh = dynamic_cast<CMeshType*>(m_pGraphics->GetSpriteType("MeshInSprites"));
 	ASSERT_NE(mesh, nullptr);
-	EXPECT_EQ(mesh->GetKeyword(), "meshType");
+	EXPECT_EQ(mesh->GetXFile(), "gfx/models/none.x");
+	ASSERT_EQ(mesh->GetTextureFiles().size(), 1u);
 	auto* sprite = dynamic_cast<CSpriteType*>(m_pGraphics->GetSpriteType("GFX_checker"));
 	ASSERT_NE(sprite, nullptr);
 	EXPECT_EQ(sprite->GetFrameCount(), 2);
