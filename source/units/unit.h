@@ -469,6 +469,9 @@ public:
 	void SetMissionFlag(bool flag) { m_MissionFlag = flag; }
 	bool IsTracked() const { return m_Track; }
 	void SetTracked(bool track) { m_Track = track; }
+	// Another fleet sails to merge into this one (a join-fleet order marks it); not saved.
+	bool IsBeingJoined() const { return m_BeingJoined; }
+	void SetBeingJoined(bool joined) { m_BeingJoined = joined; }
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
 	bool WasParadropped() const { return m_WasParadropped; }
@@ -1017,6 +1020,7 @@ private:
 	std::vector<int> m_AllocatedForces;
 	bool m_MissionFlag = false;
 	bool m_Track = false;
+	bool m_BeingJoined = false;
 	bool m_Reserve = false;
 	bool m_IsPrioritized = false;
 	bool m_CanUpgrade = true;
