@@ -1,5 +1,6 @@
 #include "orders/navalorder.h"
 
+#include "combat/combatmanager.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
@@ -203,6 +204,25 @@ void CNavalOrder::GoToNearestPort()
 				ConsiderBases(memberCountry->GetNavalBases(), *map, location->GetId(), best, bestDistance);
 	if (best != 0)
 		SailTo(CProvince::FindById(best));
+}
+
+CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
+{
+	const CUnit* unit = GetUnit();
+	const CCountry* country = CountryOf(unit->GetOwner());
+	if (country == nullptr || !IsSea(province))
+		return nullptr;
+	const CFixedPoint own = unit->GetCombatValue();
+	CUnit* best = nullptr;
+	for (CUnit* other : province->GetUnits())
+	{
+		if (other == nullptr || other == unit || !country->IsEnemy(other->GetOwner()) ||
+		    !CCombatManager::WillEngage(*unit, *other) || own < other->GetCombatValue())
+			continue;
+		if (best == nullptr || best->GetStrength() < other->GetStrength())
+			best = other;
+	}
+	return best;
 }
 
 // CRebaseOrder -----------------------------------------------------------------------------------

@@ -52,6 +52,11 @@ public:
 	// A fleet out of combat, standing still in a sea zone, sails to the nearest naval
 	// base of its country (or of its faction's members) by naval distance.
 	void GoToNearestPort();
+	// The enemy unit this fleet should attack in the sea province, or null: among the
+	// units of countries at war with the fleet's, those the combat manager lets it engage
+	// (a random detection roll each) and whose combat value does not exceed its own, the
+	// strongest (the first one on a tie).
+	CUnit* FindEnemyFleet(CProvince* province) const;
 
 	// The three numbers kept with the mission.
 	void SetCounts(int capital, int subUnit, int other)

@@ -1236,6 +1236,24 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 
+	// The fleet's ships by class: each counts in the first class that fits, in the order
+	// capital ("capital"), transport ("transport"), submarine ("is_sub"), carrier
+	// ("carrier_size" above 0), other.
+	struct SShipClasses
+	{
+		int m_Submarines = 0;
+		int m_Transports = 0;
+		int m_Others = 0;
+		int m_Carriers = 0;
+		int m_Capitals = 0;
+	};
+	SShipClasses CountShipClasses() const;
+
+	// Hours during which the fleet searches for no other fleet after leaving a combat
+	// (the manager's engagement test reads it).
+	int GetEngagementPause() const { return m_EngagementPause; }
+	void SetEngagementPause(int hours) { m_EngagementPause = hours; }
+
 	// --- model
 	CList<CUnit*>& GetTransportedUnits() { return m_TransportedUnits; }
 	const CList<CUnit*>& GetTransportedUnits() const { return m_TransportedUnits; }
@@ -1276,6 +1294,7 @@ public:
 	void LaunchCarrierAirGroups();
 
 private:
+	int m_EngagementPause = 0;
 	// --- model
 	CList<CUnit*> m_TransportedUnits;
 	int m_AtSea = 0;

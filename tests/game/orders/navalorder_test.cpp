@@ -14,6 +14,8 @@
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "combat/combatmanager.h"
+#include "core/random.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/provincebuilding.h"
@@ -39,8 +41,18 @@ int Kw(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-const char* const SHIP_TYPES = "cruiser = { type = naval max_strength = 100 range = 100000 }\n"
-                               "coaster = { type = naval max_strength = 100 range = 0 }\n";
+// Ships of every class; the spotters see a still fleet for sure (20000 / 2 in 10000)
+// or by even chance (10000 / 2), a submarine (sub_detection / 2, / 2 again) never but
+// for the least chance.
+const char* const SHIP_TYPES =
+    "cruiser = { type = naval max_strength = 100 range = 100000 }\n"
+    "coaster = { type = naval max_strength = 100 range = 0 }\n"
+    "battleship = { type = naval capital = yes max_strength = 100 range = 100000 }\n"
+    "carrier = { type = naval carrier_size = 2 max_strength = 100 range = 100000 }\n"
+    "submarine = { type = naval is_sub = yes max_strength = 100 range = 100000 }\n"
+    "transport_ship = { type = naval transport = yes max_strength = 100 range = 100000 }\n"
+    "spotter = { type = naval surface_detection = 20000 sub_detection = 4 max_strength = 100 range = 100000 }\n"
+    "halfspotter = { type = naval surface_detection = 10000 max_strength = 100 range = 100000 }\n";
 
 void SetRelation(char from, char to, const std::string& flags)
 {
@@ -140,16 +152,23 @@ protected:
 	CNavy& Fleet(char where, char base, const std::vector<int>& strengths, char owner = 'G',
 	             const char* type = "cruiser")
 	{
+		return Fleet(where, base, std::vector<const char*>(strengths.size(), type), strengths, owner);
+	}
+	// The same with a type per ship.
+	CNavy& Fleet(char where, char base, const std::vector<const char*>& types, const std::vector<int>& strengths,
+	             char owner = 'G')
+	{
 		m_Units.push_back(std::make_unique<CNavy>());
 		CNavy& fleet = static_cast<CNavy&>(*m_Units.back());
 		fleet.SetOwner(TagOf(owner));
 		fleet.AssignNewId();
 		// Listed with its country, where the game finds its units by id.
 		TagOf(owner).GetCountry()->AddUnit(&fleet);
-		const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(type));
-		EXPECT_NE(definition, nullptr);
-		for (int strength : strengths)
+		for (size_t at = 0; at < strengths.size(); ++at)
 		{
+			const int strength = strengths[at];
+			const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(types[at]));
+			EXPECT_NE(definition, nullptr) << types[at];
 			std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(*definition);
 			ship->SetDefinition(*definition);
 			ship->SetStrength(CFixedPoint(strength));
@@ -466,4 +485,157 @@ TEST_F(NavalOrders, AJoinFleetOrderWhoseFleetIsGoneSendsItsFleetHome)
 	Arrive(joiner);
 	EXPECT_FALSE(order.HourlyUpdate());
 	EXPECT_FALSE(order.IsReturningToBase());
+}
+
+namespace
+{
+// The engagement test of two fleets in W, Germany (played) against Italy (the
+// computer's), at war.
+class NavalEngagement : public NavalOrders
+{
+protected:
+	void SetUp() override
+	{
+		NavalOrders::SetUp();
+		SetRelation('G', 'I', "war = yes");
+		SetRelation('I', 'G', "war = yes");
+		CProvince::SetFogOfWar(true);
+		SetGameRandomSeed(17);
+		SeedGameRandom();
+	}
+	void TearDown() override
+	{
+		CProvince::SetFogOfWar(true);
+		NavalOrders::TearDown();
+	}
+	static void Order(CUnit& fleet, const char* type, int stance = COrder::STANCE_DEFENSIVE)
+	{
+		COrder* order = CreateOrder(&fleet, Kw(type), 0);
+		order->SetStance(stance);
+		fleet.RestoreOrder(order);
+	}
+	// How many of the tries engage.
+	static int Engagements(const CUnit& fleet, const CUnit& other, int tries)
+	{
+		int engaged = 0;
+		for (int i = 0; i < tries; ++i)
+			engaged += CCombatManager::WillEngage(fleet, other) ? 1 : 0;
+		return engaged;
+	}
+};
+}  // namespace
+
+TEST_F(NavalEngagement, ShipsPauseOrdersAndClassesDecideBeforeTheRoll)
+{
+	struct SCase
+	{
+		const char* name;
+		char owner;
+		std::vector<const char*> own;
+		const char* order;
+		int stance;
+		int pause;
+		std::vector<const char*> other;
+		bool engages;
+	};
+	const std::vector<SCase> cases = {
+	    {"a spotter finds a fleet standing still", 'G', {"spotter"}, "none", 1, 0, {"cruiser"}, true},
+	    {"nothing to find", 'G', {"spotter"}, "none", 1, 0, {}, false},
+	    {"no ships to look with", 'G', {}, "none", 1, 0, {"cruiser"}, false},
+	    {"the pause after a combat", 'G', {"spotter"}, "none", 1, 5, {"cruiser"}, false},
+	    {"a convoy raider seeks no fleet", 'G', {"spotter"}, "convoy_raid", 0, 0, {"cruiser"}, false},
+	    {"a player's fleet on a rebase does", 'G', {"spotter"}, "rebase", 1, 0, {"cruiser"}, true},
+	    {"the computer's fleet on a rebase does not", 'I', {"spotter"}, "rebase", 1, 0, {"cruiser"}, false},
+	    {"nor without an order", 'I', {"spotter"}, "none", 1, 0, {"cruiser"}, false},
+	    {"the computer's reserve does", 'I', {"spotter"}, "reserves", 1, 0, {"cruiser"}, true},
+	    {"three submarines against two other ships", 'G', {"submarine", "submarine", "submarine", "spotter"}, "none", 1,
+	     0, {"cruiser", "cruiser"}, false},
+	    {"six submarines against two other ships", 'G',
+	     {"submarine", "submarine", "submarine", "submarine", "submarine", "submarine", "spotter"}, "none", 1, 0,
+	     {"cruiser", "cruiser"}, true},
+	    {"a cautious patrol of one capital ship shuns two carriers", 'G', {"battleship", "spotter"}, "patrol", 1, 0,
+	     {"carrier", "carrier"}, false},
+	    {"an aggressive one does not", 'G', {"battleship", "spotter"}, "patrol", 0, 0, {"carrier", "carrier"}, true},
+	    {"two capital ships are enough", 'G', {"battleship", "battleship", "spotter"}, "patrol", 1, 0,
+	     {"carrier", "carrier"}, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const char enemy = c.owner == 'G' ? 'I' : 'G';
+		CNavy& fleet = Fleet('W', c.owner == 'G' ? 'a' : 'c', c.own, std::vector<int>(c.own.size(), 100), c.owner);
+		CNavy& other = Fleet('W', enemy == 'G' ? 'a' : 'c', c.other, std::vector<int>(c.other.size(), 100), enemy);
+		Order(fleet, c.order, c.stance);
+		fleet.SetEngagementPause(c.pause);
+		EXPECT_EQ(CCombatManager::WillEngage(fleet, other), c.engages);
+	}
+}
+
+TEST_F(NavalEngagement, TheDetectionRollWeighsMovementTheTrackFlagAndSubmarines)
+{
+	CNavy& looker = Fleet('W', 'a', {"halfspotter"}, {100});
+	CNavy& other = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	Order(looker, "none");
+	// 10000 / 2: an even chance for a fleet standing still.
+	const int still = Engagements(looker, other, 400);
+	EXPECT_GT(still, 150);
+	EXPECT_LT(still, 250);
+	// Moving: 10000 / 3.
+	other.GetPath().AddTail(Id('X'));
+	const int moving = Engagements(looker, other, 400);
+	EXPECT_GT(moving, 90);
+	EXPECT_LT(moving, 180);
+	other.GetPath().RemoveAll();
+	// A shadowed fleet doubles the chance: certain.
+	other.SetTracked(true);
+	EXPECT_EQ(Engagements(looker, other, 50), 50);
+	other.SetTracked(false);
+
+	// A submarine is sought with half the sub detection: the least chance, 1 in 10000.
+	CNavy& spotter = Fleet('W', 'a', {"spotter"}, {100});
+	Order(spotter, "none");
+	CNavy& submarine = Fleet('W', 'c', {"submarine"}, {100}, 'I');
+	EXPECT_LE(Engagements(spotter, submarine, 400), 1);
+	EXPECT_EQ(Engagements(spotter, other, 50), 50) << "the same spotter finds a surface ship for sure";
+}
+
+TEST_F(NavalEngagement, AFleetThatIsSeenAnywayIsFoundWithoutARoll)
+{
+	CNavy& blind = Fleet('W', 'a', {"cruiser"}, {100});
+	Order(blind, "none");
+	CNavy& other = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	const int64_t draws = GetGameRandomCount();
+	EXPECT_LE(Engagements(blind, other, 100), 1) << "no detection: the least chance";
+	EXPECT_EQ(GetGameRandomCount() - draws, 100);
+
+	Province('W').SetIntelLevel(TagOf('G').GetIndex(), 9);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "full vision of the province";
+	Province('W').SetIntelLevel(TagOf('G').GetIndex(), 8);
+	CProvince::SetFogOfWar(false);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "no fog of war";
+	CProvince::SetFogOfWar(true);
+	CArmy army;
+	army.GetPath().AddTail(Id('a'));
+	other.GetTransportedUnits().AddTail(&army);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "a carried army on the move";
+	other.GetTransportedUnits().RemoveAll();
+	EXPECT_EQ(GetGameRandomCount() - draws, 100) << "none of these drew";
+}
+
+TEST_F(NavalEngagement, TheEnemyFleetToAttackIsTheStrongestFoundAtWar)
+{
+	CNavy& hunter = Fleet('W', 'a', {"spotter", "cruiser"}, {100, 100});
+	Order(hunter, "none");
+	Fleet('W', 'c', {"cruiser"}, {60}, 'I');
+	CNavy& strongest = Fleet('W', 'c', {"cruiser", "cruiser"}, {90, 90}, 'I');
+	Fleet('W', 'c', {"cruiser", "cruiser"}, {50, 50}, 'I');
+	Fleet('W', 'a', {"cruiser", "cruiser", "cruiser"}, {100, 100, 100}, 'G');
+	CReserveOrder order(&hunter, &Province('a'));
+	EXPECT_EQ(order.FindEnemyFleet(&Province('W')), &strongest) << "the German fleet is no enemy";
+	EXPECT_EQ(order.FindEnemyFleet(&Province('X')), nullptr) << "nobody in X";
+	EXPECT_EQ(order.FindEnemyFleet(&Province('a')), nullptr) << "a land province";
+	// The same strength twice: the first one found.
+	CNavy& twin = Fleet('X', 'c', {"cruiser"}, {70}, 'I');
+	Fleet('X', 'c', {"cruiser"}, {70}, 'I');
+	EXPECT_EQ(order.FindEnemyFleet(&Province('X')), &twin);
 }
