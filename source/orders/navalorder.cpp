@@ -1,6 +1,7 @@
 #include "orders/navalorder.h"
 
 #include "combat/combatmanager.h"
+#include "core/id.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "files/keywords.h"
@@ -332,7 +333,11 @@ CJoinFleetOrder::CJoinFleetOrder(CUnit* unit, CProvince* province, CUnit* fleet)
 
 CJoinFleetOrder::~CJoinFleetOrder()
 {
-	if (CUnit* fleet = FindFleetToJoin())
+	// Only the id registry is asked: an order may go while its country's units are being
+	// torn down, when the countries' unit lists must not be walked.
+	if (m_JoinFleet.IsNull())
+		return;
+	if (CUnit* fleet = dynamic_cast<CUnit*>(FindObjectById(m_JoinFleet)))
 		fleet->SetBeingJoined(false);
 }
 

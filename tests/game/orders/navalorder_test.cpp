@@ -15,6 +15,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "combat/combatmanager.h"
+#include "core/id.h"
 #include "core/random.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -72,6 +73,9 @@ class NavalOrders : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		// Orders find units by id through the registry.
+		if (!IsIdRegistryInitialised())
+			InitIdRegistry(0, 1);
 		UseSampleCountries();
 		DestroyCurrentGameState();
 		ModifierTest::ResetModifierDefinitions();
