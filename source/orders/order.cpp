@@ -11,9 +11,9 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/pathfind.h"
-#include "orders/navalorder.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "orders/navalorder.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
