@@ -13,6 +13,7 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "orders/navalorder.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
@@ -71,9 +72,12 @@ enum EKind
 	KIND_SUPPORT_ATTACK = 1,
 	KIND_STRATEGIC_REDEPLOYMENT = 2,
 	KIND_MOVE = 3,
+	KIND_REBASE = 4,
+	KIND_RESERVE = 5,
 	KIND_PATROL = 6,
 	KIND_CONVOY_RAID = 10,
 	KIND_AIR_CONVOY_RAID = 11,
+	KIND_JOIN_FLEET = 31,
 };
 
 // The combat kind of a land combat (CCombat::LAND).
@@ -198,6 +202,9 @@ COrder* CreateOrder(CUnit* unit, int keyword, int province)
 	case KIND_SUPPORT_ATTACK: return new CSupportAttackOrder(unit, target);
 	case KIND_STRATEGIC_REDEPLOYMENT: return new CStrategicRedeploymentOrder(unit, target);
 	case KIND_MOVE: return new CMoveOrder(unit, target);
+	case KIND_REBASE: return new CRebaseOrder(unit, target);
+	case KIND_RESERVE: return new CReserveOrder(unit, target);
+	case KIND_JOIN_FLEET: return new CJoinFleetOrder(unit, target);
 	case KIND_PATROL: return new CPatrolOrder(unit, keyword, target);
 	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, keyword, target);
 	case KIND_AIR_CONVOY_RAID: return new CAirConvoyRaid(unit, keyword, target);

@@ -12,10 +12,11 @@
 //
 //     move_order = { province = 12 stance = 1 start_date = "1936.1.1.0" ... stop = 0.400 }
 //
-// The land orders (move, support attack, strategic redeployment) are built here. Until
-// the naval and air orders exist, their kinds are general orders that keep the block as
-// read and write it back unchanged (CGeneralOrder); the convoy raids and the patrol raid
-// on that footing.
+// The land orders (move, support attack, strategic redeployment) are built here; the
+// naval order base and its missions in orders/navalorder.h. Until the other naval and
+// the air orders exist, their kinds are general orders that keep the block as read and
+// write it back unchanged (CGeneralOrder); the convoy raids and the patrol raid on that
+// footing.
 //
 // Lifetime: the unit owns its order (CUnit::SetOrder replaces and frees the old one). An
 // order may replace itself during its own call (CUnit::CancelMovement with a new null
@@ -146,6 +147,10 @@ protected:
 	// names none.
 	static CProvince* ReadProvince(CReader& reader);
 	void SetTargetProvince(CProvince* province) { m_pProvince = province; }
+	// The priority as set (the naval orders answer it), and clearing the return flag (the
+	// missions that arrive at their base's province).
+	int GetPriorityField() const { return m_Priority; }
+	void ClearReturnToBase() { m_ReturnToBase = false; }
 
 private:
 	CUnit* m_pUnit;

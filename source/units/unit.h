@@ -469,6 +469,9 @@ public:
 	void SetMissionFlag(bool flag) { m_MissionFlag = flag; }
 	bool IsTracked() const { return m_Track; }
 	void SetTracked(bool track) { m_Track = track; }
+	// Another fleet sails to merge into this one (a join-fleet order marks it); not saved.
+	bool IsBeingJoined() const { return m_BeingJoined; }
+	void SetBeingJoined(bool joined) { m_BeingJoined = joined; }
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
 	bool WasParadropped() const { return m_WasParadropped; }
@@ -1026,6 +1029,7 @@ private:
 	std::vector<int> m_AllocatedForces;
 	bool m_MissionFlag = false;
 	bool m_Track = false;
+	bool m_BeingJoined = false;
 	bool m_Reserve = false;
 	bool m_IsPrioritized = false;
 	bool m_CanUpgrade = true;
@@ -1241,6 +1245,24 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 
+	// The fleet's ships by class: each counts in the first class that fits, in the order
+	// capital ("capital"), transport ("transport"), submarine ("is_sub"), carrier
+	// ("carrier_size" above 0), other.
+	struct SShipClasses
+	{
+		int m_Submarines = 0;
+		int m_Transports = 0;
+		int m_Others = 0;
+		int m_Carriers = 0;
+		int m_Capitals = 0;
+	};
+	SShipClasses CountShipClasses() const;
+
+	// Hours during which the fleet searches for no other fleet after leaving a combat
+	// (the manager's engagement test reads it).
+	int GetEngagementPause() const { return m_EngagementPause; }
+	void SetEngagementPause(int hours) { m_EngagementPause = hours; }
+
 	// --- model
 	CList<CUnit*>& GetTransportedUnits() { return m_TransportedUnits; }
 	const CList<CUnit*>& GetTransportedUnits() const { return m_TransportedUnits; }
@@ -1281,6 +1303,7 @@ public:
 	void LaunchCarrierAirGroups();
 
 private:
+	int m_EngagementPause = 0;
 	// --- model
 	CList<CUnit*> m_TransportedUnits;
 	int m_AtSea = 0;

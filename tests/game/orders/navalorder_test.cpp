@@ -1,0 +1,645 @@
+// Fleet missions on a small sea built in code: the naval order's save form and its bad
+// priority, the repair rule, the way to the nearest port, and the life of the rebase,
+// reserve and join-fleet missions.
+
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../defstesthelpers.h"
+#include "../map/areatesthelpers.h"
+#include "../map/maptesthelpers.h"
+#include "../modifier_test_helpers.h"
+
+#include "map/building.h"
+#include "diplomacy/diplomacystatus.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "combat/combatmanager.h"
+#include "core/id.h"
+#include "core/random.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/provincebuilding.h"
+#include "map/unitbaseprovince.h"
+#include "orders/navalorder.h"
+#include "politics/faction.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+
+namespace
+{
+int Kw(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+// Ships of every class; the spotters see a still fleet for sure (20000 / 2 in 10000)
+// or by even chance (10000 / 2), a submarine (sub_detection / 2, / 2 again) never but
+// for the least chance.
+const char* const SHIP_TYPES =
+    "cruiser = { type = naval max_strength = 100 range = 100000 }\n"
+    "coaster = { type = naval max_strength = 100 range = 0 }\n"
+    "battleship = { type = naval capital = yes max_strength = 100 range = 100000 }\n"
+    "carrier = { type = naval carrier_size = 2 max_strength = 100 range = 100000 }\n"
+    "submarine = { type = naval is_sub = yes max_strength = 100 range = 100000 }\n"
+    "transport_ship = { type = naval transport = yes max_strength = 100 range = 100000 }\n"
+    "spotter = { type = naval surface_detection = 20000 sub_detection = 4 max_strength = 100 range = 100000 }\n"
+    "halfspotter = { type = naval surface_detection = 10000 max_strength = 100 range = 100000 }\n";
+
+void SetRelation(char from, char to, const std::string& flags)
+{
+	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
+	CReader& reader = source.Reader();
+	ASSERT_TRUE(reader.ReadNext());
+	// The sample countries answer to their first letter.
+	CDiplomacyStatus* relation = TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex());
+	ASSERT_NE(relation, nullptr);
+	reader.ReadObject(*relation);
+}
+
+// Two sea zones W and X between ports: a (German) on W; b (German) and c (Italian) on X.
+// Every port has a naval base.
+class NavalOrders : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		// Orders find units by id through the registry.
+		if (!IsIdRegistryInitialised())
+			InitIdRegistry(0, 1);
+		UseSampleCountries();
+		DestroyCurrentGameState();
+		ModifierTest::ResetModifierDefinitions();
+		CMemorySource buildings("naval_base = { naval_capacity = 1.0 onmap = yes port = yes }\n", false,
+		                        "buildings.txt");
+		CBuildingDataBase::GetInstance().Load(buildings.Reader());
+		MapTest::SMapSpec spec;
+		spec.rows = {".aaWWXXbb.", ".aaWWXXcc."};
+		spec.seaStarts = {MapTest::IdOf('W'), MapTest::IdOf('X')};
+		m_pMap = MapTest::LoadMap(MapTest::WriteMapFolder(m_Folder, spec));
+		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
+		std::vector<CProvince*> provinces;
+		for (int id = 0; id < m_pMap->GetProvinceCount(); ++id)
+		{
+			CProvince* province = m_pMap->GetProvince(id);
+			provinces.push_back(province);
+			if (province == nullptr || id == 0)
+				continue;
+			province->SetMaxInfrastructure(CFixedPoint(1));
+			for (SAdjacency& entry : const_cast<std::vector<SAdjacency>&>(province->GetTemplate()->GetAdjacencies()))
+				entry.cost = 1000;
+		}
+		CCurrentGameState* state = GetCurrentGameState();
+		state->SetCountries(CMapWorld::GetCountries());
+		state->SetProvinces(provinces);
+		Port('a', 'W', 'G');
+		Port('b', 'X', 'G');
+		Port('c', 'X', 'I');
+		CAreaWorld::Build();
+		GetSubUnitDataBase().Clear();
+		CMemorySource types(SHIP_TYPES, false, "units.txt");
+		GetSubUnitDataBase().LoadFile(types.Reader(), CString("units.txt"));
+		state->SetCurrentDate(CKyvDate("1940.3.4.12"));
+		// No faction to begin with (the sample countries have theirs).
+		TagOf('G').GetCountry()->SetFaction(nullptr);
+		TagOf('I').GetCountry()->SetFaction(nullptr);
+		// Germany is played; Italy is the computer's.
+		state->SetCountryController(TagOf('G'), 1);
+	}
+	void TearDown() override
+	{
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+		{
+			unit->JoinBase(nullptr);
+			unit->GetOwner().GetCountry()->RemoveUnit(unit.get());
+			unit->SetLocation(static_cast<CProvince*>(nullptr));
+		}
+		m_Units.clear();
+		GetSubUnitDataBase().Clear();
+		ClearAlliedAreaGroups();
+		ClearAccessAreaGroups();
+		ClearOwnerAreas();
+		DestroyCurrentGameState();
+		m_pMap.reset();
+		CBuildingDataBase::DestroyInstance();
+		ModifierTest::ResetModifierDefinitions();
+		UseSampleCountries();
+	}
+
+	CProvince& Province(char c) const { return *m_pMap->GetProvince(MapTest::IdOf(c)); }
+	int Id(char c) const { return MapTest::IdOf(c); }
+
+	void Port(char port, char sea, char owner)
+	{
+		m_pMap->GetTemplate(Id(port))->SetPortSeaZone(Id(sea));
+		CProvince& province = Province(port);
+		province.CreatePort(Id(sea));
+		province.SetOwner(TagOf(owner));
+		province.SetController(TagOf(owner));
+		ASSERT_NE(province.GetNavalBase(), nullptr);
+		province.GetNavalBase()->SetMax(CFixedPoint(2));
+		province.GetNavalBase()->SetCurrent(CFixedPoint(2));
+		TagOf(owner).GetCountry()->GetNavalBases().AddTail(Id(port));
+	}
+
+	// A fleet of the owner in the province, based in the base's port, with one ship of
+	// the type per strength given (each of 100.000 at most).
+	CNavy& Fleet(char where, char base, const std::vector<int>& strengths, char owner = 'G',
+	             const char* type = "cruiser")
+	{
+		return Fleet(where, base, std::vector<const char*>(strengths.size(), type), strengths, owner);
+	}
+	// The same with a type per ship.
+	CNavy& Fleet(char where, char base, const std::vector<const char*>& types, const std::vector<int>& strengths,
+	             char owner = 'G')
+	{
+		m_Units.push_back(std::make_unique<CNavy>());
+		CNavy& fleet = static_cast<CNavy&>(*m_Units.back());
+		fleet.SetOwner(TagOf(owner));
+		fleet.AssignNewId();
+		// Listed with its country, where the game finds its units by id.
+		TagOf(owner).GetCountry()->AddUnit(&fleet);
+		for (size_t at = 0; at < strengths.size(); ++at)
+		{
+			const int strength = strengths[at];
+			const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(types[at]));
+			EXPECT_NE(definition, nullptr) << types[at];
+			std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(*definition);
+			ship->SetDefinition(*definition);
+			ship->SetStrength(CFixedPoint(strength));
+			fleet.AddSubUnit(ship.release());
+		}
+		fleet.RecalculateCombinedDefinition();
+		fleet.SetLocation(&Province(where));
+		fleet.JoinBase(Province(base).GetNavalBaseUnits());
+		fleet.SetStartDate(GetCurrentGameState()->GetCurrentDate());
+		return fleet;
+	}
+
+	static void AddHours(int hours)
+	{
+		CKyvDate now = GetCurrentGameState()->GetCurrentDate();
+		now.AddHours(hours);
+		GetCurrentGameState()->SetCurrentDate(now);
+	}
+	// The fleet arrives where it was going: it stands at the end of its path.
+	void Arrive(CUnit& fleet)
+	{
+		ASSERT_FALSE(fleet.GetPath().IsEmpty());
+		const int last = fleet.GetPath().GetTailData();
+		fleet.GetPath().RemoveAll();
+		fleet.SetLocation(CProvince::FindById(last));
+	}
+	std::vector<int> PathOf(const CUnit& unit) const
+	{
+		return std::vector<int>(unit.GetPath().begin(), unit.GetPath().end());
+	}
+	std::vector<int> Ids(const char* letters) const
+	{
+		std::vector<int> ids;
+		for (const char* c = letters; *c; ++c)
+			ids.push_back(Id(*c));
+		return ids;
+	}
+	static COrder* Give(CUnit& unit, const char* type, int province)
+	{
+		SOrderSettings settings;
+		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+		settings.m_EndDate = settings.m_StartDate;
+		COrder* order = CreateCommandedOrder(&unit, Kw(type), province, settings);
+		unit.SetOrder(order);
+		return order;
+	}
+
+	CTempFolder m_Folder{"naval-orders"};
+	std::unique_ptr<CMap> m_pMap;
+	std::vector<std::unique_ptr<CUnit>> m_Units;
+};
+}  // namespace
+
+TEST_F(NavalOrders, TheFactoryMakesTheNavalMissions)
+{
+	CNavy& fleet = Fleet('W', 'a', {100});
+	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, Kw(type), Id('b'))); };
+	EXPECT_NE(dynamic_cast<CRebaseOrder*>(make("rebase").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CReserveOrder*>(make("reserves").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CJoinFleetOrder*>(make("join_fleet").get()), nullptr);
+	for (const char* type : {"rebase", "reserves", "join_fleet"})
+	{
+		SCOPED_TRACE(type);
+		std::unique_ptr<COrder> order = make(type);
+		EXPECT_TRUE(order->IsNavalOrder());
+		EXPECT_FALSE(order->IsActiveMission());
+		EXPECT_TRUE(order->GetDescription().IsEmpty());
+		EXPECT_EQ(order->GetOrderType(), Kw(type));
+	}
+	// The kind's name, " :", the target's name.
+	std::unique_ptr<COrder> rebase = make("rebase");
+	EXPECT_EQ(rebase->GetShortDescription(), rebase->GetName() + " :" + Province('b').GetSelectableName());
+}
+
+TEST_F(NavalOrders, TheSaveFormKeepsPriorityReturnFlagAndCountsOnce)
+{
+	CNavy& fleet = Fleet('W', 'a', {100});
+	CReserveOrder order(&fleet, &Province('a'));
+	order.SetPriority(3);
+	order.SetCounts(2, 5, 7);
+	order.ReturnToBase();
+	const std::string written = DefsTest::WrittenFields(order);
+	auto count = [&](const std::string& key) {
+		int found = 0;
+		for (size_t at = written.find(key + "="); at != std::string::npos; at = written.find(key + "=", at + 1))
+			++found;
+		return found;
+	};
+	EXPECT_EQ(count("priority"), 1) << written;
+	EXPECT_EQ(count("return_to_base"), 1);
+	EXPECT_LT(written.find("stop"), written.find("capital"));
+	EXPECT_LT(written.find("capital"), written.find("sub_unit"));
+	EXPECT_LT(written.find("sub_unit"), written.find("other"));
+
+	CReserveOrder back(&fleet, nullptr);
+	DefsTest::ReadFields(back, written + "}");
+	EXPECT_EQ(back.GetPriority(), 3);
+	EXPECT_TRUE(back.IsReturningToBase()) << "a fleet saved on its way home is still on its way home";
+	EXPECT_EQ(back.GetCapitalCount(), 2);
+	EXPECT_EQ(back.GetSubUnitCount(), 5);
+	EXPECT_EQ(back.GetOtherCount(), 7);
+	EXPECT_EQ(back.GetTargetProvince(), &Province('a'));
+	EXPECT_EQ(DefsTest::WrittenFields(back), written);
+}
+
+TEST_F(NavalOrders, APriorityOutsideZeroToThreeIsLoggedAndDropped)
+{
+	CNavy& fleet = Fleet('W', 'a', {100});
+	for (const char* bad : {"4", "-1"})
+	{
+		SCOPED_TRACE(bad);
+		CCapturedLog log;
+		CRebaseOrder order(&fleet, nullptr);
+		order.SetPriority(2);
+		CMemorySource source(std::string("priority = ") + bad + "\ntime = 5\n}", false, "fleet.sav");
+		order.ReadBlock(source.Reader());
+		EXPECT_EQ(order.GetPriority(), 2);
+		EXPECT_EQ(order.GetTime(), 5) << "reading goes on";
+		EXPECT_EQ(log.Count(LOG_ERROR, std::string("Naval order priority ") + bad + " out of range in fleet.sav:1"),
+		          1);
+	}
+}
+
+TEST_F(NavalOrders, RepairIsNeededWhenDamagedShipsAreAtLeastAsManyAsSoundOnes)
+{
+	struct SCase
+	{
+		const char* name;
+		char owner;
+		int stance;
+		std::vector<int> strengths;
+		bool needs;
+	};
+	const std::vector<SCase> cases = {
+	    {"aggressive, two of four at 55% loss", 'G', COrder::STANCE_AGGRESSIVE, {45, 45, 100, 100}, true},
+	    {"aggressive, one of four at 55% loss", 'G', COrder::STANCE_AGGRESSIVE, {45, 100, 100, 100}, false},
+	    {"aggressive, exactly half lost is sound", 'G', COrder::STANCE_AGGRESSIVE, {50, 50, 100}, false},
+	    {"defensive, a quarter and a bit lost", 'G', COrder::STANCE_DEFENSIVE, {74, 100}, true},
+	    {"defensive, a quarter lost is sound", 'G', COrder::STANCE_DEFENSIVE, {75, 100}, false},
+	    {"passive, 11% lost", 'G', COrder::STANCE_PASSIVE, {89, 100}, true},
+	    {"passive, 10% lost is sound", 'G', COrder::STANCE_PASSIVE, {90, 100}, false},
+	    {"a fleet without ships", 'G', COrder::STANCE_DEFENSIVE, {}, true},
+	    {"a computer's fleet never", 'I', COrder::STANCE_AGGRESSIVE, {10, 10, 10}, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CNavy& fleet = Fleet('X', c.owner == 'G' ? 'b' : 'c', c.strengths, c.owner);
+		CReserveOrder order(&fleet, &Province('b'));
+		order.SetStance(c.stance);
+		EXPECT_EQ(order.NeedsRepair(), c.needs);
+	}
+}
+
+TEST_F(NavalOrders, AFleetAtSeaSailsToTheNearestBaseOfItsCountryOrFaction)
+{
+	// From W the German base a is nearest; b lies beyond X.
+	CNavy& fleet = Fleet('W', 'b', {100});
+	CReserveOrder order(&fleet, &Province('b'));
+	order.GoToNearestPort();
+	EXPECT_EQ(PathOf(fleet), Ids("a"));
+
+	// In X the German b beats a.
+	fleet.GetPath().RemoveAll();
+	fleet.SetLocation(&Province('X'));
+	order.GoToNearestPort();
+	EXPECT_EQ(PathOf(fleet), Ids("b"));
+
+	// A moving fleet, or one standing in a port, is left alone.
+	fleet.GetPath().RemoveAll();
+	fleet.SetLocation(&Province('a'));
+	order.GoToNearestPort();
+	EXPECT_TRUE(fleet.GetPath().IsEmpty());
+
+	// An Italian fleet in W without a faction knows only its own c; in a faction with
+	// Germany it takes a, the nearest of every member's bases.
+	CNavy& italian = Fleet('W', 'c', {100}, 'I');
+	CReserveOrder italianOrder(&italian, &Province('c'));
+	italianOrder.GoToNearestPort();
+	EXPECT_EQ(PathOf(italian), Ids("Xc"));
+	italian.GetPath().RemoveAll();
+	CFaction faction(CString("axis"));
+	faction.AddMember(TagOf('I'));
+	faction.AddMember(TagOf('G'));
+	TagOf('I').GetCountry()->SetFaction(&faction);
+	// Italy may use German ports.
+	SetRelation('I', 'G', "military_access = yes");
+	CAreaWorld::Build();
+	ASSERT_TRUE(italian.CanEnterProvince(&Province('a')));
+	italianOrder.GoToNearestPort();
+	TagOf('I').GetCountry()->SetFaction(nullptr);
+	EXPECT_EQ(PathOf(italian), Ids("a"));
+}
+
+TEST_F(NavalOrders, ARebaseTakesTheNewBaseAtOnceAndEndsOnArrival)
+{
+	CNavy& fleet = Fleet('a', 'a', {100}, 'G', "coaster");
+	// Out of range is allowed for a rebase; the port must have a naval base and a friend
+	// holding it.
+	CRebaseOrder probe(&fleet, &Province('b'));
+	EXPECT_TRUE(probe.IsTargetInRange());
+	EXPECT_TRUE(probe.IsTargetValid());
+	CRebaseOrder toItaly(&fleet, &Province('c'));
+	EXPECT_FALSE(toItaly.IsTargetValid()) << "Italy is no friend of Germany";
+	Province('b').GetNavalBase()->SetCurrent(CFixedPoint());
+	EXPECT_FALSE(probe.IsTargetValid()) << "a port whose naval base is at level 0";
+	Province('b').GetNavalBase()->SetCurrent(CFixedPoint(2));
+
+	COrder* order = Give(fleet, "rebase", Id('b'));
+	EXPECT_EQ(PathOf(fleet), Ids("WXb")) << "the plain route from the start";
+	AddHours(1);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_EQ(fleet.GetUnitBase(), Province('b').GetNavalBaseUnits()) << "the new base is taken at once";
+	EXPECT_TRUE(Province('b').GetNavalBaseUnits()->GetUnits().Contains(&fleet));
+	EXPECT_FALSE(Province('a').GetNavalBaseUnits()->GetUnits().Contains(&fleet));
+	Arrive(fleet);
+	EXPECT_FALSE(order->HourlyUpdate()) << "standing in the target ends the rebase";
+
+	// A fleet whose path was stopped after the start ends its rebase too; one without a
+	// base ends at once.
+	CNavy& other = Fleet('a', 'a', {100});
+	COrder* stopped = Give(other, "rebase", Id('b'));
+	other.GetPath().RemoveAll();
+	AddHours(1);
+	EXPECT_FALSE(stopped->HourlyUpdate());
+	CNavy& baseless = Fleet('a', 'a', {100});
+	COrder* lost = Give(baseless, "rebase", Id('b'));
+	baseless.JoinBase(nullptr);
+	EXPECT_FALSE(lost->HourlyUpdate());
+}
+
+TEST_F(NavalOrders, AReserveWaitsInItsOwnPortAndEndsWhenTheFleetMoves)
+{
+	// Out of range or in a foreign port: refused.
+	CNavy& coaster = Fleet('a', 'a', {100}, 'G', "coaster");
+	EXPECT_FALSE(CReserveOrder(&coaster, &Province('b')).IsTargetValid()) << "out of range";
+	CNavy& fleet = Fleet('W', 'a', {100});
+	EXPECT_FALSE(CReserveOrder(&fleet, &Province('c')).IsTargetValid()) << "an Italian port";
+	EXPECT_TRUE(CReserveOrder(&fleet, &Province('b')).IsTargetValid());
+
+	// From W to the reserve at b: the base moves to b, and the fleet goes home there.
+	COrder* order = Give(fleet, "reserves", Id('b'));
+	EXPECT_EQ(fleet.GetUnitBase(), Province('b').GetNavalBaseUnits());
+	EXPECT_TRUE(order->IsReturningToBase());
+	EXPECT_EQ(PathOf(fleet), Ids("Xb"));
+	EXPECT_TRUE(order->HourlyUpdate()) << "on the way home";
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate()) << "standing still in the port";
+	EXPECT_FALSE(order->IsReturningToBase()) << "arriving clears the return flag";
+	EXPECT_TRUE(order->HourlyUpdate());
+
+	// Moving with the flag clear ends the reserve.
+	fleet.GetPath().AddTail(Id('X'));
+	EXPECT_FALSE(order->HourlyUpdate());
+}
+
+TEST_F(NavalOrders, AJoiningFleetFollowsItsFleetAndMergesWhereBothStand)
+{
+	CNavy& flagship = Fleet('b', 'b', {100});
+	CNavy& joiner = Fleet('a', 'a', {100, 80});
+	{
+		CJoinFleetOrder marked(&joiner, nullptr, &flagship);
+		EXPECT_TRUE(flagship.IsBeingJoined());
+	}
+	EXPECT_FALSE(flagship.IsBeingJoined()) << "the order unmarks the fleet when it goes";
+
+	// Made by the factory, the order takes its target identity at the start.
+	SOrderSettings settings;
+	settings.m_Target = flagship.GetId();
+	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+	COrder* order = CreateCommandedOrder(&joiner, Kw("join_fleet"), 0, settings);
+	joiner.SetOrder(order);
+	auto* join = dynamic_cast<CJoinFleetOrder*>(order);
+	ASSERT_NE(join, nullptr);
+	EXPECT_EQ(join->GetFleetToJoin(), flagship.GetId());
+	EXPECT_EQ(order->GetTargetProvince(), &Province('b'));
+	EXPECT_EQ(PathOf(joiner), Ids("WXb"));
+	EXPECT_FALSE(order->GetShortDescription().IsEmpty());
+
+	// The flagship sails on to X: the daily step heads there; a path that ends there
+	// already is kept as it is.
+	flagship.SetLocation(&Province('X'));
+	joiner.GetPath().RemoveAll();
+	joiner.SetLocation(&Province('W'));
+	joiner.GetPath().AddTail(Id('a'));
+	joiner.GetPath().AddTail(Id('X'));
+	order->DailyUpdate();
+	EXPECT_EQ(PathOf(joiner), Ids("aX")) << "no new search while the path ends at the flagship";
+	joiner.GetPath().RemoveAll();
+	order->DailyUpdate();
+	EXPECT_EQ(PathOf(joiner), Ids("X"));
+	EXPECT_TRUE(order->HourlyUpdate()) << "apart: the order goes on";
+
+	// Together: the flagship takes the ships, the joiner is queued for deletion.
+	Arrive(joiner);
+	EXPECT_FALSE(order->HourlyUpdate());
+	EXPECT_EQ(flagship.GetSubUnitCount(), 3);
+	EXPECT_TRUE(joiner.HasNoSubUnits());
+	const auto& pending = GetCurrentGameState()->GetPendingDeletions();
+	EXPECT_NE(std::find(pending.begin(), pending.end(), joiner.GetId()), pending.end());
+}
+
+TEST_F(NavalOrders, AJoinFleetOrderWhoseFleetIsGoneSendsItsFleetHome)
+{
+	CNavy& joiner = Fleet('X', 'a', {100});
+	CJoinFleetOrder order(&joiner, &Province('b'));
+	DefsTest::ReadFields(order, "join_fleet = { id = 999 type = 41 } }");
+	EXPECT_EQ(order.GetFleetToJoin(), CID(41, 999));
+	EXPECT_TRUE(order.GetShortDescription().IsEmpty());
+	EXPECT_FALSE(order.HourlyUpdate());
+	EXPECT_TRUE(order.IsReturningToBase());
+	EXPECT_EQ(PathOf(joiner), Ids("Wa"));
+	// Back in its base's province with the flag set: the flag goes and the order ends.
+	Arrive(joiner);
+	EXPECT_FALSE(order.HourlyUpdate());
+	EXPECT_FALSE(order.IsReturningToBase());
+}
+
+namespace
+{
+// The engagement test of two fleets in W, Germany (played) against Italy (the
+// computer's), at war.
+class NavalEngagement : public NavalOrders
+{
+protected:
+	void SetUp() override
+	{
+		NavalOrders::SetUp();
+		SetRelation('G', 'I', "war = yes");
+		SetRelation('I', 'G', "war = yes");
+		CProvince::SetFogOfWar(true);
+		SetGameRandomSeed(17);
+		SeedGameRandom();
+	}
+	void TearDown() override
+	{
+		CProvince::SetFogOfWar(true);
+		NavalOrders::TearDown();
+	}
+	static void Order(CUnit& fleet, const char* type, int stance = COrder::STANCE_DEFENSIVE)
+	{
+		COrder* order = CreateOrder(&fleet, Kw(type), 0);
+		order->SetStance(stance);
+		fleet.RestoreOrder(order);
+	}
+	// How many of the tries engage.
+	static int Engagements(const CUnit& fleet, const CUnit& other, int tries)
+	{
+		int engaged = 0;
+		for (int i = 0; i < tries; ++i)
+			engaged += CCombatManager::WillEngage(fleet, other) ? 1 : 0;
+		return engaged;
+	}
+};
+}  // namespace
+
+TEST_F(NavalEngagement, ShipsPauseOrdersAndClassesDecideBeforeTheRoll)
+{
+	struct SCase
+	{
+		const char* name;
+		char owner;
+		std::vector<const char*> own;
+		const char* order;
+		int stance;
+		int pause;
+		std::vector<const char*> other;
+		bool engages;
+	};
+	const std::vector<SCase> cases = {
+	    {"a spotter finds a fleet standing still", 'G', {"spotter"}, "none", 1, 0, {"cruiser"}, true},
+	    {"nothing to find", 'G', {"spotter"}, "none", 1, 0, {}, false},
+	    {"no ships to look with", 'G', {}, "none", 1, 0, {"cruiser"}, false},
+	    {"the pause after a combat", 'G', {"spotter"}, "none", 1, 5, {"cruiser"}, false},
+	    {"a convoy raider seeks no fleet", 'G', {"spotter"}, "convoy_raid", 0, 0, {"cruiser"}, false},
+	    {"a player's fleet on a rebase does", 'G', {"spotter"}, "rebase", 1, 0, {"cruiser"}, true},
+	    {"the computer's fleet on a rebase does not", 'I', {"spotter"}, "rebase", 1, 0, {"cruiser"}, false},
+	    {"nor without an order", 'I', {"spotter"}, "none", 1, 0, {"cruiser"}, false},
+	    {"the computer's reserve does", 'I', {"spotter"}, "reserves", 1, 0, {"cruiser"}, true},
+	    {"three submarines against two other ships", 'G', {"submarine", "submarine", "submarine", "spotter"}, "none", 1,
+	     0, {"cruiser", "cruiser"}, false},
+	    {"six submarines against two other ships", 'G',
+	     {"submarine", "submarine", "submarine", "submarine", "submarine", "submarine", "spotter"}, "none", 1, 0,
+	     {"cruiser", "cruiser"}, true},
+	    {"a cautious patrol of one capital ship shuns two carriers", 'G', {"battleship", "spotter"}, "patrol", 1, 0,
+	     {"carrier", "carrier"}, false},
+	    {"an aggressive one does not", 'G', {"battleship", "spotter"}, "patrol", 0, 0, {"carrier", "carrier"}, true},
+	    {"two capital ships are enough", 'G', {"battleship", "battleship", "spotter"}, "patrol", 1, 0,
+	     {"carrier", "carrier"}, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const char enemy = c.owner == 'G' ? 'I' : 'G';
+		CNavy& fleet = Fleet('W', c.owner == 'G' ? 'a' : 'c', c.own, std::vector<int>(c.own.size(), 100), c.owner);
+		CNavy& other = Fleet('W', enemy == 'G' ? 'a' : 'c', c.other, std::vector<int>(c.other.size(), 100), enemy);
+		Order(fleet, c.order, c.stance);
+		fleet.SetEngagementPause(c.pause);
+		EXPECT_EQ(CCombatManager::WillEngage(fleet, other), c.engages);
+	}
+}
+
+TEST_F(NavalEngagement, TheDetectionRollWeighsMovementTheTrackFlagAndSubmarines)
+{
+	CNavy& looker = Fleet('W', 'a', {"halfspotter"}, {100});
+	CNavy& other = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	Order(looker, "none");
+	// 10000 / 2: an even chance for a fleet standing still.
+	const int still = Engagements(looker, other, 400);
+	EXPECT_GT(still, 150);
+	EXPECT_LT(still, 250);
+	// Moving: 10000 / 3.
+	other.GetPath().AddTail(Id('X'));
+	const int moving = Engagements(looker, other, 400);
+	EXPECT_GT(moving, 90);
+	EXPECT_LT(moving, 180);
+	other.GetPath().RemoveAll();
+	// A shadowed fleet doubles the chance: certain.
+	other.SetTracked(true);
+	EXPECT_EQ(Engagements(looker, other, 50), 50);
+	other.SetTracked(false);
+
+	// A submarine is sought with half the sub detection: the least chance, 1 in 10000.
+	CNavy& spotter = Fleet('W', 'a', {"spotter"}, {100});
+	Order(spotter, "none");
+	CNavy& submarine = Fleet('W', 'c', {"submarine"}, {100}, 'I');
+	EXPECT_LE(Engagements(spotter, submarine, 400), 1);
+	EXPECT_EQ(Engagements(spotter, other, 50), 50) << "the same spotter finds a surface ship for sure";
+}
+
+TEST_F(NavalEngagement, AFleetThatIsSeenAnywayIsFoundWithoutARoll)
+{
+	CNavy& blind = Fleet('W', 'a', {"cruiser"}, {100});
+	Order(blind, "none");
+	CNavy& other = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	const int64_t draws = GetGameRandomCount();
+	EXPECT_LE(Engagements(blind, other, 100), 1) << "no detection: the least chance";
+	EXPECT_EQ(GetGameRandomCount() - draws, 100);
+
+	Province('W').SetIntelLevel(TagOf('G').GetIndex(), 9);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "full vision of the province";
+	Province('W').SetIntelLevel(TagOf('G').GetIndex(), 8);
+	CProvince::SetFogOfWar(false);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "no fog of war";
+	CProvince::SetFogOfWar(true);
+	CArmy army;
+	army.GetPath().AddTail(Id('a'));
+	other.GetTransportedUnits().AddTail(&army);
+	EXPECT_EQ(Engagements(blind, other, 20), 20) << "a carried army on the move";
+	other.GetTransportedUnits().RemoveAll();
+	EXPECT_EQ(GetGameRandomCount() - draws, 100) << "none of these drew";
+}
+
+TEST_F(NavalEngagement, TheEnemyFleetToAttackIsTheStrongestFoundAtWar)
+{
+	CNavy& hunter = Fleet('W', 'a', {"spotter", "cruiser"}, {100, 100});
+	Order(hunter, "none");
+	Fleet('W', 'c', {"cruiser"}, {60}, 'I');
+	CNavy& strongest = Fleet('W', 'c', {"cruiser", "cruiser"}, {90, 90}, 'I');
+	Fleet('W', 'c', {"cruiser", "cruiser"}, {50, 50}, 'I');
+	Fleet('W', 'a', {"cruiser", "cruiser", "cruiser"}, {100, 100, 100}, 'G');
+	CReserveOrder order(&hunter, &Province('a'));
+	EXPECT_EQ(order.FindEnemyFleet(&Province('W')), &strongest) << "the German fleet is no enemy";
+	EXPECT_EQ(order.FindEnemyFleet(&Province('X')), nullptr) << "nobody in X";
+	EXPECT_EQ(order.FindEnemyFleet(&Province('a')), nullptr) << "a land province";
+	// The same strength twice: the first one found.
+	CNavy& twin = Fleet('X', 'c', {"cruiser"}, {70}, 'I');
+	Fleet('X', 'c', {"cruiser"}, {70}, 'I');
+	EXPECT_EQ(order.FindEnemyFleet(&Province('X')), &twin);
+}
