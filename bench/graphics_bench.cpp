@@ -33,7 +33,7 @@
 // quad from the text's picture (text_picture_draws_per_frame), and the pictures composed
 // (text_pictures_made_per_frame).
 
-#include "../tests/common/allocationcounter.h"
+#include "framemeasure.h"
 #include "graphics/cameraview.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -75,13 +75,6 @@ namespace
 {
 constexpr int WARM_UP_FRAMES = 20;
 constexpr int MEASURED_FRAMES = 200;
-
-double ThreadCpuSeconds()
-{
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 void EmptyFrame(CGraphics& graphics)
 {

@@ -5,7 +5,7 @@
 // Main-thread CPU time per frame, averaged over 200 frames after 20 warm-up frames,
 // and heap allocations per frame. Targets: under 1 ms per frame, no allocation.
 
-#include "../tests/common/allocationcounter.h"
+#include "framemeasure.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
@@ -36,13 +36,6 @@ constexpr int MEASURED_FRAMES = 200;
 constexpr int OBJECTS = 2000;
 constexpr int SPRITES = 500;
 constexpr int EVENTS = 10;
-
-double ThreadCpuSeconds()
-{
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 class CBenchMouse : public CNullMouse
 {
@@ -113,25 +106,8 @@ void BM_GuiInputFrameNull(benchmark::State& state)
 			for (int i = 0; i < EVENTS; ++i)
 				events.AddTail(CInputEvent(&mouse, i % 2 == 0 ? MOUSE_ACTION_PRESS : MOUSE_ACTION_RELEASE,
 				                           i % 4 < 2 ? MOUSE_BUTTON_LEFT : MOUSE_BUTTON_RIGHT));
-			for (int i = 0; i < WARM_UP_FRAMES; ++i)
-				gui->HandleInput(&mouse, &keyboard, events);
-			double seconds = 0.0;
-			uint64_t allocations = 0;
-			int frames = 0;
-			for (auto _ : state)
-			{
-				const uint64_t allocationsBefore = GetThreadAllocationCount();
-				const double start = ThreadCpuSeconds();
-				for (int i = 0; i < MEASURED_FRAMES; ++i)
-					gui->HandleInput(&mouse, &keyboard, events);
-				const double spent = ThreadCpuSeconds() - start;
-				allocations += GetThreadAllocationCount() - allocationsBefore;
-				seconds += spent;
-				frames += MEASURED_FRAMES;
-				state.SetIterationTime(spent / MEASURED_FRAMES);
-			}
-			state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
-			state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+			const int frames = MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES,
+			                                 [&] { gui->HandleInput(&mouse, &keyboard, events); });
 			state.counters["hits_per_event"] =
 			    frames ? static_cast<double>(objects[0]->m_Inputs) / (static_cast<double>(frames + WARM_UP_FRAMES) * EVENTS)
 			           : 0.0;
@@ -202,25 +178,7 @@ void BM_GuiLedgerWindowNull(benchmark::State& state)
 				gui->HandleInput(&mouse, &keyboard, events);
 				graphics.Render2d(true);
 			};
-			for (int i = 0; i < WARM_UP_FRAMES; ++i)
-				runFrame();
-			double seconds = 0.0;
-			uint64_t allocations = 0;
-			int frames = 0;
-			for (auto _ : state)
-			{
-				const uint64_t allocationsBefore = GetThreadAllocationCount();
-				const double start = ThreadCpuSeconds();
-				for (int i = 0; i < MEASURED_FRAMES; ++i)
-					runFrame();
-				const double spent = ThreadCpuSeconds() - start;
-				allocations += GetThreadAllocationCount() - allocationsBefore;
-				seconds += spent;
-				frames += MEASURED_FRAMES;
-				state.SetIterationTime(spent / MEASURED_FRAMES);
-			}
-			state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
-			state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+			MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES, runFrame);
 			gui.reset();
 		}
 		direct3D->Release();

@@ -13,7 +13,7 @@
 // charts of 41 values drawn). Target: at most 2 ms of CPU per frame, no allocation after
 // warm-up.
 
-#include "../tests/common/allocationcounter.h"
+#include "framemeasure.h"
 #include "files/blob.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
@@ -52,13 +52,6 @@ constexpr int SLICES = 8;
 constexpr int LINES = 10;
 constexpr int LINE_VALUES = 41;
 
-double ThreadCpuSeconds()
-{
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 class CWheelMouse : public CNullMouse
 {
 public:
@@ -83,29 +76,33 @@ CGuiType* CreateBenchScrollbarType(const CString&)
 	return new CBenchScrollbarType();
 }
 
+// The benchmarks' list box: ROWS rows of the "row" window type (every second one "tall_row"
+// when smooth), with the "bench_bar" scroll bar, shown.
+CListboxGadget* AddBenchList(CGraphics& graphics, CGui& gui, bool smooth)
+{
+	CGuiListbox::SLayout layout;
+	layout.position = {10, 10};
+	layout.size = {220, 400};
+	layout.border = 2;
+	layout.spacing = smooth ? 1 : 0;
+	layout.scrollbarType = "bench_bar";
+	auto* list = new CListboxGadget(&graphics, &gui, layout, nullptr);
+	gui.AddObject(list);
+	if (smooth)
+		list->SetSmoothScroll(true);
+	CList<CStandardlistboxItem*> rows;
+	for (int i = 0; i < ROWS; ++i)
+		rows.AddTail(new CStandardlistboxItem(&gui, nullptr, smooth && i % 2 ? "tall_row" : "row"));
+	list->AddItems(rows);
+	list->Show();
+	return list;
+}
+
 // Runs frame() over the measured frames and reports CPU time and allocations per frame.
 template <class Frame>
 void Measure(benchmark::State& state, Frame&& frame)
 {
-	for (int i = 0; i < WARM_UP_FRAMES; ++i)
-		frame();
-	double seconds = 0.0;
-	uint64_t allocations = 0;
-	int frames = 0;
-	for (auto _ : state)
-	{
-		const uint64_t allocationsBefore = GetThreadAllocationCount();
-		const double start = ThreadCpuSeconds();
-		for (int i = 0; i < MEASURED_FRAMES; ++i)
-			frame();
-		const double spent = ThreadCpuSeconds() - start;
-		allocations += GetThreadAllocationCount() - allocationsBefore;
-		seconds += spent;
-		frames += MEASURED_FRAMES;
-		state.SetIterationTime(spent / MEASURED_FRAMES);
-	}
-	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1000.0 / frames : 0.0;
-	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+	MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES, frame);
 }
 
 // The graphics of the null back end for the body.
@@ -191,21 +188,7 @@ void ListboxWheelFrames(benchmark::State& state, bool smooth)
 		CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), "lists.gui", true);
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
-		CGuiListbox::SLayout layout;
-		layout.position = {10, 10};
-		layout.size = {220, 400};
-		layout.border = 2;
-		layout.spacing = smooth ? 1 : 0;
-		layout.scrollbarType = "bench_bar";
-		auto* list = new CListboxGadget(&graphics, gui.get(), layout, nullptr);
-		gui->AddObject(list);
-		if (smooth)
-			list->SetSmoothScroll(true);
-		CList<CStandardlistboxItem*> rows;
-		for (int i = 0; i < ROWS; ++i)
-			rows.AddTail(new CStandardlistboxItem(gui.get(), nullptr, smooth && i % 2 ? "tall_row" : "row"));
-		list->AddItems(rows);
-		list->Show();
+		CListboxGadget* list = AddBenchList(graphics, *gui, smooth);
 		CWheelMouse mouse;
 		CNullKeyboard keyboard;
 		CList<CInputEvent> none;
@@ -319,21 +302,7 @@ void FixtureWindowFramesOn(benchmark::State& state, CGraphics& graphics, bool sm
 		gui->ReadDefinitionFile(reader);
 		gui->ResolveTypes();
 
-		CGuiListbox::SLayout layout;
-		layout.position = {10, 10};
-		layout.size = {220, 400};
-		layout.border = 2;
-		layout.spacing = smooth ? 1 : 0;
-		layout.scrollbarType = "bench_bar";
-		auto* list = new CListboxGadget(&graphics, gui.get(), layout, nullptr);
-		gui->AddObject(list);
-		if (smooth)
-			list->SetSmoothScroll(true);
-		CList<CStandardlistboxItem*> rows;
-		for (int i = 0; i < ROWS; ++i)
-			rows.AddTail(new CStandardlistboxItem(gui.get(), nullptr, smooth && i % 2 ? "tall_row" : "row"));
-		list->AddItems(rows);
-		list->Show();
+		CListboxGadget* list = AddBenchList(graphics, *gui, smooth);
 
 		auto* group = dynamic_cast<CScrollbarGroup*>(gui->CreateScrollbarGroup("links"));
 		if (!group || group->GetScrollbars().size() != 3)

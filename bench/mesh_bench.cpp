@@ -10,7 +10,7 @@
 //                 space and the type's ray test (a bounding-sphere test before the faces).
 //                 Target: at most 0.5 ms per pick.
 
-#include "../tests/common/allocationcounter.h"
+#include "framemeasure.h"
 #include "graphics/camera.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
@@ -34,13 +34,6 @@
 
 namespace
 {
-double MeshBenchCpuSeconds()
-{
-	timespec now{};
-	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // A sphere of radius 1 of 12 x 12 quads in one subset, textured with the file given.
 std::string SphereModel(const std::string& texture)
 {
@@ -171,26 +164,8 @@ void BM_MeshCullSortNull(benchmark::State& state)
 		graphics.RenderObjects(field.m_Scene, camera.GetViewMatrix(), camera.GetProjectionMatrix(), nullptr, false);
 	};
 	graphics.BeginScene(true);
-	for (int i = 0; i < 3; ++i)
-		frame();
-	double seconds = 0.0;
-	uint64_t allocations = 0;
-	int frames = 0;
-	for (auto _ : state)
-	{
-		const uint64_t allocationsBefore = GetThreadAllocationCount();
-		const double start = MeshBenchCpuSeconds();
-		for (int i = 0; i < FRAMES; ++i)
-			frame();
-		const double spent = MeshBenchCpuSeconds() - start;
-		allocations += GetThreadAllocationCount() - allocationsBefore;
-		seconds += spent;
-		frames += FRAMES;
-		state.SetIterationTime(spent / FRAMES);
-	}
+	MeasureFrames(state, 3, FRAMES, frame);
 	graphics.EndScene();
-	state.counters["cpu_ms_per_frame"] = frames ? seconds * 1e3 / frames : 0.0;
-	state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
 	state.counters["visible_objects"] = visible;
 }
 BENCHMARK(BM_MeshCullSortNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
@@ -219,26 +194,15 @@ void BM_MeshPickNull(benchmark::State& state)
 		}
 		return nearest;
 	};
+	// One pick per frame, the rays taken in turn; the hits of one pass over the rays are
+	// reported with the time.
+	size_t next = 0;
+	MeasureFrames(state, PICKS, PICKS, [&] {
+		benchmark::DoNotOptimize(pick(rays[next]));
+		next = (next + 1) % rays.size();
+	}, "pick");
 	for (const CVector3& ray : rays)
-		pick(ray);
-	double seconds = 0.0;
-	uint64_t allocations = 0;
-	int picks = 0;
-	for (auto _ : state)
-	{
-		hits = 0;
-		const uint64_t allocationsBefore = GetThreadAllocationCount();
-		const double start = MeshBenchCpuSeconds();
-		for (const CVector3& ray : rays)
-			hits += pick(ray) > 0.0f ? 1 : 0;
-		const double spent = MeshBenchCpuSeconds() - start;
-		allocations += GetThreadAllocationCount() - allocationsBefore;
-		seconds += spent;
-		picks += PICKS;
-		state.SetIterationTime(spent / PICKS);
-	}
-	state.counters["cpu_ms_per_pick"] = picks ? seconds * 1e3 / picks : 0.0;
-	state.counters["allocations_per_pick"] = picks ? static_cast<double>(allocations) / picks : 0.0;
+		hits += pick(ray) > 0.0f ? 1 : 0;
 	state.counters["hits_of_200"] = hits;
 }
 BENCHMARK(BM_MeshPickNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
