@@ -519,7 +519,7 @@ std::pair<int16_t, int16_t> CSprite::GetSize() const
 {
 	if (!m_pSpriteType)
 		return {0, 0};
-	const std::pair<int, int> size = m_pSpriteType->GetTextureSize();
+	const std::pair<int, int> size = m_pSpriteType->GetDrawnSize();
 	const float scale = GetScale();
 	return {static_cast<int16_t>(static_cast<int>(size.first * scale / m_pSpriteType->GetFrameCount())),
 	        static_cast<int16_t>(static_cast<int>(size.second * scale))};

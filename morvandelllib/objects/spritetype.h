@@ -69,6 +69,9 @@ public:
 	void OnResetDevice() override;
 	bool HitTestFrame(int pointX, int pointY, int cornerX, int cornerY, float scale) const override;
 	std::pair<int, int> GetTextureSize() const override { return {m_TextureWidth, m_TextureHeight}; }
+	// The size of the picture a sprite of this type shows on the screen, all frames side
+	// by side: the texture's, unless the type lays its texture out over another size.
+	virtual std::pair<int, int> GetDrawnSize() const { return GetTextureSize(); }
 	bool IsTransparentAt(int x, int y, int frame) const override;
 	void SetTransparencyCheck(bool check) override;
 	void SetSkipFlag() override { m_AlwaysTransparent = true; }
@@ -113,6 +116,8 @@ protected:
 	CPrimitivesContainer& GetQuadContainer() { return m_Quad; }
 	SQuadVertex* GetQuadCorners() { return m_QuadCorners; }
 	uint16_t GetBorderStartY() const { return m_BorderStartY; }
+	// For the types whose default effect is another (tiles); "effectFile" still overrides it.
+	void SetEffectFile(const CString& file) { m_EffectFile = file; }
 
 private:
 	void TakeTextureSize(CGraphics& graphics);

@@ -20,6 +20,13 @@ std::pair<int, int> CTileSpriteType::GetRepeats() const
 	return {m_TileWidth / texture.first, m_TileHeight / texture.second};
 }
 
+std::pair<int, int> CTileSpriteType::GetDrawnSize() const
+{
+	if (m_TileWidth <= 0 || m_TileHeight <= 0)
+		return GetTextureSize();
+	return {m_TileWidth, m_TileHeight};
+}
+
 void CTileSpriteType::BuildQuad()
 {
 	// Until the texture has loaded its size is 0: the quad waits for it.

@@ -551,6 +551,10 @@ TEST_F(GfxInterfaceDrawables, TilesRepeatTheTextureOverTheirSizeOnceItIsKnown)
 	EXPECT_FLOAT_EQ(right - left, 256.0f);
 	EXPECT_EQ(maxU, 4.0f);
 	EXPECT_EQ(maxV, 2.0f);
+	// The sprite is placed by the tile size, not the texture's, and its default effect
+	// wraps the texture coordinates beyond 1 (the sprites' own effect clamps them).
+	EXPECT_EQ(sprite->GetSize(), (std::pair<int16_t, int16_t>{256, 128}));
+	EXPECT_EQ(type->GetEffectFile(), CString(CTileSpriteType::DEFAULT_EFFECT_FILE));
 }
 
 // ---------------------------------------------------------------------------------------
