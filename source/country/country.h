@@ -383,7 +383,8 @@ public:
 	// modifiers and rules are not recalculated here.
 	void JoinFaction(CFaction* faction);
 	// What the country file gave becomes what a new game starts with: the relations and
-	// the faction (the reset puts them back).
+	// the faction (the reset puts them back), and the research list (a new game's start
+	// puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
 	// The rules of the country's faction, or the defaults without one: the same as
 	// UpdateRulesFromFaction, under the name the older callers use.
@@ -1307,6 +1308,8 @@ public:
 	std::vector<CLaw*> m_laws;
 	// Technologies being researched, in order.
 	CList<int> m_research;
+	// The research list of the country file, which every new game starts with.
+	CList<int> m_start_research;
 	// Modifiers that end at a date (owned).
 	CList<CTimedModifier*> m_timed_modifiers;
 	// The triggered modifiers active for the country.

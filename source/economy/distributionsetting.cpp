@@ -354,9 +354,8 @@ CFixedPoint CDistributeNCO::GetDailyOfficers(const CFixedPoint64& percentage) co
 void CDistributeNCO::Apply(const CFixedPoint64& total)
 {
 	Begin(total);
-	// The day's officers (GetDailyOfficers) are not added to the country yet: the units'
-	// organisation does not yet come back the same from a save once the officer ratio
-	// moves during a game, so the officers stay as loaded until the units keep it.
+	if (CCountry* country = GetCountry())
+		country->SetOfficers(country->GetOfficers() + GetDailyOfficers(GetValue()));
 }
 
 CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const

@@ -242,6 +242,12 @@ public:
 	CString GetName() const override;
 	// The round-robin cursor of a priority 1 to 3 (a country index, 1 at the start).
 	int GetCursor(int priority) const { return priority >= 1 && priority <= 3 ? m_Cursors[static_cast<size_t>(priority - 1)] : 0; }
+	// A saved cursor back (below 1: the first country).
+	void SetCursor(int priority, int cursor)
+	{
+		if (priority >= 1 && priority <= 3)
+			m_Cursors[static_cast<size_t>(priority - 1)] = cursor < 1 ? 1 : cursor;
+	}
 	void ResetWorkingState() override
 	{
 		CDistributionSetting::ResetWorkingState();

@@ -7,6 +7,7 @@
 
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "messages/messagetype.h"
@@ -249,4 +250,31 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 	const CFixedPoint before = germany.GetDiplomaticInfluence();
 	diplomacy.Apply(CFixedPoint64(4));
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), before + CFixedPoint(1)) << "4 x 0.5 x 0.5";
+}
+
+// The NCO slider adds L x p x "LEADERSHIP_TO_OFFICERS" x (1 + officer recruitment) to the
+// officers each day; a recruitment modifier below -1 takes officers away, never below 0.
+TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
+{
+	CDefineScope toOfficers(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_OFFICERS, 500);
+	CCountry& germany = Country("GER");
+	auto& nco = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_NCO_];
+	const struct
+	{
+		int recruitment;  // thousandths
+		int officersBefore;
+		int officersAfter;
+	} cases[] = {{0, 3000, 4250}, {1000, 3000, 5500}, {-500, 0, 625}, {-3000, 1000, 0}};
+	for (const auto& test : cases)
+	{
+		SCOPED_TRACE(test.recruitment);
+		germany.m_global_modifier.Clear();
+		if (test.recruitment != 0)
+			germany.m_global_modifier.AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
+		germany.SetOfficers(Raw(test.officersBefore));
+		nco.SetValue(Percent(25));
+		nco.Apply(CFixedPoint64(10));
+		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter)) << "10 x 0.25 x 0.5 x (1 + recruitment)";
+	}
+	germany.m_global_modifier.Clear();
 }
