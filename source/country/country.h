@@ -1162,7 +1162,7 @@ public:
 	// build cost and time.
 	void ConstructConvoy(const CID& id, bool escort, int size);
 	// The IC an IC slider leaves unused: the production slider's share less the used IC,
-	// the reinforcement and upgrade sliders' shares less what they need (nothing yet),
+	// the reinforcement and upgrade sliders' shares less what their last runs needed,
 	// never below 0; 0 for consumer goods, supply and a slider outside 0 to 4.
 	CFixedPoint GetFreeSliderIC(int slider) const;
 	// The free IC of the five sliders, in whole IC.
