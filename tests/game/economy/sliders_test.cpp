@@ -24,6 +24,8 @@
 
 using CountryTest::CDefineScope;
 using CountryTest::CountryFixture;
+using CountryTest::ReadCountries;
+using CountryTest::WriteCountry;
 
 namespace
 {
@@ -277,4 +279,29 @@ TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
 		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter)) << "10 x 0.25 x 0.5 x (1 + recruitment)";
 	}
 	germany.m_global_modifier.Clear();
+}
+
+// The espionage slider's cursors go with the save (a resumed game places its spies where
+// the game that saved would have), but only once a walk has moved one; a cursor that
+// names no country reads as the first.
+TEST_F(CountryFixture, TheEspionageCursorsGoWithTheSave)
+{
+	CCountry& germany = Country("GER");
+	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
+	espionage.ResetWorkingState();
+	EXPECT_EQ(WriteCountry(germany).find("spy_cursors"), std::string::npos);
+
+	espionage.SetCursor(3, 4);
+	espionage.SetCursor(1, 2);
+	const std::string saved = WriteCountry(germany);
+	EXPECT_NE(saved.find("spy_cursors"), std::string::npos);
+	espionage.ResetWorkingState();
+	ReadCountries(saved);
+	EXPECT_EQ(espionage.GetCursor(3), 4);
+	EXPECT_EQ(espionage.GetCursor(2), 1);
+	EXPECT_EQ(espionage.GetCursor(1), 2);
+
+	ReadCountries("GER = { spy_cursors = { 999 -3 x } }");
+	for (int priority = 1; priority <= 3; ++priority)
+		EXPECT_EQ(espionage.GetCursor(priority), 1) << priority;
 }
