@@ -782,6 +782,9 @@ void CCountry::KeepAsStart()
 	for (CDiplomacyStatus* relation : m_relations)
 		relation->KeepAsStart();
 	m_start_faction = m_faction;
+	m_start_research.RemoveAll();
+	for (int technology : m_research)
+		m_start_research.AddTail(technology);
 	LinkOverlord();
 }
 

@@ -383,7 +383,8 @@ public:
 	// modifiers and rules are not recalculated here.
 	void JoinFaction(CFaction* faction);
 	// What the country file gave becomes what a new game starts with: the relations and
-	// the faction (the reset puts them back).
+	// the faction (the reset puts them back), and the research list (a new game's start
+	// puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
 	// The rules of the country's faction, or the defaults without one: the same as
 	// UpdateRulesFromFaction, under the name the older callers use.
@@ -1161,7 +1162,7 @@ public:
 	// build cost and time.
 	void ConstructConvoy(const CID& id, bool escort, int size);
 	// The IC an IC slider leaves unused: the production slider's share less the used IC,
-	// the reinforcement and upgrade sliders' shares less what they need (nothing yet),
+	// the reinforcement and upgrade sliders' shares less what their last runs needed,
 	// never below 0; 0 for consumer goods, supply and a slider outside 0 to 4.
 	CFixedPoint GetFreeSliderIC(int slider) const;
 	// The free IC of the five sliders, in whole IC.
@@ -1307,6 +1308,8 @@ public:
 	std::vector<CLaw*> m_laws;
 	// Technologies being researched, in order.
 	CList<int> m_research;
+	// The research list of the country file, which every new game starts with.
+	CList<int> m_start_research;
 	// Modifiers that end at a date (owned).
 	CList<CTimedModifier*> m_timed_modifiers;
 	// The triggered modifiers active for the country.

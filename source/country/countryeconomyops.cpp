@@ -81,8 +81,12 @@ CFixedPoint CCountry::GetFreeSliderIC(int slider) const
 	if (setting == nullptr)
 		return CFixedPoint();
 	const CFixedPoint share = CFixedPoint(m_available_ic) * setting->GetValue().GetFixedPoint();
-	// Reinforcement and upgrade need nothing until units ask for replacements and models.
-	const CFixedPoint need = slider == SLIDER_PRODUCTION ? GetUsedIC() : CFixedPoint();
+	// Reinforcement and upgrade: what their last runs asked for.
+	CFixedPoint need = GetUsedIC();
+	if (const auto* reinforcement = dynamic_cast<const CDistributeReinforcement*>(setting))
+		need = reinforcement->GetICNeeded();
+	else if (const auto* upgrade = dynamic_cast<const CDistributeUpgrade*>(setting))
+		need = upgrade->GetICNeeded();
 	const CFixedPoint free = share - need;
 	return free < CFixedPoint() ? CFixedPoint() : free;
 }

@@ -417,7 +417,10 @@ void CCountry::ApplyStartingLawsAndResearch()
 	if (changed)
 		RecalculateModifiers();
 
-	// Research: the points a new game gives are worked out; they buy nothing while the
-	// research status keeps no technology levels to raise.
+	// Research: the list of the country file, which the game state's reset emptied; then
+	// the points a new game gives are worked out (they buy nothing while the research
+	// status keeps no technology levels to raise).
+	for (int technology : m_start_research)
+		AddResearch(technology);
 	(void)GetStartingResearchPoints();
 }

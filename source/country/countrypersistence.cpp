@@ -50,7 +50,7 @@ enum ECountryKey : int
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
-	KEY_UNIT_NAME_COUNTERS,
+	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -110,7 +110,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"color", KEY_COLOR}, {"color2", KEY_COLOR2}, {"history", KEY_HISTORY}, {"unit_names", KEY_UNIT_NAMES},
 			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
 			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
-			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS},
+			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -270,6 +270,16 @@ void CCountry::Write(CWriter& writer) const
 		}
 		WriteInlineList(writer, Kw(key), values);
 	}
+	// Where the espionage slider's walks go on the next day, for priorities 3, 2 and 1;
+	// written only once a walk has moved one from the first country.
+	if (const auto* espionage = dynamic_cast<const CDistributeEspionage*>(GetLeadershipDistributionAt(CDistributionSetting::_LEADERSHIP_ESPIONAGE_)))
+		if (espionage->GetCursor(3) != 1 || espionage->GetCursor(2) != 1 || espionage->GetCursor(1) != 1)
+		{
+			std::vector<CToken> values(3);
+			for (int priority = 3; priority >= 1; --priority)
+				values[static_cast<size_t>(3 - priority)].SetInt(espionage->GetCursor(priority));
+			WriteInlineList(writer, Kw("spy_cursors"), values);
+		}
 	writer.WriteKeyedObject(Kw("organization"), m_organization);
 	writer.WriteKeyedObject(Kw("popularity"), m_popularity);
 	writer.WriteFixedPoint(Kw("neutrality"), m_neutrality);
@@ -711,6 +721,21 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_HISTORY: reader.ReadObject(m_history); break;
 	case KEY_UNIT_NAMES: ReadUnitNames(reader); break;
+	case KEY_SPY_CURSORS:
+	{
+		// A cursor that is no number or names no country index starts at the first country.
+		const std::vector<CToken> values = ReadList(reader);
+		constexpr size_t slot = CDistributionSetting::_LEADERSHIP_ESPIONAGE_;
+		if (auto* espionage = slot < m_leadership_distribution.size() ? dynamic_cast<CDistributeEspionage*>(m_leadership_distribution[slot]) : nullptr)
+			for (size_t at = 0; at < values.size() && at < 3; ++at)
+			{
+				int cursor = 1;
+				if (!values[at].ScanInt(cursor) || cursor < 1 || cursor >= CCountryDataBase::GetInstance().GetCount())
+					cursor = 1;
+				espionage->SetCursor(3 - static_cast<int>(at), cursor);
+			}
+		break;
+	}
 	case KEY_UNIT_NAME_COUNTERS:
 		// A type the game no longer has is passed over; a cursor outside its list starts at 0.
 		ReadEntries(reader, [this](CReader& entries) {

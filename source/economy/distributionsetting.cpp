@@ -18,6 +18,11 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/subunitlinks.h"
+#include "units/unit.h"
+#include "units/unitbase.h"
 
 #include <algorithm>
 
@@ -313,13 +318,135 @@ CString CDistributeSupply::GetName() const
 
 // Reinforcement and upgrade -------------------------------------------------------------------
 
+namespace
+{
+const CFixedPoint FIXED_ONE = CFixedPoint(1);
+
+// Takes a unit into a slider's order: a prioritised unit goes to the front (so the last
+// one taken comes first), any other to the back. The vector keeps its room between days.
+void TakeInOrder(std::vector<CUnit*>& order, CUnit* unit)
+{
+	if (unit->IsPrioritized())
+		order.insert(order.begin(), unit);
+	else
+		order.push_back(unit);
+}
+
+// The base rate of a unit's refill: 1.0 for an army or a unit without a base; for a fleet
+// or an air unit at a base, the base's capacity (naval base capacity, or the air base's
+// current level) over the sub-units of every unit there, within 0.25 and 1.0.
+CFixedPoint ReinforcementBaseRate(const CUnit& unit)
+{
+	if (unit.IsArmy())
+		return FIXED_ONE;
+	const CUnitBase* base = unit.GetUnitBase();
+	const CProvince* province = base != nullptr ? base->GetProvince() : nullptr;
+	if (province == nullptr)
+		return FIXED_ONE;
+	const int subUnits = base->GetUnits().GetTotalSubUnitCount();
+	if (subUnits <= 0)
+		return FIXED_ONE;
+	const CFixedPoint capacity = unit.IsNavy() ? province->GetNavalBaseCapacity() : GetAirBaseSize(*province);
+	const CFixedPoint rate = std::min(FIXED_ONE, capacity / CFixedPoint(subUnits));
+	return std::max(rate, CFixedPoint::FromRaw(250));
+}
+}  // namespace
+
+void CDistributeReinforcement::Apply(const CFixedPoint64& total)
+{
+	Begin(total);
+	m_ICNeeded = CFixedPoint();
+	m_ManpowerNeeded = CFixedPoint();
+	m_ManpowerUsed = CFixedPoint();
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	CFixedPoint budget(GetDailyShare());
+
+	m_Order.clear();
+	for (CUnit* unit : country->GetUnits())
+		if (unit != nullptr && unit->GetExpeditionaryOwner().IsNull() && unit->CanReinforce())
+			TakeInOrder(m_Order, unit);
+	for (CUnit* unit : country->GetLentUnits())
+		if (unit != nullptr && unit->CanReinforce())
+			TakeInOrder(m_Order, unit);
+
+	const CFixedPoint repair = FIXED_ONE + GlobalModifier(*country, MODIFIER_UNIT_REPAIR);
+	const CFixedPoint bonus = country->CalculateReinforcementMultiplier();
+	const CFixedPoint startExperience = GlobalModifier(*country, MODIFIER_UNIT_START_EXPERIENCE);
+	for (CUnit* unit : m_Order)
+	{
+		const CFixedPoint multiplier = bonus * repair * ReinforcementBaseRate(*unit) * GetUnitSuppliesRatio(*unit);
+		for (CSubUnit* subUnit : *unit)
+		{
+			if (subUnit == nullptr || !subUnit->CanReinforce())
+				continue;
+			const CSubUnitDefinition& type = subUnit->GetDefinition();
+			const CFixedPoint maximum = subUnit->GetMaxStrength();
+			const CFixedPoint typeMaximum = type.GetMaxStrength();
+			const CFixedPoint strength = subUnit->GetStrength();
+			if (maximum.GetRaw() <= 0 || typeMaximum.GetRaw() <= 0)
+				continue;
+			const CFixedPoint missing = (maximum - strength) / maximum;
+			if (missing.GetRaw() <= 0)
+				continue;
+			const CFixedPoint fullManpower = type.GetBuildCostManpower() * (maximum / typeMaximum);
+			const CFixedPoint manpowerNeeded = missing * fullManpower;
+			CFixedPoint gain = typeMaximum / CFixedPoint(30) * CFixedPoint::FromRaw(500) * multiplier;
+			const CFixedPoint dayManpower = gain * fullManpower / maximum;
+			if (dayManpower.GetRaw() <= 0)
+				continue;
+			// The share of the day's refill that the manpower in stock pays for.
+			const CFixedPoint manpower = country->GetManpower();
+			CFixedPoint paid;
+			if (manpower.GetRaw() > 0)
+			{
+				paid = manpower / dayManpower;
+				if (paid.GetRaw() < 0)
+					paid = FIXED_ONE;
+				paid = std::min(paid, FIXED_ONE);
+			}
+			gain = gain * paid;
+			CFixedPoint manpowerUsed = dayManpower * paid;
+			CFixedPoint ic = std::max(type.GetBuildCostIC(), FIXED_ONE) * paid * CFixedPoint::FromRaw(50);
+			if (strength + gain >= maximum && gain.GetRaw() > 0)
+			{
+				const CFixedPoint cut = (maximum - strength) / gain;
+				manpowerUsed = manpowerUsed * cut;
+				ic = ic * cut;
+				gain = maximum - strength;
+			}
+			if (budget.GetRaw() > 0)
+			{
+				country->ConsumeResourcesForIC(ic * paid);
+				subUnit->SetStrength(strength + gain);
+				const CFixedPoint fresh = gain / maximum;
+				subUnit->SetExperience(subUnit->GetExperience() * (FIXED_ONE - fresh) + startExperience * fresh);
+				country->ChangeManpower(-manpowerUsed);
+				budget -= ic;
+				m_ManpowerUsed += manpowerUsed;
+			}
+			m_ICNeeded += ic;
+			m_ManpowerNeeded += manpowerNeeded;
+		}
+	}
+}
+
 CString CDistributeReinforcement::GetTooltip(const CFixedPoint64& percentage) const
 {
 	const CCountry* country = GetCountry();
 	const CFixedPoint64 share = Share(CFixedPoint64(country != nullptr ? country->GetIC() : 0), percentage);
 	CLocalisedText text{CString("DCG_REINFORCE")};
 	text.AddStringArgument("VAL", Funding(share, GetNeeded()));
-	return text.Format(CSettings::GetTextSettings());
+	CString tooltip = text.Format(CSettings::GetTextSettings());
+	if (country != nullptr)
+		if (const CFixedPoint bonus = country->CalculateReinforcementMultiplier(); bonus > FIXED_ONE)
+		{
+			CLocalisedText line{CString("DCG_REINFORCE_BONUS")};
+			line.AddStringArgument("VAL", CString(bonus, 1));
+			tooltip += " " + line.Format(CSettings::GetTextSettings());
+		}
+	return tooltip;
 }
 
 CString CDistributeReinforcement::GetName() const
@@ -327,12 +454,107 @@ CString CDistributeReinforcement::GetName() const
 	return Localise("DISTRIBUTE_REINFORCE");
 }
 
-CString CDistributeUpgrade::GetTooltip(const CFixedPoint64&) const
+void CDistributeUpgrade::Apply(const CFixedPoint64& total)
 {
+	Begin(total);
+	m_Pending = 0;
+	m_ICNeeded = CFixedPoint();
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	CFixedPoint budget(GetDailyShare());
+	CFixedPoint used;
+
+	m_Order.clear();
+	for (CUnit* unit : country->GetLentUnits())
+		if (unit != nullptr && unit->CanUpgrade())
+			TakeInOrder(m_Order, unit);
+	for (CUnit* unit : country->GetUnits())
+		if (unit != nullptr && unit->GetExpeditionaryOwner().IsNull() && unit->CanUpgrade())
+			TakeInOrder(m_Order, unit);
+
+	for (CUnit* unit : m_Order)
+	{
+		bool unitGrew = false;
+		for (CSubUnit* subUnit : *unit)
+		{
+			if (subUnit == nullptr)
+				continue;
+			bool pending = false;
+			bool grew = false;
+			const CSubUnitDefinition& type = subUnit->GetDefinition();
+			const int components = static_cast<int>(subUnit->GetComponents().size());
+			for (CSubUnit::SComponent& component : subUnit->GetComponents())
+			{
+				const CTechnology* technology = component.m_pTechnology;
+				if (technology == nullptr || !technology->CanUpgrade())
+					continue;
+				const int level = country->GetTechnologyLevel(technology);
+				if (level <= component.m_Level)
+					continue;
+				pending = true;
+				const int days = country->GetBuildTime(type, subUnit->GetLevelSum());
+				CFixedPoint rate = days > 0 ? CFixedPoint(2) / CFixedPoint(days) : CFixedPoint(2);
+				rate = std::max(rate, CFixedPoint::FromRaw(1));
+				CFixedPoint cost = country->GetBuildCostIC(type, subUnit->GetLevelSum(), subUnit->IsReserve()) / CFixedPoint(components) *
+				                   CFixedPoint::FromRaw(500) / CFixedPoint(level - component.m_Level);
+				cost = std::max(cost, CFixedPoint());
+				if (!technology->IsChange())
+				{
+					cost = CFixedPoint();
+					rate = FIXED_ONE;
+				}
+				CFixedPoint spent = cost;
+				if (cost > budget)
+				{
+					spent = budget;
+					rate = rate * CFixedPoint(2) * budget;
+				}
+				if (rate.GetRaw() > 0)
+				{
+					component.m_Progress += rate;
+					if (component.m_Progress >= FIXED_ONE)
+					{
+						component.m_Progress = CFixedPoint();
+						++component.m_Level;
+						grew = true;
+						if (technology->IsChange() && !(unit->GetExpeditionaryOwner() == country->GetTag()))
+							subUnit->SetBuilder(subUnit->GetOwner());
+					}
+					used += spent;
+					budget -= spent;
+				}
+				m_ICNeeded += cost;
+			}
+			if (pending)
+				++m_Pending;
+			if (grew)
+			{
+				subUnit->UpdateDefinition(false);
+				unitGrew = true;
+			}
+		}
+		if (unitGrew)
+			unit->RecalculateCombinedDefinition();
+	}
+	country->ConsumeResourcesForIC(used);
+}
+
+CString CDistributeUpgrade::GetTooltip(const CFixedPoint64& percentage) const
+{
+	const CCountry* country = GetCountry();
+	const CFixedPoint64 share = Share(CFixedPoint64(country != nullptr ? country->GetIC() : 0), percentage);
 	CLocalisedText text{CString("DCG_UPGRADE")};
-	text.AddStringArgument("UNITS", CString(0));
+	text.AddStringArgument("UNITS", CString(m_Pending));
 	text.AddStringArgument("IC", CString(GetNeeded(), 2));
-	return text.Format(CSettings::GetTextSettings()) + " " + Localise("DCG_UPGRADE_OK");
+	CString tooltip = text.Format(CSettings::GetTextSettings()) + " ";
+	if (share < GetNeeded())
+	{
+		CLocalisedText funded{CString("DCG_UPGRADE_BAD")};
+		funded.AddStringArgument("VAL", Funding(share, GetNeeded()));
+		return tooltip + funded.Format(CSettings::GetTextSettings());
+	}
+	return tooltip + Localise("DCG_UPGRADE_OK");
 }
 
 CString CDistributeUpgrade::GetName() const
@@ -354,9 +576,8 @@ CFixedPoint CDistributeNCO::GetDailyOfficers(const CFixedPoint64& percentage) co
 void CDistributeNCO::Apply(const CFixedPoint64& total)
 {
 	Begin(total);
-	// The day's officers (GetDailyOfficers) are not added to the country yet: the units'
-	// organisation does not yet come back the same from a save once the officer ratio
-	// moves during a game, so the officers stay as loaded until the units keep it.
+	if (CCountry* country = GetCountry())
+		country->SetOfficers(country->GetOfficers() + GetDailyOfficers(GetValue()));
 }
 
 CString CDistributeNCO::GetTooltip(const CFixedPoint64& percentage) const

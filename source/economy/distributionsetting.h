@@ -18,6 +18,7 @@
 
 class CCountry;
 class CTechnology;
+class CUnit;
 
 class CDistributionSetting
 {
@@ -178,22 +179,65 @@ class CDistributeReinforcement : public CDistributionSetting
 {
 public:
 	using CDistributionSetting::CDistributionSetting;
-	void Apply(const CFixedPoint64& total) override { Begin(total); }
+	// Refills the sub-units of the country's units (prioritised units first) from the
+	// manpower in stock, a day's step at a time, while the day's share lasts; every
+	// sub-unit that lacks strength counts in the need, paid or not.
+	void Apply(const CFixedPoint64& total) override;
 	CString GetNeedText() const override { return FormatNeedText(); }
 	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	// The IC the last run's refills asked for.
+	CFixedPoint64 GetNeeded() const override { return CFixedPoint64(m_ICNeeded); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
 	CString GetName() const override;
+	// The need in thousandths, as the run summed it.
+	const CFixedPoint& GetICNeeded() const { return m_ICNeeded; }
+	// The last run's manpower: what the missing strength needs, and what was used.
+	const CFixedPoint& GetManpowerNeeded() const { return m_ManpowerNeeded; }
+	const CFixedPoint& GetManpowerUsed() const { return m_ManpowerUsed; }
+	void ResetWorkingState() override
+	{
+		CDistributionSetting::ResetWorkingState();
+		m_ICNeeded = CFixedPoint();
+		m_ManpowerNeeded = CFixedPoint();
+		m_ManpowerUsed = CFixedPoint();
+	}
+
+private:
+	CFixedPoint m_ICNeeded;
+	CFixedPoint m_ManpowerNeeded;
+	CFixedPoint m_ManpowerUsed;
+	// The day's order of the units (kept to spare the allocation).
+	std::vector<CUnit*> m_Order;
 };
 
 class CDistributeUpgrade : public CDistributionSetting
 {
 public:
 	using CDistributionSetting::CDistributionSetting;
-	void Apply(const CFixedPoint64& total) override { Begin(total); }
+	// Brings the sub-units' technology components up to the country's levels, a step a
+	// day each, paying a share of the type's cost per step while the day's share lasts.
+	void Apply(const CFixedPoint64& total) override;
 	CString GetNeedText() const override { return FormatNeedText(); }
 	CString GetNeedColour(const CFixedPoint64& percentage) const override { return FormatICNeedColour(percentage); }
+	// The IC the last run's upgrade steps cost.
+	CFixedPoint64 GetNeeded() const override { return CFixedPoint64(m_ICNeeded); }
 	CString GetTooltip(const CFixedPoint64& percentage) const override;
 	CString GetName() const override;
+	// The need in thousandths, as the run summed it.
+	const CFixedPoint& GetICNeeded() const { return m_ICNeeded; }
+	// The sub-units with a component below the country's level on the last run.
+	int GetPendingSubUnits() const { return m_Pending; }
+	void ResetWorkingState() override
+	{
+		CDistributionSetting::ResetWorkingState();
+		m_ICNeeded = CFixedPoint();
+		m_Pending = 0;
+	}
+
+private:
+	CFixedPoint m_ICNeeded;
+	int m_Pending = 0;
+	std::vector<CUnit*> m_Order;
 };
 
 // Leadership sliders -----------------------------------------------------------------------
@@ -242,6 +286,12 @@ public:
 	CString GetName() const override;
 	// The round-robin cursor of a priority 1 to 3 (a country index, 1 at the start).
 	int GetCursor(int priority) const { return priority >= 1 && priority <= 3 ? m_Cursors[static_cast<size_t>(priority - 1)] : 0; }
+	// A saved cursor back (below 1: the first country).
+	void SetCursor(int priority, int cursor)
+	{
+		if (priority >= 1 && priority <= 3)
+			m_Cursors[static_cast<size_t>(priority - 1)] = cursor < 1 ? 1 : cursor;
+	}
 	void ResetWorkingState() override
 	{
 		CDistributionSetting::ResetWorkingState();

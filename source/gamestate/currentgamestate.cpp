@@ -1030,6 +1030,12 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	if (failure.IsEmpty())
 	{
 		ResolveSavedParents(m_Countries);
+		// The officers the brigades need are counted every hour after the units' step, and
+		// a save does not hold them: counted now, the first hour's organisation sees the
+		// officer ratio that the game which saved saw.
+		for (CCountry* country : m_Countries)
+			if (country != nullptr)
+				country->RecountUnits();
 		return true;
 	}
 	// No half-read game may be played: the state goes back to an empty one.

@@ -20,6 +20,7 @@
 #include "map/provincetemplate.h"
 #include "map/weather.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace
@@ -48,6 +49,18 @@ public:
 	{
 		const CCurrentGameState* state = CCurrentGameState::GetInstance();
 		return state != nullptr && state->IsInGame();
+	}
+	// A province's leadership: (its base leadership + "local_leadership") x (1 +
+	// "local_leadership_modifier", at least 0), never below 0.
+	CFixedPoint GetProvinceLeadership(int id) const override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const CProvince* province = state != nullptr ? state->GetProvince(id) : nullptr;
+		if (province == nullptr)
+			return CFixedPoint();
+		const CFixedPoint base = province->GetLeadership() + province->GetLocalModifierValue(MODIFIER_LOCAL_LEADERSHIP);
+		const CFixedPoint factor = std::max(CFixedPoint(), CFixedPoint(1) + province->GetLocalModifierValue(MODIFIER_LOCAL_LEADERSHIP_MODIFIER));
+		return std::max(CFixedPoint(), base * factor);
 	}
 	// The game state's removal: officers, combats, parents, cargo and ships included.
 	void DeleteUnitChecked(CUnit* unit, CCountry& owner) override

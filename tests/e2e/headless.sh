@@ -82,6 +82,14 @@ economy)
   [ "$(grep -c '^1937 ' "$work/sizes.txt")" -eq "$series" ] && pass "each series holds the year 1937 once" \
     || fail "years of the series: $(grep -c '^1937 ' "$work/sizes.txt")"
   grep -q 'notech={0 0.000}' "$work/y1.sav" && pass "the research state lists every technology" || fail "no research state"
+  # Germany researches the list of its country file from the first day: by day 400 its
+  # research state holds levels gained, and the list still names what it researches.
+  awk '/^GER=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/y1.sav" >"$work/germany.txt"
+  levels=$(grep -Ec '^		(infantry_weapons|tank_engines)=\{[1-9][0-9]* ' "$work/germany.txt")
+  [ "$levels" -ge 1 ] && pass "Germany gained research levels: $levels technologies" \
+    || fail "no research level gained: $(grep -E '(infantry_weapons|tank_engines)=\{' "$work/germany.txt" | head -2)"
+  grep -q '^	research=infantry_weapons$' "$work/germany.txt" && pass "the research list survives the start" \
+    || fail "no research list in Germany's block"
   run --load y1.sav --days 0 --data game --save y3.sav
   cmp -s "$work/y1.sav" "$work/y3.sav" && pass "the 400-day save loads and saves again byte-identical" \
     || fail "y3.sav differs from y1.sav: $(diff "$work/y1.sav" "$work/y3.sav" | head -3)"

@@ -7,6 +7,7 @@
 
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
 #include "messages/messagetype.h"
@@ -23,6 +24,8 @@
 
 using CountryTest::CDefineScope;
 using CountryTest::CountryFixture;
+using CountryTest::ReadCountries;
+using CountryTest::WriteCountry;
 
 namespace
 {
@@ -249,4 +252,56 @@ TEST_F(CountryFixture, EspionagePlacesWholeSpiesByPriorityAndDiplomacyEarnsInflu
 	const CFixedPoint before = germany.GetDiplomaticInfluence();
 	diplomacy.Apply(CFixedPoint64(4));
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), before + CFixedPoint(1)) << "4 x 0.5 x 0.5";
+}
+
+// The NCO slider adds L x p x "LEADERSHIP_TO_OFFICERS" x (1 + officer recruitment) to the
+// officers each day; a recruitment modifier below -1 takes officers away, never below 0.
+TEST_F(CountryFixture, TheNCOSliderAddsItsOfficersEachDay)
+{
+	CDefineScope toOfficers(CDefines::GROUP_ECONOMY, CDefines::LEADERSHIP_TO_OFFICERS, 500);
+	CCountry& germany = Country("GER");
+	auto& nco = *germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_NCO_];
+	const struct
+	{
+		int recruitment;  // thousandths
+		int officersBefore;
+		int officersAfter;
+	} cases[] = {{0, 3000, 4250}, {1000, 3000, 5500}, {-500, 0, 625}, {-3000, 1000, 0}};
+	for (const auto& test : cases)
+	{
+		SCOPED_TRACE(test.recruitment);
+		germany.m_global_modifier.Clear();
+		if (test.recruitment != 0)
+			germany.m_global_modifier.AddValue(Raw(test.recruitment), CModifierDefinition::Get(MODIFIER_OFFICER_RECRUITMENT));
+		germany.SetOfficers(Raw(test.officersBefore));
+		nco.SetValue(Percent(25));
+		nco.Apply(CFixedPoint64(10));
+		EXPECT_EQ(germany.GetOfficers(), Raw(test.officersAfter)) << "10 x 0.25 x 0.5 x (1 + recruitment)";
+	}
+	germany.m_global_modifier.Clear();
+}
+
+// The espionage slider's cursors go with the save (a resumed game places its spies where
+// the game that saved would have), but only once a walk has moved one; a cursor that
+// names no country reads as the first.
+TEST_F(CountryFixture, TheEspionageCursorsGoWithTheSave)
+{
+	CCountry& germany = Country("GER");
+	auto& espionage = dynamic_cast<CDistributeEspionage&>(*germany.m_leadership_distribution[CDistributionSetting::_LEADERSHIP_ESPIONAGE_]);
+	espionage.ResetWorkingState();
+	EXPECT_EQ(WriteCountry(germany).find("spy_cursors"), std::string::npos);
+
+	espionage.SetCursor(3, 4);
+	espionage.SetCursor(1, 2);
+	const std::string saved = WriteCountry(germany);
+	EXPECT_NE(saved.find("spy_cursors"), std::string::npos);
+	espionage.ResetWorkingState();
+	ReadCountries(saved);
+	EXPECT_EQ(espionage.GetCursor(3), 4);
+	EXPECT_EQ(espionage.GetCursor(2), 1);
+	EXPECT_EQ(espionage.GetCursor(1), 2);
+
+	ReadCountries("GER = { spy_cursors = { 999 -3 x } }");
+	for (int priority = 1; priority <= 3; ++priority)
+		EXPECT_EQ(espionage.GetCursor(priority), 1) << priority;
 }

@@ -528,7 +528,7 @@ std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& histo
 	for (const auto& row : ReadCsv(mapFolder + "/definition.csv"))
 		if (row.size() > 4 && std::atoi(row[0].c_str()) > 0)
 			land.insert(std::atoi(row[0].c_str()));
-	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk"};
+	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk", "leadership"};
 	std::map<int, SStatements> provinces;
 	std::set<std::string> tags;
 	for (const auto& entry : std::filesystem::directory_iterator(history / "provinces"))

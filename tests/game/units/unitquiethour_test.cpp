@@ -9,6 +9,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/war.h"
+#include "economy/distributionsetting.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "units/leader.h"
@@ -27,6 +28,15 @@ using SampleGame::CSampleGame;
 CCountry& CountryOf(const char* tag)
 {
 	return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
+}
+
+// The NCO sliders train no officers: the officer ratio, which every unit's maximum
+// organisation follows, stays as the test sets it, so idle units can fall quiet.
+void KeepOfficersStill()
+{
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr)
+			country->GetLeadershipDistribution()[CDistributionSetting::_LEADERSHIP_NCO_]->SetValue(CFixedPoint64());
 }
 
 void RunHour()
@@ -170,6 +180,7 @@ SRun RunSampleDays(const std::filesystem::path& data, const std::filesystem::pat
 	CSampleGame game(data);
 	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
 		return run;
+	KeepOfficersStill();
 	// The sample countries start without officers, and so with no organisation to regain:
 	// every country gets the officers its brigades need.
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
@@ -267,6 +278,7 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 	SQuietHoursScope checking(true);
 	CSampleGame game(data);
 	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	KeepOfficersStill();
 	// A day first: the country then knows the officers its brigades need.
 	game.PlayDays(1);
 	ASSERT_GT(CountryOf("GER").GetOfficersNeeded(), 0);
@@ -370,6 +382,7 @@ std::string WalkAfterOfficersChange(const std::filesystem::path& data, EWalkCase
 	CSampleGame game(data);
 	if (StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull())
 		return "no game";
+	KeepOfficersStill();
 	game.PlayDays(1);
 	RunHour();
 	CCountry& germany = CountryOf("GER");
@@ -433,6 +446,7 @@ TEST(UnitQuietHour, TheCheckingModeFindsASleeperChangedWithoutBeingWoken)
 	SQuietHoursScope checking(true);
 	CSampleGame game(data);
 	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	KeepOfficersStill();
 	game.PlayDays(1);
 	RunHour();
 	CUnit* army = FirstArmy("GER");
