@@ -205,7 +205,9 @@ TEST_F(CountryFixture, HourlyStepEvaluatesTheStrategyAtTheTagsHour)
 		soviets.HourlyUpdate();
 		EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation() == date, hour == 5) << "hour " << hour;
 		if (hour != 5)
+		{
 			EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation(), before);
+		}
 	}
 }
 

@@ -355,7 +355,9 @@ TEST(UnitQuietHour, EveryKindOfInputChangeEndsTheQuietState)
 		test.m_Change(*army);
 		EXPECT_FALSE(army->IsQuietHour());
 		if (test.m_WakesAtOnce)
+		{
 			EXPECT_FALSE(army->IsAsleep());
+		}
 		test.m_Undo(*army);
 	}
 	// The hour after the last change: the walks woke every sleeper whose hour was not
