@@ -5,7 +5,7 @@
 // by first texture, and Draw is the fixed-function fallback for an object rendered on
 // its own.
 //
-//     meshType = { name = "crate" xFile = "gfx/models/crate.x" effectFile = "gfx/FX/specular.fx"
+//     meshType = { name = "crate" xFile = "gfx/models/crate.x" effectFile = "gfx/FX/litmesh.fx"
 //                  textureFile = "gfx/crate_color.tga" textureFile = "gfx/crate_normal.tga" }
 //
 // The n-th "textureFile" goes into texture slot n of every material (four slots: later

@@ -28,7 +28,7 @@ protected:
 		const std::string path =
 		    m_Folder
 		        .WriteFile("cube.gfx", "objectTypes = { meshType = { name = \"Cube\" xFile = \"" + models +
-		                                   "cube.x\" effectFile = \"" + models + "specular.fx\" } }\n")
+		                                   "cube.x\" effectFile = \"" + models + "litmesh.fx\" } }\n")
 		        .string();
 		m_pGraphics->ReadDefinitionFile(CString(path.c_str()));
 		auto* type = dynamic_cast<CMeshType*>(m_pGraphics->FindObjectType("Cube"));

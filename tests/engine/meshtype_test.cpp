@@ -130,7 +130,7 @@ TEST_F(MapObjectTypesMesh, MaterialTexturesComeFromTheMeshFolderAndNormalMapsOnl
 	};
 	// Without an effect: the colour texture alone. An effect without "tex1" takes no
 	// normal map for a name found only in the mesh's folder; one with it does.
-	for (const SCase& test : {SCase{"", "tank_color.dds", ""}, SCase{"specular.fx", "tank_color.dds", ""},
+	for (const SCase& test : {SCase{"", "tank_color.dds", ""}, SCase{"litmesh.fx", "tank_color.dds", ""},
 	                          SCase{"normalmapped.fx", "tank_color.dds", "tank_normal.dds"}})
 	{
 		CMeshType& type = MakeType(Model("cube.x"), *test.effect ? Model(test.effect) : std::string());
@@ -152,7 +152,7 @@ TEST_F(MapObjectTypesMesh, ANameThatExistsAsGivenLoadsItsNormalMapWhateverTheEff
 	std::string text = ReadWholeText(Model("cube.x"));
 	text.replace(text.find("\"tank_color.dds\""), 16, "\"" + texture + "\"");
 	const std::string file = m_Folder.WriteFile("absolute.x", text).string();
-	CMeshType& type = MakeType(file, Model("specular.fx"));
+	CMeshType& type = MakeType(file, Model("litmesh.fx"));
 	ASSERT_EQ(type.GetMaterials()->size(), 3u);
 	const CMeshMaterial& top = *(*type.GetMaterials())[0];
 	EXPECT_EQ(TextureName(top.GetTextureId(0)), texture);
@@ -371,7 +371,7 @@ TEST_F(MapObjectTypesMesh, AnObjectsTagBecomesTheHighlightOfEveryMaterial)
 
 TEST_F(MapObjectTypesMesh, ADrawSetsTheEffectParametersFromTheContextAndTheMaterial)
 {
-	CMeshType& type = MakeType(Model("cube.x"), Model("specular.fx"));
+	CMeshType& type = MakeType(Model("cube.x"), Model("litmesh.fx"));
 	CMeshMaterial& material = *(*type.GetMaterials())[0];
 	CEffect* effect = material.GetMaterialEffect();
 	ASSERT_NE(effect, nullptr);
@@ -422,7 +422,7 @@ TEST_F(MapObjectTypesMesh, ADrawSetsTheEffectParametersFromTheContextAndTheMater
 
 TEST_F(MapObjectTypesMesh, OpaqueWhiteDrawsUntintedAndAnyOtherColourTintsEveryPass)
 {
-	CMeshType& type = MakeType(Model("cube.x"), Model("specular.fx"));
+	CMeshType& type = MakeType(Model("cube.x"), Model("litmesh.fx"));
 	CMeshMaterial& material = *(*type.GetMaterials())[0];
 	SMeshRenderContext context;
 	Backend().EnableDrawLog(true);
@@ -487,7 +487,7 @@ TEST(MapObjectTypesMeshLoader, BadModelsLoadNothing)
 
 TEST_F(MapObjectTypesMesh, TheScenePassDrawsEveryMaterialWithTheSceneLightTheFogAndTheObjectsTechnique)
 {
-	CMeshType& type = MakeType(Model("cube.x"), Model("specular.fx"));
+	CMeshType& type = MakeType(Model("cube.x"), Model("litmesh.fx"));
 	type.CollectMaterials(m_pGraphics->GetMeshShaders());
 	std::unique_ptr<CGraphicalObject> plain(type.CreateInstance(*m_pGraphics));
 	std::unique_ptr<CGraphicalObject> named(type.CreateInstance(*m_pGraphics));
