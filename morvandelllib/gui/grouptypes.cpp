@@ -75,6 +75,17 @@ void CGroupType::ResolveInheritance(CGuiTypeTable& types)
 			Report(MISSING_MEMBER_TEXT, member);
 }
 
+CPersistent* CGroupType::Create(CReader& reader, int key)
+{
+	if (reader.IsKey(key, m_TypeKey))
+	{
+		CGuiType* type = MakeMemberType();
+		type->SetOwners(GetGraphics(), GetGui());
+		return type;
+	}
+	return CFactory::Create(reader, key);
+}
+
 CGuiType* CGroupType::FindMemberType(const CString& name) const
 {
 	if (name.IsEmpty())
@@ -93,17 +104,6 @@ CGuiType* CGroupType::FindMemberType(const CString& name) const
 CGuiType* CScrollbarGroupType::MakeMemberType() const
 {
 	return new CScrollbarType();
-}
-
-CPersistent* CScrollbarGroupType::Create(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "scrollbarType"))
-	{
-		CGuiType* type = MakeMemberType();
-		type->SetOwners(GetGraphics(), GetGui());
-		return type;
-	}
-	return CFactory::Create(reader, key);
 }
 
 CScrollbar* CScrollbarGroupType::CreateScrollbarMember(const CString& name, C2dObject* parent)
@@ -133,17 +133,6 @@ CGuiObject* CScrollbarGroupType::CreateGuiObject(const SGuiCreation& creation)
 CGuiType* CRadioButtonGroupType::MakeMemberType() const
 {
 	return new CButtonType("guiButtonType");
-}
-
-CPersistent* CRadioButtonGroupType::Create(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "guiButtonType"))
-	{
-		CGuiType* type = MakeMemberType();
-		type->SetOwners(GetGraphics(), GetGui());
-		return type;
-	}
-	return CFactory::Create(reader, key);
 }
 
 CCheckBox* CRadioButtonGroupType::CreateCheckBoxMember(const CString& name, C2dObject* parent, int windowWidth,

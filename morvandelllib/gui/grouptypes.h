@@ -43,6 +43,8 @@ public:
 	void ResolveInheritance(CGuiTypeTable& types) override;
 	CString GetParentName() const override { return m_Parent; }
 	const char* GetKindName() const override { return m_Kind; }
+	// The keyword factory: a new member type for the member type key, else the default.
+	CPersistent* Create(CReader& reader, int key) override;
 
 	const std::vector<CString>& GetMemberNames() const { return m_Members; }
 	uint16_t GetPriority() const { return m_Priority; }
@@ -71,7 +73,6 @@ public:
 	CScrollbarGroupType() : CGroupType("scrollbargroupType", "radioScrollbar", "scrollbarType") {}
 
 	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override;
-	CPersistent* Create(CReader& reader, int key) override;
 	// A scroll bar of the member's type, handed to the GUI's object list; null when no
 	// table holds the type.
 	CScrollbar* CreateScrollbarMember(const CString& name, C2dObject* parent);
@@ -86,7 +87,6 @@ public:
 	CRadioButtonGroupType() : CGroupType("radioButtonGroupType", "radioButton", "guiButtonType") {}
 
 	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override;
-	CPersistent* Create(CReader& reader, int key) override;
 	// A check box of the member's type, handed to the GUI's object list; windowWidth and
 	// windowHeight place it by its orientation.
 	CCheckBox* CreateCheckBoxMember(const CString& name, C2dObject* parent, int windowWidth, int windowHeight);
