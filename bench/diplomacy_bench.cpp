@@ -119,8 +119,7 @@ namespace
 {
 // The factions' progress of one game hour on the same world: every listed faction starts
 // at 0 and every province with points adds them to the faction of its controller (each
-// province is given 1 point, so that all 10,000 take part; the walk is the one the
-// province's hour makes, written out here since the province keeps it private). Budget 0.1 ms an hour, no
+// province is given 1 point, so that all 10,000 take part). Budget 0.1 ms an hour, no
 // allocation.
 void BM_FactionProgressHour(benchmark::State& state)
 {
@@ -141,12 +140,9 @@ void BM_FactionProgressHour(benchmark::State& state)
 		MeasureSteps(state, 1, "allocs/hour", [&]() {
 			for (int index = 0; index < factions.GetCount(); ++index)
 				factions.GetFaction(index)->SetProgress(CFixedPoint());
-			// What each province's hour does for its points (CProvince::AddHourlyPoints,
-			// private to the province's hourly update).
+			// What each province's hour does for its points.
 			for (CProvince* province : provinces)
-				if (CCountry* controller = province->GetController().GetCountry())
-					if (CFaction* faction = controller->GetFaction())
-						faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(province->GetPoints()));
+				province->AddHourlyPoints();
 		});
 		CFixedPoint total;
 		for (int index = 0; index < factions.GetCount(); ++index)

@@ -508,6 +508,10 @@ public:
 	CProvinceCombatRecord& GetCombatRecord() { return m_CombatRecord; }
 	const CProvinceCombatRecord& GetCombatRecord() const { return m_CombatRecord; }
 
+	// The controller's faction counts the province's victory points for the hour (the
+	// province's hourly update calls it for provinces that hold points).
+	void AddHourlyPoints();
+
 private:
 	void Construct();
 	void CreateBuildings();
@@ -522,8 +526,6 @@ private:
 	template <class TFront>
 	static void HourOfSlot(SProvinceHourly& table, int slot, CProvince& province, bool night, TFront&& frontOver,
 	                       const SWeatherRules& rules);
-	// The controller's faction counts the province's victory points for the hour.
-	void AddHourlyPoints();
 	// The hourly table's bits for the points and the capture check, from the fields.
 	void RefreshHourlyFlags();
 	void MarkInfrastructureStale() { m_pHourly->Set(m_HourlySlot, SProvinceHourly::INFRASTRUCTURE_STALE, true); }
