@@ -33,6 +33,7 @@
 // quad from the text's picture (text_picture_draws_per_frame), and the pictures composed
 // (text_pictures_made_per_frame).
 
+#include "benchgraphics.h"
 #include "framemeasure.h"
 #include "graphics/cameraview.h"
 #include "graphics/device.h"
@@ -473,65 +474,15 @@ BENCHMARK(BM_SpriteFrameNewTextsNull)->UseManualTime()->Iterations(5)->Unit(benc
 
 void RunOpenGl(benchmark::State& state, bool sprites, int variants = 2)
 {
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	// Other benchmarks ask for the dummy driver; this one needs the display.
-	const char* asked = std::getenv("SDL_VIDEODRIVER");
-	const std::string previousDriver = asked ? asked : "";
-	::unsetenv("SDL_VIDEODRIVER");
-	struct SRestore
-	{
-		const std::string& driver;
-		~SRestore()
+	WithOpenGlGraphics(state, [&](CGraphics& graphics) {
+		if (sprites)
 		{
-			if (!driver.empty())
-				::setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+			CSpriteFrame scene(graphics, variants);
+			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 		}
-	} restore{previousDriver};
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-	{
-		state.SkipWithError("no video driver: run under xvfb-run");
-		SetSystemInterface(nullptr);
-		return;
-	}
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-	SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-	CDirect3D* direct3D = window ? CDirect3D::Create(ERenderer::OpenGl) : nullptr;
-	if (!direct3D)
-		state.SkipWithError("no OpenGL window: run under xvfb-run");
-	else
-	{
-		CGraphicsSettings settings;
-		settings.SetSize(1024, 768);
-		settings.SetFullScreen(false);
-		settings.SetVsync(false);
-		try
-		{
-			CGraphics graphics(window, &settings, direct3D);
-			if (sprites)
-			{
-				CSpriteFrame scene(graphics, variants);
-				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
-			}
-			else
-				MeasureFrames(state, graphics, EmptyFrame);
-		}
-		catch (const std::exception&)
-		{
-			state.SkipWithError("no OpenGL 3.3 core device");
-		}
-		catch (...)
-		{
-			state.SkipWithError("no OpenGL 3.3 core device");
-		}
-		direct3D->Release();
-	}
-	if (window)
-		SDL_DestroyWindow(window);
-	SDL_QuitSubSystem(SDL_INIT_VIDEO);
-	SetSystemInterface(nullptr);
+		else
+			MeasureFrames(state, graphics, EmptyFrame);
+	});
 }
 
 void BM_EmptyFrameOpenGl(benchmark::State& state)

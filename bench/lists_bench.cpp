@@ -13,6 +13,7 @@
 // charts of 41 values drawn). Target: at most 2 ms of CPU per frame, no allocation after
 // warm-up.
 
+#include "benchgraphics.h"
 #include "framemeasure.h"
 #include "files/blob.h"
 #include "files/lexer.h"
@@ -103,77 +104,6 @@ template <class Frame>
 void Measure(benchmark::State& state, Frame&& frame)
 {
 	MeasureFrames(state, WARM_UP_FRAMES, MEASURED_FRAMES, frame);
-}
-
-// The graphics of the null back end for the body.
-template <class Body>
-void WithNullGraphics(Body&& body)
-{
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	{
-		CGraphicsSettings settings;
-		settings.SetSize(1024, 768);
-		settings.SetFullScreen(false);
-		settings.SetVsync(false);
-		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
-		settings.DetectHardware(*direct3D, nullptr);
-		{
-			CGraphics graphics(nullptr, &settings, direct3D);
-			body(graphics);
-		}
-		direct3D->Release();
-	}
-	SetSystemInterface(nullptr);
-}
-
-// The graphics on OpenGL for the body, on a hidden window of the display (under
-// xvfb-run with llvmpipe here); the benchmark is skipped with an error without one.
-template <class Body>
-void WithOpenGlGraphics(benchmark::State& state, Body&& body)
-{
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	// Other benchmarks ask for the dummy driver; this one needs the display.
-	const char* asked = std::getenv("SDL_VIDEODRIVER");
-	const std::string previousDriver = asked ? asked : "";
-	::unsetenv("SDL_VIDEODRIVER");
-	SDL_Window* window = nullptr;
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-	{
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-		window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-		CDirect3D* direct3D = window ? CDirect3D::Create(ERenderer::OpenGl) : nullptr;
-		if (!direct3D)
-			state.SkipWithError("no OpenGL window: run under xvfb-run");
-		else
-		{
-			CGraphicsSettings settings;
-			settings.SetSize(1024, 768);
-			settings.SetFullScreen(false);
-			settings.SetVsync(false);
-			try
-			{
-				CGraphics graphics(window, &settings, direct3D);
-				body(graphics);
-			}
-			catch (...)
-			{
-				state.SkipWithError("no OpenGL 3.3 core device");
-			}
-			direct3D->Release();
-		}
-		if (window)
-			SDL_DestroyWindow(window);
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-	}
-	else
-		state.SkipWithError("no video driver: run under xvfb-run");
-	if (!previousDriver.empty())
-		::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
-	SetSystemInterface(nullptr);
 }
 
 void ListboxWheelFrames(benchmark::State& state, bool smooth)
