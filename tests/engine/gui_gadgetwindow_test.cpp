@@ -41,6 +41,7 @@
 
 #include "../common/currentfolder.h"
 #include "graphicstesthelpers.h"
+#include "guitesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,22 +65,6 @@ constexpr uint32_t CLEAR = 0xFF203040u;
 constexpr uint32_t AREA_COLOUR = 0xFF40A0E0u;
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
-
-std::string GuiFixture(const std::string& name)
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/" + name).string();
-}
-
-class CScriptedMouse : public CNullMouse
-{
-public:
-	SScreenPoint GetPosition() override { return m_Position; }
-	bool IsLeftDown() override { return m_Left; }
-	int GetWheelDelta() override { return m_Delta; }
-	SScreenPoint m_Position{-1, -1};
-	bool m_Left = false;
-	int m_Delta = 0;
-};
 
 struct SRectangle
 {

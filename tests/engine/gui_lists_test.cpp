@@ -24,6 +24,7 @@
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
+#include "guitesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -215,11 +216,6 @@ TEST_F(GuiChoices, AnOptionRemovedWhileTheListIsLockedCountsUntilThePurge)
 
 namespace
 {
-std::string GuiFixture(const std::string& name)
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/" + name).string();
-}
-
 // A standard item that counts its deaths.
 class CCountedItem : public CStandardlistboxItem
 {
@@ -1101,13 +1097,6 @@ public:
 	void OnSelectionChanged() override { m_Events.push_back("selection"); }
 	std::vector<std::string> m_Events;
 };
-
-class CPointerMouse : public CNullMouse
-{
-public:
-	SScreenPoint GetPosition() override { return m_Position; }
-	SScreenPoint m_Position{-1, -1};
-};
 } // namespace
 
 class GuiRadioGroups : public GuiLists
@@ -1163,7 +1152,7 @@ protected:
 	CFixedWindow* m_pWindow = nullptr;
 	std::vector<CCheckBox*> m_Boxes;
 	CBoxLog m_GroupLog;
-	CPointerMouse m_Pointer;
+	CScriptedMouse m_Pointer;
 };
 
 TEST_F(GuiRadioGroups, TheGroupUnchecksAndLocksItsBoxesAndSkipsMissingNames)
@@ -1334,7 +1323,7 @@ protected:
 
 	C3dGuiType m_Type{nullptr, nullptr};
 	CAreaLog m_AreaLog;
-	CPointerMouse m_Pointer;
+	CScriptedMouse m_Pointer;
 };
 
 TEST_F(Gui3dAreas, TheAreaDrawsThroughTheRegisteredFunctionOnlyWhileShown)

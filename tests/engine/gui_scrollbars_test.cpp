@@ -26,6 +26,7 @@
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
+#include "guitesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +40,6 @@
 
 namespace
 {
-std::string GuiFixture(const std::string& name)
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/" + name).string();
-}
-
-class CFakeClockSystem : public CDiscTestSystemInterface
-{
-public:
-	CClock* CreateClock() override { return new CMonotonicClock(&m_Time); }
-	CManualTimeSource m_Time;
-};
-
-class CScriptedMouse : public CNullMouse
-{
-public:
-	SScreenPoint GetPosition() override { return m_Position; }
-	bool IsLeftDown() override { return m_Left; }
-	SScreenPoint m_Position{-1, -1};
-	bool m_Left = false;
-};
-
 class CShiftKeyboard : public CNullKeyboard
 {
 public:

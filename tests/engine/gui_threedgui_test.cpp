@@ -22,6 +22,7 @@
 #include "../common/currentfolder.h"
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
+#include "guitesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +41,6 @@
 namespace
 {
 constexpr uint32_t CLEAR = 0xFF203040u;
-
-std::string GuiFixture(const std::string& name)
-{
-	return std::filesystem::absolute(std::string(ZORV_FIXTURES) + "/gui/" + name).string();
-}
-
-class CPointerMouse : public CNullMouse
-{
-public:
-	SScreenPoint GetPosition() override { return m_Position; }
-	SScreenPoint m_Position{-1, -1};
-};
 
 // Closes the window when its button is clicked, as a screen does.
 class CCloser
@@ -120,7 +109,7 @@ public:
 	CGraphics& m_Graphics;
 	CCurrentFolder m_Folder;
 	std::unique_ptr<CGui> m_pGui;
-	CPointerMouse m_Mouse;
+	CScriptedMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
 };
 

@@ -13,6 +13,7 @@
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
+#include "guitesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@
 
 namespace
 {
-// A mouse that stands where the test puts it.
-class CScriptedMouse : public CNullMouse
-{
-public:
-	SScreenPoint GetPosition() override { return m_Position; }
-	SScreenPoint m_Position{-1, -1};
-};
-
 // A GUI object that writes what happens to it into a shared log and takes the events
 // the test lets it take.
 class CLoggingGuiObject : public CGuiObject
@@ -105,11 +98,6 @@ void ReadGuiText(CGui& gui, const std::string& text, const char* name = "test.gu
 	CBlob blob(text.data(), text.size());
 	CReader reader(new CTextLexer(new CMemoryFile(&blob, false, CFile::MODE_TEXT), true), name, true);
 	gui.ReadDefinitionFile(reader);
-}
-
-std::string GuiFixture(const std::string& name)
-{
-	return std::string(ZORV_FIXTURES) + "/gui/" + name;
 }
 
 CList<CInputEvent> Events(std::initializer_list<CInputEvent> events)
