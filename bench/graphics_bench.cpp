@@ -318,28 +318,15 @@ void MeasureFrames(benchmark::State& state, CGraphics& graphics, const std::func
 
 void RunNull(benchmark::State& state, bool sprites, int variants = 2)
 {
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	{
-		CGraphicsSettings settings;
-		settings.SetSize(1024, 768);
-		settings.SetFullScreen(false);
-		settings.SetVsync(false);
-		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
-		settings.DetectHardware(*direct3D, nullptr);
+	WithNullGraphics([&](CGraphics& graphics) {
+		if (sprites)
 		{
-			CGraphics graphics(nullptr, &settings, direct3D);
-			if (sprites)
-			{
-				CSpriteFrame scene(graphics, variants);
-				MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
-			}
-			else
-				MeasureFrames(state, graphics, EmptyFrame);
+			CSpriteFrame scene(graphics, variants);
+			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); }, &scene.GetPresentSeconds());
 		}
-		direct3D->Release();
-	}
-	SetSystemInterface(nullptr);
+		else
+			MeasureFrames(state, graphics, EmptyFrame);
+	});
 }
 
 void BM_EmptyFrameNull(benchmark::State& state)
@@ -350,23 +337,10 @@ BENCHMARK(BM_EmptyFrameNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 
 void BM_TextWindowNull(benchmark::State& state)
 {
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	{
-		CGraphicsSettings settings;
-		settings.SetSize(1024, 768);
-		settings.SetFullScreen(false);
-		settings.SetVsync(false);
-		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
-		settings.DetectHardware(*direct3D, nullptr);
-		{
-			CGraphics graphics(nullptr, &settings, direct3D);
-			CTextWindowFrame scene(graphics);
-			MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
-		}
-		direct3D->Release();
-	}
-	SetSystemInterface(nullptr);
+	WithNullGraphics([&](CGraphics& graphics) {
+		CTextWindowFrame scene(graphics);
+		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+	});
 }
 BENCHMARK(BM_TextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
@@ -402,61 +376,48 @@ void BM_RenderObjectsNull(benchmark::State& state)
 {
 	constexpr int OBJECTS = 1000;
 	constexpr int CALLS = 200;
-	CPosixSystemInterface system;
-	SetSystemInterface(&system);
-	{
-		CGraphicsSettings settings;
-		settings.SetSize(1024, 768);
-		settings.SetFullScreen(false);
-		settings.SetVsync(false);
-		CDirect3D* direct3D = new CDirect3D(std::make_unique<CNullAdapterSource>(SNullProfile()), ERenderer::Null);
-		settings.DetectHardware(*direct3D, nullptr);
+	WithNullGraphics([&](CGraphics& graphics) {
+		std::vector<std::unique_ptr<CBenchPart>> parts;
+		std::vector<std::unique_ptr<CBenchObject>> objects;
+		CScene scene;
+		for (int i = 0; i < OBJECTS; ++i)
 		{
-			CGraphics graphics(nullptr, &settings, direct3D);
-			std::vector<std::unique_ptr<CBenchPart>> parts;
-			std::vector<std::unique_ptr<CBenchObject>> objects;
-			CScene scene;
-			for (int i = 0; i < OBJECTS; ++i)
+			auto object = std::make_unique<CBenchObject>();
+			for (int part = 0; part < 2; ++part)
 			{
-				auto object = std::make_unique<CBenchObject>();
-				for (int part = 0; part < 2; ++part)
-				{
-					parts.push_back(std::make_unique<CBenchPart>(int(parts.size()), (i * 7 + part * 3) % 17 - 1));
-					graphics.GetMeshShaders().push_back(parts.back().get());
-					object->m_Parts.push_back(parts.back().get());
-				}
-				object->m_Alpha = i % 10 == 0;
-				object->SetSecondFlag(i % 20 == 5);
-				scene.GetObjects().push_back(object.get());
-				objects.push_back(std::move(object));
+				parts.push_back(std::make_unique<CBenchPart>(int(parts.size()), (i * 7 + part * 3) % 17 - 1));
+				graphics.GetMeshShaders().push_back(parts.back().get());
+				object->m_Parts.push_back(parts.back().get());
 			}
-			const CMatrix4x4 view = CMatrix4x4::Identity();
-			const CMatrix4x4 projection = CMatrix4x4::Identity();
-			graphics.BeginScene(true);
-			graphics.RenderObjects(scene, view, projection, nullptr, false);
-			double seconds = 0.0;
-			uint64_t allocations = 0;
-			int calls = 0;
-			for (auto _ : state)
-			{
-				const uint64_t allocationsBefore = GetThreadAllocationCount();
-				const double start = ThreadCpuSeconds();
-				for (int i = 0; i < CALLS; ++i)
-					graphics.RenderObjects(scene, view, projection, nullptr, false);
-				const double spent = ThreadCpuSeconds() - start;
-				allocations += GetThreadAllocationCount() - allocationsBefore;
-				seconds += spent;
-				calls += CALLS;
-				state.SetIterationTime(spent / CALLS);
-			}
-			graphics.EndScene();
-			graphics.GetMeshShaders().clear();
-			state.counters["cpu_us_per_call"] = calls ? seconds * 1e6 / calls : 0.0;
-			state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0.0;
+			object->m_Alpha = i % 10 == 0;
+			object->SetSecondFlag(i % 20 == 5);
+			scene.GetObjects().push_back(object.get());
+			objects.push_back(std::move(object));
 		}
-		direct3D->Release();
-	}
-	SetSystemInterface(nullptr);
+		const CMatrix4x4 view = CMatrix4x4::Identity();
+		const CMatrix4x4 projection = CMatrix4x4::Identity();
+		graphics.BeginScene(true);
+		graphics.RenderObjects(scene, view, projection, nullptr, false);
+		double seconds = 0.0;
+		uint64_t allocations = 0;
+		int calls = 0;
+		for (auto _ : state)
+		{
+			const uint64_t allocationsBefore = GetThreadAllocationCount();
+			const double start = ThreadCpuSeconds();
+			for (int i = 0; i < CALLS; ++i)
+				graphics.RenderObjects(scene, view, projection, nullptr, false);
+			const double spent = ThreadCpuSeconds() - start;
+			allocations += GetThreadAllocationCount() - allocationsBefore;
+			seconds += spent;
+			calls += CALLS;
+			state.SetIterationTime(spent / CALLS);
+		}
+		graphics.EndScene();
+		graphics.GetMeshShaders().clear();
+		state.counters["cpu_us_per_call"] = calls ? seconds * 1e6 / calls : 0.0;
+		state.counters["allocations_per_call"] = calls ? static_cast<double>(allocations) / calls : 0.0;
+	});
 }
 BENCHMARK(BM_RenderObjectsNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
