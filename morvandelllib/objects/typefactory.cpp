@@ -3,6 +3,8 @@
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "objects/animatedmaptexttype.h"
+#include "objects/arrowtype.h"
+#include "objects/billboardtype.h"
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
@@ -21,8 +23,8 @@ namespace
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
     "font",           "particleType",     "flareType",
-    "gunSmoke",       "arrowType",
-    "mapTextType",    "panelType",       "billboardType",
+    "gunSmoke",
+    "mapTextType",    "panelType",
 };
 } // namespace
 
@@ -39,7 +41,8 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
 	Register("resizeableSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
-	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
+	Register("animatedmaptext",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedMapTextType(&graphics); });
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
 	Register("tileSpriteType",
@@ -63,6 +66,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("meshType", [](CGraphics& graphics, const char*) -> CObjectType* {
 		return new CMeshType(&graphics.GetEffectHandler());
 	});
+	Register("arrowType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CArrowType(&graphics); });
+	Register("billboardType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }
