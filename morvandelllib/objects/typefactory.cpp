@@ -10,6 +10,7 @@
 #include "objects/corneredtile.h"
 #include "objects/linechart.h"
 #include "objects/meshtype.h"
+#include "objects/panel.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -22,9 +23,7 @@ namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font",           "particleType",     "flareType",
-    "gunSmoke",
-    "mapTextType",    "panelType",
+    "font", "particleType", "flareType", "gunSmoke", "mapTextType",
 };
 } // namespace
 
@@ -69,6 +68,7 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("arrowType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CArrowType(&graphics); });
 	Register("billboardType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
+	Register("panelType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CPanelType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }
