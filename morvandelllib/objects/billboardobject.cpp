@@ -27,6 +27,11 @@ CBillboardObject::CBillboardObject(C3dObjectType* type, CGraphics* graphics, C2d
 	m_Phase = static_cast<float>(static_cast<uint32_t>(m_Random.GetInteger()) % 1000u) * 0.1f;
 }
 
+CBillboardObject::~CBillboardObject()
+{
+	RemoveQueuedBillboard(this);
+}
+
 void CBillboardObject::Render(CGraphics&, CDevice&, const CMatrix4x4&, float)
 {
 	if (auto* type = dynamic_cast<CBillboardType*>(GetType()))

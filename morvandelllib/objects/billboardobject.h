@@ -24,6 +24,8 @@ class CBillboardObject : public C3dVisibleObject
 {
 public:
 	CBillboardObject(C3dObjectType* type, CGraphics* graphics, C2dObject* object, CTextureHandler* textureHandler);
+	// A billboard deleted while queued leaves the frame's queue.
+	~CBillboardObject() override;
 
 	// Where the animation starts: 0 (inclusive) to 100 (exclusive).
 	float GetPhase() const { return m_Phase; }

@@ -306,6 +306,12 @@ const std::vector<CBillboardObject*>& GetQueuedBillboards()
 	return Queue();
 }
 
+void RemoveQueuedBillboard(CBillboardObject* object)
+{
+	std::vector<CBillboardObject*>& queue = Queue();
+	queue.erase(std::remove(queue.begin(), queue.end(), object), queue.end());
+}
+
 void DrawQueuedBillboards(CGraphics& graphics)
 {
 	std::vector<CBillboardObject*>& queue = Queue();

@@ -119,3 +119,5 @@ private:
 void DrawQueuedBillboards(CGraphics& graphics);
 // The billboards queued for this frame.
 const std::vector<CBillboardObject*>& GetQueuedBillboards();
+// Takes the billboard out of the frame's queue (when it is deleted before the batch).
+void RemoveQueuedBillboard(CBillboardObject* object);

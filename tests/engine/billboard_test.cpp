@@ -220,6 +220,13 @@ TEST_F(MapObjectTypesBillboards, TheBatchDrawsEveryQueuedBillboardWithItsFrameSt
 	// Nothing queued: nothing drawn.
 	DrawQueued();
 	EXPECT_TRUE(Backend().GetDrawLog().empty());
+	// A billboard deleted after queueing leaves the queue.
+	{
+		std::unique_ptr<CGraphicalObject> gone(type.CreateInstance(*m_pGraphics));
+		gone->Render(*m_pGraphics, *Device(), CMatrix4x4::Identity(), 0.0f);
+		EXPECT_EQ(GetQueuedBillboards().size(), 1u);
+	}
+	EXPECT_TRUE(GetQueuedBillboards().empty());
 }
 
 TEST_F(MapObjectTypesBillboards, ALabelWithoutTextOrFontLeavesTheDepthStatesAlone)
