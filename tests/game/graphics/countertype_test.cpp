@@ -5,6 +5,7 @@
 #include "graphics/countertype.h"
 
 #include "defs/maprenderingoptions.h"
+#include "graphics/bitmapfont.h"
 #include "graphics/cameraview.h"
 #include "graphics/effecthandler.h"
 #include "graphics/graphicssettings.h"
@@ -325,6 +326,43 @@ TEST_F(MapObjectTypesCounters, ShieldsFollowTheShieldTypeAndDrawBetweenThePlates
 	std::memcpy(corner, shields[0]->vertices.data(), sizeof corner);
 	EXPECT_NEAR(corner[0], 30.0f + 10.0f - 2.5f, 1e-4f);
 	EXPECT_NEAR(corner[1], -1.25f, 1e-4f);
+}
+
+TEST_F(MapObjectTypesCounters, OnlyTheTopCounterOfAStackDrawsItsTextsAndEmptyTextsDrawNothing)
+{
+	m_pGraphics->ReadDefinitionFile("interface/core.gfx");
+	auto* font = dynamic_cast<CBitmapFont*>(m_pGraphics->GetBitmapFont("vic_18"));
+	ASSERT_NE(font, nullptr);
+	CCounterType& type = ReadType("Lettered", std::string(COUNTER_KEYS) + " font = \"vic_18\"");
+	ASSERT_EQ(type.GetFont(), font);
+	CTexture* atlas = m_pGraphics->GetTextureHandler().GetTexture(font->GetTextureSlot());
+	ASSERT_NE(atlas, nullptr);
+	auto textDraws = [&] {
+		int draws = 0;
+		for (const SNullDraw& draw : Backend().GetDrawLog())
+			draws += draw.technique.IsEmpty() && draw.texture == atlas ? 1 : 0;
+		return draws;
+	};
+	CCounterStack stack;
+	std::vector<CCounterObject*> stacked;
+	for (int i = 0; i < 3; ++i)
+	{
+		stacked.push_back(&MakeCounter(type));
+		stacked.back()->SetTexts("12", "Panzer");
+		stack.AddCounter(stacked.back());
+	}
+	stack.SetExpanded(true);
+	DrawFrame({{&stack, {0.0f, 0.0f, 0.0f}}});
+	const int top = textDraws();
+	EXPECT_GT(top, 0);
+	// The same three counters on their own each draw their texts.
+	DrawFrame({{stacked[0], {0.0f, 0.0f, 0.0f}}, {stacked[1], {30.0f, 0.0f, 0.0f}}, {stacked[2], {60.0f, 0.0f, 0.0f}}});
+	EXPECT_EQ(textDraws(), 3 * top);
+	// Without texts: none.
+	CCounterObject& silent = MakeCounter(type);
+	DrawFrame({{&silent, {0.0f, 0.0f, 0.0f}}});
+	EXPECT_EQ(textDraws(), 0);
+	EXPECT_EQ(PlateDraws().size(), 1u);
 }
 
 TEST_F(MapObjectTypesCounters, DisabledCountersAreNotQueuedAndDeletedOnesLeaveTheQueue)
