@@ -102,7 +102,8 @@ CCamera::CCamera(bool orthographic, float fovOrWidth, float aspectOrHeight, floa
       m_Orthographic(orthographic), m_OrthoWidth(fovOrWidth), m_OrthoHeight(aspectOrHeight)
 {
 	BuildProjection();
-	UpdateViewMatrix();
+	Move(CVector3{0.0f, 0.0f, 0.0f});
+	UpdateFrustum();
 }
 
 void CCamera::BuildProjection()
@@ -200,4 +201,79 @@ CCamera& CCamera::CopyFrom(const CCamera& other)
 	SetMatrix(other.GetMatrix());
 	UpdateViewMatrix();
 	return *this;
+}
+
+void CCamera::Move(const CVector3& offset)
+{
+	m_Eye = CVector3{m_BaseEye.x + offset.x, m_BaseEye.y + offset.y, m_BaseEye.z + offset.z};
+	m_LookAt = CVector3{m_BaseLookAt.x + offset.x, m_BaseLookAt.y + offset.y, m_BaseLookAt.z + offset.z};
+	UpdateViewMatrix();
+}
+
+void CCamera::Zoom(float factor)
+{
+	m_Eye = CVector3{m_BaseLookAt.x - (m_BaseLookAt.x - m_BaseEye.x) * factor,
+	                 m_BaseLookAt.y - (m_BaseLookAt.y - m_BaseEye.y) * factor,
+	                 m_BaseLookAt.z - (m_BaseLookAt.z - m_BaseEye.z) * factor};
+	UpdateViewMatrix();
+}
+
+void CCamera::Look(float yaw, float pitch)
+{
+	// The yaw-pitch-roll rotation without roll: the pitch about x, then the yaw about y.
+	CMatrix4x4 rotation;
+	CMatrix4x4::Multiply(C3dObject::RotationX(pitch), rotation, C3dObject::RotationY(yaw));
+	const CVector3 offset = Subtract(m_BaseLookAt, m_BaseEye);
+	float turned[3];
+	for (int i = 0; i < 3; ++i)
+		turned[i] = rotation.m[i][0] * offset.x + rotation.m[i][1] * offset.y + rotation.m[i][2] * offset.z +
+		            rotation.m[i][3];
+	m_LookAt = CVector3{m_Eye.x + turned[0], m_Eye.y + turned[1], m_Eye.z + turned[2]};
+	UpdateViewMatrix();
+}
+
+void CCamera::UpdateFrustum()
+{
+	// 1.
+	CMatrix4x4 m;
+	CMatrix4x4::Multiply(m_View, m, m_Projection);
+	auto column = [&](int i) { return CVector4{m.m[0][i], m.m[1][i], m.m[2][i], m.m[3][i]}; };
+	const CVector4 c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
+	auto add = [](const CVector4& a, const CVector4& b, float sign) {
+		return CVector4{a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w};
+	};
+	// 2.
+	m_FrustumPlanes[PLANE_LEFT] = add(c4, c1, 1.0f);
+	m_FrustumPlanes[PLANE_RIGHT] = add(c4, c1, -1.0f);
+	m_FrustumPlanes[PLANE_TOP] = add(c4, c2, -1.0f);
+	m_FrustumPlanes[PLANE_BOTTOM] = add(c4, c2, 1.0f);
+	m_FrustumPlanes[PLANE_NEAR] = c3;
+	m_FrustumPlanes[PLANE_FAR] = add(c4, c3, -1.0f);
+	// 3.-4.
+	for (CVector4& plane : m_FrustumPlanes)
+	{
+		const float length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+		const float scale = length > 0.0f ? -1.0f / length : -1.0f;
+		plane = CVector4{plane.x * scale, plane.y * scale, plane.z * scale, plane.w * scale};
+	}
+}
+
+int CCamera::TestBox(const CVector3& minimum, const CVector3& maximum) const
+{
+	bool crossing = false;
+	for (const CVector4& plane : m_FrustumPlanes)
+	{
+		// 1.
+		const CVector3 nearCorner{plane.x >= 0.0f ? minimum.x : maximum.x, plane.y >= 0.0f ? minimum.y : maximum.y,
+		                          plane.z >= 0.0f ? minimum.z : maximum.z};
+		const CVector3 farCorner{plane.x >= 0.0f ? maximum.x : minimum.x, plane.y >= 0.0f ? maximum.y : minimum.y,
+		                         plane.z >= 0.0f ? maximum.z : minimum.z};
+		// 2.
+		if (plane.x * nearCorner.x + plane.y * nearCorner.y + plane.z * nearCorner.z + plane.w > 0.0f)
+			return BOX_OUTSIDE;
+		// 3.
+		if (plane.x * farCorner.x + plane.y * farCorner.y + plane.z * farCorner.z + plane.w >= 0.0f)
+			crossing = true;
+	}
+	return crossing ? BOX_CROSSING : BOX_INSIDE;
 }

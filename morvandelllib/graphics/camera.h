@@ -58,6 +58,44 @@ public:
 	// view is computed anew from the view that the other camera's points give).
 	CCamera& CopyFrom(const CCamera& other);
 
+	// Moves, from the base points ------------------------------------------------------
+	// Eye = base eye + offset, look-at = base look-at + offset; the view is rebuilt.
+	void Move(const CVector3& offset);
+	// The same move.
+	void SetPosition3d(const CVector3& position) override { Move(position); }
+	// Eye = base look-at - (base look-at - base eye) x factor (1: the base eye, 0: the
+	// base look-at); the look-at stays; the view is rebuilt.
+	void Zoom(float factor);
+	// Look-at = eye + the offset base look-at - base eye turned by the yaw and the pitch
+	// (radians; the offset taken as a column against the rows of the yaw-pitch-roll
+	// rotation); the view is rebuilt.
+	void Look(float yaw, float pitch);
+
+	// The view volume -------------------------------------------------------------------
+	enum EFrustumPlane
+	{
+		PLANE_LEFT,
+		PLANE_RIGHT,
+		PLANE_TOP,
+		PLANE_BOTTOM,
+		PLANE_NEAR,
+		PLANE_FAR,
+		PLANE_COUNT
+	};
+	enum EBoxTest
+	{
+		BOX_INSIDE = 0,
+		BOX_OUTSIDE = 1,
+		BOX_CROSSING = 2
+	};
+	// The six planes of view x projection (left, right, top, bottom, near, far),
+	// normalised, their normals pointing out of the volume.
+	void UpdateFrustum();
+	const CVector4& GetFrustumPlane(int plane) const { return m_FrustumPlanes[plane]; }
+	// A box given by its minimum and maximum corners against the planes of the last
+	// UpdateFrustum: inside, outside (wholly beyond one plane) or crossing.
+	int TestBox(const CVector3& minimum, const CVector3& maximum) const;
+
 	const CVector3& GetEye() const { return m_Eye; }
 	const CVector3& GetLookAt() const { return m_LookAt; }
 	const CVector3& GetUp() const { return m_Up; }
@@ -92,4 +130,5 @@ private:
 	CMatrix4x4 m_Projection;
 	CMatrix4x4 m_View;
 	CMatrix4x4 m_InverseView;
+	CVector4 m_FrustumPlanes[PLANE_COUNT];
 };

@@ -74,6 +74,18 @@ void SStripBuffer::Draw() const
 	device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, vertexCount - 2u);
 }
 
+void SMeshBuffer::Draw(CTextureHandler& textures) const
+{
+	if (!device || !buffer || vertexCount < 3)
+		return;
+	device->SetTexture(0, textures.GetTexture(firstSlot));
+	device->SetTexture(1, textures.GetTexture(secondSlot));
+	device->SetStreamSource(0, buffer, 0, stride);
+	device->SetFVF(fvf);
+	device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, vertexCount / 3u);
+	device->SetTexture(1, nullptr);
+}
+
 SStripBuffer* CGraphics::CreateStripBuffer(const SStripBufferSource& source)
 {
 	const bool textured = !source.textureCoordinates.empty();

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class CTextureHandler;
+
 struct SStripBufferSource
 {
 	std::vector<CVector3> positions;
@@ -67,6 +69,9 @@ struct SMeshBuffer
 	int firstSlot = -1;
 	int secondSlot = -1;
 
+	// A triangle list of vertexCount / 3 triangles with the slots' textures on stages 0
+	// and 1.
+	void Draw(CTextureHandler& textures) const;
 	void Release() { SafeRelease(buffer); }
 };
 

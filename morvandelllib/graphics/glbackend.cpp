@@ -44,6 +44,7 @@ namespace
 	X(PFNGLCULLFACEPROC, glCullFace)                                                                                   \
 	X(PFNGLFRONTFACEPROC, glFrontFace)                                                                                 \
 	X(PFNGLPOLYGONMODEPROC, glPolygonMode)                                                                             \
+	X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                                                         \
 	X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
 	X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                                       \
 	X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \
@@ -731,6 +732,9 @@ private:
 		uint32_t frontFace;
 		uint32_t cullMode;
 		uint32_t polygonMode;
+		// The depth bias as the device holds it (a float's bits) and whether it is on.
+		uint32_t polygonOffsetFill;
+		uint32_t depthBias;
 		int32_t scissor[4];
 		uint32_t colorMask;
 		uint32_t activeUnit;
@@ -1609,6 +1613,17 @@ void CGlBackend::ApplyStates(const SDeviceState& state)
 	{
 		m_Applied.polygonMode = polygonMode;
 		m_Gl.glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+	}
+	// The depth bias is a part of the depth range; GL's offset counts steps of a 24-bit
+	// depth buffer.
+	const uint32_t depthBias = rs[D3DRS_DEPTHBIAS];
+	SetCapability(m_Applied.polygonOffsetFill, GL_POLYGON_OFFSET_FILL, depthBias != 0);
+	if (depthBias != 0 && m_Applied.depthBias != depthBias)
+	{
+		m_Applied.depthBias = depthBias;
+		float bias = 0.0f;
+		std::memcpy(&bias, &depthBias, sizeof bias);
+		m_Gl.glPolygonOffset(0.0f, bias * 16777216.0f);
 	}
 	SetCapability(m_Applied.scissorTest, GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
 	if (rs[D3DRS_SCISSORTESTENABLE])

@@ -9,6 +9,7 @@
 #include "graphics/texturehandler.h"
 #include "gui/collisionobserver.h"
 #include "log/logstream.h"
+#include "objects/billboardtype.h"
 #include "objects/meshmaterial.h"
 #include "objects/object2d.h"
 
@@ -238,8 +239,9 @@ void CGraphics::RenderScene(CCameraView& view, CScene& scene)
 				m_TextureBatch.push_back(SBatchEntry{part->GetTextureSlot(), static_cast<int>(m_TextureBatch.size()),
 				                                     object, part->GetIndex()});
 	}
-	// 9.
+	// 9. The game's layers, then the frame's batch of billboards.
 	RenderSceneExtras();
+	DrawQueuedBillboards(*this);
 	// 10.-11.
 	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
 	scene.ApplyLights(device);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 uint32_t CNullAdapterSource::GetAdapterCount()
 {
@@ -161,6 +162,7 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.texture = state.textures[0];
 	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
 	entry.vertexBlend = state.renderStates[D3DRS_VERTEXBLEND];
+	std::memcpy(&entry.depthBias, &state.renderStates[D3DRS_DEPTHBIAS], sizeof entry.depthBias);
 	for (int i = 0; i < 4; ++i)
 		entry.worldMatrices[i] = state.world[i];
 	const bool textureTarget = state.renderTarget && state.renderTarget->IsTextureTarget();

@@ -57,6 +57,8 @@ struct SNullDraw
 	std::vector<uint8_t> vertices;
 	// The indices of an indexed draw (empty for others).
 	std::vector<uint32_t> indices;
+	// The depth bias (D3DRS_DEPTHBIAS, a float) at the draw.
+	float depthBias = 0.0f;
 };
 
 // One clear as the null back end saw it.

@@ -1,5 +1,11 @@
 #include "objects/billboardobject.h"
 
+#include "graphics/bitmapfont.h"
+#include "graphics/camera.h"
+#include "graphics/cameraview.h"
+#include "graphics/graphics.h"
+#include "objects/billboardtype.h"
+
 #include <atomic>
 
 namespace
@@ -21,8 +27,86 @@ CBillboardObject::CBillboardObject(C3dObjectType* type, CGraphics* graphics, C2d
 	m_Phase = static_cast<float>(static_cast<uint32_t>(m_Random.GetInteger()) % 1000u) * 0.1f;
 }
 
+CBillboardObject::~CBillboardObject()
+{
+	RemoveQueuedBillboard(this);
+}
+
 void CBillboardObject::Render(CGraphics&, CDevice&, const CMatrix4x4&, float)
 {
+	if (auto* type = dynamic_cast<CBillboardType*>(GetType()))
+		type->QueueObject(this);
+}
+
+float CBillboardObject::HitTest(float x, float y, const CMatrix4x4&, const CVector3&, CVector3*, bool)
+{
+	auto* type = dynamic_cast<CBillboardType*>(GetType());
+	const CMatrix4x4& world = GetMatrix();
+	if (type && type->HitTest(x, y, CVector3{world.m[3][0], world.m[3][1], world.m[3][2]}, GetId(), m_BillboardScale))
+		return 1.0f;
+	return -1.0f;
+}
+
+void CBillboardObject::DrawBatched(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float time, int,
+                                   int value)
+{
+	auto* type = dynamic_cast<CBillboardType*>(GetType());
+	if (!type)
+		return;
+	// 1.-3. Exactly 15000 (or 1000) since the last change does not switch yet.
+	const int count = type->GetVariantCount();
+	if (count > 2)
+	{
+		if (m_Variant == 0 && time - m_LastChange > 15000.0f)
+		{
+			m_Variant = static_cast<int>(time) % (count - 1) + 1;
+			m_LastChange = time;
+		}
+		else if (m_Variant != 0 && time - m_LastChange > 1000.0f)
+		{
+			m_Variant = 0;
+			m_LastChange = time + m_Random.GetNumber() * 10000.0f;
+		}
+	}
+	// 4.
+	type->DrawBillboard(m_Variant, graphics, device, world, time, m_State, value, GetId(), m_SideFlag != 0,
+	                    m_RotationOffset, GetColor(), m_BillboardScale);
+}
+
+void CBillboardObject::DrawLabel(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float, int, int, int a,
+                                 int b)
+{
+	// 1.-2.
+	const CCameraView* view = graphics.GetCurrentCameraView();
+	auto* type = dynamic_cast<CBillboardType*>(GetType());
+	if (m_Label.IsEmpty() || !view || !type)
+		return;
+	const CMatrix4x4& viewMatrix = view->GetCamera().GetViewMatrix();
+	CVector3 up{viewMatrix.m[0][1], viewMatrix.m[1][1], viewMatrix.m[2][1]};
+	CVector3 right{viewMatrix.m[0][0], viewMatrix.m[1][0], viewMatrix.m[2][0]};
+	if (const float length = up.Length(); length > 0.0f)
+		up.Scale(1.0f / length);
+	if (const float length = right.Length(); length > 0.0f)
+		right.Scale(1.0f / length);
+	// 3.-4.
+	device.SetTransform(D3DTS_WORLD, world);
+	CBitmapFont* font = type->GetFont();
+	if (!font)
+		return;
+	// 5.
+	const float s = 0.1f * type->GetScale();
+	const float* offset2 = type->GetOffset2();
+	const CVector3 offset{offset2[0] * s, offset2[1] * s, offset2[2] * s};
+	// 6.-8.
+	uint32_t depthTest = 0;
+	uint32_t depthWrite = 0;
+	device.GetRenderState(D3DRS_ZENABLE, &depthTest);
+	device.GetRenderState(D3DRS_ZWRITEENABLE, &depthWrite);
+	device.SetRenderState(D3DRS_ZENABLE, 1);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+	font->DrawText3d(m_Label, 2, 320, offset, up, right, s * type->GetFontSize(), 1.0f, a, b);
+	device.SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
+	device.SetRenderState(D3DRS_ZENABLE, depthTest);
 }
 
 void CBillboardObject::SetRotationB(float angle)

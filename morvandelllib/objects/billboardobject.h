@@ -6,8 +6,11 @@
 // animation it starts, drawn from a generator of its own so that billboards side by side
 // do not move in step.
 //
-// The batch drawing of the billboard types is not built yet: rendering a billboard
-// draws nothing.
+// Rendering a billboard queues it with its type (a CBillboardType; objects of other
+// types draw nothing); the type's batch then draws it (DrawBatched) and its label
+// (DrawLabel). A type with more than two variants makes its objects switch: from the
+// idle variant 0 to another after more than 15000 time units, and back after more than
+// 1000, the idle time drawn anew from the object's generator.
 
 #include "core/random.h"
 #include "objects/object3d.h"
@@ -21,11 +24,19 @@ class CBillboardObject : public C3dVisibleObject
 {
 public:
 	CBillboardObject(C3dObjectType* type, CGraphics* graphics, C2dObject* object, CTextureHandler* textureHandler);
+	// A billboard deleted while queued leaves the frame's queue.
+	~CBillboardObject() override;
 
 	// Where the animation starts: 0 (inclusive) to 100 (exclusive).
 	float GetPhase() const { return m_Phase; }
 	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
+	// 1.0 when the type finds the screen point on a visible texel of the billboard, else
+	// -1.0.
+	float HitTest(float x, float y, const CMatrix4x4& view, const CVector3& direction, CVector3* hitPoint,
+	              bool orthographic) override;
 	void SetFloatValue(float value) override { m_FloatValue = value; }
+	// Adds to the float value (the animation time).
+	void AddFloatValue(float value) { m_FloatValue += value; }
 	float GetFloatValue(int) const override { return m_FloatValue; }
 	void SetState(int state) override { m_State = static_cast<uint16_t>(state); }
 	int GetState() const override { return m_State; }
@@ -40,6 +51,21 @@ public:
 	CGraphics* GetGraphics() const { return m_pGraphics; }
 	C2dObject* Get2dObject() const { return m_p2dObject; }
 	CTextureHandler* GetTextureHandler() const { return m_pTextureHandler; }
+	int GetVariant() const { return m_Variant; }
+	float GetLastChange() const { return m_LastChange; }
+	void SetVariant(int variant, float lastChange)
+	{
+		m_Variant = variant;
+		m_LastChange = lastChange;
+	}
+
+	// The batch's draw: chooses the variant at the time given, then draws through the
+	// type.
+	void DrawBatched(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float time, int unused, int value);
+	// The label, facing the camera, at the type's second offset (nothing without a label;
+	// the world transform alone without a font).
+	void DrawLabel(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float time, int unused1, int unused2,
+	               int a, int b);
 
 private:
 	CGraphics* m_pGraphics;

@@ -68,8 +68,8 @@ void CMultipartArrowPart::Render(CGraphics& graphics, CDevice& device, const CMa
 	CMatrix4x4 worldViewProjection;
 	CMatrix4x4::Multiply(worldView, worldViewProjection, view->GetCamera().GetProjectionMatrix());
 	effect->SetMatrix(m_WorldViewProjection, worldViewProjection);
-	const CColor& first = m_pArrowType->firstColour;
-	const CColor& second = m_pArrowType->secondColour;
+	const CColor& first = m_pArrowType->GetColor();
+	const CColor& second = m_pArrowType->GetColorTwo();
 	effect->SetVector(m_FirstColour, {first.GetRed(), first.GetGreen(), first.GetBlue(), first.GetAlpha()});
 	effect->SetVector(m_SecondColour, {second.GetRed(), second.GetGreen(), second.GetBlue(), second.GetAlpha()});
 	uint32_t passes = 0;
@@ -78,7 +78,7 @@ void CMultipartArrowPart::Render(CGraphics& graphics, CDevice& device, const CMa
 	{
 		effect->BeginPass(pass);
 		if (m_Texture)
-			effect->SetTexture(m_Texture, graphics.GetTextureHandler().FindTexture(m_pArrowType->textureName));
+			effect->SetTexture(m_Texture, graphics.GetTextureHandler().FindTexture(m_pArrowType->GetBodyTextureName()));
 		effect->CommitChanges();
 		if (m_pStrip)
 			m_pStrip->Draw(device);

@@ -4,26 +4,17 @@
 // the arrow type's effect (technique "tec0") and revealed by its progress (0 to 100).
 //
 // This is the part's drawing and small operations; its geometry build and the arrow
-// that makes the parts come with the map's arrows. CArrowType is the least of the arrow
-// type the parts draw with: its effect, its texture name and two colours.
+// that makes the parts come with the map's arrows. The parts draw with the arrow type's
+// effect, body texture and two colours.
 
 #include "core/color.h"
 #include "graphics/effect.h"
+#include "objects/arrowtype.h"
 #include "objects/object3d.h"
 
 #include <memory>
 
 class CPrimitivesContainer;
-
-class CArrowType : public C3dObjectType
-{
-public:
-	const char* GetKindName() const override { return "arrowType"; }
-	void SetArrowEffect(CEffect* effect) { SetEffect(effect); }
-	CString textureName;
-	CColor firstColour;
-	CColor secondColour;
-};
 
 class CMultipartArrowPart : public C3dVisibleObject
 {

@@ -3,11 +3,14 @@
 #include "files/reader.h"
 #include "graphics/graphics.h"
 #include "objects/animatedmaptexttype.h"
+#include "objects/arrowtype.h"
+#include "objects/billboardtype.h"
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/linechart.h"
 #include "objects/meshtype.h"
+#include "objects/panel.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -20,9 +23,7 @@ namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font",           "particleType",     "flareType",
-    "gunSmoke",       "arrowType",
-    "mapTextType",    "panelType",       "billboardType",
+    "font", "particleType", "flareType", "gunSmoke", "mapTextType",
 };
 } // namespace
 
@@ -39,7 +40,8 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CCorneredTileSpriteType(&graphics); });
 	Register("resizeableSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CResizeableSpriteType(&graphics); });
-	Register("animatedmaptext", [](CGraphics&, const char*) -> CObjectType* { return new CAnimatedMapTextType(); });
+	Register("animatedmaptext",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedMapTextType(&graphics); });
 	Register("textSpriteType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CTextSpriteType(&graphics); });
 	Register("tileSpriteType",
@@ -63,6 +65,10 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("meshType", [](CGraphics& graphics, const char*) -> CObjectType* {
 		return new CMeshType(&graphics.GetEffectHandler());
 	});
+	Register("arrowType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CArrowType(&graphics); });
+	Register("billboardType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
+	Register("panelType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CPanelType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "defs/settings.h"
+#include "graphics/countertype.h"
 #include "graphics/graphicssettings.h"
 #include "files/reader.h"
 #include "graphics/texturehandler.h"
@@ -100,10 +101,11 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 		return new CEmfxActorType(this);
 	if (reader.IsKey(key, "weatherBillboardType"))
 		return new CWeatherBillboardType();
+	if (reader.IsKey(key, "CounterType"))
+		return new CCounterType(this);
 	// The game's own types, kept by name until their classes exist.
 	static const char* const GAME_KEYWORDS[] = {"maskedShieldType", "provinceType",         "flagType",
-	                                            "provinceWaterType", "projectionType",      "CounterType",
-	                                            "Masked3dFlag"};
+	                                            "provinceWaterType", "projectionType",      "Masked3dFlag"};
 	for (const char* keyword : GAME_KEYWORDS)
 		if (reader.IsKey(key, keyword))
 			return new CPlaceholderType(keyword);
@@ -112,6 +114,7 @@ CPersistent* CKyvGraphics::Create(CReader& reader, int key)
 
 void CKyvGraphics::RenderSceneExtras()
 {
+	DrawQueuedCounters(*this);
 }
 
 void CKyvGraphics::DrawLoadingScreen(const CString& key)

@@ -92,7 +92,7 @@ public:
 	using CGraphics::ReadDefinitionFile;
 	// The game's keywords first, then the engine's.
 	CPersistent* Create(CReader& reader, int key) override;
-	// The game's extra layers of the scene (counters, weather): none yet.
+	// The game's extra layers of the scene: the frame's batch of unit counters.
 	void RenderSceneExtras() override;
 
 	// Shows the next loading picture with the localised loading text, and presents.

@@ -205,6 +205,8 @@ queries)
   expect_file_text "$work/types.txt" "sprite spriteType GFX_any_screen_button ALWAYS"
   expect_file_text "$work/types.txt" "gui windowType DefaultPopup"
   expect_file_text "$work/types.txt" "gui textBoxType defaultTextBox"
+  expect_file_text "$work/types.txt" "object animatedmaptext CombatLoss ALWAYS"
+  expect_file_text "$work/types.txt" "object animatedmaptext MessageMapText ALWAYS"
   [ "$(grep -c '^gui ' "$work/types.txt")" -eq \
     "$(sed -n 's/.*, gui types \([0-9]*\)$/\1/p' "$work/types.txt")" ] && pass "one line per gui type" \
     || fail "gui type lines and total differ"

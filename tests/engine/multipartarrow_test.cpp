@@ -23,10 +23,9 @@ protected:
 		const std::string file = std::string(ZORV_FIXTURES) + "/models/arrow.fx";
 		ASSERT_EQ(D3DXCreateEffectFromFile(Device(), file.c_str(), nullptr, &m_pEffect, &messages), D3D_OK) << messages;
 		m_Type.SetArrowEffect(m_pEffect);
-		m_Type.textureName = GraphicsFixture("checker.tga").c_str();
-		m_Type.firstColour = CColor(1.0f, 0.0f, 0.0f, 1.0f);
-		m_Type.secondColour = CColor(0.0f, 0.0f, 1.0f, 1.0f);
-		m_Checker = m_pGraphics->GetTextureHandler().LoadTexture(m_Type.textureName, true);
+		m_Type.SetBodyTextureName(GraphicsFixture("checker.tga").c_str());
+		m_Type.SetColors(CColor(1.0f, 0.0f, 0.0f, 1.0f), CColor(0.0f, 0.0f, 1.0f, 1.0f));
+		m_Checker = m_pGraphics->GetTextureHandler().LoadTexture(m_Type.GetBodyTextureName(), true);
 	}
 	void TearDown() override
 	{
@@ -52,7 +51,7 @@ protected:
 		m_pPart->SetStrip(Container(1, 6));
 		int slot = -1;
 		if (texturedHead)
-			slot = m_pGraphics->GetTextureHandler().LoadTexture(m_Type.textureName, true);
+			slot = m_pGraphics->GetTextureHandler().LoadTexture(m_Type.GetBodyTextureName(), true);
 		m_pPart->SetHead(Container(0, 3), slot);
 		m_pPart->SetSectionCount(8);
 		m_pPart->SetProgress(50);
