@@ -1,21 +1,20 @@
 #include "politics/ministers.h"
 
-#include "defs/settings.h"
-#include "files/keywords.h"
-#include "files/reader.h"
-#include "log/logstream.h"
-#include "text/localisedtext.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "country/countrytag.h"
+#include "defs/settings.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/reader.h"
 #include "files/token.h"
+#include "log/logstream.h"
 #include "politics/ideology.h"
 #include "technology/technologydatabase.h"
+#include "text/localisedtext.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
