@@ -643,13 +643,13 @@ void CCountry::RecalculateModifiers()
 		const CMinisterType& personality = minister->GetPersonality(position);
 		m_global_modifier.Add(personality);
 		for (size_t category = 0; category < m_category_decay.size(); ++category)
-			m_category_decay[category] += personality.GetDecay(static_cast<int>(category));
+			m_category_decay[category] += personality.GetDecay(static_cast<int>(category)).GetRaw();
 	}
 	for (const CLaw* law : m_laws)
 		if (law != nullptr && law->IsValid())
 			AddModifier(law->GetModifier());
 	if (m_government != nullptr)
-		m_global_modifier.Add(m_government->GetModifier());
+		m_global_modifier.Add(*m_government);
 	for (int province : m_controlled_provinces)
 		AddModifier(environment.GetProvinceModifier(province));
 	if (const CStaticModifier* warOrPeace = statics.GetModifier(m_at_war ? "war" : "peace"))

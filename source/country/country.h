@@ -476,6 +476,7 @@ public:
 	const std::vector<int>& GetSliderLocks() const { return m_slider_locks; }
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_historical_friends; }
 	const CList<CMinister*>& GetPossibleMinisters() const { return m_possible_ministers; }
+	CList<CMinister*>& AccessPossibleMinisters() { return m_possible_ministers; }
 	const CList<CMinister*>& GetHistoricalMinisters() const { return m_historical_ministers; }
 	const CList<CString>& GetUnitNames(int subUnitType) const;
 	CFixedPoint GetManpower() const { return m_manpower; }

@@ -50,12 +50,13 @@ CString CCountry::GetPartyName(const CIdeology* ideology) const
 
 bool CCountry::IsElectionDue() const
 {
-	if (m_government == nullptr || !m_government->HoldsElections())
+	// A government for life holds none, whatever its block says.
+	if (m_government == nullptr || !m_government->HasElection() || m_government->GetDuration() <= 0)
 		return false;
 	if (m_last_election == CKyvDate::GetNullDate())
 		return true;
 	CKyvDate next = m_last_election;
-	next.AddMonths(m_government->GetElectionInterval());
+	next.AddMonths(m_government->GetDuration());
 	return !(next > GetCountryEnvironment().GetCurrentDate());
 }
 

@@ -220,7 +220,7 @@ void CCountry::InitForNewGame()
 
 	// 3. The ministers in office on the start date.
 	for (CMinister* minister : m_historical_ministers)
-		if (minister != nullptr && !(today < minister->GetStartDate()) && today < minister->GetEndDate())
+		if (minister != nullptr && !(today < minister->GetStartDate()) && today < minister->GetDeathDate())
 			m_possible_ministers.AddTail(minister);
 
 	// 4. Last-war dates: none later than today, and today toward every running enemy.

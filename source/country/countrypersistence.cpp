@@ -939,9 +939,13 @@ void CCountry::FinishRead()
 	// the first government position after the null one.
 	if (m_ruling_ideology == nullptr || !m_ruling_ideology->IsValid())
 		if (m_ministers.size() > 1 && m_ministers[1] != nullptr && m_ministers[1]->IsValid())
-			if (CIdeology* ideology = m_ministers[1]->GetIdeology())
+			if (CIdeology* ideology = m_ministers[1]->GetIdeology(); ideology != nullptr && ideology->IsValid())
 				m_ruling_ideology = ideology;
-	m_popularity.Normalize();
-	m_organization.Normalize();
+	// A saved table is already in percent and stays as read; the raw numbers of a
+	// country file become percentages.
+	if (!m_popularity.IsNormalized())
+		m_popularity.Normalize();
+	if (!m_organization.IsNormalized())
+		m_organization.Normalize();
 	LinkOverlord();
 }

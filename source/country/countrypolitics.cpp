@@ -21,7 +21,7 @@
 namespace
 {
 // The source column of the monthly drift in the party tables.
-constexpr int COLUMN_MONTHLY_DRIFT = 4;
+constexpr int COLUMN_MONTHLY_DRIFT = CIdeologyData::COLUMN_MONTHLY;
 
 int ModifierIndex(const char* name)
 {
@@ -93,7 +93,7 @@ void CCountry::AssignMinisters(bool refillAll, bool respectGovernment)
 		if (index >= positions.GetCount())
 			continue;
 		const CGovernmentPosition& position = positions.Get(index);
-		if (respectGovernment && m_government != nullptr && !m_government->AllowsPosition(position.GetKey()))
+		if (respectGovernment && m_government != nullptr && !m_government->HasPosition(position))
 			continue;
 		// An exact ideology match wins at once, then the last eligible minister of the
 		// ruling ideology's group, then the first eligible minister at all.
@@ -144,13 +144,13 @@ void CCountry::UpdatePartyPopularity()
 		const int ministers = CountMinistersOf(m_ministers, &ideology);
 		const int64_t dissent = ministers >= 2 ? Mul(Mul(int64_t{ministers} * 1000, m_dissent.GetRaw()), penalty) : 0;
 		const int64_t change = ruling + noise + dissent + pull;
-		m_popularity.SetLastChange(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
+		m_popularity.SetFactor(index, CFixedPoint::FromRaw(static_cast<int32_t>(change)));
 		const int64_t value = int64_t{m_popularity.GetValue(index).GetRaw()} + change;
 		if (value >= 0)
 			m_popularity.SetValue(index, CFixedPoint::FromRaw(static_cast<int32_t>(value)), COLUMN_MONTHLY_DRIFT);
 	}
-	m_popularity.Rescale();
-	m_organization.Rescale();
+	m_popularity.Normalize();
+	m_organization.Normalize();
 	m_popularity.ClearColumns();
 	m_organization.ClearColumns();
 }

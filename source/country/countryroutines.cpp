@@ -55,8 +55,7 @@ CString MinisterName(const CMinister* minister)
 {
 	if (minister == nullptr)
 		return CString();
-	const COpaqueBlock::SToken* name = minister->GetBlock().FindNamedValue(CString("name"));
-	return name != nullptr ? name->m_Text : CString();
+	return minister->GetName();
 }
 
 bool IsLocalPlayer(const CCountryTag& tag)

@@ -1,16 +1,19 @@
 #include "politics/government.h"
 
-#include "files/keywords.h"
-#include "files/opaqueblock.h"
-#include "files/reader.h"
-#include "files/token.h"
+#include "country/country.h"
+#include "country/countrytag.h"
 #include "defs/settings.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "log/logstream.h"
+#include "politics/ideology.h"
+#include "politics/ministers.h"
 #include "text/localisedtext.h"
-
-#include <cstdlib>
 
 namespace
 {
+const char* const NULL_GOVERNMENT_KEY = "nogovernment";
+
 CString Localise(const CString& key)
 {
 	return CLocalisedText(key).Format(CSettings::GetTextSettings());
@@ -27,24 +30,131 @@ CString VassalVariant(const CString& key, bool vassal)
 }
 }  // namespace
 
+CGovernment::CGovernment(const CString& key, int index)
+    : m_KeywordId(key.IsEmpty() ? 0 : GetOrAddKeywordId(key)), m_Key(key), m_Index(index)
+{
+}
+
+bool CGovernment::IsIdeologyAllowed(const CIdeology* ideology) const
+{
+	for (const CIdeology* allowed : m_AllowedIdeologies)
+		if (allowed == ideology)
+			return true;
+	return false;
+}
+
+bool CGovernment::HasPosition(const CGovernmentPosition& position) const
+{
+	const int index = position.GetIndex();
+	return index >= 0 && index < static_cast<int>(m_Positions.size()) && m_Positions[static_cast<size_t>(index)];
+}
+
 CString CGovernment::GetName() const
 {
-	return Localise(GetKey());
+	return Localise(m_Key);
+}
+
+CString CGovernment::GetDescriptionText() const
+{
+	return Localise(m_Key + "_desc");
 }
 
 CString CGovernment::GetDisplayName(bool vassal) const
 {
-	const CString variant = VassalVariant(GetKey(), vassal);
-	return variant == GetKey() ? GetName() : variant;
+	const CString variant = VassalVariant(m_Key, vassal);
+	return variant == m_Key ? GetName() : variant;
 }
 
 CString CGovernment::GetRulerTitle(bool female, bool vassal) const
 {
-	CString key = GetKey() + "_ruler";
+	CString key = m_Key + "_ruler";
 	if (female)
 		key += "_female";
 	const CString variant = VassalVariant(key, vassal);
 	return variant == key ? Localise(key) : variant;
+}
+
+CString CGovernment::GetTooltip(const CCountryTag& tag) const
+{
+	const SGrammar settings = CSettings::GetTextSettings();
+	CString text;
+	if (m_Duration != 0)
+	{
+		// "YEARS" holds the months as read; the texts say months.
+		CLocalisedText term(CString("TERM_DURATION"));
+		term.AddIntArgument(CString("YEARS"), m_Duration);
+		text += term.Format(settings) + "\n";
+		if (m_Election)
+		{
+			CKyvDate next;
+			if (const CCountry* country = tag.GetCountry())
+				next = country->GetLastElection();
+			next.AddMonths(m_Duration);
+			text += Localise(CString("NEXT_ELECTION")) + ": \xA7Y" + next.GetMonthName(false).Format(settings) + " " +
+			        CString(next.GetDayOfMonth() + 1) + ", " + CString(next.GetYear());
+		}
+	}
+	else
+		text += Localise(CString("TERM_FOR_LIFE")) + "\n";
+	text += GetDescription();
+	return text;
+}
+
+void CGovernment::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "duration"))
+	{
+		reader.ReadInt(m_Duration);
+		return;
+	}
+	if (reader.IsKey(key, "valid_for_new_country"))
+	{
+		CString value;
+		reader.ReadString(value);
+		m_ValidForNewCountry = value == "yes";
+		return;
+	}
+	if (reader.IsKey(key, "election"))
+	{
+		reader.ReadBool(m_Election);
+		return;
+	}
+	const CString name = reader.GetKey().GetString();
+	if (CIdeology* ideology = CIdeologyDataBase::GetInstance().FindIdeology(name))
+	{
+		CString value;
+		if (reader.ReadString(value) && value == "yes")
+			m_AllowedIdeologies.push_back(ideology);
+		return;
+	}
+	if (const CGovernmentPosition* position = CGovernmentPositionDataBase::GetInstance().Find(name))
+	{
+		const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+		if (m_Positions.empty())
+			m_Positions.assign(static_cast<size_t>(positions.GetCount()), false);
+		CString value;
+		reader.ReadString(value);
+		const int index = position->GetIndex();
+		if (index >= 0 && index < static_cast<int>(m_Positions.size()))
+			m_Positions[static_cast<size_t>(index)] = value == "yes";
+		return;
+	}
+	CModifier::ReadToken(reader, key);
+}
+
+CNullGovernment::CNullGovernment() : CGovernment(CString(NULL_GOVERNMENT_KEY), 0)
+{
+}
+
+CNullGovernment& CNullGovernment::GetInstance()
+{
+	static CNullGovernment instance;
+	return instance;
+}
+
+CGovernmentDataBase::CGovernmentDataBase()
+{
+	Clear();
 }
 
 CGovernmentDataBase& CGovernmentDataBase::GetInstance()
@@ -53,49 +163,40 @@ CGovernmentDataBase& CGovernmentDataBase::GetInstance()
 	return instance;
 }
 
-void CGovernmentDataBase::Load(CReader& reader)
+void CGovernmentDataBase::Clear()
 {
-	m_Registry.ReadNames(reader, [](CGovernment& government, CReader& entry) {
-		COpaqueBlock block;
-		entry.ReadObject(block);
-		// The words of the "positions" list: the tokens between its braces.
-		const std::vector<COpaqueBlock::SToken>& tokens = block.GetTokens();
-		// "elections = yes" and "duration = N" at the block's own level.
-		int depth = 0;
-		bool elections = false;
-		int months = 48;
-		for (size_t at = 0; at < tokens.size(); ++at)
-		{
-			if (tokens[at].m_Id == TOKEN_OPEN_BRACE)
-				++depth;
-			else if (tokens[at].m_Id == TOKEN_CLOSE_BRACE)
-				--depth;
-			else if (depth == 0 && at + 2 < tokens.size() && tokens[at + 1].m_Id == TOKEN_EQUALS)
-			{
-				if (tokens[at].m_Text == "elections")
-					elections = tokens[at + 2].m_Text.EqualsNoCase("yes");
-				else if (tokens[at].m_Text == "duration")
-					months = std::atoi(tokens[at + 2].m_Text.GetCharPtr());
-			}
-		}
-		government.SetElections(elections, months);
-		const int positionsKey = GetKeywordId("positions");
-		for (size_t at = 0; at + 2 < tokens.size(); ++at)
-			if ((tokens[at].m_Id == positionsKey || tokens[at].m_Text == "positions") && tokens[at + 2].m_Id == TOKEN_OPEN_BRACE)
-			{
-				for (size_t word = at + 3; word < tokens.size() && tokens[word].m_Id != TOKEN_CLOSE_BRACE; ++word)
-					government.AddAllowedPosition(tokens[word].m_Text);
-				break;
-			}
-	});
+	CNullGovernment& null = CNullGovernment::GetInstance();
+	m_Governments.assign(1, &null);
+	m_ByKey.clear();
+	m_ByKey[null.GetKey().GetStdString()] = &null;
 }
 
-bool CGovernment::AllowsPosition(const CString& position) const
+void CGovernmentDataBase::Load(CReader& reader)
 {
-	if (m_Positions.empty())
-		return true;
-	for (const CString& allowed : m_Positions)
-		if (allowed == position)
-			return true;
-	return false;
+	Clear();
+	CNullGovernment::GetInstance().EnsureAllTypes();
+	int index = 1;
+	while (reader.ReadNext())
+	{
+		m_Owned.push_back(std::make_unique<CGovernment>(reader.GetKey().GetString(), index++));
+		CGovernment* government = m_Owned.back().get();
+		// A key given twice: the later definition answers the lookups.
+		m_ByKey[government->GetKey().GetStdString()] = government;
+		m_Governments.push_back(government);
+		reader.ReadObject(*government);
+	}
+	for (size_t at = 0; at < m_Governments.size(); ++at)
+		LOG_STREAM(LOG_SETUP) << "Government #" << static_cast<int>(at) << " tag = " << m_Governments[at]->GetKey()
+		                      << " name = " << m_Governments[at]->GetName() << "\n";
+}
+
+CGovernment* CGovernmentDataBase::FindGovernment(const CString& key) const
+{
+	const auto it = m_ByKey.find(key.GetStdString());
+	return it == m_ByKey.end() ? nullptr : it->second;
+}
+
+CGovernment& CGovernmentDataBase::Get(int index) const
+{
+	return *m_Governments[index >= 0 && index < GetCount() ? static_cast<size_t>(index) : 0];
 }

@@ -8,6 +8,7 @@
 
 #include "files/keywords.h"
 #include "files/reader.h"
+#include "files/readerarrays.h"
 #include "files/writer.h"
 
 #include <algorithm>
@@ -233,22 +234,20 @@ CFaction* CIdeologyDataBase::FindFactionByTag(const CString& tag) const
 	return &GetNullFaction();
 }
 
-namespace
+CIdeologyData::CIdeologyData()
 {
-// Grows a table to hold the index. The first growth takes room for every ideology of the
-// database at once, so that the monthly drift, which reaches the ideologies one by one,
-// allocates once per table and not once per ideology. The size (what the loops and the
-// normalisation count) still grows only to the index asked for.
-template <typename T>
-void GrowTo(std::vector<T>& table, size_t index)
-{
-	if (index < table.size())
-		return;
-	if (index >= table.capacity())
-		table.reserve(std::max(index + 1, static_cast<size_t>(std::max(0, CIdeologyDataBase::GetInstance().GetCount()))));
-	table.resize(index + 1);
+	EnsureSized();
 }
-} // namespace
+
+void CIdeologyData::EnsureSized()
+{
+	if (!m_Values.empty())
+		return;
+	const size_t count = static_cast<size_t>(std::max(0, CIdeologyDataBase::GetInstance().GetCount()));
+	m_Values.assign(count, CFixedPoint());
+	m_Columns.assign(count, {});
+	m_Factors.assign(count, CFixedPoint());
+}
 
 CFixedPoint CIdeologyData::GetValue(int ideology) const
 {
@@ -257,92 +256,33 @@ CFixedPoint CIdeologyData::GetValue(int ideology) const
 	return m_Values[static_cast<size_t>(ideology)];
 }
 
-void CIdeologyData::SetValue(int ideology, const CFixedPoint& value)
+CFixedPoint CIdeologyData::GetValue(const CIdeology& ideology) const
 {
-	if (ideology < 0)
-		return;
-	GrowTo(m_Values, static_cast<size_t>(ideology));
-	m_Values[static_cast<size_t>(ideology)] = value;
-}
-
-void CIdeologyData::Normalize()
-{
-	int64_t total = 0;
-	for (const CFixedPoint& value : m_Values)
-		total += value.GetRaw();
-	if (total <= 0)
-		return;
-	// A table that already adds up to 100 but for the truncation of its shares (what the
-	// monthly rescale leaves, and a save keeps) stays as it is, so that a save read and
-	// written again is unchanged.
-	if (total <= 100000 && total >= 100000 - static_cast<int64_t>(m_Values.size()))
-		return;
-	int64_t sum = 0;
-	size_t largest = 0;
-	for (size_t i = 0; i < m_Values.size(); ++i)
-	{
-		const int64_t share = int64_t{m_Values[i].GetRaw()} * 100000 / total;
-		m_Values[i] = CFixedPoint::FromRaw(static_cast<int32_t>(share));
-		sum += share;
-		if (m_Values[i] > m_Values[largest])
-			largest = i;
-	}
-	m_Values[largest] = CFixedPoint::FromRaw(static_cast<int32_t>(m_Values[largest].GetRaw() + (100000 - sum)));
-}
-
-void CIdeologyData::Write(CWriter& writer) const
-{
-	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
-	for (size_t i = 1; i < m_Values.size() && static_cast<int>(i) < ideologies.GetCount(); ++i)
-		if (m_Values[i].GetRaw() != 0)
-			writer.WriteFixedPoint(ideologies.Get(static_cast<int>(i)).GetKeywordId(), m_Values[i]);
-}
-
-void CIdeologyData::ReadToken(CReader& reader, int key)
-{
-	if (const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindByKeyword(key))
-	{
-		CFixedPoint value;
-		if (reader.ReadFixedPoint(value))
-			SetValue(ideology->GetIndex(), value);
-		return;
-	}
-	CPersistent::ReadToken(reader, key);
-}
-
-void CIdeologyData::Rescale()
-{
-	int64_t total = 0;
-	for (const CFixedPoint& value : m_Values)
-		total += value.GetRaw();
-	if (total <= 0)
-		return;
-	for (size_t index = 1; index < m_Values.size(); ++index)
-		m_Values[index] = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Values[index].GetRaw()} * 100000 / total));
-}
-
-CFixedPoint CIdeologyData::GetLastChange(int ideology) const
-{
-	if (ideology < 0 || ideology >= static_cast<int>(m_LastChanges.size()))
-		return CFixedPoint();
-	return m_LastChanges[static_cast<size_t>(ideology)];
-}
-
-void CIdeologyData::SetLastChange(int ideology, const CFixedPoint& change)
-{
-	if (ideology < 0)
-		return;
-	GrowTo(m_LastChanges, static_cast<size_t>(ideology));
-	m_LastChanges[static_cast<size_t>(ideology)] = change;
+	return GetValue(ideology.GetIndex());
 }
 
 void CIdeologyData::SetValue(int ideology, const CFixedPoint& value, int column)
 {
-	if (ideology < 0 || value < CFixedPoint() || column < 0 || column >= COLUMN_COUNT)
+	if (value < CFixedPoint() || column < 0 || column >= COLUMN_COUNT)
 		return;
-	GrowTo(m_Columns, static_cast<size_t>(ideology));
+	EnsureSized();
+	if (ideology < 0 || ideology >= static_cast<int>(m_Values.size()))
+		return;
 	m_Columns[static_cast<size_t>(ideology)][static_cast<size_t>(column)] += value;
-	SetValue(ideology, value);
+	m_Values[static_cast<size_t>(ideology)] = value;
+}
+
+void CIdeologyData::SetValue(const CIdeology& ideology, const CFixedPoint& value, int column)
+{
+	SetValue(ideology.GetIndex(), value, column);
+}
+
+void CIdeologyData::Clear()
+{
+	EnsureSized();
+	std::fill(m_Values.begin(), m_Values.end(), CFixedPoint());
+	std::fill(m_Factors.begin(), m_Factors.end(), CFixedPoint());
+	ClearColumns();
 }
 
 CFixedPoint CIdeologyData::GetColumnSum(int ideology, int column) const
@@ -352,16 +292,135 @@ CFixedPoint CIdeologyData::GetColumnSum(int ideology, int column) const
 	return m_Columns[static_cast<size_t>(ideology)][static_cast<size_t>(column)];
 }
 
-void CIdeologyData::ClearColumns()
-{
-	for (auto& columns : m_Columns)
-		columns.fill(CFixedPoint());
-}
-
 CFixedPoint CIdeologyData::CalculateTotalSum() const
 {
 	CFixedPoint total;
 	for (size_t index = 1; index < m_Values.size(); ++index)
 		total += m_Values[index];
 	return total;
+}
+
+void CIdeologyData::Normalize()
+{
+	// The total in 64 bits: the values of a table may add up beyond what one fixed-point
+	// value holds.
+	int64_t total = 0;
+	for (size_t index = 1; index < m_Values.size(); ++index)
+		total += m_Values[index].GetRaw();
+	if (total <= 0)
+		return;
+	for (size_t index = 1; index < m_Values.size(); ++index)
+	{
+		const int64_t share = int64_t{m_Values[index].GetRaw()} * 1000 / total;
+		m_Values[index] = CFixedPoint::FromRaw(static_cast<int32_t>(share * 100000 / 1000));
+	}
+}
+
+bool CIdeologyData::IsNormalized() const
+{
+	int64_t total = 0;
+	for (size_t index = 1; index < m_Values.size(); ++index)
+	{
+		const int32_t raw = m_Values[index].GetRaw();
+		if (raw < 0 || raw % 100 != 0)
+			return false;
+		total += raw;
+	}
+	// Each share loses less than one tenth to the truncation.
+	const int64_t shares = static_cast<int64_t>(m_Values.empty() ? 0 : m_Values.size() - 1);
+	return total <= 100000 && total > 100000 - 100 * shares;
+}
+
+CIdeology* CIdeologyData::GetLargest() const
+{
+	const CIdeologyDataBase& ideologies = CIdeologyDataBase::GetInstance();
+	const int count = std::min(ideologies.GetCount(), static_cast<int>(m_Values.size()));
+	if (count < 2)
+		return nullptr;
+	int best = 1;
+	for (int index = 2; index < count; ++index)
+		if (m_Values[static_cast<size_t>(index)] > m_Values[static_cast<size_t>(best)])
+			best = index;
+	return ideologies.GetIdeology(best);
+}
+
+void CIdeologyData::ClearColumns()
+{
+	for (auto& columns : m_Columns)
+		columns.fill(CFixedPoint());
+}
+
+void CIdeologyData::SetFactor(int ideology, const CFixedPoint& factor)
+{
+	EnsureSized();
+	if (ideology >= 0 && ideology < static_cast<int>(m_Factors.size()))
+		m_Factors[static_cast<size_t>(ideology)] = factor;
+}
+
+CFixedPoint CIdeologyData::GetFactor(int ideology) const
+{
+	if (ideology < 0 || ideology >= static_cast<int>(m_Factors.size()))
+		return CFixedPoint();
+	return m_Factors[static_cast<size_t>(ideology)];
+}
+
+CString CIdeologyData::GetTooltip(const CIdeology& ideology) const
+{
+	const int index = ideology.GetIndex();
+	CString text;
+	const CFixedPoint factor = GetFactor(index);
+	if (factor.GetRaw() != 0)
+		text += Localise(CString("POL_PARTY_POP_FACTORS")) + (factor.GetRaw() < 0 ? "\xA7R" : "\xA7G+") + CString(factor) +
+		        "\xA7W\n";
+	// What events (column 1) and spies (column 3) wrote since the month began.
+	const std::pair<int, const char*> sources[] = {{COLUMN_EFFECTS, "POL_EVENTS"}, {COLUMN_SPIES, "POL_SPIES"}};
+	for (const auto& [column, key] : sources)
+	{
+		const CFixedPoint sum = GetColumnSum(index, column);
+		if (sum.GetRaw() != 0)
+			text += Localise(CString(key)) + (sum.GetRaw() < 0 ? "\xA7R" : "\xA7G") + CString(sum) + "+\n";
+	}
+	return text;
+}
+
+void CIdeologyData::Write(CWriter& writer) const
+{
+	if (m_Values.empty())
+		return;
+	// "data = { 0.000 12.500 ... }"; a binary stream takes the raw thousandths, which is
+	// what ReadFixedPointArray reads there.
+	writer.WriteKey(KW_data);
+	writer.BeginBlock();
+	writer.WriteIndent();
+	const CToken blank(TOKEN_SPACE, " ");
+	for (const CFixedPoint& value : m_Values)
+	{
+		CToken token;
+		if (writer.IsBinary())
+			token.SetInt(value.GetRaw());
+		else
+			token.SetFixedPoint(value);
+		writer.PutToken(token);
+		writer.PutToken(blank);
+	}
+	writer.WriteToken(TOKEN_NEWLINE);
+	writer.EndBlock();
+}
+
+void CIdeologyData::ReadToken(CReader& reader, int key)
+{
+	EnsureSized();
+	if (key == KW_data)
+	{
+		ReadFixedPointArray(reader, m_Values.data(), static_cast<int>(m_Values.size()));
+		return;
+	}
+	if (const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindByKeyword(key))
+	{
+		CFixedPoint value;
+		if (reader.ReadFixedPoint(value))
+			SetValue(ideology->GetIndex(), value, COLUMN_HISTORY);
+		return;
+	}
+	CPersistent::ReadToken(reader, key);
 }

@@ -158,40 +158,70 @@ private:
 class CIdeologyData : public CPersistent
 {
 public:
+	// Where a value came from: each writer passes its column, and the table keeps the sum
+	// of what each column wrote since the last monthly update.
+	enum EColumn
+	{
+		COLUMN_ELECTIONS = 0,
+		COLUMN_EFFECTS = 1,
+		COLUMN_HISTORY = 2,
+		COLUMN_SPIES = 3,
+		COLUMN_MONTHLY = 4,
+		COLUMN_COUNT = 5
+	};
+
+	// One entry per ideology of the database (the null ideology's included), all 0: the
+	// ideologies must have been read. A table made before that takes its size when the
+	// first value is written.
+	CIdeologyData();
+
+	// The value at the ideology's index; 0 outside the table.
 	CFixedPoint GetValue(int ideology) const;
-	// Grows the table as needed; negative indexes are ignored.
-	void SetValue(int ideology, const CFixedPoint& value);
-	void Clear() { m_Values.clear(); }
-	// Each value becomes its share of the total, scaled so that they add up to 100
-	// (the rounding rest goes to the largest value); nothing changes when the total
-	// is 0 or below.
-	void Normalize();
-	// Every value but the null ideology's (index 0) becomes value x 100 / total, so that
-	// they add up to 100.000 but for the truncation; nothing when the total is 0 or below.
-	void Rescale();
-	// Where changes of the values came from since the month began: five running totals
-	// per ideology, by source (0 elections, 1 events, 2 history, 3 spies, 4 the monthly
-	// drift). Setting a value through a column adds the new value to the column's total;
-	// a negative value changes neither.
-	static constexpr int COLUMN_COUNT = 5;
+	CFixedPoint GetValue(const CIdeology& ideology) const;
+	// Stores the value and adds it to the ideology's sum of that column. Every writer
+	// passes the new value, never the change. A negative value, a column out of range or
+	// an index outside the table changes nothing.
 	void SetValue(int ideology, const CFixedPoint& value, int column);
-	// The total of one column of an ideology; 0 outside the table.
+	void SetValue(const CIdeology& ideology, const CFixedPoint& value, int column);
+	// Every value, column sum and factor back to 0; the size stays.
+	void Clear();
+	// The sum of what one column wrote for an ideology; 0 outside the table.
 	CFixedPoint GetColumnSum(int ideology, int column) const;
-	// Every column of every ideology back to 0 (the monthly update, after the drift).
-	void ClearColumns();
 	// The sum of the values of the real ideologies (index 1 on).
 	CFixedPoint CalculateTotalSum() const;
-	// The last monthly change of each ideology's value.
-	CFixedPoint GetLastChange(int ideology) const;
-	void SetLastChange(int ideology, const CFixedPoint& change);
+	// Each real ideology's value becomes its share of the total in percent: the share
+	// truncated to thousandths, then scaled, so 1, 1, 1 gives 33.300 each. Nothing
+	// changes when the total is 0 or below. The null ideology's entry keeps its value.
+	void Normalize();
+	// Whether the table already holds what Normalize leaves: whole tenths adding up to
+	// 100.000 but for the truncation of each share. A loaded save passes; a country file's
+	// raw numbers usually do not.
+	bool IsNormalized() const;
+	// The real ideology with the largest value, the lower index on a tie; null when the
+	// database has no real ideology.
+	CIdeology* GetLargest() const;
+	// Every column sum of every ideology back to 0.
+	void ClearColumns();
+	// The popularity change the last monthly update computed for the ideology.
+	void SetFactor(int ideology, const CFixedPoint& factor);
+	CFixedPoint GetFactor(int ideology) const;
+	// What moved the party's value: the last monthly factor, then what events and spies
+	// wrote since the last monthly update.
+	CString GetTooltip(const CIdeology& ideology) const;
 
-	// One statement per ideology with a non-zero value, in ideology order.
+	// "data = { ... }": every value in index order, the null ideology's first; nothing
+	// while the table is empty.
 	void Write(CWriter& writer) const override;
-	// An ideology name sets its value; other keys are reported.
+	// "data" fills the table from the list (entries beyond the ideologies are dropped,
+	// missing ones keep their values); an ideology key, the form of the country files,
+	// sets that ideology's value as history does; other keys are reported.
 	void ReadToken(CReader& reader, int key) override;
 
 private:
-	std::vector<CFixedPoint> m_Values;  // by ideology index
-	std::vector<CFixedPoint> m_LastChanges;  // by ideology index
+	// Sizes an empty table to the ideology database.
+	void EnsureSized();
+
+	std::vector<CFixedPoint> m_Values;                              // by ideology index
 	std::vector<std::array<CFixedPoint, COLUMN_COUNT>> m_Columns;  // by ideology index
+	std::vector<CFixedPoint> m_Factors;                             // by ideology index
 };

@@ -1,12 +1,20 @@
 #include "politics/ministers.h"
 
-#include "files/reader.h"
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "country/countrytag.h"
+#include "defs/settings.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/reader.h"
 #include "files/token.h"
+#include "log/logstream.h"
 #include "politics/ideology.h"
 #include "technology/technologydatabase.h"
+#include "text/localisedtext.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace
 {
@@ -16,33 +24,77 @@ unsigned g_IdCounter = 0;
 class CNullMinister : public CMinister
 {
 public:
-	CNullMinister() : CMinister(SNullTag{}) {}
+	CNullMinister() : CMinister(SNullTag{})
+	{
+		SetName(CLocalisedText(CString("NO_Minister")).Format(CSettings::GetTextSettings()));
+	}
 	bool IsValid() const override { return false; }
 };
+
+// The error lines of a minister block: the source "minister", the reader's file last.
+void ReportMinisterError(const CString& text, const CReader& reader)
+{
+	MakeLogStream("minister", __LINE__, LOG_ERROR) << text << reader.GetFileName() << "\n";
+}
+
+CKyvDate NoDeathDate()
+{
+	CKyvDate date;
+	date.SetYear(9999);
+	return date;
+}
 }  // namespace
 
-CGovernmentPositionDataBase& CGovernmentPositionDataBase::GetInstance()
+CMinister::CMinister(unsigned id)
+    : CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id))), m_DeathDate(NoDeathDate()),
+      m_Ideology(&CIdeologyDataBase::GetInstance().GetNull())
 {
-	static CGovernmentPositionDataBase instance;
-	return instance;
 }
 
-void CGovernmentPositionDataBase::Load(CReader& reader)
+CMinister::CMinister(SNullTag) : m_DeathDate(NoDeathDate()), m_Ideology(&CIdeologyDataBase::GetInstance().GetNull())
 {
-	m_Registry.ReadNames(reader, [](CGovernmentPosition&, CReader&) {});
 }
 
-void CMinister::ReadBlock(CReader& reader)
+void CMinister::ReadToken(CReader& reader, int key)
 {
-	m_Block.ReadBlock(reader);
-	const COpaqueBlock::SToken* start = m_Block.FindNamedValue(CString("start_date"));
-	const COpaqueBlock::SToken* end = m_Block.FindNamedValue(CString("end_date"));
-	m_StartDate = start != nullptr ? CKyvDate(start->m_Text) : CKyvDate();
-	m_EndDate = end != nullptr ? CKyvDate(end->m_Text) : CKyvDate::GetFarFuture();
-}
-
-CMinister::CMinister(unsigned id) : CReferenceObject(CID(ID_TYPE, static_cast<int32_t>(id)))
-{
+	const CString keyText = reader.GetKey().GetString();
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "start_date") || reader.IsKey(key, "death_date"))
+	{
+		CString text;
+		reader.ReadString(text);
+		(reader.IsKey(key, "start_date") ? m_StartDate : m_DeathDate) = CKyvDate(text);
+	}
+	else if (reader.IsKey(key, "ideology"))
+	{
+		CString value;
+		reader.ReadString(value);
+		if (CIdeology* ideology = CIdeologyDataBase::GetInstance().FindIdeology(value))
+			m_Ideology = ideology;
+		else
+			ReportMinisterError("unknown Ideology '" + value + "' in file ", reader);
+	}
+	else if (reader.IsKey(key, "loyalty"))
+		reader.ReadFixedPoint(m_Loyalty);
+	else if (reader.IsKey(key, "picture"))
+		reader.ReadString(m_Picture);
+	else if (reader.IsKey(key, "type"))
+		reader.SkipBlock();
+	else if (const CGovernmentPosition* position = CGovernmentPositionDataBase::GetInstance().Find(keyText))
+	{
+		CString value;
+		reader.ReadString(value);
+		if (const CMinisterType* type = CMinisterTypeDataBase::GetInstance().Find(value))
+			m_Personalities.push_back({position, type});
+		else
+			ReportMinisterError("unknown Ministertype '" + value + "' in file ", reader);
+	}
+	else
+	{
+		ReportMinisterError("unknown government position '" + keyText + "' in file ", reader);
+		reader.SkipBlock();
+	}
 }
 
 CMinister* CMinister::Find(unsigned id)
@@ -51,6 +103,11 @@ CMinister* CMinister::Find(unsigned id)
 }
 
 CMinister& CMinister::GetNull()
+{
+	return GetNullMinister();
+}
+
+CMinister& GetNullMinister()
 {
 	static CNullMinister instance;
 	return instance;
@@ -67,43 +124,219 @@ void CMinister::RaiseIdCounter(unsigned id)
 		g_IdCounter = id;
 }
 
-CIdeology* CMinister::GetIdeology() const
-{
-	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("ideology"));
-	return value == nullptr ? nullptr : CIdeologyDataBase::GetInstance().Find(value->m_Text);
-}
-
 bool CMinister::CanTakePosition(const CGovernmentPosition& position) const
 {
-	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("position"));
-	return value != nullptr && position.IsValid() && value->m_Text == position.GetKey();
+	for (const SMinisterPersonality& record : m_Personalities)
+		if (record.m_Position == &position)
+			return true;
+	return false;
 }
 
-const CMinisterType& CMinister::GetPersonality(int) const
+const CMinisterType& CMinister::GetPersonality(const CGovernmentPosition& position) const
 {
-	const COpaqueBlock::SToken* value = m_Block.FindValue(GetKeywordId("personality"));
-	CMinisterTypeDataBase& types = CMinisterTypeDataBase::GetInstance();
-	const CMinisterType* type = value == nullptr ? nullptr : types.Find(value->m_Text);
-	return type != nullptr ? *type : types.GetNull();
+	for (const SMinisterPersonality& record : m_Personalities)
+		if (record.m_Position == &position)
+			return *record.m_Type;
+	return GetNullMinisterType();
 }
 
-int CMinisterType::GetDecay(int category) const
+const CMinisterType& CMinister::GetPersonality(int position) const
 {
-	return category >= 0 && category < static_cast<int>(m_Decay.size()) ? m_Decay[static_cast<size_t>(category)] : 0;
+	return GetPersonality(CGovernmentPositionDataBase::GetInstance().Get(position));
 }
 
-void CMinisterType::SetDecay(int category, int decay)
+void CMinister::Remove(const CCountryTag& tag)
 {
-	if (category < 0)
+	CCountry* country = tag.GetCountry();
+	if (country == nullptr)
 		return;
-	if (category >= static_cast<int>(m_Decay.size()))
-		m_Decay.resize(static_cast<size_t>(category) + 1, 0);
-	m_Decay[static_cast<size_t>(category)] = decay;
+	// 1. Every seat the minister holds becomes empty.
+	const CGovernmentPositionDataBase& positions = CGovernmentPositionDataBase::GetInstance();
+	for (int position = 0; position < positions.GetCount(); ++position)
+		if (country->GetMinister(position) == this)
+			country->SetMinister(position, &GetNullMinister());
+	// 2. Out of the available list (only marked while the list is being walked).
+	country->AccessPossibleMinisters().Remove(this);
+	// 3, 4. The news, for the country's own player only.
+	if (!IsValid() || tag.IsNull())
+		return;
+	if (GetCountryEnvironment().GetLocalPlayerTag() != tag)
+		return;
+	CCountryMessages& messages = GetCountryMessages();
+	const CMessageTokens values{{CString("NAME"), m_Name}};
+	messages.PostMessage(CMessage(messages.GetMessageType(CString("MINISTER_DEATH")), values, tag, 0, CCountryTag(), CString(),
+	                              CReferenceObject::GetId()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Government positions and minister types
+
+namespace
+{
+CString Localise(const CString& key)
+{
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+const char* const NULL_POSITION_KEY = "noGovernmentPosition";
+const char* const NULL_TYPE_KEY = "noMinisterType";
+
+class CNullGovernmentPosition : public CGovernmentPosition
+{
+public:
+	CNullGovernmentPosition() : CGovernmentPosition(CString(NULL_POSITION_KEY), 0) {}
+	bool IsValid() const override { return false; }
+};
+
+class CNullMinisterType : public CMinisterType
+{
+public:
+	CNullMinisterType() : CMinisterType(CString(NULL_TYPE_KEY), 0) {}
+	bool IsValid() const override { return false; }
+};
+
+// The loading both databases share: the null object as entry 0, then one object per
+// top-level block with the next index, then one setup line per object.
+template <class T>
+void LoadDefinitions(CReader& reader, T& null, const char* word, std::vector<T*>& list,
+                     std::vector<std::unique_ptr<T>>& owned, std::unordered_map<std::string, T*>& byKey)
+{
+	list.clear();
+	byKey.clear();
+	null.EnsureAllTypes();
+	list.push_back(&null);
+	byKey[null.GetKey().GetStdString()] = &null;
+	int index = 1;
+	while (reader.ReadNext())
+	{
+		owned.push_back(std::make_unique<T>(reader.GetKey().GetString(), index++));
+		T* object = owned.back().get();
+		// A key given twice: the later definition answers the lookups.
+		byKey[object->GetKey().GetStdString()] = object;
+		list.push_back(object);
+		reader.ReadObject(*object);
+	}
+	for (size_t at = 0; at < list.size(); ++at)
+		LOG_STREAM(LOG_SETUP) << word << static_cast<int>(at) << " tag = " << list[at]->GetKey() << " name = " << list[at]->GetName()
+		                      << "\n";
+}
+}  // namespace
+
+CGovernmentPosition::CGovernmentPosition(const CString& key, int index)
+    : m_KeywordId(key.IsEmpty() ? 0 : GetOrAddKeywordId(key)), m_Key(key), m_Index(index)
+{
+}
+
+CString CGovernmentPosition::GetName() const
+{
+	return Localise(m_Key);
+}
+
+CString CGovernmentPosition::GetDescriptionText() const
+{
+	return Localise(m_Key + "_desc");
+}
+
+void CGovernmentPosition::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "changeable"))
+		reader.ReadBool(m_Changeable);
+	else
+		CModifier::ReadToken(reader, key);
+}
+
+CGovernmentPosition& GetNullGovernmentPosition()
+{
+	static CNullGovernmentPosition instance;
+	return instance;
+}
+
+CGovernmentPositionDataBase::CGovernmentPositionDataBase()
+{
+	Clear();
+}
+
+CGovernmentPositionDataBase& CGovernmentPositionDataBase::GetInstance()
+{
+	static CGovernmentPositionDataBase instance;
+	return instance;
+}
+
+void CGovernmentPositionDataBase::Load(CReader& reader)
+{
+	LoadDefinitions<CGovernmentPosition>(reader, GetNullGovernmentPosition(), "GovernmentPosition #", m_Positions, m_Owned, m_ByKey);
+}
+
+void CGovernmentPositionDataBase::Clear()
+{
+	m_Positions.assign(1, &GetNullGovernmentPosition());
+	m_ByKey.clear();
+	m_ByKey[NULL_POSITION_KEY] = &GetNullGovernmentPosition();
+}
+
+CGovernmentPosition* CGovernmentPositionDataBase::Find(const CString& key) const
+{
+	const auto it = m_ByKey.find(key.GetStdString());
+	return it == m_ByKey.end() ? nullptr : it->second;
+}
+
+CGovernmentPosition* CGovernmentPositionDataBase::FindByKeyword(int keyword) const
+{
+	for (size_t index = m_Positions.size(); index-- > 1;)
+		if (m_Positions[index]->GetKeywordId() == keyword)
+			return m_Positions[index];
+	return nullptr;
+}
+
+CGovernmentPosition& CGovernmentPositionDataBase::Get(int index) const
+{
+	return *m_Positions[index >= 0 && index < GetCount() ? static_cast<size_t>(index) : 0];
+}
+
+CMinisterType::CMinisterType(const CString& key, int index)
+    : m_KeywordId(key.IsEmpty() ? 0 : GetOrAddKeywordId(key)), m_Key(key), m_Index(index)
+{
+	m_Decay.assign(static_cast<size_t>(std::max(0, CTechnologyDataBase::GetInstance().GetNumberOfCategories())), CFixedPoint());
+}
+
+CFixedPoint CMinisterType::GetDecay(int category) const
+{
+	return category >= 0 && category < GetDecayCount() ? m_Decay[static_cast<size_t>(category)] : CFixedPoint();
+}
+
+CString CMinisterType::GetName() const
+{
+	return Localise(m_Key);
+}
+
+CString CMinisterType::GetDescriptionText() const
+{
+	return Localise(m_Key + "_desc");
+}
+
+CString CMinisterType::GetDescription() const
+{
+	CString text = CModifier::GetDescription();
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	bool first = true;
+	for (int category = 0; category < GetDecayCount(); ++category)
+	{
+		const CFixedPoint decay = m_Decay[static_cast<size_t>(category)];
+		if (decay.GetRaw() == 0)
+			continue;
+		if (first && !text.IsEmpty())
+			text += "\n";
+		first = false;
+		const CString name = category < technologies.GetNumberOfCategories() ? technologies.GetCategoryByIndex(category).GetName() : CString();
+		const CFixedPoint percent = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{decay.GetRaw()} * 100));
+		text += name + " " + Localise(CString("DECAY")) + ": " + (decay.GetRaw() < 0 ? "\xA7G" : "\xA7R+") + CString(percent, 1) + "%\xA7W\n";
+	}
+	return text;
 }
 
 void CMinisterType::ReadToken(CReader& reader, int key)
 {
-	if (!reader.IsKey(key, "research_decay"))
+	if (!reader.IsKey(key, "decay"))
 	{
 		CModifier::ReadToken(reader, key);
 		return;
@@ -117,12 +350,24 @@ void CMinisterType::ReadToken(CReader& reader, int key)
 			break;
 		if (!reader.ReadNext())
 			break;
+		// A key that names no category is skipped without a word.
 		const CTechnologyCategory* category = CTechnologyDataBase::GetInstance().FindCategoryByKeyword(reader.GetKey().GetId());
-		int decay = 0;
-		if (reader.ReadInt(decay) && category != nullptr)
-			SetDecay(category->GetIndex(), decay);
+		CFixedPoint decay;
+		if (reader.ReadFixedPoint(decay) && category != nullptr && category->GetIndex() >= 0 && category->GetIndex() < GetDecayCount())
+			m_Decay[static_cast<size_t>(category->GetIndex())] = decay;
 	}
 	reader.GetLexer().ReadToken();
+}
+
+CMinisterType& GetNullMinisterType()
+{
+	static CNullMinisterType instance;
+	return instance;
+}
+
+CMinisterTypeDataBase::CMinisterTypeDataBase()
+{
+	Clear();
 }
 
 CMinisterTypeDataBase& CMinisterTypeDataBase::GetInstance()
@@ -133,22 +378,23 @@ CMinisterTypeDataBase& CMinisterTypeDataBase::GetInstance()
 
 void CMinisterTypeDataBase::Load(CReader& reader)
 {
-	while (reader.ReadNext())
-	{
-		auto type = std::make_unique<CMinisterType>(reader.GetKey().GetString());
-		reader.ReadObject(*type);
-		m_Types[type->GetKey().GetStdString()] = std::move(type);
-	}
+	LoadDefinitions<CMinisterType>(reader, GetNullMinisterType(), "MinisterType #", m_Types, m_Owned, m_ByKey);
 }
 
-CMinisterType* CMinisterTypeDataBase::Find(const CString& name) const
+void CMinisterTypeDataBase::Clear()
 {
-	const auto it = m_Types.find(name.GetStdString());
-	return it == m_Types.end() ? nullptr : it->second.get();
+	m_Types.assign(1, &GetNullMinisterType());
+	m_ByKey.clear();
+	m_ByKey[NULL_TYPE_KEY] = &GetNullMinisterType();
 }
 
-CMinisterType& CMinisterTypeDataBase::GetNull() const
+CMinisterType* CMinisterTypeDataBase::Find(const CString& key) const
 {
-	static CMinisterType null{CString()};
-	return null;
+	const auto it = m_ByKey.find(key.GetStdString());
+	return it == m_ByKey.end() ? nullptr : it->second;
+}
+
+CMinisterType& CMinisterTypeDataBase::Get(int index) const
+{
+	return *m_Types[index >= 0 && index < GetCount() ? static_cast<size_t>(index) : 0];
 }

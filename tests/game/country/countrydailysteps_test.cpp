@@ -159,10 +159,8 @@ TEST_F(CountryFixture, MinisterDatesAreReadOnceAndTheDaysNewMinistersTakeOffice)
 	CMinister* minister = CMinister::Find(2001);
 	ASSERT_NE(minister, nullptr);
 	EXPECT_EQ(minister->GetStartDate().GetHourCount(), CKyvDate("1930.1.1").GetHourCount());
-	EXPECT_EQ(minister->GetEndDate().GetHourCount(), CKyvDate::GetFarFuture().GetHourCount());
-	// The block keeps the text form for the save.
-	ASSERT_NE(minister->GetBlock().FindNamedValue(CString("start_date")), nullptr);
-	EXPECT_EQ(minister->GetBlock().FindNamedValue(CString("start_date"))->m_Text, "1930.1.1");
+	EXPECT_EQ(minister->GetDeathDate().GetHourCount(), CKyvDate::GetFarFuture().GetHourCount());
+	EXPECT_EQ(minister->GetName(), CString("Arthur Pembroke"));
 
 	england.m_possible_ministers.RemoveAll();
 	england.AddMinistersStartingOn(CKyvDate("1929.12.31"));

@@ -12,6 +12,8 @@
 #include "economy/distributionsetting.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
+#include "files/lexer.h"
+#include "files/reader.h"
 #include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,10 @@ TEST_F(CountryEconomyOps, GovernmentAndRulerTitlesOfSubjectsAndOthers)
 
 TEST_F(CountryEconomyOps, PartyTablesKeepSourceTotalsUntilTheMonthlyUpdate)
 {
+	// A table has one entry per ideology of the database: the sample game's.
+	CReader ideologies(new CTextLexer(CString((std::string(ZORV_DATA) + "/common/ideologies.txt").c_str())), "ideologies.txt", true);
+	CIdeologyDataBase::GetInstance().Load(ideologies);
+	ASSERT_GE(CIdeologyDataBase::GetInstance().GetCount(), 3);
 	CIdeologyData data;
 	data.SetValue(1, CFixedPoint(12), 1);
 	data.SetValue(1, CFixedPoint(15), 1);
@@ -290,7 +296,7 @@ TEST_F(CountryEconomyOps, PartyTablesKeepSourceTotalsUntilTheMonthlyUpdate)
 	EXPECT_EQ(data.GetColumnSum(2, 3), CFixedPoint(30));
 	EXPECT_EQ(data.GetColumnSum(2, 5), CFixedPoint());
 	EXPECT_EQ(data.GetColumnSum(7, 1), CFixedPoint());
-	data.SetValue(0, CFixedPoint(1));
+	data.SetValue(0, CFixedPoint(1), 2);
 	EXPECT_EQ(data.CalculateTotalSum(), CFixedPoint(45)) << "the null ideology is left out";
 	data.ClearColumns();
 	EXPECT_EQ(data.GetColumnSum(1, 1), CFixedPoint());

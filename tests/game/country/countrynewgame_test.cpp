@@ -248,7 +248,7 @@ TEST(NewGameOnSampleData, MinistersFollowTheirStartAndEndDates)
 	const CMinister* later = CMinister::Find(3009);
 	ASSERT_NE(ended, nullptr);
 	ASSERT_NE(later, nullptr);
-	EXPECT_EQ(ended->GetEndDate(), CKyvDate("1935.6.1"));
+	EXPECT_EQ(ended->GetDeathDate(), CKyvDate("1935.6.1"));
 	EXPECT_EQ(later->GetStartDate(), CKyvDate("1936.2.1"));
 	EXPECT_TRUE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(CMinister::Find(3001))));
 	EXPECT_FALSE(france->GetPossibleMinisters().Contains(const_cast<CMinister*>(ended)));

@@ -61,6 +61,12 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 	// The research list of the country file, by name, the unknown technology left out.
 	EXPECT_TRUE(Contains(first, "\nresearch=infantry_weapons\nresearch=tank_engines\nlast_election=")) << first.substr(0, 2000);
 	EXPECT_FALSE(Contains(first, "no_such_technology"));
+	// The politics: the government's key, the seats' minister numbers, both party tables
+	// as "data" lists of percentages (the file's 60/20/20), the ruling ideology.
+	EXPECT_TRUE(Contains(first, "government=national_socialism\n"));
+	EXPECT_TRUE(Contains(first, "head_of_state=1001\n"));
+	EXPECT_TRUE(Contains(first, "0.000 60.000 20.000 20.000 0.000 ")) << first.substr(0, 3000);
+	EXPECT_TRUE(Contains(first, "\nideology=\"national_socialist\"\n"));
 
 	// A fresh database from the data files, every country reset as before a load,
 	// then the save read into it.

@@ -78,7 +78,7 @@ void SetPopularity(CCountry& country, std::vector<std::pair<const char*, int>> v
 {
 	country.AccessIdeologyPopularity().Clear();
 	for (const auto& [name, raw] : values)
-		country.AccessIdeologyPopularity().SetValue(IdeologyIndex(name), CFixedPoint::FromRaw(raw));
+		country.AccessIdeologyPopularity().SetValue(IdeologyIndex(name), CFixedPoint::FromRaw(raw), CIdeologyData::COLUMN_HISTORY);
 }
 
 void SetRelation(CCountry& country, const char* target, const char* block)
@@ -320,11 +320,18 @@ TEST_F(CountryFixture, MissingElectionTypeGivesTheNullTypeWithTheElectionLayout)
 TEST_F(CountryFixture, ElectionIsDueAfterTheGovernmentsInterval)
 {
 	CCountry& france = Country("FRA");
-	CGovernment* government = CGovernmentDataBase::GetInstance().Find(CString("federal_republic"));
-	ASSERT_NE(government, nullptr);
-	const bool holds = government->HoldsElections();
-	const int months = government->GetElectionInterval();
-	government->SetElections(true, 3);
+	// Terms of three months; then the same without elections, and elections for life.
+	CGovernment elected(CString("federal_republic"), 90);
+	CMemorySource electedBlock("election = yes duration = 3 }");
+	elected.ReadBlock(electedBlock.Reader());
+	CGovernment unelected(CString("federal_republic"), 91);
+	CMemorySource unelectedBlock("election = no duration = 3 }");
+	unelected.ReadBlock(unelectedBlock.Reader());
+	CGovernment forLife(CString("federal_republic"), 92);
+	CMemorySource forLifeBlock("election = yes }");
+	forLife.ReadBlock(forLifeBlock.Reader());
+	CGovernment* const previous = const_cast<CGovernment*>(france.GetGovernment());
+	CGovernment* government = &elected;
 	france.SetGovernment(government, false);
 	france.SetLastElection(CKyvDate());
 	EXPECT_TRUE(france.IsElectionDue());  // none yet: at once
@@ -333,9 +340,11 @@ TEST_F(CountryFixture, ElectionIsDueAfterTheGovernmentsInterval)
 	EXPECT_FALSE(france.IsElectionDue());
 	m_Environment.m_Date = CKyvDate("1936.4.1");
 	EXPECT_TRUE(france.IsElectionDue());
-	government->SetElections(false, 3);
+	france.SetGovernment(&unelected, false);
 	EXPECT_FALSE(france.IsElectionDue());
-	government->SetElections(holds, months);
+	france.SetGovernment(&forLife, false);
+	EXPECT_FALSE(france.IsElectionDue()) << "a ruler for life is never elected again";
+	france.SetGovernment(previous, false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -613,15 +622,26 @@ TEST_F(CountryFixture, TextValuesAreRefilledAndMinisterEntriesAppended)
 	EXPECT_EQ(germany.m_text_values.GetSize(), size + (size - 3));
 }
 
-TEST(IdeologyData, ATableThatAddsUpToOneHundredButForTruncationStays)
+// A country's party tables are percentages once read: a saved table (what the monthly
+// normalisation left) stays as it was, the raw numbers of a country file are scaled.
+TEST_F(CountryFixture, ATableThatAddsUpToOneHundredButForTruncationStays)
 {
-	CIdeologyData data;
-	data.SetValue(1, CFixedPoint::FromRaw(33333));
-	data.SetValue(2, CFixedPoint::FromRaw(33333));
-	data.SetValue(3, CFixedPoint::FromRaw(33333));
-	data.Normalize();
-	EXPECT_EQ(data.GetValue(1).GetRaw(), 33333);
-	EXPECT_EQ(data.GetValue(3).GetRaw(), 33333);
+	CCountry& germany = Country("GER");
+	const int first = IdeologyIndex("national_socialist");
+	const int second = IdeologyIndex("fascistic");
+	const int third = IdeologyIndex("paternal_autocrat");
+	germany.AccessIdeologyPopularity().Clear();
+	germany.AccessIdeologyOrganization().Clear();
+	for (const int index : {first, second, third})
+	{
+		germany.AccessIdeologyPopularity().SetValue(index, CFixedPoint::FromRaw(33300), CIdeologyData::COLUMN_HISTORY);
+		germany.AccessIdeologyOrganization().SetValue(index, CFixedPoint(1), CIdeologyData::COLUMN_HISTORY);
+	}
+	germany.FinishRead();
+	EXPECT_EQ(germany.AccessIdeologyPopularity().GetValue(first).GetRaw(), 33300);
+	EXPECT_EQ(germany.AccessIdeologyPopularity().GetValue(third).GetRaw(), 33300);
+	EXPECT_EQ(germany.AccessIdeologyOrganization().GetValue(first).GetRaw(), 33300) << "1, 1, 1 in percent";
+	EXPECT_EQ(germany.AccessIdeologyOrganization().GetValue(second).GetRaw(), 33300);
 }
 
 // Leaving exile turns the army's sub-units that need no supplies into the militia type

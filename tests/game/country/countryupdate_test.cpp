@@ -27,7 +27,7 @@ std::vector<std::string> SourceNames(const CCountry& country)
 			names.push_back(named->GetKey().GetStdString());
 		else if (const auto* personality = dynamic_cast<const CMinisterType*>(component.m_pModifier))
 			names.push_back("<minister:" + personality->GetKey().GetStdString() + ">");
-		else if (component.m_pModifier == &country.GetGovernment()->GetModifier())
+		else if (component.m_pModifier == country.GetGovernment())
 			names.push_back("<government>");
 		else
 			names.push_back("<other>");
@@ -280,7 +280,8 @@ TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
 TEST_F(CountryFixture, MinisterPersonalitiesAddTheirModifierAndDecay)
 {
 	// GER's armament minister is an iron-fisted brute, its chief of staff an armour
-	// enthusiast; the other five have no personality.
+	// enthusiast; the other five are undistinguished suits, a personality without values.
+	// Decays are in thousandths: the file's 0.1 is 100.
 	CCountry& germany = Country("GER");
 	const CTechnologyDataBase& categories = CTechnologyDataBase::GetInstance();
 	auto decay = [&](const char* category) {
@@ -291,11 +292,12 @@ TEST_F(CountryFixture, MinisterPersonalitiesAddTheirModifierAndDecay)
 		germany.RecalculateModifiers();
 		const std::vector<std::string> names = SourceNames(germany);
 		const std::vector<std::string> ministers(names.begin() + 1, names.begin() + 8);
-		EXPECT_EQ(ministers, (std::vector<std::string>{"<minister:>", "<minister:>", "<minister:>", "<minister:iron_fisted_brute>",
-		                                               "<minister:>", "<minister:>", "<minister:armour_enthusiast>"}));
-		EXPECT_EQ(decay("industry_theory"), 2);
-		EXPECT_EQ(decay("armour_focus"), -2);
-		EXPECT_EQ(decay("infantry_focus"), 1);
+		const std::string suit = "<minister:undistinguished_suit>";
+		EXPECT_EQ(ministers, (std::vector<std::string>{suit, suit, suit, "<minister:iron_fisted_brute>", suit, suit,
+		                                               "<minister:armour_enthusiast>"}));
+		EXPECT_EQ(decay("industry_theory"), 100);
+		EXPECT_EQ(decay("armour_focus"), -200);
+		EXPECT_EQ(decay("infantry_focus"), 100);
 		EXPECT_EQ(decay("naval_engineering"), 0);
 	}
 	const int globalIc = CModifierDefinition::FindByKeyword(GetKeywordId("global_ic"))->GetIndex();

@@ -13,6 +13,7 @@
 #include "text/textdatabase.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +61,6 @@ protected:
 		rows << csv.rdbuf();
 		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
 		CCountry& germany = Country("GER");
-		for (CMinister* minister : germany.GetHistoricalMinisters())
-			m_Ministers.push_back(minister);
 		for (CMinister*& slot : germany.m_ministers)
 			slot = &CMinister::GetNull();
 		germany.m_possible_ministers.RemoveAll();
@@ -76,14 +75,16 @@ protected:
 		CDefines::DestroyInstance();
 		CountryFixture::TearDown();
 	}
-	// Gives a minister of GER's file a position and an ideology.
+	// A minister of its own for one position (a personality without values) and an
+	// ideology; the test's numbers lie above those of the country files.
 	CMinister& Minister(size_t at, const char* position, const char* ideology)
 	{
-		DefsTest::ReadFields(*m_Ministers.at(at), std::string("position = ") + position + " ideology = " + ideology);
-		return *m_Ministers.at(at);
+		m_Ministers.push_back(std::make_unique<CMinister>(static_cast<unsigned>(990000 + m_Ministers.size() * 10 + at)));
+		DefsTest::ReadFields(*m_Ministers.back(), std::string(position) + " = undistinguished_suit ideology = " + ideology);
+		return *m_Ministers.back();
 	}
 
-	std::vector<CMinister*> m_Ministers;
+	std::vector<std::unique_ptr<CMinister>> m_Ministers;
 	CIdeologyGroup m_Right{CString("right"), 1};
 };
 }  // namespace
@@ -128,7 +129,8 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
 	// With the government respected, positions it does not fill stay as they are.
 	CGovernment government(CString("junta"), 99);
-	government.AddAllowedPosition(CString("head_of_state"));
+	CMemorySource block("head_of_state = yes foreign_minister = no }");
+	government.ReadBlock(block.Reader());
 	germany.m_government = &government;
 	germany.SetMinister(head, &CMinister::GetNull());
 	germany.AssignMinisters(true, true);
@@ -146,12 +148,12 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	const int leninist = Ideology("leninist").GetIndex();
 	germany.m_popularity.Clear();
 	germany.m_organization.Clear();
-	germany.m_popularity.SetValue(socialist, CFixedPoint(50));
-	germany.m_popularity.SetValue(fascist, CFixedPoint(30));
-	germany.m_popularity.SetValue(leninist, CFixedPoint(20));
-	germany.m_organization.SetValue(socialist, CFixedPoint(30));
-	germany.m_organization.SetValue(fascist, CFixedPoint(30));
-	germany.m_organization.SetValue(leninist, CFixedPoint(40));
+	germany.m_popularity.SetValue(socialist, CFixedPoint(50), CIdeologyData::COLUMN_HISTORY);
+	germany.m_popularity.SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.m_popularity.SetValue(leninist, CFixedPoint(20), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(socialist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(fascist, CFixedPoint(30), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(leninist, CFixedPoint(40), CIdeologyData::COLUMN_HISTORY);
 	// Two national socialist ministers beside the first position's, whose ideology never counts.
 	germany.SetMinister(PositionIndex("head_of_state"), &Minister(0, "head_of_state", "national_socialist"));
 	germany.SetMinister(PositionIndex("foreign_minister"), &Minister(1, "foreign_minister", "national_socialist"));
@@ -162,24 +164,28 @@ TEST_F(CountryPolitics, PopularityDriftsTowardOrganisationAndTheTooltipExplainsI
 	EXPECT_EQ(germany.GetPartyTooltip(Ideology("fascistic")).GetStdString(), "<distance>0.00");
 	EXPECT_EQ(germany.GetPartyTooltip(Ideology("leninist")).GetStdString(), "<distance>2.00");
 
-	// -2 + 4 for the ruling party, 0 and +2 for the others; then rescaled to 100 (104 in all).
+	// -2 + 4 for the ruling party, 0 and +2 for the others; then each share of the 104 in
+	// all, truncated to thousandths, in percent.
 	germany.UpdatePartyPopularity();
-	EXPECT_EQ(germany.m_popularity.GetLastChange(socialist).GetRaw(), 2000);
-	EXPECT_EQ(germany.m_popularity.GetValue(socialist).GetRaw(), 52000 * 100 / 104);
-	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 30000 * 100 / 104);
-	EXPECT_EQ(germany.m_popularity.GetValue(leninist).GetRaw(), 22000 * 100 / 104);
+	EXPECT_EQ(germany.m_popularity.GetFactor(socialist).GetRaw(), 2000);
+	EXPECT_EQ(germany.m_popularity.GetValue(socialist).GetRaw(), 50000);
+	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 28800);
+	EXPECT_EQ(germany.m_popularity.GetValue(leninist).GetRaw(), 21100);
 	EXPECT_EQ(germany.m_organization.GetValue(leninist).GetRaw(), 40000);
+	EXPECT_EQ(germany.m_popularity.GetColumnSum(socialist, CIdeologyData::COLUMN_MONTHLY), CFixedPoint())
+	    << "the month's sums are cleared after the update";
+	EXPECT_EQ(germany.m_popularity.GetFactor(leninist).GetRaw(), 2000) << "the factor stays for the tooltip";
 
 	// A value that would drop below 0 keeps its old value.
-	germany.m_popularity.SetValue(fascist, CFixedPoint::FromRaw(1));
-	germany.m_organization.SetValue(fascist, CFixedPoint());
-	germany.m_popularity.SetValue(leninist, CFixedPoint());
-	germany.m_popularity.SetValue(socialist, CFixedPoint());
-	germany.m_organization.SetValue(socialist, CFixedPoint());
-	germany.m_organization.SetValue(leninist, CFixedPoint());
+	germany.m_popularity.SetValue(fascist, CFixedPoint::FromRaw(1), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(fascist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.m_popularity.SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.m_popularity.SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(socialist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
+	germany.m_organization.SetValue(leninist, CFixedPoint(), CIdeologyData::COLUMN_HISTORY);
 	germany.m_dissent = CFixedPoint();
 	germany.UpdatePartyPopularity();
-	EXPECT_EQ(germany.m_popularity.GetLastChange(fascist).GetRaw(), -1 * 1000 / 10000);
+	EXPECT_EQ(germany.m_popularity.GetFactor(fascist).GetRaw(), -1 * 1000 / 10000);
 	EXPECT_EQ(germany.m_popularity.GetValue(fascist).GetRaw(), 100000) << "kept, then the only value left";
 }
 
