@@ -160,6 +160,12 @@ TEST_F(CountryFixture, ModifierMissionsAddTheirStaticModifierScaledByTheLevel)
 	EXPECT_EQ(total.GetComponents()[0].m_pModifier, disrupt);
 	EXPECT_EQ(total.GetComponents()[1].m_Scale, CFixedPoint::FromRaw(1500));
 
+	// Effectiveness: the level's share of the maximum less the host's counter-intelligence.
+	france.RecalculateModifiers();
+	const CFixedPoint counter = france.GetGlobalModifier().GetValue(MODIFIER_COUNTER_INTELLIGENCE);
+	EXPECT_EQ(german.GetEffectiveness(), CFixedPoint::FromRaw(300) - counter);
+	EXPECT_EQ(italian.GetEffectiveness(), CFixedPoint::FromRaw(150) - counter);
+
 	// The intelligence and party missions add nothing.
 	CModifier none;
 	german.SetMission(SPYMISSION_TECH);
