@@ -941,6 +941,27 @@ def passage_ids(model):
     return ids
 
 
+def faction_aims(countries):
+    """The sample's factions' victory conditions, named after the generated countries: each
+    faction's conditions ask a country to own another's capital, the first two primary."""
+    lines = ["# Victory conditions of the generated world: a country owns another's capital."]
+    # A tag that reads as a condition's keyword ("TAG" is "tag") cannot open a country scope.
+    countries = [c for c in countries if c.tag.lower() not in ("tag",)]
+    count = len(countries)
+    for number, faction in enumerate(("axis", "allies", "comintern")):
+        lines.append("%s = {" % faction)
+        for aim in range(4):
+            holder = countries[(number * 4 + aim) % count]
+            capital = countries[(number * 4 + aim + 1) % count].capital
+            lines.append("\tAIM_%s_%d = {" % (faction.upper(), aim + 1))
+            if aim < 2:
+                lines.append("\t\tprimary = yes")
+            lines.append("\t\ttrigger = { %s = { any_owned_province = { province_id = %d } } }" % (holder.tag, capital))
+            lines.append("\t}")
+        lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
 def write_game_folder(model, out, countries, source):
     """A whole game folder: data/'s common, interface, localisation and script files, the
     map in map/, the history in history/ and, with countries, their lists, files, colours,
@@ -978,6 +999,7 @@ def write_game_folder(model, out, countries, source):
     names.append("REB;Rebels;;;;;;;;;;;;")
     names.append("REB_ADJ;Rebel;;;;;;;;;;;;")
     write_text(os.path.join(common, "countries.txt"), "\n".join(listing) + "\n")
+    write_text(os.path.join(common, "faction_aims.txt"), faction_aims(countries))
     write_text(os.path.join(common, "country_colors.txt"), "\n".join(colours) + "\n")
     write_text(os.path.join(out, "localisation", "countries.csv"), "\n".join(names) + "\n")
 

@@ -9,6 +9,7 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "politics/victoryconditionmanager.h"
 #include "gui/kyvidler.h"
 #include "log/logstream.h"
 
@@ -316,4 +317,5 @@ void RegisterCommandPrototypes()
 	RegisterUnitCommandPrototypes();
 	RegisterLeaderCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
+	RegisterChooseVictoryConditionsCommandPrototype();
 }

@@ -77,7 +77,7 @@ CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 	m_slider_locks.assign(m_production_distribution.size(), 0);
 
 	m_ministers.assign(static_cast<size_t>(CGovernmentPositionDataBase::GetInstance().GetCount()), &CMinister::GetNull());
-	m_laws.assign(static_cast<size_t>(CLawDataBase::GetInstance().GetGroupCount()), &CLawDataBase::GetInstance().GetNullLaw());
+	m_laws.assign(static_cast<size_t>(CLawDataBase::GetInstance().GetNumberOfLawGroups()), &CNullLaw::GetInstance());
 
 	const int categories = CTechnologyDataBase::GetInstance().GetNumberOfCategories();
 	m_category_skill.assign(static_cast<size_t>(categories), CFixedPoint());
@@ -184,7 +184,7 @@ void CCountry::SetColor(int slot, const CColor& color)
 const CLaw* CCountry::GetLaw(int group) const
 {
 	if (group < 0 || group >= static_cast<int>(m_laws.size()))
-		return &CLawDataBase::GetInstance().GetNullLaw();
+		return &CNullLaw::GetInstance();
 	return m_laws[static_cast<size_t>(group)];
 }
 
@@ -416,7 +416,7 @@ void CCountry::Reset()
 	for (CMinister*& minister : m_ministers)
 		minister = &CMinister::GetNull();
 	for (CLaw*& law : m_laws)
-		law = &CLawDataBase::GetInstance().GetNullLaw();
+		law = &CNullLaw::GetInstance();
 
 	m_war_exhaustion = CFixedPoint();
 	for (CFixedPoint& skill : m_category_skill)
@@ -647,7 +647,7 @@ void CCountry::RecalculateModifiers()
 	}
 	for (const CLaw* law : m_laws)
 		if (law != nullptr && law->IsValid())
-			AddModifier(law->GetModifier());
+			AddModifier(law);
 	if (m_government != nullptr)
 		m_global_modifier.Add(*m_government);
 	for (int province : m_controlled_provinces)
@@ -662,11 +662,8 @@ void CCountry::RecalculateModifiers()
 		if (spy == nullptr || !spy->Exists())
 			continue;
 		const CSpyPresence* presence = spy->GetSpyPresence(m_tag.GetIndex());
-		if (presence == nullptr || presence->GetLevel() <= CFixedPoint())
-			continue;
-		if (const char* name = GetSpyMissionModifierName(presence->GetMission()))
-			if (const CStaticModifier* mission = statics.GetModifier(name))
-				m_global_modifier.AddScaled(*mission, presence->GetLevel());
+		if (presence != nullptr && presence->GetLevel() > CFixedPoint())
+			presence->AddModifiers(m_global_modifier);
 	}
 
 	auto addScaledCopy = [&](int slot, const char* name, const CFixedPoint& factor) {
@@ -726,20 +723,6 @@ void CCountry::RecalculateModifiers()
 		const char* name = environment.IsAIControlled(m_tag) ? AI_LEVELS[difficulty] : PLAYER_LEVELS[difficulty];
 		if (name != nullptr)
 			addRequired(name);
-	}
-}
-
-const char* GetSpyMissionModifierName(int mission)
-{
-	switch (mission)
-	{
-	case 7: return "spy_lower_national_unity";
-	case 8: return "spy_support_resistance";
-	case 9: return "disrupt_research";
-	case 10: return "disrupt_production";
-	case 11: return "spy_lower_neutrality";
-	case 13: return "spy_raise_national_unity";
-	default: return nullptr;
 	}
 }
 

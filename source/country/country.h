@@ -78,9 +78,6 @@ class CWriter;
 CFixedPoint MulFixed(const CFixedPoint& a, const CFixedPoint& b);
 // a x 1000 / b with a 64-bit intermediate; 0 when b is 0.
 CFixedPoint DivFixed(const CFixedPoint& a, const CFixedPoint& b);
-// The static modifier a spy mission adds to its target country; null for a mission
-// that adds none.
-const char* GetSpyMissionModifierName(int mission);
 
 class CCountry : public CPersistent
 {

@@ -299,7 +299,7 @@ void CCountry::UpdateSpyPresences()
 			spies->ExecuteMission(*this, *host);
 	}
 	if (CSpyPresence* home = GetSpyPresence(m_tag.GetIndex()))
-		if (home->GetMission() != CSpyPresence::SPYMISSION_COUNTER_ESPIONAGE)
+		if (home->GetMission() != SPYMISSION_COUNTER_ESPIONAGE)
 			home->CounterEspionage(*this, *this);
 }
 

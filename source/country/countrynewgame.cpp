@@ -393,22 +393,17 @@ void CCountry::ApplyStartingLawsAndResearch()
 {
 	// Laws: in every group (from 1 on) the first allowed law before the current one.
 	const CLawDataBase& laws = CLawDataBase::GetInstance();
-	CEventScope scope(0);
-	scope._Country = m_tag;
 	bool changed = false;
-	for (int group = 1; group < laws.GetGroupCount(); ++group)
+	for (int group = 1; group < laws.GetNumberOfLawGroups(); ++group)
 	{
 		const CLaw* current = GetLaw(group);
-		for (int index = 1; index < laws.GetLawCount(); ++index)
+		for (CLaw* law : laws.GetLawGroup(group)->GetLaws())
 		{
-			CLaw& law = laws.GetLaw(index);
-			if (law.GetGroup() != group)
-				continue;
-			if (&law == current)
+			if (law == current)
 				break;
-			if (law.IsAllowed(scope))
+			if (law->ValidFor(m_tag))
 			{
-				SetLaw(group, &law);
+				SetLaw(group, law);
 				changed = true;
 				break;
 			}

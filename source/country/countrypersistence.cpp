@@ -294,11 +294,11 @@ void CCountry::Write(CWriter& writer) const
 			writer.WriteUInt(positions.Get(position).GetKeywordId(), minister->GetId());
 	}
 	const CLawDataBase& laws = CLawDataBase::GetInstance();
-	for (int group = 1; group < static_cast<int>(m_laws.size()) && group < laws.GetGroupCount(); ++group)
+	for (int group = 1; group < static_cast<int>(m_laws.size()) && group < laws.GetNumberOfLawGroups(); ++group)
 	{
 		const CLaw* law = m_laws[static_cast<size_t>(group)];
 		if (law != nullptr && law->IsValid())
-			writer.WriteKeyword(laws.GetGroup(group).GetKeywordId(), law->GetKeywordId());
+			writer.WriteKeyword(laws.GetLawGroup(group)->GetKeywordId(), law->GetKeywordId());
 	}
 	writer.WriteString(Kw("ideology"),
 	                   m_ruling_ideology != nullptr ? m_ruling_ideology->GetKey() : CIdeologyDataBase::GetInstance().GetNull().GetKey());
@@ -378,7 +378,7 @@ void CCountry::Write(CWriter& writer) const
 		CToken level;
 		level.SetFixedPoint(presence->GetLevel());
 		levels.push_back(level);
-		dates.push_back(presence->GetLastChange().ToString());
+		dates.push_back(presence->GetLastMissionChangeDate().ToString());
 		missions.push_back(IntToken(presence->GetMission()));
 	}
 	WriteInlineList(writer, Kw("spy_priority"), priorities);
@@ -700,7 +700,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 			else if (which == KEY_SPY_ALLOCATION)
 				presence.SetLevel(values[i].GetFixedPoint());
 			else
-				presence.SetLastChange(CKyvDate(values[i].GetString()));
+				presence.SetLastMissionChangeDate(CKyvDate(values[i].GetString()));
 		}
 		break;
 	}
@@ -804,7 +804,7 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 		return;
 	}
 	const CLawDataBase& laws = CLawDataBase::GetInstance();
-	if (const CLawGroup* group = laws.FindGroup(keyText))
+	if (const CLawGroup* group = laws.FindLawGroup(keyText))
 	{
 		CString value;
 		reader.ReadString(value);

@@ -71,7 +71,7 @@ void CCountry::SetLaw(int group, CLaw* law)
 	if (group < 0 || law == nullptr)
 		return;
 	if (group >= static_cast<int>(m_laws.size()))
-		m_laws.resize(static_cast<size_t>(group) + 1, &CLawDataBase::GetInstance().GetNullLaw());
+		m_laws.resize(static_cast<size_t>(group) + 1, &CNullLaw::GetInstance());
 	m_laws[static_cast<size_t>(group)] = law;
 }
 

@@ -281,6 +281,10 @@ void CGameState::Write(CWriter& writer) const
 	// statements they put in order.
 	if (CFactionsBlock::HasFactions())
 		writer.WriteKeyedObject(Key("faction"), CFactionsBlock());
+	// The factions' chosen victory conditions and whether the game is over; a game
+	// without faction aims writes none.
+	if (!m_pVictory->GetFactions().empty() || m_pVictory->IsWon() || m_pVictory->IsFinished())
+		writer.WriteKeyedObject(Key("victory_conditions"), *m_pVictory);
 	// The combats name their units, so they follow the countries that hold them; a game
 	// without combats and without a combat history writes none.
 	if (!m_pCombat->GetCombats().IsEmpty() || !m_pCombat->GetHistory().IsEmpty())
@@ -425,6 +429,11 @@ void CGameState::ReadToken(CReader& reader, int key)
 		reader.ReadObject(m_GlobalFlags);
 	else if (key == Key("gameplaysettings"))
 		reader.ReadObject(m_GamePlay);
+	else if (key == Key("victory_conditions"))
+	{
+		m_pVictory->ClearGameFlags();
+		reader.ReadObject(*m_pVictory);
+	}
 	else if (key == Key("rebel_faction"))
 	{
 		auto faction = std::make_unique<CRebelFaction>();
@@ -669,7 +678,7 @@ void CGameState::DailyUpdate()
 	if (!m_Tutorial)
 		CEventManager::GetInstance().DailyUpdate();
 	RecalculateIntel();
-	m_pVictory->DailyUpdate();
+	m_pVictory->DailyUpdate(m_Date);
 }
 
 void CGameState::MonthlyUpdate()

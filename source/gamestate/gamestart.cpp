@@ -281,6 +281,17 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	CCurrentGameState* state = GetCurrentGameState();
 	state->SetTutorial(false);
 	state->SetTutorialNumber(0);
+	// The factions' victory conditions for this game: the primary ones and a draw of the
+	// manager's local generator for the rest, applied as the chosen lists.
+	CVictoryConditionManager& victory = state->GetVictoryConditionManager();
+	victory.ClearGameFlags();
+	victory.SelectInitialConditions();
+	for (CFaction* faction : victory.GetFactions())
+	{
+		const std::vector<CString> chosen = victory.GetChosenList(*faction);
+		if (!chosen.empty())
+			victory.ApplyChosenConditions(faction, chosen);
+	}
 	if (player.IsNull())
 	{
 		player = FindFirstPlayableCountry();

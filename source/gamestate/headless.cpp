@@ -27,6 +27,7 @@
 #include "country/countryenvironment.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
+#include "politics/victoryconditionmanager.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
 #include "map/map.h"
@@ -344,6 +345,8 @@ int RunHeadless(int argc, char** argv)
 	SeedGameRandom();
 	CCurrentGameState* state = GetCurrentGameState();
 	state->GetAIRandom().Seed(options.m_Seed);
+	// The local generators too, such as the one of the initial victory conditions.
+	state->GetVictoryConditionManager().SeedLocalRandom(options.m_Seed);
 	if (options.m_LoadPath.IsEmpty())
 	{
 		const CCountryTag player = StartNewGame(options.m_Tag, LOCAL_MACHINE);

@@ -13,7 +13,7 @@ CString LocalisedText(const CString& key)
 }
 }  // namespace
 
-COccupationPolicy::COccupationPolicy(const CString& key, int index) : m_Key(key), m_Index(index)
+COccupationPolicy::COccupationPolicy(const CString& key, int index) : m_KeywordId(GetOrAddKeywordId(key)), m_Key(key), m_Index(index)
 {
 }
 
@@ -21,7 +21,7 @@ COccupationPolicy::~COccupationPolicy() = default;
 
 void COccupationPolicy::ReadToken(CReader& reader, int key)
 {
-	if (key == GetKeywordId("allow"))
+	if (key == ::GetKeywordId("allow"))
 		reader.ReadObject(m_Allow);
 	else
 		CModifier::ReadToken(reader, key);

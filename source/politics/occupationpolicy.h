@@ -34,6 +34,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 
 	const CString& GetKey() const { return m_Key; }
+	int GetKeywordId() const { return m_KeywordId; }
 	int GetIndex() const { return m_Index; }
 	// The localised text of the key, and of the key + "_desc".
 	CString GetName() const override;
@@ -45,6 +46,7 @@ public:
 	virtual bool IsValid() const { return true; }
 
 private:
+	int m_KeywordId;
 	CString m_Key;
 	int m_Index;
 	CAndTrigger m_Allow;

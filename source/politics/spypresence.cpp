@@ -5,7 +5,13 @@
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
+#include "defs/modifier.h"
+#include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
+#include "defs/modifierkinds.h"
+#include "defs/settings.h"
+#include "politics/ideology.h"
+#include "text/localisedtext.h"
 
 namespace
 {
@@ -30,22 +36,145 @@ void PostSpiesFound(const char* type, CCountry& actor, CCountry& target, const C
 }
 }  // namespace
 
-bool CSpyPresence::IsHostile(const CCountry& owner, const CCountry& host) const
+namespace
+{
+const char* const MISSION_KEYS[SPYMISSION_MAX] = {
+	"SPYMISSION_NONE",
+	"SPYMISSION_COUNTER_ESPIONAGE",
+	"SPYMISSION_MILITARY",
+	"SPYMISSION_TECH",
+	"SPYMISSION_POLITICAL",
+	"SPYMISSION_BOOST_RULING_PARTY",
+	"SPYMISSION_BOOST_OUR_PARTY",
+	"SPYMISSION_LOWER_NATIONAL_UNITY",
+	"SPYMISSION_SUPPORT_RESISTANCE",
+	"SPYMISSION_DISRUPT_RESEARCH",
+	"SPYMISSION_DISRUPT_PRODUCTION",
+	"SPYMISSION_LOWER_NEUTRALITY",
+	"SPYMISSION_INCREASE_THREAT",
+	"SPYMISSION_RAISE_NATIONAL_UNITY",
+};
+
+bool IsMission(int mission)
+{
+	return mission >= SPYMISSION_NONE && mission < SPYMISSION_MAX;
+}
+
+CString MissionText(int mission, const char* suffix)
+{
+	const CString key = CString(MISSION_KEYS[IsMission(mission) ? mission : SPYMISSION_NONE]) + suffix;
+	return CLocalisedText(key).Format(CSettings::GetTextSettings());
+}
+
+// The static modifier a mission puts on the host; null for the missions that act otherwise.
+const CStaticModifier* MissionModifier(int mission)
+{
+	const CStaticModifierDataBase& statics = CStaticModifierDataBase::GetInstance();
+	switch (mission)
+	{
+	case SPYMISSION_LOWER_NATIONAL_UNITY: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_SPY_LOWER_NATIONAL_UNITY);
+	case SPYMISSION_SUPPORT_RESISTANCE: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_SPY_SUPPORT_RESISTANCE);
+	case SPYMISSION_DISRUPT_RESEARCH: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_DISRUPT_RESEARCH);
+	case SPYMISSION_DISRUPT_PRODUCTION: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_DISRUPT_PRODUCTION);
+	case SPYMISSION_LOWER_NEUTRALITY: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_SPY_LOWER_NEUTRALITY);
+	case SPYMISSION_RAISE_NATIONAL_UNITY: return statics.GetNamedModifier(NAMED_STATIC_MODIFIER_SPY_RAISE_NATIONAL_UNITY);
+	default: return nullptr;
+	}
+}
+
+// A party's organisation in the host's table grows by level x the define.
+void BoostParty(CCountry& host, const CIdeology* party, const CFixedPoint& level)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || party == nullptr || !party->IsValid())
+		return;
+	const CFixedPoint amount = level * defines->GetCountryValue(CDefines::SPY_PARTY_ORGANIZATION_BOOST);
+	CIdeologyData& organisation = host.AccessIdeologyOrganization();
+	const int ideology = party->GetIndex();
+	organisation.SetValue(ideology, organisation.GetValue(ideology) + amount, 3);
+}
+}  // namespace
+
+CString GetSpyMissionTitle(int mission)
+{
+	return MissionText(mission, "_TITLE");
+}
+
+CString GetSpyMissionDescription(int mission)
+{
+	return MissionText(mission, "_DESC");
+}
+
+bool CSpyPresence::SetMission(int mission)
+{
+	if (!IsMission(mission))
+		return false;
+	m_Mission = static_cast<SpyMission>(mission);
+	return true;
+}
+
+bool CSpyPresence::ChangeMission(int mission, const CKyvDate& today)
+{
+	if (!SetMission(mission))
+		return false;
+	m_LastMissionChange = today;
+	return true;
+}
+
+bool CSpyPresence::MissionAllowed(int mission, const CCountryTag& first, const CCountryTag& second)
+{
+	const bool same = first.GetIndex() == second.GetIndex();
+	switch (mission)
+	{
+	case SPYMISSION_COUNTER_ESPIONAGE:
+	case SPYMISSION_BOOST_RULING_PARTY: return true;
+	case SPYMISSION_LOWER_NEUTRALITY:
+	case SPYMISSION_RAISE_NATIONAL_UNITY: return same;
+	default: return IsMission(mission) && !same;
+	}
+}
+
+bool CSpyPresence::IsHostile() const
 {
 	if (m_Mission == SPYMISSION_COUNTER_ESPIONAGE)
-		return &owner != &host && !host.IsFriend(owner.GetTag(), false);
-	return m_Mission >= 2 && m_Mission <= 12;
+	{
+		if (m_Host.GetIndex() == m_Owner.GetIndex())
+			return false;
+		const CCountry* host = m_Host.GetCountry();
+		return host == nullptr || !host->IsFriend(m_Owner, false);
+	}
+	return m_Mission >= SPYMISSION_MILITARY && m_Mission <= SPYMISSION_INCREASE_THREAT && m_Mission != SPYMISSION_BOOST_RULING_PARTY;
+}
+
+CFixedPoint CSpyPresence::GetEffectiveness() const
+{
+	const CFixedPoint share = CFixedPoint::FromRaw(m_Level.GetRaw() / MAX_SPY_LEVEL);
+	const CCountry* host = m_Host.GetCountry();
+	return host == nullptr ? share : share - host->GetGlobalModifier().GetValue(MODIFIER_COUNTER_INTELLIGENCE);
+}
+
+void CSpyPresence::AddModifiers(CModifier& total) const
+{
+	if (const CStaticModifier* mission = MissionModifier(m_Mission))
+		total.AddScaled(*mission, m_Level);
 }
 
 void CSpyPresence::ExecuteMission(CCountry& owner, CCountry& host)
 {
 	const CDefines* defines = CDefines::GetInstance();
-	if (m_Mission == SPYMISSION_COUNTER_ESPIONAGE)
-		CounterEspionage(owner, host);
-	else if (m_Mission == SPYMISSION_INCREASE_THREAT && defines != nullptr)
+	switch (m_Mission)
 	{
-		const CFixedPoint amount = m_Level * defines->GetCountryValue(CDefines::SPY_THREAT_INCREASE_ACTION);
-		host.SpreadThreat(amount, CFixedPoint(1), host.GetActingCapitalLocation());
+	case SPYMISSION_COUNTER_ESPIONAGE: CounterEspionage(owner, host); break;
+	case SPYMISSION_BOOST_RULING_PARTY: BoostParty(host, host.GetRulingIdeology(), m_Level); break;
+	case SPYMISSION_BOOST_OUR_PARTY: BoostParty(host, owner.GetRulingIdeology(), m_Level); break;
+	case SPYMISSION_INCREASE_THREAT:
+		if (defines != nullptr)
+		{
+			const CFixedPoint amount = m_Level * defines->GetCountryValue(CDefines::SPY_THREAT_INCREASE_ACTION);
+			host.SpreadThreat(amount, CFixedPoint(1), host.GetActingCapitalLocation());
+		}
+		break;
+	default: break;
 	}
 }
 
@@ -75,7 +204,7 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host)
 		int64_t value = sweep.GetRaw();
 		if (owner.IsFriend(other->GetTag(), true))
 		{
-			if (!home || !spies->IsHostile(*other, host))
+			if (!home || !spies->IsHostile())
 				continue;
 			value += 1000;
 		}

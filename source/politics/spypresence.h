@@ -1,60 +1,104 @@
 #pragma once
 // One country's spies in another: level, priority, mission and the date of the last
-// mission change.
+// mission change. Every country keeps one presence per country of the database, its own
+// included (its spies at home).
 
 #include "core/fixedpoint.h"
+#include "core/string.h"
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
 class CCountry;
+class CModifier;
+
+// What a presence's spies do, in this order.
+enum SpyMission : int
+{
+	SPYMISSION_NONE = 0,
+	SPYMISSION_COUNTER_ESPIONAGE = 1,
+	SPYMISSION_MILITARY = 2,
+	SPYMISSION_TECH = 3,
+	SPYMISSION_POLITICAL = 4,
+	SPYMISSION_BOOST_RULING_PARTY = 5,
+	SPYMISSION_BOOST_OUR_PARTY = 6,
+	SPYMISSION_LOWER_NATIONAL_UNITY = 7,
+	SPYMISSION_SUPPORT_RESISTANCE = 8,
+	SPYMISSION_DISRUPT_RESEARCH = 9,
+	SPYMISSION_DISRUPT_PRODUCTION = 10,
+	SPYMISSION_LOWER_NEUTRALITY = 11,
+	SPYMISSION_INCREASE_THREAT = 12,
+	SPYMISSION_RAISE_NATIONAL_UNITY = 13,
+	SPYMISSION_MAX = 14  // the number of missions
+};
+
+// The localised title and description of a mission; a value outside 0 .. 13 gives the
+// texts of SPYMISSION_NONE.
+CString GetSpyMissionTitle(int mission);
+CString GetSpyMissionDescription(int mission);
 
 class CSpyPresence
 {
 public:
-	// The highest spy level.
-	static constexpr int MAX_LEVEL = 10;
+	// The highest spy level and the highest priority.
+	static constexpr int MAX_SPY_LEVEL = 10;
+	static constexpr int MAX_SPY_PRIORITY = 3;
 
-	CSpyPresence(const CCountryTag& target, const CCountryTag& owner) : m_Target(target), m_Owner(owner) {}
+	CSpyPresence(const CCountryTag& host, const CCountryTag& owner) : m_Host(host), m_Owner(owner) {}
 
+	// Level, priority and mission 0; the change date is the default date, so a new
+	// presence may change its mission at once.
 	void Reset()
 	{
 		m_Level = CFixedPoint();
 		m_Priority = 0;
-		m_Mission = 0;
-		m_LastChange = CKyvDate();
+		m_Mission = SPYMISSION_NONE;
+		m_LastMissionChange = CKyvDate();
 	}
 
-	const CCountryTag& GetTarget() const { return m_Target; }
+	// The country where the spies are, and the country whose spies they are.
+	const CCountryTag& GetHost() const { return m_Host; }
+	const CCountryTag& GetTarget() const { return m_Host; }
 	const CCountryTag& GetOwner() const { return m_Owner; }
 	CFixedPoint GetLevel() const { return m_Level; }
-	// Kept within 0 ... MAX_LEVEL.
+	// Kept within 0 ... MAX_SPY_LEVEL.
 	void SetLevel(const CFixedPoint& level)
 	{
-		m_Level = level < CFixedPoint() ? CFixedPoint() : (level > CFixedPoint(MAX_LEVEL) ? CFixedPoint(MAX_LEVEL) : level);
+		m_Level = level < CFixedPoint() ? CFixedPoint() : (level > CFixedPoint(MAX_SPY_LEVEL) ? CFixedPoint(MAX_SPY_LEVEL) : level);
 	}
-	// Adds spies (or takes them away), kept within 0 ... MAX_LEVEL.
+	// Adds spies (or takes them away), kept within 0 ... MAX_SPY_LEVEL.
 	void AddLevel(const CFixedPoint& spies) { SetLevel(m_Level + spies); }
 	int GetPriority() const { return m_Priority; }
+	// 0 ... MAX_SPY_PRIORITY; the change-priority command checks the range.
 	void SetPriority(int priority) { m_Priority = priority; }
-	int GetMission() const { return m_Mission; }
-	void SetMission(int mission) { m_Mission = mission; }
-	const CKyvDate& GetLastChange() const { return m_LastChange; }
-	void SetLastChange(const CKyvDate& date) { m_LastChange = date; }
+	SpyMission GetMission() const { return m_Mission; }
+	// Only the missions 0 ... 13 are taken (anything else would be stored and do nothing);
+	// answers whether it was. Loading a save and setting a country up use it.
+	bool SetMission(int mission);
+	// The change-mission command: the mission (0 ... 13 only) and the day of the change.
+	bool ChangeMission(int mission, const CKyvDate& today);
+	const CKyvDate& GetLastMissionChangeDate() const { return m_LastMissionChange; }
+	void SetLastMissionChangeDate(const CKyvDate& date) { m_LastMissionChange = date; }
 
-	// Missions by number.
-	enum EMission : int
-	{
-		SPYMISSION_NONE = 0,
-		SPYMISSION_COUNTER_ESPIONAGE = 1,
-		SPYMISSION_INCREASE_THREAT = 12,
-	};
+	// Whether the mission may be given to spies of the one country in the other (either
+	// order): counter-espionage and the ruling party's boost anywhere; lowering neutrality
+	// and raising national unity at home only; the rest abroad only; a value outside
+	// 0 ... 13 never.
+	static bool MissionAllowed(int mission, const CCountryTag& first, const CCountryTag& second);
 	// Whether the mission works against the host: every mission from 2 to 12, and
 	// counter-espionage abroad in a country that does not count the owner a friend.
-	bool IsHostile(const CCountry& owner, const CCountry& host) const;
-	// The day's work of the spies of owner in host: counter-espionage sweeps, a threat
-	// mission raises the host's threat from its seat; the modifier missions act through
-	// the host's modifiers and the intelligence missions through what others read.
-	// (Party support missions wait for the parties' daily support values.)
+	bool IsHostile() const;
+	// Level / MAX_SPY_LEVEL less the host's counter-intelligence.
+	CFixedPoint GetEffectiveness() const;
+	CString GetMissionTitle() const { return GetSpyMissionTitle(m_Mission); }
+	CString GetMissionDescription() const { return GetSpyMissionDescription(m_Mission); }
+
+	// The modifier the mission puts on the host, scaled by the level, added to the host's
+	// total (which lists it for its tooltips); nothing for the other missions.
+	void AddModifiers(CModifier& total) const;
+	// The day's work of the spies of owner in host: counter-espionage sweeps, the party
+	// missions raise a party's organisation in the host, a threat mission raises the
+	// host's threat from its seat; the modifier missions act through the host's modifiers
+	// and the intelligence missions through what others read.
 	void ExecuteMission(CCountry& owner, CCountry& host);
 	// A sweep for other countries' spies in host by the spies of owner there, with the
 	// game's synchronised random draws: a caught presence loses one level; caught at
@@ -62,10 +106,10 @@ public:
 	void CounterEspionage(CCountry& owner, CCountry& host);
 
 private:
-	CCountryTag m_Target;
+	CCountryTag m_Host;
 	CCountryTag m_Owner;
 	CFixedPoint m_Level;
 	int m_Priority = 0;
-	int m_Mission = 0;
-	CKyvDate m_LastChange;
+	SpyMission m_Mission = SPYMISSION_NONE;
+	CKyvDate m_LastMissionChange;
 };

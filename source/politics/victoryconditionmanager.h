@@ -1,45 +1,176 @@
 #pragma once
-// CVictoryConditionManager: the conditions that end a game. Built from two values of the
-// defines; the daily check does nothing until the victory subsystem exists. The factions'
-// aims come from "faction_aims.txt": one block per faction tag ("axis"), holding one
-// statement per condition keyed by the condition's name (a localisation key); what a
-// condition asks for is kept for the victory subsystem and not read here.
+// The victory conditions of the factions. "faction_aims.txt" holds one block per faction
+// tag with one block per condition, keyed by the condition's name (a localisation key):
+//
+//     axis = {
+//         AIM_AXIS_CAPITALS = {
+//             primary = yes            chosen before any other (default no)
+//             trigger = { ... }        the condition; empty: always fulfilled
+//         }
+//     }
+//
+// When a game is set up, every faction gets "number to choose" of its conditions, the
+// primary ones first and the rest at random; each machine applies the same chosen lists
+// (CChooseVictoryConditionsCommand). Every day the chosen conditions are evaluated, and
+// the first faction that has "number to win" of them fulfilled wins the game once.
+// The manager is written to saves as "victory_conditions":
+//
+//     victory_conditions = {
+//         faction = { "AIM_AXIS_CAPITALS" "1.1.1.0" ... "axis" }   name, date pairs, then the tag
+//         game_finished = no
+//     }
 
+#include "core/random.h"
 #include "core/string.h"
+#include "files/persistent.h"
+#include "net/command.h"
+#include "text/kyvdate.h"
+#include "triggers/trigger.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class CFaction;
 class CReader;
+class CWriter;
 
-class CVictoryConditionManager
+class CVictoryCondition : public CPersistent
 {
 public:
-	struct SCondition
-	{
-		CString m_Name;
-		bool m_Fulfilled = false;
-	};
-	struct SFactionAims
-	{
-		CString m_Faction;
-		std::vector<SCondition> m_Conditions;
-	};
+	explicit CVictoryCondition(const CString& name);
+	~CVictoryCondition() override;
+	CVictoryCondition(const CVictoryCondition&) = delete;
+	CVictoryCondition& operator=(const CVictoryCondition&) = delete;
 
-	CVictoryConditionManager(int first, int second) : m_First(first), m_Second(second) {}
-	virtual ~CVictoryConditionManager() = default;
-	int GetFirst() const { return m_First; }
-	int GetSecond() const { return m_Second; }
-	virtual void DailyUpdate() {}
+	// "trigger" and "primary"; any other key is reported "Unexpected" and skipped.
+	void ReadToken(CReader& reader, int key) override;
 
-	// Replaces the aims with those of the file. A faction statement that is not a block
-	// is reported with the file and line and skipped.
-	void Load(CReader& reader);
-	// The conditions of the faction in file order; null for a faction without aims.
-	const std::vector<SCondition>* FindConditions(const CString& faction) const;
-	const std::vector<SFactionAims>& GetAims() const { return m_Aims; }
+	const CString& GetName() const { return m_Name; }
+	const CAndTrigger& GetTrigger() const { return m_Trigger; }
+	const CKyvDate& GetDate() const { return m_Date; }
+	void SetDate(const CKyvDate& date) { m_Date = date; }
+	bool IsFulfilled() const { return m_Fulfilled; }
+	void SetFulfilled(bool fulfilled) { m_Fulfilled = fulfilled; }
+	bool IsChosen() const { return m_Chosen; }
+	void SetChosen(bool chosen) { m_Chosen = chosen; }
+	bool IsPrimary() const { return m_Primary; }
 
 private:
-	int m_First;
-	int m_Second;
-	std::vector<SFactionAims> m_Aims;
+	CString m_Name;
+	CAndTrigger m_Trigger;
+	CKyvDate m_Date;  // when the condition last became fulfilled; the default date when never
+	bool m_Fulfilled = false;
+	bool m_Chosen = false;
+	bool m_Primary = false;
 };
+
+class CVictoryConditionManager : public CPersistent
+{
+public:
+	using ConditionList = std::vector<CVictoryCondition*>;
+	// What the game does when a faction wins: the screen asks whether to go on playing.
+	using VictoryHandler = std::function<void(CFaction& winner)>;
+
+	// The integer parts of NUMBER_OF_VICTORY_CONDITIONS and VICTORY_CONDITIONS_TO_WIN.
+	CVictoryConditionManager(int numberToChoose, int numberToWin);
+	~CVictoryConditionManager() override;
+	CVictoryConditionManager(const CVictoryConditionManager&) = delete;
+	CVictoryConditionManager& operator=(const CVictoryConditionManager&) = delete;
+
+	// Replaces the catalogue with that of the file. The reader is the caller's.
+	void Load(CReader& reader);
+	// Won and finished back to false.
+	void ClearGameFlags();
+	// The local generator of the initial choice and of CompleteSelection: seeded from the
+	// clock when made; the headless run seeds it from its --seed.
+	void SeedLocalRandom(int seed) { m_LocalRandom.Seed(seed); }
+	// For every faction: every chosen flag cleared, then the primary conditions in file
+	// order up to the number to choose, then the rest drawn from the local generator.
+	void SelectInitialConditions();
+	// A set-up screen's list of name, date pairs brought to exactly the number to choose:
+	// pairs dropped at random, or missing ones added from the unlisted conditions.
+	void CompleteSelection(CFaction* faction, std::vector<CString>& list);
+	// The name, date pairs of the faction's chosen conditions in catalogue order.
+	std::vector<CString> GetChosenList(const CFaction& faction) const;
+	// One CChooseVictoryConditionsCommand per faction, through the post function (the
+	// session's PostCommand in the game).
+	void PostChosenConditions(const std::function<void(CCommand*)>& post) const;
+	// Makes the list's conditions the faction's chosen ones, with their dates. A trailing
+	// unpaired string is ignored; an empty list is refused with a log line. False when
+	// the faction is not in the manager or the list is refused.
+	bool ApplyChosenConditions(CFaction* faction, const std::vector<CString>& list);
+	// Evaluates every chosen condition; the first faction with the number to win
+	// fulfilled wins, once, unless the game was already won or finished.
+	void DailyUpdate(const CKyvDate& today);
+
+	// Null (or 0, or -1) for a faction that is not in the manager.
+	const ConditionList* FindConditions(const CFaction* faction) const;
+	const ConditionList* GetAllConditions(const CFaction* faction) const;
+	int GetNumberOfConditions(const CFaction* faction) const;
+	int CountFulfilled(const CFaction* faction) const;
+	int GetFactionIndex(const CFaction* faction) const;
+	const std::vector<CFaction*>& GetFactions() const { return m_Factions; }
+
+	int GetNumberToChoose() const { return m_NumberToChoose; }
+	int GetNumberToWin() const { return m_NumberToWin; }
+	bool IsWon() const { return m_Won; }
+	bool IsFinished() const { return m_Finished; }
+
+	// "faction" lists per faction, then "game_finished" (the won flag).
+	void Write(CWriter& writer) const override;
+	// "faction" and "game_finished"; any other key is reported "Unexpected" and skipped.
+	void ReadToken(CReader& reader, int key) override;
+
+	// The game's answer to a victory (the in-game screen's dialog); none by default.
+	static void SetVictoryHandler(VictoryHandler handler);
+
+private:
+	void DeleteConditions();
+
+	std::vector<CFaction*> m_Factions;
+	std::vector<ConditionList> m_Chosen;
+	std::vector<ConditionList> m_All;  // owned
+	std::vector<int> m_Counts;         // the day's fulfilled counts, kept to allocate nothing
+	int m_NumberToChoose;
+	int m_NumberToWin;
+	bool m_Won = false;
+	bool m_Finished = false;
+	CSimpleRandom m_LocalRandom;
+};
+
+// "choose_victory_conditions": the chosen conditions of one faction, sent to every
+// machine when the game is launched from the set-up screen.
+//
+//     choose_victory_conditions = { tickstamp = 0 istargetasynchronous = no identity = 0
+//                                   faction = "axis" conditions = { "AIM_AXIS_CAPITALS" "1.1.1.0" } }
+class CChooseVictoryConditionsCommand : public CCommand
+{
+public:
+	CChooseVictoryConditionsCommand();
+	CChooseVictoryConditionsCommand(const CString& faction, const std::vector<CString>& list);
+
+	static int GetTypeId();
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// ApplyChosenConditions of the current game state's manager.
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	bool IsKept() const override { return false; }
+	CCommand* Clone(const CString& issuer) const override;
+	// A faction of the ideology database and a list of at least one pair.
+	bool IsValid() const override;
+
+	const CString& GetFaction() const { return m_Faction; }
+	const std::vector<CString>& GetList() const { return m_List; }
+
+private:
+	CChooseVictoryConditionsCommand(const CChooseVictoryConditionsCommand& other) = default;
+
+	CString m_Faction;
+	std::vector<CString> m_List;
+};
+
+// Registers the command's prototype.
+void RegisterChooseVictoryConditionsCommandPrototype();

@@ -319,7 +319,7 @@ bool NamesDefinitionToCome(const CToken& key)
 bool NamesLaterDefinitionToCome(const CToken& key)
 {
 	const CString text = key.GetString();
-	return CSubUnitDataBase::GetInstance().Find(text) != nullptr || CLawDataBase::GetInstance().FindGroup(text) != nullptr;
+	return CSubUnitDataBase::GetInstance().Find(text) != nullptr || CLawDataBase::GetInstance().FindLawGroup(text) != nullptr;
 }
 }  // namespace
 

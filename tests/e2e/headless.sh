@@ -46,6 +46,12 @@ repeat)
   [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/d.sav" "$work/e.sav" \
     && pass "sixty days twice: same line and save: $first" || fail "sixty days: '$first' / '$second'"
   grep -q '^weather=$' "$work/d.sav" && pass "the sixty-day save holds the weather block" || fail "no weather block in d.sav"
+  # The factions' chosen victory conditions: Italy has held Rome since the first day.
+  grep -q '^victory_conditions=$' "$work/d.sav" && grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"axis"' \
+    && pass "the save holds the chosen victory conditions" || fail "no victory_conditions block in d.sav"
+  grep -A12 '^victory_conditions=$' "$work/d.sav" | grep -q '"1936.1.2.0"' \
+    && pass "a condition fulfilled on the first day carries its date" || fail "no fulfilled condition in d.sav"
+  grep -q 'game_finished=no' "$work/d.sav" && pass "nobody has won yet" || fail "game_finished of d.sav"
   # What sixty days of province updates leave in the save: fronts alive in the game
   # state's weather block, weather that moved since the start, the revolt risk of
   # occupied land and the days out of supply.

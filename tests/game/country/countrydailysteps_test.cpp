@@ -304,7 +304,7 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	m_Environment.m_Player = germany.GetTag();
 	const int home = germany.GetTag().GetIndex();
 	CSpyPresence& sweep = *germany.GetSpyPresence(home);
-	sweep.SetMission(CSpyPresence::SPYMISSION_COUNTER_ESPIONAGE);
+	sweep.SetMission(SPYMISSION_COUNTER_ESPIONAGE);
 	sweep.SetLevel(CFixedPoint(5));  // a chance of 5.000: the first draw always passes
 	CSpyPresence& french = *france.GetSpyPresence(home);
 	french.SetLevel(CFixedPoint(3));

@@ -64,7 +64,7 @@ TEST_F(CountryFixture, TestWorldHoldsItsCountries)
 	ASSERT_NE(germany.GetGraphicalCulture(), nullptr);
 	EXPECT_EQ(germany.GetGraphicalCulture()->GetKey().GetStdString(), "german_gfx");
 	EXPECT_EQ(germany.GetGovernment()->GetKey().GetStdString(), "national_socialism");
-	EXPECT_EQ(germany.GetLaw(CLawDataBase::GetInstance().FindGroup("economic_law")->GetIndex())->GetKey().GetStdString(),
+	EXPECT_EQ(germany.GetLaw(CLawDataBase::GetInstance().FindLawGroup("economic_law")->GetIndex())->GetKey().GetStdString(),
 	          "war_economy");
 	EXPECT_EQ(germany.GetMinister(1)->GetId(), 1001u);
 	EXPECT_EQ(germany.GetHistoricalMinisters().GetSize(), 7);

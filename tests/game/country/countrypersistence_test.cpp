@@ -44,7 +44,7 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 	germany.SetCategorySkill(2, CFixedPoint(3));
 	germany.GrantTechnologyShare(3, &Country("ITA"));
 	germany.GetSpyPresence(2)->SetLevel(CFixedPoint(4));
-	germany.GetSpyPresence(2)->SetLastChange(CKyvDate("1936.5.1.0"));
+	germany.GetSpyPresence(2)->SetLastMissionChangeDate(CKyvDate("1936.5.1.0"));
 	germany.AddTimedModifier("initial_mobilization", 10);
 	germany.m_war_exhaustion = CFixedPoint::FromRaw(1250);
 	m_Environment.m_Player = germany.GetTag();
@@ -218,7 +218,7 @@ TEST_F(CountryFixture, SaveIndexesAreBoundsChecked)
 	                     "slider_locks = { 1 1 1 1 1 1 1 1 }\n");
 	country.ReadBlock(source.Reader());
 	EXPECT_EQ(country.GetSpyPresence(7)->GetPriority(), 8);
-	EXPECT_EQ(country.GetSpyPresence(7)->GetLevel(), CFixedPoint(CSpyPresence::MAX_LEVEL));
+	EXPECT_EQ(country.GetSpyPresence(7)->GetLevel(), CFixedPoint(CSpyPresence::MAX_SPY_LEVEL));
 	EXPECT_EQ(country.GetSliderLocks().size(), 5u);
 	for (int category = 0; category < 6; ++category)
 		EXPECT_TRUE(country.GetTechnologyLicensor(category).IsNull()) << category;

@@ -6,6 +6,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "politics/faction.h"
 #include "politics/government.h"
+#include "politics/laws.h"
 #include "politics/ministers.h"
 #include "politics/spypresence.h"
 #include "technology/technologydatabase.h"
@@ -25,6 +26,8 @@ std::vector<std::string> SourceNames(const CCountry& country)
 	{
 		if (const auto* named = dynamic_cast<const CStaticModifier*>(component.m_pModifier))
 			names.push_back(named->GetKey().GetStdString());
+		else if (const auto* law = dynamic_cast<const CLaw*>(component.m_pModifier))
+			names.push_back("<law:" + law->GetKey().GetStdString() + ">");
 		else if (const auto* personality = dynamic_cast<const CMinisterType*>(component.m_pModifier))
 			names.push_back("<minister:" + personality->GetKey().GetStdString() + ">");
 		else if (component.m_pModifier == country.GetGovernment())
@@ -190,8 +193,10 @@ TEST_F(CountryFixture, BareCountryModifierSources)
 	DismissMinisters(country);
 	m_Environment.m_Player = country.GetTag();
 	country.RecalculateModifiers();
-	const std::vector<std::string> expected = {"base_values", "<government>", "peace", "war_exhaustion", "dissent",
-	                                           "neutrality"};
+	// The laws in force, one per group, after the base values.
+	const std::vector<std::string> expected = {"base_values", "<law:war_economy>", "<law:three_year_draft>",
+	                                           "<law:propaganda_press>", "<government>", "peace", "war_exhaustion",
+	                                           "dissent", "neutrality"};
 	EXPECT_EQ(SourceNames(country), expected);
 
 	// At war, an AI country on very hard difficulty.
@@ -199,8 +204,9 @@ TEST_F(CountryFixture, BareCountryModifierSources)
 	m_Environment.m_Player = CCountryTag();
 	m_Environment.m_Difficulty = 4;
 	country.RecalculateModifiers();
-	const std::vector<std::string> atWar = {"base_values", "<government>", "war", "war_exhaustion", "dissent",
-	                                        "neutrality", "very_hard_ai"};
+	const std::vector<std::string> atWar = {"base_values", "<law:war_economy>", "<law:three_year_draft>",
+	                                        "<law:propaganda_press>", "<government>", "war", "war_exhaustion",
+	                                        "dissent", "neutrality", "very_hard_ai"};
 	EXPECT_EQ(SourceNames(country), atWar);
 }
 
@@ -274,7 +280,8 @@ TEST_F(CountryFixture, MissingRequiredStaticModifiersAreReportedAndSkipped)
 	const std::vector<std::string> expected = {"Missing static modifier base_values\n",
 	                                           "Missing static modifier very_easy_ai\n"};
 	EXPECT_EQ(log.Lines(LOG_ERROR), expected);
-	EXPECT_EQ(SourceNames(country), std::vector<std::string>{"<government>"});
+	EXPECT_EQ(SourceNames(country), (std::vector<std::string>{"<law:basic_mobilisation>", "<law:volunteer_army>",
+	                                                          "<law:free_press>", "<government>"}));
 }
 
 TEST_F(CountryFixture, MinisterPersonalitiesAddTheirModifierAndDecay)

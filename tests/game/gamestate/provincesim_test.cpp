@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "96a9420f7dfd4b9ac704274e267c0c27 draws=4948");
+	EXPECT_EQ(first, "693739fab7b02b5fedb25e3832afe054 draws=4948");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
