@@ -1,6 +1,7 @@
 #include "objects/vertexanimation.h"
 
 #include "core/md5.h"
+#include "files/file.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -366,9 +367,11 @@ bool CVertexAnimation::DigestFile(const CString& fileName, CDigest& digest)
 	return true;
 }
 
-CVertexAnimation::ESource CVertexAnimation::Load(const CString& textFile)
+CVertexAnimation::ESource CVertexAnimation::Load(const CString& file)
 {
 	Clear();
+	// Data files separate their folders with backslashes as often as with "/".
+	const CString textFile = CFile::MakeNativePath(file);
 	CDigest digest{};
 	if (!DigestFile(textFile, digest))
 		return SOURCE_NONE;

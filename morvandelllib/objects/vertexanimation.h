@@ -91,7 +91,8 @@ public:
 	void Clear();
 
 	// Reads the animation file: from its cache when that is current, else from the text
-	// (read by a reader named "UNNAMED_SESSION"), then writes the cache.
+	// (read by a reader named "UNNAMED_SESSION"), then writes the cache. A backslash
+	// in the name separates folders as "/" does.
 	ESource Load(const CString& textFile);
 	// "<folder>/cache/<name>b" for "<folder>/<name>".
 	static CString GetCachePath(const CString& textFile);

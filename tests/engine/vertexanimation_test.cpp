@@ -117,6 +117,12 @@ TEST_F(MapObjectTypesKeyFrames, TheFirstLoadWritesTheCacheAndTheSecondReadsTheSa
 	CVertexAnimation cached;
 	ASSERT_EQ(cached.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_CACHE);
 	ExpectSameAnimation(text, cached);
+	// The data's Windows separators name the same file and the same cache.
+	std::string windows = m_Text;
+	windows.replace(windows.rfind('/'), 1, "\\");
+	CVertexAnimation named;
+	ASSERT_EQ(named.Load(CString(windows.c_str())), CVertexAnimation::SOURCE_CACHE);
+	ExpectSameAnimation(text, named);
 
 	// Built again from the same text, the cache is the same byte for byte.
 	std::filesystem::remove(m_Cache);
