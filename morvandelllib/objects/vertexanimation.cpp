@@ -8,12 +8,14 @@
 #include "files/writer.h"
 #include "log/logstream.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -86,6 +88,21 @@ public:
 		m_Offset += size_t(length) + 1;
 		return true;
 	}
+	// count little-endian floats at once.
+	bool Floats(float* values, size_t count)
+	{
+		if (!Has(count * 4))
+			return false;
+		if constexpr (std::endian::native == std::endian::little)
+		{
+			std::memcpy(values, m_pData + m_Offset, count * 4);
+			m_Offset += count * 4;
+		}
+		else
+			for (size_t i = 0; i < count; ++i)
+				F32(values[i]);
+		return true;
+	}
 	const uint8_t* Take(size_t count)
 	{
 		if (!Has(count))
@@ -101,6 +118,24 @@ private:
 	size_t m_Size;
 	size_t m_Offset = 0;
 };
+
+// The whole file; false when it cannot be read.
+bool ReadWholeFile(const CString& fileName, std::vector<uint8_t>& bytes)
+{
+	FILE* file = std::fopen(fileName.GetCharPtr(), "rb");
+	if (!file)
+		return false;
+	bool ok = std::fseek(file, 0, SEEK_END) == 0;
+	const long size = ok ? std::ftell(file) : -1;
+	ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+	if (ok)
+	{
+		bytes.resize(size_t(size));
+		ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+	}
+	std::fclose(file);
+	return ok;
+}
 
 bool SameNames(const std::map<CString, CMatrix4x4>& a, const std::map<CString, CMatrix4x4>& b)
 {
@@ -207,7 +242,7 @@ void CVertexAnimation::Clear()
 	m_EffectStartFrame = 0;
 }
 
-std::vector<uint8_t> CVertexAnimation::ToBinary(const CDigest& digest) const
+std::vector<uint8_t> CVertexAnimation::ToBinary(const CDigest& digest, const SStamp& stamp) const
 {
 	if (m_Frames.empty() || m_Frames.size() > MAX_COUNT || m_TextureFile.GetLength() > MAX_COUNT)
 		return {};
@@ -247,6 +282,10 @@ std::vector<uint8_t> CVertexAnimation::ToBinary(const CDigest& digest) const
 			out.F32(value);
 	}
 	out.Bytes(digest.data(), digest.size());
+	for (int shift = 0; shift < 64; shift += 16)
+		out.U16(static_cast<uint16_t>(stamp.size >> shift));
+	for (int shift = 0; shift < 64; shift += 16)
+		out.U16(static_cast<uint16_t>(static_cast<uint64_t>(stamp.modified) >> shift));
 	return std::move(out.Get());
 }
 
@@ -291,15 +330,16 @@ bool CVertexAnimation::FromBinary(const uint8_t* data, size_t size, const CDiges
 		if (!in.U16(values) || !in.Has(size_t(values) * 4))
 			return false;
 		frame->GetVertices().resize(values);
-		for (float& value : frame->GetVertices())
-			in.F32(value);
+		in.Floats(frame->GetVertices().data(), values);
 		frame->GetIndices() = indices;
 		frame->SetTriangleCount(triangles);
 		read.push_back(std::move(frame));
 	}
-	// The digest closes the file: nothing may follow it, and it must be the one asked for.
+	// The digest and the stamp close the file: nothing may follow them, and the digest
+	// must be the one asked for.
 	const uint8_t* stored = in.Take(DIGEST_SIZE);
-	if (!stored || in.Left() != 0 || (digest && std::memcmp(stored, digest->data(), DIGEST_SIZE) != 0))
+	if (!stored || in.Left() != TRAILER_SIZE - DIGEST_SIZE ||
+	    (digest && std::memcmp(stored, digest->data(), DIGEST_SIZE) != 0))
 		return false;
 	m_Frames = std::move(read);
 	m_Speed = speed;
@@ -310,16 +350,32 @@ bool CVertexAnimation::FromBinary(const uint8_t* data, size_t size, const CDiges
 
 bool CVertexAnimation::ReadBinary(const CString& fileName, const CDigest* digest)
 {
-	std::ifstream file(fileName.GetCharPtr(), std::ios::binary);
-	if (!file)
-		return false;
-	const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-	return FromBinary(bytes.data(), bytes.size(), digest);
+	std::vector<uint8_t> bytes;
+	return ReadWholeFile(fileName, bytes) && FromBinary(bytes.data(), bytes.size(), digest);
 }
 
-bool CVertexAnimation::WriteBinary(const CString& fileName, const CDigest& digest) const
+bool CVertexAnimation::ReadTrailer(const uint8_t* data, size_t size, CDigest& digest, SStamp& stamp)
 {
-	const std::vector<uint8_t> bytes = ToBinary(digest);
+	if (size < TRAILER_SIZE)
+		return false;
+	const uint8_t* at = data + size - TRAILER_SIZE;
+	std::memcpy(digest.data(), at, DIGEST_SIZE);
+	at += DIGEST_SIZE;
+	uint64_t values[2] = {0, 0};
+	for (uint64_t& value : values)
+	{
+		for (int i = 7; i >= 0; --i)
+			value = (value << 8) | at[i];
+		at += 8;
+	}
+	stamp.size = values[0];
+	stamp.modified = static_cast<int64_t>(values[1]);
+	return true;
+}
+
+bool CVertexAnimation::WriteBinary(const CString& fileName, const CDigest& digest, const SStamp& stamp) const
+{
+	const std::vector<uint8_t> bytes = ToBinary(digest, stamp);
 	if (bytes.empty())
 		return false;
 	namespace fs = std::filesystem;
@@ -356,10 +412,12 @@ CString CVertexAnimation::GetCachePath(const CString& textFile)
 
 bool CVertexAnimation::DigestFile(const CString& fileName, CDigest& digest)
 {
-	std::ifstream file(fileName.GetCharPtr(), std::ios::binary);
-	if (!file)
+	std::vector<uint8_t> bytes;
+	if (!ReadWholeFile(fileName, bytes) || bytes.size() > 0xFFFFFFFFu)
 		return false;
-	MD5 md5(file);
+	MD5 md5;
+	md5.update(bytes.data(), static_cast<unsigned>(bytes.size()));
+	md5.finalize();
 	const std::vector<unsigned char> raw = md5.raw_digest();
 	if (raw.size() != DIGEST_SIZE)
 		return false;
@@ -367,22 +425,66 @@ bool CVertexAnimation::DigestFile(const CString& fileName, CDigest& digest)
 	return true;
 }
 
+bool CVertexAnimation::StampFile(const CString& fileName, SStamp& stamp)
+{
+	struct stat status{};
+	if (::stat(fileName.GetCharPtr(), &status) != 0)
+		return false;
+	stamp.size = static_cast<uint64_t>(status.st_size);
+	stamp.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + int64_t(status.st_mtim.tv_nsec);
+	return true;
+}
+
 CVertexAnimation::ESource CVertexAnimation::Load(const CString& file)
 {
 	Clear();
+	m_HashedText = false;
 	// Data files separate their folders with backslashes as often as with "/".
 	const CString textFile = CFile::MakeNativePath(file);
-	CDigest digest{};
-	if (!DigestFile(textFile, digest))
+	SStamp stamp;
+	if (!StampFile(textFile, stamp))
 		return SOURCE_NONE;
 	const CString cache = GetCachePath(textFile);
-	if (ReadBinary(cache, &digest))
+	std::vector<uint8_t> bytes;
+	CDigest digest{};
+	bool haveDigest = false;
+	bool staleStamp = false;
+	CDigest recorded{};
+	SStamp recordedStamp;
+	SStamp cacheStamp;
+	if (ReadWholeFile(cache, bytes) && ReadTrailer(bytes.data(), bytes.size(), recorded, recordedStamp) &&
+	    StampFile(cache, cacheStamp))
+	{
+		// The recorded digest stands for a text of the recorded stamp written well before
+		// the cache; any other text is hashed.
+		constexpr int64_t SETTLED = 2000000000;
+		if (recordedStamp == stamp && stamp.modified + SETTLED <= cacheStamp.modified)
+		{
+			digest = recorded;
+			haveDigest = true;
+		}
+		staleStamp = !(recordedStamp == stamp);
+	}
+	if (!haveDigest)
+	{
+		if (!DigestFile(textFile, digest))
+			return SOURCE_NONE;
+		haveDigest = true;
+		m_HashedText = true;
+	}
+	if (!bytes.empty() && FromBinary(bytes.data(), bytes.size(), &digest))
+	{
+		// The same text under a new stamp (a copy, a checkout): the cache is stamped anew,
+		// so that the next load need not hash it.
+		if (staleStamp)
+			WriteBinary(cache, digest, stamp);
 		return SOURCE_CACHE;
+	}
 	{
 		CReader reader(new CTextLexer(textFile), CString("UNNAMED_SESSION"), true);
 		ReadBlock(reader);
 	}
-	if (!WriteBinary(cache, digest))
+	if (!WriteBinary(cache, digest, stamp))
 		LOG_STREAM(LOG_MORVANDELL_ERROR) << "The animation cache " << cache << " could not be written\n";
 	return SOURCE_TEXT;
 }

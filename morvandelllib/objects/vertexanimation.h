@@ -17,11 +17,17 @@
 //   "WUKAB" 0, u16 1, u16 4, u16 frames, u16 indices, u16 triangles, f32 speed,
 //   u16 effect start frame, u16 L + L bytes + 0 (texture file), the indices (u16 each),
 //   u16 N locator names (u16 L + L bytes + 0 each), then per frame u16 M matrices of
-//   16 f32 column by column and u16 V + V f32 vertex numbers; last the MD5 digest of the
-//   text file it was made from (16 bytes). Numbers are little-endian.
+//   16 f32 column by column and u16 V + V f32 vertex numbers; then the MD5 digest of the
+//   text file it was made from (16 bytes) and that file's stamp (u64 size, i64
+//   modification time in nanoseconds). Numbers are little-endian.
 //
 // A cache is read only when its digest is that of the text file as it is now, and every
-// count in it fits the file's size; any other cache is rebuilt from the text. It is
+// count in it fits the file's size; any other cache is rebuilt from the text. Hashing a
+// large text costs more than reading its cache, so the digest is taken as it stands
+// when the text's stamp is the one recorded and the text is at least two seconds older
+// than the cache (a text changed within the same clock tick as the cache was written is
+// hashed); a cache whose stamp is out of date but whose digest matches is written again
+// with the new stamp. It is
 // written to a temporary file that is then renamed, so that a reader never sees half of
 // it; a cache that cannot be written leaves the text load standing (one log line).
 
@@ -72,6 +78,14 @@ class CVertexAnimation : public CPersistent
 public:
 	static constexpr size_t DIGEST_SIZE = 16;
 	using CDigest = std::array<uint8_t, DIGEST_SIZE>;
+	// A file's size and modification time (nanoseconds since the epoch).
+	struct SStamp
+	{
+		uint64_t size = 0;
+		int64_t modified = 0;
+		bool operator==(const SStamp&) const = default;
+	};
+	static constexpr size_t TRAILER_SIZE = DIGEST_SIZE + 16;
 
 	// Where the animation came from.
 	enum ESource
@@ -98,19 +112,25 @@ public:
 	static CString GetCachePath(const CString& textFile);
 	// The MD5 digest of a file's bytes; false when it cannot be read.
 	static bool DigestFile(const CString& fileName, CDigest& digest);
+	// A file's stamp; false when the file is not there.
+	static bool StampFile(const CString& fileName, SStamp& stamp);
+	// Whether the last Load hashed the text file (false when the recorded digest stood).
+	bool HashedText() const { return m_HashedText; }
 
-	// The binary form of the animation ending in the digest; empty when the animation
+	// The binary form of the animation ending in the digest and the stamp; empty when the animation
 	// cannot be written so (no frames, a count past 65535, or frames whose locator names
 	// differ from the first frame's).
-	std::vector<uint8_t> ToBinary(const CDigest& digest) const;
+	std::vector<uint8_t> ToBinary(const CDigest& digest, const SStamp& stamp) const;
 	// Replaces the animation by the binary form when the header, every count and length,
 	// and the digest (when one is given) check out; otherwise false and the animation is
 	// left empty.
 	bool FromBinary(const uint8_t* data, size_t size, const CDigest* digest);
+	// The digest and stamp of the last bytes of a binary form; false when it is too short.
+	static bool ReadTrailer(const uint8_t* data, size_t size, CDigest& digest, SStamp& stamp);
 	// The file forms: ReadBinary reads the whole file into FromBinary; WriteBinary writes
 	// ToBinary through a temporary file and a rename. Both false on failure.
 	bool ReadBinary(const CString& fileName, const CDigest* digest);
-	bool WriteBinary(const CString& fileName, const CDigest& digest) const;
+	bool WriteBinary(const CString& fileName, const CDigest& digest, const SStamp& stamp) const;
 
 	float GetSpeed() const { return m_Speed; }
 	uint16_t GetEffectStartFrame() const { return m_EffectStartFrame; }
@@ -128,4 +148,5 @@ private:
 	uint16_t m_EffectStartFrame = 0;
 	std::vector<std::unique_ptr<CVertexAnimationFrame>> m_Frames;
 	CString m_TextureFile;
+	bool m_HashedText = false;
 };

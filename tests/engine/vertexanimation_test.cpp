@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -100,12 +101,18 @@ TEST_F(MapObjectTypesKeyFrames, TheFirstLoadWritesTheCacheAndTheSecondReadsTheSa
 	CVertexAnimation text;
 	ASSERT_EQ(text.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_TEXT);
 	const std::string bytes = ReadAll(m_Cache);
-	ASSERT_GT(bytes.size(), 26u);
+	ASSERT_GT(bytes.size(), 42u);
 	EXPECT_EQ(bytes.substr(0, 10), std::string("WUKAB\0\1\0\4\0", 10));
-	// The digest of the text closes the file.
+	// The digest of the text and its stamp close the file.
 	CVertexAnimation::CDigest digest{};
 	ASSERT_TRUE(CVertexAnimation::DigestFile(CString(m_Text.c_str()), digest));
-	EXPECT_EQ(bytes.substr(bytes.size() - 16), std::string(digest.begin(), digest.end()));
+	EXPECT_EQ(bytes.substr(bytes.size() - 32, 16), std::string(digest.begin(), digest.end()));
+	CVertexAnimation::CDigest recorded{};
+	CVertexAnimation::SStamp stamp, textStamp;
+	ASSERT_TRUE(CVertexAnimation::ReadTrailer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), recorded,
+	                                          stamp));
+	ASSERT_TRUE(CVertexAnimation::StampFile(CString(m_Text.c_str()), textStamp));
+	EXPECT_EQ(stamp, textStamp);
 	// Nothing is left beside it, and the text file is as it was.
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_Folder / "gfx/models/cache"),
 	                        std::filesystem::directory_iterator()),
@@ -129,6 +136,32 @@ TEST_F(MapObjectTypesKeyFrames, TheFirstLoadWritesTheCacheAndTheSecondReadsTheSa
 	CVertexAnimation again;
 	ASSERT_EQ(again.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_TEXT);
 	EXPECT_EQ(ReadAll(m_Cache), bytes);
+}
+
+// A settled text whose stamp the cache records is not hashed again; a copy of it under
+// another stamp is hashed once, and its cache stamped anew.
+TEST_F(MapObjectTypesKeyFrames, ASettledTextIsTakenByItsStampAndACopyIsHashedOnce)
+{
+	namespace fs = std::filesystem;
+	const auto settle = [&] { fs::last_write_time(m_Text, fs::last_write_time(m_Text) - std::chrono::hours(1)); };
+	settle();
+	CVertexAnimation first;
+	ASSERT_EQ(first.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_TEXT);
+	EXPECT_TRUE(first.HashedText());
+	CVertexAnimation second;
+	ASSERT_EQ(second.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_CACHE);
+	EXPECT_FALSE(second.HashedText());
+	ExpectSameAnimation(first, second);
+	// The same bytes under a new time: hashed, read from the cache, stamped anew.
+	m_Folder.WriteFile("gfx/models/walker.wuka", ReadAll(Fixture()));
+	settle();
+	CVertexAnimation copy;
+	ASSERT_EQ(copy.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_CACHE);
+	EXPECT_TRUE(copy.HashedText());
+	CVertexAnimation after;
+	ASSERT_EQ(after.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_CACHE);
+	EXPECT_FALSE(after.HashedText());
+	ExpectSameAnimation(first, after);
 }
 
 // An edited text file is read, not hidden by the cache of its old form.
@@ -166,7 +199,8 @@ TEST_F(MapObjectTypesKeyFrames, AShortOrDamagedCacheFallsBackToTheText)
 	    {"empty", ""},
 	    {"header only", good.substr(0, 10)},
 	    {"cut in the frames", good.substr(0, good.size() / 2)},
-	    {"without its digest", good.substr(0, good.size() - 16)},
+	    {"without its stamp", good.substr(0, good.size() - 16)},
+	    {"without its digest and stamp", good.substr(0, good.size() - 32)},
 	    {"one byte short", good.substr(0, good.size() - 1)},
 	    {"one byte more", good + "x"},
 	    {"another version", patched(8, 5)},
@@ -174,7 +208,7 @@ TEST_F(MapObjectTypesKeyFrames, AShortOrDamagedCacheFallsBackToTheText)
 	    {"a frame count past the file", patched(10, char(0xFF))},
 	    {"an index count past the file", patched(13, char(0x7F))},
 	    {"a texture name past the file", patched(23, char(0x7F))},
-	    {"another digest", patched(good.size() - 3, char(good[good.size() - 3] ^ 1))},
+	    {"another digest", patched(good.size() - 19, char(good[good.size() - 19] ^ 1))},
 	};
 	for (const auto& test : cases)
 	{
@@ -218,7 +252,7 @@ TEST_F(MapObjectTypesKeyFrames, FramesWithOtherLocatorNamesAreNotCached)
 	CCapturedLog log;
 	CVertexAnimation animation;
 	EXPECT_EQ(animation.Load(CString(m_Text.c_str())), CVertexAnimation::SOURCE_TEXT);
-	EXPECT_TRUE(animation.ToBinary({}).empty());
+	EXPECT_TRUE(animation.ToBinary({}, {}).empty());
 	EXPECT_FALSE(std::filesystem::exists(m_Cache));
 	EXPECT_TRUE(animation.GetFrame(2).HasLocator("flag2"));
 }

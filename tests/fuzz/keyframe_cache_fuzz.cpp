@@ -30,17 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		for (uint16_t index : frame.GetIndices())
 			sum = sum + index;
 	}
-	// The digest is the last 16 bytes: asked for, it must match.
+	// The digest and the stamp close the bytes: asked for, the digest must match.
 	CVertexAnimation::CDigest digest{};
-	std::memcpy(digest.data(), data + size - digest.size(), digest.size());
+	CVertexAnimation::SStamp stamp;
+	if (!CVertexAnimation::ReadTrailer(data, size, digest, stamp))
+		std::abort();
 	CVertexAnimation again;
 	if (!again.FromBinary(data, size, &digest))
 		std::abort();
-	const std::vector<uint8_t> written = animation.ToBinary(digest);
+	const std::vector<uint8_t> written = animation.ToBinary(digest, stamp);
 	if (written.empty())
 		return 0;
 	CVertexAnimation back;
-	if (!back.FromBinary(written.data(), written.size(), &digest) || back.ToBinary(digest) != written)
+	if (!back.FromBinary(written.data(), written.size(), &digest) || back.ToBinary(digest, stamp) != written)
 		std::abort();
 	return 0;
 }
