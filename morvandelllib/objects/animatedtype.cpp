@@ -158,6 +158,9 @@ void CAnimatedType::BuildBuffers()
 	if (!m_pDevice || frames.empty())
 		return;
 	const CVertexAnimationFrame& first = *frames.front();
+	// The box starts inverted again: an animation read anew may be smaller.
+	m_BoundsMax = CVector4{-10000.0f, -10000.0f, -1000.0f, 1.0f};
+	m_BoundsMin = CVector4{10000.0f, 10000.0f, 1000.0f, 1.0f};
 	m_FrameCount = static_cast<int>(frames.size());
 	m_TriangleCount = first.GetTriangleCount();
 	m_VerticesPerFrame = static_cast<int>(first.GetVertexCount());

@@ -143,6 +143,16 @@ TEST_F(MapObjectTypesAnimated, TheBuffersFollowTheReferencesAndASecondLoadReadsT
 	ASSERT_EQ(second->GetAnimation().GetFrameCount(), 8u);
 	EXPECT_EQ(second->GetAnimation().GetFrame(5).GetVertices(), type->GetAnimation().GetFrame(5).GetVertices());
 	EXPECT_EQ(second->GetTextureFile(), "gfx/walker.tga");
+
+	// Built again after a reload of a smaller animation, the box is that animation's.
+	{
+		m_Folder.WriteFile("walker.wuka", "speed = 10\n" + Frame(0.0f));
+		CCurrentFolder data(ZORV_DATA);
+		type->Load(*m_pGraphics);
+	}
+	type->AddRef();
+	EXPECT_EQ(type->GetBoundsMax().y, 2.0f);
+	type->Release();
 }
 
 TEST_F(MapObjectTypesAnimated, LocatorsComeFromTheCurrentFrameOrAreTheIdentity)
