@@ -736,3 +736,39 @@ bool CReader::ReadIntList(CList<int>& target)
 	}
 	return m_Errors.size() == before;
 }
+
+bool CReader::ReadFloatList(std::vector<float>& target)
+{
+	target.clear();
+	if (!EnterBlock())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	while (NextInBlock(closed))
+	{
+		float value = 0.0f;
+		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanFloat(value))
+			target.push_back(value);
+		else
+			ReportMalformed();
+	}
+	return m_Errors.size() == before;
+}
+
+bool CReader::ReadUShortList(std::vector<uint16_t>& target)
+{
+	target.clear();
+	if (!EnterBlock())
+		return false;
+	const size_t before = m_Errors.size();
+	bool closed = false;
+	while (NextInBlock(closed))
+	{
+		uint16_t value = 0;
+		if (IsNumber(m_pLexer->GetToken()) && m_pLexer->GetToken().ScanUShort(value))
+			target.push_back(value);
+		else
+			ReportMalformed();
+	}
+	return m_Errors.size() == before;
+}

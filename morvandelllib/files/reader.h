@@ -187,6 +187,11 @@ public:
 	// up to the block's "}" or the end of the input. A token that is no number records
 	// "Malformed" and is skipped.
 	bool ReadIntList(CList<int>& target);
+	// { f f ... } and { u u ... }: the numbers replace the vector's contents. A token that
+	// is no number records "Malformed" and is skipped; an unsigned short keeps the low 16
+	// bits as ReadUShort does.
+	bool ReadFloatList(std::vector<float>& target);
+	bool ReadUShortList(std::vector<uint16_t>& target);
 
 private:
 	// Starts a scalar value reader: false when the statement has no value (already

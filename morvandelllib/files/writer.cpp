@@ -9,6 +9,7 @@
 #include "files/persistent.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -652,6 +653,29 @@ void CWriter::WriteIntList(int key, const CList<int>& values)
 	BeginBlock();
 	WriteIndent();
 	WriteIntValues(values);
+	EndBlock();
+}
+
+void CWriter::WriteFloatVector(int key, const std::vector<float>& values)
+{
+	if (values.empty())
+		return;
+	WriteKey(key);
+	BeginBlock();
+	WriteIndent();
+	for (const float value : values)
+	{
+		if (m_Binary)
+		{
+			uint32_t bits = 0;
+			std::memcpy(&bits, &value, sizeof(bits));
+			PutInt32Record(TOKEN_FLOAT, bits);
+			continue;
+		}
+		char text[32];
+		const int length = std::snprintf(text, sizeof(text), "%.9g ", static_cast<double>(value));
+		Emit(text, static_cast<size_t>(length));
+	}
 	EndBlock();
 }
 

@@ -137,6 +137,9 @@ public:
 	// first value. CReader::ReadIntList reads both back.
 	void WriteIntVector(int key, const std::vector<int>& values);
 	void WriteIntList(int key, const CList<int>& values);
+	// key = { f f ... } the same way, each number with nine significant digits, so that
+	// CReader::ReadFloatList reads back the same floats; nothing when the list is empty.
+	void WriteFloatVector(int key, const std::vector<float>& values);
 
 private:
 	// The values of an int list, written inside a block opened by the caller.

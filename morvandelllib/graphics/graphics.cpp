@@ -1061,7 +1061,7 @@ void CGraphics::RenderShadowMap(CCameraView& view, CScene& scene, float zoom)
 	(void)view;
 	CLight& light = *lights.front();
 	static const CVector3 FOCUS{0.0f, 0.0f, 30.0f};
-	light.UpdateShadowProjection(FOCUS, zoom);
+	light.FitShadowCamera(FOCUS, zoom);
 	// A map surface that cannot be taken skips the pass: the casters are not drawn over
 	// the current target.
 	CSurface* surface = nullptr;

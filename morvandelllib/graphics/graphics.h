@@ -110,6 +110,7 @@ public:
 	// Every type of the sprite (or object) table, in table order.
 	void ForEachSpriteType(const std::function<void(CObjectType&)>& function) const;
 	void ForEachObjectType(const std::function<void(CObjectType&)>& function) const;
+	void ForEachLightType(const std::function<void(CObjectType&)>& function) const;
 
 	// Loading screen ---------------------------------------------------------------
 	// Reads the definition file (which declares "FirstLoadingScreen"), shows that

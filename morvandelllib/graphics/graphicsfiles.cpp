@@ -128,6 +128,11 @@ void CGraphics::ForEachObjectType(const std::function<void(CObjectType&)>& funct
 	m_ObjectTypeTable.ForEach(function);
 }
 
+void CGraphics::ForEachLightType(const std::function<void(CObjectType&)>& function) const
+{
+	m_LightTypeTable.ForEach(function);
+}
+
 void CGraphics::LoadTypes(int loadType)
 {
 	m_SpriteTypeTable.ForEach([&](CObjectType& type) {

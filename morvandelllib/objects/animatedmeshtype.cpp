@@ -149,6 +149,17 @@ void CAnimatedMeshType::Load(CGraphics& graphics)
 	// Each bone draws with the combined matrix of the frame of its name.
 	std::vector<SHierarchyMeshContainer*> containers;
 	CollectContainers(m_pRoot, containers);
+	// Skinning holds at most MAX_BONES bone matrices (world matrices 256 + i when the
+	// device blends): a mesh of more bones is refused whole.
+	for (SHierarchyMeshContainer* container : containers)
+		if (container->skinInfo && container->skinInfo->GetNumBones() > MAX_BONES)
+		{
+			LOG_STREAM(LOG_MORVANDELL_ERROR) << "The model " << m_XFile << " of \"" << GetName() << "\" has a mesh of "
+			                                 << container->skinInfo->GetNumBones() << " bones, more than " << MAX_BONES
+			                                 << ": it is not loaded\n";
+			Destroy();
+			return;
+		}
 	size_t mostBones = 0;
 	for (SHierarchyMeshContainer* container : containers)
 	{

@@ -36,6 +36,8 @@ struct SHierarchyMeshContainer;
 class CAnimatedMeshType : public C3dObjectType
 {
 public:
+	// The most bones a skinned mesh may have.
+	static constexpr uint32_t MAX_BONES = 256;
 	explicit CAnimatedMeshType(CGraphics* graphics);
 	~CAnimatedMeshType() override;
 	const char* GetKindName() const override { return "animatedMeshType"; }

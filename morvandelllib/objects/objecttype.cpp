@@ -432,27 +432,73 @@ void CGraphicalObject::MultiplyMatrix(const CMatrix4x4&)
 }
 
 
+namespace
+{
+// Left-handed orthographic projection of a box from left to right, bottom to top and
+// near to far.
+CMatrix4x4 OrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+	CMatrix4x4 matrix = CMatrix4x4::Identity();
+	matrix.m[0][0] = 2.0f / (right - left);
+	matrix.m[1][1] = 2.0f / (top - bottom);
+	matrix.m[2][2] = 1.0f / (zFar - zNear);
+	matrix.m[3][0] = (left + right) / (left - right);
+	matrix.m[3][1] = (top + bottom) / (bottom - top);
+	matrix.m[3][2] = zNear / (zNear - zFar);
+	return matrix;
+}
+
+// The first component of the pair (x, y) made one long; 0 for a pair without length.
+float NormalisedFirst(float x, float y)
+{
+	const float length = std::sqrt(x * x + y * y);
+	return length > 0.0f ? x / length : 0.0f;
+}
+} // namespace
+
+CLight::CLight()
+{
+	const CVector3& eye = m_Record.position;
+	m_ShadowView = MakeLookAtLH(eye, CVector3{eye.x, eye.y - 1.0f, eye.z}, CVector3{1.0f, 0.0f, 0.0f});
+	m_ShadowProjection =
+	    OrthoOffCenterLH(m_ShadowLeft, m_ShadowRight, m_ShadowBottom, m_ShadowTop, m_ShadowNear, m_ShadowFar);
+}
+
 CLight::~CLight() = default;
 
-void CLight::UpdateShadowProjection(const CVector3& focus, float zoom)
+void CLight::SetAttenuation(float constant, float linear, float quadratic)
 {
-	const float extent = SHADOW_EXTENT * (1.0f + std::clamp(zoom, 0.0f, 1.0f));
-	CVector3 direction = GetDirection();
-	const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-	direction = length > 0.0f ? CVector3{direction.x / length, direction.y / length, direction.z / length}
-	                          : CVector3{0.0f, -1.0f, 0.0f};
-	const CVector3 eye{focus.x - direction.x * SHADOW_DISTANCE, focus.y - direction.y * SHADOW_DISTANCE,
-	                   focus.z - direction.z * SHADOW_DISTANCE};
-	// A light straight up or down looks along y: its up is z then.
-	const CVector3 up = std::fabs(direction.y) > 0.99f ? CVector3{0.0f, 0.0f, 1.0f} : CVector3{0.0f, 1.0f, 0.0f};
-	m_ShadowView = MakeLookAtLH(eye, focus, up);
-	// Left-handed orthographic: x and y over the extent, depth 1 to twice the distance.
-	const float zNear = 1.0f;
-	const float zFar = 2.0f * SHADOW_DISTANCE;
+	m_Record.attenuation0 = constant;
+	m_Record.attenuation1 = linear;
+	m_Record.attenuation2 = quadratic;
+}
+
+void CLight::FitShadowCamera(const CVector3& target, float zoom)
+{
+	const CVector3& direction = m_Record.direction;
+	const float a = NormalisedFirst(direction.x, direction.y);
+	const float b = NormalisedFirst(direction.z, direction.y);
+	const float width = std::cos(b) * (zoom * 158.0f + 42.0f);
+	const float height = std::cos(a) * (zoom * 200.0f + 50.0f);
+	const float zNear = zoom * 40.0f + 10.0f;
+	const float zFar = zoom * 120.0f + 80.0f;
 	m_ShadowProjection = CMatrix4x4::Identity();
-	m_ShadowProjection.m[0][0] = 2.0f / extent;
-	m_ShadowProjection.m[1][1] = 2.0f / extent;
+	m_ShadowProjection.m[0][0] = 2.0f / width;
+	m_ShadowProjection.m[1][1] = 2.0f / height;
 	m_ShadowProjection.m[2][2] = 1.0f / (zFar - zNear);
 	m_ShadowProjection.m[3][2] = zNear / (zNear - zFar);
+	// The eye stands 60 units back along the direction made one long (a light without a
+	// direction looks straight down), so that the depth range is the same for any length.
+	const float length = direction.Length();
+	CVector3 unit = direction;
+	if (length > 0.0f)
+		unit.Scale(1.0f / length);
+	else
+		unit = CVector3{0.0f, -1.0f, 0.0f};
+	const CVector3 eye{target.x - 60.0f * unit.x, target.y - 60.0f * unit.y, target.z - 60.0f * unit.z};
+	// The up vector is x; a light along x takes z instead (a view cannot look along its up).
+	const bool alongX = std::fabs(unit.y) < 1e-6f && std::fabs(unit.z) < 1e-6f;
+	const CVector3 up = alongX ? CVector3{0.0f, 0.0f, 1.0f} : CVector3{1.0f, 0.0f, 0.0f};
+	m_ShadowView = MakeLookAtLH(eye, CVector3{eye.x + unit.x, eye.y + unit.y, eye.z + unit.z}, up);
 }
 

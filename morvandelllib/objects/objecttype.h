@@ -350,29 +350,86 @@ private:
 	bool m_RenderInParentSpace = false;
 };
 
-// A light of a scene: the light description the device takes is its own.
+// The light values a device takes, laid out as the fixed-function light record (104 bytes).
+struct SLightRecord
+{
+	enum EType : uint32_t
+	{
+		POINT = 1,
+		SPOT = 2,
+		DIRECTIONAL = 3,
+	};
+	uint32_t type = SPOT;
+	float diffuse[4] = {};
+	float specular[4] = {};
+	float ambient[4] = {};
+	CVector3 position;
+	CVector3 direction;
+	float range = 0.0f;
+	float falloff = 0.0f;
+	float attenuation0 = 0.0f;
+	float attenuation1 = 0.0f;
+	float attenuation2 = 0.0f;
+	float theta = 0.0f;
+	float phi = 0.0f;
+};
+static_assert(sizeof(SLightRecord) == 104, "the light record is 104 bytes");
+
+// A light of a scene: its light record and the camera its shadows are drawn from.
+// Lights are made by a light type (CLightType::CreateLight) through the graphics
+// object, which keeps and deletes them.
 class CLight
 {
 public:
+	// A spot light with every value 0, looking straight down from the origin onto an
+	// orthographic box 20 x 20 deep from 1 to 50.
+	CLight();
 	virtual ~CLight();
-	// Switched-off lights are left out when a scene sets its lights on the device.
-	virtual bool IsOn() const { return true; }
-	virtual CColor GetDiffuse() const = 0;
-	virtual CColor GetAmbient() const = 0;
-	virtual CVector3 GetDirection() const = 0;
 
-	// The light space the shadow map is drawn in: a view along the light's direction
-	// through the focus point, from SHADOW_DISTANCE before it, and a fixed orthographic
-	// projection of SHADOW_EXTENT square around it.
-	static constexpr float SHADOW_DISTANCE = 500.0f;
-	static constexpr float SHADOW_EXTENT = 400.0f;
-	// The zoom (0 nearest .. 1 farthest) widens the square up to twice the extent.
-	void UpdateShadowProjection(const CVector3& focus, float zoom = 0.0f);
+	const SLightRecord& GetLightRecord() const { return m_Record; }
+	CVector3 GetDirection() const { return m_Record.direction; }
+	CColor GetDiffuse() const { return ToColor(m_Record.diffuse); }
+	CColor GetAmbient() const { return ToColor(m_Record.ambient); }
+	// Switched-off lights are left out when a scene sets its lights on the device.
+	bool IsOn() const { return m_On; }
+	void SetOn(bool on) { m_On = on; }
+
+	void SetType(uint32_t type) { m_Record.type = type; }
+	void SetDiffuse(const float color[4]) { CopyFour(m_Record.diffuse, color); }
+	void SetSpecular(const float color[4]) { CopyFour(m_Record.specular, color); }
+	void SetAmbient(const float color[4]) { CopyFour(m_Record.ambient, color); }
+	void SetPosition(const CVector3& position) { m_Record.position = position; }
+	void SetDirection(const CVector3& direction) { m_Record.direction = direction; }
+	void SetAttenuation(float constant, float linear, float quadratic);
+	void SetRange(float range) { m_Record.range = range; }
+	void SetFalloff(float falloff) { m_Record.falloff = falloff; }
+	void SetTheta(float theta) { m_Record.theta = theta; }
+	void SetPhi(float phi) { m_Record.phi = phi; }
+
+	// Fits the shadow camera to a target point at a zoom (0 nearest): the light looks at
+	// the target from 60 units back along its direction, over an orthographic box that
+	// grows with the zoom and narrows as the light leans.
+	void FitShadowCamera(const CVector3& target, float zoom);
 	const CMatrix4x4& GetShadowView() const { return m_ShadowView; }
 	const CMatrix4x4& GetShadowProjection() const { return m_ShadowProjection; }
 
 private:
+	static CColor ToColor(const float* color) { return CColor(color[0], color[1], color[2], color[3]); }
+	static void CopyFour(float* to, const float* from)
+	{
+		for (int i = 0; i < 4; ++i)
+			to[i] = from[i];
+	}
+
+	SLightRecord m_Record;
 	CMatrix4x4 m_ShadowView = CMatrix4x4::Identity();
 	CMatrix4x4 m_ShadowProjection = CMatrix4x4::Identity();
+	float m_ShadowLeft = -10.0f;
+	float m_ShadowRight = 10.0f;
+	float m_ShadowBottom = -10.0f;
+	float m_ShadowTop = 10.0f;
+	float m_ShadowNear = 1.0f;
+	float m_ShadowFar = 50.0f;
+	bool m_On = true;
 };
 

@@ -49,6 +49,7 @@ CString FormatTypeListing(const CGraphics& graphics, const std::vector<SGuiTypeL
 	std::string out;
 	graphics.ForEachSpriteType([&](CObjectType& type) { AppendType(out, "sprite", type); });
 	graphics.ForEachObjectType([&](CObjectType& type) { AppendType(out, "object", type); });
+	graphics.ForEachLightType([&](CObjectType& type) { AppendType(out, "light", type); });
 	for (const SGuiTypeLine& line : guiTypes)
 		out += "gui " + line.kind.GetStdString() + " " + line.name.GetStdString() + "\n";
 	out += "sprite types " + std::to_string(graphics.GetSpriteTypeCount()) + ", object types " +

@@ -4,6 +4,7 @@
 //
 //     sprite spriteType GFX_frontend_button FRONTEND
 //     object primitiveType MapMarkerQuad INGAME
+//     light lightType MapSetLight ALWAYS
 //     gui guiType DefaultPopup
 //     gui guiButtonType QuitButton
 //     sprite types 12, object types 4, gui types 3

@@ -11,6 +11,8 @@
 #include "objects/billboardobject.h"
 #include "objects/meshinterfaceobject.h"
 
+#include "../common/logcapture.h"
+#include "../common/tempfolder.h"
 #include "graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,54 @@ TEST_F(AnimatedMeshes, AMissingModelLoadsNothingAndMakesInstancesThatDrawNothing
 	EXPECT_FALSE(figure->AddAnimationsFrom("soldier_move.x"));
 	figure->Render(*m_pGraphics, Device(), figure->GetMatrix(), 0.0f);
 	EXPECT_TRUE(Backend().GetDrawLog().empty());
+}
+
+namespace
+{
+// A text ".x" strip of six vertices skinned by the given number of bones, each a frame
+// under the root weighting one vertex.
+std::string SkinnedStrip(int bones)
+{
+	const char* identity = "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;";
+	std::ostringstream x;
+	x << "xof 0303txt 0032\nFrame Root {\n FrameTransformMatrix { " << identity << " }\n Mesh Strip {\n  6;\n"
+	  << "  0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;, 0;2;0;, 1;2;0;;\n  4;\n  3;0,2,1;, 3;1,2,3;, 3;2,4,3;, 3;3,4,5;;\n"
+	  << "  XSkinMeshHeader { 4; 12; " << bones << "; }\n";
+	for (int bone = 0; bone < bones; ++bone)
+		x << "  SkinWeights { \"B" << bone << "\"; 1; " << bone % 6 << "; 0.1; " << identity << " }\n";
+	x << " }\n";
+	for (int bone = 0; bone < bones; ++bone)
+		x << " Frame B" << bone << " { FrameTransformMatrix { " << identity << " } }\n";
+	x << "}\n";
+	return x.str();
+}
+} // namespace
+
+// The bone matrices hold 256 bones: a mesh of more is refused whole with one line, one of
+// 256 loads.
+TEST_F(AnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
+{
+	CTempFolder folder("zorv-bones");
+	for (const int bones : {256, 300})
+	{
+		const std::string file = folder.WriteFile("bones" + std::to_string(bones) + ".x", SkinnedStrip(bones)).string();
+		CCapturedLog log;
+		CAnimatedMeshType type(m_pGraphics.get());
+		type.SetName("many");
+		type.SetXFile(file.c_str());
+		type.Load(*m_pGraphics);
+		const bool refused = bones > 256;
+		EXPECT_EQ(type.GetRootFrame() == nullptr, refused) << bones;
+		EXPECT_EQ(log.Has(LOG_MORVANDELL_ERROR, "has a mesh of " + std::to_string(bones) + " bones, more than 256"),
+		          refused)
+		    << bones;
+		std::unique_ptr<CGraphicalObject> instance(type.CreateInstance(*m_pGraphics));
+		LogDraws();
+		instance->Render(*m_pGraphics, Device(), instance->GetMatrix(), 0.0f);
+		Device().EndScene();
+		EXPECT_EQ(Backend().GetDrawLog().empty(), refused) << bones;
+		Backend().ClearDrawLog();
+	}
 }
 
 TEST_F(AnimatedMeshes, AnAnimationFileOfTheTypeIsMergedAndCrossFadedInto)

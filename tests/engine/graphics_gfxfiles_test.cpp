@@ -167,12 +167,12 @@ TEST_F(GfxGfxFiles, LightTypesMakeLightsThatTheSceneSetsOnTheDevice)
 	Read("blocks.gfx");
 	auto* sun = dynamic_cast<CLightType*>(m_pGraphics->GetLightType("Sun"));
 	ASSERT_NE(sun, nullptr);
-	EXPECT_EQ(sun->GetDirection().y, -1.0f);
 	CScene scene;
 	CLight* first = m_pGraphics->CreateLight("Sun", &scene);
 	CLight* second = m_pGraphics->CreateLight("Sun", &scene);
 	ASSERT_NE(first, nullptr);
-	static_cast<CSceneLight*>(second)->SetOn(false);
+	EXPECT_EQ(first->GetDirection().y, -1.0f);
+	second->SetOn(false);
 	EXPECT_EQ(m_pGraphics->CreateLight("Moon", &scene), nullptr);
 	EXPECT_EQ(m_pGraphics->GetLightCount(), 2);
 	EXPECT_EQ(scene.GetLights().size(), 2u);

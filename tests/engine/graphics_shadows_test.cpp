@@ -32,12 +32,10 @@ private:
 	std::filesystem::path m_Previous;
 };
 
-class CSunLight : public CLight
+class CSunLight : public CTestLight
 {
 public:
-	CColor GetDiffuse() const override { return CColor(); }
-	CColor GetAmbient() const override { return CColor(); }
-	CVector3 GetDirection() const override { return {0.0f, -1.0f, 1.0f}; }
+	CSunLight() : CTestLight({0.0f, -1.0f, 1.0f}, CColor(), CColor()) {}
 };
 
 // A scene object drawn directly: it notes the states it is drawn in.
@@ -164,7 +162,7 @@ TEST_F(GfxShadows, TheReceivingPassBlendsByTheMapAndEndRestoresTheStates)
 	ASSERT_TRUE(m_pGraphics->AreShadowsEnabled());
 	CCamera camera(false, 0.785f, 1.0f, 1.0f, 100.0f);
 	CSunLight light;
-	light.UpdateShadowProjection({10.0f, 0.0f, 20.0f});
+	light.FitShadowCamera({10.0f, 0.0f, 20.0f}, 0.5f);
 	m_pGraphics->BeginScene(false);
 	ASSERT_TRUE(m_pGraphics->BeginShadowReceive(camera, light));
 	EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), 1u);

@@ -8,6 +8,7 @@
 #include "graphics/graphicssettings.h"
 #include "graphics/nullbackend.h"
 #include "graphics/texturehandler.h"
+#include "objects/objecttype.h"
 
 #include "scriptfolder.h"
 
@@ -22,6 +23,21 @@
 #ifndef ZORV_FIXTURES
 #define ZORV_FIXTURES "tests/fixtures"
 #endif
+
+// A directional light of a direction and two colours, as a light type makes one.
+class CTestLight : public CLight
+{
+public:
+	CTestLight(const CVector3& direction, const CColor& diffuse, const CColor& ambient)
+	{
+		const float diffuseValues[4] = {diffuse.GetRed(), diffuse.GetGreen(), diffuse.GetBlue(), diffuse.GetAlpha()};
+		const float ambientValues[4] = {ambient.GetRed(), ambient.GetGreen(), ambient.GetBlue(), ambient.GetAlpha()};
+		SetType(SLightRecord::DIRECTIONAL);
+		SetDirection(direction);
+		SetDiffuse(diffuseValues);
+		SetAmbient(ambientValues);
+	}
+};
 
 inline std::string GraphicsFixture(const std::string& name)
 {

@@ -643,11 +643,11 @@ TEST_F(GuiLights, ActiveLightsFillTheSlotsInOrderAndStopAtEight)
 	} cases[] = {{{true, false, true}, 2}, {{}, 0}, {std::vector<bool>(12, true), 8}, {{false, false}, 0}};
 	for (const auto& test : cases)
 	{
-		std::vector<std::unique_ptr<CSceneLight>> lights;
+		std::vector<std::unique_ptr<CTestLight>> lights;
 		CObjectGroup group;
 		for (bool on : test.on)
 		{
-			lights.push_back(std::make_unique<CSceneLight>(CVector3{0, -1, 0}, CColor(), CColor()));
+			lights.push_back(std::make_unique<CTestLight>(CVector3{0, -1, 0}, CColor(), CColor()));
 			lights.back()->SetOn(on);
 			group.AddLight(lights.back().get());
 		}

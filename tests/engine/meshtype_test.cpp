@@ -497,9 +497,9 @@ TEST_F(MapObjectTypesMesh, TheScenePassDrawsEveryMaterialWithTheSceneLightTheFog
 	CScene scene;
 	scene.GetObjects().push_back(plain.get());
 	scene.GetObjects().push_back(named.get());
-	CSceneLight dark(CVector3{0, 0, 1}, CColor(0, 0, 0, 1), CColor(0, 0, 0, 1));
+	CTestLight dark(CVector3{0, 0, 1}, CColor(0, 0, 0, 1), CColor(0, 0, 0, 1));
 	dark.SetOn(false);
-	CSceneLight sun(CVector3{0, -3, 4}, CColor(0.9f, 0.8f, 0.7f, 1), CColor(0.1f, 0.2f, 0.3f, 1));
+	CTestLight sun(CVector3{0, -3, 4}, CColor(0.9f, 0.8f, 0.7f, 1), CColor(0.1f, 0.2f, 0.3f, 1));
 	scene.AddLight(&dark);
 	scene.AddLight(&sun);
 	m_pGraphics->SetFogRange(20.0f, 90.0f);

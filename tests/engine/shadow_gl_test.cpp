@@ -33,13 +33,11 @@ namespace
 constexpr uint32_t CLEAR = 0xFF304050u;
 constexpr uint32_t GROUND = 0xFFB0C090u;
 
-class CSun : public CLight
+// From the upper left behind the viewer: the shadow falls to the right and back.
+class CSun : public CTestLight
 {
 public:
-	CColor GetDiffuse() const override { return CColor(1.0f, 1.0f, 1.0f, 1.0f); }
-	CColor GetAmbient() const override { return CColor(0.3f, 0.3f, 0.3f, 1.0f); }
-	// From the upper left behind the viewer: the shadow falls to the right and back.
-	CVector3 GetDirection() const override { return {1.0f, -1.5f, 1.0f}; }
+	CSun() : CTestLight({1.0f, -1.5f, 1.0f}, CColor(1.0f, 1.0f, 1.0f, 1.0f), CColor(0.3f, 0.3f, 0.3f, 1.0f)) {}
 };
 
 struct STexturedVertex
