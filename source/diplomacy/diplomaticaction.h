@@ -100,7 +100,8 @@ public:
 
 	// The six fields, in their order; a kind with fields of its own writes them after.
 	void Write(CWriter& writer) const override;
-	// One of the six keys; any other goes to the CPersistent base ("Unexpected").
+	// One of the six keys (or the claim above); any other goes to the CPersistent base
+	// ("Unexpected").
 	void ReadToken(CReader& reader, int key) override;
 
 	// A stored proposal whose answer or request is under way on this machine, so that it
