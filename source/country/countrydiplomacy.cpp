@@ -8,6 +8,7 @@
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/rule.h"
+#include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
@@ -200,7 +201,8 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 					continue;
 				const CDiplomacyStatus* targetToEnemy = target->GetRelation(enemy.GetIndex());
 				if ((status->HasAlliance() || sameFaction) && (targetToEnemy == nullptr || !targetToEnemy->HasWar()))
-					add(ids.m_CallAlly, 0)->SetVersus(enemy);
+					if (auto* call = dynamic_cast<CCallAllyAction*>(add(ids.m_CallAlly, 0)))
+						call->SetVersus(enemy);
 				break;
 			}
 	}

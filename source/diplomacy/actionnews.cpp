@@ -24,18 +24,28 @@ CMessageTokens MakeActionNewsTokens(const CDiplomaticAction& action)
 
 namespace
 {
-// The actor's news that comes with a sound.
-const char* SoundOfNews(const CString& key)
+// The news that comes with a sound, and whose player hears it: the actor's ('A') or the
+// recipient's ('T').
+struct SNewsSound
 {
-	static const char* const TABLE[][2] = {
-	    {"MILALLACCEPT", "diplomaticsuccess"},
-	    {"MILALLREJECT", "diplomaticfailure"},
-	    {"MILALLHONOUR", "diplomaticsuccess"},
-	    {"MILALLDISHONOUR", "diplomaticfailure"},
+	const char* m_Key;
+	const char* m_Sound;
+	char m_Hearer;
+};
+
+const SNewsSound* SoundOfNews(const CString& key)
+{
+	static const SNewsSound TABLE[] = {
+	    {"MILALLACCEPT", "diplomaticsuccess", 'A'},
+	    {"MILALLREJECT", "diplomaticfailure", 'A'},
+	    {"MILALLHONOUR", "diplomaticsuccess", 'A'},
+	    {"MILALLDISHONOUR", "diplomaticfailure", 'A'},
+	    {"WEDECLWAR", "declarewar", 'A'},
+	    {"DECLWAR", "declarewar_onus", 'T'},
 	};
-	for (const auto& row : TABLE)
-		if (key == row[0])
-			return row[1];
+	for (const SNewsSound& row : TABLE)
+		if (key == row.m_Key)
+			return &row;
 	return nullptr;
 }
 }  // namespace
@@ -45,15 +55,20 @@ void PlayActionSound(const char* name)
 	// A game without sound definitions (headless) has nothing to play.
 	if (GetSoundIndex(CString(name), false) < 0)
 		return;
-	if (CSound* sound = GetSound())
+	CSound* sound = GetSound();
+	if (sound != nullptr && !sound->IsPlayingByName(CString(name)))
 		sound->PlayByName(CString(name));
 }
 
 void PostActionNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values,
                     const CCountryTag& placedAt, const CCountryTag& target)
 {
-	if (const char* sound = SoundOfNews(CString(key)); sound != nullptr && GetCountryEnvironment().GetLocalPlayerTag() == action.GetActor())
-		PlayActionSound(sound);
+	if (const SNewsSound* sound = SoundOfNews(CString(key)))
+	{
+		const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+		if (!player.IsNull() && player == (sound->m_Hearer == 'A' ? action.GetActor() : action.GetTarget()))
+			PlayActionSound(sound->m_Sound);
+	}
 	CCountryMessages& messages = GetCountryMessages();
 	CMessageType* type = messages.GetMessageType(CString(key));
 	if (type == nullptr || !messages.IsSeen(*type))

@@ -16,6 +16,7 @@ void PlayActionSound(const char* name);
 // Posts the message of the key with the tokens, from the actor, at the acting capital of
 // the country placedAt, toward the target.
 // The news the actor's player gets of an answered alliance offer or call to arms comes
-// with the success or failure sound.
+// with the success or failure sound; a declaration of war sounds "declarewar" for the
+// declaring country's player and "declarewar_onus" for the attacked one's.
 void PostActionNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values,
                     const CCountryTag& placedAt, const CCountryTag& target);

@@ -15,6 +15,8 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "map/areagroup.h"
 #include "map/province.h"
 #include "messages/message.h"
@@ -129,6 +131,20 @@ CCallAllyAction::CCallAllyAction(const CCountryTag& actor, const CCountryTag& re
 	SetActor(actor);
 	SetTarget(recipient);
 	SetVersus(versus);
+}
+
+void CCallAllyAction::Write(CWriter& writer) const
+{
+	CDiplomaticAction::Write(writer);
+	writer.WriteString(KW_versus, CString(m_Versus.GetTag()));
+}
+
+void CCallAllyAction::ReadToken(CReader& reader, int key)
+{
+	if (key == KW_versus)
+		m_Versus = ReadTag(reader);
+	else
+		CDiplomaticAction::ReadToken(reader, key);
 }
 
 int CCallAllyAction::GetTypeId()

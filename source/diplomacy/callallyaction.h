@@ -37,6 +37,13 @@ public:
 	CString GetCommandKey() const override { return CString("CALL"); }
 	CFixedPoint GetProposalCost() const override;
 
+	// The opposing country, written after the base fields as "versus"; the empty tag
+	// when none.
+	const CCountryTag& GetVersus() const { return m_Versus; }
+	void SetVersus(const CCountryTag& versus) { m_Versus = versus; }
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
 	// The request kind of a call to arms shown to the local player.
 	static constexpr int REQUEST_KIND = 6;
 
@@ -47,4 +54,6 @@ private:
 	// member of its faction not among the war's defenders joins the recipient's side at
 	// once, as an accepted call of the recipient's that passes the validity test.
 	void BringInFactionMates(CCountry& recipient, const CWar& war) const;
+
+	CCountryTag m_Versus;
 };

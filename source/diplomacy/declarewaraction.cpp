@@ -315,6 +315,11 @@ void CDeclareWarAction::Execute()
 	values.push_back({CString("ACTOR"), CString(GetActor().GetTag())});
 	values.push_back({CString("RECIPIENT"), CString(GetTarget().GetTag())});
 	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+	values.push_back({CString("AGRESSOR"), CString(GetActor().GetTag())});
+	values.push_back({CString("DEFENDER"), CString(GetTarget().GetTag())});
+	static const char* const BADWORDS[] = {"MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3"};
+	values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
+	values.push_back({CString("LIM"), limited && RealFaction(*actor) ? Localise("DECLWAR_LIMITED") : CString()});
 	PostNews(*this, player == GetActor() ? "WEDECLWAR" : player == GetTarget() ? "DECLWAR" : "DECLWAROTHER", values,
 	         GetTarget());
 

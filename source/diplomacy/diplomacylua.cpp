@@ -1,10 +1,15 @@
 #include "diplomacy/diplomacylua.h"
 
 #include "country/countrytag.h"
+#include "diplomacy/allianceaction.h"
+#include "diplomacy/callallyaction.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/peaceaction.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
+#include <luabind/adopt_policy.hpp>
 #include <luabind/object.hpp>
 
 namespace
@@ -22,9 +27,21 @@ void SetValueFromBool(CDiplomaticAction& action, bool value)
 	action.SetValue(value ? 1 : 0);
 }
 
-struct SAnswerStates
+// The scripts' makers: a new proposal dated today, owned by the script.
+CAllianceAction* CreateAlliance(const CCountryTag& actor, const CCountryTag& recipient)
 {
-};
+	return new CAllianceAction(actor, recipient);
+}
+
+CCallAllyAction* CreateCallAlly(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus)
+{
+	return new CCallAllyAction(actor, recipient, versus);
+}
+
+CDeclareWarAction* CreateDeclareWar(const CCountryTag& actor, const CCountryTag& recipient)
+{
+	return new CDeclareWarAction(actor, recipient);
+}
 }  // namespace
 
 void BindDiplomacyClasses(lua_State* L)
@@ -52,7 +69,17 @@ void BindDiplomacyClasses(lua_State* L)
 			.def("GetTarget", &CDiplomaticAction::GetTarget)
 			.enum_("answer")[(luabind::value("PROPOSE", CDiplomaticAction::PROPOSE),
 		                      luabind::value("DECLINE", CDiplomaticAction::DECLINE),
-		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))])];
+		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))],
+		// The kinds built so far, each under its own name: an action handed to a script
+		// arrives as its most derived registered class.
+		class_<CAllianceAction, CDiplomaticAction>("CAllianceAction")
+			.scope[luabind::def("Create", &CreateAlliance, luabind::adopt(luabind::result))],
+		class_<CCallAllyAction, CDiplomaticAction>("CCallAllyAction")
+			.def("GetVersus", &CCallAllyAction::GetVersus)
+			.scope[luabind::def("Create", &CreateCallAlly, luabind::adopt(luabind::result))],
+		class_<CDeclareWarAction, CDiplomaticAction>("CDeclareWarAction")
+			.scope[luabind::def("Create", &CreateDeclareWar, luabind::adopt(luabind::result))],
+		class_<CPeaceAction, CDiplomaticAction>("CPeaceAction"))];
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
 }

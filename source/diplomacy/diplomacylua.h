@@ -2,7 +2,12 @@
 // The diplomacy classes as the scripts see them: CCountryTag (GetTag, GetIndex) and
 // CDiplomaticAction (GetValue, SetValue, GetType, IsValid, IsSelectable,
 // GetAIAcceptance, GetActor, GetTarget and the answer states PROPOSE, DECLINE and
-// ACCEPT). A state learns them once, on first use.
+// ACCEPT), and the kinds built so far as classes of their own derived from it:
+// CAllianceAction, CCallAllyAction (with GetVersus), CDeclareWarAction and CPeaceAction.
+// The first three have a static Create for scripts (actor and recipient tags, the call
+// also the opposing country) that makes a proposal dated today, owned by the script.
+// An action handed to a script arrives as its own class. A state learns them once, on
+// first use.
 
 struct lua_State;
 class CCountryTag;

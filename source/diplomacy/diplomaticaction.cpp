@@ -11,6 +11,7 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
+#include "files/writer.h"
 #include "text/localisedtext.h"
 
 namespace
@@ -23,38 +24,12 @@ const char* const ACTION_KEYWORDS[] = {
 	"send_expedition", "licence_technology", "debtaction_action", "peace_action", "share_technology",
 };
 const char* const LIMITED_WAR_KEYWORD = "limited_war";
+const char* const CLAIM_KEYWORD = "claim";
 
-const char* const KEY_ACTOR = "actor";
-const char* const KEY_TARGET = "recipient";
-const char* const KEY_VALUE = "value";
-const char* const KEY_TYPE = "type";
-const char* const KEY_DATE = "date";
-const char* const KEY_LAST_COMMAND_DATE = "last_command_date";
-const char* const KEY_CLAIM = "claim";
-const char* const KEY_VERSUS = "versus";
-
-CCountryTag ReadTag(const COpaqueBlock::SToken* value)
-{
-	if (value == nullptr)
-		return CCountryTag();
-	return CCountryDataBase::GetInstance().FindTag(value->m_Text);
-}
-
-const COpaqueBlock::SToken* FindKey(const COpaqueBlock& block, const char* key)
-{
-	const COpaqueBlock::SToken* value = block.FindValue(GetKeywordId(key));
-	return value != nullptr ? value : block.FindNamedValue(CString(key));
-}
 }  // namespace
 
 CDiplomaticAction::CDiplomaticAction(int keyword) : m_Keyword(keyword)
 {
-	SetTagStatement(KEY_ACTOR, m_Actor);
-	SetTagStatement(KEY_TARGET, m_Target);
-	SetIntStatement(KEY_VALUE, m_Value);
-	SetIntStatement(KEY_TYPE, m_Type);
-	SetDateStatement(KEY_DATE, m_Date);
-	SetDateStatement(KEY_LAST_COMMAND_DATE, m_LastCommandDate);
 }
 
 CDiplomaticAction::CDiplomaticAction(SNullTag)
@@ -103,101 +78,96 @@ bool CDiplomaticAction::IsActionKeyword(int keyword)
 	return false;
 }
 
-void CDiplomaticAction::ReadBlock(CReader& reader)
+void CDiplomaticAction::Write(CWriter& writer) const
 {
-	COpaqueBlock::ReadBlock(reader);
-	ReadFields();
+	writer.WriteInt(KW_type, m_Type);
+	writer.WriteString(KW_actor, CString(m_Actor.GetTag()));
+	writer.WriteString(KW_recipient, CString(m_Target.GetTag()));
+	writer.WriteString(KW_date, m_Date.ToString());
+	writer.WriteBool(KW_value, m_Value != 0);
+	writer.WriteString(KW_last_command_date, m_LastCommandDate.ToString());
+	if (m_ClaimType >= 0)
+		writer.WriteInt(GetOrAddKeywordId(CLAIM_KEYWORD), m_ClaimType);
 }
 
-void CDiplomaticAction::ReadFields()
+CCountryTag CDiplomaticAction::ReadTag(CReader& reader)
 {
-	m_Actor = ReadTag(FindKey(*this, KEY_ACTOR));
-	m_Target = ReadTag(FindKey(*this, KEY_TARGET));
-	m_Versus = ReadTag(FindKey(*this, KEY_VERSUS));
-	CToken token;
-	auto readInt = [&](const char* key, int fallback) {
-		const SToken* value = FindKey(*this, key);
-		if (value == nullptr)
-			return fallback;
-		token.Set(value->m_Id, value->m_Text);
-		return token.GetInt();
-	};
-	m_Value = readInt(KEY_VALUE, 1);
-	m_Type = readInt(KEY_TYPE, 0);
-	m_ClaimType = readInt(KEY_CLAIM, -1);
-	const SToken* date = FindKey(*this, KEY_DATE);
-	m_Date = date != nullptr ? CKyvDate(date->m_Text) : CKyvDate();
-	const SToken* last = FindKey(*this, KEY_LAST_COMMAND_DATE);
-	m_LastCommandDate = last != nullptr ? CKyvDate(last->m_Text) : CKyvDate();
+	CString text;
+	if (!reader.ReadString(text))
+		return CCountryTag();
+	return CCountryDataBase::GetInstance().FindTag(text);
 }
 
-void CDiplomaticAction::SetTagStatement(const char* key, const CCountryTag& tag)
+void CDiplomaticAction::ReadToken(CReader& reader, int key)
 {
-	CToken value;
-	value.SetString(CString(tag.GetTag()));
-	SetStatement(GetKeywordId(key), value);
-}
-
-void CDiplomaticAction::SetIntStatement(const char* key, int number)
-{
-	CToken value;
-	value.SetInt(number);
-	SetStatement(GetKeywordId(key), value);
-}
-
-void CDiplomaticAction::SetDateStatement(const char* key, const CKyvDate& date)
-{
-	CToken value;
-	value.SetString(date.ToString());
-	SetStatement(GetKeywordId(key), value);
+	switch (key)
+	{
+	case KW_type: reader.ReadInt(m_Type); break;
+	case KW_actor: m_Actor = ReadTag(reader); break;
+	case KW_recipient: m_Target = ReadTag(reader); break;
+	case KW_date:
+	case KW_last_command_date:
+	{
+		CString text;
+		if (reader.ReadString(text))
+			(key == KW_date ? m_Date : m_LastCommandDate) = CKyvDate(text);
+		break;
+	}
+	case KW_value:
+	{
+		// yes / no; older saves and commands wrote 1 / 0.
+		const CToken& token = reader.GetValue();
+		const char first = token.GetLength() > 0 ? token.GetBytes()[0] : '\0';
+		if (first == '-' || (first >= '0' && first <= '9'))
+		{
+			int number = 1;
+			reader.ReadInt(number);
+			m_Value = number != 0 ? 1 : 0;
+		}
+		else
+		{
+			bool value = true;
+			reader.ReadBool(value);
+			m_Value = value ? 1 : 0;
+		}
+		break;
+	}
+	default:
+		if (reader.IsKey(key, CLAIM_KEYWORD))
+			reader.ReadInt(m_ClaimType);
+		else
+			CPersistent::ReadToken(reader, key);
+	}
 }
 
 void CDiplomaticAction::SetActor(const CCountryTag& actor)
 {
 	m_Actor = actor;
-	SetTagStatement(KEY_ACTOR, actor);
 }
 
 void CDiplomaticAction::SetTarget(const CCountryTag& target)
 {
 	m_Target = target;
-	SetTagStatement(KEY_TARGET, target);
 }
 
 void CDiplomaticAction::SetValue(int value)
 {
 	m_Value = value;
-	SetIntStatement(KEY_VALUE, value);
 }
 
 void CDiplomaticAction::SetType(int type)
 {
 	m_Type = type;
-	SetIntStatement(KEY_TYPE, type);
 }
 
 void CDiplomaticAction::SetDate(const CKyvDate& date)
 {
 	m_Date = date;
-	SetDateStatement(KEY_DATE, date);
 }
 
 void CDiplomaticAction::SetLastCommandDate(const CKyvDate& date)
 {
 	m_LastCommandDate = date;
-	SetDateStatement(KEY_LAST_COMMAND_DATE, date);
-}
-
-void CDiplomaticAction::SetClaimType(int claim)
-{
-	m_ClaimType = claim;
-	SetIntStatement(KEY_CLAIM, claim);
-}
-
-void CDiplomaticAction::SetVersus(const CCountryTag& versus)
-{
-	m_Versus = versus;
-	SetTagStatement(KEY_VERSUS, versus);
 }
 
 CNullDiplomaticAction& CNullDiplomaticAction::GetInstance()

@@ -1,14 +1,18 @@
 #pragma once
 // Diplomatic actions: alliance offers, declarations of war, trade deals and the like.
-// Until the diplomacy subsystem builds each kind for real, every kind of the factory's
-// table is one least action: it knows its kind (the keyword id), its actor and target
-// ("actor", "recipient"), its value (1 proposes or starts, 0 cancels or ends), its
-// answer state ("type": 0 for a new action) and its dates ("date",
-// "last_command_date"); it needs no acceptance and is always valid. The block a save or
-// a command gives is kept as read and written back unchanged; the fields are read from it
-// and the setters write into it, so what is written is what the action holds.
+// Every action knows its kind (the keyword id), its answer state ("type": 0 for a new
+// action), its actor and target ("actor", "recipient"), its dates ("date",
+// "last_command_date") and its value (yes proposes or starts, no cancels or ends). It
+// writes these six fields in that order, and a kind with fields of its own writes them
+// after (its Write calls the base's first, its ReadToken hands the base every key it
+// does not know). Reading takes the six keys in any order; an unknown key is reported
+// ("Unexpected") and skipped, an unknown tag reads as the empty tag.
 //
-//     declarewar = { actor = "GER" recipient = "POL" value = 1 type = 0 date = "1939.9.1.0" }
+//     declarewar = { type = 0 actor = "GER" recipient = "POL" date = "1939.9.1.0"
+//                    value = yes last_command_date = "1939.9.1.0" }
+//
+// A kind whose class is not built yet is a least action of the base: it needs no
+// acceptance and is always valid.
 //
 // CreateDiplomaticAction turns a keyword id into a new action. For an id that names no
 // action it answers the one shared CNullDiplomaticAction, which is never deleted: every
@@ -17,13 +21,13 @@
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 #include "core/string.h"
-#include "files/opaqueblock.h"
+#include "files/persistent.h"
 #include "text/kyvdate.h"
 
 class CDiplomaticActionCommand;
 class CKyvIdler;
 
-class CDiplomaticAction : public COpaqueBlock
+class CDiplomaticAction : public CPersistent
 {
 public:
 	// The answer states ("type").
@@ -89,15 +93,16 @@ public:
 	void SetDate(const CKyvDate& date);
 	const CKyvDate& GetLastCommandDate() const { return m_LastCommandDate; }
 	void SetLastCommandDate(const CKyvDate& date);
-	// Extra claim field of the expeditionary-force action ("claim": SEND 1, TAKE 0); -1
-	// when none was set.
+	// The claim of the expeditionary-force kind ("claim": SEND 1, TAKE 0), written after
+	// the six fields when set, until that kind has a class of its own; -1 when none.
 	int GetClaimType() const { return m_ClaimType; }
-	void SetClaimType(int claim);
-	// The enemy an ally is called against ("versus"); the empty tag when none.
-	const CCountryTag& GetVersus() const { return m_Versus; }
-	void SetVersus(const CCountryTag& versus);
+	void SetClaimType(int claim) { m_ClaimType = claim; }
 
-	void ReadBlock(CReader& reader) override;
+	// The six fields, in their order; a kind with fields of its own writes them after.
+	void Write(CWriter& writer) const override;
+	// One of the six keys (or the claim above); any other goes to the CPersistent base
+	// ("Unexpected").
+	void ReadToken(CReader& reader, int key) override;
 
 	// A stored proposal whose answer or request is under way on this machine, so that it
 	// is neither answered nor asked twice; not saved and not part of the game's state.
@@ -116,17 +121,13 @@ protected:
 	};
 	explicit CDiplomaticAction(SNullTag);
 
-private:
-	// Reads the fields from the block as it stands.
-	void ReadFields();
-	void SetTagStatement(const char* key, const CCountryTag& tag);
-	void SetIntStatement(const char* key, int value);
-	void SetDateStatement(const char* key, const CKyvDate& date);
+	// A tag read from its letters: the empty tag for letters the database does not know.
+	static CCountryTag ReadTag(CReader& reader);
 
+private:
 	int m_Keyword = 0;
 	CCountryTag m_Actor;
 	CCountryTag m_Target;
-	CCountryTag m_Versus;
 	int m_Value = 1;
 	int m_Type = 0;
 	int m_ClaimType = -1;

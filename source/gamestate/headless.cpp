@@ -6,6 +6,7 @@
 #include "core/id.h"
 #include "core/md5.h"
 #include "core/random.h"
+#include "platform/systeminterface.h"
 #include "defs/defines.h"
 #include "defs/directorysettings.h"
 #include "defs/modifierdefinition.h"
@@ -153,6 +154,84 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours)
 			state.RunAIQueue();
 	}
 }
+// How long a machine of a run over the network waits for the other one.
+constexpr double NETWORK_WAIT_SECONDS = 60.0;
+
+// What the session tells: the joining machine arrived, the host went away.
+class CSessionEvents : public CSessionInfoObserver
+{
+public:
+	void OnSessionEvent(int event) override
+	{
+		if (event == SESSION_EVENT_MACHINE_CONNECTED)
+			m_Joined = true;
+		if (event == SESSION_EVENT_HOST_LOST || event == SESSION_EVENT_SESSION_LOST)
+			m_HostLost = true;
+	}
+	bool m_Joined = false;
+	bool m_HostLost = false;
+};
+
+// Updates the session until done() holds or the wait is over; false when it is over.
+template <class TDone>
+bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECONDS)
+{
+	const double start = GetClockTime();
+	while (!done())
+	{
+		if (GetClockTime() - start > seconds)
+			return false;
+		session.Update();
+	}
+	return true;
+}
+
+// The host of a run over the network: waits for the joining machine, runs the hours as
+// a single machine does (each tick carried out here before the next is posted), lets
+// the last commands reach the other machine and leaves.
+bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int64_t hours)
+{
+	if (!PumpUntil(session, [&] { return events.m_Joined; }))
+	{
+		LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
+		return false;
+	}
+	for (int64_t hour = 0; hour < hours; ++hour)
+	{
+		const int before = state.GetCurrentDate().GetHourCount();
+		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
+		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
+		{
+			LOG_STREAM(LOG_ERROR) << "The hosted game's tick was not carried out\n";
+			return false;
+		}
+		while (state.GetAIQueueLength() > 0)
+			state.RunAIQueue();
+	}
+	// The answers posted in the last hour are carried out on both machines.
+	PumpUntil(session, [] { return false; }, 1.0);
+	session.Disconnect(500);
+	return true;
+}
+
+// The joining machine: the host's ticks and commands are carried out as they arrive (the
+// first ones while it joins), until the host leaves after its last hour; the game must
+// then stand the hours after the start.
+bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int startHour, int64_t hours)
+{
+	const int end = startHour + static_cast<int>(hours);
+	if (!PumpUntil(session, [&] { return events.m_HostLost; }))
+	{
+		LOG_STREAM(LOG_ERROR) << "The host did not end its game\n";
+		return false;
+	}
+	if (state.GetCurrentDate().GetHourCount() != end)
+	{
+		LOG_STREAM(LOG_ERROR) << "The joined game ended on " << state.GetCurrentDate().ToString() << "\n";
+		return false;
+	}
+	return true;
+}
 } // namespace
 
 bool IsHeadlessRun(int argc, char** argv)
@@ -174,7 +253,7 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			continue;
 		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
-		                        option == "--dump-country";
+		                        option == "--dump-country" || option == "--host" || option == "--join";
 		if (!takesValue)
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
@@ -195,6 +274,15 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			}
 			options.m_Days = std::stoi(value);
 			daysGiven = true;
+		}
+		else if (option == "--host" || option == "--join")
+		{
+			if (!IsWholeNumber(value, false) || value.size() > 5 || std::stoi(value) < 1 || std::stoi(value) > 65535)
+			{
+				error = CString("bad port '") + value.c_str() + "' for " + option.c_str() + ": give a number from 1 to 65535";
+				return false;
+			}
+			(option == "--host" ? options.m_HostPort : options.m_JoinPort) = std::stoi(value);
 		}
 		else if (option == "--seed")
 		{
@@ -242,6 +330,11 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 	if (!options.m_Tag.IsEmpty() && !options.m_LoadPath.IsEmpty())
 	{
 		error = "--play cannot be used with --load: the save names its player";
+		return false;
+	}
+	if (options.m_HostPort > 0 && options.m_JoinPort > 0)
+	{
+		error = "--host cannot be used with --join";
 		return false;
 	}
 	return true;
@@ -387,10 +480,33 @@ int RunHeadless(int argc, char** argv)
 		}
 	}
 
+	// A single machine, or one of two over the network on this computer (the host and
+	// the one that joins it, both started on the same save or data with the same seed).
 	CSessionParameters parameters;
 	parameters.m_SessionName = "HeadlessSession";
 	parameters.m_Mode = SESSION_MODE_LOCAL;
+	if (options.m_HostPort > 0 || options.m_JoinPort > 0)
+	{
+		parameters.m_Mode = options.m_HostPort > 0 ? SESSION_MODE_HOST : SESSION_MODE_CLIENT;
+		parameters.m_Port = options.m_HostPort > 0 ? options.m_HostPort : options.m_JoinPort;
+		parameters.m_AddressText = "127.0.0.1";
+	}
+	const int startHour = state->GetCurrentDate().GetHourCount();
 	CSession session(parameters);
+	CSessionEvents events;
+	session.AddObserver(&events);
+	if (parameters.m_Mode != SESSION_MODE_LOCAL)
+	{
+		if (!session.Connect(0))
+		{
+			LOG_STREAM(LOG_ERROR) << "Could not " << (options.m_HostPort > 0 ? "host" : "join") << " the game on port "
+			                      << parameters.m_Port << "\n";
+			session.RemoveObserver(&events);
+			return 1;
+		}
+		if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
+			session.Synchronise();
+	}
 	// The screen controller of a run without a screen: it only carries the session, by
 	// which the host's computer players post their answers to proposals.
 	CKyvIdler idler;
@@ -403,8 +519,18 @@ int RunHeadless(int argc, char** argv)
 	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
 	if (checkSleepers)
 		CUnitHourlyRoster::SetChecking(true);
-	RunHours(session, *state, static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY);
+	const int64_t hours = static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY;
+	bool ran = true;
+	if (options.m_HostPort > 0)
+		ran = RunHostedHours(session, events, *state, hours);
+	else if (options.m_JoinPort > 0)
+		ran = RunJoinedHours(session, events, *state, startHour, hours);
+	else
+		RunHours(session, *state, hours);
 	state->SetIdler(nullptr);
+	session.RemoveObserver(&events);
+	if (!ran)
+		return 1;
 	if (checkSleepers && CUnitHourlyRoster::GetCheckFailures() > 0)
 	{
 		ReportError(CString(std::to_string(CUnitHourlyRoster::GetCheckFailures()).c_str()) +

@@ -3,7 +3,7 @@
 // machine allows, for checks and measurements.
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
-//                            [--dump-country TAG]
+//                            [--dump-country TAG] [--host PORT | --join PORT]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
@@ -14,6 +14,12 @@
 // --dump-country, by that country's figures (FormatCountryDump). Error lines go
 // to stderr, every other log line to the log files under DIR/logs. A bad argument gets a
 // message and exit code 1.
+//
+// With --host PORT the run hosts the game on that port and runs its days once a machine
+// has joined; with --join PORT it joins the game hosted on this computer and carries out
+// the host's ticks and commands until the host leaves. Both are started on the same save
+// (or data) with the same seed; every tick compares the joining machine's game random
+// with the host's ("Games out of synch" when they differ).
 
 #include "core/string.h"
 
@@ -26,6 +32,8 @@ struct SHeadlessOptions
 	CString m_LoadPath;
 	CString m_DataFolder;
 	CString m_DumpTag;
+	int m_HostPort = 0;  // 0: not hosting
+	int m_JoinPort = 0;  // 0: not joining
 };
 
 // True when "--headless" is among the arguments.

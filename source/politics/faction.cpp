@@ -9,8 +9,13 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "politics/ideology.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "defs/settings.h"
+#include "text/localisedtext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace
@@ -20,6 +25,10 @@ class CNullFaction : public CFaction
 public:
 	CNullFaction() : CFaction(CString()) {}
 	bool IsValid() const override { return false; }
+	CString GetLocalisedName() const override
+	{
+		return CLocalisedText(CString("NO_FACTION")).Format(CSettings::GetTextSettings());
+	}
 };
 }  // namespace
 
@@ -87,6 +96,52 @@ CFixedPoint CFaction::GetNormalizedProgress() const
 	if (best < CFixedPoint::FromRaw(10))
 		return CFixedPoint();
 	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Hourly.GetRaw()} * 1000 / best.GetRaw()));
+}
+
+CString CFaction::GetLocalisedName() const
+{
+	return CLocalisedText(m_Name).Format(CSettings::GetTextSettings());
+}
+
+CFixedPoint CFaction::GetTotalMapPoints()
+{
+	int64_t total = 0;
+	// The game's provinces, the same the hourly progress walks.
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+			if (const CProvince* province = state->GetProvince(id))
+				total += province->GetPoints();
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(total * 1000, INT32_MAX)));
+}
+
+CFixedPoint CFaction::GetProgressPercent() const
+{
+	const int64_t total = GetTotalMapPoints().GetRaw();
+	const int64_t progress = m_Hourly.GetRaw();
+	const int64_t share = total != 0 ? progress * 1000 / total : progress;
+	const int64_t percent = share * 100000 / 1000;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX)));
+}
+
+CString CFaction::GetProgressDescription() const
+{
+	const auto decimals = [](const CFixedPoint& value, int places) {
+		return CString(static_cast<double>(value.GetRaw()) / 1000.0, places);
+	};
+	CLocalisedText text(CString("FACTION_PROGRESS_DESC"));
+	text.AddStringArgument(CString("PERCENT"), decimals(GetProgressPercent(), 2));
+	text.AddStringArgument(CString("OUR"), decimals(m_Hourly, 0));
+	text.AddStringArgument(CString("TOTAL"), decimals(GetTotalMapPoints(), 0));
+	text.AddStringArgument(CString("WHO"), GetLocalisedName());
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CFaction::GetEffectsDescription() const
+{
+	CString text = m_Rules.GetDescription();
+	text += "\n";
+	text += m_Modifier.GetDescription();
+	return text;
 }
 
 void CFaction::Write(CWriter& writer) const

@@ -57,6 +57,9 @@ public:
 
 	// The tag: the faction's key in files and saves.
 	const CString& GetName() const { return m_Name; }
+	// The localised text of the tag ("NO_FACTION" for the null faction), in the user's
+	// language.
+	virtual CString GetLocalisedName() const;
 	const CString& GetTag() const { return m_Name; }
 	// The keyword id of the tag; -1 before one is read.
 	int GetTagId() const { return m_TagId; }
@@ -116,6 +119,16 @@ public:
 	// The progress over the best progress of the valid factions of the list (1.000 for
 	// the leading one); 0 when the best is below 0.010.
 	CFixedPoint GetNormalizedProgress() const;
+	// The progress as a percentage of the points of every province of the game (the
+	// progress times 100 on a map without points), truncated to thousandths.
+	CFixedPoint GetProgressPercent() const;
+	// "FACTION_PROGRESS_DESC" with PERCENT (2 decimals), OUR (the progress) and TOTAL
+	// (the map's points, both without decimals) and WHO (the localised name).
+	CString GetProgressDescription() const;
+	// The rules' description, a newline and the modifier's description.
+	CString GetEffectsDescription() const;
+	// The points of every province of the game, as the progress counts them.
+	static CFixedPoint GetTotalMapPoints();
 
 	// The faction's neutrality value (whole points; never below 0 from a file): added to
 	// the neutrality below which a member may declare war.

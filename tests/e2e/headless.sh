@@ -5,7 +5,8 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, economy, load_save, bad_arguments, quiet or pending_alliance.
+# CASE is repeat, economy, load_save, bad_arguments, quiet, pending_alliance or
+# two_machines.
 set -u
 
 case_name=$1
@@ -17,6 +18,27 @@ scratch_setup headless
 copy_game "$data"
 
 line_pattern='^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+ draws=[0-9]+ md5=[0-9a-f]{32}$'
+
+# $work/pending.sav: a new game's save in which SOV's alliance offer waits at FRA, both
+# run by the computer, whose "DiploScore_Alliance" accepts every offer.
+make_pending_save() {
+  printf '\nfunction DiploScore_Alliance(ai, actor, recipient, third, action) return 100 end\n' \
+    >>"$work/game/script/ai_country.lua"
+  run --days 0 --seed 7 --data game --save start.sav
+  awk '
+    /^weather=$/ && !done { print "diplomacy=\n{\n\tproposal=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"";
+                            print "\t\tkind=\"allianceaction\"\n\t\tdate=\"1936.1.1.0\"\n\t\tinfluence=10.000\n\t}\n}"; done = 1 }
+    { print }
+    /^FRA=$/ { recipient = 1; next }
+    recipient && /^\{$/ { print "\tallianceaction=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"\n\t\tvalue=1\n\t\ttype=0";
+                         print "\t\tdate=\"1936.1.1.0\"\n\t\tlast_command_date=\"1936.1.1.0\"\n\t}"; recipient = 0 }
+  ' "$work/start.sav" >"$work/pending.sav"
+}
+
+# The diplomacy block of a save.
+diplomacy_block() {
+  awk '/^diplomacy=$/ {inside = 1} inside && /^}$/ {print; exit} inside' "$1"
+}
 
 case "$case_name" in
 repeat)
@@ -135,6 +157,9 @@ bad_arguments)
 --days 1 --data game --load nothing.sav|cannot read the save
 --days 1 --data game --frobnicate|unknown option '--frobnicate'
 --days 1 --data game --seed|needs a value
+--days 1 --data game --host 0|bad port '0' for --host
+--days 1 --data game --join 70000|bad port '70000' for --join
+--days 1 --data game --host 47000 --join 47000|--host cannot be used with --join
 TABLE
   [ ! -e "$work/nowhere" ] && pass "no folder made for a bad save path" || fail "a folder was made"
   ;;
@@ -150,17 +175,7 @@ pending_alliance)
   # A save in which SOV's alliance offer waits at FRA, both run by the computer: the host
   # answers it in the first hour ("DiploScore_Alliance" of the scratch copy accepts every
   # offer), the alliance is made from the offer's date, and the record of the offer is gone.
-  printf '\nfunction DiploScore_Alliance(ai, actor, recipient, third, action) return 100 end\n' \
-    >>"$work/game/script/ai_country.lua"
-  run --days 0 --seed 7 --data game --save start.sav
-  awk '
-    /^weather=$/ && !done { print "diplomacy=\n{\n\tproposal=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"";
-                            print "\t\tkind=\"allianceaction\"\n\t\tdate=\"1936.1.1.0\"\n\t\tinfluence=10.000\n\t}\n}"; done = 1 }
-    { print }
-    /^FRA=$/ { recipient = 1; next }
-    recipient && /^\{$/ { print "\tallianceaction=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"\n\t\tvalue=1\n\t\ttype=0";
-                         print "\t\tdate=\"1936.1.1.0\"\n\t\tlast_command_date=\"1936.1.1.0\"\n\t}"; recipient = 0 }
-  ' "$work/start.sav" >"$work/pending.sav"
+  make_pending_save
   run --load pending.sav --days 0 --data game --save pending0.sav
   run --load pending0.sav --days 0 --data game --save pending1.sav
   grep -q 'proposal=' "$work/pending0.sav" && grep -q 'allianceaction=' "$work/pending0.sav" \
@@ -178,6 +193,41 @@ pending_alliance)
     || { fail "no alliance in the diplomacy block:"; cat "$work/diplomacy.txt"; }
   ! grep -q 'proposal=' "$work/diplomacy.txt" && pass "the answered offer left the record" || fail "the offer is still recorded"
   [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; cat "$work/err.txt"; }
+  ;;
+two_machines)
+  # The save with the pending offer played by two machines over loopback ENet, each in a
+  # data folder and runtime folder of its own: the host answers the offer for the
+  # computer, both carry out the same ticks and commands, the joining machine's game
+  # random matches the host's at every tick, and both end with the same alliance.
+  make_pending_save
+  cp -r "$work/game" "$work/game2"
+  rm -rf "$work/game2/logs"
+  mkdir -p "$work/run2" && chmod 700 "$work/run2"
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 2 --seed 7 --data game \
+     --host "$port" --save host.sav >host.txt 2>host.err) &
+  host_pid=$!
+  (cd "$work" && XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --load pending.sav --days 2 \
+     --seed 7 --data game2 --join "$port" --save join.sav >join.txt 2>join.err)
+  join_status=$?
+  wait "$host_pid"
+  host_status=$?
+  [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran their two days" \
+    || { fail "exit codes: host $host_status, joining machine $join_status"; cat "$work/host.err" "$work/join.err"; }
+  host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
+  [ -n "$host_line" ] && [ "$host_line" = "$join_line" ] && cmp -s "$work/host.sav" "$work/join.sav" \
+    && pass "the same line and the same save on both: $host_line" || fail "lines differ: '$host_line' / '$join_line'"
+  case "$host_line" in "1936.1.3.0 "*) pass "two days after the start" ;; *) fail "date of '$host_line'" ;; esac
+  ! grep -rq "Games out of synch" "$work/game/logs" "$work/game2/logs" \
+    && pass "no machine reported the games out of synch" || { fail "out of synch:"; grep -rh "Games out of synch" "$work/game2/logs" | head -3; }
+  [ ! -s "$work/host.err" ] && [ ! -s "$work/join.err" ] && pass "nothing on stderr" \
+    || { fail "stderr:"; cat "$work/host.err" "$work/join.err"; }
+  diplomacy_block "$work/host.sav" >"$work/host_diplomacy.txt"
+  diplomacy_block "$work/join.sav" >"$work/join_diplomacy.txt"
+  grep -q 'first="SOV"' "$work/host_diplomacy.txt" && grep -q 'second="FRA"' "$work/host_diplomacy.txt" \
+    && cmp -s "$work/host_diplomacy.txt" "$work/join_diplomacy.txt" \
+    && pass "both machines hold the same alliance" \
+    || { fail "the diplomacy blocks differ or hold no alliance:"; diff "$work/host_diplomacy.txt" "$work/join_diplomacy.txt" | head -20; }
   ;;
 *)
   echo "unknown case $case_name"

@@ -17,6 +17,7 @@
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "sound/sound.h"
 #include "text/textdatabase.h"
 
 #include <gtest/gtest.h>
@@ -237,3 +238,59 @@ TEST_F(DeclareWarIntoAnExistingWar, ADefendersDeclarationPutsTheRecipientAmongTh
 {
 	Run('F', 'G', "GER ITA USA", "ENG FRA");
 }
+
+// The news of a declaration sounds for the two countries' players only, each its own
+// sound, and never over itself.
+namespace
+{
+class CDeclarationSounds : public CNullSound
+{
+public:
+	void Play(int index) override { m_Played.push_back(index); }
+	bool IsPlaying(int index) override { return index == m_Playing; }
+	std::vector<int> m_Played;
+	int m_Playing = -1;
+};
+}  // namespace
+
+struct SDeclarationSoundCase
+{
+	char player;
+	const char* playing;          // the sound already playing; null for none
+	std::vector<const char*> heard;
+};
+
+class DeclarationSounds : public DeclareWarAction, public ::testing::WithParamInterface<SDeclarationSoundCase>
+{
+protected:
+	static int Index(const char* name) { return name == nullptr ? -1 : GetSoundIndex(CString(name), false); }
+};
+
+TEST_P(DeclarationSounds, TheDeclarationSoundsForTheTwoPlayersOnly)
+{
+	for (const char* name : {"declarewar", "declarewar_onus"})
+		if (GetSoundIndex(CString(name), false) < 0)
+		{
+			RegisterSoundName(CString(name), GetNextSoundIndex());
+			AdvanceNextSoundIndex();
+		}
+	const SDeclarationSoundCase& c = GetParam();
+	auto* sound = new CDeclarationSounds();
+	sound->m_Playing = Index(c.playing);
+	SetSound(sound);
+	m_Environment.m_Player = TagOf(c.player);
+	ASSERT_NE(Declare(false), nullptr);
+	std::vector<int> heard;
+	for (const char* name : c.heard)
+		heard.push_back(Index(name));
+	EXPECT_EQ(sound->m_Played, heard);
+	ReleaseSound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, DeclarationSounds,
+                         ::testing::Values(SDeclarationSoundCase{'G', nullptr, {"declarewar"}},
+                                           SDeclarationSoundCase{'E', nullptr, {"declarewar_onus"}},
+                                           SDeclarationSoundCase{'U', nullptr, {}},
+                                           SDeclarationSoundCase{'I', nullptr, {}},
+                                           SDeclarationSoundCase{'G', "declarewar", {}},
+                                           SDeclarationSoundCase{'E', "declarewar", {"declarewar_onus"}}));

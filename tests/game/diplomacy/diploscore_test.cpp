@@ -6,6 +6,7 @@
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
+#include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
 #include "files/keywords.h"
@@ -92,6 +93,26 @@ TEST_F(DiploScore, TheScriptReceivesTheTagsAndTheAction)
 	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 1);
 	EXPECT_EQ(action->GetValue(), 0);
 	DeleteDiplomaticAction(action);
+}
+
+TEST_F(DiploScore, TheScriptSeesEachKindAsItsOwnClassAndMakesProposals)
+{
+	Script("local a = CAllianceAction.Create(actor, recipient) "
+	       "local c = CCallAllyAction.Create(actor, recipient, third) "
+	       "local w = CDeclareWarAction.Create(recipient, actor) "
+	       "score_args = a:GetActor():GetTag() .. a:GetTarget():GetTag() .. a:GetType() .. tostring(a:GetValue()) .. "
+	       "' ' .. c:GetVersus():GetTag() .. ' ' .. w:GetActor():GetTag() .. tostring(w:IsValid()) .. ' ' .. "
+	       "action:GetVersus():GetTag() return 5");
+	CCallAllyAction call(TagOf('G'), TagOf('E'), TagOf('F'));
+	// The call arrives as a call to arms (GetVersus is its own), not as the base class.
+	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('F'), &call), 5);
+	EXPECT_EQ(LuaText("score_args"), "GERENG0true FRA ENGtrue FRA");
+	// The base class has no opponent: a plain kind handed over fails there and scores 0.
+	CCapturedLog log;
+	CDiplomaticAction* alliance = CreateDiplomaticAction(GetKeywordId("allianceaction"));
+	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('F'), alliance), 0);
+	EXPECT_TRUE(log.Contains("LUA Error: "));
+	DeleteDiplomaticAction(alliance);
 }
 
 TEST_F(DiploScore, AFailingScriptScoresZeroAndIsReported)

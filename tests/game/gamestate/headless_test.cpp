@@ -47,6 +47,17 @@ TEST(HeadlessOptions, EveryOptionIsRead)
 	EXPECT_EQ(load.m_Options.m_Days, 0);
 	EXPECT_EQ(load.m_Options.m_LoadPath.GetStdString(), "b.sav");
 	EXPECT_TRUE(load.m_Options.m_Tag.IsEmpty());
+	EXPECT_EQ(load.m_Options.m_HostPort, 0);
+	EXPECT_EQ(load.m_Options.m_JoinPort, 0);
+
+	const SParse host = Parse({"--headless", "--days", "2", "--host", "47001"});
+	ASSERT_TRUE(host.m_Read) << host.m_Error;
+	EXPECT_EQ(host.m_Options.m_HostPort, 47001);
+	EXPECT_EQ(host.m_Options.m_JoinPort, 0);
+	const SParse join = Parse({"--headless", "--days", "2", "--join", "65535"});
+	ASSERT_TRUE(join.m_Read) << join.m_Error;
+	EXPECT_EQ(join.m_Options.m_JoinPort, 65535);
+	EXPECT_EQ(join.m_Options.m_HostPort, 0);
 }
 
 TEST(HeadlessOptions, BadArgumentsAreRefusedWithTheirReason)
@@ -68,6 +79,11 @@ TEST(HeadlessOptions, BadArgumentsAreRefusedWithTheirReason)
 		{{"--headless", "--days", "1", "--play", ""}, "--play needs a value"},
 		{{"--headless", "--days", "1", "--fast"}, "unknown option '--fast'"},
 		{{"--headless", "--days", "1", "--play", "GER", "--load", "a.sav"}, "--play cannot be used with --load"},
+		{{"--headless", "--days", "1", "--host", "0"}, "bad port '0' for --host"},
+		{{"--headless", "--days", "1", "--join", "65536"}, "bad port '65536' for --join"},
+		{{"--headless", "--days", "1", "--join", "-5"}, "bad port '-5' for --join"},
+		{{"--headless", "--days", "1", "--host", "123456"}, "bad port '123456' for --host"},
+		{{"--headless", "--days", "1", "--host", "4000", "--join", "4000"}, "--host cannot be used with --join"},
 	};
 	for (const auto& entry : cases)
 	{
