@@ -6,6 +6,11 @@
 // attacks in the warm-up hour).
 //   - one game hour of every unit's order (CUnit::RunOrderHour): budget 0.5 ms, and no
 //     allocation after warm-up.
+// And 2,000 air groups of 2 tactical bomber wings, based in a province of their country:
+// half on air convoy raids over the next four provinces of their country's list (flying
+// out to their first target, paths found in the warm-up hours), half on air superiority
+// over the same area (the base part of the hour).
+//   - one game hour of every air group's mission: budget 0.5 ms, no allocation after warm-up.
 // The heap allocations and the game random draws per hour are printed beside the time.
 
 #include "../tests/common/allocationcounter.h"
@@ -19,6 +24,8 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+#include "orders/airmissions.h"
 #include "orders/order.h"
 #include "silentlog.h"
 #include "units/subunit.h"
@@ -196,6 +203,126 @@ void BM_OrdersHourly(benchmark::State& state)
 	GetCurrentGameState()->SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
+constexpr int AIR_UNIT_COUNT = 2000;
+constexpr int WINGS_PER_AIR_UNIT = 2;
+constexpr int AIR_AREA_SIZE = 4;
+
+struct SAirGroups
+{
+	std::vector<CUnit*> m_Units;
+	int m_Raids = 0;
+	int m_Patrols = 0;
+};
+
+bool RaiseAirGroups(SAirGroups& groups)
+{
+	FindBrigadeType();  // loads the types of data/ when the world has none
+	const CSubUnitDefinition* bomber = GetSubUnitDataBase().FindByKey(CString("tactical_bomber"));
+	if (bomber == nullptr)
+		return false;
+	std::vector<CCountry*> countries;
+	std::vector<std::vector<CProvince*>> lands;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+		if (country != nullptr && !country->GetTag().IsRebel())
+			if (std::vector<CProvince*> land = LandProvincesOf(*country); land.size() > AIR_AREA_SIZE)
+			{
+				countries.push_back(country);
+				lands.push_back(std::move(land));
+			}
+	if (countries.empty())
+		return false;
+	const int raidType = GetOrAddKeywordId("air_convoy_raid");
+	const int patrolType = GetOrAddKeywordId("air_superiority");
+	for (int n = 0; static_cast<int>(groups.m_Units.size()) < AIR_UNIT_COUNT; ++n)
+	{
+		const size_t at = static_cast<size_t>(n) % countries.size();
+		const std::vector<CProvince*>& land = lands[at];
+		const size_t round = static_cast<size_t>(n) / countries.size();
+		CProvince* home = land[round % land.size()];
+		auto* unit = new CAir();
+		unit->AssignNewId();
+		countries[at]->AddUnit(unit);
+		for (int wing = 0; wing < WINGS_PER_AIR_UNIT; ++wing)
+		{
+			std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(*bomber);
+			subUnit->SetDefinition(*bomber);
+			subUnit->AssignNewId();
+			// Full strength and organisation: ready to fly.
+			subUnit->SetStrength(bomber->GetMaxStrength());
+			subUnit->SetOrganisation(bomber->GetDefaultOrganisation());
+			unit->AddSubUnit(subUnit.release());
+		}
+		unit->RecalculateCombinedDefinition();
+		unit->SetLocation(home);
+		unit->JoinBase(home->GetAirBaseUnits());
+		SOrderSettings settings;
+		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+		settings.m_EndDate = settings.m_StartDate;
+		settings.m_EndDate.AddHours(24 * 365);
+		settings.m_Stance = COrder::STANCE_PASSIVE;
+		for (size_t step = 1; step <= AIR_AREA_SIZE; ++step)
+			settings.m_Area.push_back(land[(round + step) % land.size()]->GetId());
+		const bool raid = n % 2 == 0;
+		unit->SetOrder(CreateCommandedOrder(unit, raid ? raidType : patrolType, home->GetId(), settings));
+		(raid ? groups.m_Raids : groups.m_Patrols) += 1;
+		groups.m_Units.push_back(unit);
+	}
+	return true;
+}
+
+__attribute__((noinline)) void MeasuredAirOrdersHour(const SAirGroups& groups)
+{
+	for (CUnit* unit : groups.m_Units)
+		unit->RunOrderHour();
+}
+
+void BM_AirOrdersHourly(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		SAirGroups groups;
+		if (!RaiseAirGroups(groups))
+		{
+			state.SkipWithError("no \"tactical_bomber\" type or no country with land to base air groups in");
+			return;
+		}
+		// Warm-up: the raids choose their targets and find their paths.
+		for (int warmUp = 0; warmUp < 3; ++warmUp)
+			MeasuredAirOrdersHour(groups);
+		uint64_t allocations = 0;
+		int64_t draws = 0;
+		int64_t hours = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			const int64_t drawsBefore = GetGameRandomCount();
+			MeasuredAirOrdersHour(groups);
+			allocations += GetAllocationCount() - before;
+			draws += GetGameRandomCount() - drawsBefore;
+			++hours;
+		}
+		int real = 0;
+		int moving = 0;
+		for (const CUnit* unit : groups.m_Units)
+		{
+			real += unit->GetOrder()->IsReal() ? 1 : 0;
+			moving += unit->IsMoving() ? 1 : 0;
+		}
+		state.counters["units"] = static_cast<double>(groups.m_Units.size());
+		state.counters["raids"] = groups.m_Raids;
+		state.counters["patrols"] = groups.m_Patrols;
+		state.counters["real orders"] = real;
+		state.counters["moving"] = moving;
+		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;
+		state.counters["draws/h"] = hours ? static_cast<double>(draws) / static_cast<double>(hours) : 0.0;
+	}
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
 }  // namespace
 
 BENCHMARK(BM_OrdersHourly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AirOrdersHourly)->Unit(benchmark::kMicrosecond);
