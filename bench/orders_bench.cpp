@@ -7,7 +7,7 @@
 //   - one game hour of every unit's order (CUnit::RunOrderHour): budget 0.5 ms, and no
 //     allocation after warm-up.
 // And 2,000 air groups of 2 tactical bomber wings, based in a province of their country:
-// half on air convoy raids over the next four provinces of their country's list (flying
+// half on air convoy raids over up to four sea provinces off their coastal base (flying
 // out to their first target, paths found in the warm-up hours), half on air superiority
 // over the same area (the base part of the hour).
 //   - one game hour of every air group's mission: budget 0.5 ms, no allocation after warm-up.
@@ -36,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -214,21 +215,55 @@ struct SAirGroups
 	int m_Patrols = 0;
 };
 
+bool IsSea(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
+}
+
+// Up to AIR_AREA_SIZE sea provinces near a coastal province: its sea neighbours and
+// theirs, in adjacency order.
+std::vector<int> SeaAreaNear(const CProvince& coast)
+{
+	std::vector<int> area;
+	for (size_t at = 0; at <= area.size() && area.size() < AIR_AREA_SIZE; ++at)
+	{
+		const CProvince* from = at == 0 ? &coast : CProvince::FindById(area[at - 1]);
+		for (const SAdjacency& entry : from->GetTemplate()->GetAdjacencies())
+		{
+			const CProvince* neighbour = CProvince::FindById(entry.province);
+			if (IsSea(neighbour) && std::find(area.begin(), area.end(), entry.province) == area.end() &&
+			    area.size() < AIR_AREA_SIZE)
+				area.push_back(entry.province);
+		}
+		if (area.empty())
+			break;
+	}
+	return area;
+}
+
 bool RaiseAirGroups(SAirGroups& groups)
 {
 	FindBrigadeType();  // loads the types of data/ when the world has none
 	const CSubUnitDefinition* bomber = GetSubUnitDataBase().FindByKey(CString("tactical_bomber"));
 	if (bomber == nullptr)
 		return false;
+	// The coastal provinces of every country, each with its sea area.
 	std::vector<CCountry*> countries;
-	std::vector<std::vector<CProvince*>> lands;
+	std::vector<std::vector<std::pair<CProvince*, std::vector<int>>>> coasts;
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
-		if (country != nullptr && !country->GetTag().IsRebel())
-			if (std::vector<CProvince*> land = LandProvincesOf(*country); land.size() > AIR_AREA_SIZE)
-			{
-				countries.push_back(country);
-				lands.push_back(std::move(land));
-			}
+	{
+		if (country == nullptr || country->GetTag().IsRebel())
+			continue;
+		std::vector<std::pair<CProvince*, std::vector<int>>> own;
+		for (CProvince* province : LandProvincesOf(*country))
+			if (std::vector<int> area = SeaAreaNear(*province); !area.empty())
+				own.emplace_back(province, std::move(area));
+		if (!own.empty())
+		{
+			countries.push_back(country);
+			coasts.push_back(std::move(own));
+		}
+	}
 	if (countries.empty())
 		return false;
 	const int raidType = GetOrAddKeywordId("air_convoy_raid");
@@ -236,9 +271,8 @@ bool RaiseAirGroups(SAirGroups& groups)
 	for (int n = 0; static_cast<int>(groups.m_Units.size()) < AIR_UNIT_COUNT; ++n)
 	{
 		const size_t at = static_cast<size_t>(n) % countries.size();
-		const std::vector<CProvince*>& land = lands[at];
 		const size_t round = static_cast<size_t>(n) / countries.size();
-		CProvince* home = land[round % land.size()];
+		const auto& [home, area] = coasts[at][round % coasts[at].size()];
 		auto* unit = new CAir();
 		unit->AssignNewId();
 		countries[at]->AddUnit(unit);
@@ -260,8 +294,7 @@ bool RaiseAirGroups(SAirGroups& groups)
 		settings.m_EndDate = settings.m_StartDate;
 		settings.m_EndDate.AddHours(24 * 365);
 		settings.m_Stance = COrder::STANCE_PASSIVE;
-		for (size_t step = 1; step <= AIR_AREA_SIZE; ++step)
-			settings.m_Area.push_back(land[(round + step) % land.size()]->GetId());
+		settings.m_Area = area;
 		const bool raid = n % 2 == 0;
 		unit->SetOrder(CreateCommandedOrder(unit, raid ? raidType : patrolType, home->GetId(), settings));
 		(raid ? groups.m_Raids : groups.m_Patrols) += 1;
@@ -270,10 +303,16 @@ bool RaiseAirGroups(SAirGroups& groups)
 	return true;
 }
 
-__attribute__((noinline)) void MeasuredAirOrdersHour(const SAirGroups& groups)
+void AirOrdersHour(const SAirGroups& groups)
 {
 	for (CUnit* unit : groups.m_Units)
 		unit->RunOrderHour();
+}
+
+// The measured hour, by a name of its own (valgrind --toggle-collect='*MeasuredAirOrdersHour*').
+__attribute__((noinline)) void MeasuredAirOrdersHour(const SAirGroups& groups)
+{
+	AirOrdersHour(groups);
 }
 
 void BM_AirOrdersHourly(benchmark::State& state)
@@ -291,7 +330,7 @@ void BM_AirOrdersHourly(benchmark::State& state)
 		}
 		// Warm-up: the raids choose their targets and find their paths.
 		for (int warmUp = 0; warmUp < 3; ++warmUp)
-			MeasuredAirOrdersHour(groups);
+			AirOrdersHour(groups);
 		uint64_t allocations = 0;
 		int64_t draws = 0;
 		int64_t hours = 0;

@@ -201,8 +201,11 @@ bool CAirOrder::IsReadyForMission() const
 
 bool CAirOrder::ApplyTimeOfDay(CUnit* unit, int time, CProvince* province)
 {
+	// Any hour suits a mission for any hour (night is worked out only when it matters).
+	if (time != TIME_DAY && time != TIME_NIGHT)
+		return true;
 	const bool night = province != nullptr && province->IsNightAt(Today());
-	if ((time == TIME_DAY && !night) || (time == TIME_NIGHT && night) || (time != TIME_DAY && time != TIME_NIGHT))
+	if ((time == TIME_DAY && !night) || (time == TIME_NIGHT && night))
 		return true;
 	const CProvince* base = CProvince::FindById(unit->GetBase());
 	if (unit->GetLocationProvince() != base)
