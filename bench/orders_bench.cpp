@@ -7,9 +7,8 @@
 //   - one game hour of every unit's order (CUnit::RunOrderHour): budget 0.5 ms, and no
 //     allocation after warm-up.
 // And 2,000 air groups of 2 tactical bomber wings, based in a province of their country:
-// half on air convoy raids over up to four sea provinces off their coastal base (flying
-// out to their first target, paths found in the warm-up hours), half on air superiority
-// over the same area (the base part of the hour).
+// half on air convoy raids, half on air superiority patrols over up to four sea provinces
+// off their coastal base, all under way (paths found in the warm-up hours).
 //   - one game hour of every air group's mission: budget 0.5 ms, no allocation after warm-up.
 // The heap allocations and the game random draws per hour are printed beside the time.
 

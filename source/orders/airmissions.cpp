@@ -966,3 +966,331 @@ void CAirConvoyRaid::PerformMission()
 	}
 	CAirMission::PerformMission();
 }
+
+// Interception and air superiority ---------------------------------------------------------------
+
+namespace
+{
+// The province after current in the list (the first after the last); the first when there
+// is no current; current itself when the list is empty or does not hold it.
+CProvince* GetNextInList(CProvince* current, const CList<CProvince*>& list)
+{
+	if (list.IsEmpty())
+		return current;
+	if (current == nullptr)
+		return list.GetHead()->GetData();
+	auto* node = list.Find(current);
+	if (node == nullptr)
+		return current;
+	return node->GetNext() != nullptr ? node->GetNext()->GetData() : list.GetHead()->GetData();
+}
+
+// The next province of a unit's path; null when it stands still.
+CProvince* NextProvinceOf(const CUnit& unit)
+{
+	return unit.GetPath().IsEmpty() ? nullptr : CProvince::FindById(unit.GetPath().GetHead()->GetData());
+}
+
+// The strongest enemy air group over the searched provinces (for the interception, the
+// province where it enters the area comes back through entry).
+template <class Provinces>
+CUnit* FindEnemyAirGroup(const CUnit& self, const Provinces& searched, const CList<CProvince*>& targets,
+                         CProvince** entry)
+{
+	const CCountryTag& owner = self.GetOwner();
+	if (owner.IsNull())
+		return nullptr;
+	CUnit* best = nullptr;
+	CFixedPoint bestStrength = CFixedPoint(-10);
+	for (CProvince* province : searched)
+	{
+		if (!self.IsProvinceAccessible(*province) || province->GetIntelLevel(owner.GetIndex()) < 2)
+			continue;
+		for (CUnit* unit : province->GetUnits())
+		{
+			// 1. An air group under orders of a country at war with the owner.
+			if (!unit->IsAir() || unit->GetOrder() == nullptr || !unit->GetOrder()->IsReal() ||
+			    unit->GetOwner() == owner || !IsAtWarWith(*unit, owner))
+				continue;
+			// 2, 3. Over the area, or entering it within the first three steps of its path.
+			bool candidate = targets.Contains(unit->GetLocationProvince());
+			CProvince* entering = nullptr;
+			if (!candidate && unit->IsMoving())
+			{
+				int steps = 0;
+				for (int id : unit->GetPath())
+				{
+					if (++steps > 3)
+						break;
+					CProvince* step = CProvince::FindById(id);
+					if (step != nullptr && targets.Contains(step))
+					{
+						candidate = true;
+						entering = step;
+						break;
+					}
+				}
+			}
+			// 4.
+			if (candidate && unit->GetStrength() > bestStrength)
+			{
+				best = unit;
+				bestStrength = unit->GetStrength();
+				if (entry != nullptr)
+					*entry = entering;
+			}
+		}
+	}
+	return best;
+}
+}  // namespace
+
+void CAirInterceptOrder::Start()
+{
+	if (GetBaseProvince() != nullptr && !IsInBaseProvince())
+		ReturnToBase();
+	BuildZone();
+	Perform();
+	// The air map mode's refresh belongs to the in-game screen, which is not drawn here.
+}
+
+void CAirInterceptOrder::FinishRead()
+{
+	CAirMission::FinishRead();
+	BuildZone();
+}
+
+void CAirInterceptOrder::BuildZone()
+{
+	m_Zone.clear();
+	m_ZoneSet.clear();
+	auto add = [this](CProvince* province) {
+		if (province != nullptr && m_ZoneSet.insert(province).second)
+			m_Zone.push_back(province);
+	};
+	auto neighbours = [](const CProvince& province) -> const std::vector<SAdjacency>* {
+		return province.GetTemplate() != nullptr ? &province.GetTemplate()->GetAdjacencies() : nullptr;
+	};
+	for (CProvince* target : GetTargetProvinces())
+	{
+		add(target);
+		const std::vector<SAdjacency>* first = neighbours(*target);
+		if (first == nullptr)
+			continue;
+		for (const SAdjacency& entry : *first)
+		{
+			CProvince* neighbour = CProvince::FindById(entry.province);
+			if (neighbour == nullptr || IsInZone(neighbour))
+				continue;
+			add(neighbour);
+			if (const std::vector<SAdjacency>* second = neighbours(*neighbour))
+				for (const SAdjacency& further : *second)
+					add(CProvince::FindById(further.province));
+		}
+	}
+}
+
+CUnit* CAirInterceptOrder::FindTarget()
+{
+	CProvince* entry = nullptr;
+	CUnit* enemy = FindEnemyAirGroup(*GetUnit(), m_Zone, GetTargetProvinces(), &entry);
+	if (enemy != nullptr)
+		m_pInterception = entry;
+	return enemy;
+}
+
+void CAirInterceptOrder::MoveToIntercept()
+{
+	CUnit* unit = GetUnit();
+	CPathFind finder;
+	CList<int> path;
+	// 1.
+	if (m_pInterception != nullptr && unit->GetLocationProvince() != m_pInterception)
+	{
+		if (finder.FindPath(unit, unit->GetLocationProvince(), m_pInterception, path))
+		{
+			SetCurrentTarget(m_pInterception);
+			StartMovement("Add movement from CAirInterceptOrder::MoveToIntercept() for ", path);
+		}
+		return;
+	}
+	// 2.
+	const CUnit* enemy = m_Enemy.Get();
+	if (enemy == nullptr)
+		return;
+	// 3.
+	CProvince* next = NextProvinceOf(*enemy);
+	if (GetCurrentTarget() != nullptr && GetCurrentTarget() == next)
+		return;
+	// 4, 5.
+	CProvince* goal = next != nullptr && next != enemy->GetLocationProvince() ? next : enemy->GetLocationProvince();
+	if (goal != nullptr && finder.FindPath(unit, unit->GetLocationProvince(), goal, path))
+	{
+		SetCurrentTarget(goal);
+		StartMovement("Add movement from CAirInterceptOrder::MoveToIntercept() for ", path);
+	}
+}
+
+void CAirInterceptOrder::Perform()
+{
+	CUnit* unit = GetUnit();
+	// 1 to 3.
+	if (unit->IsMoving() || unit->IsInCombat())
+		return;
+	ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince());
+	if (IsReturningToBase())
+		return;
+	// 4, 5.
+	if (unit->GetFuelRatio().GetRaw() <= 0)
+	{
+		ReturnToBase();
+		return;
+	}
+	if (Now().GetHourCount() > GetEndDate().GetHourCount())
+		ReturnToBase();
+	// 6.
+	if (m_pInterception != nullptr && m_pInterception == unit->GetLocationProvince())
+	{
+		if (CUnit* found = FindTarget())
+			m_Enemy.Set(found);
+		MoveToIntercept();
+	}
+	// 7.
+	const CUnit* enemy = m_Enemy.Get();
+	if (enemy == nullptr)
+	{
+		if (IsInBaseProvince())
+		{
+			if (IsReadyForMission())
+			{
+				if (CUnit* found = FindTarget())
+					m_Enemy.Set(found);
+				MoveToIntercept();
+			}
+		}
+		else
+			ReturnToBase();
+		return;
+	}
+	// 8.
+	if (!IsInZone(enemy->GetLocationProvince()))
+	{
+		m_Enemy.Clear();
+		ReturnToBase();
+	}
+	else if (enemy->GetLocationProvince() == unit->GetLocationProvince() && GetBaseProvince() != nullptr)
+		ReturnToBase();
+	else
+		MoveToIntercept();
+}
+
+void CAirPatrol::Start()
+{
+	if (GetBaseProvince() != nullptr && !IsInBaseProvince())
+		ReturnToBase();
+	Perform();
+}
+
+CUnit* CAirPatrol::FindTarget()
+{
+	return FindEnemyAirGroup(*GetUnit(), GetTargetProvinces(), GetTargetProvinces(), nullptr);
+}
+
+bool CAirPatrol::FlyToward(CProvince* province, bool asPatrolPoint)
+{
+	CUnit* unit = GetUnit();
+	CPathFind finder;
+	CList<int> path;
+	if (province == nullptr || !finder.FindPath(unit, unit->GetLocationProvince(), province, path))
+		return false;
+	SetCurrentTarget(province);
+	if (asPatrolPoint)
+		m_pLastPatrol = province;
+	StartMovement("Add movement from CAirPatrol::Perform() for ", path);
+	return true;
+}
+
+void CAirPatrol::Perform()
+{
+	CUnit* unit = GetUnit();
+	// 1 to 6.
+	if (IsReturningToBase())
+		return;
+	const bool ready = IsReadyForMission();
+	if (!ready)
+		ReturnToBase();
+	if (unit->IsInCombat() || unit->IsMoving())
+		return;
+	if (unit->GetFuelRatio().GetRaw() <= 0)
+	{
+		ReturnToBase();
+		return;
+	}
+	const bool pastEnd = Now().GetHourCount() > GetEndDate().GetHourCount();
+	if (pastEnd)
+		ReturnToBase();
+	if (!ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince()))
+		return;
+	// 7.
+	const CUnit* enemy = m_Enemy.Get();
+	if (enemy == nullptr && IsInBaseProvince() && ready)
+	{
+		if (CUnit* found = FindTarget())
+			m_Enemy.Set(found);
+		enemy = m_Enemy.Get();
+	}
+	else if (enemy != nullptr && !GetTargetProvinces().Contains(enemy->GetLocationProvince()))
+	{
+		m_Enemy.Clear();
+		enemy = nullptr;
+	}
+	// 8.
+	if (GetCurrentTarget() == nullptr && enemy == nullptr)
+	{
+		m_pLastPatrol = GetNextInList(m_pLastPatrol, GetTargetProvinces());
+		SetCurrentTarget(m_pLastPatrol);
+	}
+	else if (GetCurrentTarget() != nullptr && GetCurrentTarget() == unit->GetLocationProvince())
+	{
+		m_pLastPatrol = GetNextInList(GetCurrentTarget(), GetTargetProvinces());
+		SetCurrentTarget(m_pLastPatrol);
+	}
+	// 9.
+	if (enemy != nullptr && enemy->GetLocationProvince() == unit->GetLocationProvince() && GetBaseProvince() != nullptr)
+	{
+		if (pastEnd)
+		{
+			ReturnToBase();
+			return;
+		}
+		if (ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince()))
+		{
+			m_Enemy.Set(FindTarget());
+			SetCurrentTarget(nullptr);
+		}
+		return;
+	}
+	// 10.
+	if (enemy != nullptr)
+	{
+		CProvince* next = NextProvinceOf(*enemy);
+		if (!(GetCurrentTarget() != nullptr && next == GetCurrentTarget()))
+		{
+			if (!ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince()))
+				return;
+			if (next != nullptr && next != enemy->GetLocationProvince())
+				FlyToward(next, true);
+			else
+				FlyToward(enemy->GetLocationProvince(), false);
+			return;
+		}
+	}
+	// 11.
+	if (GetCurrentTarget() != nullptr && ApplyTimeOfDay(unit, GetTime(), unit->GetLocationProvince()))
+	{
+		CPathFind finder;
+		CList<int> path;
+		if (finder.FindPath(unit, unit->GetLocationProvince(), GetCurrentTarget(), path))
+			StartMovement("Add movement from CAirPatrol::Perform() for ", path);
+	}
+}

@@ -21,6 +21,9 @@
 #include "orders/airorder.h"
 #include "units/unitreference.h"
 
+#include <unordered_set>
+#include <vector>
+
 enum class EAirMission
 {
 	STRATEGIC_BOMB,
@@ -108,8 +111,8 @@ public:
 
 protected:
 	// The mission's own action of the hour, before the base part: the bombing or strike
-	// routine. Interception, air superiority and the supply transport fly nothing of
-	// their own yet; they keep the base part of the hour.
+	// routine, the interception or the patrol. The supply transport flies nothing of its
+	// own yet; it keeps the base part of the hour.
 	virtual void PerformMission();
 	// A path to the province and the time-of-day rule at arrival.
 	void FlyTo(CProvince& target);
@@ -188,26 +191,70 @@ protected:
 private:
 	int m_HoursToAttack = 0;
 };
+// Waits at its base and flies out to meet an enemy air group that is in its area or
+// heading into it, watching a zone around the area.
 class CAirInterceptOrder : public CAirMission
 {
 public:
 	CAirInterceptOrder(CUnit* unit, CProvince* province) : CAirMission(EAirMission::AIR_INTERCEPT, unit, province) {}
+	// Home when away, the zone built, one interception step.
+	void Start() override;
+	// The zone is built again from the loaded area.
+	void FinishRead() override;
+
+	// Each target province, and each of its neighbours not in the zone yet together with
+	// that neighbour's own neighbours, in the order found (the provinces within two steps
+	// of the area, but for those reached only through a neighbour added earlier).
+	void BuildZone();
+	bool IsInZone(const CProvince* province) const { return m_ZoneSet.count(province) != 0; }
+	const std::vector<CProvince*>& GetZone() const { return m_Zone; }
+	// The strongest enemy air group at war with the owner over the area, or heading into it
+	// within three steps of its path (the province it enters becomes the interception
+	// province); the first of equal strength. Null for none.
+	CUnit* FindTarget();
+	// Towards the interception province, else the enemy's next province, else the enemy.
+	void MoveToIntercept();
+	// One hour's interception.
+	void Perform();
+
 	const CUnitReference& GetEnemy() const { return m_Enemy; }
+	void SetEnemy(const CUnit* enemy) { m_Enemy.Set(enemy); }
 	CProvince* GetInterceptionProvince() const { return m_pInterception; }
 
 protected:
-	// The enemy being intercepted and where: neither is saved.
+	void PerformMission() override { Perform(); }
+
+private:
+	// None of these is saved.
+	std::vector<CProvince*> m_Zone;
+	std::unordered_set<const CProvince*> m_ZoneSet;
 	CUnitReference m_Enemy;
 	CProvince* m_pInterception = nullptr;
 };
+// Flies round the provinces of its area in turn and chases the enemy air groups there.
 class CAirPatrol : public CAirMission
 {
 public:
 	CAirPatrol(CUnit* unit, CProvince* province) : CAirMission(EAirMission::AIR_SUPERIORITY, unit, province) {}
+	// Home when away, then one patrol step.
+	void Start() override;
+	// The strongest enemy air group over the area or heading into it; null for none.
+	CUnit* FindTarget();
+	// One hour's patrol.
+	void Perform();
+
 	const CUnitReference& GetEnemy() const { return m_Enemy; }
+	void SetEnemy(const CUnit* enemy) { m_Enemy.Set(enemy); }
 	CProvince* GetLastPatrolProvince() const { return m_pLastPatrol; }
 
 protected:
+	void PerformMission() override { Perform(); }
+
+private:
+	// Moves along a found path to the province and makes it the current target; false
+	// without a path.
+	bool FlyToward(CProvince* province, bool asPatrolPoint);
+
 	// Neither is saved.
 	CUnitReference m_Enemy;
 	CProvince* m_pLastPatrol = nullptr;

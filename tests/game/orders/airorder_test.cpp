@@ -157,13 +157,13 @@ protected:
 
 	// A German air group at a, based there, with one wing per type given (strength 100,
 	// organisation 50).
-	CAir& Air(const std::vector<const char*>& types, char where = 'a')
+	CAir& Air(const std::vector<const char*>& types, char where = 'a', char owner = 'G')
 	{
 		m_Units.push_back(std::make_unique<CAir>());
 		CAir& air = static_cast<CAir&>(*m_Units.back());
-		air.SetOwner(TagOf('G'));
+		air.SetOwner(TagOf(owner));
 		air.AssignNewId();
-		TagOf('G').GetCountry()->AddUnit(&air);
+		TagOf(owner).GetCountry()->AddUnit(&air);
 		for (const char* type : types)
 		{
 			const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(type));
@@ -176,7 +176,8 @@ protected:
 		}
 		air.RecalculateCombinedDefinition();
 		air.SetLocation(&Province(where));
-		air.SetBase(m_pBase.get());
+		if (owner == 'G')
+			air.SetBase(m_pBase.get());
 		return air;
 	}
 	template <class Order>
@@ -870,4 +871,120 @@ TEST_F(AirOrders, StrikeMissionsRotateOrChooseByTheirCooldown)
 	EXPECT_EQ(interdiction.PickTarget(), &Province('X')) << "just struck: the next in the rotation";
 	air.SetRecentBombingHours(0);
 	EXPECT_EQ(interdiction.PickTarget(), nullptr) << "no army to hit anywhere";
+}
+
+// Interception and air superiority ---------------------------------------------------------------
+
+namespace
+{
+// A French air group under orders at c, heading along the path of the letters.
+CAir& Raider(AirOrders& test, CAir& air, const char* path)
+{
+	air.SetOrder(CreateOrder(&air, Kw("air_reserve"), MapTest::IdOf('c')));
+	air.GetPath().RemoveAll();
+	for (const char* c = path; *c; ++c)
+		air.GetPath().AddTail(MapTest::IdOf(*c));
+	(void)test;
+	return air;
+}
+}  // namespace
+
+TEST_F(AirOrders, AnInterceptionWatchesAZoneAroundItsAreaAndMeetsWhatEntersWithinThreeSteps)
+{
+	for (int id = 1; id < m_pMap->GetProvinceCount(); ++id)
+		if (CProvince* province = m_pMap->GetProvince(id))
+			province->SetIntelLevel(TagOf('G').GetIndex(), 9);
+	CAir& air = Air({"fighter"});
+	CAirInterceptOrder order(&air, &Province('a'));
+	order.AddTargetProvince(&Province('a'));
+	order.BuildZone();
+	std::vector<int> zone;
+	for (const CProvince* province : order.GetZone())
+		zone.push_back(province->GetId());
+	std::sort(zone.begin(), zone.end());
+	EXPECT_EQ(zone, (std::vector<int>{Id('a'), Id('b'), Id('L'), Id('W'), Id('X')})) << "c is three steps away";
+
+	// An enemy entering a on the third step of its path is met there; on the fourth it is
+	// not seen.
+	CAirInterceptOrder& watch = order;
+	CAir& enemy = Raider(*this, Air({"fighter"}, 'X', 'F'), "Wba");
+	EXPECT_EQ(watch.FindTarget(), &enemy);
+	EXPECT_EQ(watch.GetInterceptionProvince(), &Province('a'));
+	Raider(*this, enemy, "WbLa");
+	EXPECT_EQ(watch.FindTarget(), nullptr) << "the fourth step is too far ahead";
+	enemy.GetPath().RemoveAll();
+	// Beyond the zone nothing is seen, even heading for the area.
+	Raider(*this, Air({"fighter", "fighter"}, 'c', 'F'), "Xba");
+	EXPECT_EQ(watch.FindTarget(), nullptr);
+
+	// Two enemies of equal strength over the area: the first found is kept.
+	CAir& first = Raider(*this, Air({"fighter"}, 'a', 'F'), "");
+	Raider(*this, Air({"fighter"}, 'a', 'F'), "");
+	EXPECT_EQ(watch.FindTarget(), &first);
+	EXPECT_EQ(watch.GetInterceptionProvince(), nullptr) << "over the area: no interception province";
+	// A stronger one wins.
+	CAir& strong = Raider(*this, Air({"fighter", "fighter"}, 'a', 'F'), "");
+	EXPECT_EQ(watch.FindTarget(), &strong);
+	// Not at war: not an enemy.
+	SetRelation('F', 'G', "war = no");
+	EXPECT_EQ(watch.FindTarget(), nullptr);
+}
+
+TEST_F(AirOrders, AnInterceptionWhoseEnemyLeavesTheZoneTurnsHomeAndForgetsIt)
+{
+	CAir& air = Air({"fighter"});
+	CAirInterceptOrder order(&air, &Province('a'));
+	order.SetTime(CAirOrder::TIME_ANY);
+	CKyvDate end = GetCurrentGameState()->GetCurrentDate();
+	end.AddHours(48);
+	order.SetEndDate(end);
+	order.AddTargetProvince(&Province('a'));
+	order.BuildZone();
+	CAir& enemy = Raider(*this, Air({"fighter"}, 'c', 'F'), "");
+	order.SetEnemy(&enemy);
+	order.Perform();
+	EXPECT_TRUE(order.GetEnemy().IsNull());
+	EXPECT_TRUE(order.IsReturningToBase());
+	// A loaded interception rebuilds its zone from its area; the enemy is not saved.
+	order.SetEnemy(&enemy);
+	CAirInterceptOrder back(&air, nullptr);
+	DefsTest::ReadFields(back, DefsTest::WrittenFields(order) + "}");
+	EXPECT_EQ(back.GetZone().size(), order.GetZone().size());
+	EXPECT_TRUE(back.IsInZone(&Province('X')));
+	EXPECT_TRUE(back.GetEnemy().IsNull());
+	EXPECT_EQ(back.GetInterceptionProvince(), nullptr);
+}
+
+TEST_F(AirOrders, APatrolVisitsItsAreaInListOrderAndStartsAgain)
+{
+	CAir& air = Air({"fighter"});
+	CAirPatrol patrol(&air, &Province('a'));
+	patrol.SetTime(CAirOrder::TIME_ANY);
+	CKyvDate end = GetCurrentGameState()->GetCurrentDate();
+	end.AddHours(48);
+	patrol.SetEndDate(end);
+	for (char province : {'b', 'X', 'c'})
+		patrol.AddTargetProvince(&Province(province));
+	std::vector<int> visited;
+	for (int hour = 0; hour < 4; ++hour)
+	{
+		patrol.Perform();
+		ASSERT_NE(patrol.GetCurrentTarget(), nullptr);
+		visited.push_back(patrol.GetCurrentTarget()->GetId());
+		EXPECT_EQ(patrol.GetLastPatrolProvince(), patrol.GetCurrentTarget());
+		ASSERT_TRUE(air.IsMoving()) << hour;
+		EXPECT_EQ(air.GetPath().GetTailData(), patrol.GetCurrentTarget()->GetId());
+		// Arrives.
+		air.GetPath().RemoveAll();
+		air.SetLocation(patrol.GetCurrentTarget());
+	}
+	EXPECT_EQ(visited, (std::vector<int>{Id('b'), Id('X'), Id('c'), Id('b')}));
+	// An empty area has no patrol point.
+	CAirPatrol idle(&air, &Province('a'));
+	idle.SetTime(CAirOrder::TIME_ANY);
+	idle.SetEndDate(end);
+	air.SetLocation(&Province('a'));
+	idle.Perform();
+	EXPECT_EQ(idle.GetCurrentTarget(), nullptr);
+	EXPECT_FALSE(air.IsMoving());
 }
