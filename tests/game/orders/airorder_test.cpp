@@ -988,3 +988,31 @@ TEST_F(AirOrders, APatrolVisitsItsAreaInListOrderAndStartsAgain)
 	EXPECT_EQ(idle.GetCurrentTarget(), nullptr);
 	EXPECT_FALSE(air.IsMoving());
 }
+
+TEST_F(AirOrders, AUnitSavedMidFlightLoadsItsMissionWithoutItsUnsavedState)
+{
+	// A bomber under way to its target.
+	CAir& bomber = Air({"bomber", "bomber"});
+	CStrategicBombOrder& bomb = Give<CStrategicBombOrder>(bomber, "strategic_bomb", 'c');
+	bomb.AddTargetProvince(&Province('c'));
+	bomb.AddTargetProvince(&Province('X'));
+	bomb.SetTime(CAirOrder::TIME_ANY);
+	// Home flag cleared, target chosen, off.
+	for (int hour = 0; hour < 3; ++hour)
+		bomber.RunOrderHour();
+	ASSERT_NE(bomb.GetCurrentTarget(), nullptr);
+	ASSERT_TRUE(bomber.IsMoving());
+
+	const std::string written = DefsTest::WrittenFields(bomber);
+	EXPECT_NE(written.find("strategic_bomb"), std::string::npos);
+	CAir loaded;
+	DefsTest::ReadFields(loaded, written + "}");
+	auto* back = dynamic_cast<CStrategicBombOrder*>(loaded.GetOrder());
+	ASSERT_NE(back, nullptr);
+	EXPECT_EQ(Ids(back->GetTargetProvinces()), Ids(bomb.GetTargetProvinces()));
+	EXPECT_EQ(back->GetCurrentTarget(), nullptr) << "the current target is not saved";
+	EXPECT_EQ(loaded.GetMission(), EUnitMission::STRATEGIC_BOMBING);
+	EXPECT_EQ(DefsTest::WrittenFields(*back), DefsTest::WrittenFields(bomb)) << "the same bytes again";
+	loaded.SetOrder(nullptr);
+	loaded.SetLocation(static_cast<CProvince*>(nullptr));
+}
