@@ -2,7 +2,8 @@
 // The nineteen air missions. Each is a CAirOrder (orders/airorder.h) with its keyword, its
 // target rules and the answers it gives to the questions the combat manager, the bombing
 // and the panels ask. The answers are one table (EAirMission below), so the classes differ
-// only in their kind and in the fields a few of them add:
+// only in their kind and in what a few of them add (the interception's and the patrol's
+// hourly steps, and these fields):
 //
 //   air_convoy_raid             hours to the next convoy attack (not saved)
 //   air_intercept               the enemy unit and interception province (not saved)
