@@ -6,6 +6,10 @@
 // attacks in the warm-up hour).
 //   - one game hour of every unit's order (CUnit::RunOrderHour): budget 0.5 ms, and no
 //     allocation after warm-up.
+// And 2,000 air groups of 2 tactical bomber wings, based in a province of their country:
+// half on air convoy raids, half on air superiority patrols over up to four sea provinces
+// off their coastal base, all under way (paths found in the warm-up hours).
+//   - one game hour of every air group's mission: budget 0.5 ms, no allocation after warm-up.
 // The heap allocations and the game random draws per hour are printed beside the time.
 
 #include "../tests/common/allocationcounter.h"
@@ -19,6 +23,8 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "map/unitbaseprovince.h"
+#include "orders/airmissions.h"
 #include "orders/order.h"
 #include "silentlog.h"
 #include "units/subunit.h"
@@ -29,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -196,6 +203,164 @@ void BM_OrdersHourly(benchmark::State& state)
 	GetCurrentGameState()->SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
+constexpr int AIR_UNIT_COUNT = 2000;
+constexpr int WINGS_PER_AIR_UNIT = 2;
+constexpr int AIR_AREA_SIZE = 4;
+
+struct SAirGroups
+{
+	std::vector<CUnit*> m_Units;
+	int m_Raids = 0;
+	int m_Patrols = 0;
+};
+
+bool IsSea(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
+}
+
+// Up to AIR_AREA_SIZE sea provinces near a coastal province: its sea neighbours and
+// theirs, in adjacency order.
+std::vector<int> SeaAreaNear(const CProvince& coast)
+{
+	std::vector<int> area;
+	for (size_t at = 0; at <= area.size() && area.size() < AIR_AREA_SIZE; ++at)
+	{
+		const CProvince* from = at == 0 ? &coast : CProvince::FindById(area[at - 1]);
+		for (const SAdjacency& entry : from->GetTemplate()->GetAdjacencies())
+		{
+			const CProvince* neighbour = CProvince::FindById(entry.province);
+			if (IsSea(neighbour) && std::find(area.begin(), area.end(), entry.province) == area.end() &&
+			    area.size() < AIR_AREA_SIZE)
+				area.push_back(entry.province);
+		}
+		if (area.empty())
+			break;
+	}
+	return area;
+}
+
+bool RaiseAirGroups(SAirGroups& groups)
+{
+	FindBrigadeType();  // loads the types of data/ when the world has none
+	const CSubUnitDefinition* bomber = GetSubUnitDataBase().FindByKey(CString("tactical_bomber"));
+	if (bomber == nullptr)
+		return false;
+	// The coastal provinces of every country, each with its sea area.
+	std::vector<CCountry*> countries;
+	std::vector<std::vector<std::pair<CProvince*, std::vector<int>>>> coasts;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+	{
+		if (country == nullptr || country->GetTag().IsRebel())
+			continue;
+		std::vector<std::pair<CProvince*, std::vector<int>>> own;
+		for (CProvince* province : LandProvincesOf(*country))
+			if (std::vector<int> area = SeaAreaNear(*province); !area.empty())
+				own.emplace_back(province, std::move(area));
+		if (!own.empty())
+		{
+			countries.push_back(country);
+			coasts.push_back(std::move(own));
+		}
+	}
+	if (countries.empty())
+		return false;
+	const int raidType = GetOrAddKeywordId("air_convoy_raid");
+	const int patrolType = GetOrAddKeywordId("air_superiority");
+	for (int n = 0; static_cast<int>(groups.m_Units.size()) < AIR_UNIT_COUNT; ++n)
+	{
+		const size_t at = static_cast<size_t>(n) % countries.size();
+		const size_t round = static_cast<size_t>(n) / countries.size();
+		const auto& [home, area] = coasts[at][round % coasts[at].size()];
+		auto* unit = new CAir();
+		unit->AssignNewId();
+		countries[at]->AddUnit(unit);
+		for (int wing = 0; wing < WINGS_PER_AIR_UNIT; ++wing)
+		{
+			std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(*bomber);
+			subUnit->SetDefinition(*bomber);
+			subUnit->AssignNewId();
+			// Full strength and organisation: ready to fly.
+			subUnit->SetStrength(bomber->GetMaxStrength());
+			subUnit->SetOrganisation(bomber->GetDefaultOrganisation());
+			unit->AddSubUnit(subUnit.release());
+		}
+		unit->RecalculateCombinedDefinition();
+		unit->SetLocation(home);
+		unit->JoinBase(home->GetAirBaseUnits());
+		SOrderSettings settings;
+		settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+		settings.m_EndDate = settings.m_StartDate;
+		settings.m_EndDate.AddHours(24 * 365);
+		settings.m_Stance = COrder::STANCE_PASSIVE;
+		settings.m_Area = area;
+		const bool raid = n % 2 == 0;
+		unit->SetOrder(CreateCommandedOrder(unit, raid ? raidType : patrolType, home->GetId(), settings));
+		(raid ? groups.m_Raids : groups.m_Patrols) += 1;
+		groups.m_Units.push_back(unit);
+	}
+	return true;
+}
+
+void AirOrdersHour(const SAirGroups& groups)
+{
+	for (CUnit* unit : groups.m_Units)
+		unit->RunOrderHour();
+}
+
+// The measured hour, by a name of its own (valgrind --toggle-collect='*MeasuredAirOrdersHour*').
+__attribute__((noinline)) void MeasuredAirOrdersHour(const SAirGroups& groups)
+{
+	AirOrdersHour(groups);
+}
+
+void BM_AirOrdersHourly(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
+		if (!game)
+			return;
+		SAirGroups groups;
+		if (!RaiseAirGroups(groups))
+		{
+			state.SkipWithError("no \"tactical_bomber\" type or no country with land to base air groups in");
+			return;
+		}
+		// Warm-up: the raids choose their targets and find their paths.
+		for (int warmUp = 0; warmUp < 3; ++warmUp)
+			AirOrdersHour(groups);
+		uint64_t allocations = 0;
+		int64_t draws = 0;
+		int64_t hours = 0;
+		for (auto _ : state)
+		{
+			const uint64_t before = GetAllocationCount();
+			const int64_t drawsBefore = GetGameRandomCount();
+			MeasuredAirOrdersHour(groups);
+			allocations += GetAllocationCount() - before;
+			draws += GetGameRandomCount() - drawsBefore;
+			++hours;
+		}
+		int real = 0;
+		int moving = 0;
+		for (const CUnit* unit : groups.m_Units)
+		{
+			real += unit->GetOrder()->IsReal() ? 1 : 0;
+			moving += unit->IsMoving() ? 1 : 0;
+		}
+		state.counters["units"] = static_cast<double>(groups.m_Units.size());
+		state.counters["raids"] = groups.m_Raids;
+		state.counters["patrols"] = groups.m_Patrols;
+		state.counters["real orders"] = real;
+		state.counters["moving"] = moving;
+		state.counters["allocs/h"] = hours ? static_cast<double>(allocations) / static_cast<double>(hours) : 0.0;
+		state.counters["draws/h"] = hours ? static_cast<double>(draws) / static_cast<double>(hours) : 0.0;
+	}
+	GetCurrentGameState()->SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
 }  // namespace
 
 BENCHMARK(BM_OrdersHourly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AirOrdersHourly)->Unit(benchmark::kMicrosecond);

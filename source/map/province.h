@@ -480,6 +480,8 @@ public:
 	int GetNavalBaseLevel() const;
 	bool HasNavalBase() const;
 	bool HasAirBase() const;
+	// A sea province every neighbour of which is land (a lake); false for land.
+	bool IsEnclosedSea() const;
 	bool IsOccupied() const { return m_Owner.GetIndex() != m_Controller.GetIndex(); }
 	bool HasController() const { return !m_Controller.IsNull(); }
 	CTerrain* GetTerrain() const;

@@ -218,6 +218,19 @@ bool CProvince::HasAirBase() const
 	return m_pAirBase != nullptr && m_pAirBase->GetMax().GetRaw() > 0;
 }
 
+bool CProvince::IsEnclosedSea() const
+{
+	if (m_pTemplate == nullptr || IsLandProvince(*this))
+		return false;
+	for (const SAdjacency& adjacency : m_pTemplate->GetAdjacencies())
+	{
+		const CProvince* neighbour = FindById(adjacency.province);
+		if (neighbour != nullptr && !IsLandProvince(*neighbour))
+			return false;
+	}
+	return true;
+}
+
 bool CProvince::IsBorderProvince() const
 {
 	return AnyNeighbour(*this, true, [this](const CProvince& neighbour) {

@@ -13,6 +13,7 @@
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "orders/airmissions.h"
 #include "orders/navalorder.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
@@ -76,7 +77,6 @@ enum EKind
 	KIND_RESERVE = 5,
 	KIND_PATROL = 6,
 	KIND_CONVOY_RAID = 10,
-	KIND_AIR_CONVOY_RAID = 11,
 	KIND_JOIN_FLEET = 31,
 };
 
@@ -207,9 +207,12 @@ COrder* CreateOrder(CUnit* unit, int keyword, int province)
 	case KIND_JOIN_FLEET: return new CJoinFleetOrder(unit, target);
 	case KIND_PATROL: return new CPatrolOrder(unit, keyword, target);
 	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, keyword, target);
-	case KIND_AIR_CONVOY_RAID: return new CAirConvoyRaid(unit, keyword, target);
-	default: return new CGeneralOrder(unit, keyword, target);
+	default: break;
 	}
+	const EAirMission mission = GetAirMissionOfType(keyword);
+	if (mission != EAirMission::COUNT)
+		return CreateAirMission(mission, unit, target);
+	return new CGeneralOrder(unit, keyword, target);
 }
 
 // The set-order command's part --------------------------------------------------------------------
@@ -242,7 +245,10 @@ COrder* CreateCommandedOrder(CUnit* unit, int keyword, int province, const SOrde
 		unit->SetEndDate(settings.m_EndDate);
 	}
 	order->SetTarget(settings.m_Target);
-	// No kind of this build takes a target area (the air missions do).
+	// An air mission with a target area takes the commanded provinces it accepts.
+	if (CAirOrder* air = dynamic_cast<CAirOrder*>(order); air != nullptr && air->HasTargetArea())
+		for (int id : settings.m_Area)
+			air->AddAreaProvince(CProvince::FindById(id));
 	order->SetStance(settings.m_Stance);
 	order->SetStartDate(settings.m_StartDate);
 	order->SetEndDate(settings.m_EndDate);

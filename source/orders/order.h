@@ -13,10 +13,10 @@
 //     move_order = { province = 12 stance = 1 start_date = "1936.1.1.0" ... stop = 0.400 }
 //
 // The land orders (move, support attack, strategic redeployment) are built here; the
-// naval order base and its missions in orders/navalorder.h. Until the other naval and
-// the air orders exist, their kinds are general orders that keep the block as read and
-// write it back unchanged (CGeneralOrder); the convoy raids and the patrol raid on that
-// footing.
+// naval order base and its missions in orders/navalorder.h; the air order base and the
+// air missions in orders/airorder.h and orders/airmissions.h. Until the other naval
+// orders exist, their kinds are general orders that keep the block as read and write it
+// back unchanged (CGeneralOrder); the convoy raid and the patrol raid on that footing.
 //
 // Lifetime: the unit owns its order (CUnit::SetOrder replaces and frees the old one). An
 // order may replace itself during its own call (CUnit::CancelMovement with a new null
@@ -244,7 +244,7 @@ public:
 	bool PerformActualMove();
 };
 
-// An order of a kind whose rules are not built yet (the naval and air kinds): it keeps
+// An order of a kind whose rules are not built yet (naval kinds): it keeps
 // its block as read and writes it back unchanged, and does nothing each hour. It answers
 // its target province and stance from the block (stance 0 without one).
 class CGeneralOrder : public COrder
@@ -282,12 +282,7 @@ public:
 	int GetHoursToRaid() const;
 };
 
-// The air convoy raid of an air group, and the patrol of a fleet: they raid the same way.
-class CAirConvoyRaid : public CConvoyRaid
-{
-public:
-	using CConvoyRaid::CConvoyRaid;
-};
+// The patrol of a fleet raids the same way.
 class CPatrolOrder : public CConvoyRaid
 {
 public:

@@ -1024,7 +1024,40 @@ CString CAir::GetCounterText() const
 	return CString();
 }
 
+EUnitMission CUnit::GetMission() const
+{
+	if (!m_HasRealOrder || m_pOrder == nullptr)
+		return EUnitMission::NONE;
+	struct SKind
+	{
+		const char* m_Keyword;
+		EUnitMission m_Mission;
+	};
+	static const SKind KINDS[] = {
+	    {"strategic_bomb", EUnitMission::STRATEGIC_BOMBING},
+	    {"logistical_strike", EUnitMission::LOGISTICS_BOMBING},
+	    {"runway_cratering", EUnitMission::RUNWAY_BOMBING},
+	    {"installation_strike", EUnitMission::INSTALLATION_STRIKE},
+	    {"port_strike", EUnitMission::PORT_STRIKE},
+	    {"naval_strike", EUnitMission::NAVAL_STRIKE},
+	    {"interdiction", EUnitMission::AIR_INTERDICTION},
+	    {"ground_attack", EUnitMission::GROUND_ATTACK},
+	};
+	static const std::vector<int> ids = [] {
+		std::vector<int> keywords;
+		for (const SKind& kind : KINDS)
+			keywords.push_back(GetOrAddKeywordId(kind.m_Keyword));
+		return keywords;
+	}();
+	const int type = m_pOrder->GetOrderType();
+	for (size_t at = 0; at < ids.size(); ++at)
+		if (ids[at] == type)
+			return KINDS[at].m_Mission;
+	return EUnitMission::OTHER;
+}
+
 bool CUnit::IsOnStrikeMission() const
 {
-	return m_Mission != EUnitMission::NONE && m_Mission != EUnitMission::OTHER;
+	const EUnitMission mission = GetMission();
+	return mission != EUnitMission::NONE && mission != EUnitMission::OTHER;
 }

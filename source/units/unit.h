@@ -117,8 +117,9 @@ public:
 	// In at least one combat (bombings apart).
 	bool IsInCombat() const { return !m_CombatList.IsEmpty(); }
 
-	EUnitMission GetMission() const { return m_Mission; }
-	void SetMission(EUnitMission mission) { m_Mission = mission; }
+	// The mission of the unit's current order: the strike and bombing kinds by their
+	// keyword, OTHER for any other real order, NONE without one.
+	EUnitMission GetMission() const;
 	// Strategic, logistics, runway or installation bombing, port or naval strike, air
 	// interdiction, ground attack.
 	bool IsOnStrikeMission() const;
@@ -1014,7 +1015,6 @@ protected:
 private:
 	CUnit* m_pCarryingAir = nullptr;
 	mutable bool m_Written = false;
-	EUnitMission m_Mission = EUnitMission::NONE;
 	bool m_Disengaging = false;
 	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;

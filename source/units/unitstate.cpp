@@ -121,7 +121,6 @@ void CUnit::Stop()
 	m_Path.RemoveAll();
 	m_MovementProgress = CFixedPoint();
 	m_ProgressPercent = 0;
-	m_Mission = EUnitMission::NONE;
 	SetOrder(nullptr);
 }
 

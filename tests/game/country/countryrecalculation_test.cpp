@@ -12,6 +12,7 @@
 #include "economy/construction.h"
 #include "map/building.h"
 #include "politics/spypresence.h"
+#include "orders/order.h"
 #include "units/unit.h"
 
 #include <map>
@@ -263,9 +264,15 @@ TEST_F(CountryRecalculation, CombatAndMissionCounters)
 	germany.GetUnits().RemoveAll();
 	MakeUnit(germany, "navy", {1});
 	MakeUnit(germany, "navy");
-	MakeUnit(germany, "air", {1}).SetMission(EUnitMission::GROUND_ATTACK);
-	MakeUnit(germany, "air").SetMission(EUnitMission::PORT_STRIKE);
-	MakeUnit(germany, "air", {1}).SetMission(EUnitMission::OTHER);
+	// The mission comes from the unit's order.
+	auto give = [](CUnit& unit, const char* type) {
+		unit.SetOrder(CreateOrder(&unit, GetOrAddKeywordId(type), 0));
+		return unit.GetMission();
+	};
+	EXPECT_EQ(give(MakeUnit(germany, "air", {1}), "ground_attack"), EUnitMission::GROUND_ATTACK);
+	EXPECT_EQ(give(MakeUnit(germany, "air"), "port_strike"), EUnitMission::PORT_STRIKE);
+	EXPECT_EQ(give(MakeUnit(germany, "air", {1}), "air_superiority"), EUnitMission::OTHER);
+	EXPECT_EQ(MakeUnit(germany, "air").GetMission(), EUnitMission::NONE);
 	germany.Recalculate();
 	EXPECT_EQ(germany.m_navies_in_combat, 1);
 	EXPECT_EQ(germany.m_air_strike_missions, 2);

@@ -18,6 +18,7 @@
 #include "files/reader.h"
 #include "log/logstream.h"
 #include "map/unitbaseprovince.h"
+#include "orders/airmissions.h"
 #include "orders/order.h"
 #include "technology/techstatistics.h"
 #include "units/subunit.h"
@@ -250,7 +251,8 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 	EXPECT_NE(dynamic_cast<CStrategicRedeploymentOrder*>(kindOf("strategic_redeployment").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CPatrolOrder*>(kindOf("patrol").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CAirConvoyRaid*>(kindOf("air_convoy_raid").get()), nullptr);
-	EXPECT_NE(dynamic_cast<CGeneralOrder*>(kindOf("air_superiority").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CAirPatrol*>(kindOf("air_superiority").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CGeneralOrder*>(kindOf("sortie").get()), nullptr);
 
 	// Any other keyword: index 33, no order, no texts.
 	for (const char* other : {"move", "strategic_bombing", "interception", "province"})
@@ -380,7 +382,7 @@ TEST_F(Orders, TheSetOrderChecksSenderProvinceAndTarget)
 	CAir air;
 	air.SetOwner(TagOf('G'));
 	air.SetLocation(&m_pWorld->Province(3));
-	std::unique_ptr<COrder> rebase(CreateCommandedOrder(&air, Kw("rebase_air"), 2, settings));
+	std::unique_ptr<COrder> rebase(CreateCommandedOrder(&air, Kw("carrier_protection"), 2, settings));
 	EXPECT_FALSE(IsOrderAllowed(TagOf('G'), air, 2, *rebase));
 	CUnitBaseProvince base(&m_pWorld->Province(2));
 	air.SetBase(&base);
@@ -530,24 +532,24 @@ TEST_F(Orders, ALoadedOrderGoesOnWhereItStood)
 	}
 }
 
-TEST_F(Orders, NavalAndAirOrdersKeepTheirBlockAsRead)
+TEST_F(Orders, NavalOrdersWithoutRulesKeepTheirBlockAsRead)
 {
 	CUnit& unit = Division(2);
 	const std::string block = "province = 3\nstance = 2\nmission_zone = { 4 5 }\nextra = \"kept\"\n";
-	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("air_superiority"), 0));
+	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("sortie"), 0));
 	CMemorySource source(block + "}", false);
 	order->ReadBlock(source.Reader());
 	EXPECT_TRUE(source.Reader().IsOk());
 	EXPECT_EQ(order->GetProvince(), 3);
 	EXPECT_EQ(order->GetStance(), 2);
 	const std::string written = DefsTest::WrittenFields(*order);
-	std::unique_ptr<COrder> again(CreateOrder(&unit, Kw("air_superiority"), 0));
+	std::unique_ptr<COrder> again(CreateOrder(&unit, Kw("sortie"), 0));
 	DefsTest::ReadFields(*again, written + "}");
 	EXPECT_EQ(DefsTest::WrittenFields(*again), written) << "read and written again: the same bytes";
 	EXPECT_NE(written.find("mission_zone"), std::string::npos);
 	// A stance set later is saved with it.
 	again->SetStance(1);
-	std::unique_ptr<COrder> third(CreateOrder(&unit, Kw("air_superiority"), 0));
+	std::unique_ptr<COrder> third(CreateOrder(&unit, Kw("sortie"), 0));
 	DefsTest::ReadFields(*third, DefsTest::WrittenFields(*again) + "}");
 	EXPECT_EQ(third->GetStance(), 1);
 }

@@ -424,7 +424,8 @@ TEST_F(ConvoyRaids, TheRaidingOrdersRaidEveryTwelveHoursOnStation)
 	{
 		const char* keyword;
 	};
-	for (const SCase c : {SCase{"convoy_raid"}, SCase{"patrol"}, SCase{"air_convoy_raid"}})
+	// (The air convoy raid attacks over its current target: the air order tests.)
+	for (const SCase c : {SCase{"convoy_raid"}, SCase{"patrol"}})
 	{
 		SCOPED_TRACE(c.keyword);
 		raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId(c.keyword), 1));
