@@ -4,6 +4,7 @@
 #include "combat/combatant.h"
 
 #include "combat/combat.h"
+#include "combat/navalcombat.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -293,9 +294,13 @@ void CCombatant::AddDoctrineProgress(const CString& category, const CFixedPoint&
 
 void CCombatant::ReleaseUnits()
 {
+	const bool bombing = m_pCombat != nullptr && m_pCombat->IsBombing();
 	for (CUnit* unit : m_Units)
 		if (unit != nullptr)
+		{
 			unit->RemoveCombat(m_pCombat);
+			OnLeftCombat(*unit, bombing);
+		}
 	m_Units.RemoveAll();
 }
 
@@ -458,20 +463,6 @@ void CCombatant::ReadToken(CReader& reader, int key)
 		ReadSizes(reader);
 	else
 		reader.SkipBlock();
-}
-
-void CNavalCombatant::Write(CWriter& writer) const
-{
-	CCombatant::Write(writer);
-	writer.WriteFixedPoint(SideKeys().positioning, m_Positioning);
-}
-
-void CNavalCombatant::ReadToken(CReader& reader, int key)
-{
-	if (key == SideKeys().positioning)
-		reader.ReadFixedPoint(m_Positioning);
-	else
-		CCombatant::ReadToken(reader, key);
 }
 
 void CAirCombatant::ReadToken(CReader& reader, int key)
