@@ -9,6 +9,7 @@
 #include "../map/areatesthelpers.h"
 
 #include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "core/random.h"
 #include "defs/defines.h"
 #include "economy/convoy.h"
@@ -304,6 +305,13 @@ TEST_F(ConvoyRaids, TheFiveRoundsAreFoughtShipAgainstShipAndSinkTransports)
 	EXPECT_FALSE(raider.IsInAnyCombat());
 	EXPECT_EQ(raider.GetSubUnitCount(), 4);
 	EXPECT_TRUE(GetCurrentGameState()->GetSunkShips().empty());
+	// The battle is remembered for the week as a convoy battle of the raider against the convoy owner.
+	const std::vector<CCombatHistoryEntry>& history = GetCombatManager()->GetHistory().GetEntries();
+	ASSERT_EQ(history.size(), 1u);
+	EXPECT_TRUE(history[0].IsConvoy());
+	EXPECT_EQ(history[0].GetKind(), CCombat::NAVAL);
+	EXPECT_EQ(history[0].GetAttacker(), TagOf('G'));
+	EXPECT_EQ(history[0].GetDefender(), TagOf('E'));
 }
 
 TEST_F(ConvoyRaids, AnAirGroupAttacksWithFiveTimesItsSeaAttack)
