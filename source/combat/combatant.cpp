@@ -77,6 +77,20 @@ bool CCombatant::HasCountry(const CCountryTag& tag) const
 	return std::find(m_Countries.begin(), m_Countries.end(), tag) != m_Countries.end();
 }
 
+std::vector<CSubUnit*> CCombatant::GetSunkShips() const
+{
+	std::vector<CSubUnit*> ships;
+	for (const CID& id : m_SunkShipIds)
+		if (CSubUnit* ship = dynamic_cast<CSubUnit*>(FindObjectById(id)))
+			ships.push_back(ship);
+	return ships;
+}
+
+void CCombatant::AddSunkShip(const CSubUnit& ship)
+{
+	m_SunkShipIds.push_back(ship.GetId());
+}
+
 CCountryTag CCombatant::GetFirstCountry() const
 {
 	return m_Countries.empty() ? CCountryTag() : m_Countries.front();
@@ -408,9 +422,8 @@ void CCombatant::Write(CWriter& writer) const
 	for (const CUnit* unit : m_Units)
 		if (unit != nullptr)
 			writer.WriteId(keys.unit, unit->GetId());
-	for (const CSubUnit* ship : m_SunkShips)
-		if (ship != nullptr)
-			writer.WriteId(keys.sunkShip, ship->GetId());
+	for (const CID& ship : m_SunkShipIds)
+		writer.WriteId(keys.sunkShip, ship);
 	writer.WriteFixedPoint(keys.losses, m_Losses);
 	if (!m_Size.empty())
 	{
@@ -453,9 +466,8 @@ void CCombatant::ReadToken(CReader& reader, int key)
 	else if (key == keys.sunkShip)
 	{
 		CID id;
-		if (reader.ReadId(id))
-			if (CSubUnit* ship = dynamic_cast<CSubUnit*>(FindObjectById(id)))
-				m_SunkShips.push_back(ship);
+		if (reader.ReadId(id) && !id.IsNull())
+			m_SunkShipIds.push_back(id);
 	}
 	else if (key == keys.losses)
 		reader.ReadFixedPoint(m_Losses);

@@ -15,6 +15,7 @@
 
 #include "combat/combatmodifier.h"
 #include "core/fixedpoint.h"
+#include "core/id.h"
 #include "core/list.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
@@ -78,7 +79,10 @@ public:
 	// combat history records of a side that retreated).
 	const CCountryTag& GetFoundingCountry() const { return m_FoundingCountry; }
 	void AddCountry(const CCountryTag& tag);
-	const std::vector<CSubUnit*>& GetSunkShips() const { return m_SunkShips; }
+	// The ships sunk on this side, in the order they went down (the game state keeps them;
+	// one that cannot be found is left out).
+	std::vector<CSubUnit*> GetSunkShips() const;
+	void AddSunkShip(const CSubUnit& ship);
 	int GetDice() const { return m_Dice; }
 	void SetDice(int dice) { m_Dice = dice; }
 	// One draw of the game random: the remainder by 10.
@@ -130,7 +134,8 @@ protected:
 	CCombat* m_pCombat;
 	bool m_Attacker;
 	std::array<bool, COMBAT_MODIFIER_COUNT> m_ModifierFlags{};
-	std::vector<CSubUnit*> m_SunkShips;
+	// By id: a save holds the combats before the sunk ships they name.
+	std::vector<CID> m_SunkShipIds;
 	CList<CUnit*> m_Units;
 	int m_Dice = 0;
 	std::vector<CCountryTag> m_Countries;

@@ -653,7 +653,7 @@ void CNavalCombatant::SinkDestroyedShips()
 			fleet->RemoveSubUnit(ship);
 			if (state != nullptr)
 			{
-				m_SunkShips.push_back(ship);
+				AddSunkShip(*ship);
 				state->DisposeSubUnit(ship);
 			}
 			else

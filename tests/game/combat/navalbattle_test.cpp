@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
+#include <utility>
 #include <string>
 
 using namespace LandBattle;
@@ -36,6 +38,24 @@ CCombat* NorthSeaCombat()
 		if (combat != nullptr && combat->GetLocation() == NORTH_SEA && combat->GetKind() == CCombat::NAVAL)
 			return combat;
 	return nullptr;
+}
+
+// The first line where two texts differ, with its number; empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+	std::istringstream left(a);
+	std::istringstream right(b);
+	std::string one;
+	std::string two;
+	for (int line = 1;; ++line)
+	{
+		const bool more = static_cast<bool>(std::getline(left, one));
+		const bool moreToo = static_cast<bool>(std::getline(right, two));
+		if (!more && !moreToo)
+			return std::string();
+		if (!more || !moreToo || one != two)
+			return "line " + std::to_string(line) + ": '" + one + "' / '" + two + "'";
+	}
 }
 
 CString ValueOf(const CMessageTokens& values, const char* key)
@@ -63,16 +83,12 @@ struct SRun
 	std::string m_Digest;
 };
 
-SRun PlayNavalBattle()
+// Starts a new game played by England, makes the war and puts both fleets, fully
+// organised, into the North Sea. The English fleet, or null when anything is missing.
+CUnit* SetUpNavalBattle()
 {
-	SRun run;
-	CTempFolder folder("zorv-naval-battle");
-	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
-	CLogIdler idler;
-	SIdlerScope scope(&idler);
-	GetOnActionTable().Clear();
 	if (StartNewGame(CString("ENG"), SampleGame::MACHINE).IsNull())
-		return run;
+		return nullptr;
 	const CCountryTag england = CCountryDataBase::GetInstance().FindTag(CString("ENG"));
 	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag(CString("GER"));
 	CWarList::GetInstance().StartWar(germany, england, GetCurrentGameState()->GetCurrentDate(), false);
@@ -88,13 +104,48 @@ SRun PlayNavalBattle()
 	CUnit* english = FindUnit("ENG", HOME_FLEET);
 	CUnit* german = FindUnit("GER", GERMAN_FLEET);
 	if (english == nullptr || german == nullptr)
-		return run;
+		return nullptr;
 	for (CUnit* fleet : {english, german})
 	{
 		fleet->SetLocation(&Province(NORTH_SEA));
 		for (CSubUnit* ship : *fleet)
 			ship->SetOrganisation(ship->GetMaxOrganisation());
 	}
+	return english;
+}
+
+// Every ship of both fleets (strength, organisation, position), the ships sunk so far
+// and the random draw count.
+std::string FleetsDigest()
+{
+	std::string text;
+	for (const auto& [tag, name] : {std::pair{"ENG", HOME_FLEET}, std::pair{"GER", GERMAN_FLEET}})
+	{
+		text += std::string(name) + ":";
+		if (const CUnit* fleet = FindUnit(tag, name))
+			for (const CSubUnit* ship : *fleet)
+				text += std::to_string(ship->GetStrength().GetRaw()) + "/" +
+				        std::to_string(ship->GetOrganisation().GetRaw()) + "@" +
+				        std::to_string(ship->GetCurrentDistance().GetRaw()) + ",";
+		text += ";";
+	}
+	text += " sunk=" + std::to_string(GetCurrentGameState()->GetSunkShips().size());
+	text += " combat=" + std::to_string(NorthSeaCombat() != nullptr);
+	text += " draws=" + std::to_string(GetGameRandomCount());
+	return text;
+}
+
+SRun PlayNavalBattle()
+{
+	SRun run;
+	CTempFolder folder("zorv-naval-battle");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	CLogIdler idler;
+	SIdlerScope scope(&idler);
+	GetOnActionTable().Clear();
+	CUnit* english = SetUpNavalBattle();
+	if (english == nullptr)
+		return run;
 	const CCombat* seen = nullptr;
 	for (int hour = 0; hour < HOURS && !run.m_Ended; ++hour)
 	{
@@ -136,10 +187,7 @@ SRun PlayNavalBattle()
 	run.m_TheirShips = ValueOf(over, "THEIRSHIP");
 	run.m_Won = GetOnActionTable().GetFiredCount(CString("on_naval_battle_won"));
 	run.m_Lost = GetOnActionTable().GetFiredCount(CString("on_naval_battle_lost"));
-	run.m_Digest = Strengths();
-	for (const CUnit* fleet : {english, german})
-		for (const CSubUnit* ship : *fleet)
-			run.m_Digest += std::to_string(ship->GetStrength().GetRaw()) + ",";
+	run.m_Digest = FleetsDigest();
 	return run;
 }
 
@@ -189,4 +237,54 @@ TEST(NavalBattle, TwoRunsFightTheSameBattle)
 	EXPECT_EQ(first.m_EnglishSunk, second.m_EnglishSunk);
 	EXPECT_EQ(first.m_GermanSunk, second.m_GermanSunk);
 	EXPECT_EQ(first.m_Digest, second.m_Digest);
+}
+
+TEST(NavalBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndFightsOnTheSame)
+{
+	CTempFolder folder("zorv-naval-battle-save");
+	const std::filesystem::path data = SampleGame::CopyData(folder);
+	const std::string firstPath = (folder.GetPath() / "mid.sav").string();
+	const std::string secondPath = (folder.GetPath() / "again.sav").string();
+	std::string first;
+	std::string onFromFirst;
+	{
+		SampleGame::CSampleGame game(data);
+		CUnit* english = SetUpNavalBattle();
+		ASSERT_NE(english, nullptr);
+		const CCombat* combat = nullptr;
+		for (int hour = 0; hour < 24 && (combat == nullptr || combat->GetDuration() < 2); ++hour)
+		{
+			if (combat == nullptr)
+				GetCombatManager()->UnitArrived(english, &Province(NORTH_SEA));
+			PlayHour();
+			combat = NorthSeaCombat();
+		}
+		ASSERT_NE(combat, nullptr);
+		ASSERT_EQ(combat->GetDuration(), 2);
+		first = game.Save(firstPath);
+		for (int hour = 0; hour < 6; ++hour)
+			PlayHour();
+		onFromFirst = FleetsDigest();
+	}
+	EXPECT_NE(first.find("naval_combat"), std::string::npos);
+	EXPECT_NE(first.find("positioning"), std::string::npos);
+	EXPECT_NE(first.find("current_distance"), std::string::npos);
+	std::string onFromSecond;
+	{
+		SampleGame::CSampleGame game(data);
+		ASSERT_TRUE(game.Load(firstPath));
+		const CCombat* combat = NorthSeaCombat();
+		ASSERT_NE(combat, nullptr);
+		EXPECT_TRUE(combat->IsStarted());
+		EXPECT_EQ(combat->GetDuration(), 2);
+		const CUnit* english = FindUnit("ENG", HOME_FLEET);
+		ASSERT_NE(english, nullptr);
+		EXPECT_TRUE(english->IsInCombatAt(&Province(NORTH_SEA)));
+		const std::string second = game.Save(secondPath);
+		EXPECT_EQ(FirstDifference(first, second), "");
+		for (int hour = 0; hour < 6; ++hour)
+			PlayHour();
+		onFromSecond = FleetsDigest();
+	}
+	EXPECT_EQ(onFromSecond, onFromFirst);
 }
