@@ -5,6 +5,7 @@
 #include "combat/combat.h"
 
 #include "combat/combatevents.h"
+#include "combat/navalcombat.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -418,7 +419,10 @@ void CCombat::RemoveUnit(CUnit* unit, bool keepMoving)
 	}
 	unit->RemoveCombat(this);
 	if (!keepMoving)
+	{
 		unit->SetMovementProgress(CFixedPoint());
+		OnLeftCombat(*unit, m_Bombing);
+	}
 	m_pAttacker->RemoveUnit(unit);
 	m_pDefender->RemoveUnit(unit);
 }

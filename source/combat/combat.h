@@ -5,8 +5,8 @@
 // land (1), naval (2), air (3), and the bombings: ground (4), land (5), naval (6).
 //
 // Every combat of the game is owned by the combat manager, which creates it when enemies
-// meet, starts it, fights one round of it per hour and deletes it once it has ended. Only
-// land combats fight rounds here; the naval, air and bombing kinds are read and written
+// meet, starts it, fights one round of it per hour and deletes it once it has ended. Land
+// and naval combats fight rounds here; the air and bombing kinds are read and written
 // with the save and run their common round, but the manager starts none of them.
 //
 // A combat is also a selectable object of the map: its name is the battle's name.
@@ -212,6 +212,14 @@ public:
 	explicit CNavalCombat(int location = 0) : CCombat(NAVAL, location) {}
 	void CreateCombatants() override;
 	bool CanBreakOff() const override { return m_Duration > 3; }
+	// Both sides draw their starting positioning, then the start report.
+	void Start() override;
+	// The common round; from the third round on a draw may let the fleets break off, and
+	// the combat ends without a winner once a fleet has disengaged (navalcombat.cpp).
+	bool HourlyUpdate() override;
+	// The disengagement threshold of a round (in thousandths of the draw): 14 in the
+	// third round by day, 10 more at night, one more for every further round.
+	static int GetDisengageThreshold(int duration, const CFixedPoint& weatherPenalty, bool night);
 };
 
 class CAirCombat : public CCombat

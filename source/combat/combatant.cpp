@@ -4,6 +4,7 @@
 #include "combat/combatant.h"
 
 #include "combat/combat.h"
+#include "combat/navalcombat.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -74,6 +75,20 @@ CCombatant::~CCombatant() = default;
 bool CCombatant::HasCountry(const CCountryTag& tag) const
 {
 	return std::find(m_Countries.begin(), m_Countries.end(), tag) != m_Countries.end();
+}
+
+std::vector<CSubUnit*> CCombatant::GetSunkShips() const
+{
+	std::vector<CSubUnit*> ships;
+	for (const CID& id : m_SunkShipIds)
+		if (CSubUnit* ship = dynamic_cast<CSubUnit*>(FindObjectById(id)))
+			ships.push_back(ship);
+	return ships;
+}
+
+void CCombatant::AddSunkShip(const CSubUnit& ship)
+{
+	m_SunkShipIds.push_back(ship.GetId());
 }
 
 CCountryTag CCombatant::GetFirstCountry() const
@@ -293,9 +308,13 @@ void CCombatant::AddDoctrineProgress(const CString& category, const CFixedPoint&
 
 void CCombatant::ReleaseUnits()
 {
+	const bool bombing = m_pCombat != nullptr && m_pCombat->IsBombing();
 	for (CUnit* unit : m_Units)
 		if (unit != nullptr)
+		{
 			unit->RemoveCombat(m_pCombat);
+			OnLeftCombat(*unit, bombing);
+		}
 	m_Units.RemoveAll();
 }
 
@@ -403,9 +422,8 @@ void CCombatant::Write(CWriter& writer) const
 	for (const CUnit* unit : m_Units)
 		if (unit != nullptr)
 			writer.WriteId(keys.unit, unit->GetId());
-	for (const CSubUnit* ship : m_SunkShips)
-		if (ship != nullptr)
-			writer.WriteId(keys.sunkShip, ship->GetId());
+	for (const CID& ship : m_SunkShipIds)
+		writer.WriteId(keys.sunkShip, ship);
 	writer.WriteFixedPoint(keys.losses, m_Losses);
 	if (!m_Size.empty())
 	{
@@ -448,9 +466,8 @@ void CCombatant::ReadToken(CReader& reader, int key)
 	else if (key == keys.sunkShip)
 	{
 		CID id;
-		if (reader.ReadId(id))
-			if (CSubUnit* ship = dynamic_cast<CSubUnit*>(FindObjectById(id)))
-				m_SunkShips.push_back(ship);
+		if (reader.ReadId(id) && !id.IsNull())
+			m_SunkShipIds.push_back(id);
 	}
 	else if (key == keys.losses)
 		reader.ReadFixedPoint(m_Losses);
@@ -458,20 +475,6 @@ void CCombatant::ReadToken(CReader& reader, int key)
 		ReadSizes(reader);
 	else
 		reader.SkipBlock();
-}
-
-void CNavalCombatant::Write(CWriter& writer) const
-{
-	CCombatant::Write(writer);
-	writer.WriteFixedPoint(SideKeys().positioning, m_Positioning);
-}
-
-void CNavalCombatant::ReadToken(CReader& reader, int key)
-{
-	if (key == SideKeys().positioning)
-		reader.ReadFixedPoint(m_Positioning);
-	else
-		CCombatant::ReadToken(reader, key);
 }
 
 void CAirCombatant::ReadToken(CReader& reader, int key)

@@ -15,6 +15,7 @@
 
 #include "combat/combatmodifier.h"
 #include "core/fixedpoint.h"
+#include "core/id.h"
 #include "core/list.h"
 #include "country/countrytag.h"
 #include "files/persistent.h"
@@ -78,7 +79,10 @@ public:
 	// combat history records of a side that retreated).
 	const CCountryTag& GetFoundingCountry() const { return m_FoundingCountry; }
 	void AddCountry(const CCountryTag& tag);
-	const std::vector<CSubUnit*>& GetSunkShips() const { return m_SunkShips; }
+	// The ships sunk on this side, in the order they went down (the game state keeps them;
+	// one that cannot be found is left out).
+	std::vector<CSubUnit*> GetSunkShips() const;
+	void AddSunkShip(const CSubUnit& ship);
 	int GetDice() const { return m_Dice; }
 	void SetDice(int dice) { m_Dice = dice; }
 	// One draw of the game random: the remainder by 10.
@@ -130,7 +134,8 @@ protected:
 	CCombat* m_pCombat;
 	bool m_Attacker;
 	std::array<bool, COMBAT_MODIFIER_COUNT> m_ModifierFlags{};
-	std::vector<CSubUnit*> m_SunkShips;
+	// By id: a save holds the combats before the sunk ships they name.
+	std::vector<CID> m_SunkShipIds;
 	CList<CUnit*> m_Units;
 	int m_Dice = 0;
 	std::vector<CCountryTag> m_Countries;
@@ -202,17 +207,64 @@ private:
 	std::vector<std::pair<CFixedPoint, CUnit*>> m_Ranking;
 };
 
+// The naval side (navalcombat.cpp): ships hold positions (their distance in the combat),
+// close in or fall back every hour and fire only at enemy ships within their firing
+// distance; the side's positioning governs how well its ships find good targets.
 class CNavalCombatant : public CCombatant
 {
 public:
+	// The most enemy ships one ship weighs as targets at a time.
+	static constexpr int MAX_CANDIDATES = 1024;
+
 	CNavalCombatant(CCombat* combat, bool attacker) : CCombatant(combat, attacker) {}
 	bool IsNaval() const override { return true; }
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	// The base steps, then every ship of the fleet is placed (a save's units keep the
+	// positions they were saved with).
+	void AddUnit(CUnit* unit) override;
+	void CalculateModifiers(CCombatant& enemy) override;
+	void Fight(CCombatant& enemy) override;
+	// A fleet that leaves with the end of the combat no longer breaks off.
+	void OnCombatEnd() override;
+
 	CFixedPoint GetPositioning() const { return m_Positioning; }
+	void SetPositioning(const CFixedPoint& positioning) { m_Positioning = positioning; }
+	// The starting positioning, drawn once when the combat starts.
+	void PreparePositioning();
+	// (summed hull of the fleets - NAVAL_STACK_POS_HULL_LIMIT), at least 0, times
+	// NAVAL_STACK_POS_PENALTY_HULL_MULT.
+	CFixedPoint GetNavalStackingPenalty() const;
+	// The mean maximum speed of the ships of the fleets not breaking off; 0 when none.
+	CFixedPoint GetAverageSpeed() const;
+
+	// The ship's target for this hour (kept, an enemy ship, by mischance an own ship, or
+	// none); it becomes the ship's current target.
+	CSubUnit* ChooseTarget(CCombatant& enemy, CSubUnit& ship);
+	// Fills the candidate list with the enemy ships the ship can reach and see.
+	void CollectTargetsInRange(CCombatant& enemy, const CSubUnit& ship);
+	CSubUnit* PickBestTarget() const;
+	CSubUnit* PickRandomTarget();
+	int GetCandidateCount() const { return m_CandidateCount; }
+	CSubUnit* GetCandidate(int index) const { return m_Candidates[static_cast<size_t>(index)]; }
+
+	// Ships below strength 0.1 go down: they are listed as sunk on the side and handed
+	// to the game state, which keeps them for the save.
+	void SinkDestroyedShips();
 
 private:
+	// Every ship of the fleet gets its starting position.
+	void PlaceShips(CUnit& fleet);
+	// The fire of one ship and its movement afterwards.
+	void FireShip(CUnit& fleet, CSubUnit& ship, CCombatant& enemy, const CFixedPoint& enemyStacking,
+	              const CFixedPoint& ownSpeed, const CFixedPoint& enemySpeed, bool night);
+	void OnShipSunk(CSubUnit& target, CSubUnit& shooter);
+	void AddShipModifier(CSubUnit& ship, int type, const CFixedPoint& attack, const CFixedPoint& defence);
+
 	CFixedPoint m_Positioning;
+	bool m_Reading = false;
+	int m_CandidateCount = 0;
+	std::array<CSubUnit*, MAX_CANDIDATES> m_Candidates{};
 };
 
 class CAirCombatant : public CCombatant

@@ -406,15 +406,20 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 		}
 	if (target == nullptr)
 		return 0;
-	// Naval and air combats come with the naval and air missions.
-	if (target->IsAir() || !IsLandProvince(*province))
+	// Air combats come with the air missions; a fleet fights another only once it has
+	// found it.
+	if (target->IsAir())
 		return 0;
-	const int kind = CCombat::LAND;
+	const bool land = IsLandProvince(*province);
+	if (!land && !WillEngage(*unit, *target))
+		return 0;
+	const int kind = land ? CCombat::LAND : CCombat::NAVAL;
 	if (province->HasCombatOfType(kind))
 		return kind;
 	CCountry* country = unit->GetOwner().GetCountry();
 	if (country != nullptr && (province->GetController().IsNull() || IsEnemy(province->GetOwner(), unit->GetOwner())))
-		country->SpreadThreat(CDefines::GetInstance()->GetMilitaryValue(CDefines::LAND_COMBAT_THREAT_IMPACT),
+		country->SpreadThreat(CDefines::GetInstance()->GetMilitaryValue(land ? CDefines::LAND_COMBAT_THREAT_IMPACT
+		                                                                     : CDefines::NAVAL_COMBAT_THREAT_IMPACT),
 		                      CFixedPoint(1), province);
 	CreateCombat(province, kind, unit, target);
 	return kind;

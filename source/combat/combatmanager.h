@@ -6,8 +6,8 @@
 // that ended, and keeps a history of the combats of the last seven days.
 //
 // Bombings would go at the head of the list and be fought first; until the air missions
-// exist the manager starts land combats only (naval, air and bombing combats of a save are
-// read, kept and written).
+// exist the manager starts land and naval combats only (air and bombing combats of a save
+// are read, kept and written).
 
 #include "core/list.h"
 #include "country/countrytag.h"

@@ -32,9 +32,18 @@ CCountryTag LocalTag()
 	return state != nullptr ? state->GetPlayerTag() : CCountryTag();
 }
 
-// Sub-units below strength 0.1 leave the side's units (and go to the game state).
+// Sub-units below strength 0.1 leave the side's units (and go to the game state). The
+// naval side lists its sunk ships; the convoy's temporary fleet keeps its wrecks, whose
+// losses its raid counts afterwards.
 void RemoveDestroyedSubUnits(CCombatant& side)
 {
+	if (side.IsNaval())
+	{
+		const CCombat* combat = side.GetCombat();
+		if (combat == nullptr || !combat->IsConvoy() || side.IsAttacker())
+			static_cast<CNavalCombatant&>(side).SinkDestroyedShips();
+		return;
+	}
 	const CFixedPoint least = CFixedPoint::FromRaw(100);
 	for (CUnit* unit : side.TakeSnapshot())
 	{

@@ -330,6 +330,8 @@ protected:
 	std::vector<std::unique_ptr<CRebelFaction>> m_RebelFactions;
 	// Ships sunk in the game (owned), with their owner tags, in the order they sank.
 	std::vector<std::unique_ptr<CSubUnit>> m_SunkShips;
+	CID m_PrideSunk;
+	CID m_PrideSunkBy;
 	bool m_OutOfSyncShown = false;
 	CGamePlaySettings m_GamePlay;
 	std::vector<CObjectiveEntry> m_ObjectivesAskedOf;
@@ -448,6 +450,14 @@ public:
 	void DisposeSubUnit(CSubUnit* subUnit);
 	// The ships sunk in this game, in the order they went down.
 	const std::vector<std::unique_ptr<CSubUnit>>& GetSunkShips() const { return m_SunkShips; }
+	// The last pride of a fleet sunk in battle and the ship that sank it (ids; not saved).
+	void SetPrideSunk(const CID& pride, const CID& sunkBy)
+	{
+		m_PrideSunk = pride;
+		m_PrideSunkBy = sunkBy;
+	}
+	const CID& GetPrideSunk() const { return m_PrideSunk; }
+	const CID& GetPrideSunkBy() const { return m_PrideSunkBy; }
 	bool IsDeletingUnit() const { return m_DeletingUnit; }
 	// The officers a unit's removal costs its home country: the officers of its
 	// sub-units' types times its strength ratio times the country's officer ratio (all

@@ -15,6 +15,7 @@
 #include "units/unit.h"
 
 #include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -217,24 +218,26 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	CProvince* location = GetLocationProvince();
 	static_cast<CUnit&>(convoyFleet).m_pLocation = location;
 	// A naval combat for a fleet, a naval bombing for an air group: the raider attacks,
-	// the convoy's ships defend, every ship at combat distance 1.000.
+	// the convoy's ships defend, every ship at combat distance 1.000. The combat lives
+	// only during the raid: it fights its five rounds at once and is discarded.
 	CCombat* const bombing = m_pBombing;
-	CCombat combat(CCombat::NAVAL, location != nullptr ? location->GetId() : 0, IsAir());
-	combat.SetConvoy(true);
+	const std::unique_ptr<CCombat> combat(CCombat::CreateOfKind(IsAir() ? CCombat::NAVAL_BOMBING : CCombat::NAVAL));
+	combat->SetConvoy(true);
+	combat->CreateCombatants();
+	combat->SetLocation(location != nullptr ? location->GetId() : 0);
+	combat->AddUnit(this, true);
+	combat->AddUnit(&convoyFleet, false);
 	for (CSubUnit* ship : convoyFleet)
 		ship->SetCurrentDistance(ONE);
 	for (CSubUnit* subUnit : *this)
 		subUnit->SetCurrentDistance(ONE);
-	combat.AddUnit(this, true);
-	combat.AddUnit(&convoyFleet, false);
 	for (int round = 0; round < RAID_ROUNDS; ++round)
 	{
-		// The combat's rounds belong to the combat code; until it fights them the
-		// combat changes nothing and the raider gains what its combats give.
 		GainExperience(ZERO);
+		combat->HourlyUpdate();
 	}
-	combat.RemoveUnit(&convoyFleet, true);
-	combat.RemoveUnit(this, true);
+	combat->RemoveUnit(&convoyFleet, true);
+	combat->RemoveUnit(this, true);
 
 	CFixedPoint escortLoss;
 	CFixedPoint transportLoss;
@@ -251,6 +254,8 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	victim.GetStrategicWarfare().AddEntry(Today(), damage);
 	if (location != nullptr)
 		location->SetLastConvoyAttack(Today());
+	if (CCombatManager* manager = GetCombatManager())
+		manager->AddHistoryEntry(*combat);
 	m_pBombing = bombing;
 	Wake();
 	static_cast<CUnit&>(convoyFleet).m_pLocation = nullptr;

@@ -159,7 +159,13 @@ void CSubUnit::Write(CWriter& writer) const
 	if (m_Pride)
 		writer.WriteBool(KW_pride, true);
 	if (m_pUnit != nullptr && m_pUnit->IsInCombat())
+	{
 		writer.WriteFixedPoint(KW_current_distance, m_CurrentDistance);
+		// The ship aimed at goes on in the next round (a ship keeps its target by chance):
+		// a loaded game must fight on as the saved one would.
+		if (!m_CombatTarget.IsNull())
+			writer.WriteId(GetOrAddKeywordId("combat_target"), m_CombatTarget);
+	}
 	if (!m_Builder.IsNull())
 		writer.WriteString(KW_builder, CString(m_Builder.GetTag()));
 	if (!m_SunkBy.IsNull())
@@ -171,6 +177,11 @@ void CSubUnit::Write(CWriter& writer) const
 
 void CSubUnit::ReadToken(CReader& reader, int key)
 {
+	if (key == GetOrAddKeywordId("combat_target"))
+	{
+		reader.ReadId(m_CombatTarget);
+		return;
+	}
 	switch (key)
 	{
 	case KW_name:

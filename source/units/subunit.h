@@ -188,6 +188,9 @@ public:
 	static bool IsHit();
 	CFixedPoint GetTargetingSkill() const;
 	CFixedPoint GetDetectionDistance() const;
+	// A ship's reach in naval combat: its distance times 1 plus the weather's range
+	// modifier where its fleet stands.
+	CFixedPoint GetFiringDistance() const;
 	// Per day; plain leaves out the country's and the leaders' modifiers.
 	CFixedPoint GetSupplyConsumption(bool plain = false) const;
 	CFixedPoint GetFuelConsumption(bool plain = false) const;

@@ -212,6 +212,15 @@ CFixedPoint CSubUnit::GetDetectionDistance() const
 	return distance;
 }
 
+CFixedPoint CSubUnit::GetFiringDistance() const
+{
+	CFixedPoint modifier;
+	if (m_pUnit != nullptr)
+		if (const CProvince* location = m_pUnit->GetLocationProvince())
+			modifier = location->GetWeather().GetFiringRangeModifier();
+	return m_pDefinition->GetDistance() * (ONE + modifier);
+}
+
 // --- consumption ---------------------------------------------------------------------------
 
 namespace

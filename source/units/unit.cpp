@@ -823,12 +823,16 @@ void CNavy::Write(CWriter& writer) const
 	for (const CUnit* unit : m_TransportedUnits)
 		writer.WriteKeyedObject(unit->GetKeyword(), *unit);
 	writer.WriteInt(GetOrAddKeywordId("at_sea"), m_AtSea);
+	if (m_EngagementPause > 0)
+		writer.WriteInt(GetOrAddKeywordId("engagement_pause"), m_EngagementPause);
 }
 
 void CNavy::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "at_sea"))
 		reader.ReadInt(m_AtSea);
+	else if (reader.IsKey(key, "engagement_pause"))
+		reader.ReadInt(m_EngagementPause);
 	else if (reader.IsKey(key, "base"))
 	{
 		int province = 0;

@@ -9,6 +9,7 @@
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "units/traits.h"
 
 namespace
 {
@@ -40,9 +41,9 @@ CKyvDate CUnit::GetArrivalDate() const
 
 bool CUnit::IsDisengageReady() const
 {
-	// The leader's "disengage_timer" bonus comes with the leader modifiers of the chain of
-	// command; without it the unit needs the full five hours.
-	return m_Disengage >= DISENGAGE_HOURS;
+	// The leader's "disengage_timer" bonus lengthens the five hours (0.5: 7 hours).
+	const CFixedPoint hours = CFixedPoint(DISENGAGE_HOURS) * (CFixedPoint(1) + GetLeaderModifier(TRAIT_DISENGAGE_TIMER));
+	return m_Disengage >= hours.GetTruncated();
 }
 
 // Fleets -------------------------------------------------------------------------------------

@@ -186,12 +186,12 @@ bool CUnit::IsInCombatAt(const CProvince* province) const
 
 bool CUnit::CanDisengage() const
 {
-	// Land and air combats let their units move away; a naval one only after three hours,
-	// which the combats of this build do not count, so a fleet's combat holds it.
+	// Land and air combats let their units move away; a naval one only once it may be
+	// broken off (from its fourth round).
 	if (!IsInCombat())
 		return false;
 	for (const CCombat* combat : m_CombatList)
-		if (combat != nullptr && combat->GetKind() != CCombat::NAVAL)
+		if (combat != nullptr && (combat->GetKind() != CCombat::NAVAL || combat->CanBreakOff()))
 			return true;
 	return m_CombatList.IsEmpty() && !IsNavy();
 }

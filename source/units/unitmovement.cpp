@@ -506,7 +506,10 @@ void CUnit::SetLocation(CProvince* province)
 	if (!same)
 	{
 		if (CNavy* navy = AsNavy())
+		{
 			navy->SetAtSea(0);
+			navy->SetEngagementPause(0);
+		}
 		CCurrentGameState* state = CCurrentGameState::GetInstance();
 		const CCountryTag& owner = GetOwner();
 		if (state != nullptr && province != nullptr && province->GetIntelLevel(owner.GetIndex()) < FULL_INTEL)

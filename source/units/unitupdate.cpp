@@ -610,14 +610,16 @@ void CUnit::FullHourlyUpdate()
 void CNavy::HourlyUpdate()
 {
 	Wake();
-	// A fleet counting its hours at sea or carrying armies is never quiet.
-	if (GetAtSea() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
+	// A fleet counting its hours at sea or after a combat, or carrying armies, is never quiet.
+	if (GetAtSea() <= 0 && GetEngagementPause() <= 0 && GetTransportedUnits().IsEmpty() && IsQuietHour())
 	{
 		RunQuietHour();
 		return;
 	}
 	if (GetAtSea() > 0)
 		SetAtSea(GetAtSea() - 1);
+	if (GetEngagementPause() > 0)
+		SetEngagementPause(GetEngagementPause() - 1);
 	if (IsInCombat() || GetBombing() != nullptr)
 		LaunchCarrierAirGroups();
 	FullHourlyUpdate();

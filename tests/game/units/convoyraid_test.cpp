@@ -9,6 +9,7 @@
 #include "../map/areatesthelpers.h"
 
 #include "combat/combat.h"
+#include "combat/combatmanager.h"
 #include "core/random.h"
 #include "defs/defines.h"
 #include "economy/convoy.h"
@@ -33,10 +34,26 @@ using namespace AreaTest;
 
 namespace
 {
+// A fleet whose spotting the tests call on its own: a raid that spots a convoy fights it
+// as well, and the fight's rounds draw from the game random too.
+class CSpottingNavy : public CNavy
+{
+public:
+	CConvoy* Spot() const
+	{
+		CFixedPoint attack;
+		CFixedPoint detection;
+		GetRaidValues(attack, detection);
+		return SpotConvoy(detection, attack);
+	}
+};
+
 const char* const RAID_TYPES =
     "destroyer = { type = naval max_strength = 100 convoy_attack = 4 surface_detection = 5 sea_defence = 2 }\n"
     "transport_ship = { type = naval transport = yes max_strength = 100 }\n"
     "spotter = { type = naval max_strength = 100 convoy_attack = 1 surface_detection = 60 }\n"
+    "gunner = { type = naval max_strength = 100 sea_attack = 1 convoy_attack = 4 surface_detection = 60 "
+    "distance = 0.5 }\n"
     "tactical_bomber = { type = air max_strength = 100 sea_attack = 2 convoy_attack = 9 surface_detection = 60 }\n";
 
 CFixedPoint Raw(int raw)
@@ -188,7 +205,7 @@ TEST_F(ConvoyRaids, EscortDefenceIsFiveAnEscortSpreadOverThePath)
 
 TEST_F(ConvoyRaids, OnlyEnemyConvoysWithTransportsAreRolledFor)
 {
-	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	CSpottingNavy& raider = MakeRaider<CSpottingNavy>({"spotter"});
 	MakeConvoy('G', 0, 4);   // its own
 	MakeConvoy('I', 0, 4);   // ITA is at peace with GER
 	MakeConvoy('E', 3, 0);   // no transports
@@ -198,21 +215,24 @@ TEST_F(ConvoyRaids, OnlyEnemyConvoysWithTransportsAreRolledFor)
 	EXPECT_TRUE(Record('G').empty());
 	EXPECT_TRUE(Record('I').empty());
 
-	MakeConvoy('E', 0, 4);
-	EXPECT_TRUE(raider.RaidConvoys());
+	CConvoy& enemy = MakeConvoy('E', 0, 4);
+	EXPECT_EQ(raider.Spot(), &enemy);
 	EXPECT_EQ(GetGameRandomCount(), before + 1) << "one draw for the one enemy convoy";
+	EXPECT_TRUE(raider.RaidConvoys());
 
 	// The rebels are everybody's enemy, at war or not.
 	m_pWorld->Province(1).ClearConvoys();
-	MakeConvoy('R', 0, 4);
+	CConvoy& rebels = MakeConvoy('R', 0, 4);
+	const int64_t spotting = GetGameRandomCount();
+	EXPECT_EQ(raider.Spot(), &rebels);
+	EXPECT_EQ(GetGameRandomCount(), spotting + 1);
 	EXPECT_TRUE(raider.RaidConvoys());
-	EXPECT_EQ(GetGameRandomCount(), before + 2);
 	EXPECT_EQ(Record('R').size(), 1u);
 }
 
 TEST_F(ConvoyRaids, WithDetectionFiveAConvoyIsSpottedWhenTheDrawModuloFiftyIsBelowFive)
 {
-	CNavy& raider = MakeRaider<CNavy>({"destroyer"});
+	CSpottingNavy& raider = MakeRaider<CSpottingNavy>({"destroyer"});
 	MakeConvoy('E', 0, 4);
 	constexpr int RAIDS = 200;
 	SetGameRandomSeed(5);
@@ -225,7 +245,7 @@ TEST_F(ConvoyRaids, WithDetectionFiveAConvoyIsSpottedWhenTheDrawModuloFiftyIsBel
 	int spotted = 0;
 	for (int at = 0; at < RAIDS; ++at)
 	{
-		const bool raided = raider.RaidConvoys();
+		const bool raided = raider.Spot() != nullptr;
 		EXPECT_EQ(raided, expected[static_cast<size_t>(at)]) << "raid " << at;
 		spotted += raided ? 1 : 0;
 	}
@@ -237,15 +257,15 @@ TEST_F(ConvoyRaids, WithDetectionFiveAConvoyIsSpottedWhenTheDrawModuloFiftyIsBel
 TEST_F(ConvoyRaids, AWeakEscortReplacesAnEarlierTargetAndAStrongOneIsTakenOnlyFirst)
 {
 	// Attack 1 against: 10 escorts on a path of 2 (25.0), then 0 escorts (0), then 4 (10.0).
-	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	CSpottingNavy& raider = MakeRaider<CSpottingNavy>({"spotter"});
 	CConvoy& strong = MakeConvoy('E', 10, 3);
 	CConvoy& weak = MakeConvoy('E', 0, 2);
 	MakeConvoy('E', 4, 5);
-	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_EQ(raider.Spot(), &weak);
 	EXPECT_EQ(GetGameRandomCount(), 3);
+	EXPECT_TRUE(raider.RaidConvoys());
 	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
 	ASSERT_EQ(Record('E').size(), 1u) << "one raid, one entry";
-	(void)weak;
 
 	// The strong convoy alone: it is the target, and it turns the raider away.
 	m_pWorld->Province(1).ClearConvoys();
@@ -256,6 +276,42 @@ TEST_F(ConvoyRaids, AWeakEscortReplacesAnEarlierTargetAndAStrongOneIsTakenOnlyFi
 	EXPECT_EQ(Record('E')[1].m_Date, CKyvDate("1940.3.4"));
 	m_pWorld->Province(1).ClearConvoys();
 	m_Convoys.clear();
+}
+
+TEST_F(ConvoyRaids, TheFiveRoundsAreFoughtShipAgainstShipAndSinkTransports)
+{
+	// The naval fire's dice and damage; every shot hits.
+	std::string text = "military = {";
+	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_MILITARY); ++position)
+	{
+		const char* value = position == CDefines::STRAT_CONVOY_DAMAGE               ? "0.100"
+		                    : position == CDefines::NAVAL_COMBAT_ORG_DICE_SIZE      ? "6"
+		                    : position == CDefines::NAVAL_COMBAT_STR_DICE_SIZE      ? "6"
+		                    : position == CDefines::NAVAL_COMBAT_STR_DAMAGE_MODIFIER ? "30"
+		                    : position == CDefines::NAVAL_COMBAT_ORG_DAMAGE_MODIFIER ? "5"
+		                                                                             : "0";
+		text += std::string(" ") + value;
+	}
+	text += " }";
+	CDefines::DestroyInstance();
+	DefsTest::ReadFields(*CDefines::GetInstance(), text);
+	CNavy& raider = MakeRaider<CNavy>({"gunner", "gunner", "gunner", "gunner"});
+	CConvoy& convoy = MakeConvoy('E', 0, 4, 1);
+	EXPECT_TRUE(raider.RaidConvoys());
+	EXPECT_LT(convoy.GetTransports(), 4) << "the raiders sank transports";
+	ASSERT_EQ(Record('E').size(), 1u);
+	EXPECT_GT(Record('E')[0].m_Damage, CFixedPoint());
+	// Nothing of the raid stands: no combat, the raiders all there, no sunk ship kept.
+	EXPECT_FALSE(raider.IsInAnyCombat());
+	EXPECT_EQ(raider.GetSubUnitCount(), 4);
+	EXPECT_TRUE(GetCurrentGameState()->GetSunkShips().empty());
+	// The battle is remembered for the week as a convoy battle of the raider against the convoy owner.
+	const std::vector<CCombatHistoryEntry>& history = GetCombatManager()->GetHistory().GetEntries();
+	ASSERT_EQ(history.size(), 1u);
+	EXPECT_TRUE(history[0].IsConvoy());
+	EXPECT_EQ(history[0].GetKind(), CCombat::NAVAL);
+	EXPECT_EQ(history[0].GetAttacker(), TagOf('G'));
+	EXPECT_EQ(history[0].GetDefender(), TagOf('E'));
 }
 
 TEST_F(ConvoyRaids, AnAirGroupAttacksWithFiveTimesItsSeaAttack)
@@ -436,8 +492,10 @@ TEST_F(ConvoyRaids, TheRaidingOrdersRaidEveryTwelveHoursOnStation)
 			EXPECT_TRUE(order->HourlyUpdate());
 		EXPECT_EQ(GetGameRandomCount(), before) << "no raid in the first 11 hours";
 		EXPECT_EQ(order->GetHoursToRaid(), 1);
+		const size_t raids = Record('E').size();
 		EXPECT_TRUE(order->HourlyUpdate());
-		EXPECT_EQ(GetGameRandomCount(), before + 1) << "the 12th hour raids the one enemy convoy";
+		EXPECT_GT(GetGameRandomCount(), before) << "the 12th hour raids the one enemy convoy";
+		EXPECT_EQ(Record('E').size(), raids + 1) << "the raid is recorded";
 		EXPECT_EQ(order->GetHoursToRaid(), 12);
 		EXPECT_NE(DefsTest::WrittenFields(*order).find("raid_hours"), std::string::npos) << "a save carries the count";
 	}
