@@ -2,9 +2,11 @@
 
 #include "country/countrytag.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/factionaction.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
+#include <luabind/adopt_policy.hpp>
 #include <luabind/object.hpp>
 
 namespace
@@ -52,7 +54,11 @@ void BindDiplomacyClasses(lua_State* L)
 			.def("GetTarget", &CDiplomaticAction::GetTarget)
 			.enum_("answer")[(luabind::value("PROPOSE", CDiplomaticAction::PROPOSE),
 		                      luabind::value("DECLINE", CDiplomaticAction::DECLINE),
-		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))])];
+		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))],
+		// The faction action: scripts make requests and (with SetValue(false)) invitations.
+		class_<CFactionAction, CDiplomaticAction>("CFactionAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CFactionAction::Create, luabind::adopt(luabind::result))])];
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
 }
