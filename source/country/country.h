@@ -465,6 +465,7 @@ public:
 	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
+	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
 	CList<int>& GetControlledProvinces() { return m_controlled_provinces; }
 	CList<int>& GetCoreProvinces() { return m_core_provinces; }
 	const CList<int>& GetCoreProvinces() const { return m_core_provinces; }

@@ -70,6 +70,23 @@ CFixedPoint SquaredDistance(const CAlignment::SPoint& a, CFixedPoint x, CFixedPo
 	const CFixedPoint dy = y - a.y;
 	return dx * dx + dy * dy;
 }
+// The faction of the country that owns each of the country's core provinces held by
+// another, handed to the visitor.
+template <class TVisit>
+void VisitLostCoreOwners(const CCountry& country, TVisit&& visit)
+{
+	const CMap* map = CMap::GetInstance();
+	if (map == nullptr)
+		return;
+	for (const int id : country.GetCoreProvinces())
+	{
+		const CProvince* province = map->GetProvince(id);
+		if (province == nullptr || province->GetOwner() == country.GetTag())
+			continue;
+		if (const CCountry* owner = CountryOf(province->GetOwner()))
+			visit(owner->GetFaction());
+	}
+}
 }  // namespace
 
 CAlignment::CAlignment()
@@ -105,6 +122,14 @@ CAlignment::SPoint CAlignment::ComputePulls(const CCountry& country)
 	const std::vector<CIdeologyGroup*>& groups = CIdeologyDataBase::GetInstance().GetGroups();
 	if (m_Pulls.size() != groups.size())
 		m_Pulls.assign(groups.size(), CFixedPoint());
+	// The cores others hold, counted by the group of the holder's faction in one walk.
+	m_HeldCores.assign(groups.size(), 0);
+	if (!InFaction(country))
+		VisitLostCoreOwners(country, [this, &groups](const CFaction* owners) {
+			for (size_t index = 0; index < groups.size(); ++index)
+				if (groups[index]->GetFaction() == owners)
+					++m_HeldCores[index];
+		});
 	// 1. The pull of every group.
 	for (size_t index = 0; index < groups.size(); ++index)
 	{
@@ -118,7 +143,7 @@ CAlignment::SPoint CAlignment::ComputePulls(const CCountry& country)
 		// The pushes act only within 200 of the pole.
 		if (SquaredDistance(m_Position, group.GetPositionX(), group.GetPositionY()).GetTruncated() < 40000)
 		{
-			pull -= GetRevanchismPull(group, country);
+			pull -= InFaction(country) ? CFixedPoint() : RevanchismOf(group, country, m_HeldCores[index]);
 			pull -= GetThreatPull(group, country);
 			pull -= GetRepulsionPull(group, country);
 		}
@@ -253,23 +278,21 @@ CFixedPoint CAlignment::GetRevanchismPull(const CIdeologyGroup& group, const CCo
 {
 	if (InFaction(country))
 		return CFixedPoint();
+	const CFaction* faction = &FactionOfGroup(group);
+	int held = 0;
+	VisitLostCoreOwners(country, [&held, faction](const CFaction* owners) { held += owners == faction ? 1 : 0; });
+	return RevanchismOf(group, country, held);
+}
+
+CFixedPoint CAlignment::RevanchismOf(const CIdeologyGroup& group, const CCountry& country, int heldCores)
+{
 	const CFaction& faction = FactionOfGroup(group);
 	const CFixedPoint share = faction.GetProgressPercent() / CFixedPoint(100);
 	const CFixedPoint half = CFixedPoint::FromRaw(500);
 	if (share >= half)
 		return CFixedPoint();
-	const CFixedPoint each = (half - share) * CFixedPoint(5);
-	CFixedPoint sum;
-	if (const CMap* map = CMap::GetInstance())
-		for (const int id : country.GetCoreProvinces())
-		{
-			const CProvince* province = map->GetProvince(id);
-			if (province == nullptr || province->GetOwner() == country.GetTag())
-				continue;
-			const CCountry* owner = CountryOf(province->GetOwner());
-			if (owner != nullptr && owner->GetFaction() == &faction)
-				sum += each;
-		}
+	// e for every core the faction's members hold.
+	const CFixedPoint sum = (half - share) * CFixedPoint(5) * CFixedPoint(heldCores);
 	return sum * Define(CDefines::REVANCHISM_WEIGHT) * Susceptibility(country) * FactionSusceptibility(country, faction);
 }
 

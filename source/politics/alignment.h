@@ -80,10 +80,14 @@ public:
 
 private:
 	void ComputeBounds();
+	// The revanchism of a group's faction for a country whose cores that faction's
+	// members hold heldCores of.
+	static CFixedPoint RevanchismOf(const CIdeologyGroup& group, const CCountry& country, int heldCores);
 
 	SPoint m_Position;
 	SPoint m_Centre;
 	std::vector<CFixedPoint> m_Pulls;
+	std::vector<int> m_HeldCores;  // scratch of ComputePulls, by group
 	CFixedPoint m_MinX;
 	CFixedPoint m_MinY;
 	CFixedPoint m_Width;

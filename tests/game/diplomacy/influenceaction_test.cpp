@@ -18,6 +18,8 @@
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
 #include "log/logsinks.h"
+#include "map/map.h"
+#include "map/province.h"
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "politics/alignment.h"
@@ -225,4 +227,32 @@ TEST_F(FactionInfluence, AligningGoesThroughTheLeaderAndIsPaidOnce)
 
 	// A member of a faction cannot align.
 	EXPECT_FALSE(CInfluenceAllianceLeader(Tag("FRA"), Tag("ENG")).IsValid());
+}
+
+TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftToo)
+{
+	CCountry& usa = Country("USA");
+	CFaction& allies = *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
+	const CIdeologyGroup& democracy = allies.GetIdeologyGroup();
+	allies.SetProgress(CFixedPoint());  // a share of 0: e = 2.5 a core
+	EXPECT_EQ(CAlignment::GetRevanchismPull(democracy, usa), CFixedPoint());
+	// An English province becomes an American core.
+	int english = 0;
+	for (int id = 1; english == 0 && id < m_pGame->GetMap().GetProvinceCount(); ++id)
+		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr && province->GetOwner() == Tag("ENG"))
+			english = id;
+	ASSERT_NE(english, 0);
+	usa.AddCoreProvince(english);
+	usa.Recalculate();
+	const CFixedPoint revanchism = CAlignment::GetRevanchismPull(democracy, usa);
+	EXPECT_GT(revanchism, CFixedPoint());
+	// The drift's own count of the cores gives the same push.
+	usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(10)});
+	usa.GetAlignment().ComputePulls(usa);
+	const CFixedPoint expected = CAlignment::GetRelationsPull(democracy, usa) + CAlignment::GetIdeologyPull(democracy, usa) +
+	                             CAlignment::GetProximityPull(democracy, usa) - revanchism -
+	                             CAlignment::GetThreatPull(democracy, usa) - CAlignment::GetRepulsionPull(democracy, usa) +
+	                             CAlignment::GetInfluencePull(democracy, usa);
+	EXPECT_EQ(usa.GetAlignment().GetLastDrift(democracy), expected);
+	usa.RemoveCoreProvince(english);
 }
