@@ -182,7 +182,7 @@ void CInfluenceAllianceLeader::Execute()
 	CFaction* faction = RealFaction(*recipient);
 	auto* align = new CAlign();
 	align->Set(GetActor(), GetTarget(), GetDate());
-	align->Apply();
+	align->Start();
 	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
 		diplomacy->AddRelation(align);
 	else

@@ -230,7 +230,7 @@ void CInfluenceNation::Execute()
 	// 2. The relation, linked and listed.
 	auto* influence = new CInfluence();
 	influence->Set(GetActor(), GetTarget(), GetDate());
-	influence->Apply();
+	influence->Start();
 	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
 		diplomacy->AddRelation(influence);
 	else

@@ -177,9 +177,13 @@ void CAlign::Apply()
 		status->SetRelation("aligning", true);
 		status->SetRelation("influencing", true);
 	}
+}
+
+void CAlign::Start()
+{
+	Apply();
 	CCountry* aligning = CountryOf(GetFirst());
 	const CStaticModifier* influence = InfluenceModifierOf(GetSecond());
-	// A relation read from a save finds the modifier among the country's own already.
 	if (aligning != nullptr && influence != nullptr && !aligning->HasStaticModifier(influence))
 		aligning->AddTimedModifier(influence->GetName(), -1);
 }
@@ -219,12 +223,16 @@ void CInfluence::Apply()
 		influencer->SetRelation("influencing", true);
 	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
 		influenced->SetRelation("influenced", true);
+}
+
+void CInfluence::Start()
+{
+	Apply();
 	CCountry* recipient = CountryOf(GetSecond());
 	if (recipient == nullptr || m_Faction.IsEmpty())
 		return;
 	const CString name = CString("align_towards_") + m_Faction;
 	const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(name);
-	// A relation read from a save finds the modifier among the country's own already.
 	if (modifier != nullptr && !recipient->HasStaticModifier(modifier))
 	{
 		const CDefines* defines = CDefines::GetInstance();

@@ -97,6 +97,10 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	// The start date plus DAYS_OF_ALIGN_RELATION_CHANGE whole days.
 	CKyvDate GetRelationChangeDate() const;
+	// A new alignment: Apply, and the aligning country gets the modifier. (Apply alone
+	// links the flags: a relation read from a save finds the modifier among the
+	// country's own, read after the register.)
+	void Start();
 	void Apply() override;
 	void Remove() override;
 };
@@ -115,6 +119,8 @@ public:
 	const CString& GetFactionTag() const { return m_Faction; }
 	// The start date plus DAYS_OF_INFLUENCE_RELATION_CHANGE whole days.
 	CKyvDate GetRelationChangeDate() const;
+	// A new influence: Apply, and the influenced country gets the modifier (see CAlign).
+	void Start();
 	void Apply() override;
 	void Remove() override;
 	void Write(CWriter& writer) const override;
