@@ -87,7 +87,9 @@ private:
 const char* const TEXTS = "#CODE;ENGLISH\n"
                           "DIP_ALLREADY_INF;$NATION$ already influences $RECIPIENT$\n"
                           "ALIGN_NOT_LEADER;$LEADER$ leads $FACTION$\n"
-                          "allies;Allies\n";
+                          "allies;Allies\n"
+                          "DIP_NO_INFL;influence $INF$\n"
+                          "WEWAR;war\n";
 
 class FactionInfluence : public ::testing::Test
 {
@@ -255,4 +257,16 @@ TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftT
 	                             CAlignment::GetInfluencePull(democracy, usa);
 	EXPECT_EQ(usa.GetAlignment().GetLastDrift(democracy), expected);
 	usa.RemoveCoreProvince(english);
+}
+
+TEST_F(FactionInfluence, TheAlignTooltipReportsMissingInfluenceBeforeAWar)
+{
+	CCountry& usa = Country("USA");
+	usa.GetRelation(Tag("ENG").GetIndex())->SetRelation("war", true);
+	Country("ENG").GetRelation(Tag("USA").GetIndex())->SetRelation("war", true);
+	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
+	EXPECT_EQ(align.GetTooltip().GetStdString(), "war");
+	EXPECT_FALSE(align.IsValid());
+	usa.AddDiploInfluence(-usa.GetDiplomaticInfluence());
+	EXPECT_EQ(align.GetTooltip().GetStdString(), "influence 10.00");
 }
