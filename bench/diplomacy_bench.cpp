@@ -19,7 +19,9 @@
 #include "lua/luainterface.h"
 #include "map/map.h"
 #include "map/province.h"
+#include "politics/alignment.h"
 #include "politics/faction.h"
+#include "politics/ideology.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>
@@ -156,3 +158,54 @@ void BM_FactionProgressHour(benchmark::State& state)
 }
 }  // namespace
 BENCHMARK(BM_FactionProgressHour)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// One alignment step of every country on the same world, as the daily update runs it
+// every ALIGNMENT_INTERVAL days: a member of a faction takes its leader's place, every
+// other country sums the pulls of the ideology groups and moves. Each group's faction is
+// given a member when the world gave it none, so that every pull takes part; the
+// provinces' points are summed by one game hour beforehand, not by the step. Budget
+// 0.3 ms for all countries, no allocation.
+void BM_AlignmentUpdateAllCountries(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountry*> countries;
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int index = 1; index < database.GetCount(); ++index)
+			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+			                                                   !country->GetTag().IsRebel())
+				countries.push_back(country);
+		size_t next = 0;
+		for (const CIdeologyGroup* group : CIdeologyDataBase::GetInstance().GetGroups())
+			if (CFaction* faction = group->GetOwnFaction(); faction != nullptr && faction->GetNumberOfMembers() == 0 &&
+			                                                next < countries.size())
+				countries[next++]->JoinFaction(faction, false, false);
+		const CMap* map = CMap::GetInstance();
+		CFactionList::GetInstance().StartHour();
+		for (int id = 1; map != nullptr && id < map->GetProvinceCount(); ++id)
+			if (CProvince* province = map->GetProvince(id))
+				province->AddHourlyPoints();
+		int inFactions = 0;
+		for (const CCountry* country : countries)
+			inFactions += country->HasFaction() ? 1 : 0;
+		MeasureSteps(state, 2, "allocs/update", [&]() {
+			for (CCountry* country : countries)
+				country->GetAlignment().Update(*country);
+		});
+		CFixedPoint sum;
+		for (const CCountry* country : countries)
+			sum += country->GetAlignment().GetPosition().x;
+		benchmark::DoNotOptimize(sum);
+		state.counters["countries"] = static_cast<double>(countries.size());
+		state.counters["in factions"] = inFactions;
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+BENCHMARK(BM_AlignmentUpdateAllCountries)->Unit(benchmark::kMicrosecond);

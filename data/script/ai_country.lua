@@ -47,3 +47,10 @@ end
 function DiploScore_PeaceAction(ai, actor, recipient, third)
 	return 25
 end
+
+-- A request to join a faction, or an invitation into one: the faction's side, the
+-- joiner and the recipient. The joiner already lies within the faction's reach on the
+-- political map, so the computer takes it.
+function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action)
+	return 100
+end

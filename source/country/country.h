@@ -272,6 +272,9 @@ public:
 	const CKyvDate& GetLastElection() const { return m_last_election; }
 	void SetLastElection(const CKyvDate& date) { m_last_election = date; }
 	const CAlignment& GetAlignment() const { return m_alignment; }
+	CAlignment& GetAlignment() { return m_alignment; }
+	// The position on the political map (Lua's GetAlignmentCord).
+	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
 	CActiveMission& GetMissions() { return m_active_mission; }
 	// The last mission cancel + 43800 hours (five years).
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
@@ -459,8 +462,10 @@ public:
 	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
+	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
 	CList<int>& GetControlledProvinces() { return m_controlled_provinces; }
 	CList<int>& GetCoreProvinces() { return m_core_provinces; }
+	const CList<int>& GetCoreProvinces() const { return m_core_provinces; }
 	bool Exists() const { return !m_owned_provinces.IsEmpty(); }
 	CDiplomacyStatus* GetRelation(int index) const;
 	CSpyPresence* GetSpyPresence(int index) const;
@@ -588,6 +593,13 @@ public:
 	// resources lack (negative or 0).
 	int GetIC() const { return m_available_ic; }
 	int GetMaximumIC() const { return m_max_ic; }
+	// The same two figures under the names the politics code uses: the IC before the
+	// resource limit, and the IC the sliders share out.
+	int GetMaxIC() const { return m_max_ic; }
+	int GetTotalIC() const { return m_available_ic; }
+	// The map distance between the two countries' acting capitals, as a whole number of
+	// map units (0 when either has none).
+	CFixedPoint GetDiplomaticDistance(const CCountry& other) const;
 	int GetBaseIC() const { return m_ic_work_a; }
 	CFixedPoint GetConnectedIC() const { return m_connected_ic; }
 	CFixedPoint GetICShortfall() const { return m_ic_shortfall; }

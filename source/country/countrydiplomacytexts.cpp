@@ -9,7 +9,9 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
+#include "politics/alignment.h"
 #include "politics/faction.h"
+#include "politics/ideology.h"
 #include "text/localisedtext.h"
 
 #include <algorithm>
@@ -171,7 +173,9 @@ SMessageText CCountry::GetDriftTooltip() const
 	const CString tag = GetTagString();
 
 	// 1. The drift vector.
-	const CFaction::SDriftVector vector = CFaction::GetDriftVector(*this);
+	// The pulls of this moment, worked out on a copy: the tooltip changes nothing.
+	CAlignment pulls = m_alignment;
+	const CAlignment::SPoint vector = pulls.ComputePulls(*this);
 	const auto signedValue = [](const CFixedPoint& value) {
 		return CString(value.GetRaw() > 0 ? "+" : "") + TwoDecimals(value);
 	};
@@ -203,12 +207,19 @@ SMessageText CCountry::GetDriftTooltip() const
 			const CFaction* faction = factions.GetFaction(index);
 			if (faction == nullptr || !faction->IsValid() || faction->GetNumberOfMembers() == 0)
 				continue;
-			CFaction::SDriftComponents parts = faction->GetDriftComponents(*this);
-			if (faction->GetAlignmentDistance(*this) > 199)
+			const CIdeologyGroup& group = faction->GetIdeologyGroup();
+			struct
 			{
-				parts.revanchism = CFixedPoint();
-				parts.threat = CFixedPoint();
-				parts.repulsion = CFixedPoint();
+				CFixedPoint relations, ideology, proximity, revanchism, threat, repulsion, influence;
+			} parts{CAlignment::GetRelationsPull(group, *this), CAlignment::GetIdeologyPull(group, *this),
+			        CAlignment::GetProximityPull(group, *this), CFixedPoint(), CFixedPoint(), CFixedPoint(),
+			        CAlignment::GetInfluencePull(group, *this)};
+			// The pushes act only within 200 of the pole.
+			if (m_alignment.GetDistanceFrom(group).GetTruncated() < 40000)
+			{
+				parts.revanchism = CAlignment::GetRevanchismPull(group, *this);
+				parts.threat = CAlignment::GetThreatPull(group, *this);
+				parts.repulsion = CAlignment::GetRepulsionPull(group, *this);
 			}
 			SEntry entry;
 			entry.name = FactionName(*faction);

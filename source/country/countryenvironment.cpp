@@ -150,12 +150,3 @@ int CCountryEnvironment::GetFactionNeutrality(const CFaction* faction) const
 {
 	return faction != nullptr ? faction->GetNeutrality() : 0;
 }
-
-bool CCountryEnvironment::GetFactionPosition(const CFaction* faction, CFixedPoint& x, CFixedPoint& y) const
-{
-	if (!IsValidFaction(faction))
-		return false;
-	x = faction->GetAlignmentX();
-	y = faction->GetAlignmentY();
-	return true;
-}

@@ -102,9 +102,6 @@ public:
 	virtual void AddFactionMember(CFaction* faction, const CCountryTag& country);
 	// The faction's neutrality value (the null faction's own too); 0 for null.
 	virtual int GetFactionNeutrality(const CFaction* faction) const;
-	// The faction's position in the alignment triangle; false (and nothing written) for
-	// a faction that is not valid.
-	virtual bool GetFactionPosition(const CFaction* faction, CFixedPoint& x, CFixedPoint& y) const;
 };
 
 // The installed environment (the default one until something is installed).

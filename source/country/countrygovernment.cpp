@@ -108,6 +108,14 @@ CProvince* CCountry::GetActingCapitalLocation() const
 	return ProvinceAt(m_acting_capital);
 }
 
+CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
+{
+	const CProvince* from = GetActingCapitalLocation();
+	if (from == nullptr || other.GetActingCapitalLocation() == nullptr)
+		return CFixedPoint();
+	return CFixedPoint(from->GetDistanceToId(other.m_acting_capital));
+}
+
 int CCountry::GetHistoryCapital() const
 {
 	for (const CProvinceHistory::SEntry& entry : m_history.GetEntries())

@@ -50,7 +50,7 @@ enum ECountryKey : int
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
-	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS,
+	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -111,6 +111,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 			{"default_templates", KEY_DEFAULT_TEMPLATES}, {"major", KEY_MAJOR},
 			{"graphical_culture", KEY_GRAPHICAL_CULTURE}, {"leader", KEY_LEADER}, {"faction", KEY_FACTION},
 			{"unit_name_counters", KEY_UNIT_NAME_COUNTERS}, {"spy_cursors", KEY_SPY_CURSORS},
+			{"next_alignment_date", KEY_NEXT_ALIGNMENT},
 		};
 		for (const auto& pool : SAVED_POOLS)
 			keys.emplace(pool.first, KEY_POOL);
@@ -363,6 +364,8 @@ void CCountry::Write(CWriter& writer) const
 	if (m_mobilized)
 		writer.WriteKeyword(Kw("mobilize"), KW_yes);
 	writer.WriteKeyedObject(Kw("alignment"), m_alignment);
+	// The day of the next drift step, so that a loaded game steps on the same days.
+	WriteDate(writer, "next_alignment_date", m_next_alignment_date);
 	writer.WriteFixedPoint(Kw("dissent"), m_dissent);
 	writer.WriteFixedPoint(Kw("national_unity"), m_national_unity);
 	writer.WriteInt(Kw("escorts"), m_escorts);
@@ -656,6 +659,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 	}
 	case KEY_MOBILIZE: reader.ReadBool(m_mobilized); break;
 	case KEY_ALIGNMENT: reader.ReadObject(m_alignment); break;
+	case KEY_NEXT_ALIGNMENT: ReadDate(reader, m_next_alignment_date); break;
 	case KEY_DISSENT: reader.ReadFixedPoint(m_dissent); break;
 	case KEY_NATIONAL_UNITY: reader.ReadFixedPoint(m_national_unity); break;
 	case KEY_ESCORTS: reader.ReadInt(m_escorts); break;

@@ -14,7 +14,9 @@
 #include "defs/modifierdefinition.h"
 #include "files/keywords.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
 #include "economy/construction.h"
 #include "economy/goodspool.h"
 #include "log/logstream.h"
@@ -412,8 +414,38 @@ void CCountry::UpdateRelationsDaily()
 	}
 }
 
+namespace
+{
+// Takes the register's relations of a kind from one country to another out, unlinked and
+// deleted; answers whether there was one.
+bool EndRelationObjects(int kind, const CCountryTag& first, const CCountryTag& second)
+{
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	if (diplomacy == nullptr)
+		return false;
+	bool found = false;
+	for (;;)
+	{
+		CRelation* ended = nullptr;
+		for (CRelation* relation : diplomacy->GetRelations())
+			if (relation->GetType() == kind && relation->GetFirst() == first && relation->GetSecond() == second)
+			{
+				ended = relation;
+				break;
+			}
+		if (ended == nullptr)
+			return found;
+		ended->Remove();
+		diplomacy->RemoveRelation(ended);
+		delete ended;
+		found = true;
+	}
+}
+}  // namespace
+
 void CCountry::StopInfluence(CCountry& target)
 {
+	EndRelationObjects(CInfluence::GetTypeId(), m_tag, target.GetTag());
 	if (CDiplomacyStatus* influenced = target.GetRelation(m_tag.GetIndex()); influenced != nullptr && influenced->IsBeingInfluenced())
 	{
 		influenced->EndRelation("influenced");
@@ -425,6 +457,7 @@ void CCountry::StopInfluence(CCountry& target)
 
 void CCountry::StopAligning(CCountry& target)
 {
+	EndRelationObjects(CAlign::GetTypeId(), m_tag, target.GetTag());
 	if (CDiplomacyStatus* aligning = GetRelation(target.GetTag().GetIndex()); aligning != nullptr && aligning->IsAligning())
 		aligning->EndRelation("aligning");
 	PostInfluenceEnd(*this, target, "ALIGN", true);

@@ -320,7 +320,7 @@ void CCountry::DailyUpdate()
 	// 28. The alignment moves every ALIGNMENT_INTERVAL days.
 	if (today > m_next_alignment_date)
 	{
-		m_alignment.DailyUpdate(*this);
+		m_alignment.Update(*this);
 		m_next_alignment_date = today;
 		m_next_alignment_date.AddHours(defines->GetAlignmentValue(CDefines::ALIGNMENT_INTERVAL).GetRaw() / 1000 * 24);
 	}

@@ -6,6 +6,7 @@
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/peaceaction.h"
+#include "diplomacy/factionaction.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -79,7 +80,11 @@ void BindDiplomacyClasses(lua_State* L)
 			.scope[luabind::def("Create", &CreateCallAlly, luabind::adopt(luabind::result))],
 		class_<CDeclareWarAction, CDiplomaticAction>("CDeclareWarAction")
 			.scope[luabind::def("Create", &CreateDeclareWar, luabind::adopt(luabind::result))],
-		class_<CPeaceAction, CDiplomaticAction>("CPeaceAction"))];
+		class_<CPeaceAction, CDiplomaticAction>("CPeaceAction"),
+		// The faction action: scripts make requests and (with SetValue(false)) invitations.
+		class_<CFactionAction, CDiplomaticAction>("CFactionAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CFactionAction::Create, luabind::adopt(luabind::result))])];
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
 }

@@ -4,6 +4,9 @@
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/factionaction.h"
+#include "diplomacy/influenceallianceleader.h"
+#include "diplomacy/influencenation.h"
 #include "diplomacy/peaceaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
@@ -186,6 +189,12 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CCallAllyAction();
 	if (keyword > 0 && keyword == CDeclareWarAction::GetTypeId())
 		return new CDeclareWarAction();
+	if (keyword > 0 && keyword == CFactionAction::GetTypeId())
+		return new CFactionAction();
+	if (keyword > 0 && keyword == CInfluenceNation::GetTypeId())
+		return new CInfluenceNation();
+	if (keyword > 0 && keyword == CInfluenceAllianceLeader::GetTypeId())
+		return new CInfluenceAllianceLeader();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))

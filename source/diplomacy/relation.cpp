@@ -1,6 +1,10 @@
 #include "diplomacy/relation.h"
 
 #include "country/country.h"
+#include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/traderoute.h"
 #include "files/keywords.h"
@@ -15,7 +19,7 @@ int Key(const char* text)
 }
 
 // The kinds that are kept as read until they are built.
-const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning", "influence", "nap", "align", "embargo"};
+const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning", "nap", "embargo"};
 
 CCountryTag ReadTag(CReader& reader)
 {
@@ -73,6 +77,10 @@ CRelation* CRelation::Create(int keyword)
 		return new CGuarantee();
 	if (keyword == CTradeRoute::GetTypeId())
 		return new CTradeRoute();
+	if (keyword == CAlign::GetTypeId())
+		return new CAlign();
+	if (keyword == CInfluence::GetTypeId())
+		return new CInfluence();
 	for (const char* kind : KEPT_KINDS)
 		if (keyword == GetKeywordId(kind))
 			return new CKeptRelation(keyword);
@@ -125,6 +133,143 @@ void CGuarantee::Remove()
 		guarantor->SetRelation("guaranteeing", false);
 	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()))
 		guaranteed->SetRelation("guarantee", false);
+}
+
+namespace
+{
+CKyvDate DaysAfter(const CKyvDate& start, CDefines::EDiplomacy key)
+{
+	CKyvDate date = start;
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines != nullptr)
+		date.AddHours(defines->GetDiplomacyValue(key).GetRaw() / 1000 * 24);
+	return date;
+}
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+// The influence modifier of the faction the country leads or belongs to; null for none.
+const CStaticModifier* InfluenceModifierOf(const CCountryTag& tag)
+{
+	const CCountry* country = CountryOf(tag);
+	const CFaction* faction = country != nullptr ? country->GetFaction() : nullptr;
+	return GetCountryEnvironment().GetFactionInfluenceModifier(faction);
+}
+}  // namespace
+
+int CAlign::GetTypeId()
+{
+	return Key("align");
+}
+
+CKyvDate CAlign::GetRelationChangeDate() const
+{
+	return DaysAfter(GetStartDate(), CDefines::DAYS_OF_ALIGN_RELATION_CHANGE);
+}
+
+void CAlign::Apply()
+{
+	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()))
+	{
+		status->SetRelation("aligning", true);
+		status->SetRelation("influencing", true);
+	}
+}
+
+void CAlign::Start()
+{
+	Apply();
+	CCountry* aligning = CountryOf(GetFirst());
+	const CStaticModifier* influence = InfluenceModifierOf(GetSecond());
+	if (aligning != nullptr && influence != nullptr && !aligning->HasStaticModifier(influence))
+		aligning->AddTimedModifier(influence->GetName(), -1);
+}
+
+void CAlign::Remove()
+{
+	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()))
+	{
+		status->SetRelation("aligning", false);
+		status->SetRelation("influencing", false);
+	}
+	if (CCountry* aligning = CountryOf(GetFirst()))
+		if (const CStaticModifier* influence = InfluenceModifierOf(GetSecond()))
+		{
+			aligning->RemoveTimedModifier(influence);
+			aligning->RecalculateModifiers();
+		}
+}
+
+int CInfluence::GetTypeId()
+{
+	return Key("influence");
+}
+
+CKyvDate CInfluence::GetRelationChangeDate() const
+{
+	return DaysAfter(GetStartDate(), CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE);
+}
+
+void CInfluence::Apply()
+{
+	if (m_Faction.IsEmpty())
+		if (const CCountry* influencer = CountryOf(GetFirst()))
+			if (GetCountryEnvironment().IsValidFaction(influencer->GetFaction()))
+				m_Faction = GetCountryEnvironment().GetFactionKey(influencer->GetFaction());
+	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
+		influencer->SetRelation("influencing", true);
+	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
+		influenced->SetRelation("influenced", true);
+}
+
+void CInfluence::Start()
+{
+	Apply();
+	CCountry* recipient = CountryOf(GetSecond());
+	if (recipient == nullptr || m_Faction.IsEmpty())
+		return;
+	const CString name = CString("align_towards_") + m_Faction;
+	const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(name);
+	if (modifier != nullptr && !recipient->HasStaticModifier(modifier))
+	{
+		const CDefines* defines = CDefines::GetInstance();
+		const int days = defines != nullptr ? defines->GetDiplomacyValue(CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE).GetRaw() / 1000 : -1;
+		recipient->AddTimedModifier(name, days);
+	}
+}
+
+void CInfluence::Remove()
+{
+	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
+		influencer->SetRelation("influencing", false);
+	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
+		influenced->SetRelation("influenced", false);
+	CCountry* recipient = CountryOf(GetSecond());
+	if (recipient == nullptr || m_Faction.IsEmpty())
+		return;
+	if (const CStaticModifier* modifier = CStaticModifierDataBase::GetInstance().GetModifier(CString("align_towards_") + m_Faction))
+	{
+		recipient->RemoveTimedModifier(modifier);
+		recipient->RecalculateModifiers();
+	}
+}
+
+void CInfluence::Write(CWriter& writer) const
+{
+	CRelation::Write(writer);
+	if (!m_Faction.IsEmpty())
+		writer.WriteString(Key("faction"), m_Faction);
+}
+
+void CInfluence::ReadToken(CReader& reader, int key)
+{
+	if (reader.GetKey().GetString() == "faction")
+		reader.ReadString(m_Faction);
+	else
+		CRelation::ReadToken(reader, key);
 }
 
 void CKeptRelation::ReadBlock(CReader& reader)

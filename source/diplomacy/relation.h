@@ -8,11 +8,11 @@
 //     alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
 //     guarantee = { first = "ENG" second = "POL" start_date = "1939.3.31.0" }
 //
-// CAlliance, CGuarantee and the trade route (CTradeRoute, economy/traderoute.h) are
-// built; the other kinds ("vassal", "casus_belli", "warning", "influence", "nap",
-// "align", "embargo") are kept as read and written back until their subsystems build
-// them.
+// CAlliance, CGuarantee, CAlign, CInfluence and the trade route (CTradeRoute,
+// economy/traderoute.h) are built; the other kinds ("vassal", "casus_belli", "warning",
+// "nap", "embargo") are kept as read and written back until their subsystems build them.
 
+#include "core/string.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"
@@ -85,6 +85,49 @@ public:
 
 private:
 	bool m_ForFaction;
+};
+
+// The first party aligns toward the faction the second party leads: the aligning
+// country's status says "aligning" and "influencing", and the country carries the
+// faction's influence modifier for as long as the relation lasts.
+class CAlign : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	// The start date plus DAYS_OF_ALIGN_RELATION_CHANGE whole days.
+	CKyvDate GetRelationChangeDate() const;
+	// A new alignment: Apply, and the aligning country gets the modifier. (Apply alone
+	// links the flags: a relation read from a save finds the modifier among the
+	// country's own, read after the register.)
+	void Start();
+	void Apply() override;
+	void Remove() override;
+};
+
+// The first party, a faction member, influences the second toward its faction ("faction"
+// names it, taken from the first party when the relation is applied): the influencer's
+// status says "influencing", the influenced country's "influenced", and the influenced
+// country carries the static modifier "align_towards_" + the faction's tag for
+// DAYS_OF_INFLUENCE_RELATION_CHANGE days (for good when negative).
+class CInfluence : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	// The faction's tag; empty until applied or read.
+	const CString& GetFactionTag() const { return m_Faction; }
+	// The start date plus DAYS_OF_INFLUENCE_RELATION_CHANGE whole days.
+	CKyvDate GetRelationChangeDate() const;
+	// A new influence: Apply, and the influenced country gets the modifier (see CAlign).
+	void Start();
+	void Apply() override;
+	void Remove() override;
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	CString m_Faction;
 };
 
 // A relation of a kind not built yet: its block is kept as read and written back; the

@@ -572,9 +572,8 @@ void CGameState::HourlyUpdate()
 
 	// Every faction's progress counts this hour's points only (the list, not the copy
 	// taken at start-up: the factions are the databases' of this game).
-	const CFactionList& factionList = CFactionList::GetInstance();
-	for (int index = 0; index < factionList.GetCount(); ++index)
-		factionList.GetFaction(index)->SetProgress(CFixedPoint());
+	// The provinces' hour sums their points again for the progress percentages.
+	CFactionList::GetInstance().StartHour();
 	UpdateConvoyAreas();
 
 	start = GetClockTime();

@@ -176,6 +176,8 @@ void CProvince::HourlyUpdate()
 
 void CProvince::AddHourlyPoints()
 {
+	// Every province's points make the whole the factions' shares are taken of.
+	CFactionList::GetInstance().AddProvincePoints(m_Points);
 	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
 			if (CFaction* faction = controller->GetFaction())

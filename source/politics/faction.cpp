@@ -98,6 +98,13 @@ CFixedPoint CFaction::GetNormalizedProgress() const
 	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{m_Hourly.GetRaw()} * 1000 / best.GetRaw()));
 }
 
+CFixedPoint CFaction::GetProgressPercent() const
+{
+	const CFixedPoint total = CFactionList::GetInstance().GetTotalPoints();
+	const CFixedPoint share = total.GetRaw() != 0 ? m_Hourly / total : m_Hourly;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{share.GetRaw()} * 100000 / 1000));
+}
+
 CString CFaction::GetLocalisedName() const
 {
 	return CLocalisedText(m_Name).Format(CSettings::GetTextSettings());
@@ -105,22 +112,7 @@ CString CFaction::GetLocalisedName() const
 
 CFixedPoint CFaction::GetTotalMapPoints()
 {
-	int64_t total = 0;
-	// The game's provinces, the same the hourly progress walks.
-	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-		for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
-			if (const CProvince* province = state->GetProvince(id))
-				total += province->GetPoints();
-	return CFixedPoint::FromRaw(static_cast<int32_t>(std::min<int64_t>(total * 1000, INT32_MAX)));
-}
-
-CFixedPoint CFaction::GetProgressPercent() const
-{
-	const int64_t total = GetTotalMapPoints().GetRaw();
-	const int64_t progress = m_Hourly.GetRaw();
-	const int64_t share = total != 0 ? progress * 1000 / total : progress;
-	const int64_t percent = share * 100000 / 1000;
-	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(percent, INT32_MIN, INT32_MAX)));
+	return CFactionList::GetInstance().GetTotalPoints();
 }
 
 CString CFaction::GetProgressDescription() const
@@ -142,6 +134,14 @@ CString CFaction::GetEffectsDescription() const
 	text += "\n";
 	text += m_Modifier.GetDescription();
 	return text;
+}
+
+void CFactionList::StartHour()
+{
+	for (CFaction* faction : m_Factions)
+		if (faction != nullptr)
+			faction->SetProgress(CFixedPoint());
+	m_TotalPoints = CFixedPoint();
 }
 
 void CFaction::Write(CWriter& writer) const
@@ -293,69 +293,6 @@ void CFactionList::RestoreStartingMembers()
 {
 	for (CFaction* faction : m_Factions)
 		faction->RestoreStartingMembers();
-}
-
-CFaction::SDriftComponents CFaction::GetDriftComponents(const CCountry& country) const
-{
-	const int index = country.GetTag().GetIndex();
-	return index >= 0 && static_cast<size_t>(index) < m_Drift.size() ? m_Drift[static_cast<size_t>(index)] : SDriftComponents();
-}
-
-void CFaction::SetDriftComponents(int countryIndex, const SDriftComponents& components)
-{
-	if (countryIndex < 0)
-		return;
-	if (m_Drift.size() <= static_cast<size_t>(countryIndex))
-		m_Drift.resize(static_cast<size_t>(countryIndex) + 1);
-	m_Drift[static_cast<size_t>(countryIndex)] = components;
-}
-
-namespace
-{
-CFixedPoint AlignmentValue(const CCountry& country, const char* key)
-{
-	const COpaqueBlock::SToken* value = country.GetAlignment().FindNamedValue(CString(key));
-	if (value == nullptr)
-		return CFixedPoint();
-	CToken token;
-	token.Set(value->m_Id, value->m_Text);
-	return token.GetFixedPoint();
-}
-
-int64_t IntegerSquareRoot(int64_t value)
-{
-	if (value <= 0)
-		return 0;
-	int64_t root = 0;
-	int64_t bit = int64_t(1) << 62;
-	while (bit > value)
-		bit >>= 2;
-	while (bit != 0)
-	{
-		if (value >= root + bit)
-		{
-			value -= root + bit;
-			root = (root >> 1) + bit;
-		}
-		else
-			root >>= 1;
-		bit >>= 2;
-	}
-	return root;
-}
-}  // namespace
-
-int CFaction::GetAlignmentDistance(const CCountry& country) const
-{
-	const int64_t dx = static_cast<int64_t>(m_X.GetRaw()) - AlignmentValue(country, "x").GetRaw();
-	const int64_t dy = static_cast<int64_t>(m_Y.GetRaw()) - AlignmentValue(country, "y").GetRaw();
-	const int64_t squares = dx * dx / 1000 + dy * dy / 1000;
-	return static_cast<int>(IntegerSquareRoot(squares / 1000));
-}
-
-CFaction::SDriftVector CFaction::GetDriftVector(const CCountry& country)
-{
-	return SDriftVector{AlignmentValue(country, "drift_x"), AlignmentValue(country, "drift_y")};
 }
 
 void CFactionList::Load(CReader& reader)

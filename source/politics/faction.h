@@ -4,7 +4,7 @@
 //
 //     faction = { tag = axis icon = 1 country = GER country = ITA
 //                 modifier = { ... } rule = { limited_war = yes } neutrality = 10
-//                 influence = faction_influence_axis }
+//                 influence = align_towards_axis }
 //
 // Its members are kept in the order they joined; the first is the leader. Every game
 // hour the progress starts at 0 and each province adds its points to the faction of its
@@ -119,15 +119,15 @@ public:
 	// The progress over the best progress of the valid factions of the list (1.000 for
 	// the leading one); 0 when the best is below 0.010.
 	CFixedPoint GetNormalizedProgress() const;
-	// The progress as a percentage of the points of every province of the game (the
-	// progress times 100 on a map without points), truncated to thousandths.
+	// The progress as a percentage of the points of every province of the map (summed in
+	// the same hour); the progress x 100 while that sum is 0.
 	CFixedPoint GetProgressPercent() const;
 	// "FACTION_PROGRESS_DESC" with PERCENT (2 decimals), OUR (the progress) and TOTAL
 	// (the map's points, both without decimals) and WHO (the localised name).
 	CString GetProgressDescription() const;
 	// The rules' description, a newline and the modifier's description.
 	CString GetEffectsDescription() const;
-	// The points of every province of the game, as the progress counts them.
+	// The points of every province of the map, summed in the provinces' hour.
 	static CFixedPoint GetTotalMapPoints();
 
 	// The faction's neutrality value (whole points; never below 0 from a file): added to
@@ -139,42 +139,6 @@ public:
 	// empty for none.
 	const CString& GetInfluenceModifierName() const { return m_Influence; }
 	void SetInfluenceModifierName(const CString& name) { m_Influence = name; }
-
-	// The pull of the faction on a country outside every faction, as the alignment code
-	// computes it: seven components (fixed point). Until that code exists the components
-	// and the positions in the alignment triangle are set from outside (by country index)
-	// and read back here; unset ones are 0.
-	struct SDriftComponents
-	{
-		CFixedPoint relations;
-		CFixedPoint ideology;
-		CFixedPoint proximity;
-		CFixedPoint revanchism;
-		CFixedPoint threat;
-		CFixedPoint repulsion;
-		CFixedPoint influence;
-	};
-	struct SDriftVector
-	{
-		CFixedPoint x;
-		CFixedPoint y;
-	};
-	SDriftComponents GetDriftComponents(const CCountry& country) const;
-	void SetDriftComponents(int countryIndex, const SDriftComponents& components);
-	// The faction's position in the alignment triangle.
-	void SetAlignmentPosition(const CFixedPoint& x, const CFixedPoint& y)
-	{
-		m_X = x;
-		m_Y = y;
-	}
-	const CFixedPoint& GetAlignmentX() const { return m_X; }
-	const CFixedPoint& GetAlignmentY() const { return m_Y; }
-	// The distance from the country's position ("x" and "y" of its alignment block) to
-	// the faction's: the integer square root of the squared differences (whole points).
-	int GetAlignmentDistance(const CCountry& country) const;
-	// The country's drift in the triangle ("drift_x" and "drift_y" of its alignment
-	// block until the alignment code computes it).
-	static SDriftVector GetDriftVector(const CCountry& country);
 
 	// Save: "progress", then "country" for every member in order.
 	void Write(CWriter& writer) const override;
@@ -196,9 +160,6 @@ private:
 	CFactionModifier m_Modifier{this};
 	std::vector<CString> m_DefinedMembers;
 	CString m_Influence;
-	CFixedPoint m_X;
-	CFixedPoint m_Y;
-	std::vector<SDriftComponents> m_Drift;
 	std::vector<CCountryTag> m_Members;
 	std::vector<CCountryTag> m_StartingMembers;
 	CFixedPoint m_Hourly;
@@ -233,6 +194,12 @@ public:
 		m_Factions.clear();
 		m_Owned.clear();
 	}
+	// The points of every province of the map, summed anew every game hour next to the
+	// factions' progress (StartHour, then AddProvincePoints for each province).
+	CFixedPoint GetTotalPoints() const { return m_TotalPoints; }
+	void AddProvincePoints(int points) { m_TotalPoints += CFixedPoint(points); }
+	// Every faction's progress and the province points back to 0 (the start of an hour).
+	void StartHour();
 	// Deletes the factions made by key; the groups' factions stay, without members (a
 	// new country list).
 	void ClearForNewCountries();
@@ -251,6 +218,7 @@ private:
 
 	std::vector<CFaction*> m_Factions;
 	std::vector<std::unique_ptr<CFaction>> m_Owned;  // the factions made by key
+	CFixedPoint m_TotalPoints;
 };
 
 // The factions' part of a save: one block per ideology group's faction, keyed by its tag

@@ -69,9 +69,17 @@ void CIdeologyGroup::ReadToken(CReader& reader, int key)
 		CFactionList::GetInstance().Adopt(m_Faction.get());
 		// The faction's susceptibility becomes a modifier type of its own, known to every
 		// modifier read or made from now on.
+		// A file read again (a new game's databases) finds its type registered already:
+		// the readers find a key's first registration, so the faction keeps that one.
 		const CString name = CString("suseptibility_") + m_Faction->GetTag();
+		const int keyword = GetOrAddKeywordId(name);
+		if (const CModifierDefinition* known = CModifierDefinition::FindByKeyword(keyword))
+		{
+			m_Faction->SetSusceptibilityIndex(known->GetIndex());
+			return;
+		}
 		const int index = CModifierDefinition::GetCount();
-		CModifierDefinition::Register(new CModifierDefinition(GetOrAddKeywordId(name), index, name, true, true));
+		CModifierDefinition::Register(new CModifierDefinition(keyword, index, name, true, true));
 		m_Faction->SetSusceptibilityIndex(index);
 		return;
 	}
@@ -166,9 +174,6 @@ void CIdeologyDataBase::Load(CReader& reader)
 			m_Communism = group;
 		reader.ReadObject(*group);
 		m_GroupList.push_back(group);
-		// The alignment pulls toward a faction from its group's place on the map.
-		if (CFaction* faction = group->GetOwnFaction())
-			faction->SetAlignmentPosition(group->GetPositionX(), group->GetPositionY());
 		// The group's reader handed the indices out in file order, so each ideology's
 		// place in the table is its index.
 		for (CIdeology* ideology : group->GetIdeologies())

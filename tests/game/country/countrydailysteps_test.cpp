@@ -462,33 +462,19 @@ TEST(RebellionCheck, AProvinceRisesOnlyWhenBothDrawsPass)
 // ---------------------------------------------------------------------------------------
 // The alignment drift
 
-TEST_F(CountryFixture, AlignmentMovesByItsDriftOrToItsFaction)
+TEST_F(CountryFixture, AlignmentFollowerTakesItsLeadersPositionAndTheLeaderStays)
 {
+	CCountry& germany = Country("GER");
 	CCountry& italy = Country("ITA");
-	CMemorySource source("x = 10.000 y = -4.000 drift_x = 0.500 drift_y = -0.250\n}");
-	italy.m_alignment.ReadBlock(source.Reader());
-	const auto value = [&](const char* key) {
-		const COpaqueBlock::SToken* token = italy.m_alignment.FindNamedValue(CString(key));
-		return token != nullptr ? token->m_Text.GetStdString() : std::string("<none>");
-	};
-	italy.m_alignment.DailyUpdate(italy);
-	EXPECT_EQ(value("x"), "10.500");
-	EXPECT_EQ(value("y"), "-4.250");
+	germany.m_alignment.SetPosition({CFixedPoint(30), CFixedPoint(20)});
+	italy.m_alignment.SetPosition({CFixedPoint(-5), CFixedPoint(7)});
+	italy.m_faction = germany.m_faction = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
 
-	CountryTest::STestFaction axis;
-	axis.m_Members = {italy.GetTag()};
-	axis.m_X = CFixedPoint(30);
-	axis.m_Y = CFixedPoint(20);
-	italy.m_faction = m_Environment.AddFaction(axis);
-	italy.m_alignment.DailyUpdate(italy);
-	EXPECT_EQ(value("x"), "30.000");
-	EXPECT_EQ(value("y"), "20.000");
-	EXPECT_EQ(value("drift_x"), "0.500") << "the rest of the block stays";
-	italy.m_faction = nullptr;
-
-	// A country at rest keeps its block as read.
-	CCountry& france = Country("FRA");
-	france.m_alignment.Reset();
-	france.m_alignment.DailyUpdate(france);
-	EXPECT_TRUE(france.m_alignment.IsEmpty());
+	italy.m_alignment.Update(italy);
+	germany.m_alignment.Update(germany);
+	EXPECT_EQ(italy.GetAlignment().GetPosition().x, CFixedPoint(30));
+	EXPECT_EQ(italy.GetAlignment().GetPosition().y, CFixedPoint(20));
+	EXPECT_EQ(germany.GetAlignment().GetPosition().x, CFixedPoint(30)) << "the leader does not move";
+	EXPECT_EQ(germany.GetAlignment().GetPosition().y, CFixedPoint(20));
+	italy.m_faction = germany.m_faction = nullptr;
 }

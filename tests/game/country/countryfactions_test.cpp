@@ -5,6 +5,7 @@
 #include "../../common/logcapture.h"
 #include "../defstesthelpers.h"
 #include "countrytesthelpers.h"
+#include "../politics/ideologyscope.h"
 
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
@@ -281,28 +282,36 @@ TEST_F(DiplomacyTexts, DriftOfAFactionMemberOnlyNamesItsFaction)
 
 TEST_F(DiplomacyTexts, DriftListsTheStrongestPullFirstAndDropsFarComponents)
 {
+	// The axis pole lies 300 away (its pushes drop out), the allies' pole beside USA.
+	PoliticsTest::CIdeologyScope ideologies(
+		"fascism = { position = { x = 300 y = 0 } faction = { tag = axis } fascistic = { } }\n"
+		"democracy = { position = { x = 10 y = 10 } faction = { tag = allies } liberal = { } }\n"
+		"communism = { position = { x = 0 y = 0 } faction = { tag = comintern } leninist = { } }\n");
+	using CountryTest::CDefineScope;
+	const CDefineScope relations(CDefines::GROUP_ALIGNMENT, CDefines::RELATION_WEIGHT, 1000);
+	const CDefineScope ideology(CDefines::GROUP_ALIGNMENT, CDefines::IDEOLOGY_WEIGHT, 1500);
+	const CDefineScope proximity(CDefines::GROUP_ALIGNMENT, CDefines::PROXIMITY_WEIGHT, 0);
+	const CDefineScope threat(CDefines::GROUP_ALIGNMENT, CDefines::THREAT_WEIGHT, 1000);
+	const CDefineScope repulsion(CDefines::GROUP_ALIGNMENT, CDefines::REPULSION_WEIGHT, 0);
+	const CDefineScope large(CDefines::GROUP_ALIGNMENT, CDefines::LARGE_COUNTRY_IC, 150000);
 	CCountry& usa = Country("USA");
 	usa.SetFaction(m_Environment.GetNullFaction());
-	CFactionList& factions = CFactionList::GetInstance();
-	CFaction* axis = factions.FindOrAdd("axis");
-	CFaction* allies = factions.FindOrAdd("allies");
-	CFaction* empty = factions.FindOrAdd("comintern");
-	axis->AddMember(Tag("ITA"));
-	allies->AddMember(Tag("ENG"));
-	(void)empty;
-	CFaction::SDriftComponents towardAxis;
-	towardAxis.relations = CFixedPoint::FromRaw(-250);
-	towardAxis.revanchism = CFixedPoint::FromRaw(500);  // dropped: the axis is far away
-	axis->SetDriftComponents(Tag("USA").GetIndex(), towardAxis);
-	axis->SetAlignmentPosition(CFixedPoint(300), CFixedPoint());
-	CFaction::SDriftComponents towardAllies;
-	towardAllies.ideology = CFixedPoint::FromRaw(1500);
-	towardAllies.threat = CFixedPoint::FromRaw(250);
-	allies->SetDriftComponents(Tag("USA").GetIndex(), towardAllies);
-	allies->SetAlignmentPosition(CFixedPoint(10), CFixedPoint(10));
+	usa.m_alignment.SetPosition({});
+	usa.m_ruling_ideology = CIdeologyDataBase::GetInstance().Find(CString("liberal"));
+	usa.m_available_ic = 150;
+	PoliticsTest::CIdeologyScope::Faction("axis").AddMember(Tag("ITA"));
+	PoliticsTest::CIdeologyScope::Faction("allies").AddMember(Tag("ENG"));
+	Relate("USA", "ITA", "value = -0.250 threat = 0.500");  // the threat is far away
+	Relate("USA", "ENG", "threat = 0.250");
+
 	const SMessageText drift = usa.GetDriftTooltip();
-	EXPECT_EQ(drift.header.GetStdString(), "(0.00 / 0.00)\nUSA drifts 1.25 to Allies\n-0.25 to Axis\n");
+	// Allies: 1.50 - 0.25 = 1.25 along (0.700, 0.700) (1 / 14.142 = 0.070 a unit);
+	// axis: -0.25 along (0.900, 0) (1 / 300 = 0.003 a unit); the sum (0.650, 0.875) shows
+	// rounded.
+	EXPECT_EQ(drift.header.GetStdString(), "(+0.65 / +0.88)\nUSA drifts 1.25 to Allies\n-0.25 to Axis\n");
 	EXPECT_EQ(drift.text.GetStdString(), "(Allies)\nIdeology 1.50\nThreat 0.25\n(Axis)\nRelations -0.25\n");
+	EXPECT_EQ(usa.GetAlignment().GetPosition().x, CFixedPoint()) << "the tooltip moves nothing";
+	usa.m_ruling_ideology = nullptr;
 }
 
 TEST_F(DiplomacyTexts, EqualPullsKeepTheFactionOrder)

@@ -73,8 +73,6 @@ struct STestFaction
 	const CStaticModifier* m_pInfluence = nullptr;
 	CString m_Key;
 	const CRule* m_pRules = nullptr;
-	CFixedPoint m_X;
-	CFixedPoint m_Y;
 	int m_Neutrality = 0;
 };
 
@@ -140,68 +138,86 @@ public:
 				return const_cast<STestFaction*>(&faction);
 		return nullptr;
 	}
-	bool IsValidFaction(const CFaction* faction) const override { return FindFaction(faction) != nullptr; }
+	// With m_RealFactions set, a handle that is no test faction is a faction of the
+	// database and answers for itself, as in the game.
+	bool IsRealFaction(const CFaction* faction) const { return m_RealFactions && faction != nullptr && FindFaction(faction) == nullptr; }
+	bool IsValidFaction(const CFaction* faction) const override
+	{
+		return IsRealFaction(faction) ? CCountryEnvironment::IsValidFaction(faction) : FindFaction(faction) != nullptr;
+	}
 	void GetFactionMembers(const CFaction* faction, std::vector<CCountryTag>& members) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionMembers(faction, members);
 		members.clear();
 		if (const STestFaction* found = FindFaction(faction))
 			members = found->m_Members;
 	}
 	int GetFactionMemberCount(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionMemberCount(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? static_cast<int>(found->m_Members.size()) : 0;
 	}
 	CCountryTag GetFactionLeader(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionLeader(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr && !found->m_Members.empty() ? found->m_Members.front() : CCountryTag();
 	}
 	const CModifier* GetFactionModifier(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionModifier(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? found->m_pModifier : nullptr;
 	}
 	const CStaticModifier* GetFactionInfluenceModifier(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionInfluenceModifier(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? found->m_pInfluence : nullptr;
 	}
 	CString GetFactionKey(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionKey(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? found->m_Key : CString();
 	}
 	const CRule* GetFactionRules(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionRules(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? found->m_pRules : nullptr;
 	}
 	void RemoveFactionMember(CFaction* faction, const CCountryTag& country) override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::RemoveFactionMember(faction, country);
 		if (STestFaction* found = FindFaction(faction))
 			std::erase(found->m_Members, country);
 	}
 	int GetFactionNeutrality(const CFaction* faction) const override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::GetFactionNeutrality(faction);
 		const STestFaction* found = FindFaction(faction);
 		return found != nullptr ? found->m_Neutrality : 0;
 	}
-	bool GetFactionPosition(const CFaction* faction, CFixedPoint& x, CFixedPoint& y) const override
-	{
-		const STestFaction* found = FindFaction(faction);
-		if (found == nullptr)
-			return false;
-		x = found->m_X;
-		y = found->m_Y;
-		return true;
-	}
 	void AddFactionMember(CFaction* faction, const CCountryTag& country) override
 	{
+		if (IsRealFaction(faction))
+			return CCountryEnvironment::AddFactionMember(faction, country);
 		if (STestFaction* found = FindFaction(faction); found != nullptr && std::find(found->m_Members.begin(), found->m_Members.end(), country) == found->m_Members.end())
 			found->m_Members.push_back(country);
 	}
 
+	bool m_RealFactions = false;
 	CKyvDate m_Date{"1936.1.1"};
 	int m_Difficulty = 2;
 	bool m_Running = false;

@@ -103,10 +103,11 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		// The kinds built for real answer for themselves: an alliance offer, a peace offer or a
 		// call to arms between no countries is not valid and needs an answer; the others are
 		// still the least kind.
-		const bool built = std::string(keyword) == "allianceaction" || std::string(keyword) == "peace_action" ||
-		                   std::string(keyword) == "callaction";
-		const bool declaration = std::string(keyword) == "declarewar";  // built, and needs no answer
-		EXPECT_EQ(action->IsValid(), !built && !declaration) << keyword;
+		const std::string kind = keyword;
+		const bool built = kind == "allianceaction" || kind == "peace_action" || kind == "callaction" || kind == "faction_action";
+		// Built too, and need no answer.
+		const bool unanswered = kind == "declarewar" || kind == "influence" || kind == "influence_leaders";
+		EXPECT_EQ(action->IsValid(), !built && !unanswered) << keyword;
 		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;
 		EXPECT_STREQ(action->GetTarget().GetTag(), "---") << keyword;
@@ -160,7 +161,7 @@ TEST_F(DiplomaticOptions, EachRelationStateGivesItsOrderedOptions)
 		{"pact, guarantee, access both ways, debts, influencing", "nap = yes guaranteeing = yes military_access = yes influencing = yes",
 		 "military_access = yes allow_debts = yes influenced = yes",
 		 "declarewar 1 allianceaction 1 nap 0 milaccess 0 offermilaccess 0 influence_leaders 0 embargo_action 1 "
-		 "licence_technology 1 debtaction_action 0 influence 0 trade_action 1"},
+		 "licence_technology 1 debtaction_action 0 trade_action 1"},
 	};
 	CList<CDiplomaticAction*> actions;
 	for (const SCase& entry : cases)
@@ -208,14 +209,25 @@ TEST_F(DiplomaticOptions, FactionSubjectMajorAndLimitedWarRule)
 	                             "licence_technology 1 trade_action 1");
 	germany.SetOverlord(CCountryTag());
 
-	// A major power may influence; the limited-war rule adds the limited declaration (a
-	// declaration of war with value 0).
+	// The limited-war rule adds the limited declaration (a declaration of war with value 0);
+	// a major power outside every faction has nobody to influence for.
 	germany.m_major = true;
 	germany.m_rules.SetValue(CRule::RULE_LIMITED_WAR, true);
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 declarewar 0 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 "
 	                             "offermilaccess 1 influence_leaders 1 embargo_action 1 licence_technology 1 "
+	                             "debtaction_action 1 trade_action 1");
+	// The major power leading a faction may influence a country outside (both with land).
+	germany.SetFaction(m_Environment.AddFaction({germany.GetTag()}));
+	germany.GetOwnedProvinces().AddTail(1);
+	france.GetOwnedProvinces().AddTail(2);
+	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
+	EXPECT_EQ(Describe(actions), "declarewar 1 declarewar 0 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 "
+	                             "offermilaccess 1 faction_action 0 embargo_action 1 licence_technology 1 "
 	                             "debtaction_action 1 influence 1 trade_action 1");
+	germany.SetFaction(nullptr);
+	germany.GetOwnedProvinces().RemoveAll();
+	france.GetOwnedProvinces().RemoveAll();
 }
 
 TEST_F(DiplomaticOptions, APactBreaksOnlyAfterItsMonthsAndForceBalance)

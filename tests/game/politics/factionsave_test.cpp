@@ -106,3 +106,21 @@ TEST_F(FactionInPlay, SaveKeepsProgressAndMemberOrderThroughALoad)
 	const std::string second = m_pGame->Save(SavePath("second.sav"));
 	EXPECT_EQ(first, second);
 }
+
+TEST_F(FactionInPlay, ProgressPercentIsTheShareOfEveryProvincesPointsOfTheSameHour)
+{
+	GivePoints(m_pGame->GetMap(), {"ENG", "GER"}, 4);
+	m_pGame->PlayDays(1);
+	CFixedPoint all;
+	for (int id = 1; id < m_pGame->GetMap().GetProvinceCount(); ++id)
+		if (const CProvince* province = m_pGame->GetMap().GetProvince(id))
+			all += CFixedPoint(province->GetPoints());
+	ASSERT_GT(all, CFixedPoint());
+	EXPECT_EQ(CFactionList::GetInstance().GetTotalPoints(), all) << "summed by the provinces' hour";
+	const CFixedPoint progress = Allies().GetProgress();
+	EXPECT_EQ(Allies().GetProgressPercent(), CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{(progress / all).GetRaw()} * 100)));
+	// Before any hour there is no whole: the percent is the progress times 100.
+	CFactionList::GetInstance().StartHour();
+	Allies().SetProgress(CFixedPoint(2));
+	EXPECT_EQ(Allies().GetProgressPercent(), CFixedPoint(200));
+}

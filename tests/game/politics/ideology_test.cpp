@@ -95,7 +95,7 @@ TEST_F(IdeologyLoad, SampleFileLogsTheNullIdeologyFirstAndNumbersAcrossGroups)
 	ASSERT_TRUE(allies->IsValid());
 	EXPECT_EQ(&allies->GetIdeologyGroup(), ideologies.GetDemocracyGroup());
 	EXPECT_EQ(allies->GetDefinedMembers(), (std::vector<CString>{CString("ENG"), CString("FRA")}));
-	EXPECT_EQ(allies->GetInfluenceModifierName(), "faction_influence_allies");
+	EXPECT_EQ(allies->GetInfluenceModifierName(), "align_towards_allies");
 	EXPECT_EQ(CFactionList::GetInstance().Find(CString("allies")), allies);
 	EXPECT_EQ(ideologies.FindFactionByTag(CString("nobody")), &GetNullFaction());
 }

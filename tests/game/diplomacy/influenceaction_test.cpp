@@ -1,0 +1,272 @@
+// Influencing a country toward a faction and aligning toward a faction's leader, on the
+// sample game: the relation and the modifier they give, their price, one influencer per
+// faction, the stop, the pull the modifier gives the alignment, and the register's save.
+
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../defstesthelpers.h"
+#include "../gamestate/samplegame.h"
+
+#include "country/country.h"
+#include "country/countrymessages.h"
+#include "defs/modifierdatabase.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/influenceallianceleader.h"
+#include "diplomacy/influencenation.h"
+#include "diplomacy/relation.h"
+#include "files/keywords.h"
+#include "log/logsinks.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagetype.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
+#include "politics/ideology.h"
+#include "text/textdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using SampleGame::CSampleGame;
+
+CCountryTag Tag(const char* text)
+{
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+
+CCountry& Country(const char* text)
+{
+	return *Tag(text).GetCountry();
+}
+
+const CStaticModifier* AlignTowardsAllies()
+{
+	return CStaticModifierDataBase::GetInstance().GetModifier(CString("align_towards_allies"));
+}
+
+int CountRelations(int kind)
+{
+	int count = 0;
+	for (const CRelation* relation : CDiplomacy::GetActive()->GetRelations())
+		count += relation->GetType() == kind ? 1 : 0;
+	return count;
+}
+
+class CRecordedMessages : public CCountryMessages
+{
+public:
+	CRecordedMessages() : m_pPrevious(&GetCountryMessages()) { SetCountryMessages(this); }
+	~CRecordedMessages() override { SetCountryMessages(m_pPrevious); }
+	CRecordedMessages(const CRecordedMessages&) = delete;
+	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
+
+	CMessageType* GetMessageType(const CString& name) override
+	{
+		m_Types.push_back(std::make_unique<CMessageType>(name));
+		return m_Types.back().get();
+	}
+	bool IsSeen(const CMessageType&) override { return true; }
+	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
+
+	std::vector<std::string> m_Posted;
+
+private:
+	CCountryMessages* m_pPrevious;
+	std::vector<std::unique_ptr<CMessageType>> m_Types;
+};
+
+// The texts the checks below read.
+const char* const TEXTS = "#CODE;ENGLISH\n"
+                          "DIP_ALLREADY_INF;$NATION$ already influences $RECIPIENT$\n"
+                          "ALIGN_NOT_LEADER;$LEADER$ leads $FACTION$\n"
+                          "allies;Allies\n"
+                          "DIP_NO_INFL;influence $INF$\n"
+                          "WEWAR;war\n";
+
+class FactionInfluence : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<CSampleGame>(SampleGame::CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->IsLoaded());
+		ASSERT_TRUE(m_pGame->StartNew());
+		ASSERT_NE(AlignTowardsAllies(), nullptr);
+		CreateTextDatabase(CString(TEXTS), LANGUAGE_ENGLISH);
+		for (const char* tag : {"ENG", "FRA", "USA"})
+			Country(tag).AddDiploInfluence(CFixedPoint(50) - Country(tag).GetDiplomaticInfluence());
+		m_pMessages = std::make_unique<CRecordedMessages>();
+	}
+	void TearDown() override
+	{
+		m_pMessages.reset();
+		m_pGame.reset();
+		SetTextDatabase(new CTextDatabase());
+	}
+	static void Run(const CDiplomaticAction& action)
+	{
+		CDiplomaticActionCommand command(action);
+		ASSERT_TRUE(command.IsValid());
+		command.Execute();
+	}
+
+	CLogCapture m_Log;
+	CTempFolder m_Folder{"zorv-faction-influence"};
+	std::unique_ptr<CSampleGame> m_pGame;
+	std::unique_ptr<CRecordedMessages> m_pMessages;
+};
+}  // namespace
+
+TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlignment)
+{
+	CCountry& usa = Country("USA");
+	const CIdeologyGroup& democracy = CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"))->GetIdeologyGroup();
+	EXPECT_EQ(CAlignment::GetInfluencePull(democracy, usa), CFixedPoint());
+
+	CInfluenceNation influence(Tag("ENG"), Tag("USA"));
+	EXPECT_EQ(influence.GetCommandKey(), CString("INFL"));
+	EXPECT_EQ(influence.GetInfluenceModifier(), AlignTowardsAllies());
+	ASSERT_TRUE(influence.IsValid());
+	ASSERT_TRUE(influence.IsSelectable()) << influence.GetTooltip().GetStdString();
+	Run(influence);
+
+	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 1);
+	EXPECT_TRUE(Country("ENG").GetRelation(Tag("USA").GetIndex())->IsInfluencing());
+	EXPECT_TRUE(usa.GetRelation(Tag("ENG").GetIndex())->IsBeingInfluenced());
+	EXPECT_TRUE(usa.HasStaticModifier(AlignTowardsAllies()));
+	EXPECT_EQ(Country("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
+	EXPECT_EQ(m_pMessages->m_Posted, std::vector<std::string>{"OTHERINFLUENCE"});
+	EXPECT_GT(CAlignment::GetInfluencePull(democracy, usa), CFixedPoint()) << "the modifier pulls toward the allies";
+	EXPECT_EQ(CAlignment::GetInfluencePull(*CIdeologyDataBase::GetInstance().FindGroup(CString("fascism")), usa), CFixedPoint());
+
+	// France, a member too, may not start a second influence, and a forced one does nothing.
+	CInfluenceNation second(Tag("FRA"), Tag("USA"));
+	EXPECT_FALSE(second.IsSelectable());
+	const std::string tooltip = second.GetTooltip().GetStdString();
+	EXPECT_EQ(tooltip, "ENG already influences USA");
+	second.Execute();
+	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 1);
+	EXPECT_EQ(Country("FRA").GetDiplomaticInfluence(), CFixedPoint(50));
+
+	// The register's save keeps the influence and its faction.
+	const std::string written = WrittenText([](CWriter& writer) { CDiplomacy::GetActive()->Write(writer); });
+	EXPECT_NE(written.find("faction"), std::string::npos);
+	CDiplomacy loaded;
+	CMemorySource source(written, false, "save.eug");
+	loaded.ReadBlock(source.Reader());
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { loaded.Write(writer); }), written);
+
+	// The stop takes relation, flags and modifier away, at no cost.
+	CInfluenceNation stop(Tag("ENG"), Tag("USA"));
+	stop.SetValue(0);
+	EXPECT_TRUE(stop.IsSelectable());
+	stop.Execute();
+	EXPECT_EQ(CountRelations(CInfluence::GetTypeId()), 0);
+	EXPECT_FALSE(usa.GetRelation(Tag("ENG").GetIndex())->IsBeingInfluenced());
+	EXPECT_FALSE(usa.HasStaticModifier(AlignTowardsAllies()));
+	EXPECT_EQ(Country("ENG").GetDiplomaticInfluence(), CFixedPoint(40));
+}
+
+TEST_F(FactionInfluence, OnlyAMajorFactionMemberInfluencesACountryWithTerritory)
+{
+	EXPECT_FALSE(CInfluenceNation(Tag("USA"), Tag("ENG")).IsValid()) << "USA is in no faction";
+	Country("FRA").m_major = false;
+	Country("FRA").m_max_ic = 0;
+	EXPECT_FALSE(CInfluenceNation(Tag("FRA"), Tag("USA")).IsValid()) << "a minor country";
+	Country("ITA").SetOverlord(Tag("GER"));
+	EXPECT_FALSE(CInfluenceNation(Tag("ENG"), Tag("ITA")).IsValid()) << "another's subject";
+}
+
+TEST_F(FactionInfluence, AligningGoesThroughTheLeaderAndIsPaidOnce)
+{
+	CCountry& usa = Country("USA");
+	CInfluenceAllianceLeader throughMember(Tag("USA"), Tag("FRA"));
+	EXPECT_FALSE(throughMember.IsSelectable());
+	EXPECT_EQ(throughMember.GetTooltip().GetStdString(), "ENG leads Allies");
+
+	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
+	EXPECT_EQ(align.GetCommandKey(), CString("ALIGN"));
+	ASSERT_TRUE(align.IsValid());
+	ASSERT_TRUE(align.IsSelectable()) << align.GetTooltip().GetStdString();
+	Run(align);
+	EXPECT_TRUE(align.IsAligned());
+	EXPECT_TRUE(usa.HasStaticModifier(AlignTowardsAllies()));
+	EXPECT_TRUE(usa.GetRelation(Tag("ENG").GetIndex())->IsAligning());
+	EXPECT_EQ(CountRelations(CAlign::GetTypeId()), 1);
+	EXPECT_EQ(usa.GetDiplomaticInfluence(), CFixedPoint(40));
+	EXPECT_EQ(m_pMessages->m_Posted, std::vector<std::string>{"OTHERALIGN"});
+
+	// Starting twice changes nothing and costs nothing more.
+	align.Execute();
+	EXPECT_EQ(CountRelations(CAlign::GetTypeId()), 1);
+	EXPECT_EQ(usa.GetDiplomaticInfluence(), CFixedPoint(40));
+	EXPECT_FALSE(align.IsSelectable());
+
+	// A copy read from the token form takes the recipient's faction's modifier.
+	CDiplomaticAction* read = CreateDiplomaticAction(CInfluenceAllianceLeader::GetTypeId());
+	DefsTest::ReadFields(*read, DefsTest::WrittenFields(align));
+	ASSERT_EQ(read->GetActionType(), CInfluenceAllianceLeader::GetTypeId());
+	EXPECT_EQ(static_cast<CInfluenceAllianceLeader*>(read)->GetInfluenceModifier(), AlignTowardsAllies());
+	EXPECT_TRUE(static_cast<CInfluenceAllianceLeader*>(read)->IsAligned());
+	DeleteDiplomaticAction(read);
+
+	// The stop ends it; a second stop finds nothing.
+	CInfluenceAllianceLeader stop(Tag("USA"), Tag("ENG"));
+	stop.SetValue(0);
+	EXPECT_TRUE(stop.IsSelectable());
+	stop.Execute();
+	EXPECT_FALSE(usa.HasStaticModifier(AlignTowardsAllies()));
+	EXPECT_EQ(CountRelations(CAlign::GetTypeId()), 0);
+	EXPECT_FALSE(stop.IsSelectable());
+
+	// A member of a faction cannot align.
+	EXPECT_FALSE(CInfluenceAllianceLeader(Tag("FRA"), Tag("ENG")).IsValid());
+}
+
+TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftToo)
+{
+	CCountry& usa = Country("USA");
+	CFaction& allies = *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
+	const CIdeologyGroup& democracy = allies.GetIdeologyGroup();
+	allies.SetProgress(CFixedPoint());  // a share of 0: e = 2.5 a core
+	EXPECT_EQ(CAlignment::GetRevanchismPull(democracy, usa), CFixedPoint());
+	// An English province becomes an American core.
+	int english = 0;
+	for (int id = 1; english == 0 && id < m_pGame->GetMap().GetProvinceCount(); ++id)
+		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr && province->GetOwner() == Tag("ENG"))
+			english = id;
+	ASSERT_NE(english, 0);
+	usa.AddCoreProvince(english);
+	usa.Recalculate();
+	const CFixedPoint revanchism = CAlignment::GetRevanchismPull(democracy, usa);
+	EXPECT_GT(revanchism, CFixedPoint());
+	// The drift's own count of the cores gives the same push.
+	usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(10)});
+	usa.GetAlignment().ComputePulls(usa);
+	const CFixedPoint expected = CAlignment::GetRelationsPull(democracy, usa) + CAlignment::GetIdeologyPull(democracy, usa) +
+	                             CAlignment::GetProximityPull(democracy, usa) - revanchism -
+	                             CAlignment::GetThreatPull(democracy, usa) - CAlignment::GetRepulsionPull(democracy, usa) +
+	                             CAlignment::GetInfluencePull(democracy, usa);
+	EXPECT_EQ(usa.GetAlignment().GetLastDrift(democracy), expected);
+	usa.RemoveCoreProvince(english);
+}
+
+TEST_F(FactionInfluence, TheAlignTooltipReportsMissingInfluenceBeforeAWar)
+{
+	CCountry& usa = Country("USA");
+	usa.GetRelation(Tag("ENG").GetIndex())->SetRelation("war", true);
+	Country("ENG").GetRelation(Tag("USA").GetIndex())->SetRelation("war", true);
+	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
+	EXPECT_EQ(align.GetTooltip().GetStdString(), "war");
+	EXPECT_FALSE(align.IsValid());
+	usa.AddDiploInfluence(-usa.GetDiplomaticInfluence());
+	EXPECT_EQ(align.GetTooltip().GetStdString(), "influence 10.00");
+}
