@@ -100,9 +100,11 @@ CFixedPoint CFaction::GetNormalizedProgress() const
 
 CFixedPoint CFaction::GetProgressPercent() const
 {
-	const CFixedPoint total = CFactionList::GetInstance().GetTotalPoints();
-	const CFixedPoint share = total.GetRaw() != 0 ? m_Hourly / total : m_Hourly;
-	return CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{share.GetRaw()} * 100000 / 1000));
+	// The share is truncated to thousandths before it becomes a percentage.
+	const int64_t total = CFactionList::GetInstance().GetTotalPoints().GetRaw();
+	const int64_t progress = m_Hourly.GetRaw();
+	const int64_t share = total != 0 ? progress * 1000 / total : progress;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(share * 100, INT32_MIN, INT32_MAX)));
 }
 
 CString CFaction::GetLocalisedName() const

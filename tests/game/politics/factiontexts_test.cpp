@@ -26,10 +26,15 @@ protected:
 	}
 	void TearDown() override { SetTextDatabase(new CTextDatabase()); }
 
+	// The provinces' points, summed as the provinces' hour sums them for the factions.
 	void Points(const std::vector<int>& points)
 	{
+		CFactionList::GetInstance().StartHour();
 		for (size_t id = 1; id <= points.size(); ++id)
+		{
 			m_World.Province(static_cast<int>(id)).SetPoints(points[id - 1]);
+			CFactionList::GetInstance().AddProvincePoints(points[id - 1]);
+		}
 	}
 
 	CountryTest::CTestEnvironment m_Environment;
