@@ -97,8 +97,9 @@ uint32_t Twist(uint32_t current, uint32_t next, uint32_t far)
 }
 }  // namespace
 
-// The generation step, in three runs so that no index needs wrapping.
-void CSimpleRandom::Regenerate()
+// The generation step, in three runs so that no index needs wrapping. Once in 624 draws:
+// kept out of the draws that inline the rest.
+[[gnu::noinline]] void CSimpleRandom::Regenerate()
 {
 	constexpr int split = STATE_SIZE - MIDDLE_DISTANCE;
 	int i = 0;
@@ -449,33 +450,55 @@ void RestoreGameRandom()
 		game.generator.Skip(static_cast<uint64_t>(game.count));
 }
 
-float GetRandomNumber(int where, int where2)
+namespace
+{
+// The random log's lines, out of the draws' way: a draw with the log off is a counter, a
+// word of the generator and a test of the flag, with no stack frame for the log stream.
+[[gnu::noinline, gnu::cold]] void LogNumberDraw(int where, int where2, float value)
+{
+	LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value << "\n";
+}
+
+[[gnu::noinline, gnu::cold]] void LogIntegerDraw(int where, int where2, int value)
+{
+	LOG_STREAM(LOG_RANDOM) << ":" << where << " " << where2 << " " << value << "\n";
+}
+
+[[gnu::noinline, gnu::cold]] void LogFixedPointDraw(int where, int where2, CFixedPoint value)
+{
+	LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value.Get() << "\n";
+}
+}  // namespace
+
+// Flattened: the generator's word is made inside the draw, without a call (the
+// regeneration and the log stay calls).
+[[gnu::flatten]] float GetRandomNumber(int where, int where2)
 {
 	SGameRandom& random = GameRandom();
 	++random.count;
 	const float value = random.generator.GetNumber();
-	if (random.logEnabled)
-		LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value << "\n";
+	if (random.logEnabled) [[unlikely]]
+		LogNumberDraw(where, where2, value);
 	return value;
 }
 
-int GetRandomInteger(int where, int where2)
+[[gnu::flatten]] int GetRandomInteger(int where, int where2)
 {
 	SGameRandom& random = GameRandom();
 	++random.count;
 	const int value = random.generator.GetInteger();
-	if (random.logEnabled)
-		LOG_STREAM(LOG_RANDOM) << ":" << where << " " << where2 << " " << value << "\n";
+	if (random.logEnabled) [[unlikely]]
+		LogIntegerDraw(where, where2, value);
 	return value;
 }
 
-CFixedPoint GetRandomFixedPoint(int where, int where2)
+[[gnu::flatten]] CFixedPoint GetRandomFixedPoint(int where, int where2)
 {
 	SGameRandom& random = GameRandom();
 	++random.count;
 	const CFixedPoint value = random.generator.GetFixedPoint();
-	if (random.logEnabled)
-		LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value.Get() << "\n";
+	if (random.logEnabled) [[unlikely]]
+		LogFixedPointDraw(where, where2, value);
 	return value;
 }
 
