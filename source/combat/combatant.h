@@ -174,8 +174,10 @@ public:
 	void FireUnit(CLandCombatant& enemy, CUnit& unit);
 	CUnit* ChooseTarget(CLandCombatant& enemy);
 	void RemoveFromLines(CUnit* unit);
-	// Amphibious, paradrop, river and fort modifiers of an attacking unit.
-	void ApplyProvinceModifiers(CUnit& unit, CCombatant& enemy);
+	// Amphibious, paradrop, river and fort modifiers of an attacking unit, with what they
+	// read of the combat's province worked out once for the hour.
+	struct SPlaceFacts;
+	void ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts);
 	void ApplyTerrainModifier(CUnit& unit, CCombatant& enemy);
 
 	const std::vector<CUnit*>& GetFront() const { return m_Front; }

@@ -544,12 +544,45 @@ void CLandCombatant::ApplyTerrainModifier(CUnit& unit, CCombatant& enemy)
 		AddModifier(unit, BM_TERRAIN, value, value);
 }
 
-void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, CCombatant& enemy)
+// What the attacking units' province modifiers read of the combat's province: the same
+// for every unit of the hour, so looked up once. The fort levels are asked when first
+// needed; the adjacency from a unit's province is kept for the last province asked, as
+// the units of a side mostly stand in one or two.
+struct CLandCombatant::SPlaceFacts
 {
-	(void)enemy;
-	const CProvince* place = m_pCombat->GetLocationProvince();
+	explicit SPlaceFacts(const CProvince* province) : place(province) {}
+
+	const CProvince* place;
+	int fortLevel = -1;
+	int coastalFortLevel = -1;
+	const CProvince* adjacencyFrom = nullptr;
+	int adjacencyType = -1;  // of adjacencyFrom to place; -1 when they are not adjacent
+
+	int GetFortLevel(bool coastal)
+	{
+		int& level = coastal ? coastalFortLevel : fortLevel;
+		if (level < 0)
+			level = coastal ? place->GetCoastalFortLevel() : place->GetFortLevel();
+		return level;
+	}
+
+	// The type of the adjacency from a land province with a template to the place.
+	int GetAdjacencyType(const CProvince& from)
+	{
+		if (adjacencyFrom != &from)
+		{
+			const int entry = from.GetTemplate()->FindAdjacency(place->GetId());
+			adjacencyType = entry >= 0 ? from.GetTemplate()->GetAdjacency(entry).type : -1;
+			adjacencyFrom = &from;
+		}
+		return adjacencyType;
+	}
+};
+
+void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
+{
 	const CProvince* from = unit.GetLocationProvince();
-	if (place == nullptr || from == nullptr)
+	if (from == nullptr)
 		return;
 	const CSubUnitDefinition& combined = unit.GetCombined();
 	bool amphibious = false;
@@ -557,21 +590,17 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, CCombatant& enemy)
 		amphibious = !unit.GetOwner().IsRebel();
 	else if (from->GetTemplate() != nullptr)
 	{
-		const int entry = from->GetTemplate()->FindAdjacency(place->GetId());
-		if (entry >= 0)
+		const int type = facts.GetAdjacencyType(*from);
+		if (type == ADJACENCY_RIVER)
 		{
-			const int type = from->GetTemplate()->GetAdjacency(entry).type;
-			if (type == ADJACENCY_RIVER)
-			{
-				const CFixedPoint value = Military(CDefines::RIVER_CROSSING_PENALTY) +
-				                          combined.GetRiverAdjuster().GetAttack() +
-				                          unit.GetLeaderModifier(TRAIT_RIVER_ATTACK);
-				if (value < ZERO)
-					AddModifier(unit, BM_RIVER_PENALTY, value, value);
-			}
-			else if (type == ADJACENCY_SEA)
-				amphibious = true;
+			const CFixedPoint value = Military(CDefines::RIVER_CROSSING_PENALTY) +
+			                          combined.GetRiverAdjuster().GetAttack() +
+			                          unit.GetLeaderModifier(TRAIT_RIVER_ATTACK);
+			if (value < ZERO)
+				AddModifier(unit, BM_RIVER_PENALTY, value, value);
 		}
+		else if (type == ADJACENCY_SEA)
+			amphibious = true;
 	}
 	if (unit.WasParadropped())
 	{
@@ -589,7 +618,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, CCombatant& enemy)
 		if (value < ZERO)
 			AddModifier(unit, BM_AMPH_PENALTY, value, value);
 	}
-	const int fort = amphibious ? place->GetCoastalFortLevel() : place->GetFortLevel();
+	const int fort = facts.GetFortLevel(amphibious);
 	if (fort > 0)
 	{
 		CFixedPoint value = CFixedPoint(fort) * Military(CDefines::BASE_FORT_PENALTY) +
@@ -656,6 +685,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	CCountryTag encircledOf;
 	bool encircled = false;
 	bool encircledKnown = false;
+	SPlaceFacts placeFacts(place);
 	for (CUnit* unit : TakeSnapshot())
 	{
 		// The home country is the owner's unless the unit serves abroad.
@@ -668,7 +698,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		}
 		const CSubUnitDefinition& combined = unit->GetCombined();
 		if (m_Attacker)
-			ApplyProvinceModifiers(*unit, enemy);
+			ApplyProvinceModifiers(*unit, placeFacts);
 		if (bombardment != ZERO)
 			AddModifier(*unit, BM_SHORE_BOMBARD, bombardment, bombardment);
 		if (!m_Attacker && unit->GetCombatList().GetSize() > 1)
