@@ -12,7 +12,7 @@
 //       by the last hidden one, or kept from loading to unloading with "norefcount".
 //       "transparencecheck" makes the hit test look at texel alpha;
 //       "allwaystransparent" makes every texel transparent (the pictures never hit).
-//   primitiveType = { name = "x" texture = "gfx/x.tga" width = 4.0 height = 3.0 }
+//   texturedQuadType = { name = "x" texture = "gfx/x.tga" width = 4.0 height = 3.0 }
 //       a textured quad of the 3D scene, width x height units centred on its origin in
 //       the x-y plane; the loading screen's picture is one.
 //
@@ -210,7 +210,7 @@ private:
 class CTexturedQuadType : public C3dObjectType
 {
 public:
-	const char* GetKindName() const override { return "primitiveType"; }
+	const char* GetKindName() const override { return "texturedQuadType"; }
 	const CString& GetTextureFile() const { return m_TextureFile; }
 	int GetTextureSlot() const { return m_TextureSlot; }
 	float GetWidth() const { return m_Width; }

@@ -18,6 +18,7 @@
 #include "objects/spritetype.h"
 #include "objects/textsprite.h"
 #include "objects/tilesprite.h"
+#include "objects/water.h"
 
 namespace
 {
@@ -58,7 +59,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBarType(&graphics); });
 	Register("progressbar3dType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CProgressBar3dType(&graphics); });
-	Register("primitiveType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
+	Register("texturedQuadType", [](CGraphics&, const char*) -> CObjectType* { return new CTexturedQuadType(); });
+	Register("primitiveType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CPrimitiveType(&graphics); });
 	Register("animatedType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedType(&graphics); });
 	Register("animatedMeshType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CAnimatedMeshType(&graphics); });

@@ -3,7 +3,7 @@
 // every GUI type of the ".gui" files of the data folders, one line each:
 //
 //     sprite spriteType GFX_frontend_button FRONTEND
-//     object primitiveType MapMarkerQuad INGAME
+//     object texturedQuadType MapMarkerQuad INGAME
 //     light lightType MapSetLight ALWAYS
 //     gui guiType DefaultPopup
 //     gui guiButtonType QuitButton
