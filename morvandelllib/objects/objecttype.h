@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
 #include "gui/objectgroup.h"
 #include "objects/meshmaterial.h"
 
