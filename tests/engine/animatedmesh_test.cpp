@@ -258,7 +258,8 @@ TEST_F(AnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
 }
 
 // A square of side 2 in the z = 0 plane, in a frame moved 10 along x under the root.
-const char* const MOVED_SQUARE = "xof 0303txt 0032\nFrame Root {\n FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n"
+const char* const MOVED_SQUARE = "xof 0303txt 0032\nFrame Root {\n"
+                                 " FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n"
                                  " Frame Part {\n  FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,10,0,0,1;; }\n"
                                  "  Mesh Square {\n   4;\n   0;0;0;, 2;0;0;, 0;2;0;, 2;2;0;;\n"
                                  "   2;\n   3;0,2,1;, 3;1,2,3;;\n  }\n }\n}\n";
