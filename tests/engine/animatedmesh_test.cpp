@@ -150,6 +150,12 @@ protected:
 	std::vector<std::unique_ptr<CAnimatedMeshType>> m_Types;
 };
 
+// The cases of the map's object types (bounds and picks, the bone limit, the
+// cross-fade, the animation library) also run in the map object types' group.
+class MapObjectTypesAnimatedMeshes : public AnimatedMeshes
+{
+};
+
 // ---------------------------------------------------------------------------------------
 // The type
 
@@ -232,7 +238,7 @@ std::string SkinnedStrip(int bones)
 
 // The bone matrices hold 256 bones: a mesh of more is refused whole with one line, one of
 // 256 loads.
-TEST_F(AnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
+TEST_F(MapObjectTypesAnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
 {
 	CTempFolder folder("zorv-bones");
 	for (const int bones : {256, 300})
@@ -267,7 +273,7 @@ const char* const MOVED_SQUARE = "xof 0303txt 0032\nFrame Root {\n"
 // The sphere encloses the hierarchy as posed at load (the rigid square at its frame);
 // the meshes are picked in their own space, the nearest one answering, a miss -1; the
 // type's own shape answers no ray.
-TEST_F(AnimatedMeshes, TheSphereEnclosesThePosedMeshesAndPicksTestEveryMesh)
+TEST_F(MapObjectTypesAnimatedMeshes, TheSphereEnclosesThePosedMeshesAndPicksTestEveryMesh)
 {
 	CTempFolder folder("zorv-pick");
 	CAnimatedMeshType& square = LoadType(folder.WriteFile("square.x", MOVED_SQUARE).string());
@@ -310,7 +316,7 @@ TEST_F(AnimatedMeshes, TheSphereEnclosesThePosedMeshesAndPicksTestEveryMesh)
 	EXPECT_EQ(missing.PickMesh({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}), -1.0f);
 }
 
-TEST_F(AnimatedMeshes, AnAnimationFileOfTheTypeIsMergedAndCrossFadedInto)
+TEST_F(MapObjectTypesAnimatedMeshes, AnAnimationFileOfTheTypeIsMergedAndCrossFadedInto)
 {
 	CAnimatedMeshType& type = LoadType(Anims("soldier.x"), Anims("soldier_attack.x"));
 	CAnimationController& controller = *type.GetController();
@@ -827,7 +833,7 @@ TEST(BillboardObject, PhasesLieBelowAHundredAndDifferBetweenObjects)
 // ---------------------------------------------------------------------------------------
 // The animation library
 
-TEST_F(AnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
+TEST_F(MapObjectTypesAnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
 {
 	CAnimationLibrary& library = m_pGraphics->GetAnimationLibrary();
 	EXPECT_EQ(library.LoadAnimationFile(Anims("soldier_idle.x").c_str()), 1);
@@ -851,7 +857,7 @@ TEST_F(AnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
 	EXPECT_EQ(CAnimationLibrary::KeyOf("a/b/c.x"), CString("c.x"));
 }
 
-TEST_F(AnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
+TEST_F(MapObjectTypesAnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
 {
 	CAnimationLibrary& library = m_pGraphics->GetAnimationLibrary();
 	library.LoadFolder(Anims("").c_str(), {CString("soldier_a"), CString("soldier_m")});

@@ -40,7 +40,7 @@ const char* const FLAT_SQUARE = "xof 0303txt 0032\n"
                                 " Mesh { 4; -2;0;-2;, 2;0;-2;, -2;0.5;2;, 2;0.5;2;; 2; 3;0,2,1;, 3;1,2,3;; }\n"
                                 "}\n";
 
-class EmfxActorObjectTest : public CNullGraphicsTest
+class MapObjectTypesActors : public CNullGraphicsTest
 {
 protected:
 	void SetUp() override
@@ -119,7 +119,7 @@ protected:
 } // namespace
 
 // Each object holds at most one reference on its type: shown objects one, hidden none.
-TEST_F(EmfxActorObjectTest, ShowShowHideLeavesTheTypeCountWhereItWas)
+TEST_F(MapObjectTypesActors, ShowShowHideLeavesTheTypeCountWhereItWas)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	const int none = type.GetRefCount();
@@ -156,7 +156,7 @@ TEST_F(EmfxActorObjectTest, ShowShowHideLeavesTheTypeCountWhereItWas)
 	EXPECT_EQ(type.GetRefCount(), before);
 }
 
-TEST_F(EmfxActorObjectTest, NamedAnimationsPlayAtTheirSpeedAndUnknownNamesLeaveTheMotion)
+TEST_F(MapObjectTypesActors, NamedAnimationsPlayAtTheirSpeedAndUnknownNamesLeaveTheMotion)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	CEMFXActorObject& soldier = Make(type);
@@ -177,7 +177,7 @@ TEST_F(EmfxActorObjectTest, NamedAnimationsPlayAtTheirSpeedAndUnknownNamesLeaveT
 
 // The placement goes into the kit instance: the type's scale unless the model scale is
 // above 0, the matrix's rotation and translation; nothing for a static type.
-TEST_F(EmfxActorObjectTest, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
+TEST_F(MapObjectTypesActors, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	CEMFXActorObject& soldier = Make(type);
@@ -222,7 +222,7 @@ TEST_F(EmfxActorObjectTest, ThePlacementFollowsTheWorldMatrixAndTheModelScale)
 }
 
 // An object hung under a bone follows the bone; its own matrix no longer places it.
-TEST_F(EmfxActorObjectTest, AnActorHungUnderABoneFollowsTheBone)
+TEST_F(MapObjectTypesActors, AnActorHungUnderABoneFollowsTheBone)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	CEMFXActorObject& carrier = Make(type);
@@ -255,7 +255,7 @@ TEST_F(EmfxActorObjectTest, AnActorHungUnderABoneFollowsTheBone)
 
 // Each sub-mesh keeps one skinning matrix per bone of its list: the kit's matrix of
 // that node.
-TEST_F(EmfxActorObjectTest, BoneMatricesFollowTheKitAfterEachUpdate)
+TEST_F(MapObjectTypesActors, BoneMatricesFollowTheKitAfterEachUpdate)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	CEMFXActorObject& soldier = Make(type);
@@ -281,7 +281,7 @@ TEST_F(EmfxActorObjectTest, BoneMatricesFollowTheKitAfterEachUpdate)
 
 // The pointer ray from the near plane hits the box widened to 2 units on each axis: a
 // square 0.5 high is picked as if it were 2 high; beside it the ray misses.
-TEST_F(EmfxActorObjectTest, AFlatModelIsPickedAsIfItWereTwoUnitsHigh)
+TEST_F(MapObjectTypesActors, AFlatModelIsPickedAsIfItWereTwoUnitsHigh)
 {
 	CEMFXActorObject& square = Make(FlatType());
 	CCameraView& view = TopView();
@@ -312,7 +312,7 @@ TEST_F(EmfxActorObjectTest, AFlatModelIsPickedAsIfItWereTwoUnitsHigh)
 	EXPECT_EQ(square.HitTest(centre.first, centre.second, CMatrix4x4::Identity(), CVector3{}, nullptr, false), -1.0f);
 }
 
-TEST_F(EmfxActorObjectTest, TheFrustumBoxTestRejectsOnlyBoxesWhollyOutside)
+TEST_F(MapObjectTypesActors, TheFrustumBoxTestRejectsOnlyBoxesWhollyOutside)
 {
 	CEMFXActorObject& square = Make(FlatType());
 	CCameraView& view = TopView();
@@ -332,7 +332,7 @@ TEST_F(EmfxActorObjectTest, TheFrustumBoxTestRejectsOnlyBoxesWhollyOutside)
 
 // Render only asks; the kit's update draws every sub-mesh once per effect pass and
 // clears the request; without a camera view nothing is drawn.
-TEST_F(EmfxActorObjectTest, TheModelIsDrawnAfterTheKitUpdateWhenADrawWasAsked)
+TEST_F(MapObjectTypesActors, TheModelIsDrawnAfterTheKitUpdateWhenADrawWasAsked)
 {
 	CEmfxActorType& type = Load(SOLDIER);
 	CEMFXActorObject& soldier = Make(type);
@@ -362,7 +362,7 @@ TEST_F(EmfxActorObjectTest, TheModelIsDrawnAfterTheKitUpdateWhenADrawWasAsked)
 	m_pGraphics->GetDevice()->EndScene();
 }
 
-TEST_F(EmfxActorObjectTest, SettersGrowTheirListsAndTheFlagRectangleIsMarkedSet)
+TEST_F(MapObjectTypesActors, SettersGrowTheirListsAndTheFlagRectangleIsMarkedSet)
 {
 	CEMFXActorObject& soldier = Make(Load(SOLDIER));
 	ASSERT_EQ(soldier.GetColors().size(), 2u);
@@ -380,7 +380,7 @@ TEST_F(EmfxActorObjectTest, SettersGrowTheirListsAndTheFlagRectangleIsMarkedSet)
 }
 
 // The helper of scene tests: an actor of a fixture's type, shown, playing "idle".
-TEST_F(EmfxActorObjectTest, TheFixtureHelperMakesAShownIdleActor)
+TEST_F(MapObjectTypesActors, TheFixtureHelperMakesAShownIdleActor)
 {
 	const std::string fixture = std::string(ZORV_FIXTURES) + "/actors/idle_actor.gfx";
 	SActorOfFixture made = MakeIdleActor(*m_pGraphics, fixture.c_str(), CMatrix4x4::Translation(1.0f, 0.0f, 2.0f));
