@@ -873,3 +873,33 @@ TEST_F(MapObjectTypesAnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPr
 	EXPECT_EQ(library.GetCount(), 4);
 	EXPECT_NE(library.GetAnimationController("soldier.x"), nullptr);
 }
+
+// Only ".x" files are loaded from a folder, and with a prefix list only those whose
+// names begin with one of the prefixes; ids follow the load order.
+TEST_F(MapObjectTypesAnimatedMeshes, AFolderLoadsItsXFilesOnlyAndPrefixesNarrowIt)
+{
+	std::ifstream source(Anims("soldier_idle.x"));
+	std::stringstream motion;
+	motion << source.rdbuf();
+	ASSERT_FALSE(motion.str().empty());
+	CTempFolder folder("zorv-library");
+	folder.WriteFile("a.x", motion.str());
+	folder.WriteFile("b.txt", motion.str());
+	folder.WriteFile("c.x", motion.str());
+	{
+		CAnimationLibrary library;
+		library.LoadFolder(folder.GetPath().string().c_str(), {});
+		EXPECT_EQ(library.GetCount(), 2);
+		EXPECT_NE(library.GetAnimationController("a.x"), nullptr);
+		EXPECT_NE(library.GetAnimationController("c.x"), nullptr);
+		EXPECT_EQ(library.GetAnimationController("b.txt"), nullptr);
+		// The folder listing's order decides the ids; both are 1 or 2.
+		EXPECT_NE(library.GetAnimationName(0), library.GetAnimationName(1));
+		EXPECT_EQ(library.GetAnimationName(2), CString("Animation doesn't exist"));
+	}
+	CAnimationLibrary library;
+	library.LoadFolder(folder.GetPath().string().c_str(), {CString("c")});
+	EXPECT_EQ(library.GetCount(), 1);
+	EXPECT_EQ(library.GetAnimationName(0), CString("c.x"));
+	EXPECT_EQ(library.GetAnimationController("a.x"), nullptr);
+}
