@@ -446,6 +446,11 @@ CKitActorInstance::CKitActorInstance(const CKitActor& actor) : m_Actor(actor)
 
 CKitActorInstance::~CKitActorInstance()
 {
+	Detach();
+	// What hangs here hangs free from now on.
+	for (CKitActorInstance* child : m_Attached)
+		child->m_pAttachedTo = nullptr;
+	m_Attached.clear();
 	if (m_pManager)
 		m_pManager->Forget(this);
 }
@@ -533,6 +538,9 @@ void CKitActorInstance::Pose()
 		m_Rotation[n] = CQuaternion{0.0f, 0.0f, 0.0f, 0.0f};
 	}
 	std::fill(m_MatrixKeyed.begin(), m_MatrixKeyed.end(), 0);
+	CMatrix4x4 placement = MatrixFromScaleRotationTranslation(m_PlaceScale, m_PlaceRotation, m_PlacePosition);
+	if (m_pAttachedTo && m_AttachedNode < m_pAttachedTo->m_World.size())
+		placement = Multiplied(placement, m_pAttachedTo->m_World[m_AttachedNode]);
 	for (const SLayer& layer : m_Layers)
 	{
 		if (!layer.motion || layer.weight <= 0.0f)
@@ -587,10 +595,80 @@ void CKitActorInstance::Pose()
 		}
 		else if (!m_MatrixKeyed[n])
 			m_Local[n] = node.bindLocal;
-		// Parents come before their children.
-		m_World[n] = node.parent >= 0 ? Multiplied(m_Local[n], m_World[static_cast<size_t>(node.parent)]) : m_Local[n];
+		// Parents come before their children; the roots sit under the instance's placement.
+		m_World[n] = node.parent >= 0 ? Multiplied(m_Local[n], m_World[static_cast<size_t>(node.parent)])
+		                              : Multiplied(m_Local[n], placement);
 		CMatrix4x4::Multiply(node.inverseBindPose, m_Skinning[n], m_World[n]);
 	}
+}
+
+bool CKitActorInstance::AttachToNode(CKitActorInstance& child, uint32_t node)
+{
+	if (node >= m_World.size() || &child == this)
+		return false;
+	for (const CKitActorInstance* above = m_pAttachedTo; above; above = above->m_pAttachedTo)
+		if (above == &child)
+			return false;
+	child.Detach();
+	child.m_pAttachedTo = this;
+	child.m_AttachedNode = node;
+	m_Attached.push_back(&child);
+	return true;
+}
+
+void CKitActorInstance::Detach()
+{
+	if (!m_pAttachedTo)
+		return;
+	auto& list = m_pAttachedTo->m_Attached;
+	list.erase(std::remove(list.begin(), list.end(), this), list.end());
+	m_pAttachedTo = nullptr;
+	m_AttachedNode = 0;
+}
+
+bool CKitActorInstance::GetWorldBoundingBox(CVector3& low, CVector3& high) const
+{
+	bool any = false;
+	auto grow = [&](const CVector4& at) {
+		if (!any)
+		{
+			low = high = CVector3{at.x, at.y, at.z};
+			any = true;
+			return;
+		}
+		low = CVector3{std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z)};
+		high = CVector3{std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z)};
+	};
+	for (uint32_t n = 0; n < m_Actor.GetNumNodes(); ++n)
+	{
+		const SKitMesh* mesh = m_Actor.GetMesh(0, n);
+		if (!mesh)
+			continue;
+		for (size_t v = 0; v < mesh->positions.size(); ++v)
+		{
+			const CVector3& p = mesh->positions[v];
+			const CVector4 point{p.x, p.y, p.z, 1.0f};
+			if (!mesh->HasSkinning() || v >= mesh->influenceCount.size() || mesh->influenceCount[v] == 0)
+			{
+				grow(CMatrix4x4::TransformRow(point, m_World[n]));
+				continue;
+			}
+			// A skinned vertex lies where its weighted bones put it.
+			CVector4 sum;
+			for (uint32_t k = 0; k < mesh->influenceCount[v]; ++k)
+			{
+				const SKitInfluence& influence = mesh->influences[mesh->influenceStart[v] + k];
+				if (influence.node >= m_Skinning.size())
+					continue;
+				const CVector4 moved = CMatrix4x4::TransformRow(point, m_Skinning[influence.node]);
+				sum.x += influence.weight * moved.x;
+				sum.y += influence.weight * moved.y;
+				sum.z += influence.weight * moved.z;
+			}
+			grow(sum);
+		}
+	}
+	return any;
 }
 
 // ---------------------------------------------------------------------------------------

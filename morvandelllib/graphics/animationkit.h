@@ -184,6 +184,9 @@ struct SKitPlayInfo
 	float speed = 1.0f;
 	// Seconds over which the motion blends in (and the previous one out).
 	float blendInTime = 0.3f;
+	// The motion is retargeted to the actor's proportions (kept with the motion; our
+	// actors share their skeletons, so it changes no pose).
+	bool retarget = false;
 };
 
 class CKitActorInstance
@@ -218,6 +221,29 @@ public:
 	const std::vector<CMatrix4x4>& GetSkinningMatrices() const { return m_Skinning; }
 
 	void SetManager(CKitActorManager* manager) { m_pManager = manager; }
+
+	// The instance's own placement, applied above its root nodes: scale, then rotation,
+	// then position. Takes effect at the next pose (Update while visible, or
+	// UpdateTransformations).
+	void SetLocalScale(const CVector3& scale) { m_PlaceScale = scale; }
+	void SetLocalRotation(const CQuaternion& rotation) { m_PlaceRotation = rotation; }
+	void SetLocalPosition(const CVector3& position) { m_PlacePosition = position; }
+	const CVector3& GetLocalScale() const { return m_PlaceScale; }
+	const CQuaternion& GetLocalRotation() const { return m_PlaceRotation; }
+	const CVector3& GetLocalPosition() const { return m_PlacePosition; }
+	// Poses the nodes now, without moving the motion clocks.
+	void UpdateTransformations() { Pose(); }
+	// Hangs the other instance under the node of this one: its placement is then taken
+	// relative to the node's world matrix. Answers false for a node out of range, this
+	// instance itself, or an instance this one already hangs under.
+	bool AttachToNode(CKitActorInstance& child, uint32_t node);
+	// Unhangs the instance from the one it hangs under (nothing when it hangs free).
+	void Detach();
+	const CKitActorInstance* GetAttachedTo() const { return m_pAttachedTo; }
+	uint32_t GetAttachedNode() const { return m_AttachedNode; }
+	// The box around the instance's meshes (lowest detail level 0) as posed last, in world
+	// space; false when the actor has no mesh vertices.
+	bool GetWorldBoundingBox(CVector3& low, CVector3& high) const;
 
 private:
 	struct SLayer
@@ -254,6 +280,12 @@ private:
 	std::vector<float> m_Weight;
 	std::vector<float> m_KeyedWeight;
 	std::vector<uint8_t> m_MatrixKeyed;
+	CVector3 m_PlaceScale{1.0f, 1.0f, 1.0f};
+	CQuaternion m_PlaceRotation;
+	CVector3 m_PlacePosition;
+	CKitActorInstance* m_pAttachedTo = nullptr;
+	uint32_t m_AttachedNode = 0;
+	std::vector<CKitActorInstance*> m_Attached;
 };
 
 // What the program does around the kit's update of each instance.

@@ -29,6 +29,8 @@ void CKitObjectCallback::OnUpdate(CKitActorInstance& instance, double timeStep)
 	if (CGraphicalObject* owner = OwnerOf(instance))
 		owner->PrepareKitUpdate();
 	instance.Update(timeStep, instance.GetIsVisible());
+	if (CGraphicalObject* owner = OwnerOf(instance))
+		owner->OnKitUpdated();
 }
 
 void CKitObjectCallback::OnRender(CKitActorInstance& instance)

@@ -8,7 +8,8 @@
 //
 // CKitObjectCallback: the program's update callback. An instance is visible when the
 // graphical object it belongs to (its user object) is visible, shown and active; before
-// the kit updates an instance its owner prepares (PrepareKitUpdate); at render the
+// the kit updates an instance its owner prepares (PrepareKitUpdate), after it the owner
+// follows (OnKitUpdated); at render the
 // owner draws, and an owner with its pending flag set runs OnPendingFlag once.
 
 #include "core/string.h"

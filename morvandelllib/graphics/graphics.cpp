@@ -9,7 +9,7 @@
 #include "graphics/effecthandler.h"
 #include "graphics/geometrybuffers.h"
 #include "graphics/graphicssettings.h"
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
 #include "objects/object2d.h"
@@ -81,7 +81,7 @@ void CGraphics::SetSleepFunction(std::function<void(int)> sleep)
 
 CGraphics::CGraphics(SDL_Window* window, CGraphicsSettings* settings, CDirect3D* direct3D)
     : m_pWindow(window), m_pSettings(settings), m_pTextureHandler(std::make_unique<CTextureHandler>()),
-      m_pEffectHandler(std::make_unique<CEffectHandler>()), m_pMeshLibrary(std::make_unique<CMeshLibrary>())
+      m_pEffectHandler(std::make_unique<CEffectHandler>()), m_pAnimationLibrary(std::make_unique<CAnimationLibrary>())
 {
 	// 1.-2.
 	g_pGraphics = this;
@@ -233,7 +233,7 @@ void CGraphics::CreateDevice()
 	// 15.-16.
 	AcquireBackBuffers();
 	m_pTextureHandler->SetDevice(m_pDevice);
-	m_pMeshLibrary->SetDevice(m_pDevice, m_pSettings);
+	m_pAnimationLibrary->SetDevice(m_pDevice, m_pSettings);
 	// 17.
 	SetDefaultRenderStates();
 	// 18.
@@ -1246,5 +1246,5 @@ bool FindBestDisplayMode(SDisplayModeDx& out, int width, int height, int bitsPer
 
 void CGraphics::LoadMeshes(const CString& folder, const std::vector<CString>& names)
 {
-	m_pMeshLibrary->LoadFolder(folder, names);
+	m_pAnimationLibrary->LoadFolder(folder, names);
 }

@@ -53,7 +53,7 @@ class CEffect;
 class CEffectHandler;
 class CEffectPool;
 class CGraphicsSettings;
-class CMeshLibrary;
+class CAnimationLibrary;
 class CMeshMaterial;
 class CObjectType;
 class CGraphicalObject;
@@ -398,9 +398,9 @@ public:
 	CDirect3D* GetDirect3D() const { return m_pDirect3D; }
 	CTextureHandler& GetTextureHandler() { return *m_pTextureHandler; }
 	CEffectHandler& GetEffectHandler() { return *m_pEffectHandler; }
-	CMeshLibrary& GetMeshLibrary() { return *m_pMeshLibrary; }
+	CAnimationLibrary& GetAnimationLibrary() { return *m_pAnimationLibrary; }
 	// Loads the ".x" files of the folder whose names begin with one of those listed (all
-	// of them for an empty list) into the mesh library.
+	// of them for an empty list) into the animation library.
 	void LoadMeshes(const CString& folder, const std::vector<CString>& names);
 	CEffectPool* GetEffectPool() const { return m_pEffectPool; }
 	const SPresentParameters& GetPresentParameters() const { return m_PresentParameters; }
@@ -444,7 +444,7 @@ private:
 	float m_FogEnd = 0.0f;
 	std::unique_ptr<CTextureHandler> m_pTextureHandler;
 	std::unique_ptr<CEffectHandler> m_pEffectHandler;
-	std::unique_ptr<CMeshLibrary> m_pMeshLibrary;
+	std::unique_ptr<CAnimationLibrary> m_pAnimationLibrary;
 	std::vector<CMeshMaterial*> m_MeshShaders;
 	// RenderObjects' lists, one set per nesting depth (an object's own drawing may draw
 	// a scene), kept between calls so that a frame allocates nothing once they grew.

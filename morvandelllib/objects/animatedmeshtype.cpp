@@ -8,13 +8,16 @@
 #include "graphics/graphics.h"
 #include "graphics/mesh.h"
 #include "graphics/meshhierarchy.h"
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
+#include "graphics/meshloader.h"
 #include "graphics/texturehandler.h"
 #include "log/logstream.h"
 #include "objects/animatedmeshinstance.h"
 #include "objects/meshinterfaceobject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 #include <string>
 
@@ -64,6 +67,74 @@ void CombineFrames(SFrame* frame, const CMatrix4x4& parent)
 		auto* own = static_cast<SHierarchyFrame*>(frame);
 		CMatrix4x4::Multiply(frame->transformationMatrix, own->combinedTransformationMatrix, parent);
 		CombineFrames(frame->firstChild, own->combinedTransformationMatrix);
+	}
+}
+
+// Grows the box by the positions of the frames' meshes: rigid meshes at their frames'
+// combined pose (from the parent matrix given), skinned meshes as their vertices lie.
+void GrowBox(const SFrame* frame, const CMatrix4x4& parent, CVector3& low, CVector3& high, bool& any)
+{
+	for (; frame; frame = frame->sibling)
+	{
+		CMatrix4x4 combined;
+		CMatrix4x4::Multiply(frame->transformationMatrix, combined, parent);
+		for (const SMeshContainer* c = frame->meshContainer; c; c = c->nextMeshContainer)
+		{
+			if (!c->mesh)
+				continue;
+			const uint8_t* bytes = c->mesh->GetVertices();
+			const uint32_t stride = c->mesh->GetNumBytesPerVertex();
+			for (uint32_t v = 0; v < c->mesh->GetNumVertices(); ++v)
+			{
+				float p[3];
+				std::memcpy(p, bytes + static_cast<size_t>(v) * stride, sizeof(p));
+				CVector4 at{p[0], p[1], p[2], 1.0f};
+				if (!c->skinInfo)
+					at = CMatrix4x4::TransformRow(at, combined);
+				const float q[3] = {at.x, at.y, at.z};
+				float* lows[3] = {&low.x, &low.y, &low.z};
+				float* highs[3] = {&high.x, &high.y, &high.z};
+				for (int k = 0; k < 3; ++k)
+				{
+					if (!any || q[k] < *lows[k])
+						*lows[k] = q[k];
+					if (!any || q[k] > *highs[k])
+						*highs[k] = q[k];
+				}
+				// The first vertex sets all three axes before the flag is raised.
+				any = true;
+			}
+		}
+		GrowBox(frame->firstChild, combined, low, high, any);
+	}
+}
+
+// The farthest distance from the centre to a vertex of the frames' meshes, posed as in
+// GrowBox.
+void FarthestFrom(const SFrame* frame, const CMatrix4x4& parent, const CVector3& centre, float& farthest)
+{
+	for (; frame; frame = frame->sibling)
+	{
+		CMatrix4x4 combined;
+		CMatrix4x4::Multiply(frame->transformationMatrix, combined, parent);
+		for (const SMeshContainer* c = frame->meshContainer; c; c = c->nextMeshContainer)
+		{
+			if (!c->mesh)
+				continue;
+			const uint8_t* bytes = c->mesh->GetVertices();
+			const uint32_t stride = c->mesh->GetNumBytesPerVertex();
+			for (uint32_t v = 0; v < c->mesh->GetNumVertices(); ++v)
+			{
+				float p[3];
+				std::memcpy(p, bytes + static_cast<size_t>(v) * stride, sizeof(p));
+				CVector4 at{p[0], p[1], p[2], 1.0f};
+				if (!c->skinInfo)
+					at = CMatrix4x4::TransformRow(at, combined);
+				const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
+				farthest = std::max(farthest, std::sqrt(dx * dx + dy * dy + dz * dz));
+			}
+		}
+		FarthestFrom(frame->firstChild, combined, centre, farthest);
 	}
 }
 
@@ -178,15 +249,51 @@ void CAnimatedMeshType::Load(CGraphics& graphics)
 	}
 	m_BoneMatrices.assign(mostBones, CMatrix4x4::Identity());
 	CombineFrames(m_pRoot, CMatrix4x4::Identity());
+	ComputeBoundingSphere();
 	if (!m_AnimationFile.IsEmpty())
 	{
-		graphics.GetMeshLibrary().LoadAnimationFile(m_AnimationFile);
-		LoadAnimation(CMeshLibrary::KeyOf(m_AnimationFile));
+		graphics.GetAnimationLibrary().LoadAnimationFile(m_AnimationFile);
+		LoadAnimation(CAnimationLibrary::KeyOf(m_AnimationFile));
 	}
 }
 
 void CAnimatedMeshType::Unload(CGraphics&)
 {
+}
+
+void CAnimatedMeshType::ComputeBoundingSphere()
+{
+	CVector3 low;
+	CVector3 high;
+	bool any = false;
+	GrowBox(m_pRoot, CMatrix4x4::Identity(), low, high, any);
+	if (!any)
+		return;
+	const CVector3 centre{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+	float radius = 0.0f;
+	FarthestFrom(m_pRoot, CMatrix4x4::Identity(), centre, radius);
+	m_SphereCentre = CVector4{centre.x, centre.y, centre.z, 1.0f};
+	m_SphereRadius = radius;
+}
+
+float CAnimatedMeshType::IntersectRay(const CVector3&, const CVector3&, int, bool)
+{
+	return 0.0f;
+}
+
+float CAnimatedMeshType::PickMesh(const CVector3& origin, const CVector3& direction) const
+{
+	std::vector<SHierarchyMeshContainer*> containers;
+	CollectContainers(m_pRoot, containers);
+	float nearest = -1.0f;
+	for (const SHierarchyMeshContainer* container : containers)
+	{
+		float distance = 0.0f;
+		if (container->mesh && IntersectMesh(*container->mesh, origin, direction, distance) &&
+		    (nearest < 0.0f || distance < nearest))
+			nearest = distance;
+	}
+	return nearest;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -224,7 +331,7 @@ CAnimationController* CAnimatedMeshType::CloneController() const
 
 CAnimationController* CAnimatedMeshType::FindAnimationSource(const CString& name) const
 {
-	return m_pGraphics ? m_pGraphics->GetMeshLibrary().GetAnimationController(name) : nullptr;
+	return m_pGraphics ? m_pGraphics->GetAnimationLibrary().GetAnimationController(name) : nullptr;
 }
 
 bool CAnimatedMeshType::LoadAnimation(const CString& name)

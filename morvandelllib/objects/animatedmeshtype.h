@@ -2,7 +2,7 @@
 // CAnimatedMeshType ("animatedMeshType"): a skinned ".x" model with its frame hierarchy,
 // bones and animation sets. The type loads the hierarchy through CAllocateHierarchy,
 // keeps the prototype animation controller (every instance plays a clone of it), can
-// merge the animation sets of a file kept in the graphics object's mesh library, and
+// merge the animation sets of a file kept in the graphics object's animation library, and
 // draws the hierarchy: vertex-blended bone groups with the bones as world matrices
 // 256 + i, software-skinned meshes moved on the processor, rigid meshes at their frames.
 //
@@ -10,9 +10,8 @@
 // controller clone (which writes the frames' local matrices), lets the type combine the
 // frames from its world matrix and draws, one instance after the other.
 //
-// Of the type's reading and drawing, this is what the animated mesh instances and the
-// interface objects need; picking the meshes, bounds and the rest come with the object
-// types of the map.
+// The type's bounding sphere encloses the hierarchy in its bind pose; its meshes are
+// picked with a ray in the meshes' own space (PickMesh).
 //
 // The two small routines of the mesh types live here too: CRotatingTextureTriangle and
 // SFrameCounter.
@@ -53,6 +52,15 @@ public:
 	// model turned about y by the angle and scaled by the size's second value (when above
 	// 0), in the colour set last.
 	void DrawAt(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float angle, int16_t state);
+	// The sphere around the meshes of the hierarchy in its bind pose (centre, w 1.0, radius).
+	void ComputeBoundingSphere() override;
+	const CVector4& GetSphereCentre() const { return m_SphereCentre; }
+	float GetSphereRadius() const { return m_SphereRadius; }
+	// The type's shape answers no ray (0.0): its meshes are picked with PickMesh.
+	float IntersectRay(const CVector3& origin, const CVector3& direction, int value, bool orthographic) override;
+	// The nearest distance along the ray (in the meshes' space) at which it meets a mesh of
+	// the hierarchy, or -1.0 when it meets none.
+	float PickMesh(const CVector3& origin, const CVector3& direction) const;
 	// Counts the instance, advances the controller by 0 and makes a CAnimatedMeshInstance.
 	CGraphicalObject* CreateInstance(CGraphics& graphics) override;
 	// A CMeshInterfaceObject of the type.
@@ -67,7 +75,7 @@ public:
 	// A clone of the prototype controller with the same maxima (one per instance); null
 	// when the model has no animation.
 	CAnimationController* CloneController() const;
-	// The animation source of that name in the graphics object's mesh library, or null.
+	// The animation source of that name in the graphics object's animation library, or null.
 	CAnimationController* FindAnimationSource(const CString& name) const;
 	// The frames' combined matrices from the world matrix: own local x parent's combined
 	// (the world matrix for the root and its siblings).

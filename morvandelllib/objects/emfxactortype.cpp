@@ -9,6 +9,7 @@
 #include "graphics/texturehandler.h"
 #include "graphics/vertexdeclaration.h"
 #include "log/logstream.h"
+#include "objects/emfxactorobject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -330,28 +331,10 @@ CGraphicalObject* CEmfxActorType::CreateInstance(CGraphics& graphics)
 	CKitManager* kit = GetKitManager();
 	if (!m_pActor || !kit)
 		return nullptr;
-	return new CEmfxActorObject(&graphics, this, kit->GetActorManager().CreateActorInstance(*m_pActor));
+	return new CEMFXActorObject(&graphics, this, kit->GetActorManager().CreateActorInstance(*m_pActor));
 }
 
-// ---------------------------------------------------------------------------------------
-// The object
-
-CEmfxActorObject::CEmfxActorObject(CGraphics* graphics, CEmfxActorType* type,
-                                   std::unique_ptr<CKitActorInstance> instance)
-    : m_pGraphics(graphics), m_pActorType(type), m_pInstance(std::move(instance))
+void CEmfxActorType::CountLiveObject(const CEmfxActorType* type, int change)
 {
-	SetType(type);
-	m_pInstance->SetUserObject(this);
-	++LiveObjects()[type];
-}
-
-CEmfxActorObject::~CEmfxActorObject()
-{
-	m_pInstance.reset();
-	--LiveObjects()[m_pActorType];
-}
-
-void CEmfxActorObject::Render(CGraphics&, CDevice&, const CMatrix4x4&, float)
-{
-	m_DrawRequested = true;
+	LiveObjects()[type] += change;
 }

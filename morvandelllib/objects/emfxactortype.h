@@ -5,7 +5,8 @@
 // into a managed vertex and index buffer of the 80-byte skinned vertex (up to four
 // bones a vertex, as positions in the sub-mesh's bone list), loads the sub-mesh's
 // diffuse, specular and bump textures from "gfx\anims\", binds the effect, and loads the
-// named motions. Instances are CEmfxActorObject objects that own a kit instance.
+// named motions. Instances are CEMFXActorObject objects (objects/emfxactorobject.h)
+// that own a kit instance.
 //
 //     EMFXActorType = {
 //         name = "soldier"  actorfile = "gfx/anims/soldier.x"
@@ -100,8 +101,11 @@ public:
 	const CKitActor* CreateResources(CGraphics& graphics);
 	void ApplyVertexDeclaration(CDevice& device) const;
 	void PrepareDraw(CGraphics&, CDevice&) {}
-	// A new CEmfxActorObject with its own kit instance, or null without an actor.
+	// A new CEMFXActorObject with its own kit instance, or null without an actor.
 	CGraphicalObject* CreateInstance(CGraphics& graphics) override;
+	// The actor objects alive of each type: a type keeps its actor and motions while one
+	// lives. Objects count themselves in and out.
+	static void CountLiveObject(const CEmfxActorType* type, int change);
 	int QueryTypeValue() const { return 0; }
 
 	const CString& GetActorFile() const { return m_ActorFile; }
@@ -141,24 +145,4 @@ private:
 	CString m_Technique;
 	bool m_Retargeting = false;
 	bool m_Skinned = false;
-};
-
-// The instance of an actor type: it owns its kit instance and is that instance's user
-// object. Rendering asks for a draw, which the actor drawing (a later step) carries out.
-class CEmfxActorObject : public C3dObject
-{
-public:
-	CEmfxActorObject(CGraphics* graphics, CEmfxActorType* type, std::unique_ptr<CKitActorInstance> instance);
-	~CEmfxActorObject() override;
-	CKitActorInstance& GetInstance() const { return *m_pInstance; }
-	CEmfxActorType* GetActorType() const { return m_pActorType; }
-	void Render(CGraphics& graphics, CDevice& device, const CMatrix4x4& world, float value) override;
-	bool IsDrawRequested() const { return m_DrawRequested; }
-	void ClearDrawRequest() { m_DrawRequested = false; }
-
-private:
-	CGraphics* m_pGraphics;
-	CEmfxActorType* m_pActorType;
-	std::unique_ptr<CKitActorInstance> m_pInstance;
-	bool m_DrawRequested = false;
 };

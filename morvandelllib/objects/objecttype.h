@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
 #include "gui/objectgroup.h"
 #include "objects/meshmaterial.h"
 
@@ -257,6 +257,9 @@ public:
 	// Animated objects: run by the animation kit's update callback before the kit
 	// updates the object's actor instance; nothing here.
 	virtual void PrepareKitUpdate() {}
+	// Animated objects: run by the same callback right after the kit updated the
+	// object's actor instance; nothing here.
+	virtual void OnKitUpdated() {}
 	// Run once by the kit's render callback when the pending flag is set (the callback
 	// clears it afterwards); nothing here.
 	virtual void OnPendingFlag() {}

@@ -1,11 +1,11 @@
 // The animated mesh type and its instances (timing, looping, playing once, merged
 // animation files, the skinned draw), the interface mesh objects, the billboard object,
-// the mesh library and the two small routines of the mesh types, on the null back end.
+// the animation library and the two small routines of the mesh types, on the null back end.
 #include "graphics/allocatehierarchy.h"
 #include "graphics/animationcontroller.h"
 #include "graphics/mesh.h"
 #include "graphics/meshhierarchy.h"
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
 #include "objects/animatedmeshinstance.h"
 #include "objects/animatedmeshtype.h"
 #include "objects/billboardobject.h"
@@ -150,6 +150,12 @@ protected:
 	std::vector<std::unique_ptr<CAnimatedMeshType>> m_Types;
 };
 
+// The cases of the map's object types (bounds and picks, the bone limit, the
+// cross-fade, the animation library) also run in the map object types' group.
+class MapObjectTypesAnimatedMeshes : public AnimatedMeshes
+{
+};
+
 // ---------------------------------------------------------------------------------------
 // The type
 
@@ -232,7 +238,7 @@ std::string SkinnedStrip(int bones)
 
 // The bone matrices hold 256 bones: a mesh of more is refused whole with one line, one of
 // 256 loads.
-TEST_F(AnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
+TEST_F(MapObjectTypesAnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
 {
 	CTempFolder folder("zorv-bones");
 	for (const int bones : {256, 300})
@@ -257,12 +263,65 @@ TEST_F(AnimatedMeshes, AMeshOfMoreThan256BonesIsRefused)
 	}
 }
 
-TEST_F(AnimatedMeshes, AnAnimationFileOfTheTypeIsMergedAndCrossFadedInto)
+// A square of side 2 in the z = 0 plane, in a frame moved 10 along x under the root.
+const char* const MOVED_SQUARE = "xof 0303txt 0032\nFrame Root {\n"
+                                 " FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n"
+                                 " Frame Part {\n  FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,10,0,0,1;; }\n"
+                                 "  Mesh Square {\n   4;\n   0;0;0;, 2;0;0;, 0;2;0;, 2;2;0;;\n"
+                                 "   2;\n   3;0,2,1;, 3;1,2,3;;\n  }\n }\n}\n";
+
+// The sphere encloses the hierarchy as posed at load (the rigid square at its frame);
+// the meshes are picked in their own space, the nearest one answering, a miss -1; the
+// type's own shape answers no ray.
+TEST_F(MapObjectTypesAnimatedMeshes, TheSphereEnclosesThePosedMeshesAndPicksTestEveryMesh)
+{
+	CTempFolder folder("zorv-pick");
+	CAnimatedMeshType& square = LoadType(folder.WriteFile("square.x", MOVED_SQUARE).string());
+	EXPECT_NEAR(square.GetSphereCentre().x, 11.0f, 1e-5f);
+	EXPECT_NEAR(square.GetSphereCentre().y, 1.0f, 1e-5f);
+	EXPECT_NEAR(square.GetSphereCentre().z, 0.0f, 1e-5f);
+	EXPECT_FLOAT_EQ(square.GetSphereCentre().w, 1.0f);
+	EXPECT_NEAR(square.GetSphereRadius(), std::sqrt(2.0f), 1e-5f);
+	struct SRay
+	{
+		CVector3 origin;
+		CVector3 direction;
+		float expected;
+	};
+	const SRay rays[] = {
+	    {{1.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 5.0f},  // through the square, in its own space
+	    {{1.0f, 1.0f, 4.0f}, {0.0f, 0.0f, -1.0f}, 4.0f},  // from behind: both sides count
+	    {{5.0f, 5.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, -1.0f}, // beside it
+	    {{1.0f, 1.0f, 5.0f}, {0.0f, 0.0f, 1.0f}, -1.0f},  // pointing away
+	};
+	for (const SRay& ray : rays)
+		EXPECT_NEAR(square.PickMesh(ray.origin, ray.direction), ray.expected, 1e-5f)
+		    << ray.origin.x << " " << ray.origin.z;
+	EXPECT_EQ(square.IntersectRay({1.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 0, false), 0.0f);
+
+	// Skinned meshes are taken as their vertices lie; of several meshes the nearest hit
+	// answers.
+	CAnimatedMeshType& strip = LoadType(folder.WriteFile("strip.x", SkinnedStrip(2)).string());
+	EXPECT_NEAR(strip.GetSphereCentre().x, 0.5f, 1e-5f);
+	EXPECT_NEAR(strip.GetSphereCentre().y, 1.0f, 1e-5f);
+	EXPECT_NEAR(strip.GetSphereRadius(), std::sqrt(1.25f), 1e-5f);
+	EXPECT_NEAR(strip.PickMesh({0.5f, 1.5f, -3.0f}, {0.0f, 0.0f, 1.0f}), 3.0f, 1e-5f);
+	EXPECT_EQ(strip.PickMesh({0.5f, 2.5f, -3.0f}, {0.0f, 0.0f, 1.0f}), -1.0f);
+
+	// A type whose model did not load keeps its sphere and picks nothing.
+	CAnimatedMeshType missing(m_pGraphics.get());
+	missing.SetXFile(Model("no_such_model.x").c_str());
+	missing.Load(*m_pGraphics);
+	EXPECT_EQ(missing.GetSphereRadius(), 0.0f);
+	EXPECT_EQ(missing.PickMesh({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}), -1.0f);
+}
+
+TEST_F(MapObjectTypesAnimatedMeshes, AnAnimationFileOfTheTypeIsMergedAndCrossFadedInto)
 {
 	CAnimatedMeshType& type = LoadType(Anims("soldier.x"), Anims("soldier_attack.x"));
 	CAnimationController& controller = *type.GetController();
 	EXPECT_EQ(controller.GetNumAnimationSets(), 4u);
-	EXPECT_EQ(m_pGraphics->GetMeshLibrary().GetAnimationController("soldier_attack.x") != nullptr, true);
+	EXPECT_EQ(m_pGraphics->GetAnimationLibrary().GetAnimationController("soldier_attack.x") != nullptr, true);
 	// The set at the index of the number of files merged plays on the other track.
 	EXPECT_EQ(type.GetCurrentTrack(), 1);
 	EXPECT_EQ(TrackSet(controller, 1), SetAt(controller, 1));
@@ -395,7 +454,7 @@ TEST_F(AnimatedMeshes, PlayOncePlaysASetFromItsStartAndFadesItOutOverItsPeriod)
 
 TEST_F(AnimatedMeshes, AddedAnimationFilesCrossFadeOverOneSecondAndUnknownOnesAnswerFalse)
 {
-	CMeshLibrary& library = m_pGraphics->GetMeshLibrary();
+	CAnimationLibrary& library = m_pGraphics->GetAnimationLibrary();
 	ASSERT_EQ(library.LoadAnimationFile(Anims("soldier_move.x").c_str()), 1);
 	CAnimatedMeshType& type = LoadType(Anims("soldier.x"));
 	auto figure = MakeInstance(type);
@@ -772,11 +831,11 @@ TEST(BillboardObject, PhasesLieBelowAHundredAndDifferBetweenObjects)
 }
 
 // ---------------------------------------------------------------------------------------
-// The mesh library
+// The animation library
 
-TEST_F(AnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
+TEST_F(MapObjectTypesAnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
 {
-	CMeshLibrary& library = m_pGraphics->GetMeshLibrary();
+	CAnimationLibrary& library = m_pGraphics->GetAnimationLibrary();
 	EXPECT_EQ(library.LoadAnimationFile(Anims("soldier_idle.x").c_str()), 1);
 	EXPECT_EQ(library.LoadAnimationFile(Anims("soldier_move.x").c_str()), 2);
 	// The same key from another folder keeps the first file's id.
@@ -794,13 +853,13 @@ TEST_F(AnimatedMeshes, TheLibraryKeysFilesByNameAndHandsTheirAnimationsOut)
 	ASSERT_EQ(idle->GetNumAnimationSets(), 1u);
 	EXPECT_EQ(SetAt(*idle, 0)->GetName(), CString("idle"));
 	EXPECT_EQ(library.GetAnimationController("soldier_attack.x"), nullptr);
-	EXPECT_EQ(CMeshLibrary::KeyOf("a\\b/c.x"), CString("b/c.x"));
-	EXPECT_EQ(CMeshLibrary::KeyOf("a/b/c.x"), CString("c.x"));
+	EXPECT_EQ(CAnimationLibrary::KeyOf("a\\b/c.x"), CString("b/c.x"));
+	EXPECT_EQ(CAnimationLibrary::KeyOf("a/b/c.x"), CString("c.x"));
 }
 
-TEST_F(AnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
+TEST_F(MapObjectTypesAnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
 {
-	CMeshLibrary& library = m_pGraphics->GetMeshLibrary();
+	CAnimationLibrary& library = m_pGraphics->GetAnimationLibrary();
 	library.LoadFolder(Anims("").c_str(), {CString("soldier_a"), CString("soldier_m")});
 	EXPECT_EQ(library.GetCount(), 2);
 	EXPECT_NE(library.GetAnimationController("soldier_attack.x"), nullptr);
@@ -813,4 +872,34 @@ TEST_F(AnimatedMeshes, TheLibraryLoadsTheFolderFilesWithTheGivenPrefixes)
 	// Every ".x" file with animations: soldier.x and the three motions.
 	EXPECT_EQ(library.GetCount(), 4);
 	EXPECT_NE(library.GetAnimationController("soldier.x"), nullptr);
+}
+
+// Only ".x" files are loaded from a folder, and with a prefix list only those whose
+// names begin with one of the prefixes; ids follow the load order.
+TEST_F(MapObjectTypesAnimatedMeshes, AFolderLoadsItsXFilesOnlyAndPrefixesNarrowIt)
+{
+	std::ifstream source(Anims("soldier_idle.x"));
+	std::stringstream motion;
+	motion << source.rdbuf();
+	ASSERT_FALSE(motion.str().empty());
+	CTempFolder folder("zorv-library");
+	folder.WriteFile("a.x", motion.str());
+	folder.WriteFile("b.txt", motion.str());
+	folder.WriteFile("c.x", motion.str());
+	{
+		CAnimationLibrary library;
+		library.LoadFolder(folder.GetPath().string().c_str(), {});
+		EXPECT_EQ(library.GetCount(), 2);
+		EXPECT_NE(library.GetAnimationController("a.x"), nullptr);
+		EXPECT_NE(library.GetAnimationController("c.x"), nullptr);
+		EXPECT_EQ(library.GetAnimationController("b.txt"), nullptr);
+		// The folder listing's order decides the ids; both are 1 or 2.
+		EXPECT_NE(library.GetAnimationName(0), library.GetAnimationName(1));
+		EXPECT_EQ(library.GetAnimationName(2), CString("Animation doesn't exist"));
+	}
+	CAnimationLibrary library;
+	library.LoadFolder(folder.GetPath().string().c_str(), {CString("c")});
+	EXPECT_EQ(library.GetCount(), 1);
+	EXPECT_EQ(library.GetAnimationName(0), CString("c.x"));
+	EXPECT_EQ(library.GetAnimationController("a.x"), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "graphics/animationsystem.h"
 #include "graphics/primitivescontainer.h"
 #include "graphics/vertexdeclaration.h"
+#include "objects/emfxactorobject.h"
 #include "objects/emfxactortype.h"
 
 #include "../common/logcapture.h"
@@ -270,7 +271,7 @@ TEST_F(EmfxActorTypeTest, InstancesOwnAKitInstanceWhoseUserObjectTheyAre)
 	CEmfxActorType& type = Read(SOLDIER);
 	ASSERT_TRUE(type.LoadForPhase(*m_pGraphics, 0));
 	std::unique_ptr<CGraphicalObject> object(type.CreateInstance(*m_pGraphics));
-	auto* actor = dynamic_cast<CEmfxActorObject*>(object.get());
+	auto* actor = dynamic_cast<CEMFXActorObject*>(object.get());
 	ASSERT_NE(actor, nullptr);
 	EXPECT_EQ(actor->GetType(), &type);
 	EXPECT_EQ(actor->GetInstance().GetUserObject(), actor);
@@ -282,7 +283,8 @@ TEST_F(EmfxActorTypeTest, InstancesOwnAKitInstanceWhoseUserObjectTheyAre)
 	// The kit's update reaches the instance through its owner.
 	manager.UpdateActorInstances(0.1);
 	EXPECT_TRUE(actor->GetInstance().GetIsVisible());
-	EXPECT_EQ(actor->GetInstance().GetUpdateCount(), 1u);
+	// The object's construction updated the instance once already.
+	EXPECT_EQ(actor->GetInstance().GetUpdateCount(), 2u);
 	// While the object lives the type keeps its actor and the motion it plays, even
 	// unloaded.
 	actor->GetInstance().PlayMotion(type.FindAnimation("move"));

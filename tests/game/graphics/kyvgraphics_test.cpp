@@ -109,7 +109,7 @@ TEST_F(KyvGraphicsTest, WeatherBillboardsAndAnimatedMeshesAreMadeFromTheirTypes)
 	ASSERT_NE(mesh->GetRootFrame(), nullptr);
 	ASSERT_NE(mesh->GetController(), nullptr);
 	EXPECT_EQ(mesh->GetController()->GetNumAnimationSets(), 4u);
-	EXPECT_NE(m_pGraphics->GetMeshLibrary().GetAnimationController("soldier_attack.x"), nullptr);
+	EXPECT_NE(m_pGraphics->GetAnimationLibrary().GetAnimationController("soldier_attack.x"), nullptr);
 	std::unique_ptr<CGraphicalObject> figure(m_pGraphics->CreateObject("SoldierMesh", nullptr));
 	auto* instance = dynamic_cast<CAnimatedMeshInstance*>(figure.get());
 	ASSERT_NE(instance, nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// CMeshLibrary: the animations of a folder of ".x" files, one animation controller per
+// CAnimationLibrary: the animations of a folder of ".x" files, one animation controller per
 // file, handed out by the file's key (its name without the folder). The graphics object
 // owns one; the animated mesh types look animation sources up in it by name and merge
 // their animation sets into their own controllers.
@@ -17,13 +17,13 @@ class CAnimationController;
 class CDevice;
 class CGraphicsSettings;
 
-class CMeshLibrary
+class CAnimationLibrary
 {
 public:
-	CMeshLibrary() = default;
-	~CMeshLibrary();
-	CMeshLibrary(const CMeshLibrary&) = delete;
-	CMeshLibrary& operator=(const CMeshLibrary&) = delete;
+	CAnimationLibrary() = default;
+	~CAnimationLibrary();
+	CAnimationLibrary(const CAnimationLibrary&) = delete;
+	CAnimationLibrary& operator=(const CAnimationLibrary&) = delete;
 
 	void SetDevice(CDevice* device, CGraphicsSettings* settings = nullptr)
 	{

@@ -1,4 +1,4 @@
-#include "graphics/meshlibrary.h"
+#include "graphics/animationlibrary.h"
 
 #include "graphics/animationcontroller.h"
 #include "graphics/xfile.h"
@@ -12,7 +12,7 @@ constexpr uint32_t LIBRARY_TRACKS = 2;
 constexpr uint32_t LIBRARY_EVENTS = 30;
 } // namespace
 
-CMeshLibrary::~CMeshLibrary()
+CAnimationLibrary::~CAnimationLibrary()
 {
 	for (CAnimationController*& controller : m_Controllers)
 		SafeRelease(controller);
@@ -21,7 +21,7 @@ CMeshLibrary::~CMeshLibrary()
 	m_Ids.clear();
 }
 
-CString CMeshLibrary::KeyOf(const CString& path)
+CString CAnimationLibrary::KeyOf(const CString& path)
 {
 	const std::string text = path.GetCharPtr();
 	size_t cut = text.rfind('\\');
@@ -30,7 +30,7 @@ CString CMeshLibrary::KeyOf(const CString& path)
 	return cut == std::string::npos ? path : CString(text.substr(cut + 1).c_str());
 }
 
-void CMeshLibrary::LoadFolder(const CString& folder, const std::vector<CString>& prefixes)
+void CAnimationLibrary::LoadFolder(const CString& folder, const std::vector<CString>& prefixes)
 {
 	m_Prefixes = prefixes;
 	CSystemInterface* system = GetSystemInterface();
@@ -53,7 +53,7 @@ void CMeshLibrary::LoadFolder(const CString& folder, const std::vector<CString>&
 	}
 }
 
-int CMeshLibrary::LoadAnimationFile(const CString& path)
+int CAnimationLibrary::LoadAnimationFile(const CString& path)
 {
 	const CString key = KeyOf(path);
 	const auto known = m_Ids.find(key.GetCharPtr());
@@ -80,13 +80,13 @@ int CMeshLibrary::LoadAnimationFile(const CString& path)
 	return id;
 }
 
-CAnimationController* CMeshLibrary::GetAnimationController(const CString& name) const
+CAnimationController* CAnimationLibrary::GetAnimationController(const CString& name) const
 {
 	const auto found = m_Ids.find(name.GetCharPtr());
 	return found == m_Ids.end() ? nullptr : m_Controllers[static_cast<size_t>(found->second - 1)];
 }
 
-CString CMeshLibrary::GetAnimationName(int index) const
+CString CAnimationLibrary::GetAnimationName(int index) const
 {
 	if (index < 0 || index >= static_cast<int>(m_Names.size()))
 		return CString("Animation doesn't exist");
