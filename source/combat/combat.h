@@ -5,9 +5,9 @@
 // land (1), naval (2), air (3), and the bombings: ground (4), land (5), naval (6).
 //
 // Every combat of the game is owned by the combat manager, which creates it when enemies
-// meet, starts it, fights one round of it per hour and deletes it once it has ended. Land
-// and naval combats fight rounds here; the air and bombing kinds are read and written
-// with the save and run their common round, but the manager starts none of them.
+// meet, starts it, fights one round of it per hour and deletes it once it has ended. Land,
+// naval and air combats fight rounds here; the bombing kinds are read and written with
+// the save and run their common round, but the manager starts none of them.
 //
 // A combat is also a selectable object of the map: its name is the battle's name.
 

@@ -269,10 +269,40 @@ private:
 	std::array<CSubUnit*, MAX_CANDIDATES> m_Candidates{};
 };
 
+// The air side (aircombat.cpp): every hour its wings get their modifiers and then each wing
+// with an air attack fires at an enemy wing, which it keeps as its target until that wing
+// is destroyed. There is no front line and no distance.
 class CAirCombatant : public CCombatant
 {
 public:
+	// The most enemy wings one wing weighs as targets at a time.
+	static constexpr int MAX_CANDIDATES = 1024;
+
 	CAirCombatant(CCombat* combat, bool attacker) : CCombatant(combat, attacker) {}
 	bool IsAir() const override { return true; }
 	void ReadToken(CReader& reader, int key) override;
+	void CalculateModifiers(CCombatant& enemy) override;
+	void Fight(CCombatant& enemy) override;
+
+	// The wing's target for this hour (its current one while it stands, else a new one);
+	// it becomes the wing's current target.
+	CSubUnit* ChooseTarget(CCombatant& enemy, CSubUnit& wing);
+	// Fills the candidate list with the enemy wings not yet destroyed by this hour's fire.
+	void CollectTargets(CCombatant& enemy);
+	// The candidate the wing values most; null when none scores above 0.
+	CSubUnit* PickBestTarget(const CSubUnit& wing) const;
+	int GetCandidateCount() const { return m_CandidateCount; }
+	CSubUnit* GetCandidate(int index) const { return m_Candidates[static_cast<size_t>(index)]; }
+	// (wings of the side - 1) x AIR_STACKING_PENALTY.
+	CFixedPoint GetAirStackingPenalty() const;
+	// The best radar level of the province and its neighbours held by friends of the
+	// side's first country (0 for a side without countries).
+	int GetRadarLevel() const;
+
+private:
+	void AddWingModifier(CSubUnit& wing, int type, const CFixedPoint& attack, const CFixedPoint& defence);
+	void FireWing(CSubUnit& wing, CCombatant& enemy);
+
+	int m_CandidateCount = 0;
+	std::array<CSubUnit*, MAX_CANDIDATES> m_Candidates{};
 };

@@ -12,6 +12,7 @@
 #include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "orders/order.h"
 #include "politics/rebelfaction.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"
@@ -375,9 +376,20 @@ void CCombatManager::UnitArrived(CUnit* unit, CProvince* province)
 		PostProvinceLost(*province, local, after);
 }
 
+namespace
+{
+// An air unit fights other air units only while its order is an interception (or air
+// superiority); the other missions meet the enemy in their bombings.
+bool IsAirWithoutInterception(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	return unit.IsAir() && (order == nullptr || !order->IsInterception());
+}
+}  // namespace
+
 int CCombatManager::JoinCombat(CProvince* province, CUnit* unit)
 {
-	if (unit->GetRecentAirCombatHours() > 0 || unit->IsAir())
+	if (unit->GetRecentAirCombatHours() > 0 || IsAirWithoutInterception(*unit))
 		return 0;
 	for (CCombat* combat : province->GetCombats())
 	{
@@ -395,7 +407,7 @@ int CCombatManager::JoinCombat(CProvince* province, CUnit* unit)
 
 int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 {
-	if (unit->IsInCombatAt(province) || unit->GetRecentAirCombatHours() > 0 || unit->IsAir())
+	if (unit->IsInCombatAt(province) || unit->GetRecentAirCombatHours() > 0 || IsAirWithoutInterception(*unit))
 		return 0;
 	CUnit* target = nullptr;
 	for (CUnit* other : province->GetUnits())
@@ -406,20 +418,20 @@ int CCombatManager::StartCombat(CProvince* province, CUnit* unit)
 		}
 	if (target == nullptr)
 		return 0;
-	// Air combats come with the air missions; a fleet fights another only once it has
-	// found it.
-	if (target->IsAir())
-		return 0;
+	// Air units fight in the air whatever lies below; a fleet fights another only once it
+	// has found it.
+	const bool air = target->IsAir();
 	const bool land = IsLandProvince(*province);
-	if (!land && !WillEngage(*unit, *target))
+	if (!air && !land && !WillEngage(*unit, *target))
 		return 0;
-	const int kind = land ? CCombat::LAND : CCombat::NAVAL;
+	const int kind = air ? CCombat::AIR : land ? CCombat::LAND : CCombat::NAVAL;
 	if (province->HasCombatOfType(kind))
 		return kind;
 	CCountry* country = unit->GetOwner().GetCountry();
 	if (country != nullptr && (province->GetController().IsNull() || IsEnemy(province->GetOwner(), unit->GetOwner())))
-		country->SpreadThreat(CDefines::GetInstance()->GetMilitaryValue(land ? CDefines::LAND_COMBAT_THREAT_IMPACT
-		                                                                     : CDefines::NAVAL_COMBAT_THREAT_IMPACT),
+		country->SpreadThreat(CDefines::GetInstance()->GetMilitaryValue(air    ? CDefines::AIR_COMBAT_THREAT_IMPACT
+		                                                                : land ? CDefines::LAND_COMBAT_THREAT_IMPACT
+		                                                                       : CDefines::NAVAL_COMBAT_THREAT_IMPACT),
 		                      CFixedPoint(1), province);
 	CreateCombat(province, kind, unit, target);
 	return kind;

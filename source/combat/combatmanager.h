@@ -5,9 +5,9 @@
 // province. Every hour it starts new combats and fights one round of each, removes those
 // that ended, and keeps a history of the combats of the last seven days.
 //
-// Bombings would go at the head of the list and be fought first; until the air missions
-// exist the manager starts land and naval combats only (air and bombing combats of a save
-// are read, kept and written).
+// Bombings would go at the head of the list and be fought first; the manager starts land,
+// naval and air combats (an air unit on an interception meeting enemy air units), and no
+// bombing yet (bombing combats of a save are read, kept and written).
 
 #include "core/list.h"
 #include "country/countrytag.h"
