@@ -1033,3 +1033,19 @@ TEST_F(NavalMissions, ASortieSailsItsWaypointsAndHomeAndEndsAtTheLast)
 	none.Start();
 	EXPECT_FALSE(none.HourlyUpdate());
 }
+
+TEST_F(NavalOrders, AFleetDeletedFromTheGameLeavesItsBase)
+{
+	// Not one of the fixture's units: the game state deletes it.
+	CNavy* fleet = new CNavy();
+	fleet->SetOwner(TagOf('G'));
+	fleet->AssignNewId();
+	TagOf('G').GetCountry()->AddUnit(fleet);
+	fleet->SetLocation(&Province('a'));
+	CUnitBaseProvince* base = Province('a').GetNavalBaseUnits();
+	fleet->JoinBase(base);
+	ASSERT_TRUE(base->GetUnits().Contains(fleet));
+	GetCurrentGameState()->DeleteUnitChecked(fleet, false);
+	EXPECT_FALSE(base->GetUnits().Contains(fleet)) << "a fleet sunk to the last ship leaves no pointer in its port";
+	EXPECT_FALSE(Province('a').GetUnits().Contains(fleet));
+}
