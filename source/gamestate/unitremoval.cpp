@@ -159,6 +159,9 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 		owner->RemoveUnit(unit);
 	if (CProvince* location = GetProvince(unit->GetLocation()))
 		location->RemoveUnit(unit, false);
+	// Its base forgets it too (a fleet sunk to the last ship would stay in its port's list).
+	if (!m_Resetting)
+		unit->JoinBase(nullptr);
 
 	// 6. Its leader commands nothing now.
 	if (CLeader* leader = unit->GetLeader())

@@ -14,6 +14,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/airmissions.h"
+#include "orders/navalmissions.h"
 #include "orders/navalorder.h"
 #include "text/localisedtext.h"
 #include "units/unit.h"
@@ -76,6 +77,8 @@ enum EKind
 	KIND_REBASE = 4,
 	KIND_RESERVE = 5,
 	KIND_PATROL = 6,
+	KIND_INTERCEPT = 7,
+	KIND_SORTIE = 8,
 	KIND_CONVOY_RAID = 10,
 	KIND_JOIN_FLEET = 31,
 };
@@ -205,8 +208,10 @@ COrder* CreateOrder(CUnit* unit, int keyword, int province)
 	case KIND_REBASE: return new CRebaseOrder(unit, target);
 	case KIND_RESERVE: return new CReserveOrder(unit, target);
 	case KIND_JOIN_FLEET: return new CJoinFleetOrder(unit, target);
-	case KIND_PATROL: return new CPatrolOrder(unit, keyword, target);
-	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, keyword, target);
+	case KIND_PATROL: return new CPatrolOrder(unit, target);
+	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, target);
+	case KIND_INTERCEPT: return new CNavalInterceptOrder(unit, target);
+	case KIND_SORTIE: return new CNavalSortieOrder(unit, target);
 	default: break;
 	}
 	const EAirMission mission = GetAirMissionOfType(keyword);
@@ -724,30 +729,4 @@ void CGeneralOrder::Write(CWriter& writer) const
 	std::snprintf(text, sizeof(text), "%d", GetStance());
 	block.SetStatement(Kw("stance"), CToken(TOKEN_INT, text));
 	block.Write(writer);
-}
-
-// CConvoyRaid ------------------------------------------------------------------------------------
-
-int CConvoyRaid::GetHoursToRaid() const
-{
-	const COpaqueBlock::SToken* value = m_Block.FindValue(Kw("raid_hours"));
-	const int hours = value == nullptr ? RAID_INTERVAL_HOURS : std::atoi(value->m_Text.GetCharPtr());
-	return hours < 1 || hours > RAID_INTERVAL_HOURS ? RAID_INTERVAL_HOURS : hours;
-}
-
-bool CConvoyRaid::HourlyUpdate()
-{
-	CUnit* unit = GetUnit();
-	if (unit == nullptr || !unit->GetPath().IsEmpty())
-		return true;
-	int hours = GetHoursToRaid() - 1;
-	if (hours <= 0)
-	{
-		unit->RaidConvoys();
-		hours = RAID_INTERVAL_HOURS;
-	}
-	char text[12];
-	std::snprintf(text, sizeof(text), "%d", hours);
-	m_Block.SetStatement(Kw("raid_hours"), CToken(TOKEN_INT, text));
-	return true;
 }

@@ -14,9 +14,10 @@
 //
 // The land orders (move, support attack, strategic redeployment) are built here; the
 // naval order base and its missions in orders/navalorder.h; the air order base and the
-// air missions in orders/airorder.h and orders/airmissions.h. Until the other naval
-// orders exist, their kinds are general orders that keep the block as read and write it
-// back unchanged (CGeneralOrder); the convoy raid and the patrol raid on that footing.
+// air missions in orders/airorder.h and orders/airmissions.h; the patrol, convoy raid,
+// interception and sortie in orders/navalmissions.h. Until the other naval orders exist,
+// their kinds are general orders that keep the block as read and write it back unchanged
+// (CGeneralOrder).
 //
 // Lifetime: the unit owns its order (CUnit::SetOrder replaces and frees the old one). An
 // order may replace itself during its own call (CUnit::CancelMovement with a new null
@@ -266,27 +267,6 @@ protected:
 
 private:
 	int m_Keyword;
-};
-
-// The convoy raid order of a fleet: every 12 hours on station (no path left to walk) the
-// unit raids the enemy convoys passing through its location, and the count starts again.
-// The hours still to go are kept in the order's block ("raid_hours"), so that a save
-// carries them and a loaded game raids in the same hour.
-class CConvoyRaid : public CGeneralOrder
-{
-public:
-	static constexpr int RAID_INTERVAL_HOURS = 12;
-	using CGeneralOrder::CGeneralOrder;
-	bool HourlyUpdate() override;
-	// 1 to 12: the hours until the next raid.
-	int GetHoursToRaid() const;
-};
-
-// The patrol of a fleet raids the same way.
-class CPatrolOrder : public CConvoyRaid
-{
-public:
-	using CConvoyRaid::CConvoyRaid;
 };
 
 // The kind index of a type keyword id: 0 "none" to 32 "join_air"; 33 for any other id.

@@ -8,6 +8,8 @@
 #include "../../common/tempfolder.h"
 
 #include "combat/combatant.h"
+#include "files/keywords.h"
+#include "orders/navalmissions.h"
 #include "triggers/onaction.h"
 
 #include <gtest/gtest.h>
@@ -83,15 +85,22 @@ struct SRun
 	std::string m_Digest;
 };
 
-// Starts a new game played by England, makes the war and puts both fleets, fully
-// organised, into the North Sea. The English fleet, or null when anything is missing.
-CUnit* SetUpNavalBattle()
+// Starts a new game played by England, makes the war (unless told not to) and puts both
+// fleets, fully organised, into the North Sea. The English fleet, or null when anything is
+// missing.
+void StartTheWar()
 {
-	if (StartNewGame(CString("ENG"), SampleGame::MACHINE).IsNull())
-		return nullptr;
 	const CCountryTag england = CCountryDataBase::GetInstance().FindTag(CString("ENG"));
 	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag(CString("GER"));
 	CWarList::GetInstance().StartWar(germany, england, GetCurrentGameState()->GetCurrentDate(), false);
+}
+
+CUnit* SetUpNavalBattle(bool war = true)
+{
+	if (StartNewGame(CString("ENG"), SampleGame::MACHINE).IsNull())
+		return nullptr;
+	if (war)
+		StartTheWar();
 	for (const char* tag : {"ENG", "GER"})
 	{
 		Country(tag).SetAtWar(true);
@@ -287,4 +296,81 @@ TEST(NavalBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndFightsOnThe
 		onFromSecond = FleetsDigest();
 	}
 	EXPECT_EQ(onFromSecond, onFromFirst);
+}
+
+// The Home Fleet on patrol in the North Sea meets the German squadron there before the
+// war: the patrol shadows it (the track flag set, one "PATROLTRACK" each time it is newly
+// shadowed); once the war breaks out the battle follows.
+TEST(NavalBattle, AFleetOnPatrolShadowsTheEnemyReportsItAndFightsIt)
+{
+	CTempFolder folder("zorv-naval-patrol");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	CLogIdler idler;
+	SIdlerScope scope(&idler);
+	GetOnActionTable().Clear();
+	CUnit* english = SetUpNavalBattle(false);
+	ASSERT_NE(english, nullptr);
+	CUnit* german = FindUnit("GER", GERMAN_FLEET);
+	ASSERT_NE(german, nullptr);
+	ASSERT_NE(english->GetUnitBase(), nullptr) << "a patrol needs its base";
+	SOrderSettings settings;
+	settings.m_Stance = COrder::STANCE_AGGRESSIVE;
+	settings.m_StartDate = GetCurrentGameState()->GetCurrentDate();
+	settings.m_EndDate = settings.m_StartDate;
+	COrder* order = CreateCommandedOrder(english, GetOrAddKeywordId("patrol"), NORTH_SEA, settings);
+	ASSERT_NE(dynamic_cast<CPatrolOrder*>(order), nullptr);
+	ASSERT_TRUE(order->IsTargetValid());
+	english->SetOrder(order);
+
+	int newlyShadowed = 0;
+	int tracksBeforeBattle = -1;
+	const CCombat* seen = nullptr;
+	int rounds = 0;
+	bool ended = false;
+	bool wasTracked = german->IsTracked();
+	for (int hour = 0; hour < 10 * HOURS && !ended; ++hour)
+	{
+		PlayHour();
+		// The patrol's shadowing shows in the German fleet's track flag between hours.
+		if (german->IsTracked() && !wasTracked)
+			++newlyShadowed;
+		wasTracked = german->IsTracked();
+		if (hour == 23)
+		{
+			tracksBeforeBattle = idler.CountOf("PATROLTRACK");
+			EXPECT_EQ(NorthSeaCombat(), nullptr) << "no battle before the war";
+			StartTheWar();
+		}
+		const CCombat* combat = NorthSeaCombat();
+		if (combat != nullptr && seen == nullptr)
+			seen = combat;
+		if (combat != nullptr)
+			++rounds;
+		if (combat == nullptr && seen != nullptr)
+		{
+			ended = true;
+			++rounds;
+		}
+	}
+	ASSERT_NE(seen, nullptr) << "the fleets never met";
+	EXPECT_GE(newlyShadowed, 1);
+	EXPECT_EQ(idler.CountOf("PATROLTRACK"), newlyShadowed) << "one report each time the fleet is newly shadowed";
+	EXPECT_GE(tracksBeforeBattle, 1) << "shadowed and reported in the day before the war";
+	const CMessageTokens track = idler.ValuesOf("PATROLTRACK");
+	EXPECT_EQ(ValueOf(track, "OUR_FLEET"), CString(HOME_FLEET));
+	EXPECT_EQ(ValueOf(track, "OTHERS"), CString(GERMAN_FLEET));
+	EXPECT_EQ(ValueOf(track, "OTHER"), CString("GER"));
+	ASSERT_TRUE(ended) << "still fighting after " << rounds << " rounds";
+	EXPECT_GE(rounds, 3) << "no fleet breaks off before the third round";
+	std::set<std::string> englishSunk;
+	std::set<std::string> germanSunk;
+	for (const auto& ship : GetCurrentGameState()->GetSunkShips())
+		(CString(ship->GetOwner().GetTag()) == CString("ENG") ? englishSunk : germanSunk)
+		    .insert(ship->GetName().GetStdString());
+	if (idler.CountOf("NAVALBATTLEOVER") > 0)
+	{
+		const CMessageTokens over = idler.ValuesOf("NAVALBATTLEOVER");
+		EXPECT_TRUE(Names(ValueOf(over, "SHIPS"), englishSunk));
+		EXPECT_TRUE(Names(ValueOf(over, "THEIRSHIP"), germanSunk));
+	}
 }

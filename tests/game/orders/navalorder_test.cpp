@@ -6,6 +6,7 @@
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
+#include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
 #include "../map/maptesthelpers.h"
 #include "../modifier_test_helpers.h"
@@ -21,6 +22,9 @@
 #include "log/logstream.h"
 #include "map/provincebuilding.h"
 #include "map/unitbaseprovince.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+#include "orders/navalmissions.h"
 #include "orders/navalorder.h"
 #include "politics/faction.h"
 #include "units/subunit.h"
@@ -642,4 +646,406 @@ TEST_F(NavalEngagement, TheEnemyFleetToAttackIsTheStrongestFoundAtWar)
 	CNavy& twin = Fleet('X', 'c', {"cruiser"}, {70}, 'I');
 	Fleet('X', 'c', {"cruiser"}, {70}, 'I');
 	EXPECT_EQ(order.FindEnemyFleet(&Province('X')), &twin);
+}
+
+// The sweeping and hunting missions ------------------------------------------------------------
+
+namespace
+{
+// The missions' fleets: Germany (played) against Italy, at war, in the two-zone sea.
+class NavalMissions : public NavalEngagement
+{
+protected:
+	void TearDown() override
+	{
+		GetCurrentGameState()->SetPlayerTag(CCountryTag());
+		GetCurrentGameState()->SetIdler(nullptr);
+		NavalEngagement::TearDown();
+	}
+	// Records the messages posted from here on; "PATROLTRACK" is a known type.
+	CRecordingIdler& RecordMessages()
+	{
+		const std::string types = m_Folder.WriteFile("types.txt", "PATROLTRACK = { log = yes }\n").string();
+		GetMessageHandler()->LoadMessageTypes(CString(types.c_str()),
+		                                      CString((m_Folder.GetPath() / "none.txt").string().c_str()));
+		GetCurrentGameState()->SetIdler(&m_Idler);
+		GetCurrentGameState()->SetPlayerTag(TagOf('G'));
+		return m_Idler;
+	}
+	size_t Tracks() const
+	{
+		size_t count = 0;
+		for (const auto& message : m_Idler.GetMessageLog())
+			count += message->GetType()->GetName() == CString("PATROLTRACK") ? 1 : 0;
+		return count;
+	}
+	// The sea neighbours of W in adjacency order, and how many neighbours W has.
+	std::vector<int> SeaNeighbours(char zone, int& count) const
+	{
+		std::vector<int> ids;
+		const auto& adjacencies = Province(zone).GetTemplate()->GetAdjacencies();
+		count = static_cast<int>(adjacencies.size());
+		for (const SAdjacency& adjacency : adjacencies)
+		{
+			const CProvince* neighbour = CProvince::FindById(adjacency.province);
+			ids.push_back(neighbour != nullptr && !neighbour->GetTemplate()->IsLand() ? adjacency.province : 0);
+		}
+		return ids;
+	}
+
+	CRecordingIdler m_Idler;
+};
+}  // namespace
+
+TEST_F(NavalMissions, TheFactoryMakesThePatrolRaidInterceptionAndSortie)
+{
+	CNavy& fleet = Fleet('W', 'a', {100});
+	auto make = [&](const char* type) { return std::unique_ptr<COrder>(CreateOrder(&fleet, Kw(type), Id('X'))); };
+	EXPECT_NE(dynamic_cast<CPatrolOrder*>(make("patrol").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CConvoyRaid*>(make("convoy_raid").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CNavalInterceptOrder*>(make("intercept").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CNavalSortieOrder*>(make("sortie").get()), nullptr);
+	struct SCase
+	{
+		const char* type;
+		bool active;
+	};
+	for (const SCase c : {SCase{"patrol", true}, SCase{"convoy_raid", true}, SCase{"intercept", true},
+	                      SCase{"sortie", false}})
+	{
+		SCOPED_TRACE(c.type);
+		std::unique_ptr<COrder> order = make(c.type);
+		EXPECT_TRUE(order->IsNavalOrder());
+		EXPECT_EQ(order->IsActiveMission(), c.active);
+		EXPECT_EQ(order->GetOrderType(), Kw(c.type));
+		// A sea zone within range is a target, a port is not.
+		EXPECT_TRUE(order->IsTargetValid());
+		std::unique_ptr<COrder> toPort(CreateOrder(&fleet, Kw(c.type), Id('b')));
+		EXPECT_FALSE(toPort->IsTargetValid());
+	}
+}
+
+TEST_F(NavalMissions, TheSweepVisitsEveryNeighbourInTurnThenGoesBackToTheTarget)
+{
+	int count = 0;
+	const std::vector<int> neighbours = SeaNeighbours('W', count);
+	ASSERT_GE(count, 2);
+	for (const char* type : {"patrol", "convoy_raid"})
+	{
+		SCOPED_TRACE(type);
+		CNavy& fleet = Fleet('W', 'a', {100});
+		Give(fleet, type, Id('W'));
+		COrder* order = fleet.GetOrder();
+		// Start took the first step already: neighbour 0.
+		for (int round = 0; round < 2; ++round)
+		{
+			for (int at = 0; at < count; ++at)
+			{
+				SCOPED_TRACE(at);
+				if (round > 0 || at > 0)
+				{
+					EXPECT_TRUE(order->HourlyUpdate());
+				}
+				if (neighbours[static_cast<size_t>(at)] == 0)
+				{
+					EXPECT_FALSE(fleet.IsMoving()) << "a land neighbour costs an idle hour";
+					continue;
+				}
+				ASSERT_TRUE(fleet.IsMoving());
+				EXPECT_EQ(fleet.GetPath().GetTailData(), neighbours[static_cast<size_t>(at)]);
+				// Under way the fleet is left alone.
+				const std::vector<int> path = PathOf(fleet);
+				EXPECT_TRUE(order->HourlyUpdate());
+				EXPECT_EQ(PathOf(fleet), path);
+				Arrive(fleet);
+			}
+			// All visited: back to the target, and the sweep starts over.
+			EXPECT_TRUE(order->HourlyUpdate());
+			ASSERT_TRUE(fleet.IsMoving());
+			EXPECT_EQ(fleet.GetPath().GetTailData(), Id('W'));
+			Arrive(fleet);
+		}
+	}
+}
+
+TEST_F(NavalMissions, ConvoysAreRaidedInTheFirstIdleHourThenEveryTwelveIdleHours)
+{
+	for (const char* type : {"patrol", "convoy_raid"})
+	{
+		SCOPED_TRACE(type);
+		CNavy& fleet = Fleet('X', 'b', {100});
+		Give(fleet, type, Id('X'));
+		auto countdown = [&] {
+			const COrder* order = fleet.GetOrder();
+			if (const auto* patrol = dynamic_cast<const CPatrolOrder*>(order))
+				return patrol->GetConvoyCountdown();
+			return dynamic_cast<const CConvoyRaid*>(order)->GetConvoyCountdown();
+		};
+		EXPECT_EQ(countdown(), 0);
+		EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+		EXPECT_EQ(countdown(), 12) << "the first idle hour raids";
+		for (int hour = 1; hour <= 11; ++hour)
+			EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+		EXPECT_EQ(countdown(), 1);
+		// On the way home the count stands still.
+		fleet.GetOrder()->ReturnToBase();
+		for (int hour = 0; hour < 5; ++hour)
+			fleet.GetOrder()->HourlyUpdate();
+		EXPECT_EQ(countdown(), 1);
+		// Home again: the flag goes, and the next idle hour raids.
+		fleet.GetPath().RemoveAll();
+		fleet.SetLocation(&Province('b'));
+		EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+		EXPECT_FALSE(fleet.GetOrder()->IsReturningToBase()) << "a mission home again does not stay idle";
+		EXPECT_EQ(countdown(), 12);
+	}
+}
+
+TEST_F(NavalMissions, ARaidEndsAtItsEndDateAndWithEqualDatesNever)
+{
+	CNavy& fleet = Fleet('X', 'b', {100});
+	Give(fleet, "convoy_raid", Id('X'));
+	for (int hour = 0; hour < 48; ++hour)
+	{
+		AddHours(1);
+		EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+	}
+	CKyvDate end = GetCurrentGameState()->GetCurrentDate();
+	end.AddHours(2);
+	fleet.GetOrder()->SetEndDate(end);
+	EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+	AddHours(1);
+	EXPECT_TRUE(fleet.GetOrder()->HourlyUpdate());
+	AddHours(1);
+	EXPECT_FALSE(fleet.GetOrder()->HourlyUpdate()) << "finished at its end date";
+	// Without a base every mission ends.
+	CNavy& other = Fleet('X', 'b', {100});
+	Give(other, "patrol", Id('X'));
+	other.JoinBase(nullptr);
+	EXPECT_FALSE(other.GetOrder()->HourlyUpdate());
+}
+
+TEST_F(NavalMissions, APatrolShadowsTheFirstEnemyFleetItMayEngageAndReportsItOnce)
+{
+	RecordMessages();
+	CNavy& patrol = Fleet('W', 'a', {"spotter"}, {100});
+	patrol.SetName(CString("1st Patrol"));
+	Give(patrol, "patrol", Id('W'));
+	auto* order = dynamic_cast<CPatrolOrder*>(patrol.GetOrder());
+	ASSERT_NE(order, nullptr);
+	EXPECT_EQ(order->GetShadowedFleet(), nullptr);
+	// An own fleet, then a submarine it cannot see, then the Italian cruisers.
+	Fleet('W', 'a', {"cruiser"}, {100});
+	Fleet('W', 'c', {"submarine"}, {100}, 'I');
+	CNavy& enemy = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	enemy.SetName(CString("Squadra"));
+	patrol.GetPath().RemoveAll();
+	for (int hour = 0; hour < 3; ++hour)
+	{
+		EXPECT_TRUE(order->FindShadowTarget());
+		EXPECT_EQ(order->GetShadowedFleet(), &enemy);
+		EXPECT_TRUE(enemy.IsTracked());
+	}
+	EXPECT_EQ(Tracks(), 1u) << "reported once while shadowed hour after hour";
+	const CMessage& message = *m_Idler.GetMessageLog().back();
+	auto value = [&](const char* key) {
+		for (const SMessageToken& token : message.GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return std::string("<none>");
+	};
+	EXPECT_EQ(value("OUR_FLEET"), "1st Patrol");
+	EXPECT_EQ(value("OTHERS"), "Squadra");
+	EXPECT_EQ(value("OTHER"), std::string(TagOf('I').GetTag()));
+	EXPECT_EQ(value("PROV"), Province('W').GetSelectableName().GetStdString());
+	EXPECT_EQ(message.GetActorTag(), TagOf('G'));
+	EXPECT_EQ(message.GetTargetTag(), TagOf('I'));
+	EXPECT_NE(order->GetShortDescription(), CString());
+
+	// Lost for an hour, found again: reported again.
+	enemy.SetLocation(&Province('X'));
+	EXPECT_FALSE(order->FindShadowTarget());
+	EXPECT_FALSE(enemy.IsTracked()) << "a fleet no longer shadowed is not tracked";
+	enemy.SetLocation(&Province('W'));
+	EXPECT_TRUE(order->FindShadowTarget());
+	EXPECT_EQ(Tracks(), 2u);
+
+	// Friends are never shadowed: an agreement, or one faction.
+	struct SCase
+	{
+		const char* name;
+		const char* relation;
+		bool faction;
+	};
+	for (const SCase c : {SCase{"military access", "war = yes military_access = yes", false},
+	                      SCase{"one faction", "war = yes", true}})
+	{
+		SCOPED_TRACE(c.name);
+		SetRelation('G', 'I', c.relation);
+		CFaction faction(CString("axis"));
+		if (c.faction)
+		{
+			TagOf('G').GetCountry()->SetFaction(&faction);
+			TagOf('I').GetCountry()->SetFaction(&faction);
+		}
+		EXPECT_FALSE(order->FindShadowTarget());
+		EXPECT_FALSE(enemy.IsTracked());
+		TagOf('G').GetCountry()->SetFaction(nullptr);
+		TagOf('I').GetCountry()->SetFaction(nullptr);
+		SetRelation('G', 'I', "war = yes");
+	}
+	// The patrol order going away leaves no fleet tracked.
+	EXPECT_TRUE(order->FindShadowTarget());
+	patrol.SetOrder(CreateOrder(&patrol, Kw("none"), 0));
+	EXPECT_FALSE(enemy.IsTracked());
+}
+
+TEST_F(NavalMissions, APatrolFollowsAMovingShadowedFleetToItsDestination)
+{
+	CNavy& patrol = Fleet('W', 'a', {"spotter"}, {100});
+	Give(patrol, "patrol", Id('W'));
+	auto* order = dynamic_cast<CPatrolOrder*>(patrol.GetOrder());
+	patrol.GetPath().RemoveAll();
+	CNavy& enemy = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	ASSERT_TRUE(order->FindShadowTarget());
+	// Standing still, the shadowed fleet is not followed (nor is the sweep taken up).
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(patrol.IsMoving());
+	enemy.GetPath().AddTail(Id('X'));
+	ASSERT_TRUE(order->HourlyUpdate());
+	ASSERT_TRUE(patrol.IsMoving());
+	EXPECT_EQ(patrol.GetPath().GetTailData(), Id('X'));
+	enemy.GetPath().RemoveAll();
+}
+
+TEST_F(NavalMissions, ASavedPatrolKeepsItsShadowedFleetAndStartsItsSweepAndCountdownOver)
+{
+	CNavy& patrol = Fleet('W', 'a', {"spotter"}, {100});
+	Give(patrol, "patrol", Id('W'));
+	auto* order = dynamic_cast<CPatrolOrder*>(patrol.GetOrder());
+	CNavy& enemy = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	patrol.GetPath().RemoveAll();
+	EXPECT_TRUE(order->HourlyUpdate());
+	ASSERT_EQ(order->GetShadowedFleet(), &enemy);
+	ASSERT_EQ(order->GetConvoyCountdown(), 12);
+	const std::string written = DefsTest::WrittenFields(*order);
+	EXPECT_NE(written.find("provinces"), std::string::npos) << written;
+
+	CPatrolOrder back(&patrol, nullptr);
+	DefsTest::ReadFields(back, written + "}");
+	EXPECT_EQ(back.GetShadowedFleet(), &enemy);
+	EXPECT_EQ(back.GetTargetProvince(), &Province('W'));
+	EXPECT_EQ(back.GetConvoyCountdown(), 0) << "not saved: the next idle hour raids";
+	EXPECT_EQ(back.GetSweepIndex(), 0) << "not saved: the sweep starts over";
+	EXPECT_EQ(DefsTest::WrittenFields(back), written);
+
+	// Without a shadowed fleet the null identity is written.
+	CPatrolOrder searching(&patrol, &Province('W'));
+	EXPECT_NE(DefsTest::WrittenFields(searching).find("provinces"), std::string::npos);
+
+	// The raid keeps its countdown ("attack", a whole number).
+	CConvoyRaid raid(&patrol, &Province('W'));
+	DefsTest::ReadFields(raid, "attack = 7 }");
+	EXPECT_EQ(raid.GetConvoyCountdown(), 7);
+	CConvoyRaid again(&patrol, nullptr);
+	DefsTest::ReadFields(again, DefsTest::WrittenFields(raid) + "}");
+	EXPECT_EQ(again.GetConvoyCountdown(), 7);
+}
+
+TEST_F(NavalMissions, AnInterceptionWaitsInPortPursuesWithinRangeAndComesHomeToSearchAgain)
+{
+	CNavy& hunter = Fleet('X', 'a', {"spotter"}, {100});
+	Give(hunter, "intercept", Id('X'));
+	auto* order = dynamic_cast<CNavalInterceptOrder*>(hunter.GetOrder());
+	ASSERT_NE(order, nullptr);
+	EXPECT_TRUE(order->IsReturningToBase()) << "away from port at the start: sent home first";
+	EXPECT_EQ(PathOf(hunter), Ids("Wa"));
+	Arrive(hunter);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase()) << "home again, the flag goes";
+	// An enemy next to the target: pursued.
+	CNavy& enemy = Fleet('W', 'c', {"cruiser"}, {100}, 'I');
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_EQ(order->GetPursuedFleet(), &enemy);
+	ASSERT_TRUE(hunter.IsMoving());
+	EXPECT_EQ(hunter.GetPath().GetTailData(), Id('W'));
+	EXPECT_NE(DefsTest::WrittenFields(*order).find("provinces"), std::string::npos);
+	// The enemy goes into port: the pursuit ends and the fleet turns home.
+	Arrive(hunter);
+	enemy.SetLocation(&Province('c'));
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->IsReturningToBase());
+	Arrive(hunter);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase()) << "an interception home again searches anew";
+	// A pursued fleet that is gone is not saved.
+	CNavalInterceptOrder empty(&hunter, &Province('X'));
+	EXPECT_EQ(DefsTest::WrittenFields(empty).find("provinces"), std::string::npos);
+}
+
+TEST_F(NavalMissions, ASortieSailsItsWaypointsAndHomeAndEndsAtTheLast)
+{
+	CNavy& fleet = Fleet('a', 'a', {100});
+	fleet.SetLocation(&Province('W'));
+	Give(fleet, "sortie", Id('X'));
+	auto* order = dynamic_cast<CNavalSortieOrder*>(fleet.GetOrder());
+	ASSERT_NE(order, nullptr);
+	EXPECT_EQ(order->GetStartProvince(), &Province('a'));
+	EXPECT_EQ(order->GetCurrentWaypoint(), &Province('X'));
+	// One path: to X, then back to the base's port (X is no port).
+	ASSERT_TRUE(fleet.IsMoving());
+	EXPECT_EQ(PathOf(fleet).front(), Id('X'));
+	EXPECT_EQ(PathOf(fleet).back(), Id('a'));
+	fleet.GetPath().RemoveAll();
+	fleet.SetLocation(&Province('X'));
+	EXPECT_FALSE(order->HourlyUpdate()) << "finished at the last waypoint";
+	EXPECT_TRUE(order->IsReturningToBase());
+
+	// Saved and read back; province ids that name nothing are logged and dropped.
+	CNavalSortieOrder saved(&fleet, &Province('X'));
+	saved.AddWaypoint(&Province('W'));
+	const std::string written = DefsTest::WrittenFields(saved);
+	CNavalSortieOrder back(&fleet, nullptr);
+	DefsTest::ReadFields(back, written + "}");
+	EXPECT_EQ(back.GetWaypoints(), saved.GetWaypoints());
+	EXPECT_EQ(back.GetStartProvince(), saved.GetStartProvince());
+	EXPECT_EQ(back.GetCurrentWaypoint(), saved.GetCurrentWaypoint());
+	EXPECT_EQ(DefsTest::WrittenFields(back), written);
+	{
+		CCapturedLog log;
+		CNavalSortieOrder bad(&fleet, nullptr);
+		CMemorySource source("start = 99999\nprovinces = 99999\nprovinces = " + std::to_string(Id('X')) +
+		                         "\ncurrent = -4\n}",
+		                     false, "fleet.sav");
+		bad.ReadBlock(source.Reader());
+		EXPECT_EQ(bad.GetWaypoints(), std::vector<CProvince*>{&Province('X')});
+		EXPECT_EQ(bad.GetStartProvince(), nullptr);
+		EXPECT_EQ(bad.GetCurrentWaypoint(), nullptr);
+		EXPECT_EQ(log.Count(LOG_ERROR, "Unknown naval mission province 99999 in fleet.sav:1"), 1);
+		EXPECT_EQ(log.Count(LOG_ERROR, "Unknown naval mission province 99999 in fleet.sav:2"), 1);
+		EXPECT_EQ(log.Count(LOG_ERROR, "Unknown naval mission province -4 in fleet.sav:4"), 1);
+	}
+	// A sortie saved without waypoints ends at once.
+	CNavy& other = Fleet('W', 'a', {100});
+	CNavalSortieOrder none(&other, nullptr);
+	DefsTest::ReadFields(none, "start = " + std::to_string(Id('a')) + " }");
+	EXPECT_TRUE(none.GetWaypoints().empty());
+	none.Start();
+	EXPECT_FALSE(none.HourlyUpdate());
+}
+
+TEST_F(NavalOrders, AFleetDeletedFromTheGameLeavesItsBase)
+{
+	// Not one of the fixture's units: the game state deletes it.
+	CNavy* fleet = new CNavy();
+	fleet->SetOwner(TagOf('G'));
+	fleet->AssignNewId();
+	TagOf('G').GetCountry()->AddUnit(fleet);
+	fleet->SetLocation(&Province('a'));
+	CUnitBaseProvince* base = Province('a').GetNavalBaseUnits();
+	fleet->JoinBase(base);
+	ASSERT_TRUE(base->GetUnits().Contains(fleet));
+	GetCurrentGameState()->DeleteUnitChecked(fleet, false);
+	EXPECT_FALSE(base->GetUnits().Contains(fleet)) << "a fleet sunk to the last ship leaves no pointer in its port";
+	EXPECT_FALSE(Province('a').GetUnits().Contains(fleet));
 }

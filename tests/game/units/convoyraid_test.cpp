@@ -15,6 +15,7 @@
 #include "economy/convoy.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
+#include "map/unitbaseprovince.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "orders/order.h"
@@ -472,45 +473,47 @@ TEST_F(ConvoyRaids, AConvoyLosesNoMoreShipsThanItHasAndRemembersTheDay)
 	EXPECT_EQ(convoy.GetEscorts(), 2) << "a negative loss adds no ships";
 }
 
-TEST_F(ConvoyRaids, TheRaidingOrdersRaidEveryTwelveHoursOnStation)
+TEST_F(ConvoyRaids, TheRaidingOrdersRaidInTheFirstIdleHourThenEveryTwelve)
 {
 	CNavy& raider = MakeRaider<CNavy>({"spotter"});
+	// Based in Kiel, a port on the North Sea.
+	m_pWorld->Province(2).GetTemplate()->SetPortSeaZone(1);
+	m_pWorld->Province(2).CreatePort(1);
+	ASSERT_NE(m_pWorld->Province(2).GetNavalBaseUnits(), nullptr);
+	raider.JoinBase(m_pWorld->Province(2).GetNavalBaseUnits());
 	MakeConvoy('E', 0, 3);
-	struct SCase
-	{
-		const char* keyword;
-	};
 	// (The air convoy raid attacks over its current target: the air order tests.)
-	for (const SCase c : {SCase{"convoy_raid"}, SCase{"patrol"}})
+	for (const char* keyword : {"convoy_raid", "patrol"})
 	{
-		SCOPED_TRACE(c.keyword);
-		raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId(c.keyword), 1));
-		auto* order = dynamic_cast<CConvoyRaid*>(raider.GetOrder());
-		ASSERT_NE(order, nullptr);
-		const int64_t before = GetGameRandomCount();
-		for (int hour = 1; hour <= 11; ++hour)
-			EXPECT_TRUE(order->HourlyUpdate());
-		EXPECT_EQ(GetGameRandomCount(), before) << "no raid in the first 11 hours";
-		EXPECT_EQ(order->GetHoursToRaid(), 1);
-		const size_t raids = Record('E').size();
+		SCOPED_TRACE(keyword);
+		raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId(keyword), 1));
+		COrder* order = raider.GetOrder();
+		ASSERT_TRUE(order->IsReal());
+		size_t raids = Record('E').size();
 		EXPECT_TRUE(order->HourlyUpdate());
-		EXPECT_GT(GetGameRandomCount(), before) << "the 12th hour raids the one enemy convoy";
+		EXPECT_EQ(Record('E').size(), raids + 1) << "the first idle hour raids the one enemy convoy";
+		const int64_t before = GetGameRandomCount();
+		for (int hour = 2; hour <= 12; ++hour)
+			EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_EQ(GetGameRandomCount(), before) << "no raid in the next 11 hours";
+		raids = Record('E').size();
+		EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_GT(GetGameRandomCount(), before) << "the 13th hour raids again";
 		EXPECT_EQ(Record('E').size(), raids + 1) << "the raid is recorded";
-		EXPECT_EQ(order->GetHoursToRaid(), 12);
-		EXPECT_NE(DefsTest::WrittenFields(*order).find("raid_hours"), std::string::npos) << "a save carries the count";
 	}
-
-	// A raider under way does not count.
+	// The raid's countdown goes with a save ("attack"); the patrol's does not.
+	EXPECT_EQ(DefsTest::WrittenFields(*raider.GetOrder()).find("attack"), std::string::npos);
 	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
-	auto* order = dynamic_cast<CConvoyRaid*>(raider.GetOrder());
-	ASSERT_NE(order, nullptr);
-	CList<int> path;
-	path.AddTail(2);
-	raider.AddMovement(path, true);
-	for (int hour = 0; hour < 30; ++hour)
-		order->HourlyUpdate();
-	EXPECT_EQ(order->GetHoursToRaid(), 12);
-	raider.CancelMovement(false);
+	EXPECT_NE(DefsTest::WrittenFields(*raider.GetOrder()).find("attack"), std::string::npos);
+
+	// Through the unit's hourly step.
+	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
+	const size_t raids = Record('E').size();
+	raider.HourlyUpdate();
+	EXPECT_EQ(Record('E').size(), raids + 1);
+	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
+	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("none"), 0));
+	raider.JoinBase(nullptr);
 }
 
 TEST_F(ConvoyRaids, TheConvoyDamageRecordIsSavedAndReadBack)
@@ -537,17 +540,4 @@ TEST_F(ConvoyRaids, TheConvoyDamageRecordIsSavedAndReadBack)
 	EXPECT_EQ(third.GetEntries().size(), 2u);
 	again.Reset();
 	EXPECT_TRUE(again.GetEntries().empty());
-}
-
-TEST_F(ConvoyRaids, AFleetOnAConvoyRaidRaidsThroughItsHourlyStep)
-{
-	CNavy& raider = MakeRaider<CNavy>({"spotter"});
-	MakeConvoy('E', 0, 3);
-	raider.SetOrder(CreateOrder(&raider, GetOrAddKeywordId("convoy_raid"), 1));
-	for (int hour = 1; hour <= 11; ++hour)
-		raider.HourlyUpdate();
-	EXPECT_TRUE(Record('E').empty()) << "no raid before the 12th hour";
-	raider.HourlyUpdate();
-	EXPECT_EQ(Record('E').size(), 1u);
-	EXPECT_EQ(m_pWorld->Province(1).GetLastConvoyAttack(), CKyvDate("1940.3.4"));
 }

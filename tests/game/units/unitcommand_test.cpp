@@ -246,7 +246,8 @@ TEST_F(UnitCommand, AFleetSeeksCombatAsItsOrderSays)
 	const SCase cases[] = {
 	    {"none", nullptr, true, true},         {"naval_strike", nullptr, true, true},
 	    {"convoy_raid", nullptr, false, false}, {"transport", nullptr, false, false},
-	    {"patrol", nullptr, true, true},       {"patrol", "0", true, true},
+	    // A patrol made without a stance keeps the order's default, defensive.
+	    {"patrol", nullptr, true, false},      {"patrol", "0", true, true},
 	    {"patrol", "1", true, false},          {"patrol", "2", false, false},
 	};
 	for (const SCase& c : cases)
