@@ -123,14 +123,19 @@ protected:
 		m_pIdeologies = std::make_unique<CIdeologyScope>(PoliticsTest::THREE_POLES);
 		for (int key = 0; key < CDefines::GetGroupSize(CDefines::GROUP_ALIGNMENT); ++key)
 			m_Zeroed.push_back(std::make_unique<CDefineScope>(CDefines::GROUP_ALIGNMENT, key, 0));
+		// The countries' ruling ideologies belonged to the database the scope replaced.
 		for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
+		{
 			Country(tag).SetFaction(&GetNullFaction());
+			Country(tag).m_ruling_ideology = nullptr;
+		}
 	}
 	void TearDown() override
 	{
 		for (const char* faction : {"axis", "allies", "comintern"})
 			CIdeologyScope::Faction(faction).Reset();
-		Country("USA").m_ruling_ideology = nullptr;
+		for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
+			Country(tag).m_ruling_ideology = nullptr;
 		m_Zeroed.clear();
 		m_pIdeologies.reset();
 		CountryFixture::TearDown();
