@@ -93,6 +93,8 @@ public:
 	{
 		if (!Has(count * 4))
 			return false;
+		if (count == 0)
+			return true;  // an empty list may have no storage to copy into
 		if constexpr (std::endian::native == std::endian::little)
 		{
 			std::memcpy(values, m_pData + m_Offset, count * 4);

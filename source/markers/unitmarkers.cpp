@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-// CCounterStack ------------------------------------------------------------------------
+// CUnitMarkerStack ------------------------------------------------------------------------
 
-void CCounterStack::AddCounter(const CUnit* unit)
+void CUnitMarkerStack::AddCounter(const CUnit* unit)
 {
 	if (std::find(m_Counters.begin(), m_Counters.end(), unit) == m_Counters.end())
 		m_Counters.push_back(unit);
@@ -17,7 +17,7 @@ void CCounterStack::AddCounter(const CUnit* unit)
 		Show();
 }
 
-bool CCounterStack::RemoveCounter(const CUnit* unit)
+bool CUnitMarkerStack::RemoveCounter(const CUnit* unit)
 {
 	const auto found = std::find(m_Counters.begin(), m_Counters.end(), unit);
 	if (found == m_Counters.end())
@@ -27,13 +27,13 @@ bool CCounterStack::RemoveCounter(const CUnit* unit)
 	return true;
 }
 
-void CCounterStack::Show()
+void CUnitMarkerStack::Show()
 {
 	m_Shown = true;
 	++m_Shows;
 }
 
-void CCounterStack::Hide()
+void CUnitMarkerStack::Hide()
 {
 	m_Shown = false;
 	++m_Hides;
@@ -104,7 +104,7 @@ CShield3dObject* CUnitMarkers::GetShield(const CUnit* unit) const
 	return found == m_Shields.end() ? nullptr : found->second.get();
 }
 
-CCounterStack* CUnitMarkers::GetStack(int kind) const
+CUnitMarkerStack* CUnitMarkers::GetStack(int kind) const
 {
 	return kind >= 0 && kind < KINDS ? m_Stacks[kind].get() : nullptr;
 }
@@ -116,17 +116,17 @@ const CUnit* CUnitMarkers::GetSlotUnit(int kind, int slot) const
 
 // Helpers ------------------------------------------------------------------------------
 
-CCounterStack& CUnitMarkers::MakeStack(int kind)
+CUnitMarkerStack& CUnitMarkers::MakeStack(int kind)
 {
 	if (!m_Stacks[kind])
-		m_Stacks[kind] = std::make_unique<CCounterStack>(kind);   // stands at anchor `kind`
+		m_Stacks[kind] = std::make_unique<CUnitMarkerStack>(kind);   // stands at anchor `kind`
 	return *m_Stacks[kind];
 }
 
 void CUnitMarkers::ShowCounter(int kind, const CUnit& unit)
 {
 	// Every unit carries its counter until the map figures are built by the graphics.
-	CCounterStack& stack = *m_Stacks[kind];
+	CUnitMarkerStack& stack = *m_Stacks[kind];
 	stack.AddCounter(&unit);
 	stack.Layout();
 	m_DisplayLevel = unit.GetVisibilityLevel();
@@ -191,7 +191,7 @@ void CUnitMarkers::Remove(const CProvinceTemplate& where, const CUnit& unit)
 	if (kind < 0)
 		return;
 	// 2.
-	if (CCounterStack* stack = m_Stacks[kind].get())
+	if (CUnitMarkerStack* stack = m_Stacks[kind].get())
 	{
 		stack->RemoveCounter(&unit);
 		if (stack->IsEmpty())
@@ -219,7 +219,7 @@ void CUnitMarkers::Update(const CProvinceTemplate& where, const CUnit& unit)
 	const int kind = GetUpdateKind(unit);
 	m_Kinds[&unit] = kind;
 	// 3.
-	if (CCounterStack* stack = m_Stacks[old].get())
+	if (CUnitMarkerStack* stack = m_Stacks[old].get())
 	{
 		stack->RemoveCounter(&unit);
 		if (stack->IsEmpty())

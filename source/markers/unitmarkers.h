@@ -23,11 +23,13 @@
 class CProvinceTemplate;
 class CUnit;
 
-// A stack of unit counters standing at one anchor of a province.
-class CCounterStack
+// The units of one marker kind standing at one anchor of a province, as the province
+// shows them. It keeps the units themselves until the markers make counter objects
+// (CCounterObject) for them and hand those to the map's counter stacks (CCounterStack).
+class CUnitMarkerStack
 {
 public:
-	explicit CCounterStack(int anchor) : m_Anchor(anchor) {}
+	explicit CUnitMarkerStack(int anchor) : m_Anchor(anchor) {}
 
 	void AddCounter(const CUnit* unit);
 	// False when the stack does not hold the unit's counter.
@@ -96,7 +98,7 @@ public:
 	int GetKind(const CUnit* unit) const;
 	CShield3dObject* GetShield(const CUnit* unit) const;
 	// The counter stack of a kind; null until a unit of that kind arrived.
-	CCounterStack* GetStack(int kind) const;
+	CUnitMarkerStack* GetStack(int kind) const;
 	// The unit in a slot of a kind; null for a free slot.
 	const CUnit* GetSlotUnit(int kind, int slot) const;
 	int GetDisplayLevel() const { return m_DisplayLevel; }
@@ -123,7 +125,7 @@ private:
 	};
 
 	// The stack of the kind, made (and placed at its anchor) when missing.
-	CCounterStack& MakeStack(int kind);
+	CUnitMarkerStack& MakeStack(int kind);
 	void ShowCounter(int kind, const CUnit& unit);
 	int FindFreeSlot(int kind) const;
 	void ClearSlotOf(int kind, const CShield3dObject* shield);
@@ -131,7 +133,7 @@ private:
 	void RefreshDisplay() { ++m_Refreshes; }
 	void DeleteShield(const CUnit* unit);
 
-	std::unique_ptr<CCounterStack> m_Stacks[KINDS];
+	std::unique_ptr<CUnitMarkerStack> m_Stacks[KINDS];
 	std::map<const CUnit*, int> m_Kinds;
 	std::map<const CUnit*, std::unique_ptr<CShield3dObject>> m_Shields;
 	SSlot m_Slots[KINDS][SLOTS];

@@ -186,7 +186,7 @@ TEST_F(UnitMarkers, TheLastUnitOfAKindHidesItsStackWhichComesBackWithTheNext)
 	auto first = MakeUnit("division");
 	auto second = MakeUnit("division");
 	m_Land.AddUnitMarker(*first);
-	const CCounterStack* stack = m_Land.GetUnitMarkers().GetStack(0);
+	const CUnitMarkerStack* stack = m_Land.GetUnitMarkers().GetStack(0);
 	m_Land.RemoveUnitMarker(*first);
 	EXPECT_EQ(m_Land.GetUnitMarkers().GetStack(0), stack) << "kept for the next unit";
 	EXPECT_FALSE(stack->IsShown());
