@@ -466,6 +466,7 @@ void CCountry::Reset()
 	m_owned_provinces.RemoveAll();
 	m_controlled_provinces.RemoveAll();
 	m_core_provinces.RemoveAll();
+	m_alignment.NoteCoresMoved();
 	m_work_list_2.RemoveAll();
 	m_used_names.clear();
 

@@ -464,7 +464,12 @@ public:
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
 	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
 	CList<int>& GetControlledProvinces() { return m_controlled_provinces; }
-	CList<int>& GetCoreProvinces() { return m_core_provinces; }
+	// A caller may change the list through it: the alignment counts the lost cores again.
+	CList<int>& GetCoreProvinces()
+	{
+		m_alignment.NoteCoresMoved();
+		return m_core_provinces;
+	}
 	const CList<int>& GetCoreProvinces() const { return m_core_provinces; }
 	bool Exists() const { return !m_owned_provinces.IsEmpty(); }
 	CDiplomacyStatus* GetRelation(int index) const;

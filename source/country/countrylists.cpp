@@ -48,11 +48,13 @@ void CCountry::RemoveControlledProvince(int province)
 
 CList<int>::CNode* CCountry::AddCoreProvince(int province)
 {
+	m_alignment.NoteCoresMoved();
 	return AddOnce(m_core_provinces, province);
 }
 
 void CCountry::RemoveCoreProvince(int province)
 {
+	m_alignment.NoteCoresMoved();
 	m_core_provinces.Remove(province);
 }
 

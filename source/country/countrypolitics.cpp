@@ -95,13 +95,18 @@ void CCountry::AssignMinisters(bool refillAll, bool respectGovernment)
 		const CGovernmentPosition& position = positions.Get(index);
 		if (respectGovernment && m_government != nullptr && !m_government->HasPosition(position))
 			continue;
-		// An exact ideology match wins at once, then the last eligible minister of the
-		// ruling ideology's group, then the first eligible minister at all.
+		// Only ministers whose ideology the government allows are eligible (a country
+		// without a valid government has no such limit). An exact ideology match wins at
+		// once, then the last eligible minister of the ruling ideology's group, then the
+		// first eligible minister at all.
+		const CGovernment* government = m_government != nullptr && m_government->IsValid() ? m_government : nullptr;
 		CMinister* candidate = nullptr;
 		bool groupCandidate = false;
 		for (CMinister* minister : m_possible_ministers)
 		{
 			if (minister == nullptr || (index != 1 && !minister->CanTakePosition(position)))
+				continue;
+			if (government != nullptr && !government->IsIdeologyAllowed(minister->GetIdeology()))
 				continue;
 			const CIdeology* ideology = minister->GetIdeology();
 			if (ideology != nullptr && ideology == m_ruling_ideology)

@@ -67,6 +67,7 @@ void CDiplomacyStatus::UpdateFlags()
 		{FLAG_NAP_SECOND, "nap_second"},
 		{FLAG_TRUCE, "truce"},
 	};
+	ForgetThreatStatement();
 	m_Flags = 0;
 	m_Value = CFixedPoint();
 	m_NapStart = CKyvDate();
@@ -110,9 +111,37 @@ void CDiplomacyStatus::UpdateFlags()
 void CDiplomacyStatus::SetThreat(const CFixedPoint& threat)
 {
 	m_Threat = threat.GetRaw() < 0 ? CFixedPoint() : threat;
+	if (m_ThreatInBlock)
+	{
+		// The statement keeps its place; only its text waits.
+		m_ThreatPending = true;
+		return;
+	}
+	// The first write places the statement (appended when the block has none), as every
+	// write would.
 	CToken value;
 	value.SetFixedPoint(m_Threat);
 	SetStatement(GetKeywordId("threat"), value);
+	m_ThreatInBlock = true;
+	m_ThreatPending = false;
+}
+
+void CDiplomacyStatus::FlushThreat() const
+{
+	if (!m_ThreatPending)
+		return;
+	m_ThreatPending = false;
+	CToken value;
+	value.SetFixedPoint(m_Threat);
+	// The block is this object's cache of its own values: writing the lagging text in
+	// place changes nothing an observer could tell apart.
+	const_cast<CDiplomacyStatus*>(this)->SetStatement(GetKeywordId("threat"), value);
+}
+
+void CDiplomacyStatus::Write(CWriter& writer) const
+{
+	FlushThreat();
+	COpaqueBlock::Write(writer);
 }
 
 void CDiplomacyStatus::AddThreat(int64_t delta)

@@ -63,10 +63,42 @@ public:
 	// Every link and value toward the target cleared (an annexed country): an empty block.
 	void ClearAll();
 	// Keeps the present relation as the one Reset goes back to.
-	void KeepAsStart() { m_Start = *this; }
+	void KeepAsStart()
+	{
+		FlushThreat();
+		m_Start = *this;
+	}
 	// Reads the block and notes its flags (the flag tests below are plain reads: path
 	// searches ask them for every step).
 	void ReadBlock(CReader& reader) override;
+	void Clear()
+	{
+		ForgetThreatStatement();
+		COpaqueBlock::Clear();
+	}
+	// The block with the threat as it stands now (see SetThreat).
+	void Write(CWriter& writer) const override;
+	const std::vector<SToken>& GetTokens() const
+	{
+		FlushThreat();
+		return COpaqueBlock::GetTokens();
+	}
+	const SToken* FindValue(int key) const
+	{
+		FlushThreat();
+		return COpaqueBlock::FindValue(key);
+	}
+	const SToken* FindNamedValue(const CString& key) const
+	{
+		FlushThreat();
+		return COpaqueBlock::FindNamedValue(key);
+	}
+	friend bool operator==(const CDiplomacyStatus& a, const CDiplomacyStatus& b)
+	{
+		a.FlushThreat();
+		b.FlushThreat();
+		return static_cast<const COpaqueBlock&>(a) == static_cast<const COpaqueBlock&>(b);
+	}
 	// "threat" of the block, 0 when it has none.
 	CFixedPoint GetThreat() const { return m_Threat; }
 	// The relation flags, each "key = yes" in the block (see the file comment).
@@ -96,7 +128,10 @@ public:
 	bool IsNapSecondParty() const { return (m_Flags & FLAG_NAP_SECOND) != 0; }
 
 	// Threat the target poses to this country, never negative: a change saturates at the
-	// largest value instead of overflowing, and stops at 0 from below. Stored in the block.
+	// largest value instead of overflowing, and stops at 0 from below. Stored in the block:
+	// once the block holds a "threat" statement, a change only notes the value and its
+	// text is written in place when the block is next read or written (threat spreads
+	// change hundreds of thousands of values a day, most never saved).
 	void SetThreat(const CFixedPoint& threat);
 	void AddThreat(int64_t delta);
 	// Gives or takes the casus belli against the target ("casus_belli" in the block).
@@ -210,6 +245,15 @@ private:
 
 	// Notes the flags and the threat of the block as it stands now.
 	void UpdateFlags();
+	// Writes the noted threat's text into the block's "threat" statement.
+	void FlushThreat() const;
+	// The block was replaced by another's tokens: nothing is pending, the statement's
+	// place is unknown.
+	void ForgetThreatStatement()
+	{
+		m_ThreatPending = false;
+		m_ThreatInBlock = false;
+	}
 	bool IsSet(const char* key) const;
 	// The value token of "key", by keyword id or by its text; null when absent.
 	const SToken* FindKey(const char* key) const;
@@ -218,6 +262,10 @@ private:
 	COpaqueBlock m_Start;
 	unsigned m_Flags = 0;
 	CFixedPoint m_Threat;
+	// The block holds a "threat" statement written by SetThreat, whose text may lag
+	// m_Threat (m_ThreatPending) until FlushThreat.
+	bool m_ThreatInBlock = false;
+	mutable bool m_ThreatPending = false;
 	CFixedPoint m_Value;
 	CKyvDate m_NapStart;
 	CKyvDate m_DiplomatDate;

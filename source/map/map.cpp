@@ -12,6 +12,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "map/buildingaccess.h"
+#include "map/pathfindsearch.h"
 #include "map/region.h"
 #include "files/writer.h"
 #include "platform/systeminterface.h"
@@ -1084,7 +1085,9 @@ int CMap::GetSquaredDistance(const SPixel& pixel, int id) const
 
 int CMap::GetDistance(int a, int b) const
 {
-	return IntegerSquareRoot(GetSquaredDistance(a, b));
+	// The same floor of the root as IntegerSquareRoot, from the hardware root instead of
+	// some twenty divisions (threat spreads ask for hundreds of thousands a day).
+	return PathFindSearch::FloorSquareRoot(GetSquaredDistance(a, b));
 }
 
 int CMap::GetNavalTableValue(int a, int b) const

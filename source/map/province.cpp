@@ -125,6 +125,7 @@ void CProvince::Reset()
 	m_History.Clear();
 	m_Manpower = CFixedPoint();
 	m_Leadership = CFixedPoint();
+	NoteCoresMoved();
 	m_Owner = CCountryTag();
 	m_Controller = CCountryTag();
 	m_RevoltRisk = CFixedPoint();

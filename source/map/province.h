@@ -147,6 +147,8 @@ public:
 	CList<CCountryTag>::CNode* AddCore(const CCountryTag& tag, bool recordHistory = false);
 	// A tag the province lacks is reported as an error.
 	void RemoveCore(const CCountryTag& tag, bool recordHistory = false);
+	// Tells the countries whose cores the province is that its owner or cores changed.
+	void NoteCoresMoved() const;
 	bool IsCore(const CCountryTag& tag) const;
 	int GetRadarLevel() const { return m_RadarLevel; }
 	bool IsCapital() const { return m_Capital; }

@@ -294,6 +294,7 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 	}
 	else
 		m_Owner = tag;
+	NoteCoresMoved();
 	RefreshHourlyFlags();
 	// 4. A province without a controller is held by its owner.
 	if (m_Controller.IsNull() && !tag.IsNull())
@@ -419,6 +420,14 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 	m_Cores.Remove(tag);
 	if (CCountry* country = tag.GetCountry())
 		country->RemoveCoreProvince(m_Id);
+}
+
+void CProvince::NoteCoresMoved() const
+{
+	// The countries whose cores these are count the holders of their lost cores again.
+	for (const CCountryTag& core : m_Cores)
+		if (CCountry* country = core.GetCountry(); country != nullptr && !core.IsNull())
+			country->GetAlignment().NoteCoresMoved();
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const

@@ -14,6 +14,7 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -97,6 +98,7 @@ CAlignment::CAlignment()
 
 void CAlignment::Reset()
 {
+	m_CoresMoved = true;
 	m_Position = SPoint{};
 	m_Pulls.assign(CIdeologyDataBase::GetInstance().GetGroups().size(), CFixedPoint());
 }
@@ -117,6 +119,33 @@ void CAlignment::Update(const CCountry& country)
 	m_Position.y += step.y;
 }
 
+void CAlignment::RefreshLostCores(const CCountry& country)
+{
+	if (!m_CoresMoved)
+		return;
+	m_CoresMoved = false;
+	m_LostCores.clear();
+	const CMap* map = CMap::GetInstance();
+	if (map == nullptr)
+	{
+		// No map yet: nothing to count, and nothing told when one comes.
+		m_CoresMoved = true;
+		return;
+	}
+	for (const int id : country.GetCoreProvinces())
+	{
+		const CProvince* province = map->GetProvince(id);
+		if (province == nullptr || province->GetOwner() == country.GetTag())
+			continue;
+		const CCountryTag& owner = province->GetOwner();
+		auto same = std::find_if(m_LostCores.begin(), m_LostCores.end(), [owner](const SLostCores& lost) { return lost.m_Owner == owner; });
+		if (same != m_LostCores.end())
+			++same->m_Count;
+		else
+			m_LostCores.push_back(SLostCores{owner, 1});
+	}
+}
+
 CAlignment::SPoint CAlignment::ComputePulls(const CCountry& country)
 {
 	const std::vector<CIdeologyGroup*>& groups = CIdeologyDataBase::GetInstance().GetGroups();
@@ -125,11 +154,19 @@ CAlignment::SPoint CAlignment::ComputePulls(const CCountry& country)
 	// The cores others hold, counted by the group of the holder's faction in one walk.
 	m_HeldCores.assign(groups.size(), 0);
 	if (!InFaction(country))
-		VisitLostCoreOwners(country, [this, &groups](const CFaction* owners) {
+	{
+		RefreshLostCores(country);
+		for (const SLostCores& lost : m_LostCores)
+		{
+			const CCountry* owner = CountryOf(lost.m_Owner);
+			if (owner == nullptr)
+				continue;
+			const CFaction* owners = owner->GetFaction();
 			for (size_t index = 0; index < groups.size(); ++index)
 				if (groups[index]->GetFaction() == owners)
-					++m_HeldCores[index];
-		});
+					m_HeldCores[index] += lost.m_Count;
+		}
+	}
 	// 1. The pull of every group.
 	for (size_t index = 0; index < groups.size(); ++index)
 	{

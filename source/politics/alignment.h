@@ -15,6 +15,7 @@
 // written, so that every machine computes the same positions.
 
 #include "core/fixedpoint.h"
+#include "country/countrytag.h"
 #include "files/persistent.h"
 
 #include <vector>
@@ -44,6 +45,9 @@ public:
 	SPoint Clamp(SPoint step);
 	// Back to the origin with zero pulls (a game being set up); the bounds stay.
 	void Reset();
+	// The owner of one of the country's core provinces changed, or a core was added or
+	// removed: the holders of its lost cores are counted again at the next update.
+	void NoteCoresMoved() { m_CoresMoved = true; }
 
 	// The pull components of one group's faction on a country; each is 0 for a country in
 	// a faction.
@@ -88,6 +92,18 @@ private:
 	SPoint m_Centre;
 	std::vector<CFixedPoint> m_Pulls;
 	std::vector<int> m_HeldCores;  // scratch of ComputePulls, by group
+	// The country's core provinces others own, counted by owner, in the order of the
+	// first such core; counted again only after NoteCoresMoved, so that an update does not
+	// read every core province. The owner's faction is looked up at each use.
+	struct SLostCores
+	{
+		CCountryTag m_Owner;
+		int m_Count;
+	};
+	std::vector<SLostCores> m_LostCores;
+	bool m_CoresMoved = true;
+	// Counts m_LostCores again when the cores moved.
+	void RefreshLostCores(const CCountry& country);
 	CFixedPoint m_MinX;
 	CFixedPoint m_MinY;
 	CFixedPoint m_Width;

@@ -5,7 +5,7 @@
 #
 #   headless.sh CASE ZORV DATA
 #
-# CASE is repeat, economy, load_save, bad_arguments, quiet, pending_alliance or
+# CASE is repeat, economy, politics, load_save, bad_arguments, quiet, pending_alliance or
 # two_machines.
 set -u
 
@@ -121,6 +121,40 @@ economy)
   run --load y1.sav --days 0 --data game --save y3.sav
   cmp -s "$work/y1.sav" "$work/y3.sav" && pass "the 400-day save loads and saves again byte-identical" \
     || fail "y3.sav differs from y1.sav: $(diff "$work/y1.sav" "$work/y3.sav" | head -3)"
+  ;;
+politics)
+  # A year of politics: the parties move monthly, the countries outside a faction drift on
+  # the political map and the spies work daily. Two runs give the same line and save, and
+  # the year's save differs from the start's in popularity, alignment positions and spy
+  # levels; it loads and saves again byte-identical.
+  run --days 0 --seed 7 --data game --save start.sav
+  run --days 365 --seed 7 --data game --save p1.sav
+  first=$(cat "$work/out.txt")
+  run --days 365 --seed 7 --data game --save p2.sav
+  second=$(cat "$work/out.txt")
+  [ -n "$first" ] && [ "$first" = "$second" ] && cmp -s "$work/p1.sav" "$work/p2.sav" \
+    && pass "365 days twice: same line and save: $first" || fail "365 days: '$first' / '$second'"
+  # Per country: the popularity values, the alignment position, the spy levels.
+  politics_of() {
+    awk '/^[A-Z][A-Z][A-Z]=$/ {country = $0}
+         /^\tpopularity=$/ {popularity = 1}
+         popularity && /^\t\t\t[0-9]/ {print country, "popularity", $0; popularity = 0}
+         /^\talignment=$/ {alignment = 1}
+         alignment && /x=/ {x = $1}
+         alignment && /y=/ {print country, "alignment", x, $1; alignment = 0}
+         /^\tspy_allocation=/ {print country, "spies", $0}' "$1"
+  }
+  politics_of "$work/start.sav" >"$work/start_politics.txt"
+  politics_of "$work/p1.sav" >"$work/year_politics.txt"
+  for kind in popularity alignment spies; do
+    before=$(grep -c " $kind " "$work/start_politics.txt")
+    changed=$(diff <(grep " $kind " "$work/start_politics.txt") <(grep " $kind " "$work/year_politics.txt") | grep -c '^>')
+    [ "$before" -gt 0 ] && [ "$changed" -gt 0 ] && pass "$kind changed in $changed of $before countries" \
+      || fail "$kind: $changed of $before countries changed"
+  done
+  run --load p1.sav --days 0 --data game --save p3.sav
+  cmp -s "$work/p1.sav" "$work/p3.sav" && pass "the year's save loads and saves again byte-identical" \
+    || fail "p3.sav differs from p1.sav: $(diff "$work/p1.sav" "$work/p3.sav" | head -3)"
   ;;
 load_save)
   run --days 10 --seed 7 --data game --save a.sav

@@ -259,6 +259,58 @@ TEST_F(FactionInfluence, RevanchismCountsTheCoresAFactionsMembersHoldInTheDriftT
 	usa.RemoveCoreProvince(english);
 }
 
+TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyChange)
+{
+	CCountry& usa = Country("USA");
+	CFaction& allies = *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
+	const CIdeologyGroup& democracy = allies.GetIdeologyGroup();
+	allies.SetProgress(CFixedPoint());
+	int english = 0;
+	int french = 0;
+	for (int id = 1; (english == 0 || french == 0) && id < m_pGame->GetMap().GetProvinceCount(); ++id)
+		if (const CProvince* province = m_pGame->GetMap().GetProvince(id); province != nullptr)
+		{
+			if (english == 0 && province->GetOwner() == Tag("ENG"))
+				english = id;
+			else if (french == 0 && province->GetOwner() == Tag("FRA"))
+				french = id;
+		}
+	ASSERT_NE(english, 0);
+	ASSERT_NE(french, 0);
+	CProvince& province = *m_pGame->GetMap().GetProvince(english);
+	// Each step changes what the walk of the cores would find; the drift, which counts the
+	// lost cores only after a change, must push by the fresh walk's revanchism.
+	auto check = [&](const char* step) {
+		usa.GetAlignment().SetPosition({CFixedPoint(0), CFixedPoint(10)});
+		usa.GetAlignment().ComputePulls(usa);
+		const CFixedPoint revanchism = CAlignment::GetRevanchismPull(democracy, usa);
+		const CFixedPoint expected = CAlignment::GetRelationsPull(democracy, usa) + CAlignment::GetIdeologyPull(democracy, usa) +
+		                             CAlignment::GetProximityPull(democracy, usa) - revanchism -
+		                             CAlignment::GetThreatPull(democracy, usa) - CAlignment::GetRepulsionPull(democracy, usa) +
+		                             CAlignment::GetInfluencePull(democracy, usa);
+		EXPECT_EQ(usa.GetAlignment().GetLastDrift(democracy), expected) << step;
+		return revanchism;
+	};
+	const CFixedPoint none = check("no lost cores");
+	province.AddCore(usa.GetTag());
+	const CFixedPoint one = check("a core England holds");
+	EXPECT_GT(one, none);
+	m_pGame->GetMap().GetProvince(french)->AddCore(usa.GetTag());
+	const CFixedPoint two = check("a second core, France's");
+	province.SetOwner(usa.GetTag());
+	check("the first core taken back");
+	province.SetOwner(Tag("ENG"));
+	EXPECT_EQ(check("lost again"), two);
+	m_pGame->GetMap().GetProvince(french)->RemoveCore(usa.GetTag());
+	EXPECT_EQ(check("the second core given up"), one);
+	usa.GetCoreProvinces().Remove(english);
+	EXPECT_EQ(check("the list changed by hand"), none);
+	usa.GetCoreProvinces().AddTail(english);
+	EXPECT_EQ(check("and back"), one);
+	province.RemoveCore(usa.GetTag());
+	EXPECT_EQ(check("no cores lost"), none);
+}
+
 TEST_F(FactionInfluence, TheAlignTooltipReportsMissingInfluenceBeforeAWar)
 {
 	CCountry& usa = Country("USA");

@@ -104,6 +104,9 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 		const CMinister* m_Foreign;
 		const char* m_What;
 	};
+	// The order of preference, without a government that limits the ideologies (the next
+	// test covers that).
+	germany.m_government = nullptr;
 	const SCase cases[] = {
 		{{&liberal}, &liberal, "the first eligible of any ideology"},
 		{{&liberal, &fascist, &autocrat}, &autocrat, "the last of the ruling ideology's group"},
@@ -129,13 +132,59 @@ TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyon
 	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
 	// With the government respected, positions it does not fill stay as they are.
 	CGovernment government(CString("junta"), 99);
-	CMemorySource block("head_of_state = yes foreign_minister = no }");
+	CMemorySource block("national_socialist = yes social_democrat = yes head_of_state = yes foreign_minister = no }");
 	government.ReadBlock(block.Reader());
 	germany.m_government = &government;
 	germany.SetMinister(head, &CMinister::GetNull());
 	germany.AssignMinisters(true, true);
 	EXPECT_EQ(germany.GetMinister(foreign), &liberal);
 	EXPECT_EQ(germany.GetMinister(head), &socialist);
+	germany.m_government = nullptr;
+}
+
+TEST_F(CountryPolitics, OnlyMinistersOfAnIdeologyTheGovernmentAllowsTakeASeat)
+{
+	CCountry& germany = Country("GER");
+	const int foreign = PositionIndex("foreign_minister");
+	const int head = PositionIndex("head_of_state");
+	ASSERT_EQ(head, 1);
+	CMinister& socialist = Minister(0, "foreign_minister", "national_socialist");
+	CMinister& fascist = Minister(1, "foreign_minister", "fascistic");
+	CMinister& autocrat = Minister(2, "foreign_minister", "paternal_autocrat");
+	CMinister& liberal = Minister(3, "foreign_minister", "social_democrat");
+	// The ruling ideology (national socialist) and the autocrats are not allowed: "no"
+	// allows nothing.
+	CGovernment council(CString("council"), 98);
+	CMemorySource block(
+	    "national_socialist = no fascistic = yes social_democrat = yes head_of_state = yes foreign_minister = yes }");
+	council.ReadBlock(block.Reader());
+	struct SCase
+	{
+		CGovernment* m_Government;
+		std::vector<CMinister*> m_Possible;
+		const CMinister* m_Seated;  // in the foreign ministry and, taking anyone, the first position
+		const char* m_What;
+	};
+	const SCase cases[] = {
+		{&council, {&socialist, &liberal}, &liberal, "the ruling ideology's minister is passed over for anyone allowed"},
+		{&council, {&socialist, &fascist, &autocrat}, &fascist, "the last allowed of the group, not a later disallowed one"},
+		{&council, {&autocrat, &socialist}, &CMinister::GetNull(), "nobody allowed: the seat stays empty"},
+		{&CGovernmentDataBase::GetInstance().GetNull(), {&liberal, &socialist}, &socialist,
+		 "no valid government: no limit"},
+		{nullptr, {&autocrat, &liberal}, &autocrat, "no government at all: no limit"},
+	};
+	for (const SCase& entry : cases)
+	{
+		germany.m_government = entry.m_Government;
+		germany.SetMinister(foreign, &CMinister::GetNull());
+		germany.SetMinister(head, &CMinister::GetNull());
+		germany.m_possible_ministers.RemoveAll();
+		for (CMinister* minister : entry.m_Possible)
+			germany.m_possible_ministers.AddTail(minister);
+		germany.AssignMinisters(false, false);
+		EXPECT_EQ(germany.GetMinister(foreign), entry.m_Seated) << entry.m_What;
+		EXPECT_EQ(germany.GetMinister(head), entry.m_Seated) << entry.m_What;
+	}
 	germany.m_government = nullptr;
 }
 
