@@ -142,9 +142,11 @@ void BM_FactionProgressHour(benchmark::State& state)
 		MeasureSteps(state, 1, "allocs/hour", [&]() {
 			for (int index = 0; index < factions.GetCount(); ++index)
 				factions.GetFaction(index)->SetProgress(CFixedPoint());
-			// What each province's hour does for its points.
+			// What each province's hour does for its points, and the walk's total of them.
+			int points = 0;
 			for (CProvince* province : provinces)
-				province->AddHourlyPoints();
+				points += province->AddHourlyPoints();
+			CFactionList::GetInstance().AddProvincePoints(points);
 		});
 		CFixedPoint total;
 		for (int index = 0; index < factions.GetCount(); ++index)
@@ -187,9 +189,11 @@ void BM_AlignmentUpdateAllCountries(benchmark::State& state)
 				countries[next++]->JoinFaction(faction, false, false);
 		const CMap* map = CMap::GetInstance();
 		CFactionList::GetInstance().StartHour();
+		int points = 0;
 		for (int id = 1; map != nullptr && id < map->GetProvinceCount(); ++id)
 			if (CProvince* province = map->GetProvince(id))
-				province->AddHourlyPoints();
+				points += province->AddHourlyPoints();
+		CFactionList::GetInstance().AddProvincePoints(points);
 		int inFactions = 0;
 		for (const CCountry* country : countries)
 			inFactions += country->HasFaction() ? 1 : 0;

@@ -513,8 +513,10 @@ public:
 	const CProvinceCombatRecord& GetCombatRecord() const { return m_CombatRecord; }
 
 	// The controller's faction counts the province's victory points for the hour (the
-	// province's hourly update calls it for provinces that hold points).
-	void AddHourlyPoints();
+	// province's hourly update calls it for provinces that hold points). The points are
+	// handed back: the walk sums them for the faction list's total of every province's
+	// points and adds that once (CFactionList::AddProvincePoints).
+	int AddHourlyPoints();
 
 private:
 	void Construct();

@@ -174,14 +174,13 @@ void CProvince::HourlyUpdate()
 	HourlyUpdate(*m_pHourly, m_HourlySlot, m_Id, *this);
 }
 
-void CProvince::AddHourlyPoints()
+int CProvince::AddHourlyPoints()
 {
-	// Every province's points make the whole the factions' shares are taken of.
-	CFactionList::GetInstance().AddProvincePoints(m_Points);
 	if (m_Points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
 			if (CFaction* faction = controller->GetFaction())
 				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(m_Points));
+	return m_Points;
 }
 
 void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince& province)
@@ -189,7 +188,7 @@ void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince
 	const size_t index = static_cast<size_t>(slot);
 	// Points held: the controller's faction and the controller's victory points.
 	if (table.Is(slot, SProvinceHourly::HAS_POINTS))
-		province.AddHourlyPoints();
+		CFactionList::GetInstance().AddProvincePoints(province.AddHourlyPoints());
 	const bool night = SProvinceHourly::IsNightAt(table.m_Latitude[index], (table.m_Shape[index] & SProvinceHourly::NORTH) != 0,
 	                                              table.m_TimeZone[index], GetCurrentHour(), GetCurrentMonth());
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -214,6 +213,8 @@ void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CM
 	const int markCount = marks ? static_cast<int>(marks->size()) : 0;
 	CWeatherFront* const* fronts = marks ? marks->data() : nullptr;
 	const SWeatherRules rules(*CDefines::GetInstance());
+	// Every province's points make the whole the factions' shares are taken of.
+	int points = 0;
 	for (int id = 1; id < count; ++id)
 	{
 		const size_t index = static_cast<size_t>(id);
@@ -221,7 +222,7 @@ void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CM
 			continue;
 		CProvince& province = *provinces[index];
 		if (table.Is(id, SProvinceHourly::HAS_POINTS))
-			province.AddHourlyPoints();
+			points += province.AddHourlyPoints();
 		const bool night = masks ? table.IsNightByMask(id, hour)
 		                         : SProvinceHourly::IsNightAt(table.m_Latitude[index],
 		                                                      (table.m_Shape[index] & SProvinceHourly::NORTH) != 0,
@@ -230,6 +231,7 @@ void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CM
 			return id < markCount ? fronts[id] : nullptr;
 		}, rules);
 	}
+	CFactionList::GetInstance().AddProvincePoints(points);
 }
 
 template <class TFront>
