@@ -37,16 +37,7 @@ constexpr int WINGS_PER_GROUP = 3;
 
 CUnit* RaiseAirGroup(CCountry& country, CProvince& place, const CSubUnitDefinition& type)
 {
-	auto* air = new CAir();
-	air->AssignNewId();
-	country.AddUnit(air);
-	for (int at = 0; at < WINGS_PER_GROUP; ++at)
-	{
-		std::unique_ptr<CSubUnit> wing = CSubUnit::CreateFor(type);
-		wing->SetDefinition(type);
-		wing->AssignNewId();
-		air->AddSubUnit(wing.release());
-	}
+	CAir* air = RaiseUnit<CAir>(country, type, WINGS_PER_GROUP);
 	air->RecalculateCombinedDefinition();
 	air->SetLocation(&place);
 	return air;
@@ -55,13 +46,7 @@ CUnit* RaiseAirGroup(CCountry& country, CProvince& place, const CSubUnitDefiniti
 // Full strength and organisation for every wing.
 void Refresh(const std::vector<CUnit*>& groups)
 {
-	for (CUnit* group : groups)
-		for (CSubUnit* wing : *group)
-		{
-			wing->SetStrength(wing->GetDefinition().GetMaxStrength());
-			wing->SetHighest(wing->GetDefinition().GetMaxStrength());
-			wing->SetOrganisation(wing->GetDefinition().GetDefaultOrganisation());
-		}
+	RestoreSubUnits(groups);
 }
 
 struct SAirBattle

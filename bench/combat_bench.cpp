@@ -41,16 +41,7 @@ constexpr int BRIGADES_PER_DIVISION = 3;
 
 CUnit* RaiseDivision(CCountry& country, CProvince& province, const CSubUnitDefinition& brigade)
 {
-	auto* unit = new CArmy();
-	unit->AssignNewId();
-	country.AddUnit(unit);
-	for (int at = 0; at < BRIGADES_PER_DIVISION; ++at)
-	{
-		std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(brigade);
-		subUnit->SetDefinition(brigade);
-		subUnit->AssignNewId();
-		unit->AddSubUnit(subUnit.release());
-	}
+	CUnit* unit = RaiseUnit<CArmy>(country, brigade, BRIGADES_PER_DIVISION);
 	unit->SetLocation(&province);
 	return unit;
 }
@@ -58,14 +49,7 @@ CUnit* RaiseDivision(CCountry& country, CProvince& province, const CSubUnitDefin
 // Full strength and organisation for every brigade that fights.
 void Refresh(const std::vector<CUnit*>& units)
 {
-	for (CUnit* unit : units)
-		for (CSubUnit* subUnit : *unit)
-		{
-			subUnit->SetStrength(subUnit->GetDefinition().GetMaxStrength());
-			// The strength it had at its best is what the shatter test compares with.
-			subUnit->SetHighest(subUnit->GetDefinition().GetMaxStrength());
-			subUnit->SetOrganisation(subUnit->GetDefinition().GetDefaultOrganisation());
-		}
+	RestoreSubUnits(units);
 }
 
 // The combats: for each, two countries made enemies, ten divisions of each standing in a

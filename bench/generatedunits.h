@@ -6,9 +6,12 @@
 #include "country/country.h"
 #include "defs/directorysettings.h"
 #include "map/province.h"
+#include "units/subunit.h"
 #include "units/subunitdefinitions.h"
+#include "units/unit.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 // The generated game folder carries no units folder, so the types come from the units
@@ -32,4 +35,35 @@ inline std::vector<CProvince*> LandProvincesOf(CCountry& country)
 		    province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand())
 			land.push_back(province);
 	return land;
+}
+
+// A unit of the given kind (CArmy, CNavy, CAir) given to the country, with `count` sub-units
+// of the type; where it stands and its combined definition are left to the caller.
+template <class TUnit>
+TUnit* RaiseUnit(CCountry& country, const CSubUnitDefinition& type, int count)
+{
+	auto* unit = new TUnit();
+	unit->AssignNewId();
+	country.AddUnit(unit);
+	for (int at = 0; at < count; ++at)
+	{
+		std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(type);
+		subUnit->SetDefinition(type);
+		subUnit->AssignNewId();
+		unit->AddSubUnit(subUnit.release());
+	}
+	return unit;
+}
+
+// Full strength and organisation for every sub-unit of the units; the strength at its best,
+// which the shatter test compares with, too.
+inline void RestoreSubUnits(const std::vector<CUnit*>& units)
+{
+	for (CUnit* unit : units)
+		for (CSubUnit* subUnit : *unit)
+		{
+			subUnit->SetStrength(subUnit->GetDefinition().GetMaxStrength());
+			subUnit->SetHighest(subUnit->GetDefinition().GetMaxStrength());
+			subUnit->SetOrganisation(subUnit->GetDefinition().GetDefaultOrganisation());
+		}
 }

@@ -37,16 +37,7 @@ constexpr int SHIPS_PER_FLEET = 10;
 
 CUnit* RaiseFleet(CCountry& country, CProvince& sea, const CSubUnitDefinition& type)
 {
-	auto* fleet = new CNavy();
-	fleet->AssignNewId();
-	country.AddUnit(fleet);
-	for (int at = 0; at < SHIPS_PER_FLEET; ++at)
-	{
-		std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(type);
-		ship->SetDefinition(type);
-		ship->AssignNewId();
-		fleet->AddSubUnit(ship.release());
-	}
+	CNavy* fleet = RaiseUnit<CNavy>(country, type, SHIPS_PER_FLEET);
 	fleet->RecalculateCombinedDefinition();
 	// Each ship's own hull (not the fleet's, which the crowding penalty reads) so thick that
 	// none goes down within the hour between two repairs.
@@ -60,15 +51,8 @@ CUnit* RaiseFleet(CCountry& country, CProvince& sea, const CSubUnitDefinition& t
 void Refresh(const std::vector<CUnit*>& fleets)
 {
 	for (CUnit* fleet : fleets)
-	{
 		fleet->SetDisengage(0);
-		for (CSubUnit* ship : *fleet)
-		{
-			ship->SetStrength(ship->GetDefinition().GetMaxStrength());
-			ship->SetHighest(ship->GetDefinition().GetMaxStrength());
-			ship->SetOrganisation(ship->GetDefinition().GetDefaultOrganisation());
-		}
-	}
+	RestoreSubUnits(fleets);
 }
 
 bool StartCombats(std::vector<CUnit*>& fleets)
