@@ -21,7 +21,7 @@ namespace
 {
 constexpr uint32_t FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr uint32_t WRITE_ONLY = 8; // the write-only buffer usage
-const char* const EFFECT_FILE = "gfx/FX/specular.fx";
+const char* const EFFECT_FILE = "gfx/FX/glossy.fx";
 const char* const EFFECT_NAME = "spec";
 const char* const LIGHT_NAME = "MapSetLight";
 

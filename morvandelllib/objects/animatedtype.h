@@ -1,7 +1,7 @@
 #pragma once
 // CAnimatedType ("animatedType", key "xFile"): a unit figure animated by key frames
 // (objects/vertexanimation.h). Loading reads the animation (through its binary cache),
-// the effect shared as "spec" (gfx/FX/specular.fx) and the map's light "MapSetLight".
+// the effect shared as "spec" (gfx/FX/glossy.fx) and the map's light "MapSetLight".
 // The first reference puts every frame into one vertex buffer (position, normal, one
 // texture coordinate: 32 bytes a vertex, x and the texture's v mirrored into the
 // device's convention) and the shared indices into one index buffer; the last release

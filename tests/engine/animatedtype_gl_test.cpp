@@ -1,5 +1,5 @@
 // The key-frame animated type drawn on OpenGL (under Xvfb): the quad of the walker
-// fixture at its current frame through "gfx/FX/specular.fx", lit by the map's light,
+// fixture at its current frame through "gfx/FX/glossy.fx", lit by the map's light,
 // covers the middle of the view and leaves the corners as cleared; a later frame stands
 // higher; the three colours of "spec_color" tint it (the null form is
 // MapObjectTypesAnimated in engine_tests).
