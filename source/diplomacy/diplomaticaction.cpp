@@ -35,6 +35,16 @@ CDiplomaticAction::CDiplomaticAction(int keyword) : m_Keyword(keyword)
 {
 }
 
+CDiplomaticAction::CDiplomaticAction(int keyword, const CCountryTag& actor, const CCountryTag& recipient,
+                                     const CKyvDate& date)
+	: m_Keyword(keyword)
+{
+	SetActor(actor);
+	SetTarget(recipient);
+	SetDate(date);
+	SetLastCommandDate(date);
+}
+
 CDiplomaticAction::CDiplomaticAction(SNullTag)
 {
 }

@@ -38,6 +38,8 @@ public:
 	// A least action of a kind (a keyword id), with the empty tag as actor and target, the
 	// default date as both dates, value 1 and answer state 0.
 	explicit CDiplomaticAction(int keyword);
+	// An action of a kind from the actor to the recipient, made on the date (both dates).
+	CDiplomaticAction(int keyword, const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date);
 	CDiplomaticAction(const CDiplomaticAction&) = default;
 	~CDiplomaticAction() override;
 

@@ -36,10 +36,9 @@ CString TwoDecimals(float value)
 }
 }  // namespace
 
-CFactionAction::CFactionAction() : CDiplomaticAction(GetTypeId())
+CFactionAction::CFactionAction()
+	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
 {
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
 }
 
 CFactionAction::CFactionAction(const CCountryTag& actor, const CCountryTag& recipient)
@@ -48,12 +47,8 @@ CFactionAction::CFactionAction(const CCountryTag& actor, const CCountryTag& reci
 }
 
 CFactionAction::CFactionAction(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId())
+	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
 {
-	SetActor(actor);
-	SetTarget(recipient);
-	SetDate(date);
-	SetLastCommandDate(date);
 }
 
 CFactionAction* CFactionAction::Create(const CCountryTag& actor, const CCountryTag& recipient)

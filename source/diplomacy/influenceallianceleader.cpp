@@ -18,10 +18,9 @@ CString AlignTime()
 }
 }  // namespace
 
-CInfluenceAllianceLeader::CInfluenceAllianceLeader() : CDiplomaticAction(GetTypeId())
+CInfluenceAllianceLeader::CInfluenceAllianceLeader()
+	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
 {
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
 }
 
 CInfluenceAllianceLeader::CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient)
@@ -30,12 +29,8 @@ CInfluenceAllianceLeader::CInfluenceAllianceLeader(const CCountryTag& actor, con
 }
 
 CInfluenceAllianceLeader::CInfluenceAllianceLeader(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId())
+	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
 {
-	SetActor(actor);
-	SetTarget(recipient);
-	SetDate(date);
-	SetLastCommandDate(date);
 }
 
 CInfluenceAllianceLeader* CInfluenceAllianceLeader::Create(const CCountryTag& actor, const CCountryTag& recipient)

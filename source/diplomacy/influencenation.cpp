@@ -53,10 +53,9 @@ const CRelation* FindRelation(int kind, const CCountryTag& first, const CCountry
 }
 }  // namespace
 
-CInfluenceNation::CInfluenceNation() : CDiplomaticAction(GetTypeId())
+CInfluenceNation::CInfluenceNation()
+	: CDiplomaticAction(GetTypeId(), CCountryTag(), CCountryTag(), GetCountryEnvironment().GetCurrentDate())
 {
-	SetDate(GetCountryEnvironment().GetCurrentDate());
-	SetLastCommandDate(GetDate());
 }
 
 CInfluenceNation::CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient)
@@ -65,12 +64,8 @@ CInfluenceNation::CInfluenceNation(const CCountryTag& actor, const CCountryTag& 
 }
 
 CInfluenceNation::CInfluenceNation(const CCountryTag& actor, const CCountryTag& recipient, const CKyvDate& date)
-	: CDiplomaticAction(GetTypeId())
+	: CDiplomaticAction(GetTypeId(), actor, recipient, date)
 {
-	SetActor(actor);
-	SetTarget(recipient);
-	SetDate(date);
-	SetLastCommandDate(date);
 	LookUpModifier();
 }
 
