@@ -7,6 +7,7 @@
 #include "../map/areatesthelpers.h"
 
 #include "commands/constructunitcommand.h"
+#include "core/id.h"
 #include "country/country.h"
 #include "diplomacy/debtaction.h"
 #include "diplomacy/diplomacy.h"
@@ -97,6 +98,8 @@ protected:
 			{CDefines::EXPEDITION_RETURN_TIME, "10.9"}, {CDefines::LICENCE_INFLUENCE_COST, "10"},
 		});
 		CreateTextDatabase(CString(Texts().c_str()), LANGUAGE_ENGLISH);
+		// Units are found by their ids.
+		InitIdRegistry(0, 1);
 		m_World.Control("GGEEFF");
 		CAreaWorld::Build();
 		CountryOf('G').SetCapitals(1);
