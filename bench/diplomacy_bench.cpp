@@ -40,6 +40,18 @@
 
 namespace
 {
+// The countries that own provinces, rebels left out, in database order.
+std::vector<CCountryTag> ExistingCountryTags()
+{
+	std::vector<CCountryTag> tags;
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+		                                                   !country->GetTag().IsRebel())
+			tags.push_back(country->GetTag());
+	return tags;
+}
+
 void BM_CallDiploScore(benchmark::State& state)
 {
 	CSilentLog silent;
@@ -47,12 +59,7 @@ void BM_CallDiploScore(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
 		if (!started)
 			return;
-		std::vector<CCountryTag> tags;
-		const CCountryDataBase& database = CCountryDataBase::GetInstance();
-		for (int index = 1; index < database.GetCount(); ++index)
-			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
-			                                                   !country->GetTag().IsRebel())
-				tags.push_back(country->GetTag());
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
 		GetLuaState(0)->RunString("function DiploScore_Alliance(ai, actor, recipient, third, action) "
 		                          "if actor:GetIndex() == recipient:GetIndex() then return 0 end return 40 + #third:GetTag() end");
 		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
@@ -88,12 +95,7 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
 		if (!started)
 			return;
-		std::vector<CCountryTag> tags;
-		const CCountryDataBase& database = CCountryDataBase::GetInstance();
-		for (int index = 1; index < database.GetCount(); ++index)
-			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
-			                                                   !country->GetTag().IsRebel())
-				tags.push_back(country->GetTag());
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
 		CAllianceAction offer(tags.front(), tags[1]);
 		CAllianceAction cancel(tags.front(), tags[1]);
 		cancel.SetValue(0);
@@ -224,18 +226,6 @@ BENCHMARK(BM_AlignmentUpdateAllCountries)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
-// The countries that own provinces, rebels left out, in database order.
-std::vector<CCountryTag> ExistingCountryTags()
-{
-	std::vector<CCountryTag> tags;
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 1; index < database.GetCount(); ++index)
-		if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
-		                                                   !country->GetTag().IsRebel())
-			tags.push_back(country->GetTag());
-	return tags;
-}
-
 // The same questions of the guarantee, pact, access request and offer, embargo, trade,
 // debt, licence and expeditionary-force actions, each proposed and cancelled, toward one
 // country after another. Budget 100 us for one target.

@@ -49,12 +49,6 @@ class CRecordingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	void AddRequestDialog(CUpdateable* dialog, int kind, const CCountryTag& from) override
-	{
-		(void)from;
-		m_Kinds.push_back(kind);
-		delete dialog;
-	}
 	void Flush()
 	{
 		std::vector<std::unique_ptr<CCommand>> posted;
@@ -63,8 +57,6 @@ public:
 			if (command->IsValid())
 				command->Execute();
 	}
-	std::vector<int> m_Kinds;
-
 private:
 	std::vector<std::unique_ptr<CCommand>> m_Posted;
 };
