@@ -16,6 +16,7 @@
 #include "diplomacy/embargoaction.h"
 #include "diplomacy/expeditionaction.h"
 #include "diplomacy/guaranteeaction.h"
+#include "diplomacy/debtaction.h"
 #include "diplomacy/licencetechnologyaction.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/napaction.h"
@@ -312,6 +313,28 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 	Run(back);
 	EXPECT_EQ(force->GetExpeditionaryDate().GetHourCount() - now.GetHourCount(), 240);
 	EXPECT_EQ(force->GetOwner(), Tag("ITA")) << "it stays until the day comes";
+	m_pGame->PlayDays(11);
+	EXPECT_EQ(force->GetOwner(), Tag("GER")) << "home once the day has passed";
+	EXPECT_TRUE(force->GetExpeditionaryOwner().IsNull());
+}
+
+TEST_F(DiplomaticActionsE2E, TheSampleScriptsScoreEveryKind)
+{
+	// data/script/ai_country.lua answers each kind with its own steady chance; a trade by
+	// what the recipient gets in money against what it gives.
+	EXPECT_EQ(CNapAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 60);
+	EXPECT_EQ(CMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 20);
+	EXPECT_EQ(COfferMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 80);
+	EXPECT_EQ(CSendExpeditionaryForceAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 75);
+	EXPECT_EQ(CLicenceTechnologyAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 50);
+	EXPECT_EQ(CDebtAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 50);
+	CTradeAction sale(Tag("GER"), Tag("USA"));
+	sale.SetTrading(CFixedPoint(10), CGoodsPool::_METAL_);
+	EXPECT_EQ(sale.GetAIAcceptance(), 30) << "USA pays and gets no money";
+	CTradeAction purchase(Tag("GER"), Tag("USA"));
+	purchase.SetTrading(CFixedPoint(-10), CGoodsPool::_METAL_);
+	EXPECT_EQ(purchase.GetAIAcceptance(), 70) << "GER pays";
+	EXPECT_EQ(CTradeAction(Tag("GER"), Tag("GER")).GetAIAcceptance(), 100);
 }
 
 TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
