@@ -302,6 +302,20 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 		EXPECT_EQ(child->GetExpeditionaryOwner(), Tag("GER"));
 	}
 
+	// The diplomacy screen offers to take it back while no return is set.
+	auto offersReturn = [&] {
+		CList<CDiplomaticAction*> options;
+		germany.GetPossibleDiplomaticActions(options, Tag("ITA"));
+		bool found = false;
+		for (CDiplomaticAction* option : options)
+		{
+			found = found || (option->GetActionType() == CSendExpeditionaryForceAction::GetTypeId() && option->GetValue() == 0 &&
+			                  option->GetClaimType() == CSendExpeditionaryForceAction::TAKE);
+			DeleteDiplomaticAction(option);
+		}
+		return found;
+	};
+	EXPECT_TRUE(offersReturn());
 	// Taking it back: due in 10 whole days of EXPEDITION_RETURN_TIME 10.9.
 	CountryTest::CDefineScope days(CDefines::GROUP_DIPLOMACY, CDefines::EXPEDITION_RETURN_TIME, 10900);
 	CSendExpeditionaryForceAction back(Tag("GER"), Tag("ITA"));
@@ -313,6 +327,7 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 	Run(back);
 	EXPECT_EQ(force->GetExpeditionaryDate().GetHourCount() - now.GetHourCount(), 240);
 	EXPECT_EQ(force->GetOwner(), Tag("ITA")) << "it stays until the day comes";
+	EXPECT_FALSE(offersReturn()) << "a return is set";
 	m_pGame->PlayDays(11);
 	EXPECT_EQ(force->GetOwner(), Tag("GER")) << "home once the day has passed";
 	EXPECT_TRUE(force->GetExpeditionaryOwner().IsNull());
