@@ -811,6 +811,18 @@ bool CConvoyEscortOrder::HourlyUpdate()
 	const CProvince* location = unit->GetLocationProvince();
 	if (location != nullptr && location->GetId() == m_Destination)
 		TurnAround();
+	else if (!unit->IsMoving())
+	{
+		// Standing elsewhere (home from repairs or from being sent back): the fleet takes
+		// up its escort again, or it would wait there for good.
+		CProvince* destination = m_Destination > 0 ? CProvince::FindById(m_Destination) : nullptr;
+		if (destination == nullptr)
+		{
+			destination = m_pFirstEnd;
+			m_Destination = destination->GetId();
+		}
+		SailTo(destination);
+	}
 	return true;
 }
 

@@ -202,7 +202,8 @@ public:
 	void Start() override;
 	// False without a base, once the convoy is gone, and when no stretch of its route
 	// lies within range; a fleet sent home clears the flag in its base's province and
-	// does nothing else while it is set.
+	// does nothing else while it is set. A fleet standing still away from its
+	// destination (back from repairs or from home) sails there again.
 	bool HourlyUpdate() override;
 	int GetOrderType() const override;
 	bool IsActiveMission() const override { return true; }

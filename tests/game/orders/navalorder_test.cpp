@@ -1253,6 +1253,17 @@ TEST_F(NavalLandings, AnEscortShuttlesAlongTheFirstStretchOfTheRouteWithinRange)
 	name.AddStringArgument(CString("START"), start);
 	name.AddStringArgument(CString("END"), end);
 	EXPECT_EQ(order->GetName(), name.Format(CSettings::GetTextSettings()));
+	// Sent home, it does nothing else until it stands in its base's province; there the
+	// flag goes and the fleet takes up its escort again.
+	order->ReturnToBase();
+	EXPECT_EQ(PathOf(fleet), Ids("Wa"));
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_EQ(PathOf(fleet), Ids("Wa"));
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase());
+	ASSERT_TRUE(fleet.IsMoving());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), order->GetDestination());
 	// The escort ends with its convoy.
 	convoy.reset();
 	EXPECT_FALSE(order->HourlyUpdate());
