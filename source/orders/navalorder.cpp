@@ -211,14 +211,24 @@ CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 {
 	const CUnit* unit = GetUnit();
 	const CCountry* country = CountryOf(unit->GetOwner());
-	if (country == nullptr || !IsSea(province))
+	if (country == nullptr || !IsSea(province) || province->GetUnits().IsEmpty())
 		return nullptr;
-	const CFixedPoint own = unit->GetCombatValue();
+	// The own combat value only once an enemy is there (an interception asks every hour
+	// about its zone and each neighbour, mostly empty).
+	CFixedPoint own;
+	bool ownKnown = false;
 	CUnit* best = nullptr;
 	for (CUnit* other : province->GetUnits())
 	{
 		if (other == nullptr || other == unit || !country->IsEnemy(other->GetOwner()) ||
-		    !CCombatManager::WillEngage(*unit, *other) || own < other->GetCombatValue())
+		    !CCombatManager::WillEngage(*unit, *other))
+			continue;
+		if (!ownKnown)
+		{
+			own = unit->GetCombatValue();
+			ownKnown = true;
+		}
+		if (own < other->GetCombatValue())
 			continue;
 		if (best == nullptr || best->GetStrength() < other->GetStrength())
 			best = other;
