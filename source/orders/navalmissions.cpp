@@ -274,10 +274,8 @@ bool CPatrolOrder::FindShadowTarget()
 bool CPatrolOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (IsReturningToBase() && IsInBaseProvince())
 		ClearReturnToBase();
 	if (NeedsRepair())
@@ -333,10 +331,8 @@ void CConvoyRaid::Sweep()
 bool CConvoyRaid::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (IsReturningToBase() && IsInBaseProvince())
 		ClearReturnToBase();
 	if (NeedsRepair())
@@ -579,10 +575,8 @@ void CNavalSortieOrder::FollowRoute()
 bool CNavalSortieOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	// A route without waypoints (a save without "provinces" lines) has nothing to sail.
 	if (m_Waypoints.empty())
 		return false;
@@ -785,10 +779,8 @@ void CConvoyEscortOrder::Start()
 bool CConvoyEscortOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (ResolveConvoy() == nullptr)
 		return false;
 	if (IsReturningToBase())
@@ -844,10 +836,8 @@ bool CNavalTransportOrder::IsTargetValid() const
 bool CNavalTransportOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	const bool inBase = IsInBaseProvince();
 	if (inBase)
 		ClearReturnToBase();
@@ -954,10 +944,8 @@ void CNavalInvasionOrder::Start()
 bool CNavalInvasionOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (IsReturningToBase() && IsInBaseProvince())
 	{
 		ClearReturnToBase();

@@ -27,12 +27,6 @@ int Kw(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-CKyvDate Now()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
-
 bool IsSea(const CProvince* province)
 {
 	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
@@ -125,6 +119,16 @@ CString CNavalOrder::GetShortDescription() const
 {
 	const CProvince* target = GetTargetProvince();
 	return GetName() + " :" + (target != nullptr ? target->GetSelectableName() : CString());
+}
+
+std::optional<bool> CNavalOrder::DecideByBaseAndCombat() const
+{
+	const CUnit* unit = GetUnit();
+	if (unit->GetUnitBase() == nullptr)
+		return false;
+	if (unit->IsInCombat())
+		return true;
+	return std::nullopt;
 }
 
 bool CNavalOrder::IsInBaseProvince() const
