@@ -1267,7 +1267,7 @@ TEST_F(NavalLandings, AnEscortShuttlesAlongTheFirstStretchOfTheRouteWithinRange)
 	// The escort ends with its convoy.
 	convoy.reset();
 	EXPECT_FALSE(order->HourlyUpdate());
-	EXPECT_EQ(order->GetName(), GetOrderKindName(9));
+	EXPECT_EQ(order->GetName(), GetOrderKindName(GetOrderKindIndex(Kw("convoy_escort"))));
 }
 
 TEST_F(NavalLandings, OnlyTheFirstStretchWithinRangeIsEscortedAndARouteOutOfRangeGivesNone)
