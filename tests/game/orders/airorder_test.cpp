@@ -1478,3 +1478,26 @@ TEST_F(AirSupportMissions, TheStrikeWrecksTheProvinceAndLeavesNoArmyAboveAThird)
 	EXPECT_EQ(Value(message, "TARGET"), "FRA");
 	EXPECT_EQ(Value(message, "IMPACT"), std::string(CString(impact, 1).GetStdString()));
 }
+
+TEST_F(AirSupportMissions, TheStrikeIsReportedToTheVictimTheStrikerAndTheOthers)
+{
+	struct SCase
+	{
+		char player;
+		const char* type;
+	};
+	CAir& bomber = Air({"bomber"}, 'c');
+	for (const SCase& c : {SCase{'G', "WE_NUKE"}, SCase{'F', "NUKE_ON_US"}, SCase{'I', "NUKE_ON_OTHER"}})
+	{
+		SCOPED_TRACE(c.type);
+		RecordMessages(c.player);
+		const size_t before = m_Idler.GetMessageLog().size();
+		CNukeMission nuke(&bomber, &Province('c'));
+		nuke.Strike(Province('c'));
+		ASSERT_EQ(m_Idler.GetMessageLog().size(), before + 1);
+		const CMessage& message = *m_Idler.GetMessageLog().back();
+		EXPECT_EQ(message.GetType()->GetName().GetStdString(), c.type);
+		EXPECT_EQ(Value(message, "PROV"), Province('c').GetSelectableName().GetStdString());
+		EXPECT_EQ(Value(message, "TITLE"), TagOf(c.player).GetCountry()->GetGovernmentName().GetStdString());
+	}
+}
