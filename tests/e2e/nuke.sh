@@ -38,6 +38,9 @@ cmp -s "$work/a.sav" "$work/b.sav" && pass "byte-identical saves" || fail "the s
 
 grep -q '^[[:space:]]*nuke_mission=' "$work/a.sav" && fail "the strike is still under way" \
   || pass "the mission is over"
+# The bomber, No. 1 Group, is back at London (its base, province 3).
+awk '/name="No. 1 Group"/ {found = 1} found && /^\t\tlocation=/ {print; exit}' "$work/a.sav" | grep -q 'location=3$' \
+  && pass "the bomber is home" || fail "the bomber is not at its base"
 
 # The same save without the bomb: the mission ends in its first hour.
 sed 's/^\([[:space:]]*\)nukes=1$/\1nukes=0/' "$work/nuke.sav" >"$work/unarmed.sav"

@@ -138,7 +138,8 @@ protected:
 		for (const std::unique_ptr<CUnit>& unit : m_Units)
 		{
 			unit->SetOrder(nullptr);
-			unit->SetBase(nullptr);
+			// Out of the base lists too (a reserve order joins its province's air base).
+			unit->JoinBase(nullptr);
 			unit->GetOwner().GetCountry()->RemoveUnit(unit.get());
 			unit->SetLocation(static_cast<CProvince*>(nullptr));
 		}
@@ -1042,7 +1043,6 @@ protected:
 		m_GameUnits.clear();
 		for (const std::unique_ptr<CUnit>& unit : m_Units)
 		{
-			unit->JoinBase(nullptr);
 			if (CAir* air = unit->AsAir())
 				air->GetCarriedUnits().RemoveAll();
 			unit->SetCarryingAir(nullptr);
