@@ -1264,6 +1264,18 @@ TEST_F(AirSupportMissions, AJoinFollowsItsTargetToTheBaseItRebasesTo)
 	EXPECT_EQ(join->GetTargetProvince(), &Province('b'));
 	ASSERT_TRUE(joiner.IsMoving());
 	EXPECT_EQ(joiner.GetPath().GetTailData(), Id('b'));
+	// The save keeps the unit to join but not its mark: a loaded join marks it again in
+	// its first hour.
+	const std::string written = DefsTest::WrittenFields(*join);
+	joiner.SetOrder(nullptr);
+	ASSERT_FALSE(target.IsBeingJoined());
+	auto* loaded = new CJoinAirOrder(&joiner, nullptr);
+	DefsTest::ReadFields(*loaded, written + "}");
+	joiner.RestoreOrder(loaded);
+	joiner.SetBase(m_pBase.get());
+	EXPECT_TRUE(loaded->HourlyUpdate());
+	EXPECT_TRUE(target.IsBeingJoined());
+	join = loaded;
 	// The target gone: the join ends.
 	target.SetOrder(nullptr);
 	target.RemoveSubUnit(target.GetHeadData());
