@@ -4,6 +4,8 @@
 
 #include "combat/combat.h"
 
+#include "combat/bombing.h"
+
 #include "combat/combatevents.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -37,6 +39,15 @@ CCountryTag LocalTag()
 // losses its raid counts afterwards.
 void RemoveDestroyedSubUnits(CCombatant& side)
 {
+	const CCombat* bombing = side.GetCombat();
+	if (bombing != nullptr && bombing->IsBombing())
+	{
+		// Only ships go during a bombing's rounds: the bomber side's destroyed wings stay
+		// until its report. The convoy's temporary fleet keeps its wrecks here too.
+		if (!bombing->IsConvoy() || side.IsAttacker())
+			CBombing::SinkDestroyedShips(side);
+		return;
+	}
 	if (side.IsNaval())
 	{
 		const CCombat* combat = side.GetCombat();
