@@ -280,7 +280,7 @@ void CBombingSide::AddLeader(CSubUnit& subUnit, const SUnitFacts& facts)
 CBomberCombatant::CBomberCombatant(CCombat* combat, bool attacker)
     : CBombingSide(combat, attacker),
       m_BuildingDamage(static_cast<size_t>(std::max(CBuildingDataBase::GetInstance().GetCount(), 0))),
-      m_StockpileDamage(GOODS_COUNT), m_ProductionDamage(GOODS_COUNT)
+      m_StockpileDamage(GOODS_COUNT), m_ProductionDamage(GOODS_COUNT), m_TargetedBuildings(m_BuildingDamage.size())
 {
 }
 
@@ -436,6 +436,7 @@ void CBomberCombatant::Fight(CCombatant& enemy)
 			if (unit != nullptr && unit->IsArmy())
 				regiments += unit->GetSubUnitCount();
 	// 2.
+	m_pPreparedFor = nullptr;
 	for (CUnit* unit : TakeSnapshot())
 	{
 		if (!StillHas(unit))
@@ -609,11 +610,26 @@ void CBomberCombatant::AttackTarget(CSubUnit& wing, const CUnit& unit, int regim
 	}
 }
 
+void CBomberCombatant::PrepareStrategicTargets(const CUnit& unit)
+{
+	m_pPreparedFor = &unit;
+	const COrder* order = OrderOf(unit);
+	for (size_t index = 0; index < m_TargetedBuildings.size(); ++index)
+		m_TargetedBuildings[index] = order != nullptr && order->TargetsBuilding(static_cast<int>(index));
+	for (int goods = 0; goods < GOODS_COUNT; ++goods)
+	{
+		m_TargetedStock[static_cast<size_t>(goods)] = order != nullptr && order->TargetsGoodsStock(goods);
+		m_TargetedProduction[static_cast<size_t>(goods)] = order != nullptr && order->TargetsResourceProduction(goods);
+	}
+}
+
 void CBomberCombatant::ApplyStrategicDamage(const CSubUnit& wing, const CUnit& unit)
 {
 	CProvince* place = m_pCombat != nullptr ? m_pCombat->GetLocationProvince() : nullptr;
 	if (place == nullptr)
 		return;
+	if (m_pPreparedFor != &unit)
+		PrepareStrategicTargets(unit);
 	const COrder* order = OrderOf(unit);
 	// 1.
 	const CFixedPoint value = wing.GetDefinition().GetStrategicAttack() *
@@ -633,13 +649,13 @@ void CBomberCombatant::ApplyStrategicDamage(const CSubUnit& wing, const CUnit& u
 		const CFixedPoint levels = Military(CDefines::BOMB_STRATEGIC_BUILDINGS) * multiplier;
 		for (int goods = 0; goods < GOODS_COUNT; ++goods)
 		{
-			if (order->TargetsGoodsStock(goods))
+			if (m_TargetedStock[static_cast<size_t>(goods)])
 			{
 				const CFixedPoint taken = std::min(stockpile.Get(goods), resources);
 				stockpile.Add(goods, -taken);
 				m_StockpileDamage[static_cast<size_t>(goods)] += taken;
 			}
-			if (order->TargetsResourceProduction(goods))
+			if (m_TargetedProduction[static_cast<size_t>(goods)])
 			{
 				const CFixedPoint taken = std::min(production.Get(goods), producing);
 				production.Add(goods, -taken);
@@ -648,7 +664,7 @@ void CBomberCombatant::ApplyStrategicDamage(const CSubUnit& wing, const CUnit& u
 		}
 		for (int index = 0; index < buildings; ++index)
 		{
-			if (!order->TargetsBuilding(index))
+			if (!m_TargetedBuildings[static_cast<size_t>(index)])
 				continue;
 			CProvinceBuilding* building = place->GetBuilding(index);
 			if (building == nullptr)

@@ -174,11 +174,19 @@ private:
 	void ReadList(CReader& reader, std::vector<CFixedPoint>& values);
 	void PostReport();
 	void SpendRockets();
+	// What the unit's order strikes, asked once per unit and hour (the order's answers
+	// look its targets up by name).
+	void PrepareStrategicTargets(const CUnit& unit);
 
 	CFixedPoint m_StrengthDamage;
 	std::vector<CFixedPoint> m_BuildingDamage;
 	std::vector<CFixedPoint> m_StockpileDamage;
 	std::vector<CFixedPoint> m_ProductionDamage;
+	// The unit the targets below were asked for this hour (null: none yet).
+	const CUnit* m_pPreparedFor = nullptr;
+	std::vector<bool> m_TargetedBuildings;
+	std::array<bool, GOODS_COUNT> m_TargetedStock{};
+	std::array<bool, GOODS_COUNT> m_TargetedProduction{};
 };
 
 // The base of the three target sides: the target modifiers, the bombers as targets and the
