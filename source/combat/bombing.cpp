@@ -141,30 +141,6 @@ bool CBombing::HourlyUpdate()
 	return m_Duration >= MAX_ROUNDS;
 }
 
-void CBombing::SinkDestroyedShips(CCombatant& side)
-{
-	const CFixedPoint least = TENTH;
-	CCurrentGameState* state = GetCurrentGameState();
-	for (CUnit* fleet : side.TakeSnapshot())
-	{
-		if (!side.StillHas(fleet) || !fleet->IsNavy())
-			continue;
-		for (CSubUnit* ship : *fleet)
-		{
-			if (ship->GetStrength() >= least)
-				continue;
-			// The save keys a sunk ship by its owner's tag.
-			if (ship->GetOwner().IsNull())
-				ship->SetOwner(fleet->GetOwner());
-			fleet->RemoveSubUnit(ship);
-			if (state != nullptr)
-				state->DisposeSubUnit(ship);
-			else
-				delete ship;
-		}
-	}
-}
-
 // What both sides share -------------------------------------------------------------------------------
 
 int CBombingSide::Draw(int count)

@@ -40,10 +40,6 @@ public:
 	void Dissolve() override;
 	// The common round; true also once four rounds have begun.
 	bool HourlyUpdate() override;
-
-	// Ships of the side's fleets below strength 0.1 leave their fleets for the game state,
-	// which keeps them for the save (the bomber side lists the ships it sank).
-	static void SinkDestroyedShips(CCombatant& side);
 };
 
 class CGroundBombing : public CBombing

@@ -4,8 +4,6 @@
 
 #include "combat/combat.h"
 
-#include "combat/bombing.h"
-
 #include "combat/combatevents.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -43,9 +41,10 @@ void RemoveDestroyedSubUnits(CCombatant& side)
 	if (bombing != nullptr && bombing->IsBombing())
 	{
 		// Only ships go during a bombing's rounds: the bomber side's destroyed wings stay
-		// until its report. The convoy's temporary fleet keeps its wrecks here too.
+		// until its report, and the ships sunk are listed by the bomber side that sank
+		// them. The convoy's temporary fleet keeps its wrecks here too.
 		if (!bombing->IsConvoy() || side.IsAttacker())
-			CBombing::SinkDestroyedShips(side);
+			side.DisposeDestroyedShips(false);
 		return;
 	}
 	if (side.IsNaval())

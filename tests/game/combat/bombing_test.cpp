@@ -4,12 +4,9 @@
 // database, and the surprise that a load forgets), the rockets spent at the end, and the
 // manager starting a ground bombing over enemy land.
 
+#include "airwarworld.h"
+
 #include "../../common/memorysource.h"
-#include "../../common/tempfolder.h"
-#include "../defstesthelpers.h"
-#include "../map/areatesthelpers.h"
-#include "../map/maptesthelpers.h"
-#include "../modifier_test_helpers.h"
 #include "../units/unittestkit.h"
 
 #include "combat/bombing.h"
@@ -54,119 +51,26 @@ const char* const TYPES =
     "battleship = { type = naval capital = yes max_strength = 100 default_organisation = 50 hull = 2 }\n"
     "destroyer = { type = naval max_strength = 100 default_organisation = 50 hull = 1 }\n";
 
-void SetRelation(char from, char to, const std::string& flags)
-{
-	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
-}
+using AirWarWorld::SetRelation;
 
-// German land a and b, French land c (with industry) beyond; Germany and France at war.
-class Bombing : public ::testing::Test
+const char* const BUILDINGS = "industry = { ic = 1.0 max_level = 10 }\n"
+                              "anti_air = { local_anti_air = 1.0 max_level = 10 }\n"
+                              "radar_station = { radar_level = 1.0 max_level = 10 }\n";
+
+// The air-war world with French industry, anti-air and radar buildings to strike.
+class Bombing : public AirWarWorld::CWorld
 {
 protected:
-	void SetUp() override
-	{
-		if (!IsIdRegistryInitialised())
-			InitIdRegistry(0, 1);
-		UseSampleCountries();
-		DestroyCurrentGameState();
-		ModifierTest::ResetModifierDefinitions();
-		CMemorySource buildings("industry = { ic = 1.0 max_level = 10 }\n"
-		                        "anti_air = { local_anti_air = 1.0 max_level = 10 }\n"
-		                        "radar_station = { radar_level = 1.0 max_level = 10 }\n",
-		                        false, "buildings.txt");
-		CBuildingDataBase::GetInstance().Load(buildings.Reader());
-		MapTest::SMapSpec spec;
-		spec.rows = {".aabbcc.", ".aabbcc."};
-		m_pMap = MapTest::LoadMap(MapTest::WriteMapFolder(m_Folder, spec));
-		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
-		std::vector<CProvince*> provinces;
-		for (int id = 0; id < m_pMap->GetProvinceCount(); ++id)
-			provinces.push_back(m_pMap->GetProvince(id));
-		CCurrentGameState* state = GetCurrentGameState();
-		state->SetCountries(CMapWorld::GetCountries());
-		state->SetProvinces(provinces);
-		for (char land : {'a', 'b'})
-			Control(land, 'G');
-		Control('c', 'F');
-		SetRelation('G', 'F', "war = yes");
-		SetRelation('F', 'G', "war = yes");
-		TagOf('G').GetCountry()->SetFaction(nullptr);
-		TagOf('F').GetCountry()->SetFaction(nullptr);
-		CAreaWorld::Build();
-		GetSubUnitDataBase().Clear();
-		CMemorySource types(TYPES, false, "units.txt");
-		GetSubUnitDataBase().LoadFile(types.Reader(), CString("units.txt"));
-		// Noon: no night.
-		state->SetCurrentDate(CKyvDate("1940.3.4.12"));
-		m_pBase = std::make_unique<CUnitBaseProvince>(&Province('a'));
-	}
-	void TearDown() override
-	{
-		GetCombatManager()->Clear();
-		for (const std::unique_ptr<CUnit>& unit : m_Units)
-		{
-			unit->LeaveAllCombats();
-			unit->SetOrder(nullptr);
-			unit->SetBase(nullptr);
-			unit->GetOwner().GetCountry()->RemoveUnit(unit.get());
-			unit->SetLocation(static_cast<CProvince*>(nullptr));
-		}
-		m_Units.clear();
-		m_pBase.reset();
-		GetSubUnitDataBase().Clear();
-		ClearAlliedAreaGroups();
-		ClearAccessAreaGroups();
-		ClearOwnerAreas();
-		DestroyCurrentGameState();
-		m_pMap.reset();
-		CBuildingDataBase::DestroyInstance();
-		ModifierTest::ResetModifierDefinitions();
-		UseSampleCountries();
-	}
+	void SetUp() override { Build(TYPES, BUILDINGS); }
 
-	CProvince& Province(char c) const { return *m_pMap->GetProvince(MapTest::IdOf(c)); }
-	void Control(char province, char owner)
-	{
-		Province(province).SetOwner(TagOf(owner));
-		Province(province).SetController(TagOf(owner));
-	}
 	static CProvinceBuilding& Building(CProvince& province, const char* name)
 	{
 		return *province.GetBuilding(*CBuildingDataBase::GetInstance().FindBuilding(CString(name)));
 	}
 
-	// A unit of the owner's kind with one full sub-unit per type named; a German air unit is
-	// based at a.
 	CUnit& Unit(const std::vector<const char*>& types, char where = 'c', char owner = 'G')
 	{
-		const CSubUnitDefinition* lead = GetSubUnitDataBase().FindByKey(CString(types.front()));
-		m_Units.push_back(lead->IsWing()   ? std::unique_ptr<CUnit>(std::make_unique<CAir>())
-		                  : lead->IsShip() ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
-		                                   : std::unique_ptr<CUnit>(std::make_unique<CArmy>()));
-		CUnit& unit = *m_Units.back();
-		unit.SetOwner(TagOf(owner));
-		unit.AssignNewId();
-		TagOf(owner).GetCountry()->AddUnit(&unit);
-		for (const char* type : types)
-		{
-			const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(type));
-			std::unique_ptr<CSubUnit> subUnit = CSubUnit::CreateFor(*definition);
-			subUnit->SetDefinition(*definition);
-			subUnit->AssignNewId();
-			subUnit->SetStrength(CFixedPoint(100));
-			subUnit->SetOrganisation(CFixedPoint(50));
-			unit.AddSubUnit(subUnit.release());
-		}
-		unit.RecalculateCombinedDefinition();
-		unit.SetLocation(&Province(where));
-		if (unit.IsAir() && owner == 'G')
-			unit.SetBase(m_pBase.get());
-		return unit;
+		return CWorld::Unit(types, where, owner);
 	}
 	void Fly(CUnit& unit, EAirMission mission, char province)
 	{
@@ -185,11 +89,7 @@ protected:
 	}
 	static CFixedPoint Modifier(const CSubUnit& subUnit, int kind, bool attack)
 	{
-		CFixedPoint value;
-		for (const CSubUnit::SCombatModifier& modifier : subUnit.GetCombatModifiers())
-			if (modifier.m_Kind == kind)
-				value = attack ? modifier.m_AttackBonus : modifier.m_DefenceBonus;
-		return value;
+		return AirWarWorld::Modifier(subUnit, kind, attack);
 	}
 	static CSubUnit& Nth(CUnit& unit, int index)
 	{
@@ -198,11 +98,6 @@ protected:
 			++at;
 		return **at;
 	}
-
-	CTempFolder m_Folder{"bombing"};
-	std::unique_ptr<CMap> m_pMap;
-	std::unique_ptr<CUnitBaseProvince> m_pBase;
-	std::vector<std::unique_ptr<CUnit>> m_Units;
 };
 }  // namespace
 
