@@ -493,8 +493,9 @@ void CBomberCombatant::CollectGroundAttackTargets(CCombatant& enemy, const CUnit
 				continue;
 			for (const CCombatant* side : {&combat->GetAttacker(), &combat->GetDefender()})
 			{
-				const std::vector<CUnit*>& line = static_cast<const CLandCombatant*>(side)->GetFront();
-				front = front || std::find(line.begin(), line.end(), target) != line.end();
+				const auto* lines = dynamic_cast<const CLandCombatant*>(side);
+				front = front || (lines != nullptr && std::find(lines->GetFront().begin(), lines->GetFront().end(),
+				                                                 target) != lines->GetFront().end());
 			}
 		}
 		// 3, 4.

@@ -288,6 +288,35 @@ TEST_F(Bombing, AWingStopsFiringAtATargetItHasDestroyedAndAProvinceWithoutAntiAi
 	fleet.RemoveCombat(combat.get());
 }
 
+TEST_F(Bombing, AGroundAttackWithNoArmyInBattleStrikesTheArmyThereAndTheArmyFiresBack)
+{
+	// Nothing is avoided: every shot hits.
+	UnitTestKit::CMilitaryDefines defines({});
+	CUnit& bombers = Unit({"bomber"});
+	Fly(bombers, EAirMission::GROUND_ATTACK, 'c');
+	CUnit& army = Unit({"infantry", "infantry"}, 'c', 'F');
+	ASSERT_FALSE(army.IsInCombat());
+	CCombat* combat = GetCombatManager()->CreateCombat(&Province('c'), CCombat::LAND_BOMBING, &bombers, &army);
+	ASSERT_NE(combat, nullptr);
+	auto& side = static_cast<CBomberCombatant&>(combat->GetAttacker());
+	// No army in battle passes the ground attack's choice: the general choice takes the
+	// army's brigades.
+	side.CollectGroundAttackTargets(combat->GetDefender(), bombers);
+	EXPECT_EQ(side.GetTargetCount(), 0);
+	side.CollectTargets(combat->GetDefender(), bombers);
+	EXPECT_EQ(side.GetTargetCount(), 2);
+	// One round: soft attack 4 on fully soft brigades, four hits; the two brigades' air
+	// attack answers with two shots.
+	EXPECT_FALSE(combat->HourlyUpdate());
+	EXPECT_GT(side.GetStrengthDamage(), CFixedPoint());
+	CFixedPoint armyStrength;
+	for (const CSubUnit* brigade : army)
+		armyStrength += brigade->GetStrength();
+	EXPECT_LT(armyStrength, CFixedPoint(200));
+	EXPECT_LT(Nth(bombers, 0).GetStrength(), CFixedPoint(100)) << "the army's anti-air hit the wing";
+	EXPECT_FALSE(combat->GetDefender().IsDefeated()) << "a target side is never beaten";
+}
+
 // The kinds, their end and their save form ------------------------------------------------------------
 
 TEST_F(Bombing, ABombingEndsAfterItsFourthRoundAndOnlyTheGroundBombingOutlivesPeace)
