@@ -459,4 +459,16 @@ TEST_F(Bombing, ABomberOverEnemyLandStartsAGroundBombingThatHurtsTheVictimOnce)
 	CUnit& home = Unit({"bomber"}, 'b');
 	Fly(home, EAirMission::STRATEGIC_BOMB, 'b');
 	EXPECT_EQ(manager.StartBombing(&Province('b'), &home), 0);
+	// A strike on armies over a province it sees finds the enemy army there: a land
+	// bombing, with no bombing impact.
+	manager.Clear();
+	Province('c').SetIntelLevel(TagOf('G').GetIndex(), 9);
+	CUnit& army = Unit({"infantry"}, 'c', 'F');
+	CUnit& strike = Unit({"bomber"});
+	Fly(strike, EAirMission::INTERDICTION, 'c');
+	manager.UnitArrived(&strike, &Province('c'));
+	ASSERT_NE(Province('c').GetBombing(), nullptr);
+	EXPECT_EQ(Province('c').GetBombing()->GetCombatKind(), CCombat::LAND_BOMBING);
+	EXPECT_EQ(army.GetBombing(), Province('c').GetBombing());
+	EXPECT_EQ(impacts.size(), 1u);
 }
