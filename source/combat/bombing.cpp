@@ -628,13 +628,14 @@ void CBomberCombatant::ApplyStrategicDamage(const CSubUnit& wing, const CUnit& u
 		{
 			if (m_TargetedStock[static_cast<size_t>(goods)])
 			{
-				const CFixedPoint taken = std::min(stockpile.Get(goods), resources);
+				// A pool below 0 (a debt) gives nothing: a bombing never adds goods.
+				const CFixedPoint taken = std::max(std::min(stockpile.Get(goods), resources), ZERO);
 				stockpile.Add(goods, -taken);
 				m_StockpileDamage[static_cast<size_t>(goods)] += taken;
 			}
 			if (m_TargetedProduction[static_cast<size_t>(goods)])
 			{
-				const CFixedPoint taken = std::min(production.Get(goods), producing);
+				const CFixedPoint taken = std::max(std::min(production.Get(goods), producing), ZERO);
 				production.Add(goods, -taken);
 				m_ProductionDamage[static_cast<size_t>(goods)] += taken;
 			}

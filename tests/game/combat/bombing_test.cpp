@@ -207,8 +207,9 @@ TEST_F(Bombing, AStrategicWingTakesOnlyWhatItsMissionTargetsAndRecordsExactlyWha
 	Building(target, "anti_air").SetCurrent(CFixedPoint(2));
 	Building(target, "radar_station").SetMax(CFixedPoint(1));
 	Building(target, "radar_station").SetCurrent(CFixedPoint(1));
-	// Crude oil produced, no metal; energy piled up beyond the cap.
+	// Crude oil produced, metal owed; energy piled up beyond the cap.
 	target.GetCurrentProducing().Set(CGoodsPool::_CRUDE_OIL_, CFixedPoint(4));
+	target.GetCurrentProducing().Set(CGoodsPool::_METAL_, CFixedPoint(-3));
 	target.GetPool().Set(CGoodsPool::_ENERGY_, CFixedPoint(150000));
 	target.GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(50));
 	CUnit& bombers = Unit({"bomber"});
@@ -235,7 +236,8 @@ TEST_F(Bombing, AStrategicWingTakesOnlyWhatItsMissionTargetsAndRecordsExactlyWha
 	const CFixedPoint oil = side.GetProductionDamage()[CGoodsPool::_CRUDE_OIL_];
 	EXPECT_EQ(oil, taken * CFixedPoint(5));
 	EXPECT_EQ(target.GetCurrentProducing().Get(CGoodsPool::_CRUDE_OIL_), CFixedPoint(4) - oil);
-	EXPECT_EQ(side.GetProductionDamage()[CGoodsPool::_METAL_].GetRaw(), 0);
+	EXPECT_EQ(side.GetProductionDamage()[CGoodsPool::_METAL_].GetRaw(), 0) << "nothing is taken from a debt";
+	EXPECT_EQ(target.GetCurrentProducing().Get(CGoodsPool::_METAL_).GetRaw(), 0) << "the debt is cut to 0";
 	// The stockpile is no target of a strategic bombing; it is only kept within the cap.
 	EXPECT_EQ(side.GetStockpileDamage()[CGoodsPool::_SUPPLIES_].GetRaw(), 0);
 	EXPECT_EQ(target.GetPool().Get(CGoodsPool::_SUPPLIES_), CFixedPoint(50));
