@@ -412,7 +412,6 @@ void CBomberCombatant::Fight(CCombatant& enemy)
 			if (unit != nullptr && unit->IsArmy())
 				regiments += unit->GetSubUnitCount();
 	// 2.
-	m_pPreparedFor = nullptr;
 	for (CUnit* unit : TakeSnapshot())
 	{
 		if (!StillHas(unit))
@@ -587,10 +586,10 @@ void CBomberCombatant::AttackTarget(CSubUnit& wing, const CUnit& unit, int regim
 	}
 }
 
-void CBomberCombatant::PrepareStrategicTargets(const CUnit& unit)
+void CBomberCombatant::PrepareStrategicTargets(const COrder* order)
 {
-	m_pPreparedFor = &unit;
-	const COrder* order = OrderOf(unit);
+	m_pPreparedFor = order;
+	m_PreparedType = order != nullptr ? order->GetOrderType() : -1;
 	for (size_t index = 0; index < m_TargetedBuildings.size(); ++index)
 		m_TargetedBuildings[index] = order != nullptr && order->TargetsBuilding(static_cast<int>(index));
 	for (int goods = 0; goods < GOODS_COUNT; ++goods)
@@ -605,9 +604,9 @@ void CBomberCombatant::ApplyStrategicDamage(const CSubUnit& wing, const CUnit& u
 	CProvince* place = m_pCombat != nullptr ? m_pCombat->GetLocationProvince() : nullptr;
 	if (place == nullptr)
 		return;
-	if (m_pPreparedFor != &unit)
-		PrepareStrategicTargets(unit);
 	const COrder* order = OrderOf(unit);
+	if (order != m_pPreparedFor || (order != nullptr && order->GetOrderType() != m_PreparedType))
+		PrepareStrategicTargets(order);
 	// 1.
 	const CFixedPoint value = wing.GetDefinition().GetStrategicAttack() *
 	                          (ONE + unit.GetLeaderModifier(TRAIT_STRATEGIC_ATTACK)) * wing.GetAttackFactor();

@@ -24,6 +24,7 @@
 #include <array>
 #include <vector>
 
+class COrder;
 class CSubUnit;
 class CUnit;
 
@@ -170,16 +171,17 @@ private:
 	void ReadList(CReader& reader, std::vector<CFixedPoint>& values);
 	void PostReport();
 	void SpendRockets();
-	// What the unit's order strikes, asked once per unit and hour (the order's answers
-	// look its targets up by name).
-	void PrepareStrategicTargets(const CUnit& unit);
+	// What the unit's order strikes, asked again only for another order (the order's
+	// answers look its targets up by name).
+	void PrepareStrategicTargets(const COrder* order);
 
 	CFixedPoint m_StrengthDamage;
 	std::vector<CFixedPoint> m_BuildingDamage;
 	std::vector<CFixedPoint> m_StockpileDamage;
 	std::vector<CFixedPoint> m_ProductionDamage;
-	// The unit the targets below were asked for this hour (null: none yet).
-	const CUnit* m_pPreparedFor = nullptr;
+	// The order, and its type, that the targets below were asked of (null: none yet).
+	const COrder* m_pPreparedFor = nullptr;
+	int m_PreparedType = -1;
 	std::vector<bool> m_TargetedBuildings;
 	std::array<bool, GOODS_COUNT> m_TargetedStock{};
 	std::array<bool, GOODS_COUNT> m_TargetedProduction{};
