@@ -115,6 +115,19 @@ struct SMapScene
 	{
 		graphics.ReadDefinitionFile(CString("interface/core.gfx"));
 		graphics.ReadDefinitionFile(CString(SceneFixture("scene.gfx").c_str()));
+		// The key-frame model reads a copy of the walker, so that the cache it writes beside
+		// its file stays out of the fixtures.
+		{
+			const std::string walkerFile =
+			    folder.WriteFile("walker.wuka", ReadWholeText(std::string(ZORV_FIXTURES) + "/models/walker.wuka"))
+			        .string();
+			const std::string path =
+			    folder
+			        .WriteFile("walker.gfx", "objectTypes = { animatedType = { name = \"SceneWalker\" xFile = \"" +
+			                                     walkerFile + "\" } }\n")
+			        .string();
+			graphics.ReadDefinitionFile(CString(path.c_str()));
+		}
 		// The billboard type is made here so that it can count its batches; it reads the
 		// keys of the fixture's "SceneBillboard".
 		{
