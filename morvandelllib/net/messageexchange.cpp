@@ -19,11 +19,15 @@ CMessageExchange::~CMessageExchange()
 		m_pMutex->Lock();
 	for (CMessageExchange* peer : m_Peers)
 	{
-		std::erase(peer->m_Peers, this);
+		std::erase(peer->m_Posters, this);
 		std::erase_if(peer->m_Inbox, [this](CCommand* command) {
 			return std::find(m_Outstanding.begin(), m_Outstanding.end(), command) != m_Outstanding.end();
 		});
-		std::erase_if(peer->m_Pending, [this](const auto& entry) { return entry.first == this; });
+	}
+	for (CMessageExchange* poster : m_Posters)
+	{
+		std::erase(poster->m_Peers, this);
+		std::erase_if(poster->m_Pending, [this](const auto& entry) { return entry.first == this; });
 	}
 	Unlock();
 	for (CCommand* command : m_Outstanding)
@@ -32,8 +36,10 @@ CMessageExchange::~CMessageExchange()
 
 void CMessageExchange::AddPeer(CMessageExchange* exchange)
 {
-	if (exchange)
-		m_Peers.push_back(exchange);
+	if (!exchange)
+		return;
+	m_Peers.push_back(exchange);
+	exchange->m_Posters.push_back(this);
 }
 
 bool CMessageExchange::TryLock()

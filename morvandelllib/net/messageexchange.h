@@ -50,6 +50,8 @@ private:
 	void DeleteDelivered();
 
 	std::vector<CMessageExchange*> m_Peers;
+	// The exchanges that post to this one (those it is a peer of).
+	std::vector<CMessageExchange*> m_Posters;
 	std::vector<CCommand*> m_Inbox;
 	std::vector<std::pair<CMessageExchange*, CCommand*>> m_Pending;
 	std::vector<CCommand*> m_Outstanding;
