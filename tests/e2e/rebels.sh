@@ -22,7 +22,7 @@ run --days 1 --seed 5 --data game --save start.sav
 [ $status -eq 0 ] && pass "one day: exit code 0" || { fail "one day: exit code $status"; cat "$work/err.txt"; }
 awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {exit}' "$work/start.sav" >"$work/faction.txt"
 grep -q 'type="irredentists"' "$work/faction.txt" && pass "a faction of the history's type" || { fail "no faction:"; cat "$work/faction.txt"; }
-grep -qE '^\t\ttype=39$' "$work/faction.txt" && pass "rebel ids are of type 39" || fail "id type of the faction"
+grep -qE '^[[:space:]]+type=39$' "$work/faction.txt" && pass "rebel ids are of type 39" || fail "id type of the faction"
 grep -q 'country="FRA"' "$work/faction.txt" && pass "risen in France" || fail "country of the faction"
 tr -d '\n\t ' <"$work/faction.txt" | grep -q 'provinces={10}' && pass "the rebels hold Provence" || fail "provinces of the faction"
 grep -q 'name="1st Irredentist Brigade"' "$work/start.sav" && pass "the first army is named 1st + the army text" \
