@@ -658,7 +658,10 @@ void CRebelFaction::DailyUpdate()
 	}
 
 	// Idle units march; the walk goes over a copy, since a unit may be deleted on the way.
-	const std::vector<CID> armies(m_Armies.begin(), m_Armies.end());
+	// The copy and the path keep their room from day to day (the update never nests).
+	static std::vector<CID> armies;
+	static CList<int> path;
+	armies.assign(m_Armies.begin(), m_Armies.end());
 	CCurrentGameState* state = State();
 	for (const CID& id : armies)
 	{
@@ -686,7 +689,7 @@ void CRebelFaction::DailyUpdate()
 		}
 		if (location == nullptr || target == location)
 			continue;
-		CList<int> path;
+		path.RemoveAll();
 		CPathFind finder;
 		if (!finder.FindPath(unit, unit->GetLocationProvince(), target, path) || path.IsEmpty())
 			continue;
