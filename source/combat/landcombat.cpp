@@ -474,9 +474,9 @@ void CLandCombatant::AddStrategicWarfarePoints()
 			continue;
 		const CCountryTag owner = unit->GetOwner();
 		if (owner == country)
-			record.AddAlliesImpact(today, alone * CFixedPoint(unit->GetSubUnitCount()));
+			record.AddAlliesIncident(alone * CFixedPoint(unit->GetSubUnitCount()), today);
 		else if (counter->IsSupporter(owner))
-			record.AddAlliesImpact(today, helped * CFixedPoint(unit->GetSubUnitCount()));
+			record.AddAlliesIncident(helped * CFixedPoint(unit->GetSubUnitCount()), today);
 	}
 }
 

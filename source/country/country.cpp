@@ -68,6 +68,7 @@ CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
 	m_technology = std::make_unique<CTechnologyStatus>(this);
+	m_strategic_warfare.SetOwner(this);
 
 	m_production_distribution = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
 	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
@@ -346,7 +347,7 @@ void CCountry::Reset()
 	for (int& decay : m_category_decay)
 		decay = 0;
 	m_neutrality = CFixedPoint(50);
-	m_strategic_warfare.Reset();
+	m_strategic_warfare.Clear();
 
 	DeleteAll(m_convoys);
 	DeleteAll(m_deployment_queue);

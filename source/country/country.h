@@ -1107,6 +1107,8 @@ public:
 	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
 	// The country's level in a technology (0 for none or one never researched).
 	int GetTechnologyLevel(const CTechnology* technology) const;
+	// The research levels themselves (a released country takes its oppressor's).
+	CTechnologyStatus& GetTechnologyStatus() { return *m_technology; }
 
 	// Unit supply records (the units' daily draw) ---------------------------------------
 	// Goods pools the daily supply draw books into, for statistics only: the needs of

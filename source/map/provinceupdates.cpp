@@ -380,13 +380,17 @@ void CProvince::InitRebels()
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (m_pRebelType == nullptr || state == nullptr)
 		return;
-	const int strength = std::max(m_Manpower.GetRaw() / 1000, 1) * m_RebelSize;
+	// The history's revolt raises its rebels as a revolt in play would.
 	CRebelFaction* faction = state->FindRebelFaction(m_Id, m_pRebelType);
 	if (faction != nullptr)
-		faction->Rise(m_Id, strength);
+	{
+		if (!m_Controller.IsRebel())
+			faction->AddTarget(m_Controller);
+		faction->Revolt(*this, m_RebelSize);
+	}
 	else
-		faction = state->CreateRebelFaction(m_Id, m_pRebelType, strength, CString());
-	if (faction != nullptr && m_Controller.IsRebel() && !faction->IsPresentIn(m_Id))
+		faction = state->CreateRebelFaction(m_Id, m_pRebelType, m_RebelSize, CString());
+	if (faction != nullptr && m_Controller.IsRebel() && !faction->GetProvinces().Contains(m_Id))
 		faction->OnSiegeWon(m_Id);
 }
 
