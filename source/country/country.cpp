@@ -122,8 +122,11 @@ CCountry::~CCountry()
 	DeleteAll(m_units);
 }
 
+uint64_t CCountry::s_tables_serial = 1;
+
 void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 {
+	++s_tables_serial;
 	for (CDiplomacyStatus* relation : m_relations)
 		delete relation;
 	m_relations.clear();

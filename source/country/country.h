@@ -1613,18 +1613,24 @@ public:
 	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
 	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
 	CFixedPoint m_starting_threat;
-	// The divisors of the last threat spread by distance (GetThreatDivisor), by country
-	// index, each with the seat it was worked out for, for the origin province and map
-	// geometry (CMap::GetGeometrySerial) below: spy missions spread threat from the same
-	// seat many times a day. Emptied by the reset.
+	// What the last threat spread by distance reached, by country index: the country, its
+	// relation toward this one, the seat the divisor (GetThreatDivisor) was worked out for
+	// and the divisor; for the origin province, map geometry (CMap::GetGeometrySerial) and
+	// country tables (s_tables_serial) below. Spy missions spread threat from the same seat
+	// many times a day. Emptied by the reset.
 	struct SThreatReach
 	{
-		int seat = INT32_MIN;  // none yet
+		const CCountry* country = nullptr;
+		CDiplomacyStatus* status = nullptr;
+		int seat = 0;
 		int32_t divisor = 0;
 	};
 	std::vector<SThreatReach> m_threat_reach;
 	uint64_t m_threat_reach_geometry = 0;
+	uint64_t m_threat_reach_tables = 0;
 	int m_threat_reach_origin = -1;
+	// Changes whenever some country's relation and spy tables are built anew.
+	static uint64_t s_tables_serial;
 	// Governments in exile this country could liberate (rebuilt on request).
 	CList<CCountryTag> m_possible_liberations;
 

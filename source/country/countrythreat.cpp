@@ -77,21 +77,21 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	// Adding the whole share is the common case: factor 1.000 leaves it as it is.
 	const bool whole = factor.GetRaw() == 1000;
 	const int self = m_tag.GetIndex();
-	const size_t selfIndex = static_cast<size_t>(self);
 
-	// The divisors toward every seat from this origin, kept from the last spread while the
-	// origin and the map's geometry stay.
+	// What the last spread from this origin reached, kept while the origin, the map's
+	// geometry and the country tables stay.
 	SThreatReach* reach = nullptr;
 	size_t reachCount = 0;
 	if (CMap::GetInstance() != nullptr)
 	{
 		const uint64_t geometry = CMap::GetGeometrySerial();
 		const size_t countries = static_cast<size_t>(CCountryDataBase::GetInstance().GetCount());
-		if (m_threat_reach_geometry != geometry || m_threat_reach_origin != origin->GetId() ||
-		    m_threat_reach.size() < countries)
+		if (m_threat_reach_geometry != geometry || m_threat_reach_tables != s_tables_serial ||
+		    m_threat_reach_origin != origin->GetId() || m_threat_reach.size() < countries)
 		{
 			m_threat_reach.assign(std::max(countries, m_threat_reach.size()), SThreatReach{});
 			m_threat_reach_geometry = geometry;
+			m_threat_reach_tables = s_tables_serial;
 			m_threat_reach_origin = origin->GetId();
 		}
 		reach = m_threat_reach.data();
@@ -101,37 +101,42 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	const std::vector<CCountry*>& list = state->GetCountries();
 	const size_t count = list.size();
 	// Every country's relation toward this one lies in a block of its own: fetched a few
-	// countries ahead, the pointer first, then the block.
-	constexpr size_t POINTER_AHEAD = 8;
-	constexpr size_t BLOCK_AHEAD = 4;
+	// countries ahead.
+	constexpr size_t AHEAD = 4;
 	for (size_t at = 0; at < count; ++at)
 	{
-		if (at + POINTER_AHEAD < count)
-			if (const CCountry* ahead = list[at + POINTER_AHEAD]; ahead != nullptr && selfIndex < ahead->m_relations.size())
-				__builtin_prefetch(&ahead->m_relations[selfIndex]);
-		if (at + BLOCK_AHEAD < count)
-			if (const CCountry* ahead = list[at + BLOCK_AHEAD]; ahead != nullptr && selfIndex < ahead->m_relations.size())
-				__builtin_prefetch(ahead->m_relations[selfIndex]);
+		if (at + AHEAD < count)
+			if (const CCountry* ahead = list[at + AHEAD])
+				if (const size_t index = static_cast<size_t>(ahead->m_tag.GetIndex()); index < reachCount)
+					if (reach[index].country == ahead)
+						__builtin_prefetch(reach[index].status);
 		CCountry* country = list[at];
 		if (country == nullptr || country == this)
 			continue;
-		CDiplomacyStatus* status = country->GetRelation(self);
-		if (status == nullptr)
-			continue;
+		CDiplomacyStatus* status = nullptr;
 		int64_t divisor = 0;
 		const size_t index = static_cast<size_t>(country->m_tag.GetIndex());
 		if (index < reachCount)
 		{
 			SThreatReach& known = reach[index];
-			if (known.seat != country->m_acting_capital)
+			if (known.country != country || known.seat != country->m_acting_capital)
 			{
+				known.country = country;
+				known.status = country->GetRelation(self);
 				known.seat = country->m_acting_capital;
 				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_acting_capital));
 			}
+			status = known.status;
 			divisor = known.divisor;
 		}
 		else
-			divisor = GetThreatDivisor(*origin, country->m_acting_capital);
+		{
+			status = country->GetRelation(self);
+			if (status != nullptr)
+				divisor = GetThreatDivisor(*origin, country->m_acting_capital);
+		}
+		if (status == nullptr)
+			continue;
 		const int64_t share = narrow ? int64_t{static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor)}
 		                             : dividend / divisor;
 		const int64_t added = std::max(share, floor);

@@ -241,6 +241,7 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host, CSpySweepVi
 	const int count = view.GetCount();
 	// Each candidate's spies here lie in a block of its own: fetched a few candidates ahead.
 	constexpr int AHEAD = 8;
+	CGameRandomRun draws;
 	for (int at = 0; at < count; ++at)
 	{
 		if (at + AHEAD < count && hostIndex < candidates[at + AHEAD].presenceCount)
@@ -258,20 +259,27 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host, CSpySweepVi
 		CCountry* other = candidate.country;
 		const int index = candidate.index;
 		// The draws as 0 to 0.999 and as a whole number from 0 up.
-		int32_t draw = GetRandomFixedPoint(RANDOM_WHERE_SWEEP, index).GetRaw();
+		int32_t draw = draws.GetFixedPoint(RANDOM_WHERE_SWEEP, index).GetRaw();
 		if (draw < 0)
 			draw += 1000;
 		if (draw >= chance)
 			continue;
-		if ((GetRandomInteger(RANDOM_WHERE_SWEEP, index) & 0x7fffffff) % 100 >= 10)
+		if ((draws.GetInteger(RANDOM_WHERE_SWEEP, index) & 0x7fffffff) % 100 >= 10)
 			continue;
 		spies.SetLevel(spies.GetLevel() - CFixedPoint(1));
 		if (home)
 			owner.SetSpiesCaught(owner.GetSpiesCaught() + 1);
 		const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
-		if (!player.IsNull() && player == owner.GetTag())
+		const bool ours = !player.IsNull() && player == owner.GetTag();
+		const bool theirs = !ours && !player.IsNull() && player == other->GetTag();
+		if (!ours && !theirs)
+			continue;
+		// The message leaves the sweep: the game random's position goes back first.
+		draws.Flush();
+		if (ours)
 			PostSpiesFound("SPIESFOUNDUS", owner, *other, *other);
-		else if (!player.IsNull() && player == other->GetTag())
+		else
 			PostSpiesFound("SPIESFOUNDTHEM", *other, owner, host);
+		draws.Resume();
 	}
 }
