@@ -522,3 +522,21 @@ bool GetRandomContextFlag()
 {
 	return GameRandom().contextFlag;
 }
+
+void CGameRandomRun::Resume()
+{
+	SGameRandom& random = GameRandom();
+	m_pGenerator = random.logEnabled ? nullptr : &random.generator;
+	if (m_pGenerator != nullptr)
+		m_Index = m_pGenerator->m_Index;
+	m_Drawn = 0;
+}
+
+void CGameRandomRun::Flush()
+{
+	if (m_pGenerator == nullptr)
+		return;
+	m_pGenerator->m_Index = m_Index;
+	GameRandom().count += m_Drawn;
+	m_Drawn = 0;
+}

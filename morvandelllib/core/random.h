@@ -67,6 +67,8 @@ private:
 
 	uint32_t m_State[STATE_SIZE];
 	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
+
+	friend class CGameRandomRun;
 };
 
 // The game random.
@@ -89,3 +91,56 @@ bool IsRandomLogEnabled();
 // A flag the game sets around parts of its update; nothing here reads it.
 bool SetRandomContextFlag(bool flag);  // answers the value set
 bool GetRandomContextFlag();
+
+// A run of draws of the game random inside one loop that makes many (a sweep over every
+// country): the same words, draw count and log lines as GetRandomFixedPoint and
+// GetRandomInteger called one by one, with the generator's position held in the object,
+// so that a draw is a few instructions in the loop instead of a call. Nothing else may
+// draw while a run holds the position: Flush hands it back (the destructor does too)
+// before anything that might draw is called, and Resume takes it up again afterwards.
+// With the random log on every draw goes through the plain functions.
+class CGameRandomRun
+{
+public:
+	CGameRandomRun() { Resume(); }
+	~CGameRandomRun() { Flush(); }
+	CGameRandomRun(const CGameRandomRun&) = delete;
+	CGameRandomRun& operator=(const CGameRandomRun&) = delete;
+
+	CFixedPoint GetFixedPoint(int where, int where2)
+	{
+		if (m_pGenerator == nullptr) [[unlikely]]
+			return GetRandomFixedPoint(where, where2);
+		++m_Drawn;
+		return CFixedPoint::FromRaw(static_cast<int32_t>(NextWord()) % 1000);
+	}
+	int GetInteger(int where, int where2)
+	{
+		if (m_pGenerator == nullptr) [[unlikely]]
+			return GetRandomInteger(where, where2);
+		++m_Drawn;
+		return static_cast<int>(NextWord());
+	}
+	// The position and the count back to the game random.
+	void Flush();
+	// The game random's position again, after others may have drawn since Flush.
+	void Resume();
+
+private:
+	uint32_t NextWord()
+	{
+		if (m_Index == 0) [[unlikely]]
+			m_pGenerator->Regenerate();
+		uint32_t y = m_pGenerator->m_State[m_Index];
+		m_Index = m_Index + 1 < CSimpleRandom::STATE_SIZE ? m_Index + 1 : 0;
+		y ^= y >> 11;
+		y ^= (y << 7) & 0x9d2c5680u;
+		y ^= (y << 15) & 0xefc60000u;
+		y ^= y >> 18;
+		return y;
+	}
+
+	CSimpleRandom* m_pGenerator = nullptr;  // null while the random log is on
+	int m_Index = 0;
+	int64_t m_Drawn = 0;
+};

@@ -242,7 +242,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		ChooseOccupationPolicy(*newCountry, old);
 
 	// 6, 7. The new controller takes it.
-	m_Controller = tag;
+	AssignController(tag);
 	if (!tag.IsNull() && newCountry)
 		newCountry->AddControlledProvince(m_Id);
 
