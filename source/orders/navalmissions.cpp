@@ -1,20 +1,24 @@
 #include "orders/navalmissions.h"
 
+#include "combat/combat.h"
 #include "combat/combatmanager.h"
 #include "country/country.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/convoy.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "map/map.h"
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "messages/messagehandler.h"
 #include "politics/faction.h"
 #include "text/localisedtext.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 #include "units/unitbase.h"
 
@@ -270,10 +274,8 @@ bool CPatrolOrder::FindShadowTarget()
 bool CPatrolOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (IsReturningToBase() && IsInBaseProvince())
 		ClearReturnToBase();
 	if (NeedsRepair())
@@ -329,10 +331,8 @@ void CConvoyRaid::Sweep()
 bool CConvoyRaid::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	if (IsReturningToBase() && IsInBaseProvince())
 		ClearReturnToBase();
 	if (NeedsRepair())
@@ -575,10 +575,8 @@ void CNavalSortieOrder::FollowRoute()
 bool CNavalSortieOrder::HourlyUpdate()
 {
 	CUnit* unit = GetUnit();
-	if (unit->GetUnitBase() == nullptr)
-		return false;
-	if (unit->IsInCombat())
-		return true;
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
 	// A route without waypoints (a save without "provinces" lines) has nothing to sail.
 	if (m_Waypoints.empty())
 		return false;
@@ -621,5 +619,422 @@ bool CNavalSortieOrder::HourlyUpdate()
 		SailTo(strongest->GetLocationProvince());
 	if (!unit->IsMoving() && !unit->IsInCombat())
 		FollowRoute();
+	return true;
+}
+
+// CConvoyEscortOrder -----------------------------------------------------------------------------
+
+CConvoyEscortOrder::CConvoyEscortOrder(CUnit* unit, CProvince* province) : CNavalOrder(unit, province) {}
+
+CConvoyEscortOrder::CConvoyEscortOrder(CUnit* unit, CProvince* province, const CConvoy* convoy)
+    : CNavalOrder(unit, province)
+{
+	if (convoy == nullptr)
+		return;
+	m_Convoy = convoy->GetId();
+	SetTarget(m_Convoy);
+	if (unit != nullptr)
+		FindEscortStretch();
+}
+
+int CConvoyEscortOrder::GetOrderType() const
+{
+	return Kw("convoy_escort");
+}
+
+void CConvoyEscortOrder::Write(CWriter& writer) const
+{
+	CNavalOrder::Write(writer);
+	writer.WriteInt(Kw("province"), m_Destination);
+	writer.WriteBool(Kw("direction"), m_Direction);
+	writer.WriteId(Kw("convoy"), m_Convoy);
+}
+
+void CConvoyEscortOrder::ReadToken(CReader& reader, int key)
+{
+	// The order's own "province" (its target) comes first in the block and the
+	// destination after the naval fields: both lines share the key.
+	if (reader.IsKey(key, "province") && m_ReadPastNavalFields)
+	{
+		int id = -1;
+		if (!reader.ReadInt(id))
+			return;
+		if (id != -1 && (id <= 0 || CProvince::FindById(id) == nullptr))
+		{
+			LOG_STREAM(LOG_ERROR) << "Unknown naval mission province " << id << " in " << reader.GetFileName() << ":"
+			                      << reader.GetLineNumber() << "\n";
+			id = -1;
+		}
+		m_Destination = id;
+	}
+	else if (reader.IsKey(key, "direction"))
+		reader.ReadBool(m_Direction);
+	else if (reader.IsKey(key, "convoy"))
+	{
+		CID convoy;
+		if (reader.ReadId(convoy))
+			m_Convoy = convoy;
+	}
+	else
+	{
+		if (reader.IsKey(key, "other"))
+			m_ReadPastNavalFields = true;
+		CNavalOrder::ReadToken(reader, key);
+	}
+}
+
+CConvoy* CConvoyEscortOrder::FindConvoy() const
+{
+	if (auto* convoy = m_Convoy.IsNull() ? nullptr : dynamic_cast<CConvoy*>(FindObjectById(m_Convoy)))
+		return convoy;
+	return GetTarget().IsNull() ? nullptr : dynamic_cast<CConvoy*>(FindObjectById(GetTarget()));
+}
+
+CConvoy* CConvoyEscortOrder::ResolveConvoy()
+{
+	if (auto* convoy = m_Convoy.IsNull() ? nullptr : dynamic_cast<CConvoy*>(FindObjectById(m_Convoy)))
+		return convoy;
+	m_Convoy = GetTarget();
+	return FindConvoy();
+}
+
+CString CConvoyEscortOrder::FormatWithEnds(const char* key, const CConvoy& convoy) const
+{
+	CLocalisedText text{CString(key)};
+	text.AddStringArgument(CString("START"), ProvinceName(convoy.GetStartProvince()));
+	text.AddStringArgument(CString("END"), ProvinceName(convoy.GetEndProvince()));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CConvoyEscortOrder::GetName() const
+{
+	const CConvoy* convoy = FindConvoy();
+	return convoy != nullptr ? FormatWithEnds("ORDER_CONVOY_ESCORT_NTYPE", *convoy) : CNavalOrder::GetName();
+}
+
+CString CConvoyEscortOrder::GetShortDescription() const
+{
+	const CConvoy* convoy = FindConvoy();
+	return convoy != nullptr ? FormatWithEnds("ORDER_CONVOY_ESCORT_S", *convoy) : Localise("ORDER_CONVOY_ESCORT_S");
+}
+
+bool CConvoyEscortOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	return m_pFirstEnd != nullptr && unit != nullptr && !unit->IsInCombat() && IsSea(GetTargetProvince());
+}
+
+void CConvoyEscortOrder::FindEscortStretch()
+{
+	const CConvoy* convoy = FindConvoy();
+	const CUnit* unit = GetUnit();
+	const CProvince* base = BaseProvinceOf(*unit);
+	const CMap* map = CMap::GetInstance();
+	if (convoy == nullptr || base == nullptr || map == nullptr || unit->GetCombinedDefinition() == nullptr)
+		return;
+	const CFixedPoint range = unit->GetCombinedDefinition()->GetRange();
+	CProvince* first = nullptr;
+	CProvince* second = nullptr;
+	for (int id : convoy->GetPath())
+	{
+		CProvince* province = CProvince::FindById(id);
+		if (IsSea(province) && map->GetNavalDistance(base->GetId(), id) < range)
+		{
+			if (first == nullptr)
+				first = province;
+			second = province;
+		}
+		else if (first != nullptr)
+			break;
+	}
+	if (first != nullptr)
+		m_pFirstEnd = first;
+	if (second != nullptr)
+		m_pSecondEnd = second;
+}
+
+void CConvoyEscortOrder::TurnAround()
+{
+	m_Direction = !m_Direction;
+	CProvince* end = m_Direction ? m_pFirstEnd : m_pSecondEnd;
+	if (end == nullptr)
+		return;
+	SailTo(end);
+	m_Destination = end->GetId();
+}
+
+void CConvoyEscortOrder::Start()
+{
+	const CConvoy* convoy = ResolveConvoy();
+	if (convoy == nullptr || convoy->IsPathTooShort())
+		return;
+	FindEscortStretch();
+	if (m_pFirstEnd != nullptr)
+	{
+		SailTo(m_pFirstEnd);
+		m_Destination = m_pFirstEnd->GetId();
+	}
+}
+
+bool CConvoyEscortOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
+	if (ResolveConvoy() == nullptr)
+		return false;
+	if (IsReturningToBase())
+	{
+		if (!IsInBaseProvince())
+			return true;
+		ClearReturnToBase();
+	}
+	if (NeedsRepair())
+	{
+		GoToNearestPort();
+		return true;
+	}
+	if (m_pFirstEnd == nullptr || m_pSecondEnd == nullptr)
+	{
+		FindEscortStretch();
+		if (m_pFirstEnd == nullptr || m_pSecondEnd == nullptr)
+			return false;
+	}
+	const CProvince* location = unit->GetLocationProvince();
+	if (location != nullptr && location->GetId() == m_Destination)
+		TurnAround();
+	else if (!unit->IsMoving())
+	{
+		// Standing elsewhere (home from repairs or from being sent back): the fleet takes
+		// up its escort again, or it would wait there for good.
+		CProvince* destination = m_Destination > 0 ? CProvince::FindById(m_Destination) : nullptr;
+		if (destination == nullptr)
+		{
+			destination = m_pFirstEnd;
+			m_Destination = destination->GetId();
+		}
+		SailTo(destination);
+	}
+	return true;
+}
+
+// CNavalTransportOrder ---------------------------------------------------------------------------
+
+int CNavalTransportOrder::GetOrderType() const
+{
+	return Kw("transport");
+}
+
+bool CNavalTransportOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	const CProvince* target = GetTargetProvince();
+	return unit != nullptr && target != nullptr && !unit->IsInCombat() && HasNavalBase(target) && IsTargetInRange() &&
+	       unit->IsProvinceAccessible(*target);
+}
+
+bool CNavalTransportOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
+	const bool inBase = IsInBaseProvince();
+	if (inBase)
+		ClearReturnToBase();
+	if (IsReturningToBase())
+		return true;
+	CProvince* target = GetTargetProvince();
+	if (target == nullptr || !unit->IsProvinceAccessible(*target))
+	{
+		if (!inBase)
+			ReturnToBase();
+		return true;
+	}
+	if (unit->IsMoving())
+		return true;
+	CNavy* fleet = unit->AsNavy();
+	const bool loaded = fleet != nullptr && !fleet->GetTransportedUnits().IsEmpty();
+	// A target that is the base itself unloads there too, rather than keeping the armies
+	// aboard for good.
+	if (IsAtTarget() && loaded)
+		fleet->UnloadAll();
+	else if (!inBase)
+	{
+		if (IsAtTarget())
+			ReturnToBase();
+		else
+			SailTo(target);
+	}
+	else if (loaded)
+		SailTo(target);
+	return true;
+}
+
+// CNavalInvasionOrder ----------------------------------------------------------------------------
+
+namespace
+{
+bool CarriesUnits(const CUnit& unit)
+{
+	const CNavy* fleet = unit.AsNavy();
+	return fleet != nullptr && !fleet->GetTransportedUnits().IsEmpty();
+}
+}  // namespace
+
+int CNavalInvasionOrder::GetOrderType() const
+{
+	return Kw("invasion");
+}
+
+void CNavalInvasionOrder::Write(CWriter& writer) const
+{
+	CNavalOrder::Write(writer);
+	if (m_pLandingZone != nullptr)
+		writer.WriteInt(Kw("transport"), m_pLandingZone->GetId());
+}
+
+void CNavalInvasionOrder::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "transport"))
+		m_pLandingZone = ReadProvinceId(reader);
+	else
+		CNavalOrder::ReadToken(reader, key);
+}
+
+bool CNavalInvasionOrder::IsTargetValid() const
+{
+	const CUnit* unit = GetUnit();
+	const CProvince* target = GetTargetProvince();
+	if (unit == nullptr || !unit->IsNavy() || unit->IsInCombat() || target == nullptr || IsSea(target) ||
+	    target->GetTemplate() == nullptr || !IsTargetInRange() || !CarriesUnits(*unit))
+		return false;
+	const CUnit* first = unit->AsNavy()->GetTransportedUnits().GetHeadData();
+	return first != nullptr && first->IsProvinceAccessible(*target);
+}
+
+CProvince* CNavalInvasionOrder::ChooseLandingZone() const
+{
+	const CUnit* unit = GetUnit();
+	const CProvince* target = GetTargetProvince();
+	const CMap* map = CMap::GetInstance();
+	if (target == nullptr || target->GetTemplate() == nullptr || map == nullptr)
+		return nullptr;
+	CProvince* best = nullptr;
+	CFixedPoint bestDistance;
+	for (const SAdjacency& adjacency : target->GetTemplate()->GetAdjacencies())
+	{
+		CProvince* zone = CProvince::FindById(adjacency.province);
+		if (!IsSea(zone) || !unit->CanEnterProvince(zone))
+			continue;
+		const CFixedPoint distance = map->GetNavalDistance(target->GetId(), zone->GetId());
+		if (best == nullptr || distance < bestDistance)
+		{
+			best = zone;
+			bestDistance = distance;
+		}
+	}
+	return best;
+}
+
+void CNavalInvasionOrder::Start()
+{
+	m_pLandingZone = ChooseLandingZone();
+}
+
+bool CNavalInvasionOrder::HourlyUpdate()
+{
+	CUnit* unit = GetUnit();
+	if (const std::optional<bool> decided = DecideByBaseAndCombat())
+		return *decided;
+	if (IsReturningToBase() && IsInBaseProvince())
+	{
+		ClearReturnToBase();
+		return false;
+	}
+	if (IsReturningToBase() || unit->IsMoving())
+		return true;
+	CProvince* location = unit->GetLocationProvince();
+	if (location != m_pLandingZone || m_pLandingZone == nullptr)
+	{
+		if (!CarriesUnits(*unit))
+		{
+			ReturnToBase();
+			return false;
+		}
+		if (m_pLandingZone != nullptr)
+			SailTo(m_pLandingZone);
+		return true;
+	}
+	if (CarriesUnits(*unit))
+		return Land();
+	CProvince* target = GetTargetProvince();
+	const CCountry* country = unit->GetOwner().IsNull() ? nullptr : unit->GetOwner().GetCountry();
+	if (country == nullptr || target == nullptr || !country->IsEnemy(target->GetController()))
+	{
+		ReturnToBase();
+		return false;
+	}
+	if (target->HasCombatOfType(CCombat::LAND))
+		return true;
+	for (const CUnit* other : target->GetUnits())
+		if (other != nullptr && other->IsRetreating() && !other->GetPath().IsEmpty() &&
+		    other->GetPath().GetTailData() == location->GetId())
+			return true;
+	ReturnToBase();
+	return true;
+}
+
+bool CNavalInvasionOrder::Land()
+{
+	CUnit* unit = GetUnit();
+	CProvince* target = GetTargetProvince();
+	CProvince* zone = m_pLandingZone;
+	const CCountryTag& owner = unit->GetOwner();
+	const CCountry* country = owner.IsNull() ? nullptr : owner.GetCountry();
+	if (target == nullptr || target->GetTemplate() == nullptr || country == nullptr)
+		return true;
+	m_Candidates.clear();
+	for (const SAdjacency& adjacency : target->GetTemplate()->GetAdjacencies())
+	{
+		if (adjacency.type == ADJACENCY_IMPASSABLE)
+			continue;
+		CProvince* coast = CProvince::FindById(adjacency.province);
+		if (coast == nullptr || coast->GetTemplate() == nullptr || !coast->GetTemplate()->IsLand() ||
+		    coast->GetOwnerArea() == nullptr || !country->IsEnemy(coast->GetController()) ||
+		    !coast->GetTemplate()->IsAdjacentTo(zone->GetId()) || coast->GetUnits().GetTotalRegimentsWhere(owner) != 0)
+			continue;
+		m_Candidates.push_back(coast);
+	}
+	CList<CUnit*>& carried = unit->AsNavy()->GetTransportedUnits();
+	int count = 0;
+	for (const CUnit* army : carried)
+		if (army != nullptr && !army->GetPath().IsEmpty() && army->GetPath().GetHeadData() == target->GetId())
+			++count;
+	const int defence = target->GetUnits().GetTotalRegimentsWhere(owner);
+	size_t next = 0;
+	for (CUnit* army : carried)
+	{
+		if (army == nullptr || army->IsInCombat())
+			continue;
+		if (!army->HasCombatReadySubUnit() || !army->CanEnterProvince(target))
+		{
+			ReturnToBase();
+			return false;
+		}
+		if (army->IsMoving())
+			continue;
+		CProvince* destination = target;
+		if (!m_Candidates.empty() && count > defence + 6 && count > 2 * defence)
+			destination = m_Candidates[next++ % m_Candidates.size()];
+		else
+			count += army->GetSubUnitCount();
+		CProvince* from = army->GetLocationProvince();
+		if (from == destination || !army->CanEnterProvince(destination))
+			continue;
+		CSafeNavalPathFind finder;
+		CList<int> path;
+		finder.FindPath(army, from, destination, path);
+		army->AddMovement(path, true);
+	}
 	return true;
 }

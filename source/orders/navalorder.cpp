@@ -27,12 +27,6 @@ int Kw(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-CKyvDate Now()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
-
 bool IsSea(const CProvince* province)
 {
 	return province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand();
@@ -127,6 +121,16 @@ CString CNavalOrder::GetShortDescription() const
 	return GetName() + " :" + (target != nullptr ? target->GetSelectableName() : CString());
 }
 
+std::optional<bool> CNavalOrder::DecideByBaseAndCombat() const
+{
+	const CUnit* unit = GetUnit();
+	if (unit->GetUnitBase() == nullptr)
+		return false;
+	if (unit->IsInCombat())
+		return true;
+	return std::nullopt;
+}
+
 bool CNavalOrder::IsInBaseProvince() const
 {
 	const CUnit* unit = GetUnit();
@@ -211,14 +215,24 @@ CUnit* CNavalOrder::FindEnemyFleet(CProvince* province) const
 {
 	const CUnit* unit = GetUnit();
 	const CCountry* country = CountryOf(unit->GetOwner());
-	if (country == nullptr || !IsSea(province))
+	if (country == nullptr || !IsSea(province) || province->GetUnits().IsEmpty())
 		return nullptr;
-	const CFixedPoint own = unit->GetCombatValue();
+	// The own combat value only once an enemy is there (an interception asks every hour
+	// about its zone and each neighbour, mostly empty).
+	CFixedPoint own;
+	bool ownKnown = false;
 	CUnit* best = nullptr;
 	for (CUnit* other : province->GetUnits())
 	{
 		if (other == nullptr || other == unit || !country->IsEnemy(other->GetOwner()) ||
-		    !CCombatManager::WillEngage(*unit, *other) || own < other->GetCombatValue())
+		    !CCombatManager::WillEngage(*unit, *other))
+			continue;
+		if (!ownKnown)
+		{
+			own = unit->GetCombatValue();
+			ownKnown = true;
+		}
+		if (own < other->GetCombatValue())
 			continue;
 		if (best == nullptr || best->GetStrength() < other->GetStrength())
 			best = other;

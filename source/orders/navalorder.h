@@ -12,6 +12,8 @@
 
 #include "orders/order.h"
 
+#include <optional>
+
 class CPathFind;
 
 class CNavalOrder : public COrder
@@ -70,6 +72,10 @@ public:
 	int GetOtherCount() const { return m_Other; }
 
 protected:
+	// The first two steps of most missions' hours: the hour's answer when they decide it
+	// (false for a fleet without a base, whose mission ends; true for a fleet in combat,
+	// which does nothing more this hour), else none.
+	std::optional<bool> DecideByBaseAndCombat() const;
 	// The fleet stands in its base's province.
 	bool IsInBaseProvince() const;
 	// The fleet stands in the target province.

@@ -6,7 +6,6 @@
 #include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "files/token.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -19,8 +18,6 @@
 #include "text/localisedtext.h"
 #include "units/unit.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -79,7 +76,10 @@ enum EKind
 	KIND_PATROL = 6,
 	KIND_INTERCEPT = 7,
 	KIND_SORTIE = 8,
+	KIND_CONVOY_ESCORT = 9,
 	KIND_CONVOY_RAID = 10,
+	KIND_TRANSPORT = 12,
+	KIND_INVASION = 13,
 	KIND_JOIN_FLEET = 31,
 };
 
@@ -212,12 +212,13 @@ COrder* CreateOrder(CUnit* unit, int keyword, int province)
 	case KIND_CONVOY_RAID: return new CConvoyRaid(unit, target);
 	case KIND_INTERCEPT: return new CNavalInterceptOrder(unit, target);
 	case KIND_SORTIE: return new CNavalSortieOrder(unit, target);
+	case KIND_CONVOY_ESCORT: return new CConvoyEscortOrder(unit, target);
+	case KIND_TRANSPORT: return new CNavalTransportOrder(unit, target);
+	case KIND_INVASION: return new CNavalInvasionOrder(unit, target);
 	default: break;
 	}
-	const EAirMission mission = GetAirMissionOfType(keyword);
-	if (mission != EAirMission::COUNT)
-		return CreateAirMission(mission, unit, target);
-	return new CGeneralOrder(unit, keyword, target);
+	// Every other kind is an air mission.
+	return CreateAirMission(GetAirMissionOfType(keyword), unit, target);
 }
 
 // The set-order command's part --------------------------------------------------------------------
@@ -250,6 +251,10 @@ COrder* CreateCommandedOrder(CUnit* unit, int keyword, int province, const SOrde
 		unit->SetEndDate(settings.m_EndDate);
 	}
 	order->SetTarget(settings.m_Target);
+	// A convoy escort finds the stretch of the commanded convoy's route it guards, as the
+	// orders view's escort does when it is made for the convoy.
+	if (CConvoyEscortOrder* escort = dynamic_cast<CConvoyEscortOrder*>(order))
+		escort->FindEscortStretch();
 	// An air mission with a target area takes the commanded provinces it accepts.
 	if (CAirOrder* air = dynamic_cast<CAirOrder*>(order); air != nullptr && air->HasTargetArea())
 		for (int id : settings.m_Area)
@@ -687,46 +692,4 @@ bool CStrategicRedeploymentOrder::HourlyUpdate()
 CString CStrategicRedeploymentOrder::GetShortDescription() const
 {
 	return ShortDescription("STRAT_REDEP_D", "UNIT", GetTargetProvince());
-}
-
-// CGeneralOrder ----------------------------------------------------------------------------------
-
-CGeneralOrder::CGeneralOrder(CUnit* unit, int keyword, CProvince* province)
-    : COrder(unit, province), m_Keyword(keyword)
-{
-	// The block answers the stance: none read is 0.
-	SetStance(STANCE_AGGRESSIVE);
-}
-
-void CGeneralOrder::ReadBlock(CReader& reader)
-{
-	m_Block.ReadBlock(reader);
-	if (const COpaqueBlock::SToken* stance = m_Block.FindValue(Kw("stance")))
-		SetStance(std::atoi(stance->m_Text.GetCharPtr()));
-	if (const COpaqueBlock::SToken* province = m_Block.FindValue(Kw("province")))
-	{
-		const int id = std::atoi(province->m_Text.GetCharPtr());
-		CProvince* target = id > 0 ? CProvince::FindById(id) : nullptr;
-		if (target == nullptr)
-			LOG_STREAM(LOG_ERROR) << "Unknown order province " << id << " in " << reader.GetFileName() << ":"
-			                      << reader.GetLineNumber() << "\n";
-		SetTargetProvince(target);
-	}
-}
-
-void CGeneralOrder::Write(CWriter& writer) const
-{
-	const COpaqueBlock::SToken* stance = m_Block.FindValue(Kw("stance"));
-	const int kept = stance != nullptr ? std::atoi(stance->m_Text.GetCharPtr()) : STANCE_AGGRESSIVE;
-	if (kept == GetStance())
-	{
-		m_Block.Write(writer);
-		return;
-	}
-	// A stance set since the block was read goes into a copy.
-	COpaqueBlock block(m_Block);
-	char text[12];
-	std::snprintf(text, sizeof(text), "%d", GetStance());
-	block.SetStatement(Kw("stance"), CToken(TOKEN_INT, text));
-	block.Write(writer);
 }

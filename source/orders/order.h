@@ -15,9 +15,7 @@
 // The land orders (move, support attack, strategic redeployment) are built here; the
 // naval order base and its missions in orders/navalorder.h; the air order base and the
 // air missions in orders/airorder.h and orders/airmissions.h; the patrol, convoy raid,
-// interception and sortie in orders/navalmissions.h. Until the other naval orders exist,
-// their kinds are general orders that keep the block as read and write it back unchanged
-// (CGeneralOrder).
+// interception, sortie, convoy escort, transport and invasion in orders/navalmissions.h.
 //
 // Lifetime: the unit owns its order (CUnit::SetOrder replaces and frees the old one). An
 // order may replace itself during its own call (CUnit::CancelMovement with a new null
@@ -28,7 +26,6 @@
 #include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
-#include "files/opaqueblock.h"
 #include "files/persistent.h"
 #include "text/kyvdate.h"
 
@@ -243,30 +240,6 @@ public:
 	// True while the order goes on: waiting for the start date, under way to the target,
 	// or a new very safe route found and started.
 	bool PerformActualMove();
-};
-
-// An order of a kind whose rules are not built yet (naval kinds): it keeps
-// its block as read and writes it back unchanged, and does nothing each hour. It answers
-// its target province and stance from the block (stance 0 without one).
-class CGeneralOrder : public COrder
-{
-public:
-	CGeneralOrder(CUnit* unit, int keyword, CProvince* province);
-	void ReadBlock(CReader& reader) override;
-	void Write(CWriter& writer) const override;
-	bool IsTargetValid() const override { return true; }
-	void Start() override {}
-	bool HourlyUpdate() override { return true; }
-	CString GetShortDescription() const override { return GetName(); }
-	int GetOrderType() const override { return m_Keyword; }
-
-	const COpaqueBlock& GetBlock() const { return m_Block; }
-
-protected:
-	COpaqueBlock m_Block;
-
-private:
-	int m_Keyword;
 };
 
 // The kind index of a type keyword id: 0 "none" to 32 "join_air"; 33 for any other id.

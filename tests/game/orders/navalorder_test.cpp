@@ -12,6 +12,11 @@
 #include "../modifier_test_helpers.h"
 
 #include "map/building.h"
+#include "combat/combat.h"
+#include "defs/settings.h"
+#include "economy/convoy.h"
+#include "map/map.h"
+#include "text/localisedtext.h"
 #include "diplomacy/diplomacystatus.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -87,8 +92,8 @@ protected:
 		                        "buildings.txt");
 		CBuildingDataBase::GetInstance().Load(buildings.Reader());
 		MapTest::SMapSpec spec;
-		spec.rows = {".aaWWXXbb.", ".aaWWXXcc."};
-		spec.seaStarts = {MapTest::IdOf('W'), MapTest::IdOf('X')};
+		spec.rows = MapRows();
+		spec.seaStarts = SeaZones();
 		m_pMap = MapTest::LoadMap(MapTest::WriteMapFolder(m_Folder, spec));
 		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
 		std::vector<CProvince*> provinces;
@@ -105,12 +110,10 @@ protected:
 		CCurrentGameState* state = GetCurrentGameState();
 		state->SetCountries(CMapWorld::GetCountries());
 		state->SetProvinces(provinces);
-		Port('a', 'W', 'G');
-		Port('b', 'X', 'G');
-		Port('c', 'X', 'I');
+		PlaceOwners();
 		CAreaWorld::Build();
 		GetSubUnitDataBase().Clear();
-		CMemorySource types(SHIP_TYPES, false, "units.txt");
+		CMemorySource types(UnitTypes(), false, "units.txt");
 		GetSubUnitDataBase().LoadFile(types.Reader(), CString("units.txt"));
 		state->SetCurrentDate(CKyvDate("1940.3.4.12"));
 		// No faction to begin with (the sample countries have theirs).
@@ -138,6 +141,19 @@ protected:
 		ModifierTest::ResetModifierDefinitions();
 		UseSampleCountries();
 	}
+
+	// The map, its sea zones, who holds what and the unit types: by default two sea zones
+	// W and X between ports, a (German) on W, b (German) and c (Italian) on X, every port
+	// with a naval base.
+	virtual std::vector<std::string> MapRows() const { return {".aaWWXXbb.", ".aaWWXXcc."}; }
+	virtual std::vector<int> SeaZones() const { return {MapTest::IdOf('W'), MapTest::IdOf('X')}; }
+	virtual void PlaceOwners()
+	{
+		Port('a', 'W', 'G');
+		Port('b', 'X', 'G');
+		Port('c', 'X', 'I');
+	}
+	virtual std::string UnitTypes() const { return SHIP_TYPES; }
 
 	CProvince& Province(char c) const { return *m_pMap->GetProvince(MapTest::IdOf(c)); }
 	int Id(char c) const { return MapTest::IdOf(c); }
@@ -1048,4 +1064,466 @@ TEST_F(NavalOrders, AFleetDeletedFromTheGameLeavesItsBase)
 	GetCurrentGameState()->DeleteUnitChecked(fleet, false);
 	EXPECT_FALSE(base->GetUnits().Contains(fleet)) << "a fleet sunk to the last ship leaves no pointer in its port";
 	EXPECT_FALSE(Province('a').GetUnits().Contains(fleet));
+}
+
+// Convoy escort, transport and invasion ---------------------------------------------------------
+
+namespace
+{
+// A longer sea with a coast below it, Germany (played) against Italy, at war:
+//
+//     row 0, 1:  a a W W X X X Y Y Z Z b b      a: German port on W (the base)
+//     row 2:     d d f f u t v k k Z Z c c      b: German port on Z, c: Italian port on Z
+//     row 3:     d d f f u t v k k . . c c
+//
+// f is German; d, u, t, v, k are Italian. t touches the sea only at X, and so do its
+// neighbours u and v; d touches no sea at all. The escort ship reaches W and X from a but
+// not Y or Z.
+class NavalLandings : public NavalMissions
+{
+protected:
+	std::vector<std::string> MapRows() const override
+	{
+		return {"aaWWXXXYYZZbb", "aaWWXXXYYZZbb", "ddffutvkkZZcc", "ddffutvkk..cc"};
+	}
+	std::vector<int> SeaZones() const override { return Ids("WXYZ"); }
+	void PlaceOwners() override
+	{
+		Port('a', 'W', 'G');
+		Port('b', 'Z', 'G');
+		Port('c', 'Z', 'I');
+		for (char land : std::string("dutvk"))
+			Hold(land, 'I');
+		Hold('f', 'G');
+	}
+	std::string UnitTypes() const override
+	{
+		const CMap& map = *m_pMap;
+		const int64_t toX = map.GetNavalDistance(Id('a'), Id('X')).GetRaw();
+		const int64_t toY = map.GetNavalDistance(Id('a'), Id('Y')).GetRaw();
+		EXPECT_LT(toX, toY);
+		const CFixedPoint range = CFixedPoint::FromRaw((toX + toY) / 2);
+		return SHIP_TYPES + std::string("escort_ship = { type = naval max_strength = 100 range = ") +
+		       CString(range).GetCharPtr() +
+		       " }\n"
+		       "infantry = { type = land max_strength = 100 default_organisation = 30 combat_width = 1 }\n";
+	}
+	void TearDown() override
+	{
+		// The armies leave their fleets before any unit goes.
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+			if (CNavy* fleet = unit->AsNavy())
+				while (!fleet->GetTransportedUnits().IsEmpty())
+					fleet->UnloadUnit(fleet->GetTransportedUnits().GetHeadData()->AsArmy(), false);
+		NavalMissions::TearDown();
+	}
+
+	void Hold(char land, char owner)
+	{
+		Province(land).SetOwner(TagOf(owner));
+		Province(land).SetController(TagOf(owner));
+	}
+	// An army of the owner in the province, of `brigades` infantry brigades at the given
+	// strength (organisation 30, full at the start).
+	CArmy& Army(CProvince& where, int brigades, char owner = 'G', int strength = 100)
+	{
+		m_Units.push_back(std::make_unique<CArmy>());
+		CArmy& army = static_cast<CArmy&>(*m_Units.back());
+		army.SetOwner(TagOf(owner));
+		army.AssignNewId();
+		TagOf(owner).GetCountry()->AddUnit(&army);
+		const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry"));
+		EXPECT_NE(infantry, nullptr);
+		for (int at = 0; at < brigades; ++at)
+		{
+			std::unique_ptr<CSubUnit> brigade = CSubUnit::CreateFor(*infantry);
+			brigade->SetDefinition(*infantry);
+			brigade->SetStrength(CFixedPoint(strength));
+			brigade->SetHighest(CFixedPoint(100));
+			brigade->SetOrganisation(CFixedPoint(strength > 0 ? 30 : 0));
+			army.AddSubUnit(brigade.release());
+		}
+		army.RecalculateCombinedDefinition();
+		army.SetLocation(&where);
+		return army;
+	}
+	CArmy& Aboard(CNavy& fleet, int brigades, int strength = 100)
+	{
+		CArmy& army = Army(*fleet.GetLocationProvince(), brigades, 'G', strength);
+		fleet.LoadUnit(&army);
+		return army;
+	}
+	// The army reaches the end of its path and goes ashore there.
+	void Land(CNavy& fleet, CArmy& army)
+	{
+		ASSERT_FALSE(army.GetPath().IsEmpty());
+		CProvince* destination = CProvince::FindById(army.GetPath().GetTailData());
+		army.GetPath().RemoveAll();
+		fleet.UnloadUnit(&army, false);
+		army.SetLocation(destination);
+	}
+	std::unique_ptr<CConvoy> Convoy(const char* path, int id = 7)
+	{
+		auto convoy = std::make_unique<CConvoy>(TagOf('G'));
+		convoy->SetReferenceId(id);
+		const std::vector<int> ids = Ids(path);
+		convoy->SetRoute(ids.front(), ids.back());
+		convoy->SetPath(ids);
+		return convoy;
+	}
+	CConvoyEscortOrder* Escort(CNavy& fleet, const CConvoy& convoy)
+	{
+		auto* order = new CConvoyEscortOrder(&fleet, &Province('W'), &convoy);
+		fleet.SetOrder(order);
+		return order;
+	}
+};
+}  // namespace
+
+TEST_F(NavalLandings, TheFactoryMakesTheEscortTransportAndInvasion)
+{
+	CNavy& fleet = Fleet('a', 'a', {"cruiser"}, {100});
+	struct SCase
+	{
+		const char* type;
+		int province;
+	};
+	for (const SCase c : {SCase{"convoy_escort", Id('W')}, SCase{"transport", Id('b')}, SCase{"invasion", Id('t')}})
+	{
+		SCOPED_TRACE(c.type);
+		std::unique_ptr<COrder> order(CreateOrder(&fleet, Kw(c.type), c.province));
+		EXPECT_TRUE(order->IsNavalOrder());
+		EXPECT_TRUE(order->IsActiveMission());
+		EXPECT_EQ(order->GetOrderType(), Kw(c.type));
+		EXPECT_EQ(order->GetTargetProvince(), CProvince::FindById(c.province));
+	}
+	EXPECT_NE(dynamic_cast<CConvoyEscortOrder*>(CreateOrder(&fleet, Kw("convoy_escort"), 0)), nullptr);
+	// Targets: the transport needs a port with a naval base where the fleet may be; the
+	// invasion a land province and armies aboard.
+	CNavalTransportOrder toFriend(&fleet, &Province('b'));
+	CNavalTransportOrder toEnemy(&fleet, &Province('c'));
+	CNavalTransportOrder toSea(&fleet, &Province('Z'));
+	EXPECT_TRUE(toFriend.IsTargetValid());
+	EXPECT_FALSE(toEnemy.IsTargetValid());
+	EXPECT_FALSE(toSea.IsTargetValid());
+	CNavalInvasionOrder invasion(&fleet, &Province('t'));
+	EXPECT_FALSE(invasion.IsTargetValid()) << "nothing aboard";
+	Aboard(fleet, 1);
+	EXPECT_TRUE(invasion.IsTargetValid());
+	CNavalInvasionOrder atSea(&fleet, &Province('X'));
+	EXPECT_FALSE(atSea.IsTargetValid());
+	// The escort ship does not reach b.
+	CNavy& escort = Fleet('a', 'a', {"escort_ship"}, {100});
+	CNavalTransportOrder outOfRange(&escort, &Province('b'));
+	EXPECT_FALSE(outOfRange.IsTargetValid());
+}
+
+TEST_F(NavalLandings, AnEscortShuttlesAlongTheFirstStretchOfTheRouteWithinRange)
+{
+	std::unique_ptr<CConvoy> convoy = Convoy("aWXYZb");
+	CNavy& fleet = Fleet('a', 'a', {"escort_ship"}, {100});
+	CConvoyEscortOrder* order = Escort(fleet, *convoy);
+	EXPECT_EQ(order->GetFirstEnd(), &Province('W'));
+	EXPECT_EQ(order->GetSecondEnd(), &Province('X'));
+	EXPECT_EQ(order->GetTarget(), convoy->GetId());
+	EXPECT_TRUE(order->IsTargetValid());
+	// The start heads for the first end.
+	EXPECT_EQ(PathOf(fleet), Ids("W"));
+	EXPECT_EQ(order->GetDestination(), Id('W'));
+	Arrive(fleet);
+	// The first arrival costs an hour: the turn names the first end again.
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->GetDirection());
+	EXPECT_FALSE(fleet.IsMoving());
+	// From then on the fleet turns in the hour it arrives.
+	for (const char* leg : {"X", "W", "X"})
+	{
+		SCOPED_TRACE(leg);
+		EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_EQ(PathOf(fleet), Ids(leg));
+		EXPECT_EQ(order->GetDestination(), Id(*leg));
+		EXPECT_TRUE(order->HourlyUpdate()) << "under way nothing changes";
+		EXPECT_EQ(PathOf(fleet), Ids(leg));
+		Arrive(fleet);
+	}
+	// Its name and description tell the convoy's ends.
+	const CString start = Province('a').GetSelectableName();
+	const CString end = Province('b').GetSelectableName();
+	CLocalisedText name{CString("ORDER_CONVOY_ESCORT_NTYPE")};
+	name.AddStringArgument(CString("START"), start);
+	name.AddStringArgument(CString("END"), end);
+	EXPECT_EQ(order->GetName(), name.Format(CSettings::GetTextSettings()));
+	// Sent home, it does nothing else until it stands in its base's province; there the
+	// flag goes and the fleet takes up its escort again.
+	order->ReturnToBase();
+	EXPECT_EQ(PathOf(fleet), Ids("Wa"));
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_EQ(PathOf(fleet), Ids("Wa"));
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase());
+	ASSERT_TRUE(fleet.IsMoving());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), order->GetDestination());
+	// The escort ends with its convoy.
+	convoy.reset();
+	EXPECT_FALSE(order->HourlyUpdate());
+	EXPECT_EQ(order->GetName(), GetOrderKindName(GetOrderKindIndex(Kw("convoy_escort"))));
+}
+
+TEST_F(NavalLandings, OnlyTheFirstStretchWithinRangeIsEscortedAndARouteOutOfRangeGivesNone)
+{
+	CNavy& fleet = Fleet('a', 'a', {"escort_ship"}, {100});
+	{
+		// W, then out of range, then X again: the stretch is W alone, and the fleet stays
+		// there turning every hour.
+		std::unique_ptr<CConvoy> convoy = Convoy("aWYXb");
+		CConvoyEscortOrder* order = Escort(fleet, *convoy);
+		EXPECT_EQ(order->GetFirstEnd(), &Province('W'));
+		EXPECT_EQ(order->GetSecondEnd(), &Province('W'));
+		Arrive(fleet);
+		for (int hour = 0; hour < 3; ++hour)
+		{
+			const bool direction = order->GetDirection();
+			EXPECT_TRUE(order->HourlyUpdate());
+			EXPECT_NE(order->GetDirection(), direction);
+			EXPECT_FALSE(fleet.IsMoving());
+		}
+		fleet.SetOrder(nullptr);
+	}
+	// A route that never comes within range: no ends, an invalid order, and an escort
+	// already running (made for the convoy's identity) ends in its next hour.
+	std::unique_ptr<CConvoy> far = Convoy("cZc", 8);
+	CConvoyEscortOrder invalid(&fleet, &Province('Z'), far.get());
+	EXPECT_EQ(invalid.GetFirstEnd(), nullptr);
+	EXPECT_FALSE(invalid.IsTargetValid());
+	COrder* running = Give(fleet, "convoy_escort", Id('Z'));
+	running->SetTarget(far->GetId());
+	EXPECT_FALSE(running->HourlyUpdate());
+	// Commanded for a convoy's identity, the escort finds its ends before it is checked.
+	std::unique_ptr<CConvoy> near = Convoy("aWXYZb", 9);
+	SOrderSettings settings;
+	settings.m_Target = near->GetId();
+	std::unique_ptr<COrder> commanded(CreateCommandedOrder(&fleet, Kw("convoy_escort"), Id('W'), settings));
+	EXPECT_TRUE(commanded->IsTargetValid());
+	EXPECT_EQ(dynamic_cast<CConvoyEscortOrder*>(commanded.get())->GetSecondEnd(), &Province('X'));
+	// Without any convoy at all it ends as well.
+	COrder* orphan = Give(fleet, "convoy_escort", Id('W'));
+	EXPECT_FALSE(orphan->HourlyUpdate());
+}
+
+TEST_F(NavalLandings, ASavedEscortKeepsItsTargetDestinationAndDirectionAndFindsItsEndsAgain)
+{
+	std::unique_ptr<CConvoy> convoy = Convoy("aWXYZb");
+	CNavy& fleet = Fleet('a', 'a', {"escort_ship"}, {100});
+	CConvoyEscortOrder* order = Escort(fleet, *convoy);
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->HourlyUpdate());
+	ASSERT_EQ(order->GetDestination(), Id('X'));
+	const std::string written = DefsTest::WrittenFields(*order);
+	// The target's "province" comes first, the destination's after the naval fields.
+	const size_t target = written.find("province=" + std::to_string(Id('W')));
+	const size_t destination = written.find("province=" + std::to_string(Id('X')));
+	ASSERT_NE(target, std::string::npos) << written;
+	ASSERT_NE(destination, std::string::npos) << written;
+	EXPECT_LT(target, written.find("other"));
+	EXPECT_GT(destination, written.find("other"));
+
+	CConvoyEscortOrder back(&fleet, nullptr);
+	DefsTest::ReadFields(back, written + "}");
+	EXPECT_EQ(back.GetTargetProvince(), &Province('W'));
+	EXPECT_EQ(back.GetDestination(), Id('X'));
+	EXPECT_FALSE(back.GetDirection());
+	EXPECT_EQ(back.GetConvoyId(), convoy->GetId());
+	EXPECT_EQ(back.GetFirstEnd(), nullptr) << "the ends are not saved";
+	EXPECT_EQ(DefsTest::WrittenFields(back), written);
+	// The first hour finds the ends from the base the fleet has then.
+	EXPECT_TRUE(back.HourlyUpdate());
+	EXPECT_EQ(back.GetFirstEnd(), &Province('W'));
+	EXPECT_EQ(back.GetSecondEnd(), &Province('X'));
+
+	// A destination that names no province is logged with the file and line and dropped.
+	CCapturedLog log;
+	CConvoyEscortOrder bad(&fleet, nullptr);
+	CMemorySource source("province = 2\nother = 0\nprovince = 999\ndirection = yes\n}", false, "fleet.sav");
+	bad.ReadBlock(source.Reader());
+	EXPECT_EQ(bad.GetTargetProvince(), &Province('b'));
+	EXPECT_EQ(bad.GetDestination(), -1);
+	EXPECT_TRUE(bad.GetDirection());
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown naval mission province 999 in fleet.sav:3"), 1);
+}
+
+TEST_F(NavalLandings, ATransportShuttlesArmiesFromItsBaseToTheTargetPort)
+{
+	CNavy& fleet = Fleet('a', 'a', {"cruiser"}, {100});
+	COrder* order = Give(fleet, "transport", Id('b'));
+	// Empty in its base it waits.
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(fleet.IsMoving());
+	CArmy& army = Aboard(fleet, 2);
+	EXPECT_TRUE(order->HourlyUpdate());
+	ASSERT_TRUE(fleet.IsMoving());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), Id('b'));
+	// In the target port the armies go ashore; the next idle hour turns home.
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(fleet.GetTransportedUnits().IsEmpty());
+	EXPECT_EQ(army.GetLocationProvince(), &Province('b'));
+	EXPECT_EQ(army.GetCarryingFleet(), nullptr);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->IsReturningToBase()) << "arrived empty: home at once";
+	ASSERT_TRUE(fleet.IsMoving());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), Id('a'));
+	EXPECT_TRUE(order->HourlyUpdate());
+	Arrive(fleet);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase()) << "home again the flag goes";
+
+	// A target that becomes inaccessible while the fleet is at sea turns it home.
+	Aboard(fleet, 1);
+	EXPECT_TRUE(order->HourlyUpdate());
+	Arrive(fleet);
+	fleet.SetLocation(&Province('Z'));
+	Hold('b', 'I');
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->IsReturningToBase());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), Id('a'));
+	// Without a base the transport ends.
+	fleet.JoinBase(nullptr);
+	EXPECT_FALSE(order->HourlyUpdate());
+}
+
+TEST_F(NavalLandings, AnInvasionLandsOnTheTargetThenSpreadsOverTheNeighbouringEnemyCoast)
+{
+	struct SCase
+	{
+		const char* name;
+		bool candidatesHeld;   // u and v hold Italian brigades
+		std::vector<char> destinations;
+	};
+	// t is defended by 2 brigades: three armies of 3 brigades give 9 (> 8 and > 4), and
+	// the rest go to u and v in turn, in the order of t's neighbours; with both held every
+	// army goes to t.
+	char first = 0;
+	for (const SAdjacency& adjacency : Province('t').GetTemplate()->GetAdjacencies())
+		if (first == 0 && (adjacency.province == Id('u') || adjacency.province == Id('v')))
+			first = adjacency.province == Id('u') ? 'u' : 'v';
+	const char second = first == 'u' ? 'v' : 'u';
+	const std::vector<SCase> cases = {
+	    {"spread over u and v", false, {'t', 't', 't', first, second, first}},
+	    {"no spread candidate", true, {'t', 't', 't', 't', 't', 't'}},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		Army(Province('t'), 2, 'I');
+		if (c.candidatesHeld)
+		{
+			Army(Province('u'), 1, 'I');
+			Army(Province('v'), 1, 'I');
+		}
+		CNavy& fleet = Fleet('a', 'a', {"cruiser"}, {100});
+		std::vector<CArmy*> armies;
+		for (size_t at = 0; at < c.destinations.size(); ++at)
+			armies.push_back(&Aboard(fleet, 3));
+		auto* order = dynamic_cast<CNavalInvasionOrder*>(Give(fleet, "invasion", Id('t')));
+		ASSERT_NE(order, nullptr);
+		EXPECT_TRUE(order->IsTargetValid());
+		EXPECT_EQ(order->GetLandingZone(), &Province('X'));
+		// To the landing zone first.
+		EXPECT_TRUE(order->HourlyUpdate());
+		ASSERT_TRUE(fleet.IsMoving());
+		EXPECT_EQ(fleet.GetPath().GetTailData(), Id('X'));
+		Arrive(fleet);
+		EXPECT_TRUE(order->HourlyUpdate());
+		for (size_t at = 0; at < armies.size(); ++at)
+		{
+			SCOPED_TRACE(at);
+			ASSERT_FALSE(armies[at]->GetPath().IsEmpty());
+			EXPECT_EQ(armies[at]->GetPath().GetTailData(), Id(c.destinations[at]));
+		}
+		// An hour later the armies under way are left alone.
+		EXPECT_TRUE(order->HourlyUpdate());
+		EXPECT_EQ(armies.back()->GetPath().GetTailData(), Id(c.destinations.back()));
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(NavalLandings, AnInvasionCoversItsArmiesWhileTheyFightAndThenGoesHome)
+{
+	CNavy& fleet = Fleet('X', 'a', {"cruiser"}, {100});
+	CArmy& army = Aboard(fleet, 2);
+	auto* order = dynamic_cast<CNavalInvasionOrder*>(Give(fleet, "invasion", Id('t')));
+	ASSERT_NE(order, nullptr);
+	EXPECT_TRUE(order->HourlyUpdate());
+	Land(fleet, army);
+	ASSERT_EQ(army.GetLocationProvince(), &Province('t'));
+	// Offshore while the battle lasts.
+	CCombat combat(CCombat::LAND, Id('t'));
+	Province('t').AddCombat(&combat);
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase());
+	Province('t').RemoveCombat(&combat);
+	// And while an army falls back towards the fleet.
+	army.SetRetreating(true);
+	army.GetPath().AddTail(Id('X'));
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase());
+	army.GetPath().RemoveAll();
+	army.SetRetreating(false);
+	// Then home, finished on reaching the base.
+	EXPECT_TRUE(order->HourlyUpdate());
+	EXPECT_TRUE(order->IsReturningToBase());
+	EXPECT_EQ(fleet.GetPath().GetTailData(), Id('a'));
+	EXPECT_TRUE(order->HourlyUpdate());
+	Arrive(fleet);
+	EXPECT_FALSE(order->HourlyUpdate());
+	EXPECT_FALSE(order->IsReturningToBase());
+
+	// The war over: the empty fleet in the landing zone ends at once and goes home.
+	fleet.SetLocation(&Province('X'));
+	COrder* again = Give(fleet, "invasion", Id('t'));
+	SetRelation('G', 'I', "war = no");
+	SetRelation('I', 'G', "war = no");
+	EXPECT_FALSE(again->HourlyUpdate());
+	EXPECT_TRUE(again->IsReturningToBase());
+}
+
+TEST_F(NavalLandings, AnInvasionEndsWhenAnArmyCannotFightAndWaitsWithoutALandingZone)
+{
+	CNavy& fleet = Fleet('X', 'a', {"cruiser"}, {100});
+	CArmy& fit = Aboard(fleet, 3);
+	CArmy& broken = Aboard(fleet, 1, 0);
+	auto* order = dynamic_cast<CNavalInvasionOrder*>(Give(fleet, "invasion", Id('t')));
+	ASSERT_NE(order, nullptr);
+	EXPECT_FALSE(order->HourlyUpdate()) << "an army that cannot fight ends the landing";
+	EXPECT_TRUE(order->IsReturningToBase());
+	EXPECT_EQ(fit.GetPath().GetTailData(), Id('t')) << "the army sent before stays on its way";
+	EXPECT_TRUE(broken.GetPath().IsEmpty());
+
+	// d touches no sea: no landing zone, and the fleet waits with its armies aboard.
+	fit.GetPath().RemoveAll();
+	fleet.UnloadUnit(&broken, false);
+	fleet.GetPath().RemoveAll();
+	auto* blind = dynamic_cast<CNavalInvasionOrder*>(Give(fleet, "invasion", Id('d')));
+	ASSERT_NE(blind, nullptr);
+	EXPECT_EQ(blind->GetLandingZone(), nullptr);
+	for (int hour = 0; hour < 3; ++hour)
+		EXPECT_TRUE(blind->HourlyUpdate());
+	EXPECT_FALSE(fleet.IsMoving());
+	EXPECT_FALSE(fleet.GetTransportedUnits().IsEmpty());
+
+	// A landing zone read from a save is checked against the map.
+	CCapturedLog log;
+	CNavalInvasionOrder read(&fleet, nullptr);
+	CMemorySource source("transport = 999\n}", false, "fleet.sav");
+	read.ReadBlock(source.Reader());
+	EXPECT_EQ(read.GetLandingZone(), nullptr);
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown naval mission province 999 in fleet.sav:1"), 1);
+	CNavalInvasionOrder saved(&fleet, &Province('t'));
+	saved.Start();
+	CNavalInvasionOrder loaded(&fleet, nullptr);
+	DefsTest::ReadFields(loaded, DefsTest::WrittenFields(saved) + "}");
+	EXPECT_EQ(loaded.GetLandingZone(), &Province('X'));
 }

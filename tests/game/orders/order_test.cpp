@@ -254,7 +254,9 @@ TEST(OrderKinds, EveryKeywordHasItsIndexClassAndTexts)
 	EXPECT_NE(dynamic_cast<CAirConvoyRaid*>(kindOf("air_convoy_raid").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CAirPatrol*>(kindOf("air_superiority").get()), nullptr);
 	EXPECT_NE(dynamic_cast<CNavalSortieOrder*>(kindOf("sortie").get()), nullptr);
-	EXPECT_NE(dynamic_cast<CGeneralOrder*>(kindOf("convoy_escort").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CConvoyEscortOrder*>(kindOf("convoy_escort").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CNavalTransportOrder*>(kindOf("transport").get()), nullptr);
+	EXPECT_NE(dynamic_cast<CNavalInvasionOrder*>(kindOf("invasion").get()), nullptr);
 
 	// Any other keyword: index 33, no order, no texts.
 	for (const char* other : {"move", "strategic_bombing", "interception", "province"})
@@ -532,28 +534,6 @@ TEST_F(Orders, ALoadedOrderGoesOnWhereItStood)
 		EXPECT_EQ(DefsTest::WrittenFields(*loaded.GetOrder()), DefsTest::WrittenFields(*unit->GetOrder()));
 		loaded.SetLocation(nullptr);
 	}
-}
-
-TEST_F(Orders, NavalOrdersWithoutRulesKeepTheirBlockAsRead)
-{
-	CUnit& unit = Division(2);
-	const std::string block = "province = 3\nstance = 2\nmission_zone = { 4 5 }\nextra = \"kept\"\n";
-	std::unique_ptr<COrder> order(CreateOrder(&unit, Kw("convoy_escort"), 0));
-	CMemorySource source(block + "}", false);
-	order->ReadBlock(source.Reader());
-	EXPECT_TRUE(source.Reader().IsOk());
-	EXPECT_EQ(order->GetProvince(), 3);
-	EXPECT_EQ(order->GetStance(), 2);
-	const std::string written = DefsTest::WrittenFields(*order);
-	std::unique_ptr<COrder> again(CreateOrder(&unit, Kw("convoy_escort"), 0));
-	DefsTest::ReadFields(*again, written + "}");
-	EXPECT_EQ(DefsTest::WrittenFields(*again), written) << "read and written again: the same bytes";
-	EXPECT_NE(written.find("mission_zone"), std::string::npos);
-	// A stance set later is saved with it.
-	again->SetStance(1);
-	std::unique_ptr<COrder> third(CreateOrder(&unit, Kw("convoy_escort"), 0));
-	DefsTest::ReadFields(*third, DefsTest::WrittenFields(*again) + "}");
-	EXPECT_EQ(third->GetStance(), 1);
 }
 
 TEST_F(Orders, AMoveOrderWalksFromItsStartDateAndEndsAtTheTarget)
