@@ -296,6 +296,19 @@ void CGameState::Write(CWriter& writer) const
 		if (statistics->HasItems())
 			writer.WriteKeyedObject(Key(key), *statistics);
 
+	// The losses of the last land, naval and air battles (winner, loser each), once a
+	// battle has ended: the conditions on them read the same after loading.
+	std::vector<int> lastBattles;
+	bool anyBattle = false;
+	for (int kind = 1; kind <= 3; ++kind)
+		for (int side = 0; side < 2; ++side)
+		{
+			lastBattles.push_back(m_LastBattles[static_cast<size_t>(kind)][static_cast<size_t>(side)]);
+			anyBattle = anyBattle || lastBattles.back() != 0;
+		}
+	if (anyBattle)
+		writer.WriteIntVector(Key("last_battle_losses"), lastBattles);
+
 	// From the asked-of table: province, requester, asked country, in table order.
 	if (!m_SunkShips.empty())
 		writer.WriteKeyedObject(Key("sunk_ships"), CSunkShipsBlock(const_cast<std::vector<std::unique_ptr<CSubUnit>>&>(m_SunkShips)));
@@ -468,6 +481,21 @@ void CGameState::ReadToken(CReader& reader, int key)
 		    key == Key("income_statistics") ? *m_pIncome : key == Key("nation_size_statistics") ? *m_pNationSize : *m_pInflation;
 		statistics.Clear();
 		reader.ReadObject(statistics);
+	}
+	else if (key == Key("last_battle_losses"))
+	{
+		CList<int> values;
+		if (reader.ReadIntList(values))
+		{
+			size_t at = 0;
+			for (int value : values)
+			{
+				if (at >= 6)
+					break;
+				m_LastBattles[at / 2 + 1][at % 2] = value;
+				++at;
+			}
+		}
 	}
 	else if (key == Key("sunk_ships"))
 	{

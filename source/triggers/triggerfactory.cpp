@@ -9,6 +9,8 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "technology/technologydatabase.h"
+#include "triggers/datetriggers.h"
+#include "triggers/militarytriggers.h"
 #include "triggers/scopetriggers.h"
 #include "triggers/trigger.h"
 #include "units/subunitdefinitions.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -321,11 +324,53 @@ bool NamesLaterDefinitionToCome(const CToken& key)
 	const CString text = key.GetString();
 	return CSubUnitDataBase::GetInstance().Find(text) != nullptr || CLawDataBase::GetInstance().FindLawGroup(text) != nullptr;
 }
+
+// Catalogue leaves made by their family's own table, for the keys of the table above
+// that are marked as still to come: military and statistics conditions; dates, flags,
+// variables, missions and relations. block is set for a leaf that reads a braced block.
+CTrigger* MakeFamilyLeaf(const char* text, bool& block)
+{
+	block = false;
+	if (CTrigger* leaf = MakeMilitaryTrigger(text))
+		return leaf;
+	return MakeDateFlagTrigger(text, block);
+}
+
+// The statement's key as a catalogue leaf of a family table, appended to the parent and
+// given its value; false when the key is none of theirs.
+bool ReadFamilyLeaf(CTrigger& parent, CReader& reader)
+{
+	const SKeyEntry* entry = FindEntry(reader.GetKey());
+	if (entry == nullptr || entry->m_Kind != NODE_LEAF_TO_COME)
+		return false;
+	bool block = false;
+	CTrigger* child = MakeFamilyLeaf(entry->m_Text, block);
+	if (child == nullptr)
+		return false;
+	parent.AddTail(child);
+	ReadChild(*child, reader, block);
+	return true;
+}
+
+// A key naming a sub-unit type: the count of that type.
+bool ReadSubUnitLeaf(CTrigger& parent, CReader& reader)
+{
+	const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(reader.GetKey().GetString());
+	if (type == nullptr)
+		return false;
+	auto* child = new CSubUnitTrigger(*type);
+	parent.AddTail(child);
+	ReadChild(*child, reader, false);
+	return true;
+}
 }  // namespace
 
 void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 {
 	const CToken& key = reader.GetKey();
+	if (ReadFamilyLeaf(parent, reader))
+		return;
+
 	if (const SKeyEntry* entry = FindEntry(key))
 	{
 		CTrigger* child = MakeNode(entry->m_Kind);
@@ -360,6 +405,8 @@ void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 			ReadChild(*child, reader, true);
 			return;
 		}
+	if (ReadSubUnitLeaf(parent, reader))
+		return;
 	if (NamesLaterDefinitionToCome(key))
 	{
 		ReportUnknown(reader);
@@ -394,6 +441,16 @@ const SKeyEntry* FindEntryByText(const char* text)
 }
 }  // namespace
 
+namespace
+{
+bool IsFamilyLeafBuilt(const char* text)
+{
+	bool block = false;
+	const std::unique_ptr<CTrigger> leaf(MakeFamilyLeaf(text, block));
+	return leaf != nullptr;
+}
+}  // namespace
+
 bool IsTriggerKeyword(const char* text)
 {
 	return FindEntryByText(text) != nullptr;
@@ -402,5 +459,5 @@ bool IsTriggerKeyword(const char* text)
 bool IsTriggerKeywordBuilt(const char* text)
 {
 	const SKeyEntry* entry = FindEntryByText(text);
-	return entry && entry->m_Kind != NODE_LEAF_TO_COME;
+	return entry && (entry->m_Kind != NODE_LEAF_TO_COME || IsFamilyLeafBuilt(entry->m_Text));
 }

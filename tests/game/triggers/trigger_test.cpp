@@ -81,7 +81,7 @@ TEST(TriggerKeywords, TheTableHoldsEveryConditionKey)
 	for (const char* key : {"and", "or", "not", "always", "tag", "province_id", "any_core", "any_owned_province",
 	                        "any_neighbor_country", "any_neighbor_province"})
 		EXPECT_TRUE(IsTriggerKeywordBuilt(key)) << key;
-	for (const char* key : {"lost_IC", "has_country_flag", "war", "relation", "vassal_of", "faction_progress"})
+	for (const char* key : {"lost_IC", "has_country_flag", "war", "vassal_of", "faction_progress"})
 	{
 		EXPECT_TRUE(IsTriggerKeyword(key)) << key;
 		EXPECT_FALSE(IsTriggerKeywordBuilt(key)) << key;
@@ -229,13 +229,13 @@ TEST_F(CTriggerTree, UnknownKeysAreReportedAndTheirBlocksSkippedWhole)
 {
 	CCapturedLog log;
 	const auto root = Parse("always = yes\nbogus_key = { tag = FRA }\ntag = GER\nABC = { always = no }\n"
-	                        "war = yes\nrelation = { who = FRA value = 5 }\nnot = { always = no }\n",
+	                        "war = yes\nalliance_with = { who = FRA value = 5 }\nnot = { always = no }\n",
 	                        "events/bad.txt");
 	EXPECT_EQ(Shape(*root), "always tag not(always)");
 	EXPECT_EQ(log.GetAllText(LOG_ERROR), "Unknown trigger-type bogus_key in events/bad.txt\n"
 	                                     "Unknown trigger-type ABC in events/bad.txt\n"
 	                                     "Unknown trigger-type war in events/bad.txt\n"
-	                                     "Unknown trigger-type relation in events/bad.txt\n");
+	                                     "Unknown trigger-type alliance_with in events/bad.txt\n");
 }
 
 TEST_F(CTriggerTree, MalformedBlocksNeverMoveStatementsIntoTheWrongParent)
