@@ -229,7 +229,8 @@ TEST_F(CMilitaryTriggers, UnitCountsAndTheirLines)
 TEST_F(CMilitaryTriggers, StatisticsAndTheLastBattles)
 {
 	CCountry& germany = Country("GER");
-	CMemorySource impacts("convoy_impact = 0.5 allies_impact = -3 bombing_impact = 7", false);
+	// One incident an area; the impacts are their sums limited to -2 .. 2.
+	CMemorySource impacts("convoy = { 1936.1.1.0 = 0.5 } alliance = { 1936.1.1.0 = -3 } ground_bombing = { 1936.1.1.0 = 7 }", false);
 	germany.GetStrategicWarfare().ReadBlock(impacts.Reader());
 	germany.m_navies_in_combat = 2;
 	germany.m_hostile_ground_combats = 1;
@@ -270,7 +271,7 @@ TEST_F(CMilitaryTriggers, StatisticsAndTheLastBattles)
 	GetCurrentGameState()->SetLastBattle(1, 0, 0);
 	GetCurrentGameState()->SetLastBattle(2, 0, 0);
 	GetCurrentGameState()->SetLastBattle(3, 0, 0);
-	germany.GetStrategicWarfare().Reset();
+	germany.GetStrategicWarfare().Clear();
 }
 
 TEST_F(CMilitaryTriggers, ProvinceUnitsAndSupply)
