@@ -269,6 +269,10 @@ public:
 	// The minister of every government position, by position index.
 	const std::vector<CMinister*>& GetMinisters() const { return m_ministers; }
 	CFixedPoint GetNationalUnity() const { return m_national_unity; }
+	// The stock of nuclear bombs, 1.000 a bomb: an armed nuclear strike takes one, a
+	// strike destroyed before it hits gives it back.
+	CFixedPoint GetNukes() const { return m_nukes; }
+	void AddNukes(const CFixedPoint& amount) { m_nukes += amount; }
 	const CKyvDate& GetLastElection() const { return m_last_election; }
 	void SetLastElection(const CKyvDate& date) { m_last_election = date; }
 	const CAlignment& GetAlignment() const { return m_alignment; }

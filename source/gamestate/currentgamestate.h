@@ -428,6 +428,9 @@ public:
 	// else the one recorded when the game was joined (1, the hosting machine's number,
 	// until then).
 	int GetHostMachineId() const;
+	// While the provinces and countries of the state are cleared (their units go with
+	// them): what a unit's removal would give back or release is not given back then.
+	bool IsResetting() const { return m_Resetting; }
 	void SetHostMachineId(int machineId) { m_HostMachineId = machineId; }
 
 	// Units leave the game at the end of the tick: DeleteUnit queues the unit's id

@@ -478,8 +478,10 @@ public:
 	static bool IsCombatUnitBefore(const CUnit& left, const CUnit& right, const CCountryTag& tag, bool fleetsLast);
 	// Sorts the units stably by IsCombatUnitBefore, equal units by unit id last.
 	static void SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& tag, bool fleetsLast);
-	CUnit* FindCarrierWithRoom(const CUnit& airUnit, const CList<CUnit*>& units) const;
-	CUnit* FindCarrier(const CUnit& airUnit) const;
+	// For an air unit: the first fleet of its owner, among the units in the province and
+	// then among those in its naval base, with a carrier that has room for the whole unit
+	// (CNavy::FindCarrierShipFor); null when there is none.
+	CUnit* FindCarrierBase(const CUnit& airUnit) const;
 	bool HasPort() const { return m_pPort != nullptr; }
 	int GetNavalBaseLevel() const;
 	bool HasNavalBase() const;

@@ -371,29 +371,28 @@ void CProvince::SortCombatUnits(std::vector<CUnit*>& units, const CCountryTag& t
 	}
 }
 
-CUnit* CProvince::FindCarrierWithRoom(const CUnit& airUnit, const CList<CUnit*>& units) const
+namespace
+{
+CUnit* FindFleetWithRoom(const CUnit& airUnit, const CList<CUnit*>& units)
 {
 	for (CUnit* fleet : units)
 	{
-		if (fleet == nullptr || !fleet->IsNavy() || fleet->GetOwner().GetIndex() != airUnit.GetOwner().GetIndex())
+		if (fleet == nullptr || fleet->AsNavy() == nullptr ||
+		    fleet->GetOwner().GetIndex() != airUnit.GetOwner().GetIndex())
 			continue;
-		for (const CUnit::SCarrierShip& ship : fleet->GetCarrierShips())
-		{
-			if (ship.m_pDefinition == nullptr || !ship.m_pDefinition->IsCarrier())
-				continue;
-			if (ship.m_pDefinition->GetCarrierSize().GetRaw() / 1000 >= ship.m_Carried + airUnit.GetSubUnitCount())
-				return fleet;
-		}
+		if (fleet->AsNavy()->FindCarrierShipFor(airUnit) != nullptr)
+			return fleet;
 	}
 	return nullptr;
 }
+}  // namespace
 
-CUnit* CProvince::FindCarrier(const CUnit& airUnit) const
+CUnit* CProvince::FindCarrierBase(const CUnit& airUnit) const
 {
-	if (CUnit* fleet = FindCarrierWithRoom(airUnit, m_Units))
+	if (CUnit* fleet = FindFleetWithRoom(airUnit, m_Units))
 		return fleet;
 	if (m_pNavalBaseUnits != nullptr)
-		return FindCarrierWithRoom(airUnit, m_pNavalBaseUnits->GetUnits());
+		return FindFleetWithRoom(airUnit, m_pNavalBaseUnits->GetUnits());
 	return nullptr;
 }
 

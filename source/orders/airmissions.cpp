@@ -311,7 +311,7 @@ bool CAirMission::IsTargetValid() const
 	case EAirMission::AIR_CONVOY_RAID: return IsSeaProvince(*target);
 	case EAirMission::AIR_INTERCEPT:
 	case EAirMission::AIR_SUPERIORITY: return unit->IsProvinceAccessible(*target);
-	case EAirMission::REBASE_TO_CARRIER: return target->FindCarrier(*unit) != nullptr;
+	case EAirMission::REBASE_TO_CARRIER: return target->FindCarrierBase(*unit) != nullptr;
 	case EAirMission::TRANSPORT_SUPPLIES: return IsLandProvince(*target) && transports;
 	case EAirMission::REBASE_AIR:
 	{
@@ -445,7 +445,7 @@ bool CAirMission::TargetsResourceProduction(int goods) const
 bool CAirMission::HourlyUpdate()
 {
 	// The carrier, rebase, reserve, join, paradrop and nuclear missions have hourly steps
-	// of their own, not built yet: they hold their unit where it is.
+	// of their own (their classes override this).
 	if (!UsesBaseHour())
 		return true;
 	if (GetBaseProvince() == nullptr)
@@ -520,70 +520,6 @@ CString CAirMission::GetShortDescription() const
 		break;
 	}
 	return Localised(text);
-}
-
-// The missions' own fields -----------------------------------------------------------------------
-
-void CRebaseToCarrierMission::Write(CWriter& writer) const
-{
-	CAirMission::Write(writer);
-	if (!m_Carrier.IsNull())
-		writer.WriteId(Kw("carrier_target"), m_Carrier.GetId());
-}
-
-void CRebaseToCarrierMission::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "carrier_target"))
-		ReadUnitReference(reader, m_Carrier);
-	else
-		CAirMission::ReadToken(reader, key);
-}
-
-CJoinAirOrder::CJoinAirOrder(CUnit* unit, CProvince* province, const CUnit* join)
-    : CAirMission(EAirMission::JOIN_AIR, unit, province)
-{
-	if (join != nullptr)
-		SetTarget(join->GetId());
-}
-
-CUnit* CJoinAirOrder::GetUnitToJoin() const
-{
-	if (GetTarget().IsNull())
-		return nullptr;
-	CUnitReference reference;
-	reference.SetId(GetTarget());
-	return reference.Get();
-}
-
-void CTransportSuppliesOrder::Write(CWriter& writer) const
-{
-	CAirMission::Write(writer);
-	writer.WriteFixedPoint(Kw("supplies"), m_Supplies);
-	writer.WriteFixedPoint(Kw("fuel"), m_Fuel);
-}
-
-void CTransportSuppliesOrder::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "supplies"))
-		reader.ReadFixedPoint(m_Supplies);
-	else if (reader.IsKey(key, "fuel"))
-		reader.ReadFixedPoint(m_Fuel);
-	else
-		CAirMission::ReadToken(reader, key);
-}
-
-void CNukeMission::Write(CWriter& writer) const
-{
-	CAirMission::Write(writer);
-	writer.WriteInt(Kw("nukes"), m_Nukes);
-}
-
-void CNukeMission::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "nukes"))
-		reader.ReadInt(m_Nukes);
-	else
-		CAirMission::ReadToken(reader, key);
 }
 
 // The strike and bombing missions' hour ----------------------------------------------------------

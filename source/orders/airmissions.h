@@ -22,6 +22,8 @@
 #include "orders/airorder.h"
 #include "units/unitreference.h"
 
+class CCountry;
+
 #include <unordered_set>
 #include <vector>
 
@@ -112,14 +114,16 @@ public:
 
 protected:
 	// The mission's own action of the hour, before the base part: the bombing or strike
-	// routine, the interception or the patrol. The supply transport flies nothing of its
-	// own yet; it keeps the base part of the hour.
+	// routine, the interception or the patrol.
 	virtual void PerformMission();
 	// A path to the province and the time-of-day rule at arrival.
 	void FlyTo(CProvince& target);
 	// Whether the hour ends with the base part (CAirOrder::HourlyUpdate); the missions
-	// with hourly steps of their own answer false.
+	// with hourly steps of their own answer false (and override HourlyUpdate).
 	bool UsesBaseHour() const;
+	// The unit is fighting or bombing, or fighting, bombing or moving.
+	bool IsBusy() const;
+	bool IsBusyOrMoving() const;
 	// The state text of the short description, formatted.
 	CString GetStateText() const;
 
@@ -260,6 +264,8 @@ private:
 	CUnitReference m_Enemy;
 	CProvince* m_pLastPatrol = nullptr;
 };
+// Keeps a carrier air group with its carrier: the order's province follows the carrier.
+// Also the order an air unit based on a carrier gives itself when it has no real one.
 class CCarrierProtection : public CAirMission
 {
 public:
@@ -267,7 +273,12 @@ public:
 	    : CAirMission(EAirMission::CARRIER_PROTECTION, unit, province)
 	{
 	}
+	void Start() override {}
+	// False without a base; waits while fighting, bombing or moving; otherwise sends the
+	// unit home when it is away and takes the base's (the carrier's) province.
+	bool HourlyUpdate() override;
 };
+// Flies an air unit onto a carrier of the order's province and takes it as its base.
 class CRebaseToCarrierMission : public CAirMission
 {
 public:
@@ -278,36 +289,98 @@ public:
 	// The base fields, then "carrier_target" when a carrier is chosen.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	// The fleet of the order's province (or its naval base) with a carrier that has room;
+	// the unit is based on the first such ship of it and goes below the fleet; then the
+	// flight to the carrier.
+	void Start() override;
+	// False once the carrier fleet is gone or the unit is at its new base.
+	bool HourlyUpdate() override;
 	const CUnitReference& GetCarrier() const { return m_Carrier; }
 	void SetCarrier(const CUnit* fleet) { m_Carrier.Set(fleet); }
 
 private:
+	// A path to the carrier fleet, and the time-of-day rule at arrival.
+	void FlyToCarrier();
+
 	CUnitReference m_Carrier;
 };
+// Moves the unit's base to the air base of the order's province at once, and flies there.
 class CRebaseAirOrder : public CAirMission
 {
 public:
 	CRebaseAirOrder(CUnit* unit, CProvince* province) : CAirMission(EAirMission::REBASE_AIR, unit, province) {}
+	void Start() override { FlyToNewBase(); }
+	// Leaves a carrier's fleet, takes the new base; false once there or when it could not
+	// set off.
+	bool HourlyUpdate() override;
+
+private:
+	void FlyToNewBase();
 };
+// Sits at its base; every day its wings reinforce the other air units based there that
+// miss wings of their wanted composition.
 class CAirReserveOrder : public CAirMission
 {
 public:
 	CAirReserveOrder(CUnit* unit, CProvince* province) : CAirMission(EAirMission::AIR_RESERVE, unit, province) {}
+	// Takes the air base of the order's province as its base and flies home to it.
+	void Start() override;
+	// True while flying home or sitting in the order's province (the end date does not
+	// end it).
+	bool HourlyUpdate() override;
+	// The daily reinforcement, while the reserve sits in the order's province.
+	void DailyUpdate() override;
+	// Sends the reserve's wings that the unit misses, as a new air unit that joins it.
+	// The new unit belongs to the reserve unit's owner (the country that gives up the
+	// wings) and is named by the reinforced unit's country. Nothing when the unit is no
+	// air unit under a real order, is being joined already, misses no wing the reserve
+	// has, or is the reserve itself.
+	void ReinforceUnit(CUnit& unit);
 };
-// The unit to join is the order's target identity (saved as the base's "target").
+// Flies to another air unit and merges into it. The unit to join is the order's target
+// identity (saved as the base's "target").
 class CJoinAirOrder : public CAirMission
 {
 public:
 	CJoinAirOrder(CUnit* unit, CProvince* province) : CAirMission(EAirMission::JOIN_AIR, unit, province) {}
+	// Marks the unit to join as being joined.
 	CJoinAirOrder(CUnit* unit, CProvince* province, const CUnit* join);
+	// The unit to join is no longer marked.
+	~CJoinAirOrder() override;
+	void Start() override;
+	// Merges into the unit to join once both stand in one province (this unit leaves the
+	// game); false when that unit is gone, joins another itself or is empty.
+	bool HourlyUpdate() override;
+	// Follows the unit to join when it has moved away from the order's province.
+	void DailyUpdate() override;
 	// The unit to join when it still exists.
 	CUnit* GetUnitToJoin() const;
+
+private:
+	// To the unit to join, or to the province its rebase order flies it to.
+	void FlyToUnitToJoin();
+	// The mark of the unit to join (the save does not keep marks: a loaded order marks it
+	// again when it runs).
+	void MarkUnitToJoin();
+
+	CUnitReference m_Join;
 };
+// Flies the land units the air unit carries to the order's province and drops them there.
 class CParadropMission : public CAirMission
 {
 public:
 	CParadropMission(CUnit* unit, CProvince* province) : CAirMission(EAirMission::PARADROP, unit, province) {}
+	void Start() override { FlyWithTroops(); }
+	// Drops the troops over the target and flies home; false once home with no troops.
+	bool HourlyUpdate() override;
+
+private:
+	// Takes off when the troops are ready (organised enough, and against an enemy past
+	// their attack delay).
+	void FlyWithTroops();
 };
+// Loads supplies and fuel at its base and flies them to the province of its area that
+// lacks them most, until its end date.
 class CTransportSuppliesOrder : public CAirMission
 {
 public:
@@ -318,6 +391,14 @@ public:
 	// The air order's fields, then "supplies" and "fuel".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	// The bombing routine.
+	void Start() override { PerformBombing(); }
+	// Loading or unloading, then (unless the unit waits at its base for a need) the
+	// bombing routine and the base part of the hour.
+	bool HourlyUpdate() override;
+	// The last province of the area with a shortage (drawn above throughput, supplies and
+	// fuel together), else the first the mission may target.
+	CProvince* PickTarget() override;
 	const CFixedPoint& GetSupplies() const { return m_Supplies; }
 	const CFixedPoint& GetFuel() const { return m_Fuel; }
 	void SetLoad(const CFixedPoint& supplies, const CFixedPoint& fuel)
@@ -327,20 +408,37 @@ public:
 	}
 
 private:
+	// The loading and unloading step: true when the hour ends with it.
+	bool LoadAndUnload();
+
 	CFixedPoint m_Supplies;
 	CFixedPoint m_Fuel;
 };
+// Takes a bomb from the country's stock, flies to the order's province and drops it.
 class CNukeMission : public CAirMission
 {
 public:
 	CNukeMission(CUnit* unit, CProvince* province) : CAirMission(EAirMission::NUKE, unit, province) {}
+	// A bomb still carried goes back to the owner's stock.
+	~CNukeMission() override;
 	// The air order's fields, then "nukes".
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	// Arms with one bomb when the owner's stock holds one, and flies to the target.
+	void Start() override;
+	// False without base or bomb, or once the target is no longer enemy-held; strikes on
+	// arrival and ends.
+	bool HourlyUpdate() override;
 	// True while a nuke is carried.
 	bool IsNuclear() const override { return m_Nukes > 0; }
 	int GetNukes() const { return m_Nukes; }
 	void SetNukes(int nukes) { m_Nukes = nukes; }
+
+	// The strike's weight on a province: 1.000; on a core of the victim 1.000 plus the
+	// province's "ic", twice that on the victim's acting capital.
+	static CFixedPoint GetStrikeWeight(const CProvince& province, const CCountry& victim);
+	// The strike on the province where the unit stands.
+	void Strike(CProvince& province);
 
 private:
 	int m_Nukes = 0;

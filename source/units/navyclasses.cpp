@@ -1,8 +1,10 @@
-// The ship classes of a fleet.
+// The ship classes of a fleet, and its carriers with room for an air unit.
 
+#include "map/unitbaseprovince.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitlist.h"
 
 CNavy::SShipClasses CNavy::CountShipClasses() const
 {
@@ -24,4 +26,20 @@ CNavy::SShipClasses CNavy::CountShipClasses() const
 			++classes.m_Others;
 	}
 	return classes;
+}
+
+CShip* CNavy::FindCarrierShipFor(const CUnit& airUnit) const
+{
+	for (CSubUnit* subUnit : *this)
+	{
+		if (subUnit == nullptr || !subUnit->IsShip() || !subUnit->GetDefinition().IsCarrier())
+			continue;
+		CShip* ship = static_cast<CShip*>(subUnit);
+		// "carrier_size" counts whole wings: the wings based on the ship already and the
+		// whole air unit must fit.
+		const int room = ship->GetDefinition().GetCarrierSize().GetRaw() / 1000;
+		if (room >= ship->GetCarrierBase().GetUnits().GetTotalSubUnitCount() + airUnit.GetSubUnitCount())
+			return ship;
+	}
+	return nullptr;
 }

@@ -32,6 +32,7 @@ class CNavy;
 class CUnitHourlyPrefetch;
 class COrder;
 class CProvince;
+class CShip;
 class CSubUnit;
 class CSubUnitDefinition;
 class CTheatre;
@@ -192,16 +193,6 @@ public:
 	// The blockade test: a unit that is neither retreating nor disengaging, has
 	// sub-units and belongs to an enemy of the tag.
 	bool IsBlockading(const CCountryTag& controller) const;
-
-	// The ships of a fleet that can carry air units: each with its definition (its
-	// carrier size) and the sub-units it carries already.
-	struct SCarrierShip
-	{
-		const CSubUnitDefinition* m_pDefinition = nullptr;
-		int m_Carried = 0;
-	};
-	const std::vector<SCarrierShip>& GetCarrierShips() const { return m_CarrierShips; }
-	std::vector<SCarrierShip>& GetCarrierShips() { return m_CarrierShips; }
 
 	// The chain of command. A unit lists the units directly below it in the order they
 	// were attached; the units belong to their country's unit list, not to the parent.
@@ -1016,7 +1007,6 @@ private:
 	CUnit* m_pCarryingAir = nullptr;
 	mutable bool m_Written = false;
 	bool m_Disengaging = false;
-	std::vector<SCarrierShip> m_CarrierShips;
 	std::vector<CUnit*> m_Children;
 	bool m_Stranded = false;
 	CKyvDate m_ExpeditionaryDate;
@@ -1257,6 +1247,10 @@ public:
 		int m_Capitals = 0;
 	};
 	SShipClasses CountShipClasses() const;
+	// The first ship of the fleet, in order, with a "carrier_size" above 0 whose whole
+	// wings hold the sub-units based on it already plus every sub-unit of the air unit;
+	// null when none has room.
+	CShip* FindCarrierShipFor(const CUnit& airUnit) const;
 
 	// Hours during which the fleet searches for no other fleet after leaving a combat
 	// (the manager's engagement test reads it).
@@ -1359,8 +1353,11 @@ public:
 	void LoadUnit(CArmy* army);
 	// Takes the army off where the air group stands; stock: it draws airborne supplies.
 	void UnloadUnit(CArmy* army, bool stock);
-	// Drops every carried army; over enemy-held ground they count as paradropped.
-	void ParadropAll();
+	// Drops every carried army where the air group stands; over enemy-held ground they
+	// count as paradropped and their attack delay is set anew.
+	void DropCarriedUnits();
+	// The land units the air group carries.
+	bool HasTransportedUnits() const { return !m_CarriedUnits.IsEmpty(); }
 	// The base named by a save: the province's air base.
 	void ReadBase(int provinceId);
 	// An air group whose airfield fell to an enemy moves to the nearest airfield of its

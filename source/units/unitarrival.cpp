@@ -105,17 +105,21 @@ void CAir::UnloadUnit(CArmy* army, bool stock)
 		OccupyProvince(*army, *location);
 }
 
-void CAir::ParadropAll()
+void CAir::DropCarriedUnits()
 {
 	const CProvince* location = GetLocationProvince();
 	const CCountry* owner = GetOwner().GetCountry();
-	const bool dropped = location != nullptr && owner != nullptr && !location->GetController().IsNull() &&
-	                     owner->IsEnemy(location->GetController());
+	const bool enemy = location != nullptr && owner != nullptr && !location->GetController().IsNull() &&
+	                   owner->IsEnemy(location->GetController());
 	GetCarriedUnits().Lock();
 	for (CUnit* unit : GetCarriedUnits())
 		if (CArmy* army = unit != nullptr ? unit->AsArmy() : nullptr)
 		{
-			army->SetWasParadropped(dropped);
+			// Troops dropped onto enemy ground count as paradropped and wait the
+			// paratroops' attack delay before they may attack.
+			army->SetWasParadropped(enemy);
+			if (enemy)
+				army->SetAttackDelay();
 			UnloadUnit(army, true);
 		}
 	GetCarriedUnits().UnlockAndPurge();

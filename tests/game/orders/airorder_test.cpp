@@ -1,11 +1,14 @@
 // Air missions on a small world built in code: the air order's save form and its bad
 // inputs, readiness, the base hour (range, time of day, home and the end date), the area
-// shapes, and the mission family's answers, validity, area rules, texts and own fields.
+// shapes, and the mission family's answers, validity, area rules, texts and own fields;
+// the carrier, rebase, reserve and join missions, the paradrop, the supply transport and
+// the nuclear strike.
 
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
+#include "../gamestate/testworld.h"
 #include "../map/areatesthelpers.h"
 #include "../map/maptesthelpers.h"
 #include "../modifier_test_helpers.h"
@@ -21,6 +24,8 @@
 #include "map/building.h"
 #include "map/provincebuilding.h"
 #include "map/unitbaseprovince.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
 #include "orders/airmissions.h"
 #include "text/localisedtext.h"
 #include "text/textdatabase.h"
@@ -48,7 +53,11 @@ int Kw(const char* text)
 const char* const AIR_TYPES = "fighter = { type = air max_strength = 100 default_organisation = 50 range = 1000 }\n"
                               "bomber = { type = air max_strength = 100 default_organisation = 50 range = 1000 "
                               "strategic_attack = 5 }\n"
-                              "cruiser = { type = naval max_strength = 100 range = 1000 }\n";
+                              "cruiser = { type = naval max_strength = 100 range = 1000 }\n"
+                              "transport = { type = air max_strength = 100 default_organisation = 50 range = 1000 "
+                              "transport_capability = 40 }\n"
+                              "carrier = { type = naval max_strength = 100 range = 1000 carrier_size = 4 }\n"
+                              "infantry = { type = land max_strength = 3 default_organisation = 30 }\n";
 
 const char* const TEXTS = "#CODE;ENGLISH\n"
                           "STRAT_BOMB_SHORT_DESC;bomb: $TYPE$\n"
@@ -129,7 +138,8 @@ protected:
 		for (const std::unique_ptr<CUnit>& unit : m_Units)
 		{
 			unit->SetOrder(nullptr);
-			unit->SetBase(nullptr);
+			// Out of the base lists too (a reserve order joins its province's air base).
+			unit->JoinBase(nullptr);
 			unit->GetOwner().GetCountry()->RemoveUnit(unit.get());
 			unit->SetLocation(static_cast<CProvince*>(nullptr));
 		}
@@ -1015,4 +1025,491 @@ TEST_F(AirOrders, AUnitSavedMidFlightLoadsItsMissionWithoutItsUnsavedState)
 	EXPECT_EQ(DefsTest::WrittenFields(*back), DefsTest::WrittenFields(bomb)) << "the same bytes again";
 	loaded.SetOrder(nullptr);
 	loaded.SetLocation(static_cast<CProvince*>(nullptr));
+}
+
+// Carriers, rebasing, the reserve and joining -----------------------------------------------------
+
+namespace
+{
+class AirSupportMissions : public AirOrders
+{
+protected:
+	void TearDown() override
+	{
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+			unit->DetachFromParent();
+		for (CUnit* unit : m_GameUnits)
+			GetCurrentGameState()->DeleteUnitChecked(unit, false);
+		m_GameUnits.clear();
+		for (const std::unique_ptr<CUnit>& unit : m_Units)
+		{
+			if (CAir* air = unit->AsAir())
+				air->GetCarriedUnits().RemoveAll();
+			unit->SetCarryingAir(nullptr);
+		}
+		GetCurrentGameState()->SetPlayerTag(CCountryTag());
+		GetCurrentGameState()->SetIdler(nullptr);
+		AirOrders::TearDown();
+	}
+	// A German fleet at the sea province with one carrier ship per entry (carrier_size
+	// 4.000), each with that many wings based on it already.
+	CNavy& CarrierFleet(char where, const std::vector<int>& basedWings)
+	{
+		m_Units.push_back(std::make_unique<CNavy>());
+		CNavy& fleet = static_cast<CNavy&>(*m_Units.back());
+		fleet.SetOwner(TagOf('G'));
+		fleet.AssignNewId();
+		TagOf('G').GetCountry()->AddUnit(&fleet);
+		const CSubUnitDefinition* carrier = GetSubUnitDataBase().FindByKey(CString("carrier"));
+		for (int wings : basedWings)
+		{
+			std::unique_ptr<CSubUnit> ship = CSubUnit::CreateFor(*carrier);
+			ship->SetDefinition(*carrier);
+			ship->SetStrength(CFixedPoint(100));
+			CShip* placed = static_cast<CShip*>(ship.get());
+			fleet.AddSubUnit(ship.release());
+			if (wings > 0)
+			{
+				CAir& based = Air(std::vector<const char*>(static_cast<size_t>(wings), "fighter"), where);
+				based.SetBase(nullptr);
+				based.JoinBase(&placed->GetCarrierBase());
+			}
+		}
+		fleet.RecalculateCombinedDefinition();
+		fleet.SetLocation(&Province(where));
+		return fleet;
+	}
+	// A German division of two infantry brigades at full strength.
+	CArmy& Division(char where, char owner = 'G')
+	{
+		m_Units.push_back(std::make_unique<CArmy>());
+		CArmy& army = static_cast<CArmy&>(*m_Units.back());
+		army.SetOwner(TagOf(owner));
+		army.AssignNewId();
+		TagOf(owner).GetCountry()->AddUnit(&army);
+		const CSubUnitDefinition* infantry = GetSubUnitDataBase().FindByKey(CString("infantry"));
+		for (int brigade = 0; brigade < 2; ++brigade)
+		{
+			std::unique_ptr<CSubUnit> regiment = CSubUnit::CreateFor(*infantry);
+			regiment->SetDefinition(*infantry);
+			regiment->SetStrength(CFixedPoint(3));
+			regiment->SetOrganisation(regiment->GetMaxOrganisation());
+			army.AddSubUnit(regiment.release());
+		}
+		army.RecalculateCombinedDefinition();
+		army.SetLocation(&Province(where));
+		return army;
+	}
+	// An air unit based in the list of the fixture's base at a (the base's unit list is
+	// what the reserve walks).
+	CAir& BasedAir(const std::vector<const char*>& types)
+	{
+		CAir& air = Air(types);
+		air.SetBase(nullptr);
+		air.JoinBase(m_pBase.get());
+		return air;
+	}
+	// The messages posted from here on are kept, with Germany the local player.
+	void RecordMessages(char player = 'G')
+	{
+		const std::string types = m_Folder
+		                              .WriteFile("types.txt", "REINFORCE_AIR = { log = yes }\nNUKE_ON_US = { log = yes }\n"
+		                                                      "WE_NUKE = { log = yes }\nNUKE_ON_OTHER = { log = yes }\n")
+		                              .string();
+		GetMessageHandler()->LoadMessageTypes(CString(types.c_str()),
+		                                      CString((m_Folder.GetPath() / "none.txt").string().c_str()));
+		GetCurrentGameState()->SetIdler(&m_Idler);
+		GetCurrentGameState()->SetPlayerTag(TagOf(player));
+	}
+	std::vector<std::string> MessageTypes() const
+	{
+		std::vector<std::string> types;
+		for (const auto& message : m_Idler.GetMessageLog())
+			types.push_back(message->GetType()->GetName().GetStdString());
+		return types;
+	}
+	static std::string Value(const CMessage& message, const char* key)
+	{
+		for (const auto& [name, value] : message.GetValues())
+			if (name == CString(key))
+				return value.GetStdString();
+		return "(none)";
+	}
+	static int Index(const char* type) { return GetSubUnitDataBase().FindByKey(CString(type))->GetIndex(); }
+	// Units the game made (a reinforcement): the game removes them.
+	std::vector<CUnit*> m_GameUnits;
+	CRecordingIdler m_Idler;
+};
+}  // namespace
+
+TEST_F(AirSupportMissions, ARebaseToACarrierTakesTheFirstShipWithRoomForTheWholeUnit)
+{
+	// A carrier of 4 wings holding three does not take a unit of two; the second one does.
+	CNavy& fleet = CarrierFleet('W', {3, 0});
+	CShip* second = static_cast<CShip*>(fleet.GetTail()->GetData());
+	CAir& air = Air({"fighter", "fighter"});
+	EXPECT_EQ(Province('W').FindCarrierBase(air), &fleet);
+	CRebaseToCarrierMission& rebase = Give<CRebaseToCarrierMission>(air, "rebase_to_carrier", 'W');
+	EXPECT_EQ(rebase.GetCarrier().Get(), &fleet);
+	EXPECT_EQ(air.GetUnitBase(), &second->GetCarrierBase());
+	EXPECT_EQ(air.GetParent(), &fleet) << "below the fleet";
+	ASSERT_TRUE(air.IsMoving());
+	EXPECT_EQ(air.GetPath().GetTailData(), Id('W'));
+	air.RunOrderHour();
+	EXPECT_EQ(air.GetOrder(), &rebase) << "under way";
+	// On the carrier: the mission is over.
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('W'));
+	ASSERT_TRUE(air.IsAtBase());
+	EXPECT_FALSE(rebase.HourlyUpdate());
+
+	// No ship with room for three wings: no carrier, and the mission ends in its first hour.
+	CAir& big = Air({"fighter", "fighter", "fighter"});
+	EXPECT_EQ(Province('W').FindCarrierBase(big), nullptr);
+	CRebaseToCarrierMission& none = Give<CRebaseToCarrierMission>(big, "rebase_to_carrier", 'W');
+	EXPECT_TRUE(none.GetCarrier().IsNull());
+	EXPECT_FALSE(none.HourlyUpdate());
+}
+
+TEST_F(AirSupportMissions, CarrierProtectionFollowsTheCarrierAndARebaseLeavesTheFleet)
+{
+	CNavy& fleet = CarrierFleet('W', {0});
+	CAir& air = Air({"fighter"}, 'W');
+	Give<CRebaseToCarrierMission>(air, "rebase_to_carrier", 'W');
+	ASSERT_TRUE(air.IsBasedOnCarrier());
+	ASSERT_EQ(air.GetParent(), &fleet);
+	// The carrier sails on: carrier protection takes its province and sends the unit there.
+	CCarrierProtection& cover = Give<CCarrierProtection>(air, "carrier_protection", 'W');
+	fleet.SetLocation(&Province('X'));
+	EXPECT_TRUE(cover.HourlyUpdate());
+	EXPECT_EQ(cover.GetTargetProvince(), &Province('X'));
+	EXPECT_TRUE(cover.IsReturningToBase());
+	ASSERT_TRUE(air.IsMoving());
+	EXPECT_EQ(air.GetPath().GetTailData(), Id('X'));
+	EXPECT_TRUE(cover.IsMissionTarget(&Province('X')));
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('X'));
+	EXPECT_TRUE(cover.HourlyUpdate());
+	EXPECT_FALSE(cover.IsReturningToBase()) << "back with the carrier";
+
+	// A rebase to an air base leaves the fleet in its first hour and takes the new base.
+	Province('b').GetAirBase()->SetMax(CFixedPoint(1));
+	CRebaseAirOrder& rebase = Give<CRebaseAirOrder>(air, "rebase_air", 'b');
+	EXPECT_TRUE(air.IsMoving()) << "it set off at once";
+	EXPECT_TRUE(rebase.HourlyUpdate());
+	EXPECT_EQ(air.GetParent(), nullptr);
+	EXPECT_EQ(air.GetUnitBase(), Province('b').GetAirBaseUnits());
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('b'));
+	EXPECT_FALSE(rebase.HourlyUpdate()) << "arrived";
+}
+
+TEST_F(AirSupportMissions, AReserveSendsTheMissingWingsItHasAsANewUnitThatJoins)
+{
+	RecordMessages();
+	// The reserve at a holds two fighters; the unit based there wants two fighters and a
+	// bomber and has one fighter.
+	CAir& reserve = BasedAir({"fighter", "fighter"});
+	reserve.SetName(CString("Reserve Group"));
+	Give<CAirReserveOrder>(reserve, "air_reserve", 'a');
+	CAir& lacking = BasedAir({"fighter"});
+	lacking.SetName(CString("Front Group"));
+	CAirPatrol& patrol = Give<CAirPatrol>(lacking, "air_superiority", 'a');
+	DefsTest::ReadFields(patrol, "fighter = 2.000 bomber = 1.000 }");
+
+	reserve.GetOrder()->DailyUpdate();
+	ASSERT_EQ(reserve.GetSubUnitCount(), 1) << "one fighter only: the reserve has no bomber";
+	EXPECT_TRUE(lacking.IsBeingJoined());
+	CUnit* sent = nullptr;
+	for (CUnit* unit : m_pBase->GetUnits())
+		if (unit != &reserve && unit != &lacking)
+			sent = unit;
+	ASSERT_NE(sent, nullptr) << "the new unit waits at the reserve's base";
+	m_GameUnits.push_back(sent);
+	EXPECT_EQ(sent->GetOwner(), reserve.GetOwner()) << "the reserve's owner gives the wings";
+	EXPECT_EQ(sent->GetLocationProvince(), &Province('a'));
+	ASSERT_EQ(sent->GetSubUnitCount(), 1);
+	EXPECT_EQ(sent->GetHeadData()->GetDefinition().GetIndex(), Index("fighter"));
+	auto* join = dynamic_cast<CJoinAirOrder*>(sent->GetOrder());
+	ASSERT_NE(join, nullptr);
+	EXPECT_EQ(join->GetUnitToJoin(), &lacking);
+	ASSERT_EQ(MessageTypes(), std::vector<std::string>{"REINFORCE_AIR"});
+	const CMessage& message = *m_Idler.GetMessageLog().front();
+	EXPECT_EQ(Value(message, "RESERVE"), "Reserve Group");
+	EXPECT_EQ(Value(message, "TARGET"), "Front Group");
+	EXPECT_EQ(Value(message, "NUM"), "2") << "the reserve's wanted composition";
+
+	// A unit that a join is under way towards is not reinforced again.
+	reserve.GetOrder()->DailyUpdate();
+	EXPECT_EQ(reserve.GetSubUnitCount(), 1);
+
+	// In one province the new unit is merged into the lacking one and leaves the game.
+	sent->RunOrderHour();
+	EXPECT_EQ(lacking.GetSubUnitCount(), 2);
+	EXPECT_EQ(sent->GetSubUnitCount(), 0);
+	const auto& pending = GetCurrentGameState()->GetPendingDeletions();
+	EXPECT_NE(std::find(pending.begin(), pending.end(), sent->GetId()), pending.end());
+	EXPECT_FALSE(lacking.IsBeingJoined()) << "the join order is over";
+}
+
+TEST_F(AirSupportMissions, AJoinFollowsItsTargetToTheBaseItRebasesTo)
+{
+	CAir& target = Air({"fighter"});
+	Province('b').GetAirBase()->SetMax(CFixedPoint(1));
+	Give<CRebaseAirOrder>(target, "rebase_air", 'b');
+	CAir& joiner = Air({"fighter"}, 'c');
+	joiner.SetOrder(new CJoinAirOrder(&joiner, &Province('a'), &target));
+	auto* join = dynamic_cast<CJoinAirOrder*>(joiner.GetOrder());
+	ASSERT_NE(join, nullptr);
+	EXPECT_EQ(join->GetTargetProvince(), &Province('b'));
+	ASSERT_TRUE(joiner.IsMoving());
+	EXPECT_EQ(joiner.GetPath().GetTailData(), Id('b'));
+	// The save keeps the unit to join but not its mark: a loaded join marks it again in
+	// its first hour.
+	const std::string written = DefsTest::WrittenFields(*join);
+	joiner.SetOrder(nullptr);
+	ASSERT_FALSE(target.IsBeingJoined());
+	auto* loaded = new CJoinAirOrder(&joiner, nullptr);
+	DefsTest::ReadFields(*loaded, written + "}");
+	joiner.RestoreOrder(loaded);
+	joiner.SetBase(m_pBase.get());
+	EXPECT_TRUE(loaded->HourlyUpdate());
+	EXPECT_TRUE(target.IsBeingJoined());
+	join = loaded;
+	// The target gone: the join ends.
+	target.SetOrder(nullptr);
+	target.RemoveSubUnit(target.GetHeadData());
+	EXPECT_FALSE(join->HourlyUpdate()) << "an empty unit cannot be joined";
+}
+
+// Paradrop and supply transport -------------------------------------------------------------------
+
+TEST_F(AirSupportMissions, AParadropWaitsForOrganisedTroopsAndDropsThemOverItsTarget)
+{
+	UnitTestKit::CMilitaryDefines defines({{CDefines::PARATROOP_MISSION_ORG_REQ, "0.5"},
+	                                       {CDefines::PARATROOP_MISSION_DELAY, "24"},
+	                                       {CDefines::UNIT_ATTACK_DELAY, "12"}});
+	CAir& air = Air({"transport"});
+	CArmy& troops = Division('a');
+	air.LoadUnit(&troops);
+	struct SCase
+	{
+		const char* name;
+		char target;
+		int organisationPercent;
+		int attackDelayHours;
+		bool takesOff;
+	};
+	const SCase cases[] = {
+	    {"40% organisation", 'c', 40, 0, false},
+	    {"50% organisation", 'c', 50, 0, true},
+	    {"an enemy target and an attack delay", 'c', 100, 5, false},
+	    {"a friendly target ignores the delay", 'b', 100, 5, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		for (CSubUnit* brigade : troops)
+			brigade->SetOrganisation(brigade->GetMaxOrganisation() * CFixedPoint::FromRaw(c.organisationPercent * 10));
+		troops.SetAttackDelayHours(CFixedPoint(c.attackDelayHours));
+		air.CancelMovement(false);
+		CParadropMission& drop = Give<CParadropMission>(air, "paradrop_mission", c.target);
+		EXPECT_EQ(air.IsMoving(), c.takesOff);
+		EXPECT_TRUE(drop.HourlyUpdate());
+		EXPECT_EQ(air.IsMoving(), c.takesOff) << "the next hour too";
+	}
+	// Over the enemy target: the troops are dropped as paratroops and the unit turns home.
+	air.CancelMovement(false);
+	CParadropMission& drop = Give<CParadropMission>(air, "paradrop_mission", 'c');
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('c'));
+	troops.SetAttackDelayHours(CFixedPoint());
+	EXPECT_TRUE(drop.HourlyUpdate());
+	EXPECT_FALSE(air.HasTransportedUnits());
+	EXPECT_FALSE(troops.IsCarriedByAir());
+	EXPECT_TRUE(troops.WasParadropped());
+	EXPECT_GE(troops.GetAttackDelay(), 12) << "the paratroops' delay";
+	EXPECT_TRUE(drop.IsReturningToBase());
+	// Home with nothing aboard: over.
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('a'));
+	EXPECT_FALSE(drop.HourlyUpdate());
+}
+
+TEST_F(AirSupportMissions, ASupplyTransportLoadsWhatItsTargetLacksAndUnloadsThere)
+{
+	UnitTestKit::CMilitaryDefines defines({{CDefines::AIR_SUPPLY_FACTOR, "0.5"}});
+	CAir& air = Air({"transport"});
+	CTransportSuppliesOrder& supply = Give<CTransportSuppliesOrder>(air, "transport_supplies_mission", 'b');
+	supply.SetTime(CAirOrder::TIME_ANY);
+	for (char province : {'a', 'b'})
+		supply.AddTargetProvince(&Province(province));
+	// b draws 30 supplies it does not get; the base at a holds 12; capacity 40 x 0.5 = 20.
+	Province('b').GetDrawn().Set(0, CFixedPoint(30));
+	Province('a').GetPool().Set(0, CFixedPoint(12));
+	Province('a').GetPool().Set(1, CFixedPoint(50));
+	Province('a').GetDrawn().Clear();
+	EXPECT_EQ(supply.PickTarget(), &Province('b')) << "the province with a shortage";
+	supply.SetCurrentTarget(&Province('b'));
+	ASSERT_TRUE(air.IsAtBase());
+	// Given with no area, it was sent home at its start: this hour loads and clears the
+	// return flag, the next one flies.
+	EXPECT_TRUE(supply.HourlyUpdate());
+	EXPECT_EQ(supply.GetSupplies().GetRaw(), 12000) << "lowered to the base's pool";
+	EXPECT_EQ(supply.GetFuel().GetRaw(), 0) << "no fuel is lacking";
+	EXPECT_EQ(Province('a').GetDrawn().Get(0).GetRaw(), 20000) << "raised by the planned load";
+	EXPECT_EQ(Province('a').GetPool().Get(0).GetRaw(), 0);
+	EXPECT_TRUE(supply.HourlyUpdate());
+	EXPECT_EQ(Province('a').GetDrawn().Get(0).GetRaw(), 20000) << "what is loaded is not drawn again";
+	ASSERT_TRUE(air.IsMoving()) << "loaded: it flies out";
+	EXPECT_EQ(air.GetPath().GetTailData(), Id('b'));
+	// Unloaded on its first hour in the target.
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('b'));
+	const CFixedPoint before = Province('b').GetPool().Get(0);
+	supply.HourlyUpdate();
+	EXPECT_EQ((Province('b').GetPool().Get(0) - before).GetRaw(), 12000);
+	EXPECT_EQ(supply.GetSupplies().GetRaw(), 0);
+
+	// No shortage anywhere: the first acceptable province, and the unit waits at base
+	// with its target set and nothing loaded.
+	Province('b').GetDrawn().Clear();
+	EXPECT_EQ(supply.PickTarget(), &Province('a'));
+	air.GetPath().RemoveAll();
+	air.SetLocation(&Province('a'));
+	supply.SetCurrentTarget(&Province('b'));
+	EXPECT_TRUE(supply.HourlyUpdate());
+	EXPECT_EQ(supply.GetCurrentTarget(), &Province('b'));
+	EXPECT_EQ(supply.GetSupplies().GetRaw(), 0);
+	EXPECT_FALSE(air.IsMoving());
+}
+
+// Nuclear strike ---------------------------------------------------------------------------------
+
+TEST_F(AirSupportMissions, TheStockArmsTheStrikeAndACancelledStrikeGivesTheBombBack)
+{
+	CCountry& germany = *TagOf('G').GetCountry();
+	CAir& air = Air({"bomber"});
+	germany.AddNukes(CFixedPoint::FromRaw(999) - germany.GetNukes());
+	CNukeMission& unarmed = Give<CNukeMission>(air, "nuke_mission", 'c');
+	EXPECT_FALSE(unarmed.IsNuclear()) << "0.999 is no bomb";
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 999);
+	EXPECT_FALSE(unarmed.HourlyUpdate());
+
+	germany.AddNukes(CFixedPoint::FromRaw(1));
+	CNukeMission& armed = Give<CNukeMission>(air, "nuke_mission", 'c');
+	EXPECT_TRUE(armed.IsNuclear());
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 0);
+	EXPECT_TRUE(air.IsMoving()) << "it flies to the target";
+	EXPECT_TRUE(armed.HourlyUpdate());
+	// Cancelled before the strike: the bomb goes back.
+	air.SetOrder(nullptr);
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 1000);
+
+	// The target changes hands to a country that is no enemy: the mission ends, the bomb
+	// goes back.
+	CNukeMission& again = Give<CNukeMission>(air, "nuke_mission", 'c');
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 0);
+	Control('c', 'G');
+	EXPECT_FALSE(again.HourlyUpdate());
+	air.RunOrderHour();
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 1000);
+}
+
+TEST_F(AirSupportMissions, TheStrikeWeighsCoresAndTheCapital)
+{
+	CCountry& france = *TagOf('F').GetCountry();
+	const CModifierDefinition* ic = CModifierDefinition::FindByKeyword(Kw("ic"));
+	ASSERT_NE(ic, nullptr);
+	Province('c').GetLocalModifier().AddValue(CFixedPoint::FromRaw(500), ic);
+	EXPECT_EQ(CNukeMission::GetStrikeWeight(Province('c'), france).GetRaw(), 1000) << "not a core";
+	Province('c').AddCore(TagOf('F'));
+	EXPECT_EQ(CNukeMission::GetStrikeWeight(Province('c'), france).GetRaw(), 1500);
+	france.SetActingCapital(Id('c'));
+	EXPECT_EQ(CNukeMission::GetStrikeWeight(Province('c'), france).GetRaw(), 3000) << "(1000 + 500) x 2";
+}
+
+TEST_F(AirSupportMissions, TheStrikeWrecksTheProvinceAndLeavesNoArmyAboveAThird)
+{
+	UnitTestKit::CMilitaryDefines defines({{CDefines::UNIT_ATTACK_DELAY, "12"}});
+	{
+		// NUKE_UNITY_IMPACT 4.000, the other country values 0.
+		std::string values;
+		for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_COUNTRY); ++position)
+			values += position == CDefines::NUKE_UNITY_IMPACT ? "4 " : "0 ";
+		CMemorySource source("country = { " + values + "}", false);
+		CDefines::GetInstance()->ReadBlock(source.Reader());
+	}
+	RecordMessages();
+	CCountry& germany = *TagOf('G').GetCountry();
+	CCountry& france = *TagOf('F').GetCountry();
+	germany.SetActingCapital(Id('a'));
+	france.SetActingCapital(Id('a'));
+	Province('c').AddCore(TagOf('F'));
+	Province('c').GetAirBase()->SetMax(CFixedPoint(2));
+	Province('c').GetAirBase()->SetCurrent(CFixedPoint(2));
+	Province('c').GetPool().Set(0, CFixedPoint(40));
+	france.AddNationalUnity(CFixedPoint(50) - france.GetNationalUnity());
+	const CFixedPoint unityBefore = france.GetNationalUnity();
+	// Armies at c, a French air unit at its base there and one passing over.
+	CArmy& first = Division('c', 'F');
+	CArmy& second = Division('c', 'G');
+	CAir& atBase = Air({"fighter"}, 'c', 'F');
+	atBase.JoinBase(Province('c').GetAirBaseUnits());
+	CAir& passing = Air({"fighter"}, 'c', 'F');
+	passing.JoinBase(Province('a').GetAirBaseUnits());
+
+	CAir& bomber = Air({"bomber"}, 'c');
+	germany.AddNukes(CFixedPoint(1) - germany.GetNukes());
+	CNukeMission& nuke = Give<CNukeMission>(bomber, "nuke_mission", 'c');
+	bomber.GetPath().RemoveAll();
+	ASSERT_TRUE(nuke.IsNuclear());
+	EXPECT_FALSE(nuke.HourlyUpdate()) << "over the target: it strikes and ends";
+	EXPECT_FALSE(nuke.IsNuclear());
+	EXPECT_EQ(germany.GetNukes().GetRaw(), 0) << "the bomb is spent";
+
+	// A core, not the capital, without industry: weight 1.000.
+	const CFixedPoint impact = CFixedPoint(4);
+	EXPECT_EQ((unityBefore - france.GetNationalUnity()).GetRaw(), impact.GetRaw());
+	EXPECT_EQ(Province('c').GetAirBase()->GetCurrent().GetRaw(), 0) << "every building wrecked";
+	EXPECT_EQ(Province('c').GetPool().Get(0).GetRaw(), 0);
+	for (CArmy* army : {&first, &second})
+		for (const CSubUnit* brigade : *army)
+		{
+			EXPECT_LE(brigade->GetStrength().GetRaw() * 100, brigade->GetMaxStrength().GetRaw() * 33);
+			EXPECT_EQ(brigade->GetOrganisation().GetRaw(), 0);
+		}
+	ASSERT_EQ(atBase.GetSubUnitCount(), 1);
+	EXPECT_LE(atBase.GetHeadData()->GetStrength().GetRaw(), 33000) << "an air unit at its base is hit";
+	EXPECT_EQ(passing.GetHeadData()->GetStrength().GetRaw(), 100000) << "one in flight is not";
+	EXPECT_EQ(bomber.GetHeadData()->GetStrength().GetRaw(), 100000) << "nor the bomber";
+
+	ASSERT_EQ(MessageTypes(), std::vector<std::string>{"WE_NUKE"});
+	const CMessage& message = *m_Idler.GetMessageLog().front();
+	EXPECT_EQ(Value(message, "EVIL"), "GER");
+	EXPECT_EQ(Value(message, "TARGET"), "FRA");
+	EXPECT_EQ(Value(message, "IMPACT"), std::string(CString(impact, 1).GetStdString()));
+}
+
+TEST_F(AirSupportMissions, TheStrikeIsReportedToTheVictimTheStrikerAndTheOthers)
+{
+	struct SCase
+	{
+		char player;
+		const char* type;
+	};
+	CAir& bomber = Air({"bomber"}, 'c');
+	for (const SCase& c : {SCase{'G', "WE_NUKE"}, SCase{'F', "NUKE_ON_US"}, SCase{'I', "NUKE_ON_OTHER"}})
+	{
+		SCOPED_TRACE(c.type);
+		RecordMessages(c.player);
+		const size_t before = m_Idler.GetMessageLog().size();
+		CNukeMission nuke(&bomber, &Province('c'));
+		nuke.Strike(Province('c'));
+		ASSERT_EQ(m_Idler.GetMessageLog().size(), before + 1);
+		const CMessage& message = *m_Idler.GetMessageLog().back();
+		EXPECT_EQ(message.GetType()->GetName().GetStdString(), c.type);
+		EXPECT_EQ(Value(message, "PROV"), Province('c').GetSelectableName().GetStdString());
+		EXPECT_EQ(Value(message, "TITLE"), TagOf(c.player).GetCountry()->GetGovernmentName().GetStdString());
+	}
 }

@@ -407,7 +407,13 @@ TEST_F(SubUnitDefinitions, SampleTypesCoverTheRulesKeysAndEveryTerrain)
 		CSubUnitDataBase::DESTROYER, CSubUnitDataBase::TRANSPORT_SHIP, CSubUnitDataBase::BATTLESHIP,
 		CSubUnitDataBase::CARRIER, CSubUnitDataBase::SUBMARINE, CSubUnitDataBase::INTERCEPTOR, CSubUnitDataBase::CAG,
 		CSubUnitDataBase::TACTICAL_BOMBER, CSubUnitDataBase::TRANSPORT_PLANE};
-	EXPECT_EQ(Types().GetCount(), 1 + static_cast<int>(std::size(sampleKeys)));
+	// Sample types that no rule names by key.
+	const char* const otherKeys[] = {"rocket"};
+	EXPECT_EQ(Types().GetCount(), 1 + static_cast<int>(std::size(sampleKeys) + std::size(otherKeys)));
+	for (const char* key : otherKeys)
+		EXPECT_NE(Types().FindByKey(CString(key)), nullptr) << key;
+	const CSubUnitDefinition* rocket = Types().FindByKey(CString("rocket"));
+	EXPECT_TRUE(rocket != nullptr && rocket->IsRocket() && rocket->IsAir());
 	for (CSubUnitDataBase::EWellKnown which : sampleKeys)
 	{
 		const CSubUnitDefinition& type = Types().GetWellKnown(which);
