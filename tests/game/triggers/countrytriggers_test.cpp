@@ -5,9 +5,12 @@
 #include "triggertesthelpers.h"
 
 #include "defs/modifierdefinition.h"
+#include "defs/modifier.h"
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
 #include "text/textdatabase.h"
+
+#include "../modifier_test_helpers.h"
 
 #include <string>
 
@@ -16,6 +19,11 @@ namespace
 class CCountryFigureTriggers : public CTriggerWorld
 {
 protected:
+	void SetUp() override
+	{
+		ModifierTest::ResetModifierDefinitions();
+		CTriggerWorld::SetUp();
+	}
 	bool Holds(const std::string& block, const char* tag = "GER")
 	{
 		CEventScope scope(0);
@@ -146,8 +154,8 @@ TEST_F(CCountryFigureTriggers, StocksComeFromTheActingCapitalOrTheExiledGovernme
 	EXPECT_FALSE(Holds("money = 100.001"));
 	germany.m_government_in_exile = true;
 	EXPECT_FALSE(Holds("money = 100"));
-	germany.GetGoodsPool(0).Set(CGoodsPool::_MONEY_, CFixedPoint(150));
-	EXPECT_EQ(&germany.GetPool(), &germany.GetGoodsPool(0));
+	germany.GetGoodsPool(CCountry::POOL_POOL).Set(CGoodsPool::_MONEY_, CFixedPoint(150));
+	EXPECT_EQ(&germany.GetPool(), &germany.GetGoodsPool(CCountry::POOL_POOL));
 	EXPECT_TRUE(Holds("money = 100"));
 	germany.m_government_in_exile = false;
 
@@ -171,18 +179,28 @@ TEST_F(CCountryFigureTriggers, StocksComeFromTheActingCapitalOrTheExiledGovernme
 TEST_F(CCountryFigureTriggers, LostNationalCountsOccupiedCoresAndLostICTheControlledShare)
 {
 	CCountry& germany = Country("GER");
+	// Province p makes p IC; set after every change of control, which may recompute the
+	// province's modifiers.
+	const auto setIC = [this] {
+		for (int id : {1, 2, 6})
+		{
+			CModifier& local = m_Provinces[static_cast<size_t>(id)]->GetLocalModifier();
+			local.Clear();
+			local.AddValue(CFixedPoint(id), CModifierDefinition::Get(MODIFIER_IC));
+		}
+	};
 	EXPECT_EQ(germany.GetLostNational(), CFixedPoint());
 	EXPECT_EQ(germany.GetLostIC(), CFixedPoint());
 	EXPECT_FALSE(Holds("lost_IC = 0.001"));
+	// Province 3 is a core GER does not own: it does not count.
 	for (int id : {1, 2})
 		m_Provinces[static_cast<size_t>(id)]->AddCore(Tag("GER"));
-	// Province 3 is a core GER does not own: it does not count.
-	for (int id : {1, 2, 6})
-		m_Provinces[static_cast<size_t>(id)]->GetLocalModifier().AddValue(CFixedPoint(id), CModifierDefinition::Get(MODIFIER_IC));
+	setIC();
 	EXPECT_TRUE(Holds("lost_IC = 1"));
 	EXPECT_FALSE(Holds("lost_national = 0.001"));
 
 	m_Provinces[2]->SetController(Tag("FRA"));
+	setIC();
 	EXPECT_EQ(germany.GetLostNational(), Raw(500));
 	EXPECT_TRUE(Holds("lost_national = 0.5"));
 	EXPECT_FALSE(Holds("lost_national = 0.501"));

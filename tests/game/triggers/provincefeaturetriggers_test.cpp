@@ -16,6 +16,7 @@
 #include "units/unit.h"
 
 #include "../../common/logcapture.h"
+#include "../modifier_test_helpers.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class CProvinceFeatureTriggers : public CTriggerWorld
 protected:
 	void SetUp() override
 	{
+		ModifierTest::ResetModifierDefinitions();
 		// The provinces take their building entries from the database when made; a load
 		// replaces the types of an earlier one.
 		CMemorySource buildings("industry = { }\nfort = { }\n", false, "buildings.txt");
@@ -266,4 +268,5 @@ TEST_F(CProvinceFeatureTriggers, UnitsCountByNumberOrByCountry)
 	CAIStrategy strategy;
 	Parse("units_in_province = 9")->AddAIGoalsIn(strategy, scope, 10);
 	EXPECT_TRUE(strategy.GetProvinceGoals().empty());
+	m_Provinces[3]->GetUnits().RemoveAll();
 }
