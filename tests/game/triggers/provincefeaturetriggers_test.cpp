@@ -19,6 +19,7 @@
 #include "../modifier_test_helpers.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -269,4 +270,50 @@ TEST_F(CProvinceFeatureTriggers, UnitsCountByNumberOrByCountry)
 	Parse("units_in_province = 9")->AddAIGoalsIn(strategy, scope, 10);
 	EXPECT_TRUE(strategy.GetProvinceGoals().empty());
 	m_Provinces[3]->GetUnits().RemoveAll();
+}
+
+// Every key built here makes its own class, and a building's key a level condition,
+// without an unknown-key line.
+TEST_F(CProvinceFeatureTriggers, EveryBuiltKeyMakesItsClass)
+{
+	const struct
+	{
+		const char* statement;
+		const char* type;
+	} cases[] = {
+		{"war_exhaustion = 1", "CWarexhaustionTrigger"}, {"blockade = 0.5", "CBlockadeTrigger"},
+		{"max_manpower = 1", "CMaxManpowerTrigger"}, {"manpower = 1", "CManpowerTrigger"},
+		{"manpower_percentage = 0.5", "CManpowerPercentTrigger"},
+		{"max_manpower_greater_than = 1", "CMaxManpowerGreaterThanTrigger"},
+		{"num_of_revolts = 1", "CNumOfRevoltsTrigger"}, {"revolt_percentage = 0.1", "CNumOfRevoltsFractionTrigger"},
+		{"num_of_cities = this", "CNumOfCitiesTrigger"}, {"num_of_ports = 1", "CNumOfPortsTrigger"},
+		{"total_num_of_ports = 1", "CTotalNumOfPortsTrigger"}, {"money = 1", "CMoneyTrigger"},
+		{"energy = 1", "CEnergyTrigger"}, {"crude_oil = 1", "CCrudeOilTrigger"},
+		{"rare_materials = 1", "CRareMaterialsTrigger"}, {"metal = 1", "CMetalTrigger"},
+		{"supplies = 1", "CSuppliesTrigger"}, {"national_unity = 1", "CNationalUnityTrigger"},
+		{"lost_national = 0.5", "CNationalProvinceTigger"}, {"lost_IC = 0.5", "CLostICTrigger"},
+		{"dissent = 1", "CDissentTrigger"}, {"neutrality = 1", "CNeutralityTrigger"},
+		{"total_ic = 1", "CTotalICTrigger"}, {"owns = 1", "COwnsTrigger"}, {"controls = 1", "CControlsTrigger"},
+		{"owned_by = GER", "COwnedByTrigger"}, {"controlled_by = owner", "CControlledByTrigger"},
+		{"is_core = REB", "CIsCoreTrigger"}, {"empty = yes", "CEmptyTrigger"},
+		{"has_empty_adjacent_province = yes", "CHasEmptyAdjacentProvinceTrigger"}, {"capital = 1", "CCapitalTrigger"},
+		{"is_capital = yes", "CIsCapitalTrigger"}, {"port = yes", "CPortTrigger"},
+		{"is_blockaded = yes", "CIsBlockadedTrigger"}, {"has_province_flag = x", "CHasProvinceFlagTrigger"},
+		{"has_province_modifier = harvest", "CHasProvinceModifierTrigger"},
+		{"has_building = fort", "CHasBuildingTrigger"}, {"fort = 2", "CBuildingTrigger"},
+		{"continent = this", "CContinentTrigger"}, {"region = rhine", "CRegionTrigger"},
+		{"pure_revolt_risk = 1", "CPureRevoltRiskTrigger"}, {"revolt_risk = 1", "CRevoltRiskTrigger"},
+		{"nationalism = 1", "CNationalismTrigger"}, {"units_in_province = 1", "CUnitsInProvinceTrigger"},
+		{"country_units_in_province = GER", "CCountryUnitsInProvinceTrigger"},
+	};
+	CCapturedLog log;
+	for (const auto& test : cases)
+	{
+		const auto root = Parse(test.statement);
+		ASSERT_EQ(root->GetSize(), 1) << test.statement;
+		const CTrigger& child = *root->GetHeadData();
+		EXPECT_NE(std::string(typeid(child).name()).find(test.type), std::string::npos) << test.statement;
+		EXPECT_TRUE(child.IsEmpty());
+	}
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown trigger-type"), 0);
 }
