@@ -13,6 +13,14 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/peaceaction.h"
+#include "diplomacy/debtaction.h"
+#include "diplomacy/embargoaction.h"
+#include "diplomacy/expeditionaction.h"
+#include "diplomacy/guaranteeaction.h"
+#include "diplomacy/licencetechnologyaction.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/napaction.h"
+#include "diplomacy/tradeaction.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
@@ -32,6 +40,18 @@
 
 namespace
 {
+// The countries that own provinces, rebels left out, in database order.
+std::vector<CCountryTag> ExistingCountryTags()
+{
+	std::vector<CCountryTag> tags;
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 1; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
+		                                                   !country->GetTag().IsRebel())
+			tags.push_back(country->GetTag());
+	return tags;
+}
+
 void BM_CallDiploScore(benchmark::State& state)
 {
 	CSilentLog silent;
@@ -39,12 +59,7 @@ void BM_CallDiploScore(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
 		if (!started)
 			return;
-		std::vector<CCountryTag> tags;
-		const CCountryDataBase& database = CCountryDataBase::GetInstance();
-		for (int index = 1; index < database.GetCount(); ++index)
-			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
-			                                                   !country->GetTag().IsRebel())
-				tags.push_back(country->GetTag());
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
 		GetLuaState(0)->RunString("function DiploScore_Alliance(ai, actor, recipient, third, action) "
 		                          "if actor:GetIndex() == recipient:GetIndex() then return 0 end return 40 + #third:GetTag() end");
 		CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
@@ -80,12 +95,7 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
 		if (!started)
 			return;
-		std::vector<CCountryTag> tags;
-		const CCountryDataBase& database = CCountryDataBase::GetInstance();
-		for (int index = 1; index < database.GetCount(); ++index)
-			if (CCountry* country = database.GetCountry(index); country != nullptr && country->Exists() &&
-			                                                   !country->GetTag().IsRebel())
-				tags.push_back(country->GetTag());
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
 		CAllianceAction offer(tags.front(), tags[1]);
 		CAllianceAction cancel(tags.front(), tags[1]);
 		cancel.SetValue(0);
@@ -213,3 +223,54 @@ void BM_AlignmentUpdateAllCountries(benchmark::State& state)
 }
 }  // namespace
 BENCHMARK(BM_AlignmentUpdateAllCountries)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// The same questions of the guarantee, pact, access request and offer, embargo, trade,
+// debt, licence and expeditionary-force actions, each proposed and cancelled, toward one
+// country after another. Budget 100 us for one target.
+void BM_MoreActionChecksTowardOneCountry(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		const std::vector<CCountryTag> tags = ExistingCountryTags();
+		std::vector<std::unique_ptr<CDiplomaticAction>> actions;
+		for (int value : {1, 0})
+		{
+			actions.push_back(std::make_unique<CGuaranteeAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CNapAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CMilitaryAccessAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<COfferMilitaryAccessAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CEmbargoAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CTradeAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CDebtAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CLicenceTechnologyAction>(tags.front(), tags[1]));
+			actions.push_back(std::make_unique<CSendExpeditionaryForceAction>(tags.front(), tags[1]));
+			for (size_t at = actions.size() - 9; at < actions.size(); ++at)
+				actions[at]->SetValue(value);
+		}
+		size_t at = 1;
+		int selectable = 0;
+		size_t length = 0;
+		MeasureSteps(state, 3, "allocs/target", [&]() {
+			const CCountryTag& target = tags[at];
+			at = at + 1 < tags.size() ? at + 1 : 1;
+			for (const std::unique_ptr<CDiplomaticAction>& action : actions)
+			{
+				action->SetTarget(target);
+				selectable += action->IsSelectable() ? 1 : 0;
+				length += static_cast<size_t>(action->GetTooltip().GetLength());
+			}
+		});
+		benchmark::DoNotOptimize(selectable);
+		benchmark::DoNotOptimize(length);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_MoreActionChecksTowardOneCountry)->Unit(benchmark::kMicrosecond);

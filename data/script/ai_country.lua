@@ -54,3 +54,45 @@ end
 function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action)
 	return 100
 end
+
+-- A non-aggression pact: welcome more often than not.
+function DiploScore_NonAgression(ai, actor, recipient, third)
+	return 60
+end
+
+-- A request for military access through the recipient's land: mostly refused.
+function DiploScore_DemandMilitaryAccess(ai, actor, recipient, third)
+	return 20
+end
+
+-- An offer of military access through the actor's land: mostly taken.
+function DiploScore_OfferMilitaryAccess(ai, actor, recipient, third)
+	return 80
+end
+
+-- A trade offer: what the actor sends and what the recipient sends, in whole units.
+-- Taken when the recipient is paid at least as much as it gives in money.
+function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, received)
+	if sent == nil or received == nil then
+		return 0
+	end
+	if sent.vMoney >= received.vMoney then
+		return 70
+	end
+	return 30
+end
+
+-- Leave to run debts: granted as often as not.
+function DiploScore_Debt(ai, actor, recipient, third)
+	return 50
+end
+
+-- A licence request: sold as often as not.
+function DiploScore_LicenceTechnology(ai, actor, recipient, third, action)
+	return 50
+end
+
+-- A unit lent as an expeditionary force: mostly taken.
+function DiploScore_SendExpeditionaryForce(ai, actor, recipient, third)
+	return 75
+end

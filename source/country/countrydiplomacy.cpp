@@ -53,8 +53,10 @@ constexpr int TYPE_RETURN_OFFER = 3;
 
 bool IsOpenEndedExpedition(const CUnit* unit, const CCountryTag& lentTo)
 {
-	// Units carry no expeditionary date yet: every lent unit stays open-ended.
-	return unit != nullptr && !unit->GetExpeditionaryOwner().IsNull() && unit->GetExpeditionaryOwner() == lentTo;
+	// A unit whose return is set (a date before the game's end) is not offered again.
+	const CDefines* defines = CDefines::GetInstance();
+	return unit != nullptr && !unit->GetExpeditionaryOwner().IsNull() && unit->GetExpeditionaryOwner() == lentTo &&
+	       (defines == nullptr || !(unit->GetExpeditionaryDate() < defines->GetEndDate()));
 }
 }  // namespace
 

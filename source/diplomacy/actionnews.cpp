@@ -77,3 +77,17 @@ void PostActionNews(const CDiplomaticAction& action, const char* key, const CMes
 	const CProvince* capital = placed != nullptr ? placed->GetActingCapitalLocation() : nullptr;
 	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, target));
 }
+
+void PostPartiesNews(const CDiplomaticAction& action, const CMessageTokens& values, const char* actorKey,
+                     const char* recipientKey, const char* otherKey, const char* actorSound)
+{
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	const bool isActor = !player.IsNull() && player == action.GetActor();
+	const bool isRecipient = !isActor && !player.IsNull() && player == action.GetTarget();
+	const char* key = isActor ? actorKey : isRecipient ? recipientKey : otherKey;
+	if (isActor && actorSound != nullptr)
+		PlayActionSound(actorSound);
+	if (key == nullptr)
+		return;
+	PostActionNews(action, key, values, isActor ? action.GetTarget() : action.GetActor(), action.GetTarget());
+}

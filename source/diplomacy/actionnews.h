@@ -20,3 +20,9 @@ void PlayActionSound(const char* name);
 // declaring country's player and "declarewar_onus" for the attacked one's.
 void PostActionNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values,
                     const CCountryTag& placedAt, const CCountryTag& target);
+// The news of an action to the local player: actorKey when the player's country is the
+// actor, recipientKey when it is the recipient, otherKey for everyone else (a null key
+// posts nothing). The actor's player sees it at the recipient's acting capital, anyone
+// else at the actor's; the actor's player also hears actorSound when one is given.
+void PostPartiesNews(const CDiplomaticAction& action, const CMessageTokens& values, const char* actorKey,
+                     const char* recipientKey, const char* otherKey, const char* actorSound = nullptr);

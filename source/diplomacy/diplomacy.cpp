@@ -1,5 +1,7 @@
 #include "diplomacy/diplomacy.h"
 
+#include <vector>
+
 #include "diplomacy/relation.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -102,4 +104,39 @@ CDiplomacy* CDiplomacy::GetActive()
 void CDiplomacy::SetActive(CDiplomacy* diplomacy)
 {
 	g_pActiveDiplomacy = diplomacy;
+}
+
+void CDiplomacy::DailyUpdate(const CKyvDate& now)
+{
+	m_Proposals.DropExpired(now);
+	std::vector<CRelation*> expired;
+	for (CRelation* relation : m_Relations)
+		if (relation != nullptr && relation->HasExpired(now))
+			expired.push_back(relation);
+	for (CRelation* relation : expired)
+		EndRelation(relation);
+}
+
+CRelation* CDiplomacy::FindRelation(int kind, const CCountryTag& first, const CCountryTag& second, bool eitherWay) const
+{
+	for (CRelation* relation : m_Relations)
+	{
+		if (relation == nullptr || relation->GetType() != kind)
+			continue;
+		const int a = relation->GetFirst().GetIndex();
+		const int b = relation->GetSecond().GetIndex();
+		if ((a == first.GetIndex() && b == second.GetIndex()) ||
+		    (eitherWay && a == second.GetIndex() && b == first.GetIndex()))
+			return relation;
+	}
+	return nullptr;
+}
+
+void CDiplomacy::EndRelation(CRelation* relation)
+{
+	if (relation == nullptr)
+		return;
+	RemoveRelation(relation);
+	relation->Remove();
+	delete relation;
 }

@@ -14,6 +14,7 @@
 // becomes the caller's, and clearing the register deletes those it still holds.
 
 #include "core/list.h"
+#include "country/countrytag.h"
 #include "diplomacy/proposalrecord.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"
@@ -33,8 +34,9 @@ public:
 	// Forgets everything (a new game, or a save about to be read): the relations are
 	// deleted (they are not unlinked: the countries are reset with the game).
 	void Clear();
-	// Drops the proposals whose answer time is over.
-	void DailyUpdate(const CKyvDate& now) { m_Proposals.DropExpired(now); }
+	// Drops the proposals whose answer time is over, and ends (unlinks and deletes) the
+	// relations that have run out, in list order.
+	void DailyUpdate(const CKyvDate& now);
 
 	// Appends a relation, which the register owns from then on; the caller applies it.
 	void AddRelation(CRelation* relation);
@@ -42,6 +44,11 @@ public:
 	// it is not there.
 	void RemoveRelation(CRelation* relation);
 	const CList<CRelation*>& GetRelations() const { return m_Relations; }
+	// The first relation of the kind from first to second (or, with eitherWay, from
+	// second to first as well); null for none.
+	CRelation* FindRelation(int kind, const CCountryTag& first, const CCountryTag& second, bool eitherWay) const;
+	// Ends a relation: out of the register, unlinked from the statuses, deleted.
+	void EndRelation(CRelation* relation);
 	// Deletes every relation and empties the list.
 	void ClearRelationList();
 	// The history block as read.

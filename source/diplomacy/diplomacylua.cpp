@@ -7,6 +7,16 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/factionaction.h"
+#include "diplomacy/debtaction.h"
+#include "diplomacy/diploscore.h"
+#include "diplomacy/embargoaction.h"
+#include "diplomacy/expeditionaction.h"
+#include "diplomacy/guaranteeaction.h"
+#include "diplomacy/licencetechnologyaction.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/napaction.h"
+#include "diplomacy/tradeaction.h"
+#include "economy/traderoute.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -42,6 +52,32 @@ CCallAllyAction* CreateCallAlly(const CCountryTag& actor, const CCountryTag& rec
 CDeclareWarAction* CreateDeclareWar(const CCountryTag& actor, const CCountryTag& recipient)
 {
 	return new CDeclareWarAction(actor, recipient);
+}
+
+// The trade action's amounts travel to and from scripts as plain numbers.
+float GetTradingAmount(const CTradeAction& action, int category, const CCountryTag& country)
+{
+	return action.GetTrading(category, country).Get();
+}
+
+void SetTradingAmount(CTradeAction& action, float amount, int category)
+{
+	action.SetTrading(CFixedPoint(amount), category);
+}
+
+float GetLicenceMoney(const CLicenceTechnologyAction& action)
+{
+	return action.GetMoney().Get();
+}
+
+CUnitReference GetExpeditionUnit(const CSendExpeditionaryForceAction& action)
+{
+	return action.GetUnit();
+}
+
+int GetExpeditionClaim(const CSendExpeditionaryForceAction& action)
+{
+	return action.GetClaimType();
 }
 }  // namespace
 
@@ -84,7 +120,57 @@ void BindDiplomacyClasses(lua_State* L)
 		// The faction action: scripts make requests and (with SetValue(false)) invitations.
 		class_<CFactionAction, CDiplomaticAction>("CFactionAction")
 			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CFactionAction::Create, luabind::adopt(luabind::result))])];
+			.scope[luabind::def("Create", &CFactionAction::Create, luabind::adopt(luabind::result))],
+		class_<CGuaranteeAction, CDiplomaticAction>("CGuaranteeAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CGuaranteeAction::Create, luabind::adopt(luabind::result))],
+		class_<CNapAction, CDiplomaticAction>("CNapAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CNapAction::Create, luabind::adopt(luabind::result))],
+		class_<CMilitaryAccessAction, CDiplomaticAction>("CMilitaryAccessAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CMilitaryAccessAction::Create, luabind::adopt(luabind::result))],
+		class_<COfferMilitaryAccessAction, CDiplomaticAction>("COfferMilitaryAccessAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &COfferMilitaryAccessAction::Create, luabind::adopt(luabind::result))],
+		class_<CEmbargoAction, CDiplomaticAction>("CEmbargoAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CEmbargoAction::Create, luabind::adopt(luabind::result))],
+		class_<CDebtAction, CDiplomaticAction>("CDebtAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>()),
+		class_<CTradeRoute>("CTradeRoute")
+			.def("GetConvoyResponsible", &CTradeRoute::GetConvoyResponsible)
+			.def("IsValid", &CTradeRoute::IsValid),
+		class_<CTradeAction, CDiplomaticAction>("CTradeAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetRoute", static_cast<const CTradeRoute& (CTradeAction::*)() const>(&CTradeAction::GetRoute))
+			.def("SetRoute", &CTradeAction::SetRoute)
+			.def("GetTrading", &GetTradingAmount)
+			.def("SetTrading", &SetTradingAmount)
+			.def("IsConvoyPossible", &CTradeAction::IsConvoyPossible)
+			.scope[luabind::def("Create", &CTradeAction::Create, luabind::adopt(luabind::result))],
+		class_<CLicenceTechnologyAction, CDiplomaticAction>("CLicenceTechnologyAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetSerial", &CLicenceTechnologyAction::GetSerial)
+			.def("GetParalell", &CLicenceTechnologyAction::GetParalell)
+			.def("GetMoney", &GetLicenceMoney),
+		class_<CUnitReference>("CUnitReference"),
+		class_<CSendExpeditionaryForceAction, CDiplomaticAction>("CSendExpeditionaryForceAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetUnit", &GetExpeditionUnit)
+			.def("GetClaimType", &GetExpeditionClaim)
+			.enum_("claim")[(luabind::value("SEND", CSendExpeditionaryForceAction::SEND),
+		                     luabind::value("TAKE", CSendExpeditionaryForceAction::TAKE))],
+		// The goods lists of a trade offer, in whole units.
+		class_<CGoodsValues>("CGoodsValues")
+			.def(luabind::constructor<>())
+			.def_readwrite("vMoney", &CGoodsValues::vMoney)
+			.def_readwrite("vFuel", &CGoodsValues::vFuel)
+			.def_readwrite("vCrudeOil", &CGoodsValues::vCrudeOil)
+			.def_readwrite("vMetal", &CGoodsValues::vMetal)
+			.def_readwrite("vEnergy", &CGoodsValues::vEnergy)
+			.def_readwrite("vRareMaterials", &CGoodsValues::vRareMaterials)
+			.def_readwrite("vSupplies", &CGoodsValues::vSupplies))];
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
 }
@@ -102,4 +188,9 @@ void PushDiplomaticAction(lua_State* L, const CDiplomaticAction* action)
 		return;
 	}
 	luabind::object(L, const_cast<CDiplomaticAction*>(action)).push(L);
+}
+
+void PushGoodsValues(lua_State* L, const CGoodsValues& values)
+{
+	luabind::object(L, values).push(L);
 }

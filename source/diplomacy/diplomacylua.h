@@ -3,7 +3,12 @@
 // CDiplomaticAction (GetValue, SetValue, GetType, IsValid, IsSelectable,
 // GetAIAcceptance, GetActor, GetTarget and the answer states PROPOSE, DECLINE and
 // ACCEPT), and the kinds built so far as classes of their own derived from it:
-// CAllianceAction, CCallAllyAction (with GetVersus), CDeclareWarAction and CPeaceAction.
+// CAllianceAction, CCallAllyAction (with GetVersus), CDeclareWarAction, CPeaceAction,
+// CFactionAction, CGuaranteeAction, CNapAction, CMilitaryAccessAction,
+// COfferMilitaryAccessAction, CEmbargoAction, CDebtAction, CTradeAction (GetRoute,
+// SetRoute, GetTrading, SetTrading, IsConvoyPossible), CLicenceTechnologyAction
+// (GetSerial, GetParalell, GetMoney) and CSendExpeditionaryForceAction (GetUnit,
+// GetClaimType, SEND, TAKE); CGoodsValues for the trade scoring.
 // The first three have a static Create for scripts (actor and recipient tags, the call
 // also the opposing country) that makes a proposal dated today, owned by the script.
 // An action handed to a script arrives as its own class. A state learns them once, on
@@ -12,6 +17,7 @@
 struct lua_State;
 class CCountryTag;
 class CDiplomaticAction;
+struct CGoodsValues;
 
 // Registers the classes in the state unless it knows them already.
 void BindDiplomacyClasses(lua_State* L);
@@ -20,3 +26,5 @@ void PushCountryTag(lua_State* L, const CCountryTag& tag);
 // Pushes the action itself (the script works on the game's object); nil for none or
 // for the null action.
 void PushDiplomaticAction(lua_State* L, const CDiplomaticAction* action);
+// Pushes a copy of a goods list (a CGoodsValues of the script).
+void PushGoodsValues(lua_State* L, const CGoodsValues& values);

@@ -1,7 +1,10 @@
 #include "diplomacy/diplomacystatus.h"
 #include "units/hourinputs.h"
 
+#include "country/country.h"
 #include "defs/defines.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
 
 #include "economy/traderoute.h"
 #include "files/keywords.h"
@@ -71,6 +74,8 @@ void CDiplomacyStatus::UpdateFlags()
 	m_Flags = 0;
 	m_Value = CFixedPoint();
 	m_NapStart = CKyvDate();
+	m_DiplomatDate = CKyvDate();
+	m_LastWar = CKyvDate();
 	if (IsEmpty())
 	{
 		m_Threat = CFixedPoint();
@@ -257,6 +262,9 @@ bool CDiplomacyStatus::DailyUpdate(const CKyvDate& today)
 
 void CDiplomacyStatus::EndRelation(const char* key)
 {
+	// The flags are read again from the block: a threat change still waiting to be
+	// written goes into it first, or the old text would come back.
+	FlushThreat();
 	if (FindKey(key) == nullptr)
 		return;
 	CToken value;
@@ -267,10 +275,55 @@ void CDiplomacyStatus::EndRelation(const char* key)
 
 void CDiplomacyStatus::SetRelation(const char* key, bool held)
 {
+	// The flags are read again from the block: a threat change still waiting to be
+	// written goes into it first, or the old text would come back.
+	FlushThreat();
 	CToken value;
 	value.SetBool(held);
 	SetStatement(GetOrAddKeywordId(CString(key)), value);
 	UpdateFlags();
+}
+
+void CDiplomacyStatus::SetNapLink(const CKyvDate& start, bool secondParty, const CFixedPoint& balance)
+{
+	// The flags are read again from the block: a threat change still waiting to be
+	// written goes into it first, or the old text would come back.
+	FlushThreat();
+	CToken value;
+	value.SetBool(true);
+	SetStatement(GetOrAddKeywordId("nap"), value);
+	value.SetString(start.ToString());
+	SetStatement(GetOrAddKeywordId("nap_start"), value);
+	value.SetBool(secondParty);
+	SetStatement(GetOrAddKeywordId("nap_second"), value);
+	value.SetFixedPoint(balance);
+	SetStatement(GetOrAddKeywordId("nap_balance"), value);
+	UpdateFlags();
+}
+
+void CDiplomacyStatus::RecalculatePactBalance()
+{
+	++m_PactBalanceComputations;
+	if (const CDiplomacy* diplomacy = CDiplomacy::GetActive())
+		for (CRelation* relation : diplomacy->GetRelations())
+		{
+			if (relation == nullptr || relation->GetType() != CNap::GetTypeId())
+				continue;
+			// The pact of this status: the target is one party, and the other party's
+			// status toward the target is this one.
+			const bool targetFirst = relation->GetFirst().GetIndex() == m_Target.GetIndex();
+			if (!targetFirst && relation->GetSecond().GetIndex() != m_Target.GetIndex())
+				continue;
+			const CCountryTag& owner = targetFirst ? relation->GetSecond() : relation->GetFirst();
+			const CCountry* country = owner.IsNull() ? nullptr : owner.GetCountry();
+			if (country == nullptr || country->GetRelation(m_Target.GetIndex()) != this)
+				continue;
+			auto* nap = static_cast<CNap*>(relation);
+			nap->UpdateBalance();
+			nap->Apply();
+			return;
+		}
+	m_PactBalance = CFixedPoint();
 }
 
 // Trade routes and debts ---------------------------------------------------------------------
@@ -293,6 +346,14 @@ void CDiplomacyStatus::RemoveTradeRoute(const CTradeRoute* route)
 			m_TradeRoutes.erase(it);
 			return;
 		}
+}
+
+CTradeRoute* CDiplomacyStatus::FindTradeRoute(const CTradeRoute& route) const
+{
+	for (const auto& listed : m_TradeRoutes)
+		if (listed && listed->Equals(route))
+			return listed.get();
+	return nullptr;
 }
 
 void CDiplomacyStatus::AddDebt(const CFixedPoint& amount)

@@ -151,14 +151,12 @@ public:
 	// stored as its own key, which reads back as the null policy).
 	void SetOccupationPolicy(const COccupationPolicy& policy);
 
-	// The pact's force balance; negative until it was first computed. The stand-in
-	// computes no balance: it stamps 0 and counts the computations.
+	// The pact's force balance; negative until it was first computed. Recalculating asks
+	// the pact object of the register (CNap) to count the border again and to link the
+	// new balance into both statuses; a pact the country files gave, with no object,
+	// gets 0. Each computation is counted.
 	CFixedPoint GetPactBalance() const { return m_PactBalance; }
-	void RecalculatePactBalance()
-	{
-		m_PactBalance = CFixedPoint();
-		++m_PactBalanceComputations;
-	}
+	void RecalculatePactBalance();
 	int GetPactBalanceComputations() const { return m_PactBalanceComputations; }
 
 	// The war fought against the target; null when none (a "war = yes" read from a file
@@ -185,6 +183,13 @@ public:
 	// can end the target's side of it too.
 	bool DailyUpdate(const CKyvDate& today);
 	void EndRelation(const char* key);
+	// The pact links itself: "nap = yes", its start, whether this country is its second
+	// party and its balance.
+	void SetNapLink(const CKyvDate& start, bool secondParty, const CFixedPoint& balance);
+	// This country gains or loses military access through the target's territory.
+	void SetMilitaryAccess(bool access) { SetRelation("military_access", access); }
+	// The target lets this country run debts with it.
+	void SetAllowDebts(bool allow) { SetRelation("allow_debts", allow); }
 	// Writes "key = yes" or "key = no" for one of the yes/no relations of the block (a
 	// relation object of the diplomacy register linking or unlinking itself) and notes
 	// the flags again.
@@ -201,6 +206,9 @@ public:
 	// Lists a route (nothing when it is listed already) or takes it off the list.
 	void AddTradeRoute(const std::shared_ptr<CTradeRoute>& route);
 	void RemoveTradeRoute(const CTradeRoute* route);
+	// The first listed route with the same two parties and the same fourteen amounts;
+	// null when none.
+	CTradeRoute* FindTradeRoute(const CTradeRoute& route) const;
 	// The money this country owes the target ("debt" in the block).
 	CFixedPoint GetDebt() const { return m_Debt; }
 	void AddDebt(const CFixedPoint& amount);

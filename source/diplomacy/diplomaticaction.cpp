@@ -3,7 +3,15 @@
 #include "country/countryenvironment.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
+#include "diplomacy/debtaction.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/embargoaction.h"
+#include "diplomacy/expeditionaction.h"
+#include "diplomacy/guaranteeaction.h"
+#include "diplomacy/licencetechnologyaction.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/napaction.h"
+#include "diplomacy/tradeaction.h"
 #include "diplomacy/factionaction.h"
 #include "diplomacy/influenceallianceleader.h"
 #include "diplomacy/influencenation.h"
@@ -27,7 +35,6 @@ const char* const ACTION_KEYWORDS[] = {
 	"send_expedition", "licence_technology", "debtaction_action", "peace_action", "share_technology",
 };
 const char* const LIMITED_WAR_KEYWORD = "limited_war";
-const char* const CLAIM_KEYWORD = "claim";
 
 }  // namespace
 
@@ -99,8 +106,6 @@ void CDiplomaticAction::Write(CWriter& writer) const
 	writer.WriteString(KW_date, m_Date.ToString());
 	writer.WriteBool(KW_value, m_Value != 0);
 	writer.WriteString(KW_last_command_date, m_LastCommandDate.ToString());
-	if (m_ClaimType >= 0)
-		writer.WriteInt(GetOrAddKeywordId(CLAIM_KEYWORD), m_ClaimType);
 }
 
 CCountryTag CDiplomaticAction::ReadTag(CReader& reader)
@@ -145,11 +150,7 @@ void CDiplomaticAction::ReadToken(CReader& reader, int key)
 		}
 		break;
 	}
-	default:
-		if (reader.IsKey(key, CLAIM_KEYWORD))
-			reader.ReadInt(m_ClaimType);
-		else
-			CPersistent::ReadToken(reader, key);
+	default: CPersistent::ReadToken(reader, key);
 	}
 }
 
@@ -205,6 +206,24 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CInfluenceNation();
 	if (keyword > 0 && keyword == CInfluenceAllianceLeader::GetTypeId())
 		return new CInfluenceAllianceLeader();
+	if (keyword > 0 && keyword == CGuaranteeAction::GetTypeId())
+		return new CGuaranteeAction();
+	if (keyword > 0 && keyword == CNapAction::GetTypeId())
+		return new CNapAction();
+	if (keyword > 0 && keyword == CMilitaryAccessAction::GetTypeId())
+		return new CMilitaryAccessAction();
+	if (keyword > 0 && keyword == COfferMilitaryAccessAction::GetTypeId())
+		return new COfferMilitaryAccessAction();
+	if (keyword > 0 && keyword == CEmbargoAction::GetTypeId())
+		return new CEmbargoAction();
+	if (keyword > 0 && keyword == CTradeAction::GetTypeId())
+		return new CTradeAction();
+	if (keyword > 0 && keyword == CDebtAction::GetTypeId())
+		return new CDebtAction();
+	if (keyword > 0 && keyword == CLicenceTechnologyAction::GetTypeId())
+		return new CLicenceTechnologyAction();
+	if (keyword > 0 && keyword == CSendExpeditionaryForceAction::GetTypeId())
+		return new CSendExpeditionaryForceAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))

@@ -83,8 +83,9 @@ public:
 
 	const CCountryTag& GetActor() const { return m_Actor; }
 	const CCountryTag& GetTarget() const { return m_Target; }
-	void SetActor(const CCountryTag& actor);
-	void SetTarget(const CCountryTag& target);
+	// A kind with parties of its own (the trade route) passes the tags on.
+	virtual void SetActor(const CCountryTag& actor);
+	virtual void SetTarget(const CCountryTag& target);
 	int GetValue() const { return m_Value; }
 	void SetValue(int value);
 	// The answer state saved under "type": PROPOSE, DECLINE or ACCEPT (the trade screen's
@@ -95,14 +96,18 @@ public:
 	void SetDate(const CKyvDate& date);
 	const CKyvDate& GetLastCommandDate() const { return m_LastCommandDate; }
 	void SetLastCommandDate(const CKyvDate& date);
-	// The claim of the expeditionary-force kind ("claim": SEND 1, TAKE 0), written after
-	// the six fields when set, until that kind has a class of its own; -1 when none.
-	int GetClaimType() const { return m_ClaimType; }
-	void SetClaimType(int claim) { m_ClaimType = claim; }
+	// The claim of the expeditionary-force kind (SEND 1, TAKE 0); -1 for every other kind.
+	virtual int GetClaimType() const { return -1; }
+	virtual void SetClaimType(int claim) { (void)claim; }
+	// An answer carries the influence its proposal took from the actor, as the record of
+	// the waiting proposals kept it on every machine (set by the command before Execute;
+	// not saved, never read from the answer's own fields).
+	const CFixedPoint& GetPaidInfluence() const { return m_PaidInfluence; }
+	void SetPaidInfluence(const CFixedPoint& paid) { m_PaidInfluence = paid; }
 
 	// The six fields, in their order; a kind with fields of its own writes them after.
 	void Write(CWriter& writer) const override;
-	// One of the six keys (or the claim above); any other goes to the CPersistent base
+	// One of the six keys; any other goes to the CPersistent base
 	// ("Unexpected").
 	void ReadToken(CReader& reader, int key) override;
 
@@ -132,7 +137,7 @@ private:
 	CCountryTag m_Target;
 	int m_Value = 1;
 	int m_Type = 0;
-	int m_ClaimType = -1;
+	CFixedPoint m_PaidInfluence;
 	bool m_Handled = false;
 	CKyvDate m_Date;
 	CKyvDate m_LastCommandDate;

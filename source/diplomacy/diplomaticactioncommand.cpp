@@ -152,9 +152,12 @@ void CDiplomaticActionCommand::Execute()
 		return;
 	CDiplomaticAction& action = *m_pAction;
 	const bool proposal = action.GetType() == CDiplomaticAction::PROPOSE;
-	if (!IsSentByController(proposal ? action.GetActor() : action.GetTarget()))
+	// An answer comes from the recipient; anything else (a proposal, or a one-sided step
+	// such as sending an expeditionary force home) from the actor.
+	const bool answer = action.GetType() == CDiplomaticAction::ACCEPT || action.GetType() == CDiplomaticAction::DECLINE;
+	if (!IsSentByController(answer ? action.GetTarget() : action.GetActor()))
 	{
-		Refuse(action, proposal ? "the sender does not play the actor" : "the sender does not play the recipient");
+		Refuse(action, answer ? "the sender does not play the recipient" : "the sender does not play the actor");
 		return;
 	}
 	if (!action.IsValid())
@@ -172,25 +175,34 @@ void CDiplomaticActionCommand::Execute()
 	CDiplomacy* diplomacy = CDiplomacy::GetActive();
 	if (!proposal && ExpectsRecordedProposal(action))
 	{
-		if (diplomacy == nullptr || !diplomacy->GetProposals().TakeAnswered(action))
+		CFixedPoint paid;
+		if (diplomacy == nullptr || !diplomacy->GetProposals().TakeAnswered(action, &paid))
 		{
 			Refuse(action, "it answers no proposal that was made");
 			return;
 		}
+		// What the proposal cost, for a kind that refunds it.
+		action.SetPaidInfluence(paid);
 	}
-	if (proposal && action.GetActionType() != GetKeywordId("callaction") && actor != nullptr)
+	if (proposal && action.UsesDiplomat() && action.GetActionType() != GetKeywordId("callaction") && actor != nullptr)
 		actor->SendDiplomat(action.GetTarget().GetIndex(), action.GetDate());
 
+	const CFixedPoint before = actor != nullptr ? actor->GetDiplomaticInfluence() : CFixedPoint();
 	action.Execute();
 
 	if (proposal)
 	{
+		// The record keeps what the proposal took from the actor: its cost, as far as the
+		// actor had the influence (a payment stops at 0).
+		CFixedPoint paid = action.GetProposalCost();
+		if (actor != nullptr && before < paid)
+			paid = before < CFixedPoint() ? CFixedPoint() : before;
 		if (diplomacy != nullptr && action.NeedsAcceptance())
-			diplomacy->GetProposals().Add(action);
+			diplomacy->GetProposals().Add(action, paid);
 		if (recipient != nullptr)
 			recipient->QueueDiplomaticAction(action.Clone());
 	}
-	else
+	else if (answer)
 	{
 		if (recipient != nullptr)
 			DropAnsweredProposal(*recipient, action);

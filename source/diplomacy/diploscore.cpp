@@ -34,7 +34,8 @@ bool YesMenApplies(const CCountryTag& actor)
 
 
 int Score(const CCountryTag& scoring, const char* function, const CCountryTag& actor, const CCountryTag& recipient,
-          const CCountryTag& third, const CDiplomaticAction* action, bool withAction)
+          const CCountryTag& third, const CDiplomaticAction* action, bool withAction,
+          const CGoodsValues* sent = nullptr, const CGoodsValues* received = nullptr)
 {
 	const int count = GetLuaStateCount();
 	CLuaState* lua = count > 0 ? GetLuaState(scoring.GetIndex() % count) : nullptr;
@@ -61,6 +62,12 @@ int Score(const CCountryTag& scoring, const char* function, const CCountryTag& a
 	{
 		PushDiplomaticAction(L, action);
 		++arguments;
+	}
+	if (sent != nullptr && received != nullptr)
+	{
+		PushGoodsValues(L, *sent);
+		PushGoodsValues(L, *received);
+		arguments += 2;
 	}
 	// A failed call (a missing function is a call of nil) is reported by the state.
 	if (lua->PcallResults(arguments, 1) != LUA_OK)
@@ -103,6 +110,15 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 	if (YesMenApplies(actor))
 		return 100;
 	return Score(scoring, function, actor, recipient, third, action, true);
+}
+
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   const CGoodsValues& sent, const CGoodsValues& received)
+{
+	if (YesMenApplies(actor))
+		return 100;
+	return Score(scoring, function, actor, recipient, third, action, true, &sent, &received);
 }
 
 void SetDiplomacyYesMen(bool on)

@@ -25,6 +25,24 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
                    const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action);
 
+// A goods list as the trade scoring hands it to the script: each amount in whole units
+// (the fixed-point amount / 1000).
+struct CGoodsValues
+{
+	float vMoney = 0.0f;
+	float vFuel = 0.0f;
+	float vCrudeOil = 0.0f;
+	float vMetal = 0.0f;
+	float vEnergy = 0.0f;
+	float vRareMaterials = 0.0f;
+	float vSupplies = 0.0f;
+};
+// The trade form: the action and, after it, what the actor sends and what the recipient
+// sends (the yes-men switch applies as for the member with the action).
+int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   const CGoodsValues& sent, const CGoodsValues& received);
+
 // The debugging switch by which the computer accepts every proposal of the local player
 // ("yesmen" on the console). It is honoured only in a game for one player: in a game
 // over the network one machine's switch would make the machines decide differently.

@@ -1,6 +1,6 @@
 #pragma once
-// What the faction actions (faction membership, influence, alignment) share: the
-// diplomacy defines, countries by tag, faction names and war tests.
+// What the diplomatic actions share: the diplomacy defines, countries and statuses by
+// tag, faction names, war and subject tests, and the tooltip texts every kind gives.
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -25,6 +25,19 @@ inline CFixedPoint Define(CDefines::EDiplomacy key)
 inline CCountry* CountryOf(const CCountryTag& tag)
 {
 	return tag.IsNull() ? nullptr : tag.GetCountry();
+}
+
+// The status of one country toward another; null when either is no country.
+inline CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to)
+{
+	const CCountry* country = CountryOf(from);
+	return country != nullptr && !to.IsNull() ? country->GetRelation(to.GetIndex()) : nullptr;
+}
+
+// The recipient is a subject of a country other than the actor.
+inline bool IsOthersSubject(const CCountry& recipient, const CCountryTag& actor)
+{
+	return recipient.IsSubject() && !(recipient.GetOverlord() == actor);
 }
 
 inline CString Localise(const CLocalisedText& text)
@@ -52,6 +65,22 @@ inline CString FormatFixed(const CFixedPoint& value, int decimals, bool trimZero
 	if (!fraction.empty())
 		text += "." + fraction;
 	return CString(text.c_str());
+}
+
+// "ENROUTE" with the date until which the actor's diplomat to the target is under way.
+inline CString EnrouteText(const CCountry& actor, const CCountryTag& target)
+{
+	CLocalisedText text{CString("ENROUTE")};
+	text.AddStringArgument(CString("DATE"), actor.GetDiplomatDate(target.GetIndex()).ToDisplayString());
+	return Localise(text);
+}
+
+// "DIP_NO_INFL" with the cost of the define, with the given number of decimals.
+inline CString NoInfluenceText(CDefines::EDiplomacy cost, int decimals)
+{
+	CLocalisedText text{CString("DIP_NO_INFL")};
+	text.AddStringArgument(CString("INF"), FormatFixed(Define(cost), decimals));
+	return Localise(text);
 }
 
 // Neutrality less the threat from the country that threatens this one most.

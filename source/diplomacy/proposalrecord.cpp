@@ -79,11 +79,19 @@ void CDiplomaticProposalRecord::Add(const CDiplomaticAction& proposal)
 	m_Entries.push_back(entry);
 }
 
-bool CDiplomaticProposalRecord::TakeAnswered(const CDiplomaticAction& answer)
+void CDiplomaticProposalRecord::Add(const CDiplomaticAction& proposal, const CFixedPoint& paid)
+{
+	Add(proposal);
+	m_Entries.back().m_Influence = paid;
+}
+
+bool CDiplomaticProposalRecord::TakeAnswered(const CDiplomaticAction& answer, CFixedPoint* paid)
 {
 	for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
 		if (Matches(*it, answer))
 		{
+			if (paid != nullptr)
+				*paid = it->m_Influence;
 			m_Entries.erase(it);
 			return true;
 		}

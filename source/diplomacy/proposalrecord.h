@@ -34,9 +34,11 @@ public:
 
 	// Enters a proposal (actor, recipient, kind and date of the action, and its cost).
 	void Add(const CDiplomaticAction& proposal);
+	// The same with the influence the actor actually paid (the payment stops at 0).
+	void Add(const CDiplomaticAction& proposal, const CFixedPoint& paid);
 	// Removes the first entry the answer matches (same actor, recipient, kind and date);
-	// false when none does.
-	bool TakeAnswered(const CDiplomaticAction& answer);
+	// false when none does. With paid, answers the influence the entry recorded.
+	bool TakeAnswered(const CDiplomaticAction& answer, CFixedPoint* paid = nullptr);
 	// Drops the entries whose answer time ended before the date.
 	void DropExpired(const CKyvDate& now);
 	void Clear() { m_Entries.clear(); }

@@ -10,6 +10,12 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "units/unit.h"
+
+#include <cstdint>
 
 namespace
 {
@@ -19,7 +25,7 @@ int Key(const char* text)
 }
 
 // The kinds that are kept as read until they are built.
-const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning", "nap", "embargo"};
+const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning"};
 
 CCountryTag ReadTag(CReader& reader)
 {
@@ -81,6 +87,10 @@ CRelation* CRelation::Create(int keyword)
 		return new CAlign();
 	if (keyword == CInfluence::GetTypeId())
 		return new CInfluence();
+	if (keyword == CNap::GetTypeId())
+		return new CNap();
+	if (keyword == CEmbargo::GetTypeId())
+		return new CEmbargo();
 	for (const char* kind : KEPT_KINDS)
 		if (keyword == GetKeywordId(kind))
 			return new CKeptRelation(keyword);
@@ -125,6 +135,13 @@ void CGuarantee::Apply()
 		guarantor->SetRelation("guaranteeing", true);
 	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()))
 		guaranteed->SetRelation("guarantee", true);
+}
+
+bool CGuarantee::HasExpired(const CKyvDate& now) const
+{
+	CKyvDate end = GetStartDate();
+	end.AddHours(175200);
+	return end < now;
 }
 
 void CGuarantee::Remove()
@@ -270,6 +287,130 @@ void CInfluence::ReadToken(CReader& reader, int key)
 		reader.ReadString(m_Faction);
 	else
 		CRelation::ReadToken(reader, key);
+}
+
+int CNap::GetTypeId()
+{
+	return Key("nap");
+}
+
+void CNap::SetPowers(int our, int their)
+{
+	m_OurPower = our;
+	m_TheirPower = their;
+	if (their <= 0)
+		m_Balance = CFixedPoint(1000);
+	else
+		m_Balance = CFixedPoint::FromRaw(static_cast<int32_t>(int64_t{our} * 1000 * 1000 / (int64_t{their} * 1000)));
+}
+
+void CNap::UpdateBalance()
+{
+	const CCountry* first = CountryOf(GetFirst());
+	if (first == nullptr)
+		return;
+	int64_t our = 0;
+	int64_t their = 0;
+	auto landSubUnits = [](const CProvince& province, const CCountryTag& owner) {
+		int64_t count = 0;
+		for (const CUnit* unit : province.GetUnits())
+			if (unit != nullptr && unit->IsArmy() && unit->GetOwner().GetIndex() == owner.GetIndex())
+				count += unit->GetSubUnitCount();
+		return count;
+	};
+	for (const COwnerArea* area : first->GetOwnerAreas())
+	{
+		if (area == nullptr)
+			continue;
+		for (const CProvince* province : area->GetProvinces())
+		{
+			const CProvinceTemplate* shape = province != nullptr ? province->GetTemplate() : nullptr;
+			if (shape == nullptr)
+				continue;
+			bool border = false;
+			for (int at = 0; at < shape->GetAdjacencyCount(); ++at)
+			{
+				const SAdjacency& adjacency = shape->GetAdjacency(at);
+				if (adjacency.type == ADJACENCY_IMPASSABLE)
+					continue;
+				const CProvince* neighbour = CProvince::FindById(adjacency.province);
+				if (neighbour == nullptr || neighbour->GetController().GetIndex() != GetSecond().GetIndex())
+					continue;
+				border = true;
+				their += landSubUnits(*neighbour, GetSecond());
+			}
+			if (border)
+				our += landSubUnits(*province, GetFirst());
+		}
+	}
+	SetPowers(static_cast<int>(our), static_cast<int>(their));
+}
+
+void CNap::Apply()
+{
+	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+		first->SetNapLink(GetStartDate(), false, m_Balance);
+	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+		second->SetNapLink(GetStartDate(), true, m_Balance);
+}
+
+void CNap::Remove()
+{
+	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
+		if (status != nullptr && status->HasNap())
+			status->EndRelation("nap");
+}
+
+bool CNap::HasExpired(const CKyvDate& now) const
+{
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr)
+		return false;
+	CKyvDate end = GetStartDate();
+	end.AddMonths(defines->GetDiplomacyValue(CDefines::NAP_EXPIRY_MONTHS).GetRaw() / 1000);
+	return end < now;
+}
+
+void CNap::Write(CWriter& writer) const
+{
+	writer.WriteFixedPoint(Key("balance"), m_Balance);
+	writer.WriteInt(Key("our_power"), m_OurPower);
+	writer.WriteInt(Key("their_power"), m_TheirPower);
+	CRelation::Write(writer);
+}
+
+void CNap::ReadToken(CReader& reader, int key)
+{
+	const CString name = reader.GetKey().GetString();
+	if (name == "balance")
+		reader.ReadFixedPoint(m_Balance);
+	else if (name == "our_power")
+		reader.ReadInt(m_OurPower);
+	else if (name == "their_power")
+		reader.ReadInt(m_TheirPower);
+	else
+		CRelation::ReadToken(reader, key);
+}
+
+int CEmbargo::GetTypeId()
+{
+	return Key("embargo");
+}
+
+void CEmbargo::Apply()
+{
+	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+		first->SetRelation("embargo", true);
+	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+		second->SetRelation("embargoed", true);
+}
+
+void CEmbargo::Remove()
+{
+	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+		first->SetRelation("embargo", false);
+	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+		second->SetRelation("embargoed", false);
 }
 
 void CKeptRelation::ReadBlock(CReader& reader)

@@ -8,10 +8,16 @@
 //     alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
 //     guarantee = { first = "ENG" second = "POL" start_date = "1939.3.31.0" }
 //
-// CAlliance, CGuarantee, CAlign, CInfluence and the trade route (CTradeRoute,
-// economy/traderoute.h) are built; the other kinds ("vassal", "casus_belli", "warning",
-// "nap", "embargo") are kept as read and written back until their subsystems build them.
+// CAlliance, CGuarantee, CAlign, CInfluence, CNap, CEmbargo and the trade route
+// (CTradeRoute, economy/traderoute.h) are built; the other kinds ("vassal",
+// "casus_belli", "warning") are kept as read and written back until their subsystems
+// build them.
+//
+//     nap = { balance = 1.500 our_power = 3 their_power = 2 first = "GER" second = "POL"
+//             start_date = "1934.1.26.0" }
+//     embargo = { first = "ENG" second = "ITA" start_date = "1935.11.18.0" }
 
+#include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
@@ -40,6 +46,12 @@ public:
 	// Links the relation into the statuses of both parties, and unlinks it.
 	virtual void Apply() {}
 	virtual void Remove() {}
+	// The relation has run out on that date, and the register's daily step ends it.
+	virtual bool HasExpired(const CKyvDate& now) const
+	{
+		(void)now;
+		return false;
+	}
 
 	// "first", "second", "start_date" (and "cancel" when set).
 	void Write(CWriter& writer) const override;
@@ -82,6 +94,8 @@ public:
 	bool IsForFaction() const { return m_ForFaction; }
 	void Apply() override;
 	void Remove() override;
+	// Twenty years (175,200 hours) after its start.
+	bool HasExpired(const CKyvDate& now) const override;
 
 private:
 	bool m_ForFaction;
@@ -128,6 +142,53 @@ public:
 
 private:
 	CString m_Faction;
+};
+
+// The non-aggression pact of the two parties: both statuses say "nap", with the pact's
+// start ("nap_start"), which of the two is its second party ("nap_second") and its
+// force balance ("nap_balance"), the first party's power along the common border over
+// the second's. It runs out once its start plus NAP_EXPIRY_MONTHS whole months lies
+// before today.
+class CNap : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	// -1.000 until computed; 1000.000 when the second party has no power on the border.
+	const CFixedPoint& GetBalance() const { return m_Balance; }
+	void SetBalance(const CFixedPoint& balance) { m_Balance = balance; }
+	int GetOurPower() const { return m_OurPower; }
+	int GetTheirPower() const { return m_TheirPower; }
+	// The balance from the sub-unit counts (whole sub-units): our / their, 1000.000 when
+	// their is 0 or less.
+	void SetPowers(int our, int their);
+	// Counts the powers along the border: the second party's land units in every province
+	// it controls next to a province of the first party's owner areas (once for each such
+	// province, impassable borders left out), against the first party's land units in
+	// those border provinces; then the balance.
+	void UpdateBalance();
+	void Apply() override;
+	void Remove() override;
+	bool HasExpired(const CKyvDate& now) const override;
+	// "balance", "our_power", "their_power", then the relation's own fields.
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	CFixedPoint m_Balance{-1};
+	int m_OurPower = 0;
+	int m_TheirPower = 0;
+};
+
+// The first party embargoes the second: its status says "embargo", the embargoed
+// country's "embargoed". Never runs out.
+class CEmbargo : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	void Apply() override;
+	void Remove() override;
 };
 
 // A relation of a kind not built yet: its block is kept as read and written back; the

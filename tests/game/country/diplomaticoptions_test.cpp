@@ -65,6 +65,8 @@ void SetDiplomacyDefines(const std::vector<std::pair<std::string, std::string>>&
 	DefsTest::ReadFields(*CDefines::GetInstance(), "diplomacy = { " + list + "}");
 }
 
+// The countries of this fixture own no province unless a case gives them one, and a
+// trade agreement needs both to own one.
 class DiplomaticOptions : public CountryFixture
 {
 protected:
@@ -104,9 +106,13 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		// call to arms between no countries is not valid and needs an answer; the others are
 		// still the least kind.
 		const std::string kind = keyword;
-		const bool built = kind == "allianceaction" || kind == "peace_action" || kind == "callaction" || kind == "faction_action";
+		const bool built = kind == "allianceaction" || kind == "peace_action" || kind == "callaction" ||
+		                   kind == "faction_action" || kind == "milaccess" || kind == "offermilaccess" || kind == "nap" ||
+		                   kind == "trade_action" || kind == "send_expedition" || kind == "licence_technology" ||
+		                   kind == "debtaction_action";
 		// Built too, and need no answer.
-		const bool unanswered = kind == "declarewar" || kind == "influence" || kind == "influence_leaders";
+		const bool unanswered = kind == "declarewar" || kind == "influence" || kind == "influence_leaders" ||
+		                        kind == "guaranteeaction" || kind == "embargo_action";
 		EXPECT_EQ(action->IsValid(), !built && !unanswered) << keyword;
 		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;
@@ -144,24 +150,24 @@ TEST_F(DiplomaticOptions, EachRelationStateGivesItsOrderedOptions)
 	const SCase cases[] = {
 		{"at peace", "", "",
 		 "declarewar 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 influence_leaders 1 "
-		 "embargo_action 1 licence_technology 1 debtaction_action 1 trade_action 1"},
+		 "embargo_action 1 licence_technology 1 debtaction_action 1"},
 		{"at war", "war = yes war_leader = yes", "war = yes war_leader = yes",
 		 "peace_action 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 embargo_action 1"},
 		{"at war, no side led by either", "war = yes", "war = yes",
 		 "allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 embargo_action 1"},
 		{"allied", "alliance = yes", "alliance = yes",
 		 "send_expedition 1 allianceaction 0 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 influence_leaders 1 "
-		 "embargo_action 1 licence_technology 1 debtaction_action 1 trade_action 1"},
+		 "embargo_action 1 licence_technology 1 debtaction_action 1"},
 		{"embargo imposed by the target", "embargoed = yes", "embargo = yes",
 		 "declarewar 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 influence_leaders 1 "
-		 "licence_technology 1 debtaction_action 1 trade_action 1"},
+		 "licence_technology 1 debtaction_action 1"},
 		{"embargo imposed on the target", "embargo = yes", "embargoed = yes",
 		 "declarewar 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 influence_leaders 1 "
-		 "embargo_action 0 licence_technology 1 debtaction_action 1 trade_action 1"},
+		 "embargo_action 0 licence_technology 1 debtaction_action 1"},
 		{"pact, guarantee, access both ways, debts, influencing", "nap = yes guaranteeing = yes military_access = yes influencing = yes",
 		 "military_access = yes allow_debts = yes influenced = yes",
 		 "declarewar 1 allianceaction 1 nap 0 milaccess 0 offermilaccess 0 influence_leaders 0 embargo_action 1 "
-		 "licence_technology 1 debtaction_action 0 trade_action 1"},
+		 "licence_technology 1 debtaction_action 0"},
 	};
 	CList<CDiplomaticAction*> actions;
 	for (const SCase& entry : cases)
@@ -191,22 +197,22 @@ TEST_F(DiplomaticOptions, FactionSubjectMajorAndLimitedWarRule)
 	france.SetFaction(axis);
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "send_expedition 1 nap 1 guaranteeaction 1 embargo_action 1 licence_technology 1 "
-	                             "debtaction_action 1 trade_action 1");
+	                             "debtaction_action 1");
 	// The leader invites a country outside every faction; that country may ask to join.
 	france.SetFaction(nullptr);
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 faction_action 0 "
-	                             "embargo_action 1 licence_technology 1 debtaction_action 1 trade_action 1");
+	                             "embargo_action 1 licence_technology 1 debtaction_action 1");
 	france.GetPossibleDiplomaticActions(actions, germany.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 faction_action 1 "
-	                             "influence_leaders 1 embargo_action 1 licence_technology 1 debtaction_action 1 trade_action 1");
+	                             "influence_leaders 1 embargo_action 1 licence_technology 1 debtaction_action 1");
 	germany.SetFaction(nullptr);
 
 	// A subject: no alliance of its own, no debts, no influencing of leaders.
 	germany.SetOverlord(france.GetTag());
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 nap 1 guaranteeaction 1 milaccess 1 offermilaccess 1 embargo_action 1 "
-	                             "licence_technology 1 trade_action 1");
+	                             "licence_technology 1");
 	germany.SetOverlord(CCountryTag());
 
 	// The limited-war rule adds the limited declaration (a declaration of war with value 0);
@@ -216,7 +222,7 @@ TEST_F(DiplomaticOptions, FactionSubjectMajorAndLimitedWarRule)
 	germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 	EXPECT_EQ(Describe(actions), "declarewar 1 declarewar 0 allianceaction 1 nap 1 guaranteeaction 1 milaccess 1 "
 	                             "offermilaccess 1 influence_leaders 1 embargo_action 1 licence_technology 1 "
-	                             "debtaction_action 1 trade_action 1");
+	                             "debtaction_action 1");
 	// The major power leading a faction may influence a country outside (both with land).
 	germany.SetFaction(m_Environment.AddFaction({germany.GetTag()}));
 	germany.GetOwnedProvinces().AddTail(1);

@@ -1,6 +1,7 @@
 // The alliance offer and break, end to end on one machine: the offer is posted, the
 // computer-run recipient answers it, the alliance is made and saved; the checks, the
 // tooltip's order and the break's costs.
+#include "actiontesthelpers.h"
 #include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
 #include "../defstesthelpers.h"
@@ -32,6 +33,8 @@
 
 using namespace AreaTest;
 
+using namespace ActionTest;
+
 namespace
 {
 const char* const TEXTS = "#CODE;ENGLISH\n"
@@ -45,47 +48,6 @@ const char* const TEXTS = "#CODE;ENGLISH\n"
                           "CANCELALLIANCEDESC;cancel\n"
                           "ALLIANCENEWDESC;ally with $COUNTRY$\n"
                           "DIP_INFLUENCECOST;costs $COST$\n";
-
-// Every message is recorded by its type's name.
-class CRecordedMessages : public CCountryMessages
-{
-public:
-	CRecordedMessages() { SetCountryMessages(this); }
-	~CRecordedMessages() override { SetCountryMessages(nullptr); }
-	CRecordedMessages(const CRecordedMessages&) = delete;
-	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
-
-	CMessageType* GetMessageType(const CString& name) override
-	{
-		m_Types.push_back(std::make_unique<CMessageType>(name));
-		return m_Types.back().get();
-	}
-	bool IsSeen(const CMessageType&) override { return true; }
-	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
-
-	std::vector<std::string> m_Posted;
-
-private:
-	std::vector<std::unique_ptr<CMessageType>> m_Types;
-};
-
-// The screen controller whose posted commands wait until Flush carries them out.
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	void Flush()
-	{
-		std::vector<std::unique_ptr<CCommand>> posted;
-		posted.swap(m_Posted);
-		for (const std::unique_ptr<CCommand>& command : posted)
-			if (command->IsValid())
-				command->Execute();
-	}
-
-private:
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
 
 // JOIN 10, LEAVE 5, neutrality limit 40, relation change 10, reject change -10.
 void SetDiplomacyDefines()

@@ -15,6 +15,16 @@
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/peaceaction.h"
+#include "diplomacy/debtaction.h"
+#include "diplomacy/embargoaction.h"
+#include "diplomacy/expeditionaction.h"
+#include "diplomacy/guaranteeaction.h"
+#include "diplomacy/licencetechnologyaction.h"
+#include "diplomacy/militaryaccessaction.h"
+#include "diplomacy/napaction.h"
+#include "diplomacy/tradeaction.h"
+#include "economy/traderoute.h"
+#include "units/subunitdefinitions.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -98,11 +108,18 @@ TEST_F(DiplomacyCommandTokens, EveryKindWritesReadsAndWritesTheSameText)
 		{"declarewar", typeid(CDeclareWarAction).name(), CDiplomaticAction::PROPOSE, 1},
 		{"limited_war", typeid(CDeclareWarAction).name(), CDiplomaticAction::PROPOSE, 0},
 		{"peace_action", typeid(CPeaceAction).name(), CDiplomaticAction::ACCEPT, 1},
-		{"guaranteeaction", typeid(CDiplomaticAction).name(), CDiplomaticAction::PROPOSE, 1},
-		{"milaccess", typeid(CDiplomaticAction).name(), CDiplomaticAction::DECLINE, 0},
-		{"trade_action", typeid(CDiplomaticAction).name(), CDiplomaticAction::ACCEPT, 1},
-		{"send_expedition", typeid(CDiplomaticAction).name(), CDiplomaticAction::PROPOSE, 1},
+		{"guaranteeaction", typeid(CGuaranteeAction).name(), CDiplomaticAction::PROPOSE, 1},
+		{"milaccess", typeid(CMilitaryAccessAction).name(), CDiplomaticAction::DECLINE, 0},
+		{"offermilaccess", typeid(COfferMilitaryAccessAction).name(), CDiplomaticAction::ACCEPT, 1},
+		{"nap", typeid(CNapAction).name(), CDiplomaticAction::ACCEPT, 1},
+		{"embargo_action", typeid(CEmbargoAction).name(), CDiplomaticAction::PROPOSE, 0},
+		{"debtaction_action", typeid(CDebtAction).name(), CDiplomaticAction::DECLINE, 1},
+		{"trade_action", typeid(CTradeAction).name(), CDiplomaticAction::ACCEPT, 1},
+		{"licence_technology", typeid(CLicenceTechnologyAction).name(), CDiplomaticAction::PROPOSE, 1},
+		{"send_expedition", typeid(CSendExpeditionaryForceAction).name(), CDiplomaticAction::PROPOSE, 0},
 	};
+	const CSubUnitDefinition* design =
+		GetSubUnitDataBase().GetCount() > 1 ? &GetSubUnitDataBase().GetDefinitionByIndex(1) : nullptr;
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.keyword) + " type " + std::to_string(c.type));
@@ -116,8 +133,24 @@ TEST_F(DiplomacyCommandTokens, EveryKindWritesReadsAndWritesTheSameText)
 		action->SetLastCommandDate(CKyvDate("1938.1.2.3"));
 		if (auto* call = dynamic_cast<CCallAllyAction*>(action))
 			call->SetVersus(TagOf('F'));
-		if (std::string(c.keyword) == "send_expedition")
-			action->SetClaimType(0);
+		if (auto* expedition = dynamic_cast<CSendExpeditionaryForceAction*>(action))
+		{
+			expedition->SetClaimType(CSendExpeditionaryForceAction::TAKE);
+			expedition->GetUnit().SetId(CID(41, 77));
+		}
+		if (auto* trade = dynamic_cast<CTradeAction*>(action))
+		{
+			trade->GetRoute().GetTradeFrom().Set(CGoodsPool::_METAL_, CFixedPoint(10));
+			trade->GetRoute().GetTradeTo().Set(CGoodsPool::_MONEY_, CFixedPoint::FromRaw(7500));
+		}
+		auto* licence = dynamic_cast<CLicenceTechnologyAction*>(action);
+		if (licence != nullptr && design != nullptr)
+		{
+			licence->SetSubunit(design);
+			licence->SetSerial(3);
+			licence->SetParallel(2);
+			licence->SetMoney(CFixedPoint::FromRaw(2500));
+		}
 		const CDiplomaticActionCommand command(*action);
 		DeleteDiplomaticAction(action);
 
@@ -147,6 +180,28 @@ TEST_F(DiplomacyCommandTokens, EveryKindWritesReadsAndWritesTheSameText)
 		EXPECT_EQ(back->GetLastCommandDate(), CKyvDate("1938.1.2.3"));
 		if (const auto* call = dynamic_cast<const CCallAllyAction*>(back))
 			EXPECT_EQ(call->GetVersus(), TagOf('F'));
+		if (const auto* expedition = dynamic_cast<const CSendExpeditionaryForceAction*>(back))
+		{
+			EXPECT_EQ(expedition->GetClaimType(), CSendExpeditionaryForceAction::TAKE);
+			EXPECT_EQ(expedition->GetUnit().GetId(), CID(41, 77));
+			EXPECT_GT(written.find("action=0"), last) << written;
+		}
+		if (const auto* trade = dynamic_cast<const CTradeAction*>(back))
+		{
+			// The route follows the action's parties and keeps its amounts.
+			EXPECT_EQ(trade->GetRoute().GetFirst(), TagOf('G'));
+			EXPECT_EQ(trade->GetRoute().GetSecond(), TagOf('E'));
+			EXPECT_EQ(trade->GetRoute().GetTradeFrom().Get(CGoodsPool::_METAL_), CFixedPoint(10));
+			EXPECT_EQ(trade->GetRoute().GetTradeTo().Get(CGoodsPool::_MONEY_), CFixedPoint::FromRaw(7500));
+			EXPECT_GT(written.find("trade="), last) << written;
+		}
+		if (const auto* read = dynamic_cast<const CLicenceTechnologyAction*>(back); read != nullptr && design != nullptr)
+		{
+			EXPECT_EQ(read->GetSubunit(), design);
+			EXPECT_EQ(read->GetSerial(), 3);
+			EXPECT_EQ(read->GetParalell(), 2);
+			EXPECT_EQ(read->GetMoney(), CFixedPoint::FromRaw(2500));
+		}
 		EXPECT_EQ(Written(*read), written);
 	}
 }

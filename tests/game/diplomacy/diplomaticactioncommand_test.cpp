@@ -81,6 +81,7 @@ protected:
 
 TEST_F(DiplomaticActionCommand, AProposalSendsTheDiplomatRunsTheActionAndWaitsAtTheRecipient)
 {
+	CountryOf('G').AddDiploInfluence(CFixedPoint(50));
 	auto offer = Offer('G', 'E');
 	ASSERT_TRUE(Run(*offer));
 
@@ -102,6 +103,16 @@ TEST_F(DiplomaticActionCommand, AProposalSendsTheDiplomatRunsTheActionAndWaitsAt
 	m_Environment.m_Date = arrival;
 	m_Environment.m_Date.AddHours(1);
 	EXPECT_TRUE(Run(*Offer('G', 'E')));
+}
+
+TEST_F(DiplomaticActionCommand, TheRecordKeepsWhatAPoorActorCouldPay)
+{
+	// Less influence than the cost: the record holds what the actor had, so that a refund
+	// gives back no more than was taken.
+	CountryOf('E').AddDiploInfluence(CFixedPoint(4));
+	ASSERT_TRUE(Run(*Offer('E', 'G')));
+	ASSERT_EQ(Record().GetEntries().size(), 1u);
+	EXPECT_EQ(Record().GetEntries()[0].m_Influence, CFixedPoint(4));
 }
 
 TEST_F(DiplomaticActionCommand, ACallToArmsSendsNoDiplomatButWaitsForOne)

@@ -3,6 +3,7 @@
 // the country and its subject become the last members, its alliance with a member ends,
 // and the influence is paid on acceptance only. Then the checks and the refusal.
 
+#include "actiontesthelpers.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using namespace ActionTest;
+
 namespace
 {
 using SampleGame::CSampleGame;
@@ -48,48 +51,6 @@ CFaction& Allies()
 {
 	return *CIdeologyDataBase::GetInstance().FindFactionByTag(CString("allies"));
 }
-
-// Every message is recorded by its type's name; the game's own sink comes back after.
-class CRecordedMessages : public CCountryMessages
-{
-public:
-	CRecordedMessages() : m_pPrevious(&GetCountryMessages()) { SetCountryMessages(this); }
-	~CRecordedMessages() override { SetCountryMessages(m_pPrevious); }
-	CRecordedMessages(const CRecordedMessages&) = delete;
-	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
-
-	CMessageType* GetMessageType(const CString& name) override
-	{
-		m_Types.push_back(std::make_unique<CMessageType>(name));
-		return m_Types.back().get();
-	}
-	bool IsSeen(const CMessageType&) override { return true; }
-	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
-
-	std::vector<std::string> m_Posted;
-
-private:
-	CCountryMessages* m_pPrevious;
-	std::vector<std::unique_ptr<CMessageType>> m_Types;
-};
-
-// The screen controller whose posted commands wait until Flush carries them out.
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	void Flush()
-	{
-		std::vector<std::unique_ptr<CCommand>> posted;
-		posted.swap(m_Posted);
-		for (const std::unique_ptr<CCommand>& command : posted)
-			if (command->IsValid())
-				command->Execute();
-	}
-
-private:
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
 
 void Ally(const char* first, const char* second)
 {

@@ -2,6 +2,7 @@
 // sample game: the relation and the modifier they give, their price, one influencer per
 // faction, the stop, the pull the modifier gives the alignment, and the register's save.
 
+#include "actiontesthelpers.h"
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../defstesthelpers.h"
@@ -33,6 +34,8 @@
 #include <string>
 #include <vector>
 
+using namespace ActionTest;
+
 namespace
 {
 using SampleGame::CSampleGame;
@@ -59,29 +62,6 @@ int CountRelations(int kind)
 		count += relation->GetType() == kind ? 1 : 0;
 	return count;
 }
-
-class CRecordedMessages : public CCountryMessages
-{
-public:
-	CRecordedMessages() : m_pPrevious(&GetCountryMessages()) { SetCountryMessages(this); }
-	~CRecordedMessages() override { SetCountryMessages(m_pPrevious); }
-	CRecordedMessages(const CRecordedMessages&) = delete;
-	CRecordedMessages& operator=(const CRecordedMessages&) = delete;
-
-	CMessageType* GetMessageType(const CString& name) override
-	{
-		m_Types.push_back(std::make_unique<CMessageType>(name));
-		return m_Types.back().get();
-	}
-	bool IsSeen(const CMessageType&) override { return true; }
-	void PostMessage(CMessage message) override { m_Posted.push_back(message.GetType()->GetName().GetStdString()); }
-
-	std::vector<std::string> m_Posted;
-
-private:
-	CCountryMessages* m_pPrevious;
-	std::vector<std::unique_ptr<CMessageType>> m_Types;
-};
 
 // The texts the checks below read.
 const char* const TEXTS = "#CODE;ENGLISH\n"
