@@ -4,6 +4,8 @@
 //     ("owner" of a province), an "any_owned_province" walk over the country that owns
 //     closest to 100 provinces, and a six-node tree with one context node (the shape of
 //     an event's trigger; it must not allocate: the benchmark fails when it does);
+//   - catalogue leaves: a plain figure ("manpower"), a province leaf, "lost_IC" over the
+//     owned provinces, and "any_owned_province" with "revolt_risk" in it (none allocates);
 //   - GetHappenChance of a mean time with one holding factor;
 //   - reading trees: a generated events-style file of 10,000 lines, parsed again and
 //     again (bytes per second).
@@ -147,6 +149,33 @@ void BM_TriggerSixNodeTree(benchmark::State& state)
 	RunTree(state, "tag = TAG not = { always = no } or = { always = no controller = { tag = TAG } }", true);
 }
 BENCHMARK(BM_TriggerSixNodeTree);
+
+// Catalogue leaves: a plain figure comparison (target at most 50 ns), a province leaf,
+// a share computed over the owned provinces, and a catalogue leaf in every owned
+// province of the walk.
+void BM_TriggerFigureLeaf(benchmark::State& state)
+{
+	RunTree(state, "manpower = 100", true);
+}
+BENCHMARK(BM_TriggerFigureLeaf);
+
+void BM_TriggerProvinceLeaf(benchmark::State& state)
+{
+	RunTree(state, "controlled_by = owner", true);
+}
+BENCHMARK(BM_TriggerProvinceLeaf);
+
+void BM_TriggerLostIC(benchmark::State& state)
+{
+	RunTree(state, "lost_IC = 0.5", true);
+}
+BENCHMARK(BM_TriggerLostIC);
+
+void BM_TriggerAnyOwnedProvinceCatalogueLeaf(benchmark::State& state)
+{
+	RunTree(state, "any_owned_province = { revolt_risk = 1000 }", true);
+}
+BENCHMARK(BM_TriggerAnyOwnedProvinceCatalogueLeaf);
 
 void BM_MeanTimeHappenChance(benchmark::State& state)
 {

@@ -563,6 +563,8 @@ public:
 	// provinces plus global_manpower, x (1 + technology bonus) x MAX_MANPOWER, at least 1.
 	void UpdateManpowerGain();
 	CFixedPoint GetManpowerGain() const { return m_manpower_gain; }
+	// The maximum manpower: the gain above (0 before its first computation).
+	CFixedPoint GetMaxManpower() const { return m_manpower_gain; }
 	// Stores the gain unless it is negative.
 	void SetManpowerGain(const CFixedPoint& value);
 	// A twelfth of a year's manpower from the controlled provinces.
@@ -590,6 +592,13 @@ public:
 	void AddDiploInfluence(const CFixedPoint& amount);
 	// Closed home ports over home ports, 0 to 1.000, as the monthly update left it.
 	CFixedPoint GetBlockadeRatio() const { return m_blockade_ratio; }
+	// The same share under the name the conditions use.
+	CFixedPoint GetBlockadePenalty() const { return m_blockade_ratio; }
+	// Of the owned core provinces, the share another country controls; 0 when it owns none.
+	CFixedPoint GetLostNational() const;
+	// Of the IC of the owned provinces, the share in provinces it also controls; 0 when
+	// that IC is 0 or below.
+	CFixedPoint GetLostIC() const;
 	// Daily goods figures (countryeconomy.cpp), each for one goods category.
 	CFixedPoint GetDailyIncome(int goods) const;
 	CFixedPoint GetDailyExpense(int goods) const;

@@ -158,6 +158,45 @@ void CCountry::TrackDailyBalances()
 // ---------------------------------------------------------------------------------------
 // Industrial capacity
 
+CFixedPoint CCountry::GetLostNational() const
+{
+	int owned = 0;
+	int occupied = 0;
+	for (int id : m_core_provinces)
+	{
+		const CProvince* province = ProvinceById(id);
+		if (province == nullptr || province->GetOwner() != m_tag)
+			continue;
+		++owned;
+		if (!(province->GetController() == m_tag))
+			++occupied;
+	}
+	if (owned == 0)
+		return CFixedPoint();
+	return CFixedPoint::FromRaw(static_cast<int32_t>(static_cast<int64_t>(occupied) * 1000 / owned));
+}
+
+CFixedPoint CCountry::GetLostIC() const
+{
+	const int64_t factor = 1000 + TechnologyFigure(*this, TECH_IC_MODIFIER).GetRaw();
+	int64_t all = 0;
+	int64_t controlled = 0;
+	for (int id : m_owned_provinces)
+	{
+		const CProvince* province = ProvinceById(id);
+		if (province == nullptr)
+			continue;
+		const int64_t ic = static_cast<int64_t>(ProvinceIC(*province).GetRaw()) * factor / 1000;
+		all += ic;
+		if (province->GetController() == m_tag)
+			controlled += ic;
+	}
+	if (all <= 0)
+		return CFixedPoint();
+	const int64_t share = controlled * 1000 / all;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(share < 0 ? 0 : (share > 1000 ? 1000 : share)));
+}
+
 void CCountry::CalculateIC(bool limitByResources)
 {
 	m_goods_pools[POOL_CONVERSION_INPUT].Clear();

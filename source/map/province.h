@@ -336,6 +336,8 @@ public:
 	bool AddTimedModifier(const CString& name, int days);
 	// Every timed modifier of the static modifier leaves the province and is deleted.
 	void RemoveTimedModifier(const CStaticModifier* modifier);
+	// Whether one of the province's timed modifiers applies exactly that static modifier.
+	bool HasTimedModifier(const CStaticModifier* modifier) const;
 	// The province's worth in peace talks and war score, at least 1.
 	int GetValue() const;
 	// The value as a percentage of the total; 1.000 for a total below 1.

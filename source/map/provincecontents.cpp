@@ -161,6 +161,14 @@ bool CProvince::AddTimedModifier(const CString& name, int days)
 	return true;
 }
 
+bool CProvince::HasTimedModifier(const CStaticModifier* modifier) const
+{
+	for (const CTimedModifier* timed : m_TimedModifiers)
+		if (timed != nullptr && timed->GetModifier() == modifier)
+			return true;
+	return false;
+}
+
 void CProvince::RemoveTimedModifier(const CStaticModifier* modifier)
 {
 	// The list owns its timed modifiers: one taken out is deleted, unless a walk holds the

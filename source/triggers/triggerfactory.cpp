@@ -9,8 +9,11 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "technology/technologydatabase.h"
+#include "triggers/countrytriggers.h"
 #include "triggers/datetriggers.h"
 #include "triggers/militarytriggers.h"
+#include "triggers/provincefeaturetriggers.h"
+#include "triggers/provincetriggers.h"
 #include "triggers/scopetriggers.h"
 #include "triggers/trigger.h"
 #include "units/subunitdefinitions.h"
@@ -28,6 +31,8 @@ namespace
 enum ENodeKind
 {
 	NODE_LEAF_TO_COME,  // a catalogue condition whose class is not built yet
+	NODE_LEAF,          // a catalogue condition, made by the entry's maker
+	NODE_LEAF_PROVINCE, // the same, whose integer value names a province
 	NODE_AND,
 	NODE_OR,
 	NODE_NOT,
@@ -44,7 +49,14 @@ struct SKeyEntry
 {
 	const char* m_Text;
 	ENodeKind m_Kind;
+	CTrigger* (*m_Make)() = nullptr;
 };
+
+template <class TTrigger>
+CTrigger* Make()
+{
+	return new TTrigger;
+}
 
 // Every key of a condition block.
 constexpr SKeyEntry KEY_TABLE[] = {
@@ -76,52 +88,52 @@ constexpr SKeyEntry KEY_TABLE[] = {
 	{"threat", NODE_LEAF_TO_COME},
 	{"year", NODE_LEAF_TO_COME},
 	// Province ownership and control.
-	{"capital", NODE_LEAF_TO_COME},
-	{"controlled_by", NODE_LEAF_TO_COME},
-	{"controls", NODE_LEAF_TO_COME},
-	{"empty", NODE_LEAF_TO_COME},
-	{"has_empty_adjacent_province", NODE_LEAF_TO_COME},
-	{"is_capital", NODE_LEAF_TO_COME},
-	{"is_core", NODE_LEAF_TO_COME},
-	{"owned_by", NODE_LEAF_TO_COME},
-	{"owns", NODE_LEAF_TO_COME},
+	{"capital", NODE_LEAF_PROVINCE, &Make<CCapitalTrigger>},
+	{"controlled_by", NODE_LEAF, &Make<CControlledByTrigger>},
+	{"controls", NODE_LEAF_PROVINCE, &Make<CControlsTrigger>},
+	{"empty", NODE_LEAF, &Make<CEmptyTrigger>},
+	{"has_empty_adjacent_province", NODE_LEAF, &Make<CHasEmptyAdjacentProvinceTrigger>},
+	{"is_capital", NODE_LEAF, &Make<CIsCapitalTrigger>},
+	{"is_core", NODE_LEAF_PROVINCE, &Make<CIsCoreTrigger>},
+	{"owned_by", NODE_LEAF, &Make<COwnedByTrigger>},
+	{"owns", NODE_LEAF_PROVINCE, &Make<COwnsTrigger>},
 	// Province features, geography, revolts and units.
-	{"continent", NODE_LEAF_TO_COME},
-	{"country_units_in_province", NODE_LEAF_TO_COME},
-	{"has_building", NODE_LEAF_TO_COME},
-	{"has_province_flag", NODE_LEAF_TO_COME},
-	{"has_province_modifier", NODE_LEAF_TO_COME},
-	{"is_blockaded", NODE_LEAF_TO_COME},
-	{"nationalism", NODE_LEAF_TO_COME},
-	{"port", NODE_LEAF_TO_COME},
-	{"pure_revolt_risk", NODE_LEAF_TO_COME},
-	{"region", NODE_LEAF_TO_COME},
-	{"revolt_risk", NODE_LEAF_TO_COME},
-	{"units_in_province", NODE_LEAF_TO_COME},
+	{"continent", NODE_LEAF, &Make<CContinentTrigger>},
+	{"country_units_in_province", NODE_LEAF, &Make<CCountryUnitsInProvinceTrigger>},
+	{"has_building", NODE_LEAF, &Make<CHasBuildingTrigger>},
+	{"has_province_flag", NODE_LEAF, &Make<CHasProvinceFlagTrigger>},
+	{"has_province_modifier", NODE_LEAF, &Make<CHasProvinceModifierTrigger>},
+	{"is_blockaded", NODE_LEAF, &Make<CIsBlockadedTrigger>},
+	{"nationalism", NODE_LEAF, &Make<CNationalismTrigger>},
+	{"port", NODE_LEAF, &Make<CPortTrigger>},
+	{"pure_revolt_risk", NODE_LEAF, &Make<CPureRevoltRiskTrigger>},
+	{"region", NODE_LEAF, &Make<CRegionTrigger>},
+	{"revolt_risk", NODE_LEAF, &Make<CRevoltRiskTrigger>},
+	{"units_in_province", NODE_LEAF, &Make<CUnitsInProvinceTrigger>},
 	// Country values.
-	{"blockade", NODE_LEAF_TO_COME},
-	{"crude_oil", NODE_LEAF_TO_COME},
-	{"dissent", NODE_LEAF_TO_COME},
-	{"energy", NODE_LEAF_TO_COME},
-	{"lost_IC", NODE_LEAF_TO_COME},
-	{"lost_national", NODE_LEAF_TO_COME},
-	{"manpower", NODE_LEAF_TO_COME},
-	{"manpower_percentage", NODE_LEAF_TO_COME},
-	{"max_manpower", NODE_LEAF_TO_COME},
-	{"max_manpower_greater_than", NODE_LEAF_TO_COME},
-	{"metal", NODE_LEAF_TO_COME},
-	{"money", NODE_LEAF_TO_COME},
-	{"national_unity", NODE_LEAF_TO_COME},
-	{"neutrality", NODE_LEAF_TO_COME},
-	{"num_of_cities", NODE_LEAF_TO_COME},
-	{"num_of_ports", NODE_LEAF_TO_COME},
-	{"num_of_revolts", NODE_LEAF_TO_COME},
-	{"rare_materials", NODE_LEAF_TO_COME},
-	{"revolt_percentage", NODE_LEAF_TO_COME},
-	{"supplies", NODE_LEAF_TO_COME},
-	{"total_ic", NODE_LEAF_TO_COME},
-	{"total_num_of_ports", NODE_LEAF_TO_COME},
-	{"war_exhaustion", NODE_LEAF_TO_COME},
+	{"blockade", NODE_LEAF, &Make<CBlockadeTrigger>},
+	{"crude_oil", NODE_LEAF, &Make<CCrudeOilTrigger>},
+	{"dissent", NODE_LEAF, &Make<CDissentTrigger>},
+	{"energy", NODE_LEAF, &Make<CEnergyTrigger>},
+	{"lost_IC", NODE_LEAF, &Make<CLostICTrigger>},
+	{"lost_national", NODE_LEAF, &Make<CNationalProvinceTigger>},
+	{"manpower", NODE_LEAF, &Make<CManpowerTrigger>},
+	{"manpower_percentage", NODE_LEAF, &Make<CManpowerPercentTrigger>},
+	{"max_manpower", NODE_LEAF, &Make<CMaxManpowerTrigger>},
+	{"max_manpower_greater_than", NODE_LEAF, &Make<CMaxManpowerGreaterThanTrigger>},
+	{"metal", NODE_LEAF, &Make<CMetalTrigger>},
+	{"money", NODE_LEAF, &Make<CMoneyTrigger>},
+	{"national_unity", NODE_LEAF, &Make<CNationalUnityTrigger>},
+	{"neutrality", NODE_LEAF, &Make<CNeutralityTrigger>},
+	{"num_of_cities", NODE_LEAF, &Make<CNumOfCitiesTrigger>},
+	{"num_of_ports", NODE_LEAF, &Make<CNumOfPortsTrigger>},
+	{"num_of_revolts", NODE_LEAF, &Make<CNumOfRevoltsTrigger>},
+	{"rare_materials", NODE_LEAF, &Make<CRareMaterialsTrigger>},
+	{"revolt_percentage", NODE_LEAF, &Make<CNumOfRevoltsFractionTrigger>},
+	{"supplies", NODE_LEAF, &Make<CSuppliesTrigger>},
+	{"total_ic", NODE_LEAF, &Make<CTotalICTrigger>},
+	{"total_num_of_ports", NODE_LEAF, &Make<CTotalNumOfPortsTrigger>},
+	{"war_exhaustion", NODE_LEAF, &Make<CWarexhaustionTrigger>},
 	// Politics.
 	{"government", NODE_LEAF_TO_COME},
 	{"government_in_exile", NODE_LEAF_TO_COME},
@@ -242,10 +254,13 @@ void ReportBadProvince(CReader& reader, int32_t id)
 		<< reader.GetLineNumber() << "\n";
 }
 
-CTrigger* MakeNode(ENodeKind kind)
+CTrigger* MakeNode(const SKeyEntry& entry)
 {
-	switch (kind)
+	switch (entry.m_Kind)
 	{
+	case NODE_LEAF:
+	case NODE_LEAF_PROVINCE:
+		return entry.m_Make();
 	case NODE_AND:
 		return new CAndTrigger;
 	case NODE_OR:
@@ -304,16 +319,18 @@ void ReadChild(CTrigger& child, CReader& reader, bool block)
 		child.ReadValue(reader.GetValue());
 }
 
+// Whether the key names a government position, whose condition is still to come.
+bool NamesPositionToCome(const CToken& key)
+{
+	const int keyword = LookupKeyword(key.GetText(), static_cast<size_t>(key.GetLength()));
+	return keyword != 0 && CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword);
+}
+
 // Whether a name-looked-up definition of a kind whose condition is still to come has
 // the key's text: such keys are reported as unknown, as the table's leaves to come.
 bool NamesDefinitionToCome(const CToken& key)
 {
 	const CString text = key.GetString();
-	const int keyword = LookupKeyword(key.GetText(), static_cast<size_t>(key.GetLength()));
-	if (keyword != 0 && CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword))
-		return true;
-	if (CBuildingDataBase::GetInstance().FindBuilding(text))
-		return true;
 	if (CIdeologyDataBase::GetInstance().Find(text))
 		return true;
 	return CTechnologyDataBase::GetInstance().FindTechnology(text) != nullptr;
@@ -373,7 +390,7 @@ void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 
 	if (const SKeyEntry* entry = FindEntry(key))
 	{
-		CTrigger* child = MakeNode(entry->m_Kind);
+		CTrigger* child = MakeNode(*entry);
 		if (!child)
 		{
 			ReportUnknown(reader);
@@ -387,11 +404,30 @@ void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 			if (!IsKnownProvinceId(provinceId->_nValue))
 				ReportBadProvince(reader, provinceId->_nValue);
 		}
+		// A province number of a catalogue condition ("is_core = GER" has none).
+		if (entry->m_Kind == NODE_LEAF_PROVINCE && !child->_bThis && !child->_bFrom)
+		{
+			const int32_t id = static_cast<CIntTrigger*>(child)->_nValue;
+			if (id != 0 && !IsKnownProvinceId(id))
+				ReportBadProvince(reader, id);
+		}
 		return;
 	}
 
 	// Names, in order: the definitions whose conditions are still to come, the regions
 	// of the map, the later ones still to come, then the context keys.
+	if (NamesPositionToCome(key))
+	{
+		ReportUnknown(reader);
+		return;
+	}
+	if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key.GetString()))
+	{
+		auto* child = new CBuildingTrigger(building);
+		parent.AddTail(child);
+		ReadChild(*child, reader, false);
+		return;
+	}
 	if (NamesDefinitionToCome(key))
 	{
 		ReportUnknown(reader);

@@ -81,7 +81,7 @@ TEST(TriggerKeywords, TheTableHoldsEveryConditionKey)
 	for (const char* key : {"and", "or", "not", "always", "tag", "province_id", "any_core", "any_owned_province",
 	                        "any_neighbor_country", "any_neighbor_province"})
 		EXPECT_TRUE(IsTriggerKeywordBuilt(key)) << key;
-	for (const char* key : {"lost_IC", "has_country_flag", "war", "vassal_of", "faction_progress"})
+	for (const char* key : {"casus_belli", "has_country_flag", "war", "vassal_of", "faction_progress"})
 	{
 		EXPECT_TRUE(IsTriggerKeyword(key)) << key;
 		EXPECT_FALSE(IsTriggerKeywordBuilt(key)) << key;
