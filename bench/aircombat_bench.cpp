@@ -17,7 +17,7 @@
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
-#include "generatedunits.h"
+#include "generatedcombats.h"
 #include "map/province.h"
 #include "silentlog.h"
 #include "units/subunit.h"
@@ -31,17 +31,10 @@
 
 namespace
 {
-constexpr int COMBATS = 50;
-constexpr int GROUPS_PER_SIDE = 2;
-constexpr int WINGS_PER_GROUP = 3;
+using namespace GeneratedCombats;
 
-CUnit* RaiseAirGroup(CCountry& country, CProvince& place, const CSubUnitDefinition& type)
-{
-	CAir* air = RaiseUnit<CAir>(country, type, WINGS_PER_GROUP);
-	air->RecalculateCombinedDefinition();
-	air->SetLocation(&place);
-	return air;
-}
+constexpr int COMBATS = 50;
+using SAirBattle = SBattle;
 
 // Full strength and organisation for every wing.
 void Refresh(const std::vector<CUnit*>& groups)
@@ -49,50 +42,9 @@ void Refresh(const std::vector<CUnit*>& groups)
 	RestoreSubUnits(groups);
 }
 
-struct SAirBattle
-{
-	CProvince* place = nullptr;
-	std::vector<CUnit*> attackers;
-	std::vector<CUnit*> defenders;
-};
-
 bool RaiseBattles(std::vector<SAirBattle>& battles, std::vector<CUnit*>& groups)
 {
-	FindBrigadeType();  // loads the unit types of data/ when the world has none
-	const CSubUnitDefinition* interceptor = GetSubUnitDataBase().FindByKey(CString("interceptor"));
-	if (interceptor == nullptr)
-		return false;
-	std::vector<CCountry*> countries;
-	for (CCountry* country : GetCurrentGameState()->GetCountries())
-		if (country != nullptr && !country->GetTag().IsRebel() && !LandProvincesOf(*country).empty())
-			countries.push_back(country);
-	if (countries.size() < 2)
-		return false;
-	const CKyvDate today = GetCurrentGameState()->GetCurrentDate();
-	for (int n = 0; n < COMBATS; ++n)
-	{
-		const size_t pair = static_cast<size_t>(n) % (countries.size() / 2);
-		CCountry& attacker = *countries[2 * pair];
-		CCountry& defender = *countries[2 * pair + 1];
-		if (!attacker.IsEnemy(defender.GetTag()))
-		{
-			CWarList::GetInstance().StartWar(attacker.GetTag(), defender.GetTag(), today, false);
-			attacker.SetAtWar(true);
-			defender.SetAtWar(true);
-		}
-		const std::vector<CProvince*> provinces = LandProvincesOf(defender);
-		SAirBattle battle;
-		battle.place = provinces[static_cast<size_t>(n) % provinces.size()];
-		for (int at = 0; at < GROUPS_PER_SIDE; ++at)
-		{
-			battle.attackers.push_back(RaiseAirGroup(attacker, *battle.place, *interceptor));
-			battle.defenders.push_back(RaiseAirGroup(defender, *battle.place, *interceptor));
-		}
-		groups.insert(groups.end(), battle.attackers.begin(), battle.attackers.end());
-		groups.insert(groups.end(), battle.defenders.begin(), battle.defenders.end());
-		battles.push_back(battle);
-	}
-	return true;
+	return RaiseAirBattles(COMBATS, battles, groups);
 }
 
 // Every battle that has ended is made again and fights its first round.
@@ -103,17 +55,9 @@ bool Restart(std::vector<SAirBattle>& battles, std::vector<CUnit*>& groups, CKyv
 		return true;
 	manager.Clear();
 	Refresh(groups);
-	for (SAirBattle& battle : battles)
-	{
-		CCombat* combat =
-		    manager.CreateCombat(battle.place, CCombat::AIR, battle.attackers.front(), battle.defenders.front());
-		if (combat == nullptr)
+	for (const SAirBattle& battle : battles)
+		if (!MakeCombat(battle))
 			return false;
-		for (CUnit* group : battle.attackers)
-			combat->AddAttacker(group);
-		for (CUnit* group : battle.defenders)
-			combat->AddDefender(group);
-	}
 	manager.HourlyUpdate(idler);
 	return manager.GetCombats().GetSize() == COMBATS;
 }

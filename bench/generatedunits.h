@@ -6,6 +6,7 @@
 #include "country/country.h"
 #include "defs/directorysettings.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"

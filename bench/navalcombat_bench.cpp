@@ -16,7 +16,7 @@
 #include "diplomacy/war.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
-#include "generatedunits.h"
+#include "generatedcombats.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "silentlog.h"
@@ -31,80 +31,19 @@
 
 namespace
 {
+using namespace GeneratedCombats;
+
 constexpr int COMBATS = 20;
-constexpr int FLEETS_PER_SIDE = 3;
-constexpr int SHIPS_PER_FLEET = 10;
-
-CUnit* RaiseFleet(CCountry& country, CProvince& sea, const CSubUnitDefinition& type)
-{
-	CNavy* fleet = RaiseUnit<CNavy>(country, type, SHIPS_PER_FLEET);
-	fleet->RecalculateCombinedDefinition();
-	// Each ship's own hull (not the fleet's, which the crowding penalty reads) so thick that
-	// none goes down within the hour between two repairs.
-	for (CSubUnit* ship : *fleet)
-		ship->GetDefinition().SetStatistic(STAT_HULL, CFixedPoint(100));
-	fleet->SetLocation(&sea);
-	return fleet;
-}
-
-// Full strength and organisation for every ship, and no fleet breaking off.
-void Refresh(const std::vector<CUnit*>& fleets)
-{
-	for (CUnit* fleet : fleets)
-		fleet->SetDisengage(0);
-	RestoreSubUnits(fleets);
-}
 
 bool StartCombats(std::vector<CUnit*>& fleets)
 {
-	FindBrigadeType();  // loads the unit types of data/ when the world has none
-	const CSubUnitDefinition* destroyer = GetSubUnitDataBase().FindByKey(CString("destroyer"));
-	if (destroyer == nullptr)
+	std::vector<SBattle> battles;
+	if (!RaiseNavalBattles(COMBATS, battles, fleets))
 		return false;
-	std::vector<CCountry*> countries;
-	for (CCountry* country : GetCurrentGameState()->GetCountries())
-		if (country != nullptr && !country->GetTag().IsRebel() && !LandProvincesOf(*country).empty())
-			countries.push_back(country);
-	std::vector<CProvince*> seas;
-	for (int id = 1; id < GetCurrentGameState()->GetProvinceSlotCount(); ++id)
-		if (CProvince* province = GetCurrentGameState()->GetProvince(id);
-		    province != nullptr && province->GetTemplate() != nullptr && !province->GetTemplate()->IsLand())
-			seas.push_back(province);
-	if (countries.size() < 2 || seas.empty())
-		return false;
-	CCombatManager& manager = GetCurrentGameState()->GetCombatManager();
-	const CKyvDate today = GetCurrentGameState()->GetCurrentDate();
-	for (int n = 0; n < COMBATS; ++n)
-	{
-		const size_t pair = static_cast<size_t>(n) % (countries.size() / 2);
-		CCountry& attacker = *countries[2 * pair];
-		CCountry& defender = *countries[2 * pair + 1];
-		if (!attacker.IsEnemy(defender.GetTag()))
-		{
-			CWarList::GetInstance().StartWar(attacker.GetTag(), defender.GetTag(), today, false);
-			attacker.SetAtWar(true);
-			defender.SetAtWar(true);
-		}
-		CProvince& sea = *seas[static_cast<size_t>(n) % seas.size()];
-		std::vector<CUnit*> attackers;
-		std::vector<CUnit*> defenders;
-		for (int at = 0; at < FLEETS_PER_SIDE; ++at)
-		{
-			attackers.push_back(RaiseFleet(attacker, sea, *destroyer));
-			defenders.push_back(RaiseFleet(defender, sea, *destroyer));
-		}
-		fleets.insert(fleets.end(), attackers.begin(), attackers.end());
-		fleets.insert(fleets.end(), defenders.begin(), defenders.end());
-		Refresh(fleets);
-		CCombat* combat = manager.CreateCombat(&sea, CCombat::NAVAL, attackers.front(), defenders.front());
-		if (combat == nullptr)
+	for (const SBattle& battle : battles)
+		if (!MakeCombat(battle))
 			return false;
-		for (CUnit* fleet : attackers)
-			combat->AddAttacker(fleet);
-		for (CUnit* fleet : defenders)
-			combat->AddDefender(fleet);
-	}
-	return manager.GetCombats().GetSize() == COMBATS;
+	return GetCurrentGameState()->GetCombatManager().GetCombats().GetSize() == COMBATS;
 }
 
 void BM_NavalCombatHourly(benchmark::State& state)
@@ -127,7 +66,7 @@ void BM_NavalCombatHourly(benchmark::State& state)
 		// Warm-up: the combats start and fight a day, so that every list has its size.
 		for (int hour = 0; hour < 24; ++hour)
 		{
-			Refresh(fleets);
+			RefreshFleets(fleets);
 			manager.HourlyUpdate(idler);
 		}
 		uint64_t allocations = 0;
@@ -136,7 +75,7 @@ void BM_NavalCombatHourly(benchmark::State& state)
 		for (auto _ : state)
 		{
 			state.PauseTiming();
-			Refresh(fleets);
+			RefreshFleets(fleets);
 			state.ResumeTiming();
 			const uint64_t before = GetAllocationCount();
 			const int64_t drawsBefore = GetGameRandomCount();

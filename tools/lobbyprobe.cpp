@@ -162,7 +162,7 @@ public:
 			return;
 		}
 		if (const auto* chat = dynamic_cast<const CStandardChatMessage*>(&message))
-			std::cout << "distributechat " << chat->GetText().GetStdString() << std::endl;
+			std::cout << "distributechat " << chat->GetMessageText().GetStdString() << std::endl;
 		s_Probe.m_Chat = true;
 	}
 };

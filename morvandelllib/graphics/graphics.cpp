@@ -288,7 +288,7 @@ void CGraphics::ChooseMultiSampling()
 {
 	const int requested = m_pSettings->GetMultiSampling();
 	auto supported = [](int level) {
-		const SMultiSampleSupport* entry = GetMultiSampleSupport(level);
+		const SMultiSampleLevel* entry = GetMultiSampleSupport(level);
 		return entry && entry->supported;
 	};
 	int level = requested > 1 && supported(requested) ? requested : 0;

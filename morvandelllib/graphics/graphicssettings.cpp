@@ -12,11 +12,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace
 {
-SMultiSampleSupport g_MultiSamples[15];
+SMultiSampleLevel g_MultiSamples[15] = {{2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13}, {14}, {15}, {16}};
 
 // The keys read and ignored that the keyword list has no entry for.
 bool IsIgnoredKey(const char* text)
@@ -29,19 +30,33 @@ bool IsIgnoredKey(const char* text)
 }
 } // namespace
 
-SMultiSampleSupport* GetMultiSampleSupport(int samples)
+SMultiSampleLevel* GetMultiSampleSupport(int samples)
 {
 	if (samples < 2 || samples > 16)
 		return nullptr;
-	SMultiSampleSupport& entry = g_MultiSamples[samples - 2];
-	entry.type = static_cast<uint32_t>(samples);
-	return &entry;
+	return &g_MultiSamples[samples - 2];
 }
 
 void ClearMultiSampleSupport()
 {
-	for (SMultiSampleSupport& entry : g_MultiSamples)
-		entry = SMultiSampleSupport();
+	for (int i = 0; i < 15; ++i)
+		g_MultiSamples[i] = SMultiSampleLevel{i + 2, false, 0};
+}
+
+const SMultiSampleLevel& GetMultiSampleLevelAt(int index)
+{
+	return g_MultiSamples[std::clamp(index, 0, 14)];
+}
+
+int CGraphicsSettings::GetMultiSampleType() const
+{
+	const SMultiSampleLevel* entry = GetMultiSampleSupport(m_MultiSampling);
+	return entry && entry->supported ? entry->sampleCount : 0;
+}
+
+const SMultiSampleLevel& CGraphicsSettings::GetMultiSampleLevel() const
+{
+	return GetMultiSampleLevelAt(m_MultiSampling >= 2 ? m_MultiSampling - 2 : 0);
 }
 
 CGraphicsSettings::CGraphicsSettings() = default;
@@ -233,10 +248,10 @@ bool CGraphicsSettings::DetectHardware(CDirect3D& direct3D, SDL_Window* probeWin
 	int highest = 0;
 	for (int n = 2; n <= 16; ++n)
 	{
-		SMultiSampleSupport* entry = GetMultiSampleSupport(n);
+		SMultiSampleLevel* entry = GetMultiSampleSupport(n);
 		uint32_t levels = 0;
 		if (!Failed(direct3D.CheckDeviceMultiSampleType(probeAdapter, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, !m_FullScreen,
-		                                               entry->type, &levels)))
+		                                               static_cast<uint32_t>(entry->sampleCount), &levels)))
 		{
 			entry->supported = true;
 			entry->maxQuality = static_cast<int>(levels) - 1;

@@ -47,16 +47,19 @@ struct SDisplayMode
 	std::vector<int> refreshRates;
 };
 
-// Support of one sample count (2 ... 16) found by the probe.
-struct SMultiSampleSupport
+// Support of one sample count (2 ... 16) found by the probe: the count (also the
+// device's multi-sample type), whether the adapter offers it and its highest quality.
+struct SMultiSampleLevel
 {
-	uint32_t type = 0;
+	int32_t sampleCount = 0;
 	bool supported = false;
 	int maxQuality = 0;
 };
 
 // The process-wide table for the sample count n (2 ... 16); null for other counts.
-SMultiSampleSupport* GetMultiSampleSupport(int samples);
+SMultiSampleLevel* GetMultiSampleSupport(int samples);
+// The table's entry at the index (the count less 2), clamped to 0 ... 14.
+const SMultiSampleLevel& GetMultiSampleLevelAt(int index);
 // Marks every count unsupported (tests).
 void ClearMultiSampleSupport();
 
@@ -103,7 +106,12 @@ public:
 	bool IsDebugMonitor() const { return m_DebugMonitor; }
 	int GetMultiSampling() const { return m_MultiSampling; }
 	void SetMultiSampling(int samples) { m_MultiSampling = samples; }
+	// The sample count when it is at least 2 and the adapter offers it, else 0 (off).
+	int GetMultiSampleType() const;
+	// The table's entry of the sample count (of 2 samples below 2, of 16 above 16).
+	const SMultiSampleLevel& GetMultiSampleLevel() const;
 	int GetAnisotropicFiltering() const { return m_AnisotropicFiltering; }
+	void SetAnisotropicFiltering(int level) { m_AnisotropicFiltering = level; }
 	bool HasShadows() const { return m_Shadows; }
 	void SetShadows(bool shadows) { m_Shadows = shadows; }
 	int GetShadowSize() const { return m_ShadowSize; }
@@ -116,6 +124,7 @@ public:
 	const std::vector<SDisplayMode>& GetDisplayModes() const { return m_DisplayModes; }
 	uint32_t GetVertexProcessing() const { return m_VertexProcessing; }
 	bool HasHardwareTnL() const { return m_HasHardwareTnL; }
+	void SetHardwareTnL(bool hardware) { m_HasHardwareTnL = hardware; }
 	int GetMaxAnisotropy() const { return m_MaxAnisotropy; }
 	int GetVertexShaderVersion() const { return m_VertexShaderVersion; }
 	int GetPixelShaderVersion() const { return m_PixelShaderVersion; }

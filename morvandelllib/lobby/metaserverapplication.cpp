@@ -40,7 +40,8 @@ CMetaserverApplication::CMetaserverApplication(const CMetaserverSettings& settin
                                                CSession& session, const CString& versionText,
                                                const SMetaserverOptions& options)
 	: CReferenceObject(METASERVER_APPLICATION_ID), m_Settings(settings), m_Database(database), m_Session(session),
-	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(options.m_pConsole != nullptr ? options.m_pConsole : &std::cout)
+	  m_Options(options), m_Version(versionText), m_Clock(&SteadySeconds), m_pConsole(options.m_pConsole != nullptr ? options.m_pConsole : &std::cout),
+	  m_CommandRunner([this](CCommand& command) { return AcceptReceived(command); })
 {
 	m_pChecks = std::make_unique<CPasswordCheckPool>(m_Options.m_HashThreads);
 	m_LoginThrottle = CLoginThrottle(m_Options.m_LoginThrottle);
@@ -167,13 +168,9 @@ void CMetaserverApplication::Pass()
 	CList<CReceivedMessage*> messages;
 	m_Session.FetchIncomingMessages(messages);
 	const bool received = !messages.IsEmpty();
+	m_CommandRunner.ExecuteAll(messages);
 	for (CReceivedMessage* message : messages)
-	{
-		std::unique_ptr<CReceivedMessage> owned(message);
-		std::unique_ptr<CCommand> command(CreateCommandFromMessage(*message));
-		if (command)
-			ExecuteReceived(*command);
-	}
+		delete message;
 	ApplyFinishedLogins();
 	// The upkeep runs when nothing arrived, and at least once a second however busy the
 	// session is, so that one chatty client cannot stop idle logouts for everyone.
@@ -182,23 +179,12 @@ void CMetaserverApplication::Pass()
 		Update();
 }
 
-void CMetaserverApplication::ExecuteReceived(CCommand& command)
+bool CMetaserverApplication::AcceptReceived(CCommand& command)
 {
-	if (!IsLobbyRequest(command))
-	{
-		LOG_STREAM(LOG_METASERVER) << "Dropped a command of type " << command.GetType()
-		                           << " that only the server sends\n";
-		return;
-	}
-	try
-	{
-		command.Execute();
-	}
-	catch (const CException& exception)
-	{
-		// No failure of one command stops the server.
-		LOG_STREAM(LOG_METASERVER) << "Executing exception: " << exception.GetMessage() << "\n";
-	}
+	if (IsLobbyRequest(command))
+		return true;
+	LOG_STREAM(LOG_METASERVER) << "Dropped a command of type " << command.GetType() << " that only the server sends\n";
+	return false;
 }
 
 CMetaserverDateTime CMetaserverApplication::GetCurrentTime() const

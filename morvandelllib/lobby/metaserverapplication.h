@@ -11,6 +11,7 @@
 
 #include "core/id.h"
 #include "core/string.h"
+#include "lobby/commandrunner.h"
 #include "lobby/loginthrottle.h"
 #include "lobby/metaserverchannel.h"
 #include "lobby/passwordcheckpool.h"
@@ -157,7 +158,8 @@ public:
 	CPasswordCheckPool& GetPasswordChecks() { return *m_pChecks; }
 
 private:
-	void ExecuteReceived(CCommand& command);
+	// Whether a received command is one that clients may ask (logged when not).
+	bool AcceptReceived(CCommand& command);
 	// -1 when the password is to be checked; else the result.
 	int LookUpLogin(SLoginCheck& check);
 	int CompleteLogin(SLoginCheck& check, int& userId);
@@ -186,4 +188,5 @@ private:
 	std::ostream* m_pConsole;
 	std::unique_ptr<CPasswordCheckPool> m_pChecks;
 	CLoginThrottle m_LoginThrottle;
+	CCommandRunner m_CommandRunner;
 };

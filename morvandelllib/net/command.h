@@ -13,6 +13,7 @@
 #include "core/string.h"
 #include "files/persistent.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CBlob;
@@ -62,6 +63,10 @@ public:
 	void SetIdentity(int32_t identity) { m_Identity = identity; }
 	void MarkDispatched() { m_Dispatched = true; }
 	bool IsDispatched() const { return m_Dispatched; }
+	// Set by the receiver of a copy handed between two linked transports, read by the
+	// poster on another thread; a copy of a command starts undelivered.
+	void SetDelivered() { m_Delivered.store(true, std::memory_order_release); }
+	bool IsDelivered() const { return m_Delivered.load(std::memory_order_acquire); }
 	// The machine that really sent the command, as the hosting machine saw it: the host
 	// stamps its own commands with its machine id and every command a client sends with
 	// the id of the peer it came from, overwriting whatever the client claimed, and
@@ -95,6 +100,7 @@ private:
 	uint16_t m_Tickstamp = NO_TICK;
 	bool m_TargetAsynchronous;
 	bool m_Dispatched = false;
+	std::atomic<bool> m_Delivered{false};
 	int32_t m_Identity = 0;
 	int32_t m_SenderMachine = -1;
 	CCommand* m_pNextPrototype = nullptr;

@@ -144,7 +144,8 @@ void CClientTransport::Disconnect(int milliseconds)
 				enet_packet_destroy(event.packet);
 			else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_pServerPeer)
 			{
-				std::fputs("Disconnection succeeded.\n", stdout);
+				// A normal run prints nothing on the terminal: the line goes to the log.
+				NET_LOG << "Disconnection succeeded.\n";
 				m_Session.SetState(CSession::STATE_NOT_CONNECTED);
 				m_LinkUp = false;
 				m_Connecting = false;

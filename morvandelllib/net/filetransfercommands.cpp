@@ -1,5 +1,6 @@
 #include "net/filetransfercommands.h"
 
+#include "core/codecs.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -8,25 +9,11 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 namespace
 {
 #define LARGE_FILE_LOG() MakeLogStream("largefile", __LINE__, LOG_MESSAGING_DEBUG)
-
-constexpr char BASE64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// The value of a Base64 character, or -1.
-int Base64Value(unsigned char c)
-{
-	static const std::array<int8_t, 256> table = [] {
-		std::array<int8_t, 256> values{};
-		values.fill(-1);
-		for (int i = 0; i < 64; ++i)
-			values[static_cast<unsigned char>(BASE64_ALPHABET[i])] = static_cast<int8_t>(i);
-		return values;
-	}();
-	return table[c];
-}
 } // namespace
 
 // --- CLargeFileReference ----------------------------------------------------------
@@ -251,69 +238,26 @@ void CTransferCommandHook::PostChunkReceived(int32_t machine, float progress, bo
 
 CString EncodeBase64(const CBlob& data)
 {
-	std::string text;
-	const size_t size = data.GetSize();
-	text.reserve((size + 2) / 3 * 4);
-	const uint8_t* bytes = data.GetData();
-	size_t i = 0;
-	for (; i + 3 <= size; i += 3)
-	{
-		const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-		text += BASE64_ALPHABET[(group >> 18) & 63];
-		text += BASE64_ALPHABET[(group >> 12) & 63];
-		text += BASE64_ALPHABET[(group >> 6) & 63];
-		text += BASE64_ALPHABET[group & 63];
-	}
-	if (i < size)
-	{
-		const bool two = i + 1 < size;
-		const uint32_t group = (uint32_t{bytes[i]} << 16) | (two ? uint32_t{bytes[i + 1]} << 8 : 0u);
-		text += BASE64_ALPHABET[(group >> 18) & 63];
-		text += BASE64_ALPHABET[(group >> 12) & 63];
-		text += two ? BASE64_ALPHABET[(group >> 6) & 63] : '=';
-		text += '=';
-	}
+	std::string text(Base64EncodedSize(data.GetSize()), '\0');
+	text.resize(Base64Encode(text.data(), data.GetData(), data.GetSize()));
 	return CString(std::move(text));
 }
 
 bool DecodeBase64(const CString& text, CBlob& target)
 {
 	const std::string& input = text.GetStdString();
-	if (input.size() % 4 != 0)
-		return false;
-	CBlob result;
-	result.Reserve(input.size() / 4 * 3);
-	for (size_t i = 0; i < input.size(); i += 4)
+	try
 	{
-		const bool last = i + 4 == input.size();
-		int values[4];
-		int padding = 0;
-		for (int k = 0; k < 4; ++k)
-		{
-			const char c = input[i + static_cast<size_t>(k)];
-			// Padding only at the end of the last group, and never in its first two.
-			if (c == '=' && last && k >= 2)
-			{
-				values[k] = 0;
-				++padding;
-				continue;
-			}
-			if (padding > 0)
-				return false;
-			values[k] = Base64Value(static_cast<unsigned char>(c));
-			if (values[k] < 0)
-				return false;
-		}
-		const uint32_t group = (static_cast<uint32_t>(values[0]) << 18) | (static_cast<uint32_t>(values[1]) << 12) |
-		                       (static_cast<uint32_t>(values[2]) << 6) | static_cast<uint32_t>(values[3]);
-		result.AppendByte(static_cast<uint8_t>(group >> 16));
-		if (padding < 2)
-			result.AppendByte(static_cast<uint8_t>(group >> 8));
-		if (padding < 1)
-			result.AppendByte(static_cast<uint8_t>(group));
+		CBlob result;
+		result.Resize(Base64DecodedSize(input.size()));
+		result.Resize(Base64Decode(result.GetData(), input.data(), input.size()));
+		target = std::move(result);
+		return true;
 	}
-	target = std::move(result);
-	return true;
+	catch (const std::runtime_error&)
+	{
+		return false;
+	}
 }
 
 void WriteBlobValue(CWriter& writer, int key, const CBlob& data)

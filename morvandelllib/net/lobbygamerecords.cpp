@@ -253,21 +253,3 @@ void CMetaserverChannelRecord::ReadToken(CReader& reader, int key)
 	default: reader.SkipBlock(); break;
 	}
 }
-
-// --- CStandardChatMessage ----------------------------------------------------------
-
-void CStandardChatMessage::Write(CWriter& writer) const
-{
-	writer.WriteString(KW_message, m_Text);
-	writer.WriteString(KW_user, m_User);
-}
-
-void CStandardChatMessage::ReadToken(CReader& reader, int key)
-{
-	switch (key)
-	{
-	case KW_message: reader.ReadString(m_Text); break;
-	case KW_user: reader.ReadString(m_User); break;
-	default: CPersistent::ReadToken(reader, key); break;
-	}
-}

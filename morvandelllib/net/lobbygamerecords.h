@@ -7,6 +7,7 @@
 #include "core/string.h"
 #include "files/blob.h"
 #include "files/persistent.h"
+#include "net/chatmessage.h"
 
 #include <optional>
 #include <vector>
@@ -181,20 +182,3 @@ protected:
 	CString m_Password;
 };
 
-// The least chat message: its text ("message") and its sender ("user").
-class CStandardChatMessage : public CPersistent
-{
-public:
-	CStandardChatMessage() = default;
-	CStandardChatMessage(const CString& text, const CString& user) : m_Text(text), m_User(user) {}
-
-	const CString& GetText() const { return m_Text; }
-	const CString& GetUser() const { return m_User; }
-
-	void Write(CWriter& writer) const override;
-	void ReadToken(CReader& reader, int key) override;
-
-private:
-	CString m_Text;
-	CString m_User;
-};

@@ -155,6 +155,8 @@ void CTcpClient::Close()
 	if (m_Socket >= 0)
 		::close(m_Socket);
 	m_Socket = -1;
+	// A closed client is no longer connected.
+	m_State = 0;
 }
 
 int CTcpClient::GetConnectionCount() { return m_State == 1 ? 1 : 0; }
@@ -359,6 +361,20 @@ void CTcpServer::RemoveSlot(STcpClientSlot& slot)
 	slot = STcpClientSlot();
 }
 
+int CTcpServer::FindFreeRecord() const
+{
+	for (size_t i = 0; i < m_Slots.size(); ++i)
+		if (m_Slots[i].socket < 0)
+			return static_cast<int>(i);
+	return -1;
+}
+
+void CTcpServer::CloseRecord(int index)
+{
+	if (index >= 0 && static_cast<size_t>(index) < m_Slots.size())
+		RemoveSlot(m_Slots[static_cast<size_t>(index)]);
+}
+
 void CTcpServer::CloseConnection(int32_t id)
 {
 	TCP_LOG() << "TCP: Atempting to close socket id " << id << "\n";
@@ -447,19 +463,18 @@ void CTcpServer::AcceptOne()
 		RaiseTcp(__LINE__, error, " setting new server option.");
 	}
 	ApplyBufferSizes(socket);
-	for (size_t i = 0; i < m_Slots.size(); ++i)
+	const int free = FindFreeRecord();
+	if (free < 0)
 	{
-		STcpClientSlot& slot = m_Slots[i];
-		if (slot.socket >= 0)
-			continue;
-		TCP_LOG() << "TCP: Saving socket " << i << "\n";
-		slot = STcpClientSlot();
-		slot.socket = socket;
-		slot.peerAddress = peer.sin_addr.s_addr;
-		slot.peerPort = peer.sin_port;
+		::close(socket);
 		return;
 	}
-	::close(socket);
+	TCP_LOG() << "TCP: Saving socket " << free << "\n";
+	STcpClientSlot& slot = m_Slots[static_cast<size_t>(free)];
+	slot = STcpClientSlot();
+	slot.socket = socket;
+	slot.peerAddress = peer.sin_addr.s_addr;
+	slot.peerPort = peer.sin_port;
 }
 
 bool CTcpServer::SendPending(STcpClientSlot& slot, int)

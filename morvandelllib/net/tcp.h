@@ -156,6 +156,11 @@ public:
 	// The port the listener is bound to (the chosen one when the port was 0).
 	int32_t GetLocalPort() const;
 	const STcpClientSlot& GetSlot(int index) const { return m_Slots[static_cast<size_t>(index)]; }
+	// The first slot without a socket, or -1 when every slot has one.
+	int FindFreeRecord() const;
+	// Closes the slot's socket and drops what it was sending; the slot is free again. An
+	// index outside the table does nothing.
+	void CloseRecord(int index);
 
 private:
 	void RemoveSlot(STcpClientSlot& slot);

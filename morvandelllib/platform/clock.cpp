@@ -3,11 +3,45 @@
 #include "core/exception.h"
 #include "log/logstream.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
+// The registry of the clocks alive, in the order they were made.
+struct SClockRegistry
+{
+	std::mutex mutex;
+	std::vector<CMonotonicClock*> clocks;
+};
+
+SClockRegistry& Registry()
+{
+	// Never destroyed: clocks of static objects may go after the registry would.
+	static SClockRegistry* registry = new SClockRegistry;
+	return *registry;
+}
+
+std::atomic<bool> g_DebuggerAttached{false};
+std::atomic<bool> g_ManualTimeAllowedByEngine{false};
+std::atomic<bool> g_ManualTimeActive{false};
+
+bool IsDebuggerAttached()
+{
+	std::ifstream file("/proc/self/status");
+	const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	return StatusNamesTracer(status.c_str());
+}
+
 [[noreturn]] void Fail(int line, const char* logText, const char* description)
 {
 	MakeLogStream(__FILE__, line, LOG_CLOCK_COARSE) << logText;
@@ -69,11 +103,24 @@ CMonotonicClock::CMonotonicClock(CClockTimeSource* source)
 	if (frequency <= 0)
 		Fail(__LINE__, "Clock rate is zero!", "Clock rate is zero!");
 	m_SecondsPerTick = 1.0 / static_cast<double>(frequency);
+	g_DebuggerAttached = IsDebuggerAttached();
+	g_ManualTimeActive = false;
+	SClockRegistry& registry = Registry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	registry.clocks.push_back(this);
+}
+
+CMonotonicClock::~CMonotonicClock()
+{
+	SClockRegistry& registry = Registry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	registry.clocks.erase(std::remove(registry.clocks.begin(), registry.clocks.end(), this), registry.clocks.end());
 }
 
 void CMonotonicClock::Start()
 {
 	m_Stopped = false;
+	m_ManualTime = 0.0;
 	if (!m_Source->GetCount(m_StartCount))
 		Fail(__LINE__, "Failed to get value of clock!", "Failed to get value of clock!");
 }
@@ -92,6 +139,8 @@ void CMonotonicClock::Stop()
 
 double CMonotonicClock::GetTime()
 {
+	if (g_ManualTimeActive)
+		return m_ManualTime;
 	if (m_Stopped)
 		return m_BaseTime;
 	int64_t now = m_StartCount;
@@ -99,4 +148,53 @@ double CMonotonicClock::GetTime()
 	// The difference is taken in unsigned arithmetic, where wrapping is defined.
 	const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(now) - static_cast<uint64_t>(m_StartCount));
 	return static_cast<double>(ticks) * m_SecondsPerTick + m_BaseTime;
+}
+
+void AllowManualClockTime(bool allowed)
+{
+	g_ManualTimeAllowedByEngine = allowed;
+}
+
+bool IsManualClockTimeAllowed()
+{
+	return g_ManualTimeAllowedByEngine || g_DebuggerAttached;
+}
+
+bool IsManualClockTimeActive()
+{
+	return g_ManualTimeActive;
+}
+
+void AdvanceAllClocks(double seconds)
+{
+	if (!IsManualClockTimeAllowed())
+		return;
+	g_ManualTimeActive = true;
+	SClockRegistry& registry = Registry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	for (CMonotonicClock* clock : registry.clocks)
+		if (!clock->m_Stopped)
+			clock->m_ManualTime += seconds;
+}
+
+int GetLiveClockCount()
+{
+	SClockRegistry& registry = Registry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	return static_cast<int>(registry.clocks.size());
+}
+
+bool StatusNamesTracer(const char* status)
+{
+	// The line "TracerPid:\t<pid>", 0 when nothing traces the process.
+	const char* line = status;
+	while (line && *line)
+	{
+		if (std::strncmp(line, "TracerPid:", 10) == 0)
+			return std::strtol(line + 10, nullptr, 10) != 0;
+		line = std::strchr(line, '\n');
+		if (line)
+			++line;
+	}
+	return false;
 }

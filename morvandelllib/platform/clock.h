@@ -66,10 +66,18 @@ public:
 // The clock of this system. Construction and Start throw CClockException (after logging
 // in "Clock Coarse") when the counter is missing, runs at rate 0 or cannot be read. A
 // new clock is stopped at 0. The time source must outlive the clock.
+//
+// Every clock is listed in a process-wide registry while it lives. Through it all clocks
+// can be switched to manual time (AdvanceAllClocks): from then on every clock reads its
+// own manual time, which Start sets to 0 and AdvanceAllClocks moves on for the running
+// clocks, whatever the counter says. A new clock switches manual time off again.
 class CMonotonicClock : public CClock
 {
 public:
 	explicit CMonotonicClock(CClockTimeSource* source = nullptr);
+	~CMonotonicClock() override;
+	CMonotonicClock(const CMonotonicClock&) = delete;
+	CMonotonicClock& operator=(const CMonotonicClock&) = delete;
 
 	void Start() override;
 	void Reset() override;
@@ -83,4 +91,22 @@ private:
 	double m_BaseTime = 0.0;
 	double m_SecondsPerTick = 0.0;
 	bool m_Stopped = true;
+	double m_ManualTime = 0.0;
+
+	friend void AdvanceAllClocks(double seconds);
 };
+
+// Manual time is allowed while a debugger is attached to the process (as the process
+// status says when a clock is made) or while the engine allows it (tests do); without
+// it AdvanceAllClocks does nothing.
+void AllowManualClockTime(bool allowed);
+bool IsManualClockTimeAllowed();
+// Whether every clock reads its manual time.
+bool IsManualClockTimeActive();
+// When manual time is allowed: switches every clock to manual time and adds the seconds
+// to the manual time of every running clock, in the order the clocks were made.
+void AdvanceAllClocks(double seconds);
+// The clocks alive now.
+int GetLiveClockCount();
+// Whether the status text of a process (as /proc/self/status gives it) names a tracer.
+bool StatusNamesTracer(const char* status);

@@ -4,7 +4,6 @@
 #include "log/logstream.h"
 
 #include <cstdio>
-#include <memory>
 #include <mutex>
 
 CComInitializer::~CComInitializer() = default;
@@ -61,12 +60,12 @@ CComToken& EnsureComInitialized()
 {
 	static std::mutex setUp;
 	static CNoComInitializer initializer;
-	static std::unique_ptr<CComToken> token;
+	static CComTokenOwner owner;
 	std::lock_guard<std::mutex> lock(setUp);
-	if (!token)
+	if (!owner.Get())
 	{
-		token = std::make_unique<CComToken>(initializer);
-		token->Initialize();
+		owner.Reset(new CComToken(initializer));
+		owner.Get()->Initialize();
 	}
-	return *token;
+	return *owner.Get();
 }

@@ -56,6 +56,39 @@ private:
 	bool m_OwnInitialization = false;
 };
 
+// The single owner of a token. Resetting to another token (or none) deletes the one held,
+// which undoes its own set-up; resetting to the token already held does nothing. Moving
+// an owner into another hands the token over and leaves the source empty.
+class CComTokenOwner
+{
+public:
+	explicit CComTokenOwner(CComToken* token = nullptr) : m_pToken(token) {}
+	~CComTokenOwner() { Reset(nullptr); }
+	CComTokenOwner(const CComTokenOwner&) = delete;
+	CComTokenOwner& operator=(const CComTokenOwner&) = delete;
+	CComTokenOwner(CComTokenOwner&& other) noexcept : m_pToken(other.m_pToken) { other.m_pToken = nullptr; }
+	CComTokenOwner& operator=(CComTokenOwner&& other) noexcept
+	{
+		CComToken* token = other.m_pToken;
+		other.m_pToken = nullptr;
+		Reset(token);
+		return *this;
+	}
+
+	CComToken* Get() const { return m_pToken; }
+	void Reset(CComToken* token)
+	{
+		if (token != m_pToken)
+		{
+			delete m_pToken;
+			m_pToken = token;
+		}
+	}
+
+private:
+	CComToken* m_pToken;
+};
+
 // The process-wide token, set up on the first call. A failed set-up throws once; the
 // token stays, so later calls answer it without trying again.
 CComToken& EnsureComInitialized();

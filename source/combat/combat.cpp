@@ -4,6 +4,7 @@
 
 #include "combat/combat.h"
 
+#include "combat/bombing.h"
 #include "combat/combatevents.h"
 #include "combat/navalcombat.h"
 #include "core/random.h"
@@ -115,9 +116,11 @@ CCombat* CCombat::CreateOfKind(int kind)
 	case AIR:
 		return new CAirCombat();
 	case GROUND_BOMBING:
+		return new CGroundBombing();
 	case LAND_BOMBING:
+		return new CLandBombing();
 	case NAVAL_BOMBING:
-		return new CBombingCombat(kind);
+		return new CNavalBombing();
 	default:
 		return nullptr;
 	}
@@ -283,11 +286,6 @@ void CCombat::Dissolve()
 	RemoveMarkers();
 }
 
-void CBombingCombat::Dissolve()
-{
-	RemoveMarkers();
-}
-
 bool CCombat::IsValid() const
 {
 	const std::vector<CCountryTag>& attackers = m_pAttacker->GetCountries();
@@ -301,11 +299,6 @@ bool CCombat::IsValid() const
 		if (HoldsEnemyOf(defenders, tag) || !HoldsEnemyOf(attackers, tag))
 			return false;
 	return true;
-}
-
-bool CBombingCombat::IsValid() const
-{
-	return CCombat::IsValid();
 }
 
 void CCombat::Start()

@@ -6,8 +6,7 @@
 //
 // Every combat of the game is owned by the combat manager, which creates it when enemies
 // meet, starts it, fights one round of it per hour and deletes it once it has ended. Land,
-// naval and air combats fight rounds here; the bombing kinds are read and written with
-// the save and run their common round, but the manager starts none of them.
+// naval and air combats fight rounds here; the bombing kinds are in combat/bombing.h.
 //
 // A combat is also a selectable object of the map: its name is the battle's name.
 
@@ -228,14 +227,4 @@ public:
 	explicit CAirCombat(int location = 0) : CCombat(AIR, location) {}
 	void CreateCombatants() override;
 	bool HourlyUpdate() override;
-};
-
-// The bombing kinds: read and written with their sides; their rounds come with the air
-// missions.
-class CBombingCombat : public CCombat
-{
-public:
-	CBombingCombat(int kind, int location = 0) : CCombat(kind, location, true) {}
-	void Dissolve() override;
-	bool IsValid() const override;
 };

@@ -281,6 +281,34 @@ CFixedPoint CCombatant::CollectLosses()
 	return total;
 }
 
+void CCombatant::DisposeDestroyedShips(bool listAsSunk)
+{
+	const CFixedPoint least = CFixedPoint::FromRaw(100);
+	CCurrentGameState* state = GetCurrentGameState();
+	for (CUnit* fleet : TakeSnapshot())
+	{
+		if (!StillHas(fleet) || !fleet->IsNavy())
+			continue;
+		for (CSubUnit* ship : *fleet)
+		{
+			if (ship->GetStrength() >= least)
+				continue;
+			// The save keys a sunk ship by its owner's tag.
+			if (ship->GetOwner().IsNull())
+				ship->SetOwner(fleet->GetOwner());
+			fleet->RemoveSubUnit(ship);
+			if (state == nullptr)
+			{
+				delete ship;
+				continue;
+			}
+			if (listAsSunk)
+				AddSunkShip(*ship);
+			state->DisposeSubUnit(ship);
+		}
+	}
+}
+
 CLeader* CCombatant::GetBestLeader() const
 {
 	CLeader* best = nullptr;

@@ -100,6 +100,9 @@ public:
 	// The round's damage is applied to the units; the total strength lost is added to
 	// the losses and returned.
 	CFixedPoint CollectLosses();
+	// Ships of the side's fleets below strength 0.1 go down: they leave their fleets for the
+	// game state, which keeps them for the save; listed, they are the side's sunk ships.
+	void DisposeDestroyedShips(bool listAsSunk);
 	// The leader of the highest rank among the units' leaders; null when none.
 	CLeader* GetBestLeader() const;
 	// Every country of the side gains the amount in the technology category of that name.

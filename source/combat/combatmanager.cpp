@@ -13,7 +13,10 @@
 #include "messages/message.h"
 #include "messages/messagehandler.h"
 #include "orders/order.h"
+#include "map/port.h"
+#include "map/provincebuilding.h"
 #include "politics/rebelfaction.h"
+#include "politics/strategicwarfare.h"
 #include "text/localisedtext.h"
 #include "defs/settings.h"
 #include "units/unit.h"
@@ -353,7 +356,18 @@ void CCombatManager::UnitArrived(CUnit* unit, CProvince* province)
 		JoinCombat(province, unit);
 	if (!unit->IsInCombatAt(province))
 		StartCombat(province, unit);
-	// Control.
+	TakeControl(unit, province);
+	// An air unit over the province its mission strikes.
+	if (unit->IsAir() && unit->GetOrder() != nullptr && unit->GetOrder()->IsMissionTarget(province))
+	{
+		JoinBombing(province, unit);
+		if (unit->GetBombing() == nullptr)
+			StartBombing(province, unit);
+	}
+}
+
+void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
+{
 	if (unit->IsInCombat() || unit->IsTrespassing() || !IsLandProvince(*province) || unit->IsRetreating() ||
 	    !unit->IsArmy() || province->GetOwner().IsNull())
 		return;
@@ -452,17 +466,93 @@ CCombat* CCombatManager::CreateCombat(CProvince* province, int kind, CUnit* atta
 		combat->GetDefender().AddCountry(province->GetController());
 	combat->AddAttacker(attacker);
 	combat->AddDefender(defender);
-	for (CUnit* other : province->GetUnits())
+	const auto offer = [combat, kind, attacker, defender](CUnit* other)
 	{
 		if (other == nullptr || other == attacker || other == defender)
-			continue;
+			return;
 		if (combat->IsBombing() && ((other->IsArmy() && kind != CCombat::LAND_BOMBING) ||
 		                            (other->IsNavy() && kind != CCombat::NAVAL_BOMBING)))
-			continue;
+			return;
 		combat->JoinUnit(other);
-	}
+	};
+	for (CUnit* other : province->GetUnits())
+		offer(other);
+	// A bombing of ships also finds the fleets lying in the province's port.
+	const COrder* order = attacker != nullptr ? attacker->GetOrder() : nullptr;
+	const CProvinceBuilding* navalBase = province->GetNavalBase();
+	if (combat->IsBombing() && order != nullptr && order->AttacksNavalUnits() && !province->GetOwner().IsNull() &&
+	    province->GetPort() != nullptr && navalBase != nullptr && navalBase->GetMax().GetRaw() > 0)
+		for (CUnit* other : province->GetPort()->GetUnits())
+			offer(other);
 	province->AddCombat(combat);
 	return combat;
+}
+
+int CCombatManager::JoinBombing(CProvince* province, CUnit* unit)
+{
+	CCombat* bombing = province->GetBombing();
+	if (bombing == nullptr || unit->GetRecentBombingHours() > 0 || unit->GetBombing() != nullptr)
+		return 0;
+	const int kind = bombing->GetCombatKind();
+	if ((unit->IsArmy() && kind != CCombat::LAND_BOMBING) || (unit->IsNavy() && kind != CCombat::NAVAL_BOMBING))
+		return 0;
+	return bombing->JoinUnit(unit) ? kind : 0;
+}
+
+int CCombatManager::StartBombing(CProvince* province, CUnit* unit)
+{
+	// 1.
+	if (unit->GetBombing() != nullptr || unit->GetRecentBombingHours() > 0)
+		return 0;
+	const COrder* order = unit->GetOrder();
+	if (order == nullptr)
+		return 0;
+	// 2.
+	const bool land = IsLandProvince(*province);
+	CUnit* target = nullptr;
+	int kind = 0;
+	if (land && order->IsBombingMission() && IsEnemy(unit->GetOwner(), province->GetController()))
+		kind = CCombat::GROUND_BOMBING;
+	else
+	{
+		// 3.
+		for (CUnit* other : province->GetUnits())
+		{
+			if (other == nullptr)
+				continue;
+			if (other->IsAir() && !(other->IsAtBase() && order->AttacksAirUnits() &&
+			                        order->IsMissionTarget(unit->GetLocationProvince())))
+				continue;
+			if ((other->IsNavy() && !order->AttacksNavalUnits()) || (other->IsArmy() && !order->AttacksLandUnits()))
+				continue;
+			if (other->IsNavy() && !land && !WillEngage(*unit, *other))
+				continue;
+			if (!unit->CanEngage(*other, true, province) || !unit->WillSeekCombatWith(*other))
+				continue;
+			target = other;
+			break;
+		}
+		if (target == nullptr)
+			return 0;
+		kind = target->IsNavy() ? CCombat::NAVAL_BOMBING : CCombat::LAND_BOMBING;
+	}
+	// 4, 5.
+	if (province->GetBombing() != nullptr)
+		return kind;
+	CreateCombat(province, kind, unit, target);
+	// 6. A strategic bombing raises the threat and hurts the national unity of the victim.
+	static const int strategic = GetOrAddKeywordId("strategic_bomb");
+	if (order->GetOrderType() == strategic)
+	{
+		CDefines* defines = CDefines::GetInstance();
+		if (CCountry* country = unit->GetOwner().GetCountry())
+			country->SpreadThreat(defines->GetMilitaryValue(CDefines::BOMBING_THREAT_IMPACT), CFixedPoint(1), province);
+		const CCountryTag victim = target != nullptr ? target->GetOwner() : province->GetController();
+		if (CCountry* country = victim.GetCountry())
+			country->GetStrategicWarfare().AddBombingImpact(Now(), defines->GetMilitaryValue(CDefines::STRAT_BOMBING_PENALTY));
+	}
+	// 7.
+	return kind;
 }
 
 void CCombatManager::OnWarsChanged(const CCountryTag& tag)

@@ -5,9 +5,9 @@
 // province. Every hour it starts new combats and fights one round of each, removes those
 // that ended, and keeps a history of the combats of the last seven days.
 //
-// Bombings would go at the head of the list and be fought first; the manager starts land,
-// naval and air combats (an air unit on an interception meeting enemy air units), and no
-// bombing yet (bombing combats of a save are read, kept and written).
+// Bombings go at the head of the list and are fought first. An air unit on an interception
+// meets enemy air units in air combats; an air unit that stands where its mission strikes
+// (its order's IsMissionTarget) joins or starts the province's bombing (combat/bombing.h).
 
 #include "core/list.h"
 #include "country/countrytag.h"
@@ -86,6 +86,11 @@ public:
 	// Each gives the kind of combat the unit joined or started, or 0.
 	int JoinCombat(CProvince* province, CUnit* unit);
 	int StartCombat(CProvince* province, CUnit* unit);
+	// The province's one bombing: the unit joins it, or an air unit starts one (a ground
+	// bombing of enemy-held land for a bombing mission, else a land or naval bombing of
+	// the first unit its mission may strike there).
+	int JoinBombing(CProvince* province, CUnit* unit);
+	int StartBombing(CProvince* province, CUnit* unit);
 	CCombat* CreateCombat(CProvince* province, int kind, CUnit* attacker, CUnit* defender);
 	// Whether the fleet finds and engages the other fleet: the class and pause tests, what
 	// the owner sees, and a detection roll of the game random per pair of ships
@@ -108,6 +113,8 @@ public:
 	void AddHistoryEntry(const CCombat& combat) { m_History.AddEntry(combat); }
 
 private:
+	// A lone army takes control of the province it stands in (when no enemy army is left).
+	void TakeControl(CUnit* unit, CProvince* province);
 	// Drops a loaded combat that cannot be placed: its units let go of it.
 	void DropUnplaced(CCombat* combat);
 

@@ -37,6 +37,16 @@ CCountryTag LocalTag()
 // losses its raid counts afterwards.
 void RemoveDestroyedSubUnits(CCombatant& side)
 {
+	const CCombat* bombing = side.GetCombat();
+	if (bombing != nullptr && bombing->IsBombing())
+	{
+		// Only ships go during a bombing's rounds: the bomber side's destroyed wings stay
+		// until its report, and the ships sunk are listed by the bomber side that sank
+		// them. The convoy's temporary fleet keeps its wrecks here too.
+		if (!bombing->IsConvoy() || side.IsAttacker())
+			side.DisposeDestroyedShips(false);
+		return;
+	}
 	if (side.IsNaval())
 	{
 		const CCombat* combat = side.GetCombat();

@@ -637,29 +637,7 @@ void OnLeftCombat(CUnit& unit, bool bombing)
 
 void CNavalCombatant::SinkDestroyedShips()
 {
-	const CFixedPoint least = CFixedPoint::FromRaw(100);
-	CCurrentGameState* state = GetCurrentGameState();
-	for (CUnit* fleet : TakeSnapshot())
-	{
-		if (!StillHas(fleet))
-			continue;
-		for (CSubUnit* ship : *fleet)
-		{
-			if (ship->GetStrength() >= least)
-				continue;
-			// The save keys a sunk ship by its owner's tag.
-			if (ship->GetOwner().IsNull())
-				ship->SetOwner(fleet->GetOwner());
-			fleet->RemoveSubUnit(ship);
-			if (state != nullptr)
-			{
-				AddSunkShip(*ship);
-				state->DisposeSubUnit(ship);
-			}
-			else
-				delete ship;
-		}
-	}
+	DisposeDestroyedShips(true);
 }
 
 // The naval round ---------------------------------------------------------------------------------

@@ -98,6 +98,16 @@ void CProvinceBuilding::SetCurrent(CFixedPoint level)
 	NoteBelowMax();
 }
 
+void CProvinceBuilding::AddLevel(int thousandths)
+{
+	SetCurrent(m_Current + CFixedPoint::FromRaw(thousandths));
+}
+
+void CProvinceBuilding::Damage(CFixedPoint amount)
+{
+	SetCurrent(m_Current - amount);
+}
+
 void CProvinceBuilding::SetMax(CFixedPoint level)
 {
 	UnitHourInputs::NoteWorldChanged();

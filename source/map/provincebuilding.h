@@ -60,6 +60,10 @@ public:
 	// damage go through these).
 	void SetCurrent(CFixedPoint level);
 	void SetMax(CFixedPoint level);
+	// Adds thousandths of a level to the current level, kept within 0 .. max_level.
+	void AddLevel(int thousandths);
+	// Lowers the current level by the amount (bomb damage), not below 0.
+	void Damage(CFixedPoint amount);
 	// The type's max_level as a fixed-point level.
 	CFixedPoint GetLevelLimit() const;
 

@@ -33,6 +33,10 @@ CFixedPoint FixedPointOf(const COpaqueBlock::SToken& token)
 
 void CStrategicWarfare::ReadBlock(CReader& reader)
 {
+	// The entries' keys are keywords before the block is read, so that the block keeps
+	// them as keywords and writes them as it read them.
+	for (const char* key : {"convoy_loss", "allies_help", "bombing_hit", "date", "damage", "impact"})
+		GetOrAddKeywordId(key);
 	COpaqueBlock::ReadBlock(reader);
 	CollectEntries();
 }
@@ -41,6 +45,7 @@ void CStrategicWarfare::CollectEntries()
 {
 	m_Entries.clear();
 	m_AlliesEntries.clear();
+	m_BombingEntries.clear();
 	const std::vector<SToken>& tokens = GetTokens();
 	int depth = 0;
 	for (size_t at = 0; at < tokens.size(); ++at)
@@ -52,10 +57,11 @@ void CStrategicWarfare::CollectEntries()
 			--depth;
 		else if (depth == 0 && at + 2 < tokens.size() && tokens[at + 1].m_Id == TOKEN_EQUALS &&
 		         tokens[at + 2].m_Id == TOKEN_OPEN_BRACE &&
-		         (IsNamed(token, "convoy_loss") || IsNamed(token, "allies_help")))
+		         (IsNamed(token, "convoy_loss") || IsNamed(token, "allies_help") || IsNamed(token, "bombing_hit")))
 		{
 			const bool allies = IsNamed(token, "allies_help");
-			const char* amountKey = allies ? "impact" : "damage";
+			const bool bombing = IsNamed(token, "bombing_hit");
+			const char* amountKey = allies || bombing ? "impact" : "damage";
 			SEntry entry;
 			size_t inner = at + 3;
 			for (; inner < tokens.size() && tokens[inner].m_Id != TOKEN_CLOSE_BRACE; ++inner)
@@ -68,12 +74,13 @@ void CStrategicWarfare::CollectEntries()
 					entry.m_Damage = FixedPointOf(tokens[inner + 2]);
 				inner += 2;
 			}
-			(allies ? m_AlliesEntries : m_Entries).push_back(entry);
+			(allies ? m_AlliesEntries : bombing ? m_BombingEntries : m_Entries).push_back(entry);
 			at = inner;
 		}
 	}
 	m_ReadEntries = m_Entries.size();
 	m_ReadAlliesEntries = m_AlliesEntries.size();
+	m_ReadBombingEntries = m_BombingEntries.size();
 }
 
 void CStrategicWarfare::Write(CWriter& writer) const
@@ -95,4 +102,5 @@ void CStrategicWarfare::Write(CWriter& writer) const
 	};
 	writeAdded("convoy_loss", "damage", m_Entries, m_ReadEntries);
 	writeAdded("allies_help", "impact", m_AlliesEntries, m_ReadAlliesEntries);
+	writeAdded("bombing_hit", "impact", m_BombingEntries, m_ReadBombingEntries);
 }

@@ -32,6 +32,8 @@ public:
 		m_ReadEntries = 0;
 		m_AlliesEntries.clear();
 		m_ReadAlliesEntries = 0;
+		m_BombingEntries.clear();
+		m_ReadBombingEntries = 0;
 	}
 	// The monthly national unity impact of sunk convoys, of lost allies and of bombing;
 	// 0 when the block gives none.
@@ -47,6 +49,10 @@ public:
 	// per unit. Kept like the convoy entries (m_Damage holds the amount), those read first.
 	const std::vector<SEntry>& GetAlliesEntries() const { return m_AlliesEntries; }
 	void AddAlliesImpact(const CKyvDate& date, const CFixedPoint& amount) { m_AlliesEntries.push_back({date, amount}); }
+	// The penalties of bombings started on the country, saved as "bombing_hit" blocks
+	// ("date", "impact"); kept like the others, those read first.
+	const std::vector<SEntry>& GetBombingEntries() const { return m_BombingEntries; }
+	void AddBombingImpact(const CKyvDate& date, const CFixedPoint& amount) { m_BombingEntries.push_back({date, amount}); }
 
 	// The block as read (its entries included); then the entries added since.
 	void ReadBlock(CReader& reader) override;
@@ -62,4 +68,6 @@ private:
 	size_t m_ReadEntries = 0;
 	std::vector<SEntry> m_AlliesEntries;
 	size_t m_ReadAlliesEntries = 0;
+	std::vector<SEntry> m_BombingEntries;
+	size_t m_ReadBombingEntries = 0;
 };

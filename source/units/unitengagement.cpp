@@ -212,16 +212,21 @@ bool CUnit::CanEngage(const CUnit& other, bool offensive, const CProvince* provi
 	}
 	else if (IsAir() && other.IsAir())
 	{
-		// Attacks on air groups at their base come with the air orders.
-		return false;
+		// An air group at its base is open to the orders that strike air units there, over
+		// the province they strike.
+		const COrder* order = GetOrder();
+		if (!other.IsAtBase() || order == nullptr || !(order->AttacksAirUnits() || order->IsInterception()) ||
+		    !order->IsMissionTarget(GetLocationProvince()))
+			return false;
 	}
-	else if (!other.IsAir())
+	else if (!IsAir() && !other.IsAir())
 		return false;
 	const CProvince* otherLocation = other.GetLocationProvince();
 	if (IsArmy() && (province == nullptr || !IsLand(*province)) && (otherLocation == nullptr || !IsLand(*otherLocation)))
 		return false;
-	// A fleet in port is open only to orders that strike ports.
-	if (other.IsNavy() && otherLocation != nullptr && IsLand(*otherLocation))
+	// A fleet in port is open only to orders that strike ships in port.
+	if (other.IsNavy() && otherLocation != nullptr && IsLand(*otherLocation) &&
+	    (GetOrder() == nullptr || !GetOrder()->AttacksNavalUnits()))
 		return false;
 	const auto carriedAndStill = [](const CUnit& unit) {
 		const CArmy* army = unit.AsArmy();

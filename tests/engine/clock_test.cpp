@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,107 @@ public:
 		return readable;
 	}
 };
+
+// Manual time is process-wide: every test that turns it on turns it off again.
+class PeripheryManualClocks : public ::testing::Test
+{
+protected:
+	void TearDown() override
+	{
+		AllowManualClockTime(false);
+		// A new clock switches manual time off.
+		CManualTimeSource source;
+		CMonotonicClock reset(&source);
+		EXPECT_FALSE(IsManualClockTimeActive());
+	}
+};
+
+TEST_F(PeripheryManualClocks, AdvancingMovesOnlyRunningClocksAndOnlyWhenAllowed)
+{
+	CManualTimeSource source;
+	CMonotonicClock running(&source);
+	CMonotonicClock stopped(&source);
+	CMonotonicClock neverStarted(&source);
+	running.Start();
+	stopped.Start();
+	source.Advance(3.0);
+	stopped.Stop();
+
+	// Not allowed (no debugger in a test run): nothing changes.
+	ASSERT_FALSE(IsManualClockTimeAllowed());
+	AdvanceAllClocks(0.5);
+	EXPECT_FALSE(IsManualClockTimeActive());
+	EXPECT_DOUBLE_EQ(running.GetTime(), 3.0);
+
+	AllowManualClockTime(true);
+	AdvanceAllClocks(0.5);
+	AdvanceAllClocks(0.5);
+	EXPECT_TRUE(IsManualClockTimeActive());
+	source.Advance(100.0);
+	EXPECT_DOUBLE_EQ(running.GetTime(), 1.0);
+	// Stopped before the calls: its manual time stays where Start put it.
+	EXPECT_DOUBLE_EQ(stopped.GetTime(), 0.0);
+	EXPECT_DOUBLE_EQ(neverStarted.GetTime(), 0.0);
+	// Started again under manual time: from 0, and advanced from then on.
+	stopped.Start();
+	AdvanceAllClocks(0.25);
+	EXPECT_DOUBLE_EQ(stopped.GetTime(), 0.25);
+	EXPECT_DOUBLE_EQ(running.GetTime(), 1.25);
+}
+
+TEST_F(PeripheryManualClocks, TheRegistryListsTheLiveClocks)
+{
+	const int before = GetLiveClockCount();
+	{
+		CManualTimeSource source;
+		CMonotonicClock first(&source);
+		auto second = std::make_unique<CMonotonicClock>(&source);
+		EXPECT_EQ(GetLiveClockCount(), before + 2);
+		second->Start();
+		second.reset();
+		EXPECT_EQ(GetLiveClockCount(), before + 1);
+		// A clock deleted is no longer advanced (nothing touches the freed clock).
+		AllowManualClockTime(true);
+		AdvanceAllClocks(1.0);
+	}
+	EXPECT_EQ(GetLiveClockCount(), before);
+}
+
+TEST(PeripheryClock, ADebuggerIsSeenInTheTracerLineOfTheProcessStatus)
+{
+	const struct
+	{
+		const char* status;
+		bool traced;
+	} cases[] = {
+	    {"Name:\tzorv\nState:\tR (running)\nTracerPid:\t0\nUid:\t0\n", false},
+	    {"Name:\tzorv\nTracerPid:\t4242\n", true},
+	    {"TracerPid:\t17", true},
+	    {"Name:\tzorv\n", false},
+	    {"", false},
+	    {"XTracerPid:\t5\n", false},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(StatusNamesTracer(c.status), c.traced) << c.status;
+}
+
+TEST(PeripheryClock, StoppedAtTwoPointNineItReadsTwoPointNineAndGoesOnFromThere)
+{
+	CManualTimeSource source;
+	CMonotonicClock clock(&source);
+	EXPECT_EQ(clock.GetTime(), 0.0);
+	EXPECT_FALSE(clock.IsRunning());
+	clock.Start();
+	source.Advance(2.9);
+	clock.Stop();
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 2.9);
+	clock.Resume();
+	source.Advance(1.5);
+	EXPECT_DOUBLE_EQ(clock.GetTime(), 4.4);
+	clock.Reset();
+	EXPECT_EQ(clock.GetTime(), 0.0);
+	EXPECT_FALSE(clock.IsRunning());
+}
 
 TEST(Clock, NewClockIsStoppedAtZero)
 {

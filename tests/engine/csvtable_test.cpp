@@ -64,3 +64,52 @@ TEST(CsvTable, HighBytesPassThrough)
 	EXPECT_EQ(table.GetCell(0, 0), "K\xE4Y");
 	EXPECT_EQ(table.GetCell(1, 0), "\xA7GZ\xFCrich\xBD" "FEMININE");
 }
+
+TEST(PeripheryCsvTable, ParseTakesTheNumberedFieldAndToTextWritesKeyAndText)
+{
+	CCsvTable table;
+	EXPECT_EQ(table.GetColumnCount(), 0);
+	table.Parse("A;x;y;\nB;z;w;", 2);
+	EXPECT_EQ(ReadRows(table), (Rows{{"A", "y"}, {"B", "w"}}));
+	EXPECT_EQ(table.GetColumnCount(), 2);
+	// A second parse replaces the rows.
+	table.Parse("A;x", 1);
+	EXPECT_EQ(ReadRows(table), (Rows{{"A", "x"}}));
+	// Keys A and B with the single text 1: the short row writes an empty text.
+	CCsvTable written;
+	written.AppendRow({"A", "1"});
+	written.AppendRow({"B"});
+	written.AppendRow({});
+	written.AppendRow({"C", "3", "ignored"});
+	EXPECT_EQ(written.ToText(), "A;1\nB;\nC;3\n");
+	EXPECT_EQ(written.GetRow(1), (std::vector<CString>{"B", ""}));
+	EXPECT_EQ(written.GetRow(7), (std::vector<CString>{"", ""}));
+	// What ToText writes parses back to the same table.
+	EXPECT_EQ(CCsvTable(written.ToText(), 1), written);
+	EXPECT_NE(CCsvTable("A;1\nB;2\n", 1), written);
+}
+
+TEST(PeripheryCsvTable, RowsAreFoundByACellAndSortedBelowTheCommentsAtTheTop)
+{
+	CCsvTable table("#comment;first\n#second;x\nzeta;1\nalpha;2\n#late;3\nalpha;1\nBeta;4\n", 1);
+	EXPECT_EQ(table.FindRow(0, "alpha"), 3);
+	EXPECT_EQ(table.FindRow(1, "1"), 2);
+	EXPECT_EQ(table.FindRow(0, "missing"), -1);
+	EXPECT_EQ(table.FindRow(2, ""), 0);
+	table.Sort();
+	// Byte order: "#" before upper case before lower case; equal keys by their texts.
+	EXPECT_EQ(ReadRows(table), (Rows{{"#comment", "first"},
+	                                 {"#second", "x"},
+	                                 {"#late", "3"},
+	                                 {"Beta", "4"},
+	                                 {"alpha", "1"},
+	                                 {"alpha", "2"},
+	                                 {"zeta", "1"}}));
+	EXPECT_TRUE(CCsvTable::IsRowBefore({"a", "b"}, {"a", "c"}));
+	EXPECT_FALSE(CCsvTable::IsRowBefore({"a", "c"}, {"a", "c"}));
+	EXPECT_TRUE(CCsvTable::IsRowBefore({"a"}, {"a", ""}));
+	// An empty table sorts to itself.
+	CCsvTable empty;
+	empty.Sort();
+	EXPECT_EQ(empty.GetRowCount(), 0);
+}

@@ -303,7 +303,8 @@ TEST(ENetSession, BlockingConnectAnswersWithTheSessionState)
 	testing::internal::CaptureStdout();
 	client->Disconnect(3000);
 	const std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_EQ(out, "Disconnection succeeded.\n");
+	EXPECT_EQ(out, "");
+	EXPECT_TRUE(capture.Contains("Disconnection succeeded."));
 	EXPECT_EQ(client->GetState(), CSession::STATE_NOT_CONNECTED);
 }
 

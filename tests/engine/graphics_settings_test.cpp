@@ -186,3 +186,67 @@ TEST(GfxSettings, NoDeviceAtAllEndsTheProbeWithTheMessageForTheAdapterCount)
 		EXPECT_EQ(shown.find("adapter=1") != std::string::npos, adapters == 2) << shown;
 	}
 }
+
+// The multi-sampling table: entries by index clamped to the 15 counts, the type only for
+// a supported count of at least 2, the level of a count outside the table clamped.
+TEST(PeripheryGraphicsSettings, TheMultiSamplingAccessorsStayInsideTheTable)
+{
+	ClearMultiSampleSupport();
+	EXPECT_EQ(GetMultiSampleLevelAt(-3).sampleCount, 2);
+	EXPECT_EQ(GetMultiSampleLevelAt(0).sampleCount, 2);
+	EXPECT_EQ(GetMultiSampleLevelAt(2).sampleCount, 4);
+	EXPECT_EQ(GetMultiSampleLevelAt(14).sampleCount, 16);
+	EXPECT_EQ(GetMultiSampleLevelAt(20).sampleCount, 16);
+	EXPECT_EQ(GetMultiSampleSupport(17), nullptr);
+	EXPECT_EQ(GetMultiSampleSupport(1), nullptr);
+
+	CGraphicsSettings settings;
+	GetMultiSampleSupport(8)->supported = true;
+	GetMultiSampleSupport(8)->maxQuality = 3;
+	const struct
+	{
+		int samples;
+		int type;
+		int levelCount;
+	} cases[] = {{4, 0, 4}, {1, 0, 2}, {0, 0, 2}, {8, 8, 8}, {40, 0, 16}, {-5, 0, 2}};
+	for (const auto& c : cases)
+	{
+		settings.SetMultiSampling(c.samples);
+		EXPECT_EQ(settings.GetMultiSampleType(), c.type) << c.samples;
+		EXPECT_EQ(settings.GetMultiSampleLevel().sampleCount, c.levelCount) << c.samples;
+	}
+	settings.SetMultiSampling(8);
+	EXPECT_EQ(settings.GetMultiSampleLevel().maxQuality, 3);
+	ClearMultiSampleSupport();
+	EXPECT_FALSE(GetMultiSampleLevelAt(6).supported);
+	EXPECT_EQ(GetMultiSampleLevelAt(6).sampleCount, 8);
+}
+
+TEST(PeripheryGraphicsSettings, TheAccessorsStoreAndReadTheirFields)
+{
+	CGraphicsSettings settings;
+	settings.SetAnisotropicFiltering(4);
+	EXPECT_EQ(settings.GetAnisotropicFiltering(), 4);
+	settings.SetHardwareTnL(true);
+	EXPECT_TRUE(settings.HasHardwareTnL());
+	settings.SetHardwareTnL(false);
+	EXPECT_FALSE(settings.HasHardwareTnL());
+	settings.SetGamma(42.5f);
+	EXPECT_EQ(settings.GetGamma(), 42.5f);
+	settings.SetSize(1280, 1024);
+	EXPECT_EQ(settings.GetSize(), std::make_pair(1280, 1024));
+	// Rates {60, 75, 85}: 72 goes to 75, and 80 (75 and 85 equally near) to the earlier.
+	const SDisplayMode mode{1024, 768, {60, 75, 85}};
+	for (const auto& [wanted, chosen] : {std::pair{72, 75}, std::pair{80, 75}})
+	{
+		settings.SetRefreshRate(wanted);
+		settings.PickClosestRefreshRate(mode);
+		EXPECT_EQ(settings.GetRefreshRate(), chosen) << wanted;
+	}
+	for (const auto& [rates, lowest] : {std::pair{std::vector<int>{1000, 1200}, 60}, std::pair{std::vector<int>{75, 60}, 60},
+	                                    std::pair{std::vector<int>{85}, 85}})
+	{
+		settings.PickLowestRefreshRate(SDisplayMode{1, 1, rates});
+		EXPECT_EQ(settings.GetRefreshRate(), lowest);
+	}
+}

@@ -119,7 +119,7 @@ protected:
 			const CCommand& command = *entry.m_pCommand;
 			std::string line = std::to_string(entry.m_Port) + ":" + std::to_string(command.GetType());
 			if (auto* chat = dynamic_cast<const CMetaserverDistributeChatCommand*>(&command))
-				line += ":" + static_cast<const CStandardChatMessage*>(chat->GetMessage().Get())->GetText().GetStdString();
+				line += ":" + static_cast<const CStandardChatMessage*>(chat->GetMessage().Get())->GetMessageText().GetStdString();
 			lines.push_back(line);
 		}
 		return lines;

@@ -335,3 +335,43 @@ TEST_F(LogOutput, StartupSetCreatesTheMissingFolderAndSurvivesAFileItCannotOpen)
 	delete router;
 	EXPECT_EQ(ReadWhole(logs / "debug.log"), "Kernel Release[s.cpp:1]: machine\n");
 }
+
+namespace
+{
+class PeripheryLogRouter : public LogOutput
+{
+};
+} // namespace
+
+// Categories 3 and 514 share bucket 3 and each finds its own sink; once the router is
+// gone its table is too, and the next registration starts a fresh one.
+TEST_F(PeripheryLogRouter, OneBucketKeepsItsCategoriesApartAndANewTableFollowsTheRouter)
+{
+	CCollectingLogSink three;
+	CCollectingLogSink fiveHundredFourteen;
+	auto* fallback = new CCollectingLogSink;
+	SetDefaultLogSink(fallback);
+	// The same default again is kept, not deleted.
+	SetDefaultLogSink(fallback);
+	{
+		CLogRouter router;
+		RegisterLogRoute(3, &three);
+		RegisterLogRoute(514, &fiveHundredFourteen);
+		EXPECT_EQ(FindLogRoute(3), &three);
+		EXPECT_EQ(FindLogRoute(514), &fiveHundredFourteen);
+		router.Write(514, "a.cpp", 1, "514");
+		router.Write(3, "a.cpp", 2, "3");
+		router.Write(1027, "a.cpp", 3, "1027");
+		ASSERT_EQ(three.GetCount(), 1);
+		EXPECT_EQ(three.GetRecords()[0].text, "3");
+		ASSERT_EQ(fiveHundredFourteen.GetCount(), 1);
+		EXPECT_EQ(fiveHundredFourteen.GetRecords()[0].text, "514");
+		ASSERT_EQ(fallback->GetCount(), 1);
+		EXPECT_EQ(fallback->GetRecords()[0].category, 1027u);
+	}
+	EXPECT_EQ(FindLogRoute(3), fallback);
+	CCollectingLogSink fresh;
+	RegisterLogRoute(514, &fresh);
+	EXPECT_EQ(FindLogRoute(514), &fresh);
+	EXPECT_EQ(FindLogRoute(3), fallback);
+}

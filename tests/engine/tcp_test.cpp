@@ -406,3 +406,57 @@ TEST(TcpClient, ConnectionRefusedRaisesWithTheErrno)
 		EXPECT_EQ(error.GetDescription(), CString(("TCP Error: " + std::to_string(ECONNREFUSED)).c_str()));
 	}
 }
+
+// The server's table of 32 records: free records found in index order, none when all
+// are taken, a closed record free again, and messages only for an occupied record of
+// the id (the caller keeps one that finds none; a second replaces an unsent first).
+TEST(TcpTable, RecordsFillInOrderAndCloseFreesThem)
+{
+	CTcpServer server(0, LOOPBACK);
+	EXPECT_EQ(server.GetConnectionCount(), 0);
+	EXPECT_EQ(server.FindFreeRecord(), 0);
+	ASSERT_TRUE(server.Start());
+	std::vector<std::unique_ptr<CTcpClient>> clients;
+	for (int id = 0; id < TCP_SLOT_COUNT; ++id)
+	{
+		clients.push_back(std::make_unique<CTcpClient>(LOOPBACK, server.GetLocalPort(), 100 + id));
+		ASSERT_TRUE(clients.back()->Start());
+		ASSERT_TRUE(Pump(&server, clients.back().get(), [&] { return server.GetSlot(id).id == 100 + id; })) << id;
+		EXPECT_EQ(server.FindFreeRecord(), id + 1 < TCP_SLOT_COUNT ? id + 1 : -1);
+	}
+	EXPECT_EQ(server.GetConnectionCount(), TCP_SLOT_COUNT);
+
+	// An id no record has: the blob stays with the caller.
+	CBlob kept(MakePattern(10, 1));
+	EXPECT_FALSE(server.SendTo(&kept, 7));
+	// A second blob for a client whose first is unsent replaces it.
+	EXPECT_TRUE(server.SendTo(new CBlob(MakePattern(20, 1)), 105));
+	EXPECT_TRUE(server.SendTo(new CBlob(MakePattern(30, 1)), 105));
+	ASSERT_NE(server.GetSlot(5).pendingBlob, nullptr);
+	EXPECT_EQ(server.GetSlot(5).pendingBlob->GetSize(), 30u);
+
+	server.CloseRecord(5);
+	EXPECT_EQ(server.GetSlot(5).socket, -1);
+	EXPECT_EQ(server.GetSlot(5).id, -1);
+	EXPECT_EQ(server.GetSlot(5).pendingBlob, nullptr);
+	EXPECT_EQ(server.GetConnectionCount(), TCP_SLOT_COUNT - 1);
+	EXPECT_EQ(server.FindFreeRecord(), 5);
+	// A closed record's id is not served any more.
+	CBlob orphan(MakePattern(5, 1));
+	EXPECT_FALSE(server.SendTo(&orphan, 105));
+	server.CloseRecord(-1);
+	server.CloseRecord(TCP_SLOT_COUNT);
+	EXPECT_EQ(server.GetConnectionCount(), TCP_SLOT_COUNT - 1);
+}
+
+// A client's message is taken once; closing a client's connection ignores the id.
+TEST(TcpTable, AReceivedMessageIsTakenOnceAndAClientClosesWhateverTheId)
+{
+	SPair pair = Connect(4);
+	ASSERT_TRUE(pair.server->SendTo(new CBlob(MakePattern(100, 1)), 4));
+	EXPECT_EQ(ReceiveOne(pair).GetSize(), 100u);
+	EXPECT_EQ(pair.client->TakeReceived(), nullptr);
+	EXPECT_EQ(pair.client->GetReceivedBytes(), 100);
+	pair.client->CloseConnection(12345);
+	EXPECT_EQ(pair.client->GetConnectionCount(), 0);
+}

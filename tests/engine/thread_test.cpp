@@ -436,3 +436,45 @@ TEST(ThreadComTest, TheProcessWideSetUpHappensOnceAndNeedsNoUndo)
 	EXPECT_EQ(&first, &second);
 	EXPECT_FALSE(first.IsOwnInitialization());
 }
+
+// The owner of a set-up token: reset to the token held, to none, twice to none, and
+// handed from one owner to another; only a token of an own set-up undoes it, once.
+TEST(PeripheryComOwner, ResetsAndHandOversUndoAnOwnSetUpExactlyOnce)
+{
+	CScriptedComInitializer own({COM_RESULT_OK, COM_RESULT_OK, COM_RESULT_OK});
+	{
+		CComTokenOwner owner(new CComToken(own));
+		owner.Get()->Initialize();
+		CComToken* held = owner.Get();
+		owner.Reset(held);
+		EXPECT_EQ(owner.Get(), held);
+		EXPECT_EQ(own.m_Uninitialized, 0);
+		owner.Reset(nullptr);
+		EXPECT_EQ(owner.Get(), nullptr);
+		EXPECT_EQ(own.m_Uninitialized, 1);
+		owner.Reset(nullptr);
+		EXPECT_EQ(own.m_Uninitialized, 1);
+	}
+	EXPECT_EQ(own.m_Uninitialized, 1);
+	{
+		CComTokenOwner source(new CComToken(own));
+		source.Get()->Initialize();
+		CComTokenOwner target;
+		target = std::move(source);
+		EXPECT_EQ(source.Get(), nullptr);
+		ASSERT_NE(target.Get(), nullptr);
+		EXPECT_TRUE(target.Get()->IsOwnInitialization());
+		CComTokenOwner moved(std::move(target));
+		EXPECT_EQ(target.Get(), nullptr);
+		EXPECT_EQ(own.m_Uninitialized, 1);
+	}
+	EXPECT_EQ(own.m_Uninitialized, 2);
+	// Set up before the first request: nothing is undone.
+	CScriptedComInitializer before({COM_RESULT_ALREADY_DONE});
+	{
+		CComTokenOwner owner(new CComToken(before));
+		owner.Get()->Initialize();
+		EXPECT_FALSE(owner.Get()->IsOwnInitialization());
+	}
+	EXPECT_EQ(before.m_Uninitialized, 0);
+}

@@ -3,12 +3,8 @@
 // best target, the fire of an hour, and the manager starting an air battle only for an
 // interception.
 
-#include "../../common/memorysource.h"
-#include "../../common/tempfolder.h"
-#include "../defstesthelpers.h"
-#include "../map/areatesthelpers.h"
-#include "../map/maptesthelpers.h"
-#include "../modifier_test_helpers.h"
+#include "airwarworld.h"
+
 #include "../units/unittestkit.h"
 
 #include "combat/combat.h"
@@ -47,104 +43,16 @@ const char* const AIR_TYPES =
     "escort = { type = air max_strength = 100 default_organisation = 50 range = 1000 air_attack = 2 "
     "priority = 3 }\n";
 
-void SetRelation(char from, char to, const std::string& flags)
-{
-	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
-}
-
 // German land a and b, French land c beyond; Germany and France at war.
-class AirCombat : public ::testing::Test
+class AirCombat : public AirWarWorld::CWorld
 {
 protected:
-	void SetUp() override
-	{
-		if (!IsIdRegistryInitialised())
-			InitIdRegistry(0, 1);
-		UseSampleCountries();
-		DestroyCurrentGameState();
-		ModifierTest::ResetModifierDefinitions();
-		MapTest::SMapSpec spec;
-		spec.rows = {".aabbcc.", ".aabbcc."};
-		m_pMap = MapTest::LoadMap(MapTest::WriteMapFolder(m_Folder, spec));
-		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
-		std::vector<CProvince*> provinces;
-		for (int id = 0; id < m_pMap->GetProvinceCount(); ++id)
-			provinces.push_back(m_pMap->GetProvince(id));
-		CCurrentGameState* state = GetCurrentGameState();
-		state->SetCountries(CMapWorld::GetCountries());
-		state->SetProvinces(provinces);
-		for (char land : {'a', 'b'})
-			Control(land, 'G');
-		Control('c', 'F');
-		SetRelation('G', 'F', "war = yes");
-		SetRelation('F', 'G', "war = yes");
-		TagOf('G').GetCountry()->SetFaction(nullptr);
-		TagOf('F').GetCountry()->SetFaction(nullptr);
-		CAreaWorld::Build();
-		GetSubUnitDataBase().Clear();
-		CMemorySource types(AIR_TYPES, false, "units.txt");
-		GetSubUnitDataBase().LoadFile(types.Reader(), CString("units.txt"));
-		// Noon: no night penalty.
-		state->SetCurrentDate(CKyvDate("1940.3.4.12"));
-		m_pBase = std::make_unique<CUnitBaseProvince>(&Province('a'));
-	}
-	void TearDown() override
-	{
-		for (const std::unique_ptr<CUnit>& unit : m_Units)
-		{
-			unit->SetOrder(nullptr);
-			unit->SetBase(nullptr);
-			unit->GetOwner().GetCountry()->RemoveUnit(unit.get());
-			unit->SetLocation(static_cast<CProvince*>(nullptr));
-		}
-		m_Units.clear();
-		m_pBase.reset();
-		GetSubUnitDataBase().Clear();
-		ClearAlliedAreaGroups();
-		ClearAccessAreaGroups();
-		ClearOwnerAreas();
-		DestroyCurrentGameState();
-		m_pMap.reset();
-		ModifierTest::ResetModifierDefinitions();
-		UseSampleCountries();
-	}
-
-	CProvince& Province(char c) const { return *m_pMap->GetProvince(MapTest::IdOf(c)); }
-	void Control(char province, char owner)
-	{
-		Province(province).SetOwner(TagOf(owner));
-		Province(province).SetController(TagOf(owner));
-	}
+	void SetUp() override { Build(AIR_TYPES); }
 
 	// An air group of the owner with one full wing per type named (a German one based at a).
 	CAir& Air(const std::vector<const char*>& types, char where = 'b', char owner = 'G')
 	{
-		m_Units.push_back(std::make_unique<CAir>());
-		CAir& air = static_cast<CAir&>(*m_Units.back());
-		air.SetOwner(TagOf(owner));
-		air.AssignNewId();
-		TagOf(owner).GetCountry()->AddUnit(&air);
-		for (const char* type : types)
-		{
-			const CSubUnitDefinition* definition = GetSubUnitDataBase().FindByKey(CString(type));
-			EXPECT_NE(definition, nullptr) << type;
-			std::unique_ptr<CSubUnit> wing = CSubUnit::CreateFor(*definition);
-			wing->SetDefinition(*definition);
-			wing->AssignNewId();
-			wing->SetStrength(CFixedPoint(100));
-			wing->SetOrganisation(CFixedPoint(50));
-			air.AddSubUnit(wing.release());
-		}
-		air.RecalculateCombinedDefinition();
-		air.SetLocation(&Province(where));
-		if (owner == 'G')
-			air.SetBase(m_pBase.get());
-		return air;
+		return static_cast<CAir&>(Unit(types, where, owner));
 	}
 	void Fly(CUnit& unit, EAirMission mission, char province)
 	{
@@ -170,17 +78,8 @@ protected:
 	}
 	static CFixedPoint Modifier(const CSubUnit& wing, int kind, bool attack)
 	{
-		CFixedPoint value;
-		for (const CSubUnit::SCombatModifier& modifier : wing.GetCombatModifiers())
-			if (modifier.m_Kind == kind)
-				value = attack ? modifier.m_AttackBonus : modifier.m_DefenceBonus;
-		return value;
+		return AirWarWorld::Modifier(wing, kind, attack);
 	}
-
-	CTempFolder m_Folder{"air-combat"};
-	std::unique_ptr<CMap> m_pMap;
-	std::unique_ptr<CUnitBaseProvince> m_pBase;
-	std::vector<std::unique_ptr<CUnit>> m_Units;
 };
 }  // namespace
 
