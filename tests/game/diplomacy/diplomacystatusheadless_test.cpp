@@ -13,7 +13,6 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
-#include "files/keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -120,13 +119,13 @@ SRun PlayOnce(const std::string& path, bool reload)
 	run.m_AlignAfterItsDays = Status(*outsider, *a).GetAlign() != nullptr || Status(*outsider, *a).IsAligning();
 
 	run.m_Saved = game.Save(path);
-	run.m_Standings = WrittenText([&](CWriter& writer) {
-		CDiplomacy::GetActive()->Write(writer);
-		for (const CCountry* from : {a, b, outsider})
-			for (const CCountry* to : {a, b, outsider})
-				if (from != to)
-					writer.WriteKeyedObject(GetOrAddKeywordId(to->GetTag().GetTag()), Status(*from, *to));
-	});
+	// Written without keys of their own, so that no country tag becomes a keyword.
+	run.m_Standings = WrittenText([&](CWriter& writer) { CDiplomacy::GetActive()->Write(writer); });
+	for (const CCountry* from : {a, b, outsider})
+		for (const CCountry* to : {a, b, outsider})
+			if (from != to)
+				run.m_Standings += std::string(from->GetTag().GetTag()) + ">" + to->GetTag().GetTag() + ":" +
+				                   WrittenText([&](CWriter& writer) { Status(*from, *to).Write(writer); });
 	if (reload)
 	{
 		EXPECT_TRUE(game.Load(path));
