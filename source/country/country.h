@@ -547,9 +547,9 @@ public:
 	// (its supply throughput).
 	void CutMovableSuppliesToThroughput();
 	// The day's step of the relations toward every country that owns land, in index
-	// order: a non-aggression pact that ran out ends on both sides; an alliance between
-	// two members of the same faction ends on both sides (the faction binds them), with
-	// the "MILALLWEBAN" / "MILALLBAN" / "MILALLBANOTHER" message by the local player.
+	// order: each status's expiry check (CDiplomacyStatus::DailyCheck), which ends the
+	// influences, aligns, guarantees and pacts that ran out and the alliances that gave
+	// way to a shared faction.
 	void UpdateRelationsDaily();
 	// The day's work of the country's spies: every presence with a level above 0 in a
 	// country that owns land runs its mission, in index order; then the home presence

@@ -377,40 +377,16 @@ void PostInfluenceEnd(CCountry& actor, CCountry& target, const char* kind, bool 
 
 void CCountry::UpdateRelationsDaily()
 {
-	CCountryEnvironment& environment = GetCountryEnvironment();
+	// The status toward every country with land, in database order.
 	const CKyvDate today = Now();
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	const bool inFaction = environment.IsValidFaction(m_faction);
 	for (int index = 0; index < countries.GetCount(); ++index)
 	{
-		// Only a pact or an alliance can end here: the flags are read first.
 		CDiplomacyStatus* status = GetRelation(index);
-		if (status == nullptr || (!status->HasNap() && !status->HasAlliance()))
+		const CCountry* other = status != nullptr ? countries.GetCountry(index) : nullptr;
+		if (other == nullptr || other == this || other->m_owned_provinces.IsEmpty())
 			continue;
-		CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other->m_owned_provinces.IsEmpty())
-			continue;
-		// A pact is one agreement of two: it ends on both sides.
-		if (status->DailyUpdate(today))
-			if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
-				back->EndRelation("nap");
-		// An alliance between two members of one faction gives way to the faction.
-		if (status->HasAlliance() && !status->IsOverlord() && !status->IsVassal() && inFaction && other->m_faction == m_faction)
-		{
-			status->EndRelation("alliance");
-			if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
-				back->EndRelation("alliance");
-			const CCountryTag player = environment.GetLocalPlayerTag();
-			CMessageTokens values;
-			if (CCountry* local = player.IsNull() ? nullptr : player.GetCountry())
-				values = ToTokens(local->FillTextValues());
-			values.push_back({CString("ACTOR"), m_tag.GetName()});
-			values.push_back({CString("RECIPIENT"), other->m_tag.GetName()});
-			values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_CHAN")});
-			const char* type = player == m_tag ? "MILALLWEBAN" : player == other->m_tag ? "MILALLBAN" : "MILALLBANOTHER";
-			CCountryMessages& messages = GetCountryMessages();
-			messages.PostMessage(CMessage(messages.GetMessageType(CString(type)), values, m_tag, other->m_acting_capital, other->m_tag));
-		}
+		status->DailyCheck(*this, today);
 	}
 }
 

@@ -46,7 +46,10 @@ void CDiplomacy::RemoveRelation(CRelation* relation)
 void CDiplomacy::ClearRelationList()
 {
 	for (CRelation* relation : m_Relations)
+	{
+		relation->Unlink();
 		delete relation;
+	}
 	m_Relations.RemoveAll();
 }
 
@@ -87,6 +90,15 @@ void CDiplomacy::ReadToken(CReader& reader, int key)
 	if (CRelation* relation = CRelation::Create(GetOrAddKeywordId(name)))
 	{
 		reader.ReadObject(*relation);
+		// A relation whose party is no country of the game would link into the null
+		// country's statuses: it is dropped.
+		if (relation->GetFirst().IsNull() || relation->GetSecond().IsNull())
+		{
+			MakeLogStream("Diplomacy", __LINE__, LOG_ERROR)
+			    << "Unknown country tag in diplomacy field in savegame <" << name << ">\n";
+			delete relation;
+			return;
+		}
 		m_Relations.AddTail(relation);
 		relation->Apply();
 		return;
@@ -108,13 +120,9 @@ void CDiplomacy::SetActive(CDiplomacy* diplomacy)
 
 void CDiplomacy::DailyUpdate(const CKyvDate& now)
 {
+	// Relations run out through the statuses' daily checks (CDiplomacyStatus::DailyCheck),
+	// which end them from the side of the country concerned, with its messages.
 	m_Proposals.DropExpired(now);
-	std::vector<CRelation*> expired;
-	for (CRelation* relation : m_Relations)
-		if (relation != nullptr && relation->HasExpired(now))
-			expired.push_back(relation);
-	for (CRelation* relation : expired)
-		EndRelation(relation);
 }
 
 CRelation* CDiplomacy::FindRelation(int kind, const CCountryTag& first, const CCountryTag& second, bool eitherWay) const

@@ -34,8 +34,8 @@ public:
 	// Forgets everything (a new game, or a save about to be read): the relations are
 	// deleted (they are not unlinked: the countries are reset with the game).
 	void Clear();
-	// Drops the proposals whose answer time is over, and ends (unlinks and deletes) the
-	// relations that have run out, in list order.
+	// Drops the proposals whose answer time is over (the relations that run out end in
+	// the statuses' daily checks).
 	void DailyUpdate(const CKyvDate& now);
 
 	// Appends a relation, which the register owns from then on; the caller applies it.

@@ -6,10 +6,14 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
 
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
+#include "defs/settings.h"
 #include "economy/traderoute.h"
 #include "files/keywords.h"
 #include "files/token.h"
 #include "politics/occupationpolicy.h"
+#include "text/localisedtext.h"
 
 namespace
 {
@@ -19,6 +23,7 @@ const char* const OCCUPATION_POLICY_KEY = "occupation_policy";
 void CDiplomacyStatus::Reset()
 {
 	m_War = nullptr;
+	Unlink(nullptr);
 	COpaqueBlock::operator=(m_Start);
 	UpdateFlags();
 	ReadTradeRoutes();
@@ -27,6 +32,7 @@ void CDiplomacyStatus::Reset()
 void CDiplomacyStatus::ClearAll()
 {
 	m_War = nullptr;
+	Unlink(nullptr);
 	m_TradeRoutes.clear();
 	m_Debt = CFixedPoint();
 	m_DailyRepay = CFixedPoint();
@@ -444,5 +450,159 @@ void CDiplomacyStatus::ReadTradeRoutes()
 		}
 		m_TradeRoutes.push_back(route);
 		i = j;
+	}
+}
+
+// Links and the daily expiry check -----------------------------------------------------------
+
+void CDiplomacyStatus::Unlink(const CRelation* relation)
+{
+	// Null clears them all (a reset status).
+	auto clear = [relation](auto*& link) {
+		if (relation == nullptr || link == relation)
+			link = nullptr;
+	};
+	clear(m_pAlliance);
+	clear(m_pGuarantee);
+	clear(m_pNap);
+	clear(m_pInfluence);
+	clear(m_pAlign);
+	clear(m_pEmbargo);
+	clear(m_pVassal);
+}
+
+bool CDiplomacyStatus::HasTruce() const
+{
+	return HasTruceAt(GetCountryEnvironment().GetCurrentDate());
+}
+
+bool CDiplomacyStatus::HasTruceAt(const CKyvDate& now) const
+{
+	if (HasWar() || m_War != nullptr)
+		return false;
+	if ((m_Flags & FLAG_TRUCE) != 0)
+		return true;
+	// A status that never saw a war keeps the default date, which lies ages before any
+	// game date.
+	CKyvDate end = m_LastWar;
+	end.AddHours(2400);
+	return !(now < m_LastWar) && now < end;
+}
+
+namespace
+{
+CString LocalisedText(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+// The message values of every diplomatic notice: the local player's country's text
+// values first.
+CMessageTokens PlayerTokens(const CCountryTag& player)
+{
+	CMessageTokens values;
+	if (CCountry* local = player.IsNull() ? nullptr : player.GetCountry())
+		for (const std::pair<CString, CString>& value : local->FillTextValues())
+			values.push_back(SMessageToken{value.first, value.second});
+	return values;
+}
+
+void PostNotice(const char* type, const CMessageTokens& values, const CCountryTag& actor, int province,
+                const CCountryTag& target)
+{
+	CCountryMessages& messages = GetCountryMessages();
+	messages.PostMessage(CMessage(messages.GetMessageType(CString(type)), values, actor, province, target));
+}
+
+// An alliance the country files gave (no object) gives way to a shared faction like one
+// of the register.
+bool AllianceGivesWay(const CDiplomacyStatus& status, const CCountry& owner, const CCountry& target)
+{
+	if (status.HasVassalRelation())
+		return false;
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	return environment.IsValidFaction(owner.GetFaction()) && owner.GetFaction() == target.GetFaction();
+}
+}  // namespace
+
+void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
+{
+	CCountry* target = m_Target.IsNull() ? nullptr : m_Target.GetCountry();
+	if (target == nullptr || target == &owner)
+		return;
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	auto end = [diplomacy](CRelation* relation) {
+		if (diplomacy != nullptr)
+			diplomacy->EndRelation(relation);
+		else
+		{
+			relation->Remove();
+			delete relation;
+		}
+	};
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	// Casus belli are kept as read by the register until they are built, and so are not
+	// linked here.
+	if (m_pInfluence != nullptr && m_pInfluence->HasExpired(now))
+		end(m_pInfluence);
+	if (m_pAlign != nullptr && m_pAlign->HasExpired(now))
+	{
+		CAlign* align = m_pAlign;
+		if (diplomacy != nullptr)
+			diplomacy->RemoveRelation(align);
+		if (!player.IsNull() && align->GetFirst() == player)
+		{
+			CMessageTokens values = PlayerTokens(player);
+			values.push_back({CString("ACTOR"), CString(align->GetFirst().GetTag())});
+			values.push_back({CString("RECIPIENT"), CString(align->GetSecond().GetTag())});
+			CLocalisedText action(CString("DIPLOEXPIRE_ALIGN"));
+			const CCountry* second = align->GetSecond().IsNull() ? nullptr : align->GetSecond().GetCountry();
+			const CFaction* faction = second != nullptr ? second->GetFaction() : nullptr;
+			// The faction's name is the localised text of its key.
+			const CString key = GetCountryEnvironment().GetFactionKey(faction);
+			action.AddStringArgument(CString("FACTION"), key.IsEmpty() ? CString() : CLocalisedText(key).Format(CSettings::GetTextSettings()));
+			values.push_back({CString("ACTION"), action.Format(CSettings::GetTextSettings())});
+			PostNotice("DIPLOEXPIRE", values, align->GetFirst(), second != nullptr ? second->GetCapitalId() : 0,
+			           align->GetSecond());
+		}
+		align->Remove();
+		delete align;
+	}
+	// Only the guaranteed country's side ends a guarantee.
+	if (m_pGuarantee != nullptr && m_pGuarantee->GetFirst() == m_Target && m_pGuarantee->HasExpired(now))
+		end(m_pGuarantee);
+	if (m_pNap != nullptr)
+	{
+		if (m_pNap->HasExpired(now))
+			end(m_pNap);
+	}
+	else if (DailyUpdate(now))
+		// A pact of the country files is one agreement of two: it ends on both sides.
+		if (CDiplomacyStatus* back = target->GetRelation(owner.GetTag().GetIndex()))
+			back->EndRelation("nap");
+	bool allianceEnded = false;
+	if (m_pAlliance != nullptr)
+	{
+		if (m_pAlliance->HasExpired(now))
+		{
+			end(m_pAlliance);
+			allianceEnded = true;
+		}
+	}
+	else if (HasAlliance() && AllianceGivesWay(*this, owner, *target))
+	{
+		EndRelation("alliance");
+		if (CDiplomacyStatus* back = target->GetRelation(owner.GetTag().GetIndex()))
+			back->EndRelation("alliance");
+		allianceEnded = true;
+	}
+	if (allianceEnded)
+	{
+		CMessageTokens values = PlayerTokens(player);
+		values.push_back({CString("ACTOR"), CString(owner.GetTag().GetTag())});
+		values.push_back({CString("RECIPIENT"), CString(m_Target.GetTag())});
+		values.push_back({CString("MESSENGER"), LocalisedText("MESSAGE_HEAD_CHAN")});
+		const char* type = player == owner.GetTag() ? "MILALLWEBAN" : player == m_Target ? "MILALLBAN" : "MILALLBANOTHER";
+		PostNotice(type, values, owner.GetTag(), target->GetCapital(), m_Target);
 	}
 }

@@ -48,7 +48,15 @@
 #include <memory>
 #include <vector>
 
+class CAlign;
+class CAlliance;
+class CCountry;
+class CEmbargo;
+class CGuarantee;
+class CInfluence;
+class CNap;
 class COccupationPolicy;
+class CRelation;
 class CWar;
 class CTradeRoute;
 
@@ -119,8 +127,11 @@ public:
 	bool IsBeingInfluenced() const { return (m_Flags & FLAG_INFLUENCED) != 0; }
 	bool AllowDebts() const { return (m_Flags & FLAG_ALLOW_DEBTS) != 0; }
 	bool HasCasusBelli() const { return (m_Flags & FLAG_CASUS_BELLI) != 0; }
-	// The two made peace lately and may not fight yet.
-	bool HasTruce() const { return (m_Flags & FLAG_TRUCE) != 0; }
+	// The two made peace lately and may not fight yet: never during a war between them;
+	// otherwise from the last war's date for 2400 hours (100 days), or for as long as the
+	// block says "truce = yes".
+	bool HasTruce() const;
+	bool HasTruceAt(const CKyvDate& now) const;
 	// This country or the target leads a side of the war between them.
 	bool IsWarLeaderInvolved() const { return (m_Flags & FLAG_WAR_LEADER) != 0; }
 	// The pact's start date, and whether this country is its second party.
@@ -168,6 +179,40 @@ public:
 	// The date of the last war with the target ("last_war"; the default date when none).
 	const CKyvDate& GetLastWarDate() const { return m_LastWar; }
 	void SetLastWarDate(const CKyvDate& date);
+
+	// Links to the relation objects of the register that hold between the two: a relation
+	// sets its link when applied and clears it when removed, but only while the link is
+	// still its own (a second relation of a kind applied to the pair takes the link, and
+	// ending the first then leaves it). The status owns none of them. The vassal link
+	// holds the vassalage whichever way it runs; the influence link is set only in the
+	// influenced country's status, the align link only in the aligning country's.
+	CAlliance* GetAlliance() const { return m_pAlliance; }
+	void SetAlliance(CAlliance* alliance) { m_pAlliance = alliance; }
+	CGuarantee* GetGuarantee() const { return m_pGuarantee; }
+	void SetGuarantee(CGuarantee* guarantee) { m_pGuarantee = guarantee; }
+	CNap* GetNap() const { return m_pNap; }
+	void SetNap(CNap* nap) { m_pNap = nap; }
+	CInfluence* GetInfluence() const { return m_pInfluence; }
+	void SetInfluence(CInfluence* influence) { m_pInfluence = influence; }
+	CAlign* GetAlign() const { return m_pAlign; }
+	void SetAlign(CAlign* align) { m_pAlign = align; }
+	CEmbargo* GetEmbargo() const { return m_pEmbargo; }
+	void SetEmbargo(CEmbargo* embargo) { m_pEmbargo = embargo; }
+	CRelation* GetVassalRelation() const { return m_pVassal; }
+	void SetVassalRelation(CRelation* vassal) { m_pVassal = vassal; }
+	bool HasVassalRelation() const { return m_pVassal != nullptr || IsOverlord() || IsVassal(); }
+	// Clears every link that points at the relation (a relation going away).
+	void Unlink(const CRelation* relation);
+
+	// The day's expiry check of the owner's status toward the target, in this order: an
+	// influence that ran out ends; an align that ran out ends, and the aligning country's
+	// player hears "DIPLOEXPIRE"; a guarantee that ran out ends, checked only from the
+	// guaranteed country's side; a pact that ran out ends; an alliance that gave way to a
+	// shared faction ends, and every player hears it ("MILALLWEBAN" when his country is
+	// the owner, "MILALLBAN" when it is the target, "MILALLBANOTHER" otherwise). An ended
+	// relation leaves the register, is unlinked and deleted. A pact or an alliance that
+	// the country files gave, with no object, ends on both sides by the same rules.
+	void DailyCheck(CCountry& owner, const CKyvDate& now);
 
 	// Whether the target holds at least one of the country's core provinces.
 	bool HoldsCores() const { return m_HoldsCores; }
@@ -282,4 +327,11 @@ private:
 	bool m_HoldsCores = false;
 	CWar* m_War = nullptr;
 	CKyvDate m_LastWar;
+	CAlliance* m_pAlliance = nullptr;
+	CGuarantee* m_pGuarantee = nullptr;
+	CNap* m_pNap = nullptr;
+	CInfluence* m_pInfluence = nullptr;
+	CAlign* m_pAlign = nullptr;
+	CEmbargo* m_pEmbargo = nullptr;
+	CRelation* m_pVassal = nullptr;
 };

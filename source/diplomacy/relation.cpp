@@ -97,6 +97,20 @@ CRelation* CRelation::Create(int keyword)
 	return nullptr;
 }
 
+void CRelation::Unlink()
+{
+	for (CDiplomacyStatus* status : {StatusOf(m_First, m_Second), StatusOf(m_Second, m_First)})
+		if (status != nullptr)
+			status->Unlink(this);
+}
+
+bool CRelation::IsOwnLink(const CRelation* link) const
+{
+	// A link another relation of the kind took stays; an unlinked status (null) lets the
+	// flags go as before.
+	return link == nullptr || link == this;
+}
+
 CDiplomacyStatus* CRelation::StatusOf(const CCountryTag& from, const CCountryTag& to)
 {
 	if (from.IsNull() || to.IsNull() || from == to)
@@ -114,14 +128,34 @@ void CAlliance::Apply()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
 		if (status != nullptr)
+		{
+			status->SetAlliance(this);
 			status->SetRelation("alliance", true);
+		}
 }
 
 void CAlliance::Remove()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
-		if (status != nullptr)
+		if (status != nullptr && IsOwnLink(status->GetAlliance()))
+		{
+			status->SetAlliance(nullptr);
 			status->SetRelation("alliance", false);
+		}
+}
+
+bool CAlliance::HasExpired(const CKyvDate& now) const
+{
+	(void)now;
+	// Two members of one faction need no alliance of their own, unless one is the other's
+	// subject.
+	const CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond());
+	if (status == nullptr || status->HasVassalRelation())
+		return false;
+	const CCountry* first = GetFirst().GetCountry();
+	const CCountry* second = GetSecond().GetCountry();
+	return first != nullptr && second != nullptr && GetCountryEnvironment().IsValidFaction(first->GetFaction()) &&
+	       first->GetFaction() == second->GetFaction();
 }
 
 int CGuarantee::GetTypeId()
@@ -132,9 +166,15 @@ int CGuarantee::GetTypeId()
 void CGuarantee::Apply()
 {
 	if (CDiplomacyStatus* guarantor = StatusOf(GetFirst(), GetSecond()))
+	{
+		guarantor->SetGuarantee(this);
 		guarantor->SetRelation("guaranteeing", true);
+	}
 	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()))
+	{
+		guaranteed->SetGuarantee(this);
 		guaranteed->SetRelation("guarantee", true);
+	}
 }
 
 bool CGuarantee::HasExpired(const CKyvDate& now) const
@@ -146,10 +186,16 @@ bool CGuarantee::HasExpired(const CKyvDate& now) const
 
 void CGuarantee::Remove()
 {
-	if (CDiplomacyStatus* guarantor = StatusOf(GetFirst(), GetSecond()))
+	if (CDiplomacyStatus* guarantor = StatusOf(GetFirst(), GetSecond()); guarantor != nullptr && IsOwnLink(guarantor->GetGuarantee()))
+	{
+		guarantor->SetGuarantee(nullptr);
 		guarantor->SetRelation("guaranteeing", false);
-	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()))
+	}
+	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()); guaranteed != nullptr && IsOwnLink(guaranteed->GetGuarantee()))
+	{
+		guaranteed->SetGuarantee(nullptr);
 		guaranteed->SetRelation("guarantee", false);
+	}
 }
 
 namespace
@@ -191,9 +237,24 @@ void CAlign::Apply()
 {
 	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()))
 	{
+		status->SetAlign(this);
 		status->SetRelation("aligning", true);
 		status->SetRelation("influencing", true);
 	}
+}
+
+bool CAlign::HasExpired(const CKyvDate& now) const
+{
+	const CCountry* first = CountryOf(GetFirst());
+	const CCountry* second = CountryOf(GetSecond());
+	if (first == nullptr || second == nullptr)
+		return true;
+	if (first->GetFaction() == second->GetFaction() || !first->Exists() || !second->Exists())
+		return true;
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || defines->GetDiplomacyValue(CDefines::DAYS_OF_ALIGN_RELATION_CHANGE).GetRaw() < 0)
+		return false;
+	return GetRelationChangeDate() < now;
 }
 
 void CAlign::Start()
@@ -207,8 +268,9 @@ void CAlign::Start()
 
 void CAlign::Remove()
 {
-	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()))
+	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()); status != nullptr && IsOwnLink(status->GetAlign()))
 	{
+		status->SetAlign(nullptr);
 		status->SetRelation("aligning", false);
 		status->SetRelation("influencing", false);
 	}
@@ -239,7 +301,28 @@ void CInfluence::Apply()
 	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
 		influencer->SetRelation("influencing", true);
 	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
+	{
+		influenced->SetInfluence(this);
 		influenced->SetRelation("influenced", true);
+	}
+}
+
+bool CInfluence::HasExpired(const CKyvDate& now) const
+{
+	const CCountry* first = CountryOf(GetFirst());
+	const CCountry* second = CountryOf(GetSecond());
+	if (first == nullptr || second == nullptr)
+		return true;
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	// Pushing a country toward one's own faction is over once it is there, in another
+	// faction, or a subject; and when the influencer has no faction to push toward.
+	if (first->GetFaction() == second->GetFaction() || environment.IsValidFaction(second->GetFaction()) ||
+	    second->IsSubject() || !first->Exists() || !second->Exists())
+		return true;
+	const CDefines* defines = CDefines::GetInstance();
+	if (defines == nullptr || defines->GetDiplomacyValue(CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE).GetRaw() < 0)
+		return false;
+	return GetRelationChangeDate() < now;
 }
 
 void CInfluence::Start()
@@ -262,8 +345,11 @@ void CInfluence::Remove()
 {
 	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
 		influencer->SetRelation("influencing", false);
-	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
+	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()); influenced != nullptr && IsOwnLink(influenced->GetInfluence()))
+	{
+		influenced->SetInfluence(nullptr);
 		influenced->SetRelation("influenced", false);
+	}
 	CCountry* recipient = CountryOf(GetSecond());
 	if (recipient == nullptr || m_Faction.IsEmpty())
 		return;
@@ -349,16 +435,26 @@ void CNap::UpdateBalance()
 void CNap::Apply()
 {
 	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+	{
+		first->SetNap(this);
 		first->SetNapLink(GetStartDate(), false, m_Balance);
+	}
 	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+	{
+		second->SetNap(this);
 		second->SetNapLink(GetStartDate(), true, m_Balance);
+	}
 }
 
 void CNap::Remove()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
-		if (status != nullptr && status->HasNap())
-			status->EndRelation("nap");
+		if (status != nullptr && IsOwnLink(status->GetNap()))
+		{
+			status->SetNap(nullptr);
+			if (status->HasNap())
+				status->EndRelation("nap");
+		}
 }
 
 bool CNap::HasExpired(const CKyvDate& now) const
@@ -400,17 +496,29 @@ int CEmbargo::GetTypeId()
 void CEmbargo::Apply()
 {
 	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+	{
+		first->SetEmbargo(this);
 		first->SetRelation("embargo", true);
+	}
 	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+	{
+		second->SetEmbargo(this);
 		second->SetRelation("embargoed", true);
+	}
 }
 
 void CEmbargo::Remove()
 {
-	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
+	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()); first != nullptr && IsOwnLink(first->GetEmbargo()))
+	{
+		first->SetEmbargo(nullptr);
 		first->SetRelation("embargo", false);
-	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
+	}
+	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()); second != nullptr && IsOwnLink(second->GetEmbargo()))
+	{
+		second->SetEmbargo(nullptr);
 		second->SetRelation("embargoed", false);
+	}
 }
 
 void CKeptRelation::ReadBlock(CReader& reader)

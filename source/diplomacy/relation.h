@@ -46,6 +46,9 @@ public:
 	// Links the relation into the statuses of both parties, and unlinks it.
 	virtual void Apply() {}
 	virtual void Remove() {}
+	// Drops the links the parties' statuses hold to it, and nothing else (the register
+	// deleting a relation without ending it, so that no status points at freed memory).
+	void Unlink();
 	// The relation has run out on that date, and the register's daily step ends it.
 	virtual bool HasExpired(const CKyvDate& now) const
 	{
@@ -64,6 +67,8 @@ protected:
 	CRelation() = default;
 	// The status of one party toward the other; null when either is not a country.
 	static CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to);
+	// Remove unlinks a status only while its link is this relation or none.
+	bool IsOwnLink(const CRelation* link) const;
 
 private:
 	CCountryTag m_First;
@@ -80,6 +85,9 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	void Apply() override;
 	void Remove() override;
+	// Two members of one real faction with no vassalage between them: the faction binds
+	// them, and the alliance gives way to it.
+	bool HasExpired(const CKyvDate& now) const override;
 };
 
 // The first party guarantees the second: the guarantor's status says "guaranteeing",
@@ -111,6 +119,9 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	// The start date plus DAYS_OF_ALIGN_RELATION_CHANGE whole days.
 	CKyvDate GetRelationChangeDate() const;
+	// The two are in one faction (or both in none), either has no land, or the days ran
+	// out (never by time when DAYS_OF_ALIGN_RELATION_CHANGE is negative).
+	bool HasExpired(const CKyvDate& now) const override;
 	// A new alignment: Apply, and the aligning country gets the modifier. (Apply alone
 	// links the flags: a relation read from a save finds the modifier among the
 	// country's own, read after the register.)
@@ -133,6 +144,10 @@ public:
 	const CString& GetFactionTag() const { return m_Faction; }
 	// The start date plus DAYS_OF_INFLUENCE_RELATION_CHANGE whole days.
 	CKyvDate GetRelationChangeDate() const;
+	// The two are in one faction (or both in none), the influenced country is in a real
+	// faction or a subject, either has no land, or the days ran out (never by time when
+	// DAYS_OF_INFLUENCE_RELATION_CHANGE is negative).
+	bool HasExpired(const CKyvDate& now) const override;
 	// A new influence: Apply, and the influenced country gets the modifier (see CAlign).
 	void Start();
 	void Apply() override;

@@ -152,20 +152,27 @@ TEST_F(DiplomaticActionsE2E, APactAGuaranteeAndAccessSurviveTheSave)
 	// The register's block reads back into the same text.
 	const std::string written = Written(*CDiplomacy::GetActive());
 	EXPECT_NE(written.find("nap="), std::string::npos) << written;
-	CDiplomacy loaded;
-	CMemorySource source(written, false, "save.eug");
-	loaded.ReadBlock(source.Reader());
-	EXPECT_EQ(Written(loaded), written);
+	{
+		CDiplomacy loaded;
+		CMemorySource source(written, false, "save.eug");
+		loaded.ReadBlock(source.Reader());
+		EXPECT_EQ(Written(loaded), written);
+	}
+	// The copy linked itself in and out again: the game's own relations link back.
+	for (CRelation* relation : CDiplomacy::GetActive()->GetRelations())
+		relation->Apply();
 
-	// The pact runs out NAP_EXPIRY_MONTHS after it began, and the register ends it.
-	const CRelation* nap = CDiplomacy::GetActive()->FindRelation(CNap::GetTypeId(), Tag("GER"), Tag("FRA"), false);
+	// The pact runs out NAP_EXPIRY_MONTHS after it began, and the status's daily check
+	// ends it.
+	CRelation* nap = CDiplomacy::GetActive()->FindRelation(CNap::GetTypeId(), Tag("GER"), Tag("FRA"), false);
 	ASSERT_NE(nap, nullptr);
+	EXPECT_EQ(static_cast<CRelation*>(Status("FRA", "GER").GetNap()), nap);
 	CKyvDate expiry = nap->GetStartDate();
 	expiry.AddMonths(CDefines::GetInstance()->GetDiplomacyValue(CDefines::NAP_EXPIRY_MONTHS).GetRaw() / 1000);
-	CDiplomacy::GetActive()->DailyUpdate(expiry);
+	Status("FRA", "GER").DailyCheck(Country("FRA"), expiry);
 	EXPECT_TRUE(Status("GER", "FRA").HasNap()) << "on the day itself it holds";
 	expiry.AddHours(1);
-	CDiplomacy::GetActive()->DailyUpdate(expiry);
+	Status("FRA", "GER").DailyCheck(Country("FRA"), expiry);
 	EXPECT_FALSE(Status("GER", "FRA").HasNap());
 	EXPECT_FALSE(Status("FRA", "GER").HasNap());
 	EXPECT_EQ(CountRelations(CNap::GetTypeId()), 0);

@@ -1,0 +1,241 @@
+// A country's standing toward another as the day's check sees it: the relations of the
+// register link into both statuses, and each status ends the ones that ran out, from the
+// side the rules say, with the news the local player gets; a truce follows the last war.
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "../country/countrytesthelpers.h"
+#include "../map/areatesthelpers.h"
+#include "actiontesthelpers.h"
+
+#include "country/country.h"
+#include "defs/defines.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
+#include "log/logstream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace AreaTest;
+using ActionTest::CRecordedMessages;
+using CountryTest::CDefineScope;
+
+namespace
+{
+class DiplomacyStatusExpiry : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_World.Control("GGEEFF");
+		CDiplomacy::SetActive(&m_Diplomacy);
+	}
+	void TearDown() override
+	{
+		m_Diplomacy.Clear();
+		CDiplomacy::SetActive(m_pPrevious);
+		for (char letter : {'G', 'E', 'F'})
+			CountryOf(letter).SetFaction(nullptr);
+	}
+
+	static CDiplomacyStatus& Status(char from, char to) { return *CountryOf(from).GetRelation(TagOf(to).GetIndex()); }
+	template <class T>
+	T* Make(char first, char second, const char* start)
+	{
+		T* relation = new T();
+		relation->Set(TagOf(first), TagOf(second), CKyvDate(start));
+		m_Diplomacy.AddRelation(relation);
+		relation->Apply();
+		return relation;
+	}
+	// The day's check of one country's status toward another on a date.
+	void Check(char from, char to, const CKyvDate& now)
+	{
+		m_Environment.m_Date = now;
+		Status(from, to).DailyCheck(CountryOf(from), now);
+	}
+	static CKyvDate After(const char* start, int hours)
+	{
+		CKyvDate date(start);
+		date.AddHours(hours);
+		return date;
+	}
+
+	CDiplomacy* m_pPrevious = CDiplomacy::GetActive();
+	CountryTest::CTestEnvironment m_Environment;
+	CAreaWorld m_World{6, {{1, 2}, {3, 4}, {5, 6}}};
+	CDiplomacy m_Diplomacy;
+};
+}  // namespace
+
+TEST_F(DiplomacyStatusExpiry, AGuaranteeEndsAfterTwentyYearsAndOnlyFromTheGuaranteedSide)
+{
+	CGuarantee* guarantee = Make<CGuarantee>('E', 'F', "1936.1.1.0");
+	EXPECT_EQ(Status('E', 'F').GetGuarantee(), guarantee);
+	EXPECT_EQ(Status('F', 'E').GetGuarantee(), guarantee);
+
+	Check('F', 'E', After("1936.1.1.0", 175200));
+	EXPECT_EQ(Status('F', 'E').GetGuarantee(), guarantee) << "on the hour itself it has not run out";
+	Check('E', 'F', After("1936.1.1.0", 175201));
+	EXPECT_EQ(Status('F', 'E').GetGuarantee(), guarantee) << "the guarantor's side never ends it";
+	EXPECT_TRUE(Status('F', 'E').IsGuaranteed());
+
+	Check('F', 'E', After("1936.1.1.0", 175201));
+	EXPECT_EQ(Status('F', 'E').GetGuarantee(), nullptr);
+	EXPECT_EQ(Status('E', 'F').GetGuarantee(), nullptr);
+	EXPECT_FALSE(Status('F', 'E').IsGuaranteed());
+	EXPECT_FALSE(Status('E', 'F').IsGuaranting());
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty()) << "an ended relation leaves the register";
+}
+
+TEST_F(DiplomacyStatusExpiry, APactRunsItsMonthsAndEndsOnBothSides)
+{
+	CDefineScope months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 24000);
+	CNap* nap = Make<CNap>('G', 'F', "1936.3.15.6");
+	EXPECT_EQ(Status('F', 'G').GetNap(), nap);
+	Check('G', 'F', CKyvDate("1938.3.15.6"));
+	EXPECT_TRUE(Status('G', 'F').HasNap());
+	Check('F', 'G', CKyvDate("1938.3.15.7"));
+	EXPECT_FALSE(Status('G', 'F').HasNap());
+	EXPECT_FALSE(Status('F', 'G').HasNap());
+	EXPECT_EQ(Status('G', 'F').GetNap(), nullptr);
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+}
+
+TEST_F(DiplomacyStatusExpiry, AnAllianceInsideOneFactionEndsWithTheNewsByWhereThePlayerStands)
+{
+	struct SCase
+	{
+		char m_Player;
+		const char* m_Type;
+	};
+	for (const SCase& test : {SCase{'G', "MILALLWEBAN"}, SCase{'E', "MILALLBAN"}, SCase{'F', "MILALLBANOTHER"}})
+	{
+		CRecordedMessages messages;
+		m_Environment.m_Player = TagOf(test.m_Player);
+		CFaction* faction = m_Environment.AddFaction({TagOf('G'), TagOf('E')});
+		CountryOf('G').SetFaction(faction);
+		CountryOf('E').SetFaction(faction);
+		Make<CAlliance>('G', 'E', "1936.1.1.0");
+		Check('G', 'E', CKyvDate("1936.1.2.0"));
+		Check('E', 'G', CKyvDate("1936.1.2.0"));
+		EXPECT_FALSE(Status('G', 'E').HasAlliance());
+		EXPECT_FALSE(Status('E', 'G').HasAlliance());
+		EXPECT_EQ(Status('E', 'G').GetAlliance(), nullptr);
+		ASSERT_EQ(messages.m_Posted, std::vector<std::string>{test.m_Type}) << "player " << test.m_Player;
+		bool named = false;
+		for (const SMessageToken& value : messages.m_Messages[0].GetValues())
+			named = named || (value.m_Key == "RECIPIENT" && value.m_Value == "ENG");
+		EXPECT_TRUE(named) << "the target's tag is the recipient";
+	}
+
+	// Outside a shared faction, or with a vassalage between them, an alliance stands.
+	CRecordedMessages messages;
+	Make<CAlliance>('G', 'F', "1936.1.1.0");
+	Check('G', 'F', CKyvDate("1936.1.2.0"));
+	EXPECT_TRUE(Status('G', 'F').HasAlliance());
+	CFaction* faction = m_Environment.AddFaction({TagOf('G'), TagOf('F')});
+	CountryOf('G').SetFaction(faction);
+	CountryOf('F').SetFaction(faction);
+	Status('G', 'F').SetRelation("overlord", true);
+	Check('G', 'F', CKyvDate("1936.1.2.0"));
+	EXPECT_TRUE(Status('G', 'F').HasAlliance());
+	EXPECT_TRUE(messages.m_Posted.empty());
+}
+
+TEST_F(DiplomacyStatusExpiry, AnAlignRunsItsDaysAndTellsTheAligningPlayer)
+{
+	CDefineScope days(CDefines::GROUP_DIPLOMACY, CDefines::DAYS_OF_ALIGN_RELATION_CHANGE, 30000);
+	CFaction* faction = m_Environment.AddFaction({TagOf('G')});
+	CountryOf('G').SetFaction(faction);
+	for (char player : {'F', 'E'})
+	{
+		CRecordedMessages messages;
+		m_Environment.m_Player = TagOf(player);
+		CAlign* align = Make<CAlign>('F', 'G', "1936.1.1.0");
+		EXPECT_EQ(Status('F', 'G').GetAlign(), align);
+		EXPECT_EQ(Status('G', 'F').GetAlign(), nullptr) << "only the aligning country's status links it";
+		Check('F', 'G', After("1936.1.1.0", 30 * 24));
+		EXPECT_TRUE(Status('F', 'G').IsAligning());
+		Check('F', 'G', After("1936.1.1.0", 30 * 24 + 1));
+		EXPECT_FALSE(Status('F', 'G').IsAligning());
+		EXPECT_EQ(Status('F', 'G').GetAlign(), nullptr);
+		EXPECT_EQ(messages.m_Posted, player == 'F' ? std::vector<std::string>{"DIPLOEXPIRE"} : std::vector<std::string>{});
+	}
+	// Once both are in one faction the align has done its work.
+	Make<CAlign>('F', 'G', "1936.1.1.0");
+	CountryOf('F').SetFaction(faction);
+	Check('F', 'G', CKyvDate("1936.1.2.0"));
+	EXPECT_FALSE(Status('F', 'G').IsAligning());
+}
+
+TEST_F(DiplomacyStatusExpiry, AnInfluenceEndsWhenItsTargetFindsAFactionAndNeverByTimeWithNegativeDays)
+{
+	CDefineScope days(CDefines::GROUP_DIPLOMACY, CDefines::DAYS_OF_INFLUENCE_RELATION_CHANGE, -1000);
+	CFaction* axis = m_Environment.AddFaction({TagOf('G')});
+	CountryOf('G').SetFaction(axis);
+	CInfluence* influence = Make<CInfluence>('G', 'F', "1936.1.1.0");
+	EXPECT_EQ(Status('F', 'G').GetInfluence(), influence) << "linked in the influenced country's status";
+	Check('F', 'G', CKyvDate("1946.1.1.0"));
+	EXPECT_TRUE(Status('F', 'G').IsBeingInfluenced()) << "negative days: never by time";
+
+	CFaction* other = m_Environment.AddFaction({TagOf('E'), TagOf('F')});
+	CountryOf('F').SetFaction(other);
+	Check('F', 'G', CKyvDate("1946.1.2.0"));
+	EXPECT_FALSE(Status('F', 'G').IsBeingInfluenced());
+	EXPECT_EQ(Status('F', 'G').GetInfluence(), nullptr);
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+}
+
+TEST_F(DiplomacyStatusExpiry, ATruceHoldsAHundredDaysFromTheLastWarAndNeverDuringOne)
+{
+	CDiplomacyStatus& status = Status('G', 'F');
+	const char* h = "1937.6.1.5";
+	status.SetLastWarDate(CKyvDate(h));
+	EXPECT_FALSE(status.HasTruceAt(After(h, -1)));
+	EXPECT_TRUE(status.HasTruceAt(CKyvDate(h)));
+	EXPECT_TRUE(status.HasTruceAt(After(h, 2399)));
+	EXPECT_FALSE(status.HasTruceAt(After(h, 2400)));
+	m_Environment.m_Date = After(h, 10);
+	EXPECT_TRUE(status.HasTruce()) << "on the game's date";
+	status.SetWar(nullptr, false);
+	status.SetRelation("war", true);
+	EXPECT_FALSE(status.HasTruceAt(After(h, 10))) << "no truce during a war";
+	EXPECT_FALSE(Status('E', 'F').HasTruceAt(CKyvDate("1936.1.1.0"))) << "never at war, no truce";
+}
+
+TEST_F(DiplomacyStatusExpiry, EndingAReplacedRelationLeavesTheLinkOfTheOneAppliedLast)
+{
+	CAlliance* first = Make<CAlliance>('G', 'E', "1936.1.1.0");
+	CAlliance* second = Make<CAlliance>('E', 'G', "1936.2.1.0");
+	EXPECT_EQ(Status('G', 'E').GetAlliance(), second) << "the last applied wins";
+	m_Diplomacy.EndRelation(first);
+	EXPECT_EQ(Status('G', 'E').GetAlliance(), second);
+	EXPECT_TRUE(Status('G', 'E').HasAlliance());
+	EXPECT_TRUE(Status('E', 'G').HasAlliance());
+	m_Diplomacy.EndRelation(second);
+	EXPECT_FALSE(Status('G', 'E').HasAlliance());
+	EXPECT_EQ(Status('E', 'G').GetAlliance(), nullptr);
+
+	// A register emptied without ending its relations leaves no status pointing at them.
+	Make<CEmbargo>('F', 'G', "1936.1.1.0");
+	m_Diplomacy.Clear();
+	EXPECT_EQ(Status('F', 'G').GetEmbargo(), nullptr);
+	EXPECT_EQ(Status('G', 'F').GetEmbargo(), nullptr);
+}
+
+TEST_F(DiplomacyStatusExpiry, ASavedRelationOfAnUnknownCountryIsDroppedWithAnErrorLine)
+{
+	CCapturedLog log;
+	CMemorySource source("guarantee = { first = \"XXX\" second = \"FRA\" start_date = \"1936.1.1.0\" }\n"
+	                     "embargo = { first = \"ENG\" second = \"FRA\" start_date = \"1936.1.1.0\" } }",
+	                     false, "save.eug");
+	m_Diplomacy.ReadBlock(source.Reader());
+	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown country tag in diplomacy field in savegame <guarantee>"), 1);
+	ASSERT_EQ(m_Diplomacy.GetRelations().GetSize(), 1);
+	EXPECT_NE(Status('E', 'F').GetEmbargo(), nullptr) << "the next relation is read and linked";
+	EXPECT_TRUE(Status('F', 'E').HasEmbargo());
+}
