@@ -428,10 +428,12 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 		                      << ", it hasnt got it!\n";
 		return;
 	}
+	// A copy: the caller may pass the very entry of the core list that is removed.
+	const CCountryTag removed = tag;
 	if (recordHistory)
-		m_History.AddEntry(CurrentDate(), CString("remove_core"), CString(tag.GetTag()));
-	m_Cores.Remove(tag);
-	if (CCountry* country = tag.GetCountry())
+		m_History.AddEntry(CurrentDate(), CString("remove_core"), CString(removed.GetTag()));
+	m_Cores.Remove(removed);
+	if (CCountry* country = removed.GetCountry())
 		country->RemoveCoreProvince(m_Id);
 }
 
