@@ -131,8 +131,8 @@ namespace
 {
 // The factions' progress of one game hour on the same world: every listed faction starts
 // at 0 and every province with points adds them to the faction of its controller (each
-// province is given 1 point, so that all 10,000 take part). Budget 0.1 ms an hour, no
-// allocation.
+// province is given 1 point, so that all 10,000 take part), as the game state's hour and
+// the provinces' walk do it. Budget 0.1 ms an hour, no allocation.
 void BM_FactionProgressHour(benchmark::State& state)
 {
 	CSilentLog silent;
@@ -150,19 +150,18 @@ void BM_FactionProgressHour(benchmark::State& state)
 			}
 		const CFactionList& factions = CFactionList::GetInstance();
 		MeasureSteps(state, 1, "allocs/hour", [&]() {
-			for (int index = 0; index < factions.GetCount(); ++index)
-				factions.GetFaction(index)->SetProgress(CFixedPoint());
-			// What each province's hour does for its points, and the walk's total of them.
-			int points = 0;
-			for (CProvince* province : provinces)
-				points += province->AddHourlyPoints();
-			CFactionList::GetInstance().AddProvincePoints(points);
+			// What the game state's hour does for the factions: every progress back to 0,
+			// then the provinces' points of the hour (the first part of their walk).
+			CFactionList::GetInstance().StartHour();
+			if (map != nullptr)
+				map->AddProvincePointsOfHour();
 		});
 		CFixedPoint total;
 		for (int index = 0; index < factions.GetCount(); ++index)
 			total += factions.GetFaction(index)->GetProgress();
 		state.counters["factions"] = factions.GetCount();
 		state.counters["provinces"] = static_cast<double>(provinces.size());
+		state.counters["points/hour"] = factions.GetTotalPoints().GetTruncated();
 		benchmark::DoNotOptimize(total);
 		GetCurrentGameState()->SetWorld(nullptr);
 	}

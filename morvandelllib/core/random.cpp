@@ -22,35 +22,10 @@ void FillState(uint32_t* state, uint32_t seed)
 		state[i] = 1812433253u * (state[i - 1] ^ (state[i - 1] >> 30)) + i;
 }
 
-uint32_t Temper(uint32_t y)
-{
-	y ^= y >> 11;
-	y ^= (y << 7) & 0x9d2c5680u;
-	y ^= (y << 15) & 0xefc60000u;
-	y ^= y >> 18;
-	return y;
-}
 
-// The game random's state. The count is 64 bits wide: at a million draws a second it
-// would take 290,000 years to pass its limit.
-struct SGameRandom
-{
-	CSimpleRandom generator;
-	int seed = 0;
-	int64_t count = 0;
-	bool logEnabled = false;
-	bool contextFlag = false;
-};
-
-// The game random once made; null before the first use.
-SGameRandom* g_pGameRandom = nullptr;
-
-[[gnu::noinline]] SGameRandom& MakeGameRandom()
-{
-	static SGameRandom instance;
-	g_pGameRandom = &instance;
-	return instance;
-}
+using GameRandomDetail::SGameRandom;
+using GameRandomDetail::g_pGameRandom;
+using GameRandomDetail::MakeGameRandom;
 
 // Inline after the first use: every draw of the simulation goes through here.
 inline SGameRandom& GameRandom()
@@ -59,6 +34,22 @@ inline SGameRandom& GameRandom()
 	return random != nullptr ? *random : MakeGameRandom();
 }
 }  // namespace
+
+namespace GameRandomDetail
+{
+[[gnu::noinline]] SGameRandom& MakeGameRandom()
+{
+	static SGameRandom instance;
+	g_pGameRandom = &instance;
+	return instance;
+}
+
+// The random log's integer line, out of the draws' way.
+[[gnu::noinline, gnu::cold]] void LogIntegerDraw(int where, int where2, int value)
+{
+	LOG_STREAM(LOG_RANDOM) << ":" << where << " " << where2 << " " << value << "\n";
+}
+}  // namespace GameRandomDetail
 
 CSimpleRandom::CSimpleRandom()
 {
@@ -108,16 +99,6 @@ uint32_t Twist(uint32_t current, uint32_t next, uint32_t far)
 	for (; i < STATE_SIZE - 1; ++i)
 		m_State[i] = Twist(m_State[i], m_State[i + 1], m_State[i - split]);
 	m_State[STATE_SIZE - 1] = Twist(m_State[STATE_SIZE - 1], m_State[0], m_State[MIDDLE_DISTANCE - 1]);
-}
-
-uint32_t CSimpleRandom::NextWord()
-{
-	const int index = m_Index;
-	if (index == 0)
-		Regenerate();
-	const uint32_t word = m_State[index];
-	m_Index = index + 1 < STATE_SIZE ? index + 1 : 0;
-	return Temper(word);
 }
 
 void CSimpleRandom::Skip(uint64_t count)
@@ -459,11 +440,6 @@ namespace
 	LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value << "\n";
 }
 
-[[gnu::noinline, gnu::cold]] void LogIntegerDraw(int where, int where2, int value)
-{
-	LOG_STREAM(LOG_RANDOM) << ":" << where << " " << where2 << " " << value << "\n";
-}
-
 [[gnu::noinline, gnu::cold]] void LogFixedPointDraw(int where, int where2, CFixedPoint value)
 {
 	LOG_STREAM(LOG_RANDOM) << "Random called from " << where << " " << where2 << " " << value.Get() << "\n";
@@ -479,16 +455,6 @@ namespace
 	const float value = random.generator.GetNumber();
 	if (random.logEnabled) [[unlikely]]
 		LogNumberDraw(where, where2, value);
-	return value;
-}
-
-[[gnu::flatten]] int GetRandomInteger(int where, int where2)
-{
-	SGameRandom& random = GameRandom();
-	++random.count;
-	const int value = random.generator.GetInteger();
-	if (random.logEnabled) [[unlikely]]
-		LogIntegerDraw(where, where2, value);
 	return value;
 }
 
@@ -521,4 +487,22 @@ bool SetRandomContextFlag(bool flag)
 bool GetRandomContextFlag()
 {
 	return GameRandom().contextFlag;
+}
+
+void CGameRandomRun::Resume()
+{
+	SGameRandom& random = GameRandom();
+	m_pGenerator = random.logEnabled ? nullptr : &random.generator;
+	if (m_pGenerator != nullptr)
+		m_Index = m_pGenerator->m_Index;
+	m_Drawn = 0;
+}
+
+void CGameRandomRun::Flush()
+{
+	if (m_pGenerator == nullptr)
+		return;
+	m_pGenerator->m_Index = m_Index;
+	GameRandom().count += m_Drawn;
+	m_Drawn = 0;
 }

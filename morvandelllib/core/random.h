@@ -58,15 +58,34 @@ public:
 	static float WordToNumber(uint32_t word);
 	static CFixedPoint WordToFixedPoint(uint32_t word);
 
+	// The next tempered word. Inline: a draw of the game random is mostly this.
+	uint32_t NextWord()
+	{
+		const int index = m_Index;
+		if (index == 0)
+			Regenerate();
+		const uint32_t word = m_State[index];
+		m_Index = index + 1 < STATE_SIZE ? index + 1 : 0;
+		return Temper(word);
+	}
+	static constexpr uint32_t Temper(uint32_t y)
+	{
+		y ^= y >> 11;
+		y ^= (y << 7) & 0x9d2c5680u;
+		y ^= (y << 15) & 0xefc60000u;
+		y ^= y >> 18;
+		return y;
+	}
+
 private:
-	// Inline in its file: a draw of the game random is mostly this.
-	[[gnu::always_inline]] inline uint32_t NextWord();
 	void Regenerate();
 	// Moves a generator standing at a block boundary (index 0) blocks * 624 words on.
 	void JumpBlocks(uint64_t blocks);
 
 	uint32_t m_State[STATE_SIZE];
 	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
+
+	friend class CGameRandomRun;
 };
 
 // The game random.
@@ -80,8 +99,39 @@ void RestoreGameRandom();
 
 // Each counts the draw first, then draws; where and where2 tag the call in the log.
 float GetRandomNumber(int where, int where2);
-int GetRandomInteger(int where, int where2);
 CFixedPoint GetRandomFixedPoint(int where, int where2);
+
+// The game random's state, for the inline integer draw below; nothing else reads it.
+namespace GameRandomDetail
+{
+struct SGameRandom
+{
+	CSimpleRandom generator;
+	int seed = 0;
+	// 64 bits: at a million draws a second it would take 290,000 years to pass its limit.
+	int64_t count = 0;
+	bool logEnabled = false;
+	bool contextFlag = false;
+};
+// The game random once made; null before the first use.
+inline SGameRandom* g_pGameRandom = nullptr;
+SGameRandom& MakeGameRandom();
+void LogIntegerDraw(int where, int where2, int value);
+}  // namespace GameRandomDetail
+
+// The integer draw inline: combat makes thousands an hour, each a counter, a word of the
+// generator and a test of the log flag (the regeneration and the log line stay calls).
+inline int GetRandomInteger(int where, int where2)
+{
+	using namespace GameRandomDetail;
+	SGameRandom* made = g_pGameRandom;
+	SGameRandom& random = made != nullptr ? *made : MakeGameRandom();
+	++random.count;
+	const int value = static_cast<int>(random.generator.NextWord());
+	if (random.logEnabled) [[unlikely]]
+		LogIntegerDraw(where, where2, value);
+	return value;
+}
 
 void EnableRandomLog();  // nothing turns it off again
 bool IsRandomLogEnabled();
@@ -89,3 +139,56 @@ bool IsRandomLogEnabled();
 // A flag the game sets around parts of its update; nothing here reads it.
 bool SetRandomContextFlag(bool flag);  // answers the value set
 bool GetRandomContextFlag();
+
+// A run of draws of the game random inside one loop that makes many (a sweep over every
+// country): the same words, draw count and log lines as GetRandomFixedPoint and
+// GetRandomInteger called one by one, with the generator's position held in the object,
+// so that a draw is a few instructions in the loop instead of a call. Nothing else may
+// draw while a run holds the position: Flush hands it back (the destructor does too)
+// before anything that might draw is called, and Resume takes it up again afterwards.
+// With the random log on every draw goes through the plain functions.
+class CGameRandomRun
+{
+public:
+	CGameRandomRun() { Resume(); }
+	~CGameRandomRun() { Flush(); }
+	CGameRandomRun(const CGameRandomRun&) = delete;
+	CGameRandomRun& operator=(const CGameRandomRun&) = delete;
+
+	CFixedPoint GetFixedPoint(int where, int where2)
+	{
+		if (m_pGenerator == nullptr) [[unlikely]]
+			return GetRandomFixedPoint(where, where2);
+		++m_Drawn;
+		return CFixedPoint::FromRaw(static_cast<int32_t>(NextWord()) % 1000);
+	}
+	int GetInteger(int where, int where2)
+	{
+		if (m_pGenerator == nullptr) [[unlikely]]
+			return GetRandomInteger(where, where2);
+		++m_Drawn;
+		return static_cast<int>(NextWord());
+	}
+	// The position and the count back to the game random.
+	void Flush();
+	// The game random's position again, after others may have drawn since Flush.
+	void Resume();
+
+private:
+	uint32_t NextWord()
+	{
+		if (m_Index == 0) [[unlikely]]
+			m_pGenerator->Regenerate();
+		uint32_t y = m_pGenerator->m_State[m_Index];
+		m_Index = m_Index + 1 < CSimpleRandom::STATE_SIZE ? m_Index + 1 : 0;
+		y ^= y >> 11;
+		y ^= (y << 7) & 0x9d2c5680u;
+		y ^= (y << 15) & 0xefc60000u;
+		y ^= y >> 18;
+		return y;
+	}
+
+	CSimpleRandom* m_pGenerator = nullptr;  // null while the random log is on
+	int m_Index = 0;
+	int64_t m_Drawn = 0;
+};

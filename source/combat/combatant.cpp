@@ -259,8 +259,11 @@ CFixedPoint CCombatant::CollectLosses()
 		// A unit that took no damage this round has nothing to apply.
 		bool damaged = false;
 		for (const CSubUnit* subUnit : *unit)
-			damaged = damaged || subUnit->GetPendingStrengthLoss().GetRaw() != 0 ||
-			          subUnit->GetPendingOrganisationLoss().GetRaw() != 0;
+			if (subUnit->GetPendingStrengthLoss().GetRaw() != 0 || subUnit->GetPendingOrganisationLoss().GetRaw() != 0)
+			{
+				damaged = true;
+				break;
+			}
 		if (!damaged)
 			continue;
 		// What each type loses, before the losses are applied.
@@ -321,9 +324,50 @@ CLeader* CCombatant::GetBestLeader() const
 	return best;
 }
 
+namespace
+{
+// The category found for a name, kept for the game hour it was looked up in: every side
+// of every land combat asks for the same name each hour.
+struct SCategoryLookup
+{
+	const CTechnologyDataBase* database = nullptr;
+	int categories = -1;
+	CString name;
+	CKyvDate date;
+	int index = -1;  // of the category found; -1 for none
+};
+
+const CTechnologyCategory* FindCategoryThisHour(const CString& category)
+{
+	static SCategoryLookup last;
+	const CTechnologyDataBase& database = CTechnologyDataBase::GetInstance();
+	const CCurrentGameState* state = GetCurrentGameState();
+	if (state == nullptr)
+		return database.FindCategory(category);
+	const CKyvDate now = state->GetCurrentDate();
+	if (last.database != &database || last.categories != database.GetNumberOfCategories() || !(last.date == now) ||
+	    !(last.name == category))
+	{
+		last.database = &database;
+		last.categories = database.GetNumberOfCategories();
+		last.name = category;
+		last.date = now;
+		const CTechnologyCategory* found = database.FindCategory(category);
+		last.index = found != nullptr ? found->GetIndex() : -1;
+		return found;
+	}
+	if (last.index < 0)
+		return nullptr;
+	// Read through the database, never through a kept pointer: the category must still
+	// be the one of that name.
+	const CTechnologyCategory& found = database.GetCategoryByIndex(last.index);
+	return found.GetKey() == category ? &found : database.FindCategory(category);
+}
+}  // namespace
+
 void CCombatant::AddDoctrineProgress(const CString& category, const CFixedPoint& amount)
 {
-	const CTechnologyCategory* found = CTechnologyDataBase::GetInstance().FindCategory(category);
+	const CTechnologyCategory* found = FindCategoryThisHour(category);
 	if (found == nullptr || !found->IsValid())
 		return;
 	for (const CCountryTag& tag : m_Countries)

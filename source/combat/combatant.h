@@ -174,7 +174,9 @@ public:
 	void UpdateLines(CCombatant& enemy);
 	CUnit* ChooseReinforcement();
 	bool HasFreeWidth() const;
-	void FireUnit(CLandCombatant& enemy, CUnit& unit);
+	// What every shot of the side's round reads alike, worked out once a round.
+	struct SFireFacts;
+	void FireUnit(CLandCombatant& enemy, CUnit& unit, SFireFacts& facts);
 	CUnit* ChooseTarget(CLandCombatant& enemy);
 	void RemoveFromLines(CUnit* unit);
 	// Amphibious, paradrop, river and fort modifiers of an attacking unit, with what they
@@ -182,6 +184,8 @@ public:
 	struct SPlaceFacts;
 	void ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts);
 	void ApplyTerrainModifier(CUnit& unit, CCombatant& enemy);
+	// AddModifier, inline for the side's hourly pass (a few thousand modifiers an hour).
+	void AddLandModifier(CUnit& unit, int type, const CFixedPoint& attack, const CFixedPoint& defence);
 
 	const std::vector<CUnit*>& GetFront() const { return m_Front; }
 	const std::vector<CUnit*>& GetReserves() const { return m_Reserves; }

@@ -371,13 +371,24 @@ void CCombatManager::TakeControl(CUnit* unit, CProvince* province)
 	if (unit->IsInCombat() || unit->IsTrespassing() || !IsLandProvince(*province) || unit->IsRetreating() ||
 	    !unit->IsArmy() || province->GetOwner().IsNull())
 		return;
-	const CCountryTag candidate = unit->GetOwner();
+	CCountryTag candidate = unit->GetOwner();
 	for (const CUnit* other : province->GetUnits())
 		if (other != nullptr && other != unit && other->IsArmy() && !(other->GetOwner() == unit->GetOwner()) &&
 		    !other->IsRetreating() && IsEnemy(candidate, other->GetOwner()) && !other->IsCarriedByNavy() &&
 		    !other->IsCarriedByAir())
 			return;
 	const CCountryTag before = province->GetController();
+	// Rebels leave a province to a controller on their side, and give it to an owner
+	// on their side.
+	if (candidate.IsRebel())
+		if (const CCurrentGameState* state = GetCurrentGameState())
+			if (const CRebelFaction* faction = state->GetRebelFactionOfUnit(unit->GetId()))
+			{
+				if (faction->IsEnemyOfAllTargets(before))
+					return;
+				if (faction->IsEnemyOfAllTargets(province->GetOwner()))
+					candidate = province->GetOwner();
+			}
 	// Occupation gives a province held by no enemy back to its holder: only an enemy's
 	// province (or one nobody holds) can change hands, and the rest is spared the call.
 	if (before == candidate || !(before.IsNull() || IsEnemy(candidate, before)))
@@ -549,7 +560,7 @@ int CCombatManager::StartBombing(CProvince* province, CUnit* unit)
 			country->SpreadThreat(defines->GetMilitaryValue(CDefines::BOMBING_THREAT_IMPACT), CFixedPoint(1), province);
 		const CCountryTag victim = target != nullptr ? target->GetOwner() : province->GetController();
 		if (CCountry* country = victim.GetCountry())
-			country->GetStrategicWarfare().AddBombingImpact(Now(), defines->GetMilitaryValue(CDefines::STRAT_BOMBING_PENALTY));
+			country->GetStrategicWarfare().AddBombingIncident(defines->GetMilitaryValue(CDefines::STRAT_BOMBING_PENALTY), Now());
 	}
 	// 7.
 	return kind;

@@ -59,7 +59,11 @@ void RemoveDestroyedSubUnits(CCombatant& side)
 	{
 		bool destroyed = false;
 		for (const CSubUnit* subUnit : *unit)
-			destroyed = destroyed || subUnit->GetStrength() < least;
+			if (subUnit->GetStrength() < least)
+			{
+				destroyed = true;
+				break;
+			}
 		if (destroyed && side.StillHas(unit))
 			unit->RemoveDestroyedSubUnits(false);
 	}

@@ -96,7 +96,7 @@ CString GetUnitCountriesText(const CList<CUnit*>& units)
 			continue;
 		CString name = CString(unit->GetOwner().GetTag());
 		if (unit->GetOwner().IsRebel() && state != nullptr)
-			if (const CRebelFaction* faction = state->GetRebelFactionOfUnitId(unit->GetId().id))
+			if (const CRebelFaction* faction = state->GetRebelFactionOfUnit(unit->GetId()))
 				name = faction->GetName();
 		bool known = false;
 		for (const CString& other : names)

@@ -125,6 +125,13 @@ CLandCombatant::CLandCombatant(CCombat* combat, bool attacker) : CCombatant(comb
 {
 }
 
+inline void CLandCombatant::AddLandModifier(CUnit& unit, int type, const CFixedPoint& attack, const CFixedPoint& defence)
+{
+	unit.AddCombatModifier(CFixedPoint(type), attack, defence);
+	if (type >= 0 && type < COMBAT_MODIFIER_COUNT)
+		m_ModifierFlags[static_cast<size_t>(type)] = true;
+}
+
 // Units and lines -------------------------------------------------------------------------------
 
 void CLandCombatant::AddUnitSize(const CUnit& unit)
@@ -371,7 +378,52 @@ CUnit* CLandCombatant::ChooseTarget(CLandCombatant& enemy)
 	return enemy.m_Front[static_cast<size_t>(draw)];
 }
 
-void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
+struct CLandCombatant::SFireFacts
+{
+	CFixedPoint eventFactor;
+	// The dice sizes (at least 1) and damage modifiers of the defines, for armour firing
+	// at a soft target ([1]) and for every other shot ([0]).
+	int organisationDice[2] = {1, 1};
+	int strengthDice[2] = {1, 1};
+	CFixedPoint strengthModifier;
+	CFixedPoint organisationModifier;
+	// The chances of fending a hit off of the last target, by its owner and kind.
+	int avoidanceOwner = -1;
+	bool avoidanceArmy = false;
+	CUnit::SHitAvoidance avoidance;
+
+	SFireFacts(const CCombatEvent& event, bool attacker)
+	{
+		eventFactor = ONE + (attacker ? event.GetAttackerModifier() : event.GetDefenderModifier());
+		const CDefines& defines = *CDefines::GetInstance();
+		const auto dice = [&defines](CDefines::EMilitary key) {
+			return std::max(1, defines.GetMilitaryValue(key).GetTruncated());
+		};
+		organisationDice[0] = dice(CDefines::LAND_COMBAT_ORG_DICE_SIZE);
+		organisationDice[1] = dice(CDefines::LAND_COMBAT_ORG_ARMOR_ON_SOFT_DICE_SIZE);
+		strengthDice[0] = dice(CDefines::LAND_COMBAT_STR_DICE_SIZE);
+		strengthDice[1] = dice(CDefines::LAND_COMBAT_STR_ARMOR_ON_SOFT_DICE_SIZE);
+		strengthModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
+		organisationModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
+	}
+
+	// CUnit::GetHitAvoidance, asked again only for a target of another owner or kind
+	// (it reads nothing else of the target).
+	const CUnit::SHitAvoidance& GetAvoidance(const CUnit& target)
+	{
+		const int owner = target.GetOwner().GetIndex();
+		const bool army = target.IsArmy();
+		if (owner != avoidanceOwner || army != avoidanceArmy)
+		{
+			avoidance = target.GetHitAvoidance();
+			avoidanceOwner = owner;
+			avoidanceArmy = army;
+		}
+		return avoidance;
+	}
+};
+
+void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit, SFireFacts& facts)
 {
 	CUnit* target = ChooseTarget(enemy);
 	if (target == nullptr)
@@ -384,28 +436,18 @@ void CLandCombatant::FireUnit(CLandCombatant& enemy, CUnit& unit)
 	const int fraction = power.GetRaw() % 1000;
 	if ((GetRandomInteger(9, 130) & 0x7fffffff) % 100 < fraction / 10)
 		++shots;
-	const CCombatEvent& event = m_pCombat->GetCombatEvent();
-	const CFixedPoint eventFactor = ONE + (m_Attacker ? event.GetAttackerModifier() : event.GetDefenderModifier());
+	const CFixedPoint eventFactor = facts.eventFactor;
 	const bool armourOnSoft = own.GetSoftness() < CFixedPoint::FromRaw(500) && their.GetSoftness() > CFixedPoint::FromRaw(500);
-	const CDefines& defines = *CDefines::GetInstance();
-	const int organisationDice = std::max(
-	    1, defines
-	           .GetMilitaryValue(armourOnSoft ? CDefines::LAND_COMBAT_ORG_ARMOR_ON_SOFT_DICE_SIZE
-	                                          : CDefines::LAND_COMBAT_ORG_DICE_SIZE)
-	           .GetTruncated());
-	const int strengthDice = std::max(
-	    1, defines
-	           .GetMilitaryValue(armourOnSoft ? CDefines::LAND_COMBAT_STR_ARMOR_ON_SOFT_DICE_SIZE
-	                                          : CDefines::LAND_COMBAT_STR_DICE_SIZE)
-	           .GetTruncated());
+	const int organisationDice = facts.organisationDice[armourOnSoft ? 1 : 0];
+	const int strengthDice = facts.strengthDice[armourOnSoft ? 1 : 0];
 	const CFixedPoint defence =
 	    target->GetDefenceMultiplier() * (m_Attacker ? their.GetDefensiveness() : their.GetToughness());
-	const CFixedPoint strengthModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_STR_DAMAGE_MODIFIER);
-	const CFixedPoint organisationModifier = defines.GetMilitaryValue(CDefines::LAND_COMBAT_ORG_DAMAGE_MODIFIER);
+	const CFixedPoint strengthModifier = facts.strengthModifier;
+	const CFixedPoint organisationModifier = facts.organisationModifier;
 	// The firing unit's own damage is pending until the round's end: its strength share
 	// holds for all its shots; the target's chances of fending a hit off hold as well.
 	const CFixedPoint strengthFactor = unit.GetStrengthFactor();
-	const CUnit::SHitAvoidance avoidance = target->GetHitAvoidance();
+	const CUnit::SHitAvoidance avoidance = facts.GetAvoidance(*target);
 	// Only a hit adds to the target's pending losses: whether they destroy it is asked
 	// again after each hit, not before every shot.
 	bool destroyed = shots > 0 && target->IsDestroyedByPendingLosses();
@@ -430,9 +472,11 @@ void CLandCombatant::Fight(CCombatant& enemy)
 	CLandCombatant* land = dynamic_cast<CLandCombatant*>(&enemy);
 	if (land == nullptr)
 		return;
+	// The combat event and the defines hold for the whole round.
+	SFireFacts facts(m_pCombat->GetCombatEvent(), m_Attacker);
 	// The front does not change while it fires; walk it by position all the same.
 	for (size_t index = 0; index < m_Front.size(); ++index)
-		FireUnit(*land, *m_Front[index]);
+		FireUnit(*land, *m_Front[index], facts);
 	const CCurrentGameState* state = GetCurrentGameState();
 	if (state != nullptr && state->GetCurrentDate().GetHourOfDay() == 0)
 		AddStrategicWarfarePoints();
@@ -474,9 +518,9 @@ void CLandCombatant::AddStrategicWarfarePoints()
 			continue;
 		const CCountryTag owner = unit->GetOwner();
 		if (owner == country)
-			record.AddAlliesImpact(today, alone * CFixedPoint(unit->GetSubUnitCount()));
+			record.AddAlliesIncident(alone * CFixedPoint(unit->GetSubUnitCount()), today);
 		else if (counter->IsSupporter(owner))
-			record.AddAlliesImpact(today, helped * CFixedPoint(unit->GetSubUnitCount()));
+			record.AddAlliesIncident(helped * CFixedPoint(unit->GetSubUnitCount()), today);
 	}
 }
 
@@ -541,7 +585,7 @@ void CLandCombatant::ApplyTerrainModifier(CUnit& unit, CCombatant& enemy)
 	const CFixedPoint value = m_Attacker ? terrain->GetAttack() + adjuster.GetAttack()
 	                                     : terrain->GetDefence() + adjuster.GetDefence();
 	if (value != ZERO)
-		AddModifier(unit, BM_TERRAIN, value, value);
+		AddLandModifier(unit, BM_TERRAIN, value, value);
 }
 
 // What the attacking units' province modifiers read of the combat's province: the same
@@ -597,7 +641,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 			                          combined.GetRiverAdjuster().GetAttack() +
 			                          unit.GetLeaderModifier(TRAIT_RIVER_ATTACK);
 			if (value < ZERO)
-				AddModifier(unit, BM_RIVER_PENALTY, value, value);
+				AddLandModifier(unit, BM_RIVER_PENALTY, value, value);
 		}
 		else if (type == ADJACENCY_SEA)
 			amphibious = true;
@@ -606,7 +650,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 	{
 		const CFixedPoint value = Military(CDefines::PARADROP_PENALTY) + unit.GetLeaderModifier(TRAIT_PARADROP_MISSION);
 		if (value < ZERO)
-			AddModifier(unit, BM_PARATROOP_PENALTY, value, value);
+			AddLandModifier(unit, BM_PARATROOP_PENALTY, value, value);
 		amphibious = false;
 	}
 	else if (amphibious)
@@ -616,7 +660,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 		                                             combined.GetAmphibiousAdjuster().GetAttack() +
 		                                             unit.GetLeaderModifier(TRAIT_AMPH_ATTACK));
 		if (value < ZERO)
-			AddModifier(unit, BM_AMPH_PENALTY, value, value);
+			AddLandModifier(unit, BM_AMPH_PENALTY, value, value);
 	}
 	const int fort = facts.GetFortLevel(amphibious);
 	if (fort > 0)
@@ -626,7 +670,7 @@ void CLandCombatant::ApplyProvinceModifiers(CUnit& unit, SPlaceFacts& facts)
 		if (value > ZERO)
 			value = ZERO;
 		if (value != ZERO)
-			AddModifier(unit, BM_FORT_MODIFIER, value, value);
+			AddLandModifier(unit, BM_FORT_MODIFIER, value, value);
 	}
 }
 
@@ -680,6 +724,13 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	// The units of a side mostly share one home country: its difficulty is asked once.
 	const CCountry* difficultyOf = nullptr;
 	CFixedPoint difficulty;
+	// With the home country's technology values the modifiers read.
+	CFixedPoint combinedArmsTechnology;
+	CFixedPoint cooperationTechnology;
+	// And the owner by its tag's index, with its dissent.
+	int ownerIndex = -1;
+	const CCountry* owner = nullptr;
+	CFixedPoint dissent;
 	// Likewise the encirclement, asked of a defending land province once per owner.
 	const bool askEncircled = !m_Attacker && land;
 	CCountryTag encircledOf;
@@ -689,74 +740,80 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 	for (CUnit* unit : TakeSnapshot())
 	{
 		// The home country is the owner's unless the unit serves abroad.
-		const CCountry* owner = unit->GetOwner().GetCountry();
+		if (unit->GetOwner().GetIndex() != ownerIndex || ownerIndex < 0)
+		{
+			ownerIndex = unit->GetOwner().GetIndex();
+			owner = unit->GetOwner().GetCountry();
+			dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
+		}
 		const CCountry* home = unit->GetExpeditionaryOwner().IsNull() ? owner : unit->GetHomeCountry();
 		if (home != difficultyOf || difficultyOf == nullptr)
 		{
 			difficultyOf = home;
 			difficulty = home != nullptr ? home->GetDifficultyCombatBonus() : ZERO;
+			combinedArmsTechnology = TechnologyValue(home, TECH_COMBINED_ARMS_BONUS);
+			cooperationTechnology = TechnologyValue(home, TECH_UNIT_COOPERATION);
 		}
 		const CSubUnitDefinition& combined = unit->GetCombined();
 		if (m_Attacker)
 			ApplyProvinceModifiers(*unit, placeFacts);
 		if (bombardment != ZERO)
-			AddModifier(*unit, BM_SHORE_BOMBARD, bombardment, bombardment);
+			AddLandModifier(*unit, BM_SHORE_BOMBARD, bombardment, bombardment);
 		if (!m_Attacker && unit->GetCombatList().GetSize() > 1)
-			AddModifier(*unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
+			AddLandModifier(*unit, BM_MULTIPLE, -Military(CDefines::MULTIPLE_COMBATS_PENALTY),
 			            -Military(CDefines::MULTIPLE_COMBATS_PENALTY));
 		if (difficulty != ZERO)
-			AddModifier(*unit, BM_DIFFICULTY, difficulty, difficulty);
+			AddLandModifier(*unit, BM_DIFFICULTY, difficulty, difficulty);
 		const CFixedPoint experience = unit->GetAverageExperience() * HUNDREDTH;
 		if (experience != ZERO)
 		{
 			const CFixedPoint value = experience * (ONE + unit->GetLeaderModifier(TRAIT_EXPERIENCE_BONUS));
-			AddModifier(*unit, BM_EXPERIENCE, value, value);
+			AddLandModifier(*unit, BM_EXPERIENCE, value, value);
 		}
 		const CFixedPoint mission = GetMissionEfficiency(*unit, owner);
 		if (mission != ZERO)
-			AddModifier(*unit, BM_MISSION_EFFICIENCY, mission, mission);
+			AddLandModifier(*unit, BM_MISSION_EFFICIENCY, mission, mission);
 		const CFixedPoint softness = combined.GetSoftness();
 		if (softness >= CFixedPoint::FromRaw(330) && softness <= CFixedPoint::FromRaw(670))
 		{
-			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + TechnologyValue(home, TECH_COMBINED_ARMS_BONUS) +
+			const CFixedPoint value = Military(CDefines::COMBINED_ARMS_BONUS) + combinedArmsTechnology +
 			                          unit->GetLeaderModifier(TRAIT_COMBINED_ARMS_BONUS);
-			AddModifier(*unit, BM_COMBINED_ARMS, value, value);
+			AddLandModifier(*unit, BM_COMBINED_ARMS, value, value);
 		}
-		const CFixedPoint dissent = owner != nullptr ? owner->GetDissent() * HUNDREDTH : ZERO;
 		if (dissent != ZERO)
 		{
 			const CFixedPoint value = -(dissent * Military(CDefines::COMBAT_DISSENT_IMPACT) *
 			                            (ONE + unit->GetLeaderModifier(TRAIT_DISSENT_IMPACT)));
-			AddModifier(*unit, BM_DISSENT, value, value);
+			AddLandModifier(*unit, BM_DISSENT, value, value);
 		}
 		if (unit->GetSuppliesRatio() != ONE && !unit->WasParadropped())
 		{
 			const CFixedPoint value = -((ONE - unit->GetSuppliesRatio()) * Military(CDefines::COMBAT_SUPPLY_LACK_IMPACT) *
 			                            (ONE + unit->GetLeaderModifier(TRAIT_OUT_OF_SUPPLY_MODIFIER)));
-			AddModifier(*unit, BM_LACK_OF_SUPPLIES, value, value);
+			AddLandModifier(*unit, BM_LACK_OF_SUPPLIES, value, value);
 		}
 		if (!m_Attacker && unit->GetDigIn() > ZERO)
 		{
 			const CFixedPoint value =
 			    unit->GetDigIn() * Military(CDefines::DIG_IN_FACTOR) * (ONE + unit->GetLeaderModifier(TRAIT_DIGIN_BONUS));
-			AddModifier(*unit, BM_DUGIN_MODIFIER, value, value);
+			AddLandModifier(*unit, BM_DUGIN_MODIFIER, value, value);
 		}
-		CFixedPoint penalty = stackingPenalty - TechnologyValue(home, TECH_UNIT_COOPERATION);
+		CFixedPoint penalty = stackingPenalty - cooperationTechnology;
 		if (const CUnit* headquarters = unit->GetTheatreHQ())
 			if (const CLeader* leader = headquarters->GetLeader(); leader != nullptr && leader->IsValid())
 				penalty -= CFixedPoint(leader->GetSkill()) * HUNDREDTH;
 		if (penalty > ZERO)
-			AddModifier(*unit, BM_DIVISION_PENALTY, -penalty, -penalty);
+			AddLandModifier(*unit, BM_DIVISION_PENALTY, -penalty, -penalty);
 		ApplyTerrainModifier(*unit, enemy);
 		const CFixedPoint weather = GetWeatherPenalty(*place, unit->GetOwner());
 		if (weather != ZERO)
-			AddModifier(*unit, BM_WEATHER, -weather, ZERO);
+			AddLandModifier(*unit, BM_WEATHER, -weather, ZERO);
 		if (night)
 		{
 			const CFixedPoint value = Military(CDefines::BASE_NIGHT_PENALTY) + combined.GetNightAdjuster().GetAttack() +
 			                          unit->GetLeaderModifier(TRAIT_NIGHT_ATTACK);
 			if (value < ZERO)
-				AddModifier(*unit, BM_NIGHT_MODIFIER, value, ZERO);
+				AddLandModifier(*unit, BM_NIGHT_MODIFIER, value, ZERO);
 		}
 		const CLeader* leader = unit->GetLeader();
 		if (leader != nullptr && leader->IsValid() && unit->IsLeaderRankSufficient() && leader->GetSkill() > 0)
@@ -764,14 +821,14 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 			const CFixedPoint value =
 			    CFixedPoint(leader->GetSkill()) * Military(CDefines::COMBAT_LEADER_IMPACT) +
 			    unit->GetLeaderModifier(m_Attacker ? TRAIT_OFFENCE_MODIFIER : TRAIT_DEFENCE_MODIFIER);
-			AddModifier(*unit, BM_LEADER_BONUS, value, value);
+			AddLandModifier(*unit, BM_LEADER_BONUS, value, value);
 		}
 		if (!m_Attacker && directions > 2 && !island)
 		{
 			const CFixedPoint value =
 			    std::max(ZERO, CFixedPoint(directions - 2) * Military(CDefines::ENVELOPMENT_PENALTY) *
 			                       (ONE + unit->GetLeaderModifier(TRAIT_ENVELOPMENT_BONUS)));
-			AddModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
+			AddLandModifier(*unit, BM_ENVELOPMENT_PENALTY, -value, -value);
 		}
 		if (askEncircled && (!encircledKnown || !(unit->GetOwner() == encircledOf)))
 		{
@@ -783,7 +840,7 @@ void CLandCombatant::CalculateModifiers(CCombatant& enemy)
 		{
 			const CFixedPoint value = std::max(ZERO, Military(CDefines::ENCIRCLED_PENALTY) *
 			                                             (ONE + unit->GetLeaderModifier(TRAIT_ENCIRCLEMENT_BONUS)));
-			AddModifier(*unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
+			AddLandModifier(*unit, BM_ENCIRCLEMENT_PENALTY, -value, -value);
 		}
 	}
 }

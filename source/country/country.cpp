@@ -68,6 +68,7 @@ CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 	for (CColor& color : m_colors)
 		color = CColor(1.0f, 1.0f, 1.0f, 1.0f);
 	m_technology = std::make_unique<CTechnologyStatus>(this);
+	m_strategic_warfare.SetOwner(this);
 
 	m_production_distribution = {new CDistributeConsumerGoods(this), new CDistributeProduction(this),
 	                             new CDistributeSupply(this), new CDistributeReinforcement(this),
@@ -108,8 +109,6 @@ CCountry::~CCountry()
 	DeleteAll(m_historical_ministers);
 	for (CDiplomacyStatus* relation : m_relations)
 		delete relation;
-	for (CSpyPresence* presence : m_spy_presence)
-		delete presence;
 	// The countries go together: a convoy leaves no list of provinces or areas then.
 	for (CConvoy* convoy : m_convoys)
 		if (convoy != nullptr)
@@ -124,19 +123,23 @@ CCountry::~CCountry()
 	DeleteAll(m_units);
 }
 
+uint64_t CCountry::s_tables_serial = 1;
+
 void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 {
+	++s_tables_serial;
 	for (CDiplomacyStatus* relation : m_relations)
 		delete relation;
-	for (CSpyPresence* presence : m_spy_presence)
-		delete presence;
 	m_relations.clear();
 	m_spy_presence.clear();
+	m_spy_block.clear();
+	m_spy_block.reserve(tags.size());  // the pointers into it stay valid
 	for (const CCountryTag& other : tags)
 	{
 		m_relations.push_back(new CDiplomacyStatus(other));
-		m_spy_presence.push_back(new CSpyPresence(other, m_tag));
-		m_spy_presence.back()->Reset();
+		m_spy_block.emplace_back(other, m_tag);
+		m_spy_block.back().Reset();
+		m_spy_presence.push_back(&m_spy_block.back());
 	}
 	m_is_neighbour.assign(tags.size(), 0);
 	m_border_length.assign(tags.size(), 0);
@@ -346,7 +349,7 @@ void CCountry::Reset()
 	for (int& decay : m_category_decay)
 		decay = 0;
 	m_neutrality = CFixedPoint(50);
-	m_strategic_warfare.Reset();
+	m_strategic_warfare.Clear();
 
 	DeleteAll(m_convoys);
 	DeleteAll(m_deployment_queue);
@@ -452,6 +455,8 @@ void CCountry::Reset()
 	LinkOverlord();
 	for (CSpyPresence* presence : m_spy_presence)
 		presence->Reset();
+	m_threat_reach.clear();
+	m_threat_reach_origin = -1;
 	if (CSpyPresence* own = GetSpyPresence(m_tag.GetIndex()))
 	{
 		own->SetPriority(1);

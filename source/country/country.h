@@ -29,6 +29,7 @@
 #include "map/theatre.h"
 #include "politics/alignment.h"
 #include "politics/ideology.h"
+#include "politics/spypresence.h"
 #include "politics/strategicwarfare.h"
 #include "text/kyvdate.h"
 #include "units/unithourlywalk.h"
@@ -480,6 +481,10 @@ public:
 	CSpyPresence* GetSpyPresence(int index) const;
 	// The per-country tables by country index (entries may be null).
 	const std::vector<CSpyPresence*>& GetSpyPresences() const { return m_spy_presence; }
+	// The presences in country index order, one after the other (GetSpyPresence(i) is
+	// GetSpyPresenceBlock() + i for every i below GetSpyPresenceCount()).
+	CSpyPresence* GetSpyPresenceBlock() { return m_spy_block.data(); }
+	int GetSpyPresenceCount() const { return static_cast<int>(m_spy_block.size()); }
 	int GetRelationCount() const { return static_cast<int>(m_relations.size()); }
 	const CList<CTimedModifier*>& GetTimedModifiers() const { return m_timed_modifiers; }
 	CList<CModifier*>& GetTriggeredModifiers() { return m_triggered_modifiers; }
@@ -1107,6 +1112,8 @@ public:
 	// Convoy raids (the temporary ships of a raided convoy) ------------------------------
 	// The country's level in a technology (0 for none or one never researched).
 	int GetTechnologyLevel(const CTechnology* technology) const;
+	// The research levels themselves (a released country takes its oppressor's).
+	CTechnologyStatus& GetTechnologyStatus() { return *m_technology; }
 
 	// Unit supply records (the units' daily draw) ---------------------------------------
 	// Goods pools the daily supply draw books into, for statistics only: the needs of
@@ -1203,6 +1210,9 @@ private:
 	CFixedPoint ControlledProvincesManpower() const;
 	// The spread amount of a threat: scaled by the threat impact, halved outside factions.
 	int64_t GetThreatSpreadAmount(const CFixedPoint& amount) const;
+	// The divisor of a threat spread by distance from origin toward a seat of government:
+	// the distance in hundreds less 800, at least 1 (raw thousandths).
+	static int64_t GetThreatDivisor(const CProvince& origin, int seat);
 	// The enemy with the best claim on this country's surrender; the empty tag for none.
 	CCountryTag FindSurrenderWinner() const;
 
@@ -1547,6 +1557,10 @@ public:
 	// This country's spies in every country, by country index: level, priority, mission and the date of the last
 	// mission change (owned).
 	std::vector<CSpyPresence*> m_spy_presence;
+	// The presences themselves, in one block in country index order (m_spy_presence points
+	// into it): a sweep finds every country's spies in a host at the same place of each
+	// country's block.
+	std::vector<CSpyPresence> m_spy_block;
 	// Spies available.
 	CFixedPoint m_spies;
 	// Research decay per technology category given by the ministers, in thousandths (recomputed).
@@ -1605,6 +1619,24 @@ public:
 	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
 	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
 	CFixedPoint m_starting_threat;
+	// What the last threat spread by distance reached, by country index: the country, its
+	// relation toward this one, the seat the divisor (GetThreatDivisor) was worked out for
+	// and the divisor; for the origin province, map geometry (CMap::GetGeometrySerial) and
+	// country tables (s_tables_serial) below. Spy missions spread threat from the same seat
+	// many times a day. Emptied by the reset.
+	struct SThreatReach
+	{
+		const CCountry* country = nullptr;
+		CDiplomacyStatus* status = nullptr;
+		int seat = 0;
+		int32_t divisor = 0;
+	};
+	std::vector<SThreatReach> m_threat_reach;
+	uint64_t m_threat_reach_geometry = 0;
+	uint64_t m_threat_reach_tables = 0;
+	int m_threat_reach_origin = -1;
+	// Changes whenever some country's relation and spy tables are built anew.
+	static uint64_t s_tables_serial;
 	// Governments in exile this country could liberate (rebuilt on request).
 	CList<CCountryTag> m_possible_liberations;
 

@@ -298,17 +298,21 @@ void CCountry::AddProvinceSupplyDemand()
 
 void CCountry::UpdateSpyPresences()
 {
+	// Every sweep of the day reads one view of the others (the spies' day runs on the
+	// simulation thread only, so one buffer serves every country in turn).
+	static std::vector<CSpySweepView::SCandidate> sweepCandidates;
+	CSpySweepView view(*this, sweepCandidates);
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	for (int index = 0; index < static_cast<int>(m_spy_presence.size()) && index < countries.GetCount(); ++index)
 	{
 		CSpyPresence* spies = m_spy_presence[static_cast<size_t>(index)];
 		CCountry* host = countries.GetCountry(index);
 		if (spies != nullptr && host != nullptr && spies->GetLevel().GetRaw() > 0 && host->Exists())
-			spies->ExecuteMission(*this, *host);
+			spies->ExecuteMission(*this, *host, view);
 	}
 	if (CSpyPresence* home = GetSpyPresence(m_tag.GetIndex()))
 		if (home->GetMission() != SPYMISSION_COUNTER_ESPIONAGE)
-			home->CounterEspionage(*this, *this);
+			home->CounterEspionage(*this, *this, view);
 }
 
 void CCountry::HandExileGoodsToSeat()

@@ -174,17 +174,10 @@ namespace
 // number is the same for every number) and keeps the last text.
 constexpr int MAX_NUMBERED_NAME_TRIES = 10000;
 
-// Whether an army of the rebel faction, standing in one of its provinces, bears the name.
-// Sub-units carry no names of their own yet, so the army's name stands for them.
+// Whether a regiment of the rebel faction bears the name.
 bool IsRebelNameUsed(const CRebelFaction& rebels, const CString& name)
 {
-	const CCountry* country = rebels.GetTag().GetCountry();
-	if (country == nullptr)
-		return false;
-	for (CUnit* unit : const_cast<CCountry*>(country)->GetUnits())
-		if (unit != nullptr && unit->IsArmy() && rebels.IsPresentIn(unit->GetLocation()) && unit->GetName() == name)
-			return true;
-	return false;
+	return rebels.HasSubUnitNamed(name);
 }
 }  // namespace
 

@@ -52,21 +52,6 @@ CString CCountryTag::GetAdjective() const
 
 namespace
 {
-// The database once made; null before the first use. The hourly steps look countries up
-// by tag many thousand times an hour: this spares them the guarded static's call.
-const CCountryDataBase* g_pCountryDataBase = nullptr;
-}  // namespace
-
-CCountry* CCountryTag::GetCountry() const
-{
-	const CCountryDataBase* database = g_pCountryDataBase;
-	if (database == nullptr)
-		database = &CCountryDataBase::GetInstance();
-	return database->GetCountry(m_Index);
-}
-
-namespace
-{
 // The sample world's countries, registered until a country list is loaded.
 const char* const SAMPLE_TAGS[] = {"GER", "ENG", "FRA", "ITA", "SOV", "USA", "REB"};
 
@@ -142,7 +127,7 @@ CCountryDataBase::~CCountryDataBase()
 CCountryDataBase& CCountryDataBase::GetInstance()
 {
 	static CCountryDataBase instance;
-	g_pCountryDataBase = &instance;
+	s_pMade = &instance;
 	return instance;
 }
 
@@ -192,13 +177,6 @@ CCountryTag CCountryDataBase::GetTag(int index) const
 	if (index < 0 || index >= GetCount())
 		return CCountryTag();
 	return m_Tags[static_cast<size_t>(index)];
-}
-
-CCountry* CCountryDataBase::GetCountry(int index) const
-{
-	if (index < 0 || index >= GetCount())
-		return nullptr;
-	return m_Countries[static_cast<size_t>(index)];
 }
 
 CString CCountryDataBase::GetName(int index) const

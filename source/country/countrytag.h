@@ -67,7 +67,10 @@ public:
 	// The tag at an index; the empty tag outside 0 .. count - 1.
 	CCountryTag GetTag(int index) const;
 	// The country at an index; null outside 0 .. count - 1.
-	CCountry* GetCountry(int index) const;
+	CCountry* GetCountry(int index) const
+	{
+		return index >= 0 && index < GetCount() ? m_Countries[static_cast<size_t>(index)] : nullptr;
+	}
 	CString GetName(int index) const;
 	CString GetAdjective(int index) const;
 	// The path of the country's file ("" for a block inline in the list).
@@ -97,7 +100,12 @@ public:
 	void Clear();
 
 private:
+	friend class CCountryTag;
 	CCountryDataBase();
+
+	// The database once made; null before the first use. Tags look their countries up
+	// many thousand times an hour: this spares them the guarded static and the call.
+	inline static const CCountryDataBase* s_pMade = nullptr;
 
 	static int GetBucket(const char* text);
 	// Creates the country of a new tag and registers it; answers its index.
@@ -111,6 +119,12 @@ private:
 	std::vector<CCountryTag> m_Buckets[BUCKET_COUNT];
 	CCountryTag m_SpecialTags[SPECIAL_TAG_COUNT];
 };
+
+inline CCountry* CCountryTag::GetCountry() const
+{
+	const CCountryDataBase* database = CCountryDataBase::s_pMade;
+	return (database != nullptr ? *database : CCountryDataBase::GetInstance()).GetCountry(m_Index);
+}
 
 // True when some tag of the list, other than the country's own, is at war with it by
 // its relations, or when that tag or the country itself is the rebels' tag.

@@ -13,6 +13,7 @@
 #include "gamestate/currentgamestate.h"
 #include "files/token.h"
 #include "history/countryhistory.h"
+#include "map/map.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 
@@ -56,6 +57,13 @@ int64_t CCountry::GetThreatSpreadAmount(const CFixedPoint& amount) const
 	return spread;
 }
 
+int64_t CCountry::GetThreatDivisor(const CProvince& origin, int seat)
+{
+	// The whole amount within 900 map units, then falling as 100 / (distance - 800).
+	const int64_t hundreds = int64_t{origin.GetDistanceToId(seat)} * 1000 * 1000 / 100000;
+	return hundreds - 8000 >= 1000 ? hundreds - 8000 : 1000;
+}
+
 void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor, const CProvince* origin)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -63,19 +71,76 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 		return;
 	const int64_t spread = GetThreatSpreadAmount(amount);
 	const int64_t floor = Mul(spread, 50);
-	for (CCountry* country : state->GetCountries())
+	// The share's division in 32 bits when its operands fit: the same quotient, faster.
+	const int64_t dividend = spread * 1000;
+	const bool narrow = dividend >= INT32_MIN && dividend <= INT32_MAX;
+	// Adding the whole share is the common case: factor 1.000 leaves it as it is.
+	const bool whole = factor.GetRaw() == 1000;
+	const int self = m_tag.GetIndex();
+
+	// What the last spread from this origin reached, kept while the origin, the map's
+	// geometry and the country tables stay.
+	SThreatReach* reach = nullptr;
+	size_t reachCount = 0;
+	if (CMap::GetInstance() != nullptr)
 	{
+		const uint64_t geometry = CMap::GetGeometrySerial();
+		const size_t countries = static_cast<size_t>(CCountryDataBase::GetInstance().GetCount());
+		if (m_threat_reach_geometry != geometry || m_threat_reach_tables != s_tables_serial ||
+		    m_threat_reach_origin != origin->GetId() || m_threat_reach.size() < countries)
+		{
+			m_threat_reach.assign(std::max(countries, m_threat_reach.size()), SThreatReach{});
+			m_threat_reach_geometry = geometry;
+			m_threat_reach_tables = s_tables_serial;
+			m_threat_reach_origin = origin->GetId();
+		}
+		reach = m_threat_reach.data();
+		reachCount = m_threat_reach.size();
+	}
+
+	const std::vector<CCountry*>& list = state->GetCountries();
+	const size_t count = list.size();
+	// Every country's relation toward this one lies in a block of its own: fetched a few
+	// countries ahead.
+	constexpr size_t AHEAD = 4;
+	for (size_t at = 0; at < count; ++at)
+	{
+		if (at + AHEAD < count)
+			if (const CCountry* ahead = list[at + AHEAD])
+				if (const size_t index = static_cast<size_t>(ahead->m_tag.GetIndex()); index < reachCount)
+					if (reach[index].country == ahead)
+						__builtin_prefetch(reach[index].status);
+		CCountry* country = list[at];
 		if (country == nullptr || country == this)
 			continue;
-		CDiplomacyStatus* status = country->GetRelation(m_tag.GetIndex());
+		CDiplomacyStatus* status = nullptr;
+		int64_t divisor = 0;
+		const size_t index = static_cast<size_t>(country->m_tag.GetIndex());
+		if (index < reachCount)
+		{
+			SThreatReach& known = reach[index];
+			if (known.country != country || known.seat != country->m_acting_capital)
+			{
+				known.country = country;
+				known.status = country->GetRelation(self);
+				known.seat = country->m_acting_capital;
+				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_acting_capital));
+			}
+			status = known.status;
+			divisor = known.divisor;
+		}
+		else
+		{
+			status = country->GetRelation(self);
+			if (status != nullptr)
+				divisor = GetThreatDivisor(*origin, country->m_acting_capital);
+		}
 		if (status == nullptr)
 			continue;
-		// The whole amount within 900 map units, then falling as 100 / (distance - 800).
-		const int64_t distance = origin->GetDistanceToId(country->m_acting_capital);
-		const int64_t hundreds = distance * 1000 * 1000 / 100000;
-		const int64_t divisor = hundreds - 8000 >= 1000 ? hundreds - 8000 : 1000;
-		const int64_t share = spread * 1000 / divisor;
-		status->AddThreat(Mul(factor.GetRaw(), std::max(share, floor)));
+		const int64_t share = narrow ? int64_t{static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor)}
+		                             : dividend / divisor;
+		const int64_t added = std::max(share, floor);
+		status->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
 	}
 }
 

@@ -182,7 +182,9 @@ void CCountry::DailyUpdate()
 	RecalculateModifiers();
 	// 5.
 	m_neutrality = CFixedPoint::FromRaw(std::clamp(m_neutrality.GetRaw(), 0, 100000));
-	// 6. National unity drifts a thirtieth of its monthly change, damped away from 50.
+	// 6. National unity drifts a thirtieth of its monthly change, damped away from 50;
+	// strategic warfare first forgets the incidents of more than a week ago.
+	m_strategic_warfare.DailyUpdate(today);
 	{
 		CFixedPoint modifier = GetModifierValue("national_unity");
 		if (modifier < CFixedPoint(-1))
@@ -339,7 +341,7 @@ void CCountry::DailyUpdate()
 		TrackDailyBalances();
 	// 31. The day's revolt roll.
 	if (owns && !rebels)
-		CRebellionManager::GetInstance().CheckCountry(*this);
+		CRebellionManager::GetInstance().CheckCountryRevolts(*this);
 	// 32. Elections.
 	if (IsElectionDue())
 		HoldElection(environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull());

@@ -438,7 +438,12 @@ void CGameState::ReadToken(CReader& reader, int key)
 	{
 		auto faction = std::make_unique<CRebelFaction>();
 		reader.ReadObject(*faction);
-		m_RebelFactions.push_back(std::move(faction));
+		// A faction cannot work without its type (its reader named an unknown one): it
+		// is dropped, and what its lists name stays as it is.
+		if (faction->GetType() == nullptr)
+			faction->Abandon();
+		else
+			m_RebelFactions.push_back(std::move(faction));
 	}
 	else if (key == Key("weather"))
 	{

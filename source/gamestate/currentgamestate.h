@@ -243,22 +243,22 @@ public:
 
 	// Rebel factions (owned) and factions (not owned).
 	void AddRebelFaction(CRebelFaction* faction);
-	// A rising of the type in the province: a per-country type that gives the province
-	// no country is replaced by the type the rebel type database chooses; the faction
-	// is made for the province's controller, gets the next rebel faction id (type 39),
-	// joins the list and rises in the province. Null without a province or a type.
+	// A new faction of the type against the province's controller: it gets the next
+	// rebel id (type 39), joins the list and raises its first unit of value regiments
+	// there. Null without a province or a type.
 	CRebelFaction* CreateRebelFaction(int province, CRebelType* type, int value, const CString& name);
-	// The faction of the type for the province: for a per-country type the first whose
-	// tag is the type's country for the province; otherwise, unless the type keeps its
-	// risings separate, the last whose tag is the province's owner. Null when none.
+	// The faction of the type for the province: for an independence type the one whose
+	// independence tag is the type's for the province; for a nation type the last whose
+	// country is the province's owner; none for other types.
 	CRebelFaction* FindRebelFaction(int province, const CRebelType* type) const;
 	// The first faction that holds the province or has a unit standing in it.
 	CRebelFaction* FindRebelFactionInProvince(int province) const;
-	// The first faction whose units include the unit id (type 41); null when none.
-	CRebelFaction* GetRebelFactionOfUnitId(int unitId) const;
+	// The first faction whose armies include the unit's id; null when none.
+	CRebelFaction* GetRebelFactionOfUnit(const CID& unit) const;
 	// The province a unit of that id (type 41) stands in; 0 when no such unit exists.
 	int GetUnitLocation(int unitId) const;
-	// Appends every faction that matters to the country for the value, in list order.
+	// Appends every faction that affects the country, in list order (the value is not
+	// used).
 	void FindRebelFactions(int value, int countryIndex, std::vector<CRebelFaction*>& list) const;
 	const std::vector<std::unique_ptr<CRebelFaction>>& GetRebelFactions() const { return m_RebelFactions; }
 	std::vector<CFaction*>& GetFactionList() { return m_Factions; }

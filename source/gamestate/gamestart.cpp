@@ -41,6 +41,7 @@
 #include "politics/ministers.h"
 #include "politics/occupationpolicy.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebeltype.h"
 #include "politics/victoryconditionmanager.h"
 #include "triggers/onaction.h"
 

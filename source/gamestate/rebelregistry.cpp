@@ -6,25 +6,18 @@
 #include "core/id.h"
 #include "map/province.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebellionmanager.h"
+#include "politics/rebeltype.h"
 
-namespace
+CRebelFaction* CGameState::CreateRebelFaction(int province, CRebelType* type, int value, const CString& /*name*/)
 {
-// Rebel factions are run-time objects of this id type.
-constexpr int REBEL_FACTION_ID_TYPE = 39;
-} // namespace
-
-CRebelFaction* CGameState::CreateRebelFaction(int province, CRebelType* type, int value, const CString& name)
-{
-	const CProvince* target = GetProvince(province);
+	CProvince* target = GetProvince(province);
 	if (target == nullptr || type == nullptr)
 		return nullptr;
-	if (type->IsPerCountry() && type->GetTagFor(*target).IsNull())
-		if (CRebelType* chosen = CRebelTypeDataBase::GetInstance().ChooseTypeFor(*target))
-			type = chosen;
-	auto* faction = new CRebelFaction(target->GetController(), province, type, name);
-	faction->SetId(CID(REBEL_FACTION_ID_TYPE, m_RebelFactionCounter++).GetId());
+	auto* faction = new CRebelFaction(target->GetController(), target, type);
+	faction->SetId(CRebellionManager::GetInstance().NewRebelId());
 	m_RebelFactions.emplace_back(faction);
-	faction->Rise(province, value);
+	faction->Revolt(*target, value);
 	return faction;
 }
 
@@ -33,46 +26,43 @@ CRebelFaction* CGameState::FindRebelFaction(int province, const CRebelType* type
 	const CProvince* target = GetProvince(province);
 	if (target == nullptr || type == nullptr)
 		return nullptr;
+	if (type->HasIndependence())
+	{
+		const CCountryTag tag = type->GetIndependenceTag(target);
+		for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
+			if (faction->GetType() == type && faction->GetTag().GetIndex() == tag.GetIndex())
+				return faction.get();
+		return nullptr;
+	}
+	if (type->IsArea())
+		return nullptr;
 	CRebelFaction* found = nullptr;
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-	{
-		if (faction->GetType() != type)
-			continue;
-		if (type->IsPerCountry())
-		{
-			if (faction->GetTag().GetIndex() == type->GetTagFor(*target).GetIndex())
-				return faction.get();
-		}
-		else if (!type->IsSeparate() && faction->GetTag().GetIndex() == target->GetOwner().GetIndex())
+		if (faction->GetType() == type && faction->GetCountry().GetIndex() == target->GetOwner().GetIndex())
 			found = faction.get();
-	}
 	return found;
 }
 
 CRebelFaction* CGameState::FindRebelFactionInProvince(int province) const
 {
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-	{
 		if (faction->IsPresentIn(province))
 			return faction.get();
-		for (int unitId : faction->GetUnitIds())
-			if (GetUnitLocation(unitId) == province && province > 0)
-				return faction.get();
-	}
 	return nullptr;
 }
 
-CRebelFaction* CGameState::GetRebelFactionOfUnitId(int unitId) const
+CRebelFaction* CGameState::GetRebelFactionOfUnit(const CID& unit) const
 {
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-		if (faction->OwnsUnit(unitId))
+		if (faction->OwnsUnit(unit))
 			return faction.get();
 	return nullptr;
 }
 
-void CGameState::FindRebelFactions(int value, int countryIndex, std::vector<CRebelFaction*>& list) const
+void CGameState::FindRebelFactions(int /*value*/, int countryIndex, std::vector<CRebelFaction*>& list) const
 {
+	const CCountryTag country = CCountryDataBase::GetInstance().GetTag(countryIndex);
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
-		if (faction->IsRelevant(value, countryIndex))
+		if (faction->AffectsCountry(country))
 			list.push_back(faction.get());
 }

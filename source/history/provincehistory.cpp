@@ -9,6 +9,7 @@
 #include "map/building.h"
 #include "files/token.h"
 #include "map/map.h"
+#include "politics/rebeltype.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
@@ -234,7 +235,11 @@ void CProvinceHistory::Execute(const SStatement& statement, SSaved& saved, bool 
 	}
 	else if (key == "revolt")
 	{
-		// Kept for the rebels, which take their risings from it; nothing to set here.
+		// The rebels of the named type rise there when the game starts (two regiments).
+		if (forward)
+			province.SetRevolt(CRebelTypeDataBase::GetInstance().Find(statement.value), 2);
+		else
+			province.SetRevolt(nullptr, 0);
 	}
 	else if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key))
 	{

@@ -119,6 +119,21 @@ CMap* CMap::GetInstance()
 	return s_pMap;
 }
 
+namespace
+{
+uint64_t g_GeometrySerial = 1;
+}  // namespace
+
+uint64_t CMap::GetGeometrySerial()
+{
+	return g_GeometrySerial;
+}
+
+void CMap::NoteGeometryChanged()
+{
+	++g_GeometrySerial;
+}
+
 void CMap::SetLoadingTextHandler(TLoadingTextHandler handler)
 {
 	s_LoadingTextHandler = handler;
@@ -161,6 +176,7 @@ CMap* CMap::CreateInFolder(const CString& folder, CKyvGraphics* graphics)
 {
 	CMap* map = new CMap(graphics, folder);
 	s_pMap = map;
+	NoteGeometryChanged();
 	map->ReadMapFile();
 	return map;
 }
@@ -170,6 +186,7 @@ CMap::~CMap()
 	DestroyContent();
 	if (s_pMap == this)
 		s_pMap = nullptr;
+	NoteGeometryChanged();
 }
 
 void CMap::DestroyContent()
@@ -512,6 +529,12 @@ void CMap::ProvincesHourlyUpdate() const
 	if (!m_pHourly)
 		return;
 	CProvince::HourlyUpdateAll(*m_pHourly, m_Provinces.data(), static_cast<int>(m_Provinces.size()));
+}
+
+void CMap::AddProvincePointsOfHour() const
+{
+	if (m_pHourly)
+		CProvince::AddHourlyPointsAll(*m_pHourly, m_Provinces.data(), static_cast<int>(m_Provinces.size()));
 }
 
 void CMap::CheckNamesAndContinents() const

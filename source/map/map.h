@@ -88,6 +88,11 @@ public:
 	static CMap* CreateFromFolder(const CString& folder, CKyvGraphics* graphics);
 	// The one map, or null.
 	static CMap* GetInstance();
+	// A number that changes whenever province centres or the map width may have moved (a
+	// template's positions worked out, a map's bitmap read), so that whoever keeps
+	// distances between provinces can tell when they must be worked out again.
+	static uint64_t GetGeometrySerial();
+	static void NoteGeometryChanged();
 
 	~CMap() override;
 	CMap(const CMap&) = delete;
@@ -156,6 +161,9 @@ public:
 	// The hour of every province in id order, as ProvinceHourlyUpdate for each id from 0 to
 	// the province count - 1 gives it.
 	void ProvincesHourlyUpdate() const;
+	// The victory points' part of that hour alone: every controller's faction and the
+	// faction list's total gain the points of the hour (ProvincesHourlyUpdate does it first).
+	void AddProvincePointsOfHour() const;
 	bool IsSea(int id) const;
 	bool IsValidProvinceId(int id) const { return id >= 0 && id < m_MaxProvinces; }
 	// 0 outside the bitmap (or without it).

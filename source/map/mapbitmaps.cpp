@@ -172,6 +172,7 @@ void CMap::LoadProvinceBitmap()
 		BuildProvinceBitmapCache();
 
 	m_Width = m_pProvinceBitmap->GetWidth();
+	NoteGeometryChanged();
 	m_Height = m_pProvinceBitmap->GetHeight();
 	m_ProvinceIds.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), 0);
 	for (int y = 0; y < m_Height; ++y)

@@ -136,6 +136,10 @@ bool SearchUnitRoute(TRules rules, const CMap& map, CUnit* unit, CProvince* star
 				nodes[neighbourId] = {sum, current};
 				open.push_back({estimate, serial++, neighbourId});
 				std::push_heap(open.begin(), open.end(), ComesAfter);
+				// A queued province may be expanded next: its adjacency list is asked for
+				// now, so that its neighbours can be asked for at once when it is.
+				if (neighbourTemplate && neighbourTemplate->GetAdjacencyCount() > 0)
+					__builtin_prefetch(&neighbourTemplate->GetAdjacency(0));
 			}
 			// Closed the first time a permitted step reaches it, queued or not.
 			stamps[neighbourId] = stamp;

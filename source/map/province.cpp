@@ -116,7 +116,7 @@ void CProvince::Reset()
 	CreateBuildings();
 
 	m_SupplySource = 0;
-	m_Points = 0;
+	m_pHourly->m_Points[static_cast<size_t>(m_HourlySlot)] = 0;
 	m_pOwnerArea = GetNullOwnerArea();
 	m_Pool.Clear();
 	m_Demand.Clear();
@@ -127,7 +127,7 @@ void CProvince::Reset()
 	m_Leadership = CFixedPoint();
 	NoteCoresMoved();
 	m_Owner = CCountryTag();
-	m_Controller = CCountryTag();
+	AssignController(CCountryTag());
 	m_RevoltRisk = CFixedPoint();
 	m_Blockaded = false;
 	m_OutOfSupplyDays = 0;
@@ -168,7 +168,7 @@ void CProvince::AttachHourly(SProvinceHourly& table, int slot, int mapWidth)
 
 void CProvince::RefreshHourlyFlags()
 {
-	m_pHourly->Set(m_HourlySlot, SProvinceHourly::HAS_POINTS, m_Points != 0);
+	m_pHourly->Set(m_HourlySlot, SProvinceHourly::HAS_POINTS, GetPoints() != 0);
 	m_pHourly->Set(m_HourlySlot, SProvinceHourly::CAPTURE_CHECK,
 	               !m_Owner.IsNull() && m_pTemplate && !(m_pOwnerArea && m_pOwnerArea->IsValid()));
 }
@@ -273,7 +273,7 @@ void CProvince::Write(CWriter& writer) const
 	WriteBuildings(writer);
 	if (!m_History.IsEmpty())
 		writer.WriteKeyedObject(Keyword("history"), m_History);
-	writer.WriteInt(Keyword("points"), m_Points);
+	writer.WriteInt(Keyword("points"), GetPoints());
 	if (m_Nationalism.GetRaw() != 0)
 		writer.WriteFixedPoint(Keyword("nationalism"), m_Nationalism);
 	auto* self = const_cast<CProvince*>(this);
@@ -353,8 +353,9 @@ void CProvince::ReadToken(CReader& reader, int key)
 		return (void)reader.ReadFixedPoint(m_Nationalism);
 	if (name == "points")
 	{
-		reader.ReadInt(m_Points);
-		RefreshHourlyFlags();
+		int points = GetPoints();
+		reader.ReadInt(points);
+		SetPoints(points);
 		return;
 	}
 	if (name == "out_of_supply_days")

@@ -163,10 +163,11 @@ public:
 	CFixedPoint GetRevoltRiskValue() const { return m_RevoltRisk; }
 	CFixedPoint GetNationalism() const { return m_Nationalism; }
 	void SetNationalism(const CFixedPoint& value) { m_Nationalism = value; }
-	int GetPoints() const { return m_Points; }
+	// The victory points live in the hourly table (the factions count them every hour).
+	int GetPoints() const { return m_pHourly->m_Points[static_cast<size_t>(m_HourlySlot)]; }
 	void SetPoints(int points)
 	{
-		m_Points = points;
+		m_pHourly->m_Points[static_cast<size_t>(m_HourlySlot)] = points;
 		RefreshHourlyFlags();
 	}
 	int GetOutOfSupplyDays() const { return m_OutOfSupplyDays; }
@@ -273,6 +274,13 @@ public:
 	// the defines, the current hour and month and the fronts' marks read once and night
 	// taken from the month's masks.
 	static void HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CMapProvince>* provinces, int count);
+	// The victory points' part of that hour for every such province, from the table's
+	// points and controllers alone: each controller's faction gains the points its
+	// provinces hold, and the faction list's total gains every province's points. The
+	// sums are the same as AddHourlyPoints province by province (the fixed-point sums wrap
+	// alike in any order); HourlyUpdateAll runs it before the weather, which never moves
+	// another province's points or controller.
+	static void AddHourlyPointsAll(SProvinceHourly& table, const std::unique_ptr<CMapProvince>* provinces, int count);
 	// Moves the province's hourly state into slot of the table, which then holds it; the
 	// template's share is refreshed from the province's template for the map width.
 	void AttachHourly(SProvinceHourly& table, int slot, int mapWidth);
@@ -536,6 +544,12 @@ private:
 	                       const SWeatherRules& rules);
 	// The hourly table's bits for the points and the capture check, from the fields.
 	void RefreshHourlyFlags();
+	// The controller field and its copy in the hourly table, always together.
+	void AssignController(const CCountryTag& tag)
+	{
+		m_Controller = tag;
+		m_pHourly->m_Controller[static_cast<size_t>(m_HourlySlot)] = tag.GetIndex();
+	}
 	void MarkInfrastructureStale() { m_pHourly->Set(m_HourlySlot, SProvinceHourly::INFRASTRUCTURE_STALE, true); }
 	// Some neighbour has the same controller (false without a controller).
 	bool HasAdjacentControlledBySame() const;
@@ -556,7 +570,6 @@ private:
 	void CheckEncirclement();
 
 	int m_Id;
-	int m_Points = 0;
 	CProvinceTemplate* m_pTemplate = nullptr;
 	COwnerArea* m_pOwnerArea = nullptr;
 	CCountryTag m_Owner;

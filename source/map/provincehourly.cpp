@@ -23,7 +23,9 @@ SProvinceHourly::SProvinceHourly(int count)
 	  m_TerrainHumidity(static_cast<size_t>(m_Count)),
 	  m_TerrainPrecipitation(static_cast<size_t>(m_Count)),
 	  m_SizeClass(static_cast<size_t>(m_Count), 0),
-	  m_NightMask(static_cast<size_t>(m_Count), 0)
+	  m_NightMask(static_cast<size_t>(m_Count), 0),
+	  m_Points(static_cast<size_t>(m_Count), 0),
+	  m_Controller(static_cast<size_t>(m_Count), 0)
 {
 }
 
@@ -92,6 +94,8 @@ void SProvinceHourly::CopySlot(int slot, const SProvinceHourly& other, int other
 	m_TerrainHumidity[to] = other.m_TerrainHumidity[from];
 	m_TerrainPrecipitation[to] = other.m_TerrainPrecipitation[from];
 	m_SizeClass[to] = other.m_SizeClass[from];
+	m_Points[to] = other.m_Points[from];
+	m_Controller[to] = other.m_Controller[from];
 	RefreshNightMask(slot);
 }
 

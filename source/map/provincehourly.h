@@ -104,6 +104,14 @@ struct SProvinceHourly
 	std::vector<CFixedPoint> m_TerrainHumidity;
 	std::vector<CFixedPoint> m_TerrainPrecipitation;
 	std::vector<int> m_SizeClass;
+	// The province's victory points (the only copy; HAS_POINTS is on when not 0) and its
+	// controller's country index (0 for none), kept here so that the factions' hourly
+	// count reads two dense arrays instead of every province record.
+	std::vector<int32_t> m_Points;
+	std::vector<int32_t> m_Controller;
+	// The points of the hour by controller's country index, filled and emptied again by
+	// the factions' count (sized to the country database on first use).
+	std::vector<uint32_t> m_PointsByCountry;
 	// Night by hour of the day for m_NightMonth (-1 until the first PrepareNightMasks).
 	std::vector<uint32_t> m_NightMask;
 	int m_NightMonth = -1;

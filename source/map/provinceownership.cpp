@@ -234,7 +234,7 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	// The rebel faction that held it drops it.
 	if (old.IsRebel())
 		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
-			if (CRebelFaction* faction = FindRebelFactionInProvince(state->GetRebelFactions(), m_Id))
+			if (CRebelFaction* faction = state->FindRebelFactionInProvince(m_Id))
 				faction->RemoveProvince(m_Id);
 
 	// 5. A new occupation takes the civil-war policy where it applies, else the first one.
@@ -242,9 +242,22 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		ChooseOccupationPolicy(*newCountry, old);
 
 	// 6, 7. The new controller takes it.
-	m_Controller = tag;
+	AssignController(tag);
 	if (!tag.IsNull() && newCountry)
 		newCountry->AddControlledProvince(m_Id);
+
+	// A province falling to the rebels is a siege won for the faction of the first rebel
+	// unit standing in it that does not hold it yet.
+	if (tag.IsRebel() && !old.IsRebel() && !m_Owner.IsNull())
+		if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+			for (const CUnit* unit : m_Units)
+				if (unit != nullptr && unit->GetOwner().IsRebel())
+					if (CRebelFaction* faction = state->GetRebelFactionOfUnit(unit->GetId());
+					    faction != nullptr && !faction->GetProvinces().Contains(m_Id))
+					{
+						faction->OnSiegeWon(m_Id);
+						break;
+					}
 
 	// 8. A country taking control of unowned land during set-up owns it as well.
 	if (m_Owner.IsNull() && !tag.IsNull() && !tag.IsRebel())

@@ -153,6 +153,7 @@ void CProvinceTemplate::SetBoundingBox(int x, int y, int width, int height)
 
 void CProvinceTemplate::InitPositions()
 {
+	CMap::NoteGeometryChanged();
 	m_Center = {m_BoxX + m_BoxWidth / 2, m_BoxY + m_BoxHeight / 2};
 	m_ReferencePosition = m_Center;
 	const int size = m_BoxWidth + m_BoxHeight;

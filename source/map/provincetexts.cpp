@@ -274,7 +274,7 @@ SMessageText CProvince::GetMoveTooltip(const SProvinceTooltipContext* context) c
 			header += CString("\n") + GetIntelLevelName(intel);
 		break;
 	case 7:
-		header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(m_Points);
+		header += CString("\n") + Loc("PROV_POINTS") + ": " + CString(GetPoints());
 		break;
 	case 8:
 	case 17:

@@ -176,11 +176,50 @@ void CProvince::HourlyUpdate()
 
 int CProvince::AddHourlyPoints()
 {
-	if (m_Points != 0 && !m_Controller.IsNull())
+	const int points = GetPoints();
+	if (points != 0 && !m_Controller.IsNull())
 		if (CCountry* controller = m_Controller.GetCountry())
 			if (CFaction* faction = controller->GetFaction())
-				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(m_Points));
-	return m_Points;
+				faction->SetHourlyAccumulator(faction->GetHourlyAccumulator() + CFixedPoint(points));
+	return points;
+}
+
+void CProvince::AddHourlyPointsAll(SProvinceHourly& table, const std::unique_ptr<CMapProvince>* provinces, int count)
+{
+	count = std::min(count, table.GetCount());
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const int countryCount = countries.GetCount();
+	std::vector<uint32_t>& byCountry = table.m_PointsByCountry;
+	if (byCountry.size() != static_cast<size_t>(countryCount))
+		byCountry.assign(static_cast<size_t>(countryCount), 0);
+	// Raw thousandths, wrapping as the faction's fixed-point sum wraps.
+	uint32_t total = 0;
+	const uint8_t* state = table.m_State.data();
+	const uint8_t* shape = table.m_Shape.data();
+	const int32_t* points = table.m_Points.data();
+	const int32_t* controllers = table.m_Controller.data();
+	for (int id = 1; id < count; ++id)
+	{
+		const size_t index = static_cast<size_t>(id);
+		if (!(state[index] & SProvinceHourly::HAS_POINTS) || !(shape[index] & SProvinceHourly::HAS_TEMPLATE) ||
+		    !provinces[index])
+			continue;
+		total += static_cast<uint32_t>(points[index]);
+		const int32_t controller = controllers[index];
+		if (controller > 0 && controller < countryCount)
+			byCountry[static_cast<size_t>(controller)] += static_cast<uint32_t>(points[index]) * CFixedPoint::SCALE;
+	}
+	for (int index = 1; index < countryCount; ++index)
+	{
+		uint32_t& sum = byCountry[static_cast<size_t>(index)];
+		if (sum == 0)
+			continue;
+		if (CCountry* controller = countries.GetCountry(index))
+			if (CFaction* faction = controller->GetFaction())
+				faction->AddHourly(CFixedPoint::FromRaw(static_cast<int32_t>(sum)));
+		sum = 0;
+	}
+	CFactionList::GetInstance().AddProvincePoints(static_cast<int>(total));
 }
 
 void CProvince::HourlyUpdate(SProvinceHourly& table, int slot, int id, CProvince& province)
@@ -214,15 +253,13 @@ void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CM
 	CWeatherFront* const* fronts = marks ? marks->data() : nullptr;
 	const SWeatherRules rules(*CDefines::GetInstance());
 	// Every province's points make the whole the factions' shares are taken of.
-	int points = 0;
+	AddHourlyPointsAll(table, provinces, count);
 	for (int id = 1; id < count; ++id)
 	{
 		const size_t index = static_cast<size_t>(id);
 		if (!(table.m_Shape[index] & SProvinceHourly::HAS_TEMPLATE) || !provinces[index])
 			continue;
 		CProvince& province = *provinces[index];
-		if (table.Is(id, SProvinceHourly::HAS_POINTS))
-			points += province.AddHourlyPoints();
 		const bool night = masks ? table.IsNightByMask(id, hour)
 		                         : SProvinceHourly::IsNightAt(table.m_Latitude[index],
 		                                                      (table.m_Shape[index] & SProvinceHourly::NORTH) != 0,
@@ -231,7 +268,6 @@ void CProvince::HourlyUpdateAll(SProvinceHourly& table, const std::unique_ptr<CM
 			return id < markCount ? fronts[id] : nullptr;
 		}, rules);
 	}
-	CFactionList::GetInstance().AddProvincePoints(points);
 }
 
 template <class TFront>
@@ -380,13 +416,17 @@ void CProvince::InitRebels()
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (m_pRebelType == nullptr || state == nullptr)
 		return;
-	const int strength = std::max(m_Manpower.GetRaw() / 1000, 1) * m_RebelSize;
+	// The history's revolt raises its rebels as a revolt in play would.
 	CRebelFaction* faction = state->FindRebelFaction(m_Id, m_pRebelType);
 	if (faction != nullptr)
-		faction->Rise(m_Id, strength);
+	{
+		if (!m_Controller.IsRebel())
+			faction->AddTarget(m_Controller);
+		faction->Revolt(*this, m_RebelSize);
+	}
 	else
-		faction = state->CreateRebelFaction(m_Id, m_pRebelType, strength, CString());
-	if (faction != nullptr && m_Controller.IsRebel() && !faction->IsPresentIn(m_Id))
+		faction = state->CreateRebelFaction(m_Id, m_pRebelType, m_RebelSize, CString());
+	if (faction != nullptr && m_Controller.IsRebel() && !faction->GetProvinces().Contains(m_Id))
 		faction->OnSiegeWon(m_Id);
 }
 

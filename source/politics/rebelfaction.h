@@ -1,148 +1,151 @@
 #pragma once
-// Rebel types and rebel factions, as far as the game state keeps and finds them.
+// A rebel faction: one rebellion, raised in a province with a rebel type. It fights a
+// list of target countries, owns rebel units (armies of the rebel tag "REB") and the
+// provinces they took, and ends by winning independence for a country, by a country
+// giving in to its demands, or by running out of units and provinces. The game state
+// keeps every faction in one list, runs their daily and monthly updates and deletes
+// finished ones.
 //
-// CRebelType: one kind of rising from "rebel_types.txt" (a block per type, keyed by the
-// type's name): whether it fights for a country of its own ("per_country": the tag it
-// gives a province is the province's first core that is not its owner), whether each
-// rising stays a faction of its own ("separate": risings of the type are never joined
-// to an existing faction of the owner), and whether its units hold out longer
-// ("resilient").
+//     rebel_faction = {
+//         id = { id = 3 type = 39 }
+//         type = "nationalists"  name = "Flemish Nationalists"  country = "FRA"
+//         target = "FRA"  independence = "FLA"  government = "republic"  province = 12
+//         army = { id = 4 type = 39 }
+//         provinces = { 12 }
+//     }
 //
-// CRebelFaction: a rising of rebels, as the game state's updates and the provinces drive
-// it. The daily and monthly steps do nothing here; a faction reports itself finished
-// when its revolt is over, and the daily update then removes it. The faction keeps the
-// provinces it holds: a province that falls to the rebels is taken (OnSiegeWon) and one
-// they lose is dropped (RemoveProvince), and the ids of the units it owns. It is saved
-// as a "rebel_faction" block.
+// Ids of factions, their armies and their regiments are of type 39, all from the one
+// counter of the rebellion manager (saved as "rebel").
 
+#include "core/fixedpoint.h"
+#include "core/id.h"
 #include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
-#include "files/persistent.h"
+#include "text/kyvdate.h"
 
-#include <memory>
 #include <vector>
 
+class CEventScope;
+class CGovernment;
 class CProvince;
+class CRebelType;
+class CUnit;
 
-class CRebelType : public CPersistent
+// The date of the province history's first "controller" entry for the tag; "1.1.1"
+// when there is none.
+CKyvDate GetControllerDate(const CProvince& province, const CCountryTag& tag);
+
+class CRebelFaction : public CReferenceObject
 {
 public:
-	explicit CRebelType(const CString& key = CString()) : m_Key(key) {}
-
-	const CString& GetKey() const { return m_Key; }
-	bool IsPerCountry() const { return m_PerCountry; }
-	bool IsSeparate() const { return m_Separate; }
-	bool IsResilient() const { return m_Resilient; }
-	void SetPerCountry(bool value) { m_PerCountry = value; }
-	void SetSeparate(bool value) { m_Separate = value; }
-	void SetResilient(bool value) { m_Resilient = value; }
-
-	// The country a per-country type fights for in the province: the province's first
-	// core that is not its owner; the empty tag for a type that is not per-country or
-	// a province without such a core.
-	CCountryTag GetTagFor(const CProvince& province) const;
-
-	void Write(CWriter& writer) const override;
-	void ReadToken(CReader& reader, int key) override;
-
-private:
-	CString m_Key;
-	bool m_PerCountry = false;
-	bool m_Separate = false;
-	bool m_Resilient = false;
-};
-
-class CRebelTypeDataBase
-{
-public:
-	static CRebelTypeDataBase& GetInstance();
-
-	// Replaces the types with those of the file, in file order. A statement that is not
-	// a block is reported (file and line) and skipped; a second type of one name
-	// replaces nothing and is reported too.
-	void Load(CReader& reader);
-	void Clear() { m_Types.clear(); }
-	int GetCount() const { return static_cast<int>(m_Types.size()); }
-	CRebelType* GetType(int index) const;
-	CRebelType* FindByKey(const CString& key) const;
-	// The type a rising in the province takes when the type asked for gives no country:
-	// the first type that is not per-country; null when the database holds none.
-	CRebelType* ChooseTypeFor(const CProvince& province) const;
-	// Appends a type (tests and tools); the database owns it.
-	CRebelType* AddType(const CString& key);
-
-private:
-	std::vector<std::unique_ptr<CRebelType>> m_Types;
-};
-
-class CRebelFaction : public CPersistent
-{
-public:
-	// A faction known only by its id (a save's block fills the rest).
-	explicit CRebelFaction(int id = 0) : m_Id(id) {}
-	// A new rising: fought for or against the tag, started in the province, of the type.
-	CRebelFaction(const CCountryTag& tag, int province, CRebelType* type, const CString& name);
-	~CRebelFaction() override = default;
+	// The loading constructor: no type, province or government; tags "---", rebel "REB".
+	CRebelFaction();
+	// A new faction fighting the target, raised in the province with the type; it gets
+	// its id from the game state afterwards.
+	CRebelFaction(const CCountryTag& target, CProvince* home, CRebelType* type);
+	// Deletes its units, gives its provinces back to their owners' control.
+	~CRebelFaction() override;
 	CRebelFaction(const CRebelFaction&) = delete;
 	CRebelFaction& operator=(const CRebelFaction&) = delete;
 
-	int GetId() const { return m_Id; }
-	void SetId(int id) { m_Id = id; }
-	virtual void DailyUpdate() {}
-	virtual void MonthlyUpdate() {}
-	virtual bool IsFinished() const { return m_Finished; }
+	// Accessors.
+	CRebelType* GetType() const { return m_pType; }
+	CProvince* GetHomeProvince() const { return m_pHome; }
+	const CCountryTag& GetCountry() const { return m_Country; }
+	const CGovernment* GetGovernment() const { return m_pGovernment; }
+	// The independence tag; "---" when the faction fights for no country.
+	const CCountryTag& GetTag() const { return m_Tag; }
+	const CCountryTag& GetRebelTag() const { return m_RebelTag; }
+	const CString& GetName() const { return m_Name; }
+	const CList<CCountryTag>& GetTargets() const { return m_Targets; }
+	const CList<CID>& GetArmies() const { return m_Armies; }
+	const CList<int>& GetProvinces() const { return m_Provinces; }
+	bool IsFinished() const { return m_Finished; }
 	void SetFinished(bool finished) { m_Finished = finished; }
 
-	CRebelType* GetType() const { return m_pType; }
-	const CString& GetName() const { return m_Name; }
-	// The type's "resilient" flag; false without a type.
-	bool IsResilient() const { return m_pType != nullptr && m_pType->IsResilient(); }
-
-	// The country the rebels would make independent; the empty tag for none.
-	const CCountryTag& GetTag() const { return m_Tag; }
-	void SetTag(const CCountryTag& tag) { m_Tag = tag; }
-
-	// The provinces the faction holds, in the order taken (a province taken twice is
-	// listed twice, and dropped once per removal).
-	const CList<int>& GetProvinces() const { return m_Provinces; }
-	bool IsPresentIn(int province) const { return m_Provinces.Contains(province); }
-	// A province fell to the faction's units.
-	virtual void OnSiegeWon(int province) { m_Provinces.AddTail(province); }
-	// Takes the first entry of the province out.
+	// List maintenance.
+	void AddTarget(const CCountryTag& tag);
+	void AddArmy(const CID& id) { m_Armies.AddTail(id); }
+	void RemoveUnit(const CUnit& unit);
 	void RemoveProvince(int province) { m_Provinces.Remove(province); }
+	// The units whose ids still resolve, in army-list order.
+	void GetUnits(std::vector<CUnit*>& units) const;
+	bool OwnsUnit(const CID& id) const { return m_Armies.Contains(id); }
+	// Forgets its units and provinces without touching them (a faction dropped on
+	// loading, whose lists name what others own).
+	void Abandon()
+	{
+		m_Armies.RemoveAll();
+		m_Provinces.RemoveAll();
+	}
 
-	// The ids (type 41) of the units the faction owns, in the order they joined.
-	const std::vector<int>& GetUnitIds() const { return m_UnitIds; }
-	void AddUnitId(int id) { m_UnitIds.push_back(id); }
-	bool OwnsUnit(int id) const;
+	// Tests.
+	bool IsEnemyOfAllTargets(const CCountryTag& country) const;
+	bool IsValidProvince(const CProvince& province) const;
+	bool AffectsCountry(const CCountryTag& country) const;
+	bool IsPresentIn(int province) const;
+	bool HasUnitNamed(const CString& name) const;
+	bool HasSubUnitNamed(const CString& name) const;
 
-	// Whether the faction matters to the country: not finished, and fighting for or
-	// against that country's index. The value is the size of the threat asked about;
-	// any faction that passes the other tests counts.
-	bool IsRelevant(int value, int countryIndex) const;
-	// The rising in the province: the faction takes it. Its units come with the rebels'
-	// own code.
-	void Rise(int province, int value);
+	// Queries over a country.
+	void GetProvincesOwnedBy(const CCountryTag& country, std::vector<int>& provinces) const;
+	void GetUnitsIn(const CCountryTag& country, std::vector<CUnit*>& units) const;
+	CFixedPoint GetStrengthIn(const CCountryTag& country) const;
+	int GetSubUnitCountIn(const CCountryTag& country) const;
+	CFixedPoint GetTotalStrength() const;
+
+	// Texts: localised with COUNTRY, INDEP and EVIL.
+	CString FormatText(const CString& key) const;
+	CString GetDescription() const;
+	CString GetArmyText() const;
+	// "1ST <army>", "2ND <army>" ...: the first number no unit of the faction bears.
+	CString GenerateArmyName() const;
+	// The ordinal key of a number: "TH" for 11 to 13, else by the last digit.
+	static const char* GetOrdinalKey(int number);
+
+	// Revolts and sieges.
+	// Raises one army of size (clamped to 1..4) regiments in the province; the empty id
+	// for size 0.
+	CID Revolt(CProvince& province, int size);
+	void OnSiegeWon(int province);
+
+	// The daily update: the end tests, the lists, the hand-backs and the movement.
+	void DailyUpdate();
+	CProvince* PickMoveTarget(CUnit& unit) const;
+	void WithdrawResilientUnits();
+
+	// Outcomes.
+	void MonthlyUpdate();
+	bool QualifiesForIndependence(const CProvince& province) const;
+	void GetQualifyingProvinces(std::vector<int>& provinces) const;
+	void GetIndependenceProvinces(const CCountryTag& country, std::vector<int>& provinces) const;
+	bool GrantIndependence(const CCountryTag& country);
+	CCountryTag GetDefectionTag(const CProvince& province) const;
+	void ExecuteDemands(CEventScope& scope);
+	void EnforceDemands(const CCountryTag& country);
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	void FinishRead() override;
+
+	// How many times PickMoveTarget evaluated a province (benchmarks).
+	static int64_t GetMovementEvaluations();
 
 private:
-	int m_Id;
-	bool m_Finished = false;
-	CCountryTag m_Tag;
-	CList<int> m_Provinces;
-	std::vector<int> m_UnitIds;
-	CRebelType* m_pType = nullptr;
-	CString m_Name;
-};
+	void ChooseGovernment();
+	// Hands a unit over to the country: out of its combats, to the new owner.
+	void HandOver(CUnit& unit, const CCountryTag& to, bool leaders);
 
-// The first faction of the list that holds the province; null when none does.
-inline CRebelFaction* FindRebelFactionInProvince(const std::vector<std::unique_ptr<CRebelFaction>>& factions, int province)
-{
-	for (const std::unique_ptr<CRebelFaction>& faction : factions)
-		if (faction && faction->IsPresentIn(province))
-			return faction.get();
-	return nullptr;
-}
+	CRebelType* m_pType = nullptr;
+	CProvince* m_pHome = nullptr;
+	CCountryTag m_Country;
+	const CGovernment* m_pGovernment = nullptr;
+	CCountryTag m_Tag;
+	CCountryTag m_RebelTag;
+	CString m_Name;
+	CList<CCountryTag> m_Targets;
+	CList<CID> m_Armies;
+	bool m_Finished = false;
+	CList<int> m_Provinces;
+};

@@ -1,13 +1,26 @@
 #include "politics/rebellionmanager.h"
 
+#include "combat/occupation.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/provincebatch.h"
+#include "defs/modifierdefinition.h"
+#include "defs/settings.h"
 #include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebeltype.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
+#include "text/localisedtext.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 
 #include <algorithm>
 
@@ -21,6 +34,32 @@ bool InValidArea(const CProvince& province)
 	const COwnerArea* area = province.GetOwnerArea();
 	return area != nullptr && area->IsValid();
 }
+
+CKyvDate Now()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+CCountryTag LocalPlayer()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetPlayerTag() : CCountryTag();
+}
+
+void Post(const char* type, CCountry* recipient, CMessageTokens tokens, const CCountryTag& actor, int province,
+          const CCountryTag& target)
+{
+	CMessageHandler* handler = GetMessageHandler();
+	if (handler == nullptr)
+		return;
+	CMessageTokens values;
+	if (recipient != nullptr)
+		for (const std::pair<CString, CString>& value : recipient->FillTextValues())
+			values.push_back(SMessageToken{value.first, value.second});
+	values.insert(values.end(), tokens.begin(), tokens.end());
+	handler->PostMessage(CMessage(handler->GetMessageType(type), values, actor, province, target));
+}
 }  // namespace
 
 CRebellionManager& CRebellionManager::GetInstance()
@@ -29,15 +68,34 @@ CRebellionManager& CRebellionManager::GetInstance()
 	return manager;
 }
 
-void CRebellionManager::CheckCountry(CCountry& country)
+CID CRebellionManager::NewRebelId()
+{
+	const int number = GetRebelIdCounter();
+	SetRebelIdCounter(number + 1);
+	return CID(REBEL_ID_TYPE, number);
+}
+
+int CRebellionManager::GetRebelIdCounter() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetRebelFactionCounter() : 1;
+}
+
+void CRebellionManager::SetRebelIdCounter(int value)
+{
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance())
+		state->SetRebelFactionCounter(value);
+}
+
+void CRebellionManager::CheckCountryRevolts(CCountry& country)
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (country.GetTag().IsRebel() || !country.Exists() || !environment.IsGameRunning() || state == nullptr)
+	if (country.GetTag().IsRebel() || !country.Exists() || !environment.IsGameRunning() ||
+	    CCurrentGameState::GetInstance() == nullptr)
 		return;
 	const int chances = environment.IsAIControlled(country.GetTag()) ? 20000 : 10000;
-	// The walk asks for the provinces' memory a batch ahead; a rising changes no owner,
-	// so the list stays as it was gathered.
+	// A rising changes no owner, so the list stays as it was gathered; the walk asks for
+	// the provinces' memory a batch ahead.
 	ForEachProvinceBatched(country.GetOwnedProvinces(), [this, chances](CProvince& province, int id) {
 		if (!InValidArea(province))
 			return;
@@ -48,23 +106,138 @@ void CRebellionManager::CheckCountry(CCountry& country)
 			return;
 		if ((GetRandomInteger(RANDOM_WHERE_REVOLT, id) & 0x7fffffff) % 365 != 0)
 			return;
-		SpawnRebels(province, CRebelTypeDataBase::GetInstance().ChooseTypeFor(province), 3);
+		SpawnRebels(province, CRebelTypeDataBase::GetInstance().SelectRebelType(province), 3);
 	});
 }
 
-CRebelFaction* CRebellionManager::SpawnRebels(CProvince& province, CRebelType* type, int size)
+void CRebellionManager::Revolt(CProvince& province, int size)
+{
+	if (InValidArea(province))
+		SpawnRebels(province, CRebelTypeDataBase::GetInstance().SelectRebelType(province), size);
+}
+
+CID CRebellionManager::SpawnRebels(CProvince& province, CRebelType* type, int size)
 {
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (!InValidArea(province) || type == nullptr || state == nullptr)
-		return nullptr;
+		return CID();
 	size = std::max(size, 1);
-	const int id = province.GetId();
-	CRebelFaction* faction = state->FindRebelFaction(id, type);
+	CRebelFaction* faction = state->FindRebelFaction(province.GetId(), type);
 	province.SetRevoltRisk(CFixedPoint(), false);
 	if (faction != nullptr)
 	{
-		faction->Rise(id, size);
-		return faction;
+		if (!province.GetController().IsRebel())
+			faction->AddTarget(province.GetController());
+		return faction->Revolt(province, size);
 	}
-	return state->CreateRebelFaction(id, type, size, CString());
+	CRebelFaction* created = state->CreateRebelFaction(province.GetId(), type, size, CString());
+	if (created == nullptr || created->GetArmies().IsEmpty())
+		return CID();
+	return created->GetArmies().GetTailData();
+}
+
+void CRebellionManager::DefectProvince(CCountry& country, CProvince& province)
+{
+	if (country.GetTag().IsNull() || !country.Exists())
+		return;
+	const CCountryTag oldOwner = province.GetOwner();
+	const CKyvDate now = Now();
+	if (CCountry* owner = oldOwner.GetCountry())
+		owner->AddCasusBelliAgainst(country.GetTag());
+	province.SetOwner(country.GetTag(), now, true, false);
+	province.SetController(country.GetTag(), now, true, true, false);
+	const CCountryTag local = LocalPlayer();
+	const char* key = local.IsNull()                             ? nullptr
+	                  : local.GetIndex() == country.GetTag().GetIndex() ? "THEYDEFECT"
+	                  : local.GetIndex() == oldOwner.GetIndex()         ? "WEDEFECT"
+	                                                                    : "OTHERDEFECT";
+	if (key != nullptr)
+		Post(key, local.GetCountry(),
+		     {{CString("COUNTRY"), country.GetTagString()}, {CString("PROV"), province.GetSelectableName()}}, oldOwner,
+		     province.GetId(), country.GetTag());
+}
+
+bool CRebellionManager::GrantIndependence(const CCountryTag& tag, const std::vector<int>& provinces)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	// Only a real country can be released: the tag may come from a command.
+	if (provinces.empty() || state == nullptr || tag.GetIndex() <= 0 || tag.GetIndex() >= countries.GetCount() ||
+	    tag.IsRebel() || countries.GetCountry(tag.GetIndex()) == nullptr)
+		return false;
+	const CCountryTag released = countries.GetTag(tag.GetIndex());
+	CCountry& country = *countries.GetCountry(tag.GetIndex());
+	CProvince* first = state->GetProvince(provinces.front());
+	if (first == nullptr)
+		return false;
+	const CCountryTag oppressorTag = first->GetOwner();
+	CCountry* oppressor = oppressorTag.GetCountry();
+	const CKyvDate now = Now();
+
+	for (int id : provinces)
+	{
+		CProvince* province = state->GetProvince(id);
+		if (province == nullptr)
+			continue;
+		province->SetOwnerAndController(released, now, true, false, true);
+		if (!province->IsCore(released))
+			province->AddCore(released, true);
+		if (country.GetCapitalId() == id && country.GetCapital() != id)
+			country.SetCapital(id, false);
+	}
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+
+	if (oppressor != nullptr)
+	{
+		CTechnologyStatus& ours = country.GetTechnologyStatus();
+		CTechnologyStatus& theirs = oppressor->GetTechnologyStatus();
+		const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+		for (int index = 0; index < technologies.GetNumberOfTechnologies(); ++index)
+			if (ours.GetLevel(index) < theirs.GetLevel(index))
+				ours.SetLevel(index, theirs.GetLevel(index), false);
+	}
+
+	const CSubUnitDefinition* infantry = CSubUnitDataBase::GetInstance().Find(CString("infantry_brigade"));
+	if (infantry != nullptr && infantry->IsValid())
+		for (int id : provinces)
+		{
+			CProvince* province = state->GetProvince(id);
+			if (province == nullptr || province->GetLocalModifierValue(MODIFIER_IC).GetRaw() <= 0)
+				continue;
+			CUnit* army = new CArmy();
+			army->AssignNewId();
+			country.AddUnit(army);
+			army->SetOwner(released);
+			army->SetLocation(province);
+			for (int count = 0; count < 3; ++count)
+			{
+				auto* regiment = new CRegiment();
+				regiment->AssignNewId();
+				const CString name = country.GenerateSubUnitName(*infantry, province, nullptr, 0);
+				regiment->SetName(name);
+				regiment->SetDefinition(*infantry);
+				regiment->SetHome(province);
+				regiment->UpdateDefinition(false);
+				regiment->SetStrength(regiment->GetMaxStrength());
+				regiment->SetOrganisation(regiment->GetMaxOrganisation());
+				army->AddSubUnit(regiment);
+			}
+			army->SetName(country.GenerateUnitName(*infantry, CUnit::LEVEL_DIVISION, province));
+			army->SetDirty();
+			army->SetLocation(province);
+			OccupyProvince(*army, *province);
+		}
+
+	if (LocalPlayer().GetIndex() == released.GetIndex())
+	{
+		const CProvince* capital = country.GetCapitalLocation();
+		Post("INDEPENDANCE", &country,
+		     {{CString("MESSENGER"), CLocalisedText(CString("MESSAGE_HEAD_CHAN")).Format(CSettings::GetTextSettings())},
+		      {CString("ACTOR"), country.GetTagString()},
+		      {CString("OPRESSOR"), oppressorTag.IsNull() ? CString("---") : CString(oppressorTag.GetTag())}},
+		     released, capital != nullptr ? capital->GetId() : 0, released);
+	}
+	country.AssignMinisters(true, false);
+	return true;
 }

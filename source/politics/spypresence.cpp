@@ -13,6 +13,8 @@
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
 
+#include <algorithm>
+
 namespace
 {
 // Where the sweep's draws come from, for the random log.
@@ -159,12 +161,39 @@ void CSpyPresence::AddModifiers(CModifier& total) const
 		total.AddScaled(*mission, m_Level);
 }
 
+const CSpySweepView::SCandidate* CSpySweepView::GetCandidates()
+{
+	if (m_Count < 0)
+	{
+		const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+		m_Count = 0;
+		if (m_Candidates.size() < static_cast<size_t>(countries.GetCount()))
+			m_Candidates.resize(static_cast<size_t>(countries.GetCount()));
+		for (int index = 0; index < countries.GetCount(); ++index)
+		{
+			CCountry* other = countries.GetCountry(index);
+			if (other == nullptr || other == &m_Owner || !other->Exists())
+				continue;
+			m_Candidates[static_cast<size_t>(m_Count++)] = {other, other->GetSpyPresenceBlock(), other->GetSpyPresenceCount(), index,
+			                                                 m_Owner.IsFriend(other->GetTag(), true)};
+		}
+	}
+	return m_Candidates.data();
+}
+
 void CSpyPresence::ExecuteMission(CCountry& owner, CCountry& host)
+{
+	std::vector<CSpySweepView::SCandidate> buffer;
+	CSpySweepView view(owner, buffer);
+	ExecuteMission(owner, host, view);
+}
+
+void CSpyPresence::ExecuteMission(CCountry& owner, CCountry& host, CSpySweepView& view)
 {
 	const CDefines* defines = CDefines::GetInstance();
 	switch (m_Mission)
 	{
-	case SPYMISSION_COUNTER_ESPIONAGE: CounterEspionage(owner, host); break;
+	case SPYMISSION_COUNTER_ESPIONAGE: CounterEspionage(owner, host, view); break;
 	case SPYMISSION_BOOST_RULING_PARTY: BoostParty(host, host.GetRulingIdeology(), m_Level); break;
 	case SPYMISSION_BOOST_OUR_PARTY: BoostParty(host, owner.GetRulingIdeology(), m_Level); break;
 	case SPYMISSION_INCREASE_THREAT:
@@ -180,6 +209,13 @@ void CSpyPresence::ExecuteMission(CCountry& owner, CCountry& host)
 
 void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host)
 {
+	std::vector<CSpySweepView::SCandidate> buffer;
+	CSpySweepView view(owner, buffer);
+	CounterEspionage(owner, host, view);
+}
+
+void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host, CSpySweepView& view)
+{
 	const CDefines* defines = CDefines::GetInstance();
 	if (defines == nullptr)
 		return;
@@ -191,41 +227,59 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host)
 	if (home && m_Mission != SPYMISSION_COUNTER_ESPIONAGE)
 		sweep = CFixedPoint::FromRaw(sweep.GetRaw() / 5);
 	const int64_t bonus = host.GetGlobalModifier().GetValue(MODIFIER_ESPIONAGE_BONUS).GetRaw();
-	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const int64_t noMission = defines->GetCountryValue(CDefines::NO_MISSION_SPY_DETECTION_MULTIPLIER).GetRaw();
+	// The chance of a draw: against spies with a mission or without one, of a country the
+	// owner counts a friend or not (a friend's is higher, and swept for only at home).
+	const auto chanceOf = [bonus, noMission](int64_t value, bool withoutMission) {
+		const int64_t chance = value * (1000 - bonus) / 1000;
+		return withoutMission ? chance * noMission / 1000 : chance;
+	};
+	const int64_t chances[4] = {chanceOf(sweep.GetRaw(), false), chanceOf(sweep.GetRaw(), true),
+	                            chanceOf(sweep.GetRaw() + 1000, false), chanceOf(sweep.GetRaw() + 1000, true)};
 	const int hostIndex = host.GetTag().GetIndex();
-	for (int index = 0; index < countries.GetCount(); ++index)
+	const CSpySweepView::SCandidate* candidates = view.GetCandidates();
+	const int count = view.GetCount();
+	// Each candidate's spies here lie in a block of its own: fetched a few candidates ahead.
+	constexpr int AHEAD = 8;
+	CGameRandomRun draws;
+	for (int at = 0; at < count; ++at)
 	{
-		CCountry* other = countries.GetCountry(index);
-		if (other == nullptr || other == &owner)
+		if (at + AHEAD < count && hostIndex < candidates[at + AHEAD].presenceCount)
+			__builtin_prefetch(candidates[at + AHEAD].presences + hostIndex);
+		const CSpySweepView::SCandidate& candidate = candidates[at];
+		if (hostIndex < 0 || hostIndex >= candidate.presenceCount)
 			continue;
-		CSpyPresence* spies = other->GetSpyPresence(hostIndex);
-		if (spies == nullptr || spies->GetLevel() < CFixedPoint(1) || !other->Exists())
+		// Spies of level 1 or more.
+		CSpyPresence& spies = candidate.presences[hostIndex];
+		if (spies.m_Level.GetRaw() < CFixedPoint::SCALE)
 			continue;
-		int64_t value = sweep.GetRaw();
-		if (owner.IsFriend(other->GetTag(), true))
-		{
-			if (!home || !spies->IsHostile())
-				continue;
-			value += 1000;
-		}
-		int64_t chance = value * (1000 - bonus) / 1000;
-		if (spies->GetMission() == SPYMISSION_NONE)
-			chance = chance * defines->GetCountryValue(CDefines::NO_MISSION_SPY_DETECTION_MULTIPLIER).GetRaw() / 1000;
+		if (candidate.friendly && (!home || !spies.IsHostile()))
+			continue;
+		const int64_t chance = chances[(candidate.friendly ? 2 : 0) + (spies.m_Mission == SPYMISSION_NONE ? 1 : 0)];
+		CCountry* other = candidate.country;
+		const int index = candidate.index;
 		// The draws as 0 to 0.999 and as a whole number from 0 up.
-		int32_t draw = GetRandomFixedPoint(RANDOM_WHERE_SWEEP, index).GetRaw();
+		int32_t draw = draws.GetFixedPoint(RANDOM_WHERE_SWEEP, index).GetRaw();
 		if (draw < 0)
 			draw += 1000;
 		if (draw >= chance)
 			continue;
-		if ((GetRandomInteger(RANDOM_WHERE_SWEEP, index) & 0x7fffffff) % 100 >= 10)
+		if ((draws.GetInteger(RANDOM_WHERE_SWEEP, index) & 0x7fffffff) % 100 >= 10)
 			continue;
-		spies->SetLevel(spies->GetLevel() - CFixedPoint(1));
+		spies.SetLevel(spies.GetLevel() - CFixedPoint(1));
 		if (home)
 			owner.SetSpiesCaught(owner.GetSpiesCaught() + 1);
 		const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
-		if (!player.IsNull() && player == owner.GetTag())
+		const bool ours = !player.IsNull() && player == owner.GetTag();
+		const bool theirs = !ours && !player.IsNull() && player == other->GetTag();
+		if (!ours && !theirs)
+			continue;
+		// The message leaves the sweep: the game random's position goes back first.
+		draws.Flush();
+		if (ours)
 			PostSpiesFound("SPIESFOUNDUS", owner, *other, *other);
-		else if (!player.IsNull() && player == other->GetTag())
+		else
 			PostSpiesFound("SPIESFOUNDTHEM", *other, owner, host);
+		draws.Resume();
 	}
 }

@@ -8,8 +8,46 @@
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
+#include <cstdint>
+#include <vector>
+
 class CCountry;
 class CModifier;
+class CSpyPresence;
+
+// A country's view of the others for its sweeps of one day: the countries whose spies
+// its own can catch (those that exist, other than itself), in country index order, each
+// with its block of presences and whether the owner counts it a friend (military access
+// included). It is worked out on the first sweep that asks and kept for the rest of the
+// day's missions, which change levels, parties and threat but never who exists or who is
+// a friend; a sweep then walks one short list instead of asking the friendship rules anew
+// in every host.
+class CSpySweepView
+{
+public:
+	struct SCandidate
+	{
+		CCountry* country;
+		CSpyPresence* presences;  // the country's presences by host index
+		int32_t presenceCount;
+		int32_t index;            // the country's index
+		bool friendly;
+	};
+	// The list goes into buffer, which the caller keeps (it only grows).
+	CSpySweepView(CCountry& owner, std::vector<SCandidate>& buffer) : m_Owner(owner), m_Candidates(buffer) {}
+	CSpySweepView(const CSpySweepView&) = delete;
+	CSpySweepView& operator=(const CSpySweepView&) = delete;
+
+	const CCountry& GetOwner() const { return m_Owner; }
+	// The candidates in country index order.
+	const SCandidate* GetCandidates();
+	int GetCount() const { return m_Count; }
+
+private:
+	CCountry& m_Owner;
+	std::vector<SCandidate>& m_Candidates;
+	int m_Count = -1;  // -1 until worked out
+};
 
 // What a presence's spies do, in this order.
 enum SpyMission : int
@@ -100,10 +138,14 @@ public:
 	// host's threat from its seat; the modifier missions act through the host's modifiers
 	// and the intelligence missions through what others read.
 	void ExecuteMission(CCountry& owner, CCountry& host);
+	// The same with the owner's view of the day for its sweeps (view.GetOwner() is owner).
+	void ExecuteMission(CCountry& owner, CCountry& host, CSpySweepView& view);
 	// A sweep for other countries' spies in host by the spies of owner there, with the
 	// game's synchronised random draws: a caught presence loses one level; caught at
 	// home, the owner's count of spies caught grows; the local player hears of it.
 	void CounterEspionage(CCountry& owner, CCountry& host);
+	// The same with the owner's view of the day (view.GetOwner() is owner).
+	void CounterEspionage(CCountry& owner, CCountry& host, CSpySweepView& view);
 
 private:
 	CCountryTag m_Host;

@@ -1,106 +1,168 @@
 #include "politics/strategicwarfare.h"
 
+#include "country/country.h"
+#include "defs/settings.h"
 #include "files/keywords.h"
-#include "files/token.h"
+#include "files/reader.h"
 #include "files/writer.h"
+#include "text/localisedtext.h"
 
-CFixedPoint CStrategicWarfare::ReadImpact(const char* key) const
-{
-	const SToken* value = FindValue(GetKeywordId(key));
-	if (value == nullptr)
-		value = FindNamedValue(CString(key));
-	if (value == nullptr)
-		return CFixedPoint();
-	CToken token;
-	token.Set(value->m_Id, value->m_Text);
-	return token.GetFixedPoint();
-}
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace
 {
-bool IsNamed(const COpaqueBlock::SToken& token, const char* key)
+CFixedPoint Limited(int64_t raw)
 {
-	return token.m_Id == GetKeywordId(key) || token.m_Text == CString(key);
+	const int64_t limit = CStrategicWarfare::IMPACT_LIMIT;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp(raw, -limit, limit)));
 }
 
-CFixedPoint FixedPointOf(const COpaqueBlock::SToken& token)
+// A fixed-point value as text with the given number of decimals (1 or 2), truncated.
+CString DecimalText(int64_t raw, int decimals)
 {
-	CToken value;
-	value.Set(token.m_Id, token.m_Text);
-	return value.GetFixedPoint();
+	const bool negative = raw < 0;
+	const int64_t magnitude = negative ? -raw : raw;
+	const int64_t divisor = decimals == 1 ? 100 : 10;
+	const int64_t scaled = magnitude / divisor;
+	const int64_t unit = decimals == 1 ? 10 : 100;
+	std::string fraction = std::to_string(scaled % unit);
+	while (static_cast<int>(fraction.size()) < decimals)
+		fraction.insert(fraction.begin(), '0');
+	std::string text = (negative && scaled != 0 ? "-" : "") + std::to_string(scaled / unit) + "." + fraction;
+	return CString(text.c_str());
 }
-} // namespace
+}  // namespace
 
-void CStrategicWarfare::ReadBlock(CReader& reader)
+CStrategicWarfare::~CStrategicWarfare()
 {
-	// The entries' keys are keywords before the block is read, so that the block keeps
-	// them as keywords and writes them as it read them.
-	for (const char* key : {"convoy_loss", "allies_help", "bombing_hit", "date", "damage", "impact"})
-		GetOrAddKeywordId(key);
-	COpaqueBlock::ReadBlock(reader);
-	CollectEntries();
+	Clear();
 }
 
-void CStrategicWarfare::CollectEntries()
+CFixedPoint CStrategicWarfare::GetImpactScale() const
 {
-	m_Entries.clear();
-	m_AlliesEntries.clear();
-	m_BombingEntries.clear();
-	const std::vector<SToken>& tokens = GetTokens();
-	int depth = 0;
-	for (size_t at = 0; at < tokens.size(); ++at)
-	{
-		const SToken& token = tokens[at];
-		if (token.m_Id == TOKEN_OPEN_BRACE)
-			++depth;
-		else if (token.m_Id == TOKEN_CLOSE_BRACE)
-			--depth;
-		else if (depth == 0 && at + 2 < tokens.size() && tokens[at + 1].m_Id == TOKEN_EQUALS &&
-		         tokens[at + 2].m_Id == TOKEN_OPEN_BRACE &&
-		         (IsNamed(token, "convoy_loss") || IsNamed(token, "allies_help") || IsNamed(token, "bombing_hit")))
+	const int ic = m_pOwner != nullptr ? m_pOwner->GetTotalIC() : 0;
+	const CFixedPoint scale = CFixedPoint(ic) / CFixedPoint(100);
+	return CFixedPoint::FromRaw(std::clamp(scale.GetRaw(), 100, 10000));
+}
+
+CFixedPoint CStrategicWarfare::GetLimitedSum(const CList<SStrategicWarfareIncident*>& list)
+{
+	int64_t sum = 0;
+	for (const SStrategicWarfareIncident* incident : list)
+		sum += incident->m_Amount.GetRaw();
+	return Limited(sum);
+}
+
+void CStrategicWarfare::Add(CList<SStrategicWarfareIncident*>& list, CFixedPoint& impact, const CFixedPoint& amount,
+                            const CKyvDate& date)
+{
+	const CFixedPoint scaled = GetImpactScale() * amount;
+	list.AddTail(new SStrategicWarfareIncident{date, scaled});
+	impact = Limited(int64_t{impact.GetRaw()} + scaled.GetRaw());
+}
+
+void CStrategicWarfare::DailyUpdate(const CKyvDate& date)
+{
+	CKyvDate oldest = date;
+	oldest.AddHours(-INCIDENT_HOURS);
+	for (CList<SStrategicWarfareIncident*>* list : {&m_Convoy, &m_Allies, &m_Bombing})
+		while (!list->IsEmpty() && list->GetHeadData()->m_Date < oldest)
 		{
-			const bool allies = IsNamed(token, "allies_help");
-			const bool bombing = IsNamed(token, "bombing_hit");
-			const char* amountKey = allies || bombing ? "impact" : "damage";
-			SEntry entry;
-			size_t inner = at + 3;
-			for (; inner < tokens.size() && tokens[inner].m_Id != TOKEN_CLOSE_BRACE; ++inner)
-			{
-				if (inner + 2 >= tokens.size() || tokens[inner + 1].m_Id != TOKEN_EQUALS)
-					continue;
-				if (IsNamed(tokens[inner], "date"))
-					entry.m_Date = CKyvDate(tokens[inner + 2].m_Text);
-				else if (IsNamed(tokens[inner], amountKey))
-					entry.m_Damage = FixedPointOf(tokens[inner + 2]);
-				inner += 2;
-			}
-			(allies ? m_AlliesEntries : bombing ? m_BombingEntries : m_Entries).push_back(entry);
-			at = inner;
+			delete list->GetHeadData();
+			list->RemoveHead();
+		}
+	Recalculate();
+}
+
+void CStrategicWarfare::Recalculate()
+{
+	m_ConvoyImpact = GetLimitedSum(m_Convoy);
+	m_AlliesImpact = GetLimitedSum(m_Allies);
+	m_BombingImpact = GetLimitedSum(m_Bombing);
+}
+
+void CStrategicWarfare::ClearList(CList<SStrategicWarfareIncident*>& list)
+{
+	for (SStrategicWarfareIncident* incident : list)
+		delete incident;
+	list.RemoveAll();
+}
+
+void CStrategicWarfare::Clear()
+{
+	ClearList(m_Convoy);
+	ClearList(m_Allies);
+	ClearList(m_Bombing);
+	m_ConvoyImpact = m_AlliesImpact = m_BombingImpact = CFixedPoint();
+}
+
+CString CStrategicWarfare::Describe(const char* key, const CList<SStrategicWarfareIncident*>& list) const
+{
+	int good = 0;
+	int evil = 0;
+	int64_t goodSum = 0;
+	int64_t evilSum = 0;
+	for (const SStrategicWarfareIncident* incident : list)
+	{
+		if (incident->m_Amount.GetRaw() > 0)
+		{
+			++good;
+			goodSum += incident->m_Amount.GetRaw();
+		}
+		else
+		{
+			++evil;
+			evilSum += incident->m_Amount.GetRaw();
 		}
 	}
-	m_ReadEntries = m_Entries.size();
-	m_ReadAlliesEntries = m_AlliesEntries.size();
-	m_ReadBombingEntries = m_BombingEntries.size();
+	CLocalisedText text{CString(key)};
+	text.AddIntArgument(CString("GOOD"), good);
+	text.AddIntArgument(CString("EVIL"), evil);
+	text.AddStringArgument(CString("GSC"), DecimalText(goodSum, 2));
+	text.AddStringArgument(CString("ESC"), DecimalText(evilSum, 2));
+	text.AddStringArgument(CString("CAP"), DecimalText(IMPACT_LIMIT, 1));
+	return text.Format(CSettings::GetTextSettings());
+}
+
+void CStrategicWarfare::WriteList(CWriter& writer, int key, const CList<SStrategicWarfareIncident*>& list)
+{
+	writer.WriteKey(key);
+	writer.BeginBlock();
+	for (const SStrategicWarfareIncident* incident : list)
+		writer.WriteNamedFixedPoint(incident->m_Date.ToString(), incident->m_Amount);
+	writer.EndBlock();
 }
 
 void CStrategicWarfare::Write(CWriter& writer) const
 {
-	COpaqueBlock::Write(writer);
-	// Known as a keyword from the first save on, whether or not a convoy entry follows.
-	GetOrAddKeywordId("convoy_loss");
-	// The entries added since the block was read; those read are in the block itself.
-	const auto writeAdded = [&writer](const char* key, const char* amountKey, const std::vector<SEntry>& entries,
-	                                  size_t from) {
-		for (size_t at = from; at < entries.size(); ++at)
-		{
-			writer.WriteKey(GetOrAddKeywordId(key));
-			writer.BeginBlock();
-			writer.WriteString(GetOrAddKeywordId("date"), entries[at].m_Date.ToString());
-			writer.WriteFixedPoint(GetOrAddKeywordId(amountKey), entries[at].m_Damage);
-			writer.EndBlock();
-		}
-	};
-	writeAdded("convoy_loss", "damage", m_Entries, m_ReadEntries);
-	writeAdded("allies_help", "impact", m_AlliesEntries, m_ReadAlliesEntries);
-	writeAdded("bombing_hit", "impact", m_BombingEntries, m_ReadBombingEntries);
+	WriteList(writer, GetOrAddKeywordId("alliance"), m_Allies);
+	WriteList(writer, GetOrAddKeywordId("convoy"), m_Convoy);
+	WriteList(writer, GetOrAddKeywordId("ground_bombing"), m_Bombing);
+}
+
+void CStrategicWarfare::ReadList(CReader& reader, CList<SStrategicWarfareIncident*>& list)
+{
+	if (!reader.EnterBlock())
+		return;
+	while (reader.ReadNextInBlock())
+	{
+		CFixedPoint amount;
+		if (!reader.ReadFixedPoint(amount))
+			continue;
+		list.AddTail(new SStrategicWarfareIncident{CKyvDate(reader.GetKey().GetString()), amount});
+	}
+}
+
+void CStrategicWarfare::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "alliance"))
+		ReadList(reader, m_Allies);
+	else if (reader.IsKey(key, "convoy"))
+		ReadList(reader, m_Convoy);
+	else if (reader.IsKey(key, "ground_bombing"))
+		ReadList(reader, m_Bombing);
+	else
+		reader.SkipBlock();
 }

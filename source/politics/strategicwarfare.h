@@ -1,73 +1,104 @@
 #pragma once
-// A country's strategic warfare state, kept as read until the politics subsystem is
-// built. The three impacts on national unity are read from the block, and the dated
-// entries of convoy damage and of the help allies gave in land combat follow them, one
-// block each:
+// A country's strategic warfare: how the war goes for it at sea (convoys), with its
+// allies and under bombing. The fighting code reports incidents, each a date and a
+// signed amount (positive good for the country, zero and below bad), scaled by the
+// country's industry when reported; an area's impact is the sum of its incidents of
+// the last seven days, limited to -2.0 .. 2.0. The country's daily update drops old
+// incidents and adds the three impacts into its change of national unity.
 //
-//     strategic_warfare = { convoy_impact = -0.500 allies_impact = 0 bombing_impact = -1.250
-//                           convoy_loss = { date = "1938.5.1.0" damage = 0.050 }
-//                           allies_help = { date = "1938.5.2.0" impact = -0.010 } }
+//     strategic_warfare = {
+//         alliance = { 1938.5.2.0 = -0.010 }
+//         convoy = { 1938.5.1.0 = -0.500 1938.5.3.12 = 0.200 }
+//         ground_bombing = { }
+//     }
+//
+// The impacts are not saved: they are recomputed from the incidents after reading, so
+// a loaded game keeps the amounts as they were scaled when reported.
 
 #include "core/fixedpoint.h"
-#include "files/opaqueblock.h"
+#include "core/list.h"
+#include "core/string.h"
+#include "files/persistent.h"
 #include "text/kyvdate.h"
 
-#include <vector>
+class CCountry;
 
-class CStrategicWarfare : public COpaqueBlock
+struct SStrategicWarfareIncident
+{
+	CKyvDate m_Date;
+	CFixedPoint m_Amount;  // already multiplied by the impact scale
+};
+
+class CStrategicWarfare : public CPersistent
 {
 public:
-	// One entry of the record: the damage convoy raids did on a day (negative for a raid
-	// that the escorts turned away).
-	struct SEntry
-	{
-		CKyvDate m_Date;
-		CFixedPoint m_Damage;
-	};
+	// The most an area's impact moves national unity either way.
+	static constexpr int32_t IMPACT_LIMIT = 2000;
+	// Incidents older than this many hours before the day's update are dropped.
+	static constexpr int INCIDENT_HOURS = 168;
 
-	void Reset()
+	CStrategicWarfare() = default;
+	~CStrategicWarfare() override;
+	CStrategicWarfare(const CStrategicWarfare&) = delete;
+	CStrategicWarfare& operator=(const CStrategicWarfare&) = delete;
+
+	// The country whose industry scales the incidents; null scales by the least (0.1).
+	void SetOwner(const CCountry* owner) { m_pOwner = owner; }
+
+	// Records an incident of the area and moves the area's running impact by it.
+	void AddConvoyIncident(const CFixedPoint& amount, const CKyvDate& date) { Add(m_Convoy, m_ConvoyImpact, amount, date); }
+	void AddAlliesIncident(const CFixedPoint& amount, const CKyvDate& date) { Add(m_Allies, m_AlliesImpact, amount, date); }
+	void AddBombingIncident(const CFixedPoint& amount, const CKyvDate& date) { Add(m_Bombing, m_BombingImpact, amount, date); }
+
+	// Drops the incidents older than 168 hours before the date, then recalculates.
+	void DailyUpdate(const CKyvDate& date);
+	// Each impact becomes the limited sum of its list.
+	void Recalculate();
+	// Empties the lists; the impacts become 0.
+	void Clear();
+
+	CFixedPoint GetConvoyImpact() const { return m_ConvoyImpact; }
+	CFixedPoint GetAlliesImpact() const { return m_AlliesImpact; }
+	CFixedPoint GetBombingImpact() const { return m_BombingImpact; }
+	const CList<SStrategicWarfareIncident*>& GetConvoyIncidents() const { return m_Convoy; }
+	const CList<SStrategicWarfareIncident*>& GetAlliesIncidents() const { return m_Allies; }
+	const CList<SStrategicWarfareIncident*>& GetBombingIncidents() const { return m_Bombing; }
+
+	// "POL_SW_CON", "POL_SW_ALL" and "POL_SW_BOM" with the counts and sums of the good
+	// (GOOD, GSC) and bad (EVIL, ESC) incidents and the limit (CAP).
+	CString GetConvoyDescription() const { return Describe("POL_SW_CON", m_Convoy); }
+	CString GetAlliesDescription() const { return Describe("POL_SW_ALL", m_Allies); }
+	CString GetBombingDescription() const { return Describe("POL_SW_BOM", m_Bombing); }
+
+	// The owner's total IC / 100, limited to 0.1 .. 10.0.
+	CFixedPoint GetImpactScale() const;
+	// The sum of a list's amounts limited to -2.0 .. 2.0.
+	static CFixedPoint GetLimitedSum(const CList<SStrategicWarfareIncident*>& list);
+
+	void Write(CWriter& writer) const override;
+	// "alliance", "convoy" and "ground_bombing" read their incidents unchanged; other
+	// keys are skipped without a report.
+	void ReadToken(CReader& reader, int key) override;
+	// Replaces the incidents with those of the block.
+	void ReadBlock(CReader& reader) override
 	{
 		Clear();
-		m_Entries.clear();
-		m_ReadEntries = 0;
-		m_AlliesEntries.clear();
-		m_ReadAlliesEntries = 0;
-		m_BombingEntries.clear();
-		m_ReadBombingEntries = 0;
+		CPersistent::ReadBlock(reader);
 	}
-	// The monthly national unity impact of sunk convoys, of lost allies and of bombing;
-	// 0 when the block gives none.
-	CFixedPoint GetConvoyImpact() const { return ReadImpact("convoy_impact"); }
-	CFixedPoint GetAlliesImpact() const { return ReadImpact("allies_impact"); }
-	CFixedPoint GetBombingImpact() const { return ReadImpact("bombing_impact"); }
-
-	// The entries, those read first, then those added in the order they were added.
-	const std::vector<SEntry>& GetEntries() const { return m_Entries; }
-	void AddEntry(const CKyvDate& date, const CFixedPoint& damage) { m_Entries.push_back({date, damage}); }
-	// The daily points of land combat fought in the country's capital area: the penalty
-	// of its own units fighting there and the help of its supporters' units, one entry
-	// per unit. Kept like the convoy entries (m_Damage holds the amount), those read first.
-	const std::vector<SEntry>& GetAlliesEntries() const { return m_AlliesEntries; }
-	void AddAlliesImpact(const CKyvDate& date, const CFixedPoint& amount) { m_AlliesEntries.push_back({date, amount}); }
-	// The penalties of bombings started on the country, saved as "bombing_hit" blocks
-	// ("date", "impact"); kept like the others, those read first.
-	const std::vector<SEntry>& GetBombingEntries() const { return m_BombingEntries; }
-	void AddBombingImpact(const CKyvDate& date, const CFixedPoint& amount) { m_BombingEntries.push_back({date, amount}); }
-
-	// The block as read (its entries included); then the entries added since.
-	void ReadBlock(CReader& reader) override;
-	void Write(CWriter& writer) const override;
+	void FinishRead() override { Recalculate(); }
 
 private:
-	CFixedPoint ReadImpact(const char* key) const;
-	// The "convoy_loss" and "allies_help" blocks of the block's own level, in order.
-	void CollectEntries();
+	void Add(CList<SStrategicWarfareIncident*>& list, CFixedPoint& impact, const CFixedPoint& amount, const CKyvDate& date);
+	CString Describe(const char* key, const CList<SStrategicWarfareIncident*>& list) const;
+	static void ReadList(CReader& reader, CList<SStrategicWarfareIncident*>& list);
+	static void WriteList(CWriter& writer, int key, const CList<SStrategicWarfareIncident*>& list);
+	static void ClearList(CList<SStrategicWarfareIncident*>& list);
 
-	std::vector<SEntry> m_Entries;
-	// How many of the entries the block read holds (they are written with it).
-	size_t m_ReadEntries = 0;
-	std::vector<SEntry> m_AlliesEntries;
-	size_t m_ReadAlliesEntries = 0;
-	std::vector<SEntry> m_BombingEntries;
-	size_t m_ReadBombingEntries = 0;
+	CFixedPoint m_ConvoyImpact;
+	CFixedPoint m_AlliesImpact;
+	CFixedPoint m_BombingImpact;
+	const CCountry* m_pOwner = nullptr;
+	CList<SStrategicWarfareIncident*> m_Convoy;   // owned, oldest first
+	CList<SStrategicWarfareIncident*> m_Allies;   // owned
+	CList<SStrategicWarfareIncident*> m_Bombing;  // owned
 };

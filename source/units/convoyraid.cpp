@@ -182,7 +182,7 @@ bool CUnit::RaidConvoys()
 	if (GetEscortDefence(*target) > attack)
 	{
 		PostTooStrongMessage(*this, *target);
-		victim->GetStrategicWarfare().AddEntry(Today(), -(baseDamage / TOO_STRONG_DIVISOR));
+		victim->GetStrategicWarfare().AddConvoyIncident(-(baseDamage / TOO_STRONG_DIVISOR), Today());
 		return false;
 	}
 	FightConvoy(*target, *victim, baseDamage);
@@ -251,7 +251,7 @@ void CUnit::FightConvoy(CConvoy& convoy, CCountry& victim, const CFixedPoint& ba
 	CFixedPoint damage = (escortsLost + transportsLost) * baseDamage;
 	if (hadEscorts)
 		damage = damage / ESCORTED_DIVISOR;
-	victim.GetStrategicWarfare().AddEntry(Today(), damage);
+	victim.GetStrategicWarfare().AddConvoyIncident(damage, Today());
 	if (location != nullptr)
 		location->SetLastConvoyAttack(Today());
 	if (CCombatManager* manager = GetCombatManager())

@@ -20,7 +20,6 @@ namespace
 constexpr int DIVISION_LEVEL = 4;
 constexpr int AIR_LEVEL = 6;
 const CFixedPoint MAX_EXPERIENCE = CFixedPoint(100);
-const CFixedPoint PRIDE_EXPERIENCE = CFixedPoint(10);
 // The most organisation a file may give: far above what a type's default, a leader, the
 // officer ratio (at most 2) and modifiers together reach, so that only runaway values are
 // cut and every value the game itself saved reads back unchanged.
@@ -402,7 +401,6 @@ void CSubUnit::SetOrganisation(const CFixedPoint& value)
 	m_Organisation = organisation;
 }
 
-CFixedPoint CSubUnit::GetExperience() const { return m_Pride ? m_Experience + PRIDE_EXPERIENCE : m_Experience; }
 
 void CSubUnit::SetExperience(const CFixedPoint& value)
 {

@@ -256,3 +256,30 @@ class CWing : public CSubUnit
 public:
 	bool IsWing() const override { return true; }
 };
+
+// The round's losses and modifiers are asked of every sub-unit of every combat for each
+// hit: inline. Pending land losses count a hundredth (ships count whole).
+inline void CSubUnit::AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)
+{
+	m_PendingStrengthLoss += strengthLoss;
+	m_PendingOrganisationLoss += organisationLoss;
+}
+
+inline bool CSubUnit::IsDestroyedByPendingLosses() const
+{
+	const CFixedPoint loss = IsShip() ? m_PendingStrengthLoss : m_PendingStrengthLoss * CFixedPoint::FromRaw(10);
+	return m_Strength - loss < CFixedPoint();
+}
+
+inline void CSubUnit::ClearCombatModifiers()
+{
+	m_CombatModifiers.clear();
+	m_AttackFactor = CFixedPoint::FromRaw(1000);
+	m_DefenceFactor = CFixedPoint::FromRaw(1000);
+}
+
+// A pride sub-unit counts ten points more.
+inline CFixedPoint CSubUnit::GetExperience() const
+{
+	return m_Pride ? m_Experience + CFixedPoint(10) : m_Experience;
+}

@@ -132,18 +132,6 @@ CFixedPoint CSubUnit::RegainOrganisation(const CFixedPoint& rate)
 
 // --- losses of a combat round ------------------------------------------------------------
 
-void CSubUnit::AddPendingLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)
-{
-	m_PendingStrengthLoss += strengthLoss;
-	m_PendingOrganisationLoss += organisationLoss;
-}
-
-bool CSubUnit::IsDestroyedByPendingLosses() const
-{
-	const CFixedPoint loss = IsShip() ? m_PendingStrengthLoss : m_PendingStrengthLoss * LOSS_SCALE;
-	return m_Strength - loss < ZERO;
-}
-
 CFixedPoint CSubUnit::ApplyPendingLosses()
 {
 	CFixedPoint strengthLoss = m_PendingStrengthLoss;
@@ -164,13 +152,6 @@ CFixedPoint CSubUnit::ApplyPendingLosses()
 }
 
 // --- combat modifiers and the hit test ---------------------------------------------------
-
-void CSubUnit::ClearCombatModifiers()
-{
-	m_CombatModifiers.clear();
-	m_AttackFactor = ONE;
-	m_DefenceFactor = ONE;
-}
 
 void CSubUnit::AddCombatModifier(int kind, const CFixedPoint& attackBonus, const CFixedPoint& defenceBonus)
 {

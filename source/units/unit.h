@@ -10,6 +10,7 @@
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
+#include "core/random.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "files/opaqueblock.h"
@@ -1464,3 +1465,33 @@ private:
 	const CNode* m_pNext = nullptr;
 	const CNode* m_pTemplates = nullptr;
 };
+
+// The hit test and the round's modifiers run for every shot and modifier of every
+// combat: inline, so that a run of shots at one target works its capacity out once.
+inline bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& avoidance)
+{
+	int hits = capacity.GetTruncated();
+	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
+	if ((GetRandomInteger(41, 111) & 0x7fffffff) % 100 < fractionPercent)
+		++hits;
+	hits -= m_DefendedHits;
+	CFixedPoint chance;
+	if (hits > 0)
+	{
+		chance = avoidance.m_Defended;
+		++m_DefendedHits;
+	}
+	else
+		chance = avoidance.m_Undefended;
+	int percent = chance.GetTruncated();
+	if (percent > 99)
+		percent = 99;
+	return (GetRandomInteger(41, 112) & 0x7fffffff) % 100 >= percent;
+}
+
+inline void CUnit::AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence)
+{
+	m_CombatModifiers.push_back(SCombatModifier{value, attack, defence});
+	m_AttackMultiplier = m_AttackMultiplier * (CFixedPoint::FromRaw(1000) + attack);
+	m_DefenceMultiplier = m_DefenceMultiplier * (CFixedPoint::FromRaw(1000) + defence);
+}

@@ -647,7 +647,15 @@ CFixedPoint CUnit::CalculateRequiredStrengthRatio() const
 
 CFixedPoint CUnit::GetStrengthFactor() const
 {
-	return UnitValues::StrengthFactor(SumOfStrength(*this), SumOfMaxStrength(*this));
+	// Both sums in one walk over the sub-units: every firing unit asks it each round.
+	CFixedPoint strength;
+	CFixedPoint maximum;
+	for (const CSubUnit* subUnit : *this)
+	{
+		strength += subUnit->GetStrength();
+		maximum += subUnit->GetDefinition().GetMaxStrength();
+	}
+	return UnitValues::StrengthFactor(strength, maximum);
 }
 
 CUnit::SHitAvoidance CUnit::GetHitAvoidance() const
@@ -664,27 +672,6 @@ CUnit::SHitAvoidance CUnit::GetHitAvoidance() const
 bool CUnit::TakesHit(const CFixedPoint& capacity)
 {
 	return TakesHit(capacity, GetHitAvoidance());
-}
-
-bool CUnit::TakesHit(const CFixedPoint& capacity, const SHitAvoidance& avoidance)
-{
-	int hits = capacity.GetTruncated();
-	const int fractionPercent = (capacity.GetRaw() % 1000) / 10;
-	if ((GetRandomInteger(41, 111) & 0x7fffffff) % 100 < fractionPercent)
-		++hits;
-	hits -= m_DefendedHits;
-	CFixedPoint chance;
-	if (hits > 0)
-	{
-		chance = avoidance.m_Defended;
-		++m_DefendedHits;
-	}
-	else
-		chance = avoidance.m_Undefended;
-	int percent = chance.GetTruncated();
-	if (percent > 99)
-		percent = 99;
-	return (GetRandomInteger(41, 112) & 0x7fffffff) % 100 >= percent;
 }
 
 void CUnit::DistributeLosses(const CFixedPoint& strengthLoss, const CFixedPoint& organisationLoss)
@@ -712,13 +699,6 @@ void CUnit::ClearCombatModifiers()
 	m_AttackMultiplier = ONE;
 	m_DefenceMultiplier = ONE;
 	m_DefendedHits = 0;
-}
-
-void CUnit::AddCombatModifier(const CFixedPoint& value, const CFixedPoint& attack, const CFixedPoint& defence)
-{
-	m_CombatModifiers.push_back(SCombatModifier{value, attack, defence});
-	m_AttackMultiplier = m_AttackMultiplier * (ONE + attack);
-	m_DefenceMultiplier = m_DefenceMultiplier * (ONE + defence);
 }
 
 const CSubUnitDefinition& CUnit::GetCombined() const

@@ -30,7 +30,9 @@ cmp -s "$work/a.sav" "$work/b.sav" && pass "byte-identical saves" || fail "the s
 [ -s "$work/a.sav" ] || { fail "no save written"; exit 1; }
 
 # The bombing is over and kept in the history as a ground bombing (type 4) of London (3).
-grep -q 'ground_bombing=' "$work/a.sav" && fail "a bombing is still running" || pass "no bombing left"
+# A running bombing is a block of the combat list, one tab in (the countries' strategic
+# warfare writes its bombing incidents under the same key, deeper in).
+grep -q $'^\tground_bombing=' "$work/a.sav" && fail "a bombing is still running" || pass "no bombing left"
 awk '/^combat=$/ {inside = 1} inside' "$work/a.sav" | tr -d '\t' | tr '\n' ' ' >"$work/combat.txt"
 grep -q 'location=3 attacker="GER" defender="ENG" end_date="[0-9.]*" type=4' "$work/combat.txt" \
   && pass "the history keeps the ground bombing of London" || fail "no history entry for the bombing"

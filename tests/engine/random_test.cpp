@@ -146,6 +146,45 @@ TEST(Random, GameRandomCountsEveryKindOfDraw)
 	EXPECT_EQ(GetGameRandomCount(), 1001);
 }
 
+// A run of draws gives the words and the count the plain draws give, across the
+// generator's regeneration and with plain draws between a Flush and a Resume.
+TEST(Random, ARunOfDrawsGivesThePlainDraws)
+{
+	SetGameRandomSeed(4242);
+	SetGameRandomCount(0);
+	RestoreGameRandom();
+	std::vector<int32_t> plain;
+	for (int draw = 0; draw < 1500; ++draw)
+		plain.push_back(draw % 3 == 0 ? GetRandomInteger(0, draw) : GetRandomFixedPoint(0, draw).GetRaw());
+	const int64_t plainCount = GetGameRandomCount();
+
+	SetGameRandomCount(0);
+	RestoreGameRandom();
+	std::vector<int32_t> run;
+	{
+		CGameRandomRun draws;
+		for (int draw = 0; draw < 1500; ++draw)
+		{
+			if (draw == 700)
+			{
+				// Someone else draws in the middle of the run.
+				draws.Flush();
+				run.push_back(GetRandomFixedPoint(0, draw).GetRaw());
+				draws.Resume();
+				continue;
+			}
+			run.push_back(draw % 3 == 0 ? draws.GetInteger(0, draw) : draws.GetFixedPoint(0, draw).GetRaw());
+		}
+	}
+	EXPECT_EQ(run, plain);
+	EXPECT_EQ(GetGameRandomCount(), plainCount);
+	// The game random goes on where the plain draws left it.
+	const int next = GetRandomInteger(0, 0);
+	SetGameRandomCount(plainCount);
+	RestoreGameRandom();
+	EXPECT_EQ(next, GetRandomInteger(0, 0));
+}
+
 TEST(Random, ContextFlag)
 {
 	const bool previous = GetRandomContextFlag();

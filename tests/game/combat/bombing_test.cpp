@@ -449,9 +449,10 @@ TEST_F(Bombing, ABomberOverEnemyLandStartsAGroundBombingThatHurtsTheVictimOnce)
 	EXPECT_EQ(bombing->GetCombatKind(), CCombat::GROUND_BOMBING);
 	EXPECT_EQ(bombers.GetBombing(), bombing);
 	EXPECT_TRUE(bombing->IsDefender(TagOf('F')));
-	const auto& impacts = TagOf('F').GetCountry()->GetStrategicWarfare().GetBombingEntries();
-	ASSERT_EQ(impacts.size(), 1u);
-	EXPECT_EQ(impacts.front().m_Damage.GetRaw(), 250);
+	// The penalty is recorded once, scaled by the victim's industry.
+	const CStrategicWarfare& warfare = TagOf('F').GetCountry()->GetStrategicWarfare();
+	ASSERT_EQ(warfare.GetBombingIncidents().GetSize(), 1);
+	EXPECT_EQ(warfare.GetBombingIncidents().GetHeadData()->m_Amount, warfare.GetImpactScale() * CFixedPoint::FromRaw(250));
 	// A second bomber has a bombing there already: no second one is made.
 	CUnit& more = Unit({"bomber"});
 	Fly(more, EAirMission::STRATEGIC_BOMB, 'c');
@@ -472,5 +473,5 @@ TEST_F(Bombing, ABomberOverEnemyLandStartsAGroundBombingThatHurtsTheVictimOnce)
 	ASSERT_NE(Province('c').GetBombing(), nullptr);
 	EXPECT_EQ(Province('c').GetBombing()->GetCombatKind(), CCombat::LAND_BOMBING);
 	EXPECT_EQ(army.GetBombing(), Province('c').GetBombing());
-	EXPECT_EQ(impacts.size(), 1u);
+	EXPECT_EQ(warfare.GetBombingIncidents().GetSize(), 1);
 }

@@ -179,7 +179,7 @@ SRun PlayBombing(const char* local)
 	run.m_BombEndThem = idler.CountOf("BOMBENDTHEM");
 	run.m_BombEndUs = idler.CountOf("BOMBENDUS");
 	run.m_Report = idler.ValuesOf(run.m_BombEndThem > 0 ? "BOMBENDTHEM" : "BOMBENDUS");
-	run.m_BombingImpacts = static_cast<int>(Country("ENG").GetStrategicWarfare().GetBombingEntries().size());
+	run.m_BombingImpacts = static_cast<int>(Country("ENG").GetStrategicWarfare().GetBombingIncidents().GetSize());
 	run.m_Draws = GetGameRandomCount();
 	return run;
 }

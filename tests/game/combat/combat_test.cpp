@@ -268,8 +268,8 @@ TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAn
 	for (const SCase& item : cases)
 	{
 		SCOPED_TRACE(item.name);
-		france.GetStrategicWarfare().Reset();
-		Country("GER").GetStrategicWarfare().Reset();
+		france.GetStrategicWarfare().Clear();
+		Country("GER").GetStrategicWarfare().Clear();
 		while (!france.GetSupporters().IsEmpty())
 			france.RemoveSupporter(france.GetSupporters().GetHeadData());
 		for (const char* tag : item.supporters)
@@ -282,13 +282,18 @@ TEST_F(CombatOnTheMap, AtMidnightACountryFightingInItsCapitalAreaRecordsItsOwnAn
 		combat.GetDefender().Fight(combat.GetAttacker());
 		combat.GetAttacker().Fight(combat.GetDefender());
 		std::vector<CFixedPoint> recorded;
-		for (const CStrategicWarfare::SEntry& entry : france.GetStrategicWarfare().GetAlliesEntries())
+		// Reported amounts are scaled by France's industry (0.1 at the least).
+		const CFixedPoint scale = france.GetStrategicWarfare().GetImpactScale();
+		for (const SStrategicWarfareIncident* entry : france.GetStrategicWarfare().GetAlliesIncidents())
 		{
-			EXPECT_EQ(entry.m_Date, GetCurrentGameState()->GetCurrentDate());
-			recorded.push_back(entry.m_Damage);
+			EXPECT_EQ(entry->m_Date, GetCurrentGameState()->GetCurrentDate());
+			recorded.push_back(entry->m_Amount);
 		}
-		EXPECT_EQ(recorded, item.france);
-		EXPECT_TRUE(Country("GER").GetStrategicWarfare().GetAlliesEntries().empty()) << "the attackers count nowhere";
+		std::vector<CFixedPoint> expected;
+		for (const CFixedPoint& amount : item.france)
+			expected.push_back(scale * amount);
+		EXPECT_EQ(recorded, expected);
+		EXPECT_TRUE(Country("GER").GetStrategicWarfare().GetAlliesIncidents().IsEmpty()) << "the attackers count nowhere";
 	}
 }
 

@@ -22,6 +22,7 @@
 #include "politics/alignment.h"
 #include "politics/ministers.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebeltype.h"
 #include "politics/rebellionmanager.h"
 #include "politics/spypresence.h"
 #include "technology/technologystatus.h"
@@ -437,14 +438,14 @@ TEST(RebellionCheck, AProvinceRisesOnlyWhenBothDrawsPass)
 	SetGameRandomSeed(quietSeed);
 	SeedGameRandom();
 	int64_t before = GetGameRandomCount();
-	CRebellionManager::GetInstance().CheckCountry(germany);
+	CRebellionManager::GetInstance().CheckCountryRevolts(germany);
 	EXPECT_EQ(GetGameRandomCount() - before, 3) << "two draws for province 1, one for province 2";
 	EXPECT_TRUE(GetCurrentGameState()->GetRebelFactions().empty());
 	EXPECT_EQ(world.Province(1).GetRevoltRiskValue(), CFixedPoint(50));
 
 	SetGameRandomSeed(risingSeed);
 	SeedGameRandom();
-	CRebellionManager::GetInstance().CheckCountry(germany);
+	CRebellionManager::GetInstance().CheckCountryRevolts(germany);
 	ASSERT_EQ(GetCurrentGameState()->GetRebelFactions().size(), 1u);
 	const CRebelFaction& faction = *GetCurrentGameState()->GetRebelFactions().front();
 	EXPECT_EQ(faction.GetType(), type);
@@ -454,7 +455,7 @@ TEST(RebellionCheck, AProvinceRisesOnlyWhenBothDrawsPass)
 	// Not while the game is stopped, and never for the rebels.
 	environment.m_Running = false;
 	before = GetGameRandomCount();
-	CRebellionManager::GetInstance().CheckCountry(germany);
+	CRebellionManager::GetInstance().CheckCountryRevolts(germany);
 	EXPECT_EQ(GetGameRandomCount(), before);
 	CRebelTypeDataBase::GetInstance().Clear();
 }

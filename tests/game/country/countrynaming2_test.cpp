@@ -10,6 +10,7 @@
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/rebelfaction.h"
+#include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
@@ -155,23 +156,25 @@ TEST_F(RandomLogNaming, NumberedTriesWriteTheirLines)
 	germany.RemoveNameEntry("<1st Dd>");
 }
 
-// With the rebel faction given, a name is taken only when one of its armies bears it.
-TEST_F(SubUnitNaming, RebelNamesAreTestedAgainstTheFactionsArmies)
+// With the rebel faction given, a name is taken only when one of its regiments bears it.
+TEST_F(SubUnitNaming, RebelNamesAreTestedAgainstTheFactionsRegiments)
 {
 	CCountry& germany = Country("GER");
 	CCountry& rebels = Country("REB");
 	const CSubUnitDefinition& destroyer = Type("destroyer", CSubUnitDefinition::KIND_NAVAL);
 	SetNames(germany, destroyer, {});
 	germany.AddNameEntry("<1st Dd>");
-	CRebelFaction faction(1);
-	faction.SetTag(rebels.GetTag());
-	faction.OnSiegeWon(5);
+	CRebelFaction faction;
 	EXPECT_EQ(germany.GenerateSubUnitName(destroyer, nullptr, &faction), "<1st Dd>") << "the country's names do not count";
 	auto* army = new CUnit(GetKeywordId("division"));
-	army->SetName("<1st Dd>");
-	army->SetLocation(5);
+	army->SetId(CID(39, 901));
+	auto* regiment = new CRegiment();
+	regiment->SetName("<1st Dd>");
+	army->AddSubUnit(regiment);
 	rebels.AddUnit(army);
+	faction.AddArmy(army->GetId());
 	EXPECT_EQ(germany.GenerateSubUnitName(destroyer, nullptr, &faction), "<2nd Dd>");
+	faction.RemoveUnit(*army);
 	rebels.RemoveUnit(army);
 	delete army;
 }

@@ -1,14 +1,21 @@
 // Threat, neutrality and national unity: the flood of threat over the province graph,
 // the starting spread of a new game, and the values threat works against.
 
+#include "../gamestate/samplegame.h"
 #include "../map/areatesthelpers.h"
 
 #include "defs/defines.h"
+#include "diplomacy/diplomacystatus.h"
+#include "map/map.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "politics/faction.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 #include <string>
 
 using namespace AreaTest;
@@ -183,4 +190,102 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 		EXPECT_EQ(germany.GetNationalUnity().GetRaw(), expected) << amount;
 	}
 	CDefines::DestroyInstance();
+}
+
+// Threat spread by distance on the sample game's map: the threat every other country sees
+// from the spreader grows by the share the distance of its seat from the origin gives
+// (the whole amount within 900 map units, then falling as 100 / (distance - 800), never
+// below 5%). Spreads from the same seat again, a seat that moved, another origin, a
+// province centre that moved, an amount too large for a 32-bit share and a spread taken
+// back all give what that rule gives worked out afresh from the distances.
+TEST(CountryThreat, ASpreadByDistanceGivesEverySeatItsShareWorkedOutAfresh)
+{
+	CTempFolder folder("zorv-threat-by-distance");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	const std::vector<CCountry*>& countries = GetCurrentGameState()->GetCountries();
+	CCountry& spreader = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	const int self = spreader.GetTag().GetIndex();
+	auto threatOf = [&](const CCountry& country) { return int64_t{country.GetRelation(self)->GetThreat().GetRaw()}; };
+	std::vector<int64_t> expected(countries.size(), 0);
+	for (size_t at = 0; at < countries.size(); ++at)
+		if (countries[at] != nullptr && countries[at] != &spreader && countries[at]->GetRelation(self) != nullptr)
+			expected[at] = threatOf(*countries[at]);
+
+	int distinctShares = 0;
+	auto spread = [&](const CFixedPoint& amount, const CFixedPoint& factor, const CProvince& origin, const char* step) {
+		SCOPED_TRACE(step);
+		int64_t whole = int64_t{amount.GetRaw()} * (1000 + spreader.GetModifierValue("threat_impact").GetRaw()) / 1000;
+		if (!spreader.HasFaction())
+			whole /= 2;
+		const int64_t floor = whole * 50 / 1000;
+		std::vector<int64_t> shares;
+		for (size_t at = 0; at < countries.size(); ++at)
+		{
+			const CCountry* country = countries[at];
+			if (country == nullptr || country == &spreader || country->GetRelation(self) == nullptr)
+				continue;
+			const int64_t beyond = int64_t{origin.GetDistanceToId(country->GetCapital())} * 10 - 8000;
+			const int64_t share = std::max(whole * 1000 / std::max<int64_t>(beyond, 1000), floor);
+			if (std::find(shares.begin(), shares.end(), share) == shares.end())
+				shares.push_back(share);
+			expected[at] = std::clamp<int64_t>(expected[at] + int64_t{factor.GetRaw()} * share / 1000, 0, INT_MAX);
+		}
+		distinctShares = std::max(distinctShares, static_cast<int>(shares.size()));
+		spreader.SpreadThreat(amount, factor, &origin);
+		for (size_t at = 0; at < countries.size(); ++at)
+			if (countries[at] != nullptr && countries[at] != &spreader && countries[at]->GetRelation(self) != nullptr)
+				EXPECT_EQ(threatOf(*countries[at]), expected[at]) << countries[at]->GetTag().GetTag();
+	};
+
+	// The sample's seats lie within a few hundred map units of each other: the other
+	// countries' seats move apart down the map, a little further each, so that the shares
+	// run from the whole amount to the floor.
+	CMap& map = game.GetMap();
+	const auto moveDown = [](CProvinceTemplate& moved, int by) {
+		int x = 0, y = 0, width = 0, height = 0;
+		moved.GetBoundingBox(x, y, width, height);
+		moved.SetBoundingBox(x, y + by, width, height);
+		moved.InitPositions();
+	};
+	int apart = 0;
+	for (CCountry* country : countries)
+		if (country != nullptr && country != &spreader && country->GetCapital() > 0)
+			moveDown(*map.GetProvince(country->GetCapital())->GetTemplate(), 120 * apart++);
+	const CProvince& seat = *map.GetProvince(spreader.GetCapital());
+	spread(CFixedPoint(10), CFixedPoint(1), seat, "from the seat");
+	spread(CFixedPoint(3), CFixedPoint(1), seat, "from the seat again");
+
+	// Another country's seat moves to another of its provinces, far from the old one.
+	CCountry* mover = nullptr;
+	int newSeat = 0;
+	for (CCountry* country : countries)
+		if (country != nullptr && country != &spreader && country->GetOwnedProvinces().GetSize() > 1)
+			for (int id : country->GetOwnedProvinces())
+				if (id != country->GetCapital() && (mover == nullptr || map.GetDistance(id, country->GetCapital()) >
+				                                                           map.GetDistance(newSeat, mover->GetCapital())))
+				{
+					mover = country;
+					newSeat = id;
+				}
+	ASSERT_NE(mover, nullptr);
+	mover->SetActingCapital(newSeat);
+	spread(CFixedPoint(10), CFixedPoint(1), seat, "a seat moved");
+
+	// From another province of the spreader's.
+	const CProvince* other = nullptr;
+	for (int id : spreader.GetOwnedProvinces())
+		if (id != spreader.GetCapital() && (other == nullptr || map.GetDistance(id, seat.GetId()) > map.GetDistance(other->GetId(), seat.GetId())))
+			other = map.GetProvince(id);
+	ASSERT_NE(other, nullptr);
+	spread(CFixedPoint(10), CFixedPoint(1), *other, "another origin");
+
+	// The moved seat's province itself moves down the map.
+	moveDown(*map.GetProvince(newSeat)->GetTemplate(), 400);
+	spread(CFixedPoint(10), CFixedPoint(1), seat, "a centre moved");
+
+	spread(CFixedPoint(10000), CFixedPoint(1), seat, "an amount past 32 bits");
+	spread(CFixedPoint(30), CFixedPoint(-1), seat, "taken back");
+	EXPECT_GE(distinctShares, 3) << "the distances gave the countries different shares";
 }

@@ -125,8 +125,10 @@ protected:
 		{
 			for (CUnit* unit : CountryOf(letter).GetUnits())
 			{
+				// RemoveUnit, not the list's Remove: the province also sorts its units into
+				// combat and other units, which must not keep a deleted one.
 				if (CProvince* at = CProvince::FindById(unit->GetLocation()))
-					at->GetUnits().Remove(unit);
+					at->RemoveUnit(unit, false);
 				delete unit;
 			}
 			CountryOf(letter).GetUnits().RemoveAll();

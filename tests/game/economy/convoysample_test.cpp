@@ -220,7 +220,8 @@ TEST_F(ConvoySample, ConvoysShipPoolsAndTradeRoutesGoThroughASaveAndALoadUnchang
 	const std::string first = m_pGame->Save(SavePath("first.sav"));
 	EXPECT_NE(first.find("trade="), std::string::npos) << "the route in the diplomacy block";
 	EXPECT_NE(first.find("trade_from="), std::string::npos);
-	const size_t convoy = first.find("\tconvoy=\n");
+	// A country's convoy, one level in (strategic warfare's "convoy" list is deeper).
+	const size_t convoy = first.find("\n\tconvoy=\n");
 	ASSERT_NE(convoy, std::string::npos) << "a convoy block";
 	const std::string block = first.substr(convoy, first.find("\n\t}", convoy) - convoy);
 	for (const char* key : {"start=5", "end=12", "path=", "last_attack=", "start_date=", "daily=", "ship="})

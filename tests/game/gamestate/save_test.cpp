@@ -11,6 +11,7 @@
 #include "gamestatefixture.h"
 #include "map/weather.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebeltype.h"
 
 #include <string>
 
@@ -58,8 +59,15 @@ protected:
 		m_pState->GetGlobalFlags().SetFlag("treaty_signed");
 		m_pState->GetGamePlaySettings().m_Difficulty = 4;
 		m_pState->GetGamePlaySettings().m_Arcade = 1;
-		m_pState->AddRebelFaction(new CRebelFaction(7));
-		m_pState->AddRebelFaction(new CRebelFaction(9));
+		// Factions of a known type (one of unknown type is dropped on loading).
+		CRebelTypeDataBase& types = CRebelTypeDataBase::GetInstance();
+		CRebelType* type = types.Find("save_test_rebels") ? types.Find("save_test_rebels") : types.AddType("save_test_rebels");
+		for (int id : {7, 9})
+		{
+			auto* faction = new CRebelFaction(CCountryTag(), nullptr, type);
+			faction->SetId(CID(39, id));
+			m_pState->AddRebelFaction(faction);
+		}
 		m_pState->AddFiredEvent(310);
 		m_pState->AddFiredEvent(12);
 		ASSERT_TRUE(m_pState->AddAlliedObjective(3, 2, 1));
@@ -111,7 +119,7 @@ TEST_F(SaveGameTest, SaveReadsBackToTheSameBytesInTextAndBinary)
 	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Difficulty, 4);
 	EXPECT_EQ(m_pState->GetGamePlaySettings().m_Arcade, 1);
 	ASSERT_EQ(m_pState->GetRebelFactions().size(), 2u);
-	EXPECT_EQ(m_pState->GetRebelFactions()[1]->GetId(), 9);
+	EXPECT_EQ(m_pState->GetRebelFactions()[1]->GetId(), CID(39, 9));
 	EXPECT_EQ(m_pState->GetFiredEvents(), (std::set<int>{12, 310}));
 	EXPECT_EQ(m_pState->GetIndexedEntry(1), (CObjectiveEntry{{3, {2}}}));
 	EXPECT_EQ(m_pState->GetObjectivesAskedOf(1), (CObjectiveEntry{{5, {2}}}));

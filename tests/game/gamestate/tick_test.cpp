@@ -337,15 +337,20 @@ TEST_F(GameStateTest, NegativeDrawCountIsRefused)
 	EXPECT_TRUE(m_Log.Contains("negative draw count"));
 }
 
+// A faction finished before the day, and one with neither units nor provinces, which
+// finishes in its own daily update, both go in the game state's daily step.
 TEST_F(GameStateTest, FinishedRebelFactionsGoInTheirDailyStep)
 {
-	auto* finished = new CRebelFaction(1);
+	auto* finished = new CRebelFaction();
+	finished->SetId(CID(39, 1));
 	finished->SetFinished(true);
-	m_pState->AddRebelFaction(new CRebelFaction(2));
+	auto* going = new CRebelFaction();
+	going->SetId(CID(39, 2));
+	m_pState->AddRebelFaction(going);
 	m_pState->AddRebelFaction(finished);
+	ASSERT_EQ(m_pState->GetRebelFactions().size(), 2u);
 	m_pState->DailyUpdate();
-	ASSERT_EQ(m_pState->GetRebelFactions().size(), 1u);
-	EXPECT_EQ(m_pState->GetRebelFactions()[0]->GetId(), 2);
+	EXPECT_TRUE(m_pState->GetRebelFactions().empty());
 }
 
 // Ticks, seeds and AI hand-overs are the host's alone, so a host's transport drops them

@@ -100,7 +100,7 @@ TEST_F(Ownership, TheRebelsControlButNeverOwn)
 	EXPECT_FALSE(CountryOf('G').GetControlledProvinces().Contains(2));
 
 	// A rebel faction holding the province drops it when the rebels lose control.
-	auto* faction = new CRebelFaction(1);
+	auto* faction = new CRebelFaction();
 	faction->OnSiegeWon(2);
 	GetCurrentGameState()->AddRebelFaction(faction);
 	world.Province(2).SetController(TagOf('G'));

@@ -3,13 +3,17 @@
 // own hourly update called id by id: on the sample game of data/, over more than a month
 // of winter hours with moving fronts, a siege, a province cut off and taken by the enemy
 // around it, and a latitude changed in the middle of a month, both give the same state
-// every hour. The night masks answer as the day-length rule does hour by hour.
+// every hour. In both, every faction's progress of the hour is the plain sum of the points
+// of the provinces its members controlled when the hour began, and the faction list's
+// total is every province's points. The night masks answer as the day-length rule does
+// hour by hour.
 
 #include "../gamestate/samplegame.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "map/provincehourly.h"
 #include "map/provincetemplate.h"
+#include "politics/faction.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +38,47 @@ struct SRun
 	int m_Captures = 0;                 // controllers the hours themselves changed
 	int m_NightChanges = 0;
 	int m_Months = 0;                   // months the run saw
+	int m_ProgressMismatches = 0;       // hours whose faction progress was not the plain sum
+	std::string m_FirstMismatch;
+	int m_PointShifts = 0;              // hours in which some faction's progress changed
 };
+
+// Every faction's progress and the faction list's total, as text.
+std::string FactionState()
+{
+	std::ostringstream text;
+	const CFactionList& factions = CFactionList::GetInstance();
+	for (int index = 0; index < factions.GetCount(); ++index)
+		text << factions.GetFaction(index)->GetName().GetStdString() << '=' << factions.GetFaction(index)->GetProgress().GetRaw()
+		     << ';';
+	text << "total=" << factions.GetTotalPoints().GetRaw();
+	return text.str();
+}
+
+// The same from the provinces themselves: each province's points go to the faction of the
+// controller it had when the hour began (controllers, by id).
+std::string PlainFactionState(const CMap& map, const std::vector<int>& controllers)
+{
+	const CFactionList& factions = CFactionList::GetInstance();
+	std::vector<int64_t> progress(static_cast<size_t>(factions.GetCount()), 0);
+	int64_t total = 0;
+	for (int id = 1; id < map.GetProvinceCount(); ++id)
+	{
+		const int points = map.GetProvince(id)->GetPoints();
+		total += points;
+		const CCountry* controller = CCountryDataBase::GetInstance().GetCountry(controllers[static_cast<size_t>(id)]);
+		if (points == 0 || controllers[static_cast<size_t>(id)] == 0 || controller == nullptr)
+			continue;
+		for (int index = 0; index < factions.GetCount(); ++index)
+			if (factions.GetFaction(index) == controller->GetFaction())
+				progress[static_cast<size_t>(index)] += int64_t{points} * 1000;
+	}
+	std::ostringstream text;
+	for (int index = 0; index < factions.GetCount(); ++index)
+		text << factions.GetFaction(index)->GetName().GetStdString() << '=' << progress[static_cast<size_t>(index)] << ';';
+	text << "total=" << total * 1000;
+	return text.str();
+}
 
 CCountryTag Tag(const char* text)
 {
@@ -97,8 +141,18 @@ SRun RunHours(const std::filesystem::path& data, bool walk)
 		return run;
 	}
 
+	// Points on most provinces, more on the two that change hands, and the war's two sides
+	// in factions of their own, so that the captures move points between factions.
+	for (int id = 1; id < map.GetProvinceCount(); ++id)
+		map.GetProvince(id)->SetPoints(id % 3);
+	cutOff->SetPoints(7);
+	besieged->SetPoints(5);
+	germany.GetCountry()->JoinFaction(CFactionList::GetInstance().Find(CString("axis")));
+	soviets.GetCountry()->JoinFaction(CFactionList::GetInstance().Find(CString("comintern")));
+
 	std::vector<int> controllers(static_cast<size_t>(map.GetProvinceCount()));
 	std::vector<bool> nights(static_cast<size_t>(map.GetProvinceCount()));
+	std::string lastFactions;
 	int month = -1;
 	for (int hour = 0; hour < HOURS; ++hour)
 	{
@@ -128,13 +182,22 @@ SRun RunHours(const std::filesystem::path& data, bool walk)
 		state.SetCurrentDate(date);
 		CProvince::SetCurrentTime(date.GetHourOfDay(), date.GetMonthOfYear());
 		state.GetWeatherManager().HourlyUpdate(map);
+		CFactionList::GetInstance().StartHour();
 		if (walk)
 			map.ProvincesHourlyUpdate();
 		else
 			for (int id = 0; id < map.GetProvinceCount(); ++id)
 				map.ProvinceHourlyUpdate(id);
 
-		run.m_Hours.push_back(HourState(map));
+		const std::string factions = FactionState();
+		run.m_Hours.push_back(HourState(map) + '|' + factions);
+		if (const std::string plain = PlainFactionState(map, controllers); plain != factions)
+		{
+			if (run.m_ProgressMismatches++ == 0)
+				run.m_FirstMismatch = "hour " + std::to_string(hour) + ": " + factions + " against " + plain;
+		}
+		run.m_PointShifts += !lastFactions.empty() && lastFactions != factions ? 1 : 0;
+		lastFactions = factions;
 		bool front = false;
 		for (int id = 1; id < map.GetProvinceCount(); ++id)
 		{
@@ -170,6 +233,10 @@ TEST(ProvinceHourlyWalk, GivesEveryHourWhatEachProvinceOnItsOwnGives)
 	EXPECT_GT(walked.m_Captures, 0);
 	EXPECT_GT(walked.m_NightChanges, 0);
 	EXPECT_GE(walked.m_Months, 2);
+	EXPECT_EQ(walked.m_ProgressMismatches, 0) << walked.m_FirstMismatch;
+	EXPECT_EQ(single.m_ProgressMismatches, 0) << single.m_FirstMismatch;
+	// The captures moved points from one faction to another in some hours.
+	EXPECT_GT(walked.m_PointShifts, 0);
 }
 
 // Every hour of every month, for latitudes from the equator to the pole, both halves and

@@ -17,6 +17,7 @@
 #include "map/ownerarea.h"
 #include "map/port.h"
 #include "politics/rebelfaction.h"
+#include "politics/rebeltype.h"
 #include "triggers/onaction.h"
 #include "units/subunit.h"
 #include "units/unit.h"
@@ -256,6 +257,7 @@ TEST_F(ProvinceUnits, InitRebelsRaisesTheRisingsHistoryPlaced)
 	CRebelTypeDataBase& types = CRebelTypeDataBase::GetInstance();
 	types.Clear();
 	CRebelType* partisans = types.AddType(CString("partisans"));
+	partisans->SetArea(false);  // a nation type: risings of one owner join
 
 	// No rebels: only the risk.
 	CProvince& quiet = world.Province(1);
@@ -278,7 +280,7 @@ TEST_F(ProvinceUnits, InitRebelsRaisesTheRisingsHistoryPlaced)
 	ASSERT_EQ(GetCurrentGameState()->GetRebelFactions().size(), 1u);
 	CRebelFaction* faction = GetCurrentGameState()->GetRebelFactions().front().get();
 	EXPECT_EQ(faction->GetType(), partisans);
-	EXPECT_EQ(faction->GetTag(), TagOf('G'));
+	EXPECT_EQ(faction->GetCountry(), TagOf('G'));
 	EXPECT_TRUE(faction->IsPresentIn(3));
 	world.Province(4).SetController(TagOf('R'));
 	world.Province(4).SetRevolt(partisans, 1);

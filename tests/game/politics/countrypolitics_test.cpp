@@ -267,10 +267,13 @@ TEST_F(CountryPolitics, NationalUnityTooltipListsTheMonthsChangesWhenThereAreAny
 	germany.m_national_unity = CFixedPoint::FromRaw(72500);
 	germany.GetStrategicWarfare().Clear();
 	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(), "72.500%\n") << "no change: the value only";
-	DefsTest::ReadFields(germany.GetStrategicWarfare(), "convoy_impact = -0.5 bombing_impact = 1.25");
+	germany.GetStrategicWarfare().SetOwner(nullptr);  // scale 0.1: a tenth of each amount
+	germany.GetStrategicWarfare().AddConvoyIncident(CFixedPoint(-5), CKyvDate("1936.1.1"));
+	germany.GetStrategicWarfare().AddBombingIncident(CFixedPoint::FromRaw(12500), CKyvDate("1936.1.1"));
 	EXPECT_EQ(germany.GetNationalUnityTooltip().GetStdString(),
 	          "72.500%\n<monthly change>\n<convoys>\xA7R-0.500\n<bombing>\xA7G+1.250\n");
 	germany.GetStrategicWarfare().Clear();
+	germany.GetStrategicWarfare().SetOwner(&germany);
 }
 
 TEST_F(CountryPolitics, TheAIStrategyCountsEnemiesAsPotentialEnemies)

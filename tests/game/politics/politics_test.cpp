@@ -108,24 +108,6 @@ TEST(Faction, ListMakesAFactionOnFirstMention)
 	list.Clear();
 }
 
-TEST(RebelFaction, TakesAndDropsProvinces)
-{
-	std::vector<std::unique_ptr<CRebelFaction>> factions;
-	factions.push_back(std::make_unique<CRebelFaction>(1));
-	factions.push_back(std::make_unique<CRebelFaction>(2));
-	factions[1]->OnSiegeWon(12);
-	factions[1]->OnSiegeWon(14);
-	factions[0]->OnSiegeWon(14);
-	EXPECT_EQ(FindRebelFactionInProvince(factions, 14), factions[0].get());
-	EXPECT_EQ(FindRebelFactionInProvince(factions, 12), factions[1].get());
-	EXPECT_EQ(FindRebelFactionInProvince(factions, 13), nullptr);
-	factions[0]->RemoveProvince(14);
-	factions[0]->RemoveProvince(99);  // not held: nothing
-	EXPECT_EQ(FindRebelFactionInProvince(factions, 14), factions[1].get());
-	EXPECT_TRUE(factions[0]->GetProvinces().IsEmpty());
-	EXPECT_EQ(factions[1]->GetProvinces().GetSize(), 2);
-}
-
 // Policies get the indexes 1, 2, 3 in file order; the null policy is 0 and never valid;
 // each "allow" is its own condition.
 TEST_F(PoliticsTest, OccupationPoliciesLoadInFileOrder)

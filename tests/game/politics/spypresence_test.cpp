@@ -5,8 +5,11 @@
 #include "../country/countrytesthelpers.h"
 
 #include "core/random.h"
+#include "country/countryenvironment.h"
 #include "country/countrymessages.h"
+#include "defs/defines.h"
 #include "defs/modifierkinds.h"
+#include "diplomacy/diplomacystatus.h"
 #include "messages/messagetype.h"
 #include "politics/ideology.h"
 #include "politics/spypresence.h"
@@ -270,4 +273,167 @@ TEST_F(CountryFixture, EspionageDeterminism)
 	// The local player's messages only, and only of the two espionage kinds.
 	for (const std::string& type : first.m_Messages)
 		EXPECT_TRUE(type == "SPIESFOUNDUS" || type == "SPIESFOUNDTHEM") << type;
+}
+
+namespace
+{
+// The rule of a sweep by the spies of owner in host, asked candidate by candidate: every
+// other country that exists with spies of level 1 or more there is a candidate; a friend
+// of the owner (military access counted) only at home and only when its spies are
+// hostile, and then easier to find; two draws for each, a caught presence loses a level.
+// The messages it would post are listed by type.
+void PlainSweep(CCountry& owner, CCountry& host, const CSpyPresence& sweeper, std::vector<std::string>& posted)
+{
+	const CDefines* defines = CDefines::GetInstance();
+	const bool home = &owner == &host;
+	CFixedPoint strength = defines->GetCountryValue(CDefines::SPY_DETECTION_CHANCE);
+	if (home)
+		strength += owner.GetGlobalModifier().GetValue(MODIFIER_COUNTER_ESPIONAGE);
+	CFixedPoint sweep = sweeper.GetLevel() * strength;
+	if (home && sweeper.GetMission() != SPYMISSION_COUNTER_ESPIONAGE)
+		sweep = CFixedPoint::FromRaw(sweep.GetRaw() / 5);
+	const int64_t bonus = host.GetGlobalModifier().GetValue(MODIFIER_ESPIONAGE_BONUS).GetRaw();
+	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	for (int index = 0; index < countries.GetCount(); ++index)
+	{
+		CCountry* other = countries.GetCountry(index);
+		if (other == nullptr || other == &owner || !other->Exists())
+			continue;
+		CSpyPresence* spies = other->GetSpyPresence(host.GetTag().GetIndex());
+		if (spies == nullptr || spies->GetLevel() < CFixedPoint(1))
+			continue;
+		int64_t value = sweep.GetRaw();
+		if (owner.IsFriend(other->GetTag(), true))
+		{
+			if (!home || !spies->IsHostile())
+				continue;
+			value += 1000;
+		}
+		int64_t chance = value * (1000 - bonus) / 1000;
+		if (spies->GetMission() == SPYMISSION_NONE)
+			chance = chance * defines->GetCountryValue(CDefines::NO_MISSION_SPY_DETECTION_MULTIPLIER).GetRaw() / 1000;
+		int32_t draw = GetRandomFixedPoint(0, index).GetRaw();
+		if (draw < 0)
+			draw += 1000;
+		if (draw >= chance || (GetRandomInteger(0, index) & 0x7fffffff) % 100 >= 10)
+			continue;
+		spies->SetLevel(spies->GetLevel() - CFixedPoint(1));
+		if (home)
+			owner.SetSpiesCaught(owner.GetSpiesCaught() + 1);
+		if (!player.IsNull() && player == owner.GetTag())
+			posted.push_back("SPIESFOUNDUS");
+		else if (!player.IsNull() && player == other->GetTag())
+			posted.push_back("SPIESFOUNDTHEM");
+	}
+}
+}  // namespace
+
+// A season of espionage between the test world's countries, some of them allied or with
+// military access, every mission kind among the presences and the levels put back every
+// few days: the countries' days give the levels, spies caught, messages and random draws
+// that the sweep rule asked candidate by candidate gives.
+TEST_F(CountryFixture, TheDaysSweepsGiveWhatThePlainRuleGives)
+{
+	CSpyMessages messages;
+	CDefineScope chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 700);
+	std::vector<CCountry*> countries;
+	for (const char* tag : {"GER", "ENG", "FRA", "ITA", "SOV", "USA"})
+	{
+		countries.push_back(&Country(tag));
+		if (countries.back()->GetOwnedProvinces().IsEmpty())
+			countries.back()->GetOwnedProvinces().AddTail(900 + countries.back()->GetTag().GetIndex());
+	}
+	m_Environment.m_Player = countries[0]->GetTag();
+	// GER and ENG allied; ITA with military access through FRA; SOV with spies of its own
+	// in GER on counter-espionage, hostile to the ally's sweep at home.
+	auto relation = [](CCountry& from, CCountry& to) { return from.GetRelation(to.GetTag().GetIndex()); };
+	relation(*countries[0], *countries[1])->SetRelation("alliance", true);
+	relation(*countries[1], *countries[0])->SetRelation("alliance", true);
+	relation(*countries[3], *countries[2])->SetRelation("military_access", true);
+
+	struct SRun
+	{
+		std::vector<int32_t> m_Levels;
+		std::vector<int> m_Caught;
+		int64_t m_Draws = 0;
+		int m_NextDraw = 0;
+		std::vector<std::string> m_Messages;
+	};
+	auto run = [&](bool plain) {
+		auto refill = [&]() {
+			for (size_t owner = 0; owner < countries.size(); ++owner)
+				for (size_t host = 0; host < countries.size(); ++host)
+				{
+					CSpyPresence& presence = *countries[owner]->GetSpyPresence(countries[host]->GetTag().GetIndex());
+					presence.SetLevel(CFixedPoint(static_cast<int>(1 + (owner * 3 + host) % 6)));
+					const int mission = static_cast<int>((owner * 5 + host * 3) % SPYMISSION_MAX);
+					if (!presence.SetMission(CSpyPresence::MissionAllowed(mission, countries[owner]->GetTag(),
+					                                                      countries[host]->GetTag())
+					                             ? mission
+					                             : SPYMISSION_COUNTER_ESPIONAGE))
+						ADD_FAILURE();
+				}
+		};
+		messages.m_Posted.clear();
+		std::vector<std::string> posted;
+		for (CCountry* country : countries)
+			country->SetSpiesCaught(0);
+		SetGameRandomSeed(1941);
+		SeedGameRandom();
+		const int64_t before = GetGameRandomCount();
+		for (int day = 0; day < 40; ++day)
+		{
+			if (day % 8 == 0)
+				refill();
+			for (CCountry* owner : countries)
+			{
+				if (!plain)
+				{
+					owner->UpdateSpyPresences();
+					continue;
+				}
+				const CCountryDataBase& database = CCountryDataBase::GetInstance();
+				for (int index = 0; index < database.GetCount(); ++index)
+				{
+					CSpyPresence* spies = owner->GetSpyPresence(index);
+					CCountry* host = database.GetCountry(index);
+					if (spies == nullptr || host == nullptr || spies->GetLevel().GetRaw() <= 0 || !host->Exists())
+						continue;
+					if (spies->GetMission() == SPYMISSION_COUNTER_ESPIONAGE)
+						PlainSweep(*owner, *host, *spies, posted);
+					else
+						spies->ExecuteMission(*owner, *host);
+				}
+				CSpyPresence* home = owner->GetSpyPresence(owner->GetTag().GetIndex());
+				if (home->GetMission() != SPYMISSION_COUNTER_ESPIONAGE)
+					PlainSweep(*owner, *owner, *home, posted);
+			}
+		}
+		SRun result;
+		result.m_Draws = GetGameRandomCount() - before;
+		result.m_NextDraw = GetRandomInteger(0, 0);
+		for (CCountry* owner : countries)
+		{
+			result.m_Caught.push_back(owner->GetSpiesCaught());
+			for (CCountry* host : countries)
+				result.m_Levels.push_back(owner->GetSpyPresence(host->GetTag().GetIndex())->GetLevel().GetRaw());
+		}
+		result.m_Messages = plain ? posted : messages.m_Posted;
+		return result;
+	};
+	const SRun days = run(false);
+	const SRun plain = run(true);
+	EXPECT_EQ(days.m_Levels, plain.m_Levels);
+	EXPECT_EQ(days.m_Caught, plain.m_Caught);
+	EXPECT_EQ(days.m_Draws, plain.m_Draws);
+	EXPECT_EQ(days.m_NextDraw, plain.m_NextDraw);
+	EXPECT_EQ(days.m_Messages, plain.m_Messages);
+	// The season caught spies at home and abroad, and the player heard of it.
+	int caught = 0;
+	for (int count : days.m_Caught)
+		caught += count;
+	EXPECT_GT(caught, 0);
+	EXPECT_GT(days.m_Draws, 1000);
+	EXPECT_FALSE(days.m_Messages.empty());
 }

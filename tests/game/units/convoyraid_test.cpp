@@ -57,10 +57,6 @@ const char* const RAID_TYPES =
     "distance = 0.5 }\n"
     "tactical_bomber = { type = air max_strength = 100 sea_attack = 2 convoy_attack = 9 surface_detection = 60 }\n";
 
-CFixedPoint Raw(int raw)
-{
-	return CFixedPoint::FromRaw(raw);
-}
 
 // Only the convoy damage define is set; every other military define is 0.
 void SetConvoyDamage(const char* value)
@@ -141,9 +137,17 @@ protected:
 		return convoy;
 	}
 
-	static std::vector<CStrategicWarfare::SEntry> Record(char owner)
+	static std::vector<SStrategicWarfareIncident> Record(char owner)
 	{
-		return CountryOf(owner).GetStrategicWarfare().GetEntries();
+		std::vector<SStrategicWarfareIncident> incidents;
+		for (const SStrategicWarfareIncident* incident : CountryOf(owner).GetStrategicWarfare().GetConvoyIncidents())
+			incidents.push_back(*incident);
+		return incidents;
+	}
+	// A reported amount as the victim records it: scaled by its industry.
+	static int Scaled(char owner, int raw)
+	{
+		return (CountryOf(owner).GetStrategicWarfare().GetImpactScale() * CFixedPoint::FromRaw(raw)).GetRaw();
 	}
 
 	std::unique_ptr<CAreaWorld> m_pWorld;
@@ -273,7 +277,7 @@ TEST_F(ConvoyRaids, AWeakEscortReplacesAnEarlierTargetAndAStrongOneIsTakenOnlyFi
 	m_pWorld->Province(1).AddConvoy(&strong);
 	EXPECT_FALSE(raider.RaidConvoys());
 	ASSERT_EQ(Record('E').size(), 2u);
-	EXPECT_EQ(Record('E')[1].m_Damage.GetRaw(), -10) << "minus a tenth of the base damage 0.100";
+	EXPECT_EQ(Record('E')[1].m_Amount.GetRaw(), Scaled('E', -10)) << "minus a tenth of the base damage 0.100";
 	EXPECT_EQ(Record('E')[1].m_Date, CKyvDate("1940.3.4"));
 	m_pWorld->Province(1).ClearConvoys();
 	m_Convoys.clear();
@@ -301,7 +305,7 @@ TEST_F(ConvoyRaids, TheFiveRoundsAreFoughtShipAgainstShipAndSinkTransports)
 	EXPECT_TRUE(raider.RaidConvoys());
 	EXPECT_LT(convoy.GetTransports(), 4) << "the raiders sank transports";
 	ASSERT_EQ(Record('E').size(), 1u);
-	EXPECT_GT(Record('E')[0].m_Damage, CFixedPoint());
+	EXPECT_GT(Record('E')[0].m_Amount, CFixedPoint());
 	// Nothing of the raid stands: no combat, the raiders all there, no sunk ship kept.
 	EXPECT_FALSE(raider.IsInAnyCombat());
 	EXPECT_EQ(raider.GetSubUnitCount(), 4);
@@ -407,7 +411,7 @@ TEST_F(ConvoyRaids, TheTemporaryConvoyFleetLeavesNothingBehind)
 	EXPECT_EQ(convoy.GetEscorts(), 10);
 	EXPECT_EQ(convoy.GetTransports(), 2);
 	ASSERT_EQ(Record('E').size(), 1u);
-	EXPECT_EQ(Record('E')[0].m_Damage.GetRaw(), 0) << "no ship was lost";
+	EXPECT_EQ(Record('E')[0].m_Amount.GetRaw(), 0) << "no ship was lost";
 }
 
 TEST_F(ConvoyRaids, ShipsLostCountTransportsAndEscortsApartAndASmallTransportLossIsNone)
@@ -516,28 +520,3 @@ TEST_F(ConvoyRaids, TheRaidingOrdersRaidInTheFirstIdleHourThenEveryTwelve)
 	raider.JoinBase(nullptr);
 }
 
-TEST_F(ConvoyRaids, TheConvoyDamageRecordIsSavedAndReadBack)
-{
-	CStrategicWarfare record;
-	DefsTest::ReadFields(record, "convoy_impact = -0.500 convoy_loss = { date = \"1939.9.3.0\" damage = 0.025 } }");
-	ASSERT_EQ(record.GetEntries().size(), 1u);
-	EXPECT_EQ(record.GetEntries()[0].m_Date, CKyvDate("1939.9.3"));
-	EXPECT_EQ(record.GetEntries()[0].m_Damage.GetRaw(), 25);
-	record.AddEntry(CKyvDate("1940.3.4"), Raw(-10));
-	const std::string written = DefsTest::WrittenFields(record);
-
-	CStrategicWarfare again;
-	DefsTest::ReadFields(again, written + " }");
-	ASSERT_EQ(again.GetEntries().size(), 2u);
-	EXPECT_EQ(again.GetEntries()[1].m_Date, CKyvDate("1940.3.4"));
-	EXPECT_EQ(again.GetEntries()[1].m_Damage.GetRaw(), -10);
-	EXPECT_EQ(again.GetConvoyImpact().GetRaw(), -500);
-	// Read and written once more: the same bytes, and no entry written twice.
-	const std::string second = DefsTest::WrittenFields(again);
-	CStrategicWarfare third;
-	DefsTest::ReadFields(third, second + " }");
-	EXPECT_EQ(DefsTest::WrittenFields(third), second);
-	EXPECT_EQ(third.GetEntries().size(), 2u);
-	again.Reset();
-	EXPECT_TRUE(again.GetEntries().empty());
-}

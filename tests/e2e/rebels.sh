@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Rebels in the headless game on a scratch copy of data/ whose Provence has a revolt in its
+# history: the revolt raises a faction of rebel ids (type 39) whose first army is named "1st
+# <army text>", the rebels take the province, and over a year with a fixed seed the
+# faction's provinces defect; two runs print the same line, and a save of the rising
+# loads and saves again byte for byte.
+#
+#   rebels.sh ZORV DATA
+set -u
+
+zorv=$1
+data=$2
+
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup rebels 120
+copy_game "$data"
+# The fixture: Provence, claimed by Italy, with a rising of irredentists in its history.
+printf 'add_core = ITA\nrevolt = irredentists\n' >>"$work/game/history/provinces/10 - Provence.txt"
+
+# The rising at the start.
+run --days 1 --seed 5 --data game --save start.sav
+[ $status -eq 0 ] && pass "one day: exit code 0" || { fail "one day: exit code $status"; cat "$work/err.txt"; }
+awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {exit}' "$work/start.sav" >"$work/faction.txt"
+grep -q 'type="irredentists"' "$work/faction.txt" && pass "a faction of the history's type" || { fail "no faction:"; cat "$work/faction.txt"; }
+grep -qE '^[[:space:]]+type=39$' "$work/faction.txt" && pass "rebel ids are of type 39" || fail "id type of the faction"
+grep -q 'country="FRA"' "$work/faction.txt" && pass "risen in France" || fail "country of the faction"
+tr -d '\n\t ' <"$work/faction.txt" | grep -q 'provinces={10}' && pass "the rebels hold Provence" || fail "provinces of the faction"
+grep -q 'name="1st Irredentist Brigade"' "$work/start.sav" && pass "the first army is named 1st + the army text" \
+  || fail "name of the first rebel army"
+awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/start.sav" | grep -q 'controller="REB"' \
+  && pass "Provence is controlled by the rebels" || fail "controller of Provence"
+grep -qE '^rebel=[0-9]+$' "$work/start.sav" && pass "the rebel counter is saved" || fail "rebel counter"
+
+run --load start.sav --days 0 --data game --save again.sav
+[ $status -eq 0 ] && pass "load exit code 0" || fail "load exit code $status"
+cmp -s "$work/start.sav" "$work/again.sav" && pass "load and save again: byte-identical" || fail "again.sav differs from start.sav"
+
+# A year, twice.
+run --days 365 --seed 5 --data game --save year1.sav
+[ $status -eq 0 ] && pass "a year: exit code 0" || { fail "a year: exit code $status"; cat "$work/err.txt"; }
+cp "$work/out.txt" "$work/first.txt"
+run --days 365 --seed 5 --data game --save year2.sav
+diff -q "$work/first.txt" "$work/out.txt" >/dev/null && pass "two runs print the same line: $(cat "$work/out.txt")" \
+  || fail "runs differ: $(cat "$work/first.txt") / $(cat "$work/out.txt")"
+cmp -s "$work/year1.sav" "$work/year2.sav" && pass "two runs save the same bytes" || fail "saves of the two runs differ"
+awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/year1.sav" | grep -q 'owner="ITA"' \
+  && pass "Provence defected to Italy" || fail "owner of Provence after a year"
+
+[ $failures -eq 0 ] || exit 1
