@@ -498,3 +498,11 @@ const CList<CSessionConfiguration*>& CClientTransport::UpdateDiscovery()
 {
 	return m_Discovery.Update(m_pHost, m_Session.GetName(), m_Port);
 }
+
+bool CClientTransport::IsMachinePresent(int kind, int machineId)
+{
+	(void)kind;
+	if (machineId == 0)
+		return m_LinkUp;
+	return m_LinkUp && m_Session.GetMachines().Contains(machineId);
+}

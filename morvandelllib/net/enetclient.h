@@ -36,6 +36,9 @@ public:
 	void Service(int mode) override;
 	// The type query with version check; 0 when the server did not answer.
 	int GetServerType() override;
+	// Machine 0 (the host) while the link to it is up; any other machine while the host
+	// has reported it present and not gone.
+	bool IsMachinePresent(int kind, int machineId) override;
 	bool IsTickstampConfirmed(uint16_t tickstamp) override;
 	int32_t GetOwnAddress() const override { return static_cast<int32_t>(m_ServerAddress); }
 	void SendCommands() override;

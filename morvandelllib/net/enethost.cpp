@@ -375,3 +375,9 @@ void CHostTransport::KickMachine(int machineId)
 		m_ClientRecords.erase(found);
 	}
 }
+
+bool CHostTransport::IsMachinePresent(int kind, int machineId)
+{
+	(void)kind;
+	return machineId == 0 || m_Session.GetMachines().Contains(machineId);
+}

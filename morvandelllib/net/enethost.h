@@ -40,6 +40,9 @@ public:
 	void Service(int mode) override;
 	CList<CCommand*>& GetReceivedCommands() override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }
+	// Machine 0 (this host) and every machine of the session: the host's own and each
+	// accepted one until it leaves, is kicked or dropped.
+	bool IsMachinePresent(int kind, int machineId) override;
 	void KickMachine(int machineId) override;
 	int32_t GetOwnAddress() const override;
 

@@ -86,3 +86,9 @@ void CLocalTransport::Service(int mode)
 	}
 	m_Session.SetTick(m_Session.GetTick() + 1);
 }
+
+bool CLocalTransport::IsMachinePresent(int kind, int machineId)
+{
+	(void)kind;
+	return machineId == 0 || machineId == m_Session.GetMachineId();
+}

@@ -23,6 +23,8 @@ public:
 	void SendCommand(CCommand* command) override;
 	void Service(int mode) override;
 	int GetServerType() override { return SESSION_TYPE_HOST; }
+	// The single machine is the host (0) and the session's own machine.
+	bool IsMachinePresent(int kind, int machineId) override;
 
 	int GetNextIdentity() const { return m_NextIdentity; }
 	int GetIncomingCount() const { return static_cast<int>(m_Incoming.size()); }

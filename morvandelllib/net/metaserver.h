@@ -24,6 +24,8 @@ public:
 	void SendCommand(CCommand* command) override;
 	void Service(int mode) override;
 	int GetServerType() override { return SESSION_TYPE_LOBBY_SERVER; }
+	// The lobby serves whoever asks: every machine counts as present.
+	bool IsMachinePresent(int, int) override { return true; }
 
 	bool IsBound() const { return m_pHost != nullptr; }
 	void SetServiceTimeout(int milliseconds) { m_ServiceTimeout = milliseconds; }

@@ -10,6 +10,7 @@
 #include "net/command.h"
 #include "net/enetclient.h"
 #include "net/enethost.h"
+#include "net/linkedtransport.h"
 #include "net/localtransport.h"
 #include "net/metaserver.h"
 
@@ -159,6 +160,8 @@ void CSession::Initialise(int mode, bool fromConfiguration)
 
 CSession::~CSession()
 {
+	delete m_pLinkedTransport;
+	m_pLinkedTransport = nullptr;
 	delete m_pTransport;
 	m_pTransport = nullptr;
 	if (!m_Name.IsEmpty())
@@ -260,6 +263,19 @@ void CSession::ExecuteCommandStep()
 		LOG_STREAM(LOG_MESSAGING_DEBUG) << "Update within execution. Skipping.";
 		return;
 	}
+	if (m_pLinkedTransport)
+	{
+		// What the linked session posted enters this session's sequence as if posted
+		// here, so that the main transport numbers it.
+		m_pLinkedTransport->Service(0);
+		CList<CCommand*>& linked = m_pLinkedTransport->GetReceivedCommands();
+		while (!linked.IsEmpty())
+		{
+			CCommand* command = linked.GetHeadData();
+			linked.RemoveHead();
+			m_pTransport->SendCommand(command);
+		}
+	}
 	m_pTransport->Service(0);
 	m_Batch.clear();
 	CList<CCommand*>& received = m_pTransport->GetReceivedCommands();
@@ -268,6 +284,8 @@ void CSession::ExecuteCommandStep()
 		m_Batch.push_back(received.GetHeadData());
 		received.RemoveHead();
 	}
+	if (m_pLinkedTransport)
+		m_pLinkedTransport->PostCommands(m_Batch);
 	for (CCommand*& command : m_Batch)
 	{
 		const int identity = command->GetIdentity();
@@ -386,6 +404,27 @@ void CSession::PostCommand(CCommand* command)
 		return;
 	}
 	m_pTransport->SendCommand(command);
+}
+
+void CSession::SetTransport(CSessionTransport* transport)
+{
+	if (transport == m_pTransport)
+		return;
+	delete m_pTransport;
+	m_pTransport = transport;
+}
+
+void CSession::SetLinkedTransport(CLinkedTransport* transport)
+{
+	if (transport == m_pLinkedTransport)
+		return;
+	delete m_pLinkedTransport;
+	m_pLinkedTransport = transport;
+}
+
+bool CSession::IsMachinePresent(int machineId) const
+{
+	return m_pTransport && m_pTransport->IsMachinePresent(0, machineId);
 }
 
 bool CSession::Connect(int value)

@@ -24,6 +24,7 @@
 
 class CBlob;
 class CCommand;
+class CLinkedTransport;
 class CReceivedMessage;
 class CSession;
 
@@ -91,6 +92,15 @@ public:
 	CSessionTransport& operator=(const CSessionTransport&) = delete;
 
 	virtual bool InitialiseNetwork() { return true; }
+	// Whether the machine takes part in the game as this channel knows it (machine 0 is
+	// the host). The session passes 0 as the first value. A channel that knows no
+	// machines answers false.
+	virtual bool IsMachinePresent(int kind, int machineId)
+	{
+		(void)kind;
+		(void)machineId;
+		return false;
+	}
 	virtual bool Connect(bool reconnect, int value) = 0;
 	virtual void Disconnect(int milliseconds) = 0;
 	virtual bool SendMessage(const void* data, int size, int peer, bool reliable);
@@ -200,6 +210,19 @@ public:
 	int GetOutgoingBandwidth() const { return m_OutgoingBandwidth; }
 	int GetSessionType() const { return m_SessionType; }
 	CSessionTransport* GetTransport() const { return m_pTransport; }
+	// Replaces the session's transport (made for this session); takes ownership and
+	// deletes the one held before. Null leaves the session without a transport.
+	void SetTransport(CSessionTransport* transport);
+	// A second transport beside the main one, linking this session to a session of the
+	// same process (takes ownership; deletes the one held before). Every update hands it
+	// the commands the main transport delivered, before they run, and posts what it
+	// collected from the other session through the main transport, so that both
+	// sessions run one sequence in this session's order.
+	void SetLinkedTransport(CLinkedTransport* transport);
+	CLinkedTransport* GetLinkedTransport() const { return m_pLinkedTransport; }
+	// Whether the machine takes part, as the transport knows it (machine 0 is the host);
+	// false without a transport.
+	bool IsMachinePresent(int machineId) const;
 
 	int GetTick() const { return m_Tick; }
 	void SetTick(int tick) { m_Tick = tick; }
@@ -275,6 +298,7 @@ private:
 	int m_SessionType = 0;
 	bool m_Authority = false;
 	CSessionTransport* m_pTransport = nullptr;
+	CLinkedTransport* m_pLinkedTransport = nullptr;
 	std::vector<CCommand*> m_Batch;
 	CList<int> m_Machines;
 	int m_NextMachineId = 2;

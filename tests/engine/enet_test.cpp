@@ -865,3 +865,29 @@ TEST(ENetHost, APeerThatOnlyConnectedHearsNothing)
 	EXPECT_EQ(host->GetMachines().GetSize(), 2);
 	enet_host_destroy(stranger);
 }
+
+TEST(ENetSession, MachinesArePresentFromJoiningUntilTheyAreDropped)
+{
+	CPrototypeScope scope;
+	auto host = MakeHost("PresenceHost");
+	ASSERT_TRUE(HostChannel(*host).IsBound());
+	auto client = MakeClient("PresenceClient", *host);
+	EXPECT_TRUE(host->IsMachinePresent(0));
+	EXPECT_TRUE(host->IsMachinePresent(1));
+	EXPECT_FALSE(host->IsMachinePresent(2));
+	EXPECT_FALSE(client->IsMachinePresent(0));
+	Join(*client, {host.get()});
+	ASSERT_EQ(client->GetMachineId(), 2);
+	EXPECT_TRUE(host->IsMachinePresent(2));
+	EXPECT_TRUE(client->IsMachinePresent(0));
+	EXPECT_TRUE(client->IsMachinePresent(1));
+	EXPECT_TRUE(client->IsMachinePresent(2));
+	EXPECT_FALSE(client->IsMachinePresent(3));
+
+	host->KickMachine(2);
+	EXPECT_FALSE(host->IsMachinePresent(2));
+	EXPECT_TRUE(host->IsMachinePresent(1));
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return client->GetState() == CSession::STATE_KICKED; }));
+	ASSERT_TRUE(Pump({host.get(), client.get()}, [&] { return !client->IsMachinePresent(0); }));
+	EXPECT_FALSE(client->IsMachinePresent(1));
+}
