@@ -1278,7 +1278,9 @@ TEST_F(AirSupportMissions, AJoinFollowsItsTargetToTheBaseItRebasesTo)
 	join = loaded;
 	// The target gone: the join ends.
 	target.SetOrder(nullptr);
-	target.RemoveSubUnit(target.GetHeadData());
+	// The unit lets its sub-unit go without deleting it.
+	std::unique_ptr<CSubUnit> removed(target.GetHeadData());
+	target.RemoveSubUnit(removed.get());
 	EXPECT_FALSE(join->HourlyUpdate()) << "an empty unit cannot be joined";
 }
 

@@ -1197,7 +1197,8 @@ TEST_F(NavalLandings, TheFactoryMakesTheEscortTransportAndInvasion)
 		EXPECT_EQ(order->GetOrderType(), Kw(c.type));
 		EXPECT_EQ(order->GetTargetProvince(), CProvince::FindById(c.province));
 	}
-	EXPECT_NE(dynamic_cast<CConvoyEscortOrder*>(CreateOrder(&fleet, Kw("convoy_escort"), 0)), nullptr);
+	const std::unique_ptr<COrder> escortOrder(CreateOrder(&fleet, Kw("convoy_escort"), 0));
+	EXPECT_NE(dynamic_cast<CConvoyEscortOrder*>(escortOrder.get()), nullptr);
 	// Targets: the transport needs a port with a naval base where the fleet may be; the
 	// invasion a land province and armies aboard.
 	CNavalTransportOrder toFriend(&fleet, &Province('b'));
