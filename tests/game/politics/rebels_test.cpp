@@ -13,6 +13,7 @@
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
+#include "triggers/trigger.h"
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
@@ -471,4 +472,30 @@ TEST_F(Rebels, DemandsOfAFactionAreMetOnlyWhereItMatters)
 	EXPECT_TRUE(faction.GetArmies().IsEmpty());
 	EXPECT_EQ(Province(2).GetController(), TagOf('F'));
 	EXPECT_TRUE(faction.IsFinished());
+}
+
+// "is_core = REB" asks the scope's rebel faction for its country: a defecting faction's
+// province goes to the country of its core, so the condition holds there; a faction whose
+// type neither defects nor seeks independence, or no faction at all, never holds.
+TEST_F(Rebels, IsCoreOfTheRebelsAsksTheScopesFactionForItsCountry)
+{
+	CRebelType* type = Type("irredentists");
+	type->SetDefection(true);
+	Province(2).AddCore(TagOf('G'));
+	CRebellionManager::GetInstance().SpawnRebels(Province(2), type, 2);
+	ASSERT_EQ(Factions().size(), 1u);
+	CRebelFaction* faction = Factions().front().get();
+	ASSERT_EQ(faction->GetDefectionTag(Province(2)), TagOf('G'));
+
+	CAndTrigger condition;
+	CMemorySource source("is_core = REB", false, "test.txt");
+	condition.ReadBlock(source.Reader());
+	CEventScope scope(0);
+	scope._Country = TagOf('F');
+	scope._nProvince = 2;
+	EXPECT_FALSE(condition.Evaluate(scope)) << "no faction in the scope";
+	scope._RebelFaction = faction->GetId();
+	EXPECT_TRUE(condition.Evaluate(scope));
+	type->SetDefection(false);
+	EXPECT_FALSE(condition.Evaluate(scope)) << "neither defection nor independence";
 }
