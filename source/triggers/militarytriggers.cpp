@@ -21,7 +21,6 @@ constexpr int LAND_BATTLE = 1;
 constexpr int NAVAL_BATTLE = 2;
 constexpr int AIR_BATTLE = 3;
 
-const CFixedPoint IMPACT_LIMIT(2);
 
 // Sub-units of the type in the country's units: a ship counts 1 whole, a brigade or a
 // wing its current strength; types are matched by their database index.
@@ -114,15 +113,6 @@ int CountSunk(const CCountryTag& country, bool bySinker)
 			++count;
 	}
 	return count;
-}
-
-CFixedPoint Limited(const CFixedPoint& impact)
-{
-	if (impact > IMPACT_LIMIT)
-		return IMPACT_LIMIT;
-	if (impact < -IMPACT_LIMIT)
-		return -IMPACT_LIMIT;
-	return impact;
 }
 
 // The "C" line of the two unit-count triggers: the key with COUNTRY and VALUE, then the
@@ -314,7 +304,7 @@ CString COutOfSupplyDaysTrigger::GetToolTip(CEventScope&, bool negated, int) con
 	bool Name::Evaluate(CEventScope& scope) const                                                \
 	{                                                                                            \
 		CCountry* country = ScopeCountry(scope);                                                 \
-		return country != nullptr && Limited(country->GetStrategicWarfare().Impact()).GetRaw() >= _vValue.GetRaw(); \
+		return country != nullptr && country->GetStrategicWarfare().Impact().GetRaw() >= _vValue.GetRaw(); \
 	}                                                                                            \
 	CString Name::GetToolTip(CEventScope&, bool negated, int) const                              \
 	{                                                                                            \
