@@ -84,6 +84,31 @@ BENCHMARK(BM_CallDiploScore)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
+// Turns the actions toward one country of the list after another (the first is the
+// actor) and asks each whether it may be chosen and its tooltip: one step a target.
+void MeasureChecksTowardEach(benchmark::State& state, const std::vector<CCountryTag>& tags,
+                             const std::vector<CDiplomaticAction*>& actions)
+{
+	size_t at = 1;
+	int selectable = 0;
+	size_t length = 0;
+	MeasureSteps(state, 3, "allocs/target", [&]() {
+		const CCountryTag& target = tags[at];
+		at = at + 1 < tags.size() ? at + 1 : 1;
+		for (CDiplomaticAction* action : actions)
+		{
+			action->SetTarget(target);
+			selectable += action->IsSelectable() ? 1 : 0;
+			length += static_cast<size_t>(action->GetTooltip().GetLength());
+		}
+	});
+	benchmark::DoNotOptimize(selectable);
+	benchmark::DoNotOptimize(length);
+}
+}  // namespace
+
+namespace
+{
 // The diplomacy screen's questions of every action class built so far toward one
 // country: whether it may be chosen and why (the alliance offer and its break, the peace
 // offer, the call to arms, the declarations of a full and a limited war), from the
@@ -104,21 +129,7 @@ void BM_ActionChecksTowardOneCountry(benchmark::State& state)
 		CDeclareWarAction war(tags.front(), tags[1]);
 		CDeclareWarAction limitedWar(tags.front(), tags[1]);
 		limitedWar.SetValue(0);
-		size_t at = 1;
-		int selectable = 0;
-		size_t length = 0;
-		MeasureSteps(state, 3, "allocs/target", [&]() {
-			const CCountryTag& target = tags[at];
-			at = at + 1 < tags.size() ? at + 1 : 1;
-			for (CDiplomaticAction* action : std::initializer_list<CDiplomaticAction*>{&offer, &cancel, &peace, &call, &war, &limitedWar})
-			{
-				action->SetTarget(target);
-				selectable += action->IsSelectable() ? 1 : 0;
-				length += static_cast<size_t>(action->GetTooltip().GetLength());
-			}
-		});
-		benchmark::DoNotOptimize(selectable);
-		benchmark::DoNotOptimize(length);
+		MeasureChecksTowardEach(state, tags, {&offer, &cancel, &peace, &call, &war, &limitedWar});
 		GetCurrentGameState()->SetWorld(nullptr);
 	}
 	DestroyCurrentGameState();
@@ -251,21 +262,10 @@ void BM_MoreActionChecksTowardOneCountry(benchmark::State& state)
 			for (size_t at = actions.size() - 9; at < actions.size(); ++at)
 				actions[at]->SetValue(value);
 		}
-		size_t at = 1;
-		int selectable = 0;
-		size_t length = 0;
-		MeasureSteps(state, 3, "allocs/target", [&]() {
-			const CCountryTag& target = tags[at];
-			at = at + 1 < tags.size() ? at + 1 : 1;
-			for (const std::unique_ptr<CDiplomaticAction>& action : actions)
-			{
-				action->SetTarget(target);
-				selectable += action->IsSelectable() ? 1 : 0;
-				length += static_cast<size_t>(action->GetTooltip().GetLength());
-			}
-		});
-		benchmark::DoNotOptimize(selectable);
-		benchmark::DoNotOptimize(length);
+		std::vector<CDiplomaticAction*> pointers;
+		for (const std::unique_ptr<CDiplomaticAction>& action : actions)
+			pointers.push_back(action.get());
+		MeasureChecksTowardEach(state, tags, pointers);
 		GetCurrentGameState()->SetWorld(nullptr);
 	}
 	DestroyCurrentGameState();
