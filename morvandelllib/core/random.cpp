@@ -392,11 +392,6 @@ float CSimpleRandom::WordToNumber(uint32_t word)
 	return static_cast<float>(static_cast<int32_t>(word & LOWER_MASK)) * (1.0f / 2147483648.0f);
 }
 
-CFixedPoint CSimpleRandom::WordToFixedPoint(uint32_t word)
-{
-	return CFixedPoint::FromRaw(static_cast<int32_t>(word) % 1000);
-}
-
 void SetGameRandomSeed(int seed)
 {
 	GameRandom().seed = seed;

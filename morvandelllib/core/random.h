@@ -56,7 +56,8 @@ public:
 
 	// The conversions of one word, shared with the game random and its tests.
 	static float WordToNumber(uint32_t word);
-	static CFixedPoint WordToFixedPoint(uint32_t word);
+	// The word's signed remainder by 1000 as thousandths: -0.999 .. 0.999.
+	static CFixedPoint WordToFixedPoint(uint32_t word) { return CFixedPoint::FromRaw(static_cast<int32_t>(word) % 1000); }
 
 	// The next tempered word. Inline: a draw of the game random is mostly this.
 	uint32_t NextWord()
@@ -160,7 +161,7 @@ public:
 		if (m_pGenerator == nullptr) [[unlikely]]
 			return GetRandomFixedPoint(where, where2);
 		++m_Drawn;
-		return CFixedPoint::FromRaw(static_cast<int32_t>(NextWord()) % 1000);
+		return CSimpleRandom::WordToFixedPoint(NextWord());
 	}
 	int GetInteger(int where, int where2)
 	{
@@ -179,13 +180,9 @@ private:
 	{
 		if (m_Index == 0) [[unlikely]]
 			m_pGenerator->Regenerate();
-		uint32_t y = m_pGenerator->m_State[m_Index];
+		const uint32_t word = m_pGenerator->m_State[m_Index];
 		m_Index = m_Index + 1 < CSimpleRandom::STATE_SIZE ? m_Index + 1 : 0;
-		y ^= y >> 11;
-		y ^= (y << 7) & 0x9d2c5680u;
-		y ^= (y << 15) & 0xefc60000u;
-		y ^= y >> 18;
-		return y;
+		return CSimpleRandom::Temper(word);
 	}
 
 	CSimpleRandom* m_pGenerator = nullptr;  // null while the random log is on
