@@ -15,7 +15,7 @@
 //          the particles fly for 0.6 of the period, all die, and restart at the origin
 //          when the next cycle begins, up to 1.5 s later.
 // The randomness is for display only: each emitter has its own generator, seeded with a
-// count of the emitters made, and a few values come from the C library's rand().
+// count of the emitters made, and a few values come from the C library's generator.
 //
 // A type without textures draws nothing. Texture files past the 25th are ignored with a
 // log line.

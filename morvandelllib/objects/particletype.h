@@ -6,7 +6,7 @@
 //
 //     particleType = { name = "Sparkle" textureFile = "gfx/sparkle.tga" }
 //
-// The points' velocities come from the C library's rand(): display only.
+// The points' velocities come from the C library's generator: display only.
 
 #include "graphics/graphics.h"
 #include "objects/object3d.h"

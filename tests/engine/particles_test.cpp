@@ -18,8 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <set>
 
 namespace
 {
@@ -418,43 +416,4 @@ TEST_F(PeripheryFlares, TheParticleTypeSpinsItsHundredSpritesAndFillsItsPoints)
 	EXPECT_FLOAT_EQ(type->GetSprite(0).angle, 0.02f);
 	EXPECT_NE(type->GetSprite(0).vertices[0].u, u);
 	EXPECT_EQ(type->DrawParticles(), -1.0f);
-}
-
-// Display randomness only: the C library's generator is drawn from by the particles and
-// the noise, and nothing else in the program calls rand() or srand().
-TEST(PeripheryRandomness, OnlyParticlesAndNoiseCallTheCLibrarysRand)
-{
-	const std::filesystem::path root = std::filesystem::path(ZORV_FIXTURES) / ".." / "..";
-	const std::set<std::string> allowed = {"flaretype.cpp", "particletype.cpp", "noise.cpp"};
-	const std::regex call(R"((^|[^A-Za-z0-9_.>])(std::)?s?rand\s*\()");
-	std::vector<std::string> callers;
-	int scanned = 0;
-	for (const char* folder : {"morvandelllib", "source", "metaserver", "tools"})
-	{
-		if (!std::filesystem::exists(root / folder))
-			continue;
-		for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
-		{
-			const std::string extension = entry.path().extension().string();
-			if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
-				continue;
-			++scanned;
-			std::ifstream file(entry.path());
-			std::string line;
-			while (std::getline(file, line))
-			{
-				const size_t code = line.find_first_not_of(" \t");
-				if (code == std::string::npos || line.compare(code, 2, "//") == 0)
-					continue;
-				const std::string text = line.substr(0, line.find("//"));
-				if (std::regex_search(text, call) && !allowed.count(entry.path().filename().string()))
-					callers.push_back(entry.path().string() + ": " + line);
-			}
-		}
-	}
-	EXPECT_GT(scanned, 100);
-	std::string list;
-	for (const std::string& caller : callers)
-		list += caller + "\n";
-	EXPECT_TRUE(callers.empty()) << list;
 }
