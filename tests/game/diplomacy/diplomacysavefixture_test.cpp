@@ -9,6 +9,7 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 
@@ -50,7 +51,7 @@ void MakeEveryKind()
 	Make<CVassal>("ENG", "USA", "1933.1.1.0");
 	Make<CCasusBelli>("GER", "FRA", "1935.10.2.12");
 	Make<CWarning>("ENG", "GER", "1935.9.1.0");
-	Make<CInfluence>("GER", "USA", "1935.12.1.0");
+	Make<CInfluence>("GER", "USA", "1935.12.1.0")->Start();
 	CNap* nap = Make<CNap>("GER", "FRA", "1935.6.15.6");
 	nap->SetPowers(3, 2);
 	Make<CAlign>("FRA", "GER", "1935.11.1.0");
@@ -101,6 +102,13 @@ void ExpectEveryLink()
 	EXPECT_TRUE(Status("ENG", "FRA").HasMilitaryAccess());
 	EXPECT_TRUE(Status("SOV", "GER").GetCasusBelliFlag());
 	EXPECT_TRUE(Status("SOV", "GER").GetCasusBelliList().empty());
+	// The influence's timed modifier came with the country's save; linking the loaded
+	// influence gives no second one.
+	int alignModifiers = 0;
+	for (const CTimedModifier* modifier : Country("USA").GetTimedModifiers())
+		alignModifiers += modifier->GetModifier() != nullptr &&
+		                  modifier->GetModifier()->GetName().GetStdString().rfind("align_towards_", 0) == 0;
+	EXPECT_EQ(alignModifiers, 1);
 	int warnings = 0;
 	for (const CRelation* relation : CDiplomacy::GetActive()->GetRelations())
 		warnings += relation->GetType() == CWarning::GetTypeId() ? 1 : 0;
