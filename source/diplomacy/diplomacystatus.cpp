@@ -32,6 +32,9 @@ void CDiplomacyStatus::Reset()
 
 void CDiplomacyStatus::ClearAll()
 {
+	// The relations of the register linked here end with the ties, or they would link in
+	// again from the next save.
+	EndLinkedRelations();
 	m_War = nullptr;
 	Unlink(nullptr);
 	m_CasusBelli.clear();

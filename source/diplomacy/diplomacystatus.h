@@ -75,7 +75,8 @@ public:
 	// unlinked from both statuses, deleted), the casus belli and trade routes in force
 	// with them, so that nothing of the pair comes back with the next save.
 	void Reset();
-	// Every link and value toward the target cleared (an annexed country): an empty block.
+	// Every link and value toward the target cleared (an annexed country): an empty block;
+	// the relations of the register linked here end first, as with Reset.
 	void ClearAll();
 	// Keeps the present relation as the one Reset goes back to.
 	void KeepAsStart()

@@ -317,6 +317,11 @@ TEST_F(DiplomacyStatusExpiry, AResetPairEndsWhatItLinkedAndSavesBackEmpty)
 	EXPECT_FALSE(Status('E', 'G').HasAlliance());
 	EXPECT_EQ(Status('E', 'G').GetNap(), nullptr);
 	EXPECT_EQ(Status('G', 'F').GetEmbargo(), m_Diplomacy.GetRelations().GetHead()->GetData());
+
+	// Cutting every tie (an annexed country) ends them the same way.
+	Status('F', 'G').ClearAll();
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+	EXPECT_FALSE(Status('G', 'F').HasEmbargo());
 }
 
 TEST_F(DiplomacyStatusExpiry, GoingToWarOrMakingPeaceEndsTheInfluenceAndTheTradeOfThePair)
