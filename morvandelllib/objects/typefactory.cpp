@@ -9,6 +9,7 @@
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
 #include "objects/linechart.h"
+#include "objects/maptext.h"
 #include "objects/meshtype.h"
 #include "objects/panel.h"
 #include "objects/piechart.h"
@@ -19,12 +20,13 @@
 #include "objects/textsprite.h"
 #include "objects/tilesprite.h"
 #include "objects/water.h"
+#include "objects/windowsfont.h"
 
 namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font", "particleType", "flareType", "gunSmoke", "mapTextType",
+    "particleType", "flareType", "gunSmoke",
 };
 } // namespace
 
@@ -72,6 +74,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("billboardType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
 	Register("panelType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CPanelType(&graphics); });
+	Register("font", [](CGraphics& graphics, const char*) -> CObjectType* { return new CWindowsFont(graphics); });
+	Register("mapTextType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CMapTextType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }
