@@ -6,6 +6,8 @@
 #include "log/logstream.h"
 #include "objects/windowsfont.h"
 
+#include <cstring>
+
 namespace
 {
 // The quad's corners in units of the half width and half depth, and their texture
@@ -15,6 +17,42 @@ constexpr float QUAD[6][4] = {
     {1.0f, -1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f},
 };
 constexpr int LONG_WORD = 12;
+
+// Draws the text into the managed texture through a render target made for the drawing
+// and read back at once, so that no default-pool resource outlives it (a device with
+// one alive cannot be reset).
+bool DrawText(CDevice& device, CWindowsFont& font, CTexture& texture, const CString& text, uint32_t color)
+{
+	constexpr int width = CMapTextType::TEXTURE_WIDTH;
+	constexpr int height = CMapTextType::TEXTURE_HEIGHT;
+	CTexture* target = nullptr;
+	CSurface* targetSurface = nullptr;
+	CSurface* copy = nullptr;
+	bool drawn = device.CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+	                                  &target) == D3D_OK &&
+	             target && font.DrawIntoTexture(target, width, height, text, color) &&
+	             target->GetSurfaceLevel(0, &targetSurface) == D3D_OK && targetSurface &&
+	             device.CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy) ==
+	                 D3D_OK &&
+	             copy && device.GetRenderTargetData(targetSurface, copy) == D3D_OK;
+	SLockedRect locked{};
+	if (drawn && texture.LockRect(0, locked, nullptr, 0) == D3D_OK)
+	{
+		const std::vector<uint32_t>& pixels = copy->GetPixels();
+		for (int row = 0; row < height; ++row)
+			std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch, pixels.data() + row * width,
+			            width * sizeof(uint32_t));
+		texture.UnlockRect(0);
+	}
+	else
+		drawn = false;
+	SafeRelease(copy);
+	SafeRelease(targetSurface);
+	SafeRelease(target);
+	if (!drawn)
+		LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: the map text \"" << text << "\" cannot be drawn into its texture\n";
+	return drawn;
+}
 } // namespace
 
 CMapTextType::CMapTextType(CGraphics* graphics) : m_pGraphics(graphics)
@@ -98,10 +136,10 @@ CMapTextObject::CMapTextObject(CMapTextType* type, CGraphics* graphics, CTexture
 		m_TextureSlot = m_pTextureManager->LoadTexture(m_TextureName, false);
 	else if (CDevice* device = m_pGraphics->GetDevice())
 	{
-		// 3. A new render target of the map text's size.
+		// 3. A managed texture of the map text's size, which survives a reset of the device.
 		CTexture* texture = nullptr;
-		if (device->CreateTexture(CMapTextType::TEXTURE_WIDTH, CMapTextType::TEXTURE_HEIGHT, 1, D3DUSAGE_RENDERTARGET,
-		                          D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture) == D3D_OK &&
+		if (device->CreateTexture(CMapTextType::TEXTURE_WIDTH, CMapTextType::TEXTURE_HEIGHT, 1, 0, D3DFMT_A8R8G8B8,
+		                          D3DPOOL_MANAGED, &texture) == D3D_OK &&
 		    texture)
 		{
 			m_TextureSlot = m_pTextureManager->AddTexture(
@@ -109,8 +147,7 @@ CMapTextObject::CMapTextObject(CMapTextType* type, CGraphics* graphics, CTexture
 			if (m_TextureSlot < 0)
 				texture->Release();
 			else if (CWindowsFont* font = type->GetFont(CMapTextType::GetFontHeight(text, CMapTextType::TEXTURE_WIDTH)))
-				m_DrewTexture = font->DrawIntoTexture(texture, CMapTextType::TEXTURE_WIDTH,
-				                                      CMapTextType::TEXTURE_HEIGHT, text, color);
+				m_DrewTexture = DrawText(*device, *font, *texture, text, color);
 		}
 		else
 			LOG_STREAM(LOG_MORVANDELL_ERROR) << "Error: no texture for the map text \"" << text << "\"\n";

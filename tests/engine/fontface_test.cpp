@@ -328,17 +328,23 @@ TEST_F(PeripheryMapText, TwoMapTextsOfOneTextShareOneTexture)
 	EXPECT_FALSE(second->HasDrawnTexture());
 	EXPECT_EQ(m_pGraphics->GetTextureHandler().GetTextureSize(first->GetTextureSlot()),
 	          (std::pair<int, int>{128, 64}));
-	// The text was drawn twice: once per distinct text, in the first one's colour.
-	int textDraws = 0;
-	CTexture* berlin = m_pGraphics->GetTextureHandler().GetTexture(first->GetTextureSlot());
+	// The text was drawn twice: once per distinct text, Berlin in the first one's colour.
+	std::vector<uint32_t> colors;
 	for (const SNullDraw& draw : Backend().GetDrawLog())
 		if (draw.target)
-		{
-			++textDraws;
-			if (draw.target == berlin)
-				EXPECT_EQ(draw.textureFactor, 0xFFFF0000u);
-		}
-	EXPECT_EQ(textDraws, 2);
+			colors.push_back(draw.textureFactor);
+	EXPECT_EQ(colors, (std::vector<uint32_t>{0xFFFF0000u, 0xFFFFFFFFu}));
+	// Into a managed texture, through a render target that is gone again: the device can
+	// still be reset.
+	CTexture* berlin = m_pGraphics->GetTextureHandler().GetTexture(first->GetTextureSlot());
+	ASSERT_NE(berlin, nullptr);
+	EXPECT_EQ(berlin->GetPool(), D3DPOOL_MANAGED);
+	{
+		CCapturedLog log;
+		m_pGraphics->Reset({1024, 768}, 60, false);
+		EXPECT_FALSE(log.Has(LOG_SYSTEM_DEBUG, "Reset refused"));
+		EXPECT_TRUE(log.Contains("Reset occurred."));
+	}
 	// The quad: six vertices of 1.2 x 0.6 times the size in the map plane.
 	ASSERT_NE(first->GetPrimitive(), nullptr);
 	EXPECT_EQ(first->GetPrimitive()->vertexCount, 6u);
