@@ -190,40 +190,10 @@ TEST_F(FontGlOpenGl, TheWindowOfTextsMatchesTheGoldenImage)
 	STextWindow window(*m_pGraphics);
 	ASSERT_NE(window.m_pFont, nullptr);
 	window.Draw();
-	CSurface* surface = nullptr;
-	ASSERT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-	                                                                &surface),
-	          D3D_OK);
-	ASSERT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
-	CScratchWorkingFolder folder;
-	ASSERT_EQ(D3DXSaveSurfaceToFile("textwindow.bmp", D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
-	SafeRelease(surface);
-	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
-		std::filesystem::copy_file("textwindow.bmp", std::string(out) + "/textwindow.bmp",
-		                           std::filesystem::copy_options::overwrite_existing);
-	CDiscFile shotFile("textwindow.bmp", CFile::MODE_BINARY, false);
-	CBitmap shot(shotFile);
-	CDiscFile goldenFile((std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp").c_str(), CFile::MODE_BINARY,
-	                     false);
-	CBitmap golden(goldenFile);
-	ASSERT_EQ(shot.GetWidth(), golden.GetWidth());
-	ASSERT_EQ(shot.GetHeight(), golden.GetHeight());
-	int differences = 0;
-	for (int y = 0; y < golden.GetHeight(); ++y)
-		for (int x = 0; x < golden.GetWidth(); ++x)
-			for (int shift : {0, 8, 16})
-				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((golden.GetPixel(x, y) >> shift) & 0xFF)) >
-				    2)
-				{
-					++differences;
-					break;
-				}
-	EXPECT_EQ(differences, 0);
+	const SGoldenComparison frame = CompareFrameWithGolden(
+	    *m_pGraphics, "textwindow.bmp", std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp", BACKGROUND);
+	EXPECT_EQ(frame.differences, 0);
 	// Text was drawn: the window is not the background alone.
-	int drawn = 0;
-	for (int y = 0; y < shot.GetHeight(); ++y)
-		for (int x = 0; x < shot.GetWidth(); ++x)
-			drawn += shot.GetPixel(x, y) != (BACKGROUND & 0xFFFFFFu) ? 1 : 0;
-	EXPECT_GT(drawn, 1000);
+	EXPECT_GT(frame.drawn, 1000);
 }
 } // namespace

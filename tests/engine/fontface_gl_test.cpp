@@ -6,10 +6,7 @@
 // tests/fixtures/fonts/facescene_golden.bmp, at most 2 apart per channel.
 // ZORV_WRITE_GOLDEN=FOLDER writes the frame read back there.
 
-#include "files/discfile.h"
-#include "graphics/bitmap.h"
 #include "graphics/camera.h"
-#include "graphics/d3dxtexture.h"
 #include "objects/maptext.h"
 #include "objects/windowsfont.h"
 
@@ -17,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,19 +21,6 @@
 namespace
 {
 constexpr uint32_t BACKGROUND = 0xFF203040u;
-
-class CFacesFolder
-{
-public:
-	CFacesFolder() : m_Previous(std::filesystem::current_path())
-	{
-		std::filesystem::current_path(std::string(ZORV_FIXTURES) + "/fonts");
-	}
-	~CFacesFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-	std::filesystem::path m_Previous;
-};
 
 class CKeptObjects : public CGraphics::IObjectReceiver
 {
@@ -52,7 +34,7 @@ struct SFaceScene
 	explicit SFaceScene(CGraphics& graphics) : m_Graphics(graphics)
 	{
 		{
-			CFacesFolder folder;
+			CEnteredFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
 			graphics.ReadDefinitionFile("faces.gfx");
 		}
 		m_pFont = dynamic_cast<CWindowsFont*>(graphics.GetFont("face_sans"));
@@ -205,40 +187,10 @@ TEST_F(FontFaceGlOpenGl, TheSceneOfFacesMatchesTheGoldenImage)
 	SFaceScene scene(*m_pGraphics);
 	ASSERT_NE(scene.m_pFont, nullptr);
 	scene.Draw();
-	CSurface* surface = nullptr;
-	ASSERT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-	                                                                &surface),
-	          D3D_OK);
-	ASSERT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
-	CScratchWorkingFolder folder;
-	ASSERT_EQ(D3DXSaveSurfaceToFile("facescene.bmp", D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
-	SafeRelease(surface);
-	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
-		std::filesystem::copy_file("facescene.bmp", std::string(out) + "/facescene.bmp",
-		                           std::filesystem::copy_options::overwrite_existing);
-	CDiscFile shotFile("facescene.bmp", CFile::MODE_BINARY, false);
-	CBitmap shot(shotFile);
-	CDiscFile goldenFile((std::string(ZORV_FIXTURES) + "/fonts/facescene_golden.bmp").c_str(), CFile::MODE_BINARY,
-	                     false);
-	CBitmap golden(goldenFile);
-	ASSERT_EQ(shot.GetWidth(), golden.GetWidth());
-	ASSERT_EQ(shot.GetHeight(), golden.GetHeight());
-	int differences = 0;
-	for (int y = 0; y < golden.GetHeight(); ++y)
-		for (int x = 0; x < golden.GetWidth(); ++x)
-			for (int shift : {0, 8, 16})
-				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((golden.GetPixel(x, y) >> shift) & 0xFF)) >
-				    2)
-				{
-					++differences;
-					break;
-				}
-	EXPECT_EQ(differences, 0);
+	const SGoldenComparison frame = CompareFrameWithGolden(
+	    *m_pGraphics, "facescene.bmp", std::string(ZORV_FIXTURES) + "/fonts/facescene_golden.bmp", BACKGROUND);
+	EXPECT_EQ(frame.differences, 0);
 	// Text was drawn: the frame is not the background alone.
-	int drawn = 0;
-	for (int y = 0; y < shot.GetHeight(); ++y)
-		for (int x = 0; x < shot.GetWidth(); ++x)
-			drawn += shot.GetPixel(x, y) != (BACKGROUND & 0xFFFFFFu) ? 1 : 0;
-	EXPECT_GT(drawn, 1000);
+	EXPECT_GT(frame.drawn, 1000);
 }
 } // namespace

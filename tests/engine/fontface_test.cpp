@@ -23,19 +23,6 @@
 
 namespace
 {
-class CFacesFolder
-{
-public:
-	CFacesFolder() : m_Previous(std::filesystem::current_path())
-	{
-		std::filesystem::current_path(std::string(ZORV_FIXTURES) + "/fonts");
-	}
-	~CFacesFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-	std::filesystem::path m_Previous;
-};
-
 class CObjectList : public CGraphics::IObjectReceiver
 {
 public:
@@ -64,7 +51,7 @@ protected:
 	void SetUp() override
 	{
 		MakeGraphics(MakeProfile());
-		CFacesFolder folder;
+		CEnteredFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
 		m_pGraphics->ReadDefinitionFile("faces.gfx");
 	}
 	void TearDown() override

@@ -3,6 +3,9 @@
 // profile, settings for a windowed 1024 x 768 game, and a graphics object made from
 // both, with files looked up on disc.
 
+#include "files/discfile.h"
+#include "graphics/bitmap.h"
+#include "graphics/d3dxtexture.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
@@ -15,6 +18,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -177,3 +181,73 @@ protected:
 	CGraphicsSettings m_Settings;
 	std::unique_ptr<CGraphics> m_pGraphics;
 };
+
+// Works in a folder for the life of the object.
+class CEnteredFolder
+{
+public:
+	explicit CEnteredFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
+	{
+		std::filesystem::current_path(folder);
+	}
+	~CEnteredFolder() { std::filesystem::current_path(m_Previous); }
+	CEnteredFolder(const CEnteredFolder&) = delete;
+	CEnteredFolder& operator=(const CEnteredFolder&) = delete;
+
+private:
+	std::filesystem::path m_Previous;
+};
+
+// The frame presented last against a golden image: the pixels more than 2 apart in a
+// channel (-1 when the frame cannot be read or the sizes differ) and the pixels other
+// than the background.
+struct SGoldenComparison
+{
+	int differences = -1;
+	int drawn = 0;
+};
+
+// Reads the 1024 x 768 frame presented last and compares it with the golden BMP; the
+// frame is saved as shotName in a scratch folder, and also into the folder that
+// ZORV_WRITE_GOLDEN names when it is set.
+inline SGoldenComparison CompareFrameWithGolden(CGraphics& graphics, const std::string& shotName,
+                                                const std::string& golden, uint32_t background)
+{
+	SGoldenComparison result;
+	CSurface* surface = nullptr;
+	if (graphics.GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface) !=
+	        D3D_OK ||
+	    graphics.GetDevice()->GetFrontBufferData(0, surface) != D3D_OK)
+	{
+		SafeRelease(surface);
+		return result;
+	}
+	CScratchWorkingFolder folder;
+	const bool saved = D3DXSaveSurfaceToFile(shotName.c_str(), D3DXIFF_BMP, surface, nullptr, nullptr) == D3D_OK;
+	SafeRelease(surface);
+	if (!saved)
+		return result;
+	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
+		std::filesystem::copy_file(shotName, std::string(out) + "/" + shotName,
+		                           std::filesystem::copy_options::overwrite_existing);
+	CDiscFile shotFile(shotName.c_str(), CFile::MODE_BINARY, false);
+	CBitmap shot(shotFile);
+	CDiscFile goldenFile(golden.c_str(), CFile::MODE_BINARY, false);
+	CBitmap expected(goldenFile);
+	if (shot.GetWidth() != expected.GetWidth() || shot.GetHeight() != expected.GetHeight())
+		return result;
+	result.differences = 0;
+	for (int y = 0; y < expected.GetHeight(); ++y)
+		for (int x = 0; x < expected.GetWidth(); ++x)
+		{
+			for (int shift : {0, 8, 16})
+				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((expected.GetPixel(x, y) >> shift) & 0xFF)) >
+				    2)
+				{
+					++result.differences;
+					break;
+				}
+			result.drawn += shot.GetPixel(x, y) != (background & 0xFFFFFFu) ? 1 : 0;
+		}
+	return result;
+}
