@@ -10,6 +10,7 @@
 #include "objects/maptext.h"
 #include "objects/windowsfont.h"
 
+#include "../common/currentfolder.h"
 #include "graphicstesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +35,11 @@ struct SFaceScene
 	explicit SFaceScene(CGraphics& graphics) : m_Graphics(graphics)
 	{
 		{
-			CEnteredFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
+			CCurrentFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
 			graphics.ReadDefinitionFile("faces.gfx");
 		}
 		m_pFont = dynamic_cast<CWindowsFont*>(graphics.GetFont("face_sans"));
-		// A 16 x 16 frame: a light edge of 3 pixels around a dark middle.
-		graphics.GetDevice()->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pFrame);
-		SLockedRect locked{};
-		if (m_pFrame && m_pFrame->LockRect(0, locked, nullptr, 0) == D3D_OK)
-		{
-			for (int y = 0; y < 16; ++y)
-				for (int x = 0; x < 16; ++x)
-					reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
-					    x < 3 || y < 3 || x > 12 || y > 12 ? 0xFFC0B080u : 0xFF302820u;
-			m_pFrame->UnlockRect(0);
-		}
+		m_pFrame = MakeFrameTexture(*graphics.GetDevice());
 		// Two labels of one text (the second sharing the first one's texture) and one of
 		// another, on the ground plane.
 		const struct
@@ -95,33 +86,7 @@ struct SFaceScene
 			font.DrawText(aligned[i], aligns[i], 0, 20, 20 + 24 * i, 300, 20, 0, 0, screen);
 		// The framed box's texture on a quad.
 		if (m_pBox)
-		{
-			struct SVertex
-			{
-				float x, y, z, rhw;
-				uint32_t color;
-				float u, v;
-			};
-			const float left = 600.0f - 0.5f, top = 40.0f - 0.5f;
-			const float right = left + static_cast<float>(textureSize.first);
-			const float bottom = top + static_cast<float>(textureSize.second);
-			const SVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFFu, 0, 0},
-			                         {right, top, 0, 1, 0xFFFFFFFFu, 1, 0},
-			                         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
-			                         {right, bottom, 0, 1, 0xFFFFFFFFu, 1, 1}};
-			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-			device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-			device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-			device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-			device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-			device.SetTexture(0, m_pBox);
-			device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-			device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
-			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-			device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-		}
+			DrawTextureQuad(device, m_pBox, 600.0f, 40.0f, textureSize);
 		m_Graphics.EndScene();
 		m_Graphics.Present();
 	}

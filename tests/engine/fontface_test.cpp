@@ -9,6 +9,7 @@
 #include "objects/maptext.h"
 #include "objects/windowsfont.h"
 
+#include "../common/currentfolder.h"
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
 #include "log/logstream.h"
@@ -51,7 +52,7 @@ protected:
 	void SetUp() override
 	{
 		MakeGraphics(MakeProfile());
-		CEnteredFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
+		CCurrentFolder folder(std::string(ZORV_FIXTURES) + "/fonts");
 		m_pGraphics->ReadDefinitionFile("faces.gfx");
 	}
 	void TearDown() override

@@ -182,21 +182,54 @@ protected:
 	std::unique_ptr<CGraphics> m_pGraphics;
 };
 
-// Works in a folder for the life of the object.
-class CEnteredFolder
+// A 16 x 16 frame picture made in memory: a light edge of 3 pixels around a dark middle
+// (the caller releases it; null when it cannot be made).
+inline CTexture* MakeFrameTexture(CDevice& device)
 {
-public:
-	explicit CEnteredFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
+	CTexture* frame = nullptr;
+	device.CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame);
+	SLockedRect locked{};
+	if (frame && frame->LockRect(0, locked, nullptr, 0) == D3D_OK)
 	{
-		std::filesystem::current_path(folder);
+		for (int y = 0; y < 16; ++y)
+			for (int x = 0; x < 16; ++x)
+				reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+				    x < 3 || y < 3 || x > 12 || y > 12 ? 0xFFC0B080u : 0xFF302820u;
+		frame->UnlockRect(0);
 	}
-	~CEnteredFolder() { std::filesystem::current_path(m_Previous); }
-	CEnteredFolder(const CEnteredFolder&) = delete;
-	CEnteredFolder& operator=(const CEnteredFolder&) = delete;
+	return frame;
+}
 
-private:
-	std::filesystem::path m_Previous;
-};
+// Draws the texture unfiltered on a screen quad of its size with its top-left corner at
+// the pixel (left, top), alpha blended; stage 0 modulates again afterwards.
+inline void DrawTextureQuad(CDevice& device, CTexture* texture, float left, float top, std::pair<int, int> size)
+{
+	struct SVertex
+	{
+		float x, y, z, rhw;
+		uint32_t color;
+		float u, v;
+	};
+	left -= 0.5f;
+	top -= 0.5f;
+	const float right = left + static_cast<float>(size.first);
+	const float bottom = top + static_cast<float>(size.second);
+	const SVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFFu, 0, 0},
+	                         {right, top, 0, 1, 0xFFFFFFFFu, 1, 0},
+	                         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
+	                         {right, bottom, 0, 1, 0xFFFFFFFFu, 1, 1}};
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device.SetTexture(0, texture);
+	device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
 
 // The frame presented last against a golden image: the pixels more than 2 apart in a
 // channel (-1 when the frame cannot be read or the sizes differ) and the pixels other
