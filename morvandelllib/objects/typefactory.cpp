@@ -8,10 +8,12 @@
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
+#include "objects/flaretype.h"
 #include "objects/linechart.h"
 #include "objects/maptext.h"
 #include "objects/meshtype.h"
 #include "objects/panel.h"
+#include "objects/particletype.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -21,14 +23,6 @@
 #include "objects/tilesprite.h"
 #include "objects/water.h"
 #include "objects/windowsfont.h"
-
-namespace
-{
-// Keywords whose classes come later: their types are kept by name until then.
-const char* const PLACEHOLDER_KEYWORDS[] = {
-    "particleType", "flareType", "gunSmoke",
-};
-} // namespace
 
 CGraphicsTypeFactory& CGraphicsTypeFactory::GetInstance()
 {
@@ -74,11 +68,13 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("billboardType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
 	Register("panelType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CPanelType(&graphics); });
+	Register("flareType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CFlareType(&graphics); });
+	Register("gunSmoke", [](CGraphics& graphics, const char*) -> CObjectType* { return new CFlareType(&graphics); });
+	Register("particleType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CParticleType(&graphics); });
 	Register("font", [](CGraphics& graphics, const char*) -> CObjectType* { return new CWindowsFont(graphics); });
 	Register("mapTextType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CMapTextType(&graphics); });
-	for (const char* keyword : PLACEHOLDER_KEYWORDS)
-		RegisterPlaceholder(keyword);
 }
 
 void CGraphicsTypeFactory::Register(const char* keyword, TCreator creator)
