@@ -541,3 +541,35 @@ TEST_F(DeclarationScenario, TheWordForTheAggressorGoesByItsTagIndex)
 		EXPECT_EQ(Token(*posted[0], "BADWORD"), c.word);
 	}
 }
+
+TEST_F(DeclarationScenario, TheTargetsOverlordIsAskedOnceUnlessItStandsByAlreadyAsAGuarantor)
+{
+	struct SCase
+	{
+		char overlord;
+		int calls;  // the calls waiting at the overlord
+		bool inWar;
+	};
+	// SOV, FRA's ally, is asked as the overlord and not again as an ally; ENG, FRA's
+	// guarantor, is in the war already and gets no call.
+	for (const SCase& c : {SCase{'S', 1, false}, SCase{'E', 0, true}})
+	{
+		SCOPED_TRACE(c.overlord);
+		CAreaWorld::MakeVassal('F', c.overlord);
+		CWar* war = Declare(false);
+		ASSERT_NE(war, nullptr);
+		int calls = 0;
+		for (const CDiplomaticAction* action : CountryOf(c.overlord).GetPendingDiplomaticActions())
+			calls += action->GetActionType() == CCallAllyAction::GetTypeId() ? 1 : 0;
+		EXPECT_EQ(calls, c.calls);
+		EXPECT_EQ(war->IsDefender(TagOf(c.overlord)), c.inWar);
+		CountryOf('F').m_has_overlord = false;
+		for (const CCountryTag& defender : std::vector<CCountryTag>(war->GetDefenders()))
+			war->RemoveDefender(defender, true);
+		for (const CCountryTag& attacker : std::vector<CCountryTag>(war->GetAttackers()))
+			war->RemoveAttacker(attacker, true);
+		CWarList::GetInstance().Clear();
+		CountryOf(c.overlord).ClearPendingDiplomaticActions();
+		m_Environment.m_Date = CKyvDate("1937.1.1");  // the diplomat is back
+	}
+}
