@@ -3,6 +3,7 @@
 // scores. The yes-men switch, set through its command, answers 100 for the proposals of
 // the country that switched it on, on every machine alike.
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
@@ -182,6 +183,14 @@ TEST_F(DiploScore, YesMenAcceptTheProposalsOfTheCountryThatSwitchedThemOn)
 	carried->SetSenderMachine(CCurrentGameState::GetInstance()->GetHostMachineId() + 1);
 	EXPECT_FALSE(carried->IsValid());
 	DeleteCommandPrototypes();
+
+	// A save keeps the switch for a machine that joins later.
+	const std::string saved = WrittenText([](CWriter& writer) { CCurrentGameState::GetInstance()->Write(writer); });
+	EXPECT_NE(saved.find("yesmen"), std::string::npos);
+	CYesMenCommand(CCountryTag()).Execute();
+	CMemorySource source(saved);
+	CCurrentGameState::GetInstance()->ReadBlock(source.Reader());
+	EXPECT_EQ(CCurrentGameState::GetInstance()->GetYesMenCountry(), TagOf('G'));
 
 	std::unique_ptr<CYesMenCommand> off(MakeYesMenToggle(answer));
 	EXPECT_STREQ(answer.GetCharPtr(), "AI now uses normal responses.");
