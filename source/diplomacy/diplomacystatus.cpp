@@ -5,6 +5,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
@@ -23,6 +24,7 @@ const char* const OCCUPATION_POLICY_KEY = "occupation_policy";
 void CDiplomacyStatus::Reset()
 {
 	m_War = nullptr;
+	m_FightingWarTogether = false;
 	Unlink(nullptr);
 	COpaqueBlock::operator=(m_Start);
 	UpdateFlags();
@@ -32,6 +34,7 @@ void CDiplomacyStatus::Reset()
 void CDiplomacyStatus::ClearAll()
 {
 	m_War = nullptr;
+	m_FightingWarTogether = false;
 	Unlink(nullptr);
 	m_TradeRoutes.clear();
 	m_Debt = CFixedPoint();
@@ -206,6 +209,11 @@ void CDiplomacyStatus::SetWar(CWar* war, bool limited)
 		SetStatement(GetKeywordId("limited_war"), value);
 		m_Flags = war != nullptr && limited ? (m_Flags | FLAG_LIMITED_WAR) : (m_Flags & ~static_cast<unsigned>(FLAG_LIMITED_WAR));
 	}
+}
+
+void CDiplomacyStatus::SetWar(CWar* war)
+{
+	SetWar(war, war != nullptr && war->IsLimited());
 }
 
 void CDiplomacyStatus::SetValue(const CFixedPoint& relation)
