@@ -30,3 +30,20 @@ void NotifyAISubscribers(int event, CCountry& country, const CTechnology& techno
 		if (registered == event && event == AI_EVENT_TECHNOLOGY_RESEARCHED)
 			subscriber->OnTechnologyResearched(country, technology);
 }
+
+void CAISubscriber::OnWarStarted(CCountry&, CCountry&) {}
+
+void CAISubscriber::OnWarEnded(CCountry&, CCountry&) {}
+
+void NotifyAISubscribers(int event, CCountry& first, CCountry& second)
+{
+	for (const auto& [registered, subscriber] : Subscribers())
+	{
+		if (registered != event)
+			continue;
+		if (event == AI_EVENT_WAR_STARTED)
+			subscriber->OnWarStarted(first, second);
+		else if (event == AI_EVENT_WAR_ENDED)
+			subscriber->OnWarEnded(first, second);
+	}
+}

@@ -243,6 +243,9 @@ public:
 	// Owned ports with a naval base (the capital's area or not).
 	int GetTotalNumOfPorts() const { return m_port_count; }
 	int GetProvinceValueTotal() const { return m_province_weight; }
+	// The sum of the war values (CProvince::GetValue) of the provinces the country owns,
+	// as they stand now.
+	int GetTotalProvinceValue() const;
 	// Owned provinces the rebels control.
 	int GetNumOfRevolts() const { return m_rebel_held[0]; }
 	// Fleets in combat; army combats against an enemy; other army combats; air units

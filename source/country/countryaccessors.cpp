@@ -3,6 +3,8 @@
 #include "country/country.h"
 
 #include "economy/distributionsetting.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
 
 namespace
 {
@@ -52,4 +54,16 @@ void CCountry::ResetDailyUsagePools()
 {
 	for (int pool : DAILY_USAGE_POOLS)
 		m_goods_pools[pool].Clear();
+}
+
+int CCountry::GetTotalProvinceValue() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return 0;
+	int total = 0;
+	for (int id : m_owned_provinces)
+		if (const CProvince* province = state->GetProvince(id))
+			total += province->GetValue();
+	return total;
 }

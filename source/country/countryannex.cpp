@@ -246,7 +246,7 @@ void CCountry::Annex(const CCountryTag& targetTag, bool surrender)
 				if (war->IsAttacker(targetTag))
 					war->RemoveAttacker(targetTag, true);
 				else
-					war->RemoveDefender(targetTag);
+					war->RemoveDefender(targetTag, true);
 			}
 			status->ClearAll();
 		}

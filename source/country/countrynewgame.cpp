@@ -182,12 +182,16 @@ void CCountry::ApplyStartingHistory(const CKyvDate& date)
 					LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown war enemy '" << statement.value << "'\n";
 					continue;
 				}
-				CWar* war = CWarList::GetInstance().FindWarBetween(m_tag, enemy);
-				if (war == nullptr)
-					war = CWarList::GetInstance().StartWar(m_tag, enemy, entry.date, false);
+				// The date joins the war's history, which dates the war.
+				if (CWar* war = CWarList::GetInstance().FindWarBetween(m_tag, enemy))
+				{
+					CHistoryEntry* joined = war->IsAttacker(m_tag) ? static_cast<CHistoryEntry*>(new CAddAttackerChange(war, m_tag))
+					                                               : static_cast<CHistoryEntry*>(new CAddDefenderChange(war, m_tag));
+					joined->SetDate(entry.date);
+					war->GetHistory().AddEntry(joined);
+				}
 				else
-					war->SetStartDate(entry.date);
-				war->SetFirstHistoryDate(entry.date);
+					CWarList::GetInstance().StartWar(m_tag, enemy, entry.date, false)->GenerateName(false);
 			}
 		}
 	}
@@ -251,7 +255,7 @@ void CCountry::InitForNewGame()
 		for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
 			if (war->IsMember(m_tag))
 			{
-				const CKyvDate ended = war->GetFirstHistoryDate().GetYear() > 1 ? war->GetFirstHistoryDate() : today;
+				const CKyvDate ended = war->GetStartDate() == CKyvDate() ? today : war->GetStartDate();
 				if (reference < ended)
 					reference = ended;
 			}

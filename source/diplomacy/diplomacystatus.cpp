@@ -5,6 +5,7 @@
 #include "defs/defines.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
@@ -24,6 +25,7 @@ void CDiplomacyStatus::Reset()
 {
 	EndLinkedRelations();
 	m_War = nullptr;
+	m_FightingWarTogether = false;
 	Unlink(nullptr);
 	COpaqueBlock::operator=(m_Start);
 	UpdateFlags();
@@ -36,6 +38,7 @@ void CDiplomacyStatus::ClearAll()
 	// again from the next save.
 	EndLinkedRelations();
 	m_War = nullptr;
+	m_FightingWarTogether = false;
 	Unlink(nullptr);
 	m_CasusBelli.clear();
 	m_TradeRoutes.clear();
@@ -284,6 +287,11 @@ void CDiplomacyStatus::SetWar(CWar* war, bool limited)
 		SetStatement(GetKeywordId("limited_war"), value);
 		m_Flags = war != nullptr && limited ? (m_Flags | FLAG_LIMITED_WAR) : (m_Flags & ~static_cast<unsigned>(FLAG_LIMITED_WAR));
 	}
+}
+
+void CDiplomacyStatus::SetWar(CWar* war)
+{
+	SetWar(war, war != nullptr && war->IsLimited());
 }
 
 void CDiplomacyStatus::SetValue(const CFixedPoint& relation)

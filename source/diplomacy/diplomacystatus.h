@@ -121,7 +121,10 @@ public:
 	bool HasWar() const { return (m_Flags & FLAG_WAR) != 0; }
 	bool IsLimitedWar() const { return (m_Flags & (FLAG_WAR | FLAG_LIMITED_WAR)) == (FLAG_WAR | FLAG_LIMITED_WAR); }
 	bool HasAlliance() const { return (m_Flags & FLAG_ALLIANCE) != 0; }
-	bool IsFightingWarTogether() const { return (m_Flags & FLAG_WAR_TOGETHER) != 0; }
+	// The two fight on the same side of a war: set by the wars and not saved (loading the
+	// wars sets it again), or said by the block ("war_together = yes").
+	bool IsFightingWarTogether() const { return m_FightingWarTogether || (m_Flags & FLAG_WAR_TOGETHER) != 0; }
+	void SetFightingWarTogether(bool together) { m_FightingWarTogether = together; }
 	bool HasMilitaryAccess() const { return (m_Flags & FLAG_MILITARY_ACCESS) != 0; }
 	bool IsGuaranteed() const { return (m_Flags & FLAG_GUARANTEE) != 0; }
 	bool IsOverlord() const { return (m_Flags & FLAG_OVERLORD) != 0; }
@@ -207,10 +210,14 @@ public:
 	// trade route between the two end.
 	CWar* GetWar() const { return m_War; }
 	void SetWar(CWar* war, bool limited);
+	// The same with the war's own limited flag (none: at peace).
+	void SetWar(CWar* war);
 	void ForgetWar() { m_War = nullptr; }
 	// The date of the last war with the target ("last_war"; the default date when none).
 	const CKyvDate& GetLastWarDate() const { return m_LastWar; }
 	void SetLastWarDate(const CKyvDate& date);
+	const CKyvDate& GetLastWar() const { return m_LastWar; }
+	void SetLastWar(const CKyvDate& date) { SetLastWarDate(date); }
 
 	// Links to the relation objects of the register that hold between the two: a relation
 	// sets its link when applied and clears it when removed, but only while the link is
@@ -370,6 +377,7 @@ private:
 	int m_PactBalanceComputations = 0;
 	bool m_HoldsCores = false;
 	CWar* m_War = nullptr;
+	bool m_FightingWarTogether = false;
 	CKyvDate m_LastWar;
 	CAlliance* m_pAlliance = nullptr;
 	CGuarantee* m_pGuarantee = nullptr;

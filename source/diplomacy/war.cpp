@@ -1,10 +1,19 @@
 #include "diplomacy/war.h"
 
+#include "ai/aisubscriber.h"
 #include "country/country.h"
-#include "diplomacy/diplomacystatus.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
 #include "defs/settings.h"
+#include "diplomacy/diplomacystatus.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "text/localisedtext.h"
+#include "units/unit.h"
 
 #include <algorithm>
 #include <string>
@@ -16,127 +25,101 @@ bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
 	return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-CDiplomacyStatus* RelationOf(const CCountryTag& from, const CCountryTag& to)
+CKyvDate Today()
 {
-	const CCountry* country = from.GetCountry();
-	return country != nullptr ? country->GetRelation(to.GetIndex()) : nullptr;
+	return GetCountryEnvironment().GetCurrentDate();
 }
+
+// Whole 365-day years of a date: its hours less 43 800 000, by 24, by 365, truncated.
+int64_t YearOf(const CKyvDate& date)
+{
+	return (static_cast<int64_t>(date.GetHourCount()) - 43800000) / 24 / 365;
+}
+
+bool IsPlaceholder(const CKyvDate& date)
+{
+	return YearOf(date) <= 1;
+}
+
+CString Localise(const char* key)
+{
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+
+const CProvince* ProvinceOf(int id)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetProvince(id) : nullptr;
+}
+
+// The sum of the war values of the provinces the country owns.
+int TotalValueOf(const CCountryTag& tag)
+{
+	const CCountry* country = tag.GetCountry();
+	return country != nullptr ? country->GetTotalProvinceValue() : 0;
+}
+
+// Set while the war list deletes its wars at exit: the countries may be gone already.
+bool g_TearingDown = false;
 }  // namespace
 
-CWar::CWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited)
-	: m_Start(start), m_Limited(limited)
+// ---------------------------------------------------------------------------------------
+// Construction and the lists
+
+CWar::CWar() : m_History(this) {}
+
+CWar::~CWar()
 {
-	// The first two parties are linked without telling the countries: a war object is
-	// also made again for a war that the relations already hold (a new game's start and a
-	// load); whoever starts a war in play updates the parties' war status.
-	if (!attacker.IsNull())
-		m_Attackers.push_back(attacker);
-	if (!defender.IsNull() && !(defender == attacker))
+	// Whoever deletes a war empties it first; a status still pointing at it would dangle.
+	if (!g_TearingDown)
 	{
-		m_Defenders.push_back(defender);
-		LinkAgainst(defender, m_Attackers, true);
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		for (int owner = 0; owner < database.GetCount(); ++owner)
+			if (const CCountry* country = database.GetCountry(owner))
+				for (CDiplomacyStatus* status : country->GetDiplomacy())
+					if (status != nullptr && status->GetWar() == this)
+						status->ForgetWar();
 	}
-}
-
-bool CWar::IsAttacker(const CCountryTag& tag) const
-{
-	return Holds(m_Attackers, tag);
-}
-
-bool CWar::IsDefender(const CCountryTag& tag) const
-{
-	return Holds(m_Defenders, tag);
-}
-
-void CWar::LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link)
-{
-	for (const CCountryTag& other : others)
-	{
-		if (CDiplomacyStatus* relation = RelationOf(tag, other))
-			relation->SetWar(link ? this : nullptr, m_Limited);
-		if (CDiplomacyStatus* relation = RelationOf(other, tag))
-			relation->SetWar(link ? this : nullptr, m_Limited);
-	}
-}
-
-// A party that joins or leaves a war, and the countries of the other side, know at once
-// whether they are at war and with whom.
-void CWar::UpdateWarStatusOf(const CCountryTag& tag, const std::vector<CCountryTag>& others)
-{
-	if (CCountry* country = tag.GetCountry())
-		country->UpdateWarStatus(false);
-	for (const CCountryTag& other : others)
-		if (CCountry* country = other.GetCountry())
-			country->UpdateWarStatus(false);
-}
-
-void CWar::SetAllyCalled(const CCountryTag& tag, bool called)
-{
-	const auto found = std::find(m_Called.begin(), m_Called.end(), tag.GetIndex());
-	if (called && found == m_Called.end() && !tag.IsNull())
-		m_Called.push_back(tag.GetIndex());
-	else if (!called && found != m_Called.end())
-		m_Called.erase(found);
-}
-
-bool CWar::IsAllyCalled(const CCountryTag& tag) const
-{
-	return std::find(m_Called.begin(), m_Called.end(), tag.GetIndex()) != m_Called.end();
-}
-
-void CWar::AddAttacker(const CCountryTag& tag, bool, bool)
-{
-	if (tag.IsNull() || IsMember(tag))
-		return;
-	m_Attackers.push_back(tag);
-	LinkAgainst(tag, m_Defenders, true);
-	UpdateWarStatusOf(tag, m_Defenders);
-}
-
-void CWar::AddDefender(const CCountryTag& tag, bool, bool)
-{
-	if (tag.IsNull() || IsMember(tag))
-		return;
-	m_Defenders.push_back(tag);
-	LinkAgainst(tag, m_Attackers, true);
-	UpdateWarStatusOf(tag, m_Attackers);
-}
-
-void CWar::RemoveAttacker(const CCountryTag& tag, bool)
-{
-	if (!IsAttacker(tag))
-	{
-		RemoveDefender(tag);
-		return;
-	}
-	std::erase(m_Attackers, tag);
-	LinkAgainst(tag, m_Defenders, false);
-	UpdateWarStatusOf(tag, m_Defenders);
-}
-
-void CWar::RemoveDefender(const CCountryTag& tag)
-{
-	if (!IsDefender(tag))
-	{
-		LOG_STREAM(LOG_ERROR) << "Illegal RemoveDefender: " << tag.GetTag() << "\n";
-		return;
-	}
-	std::erase(m_Defenders, tag);
-	LinkAgainst(tag, m_Attackers, false);
-	UpdateWarStatusOf(tag, m_Attackers);
+	if (!g_TearingDown)
+		CWarList::GetInstance().Forget(this);
 }
 
 CWarList& CWarList::GetInstance()
 {
-	static CWarList list;
-	return list;
+	// The wars left at exit are deleted without touching the countries.
+	struct SOwner
+	{
+		CWarList list;
+		~SOwner()
+		{
+			g_TearingDown = true;
+			list.Clear();
+		}
+	};
+	static SOwner owner;
+	return owner.list;
 }
 
 CWar* CWarList::StartWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited)
 {
-	m_Wars.push_back(std::make_unique<CWar>(attacker, defender, start, limited));
-	m_Active.push_back(m_Wars.back().get());
-	return m_Wars.back().get();
+	CWar* war = new CWar();
+	m_Active.push_back(war);
+	war->SetLimited(limited);
+	war->m_Silent = true;
+	war->AddAttacker(attacker, false, false);
+	war->AddDefender(defender, false, false);
+	war->m_Silent = false;
+	// The joining date dates the war: its start is the earliest dated entry.
+	for (const CCountryTag& tag : {attacker, defender})
+	{
+		if (tag.IsNull())
+			continue;
+		CHistoryEntry* entry = tag == attacker ? static_cast<CHistoryEntry*>(new CAddAttackerChange(war, tag))
+		                                       : static_cast<CHistoryEntry*>(new CAddDefenderChange(war, tag));
+		entry->SetDate(start);
+		war->GetHistory().AddEntry(entry);
+	}
+	return war;
 }
 
 void CWarList::EndWar(CWar* war)
@@ -145,7 +128,6 @@ void CWarList::EndWar(CWar* war)
 	if (found == m_Active.end())
 		return;
 	m_Active.erase(found);
-	war->SetActive(false);
 	m_Previous.push_back(war);
 }
 
@@ -155,6 +137,15 @@ CWar* CWarList::FindWarBetween(const CCountryTag& a, const CCountryTag& b) const
 		if ((war->IsAttacker(a) && war->IsDefender(b)) || (war->IsDefender(a) && war->IsAttacker(b)))
 			return war;
 	return nullptr;
+}
+
+bool CWarList::IsNameTaken(const CString& name) const
+{
+	for (const std::vector<CWar*>* list : {&m_Active, &m_Previous})
+		for (const CWar* war : *list)
+			if (war->GetName() == name)
+				return true;
+	return false;
 }
 
 void CWarList::LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date)
@@ -170,98 +161,516 @@ void CWarList::LinkRelations(const std::vector<CCountry*>& countries, const CKyv
 				continue;
 			if (CWar* war = FindWarBetween(country->GetTag(), relation->GetTarget()))
 			{
-				relation->SetWar(war, war->IsLimited());
+				if (relation->GetWar() == nullptr)
+					relation->SetWar(war);
 				continue;
 			}
-			StartWar(country->GetTag(), relation->GetTarget(), date, relation->IsLimitedWar());
+			CWar* war = StartWar(country->GetTag(), relation->GetTarget(), date, relation->IsLimitedWar());
+			war->GenerateName(false);
 		}
 	}
 }
 
 void CWarList::Clear()
 {
-	// The relations forget the wars (their flags stay as the countries' blocks say).
-	for (const std::unique_ptr<CWar>& war : m_Wars)
-		for (const std::vector<CCountryTag>* side : {&war->GetAttackers(), &war->GetDefenders()})
-			for (const CCountryTag& tag : *side)
-				if (const CCountry* country = tag.GetCountry())
-					for (CDiplomacyStatus* relation : country->GetDiplomacy())
-						if (relation != nullptr && relation->GetWar() == war.get())
-							relation->ForgetWar();
-	m_Active.clear();
+	// The statuses forget each war as it is deleted.
+	std::vector<CWar*> wars;
+	wars.swap(m_Active);
+	wars.insert(wars.end(), m_Previous.begin(), m_Previous.end());
 	m_Previous.clear();
-	m_Wars.clear();
+	for (CWar* war : wars)
+		delete war;
 }
 
-namespace
+void CWarList::Forget(const CWar* war)
 {
-// The ordinal suffix key of n: "TH" for 11, 12 and 13, else by the last digit.
-const char* OrdinalSuffix(int n)
+	for (std::vector<CWar*>* list : {&m_Active, &m_Previous})
+		if (const auto found = std::find(list->begin(), list->end(), war); found != list->end())
+			list->erase(found);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sides
+
+bool CWar::IsAttacker(const CCountryTag& tag) const
 {
-	const int lastTwo = n % 100;
-	if (lastTwo >= 11 && lastTwo <= 13)
-		return "TH";
-	switch (n % 10)
+	return Holds(m_Attackers, tag);
+}
+
+bool CWar::IsDefender(const CCountryTag& tag) const
+{
+	return Holds(m_Defenders, tag);
+}
+
+CDiplomacyStatus* CWar::StatusOf(const CCountryTag& from, const CCountryTag& to)
+{
+	const CCountry* country = from.GetCountry();
+	return country != nullptr ? country->GetRelation(to.GetIndex()) : nullptr;
+}
+
+void CWar::SetFightingTogether(const CCountryTag& joiner, const std::vector<CCountryTag>& side, bool together)
+{
+	for (const CCountryTag& member : side)
 	{
-	case 1:
-		return "ST";
-	case 2:
-		return "ND";
-	case 3:
-		return "RD";
-	default:
-		return "TH";
+		if (CDiplomacyStatus* status = StatusOf(joiner, member))
+			status->SetFightingWarTogether(together);
+		if (CDiplomacyStatus* status = StatusOf(member, joiner))
+			status->SetFightingWarTogether(together);
 	}
 }
 
-bool NameTaken(const CString& name)
+void CWar::Refresh(const CCountryTag& tag) const
 {
-	const CWarList& wars = CWarList::GetInstance();
-	for (const std::vector<CWar*>* list : {&wars.GetActiveWars(), &wars.GetPreviousWars()})
-		for (const CWar* war : *list)
-			if (war->GetName() == name)
-				return true;
-	return false;
+	if (m_Silent)
+		return;
+	if (CCountry* country = tag.GetCountry())
+		country->UpdateWarStatus(m_Reading);
 }
-}  // namespace
+
+void CWar::Notify(int event, const CCountryTag& first, const CCountryTag& second) const
+{
+	CCountry* a = first.GetCountry();
+	CCountry* b = second.GetCountry();
+	if (a != nullptr && b != nullptr)
+		NotifyAISubscribers(event, *a, *b);
+}
+
+void CWar::PostTakeOver(const CCountryTag& joiner, bool attacking) const
+{
+	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
+	if (player.IsNull())
+		return;
+	const std::vector<CCountryTag>& side = attacking ? m_Attackers : m_Defenders;
+	const std::vector<CCountryTag>& enemies = attacking ? m_Defenders : m_Attackers;
+	const char* key = nullptr;
+	CCountryTag actor;
+	if (!side.empty() && side.front() == player)
+	{
+		key = "ALLYTAKEOVER";
+		actor = joiner;
+	}
+	else if (joiner == player && (!attacking || !m_Defenders.empty()))
+	{
+		key = "ALLYTAKEOVERWE";
+		actor = player;
+	}
+	if (key == nullptr)
+		return;
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* type = messages.GetMessageType(CString(key));
+	if (type == nullptr || !messages.IsSeen(*type))
+		return;
+	CMessageTokens values;
+	if (CCountry* country = player.GetCountry())
+		for (const std::pair<CString, CString>& value : country->FillTextValues())
+			values.push_back({value.first, value.second});
+	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+	CString list;
+	for (const CCountryTag& enemy : enemies)
+	{
+		if (!list.IsEmpty())
+			list += ", ";
+		list += enemy.GetTag();
+	}
+	values.push_back({CString("TARGETLIST"), list});
+	values.push_back({CString("ACTOR"), CString(joiner.GetTag())});
+	messages.PostMessage(CMessage(type, values, actor, 0, player));
+}
+
+void CWar::AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, bool takeOverLead)
+{
+	std::vector<CCountryTag>& side = attacking ? m_Attackers : m_Defenders;
+	const std::vector<CCountryTag>& enemies = attacking ? m_Defenders : m_Attackers;
+	// The empty tag (a history entry naming no country) joins nothing.
+	if (joiner.IsNull() || Holds(side, joiner))
+		return;
+	const CCountry* joining = joiner.GetCountry();
+	const CCountry* leader = side.empty() ? nullptr : side.front().GetCountry();
+	bool leads = false;
+	if (attacking)
+	{
+		// Only a subject's lead can be taken over; a faction leader always leads.
+		if (!side.empty() && !(leader != nullptr && leader->IsSubject()))
+			takeOverLead = false;
+		leads = (joining != nullptr && joining->IsFactionLeader()) || takeOverLead;
+	}
+	else
+	{
+		// A player's independent country keeps the lead of the defence.
+		const bool kept = !side.empty() && !GetCountryEnvironment().IsAIControlled(side.front()) &&
+		                  !(leader != nullptr && leader->IsSubject());
+		leads = !kept && takeOverLead;
+	}
+	if (leads)
+	{
+		PostTakeOver(joiner, attacking);
+		side.insert(side.begin(), joiner);
+	}
+	else
+		side.push_back(joiner);
+	SetFightingTogether(joiner, side, true);
+
+	if (recordHistory)
+	{
+		CHistoryEntry* entry = attacking ? static_cast<CHistoryEntry*>(new CAddAttackerChange(this, joiner))
+		                                 : static_cast<CHistoryEntry*>(new CAddDefenderChange(this, joiner));
+		entry->SetDate(Today());
+		m_History.AddEntry(entry);
+	}
+
+	for (size_t at = 0; at < enemies.size(); ++at)
+	{
+		const CCountryTag enemy = enemies[at];
+		CDiplomacyStatus* ours = StatusOf(joiner, enemy);
+		CDiplomacyStatus* theirs = StatusOf(enemy, joiner);
+		if (attacking)
+		{
+			const CWar* other = ours != nullptr && ours->GetWar() != nullptr     ? ours->GetWar()
+			                    : theirs != nullptr && theirs->GetWar() != nullptr ? theirs->GetWar()
+			                                                                       : nullptr;
+			if (other != nullptr)
+				LOG_STREAM(LOG_ERROR) << "Illegal AddAttacker:  " << joiner.GetTag() << " is already at war with "
+				                      << enemy.GetTag() << " in " << other->GetName() << " when attempted to be added to "
+				                      << m_Name << "\n";
+		}
+		if (ours != nullptr)
+			ours->SetWar(this);
+		if (theirs != nullptr)
+			theirs->SetWar(this);
+		Refresh(joiner);
+		Refresh(enemy);
+		Notify(AI_EVENT_WAR_STARTED, joiner, enemy);
+	}
+}
+
+void CWar::AddAttacker(const CCountryTag& joiner, bool recordHistory, bool takeOverLead)
+{
+	AddTo(joiner, true, recordHistory, takeOverLead);
+}
+
+void CWar::AddDefender(const CCountryTag& joiner, bool recordHistory, bool takeOverLead)
+{
+	AddTo(joiner, false, recordHistory, takeOverLead);
+}
+
+bool CWar::ClearStatus(const CCountryTag& from, const CCountryTag& to, const CKyvDate& today)
+{
+	CDiplomacyStatus* status = StatusOf(from, to);
+	// A status that another war took over stays with that war.
+	if (status == nullptr || status->GetWar() != this)
+		return false;
+	status->SetWar(nullptr);
+	// The war between the two ends now: the truce counts from here.
+	status->SetLastWar(today);
+	return true;
+}
+
+void CWar::RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHistory)
+{
+	std::vector<CCountryTag>& side = attacking ? m_Attackers : m_Defenders;
+	const std::vector<CCountryTag>& enemies = attacking ? m_Defenders : m_Attackers;
+	if (const auto found = std::find(side.begin(), side.end(), leaver); found != side.end())
+		side.erase(found);
+	SetFightingTogether(leaver, side, false);
+	const CKyvDate today = Today();
+	if (recordHistory)
+	{
+		CHistoryEntry* entry = attacking ? static_cast<CHistoryEntry*>(new CRemoveAttackerChange(this, leaver))
+		                                 : static_cast<CHistoryEntry*>(new CRemoveDefenderChange(this, leaver));
+		entry->SetDate(today);
+		m_History.AddEntry(entry);
+	}
+	for (size_t at = 0; at < enemies.size(); ++at)
+	{
+		const CCountryTag enemy = enemies[at];
+		if (!attacking)
+		{
+			const CDiplomacyStatus* ours = StatusOf(leaver, enemy);
+			const CDiplomacyStatus* theirs = StatusOf(enemy, leaver);
+			if (ours == nullptr || ours->GetWar() != this || theirs == nullptr || theirs->GetWar() != this)
+				LOG_STREAM(LOG_ERROR) << "Illegal RemoveDefender:  " << leaver.GetTag() << " is not at war with "
+				                      << enemy.GetTag() << " in " << m_Name << "\n";
+		}
+		ClearStatus(leaver, enemy, today);
+		ClearStatus(enemy, leaver, today);
+		Refresh(leaver);
+		Refresh(enemy);
+		Notify(AI_EVENT_WAR_ENDED, leaver, enemy);
+	}
+}
+
+void CWar::RemoveAttacker(const CCountryTag& leaver, bool recordHistory)
+{
+	RemoveFrom(leaver, true, recordHistory);
+}
+
+void CWar::RemoveDefender(const CCountryTag& leaver, bool recordHistory)
+{
+	RemoveFrom(leaver, false, recordHistory);
+}
+
+void CWar::ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag)
+{
+	for (std::vector<CCountryTag>* side : {&m_Attackers, &m_Defenders})
+		for (CCountryTag& tag : *side)
+			if (tag.GetIndex() == oldTag.GetIndex())
+				tag = newTag;
+}
+
+void CWar::SetAllyCalled(const CCountryTag& tag, bool called)
+{
+	m_Called[tag.GetIndex()] = called;
+}
+
+bool CWar::IsAllyCalled(const CCountryTag& tag) const
+{
+	const auto found = m_Called.find(tag.GetIndex());
+	return found != m_Called.end() && found->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Name and dates
 
 void CWar::GenerateName(bool normal)
 {
 	if (m_Attackers.empty() || m_Defenders.empty())
 		return;
 	const CString key(normal ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME");
-	CString previous;
+	const SGrammar settings = CSettings::GetTextSettings();
+	CString first;
 	for (int n = 1;; ++n)
 	{
+		CString order;
+		if (n >= 2)
+		{
+			const int tens = n % 100;
+			const int units = n % 10;
+			const char* suffix = tens >= 11 && tens <= 13 ? "TH" : units == 1 ? "ST" : units == 2 ? "ND" : units == 3 ? "RD" : "TH";
+			order = CString(std::to_string(n).c_str()) + Localise(suffix) + " ";
+		}
 		CLocalisedText text(key);
 		text.AddStringArgument(CString("FIRST"), m_Attackers.front().GetName());
 		text.AddStringArgument(CString("SECOND"), m_Defenders.front().GetName());
 		text.AddStringArgument(CString("TARGET"), CCountryTag().GetName());
-		CString order;
-		if (n > 1)
-			order = CString(std::to_string(n).c_str()) +
-			        CLocalisedText(CString(OrdinalSuffix(n))).Format(CSettings::GetTextSettings()) + " ";
 		text.AddStringArgument(CString("ORDER"), order);
-		const CString name = text.Format(CSettings::GetTextSettings());
-		// A text that does not use the order (a missing key) cannot be made unique.
-		if (!NameTaken(name) || (n > 1 && name == previous))
+		const CString name = text.Format(settings);
+		if (n == 1)
+			first = name;
+		// A text that does not use the order gives every war of the two the same name:
+		// the second try shows it, and the name is taken as it is.
+		else if (name == first)
 		{
 			m_Name = name;
 			return;
 		}
-		previous = name;
+		if (!CWarList::GetInstance().IsNameTaken(name))
+		{
+			m_Name = name;
+			return;
+		}
 	}
 }
 
-void CWar::SetLimited(bool limited)
+CKyvDate CWar::GetStartDate() const
 {
-	m_Limited = limited;
-	for (const CCountryTag& attacker : m_Attackers)
-		LinkAgainst(attacker, m_Defenders, true);
+	for (const std::unique_ptr<CHistoryEntry>& entry : m_History.GetEntries())
+		if (!IsPlaceholder(entry->GetDate()))
+			return entry->GetDate();
+	return CKyvDate();
 }
 
-void CWar::RemoveDefender(const CCountryTag& tag, bool record)
+CKyvDate CWar::GetEndDate() const
 {
-	(void)record;
-	RemoveDefender(tag);
+	const std::vector<std::unique_ptr<CHistoryEntry>>& entries = m_History.GetEntries();
+	for (auto at = entries.rbegin(); at != entries.rend(); ++at)
+		if (!IsPlaceholder((*at)->GetDate()))
+			return (*at)->GetDate();
+	return CKyvDate();
+}
+
+int CWar::GetCurrentRunningTimeInMonths() const
+{
+	const CKyvDate start = GetStartDate();
+	if (start == CKyvDate())
+		return 0;
+	const CKyvDate now = Today();
+	return static_cast<int>((YearOf(now) - YearOf(start)) * 12) + now.GetMonthOfYear() - start.GetMonthOfYear();
+}
+
+void CWar::DiscardFutureHistory()
+{
+	m_History.DiscardAfter(Today());
+}
+
+// ---------------------------------------------------------------------------------------
+// War score
+
+bool CWar::IsFullyOccupied(const CCountryTag& occupier, const std::vector<CCountryTag>& side, const CCountryTag& victim) const
+{
+	CCountry* country = victim.GetCountry();
+	if (country == nullptr)
+		return true;
+	if (!country->GetControlledProvinces().IsEmpty())
+		return false;
+	const bool leads = !side.empty() && side.front() == occupier;
+	for (int id : country->GetOwnedProvinces())
+	{
+		const CProvince* province = ProvinceOf(id);
+		if (province == nullptr)
+			continue;
+		const CCountryTag& controller = province->GetController();
+		if (leads ? !Holds(side, controller) : !(controller == occupier))
+			return false;
+	}
+	return true;
+}
+
+int CWar::SumOccupiedValue(const CList<int>& provinces, const CCountryTag& x, const std::vector<CCountryTag>& side, int total) const
+{
+	const bool leads = !side.empty() && side.front() == x;
+	int64_t sum = 0;
+	for (int id : provinces)
+	{
+		const CProvince* province = ProvinceOf(id);
+		if (province == nullptr)
+			continue;
+		const CCountryTag& owner = province->GetOwner();
+		if (leads ? Holds(side, owner) : owner == x)
+			sum += province->GetValueShare(total).GetRaw();
+		if (!province->IsBlockaded())
+			continue;
+		bool present = false;
+		for (const CUnit* unit : province->GetUnits())
+			if (unit != nullptr && (leads ? Holds(side, unit->GetOwner()) : unit->GetOwner() == x))
+			{
+				present = true;
+				break;
+			}
+		if (!present)
+			continue;
+		const int64_t share = province->GetValueShare(TotalValueOf(owner)).GetRaw();
+		sum -= share * 1000 / 4000;
+	}
+	return static_cast<int>(sum / 1000);
+}
+
+int CWar::GetWarScore(const CCountryTag& first, const CCountryTag& second) const
+{
+	// An empty side, or a question about two countries outside the war, has no score.
+	if (m_Attackers.empty() || m_Defenders.empty() || (!IsPartOfWar(first) && !IsPartOfWar(second)))
+		return 0;
+	const bool firstAttacks = IsAttacker(first);
+	const CCountryTag& p = firstAttacks ? first : second;
+	const CCountryTag& q = firstAttacks ? second : first;
+	const int sign = firstAttacks ? 1 : -1;
+	const bool pLeads = m_Attackers.front() == p;
+	const bool qLeads = m_Defenders.front() == q;
+
+	if (IsFullyOccupied(q, m_Defenders, p))
+		return sign * -100;
+	if (IsFullyOccupied(p, m_Attackers, q))
+		return sign * 100;
+
+	auto sideTotal = [](const CCountryTag& tag, bool leads, const std::vector<CCountryTag>& side) {
+		if (!leads)
+			return TotalValueOf(tag);
+		int total = 0;
+		for (const CCountryTag& member : side)
+			total += TotalValueOf(member);
+		return total;
+	};
+	const int totalQ = sideTotal(q, qLeads, m_Defenders);
+	const int totalP = sideTotal(p, pLeads, m_Attackers);
+
+	auto controlled = [](const CCountryTag& tag) -> const CList<int>* {
+		CCountry* country = tag.GetCountry();
+		return country != nullptr ? &country->GetControlledProvinces() : nullptr;
+	};
+	int64_t score = 0;
+	const size_t qCount = qLeads ? m_Defenders.size() : 1;
+	for (size_t at = 0; at < qCount; ++at)
+		if (const CList<int>* provinces = controlled(qLeads ? m_Defenders[at] : q))
+			score -= sign * SumOccupiedValue(*provinces, p, m_Attackers, totalP);
+	const size_t pCount = pLeads ? m_Attackers.size() : 1;
+	for (size_t at = 0; at < pCount; ++at)
+		if (const CList<int>* provinces = controlled(pLeads ? m_Attackers[at] : p))
+			score += sign * SumOccupiedValue(*provinces, q, m_Defenders, totalQ);
+	return static_cast<int>(std::clamp<int64_t>(score, -99, 99));
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved form
+
+void CWar::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_name, m_Name);
+	writer.WriteBool(KW_limited, m_Limited);
+	for (const CCountryTag& tag : m_Attackers)
+		writer.WriteString(KW_attacker, CString(tag.GetTag()));
+	for (const CCountryTag& tag : m_Defenders)
+		writer.WriteString(KW_defender, CString(tag.GetTag()));
+	if (m_Revolutionary)
+		writer.WriteBool(KW_revolutionary_war, true);
+	writer.WriteString(KW_action, m_LastAction.ToString());
+}
+
+void CWar::ReadBlock(CReader& reader)
+{
+	struct SReading
+	{
+		explicit SReading(bool& flag) : m_Flag(flag) { m_Flag = true; }
+		~SReading() { m_Flag = false; }
+		bool& m_Flag;
+	} reading(m_Reading);
+	CPersistent::ReadBlock(reader);
+}
+
+void CWar::ReadToken(CReader& reader, int key)
+{
+	CString text;
+	switch (key)
+	{
+	case KW_name: reader.ReadString(m_Name); return;
+	case KW_history: reader.ReadObject(m_History); return;
+	case KW_limited: reader.ReadBool(m_Limited); return;
+	case KW_action:
+		if (reader.ReadString(text))
+			m_LastAction = CKyvDate(text);
+		return;
+	case KW_revolutionary_war:
+		if (reader.ReadString(text))
+			m_Revolutionary = text.EqualsNoCase(CString("yes"));
+		return;
+	case KW_attacker:
+	case KW_defender:
+	{
+		if (!reader.ReadString(text))
+			return;
+		const bool attacking = key == KW_attacker;
+		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(text);
+		if (tag.IsNull())
+		{
+			LOG_STREAM(LOG_ERROR) << "Unknown country tag for " << (attacking ? "attacker " : "defender ") << text
+			                      << " in war - " << m_Name << "\n";
+			return;
+		}
+		// A country on both sides would be at war with itself.
+		if (attacking ? IsDefender(tag) : IsAttacker(tag))
+		{
+			LOG_STREAM(LOG_ERROR) << "Country " << tag.GetTag() << " is already " << (attacking ? "a defender" : "an attacker")
+			                      << " in war - " << m_Name << ": not added as " << (attacking ? "attacker" : "defender")
+			                      << "\n";
+			return;
+		}
+		if (attacking)
+			AddAttacker(tag, false, false);
+		else
+			AddDefender(tag, false, false);
+		return;
+	}
+	default:
+		LOG_STREAM(LOG_ERROR) << "Unknown statement " << reader.GetKey().GetString() << " in war -" << m_Name << "\n";
+		reader.SkipBlock();
+		return;
+	}
 }

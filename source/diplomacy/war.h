@@ -1,94 +1,153 @@
 #pragma once
-// CWar: one war between two sides, as far as the countries need it until the diplomacy
-// subsystem builds wars with their history and peace: the attackers and the defenders
-// (each list in joining order, its leader first), the start date, whether the war is
-// limited, whether it still runs, and the date of its first dated history entry.
+// CWar: one war, an ordered list of attacking countries and an ordered list of defending
+// countries (the first of each leads its side), a name, a limited and a revolutionary
+// flag, the date of its last action, its dated history and the marks of the countries
+// called into it and not answered yet.
 //
-// A country's relation toward every member of the other side points at the war
-// (CDiplomacyStatus::GetWar) and says "war = yes", so that the flag tests and saves
-// keep working as before.
+// Joining and leaving are how the pairwise state of war is made and unmade: a country
+// that joins a side has its diplomatic status toward every enemy, and theirs toward it,
+// point at this war; leaving clears them again. Every change refreshes the countries'
+// at-war state and tells the AI. Members of one side are marked as fighting together.
 //
-// CWarList: the wars of the game, the running ones and those that ended. The country
-// files' "war = yes" relations become wars when a game starts (LinkRelations), one per
-// pair of countries that are not yet on opposite sides of a war.
+// Saved form (the game state writes it as an "active_war" or a "previous_war" block):
+//
+//     active_war = {
+//         name = "The Polish War"
+//         limited = no
+//         attacker = "GER"            (one line per attacker, in side order)
+//         defender = "POL"            (one line per defender, in side order)
+//         revolutionary_war = yes     (only when set)
+//         action = "1939.9.3.12"
+//     }
+//
+// Reading adds the countries through AddAttacker and AddDefender, so a loaded war links
+// the statuses and the at-war state again. The history is not saved; a "history" block,
+// as history files give it, is read into the history.
+//
+// CWarList: the game state's two lists of wars, the active ones and the previous ones,
+// which own the wars; destroying a war takes it out of both lists.
 
+#include "core/list.h"
 #include "core/string.h"
 #include "country/countrytag.h"
+#include "files/persistent.h"
+#include "history/warhistory.h"
 #include "text/kyvdate.h"
 
-#include <memory>
+#include <map>
 #include <vector>
 
 class CCountry;
+class CDiplomacyStatus;
 
-class CWar
+class CWar : public CPersistent
 {
 public:
-	CWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited);
+	CWar();
+	// Clears every diplomatic status that still points at the war and takes the war out
+	// of the game's lists.
+	~CWar() override;
 	CWar(const CWar&) = delete;
 	CWar& operator=(const CWar&) = delete;
 
+	const CString& GetName() const { return m_Name; }
+	void SetName(const CString& name) { m_Name = name; }
+	// A name no active or previous war bears: "NORMAL_WAR_NAME" (normal) or
+	// "AGRESSION_WAR_NAME" with FIRST, SECOND, TARGET and ORDER ("", "2nd ", "3rd " ...).
+	void GenerateName(bool normal);
+
+	// The sides in order; the first of each leads it.
 	const std::vector<CCountryTag>& GetAttackers() const { return m_Attackers; }
 	const std::vector<CCountryTag>& GetDefenders() const { return m_Defenders; }
 	bool IsAttacker(const CCountryTag& tag) const;
 	bool IsDefender(const CCountryTag& tag) const;
-	bool IsMember(const CCountryTag& tag) const { return IsAttacker(tag) || IsDefender(tag); }
-	bool IsActive() const { return m_Active; }
-	void SetActive(bool active) { m_Active = active; }
+	bool IsPartOfWar(const CCountryTag& tag) const { return IsAttacker(tag) || IsDefender(tag); }
+	bool IsMember(const CCountryTag& tag) const { return IsPartOfWar(tag); }
+	// Both sides hold at least one country.
+	bool IsActive() const { return !m_Attackers.empty() && !m_Defenders.empty(); }
+
 	bool IsLimited() const { return m_Limited; }
-	const CKyvDate& GetStartDate() const { return m_Start; }
-	void SetStartDate(const CKyvDate& date) { m_Start = date; }
-	// The date of the war's first history entry (the default date when it has none).
-	const CKyvDate& GetFirstHistoryDate() const { return m_FirstHistoryDate; }
-	void SetFirstHistoryDate(const CKyvDate& date) { m_FirstHistoryDate = date; }
-	// The last hour a battle of the war was fought (the default date before any).
+	void SetLimited(bool limited) { m_Limited = limited; }
+	bool IsRevolutionary() const { return m_Revolutionary; }
+	void SetRevolutionary(bool revolutionary) { m_Revolutionary = revolutionary; }
+	// The last hour the war saw action (a declaration, a battle); "1.1.1" before any.
 	const CKyvDate& GetLastActionDate() const { return m_LastAction; }
 	void SetLastActionDate(const CKyvDate& date) { m_LastAction = date; }
 
-	// A country joins a side (nothing when it is in the war already); its relations
-	// toward the other side and theirs toward it point at the war.
-	void AddAttacker(const CCountryTag& tag, bool callAllies, bool record);
-	void AddDefender(const CCountryTag& tag, bool callAllies, bool record);
-	// A country leaves the war; the relations toward the other side are cleared.
-	// RemoveDefender logs "Illegal RemoveDefender: " and the tag for a country that is on
-	// neither side, and changes nothing.
-	void RemoveAttacker(const CCountryTag& tag, bool record);
-	void RemoveDefender(const CCountryTag& tag);
+	// The date of the earliest history entry after year 1, or of the latest; "1.1.1" when
+	// there is none (a war read from a save).
+	CKyvDate GetStartDate() const;
+	CKyvDate GetEndDate() const;
+	// Whole months from the start's month to the current date's; 0 without a start.
+	int GetCurrentRunningTimeInMonths() const;
+	CWarHistory& GetHistory() { return m_History; }
+	const CWarHistory& GetHistory() const { return m_History; }
+	// Drops the history entries dated after the current game date.
+	void DiscardFutureHistory();
+
+	// Every entry of either side with the old index becomes the new tag.
+	void ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag);
 
 	// The mark of a country called into the war and not answered yet (false when never
-	// set): a second call to it is not made meanwhile.
+	// set): it is not called again meanwhile.
 	void SetAllyCalled(const CCountryTag& tag, bool called);
 	bool IsAllyCalled(const CCountryTag& tag) const;
 
-private:
-	// Links or unlinks the relations of the tag and every member of the other side.
-	void LinkAgainst(const CCountryTag& tag, const std::vector<CCountryTag>& others, bool link);
-	static void UpdateWarStatusOf(const CCountryTag& tag, const std::vector<CCountryTag>& others);
+	// A country joins a side (nothing when it is on that side already). recordHistory
+	// dates a history entry today; takeOverLead asks to lead the side, which a faction
+	// leader joining the attackers always does.
+	void AddAttacker(const CCountryTag& joiner, bool recordHistory, bool takeOverLead);
+	void AddDefender(const CCountryTag& joiner, bool recordHistory, bool takeOverLead);
+	// A country leaves a side; its statuses toward the other side are cleared (only those
+	// that hold this war) and dated as the last war between the two.
+	void RemoveAttacker(const CCountryTag& leaver, bool recordHistory);
+	void RemoveDefender(const CCountryTag& leaver, bool recordHistory);
 
+	// How the war stands between two participants, -100 (the first is beaten) to 100
+	// (the first has won), from the first one's point of view; 0 when a side is empty or
+	// neither is an attacker.
+	int GetWarScore(const CCountryTag& first, const CCountryTag& second) const;
+	// Every province the victim owns is held by the occupier (by its side, when it leads
+	// the side), and the victim controls none.
+	bool IsFullyOccupied(const CCountryTag& occupier, const std::vector<CCountryTag>& side, const CCountryTag& victim) const;
+	// Whole percent of total that the listed provinces owned by X (by X's side, when X
+	// leads it) make, less a quarter of the share of each blockaded one in which a unit of
+	// X (or of its side) stands.
+	int SumOccupiedValue(const CList<int>& provinces, const CCountryTag& x, const std::vector<CCountryTag>& side, int total) const;
+
+	void Write(CWriter& writer) const override;
+	void ReadBlock(CReader& reader) override;
+	void ReadToken(CReader& reader, int key) override;
+
+private:
+	// The status of one country toward another; null when either is no country.
+	static CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to);
+	void SetFightingTogether(const CCountryTag& joiner, const std::vector<CCountryTag>& side, bool together);
+	// The at-war state of the country again (no last-war stamp while a save is read).
+	void Refresh(const CCountryTag& tag) const;
+	void Notify(int event, const CCountryTag& first, const CCountryTag& second) const;
+	// The take-over message of a country that comes to lead a side, for the local player.
+	void PostTakeOver(const CCountryTag& joiner, bool attacking) const;
+	// Clears the pair's war in the status when it holds this war; answers whether it did.
+	bool ClearStatus(const CCountryTag& from, const CCountryTag& to, const CKyvDate& today);
+	void AddTo(const CCountryTag& joiner, bool attacking, bool recordHistory, bool takeOverLead);
+	void RemoveFrom(const CCountryTag& leaver, bool attacking, bool recordHistory);
+
+	bool m_Revolutionary = false;
+	CKyvDate m_LastAction;
+	CString m_Name;
 	std::vector<CCountryTag> m_Attackers;
 	std::vector<CCountryTag> m_Defenders;
-	CKyvDate m_Start;
-	CKyvDate m_FirstHistoryDate;
-	CKyvDate m_LastAction;
+	CWarHistory m_History;
 	bool m_Limited = false;
-	bool m_Active = true;
-	std::vector<int> m_Called;  // indexes of the countries called and not answered yet
+	std::map<int, bool> m_Called;
+	// A save's block is being read: the countries' war state is refreshed as at the
+	// start of a game, without dating their last wars or touching their combats.
+	bool m_Reading = false;
+	// The war list starts a war that the relations already hold: no country is told.
+	bool m_Silent = false;
 
-public:
-	// The war's name (empty until named).
-	const CString& GetName() const { return m_Name; }
-	void SetName(const CString& name) { m_Name = name; }
-	// Names the war after its two side leaders: "NORMAL_WAR_NAME" when normal, else
-	// "AGRESSION_WAR_NAME", with FIRST, SECOND, TARGET and ORDER ("", then "2ND ", "3RD "
-	// ...) taken up until no running or ended war bears the name.
-	void GenerateName(bool normal);
-	// Marks the war limited or full; the statuses of the two sides follow.
-	void SetLimited(bool limited);
-	// RemoveDefender with the record-history flag of the callers that keep history.
-	void RemoveDefender(const CCountryTag& tag, bool record);
-
-private:
-	CString m_Name;
+	friend class CWarList;
 };
 
 class CWarList
@@ -98,25 +157,35 @@ public:
 	CWarList(const CWarList&) = delete;
 	CWarList& operator=(const CWarList&) = delete;
 
-	// The running wars and the ended ones, in the order they began.
+	// The active wars and the previous ones, in the order they were added. The lists own
+	// the wars: a war appended here is deleted by Clear (or by whoever deletes it, which
+	// takes it out of both lists).
+	std::vector<CWar*>& GetActiveWars() { return m_Active; }
 	const std::vector<CWar*>& GetActiveWars() const { return m_Active; }
+	std::vector<CWar*>& GetPreviousWars() { return m_Previous; }
 	const std::vector<CWar*>& GetPreviousWars() const { return m_Previous; }
-	// A new running war of one attacker against one defender.
+	// A new active war of one attacker against one defender (either may be the empty tag),
+	// both joining on the date given, which dates the war's first history entries. The
+	// two are linked as a war the relations already hold (a game's start): neither
+	// country is told; whoever starts the war in play refreshes their war state.
 	CWar* StartWar(const CCountryTag& attacker, const CCountryTag& defender, const CKyvDate& start, bool limited);
-	// The war goes from the running wars to the ended ones.
+	// The war goes from the active wars to the previous ones.
 	void EndWar(CWar* war);
-	// The running war with a on one side and b on the other; null for none.
+	// The active war with a on one side and b on the other; null for none.
 	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
-	// Every "war = yes" relation of the countries (in database order) that no running war
+	// Whether a war of either list bears exactly that name.
+	bool IsNameTaken(const CString& name) const;
+	// Every "war = yes" relation of the countries (in database order) that no active war
 	// covers becomes a war: the country listed first attacks, on the date given.
 	void LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date);
-	// Forgets every war (a new game or a load).
+	// Deletes every war; the statuses forget them (a game being cleared).
 	void Clear();
+	// Takes the war out of both lists (its destructor does).
+	void Forget(const CWar* war);
 
 private:
 	CWarList() = default;
 
-	std::vector<std::unique_ptr<CWar>> m_Wars;
 	std::vector<CWar*> m_Active;
 	std::vector<CWar*> m_Previous;
 };

@@ -10,6 +10,7 @@
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomaticanswers.h"
+#include "diplomacy/war.h"
 #include "events/eventmanager.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -284,6 +285,12 @@ void CGameState::Write(CWriter& writer) const
 	// statements they put in order.
 	if (CFactionsBlock::HasFactions())
 		writer.WriteKeyedObject(Key("faction"), CFactionsBlock());
+	// The wars, after the countries and factions: reading a war links the statuses the
+	// countries' blocks gave and applies the factions' leadership to its sides.
+	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
+		writer.WriteKeyedObject(KW_active_war, *war);
+	for (const CWar* war : CWarList::GetInstance().GetPreviousWars())
+		writer.WriteKeyedObject(KW_previous_war, *war);
 	// The factions' chosen victory conditions and whether the game is over; a game
 	// without faction aims writes none.
 	if (!m_pVictory->GetFactions().empty() || m_pVictory->IsWon() || m_pVictory->IsFinished())
@@ -528,6 +535,15 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CFactionsBlock block;
 		reader.ReadObject(block);
 	}
+	else if (key == KW_active_war || key == KW_previous_war)
+	{
+		// Listed before it is read, so that its name counts among the game's wars.
+		CWar* war = new CWar();
+		std::vector<CWar*>& wars =
+		    key == KW_active_war ? CWarList::GetInstance().GetActiveWars() : CWarList::GetInstance().GetPreviousWars();
+		wars.push_back(war);
+		reader.ReadObject(*war);
+	}
 	else
 	{
 		const CString text = reader.GetKey().GetString();
@@ -551,8 +567,7 @@ void CGameState::ReadToken(CReader& reader, int key)
 				return;
 			}
 		}
-		// Weather, diplomacy, combat, wars, factions, sunk ships and statistics keep no
-		// state here yet; they, and keys naming nothing, are skipped whole.
+		// Keys naming nothing known are skipped whole.
 		reader.SkipBlock();
 	}
 }
@@ -972,6 +987,8 @@ void CCurrentGameState::Reset()
 	for (CProvince* province : m_Provinces)
 		if (province)
 			province->Reset();
+	// The wars, which the statuses just reset no longer point at.
+	CWarList::GetInstance().Clear();
 	// 7-10. Diplomatic history and proposals, flags, intel refreshes.
 	m_pDiplomacy->ClearHistory();
 	m_pDiplomacy->Clear();

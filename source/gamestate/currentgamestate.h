@@ -155,8 +155,8 @@ public:
 	// game for one), the id counters, flags, gameplay settings, run-time id maxima,
 	// rebel factions, fired events, every province by id and every country by tag, the
 	// allied objectives and the diplomatic register ("diplomacy", when it holds
-	// anything). Blocks of subsystems that keep no state yet (combat, wars, statistics)
-	// are not written and are skipped on reading.
+	// anything), the factions and then the wars ("active_war", "previous_war"); the
+	// combats, statistics and last battles follow.
 	void Write(CWriter& writer) const override;
 	// One top-level statement. Province numbers and country tags are checked against
 	// the game's lists; a key that names nothing known is skipped with its block.

@@ -383,8 +383,8 @@ bool LoadSavedGame(const CString& path)
 	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
-	// The wars the loaded relations name (the save keeps no war objects yet).
-	CWarList::GetInstance().Clear();
+	// The save's wars were read with it; a relation at war that none of them covers (a
+	// save from before wars were saved) becomes a war of its own.
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
 	// them are built again from the provinces, in id order.

@@ -1021,10 +1021,11 @@ bool CRebelFaction::GrantIndependence(const CCountryTag& country)
 			CCountry* oppressor = owner.GetCountry();
 			if (oppressor == nullptr)
 				continue;
+			// A revolutionary war: the rebels attack, the country defends.
 			CWar* war = CWarList::GetInstance().StartWar(m_Tag, owner, Now(), false);
-			for (CDiplomacyStatus* status : {independent->GetRelation(owner.GetIndex()), oppressor->GetRelation(m_Tag.GetIndex())})
-				if (status != nullptr)
-					status->SetWar(war, false);
+			war->SetLastActionDate(Now());
+			war->SetRevolutionary(true);
+			war->GenerateName(true);
 		}
 	m_Finished = true;
 	return true;

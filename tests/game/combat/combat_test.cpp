@@ -346,7 +346,7 @@ TEST(CombatWars, AWarDeclaredInPlayStartsTheCombatWhereEnemiesStandAndPeaceEndsI
 	Country("FRA").UpdateWarStatus(true);
 	EXPECT_EQ(LandCombatsIn(ALSACE), 0) << "the start's call";
 	// That war is over again before France is called in by the declaration below.
-	silent->RemoveDefender(france);
+	silent->RemoveDefender(france, false);
 	CWarList::GetInstance().EndWar(silent);
 	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
 
@@ -359,7 +359,7 @@ TEST(CombatWars, AWarDeclaredInPlayStartsTheCombatWhereEnemiesStandAndPeaceEndsI
 	EXPECT_EQ(Province(ALSACE).GetCombats().GetSize(), 1);
 
 	// Peace: the combat between former enemies is removed, the units are free again.
-	war->RemoveDefender(france);
+	war->RemoveDefender(france, false);
 	EXPECT_FALSE(Country("GER").GetRelation(france.GetIndex())->HasWar());
 	EXPECT_EQ(LandCombatsIn(ALSACE), 0);
 	EXPECT_FALSE(guard->IsInCombat());

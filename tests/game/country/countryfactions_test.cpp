@@ -135,7 +135,7 @@ TEST_F(FactionJoin, JoiningAndLeavingAWarUpdateTheWarStatusOfBothSides)
 	EXPECT_EQ(soviets.GetCurrentAtWarWith().GetSize(), 2) << "the other side sees its new enemy";
 	EXPECT_EQ(germany.GetRelation(Tag("SOV").GetIndex())->GetLastWarDate(), CKyvDate("1936.2.3"));
 
-	war->RemoveDefender(Tag("GER"));
+	war->RemoveDefender(Tag("GER"), false);
 	EXPECT_FALSE(germany.IsAtWar());
 	EXPECT_FALSE(germany.IsMobilized()) << "a computer-run country at peace stands down";
 	EXPECT_EQ(soviets.GetCurrentAtWarWith().GetSize(), 1);
@@ -157,8 +157,8 @@ TEST_F(FactionJoin, RemovingACountryFromAWarItIsNotInIsReported)
 {
 	CWar* war = CWarList::GetInstance().StartWar(Tag("SOV"), Tag("ITA"), CKyvDate("1935.1.1"), false);
 	CCapturedLog log;
-	war->RemoveDefender(Tag("USA"));
-	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"Illegal RemoveDefender: USA\n"});
+	war->RemoveDefender(Tag("USA"), false);
+	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"Illegal RemoveDefender:  USA is not at war with SOV in \n"});
 	EXPECT_EQ(war->GetDefenders(), std::vector<CCountryTag>{Tag("ITA")});
 }
 

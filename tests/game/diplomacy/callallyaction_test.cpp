@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -280,8 +281,10 @@ protected:
 		EXPECT_EQ(Status('S', 'E').HasWar(), rule);
 		EXPECT_TRUE(m_pWar->IsDefender(TagOf('U')));
 		EXPECT_FALSE(m_pWar->IsAttacker(TagOf('U')));
-		// The mate's joining is news of its own.
-		EXPECT_EQ(m_Messages.m_Posted.size(), rule ? 2u : 1u);
+		// The mate's joining is news of its own; the faction leader taking over the
+		// attack tells its player too.
+		EXPECT_EQ(std::count(m_Messages.m_Posted.begin(), m_Messages.m_Posted.end(), "ALLYTAKEOVERWE"), 1);
+		EXPECT_EQ(m_Messages.m_Posted.size(), rule ? 3u : 2u);
 		for (char letter : {'F', 'S', 'U'})
 			CountryOf(letter).JoinFaction(nullptr);
 	}

@@ -335,7 +335,7 @@ TEST_F(DiplomacyStatusExpiry, GoingToWarOrMakingPeaceEndsTheInfluenceAndTheTrade
 	Status('F', 'G').SetWar(nullptr, false);
 	EXPECT_EQ(m_Diplomacy.GetRelations().GetSize(), 2) << "no change of the war flag, nothing ends";
 
-	CWar war(TagOf('F'), TagOf('G'), CKyvDate("1936.2.1.0"), false);
+	CWar war;
 	Status('F', 'G').SetWar(&war, false);
 	EXPECT_EQ(Status('F', 'G').GetInfluence(), nullptr);
 	EXPECT_FALSE(Status('F', 'G').IsBeingInfluenced());
