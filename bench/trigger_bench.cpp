@@ -114,6 +114,16 @@ void RunTree(benchmark::State& state, const std::string& pattern, bool allocatio
 		state.SkipWithError("the generated world did not start");
 		return;
 	}
+	// No country of the generated world owns that many: the closest takes land from the
+	// others, in province order, until it does.
+	const int32_t slots = GetCurrentGameState()->GetProvinceSlotCount();
+	for (int32_t id = 1; id < slots && country->GetOwnedProvinces().GetSize() < setup.provinces; ++id)
+	{
+		CProvince* province = GetCurrentGameState()->GetProvince(id);
+		if (province != nullptr && province->GetOwner().GetIndex() != 0 &&
+		    province->GetOwner().GetIndex() != country->GetTag().GetIndex())
+			province->SetOwnerAndController(country->GetTag(), GetCurrentGameState()->GetCurrentDate(), true, false, false);
+	}
 	if (setup.divisions > 0)
 	{
 		const CSubUnitDefinition* brigade = FindBrigadeType();
