@@ -113,7 +113,8 @@ TEST(SampleGameConditions, TheListingMatchesItsGoldenFileAndChangesNothing)
 	CSampleGame game(data);
 	ASSERT_TRUE(game.IsLoaded());
 	ASSERT_TRUE(game.StartNew());
-	ModifierTest::CTextDatabaseScope texts(ReadText(data / "localisation/triggers.csv"));
+	ModifierTest::CTextDatabaseScope texts(ReadText(data / "localisation/triggers.csv") +
+	                                       ReadText(data / "localisation/triggers_catalogue.csv"));
 	const std::string before = game.Save((folder.GetPath() / "before.txt").string());
 	const int64_t draws = GetGameRandomCount();
 
