@@ -9,31 +9,13 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
+#include "triggers/leaflines.h"
+
+using namespace LeafLines;
 
 namespace
 {
 const char YELLOW[] = "\xA7Y";
-const char WHITE_LINE_END[] = "\xA7W\n";
-
-CCountry* ScopeCountry(const CEventScope& scope)
-{
-	return scope._Country.GetCountry();
-}
-
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
-
-CString ValueLine(const char* key, const CString& value)
-{
-	return CTrigger::Localise(key) + YELLOW + value + WHITE_LINE_END;
-}
-
-CString Format(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
 
 // The key's text with COUNTRY (the scope country) and TARGET_COUNTRY filled in.
 CString PairLine(const char* key, const CEventScope& scope, const CCountryTag& target)
@@ -77,7 +59,7 @@ bool CNumOfAlliesTrigger::Evaluate(CEventScope& scope) const
 
 CString CNumOfAlliesTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return ValueLine(PickKey(negated, "HAVE_MORE_ALLIES_THAN", "HAVE_LESS_ALLIES_THAN"), CString(_nValue));
+	return KeyLine(PickKey(negated, "HAVE_MORE_ALLIES_THAN", "HAVE_LESS_ALLIES_THAN"), CString(_nValue));
 }
 
 bool CNumOfVassalsTrigger::Evaluate(CEventScope& scope) const
@@ -88,7 +70,7 @@ bool CNumOfVassalsTrigger::Evaluate(CEventScope& scope) const
 
 CString CNumOfVassalsTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return ValueLine(PickKey(negated, "HAVE_MORE_VASSALS_THAN", "HAVE_LESS_VASSALS_THAN"), CString(_nValue));
+	return KeyLine(PickKey(negated, "HAVE_MORE_VASSALS_THAN", "HAVE_LESS_VASSALS_THAN"), CString(_nValue));
 }
 
 bool CNumInFactionTrigger::Evaluate(CEventScope& scope) const
@@ -149,7 +131,7 @@ bool CVassalOfTrigger::Evaluate(CEventScope& scope) const
 
 CString CVassalOfTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return ValueLine(PickKey(negated, "IS_VASSAL_OF", "IS_NOT_VASSAL_OF"), CString(_Tag.GetTag()));
+	return KeyLine(PickKey(negated, "IS_VASSAL_OF", "IS_NOT_VASSAL_OF"), CString(_Tag.GetTag()));
 }
 
 // The overlord-to-be pursues the vassal: a diplomat by friendship, any other personality
@@ -173,7 +155,7 @@ bool CAllianceWithTrigger::Evaluate(CEventScope& scope) const
 
 CString CAllianceWithTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	return ValueLine(PickKey(negated, "HAVE_ALLIANCE_WITH", "HAVE_N0T_ALLIANCE_WITH"), CString(GetTag(scope).GetTag()));
+	return KeyLine(PickKey(negated, "HAVE_ALLIANCE_WITH", "HAVE_N0T_ALLIANCE_WITH"), CString(GetTag(scope).GetTag()));
 }
 
 // The other party is befriended, an existing alliance included; under a NOT the signs
@@ -245,7 +227,7 @@ bool CFactionProgressTrigger::Evaluate(CEventScope& scope) const
 
 CString CFactionProgressTrigger::GetToolTip(CEventScope&, bool negated, int) const
 {
-	return ValueLine(PickKey(negated, "FACTION_PROGRESS_MORE", "FACTION_PROGRESS_LESS"), CString(_vValue, 1));
+	return KeyLine(PickKey(negated, "FACTION_PROGRESS_MORE", "FACTION_PROGRESS_LESS"), CString(_vValue, 1));
 }
 
 void CFactionTrigger::ReadValue(CToken value)

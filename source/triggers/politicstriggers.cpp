@@ -17,10 +17,13 @@
 #include "technology/technologydatabase.h"
 #include "technology/technologystatus.h"
 #include "text/localisedtext.h"
+#include "triggers/leaflines.h"
 #include "units/leader.h"
 
 #include <algorithm>
 #include <cstdint>
+
+using namespace LeafLines;
 
 namespace
 {
@@ -28,27 +31,6 @@ const char YELLOW[] = "\xA7Y";
 const char WHITE_LINE_END[] = "\xA7W\n";
 // Stands in the line for an ideology or group that is not defined.
 const char NO_SUCH_IDEOLOGY[] = "\xA7RNO_SUCH_IDEOLOGY\xA7W";
-
-CCountry* ScopeCountry(const CEventScope& scope)
-{
-	return scope._Country.GetCountry();
-}
-
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
-
-// The key's text, the name in yellow, then white and a newline.
-CString KeyLine(const char* key, const CString& name)
-{
-	return CTrigger::Localise(key) + YELLOW + name + WHITE_LINE_END;
-}
-
-CString Format(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
 
 CString TagText(const CEventScope& scope)
 {

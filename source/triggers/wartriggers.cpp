@@ -4,20 +4,17 @@
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "effects/eventscope.h"
-#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
+#include "triggers/leaflines.h"
+
+using namespace LeafLines;
 
 namespace
 {
-const char* PickKey(bool negated, const char* held, const char* opposite)
-{
-	return negated ? opposite : held;
-}
-
 // The key's text, then the tag in yellow.
 CString TagLine(const char* key, const CCountryTag& tag)
 {
-	return CTrigger::Localise(key) + "\xA7Y" + tag.GetTag() + "\xA7W\n";
+	return KeyLine(key, CString(tag.GetTag()));
 }
 
 // The scope country's status toward the other, or null.
@@ -76,12 +73,7 @@ CString CTruceWithTrigger::GetToolTip(CEventScope& scope, bool negated, int) con
 
 void CCasusBelliTrigger::ReadValue(CToken value)
 {
-	if (value.Is(KW_this))
-		_bThis = true;
-	else if (value.Is(KW_from))
-		_bFrom = true;
-	else
-		_Tag = CCountryDataBase::GetInstance().FindTag(value.GetString());
+	ReadTagValue(value, _Tag);
 }
 
 CCountryTag CCasusBelliTrigger::GetTarget(const CEventScope& scope) const
