@@ -329,28 +329,16 @@ const CGovernmentPosition* FindPositionKey(const CToken& key)
 	return keyword != 0 ? CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword) : nullptr;
 }
 
-// The leaf of a definition named by the key whose value is one token: a government
-// position, a technology or a law group.
+// The leaf of a definition named by the key, given its value: one token, or a block for
+// an ideology's thresholds. False when no definition has the key.
 template <class TLeaf, class TDefinition>
-bool ReadNamedLeaf(CTrigger& parent, CReader& reader, const TDefinition* definition)
+bool ReadNamedLeaf(CTrigger& parent, CReader& reader, const TDefinition* definition, bool block = false)
 {
 	if (definition == nullptr)
 		return false;
 	auto* child = new TLeaf(*definition);
 	parent.AddTail(child);
-	ReadChild(*child, reader, false);
-	return true;
-}
-
-// An ideology's key with its block of thresholds.
-bool ReadIdeologyLeaf(CTrigger& parent, CReader& reader)
-{
-	const CIdeology* ideology = CIdeologyDataBase::GetInstance().FindIdeology(reader.GetKey().GetString());
-	if (ideology == nullptr)
-		return false;
-	auto* child = new CAllOrganisationPopularityTrigger(*ideology);
-	parent.AddTail(child);
-	ReadChild(*child, reader, true);
+	ReadChild(*child, reader, block);
 	return true;
 }
 
@@ -381,17 +369,6 @@ bool ReadFamilyLeaf(CTrigger& parent, CReader& reader)
 	return true;
 }
 
-// A key naming a sub-unit type: the count of that type.
-bool ReadSubUnitLeaf(CTrigger& parent, CReader& reader)
-{
-	const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(reader.GetKey().GetString());
-	if (type == nullptr)
-		return false;
-	auto* child = new CSubUnitTrigger(*type);
-	parent.AddTail(child);
-	ReadChild(*child, reader, false);
-	return true;
-}
 }  // namespace
 
 void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
@@ -430,28 +407,29 @@ void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 	// regions of the map, sub-unit types, law groups, then the context keys.
 	if (ReadNamedLeaf<CGovernmentPositionTrigger>(parent, reader, FindPositionKey(key)))
 		return;
-	if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key.GetString()))
+	const CString name = key.GetString();
+	if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(name))
 	{
 		auto* child = new CBuildingTrigger(building);
 		parent.AddTail(child);
 		ReadChild(*child, reader, false);
 		return;
 	}
-	if (ReadIdeologyLeaf(parent, reader))
+	if (ReadNamedLeaf<CAllOrganisationPopularityTrigger>(parent, reader, CIdeologyDataBase::GetInstance().FindIdeology(name), true))
 		return;
-	if (ReadNamedLeaf<CTechnologyTrigger>(parent, reader, CTechnologyDataBase::GetInstance().FindTechnology(key.GetString())))
+	if (ReadNamedLeaf<CTechnologyTrigger>(parent, reader, CTechnologyDataBase::GetInstance().FindTechnology(name)))
 		return;
 	if (CMap* map = CMap::GetInstance())
-		if (const CRegion* region = map->FindRegion(key.GetString()))
+		if (const CRegion* region = map->FindRegion(name))
 		{
 			auto* child = new CRegionScopeTrigger(region);
 			parent.AddTail(child);
 			ReadChild(*child, reader, true);
 			return;
 		}
-	if (ReadSubUnitLeaf(parent, reader))
+	if (ReadNamedLeaf<CSubUnitTrigger>(parent, reader, CSubUnitDataBase::GetInstance().Find(name)))
 		return;
-	if (ReadNamedLeaf<CLawTrigger>(parent, reader, CLawDataBase::GetInstance().FindLawGroup(key.GetString())))
+	if (ReadNamedLeaf<CLawTrigger>(parent, reader, CLawDataBase::GetInstance().FindLawGroup(name)))
 		return;
 	const CScopeTarget target(key);
 	if (!target.IsKnown())
