@@ -274,9 +274,8 @@ TEST_F(CDiplomacyTriggers, PossibleVassalsAreRebuiltWhenAsked)
 	EXPECT_FALSE(Holds("can_create_vassals = yes"));
 	EXPECT_FALSE(Holds("is_possible_vassal = FRA"));
 	Own(3, "GER");
-	Country("FRA").GetOwnedProvinces().RemoveAll();
-	Country("GER").GetOwnedProvinces().AddTail(3);
 	m_Provinces[3]->SetController(Tag("GER"));
+	ASSERT_FALSE(Country("FRA").Exists());
 	EXPECT_TRUE(Holds("can_create_vassals = yes"));
 	EXPECT_TRUE(Holds("can_create_vassals = no")) << "the value is not used";
 	EXPECT_TRUE(Holds("is_possible_vassal = FRA"));
