@@ -5,12 +5,18 @@
 //     closest to 100 provinces, and a six-node tree with one context node (the shape of
 //     an event's trigger; it must not allocate: the benchmark fails when it does);
 //   - catalogue leaves: a plain figure ("manpower"), a province leaf, "lost_IC" over the
-//     owned provinces, and "any_owned_province" with "revolt_risk" in it (none allocates);
+//     owned provinces, "any_owned_province" with "revolt_risk" in it over the country
+//     closest to 100 and to 300 provinces, "total_amount_of_divisions" over a country
+//     of 1,000 units, "is_possible_vassal" (which rebuilds the country's list) and every
+//     statement of the catalogue fixture one after the other (none allocates after its
+//     first evaluation);
 //   - GetHappenChance of a mean time with one holding factor;
 //   - reading trees: a generated events-style file of 10,000 lines, parsed again and
 //     again (bytes per second).
-// Targets: the six-node tree at most 1 us, GetHappenChance at most 100 ns, parsing at
-// least 20 MB/s.
+// Targets: the six-node tree at most 1 us, a plain figure at most 50 ns,
+// "total_amount_of_divisions" over 1,000 units at most 5 us, "any_owned_province" with a
+// catalogue leaf over 300 provinces at most 10 us, GetHappenChance at most 100 ns,
+// parsing at least 20 MB/s.
 
 #include "../tests/common/allocationcounter.h"
 #include "commands/clockcommands.h"
@@ -31,6 +37,7 @@
 #include "map/map.h"
 #include "map/province.h"
 #include "generatedgame.h"
+#include "generatedunits.h"
 #include "silentlog.h"
 #include "triggers/meantimetohappen.h"
 #include "triggers/trigger.h"
@@ -39,7 +46,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace
@@ -50,15 +59,15 @@ constexpr int SEED = 7;
 constexpr int MACHINE = 1;
 
 
-// The country that owns closest to 100 provinces, and one of its provinces.
-CCountry* FindHundredProvinceCountry()
+// The country that owns closest to the number of provinces.
+CCountry* FindCountryOwning(int provinces)
 {
 	CCountry* best = nullptr;
 	int bestDistance = 1 << 30;
 	for (CCountry* country : GetCurrentGameState()->GetCountries())
 		if (country && country->Exists() && country->GetTag().GetIndex() != 0)
 		{
-			const int distance = std::abs(country->GetOwnedProvinces().GetSize() - 100);
+			const int distance = std::abs(country->GetOwnedProvinces().GetSize() - provinces);
 			if (distance < bestDistance)
 			{
 				best = country;
@@ -80,7 +89,15 @@ std::unique_ptr<CAndTrigger> ParseTree(const std::string& text)
 // Evaluates the tree in a scope of the hundred-province country (its first province as
 // the scope's province), counting allocations; the tree's text names the country as
 // TAG and a foreign country as OTHER.
-void RunTree(benchmark::State& state, const std::string& pattern, bool allocationFree)
+// The country's units for the tree: a number of two-brigade divisions raised before it
+// is measured.
+struct STreeSetup
+{
+	int provinces = 100;
+	int divisions = 0;
+};
+
+void RunTree(benchmark::State& state, const std::string& pattern, bool allocationFree, STreeSetup setup = {})
 {
 	SGeneratedGame& world = GetGeneratedGame();
 	if (world.folder.empty())
@@ -91,11 +108,32 @@ void RunTree(benchmark::State& state, const std::string& pattern, bool allocatio
 	CSilentLog silent;
 	DestroyCurrentGameState();
 	CLoadedGame started(world.folder);
-	CCountry* country = started.IsStarted() ? FindHundredProvinceCountry() : nullptr;
+	CCountry* country = started.IsStarted() ? FindCountryOwning(setup.provinces) : nullptr;
 	if (!country)
 	{
 		state.SkipWithError("the generated world did not start");
 		return;
+	}
+	// No country of the generated world owns that many: the closest takes land from the
+	// others, in province order, until it does.
+	const int32_t slots = GetCurrentGameState()->GetProvinceSlotCount();
+	for (int32_t id = 1; id < slots && country->GetOwnedProvinces().GetSize() < setup.provinces; ++id)
+	{
+		CProvince* province = GetCurrentGameState()->GetProvince(id);
+		if (province != nullptr && province->GetOwner().GetIndex() != 0 &&
+		    province->GetOwner().GetIndex() != country->GetTag().GetIndex())
+			province->SetOwnerAndController(country->GetTag(), GetCurrentGameState()->GetCurrentDate(), true, false, false);
+	}
+	if (setup.divisions > 0)
+	{
+		const CSubUnitDefinition* brigade = FindBrigadeType();
+		if (brigade == nullptr)
+		{
+			state.SkipWithError("no brigade type");
+			return;
+		}
+		for (int division = 0; division < setup.divisions; ++division)
+			RaiseUnit<CArmy>(*country, *brigade, 2);
 	}
 	std::string text = pattern;
 	const std::string tag = country->GetTag().GetTag();
@@ -105,7 +143,8 @@ void RunTree(benchmark::State& state, const std::string& pattern, bool allocatio
 	CEventScope scope(SEED);
 	scope._Country = country->GetTag();
 	scope._nProvince = country->GetOwnedProvinces().GetHeadData();
-	bool holds = false;
+	// The first evaluation may size what a condition reuses (the possible-vassal list).
+	bool holds = tree->Evaluate(scope);
 	const uint64_t before = GetAllocationCount();
 	for (auto _ : state)
 	{
@@ -115,6 +154,7 @@ void RunTree(benchmark::State& state, const std::string& pattern, bool allocatio
 	const uint64_t allocations = GetAllocationCount() - before;
 	state.counters["allocations"] = static_cast<double>(allocations);
 	state.counters["owned"] = country->GetOwnedProvinces().GetSize();
+	state.counters["units"] = country->GetUnits().GetSize();
 	if (allocationFree && allocations != 0)
 		state.SkipWithError("a condition allocated while it was evaluated");
 }
@@ -176,6 +216,46 @@ void BM_TriggerAnyOwnedProvinceCatalogueLeaf(benchmark::State& state)
 	RunTree(state, "any_owned_province = { revolt_risk = 1000 }", true);
 }
 BENCHMARK(BM_TriggerAnyOwnedProvinceCatalogueLeaf);
+
+void BM_TriggerAnyOwnedProvince300(benchmark::State& state)
+{
+	RunTree(state, "any_owned_province = { revolt_risk = 1000 }", true, STreeSetup{300, 0});
+}
+BENCHMARK(BM_TriggerAnyOwnedProvince300);
+
+void BM_TriggerDivisions(benchmark::State& state)
+{
+	RunTree(state, "total_amount_of_divisions = 5000", true, STreeSetup{100, 1000});
+}
+BENCHMARK(BM_TriggerDivisions);
+
+void BM_TriggerIsPossibleVassal(benchmark::State& state)
+{
+	RunTree(state, "is_possible_vassal = TAG", true);
+}
+BENCHMARK(BM_TriggerIsPossibleVassal);
+
+// Every statement of the catalogue fixture, each asked once per pass: each inside an
+// "or" with "always = yes", so that the pass goes on whether it holds or not. The time is
+// that of the whole pass.
+void BM_TriggerCatalogue(benchmark::State& state)
+{
+	std::ifstream file(fs::path(ZORV_SOURCE_DIR) / "tests" / "fixtures" / "triggers" / "catalogue.txt");
+	std::stringstream text;
+	text << file.rdbuf();
+	std::string statements;
+	std::string line;
+	int count = 0;
+	while (std::getline(text, line))
+		if (!line.empty() && line[0] != '#')
+		{
+			statements += "or = { " + line.substr(0, line.rfind(" # ")) + " always = yes }\n";
+			++count;
+		}
+	RunTree(state, statements, true);
+	state.counters["statements"] = count;
+}
+BENCHMARK(BM_TriggerCatalogue);
 
 void BM_MeanTimeHappenChance(benchmark::State& state)
 {

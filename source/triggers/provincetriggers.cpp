@@ -128,12 +128,7 @@ void CControlsTrigger::AddAIGoals(CAIStrategy& strategy, CEventScope& scope, boo
 
 void COwnedByTrigger::ReadValue(CToken value)
 {
-	if (value.Is(KW_this))
-		_bThis = true;
-	else if (value.Is(KW_from))
-		_bFrom = true;
-	else
-		_Tag = CCountryDataBase::GetInstance().FindTag(value.GetString());
+	ReadTagValue(value, _Tag);
 }
 
 bool COwnedByTrigger::Evaluate(CEventScope& scope) const

@@ -49,6 +49,16 @@ void CTrigger::ReadValue(CToken)
 {
 }
 
+void CTrigger::ReadTagValue(const CToken& value, CCountryTag& tag)
+{
+	if (value.Is(KW_this))
+		_bThis = true;
+	else if (value.Is(KW_from))
+		_bFrom = true;
+	else
+		tag = CCountryDataBase::GetInstance().FindTag(value.GetString());
+}
+
 CString CTrigger::GetChildrenToolTip(CEventScope& scope, bool negated, int depth) const
 {
 	const bool markEvery = depth < 0;
@@ -283,12 +293,7 @@ CString CBoolTrigger::GetToolTip(CEventScope&, bool, int) const
 
 void CTagTrigger::ReadValue(CToken value)
 {
-	if (value.Is(KW_this))
-		_bThis = true;
-	else if (value.Is(KW_from))
-		_bFrom = true;
-	else
-		_Tag = CCountryDataBase::GetInstance().FindTag(value.GetString());
+	ReadTagValue(value, _Tag);
 }
 
 const CCountryTag& CTagTrigger::GetComparedTag(const CEventScope& scope) const

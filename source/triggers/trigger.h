@@ -79,6 +79,11 @@ public:
 
 	bool _bThis = false;
 	bool _bFrom = false;
+
+protected:
+	// A country value: "this" and "from" set their flag, any other text is looked up as a
+	// tag (the empty tag when no country has it).
+	void ReadTagValue(const CToken& value, CCountryTag& tag);
 };
 
 // Holds when every child holds, tested in order up to the first that fails; an empty

@@ -9,12 +9,15 @@
 #include "politics/laws.h"
 #include "politics/ministers.h"
 #include "technology/technologydatabase.h"
+#include "triggers/agreementtriggers.h"
 #include "triggers/countrytriggers.h"
 #include "triggers/datetriggers.h"
 #include "triggers/militarytriggers.h"
+#include "triggers/politicstriggers.h"
 #include "triggers/provincefeaturetriggers.h"
 #include "triggers/provincetriggers.h"
 #include "triggers/scopetriggers.h"
+#include "triggers/wartriggers.h"
 #include "triggers/trigger.h"
 #include "units/subunitdefinitions.h"
 
@@ -135,16 +138,16 @@ constexpr SKeyEntry KEY_TABLE[] = {
 	{"total_num_of_ports", NODE_LEAF, &Make<CTotalNumOfPortsTrigger>},
 	{"war_exhaustion", NODE_LEAF, &Make<CWarexhaustionTrigger>},
 	// Politics.
-	{"government", NODE_LEAF_TO_COME},
-	{"government_in_exile", NODE_LEAF_TO_COME},
-	{"has_country_flag", NODE_LEAF_TO_COME},
-	{"has_country_modifier", NODE_LEAF_TO_COME},
-	{"has_leader", NODE_LEAF_TO_COME},
-	{"ideology", NODE_LEAF_TO_COME},
-	{"ideology_group", NODE_LEAF_TO_COME},
-	{"minister_alive", NODE_LEAF_TO_COME},
-	{"organisation", NODE_LEAF_TO_COME},
-	{"popularity", NODE_LEAF_TO_COME},
+	{"government", NODE_LEAF, &Make<CGovernmentTrigger>},
+	{"government_in_exile", NODE_LEAF, &Make<CIsGovernmentInExileTrigger>},
+	{"has_country_flag", NODE_LEAF, &Make<CHasCountryFlagTrigger>},
+	{"has_country_modifier", NODE_LEAF, &Make<CHasCountryModifierTrigger>},
+	{"has_leader", NODE_LEAF, &Make<CHasLeaderTrigger>},
+	{"ideology", NODE_LEAF, &Make<CIsIdeologyEqualTrigger>},
+	{"ideology_group", NODE_LEAF, &Make<CIdeologyGroupTrigger>},
+	{"minister_alive", NODE_LEAF, &Make<CIsMinisterAliveTrigger>},
+	{"organisation", NODE_LEAF, &Make<CRulingOrganisationTrigger>},
+	{"popularity", NODE_LEAF, &Make<CRulingPopularityTrigger>},
 	// Military and statistics.
 	{"air_battles_fought", NODE_LEAF_TO_COME},
 	{"land_battles_fought", NODE_LEAF_TO_COME},
@@ -173,25 +176,25 @@ constexpr SKeyEntry KEY_TABLE[] = {
 	{"unit_has_leader", NODE_LEAF_TO_COME},
 	{"unit_in_battle", NODE_LEAF_TO_COME},
 	// War states.
-	{"casus_belli", NODE_LEAF_TO_COME},
-	{"truce_with", NODE_LEAF_TO_COME},
-	{"war", NODE_LEAF_TO_COME},
-	{"war_with", NODE_LEAF_TO_COME},
+	{"casus_belli", NODE_LEAF, &Make<CCasusBelliTrigger>},
+	{"truce_with", NODE_LEAF, &Make<CTruceWithTrigger>},
+	{"war", NODE_LEAF, &Make<CAtWarTrigger>},
+	{"war_with", NODE_LEAF, &Make<CWarWithTrigger>},
 	// Agreements and factions.
-	{"alliance_with", NODE_LEAF_TO_COME},
-	{"can_create_vassals", NODE_LEAF_TO_COME},
-	{"faction", NODE_LEAF_TO_COME},
-	{"faction_progress", NODE_LEAF_TO_COME},
-	{"guarantee", NODE_LEAF_TO_COME},
-	{"is_in_any_faction", NODE_LEAF_TO_COME},
-	{"is_possible_vassal", NODE_LEAF_TO_COME},
-	{"is_subject", NODE_LEAF_TO_COME},
-	{"military_access", NODE_LEAF_TO_COME},
-	{"non_aggression_pact", NODE_LEAF_TO_COME},
-	{"num_in_faction", NODE_LEAF_TO_COME},
-	{"num_of_allies", NODE_LEAF_TO_COME},
-	{"num_of_vassals", NODE_LEAF_TO_COME},
-	{"vassal_of", NODE_LEAF_TO_COME},
+	{"alliance_with", NODE_LEAF, &Make<CAllianceWithTrigger>},
+	{"can_create_vassals", NODE_LEAF, &Make<CCanCreateVassalsTrigger>},
+	{"faction", NODE_LEAF, &Make<CFactionTrigger>},
+	{"faction_progress", NODE_LEAF, &Make<CFactionProgressTrigger>},
+	{"guarantee", NODE_LEAF, &Make<CGuaranteeTrigger>},
+	{"is_in_any_faction", NODE_LEAF, &Make<CIsInAnyFactionTrigger>},
+	{"is_possible_vassal", NODE_LEAF, &Make<CIsPossibleVassalTrigger>},
+	{"is_subject", NODE_LEAF, &Make<CIsSubjectTrigger>},
+	{"military_access", NODE_LEAF, &Make<CGrantsMilitaryAccessTrigger>},
+	{"non_aggression_pact", NODE_LEAF, &Make<CNonAgggressionPactTrigger>},
+	{"num_in_faction", NODE_LEAF, &Make<CNumInFactionTrigger>},
+	{"num_of_allies", NODE_LEAF, &Make<CNumOfAlliesTrigger>},
+	{"num_of_vassals", NODE_LEAF, &Make<CNumOfVassalsTrigger>},
+	{"vassal_of", NODE_LEAF, &Make<CVassalOfTrigger>},
 };
 constexpr int KEY_COUNT = static_cast<int>(sizeof(KEY_TABLE) / sizeof(KEY_TABLE[0]));
 
@@ -319,27 +322,24 @@ void ReadChild(CTrigger& child, CReader& reader, bool block)
 		child.ReadValue(reader.GetValue());
 }
 
-// Whether the key names a government position, whose condition is still to come.
-bool NamesPositionToCome(const CToken& key)
+// The government position whose key is the statement's key, or null.
+const CGovernmentPosition* FindPositionKey(const CToken& key)
 {
 	const int keyword = LookupKeyword(key.GetText(), static_cast<size_t>(key.GetLength()));
-	return keyword != 0 && CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword);
+	return keyword != 0 ? CGovernmentPositionDataBase::GetInstance().FindByKeyword(keyword) : nullptr;
 }
 
-// Whether a name-looked-up definition of a kind whose condition is still to come has
-// the key's text: such keys are reported as unknown, as the table's leaves to come.
-bool NamesDefinitionToCome(const CToken& key)
+// The leaf of a definition named by the key, given its value: one token, or a block for
+// an ideology's thresholds. False when no definition has the key.
+template <class TLeaf, class TDefinition>
+bool ReadNamedLeaf(CTrigger& parent, CReader& reader, const TDefinition* definition, bool block = false)
 {
-	const CString text = key.GetString();
-	if (CIdeologyDataBase::GetInstance().Find(text))
-		return true;
-	return CTechnologyDataBase::GetInstance().FindTechnology(text) != nullptr;
-}
-
-bool NamesLaterDefinitionToCome(const CToken& key)
-{
-	const CString text = key.GetString();
-	return CSubUnitDataBase::GetInstance().Find(text) != nullptr || CLawDataBase::GetInstance().FindLawGroup(text) != nullptr;
+	if (definition == nullptr)
+		return false;
+	auto* child = new TLeaf(*definition);
+	parent.AddTail(child);
+	ReadChild(*child, reader, block);
+	return true;
 }
 
 // Catalogue leaves made by their family's own table, for the keys of the table above
@@ -369,17 +369,6 @@ bool ReadFamilyLeaf(CTrigger& parent, CReader& reader)
 	return true;
 }
 
-// A key naming a sub-unit type: the count of that type.
-bool ReadSubUnitLeaf(CTrigger& parent, CReader& reader)
-{
-	const CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().Find(reader.GetKey().GetString());
-	if (type == nullptr)
-		return false;
-	auto* child = new CSubUnitTrigger(*type);
-	parent.AddTail(child);
-	ReadChild(*child, reader, false);
-	return true;
-}
 }  // namespace
 
 void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
@@ -414,40 +403,34 @@ void ReadTriggerStatement(CTrigger& parent, CReader& reader, int)
 		return;
 	}
 
-	// Names, in order: the definitions whose conditions are still to come, the regions
-	// of the map, the later ones still to come, then the context keys.
-	if (NamesPositionToCome(key))
-	{
-		ReportUnknown(reader);
+	// Names, in order: government positions, buildings, ideologies, technologies,
+	// regions of the map, sub-unit types, law groups, then the context keys.
+	if (ReadNamedLeaf<CGovernmentPositionTrigger>(parent, reader, FindPositionKey(key)))
 		return;
-	}
-	if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key.GetString()))
+	const CString name = key.GetString();
+	if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(name))
 	{
 		auto* child = new CBuildingTrigger(building);
 		parent.AddTail(child);
 		ReadChild(*child, reader, false);
 		return;
 	}
-	if (NamesDefinitionToCome(key))
-	{
-		ReportUnknown(reader);
+	if (ReadNamedLeaf<CAllOrganisationPopularityTrigger>(parent, reader, CIdeologyDataBase::GetInstance().FindIdeology(name), true))
 		return;
-	}
+	if (ReadNamedLeaf<CTechnologyTrigger>(parent, reader, CTechnologyDataBase::GetInstance().FindTechnology(name)))
+		return;
 	if (CMap* map = CMap::GetInstance())
-		if (const CRegion* region = map->FindRegion(key.GetString()))
+		if (const CRegion* region = map->FindRegion(name))
 		{
 			auto* child = new CRegionScopeTrigger(region);
 			parent.AddTail(child);
 			ReadChild(*child, reader, true);
 			return;
 		}
-	if (ReadSubUnitLeaf(parent, reader))
+	if (ReadNamedLeaf<CSubUnitTrigger>(parent, reader, CSubUnitDataBase::GetInstance().Find(name)))
 		return;
-	if (NamesLaterDefinitionToCome(key))
-	{
-		ReportUnknown(reader);
+	if (ReadNamedLeaf<CLawTrigger>(parent, reader, CLawDataBase::GetInstance().FindLawGroup(name)))
 		return;
-	}
 	const CScopeTarget target(key);
 	if (!target.IsKnown())
 	{

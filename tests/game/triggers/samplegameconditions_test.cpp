@@ -12,11 +12,18 @@
 #include "triggers/conditiondump.h"
 #include "triggers/onaction.h"
 #include "triggers/scopetriggers.h"
+#include "triggers/triggerfactory.h"
+#include "ai/aistrategy.h"
 
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <set>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -33,6 +40,47 @@ std::string ReadText(const std::filesystem::path& path)
 }
 
 const std::filesystem::path GOLDEN = std::filesystem::path(ZORV_FIXTURES).parent_path() / "game/triggers/golden/conditions.txt";
+const std::filesystem::path CATALOGUE = std::filesystem::path(ZORV_FIXTURES) / "triggers/catalogue.txt";
+
+// The catalogue fixture: one statement a line, the class the factory makes after "#".
+struct SCatalogueLine
+{
+	std::string statement;
+	std::string key;
+	std::string className;
+};
+
+std::vector<SCatalogueLine> ReadCatalogue()
+{
+	std::vector<SCatalogueLine> lines;
+	std::istringstream text(ReadText(CATALOGUE));
+	std::string line;
+	while (std::getline(text, line))
+	{
+		const size_t mark = line.rfind(" # ");
+		if (line.empty() || line[0] == '#' || mark == std::string::npos)
+			continue;
+		lines.push_back({line.substr(0, mark), line.substr(0, line.find(' ')), line.substr(mark + 3)});
+	}
+	return lines;
+}
+
+std::string ClassName(const CTrigger& node)
+{
+	int status = 0;
+	char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+	const std::string text = status == 0 && name != nullptr ? name : typeid(node).name();
+	std::free(name);
+	return text;
+}
+
+std::unique_ptr<CAndTrigger> ReadCatalogueRoot()
+{
+	auto root = std::make_unique<CAndTrigger>();
+	CMemorySource source(ReadText(CATALOGUE), false, "catalogue.txt");
+	root->ReadBlock(source.Reader());
+	return root;
+}
 }  // namespace
 
 TEST(SampleGameConditions, LoadListsTheOnActionsAfterTheMapWithoutReports)
@@ -65,7 +113,8 @@ TEST(SampleGameConditions, TheListingMatchesItsGoldenFileAndChangesNothing)
 	CSampleGame game(data);
 	ASSERT_TRUE(game.IsLoaded());
 	ASSERT_TRUE(game.StartNew());
-	ModifierTest::CTextDatabaseScope texts(ReadText(data / "localisation/triggers.csv"));
+	ModifierTest::CTextDatabaseScope texts(ReadText(data / "localisation/triggers.csv") +
+	                                       ReadText(data / "localisation/triggers_catalogue.csv"));
 	const std::string before = game.Save((folder.GetPath() / "before.txt").string());
 	const int64_t draws = GetGameRandomCount();
 
@@ -97,6 +146,28 @@ TEST(SampleGameConditions, TheListingMatchesItsGoldenFileAndChangesNothing)
 		}
 	}
 	EXPECT_GT(holding, 0);
+
+	// Every key of the catalogue for every country: evaluation, lines, counts and goals.
+	const auto catalogue = ReadCatalogueRoot();
+	for (int index = 1; index < countries.GetCount(); ++index)
+	{
+		CEventScope scope(index);
+		scope._Country = countries.GetTag(index);
+		EXPECT_FALSE(catalogue->GetToolTipText(scope).IsEmpty());
+		for (const CTrigger* leaf : *catalogue)
+		{
+			holding += leaf->Evaluate(scope) ? 1 : 0;
+			int count = 0;
+			int total = 0;
+			leaf->CountTrueIn(scope, count, total);
+			CEventScope copy(scope);
+			leaf->GetToolTip(copy, true, 0);
+			CAIStrategy strategy;
+			strategy.SetTag(countries.GetTag(1 + index % (countries.GetCount() - 1)));
+			leaf->AddAIGoals(strategy, scope, false, 100);
+			leaf->AddAIGoals(strategy, scope, true, 100);
+		}
+	}
 	EXPECT_EQ(GetGameRandomCount(), draws);
 	EXPECT_EQ(game.Save((folder.GetPath() / "after.txt").string()), before);
 }
@@ -136,4 +207,38 @@ TEST(SampleGameConditions, RegionsHoldForOneOfTheirProvinces)
 		EXPECT_EQ(scope._nProvince, 3) << test.block;
 	}
 	EXPECT_EQ(log.Count(LOG_ERROR, "Unknown trigger-type"), 0);
+}
+
+// The catalogue fixture names every key of the table and every kind of name lookup: read
+// as one root against the sample game's definitions, each statement makes its class and
+// nothing is reported.
+TEST(SampleGameConditions, EveryCatalogueKeyAndLookupMakesItsClass)
+{
+	CTempFolder folder("zorv-conditions-catalogue");
+	const std::filesystem::path data = CopyData(folder);
+	CSampleGame game(data);
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	const std::vector<SCatalogueLine> lines = ReadCatalogue();
+	CCapturedLog log;
+	const auto root = ReadCatalogueRoot();
+	EXPECT_EQ(log.GetAllText(LOG_ERROR), "");
+	ASSERT_EQ(root->GetSize(), static_cast<int>(lines.size()));
+	std::set<std::string> keys;
+	auto line = lines.begin();
+	for (const CTrigger* child : *root)
+	{
+		EXPECT_EQ(ClassName(*child), line->className) << line->statement;
+		if (IsTriggerKeyword(line->key.c_str()))
+		{
+			keys.insert(line->key);
+			EXPECT_TRUE(IsTriggerKeywordBuilt(line->key.c_str())) << line->key;
+		}
+		++line;
+	}
+	EXPECT_EQ(static_cast<int>(keys.size()), GetTriggerKeywordCount());
+	for (const char* kind : {"CGovernmentPositionTrigger", "CBuildingTrigger", "CAllOrganisationPopularityTrigger",
+	                         "CTechnologyTrigger", "CRegionScopeTrigger", "CSubUnitTrigger", "CLawTrigger", "CContextTrigger"})
+		EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const SCatalogueLine& entry) { return entry.className == kind; }))
+		    << kind;
 }

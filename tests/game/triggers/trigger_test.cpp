@@ -84,7 +84,7 @@ TEST(TriggerKeywords, TheTableHoldsEveryConditionKey)
 	for (const char* key : {"casus_belli", "has_country_flag", "war", "vassal_of", "faction_progress"})
 	{
 		EXPECT_TRUE(IsTriggerKeyword(key)) << key;
-		EXPECT_FALSE(IsTriggerKeywordBuilt(key)) << key;
+		EXPECT_TRUE(IsTriggerKeywordBuilt(key)) << key;
 	}
 	EXPECT_FALSE(IsTriggerKeyword("owner"));
 }
@@ -229,13 +229,13 @@ TEST_F(CTriggerTree, UnknownKeysAreReportedAndTheirBlocksSkippedWhole)
 {
 	CCapturedLog log;
 	const auto root = Parse("always = yes\nbogus_key = { tag = FRA }\ntag = GER\nABC = { always = no }\n"
-	                        "war = yes\nalliance_with = { who = FRA value = 5 }\nnot = { always = no }\n",
+	                        "at_war = yes\nallied_with = { who = FRA value = 5 }\nnot = { always = no }\n",
 	                        "events/bad.txt");
 	EXPECT_EQ(Shape(*root), "always tag not(always)");
 	EXPECT_EQ(log.GetAllText(LOG_ERROR), "Unknown trigger-type bogus_key in events/bad.txt\n"
 	                                     "Unknown trigger-type ABC in events/bad.txt\n"
-	                                     "Unknown trigger-type war in events/bad.txt\n"
-	                                     "Unknown trigger-type alliance_with in events/bad.txt\n");
+	                                     "Unknown trigger-type at_war in events/bad.txt\n"
+	                                     "Unknown trigger-type allied_with in events/bad.txt\n");
 }
 
 TEST_F(CTriggerTree, MalformedBlocksNeverMoveStatementsIntoTheWrongParent)
