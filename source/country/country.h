@@ -1002,8 +1002,6 @@ public:
 	// Every province this country controls that the tag's country owns goes back under its
 	// owner's control, dated today; then the access and allied groups are built again.
 	void ReturnOccupiedProvinces(const CCountryTag& owner);
-	// The sum of the war values (CProvince::GetValue) of the provinces the country owns.
-	int GetTotalProvinceValue() const;
 
 	// The decisions the history took (countrydecisions.cpp): appended in order (a name may
 	// repeat); a removal takes out the first node with exactly that name.

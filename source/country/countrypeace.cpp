@@ -72,14 +72,3 @@ void CCountry::ReturnOccupiedProvinces(const CCountryTag& owner)
 	RebuildAlliedAreaGroups();
 }
 
-int CCountry::GetTotalProvinceValue() const
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	int total = 0;
-	if (state == nullptr)
-		return total;
-	for (int id : m_owned_provinces)
-		if (const CProvince* province = state->GetProvince(id))
-			total += province->GetValue();
-	return total;
-}

@@ -674,3 +674,13 @@ void CWar::ReadToken(CReader& reader, int key)
 		return;
 	}
 }
+
+void CWar::SetLimited(bool limited)
+{
+	m_Limited = limited;
+	for (const CCountryTag& attacker : m_Attackers)
+		for (const CCountryTag& defender : m_Defenders)
+			for (CDiplomacyStatus* status : {StatusOf(attacker, defender), StatusOf(defender, attacker)})
+				if (status != nullptr && status->GetWar() == this)
+					status->SetWar(this);
+}

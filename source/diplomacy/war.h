@@ -67,7 +67,8 @@ public:
 	bool IsActive() const { return !m_Attackers.empty() && !m_Defenders.empty(); }
 
 	bool IsLimited() const { return m_Limited; }
-	void SetLimited(bool limited) { m_Limited = limited; }
+	// Marks the war limited or full; the statuses of the pairs it holds follow.
+	void SetLimited(bool limited);
 	bool IsRevolutionary() const { return m_Revolutionary; }
 	void SetRevolutionary(bool revolutionary) { m_Revolutionary = revolutionary; }
 	// The last hour the war saw action (a declaration, a battle); "1.1.1" before any.
