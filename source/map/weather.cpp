@@ -413,14 +413,34 @@ void CWeatherManager::Write(CWriter& writer) const
 	// The low-pressure zones' hours to their next front and their last directions (in
 	// thousandths): without them a loaded game would draw new ones at once and part from
 	// the game it was saved from.
-	if (m_ZoneCountdowns.empty())
-		return;
-	writer.WriteIntVector(GetOrAddKeywordId("zone_countdowns"), m_ZoneCountdowns);
-	std::vector<int> directions;
-	directions.reserve(m_ZoneDirections.size());
-	for (const CFixedPoint& direction : m_ZoneDirections)
-		directions.push_back(direction.GetRaw());
-	writer.WriteIntVector(GetOrAddKeywordId("zone_directions"), directions);
+	if (!m_ZoneCountdowns.empty())
+	{
+		writer.WriteIntVector(GetOrAddKeywordId("zone_countdowns"), m_ZoneCountdowns);
+		std::vector<int> directions;
+		directions.reserve(m_ZoneDirections.size());
+		for (const CFixedPoint& direction : m_ZoneDirections)
+			directions.push_back(direction.GetRaw());
+		writer.WriteIntVector(GetOrAddKeywordId("zone_directions"), directions);
+	}
+	// The marks: a zone covered by a front in the last hour makes no new front in the
+	// next, so a loaded game needs them to go on as the saving game does.
+	// Before its first hour a game loaded in a fresh process still keeps them aside.
+	const std::vector<CWeatherFront*>& kept = m_KeptMarks.empty() ? m_Marks : m_KeptMarks;
+	std::vector<int> marks;
+	for (size_t id = 0; id < kept.size(); ++id)
+	{
+		if (kept[id] == nullptr)
+			continue;
+		for (size_t index = 0; index < m_Fronts.size(); ++index)
+			if (m_Fronts[index].get() == kept[id])
+			{
+				marks.push_back(static_cast<int>(id));
+				marks.push_back(static_cast<int>(index));
+				break;
+			}
+	}
+	if (!marks.empty())
+		writer.WriteIntVector(GetOrAddKeywordId("front_marks"), marks);
 }
 
 void CWeatherManager::ReadToken(CReader& reader, int key)
@@ -444,6 +464,30 @@ void CWeatherManager::ReadToken(CReader& reader, int key)
 		}
 		return;
 	}
+	if (reader.IsKey(key, "front_marks"))
+	{
+		CList<int> values;
+		if (!reader.ReadIntList(values))
+			return;
+		std::vector<int> pairs(values.begin(), values.end());
+		// Province ids beyond any map are not marked: the list would be as long as the id.
+		constexpr int MAX_PROVINCE_ID = 65535;
+		for (size_t at = 0; at + 1 < pairs.size(); at += 2)
+		{
+			const int id = pairs[at];
+			const int index = pairs[at + 1];
+			if (id < 0 || id > MAX_PROVINCE_ID || index < 0 || static_cast<size_t>(index) >= m_ReadFronts.size() ||
+			    m_ReadFronts[static_cast<size_t>(index)] == nullptr)
+				continue;
+			// A manager that has not run an hour yet (a fresh process) keeps them aside
+			// for its first hour, which sizes the marks to the map.
+			std::vector<CWeatherFront*>& marks = static_cast<size_t>(id) < m_Marks.size() ? m_Marks : m_KeptMarks;
+			if (static_cast<size_t>(id) >= marks.size())
+				marks.resize(static_cast<size_t>(id) + 1, nullptr);
+			marks[static_cast<size_t>(id)] = m_ReadFronts[static_cast<size_t>(index)];
+		}
+		return;
+	}
 	if (!reader.IsKey(key, "front"))
 	{
 		CPersistent::ReadToken(reader, key);
@@ -455,8 +499,10 @@ void CWeatherManager::ReadToken(CReader& reader, int key)
 	if (!front->GetHome())
 	{
 		LOG_STREAM(LOG_ERROR) << "Weather front without a home province dropped;" << reader.GetLocation() << "\n";
+		m_ReadFronts.push_back(nullptr);
 		return;
 	}
+	m_ReadFronts.push_back(front.get());
 	m_Fronts.push_back(std::move(front));
 }
 
@@ -485,6 +531,8 @@ CWeatherFront* CWeatherManager::GetFrontOver(int provinceId) const
 void CWeatherManager::ClearFronts()
 {
 	m_Fronts.clear();
+	m_ReadFronts.clear();
+	m_KeptMarks.clear();
 	std::fill(m_Marks.begin(), m_Marks.end(), nullptr);
 }
 
@@ -710,7 +758,11 @@ void CWeatherManager::HourlyUpdate(const CMap& map)
 		{
 			m_ZoneCountdowns.swap(m_KeptCountdowns);
 			m_ZoneDirections.swap(m_KeptDirections);
+			// The marks of the save, as far as this map has provinces.
+			for (size_t id = 0; id < m_KeptMarks.size() && id < m_Marks.size(); ++id)
+				m_Marks[id] = m_KeptMarks[id];
 		}
+		m_KeptMarks.clear();
 	}
 	for (int& countdown : m_ZoneCountdowns)
 		--countdown;

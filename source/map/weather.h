@@ -241,9 +241,13 @@ public:
 	~CWeatherManager() override;
 
 	// One "front" statement per front, each with its block; then the zones' countdowns
-	// ("zone_countdowns") and directions ("zone_directions", thousandths).
+	// ("zone_countdowns") and directions ("zone_directions", thousandths); then the front
+	// over each province as the last hour left it ("front_marks": pairs of a province id
+	// and the front's place among the "front" statements), which the next hour's new
+	// fronts look at before the fronts move.
 	void Write(CWriter& writer) const override;
-	// "front" reads a front; a front whose home names no province is dropped.
+	// "front" reads a front; a front whose home names no province is dropped, and so are
+	// the marks of it.
 	void ReadToken(CReader& reader, int key) override;
 
 	// Rebuilds the zone vectors (both emptied, one entry per low-pressure zone) and copies
@@ -292,4 +296,6 @@ private:
 	std::vector<CFixedPoint> m_Values;
 	std::vector<int> m_KeptCountdowns;             // the saved zone vectors across the set-up
 	std::vector<CFixedPoint> m_KeptDirections;
+	std::vector<CWeatherFront*> m_KeptMarks;       // the saved marks across the set-up
+	std::vector<CWeatherFront*> m_ReadFronts;      // the fronts of the save being read, null where dropped
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Rebels in the headless game on a scratch copy of data/ whose Provence has a revolt in its
-# history: the revolt raises a faction of rebel ids (type 39) whose first army is named "1st
-# <army text>", the rebels take the province, and over a year with a fixed seed the
-# faction's provinces defect; two runs print the same line, and a save of the rising
-# loads and saves again byte for byte.
+# Rebels in the headless game on data/, whose history starts two risings: irredentists in
+# Provence (claimed by Italy) and reactionaries in Vorkuta. The first raises a faction of
+# rebel ids (type 39) whose first army is named "1st <army text>", the rebels take the
+# province, and within the year with a fixed seed Provence defects to Italy; the
+# reactionaries still hold their provinces after the year. Two runs print the same line
+# and save the same bytes, and a save of the rising loads and saves again byte for byte.
 #
 #   rebels.sh ZORV DATA
 set -u
@@ -14,8 +15,6 @@ data=$2
 source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup rebels 120
 copy_game "$data"
-# The fixture: Provence, claimed by Italy, with a rising of irredentists in its history.
-printf 'add_core = ITA\nrevolt = irredentists\n' >>"$work/game/history/provinces/10 - Provence.txt"
 
 # The rising at the start.
 run --days 1 --seed 5 --data game --save start.sav
@@ -45,5 +44,16 @@ diff -q "$work/first.txt" "$work/out.txt" >/dev/null && pass "two runs print the
 cmp -s "$work/year1.sav" "$work/year2.sav" && pass "two runs save the same bytes" || fail "saves of the two runs differ"
 awk '/^10=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/year1.sav" | grep -q 'owner="ITA"' \
   && pass "Provence defected to Italy" || fail "owner of Provence after a year"
+# The faction that lives through the year, with its provinces and the ids it was raised with.
+awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {inside = 0}' "$work/year1.sav" | tr -d '\n\t' \
+  >"$work/year_factions.txt"
+grep -q 'type="reactionaries"' "$work/year_factions.txt" && pass "the reactionaries' faction is saved after a year" \
+  || { fail "no faction after a year:"; cat "$work/year_factions.txt"; }
+grep -q 'type="irredentists"' "$work/year_factions.txt" && fail "the irredentists outlived their province" \
+  || pass "the irredentists ended with their province"
+grep -qE 'provinces=\{31( [0-9]+)* ?\}' "$work/year_factions.txt" && pass "it holds Vorkuta: $(grep -oE 'provinces=\{[0-9 ]*\}' "$work/year_factions.txt")" \
+  || fail "provinces of the reactionaries"
+grep -q 'province=31army={id=6type=39}' "$work/year_factions.txt" && pass "its army keeps the rebel id it rose with" \
+  || fail "ids of the reactionaries' army"
 
 [ $failures -eq 0 ] || exit 1

@@ -58,10 +58,12 @@ division = {
 class CLogIdler : public CKyvIdler
 {
 public:
-	int CountOf(const char* type) const
+	// The messages of the type, of the province when one is given.
+	int CountOf(const char* type, int province = 0) const
 	{
-		return static_cast<int>(std::count_if(GetMessageLog().begin(), GetMessageLog().end(), [type](const auto& message) {
-			return message->GetType() != nullptr && message->GetType()->GetName() == CString(type);
+		return static_cast<int>(std::count_if(GetMessageLog().begin(), GetMessageLog().end(), [type, province](const auto& message) {
+			return message->GetType() != nullptr && message->GetType()->GetName() == CString(type) &&
+			       (province == 0 || message->GetProvinceId() == province);
 		}));
 	}
 	// The values of the first message of the type; empty when none was posted.

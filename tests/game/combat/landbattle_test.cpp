@@ -118,7 +118,8 @@ SRun PlayBattle(const char* localTag)
 	run.m_BattleOver = idler.CountOf("LANDBATTLEOVER");
 	const CMessageTokens over = idler.ValuesOf("LANDBATTLEOVER");
 	run.m_BattleOverHasLosses = HasValue(over, "USLOSS") && HasValue(over, "THEIRLOST");
-	run.m_ProvinceLost = idler.CountOf("PROVINCELOST");
+	// Of Alsace: the sample's rebels take French provinces of their own at the same time.
+	run.m_ProvinceLost = idler.CountOf("PROVINCELOST", ALSACE);
 	run.m_Won = GetOnActionTable().GetFiredCount(CString("on_battle_won"));
 	run.m_Lost = GetOnActionTable().GetFiredCount(CString("on_battle_lost"));
 	run.m_GermanBattles = Country("GER").GetBattlesFought(CCombat::LAND) - germanBefore;

@@ -528,7 +528,7 @@ std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& histo
 	for (const auto& row : ReadCsv(mapFolder + "/definition.csv"))
 		if (row.size() > 4 && std::atoi(row[0].c_str()) > 0)
 			land.insert(std::atoi(row[0].c_str()));
-	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk", "leadership"};
+	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk", "leadership", "revolt"};
 	std::map<int, SStatements> provinces;
 	std::set<std::string> tags;
 	for (const auto& entry : std::filesystem::directory_iterator(history / "provinces"))
@@ -584,7 +584,7 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	EXPECT_EQ(provinces.size(), 39u);
 	EXPECT_EQ(Owners(provinces).at(3), "ENG");
 	// What the sample history shows besides owners: a province held by its owner's enemy
-	// (GER and SOV are at war), cores of a second country, buildings and revolt risk.
+	// (GER and SOV are at war), cores of a second country, buildings, revolt risk and revolts.
 	// Where the description names no infrastructure, the terrain gives it (forest 4, hills
 	// 4, one less in every third province by id).
 	const SStatements minsk = {{"owner", "SOV"},          {"controller", "GER"}, {"add_core", "SOV"},
@@ -597,6 +597,22 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	                             {"add_core", "ITA"}, {"infrastructure", "3"}, {"revolt_risk", "2"},
 	                             {"naval_base", "1"}};
 	EXPECT_EQ(provinces.at(12), corsica);
+	// Two risings the game starts with: irredentists in Provence, claimed by Italy, and
+	// reactionaries in Vorkuta; each names a type of the rebel types file.
+	const SStatements provence = {{"owner", "FRA"},    {"controller", "FRA"},     {"add_core", "FRA"},
+	                              {"add_core", "ITA"}, {"infrastructure", "5"}, {"revolt", "irredentists"}};
+	EXPECT_EQ(provinces.at(10), provence);
+	const SStatements vorkuta = {{"owner", "SOV"},
+	                             {"controller", "SOV"},
+	                             {"add_core", "SOV"},
+	                             {"infrastructure", "2"},
+	                             {"revolt", "reactionaries"}};
+	EXPECT_EQ(provinces.at(31), vorkuta);
+	const std::string rebelTypes = ReadAll(DATA_FOLDER + "/common/rebel_types.txt");
+	for (const auto& [id, statements] : provinces)
+		for (const auto& [key, value] : statements)
+			if (key == "revolt")
+				EXPECT_NE(rebelTypes.find("\n" + value + " = {"), std::string::npos) << id << ": " << value;
 	// The description's own infrastructure stands: Berlin 9, and no second line.
 	const SStatements& berlin = provinces.at(14);
 	EXPECT_EQ(std::count(berlin.begin(), berlin.end(), std::pair<std::string, std::string>{"infrastructure", "9"}), 1);

@@ -308,6 +308,52 @@ TEST_F(Weather, SaveBlockRoundTripsByteForByte)
 	EXPECT_EQ(first, second);
 }
 
+// The new fronts of an hour look at the fronts over the zones as the last hour left them:
+// the save keeps those marks, so that a zone covered at the save starts no front in a
+// loaded game either (a fresh manager keeps them aside for its first hour). Without them
+// the zone starts a second front.
+TEST_F(Weather, MarksOfTheLastHourGoToTheSaveAndBack)
+{
+	auto map = Load(16);
+	map->GetProvince(1)->SetSeason(4);
+	CWeatherFront::SetReadMap(map.get());
+	CWeatherManager manager;
+	manager.Init(*map);
+	manager.GetZoneCountdowns()[0] = 40;
+	auto waiting = std::make_unique<CWeatherFront>(map->GetProvince(1), CFixedPoint::FromRaw(500), CFixedPoint());
+	waiting->SetSpeed(5);
+	manager.AddFront(std::move(waiting));
+	manager.HourlyUpdate(*map);
+	ASSERT_EQ(manager.GetFrontOver(1), manager.GetFronts()[0].get());
+	manager.GetZoneCountdowns()[0] = 0;
+	const std::string first = WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), manager); });
+	ASSERT_NE(first.find("front_marks"), std::string::npos) << first;
+
+	auto read = [](const std::string& text, CWeatherManager& into) {
+		CMemorySource source(text, false, "save.eug");
+		CReader& reader = source.Reader();
+		while (reader.ReadNext())
+			reader.ReadObject(into);
+		EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetStdString();
+	};
+	CWeatherManager loaded;
+	read(first, loaded);
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(GetOrAddKeywordId("weather"), loaded); }), first);
+	manager.HourlyUpdate(*map);
+	loaded.HourlyUpdate(*map);
+	EXPECT_EQ(manager.GetFronts().size(), 1u);
+	EXPECT_EQ(loaded.GetFronts().size(), 1u);
+	EXPECT_EQ(loaded.GetFrontOver(1), loaded.GetFronts()[0].get());
+
+	std::string unmarked = first;
+	const size_t at = unmarked.find("front_marks");
+	unmarked.erase(at, unmarked.find('}', at) + 1 - at);
+	CWeatherManager forgetful;
+	read(unmarked, forgetful);
+	forgetful.HourlyUpdate(*map);
+	EXPECT_EQ(forgetful.GetFronts().size(), 2u);
+}
+
 // Ids of a save are checked as they are read: a province id that names no province is
 // reported with the file and left out; a front whose home names none is dropped.
 TEST_F(Weather, IdsFromSavesAreChecked)
