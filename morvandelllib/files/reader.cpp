@@ -772,3 +772,26 @@ bool CReader::ReadUShortList(std::vector<uint16_t>& target)
 	}
 	return m_Errors.size() == before;
 }
+
+bool CReader::ReadTopLevelTokens(std::vector<CToken>& target)
+{
+	target.clear();
+	if (!EnterBlock())
+		return false;
+	int depth = 0;
+	while (m_pLexer->ReadToken())
+	{
+		const CToken& token = m_pLexer->GetToken();
+		if (token.Is(TOKEN_OPEN_BRACE))
+			++depth;
+		else if (token.Is(TOKEN_CLOSE_BRACE))
+		{
+			if (depth == 0)
+				break;
+			--depth;
+		}
+		else if (depth == 0)
+			target.push_back(token);
+	}
+	return true;
+}

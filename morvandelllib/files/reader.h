@@ -192,6 +192,10 @@ public:
 	// bits as ReadUShort does.
 	bool ReadFloatList(std::vector<float>& target);
 	bool ReadUShortList(std::vector<uint16_t>& target);
+	// { a b ... }: the tokens at the block's own level replace the vector's contents;
+	// nested blocks are passed over whole. Up to the block's "}" (consumed) or the end
+	// of the input; false when the value is no block (recorded as EnterBlock does).
+	bool ReadTopLevelTokens(std::vector<CToken>& target);
 
 private:
 	// Starts a scalar value reader: false when the statement has no value (already

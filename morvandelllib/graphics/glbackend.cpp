@@ -175,10 +175,11 @@ enum EFixedUniform
 	UNIFORM_LIGHT_DIRECTION,
 	UNIFORM_LIGHT_DIFFUSE,
 	UNIFORM_LIGHT_COUNT,
+	UNIFORM_POINT,
 	FIXED_UNIFORM_COUNT
 };
 constexpr uint32_t FIXED_UNIFORM_BYTES[FIXED_UNIFORM_COUNT] = {
-    16, 64, 256, 64, 64, 64, 256, 16, 16, 16, 16, 4, 4, 16, 16, 16, 16, 16, MAX_LIGHTS * 16, MAX_LIGHTS * 16, 4};
+    16, 64, 256, 64, 64, 64, 256, 16, 16, 16, 16, 4, 4, 16, 16, 16, 16, 16, MAX_LIGHTS * 16, MAX_LIGHTS * 16, 4, 32};
 
 // The bytes GL reads for an effect parameter's value.
 uint32_t EffectUniformBytes(const SEffectParameter& parameter)
@@ -414,6 +415,11 @@ struct SFixedKey
 	uint32_t textured[4] = {};
 	// D3DTSS_TEXTURETRANSFORMFLAGS of the stage (0: coordinates as they come).
 	uint32_t texTransform[4] = {};
+	// Points drawn as sprites (D3DRS_POINTSPRITEENABLE): the stages read the point's own
+	// coordinates; with point scaling (D3DRS_POINTSCALEENABLE) the size shrinks with the
+	// distance from the eye.
+	uint32_t pointSprite = 0;
+	uint32_t pointScale = 0;
 	bool operator<(const SFixedKey& other) const { return std::memcmp(this, &other, sizeof(*this)) < 0; }
 };
 
@@ -494,6 +500,7 @@ uniform vec4 u_Ambient;
 uniform vec4 u_LightDirection[8];
 uniform vec4 u_LightDiffuse[8];
 uniform int u_LightCount;
+uniform vec4 u_Point[2];
 out vec4 v_Color;
 )";
 	// Only what the fragment shader reads leaves the vertex shader: the texture
@@ -555,6 +562,18 @@ out vec4 v_Color;
 	vec4 eye = u_WorldView * vec4(a_Position.xyz, 1.0);
 	vec3 normal = normalize(mat3(u_World[0]) * a_Normal);
 )";
+	// The point size in pixels: the size itself, or with scaling the size seen from the
+	// eye distance d over the viewport's height, h * size * sqrt(1 / (A + B d + C d^2));
+	// never below the minimum nor above the maximum (u_Point[0] = size, minimum,
+	// maximum; u_Point[1] = A, B, C).
+	if (key.pointScale && !key.transformed)
+		vertex += R"(	float pointDistance = length(eye.xyz);
+	float pointSize = u_Viewport.w * u_Point[0].x *
+		sqrt(1.0 / max(u_Point[1].x + u_Point[1].y * pointDistance + u_Point[1].z * pointDistance * pointDistance, 1e-6));
+	gl_PointSize = clamp(pointSize, u_Point[0].y, u_Point[0].z);
+)";
+	else
+		vertex += "	gl_PointSize = clamp(u_Point[0].x, u_Point[0].y, u_Point[0].z);\n";
 	if (key.lighting && !key.transformed)
 		vertex += R"(	vec3 lit = u_MaterialEmissive.rgb + u_Ambient.rgb * u_MaterialAmbient.rgb;
 	for (int i = 0; i < u_LightCount; ++i)
@@ -617,7 +636,9 @@ out vec4 fragColor;
 		std::string coordinates = "v_StageTex" + index + ".xy";
 		const uint32_t flags = key.texTransform[stage];
 		const uint32_t count = flags & 0xFF;
-		if ((flags & D3DTTFF_PROJECTED) && count >= 2)
+		if (key.pointSprite)
+			coordinates = "gl_PointCoord";
+		else if ((flags & D3DTTFF_PROJECTED) && count >= 2)
 		{
 			static const char* const LAST[] = {"x", "x", "y", "z", "w"};
 			coordinates += " / v_StageTex" + index + "." + LAST[std::min(count, 4u)];
@@ -703,6 +724,7 @@ private:
 		GLint lightDirection = -1;
 		GLint lightDiffuse = -1;
 		GLint lightCount = -1;
+		GLint point = -1;
 		// Effect programs: the location of each parameter, by parameter index.
 		std::vector<GLint> parameters;
 		// The values the program's uniforms hold, slot by slot (fixed programs: by
@@ -816,7 +838,8 @@ private:
 	void CopyIntoMultisampled();
 	void ApplyWindowMode(const SPresentParameters& parameters, uint32_t& width, uint32_t& height);
 	GLuint Compile(const std::string& vertex, const std::string& fragment, CString& messages);
-	SProgram& FixedProgram(const SDeviceState& state);
+	// The program of the state combination; points: the draw is a point list.
+	SProgram& FixedProgram(const SDeviceState& state, bool points);
 	void ApplyStates(const SDeviceState& state);
 	void ApplySampler(GLuint sampler, const uint32_t* states);
 	// Points the vertex attributes at the vertex ring for the layout (offsets from the
@@ -1066,6 +1089,9 @@ HRESULT CGlBackend::Initialise(const SPresentParameters& parameters, uint32_t& w
 	m_Gl.glGenSamplers(MAX_TEXTURE_STAGES, m_StageSamplers);
 	m_Gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	m_Gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	// Points take their size from the vertex program (gl_PointSize), as the device's
+	// point size and point scaling say.
+	m_Gl.glEnable(GL_PROGRAM_POINT_SIZE);
 	InvalidateCache();
 	ApplyWindowMode(parameters, width, height);
 	if (!MakeFramebuffer(width, height, parameters.multiSampleType))
@@ -1430,13 +1456,15 @@ uint32_t DeclarationFormat(const CVertexDeclaration* declaration)
 }
 } // namespace
 
-CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
+CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state, bool points)
 {
 	// A vertex declaration draws as the format of the same parts would.
 	const uint32_t fvf = state.fvf != 0 ? state.fvf
 	                                    : DeclarationFormat(dynamic_cast<const CVertexDeclaration*>(state.vertexDeclaration));
 	SFixedKey key;
 	key.transformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+	key.pointSprite = points && state.renderStates[D3DRS_POINTSPRITEENABLE] ? 1 : 0;
+	key.pointScale = points && state.renderStates[D3DRS_POINTSCALEENABLE] ? 1 : 0;
 	key.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
 	key.texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
 	key.lighting = state.renderStates[D3DRS_LIGHTING] && (fvf & D3DFVF_NORMAL);
@@ -1506,6 +1534,7 @@ CGlBackend::SProgram& CGlBackend::FixedProgram(const SDeviceState& state)
 		program.lightDirection = m_Gl.glGetUniformLocation(id, "u_LightDirection");
 		program.lightDiffuse = m_Gl.glGetUniformLocation(id, "u_LightDiffuse");
 		program.lightCount = m_Gl.glGetUniformLocation(id, "u_LightCount");
+		program.point = m_Gl.glGetUniformLocation(id, "u_Point");
 		PrepareUniformCache(program, FIXED_UNIFORM_BYTES, FIXED_UNIFORM_COUNT);
 	}
 	return m_FixedPrograms.emplace(key, program).first->second;
@@ -2101,7 +2130,7 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	}
 	else
 	{
-		SProgram& program = FixedProgram(state);
+		SProgram& program = FixedProgram(state, draw.primitiveType == D3DPT_POINTLIST);
 		if (!program.program)
 			return;
 		UseProgram(program.program);
@@ -2146,6 +2175,19 @@ void CGlBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 		const float viewport[4] = {float(state.viewport.x), float(state.viewport.y), float(state.viewport.width),
 		                           float(state.viewport.height)};
 		uniform4(program.viewport, UNIFORM_VIEWPORT, viewport, 1);
+		if (program.point >= 0)
+		{
+			const uint32_t* rs = state.renderStates;
+			const float point[8] = {std::bit_cast<float>(rs[D3DRS_POINTSIZE]),
+			                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]),
+			                        std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]),
+			                        0.0f,
+			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_A]),
+			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_B]),
+			                        std::bit_cast<float>(rs[D3DRS_POINTSCALE_C]),
+			                        0.0f};
+			uniform4(program.point, UNIFORM_POINT, point, 2);
+		}
 		auto colorOf = [](uint32_t color, float* out) {
 			out[0] = float((color >> 16) & 0xFF) / 255.0f;
 			out[1] = float((color >> 8) & 0xFF) / 255.0f;

@@ -163,6 +163,11 @@ void CNullBackend::Draw(const SDrawCall& draw, const SDeviceState& state)
 	entry.textureFactor = state.renderStates[D3DRS_TEXTUREFACTOR];
 	entry.vertexBlend = state.renderStates[D3DRS_VERTEXBLEND];
 	std::memcpy(&entry.depthBias, &state.renderStates[D3DRS_DEPTHBIAS], sizeof entry.depthBias);
+	entry.pointSprite = state.renderStates[D3DRS_POINTSPRITEENABLE] != 0;
+	entry.pointScale = state.renderStates[D3DRS_POINTSCALEENABLE] != 0;
+	std::memcpy(&entry.pointSize, &state.renderStates[D3DRS_POINTSIZE], sizeof(float));
+	std::memcpy(&entry.pointSizeMin, &state.renderStates[D3DRS_POINTSIZE_MIN], sizeof(float));
+	std::memcpy(entry.pointScaleFactors, &state.renderStates[D3DRS_POINTSCALE_A], 3 * sizeof(float));
 	for (int i = 0; i < 4; ++i)
 		entry.worldMatrices[i] = state.world[i];
 	const bool textureTarget = state.renderTarget && state.renderTarget->IsTextureTarget();

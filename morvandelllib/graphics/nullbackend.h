@@ -59,6 +59,13 @@ struct SNullDraw
 	std::vector<uint32_t> indices;
 	// The depth bias (D3DRS_DEPTHBIAS, a float) at the draw.
 	float depthBias = 0.0f;
+	// Point sprites at the draw: whether they and their scaling are on, the point size,
+	// its minimum and the scale factors A, B and C (all floats as the device keeps them).
+	bool pointSprite = false;
+	bool pointScale = false;
+	float pointSize = 0.0f;
+	float pointSizeMin = 0.0f;
+	float pointScaleFactors[3] = {};
 };
 
 // One clear as the null back end saw it.

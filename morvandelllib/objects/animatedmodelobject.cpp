@@ -4,6 +4,7 @@
 #include "graphics/texturehandler.h"
 #include "gui/objectgroup.h"
 #include "objects/animatedtype.h"
+#include "objects/flaretype.h"
 #include "platform/systeminterface.h"
 
 int CAnimatedModelObject::s_LiveModels = 0;
@@ -195,10 +196,15 @@ void CAnimatedModelObject::AttachToFrame(const CString& name, CGraphicalObject* 
 	object->SetUserIndex(2);
 	if (auto* emitter = dynamic_cast<CParticleEmitter*>(object))
 	{
+		emitter->SetAlphaBlended(true);
 		static const int KINDS[][3] = {{0, 1, 72}, {1, 2, 72}, {5, 5, 48}, {4, 6, 3}};
 		for (const auto& entry : KINDS)
 			if (entry[0] == kind)
-				emitter->SetUpParticles(entry[1], entry[2], name);
+				emitter->Configure(entry[1], entry[2], m_pAnimatedType->GetFrameMatrix(name));
+		// Hung on a shown model it shows with it (the model shows and hides its
+		// attachments when it is shown or hidden itself).
+		if (IsVisible())
+			emitter->Show();
 	}
 	m_Attachments.emplace_back(name, object);
 }

@@ -419,10 +419,3 @@ CGraphicalObject* CAnimatedType::CreateInstance(CGraphics& graphics)
 {
 	return new CAnimatedModelObject(&graphics, this);
 }
-
-void CParticleEmitter::SetUpParticles(int effectType, int particleCount, const CString& frame)
-{
-	m_EffectType = effectType;
-	m_ParticleCount = particleCount;
-	m_Frame = frame;
-}

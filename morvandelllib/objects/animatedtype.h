@@ -13,9 +13,6 @@
 // An animation is refused at load, with one log line, when it has no frames, when a
 // frame has another number of vertices than the first, when it has fewer indices than
 // its triangles need, or when an index points past the vertices of a frame.
-//
-// CParticleEmitter: the particle effect hung on a model's frame; it records its set-up
-// (effect type, particle count, frame) until particles are built.
 
 #include "core/color.h"
 #include "core/random.h"
@@ -151,16 +148,3 @@ private:
 	CMatrix4x4 m_Identity = CMatrix4x4::Identity();
 };
 
-class CParticleEmitter : public C3dObject
-{
-public:
-	void SetUpParticles(int effectType, int particleCount, const CString& frame);
-	int GetEffectType() const { return m_EffectType; }
-	int GetParticleCount() const { return m_ParticleCount; }
-	const CString& GetFrame() const { return m_Frame; }
-
-private:
-	int m_EffectType = 0;
-	int m_ParticleCount = 0;
-	CString m_Frame;
-};

@@ -60,6 +60,7 @@ public:
 	// For arrows made in code (and tests): the looks a definition would give.
 	void SetArrowEffect(CEffect* effect) { SetEffect(effect); }
 	void SetBodyTextureName(const CString& name) { m_BodyTexture = name; }
+	void SetSize(float size) { m_Size = size; }
 	void SetColors(const CColor& color, const CColor& colorTwo)
 	{
 		m_Color = color;

@@ -8,9 +8,11 @@
 #include "objects/animatedmeshtype.h"
 #include "objects/animatedtype.h"
 #include "objects/corneredtile.h"
+#include "objects/flaretype.h"
 #include "objects/linechart.h"
 #include "objects/meshtype.h"
 #include "objects/panel.h"
+#include "objects/particletype.h"
 #include "objects/piechart.h"
 #include "objects/progressbar.h"
 #include "objects/resizeablesprite.h"
@@ -24,7 +26,7 @@ namespace
 {
 // Keywords whose classes come later: their types are kept by name until then.
 const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font", "particleType", "flareType", "gunSmoke", "mapTextType",
+    "font", "mapTextType",
 };
 } // namespace
 
@@ -72,6 +74,10 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("billboardType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CBillboardType(&graphics); });
 	Register("panelType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CPanelType(&graphics); });
+	Register("flareType", [](CGraphics& graphics, const char*) -> CObjectType* { return new CFlareType(&graphics); });
+	Register("gunSmoke", [](CGraphics& graphics, const char*) -> CObjectType* { return new CFlareType(&graphics); });
+	Register("particleType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CParticleType(&graphics); });
 	for (const char* keyword : PLACEHOLDER_KEYWORDS)
 		RegisterPlaceholder(keyword);
 }

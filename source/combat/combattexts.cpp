@@ -44,11 +44,6 @@ CString JoinList(const std::vector<CString>& entries)
 	return text;
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 // The value with a "K" or "M" suffix above a thousand or a million.
 CString AbbreviatedNumber(const CFixedPoint& value)
 {
@@ -119,7 +114,7 @@ CString GetSubUnitListText(const std::vector<CSubUnit*>& subUnits)
 
 CString CCombat::GetSelectableName() const
 {
-	return Localised(m_Bombing ? "BOMBING_OF" : "BATTLE_OF") + " " + ProvinceName(GetLocationProvince());
+	return Localised(m_Bombing ? "BOMBING_OF" : "BATTLE_OF") + " " + SelectableNameOf(GetLocationProvince());
 }
 
 CString CCombat::FormatColouredValue(const CString& name, const CFixedPoint& value, const CFixedPoint& factor)
@@ -263,7 +258,7 @@ void CCombat::PostStartReport()
 	CMessageTokens tokens = ToTokens(country);
 	tokens.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
 	tokens.push_back({CString("ATTACKER"), GetUnitCountriesText(m_pAttacker->GetUnits())});
-	tokens.push_back({CString("PROV"), ProvinceName(province)});
+	tokens.push_back({CString("PROV"), SelectableNameOf(province)});
 	tokens.push_back({CString("DEFENDER"), GetUnitCountriesText(m_pDefender->GetUnits())});
 	tokens.push_back({CString("ATTUNIT"), GetUnitsSummary(m_pAttacker->GetUnits(), false)});
 	const CCountryTag controller = province != nullptr ? province->GetController() : CCountryTag();

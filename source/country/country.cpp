@@ -1,4 +1,5 @@
 #include "country/country.h"
+#include "diplomacy/sharetechnologyaction.h"
 #include "units/hourinputs.h"
 
 #include "country/countryenvironment.h"
@@ -543,11 +544,11 @@ void CCountry::ValidateTechnologyShares()
 	{
 		const auto [recipientTag, category] = m_granted_shares[position];
 		CCountry* recipient = recipientTag.GetCountry();
-		// The share holds while this country owns provinces, the category exists and the
-		// recipient stands below this country in it.
-		const bool valid = Exists() && category > 0 &&
-		                   category < CTechnologyDataBase::GetInstance().GetNumberOfCategories() && recipient != nullptr &&
-		                   recipient->GetCategorySkill(category) < GetCategorySkill(category);
+		// The share holds while both countries own provinces, the field is a theoretical
+		// one and the recipient's own level stays below this country's.
+		const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+		const bool valid = category > 0 && category < technologies.GetNumberOfCategories() && recipient != nullptr &&
+		                   CanKeepSharingTechnology(&technologies.GetCategoryByIndex(category), *this, *recipient);
 		if (valid)
 		{
 			++position;

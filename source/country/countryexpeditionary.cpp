@@ -29,11 +29,6 @@ CString Localised(const char* key)
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 bool IsLocalPlayer(const CCountryTag& tag)
 {
 	return !tag.IsNull() && GetCountryEnvironment().GetLocalPlayerTag() == tag;
@@ -138,9 +133,9 @@ void CCountry::ShatterUnit(CUnit* unit)
 			CMessageTokens values;
 			values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
 			values.push_back({CString("UNIT"), unit->GetName()});
-			values.push_back({CString("LOCATION"), ProvinceName(from)});
+			values.push_back({CString("LOCATION"), SelectableNameOf(from)});
 			// The place the unit really goes to (its theatre command's or the capital).
-			values.push_back({CString("NEWHOME"), ProvinceName(home)});
+			values.push_back({CString("NEWHOME"), SelectableNameOf(home)});
 			Post("SHATTERED", values, m_tag, from != nullptr ? from->GetId() : 0, m_tag);
 		}
 		unit->LeaveAllCombats();

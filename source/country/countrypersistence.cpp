@@ -130,24 +130,7 @@ int Kw(const char* text)
 std::vector<CToken> ReadList(CReader& reader)
 {
 	std::vector<CToken> tokens;
-	if (!reader.EnterBlock())
-		return tokens;
-	CLexer& lexer = reader.GetLexer();
-	int depth = 0;
-	while (lexer.ReadToken())
-	{
-		const CToken& token = lexer.GetToken();
-		if (token.Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (token.Is(TOKEN_CLOSE_BRACE))
-		{
-			if (depth == 0)
-				break;
-			--depth;
-		}
-		else if (depth == 0)
-			tokens.push_back(token);
-	}
+	reader.ReadTopLevelTokens(tokens);
 	return tokens;
 }
 

@@ -90,7 +90,7 @@ void CCountry::AddCasusBelliAgainst(const CCountryTag& tag)
 	if (tag.GetIndex() == m_tag.GetIndex())
 		return;
 	if (CDiplomacyStatus* status = GetRelation(tag.GetIndex()))
-		status->SetCasusBelli(true);
+		status->SetCasusBelliFlag(true);
 }
 
 CFixedPoint CCountry::GetRelationTrend(const CCountryTag& tag) const

@@ -15,6 +15,7 @@
 #include "diplomacy/licencetechnologyaction.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/napaction.h"
+#include "diplomacy/sharetechnologyaction.h"
 #include "diplomacy/tradeaction.h"
 #include "economy/traderoute.h"
 
@@ -154,6 +155,9 @@ void BindDiplomacyClasses(lua_State* L)
 			.def("GetSerial", &CLicenceTechnologyAction::GetSerial)
 			.def("GetParalell", &CLicenceTechnologyAction::GetParalell)
 			.def("GetMoney", &GetLicenceMoney),
+		class_<CShareTechnologyAction, CDiplomaticAction>("CShareTechnologyAction")
+			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[luabind::def("Create", &CShareTechnologyAction::Create, luabind::adopt(luabind::result))],
 		class_<CUnitReference>("CUnitReference"),
 		class_<CSendExpeditionaryForceAction, CDiplomaticAction>("CSendExpeditionaryForceAction")
 			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())

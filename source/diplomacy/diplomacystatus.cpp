@@ -22,6 +22,7 @@ const char* const OCCUPATION_POLICY_KEY = "occupation_policy";
 
 void CDiplomacyStatus::Reset()
 {
+	EndLinkedRelations();
 	m_War = nullptr;
 	Unlink(nullptr);
 	COpaqueBlock::operator=(m_Start);
@@ -31,8 +32,12 @@ void CDiplomacyStatus::Reset()
 
 void CDiplomacyStatus::ClearAll()
 {
+	// The relations of the register linked here end with the ties, or they would link in
+	// again from the next save.
+	EndLinkedRelations();
 	m_War = nullptr;
 	Unlink(nullptr);
+	m_CasusBelli.clear();
 	m_TradeRoutes.clear();
 	m_Debt = CFixedPoint();
 	m_DailyRepay = CFixedPoint();
@@ -70,7 +75,9 @@ void CDiplomacyStatus::UpdateFlags()
 		{FLAG_GUARANTEEING, "guaranteeing"},
 		{FLAG_INFLUENCING, "influencing"},
 		{FLAG_INFLUENCED, "influenced"},
+		{FLAG_ALLOW_DEBTS, "debtaction_action"},
 		{FLAG_ALLOW_DEBTS, "allow_debts"},
+		{FLAG_CASUS_BELLI, "casus_belli_flag"},
 		{FLAG_CASUS_BELLI, "casus_belli"},
 		{FLAG_WAR_LEADER, "war_leader"},
 		{FLAG_NAP_SECOND, "nap_second"},
@@ -101,7 +108,9 @@ void CDiplomacyStatus::UpdateFlags()
 	{
 		CToken token;
 		token.Set(value->m_Id, value->m_Text);
-		m_Value = token.GetFixedPoint();
+		// Clamped like every value set: a save or a country file may hold any number.
+		const int32_t raw = token.GetFixedPoint().GetRaw();
+		m_Value = CFixedPoint::FromRaw(raw < -200000 ? -200000 : (raw > 200000 ? 200000 : raw));
 	}
 	if (const SToken* value = FindKey("nap_start"))
 		m_NapStart = CKyvDate(value->m_Text);
@@ -146,17 +155,71 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 	COpaqueBlock::Write(writer);
 }
 
-void CDiplomacyStatus::SetCasusBelli(bool held)
+void CDiplomacyStatus::SetFlagKey(const char* key, const char* olderKey, bool held)
 {
+	FlushThreat();
 	CToken value;
 	value.SetBool(held);
-	SetStatement(GetKeywordId("casus_belli"), value);
-	m_Flags = held ? (m_Flags | FLAG_CASUS_BELLI) : (m_Flags & ~static_cast<unsigned>(FLAG_CASUS_BELLI));
+	const bool older = FindKey(olderKey) != nullptr && FindKey(key) == nullptr;
+	SetStatement(GetOrAddKeywordId(older ? olderKey : key), value);
+	UpdateFlags();
 }
+
+void CDiplomacyStatus::SetCasusBelliFlag(bool held)
+{
+	SetFlagKey("casus_belli_flag", "casus_belli", held);
+}
+
+void CDiplomacyStatus::SetAllowDebts(bool allow)
+{
+	SetFlagKey("debtaction_action", "allow_debts", allow);
+}
+
+void CDiplomacyStatus::AddCasusBelli(CCasusBelli* casusBelli)
+{
+	if (casusBelli != nullptr)
+		m_CasusBelli.push_back(casusBelli);
+}
+
+void CDiplomacyStatus::RemoveCasusBelli(const CCasusBelli* casusBelli)
+{
+	for (auto it = m_CasusBelli.begin(); it != m_CasusBelli.end(); ++it)
+		if (*it == casusBelli)
+		{
+			m_CasusBelli.erase(it);
+			return;
+		}
+}
+
+CKyvDate CDiplomacyStatus::GetCasusBelliExpiry() const
+{
+	CKyvDate latest;
+	for (const CCasusBelli* casusBelli : m_CasusBelli)
+		if (latest < casusBelli->GetExpiryDate())
+			latest = casusBelli->GetExpiryDate();
+	return latest;
+}
+
+bool CDiplomacyStatus::HasFactionGuarantee() const
+{
+	return m_pGuarantee != nullptr && m_pGuarantee->IsForFaction();
+}
+
+namespace
+{
+// A date of the year 1 or before is no date: it is not written (and reads back as the
+// default date).
+bool IsSetDate(const CKyvDate& date)
+{
+	return (date.GetHourCount() - 43800000) / 24 / 365 > 1;
+}
+}  // namespace
 
 void CDiplomacyStatus::SetLastSendDiplomat(const CKyvDate& date)
 {
 	m_DiplomatDate = date;
+	if (!IsSetDate(date) && FindKey("last_send_diplomat") == nullptr)
+		return;
 	CToken value;
 	value.SetString(date.ToString());
 	SetStatement(GetOrAddKeywordId("last_send_diplomat"), value);
@@ -165,6 +228,8 @@ void CDiplomacyStatus::SetLastSendDiplomat(const CKyvDate& date)
 void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
 {
 	m_LastWar = date;
+	if (!IsSetDate(date) && FindKey("last_war") == nullptr)
+		return;
 	CToken value;
 	value.SetString(date.ToString());
 	SetStatement(GetKeywordId("last_war"), value);
@@ -173,6 +238,19 @@ void CDiplomacyStatus::SetLastWarDate(const CKyvDate& date)
 void CDiplomacyStatus::SetWar(CWar* war, bool limited)
 {
 	UnitHourInputs::NoteWorldChanged();
+	// Going to war or making peace ends the influence and the trade between the two; a
+	// war linked again to the flag it already has (a loaded game) ends nothing.
+	if ((war != nullptr) != HasWar())
+	{
+		if (CInfluence* influence = m_pInfluence)
+		{
+			if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
+				diplomacy->EndRelation(influence);
+			else
+				influence->Remove();
+		}
+		EndTradeRoutes();
+	}
 	m_War = war;
 	CToken value;
 	value.SetBool(war != nullptr);
@@ -210,6 +288,9 @@ const COccupationPolicy* CDiplomacyStatus::GetOccupationPolicy() const
 
 void CDiplomacyStatus::SetOccupationPolicy(const COccupationPolicy& policy)
 {
+	// The null policy is the absence of one: a block without the statement keeps none.
+	if (&policy == &CNullOccupationPolicy::GetInstance() && FindKey(OCCUPATION_POLICY_KEY) == nullptr)
+		return;
 	CToken value;
 	value.SetString(policy.GetKey());
 	SetStatement(GetKeywordId(OCCUPATION_POLICY_KEY), value);
@@ -291,25 +372,14 @@ void CDiplomacyStatus::SetNapLink(const CKyvDate& start, bool secondParty, const
 void CDiplomacyStatus::RecalculatePactBalance()
 {
 	++m_PactBalanceComputations;
-	if (const CDiplomacy* diplomacy = CDiplomacy::GetActive())
-		for (CRelation* relation : diplomacy->GetRelations())
-		{
-			if (relation == nullptr || relation->GetType() != CNap::GetTypeId())
-				continue;
-			// The pact of this status: the target is one party, and the other party's
-			// status toward the target is this one.
-			const bool targetFirst = relation->GetFirst().GetIndex() == m_Target.GetIndex();
-			if (!targetFirst && relation->GetSecond().GetIndex() != m_Target.GetIndex())
-				continue;
-			const CCountryTag& owner = targetFirst ? relation->GetSecond() : relation->GetFirst();
-			const CCountry* country = owner.IsNull() ? nullptr : owner.GetCountry();
-			if (country == nullptr || country->GetRelation(m_Target.GetIndex()) != this)
-				continue;
-			auto* nap = static_cast<CNap*>(relation);
-			nap->UpdateBalance();
-			nap->Apply();
-			return;
-		}
+	// The pact linked here counts its border and links the new balance into both
+	// statuses; a pact the country files gave has no object and gets 0.
+	if (CNap* nap = m_pNap)
+	{
+		nap->UpdateBalance();
+		nap->Apply();
+		return;
+	}
 	m_PactBalance = CFixedPoint();
 }
 
@@ -436,8 +506,69 @@ void CDiplomacyStatus::ReadTradeRoutes()
 
 // Links and the daily expiry check -----------------------------------------------------------
 
+void CDiplomacyStatus::EndTradeRoutes()
+{
+	if (m_TradeRoutes.empty())
+		return;
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	// The copy keeps the routes the block gave alive until they are done with; a route in
+	// force belongs to the register, which deletes it.
+	const std::vector<std::shared_ptr<CTradeRoute>> routes = m_TradeRoutes;
+	for (const std::shared_ptr<CTradeRoute>& route : routes)
+	{
+		const bool registered = diplomacy != nullptr && diplomacy->GetRelations().Contains(route.get());
+		route->Remove();
+		RemoveTradeRoute(route.get());
+		if (registered)
+		{
+			diplomacy->RemoveRelation(route.get());
+			delete route.get();
+		}
+	}
+}
+
+void CDiplomacyStatus::EndLinkedRelations()
+{
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	// Each ending unlinks its relation from both statuses, so the links are read afresh
+	// every time; a relation the register does not hold is only unlinked.
+	auto end = [diplomacy](CRelation* relation) {
+		if (diplomacy != nullptr && diplomacy->GetRelations().Contains(relation))
+			diplomacy->EndRelation(relation);
+		else
+			relation->Unlink();
+	};
+	while (!m_CasusBelli.empty())
+	{
+		CCasusBelli* casusBelli = m_CasusBelli.front();
+		m_CasusBelli.erase(m_CasusBelli.begin());
+		end(casusBelli);
+	}
+	for (;;)
+	{
+		CRelation* linked = m_pAlliance != nullptr     ? static_cast<CRelation*>(m_pAlliance)
+		                    : m_pGuarantee != nullptr  ? static_cast<CRelation*>(m_pGuarantee)
+		                    : m_pNap != nullptr        ? static_cast<CRelation*>(m_pNap)
+		                    : m_pInfluence != nullptr  ? static_cast<CRelation*>(m_pInfluence)
+		                    : m_pAlign != nullptr      ? static_cast<CRelation*>(m_pAlign)
+		                    : m_pEmbargo != nullptr    ? static_cast<CRelation*>(m_pEmbargo)
+		                                               : m_pVassal;
+		if (linked == nullptr)
+			break;
+		// Unlinked here first, so that the walk moves on whatever the relation's Remove
+		// leaves (an unlinked status lets the relation's flags go as before).
+		Unlink(linked);
+		end(linked);
+	}
+	EndTradeRoutes();
+}
+
 void CDiplomacyStatus::Unlink(const CRelation* relation)
 {
+	if (relation == nullptr)
+		m_CasusBelli.clear();
+	else
+		std::erase(m_CasusBelli, relation);
 	// Null clears them all (a reset status).
 	auto clear = [relation](auto*& link) {
 		if (relation == nullptr || link == relation)
@@ -522,8 +653,21 @@ void CDiplomacyStatus::DailyCheck(CCountry& owner, const CKyvDate& now)
 		}
 	};
 	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
-	// Casus belli are kept as read by the register until they are built, and so are not
-	// linked here.
+	// 1. Casus belli a year old: the entry goes, the relation leaves the register and is
+	// deleted (the entry's removal stands for its Remove).
+	for (size_t at = 0; at < m_CasusBelli.size();)
+	{
+		CCasusBelli* casusBelli = m_CasusBelli[at];
+		if (!casusBelli->HasExpired(now))
+		{
+			++at;
+			continue;
+		}
+		m_CasusBelli.erase(m_CasusBelli.begin() + static_cast<std::ptrdiff_t>(at));
+		if (diplomacy != nullptr)
+			diplomacy->RemoveRelation(casusBelli);
+		delete casusBelli;
+	}
 	if (m_pInfluence != nullptr && m_pInfluence->HasExpired(now))
 		end(m_pInfluence);
 	if (m_pAlign != nullptr && m_pAlign->HasExpired(now))

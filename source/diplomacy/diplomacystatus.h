@@ -15,14 +15,15 @@
 //         guarantee = yes          the target guarantees GER
 //         nap = yes                a non-aggression pact, GER its first party
 //         threat = 50              the target's threat to GER
-//         value = 20               the relation value (-200 .. 200)
+//         value = 20.500           the relation value (-200 .. 200, clamped when read)
 //         embargo = yes            GER imposes an embargo on the target
 //         embargoed = yes          the target imposes an embargo on GER
 //         guaranteeing = yes       GER guarantees the target
 //         influencing = yes        GER influences the target
 //         influenced = yes         the target influences GER
-//         allow_debts = yes        the target lets GER run debts with it
-//         casus_belli = yes        GER holds a casus belli against the target
+//         debtaction_action = yes  the target lets GER run debts with it (country files
+//                                  may write it "allow_debts")
+//         casus_belli_flag = yes   GER holds a standing casus belli against the target
 //         war_leader = yes         GER or the target leads a side of their war
 //         nap_start = "1936.1.1"   the day the pact began
 //         nap_second = yes         GER is the pact's second party
@@ -33,7 +34,9 @@
 //     }
 //
 // A relation is one-sided: each country's block says how it stands toward the other,
-// so a war or an alliance is written in both countries' files.
+// so a war or an alliance is written in both countries' files. Dates of the year 1 or
+// before and the null occupation policy are not written; the casus belli held against
+// the target are relations of the register and are not written here.
 //
 // Until the diplomacy history exists the relations a country file gives are the ones a
 // new game starts with: the country database keeps them (KeepAsStart) and Reset puts
@@ -51,6 +54,7 @@
 
 class CAlign;
 class CAlliance;
+class CCasusBelli;
 class CCountry;
 class CEmbargo;
 class CGuarantee;
@@ -68,8 +72,12 @@ public:
 
 	const CCountryTag& GetTarget() const { return m_Target; }
 	// Back to the relation the new game starts with (none unless KeepAsStart kept one).
+	// Every relation of the register linked here ends first (out of the register,
+	// unlinked from both statuses, deleted), the casus belli and trade routes in force
+	// with them, so that nothing of the pair comes back with the next save.
 	void Reset();
-	// Every link and value toward the target cleared (an annexed country): an empty block.
+	// Every link and value toward the target cleared (an annexed country): an empty block;
+	// the relations of the register linked here end first, as with Reset.
 	void ClearAll();
 	// Keeps the present relation as the one Reset goes back to.
 	void KeepAsStart()
@@ -127,7 +135,17 @@ public:
 	bool IsInfluencing() const { return (m_Flags & FLAG_INFLUENCING) != 0; }
 	bool IsBeingInfluenced() const { return (m_Flags & FLAG_INFLUENCED) != 0; }
 	bool AllowDebts() const { return (m_Flags & FLAG_ALLOW_DEBTS) != 0; }
-	bool HasCasusBelli() const { return (m_Flags & FLAG_CASUS_BELLI) != 0; }
+	// The standing flag, or at least one casus belli relation held against the target.
+	bool HasCasusBelli() const { return (m_Flags & FLAG_CASUS_BELLI) != 0 || !m_CasusBelli.empty(); }
+	// An alliance, military access, a vassalage either way or a guarantee either way;
+	// with a war too for any agreement; a war or a casus belli for a hostile one. A pact,
+	// an embargo, an influence and trade count in none of them.
+	bool HasFriendlyAgreement() const
+	{
+		return HasAlliance() || HasMilitaryAccess() || IsOverlord() || IsVassal() || IsGuaranting() || IsGuaranteed();
+	}
+	bool HasAnyAgreement() const { return HasFriendlyAgreement() || HasWar(); }
+	bool HasHostileAgreement() const { return HasWar() || HasCasusBelli(); }
 	// The two made peace lately and may not fight yet: never during a war between them;
 	// otherwise from the last war's date for 2400 hours (100 days), or for as long as the
 	// block says "truce = yes".
@@ -162,8 +180,20 @@ public:
 			raw = INT32_MAX;
 		SetThreat(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
 	}
-	// Gives or takes the casus belli against the target ("casus_belli" in the block).
-	void SetCasusBelli(bool held);
+	// Gives or takes the standing casus belli against the target ("casus_belli_flag" in
+	// the block), which holds apart from the casus belli relations.
+	void SetCasusBelliFlag(bool held);
+	bool GetCasusBelliFlag() const { return (m_Flags & FLAG_CASUS_BELLI) != 0; }
+	// The casus belli relations the owner holds against the target, in the order they
+	// were applied (only in the holder's status). Removing takes the first entry of that
+	// relation; clearing drops the entries and leaves the relations to the register.
+	void AddCasusBelli(CCasusBelli* casusBelli);
+	void RemoveCasusBelli(const CCasusBelli* casusBelli);
+	void ClearCasusBelli() { m_CasusBelli.clear(); }
+	const std::vector<CCasusBelli*>& GetCasusBelliList() const { return m_CasusBelli; }
+	// The latest expiry of the listed casus belli (a year after each start); the default
+	// date "1.1.1" when none is listed.
+	CKyvDate GetCasusBelliExpiry() const;
 	// The relation value, clamped to -200.000 .. 200.000 and stored in the block.
 	CFixedPoint GetValue() const { return m_Value; }
 	void SetValue(const CFixedPoint& value);
@@ -189,7 +219,9 @@ public:
 
 	// The war fought against the target; null when none (a "war = yes" read from a file
 	// has none until the war list links it). SetWar also writes "war" (and
-	// "limited_war") into the block; ForgetWar only drops the pointer.
+	// "limited_war") into the block; ForgetWar only drops the pointer. When the pair goes
+	// to war or makes peace (the "war" flag changes), the influence linked here and every
+	// trade route between the two end.
 	CWar* GetWar() const { return m_War; }
 	void SetWar(CWar* war, bool limited);
 	void ForgetWar() { m_War = nullptr; }
@@ -217,11 +249,18 @@ public:
 	void SetEmbargo(CEmbargo* embargo) { m_pEmbargo = embargo; }
 	CRelation* GetVassalRelation() const { return m_pVassal; }
 	void SetVassalRelation(CRelation* vassal) { m_pVassal = vassal; }
+	bool HasFactionGuarantee() const;
 	bool HasVassalRelation() const { return m_pVassal != nullptr || IsOverlord() || IsVassal(); }
-	// Clears every link that points at the relation (a relation going away).
+	// Clears every link that points at the relation (a relation going away), its entry
+	// in the casus belli list included.
 	void Unlink(const CRelation* relation);
+	// Ends every trade route listed here: a route in force leaves the register, both
+	// statuses and is deleted; a route the block gave is dropped from the list. Walks a
+	// copy of the list, which the ending changes.
+	void EndTradeRoutes();
 
-	// The day's expiry check of the owner's status toward the target, in this order: an
+	// The day's expiry check of the owner's status toward the target, in this order: the
+	// casus belli a year old leave the list and the register and are deleted; an
 	// influence that ran out ends; an align that ran out ends, and the aligning country's
 	// player hears "DIPLOEXPIRE"; a guarantee that ran out ends, checked only from the
 	// guaranteed country's side; a pact that ran out ends; an alliance that gave way to a
@@ -251,7 +290,7 @@ public:
 	// This country gains or loses military access through the target's territory.
 	void SetMilitaryAccess(bool access) { SetRelation("military_access", access); }
 	// The target lets this country run debts with it.
-	void SetAllowDebts(bool allow) { SetRelation("allow_debts", allow); }
+	void SetAllowDebts(bool allow);
 	// Writes "key = yes" or "key = no" for one of the yes/no relations of the block (a
 	// relation object of the diplomacy register linking or unlinking itself) and notes
 	// the flags again.
@@ -283,6 +322,8 @@ public:
 	CFixedPoint GetKeptDailyRepay() const { return m_DailyRepay; }
 
 private:
+	// Ends every relation of the register linked here (see Reset).
+	void EndLinkedRelations();
 	// The routes the block gives, made again from it.
 	void ReadTradeRoutes();
 	std::vector<std::shared_ptr<CTradeRoute>> m_TradeRoutes;
@@ -328,6 +369,9 @@ private:
 		m_ThreatInBlock = false;
 	}
 	bool IsSet(const char* key) const;
+	// Sets a yes/no flag kept under its key, or under the older key when the block
+	// already holds that one (country files and older saves).
+	void SetFlagKey(const char* key, const char* olderKey, bool held);
 	// The value token of "key", by keyword id or by its text; null when absent.
 	const SToken* FindKey(const char* key) const;
 
@@ -354,4 +398,5 @@ private:
 	CAlign* m_pAlign = nullptr;
 	CEmbargo* m_pEmbargo = nullptr;
 	CRelation* m_pVassal = nullptr;
+	std::vector<CCasusBelli*> m_CasusBelli;
 };

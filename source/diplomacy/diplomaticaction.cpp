@@ -16,6 +16,7 @@
 #include "diplomacy/influenceallianceleader.h"
 #include "diplomacy/influencenation.h"
 #include "diplomacy/peaceaction.h"
+#include "diplomacy/sharetechnologyaction.h"
 #include "country/countrytag.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -224,6 +225,8 @@ CDiplomaticAction* CreateDiplomaticAction(int keyword)
 		return new CLicenceTechnologyAction();
 	if (keyword > 0 && keyword == CSendExpeditionaryForceAction::GetTypeId())
 		return new CSendExpeditionaryForceAction();
+	if (keyword > 0 && keyword == CShareTechnologyAction::GetTypeId())
+		return new CShareTechnologyAction();
 	if (CDiplomaticAction::IsActionKeyword(keyword))
 		return new CDiplomaticAction(keyword);
 	if (keyword > 0 && keyword == GetKeywordId(LIMITED_WAR_KEYWORD))

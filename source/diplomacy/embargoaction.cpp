@@ -13,14 +13,6 @@
 
 using namespace FactionActions;
 
-namespace
-{
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-}  // namespace
-
 CEmbargoAction::CEmbargoAction() : CEmbargoAction(CCountryTag(), CCountryTag())
 {
 }
@@ -126,7 +118,7 @@ CString CEmbargoAction::GetDescription() const
 	CLocalisedText threat{CString("DIP_THREAT")};
 	threat.AddStringArgument(CString("AMOUNT"), FormatFixed(Define(CDefines::EMBARGO_THREAT_COST), 2));
 	const CCountry* recipient = CountryOf(GetTarget());
-	threat.AddStringArgument(CString("PROV"), ProvinceName(recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr));
+	threat.AddStringArgument(CString("PROV"), SelectableNameOf(recipient != nullptr ? recipient->GetActingCapitalLocation() : nullptr));
 	return Localise(text) + "\n" + Localise(cost) + "\n" + Localise(threat);
 }
 

@@ -24,9 +24,6 @@ int Key(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-// The kinds that are kept as read until they are built.
-const char* const KEPT_KINDS[] = {"vassal", "casus_belli", "warning"};
-
 CCountryTag ReadTag(CReader& reader)
 {
 	CString text;
@@ -91,9 +88,12 @@ CRelation* CRelation::Create(int keyword)
 		return new CNap();
 	if (keyword == CEmbargo::GetTypeId())
 		return new CEmbargo();
-	for (const char* kind : KEPT_KINDS)
-		if (keyword == GetKeywordId(kind))
-			return new CKeptRelation(keyword);
+	if (keyword == CVassal::GetTypeId())
+		return new CVassal();
+	if (keyword == CCasusBelli::GetTypeId())
+		return new CCasusBelli();
+	if (keyword == CWarning::GetTypeId())
+		return new CWarning();
 	return nullptr;
 }
 
@@ -196,6 +196,96 @@ void CGuarantee::Remove()
 		guaranteed->SetGuarantee(nullptr);
 		guaranteed->SetRelation("guarantee", false);
 	}
+}
+
+namespace
+{
+// Both countries look for their overlord again (the link just changed).
+void UpdateOverlords(const CCountryTag& first, const CCountryTag& second)
+{
+	for (const CCountryTag& tag : {first, second})
+		if (CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry())
+			country->UpdateOverlord();
+}
+
+CKyvDate HoursAfter(const CKyvDate& start, int hours)
+{
+	CKyvDate date = start;
+	date.AddHours(hours);
+	return date;
+}
+}  // namespace
+
+void CDependency::Apply()
+{
+	if (CDiplomacyStatus* overlord = StatusOf(GetFirst(), GetSecond()))
+	{
+		overlord->SetVassalRelation(this);
+		overlord->SetRelation("overlord", true);
+	}
+	if (CDiplomacyStatus* subject = StatusOf(GetSecond(), GetFirst()))
+	{
+		subject->SetVassalRelation(this);
+		subject->SetRelation("vassal", true);
+	}
+	UpdateOverlords(GetFirst(), GetSecond());
+}
+
+void CDependency::Remove()
+{
+	if (CDiplomacyStatus* overlord = StatusOf(GetFirst(), GetSecond()); overlord != nullptr && IsOwnLink(overlord->GetVassalRelation()))
+	{
+		overlord->SetVassalRelation(nullptr);
+		overlord->SetRelation("overlord", false);
+	}
+	if (CDiplomacyStatus* subject = StatusOf(GetSecond(), GetFirst()); subject != nullptr && IsOwnLink(subject->GetVassalRelation()))
+	{
+		subject->SetVassalRelation(nullptr);
+		subject->SetRelation("vassal", false);
+	}
+	UpdateOverlords(GetFirst(), GetSecond());
+}
+
+int CVassal::GetTypeId()
+{
+	return Key("vassal");
+}
+
+int CCasusBelli::GetTypeId()
+{
+	return Key("casus_belli");
+}
+
+CKyvDate CCasusBelli::GetExpiryDate() const
+{
+	return HoursAfter(GetStartDate(), 8760);
+}
+
+bool CCasusBelli::HasExpired(const CKyvDate& now) const
+{
+	return GetExpiryDate() < now;
+}
+
+void CCasusBelli::Apply()
+{
+	if (CDiplomacyStatus* holder = StatusOf(GetFirst(), GetSecond()))
+		holder->AddCasusBelli(this);
+}
+
+void CCasusBelli::Remove()
+{
+	if (CDiplomacyStatus* holder = StatusOf(GetFirst(), GetSecond()))
+		holder->RemoveCasusBelli(this);
+}
+
+int CWarning::GetTypeId()
+{
+	return Key("warning");
+}
+
+bool CWarning::HasExpired(const CKyvDate& now) const
+{
+	return HoursAfter(GetStartDate(), 175200) < now;
 }
 
 namespace
@@ -519,17 +609,4 @@ void CEmbargo::Remove()
 		second->SetEmbargo(nullptr);
 		second->SetRelation("embargoed", false);
 	}
-}
-
-void CKeptRelation::ReadBlock(CReader& reader)
-{
-	m_Block.ReadBlock(reader);
-	auto tag = [&](const char* key) {
-		const COpaqueBlock::SToken* value = m_Block.FindValue(Key(key));
-		if (value == nullptr)
-			value = m_Block.FindNamedValue(CString(key));
-		return value != nullptr ? CCountryDataBase::GetInstance().FindTag(value->m_Text) : CCountryTag();
-	};
-	SetFirst(tag("first"));
-	SetSecond(tag("second"));
 }

@@ -8,10 +8,12 @@
 //     alliance = { first = "GER" second = "ITA" start_date = "1936.10.25.0" }
 //     guarantee = { first = "ENG" second = "POL" start_date = "1939.3.31.0" }
 //
-// CAlliance, CGuarantee, CAlign, CInfluence, CNap, CEmbargo and the trade route
-// (CTradeRoute, economy/traderoute.h) are built; the other kinds ("vassal",
-// "casus_belli", "warning") are kept as read and written back until their subsystems
-// build them.
+// CAlliance, CGuarantee, CVassal, CCasusBelli, CWarning, CAlign, CInfluence, CNap,
+// CEmbargo and the trade route (CTradeRoute, economy/traderoute.h).
+//
+//     vassal = { first = "GER" second = "ITA" start_date = "1936.1.1.0" }
+//     casus_belli = { first = "GER" second = "FRA" start_date = "1937.4.2.12" }
+//     warning = { first = "ENG" second = "GER" start_date = "1938.9.1.0" }
 //
 //     nap = { balance = 1.500 our_power = 3 their_power = 2 first = "GER" second = "POL"
 //             start_date = "1934.1.26.0" }
@@ -109,6 +111,46 @@ private:
 	bool m_ForFaction;
 };
 
+// The first party is the second's overlord: the overlord's status says "overlord", the
+// subject's "vassal", both hold the link, and both countries look for their overlord
+// again. Never runs out by itself.
+class CDependency : public CRelation
+{
+public:
+	void Apply() override;
+	void Remove() override;
+};
+
+class CVassal : public CDependency
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+};
+
+// The first party holds a casus belli against the second: listed only in the holder's
+// status toward the other country; it runs out a year (8,760 hours) after its start.
+class CCasusBelli : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	CKyvDate GetExpiryDate() const;
+	bool HasExpired(const CKyvDate& now) const override;
+	void Apply() override;
+	void Remove() override;
+};
+
+// A warning between two countries: kept in the register only, linked into no status;
+// it runs out twenty years after its start, but no daily check ends it.
+class CWarning : public CRelation
+{
+public:
+	static int GetTypeId();
+	int GetType() const override { return GetTypeId(); }
+	bool HasExpired(const CKyvDate& now) const override;
+};
+
 // The first party aligns toward the faction the second party leads: the aligning
 // country's status says "aligning" and "influencing", and the country carries the
 // faction's influence modifier for as long as the relation lasts.
@@ -204,19 +246,4 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	void Apply() override;
 	void Remove() override;
-};
-
-// A relation of a kind not built yet: its block is kept as read and written back; the
-// parties and start date are read from it.
-class CKeptRelation : public CRelation
-{
-public:
-	explicit CKeptRelation(int keyword) : m_Keyword(keyword) {}
-	int GetType() const override { return m_Keyword; }
-	void Write(CWriter& writer) const override { m_Block.Write(writer); }
-	void ReadBlock(CReader& reader) override;
-
-private:
-	int m_Keyword;
-	COpaqueBlock m_Block;
 };

@@ -43,11 +43,6 @@ COwnerArea* RealAreaOf(const CProvince* province)
 	return area != nullptr && area->IsValid() ? area : nullptr;
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 // Plays the sound unless it is playing already; a data folder without it stays silent.
 void PlayIfIdle(const char* name)
 {
@@ -274,10 +269,10 @@ void CConvoy::TakeLosses(int escorts, int transports, const CCountryTag& attacke
 	{
 		const CCountry* player = local.GetCountry();
 		CMessageTokens values;
-		values.push_back({CString("PROV"), ProvinceName(province)});
+		values.push_back({CString("PROV"), SelectableNameOf(province)});
 		values.push_back({CString("TRANSPORTS"), CString(std::to_string(transportsLost).c_str())});
 		values.push_back({CString("ESCORTS"), CString(std::to_string(escortsLost).c_str())});
-		values.push_back({CString("CONVOY"), ProvinceName(GetStartProvince()) + CString(" - ") + ProvinceName(GetEndProvince())});
+		values.push_back({CString("CONVOY"), SelectableNameOf(GetStartProvince()) + CString(" - ") + SelectableNameOf(GetEndProvince())});
 		values.push_back({CString("EVIL"), CString(attacker.GetTag())});
 		values.push_back({CString("TITLE"), player != nullptr ? player->GetGovernmentName() : CString()});
 		const bool ours = local == m_Owner;

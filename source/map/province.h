@@ -648,6 +648,12 @@ private:
 	std::vector<CConvoy*> m_Convoys;     // not owned
 };
 
+// The name texts show for a province, or an empty text for none.
+inline CString SelectableNameOf(const CProvince* province)
+{
+	return province != nullptr ? province->GetSelectableName() : CString();
+}
+
 // The class the map makes, one per province id.
 class CMapProvince : public CProvince
 {

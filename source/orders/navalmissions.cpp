@@ -138,11 +138,6 @@ bool SameFaction(const CCountry& country, const CCountryTag& other)
 	return otherCountry != nullptr && country.GetFaction() != nullptr && country.GetFaction() == otherCountry->GetFaction();
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 // "PATROLTRACK" to the local player about the fleet the patrol has begun to shadow.
 void PostPatrolTrack(const CUnit& patrol, const CUnit& other)
 {
@@ -160,7 +155,7 @@ void PostPatrolTrack(const CUnit& patrol, const CUnit& other)
 	values.push_back({CString("OUR_FLEET"), patrol.GetName()});
 	values.push_back({CString("OTHER"), CString(other.GetOwner().GetTag())});
 	values.push_back({CString("OTHERS"), other.GetName()});
-	values.push_back({CString("PROV"), ProvinceName(other.GetLocationProvince())});
+	values.push_back({CString("PROV"), SelectableNameOf(other.GetLocationProvince())});
 	const CProvince* location = patrol.GetLocationProvince();
 	handler->PostMessage(CMessage(handler->GetMessageType(CString("PATROLTRACK")), values, patrol.GetOwner(),
 	                              location != nullptr ? location->GetId() : 0, other.GetOwner()));
@@ -701,8 +696,8 @@ CConvoy* CConvoyEscortOrder::ResolveConvoy()
 CString CConvoyEscortOrder::FormatWithEnds(const char* key, const CConvoy& convoy) const
 {
 	CLocalisedText text{CString(key)};
-	text.AddStringArgument(CString("START"), ProvinceName(convoy.GetStartProvince()));
-	text.AddStringArgument(CString("END"), ProvinceName(convoy.GetEndProvince()));
+	text.AddStringArgument(CString("START"), SelectableNameOf(convoy.GetStartProvince()));
+	text.AddStringArgument(CString("END"), SelectableNameOf(convoy.GetEndProvince()));
 	return text.Format(CSettings::GetTextSettings());
 }
 

@@ -31,25 +31,12 @@ bool IsFulfilledDate(const CKyvDate& date)
 // The strings of a braced list up to its "}" (consumed); nested blocks are passed over.
 std::vector<CString> ReadStrings(CReader& reader)
 {
+	std::vector<CToken> tokens;
+	reader.ReadTopLevelTokens(tokens);
 	std::vector<CString> strings;
-	if (!reader.EnterBlock())
-		return strings;
-	CLexer& lexer = reader.GetLexer();
-	int depth = 0;
-	while (lexer.ReadToken())
-	{
-		const CToken& token = lexer.GetToken();
-		if (token.Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (token.Is(TOKEN_CLOSE_BRACE))
-		{
-			if (depth == 0)
-				break;
-			--depth;
-		}
-		else if (depth == 0)
-			strings.push_back(token.GetString());
-	}
+	strings.reserve(tokens.size());
+	for (const CToken& token : tokens)
+		strings.push_back(token.GetString());
 	return strings;
 }
 

@@ -55,11 +55,6 @@ CKyvDate Today()
 	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 CFixedPoint BaseDamage(const CCountry& victim)
 {
 	const CDefines* defines = CDefines::GetInstance();
@@ -84,10 +79,10 @@ void PostTooStrongMessage(const CUnit& raider, const CConvoy& convoy)
 	if (CCountry* owner = raider.GetOwner().GetCountry())
 		for (const auto& [key, value] : owner->FillTextValues())
 			values.push_back({key, value});
-	values.push_back({CString("PROV"), ProvinceName(location)});
-	values.push_back({CString("LOCATION"), ProvinceName(location)});
+	values.push_back({CString("PROV"), SelectableNameOf(location)});
+	values.push_back({CString("LOCATION"), SelectableNameOf(location)});
 	values.push_back(
-	    {CString("CONVOY"), ProvinceName(convoy.GetStartProvince()) + CString(" - ") + ProvinceName(convoy.GetEndProvince())});
+	    {CString("CONVOY"), SelectableNameOf(convoy.GetStartProvince()) + CString(" - ") + SelectableNameOf(convoy.GetEndProvince())});
 	values.push_back({CString("EVIL"), CString(convoy.GetOwner().GetTag())});
 	values.push_back({CString("UNIT"), raider.GetName()});
 	handler->PostMessage(CMessage(handler->GetMessageType(CString("CONVOY_TOO_STRONG")), values, raider.GetOwner(),

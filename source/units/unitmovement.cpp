@@ -70,11 +70,6 @@ CKyvDate Today()
 	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
-CString ProvinceName(const CProvince* province)
-{
-	return province != nullptr ? province->GetSelectableName() : CString();
-}
-
 CString Localised(const char* key)
 {
 	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
@@ -145,7 +140,7 @@ void CUnit::AddMovement(const CList<int>& path, bool replace)
 		LogUnit(*this, log);
 		log << " towards ";
 		for (int province : m_Path)
-			log << ProvinceName(CProvince::FindById(province)) << " ";
+			log << SelectableNameOf(CProvince::FindById(province)) << " ";
 		log << " current progress is " << CString(m_MovementProgress) << "\n";
 	}
 }
@@ -274,7 +269,7 @@ bool CUnit::StepTowardsNextProvince(bool advance, const SMoveStep& step, CFixedP
 		auto log = LOG_STREAM(LOG_RANDOM);
 		log << "Progress movement for ";
 		LogUnit(*this, log);
-		log << " to " << ProvinceName(next) << "\nSpeed is " << CString(speed) << " weather mod: "
+		log << " to " << SelectableNameOf(next) << "\nSpeed is " << CString(speed) << " weather mod: "
 		    << CString(m_pLocation->GetWeather().GetMovementModifier()) << "\nProgress is "
 		    << CString(m_MovementProgress) << "\n";
 	}
@@ -590,7 +585,7 @@ void CUnit::PostArrivalMessage() const
 			values.push_back({key, value});
 	values.push_back({CString("MESSENGER"), Localised("MESSAGE_HEAD_MARS")});
 	values.push_back({CString("NAME"), GetName()});
-	values.push_back({CString("PROV"), ProvinceName(m_pLocation)});
+	values.push_back({CString("PROV"), SelectableNameOf(m_pLocation)});
 	values.push_back({CString("TYPE"), Localised(kind)});
 	handler->PostMessage(CMessage(messageType, values, GetOwner(),
 	                              m_pLocation != nullptr ? m_pLocation->GetId() : 0, CCountryTag()),

@@ -5,6 +5,7 @@
 #include "gui/objectgroup.h"
 #include "objects/animatedmodelobject.h"
 #include "objects/animatedtype.h"
+#include "objects/flaretype.h"
 
 #include "../common/logcapture.h"
 #include "graphicstesthelpers.h"
@@ -224,15 +225,23 @@ TEST_F(AnimatedModels, ParticleKindsSetUpTheirEffectAndCount)
 		int effectType;
 		int count;
 	};
+	CFlareType flares(m_pGraphics.get());
 	for (const SCase& c : {SCase{0, 1, 72}, SCase{1, 2, 72}, SCase{5, 5, 48}, SCase{4, 6, 3}, SCase{3, 0, 0}})
 	{
-		auto* emitter = new CParticleEmitter();
+		auto* emitter = new CParticleEmitter(&flares, m_pGraphics.get());
 		model->AttachToFrame("Muzzle", emitter, c.kind);
-		EXPECT_EQ(emitter->GetEffectType(), c.effectType) << c.kind;
-		EXPECT_EQ(emitter->GetParticleCount(), c.count) << c.kind;
-		EXPECT_EQ(emitter->GetFrame(), c.count ? "Muzzle" : "") << c.kind;
+		EXPECT_EQ(emitter->GetKind(), c.effectType) << c.kind;
+		EXPECT_EQ(emitter->GetParticles().size(), size_t(c.count)) << c.kind;
+		EXPECT_TRUE(emitter->IsAlphaBlended()) << c.kind;
+		// Hung on a shown model, it is shown with a reference on its type.
+		EXPECT_TRUE(emitter->IsVisible()) << c.kind;
+		EXPECT_EQ(model->GetAttached("Muzzle") != nullptr, true);
 	}
+	EXPECT_EQ(flares.GetRefCount(), 5);
 	EXPECT_EQ(model->GetAttachments().size(), 5u);
+	model->Hide();
+	EXPECT_EQ(flares.GetRefCount(), 0);
+	model.reset();
 }
 
 TEST_F(AnimatedModels, AnimationTimeIsTheClockPlusFiveTimesThePhaseOncePerFrame)

@@ -72,9 +72,10 @@ TEST(PeripheryNoise, GainBiasLerpAndPow)
 	EXPECT_FLOAT_EQ(Pow(2.0f, 10.0f), 1024.0f);
 }
 
-// The C library's generator serves the display's noise only: no other source calls
-// rand() or srand(), so that nothing of the game can come to depend on it.
-TEST(PeripheryNoise, OnlyTheNoiseCallsTheCLibrarysGenerator)
+// The C library's generator serves the display only (the noise, the flares' and the
+// particle type's particles): no other source calls rand() or srand(), so that nothing
+// of the game can come to depend on it.
+TEST(PeripheryNoise, OnlyTheDisplayCallsTheCLibrarysGenerator)
 {
 	const std::filesystem::path root = std::filesystem::path(ZORV_FIXTURES) / ".." / "..";
 	const std::regex call(R"((^|[^A-Za-z0-9_.>])(std::)?s?rand\s*\()");
@@ -94,5 +95,6 @@ TEST(PeripheryNoise, OnlyTheNoiseCallsTheCLibrarysGenerator)
 		}
 	}
 	std::sort(callers.begin(), callers.end());
-	EXPECT_EQ(callers, (std::vector<std::string>{"morvandelllib/objects/noise.cpp"}));
+	EXPECT_EQ(callers, (std::vector<std::string>{"morvandelllib/objects/flaretype.cpp", "morvandelllib/objects/noise.cpp",
+	                                             "morvandelllib/objects/particletype.cpp"}));
 }

@@ -571,6 +571,29 @@ TEST(ReaderBlocks, EnteredBlocksBelongToTheCaller)
 	EXPECT_FALSE(reader.EnterBlock());   // a scalar
 }
 
+TEST(ReaderBlocks, TopLevelTokensPassOverNestedBlocks)
+{
+	CMemorySource source("list = { a \"b c\" { x { y } } 7 } value = 4 open = { d e", false);
+	CReader& reader = source.Reader();
+	std::vector<CToken> tokens(3);
+	ASSERT_TRUE(reader.ReadNext());
+	ASSERT_TRUE(reader.ReadTopLevelTokens(tokens));
+	ASSERT_EQ(tokens.size(), 3u);
+	EXPECT_EQ(tokens[0].GetString().GetStdString(), "a");
+	EXPECT_EQ(tokens[1].GetString().GetStdString(), "b c");
+	EXPECT_EQ(tokens[2].GetInt(), 7);
+	// The statement after the list is read next; a scalar is no list.
+	ASSERT_TRUE(reader.ReadNext());
+	EXPECT_EQ(reader.GetKey().GetId(), KW_value);
+	EXPECT_FALSE(reader.ReadTopLevelTokens(tokens));
+	EXPECT_TRUE(tokens.empty());
+	// The end of the input ends an open list.
+	ASSERT_TRUE(reader.ReadNext());
+	ASSERT_TRUE(reader.ReadTopLevelTokens(tokens));
+	EXPECT_EQ(tokens.size(), 2u);
+	EXPECT_FALSE(reader.ReadNext());
+}
+
 TEST(ReaderBlocks, EndOfInputInsideABlockEndsIt)
 {
 	CMemorySource source("position = { 1 2", false);

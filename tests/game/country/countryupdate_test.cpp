@@ -175,16 +175,18 @@ TEST_F(CountryFixture, ANewLicensorRemovesEveryShareOfTheOldOne)
 	usa.RevokeTechnologySharesTo(&Country("SOV"));
 	EXPECT_EQ(usa.GetGrantedShares().size(), 1u);
 
-	// A sharer that owns no province loses its shares at the next validation; one that
-	// owns land and stands higher keeps them.
+	// A sharer that owns no province loses its shares at the next validation; so does
+	// one that owns land and stands higher in a practical field (the test world's are
+	// all practical), which is never shared.
 	usa.SetCategorySkill(1, CFixedPoint(5));
 	usa.ValidateTechnologyShares();
 	EXPECT_TRUE(usa.GetGrantedShares().empty());
 	EXPECT_TRUE(fra.GetTechnologyLicensor(1).IsNull());
 	eng.GetOwnedProvinces().AddTail(3);
+	Country("ITA").GetOwnedProvinces().AddTail(4);
 	eng.SetCategorySkill(2, CFixedPoint(5));
 	eng.ValidateTechnologyShares();
-	EXPECT_EQ(eng.GetGrantedShares().size(), 1u);
+	EXPECT_TRUE(eng.GetGrantedShares().empty());
 }
 
 TEST_F(CountryFixture, BareCountryModifierSources)

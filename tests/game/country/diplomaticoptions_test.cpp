@@ -112,7 +112,7 @@ TEST(DiplomaticActionFactory, EveryKindOfTheTableAndTheSharedNullAction)
 		                   kind == "debtaction_action";
 		// Built too, and need no answer.
 		const bool unanswered = kind == "declarewar" || kind == "influence" || kind == "influence_leaders" ||
-		                        kind == "guaranteeaction" || kind == "embargo_action";
+		                        kind == "guaranteeaction" || kind == "embargo_action" || kind == "share_technology";
 		EXPECT_EQ(action->IsValid(), !built && !unanswered) << keyword;
 		EXPECT_EQ(action->NeedsAcceptance(), built) << keyword;
 		EXPECT_STREQ(action->GetActor().GetTag(), "---") << keyword;

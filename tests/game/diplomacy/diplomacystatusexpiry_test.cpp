@@ -12,6 +12,8 @@
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
+#include "diplomacy/war.h"
+#include "economy/traderoute.h"
 #include "log/logstream.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +240,131 @@ TEST_F(DiplomacyStatusExpiry, ASavedRelationOfAnUnknownCountryIsDroppedWithAnErr
 	ASSERT_EQ(m_Diplomacy.GetRelations().GetSize(), 1);
 	EXPECT_NE(Status('E', 'F').GetEmbargo(), nullptr) << "the next relation is read and linked";
 	EXPECT_TRUE(Status('F', 'E').HasEmbargo());
+}
+
+TEST_F(DiplomacyStatusExpiry, ACasusBelliIsListedByItsHolderAndEndsAYearLater)
+{
+	const char* h = "1937.4.2.12";
+	CCasusBelli* first = Make<CCasusBelli>('G', 'F', h);
+	CCasusBelli* later = Make<CCasusBelli>('G', 'F', "1937.6.1.0");
+	ASSERT_EQ(Status('G', 'F').GetCasusBelliList(), (std::vector<CCasusBelli*>{first, later}));
+	EXPECT_TRUE(Status('F', 'G').GetCasusBelliList().empty()) << "only the holder lists it";
+	EXPECT_TRUE(Status('G', 'F').HasCasusBelli());
+	EXPECT_TRUE(Status('G', 'F').HasHostileAgreement());
+	EXPECT_FALSE(Status('F', 'G').HasCasusBelli());
+	EXPECT_EQ(Status('G', 'F').GetCasusBelliExpiry(), After("1937.6.1.0", 8760)) << "the latest of the list";
+
+	Check('G', 'F', After(h, 8760));
+	EXPECT_EQ(Status('G', 'F').GetCasusBelliList().size(), 2u) << "on the hour itself it has not run out";
+	Check('G', 'F', After(h, 8761));
+	EXPECT_EQ(Status('G', 'F').GetCasusBelliList(), std::vector<CCasusBelli*>{later});
+	EXPECT_EQ(m_Diplomacy.GetRelations().GetSize(), 1) << "the ended one left the register";
+	Check('G', 'F', After("1937.6.1.0", 8761));
+	EXPECT_FALSE(Status('G', 'F').HasCasusBelli());
+	EXPECT_EQ(Status('G', 'F').GetCasusBelliExpiry(), CKyvDate()) << "none listed: the default date";
+
+	// The standing flag holds apart from the list.
+	Status('G', 'F').SetCasusBelliFlag(true);
+	EXPECT_TRUE(Status('G', 'F').HasCasusBelli());
+	EXPECT_TRUE(Status('G', 'F').GetCasusBelliList().empty());
+	EXPECT_FALSE(Status('G', 'F').HasFriendlyAgreement());
+}
+
+TEST_F(DiplomacyStatusExpiry, AVassalageLinksBothSidesNamesTheOverlordAndNeverRunsOut)
+{
+	CVassal* vassal = Make<CVassal>('G', 'E', "1936.1.1.0");
+	EXPECT_EQ(Status('G', 'E').GetVassalRelation(), vassal);
+	EXPECT_EQ(Status('E', 'G').GetVassalRelation(), vassal);
+	EXPECT_TRUE(Status('G', 'E').IsOverlord());
+	EXPECT_TRUE(Status('E', 'G').IsVassal());
+	EXPECT_STREQ(CountryOf('E').GetOverlord().GetTag(), "GER");
+	Check('E', 'G', CKyvDate("1999.1.1.0"));
+	Check('G', 'E', CKyvDate("1999.1.1.0"));
+	EXPECT_EQ(Status('E', 'G').GetVassalRelation(), vassal);
+
+	// A warning is the register's alone, and no daily check ends it.
+	CWarning* warning = Make<CWarning>('F', 'G', "1936.1.1.0");
+	Check('F', 'G', CKyvDate("1999.1.1.0"));
+	EXPECT_TRUE(warning->HasExpired(CKyvDate("1999.1.1.0")));
+	EXPECT_TRUE(m_Diplomacy.GetRelations().Contains(warning));
+
+	m_Diplomacy.EndRelation(vassal);
+	EXPECT_FALSE(Status('G', 'E').IsOverlord());
+	EXPECT_FALSE(Status('E', 'G').IsVassal());
+	EXPECT_TRUE(CountryOf('E').GetOverlord().IsNull());
+}
+
+TEST_F(DiplomacyStatusExpiry, AResetPairEndsWhatItLinkedAndSavesBackEmpty)
+{
+	Make<CAlliance>('G', 'E', "1936.1.1.0");
+	Make<CCasusBelli>('G', 'E', "1936.1.1.0");
+	Make<CNap>('E', 'G', "1936.1.1.0");
+	Make<CVassal>('G', 'E', "1936.1.1.0");
+	Make<CEmbargo>('G', 'F', "1936.1.1.0");
+	Status('G', 'E').Reset();
+	EXPECT_FALSE(Status('E', 'G').HasAlliance());
+	EXPECT_FALSE(Status('E', 'G').HasNap());
+	EXPECT_FALSE(Status('E', 'G').IsVassal());
+	EXPECT_EQ(Status('E', 'G').GetVassalRelation(), nullptr);
+	EXPECT_FALSE(Status('G', 'E').HasCasusBelli());
+	ASSERT_EQ(m_Diplomacy.GetRelations().GetSize(), 1) << "only the other pair's embargo is left";
+
+	// Written and read into a fresh register, nothing of the pair comes back.
+	const std::string text = WrittenText([&](CWriter& writer) { m_Diplomacy.Write(writer); });
+	m_Diplomacy.Clear();
+	CMemorySource source(text + "}", false, "save.eug");
+	m_Diplomacy.ReadBlock(source.Reader());
+	EXPECT_FALSE(Status('E', 'G').HasAlliance());
+	EXPECT_EQ(Status('E', 'G').GetNap(), nullptr);
+	EXPECT_EQ(Status('G', 'F').GetEmbargo(), m_Diplomacy.GetRelations().GetHead()->GetData());
+
+	// Cutting every tie (an annexed country) ends them the same way.
+	Status('F', 'G').ClearAll();
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+	EXPECT_FALSE(Status('G', 'F').HasEmbargo());
+}
+
+TEST_F(DiplomacyStatusExpiry, GoingToWarOrMakingPeaceEndsTheInfluenceAndTheTradeOfThePair)
+{
+	CFaction* axis = m_Environment.AddFaction({TagOf('G')});
+	CountryOf('G').SetFaction(axis);
+	Make<CInfluence>('G', 'F', "1936.1.1.0");
+	Make<CTradeRoute>('G', 'F', "1936.1.1.0");
+	ASSERT_EQ(Status('F', 'G').GetTradeRoutes().size(), 1u);
+	ASSERT_NE(Status('F', 'G').GetInfluence(), nullptr);
+	Status('F', 'G').SetWar(nullptr, false);
+	EXPECT_EQ(m_Diplomacy.GetRelations().GetSize(), 2) << "no change of the war flag, nothing ends";
+
+	CWar war(TagOf('F'), TagOf('G'), CKyvDate("1936.2.1.0"), false);
+	Status('F', 'G').SetWar(&war, false);
+	EXPECT_EQ(Status('F', 'G').GetInfluence(), nullptr);
+	EXPECT_FALSE(Status('F', 'G').IsBeingInfluenced());
+	EXPECT_TRUE(Status('F', 'G').GetTradeRoutes().empty());
+	EXPECT_TRUE(Status('G', 'F').GetTradeRoutes().empty()) << "the route left both statuses";
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+
+	// Peace ends what was made in between.
+	Make<CTradeRoute>('F', 'G', "1936.6.1.0");
+	Status('F', 'G').SetWar(nullptr, false);
+	EXPECT_TRUE(Status('F', 'G').GetTradeRoutes().empty());
+	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
+}
+
+TEST_F(DiplomacyStatusExpiry, ARelationValueIsClampedWhenReadAndKeepsItsDecimals)
+{
+	struct SCase
+	{
+		const char* m_Block;
+		int32_t m_Raw;
+	};
+	for (const SCase& test : {SCase{"value = -300 }", -200000}, SCase{"value = 250.5 }", 200000}, SCase{"value = 12.345 }", 12345}})
+	{
+		CDiplomacyStatus status{TagOf('F')};
+		CMemorySource source(test.m_Block, false);
+		status.ReadBlock(source.Reader());
+		EXPECT_EQ(status.GetValue().GetRaw(), test.m_Raw) << test.m_Block;
+	}
+	CDiplomacyStatus status{TagOf('F')};
+	status.SetValue(CFixedPoint(250));
+	EXPECT_EQ(status.GetValue(), CFixedPoint(200));
 }

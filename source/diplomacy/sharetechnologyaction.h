@@ -1,0 +1,63 @@
+#pragma once
+// CShareTechnologyAction: the actor lets the target use its own level in one
+// theoretical field of knowledge (value yes), or withdraws every such share from the
+// target (value no). The target is not asked. A proposal costs SHARE_TECH_INFLUENCE_COST;
+// the sharing itself is kept by the countries (CCountry::GrantTechnologyShare and
+// RevokeTechnologySharesTo), and the sharer's daily walk (ValidateTechnologyShares) ends
+// a share once CanKeepSharingTechnology fails. Written after the base fields, once a
+// field is set:
+//
+//     share_technology = { ... value = yes last_command_date = "1937.1.1.0" technology = 3 }
+//
+// "technology" is the field's index in the technology database; an index outside it
+// reads as no field, and an action without one is invalid and does nothing.
+
+#include "diplomacy/diplomaticaction.h"
+
+class CCountry;
+class CTechnologyCategory;
+
+class CShareTechnologyAction : public CDiplomaticAction
+{
+public:
+	CShareTechnologyAction();
+	CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target);
+	CShareTechnologyAction(const CCountryTag& actor, const CCountryTag& target, const CKyvDate& date);
+
+	static int GetTypeId();
+
+	void Execute() override;
+	CString GetTooltip() const override;
+	// What a cancellation ends: "CANCEL_SHARE_TECH_INFO" naming the first field shared
+	// with the target, or "CANCEL_SHARE_TECH_INFO_NO"; empty for a proposal.
+	CString GetDescription() const override;
+	bool IsValid() const override;
+	bool IsSelectable() const override;
+	CDiplomaticAction* Clone() const override { return new CShareTechnologyAction(*this); }
+	int GetAIAcceptance() const override { return 0; }
+	bool NeedsAcceptance() const override { return false; }
+	CString GetCommandKey() const override { return CString(GetValue() != 0 ? "SHARE_TECH" : "CANCEL_SHARE_TECH"); }
+	CFixedPoint GetProposalCost() const override;
+
+	const CTechnologyCategory* GetCategory() const { return m_pCategory; }
+	void SetCategory(const CTechnologyCategory* category) { m_pCategory = category; }
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+
+	static CShareTechnologyAction* Create(const CCountryTag& actor, const CCountryTag& target)
+	{
+		return new CShareTechnologyAction(actor, target);
+	}
+
+private:
+	const CTechnologyCategory* m_pCategory = nullptr;
+};
+
+// The two sharing tests. Both fail for no field, a practical field, or a target that
+// owns no province. A new share needs the sharer's own level above the level the target
+// works with now (its own, or the level of the country it already takes the field
+// from); a share goes on while the sharer owns provinces and its own level stays above
+// the target's own.
+bool CanShareTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target);
+bool CanKeepSharingTechnology(const CTechnologyCategory* category, const CCountry& actor, const CCountry& target);
