@@ -10,7 +10,11 @@
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
+#include "diplomacy/relation.h"
+#include "diplomacy/war.h"
 #include "diplomacy/diploscore.h"
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/debtaction.h"
@@ -273,3 +277,81 @@ void BM_MoreActionChecksTowardOneCountry(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_MoreActionChecksTowardOneCountry)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// A declaration of war between the leaders of two alliances of 20 countries each on the
+// standard large world: the war begins, the pair's agreements end, and the 38 allies are
+// called to arms (each call a command of its own). Between declarations the war is taken
+// apart again outside the timing. Budget 5 ms a declaration.
+void BM_DeclareWarBetweenAlliances(benchmark::State& state)
+{
+	CSilentLog silent;
+	{
+		std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+		if (!started)
+			return;
+		std::vector<CCountryTag> tags = ExistingCountryTags();
+		// Forty countries at peace with everybody and without ties, the first two the leaders.
+		std::erase_if(tags, [](const CCountryTag& tag) {
+			const CCountry* country = tag.GetCountry();
+			if (country->IsAtWar() || country->IsSubject())
+				return true;
+			for (const CDiplomacyStatus* status : country->GetDiplomacy())
+				if (status != nullptr && (status->HasAlliance() || status->IsGuaranteed() || status->HasVassalRelation()))
+					return true;
+			return false;
+		});
+		if (tags.size() < 40)
+		{
+			state.SkipWithError("the generated world has fewer than 40 free countries");
+			return;
+		}
+		tags.resize(40);
+		const CCountryTag actor = tags[0];
+		const CCountryTag target = tags[1];
+		CDiplomacy& diplomacy = GetCurrentGameState()->GetDiplomacy();
+		for (size_t at = 2; at < tags.size(); ++at)
+		{
+			auto* alliance = new CAlliance();
+			alliance->Set(at % 2 == 0 ? actor : target, tags[at], GetCurrentGameState()->GetCurrentDate());
+			diplomacy.AddRelation(alliance);
+			alliance->Apply();
+		}
+		CDeclareWarAction declaration(actor, target);
+		size_t members = 0;
+		for (auto _ : state)
+		{
+			CCountry* attacker = actor.GetCountry();
+			attacker->AddDiploInfluence(CFixedPoint(100));
+			declaration.Execute();
+			state.PauseTiming();
+			CWar* war = CWarList::GetInstance().FindWarBetween(actor, target);
+			if (war == nullptr)
+			{
+				state.SkipWithError("no war was started");
+				break;
+			}
+			members += war->GetAttackers().size() + war->GetDefenders().size();
+			for (const CCountryTag& defender : std::vector<CCountryTag>(war->GetDefenders()))
+				war->RemoveDefender(defender, false);
+			for (const CCountryTag& attacker : std::vector<CCountryTag>(war->GetAttackers()))
+				war->RemoveAttacker(attacker, false);
+			CWarList::GetInstance().EndWar(war);
+			for (const CCountryTag& tag : tags)
+			{
+				tag.GetCountry()->ClearPendingDiplomaticActions();
+				for (const CCountryTag& other : {actor, target})
+					if (CDiplomacyStatus* status = tag.GetCountry()->GetRelation(other.GetIndex()))
+						status->SetLastWarDate(CKyvDate());
+			}
+			state.ResumeTiming();
+		}
+		benchmark::DoNotOptimize(members);
+		GetCurrentGameState()->SetWorld(nullptr);
+	}
+	DestroyCurrentGameState();
+}
+}  // namespace
+
+BENCHMARK(BM_DeclareWarBetweenAlliances)->Unit(benchmark::kMillisecond)->Iterations(20);

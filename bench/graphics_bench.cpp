@@ -25,6 +25,8 @@
 //   TextWindow   a window of 500 instant text boxes in the bitmap font, every one changing
 //                its text every frame (round three prepared texts, so that no box draws a
 //                text it kept from its last two frames), the GUI's input frame, Present.
+//   FaceTextWindow  the same window in a "font" type drawn from a font face (DejaVu Sans,
+//                12 pixels), half of the boxes changing their text every frame.
 //
 // Each frame also reports the text drawing of CBitmapFont::DrawText: the texts laid out
 // (text_layouts_per_frame), drawn from a cached buffer (text_cache_hits_per_frame), the
@@ -219,14 +221,20 @@ public:
 
 	~CTextWindowFrame() { m_pGui.reset(); }
 
-	explicit CTextWindowFrame(CGraphics& graphics) : m_Graphics(graphics)
+	// face: the boxes' font is a "font" type drawn from the DejaVu Sans face, and only
+	// every second box changes its text (plain texts: such a font reads no colour codes).
+	explicit CTextWindowFrame(CGraphics& graphics, bool face = false)
+	    : m_Graphics(graphics), m_ChangeEvery(face ? 2 : 1)
 	{
 		const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
 		                         "/zorv_bench_texts_" + std::to_string(::getpid()) + ".gfx";
 		{
 			std::ofstream out(file);
-			out << "bitmapfonts = { bitmapfont = { name = \"bench\" texture = \"" << ZORV_SOURCE_DIR
-			    << "/data/gfx/fonts/pixelfont.tga\" } }\n";
+			if (face)
+				out << "fonts = { font = { name = \"bench\" fontName = \"DejaVu Sans\" height = 12 } }\n";
+			else
+				out << "bitmapfonts = { bitmapfont = { name = \"bench\" texture = \"" << ZORV_SOURCE_DIR
+				    << "/data/gfx/fonts/pixelfont.tga\" } }\n";
 		}
 		graphics.ReadDefinitionFile(file.c_str());
 		std::remove(file.c_str());
@@ -234,9 +242,10 @@ public:
 		m_Boxes = MakeTextBoxWindow(*m_pGui, "bench_boxes", "box", TEXT_BOXES, 5, 204, 7, 200, 8);
 		for (int box = 0; box < TEXT_BOXES; ++box)
 		{
-			m_Texts[0].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7Y1,204\xA7! men");
-			m_Texts[1].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7R987\xA7! horses");
-			m_Texts[2].push_back(CString("Box ") + std::to_string(box).c_str() + ": \xA7G55\xA7! guns");
+			const CString name = CString("Box ") + std::to_string(box).c_str();
+			m_Texts[0].push_back(name + (face ? ": 1,204 men" : ": \xA7Y1,204\xA7! men"));
+			m_Texts[1].push_back(name + (face ? ": 987 horses" : ": \xA7R987\xA7! horses"));
+			m_Texts[2].push_back(name + (face ? ": 55 guns" : ": \xA7G55\xA7! guns"));
 			m_Boxes[box]->SetText(m_Texts[0].back());
 		}
 	}
@@ -247,7 +256,7 @@ public:
 			return;
 		m_Graphics.BeginScene(true);
 		const std::vector<CString>& texts = m_Texts[m_Frame++ % 3];
-		for (size_t box = 0; box < m_Boxes.size(); ++box)
+		for (size_t box = 0; box < m_Boxes.size(); box += m_ChangeEvery)
 			m_Boxes[box]->SetText(texts[box]);
 		m_pGui->HandleInput(&m_Mouse, &m_Keyboard, m_Events);
 		m_Graphics.Render2d(false);
@@ -264,6 +273,7 @@ private:
 	CNullMouse m_Mouse;
 	CNullKeyboard m_Keyboard;
 	int m_Frame = 0;
+	size_t m_ChangeEvery = 1;
 };
 
 // presentSeconds, when given, counts up the main-thread CPU of the frames' presents
@@ -343,6 +353,15 @@ void BM_TextWindowNull(benchmark::State& state)
 	});
 }
 BENCHMARK(BM_TextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_FaceTextWindowNull(benchmark::State& state)
+{
+	WithNullGraphics([&](CGraphics& graphics) {
+		CTextWindowFrame scene(graphics, true);
+		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+	});
+}
+BENCHMARK(BM_FaceTextWindowNull)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 // A scene of 1,000 mesh objects, two parts each over 16 texture slots, one in ten
 // alpha-blended and one in twenty drawn without depth, through RenderObjects on the
@@ -463,4 +482,13 @@ void BM_SpriteFrameNewTextsOpenGl(benchmark::State& state)
 	RunOpenGl(state, true, 3);
 }
 BENCHMARK(BM_SpriteFrameNewTextsOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+void BM_FaceTextWindowOpenGl(benchmark::State& state)
+{
+	WithOpenGlGraphics(state, [&](CGraphics& graphics) {
+		CTextWindowFrame scene(graphics, true);
+		MeasureFrames(state, graphics, [&scene](CGraphics&) { scene.Draw(); });
+	});
+}
+BENCHMARK(BM_FaceTextWindowOpenGl)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -14,6 +14,7 @@ PACKAGES=(
   libsimdjson-dev   # benchmarks only: the JSON peer of the token-format benchmark
   xvfb xauth
   libgl-dev libegl-dev libgl1-mesa-dri
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core   # font faces by name, DejaVu as the fallback
 )
 
 missing=()

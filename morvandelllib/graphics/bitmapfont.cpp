@@ -226,6 +226,31 @@ HRESULT CBitmapFont::CreateCacheBuffer(int slot)
 	                                  FONT_VERTEX_FVF, D3DPOOL_DEFAULT, &m_Cache[slot].buffer);
 }
 
+void CBitmapFont::SetAtlas(int slot, int width, int height)
+{
+	if (m_TextureSlot >= 0 && m_TextureSlot != slot)
+		m_Graphics.GetTextureHandler().ReleaseTexture(m_TextureSlot);
+	m_TextureSlot = slot;
+	m_AtlasWidth = width;
+	m_AtlasHeight = height;
+	m_Generation = NextGeneration();
+	// The picture texture holds a copy of the atlas before.
+	ReleasePictures();
+}
+
+void CBitmapFont::SetDefaultColor(uint32_t argb)
+{
+	m_PackedColor = m_PreviousPackedColor = argb;
+	m_Color.SetARGB(argb);
+	m_PreviousColor = m_Color;
+}
+
+int CBitmapFont::LayoutText(const CString& text, int boxWidth, int hBorder)
+{
+	m_Work.assign(text.GetCharPtr(), static_cast<size_t>(std::min(text.GetLength(), MAX_TEXT)));
+	return Layout(boxWidth, hBorder);
+}
+
 CBuffer* CBitmapFont::GetCacheBuffer(int slot) const
 {
 	return slot >= 0 && slot < CACHE_SLOTS ? m_Cache[slot].buffer : nullptr;
@@ -1802,7 +1827,7 @@ void CBitmapFont::DrawFrameBox(CDevice& device, CBuffer* buffer)
 CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize,
                                        std::pair<int, int>& sizePair, const CString& text, CTexture* frameTexture,
                                        int boxWidth, int boxHeight, std::pair<int, int> border, int align,
-                                       bool fixedBox, int, int)
+                                       bool fixedBox, int, bool, bool)
 {
 	if (text.IsEmpty() && !frameTexture)
 	{
@@ -1849,9 +1874,23 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	                                       &texture) != D3D_OK ||
 	                 !texture))
 		return nullptr;
+	RenderLaidText(device, texture, textureSize, {width, height}, textHeight, frameSize, frameTexture, border, align,
+	               fixedBox, 0x00FFFF99u, 1, 0, frameTexture != nullptr);
+	return texture;
+}
+
+bool CBitmapFont::RenderLaidText(CDevice* device, CTexture* texture, std::pair<int, int> textureSize,
+                                 std::pair<int, int> box, int textHeight, std::pair<int, int> frameSize,
+                                 CTexture* frameTexture, std::pair<int, int> border, int align, bool fixedBox,
+                                 uint32_t clearColor, int copies, int copyStep, bool centreVertically)
+{
+	const int textureWidth = textureSize.first;
+	const int textureHeight = textureSize.second;
+	const int width = box.first;
+	const int height = box.second;
 	CSurface* surface = nullptr;
 	if (texture->GetSurfaceLevel(0, &surface) != D3D_OK || !surface)
-		return texture;
+		return false;
 
 	// 4. The target, cleared, with a projection of its pixels.
 	const bool ownScene = device->BeginScene() == D3D_OK;
@@ -1865,7 +1904,7 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	device->GetTransform(D3DTS_PROJECTION, previousProjection);
 	device->SetRenderTarget(0, surface);
 	device->SetDepthStencilSurface(nullptr);
-	device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFF99u, 1.0f, 0);
+	device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0);
 	device->SetTransform(D3DTS_WORLD, CMatrix4x4::Identity());
 	device->SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
 	device->SetTransform(D3DTS_PROJECTION, OrthoOffCentre(0.0f, static_cast<float>(textureWidth), 0.0f,
@@ -1897,8 +1936,7 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 			return width / 2 - lineWidth / 2;
 		return width - border.first - 1 - lineWidth;
 	};
-	int pen = lineStart(firstWidth);
-	int top = frameTexture ? textureHeight - (height - textHeight) / 2 : textureHeight - border.second;
+	const int firstTop = centreVertically ? textureHeight - (height - textHeight) / 2 : textureHeight - border.second;
 
 	// 7. The glyphs, one draw for each run of one colour.
 	CTexture* atlas = m_Graphics.GetTextureHandler().GetTexture(m_TextureSlot);
@@ -1918,64 +1956,76 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	};
 	const char* laid = m_Laid.data();
 	const int laidLength = static_cast<int>(m_Laid.size());
-	size_t lineIndex = 0;
 	const float atlasWidth = static_cast<float>(m_AtlasWidth > 0 ? m_AtlasWidth : 1);
 	const float atlasHeight = static_cast<float>(m_AtlasHeight > 0 ? m_AtlasHeight : 1);
-	for (int i = 0; atlas && i < laidLength; ++i)
+	// Each copy moved right by the step: a texture of frames side by side.
+	for (int copy = 0; copy < copies; ++copy)
 	{
-		const auto c = static_cast<unsigned char>(laid[i]);
-		if (m_CodesEnabled)
+		if (color != m_PackedColor)
 		{
-			int codeWidth = 0;
-			const int code = MeasureCode(laid, laidLength, i, false, codeWidth);
-			if (code > 0)
+			flush();
+			color = m_PackedColor;
+			device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+		}
+		size_t lineIndex = 0;
+		int pen = lineStart(firstWidth) + copy * copyStep;
+		int top = firstTop;
+		for (int i = 0; atlas && i < laidLength; ++i)
+		{
+			const auto c = static_cast<unsigned char>(laid[i]);
+			if (m_CodesEnabled)
 			{
-				if (c == COLOR_CODE)
+				int codeWidth = 0;
+				const int code = MeasureCode(laid, laidLength, i, false, codeWidth);
+				if (code > 0)
 				{
-					if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+					if (c == COLOR_CODE)
 					{
-						flush();
-						color = entry->GetARGB();
-						device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+						if (const SColorCode* entry = CColorCodeTable::Find(static_cast<unsigned char>(laid[i + 1])))
+						{
+							flush();
+							color = entry->GetARGB();
+							device->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+						}
 					}
+					else
+						pen += codeWidth;
+					i += code - 1;
+					continue;
 				}
-				else
-					pen += codeWidth;
-				i += code - 1;
+			}
+			if (c == '\n' || c == '\r')
+			{
+				++lineIndex;
+				top -= GetLineHeight();
+				pen = lineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0) + copy * copyStep;
 				continue;
 			}
+			const SGlyph* glyph = m_Glyphs.GetGlyph(c);
+			if (!glyph)
+				continue;
+			if (glyph->height > 0 && glyph->width > 0)
+			{
+				// Half a pixel towards the top left: texels land on pixels (see AddGlyph).
+				const float x0 = static_cast<float>(pen + glyph->xOffset) - 0.5f;
+				const float y0 = static_cast<float>(top - glyph->yOffset) + 0.5f;
+				const float x1 = x0 + static_cast<float>(glyph->width);
+				const float y1 = y0 - static_cast<float>(glyph->height);
+				const float u0 = static_cast<float>(glyph->x) / atlasWidth;
+				const float v0 = static_cast<float>(glyph->y) / atlasHeight;
+				const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
+				const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
+				m_PlainVertices.push_back({x0, y0, 0.5f, u0, v0});
+				m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+				m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
+				m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
+				m_PlainVertices.push_back({x1, y1, 0.5f, u1, v1});
+				m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
+			}
+			pen += GlyphAdvance(laid, laidLength, i);
 		}
-		if (c == '\n' || c == '\r')
-		{
-			++lineIndex;
-			top -= GetLineHeight();
-			pen = lineStart(lineIndex < m_LineWidths.size() ? m_LineWidths[lineIndex] : 0);
-			continue;
-		}
-		const SGlyph* glyph = m_Glyphs.GetGlyph(c);
-		if (!glyph)
-			continue;
-		if (glyph->height > 0 && glyph->width > 0)
-		{
-			// Half a pixel towards the top left: texels land on pixels (see AddGlyph).
-			const float x0 = static_cast<float>(pen + glyph->xOffset) - 0.5f;
-			const float y0 = static_cast<float>(top - glyph->yOffset) + 0.5f;
-			const float x1 = x0 + static_cast<float>(glyph->width);
-			const float y1 = y0 - static_cast<float>(glyph->height);
-			const float u0 = static_cast<float>(glyph->x) / atlasWidth;
-			const float v0 = static_cast<float>(glyph->y) / atlasHeight;
-			const float u1 = static_cast<float>(glyph->x + glyph->width) / atlasWidth;
-			const float v1 = static_cast<float>(glyph->y + glyph->height) / atlasHeight;
-			m_PlainVertices.push_back({x0, y0, 0.5f, u0, v0});
-			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
-			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
-			m_PlainVertices.push_back({x1, y0, 0.5f, u1, v0});
-			m_PlainVertices.push_back({x1, y1, 0.5f, u1, v1});
-			m_PlainVertices.push_back({x0, y1, 0.5f, u0, v1});
-		}
-		pen += GlyphAdvance(laid, laidLength, i);
+		flush();
 	}
-	flush();
 
 	// The device as it was.
 	device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
@@ -1990,7 +2040,7 @@ CTexture* CBitmapFont::RenderToTexture(CTexture* texture, std::pair<int, int>& t
 	surface->Release();
 	if (ownScene)
 		device->EndScene();
-	return texture;
+	return true;
 }
 
 CBitmapFont::SGlyphQuad3d CBitmapFont::GlyphQuad3d(const SGlyph& glyph, int pen, int line, float unit,

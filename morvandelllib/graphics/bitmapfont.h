@@ -230,7 +230,7 @@ public:
 	void GetTextBoxSize(const CString& text, int boxWidth, int unused, std::pair<int, int> border,
 	                    std::pair<int16_t, int16_t>& size) const;
 	// The part of the text that fits the box (width 0: 320); a cut text ends in " ...".
-	void FitTextToBox(const CString& text, CString& fitted, int boxWidth, int boxHeight,
+	virtual void FitTextToBox(const CString& text, CString& fitted, int boxWidth, int boxHeight,
 	                  std::pair<int, int> border) const;
 	// The text without its colour codes ("\xA7" and the character after it).
 	static CString StripColorCodes(const CString& text);
@@ -270,11 +270,13 @@ public:
 	// that size already, else a new one (the given one is released). sizePair holds the
 	// frame texture's size on entry and receives the box size; textureSize receives the
 	// texture's size. An empty text without a frame releases the given texture and
-	// answers null; so does a texture that cannot be made.
-	CTexture* RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize, std::pair<int, int>& sizePair,
-	                          const CString& text, CTexture* frameTexture, int boxWidth, int boxHeight,
-	                          std::pair<int, int> border, int align, bool fixedBox, int unused1 = 0,
-	                          int unused2 = 0);
+	// answers null; so does a texture that cannot be made. The frame count, frame flag
+	// and centring flag are those of the fonts drawn from a face (CWindowsFont); a
+	// bitmap font draws one frame.
+	virtual CTexture* RenderToTexture(CTexture* texture, std::pair<int, int>& textureSize,
+	                                  std::pair<int, int>& sizePair, const CString& text, CTexture* frameTexture,
+	                                  int boxWidth, int boxHeight, std::pair<int, int> border, int align,
+	                                  bool fixedBox, int frames = 1, bool frameFlag = false, bool centring = true);
 	// Draws the text as quads in 3D: x and y axes scaled by 0.05 x scale per pixel, from
 	// the origin; wrapped at wrapWidth (0: 320); at most 99 characters.
 	void DrawText3d(const CString& text, int align, int wrapWidth, const CVector3& origin, const CVector3& yAxis,
@@ -329,6 +331,26 @@ public:
 	static constexpr int PICTURE_CELL_WIDTH = 32;
 	static constexpr int PICTURE_CELL_HEIGHT = 8;
 	CTexture* GetPictureTexture() const { return m_pPictures; }
+
+protected:
+	CGraphics& GetFontGraphics() const { return m_Graphics; }
+	// For fonts whose glyphs come from elsewhere: the glyph atlas (a slot of the texture
+	// handler, released with the font) and the colour texts start in.
+	void SetAtlas(int slot, int width, int height);
+	void SetDefaultColor(uint32_t argb);
+	// Lays the text out in m_Laid and m_LineWidths at that box width; the widest line.
+	int LayoutText(const CString& text, int boxWidth, int hBorder);
+	int GetLaidLineCount() const { return static_cast<int>(m_LineWidths.size()); }
+	// Draws the text laid out last into the texture's top level (a render target of
+	// textureSize): cleared to clearColor, the frame texture over the box when one is
+	// given, then the text copies times, each moved right by copyStep, aligned in the
+	// box when fixedBox is set (else from the left border), its lines from the top
+	// border or centred in the box's height. The device's target, depth surface and
+	// transforms are those of before afterwards. False when the texture has no surface.
+	bool RenderLaidText(CDevice* device, CTexture* texture, std::pair<int, int> textureSize, std::pair<int, int> box,
+	                    int textHeight, std::pair<int, int> frameSize, CTexture* frameTexture,
+	                    std::pair<int, int> border, int align, bool fixedBox, uint32_t clearColor, int copies,
+	                    int copyStep, bool centreVertically);
 
 private:
 	struct SVertex

@@ -210,6 +210,11 @@ public:
 	CGraphicalObject* CreateObjectFor(const CString& typeName, CScene* scene, int value, const CString& text,
 	                                  int second, float third);
 	CGraphicalObject* CreateObjectFor(const CString& typeName, CScene* scene, const int32_t (&values)[32]);
+	// A map text (a label lying flat on the map) of the named "mapTextType" at the
+	// placement, handed to the receiver when one is given; null (logged with the name)
+	// for an unknown type or one of another kind. colour is packed ARGB.
+	CGraphicalObject* CreateMapText(const CString& typeName, IObjectReceiver* receiver, const CMatrix4x4& placement,
+	                                const CString& text, uint32_t color, float size);
 
 	// Objects --------------------------------------------------------------------------
 	// A new sprite of the named type, last child of the overlay root (overlay), the

@@ -10,6 +10,7 @@
 #include "log/logstream.h"
 #include "objects/textsprite.h"
 #include "objects/lighttype.h"
+#include "objects/maptext.h"
 #include "objects/object2d.h"
 #include "objects/piechart.h"
 #include "objects/polyline.h"
@@ -138,6 +139,17 @@ CGraphicalObject* CGraphics::CreateObjectFor(const CString& typeName, CScene* sc
 	CGraphicalObject* object = creator ? creator->CreateArrow(*this, values) : nullptr;
 	if (object && scene)
 		scene->AddObject(object);
+	return object;
+}
+
+CGraphicalObject* CGraphics::CreateMapText(const CString& typeName, IObjectReceiver* receiver,
+                                           const CMatrix4x4& placement, const CString& text, uint32_t color,
+                                           float size)
+{
+	CMapTextType* type = FindCreator<CMapTextType>(m_ObjectTypeTable.Find(typeName), typeName, "map text");
+	CGraphicalObject* object = type ? type->CreateMapText(placement, text, color, size) : nullptr;
+	if (object && receiver)
+		receiver->AddObject(object);
 	return object;
 }
 

@@ -10,6 +10,7 @@
 #include "objects/corneredtile.h"
 #include "objects/flaretype.h"
 #include "objects/linechart.h"
+#include "objects/maptext.h"
 #include "objects/meshtype.h"
 #include "objects/panel.h"
 #include "objects/particletype.h"
@@ -21,14 +22,7 @@
 #include "objects/textsprite.h"
 #include "objects/tilesprite.h"
 #include "objects/water.h"
-
-namespace
-{
-// Keywords whose classes come later: their types are kept by name until then.
-const char* const PLACEHOLDER_KEYWORDS[] = {
-    "font", "mapTextType",
-};
-} // namespace
+#include "objects/windowsfont.h"
 
 CGraphicsTypeFactory& CGraphicsTypeFactory::GetInstance()
 {
@@ -78,8 +72,9 @@ CGraphicsTypeFactory::CGraphicsTypeFactory()
 	Register("gunSmoke", [](CGraphics& graphics, const char*) -> CObjectType* { return new CFlareType(&graphics); });
 	Register("particleType",
 	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CParticleType(&graphics); });
-	for (const char* keyword : PLACEHOLDER_KEYWORDS)
-		RegisterPlaceholder(keyword);
+	Register("font", [](CGraphics& graphics, const char*) -> CObjectType* { return new CWindowsFont(graphics); });
+	Register("mapTextType",
+	         [](CGraphics& graphics, const char*) -> CObjectType* { return new CMapTextType(&graphics); });
 }
 
 void CGraphicsTypeFactory::Register(const char* keyword, TCreator creator)

@@ -23,6 +23,7 @@ public:
 		m_TheatresOutdated = false;
 		m_Evaluated = false;
 		m_Blocked = false;
+		m_PreparedWars.clear();
 	}
 
 	// Re-evaluates the strategy, stamps the date and marks it evaluated; the evaluation
@@ -131,4 +132,34 @@ private:
 	std::vector<SGoal> m_Vassals;
 	std::vector<SBuildingGoal> m_BuildingGoals;
 	std::vector<int32_t> m_WantedSubUnits;
+
+	// War plans -------------------------------------------------------------------------
+	// The countries the strategy prepares a war against, in the order the plans were made
+	// (the planning itself joins with the AI).
+public:
+	bool IsPreparingWarWith(const CCountryTag& country) const
+	{
+		for (const CCountryTag& planned : m_PreparedWars)
+			if (planned.GetIndex() == country.GetIndex())
+				return true;
+		return false;
+	}
+	void PrepareWarWith(const CCountryTag& country)
+	{
+		if (!IsPreparingWarWith(country))
+			m_PreparedWars.push_back(country);
+	}
+	void CancelPrepareWar(const CCountryTag& country)
+	{
+		std::erase_if(m_PreparedWars, [&](const CCountryTag& planned) { return planned.GetIndex() == country.GetIndex(); });
+	}
+	// Asks for the theatres to be worked out again (the hourly update does it).
+	void CalcTheatres(bool force)
+	{
+		(void)force;
+		m_TheatresOutdated = true;
+	}
+
+private:
+	std::vector<CCountryTag> m_PreparedWars;
 };

@@ -4,6 +4,7 @@
 #include "commands/conquercommand.h"
 #include "commands/leadercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/yesmencommand.h"
 
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -318,4 +319,5 @@ void RegisterCommandPrototypes()
 	RegisterLeaderCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 	RegisterChooseVictoryConditionsCommandPrototype();
+	RegisterYesMenCommandPrototype();
 }

@@ -465,6 +465,7 @@ public:
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
 	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
+	CAIStrategy& GetAIStrategy() { return m_ai_strategy; }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
 	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
@@ -995,6 +996,11 @@ public:
 	// The occupied provinces of this country that go to the enemy's side at peace, each
 	// listed once, with the receiver marked on the province; empty when not at war with it.
 	std::vector<int> CollectPeaceHandover(const CCountryTag& enemy);
+	// Every province this country controls that the tag's country owns goes back under its
+	// owner's control, dated today; then the access and allied groups are built again.
+	void ReturnOccupiedProvinces(const CCountryTag& owner);
+	// The sum of the war values (CProvince::GetValue) of the provinces the country owns.
+	int GetTotalProvinceValue() const;
 
 	// The decisions the history took (countrydecisions.cpp): appended in order (a name may
 	// repeat); a removal takes out the first node with exactly that name.

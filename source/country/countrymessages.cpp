@@ -22,9 +22,29 @@ void CCountryMessages::PostMessage(CMessage message)
 	GetMessageHandler()->PostMessage(std::move(message));
 }
 
+void CCountryMessages::PostMessageGoingTo(CMessage message)
+{
+	PostMessage(std::move(message));
+}
+
+namespace
+{
+// The receiver in place until another is installed: the message handler, with the go-to
+// answer for the messages that carry one.
+class CHandlerMessages : public CCountryMessages
+{
+public:
+	void PostMessageGoingTo(CMessage message) override
+	{
+		CMessageHandler* handler = GetMessageHandler();
+		handler->PostMessage(std::move(message), handler, &CMessageHandler::GoToLocation);
+	}
+};
+} // namespace
+
 CCountryMessages& GetCountryMessages()
 {
-	static CCountryMessages handler;
+	static CHandlerMessages handler;
 	return g_pInstalled != nullptr ? *g_pInstalled : handler;
 }
 

@@ -16,6 +16,9 @@ public:
 	// default): posting code that finds it would not spares building the message.
 	virtual bool IsSeen(const CMessageType& type);
 	virtual void PostMessage(CMessage message);
+	// A message whose activation moves the map view to its province (the diplomatic news);
+	// a receiver that keeps no callbacks takes it as any other.
+	virtual void PostMessageGoingTo(CMessage message);
 };
 
 // The installed receiver (the message handler's until something is installed).

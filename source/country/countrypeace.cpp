@@ -5,7 +5,9 @@
 
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
+#include "country/countryenvironment.h"
 #include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
 #include "map/province.h"
 
 #include <algorithm>
@@ -51,4 +53,33 @@ std::vector<int> CCountry::CollectPeaceHandover(const CCountryTag& enemy)
 		handed.push_back(id);
 	}
 	return handed;
+}
+
+void CCountry::ReturnOccupiedProvinces(const CCountryTag& owner)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || owner.IsNull())
+		return;
+	// Handing a province back takes it off this country's list: gather first.
+	std::vector<CProvince*> held;
+	for (int id : m_controlled_provinces)
+		if (CProvince* province = state->GetProvince(id); province != nullptr && province->GetOwner() == owner)
+			held.push_back(province);
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	for (CProvince* province : held)
+		province->SetController(owner, today, true, false, false);
+	RebuildAccessAreaGroups();
+	RebuildAlliedAreaGroups();
+}
+
+int CCountry::GetTotalProvinceValue() const
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	int total = 0;
+	if (state == nullptr)
+		return total;
+	for (int id : m_owned_provinces)
+		if (const CProvince* province = state->GetProvince(id))
+			total += province->GetValue();
+	return total;
 }

@@ -75,7 +75,8 @@ void PostActionNews(const CDiplomaticAction& action, const char* key, const CMes
 		return;
 	const CCountry* placed = placedAt.IsNull() ? nullptr : placedAt.GetCountry();
 	const CProvince* capital = placed != nullptr ? placed->GetActingCapitalLocation() : nullptr;
-	messages.PostMessage(CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, target));
+	messages.PostMessageGoingTo(
+	    CMessage(type, values, action.GetActor(), capital != nullptr ? capital->GetId() : 0, target));
 }
 
 void PostPartiesNews(const CDiplomaticAction& action, const CMessageTokens& values, const char* actorKey,

@@ -14,7 +14,7 @@ CMessageTokens MakeActionNewsTokens(const CDiplomaticAction& action);
 // is playing already. Sounds are this machine's own: they never touch the game.
 void PlayActionSound(const char* name);
 // Posts the message of the key with the tokens, from the actor, at the acting capital of
-// the country placedAt, toward the target.
+// the country placedAt, toward the target; activating it moves the map view there.
 // The news the actor's player gets of an answered alliance offer or call to arms comes
 // with the success or failure sound; a declaration of war sounds "declarewar" for the
 // declaring country's player and "declarewar_onus" for the attacked one's.

@@ -13,6 +13,9 @@
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
+#include "ai/aistrategy.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
 #include "map/province.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
@@ -67,24 +70,31 @@ std::string TagList(const std::vector<CCountryTag>& tags)
 	return text;
 }
 
+// The relation objects of a kind between the two (either way) leave the register, unlink
+// themselves and are deleted.
+void EndRelationObjects(int kind, const CCountry& a, const CCountry& b)
+{
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	if (diplomacy == nullptr)
+		return;
+	std::vector<CRelation*> ended;
+	for (CRelation* relation : diplomacy->GetRelations())
+		if (relation->GetType() == kind &&
+		    ((relation->GetFirst() == a.GetTag() && relation->GetSecond() == b.GetTag()) ||
+		     (relation->GetFirst() == b.GetTag() && relation->GetSecond() == a.GetTag())))
+			ended.push_back(relation);
+	for (CRelation* relation : ended)
+	{
+		relation->Remove();
+		diplomacy->RemoveRelation(relation);
+		delete relation;
+	}
+}
+
 // Ends the relation objects of a kind between the two and the flag it set in both statuses.
 void EndRelation(int kind, const char* flag, CCountry& a, CCountry& b)
 {
-	if (CDiplomacy* diplomacy = CDiplomacy::GetActive())
-	{
-		std::vector<CRelation*> ended;
-		for (CRelation* relation : diplomacy->GetRelations())
-			if (relation->GetType() == kind &&
-			    ((relation->GetFirst() == a.GetTag() && relation->GetSecond() == b.GetTag()) ||
-			     (relation->GetFirst() == b.GetTag() && relation->GetSecond() == a.GetTag())))
-				ended.push_back(relation);
-		for (CRelation* relation : ended)
-		{
-			relation->Remove();
-			diplomacy->RemoveRelation(relation);
-			delete relation;
-		}
-	}
+	EndRelationObjects(kind, a, b);
 	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
 		if (status != nullptr && (std::string(flag) == "alliance" ? status->HasAlliance() : status->HasNap()))
 			status->SetRelation(flag, false);
@@ -93,6 +103,23 @@ void EndRelation(int kind, const char* flag, CCountry& a, CCountry& b)
 void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
 {
 	PostActionNews(action, key, values, action.GetTarget(), target);
+}
+
+// Every guarantee between the two ends (whichever guarantees the other): it leaves the
+// register, unlinks itself and is deleted, so that it cannot link the two again after a
+// load; a guarantee the country files gave, with no object, loses its flags.
+void EndGuarantees(CCountry& a, CCountry& b)
+{
+	EndRelationObjects(CGuarantee::GetTypeId(), a, b);
+	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
+		if (status != nullptr)
+		{
+			status->SetGuarantee(nullptr);
+			if (status->IsGuaranteed())
+				status->SetRelation("guarantee", false);
+			if (status->IsGuaranting())
+				status->SetRelation("guaranteeing", false);
+		}
 }
 }  // namespace
 
@@ -257,15 +284,14 @@ void CDeclareWarAction::Execute()
 	CCountry* recipient = CountryOf(GetTarget());
 	if (actor == nullptr || recipient == nullptr)
 		return;
-	m_ActorHandled.clear();
-	m_RecipientHandled.clear();
-	bool limited = GetValue() == 0;
 	CCountryEnvironment& environment = GetCountryEnvironment();
 	const CKyvDate today = environment.GetCurrentDate();
-	// A faction member already fighting the leader of another faction draws the
-	// recipient into that war: a recipient outside every faction joins the leader's
-	// faction and the side opposite the actor.
-	CWar* existing = nullptr;
+	bool created = false;
+	bool swapped = false;
+
+	// A faction member already fighting the leader of another faction draws the target
+	// into that war; a target outside every faction joins the leader's faction.
+	CWar* war = nullptr;
 	if (RealFaction(*actor))
 		for (const CCountryTag& enemy : actor->GetCurrentAtWarWith())
 		{
@@ -273,55 +299,77 @@ void CDeclareWarAction::Execute()
 			if (leader == nullptr || !RealFaction(*leader) || !(environment.GetFactionLeader(leader->GetFaction()) == enemy))
 				continue;
 			if (const CDiplomacyStatus* status = actor->GetRelation(enemy.GetIndex()))
-				existing = status->GetWar();
+				war = status->GetWar();
 			if (!RealFaction(*recipient))
 				recipient->JoinFaction(leader->GetFaction(), false, false);
 			break;
 		}
-	bool swapped = false;
-	CWar* war = existing;
+
+	// The pair's alliance and pact end.
+	EndRelation(CAlliance::GetTypeId(), "alliance", *actor, *recipient);
+	EndRelation(CNap::GetTypeId(), "nap", *actor, *recipient);
+	CAIStrategy& strategy = actor->GetAIStrategy();
+	if (strategy.IsPreparingWarWith(GetTarget()))
+		strategy.CancelPrepareWar(GetTarget());
+
 	if (war == nullptr)
 	{
-		war = CWarList::GetInstance().StartWar(GetActor(), GetTarget(), today, limited);
-		for (CDiplomacyStatus* status : {actor->GetRelation(GetTarget().GetIndex()), recipient->GetRelation(GetActor().GetIndex())})
-			if (status != nullptr)
-				status->SetWar(war, limited);
+		war = StartNewWar(today);
+		war->AddAttacker(GetActor(), true, false);
+		war->AddDefender(GetTarget(), true, false);
+		created = true;
 	}
+	else if (war->IsAttacker(GetActor()))
+		war->AddDefender(GetTarget(), true, false);
 	else
 	{
-		// The war keeps its own limited flag.
-		limited = war->IsLimited();
-		if (war->IsAttacker(GetActor()))
-			war->AddDefender(GetTarget(), true, false);
-		else
-		{
-			war->AddAttacker(GetTarget(), true, false);
-			swapped = true;
-		}
+		war->AddAttacker(GetTarget(), true, false);
+		swapped = true;
 	}
-	EndRelation(CAlliance::GetTypeId(), "alliance", *actor, *recipient);
-	EndRelation(GetKeywordId("nap"), "nap", *actor, *recipient);
-	actor->AddRelationValue(GetTarget(), Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
-	if (existing == nullptr)
+	war->SetLastActionDate(today);
+	if (created)
+	{
+		war->GenerateName(false);
+		if (GetValue() == 0)
+			war->SetLimited(true);
+	}
+
+	actor->AddRelationValue(GetTarget(), RelationLoss());
+	m_ActorHandled.clear();
+	m_RecipientHandled.clear();
+	if (created)
 		actor->SpreadThreatFrom(Define(CDefines::WARDEC_BELIGERENCY), CFixedPoint(1), recipient->GetActingCapitalLocation());
 	actor->AddDiploInfluence(-Define(CDefines::WARDEC_INFLUENCE_COST));
-	actor->UpdateWarStatus(false);
-	recipient->UpdateWarStatus(false);
 
-	const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
-	CMessageTokens values;
-	if (!player.IsNull())
-		values.push_back({CString("COUNTRY"), player.GetName()});
-	values.push_back({CString("ACTOR"), CString(GetActor().GetTag())});
-	values.push_back({CString("RECIPIENT"), CString(GetTarget().GetTag())});
-	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
-	values.push_back({CString("AGRESSOR"), CString(GetActor().GetTag())});
-	values.push_back({CString("DEFENDER"), CString(GetTarget().GetTag())});
-	static const char* const BADWORDS[] = {"MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3"};
-	values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
-	values.push_back({CString("LIM"), limited && RealFaction(*actor) ? Localise("DECLWAR_LIMITED") : CString()});
-	PostNews(*this, player == GetActor() ? "WEDECLWAR" : player == GetTarget() ? "DECLWAR" : "DECLWAROTHER", values,
-	         GetTarget());
+	JoinSubjectsAndGuarantors(*war, swapped);
+
+	// The agreements left between the two: access, the guarantee (which ends) and debts.
+	CDiplomacyStatus* toTarget = actor->GetRelation(GetTarget().GetIndex());
+	CDiplomacyStatus* toActor = recipient->GetRelation(GetActor().GetIndex());
+	for (CDiplomacyStatus* status : {toTarget, toActor})
+		if (status != nullptr)
+			status->SetMilitaryAccess(false);
+	EndGuarantees(*actor, *recipient);
+	for (CDiplomacyStatus* status : {toTarget, toActor})
+		if (status != nullptr)
+			status->SetAllowDebts(false);
+
+	actor->OnWarSituationChanged();
+	recipient->OnWarSituationChanged();
+
+	PostDeclarationNews(*war);
+
+	// The target's overlord is asked to stand by it.
+	if (recipient->IsSubject() && !Contains(m_RecipientHandled, recipient->GetOverlord()))
+	{
+		const CCountryTag overlord = recipient->GetOverlord();
+		CCallAllyAction call(GetTarget(), overlord, GetActor());
+		call.SetDate(today);
+		std::unique_ptr<CDiplomaticActionCommand> command(call.CreateCommand());
+		if (command->IsValid())
+			command->Execute();
+		m_RecipientHandled.push_back(overlord);
+	}
 
 	// The attacking side's country first.
 	if (swapped)
@@ -329,11 +377,113 @@ void CDeclareWarAction::Execute()
 	else
 		BringInFactions(GetActor(), GetTarget(), *war);
 	// In a limited war nobody's allies are called.
-	if (!limited)
+	if (!war->IsLimited())
 	{
 		CallAllies(GetActor(), GetTarget(), *war);
 		CallAllies(GetTarget(), GetActor(), *war);
 	}
+
+	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->IsInGame())
+	{
+		if (CKyvIdler* idler = state->GetIdler())
+			idler->InvalidateViews(0x100, 0);
+		state->QueueIntelRefresh(-1);
+	}
+	actor->Recalculate();
+	recipient->Recalculate();
+}
+
+CWar* CDeclareWarAction::StartNewWar(const CKyvDate& today)
+{
+	// An empty war in the running wars; the two parties join it through the sides.
+	return CWarList::GetInstance().StartWar(CCountryTag(), CCountryTag(), today, false);
+}
+
+void CDeclareWarAction::JoinSubjectsAndGuarantors(CWar& war, bool swapped)
+{
+	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
+	const CCountry* recipient = CountryOf(GetTarget());
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 0; index < database.GetCount(); ++index)
+	{
+		CCountry* country = database.GetCountry(index);
+		if (country == nullptr || index == GetActor().GetIndex() || country->GetTag().IsNull())
+			continue;
+		const CCountryTag tag = country->GetTag();
+		const bool subject = country->IsSubject();
+		// The target's subjects stand by the target, the actor's by the actor: on the
+		// attacking side when the actor joined as a defender.
+		const auto join = [&](bool attackers) {
+			if (attackers)
+				war.AddAttacker(tag, true, false);
+			else
+				war.AddDefender(tag, true, false);
+			(attackers ? m_ActorHandled : m_RecipientHandled).push_back(tag);
+		};
+		if (subject && country->GetOverlord() == GetTarget() && !war.IsDefender(tag))
+		{
+			join(swapped);
+			continue;
+		}
+		if (subject && country->GetOverlord() == GetActor() && !war.IsAttacker(tag))
+		{
+			join(!swapped);
+			continue;
+		}
+		// A guarantor of the target enters the war on its side without being asked, unless
+		// it guarantees on its faction's behalf (and is no subject of the actor).
+		const CDiplomacyStatus* guarantee = recipient->GetRelation(index);
+		const CDiplomacyStatus* towardTarget = country->GetRelation(GetTarget().GetIndex());
+		if (guarantee == nullptr || !guarantee->IsGuaranteed() || Contains(m_RecipientHandled, tag) ||
+		    (towardTarget != nullptr && towardTarget->HasWar()))
+			continue;
+		const CGuarantee* relation = guarantee->GetGuarantee();
+		if (!(subject && country->GetOverlord() == GetActor()) && relation != nullptr && relation->IsForFaction())
+			continue;
+		CCallAllyAction call(GetTarget(), tag, GetActor());
+		call.SetValue(1);
+		call.SetDate(today);
+		call.SetType(ACCEPT);
+		call.SetLastCommandDate(today);
+		// Carried out here on every machine, as the declaration is: no proposal to answer.
+		if (call.IsValid())
+		{
+			call.Execute();
+			country->Recalculate();
+		}
+		m_RecipientHandled.push_back(tag);
+	}
+}
+
+CFixedPoint CDeclareWarAction::RelationLoss()
+{
+	// The define is the relation lost, written either as a loss or as a negative value.
+	const CFixedPoint hit = Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT);
+	return hit.GetRaw() < 0 ? hit : -hit;
+}
+
+void CDeclareWarAction::PostDeclarationNews(const CWar& war) const
+{
+	const CCountryEnvironment& environment = GetCountryEnvironment();
+	const CCountryTag player = environment.GetLocalPlayerTag();
+	CMessageTokens values;
+	if (CCountry* local = CountryOf(player))
+		for (const std::pair<CString, CString>& value : local->FillTextValues())
+			values.push_back({value.first, value.second});
+	values.push_back({CString("AGRESSOR"), CString(GetActor().GetTag())});
+	values.push_back({CString("DEFENDER"), CString(GetTarget().GetTag())});
+	values.push_back({CString("MESSENGER"), Localise("MESSAGE_HEAD_MARS")});
+	static const char* const BADWORDS[] = {"MESS_BADWORDS1", "MESS_BADWORDS2", "MESS_BADWORDS3"};
+	values.push_back({CString("BADWORD"), Localise(BADWORDS[GetActor().GetIndex() % 3])});
+	const CCountry* actor = CountryOf(GetActor());
+	const bool limitedFaction = war.IsLimited() && actor != nullptr && RealFaction(*actor);
+	values.push_back({CString("LIM"), limitedFaction ? Localise("DECLWAR_LIMITED") : CString()});
+	// One message, in the form of this machine's player; the two parties' players hear
+	// their sound first.
+	const char* key = !player.IsNull() && player == GetActor()    ? "WEDECLWAR"
+	                  : !player.IsNull() && player == GetTarget() ? "DECLWAR"
+	                                                              : "DECLWAROTHER";
+	PostNews(*this, key, values, GetTarget());
 }
 
 void CDeclareWarAction::BringInFactions(const CCountryTag& first, const CCountryTag& second, CWar& war)

@@ -1,11 +1,15 @@
 #pragma once
 // CDeclareWarAction: a declaration of a full war (value 1) or a limited war (value 0). It
-// needs no answer: carrying it out starts the war between the actor and the recipient,
-// ends their alliance and pact, lowers their relation by WARDEC_WAR_DIPLOMACY_HIT, spreads
-// the actor's threat (WARDEC_BELIGERENCY, from the recipient's capital), charges
-// WARDEC_INFLUENCE_COST and brings the news; then the factions of both sides are pulled
-// in (the attacker's only for a full war) and, for a full war, the allies of both
-// leaders are called to arms. In a limited war nobody's allies are called.
+// needs no answer: carrying it out starts a war named from "AGRESSION_WAR_NAME" (or, when
+// the actor's faction already fights another faction's leader, draws the recipient into
+// that war), ends the pair's alliance, pact and guarantees, withdraws their access and
+// debts, lowers their relation by WARDEC_WAR_DIPLOMACY_HIT, spreads the actor's threat
+// for a new war (WARDEC_BELIGERENCY, from the recipient's capital) and charges
+// WARDEC_INFLUENCE_COST. The subjects of both join their overlord, the recipient's
+// guarantors stand by it at once, its overlord is called; then the factions of both sides
+// are pulled in (the attacker's only for a full war) and, for a full war, the allies of
+// both are called to arms. In a limited war nobody's allies are called. Every machine
+// posts one message, in its own player's form ("WEDECLWAR", "DECLWAR", "DECLWAROTHER").
 //
 // A declaration made from a player's machine must also be selectable when it is carried
 // out (checked by the command before the diplomat is sent); the computer's and the
@@ -46,6 +50,16 @@ public:
 	void CallAllies(const CCountryTag& leader, const CCountryTag& enemy, CWar& war);
 
 private:
+	// A new empty war among the running wars.
+	static CWar* StartNewWar(const CKyvDate& today);
+	// The subjects of both parties join their overlord's side; the target's guarantors
+	// enter the war on its side at once (database order).
+	void JoinSubjectsAndGuarantors(CWar& war, bool swapped);
+	// The change of the pair's relation value: never a gain.
+	static CFixedPoint RelationLoss();
+	// The one message of the declaration on this machine.
+	void PostDeclarationNews(const CWar& war) const;
+
 	std::vector<CCountryTag> m_ActorHandled;
 	std::vector<CCountryTag> m_RecipientHandled;
 };

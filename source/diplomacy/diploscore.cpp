@@ -6,32 +6,27 @@
 #include "diplomacy/diplomacylua.h"
 #include "diplomacy/diplomaticaction.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
 #include "lua/luainterface.h"
 
 #include <cmath>
 
 namespace
 {
-bool g_YesMen = false;
-
 CKyvAI* AIOf(const CCountryTag& tag)
 {
 	const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
 	return country != nullptr ? country->GetAI() : nullptr;
 }
 
-// The yes-men switch counts only where one machine decides alone.
+// The yes-men switch is game state: every machine sees the same country.
 bool YesMenApplies(const CCountryTag& actor)
 {
-	if (!g_YesMen || actor.IsNull())
-		return false;
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state != nullptr && state->GetIdler() != nullptr && state->GetIdler()->IsMultiplayer())
+	if (state == nullptr || actor.IsNull())
 		return false;
-	return GetCountryEnvironment().GetLocalPlayerTag().GetIndex() == actor.GetIndex();
+	const CCountryTag& favoured = state->GetYesMenCountry();
+	return !favoured.IsNull() && favoured.GetIndex() == actor.GetIndex();
 }
-
 
 int Score(const CCountryTag& scoring, const char* function, const CCountryTag& actor, const CCountryTag& recipient,
           const CCountryTag& third, const CDiplomaticAction* action, bool withAction,
@@ -121,18 +116,8 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 	return Score(scoring, function, actor, recipient, third, action, true, &sent, &received);
 }
 
-void SetDiplomacyYesMen(bool on)
-{
-	g_YesMen = on;
-}
-
 bool IsDiplomacyYesMen()
 {
-	return g_YesMen;
-}
-
-CString ToggleDiplomacyYesMen()
-{
-	g_YesMen = !g_YesMen;
-	return CString(g_YesMen ? "AI now always responds favorably" : "AI now uses normal responses.");
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr && !state->GetYesMenCountry().IsNull();
 }

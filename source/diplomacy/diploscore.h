@@ -21,7 +21,7 @@ class CDiplomaticAction;
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
                    const CCountryTag& recipient, const CCountryTag& third);
 // The member that passes the action (alliance, call to arms, licence): with the yes-men
-// switch on, a proposal from the local player's country scores 100 and no script runs.
+// switch on, a proposal from the country it favours scores 100 and no script runs.
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
                    const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action);
 
@@ -43,10 +43,7 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
                    const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
                    const CGoodsValues& sent, const CGoodsValues& received);
 
-// The debugging switch by which the computer accepts every proposal of the local player
-// ("yesmen" on the console). It is honoured only in a game for one player: in a game
-// over the network one machine's switch would make the machines decide differently.
-void SetDiplomacyYesMen(bool on);
+// Whether the debugging switch "yesmen" is on: the computer accepts every proposal of the
+// country that switched it on. The switch is game state, set by CYesMenCommand
+// (diplomacy/yesmencommand.h), so that every machine of a game scores offers alike.
 bool IsDiplomacyYesMen();
-// The console's answer to "yesmen": toggles the switch and answers the line to show.
-CString ToggleDiplomacyYesMen();

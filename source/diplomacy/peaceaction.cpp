@@ -11,7 +11,9 @@
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
+#include "country/listtexts.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "messages/message.h"
 #include "text/localisedtext.h"
 
@@ -47,69 +49,23 @@ CProvince* ProvinceOf(int id)
 	return state != nullptr ? state->GetProvince(id) : nullptr;
 }
 
-// The provinces a country of one side hands over to its enemies: those it owns and
-// another controls that carry the core of the enemy (it goes to the enemy when the enemy
-// holds it) or of the occupier's side (it goes to the first such core's country while
-// one of that side holds it). Each province comes with its receiver as peace recipient.
-void CollectCededProvinces(const CWar& war, const std::vector<CCountryTag>& side, const CCountryTag& enemy,
-                           std::vector<CProvince*>& ceded)
-{
-	for (const CCountryTag& tag : side)
-	{
-		CCountry* country = CountryOf(tag);
-		if (country == nullptr)
-			continue;
-		const CDiplomacyStatus* status = country->GetRelation(enemy.GetIndex());
-		if (status == nullptr || !status->HasWar())
-			continue;
-		const std::vector<CCountryTag>& enemies = war.IsDefender(tag) ? war.GetAttackers() : war.GetDefenders();
-		for (int id : country->GetOwnedProvinces())
-		{
-			CProvince* province = ProvinceOf(id);
-			if (province == nullptr || province->GetController() == tag)
-				continue;
-			const CCountryTag controller = province->GetController();
-			CCountryTag receiver;
-			for (const CCountryTag& core : province->GetCores())
-			{
-				if (core == tag || !(core == enemy || Contains(enemies, core)))
-					continue;
-				if (controller == enemy)
-				{
-					receiver = enemy;
-					break;
-				}
-				if (Contains(enemies, controller))
-				{
-					receiver = core;
-					break;
-				}
-			}
-			if (receiver.IsNull())
-				continue;
-			province->SetPeaceRecipient(receiver);
-			ceded.push_back(province);
-		}
-	}
-}
-
-// Every province of the owner that the occupier controls goes back to the owner.
-void ReturnOccupiedProvinces(const CCountryTag& occupier, const CCountryTag& owner, const CKyvDate& date)
-{
-	CCountry* country = CountryOf(owner);
-	if (country == nullptr)
-		return;
-	std::vector<CProvince*> occupied;
-	for (int id : country->GetOwnedProvinces())
-		if (CProvince* province = ProvinceOf(id); province != nullptr && province->GetController() == occupier)
-			occupied.push_back(province);
-	for (CProvince* province : occupied)
-		province->SetController(owner, date, true, false, false);
-}
-
+// The peace's news: the local player's country's text values, then the two parties.
 void PostNews(const CDiplomaticAction& action, const char* key)
 {
-	PostActionNews(action, key, MakeActionNewsTokens(action), action.GetTarget(), CCountryTag());
+	CMessageTokens values;
+	if (CCountry* local = CountryOf(GetCountryEnvironment().GetLocalPlayerTag()))
+		for (const std::pair<CString, CString>& value : local->FillTextValues())
+			values.push_back({value.first, value.second});
+	values.push_back({CString("ACTOR"), CString(action.GetActor().GetTag())});
+	values.push_back({CString("RECIPIENT"), CString(action.GetTarget().GetTag())});
+	PostActionNews(action, key, values, action.GetTarget(), action.GetTarget());
+}
+
+CString FormatArgument(const char* key, const char* name, const CString& value)
+{
+	CLocalisedText text{CString(key)};
+	text.AddStringArgument(CString(name), value);
+	return text.Format(CSettings::GetTextSettings());
 }
 }  // namespace
 
@@ -203,9 +159,59 @@ CString CPeaceAction::GetTooltip() const
 
 CString CPeaceAction::GetDescription() const
 {
+	if (GetValue() == 0)
+		return CString();
+	const CWar* war = FindWar(GetActor(), GetTarget());
+	const bool leader = war != nullptr && ((!war->GetAttackers().empty() && war->GetAttackers().front() == GetTarget()) ||
+	                                       (!war->GetDefenders().empty() && war->GetDefenders().front() == GetTarget()));
 	CLocalisedText text{CString("PEACENEWDESC")};
-	text.AddStringArgument(CString("COUNTRY"), GetTarget().GetName());
+	text.AddStringArgument(CString("COUNTRY"), CString(GetTarget().GetTag()));
+	text.AddStringArgument(CString("RESULT"), GetTermsText());
+	text.AddStringArgument(CString("SELF"), Localise(leader ? "PEACENEWALLY" : "PEACESELF"));
 	return text.Format(CSettings::GetTextSettings());
+}
+
+CString CPeaceAction::GetTermsText() const
+{
+	const CWar* war = FindWar(GetActor(), GetTarget());
+	if (war == nullptr)
+		return Localise("PEACENEWWITHE");
+	const bool actorDefends = war->IsDefender(GetActor());
+	const CCountryTag attacking = actorDefends ? GetTarget() : GetActor();
+	const CCountryTag defending = actorDefends ? GetActor() : GetTarget();
+	std::vector<CCountryTag> defendersTo;
+	std::vector<CCountryTag> attackersTo;
+	const std::vector<SCededProvinces> defendersCede =
+		CollectCededProvinces(*war, false, attacking, defending, defendersTo);
+	const std::vector<SCededProvinces> attackersCede =
+		CollectCededProvinces(*war, true, defending, attacking, attackersTo);
+	if (defendersCede.empty() && attackersCede.empty())
+		return Localise("PEACENEWWITHE");
+	// "US" is the actor's side.
+	const bool actorAttacks = !actorDefends;
+	CString text;
+	auto lines = [&](const std::vector<SCededProvinces>& ceded, const std::vector<CCountryTag>& recipients,
+	                 bool attackers) {
+		for (const CCountryTag& receiver : recipients)
+			for (const SCededProvinces& entry : ceded)
+			{
+				CList<CProvince*> provinces;
+				for (CProvince* province : entry.m_Provinces)
+					if (province->GetPeaceRecipient().GetIndex() == receiver.GetIndex())
+						provinces.AddTail(province);
+				if (provinces.IsEmpty())
+					continue;
+				text += FormatArgument(attackers == actorAttacks ? "PEACENEWPROVUS" : "PEACENEWPROVTHEM", "NATION",
+				                       CString(entry.m_Country.GetTag()));
+				text += FormatProvinceList(provinces);
+				text += "\xA7W ";
+				text += FormatArgument("PEACETO", "REC", CString(receiver.GetTag()));
+				text += "\n";
+			}
+	};
+	lines(attackersCede, attackersTo, true);
+	lines(defendersCede, defendersTo, false);
+	return text;
 }
 
 int CPeaceAction::GetAIAcceptance() const
@@ -227,7 +233,7 @@ void CPeaceAction::Execute()
 	if (GetType() == DECLINE)
 	{
 		// Only the offering country's player hears of the refusal.
-		if (player == GetActor())
+		if (!player.IsNull() && player == GetActor())
 		{
 			PlayActionSound("diplomaticfailure");
 			PostNews(*this, "PEACEDECLINE");
@@ -238,44 +244,118 @@ void CPeaceAction::Execute()
 	if (war == nullptr)
 		return;
 	const CKyvDate today = GetCountryEnvironment().GetCurrentDate();
-	// The terms: occupied provinces with a core of the occupying side change hands,
-	// every other occupation ends.
+	// The terms: occupied provinces with a core of the occupying side change hands.
 	const bool actorDefends = war->IsDefender(GetActor());
 	const CCountryTag attacking = actorDefends ? GetTarget() : GetActor();
 	const CCountryTag defending = actorDefends ? GetActor() : GetTarget();
-	std::vector<CProvince*> ceded;
-	CollectCededProvinces(*war, war->GetDefenders(), attacking, ceded);
-	CollectCededProvinces(*war, war->GetAttackers(), defending, ceded);
-	for (CProvince* province : ceded)
-		province->SetOwnerAndController(province->GetPeaceRecipient(), today, true, false, false);
-	// Every country of one side makes peace with every country of the other.
+	std::vector<CCountryTag> unused;
+	std::vector<SCededProvinces> ceded = CollectCededProvinces(*war, false, attacking, defending, unused);
+	std::vector<SCededProvinces> fromAttackers = CollectCededProvinces(*war, true, defending, attacking, unused);
+	ceded.insert(ceded.end(), fromAttackers.begin(), fromAttackers.end());
+	for (const SCededProvinces& entry : ceded)
+		for (CProvince* province : entry.m_Provinces)
+			province->SetOwnerAndController(province->GetPeaceRecipient(), today, true, false, false);
+
+	// Every other occupation between the two sides ends.
 	const std::vector<CCountryTag> attackers = war->GetAttackers();
 	const std::vector<CCountryTag> defenders = war->GetDefenders();
 	for (const CCountryTag& attacker : attackers)
 		for (const CCountryTag& defender : defenders)
 		{
-			ReturnOccupiedProvinces(attacker, defender, today);
-			ReturnOccupiedProvinces(defender, attacker, today);
+			CCountry* a = CountryOf(attacker);
+			CCountry* d = CountryOf(defender);
+			if (a != nullptr)
+				a->ReturnOccupiedProvinces(defender);
+			if (d != nullptr)
+				d->ReturnOccupiedProvinces(attacker);
+			// Every pair that was at war keeps the day as its last war, for the truce.
+			for (auto [from, to] : {std::pair{a, defender}, std::pair{d, attacker}})
+				if (CDiplomacyStatus* status = from != nullptr ? from->GetRelation(to.GetIndex()) : nullptr;
+				    status != nullptr && status->HasWar())
+					status->SetLastWarDate(today);
 		}
-	std::vector<CCountry*> changed;
-	for (const CCountryTag& attacker : attackers)
+
+	// Both sides of several countries leave whole; a side of several facing a single enemy
+	// stays listed in a war that has no enemy left.
+	if (attackers.size() > 1 && defenders.size() > 1)
+	{
 		for (const CCountryTag& defender : defenders)
-			for (auto [from, to] : {std::pair{attacker, defender}, std::pair{defender, attacker}})
-				if (CCountry* country = CountryOf(from))
-					if (CDiplomacyStatus* status = country->GetRelation(to.GetIndex()); status != nullptr && status->HasWar())
-					{
-						status->SetWar(nullptr, false);
-						status->SetLastWarDate(today);
-						if (std::find(changed.begin(), changed.end(), country) == changed.end())
-							changed.push_back(country);
-					}
-	CWarList::GetInstance().EndWar(war);
+			war->RemoveDefender(defender, true);
+		for (const CCountryTag& attacker : attackers)
+			war->RemoveAttacker(attacker, true);
+	}
+	else
+	{
+		if (attackers.size() == 1)
+			war->RemoveAttacker(attackers.front(), true);
+		if (defenders.size() == 1)
+			war->RemoveDefender(defenders.front(), true);
+	}
+	for (const CCountryTag& attacker : attackers)
+		if (CCountry* country = CountryOf(attacker))
+		{
+			country->OnWarSituationChanged();
+			country->GetAIStrategy().Recalculate(today);
+			country->GetAIStrategy().CalcTheatres(true);
+		}
+
 	// The offering country's player and the attacking side's players hear of the peace.
-	if (player == GetActor() || (!player.IsNull() && Contains(attackers, player)))
+	if (!player.IsNull() && (player == GetActor() || war->IsAttacker(player)))
 	{
 		PlayActionSound("diplomaticsuccess");
 		PostNews(*this, "PEACEACCEPT");
 	}
-	for (CCountry* country : changed)
-		country->Recalculate();
+	// A war without an enemy left goes to the ended wars.
+	if (war->GetAttackers().empty() || war->GetDefenders().empty())
+		CWarList::GetInstance().EndWar(war);
+}
+
+std::vector<SCededProvinces> CollectCededProvinces(const CWar& war, bool attackers, const CCountryTag& enemy,
+                                                   const CCountryTag& other, std::vector<CCountryTag>& recipients)
+{
+	(void)other;
+	std::vector<SCededProvinces> ceded;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	for (const CCountryTag& tag : attackers ? war.GetAttackers() : war.GetDefenders())
+	{
+		CCountry* country = CountryOf(tag);
+		if (country == nullptr || state == nullptr)
+			continue;
+		SCededProvinces entry{tag, {}};
+		for (int id : country->CollectPeaceHandover(enemy))
+			if (CProvince* province = state->GetProvince(id))
+			{
+				entry.m_Provinces.push_back(province);
+				const CCountryTag receiver = province->GetPeaceRecipient();
+				if (std::none_of(recipients.begin(), recipients.end(),
+				                 [&](const CCountryTag& known) { return known.GetIndex() == receiver.GetIndex(); }))
+					recipients.push_back(receiver);
+			}
+		if (!entry.m_Provinces.empty())
+			ceded.push_back(std::move(entry));
+	}
+	return ceded;
+}
+
+bool IsCapitalCedable(const CProvince& province)
+{
+	const CCountryTag owner = province.GetOwner();
+	const CCountry* country = CountryOf(owner);
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (country == nullptr || state == nullptr)
+		return false;
+	// A country of one province gives it up only as somebody's subject.
+	if (country->GetNumberOfOwnedProvinces() == 1)
+		return country->IsSubject();
+	const auto isNavalPort = [](const CProvince& p) { return p.HasPort() && p.HasNavalBase(); };
+	if (isNavalPort(province))
+		for (int id : country->GetOwnedProvinces())
+			if (const CProvince* other = state->GetProvince(id); other != nullptr && other != &province && isNavalPort(*other))
+				return false;
+	if (const CProvinceTemplate* shape = province.GetTemplate())
+		for (const SAdjacency& adjacency : shape->GetAdjacencies())
+			if (const CProvince* neighbour = state->GetProvince(adjacency.province);
+			    neighbour != nullptr && neighbour->GetOwner().GetIndex() == owner.GetIndex())
+				return false;
+	return true;
 }

@@ -2,9 +2,12 @@
 
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
+#include "defs/settings.h"
 #include "log/logstream.h"
+#include "text/localisedtext.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -188,4 +191,77 @@ void CWarList::Clear()
 	m_Active.clear();
 	m_Previous.clear();
 	m_Wars.clear();
+}
+
+namespace
+{
+// The ordinal suffix key of n: "TH" for 11, 12 and 13, else by the last digit.
+const char* OrdinalSuffix(int n)
+{
+	const int lastTwo = n % 100;
+	if (lastTwo >= 11 && lastTwo <= 13)
+		return "TH";
+	switch (n % 10)
+	{
+	case 1:
+		return "ST";
+	case 2:
+		return "ND";
+	case 3:
+		return "RD";
+	default:
+		return "TH";
+	}
+}
+
+bool NameTaken(const CString& name)
+{
+	const CWarList& wars = CWarList::GetInstance();
+	for (const std::vector<CWar*>* list : {&wars.GetActiveWars(), &wars.GetPreviousWars()})
+		for (const CWar* war : *list)
+			if (war->GetName() == name)
+				return true;
+	return false;
+}
+}  // namespace
+
+void CWar::GenerateName(bool normal)
+{
+	if (m_Attackers.empty() || m_Defenders.empty())
+		return;
+	const CString key(normal ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME");
+	CString previous;
+	for (int n = 1;; ++n)
+	{
+		CLocalisedText text(key);
+		text.AddStringArgument(CString("FIRST"), m_Attackers.front().GetName());
+		text.AddStringArgument(CString("SECOND"), m_Defenders.front().GetName());
+		text.AddStringArgument(CString("TARGET"), CCountryTag().GetName());
+		CString order;
+		if (n > 1)
+			order = CString(std::to_string(n).c_str()) +
+			        CLocalisedText(CString(OrdinalSuffix(n))).Format(CSettings::GetTextSettings()) + " ";
+		text.AddStringArgument(CString("ORDER"), order);
+		const CString name = text.Format(CSettings::GetTextSettings());
+		// A text that does not use the order (a missing key) cannot be made unique.
+		if (!NameTaken(name) || (n > 1 && name == previous))
+		{
+			m_Name = name;
+			return;
+		}
+		previous = name;
+	}
+}
+
+void CWar::SetLimited(bool limited)
+{
+	m_Limited = limited;
+	for (const CCountryTag& attacker : m_Attackers)
+		LinkAgainst(attacker, m_Defenders, true);
+}
+
+void CWar::RemoveDefender(const CCountryTag& tag, bool record)
+{
+	(void)record;
+	RemoveDefender(tag);
 }

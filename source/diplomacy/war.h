@@ -12,6 +12,7 @@
 // files' "war = yes" relations become wars when a game starts (LinkRelations), one per
 // pair of countries that are not yet on opposite sides of a war.
 
+#include "core/string.h"
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
@@ -72,6 +73,22 @@ private:
 	bool m_Limited = false;
 	bool m_Active = true;
 	std::vector<int> m_Called;  // indexes of the countries called and not answered yet
+
+public:
+	// The war's name (empty until named).
+	const CString& GetName() const { return m_Name; }
+	void SetName(const CString& name) { m_Name = name; }
+	// Names the war after its two side leaders: "NORMAL_WAR_NAME" when normal, else
+	// "AGRESSION_WAR_NAME", with FIRST, SECOND, TARGET and ORDER ("", then "2ND ", "3RD "
+	// ...) taken up until no running or ended war bears the name.
+	void GenerateName(bool normal);
+	// Marks the war limited or full; the statuses of the two sides follow.
+	void SetLimited(bool limited);
+	// RemoveDefender with the record-history flag of the callers that keep history.
+	void RemoveDefender(const CCountryTag& tag, bool record);
+
+private:
+	CString m_Name;
 };
 
 class CWarList

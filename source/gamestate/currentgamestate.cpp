@@ -256,6 +256,9 @@ void CGameState::Write(CWriter& writer) const
 	writer.WriteString(Key("draws"), CString(std::to_string(GetGameRandomCount()).c_str()));
 	writer.WriteKeyedObject(Key("flags"), m_GlobalFlags);
 	writer.WriteKeyedObject(Key("gameplaysettings"), m_GamePlay);
+	// The yes-men switch while it is on, so that a machine that joins later scores alike.
+	if (!m_YesMenCountry.IsNull())
+		writer.WriteString(Key("yesmen"), CString(m_YesMenCountry.GetTag()));
 
 	std::vector<CID> maxima(SAVED_ID_MACHINES);
 	CollectRunTimeIdMaxima(maxima.data(), SAVED_ID_MACHINES);
@@ -391,6 +394,12 @@ void CGameState::ReadToken(CReader& reader, int key)
 		ReadCounter(reader, "theatre", m_TheatreCounter);
 	else if (key == Key("unit"))
 		ReadCounter(reader, "unit", m_SubUnitCounter);
+	else if (key == Key("yesmen"))
+	{
+		CString text;
+		if (reader.ReadString(text))
+			m_YesMenCountry = CCountryDataBase::GetInstance().FindTag(text);
+	}
 	else if (key == Key("leader"))
 	{
 		// Leaders already known keep their ids: the counter never falls below them.

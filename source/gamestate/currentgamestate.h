@@ -344,6 +344,7 @@ protected:
 	std::unique_ptr<CVictoryConditionManager> m_pVictory;
 	CGameWorld* m_pWorld = nullptr;
 	bool m_Tutorial = false;
+	CCountryTag m_YesMenCountry;
 
 	int m_ConvoyCounter = 1;
 	int m_TheatreCounter = 1;
@@ -483,6 +484,12 @@ public:
 	void ClearLoadedFromSave() { m_LoadedFromSave = false; }
 	bool IsTutorial() const { return m_Tutorial; }
 	void SetTutorial(bool tutorial) { m_Tutorial = tutorial; }
+	// The debugging switch "yesmen": the country whose diplomatic offers the computer
+	// accepts without asking its scripts; the null tag while it is off (as every game
+	// starts). It is game state, changed only by the command the console posts, so that
+	// every machine scores offers alike.
+	const CCountryTag& GetYesMenCountry() const { return m_YesMenCountry; }
+	void SetYesMenCountry(const CCountryTag& country) { m_YesMenCountry = country; }
 	int GetTutorialNumber() const { return m_TutorialNumber; }
 	void SetTutorialNumber(int number) { m_TutorialNumber = number; }
 	void SetKeepAutomation(bool keep) { m_KeepAutomation = keep; }

@@ -30,6 +30,7 @@ void CCurrentGameState::Initialize(CMap* map)
 	m_LoadedFromSave = false;
 	m_InGame = false;
 	m_TutorialNumber = 0;
+	m_YesMenCountry = CCountryTag();
 	SetProvinces(std::vector<CProvince*>(m_Provinces));
 	SetCountries(std::vector<CCountry*>(m_Countries));
 	Reset();

@@ -104,6 +104,13 @@ public:
 		(void)provinceId;
 		(void)flags;
 	}
+	// Marks the views of the mask for redrawing and queues the id for a refresh when it is
+	// above 0; nothing without an in-game screen.
+	virtual void InvalidateViews(int mask, int id)
+	{
+		(void)mask;
+		(void)id;
+	}
 
 private:
 	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;

@@ -46,17 +46,7 @@ struct STextWindow
 			graphics.ReadDefinitionFile("fonts.gfx");
 		}
 		m_pFont = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont("small"));
-		// A 16 x 16 frame: a light edge of 3 pixels around a dark middle.
-		graphics.GetDevice()->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pFrame);
-		SLockedRect locked{};
-		if (m_pFrame && m_pFrame->LockRect(0, locked, nullptr, 0) == D3D_OK)
-		{
-			for (int y = 0; y < 16; ++y)
-				for (int x = 0; x < 16; ++x)
-					reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
-					    x < 3 || y < 3 || x > 12 || y > 12 ? 0xFFC0B080u : 0xFF302820u;
-			m_pFrame->UnlockRect(0);
-		}
+		m_pFrame = MakeFrameTexture(*graphics.GetDevice());
 	}
 	~STextWindow()
 	{
@@ -95,32 +85,7 @@ struct STextWindow
 		font.DrawText(fitted, CBitmapFont::ALIGN_LEFT, 0, 20, 220, 100, 12, 0, 0, screen);
 		// The framed box's texture on a quad.
 		if (m_pBox)
-		{
-			struct SVertex
-			{
-				float x, y, z, rhw;
-				uint32_t color;
-				float u, v;
-			};
-			const float left = 400.0f - 0.5f, top = 40.0f - 0.5f;
-			const float right = left + static_cast<float>(textureSize.first);
-			const float bottom = top + static_cast<float>(textureSize.second);
-			const SVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFFu, 0, 0},
-			                         {right, top, 0, 1, 0xFFFFFFFFu, 1, 0},
-			                         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
-			                         {right, bottom, 0, 1, 0xFFFFFFFFu, 1, 1}};
-			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-			device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-			device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-			device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-			device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-			device.SetTexture(0, m_pBox);
-			device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-			device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
-			device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-			device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-		}
+			DrawTextureQuad(device, m_pBox, 400.0f, 40.0f, textureSize);
 		// A 3D text of two lines in a perspective view.
 		device.SetTransform(D3DTS_VIEW, CMatrix4x4::Identity());
 		device.SetTransform(D3DTS_PROJECTION,
@@ -190,40 +155,10 @@ TEST_F(FontGlOpenGl, TheWindowOfTextsMatchesTheGoldenImage)
 	STextWindow window(*m_pGraphics);
 	ASSERT_NE(window.m_pFont, nullptr);
 	window.Draw();
-	CSurface* surface = nullptr;
-	ASSERT_EQ(m_pGraphics->GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-	                                                                &surface),
-	          D3D_OK);
-	ASSERT_EQ(m_pGraphics->GetDevice()->GetFrontBufferData(0, surface), D3D_OK);
-	CScratchWorkingFolder folder;
-	ASSERT_EQ(D3DXSaveSurfaceToFile("textwindow.bmp", D3DXIFF_BMP, surface, nullptr, nullptr), D3D_OK);
-	SafeRelease(surface);
-	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
-		std::filesystem::copy_file("textwindow.bmp", std::string(out) + "/textwindow.bmp",
-		                           std::filesystem::copy_options::overwrite_existing);
-	CDiscFile shotFile("textwindow.bmp", CFile::MODE_BINARY, false);
-	CBitmap shot(shotFile);
-	CDiscFile goldenFile((std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp").c_str(), CFile::MODE_BINARY,
-	                     false);
-	CBitmap golden(goldenFile);
-	ASSERT_EQ(shot.GetWidth(), golden.GetWidth());
-	ASSERT_EQ(shot.GetHeight(), golden.GetHeight());
-	int differences = 0;
-	for (int y = 0; y < golden.GetHeight(); ++y)
-		for (int x = 0; x < golden.GetWidth(); ++x)
-			for (int shift : {0, 8, 16})
-				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((golden.GetPixel(x, y) >> shift) & 0xFF)) >
-				    2)
-				{
-					++differences;
-					break;
-				}
-	EXPECT_EQ(differences, 0);
+	const SGoldenComparison frame = CompareFrameWithGolden(
+	    *m_pGraphics, "textwindow.bmp", std::string(ZORV_FIXTURES) + "/fonts/textwindow_golden.bmp", BACKGROUND);
+	EXPECT_EQ(frame.differences, 0);
 	// Text was drawn: the window is not the background alone.
-	int drawn = 0;
-	for (int y = 0; y < shot.GetHeight(); ++y)
-		for (int x = 0; x < shot.GetWidth(); ++x)
-			drawn += shot.GetPixel(x, y) != (BACKGROUND & 0xFFFFFFu) ? 1 : 0;
-	EXPECT_GT(drawn, 1000);
+	EXPECT_GT(frame.drawn, 1000);
 }
 } // namespace

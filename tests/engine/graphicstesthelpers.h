@@ -3,6 +3,9 @@
 // profile, settings for a windowed 1024 x 768 game, and a graphics object made from
 // both, with files looked up on disc.
 
+#include "files/discfile.h"
+#include "graphics/bitmap.h"
+#include "graphics/d3dxtexture.h"
 #include "graphics/device.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicssettings.h"
@@ -15,6 +18,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -177,3 +181,106 @@ protected:
 	CGraphicsSettings m_Settings;
 	std::unique_ptr<CGraphics> m_pGraphics;
 };
+
+// A 16 x 16 frame picture made in memory: a light edge of 3 pixels around a dark middle
+// (the caller releases it; null when it cannot be made).
+inline CTexture* MakeFrameTexture(CDevice& device)
+{
+	CTexture* frame = nullptr;
+	device.CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame);
+	SLockedRect locked{};
+	if (frame && frame->LockRect(0, locked, nullptr, 0) == D3D_OK)
+	{
+		for (int y = 0; y < 16; ++y)
+			for (int x = 0; x < 16; ++x)
+				reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+				    x < 3 || y < 3 || x > 12 || y > 12 ? 0xFFC0B080u : 0xFF302820u;
+		frame->UnlockRect(0);
+	}
+	return frame;
+}
+
+// Draws the texture unfiltered on a screen quad of its size with its top-left corner at
+// the pixel (left, top), alpha blended; stage 0 modulates again afterwards.
+inline void DrawTextureQuad(CDevice& device, CTexture* texture, float left, float top, std::pair<int, int> size)
+{
+	struct SVertex
+	{
+		float x, y, z, rhw;
+		uint32_t color;
+		float u, v;
+	};
+	left -= 0.5f;
+	top -= 0.5f;
+	const float right = left + static_cast<float>(size.first);
+	const float bottom = top + static_cast<float>(size.second);
+	const SVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFFu, 0, 0},
+	                         {right, top, 0, 1, 0xFFFFFFFFu, 1, 0},
+	                         {left, bottom, 0, 1, 0xFFFFFFFFu, 0, 1},
+	                         {right, bottom, 0, 1, 0xFFFFFFFFu, 1, 1}};
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+	device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+	device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+	device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+	device.SetTexture(0, texture);
+	device.SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+	device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex));
+	device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+	device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+// The frame presented last against a golden image: the pixels more than 2 apart in a
+// channel (-1 when the frame cannot be read or the sizes differ) and the pixels other
+// than the background.
+struct SGoldenComparison
+{
+	int differences = -1;
+	int drawn = 0;
+};
+
+// Reads the 1024 x 768 frame presented last and compares it with the golden BMP; the
+// frame is saved as shotName in a scratch folder, and also into the folder that
+// ZORV_WRITE_GOLDEN names when it is set.
+inline SGoldenComparison CompareFrameWithGolden(CGraphics& graphics, const std::string& shotName,
+                                                const std::string& golden, uint32_t background)
+{
+	SGoldenComparison result;
+	CSurface* surface = nullptr;
+	if (graphics.GetDevice()->CreateOffscreenPlainSurface(1024, 768, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface) !=
+	        D3D_OK ||
+	    graphics.GetDevice()->GetFrontBufferData(0, surface) != D3D_OK)
+	{
+		SafeRelease(surface);
+		return result;
+	}
+	CScratchWorkingFolder folder;
+	const bool saved = D3DXSaveSurfaceToFile(shotName.c_str(), D3DXIFF_BMP, surface, nullptr, nullptr) == D3D_OK;
+	SafeRelease(surface);
+	if (!saved)
+		return result;
+	if (const char* out = std::getenv("ZORV_WRITE_GOLDEN"))
+		std::filesystem::copy_file(shotName, std::string(out) + "/" + shotName,
+		                           std::filesystem::copy_options::overwrite_existing);
+	CDiscFile shotFile(shotName.c_str(), CFile::MODE_BINARY, false);
+	CBitmap shot(shotFile);
+	CDiscFile goldenFile(golden.c_str(), CFile::MODE_BINARY, false);
+	CBitmap expected(goldenFile);
+	if (shot.GetWidth() != expected.GetWidth() || shot.GetHeight() != expected.GetHeight())
+		return result;
+	result.differences = 0;
+	for (int y = 0; y < expected.GetHeight(); ++y)
+		for (int x = 0; x < expected.GetWidth(); ++x)
+		{
+			for (int shift : {0, 8, 16})
+				if (std::abs(int((shot.GetPixel(x, y) >> shift) & 0xFF) - int((expected.GetPixel(x, y) >> shift) & 0xFF)) >
+				    2)
+				{
+					++result.differences;
+					break;
+				}
+			result.drawn += shot.GetPixel(x, y) != (background & 0xFFFFFFu) ? 1 : 0;
+		}
+	return result;
+}

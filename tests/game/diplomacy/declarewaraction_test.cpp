@@ -3,6 +3,7 @@
 // declaration that the screen would not have offered.
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "actiontesthelpers.h"
 #include "../country/countrytesthelpers.h"
 #include "../defstesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -13,6 +14,10 @@
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/relation.h"
+#include "messages/message.h"
+#include "messages/messagetype.h"
 #include "diplomacy/war.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
@@ -294,3 +299,277 @@ INSTANTIATE_TEST_SUITE_P(Players, DeclarationSounds,
                                            SDeclarationSoundCase{'I', nullptr, {}},
                                            SDeclarationSoundCase{'G', "declarewar", {}},
                                            SDeclarationSoundCase{'E', "declarewar", {"declarewar_onus"}}));
+
+// The declaration of a faction leader on a country with friends: GER leads a faction with
+// ITA; ENG guarantees FRA, SOV (standing for a small ally) is allied to FRA, USA is FRA's
+// vassal; GER and FRA have a pact, a guarantee, military access and debts between them.
+namespace
+{
+class DeclarationScenario : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SetDiplomacyDefines();
+		CreateTextDatabase(CString("#CODE;ENGLISH\nAGRESSION_WAR_NAME;$ORDER$$FIRST$ against $SECOND$\n"
+		                           "NORMAL_WAR_NAME;$ORDER$$FIRST$-$SECOND$\nND;nd\nMESS_BADWORDS1;b1\n"
+		                           "MESS_BADWORDS2;b2\nMESS_BADWORDS3;b3\nDECLWAR_LIMITED;lim\n"
+		                           "MESSAGE_HEAD_MARS;mars\n"),
+		                   LANGUAGE_ENGLISH);
+		m_World.Control("GGEEFFIISSUU");
+		CAreaWorld::Build();
+		CWarList::GetInstance().Clear();
+		std::vector<CCountryTag> members{TagOf('G'), TagOf('I')};
+		CFaction* faction = m_Environment.AddFaction(members);
+		CountryOf('G').SetFaction(faction);
+		CountryOf('I').SetFaction(faction);
+		Add(new CGuarantee(), 'E', 'F');
+		Add(new CGuarantee(), 'G', 'F');
+		Add(new CAlliance(), 'S', 'F');
+		Add(new CNap(), 'G', 'F');
+		CAreaWorld::MakeVassal('U', 'F');
+		for (auto [a, b] : {std::pair{'G', 'F'}, std::pair{'F', 'G'}})
+			DefsTest::ReadFields(Status(a, b), "military_access = yes allow_debts = yes");
+		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
+		{
+			CountryOf(letter).AddDiploInfluence(CFixedPoint(20));
+			CountryOf(letter).SetNeutrality(CFixedPoint());
+		}
+	}
+	void TearDown() override
+	{
+		for (char letter : {'G', 'I'})
+			CountryOf(letter).SetFaction(nullptr);
+		CountryOf('U').m_has_overlord = false;
+		CWarList::GetInstance().Clear();
+		CDefines::DestroyInstance();
+		SetTextDatabase(new CTextDatabase());
+	}
+
+	static CDiplomacyStatus& Status(char from, char to) { return *CountryOf(from).GetRelation(TagOf(to).GetIndex()); }
+	static void Add(CRelation* relation, char first, char second)
+	{
+		relation->Set(TagOf(first), TagOf(second), CKyvDate("1936.1.1.0"));
+		CCurrentGameState::GetInstance()->GetDiplomacy().AddRelation(relation);
+		relation->Apply();
+	}
+	static int RelationsBetween(int kind, char a, char b)
+	{
+		int count = 0;
+		for (const CRelation* relation : CCurrentGameState::GetInstance()->GetDiplomacy().GetRelations())
+			if (relation->GetType() == kind && ((relation->GetFirst() == TagOf(a) && relation->GetSecond() == TagOf(b)) ||
+			                                    (relation->GetFirst() == TagOf(b) && relation->GetSecond() == TagOf(a))))
+				++count;
+		return count;
+	}
+	static CWar* Declare(bool limited)
+	{
+		CDeclareWarAction declaration(TagOf('G'), TagOf('F'));
+		declaration.SetValue(limited ? 0 : 1);
+		CDiplomaticActionCommand command(declaration);
+		EXPECT_TRUE(command.IsValid());
+		command.Execute();
+		return CWarList::GetInstance().FindWarBetween(TagOf('G'), TagOf('F'));
+	}
+	static bool CalledBy(char recipient, char caller)
+	{
+		for (const CDiplomaticAction* action : CountryOf(recipient).GetPendingDiplomaticActions())
+			if (action->GetActionType() == CCallAllyAction::GetTypeId() && action->GetActor() == TagOf(caller))
+				return true;
+		return false;
+	}
+	static std::string Token(const CMessage& message, const char* key)
+	{
+		for (const SMessageToken& token : message.GetValues())
+			if (token.m_Key == key)
+				return token.m_Value.GetStdString();
+		return "(none)";
+	}
+	// The declaration messages recorded, by type name.
+	std::vector<const CMessage*> Declarations() const
+	{
+		std::vector<const CMessage*> found;
+		for (const CMessage& message : m_Messages.m_Messages)
+		{
+			const std::string name = message.GetType()->GetName().GetStdString();
+			if (name == "DECLWAR" || name == "WEDECLWAR" || name == "DECLWAROTHER")
+				found.push_back(&message);
+		}
+		return found;
+	}
+
+	CountryTest::CTestEnvironment m_Environment;
+	CAreaWorld m_World{12, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}};
+	ActionTest::CRecordedMessages m_Messages;
+};
+}  // namespace
+
+TEST_F(DeclarationScenario, AFullWarDrawsInSubjectsGuarantorsFactionAndAsksTheAllies)
+{
+	const CFixedPoint relation = Status('G', 'F').GetValue();
+	CWar* war = Declare(false);
+	ASSERT_NE(war, nullptr);
+	EXPECT_EQ(CWarList::GetInstance().GetActiveWars().size(), 1u);
+	EXPECT_EQ(war->GetName().GetStdString(), (TagOf('G').GetName() + " against " + TagOf('F').GetName()).GetStdString());
+	EXPECT_EQ(Tags(war->GetAttackers()), "GER ITA");
+	EXPECT_EQ(Tags(war->GetDefenders()), "FRA ENG USA") << "the guarantor at once, then the vassal, in database order";
+	EXPECT_TRUE(CalledBy('S', 'F')) << "the ally is asked";
+	EXPECT_TRUE(war->IsAllyCalled(TagOf('S')));
+	EXPECT_FALSE(war->IsMember(TagOf('S')));
+	for (auto [a, b] : {std::pair{'G', 'F'}, std::pair{'F', 'G'}})
+	{
+		SCOPED_TRACE(std::string(1, a) + b);
+		const CDiplomacyStatus& status = Status(a, b);
+		EXPECT_EQ(status.GetWar(), war);
+		EXPECT_FALSE(status.HasNap());
+		EXPECT_FALSE(status.HasMilitaryAccess());
+		EXPECT_FALSE(status.IsGuaranteed());
+		EXPECT_FALSE(status.IsGuaranting());
+		EXPECT_EQ(status.GetGuarantee(), nullptr);
+		EXPECT_FALSE(status.AllowDebts());
+		EXPECT_EQ(status.GetValue(), relation - CFixedPoint(50));
+	}
+	EXPECT_EQ(RelationsBetween(CNap::GetTypeId(), 'G', 'F'), 0);
+	EXPECT_EQ(RelationsBetween(CGuarantee::GetTypeId(), 'G', 'F'), 0) << "the pair's guarantee ends with the declaration";
+	EXPECT_EQ(CountryOf('G').GetDiplomaticInfluence(), CFixedPoint(15));
+	EXPECT_TRUE(CountryOf('E').IsAtWar());
+}
+
+struct SDeclarationMessageCase
+{
+	char player;
+	const char* type;
+};
+
+class DeclarationMessages : public DeclarationScenario, public ::testing::WithParamInterface<SDeclarationMessageCase>
+{
+};
+
+TEST_P(DeclarationMessages, EveryMachinePostsOneMessageInItsPlayersForm)
+{
+	const SDeclarationMessageCase& c = GetParam();
+	m_Environment.m_Player = TagOf(c.player);
+	ASSERT_NE(Declare(false), nullptr);
+	const std::vector<const CMessage*> posted = Declarations();
+	ASSERT_EQ(posted.size(), 1u);
+	EXPECT_EQ(posted[0]->GetType()->GetName().GetStdString(), c.type);
+	EXPECT_EQ(Token(*posted[0], "AGRESSOR"), "GER");
+	EXPECT_EQ(Token(*posted[0], "DEFENDER"), "FRA");
+	EXPECT_EQ(Token(*posted[0], "BADWORD"), "b2") << "GER's index 1 gives the second word";
+	EXPECT_EQ(Token(*posted[0], "MESSENGER"), "mars");
+	EXPECT_EQ(Token(*posted[0], "LIM"), "");
+	EXPECT_EQ(posted[0]->GetActorTag(), TagOf('G'));
+	EXPECT_EQ(posted[0]->GetTargetTag(), TagOf('F'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, DeclarationMessages,
+                         ::testing::Values(SDeclarationMessageCase{'F', "DECLWAR"},
+                                           SDeclarationMessageCase{'G', "WEDECLWAR"},
+                                           SDeclarationMessageCase{'S', "DECLWAROTHER"},
+                                           SDeclarationMessageCase{'U', "DECLWAROTHER"}));
+
+TEST_F(DeclarationScenario, ALimitedWarCallsNoAllies)
+{
+	m_Environment.m_Player = TagOf('F');
+	CWar* war = Declare(true);
+	ASSERT_NE(war, nullptr);
+	EXPECT_TRUE(war->IsLimited());
+	EXPECT_TRUE(Status('G', 'F').IsLimitedWar());
+	EXPECT_EQ(Tags(war->GetAttackers()), "GER") << "the attacker's faction stays out of a limited war";
+	EXPECT_EQ(Tags(war->GetDefenders()), "FRA ENG USA");
+	EXPECT_FALSE(CalledBy('S', 'F'));
+	EXPECT_FALSE(war->IsAllyCalled(TagOf('S')));
+	const std::vector<const CMessage*> posted = Declarations();
+	ASSERT_EQ(posted.size(), 1u);
+	EXPECT_EQ(Token(*posted[0], "LIM"), "lim") << "the actor is in a faction";
+}
+
+TEST_F(DeclarationScenario, AWarOfTheSamePairIsNamedInOrder)
+{
+	CWar* first = Declare(false);
+	ASSERT_NE(first, nullptr);
+	// Peace in the quickest form: the first war ends, and the two fight again.
+	CWarList::GetInstance().EndWar(first);
+	for (const CCountryTag& defender : std::vector<CCountryTag>(first->GetDefenders()))
+		first->RemoveDefender(defender, true);
+	for (const CCountryTag& attacker : std::vector<CCountryTag>(first->GetAttackers()))
+		first->RemoveAttacker(attacker, true);
+	// A year later, when the diplomat is back.
+	m_Environment.m_Date = CKyvDate("1937.1.1");
+	CWar* second = Declare(false);
+	ASSERT_NE(second, nullptr);
+	ASSERT_NE(second, first);
+	EXPECT_EQ(second->GetName().GetStdString(),
+	          ("2nd " + TagOf('G').GetName() + " against " + TagOf('F').GetName()).GetStdString());
+}
+
+TEST_F(DeclarationScenario, AGuarantorForItsFactionStaysOut)
+{
+	for (CRelation* relation : CCurrentGameState::GetInstance()->GetDiplomacy().GetRelations())
+		if (relation->GetType() == CGuarantee::GetTypeId() && relation->GetFirst() == TagOf('E'))
+		{
+			relation->Remove();
+			CCurrentGameState::GetInstance()->GetDiplomacy().RemoveRelation(relation);
+			delete relation;
+			break;
+		}
+	Add(new CGuarantee(true), 'E', 'F');
+	CWar* war = Declare(false);
+	ASSERT_NE(war, nullptr);
+	EXPECT_EQ(Tags(war->GetDefenders()), "FRA USA");
+}
+
+TEST_F(DeclarationScenario, TheWordForTheAggressorGoesByItsTagIndex)
+{
+	struct SCase
+	{
+		char actor, target;
+		const char* word;
+	};
+	// ITA (index 4) gives the second word, ENG (index 2) the third.
+	const SCase cases[] = {{'I', 'S', "b2"}, {'E', 'G', "b3"}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.actor);
+		m_Messages.m_Messages.clear();
+		CDeclareWarAction declaration(TagOf(c.actor), TagOf(c.target));
+		CDiplomaticActionCommand command(declaration);
+		ASSERT_TRUE(command.IsValid());
+		command.Execute();
+		const std::vector<const CMessage*> posted = Declarations();
+		ASSERT_EQ(posted.size(), 1u);
+		EXPECT_EQ(Token(*posted[0], "BADWORD"), c.word);
+	}
+}
+
+TEST_F(DeclarationScenario, TheTargetsOverlordIsAskedOnceUnlessItStandsByAlreadyAsAGuarantor)
+{
+	struct SCase
+	{
+		char overlord;
+		int calls;  // the calls waiting at the overlord
+		bool inWar;
+	};
+	// SOV, FRA's ally, is asked as the overlord and not again as an ally; ENG, FRA's
+	// guarantor, is in the war already and gets no call.
+	for (const SCase& c : {SCase{'S', 1, false}, SCase{'E', 0, true}})
+	{
+		SCOPED_TRACE(c.overlord);
+		CAreaWorld::MakeVassal('F', c.overlord);
+		CWar* war = Declare(false);
+		ASSERT_NE(war, nullptr);
+		int calls = 0;
+		for (const CDiplomaticAction* action : CountryOf(c.overlord).GetPendingDiplomaticActions())
+			calls += action->GetActionType() == CCallAllyAction::GetTypeId() ? 1 : 0;
+		EXPECT_EQ(calls, c.calls);
+		EXPECT_EQ(war->IsDefender(TagOf(c.overlord)), c.inWar);
+		CountryOf('F').m_has_overlord = false;
+		for (const CCountryTag& defender : std::vector<CCountryTag>(war->GetDefenders()))
+			war->RemoveDefender(defender, true);
+		for (const CCountryTag& attacker : std::vector<CCountryTag>(war->GetAttackers()))
+			war->RemoveAttacker(attacker, true);
+		CWarList::GetInstance().Clear();
+		CountryOf(c.overlord).ClearPendingDiplomaticActions();
+		m_Environment.m_Date = CKyvDate("1937.1.1");  // the diplomat is back
+	}
+}

@@ -1,14 +1,19 @@
 // The computer's acceptance of a proposal, asked of the "DiploScore_" scripts: what the
 // script gets, how its answer is turned into a percentage, and what a failing script
-// scores. The yes-men switch answers 100 for the local player's proposals in a game for
-// one, never in a game over the network.
+// scores. The yes-men switch, set through its command, answers 100 for the proposals of
+// the country that switched it on, on every machine alike.
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
 #include "diplomacy/callallyaction.h"
 #include "diplomacy/diplomaticaction.h"
 #include "diplomacy/diploscore.h"
+#include "diplomacy/yesmencommand.h"
+#include "commands/clockcommands.h"
+#include "files/blob.h"
+#include "net/command.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace AreaTest;
@@ -29,7 +35,7 @@ protected:
 	void SetUp() override { m_World.Control("GGEE"); }
 	void TearDown() override
 	{
-		SetDiplomacyYesMen(false);
+		CYesMenCommand(CCountryTag()).Execute();
 		GetLuaState(0)->RunString("DiploScore_Test = nil score_calls = nil score_args = nil");
 	}
 
@@ -144,26 +150,52 @@ TEST_F(DiploScore, AFailingScriptScoresZeroAndIsReported)
 	}
 }
 
-TEST_F(DiploScore, YesMenAcceptTheLocalPlayersProposalsOnlyInAGameForOne)
+TEST_F(DiploScore, YesMenAcceptTheProposalsOfTheCountryThatSwitchedThemOn)
 {
 	Script("return 7");
 	m_Environment.m_Player = TagOf('G');
-	SetDiplomacyYesMen(true);
 	CDiplomaticAction* action = CreateDiplomaticAction(GetKeywordId("allianceaction"));
+	EXPECT_FALSE(IsDiplomacyYesMen()) << "a game starts with the switch off";
+	CString answer;
+	std::unique_ptr<CYesMenCommand> on(MakeYesMenToggle(answer));
+	EXPECT_STREQ(answer.GetCharPtr(), "AI now always responds favorably");
+	EXPECT_FALSE(IsDiplomacyYesMen()) << "nothing changes before the command runs";
+	on->Execute();
+	EXPECT_TRUE(IsDiplomacyYesMen());
 	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 100);
 	EXPECT_EQ(Calls(), 0) << "no script runs";
 	// The plain member (a NAP, peace ...) and proposals of other countries still ask.
 	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E')), 7);
 	EXPECT_EQ(CallDiploScore(TagOf('G'), "DiploScore_Test", TagOf('E'), TagOf('G'), TagOf('G'), action), 7);
-	// Over the network the switch of one machine counts for nothing.
-	CKyvIdler idler;
-	idler.SetMultiplayer(true);
-	CCurrentGameState::GetInstance()->SetIdler(&idler);
-	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 7);
-	CCurrentGameState::GetInstance()->SetIdler(nullptr);
-	DeleteDiplomaticAction(action);
+	// Another machine, whose player is ENG, scores GER's offer the same way.
+	m_Environment.m_Player = TagOf('E');
+	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 100);
+	// The command travels with its country.
+	DeleteCommandPrototypes();
+	RegisterCommandPrototypes();
+	CBlob blob;
+	on->Serialise(blob);
+	std::unique_ptr<CCommand> read(ReadCommandFromBlob(blob, CString("peer")));
+	auto* carried = dynamic_cast<CYesMenCommand*>(read.get());
+	ASSERT_NE(carried, nullptr);
+	EXPECT_EQ(carried->GetCountry(), TagOf('G'));
+	// A client's machine may not switch it.
+	carried->SetSenderMachine(CCurrentGameState::GetInstance()->GetHostMachineId() + 1);
+	EXPECT_FALSE(carried->IsValid());
+	DeleteCommandPrototypes();
 
-	EXPECT_STREQ(ToggleDiplomacyYesMen().GetCharPtr(), "AI now uses normal responses.");
+	// A save keeps the switch for a machine that joins later.
+	const std::string saved = WrittenText([](CWriter& writer) { CCurrentGameState::GetInstance()->Write(writer); });
+	EXPECT_NE(saved.find("yesmen"), std::string::npos);
+	CYesMenCommand(CCountryTag()).Execute();
+	CMemorySource source(saved);
+	CCurrentGameState::GetInstance()->ReadBlock(source.Reader());
+	EXPECT_EQ(CCurrentGameState::GetInstance()->GetYesMenCountry(), TagOf('G'));
+
+	std::unique_ptr<CYesMenCommand> off(MakeYesMenToggle(answer));
+	EXPECT_STREQ(answer.GetCharPtr(), "AI now uses normal responses.");
+	off->Execute();
 	EXPECT_FALSE(IsDiplomacyYesMen());
-	EXPECT_STREQ(ToggleDiplomacyYesMen().GetCharPtr(), "AI now always responds favorably");
+	EXPECT_EQ(CallDiploScore(TagOf('E'), "DiploScore_Test", TagOf('G'), TagOf('E'), TagOf('E'), action), 7);
+	DeleteDiplomaticAction(action);
 }

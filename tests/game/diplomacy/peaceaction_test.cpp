@@ -2,6 +2,7 @@
 // the sides and factions), the tooltip's reasons, and the accepted offer that ends the war
 // for every country of both sides.
 #include "../country/countrytesthelpers.h"
+#include "actiontesthelpers.h"
 #include "../map/areatesthelpers.h"
 
 #include "country/country.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace AreaTest;
@@ -240,12 +242,161 @@ TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForTheOfferingPlayer)
 	EXPECT_EQ(Answer('G', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
 }
 
-TEST_F(PeaceSounds, AnAcceptedPeaceSoundsForAnotherAttacker)
+TEST_F(PeaceSounds, AnAcceptedPeaceIsSilentForAnotherAttackerThatLeftTheWar)
 {
-	EXPECT_EQ(Answer('I', CDiplomaticAction::ACCEPT), std::vector<int>{Success()});
+	// Both sides of two leave whole: ITA is no attacker any more when the news goes out.
+	EXPECT_TRUE(Answer('I', CDiplomaticAction::ACCEPT).empty());
 }
 
 TEST_F(PeaceSounds, AnAcceptedPeaceIsSilentForTheDefenders)
 {
 	EXPECT_TRUE(Answer('F', CDiplomaticAction::ACCEPT).empty());
+}
+
+// Who leaves the war at an accepted peace: both sides whole when each has several
+// countries, else the single country of a side; a side of several facing one enemy stays
+// listed in a war that is no longer running.
+namespace
+{
+class PeaceSides : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_World.Control("GGEEFFIISSUU");
+		CWarList::GetInstance().Clear();
+	}
+	void TearDown() override { CWarList::GetInstance().Clear(); }
+
+	static CWar* War(const std::string& attackers, const std::string& defenders)
+	{
+		CWar* war = CWarList::GetInstance().StartWar(TagOf(attackers[0]), TagOf(defenders[0]), CKyvDate("1936.1.1.0"), false);
+		for (char letter : attackers.substr(1))
+			war->AddAttacker(TagOf(letter), false, false);
+		for (char letter : defenders.substr(1))
+			war->AddDefender(TagOf(letter), false, false);
+		return war;
+	}
+	static std::string Tags(const std::vector<CCountryTag>& tags)
+	{
+		std::string text;
+		for (const CCountryTag& tag : tags)
+			text += tag.GetTag()[0];
+		return text;
+	}
+	static void MakePeace(char actor, char recipient)
+	{
+		CPeaceAction offer(TagOf(actor), TagOf(recipient));
+		CDiplomaticActionCommand(offer).Execute();
+		offer.SetType(CDiplomaticAction::ACCEPT);
+		CDiplomaticActionCommand(offer).Execute();
+	}
+
+	CountryTest::CTestEnvironment m_Environment;
+	CAreaWorld m_World{12, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}};
+};
+}  // namespace
+
+TEST_F(PeaceSides, OneCountryOfASideLeavesAloneAndSeveralLeaveWhole)
+{
+	struct SCase
+	{
+		const char* attackers;
+		const char* defenders;
+		char actor, recipient;
+		const char* attackersAfter;
+		const char* defendersAfter;
+	};
+	const SCase cases[] = {
+		{"G", "E", 'G', 'E', "", ""},
+		{"GI", "E", 'G', 'E', "GI", ""},
+		{"G", "EF", 'E', 'G', "", "EF"},
+		{"GI", "EF", 'E', 'G', "", ""},
+	};
+	ActionTest::CRecordedMessages messages;
+	m_Environment.m_Player = TagOf('I');
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.attackers) + " against " + c.defenders);
+		messages.m_Posted.clear();
+		CWar* war = War(c.attackers, c.defenders);
+		ASSERT_EQ(CPeaceAction::FindWar(TagOf(c.actor), TagOf(c.recipient)), war);
+		MakePeace(c.actor, c.recipient);
+		EXPECT_EQ(Tags(war->GetAttackers()), c.attackersAfter);
+		EXPECT_EQ(Tags(war->GetDefenders()), c.defendersAfter);
+		EXPECT_TRUE(CWarList::GetInstance().GetActiveWars().empty()) << "no enemy is left to fight";
+		for (char attacker : std::string(c.attackers))
+			for (char defender : std::string(c.defenders))
+			{
+				SCOPED_TRACE(std::string(1, attacker) + defender);
+				EXPECT_FALSE(CountryOf(attacker).GetRelation(TagOf(defender).GetIndex())->HasWar());
+				EXPECT_FALSE(CountryOf(defender).GetRelation(TagOf(attacker).GetIndex())->HasWar());
+				EXPECT_EQ(CountryOf(attacker).GetRelation(TagOf(defender).GetIndex())->GetLastWarDate(),
+				          m_Environment.m_Date)
+					<< "the truce counts from the peace";
+			}
+		EXPECT_FALSE(CountryOf(c.actor).IsAtWar());
+		// ITA's player hears of it while ITA is still listed among the attackers.
+		const bool told = std::string(c.attackersAfter).find('I') != std::string::npos;
+		EXPECT_EQ(messages.m_Posted, told ? std::vector<std::string>{"PEACEACCEPT"} : std::vector<std::string>{});
+	}
+}
+
+TEST_F(PeaceSides, AnAcceptedPeaceWithoutAWarDoesNothing)
+{
+	ActionTest::CRecordedMessages messages;
+	m_Environment.m_Player = TagOf('G');
+	CPeaceAction offer(TagOf('G'), TagOf('E'));
+	offer.SetType(CDiplomaticAction::ACCEPT);
+	offer.Execute();
+	EXPECT_TRUE(messages.m_Posted.empty());
+}
+
+// The text of the terms: the attackers' losses first, one line per losing country and
+// receiver; nothing changing hands has a text of its own.
+TEST_F(PeaceAction, TheTermsListTheProvincesThatChangeHands)
+{
+	CreateTextDatabase(CString("#CODE;ENGLISH\nPEACENEWWITHE;nothing\nPEACENEWPROVUS;we ($NATION$) cede \n"
+	                           "PEACENEWPROVTHEM;$NATION$ cedes \nPEACETO;to $REC$\nAND;and \n"
+	                           "PEACENEWDESC;$COUNTRY$: $RESULT$ ($SELF$)\nPEACESELF;self\nPEACENEWALLY;ally\n"),
+	                   LANGUAGE_ENGLISH);
+	const CPeaceAction offer(TagOf('G'), TagOf('E'));
+	EXPECT_STREQ(offer.GetTermsText().GetCharPtr(), "nothing");
+	EXPECT_STREQ(offer.GetDescription().GetCharPtr(), "ENG: nothing (ally)");
+	CPeaceAction toTheSecond(TagOf('G'), TagOf('F'));
+	EXPECT_STREQ(toTheSecond.GetDescription().GetCharPtr(), "FRA: nothing (self)");
+	toTheSecond.SetValue(0);
+	EXPECT_STREQ(toTheSecond.GetDescription().GetCharPtr(), "");
+
+	// ENG loses 3 to GER and 4 to GER (held by ITA, GER's core); GER loses 1 to ENG.
+	for (auto [id, occupier, core] : {std::tuple{3, 'G', 'G'}, std::tuple{4, 'I', 'G'}, std::tuple{1, 'E', 'E'}})
+	{
+		m_World.Province(id).AddCore(TagOf(core));
+		m_World.Province(id).SetController(TagOf(occupier));
+	}
+	const std::string three = m_World.Province(3).GetSelectableName().GetStdString();
+	const std::string four = m_World.Province(4).GetSelectableName().GetStdString();
+	const std::string one = m_World.Province(1).GetSelectableName().GetStdString();
+	EXPECT_EQ(offer.GetTermsText().GetStdString(), "we (GER) cede " + one + "\xA7W to ENG\nENG cedes " + three + " and " +
+	                                                   four + "\xA7W to GER\n");
+	// From the defender's side "we" are the defenders.
+	const CPeaceAction back(TagOf('E'), TagOf('G'));
+	EXPECT_EQ(back.GetTermsText().GetStdString(), "GER cedes " + one + "\xA7W to ENG\nwe (ENG) cede " + three + " and " +
+	                                                  four + "\xA7W to GER\n");
+}
+
+TEST_F(PeaceAction, ACapitalIsCededOnlyWhenItsOwnerHasNothingToHoldOn)
+{
+	// Provinces 1-2, 3-4, ... are neighbours; GER owns 1 and 2, ENG 3 and 4.
+	EXPECT_FALSE(IsCapitalCedable(m_World.Province(1))) << "a neighbour of the same owner";
+	m_World.Province(2).SetOwnerAndController(TagOf('E'), CKyvDate(), false, false, true);
+	EXPECT_FALSE(IsCapitalCedable(m_World.Province(1))) << "a country of one province without an overlord";
+	CAreaWorld::MakeVassal('G', 'U');
+	EXPECT_TRUE(IsCapitalCedable(m_World.Province(1))) << "a subject of one province";
+	CountryOf('G').m_has_overlord = false;
+	// ENG owns 2, 3 and 4: 3 has ENG's 4 next to it, 2 has GER's 1 only.
+	EXPECT_FALSE(IsCapitalCedable(m_World.Province(3)));
+	m_World.Province(4).SetOwnerAndController(TagOf('S'), CKyvDate(), false, false, true);
+	EXPECT_TRUE(IsCapitalCedable(m_World.Province(3)));
+	EXPECT_TRUE(IsCapitalCedable(m_World.Province(2)));
 }
