@@ -81,24 +81,56 @@ void CSimpleRandom::SeedFromTime()
 
 namespace
 {
-uint32_t Twist(uint32_t current, uint32_t next, uint32_t far)
+// One word of the next block, or a vector of them lane by lane: 0 - (y & 1) is all ones
+// where the low bit is set.
+template <class TWords>
+TWords Twist(TWords current, TWords next, TWords far)
 {
-	const uint32_t y = (current & UPPER_MASK) | (next & LOWER_MASK);
-	return far ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+	const TWords y = (current & UPPER_MASK) | (next & LOWER_MASK);
+	return far ^ (y >> 1) ^ ((TWords{} - (y & 1u)) & MATRIX_A);
+}
+
+// Four words at a time, in the compiler's generic vectors (SSE2 on x86-64, plain words
+// where a target has none).
+typedef uint32_t UWords __attribute__((vector_size(16)));
+constexpr int LANES = 4;
+
+UWords LoadWords(const uint32_t* from)
+{
+	UWords words;
+	std::memcpy(&words, from, sizeof words);
+	return words;
+}
+
+void StoreWords(uint32_t* to, UWords words)
+{
+	std::memcpy(to, &words, sizeof words);
 }
 }  // namespace
 
-// The generation step, in three runs so that no index needs wrapping. Once in 624 draws:
-// kept out of the draws that inline the rest.
+// The generation step, in three runs so that no index needs wrapping, four words at a
+// time where the words read are not written by the same step of four; then the block's
+// tempered words. Once in 624 draws: kept out of the draws that inline the rest.
 [[gnu::noinline]] void CSimpleRandom::Regenerate()
 {
-	constexpr int split = STATE_SIZE - MIDDLE_DISTANCE;
-	int i = 0;
-	for (; i < split; ++i)
+	constexpr int split = STATE_SIZE - MIDDLE_DISTANCE;  // 227
+	constexpr int firstVectors = split / LANES * LANES;  // 224
+	// i + 1 .. i + 4 and i + 397 .. i + 400 are still the old words.
+	for (int i = 0; i < firstVectors; i += LANES)
+		StoreWords(m_State + i,
+		           Twist(LoadWords(m_State + i), LoadWords(m_State + i + 1), LoadWords(m_State + i + MIDDLE_DISTANCE)));
+	for (int i = firstVectors; i < split; ++i)
 		m_State[i] = Twist(m_State[i], m_State[i + 1], m_State[i + MIDDLE_DISTANCE]);
-	for (; i < STATE_SIZE - 1; ++i)
-		m_State[i] = Twist(m_State[i], m_State[i + 1], m_State[i - split]);
+	// i - 227 .. i - 224 are new words, all made before this step of four.
+	static_assert((STATE_SIZE - 1 - split) % LANES == 0);
+	for (int i = split; i < STATE_SIZE - 1; i += LANES)
+		StoreWords(m_State + i,
+		           Twist(LoadWords(m_State + i), LoadWords(m_State + i + 1), LoadWords(m_State + i - split)));
 	m_State[STATE_SIZE - 1] = Twist(m_State[STATE_SIZE - 1], m_State[0], m_State[MIDDLE_DISTANCE - 1]);
+
+	static_assert(STATE_SIZE % LANES == 0);
+	for (int j = 0; j < STATE_SIZE; j += LANES)
+		StoreWords(m_Words + j, Temper(LoadWords(m_State + j)));
 }
 
 void CSimpleRandom::Skip(uint64_t count)
@@ -482,22 +514,4 @@ bool SetRandomContextFlag(bool flag)
 bool GetRandomContextFlag()
 {
 	return GameRandom().contextFlag;
-}
-
-void CGameRandomRun::Resume()
-{
-	SGameRandom& random = GameRandom();
-	m_pGenerator = random.logEnabled ? nullptr : &random.generator;
-	if (m_pGenerator != nullptr)
-		m_Index = m_pGenerator->m_Index;
-	m_Drawn = 0;
-}
-
-void CGameRandomRun::Flush()
-{
-	if (m_pGenerator == nullptr)
-		return;
-	m_pGenerator->m_Index = m_Index;
-	GameRandom().count += m_Drawn;
-	m_Drawn = 0;
 }

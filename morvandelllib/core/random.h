@@ -58,18 +58,27 @@ public:
 	static float WordToNumber(uint32_t word);
 	// The word's signed remainder by 1000 as thousandths: -0.999 .. 0.999.
 	static CFixedPoint WordToFixedPoint(uint32_t word) { return CFixedPoint::FromRaw(static_cast<int32_t>(word) % 1000); }
+	// The same remainder made non-negative: 0 .. 999 (a draw used as a chance in thousandths).
+	static int WordToThousandths(uint32_t word)
+	{
+		const int32_t raw = static_cast<int32_t>(word) % 1000;
+		return raw < 0 ? raw + 1000 : raw;
+	}
 
-	// The next tempered word. Inline: a draw of the game random is mostly this.
+	// The next tempered word. Inline: a draw of the game random is mostly this (the
+	// block's words are tempered when it is generated).
 	uint32_t NextWord()
 	{
 		const int index = m_Index;
 		if (index == 0)
 			Regenerate();
-		const uint32_t word = m_State[index];
+		const uint32_t word = m_Words[index];
 		m_Index = index + 1 < STATE_SIZE ? index + 1 : 0;
-		return Temper(word);
+		return word;
 	}
-	static constexpr uint32_t Temper(uint32_t y)
+	// The tempering of one word, or of a vector of words lane by lane.
+	template <class TWords>
+	static constexpr TWords Temper(TWords y)
 	{
 		y ^= y >> 11;
 		y ^= (y << 7) & 0x9d2c5680u;
@@ -79,11 +88,15 @@ public:
 	}
 
 private:
+	// The next block: the state's 624 words twisted, and their tempered words beside them.
 	void Regenerate();
 	// Moves a generator standing at a block boundary (index 0) blocks * 624 words on.
 	void JumpBlocks(uint64_t blocks);
 
-	uint32_t m_State[STATE_SIZE];
+	alignas(16) uint32_t m_State[STATE_SIZE];
+	// The tempered words of the block in m_State, from the last Regenerate on: the draws
+	// read them from here (a Seed or a jump leaves them stale, and index 0 regenerates).
+	alignas(16) uint32_t m_Words[STATE_SIZE];
 	int m_Index = 0;  // next word to use; 0 also means regenerate before the next draw
 
 	friend class CGameRandomRun;
@@ -144,10 +157,13 @@ bool GetRandomContextFlag();
 // A run of draws of the game random inside one loop that makes many (a sweep over every
 // country): the same words, draw count and log lines as GetRandomFixedPoint and
 // GetRandomInteger called one by one, with the generator's position held in the object,
-// so that a draw is a few instructions in the loop instead of a call. Nothing else may
+// so that a draw is a compare, a load and an increment in the loop instead of a call.
+// Everything but the regeneration is inline and the object's address never leaves it, so
+// that a compiler can keep its fields in registers through the loop. Nothing else may
 // draw while a run holds the position: Flush hands it back (the destructor does too)
-// before anything that might draw is called, and Resume takes it up again afterwards.
-// With the random log on every draw goes through the plain functions.
+// before anything that might draw is called, and Resume takes it up again afterwards;
+// between the two the run's draws go through the plain functions. With the random log on
+// every draw goes through the plain functions.
 class CGameRandomRun
 {
 public:
@@ -158,34 +174,104 @@ public:
 
 	CFixedPoint GetFixedPoint(int where, int where2)
 	{
-		if (m_pGenerator == nullptr) [[unlikely]]
-			return GetRandomFixedPoint(where, where2);
-		++m_Drawn;
-		return CSimpleRandom::WordToFixedPoint(NextWord());
+		if (m_Next >= m_Limit) [[unlikely]]
+		{
+			if (m_pGenerator == nullptr)
+				return GetRandomFixedPoint(where, where2);
+			Refill();
+		}
+		return CSimpleRandom::WordToFixedPoint(m_pWords[m_Next++]);
+	}
+	// The fixed-point draw's raw value as its non-negative remainder, 0 .. 999 (the same
+	// word, count and log line as GetFixedPoint).
+	int GetThousandths(int where, int where2)
+	{
+		if (m_Next >= m_Limit) [[unlikely]]
+		{
+			if (m_pGenerator == nullptr)
+			{
+				const int32_t raw = GetRandomFixedPoint(where, where2).GetRaw();
+				return raw < 0 ? raw + 1000 : raw;
+			}
+			Refill();
+		}
+		return CSimpleRandom::WordToThousandths(m_pWords[m_Next++]);
 	}
 	int GetInteger(int where, int where2)
 	{
-		if (m_pGenerator == nullptr) [[unlikely]]
-			return GetRandomInteger(where, where2);
-		++m_Drawn;
-		return static_cast<int>(NextWord());
+		if (m_Next >= m_Limit) [[unlikely]]
+		{
+			if (m_pGenerator == nullptr)
+				return GetRandomInteger(where, where2);
+			Refill();
+		}
+		return static_cast<int>(m_pWords[m_Next++]);
 	}
+
+	// For a loop that takes many words and makes no call: it may take the words
+	// GetWords()[GetNext()], [GetNext() + 1] ... below GetEnd() itself, as the draws above
+	// would give them, and then tells the run with SetNext where it stopped, before any
+	// other use of the run. The words beyond GetEnd() need a regeneration (or, while the
+	// run is detached, the plain draws: GetEnd() is 0): those go through the draws above.
+	const uint32_t* GetWords() const { return m_pWords; }
+	int GetNext() const { return m_Next; }
+	int GetEnd() const { return m_Limit; }
+	void SetNext(int next) { m_Next = next; }
+
 	// The position and the count back to the game random.
-	void Flush();
+	void Flush()
+	{
+		if (m_pGenerator == nullptr)
+			return;
+		m_pGenerator->m_Index = m_Next < CSimpleRandom::STATE_SIZE ? m_Next : 0;
+		GameRandomDetail::g_pGameRandom->count += m_Drawn + (m_Next - m_Start);
+		Detach();
+	}
 	// The game random's position again, after others may have drawn since Flush.
-	void Resume();
+	void Resume()
+	{
+		using namespace GameRandomDetail;
+		SGameRandom* made = g_pGameRandom;
+		SGameRandom& random = made != nullptr ? *made : MakeGameRandom();
+		if (random.logEnabled)
+		{
+			Detach();
+			return;
+		}
+		CSimpleRandom& generator = random.generator;
+		m_pGenerator = &generator;
+		m_pWords = generator.m_Words;
+		// Index 0: the block is used up (or never made), regenerate before the next draw.
+		m_Next = generator.m_Index != 0 ? generator.m_Index : CSimpleRandom::STATE_SIZE;
+		m_Start = m_Next;
+		m_Limit = CSimpleRandom::STATE_SIZE;
+		m_Drawn = 0;
+	}
 
 private:
-	uint32_t NextWord()
+	// Every draw the plain way until Resume.
+	void Detach()
 	{
-		if (m_Index == 0) [[unlikely]]
-			m_pGenerator->Regenerate();
-		const uint32_t word = m_pGenerator->m_State[m_Index];
-		m_Index = m_Index + 1 < CSimpleRandom::STATE_SIZE ? m_Index + 1 : 0;
-		return CSimpleRandom::Temper(word);
+		m_pGenerator = nullptr;
+		m_pWords = nullptr;
+		m_Next = 0;
+		m_Start = 0;
+		m_Limit = 0;
+		m_Drawn = 0;
+	}
+	// The block is used up: the words drawn from it are counted and the next one made.
+	void Refill()
+	{
+		m_Drawn += m_Next - m_Start;
+		m_pGenerator->Regenerate();
+		m_Next = 0;
+		m_Start = 0;
 	}
 
-	CSimpleRandom* m_pGenerator = nullptr;  // null while the random log is on
-	int m_Index = 0;
-	int64_t m_Drawn = 0;
+	CSimpleRandom* m_pGenerator = nullptr;  // null while detached (or the random log is on)
+	const uint32_t* m_pWords = nullptr;     // the generator's tempered words
+	int m_Next = 0;                          // the next word's place; STATE_SIZE: regenerate first
+	int m_Start = 0;                         // the place the words not yet counted begin at
+	int m_Limit = 0;                         // STATE_SIZE, or 0 while detached: every draw slow
+	int64_t m_Drawn = 0;                     // words counted since Resume, not yet handed back
 };

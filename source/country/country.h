@@ -1646,6 +1646,7 @@ public:
 		CDiplomacyStatus* status = nullptr;
 		int seat = 0;
 		int32_t divisor = 0;
+		uint64_t reciprocal = 0;  // the divisor's, for a share by multiplication
 	};
 	std::vector<SThreatReach> m_threat_reach;
 	uint64_t m_threat_reach_geometry = 0;

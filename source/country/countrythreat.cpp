@@ -46,6 +46,20 @@ int64_t Mul(int64_t a, int64_t b)
 {
 	return a * b / 1000;
 }
+
+// n / d for a divisor d of 2 or more below 2^32 and any n below 2^32, by one multiplication
+// with c = ceil(2^64 / d) = floor((2^64 - 1) / d) + 1: c = 2^64 / d + e with 0 <= e < 1,
+// so c n / 2^64 = n / d + e n / 2^64, and e n / 2^64 < 2^-32 < 1 / d never reaches the
+// next whole number above n / d (whose fraction is at most 1 - 1 / d): its floor is n / d.
+uint64_t ReciprocalOf(uint32_t divisor)
+{
+	return UINT64_MAX / divisor + 1;
+}
+
+uint32_t DivideByReciprocal(uint32_t dividend, uint64_t reciprocal)
+{
+	return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal) * dividend) >> 64);
+}
 }  // namespace
 
 int64_t CCountry::GetThreatSpreadAmount(const CFixedPoint& amount) const
@@ -74,6 +88,12 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	// The share's division in 32 bits when its operands fit: the same quotient, faster.
 	const int64_t dividend = spread * 1000;
 	const bool narrow = dividend >= INT32_MIN && dividend <= INT32_MAX;
+	// A dividend of at most 32 bits either way is divided by the kept divisor's reciprocal
+	// (the same quotient, rounded toward 0 like the division).
+	const bool negative = dividend < 0;
+	const uint64_t magnitude = static_cast<uint64_t>(negative ? -dividend : dividend);
+	const bool byReciprocal = magnitude <= UINT32_MAX;
+	const uint32_t magnitude32 = static_cast<uint32_t>(magnitude);
 	// Adding the whole share is the common case: factor 1.000 leaves it as it is.
 	const bool whole = factor.GetRaw() == 1000;
 	const int self = m_tag.GetIndex();
@@ -125,9 +145,22 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 				known.status = country->GetRelation(self);
 				known.seat = country->m_acting_capital;
 				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_acting_capital));
+				known.reciprocal = ReciprocalOf(static_cast<uint32_t>(known.divisor));
 			}
 			status = known.status;
-			divisor = known.divisor;
+			if (status == nullptr)
+				continue;
+			int64_t share = 0;
+			if (byReciprocal) [[likely]]
+			{
+				const int64_t quotient = DivideByReciprocal(magnitude32, known.reciprocal);
+				share = negative ? -quotient : quotient;
+			}
+			else
+				share = dividend / known.divisor;
+			const int64_t added = std::max(share, floor);
+			status->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
+			continue;
 		}
 		else
 		{

@@ -131,17 +131,8 @@ void CDiplomacyStatus::UpdateFlags()
 	}
 }
 
-void CDiplomacyStatus::SetThreat(const CFixedPoint& threat)
+void CDiplomacyStatus::PlaceThreatStatement()
 {
-	m_Threat = threat.GetRaw() < 0 ? CFixedPoint() : threat;
-	if (m_ThreatInBlock)
-	{
-		// The statement keeps its place; only its text waits.
-		m_ThreatPending = true;
-		return;
-	}
-	// The first write places the statement (appended when the block has none), as every
-	// write would.
 	CToken value;
 	value.SetFixedPoint(m_Threat);
 	SetStatement(GetKeywordId("threat"), value);
@@ -165,16 +156,6 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 {
 	FlushThreat();
 	COpaqueBlock::Write(writer);
-}
-
-void CDiplomacyStatus::AddThreat(int64_t delta)
-{
-	int64_t raw = static_cast<int64_t>(m_Threat.GetRaw()) + delta;
-	if (raw < 0)
-		raw = 0;
-	if (raw > INT32_MAX)
-		raw = INT32_MAX;
-	SetThreat(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
 }
 
 void CDiplomacyStatus::SetFlagKey(const char* key, const char* olderKey, bool held)

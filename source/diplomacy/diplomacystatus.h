@@ -47,6 +47,7 @@
 #include "files/opaqueblock.h"
 #include "text/kyvdate.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -164,8 +165,24 @@ public:
 	// once the block holds a "threat" statement, a change only notes the value and its
 	// text is written in place when the block is next read or written (threat spreads
 	// change hundreds of thousands of values a day, most never saved).
-	void SetThreat(const CFixedPoint& threat);
-	void AddThreat(int64_t delta);
+	void SetThreat(const CFixedPoint& threat)
+	{
+		m_Threat = threat.GetRaw() < 0 ? CFixedPoint() : threat;
+		// The statement keeps its place; only its text waits.
+		if (m_ThreatInBlock) [[likely]]
+			m_ThreatPending = true;
+		else
+			PlaceThreatStatement();
+	}
+	void AddThreat(int64_t delta)
+	{
+		int64_t raw = static_cast<int64_t>(m_Threat.GetRaw()) + delta;
+		if (raw < 0)
+			raw = 0;
+		if (raw > INT32_MAX)
+			raw = INT32_MAX;
+		SetThreat(CFixedPoint::FromRaw(static_cast<int32_t>(raw)));
+	}
 	// Gives or takes the standing casus belli against the target ("casus_belli_flag" in
 	// the block), which holds apart from the casus belli relations.
 	void SetCasusBelliFlag(bool held);
@@ -346,6 +363,9 @@ private:
 
 	// Notes the flags and the threat of the block as it stands now.
 	void UpdateFlags();
+	// The first write of the threat: places the statement (appended when the block has
+	// none), as every write would.
+	void PlaceThreatStatement();
 	// Writes the noted threat's text into the block's "threat" statement.
 	void FlushThreat() const;
 	// The block was replaced by another's tokens: nothing is pending, the statement's

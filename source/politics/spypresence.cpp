@@ -14,6 +14,7 @@
 #include "text/localisedtext.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -167,8 +168,9 @@ const CSpySweepView::SCandidate* CSpySweepView::GetCandidates()
 	{
 		const CCountryDataBase& countries = CCountryDataBase::GetInstance();
 		m_Count = 0;
-		if (m_Candidates.size() < static_cast<size_t>(countries.GetCount()))
-			m_Candidates.resize(static_cast<size_t>(countries.GetCount()));
+		const size_t room = static_cast<size_t>(countries.GetCount()) + READ_AHEAD;
+		if (m_Candidates.size() < room)
+			m_Candidates.resize(room);
 		for (int index = 0; index < countries.GetCount(); ++index)
 		{
 			CCountry* other = countries.GetCountry(index);
@@ -176,6 +178,12 @@ const CSpySweepView::SCandidate* CSpySweepView::GetCandidates()
 				continue;
 			m_Candidates[static_cast<size_t>(m_Count++)] = {other, other->GetSpyPresenceBlock(), other->GetSpyPresenceCount(), index,
 			                                                 m_Owner.IsFriend(other->GetTag(), true)};
+		}
+		// The places after the last: its copies, with no presences to visit.
+		for (size_t at = static_cast<size_t>(m_Count); at < static_cast<size_t>(m_Count) + READ_AHEAD; ++at)
+		{
+			m_Candidates[at] = m_Count > 0 ? m_Candidates[static_cast<size_t>(m_Count - 1)] : SCandidate{};
+			m_Candidates[at].presenceCount = 0;
 		}
 	}
 	return m_Candidates.data();
@@ -237,38 +245,85 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host, CSpySweepVi
 	const int64_t chances[4] = {chanceOf(sweep.GetRaw(), false), chanceOf(sweep.GetRaw(), true),
 	                            chanceOf(sweep.GetRaw() + 1000, false), chanceOf(sweep.GetRaw() + 1000, true)};
 	const int hostIndex = host.GetTag().GetIndex();
+	if (hostIndex < 0)
+		return;
 	const CSpySweepView::SCandidate* candidates = view.GetCandidates();
 	const int count = view.GetCount();
-	// Each candidate's spies here lie in a block of its own: fetched a few candidates ahead.
-	constexpr int AHEAD = 8;
+	if (count <= 0)
+		return;
+	// Abroad the owner sweeps only for the spies of countries it does not count friends:
+	// the friendly candidates' chances never apply.
+	const bool abroad = !home;
+	const int64_t hostileChance = chances[0];
+	const int64_t hostileChanceWithoutMission = chances[1];
+	// Each candidate's spies here lie in a block of its own: fetched a few candidates
+	// ahead (the view's places after the last one make the reads ahead safe).
+	constexpr int AHEAD = CSpySweepView::READ_AHEAD;
+	const uintptr_t hostOffset = static_cast<uintptr_t>(hostIndex) * sizeof(CSpyPresence);
+
 	CGameRandomRun draws;
+	// The rules for one candidate, each draw through the run.
+	const auto sweepsOut = [&](CSpyPresence& spies, const CSpySweepView::SCandidate& candidate) {
+		if (candidate.friendly && (abroad || !spies.IsHostile()))
+			return false;
+		const int64_t chance = chances[(candidate.friendly ? 2 : 0) + (spies.m_Mission == SPYMISSION_NONE ? 1 : 0)];
+		// The draws as 0 to 0.999 and as a whole number from 0 up.
+		if (draws.GetThousandths(RANDOM_WHERE_SWEEP, candidate.index) >= chance)
+			return false;
+		return (draws.GetInteger(RANDOM_WHERE_SWEEP, candidate.index) & 0x7fffffff) % 100 < 10;
+	};
 	for (int at = 0; at < count; ++at)
 	{
-		if (at + AHEAD < count && hostIndex < candidates[at + AHEAD].presenceCount)
-			__builtin_prefetch(candidates[at + AHEAD].presences + hostIndex);
+		// The common case without a call, the generator's words in registers: the walk
+		// stops at a candidate whose spies are caught, or which needs the rules above (a
+		// friend at home, or draws past the block's words or through the random log).
+		{
+			const uint32_t* const words = draws.GetWords();
+			const int end = draws.GetEnd();
+			int next = draws.GetNext();
+			bool caught = false;
+			for (; at < count; ++at)
+			{
+				__builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(candidates[at + AHEAD].presences) + hostOffset));
+				const CSpySweepView::SCandidate& candidate = candidates[at];
+				if (hostIndex >= candidate.presenceCount)
+					continue;
+				const CSpyPresence& spies = candidate.presences[hostIndex];
+				if (spies.m_Level.GetRaw() < CFixedPoint::SCALE)
+					continue;
+				if (candidate.friendly)
+				{
+					if (abroad)
+						continue;
+					break;
+				}
+				if (end - next < 2)
+					break;
+				const int64_t chance = spies.m_Mission == SPYMISSION_NONE ? hostileChanceWithoutMission : hostileChance;
+				// Both words read, the second taken only when the first passes: one branch,
+				// taken about once in a hundred, where the first draw's outcome alone would
+				// be mispredicted about once in ten.
+				const bool passes = CSimpleRandom::WordToThousandths(words[next]) < chance;
+				const bool second = (words[next + 1] & 0x7fffffff) % 100 < 10;
+				next += passes ? 2 : 1;
+				if ((static_cast<unsigned>(passes) & static_cast<unsigned>(second)) == 0)
+					continue;
+				caught = true;
+				break;
+			}
+			draws.SetNext(next);
+			if (at >= count)
+				break;
+			const CSpySweepView::SCandidate& candidate = candidates[at];
+			if (!caught && !sweepsOut(candidate.presences[hostIndex], candidate))
+				continue;
+		}
 		const CSpySweepView::SCandidate& candidate = candidates[at];
-		if (hostIndex < 0 || hostIndex >= candidate.presenceCount)
-			continue;
-		// Spies of level 1 or more.
 		CSpyPresence& spies = candidate.presences[hostIndex];
-		if (spies.m_Level.GetRaw() < CFixedPoint::SCALE)
-			continue;
-		if (candidate.friendly && (!home || !spies.IsHostile()))
-			continue;
-		const int64_t chance = chances[(candidate.friendly ? 2 : 0) + (spies.m_Mission == SPYMISSION_NONE ? 1 : 0)];
-		CCountry* other = candidate.country;
-		const int index = candidate.index;
-		// The draws as 0 to 0.999 and as a whole number from 0 up.
-		int32_t draw = draws.GetFixedPoint(RANDOM_WHERE_SWEEP, index).GetRaw();
-		if (draw < 0)
-			draw += 1000;
-		if (draw >= chance)
-			continue;
-		if ((draws.GetInteger(RANDOM_WHERE_SWEEP, index) & 0x7fffffff) % 100 >= 10)
-			continue;
 		spies.SetLevel(spies.GetLevel() - CFixedPoint(1));
 		if (home)
 			owner.SetSpiesCaught(owner.GetSpiesCaught() + 1);
+		CCountry* other = candidate.country;
 		const CCountryTag player = GetCountryEnvironment().GetLocalPlayerTag();
 		const bool ours = !player.IsNull() && player == owner.GetTag();
 		const bool theirs = !ours && !player.IsNull() && player == other->GetTag();

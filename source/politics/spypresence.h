@@ -39,7 +39,9 @@ public:
 	CSpySweepView& operator=(const CSpySweepView&) = delete;
 
 	const CCountry& GetOwner() const { return m_Owner; }
-	// The candidates in country index order.
+	// The candidates in country index order, followed by READ_AHEAD places that copy the
+	// last with no presences (a sweep reads that far ahead of the candidate it is at).
+	static constexpr int READ_AHEAD = 8;
 	const SCandidate* GetCandidates();
 	int GetCount() const { return m_Count; }
 

@@ -13,6 +13,7 @@
 #include "country/provincebatch.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
+#include "defs/modifierkinds.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/distributionsetting.h"
 #include "economy/goodspool.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using CountryTest::CDefineScope;
 using CountryTest::CountryFixture;
@@ -338,6 +340,96 @@ TEST_F(CountryFixture, SweepsCatchForeignSpiesWithTheGamesDraws)
 	// Caught to level 2, the French spies are swept again the next day.
 	germany.UpdateSpyPresences();
 	EXPECT_GE(GetGameRandomCount() - drawsBefore, 3);
+}
+
+// The sweep's walk takes the generator's words itself and hands a candidate to the plain
+// draws only near the end of the generator's block or for a friend at home: from every
+// start around a block's end, the levels, the catches and the draws are those the rules
+// give drawn one by one.
+TEST_F(CountryFixture, ASweepDrawsAsThePlainRulesFromAnyPlaceInTheGeneratorsBlock)
+{
+	CRecordedMessages messages;
+	CCountry& germany = Country("GER");
+	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index); country != nullptr && country->m_owned_provinces.IsEmpty())
+			country->m_owned_provinces.AddTail(900 + index);
+	// Chances of 0.500 against spies with a mission and 0.250 against those without.
+	CDefineScope chance(CDefines::GROUP_COUNTRY, CDefines::SPY_DETECTION_CHANCE, 100);
+	CDefineScope noMission(CDefines::GROUP_COUNTRY, CDefines::NO_MISSION_SPY_DETECTION_MULTIPLIER, 500);
+	ASSERT_EQ(germany.GetGlobalModifier().GetValue(MODIFIER_COUNTER_ESPIONAGE).GetRaw(), 0);
+	ASSERT_EQ(germany.GetGlobalModifier().GetValue(MODIFIER_ESPIONAGE_BONUS).GetRaw(), 0);
+	m_Environment.m_Player = germany.GetTag();
+	const int home = germany.GetTag().GetIndex();
+	for (CSpyPresence* abroad : germany.GetSpyPresences())
+		abroad->SetLevel(CFixedPoint());
+	CSpyPresence& sweep = *germany.GetSpyPresence(home);
+	sweep.SetMission(SPYMISSION_COUNTER_ESPIONAGE);
+	sweep.SetLevel(CFixedPoint(5));
+
+	std::vector<CCountry*> others;
+	for (int index = 0; index < database.GetCount(); ++index)
+		if (CCountry* country = database.GetCountry(index); country != nullptr && country != &germany && country->Exists())
+			others.push_back(country);
+	ASSERT_GE(others.size(), 5u);
+	const int missions[] = {SPYMISSION_NONE, SPYMISSION_LOWER_NATIONAL_UNITY, SPYMISSION_MILITARY};
+	int caughtInAll = 0;
+	for (const int seed : {3, 77})
+		for (const int64_t start : {0, 1, 616, 617, 618, 619, 620, 621, 622, 623, 624, 1245, 1246, 1247, 1248})
+		{
+			SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(start));
+			std::vector<int32_t> expected;
+			for (size_t at = 0; at < others.size(); ++at)
+			{
+				CSpyPresence& spies = *others[at]->GetSpyPresence(home);
+				spies.SetMission(missions[(at + static_cast<size_t>(start)) % 3]);
+				spies.SetLevel(CFixedPoint(static_cast<int>((at + static_cast<size_t>(start)) % 3)));
+				expected.push_back(spies.GetLevel().GetRaw());
+			}
+			germany.m_spies_caught = 0;
+
+			// The rules drawn one by one from the same place.
+			CSimpleRandom replay;
+			replay.Seed(seed);
+			replay.Skip(static_cast<uint64_t>(start));
+			int64_t draws = 0;
+			int caught = 0;
+			for (size_t at = 0; at < others.size(); ++at)
+			{
+				const CSpyPresence& spies = *others[at]->GetSpyPresence(home);
+				if (spies.GetLevel() < CFixedPoint(1))
+					continue;
+				const bool friendly = germany.IsFriend(others[at]->GetTag(), true);
+				if (friendly && !spies.IsHostile())
+					continue;
+				const int64_t against = (friendly ? 1500 : 500) / (spies.GetMission() == SPYMISSION_NONE ? 2 : 1);
+				int32_t first = replay.GetFixedPoint().GetRaw();
+				++draws;
+				if (first < 0)
+					first += 1000;
+				if (first >= against)
+					continue;
+				++draws;
+				if ((replay.GetInteger() & 0x7fffffff) % 100 >= 10)
+					continue;
+				expected[at] -= 1000;
+				++caught;
+			}
+
+			SetGameRandomSeed(seed);
+			SetGameRandomCount(start);
+			RestoreGameRandom();
+			germany.UpdateSpyPresences();
+			for (size_t at = 0; at < others.size(); ++at)
+				EXPECT_EQ(others[at]->GetSpyPresence(home)->GetLevel().GetRaw(), expected[at]) << others[at]->GetTag().GetTag();
+			EXPECT_EQ(germany.m_spies_caught, caught);
+			EXPECT_EQ(GetGameRandomCount(), start + draws);
+			// The game random goes on where the rules left it.
+			EXPECT_EQ(GetRandomInteger(0, 0), replay.GetInteger());
+			caughtInAll += caught;
+		}
+	EXPECT_GT(caughtInAll, 0) << "some sweep caught spies";
+	EXPECT_EQ(messages.m_Posted.size(), static_cast<size_t>(caughtInAll)) << "each catch told the player";
 }
 
 // ---------------------------------------------------------------------------------------

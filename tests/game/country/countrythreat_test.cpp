@@ -196,8 +196,8 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 // from the spreader grows by the share the distance of its seat from the origin gives
 // (the whole amount within 900 map units, then falling as 100 / (distance - 800), never
 // below 5%). Spreads from the same seat again, a seat that moved, another origin, a
-// province centre that moved, an amount too large for a 32-bit share and a spread taken
-// back all give what that rule gives worked out afresh from the distances.
+// province centre that moved, an amount too large for a 32-bit share, a spread taken back
+// and a negative amount all give what that rule gives worked out afresh from the distances.
 TEST(CountryThreat, ASpreadByDistanceGivesEverySeatItsShareWorkedOutAfresh)
 {
 	CTempFolder folder("zorv-threat-by-distance");
@@ -287,5 +287,7 @@ TEST(CountryThreat, ASpreadByDistanceGivesEverySeatItsShareWorkedOutAfresh)
 
 	spread(CFixedPoint(10000), CFixedPoint(1), seat, "an amount past 32 bits");
 	spread(CFixedPoint(30), CFixedPoint(-1), seat, "taken back");
+	spread(CFixedPoint(40), CFixedPoint(1), seat, "before a negative amount");
+	spread(CFixedPoint(-7), CFixedPoint(1), seat, "a negative amount");
 	EXPECT_GE(distinctShares, 3) << "the distances gave the countries different shares";
 }
