@@ -5,6 +5,7 @@
 
 #include "country/countryenvironment.h"
 #include "defs/defines.h"
+#include "diplomacy/declarewaraction.h"
 #include "diplomacy/war.h"
 #include "log/logstream.h"
 
@@ -48,9 +49,7 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	if (joinWars)
 	{
 		const CCountryTag leader = environment.GetFactionLeader(faction);
-		const CFixedPoint hit = CDefines::GetInstance()->GetDiplomacyValue(CDefines::WARDEC_WAR_DIPLOMACY_HIT);
-		// The define is the relation lost; written either as a loss or as a negative value.
-		const CFixedPoint loss = hit.GetRaw() < 0 ? hit : -hit;
+		const CFixedPoint loss = CDeclareWarAction::RelationLoss();
 		// The list may grow while wars are joined: walk a copy.
 		const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();
 		for (CWar* war : wars)

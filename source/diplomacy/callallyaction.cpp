@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "diplomacy/actionnews.h"
+#include "diplomacy/declarewaraction.h"
 #include "country/countryenvironment.h"
 #include "country/countrymessages.h"
 #include "defs/defines.h"
@@ -325,7 +326,7 @@ void CCallAllyAction::Execute()
 	}
 	else
 		war->AddDefender(GetTarget(), true, leads);
-	versus->AddRelationValue(GetTarget(), -Define(CDefines::WARDEC_WAR_DIPLOMACY_HIT));
+	versus->AddRelationValue(GetTarget(), CDeclareWarAction::RelationLoss());
 	if (recipient->GetRules().GetValue(CRule::RULE_ALLIANCE_GUARANTEE))
 		BringInFactionMates(*recipient, *war);
 	const char* recipientKey = GetValue() != 0 ? "WEMILALLHONOUR" : attacking ? "FACTIONWAROFF" : "FACTIONWARDEF";

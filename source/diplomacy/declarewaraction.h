@@ -48,6 +48,9 @@ public:
 	// Calls every ally of the side leader that is not in the war, not handled and not at
 	// war with the enemy, at once on this machine (one call each).
 	void CallAllies(const CCountryTag& leader, const CCountryTag& enemy, CWar& war);
+	// The change of a relation value when a country goes to war with another: never a
+	// gain, whether the define is written as the loss or as a negative value.
+	static CFixedPoint RelationLoss();
 
 private:
 	// A new empty war among the running wars.
@@ -55,8 +58,6 @@ private:
 	// The subjects of both parties join their overlord's side; the target's guarantors
 	// enter the war on its side at once (database order).
 	void JoinSubjectsAndGuarantors(CWar& war, bool swapped);
-	// The change of the pair's relation value: never a gain.
-	static CFixedPoint RelationLoss();
 	// The one message of the declaration on this machine.
 	void PostDeclarationNews(const CWar& war) const;
 

@@ -63,14 +63,14 @@ private:
 	std::vector<std::unique_ptr<CMessageType>> m_Types;
 };
 
-// CALLALLY_INFLUENCE_COST 5, WARDEC_WAR_DIPLOMACY_HIT 50, ALLIANCE_REJECT_RELATION_CHANGE -10.
-void SetDiplomacyDefines()
+// CALLALLY_INFLUENCE_COST 5, WARDEC_WAR_DIPLOMACY_HIT 50 (or as given), ALLIANCE_REJECT_RELATION_CHANGE -10.
+void SetDiplomacyDefines(const char* warHit = "50")
 {
 	std::string text;
 	for (int position = 0; position < CDefines::GetGroupSize(CDefines::GROUP_DIPLOMACY); ++position)
 	{
 		const char* value = position == CDefines::CALLALLY_INFLUENCE_COST          ? "5"
-		                    : position == CDefines::WARDEC_WAR_DIPLOMACY_HIT        ? "50"
+		                    : position == CDefines::WARDEC_WAR_DIPLOMACY_HIT        ? warHit
 		                    : position == CDefines::ALLIANCE_REJECT_RELATION_CHANGE ? "-10"
 		                                                                            : "0";
 		text += std::string(value) + " ";
@@ -189,6 +189,20 @@ TEST_F(CallAllyAction, AnAcceptedCallPutsTheRecipientOnTheSideAndEndsItsTiesWith
 	EXPECT_TRUE(Status('F', 'E').HasCasusBelli());
 	EXPECT_EQ(m_Messages.m_Posted, std::vector<std::string>{"MILALLHONOUR"});
 	EXPECT_EQ(m_Messages.m_Targets, "ENG");
+}
+
+// The data files write the hit as a negative value: joining a war still costs relation.
+TEST_F(CallAllyAction, AHitWrittenAsANegativeValueStillLowersTheRelation)
+{
+	SetDiplomacyDefines("-50");
+	Ally('F', 'E');
+	const CFixedPoint relation = Status('E', 'F').GetValue();
+	CCallAllyAction call = Call('G', 'F', 'E');
+	CDiplomaticActionCommand(call).Execute();
+	call.SetType(CDiplomaticAction::ACCEPT);
+	CDiplomaticActionCommand(call).Execute();
+	ASSERT_TRUE(m_pWar->IsAttacker(TagOf('F')));
+	EXPECT_EQ(Status('E', 'F').GetValue(), relation - CFixedPoint(50));
 }
 
 TEST_F(CallAllyAction, ARefusedCallCostsTheRelationAndDissolvesAnAlliance)
