@@ -10,6 +10,8 @@
 #include "net/enethost.h"
 #include "net/session.h"
 
+#include "benchcommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,34 +19,6 @@
 
 namespace
 {
-int g_Executed = 0;
-
-class CBenchCommand : public CCommand
-{
-public:
-	explicit CBenchCommand(int payload) : CCommand(KW_move_order, false, 0, 0), m_Payload(payload) {}
-	void Write(CWriter& writer) const override
-	{
-		CCommand::Write(writer);
-		writer.WriteInt(KW_amount, m_Payload);
-	}
-	void ReadToken(CReader& reader, int key) override
-	{
-		if (key == KW_amount)
-			reader.ReadInt(m_Payload);
-		else
-			CCommand::ReadToken(reader, key);
-	}
-	void Execute() override { ++g_Executed; }
-	int GetType() const override { return KW_move_order; }
-	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString&) const override { return new CBenchCommand(*this); }
-	bool IsValid() const override { return true; }
-
-private:
-	int m_Payload;
-};
-
 std::unique_ptr<CSession> MakeSession(const char* name, int mode, int port)
 {
 	CSessionParameters parameters;
@@ -84,12 +58,12 @@ void CommandsThroughHostAndTwoClients(benchmark::State& state)
 	const int perMachine = static_cast<int>(state.range(0));
 	for (auto _ : state)
 	{
-		g_Executed = 0;
+		g_BenchCommandsExecuted = 0;
 		for (CSession* session : all)
 			for (int i = 0; i < perMachine; ++i)
 				session->PostCommand(new CBenchCommand(i));
 		const int target = perMachine * 3 * 3; // every command runs on every machine
-		for (int round = 0; round < 1000000 && g_Executed < target; ++round)
+		for (int round = 0; round < 1000000 && g_BenchCommandsExecuted < target; ++round)
 			for (CSession* session : all)
 				session->Update();
 	}

@@ -19,6 +19,8 @@
 
 #include "../tests/common/allocationcounter.h"
 
+#include "benchcommand.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -29,34 +31,6 @@
 
 namespace
 {
-int g_Executed = 0;
-
-class CLinkedBenchCommand : public CCommand
-{
-public:
-	explicit CLinkedBenchCommand(int payload) : CCommand(KW_move_order, false, 0, 0), m_Payload(payload) {}
-	void Write(CWriter& writer) const override
-	{
-		CCommand::Write(writer);
-		writer.WriteInt(KW_amount, m_Payload);
-	}
-	void ReadToken(CReader& reader, int key) override
-	{
-		if (key == KW_amount)
-			reader.ReadInt(m_Payload);
-		else
-			CCommand::ReadToken(reader, key);
-	}
-	void Execute() override { ++g_Executed; }
-	int GetType() const override { return KW_move_order; }
-	bool IsKept() const override { return false; }
-	CCommand* Clone(const CString&) const override { return new CLinkedBenchCommand(*this); }
-	bool IsValid() const override { return true; }
-
-private:
-	int m_Payload;
-};
-
 CSessionParameters LocalParameters(const char* name)
 {
 	CSessionParameters parameters;
@@ -73,7 +47,7 @@ void BM_LinkedTransportCommands(benchmark::State& state)
 	CPosixSystemInterface system;
 	SetSystemInterface(&system);
 	DeleteCommandPrototypes();
-	RegisterCommandPrototype(new CLinkedBenchCommand(0));
+	RegisterCommandPrototype(new CBenchCommand(0));
 	{
 		CMessageExchange alphaExchange("BenchLinkedExchange");
 		CMessageExchange betaExchange("BenchLinkedExchange");
@@ -83,10 +57,10 @@ void BM_LinkedTransportCommands(benchmark::State& state)
 		alpha.SetLinkedTransport(new CLinkedTransport(alpha, &alphaExchange, &betaExchange));
 		const int batch = static_cast<int>(state.range(0));
 		auto round = [&] {
-			g_Executed = 0;
+			g_BenchCommandsExecuted = 0;
 			for (int i = 0; i < batch; ++i)
-				beta.PostCommand(new CLinkedBenchCommand(i));
-			for (int pass = 0; pass < 100 && g_Executed < 2 * batch; ++pass)
+				beta.PostCommand(new CBenchCommand(i));
+			for (int pass = 0; pass < 100 && g_BenchCommandsExecuted < 2 * batch; ++pass)
 			{
 				beta.Update();
 				alpha.Update();
@@ -102,7 +76,7 @@ void BM_LinkedTransportCommands(benchmark::State& state)
 			round();
 			allocations += GetThreadAllocationCount() - before;
 			commands += batch;
-			if (g_Executed != 2 * batch)
+			if (g_BenchCommandsExecuted != 2 * batch)
 			{
 				state.SkipWithError("a command did not arrive on both sides");
 				break;
