@@ -727,7 +727,12 @@ void CGameState::DailyUpdate()
 	{
 		m_RebelFactions[i]->DailyUpdate();
 		if (m_RebelFactions[i]->IsFinished())
+		{
+			// Out of the list before it goes: its end hands provinces back, which asks
+			// the list for the factions still present.
+			std::unique_ptr<CRebelFaction> finished = std::move(m_RebelFactions[i]);
 			m_RebelFactions.erase(m_RebelFactions.begin() + static_cast<std::ptrdiff_t>(i));
+		}
 		else
 			++i;
 	}
@@ -966,8 +971,12 @@ void CCurrentGameState::Reset()
 	m_LoadedFromSave = false;
 	m_OutOfSyncShown = false;
 	m_Speed = 0;
-	// 2. Rebel factions.
-	m_RebelFactions.clear();
+	// 2. Rebel factions, each out of the list before it goes (see DailyUpdate).
+	while (!m_RebelFactions.empty())
+	{
+		std::unique_ptr<CRebelFaction> last = std::move(m_RebelFactions.back());
+		m_RebelFactions.pop_back();
+	}
 	m_pWeather->Clear();
 	// Combats go before the units they name; the last battles' figures with them.
 	m_pCombat->Clear();

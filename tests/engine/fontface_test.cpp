@@ -296,6 +296,12 @@ protected:
 		return m_pGraphics->CreateMapText("PlaceName", list ? list : &m_Objects, CMatrix4x4::Identity(), text, color,
 		                                  10.0f);
 	}
+	// The map texts hold buffers of the device: they go before the graphics.
+	void TearDown() override
+	{
+		m_Objects.m_Objects.clear();
+		PeripheryFontFace::TearDown();
+	}
 	CObjectList m_Objects;
 };
 
