@@ -573,6 +573,10 @@ HRESULT CDevice::Reset(SPresentParameters& parameters)
 	// A reset puts the device's own surfaces back as targets; the references it held to
 	// others go first, so that only the callers' own references keep them alive.
 	RestoreImplicitTargets();
+	for (CTexture*& texture : m_State.textures)
+		SafeRelease(texture);
+	SafeRelease(m_State.streamSource);
+	SafeRelease(m_State.indices);
 	// The implicit surfaces count while anyone but the device holds them.
 	const uint32_t heldSurfaces = (m_pBackBuffer && m_pBackBuffer->GetReferenceCount() > 1 ? 1 : 0) +
 	                              (m_pDepthStencil && m_pDepthStencil->GetReferenceCount() > 1 ? 1 : 0);

@@ -108,6 +108,23 @@ TEST_F(GfxLossReset, AResetFailsWhileADefaultPoolResourceIsAliveAndIsRetried)
 	EXPECT_TRUE(m_pGraphics->HandleLostDevice());
 }
 
+// A reset lets go of what the device held bound, so a texture still set on a stage or
+// a buffer still set as a stream is kept alive only by its owner.
+TEST_F(GfxLossReset, AResetDropsTheDevicesReferencesToBoundResources)
+{
+	CDevice* device = m_pGraphics->GetDevice();
+	CTexture* texture = nullptr;
+	ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+	ASSERT_EQ(device->SetTexture(0, texture), D3D_OK);
+	ASSERT_EQ(texture->GetReferenceCount(), 2u);
+	m_pGraphics->Reset({1024, 768}, 75, false);
+	EXPECT_EQ(texture->GetReferenceCount(), 1u);
+	CTexture* bound = nullptr;
+	ASSERT_EQ(device->GetTexture(0, &bound), D3D_OK);
+	EXPECT_EQ(bound, nullptr);
+	SafeRelease(texture);
+}
+
 TEST_F(GfxLossReset, SwitchingToAWindowDropsTheRefreshRate)
 {
 	CLogCapture log;
