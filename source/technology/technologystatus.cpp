@@ -289,7 +289,7 @@ void CTechnologyStatus::ReadToken(CReader& reader, int)
 {
 	const CString key = reader.GetKey().GetString();
 	const CTechnology* technology = CTechnologyDataBase::GetInstance().FindTechnology(key);
-	if (technology == nullptr || !technology->IsValid() && technology->GetIndex() != 0)
+	if (technology == nullptr || (!technology->IsValid() && technology->GetIndex() != 0))
 	{
 		// A technology this game does not have: its entry is passed over whole.
 		LogBadEntry(reader, "Unknown technology", key);
