@@ -233,8 +233,6 @@ public:
 	// The date of the last war with the target ("last_war"; the default date when none).
 	const CKyvDate& GetLastWarDate() const { return m_LastWar; }
 	void SetLastWarDate(const CKyvDate& date);
-	const CKyvDate& GetLastWar() const { return m_LastWar; }
-	void SetLastWar(const CKyvDate& date) { SetLastWarDate(date); }
 
 	// Links to the relation objects of the register that hold between the two: a relation
 	// sets its link when applied and clears it when removed, but only while the link is

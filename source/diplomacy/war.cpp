@@ -361,7 +361,7 @@ bool CWar::ClearStatus(const CCountryTag& from, const CCountryTag& to, const CKy
 		return false;
 	status->SetWar(nullptr);
 	// The war between the two ends now: the truce counts from here.
-	status->SetLastWar(today);
+	status->SetLastWarDate(today);
 	return true;
 }
 

@@ -159,7 +159,7 @@ TEST_F(Wars, JoiningLinksEveryEnemyPairAndLeavingClearsItWithATruce)
 	// Every war leaves a truce of 100 days from the hour it ended.
 	for (const auto& [a, b] : {std::pair{'G', 'E'}, {'E', 'G'}, {'I', 'F'}})
 	{
-		EXPECT_EQ(Status(a, b).GetLastWar(), CKyvDate("1936.9.1.0"));
+		EXPECT_EQ(Status(a, b).GetLastWarDate(), CKyvDate("1936.9.1.0"));
 		EXPECT_TRUE(Status(a, b).HasTruceAt(CKyvDate("1936.9.1.0")));
 	}
 	EXPECT_EQ(war->GetEndDate(), CKyvDate("1936.9.1.0"));
@@ -280,7 +280,7 @@ TEST_F(Wars, SavedWarsLoadBackAndSaveTheSameBytes)
 		EXPECT_TRUE(CountryOf('I').IsAtWar() && CountryOf('E').IsAtWar());
 		EXPECT_FALSE(CountryOf('S').IsAtWar() || CountryOf('U').IsAtWar());
 		// Loading dates no last war: a game saved again right away is the same save.
-		EXPECT_EQ(Status('G', 'E').GetLastWar(), CKyvDate());
+		EXPECT_EQ(Status('G', 'E').GetLastWarDate(), CKyvDate());
 		EXPECT_EQ(WrittenWars(), fixture);
 	}
 }
