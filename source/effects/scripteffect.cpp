@@ -2,12 +2,14 @@
 
 #include "effects/eventscope.h"
 
-CString CScriptEffect::GetDescription(const CEventScope& /*scope*/) const
+CString CScriptEffect::GetDescription(const CEventScope& /*scope*/, int /*depth*/, CString /*prefix*/,
+                                      int /*pass*/) const
 {
 	return IsEmpty() ? CString() : CString("EFFECT_PENDING");
 }
 
-void CScriptEffect::Execute(CEventScope& /*scope*/) const
+int CScriptEffect::Execute(CEventScope& /*scope*/, int /*flag*/) const
 {
 	++m_Executions;
+	return 0;
 }
