@@ -59,7 +59,10 @@ CString CScriptEffect::GetDescription(const CEventScope& scope, int depth, CStri
 			pending += RUN_SEPARATOR;
 			continue;
 		}
-		result += indent + child->GetDescription(scope, depth, pending, pass);
+		// A child that shows nothing adds no indent either, so the next line stays aligned.
+		const CString text = child->GetDescription(scope, depth, pending, pass);
+		if (!text.IsEmpty())
+			result += indent + text;
 		pending = CString();
 	}
 	return result;

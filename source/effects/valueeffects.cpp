@@ -8,6 +8,7 @@
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
+#include "politics/faction.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "text/localisedtext.h"
@@ -201,6 +202,9 @@ void CGovernmentEffect::ReadValue(CToken value)
 const CFaction* FindEffectFaction(const CString& tag)
 {
 	const CFaction* faction = CIdeologyDataBase::GetInstance().FindFactionByTag(tag);
+	// The database answers its null faction for a tag it does not know.
+	if (faction == &GetNullFaction())
+		faction = nullptr;
 	if (faction == nullptr)
 		MakeLogStream(__FILE__, __LINE__, LOG_ERROR) << "Unknown faction '" << tag << "'.\n";
 	return faction;
