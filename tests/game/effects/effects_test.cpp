@@ -4,6 +4,7 @@
 
 #include "../triggers/triggertesthelpers.h"
 
+#include "../../common/allocationcounter.h"
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 
@@ -470,4 +471,19 @@ TEST_F(Effects, EventEffectsFireTheirEventInAScopeOfTheirOwn)
 	ASSERT_EQ(asked.size(), 1u);
 	EXPECT_EQ(asked[0]._nFromProvince, 4);
 	EXPECT_TRUE(asked[0]._FromCountry.IsNull());
+}
+
+TEST_F(Effects, RunningAnEffectListAgainAllocatesNothing)
+{
+	const auto effects = ReadEffects("set_country_flag = ready clr_country_flag = ready set_province_flag = held "
+	                                 "set_global_flag = started change_variable = { which = count value = 1 } "
+	                                 "set_variable = { which = level value = 3 } capital = 2 war = FRA");
+	CEventScope scope = ScopeOf("ITA", 5);
+	effects->Execute(scope, 0);
+	const uint64_t before = GetThreadAllocationCount();
+	for (int run = 0; run < 10; ++run)
+		effects->Execute(scope, 0);
+	EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
+	EXPECT_EQ(Country("ITA").GetVariables().GetVariable("count").GetRaw(), 11000);
+	m_Provinces[5]->GetFlags().RemoveAll();
 }
