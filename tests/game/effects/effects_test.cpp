@@ -26,6 +26,8 @@
 #include "map/building.h"
 #include "politics/rebeltype.h"
 #include "technology/technologydatabase.h"
+#include "text/csvtable.h"
+#include "text/textdatabase.h"
 
 #include <cxxabi.h>
 
@@ -486,4 +488,49 @@ TEST_F(Effects, RunningAnEffectListAgainAllocatesNothing)
 	EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
 	EXPECT_EQ(Country("ITA").GetVariables().GetVariable("count").GetRaw(), 11000);
 	m_Provinces[5]->GetFlags().RemoveAll();
+}
+
+TEST_F(Effects, ValueKindsWordTheirValues)
+{
+	SetTextDatabase(new CTextDatabase(CCsvTable("KEY;$VALUE$ $DIRECTION$ $PERC$ $WHERE$;\n"
+	                                            "INT_KEY;$VALUE$ $DIRECTION$ $WHERE$;\n"
+	                                            "BOOL_KEY;$DIRECTION$ $WHERE$;\n"
+	                                            "GAIN;gain;\nLOSE;lose;\n",
+	                                            1),
+	                                  1));
+	m_Templates[3]->SetName("Calais");
+	CEventScope scope = ScopeOf("FRA", 3);
+	struct SCase
+	{
+		const char* m_Statement;
+		const char* m_Key;
+		const char* m_Text;
+	};
+	const SCase cases[] = {
+		{"manpower = 0", "KEY", "\xA7Y" "0.00\xA7W gain \xA7Y-100.0%\xA7W \xA7Y" "Calais\xA7W"},
+		{"manpower = -0.001", "KEY", "\xA7R" "0.00\xA7W lose \xA7R-100.1%\xA7W \xA7Y" "Calais\xA7W"},
+		{"manpower = 1.1", "KEY", "\xA7G" "1.10\xA7W gain \xA7G+10.0%\xA7W \xA7Y" "Calais\xA7W"},
+		{"capital = -7", "INT_KEY", "\xA7R" "7\xA7W lose \xA7Y" "Calais\xA7W"},
+		{"capital = 0", "INT_KEY", "\xA7Y" "0\xA7W gain \xA7Y" "Calais\xA7W"},
+		{"fixed_ai_strategy = yes", "BOOL_KEY", "gain \xA7Y" "Calais\xA7W"},
+		{"fixed_ai_strategy = no", "BOOL_KEY", "lose \xA7Y" "Calais\xA7W"},
+		{"load_oob = x.txt", "KEY", "DON'T CALL THIS ONE"},
+	};
+	for (const SCase& test : cases)
+	{
+		const auto root = ReadEffects(test.m_Statement);
+		ASSERT_EQ(root->GetSize(), 1) << test.m_Statement;
+		const CScriptEffect* child = root->GetHeadData();
+		CString text;
+		if (auto* value = dynamic_cast<const CValueEffect*>(child))
+			text = value->GetValueText(scope, test.m_Key);
+		else if (auto* number = dynamic_cast<const CIntEffect*>(child))
+			text = number->GetValueText(scope, test.m_Key);
+		else if (auto* yesNo = dynamic_cast<const CBoolEffect*>(child))
+			text = yesNo->GetValueText(scope, test.m_Key);
+		else if (auto* string = dynamic_cast<const CStringEffect*>(child))
+			text = string->GetValueText(scope, test.m_Key);
+		EXPECT_EQ(std::string(text.GetCharPtr()), test.m_Text) << test.m_Statement;
+	}
+	SetTextDatabase(new CTextDatabase());
 }
