@@ -143,7 +143,7 @@ TEST_F(Wars, JoiningLinksEveryEnemyPairAndLeavingClearsItWithATruce)
 	EXPECT_TRUE(Status('E', 'F').IsFightingWarTogether() && Status('F', 'E').IsFightingWarTogether());
 	EXPECT_TRUE(CountryOf('G').IsAtWar() && CountryOf('F').IsAtWar());
 	// Only the joins asked to be recorded date the war.
-	EXPECT_EQ(war->GetHistory().GetEntries().size(), 2u);
+	EXPECT_EQ(war->GetHistory().GetCount(), 2);
 	EXPECT_EQ(war->GetStartDate(), CKyvDate("1936.6.1.12"));
 
 	// The second defender leaves, then the first: the war ends, its attackers stay.
@@ -362,7 +362,7 @@ TEST_F(Wars, DatesComeFromTheRealEntriesOfTheHistory)
 	// Only placeholders so far would say "1.1.1"; the real entries sort by date.
 	EXPECT_EQ(war->GetStartDate(), CKyvDate("1936.8.1"));
 	EXPECT_EQ(war->GetEndDate(), CKyvDate("1940.1.1"));
-	EXPECT_EQ(war->GetHistory().GetEntries().size(), 6u);
+	EXPECT_EQ(war->GetHistory().GetCount(), 6);
 	m_Environment.m_Date = CKyvDate("1937.2.10");
 	EXPECT_EQ(war->GetCurrentRunningTimeInMonths(), 6);
 
@@ -372,7 +372,7 @@ TEST_F(Wars, DatesComeFromTheRealEntriesOfTheHistory)
 	EXPECT_TRUE(war->IsLimited());
 	m_Environment.m_Date = CKyvDate("1939.6.1");
 	war->DiscardFutureHistory();
-	EXPECT_EQ(war->GetHistory().GetEntries().size(), 5u);
+	EXPECT_EQ(war->GetHistory().GetCount(), 5);
 	EXPECT_EQ(war->GetEndDate(), CKyvDate("1939.3.5"));
 	// Undone back to the first date, the war is as it began.
 	war->GetHistory().ExecuteRange(CKyvDate("1939.6.1"), CKyvDate::GetHistoryStart());
