@@ -1072,6 +1072,20 @@ def write_sample_history_extras(history):
         write_text(os.path.join(wars_dir, name), text)
 
 
+def give_generated_dated_history(model):
+    """Dated province changes for a generated world, after the start date so that the
+    world at the start stays as owners and buildings give it: every land province with
+    an owner gets a block of manpower, leadership and points in 1938 and one of
+    infrastructure, goods and revolt risk in 1940, about ten statements a file in all."""
+    for p in model.provinces[1:]:
+        if p.kind != "land" or not p.owner:
+            continue
+        p.history.append(("1938.%d.1" % (p.id % 12 + 1), "{ manpower = %d.%d leadership = 0.%d points = %d }" % (
+            p.id % 5, p.id % 10, p.id % 9 + 1, p.id % 4)))
+        p.history.append(("1940.%d.1" % (p.id % 12 + 1), "{ infrastructure = %d metal = %d energy = %d revolt_risk = %d }" % (
+            p.id % 6 + 3, p.id % 3, p.id % 4, p.id % 3)))
+
+
 def main(argv=None):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -1106,6 +1120,7 @@ def main(argv=None):
             except ValueError as error:
                 parser.error(str(error))
             give_generated_buildings(model)
+            give_generated_dated_history(model)
         write_game_folder(model, args.game, countries, os.path.join(here, "..", "data"))
         print("%d provinces, %d countries, %d x %d pixels -> %s" % (
             len(model.provinces) - 1, len(countries) if countries else 6, model.width, model.height, args.game))
