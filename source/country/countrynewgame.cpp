@@ -153,11 +153,11 @@ int CCountry::GenerateStartingRelation(const CCountryTag& other) const
 
 void CCountry::ApplyStartingHistory(const CKyvDate& date)
 {
-	for (const CProvinceHistory::SEntry& entry : m_history.GetEntries())
+	for (const CCountryHistory::SEntry& entry : m_history.GetEntries())
 	{
 		if (date < entry.date)
 			continue;
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
+		for (const CCountryHistory::SStatement& statement : entry.statements)
 		{
 			if (statement.key == "decision")
 				AddDecision(statement.value);

@@ -473,7 +473,7 @@ void CWar::GenerateName(bool normal)
 
 CKyvDate CWar::GetStartDate() const
 {
-	for (const std::unique_ptr<CHistoryEntry>& entry : m_History.GetEntries())
+	for (const CHistoryEntry* entry : m_History.GetEntries())
 		if (!IsPlaceholder(entry->GetDate()))
 			return entry->GetDate();
 	return CKyvDate();
@@ -481,10 +481,10 @@ CKyvDate CWar::GetStartDate() const
 
 CKyvDate CWar::GetEndDate() const
 {
-	const std::vector<std::unique_ptr<CHistoryEntry>>& entries = m_History.GetEntries();
-	for (auto at = entries.rbegin(); at != entries.rend(); ++at)
-		if (!IsPlaceholder((*at)->GetDate()))
-			return (*at)->GetDate();
+	for (const CWarHistory::CEntryList::CNode* node = m_History.GetEntries().GetTail(); node != nullptr;
+	     node = node->GetPrev())
+		if (!IsPlaceholder(node->GetData()->GetDate()))
+			return node->GetData()->GetDate();
 	return CKyvDate();
 }
 

@@ -8,7 +8,7 @@
 // order-of-battle file the country starts with.
 
 #include "core/string.h"
-#include "history/provincehistory.h"
+#include "history/statementhistory.h"
 #include "text/kyvdate.h"
 
 #include <vector>
@@ -32,7 +32,7 @@ private:
 	CKyvDate m_Date;
 };
 
-class CCountryHistory : public CProvinceHistory
+class CCountryHistory : public CStatementHistory
 {
 public:
 	// Adds the dated "leave_faction" statement, and keeps the faction itself for the
@@ -71,7 +71,7 @@ public:
 	// Forgets every entry, faction leaves included.
 	void Clear()
 	{
-		CProvinceHistory::Clear();
+		CStatementHistory::Clear();
 		m_FactionLeaves.clear();
 	}
 

@@ -91,7 +91,7 @@ std::vector<SListedFile> ListNames(const std::filesystem::path& folder, bool wit
 	return names;
 }
 
-void ReadInto(CProvinceHistory& history, const CString& path)
+void ReadInto(CPersistent& history, const CString& path)
 {
 	try
 	{
@@ -223,13 +223,7 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 			                      << " (the first is " << first << "); both are read\n";
 		else
 			first = file.path;
-		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
-		CProvinceHistory read(history.GetProvince());
-		ReadInto(read, file.path);
-		read.ReportProblems(file.path);
-		for (const CProvinceHistory::SEntry& entry : read.GetEntries())
-			for (const CProvinceHistory::SStatement& statement : entry.statements)
-				history.AddEntry(entry.date, statement.key, statement.value);
+		ReadInto(*m_Provinces[static_cast<size_t>(id)], file.path);
 	}
 }
 
@@ -264,10 +258,10 @@ void CHistoryManager::LoadCountries(const SFolders& folders)
 	}
 }
 
-void CHistoryManager::ReportBadCapitals(const CProvinceHistory& history, const CString& path) const
+void CHistoryManager::ReportBadCapitals(const CCountryHistory& history, const CString& path) const
 {
-	for (const CProvinceHistory::SEntry& entry : history.GetEntries())
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
+	for (const CCountryHistory::SEntry& entry : history.GetEntries())
+		for (const CCountryHistory::SStatement& statement : entry.statements)
 		{
 			if (statement.key != "capital")
 				continue;
@@ -300,7 +294,7 @@ const CProvinceHistory* CHistoryManager::GetProvinceHistory(int province) const
 	return m_Provinces[static_cast<size_t>(province)].get();
 }
 
-const CProvinceHistory* CHistoryManager::GetCountryHistory(int country) const
+const CCountryHistory* CHistoryManager::GetCountryHistory(int country) const
 {
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
 	if (country < 0 || country >= database.GetCount())
@@ -339,8 +333,8 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 			continue;
 		bool changed = false;
 		int capital = 0;
-		for (const CProvinceHistory::SEntry& entry : country->m_history.GetEntries())
-			for (const CProvinceHistory::SStatement& statement : entry.statements)
+		for (const CCountryHistory::SEntry& entry : country->m_history.GetEntries())
+			for (const CCountryHistory::SStatement& statement : entry.statements)
 			{
 				if (statement.key != "capital")
 					continue;
@@ -354,8 +348,8 @@ void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
 		// holds one (a name the government list does not know changes nothing).
 		CGovernment* government = nullptr;
 		bool governmentChanged = false;
-		for (const CProvinceHistory::SEntry& entry : country->m_history.GetEntries())
-			for (const CProvinceHistory::SStatement& statement : entry.statements)
+		for (const CCountryHistory::SEntry& entry : country->m_history.GetEntries())
+			for (const CCountryHistory::SStatement& statement : entry.statements)
 				if (statement.key == "government" && entry.date <= to)
 				{
 					governmentChanged = governmentChanged || (entry.date > low && entry.date <= high);

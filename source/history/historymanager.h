@@ -17,6 +17,7 @@
 #include <vector>
 
 class CProvince;
+class CCountryHistory;
 class CProvinceHistory;
 
 class CHistoryManager
@@ -55,7 +56,7 @@ public:
 	// The loaded history of a province id, or the history of the country of that index;
 	// null when there is none.
 	const CProvinceHistory* GetProvinceHistory(int province) const;
-	const CProvinceHistory* GetCountryHistory(int country) const;
+	const CCountryHistory* GetCountryHistory(int country) const;
 
 	// The files of one history subfolder, in reading order: the game's, then the mod's,
 	// each sorted by lower-cased name. The name is lower-cased and, for a file one
@@ -78,7 +79,7 @@ private:
 	void LoadCountries(const SFolders& folders);
 	void ExecuteCountries(const CKyvDate& from, const CKyvDate& to);
 	// Logs, with file and line, each "capital" statement that names no province.
-	void ReportBadCapitals(const CProvinceHistory& history, const CString& path) const;
+	void ReportBadCapitals(const CCountryHistory& history, const CString& path) const;
 
 	// Index i belongs to province id i. A country's history is kept by the country
 	// itself (CCountry::m_history): the manager reads into it and runs it.

@@ -2,7 +2,9 @@
 
 #include "country/country.h"
 #include "diplomacy/war.h"
+#include "core/exception.h"
 #include "files/keywords.h"
+#include "files/lexer.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "log/logstream.h"
@@ -17,27 +19,7 @@ int KeyOf(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-// The statements of one dated block, each handed to the history with the block's date.
-class CDatedBlock : public CPersistent
-{
-public:
-	CDatedBlock(CWarHistory& history, const CKyvDate& date) : m_History(history), m_Date(date) {}
-	void ReadToken(CReader& reader, int key) override { m_History.ReadEntry(m_Date, reader, key); }
-
-private:
-	CWarHistory& m_History;
-	CKyvDate m_Date;
-};
 }  // namespace
-
-CHistoryEntry::~CHistoryEntry() = default;
-
-bool CHistoryEntry::IsUndated(const CKyvDate& date)
-{
-	// Whole 365-day years after year 0, truncated toward zero.
-	const int64_t years = (static_cast<int64_t>(date.GetHourCount()) - 43800000) / 24 / 365;
-	return years < 2;
-}
 
 int CWarHistoryEntry::GetType() const
 {
@@ -56,6 +38,9 @@ int CAddAttackerChange::GetType() const
 
 void CAddAttackerChange::Execute(bool forward)
 {
+	// An unknown country was read as the empty tag: no side holds the placeholder.
+	if (m_Country.IsNull())
+		return;
 	if (forward)
 		m_pWar->AddAttacker(m_Country, false, false);
 	else
@@ -69,6 +54,9 @@ int CRemoveAttackerChange::GetType() const
 
 void CRemoveAttackerChange::Execute(bool forward)
 {
+	// An unknown country was read as the empty tag: no side holds the placeholder.
+	if (m_Country.IsNull())
+		return;
 	if (forward)
 		m_pWar->RemoveAttacker(m_Country, false);
 	else
@@ -82,6 +70,9 @@ int CAddDefenderChange::GetType() const
 
 void CAddDefenderChange::Execute(bool forward)
 {
+	// An unknown country was read as the empty tag: no side holds the placeholder.
+	if (m_Country.IsNull())
+		return;
 	if (forward)
 		m_pWar->AddDefender(m_Country, false, false);
 	else
@@ -95,6 +86,9 @@ int CRemoveDefenderChange::GetType() const
 
 void CRemoveDefenderChange::Execute(bool forward)
 {
+	// An unknown country was read as the empty tag: no side holds the placeholder.
+	if (m_Country.IsNull())
+		return;
 	if (forward)
 		m_pWar->RemoveDefender(m_Country, false);
 	else
@@ -143,74 +137,69 @@ void CChangeLimited::Write(CWriter& writer) const
 	writer.WriteBool(KW_limited_war, m_Limited);
 }
 
-CWarHistory::~CWarHistory() = default;
-
-void CWarHistory::AddEntry(CHistoryEntry* entry)
+namespace
 {
-	std::unique_ptr<CHistoryEntry> owned(entry);
-	if (!owned)
+CWarHistory* g_pSharedWarHistory = nullptr;
+}  // namespace
+
+CWarHistory::~CWarHistory()
+{
+	if (m_pWar == nullptr)
+	{
+		if (g_pSharedWarHistory == this)
+			g_pSharedWarHistory = nullptr;
+		Clear();
 		return;
-	// Files come in date order, so the usual case appends without a walk.
-	auto at = m_Entries.end();
-	while (at != m_Entries.begin() && owned->GetDate() < (*(at - 1))->GetDate())
-		--at;
-	m_Entries.insert(at, std::move(owned));
+	}
+	DeleteAll();
+}
+
+void CWarHistory::SetShared(CWarHistory* shared)
+{
+	g_pSharedWarHistory = shared;
+}
+
+CWarHistory* CWarHistory::GetShared()
+{
+	return g_pSharedWarHistory;
+}
+
+void CWarHistory::Unshare(CHistoryEntry* entry) const
+{
+	if (g_pSharedWarHistory != nullptr && g_pSharedWarHistory != this)
+		g_pSharedWarHistory->RemoveEntry(entry);
+}
+
+void CWarHistory::DeleteAll()
+{
+	if (m_pWar == nullptr)
+	{
+		// The listing owns nothing.
+		Clear();
+		return;
+	}
+	for (CHistoryEntry* entry : m_Entries)
+		Unshare(entry);
+	CHistoryContainer::DeleteAll();
 }
 
 void CWarHistory::DiscardAfter(const CKyvDate& date)
 {
-	std::erase_if(m_Entries, [&date](const std::unique_ptr<CHistoryEntry>& entry) { return date < entry->GetDate(); });
-}
-
-void CWarHistory::Execute(bool forward)
-{
-	if (forward)
-		for (size_t at = 0; at < m_Entries.size(); ++at)
-			m_Entries[at]->Execute(true);
-	else
-		for (size_t at = m_Entries.size(); at-- > 0;)
-			m_Entries[at]->Execute(false);
-}
-
-void CWarHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
-{
-	if (from < to)
+	for (CEntryList::CNode* node = m_Entries.GetHead(); node != nullptr;)
 	{
-		for (size_t at = 0; at < m_Entries.size(); ++at)
-			if (from < m_Entries[at]->GetDate() && !(to < m_Entries[at]->GetDate()))
-				m_Entries[at]->Execute(true);
+		CEntryList::CNode* next = node->GetNext();
+		CHistoryEntry* entry = node->GetData();
+		if (date < entry->GetDate())
+		{
+			m_Entries.RemoveNode(node);
+			if (m_pWar != nullptr)
+			{
+				Unshare(entry);
+				delete entry;
+			}
+		}
+		node = next;
 	}
-	else if (to < from)
-	{
-		for (size_t at = m_Entries.size(); at-- > 0;)
-			if (to < m_Entries[at]->GetDate() && !(from < m_Entries[at]->GetDate()))
-				m_Entries[at]->Execute(false);
-	}
-}
-
-void CWarHistory::Write(CWriter& writer) const
-{
-	for (const std::unique_ptr<CHistoryEntry>& entry : m_Entries)
-	{
-		if (CHistoryEntry::IsUndated(entry->GetDate()))
-			entry->Write(writer);
-		else
-			writer.WriteNamedObject(entry->GetDate().ToString(), *entry);
-	}
-}
-
-void CWarHistory::ReadToken(CReader& reader, int key)
-{
-	// A key's leading integer tells a date from a plain statement: "1939.9.1" is a date,
-	// "add_attacker" (and "0.5.1") is not.
-	const CString text = reader.GetKey().GetString();
-	if (std::atoi(text.GetCharPtr()) == 0)
-	{
-		ReadEntry(CKyvDate(), reader, key);
-		return;
-	}
-	CDatedBlock block(*this, CKyvDate(text));
-	reader.ReadObject(block);
 }
 
 void CWarHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
@@ -259,4 +248,30 @@ void CWarHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		return;
 	entry->SetDate(date);
 	AddEntry(entry);
+	if (g_pSharedWarHistory != nullptr && g_pSharedWarHistory != this && m_pWar != nullptr)
+		g_pSharedWarHistory->AddEntry(entry);
+}
+
+// The war files ------------------------------------------------------------------------------
+
+std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders)
+{
+	std::vector<CWar*> wars;
+	for (const CHistoryManager::SFile& file : CHistoryManager::ListFiles(folders, "wars", false))
+	{
+		CWar* war = new CWar();
+		try
+		{
+			CReader reader(new CTextLexer(file.path), file.path, true);
+			war->GetHistory().ReadBlock(reader);
+		}
+		catch (const CFileException& exception)
+		{
+			LOG_STREAM(LOG_ERROR) << "File exception: " << exception.GetMessage() << "\n";
+		}
+		wars.push_back(war);
+		LOG_STREAM(LOG_SETUP) << "History loaded for #" << file.path << " entries = " << war->GetHistory().GetCount()
+		                      << "\n";
+	}
+	return wars;
 }

@@ -2,53 +2,35 @@
 // The dated history of one war: the joining and leaving of its countries, its name and
 // its limited flag, each a history entry that can be applied forwards and undone.
 //
-// CHistoryEntry is one dated change; CWarHistory keeps the entries of one war sorted by
-// date (entries of one date in the order they were added) and owns them. A war records
-// its side changes here as they happen, and a history file or a save's "history" block
-// reads into it:
+// CWarHistory keeps the entries of one war sorted by date (entries of one date in the
+// order they were added) and owns them. A war records its side changes here as they
+// happen, and a war file of the history folder or a save's "history" block reads into it:
 //
-//     history = {
-//         name = "The Winter War"                 (undated: read as 1.1.1)
-//         1939.11.30 = { add_attacker = "SOV" add_defender = "FIN" }
-//         1940.3.13 = { rem_defender = "FIN" }
-//     }
+//     name = "The Winter War"                 (undated: read as 1.1.1)
+//     1939.11.30 = { add_attacker = "SOV" add_defender = "FIN" }
+//     1940.3.13 = { rem_defender = "FIN" }
 //
 // Keys: "name", "limited_war", "add_attacker", "rem_attacker", "add_defender",
-// "rem_defender"; other keys are passed over with their values.
+// "rem_defender"; other keys are passed over with their values. A side change naming no
+// country is reported ("Unknown countrytag for SXX add_attacker in <war name>") and
+// kept with the empty tag, which executing passes over: the placeholder country never
+// becomes a side of a war.
+//
+// The shared war history (SetShared, the history manager's) lists every entry that the
+// wars' histories read, for executing them all in one pass, and owns none of them: a
+// war history that destroys an entry takes it out of the shared list first.
 
 #include "country/countrytag.h"
 #include "core/string.h"
-#include "files/persistent.h"
+#include "history/historyentry.h"
+#include "history/historymanager.h"
 #include "text/kyvdate.h"
 
-#include <memory>
 #include <vector>
 
 class CReader;
 class CWar;
 class CWriter;
-
-class CHistoryEntry : public CPersistent
-{
-public:
-	~CHistoryEntry() override;
-
-	void SetDate(const CKyvDate& date) { m_Date = date; }
-	const CKyvDate& GetDate() const { return m_Date; }
-	// The keyword id of the entry's kind.
-	virtual int GetType() const = 0;
-	// true applies the change, false undoes it.
-	virtual void Execute(bool forward) = 0;
-
-	// A date in year 1 or earlier: the undated entries and placeholders.
-	static bool IsUndated(const CKyvDate& date);
-
-protected:
-	CHistoryEntry() = default;
-
-private:
-	CKyvDate m_Date;
-};
 
 // An entry that changes a war.
 class CWarHistoryEntry : public CHistoryEntry
@@ -131,39 +113,38 @@ private:
 	bool m_Saved = false;
 };
 
-class CWarHistory : public CPersistent
+class CWarHistory : public CHistoryContainer
 {
 public:
+	// A war's own history (it owns its entries), or with no war the shared listing.
 	explicit CWarHistory(CWar* war) : m_pWar(war) {}
+	// A war's history takes its entries out of the shared listing, then destroys them;
+	// a listing only forgets them.
 	~CWarHistory() override;
-	CWarHistory(const CWarHistory&) = delete;
-	CWarHistory& operator=(const CWarHistory&) = delete;
 
-	// Takes the entry and inserts it by date: after every entry that is not later.
-	void AddEntry(CHistoryEntry* entry);
-	const std::vector<std::unique_ptr<CHistoryEntry>>& GetEntries() const { return m_Entries; }
-	bool IsEmpty() const { return m_Entries.empty(); }
-	// Destroys every entry dated strictly after the date.
+	CWar* GetWar() const { return m_pWar; }
+	bool GetType() const override { return true; }
+
+	// Destroys every entry dated strictly after the date (out of the shared listing too).
 	void DiscardAfter(const CKyvDate& date);
-	// Destroys every entry.
-	void DeleteAll() { m_Entries.clear(); }
+	// Destroys every entry (out of the shared listing too).
+	void DeleteAll();
 
-	// Runs every entry from the first to the last (forward), or undoes them from the last
-	// to the first.
-	void Execute(bool forward);
-	// from earlier than to: runs the entries dated after from up to and including to;
-	// from later than to: undoes, latest first, those dated after to up to and including
-	// from; equal dates run nothing.
-	void ExecuteRange(const CKyvDate& from, const CKyvDate& to);
+	// One statement of the given date: the entry joins this history and the shared one.
+	void ReadEntry(const CKyvDate& date, CReader& reader, int key) override;
 
-	// Dated entries as "date = { statement }", one block each; undated ones bare.
-	void Write(CWriter& writer) const override;
-	// An undated statement, or a date whose block holds the statements of that date.
-	void ReadToken(CReader& reader, int key) override;
-	// One statement of the given date.
-	void ReadEntry(const CKyvDate& date, CReader& reader, int key);
+	// The listing that reading adds every entry to as well; null for none.
+	static void SetShared(CWarHistory* shared);
+	static CWarHistory* GetShared();
 
 private:
+	// Takes the entries out of the shared listing (this history keeps them).
+	void Unshare(CHistoryEntry* entry) const;
+
 	CWar* m_pWar;
-	std::vector<std::unique_ptr<CHistoryEntry>> m_Entries;
 };
+
+// The wars of the "wars" history folder: one new war per file, its history read from the
+// file (each entry joining the shared listing). Logs "History loaded for #<path>
+// entries = <count>" per file in Setup. The caller owns the wars.
+std::vector<CWar*> LoadWarFiles(const CHistoryManager::SFolders& folders);

@@ -60,8 +60,8 @@ TEST_F(FactionJoin, MovesTheCountryToTheEndOfTheNewFaction)
 	EXPECT_EQ(Members(m_Axis), (std::vector<CCountryTag>{Tag("ITA"), Tag("GER")}));
 	// The join is in the history, with its date.
 	bool recorded = false;
-	for (const CProvinceHistory::SEntry& entry : germany.GetHistory().GetEntries())
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
+	for (const CCountryHistory::SEntry& entry : germany.GetHistory().GetEntries())
+		for (const CCountryHistory::SStatement& statement : entry.statements)
 			recorded = recorded || (statement.key == "join_faction" && statement.value == "axis" && entry.date == m_Environment.m_Date);
 	EXPECT_TRUE(recorded);
 }
