@@ -10,6 +10,9 @@
 #include "../../common/memorysource.h"
 
 #include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "diplomacy/war.h"
+#include "politics/faction.h"
 #include "effects/scripteffect.h"
 #include "log/logstream.h"
 #include "politics/ideology.h"
@@ -290,4 +293,66 @@ TEST_F(CountryEffects, TheAIStrategyEffectsKeepTheirDataAndTheFixedFlag)
 	Run("fixed_ai_strategy = no", "GER");
 	EXPECT_FALSE(germany.IsFixedAIStrategy());
 	germany.GetAIEventStrategy().Clear();
+}
+
+TEST_F(CountryEffects, FactionsAreJoinedAndLeftWithTheLeadersWars)
+{
+	PoliticsTest::CIdeologyScope ideologies(PoliticsTest::THREE_POLES);
+	m_Environment.m_RealFactions = true;
+	CFaction& axis = PoliticsTest::CIdeologyScope::Faction("axis");
+	Run("join_faction = axis", "GER");
+	Run("join_faction = axis", "ITA");
+	Run("join_faction = axis", "ITA");
+	ASSERT_EQ(axis.GetMembers().size(), 2u) << "joining twice adds nothing";
+	EXPECT_EQ(Country("ITA").GetFaction(), &axis);
+
+	// The leader's war and a war another country leads, both with ITA on the attacking side.
+	CWarList& wars = CWarList::GetInstance();
+	CWar* axisWar = wars.StartWar(Tag("GER"), Tag("SOV"), CKyvDate("1938.1.1"), false);
+	CWar* otherWar = wars.StartWar(Tag("USA"), Tag("ENG"), CKyvDate("1938.1.1"), false);
+	axisWar->AddAttacker(Tag("ITA"), false, false);
+	otherWar->AddAttacker(Tag("ITA"), false, false);
+
+	Run("leave_faction = axis", "GER");
+	EXPECT_EQ(Country("GER").GetFaction(), &axis) << "the leader does not leave";
+	Run("leave_faction = allies", "ITA");
+	EXPECT_EQ(Country("ITA").GetFaction(), &axis) << "not a member of that faction";
+	Run("leave_faction = axis", "ITA");
+	EXPECT_NE(Country("ITA").GetFaction(), &axis);
+	ASSERT_EQ(axis.GetMembers().size(), 1u);
+	EXPECT_EQ(axisWar->GetAttackers().size(), 1u) << "out of the war the leader leads";
+	EXPECT_EQ(otherWar->GetAttackers().size(), 2u) << "still in the war another country leads";
+
+	Run("leave_faction = axis", "GER");
+	wars.Clear();
+	Country("GER").LeaveFaction(false);
+	m_Environment.m_RealFactions = false;
+}
+
+TEST_F(CountryEffects, APositionTakesAMinisterWhoMayHoldIt)
+{
+	CMemorySource types("brute = { }\n", false, "minister_types.txt");
+	CMinisterTypeDataBase::GetInstance().Load(types.Reader());
+	CMemorySource positions("head_of_state = { }\nforeign_minister = { }\n", false, "government_positions.txt");
+	CGovernmentPositionDataBase::GetInstance().Load(positions.Reader());
+	const CGovernmentPosition* foreign = CGovernmentPositionDataBase::GetInstance().Find("foreign_minister");
+	ASSERT_NE(foreign, nullptr);
+	// Countries made now have a seat for every position.
+	UseSampleCountries();
+
+	CMinister diplomat(5101);
+	CMemorySource diplomatBlock("foreign_minister = brute", false, "m.txt");
+	diplomat.ReadBlock(diplomatBlock.Reader());
+	CMinister general(5102);
+	CMemorySource generalBlock("head_of_state = brute", false, "m.txt");
+	general.ReadBlock(generalBlock.Reader());
+	CCountry& germany = Country("GER");
+
+	Run("foreign_minister = 5102 foreign_minister = 999", "GER");
+	EXPECT_NE(germany.GetMinister(foreign->GetIndex()), &general) << "the position is not among his";
+	Run("foreign_minister = 5101", "GER");
+	EXPECT_EQ(germany.GetMinister(foreign->GetIndex()), &diplomat);
+	Run("remove_minister = 5101", "GER");
+	EXPECT_NE(germany.GetMinister(foreign->GetIndex()), &diplomat) << "removed from the seat";
+	germany.SetMinister(foreign->GetIndex(), &CMinister::GetNull());
 }
