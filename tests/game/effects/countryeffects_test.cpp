@@ -13,6 +13,7 @@
 #include "defs/modifierdefinition.h"
 #include "diplomacy/war.h"
 #include "politics/faction.h"
+#include "politics/government.h"
 #include "effects/scripteffect.h"
 #include "log/logstream.h"
 #include "politics/ideology.h"
@@ -201,14 +202,24 @@ TEST_F(CountryEffects, AnOrderOfBattleNameOutsideTheUnitsFolderIsRefused)
 	Country("GER").SetOOBFile(CString());
 }
 
-TEST_F(CountryEffects, TheRebelGovernmentNeedsTheScopesRebelFaction)
+TEST_F(CountryEffects, TheGovernmentChangesToAKnownOneOrTheScopesRebels)
 {
+	CMemorySource governments("junta = { }\nrepublic = { }\n", false, "governments.txt");
+	CGovernmentDataBase::GetInstance().Load(governments.Reader());
 	CCountry& germany = Country("GER");
-	const CGovernment* before = germany.GetGovernment();
+	Run("government = junta", "GER");
+	const CGovernment* junta = CGovernmentDataBase::GetInstance().FindGovernment("junta");
+	ASSERT_NE(junta, nullptr);
+	EXPECT_EQ(germany.GetGovernment(), junta);
+	EXPECT_TRUE(germany.GetAIStrategy().IsEvaluated()) << "the strategy is recalculated";
+
+	// Without rebels in the scope, and for a name no government has, nothing changes.
 	Run("government = REB", "GER");
-	EXPECT_EQ(germany.GetGovernment(), before);
+	EXPECT_EQ(germany.GetGovernment(), junta);
 	Run("government = no_such_government", "GER");
-	EXPECT_EQ(germany.GetGovernment(), before);
+	EXPECT_EQ(germany.GetGovernment(), junta);
+	germany.SetGovernment(nullptr, false);
+	CGovernmentDataBase::GetInstance().Clear();
 }
 
 TEST_F(CountryEffects, PartyValuesStayWithinNoneAndAll)
@@ -355,4 +366,16 @@ TEST_F(CountryEffects, APositionTakesAMinisterWhoMayHoldIt)
 	Run("remove_minister = 5101", "GER");
 	EXPECT_NE(germany.GetMinister(foreign->GetIndex()), &diplomat) << "removed from the seat";
 	germany.SetMinister(foreign->GetIndex(), &CMinister::GetNull());
+}
+
+TEST_F(CountryEffects, AGovernmentInExileWithoutAFromCountryOnlyChangesTheState)
+{
+	CCountry& italy = Country("ITA");
+	const int controlled = italy.GetControlledProvinces().GetSize();
+	Run("form_government_in_exile = yes", "ITA");
+	EXPECT_TRUE(italy.IsGovernmentInExile());
+	EXPECT_EQ(italy.GetControlledProvinces().GetSize(), controlled);
+	EXPECT_EQ(m_Provinces[5]->GetController(), Tag("ITA"));
+	Run("form_government_in_exile = no", "ITA");
+	EXPECT_FALSE(italy.IsGovernmentInExile());
 }
