@@ -12,6 +12,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/war.h"
+#include "map/region.h"
 #include "politics/faction.h"
 #include "politics/government.h"
 #include "effects/scripteffect.h"
@@ -378,4 +379,34 @@ TEST_F(CountryEffects, AGovernmentInExileWithoutAFromCountryOnlyChangesTheState)
 	EXPECT_EQ(m_Provinces[5]->GetController(), Tag("ITA"));
 	Run("form_government_in_exile = no", "ITA");
 	EXPECT_FALSE(italy.IsGovernmentInExile());
+}
+
+TEST_F(CountryEffects, AGovernmentInExileHandsItsProvincesOnTheFromCountrysContinentOver)
+{
+	CContinent europe(CString("europe"));
+	CContinent asia(CString("asia"));
+	for (int id : {1, 2, 3})
+		m_Provinces[static_cast<size_t>(id)]->SetContinent(&europe);
+	m_Provinces[6]->SetContinent(&asia);
+	for (int id : {1, 2, 6})
+		m_Provinces[static_cast<size_t>(id)]->SetController(Tag("GER"));
+	m_Provinces[3]->SetController(Tag("FRA"));
+	Country("FRA").SetCapitals(3);
+
+	CEventScope scope(0);
+	scope._Country = Tag("GER");
+	scope._FromCountry = Tag("FRA");
+	ReadEffects("form_government_in_exile = yes")->Execute(scope, 0);
+	EXPECT_TRUE(Country("GER").IsGovernmentInExile());
+	EXPECT_EQ(m_Provinces[1]->GetController(), Tag("FRA"));
+	EXPECT_EQ(m_Provinces[2]->GetController(), Tag("FRA"));
+	EXPECT_EQ(m_Provinces[6]->GetController(), Tag("GER")) << "another continent stays";
+
+	Country("GER").SetGovernmentInExile(false);
+	for (int id : {1, 2, 3, 6})
+	{
+		m_Provinces[static_cast<size_t>(id)]->SetController(CCountryTag());
+		m_Provinces[static_cast<size_t>(id)]->SetContinent(nullptr);
+	}
+	Country("FRA").SetCapitals(0);
 }
