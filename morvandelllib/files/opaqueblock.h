@@ -63,6 +63,8 @@ public:
 	// that keyword (by id, or by its text when the key was read before the keyword
 	// existed) and whose value is no block; appends "key=value" when there is none.
 	void SetStatement(int key, const CToken& value);
+	// Appends the statements and values of another block after this block's own.
+	void Append(const COpaqueBlock& other) { m_Tokens.insert(m_Tokens.end(), other.m_Tokens.begin(), other.m_Tokens.end()); }
 
 	friend bool operator==(const COpaqueBlock& a, const COpaqueBlock& b);
 

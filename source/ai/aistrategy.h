@@ -55,6 +55,9 @@ public:
 		m_Evaluated = false;
 	}
 	int GetRecalculationRequests() const { return m_RecalculationRequests; }
+	// Strategy data a script adds ("add_ai_strategy"): its statements are kept after the
+	// ones held already, to be weighed when the AI evaluates the strategy.
+	void AddStrategyData(const CAIStrategy& data) { Append(data); }
 
 private:
 	int m_RecalculationRequests = 0;

@@ -469,6 +469,11 @@ public:
 	CList<CConstruction*>& GetConstructions() { return m_constructions; }
 	const CAIStrategy& GetAIStrategy() const { return m_ai_strategy; }
 	CAIStrategy& GetAIStrategy() { return m_ai_strategy; }
+	// The strategy data events and decisions gave the country ("add_ai_strategy").
+	CAIStrategy& GetAIEventStrategy() { return m_ai_event_strategy; }
+	// Whether scripts fixed the country's AI strategy ("fixed_ai_strategy").
+	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
+	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }
 	void AddUnit(CUnit* unit);
 	CList<int>& GetOwnedProvinces() { return m_owned_provinces; }
 	const CList<int>& GetOwnedProvinces() const { return m_owned_provinces; }
@@ -1285,6 +1290,8 @@ public:
 	bool m_mobilized = false;
 	// The country is a government in exile: its own national stockpile is its pool.
 	bool m_government_in_exile = false;
+	// Scripts fixed the AI strategy.
+	bool m_fixed_ai_strategy = false;
 	// The country's convoys (owned).
 	CList<CConvoy*> m_convoys;
 	// Convoy transports in stock.

@@ -50,7 +50,7 @@ enum ECountryKey : int
 	KEY_ESCORTS, KEY_CONVOYS, KEY_CONVOY, KEY_SPIES, KEY_SPY_PRIORITY, KEY_SPY_ALLOCATION, KEY_SPY_DATE,
 	KEY_SPY_MISSION, KEY_PROV_VP, KEY_OFFMAP_VP, KEY_SHARED_TECHNOLOGIES, KEY_COLOR, KEY_COLOR2, KEY_HISTORY,
 	KEY_UNIT_NAMES, KEY_DEFAULT_TEMPLATES, KEY_MAJOR, KEY_GRAPHICAL_CULTURE, KEY_LEADER, KEY_FACTION,
-	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT,
+	KEY_UNIT_NAME_COUNTERS, KEY_SPY_CURSORS, KEY_NEXT_ALIGNMENT, KEY_FIXED_AI_STRATEGY,
 };
 
 // The saved goods pools, in writing order, with their pool index.
@@ -81,6 +81,7 @@ const std::unordered_map<std::string, int>& KeyTable()
 		std::unordered_map<std::string, int> keys = {
 			{"human", KEY_HUMAN}, {"flags", KEY_FLAGS}, {"variables", KEY_VARIABLES}, {"capital", KEY_CAPITAL},
 			{"acting_capital", KEY_ACTING_CAPITAL}, {"government_in_exile", KEY_GOVERNMENT_IN_EXILE},
+			{"fixed_ai_strategy", KEY_FIXED_AI_STRATEGY},
 			{"strategic_warfare", KEY_STRATEGIC_WARFARE}, {"land_battles_fought", KEY_LAND_BATTLES},
 			{"air_battles_fought", KEY_AIR_BATTLES}, {"naval_battles_fought", KEY_NAVAL_BATTLES},
 			{"technology", KEY_TECHNOLOGY}, {"research", KEY_RESEARCH}, {"last_election", KEY_LAST_ELECTION},
@@ -217,6 +218,8 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteInt(Kw("acting_capital"), m_acting_capital);
 	if (m_government_in_exile)
 		writer.WriteKeyword(Kw("government_in_exile"), KW_yes);
+	if (m_fixed_ai_strategy)
+		writer.WriteKeyword(Kw("fixed_ai_strategy"), KW_yes);
 	writer.WriteKeyedObject(Kw("strategic_warfare"), m_strategic_warfare);
 	for (const auto& pool : SAVED_POOLS)
 		writer.WriteKeyedObject(Kw(pool.first), m_goods_pools[pool.second]);
@@ -486,6 +489,7 @@ void CCountry::ReadToken(CReader& reader, int key)
 		break;
 	}
 	case KEY_GOVERNMENT_IN_EXILE: reader.ReadBool(m_government_in_exile); break;
+	case KEY_FIXED_AI_STRATEGY: reader.ReadBool(m_fixed_ai_strategy); break;
 	case KEY_STRATEGIC_WARFARE: reader.ReadObject(m_strategic_warfare); break;
 	case KEY_POOL:
 	{

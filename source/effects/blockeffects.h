@@ -67,6 +67,7 @@ class CAllOrganisationPopularityEffect : public CIntEffect
 public:
 	explicit CAllOrganisationPopularityEffect(const CIdeology* ideology) : m_pIdeology(ideology) {}
 	void ReadToken(CReader& reader, int key) override;
+	int Execute(CEventScope& scope, int flag) const override;
 	const CIdeology* GetIdeology() const { return m_pIdeology; }
 	const CFixedPoint& GetOrganisation() const { return m_Organisation; }
 	const CFixedPoint& GetPopularity() const { return m_Popularity; }
@@ -83,6 +84,7 @@ class CAddAIStrategyEffect : public CScriptEffect
 public:
 	void ReadBlock(CReader& reader) override;
 	const CAIStrategy& GetStrategy() const { return m_Strategy; }
+	int Execute(CEventScope& scope, int flag) const override;
 
 protected:
 	CAIStrategy m_Strategy;

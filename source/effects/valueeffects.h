@@ -150,6 +150,8 @@ class CGovernmentEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the country and politics effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CGovernment* GetGovernment() const { return m_pGovernment; }
 	bool IsRebel() const { return m_bRebel; }
 
@@ -163,6 +165,8 @@ class CJoinFactionEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the country and politics effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CFaction* GetFaction() const { return m_pFaction; }
 
 protected:
@@ -173,6 +177,8 @@ class CLeaveFactionEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the country and politics effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CFaction* GetFaction() const { return m_pFaction; }
 
 protected:

@@ -257,16 +257,17 @@ TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 TEST_F(Effects, EffectsNotCarriedOutYetAreReadAndNamedInTheSetupLog)
 {
 	CCapturedLog log;
-	const auto root = ReadEffects("capital = 12\nwar = FRA\nset_country_flag = x\nrandom = { chance = 50 set_country_flag = y }\n"
-	                              "set_country_flag = z\n");
+	const auto root = ReadEffects("revolt_risk = 12\nwar = FRA\nset_country_flag = x\nrandom = { chance = 50 set_country_flag = y }\n"
+	                              "set_country_flag = z\ncapital = 3\n");
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
-	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'capital' is not carried out yet in test.txt"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'revolt_risk' is not carried out yet in test.txt"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "'capital'"), 0) << "carried out";
 	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'war' is not carried out yet"), 1);
 	EXPECT_EQ(log.Count(LOG_SETUP, "'set_country_flag'"), 0);
 	// A block whose effect is still to come is passed over whole.
-	ASSERT_GE(root->GetSize(), 4);
-	EXPECT_EQ(ClassOf(*root->GetTailData()), "CSetCountryFlagEffect");
-	EXPECT_EQ(HeldOf(*root->GetTailData()), "z");
+	ASSERT_GE(root->GetSize(), 5);
+	EXPECT_EQ(ClassOf(*root->GetTail()->GetPrev()->GetData()), "CSetCountryFlagEffect");
+	EXPECT_EQ(HeldOf(*root->GetTail()->GetPrev()->GetData()), "z");
 }
 
 TEST_F(Effects, ValuesOutOfRangeAndValuesOfTheWrongFormAreReported)
@@ -506,7 +507,7 @@ TEST_F(Effects, RunningAnEffectListAgainAllocatesNothing)
 {
 	const auto effects = ReadEffects("set_country_flag = ready clr_country_flag = ready set_province_flag = held "
 	                                 "set_global_flag = started change_variable = { which = count value = 1 } "
-	                                 "set_variable = { which = level value = 3 } capital = 2 war = FRA");
+	                                 "set_variable = { which = level value = 3 } manpower = 1 dissent = 0.5 war = FRA");
 	CEventScope scope = ScopeOf("ITA", 5);
 	effects->Execute(scope, 0);
 	const uint64_t before = GetThreadAllocationCount();

@@ -1,0 +1,223 @@
+#include "effects/countryeffects.h"
+
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "defs/modifierkinds.h"
+#include "economy/goodspool.h"
+#include "effects/eventscope.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "politics/government.h"
+#include "politics/rebelfaction.h"
+#include "technology/technologystatus.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+// The scope country; a tag outside the database falls to the placeholder country, as
+// the empty tag does.
+CCountry& CountryOf(const CEventScope& scope)
+{
+	CCountry* country = scope._Country.GetCountry();
+	if (country == nullptr)
+		country = CCountryTag().GetCountry();
+	return *country;
+}
+
+// old + change in thousandths, held within the 32-bit range and at least 0.
+CFixedPoint AddClampedAtZero(const CFixedPoint& old, int32_t change)
+{
+	const int64_t sum = int64_t{old.GetRaw()} + change;
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
+}
+
+// The goods categories of the pool effects.
+enum EGoodsCategory
+{
+	GOODS_SUPPLIES = 0,
+	GOODS_MONEY = 2,
+	GOODS_CRUDE_OIL = 3,
+	GOODS_METAL = 4,
+	GOODS_ENERGY = 5,
+	GOODS_RARE_MATERIALS = 6,
+};
+
+// The amount goes to the scope province's maximum production when the scope has a
+// province, else to the scope country's pool. Pools may go below 0.
+void AddToPool(const CEventScope& scope, int category, int32_t amount)
+{
+	const CFixedPoint value = CFixedPoint::FromRaw(amount);
+	if (scope._nProvince != 0)
+	{
+		CCurrentGameState* state = GetCurrentGameState();
+		CProvince* province = state->GetProvince(scope._nProvince);
+		// A province id that names no province falls to province 0.
+		if (province == nullptr)
+			province = state->GetProvince(0);
+		if (province != nullptr)
+			province->GetMaxProducing().Add(category, value);
+		return;
+	}
+	CountryOf(scope).GetPool().Add(category, value);
+}
+
+// A file name below the units folder: no parent folder, no folder at all.
+bool IsPlainFileName(const CString& name)
+{
+	const char* text = name.GetCharPtr();
+	for (const char* c = text; *c != '\0'; ++c)
+		if (*c == '/' || *c == '\\' || (c[0] == '.' && c[1] == '.'))
+			return false;
+	return true;
+}
+}  // namespace
+
+int CManpowerEffect::Execute(CEventScope& scope, int) const
+{
+	CountryOf(scope).ChangeManpower(m_Value);
+	return 0;
+}
+
+int CWarexhaustionEffect::Execute(CEventScope& scope, int) const
+{
+	CountryOf(scope).AddWarExhaustion(m_Value);
+	return 0;
+}
+
+int CCapitalEffect::Execute(CEventScope& scope, int) const
+{
+	CCountry& country = CountryOf(scope);
+	const int province = m_nValue / 1000;
+	// A negative id names no province, like one beyond the province table: both capitals
+	// become 0 (the setters check both ends), and the data error is named.
+	if (province < 0)
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+			<< "Effect capital = " << province << " of " << country.GetTagString()
+			<< " names no province; the capital is cleared\n";
+	country.SetCapital(province, true);
+	country.SetActingCapital(province);
+	return 0;
+}
+
+int CNationalUnityEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_nValue != 0)
+		CountryOf(scope).AddNationalUnity(CFixedPoint::FromRaw(m_nValue));
+	return 0;
+}
+
+int CNeutralityEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_Value.GetRaw() != 0)
+		CountryOf(scope).AddNeutrality(m_Value, true);
+	return 0;
+}
+
+int CDissentEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_Value.GetRaw() == 0)
+		return 0;
+	CCountry& country = CountryOf(scope);
+	country.SetDissent(AddClampedAtZero(country.GetDissent(), m_Value.GetRaw()));
+	return 0;
+}
+
+int CGovernmentEffect::Execute(CEventScope& scope, int) const
+{
+	const CGovernment* government = m_pGovernment;
+	if (m_bRebel)
+	{
+		// The government the rebels of the scope stand for; none without them.
+		const auto* rebels = dynamic_cast<const CRebelFaction*>(FindObjectById(scope._RebelFaction));
+		government = rebels != nullptr ? rebels->GetGovernment() : nullptr;
+	}
+	if (government == nullptr)
+		return 0;
+	CCountry& country = CountryOf(scope);
+	// The definitions are shared and never changed through the country.
+	country.SetGovernment(const_cast<CGovernment*>(government), true);
+	country.AssignMinisters(true, false);
+	return 0;
+}
+
+int CTechnologyInvestmentEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_pTechnology != nullptr)
+		CountryOf(scope).GetTechnologyStatus().AdvanceResearch(*m_pTechnology, CFixedPoint::FromRaw(m_nValue));
+	return 0;
+}
+
+int CSuppliesPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_SUPPLIES, m_nValue);
+	return 0;
+}
+
+int CMoneyPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_MONEY, m_nValue);
+	return 0;
+}
+
+int COilPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_CRUDE_OIL, m_nValue);
+	return 0;
+}
+
+int CMetalPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_METAL, m_nValue);
+	return 0;
+}
+
+int CEnergyPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_ENERGY, m_nValue);
+	return 0;
+}
+
+int CRareMaterialsPoolEffect::Execute(CEventScope& scope, int) const
+{
+	AddToPool(scope, GOODS_RARE_MATERIALS, m_nValue);
+	return 0;
+}
+
+int CAddCountryModifierEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_pModifier == nullptr)
+		return 0;
+	CCountry& country = CountryOf(scope);
+	if (country.HasStaticModifier(m_pModifier))
+		return 0;
+	// A negative duration dates the expiry in year 1: the modifier never expires.
+	country.AddTimedModifier(m_pModifier->GetKey(), m_nDuration);
+	country.UpdateManpowerGain();
+	return 0;
+}
+
+int CRemoveCountryModifierEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_pModifier != nullptr)
+		CountryOf(scope).RemoveTimedModifier(m_pModifier);
+	return 0;
+}
+
+int CLoadOOBEffect::Execute(CEventScope& scope, int) const
+{
+	CCountry& country = CountryOf(scope);
+	// The name comes from a data file: it may only name a file of the units folder.
+	if (!IsPlainFileName(m_Text))
+	{
+		MakeLogStream(__FILE__, __LINE__, LOG_ERROR)
+			<< "Error: load_oob = '" << m_Text << "' of " << country.GetTagString()
+			<< " is not a plain file name of the units folder; it is not read\n";
+		return 0;
+	}
+	country.SetOOBFile(m_Text);
+	country.LoadOOB();
+	return 0;
+}
