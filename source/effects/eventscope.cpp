@@ -3,6 +3,8 @@
 #include "core/leadingint.h"
 #include "country/country.h"
 #include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "map/port.h"
 #include "map/province.h"
@@ -100,6 +102,57 @@ CCountryTag CEventScope::GetThisCountry() const
 	if (root._Country.GetIndex() != 0 || root._nProvince == 0)
 		return root._Country;
 	return OwnerOf(root._nProvince);
+}
+
+void CEventScope::ReseedRandom()
+{
+	_Random.Seed(_nSeed);
+}
+
+void CEventScope::Write(CWriter& writer) const
+{
+	if (_Country.GetIndex() != 0)
+		writer.WriteString(KW_country, _Country.GetTag());
+	if (_nProvince != 0)
+		writer.WriteInt(KW_province, _nProvince);
+	if (_FromCountry.GetIndex() != 0)
+		writer.WriteString(KW_from_country, _FromCountry.GetTag());
+	if (_nFromProvince != 0)
+		writer.WriteInt(KW_from_province, _nFromProvince);
+	if (!_RebelFaction.IsNull())
+		writer.WriteId(KW_rebel_faction, _RebelFaction);
+	writer.WriteInt(KW_seed, _nSeed);
+}
+
+void CEventScope::ReadToken(CReader& reader, int key)
+{
+	const CToken& value = reader.GetValue();
+	switch (key)
+	{
+	case KW_country:
+		_Country = CCountryDataBase::GetInstance().FindTag(value.GetString());
+		break;
+	case KW_from_country:
+		_FromCountry = CCountryDataBase::GetInstance().FindTag(value.GetString());
+		break;
+	case KW_province:
+		_nProvince = LeadingInt32(value.GetText());
+		break;
+	case KW_from_province:
+		_nFromProvince = LeadingInt32(value.GetText());
+		break;
+	case KW_seed:
+		_nSeed = LeadingInt32(value.GetText());
+		break;
+	case KW_rebel_faction:
+		reader.ReadId(_RebelFaction);
+		break;
+	default:
+		break;
+	}
+	// Unknown keys, and known ones given a block where a word belongs, are passed over
+	// without a report, their whole value with them.
+	reader.SkipBlock();
 }
 
 // CScopeTarget --------------------------------------------------------------------------

@@ -40,13 +40,28 @@ public:
 	// The THIS scope's country; when it has none but a province, that province's owner.
 	CCountryTag GetThisCountry() const;
 
+	// Seeds the generator again with _nSeed: the holder of a scope read from a file or
+	// a command calls it before running anything, so every machine draws alike.
+	void ReseedRandom();
+
+	// "country", "province", "from_country", "from_province", "rebel_faction", each only
+	// when set, then always "seed". The generator's state, THIS and the flags are not
+	// written: a scope read back is its own THIS.
+	void Write(CWriter& writer) const override;
+	// The keys Write writes; any other key's value is skipped without a report. Reading
+	// "seed" does not reseed the generator (see ReseedRandom).
+	void ReadToken(CReader& reader, int key) override;
+
 	CSimpleRandom _Random;
 	CCountryTag _Country;
 	CCountryTag _FromCountry;
+	// The rebel faction whose demands are being accepted; 0/0 when none.
 	CID _RebelFaction;
 	int32_t _nProvince = 0;
 	int32_t _nSeed;
 	int32_t _nFromProvince = 0;
+	// Whole days the date trigger adds to today: the monthly event pass sets the days of
+	// the month, so a date condition looks at the coming month. Not written.
 	int32_t _nDaysAhead = 0;
 	const CEventScope* _pThis;
 	bool _bValid = true;
