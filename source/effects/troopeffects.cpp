@@ -1,5 +1,7 @@
 #include "effects/troopeffects.h"
 
+#include "effects/eventscope.h"
+
 #include "combat/occupation.h"
 #include "commands/unitcommands.h"
 #include "core/id.h"
@@ -191,7 +193,7 @@ void HandOver(CUnit& unit, CCountry& source, CCountry& receiver)
 int32_t CheckScriptProvince(int32_t province, const char* what)
 {
 	const CGameState* state = GetCurrentGameState();
-	if (province >= 0 && province < state->GetProvinceSlotCount())
+	if (province == 0 || (province > 0 && province < state->GetProvinceSlotCount()))
 		return province;
 	LOG_STREAM(LOG_ERROR) << "Province id " << province << " of '" << what << "' is out of range\n";
 	return 0;
@@ -306,4 +308,40 @@ bool KillLeader(const CCountryTag& country, int32_t leaderId)
 		unit->SetLeader(GetNullLeader());
 	holder->RemoveLeader(leader);
 	return true;
+}
+
+// The effects ---------------------------------------------------------------------------
+
+int CAddSubUnitEffect::Execute(CEventScope& scope, int) const
+{
+	if (m_pType == nullptr)
+		return 0;
+	// Where: the THIS scope's province or FROM province, the scope's own, or the number.
+	int32_t province = 0;
+	if (m_bThis)
+		province = scope._pThis->_nProvince;
+	else if (m_bFrom)
+		province = scope._pThis->_nFromProvince;
+	else if (m_bCurrent)
+		province = scope._nProvince;
+	else
+		province = CheckScriptProvince(m_nValue / 1000, m_pType->GetKey().GetCharPtr());
+	CCountryTag owner = scope._Country;
+	if (m_bCurrent)
+	{
+		const CProvince* location = GetCurrentGameState()->GetProvince(province);
+		owner = location != nullptr ? location->GetController() : CCountryTag();
+	}
+	PlaceNewSubUnit(*m_pType, province, owner);
+	return 0;
+}
+
+int CSplitTroopsEffect::Execute(CEventScope& scope, int) const
+{
+	return SplitTroops(scope._pThis->_Country, scope._Country, m_Value, scope._Random);
+}
+
+int CKillLeaderEffect::Execute(CEventScope& scope, int) const
+{
+	return KillLeader(scope._Country, m_nValue / 1000) ? 1 : 0;
 }

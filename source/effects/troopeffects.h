@@ -14,6 +14,7 @@
 
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
+#include "effects/valueeffects.h"
 
 #include <cstdint>
 
@@ -21,8 +22,8 @@ class CSimpleRandom;
 class CSubUnitDefinition;
 class CUnit;
 
-// A province id taken from a script: the id itself when it names a province slot of the
-// game, else 0 with an error line naming the id and what gave it (what).
+// A province id taken from a script: the id itself when it is 0 or names a province slot
+// of the game, else 0 with an error line naming the id and what gave it (what).
 int32_t CheckScriptProvince(int32_t province, const char* what);
 
 // A new sub-unit of the type in the province for the owner: it joins the owner's unit of
@@ -48,3 +49,18 @@ int SplitTroops(const CCountryTag& source, const CCountryTag& receiver, const CF
 // the command of its unit. False, with nothing changed, when no leader has the id (or the
 // id names something that is no leader) or the leader is not in the country's list.
 bool KillLeader(const CCountryTag& country, int32_t leaderId);
+
+// "split_troops": the share of the THIS scope's country's forces goes to the scope's
+// country, drawn from the scope's generator.
+class CSplitTroopsEffect : public CValueEffect
+{
+public:
+	int Execute(CEventScope& scope, int flag) const override;
+};
+
+// "kill_leader": the leader with the id leaves the scope country's service.
+class CKillLeaderEffect : public CIntEffect
+{
+public:
+	int Execute(CEventScope& scope, int flag) const override;
+};

@@ -6,6 +6,7 @@
 #include "combat/combat.h"
 #include "commands/unitcommands.h"
 #include "core/random.h"
+#include "effects/scripteffect.h"
 #include "effects/troopeffects.h"
 #include "gui/kyvidler.h"
 #include "units/leader.h"
@@ -276,4 +277,37 @@ TEST_F(CUnitEffects, AnIdOfTheLeaderTypeThatNamesNoLeaderKillsNothing)
 	EXPECT_EQ(FindObjectById(CID(CLeader::ID_TYPE, 777)), &impostor);
 	EXPECT_FALSE(KillLeader(Tag("GER"), 777));
 	EXPECT_EQ(army.GetOwner().GetIndex(), Tag("GER").GetIndex());
+}
+
+TEST_F(CUnitEffects, TheStatementsRunInTheirScope)
+{
+	CCapturedLog log;
+	m_Leaders.push_back(std::make_unique<CLeader>(601u));
+	Country("GER").AddLeader(m_Leaders.back().get(), false);
+	auto root = std::make_unique<CScriptEffect>();
+	CMemorySource source("infantry_brigade = 2\ninfantry_brigade = current\ninfantry_brigade = 0\n"
+	                     "FRA = { split_troops = 1 }\nkill_leader = 601\n",
+	                     false, "events/units.txt");
+	root->ReadBlock(source.Reader());
+	ASSERT_EQ(root->GetSize(), 5);
+	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+	EXPECT_EQ(log.Count(LOG_SETUP, "Warning"), 0);
+
+	// In the scope of GER and province 3 (FRA's): one brigade for GER in 2, one for
+	// FRA, the controller, in 3; none in province 0; then GER's new army goes to FRA
+	// and steps aside into the first free neighbour held by either, 1.
+	CEventScope scope(5);
+	scope._Country = Tag("GER");
+	scope._nProvince = 3;
+	root->Execute(scope, 0);
+	EXPECT_TRUE(Province(2).GetUnits().IsEmpty());
+	ASSERT_EQ(SubUnitCounts(Province(1)), std::vector<int>{1});
+	EXPECT_EQ(Province(1).GetUnits().GetHeadData()->GetOwner().GetIndex(), Tag("FRA").GetIndex());
+	ASSERT_EQ(SubUnitCounts(Province(3)), std::vector<int>{1});
+	EXPECT_EQ(Province(3).GetUnits().GetHeadData()->GetOwner().GetIndex(), Tag("FRA").GetIndex());
+	EXPECT_TRUE(Province(0).GetUnits().IsEmpty());
+	EXPECT_EQ(log.Count(LOG_ERROR, "Refused to place"), 1);
+	EXPECT_TRUE(Country("GER").GetUnits().IsEmpty());
+	EXPECT_EQ(Country("FRA").GetUnits().GetSize(), 2);
+	EXPECT_TRUE(Country("GER").GetLeaders().IsEmpty());
 }
