@@ -311,3 +311,28 @@ TEST_F(CUnitEffects, TheStatementsRunInTheirScope)
 	EXPECT_EQ(Country("FRA").GetUnits().GetSize(), 2);
 	EXPECT_TRUE(Country("GER").GetLeaders().IsEmpty());
 }
+
+TEST_F(CUnitEffects, SplittingInsideAWalkOfTheUnitListOnlyMarksTheUnitsThatGo)
+{
+	CUnit& first = AddUnit("GER", 1, "infantry_brigade", 1);
+	CUnit& second = AddUnit("GER", 6, "infantry_brigade", 1);
+	CList<CUnit*>& units = Country("GER").GetUnits();
+	units.Lock();
+	std::vector<CUnit*> walked;
+	CSimpleRandom random;
+	for (CList<CUnit*>::CNode* node = units.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		if (node->IsRemoved())
+			continue;
+		walked.push_back(node->GetData());
+		if (walked.size() == 1)
+			EXPECT_EQ(SplitTroops(Tag("GER"), Tag("FRA"), CFixedPoint(1), random), 2);
+		EXPECT_TRUE(units.IsLocked()) << "the outer walk keeps its lock";
+	}
+	EXPECT_EQ(walked, std::vector<CUnit*>{&first}) << "the second unit went while the walk was on";
+	EXPECT_EQ(units.GetSize(), 2) << "marked, still linked";
+	units.UnlockAndPurge();
+	EXPECT_TRUE(units.IsEmpty());
+	EXPECT_EQ(Country("FRA").GetUnits().GetSize(), 2);
+	EXPECT_EQ(second.GetOwner().GetIndex(), Tag("FRA").GetIndex());
+}
