@@ -142,9 +142,12 @@ CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, co
 		if (const CString* name = FindFreeListedName(index))
 			return *name;
 	}
-	// 2. The first free numbered name.
+	// 2. The first free numbered name. A text that ignores the number is the same for
+	// every number: the search gives up as the sub-unit names' does, with the last text.
 	const CString levelKey(LevelKey(level));
-	for (int number = 1;; ++number)
+	constexpr int maxTries = 10000;
+	CString last;
+	for (int number = 1; number <= maxTries; ++number)
 	{
 		CLocalisedText text(levelKey);
 		text.AddStringArgument("NUM", CString(number));
@@ -163,7 +166,9 @@ CString CCountry::GenerateUnitName(const CSubUnitDefinition& type, int level, co
 		}
 		if (!IsNameUsed(name))
 			return name;
+		last = name;
 	}
+	return last;
 }
 
 // Sub-unit names ----------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "effects/flageffects.h"
 #include "effects/politicseffects.h"
 #include "effects/provinceeffects.h"
+#include "effects/scopeeffects.h"
 #include "effects/scripteffect.h"
+#include "effects/troopeffects.h"
 #include "effects/valueeffects.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -149,7 +151,7 @@ constexpr SEffectKind KIND_TABLE[] = {
 	{"remove_fow", EFFECT_REMOVE_FOW, FORM_VALUE, STATE_NOT_CARRIED_OUT},
 	{"country_event", EFFECT_COUNTRY_EVENT, FORM_VALUE, STATE_CARRIED_OUT},
 	{"province_event", EFFECT_PROVINCE_EVENT, FORM_VALUE, STATE_CARRIED_OUT},
-	{"kill_leader", EFFECT_KILL_LEADER, FORM_VALUE, STATE_NOT_CARRIED_OUT},
+	{"kill_leader", EFFECT_KILL_LEADER, FORM_VALUE, STATE_CARRIED_OUT},
 	{"remove_minister", EFFECT_REMOVE_MINISTER, FORM_VALUE, STATE_CARRIED_OUT},
 	{"national_unity", EFFECT_NATIONAL_UNITY, FORM_VALUE, STATE_CARRIED_OUT},
 	{"supplies", EFFECT_SUPPLIES, FORM_VALUE, STATE_CARRIED_OUT},
@@ -166,7 +168,7 @@ constexpr SEffectKind KIND_TABLE[] = {
 	{"dissent", EFFECT_DISSENT, FORM_VALUE, STATE_CARRIED_OUT},
 	{"organisation", EFFECT_ORGANISATION, FORM_VALUE, STATE_CARRIED_OUT},
 	{"popularity", EFFECT_POPULARITY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"split_troops", EFFECT_SPLIT_TROOPS, FORM_VALUE, STATE_NOT_CARRIED_OUT},
+	{"split_troops", EFFECT_SPLIT_TROOPS, FORM_VALUE, STATE_CARRIED_OUT},
 	{"fixed_ai_strategy", EFFECT_FIXED_AI_STRATEGY, FORM_VALUE, STATE_CARRIED_OUT},
 	{"form_government_in_exile", EFFECT_FORM_GOVERNMENT_IN_EXILE, FORM_VALUE, STATE_CARRIED_OUT},
 	{"war", EFFECT_WAR, FORM_VALUE, STATE_NOT_CARRIED_OUT},
@@ -210,24 +212,24 @@ constexpr SEffectKind KIND_TABLE[] = {
 	{"set_variable", EFFECT_SET_VARIABLE, FORM_BLOCK, STATE_CARRIED_OUT},
 	{"change_variable", EFFECT_CHANGE_VARIABLE, FORM_BLOCK, STATE_CARRIED_OUT},
 	{"add_ai_strategy", EFFECT_ADD_AI_STRATEGY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random", EFFECT_RANDOM, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"random_list", EFFECT_RANDOM_LIST, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"any_country", EFFECT_ANY_COUNTRY, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"random_country", EFFECT_RANDOM_COUNTRY, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"any_owned", EFFECT_ANY_OWNED, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"random_owned", EFFECT_RANDOM_OWNED, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"any_neighbor_province", EFFECT_ANY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"random_neighbor_province", EFFECT_RANDOM_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"random_empty_neighbor_province", EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"any_neighbor_country", EFFECT_ANY_NEIGHBOR_COUNTRY, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
+	{"random", EFFECT_RANDOM, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"random_list", EFFECT_RANDOM_LIST, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"any_country", EFFECT_ANY_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"random_country", EFFECT_RANDOM_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"any_owned", EFFECT_ANY_OWNED, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"random_owned", EFFECT_RANDOM_OWNED, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"any_neighbor_province", EFFECT_ANY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"random_neighbor_province", EFFECT_RANDOM_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"random_empty_neighbor_province", EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"any_neighbor_country", EFFECT_ANY_NEIGHBOR_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
 	{nullptr, EFFECT_REPLACE_MINISTER, FORM_VALUE, STATE_CARRIED_OUT},
 	{nullptr, EFFECT_BUILDING, FORM_VALUE, STATE_NOT_CARRIED_OUT},
 	{nullptr, EFFECT_IDEOLOGY, FORM_BLOCK, STATE_CARRIED_OUT},
 	{nullptr, EFFECT_TECHNOLOGY, FORM_VALUE, STATE_CARRIED_OUT},
 	{nullptr, EFFECT_CREATE_REBELS, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{nullptr, EFFECT_REGION, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{nullptr, EFFECT_ADD_SUB_UNIT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{nullptr, EFFECT_CONTEXT, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
+	{nullptr, EFFECT_REGION, FORM_BLOCK, STATE_CARRIED_OUT},
+	{nullptr, EFFECT_ADD_SUB_UNIT, FORM_VALUE, STATE_CARRIED_OUT},
+	{nullptr, EFFECT_CONTEXT, FORM_BLOCK, STATE_CARRIED_OUT},
 };
 
 constexpr int KIND_COUNT = static_cast<int>(sizeof(KIND_TABLE) / sizeof(KIND_TABLE[0]));
@@ -322,23 +324,20 @@ CScriptEffect* CreateEffect(EEffectKind kind, const SNamedDefinition& named)
 	case EFFECT_TECHNOLOGY: return new CTechnologyInvestmentEffect(named.m_pTechnology);
 	case EFFECT_CREATE_REBELS: return new CCreateRebelsEffect(named.m_pRebelType);
 	case EFFECT_ADD_SUB_UNIT: return new CAddSubUnitEffect(named.m_pSubUnit);
-	// Scope, random and list effects, and the unit effects of troops and leaders: their
-	// classes are still to come.
-	case EFFECT_KILL_LEADER:
-	case EFFECT_SPLIT_TROOPS:
-	case EFFECT_RANDOM:
-	case EFFECT_RANDOM_LIST:
-	case EFFECT_ANY_COUNTRY:
-	case EFFECT_RANDOM_COUNTRY:
-	case EFFECT_ANY_OWNED:
-	case EFFECT_RANDOM_OWNED:
-	case EFFECT_ANY_NEIGHBOR_PROVINCE:
-	case EFFECT_RANDOM_NEIGHBOR_PROVINCE:
-	case EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE:
-	case EFFECT_ANY_NEIGHBOR_COUNTRY:
-	case EFFECT_REGION:
-	case EFFECT_CONTEXT:
-		return nullptr;
+	case EFFECT_KILL_LEADER: return new CKillLeaderEffect;
+	case EFFECT_SPLIT_TROOPS: return new CSplitTroopsEffect;
+	case EFFECT_RANDOM: return new CRandomEffect;
+	case EFFECT_RANDOM_LIST: return new CRandomListEffect;
+	case EFFECT_ANY_COUNTRY: return new CAnyCountryEffect;
+	case EFFECT_RANDOM_COUNTRY: return new CRandomCountryEffect;
+	case EFFECT_ANY_OWNED: return new CAnyOwnedEffect;
+	case EFFECT_RANDOM_OWNED: return new CRandomOwnedEffect;
+	case EFFECT_ANY_NEIGHBOR_PROVINCE: return new CAnyNeighborProvinceEffect;
+	case EFFECT_RANDOM_NEIGHBOR_PROVINCE: return new CRandomNeighborProvinceEffect;
+	case EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE: return new CRandomEmptyNeighborProvinceEffect;
+	case EFFECT_ANY_NEIGHBOR_COUNTRY: return new CAnyNeighborCountryEffect;
+	case EFFECT_REGION: return new CRegionScopeEffect(named.m_pRegion);
+	case EFFECT_CONTEXT: return new CContextEffect(*named.m_pKey);
 	}
 	return nullptr;
 }

@@ -42,11 +42,17 @@ CString CScriptEffect::Indent(int depth)
 
 CString CScriptEffect::GetDescription(const CEventScope& scope, int depth, CString prefix, int pass) const
 {
-	const CString indent = Indent(depth);
 	const CString own = GetOwnText(scope, prefix, pass);
 	CString result;
 	if (own.GetLength() > 1)
-		result = indent + own;
+		result = Indent(depth) + own;
+	return result + GetChildrenDescription(scope, depth, pass);
+}
+
+CString CScriptEffect::GetChildrenDescription(const CEventScope& scope, int depth, int pass) const
+{
+	const CString indent = Indent(depth);
+	CString result;
 	CString pending;
 	for (const CNode* node = GetHead(); node != nullptr; node = node->GetNext())
 	{

@@ -76,6 +76,9 @@ public:
 	static const char* const RUN_SEPARATOR;
 
 protected:
+	// The children's part of the description walk, without the effect's own line: what
+	// effects that show their children in another scope or depth call.
+	CString GetChildrenDescription(const CEventScope& scope, int depth, int pass) const;
 	// "this" and "from" set their flag and answer true; any other value answers false.
 	bool ReadThisOrFrom(const CToken& value);
 

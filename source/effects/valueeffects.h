@@ -204,6 +204,8 @@ class CAddSubUnitEffect : public CIntEffect
 public:
 	explicit CAddSubUnitEffect(const CSubUnitDefinition* type) : m_pType(type) {}
 	void ReadValue(CToken value) override;
+	// One new sub-unit of the type where the value says (effects/troopeffects.h).
+	int Execute(CEventScope& scope, int flag) const override;
 	const CSubUnitDefinition* GetSubUnitType() const { return m_pType; }
 	bool IsCurrent() const { return m_bCurrent; }
 

@@ -242,7 +242,9 @@ TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"Unknown effect-type 'blorp' in events/broken.txt\n"});
 	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
 	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'blorp' names no effect and no scope"), 1);
-	EXPECT_EQ(log.Count(LOG_SETUP, "in events/broken.txt - line 3"), 1);
+	// The block is read as a scope that is never entered: the key inside it is named too.
+	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'deeper' names no effect and no scope"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "in events/broken.txt - line 3"), 2);
 
 	// The statements around both are read, the block's own never run.
 	CEventScope scope = ScopeOf("GER");
