@@ -190,8 +190,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
 	CMissionDataBase::GetInstance().LoadFolder();
-	GetDecisionDataBase()->Clear();
-	GetDecisionDataBase()->LoadFolder(CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/decisions"));
+	GetDecisionDataBase()->Load();
 	LoadCommonFile(CRebelTypeDataBase::GetInstance(), "rebel_types.txt");
 	LOG_STREAM(LOG_SETUP) << "Rebel Types Initialized\n";
 	timer.Log("final pass of databases <");
@@ -427,6 +426,7 @@ void ReleaseGameDatabases()
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
 	DestroyOnActionTable();
+	GetDecisionDataBase()->Clear();
 	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
 }

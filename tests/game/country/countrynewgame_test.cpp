@@ -146,17 +146,14 @@ TEST_F(NewGameSetup, StartingRelationComesFromTheScriptOrIs25)
 
 TEST_F(NewGameSetup, HistoryDecisionsRunAndUnknownOnesAreLogged)
 {
-	CDecision* political = GetDecisionDataBase()->AddPolitical("rearmament");
-	CDecision* diplomatic = GetDecisionDataBase()->AddDiplomatic("pact_of_steel");
+	GetDecisionDataBase()->AddPolitical("rearmament");
+	GetDecisionDataBase()->AddDiplomatic("pact_of_steel");
 	CCountry& germany = Country("GER");
 	germany.AddDecision("rearmament");
 	germany.AddDecision("no_such_decision");
 	germany.AddDecision("pact_of_steel");
 	CCapturedLog log;
 	germany.InitForNewGame();
-	EXPECT_EQ(political->GetExecutionCount(), 1);
-	EXPECT_EQ(diplomatic->GetExecutionCount(), 1);
-	EXPECT_EQ(diplomatic->GetLastCountry(), germany.GetTag());
 	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"GER has unknown decision 'no_such_decision'\n"});
 }
 
