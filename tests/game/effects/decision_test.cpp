@@ -267,6 +267,12 @@ TEST_F(DecisionCommand, WrittenAsTextAndReadBackItCarriesTheDecisionAndTheScope)
 	std::unique_ptr<CCommand> clone(copy->Clone("other"));
 	EXPECT_EQ(static_cast<CExecuteDecisionCommand*>(clone.get())->GetScope()._pThis,
 	          &static_cast<CExecuteDecisionCommand*>(clone.get())->GetScope());
+
+	// The copy read on the other side is carried out there.
+	ASSERT_TRUE(copy->IsValid());
+	copy->Execute();
+	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
+	EXPECT_EQ(m_Messages.m_Posted, std::vector<std::string>{"PROVDECISIONOTHER"});
 }
 
 TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
