@@ -197,8 +197,9 @@ protected:
 		m_pState->SetIdler(&m_Idler);
 
 		GetDecisionDataBase()->Clear();
-		CMemorySource source("rearmament = { potential = { tag = GER } allow = { has_country_flag = ready } }\n"
-		                     "popular_front = { potential = { tag = FRA } }\n");
+		CMemorySource source("rearmament = { potential = { tag = GER } allow = { has_country_flag = ready }\n"
+		                     "              effect = { set_country_flag = rearmed } }\n"
+		                     "popular_front = { potential = { tag = FRA } effect = { set_country_flag = front } }\n");
 		CReader& reader = source.Reader();
 		while (reader.ReadNext())
 			reader.ReadObject(*GetDecisionDataBase()->AddPolitical(reader.GetKey().GetString()));
@@ -206,7 +207,9 @@ protected:
 	}
 	void TearDown() override
 	{
-		Country("GER").GetFlags().ClearFlag("ready");
+		for (const char* flag : {"ready", "rearmed"})
+			Country("GER").GetFlags().ClearFlag(flag);
+		Country("FRA").GetFlags().ClearFlag("front");
 		GetDecisionDataBase()->Clear();
 		m_pState->SetIdler(nullptr);
 		m_Idler.SetSession(nullptr);
@@ -273,6 +276,7 @@ TEST_F(DecisionCommand, WrittenAsTextAndReadBackItCarriesTheDecisionAndTheScope)
 	copy->Execute();
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
 	EXPECT_EQ(m_Messages.m_Posted, std::vector<std::string>{"PROVDECISIONOTHER"});
+	EXPECT_TRUE(Country("GER").GetFlags().IsFlagSet("rearmed"));
 }
 
 TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
@@ -297,6 +301,10 @@ TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
 	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 5);
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
 	EXPECT_EQ(DecisionHistory("FRA"), (std::vector<std::string>{"1936.3.1.0 popular_front", "1936.3.1.0 popular_front"}));
+	// The effects ran, each in its own country's scope.
+	EXPECT_TRUE(Country("GER").GetFlags().IsFlagSet("rearmed"));
+	EXPECT_TRUE(Country("FRA").GetFlags().IsFlagSet("front"));
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet("front"));
 }
 
 TEST_F(DecisionCommand, AnUnknownDecisionOrFailedConditionsAreNeverCarriedOut)
@@ -325,6 +333,8 @@ TEST_F(DecisionCommand, AnUnknownDecisionOrFailedConditionsAreNeverCarriedOut)
 
 	EXPECT_TRUE(m_Messages.m_Posted.empty());
 	EXPECT_TRUE(DecisionHistory("GER").empty());
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet("rearmed"));
+	EXPECT_FALSE(Country("FRA").GetFlags().IsFlagSet("rearmed"));
 	EXPECT_TRUE(DecisionHistory("FRA").empty());
 }
 
