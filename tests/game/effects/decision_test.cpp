@@ -9,6 +9,7 @@
 #include "../../common/tempfolder.h"
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/actiontesthelpers.h"
+#include "../gamestate/samplegame.h"
 
 #include "ai/foreignminister.h"
 #include "commands/clockcommands.h"
@@ -393,4 +394,61 @@ TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWa
 	// Without the script's function nothing is taken.
 	lua.RunString("ForeignMinister_EvaluateDecision = nil asked = nil answer = nil");
 	EXPECT_EQ(EvaluateDiplomaticDecisions(Country("GER"), nullptr, 99), 0);
+}
+
+namespace
+{
+// The sample game of data/: its decisions load at start-up, the history's decisions run
+// when the game starts, and the computer's countries take theirs through the session.
+class DecisionsSampleGame : public ::testing::Test
+{
+protected:
+	// The data folders as the start-up sets them: the decisions folder is listed through them.
+	void SetUp() override { CDirectorySettings::Create(); }
+	void TearDown() override { CDirectorySettings::DestroyInstance(); }
+
+	CTempFolder m_Folder{"zorv-decisions-sample"};
+};
+}  // namespace
+
+TEST_F(DecisionsSampleGame, LoadedAtStartTakenAtEntryAndByTheComputer)
+{
+	CCapturedLog log;
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/diplomatic.txt' #3"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/political.txt' #3"), 1);
+	ASSERT_TRUE(game.StartNew());
+	CCurrentGameState* state = GetCurrentGameState();
+	auto flagged = [](const char* tag, const char* flag) {
+		return CCountryDataBase::GetInstance().FindTag(tag).GetCountry()->GetFlags().IsFlagSet(flag);
+	};
+	// Germany's and England's history took these.
+	EXPECT_TRUE(flagged("GER", "rearmament_begun"));
+	EXPECT_TRUE(flagged("GER", "anti_comintern_pact_signed"));
+	EXPECT_FALSE(flagged("GER", "four_year_plan_started")) << "removed again by the history";
+	EXPECT_TRUE(flagged("ENG", "entente_cordiale_renewed"));
+	EXPECT_FALSE(flagged("USA", "neutrality_acts_passed"));
+
+	CSessionParameters parameters;
+	parameters.m_SessionName = "DecisionsSample";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession session(parameters);
+	CKyvIdler idler;
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	state->StartAI();
+	for (int hour = 0; hour < 24; ++hour)
+	{
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+		session.Update();
+	}
+	state->SetIdler(nullptr);
+	// The computer-run United States took its diplomatic decision on the first day.
+	EXPECT_TRUE(flagged("USA", "neutrality_acts_passed"));
+	// Nothing the decisions read or ran was refused (the test game has no place names).
+	EXPECT_EQ(log.Count(LOG_ERROR, "ecision"), 0);
+	EXPECT_EQ(log.Count(LOG_ERROR, "effect"), 0);
 }
