@@ -405,7 +405,14 @@ class DecisionsSampleGame : public ::testing::Test
 protected:
 	// The data folders as the start-up sets them: the decisions folder is listed through them.
 	void SetUp() override { CDirectorySettings::Create(); }
-	void TearDown() override { CDirectorySettings::DestroyInstance(); }
+	// The game's release deletes the modifier definitions, which the tests that follow
+	// (the map's building types) find made.
+	void TearDown() override
+	{
+		CDirectorySettings::DestroyInstance();
+		if (CModifierDefinition::GetCount() == 0)
+			CModifierDefinition::InitDefinitions();
+	}
 
 	CTempFolder m_Folder{"zorv-decisions-sample"};
 };
