@@ -9,7 +9,6 @@
 #include "effects/politicseffects.h"
 #include "effects/provinceeffects.h"
 #include "effects/scripteffect.h"
-#include "effects/uniteffects.h"
 #include "effects/valueeffects.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -233,9 +232,11 @@ constexpr SEffectKind KIND_TABLE[] = {
 
 constexpr int KIND_COUNT = static_cast<int>(sizeof(KIND_TABLE) / sizeof(KIND_TABLE[0]));
 
-// The definition a key names, for the kinds made from a name.
+// The definition a key names, for the kinds made from a name, and the key itself (for a
+// scope to enter).
 struct SNamedDefinition
 {
+	const CToken* m_pKey = nullptr;
 	const CGovernmentPosition* m_pPosition = nullptr;
 	const CBuilding* m_pBuilding = nullptr;
 	const CIdeology* m_pIdeology = nullptr;
@@ -459,6 +460,7 @@ void ReadEffectStatement(CScriptEffect& parent, CReader& reader, int)
 	const CToken& key = reader.GetKey();
 	EEffectKind kind = EFFECT_CONTEXT;
 	SNamedDefinition named;
+	named.m_pKey = &key;
 	int type = key.GetId();
 	if (const SKeywordEntry* keyword = FindKeyword(key))
 	{

@@ -59,7 +59,8 @@ public:
 	// is longer than one character) indented by three spaces per depth level, then
 	// each child's text. A child whose next sibling has the same type and whose extra
 	// text is not empty gets no line: its extra text and "§W,§Y " go into the prefix
-	// handed to the next child, which shows the run in one line.
+	// handed to the next child, which shows the run in one line. A child that shows
+	// nothing adds no indent either.
 	virtual CString GetDescription(const CEventScope& scope, int depth, CString prefix, int pass) const;
 	CString GetDescription(const CEventScope& scope) const { return GetDescription(scope, 0, CString(), 0); }
 	// The effect's own line, given the merged prefix of the like effects before it;

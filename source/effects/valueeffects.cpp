@@ -186,6 +186,16 @@ void CReleaseVassalEffect::ReadValue(CToken value)
 		m_bRandom = true;
 }
 
+void CAddSubUnitEffect::ReadValue(CToken value)
+{
+	if (value.GetString() == "current")
+	{
+		m_bCurrent = true;
+		return;
+	}
+	CIntEffect::ReadValue(value);
+}
+
 // Definitions by name ----------------------------------------------------------------------
 
 void CGovernmentEffect::ReadValue(CToken value)

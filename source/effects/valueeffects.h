@@ -12,6 +12,7 @@
 class CFaction;
 class CGovernment;
 class CStaticModifier;
+class CSubUnitDefinition;
 
 // A yes/no value: true only for "yes"; "this" and "from" set their flag.
 class CBoolEffect : public CScriptEffect
@@ -188,6 +189,21 @@ public:
 
 protected:
 	const CStaticModifier* m_pModifier = nullptr;
+};
+
+// A sub-unit type's name as the key: new sub-units of that type in the scope's province.
+// The value is a count (× 1000), or one of the words "this", "from" and "current".
+class CAddSubUnitEffect : public CIntEffect
+{
+public:
+	explicit CAddSubUnitEffect(const CSubUnitDefinition* type) : m_pType(type) {}
+	void ReadValue(CToken value) override;
+	const CSubUnitDefinition* GetSubUnitType() const { return m_pType; }
+	bool IsCurrent() const { return m_bCurrent; }
+
+protected:
+	const CSubUnitDefinition* m_pType;
+	bool m_bCurrent = false;
 };
 
 // The static modifier of that name, or null with the "Unknown modifier-type" line.

@@ -17,7 +17,6 @@
 #include "effects/flageffects.h"
 #include "effects/provinceeffects.h"
 #include "effects/scripteffect.h"
-#include "effects/uniteffects.h"
 #include "effects/valueeffects.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
@@ -182,6 +181,34 @@ TEST_F(Effects, StatementsReadIntoTheirClassValueAndFlags)
 		EXPECT_EQ(child.IsThis(), test.m_This) << test.m_Statement;
 		EXPECT_EQ(child.IsFrom(), test.m_From) << test.m_Statement;
 		EXPECT_TRUE(log.Lines(LOG_ERROR).empty()) << test.m_Statement;
+	}
+}
+
+TEST_F(Effects, SubUnitCountsTakeTheWordsOfTheirScope)
+{
+	struct SCase
+	{
+		int m_Id;
+		const char* m_Text;
+		const char* m_Held;
+		bool m_This;
+		bool m_From;
+	};
+	const SCase cases[] = {
+		{TOKEN_INT, "3", "3000", false, false},
+		{TOKEN_STRING, "current", "current", false, false},
+		{KW_this, "this", "0", true, false},
+		{KW_from, "from", "0", false, true},
+	};
+	for (const SCase& test : cases)
+	{
+		CAddSubUnitEffect effect(nullptr);
+		CToken value;
+		value.Set(test.m_Id, test.m_Text);
+		effect.ReadValue(value);
+		EXPECT_EQ(HeldOf(effect), test.m_Held) << test.m_Text;
+		EXPECT_EQ(effect.IsThis(), test.m_This) << test.m_Text;
+		EXPECT_EQ(effect.IsFrom(), test.m_From) << test.m_Text;
 	}
 }
 
