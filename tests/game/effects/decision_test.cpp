@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,12 @@ protected:
 	void SetUp() override
 	{
 		CountryFixture::SetUp();
+		// The fixture's country names and the texts of one decision.
+		std::ifstream csv(FixtureFolder() + "/localisation/countries.csv");
+		std::stringstream rows;
+		rows << csv.rdbuf() << "\nrearmament_title;  The rearmament of $COUNTRY$\t;;;;;;;;;;;;;\n"
+		     << "rearmament_desc;\t$COUNTRY$ rebuilds its army. ;;;;;;;;;;;;;\n";
+		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
 		DestroyCurrentGameState();
 		DeleteCommandPrototypes();
 		RegisterCommandPrototypes();
@@ -299,6 +307,9 @@ TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
 	for (const SMessageToken& token : first.GetValues())
 		keys.push_back(token.m_Key.GetStdString());
 	EXPECT_EQ(keys, (std::vector<std::string>{"COUNTRY", "EVENT", "DESC"}));
+	// The texts with the scope's words, trimmed.
+	EXPECT_EQ(first.GetValues()[1].m_Value.GetStdString(), "The rearmament of Germany");
+	EXPECT_EQ(first.GetValues()[2].m_Value.GetStdString(), "Germany rebuilds its army.");
 	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 5);
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
 	EXPECT_EQ(DecisionHistory("FRA"), (std::vector<std::string>{"1936.3.1.0 popular_front", "1936.3.1.0 popular_front"}));
