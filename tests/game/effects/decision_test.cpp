@@ -25,6 +25,7 @@
 #include "lua/luainterface.h"
 #include "net/command.h"
 #include "net/session.h"
+#include "platform/posixsysteminterface.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,28 @@ TEST_F(DecisionLoading, TablesFillInFileOrderAndTheLastOfANameIsFound)
 	EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"Decisions loaded decisions/a.txt' #4\n",
 	                                                            "Decisions loaded decisions/b.txt' #1\n"}));
 	EXPECT_TRUE(m_Log.Lines(LOG_ERROR).empty());
+}
+
+TEST_F(DecisionLoading, AModThatExtendsTheFolderReplacesTheGamesFileOfItsName)
+{
+	m_Folder.WriteFile("decisions/a.txt", "political_decisions = { from_game_a = { } }\n");
+	m_Folder.WriteFile("decisions/B.txt", "political_decisions = { from_game_b = { } }\n");
+	m_Folder.WriteFile("mod/m/decisions/a.txt", "political_decisions = { from_mod_a = { } }\n");
+	m_Folder.WriteFile("mod/m.mod", "name = \"M\"\nextend = decisions\n");
+	{
+		// The mod's description is found through the system interface.
+		CPosixSystemInterface system;
+		SetSystemInterface(&system);
+		CCurrentFolder here(m_Folder.GetPath().string());
+		const bool loaded = CDirectorySettings::GetInstance()->LoadMod("m");
+		SetSystemInterface(nullptr);
+		ASSERT_TRUE(loaded);
+	}
+	Load();
+	EXPECT_EQ(Keys(GetDecisionDataBase()->GetPoliticalDecisions()),
+	          (std::vector<std::string>{"from_game_b", "from_mod_a"}));
+	EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"Decisions loaded decisions/b.txt' #1\n",
+	                                                   "Decisions loaded mod/m/decisions/a.txt' #1\n"}));
 }
 
 TEST_F(DecisionLoading, ACorruptTableIsReportedAndTheTablesAfterItAreStillRead)
