@@ -2,6 +2,7 @@
 #include "commands/unitcommands.h"
 
 #include "commands/conquercommand.h"
+#include "commands/eventcommands.h"
 #include "commands/leadercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
@@ -317,6 +318,7 @@ void RegisterCommandPrototypes()
 	RegisterConquerCommandPrototype();
 	RegisterUnitCommandPrototypes();
 	RegisterLeaderCommandPrototypes();
+	RegisterEventCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 	RegisterChooseVictoryConditionsCommandPrototype();
 	RegisterYesMenCommandPrototype();
