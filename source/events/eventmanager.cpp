@@ -128,6 +128,14 @@ const std::vector<const CEvent*>& CEventManager::GetCandidates(int countryIndex)
 	return m_Candidates[static_cast<size_t>(countryIndex)];
 }
 
+bool CEventManager::HasCandidates() const
+{
+	for (const std::vector<const CEvent*>& candidates : m_Candidates)
+		if (!candidates.empty())
+			return true;
+	return false;
+}
+
 void CEventManager::MonthlyUpdate()
 {
 	++m_MonthlyRuns;
@@ -170,11 +178,8 @@ void CEventManager::DailyUpdate()
 {
 	++m_DailyRuns;
 	CCurrentGameState* state = GetCurrentGameState();
-	bool any = false;
-	for (const std::vector<const CEvent*>& candidates : m_Candidates)
-		any = any || !candidates.empty();
 	// Without candidates nothing can fire, and nothing is drawn.
-	if (!any)
+	if (!HasCandidates())
 		return;
 	CEventScope scope(GetRandomInteger(0, 0));
 	const std::vector<CCountry*>& countries = state->GetCountries();

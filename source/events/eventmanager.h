@@ -79,6 +79,7 @@ public:
 	const CList<CEvent*>& GetProvinceEvents() const { return m_ProvinceEvents; }
 	// The candidates of the country with that index (empty outside the countries).
 	const std::vector<const CEvent*>& GetCandidates(int countryIndex) const;
+	bool HasCandidates() const;
 
 	// The candidate lists as a save holds them: "country" (the tag) and then one "event"
 	// (the number) per candidate, in list order; only countries with candidates.

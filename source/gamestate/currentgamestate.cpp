@@ -270,7 +270,8 @@ void CGameState::Write(CWriter& writer) const
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
 		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
-	writer.WriteKeyedObject(Key("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
+	if (CEventManager::GetInstance().HasCandidates())
+		writer.WriteKeyedObject(Key("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 	// The diplomatic register, when it holds anything.
 	if (!m_pDiplomacy->IsEmpty())

@@ -341,7 +341,10 @@ TEST_F(CEvents, TheOptionCommandTravelsAndRunsTheSameDrawsEverywhere)
 	// An event that does not exist makes the command invalid.
 	CSelectEventOptionCommand missing;
 	EXPECT_FALSE(missing.IsValid());
-	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
+	// The fixture loads no message types; anything else in the Error log is a fault.
+	for (const std::string& line : log.Lines(LOG_ERROR))
+		if (line.rfind("Failed to find message type: ", 0) != 0)
+			ADD_FAILURE() << line;
 }
 
 TEST_F(CEvents, TheNewsOfAChoiceDependsOnTheCountryTheOptionsAndTheMajorMark)
