@@ -162,8 +162,8 @@ void BM_EventsLoadFolder(benchmark::State& state)
 		return;
 	const fs::path folder = GetGeneratedGame().root / "bench_events_5mb";
 	fs::remove_all(folder);
-	// Ten options an event bring the 2,000 events to about 5 MB.
-	const size_t bytes = WriteEventsFolder(folder, EVENT_COUNT, 10, 8);
+	// Twelve options an event bring the 2,000 events to about 5 MB.
+	const size_t bytes = WriteEventsFolder(folder, EVENT_COUNT, 10, 10);
 	const CString path(folder.string().c_str());
 	for (auto _ : state)
 		GetEventManager().Load(path, CString(), 0);
