@@ -13,6 +13,8 @@
 #include "files/keywords.h"
 #include "gui/kyvidler.h"
 #include "net/command.h"
+#include "text/localisedtext.h"
+#include "text/textdatabase.h"
 
 #include "../../common/logcapture.h"
 
@@ -375,4 +377,21 @@ TEST_F(CEvents, TheNewsOfAChoiceDependsOnTheCountryTheOptionsAndTheMajorMark)
 		EXPECT_STREQ(CSelectEventOptionCommand::GetMessageTypeName(*CEvent::Find(test.event), scope), test.type)
 			<< test.event << " " << test.country;
 	}
+}
+
+TEST_F(CEvents, EventTextsTakeTheScopesCountriesAndProvince)
+{
+	CreateTextDatabase("EVT_TEXT;$COUNTRY$ meets $FROMCOUNTRY$ in $PROVINCENAME$, held by $OWNERNAME$\n"
+	                   "GER;Germany\nFRA;France\nITA;Italy\n",
+	                   LANGUAGE_ENGLISH);
+	CEventScope scope(1);
+	scope._Country = Tag("GER");
+	scope._FromCountry = Tag("ITA");
+	scope._nProvince = 3;
+	EXPECT_EQ(FormatEventText(scope, CString("EVT_TEXT"), CCountryTag()), "Germany meets Italy in Calais, held by France");
+	// The owner given names the province's holder in its place.
+	EXPECT_EQ(FormatEventText(scope, CString("EVT_TEXT"), Tag("ITA")), "Germany meets Italy in Calais, held by Italy");
+	// A key without a text shows itself.
+	EXPECT_EQ(FormatEventText(scope, CString("NO_SUCH_TEXT"), CCountryTag()), "NO_SUCH_TEXT");
+	SetTextDatabase(new CTextDatabase());
 }
