@@ -4,6 +4,7 @@
 #include "country/country.h"
 #include "dialogs/eventwindow.h"
 #include "events/event.h"
+#include "events/eventmanager.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -17,16 +18,6 @@ namespace
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-// The country the event concerns: the scope's, else its province's owner.
-CCountryTag ScopeCountry(const CEventScope& scope)
-{
-	if (!scope._Country.IsNull())
-		return scope._Country;
-	const CCurrentGameState* state = GetCurrentGameState();
-	const CProvince* province = state != nullptr ? state->GetProvince(scope._nProvince) : nullptr;
-	return province != nullptr ? province->GetOwner() : CCountryTag();
 }
 }  // namespace
 
@@ -92,7 +83,7 @@ bool CSelectEventOptionCommand::IsValid() const
 {
 	if (FindEvent() == nullptr)
 		return false;
-	return IsSentFor(*this, ScopeCountry(m_Scope));
+	return IsSentFor(*this, GetEventCountry(m_Scope));
 }
 
 const char* CSelectEventOptionCommand::GetMessageTypeName(const CEvent& event, const CEventScope& scope)
@@ -118,7 +109,7 @@ void CSelectEventOptionCommand::Execute()
 	{
 		const CCountryTag none;
 		CMessageTokens values;
-		const CCountryTag country = ScopeCountry(m_Scope);
+		const CCountryTag country = GetEventCountry(m_Scope);
 		if (!country.IsNull())
 			values.push_back({CString("COUNTRY"), CString(country.GetTag())});
 		else if (const CProvince* province = GetCurrentGameState()->GetProvince(m_Scope._nProvince))

@@ -22,10 +22,9 @@
 namespace
 {
 const std::vector<const CEvent*> NO_CANDIDATES;
+}  // namespace
 
-// The country an event fired in the scope concerns: the scope's, else the owner of the
-// scope's province.
-CCountryTag TargetCountry(const CEventScope& scope)
+CCountryTag GetEventCountry(const CEventScope& scope)
 {
 	if (!scope._Country.IsNull())
 		return scope._Country;
@@ -33,7 +32,6 @@ CCountryTag TargetCountry(const CEventScope& scope)
 	const CProvince* province = state != nullptr ? state->GetProvince(scope._nProvince) : nullptr;
 	return province != nullptr ? province->GetOwner() : CCountryTag();
 }
-}  // namespace
 
 CEventManager& CEventManager::GetInstance()
 {
@@ -243,7 +241,7 @@ void CEventManager::FireEvent(const CEvent& event, const CEventScope& given)
 	CEventScope scope(given);
 	scope._pThis = &scope;
 
-	const CCountryTag target = TargetCountry(scope);
+	const CCountryTag target = GetEventCountry(scope);
 	const CCountry* country = target.GetCountry();
 	CKyvIdler* idler = state->GetIdler();
 	if (state->IsAIControlled(target.GetIndex()) && country != nullptr && country->HasAI())

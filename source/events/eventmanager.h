@@ -117,3 +117,7 @@ private:
 };
 
 CEventManager& GetEventManager();
+
+// The country an event fired in the scope concerns: the scope's country, else the owner
+// of the scope's province (the empty tag when there is neither).
+CCountryTag GetEventCountry(const CEventScope& scope);
