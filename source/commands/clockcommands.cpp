@@ -2,6 +2,7 @@
 #include "commands/unitcommands.h"
 
 #include "commands/conquercommand.h"
+#include "commands/eventcommands.h"
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -318,6 +319,7 @@ void RegisterCommandPrototypes()
 	RegisterConquerCommandPrototype();
 	RegisterUnitCommandPrototypes();
 	RegisterLeaderCommandPrototypes();
+	RegisterEventCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 	RegisterChooseVictoryConditionsCommandPrototype();
 	RegisterYesMenCommandPrototype();

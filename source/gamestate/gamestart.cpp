@@ -370,6 +370,9 @@ void EnterGame(CCountryTag player, int machineId)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			country->RefreshEconomy();
+	// The candidate events of the month a new game starts in (a loaded game has its own).
+	if (!state->IsLoadedFromSave())
+		CEventManager::GetInstance().CollectCandidates(state->GetCurrentDate().GetHourCount());
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "
@@ -422,6 +425,7 @@ void ReleaseGameDatabases()
 	CDefines::DestroyInstance();
 	CCombatEventDataBase::Destroy();
 	CHistoryManager::GetInstance().Clear();
+	CEventManager::GetInstance().Clear();
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
