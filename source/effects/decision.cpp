@@ -2,7 +2,7 @@
 
 #include "commands/decisioncommands.h"
 #include "defs/directorysettings.h"
-#include "defs/settings.h"
+#include "dialogs/eventwindow.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -12,7 +12,6 @@
 #include "gui/kyvidler.h"
 #include "log/logstream.h"
 #include "net/session.h"
-#include "text/localisedtext.h"
 
 // CDecision ---------------------------------------------------------------------------------
 
@@ -39,25 +38,15 @@ void CDecision::Execute(CEventScope& scope) const
 	m_Effect.Execute(scope, 0);
 }
 
-namespace
-{
-// The localised text of the key with the scope's country filled in.
-CString FormatDecisionText(const CEventScope& scope, const CString& key)
-{
-	CLocalisedText text(key);
-	text.AddStringArgument("COUNTRY", scope._Country.GetName());
-	return text.Format(CSettings::GetTextSettings()).Trim();
-}
-}  // namespace
-
+// The event texts' words of the scope; a province's own owner names "OWNERNAME".
 CString CDecision::GetTitle(const CEventScope& scope) const
 {
-	return FormatDecisionText(scope, GetTitleKey());
+	return FormatEventText(scope, GetTitleKey(), CCountryTag()).Trim();
 }
 
 CString CDecision::GetDescription(const CEventScope& scope) const
 {
-	return FormatDecisionText(scope, GetDescKey());
+	return FormatEventText(scope, GetDescKey(), CCountryTag()).Trim();
 }
 
 CString CDecision::GetEffectText(const CEventScope& scope) const

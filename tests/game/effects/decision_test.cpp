@@ -213,7 +213,7 @@ protected:
 		std::ifstream csv(FixtureFolder() + "/localisation/countries.csv");
 		std::stringstream rows;
 		rows << csv.rdbuf() << "\nrearmament_title;  The rearmament of $COUNTRY$\t;;;;;;;;;;;;;\n"
-		     << "rearmament_desc;\t$COUNTRY$ rebuilds its army. ;;;;;;;;;;;;;\n";
+		     << "rearmament_desc;\t$COUNTRY$ rebuilds its army in $YEAR$. ;;;;;;;;;;;;;\n";
 		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
 		DestroyCurrentGameState();
 		DeleteCommandPrototypes();
@@ -332,7 +332,7 @@ TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
 	EXPECT_EQ(keys, (std::vector<std::string>{"COUNTRY", "EVENT", "DESC"}));
 	// The texts with the scope's words, trimmed.
 	EXPECT_EQ(first.GetValues()[1].m_Value.GetStdString(), "The rearmament of Germany");
-	EXPECT_EQ(first.GetValues()[2].m_Value.GetStdString(), "Germany rebuilds its army.");
+	EXPECT_EQ(first.GetValues()[2].m_Value.GetStdString(), "Germany rebuilds its army in 1936.");
 	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 5);
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
 	EXPECT_EQ(DecisionHistory("FRA"), (std::vector<std::string>{"1936.3.1.0 popular_front", "1936.3.1.0 popular_front"}));
@@ -439,14 +439,7 @@ class DecisionsSampleGame : public ::testing::Test
 protected:
 	// The data folders as the start-up sets them: the decisions folder is listed through them.
 	void SetUp() override { CDirectorySettings::Create(); }
-	// The game's release deletes the modifier definitions, which the tests that follow
-	// (the map's building types) find made.
-	void TearDown() override
-	{
-		CDirectorySettings::DestroyInstance();
-		if (CModifierDefinition::GetCount() == 0)
-			CModifierDefinition::InitDefinitions();
-	}
+	void TearDown() override { CDirectorySettings::DestroyInstance(); }
 
 	CTempFolder m_Folder{"zorv-decisions-sample"};
 };
