@@ -96,3 +96,17 @@ end
 function DiploScore_SendExpeditionaryForce(ai, actor, recipient, third)
 	return 75
 end
+
+-- The foreign minister's view of the diplomatic decisions: asked once a day for each
+-- diplomatic decision that is potential and allowed for a computer-run country, with
+-- the decision's key ("anti_comintern_pact"); an answer above 0 takes the decision.
+-- Decisions the computer leaves alone, by key: none yet (a mod may add entries, as
+-- ForeignMinisterDeclined["entente_cordiale"] = true).
+ForeignMinisterDeclined = ForeignMinisterDeclined or {}
+
+function ForeignMinister_EvaluateDecision(ai, tag, decision)
+	if ForeignMinisterDeclined[decision] then
+		return 0
+	end
+	return 1
+end

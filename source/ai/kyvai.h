@@ -1,6 +1,7 @@
 #pragma once
 // CKyvAI: the computer player of one country, as the game clock drives it. The real AI
-// (strategy, agents, scripts) derives from it; its main update here does nothing.
+// (strategy, agents, scripts) derives from it; its main update here is the foreign
+// minister's daily walk of the diplomatic decisions (ai/foreignminister.h).
 
 class CUnit;
 
@@ -17,8 +18,9 @@ public:
 	// player's automation.
 	bool IsActive() const { return m_Active; }
 	void SetActive(bool active) { m_Active = active; }
-	// One round of thinking, run between two ticks from the AI work queue.
-	virtual void MainUpdate() {}
+	// One round of thinking, run between two ticks from the AI work queue: once a game
+	// day, the active country AI lets its foreign minister take diplomatic decisions.
+	virtual void MainUpdate();
 
 	// As the agent of a unit. A military command (an army's or a fleet's planner) counts
 	// the forces below its unit: it is told to recount when a unit leaves, and the
@@ -33,4 +35,6 @@ public:
 private:
 	int m_CountryIndex;
 	bool m_Active = true;
+	// The game day (hours / 24) of the last walk of the decisions; -1 before the first.
+	int m_LastDecisionDay = -1;
 };

@@ -2,7 +2,9 @@
 #include "commands/unitcommands.h"
 
 #include "commands/conquercommand.h"
+#include "commands/eventcommands.h"
 #include "commands/leadercommands.h"
+#include "commands/decisioncommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -317,7 +319,9 @@ void RegisterCommandPrototypes()
 	RegisterConquerCommandPrototype();
 	RegisterUnitCommandPrototypes();
 	RegisterLeaderCommandPrototypes();
+	RegisterEventCommandPrototypes();
 	RegisterDiplomaticActionCommandPrototype();
 	RegisterChooseVictoryConditionsCommandPrototype();
 	RegisterYesMenCommandPrototype();
+	RegisterDecisionCommandPrototypes();
 }

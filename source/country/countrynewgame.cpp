@@ -212,9 +212,8 @@ void CCountry::InitForNewGame()
 		scope._Country = m_tag;
 		for (const CString& name : m_decision_names)
 		{
-			CDecision* decision = GetDecisionDataBase()->FindPolitical(name);
-			if (decision == nullptr)
-				decision = GetDecisionDataBase()->FindDiplomatic(name);
+			// Political first, then diplomatic.
+			const CDecision* decision = GetDecisionDataBase()->Find(name);
 			if (decision != nullptr)
 				decision->Execute(scope);
 			else

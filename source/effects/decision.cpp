@@ -1,19 +1,105 @@
 #include "effects/decision.h"
 
+#include "commands/decisioncommands.h"
+#include "defs/directorysettings.h"
+#include "dialogs/eventwindow.h"
 #include "effects/eventscope.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/reader.h"
-#include "files/token.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/kyvapplication.h"
+#include "gui/kyvidler.h"
 #include "log/logstream.h"
+#include "net/session.h"
 
-#include <algorithm>
-#include <filesystem>
+// CDecision ---------------------------------------------------------------------------------
 
-CDecision* CDecisionDataBase::FindIn(const std::vector<std::unique_ptr<CDecision>>& list, const CString& name)
+CDecision::CDecision(const CString& name) : m_Name(name)
 {
-	for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
+}
+
+CDecision::~CDecision() = default;
+
+bool CDecision::IsPotential(const CEventScope& scope) const
+{
+	CEventScope copy(scope);
+	return m_Potential.Evaluate(copy);
+}
+
+bool CDecision::IsAllowed(const CEventScope& scope) const
+{
+	CEventScope copy(scope);
+	return m_Allow.Evaluate(copy);
+}
+
+void CDecision::Execute(CEventScope& scope) const
+{
+	m_Effect.Execute(scope, 0);
+}
+
+// The event texts' words of the scope; a province's own owner names "OWNERNAME".
+CString CDecision::GetTitle(const CEventScope& scope) const
+{
+	return FormatEventText(scope, GetTitleKey(), CCountryTag()).Trim();
+}
+
+CString CDecision::GetDescription(const CEventScope& scope) const
+{
+	return FormatEventText(scope, GetDescKey(), CCountryTag()).Trim();
+}
+
+CString CDecision::GetEffectText(const CEventScope& scope) const
+{
+	return m_Effect.GetDescription(scope, 0, CString(), 0).Trim();
+}
+
+void CDecision::ReadToken(CReader& reader, int key)
+{
+	switch (key)
+	{
+	case KW_potential:
+		reader.ReadObject(m_Potential);
+		break;
+	case KW_allow:
+		reader.ReadObject(m_Allow);
+		break;
+	case KW_effect:
+		reader.ReadObject(m_Effect);
+		break;
+	case KW_ai_will_do:
+		reader.ReadObject(m_AIWillDo);
+		break;
+	default:
+		// Passed over silently, a block value whole, so the statements after it stay in
+		// the decision.
+		reader.SkipBlock();
+		break;
+	}
+}
+
+// CDecisionDataBase -------------------------------------------------------------------------
+
+CDecisionDataBase::~CDecisionDataBase()
+{
+	Clear();
+}
+
+CDecision* CDecisionDataBase::Add(SKind& kind, const CString& name)
+{
+	auto* decision = new CDecision(name);
+	kind.buckets[name.GetHash() % BUCKET_COUNT].push_back(decision);
+	kind.list.push_back(decision);
+	++kind.count;
+	return decision;
+}
+
+CDecision* CDecisionDataBase::FindIn(const SKind& kind, const CString& name)
+{
+	const std::vector<CDecision*>& chain = kind.buckets[name.GetHash() % BUCKET_COUNT];
+	for (auto entry = chain.rbegin(); entry != chain.rend(); ++entry)
 		if ((*entry)->GetKey() == name)
-			return entry->get();
+			return *entry;
 	return nullptr;
 }
 
@@ -27,22 +113,67 @@ CDecision* CDecisionDataBase::FindDiplomatic(const CString& name) const
 	return FindIn(m_Diplomatic, name);
 }
 
-CDecision* CDecisionDataBase::AddPolitical(const CString& key)
+CDecision* CDecisionDataBase::Find(const CString& name) const
 {
-	m_Political.push_back(std::make_unique<CDecision>(key));
-	return m_Political.back().get();
+	CDecision* decision = FindPolitical(name);
+	return decision != nullptr ? decision : FindDiplomatic(name);
 }
 
-CDecision* CDecisionDataBase::AddDiplomatic(const CString& key)
+void CDecisionDataBase::ClearKind(SKind& kind)
 {
-	m_Diplomatic.push_back(std::make_unique<CDecision>(key));
-	return m_Diplomatic.back().get();
+	for (CDecision* decision : kind.list)
+		delete decision;
+	kind.list.clear();
+	for (std::vector<CDecision*>& chain : kind.buckets)
+		chain.clear();
+	kind.count = 0;
 }
 
 void CDecisionDataBase::Clear()
 {
-	m_Political.clear();
-	m_Diplomatic.clear();
+	ClearKind(m_Diplomatic);
+	ClearKind(m_Political);
+}
+
+void CDecisionDataBase::ReadTable(CReader& reader, SKind& kind, int& count)
+{
+	if (!reader.EnterBlock())
+		return;
+	while (reader.ReadNextInBlock())
+	{
+		CDecision* decision = Add(kind, reader.GetKey().GetString());
+		reader.ReadObject(*decision);
+		++count;
+	}
+}
+
+void CDecisionDataBase::LoadFile(const CString& path)
+{
+	CReader reader(new CTextLexer(path), path, true);
+	int count = 0;
+	while (reader.ReadNextBeforeBlockEnd())
+	{
+		const int key = reader.GetKey().GetId();
+		if (key == KW_political_decisions)
+			ReadTable(reader, m_Political, count);
+		else if (key == KW_diplomatic_decisions)
+			ReadTable(reader, m_Diplomatic, count);
+		else
+		{
+			LOG_STREAM(LOG_ERROR) << "Corrupt Decision Table Entry - " << reader.GetKey().GetText() << " in " << path
+			                      << "\n";
+			// The table is passed over whole; the tables after it are still read.
+			reader.SkipBlock();
+		}
+	}
+	LOG_STREAM(LOG_SETUP) << "Decisions loaded " << path << "' #" << count << "\n";
+}
+
+void CDecisionDataBase::Load()
+{
+	Clear();
+	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_DECISIONS, ".txt"))
+		LoadFile(path);
 }
 
 CDecisionDataBase* GetDecisionDataBase()
@@ -51,55 +182,14 @@ CDecisionDataBase* GetDecisionDataBase()
 	return &database;
 }
 
-void CDecision::Execute(const CEventScope& scope)
+void TakeDecision(const CDecision* decision, const CEventScope& scope)
 {
-	++m_Executions;
-	m_LastCountry = scope._Country;
-}
-
-void CDecisionDataBase::Load(CReader& reader)
-{
-	while (reader.ReadNext())
-	{
-		const bool political = reader.IsKey(reader.GetKey().GetId(), "political_decisions");
-		const bool diplomatic = !political && reader.IsKey(reader.GetKey().GetId(), "diplomatic_decisions");
-		if (!political && !diplomatic)
-		{
-			LOG_STREAM(LOG_ERROR) << "Unknown decision group '" << reader.GetKey().GetString() << "' in "
-			                      << reader.GetFileName() << " # " << reader.GetLineNumber() << "\n";
-			reader.SkipBlock();
-			continue;
-		}
-		if (!reader.EnterBlock())
-			continue;
-		while (reader.ReadNextInBlock())
-		{
-			const CString name = reader.GetKey().GetString();
-			if (political)
-				AddPolitical(name);
-			else
-				AddDiplomatic(name);
-			reader.SkipBlock();
-		}
-	}
-}
-
-void CDecisionDataBase::LoadFolder(const CString& folder)
-{
-	namespace fs = std::filesystem;
-	std::error_code error;
-	const fs::path path(folder.GetStdString());
-	if (!fs::is_directory(path, error))
+	if (decision == nullptr)
 		return;
-	std::vector<fs::path> files;
-	for (const fs::directory_entry& entry : fs::directory_iterator(path, error))
-		if (entry.is_regular_file(error) && entry.path().extension() == ".txt")
-			files.push_back(entry.path());
-	std::sort(files.begin(), files.end());
-	for (const fs::path& file : files)
-	{
-		const CString name(file.string().c_str());
-		CReader reader(new CTextLexer(name), name, true);
-		Load(reader);
-	}
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
+	CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
+	if (session == nullptr)
+		return;
+	session->PostCommand(new CExecuteDecisionCommand(scope, decision->GetKey()));
 }

@@ -1,68 +1,137 @@
 #pragma once
-// Decisions, as far as the definitions need them until the event subsystem is built:
-// a decision has a key (its name), and the decision database finds a political or a
-// diplomatic decision by its exact name. The decision files name the decisions:
+// Decisions: named, scripted actions a country may take while their conditions hold.
+// They are read once at start-up from every "*.txt" file of the decisions folder:
 //
-//     political_decisions = { rearmament = { potential = { ... } effect = { ... } } }
+//     political_decisions = {
+//         rearmament = {
+//             potential = { tag = GER }           offered to the country at all
+//             allow = { has_country_flag = x }    can be taken now
+//             effect = { set_country_flag = y }   what taking it does
+//             ai_will_do = { factor = 1 }         kept with the decision
+//         }
+//     }
 //     diplomatic_decisions = { ... }
 //
-// Their conditions and effects are passed over until effects exist: running a decision
-// only counts the run and remembers the country it ran for. The real CDecision and
-// CDecisionDataBase replace these with the same names.
+// A decision is taken only through the decision command (TakeDecision posts it), so that
+// every machine runs its effect at the same place of the command stream. The localisation
+// holds name + "_title" and name + "_desc".
+//
+// The database keeps each kind in a hash table of 511 buckets keyed by the exact name
+// (the last decision read under a name is the one found) and in a list in load order.
 
 #include "core/string.h"
-#include "country/countrytag.h"
+#include "effects/scripteffect.h"
+#include "files/persistent.h"
+#include "triggers/meantimetohappen.h"
+#include "triggers/trigger.h"
 
-#include <memory>
+#include <array>
 #include <vector>
 
 class CEventScope;
 class CReader;
 
-class CDecision
+class CDecision : public CPersistent
 {
 public:
-	explicit CDecision(const CString& key) : m_Key(key) {}
+	explicit CDecision(const CString& name);
+	~CDecision() override;
+	CDecision(const CDecision&) = delete;
+	CDecision& operator=(const CDecision&) = delete;
 
-	// The decision's name, answered in place.
-	const CString& GetKey() const { return m_Key; }
-	// Runs the decision's effect in the scope (for now: counted, with the scope's country).
-	void Execute(const CEventScope& scope);
-	int GetExecutionCount() const { return m_Executions; }
-	const CCountryTag& GetLastCountry() const { return m_LastCountry; }
+	// The name: the key the decision is found by and the stem of its localisation keys.
+	const CString& GetKey() const { return m_Name; }
+	// The conditions, each evaluated on a copy of the scope, so the caller's scope and
+	// its generator stay as they were. A decision without them holds everywhere.
+	bool IsPotential(const CEventScope& scope) const;
+	bool IsAllowed(const CEventScope& scope) const;
+	// Runs the effect in the scope.
+	void Execute(CEventScope& scope) const;
+
+	CString GetTitleKey() const { return m_Name + "_title"; }
+	CString GetDescKey() const { return m_Name + "_desc"; }
+	// The localised title and description with the scope's words filled in, trimmed of
+	// leading and trailing newlines, tabs and spaces.
+	CString GetTitle(const CEventScope& scope) const;
+	CString GetDescription(const CEventScope& scope) const;
+	// The effect's description lines for the scope, trimmed the same way.
+	CString GetEffectText(const CEventScope& scope) const;
+
+	const CAndTrigger& GetPotential() const { return m_Potential; }
+	const CAndTrigger& GetAllow() const { return m_Allow; }
+	const CScriptEffect& GetEffect() const { return m_Effect; }
+	const CMeanTimeToHappen& GetAIWillDo() const { return m_AIWillDo; }
+
+	// "potential", "allow", "effect", "ai_will_do"; a key given twice adds to the same
+	// member. Any other key is passed over without a report, its whole value with it.
+	void ReadToken(CReader& reader, int key) override;
 
 private:
-	CString m_Key;
-	int m_Executions = 0;
-	CCountryTag m_LastCountry;
+	CString m_Name;
+	CAndTrigger m_Potential;
+	CAndTrigger m_Allow;
+	CScriptEffect m_Effect;
+	CMeanTimeToHappen m_AIWillDo;
 };
 
 class CDecisionDataBase
 {
 public:
+	static constexpr int BUCKET_COUNT = 511;
+
+	CDecisionDataBase() = default;
+	~CDecisionDataBase();
+	CDecisionDataBase(const CDecisionDataBase&) = delete;
+	CDecisionDataBase& operator=(const CDecisionDataBase&) = delete;
+
+	// Empties the database and reads every "*.txt" file of the decisions folder (the
+	// mod's files as the directory settings say), in the folder order of the data files.
+	void Load();
+	// Reads one decision file into the database. Each file ends with the line
+	// "Decisions loaded <path>' #<count>" in the setup log. A top-level key other than
+	// the two table keys logs "Corrupt Decision Table Entry - <key> in <path>" and its
+	// value is passed over; the tables after it are still read.
+	void LoadFile(const CString& path);
+
 	// The decision of that kind whose name equals the text exactly (case counts), or
-	// null. Of two with one name, the later is found.
+	// null. Of two with one name, the later one read is found.
 	CDecision* FindPolitical(const CString& name) const;
 	CDecision* FindDiplomatic(const CString& name) const;
+	// For callers that know only the name: political first, then diplomatic.
+	CDecision* Find(const CString& name) const;
 
-	// Stand-in only, for tests: adds a decision of that kind and answers it.
-	CDecision* AddPolitical(const CString& key);
-	CDecision* AddDiplomatic(const CString& key);
-	// Deletes every decision.
+	const std::vector<CDecision*>& GetPoliticalDecisions() const { return m_Political.list; }
+	const std::vector<CDecision*>& GetDiplomaticDecisions() const { return m_Diplomatic.list; }
+
+	// Makes an empty decision of that kind, owned by the database, and answers it.
+	CDecision* AddPolitical(const CString& name) { return Add(m_Political, name); }
+	CDecision* AddDiplomatic(const CString& name) { return Add(m_Diplomatic, name); }
+
+	// Deletes every decision; both tables and lists are empty after.
 	void Clear();
-	// Reads a decision file: "political_decisions" and "diplomatic_decisions" blocks,
-	// each entry a decision named by its key. Other top-level keys are reported with the
-	// file and line and skipped.
-	void Load(CReader& reader);
-	// Loads every ".txt" file of a folder, in name order; nothing without the folder.
-	void LoadFolder(const CString& folder);
 
 private:
-	static CDecision* FindIn(const std::vector<std::unique_ptr<CDecision>>& list, const CString& name);
+	struct SKind
+	{
+		// Each bucket's chain, newest last (the lookup walks it from the back).
+		std::array<std::vector<CDecision*>, BUCKET_COUNT> buckets;
+		std::vector<CDecision*> list;
+		int count = 0;
+	};
 
-	std::vector<std::unique_ptr<CDecision>> m_Political;
-	std::vector<std::unique_ptr<CDecision>> m_Diplomatic;
+	static CDecision* Add(SKind& kind, const CString& name);
+	static CDecision* FindIn(const SKind& kind, const CString& name);
+	static void ClearKind(SKind& kind);
+	void ReadTable(CReader& reader, SKind& kind, int& count);
+
+	SKind m_Political;
+	SKind m_Diplomatic;
 };
 
 // The decision database, created empty on first use.
 CDecisionDataBase* GetDecisionDataBase();
+
+// Posts the decision command for the decision in a copy of the scope; nothing for a null
+// decision or without a session. It changes nothing itself: the command checks the
+// conditions again and runs the effect on every machine.
+void TakeDecision(const CDecision* decision, const CEventScope& scope);

@@ -1,52 +1,123 @@
 #pragma once
-// CEventManager: the scripted events, as the game state's updates call them. Until the
-// events files are read it holds the events that are added to it (none in a game yet).
-// FireEvent records each fired event with a copy of its scope; the daily check asks
-// every event that can happen for a country its chance over one day.
+// CEventManager: every event of the events folder, and the passes that fire them.
+//
+// Loading reads the "*.txt" files of the events folder (the game's, then the mod's, as
+// the folder's mode says): "country_event" and "province_event" blocks. Once a month each
+// country that owns a province gets the list of country events whose trigger holds for
+// it a month ahead (its candidates); every day each candidate whose trigger holds is
+// rolled against its mean time to happen with the synchronised game random. A fired
+// event runs its immediate effects at once on every machine; the local player of the
+// country gets the event window, and the machine that runs the country's computer
+// player picks an option by the options' weights; either choice travels as the command
+// "select_event_option", so that every machine runs the same option.
+//
+//     CEventManager& events = GetEventManager();
+//     events.Load();                 start-up
+//     events.MonthlyUpdate();        first day of a month
+//     events.DailyUpdate();          every day
+//     events.FireEvent(*event, scope);
+//
+// An event that may fire only once is recorded in the game state when it fires and is
+// never a candidate or fired again by the daily pass after that.
 
+#include "core/list.h"
+#include "core/string.h"
 #include "effects/eventscope.h"
+#include "files/persistent.h"
 
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <vector>
 
 class CEvent;
+class CReader;
 
 class CEventManager
 {
 public:
-	// One fired event: its id and the scope it was fired in.
-	struct SFiredEvent
-	{
-		int32_t m_EventId;
-		CEventScope m_Scope;
-	};
-
 	static CEventManager& GetInstance();
-	virtual ~CEventManager() = default;
+	CEventManager();
+	~CEventManager();
+	CEventManager(const CEventManager&) = delete;
+	CEventManager& operator=(const CEventManager&) = delete;
 
-	virtual void Load() {}
-	// For every country that owns a province and every event whose trigger holds for it:
-	// the event fires when a draw of the game random is below its chance over one day.
-	virtual void DailyUpdate();
-	virtual void MonthlyUpdate() { ++m_MonthlyRuns; }
+	// Reads the events folder of the directory settings ("events" without them).
+	void Load();
+	void Load(const CString& gameFolder, const CString& modFolder, int mode);
+	// Reads one file's statements; answers the number of events read.
+	int LoadFile(CReader& reader, const CString& path);
+	// Deletes every event.
+	void Clear();
+	// Empties every country's candidate list.
+	void ClearCandidates();
 
-	// Fires the event in a copy of the scope.
+	// Rebuilds every country's candidates; one draw of the game random seeds the scope.
+	void MonthlyUpdate();
+	// The monthly pass's collection with a scope of the seed, drawing nothing from the
+	// game random: the candidates of the month a game is entered in.
+	void CollectCandidates(int32_t seed);
+	// Rolls the candidates; one draw seeds the scope, one more per candidate whose trigger
+	// holds.
+	void DailyUpdate();
+	// Fires the event in (a copy of) the scope.
 	void FireEvent(const CEvent& event, const CEventScope& scope);
 
-	// The events the daily check asks (not owned).
-	void AddEvent(const CEvent* event) { m_Events.push_back(event); }
-	void RemoveEvents() { m_Events.clear(); }
+	// The computer player's option for the event in the scope: by the options' AI
+	// chances, with a draw of a generator seeded from this machine's AI seed source.
+	int ChooseAIOption(const CEvent& event, CEventScope& scope);
+	// The seed of the generator of the computer's option choice: by default a draw of
+	// the game state's AI generator, which only this machine uses (seeded from the clock
+	// unless a run seeds it). Tests put their own in; an empty function restores it.
+	void SetAISeedSource(std::function<int32_t()> source) { m_AISeedSource = std::move(source); }
 
-	const std::deque<SFiredEvent>& GetFiredEvents() const { return m_Fired; }
-	void ClearFiredEvents() { m_Fired.clear(); }
+	// Called for every event that fires, after its immediate effects (for tools and
+	// tests); an empty function removes it.
+	using CFireObserver = std::function<void(const CEvent&, const CEventScope&)>;
+	void SetFireObserver(CFireObserver observer) { m_FireObserver = std::move(observer); }
+
+	const CList<CEvent*>& GetCountryEvents() const { return m_CountryEvents; }
+	const CList<CEvent*>& GetProvinceEvents() const { return m_ProvinceEvents; }
+	// The candidates of the country with that index (empty outside the countries).
+	const std::vector<const CEvent*>& GetCandidates(int countryIndex) const;
+	bool HasCandidates() const;
+
+	// The candidate lists as a save holds them: "country" (the tag) and then one "event"
+	// (the number) per candidate, in list order; only countries with candidates.
+	// Reading replaces every list; unknown tags and numbers are dropped.
+	CPersistent& GetCandidatesBlock() { return m_CandidatesBlock; }
+	const CPersistent& GetCandidatesBlock() const { return m_CandidatesBlock; }
 
 	int GetDailyRuns() const { return m_DailyRuns; }
 	int GetMonthlyRuns() const { return m_MonthlyRuns; }
 
 private:
-	std::vector<const CEvent*> m_Events;
-	std::deque<SFiredEvent> m_Fired;  // a deque: each record's THIS pointer stays valid
+	class CCandidatesBlock : public CPersistent
+	{
+	public:
+		explicit CCandidatesBlock(CEventManager& manager) : m_Manager(manager) {}
+		void Write(CWriter& writer) const override;
+		void ReadBlock(CReader& reader) override;
+		void ReadToken(CReader& reader, int key) override;
+
+	private:
+		CEventManager& m_Manager;
+		int m_Country = -1;
+	};
+
+	CList<CEvent*> m_CountryEvents;   // owned, in loading order
+	CList<CEvent*> m_ProvinceEvents;  // owned, in loading order
+	// Per country index; rebuilt monthly. The vectors keep their capacity, so that a
+	// pass allocates nothing once the lists have grown.
+	std::vector<std::vector<const CEvent*>> m_Candidates;
+	std::function<int32_t()> m_AISeedSource;
+	CFireObserver m_FireObserver;
+	CCandidatesBlock m_CandidatesBlock{*this};
 	int m_DailyRuns = 0;
 	int m_MonthlyRuns = 0;
 };
+
+CEventManager& GetEventManager();
+
+// The country an event fired in the scope concerns: the scope's country, else the owner
+// of the scope's province (the empty tag when there is neither).
+CCountryTag GetEventCountry(const CEventScope& scope);

@@ -270,6 +270,8 @@ void CGameState::Write(CWriter& writer) const
 	for (const std::unique_ptr<CRebelFaction>& faction : m_RebelFactions)
 		writer.WriteKeyedObject(Key("rebel_faction"), *faction);
 	writer.WriteKeyedObject(Key("fired_events"), CFiredEventsBlock(const_cast<std::set<int>&>(m_FiredEvents)));
+	if (CEventManager::GetInstance().HasCandidates())
+		writer.WriteKeyedObject(Key("event_candidates"), CEventManager::GetInstance().GetCandidatesBlock());
 	writer.WriteKeyedObject(Key("weather"), *m_pWeather);
 	// The diplomatic register, when it holds anything.
 	if (!m_pDiplomacy->IsEmpty())
@@ -523,6 +525,8 @@ void CGameState::ReadToken(CReader& reader, int key)
 		CFiredEventsBlock block(m_FiredEvents);
 		reader.ReadObject(block);
 	}
+	else if (reader.IsKey(key, "event_candidates"))
+		reader.ReadObject(CEventManager::GetInstance().GetCandidatesBlock());
 	else if (key == Key("allied_objectives"))
 		ReadAlliedObjectives(reader);
 	else if (key == Key("diplomacy"))
@@ -1090,6 +1094,8 @@ bool CCurrentGameState::LoadGame(CReader& reader)
 	CGameState::ResetIdCounters();
 	m_LoadedFromSave = true;
 	m_SavedPlayerTag = CCountryTag();
+	// The save's candidate events replace the game's; a save without them has none.
+	CEventManager::GetInstance().ClearCandidates();
 	SetIdler(m_pIdler);
 	CString failure;
 	try

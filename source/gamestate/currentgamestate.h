@@ -87,6 +87,9 @@ public:
 	void SetAutomateSliders(int value) { m_AutomateSliders = value; }
 	int GetAutomateTechSliders() const { return m_AutomateTechSliders; }
 	void SetAutomateTechSliders(int value) { m_AutomateTechSliders = value; }
+	// Whether dialogs (message dialogs, event windows) are shown to the player.
+	bool ShowsDialogs() const { return m_SecondFlag; }
+	void SetShowsDialogs(bool shows) { m_SecondFlag = shows; }
 
 private:
 	CString m_Name;

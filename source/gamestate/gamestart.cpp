@@ -190,8 +190,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
 	CMissionDataBase::GetInstance().LoadFolder();
-	GetDecisionDataBase()->Clear();
-	GetDecisionDataBase()->LoadFolder(CKyvApplication::ResolveDataFile(FOLDER_COMMON, "/decisions"));
+	GetDecisionDataBase()->Load();
 	LoadCommonFile(CRebelTypeDataBase::GetInstance(), "rebel_types.txt");
 	LOG_STREAM(LOG_SETUP) << "Rebel Types Initialized\n";
 	timer.Log("final pass of databases <");
@@ -371,6 +370,9 @@ void EnterGame(CCountryTag player, int machineId)
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
 			country->RefreshEconomy();
+	// The candidate events of the month a new game starts in (a loaded game has its own).
+	if (!state->IsLoadedFromSave())
+		CEventManager::GetInstance().CollectCandidates(state->GetCurrentDate().GetHourCount());
 	state->StoreRandomState();
 	state->SetInGame(true);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Game entered as " << player.GetTag() << " on "
@@ -423,10 +425,12 @@ void ReleaseGameDatabases()
 	CDefines::DestroyInstance();
 	CCombatEventDataBase::Destroy();
 	CHistoryManager::GetInstance().Clear();
+	CEventManager::GetInstance().Clear();
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();
 	DestroyOnActionTable();
+	GetDecisionDataBase()->Clear();
 	ReleaseOwnerAreas();
 	DestroyCurrentGameState();
 }

@@ -7,10 +7,16 @@
 #include "net/session.h"
 #include "platform/input.h"
 
+#include <algorithm>
+
 CUpdateable::~CUpdateable() = default;
 
 CKyvIdler::CKyvIdler() = default;
-CKyvIdler::~CKyvIdler() = default;
+CKyvIdler::~CKyvIdler()
+{
+	// The windows first: an event window takes its event off the shown list as it goes.
+	m_Updateables.clear();
+}
 
 void CKyvIdler::Update()
 {
@@ -42,6 +48,22 @@ void CKyvIdler::AddUpdateable(CUpdateable* updateable)
 {
 	if (updateable)
 		m_Updateables.emplace_back(updateable);
+}
+
+bool CKyvIdler::IsEventShown(int eventNumber) const
+{
+	return std::find(m_ShownEvents.begin(), m_ShownEvents.end(), eventNumber) != m_ShownEvents.end();
+}
+
+void CKyvIdler::AddShownEvent(int eventNumber)
+{
+	if (!IsEventShown(eventNumber))
+		m_ShownEvents.push_back(eventNumber);
+}
+
+void CKyvIdler::RemoveShownEvent(int eventNumber)
+{
+	std::erase(m_ShownEvents, eventNumber);
 }
 
 void CKyvIdler::PostCommand(CCommand* command)

@@ -53,6 +53,13 @@ public:
 	virtual void AddUpdateable(CUpdateable* updateable);
 	const std::vector<std::unique_ptr<CUpdateable>>& GetUpdateables() const { return m_Updateables; }
 
+	// The events whose window is open (by event number): while one is listed, firing it
+	// again opens no second window.
+	bool IsEventShown(int eventNumber) const;
+	void AddShownEvent(int eventNumber);
+	void RemoveShownEvent(int eventNumber);
+	const std::vector<int>& GetShownEvents() const { return m_ShownEvents; }
+
 	// A request to the local player (a proposal to accept or decline): takes ownership of
 	// the dialog and shows it as an updateable; the kind (1 peace, 2 alliance, 6 call to
 	// arms ...) and the asking country are kept in the order the requests came.
@@ -115,6 +122,7 @@ public:
 private:
 	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;
 	std::vector<SRequest> m_Requests;
+	std::vector<int> m_ShownEvents;
 	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
 	CSession* m_pSession = nullptr;
 	bool m_Multiplayer = false;

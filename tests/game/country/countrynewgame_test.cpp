@@ -4,6 +4,7 @@
 // that none of it runs again for a loaded game.
 
 #include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 #include "countrytesthelpers.h"
@@ -146,17 +147,27 @@ TEST_F(NewGameSetup, StartingRelationComesFromTheScriptOrIs25)
 
 TEST_F(NewGameSetup, HistoryDecisionsRunAndUnknownOnesAreLogged)
 {
-	CDecision* political = GetDecisionDataBase()->AddPolitical("rearmament");
-	CDecision* diplomatic = GetDecisionDataBase()->AddDiplomatic("pact_of_steel");
+	// A name of both kinds runs the political one; the diplomatic one is found too.
+	CMemorySource source("rearmament = { effect = { set_country_flag = rearmed } }\n"
+	                     "rearmament = { effect = { set_country_flag = wrong_kind } }\n"
+	                     "pact_of_steel = { effect = { set_country_flag = pact } }\n");
+	CReader& reader = source.Reader();
+	for (CDecisionDataBase* decisions = GetDecisionDataBase(); reader.ReadNext();)
+	{
+		const CString name = reader.GetKey().GetString();
+		const bool political = name == "rearmament" && decisions->FindPolitical(name) == nullptr;
+		reader.ReadObject(political ? *decisions->AddPolitical(name) : *decisions->AddDiplomatic(name));
+	}
 	CCountry& germany = Country("GER");
 	germany.AddDecision("rearmament");
 	germany.AddDecision("no_such_decision");
 	germany.AddDecision("pact_of_steel");
 	CCapturedLog log;
 	germany.InitForNewGame();
-	EXPECT_EQ(political->GetExecutionCount(), 1);
-	EXPECT_EQ(diplomatic->GetExecutionCount(), 1);
-	EXPECT_EQ(diplomatic->GetLastCountry(), germany.GetTag());
+	EXPECT_TRUE(germany.GetFlags().IsFlagSet("rearmed"));
+	EXPECT_FALSE(germany.GetFlags().IsFlagSet("wrong_kind"));
+	EXPECT_TRUE(germany.GetFlags().IsFlagSet("pact"));
+	EXPECT_FALSE(Country("FRA").GetFlags().IsFlagSet("pact")) << "run in the country's own scope";
 	EXPECT_EQ(log.Lines(LOG_ERROR), std::vector<std::string>{"GER has unknown decision 'no_such_decision'\n"});
 }
 

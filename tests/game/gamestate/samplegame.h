@@ -8,6 +8,7 @@
 #include "core/md5.h"
 #include "core/random.h"
 #include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "lua/luainterface.h"
 #include "events/eventmanager.h"
 #include "files/blob.h"
@@ -102,6 +103,10 @@ public:
 		m_pMap.reset();
 		DeleteCommandPrototypes();
 		GetLuaState(0)->RunString("defines = nil");
+		// The release deletes the modifier definitions; the tests after a sample game
+		// (the map's building types among them) find them made, as before it.
+		if (CModifierDefinition::GetCount() == 0)
+			CModifierDefinition::InitDefinitions();
 	}
 
 	bool IsLoaded() const { return m_Loaded; }

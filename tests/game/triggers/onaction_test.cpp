@@ -23,11 +23,14 @@ protected:
 	void SetUp() override
 	{
 		CTriggerWorld::SetUp();
-		CEventManager::GetInstance().ClearFiredEvents();
+		CEventManager::GetInstance().SetFireObserver([this](const CEvent& event, const CEventScope& scope) {
+			m_Fired.push_back(event.GetNumber());
+			m_FiredScopes.push_back(scope);
+		});
 	}
 	void TearDown() override
 	{
-		CEventManager::GetInstance().ClearFiredEvents();
+		CEventManager::GetInstance().SetFireObserver(nullptr);
 		m_Events.clear();
 		CTriggerWorld::TearDown();
 	}
@@ -46,15 +49,16 @@ protected:
 		table.Load(source.Reader());
 	}
 
-	static std::vector<int32_t> FiredIds()
+	std::vector<int32_t> FiredIds() const { return m_Fired; }
+	void ClearFired()
 	{
-		std::vector<int32_t> ids;
-		for (const CEventManager::SFiredEvent& fired : CEventManager::GetInstance().GetFiredEvents())
-			ids.push_back(fired.m_EventId);
-		return ids;
+		m_Fired.clear();
+		m_FiredScopes.clear();
 	}
 
 	std::vector<std::unique_ptr<CEvent>> m_Events;
+	std::vector<int32_t> m_Fired;
+	std::vector<CEventScope> m_FiredScopes;
 };
 }  // namespace
 
@@ -101,7 +105,7 @@ TEST_F(COnActions, TheFirstEventThatExistsAndHoldsFires)
 	};
 	for (const SCase& test : cases)
 	{
-		CEventManager::GetInstance().ClearFiredEvents();
+		ClearFired();
 		COnActionTable table;
 		Load(table, test.file);
 		CEventScope scope(3);
@@ -132,11 +136,10 @@ TEST_F(COnActions, FiredEventsKeepTheirScope)
 	scope._nProvince = 2;
 	table.FireAction("on_our_pride_sunk", scope);
 	ASSERT_EQ(FiredIds(), std::vector<int32_t>{8});
-	const CEventScope& kept = CEventManager::GetInstance().GetFiredEvents().front().m_Scope;
+	const CEventScope& kept = m_FiredScopes.front();
 	EXPECT_EQ(kept._Country, Tag("GER"));
 	EXPECT_EQ(kept._FromCountry, Tag("ITA"));
 	EXPECT_EQ(kept._nProvince, 2);
-	EXPECT_EQ(kept._pThis, &kept);
 	EXPECT_EQ(table.GetFiredCount("on_our_pride_sunk"), 1);
 }
 
@@ -167,42 +170,4 @@ TEST_F(COnActions, TheSampleFileListsEveryHook)
 	}
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 	EXPECT_TRUE(log.Lines(LOG_MORVANDELL_ERROR).empty());
-}
-
-// The daily check asks each event whose trigger holds for a country its chance over one
-// day: a mean time of 0 days is certain, a million days all but never; without events
-// nothing is drawn.
-TEST_F(COnActions, TheDailyCheckFiresEventsByTheirChance)
-{
-	CEventManager& manager = CEventManager::GetInstance();
-	std::vector<CCountry*> countries;
-	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
-		countries.push_back(CCountryDataBase::GetInstance().GetCountry(index));
-	GetCurrentGameState()->SetCountries(countries);
-	SetGameRandomSeed(7);
-	SeedGameRandom();
-
-	const int64_t before = GetGameRandomCount();
-	manager.DailyUpdate();
-	EXPECT_EQ(GetGameRandomCount(), before);
-
-	AddEvent(9, "tag = GER");
-	AddEvent(10, "always = yes");
-	{
-		CMemorySource certain("days = 0");
-		m_Events[0]->GetMeanTimeToHappen().ReadBlock(certain.Reader());
-		CMemorySource rare("days = 1000000");
-		m_Events[1]->GetMeanTimeToHappen().ReadBlock(rare.Reader());
-	}
-	manager.AddEvent(m_Events[0].get());
-	manager.AddEvent(m_Events[1].get());
-	manager.DailyUpdate();
-	manager.RemoveEvents();
-	EXPECT_EQ(FiredIds(), std::vector<int32_t>{9});
-	ASSERT_FALSE(manager.GetFiredEvents().empty());
-	EXPECT_EQ(manager.GetFiredEvents().front().m_Scope._Country, Tag("GER"));
-	// The scope's seed, then one draw per event that can happen for a country with land:
-	// two for GER, one (event 10) each for FRA and ITA.
-	EXPECT_EQ(GetGameRandomCount() - before, 1 + 2 + 1 + 1);
-	GetCurrentGameState()->SetCountries({});
 }

@@ -1,0 +1,142 @@
+#include "commands/eventcommands.h"
+
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "dialogs/eventwindow.h"
+#include "events/event.h"
+#include "events/eventmanager.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "messages/message.h"
+#include "messages/messagehandler.h"
+
+namespace
+{
+int Keyword(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+}  // namespace
+
+CSelectEventOptionCommand::CSelectEventOptionCommand() : CCommand(GetTypeId(), false, 0, 0), m_Scope(0)
+{
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const CEventScope& scope, int option)
+	: CCommand(GetTypeId(), false, 0, 0), m_EventNumber(event.GetNumber()), m_Option(option), m_Scope(scope)
+{
+	m_Scope._pThis = &m_Scope;
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)
+	: CCommand(other), m_EventNumber(other.m_EventNumber), m_Option(other.m_Option), m_Scope(other.m_Scope)
+{
+	m_Scope._pThis = &m_Scope;
+}
+
+CSelectEventOptionCommand::~CSelectEventOptionCommand() = default;
+
+int CSelectEventOptionCommand::GetTypeId()
+{
+	return Keyword("select_event_option");
+}
+
+void CSelectEventOptionCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteKey(Keyword("event"));
+	writer.WriteIdBlock(CID(CEvent::ID_TYPE, m_EventNumber));
+	writer.WriteInt(Keyword("option"), m_Option);
+	writer.WriteKeyedObject(Keyword("scope"), m_Scope);
+}
+
+void CSelectEventOptionCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "event"))
+	{
+		CID id;
+		m_EventNumber = reader.ReadId(id) && id.GetType() == CEvent::ID_TYPE ? id.GetId() : 0;
+	}
+	else if (reader.IsKey(key, "option"))
+	{
+		if (!reader.ReadInt(m_Option))
+			m_Option = -1000;  // no option's effects run
+	}
+	else if (reader.IsKey(key, "scope"))
+	{
+		reader.ReadObject(m_Scope);
+		m_Scope._pThis = &m_Scope;
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+const CEvent* CSelectEventOptionCommand::FindEvent() const
+{
+	return m_EventNumber != 0 ? CEvent::Find(m_EventNumber) : nullptr;
+}
+
+bool CSelectEventOptionCommand::IsValid() const
+{
+	if (FindEvent() == nullptr)
+		return false;
+	return IsSentFor(*this, GetEventCountry(m_Scope));
+}
+
+const char* CSelectEventOptionCommand::GetMessageTypeName(const CEvent& event, const CEventScope& scope)
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	const CCountryTag country = scope._Country;
+	if (state != nullptr && !country.IsNull() && country.GetIndex() == state->GetLocalPlayer().GetTag().GetIndex())
+		return "EVENTHAPPENUS";
+	if (event.GetOptionCount() > 1)
+		return event.IsMajor() ? "MAJOREVENTHAPPENOTHEROPTION" : "EVENTHAPPENOTHEROPTION";
+	return event.IsMajor() ? "MAJOREVENTHAPPENOTHER" : "EVENTHAPPENOTHER";
+}
+
+void CSelectEventOptionCommand::Execute()
+{
+	const CEvent* event = FindEvent();
+	if (event == nullptr)
+		return;
+	m_Scope._pThis = &m_Scope;
+
+	// The news, before the option's effects change anything.
+	if (CMessageHandler* handler = GetMessageHandler())
+	{
+		const CCountryTag none;
+		CMessageTokens values;
+		const CCountryTag country = GetEventCountry(m_Scope);
+		if (!country.IsNull())
+			values.push_back({CString("COUNTRY"), CString(country.GetTag())});
+		else if (const CProvince* province = GetCurrentGameState()->GetProvince(m_Scope._nProvince))
+			values.push_back({CString("COUNTRY"), province->GetSelectableName()});
+		values.push_back({CString("EVENT"), FormatEventText(m_Scope, event->GetTitle(), none)});
+		values.push_back({CString("EVENTDESC"), FormatEventText(m_Scope, event->GetDesc(), none)});
+		const CString option = m_Option >= 0 && m_Option < event->GetOptionCount()
+		                           ? event->GetOptions()[static_cast<size_t>(m_Option)]->GetName()
+		                           : CString();
+		values.push_back({CString("OPTION"), FormatEventText(m_Scope, option, none)});
+		handler->PostMessage(CMessage(handler->GetMessageType(GetMessageTypeName(*event, m_Scope)), values,
+		                              m_Scope.GetThisCountry(), 0, none));
+	}
+
+	m_Scope.ReseedRandom();
+	event->ExecuteOption(m_Scope, m_Option);
+}
+
+CCommand* CSelectEventOptionCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSelectEventOptionCommand(*this);
+}
+
+void RegisterEventCommandPrototypes()
+{
+	for (const char* text : {"select_event_option", "event", "option", "scope"})
+		Keyword(text);
+	RegisterCommandPrototype(new CSelectEventOptionCommand());
+}

@@ -1,0 +1,488 @@
+// Decisions: the files of the decisions folder read into the two tables (the last of a
+// name found, a corrupt table or an unknown key passed over whole), the conditions in a
+// scope, and the decision command written, read back and carried out through the local
+// session, refused when the decision is unknown or its conditions fail.
+
+#include "../../common/currentfolder.h"
+#include "../../common/logcapture.h"
+#include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../country/countrytesthelpers.h"
+#include "../diplomacy/actiontesthelpers.h"
+#include "../gamestate/samplegame.h"
+
+#include "ai/foreignminister.h"
+#include "commands/clockcommands.h"
+#include "commands/decisioncommands.h"
+#include "core/random.h"
+#include "defs/directorysettings.h"
+#include "effects/decision.h"
+#include "effects/eventscope.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "lua/luainterface.h"
+#include "net/command.h"
+#include "net/session.h"
+#include "platform/posixsysteminterface.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace CountryTest;
+
+namespace
+{
+// A decisions folder in a temporary game folder, read as the start-up reads it.
+class DecisionLoading : public CountryFixture
+{
+protected:
+	void SetUp() override
+	{
+		CountryFixture::SetUp();
+		CDirectorySettings::Create();
+		GetDecisionDataBase()->Clear();
+	}
+	void TearDown() override
+	{
+		GetDecisionDataBase()->Clear();
+		CDirectorySettings::DestroyInstance();
+		CountryFixture::TearDown();
+	}
+	void Load()
+	{
+		CCurrentFolder here(m_Folder.GetPath().string());
+		GetDecisionDataBase()->Load();
+	}
+	static CEventScope ScopeOf(const char* tag)
+	{
+		CEventScope scope(7);
+		scope._Country = CCountryDataBase::GetInstance().FindTag(tag);
+		return scope;
+	}
+
+	// The loader's lines of the setup log.
+	std::vector<std::string> LoadedLines() const
+	{
+		std::vector<std::string> lines;
+		for (const std::string& line : m_Log.Lines(LOG_SETUP))
+			if (line.rfind("Decisions loaded ", 0) == 0)
+				lines.push_back(line);
+		return lines;
+	}
+
+	CTempFolder m_Folder{"zorv-decisions"};
+	CCapturedLog m_Log;
+};
+
+std::vector<std::string> Keys(const std::vector<CDecision*>& decisions)
+{
+	std::vector<std::string> keys;
+	for (const CDecision* decision : decisions)
+		keys.push_back(decision->GetKey().GetStdString());
+	return keys;
+}
+}  // namespace
+
+TEST_F(DecisionLoading, TablesFillInFileOrderAndTheLastOfANameIsFound)
+{
+	m_Folder.WriteFile("decisions/a.txt",
+	                   "political_decisions = { rearm = { potential = { tag = GER } } Rearm = { } }\n"
+	                   "diplomatic_decisions = { rearm = { potential = { tag = FRA } } pact = { } }\n");
+	// Read after a.txt (names are lower-cased and sorted), so its "rearm" is found.
+	m_Folder.WriteFile("decisions/B.TXT", "political_decisions = { rearm = { potential = { tag = ITA } } }\n");
+	m_Folder.WriteFile("decisions/notes.csv", "political_decisions = { ignored = { } }\n");
+	Load();
+
+	CDecisionDataBase& decisions = *GetDecisionDataBase();
+	EXPECT_EQ(Keys(decisions.GetPoliticalDecisions()), (std::vector<std::string>{"rearm", "Rearm", "rearm"}));
+	EXPECT_EQ(Keys(decisions.GetDiplomaticDecisions()), (std::vector<std::string>{"rearm", "pact"}));
+	EXPECT_EQ(decisions.FindPolitical("rearm"), decisions.GetPoliticalDecisions()[2]);
+	EXPECT_TRUE(decisions.FindPolitical("rearm")->IsPotential(ScopeOf("ITA")));
+	EXPECT_EQ(decisions.FindPolitical("Rearm"), decisions.GetPoliticalDecisions()[1]);
+	EXPECT_EQ(decisions.FindPolitical("REARM"), nullptr);
+	// Each kind finds its own; a caller with only the name gets the political one.
+	EXPECT_EQ(decisions.FindDiplomatic("rearm"), decisions.GetDiplomaticDecisions()[0]);
+	EXPECT_EQ(decisions.Find("rearm"), decisions.FindPolitical("rearm"));
+	EXPECT_EQ(decisions.Find("pact"), decisions.FindDiplomatic("pact"));
+	EXPECT_EQ(decisions.FindPolitical("pact"), nullptr);
+	EXPECT_EQ(decisions.Find("none"), nullptr);
+
+	EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"Decisions loaded decisions/a.txt' #4\n",
+	                                                            "Decisions loaded decisions/b.txt' #1\n"}));
+	EXPECT_TRUE(m_Log.Lines(LOG_ERROR).empty());
+}
+
+TEST_F(DecisionLoading, AModThatExtendsTheFolderReplacesTheGamesFileOfItsName)
+{
+	m_Folder.WriteFile("decisions/a.txt", "political_decisions = { from_game_a = { } }\n");
+	m_Folder.WriteFile("decisions/B.txt", "political_decisions = { from_game_b = { } }\n");
+	m_Folder.WriteFile("mod/m/decisions/a.txt", "political_decisions = { from_mod_a = { } }\n");
+	m_Folder.WriteFile("mod/m.mod", "name = \"M\"\nextend = decisions\n");
+	{
+		// The mod's description is found through the system interface.
+		CPosixSystemInterface system;
+		SetSystemInterface(&system);
+		CCurrentFolder here(m_Folder.GetPath().string());
+		const bool loaded = CDirectorySettings::GetInstance()->LoadMod("m");
+		SetSystemInterface(nullptr);
+		ASSERT_TRUE(loaded);
+	}
+	Load();
+	EXPECT_EQ(Keys(GetDecisionDataBase()->GetPoliticalDecisions()),
+	          (std::vector<std::string>{"from_game_b", "from_mod_a"}));
+	EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"Decisions loaded decisions/b.txt' #1\n",
+	                                                   "Decisions loaded mod/m/decisions/a.txt' #1\n"}));
+}
+
+TEST_F(DecisionLoading, ACorruptTableIsReportedAndTheTablesAfterItAreStillRead)
+{
+	m_Folder.WriteFile("decisions/bad.txt",
+	                   "political_decisions = { first = { } }\n"
+	                   "military_decisions = { lost = { potential = { tag = GER } } }\n"
+	                   "diplomatic_decisions = { after = { } }\n");
+	Load();
+
+	EXPECT_EQ(m_Log.Lines(LOG_ERROR),
+	          std::vector<std::string>{"Corrupt Decision Table Entry - military_decisions in decisions/bad.txt\n"});
+	EXPECT_EQ(Keys(GetDecisionDataBase()->GetPoliticalDecisions()), std::vector<std::string>{"first"});
+	EXPECT_EQ(Keys(GetDecisionDataBase()->GetDiplomaticDecisions()), std::vector<std::string>{"after"});
+	EXPECT_EQ(GetDecisionDataBase()->Find("lost"), nullptr);
+	EXPECT_EQ(LoadedLines(), std::vector<std::string>{"Decisions loaded decisions/bad.txt' #2\n"});
+}
+
+TEST_F(DecisionLoading, AnUnknownKeyIsPassedOverWithItsWholeBlock)
+{
+	// Without the whole block skipped, its inner "potential" would end the decision and
+	// the "allow" after it would become a decision of its own.
+	m_Folder.WriteFile("decisions/a.txt", "political_decisions = {\n"
+	                                      "\tplan = {\n"
+	                                      "\t\tpicture = { potential = { tag = FRA } }\n"
+	                                      "\t\tpotential = { tag = GER }\n"
+	                                      "\t\tallow = { has_country_flag = ready }\n"
+	                                      "\t}\n"
+	                                      "\tnext = { }\n"
+	                                      "}\n");
+	Load();
+
+	EXPECT_EQ(Keys(GetDecisionDataBase()->GetPoliticalDecisions()), (std::vector<std::string>{"plan", "next"}));
+	const CDecision* plan = GetDecisionDataBase()->FindPolitical("plan");
+	ASSERT_NE(plan, nullptr);
+	EXPECT_TRUE(plan->IsPotential(ScopeOf("GER")));
+	EXPECT_FALSE(plan->IsPotential(ScopeOf("FRA")));
+	EXPECT_FALSE(plan->IsAllowed(ScopeOf("GER")));
+	Country("GER").GetFlags().SetFlag("ready");
+	EXPECT_TRUE(plan->IsAllowed(ScopeOf("GER")));
+	Country("GER").GetFlags().ClearFlag("ready");
+	EXPECT_TRUE(m_Log.Lines(LOG_ERROR).empty());
+}
+
+TEST_F(DecisionLoading, ADecisionWithoutConditionsHoldsEverywhereAndNoFolderReadsNothing)
+{
+	Load();
+	EXPECT_TRUE(GetDecisionDataBase()->GetPoliticalDecisions().empty());
+	EXPECT_TRUE(LoadedLines().empty());
+
+	const CDecision* open = GetDecisionDataBase()->AddDiplomatic("open");
+	for (const char* tag : {"GER", "USA", "---"})
+	{
+		EXPECT_TRUE(open->IsPotential(ScopeOf(tag))) << tag;
+		EXPECT_TRUE(open->IsAllowed(ScopeOf(tag))) << tag;
+	}
+	EXPECT_EQ(open->GetTitleKey(), CString("open_title"));
+	EXPECT_EQ(open->GetDescKey(), CString("open_desc"));
+}
+
+namespace
+{
+// The decision command in a game of one: the local session, a game state with a date and
+// a player, and two decisions read from text.
+class DecisionCommand : public CountryFixture
+{
+protected:
+	void SetUp() override
+	{
+		CountryFixture::SetUp();
+		// The fixture's country names and the texts of one decision.
+		std::ifstream csv(FixtureFolder() + "/localisation/countries.csv");
+		std::stringstream rows;
+		rows << csv.rdbuf() << "\nrearmament_title;  The rearmament of $COUNTRY$\t;;;;;;;;;;;;;\n"
+		     << "rearmament_desc;\t$COUNTRY$ rebuilds its army in $YEAR$. ;;;;;;;;;;;;;\n";
+		CreateTextDatabase(CString(rows.str()), LANGUAGE_ENGLISH);
+		DestroyCurrentGameState();
+		DeleteCommandPrototypes();
+		RegisterCommandPrototypes();
+		m_pState = GetCurrentGameState();
+		m_pState->SetCurrentDate(CKyvDate("1936.3.1.0"));
+		m_pState->SetPlayerTag(Tag("FRA"));
+		CSessionParameters parameters;
+		parameters.m_SessionName = "DecisionTest";
+		parameters.m_Mode = SESSION_MODE_LOCAL;
+		m_pSession = std::make_unique<CSession>(parameters);
+		m_Idler.SetSession(m_pSession.get());
+		m_pState->SetIdler(&m_Idler);
+
+		GetDecisionDataBase()->Clear();
+		CMemorySource source("rearmament = { potential = { tag = GER } allow = { has_country_flag = ready }\n"
+		                     "              effect = { set_country_flag = rearmed } }\n"
+		                     "popular_front = { potential = { tag = FRA } effect = { set_country_flag = front } }\n");
+		CReader& reader = source.Reader();
+		while (reader.ReadNext())
+			reader.ReadObject(*GetDecisionDataBase()->AddPolitical(reader.GetKey().GetString()));
+		Country("GER").GetFlags().SetFlag("ready");
+	}
+	void TearDown() override
+	{
+		for (const char* flag : {"ready", "rearmed"})
+			Country("GER").GetFlags().ClearFlag(flag);
+		Country("FRA").GetFlags().ClearFlag("front");
+		GetDecisionDataBase()->Clear();
+		m_pState->SetIdler(nullptr);
+		m_Idler.SetSession(nullptr);
+		m_pSession.reset();
+		DestroyCurrentGameState();
+		DeleteCommandPrototypes();
+		CountryFixture::TearDown();
+	}
+
+	static CCountryTag Tag(const char* text) { return CCountryDataBase::GetInstance().FindTag(text); }
+	static CEventScope ScopeOf(const char* tag, int seed)
+	{
+		CEventScope scope(seed);
+		scope._Country = Tag(tag);
+		return scope;
+	}
+	// The "decision" entries of the country's history, as "date name".
+	static std::vector<std::string> DecisionHistory(const char* tag)
+	{
+		std::vector<std::string> entries;
+		for (const CProvinceHistory::SEntry& entry : Country(tag).GetHistory().GetEntries())
+			for (const CProvinceHistory::SStatement& statement : entry.statements)
+				if (statement.key == "decision")
+					entries.push_back(entry.date.ToString().GetStdString() + " " + statement.value.GetStdString());
+		return entries;
+	}
+
+	CCurrentGameState* m_pState = nullptr;
+	std::unique_ptr<CSession> m_pSession;
+	CKyvIdler m_Idler;
+	ActionTest::CRecordedMessages m_Messages;
+};
+}  // namespace
+
+TEST_F(DecisionCommand, WrittenAsTextAndReadBackItCarriesTheDecisionAndTheScope)
+{
+	CEventScope scope = ScopeOf("GER", 4242);
+	scope._nProvince = 17;
+	const CExecuteDecisionCommand command(scope, "rearmament");
+	EXPECT_EQ(command.GetScope()._pThis, &command.GetScope()) << "the held copy is its own THIS";
+
+	const std::string text =
+		WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command.GetType(), command); });
+	EXPECT_NE(text.find("execute_decision_command"), std::string::npos) << text;
+	CMemorySource source(text);
+	CCommandFactory factory;
+	std::unique_ptr<CPersistent> read(source.Reader().ReadFactoryObject(factory));
+	auto* copy = dynamic_cast<CExecuteDecisionCommand*>(read.get());
+	ASSERT_NE(copy, nullptr) << text;
+	EXPECT_EQ(copy->GetDecisionName(), CString("rearmament"));
+	EXPECT_EQ(copy->GetScope()._Country, Tag("GER"));
+	EXPECT_EQ(copy->GetScope()._nProvince, 17);
+	EXPECT_EQ(copy->GetScope()._nSeed, 4242);
+	EXPECT_EQ(copy->GetScope()._pThis, &copy->GetScope());
+	// Written again, the copy reads the same.
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(copy->GetType(), *copy); }), text);
+
+	std::unique_ptr<CCommand> clone(copy->Clone("other"));
+	EXPECT_EQ(static_cast<CExecuteDecisionCommand*>(clone.get())->GetScope()._pThis,
+	          &static_cast<CExecuteDecisionCommand*>(clone.get())->GetScope());
+
+	// The copy read on the other side is carried out there.
+	ASSERT_TRUE(copy->IsValid());
+	copy->Execute();
+	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
+	EXPECT_EQ(m_Messages.m_Posted, std::vector<std::string>{"PROVDECISIONOTHER"});
+	EXPECT_TRUE(Country("GER").GetFlags().IsFlagSet("rearmed"));
+}
+
+TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
+{
+	TakeDecision(GetDecisionDataBase()->FindPolitical("rearmament"), ScopeOf("GER", 11));
+	TakeDecision(GetDecisionDataBase()->FindPolitical("popular_front"), ScopeOf("FRA", 12));
+	CEventScope inProvince = ScopeOf("FRA", 13);
+	inProvince._nProvince = 5;
+	TakeDecision(GetDecisionDataBase()->FindPolitical("popular_front"), inProvince);
+	TakeDecision(nullptr, ScopeOf("GER", 14));
+	m_pSession->Update();
+
+	EXPECT_EQ(m_Messages.m_Posted,
+	          (std::vector<std::string>{"DECISIONOTHER", "DECISIONUS", "PROVDECISIONUS"}));
+	ASSERT_EQ(m_Messages.m_Messages.size(), 3u);
+	const CMessage& first = m_Messages.m_Messages[0];
+	EXPECT_EQ(first.GetActorTag(), Tag("GER"));
+	std::vector<std::string> keys;
+	for (const SMessageToken& token : first.GetValues())
+		keys.push_back(token.m_Key.GetStdString());
+	EXPECT_EQ(keys, (std::vector<std::string>{"COUNTRY", "EVENT", "DESC"}));
+	// The texts with the scope's words, trimmed.
+	EXPECT_EQ(first.GetValues()[1].m_Value.GetStdString(), "The rearmament of Germany");
+	EXPECT_EQ(first.GetValues()[2].m_Value.GetStdString(), "Germany rebuilds its army in 1936.");
+	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 5);
+	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
+	EXPECT_EQ(DecisionHistory("FRA"), (std::vector<std::string>{"1936.3.1.0 popular_front", "1936.3.1.0 popular_front"}));
+	// The effects ran, each in its own country's scope.
+	EXPECT_TRUE(Country("GER").GetFlags().IsFlagSet("rearmed"));
+	EXPECT_TRUE(Country("FRA").GetFlags().IsFlagSet("front"));
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet("front"));
+}
+
+TEST_F(DecisionCommand, AnUnknownDecisionOrFailedConditionsAreNeverCarriedOut)
+{
+	struct SCase
+	{
+		const char* m_Decision;
+		const char* m_Country;
+	};
+	const SCase cases[] = {
+		{"no_such_decision", "GER"},
+		{"rearmament", "FRA"},         // not potential for FRA
+		{"popular_front", "GER"},      // not potential for GER
+	};
+	for (const SCase& refused : cases)
+	{
+		const CExecuteDecisionCommand command(ScopeOf(refused.m_Country, 3), refused.m_Decision);
+		EXPECT_FALSE(command.IsValid()) << refused.m_Decision << " " << refused.m_Country;
+		m_pSession->PostCommand(new CExecuteDecisionCommand(ScopeOf(refused.m_Country, 3), refused.m_Decision));
+	}
+	// Not allowed: the flag the condition asks for is gone.
+	Country("GER").GetFlags().ClearFlag("ready");
+	EXPECT_FALSE(CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament").IsValid());
+	m_pSession->PostCommand(new CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament"));
+	m_pSession->Update();
+
+	EXPECT_TRUE(m_Messages.m_Posted.empty());
+	EXPECT_TRUE(DecisionHistory("GER").empty());
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet("rearmed"));
+	EXPECT_FALSE(Country("FRA").GetFlags().IsFlagSet("rearmed"));
+	EXPECT_TRUE(DecisionHistory("FRA").empty());
+}
+
+namespace
+{
+// The random log's lines of the checks; the suite runs in a process of its own, as the
+// random log stays on once enabled.
+class RandomLogDecisionCommand : public DecisionCommand
+{
+};
+}  // namespace
+
+TEST_F(RandomLogDecisionCommand, TheChecksAreWrittenToTheRandomLog)
+{
+	EnableRandomLog();
+	CCapturedLog log;
+	EXPECT_FALSE(CExecuteDecisionCommand(ScopeOf("FRA", 3), "rearmament").IsValid());
+	Country("GER").GetFlags().ClearFlag("ready");
+	EXPECT_FALSE(CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament").IsValid());
+	Country("GER").GetFlags().SetFlag("ready");
+	EXPECT_TRUE(CExecuteDecisionCommand(ScopeOf("GER", 3), "rearmament").IsValid());
+
+	const std::vector<std::string> lines = log.Lines(LOG_RANDOM);
+	ASSERT_GE(lines.size(), 5u);
+	EXPECT_EQ(log.Count(LOG_RANDOM, " Checking decision - #rearmament"), 3);
+	EXPECT_EQ(log.Count(LOG_RANDOM, " Failed Potential \n"), 1);
+	EXPECT_EQ(log.Count(LOG_RANDOM, " Failed Allowed \n"), 1);
+	EXPECT_EQ(lines.front(), "FRA Checking decision - #rearmament\n");
+}
+
+TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWants)
+{
+	GetDecisionDataBase()->AddDiplomatic("pact");
+	GetDecisionDataBase()->AddDiplomatic("declined");
+	CMemorySource source("french_only = { potential = { tag = FRA } }");
+	source.Reader().ReadNext();
+	source.Reader().ReadObject(*GetDecisionDataBase()->AddDiplomatic("french_only"));
+	CLuaState& lua = *GetLuaState(0);
+	ASSERT_EQ(lua.RunString("asked = {}\n"
+	                        "function ForeignMinister_EvaluateDecision(ai, tag, decision)\n"
+	                        "  asked[#asked + 1] = tag .. ':' .. decision\n"
+	                        "  if decision == 'declined' then return 0 end\n"
+	                        "  return 1\n"
+	                        "end"),
+	          0);
+
+	// Political decisions are not the foreign minister's; "french_only" is not potential.
+	EXPECT_EQ(EvaluateDiplomaticDecisions(Country("GER"), nullptr, 99), 1);
+	m_pSession->Update();
+	lua.RunString("answer = table.concat(asked, ',')");
+	lua.PushGlobal("answer");
+	EXPECT_STREQ(lua_tostring(lua.GetState(), -1), "GER:pact,GER:declined");
+	lua_pop(lua.GetState(), 1);
+	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 pact"});
+
+	// Without the script's function nothing is taken.
+	lua.RunString("ForeignMinister_EvaluateDecision = nil asked = nil answer = nil");
+	EXPECT_EQ(EvaluateDiplomaticDecisions(Country("GER"), nullptr, 99), 0);
+}
+
+namespace
+{
+// The sample game of data/: its decisions load at start-up, the history's decisions run
+// when the game starts, and the computer's countries take theirs through the session.
+class DecisionsSampleGame : public ::testing::Test
+{
+protected:
+	// The data folders as the start-up sets them: the decisions folder is listed through them.
+	void SetUp() override { CDirectorySettings::Create(); }
+	void TearDown() override { CDirectorySettings::DestroyInstance(); }
+
+	CTempFolder m_Folder{"zorv-decisions-sample"};
+};
+}  // namespace
+
+TEST_F(DecisionsSampleGame, LoadedAtStartTakenAtEntryAndByTheComputer)
+{
+	CCapturedLog log;
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/diplomatic.txt' #3"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "Decisions loaded decisions/political.txt' #3"), 1);
+	ASSERT_TRUE(game.StartNew());
+	CCurrentGameState* state = GetCurrentGameState();
+	auto flagged = [](const char* tag, const char* flag) {
+		return CCountryDataBase::GetInstance().FindTag(tag).GetCountry()->GetFlags().IsFlagSet(flag);
+	};
+	// Germany's and England's history took these.
+	EXPECT_TRUE(flagged("GER", "rearmament_begun"));
+	EXPECT_TRUE(flagged("GER", "anti_comintern_pact_signed"));
+	EXPECT_FALSE(flagged("GER", "four_year_plan_started")) << "removed again by the history";
+	EXPECT_TRUE(flagged("ENG", "entente_cordiale_renewed"));
+	EXPECT_FALSE(flagged("USA", "neutrality_acts_passed"));
+
+	CSessionParameters parameters;
+	parameters.m_SessionName = "DecisionsSample";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession session(parameters);
+	CKyvIdler idler;
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	state->StartAI();
+	for (int hour = 0; hour < 24; ++hour)
+	{
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+		session.Update();
+	}
+	state->SetIdler(nullptr);
+	// The computer-run United States took its diplomatic decision on the first day.
+	EXPECT_TRUE(flagged("USA", "neutrality_acts_passed"));
+	// Nothing the decisions read or ran was refused (the test game has no place names).
+	EXPECT_EQ(log.Count(LOG_ERROR, "ecision"), 0);
+	EXPECT_EQ(log.Count(LOG_ERROR, "effect"), 0);
+}
