@@ -262,8 +262,8 @@ protected:
 	static std::vector<std::string> DecisionHistory(const char* tag)
 	{
 		std::vector<std::string> entries;
-		for (const CProvinceHistory::SEntry& entry : Country(tag).GetHistory().GetEntries())
-			for (const CProvinceHistory::SStatement& statement : entry.statements)
+		for (const auto& entry : Country(tag).GetHistory().GetEntries())
+			for (const auto& statement : entry.statements)
 				if (statement.key == "decision")
 					entries.push_back(entry.date.ToString().GetStdString() + " " + statement.value.GetStdString());
 		return entries;
