@@ -3,6 +3,7 @@
 
 #include "commands/conquercommand.h"
 #include "commands/leadercommands.h"
+#include "commands/missioncommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -320,4 +321,5 @@ void RegisterCommandPrototypes()
 	RegisterDiplomaticActionCommandPrototype();
 	RegisterChooseVictoryConditionsCommandPrototype();
 	RegisterYesMenCommandPrototype();
+	RegisterMissionCommandPrototypes();
 }
