@@ -15,15 +15,15 @@
 
 namespace
 {
-std::string WriteScope(const CEventScope& scope)
+std::string WriteScope(const CEventScope& scope, bool binary = false)
 {
-	return WrittenText([&](CWriter& writer) { scope.Write(writer); });
+	return Written(binary, [&](CWriter& writer) { scope.Write(writer); });
 }
 
-CEventScope ReadScope(const std::string& statements)
+CEventScope ReadScope(const std::string& statements, bool binary = false)
 {
 	CEventScope scope(0);
-	CMemorySource source(statements);
+	CMemorySource source(statements, binary);
 	scope.ReadBlock(source.Reader());
 	return scope;
 }
@@ -55,15 +55,20 @@ TEST_F(EventScopeSaved, WrittenAndReadBackThenReseededDrawsTheSameSequence)
 	// The source has drawn already: reseeding both must restart them alike.
 	Draws(source, 5);
 
+	for (const bool binary : {false, true})
+	{
+		const std::string bytes = WriteScope(source, binary);
+		const CEventScope read = ReadScope(bytes, binary);
+		EXPECT_EQ(read._Country.GetIndex(), Tag("FRA").GetIndex()) << binary;
+		EXPECT_EQ(read._nProvince, 12) << binary;
+		EXPECT_EQ(read._FromCountry.GetIndex(), Tag("ITA").GetIndex()) << binary;
+		EXPECT_EQ(read._nFromProvince, 34) << binary;
+		EXPECT_EQ(read._RebelFaction, CID(47, 3)) << binary;
+		EXPECT_EQ(read._nSeed, 987654) << binary;
+		EXPECT_EQ(WriteScope(read, binary), bytes) << binary;
+	}
 	const std::string text = WriteScope(source);
 	CEventScope copy = ReadScope(text);
-	EXPECT_EQ(copy._Country.GetIndex(), Tag("FRA").GetIndex());
-	EXPECT_EQ(copy._nProvince, 12);
-	EXPECT_EQ(copy._FromCountry.GetIndex(), Tag("ITA").GetIndex());
-	EXPECT_EQ(copy._nFromProvince, 34);
-	EXPECT_EQ(copy._RebelFaction, CID(47, 3));
-	EXPECT_EQ(copy._nSeed, 987654);
-	EXPECT_EQ(WriteScope(copy), text);
 
 	source.ReseedRandom();
 	copy.ReseedRandom();

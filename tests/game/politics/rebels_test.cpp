@@ -241,15 +241,19 @@ TEST_F(Rebels, ARevoltRaisesOneClampedArmyWithConsecutiveIdsAndTakesTheProvince)
 TEST_F(Rebels, ASiegeWonListsTheProvinceEvenTwiceAndARemovalTakesOneEntry)
 {
 	CRebelType* type = Type("reactionaries");
+	CMemorySource effect("siege_won_effect = { set_province_flag = taken_by_rebels }");
+	type->ReadBlock(effect.Reader());
 	Factions();
 	auto* faction = new CRebelFaction(TagOf('F'), &Province(1), type);
 	GetCurrentGameState()->AddRebelFaction(faction);
 	faction->OnSiegeWon(3);
+	EXPECT_TRUE(Province(3).GetFlags().IsFlagSet("taken_by_rebels")) << "an empty trigger holds";
+	Province(3).GetFlags().ClearFlag("taken_by_rebels");
 	faction->OnSiegeWon(3);
+	EXPECT_TRUE(Province(3).GetFlags().IsFlagSet("taken_by_rebels")) << "the effect runs at every siege";
 	EXPECT_EQ(faction->GetProvinces().GetSize(), 2);
 	faction->RemoveProvince(3);
 	EXPECT_TRUE(faction->IsPresentIn(3));
-	EXPECT_EQ(type->GetSiegeWonEffect().GetExecutionCount(), 2) << "an empty trigger holds";
 	// The daily update prunes what the rebels do not control.
 	faction->DailyUpdate();
 	EXPECT_TRUE(faction->GetProvinces().IsEmpty());
@@ -458,17 +462,19 @@ TEST_F(Rebels, ReleasingACountryRefusesTagsThatNameNoCountry)
 TEST_F(Rebels, DemandsOfAFactionAreMetOnlyWhereItMatters)
 {
 	CRebelType* type = Type("reactionaries", false);
+	CMemorySource effect("demands_enforced_effect = { set_country_flag = gave_in }");
+	type->ReadBlock(effect.Reader());
 	CRebellionManager::GetInstance().SpawnRebels(Province(2), type, 1);
 	CRebelFaction& faction = *Factions().front();
 	CEventScope elsewhere(0);
 	elsewhere._Country = TagOf('G');
 	faction.ExecuteDemands(elsewhere);
-	EXPECT_EQ(type->GetDemandsEnforcedEffect().GetExecutionCount(), 0) << "not even the trigger";
+	EXPECT_FALSE(TagOf('G').GetCountry()->GetFlags().IsFlagSet("gave_in")) << "not even the trigger";
 	EXPECT_EQ(faction.GetArmies().GetSize(), 1);
 	CEventScope france(0);
 	france._Country = TagOf('F');
 	faction.ExecuteDemands(france);
-	EXPECT_EQ(type->GetDemandsEnforcedEffect().GetExecutionCount(), 1);
+	EXPECT_TRUE(TagOf('F').GetCountry()->GetFlags().IsFlagSet("gave_in"));
 	EXPECT_TRUE(faction.GetArmies().IsEmpty());
 	EXPECT_EQ(Province(2).GetController(), TagOf('F'));
 	EXPECT_TRUE(faction.IsFinished());

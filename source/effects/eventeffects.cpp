@@ -1,0 +1,46 @@
+#include "effects/eventeffects.h"
+
+#include "effects/eventscope.h"
+#include "events/event.h"
+#include "events/eventmanager.h"
+
+namespace
+{
+// The scope the event fires in: seeded from the running scope's generator, FROM the
+// running THIS scope.
+CEventScope MakeEventScope(CEventScope& scope)
+{
+	CEventScope fired(scope._Random.GetNext());
+	const CEventScope& root = *scope._pThis;
+	if (root._Country.GetIndex() != 0)
+		fired._FromCountry = root._Country;
+	else
+		fired._nFromProvince = root._nProvince;
+	return fired;
+}
+
+void FireIfHolds(int32_t id, CEventScope& fired)
+{
+	const CEvent* event = CEvent::Find(id);
+	if (event != nullptr && event->CheckTrigger(fired))
+		CEventManager::GetInstance().FireEvent(*event, fired);
+}
+}  // namespace
+
+int CCountryEventEffect::Execute(CEventScope& scope, int) const
+{
+	CEventScope fired = MakeEventScope(scope);
+	fired._pThis = &fired;
+	fired._Country = scope._Country;
+	FireIfHolds(GetWholeValue(), fired);
+	return 0;
+}
+
+int CProvinceEventEffect::Execute(CEventScope& scope, int) const
+{
+	CEventScope fired = MakeEventScope(scope);
+	fired._pThis = &fired;
+	fired._nProvince = scope._nProvince;
+	FireIfHolds(GetWholeValue(), fired);
+	return 0;
+}
