@@ -404,9 +404,9 @@ const char* const MISSIONS = "hold_the_line = {\n"
                              "\teffect = { set_country_flag = won }\n"
                              "}\n";
 
-int EffectRuns(const char* mission)
+bool HasFlag(CCountry& country, const char* flag)
 {
-	return GetMissionDataBase().Find(CString(mission))->GetEffect().GetExecutionCount();
+	return country.GetFlags().IsFlagSet(CString(flag));
 }
 } // namespace
 
@@ -451,11 +451,11 @@ TEST_F(CountryFixture, MissionSucceedsRunsItsEffectAndIsReplacedNextDay)
 	EXPECT_EQ(england.GetActiveMission().GetScope()._Country, england.GetTag());
 	EXPECT_EQ(england.GetActiveMission().GetParentScope()._Country, england.GetTag());
 	EXPECT_TRUE(messages.m_Posted.empty());  // a computer-run country is not told of new missions
-	EXPECT_EQ(EffectRuns("win_the_day"), 0);
+	EXPECT_FALSE(HasFlag(england, "won"));
 	england.UpdateMission();  // succeeds
 	EXPECT_FALSE(england.GetActiveMission().IsActive());
 	EXPECT_EQ(england.GetLastMission(), "win_the_day");
-	EXPECT_EQ(EffectRuns("win_the_day"), 1);
+	EXPECT_TRUE(HasFlag(england, "won"));
 	EXPECT_EQ(messages.m_Posted, std::vector<std::string>{"MISSIONDONEOTHER"});
 	EXPECT_EQ(messages.Value(0, "COUNTRY"), england.GetTag().GetName().GetStdString());
 	EXPECT_EQ(messages.Value(0, "MISSION"), "win_the_day_title");
@@ -481,7 +481,7 @@ TEST_F(CountryFixture, MissionOfALandlessScopeIsAbortedWithoutItsEffect)
 	germany.GetOwnedProvinces().RemoveAll();
 	germany.UpdateMission();
 	EXPECT_FALSE(germany.GetActiveMission().IsActive());
-	EXPECT_EQ(EffectRuns("hold_the_line"), 0);
+	EXPECT_FALSE(HasFlag(germany, "held"));
 	EXPECT_EQ(germany.GetLastMission(), "hold_the_line");
 	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"NEWMISSIONUS", "MISSIONFAILEDUS"}));
 	GetMissionDataBase().Clear();
