@@ -599,3 +599,27 @@ TEST_F(MissionWorld, CancellingTellsOnlyThePlayerAndExcludesTheMission)
 	EXPECT_FALSE(CCancelMissionCommand(CCountryTag()).IsValid());
 	DeleteCommandPrototypes();
 }
+
+// With the random log on, the choice writes its lines: each country weighed for a
+// mission aimed at countries, the sum of the weights and every candidate visited by the
+// draw. Nothing turns the random log off again, so the "RandomLog" suites run in a
+// process of their own (tests/CMakeLists.txt).
+class RandomLogMissionWorld : public MissionWorld
+{
+};
+
+TEST_F(RandomLogMissionWorld, TheChoiceWritesItsWeighing)
+{
+	CCapturedLog log;
+	EnableRandomLog();
+	LoadMissionText("aim = { type = neighbor_countries allow = { tag = ITA } chance = { factor = 2 } }");
+	CEventScope scope = GermanScope();
+	GetMissionDataBase().PickMission(scope, CString());
+	std::vector<std::string> lines;
+	for (const std::string& line : log.Lines(LOG_RANDOM))
+		if (line.find(':') != 0)  // the game random's own draw lines
+			lines.push_back(line);
+	EXPECT_EQ(lines, (std::vector<std::string>{"evaluatin aim with FRA\n", " skipped..\n", "evaluatin aim with ITA\n",
+	                                            "   woot all fine!\n", "GER is looking at missions - #20 weight & 1 missions. \n",
+	                                            "aim with ITA # 20.000\n"}));
+}
