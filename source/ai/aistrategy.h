@@ -24,6 +24,8 @@ public:
 		m_Evaluated = false;
 		m_Blocked = false;
 		m_PreparedWars.clear();
+		m_Rivals.clear();
+		m_Threats.clear();
 	}
 
 	// Re-evaluates the strategy, stamps the date and marks it evaluated; the evaluation
@@ -165,4 +167,18 @@ public:
 
 private:
 	std::vector<CCountryTag> m_PreparedWars;
+
+	// Rivals and threats ----------------------------------------------------------------
+	// The countries the strategy counts as its rivals and as threats to it, in the order
+	// it names them (the missions aimed at countries walk them; filling them joins with
+	// the AI).
+public:
+	const std::vector<CCountryTag>& GetRivals() const { return m_Rivals; }
+	const std::vector<CCountryTag>& GetThreats() const { return m_Threats; }
+	void AddRival(const CCountryTag& country) { m_Rivals.push_back(country); }
+	void AddThreat(const CCountryTag& country) { m_Threats.push_back(country); }
+
+private:
+	std::vector<CCountryTag> m_Rivals;
+	std::vector<CCountryTag> m_Threats;
 };

@@ -5,6 +5,7 @@
 #include "commands/eventcommands.h"
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
+#include "commands/missioncommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -324,4 +325,5 @@ void RegisterCommandPrototypes()
 	RegisterChooseVictoryConditionsCommandPrototype();
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
+	RegisterMissionCommandPrototypes();
 }

@@ -283,7 +283,8 @@ public:
 	CAlignment& GetAlignment() { return m_alignment; }
 	// The position on the political map (Lua's GetAlignmentCord).
 	const CAlignment::SPoint& GetAlignmentCord() const { return m_alignment.GetPosition(); }
-	CActiveMission& GetMissions() { return m_active_mission; }
+	CActiveMission& GetActiveMission() { return m_active_mission; }
+	const CActiveMission& GetActiveMission() const { return m_active_mission; }
 	// The last mission cancel + 43800 hours (five years).
 	CKyvDate GetLastMissionCancelPlusFiveYears() const;
 	int GetSpiesCaught() const { return m_spies_caught; }
@@ -776,7 +777,8 @@ public:
 	void LoadOOB();
 	// LoadOOB for every country of the database, in database order (a new game's start).
 	static void LoadAllOOBs();
-	// Ends the active mission as cancelled today.
+	// Ends the active mission as cancelled today: its name becomes the last mission and
+	// the last cancelled one, which is not chosen again for five years.
 	void CancelMission();
 	// Empties the country's message placeholders (key, value pairs).
 	void ClearMessageTokens() { m_text_values.RemoveAll(); }

@@ -149,7 +149,7 @@ std::vector<CString> CCountry::GetRelationSummaryLines() const
 			lines.push_back(ListLine(key, *tags));
 	if (m_active_mission.IsActive())
 		lines.push_back(FormatText(CLocalisedText(CString("ON_MISSION"))) + "'" +
-		                FormatText(CLocalisedText(m_active_mission.GetKey())) + "'");
+		                FormatText(CLocalisedText(m_active_mission.GetName())) + "'");
 	return lines;
 }
 

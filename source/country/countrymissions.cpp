@@ -1,7 +1,7 @@
 // The daily mission step: a mission in progress succeeds (its effect runs) or is
-// aborted, and a country without one picks the first mission it may pursue. Every
-// change makes the AI strategy think again; the players hear of successes, and the
-// local player of its own failures and new missions.
+// aborted, and a country without one has one chosen for it. Every change makes the AI
+// strategy think again; the players hear of successes, and the local player of its own
+// failures and new missions.
 
 #include "country/country.h"
 
@@ -15,25 +15,32 @@ namespace
 // Five years of 365 days.
 constexpr int MISSION_EXCLUSION_HOURS = 43800;
 
-void PostMission(CCountry& country, const CActiveMission& mission, const char* typeName, bool isNew)
+enum EMissionText
 {
-	CMessageTokens values;
-	for (const std::pair<CString, CString>& value : country.FillTextValues())
-		values.push_back({value.first, value.second});
-	values.push_back({CString("COUNTRY"), country.GetTagString()});
-	if (isNew)
-		values.push_back({CString("HEADER"), mission.GetHeaderText()});
-	values.push_back({CString("MISSION"), mission.GetTitleText()});
-	values.push_back({CString("DESC"), isNew ? mission.GetDescriptionText() : mission.GetEffectText()});
+	TEXT_EFFECT,       // DESC: what the mission's effect does
+	TEXT_DESCRIPTION,  // DESC: the mission's description, HEADER before it
+};
+
+void PostMission(CCountry& country, const CActiveMission& mission, const char* typeName, EMissionText desc)
+{
 	CCountryMessages& messages = GetCountryMessages();
-	messages.PostMessage(CMessage(messages.GetMessageType(CString(typeName)), values, country.GetTag(), 0, CCountryTag()));
+	CMessageType* type = messages.GetMessageType(CString(typeName));
+	if (type != nullptr && !messages.IsSeen(*type))
+		return;
+	CMessageTokens values;
+	values.push_back({CString("COUNTRY"), country.GetTag().GetName()});
+	if (desc == TEXT_DESCRIPTION)
+		values.push_back({CString("HEADER"), mission.GetHeader()});
+	values.push_back({CString("MISSION"), mission.GetTitle()});
+	values.push_back({CString("DESC"), desc == TEXT_DESCRIPTION ? mission.GetDescription() : mission.GetEffectText()});
+	messages.PostMessage(CMessage(type, values, country.GetTag(), 0, CCountryTag()));
 }
 
 void LogMission(const CCountry& country, const char* what, const CActiveMission& mission)
 {
 	if (IsRandomLogEnabled())
-		LOG_STREAM(LOG_RANDOM) << country.GetTag().GetTag() << what << mission.GetKey() << " with "
-		                       << mission.GetScope().GetTag() << "\n";
+		LOG_STREAM(LOG_RANDOM) << country.GetTag().GetTag() << what << mission.GetName() << " with "
+		                       << mission.GetScope()._Country.GetTag() << "\n";
 }
 } // namespace
 
@@ -55,28 +62,28 @@ void CCountry::UpdateMission()
 		if (m_active_mission.IsSuccessful())
 		{
 			LogMission(*this, " was successful with ", m_active_mission);
-			m_last_mission = m_active_mission.GetKey();
+			m_last_mission = m_active_mission.GetName();
 			m_active_mission.ExecuteEffect();
-			PostMission(*this, m_active_mission, local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", false);
+			PostMission(*this, m_active_mission, local ? "MISSIONDONEUS" : "MISSIONDONEOTHER", TEXT_EFFECT);
 		}
-		else if (m_active_mission.IsFailed())
+		else if (m_active_mission.IsAborted())
 		{
 			LogMission(*this, " aborts mission ", m_active_mission);
-			m_last_mission = m_active_mission.GetKey();
+			m_last_mission = m_active_mission.GetName();
 			if (local)
-				PostMission(*this, m_active_mission, "MISSIONFAILEDUS", false);
+				PostMission(*this, m_active_mission, "MISSIONFAILEDUS", TEXT_EFFECT);
 		}
 		else
 			return;
-		m_active_mission = CActiveMission();
+		m_active_mission.Reset();
 		m_ai_strategy.Recalculate(environment.GetCurrentDate());
 		return;
 	}
-	m_active_mission.ChooseNew(m_tag, GetExcludedMission());
-	LogMission(*this, " picked the new mission - ", m_active_mission);
+	m_active_mission.Start(m_tag, GetExcludedMission());
 	if (!m_active_mission.IsActive())
 		return;
+	LogMission(*this, " picked the new mission - ", m_active_mission);
 	if (local)
-		PostMission(*this, m_active_mission, "NEWMISSIONUS", true);
+		PostMission(*this, m_active_mission, "NEWMISSIONUS", TEXT_DESCRIPTION);
 	m_ai_strategy.Recalculate(environment.GetCurrentDate());
 }

@@ -100,10 +100,10 @@ void CCountry::LoadAllOOBs()
 
 void CCountry::CancelMission()
 {
-	const CString key = m_active_mission.GetKey();
+	const CString key = m_active_mission.GetName();
 	m_current_mission = key;
 	m_cancelled_mission = key;
 	m_last_mission = key;
-	m_active_mission = CActiveMission();
+	m_active_mission.Reset();
 	m_last_mission_cancel = GetCountryEnvironment().GetCurrentDate();
 }

@@ -316,8 +316,8 @@ void CCountry::DailyUpdate()
 	// 26. A strategy asked for a fresh evaluation gets it today, unless it is blocked.
 	if (!m_ai_strategy.IsEvaluated() && !m_ai_strategy.IsBlocked())
 		m_ai_strategy.Recalculate(today);
-	// 27.
-	if (owns && !rebels)
+	// 27. The placeholder of the empty tag pursues no mission.
+	if (owns && !rebels && !m_tag.IsNull())
 		UpdateMission();
 	// 28. The alignment moves every ALIGNMENT_INTERVAL days.
 	if (today > m_next_alignment_date)

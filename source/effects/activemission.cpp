@@ -1,237 +1,220 @@
 #include "effects/activemission.h"
 
+#include "core/random.h"
 #include "country/country.h"
-#include "defs/directorysettings.h"
+#include "country/countryenvironment.h"
 #include "defs/settings.h"
-#include "effects/eventscope.h"
 #include "files/keywords.h"
-#include "files/lexer.h"
 #include "files/reader.h"
-#include "files/token.h"
-#include "gamestate/kyvapplication.h"
-#include "log/logstream.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
 #include "text/localisedtext.h"
-
-#include <algorithm>
 
 namespace
 {
-// A scope whose country is the tag: the THIS of the mission's conditions.
-bool Holds(const CAndTrigger& condition, const CCountryTag& country)
-{
-	CEventScope scope(0);
-	scope._Country = country;
-	return condition.Evaluate(scope);
-}
-
-// The statement's key is the word (keywords or not, compared by their text).
 bool IsWord(const CReader& reader, const char* word)
 {
 	return reader.GetKey().GetString().EqualsNoCase(word);
 }
 
-void ReportErrors(CReader& reader)
+int ParentScopeKey()
 {
-	if (!reader.IsOk())
-		LOG_STREAM(LOG_ERROR) << "Error: \"" << reader.GetErrorText() << "\" in file: \"" << reader.GetFileName() << "\".\n";
-	reader.ClearErrors();
+	return GetOrAddKeywordId("parent_scope");
+}
+
+const CProvince* ScopeProvince(const CEventScope& scope)
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	return state != nullptr && scope._nProvince != 0 ? state->GetProvince(scope._nProvince) : nullptr;
+}
+
+// The localised text of the key with the words a mission's texts use taken from the
+// scope: THISCOUNTRY (the holder), COUNTRY and COUNTRYNAME (the scope's country, else
+// the controller of its province), PROVINCENAME, OWNERNAME (the given owner, else the
+// province's) and YEAR.
+CString FormatMissionText(const CEventScope& scope, const CString& key, const CCountryTag& owner)
+{
+	CLocalisedText text(key);
+	const CProvince* province = ScopeProvince(scope);
+	CCountryTag country = scope._Country;
+	if (country.IsNull() && province != nullptr)
+		country = province->GetController();
+	const CEventScope& origin = scope._pThis != nullptr ? *scope._pThis : scope;
+	if (!origin._Country.IsNull())
+		text.AddTextArgument(CString("THISCOUNTRY"), CLocalisedText(CString(origin._Country.GetTag())));
+	if (!country.IsNull())
+	{
+		text.AddTextArgument(CString("COUNTRY"), CLocalisedText(CString(country.GetTag())));
+		text.AddTextArgument(CString("COUNTRYNAME"), CLocalisedText(CString(country.GetTag())));
+	}
+	if (province != nullptr)
+	{
+		text.AddStringArgument(CString("PROVINCENAME"), province->GetSelectableName());
+		const CCountryTag named = owner.IsNull() ? province->GetOwner() : owner;
+		text.AddTextArgument(CString("OWNERNAME"), CLocalisedText(CString(named.GetTag())));
+	}
+	text.AddStringArgument(CString("YEAR"), CString(GetCountryEnvironment().GetCurrentDate().GetYear()));
+	return text.Format(CSettings::GetTextSettings()).Trim();
 }
 } // namespace
 
-void CMission::ReadToken(CReader& reader, int key)
+CActiveMission::CActiveMission() : m_pMission(GetNullMission()), m_Scope(0), m_ParentScope(0)
 {
-	if (IsWord(reader, "allow"))
-		reader.ReadObject(m_Allow);
-	else if (IsWord(reader, "success"))
-		reader.ReadObject(m_Success);
-	else if (IsWord(reader, "abort"))
+}
+
+CActiveMission::CActiveMission(const CActiveMission& other)
+	: CPersistent(other), m_pMission(other.m_pMission), m_Scope(other.m_Scope), m_ParentScope(other.m_ParentScope),
+	  m_StartDate(other.m_StartDate), m_Owner(other.m_Owner)
+{
+	LinkScopes(other.m_Scope._pThis == &other.m_Scope);
+}
+
+CActiveMission& CActiveMission::operator=(const CActiveMission& other)
+{
+	if (this == &other)
+		return *this;
+	const bool ownThis = other.m_Scope._pThis == &other.m_Scope;
+	m_pMission = other.m_pMission;
+	m_Scope = other.m_Scope;
+	m_ParentScope = other.m_ParentScope;
+	m_StartDate = other.m_StartDate;
+	m_Owner = other.m_Owner;
+	LinkScopes(ownThis);
+	return *this;
+}
+
+CActiveMission::~CActiveMission() = default;
+
+void CActiveMission::LinkScopes(bool scopeIsItsOwnThis)
+{
+	m_ParentScope._pThis = &m_ParentScope;
+	m_Scope._pThis = scopeIsItsOwnThis ? &m_Scope : &m_ParentScope;
+}
+
+bool CActiveMission::IsActive() const
+{
+	return m_pMission != nullptr && m_pMission->IsValid();
+}
+
+CString CActiveMission::GetName() const
+{
+	return IsActive() ? m_pMission->GetName() : CString();
+}
+
+bool CActiveMission::IsSuccessful()
+{
+	m_Scope.ReseedRandom();
+	return m_pMission->IsSuccessful(m_Scope);
+}
+
+bool CActiveMission::IsAborted()
+{
+	if (m_Scope._Country.GetIndex() != 0)
 	{
-		reader.ReadObject(m_Abort);
-		m_HasAbort = true;
-	}
-	else if (IsWord(reader, "effect"))
-		ReadEffects(reader);
-	else
-		CPersistent::ReadToken(reader, key);
-}
-
-void CMission::ReadEffects(CReader& reader)
-{
-	// The effect block's statements, each "name = amount"; an unknown name is reported.
-	class CEffectBlock : public CPersistent
-	{
-	public:
-		explicit CEffectBlock(std::vector<SEffect>& effects) : m_Effects(effects) {}
-		void ReadToken(CReader& inner, int key) override
-		{
-			static const char* const names[] = {"national_unity", "neutrality", "manpower", "dissent"};
-			for (const char* name : names)
-				if (IsWord(inner, name))
-				{
-					SEffect effect{CString(name), CFixedPoint()};
-					if (inner.ReadFixedPoint(effect.m_Amount))
-						m_Effects.push_back(effect);
-					return;
-				}
-			CPersistent::ReadToken(inner, key);
-		}
-
-	private:
-		std::vector<SEffect>& m_Effects;
-	};
-	CEffectBlock block(m_Effects);
-	reader.ReadObject(block);
-}
-
-CMissionDataBase& CMissionDataBase::GetInstance()
-{
-	static CMissionDataBase instance;
-	return instance;
-}
-
-void CMissionDataBase::Load(CReader& reader)
-{
-	while (reader.ReadNext())
-	{
-		const CString key = reader.GetKey().GetString();
-		auto mission = std::make_unique<CMission>(key);
-		reader.ReadObject(*mission);
-		auto same = std::find_if(m_Missions.begin(), m_Missions.end(),
-		                         [&key](const std::unique_ptr<CMission>& entry) { return entry->GetKey() == key; });
-		if (same != m_Missions.end())
-			*same = std::move(mission);
-		else
-			m_Missions.push_back(std::move(mission));
-	}
-	ReportErrors(reader);
-}
-
-void CMissionDataBase::LoadFolder()
-{
-	Clear();
-	for (const CString& path : CKyvApplication::CollectDataFiles(FOLDER_MISSIONS, ".txt"))
-	{
-		CReader reader(new CTextLexer(path), path, true);
-		Load(reader);
-	}
-	LOG_STREAM(LOG_SETUP) << "Missions Initialized (" << GetCount() << ")\n";
-}
-
-const CMission* CMissionDataBase::Find(const CString& key) const
-{
-	for (const std::unique_ptr<CMission>& mission : m_Missions)
-		if (mission->GetKey() == key)
-			return mission.get();
-	return nullptr;
-}
-
-const CMission* CActiveMission::GetMission() const
-{
-	return IsActive() ? CMissionDataBase::GetInstance().Find(GetKey()) : nullptr;
-}
-
-CCountryTag CActiveMission::GetScope() const
-{
-	const SToken* value = FindNamedValue(CString("scope"));
-	return value != nullptr ? CCountryDataBase::GetInstance().FindTag(value->m_Text) : CCountryTag();
-}
-
-bool CActiveMission::IsFailed() const
-{
-	const CCountryTag scope = GetScope();
-	if (!scope.IsNull())
-	{
-		const CCountry* country = scope.GetCountry();
+		const CCountry* country = m_Scope._Country.GetCountry();
 		if (country == nullptr || country->GetNumberOfOwnedProvinces() == 0)
 			return true;
 	}
-	const CMission* mission = GetMission();
-	return mission != nullptr && mission->HasAbort() && Holds(mission->GetAbort(), scope);
+	m_Scope.ReseedRandom();
+	return m_pMission->IsAborted(m_Scope);
 }
 
-bool CActiveMission::IsSuccessful() const
+void CActiveMission::ExecuteEffect()
 {
-	const CMission* mission = GetMission();
-	return mission != nullptr && !mission->GetSuccess().IsEmpty() && Holds(mission->GetSuccess(), GetScope());
+	m_Scope.ReseedRandom();
+	m_pMission->Execute(m_Scope);
 }
 
-void CActiveMission::ExecuteEffect() const
+CString CActiveMission::GetTitle() const
 {
-	const CMission* mission = GetMission();
-	CCountry* country = GetScope().GetCountry();
-	if (mission == nullptr || country == nullptr)
-		return;
-	for (const CMission::SEffect& effect : mission->GetEffects())
-	{
-		if (effect.m_Name == "national_unity")
-			country->AddNationalUnity(effect.m_Amount);
-		else if (effect.m_Name == "neutrality")
-			country->AddNeutrality(effect.m_Amount, false);
-		else if (effect.m_Name == "manpower")
-			country->m_manpower = std::max(CFixedPoint(), country->m_manpower + effect.m_Amount);
-		else if (effect.m_Name == "dissent")
-			country->SetDissent(std::max(CFixedPoint(), country->GetDissent() + effect.m_Amount));
-	}
+	return FormatMissionText(m_Scope, m_pMission->GetTitleKey(), m_Owner);
 }
 
-void CActiveMission::ChooseNew(const CCountryTag& country, const CString& excluded)
+CString CActiveMission::GetDescription() const
 {
-	Clear();
-	const CMissionDataBase& missions = CMissionDataBase::GetInstance();
-	for (int index = 0; index < missions.GetCount(); ++index)
-	{
-		const CMission& mission = missions.Get(index);
-		if (!excluded.IsEmpty() && mission.GetKey() == excluded)
-			continue;
-		if (!Holds(mission.GetAllow(), country))
-			continue;
-		CToken key;
-		key.SetString(mission.GetKey());
-		SetStatement(GetOrAddKeywordId(CString("key")), key);
-		CToken scope;
-		scope.SetString(CString(country.GetTag()));
-		SetStatement(GetOrAddKeywordId(CString("scope")), scope);
-		return;
-	}
-}
-
-CString CActiveMission::GetScopedText(const char* suffix) const
-{
-	CLocalisedText text(GetKey() + suffix);
-	text.AddStringArgument("COUNTRY", GetScope().GetName());
-	return text.Format(CSettings::GetTextSettings());
-}
-
-CString CActiveMission::GetTitleText() const
-{
-	return GetScopedText("_title");
-}
-
-CString CActiveMission::GetDescriptionText() const
-{
-	return GetScopedText("_desc");
-}
-
-CString CActiveMission::GetHeaderText() const
-{
-	return GetScopedText("_header");
+	return FormatMissionText(m_Scope, m_pMission->GetDescKey(), m_Owner);
 }
 
 CString CActiveMission::GetEffectText() const
 {
-	CString text;
-	const CMission* mission = GetMission();
-	if (mission == nullptr)
-		return text;
-	for (const CMission::SEffect& effect : mission->GetEffects())
-	{
-		if (!text.IsEmpty())
-			text += "\n";
-		CString upper = effect.m_Name;
-		upper.ToUpper();
-		text += CLocalisedText(upper).Format(CSettings::GetTextSettings());
-		text += effect.m_Amount.GetRaw() > 0 ? " +" : " ";
-		text += CString(effect.m_Amount, 3);
-	}
+	CEventScope scope(m_Scope);
+	scope.ReseedRandom();
+	return m_pMission->GetEffect().GetDescription(scope, 0, CString(), 0).Trim();
+}
+
+CString CActiveMission::GetHeader() const
+{
+	const CString key = m_pMission->GetHeaderKey();
+	CString text = FormatMissionText(m_Scope, key, CCountryTag());
+	if (text.IsEmpty() || text == "*" || text == key)
+		text = FormatMissionText(m_Scope, "default_mission_header_" + CString(m_ParentScope._Country.GetTag()), CCountryTag());
 	return text;
+}
+
+void CActiveMission::ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag)
+{
+	if (m_Scope._Country.GetIndex() == oldTag.GetIndex())
+		m_Scope._Country = newTag;
+	if (m_ParentScope._Country.GetIndex() == oldTag.GetIndex())
+		m_ParentScope._Country = newTag;
+}
+
+void CActiveMission::Start(const CCountryTag& holder, const CString& excluded)
+{
+	m_Scope = CEventScope(GetRandomInteger(14, 1621));
+	m_Scope._Country = holder;
+	m_ParentScope = CEventScope(GetRandomInteger(14, 1622));
+	m_ParentScope._Country = holder;
+	LinkScopes(false);
+	m_StartDate = GetCountryEnvironment().GetCurrentDate();
+	m_pMission = GetMissionDataBase().PickMission(m_Scope, excluded);
+	if (m_Scope._nProvince > 0)
+		if (const CProvince* province = ScopeProvince(m_Scope))
+			m_Owner = province->GetOwner();
+}
+
+void CActiveMission::ReadBlock(CReader& reader)
+{
+	*this = CActiveMission();
+	CPersistent::ReadBlock(reader);
+}
+
+void CActiveMission::Write(CWriter& writer) const
+{
+	writer.WriteString(KW_type, m_pMission->GetName());
+	writer.WriteKeyedObject(KW_scope, m_Scope);
+	writer.WriteKeyedObject(ParentScopeKey(), m_ParentScope);
+	writer.WriteString(KW_start_date, m_StartDate.ToString());
+	if (m_Owner.GetIndex() != 0)
+		writer.WriteString(KW_owner, CString(m_Owner.GetTag()));
+}
+
+void CActiveMission::ReadToken(CReader& reader, int key)
+{
+	(void)key;
+	if (IsWord(reader, "scope"))
+	{
+		reader.ReadObject(m_Scope);
+		return;
+	}
+	if (IsWord(reader, "parent_scope"))
+	{
+		reader.ReadObject(m_ParentScope);
+		LinkScopes(false);
+		return;
+	}
+	const CString text = reader.GetValue().GetString();
+	if (IsWord(reader, "type"))
+	{
+		// A mission the data no longer has leaves the null mission: not active.
+		CMission* mission = GetMissionDataBase().Find(text);
+		m_pMission = mission != nullptr ? mission : GetNullMission();
+	}
+	else if (IsWord(reader, "owner"))
+		m_Owner = CCountryDataBase::GetInstance().FindTag(text);
+	else if (IsWord(reader, "start_date"))
+		m_StartDate = CKyvDate(text);
+	// Any other key, and a block where a word belongs, is passed over whole.
+	reader.SkipBlock();
 }

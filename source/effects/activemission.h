@@ -1,126 +1,104 @@
 #pragma once
-// Missions: the definitions of the missions folder (CMission, CMissionDataBase) and a
-// country's mission in progress (CActiveMission).
+// CActiveMission: the mission a country pursues now. It ties a mission definition
+// (effects/mission.h) to two scopes: the scope in which the mission's conditions and
+// effect run (the holder, or the target country of a mission aimed at countries, and
+// the target province of a mission aimed at provinces) and the parent scope, whose
+// country is the holder. The scope's THIS is the parent scope, so that "this" in the
+// mission names the holder wherever the target lies. The country's daily update drives
+// it (CCountry::UpdateMission): a new mission is chosen when none is active, an active
+// one is checked for success and abortion.
 //
-//     secure_the_rhine = {           (data/missions/*.txt)
-//         allow = { ... }            who may pick it (the choosing country's scope)
-//         success = { ... }          reached: the effect runs
-//         abort = { ... }            given up: the effect does not run
-//         effect = {                 what success gives the country
-//             national_unity = 2     added to national unity
-//             neutrality = -5        added to neutrality
-//             manpower = 10          added to manpower
-//             dissent = -1           added to dissent
-//         }
+// Saved under the holder's "active_mission" while it is active:
+//
+//     active_mission = {
+//         type = "secure_the_rhine"           the mission's name
+//         scope = { country = "GER" province = 12 seed = 4711 }
+//         parent_scope = { country = "GER" seed = -93 }
+//         start_date = "1936.1.2.0"
+//         owner = "FRA"                       the target province's owner at the start (when any)
 //     }
 //
-// The localisation holds key + "_title", key + "_desc" and key + "_header".
+// A name that no mission has any more reads as the null mission: the mission is not
+// active and a new one is chosen the next day.
 //
-// A mission in progress is kept as the block a save holds ("key", the mission, and
-// "scope", the tag of the country it is pursued for), so that a save written and read
-// again is the same byte for byte; a key that no definition has any more counts as no
-// mission for the conditions, and the mission neither succeeds nor fails.
+// The scope's generator is reseeded from its saved seed before every check and before
+// the effect runs, so that a game read from a save draws what the game that wrote it
+// draws.
 
-#include "core/fixedpoint.h"
 #include "country/countrytag.h"
-#include "files/opaqueblock.h"
-#include "triggers/trigger.h"
+#include "effects/eventscope.h"
+#include "effects/mission.h"
+#include "files/persistent.h"
+#include "text/kyvdate.h"
 
-#include <memory>
-#include <vector>
-
-class CCountry;
 class CReader;
+class CWriter;
 
-class CMission : public CPersistent
+class CActiveMission : public CPersistent
 {
 public:
-	explicit CMission(const CString& key) : m_Key(key) {}
+	// The null mission; both scopes seeded with 0 and each its own THIS; the start date
+	// "1.1.1"; the owner the empty tag.
+	CActiveMission();
+	// Copies every field; the copy's scope names the copy's own parent scope (or itself,
+	// when the source's scope was its own THIS), never a scope of the source.
+	CActiveMission(const CActiveMission& other);
+	CActiveMission& operator=(const CActiveMission& other);
+	~CActiveMission() override;
 
-	const CString& GetKey() const { return m_Key; }
-	const CAndTrigger& GetAllow() const { return m_Allow; }
-	const CAndTrigger& GetSuccess() const { return m_Success; }
-	const CAndTrigger& GetAbort() const { return m_Abort; }
-	bool HasAbort() const { return m_HasAbort; }
+	// A real mission is set (not null, not the null mission).
+	bool IsActive() const;
+	// Becomes a freshly constructed active mission.
+	void Reset() { *this = CActiveMission(); }
 
-	// One effect value: the name read ("national_unity" ...) and its amount.
-	struct SEffect
-	{
-		CString m_Name;
-		CFixedPoint m_Amount;
-	};
-	const std::vector<SEffect>& GetEffects() const { return m_Effects; }
+	// The mission (the null mission when none; never null).
+	CMission* GetMission() const { return m_pMission; }
+	// The mission's name; empty when none is active.
+	CString GetName() const;
+	const CEventScope& GetScope() const { return m_Scope; }
+	const CEventScope& GetParentScope() const { return m_ParentScope; }
+	const CKyvDate& GetStartDate() const { return m_StartDate; }
+	const CCountryTag& GetOwner() const { return m_Owner; }
 
+	// The success condition holds in the scope.
+	bool IsSuccessful();
+	// The scope's country is set and owns no province; else the mission's abort holds.
+	bool IsAborted();
+	// Runs the mission's effect in the scope.
+	void ExecuteEffect();
+
+	// The localised title and description with the scope's words filled in (the owner
+	// as the target province's owner), trimmed.
+	CString GetTitle() const;
+	CString GetDescription() const;
+	// The effect's description text for the scope, trimmed.
+	CString GetEffectText() const;
+	// The mission's header text; when that is empty, "*" or the key itself, the text of
+	// "default_mission_header_" + the holder's tag.
+	CString GetHeader() const;
+
+	// Where either scope's country has the old tag's index, it becomes the new tag.
+	void ReplaceCountry(const CCountryTag& oldTag, const CCountryTag& newTag);
+	// Starts a mission for the holder: two draws of the game random seed the scope and
+	// the parent scope, the start date is today, the mission is the database's choice
+	// (the excluded name left out) and, for a target province, the owner is its owner.
+	void Start(const CCountryTag& holder, const CString& excluded);
+
+	// Reading starts from a fresh active mission, so that keys missing from the block
+	// keep the defaults.
+	void ReadBlock(CReader& reader) override;
+	void Write(CWriter& writer) const override;
+	// "type", "scope", "parent_scope", "start_date", "owner"; any other key is passed
+	// over without a report, its whole value with it.
 	void ReadToken(CReader& reader, int key) override;
 
 private:
-	void ReadEffects(CReader& reader);
+	// The scope names the parent scope (for a fresh active mission: itself).
+	void LinkScopes(bool scopeIsItsOwnThis);
 
-	CString m_Key;
-	CAndTrigger m_Allow;
-	CAndTrigger m_Success;
-	CAndTrigger m_Abort;
-	bool m_HasAbort = false;
-	std::vector<SEffect> m_Effects;
-};
-
-class CMissionDataBase
-{
-public:
-	static CMissionDataBase& GetInstance();
-
-	// "name = { ... }" statements; a name read again replaces the earlier definition in
-	// its place. Errors are written to the error log with the file and the line.
-	void Load(CReader& reader);
-	// Every ".txt" file of the missions folder (the mod's where the directory settings
-	// say so), in name order. A missing folder gives no missions.
-	void LoadFolder();
-	void Clear() { m_Missions.clear(); }
-
-	// The mission of that key, or null.
-	const CMission* Find(const CString& key) const;
-	int GetCount() const { return static_cast<int>(m_Missions.size()); }
-	const CMission& Get(int index) const { return *m_Missions[static_cast<size_t>(index)]; }
-
-private:
-	std::vector<std::unique_ptr<CMission>> m_Missions;  // file order
-};
-
-class CActiveMission : public COpaqueBlock
-{
-public:
-	bool IsActive() const { return !IsEmpty(); }
-	void Reset() { Clear(); }
-	// The key of the mission's definition; empty without one.
-	CString GetKey() const
-	{
-		const SToken* value = FindNamedValue(CString("key"));
-		return value != nullptr ? value->m_Text : CString();
-	}
-	// The definition of the key (null when none is loaded under it).
-	const CMission* GetMission() const;
-	// The country the mission is pursued for; the empty tag when none is named.
-	CCountryTag GetScope() const;
-
-	// The scope country is set and owns no province, or else the "abort" condition holds
-	// in the scope (false without one).
-	bool IsFailed() const;
-	// The "success" condition holds in the scope (false for an unknown mission or an
-	// empty condition).
-	bool IsSuccessful() const;
-	// Gives the scope country what the mission's effect names.
-	void ExecuteEffect() const;
-	// Becomes the first mission of the database that is not the excluded key and whose
-	// "allow" holds for the country, with the country as scope; empty when none fits.
-	void ChooseNew(const CCountryTag& country, const CString& excluded);
-
-	// The localised texts of key + "_title", "_desc" and "_header" with the scope
-	// country's name as COUNTRY, and the text of the effect's values.
-	CString GetTitleText() const;
-	CString GetDescriptionText() const;
-	CString GetHeaderText() const;
-	CString GetEffectText() const;
-
-private:
-	CString GetScopedText(const char* suffix) const;
+	CMission* m_pMission;
+	CEventScope m_Scope;
+	CEventScope m_ParentScope;
+	CKyvDate m_StartDate;
+	CCountryTag m_Owner;
 };

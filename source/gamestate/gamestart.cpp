@@ -189,7 +189,7 @@ void LoadDatabaseSteps(CKyvGraphics* graphics, std::unique_ptr<CMap>& map, std::
 	LOG_STREAM(LOG_SETUP) << "Triggered Modifiers Initialized\n";
 	LoadCommonFile(GetOnActionTable(), "on_actions.txt");
 	LOG_STREAM(LOG_SETUP) << "On Actions Initialized\n";
-	CMissionDataBase::GetInstance().LoadFolder();
+	GetMissionDataBase().Load();
 	GetDecisionDataBase()->Load();
 	LoadCommonFile(CRebelTypeDataBase::GetInstance(), "rebel_types.txt");
 	LOG_STREAM(LOG_SETUP) << "Rebel Types Initialized\n";
@@ -389,7 +389,9 @@ bool LoadSavedGame(const CString& path)
 	// save from before wars were saved) becomes a war of its own.
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
-	// them are built again from the provinces, in id order.
+	// them are built again from the provinces, in id order. A province without owner or
+	// controller belongs to no list: the placeholder of the empty tag owns nothing, as in
+	// a new game.
 	for (CCountry* country : state->GetCountries())
 		if (country)
 		{
@@ -402,12 +404,12 @@ bool LoadSavedGame(const CString& path)
 		const CProvince* province = state->GetProvince(id);
 		if (!province)
 			continue;
-		if (CCountry* owner = province->GetOwner().GetCountry())
+		if (CCountry* owner = province->GetOwner().IsNull() ? nullptr : province->GetOwner().GetCountry())
 			owner->GetOwnedProvinces().AddTail(id);
-		if (CCountry* controller = province->GetController().GetCountry())
+		if (CCountry* controller = province->GetController().IsNull() ? nullptr : province->GetController().GetCountry())
 			controller->GetControlledProvinces().AddTail(id);
 		for (const CCountryTag& core : province->GetCores())
-			if (CCountry* country = core.GetCountry(); country && !country->GetCoreProvinces().Contains(id))
+			if (CCountry* country = core.IsNull() ? nullptr : core.GetCountry(); country && !country->GetCoreProvinces().Contains(id))
 				country->GetCoreProvinces().AddTail(id);
 	}
 	return true;
@@ -426,6 +428,7 @@ void ReleaseGameDatabases()
 	CCombatEventDataBase::Destroy();
 	CHistoryManager::GetInstance().Clear();
 	CEventManager::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 	DestroyMessageHandler();
 	CModifierDefinition::DeleteAll();
 	ClearRuleDefinitions();

@@ -603,8 +603,8 @@ CString FormatCountryDump(CCountry& country)
 	}
 	text += "\n";
 	text += "national unity: " + fixed(country.GetNationalUnity()) + " war exhaustion " + fixed(country.GetWarExhaustion()) + "\n";
-	CActiveMission& mission = country.GetMissions();
-	text += "mission: " + (mission.IsActive() ? mission.GetKey().GetStdString() + " for " + std::string(mission.GetScope().GetTag()) : std::string("none")) + "\n";
+	const CActiveMission& mission = country.GetActiveMission();
+	text += "mission: " + (mission.IsActive() ? mission.GetName().GetStdString() + " for " + std::string(mission.GetScope()._Country.GetTag()) + (mission.GetScope()._nProvince != 0 ? " in " + provinceText(mission.GetScope()._nProvince) : std::string()) : std::string("none")) + "\n";
 	const CCountryEnvironment& environment = GetCountryEnvironment();
 	const CString faction = environment.IsValidFaction(country.GetFaction()) ? environment.GetFactionKey(country.GetFaction()) : CString();
 	const CKyvDate& election = country.GetLastElection();

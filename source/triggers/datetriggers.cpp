@@ -61,34 +61,34 @@ const CDiplomacyStatus* StatusToward(const CCountryTag& from, const CCountryTag&
 	return country != nullptr ? country->GetRelation(toward.GetIndex()) : nullptr;
 }
 
-// The key of a country's mission in progress, read in place; null without one.
-const CString* ActiveMissionKey(const CCountryTag& tag)
+// The root country's mission in progress; null without one.
+const CActiveMission* RootMission(const CEventScope& scope)
 {
-	CCountry* country = tag.GetCountry();
-	if (country == nullptr || !country->GetMissions().IsActive())
-		return nullptr;
-	static const CString KEY("key");
-	const COpaqueBlock::SToken* value = country->GetMissions().FindNamedValue(KEY);
-	return value != nullptr ? &value->m_Text : nullptr;
+	const CCountry* country = scope.GetThisCountry().GetCountry();
+	return country != nullptr && country->GetActiveMission().IsActive() ? &country->GetActiveMission() : nullptr;
 }
 
-// The target country of the root country's mission (the empty tag without a mission or
-// for a mission no definition has any more).
+// The target country of the root country's mission (the empty tag without a mission).
 CCountryTag MissionTarget(const CEventScope& scope)
 {
-	const CCountryTag root = scope.GetThisCountry();
-	const CString* key = ActiveMissionKey(root);
-	if (key == nullptr || CMissionDataBase::GetInstance().Find(*key) == nullptr)
-		return CCountryTag();
-	return root.GetCountry()->GetMissions().GetScope();
+	const CActiveMission* mission = RootMission(scope);
+	return mission != nullptr ? mission->GetScope()._Country : CCountryTag();
 }
 
+// The target province of the root country's mission (0 without a mission).
+int32_t MissionProvince(const CEventScope& scope)
+{
+	const CActiveMission* mission = RootMission(scope);
+	return mission != nullptr ? mission->GetScope()._nProvince : 0;
+}
+
+// The country pursues that mission now (compared by identity: a name that named no
+// mission when the condition was read never holds).
 bool IsMission(const CCountryTag& tag, const CMission* mission)
 {
-	if (mission == nullptr)
-		return false;
-	const CString* key = ActiveMissionKey(tag);
-	return key != nullptr && *key == mission->GetKey();
+	const CCountry* country = tag.GetCountry();
+	return mission != nullptr && country != nullptr && country->GetActiveMission().IsActive() &&
+	       country->GetActiveMission().GetMission() == mission;
 }
 
 // Reads "this", "from" or a tag into the flags and the tag.
@@ -277,10 +277,9 @@ CString CIsMissionCountryTrigger::GetToolTip(CEventScope& scope, bool negated, i
 	       TagText(scope._pThis->_Country) + LINE_END;
 }
 
-// A mission in progress names a country only, so its target province is 0.
 bool CIsMissionProvinceTrigger::Evaluate(CEventScope& scope) const
 {
-	return (scope._nProvince == 0) == _bValue;
+	return (MissionProvince(scope) == scope._nProvince) == _bValue;
 }
 
 CString CIsMissionProvinceTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
@@ -294,7 +293,7 @@ CString CIsMissionProvinceTrigger::GetToolTip(CEventScope& scope, bool negated, 
 void CActiveMissionTrigger::ReadValue(CToken value)
 {
 	_MissionName = value.GetString();
-	_pMission = CMissionDataBase::GetInstance().Find(_MissionName);
+	_pMission = GetMissionDataBase().Find(_MissionName);
 }
 
 bool CActiveMissionTrigger::Evaluate(CEventScope& scope) const
@@ -304,7 +303,7 @@ bool CActiveMissionTrigger::Evaluate(CEventScope& scope) const
 
 CString CActiveMissionTrigger::GetToolTip(CEventScope& scope, bool negated, int) const
 {
-	const CString& name = _pMission != nullptr ? _pMission->GetKey() : _MissionName;
+	const CString& name = _pMission != nullptr ? _pMission->GetName() : _MissionName;
 	return "\xA7Y" + name + "_title\xA7W " + Localise(PickKey(negated, "IS_MISSION_OF", "IS_NOT_MISSION_OF")) + " \xA7Y" +
 	       TagText(scope._Country) + LINE_END;
 }

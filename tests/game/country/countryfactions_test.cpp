@@ -3,6 +3,7 @@
 // colours and the faction drift explanation, against a test localisation.
 
 #include "../../common/logcapture.h"
+#include "../effects/missionhelpers.h"
 #include "../defstesthelpers.h"
 #include "countrytesthelpers.h"
 #include "../politics/ideologyscope.h"
@@ -235,9 +236,8 @@ TEST_F(DiplomacyTexts, LinesComeInTheirOrderInAlternatingColours)
 	Relate("GER", "ENG", "embargoed = yes nap = yes");
 	Relate("GER", "FRA", "military_access = yes");
 	Relate("ITA", "GER", "military_access = yes");
-	CToken mission;
-	mission.SetString(CString("take_paris"));
-	Country("GER").GetMissions().SetStatement(GetOrAddKeywordId(CString("key")), mission);
+	MissionTest::LoadMissionText("take_paris = { }");
+	MissionTest::GiveMission(Country("GER"), "take_paris");
 	// The wars in the order of the countries that fight them (France before the Soviet Union).
 	const std::vector<std::string> expected = {
 		"At war with France and United States",
@@ -261,6 +261,7 @@ TEST_F(DiplomacyTexts, LinesComeInTheirOrderInAlternatingColours)
 	EXPECT_EQ(text.substr(0, start.size()), start);
 	ASSERT_GE(text.size(), end.size());
 	EXPECT_EQ(text.substr(text.size() - end.size()), end);
+	GetMissionDataBase().Clear();
 }
 
 TEST_F(DiplomacyTexts, CountriesWithoutProvincesAreLeftOut)

@@ -3,6 +3,7 @@
 // triggered modifiers with their notices, the capital check and the influence upkeep.
 
 #include "countrytesthelpers.h"
+#include "../effects/missionhelpers.h"
 #include "../../common/logcapture.h"
 
 #include "core/random.h"
@@ -85,13 +86,6 @@ void SetRelation(CCountry& country, const char* target, const char* block)
 {
 	CMemorySource source(std::string(block) + "\n}");
 	country.GetRelation(CCountryDataBase::GetInstance().FindTag(target).GetIndex())->ReadBlock(source.Reader());
-}
-
-void LoadMissions(const std::string& text)
-{
-	CMissionDataBase::GetInstance().Clear();
-	CMemorySource source(text, false, "missions.txt");
-	CMissionDataBase::GetInstance().Load(source.Reader());
 }
 
 void LoadTriggeredModifiers(const std::string& text)
@@ -397,27 +391,36 @@ TEST_F(CountryFixture, ExiledFactionLeaderHandsTheLeadToTheStrongestOther)
 
 namespace
 {
+// Germany may hold the line (weight 1); anyone may win the day (weight 0: chosen only
+// when nothing else is), which succeeds at once.
 const char* const MISSIONS = "hold_the_line = {\n"
                              "\tallow = { tag = GER }\n"
                              "\tsuccess = { always = no }\n"
-                             "\teffect = { national_unity = 2 }\n"
+                             "\teffect = { set_country_flag = held }\n"
                              "}\n"
                              "win_the_day = {\n"
-                             "\tallow = { always = yes }\n"
+                             "\tchance = { factor = 0 }\n"
                              "\tsuccess = { always = yes }\n"
-                             "\teffect = { manpower = 10 }\n"
+                             "\teffect = { set_country_flag = won }\n"
                              "}\n";
+
+bool HasFlag(CCountry& country, const char* flag)
+{
+	return country.GetFlags().IsFlagSet(CString(flag));
+}
 } // namespace
 
 TEST_F(CountryFixture, CancelledMissionIsExcludedForFiveYears)
 {
-	LoadMissions(MISSIONS);
+	MissionTest::LoadMissionText(MISSIONS);
 	CCountry& germany = Country("GER");
 	germany.GetOwnedProvinces().AddTail(5);
 	m_Environment.m_Date = CKyvDate("1936.1.1");
 	germany.UpdateMission();
-	ASSERT_EQ(germany.GetMissions().GetKey(), "hold_the_line");
+	ASSERT_EQ(germany.GetActiveMission().GetName(), "hold_the_line");
+	EXPECT_EQ(germany.GetActiveMission().GetStartDate(), CKyvDate("1936.1.1"));
 	germany.CancelMission();
+	EXPECT_EQ(germany.GetLastMission(), "hold_the_line");
 	const CKyvDate cancelled = m_Environment.m_Date;
 	const struct
 	{
@@ -426,62 +429,68 @@ TEST_F(CountryFixture, CancelledMissionIsExcludedForFiveYears)
 	} cases[] = {{0, "win_the_day"}, {43799, "win_the_day"}, {43800, "hold_the_line"}};
 	for (const auto& entry : cases)
 	{
-		germany.GetMissions().Reset();
+		germany.GetActiveMission().Reset();
 		CKyvDate date = cancelled;
 		date.AddHours(entry.hours);
 		m_Environment.m_Date = date;
 		germany.UpdateMission();
-		EXPECT_EQ(germany.GetMissions().GetKey(), entry.picked) << entry.hours;
+		EXPECT_EQ(germany.GetActiveMission().GetName(), entry.picked) << entry.hours;
 	}
 	germany.GetOwnedProvinces().RemoveAll();
-	CMissionDataBase::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 }
 
 TEST_F(CountryFixture, MissionSucceedsRunsItsEffectAndIsReplacedNextDay)
 {
 	CRecordedMessages messages;
-	LoadMissions(MISSIONS);
+	MissionTest::LoadMissionText(MISSIONS);
 	CCountry& england = Country("ENG");
 	england.GetOwnedProvinces().AddTail(7);
-	england.m_manpower = CFixedPoint(5);
 	england.UpdateMission();  // picks win_the_day (hold_the_line is Germany's)
-	ASSERT_EQ(england.GetMissions().GetKey(), "win_the_day");
-	EXPECT_EQ(england.GetMissions().GetScope(), england.GetTag());
+	ASSERT_EQ(england.GetActiveMission().GetName(), "win_the_day");
+	EXPECT_EQ(england.GetActiveMission().GetScope()._Country, england.GetTag());
+	EXPECT_EQ(england.GetActiveMission().GetParentScope()._Country, england.GetTag());
 	EXPECT_TRUE(messages.m_Posted.empty());  // a computer-run country is not told of new missions
+	EXPECT_FALSE(HasFlag(england, "won"));
 	england.UpdateMission();  // succeeds
-	EXPECT_FALSE(england.GetMissions().IsActive());
+	EXPECT_FALSE(england.GetActiveMission().IsActive());
 	EXPECT_EQ(england.GetLastMission(), "win_the_day");
-	EXPECT_EQ(england.GetManpower(), CFixedPoint(15));
+	EXPECT_TRUE(HasFlag(england, "won"));
 	EXPECT_EQ(messages.m_Posted, std::vector<std::string>{"MISSIONDONEOTHER"});
-	EXPECT_EQ(messages.Value(0, "COUNTRY"), "ENG");
+	EXPECT_EQ(messages.Value(0, "COUNTRY"), england.GetTag().GetName().GetStdString());
+	EXPECT_EQ(messages.Value(0, "MISSION"), "win_the_day_title");
 	england.UpdateMission();
-	EXPECT_TRUE(england.GetMissions().IsActive());
+	EXPECT_TRUE(england.GetActiveMission().IsActive());
 	england.GetOwnedProvinces().RemoveAll();
-	england.GetMissions().Reset();
-	CMissionDataBase::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 }
 
 TEST_F(CountryFixture, MissionOfALandlessScopeIsAbortedWithoutItsEffect)
 {
 	CRecordedMessages messages;
-	LoadMissions(MISSIONS);
+	MissionTest::LoadMissionText(MISSIONS);
 	CCountry& germany = Country("GER");
 	m_Environment.m_Player = germany.GetTag();
 	germany.GetOwnedProvinces().AddTail(5);
 	germany.UpdateMission();
 	ASSERT_EQ(messages.m_Posted, std::vector<std::string>{"NEWMISSIONUS"});
+	EXPECT_EQ(messages.Value(0, "MISSION"), "hold_the_line_title");
+	EXPECT_EQ(messages.Value(0, "DESC"), "hold_the_line_desc");
+	// No header text and no default one for Germany: the default key stands.
+	EXPECT_EQ(messages.Value(0, "HEADER"), "default_mission_header_GER");
 	germany.GetOwnedProvinces().RemoveAll();
-	const CFixedPoint unity = germany.GetNationalUnity();
 	germany.UpdateMission();
-	EXPECT_FALSE(germany.GetMissions().IsActive());
-	EXPECT_EQ(germany.GetNationalUnity(), unity);
+	EXPECT_FALSE(germany.GetActiveMission().IsActive());
+	EXPECT_FALSE(HasFlag(germany, "held"));
+	EXPECT_EQ(germany.GetLastMission(), "hold_the_line");
 	EXPECT_EQ(messages.m_Posted, (std::vector<std::string>{"NEWMISSIONUS", "MISSIONFAILEDUS"}));
-	CMissionDataBase::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 }
 
-// With the random log on, each turn of a mission leaves its line: the tag, what happened,
-// the mission's key and the scope's tag. Nothing turns the random log off again, so the
-// "RandomLog" suites run in a process of their own (tests/CMakeLists.txt).
+// With the random log on, each turn of a mission leaves its lines: the choice's weights
+// and the tag, what happened, the mission's name and the scope's tag. Nothing turns the
+// random log off again, so the "RandomLog" suites run in a process of their own
+// (tests/CMakeLists.txt).
 class RandomLogMissions : public CountryFixture
 {
 };
@@ -490,42 +499,28 @@ TEST_F(RandomLogMissions, MissionTurnsWriteTheirLines)
 {
 	CCapturedLog log;
 	EnableRandomLog();
-	LoadMissions(MISSIONS);
+	MissionTest::LoadMissionText(MISSIONS);
 	CCountry& england = Country("ENG");
 	england.GetOwnedProvinces().AddTail(7);
 	CCountry& germany = Country("GER");
 	germany.GetOwnedProvinces().AddTail(5);
-	england.UpdateMission();  // picks win_the_day
+	england.UpdateMission();  // picks win_the_day: no draw for a weight below 0.1
 	england.UpdateMission();  // which succeeds at once
-	germany.UpdateMission();  // picks hold_the_line
+	germany.UpdateMission();  // weighs both and picks hold_the_line
 	germany.GetOwnedProvinces().RemoveAll();
 	germany.UpdateMission();  // a scope without land aborts it
 	std::vector<std::string> lines;
 	for (const std::string& line : log.Lines(LOG_RANDOM))
-		if (line.find("mission") != std::string::npos || line.find("successful") != std::string::npos)
+		if (line.find(':') != 0)  // the game random's own draw lines
 			lines.push_back(line);
 	EXPECT_EQ(lines, (std::vector<std::string>{"ENG picked the new mission - win_the_day with ENG\n",
 	                                            "ENG was successful with win_the_day with ENG\n",
+	                                            "GER is looking at missions - #10 weight & 2 missions. \n",
+	                                            "hold_the_line with GER # 10.000\n",
 	                                            "GER picked the new mission - hold_the_line with GER\n",
 	                                            "GER aborts mission hold_the_line with GER\n"}));
 	england.GetOwnedProvinces().RemoveAll();
-	england.GetMissions().Reset();
-	germany.GetMissions().Reset();
-	CMissionDataBase::GetInstance().Clear();
-}
-
-TEST(CountryMissions, BadMissionFileIsReportedWithFileAndLineAndKeepsTheRest)
-{
-	CCapturedLog log;
-	CMissionDataBase::GetInstance().Clear();
-	CMemorySource source("first = {\n\teffect = { national_unity = 1 }\n\tbogus = 3\n}\nsecond = { }\n", false, "missions/bad.txt");
-	CMissionDataBase::GetInstance().Load(source.Reader());
-	EXPECT_EQ(CMissionDataBase::GetInstance().GetCount(), 2);
-	ASSERT_NE(CMissionDataBase::GetInstance().Find(CString("first")), nullptr);
-	EXPECT_EQ(CMissionDataBase::GetInstance().Find(CString("first"))->GetEffects().size(), 1u);
-	EXPECT_TRUE(log.Contains(CString("in file: \"missions/bad.txt\""))) << log.GetAllText().GetStdString();
-	EXPECT_TRUE(log.Contains(CString("Unexpected token: bogus, near line: 3")));
-	CMissionDataBase::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "countrytesthelpers.h"
 
 #include "../../common/tempfolder.h"
+#include "../effects/missionhelpers.h"
 #include "../map/areatesthelpers.h"
 #include "../history/historytext.h"
 #include "history/provincehistory.h"
@@ -431,14 +432,15 @@ TEST_F(CountryFixture, CancelMissionRemembersKeyAndDay)
 {
 	CCountry& germany = Country("GER");
 	m_Environment.m_Date = CKyvDate("1938.3.12");
-	CMemorySource block("key = anschluss_mission target = AUS\n}");
-	germany.GetMissions().ReadBlock(block.Reader());
-	ASSERT_TRUE(germany.GetMissions().IsActive());
+	MissionTest::LoadMissionText("anschluss_mission = { }");
+	MissionTest::GiveMission(germany, "anschluss_mission");
+	ASSERT_TRUE(germany.GetActiveMission().IsActive());
 	germany.CancelMission();
-	EXPECT_FALSE(germany.GetMissions().IsActive());
+	EXPECT_FALSE(germany.GetActiveMission().IsActive());
 	EXPECT_EQ(germany.GetLastMission(), "anschluss_mission");
 	EXPECT_EQ(germany.GetLastMissionCancel(), CKyvDate("1938.3.12"));
 	germany.m_text_values.AddTail({CString("KEY"), CString("value")});
 	germany.ClearMessageTokens();
 	EXPECT_TRUE(germany.m_text_values.IsEmpty());
+	GetMissionDataBase().Clear();
 }

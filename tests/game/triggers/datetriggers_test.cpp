@@ -195,8 +195,9 @@ TEST_F(CDateTriggers, MissionsAndFogOfWar)
 
 	// A loaded mission, chosen by Germany for itself.
 	CMemorySource missions("secure_the_rhine = { allow = { always = yes } }", false, "missions/test.txt");
-	CMissionDataBase::GetInstance().Load(missions.Reader());
-	Country("GER").GetMissions().ChooseNew(Tag("GER"), CString());
+	GetMissionDataBase().Reset();
+	GetMissionDataBase().LoadFile(missions.Reader());
+	Country("GER").GetActiveMission().Start(Tag("GER"), CString());
 	const auto active = Parse("active_mission = secure_the_rhine");
 	CEventScope root(0);
 	root._Country = Tag("GER");
@@ -207,9 +208,21 @@ TEST_F(CDateTriggers, MissionsAndFogOfWar)
 	EXPECT_TRUE(Parse("is_mission_country = yes")->Evaluate(root));
 	EXPECT_FALSE(Parse("is_mission_country = yes")->Evaluate(inFrance));
 	EXPECT_TRUE(Parse("is_mission_province = yes")->Evaluate(root));  // the mission names no province
-	Country("GER").GetMissions().Reset();
+	// A mission aimed at a province is about that province only.
+	CMemorySource provinceMission("hold_bonn = { type = our_provinces }", false, "missions/test.txt");
+	GetMissionDataBase().LoadFile(provinceMission.Reader());
+	CMemorySource block("type = hold_bonn scope = { country = GER province = 2 } parent_scope = { country = GER }\n}");
+	Country("GER").GetActiveMission().ReadBlock(block.Reader());
+	CEventScope inBonn(root);
+	inBonn._nProvince = 2;
+	CEventScope inAachen(root);
+	inAachen._nProvince = 1;
+	EXPECT_TRUE(Parse("is_mission_province = yes")->Evaluate(inBonn));
+	EXPECT_FALSE(Parse("is_mission_province = yes")->Evaluate(inAachen));
+	EXPECT_TRUE(Parse("is_mission_province = no")->Evaluate(inAachen));
+	Country("GER").GetActiveMission().Reset();
 	EXPECT_FALSE(active->Evaluate(root));
-	CMissionDataBase::GetInstance().Clear();
+	GetMissionDataBase().Clear();
 
 	At("1940.1.1");
 	Country("FRA").RemoveFogOfWar(Tag("GER"), 2);
