@@ -299,6 +299,8 @@ TEST_F(NavalCombat, TheBestTargetWeighsPriorityByDamageAndTiesKeepTheFirst)
 	alone->AddAttacker(&own);
 	alone->AddDefender(&plain);
 	plain.GetHeadData()->SetCurrentDistance(CFixedPoint(1));
+	// Joining the second combat placed the shooter again with a random draw.
+	shooter->SetCurrentDistance(CFixedPoint(1));
 	CNavalCombatant& aloneSide = Side(*alone, true);
 	aloneSide.CollectTargetsInRange(alone->GetDefender(), *shooter);
 	ASSERT_EQ(aloneSide.GetCandidateCount(), 1);
