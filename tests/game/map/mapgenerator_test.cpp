@@ -644,7 +644,7 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 			<< "data/history/" << relative << " differs from the generator's output";
 		++compared;
 	}
-	EXPECT_EQ(compared, 39 + 6);
+	EXPECT_EQ(compared, 39 + 6 + 2 + 1);
 
 	ASSERT_EQ(s_RandomResult, 0);
 	const std::map<int, std::string> randomOwners =
