@@ -67,13 +67,11 @@ CKyvDate Today()
 
 // The date of the province's first history statement of the key naming the tag; today
 // when there is none.
-CKyvDate FirstHistoryDate(CProvince& province, const char* key, const CCountryTag& tag)
+CKyvDate FirstHistoryDate(CProvince& province, int type, const CCountryTag& tag)
 {
-	const CString text(tag.IsNull() ? "XXX" : tag.GetTag());
-	for (const CProvinceHistory::SEntry& entry : province.GetHistory().GetEntries())
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
-			if (statement.key == key && statement.value == text)
-				return entry.date;
+	CKyvDate date;
+	if (province.GetHistory().FindFirstDate(type, tag, date))
+		return date;
 	return Today();
 }
 }  // namespace
@@ -265,12 +263,12 @@ void CCountry::ChangeTag(const CCountryTag& tag)
 	std::vector<int> ids(m_owned_provinces.begin(), m_owned_provinces.end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
-			province->SetOwner(tag, FirstHistoryDate(*province, "owner", old), true, true);
+			province->SetOwner(tag, FirstHistoryDate(*province, CProvinceHistory::OwnerKey(), old), true, true);
 	// 4. Controlled provinces, last first.
 	ids.assign(m_controlled_provinces.begin(), m_controlled_provinces.end());
 	for (auto it = ids.rbegin(); it != ids.rend(); ++it)
 		if (CProvince* province = ProvinceAt(*it))
-			province->SetController(tag, FirstHistoryDate(*province, "controller", old), true, false, false);
+			province->SetController(tag, FirstHistoryDate(*province, CProvinceHistory::ControllerKey(), old), true, false, false);
 	// 5. The groups over the new controllers.
 	if (AreOwnerAreasBuilt())
 	{

@@ -222,12 +222,7 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
 			continue;
 		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
-		CProvinceHistory read(history.GetProvince());
-		ReadFile(file.path, [&read](CReader& reader) { read.ReadBlock(reader); });
-		read.ReportProblems(file.path);
-		for (const CProvinceHistory::SEntry& entry : read.GetEntries())
-			for (const CProvinceHistory::SStatement& statement : entry.statements)
-				history.AddEntry(entry.date, statement.key, statement.value);
+		ReadFile(file.path, [&history](CReader& reader) { history.ReadBlock(reader); });
 	}
 }
 

@@ -2,382 +2,480 @@
 
 #include "country/country.h"
 #include "files/keywords.h"
-#include "files/lexer.h"
 #include "files/reader.h"
+#include "files/token.h"
 #include "files/writer.h"
 #include "log/logstream.h"
 #include "map/building.h"
-#include "files/token.h"
 #include "map/map.h"
-#include "politics/rebeltype.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
-
-#include <cstdlib>
+#include "politics/rebeltype.h"
 
 namespace
 {
-// The statement keys a province history knows besides the building names.
-const char* const KNOWN_KEYS[] = {"owner",     "controller", "add_core", "remove_core",    "manpower", "leadership",
-                                  "revolt_risk", "points",   "terrain",  "supplies",       "fuel",     "money",
-                                  "crude_oil", "metal",      "energy",   "rare_materials", "revolt"};
-
-bool IsKnownKey(const CString& key)
+// The keyword ids of the statement keys, made once.
+struct SKeys
 {
-	for (const char* known : KNOWN_KEYS)
-		if (key == known)
-			return true;
-	return CBuildingDataBase::GetInstance().FindBuilding(key) != nullptr;
+	int province = GetOrAddKeywordId("province");
+	int manpower = GetOrAddKeywordId("manpower");
+	int leadership = GetOrAddKeywordId("leadership");
+	int revoltRisk = GetOrAddKeywordId("revolt_risk");
+	int points = GetOrAddKeywordId("points");
+	int owner = GetOrAddKeywordId("owner");
+	int controller = GetOrAddKeywordId("controller");
+	int addCore = GetOrAddKeywordId("add_core");
+	int removeCore = GetOrAddKeywordId("remove_core");
+	int building = GetOrAddKeywordId("building");
+	int terrain = GetOrAddKeywordId("terrain");
+	int revolt = GetOrAddKeywordId("revolt");
+	int none = GetOrAddKeywordId("none");
+	int type = GetOrAddKeywordId("type");
+	int name = GetOrAddKeywordId("name");
+	int leader = GetOrAddKeywordId("leader");
+	int size = GetOrAddKeywordId("size");
+	int goods[7] = {GetOrAddKeywordId("supplies"), GetOrAddKeywordId("fuel"),   GetOrAddKeywordId("money"),
+	                GetOrAddKeywordId("crude_oil"), GetOrAddKeywordId("metal"), GetOrAddKeywordId("energy"),
+	                GetOrAddKeywordId("rare_materials")};
+};
+
+const SKeys& Keys()
+{
+	static const SKeys keys;
+	return keys;
 }
 
-// The leading integer of a key (optional sign, then digits); 0 when there is none.
-long LeadingInteger(const CString& text)
+const char* const GOODS_KEYS[7] = {"supplies", "fuel", "money", "crude_oil", "metal", "energy", "rare_materials"};
+
+// The name the reports give a province: its template's.
+CString ProvinceName(const CProvince* province)
 {
-	return std::strtol(text.GetStdString().c_str(), nullptr, 10);
+	if (province == nullptr)
+		return CString();
+	if (const CProvinceTemplate* provinceTemplate = province->GetTemplate())
+		return provinceTemplate->GetName();
+	return province->GetSelectableName();
 }
 
-// "XXX" stands for no country.
-CCountryTag TagFromText(const CString& text)
+CString TagText(const CCountryTag& tag)
 {
-	if (text == "XXX")
-		return CCountryTag();
-	return CCountryDataBase::GetInstance().FindTag(text);
+	return CString(tag.IsNull() ? "XXX" : tag.GetTag());
+}
+}  // namespace
+
+// Entries ------------------------------------------------------------------------------------
+
+int CProvinceHistoryEntry::GetType() const
+{
+	return Keys().province;
 }
 
-// A statement's decimal value (thousandths; further digits dropped, 0 for no number).
-CFixedPoint DecimalFromText(const CString& text)
+void CProvinceValueChange::Execute(bool forward)
 {
-	CToken token;
-	token.SetString(text);
-	return token.GetFixedPoint();
+	if (forward)
+		m_Saved = GetCurrent();
+	Apply(forward ? m_Value : m_Saved);
 }
 
-// The value cut toward zero to a whole number.
-CFixedPoint WholePart(const CFixedPoint& value)
+void CProvinceValueChange::Write(CWriter& writer) const
 {
-	return CFixedPoint(value.GetRaw() / CFixedPoint::SCALE);
+	writer.WriteFixedPoint(GetType(), m_Value);
 }
 
-// The goods index (0 supplies .. 6 rare materials) a production key sets; -1 for others.
-int GoodsIndex(const CString& key)
+int CManpowerChange::GetType() const
 {
-	static const char* const GOODS_KEYS[] = {"supplies", "fuel", "money", "crude_oil", "metal", "energy",
-	                                         "rare_materials"};
-	for (int index = 0; index < 7; ++index)
-		if (key == GOODS_KEYS[index])
-			return index;
+	return Keys().manpower;
+}
+
+CFixedPoint CManpowerChange::GetCurrent() const
+{
+	return m_pProvince->GetManpower();
+}
+
+void CManpowerChange::Apply(const CFixedPoint& value)
+{
+	m_pProvince->SetManpower(value);
+}
+
+int CLeadershipChange::GetType() const
+{
+	return Keys().leadership;
+}
+
+CFixedPoint CLeadershipChange::GetCurrent() const
+{
+	return m_pProvince->GetLeadership();
+}
+
+void CLeadershipChange::Apply(const CFixedPoint& value)
+{
+	m_pProvince->SetLeadership(value);
+}
+
+int CRevoltRiskChange::GetType() const
+{
+	return Keys().revoltRisk;
+}
+
+CFixedPoint CRevoltRiskChange::GetCurrent() const
+{
+	return m_pProvince->GetRevoltRiskValue();
+}
+
+void CRevoltRiskChange::Apply(const CFixedPoint& value)
+{
+	m_pProvince->SetRevoltRisk(value);
+}
+
+int CPointsChange::GetType() const
+{
+	return Keys().points;
+}
+
+CFixedPoint CPointsChange::GetCurrent() const
+{
+	return CFixedPoint(m_pProvince->GetPoints());
+}
+
+void CPointsChange::Apply(const CFixedPoint& value)
+{
+	m_pProvince->SetPoints(value.GetRaw() / CFixedPoint::SCALE);
+}
+
+int CBuildingChange::GetType() const
+{
+	return Keys().building;
+}
+
+void CBuildingChange::Execute(bool forward)
+{
+	// A province without an entry for the building (a sea province) has no level to set.
+	if (m_pBuilding == nullptr || m_pProvince->GetBuilding(*m_pBuilding) == nullptr)
+		return;
+	CProvinceValueChange::Execute(forward);
+}
+
+void CBuildingChange::Write(CWriter& writer) const
+{
+	writer.WriteFixedPoint(GetOrAddKeywordId(m_pBuilding->GetKey()), m_Value);
+}
+
+CFixedPoint CBuildingChange::GetCurrent() const
+{
+	return m_pProvince->GetBuilding(*m_pBuilding)->GetMax();
+}
+
+void CBuildingChange::Apply(const CFixedPoint& value)
+{
+	// The set-up form: the modifier sums and the owner areas are made when the game starts.
+	m_pProvince->SetBuildingLevel(*m_pBuilding, value, false);
+}
+
+int CProvinceDataChange::GetType() const
+{
+	return m_Kind >= 0 && m_Kind < 7 ? Keys().goods[m_Kind] : Keys().none;
+}
+
+int CProvinceDataChange::KindOf(CReader& reader, int key)
+{
+	for (int kind = 0; kind < 7; ++kind)
+		if (reader.IsKey(key, GOODS_KEYS[kind]))
+			return kind;
 	return -1;
 }
 
-// The province operations keep the countries' province lists in step with the province.
-void SetProvinceOwner(CProvince& province, const CCountryTag& tag)
+CFixedPoint CProvinceDataChange::GetCurrent() const
 {
-	province.SetOwner(tag);
+	return m_pProvince->GetMaxProducing().Get(m_Kind);
 }
 
-void SetProvinceController(CProvince& province, const CCountryTag& tag)
+void CProvinceDataChange::Apply(const CFixedPoint& value)
 {
+	m_pProvince->GetCurrentProducing().Set(m_Kind, value);
+	m_pProvince->GetMaxProducing().Set(m_Kind, value);
+}
+
+bool CProvinceTagChange::ReadTag(const CString& text)
+{
+	m_Tag = CCountryDataBase::GetInstance().FindTag(text);
+	return !m_Tag.IsNull();
+}
+
+void CProvinceTagChange::Write(CWriter& writer) const
+{
+	writer.WriteString(GetType(), TagText(m_Tag));
+}
+
+int COwnerChange::GetType() const
+{
+	return Keys().owner;
+}
+
+void COwnerChange::Execute(bool forward)
+{
+	CProvince& province = *m_pProvince;
+	if (forward)
+		m_Saved = province.GetOwner();
+	// The set-up form of the province setters: owner and controller, no consequences of
+	// a change of rule that undoing could not take back.
+	const CCountryTag tag = forward ? m_Tag : m_Saved;
+	province.SetOwner(tag);
 	province.SetController(tag);
 }
 
-void AddProvinceCore(CProvince& province, const CCountryTag& tag)
+int CControllerChange::GetType() const
 {
-	province.AddCore(tag);
+	return Keys().controller;
 }
 
-void RemoveProvinceCore(CProvince& province, const CCountryTag& tag)
-{
-	province.RemoveCore(tag);
-}
-} // namespace
-
-CProvinceHistory::CProvinceHistory() = default;
-
-CProvinceHistory::CProvinceHistory(CProvince* province) : m_pProvince(province)
-{
-}
-
-CProvinceHistory::~CProvinceHistory() = default;
-
-bool CProvinceHistory::IsTagKey(const CString& key)
-{
-	return key == "owner" || key == "controller" || key == "add_core" || key == "remove_core";
-}
-
-int CProvinceHistory::GetStatementCount() const
-{
-	int count = 0;
-	for (const SEntry& entry : m_Entries)
-		count += static_cast<int>(entry.statements.size());
-	return count;
-}
-
-CProvinceHistory::SEntry& CProvinceHistory::EntryFor(const CKyvDate& date)
-{
-	// Files are usually in date order: look from the end for the first entry that is
-	// not later, so that appending needs no walk.
-	auto position = m_Entries.end();
-	while (position != m_Entries.begin() && (position - 1)->date > date)
-		--position;
-	if (position != m_Entries.begin() && (position - 1)->date == date)
-		return *(position - 1);
-	return *m_Entries.insert(position, SEntry{date, {}, {}});
-}
-
-void CProvinceHistory::AddEntry(const CKyvDate& date, const CString& key, const CString& value, int line)
-{
-	EntryFor(date).statements.push_back({key, value, line});
-}
-
-void CProvinceHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
-{
-	if (!m_pProvince || from == to)
-		return;
-	if (from < to)
-	{
-		for (SEntry& entry : m_Entries)
-		{
-			if (entry.date <= from || entry.date > to)
-				continue;
-			entry.saved.resize(entry.statements.size());
-			for (size_t index = 0; index < entry.statements.size(); ++index)
-				Execute(entry.statements[index], entry.saved[index], true);
-		}
-		return;
-	}
-	for (auto entry = m_Entries.rbegin(); entry != m_Entries.rend(); ++entry)
-	{
-		if (entry->date <= to || entry->date > from)
-			continue;
-		entry->saved.resize(entry->statements.size());
-		for (size_t index = entry->statements.size(); index-- > 0;)
-			Execute(entry->statements[index], entry->saved[index], false);
-	}
-}
-
-void CProvinceHistory::Execute(const SStatement& statement, SSaved& saved, bool forward)
+void CControllerChange::Execute(bool forward)
 {
 	CProvince& province = *m_pProvince;
-	const CString& key = statement.key;
-	if (key == "owner")
+	if (!forward)
 	{
-		if (forward)
-		{
-			saved.tag = province.GetOwner();
-			const CCountryTag tag = TagFromText(statement.value);
-			SetProvinceOwner(province, tag);
-			SetProvinceController(province, tag);
-		}
-		else
-		{
-			SetProvinceOwner(province, saved.tag);
-			SetProvinceController(province, saved.tag);
-		}
+		province.SetController(m_Saved);
+		return;
 	}
-	else if (key == "controller")
-	{
-		if (forward)
-		{
-			const CCountryTag tag = TagFromText(statement.value);
-			if (province.GetOwner().IsNull() && !tag.IsNull())
-				LOG_STREAM(LOG_ERROR) << province.GetSelectableName() << "has no owner set when " << tag.GetTag()
-				                      << " is set as controller. \n";
-			saved.tag = province.GetController();
-			SetProvinceController(province, tag);
-		}
-		else
-			SetProvinceController(province, saved.tag);
-	}
-	else if (key == "add_core" || key == "remove_core")
-	{
-		const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(statement.value);
-		if ((key == "add_core") == forward)
-			AddProvinceCore(province, tag);
-		else
-			RemoveProvinceCore(province, tag);
-	}
-	else if (key == "manpower")
-	{
-		if (forward)
-			saved.value = WholePart(province.GetManpower());
-		province.SetManpower(forward ? DecimalFromText(statement.value) : saved.value);
-	}
-	else if (key == "leadership")
-	{
-		if (forward)
-			saved.value = WholePart(province.GetLeadership());
-		province.SetLeadership(forward ? DecimalFromText(statement.value) : saved.value);
-	}
-	else if (key == "revolt_risk")
-	{
-		if (forward)
-			saved.value = WholePart(province.GetRevoltRiskValue());
-		province.SetRevoltRisk(forward ? DecimalFromText(statement.value) : saved.value);
-	}
-	else if (key == "points")
-	{
-		if (forward)
-			saved.value = CFixedPoint(province.GetPoints());
-		province.SetPoints(forward ? DecimalFromText(statement.value).GetRaw() / CFixedPoint::SCALE
-		                           : saved.value.GetRaw() / CFixedPoint::SCALE);
-	}
-	else if (key == "terrain")
-		ExecuteTerrain(statement, saved, forward);
-	else if (const int goods = GoodsIndex(key); goods >= 0)
-	{
-		if (forward)
-			saved.value = province.GetMaxProducing().Get(goods);
-		const CFixedPoint amount = forward ? DecimalFromText(statement.value) : saved.value;
-		province.GetCurrentProducing().Set(goods, amount);
-		province.GetMaxProducing().Set(goods, amount);
-	}
-	else if (key == "revolt")
-	{
-		// The rebels of the named type rise there when the game starts (two regiments).
-		if (forward)
-			province.SetRevolt(CRebelTypeDataBase::GetInstance().Find(statement.value), 2);
-		else
-			province.SetRevolt(nullptr, 0);
-	}
-	else if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key))
-	{
-		const CProvinceBuilding* entry = province.GetBuilding(*building);
-		if (!entry)
-			return;
-		if (forward)
-			saved.value = entry->GetMax();
-		// The set-up form: the modifier sums and the owner areas are made when the game starts.
-		province.SetBuildingLevel(*building, forward ? DecimalFromText(statement.value) : saved.value, false);
-	}
+	if (province.GetOwner().IsNull() && !m_Tag.IsNull())
+		LOG_STREAM(LOG_ERROR) << ProvinceName(&province) << "has no owner set when " << m_Tag.GetTag()
+		                      << " is set as controller. \n";
+	m_Saved = province.GetController();
+	province.SetController(m_Tag);
 }
 
-// The terrain type named goes onto the province's template; a name that names no terrain
-// changes nothing, so that the template always keeps a valid terrain.
-void CProvinceHistory::ExecuteTerrain(const SStatement& statement, SSaved& saved, bool forward)
+int CAddCoreChange::GetType() const
 {
+	return Keys().addCore;
+}
+
+void CAddCoreChange::Execute(bool forward)
+{
+	if (forward)
+	{
+		m_Changed = !m_Tag.IsNull() && !m_pProvince->IsCore(m_Tag);
+		m_pProvince->AddCore(m_Tag);
+	}
+	else if (m_Changed)
+		m_pProvince->RemoveCore(m_Tag);
+}
+
+int CRemoveCoreChange::GetType() const
+{
+	return Keys().removeCore;
+}
+
+void CRemoveCoreChange::Execute(bool forward)
+{
+	if (forward)
+	{
+		// A core the province lacks is reported by the province.
+		m_Changed = m_pProvince->IsCore(m_Tag);
+		m_pProvince->RemoveCore(m_Tag);
+	}
+	else if (m_Changed)
+		m_pProvince->AddCore(m_Tag);
+}
+
+int CTerrainChange::GetType() const
+{
+	return Keys().terrain;
+}
+
+void CTerrainChange::Execute(bool forward)
+{
+	// The template always keeps a valid terrain: an entry without one changes nothing.
 	CProvinceTemplate* provinceTemplate = m_pProvince->GetTemplate();
-	const CMap* map = CMap::GetInstance();
-	if (!provinceTemplate || !map)
+	if (provinceTemplate == nullptr || m_pTerrain == nullptr)
 		return;
 	if (forward)
 	{
-		CTerrain* terrain = map->FindTerrain(statement.value);
-		saved.terrain = terrain ? provinceTemplate->GetTerrain() : nullptr;
-		if (terrain)
-			provinceTemplate->SetTerrain(terrain);
+		m_pSaved = provinceTemplate->GetTerrain();
+		provinceTemplate->SetTerrain(m_pTerrain);
 	}
-	else if (saved.terrain)
-		provinceTemplate->SetTerrain(saved.terrain);
+	else if (m_pSaved != nullptr)
+		provinceTemplate->SetTerrain(m_pSaved);
 }
 
-void CProvinceHistory::ReportProblems(const CString& fileName) const
+void CTerrainChange::Write(CWriter& writer) const
 {
-	const CString name = m_pProvince ? m_pProvince->GetSelectableName() : CString();
-	for (const SEntry& entry : m_Entries)
-		for (const SStatement& statement : entry.statements)
-		{
-			if (!IsKnownKey(statement.key))
-			{
-				LOG_STREAM(LOG_ERROR) << "Unknown History Command ==>'" << statement.key << "'<==  for province: "
-				                      << fileName << "\n";
-				continue;
-			}
-			if (!IsTagKey(statement.key) || !CCountryDataBase::GetInstance().FindTag(statement.value).IsNull())
-				continue;
-			if (statement.key == "owner" && statement.value != "XXX")
-				LOG_STREAM(LOG_ERROR) << "Unknown countrytag for " << statement.value << " owner-change in " << name
-				                      << "\n";
-			else if (statement.key == "controller" && statement.value != "XXX")
-				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for control-change in "
-				                      << name << "\n";
-			else if (statement.key == "add_core")
-				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for add-core in " << name
-				                      << "\n";
-			else if (statement.key == "remove_core")
-				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << statement.value << " for remove-core in " << name
-				                      << "\n";
-		}
+	if (m_pTerrain != nullptr)
+		writer.WriteString(GetType(), m_pTerrain->GetKey());
 }
 
-void CProvinceHistory::Write(CWriter& writer) const
+int CRevoltChange::GetType() const
 {
-	for (const SEntry& entry : m_Entries)
-	{
-		const bool dated = entry.date > CKyvDate::GetNullDate();
-		if (dated)
-		{
-			writer.WriteNamedKey(entry.date.ToString());
-			writer.BeginBlock();
-		}
-		for (const SStatement& statement : entry.statements)
-			writer.WriteString(GetOrAddKeywordId(statement.key), statement.value);
-		if (dated)
-			writer.EndBlock();
-	}
+	return Keys().revolt;
 }
 
-void CProvinceHistory::ReadToken(CReader& reader, int key)
+void CRevoltChange::Execute(bool forward)
 {
-	const CString text = reader.GetKey().GetString();
-	if (LeadingInteger(text) == 0)
+	CProvince& province = *m_pProvince;
+	if (forward)
 	{
-		// An undated statement; a block value is no history statement and is skipped.
-		if (!reader.HasValue())
-			return;
-		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+		m_pSavedType = province.GetRebelType();
+		m_SavedSize = province.GetRebelSize();
+		province.SetRevolt(m_pType, m_Size);
+	}
+	else
+		province.SetRevolt(m_pSavedType, m_SavedSize);
+}
+
+void CRevoltChange::Write(CWriter& writer) const
+{
+	if (m_pType == nullptr)
+		return;
+	writer.WriteKey(GetType());
+	writer.BeginBlock();
+	writer.WriteString(Keys().type, m_pType->GetKey());
+	writer.WriteString(Keys().name, m_Name);
+	writer.WriteString(Keys().leader, m_Leader);
+	writer.WriteInt(Keys().size, m_Size);
+	writer.EndBlock();
+}
+
+void CRevoltChange::ReadToken(CReader& reader, int key)
+{
+	CString text;
+	if (reader.IsKey(key, "type"))
+	{
+		if (reader.ReadString(text))
+			m_pType = CRebelTypeDataBase::GetInstance().Find(text);
+	}
+	else if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "leader"))
+		reader.ReadString(m_Leader);
+	else if (reader.IsKey(key, "size"))
+		reader.ReadInt(m_Size);
+	else
+		reader.SkipBlock();
+}
+
+// The container ------------------------------------------------------------------------------
+
+int CProvinceHistory::OwnerKey()
+{
+	return Keys().owner;
+}
+
+int CProvinceHistory::ControllerKey()
+{
+	return Keys().controller;
+}
+
+int CProvinceHistory::AddCoreKey()
+{
+	return Keys().addCore;
+}
+
+int CProvinceHistory::RemoveCoreKey()
+{
+	return Keys().removeCore;
+}
+
+void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
+{
+	CProvince* province = m_pProvince;
+	CHistoryEntry* entry = nullptr;
+	const auto readValue = [&reader](CProvinceValueChange* change) {
+		CFixedPoint value;
+		reader.ReadFixedPoint(value);
+		change->SetValue(value);
+		return change;
+	};
+	const auto tokenValue = [&reader](CProvinceValueChange* change) {
+		change->SetValue(reader.GetValue().GetFixedPoint());
+		return change;
+	};
+	if (reader.IsKey(key, "manpower"))
+		entry = readValue(new CManpowerChange(province));
+	else if (reader.IsKey(key, "leadership"))
+		entry = readValue(new CLeadershipChange(province));
+	else if (reader.IsKey(key, "revolt_risk"))
+		entry = readValue(new CRevoltRiskChange(province));
+	else if (reader.IsKey(key, "points"))
+		entry = readValue(new CPointsChange(province));
+	else if (reader.IsKey(key, "owner") || reader.IsKey(key, "controller") || reader.IsKey(key, "add_core") ||
+	         reader.IsKey(key, "remove_core"))
+	{
+		CString text;
+		reader.ReadString(text);
+		CProvinceTagChange* change = nullptr;
+		const char* report = nullptr;
+		const bool owner = reader.IsKey(key, "owner");
+		const bool controller = reader.IsKey(key, "controller");
+		if (owner)
+			change = new COwnerChange(province);
+		else if (controller)
+			change = new CControllerChange(province);
+		else if (reader.IsKey(key, "add_core"))
 		{
-			reader.SkipBlock();
-			return;
+			change = new CAddCoreChange(province);
+			report = " for add-core in ";
 		}
-		AddEntry(CKyvDate::GetNullDate(), text, reader.GetValue().GetString(), reader.GetLineNumber());
-		return;
-	}
-	if (!reader.EnterBlock())
-	{
-		CPersistent::ReadToken(reader, key);
-		return;
-	}
-	const CKyvDate date(text);
-	std::vector<SStatement> statements;
-	CLexer& lexer = reader.GetLexer();
-	for (;;)
-	{
-		const CToken& next = reader.PeekToken();
-		if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_FILE))
-			break;
-		lexer.ReadToken();
-		SStatement statement;
-		statement.key = lexer.GetToken().GetString();
-		statement.line = reader.GetLineNumber();
-		if (reader.PeekToken().Is(TOKEN_EQUALS))
+		else
 		{
-			lexer.ReadToken();
-			const CToken& value = reader.PeekToken();
-			if (value.Is(TOKEN_CLOSE_BRACE) || value.Is(TOKEN_END_OF_FILE) || value.Is(TOKEN_OPEN_BRACE))
-			{
-				reader.ReportMalformed();
-				break;
-			}
-			lexer.ReadToken();
-			statement.value = lexer.GetToken().GetString();
+			change = new CRemoveCoreChange(province);
+			report = " for remove-core in ";
 		}
-		statements.push_back(statement);
+		// "XXX" stands for no owner or controller; a core always names a country.
+		const bool nobody = (owner || controller) && text == "XXX";
+		if (!nobody && !change->ReadTag(text))
+		{
+			if (owner)
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag for " << text << " owner-change in "
+				                      << ProvinceName(province) << "\n";
+			else if (controller)
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << text << " for control-change in "
+				                      << ProvinceName(province) << "\n";
+			else
+				LOG_STREAM(LOG_ERROR) << "Unknown countrytag " << text << report << ProvinceName(province) << "\n";
+		}
+		entry = change;
 	}
-	// A nested block is not a history statement: skip to this entry's "}".
-	int depth = 1;
-	while (depth > 0)
+	else if (reader.IsKey(key, "terrain"))
 	{
-		if (!lexer.ReadToken())
-			break;
-		if (lexer.GetToken().Is(TOKEN_OPEN_BRACE))
-			++depth;
-		else if (lexer.GetToken().Is(TOKEN_CLOSE_BRACE))
-			--depth;
+		CString text;
+		reader.ReadString(text);
+		auto* change = new CTerrainChange(province);
+		if (const CMap* map = CMap::GetInstance())
+			change->SetTerrain(map->FindTerrain(text));
+		entry = change;
 	}
-	if (statements.empty())
+	else if (const int kind = CProvinceDataChange::KindOf(reader, key); kind >= 0)
+		entry = tokenValue(new CProvinceDataChange(province, kind));
+	else if (reader.IsKey(key, "revolt"))
+	{
+		auto* change = new CRevoltChange(province);
+		reader.ReadObject(*change);
+		entry = change;
+	}
+	else if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(reader.GetKey().GetString()))
+		entry = tokenValue(new CBuildingChange(province, building));
+	else
+	{
+		LOG_STREAM(LOG_ERROR) << "Unknown History Command ==>'" << reader.GetKey().GetString()
+		                      << "'<==  for province: " << reader.GetFileName() << "\n";
+		reader.SkipBlock();
 		return;
-	SEntry& entry = EntryFor(date);
-	entry.statements.insert(entry.statements.end(), statements.begin(), statements.end());
+	}
+	entry->SetDate(date);
+	AddEntry(entry);
+}
+
+bool CProvinceHistory::FindFirstDate(int type, const CCountryTag& tag, CKyvDate& date) const
+{
+	for (const CHistoryEntry* entry : m_Entries)
+	{
+		if (entry->GetType() != type || (type != Keys().owner && type != Keys().controller &&
+		                                 type != Keys().addCore && type != Keys().removeCore))
+			continue;
+		if (static_cast<const CProvinceTagChange*>(entry)->GetTag().GetIndex() != tag.GetIndex())
+			continue;
+		date = entry->GetDate();
+		return true;
+	}
+	return false;
 }

@@ -122,7 +122,7 @@ void CProvince::Reset()
 	m_Demand.Clear();
 	m_CurrentProducing.Clear();
 	m_MaxProducing.Clear();
-	m_History.Clear();
+	m_History.DeleteAll();
 	m_Manpower = CFixedPoint();
 	m_Leadership = CFixedPoint();
 	NoteCoresMoved();

@@ -597,7 +597,7 @@ private:
 	CFlags m_Flags;
 	CKyvIdler* m_pIdler = nullptr;
 	CString m_Name;   // only for a province without a template
-	CProvinceHistory m_History;
+	CProvinceHistory m_History{this};
 	CList<CTimedModifier*> m_TimedModifiers;   // owned
 	std::vector<CProvince*> m_NearbyProvinces;
 	CGoodsPool m_Pool;

@@ -77,11 +77,6 @@ void RebuildGroups()
 }
 
 // A tag as the history files write it: "XXX" for no country.
-CString HistoryText(const CCountryTag& tag)
-{
-	return CString(tag.IsNull() ? "XXX" : tag.GetTag());
-}
-
 bool IsEnemyOf(const CCountry* country, const CCountryTag& tag)
 {
 	return country && country->IsEnemy(tag);
@@ -225,7 +220,10 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 		// 3. Air units and ships based here that are enemies of the taker leave.
 		RebaseUnitsOnCapture(old, tag);
 		// 4. The change is part of the province's history.
-		m_History.AddEntry(date, CString("controller"), HistoryText(tag));
+		auto* entry = new CControllerChange(this);
+		entry->SetTag(tag);
+		entry->SetDate(date);
+		m_History.AddEntry(entry);
 	}
 
 	// 4. The old controller lets the province go.
@@ -295,7 +293,12 @@ void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool reco
 		return;
 	// 2.
 	if (recordHistory)
-		m_History.AddEntry(date, CString("owner"), HistoryText(tag));
+	{
+		auto* entry = new COwnerChange(this);
+		entry->SetTag(tag);
+		entry->SetDate(date);
+		m_History.AddEntry(entry);
+	}
 	// 3.
 	if (!keepLists)
 	{
@@ -413,7 +416,12 @@ CList<CCountryTag>::CNode* CProvince::AddCore(const CCountryTag& tag, bool recor
 	if (CList<CCountryTag>::CNode* node = m_Cores.Find(tag))
 		return node;
 	if (recordHistory)
-		m_History.AddEntry(CurrentDate(), CString("add_core"), CString(tag.GetTag()));
+	{
+		auto* entry = new CAddCoreChange(this);
+		entry->SetTag(tag);
+		entry->SetDate(CurrentDate());
+		m_History.AddEntry(entry);
+	}
 	CList<CCountryTag>::CNode* node = m_Cores.AddTail(tag);
 	if (CCountry* country = tag.GetCountry())
 		country->AddCoreProvince(m_Id);
@@ -431,7 +439,12 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool recordHistory)
 	// A copy: the caller may pass the very entry of the core list that is removed.
 	const CCountryTag removed = tag;
 	if (recordHistory)
-		m_History.AddEntry(CurrentDate(), CString("remove_core"), CString(removed.GetTag()));
+	{
+		auto* entry = new CRemoveCoreChange(this);
+		entry->SetTag(removed);
+		entry->SetDate(CurrentDate());
+		m_History.AddEntry(entry);
+	}
 	m_Cores.Remove(removed);
 	if (CCountry* country = removed.GetCountry())
 		country->RemoveCoreProvince(m_Id);

@@ -54,24 +54,22 @@ CFixedPoint MilitaryDefine(CDefines::EMilitary key)
 
 CFixedPoint Max(CFixedPoint a, CFixedPoint b) { return a < b ? b : a; }
 
-// The text a history entry stores for a value: the value rounded to three decimals in
-// single precision, as floor((v / 1000 + 0.0005) x 1000).
-CString HistoryValueText(const CFixedPoint& value)
+// The value a history entry stores: the value rounded to three decimals in single
+// precision, as floor((v / 1000 + 0.0005) x 1000).
+CFixedPoint HistoryValue(const CFixedPoint& value)
 {
 	const float whole = static_cast<float>(value.GetRaw()) / 1000.0f + 0.0005f;
-	const auto raw = static_cast<int64_t>(std::floor(whole * 1000.0f));
-	char text[32];
-	const int64_t magnitude = raw < 0 ? -raw : raw;
-	std::snprintf(text, sizeof(text), "%s%lld.%03lld", raw < 0 ? "-" : "", static_cast<long long>(magnitude / 1000),
-	              static_cast<long long>(magnitude % 1000));
-	return CString(text);
+	return CFixedPoint::FromRaw(static_cast<int32_t>(std::floor(whole * 1000.0f)));
 }
 
-void RecordHistory(CProvince& province, const char* key, const CFixedPoint& value)
+template <class TChange>
+void RecordHistory(CProvince& province, const CFixedPoint& value)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const CKyvDate date = state != nullptr ? state->GetCurrentDate() : CKyvDate();
-	province.GetHistory().AddEntry(date, CString(key), HistoryValueText(value));
+	auto* entry = new TChange(&province);
+	entry->SetValue(HistoryValue(value));
+	entry->SetDate(state != nullptr ? state->GetCurrentDate() : CKyvDate());
+	province.GetHistory().AddEntry(entry);
 }
 
 // The month factor of the day length, by month of the northern half.
@@ -134,7 +132,7 @@ void CProvince::SetRevoltRisk(const CFixedPoint& value, bool record)
 {
 	m_RevoltRisk = value < ZERO ? ZERO : value;
 	if (record)
-		RecordHistory(*this, "revolt_risk", m_RevoltRisk);
+		RecordHistory<CRevoltRiskChange>(*this, m_RevoltRisk);
 }
 
 CFixedPoint CProvince::GetEffectiveManpower() const
@@ -150,7 +148,7 @@ void CProvince::SetManpower(const CFixedPoint& value, bool record)
 {
 	m_Manpower = value;
 	if (record)
-		RecordHistory(*this, "manpower", m_Manpower);
+		RecordHistory<CManpowerChange>(*this, m_Manpower);
 }
 
 CFixedPoint CProvince::GetEffectiveLeadership() const
@@ -164,7 +162,7 @@ void CProvince::SetLeadership(const CFixedPoint& value, bool record)
 {
 	m_Leadership = value;
 	if (record)
-		RecordHistory(*this, "leadership", m_Leadership);
+		RecordHistory<CLeadershipChange>(*this, m_Leadership);
 }
 
 CFixedPoint CProvince::GetProduction(int goods) const

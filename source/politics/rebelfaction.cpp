@@ -135,19 +135,10 @@ void ForEachNeighbour(const CProvince& province, F&& visit)
 
 CKyvDate GetControllerDate(const CProvince& province, const CCountryTag& tag)
 {
-	const CString text = TagText(tag);
-	bool found = false;
 	CKyvDate first;
-	for (const CProvinceHistory::SEntry& entry : const_cast<CProvince&>(province).GetHistory().GetEntries())
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
-			if (statement.key == CString("controller") &&
-			    CCountryDataBase::GetInstance().FindTag(statement.value).GetIndex() == tag.GetIndex() &&
-			    (!found || entry.date < first))
-			{
-				first = entry.date;
-				found = true;
-			}
-	return found ? first : CKyvDate("1.1.1");
+	if (const_cast<CProvince&>(province).GetHistory().FindFirstDate(CProvinceHistory::ControllerKey(), tag, first))
+		return first;
+	return CKyvDate("1.1.1");
 }
 
 int64_t CRebelFaction::GetMovementEvaluations()

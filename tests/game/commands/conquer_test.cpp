@@ -209,7 +209,7 @@ TEST_F(ConquerCommand, ABlockReadThroughTheFactoryHandsTheProvinceOver)
 	EXPECT_TRUE(germany.GetControlledProvinces().Contains(m_Conquered));
 	EXPECT_FALSE(france.GetOwnedProvinces().Contains(m_Conquered));
 	EXPECT_FALSE(france.GetControlledProvinces().Contains(m_Conquered));
-	EXPECT_EQ(province.GetHistory().GetStatementCount(), 2) << "owner and controller are history";
+	EXPECT_EQ(province.GetHistory().GetCount(), 2) << "owner and controller are history";
 
 	// GER's two areas merged through 12; the groups were rebuilt around the new areas.
 	EXPECT_EQ(Areas("GER"), 1);

@@ -6,6 +6,8 @@
 
 #include "../../common/tempfolder.h"
 #include "../map/areatesthelpers.h"
+#include "../history/historytext.h"
+#include "history/provincehistory.h"
 
 #include "defs/directorysettings.h"
 #include "log/logsinks.h"
@@ -354,8 +356,7 @@ TEST(CountryTag, ChangeTagMovesUnitsProvincesAndCores)
 	CCountry& country = AreaTest::CountryOf('G');
 	const CCountryTag germany = AreaTest::TagOf('G');
 	const CCountryTag italy = AreaTest::TagOf('I');
-	world.Province(1).GetHistory().AddEntry(CKyvDate("1920.5.1"), "owner", "GER");
-	world.Province(1).GetHistory().AddEntry(CKyvDate("1921.6.1"), "controller", "GER");
+	ReadHistoryText(world.Province(1).GetHistory(), "1920.5.1 = { owner = GER } 1921.6.1 = { controller = GER }");
 	world.Province(1).AddCore(germany);
 	CUnit unit(GetKeywordId("division"));
 	unit.SetLocation(2);
@@ -373,16 +374,13 @@ TEST(CountryTag, ChangeTagMovesUnitsProvincesAndCores)
 	EXPECT_TRUE(world.Province(1).IsCore(italy));
 	EXPECT_TRUE(world.Province(1).IsCore(germany)) << "the old core stays";
 	// The new entries carry the old entries' dates.
-	std::vector<std::string> entries;
-	for (const CProvinceHistory::SEntry& entry : world.Province(1).GetHistory().GetEntries())
-		for (const CProvinceHistory::SStatement& statement : entry.statements)
-			entries.push_back(entry.date.ToString().GetStdString() + " " + statement.key.GetStdString() + "=" +
-			                  statement.value.GetStdString());
-	const auto has = [&entries](const std::string& text) {
-		return std::find(entries.begin(), entries.end(), text) != entries.end();
-	};
-	EXPECT_TRUE(has("1920.5.1.0 owner=ITA")) << ::testing::PrintToString(entries);
-	EXPECT_TRUE(has("1921.6.1.0 controller=ITA")) << ::testing::PrintToString(entries);
+	const CProvinceHistory& history = world.Province(1).GetHistory();
+	CKyvDate owned;
+	CKyvDate controlled;
+	ASSERT_TRUE(history.FindFirstDate(CProvinceHistory::OwnerKey(), italy, owned));
+	ASSERT_TRUE(history.FindFirstDate(CProvinceHistory::ControllerKey(), italy, controlled));
+	EXPECT_EQ(owned, CKyvDate("1920.5.1"));
+	EXPECT_EQ(controlled, CKyvDate("1921.6.1"));
 	country.RemoveUnit(&unit);
 	country.ChangeTag(germany);
 }

@@ -1,5 +1,6 @@
 #include "history/historymanager.h"
 #include "history/provincehistory.h"
+#include "history/countryhistory.h"
 
 #include "country/country.h"
 #include "country/countrysetup.h"
@@ -89,11 +90,11 @@ TEST_F(HistoryManagerTest, DatedEntriesRunUpToTheDateAndUndoBackwards)
 	history.Load(Provinces(), m_Folders);
 	ASSERT_TRUE(history.IsLoaded());
 	// Read in any order, kept in ascending date order.
-	const auto& entries = history.GetProvinceHistory(1)->GetEntries();
-	ASSERT_EQ(entries.size(), 3u);
-	EXPECT_EQ(entries[0].date, CKyvDate::GetNullDate());
-	EXPECT_EQ(entries[1].date, CKyvDate("1936.1.1"));
-	EXPECT_EQ(entries[2].date, CKyvDate("1940.6.25"));
+	std::vector<CKyvDate> dates;
+	for (const CHistoryEntry* entry : history.GetProvinceHistory(1)->GetEntries())
+		dates.push_back(entry->GetDate());
+	EXPECT_EQ(dates, (std::vector<CKyvDate>{CKyvDate::GetNullDate(), CKyvDate::GetNullDate(), CKyvDate::GetNullDate(),
+	                                         CKyvDate("1936.1.1"), CKyvDate("1940.6.25")}));
 
 	const CKyvDate start("1936.1.1");
 	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
@@ -221,28 +222,6 @@ TEST_F(HistoryManagerTest, BadStatementsAreReported)
 	EXPECT_TRUE(Province(1).GetCores().IsEmpty());
 	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
 	EXPECT_TRUE(Province(1).GetController().IsNull());
-}
-
-// Written history reads back as the same entries, undated ones included.
-TEST(ProvinceHistory, WriteAndReadBack)
-{
-	CProvinceHistory history;
-	history.AddEntry(CKyvDate("1938.3.12"), "owner", "GER");
-	history.AddEntry(CKyvDate::GetNullDate(), "owner", "AUS");
-	history.AddEntry(CKyvDate::GetNullDate(), "add_core", "AUS");
-	history.AddEntry(CKyvDate("1938.3.12"), "controller", "GER");
-	const std::string text = WrittenText([&](CWriter& writer) { history.Write(writer); });
-	CProvinceHistory read;
-	CMemorySource source(text);
-	read.ReadBlock(source.Reader());
-	EXPECT_NE(text.find("1938.3.12.0"), std::string::npos) << text;
-	ASSERT_EQ(read.GetEntries().size(), 2u);
-	for (size_t index = 0; index < 2; ++index)
-	{
-		EXPECT_EQ(read.GetEntries()[index].date, history.GetEntries()[index].date);
-		EXPECT_EQ(read.GetEntries()[index].statements, history.GetEntries()[index].statements);
-	}
-	EXPECT_EQ(read.GetEntries()[0].statements.size(), 2u);
 }
 
 // The sample world after start-up history: every land province with a history file

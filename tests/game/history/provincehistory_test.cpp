@@ -7,6 +7,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "../../common/logcapture.h"
+#include "historytext.h"
 #include "country/country.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
@@ -14,6 +15,7 @@
 #include "map/ownerarea.h"
 #include "map/provincetemplate.h"
 #include "map/terrain.h"
+#include "politics/rebeltype.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +64,7 @@ protected:
 }  // namespace
 
 // Each statement, dated after the start: run forwards it sets its value; run back it
-// puts what it saved, cut to a whole number where the value is a manpower, leadership
-// or revolt risk.
+// puts back exactly what it found (manpower, leadership and revolt risk too).
 TEST_F(ProvinceHistoryTest, StatementsChangeTheProvinceAndAreUndone)
 {
 	struct SCase
@@ -77,11 +78,11 @@ TEST_F(ProvinceHistoryTest, StatementsChangeTheProvinceAndAreUndone)
 	};
 	const SCase cases[] = {
 	    {"manpower", "2.5", [](CProvince& p) { p.SetManpower(CFixedPoint::FromRaw(3700)); },
-	     [](CProvince& p) { return p.GetManpower().GetRaw(); }, 2500, 3000},
+	     [](CProvince& p) { return p.GetManpower().GetRaw(); }, 2500, 3700},
 	    {"leadership", "1.25", [](CProvince& p) { p.SetLeadership(CFixedPoint::FromRaw(800)); },
-	     [](CProvince& p) { return p.GetLeadership().GetRaw(); }, 1250, 0},
+	     [](CProvince& p) { return p.GetLeadership().GetRaw(); }, 1250, 800},
 	    {"revolt_risk", "4", [](CProvince& p) { p.SetRevoltRisk(CFixedPoint::FromRaw(2600)); },
-	     [](CProvince& p) { return p.GetRevoltRiskValue().GetRaw(); }, 4000, 2000},
+	     [](CProvince& p) { return p.GetRevoltRiskValue().GetRaw(); }, 4000, 2600},
 	    {"points", "4.9", [](CProvince& p) { p.SetPoints(7); }, [](CProvince& p) { return p.GetPoints(); }, 4, 7},
 	    {"metal", "5",
 	     [](CProvince& p) {
@@ -118,7 +119,7 @@ TEST_F(ProvinceHistoryTest, StatementsChangeTheProvinceAndAreUndone)
 		const int forward = c.forward == -1 ? mountain : c.forward;
 		const int backward = c.backward == -1 ? plains : c.backward;
 		CProvinceHistory history(&hamburg);
-		history.AddEntry(later, c.key, c.value);
+		AddStatement(history, later, c.key, c.value);
 		history.ExecuteRange(start, later);
 		EXPECT_EQ(c.read(hamburg), forward);
 		history.ExecuteRange(later, start);
@@ -137,9 +138,9 @@ TEST_F(ProvinceHistoryTest, StatementsThatDoNotApplyChangeNothing)
 	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
 	const CKyvDate later("1950.1.1");
 	CProvinceHistory history(&berlin);
-	history.AddEntry(later, "naval_base", "2");
-	history.AddEntry(later, "terrain", "swampland");
-	history.AddEntry(later, "revolt", "communists");
+	AddStatement(history, later, "naval_base", "2");
+	AddStatement(history, later, "terrain", "swampland");
+	AddStatement(history, later, "revolt", "communists");
 	CLogCapture log;
 	history.ExecuteRange(start, later);
 	EXPECT_EQ(MaxLevel(berlin, "naval_base"), 0);
@@ -205,4 +206,126 @@ TEST_F(ProvinceHistoryTest, TheSampleStartsWithItsBuildingsAndOwnerAreas)
 	// a German area too.
 	EXPECT_EQ(Province(HAMBURG).GetOwnerArea(), Province(BERLIN).GetOwnerArea());
 	EXPECT_EQ(Province(MINSK).GetOwnerArea()->GetControllerTag(), CCountryDataBase::GetInstance().FindTag("GER"));
+}
+
+namespace
+{
+// What a province history can change, as text, so that a state can be compared whole.
+std::string Snapshot(CProvince& province)
+{
+	std::string text = "owner " + std::string(province.GetOwner().GetTag()) + " controller " +
+	                   province.GetController().GetTag() + " cores";
+	for (const CCountryTag& tag : province.GetCores())
+		text += std::string(" ") + tag.GetTag();
+	const auto raw = [](const CFixedPoint& value) { return std::to_string(value.GetRaw()); };
+	text += " manpower " + raw(province.GetManpower()) + " leadership " + raw(province.GetLeadership()) +
+	        " risk " + raw(province.GetRevoltRiskValue()) + " points " + std::to_string(province.GetPoints());
+	for (const char* key : {"infrastructure", "naval_base", "industry"})
+		if (const CBuilding* building = CBuildingDataBase::GetInstance().FindBuilding(key))
+			text += std::string(" ") + key + " " + raw(province.GetBuilding(*building)->GetMax());
+	text += " terrain " + province.GetTerrain()->GetKey().GetStdString();
+	for (int goods = 0; goods < 7; ++goods)
+		text += " goods " + raw(province.GetCurrentProducing().Get(goods)) + "/" +
+		        raw(province.GetMaxProducing().Get(goods));
+	text += " rebels " + std::string(province.GetRebelType() ? province.GetRebelType()->GetKey().GetCharPtr() : "-") +
+	        " " + std::to_string(province.GetRebelSize());
+	return text;
+}
+
+// Every statement kind, undated and dated, with values that change Hamburg.
+const char* const EVERY_STATEMENT =
+    "manpower = 2.5\n"
+    "1938.1.1 = { owner = FRA controller = ITA add_core = FRA remove_core = GER add_core = GER\n"
+    "             leadership = 1.25 revolt_risk = 3.5 points = 4.9 manpower = 0.333 }\n"
+    "1939.1.1 = { infrastructure = 3 naval_base = 5 industry = 2 terrain = mountain\n"
+    "             supplies = 1 fuel = 2 money = 3 crude_oil = 4 metal = 5 energy = 6 rare_materials = 7\n"
+    "             revolt = { type = irredentists name = \"Red Guard\" leader = \"Kurt\" size = 3 odd = 1 } }\n";
+}  // namespace
+
+// Running forward to a date sets every kind; running back restores the state found, to
+// the thousandth; and the history written and read back writes the same text.
+TEST_F(ProvinceHistoryTest, EveryStatementRunsBothWaysExactlyAndWritesBack)
+{
+	CProvince& hamburg = Province(HAMBURG);
+	hamburg.SetManpower(CFixedPoint::FromRaw(3700));
+	hamburg.SetLeadership(CFixedPoint::FromRaw(420));
+	hamburg.SetRevoltRisk(CFixedPoint::FromRaw(1100));
+	CProvinceHistory history(&hamburg);
+	CLogCapture log;
+	ReadHistoryText(history, EVERY_STATEMENT);
+	EXPECT_EQ(log.GetAllText(LOG_ERROR).GetStdString(), "");
+	EXPECT_EQ(history.GetCount(), 22);
+
+	const std::string before = Snapshot(hamburg);
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	history.ExecuteRange(start, CKyvDate("1938.6.1"));
+	const std::string middle = Snapshot(hamburg);
+	EXPECT_EQ(hamburg.GetOwner(), CCountryDataBase::GetInstance().FindTag("FRA"));
+	EXPECT_EQ(hamburg.GetController(), CCountryDataBase::GetInstance().FindTag("ITA"));
+	EXPECT_TRUE(hamburg.IsCore(CCountryDataBase::GetInstance().FindTag("FRA")));
+	EXPECT_EQ(hamburg.GetManpower().GetRaw(), 333);
+	EXPECT_EQ(hamburg.GetPoints(), 4);
+	history.ExecuteRange(CKyvDate("1938.6.1"), CKyvDate("1950.1.1"));
+	EXPECT_EQ(MaxLevel(hamburg, "naval_base"), 5000);
+	EXPECT_EQ(hamburg.GetTerrain()->GetKey(), CString("mountain"));
+	EXPECT_EQ(hamburg.GetCurrentProducing().Get(CGoodsPool::_RARE_MATERIALS_).GetRaw(), 7000);
+	ASSERT_NE(hamburg.GetRebelType(), nullptr);
+	EXPECT_EQ(hamburg.GetRebelType()->GetKey(), CString("irredentists"));
+	EXPECT_EQ(hamburg.GetRebelSize(), 3);
+	history.ExecuteRange(CKyvDate("1950.1.1"), CKyvDate("1938.6.1"));
+	EXPECT_EQ(Snapshot(hamburg), middle);
+	history.ExecuteRange(CKyvDate("1938.6.1"), start);
+	EXPECT_EQ(Snapshot(hamburg), before);
+
+	const std::string text = HistoryText(history);
+	for (const char* part : {"manpower=2.500", "owner=\"FRA\"", "terrain=\"mountain\"", "revolt=", "\"Red Guard\"",
+	                         "rare_materials=7.000", "1939.1.1.0="})
+		EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+	EXPECT_EQ(text.find("odd"), std::string::npos);
+	CProvinceHistory again(&hamburg);
+	ReadHistoryText(again, text);
+	EXPECT_EQ(again.GetCount(), history.GetCount());
+	EXPECT_EQ(HistoryText(again), text);
+}
+
+// Bad statements are reported with the file and province and read on; an unknown key's
+// block is skipped whole; "XXX" is no owner and silent.
+TEST_F(ProvinceHistoryTest, BadStatementsAreReportedAndSkippedWhole)
+{
+	CProvince& hamburg = Province(HAMBURG);
+	const std::string name = hamburg.GetTemplate()->GetName().GetStdString();
+	CProvinceHistory history(&hamburg);
+	CLogCapture log;
+	ReadHistoryText(history,
+	                "owner = ZZZ controller = QQQ add_core = XXX remove_core = YYY owner = XXX\n"
+	                "bogus = { owner = FRA 1940.1.1 = { manpower = 9 } }\n"
+	                "1940.1.1 = { frobnicate = 3 terrain = swampland manpower = 1 revolt = { type = nobody } }\n",
+	                "13 - Hamburg.txt");
+	const std::string errors = log.GetAllText(LOG_ERROR).GetStdString();
+	for (const std::string& line :
+	     {"Unknown countrytag for ZZZ owner-change in " + name, "Unknown countrytag QQQ for control-change in " + name,
+	      "Unknown countrytag XXX for add-core in " + name, "Unknown countrytag YYY for remove-core in " + name,
+	      std::string("Unknown History Command ==>'bogus'<==  for province: 13 - Hamburg.txt"),
+	      std::string("Unknown History Command ==>'frobnicate'<==  for province: 13 - Hamburg.txt")})
+		EXPECT_NE(errors.find(line + "\n"), std::string::npos) << line << " in\n" << errors;
+	EXPECT_EQ(errors.find("XXX owner-change"), std::string::npos);
+	EXPECT_EQ(errors.find("swampland"), std::string::npos);
+	EXPECT_EQ(errors.find("nobody"), std::string::npos);
+	// Five tag entries, a terrain without terrain, manpower, a revolt without type.
+	EXPECT_EQ(history.GetCount(), 8);
+	EXPECT_EQ(HistoryText(history).find("terrain"), std::string::npos);
+	EXPECT_EQ(HistoryText(history).find("revolt"), std::string::npos);
+
+	// A controller on a province without an owner: reported on each forward run (the
+	// running game then keeps an unowned province uncontrolled).
+	CProvinceHistory control(&hamburg);
+	ReadHistoryText(control, "1940.1.1 = { owner = XXX controller = GER }");
+	const CKyvDate start = GetCurrentGameState()->GetCurrentDate();
+	CLogCapture run;
+	control.ExecuteRange(start, CKyvDate("1941.1.1"));
+	EXPECT_TRUE(hamburg.GetOwner().IsNull());
+	EXPECT_NE(run.GetAllText(LOG_ERROR).GetStdString().find(name + "has no owner set when GER is set as controller. "),
+	          std::string::npos);
+	control.ExecuteRange(CKyvDate("1941.1.1"), start);
+	EXPECT_EQ(hamburg.GetOwner(), CCountryDataBase::GetInstance().FindTag("GER"));
 }

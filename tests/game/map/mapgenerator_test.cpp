@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -502,8 +503,22 @@ TEST_F(MapGeneratorTest, CommittedSampleMapMatchesTheGenerator)
 	EXPECT_EQ(compared, 13);
 }
 
-// One province history file: its statements in order.
+// One province history file: its undated statements in order (a block value as its
+// tokens joined by blanks; dated blocks left out).
 using SStatements = std::vector<std::pair<std::string, std::string>>;
+
+std::string ReadBlockValue(std::istringstream& in)
+{
+	std::string value = "{";
+	std::string token;
+	int depth = 1;
+	while (depth > 0 && in >> token)
+	{
+		depth += token == "{" ? 1 : token == "}" ? -1 : 0;
+		value += " " + token;
+	}
+	return value;
+}
 
 SStatements ReadStatements(const std::string& path)
 {
@@ -513,6 +528,10 @@ SStatements ReadStatements(const std::string& path)
 	while (in >> key >> equals >> value)
 	{
 		EXPECT_EQ(equals, "=") << path;
+		if (value == "{")
+			value = ReadBlockValue(in);
+		if (std::isdigit(static_cast<unsigned char>(key[0])))
+			continue;
 		statements.emplace_back(key, value);
 	}
 	return statements;
@@ -531,10 +550,13 @@ std::map<int, SStatements> CheckHistoryFolder(const std::filesystem::path& histo
 	const std::set<std::string> furtherKeys = {"add_core", "infrastructure", "naval_base", "air_base", "revolt_risk", "leadership", "revolt"};
 	std::map<int, SStatements> provinces;
 	std::set<std::string> tags;
-	for (const auto& entry : std::filesystem::directory_iterator(history / "provinces"))
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(history / "provinces"))
 	{
 		const std::string name = entry.path().filename().string();
 		const int id = std::atoi(name.c_str());
+		// A folder of province files, and a file the game skips (no province has id 0).
+		if (entry.is_directory() || (id == 0 && name.rfind("0 - ", 0) == 0))
+			continue;
 		EXPECT_TRUE(land.count(id)) << name;
 		const SStatements statements = ReadStatements(entry.path().string());
 		if (statements.size() < 3)
@@ -600,19 +622,22 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 	// Two risings the game starts with: irredentists in Provence, claimed by Italy, and
 	// reactionaries in Vorkuta; each names a type of the rebel types file.
 	const SStatements provence = {{"owner", "FRA"},    {"controller", "FRA"},     {"add_core", "FRA"},
-	                              {"add_core", "ITA"}, {"infrastructure", "5"}, {"revolt", "irredentists"}};
+	                              {"add_core", "ITA"}, {"infrastructure", "5"}, {"revolt", "{ type = irredentists size = 2 }"}};
 	EXPECT_EQ(provinces.at(10), provence);
 	const SStatements vorkuta = {{"owner", "SOV"},
 	                             {"controller", "SOV"},
 	                             {"add_core", "SOV"},
 	                             {"infrastructure", "2"},
-	                             {"revolt", "reactionaries"}};
+	                             {"revolt", "{ type = reactionaries size = 2 }"}};
 	EXPECT_EQ(provinces.at(31), vorkuta);
 	const std::string rebelTypes = ReadAll(DATA_FOLDER + "/common/rebel_types.txt");
 	for (const auto& [id, statements] : provinces)
 		for (const auto& [key, value] : statements)
 			if (key == "revolt")
-				EXPECT_NE(rebelTypes.find("\n" + value + " = {"), std::string::npos) << id << ": " << value;
+			{
+				const std::string type = value.substr(value.find("type = ") + 7, value.find(" size") - value.find("type = ") - 7);
+				EXPECT_NE(rebelTypes.find("\n" + type + " = {"), std::string::npos) << id << ": " << value;
+			}
 	// The description's own infrastructure stands: Berlin 9, and no second line.
 	const SStatements& berlin = provinces.at(14);
 	EXPECT_EQ(std::count(berlin.begin(), berlin.end(), std::pair<std::string, std::string>{"infrastructure", "9"}), 1);

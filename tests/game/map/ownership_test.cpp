@@ -141,7 +141,7 @@ TEST_F(Ownership, ACaptureByAnEnemyCostsBuildingsUnlessSpared)
 		const bool lost = c.level < 3;
 		EXPECT_EQ(world.Province(2).GetCurrentProducing().Get(CGoodsPool::_MONEY_).GetRaw(), lost ? 0 : 5000);
 		EXPECT_EQ(world.Province(2).GetCurrentProducing().Get(CGoodsPool::_SUPPLIES_).GetRaw(), 5000);
-		EXPECT_EQ(world.Province(2).GetHistory().GetStatementCount(), 1) << "the capture is history";
+		EXPECT_EQ(world.Province(2).GetHistory().GetCount(), 1) << "the capture is history";
 	}
 }
 
@@ -199,7 +199,7 @@ TEST_F(Ownership, CoresAreListedOnceAndAMissingOneIsReported)
 	CList<CCountryTag>::CNode* first = province.AddCore(TagOf('G'), true);
 	EXPECT_EQ(province.AddCore(TagOf('G'), true), first);
 	EXPECT_EQ(province.GetCores().GetSize(), 1);
-	EXPECT_EQ(province.GetHistory().GetStatementCount(), 1) << "no second history entry";
+	EXPECT_EQ(province.GetHistory().GetCount(), 1) << "no second history entry";
 	EXPECT_TRUE(province.IsCore(TagOf('G')));
 	EXPECT_EQ(CountryOf('G').GetCoreProvinces().GetSize(), 1);
 
@@ -209,7 +209,7 @@ TEST_F(Ownership, CoresAreListedOnceAndAMissingOneIsReported)
 	province.RemoveCore(TagOf('G'), true);
 	EXPECT_FALSE(province.IsCore(TagOf('G')));
 	EXPECT_TRUE(CountryOf('G').GetCoreProvinces().IsEmpty());
-	EXPECT_EQ(province.GetHistory().GetStatementCount(), 2);
+	EXPECT_EQ(province.GetHistory().GetCount(), 2);
 }
 
 TEST_F(Ownership, OwnerAndControllerTogetherMoveTheCountriesLists)

@@ -16,6 +16,7 @@
 #include "files/token.h"
 #include "files/writer.h"
 #include "map/province.h"
+#include "../history/historytext.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,9 @@ TEST_F(ProvinceSave, BlocksRoundTripByteForByte)
 		a.SetOutOfSupplyDays(3);
 		a.SetLastConvoyAttack(CKyvDate("1938.5.1.12"));
 		a.GetFlags().SetFlag("bridge_blown");
-		a.GetHistory().AddEntry(CKyvDate("1936.1.1"), "owner", "GER");
-		a.GetHistory().AddEntry(CKyvDate("1936.1.1"), "add_core", "GER");
-		a.GetHistory().AddEntry(CKyvDate("1939.9.1"), "controller", "FRA");
+		AddStatement(a.GetHistory(), CKyvDate("1936.1.1"), "owner", "GER");
+		AddStatement(a.GetHistory(), CKyvDate("1936.1.1"), "add_core", "GER");
+		AddStatement(a.GetHistory(), CKyvDate("1939.9.1"), "controller", "FRA");
 		a.GetPool().Set(CGoodsPool::_SUPPLIES_, CFixedPoint(12));
 		a.GetMaxProducing().Set(CGoodsPool::_METAL_, CFixedPoint::FromRaw(4250));
 		a.GetDrawn().Set(CGoodsPool::_FUEL_, CFixedPoint(1));

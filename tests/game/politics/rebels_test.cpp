@@ -17,6 +17,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../history/historytext.h"
 
 #include <gtest/gtest.h>
 
@@ -365,9 +366,9 @@ TEST_F(Rebels, ANationFactionEndsWhenItsCountryIsGoneAndFriendsGetTheirProvinces
 TEST_F(Rebels, TheRebelControlDateIsTheFirstControllerEntryOfTheRebels)
 {
 	EXPECT_EQ(GetControllerDate(Province(3), TagOf('R')), CKyvDate("1.1.1"));
-	Province(3).GetHistory().AddEntry(CKyvDate("1936.5.1"), CString("controller"), CString("REB"));
-	Province(3).GetHistory().AddEntry(CKyvDate("1936.7.1"), CString("controller"), CString("FRA"));
-	Province(3).GetHistory().AddEntry(CKyvDate("1936.9.1"), CString("controller"), CString("REB"));
+	AddStatement(Province(3).GetHistory(), CKyvDate("1936.5.1"), "controller", "REB");
+	AddStatement(Province(3).GetHistory(), CKyvDate("1936.7.1"), "controller", "FRA");
+	AddStatement(Province(3).GetHistory(), CKyvDate("1936.9.1"), "controller", "REB");
 	EXPECT_EQ(GetControllerDate(Province(3), TagOf('R')), CKyvDate("1936.5.1")) << "taken, lost and taken again";
 }
 
@@ -384,7 +385,7 @@ TEST_F(Rebels, TheDefectionWalkStopsAtTheFirstProvinceStillWaiting)
 	{
 		Province(id).AddCore(TagOf('G'));
 		Province(id).SetController(TagOf('R'));
-		Province(id).GetHistory().AddEntry(CKyvDate(date), CString("controller"), CString("REB"));
+		AddStatement(Province(id).GetHistory(), CKyvDate(date), "controller", "REB");
 		faction->OnSiegeWon(id);
 	}
 	EXPECT_EQ(faction->GetDefectionTag(Province(2)), TagOf('G'));
