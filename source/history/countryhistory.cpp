@@ -187,7 +187,7 @@ void CCountryHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 			reader.ReadObject(*leader);
 			if (leader->GetId() == 0)
 				leader->AssignLeaderId();
-			entry->SetLeader(leader);
+			entry->TakeLeader(leader);
 		}
 		else
 			entry->SetLeaderId(static_cast<unsigned>(reader.GetValue().GetInt()));
@@ -489,6 +489,15 @@ void CCategoryChange::Execute(bool forward)
 void CCategoryChange::Write(CWriter& writer) const
 {
 	writer.WriteFixedPoint(m_pCategory->GetKeywordId(), m_Value);
+}
+
+CLeaderChange::~CLeaderChange()
+{
+	if (!m_Owned || m_pLeader == nullptr)
+		return;
+	if (m_pCountry != nullptr)
+		m_pCountry->RemoveLeader(m_pLeader);
+	delete m_pLeader;
 }
 
 CLeader* CLeaderChange::GetLeader() const

@@ -178,7 +178,17 @@ class CLeaderChange : public CCountryHistoryEntry
 {
 public:
 	explicit CLeaderChange(CCountry* country) : CCountryHistoryEntry(country) {}
+	// A leader that the entry read from its block is the entry's: it leaves the country's
+	// leaders and is deleted with the entry.
+	~CLeaderChange() override;
+	CLeaderChange(const CLeaderChange&) = delete;
+	CLeaderChange& operator=(const CLeaderChange&) = delete;
 	void SetLeader(CLeader* leader) { m_pLeader = leader; }
+	void TakeLeader(CLeader* leader)
+	{
+		m_pLeader = leader;
+		m_Owned = true;
+	}
 	// A recorded entry names its leader by id.
 	void SetLeaderId(unsigned id) { m_LeaderId = id; }
 	CLeader* GetLeader() const;
@@ -190,6 +200,7 @@ public:
 private:
 	CLeader* m_pLeader = nullptr;
 	unsigned m_LeaderId = 0;
+	bool m_Owned = false;
 };
 
 // The four flag entries: a flag name set or cleared on the country's or the game's flags.
