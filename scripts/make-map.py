@@ -1033,6 +1033,73 @@ def write_game_folder(model, out, countries, source):
         write_text(defines_path, text)
 
 
+# ---------------------------------------------------------------------------------------
+# Sample history beyond the start: dated province changes, a province file one folder
+# down, and the wars of the history folder. Everything dated here lies after the start
+# date (1936.1.1) or repeats what the country files say, so the world at the start stays
+# as the owners and countries give it; moving the start date later shows the changes.
+
+# Province id -> dated statements appended to its file: every kind of province statement.
+SAMPLE_PROVINCE_CHANGES = {
+    21: ("1938.6.1 = { manpower = 4.5 leadership = 0.75 revolt_risk = 1.5 points = 3 }\n"
+         "1939.4.7 = { industry = 3 infrastructure = 9 supplies = 2 fuel = 1 money = 1.5 crude_oil = 0.5\n"
+         "             metal = 3 energy = 4 rare_materials = 1 }\n"
+         "1940.6.10 = { add_core = FRA controller = GER }\n"
+         "1941.2.1 = { revolt = { type = separatists name = \"Roman Front\" leader = \"Aldo Ferri\" size = 1 } }\n"
+         "1943.9.8 = { owner = GER remove_core = FRA terrain = hills }\n"),
+}
+# Province id -> the folder (inside provinces/) its file is written to.
+SAMPLE_PROVINCE_FOLDERS = {1: "british isles"}
+# The wars of history: one running at the start date (the German-Soviet war that the
+# German country file declares on 1935.6.1), one fought and ended before it.
+SAMPLE_WARS = {
+    "eastern_war.txt": ('name = "The Eastern War"\n'
+                        "1935.6.1 = { add_attacker = GER add_defender = SOV }\n"
+                        "1941.6.22 = { limited_war = no }\n"),
+    "alpine_incident.txt": ('name = "The Alpine Incident"\n'
+                            "limited_war = yes\n"
+                            "1934.3.1 = { add_attacker = ITA add_defender = FRA }\n"
+                            "1934.11.1 = { rem_attacker = ITA rem_defender = FRA }\n"),
+}
+
+
+def write_sample_history_extras(history):
+    """Adds the sample's dated province changes, moves the files of SAMPLE_PROVINCE_FOLDERS
+    one folder down and writes the wars folder."""
+    provinces_dir = os.path.join(history, "provinces")
+    for name in sorted(os.listdir(provinces_dir)):
+        path = os.path.join(provinces_dir, name)
+        pid = int(name.split(" ", 1)[0]) if name[0].isdigit() else 0
+        if pid in SAMPLE_PROVINCE_CHANGES:
+            with open(path, "rb") as source:
+                text = source.read().decode("latin-1")
+            write_text(path, text + SAMPLE_PROVINCE_CHANGES[pid])
+        if pid in SAMPLE_PROVINCE_FOLDERS:
+            folder = os.path.join(provinces_dir, SAMPLE_PROVINCE_FOLDERS[pid])
+            os.makedirs(folder, exist_ok=True)
+            os.replace(path, os.path.join(folder, name))
+    wars_dir = os.path.join(history, "wars")
+    if os.path.isdir(wars_dir):
+        shutil.rmtree(wars_dir)
+    os.makedirs(wars_dir)
+    for name, text in sorted(SAMPLE_WARS.items()):
+        write_text(os.path.join(wars_dir, name), text)
+
+
+def give_generated_dated_history(model):
+    """Dated province changes for a generated world, after the start date so that the
+    world at the start stays as owners and buildings give it: every land province with
+    an owner gets a block of manpower, leadership and points in 1938 and one of
+    infrastructure, goods and revolt risk in 1940, about ten statements a file in all."""
+    for p in model.provinces[1:]:
+        if p.kind != "land" or not p.owner:
+            continue
+        p.history.append(("1938.%d.1" % (p.id % 12 + 1), "{ manpower = %d.%d leadership = 0.%d points = %d }" % (
+            p.id % 5, p.id % 10, p.id % 9 + 1, p.id % 4)))
+        p.history.append(("1940.%d.1" % (p.id % 12 + 1), "{ infrastructure = %d metal = %d energy = %d revolt_risk = %d }" % (
+            p.id % 6 + 3, p.id % 3, p.id % 4, p.id % 3)))
+
+
 def main(argv=None):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -1067,6 +1134,7 @@ def main(argv=None):
             except ValueError as error:
                 parser.error(str(error))
             give_generated_buildings(model)
+            give_generated_dated_history(model)
         write_game_folder(model, args.game, countries, os.path.join(here, "..", "data"))
         print("%d provinces, %d countries, %d x %d pixels -> %s" % (
             len(model.provinces) - 1, len(countries) if countries else 6, model.width, model.height, args.game))
@@ -1083,14 +1151,15 @@ def main(argv=None):
             history = os.path.join(args.out, "history")
     write_history_folder(model, history, oob_files=SAMPLE_OOB_FILES, country_history=SAMPLE_COUNTRY_HISTORY,
                          governments=SAMPLE_GOVERNMENTS)
-    write_sample_diplomacy_and_wars(history)
+    if not args.provinces:
+        write_sample_history_extras(history)
+    write_sample_diplomacy(history)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
 
 
-# The sample's diplomacy (history/diplomacy) and the war the sample starts with
-# (history/wars): every kind of relation, one of them ending, all but the war dated
-# after the start date so that the start is the same.
+# The sample's diplomacy (history/diplomacy): every kind of relation, two of them ending,
+# all dated after the start date so that the start is the same.
 SAMPLE_DIPLOMACY = {
     "axis.txt": ("# The axis powers.\n"
                  "alliance = { first = GER second = ITA start_date = 1936.10.25 end_date = 1943.9.8 }\n"
@@ -1101,14 +1170,11 @@ SAMPLE_DIPLOMACY = {
                   "our_power = 3 their_power = 2 balance = 1.5 }\n"
                   "guarantee = { first = ENG second = FRA start_date = 1939.3.31 }\n"),
 }
-SAMPLE_WARS = {
-    "eastern_war.txt": 'name = "The Eastern War"\n1935.6.1 = { add_attacker = GER add_defender = SOV }\n',
-}
 
 
-def write_sample_diplomacy_and_wars(history):
-    """history/diplomacy and history/wars of the sample."""
-    for folder, files in (("diplomacy", SAMPLE_DIPLOMACY), ("wars", SAMPLE_WARS)):
+def write_sample_diplomacy(history):
+    """history/diplomacy of the sample."""
+    for folder, files in (("diplomacy", SAMPLE_DIPLOMACY),):
         path = os.path.join(history, folder)
         if os.path.isdir(path):
             shutil.rmtree(path)

@@ -4,7 +4,9 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "core/exception.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
+#include "files/writer.h"
 #include "files/reader.h"
 #include "files/token.h"
 #include "log/logstream.h"
@@ -18,146 +20,160 @@
 
 namespace
 {
-// A key that starts like a date ("1938.3.1"): a digit, or a minus sign and a digit.
-bool IsDateKey(const CString& text)
+int KeyOf(const char* text)
 {
-	const char* p = text.GetCharPtr();
-	if (*p == '-')
-		++p;
-	return *p >= '0' && *p <= '9';
+	return GetOrAddKeywordId(text);
 }
 
-// The trait of a key read as the statement's value; null when it names no valid trait.
-CTrait* ReadTrait(CReader& reader)
+// A land leader whose rank changes gives up the command the old rank fitted.
+void LeaveCommandOnRankChange(CLeader& leader, int oldRank, int newRank)
 {
-	CString key;
-	if (!reader.ReadString(key))
-		return nullptr;
-	CTrait* trait = CTraitDataBase::GetInstance().GetTraitByName(key);
-	return trait->IsValid() ? trait : nullptr;
+	if (leader.IsLand() && leader.GetUnit() != nullptr && oldRank != newRank)
+		leader.SetUnit(nullptr);
 }
 }  // namespace
 
-CLeaderHistory::~CLeaderHistory() = default;
-
-void CLeaderHistory::AddEntry(const SEntry& entry)
+int CLeaderHistoryEntry::GetType() const
 {
-	auto it = std::upper_bound(m_Entries.begin(), m_Entries.end(), entry.date,
-	                           [](const CKyvDate& date, const SEntry& other) { return date < other.date; });
-	m_Entries.insert(it, entry);
+	static const int type = KeyOf("leader");
+	return type;
 }
 
-void CLeaderHistory::ReadToken(CReader& reader, int)
+int CRankChange::GetType() const
 {
-	const CString text = reader.GetKey().GetString();
-	if (!IsDateKey(text))
+	static const int type = KeyOf("rank");
+	return type;
+}
+
+void CRankChange::Execute(bool forward)
+{
+	if (m_pLeader == nullptr)
+		return;
+	const int before = m_pLeader->GetRank();
+	if (forward)
+		m_Saved = before;
+	const int after = forward ? m_Rank : m_Saved;
+	m_pLeader->SetRank(after);
+	LeaveCommandOnRankChange(*m_pLeader, before, after);
+}
+
+void CRankChange::Write(CWriter& writer) const
+{
+	writer.WriteInt(GetType(), m_Rank);
+}
+
+int CLoyaltyChange::GetType() const
+{
+	static const int type = KeyOf("loyalty");
+	return type;
+}
+
+void CLoyaltyChange::Execute(bool forward)
+{
+	if (m_pLeader == nullptr)
+		return;
+	if (forward)
+		m_Saved = m_pLeader->GetLoyalty();
+	m_pLeader->SetLoyalty(forward ? m_Loyalty : m_Saved);
+}
+
+void CLoyaltyChange::Write(CWriter& writer) const
+{
+	writer.WriteFixedPoint(GetType(), m_Loyalty);
+}
+
+int CSkillChange::GetType() const
+{
+	static const int type = KeyOf("skill");
+	return type;
+}
+
+void CSkillChange::Write(CWriter& writer) const
+{
+	writer.WriteInt(GetType(), m_Skill.GetRaw() / CFixedPoint::SCALE);
+}
+
+int CAddTraitEntry::GetType() const
+{
+	static const int type = KeyOf("add_trait");
+	return type;
+}
+
+void CAddTraitEntry::Execute(bool forward)
+{
+	if (m_pLeader == nullptr)
+		return;
+	if (forward)
+		m_pLeader->AddTrait(m_pTrait);
+	else
+		m_pLeader->RemoveTrait(m_pTrait);
+}
+
+void CAddTraitEntry::Write(CWriter& writer) const
+{
+	writer.WriteKeyword(GetType(), GetOrAddKeywordId(m_pTrait->GetKey()));
+}
+
+int CRemoveTraitEntry::GetType() const
+{
+	static const int type = KeyOf("remove_trait");
+	return type;
+}
+
+void CRemoveTraitEntry::Execute(bool forward)
+{
+	if (m_pLeader == nullptr)
+		return;
+	if (forward)
+		m_Removed = m_pLeader->RemoveTrait(m_pTrait);
+	else if (m_Removed)
 	{
-		ReadStatement(reader, CKyvDate::GetNullDate());
-		return;
+		m_pLeader->AddTrait(m_pTrait);
+		m_Removed = false;
 	}
-	if (!reader.EnterBlock())
-		return;
-	const CKyvDate date(text);
-	while (reader.ReadNextInBlock())
-		ReadStatement(reader, date);
 }
 
-void CLeaderHistory::ReadStatement(CReader& reader, const CKyvDate& date)
+void CRemoveTraitEntry::Write(CWriter& writer) const
 {
-	SEntry entry;
-	entry.date = date;
-	const int key = reader.GetKey().GetId();
+	writer.WriteKeyword(GetType(), GetOrAddKeywordId(m_pTrait->GetKey()));
+}
+
+void CLeaderHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
+{
+	CHistoryEntry* entry = nullptr;
 	if (reader.IsKey(key, "rank"))
 	{
-		entry.kind = ENTRY_RANK;
-		if (!reader.ReadInt(entry.rank))
-			return;
+		int rank = 0;
+		if (reader.ReadInt(rank))
+			entry = new CRankChange(m_pOwner, rank);
 	}
-	else if (reader.IsKey(key, "skill") || reader.IsKey(key, "loyalty"))
+	else if (reader.IsKey(key, "loyalty") || reader.IsKey(key, "skill"))
 	{
-		entry.kind = reader.IsKey(key, "skill") ? ENTRY_SKILL : ENTRY_LOYALTY;
-		if (!reader.ReadFixedPoint(entry.value))
-			return;
+		CFixedPoint value;
+		if (reader.ReadFixedPoint(value))
+			entry = reader.IsKey(key, "skill") ? static_cast<CHistoryEntry*>(new CSkillChange(m_pOwner, value))
+			                                   : static_cast<CHistoryEntry*>(new CLoyaltyChange(m_pOwner, value));
 	}
 	else if (reader.IsKey(key, "add_trait") || reader.IsKey(key, "remove_trait"))
 	{
-		entry.kind = reader.IsKey(key, "add_trait") ? ENTRY_ADD_TRAIT : ENTRY_REMOVE_TRAIT;
-		entry.trait = ReadTrait(reader);
-		if (entry.trait == nullptr)
-			return;
+		CString name;
+		CTrait* trait = reader.ReadString(name) ? CTraitDataBase::GetInstance().GetTraitByName(name) : nullptr;
+		if (trait != nullptr && trait->IsValid())
+			entry = reader.IsKey(key, "add_trait") ? static_cast<CHistoryEntry*>(new CAddTraitEntry(m_pOwner, trait))
+			                                       : static_cast<CHistoryEntry*>(new CRemoveTraitEntry(m_pOwner, trait));
 	}
-	else
-	{
-		CPersistent::ReadToken(reader, key);
+	if (entry == nullptr)
 		return;
-	}
+	entry->SetDate(date);
 	AddEntry(entry);
-}
-
-void CLeaderHistory::Execute(SEntry& entry)
-{
-	CLeader& leader = *m_pOwner;
-	switch (entry.kind)
-	{
-	case ENTRY_RANK:
-		entry.oldRank = leader.GetRank();
-		leader.SetRank(entry.rank);
-		// A land leader who changes rank gives up the unit the old rank fitted.
-		if (leader.IsLand() && leader.GetUnit() != nullptr && entry.oldRank != entry.rank)
-			leader.SetUnit(nullptr);
-		break;
-	case ENTRY_SKILL: break;
-	case ENTRY_LOYALTY:
-		entry.oldValue = leader.GetLoyalty();
-		leader.SetLoyalty(entry.value);
-		break;
-	case ENTRY_ADD_TRAIT: leader.AddTrait(entry.trait); break;
-	case ENTRY_REMOVE_TRAIT: entry.removed = leader.RemoveTrait(entry.trait); break;
-	}
-}
-
-void CLeaderHistory::Undo(SEntry& entry)
-{
-	CLeader& leader = *m_pOwner;
-	switch (entry.kind)
-	{
-	case ENTRY_RANK:
-		leader.SetRank(entry.oldRank);
-		if (leader.IsLand() && leader.GetUnit() != nullptr && entry.oldRank != entry.rank)
-			leader.SetUnit(nullptr);
-		break;
-	case ENTRY_SKILL: break;
-	case ENTRY_LOYALTY: leader.SetLoyalty(entry.oldValue); break;
-	case ENTRY_ADD_TRAIT: leader.RemoveTrait(entry.trait); break;
-	case ENTRY_REMOVE_TRAIT:
-		if (entry.removed)
-			leader.AddTrait(entry.trait);
-		entry.removed = false;
-		break;
-	}
-}
-
-void CLeaderHistory::ExecuteRange(const CKyvDate& from, const CKyvDate& to)
-{
-	if (m_pOwner == nullptr || from == to)
-		return;
-	if (from < to)
-	{
-		for (SEntry& entry : m_Entries)
-			if (from < entry.date && !(to < entry.date))
-				Execute(entry);
-		return;
-	}
-	for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
-		if (to < it->date && !(from < it->date))
-			Undo(*it);
 }
 
 CKyvDate CLeaderHistory::GetFirstRankDate() const
 {
-	for (const SEntry& entry : m_Entries)
-		if (entry.kind == ENTRY_RANK)
-			return entry.date;
+	static const int rank = KeyOf("rank");
+	for (const CHistoryEntry* entry : m_Entries)
+		if (entry->GetType() == rank)
+			return entry->GetDate();
 	return CKyvDate::GetNullDate();
 }
 

@@ -19,72 +19,117 @@
 
 #include "core/fixedpoint.h"
 #include "core/string.h"
-#include "files/persistent.h"
+#include "history/historyentry.h"
 #include "history/historymanager.h"
 #include "text/kyvdate.h"
-
-#include <vector>
 
 class CCountry;
 class CLeader;
 class CTrait;
 
-class CLeaderHistory : public CPersistent
+// An entry that changes a leader.
+class CLeaderHistoryEntry : public CHistoryEntry
 {
 public:
-	enum EKind : int
-	{
-		ENTRY_RANK,
-		ENTRY_SKILL,
-		ENTRY_LOYALTY,
-		ENTRY_ADD_TRAIT,
-		ENTRY_REMOVE_TRAIT,
-	};
-	struct SEntry
-	{
-		CKyvDate date;
-		EKind kind = ENTRY_RANK;
-		int rank = 0;                 // ENTRY_RANK
-		CFixedPoint value;            // ENTRY_SKILL, ENTRY_LOYALTY
-		CTrait* trait = nullptr;      // ENTRY_ADD_TRAIT, ENTRY_REMOVE_TRAIT (not owned)
-		// What executing replaced, for undoing: the old rank or loyalty, and whether a
-		// removed trait was there to remove.
-		int oldRank = 0;
-		CFixedPoint oldValue;
-		bool removed = false;
-	};
+	// The keyword id of "leader": the kind of every leader entry's base.
+	int GetType() const override;
+	CLeader* GetLeader() const { return m_pLeader; }
 
+protected:
+	explicit CLeaderHistoryEntry(CLeader* leader) : m_pLeader(leader) {}
+	CLeader* m_pLeader;
+};
+
+// The rank; a land leader whose rank changes either way leaves his unit.
+class CRankChange : public CLeaderHistoryEntry
+{
+public:
+	CRankChange(CLeader* leader, int rank) : CLeaderHistoryEntry(leader), m_Rank(rank) {}
+	int GetType() const override;
+	int GetRank() const { return m_Rank; }
+	void Execute(bool forward) override;
+	void Write(CWriter& writer) const override;
+
+private:
+	int m_Rank;
+	int m_Saved = 0;
+};
+
+class CLoyaltyChange : public CLeaderHistoryEntry
+{
+public:
+	CLoyaltyChange(CLeader* leader, const CFixedPoint& loyalty) : CLeaderHistoryEntry(leader), m_Loyalty(loyalty) {}
+	int GetType() const override;
+	void Execute(bool forward) override;
+	void Write(CWriter& writer) const override;
+
+private:
+	CFixedPoint m_Loyalty;
+	CFixedPoint m_Saved;
+};
+
+// A skill is read and written back (as its whole part) and changes nothing: the
+// leader's own "skill" gives his skill, and experience raises it in play.
+class CSkillChange : public CLeaderHistoryEntry
+{
+public:
+	CSkillChange(CLeader* leader, const CFixedPoint& skill) : CLeaderHistoryEntry(leader), m_Skill(skill) {}
+	int GetType() const override;
+	void Execute(bool) override {}
+	void Write(CWriter& writer) const override;
+
+private:
+	CFixedPoint m_Skill;
+};
+
+// Gains a trait (a second time when he has it); undoing removes one occurrence.
+class CAddTraitEntry : public CLeaderHistoryEntry
+{
+public:
+	CAddTraitEntry(CLeader* leader, CTrait* trait) : CLeaderHistoryEntry(leader), m_pTrait(trait) {}
+	int GetType() const override;
+	CTrait* GetTrait() const { return m_pTrait; }
+	void Execute(bool forward) override;
+	void Write(CWriter& writer) const override;
+
+private:
+	CTrait* m_pTrait;
+};
+
+// Loses a trait; undoing gives it back only when the forward step took one.
+class CRemoveTraitEntry : public CLeaderHistoryEntry
+{
+public:
+	CRemoveTraitEntry(CLeader* leader, CTrait* trait) : CLeaderHistoryEntry(leader), m_pTrait(trait) {}
+	int GetType() const override;
+	CTrait* GetTrait() const { return m_pTrait; }
+	void Execute(bool forward) override;
+	void Write(CWriter& writer) const override;
+
+private:
+	CTrait* m_pTrait;
+	bool m_Removed = false;
+};
+
+class CLeaderHistory : public CHistoryContainer
+{
+public:
 	// A history that executes on its owner (not owned; null: executing does nothing).
 	explicit CLeaderHistory(CLeader* owner = nullptr) : m_pOwner(owner) {}
-	~CLeaderHistory() override;
-	CLeaderHistory(const CLeaderHistory&) = delete;
-	CLeaderHistory& operator=(const CLeaderHistory&) = delete;
 
 	CLeader* GetOwner() const { return m_pOwner; }
-	void Clear() { m_Entries.clear(); }
-	bool IsEmpty() const { return m_Entries.empty(); }
-	const std::vector<SEntry>& GetEntries() const { return m_Entries; }
-	// Inserts after every entry that is not later.
-	void AddEntry(const SEntry& entry);
+	bool GetType() const override { return true; }
 
-	// Dated blocks ("year.month.day = { ... }") and bare statements (the date "1.1.1").
-	void ReadToken(CReader& reader, int key) override;
+	// "rank" (whole number), "loyalty" and "skill" (decimals), "add_trait" and
+	// "remove_trait" (trait keys; a key of no valid trait makes no entry); other keys
+	// are passed over silently.
+	void ReadEntry(const CKyvDate& date, CReader& reader, int key) override;
 
-	// Runs the entries dated after "from" up to and including "to" when from is earlier;
-	// undoes, latest first, those dated after "to" up to and including "from" when from
-	// is later; nothing when they are equal.
-	void ExecuteRange(const CKyvDate& from, const CKyvDate& to);
 	// The date of the first rank entry; the empty date "1.1.1" when there is none.
 	CKyvDate GetFirstRankDate() const;
 
 private:
-	// One statement (key text and its value) under a date.
-	void ReadStatement(CReader& reader, const CKyvDate& date);
-	void Execute(SEntry& entry);
-	void Undo(SEntry& entry);
-
 	CLeader* m_pOwner;
-	std::vector<SEntry> m_Entries;
 };
 
 // Deletes every registered leader with an id from 1 up to the leader id counter (each

@@ -3,6 +3,7 @@
 // gives, and the war score.
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
 #include "actiontesthelpers.h"
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -446,4 +448,62 @@ TEST_F(Wars, WarScore)
 	EXPECT_EQ(empty->GetWarScore(e, f), 0);
 	empty->RemoveDefender(g, false);
 	EXPECT_EQ(empty->GetWarScore(TagOf('S'), g), 0);
+}
+
+// A war file: side changes naming no country are reported with the war's name and kept
+// with the empty tag, which executing passes over; every entry also joins the shared
+// listing, which forgets the entries a war destroys.
+TEST_F(Wars, WarFilesReportUnknownTagsAndNeverSeatThePlaceholder)
+{
+	CTempFolder folder;
+	const std::filesystem::path wars = std::filesystem::path(folder.GetPath()) / "Wars";
+	std::filesystem::create_directories(wars);
+	std::ofstream(wars / "winter.txt") << "name = \"Winter War\"\n"
+	                                      "1939.11.30 = { add_attacker = SOV add_defender = ZZZ add_attacker = QQQ }\n"
+	                                      "1940.3.13 = { rem_defender = YYY rem_attacker = WWW limited_war = yes "
+	                                      "odd = { add_attacker = GER } }\n";
+	std::ofstream(wars / "border.txt") << "1938.7.29 = { add_attacker = GER add_defender = FRA }\n";
+	CHistoryManager::SFolders folders;
+	folders.base = CString(folder.GetPath().c_str());
+
+	CWarHistory shared(nullptr);
+	CWarHistory::SetShared(&shared);
+	CCapturedLog log;
+	std::vector<CWar*> loaded = LoadWarFiles(folders);
+	ASSERT_EQ(loaded.size(), 2u);
+	EXPECT_TRUE(log.Has(LOG_SETUP, "History loaded for #" + (wars / "winter.txt").string() + " entries = 7"));
+	EXPECT_TRUE(log.Has(LOG_SETUP, "History loaded for #" + (wars / "border.txt").string() + " entries = 2"));
+	// The war's current name is that of the moment of reading: none yet.
+	for (const char* line : {"Unknown countrytag for ZZZ add_defender in \n", "Unknown countrytag for QQQ add_attacker in \n",
+	                         "Unknown countrytag for YYY rem_defender in \n", "Unknown countrytag for WWW rem_attacker in \n"})
+		EXPECT_NE(log.GetAllText(LOG_ERROR).GetStdString().find(line), std::string::npos) << line;
+	EXPECT_EQ(shared.GetCount(), 9);
+	CWar* winter = loaded[1];
+	EXPECT_EQ(winter->GetStartDate(), CKyvDate("1939.11.30"));
+
+	// Forward: the placeholder joins neither side, so the war has no defender.
+	shared.ExecuteRange(CKyvDate::GetHistoryStart(), CKyvDate("1940.1.1"));
+	EXPECT_EQ(winter->GetName(), CString("Winter War"));
+	EXPECT_EQ(Sides(*winter), "SOV v ");
+	EXPECT_FALSE(winter->IsActive());
+	EXPECT_EQ(Sides(*loaded[0]), "GER v FRA");
+	shared.ExecuteRange(CKyvDate("1940.1.1"), CKyvDate("1941.1.1"));
+	EXPECT_TRUE(winter->IsLimited());
+	shared.ExecuteRange(CKyvDate("1941.1.1"), CKyvDate::GetHistoryStart());
+	EXPECT_EQ(Sides(*winter), " v ");
+	EXPECT_EQ(Sides(*loaded[0]), " v ");
+	EXPECT_FALSE(winter->IsLimited());
+	EXPECT_EQ(winter->GetName(), CString());
+
+	// Dropping a war's future takes those entries out of the listing too; so does the
+	// war's end.
+	m_Environment.m_Date = CKyvDate("1940.1.1");
+	winter->DiscardFutureHistory();
+	EXPECT_EQ(winter->GetHistory().GetCount(), 4);
+	EXPECT_EQ(shared.GetCount(), 6);
+	delete loaded[0];
+	EXPECT_EQ(shared.GetCount(), 4);
+	delete winter;
+	EXPECT_TRUE(shared.IsEmpty());
+	CWarHistory::SetShared(nullptr);
 }

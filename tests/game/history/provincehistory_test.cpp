@@ -9,6 +9,7 @@
 #include "../../common/logcapture.h"
 #include "historytext.h"
 #include "country/country.h"
+#include "history/historymanager.h"
 #include "history/provincehistory.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -328,4 +329,35 @@ TEST_F(ProvinceHistoryTest, BadStatementsAreReportedAndSkippedWhole)
 	          std::string::npos);
 	control.ExecuteRange(CKyvDate("1941.1.1"), start);
 	EXPECT_EQ(hamburg.GetOwner(), CCountryDataBase::GetInstance().FindTag("GER"));
+}
+
+// The sample's history moves Rome through every kind of change after the start; the
+// start date moved later and back again leaves Rome exactly as it started. Scotland's
+// file lies one folder down and is read all the same.
+TEST_F(ProvinceHistoryTest, TheSampleMovesToALaterDateAndBackExactly)
+{
+	constexpr int ROME = 21;
+	constexpr int SCOTLAND = 1;
+	CHistoryManager& manager = CHistoryManager::GetInstance();
+	ASSERT_TRUE(manager.IsLoaded());
+	const CProvinceHistory* scotland = manager.GetProvinceHistory(SCOTLAND);
+	ASSERT_NE(scotland, nullptr);
+	EXPECT_GE(scotland->GetCount(), 3);
+	EXPECT_EQ(Province(SCOTLAND).GetOwner(), CCountryDataBase::GetInstance().FindTag("ENG"));
+
+	CProvince& rome = Province(ROME);
+	const std::string start = Snapshot(rome);
+	const CKyvDate startDate = manager.GetExecutedTo();
+	CProvinceHistory& history = const_cast<CProvinceHistory&>(*manager.GetProvinceHistory(ROME));
+	history.ExecuteRange(startDate, CKyvDate("1944.1.1"));
+	EXPECT_EQ(rome.GetOwner(), CCountryDataBase::GetInstance().FindTag("GER"));
+	EXPECT_EQ(rome.GetTerrain()->GetKey(), CString("hills"));
+	EXPECT_EQ(MaxLevel(rome, "industry"), 3000);
+	EXPECT_EQ(rome.GetManpower().GetRaw(), 4500);
+	ASSERT_NE(rome.GetRebelType(), nullptr);
+	EXPECT_EQ(rome.GetRebelType()->GetKey(), CString("separatists"));
+	history.ExecuteRange(CKyvDate("1944.1.1"), CKyvDate("1939.1.1"));
+	history.ExecuteRange(CKyvDate("1939.1.1"), CKyvDate("1941.1.1"));
+	history.ExecuteRange(CKyvDate("1941.1.1"), startDate);
+	EXPECT_EQ(Snapshot(rome), start);
 }

@@ -872,8 +872,10 @@ protected:
 		ASSERT_TRUE(m_pMap && m_pMap->IsLoaded());
 
 		const std::regex holder(R"(^\s*(owner|controller)\s*=\s*"?([A-Z]{3}))");
-		for (const auto& file : fs::directory_iterator(data + "/history/provinces"))
+		for (const auto& file : fs::recursive_directory_iterator(data + "/history/provinces"))
 		{
+			if (!file.is_regular_file())
+				continue;
 			const std::string name = file.path().filename().string();
 			CProvince* province = m_pMap->FindProvince(std::atoi(name.c_str()));
 			ASSERT_NE(province, nullptr) << name;

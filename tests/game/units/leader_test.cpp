@@ -338,8 +338,8 @@ TEST_F(LeaderTest, HistoryRunsForwardsAndBackwards)
 	const CLeaderHistory& history = leader->GetHistory();
 	EXPECT_EQ(history.GetOwner(), leader.get());
 	// The unknown trait makes no entry; entries are in date order.
-	ASSERT_EQ(history.GetEntries().size(), 7u);
-	EXPECT_EQ(history.GetEntries()[1].date, CKyvDate("1937.1.1"));
+	ASSERT_EQ(history.GetCount(), 7);
+	EXPECT_EQ((*++history.GetEntries().begin())->GetDate(), CKyvDate("1937.1.1"));
 	EXPECT_EQ(leader->GetActivationDate(), CKyvDate::GetNullDate());
 
 	leader->GetHistory().ExecuteRange(CKyvDate::GetHistoryStart(), CKyvDate("1938.6.1"));
@@ -538,4 +538,40 @@ TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 	germany->m_active_leaders.RemoveAll();
 	// Nothing of the sample stays behind for other tests.
 	UseSampleCountries();
+}
+
+// A leader history written and read back writes the same text (the undated entries
+// bare, a skill as its whole part); a trait he has already is gained a second time and
+// undone once; a rank entry takes a land leader from his command, not an admiral.
+TEST_F(LeaderCommandTest, HistoryWritesBackAndRankEntriesEndALandCommand)
+{
+	auto general = Read("type = land rank = 1 add_trait = old_guard history = { skill = 2.5 rank = 1 "
+	                    "1938.3.1 = { rank = 3 loyalty = 0.5 add_trait = old_guard } 1939.1.1 = { remove_trait = old_guard } }");
+	const std::string text = WrittenText([&](CWriter& writer) { general->GetHistory().Write(writer); });
+	EXPECT_EQ(text.rfind("skill=2\nrank=1\n1938.3.1.0=\n{\nrank=3\n}\n", 0), 0u) << text;
+	CLeaderHistory again(general.get());
+	CMemorySource source(text);
+	again.ReadBlock(source.Reader());
+	EXPECT_EQ(WrittenText([&](CWriter& writer) { again.Write(writer); }), text);
+
+	CArmy army;
+	general->SetUnit(&army);
+	const CFixedPoint loyalty = general->GetLoyalty();
+	general->GetHistory().ExecuteRange(CKyvDate("1937.1.1"), CKyvDate("1938.6.1"));
+	EXPECT_EQ(general->GetTraits().GetSize(), 2);
+	EXPECT_EQ(general->GetUnit(), nullptr);
+	general->GetHistory().ExecuteRange(CKyvDate("1938.6.1"), CKyvDate("1940.1.1"));
+	EXPECT_EQ(general->GetTraits().GetSize(), 1);
+	general->GetHistory().ExecuteRange(CKyvDate("1940.1.1"), CKyvDate("1937.1.1"));
+	EXPECT_EQ(general->GetTraits().GetSize(), 1);
+	EXPECT_EQ(general->GetRank(), 1);
+	EXPECT_EQ(general->GetLoyalty(), loyalty);
+
+	CNavy navy;
+	auto admiral = Read("type = sea rank = 1 history = { 1938.3.1 = { rank = 2 } }");
+	admiral->SetUnit(&navy);
+	admiral->GetHistory().ExecuteRange(CKyvDate("1937.1.1"), CKyvDate("1938.6.1"));
+	EXPECT_EQ(admiral->GetRank(), 2);
+	EXPECT_EQ(admiral->GetUnit(), &navy);
+	admiral->SetUnit(nullptr);
 }
