@@ -668,14 +668,28 @@ def give_generated_buildings(model):
 # Dated statements of the sample countries' histories, after the capital and the
 # order-of-battle file: decisions taken and dropped, faction joins and a war's start.
 SAMPLE_COUNTRY_HISTORY = {
-    "GER": ("# Decisions, the faction and the war with the Soviet Union, as the history records them.\n"
+    "GER": ("# Decisions and the faction, as the history records them (the war with the Soviet Union\n"
+            "# is in wars/).\n"
             "1935.3.16 = { decision = rearmament }\n"
-            "1935.6.1 = { war = SOV }\n"
             "1935.9.1 = { decision = four_year_plan decision = anti_comintern_pact }\n"
             "1935.11.1 = { remove_decision = four_year_plan }\n"
             "1935.12.1 = { join_faction = axis }\n"),
     "ENG": ("# Decisions as the history records them.\n"
-            "1935.5.1 = { decision = entente_cordiale }\n"),
+            "1935.5.1 = { decision = entente_cordiale }\n"
+            "# After the start date, every kind of statement a country history knows (the\n"
+            "# start-date choice of the front end runs them).\n"
+            "1936.3.7 = { set_country_flag = \"rhineland_watch\" neutrality = 70 dissent = 1.5 }\n"
+            "1936.6.1 = { ideology = social_democrat national_unity = 75 threat = 5 nukes = 1 }\n"
+            "1936.6.1 = { officers = 2000 officers_ratio = 1.1 alignment = { x = 5 y = -5 } }\n"
+            "1936.9.1 = { organization = { social_conservative = 20 social_democrat = 10 } }\n"
+            "1936.9.1 = { popularity = { social_conservative = 40 market_liberal = 15 } }\n"
+            "1937.1.1 = { historical_friend = FRA historical_friend = XXX set_global_flag = \"eng_history\" }\n"
+            "1937.1.1 = { assembly_lines = 1 industry_theory = 2.5 economic_law = war_economy }\n"
+            "1937.5.28 = { head_of_government = 2003 military_government = FRA }\n"
+            "1938.9.30 = { clr_country_flag = \"rhineland_watch\" clr_global_flag = \"eng_history\" }\n"
+            "1939.9.3 = { neutrality = 20 remove_decision = entente_cordiale government_in_exile = no }\n"
+            "1940.5.10 = { government = constitutional_monarchy leave_faction = allies }\n"
+            "1941.1.1 = { join_faction = allies capital = 2 }\n"),
     "SOV": ("# The Soviet Union founds the comintern.\n"
             "1935.8.1 = { join_faction = comintern }\n"),
 }
@@ -1139,8 +1153,34 @@ def main(argv=None):
                          governments=SAMPLE_GOVERNMENTS)
     if not args.provinces:
         write_sample_history_extras(history)
+    write_sample_diplomacy(history)
     print("%d provinces, %d x %d pixels -> %s" % (len(model.provinces) - 1, model.width, model.height, args.out))
     return 0
+
+
+# The sample's diplomacy (history/diplomacy): every kind of relation, two of them ending,
+# all dated after the start date so that the start is the same.
+SAMPLE_DIPLOMACY = {
+    "axis.txt": ("# The axis powers.\n"
+                 "alliance = { first = GER second = ITA start_date = 1936.10.25 end_date = 1943.9.8 }\n"
+                 "vassal = { first = GER second = ITA start_date = 1943.9.12 }\n"
+                 "casus_belli = { first = GER second = FRA start_date = 1938.1.1 }\n"),
+    "pacts.txt": ("# A pact with the powers along its border and their balance, and a guarantee.\n"
+                  "nap = { first = GER second = SOV start_date = 1939.8.23 end_date = 1941.6.22 "
+                  "our_power = 3 their_power = 2 balance = 1.5 }\n"
+                  "guarantee = { first = ENG second = FRA start_date = 1939.3.31 }\n"),
+}
+
+
+def write_sample_diplomacy(history):
+    """history/diplomacy of the sample."""
+    for folder, files in (("diplomacy", SAMPLE_DIPLOMACY),):
+        path = os.path.join(history, folder)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        os.makedirs(path)
+        for name, text in files.items():
+            write_text(os.path.join(path, name), text)
 
 
 if __name__ == "__main__":

@@ -442,7 +442,7 @@ void CCountry::Reset()
 	DeleteAll(m_timed_modifiers);
 	DeleteAll(m_fog_removals);
 	m_active_leaders.RemoveAll();
-	m_history.Clear();
+	m_history.DeleteAll();
 
 	m_last_mission_cancel = CKyvDate();
 	m_last_election = CKyvDate();
@@ -744,9 +744,11 @@ void CCountry::LeaveFaction(bool record)
 	m_faction = environment.GetNullFaction();
 	if (record)
 	{
-		CFactionLeave entry(left, environment.GetFactionKey(left));
-		entry.SetDate(environment.GetCurrentDate());
-		m_history.AddFactionLeave(entry);
+		// The entry names the faction left, so that a save keeps it (executing a leave
+		// takes the country out of whatever faction it is in, whichever it names).
+		auto* entry = new CFactionLeave(this);
+		entry->SetFaction(left);
+		m_history.Record(entry, environment.GetCurrentDate());
 	}
 	RecalculateModifiers();
 	UpdateRules();

@@ -501,6 +501,10 @@ public:
 	const std::vector<int>& GetCategoryDecay() const { return m_category_decay; }
 	const std::vector<int>& GetSliderLocks() const { return m_slider_locks; }
 	const CList<CCountryTag>& GetHistoricalFriends() const { return m_historical_friends; }
+	CList<CCountryTag>& AccessHistoricalFriends() { return m_historical_friends; }
+	// The officers ratio that the country's history sets ("officers_ratio").
+	const CFixedPoint& GetHistoryOfficersRatio() const { return m_history_officers_ratio; }
+	void SetHistoryOfficersRatio(const CFixedPoint& ratio) { m_history_officers_ratio = ratio; }
 	const CList<CMinister*>& GetPossibleMinisters() const { return m_possible_ministers; }
 	CList<CMinister*>& AccessPossibleMinisters() { return m_possible_ministers; }
 	const CList<CMinister*>& GetHistoricalMinisters() const { return m_historical_ministers; }
@@ -702,8 +706,6 @@ public:
 	void SetGovernment(CGovernment* government, bool record);
 	// record adds a dated "ideology" entry.
 	void SetRulingIdeology(CIdeology* ideology, bool record);
-	// A dated statement appended to the history.
-	void AddHistoryEntry(const CString& key, const CString& value, const CKyvDate& date);
 	// Takes over the other history's entries; the other is left empty, so that no entry
 	// is held by two countries.
 	void CopyHistoryFrom(CCountryHistory& other);
@@ -981,9 +983,6 @@ public:
 	// The starting relation toward a country as the AI script gives it (whole points);
 	// 25 when the script fails or gives no number.
 	int GenerateStartingRelation(const CCountryTag& other) const;
-	// The history's statements up to the date that the new game takes over: decisions
-	// taken and dropped, faction joins and leaves, and wars with their start dates.
-	void ApplyStartingHistory(const CKyvDate& date);
 	// Every country of a new game, in database order: the history's statements, the
 	// starting laws and research, then the new-game state (never for a loaded game).
 	static void SetUpAllForNewGame();
@@ -1440,7 +1439,8 @@ public:
 	// Per sub-unit type, the counter that picks the next name.
 	std::vector<int> m_unit_name_counters;
 	// The country's dated history entries.
-	CCountryHistory m_history;
+	CCountryHistory m_history{this, true};
+	CFixedPoint m_history_officers_ratio;
 	// Provinces owned; the country exists while this is not empty.
 	CList<int> m_owned_provinces;
 	// Provinces controlled.

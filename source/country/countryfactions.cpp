@@ -44,7 +44,11 @@ void CCountry::JoinFaction(CFaction* faction, bool recordHistory, bool joinWars)
 	environment.AddFactionMember(faction, m_tag);
 	const CKyvDate today = GetToday();
 	if (recordHistory)
-		AddHistoryEntry(CString("join_faction"), environment.GetFactionKey(faction), today);
+	{
+		auto* entry = new CFactionJoin(this);
+		entry->SetFaction(faction);
+		m_history.Record(entry, today);
+	}
 
 	if (joinWars)
 	{

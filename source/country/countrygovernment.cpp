@@ -81,7 +81,11 @@ CKyvDate FirstHistoryDate(CProvince& province, int type, const CCountryTag& tag)
 void CCountry::SetCapital(int province, bool record)
 {
 	if (record)
-		m_history.AddEntry(Today(), CString("capital"), CString(province));
+	{
+		auto* entry = new CCountryCapitalChange(this);
+		entry->SetCapital(province);
+		m_history.Record(entry, Today());
+	}
 	m_capital = CheckedProvinceId(province);
 }
 
@@ -116,11 +120,8 @@ CFixedPoint CCountry::GetDiplomaticDistance(const CCountry& other) const
 
 int CCountry::GetHistoryCapital() const
 {
-	for (const CCountryHistory::SEntry& entry : m_history.GetEntries())
-		for (const CCountryHistory::SStatement& statement : entry.statements)
-			if (statement.key == "capital")
-				return std::atoi(statement.value.GetCharPtr());
-	return m_capital;
+	const int capital = m_history.GetFirstCapital();
+	return capital >= 0 ? capital : m_capital;
 }
 
 void CCountry::RecalculateActingCapital()
@@ -187,7 +188,11 @@ void CCountry::AddLeader(CLeader* leader, bool record)
 		node = node->GetPrev();
 	m_active_leaders.InsertAfter(node, leader);
 	if (record)
-		m_history.AddEntry(Today(), CString("leader"), CString(static_cast<int>(leader->GetId())));
+	{
+		auto* entry = new CLeaderChange(this);
+		entry->SetLeaderId(leader->GetId());
+		m_history.Record(entry, Today());
+	}
 }
 
 void CCountry::ActivateHistoricalLeaders()
@@ -211,7 +216,10 @@ void CCountry::SetGovernment(CGovernment* government, bool record)
 	m_government = government;
 	if (!record)
 		return;
-	m_history.AddEntry(Today(), CString("government"), government != nullptr ? government->GetKey() : CString());
+	auto* entry = new CGovernmentChange(this);
+	if (government != nullptr)
+		entry->SetGovernment(government);
+	m_history.Record(entry, Today());
 	m_ai_strategy.Recalculate(Today());
 }
 
@@ -219,12 +227,11 @@ void CCountry::SetRulingIdeology(CIdeology* ideology, bool record)
 {
 	m_ruling_ideology = ideology;
 	if (record)
-		m_history.AddEntry(Today(), CString("ideology"), ideology != nullptr ? ideology->GetKey() : CString());
-}
-
-void CCountry::AddHistoryEntry(const CString& key, const CString& value, const CKyvDate& date)
-{
-	m_history.AddEntry(date, key, value);
+	{
+		auto* entry = new CIdeologyChange(this);
+		entry->SetIdeology(ideology);
+		m_history.Record(entry, Today());
+	}
 }
 
 void CCountry::CopyHistoryFrom(CCountryHistory& other)
@@ -232,7 +239,7 @@ void CCountry::CopyHistoryFrom(CCountryHistory& other)
 	if (&other == &m_history)
 		return;
 	// The entries move: each is held by one history only.
-	m_history.Clear();
+	m_history.DeleteAll();
 	m_history.TakeEntriesFrom(other);
 }
 

@@ -151,52 +151,6 @@ int CCountry::GenerateStartingRelation(const CCountryTag& other) const
 	return relation;
 }
 
-void CCountry::ApplyStartingHistory(const CKyvDate& date)
-{
-	for (const CCountryHistory::SEntry& entry : m_history.GetEntries())
-	{
-		if (date < entry.date)
-			continue;
-		for (const CCountryHistory::SStatement& statement : entry.statements)
-		{
-			if (statement.key == "decision")
-				AddDecision(statement.value);
-			else if (statement.key == "remove_decision")
-				RemoveDecision(statement.value);
-			else if (statement.key == "join_faction")
-			{
-				CFaction* faction = CFactionList::GetInstance().Find(statement.value);
-				if (faction->IsValid())
-					JoinFaction(faction, false, false);
-				else
-					LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown faction '" << statement.value << "'\n";
-			}
-			else if (statement.key == "leave_faction")
-				JoinFaction(&GetNullFaction(), false, false);
-			else if (statement.key == "war")
-			{
-				// The war the country began on that date against the tag.
-				const CCountryTag enemy = CCountryDataBase::GetInstance().FindTag(statement.value);
-				if (enemy.IsNull() || enemy == m_tag)
-				{
-					LOG_STREAM(LOG_ERROR) << m_tag.GetTag() << " has unknown war enemy '" << statement.value << "'\n";
-					continue;
-				}
-				// The date joins the war's history, which dates the war.
-				if (CWar* war = CWarList::GetInstance().FindWarBetween(m_tag, enemy))
-				{
-					CHistoryEntry* joined = war->IsAttacker(m_tag) ? static_cast<CHistoryEntry*>(new CAddAttackerChange(war, m_tag))
-					                                               : static_cast<CHistoryEntry*>(new CAddDefenderChange(war, m_tag));
-					joined->SetDate(entry.date);
-					war->GetHistory().AddEntry(joined);
-				}
-				else
-					CWarList::GetInstance().StartWar(m_tag, enemy, entry.date, false)->GenerateName(false);
-			}
-		}
-	}
-}
-
 void CCountry::InitForNewGame()
 {
 	CCountryEnvironment& environment = GetCountryEnvironment();

@@ -333,6 +333,9 @@ void CCountry::Write(CWriter& writer) const
 	WriteTheatres(writer);
 	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
 		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
+	// The country's own record of what changed during play.
+	if (!m_history.IsEmpty())
+		writer.WriteKeyedObject(Kw("history"), m_history);
 	if (!m_historical_friends.IsEmpty())
 	{
 		std::vector<CString> tags;

@@ -267,10 +267,10 @@ void CCountry::AddNeutrality(const CFixedPoint& amount, bool record)
 	m_neutrality = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
 	if (record)
 	{
-		// Replaying the history sets the same value again.
-		CToken value;
-		value.SetFixedPoint(m_neutrality);
-		m_history.AddEntry(GetCountryEnvironment().GetCurrentDate(), CString("neutrality"), value.GetString());
+		// The neutrality after the change, as replaying the history sets it.
+		auto* entry = new CNeutralityChange(this);
+		entry->SetValue(m_neutrality);
+		m_history.Record(entry, GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

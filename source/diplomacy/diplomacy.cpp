@@ -78,7 +78,7 @@ void CDiplomacy::ReadToken(CReader& reader, int key)
 	const CString name = reader.GetKey().GetString();
 	if (name == "history")
 	{
-		m_History = COpaqueBlock();
+		m_History.DeleteAll();
 		reader.ReadObject(m_History);
 		return;
 	}

@@ -18,6 +18,7 @@
 #include "diplomacy/proposalrecord.h"
 #include "files/opaqueblock.h"
 #include "files/persistent.h"
+#include "history/diplomatichistory.h"
 
 class CRelation;
 
@@ -29,8 +30,9 @@ public:
 	CDiplomacy(const CDiplomacy&) = delete;
 	CDiplomacy& operator=(const CDiplomacy&) = delete;
 
-	// Empties the diplomatic history (done first when the game state goes away).
-	void ClearHistory() { m_History = COpaqueBlock(); }
+	// Empties the diplomatic history (done first when the game state goes away). Its
+	// entries are its own: the history manager hands over copies.
+	void ClearHistory() { m_History.DeleteAll(); }
 	// Forgets everything (a new game, or a save about to be read): the relations are
 	// deleted (they are not unlinked: the countries are reset with the game).
 	void Clear();
@@ -51,8 +53,10 @@ public:
 	void EndRelation(CRelation* relation);
 	// Deletes every relation and empties the list.
 	void ClearRelationList();
-	// The history block as read.
-	const COpaqueBlock& GetHistory() const { return m_History; }
+	// The diplomatic history of the game: what the history gave it up to the start date,
+	// or a saved "history" block as read.
+	CDiplomaticHistory& GetHistory() { return m_History; }
+	const CDiplomaticHistory& GetHistory() const { return m_History; }
 
 	CDiplomaticProposalRecord& GetProposals() { return m_Proposals; }
 	const CDiplomaticProposalRecord& GetProposals() const { return m_Proposals; }
@@ -72,6 +76,6 @@ public:
 
 private:
 	CList<CRelation*> m_Relations;
-	COpaqueBlock m_History;
+	CDiplomaticHistory m_History;
 	CDiplomaticProposalRecord m_Proposals;
 };

@@ -82,6 +82,8 @@ CWar::~CWar()
 	}
 	if (!g_TearingDown)
 		CWarList::GetInstance().Forget(this);
+	// A war of history also leaves the history manager's lists.
+	CHistoryManager::ForgetWar(this);
 }
 
 CWarList& CWarList::GetInstance()

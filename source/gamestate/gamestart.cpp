@@ -300,13 +300,11 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	}
 	// The armies, fleets and air forces each country starts with.
 	CCountry::LoadAllOOBs();
-	// The wars of the country files, then what the history took up to the start date
-	// (decisions, faction joins and leaves, war start dates).
+	// The relations and wars of history up to the start date pass to the game; a state
+	// of war that no war of history covers becomes a war of its own.
 	CWarList::GetInstance().Clear();
+	CHistoryManager::GetInstance().MoveHistoryToGameState(state->GetCurrentDate());
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
-	for (CCountry* country : state->GetCountries())
-		if (country != nullptr)
-			country->ApplyStartingHistory(state->GetCurrentDate());
 
 	// Each country's starting threat spreads over the map (a new game only, not a load).
 	CCountry::SpreadAllStartingThreats();

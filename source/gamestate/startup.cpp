@@ -32,6 +32,7 @@
 #include "platform/systeminterface.h"
 #include "text/textdatabase.h"
 #include "triggers/conditiondump.h"
+#include "history/worlddump.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -272,11 +273,19 @@ int ReadFramesOption(int argc, char** argv)
 	return 0;
 }
 
+// The dates of "--dump-world DATE[,DATE...]".
+CString g_WorldDumpDates;
+
 CString ReadQueryOption(int argc, char** argv)
 {
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string argument = argv[i];
+		if (argument == "--dump-world")
+		{
+			g_WorldDumpDates = i + 1 < argc ? CString(argv[i + 1]) : CString();
+			return CString(argument.c_str());
+		}
 		if (argument == "--dump-map" || argument == "--list-countries" || argument == "--dump-conditions" ||
 		    argument == "--list-types")
 			return CString(argument.c_str());
@@ -300,6 +309,8 @@ int RunQuery(const CString& option, const CString& modName)
 		return RunConditionDump();
 	if (option == "--list-types")
 		return RunTypeListing();
+	if (option == "--dump-world")
+		return RunWorldDump(g_WorldDumpDates);
 	// The databases are read against the same definitions as at the game's start; they
 	// go again at the end, as when the game ends.
 	RegisterGameDefinitions();

@@ -1,14 +1,19 @@
 #include "history/historymanager.h"
 
-#include "politics/government.h"
-
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "files/lexer.h"
 #include "files/reader.h"
+#include "diplomacy/diplomacy.h"
+#include "diplomacy/war.h"
+#include "gamestate/currentgamestate.h"
+#include "history/countryhistory.h"
+#include "history/diplomatichistory.h"
 #include "history/leaderhistory.h"
 #include "history/provincehistory.h"
+#include "history/warhistory.h"
 #include "log/logstream.h"
+#include "map/areagroup.h"
 #include "map/map.h"
 #include "map/province.h"
 
@@ -91,12 +96,14 @@ std::vector<SListedFile> ListNames(const std::filesystem::path& folder, bool wit
 	return names;
 }
 
-void ReadInto(CPersistent& history, const CString& path)
+// Reads the file into the object; a file that cannot be read is reported.
+template <typename TRead>
+void ReadFile(const CString& path, TRead read)
 {
 	try
 	{
 		CReader reader(new CTextLexer(path), path, true);
-		history.ReadBlock(reader);
+		read(reader);
 	}
 	catch (const CFileException& exception)
 	{
@@ -111,9 +118,23 @@ CHistoryManager& CHistoryManager::GetInstance()
 	return manager;
 }
 
-CHistoryManager::CHistoryManager() = default;
+namespace
+{
+CHistoryManager* g_pHistoryManager = nullptr;
+}
 
-CHistoryManager::~CHistoryManager() = default;
+CHistoryManager::CHistoryManager()
+	: m_pDiplomacy(std::make_unique<CDiplomaticHistory>()), m_pWarHistory(std::make_unique<CWarHistory>(nullptr))
+{
+	g_pHistoryManager = this;
+}
+
+CHistoryManager::~CHistoryManager()
+{
+	DeleteWars();
+	if (g_pHistoryManager == this)
+		g_pHistoryManager = nullptr;
+}
 
 std::vector<CHistoryManager::SFile> CHistoryManager::ListFiles(const SFolders& folders, const char* subfolder,
                                                                bool withSubfolders)
@@ -156,14 +177,6 @@ int CHistoryManager::ProvinceIdFromName(const CString& name)
 	return std::atoi(file.substr(0, digits).c_str());
 }
 
-int CHistoryManager::ReadCapitalId(const CString& value)
-{
-	const std::string& text = value.GetStdString();
-	if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-		return 0;
-	return std::atoi(text.c_str());
-}
-
 void CHistoryManager::Load()
 {
 	const CMap* map = CMap::GetInstance();
@@ -190,6 +203,8 @@ void CHistoryManager::Load(const std::vector<CProvince*>& provinces, const SFold
 	Clear();
 	LoadProvinces(provinces, folders);
 	LoadCountries(folders);
+	LoadDiplomacy(folders);
+	LoadWars(folders);
 	LoadLeaderFiles(folders);
 	m_Loaded = true;
 }
@@ -199,90 +214,115 @@ void CHistoryManager::LoadProvinces(const std::vector<CProvince*>& provinces, co
 	m_Provinces.reserve(provinces.size());
 	for (CProvince* province : provinces)
 		m_Provinces.push_back(province ? std::make_unique<CProvinceHistory>(province) : nullptr);
-	// The file each province's history came from, to report a second one.
-	std::vector<CString> readFrom(m_Provinces.size());
 	for (const SFile& file : ListFiles(folders, "provinces", true))
 	{
+		// A name that gives no province of the map (0, negative, too large) is no
+		// province file: skipped without a word.
 		const int id = ProvinceIdFromName(file.name);
-		if (id <= 0)
-		{
-			LOG_STREAM(LOG_ERROR) << "Error: the history file name gives no province id (it must start with the "
-			                         "province's number), in file: "
-			                      << file.path << "\n";
+		if (id <= 0 || id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
 			continue;
-		}
-		if (id >= static_cast<int>(m_Provinces.size()) || !m_Provinces[static_cast<size_t>(id)])
-		{
-			LOG_STREAM(LOG_ERROR) << "Error: the history file names province " << id
-			                      << ", which the map does not have, in file: " << file.path << "\n";
-			continue;
-		}
-		CString& first = readFrom[static_cast<size_t>(id)];
-		if (!first.IsEmpty())
-			LOG_STREAM(LOG_ERROR) << "Error: a second history file for province " << id << ": " << file.path
-			                      << " (the first is " << first << "); both are read\n";
-		else
-			first = file.path;
-		ReadInto(*m_Provinces[static_cast<size_t>(id)], file.path);
+		CProvinceHistory& history = *m_Provinces[static_cast<size_t>(id)];
+		ReadFile(file.path, [&history](CReader& reader) { history.ReadBlock(reader); });
 	}
 }
 
 void CHistoryManager::LoadCountries(const SFolders& folders)
 {
 	const CCountryDataBase& database = CCountryDataBase::GetInstance();
+	m_Countries.reserve(static_cast<size_t>(database.GetCount()));
+	for (int index = 0; index < database.GetCount(); ++index)
+		m_Countries.push_back(std::make_unique<CCountryHistory>(database.GetCountry(index)));
 	for (const SFile& file : ListFiles(folders, "countries", false))
 	{
 		const std::string& name = file.name.GetStdString();
-		const CString letters(name.substr(0, std::min<size_t>(3, name.size())).c_str());
-		CString upper = letters;
+		CString upper(name.substr(0, std::min<size_t>(3, name.size())).c_str());
 		upper.ToUpper();
 		const CCountryTag tag = name.size() >= 3 ? database.FindTag(upper) : CCountryTag();
-		CCountry* country = tag.IsNull() ? nullptr : database.GetCountry(tag.GetIndex());
-		if (!country)
+		CCountryHistory* history = tag.IsNull() ? nullptr : AccessCountryHistory(tag.GetIndex());
+		if (history == nullptr || history->GetCountry() == nullptr)
 		{
 			LOG_STREAM(LOG_ERROR) << "Unknown history file in country database - " << file.path << "\n";
 			continue;
 		}
-		CCountryHistory& history = country->m_history;
-		ReadInto(history, file.path);
-		ReportBadCapitals(history, file.path);
+		ReadFile(file.path, [history](CReader& reader) { history->ReadBlock(reader); });
 		LOG_STREAM(LOG_SETUP) << "History loaded for #" << upper << " filename = " << file.path
-		                      << " entires = " << history.GetStatementCount() << "\n";
+		                      << " entires = " << history->GetCount() << "\n";
 	}
-	for (int index = 1; index < database.GetCount(); ++index)
+	for (int index = 1; index < static_cast<int>(m_Countries.size()); ++index)
 	{
 		const CCountryTag tag = database.GetTag(index);
-		const CCountry* country = database.GetCountry(index);
-		if (country && country->m_history.IsEmpty() && !tag.IsRebel())
+		if (m_Countries[static_cast<size_t>(index)]->IsEmpty() && !tag.IsRebel())
 			LOG_STREAM(LOG_ERROR) << tag.GetTag() << " - " << tag.GetName() << " is missing a history file.\n";
 	}
 }
 
-void CHistoryManager::ReportBadCapitals(const CCountryHistory& history, const CString& path) const
+void CHistoryManager::LoadDiplomacy(const SFolders& folders)
 {
-	for (const CCountryHistory::SEntry& entry : history.GetEntries())
-		for (const CCountryHistory::SStatement& statement : entry.statements)
+	for (const SFile& file : ListFiles(folders, "diplomacy", false))
+		ReadFile(file.path, [this](CReader& reader) { m_pDiplomacy->ReadDiplomacyFile(reader); });
+}
+
+void CHistoryManager::LoadWars(const SFolders& folders)
+{
+	CWarHistory::SetShared(m_pWarHistory.get());
+	for (CWar* war : LoadWarFiles(folders))
+		m_InactiveWars.push_back(war);
+	CWarHistory::SetShared(nullptr);
+}
+
+void CHistoryManager::DeleteWars()
+{
+	// Each war leaves the lists as it dies (ForgetWar): delete from copies.
+	std::vector<CWar*> wars;
+	wars.swap(m_ActiveWars);
+	wars.insert(wars.end(), m_InactiveWars.begin(), m_InactiveWars.end());
+	m_InactiveWars.clear();
+	for (CWar* war : wars)
+		delete war;
+	// The entries died with their wars' histories, which took them out of the listing.
+	m_pWarHistory->Clear();
+}
+
+void CHistoryManager::RemoveWar(const CWar* war)
+{
+	for (std::vector<CWar*>* list : {&m_ActiveWars, &m_InactiveWars})
+		list->erase(std::remove(list->begin(), list->end(), war), list->end());
+}
+
+void CHistoryManager::ForgetWar(const CWar* war)
+{
+	if (g_pHistoryManager != nullptr)
+		g_pHistoryManager->RemoveWar(war);
+}
+
+void CHistoryManager::SortWars()
+{
+	std::vector<CWar*> moved;
+	for (auto it = m_InactiveWars.begin(); it != m_InactiveWars.end();)
+		if ((*it)->IsActive())
 		{
-			if (statement.key != "capital")
-				continue;
-			const int id = ReadCapitalId(statement.value);
-			// Province slots are known once a map is loaded; without one only the form is checked.
-			const bool known = id > 0 && (m_Provinces.empty() || (id < static_cast<int>(m_Provinces.size()) &&
-			                                                       m_Provinces[static_cast<size_t>(id)]));
-			if (!known)
-				LOG_STREAM(LOG_ERROR) << "Error: capital '" << statement.value
-				                      << "' names no province, in file: " << path << " line: " << statement.line
-				                      << "\n";
+			moved.push_back(*it);
+			m_ActiveWars.push_back(*it);
+			it = m_InactiveWars.erase(it);
 		}
+		else
+			++it;
+	for (auto it = m_ActiveWars.begin(); it != m_ActiveWars.end();)
+		if (!(*it)->IsActive() && std::find(moved.begin(), moved.end(), *it) == moved.end())
+		{
+			m_InactiveWars.push_back(*it);
+			it = m_ActiveWars.erase(it);
+		}
+		else
+			++it;
 }
 
 void CHistoryManager::Clear()
 {
 	m_Provinces.clear();
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 0; index < database.GetCount(); ++index)
-		if (CCountry* country = database.GetCountry(index))
-			country->m_history.Clear();
+	m_Countries.clear();
+	m_pDiplomacy = std::make_unique<CDiplomaticHistory>();
+	DeleteWars();
 	m_Loaded = false;
 	m_ExecutedTo = CKyvDate();
 }
@@ -296,11 +336,14 @@ const CProvinceHistory* CHistoryManager::GetProvinceHistory(int province) const
 
 const CCountryHistory* CHistoryManager::GetCountryHistory(int country) const
 {
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	if (country < 0 || country >= database.GetCount())
+	if (country < 0 || country >= static_cast<int>(m_Countries.size()))
 		return nullptr;
-	const CCountry* owner = database.GetCountry(country);
-	return owner ? &owner->m_history : nullptr;
+	return m_Countries[static_cast<size_t>(country)].get();
+}
+
+CCountryHistory* CHistoryManager::AccessCountryHistory(int country)
+{
+	return const_cast<CCountryHistory*>(GetCountryHistory(country));
 }
 
 void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
@@ -308,58 +351,57 @@ void CHistoryManager::ExecuteHistory(const CKyvDate& from, const CKyvDate& to)
 	if (!m_Loaded)
 		Load();
 	m_ExecutedTo = to;
-	if (from == to)
-		return;
-	LOG_STREAM(LOG_GAME) << "Executing History from " << from.ToString() << " to  " << to.ToString() << "\n";
-	for (const auto& history : m_Provinces)
-		if (history)
-			history->ExecuteRange(from, to);
-	ExecuteCountries(from, to);
-	ExecuteLeaderHistories(from, to);
+	if (from != to)
+	{
+		LOG_STREAM(LOG_GAME) << "Executing History from " << from.ToString() << " to  " << to.ToString() << "\n";
+		for (const auto& history : m_Provinces)
+			if (history)
+				history->ExecuteRange(from, to);
+		for (const auto& history : m_Countries)
+			if (history->GetCountry() != nullptr)
+				history->ExecuteRange(from, to);
+		ExecuteLeaderHistories(from, to);
+		m_pDiplomacy->ExecuteRange(from, to);
+		m_pWarHistory->ExecuteRange(from, to);
+		SortWars();
+	}
+	// Who can pass where, and who is allied with whom, follow what history changed.
+	if (CMap::GetInstance() != nullptr)
+	{
+		RebuildAccessAreaGroups();
+		RebuildAlliedAreaGroups();
+	}
 }
 
-// A country's capital at a date is the one its latest "capital" statement up to that
-// date names, so running history either way sets the capital from the statements; a
-// country whose range holds no capital statement keeps its capital.
-void CHistoryManager::ExecuteCountries(const CKyvDate& from, const CKyvDate& to)
+void CHistoryManager::MoveHistoryToGameState(const CKyvDate& date)
 {
-	const CKyvDate& low = std::min(from, to);
-	const CKyvDate& high = std::max(from, to);
-	const CCountryDataBase& database = CCountryDataBase::GetInstance();
-	for (int index = 1; index < database.GetCount(); ++index)
+	CDiplomaticHistory& game = GetCurrentGameState()->GetDiplomacy().GetHistory();
+	for (const CHistoryEntry* entry : m_pDiplomacy->GetEntries())
 	{
-		CCountry* country = database.GetCountry(index);
-		if (!country)
+		if (date < entry->GetDate())
 			continue;
-		bool changed = false;
-		int capital = 0;
-		for (const CCountryHistory::SEntry& entry : country->m_history.GetEntries())
-			for (const CCountryHistory::SStatement& statement : entry.statements)
-			{
-				if (statement.key != "capital")
-					continue;
-				changed = changed || (entry.date > low && entry.date <= high);
-				if (entry.date <= to)
-					capital = std::atoi(statement.value.GetStdString().c_str());
-			}
-		// The order-of-battle file: the latest "oob" up to the date.
-		country->SetOOBFile(country->m_history.GetOOBFileAt(to));
-		// The form of government: the latest "government" up to the date, when the range
-		// holds one (a name the government list does not know changes nothing).
-		CGovernment* government = nullptr;
-		bool governmentChanged = false;
-		for (const CCountryHistory::SEntry& entry : country->m_history.GetEntries())
-			for (const CCountryHistory::SStatement& statement : entry.statements)
-				if (statement.key == "government" && entry.date <= to)
-				{
-					governmentChanged = governmentChanged || (entry.date > low && entry.date <= high);
-					government = CGovernmentDataBase::GetInstance().Find(statement.value);
-				}
-		if (governmentChanged && government != nullptr)
-			country->SetGovernment(government, false);
-		if (!changed)
+		const auto* diplomatic = static_cast<const CDiplomaticHistoryEntry*>(entry);
+		// The game's history owns what it holds: it gets its own entry for the same
+		// (shared) relation.
+		CDiplomaticHistoryEntry* copy =
+			CDiplomaticHistoryEntry::Create(diplomatic->GetSharedRelation(), diplomatic->IsRemove());
+		if (copy == nullptr)
 			continue;
-		country->SetCapital(capital);
-		country->SetActingCapital(capital);
+		copy->SetDate(entry->GetDate());
+		game.SetDate(entry->GetDate());
+		game.AddEntry(copy);
+	}
+	CWarList& wars = CWarList::GetInstance();
+	for (CWar* war : m_InactiveWars)
+		if (!(date < war->GetStartDate()) &&
+		    std::find(wars.GetPreviousWars().begin(), wars.GetPreviousWars().end(), war) == wars.GetPreviousWars().end())
+			wars.GetPreviousWars().push_back(war);
+	for (CWar* war : m_ActiveWars)
+	{
+		// The war's entries after the game's date go, out of the shared listing with them,
+		// so that no later run of history executes an entry that is gone.
+		war->DiscardFutureHistory();
+		if (std::find(wars.GetActiveWars().begin(), wars.GetActiveWars().end(), war) == wars.GetActiveWars().end())
+			wars.GetActiveWars().push_back(war);
 	}
 }

@@ -8,7 +8,7 @@
 #include "files/reader.h"
 #include "files/token.h"
 #include "files/writer.h"
-#include "history/technologychange.h"
+#include "history/countryhistory.h"
 #include "log/logstream.h"
 #include "map/building.h"
 #include "technology/technology.h"
@@ -77,13 +77,13 @@ void CTechnologyStatus::SetLevel(int technology, int level, bool record)
 	if (technology < 0)
 		return;
 	FitTechnologies(technology + 1);
-	const int previous = m_Levels[static_cast<size_t>(technology)];
 	m_Levels[static_cast<size_t>(technology)] = std::clamp(level, 0, MAXIMUM_LEVEL);
 	if (record && m_pCountry != nullptr && technology < TechnologyCount())
 	{
-		CTechnologyChange change(m_pCountry, &CTechnologyDataBase::GetInstance().GetTechnologyByIndex(technology),
-		                         m_Levels[static_cast<size_t>(technology)], previous);
-		change.Record(GetCountryEnvironment().GetCurrentDate());
+		auto* change =
+			new CTechnologyChange(m_pCountry, &CTechnologyDataBase::GetInstance().GetTechnologyByIndex(technology));
+		change->SetLevel(m_Levels[static_cast<size_t>(technology)]);
+		m_pCountry->GetHistory().Record(change, GetCountryEnvironment().GetCurrentDate());
 	}
 }
 

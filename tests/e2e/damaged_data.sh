@@ -177,18 +177,20 @@ define_not_a_number)
   expect_error "Error: the defines entry \"alignment.ALIGNMENT_INTERVAL\" is not a number (string); 0 is used"
   ;;
 history_names)
+  # Province files that name no province are skipped without a word; a country file of
+  # no country and an unknown statement are reported, its block skipped whole.
   printf 'owner = GER\n' >"$game/history/provinces/0 - Nowhere.txt"
   printf 'owner = GER\n' >"$game/history/provinces/abc.txt"
   printf 'owner = GER\n' >"$game/history/provinces/4294967297 - Far.txt"
   printf 'owner = GER\n' >"$game/history/provinces/1 - Second.txt"
-  sed -i 's/^capital = .*/capital = nowhere/' "$game/history/countries/GER.txt"
+  printf 'capital = 1\n' >"$game/history/countries/QQQ.txt"
+  printf 'bogus = { capital = 2 }\n' >>"$game/history/countries/GER.txt"
   run_game
   expect_status 0
-  expect_error "the history file name gives no province id (it must start with the province's number), in file: history/provinces/0 - Nowhere.txt"
-  expect_error "in file: history/provinces/abc.txt"
-  expect_error "in file: history/provinces/4294967297 - Far.txt"
-  expect_error "Error: a second history file for province 1: "
-  expect_error "Error: capital 'nowhere' names no province, in file: history/countries/GER.txt line: "
+  expect_error "Unknown history file in country database - history/countries/QQQ.txt"
+  expect_error "Unknown History Command ==>'bogus'<==  for Countryhistory/countries/GER.txt line: "
+  if grep -qF "Nowhere" "$game/logs/error.log"; then fail "a province file of no province was reported"
+  else pass "province files of no province are skipped silently"; fi
   ;;
 sound_without_file)
   sed -i '0,/file = "[^"]*"/s//file = ""/' "$game/interface/sound.sfx"

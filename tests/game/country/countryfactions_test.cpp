@@ -10,6 +10,7 @@
 
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
+#include "files/keywords.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
 
@@ -60,11 +61,11 @@ TEST_F(FactionJoin, MovesTheCountryToTheEndOfTheNewFaction)
 	EXPECT_EQ(Members(m_Allies), std::vector<CCountryTag>{Tag("ENG")});
 	EXPECT_EQ(Members(m_Axis), (std::vector<CCountryTag>{Tag("ITA"), Tag("GER")}));
 	// The join is in the history, with its date.
-	bool recorded = false;
-	for (const CCountryHistory::SEntry& entry : germany.GetHistory().GetEntries())
-		for (const CCountryHistory::SStatement& statement : entry.statements)
-			recorded = recorded || (statement.key == "join_faction" && statement.value == "axis" && entry.date == m_Environment.m_Date);
-	EXPECT_TRUE(recorded);
+	ASSERT_EQ(germany.GetHistory().GetCount(), 1);
+	const CHistoryEntry* entry = germany.GetHistory().GetEntries().GetHeadData();
+	ASSERT_EQ(entry->GetType(), GetOrAddKeywordId("join_faction"));
+	EXPECT_EQ(static_cast<const CFactionJoin*>(entry)->GetFaction(), m_Axis);
+	EXPECT_EQ(entry->GetDate(), m_Environment.m_Date);
 }
 
 TEST_F(FactionJoin, RefusalsChangeNothingAndSaySo)

@@ -179,8 +179,8 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 	EXPECT_EQ(germany.GetNeutrality().GetRaw(), 0);
 	germany.AddNeutrality(CFixedPoint(250), true);
 	EXPECT_EQ(germany.GetNeutrality().GetRaw(), 250000) << "no upper bound";
-	ASSERT_FALSE(germany.GetHistory().GetEntries().empty());
-	germany.GetHistory().Clear();
+	ASSERT_FALSE(germany.GetHistory().IsEmpty());
+	germany.GetHistory().DeleteAll();
 
 	for (const auto& [start, amount, expected] : {std::tuple{50000, -90000, 1000}, std::tuple{50000, 70000, 100000},
 	                                              std::tuple{50000, 2500, 52500}})

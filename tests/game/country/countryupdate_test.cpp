@@ -428,22 +428,22 @@ TEST_F(CountryFixture, LeavingAFactionRecordsItOnce)
 	EXPECT_EQ(country.GetFaction(), &GetNullFaction());
 	EXPECT_FALSE(country.HasFaction());
 	EXPECT_EQ(m_Environment.FindFaction(faction)->m_Members, std::vector<CCountryTag>{Country("FRA").GetTag()});
-	ASSERT_EQ(country.m_history.GetFactionLeaves().size(), 1u);
-	const CFactionLeave& entry = country.m_history.GetFactionLeaves()[0];
-	EXPECT_EQ(entry.GetFaction(), faction);
-	EXPECT_EQ(entry.GetFactionKey().GetStdString(), "allies");
-	EXPECT_EQ(entry.GetDate(), CKyvDate("1938.5.4"));
+	ASSERT_EQ(country.m_history.GetCount(), 1);
+	const auto* entry = dynamic_cast<const CFactionLeave*>(country.m_history.GetEntries().GetHeadData());
+	ASSERT_NE(entry, nullptr);
+	EXPECT_EQ(entry->GetFaction(), faction);
+	EXPECT_EQ(entry->GetDate(), CKyvDate("1938.5.4"));
 	EXPECT_FALSE(country.m_rules.GetValue(CRule::RULE_LIMITED_WAR));
 	for (const CModifier::SComponent& component : country.GetGlobalModifier().GetComponents())
 		EXPECT_NE(component.m_pModifier, &bonus);
 
 	country.LeaveFaction(true);  // no faction any more: nothing
-	EXPECT_EQ(country.m_history.GetFactionLeaves().size(), 1u);
+	EXPECT_EQ(country.m_history.GetCount(), 1);
 
 	// Without record no entry is made.
 	CCountry& france = Country("FRA");
 	france.SetFaction(faction);
 	france.LeaveFaction(false);
 	EXPECT_EQ(france.GetFaction(), &GetNullFaction());
-	EXPECT_TRUE(france.m_history.GetFactionLeaves().empty());
+	EXPECT_TRUE(france.m_history.IsEmpty());
 }

@@ -292,11 +292,11 @@ TEST(CountryCapital, IdsAreCheckedAgainstTheProvinces)
 	CountryTest::ReadCountries("GER = { capital = 2 acting_capital = 4 }");
 	EXPECT_EQ(germany.GetCapitalId(), 2);
 	EXPECT_EQ(germany.GetCapital(), 4);
-	germany.GetHistory().Clear();
+	germany.GetHistory().DeleteAll();
 	germany.SetCapital(5, true);
 	EXPECT_EQ(germany.GetCapitalId(), 0);
 	EXPECT_EQ(germany.GetHistoryCapital(), 5);
-	germany.GetHistory().Clear();
+	germany.GetHistory().DeleteAll();
 	EXPECT_EQ(germany.GetHistoryCapital(), 0);
 }
 
@@ -392,18 +392,24 @@ TEST(CountryTag, CopyHistoryMovesTheEntries)
 	AreaTest::CAreaWorld world(2, {{1, 2}});
 	CCountry& germany = AreaTest::CountryOf('G');
 	CCountry& italy = AreaTest::CountryOf('I');
-	germany.GetHistory().Clear();
-	italy.GetHistory().Clear();
-	italy.AddHistoryEntry("capital", "2", CKyvDate("1930.1.1"));
-	italy.AddHistoryEntry("oob", "italy.txt", CKyvDate("1930.1.1"));
-	germany.AddHistoryEntry("capital", "1", CKyvDate("1920.1.1"));
+	germany.GetHistory().DeleteAll();
+	italy.GetHistory().DeleteAll();
+	auto* capital = new CCountryCapitalChange(&italy);
+	capital->SetCapital(2);
+	italy.GetHistory().Record(capital, CKyvDate("1930.1.1"));
+	auto* oob = new COOBChange(&italy);
+	oob->SetFile("italy.txt");
+	italy.GetHistory().Record(oob, CKyvDate("1930.1.1"));
+	auto* old = new CCountryCapitalChange(&germany);
+	old->SetCapital(1);
+	germany.GetHistory().Record(old, CKyvDate("1920.1.1"));
 	germany.CopyHistoryFrom(italy.GetHistory());
 	EXPECT_TRUE(italy.GetHistory().IsEmpty());
-	EXPECT_EQ(germany.GetHistory().GetStatementCount(), 2);
+	EXPECT_EQ(germany.GetHistory().GetCount(), 2);
 	EXPECT_EQ(germany.GetHistoryCapital(), 2);
 	EXPECT_EQ(germany.GetHistory().GetOOBFileAt(CKyvDate("1936.1.1")), "italy.txt");
 	EXPECT_EQ(germany.GetHistory().GetOOBFileAt(CKyvDate("1929.1.1")), "");
-	germany.GetHistory().Clear();
+	germany.GetHistory().DeleteAll();
 }
 
 // After a change of war a unit standing where its country may no longer go (a

@@ -63,7 +63,7 @@ TEST_F(DiplomacyRegister, RelationsAreLinkedIntoBothStatusesAndWrittenBackWithou
 	EXPECT_TRUE(Status('F', 'E').IsGuaranteed());
 	EXPECT_FALSE(Status('E', 'F').IsGuaranteed());
 	EXPECT_EQ(diplomacy.GetProposals().GetEntries().size(), 1u);
-	EXPECT_FALSE(diplomacy.GetHistory().GetTokens().empty()) << "the history is kept";
+	EXPECT_FALSE(diplomacy.GetHistory().IsEmpty()) << "the history is kept";
 
 	const std::string written = Written(diplomacy);
 	EXPECT_EQ(written.find("1936.2.2.0"), std::string::npos) << "the cancelled alliance is dropped\n" << written;

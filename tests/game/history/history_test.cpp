@@ -188,7 +188,7 @@ TEST_F(HistoryManagerTest, CountryCapitalFollowsItsHistory)
 	Game("countries/qqq.txt", "capital = 2\n");
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	history.Load(Provinces(), m_Folders);
-	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex())->GetStatementCount(), 2);
+	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex())->GetCount(), 2);
 	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
 	EXPECT_EQ(Country("ENG").GetCapital(), 3);
 	EXPECT_EQ(Country("ENG").GetCapitalId(), 3);
@@ -298,9 +298,9 @@ TEST(SampleHistory, ProvincesGetTheirOwnersAndCountriesTheirCapitals)
 	CBuildingDataBase::DestroyInstance();
 }
 
-// File names that give no province, a province the map lacks, a second file for one
-// province and capitals that name no province: each is an Error line with the file.
-TEST_F(HistoryManagerTest, FileNamesAndCapitalsThatNameNoProvinceAreReported)
+// File names that give no province of the map are skipped without a word; two files of
+// one province are both read.
+TEST_F(HistoryManagerTest, FileNamesThatNameNoProvinceAreSkipped)
 {
 	Game("provinces/0 - x.txt", "owner = GER\n");
 	Game("provinces/abc.txt", "owner = GER\n");
@@ -308,60 +308,38 @@ TEST_F(HistoryManagerTest, FileNamesAndCapitalsThatNameNoProvinceAreReported)
 	Game("provinces/9 - beyond.txt", "owner = GER\n");
 	Game("provinces/2 - first.txt", "owner = GER\n");
 	Game("provinces/2 - second.txt", "controller = ITA\n");
-	Game("countries/ENG - england.txt", "capital = 3\n\ncapital = abc\n1939.9.1 = {\n capital = 77\n}\n");
 	Game("countries/GER - germany.txt", "capital = 1\n");
 	CLogCapture log;
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	history.Load(Provinces(), m_Folders);
 	const std::string errors = log.GetAllText(LOG_ERROR).GetStdString();
-	const std::string provinces = (m_Folder.GetPath() / "game" / "provinces").string() + "/";
-	const std::string england = (m_Folder.GetPath() / "game" / "countries" / "ENG - england.txt").string();
-	for (const std::string& line :
-	     {"Error: the history file name gives no province id (it must start with the province's number), in file: " +
-	          provinces + "0 - x.txt\n",
-	      "the history file name gives no province id (it must start with the province's number), in file: " +
-	          provinces + "abc.txt\n",
-	      "the history file name gives no province id (it must start with the province's number), in file: " +
-	          provinces + "4294967297 - x.txt\n",
-	      "Error: the history file names province 9, which the map does not have, in file: " + provinces +
-	          "9 - beyond.txt\n",
-	      "Error: a second history file for province 2: " + provinces + "2 - second.txt (the first is " + provinces +
-	          "2 - first.txt); both are read\n",
-	      "Error: capital 'abc' names no province, in file: " + england + " line: 3\n",
-	      "Error: capital '77' names no province, in file: " + england + " line: 5\n"})
-		EXPECT_NE(errors.find(line), std::string::npos) << line << "\n--- logged:\n" << errors;
-	EXPECT_EQ(errors.find("capital '3'"), std::string::npos) << errors;
-	EXPECT_EQ(errors.find("capital '1'"), std::string::npos) << errors;
-	// Both files of province 2 are read, as before.
+	EXPECT_EQ(errors.find("provinces"), std::string::npos) << errors;
 	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate("1936.1.1"));
 	EXPECT_EQ(Province(2).GetOwner(), Tag("GER"));
 	EXPECT_EQ(Province(2).GetController(), Tag("ITA"));
-	for (const auto& [value, id] : std::initializer_list<std::pair<const char*, int>>{
-	         {"12", 12}, {"0", 0}, {"", 0}, {"-3", 0}, {"12abc", 0}, {"4294967297", 0}, {" 5", 0}})
-		EXPECT_EQ(CHistoryManager::ReadCapitalId(value), id) << value;
+	EXPECT_TRUE(Province(0).GetOwner().IsNull());
 	for (const auto& [name, id] : std::initializer_list<std::pair<const char*, int>>{
 	         {"4294967297 - x.txt", 0}, {"999999 - x.txt", 999999}, {"1000000 - x.txt", 0}})
 		EXPECT_EQ(CHistoryManager::ProvinceIdFromName(name), id) << name;
+	history.ExecuteHistory(CKyvDate("1936.1.1"), CKyvDate::GetHistoryStart());
+	history.Clear();
 }
 
-// A country's history is kept once, by the country: the manager reads the file into it,
-// and what the running game adds lands in the same dated list.
-TEST_F(HistoryManagerTest, ACountrysHistoryIsKeptByTheCountryAlone)
+// The manager's country history is its own: what the running game records lands in the
+// country's history, which the manager neither reads into nor clears.
+TEST_F(HistoryManagerTest, TheManagersCountryHistoryIsNotTheCountrysRecord)
 {
 	Game("countries/ENG - england.txt", "capital = 3\n");
 	CHistoryManager& history = CHistoryManager::GetInstance();
 	history.Load(Provinces(), m_Folders);
 	CCountry& england = Country("ENG");
-	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex()), &england.m_history);
-	CFactionLeave leave(nullptr, "allies");
-	leave.SetDate(CKyvDate("1939.9.3"));
-	england.m_history.AddFactionLeave(leave);
-	const CCountryHistory* read = history.GetCountryHistory(Tag("ENG").GetIndex());
-	ASSERT_EQ(read->GetEntries().size(), 2u);
-	EXPECT_EQ(read->GetEntries()[1].date, CKyvDate("1939.9.3"));
-	EXPECT_EQ(read->GetEntries()[1].statements[0], (CCountryHistory::SStatement{"leave_faction", "allies"}));
-	ASSERT_EQ(england.m_history.GetFactionLeaves().size(), 1u);
+	EXPECT_NE(history.GetCountryHistory(Tag("ENG").GetIndex()), &england.GetHistory());
+	EXPECT_TRUE(england.GetHistory().IsEmpty());
+	england.SetCapital(2, true);
+	EXPECT_EQ(england.GetHistory().GetCount(), 1);
+	EXPECT_EQ(england.GetHistory().GetFirstCapital(), 2);
+	EXPECT_EQ(history.GetCountryHistory(Tag("ENG").GetIndex())->GetCount(), 1);
 	history.Clear();
-	EXPECT_TRUE(england.m_history.IsEmpty());
-	EXPECT_TRUE(england.m_history.GetFactionLeaves().empty());
+	EXPECT_EQ(england.GetHistory().GetCount(), 1);
+	england.GetHistory().DeleteAll();
 }

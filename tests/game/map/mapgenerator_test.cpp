@@ -669,7 +669,7 @@ TEST_F(MapGeneratorTest, HistoryGivesEveryLandProvinceItsOwner)
 			<< "data/history/" << relative << " differs from the generator's output";
 		++compared;
 	}
-	EXPECT_EQ(compared, 39 + 6 + 2);  // provinces, countries, wars
+	EXPECT_EQ(compared, 39 + 6 + 2 + 2);  // provinces, countries, wars, diplomacy
 
 	ASSERT_EQ(s_RandomResult, 0);
 	const std::map<int, std::string> randomOwners =
