@@ -1,5 +1,7 @@
 #include "commands/decisioncommands.h"
 
+#include "history/countryhistory.h"
+
 #include "commands/unitcommands.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -103,7 +105,11 @@ void CExecuteDecisionCommand::Execute()
 	CCountry* country = m_Scope._Country.GetCountry();
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (country != nullptr && !m_Scope._Country.IsNull() && state != nullptr)
-		country->AddHistoryEntry(CString("decision"), m_Decision, state->GetCurrentDate());
+	{
+		auto* entry = new CCountryDecisionChange(country);
+		entry->SetDecision(m_Decision);
+		country->GetHistory().Record(entry, state->GetCurrentDate());
+	}
 
 	const bool ours = state != nullptr && !m_Scope._Country.IsNull() && state->GetPlayerTag() == m_Scope._Country;
 	const bool province = m_Scope._nProvince != 0;

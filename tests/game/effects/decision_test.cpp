@@ -3,6 +3,7 @@
 // scope, and the decision command written, read back and carried out through the local
 // session, refused when the decision is unknown or its conditions fail.
 
+#include "history/countryhistory.h"
 #include "../../common/currentfolder.h"
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
@@ -262,10 +263,10 @@ protected:
 	static std::vector<std::string> DecisionHistory(const char* tag)
 	{
 		std::vector<std::string> entries;
-		for (const auto& entry : Country(tag).GetHistory().GetEntries())
-			for (const auto& statement : entry.statements)
-				if (statement.key == "decision")
-					entries.push_back(entry.date.ToString().GetStdString() + " " + statement.value.GetStdString());
+		for (const CHistoryEntry* entry : Country(tag).GetHistory().GetEntries())
+			if (const auto* decision = dynamic_cast<const CCountryDecisionChange*>(entry))
+				entries.push_back(decision->GetDate().ToString().GetStdString() + " " +
+				                  decision->GetDecision().GetStdString());
 		return entries;
 	}
 
