@@ -11,6 +11,11 @@
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "politics/faction.h"
+#include "politics/government.h"
+#include "politics/rebelfaction.h"
+#include "politics/rebellionmanager.h"
+#include "core/id.h"
 
 #include <cstdlib>
 
@@ -284,5 +289,201 @@ int CThreatEffect::Execute(CEventScope& scope, int) const
 	}
 	if (CDiplomacyStatus* status = StatusBetween(m_Tag, scope._Country))
 		status->AddThreat(m_nValue);
+	return 0;
+}
+
+namespace
+{
+// The parts of making V a vassal of S that both vassal effects share.
+void AddVassalRelation(const CCountryTag& s, const CCountryTag& v)
+{
+	auto* vassal = new CVassal();
+	vassal->Set(s, v, Today());
+	CDiplomacy* diplomacy = CDiplomacy::GetActive();
+	if (diplomacy != nullptr)
+		diplomacy->AddRelation(vassal);
+	vassal->Apply();
+	if (diplomacy == nullptr)
+		EndEffectRelation(vassal);
+}
+
+void FollowOverlord(CCountry& overlord, CCountry& vassal)
+{
+	vassal.GetAlignment().SetPosition(overlord.GetAlignmentCord());
+	if (CFaction* faction = overlord.GetFaction(); faction != nullptr && faction->IsValid())
+		vassal.JoinFaction(faction, false, true);
+}
+
+void TakeOverlordsGovernment(CCountry& overlord, CCountry& vassal)
+{
+	overlord.AddRelationValue(vassal.GetTag(), CFixedPoint::FromRaw(500000));
+	vassal.SetGovernment(const_cast<CGovernment*>(overlord.GetGovernment()), true);
+	vassal.AssignMinisters(true, false);
+	vassal.Recalculate();
+	overlord.Recalculate();
+}
+
+// Every tie V has with C ends: its relation objects, access, guarantee links and debts.
+void DissolveTies(const CCountryTag& v, const CCountryTag& c)
+{
+	CDiplomacyStatus* ours = StatusBetween(v, c);
+	CDiplomacyStatus* theirs = StatusBetween(c, v);
+	if (ours == nullptr)
+		return;
+	// Each ending unlinks the relation from both statuses, so the links are read anew.
+	EndEffectRelation(ours->GetAlliance());
+	EndEffectRelation(ours->GetVassalRelation());
+	EndEffectRelation(ours->GetNap());
+	EndEffectRelation(ours->GetEmbargo());
+	if (theirs != nullptr)
+		EndEffectRelation(theirs->GetInfluence());
+	EndEffectRelation(ours->GetInfluence());
+	// A guarantee either way ends as a relation, not only as a link.
+	EndEffectRelation(ours->GetGuarantee());
+	if (theirs != nullptr)
+		EndEffectRelation(theirs->GetGuarantee());
+	for (CDiplomacyStatus* status : {ours, theirs})
+	{
+		if (status == nullptr)
+			continue;
+		if (status->HasMilitaryAccess())
+			status->SetMilitaryAccess(false);
+		if (status->AllowDebts())
+			status->SetAllowDebts(false);
+	}
+}
+
+bool ListHolds(const CList<CCountryTag>& list, const CCountryTag& tag)
+{
+	for (const CCountryTag& entry : list)
+		if (entry == tag)
+			return true;
+	return false;
+}
+}  // namespace
+
+int CCreateVassalEffect::Execute(CEventScope& scope, int) const
+{
+	const CCountryTag s = scope._Country;
+	const CCountryTag v = CountryTargetOf(*this, scope);
+	CCountry* overlord = s.GetCountry();
+	CCountry* vassal = v.GetCountry();
+	if (overlord == nullptr || vassal == nullptr || v == s || ListHolds(overlord->GetVassals(), v) ||
+	    vassal->GetOwnedProvinces().IsEmpty())
+		return 0;
+	// A copy: the hand-overs change the owned list.
+	const CList<int> owned = vassal->GetOwnedProvinces();
+	for (int id : owned)
+	{
+		CProvince* province = GetCurrentGameState()->GetProvince(id);
+		if (province == nullptr || !province->IsCore(s))
+			continue;
+		if (province->GetController() == v || province->GetController() == s)
+			province->SetOwnerAndController(s, Today(), false, false, false);
+	}
+	vassal->LeaveFaction(false);
+	const std::vector<CWar*> wars = CWarList::GetInstance().GetActiveWars();
+	for (CWar* war : wars)
+	{
+		if (war->IsAttacker(v))
+			war->RemoveAttacker(v, true);
+		else if (war->IsDefender(v))
+			war->RemoveDefender(v, true);
+	}
+	CCountryDataBase& countries = CCountryDataBase::GetInstance();
+	for (int index = 0; index < countries.GetCount(); ++index)
+		if (const CCountry* other = countries.GetCountry(index))
+			DissolveTies(v, other->GetTag());
+	FollowOverlord(*overlord, *vassal);
+	AddVassalRelation(s, v);
+	TakeOverlordsGovernment(*overlord, *vassal);
+	overlord->OnWarSituationChanged();
+	vassal->OnWarSituationChanged();
+	return 0;
+}
+
+int CReleaseVassalEffect::Execute(CEventScope& scope, int) const
+{
+	const CCountryTag s = scope._Country;
+	CCountry* overlord = s.GetCountry();
+	if (overlord == nullptr)
+		return 0;
+	CCountryTag v;
+	if (m_bThis || m_bFrom)
+		v = ResolveTarget(m_bThis, m_bFrom, m_Tag, scope);
+	else
+	{
+		const CList<CCountryTag>& possible = overlord->UpdatePossibleVassals();
+		v = m_Tag;
+		if (m_bRandom)
+		{
+			v = CCountryTag();
+			const int count = possible.GetSize();
+			if (count > 0)
+			{
+				const int pick = static_cast<int>(static_cast<unsigned>(scope._Random.GetNext()) % static_cast<unsigned>(count));
+				int at = 0;
+				for (const CCountryTag& entry : possible)
+					if (at++ == pick)
+						v = entry;
+			}
+		}
+	}
+	if (v.IsRebel())
+	{
+		if (auto* faction = dynamic_cast<CRebelFaction*>(FindObjectById(scope._RebelFaction)))
+			faction->GrantIndependence(s);
+		return 0;
+	}
+	CCountry* vassal = v.GetCountry();
+	if (vassal == nullptr || v.IsNull() || !ListHolds(overlord->UpdatePossibleVassals(), v))
+		return 0;
+	std::vector<int> released;
+	for (int id : vassal->GetCoreProvinces())
+	{
+		const CProvince* province = GetCurrentGameState()->GetProvince(id);
+		if (province != nullptr && id != overlord->GetCapital() && province->GetOwner() == s &&
+		    province->GetController() == s)
+			released.push_back(id);
+	}
+	// A country that got no land is not made a vassal.
+	if (!CRebellionManager::GetInstance().GrantIndependence(v, released))
+		return 0;
+	AddVassalRelation(s, v);
+	FollowOverlord(*overlord, *vassal);
+	TakeOverlordsGovernment(*overlord, *vassal);
+	return 0;
+}
+
+int CReleaseEffect::Execute(CEventScope& scope, int) const
+{
+	const CCountryTag s = scope._Country;
+	const CCountryTag t = TargetOf(scope);
+	const CCountry* nation = t.GetCountry();
+	if (nation == nullptr || t.IsNull())
+		return 0;
+	std::vector<int> released;
+	for (int id : nation->GetCoreProvinces())
+	{
+		const CProvince* province = GetCurrentGameState()->GetProvince(id);
+		if (province != nullptr && province->GetOwner() == s)
+			released.push_back(id);
+	}
+	if (!released.empty())
+		CRebellionManager::GetInstance().GrantIndependence(t, released);
+	return 0;
+}
+
+int CInheritEffect::Execute(CEventScope& scope, int) const
+{
+	if (CCountry* country = scope._Country.GetCountry())
+		country->Annex(TargetOf(scope), false);
+	return 0;
+}
+
+int CSurrenderInheritEffect::Execute(CEventScope& scope, int) const
+{
+	if (CCountry* country = scope._Country.GetCountry())
+		country->Annex(TargetOf(scope), true);
 	return 0;
 }

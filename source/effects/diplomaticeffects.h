@@ -94,16 +94,24 @@ public:
 
 class CCreateVassalEffect : public CCountryTargetEffect
 {
+public:
+	int Execute(CEventScope& scope, int flag) const override;
 };
 
 class CInheritEffect : public CDiplomaticEffect
 {
+public:
+	int Execute(CEventScope& scope, int flag) const override;
 };
 
 class CSurrenderInheritEffect : public CDiplomaticEffect
 {
+public:
+	int Execute(CEventScope& scope, int flag) const override;
 };
 
 class CReleaseEffect : public CDiplomaticEffect
 {
+public:
+	int Execute(CEventScope& scope, int flag) const override;
 };

@@ -142,6 +142,8 @@ class CReleaseVassalEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the vassal effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	bool IsRandom() const { return m_bRandom; }
 
