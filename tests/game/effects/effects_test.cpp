@@ -257,11 +257,11 @@ TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 TEST_F(Effects, EffectsNotCarriedOutYetAreReadAndNamedInTheSetupLog)
 {
 	CCapturedLog log;
-	const auto root = ReadEffects("capital = 12\nkill_leader = 3\nset_country_flag = x\nrandom = { chance = 50 set_country_flag = y }\n"
+	const auto root = ReadEffects("capital = 12\nmoney = 5\nset_country_flag = x\nrandom = { chance = 50 set_country_flag = y }\n"
 	                              "set_country_flag = z\n");
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'capital' is not carried out yet in test.txt"), 1);
-	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'kill_leader' is not carried out yet"), 1);
+	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'money' is not carried out yet"), 1);
 	EXPECT_EQ(log.Count(LOG_SETUP, "'set_country_flag'"), 0);
 	// A block whose effect is still to come is passed over whole.
 	ASSERT_GE(root->GetSize(), 4);
