@@ -10,6 +10,8 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierkinds.h"
 #include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
@@ -312,4 +314,36 @@ TEST_F(WorldEffects, SecessionNeedsTheScopeCountryToOwnTheProvince)
 	Run("change_controller = FRA", "ENG", 2);
 	EXPECT_EQ(Province(2).GetController(), Tag("FRA"));
 	EXPECT_EQ(Province(2).GetOwner(), Tag("ENG"));
+}
+
+TEST_F(WorldEffects, ProvinceModifiersAreHeldOnceAndFogOfWarLiftsForTheThisCountry)
+{
+	CMemorySource modifiers("blockade = { }\n", false, "static_modifiers.txt");
+	CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	const CStaticModifier* blockade = CStaticModifierDataBase::GetInstance().GetModifier(CString("blockade"));
+	ASSERT_NE(blockade, nullptr);
+	Run("add_province_modifier = { name = blockade duration = 30 } "
+	    "add_province_modifier = { name = blockade duration = 60 }",
+	    "GER", 2);
+	ASSERT_EQ(Province(2).GetTimedModifiers().GetSize(), 1);
+	EXPECT_EQ(Province(2).GetTimedModifiers().GetHeadData()->GetDate(), CKyvDate("1936.1.31"));
+	Run("remove_province_modifier = blockade", "GER", 2);
+	EXPECT_FALSE(Province(2).HasTimedModifier(blockade));
+	CStaticModifierDataBase::GetInstance().Clear();
+
+	// In a province scope the province's owner lifts its fog for the THIS country.
+	Run("remove_fow = 3 remove_fow = 3", "FRA", 2);
+	EXPECT_TRUE(Country("GER").IsFogOfWarRemoved(Tag("FRA").GetIndex()));
+	EXPECT_FALSE(Country("FRA").IsFogOfWarRemoved(Tag("GER").GetIndex()));
+}
+
+TEST_F(WorldEffects, ReleaseGivesTheTargetItsCoresThatTheScopeCountryOwns)
+{
+	// Province 3 is FRA's; 2 becomes an ENG core that GER owns; 6 is GER's and no ENG core.
+	Province(2).AddCore(Tag("ENG"));
+	Run("release = ENG", "GER");
+	EXPECT_EQ(Province(2).GetOwner(), Tag("ENG"));
+	EXPECT_EQ(Province(6).GetOwner(), Tag("GER"));
+	EXPECT_EQ(Province(3).GetOwner(), Tag("FRA"));
+	EXPECT_EQ(CountRelations(CVassal::GetTypeId()), 0);
 }
