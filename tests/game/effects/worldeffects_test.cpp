@@ -347,3 +347,15 @@ TEST_F(WorldEffects, ReleaseGivesTheTargetItsCoresThatTheScopeCountryOwns)
 	EXPECT_EQ(Province(3).GetOwner(), Tag("FRA"));
 	EXPECT_EQ(CountRelations(CVassal::GetTypeId()), 0);
 }
+
+TEST_F(WorldEffects, AnAllianceIsMadeAsAnAcceptedOfferAndLeftOnlyWhenHeld)
+{
+	Run("leave_alliance = FRA", "GER");
+	EXPECT_EQ(CountRelations(CAlliance::GetTypeId()), 0);
+	Run("create_alliance = FRA", "GER");
+	EXPECT_EQ(CountRelations(CAlliance::GetTypeId()), 1);
+	EXPECT_NE(Status("FRA", "GER").GetAlliance(), nullptr);
+	Run("leave_alliance = FRA", "GER");
+	EXPECT_EQ(CountRelations(CAlliance::GetTypeId()), 0);
+	EXPECT_EQ(Status("FRA", "GER").GetAlliance(), nullptr);
+}
