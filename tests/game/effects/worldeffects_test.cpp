@@ -22,6 +22,10 @@
 #include "map/building.h"
 #include "map/province.h"
 #include "map/provincebuilding.h"
+#include "politics/rebelfaction.h"
+#include "politics/rebellionmanager.h"
+#include "politics/rebeltype.h"
+#include "gamestate/currentgamestate.h"
 
 #include <memory>
 #include <string>
@@ -358,4 +362,32 @@ TEST_F(WorldEffects, AnAllianceIsMadeAsAnAcceptedOfferAndLeftOnlyWhenHeld)
 	Run("leave_alliance = FRA", "GER");
 	EXPECT_EQ(CountRelations(CAlliance::GetTypeId()), 0);
 	EXPECT_EQ(Status("FRA", "GER").GetAlliance(), nullptr);
+}
+
+TEST_F(WorldEffects, DefectingRebelsCedeTheProvinceToTheCountryTheyDefectTo)
+{
+	CRebelType* type = CRebelTypeDataBase::GetInstance().AddType(CString("defectors"));
+	type->SetDefection(true);
+	auto* faction = new CRebelFaction(Tag("FRA"), &Province(3), type);
+	faction->SetId(CRebellionManager::GetInstance().NewRebelId());
+	GetCurrentGameState()->AddRebelFaction(faction);
+	CEventScope scope(7);
+	scope._Country = Tag("FRA");
+	scope._nProvince = 3;
+	scope._RebelFaction = faction->GetId();
+	CScriptEffect root;
+	CMemorySource source("secede_province = REB", false, "test.txt");
+	root.ReadBlock(source.Reader());
+	// Province 3 is FRA's, with cores of FRA and GER: the rebels defect to GER.
+	root.Execute(scope, 0);
+	EXPECT_EQ(Province(3).GetOwner(), Tag("GER"));
+
+	// Without the faction nothing happens.
+	scope._Country = Tag("GER");
+	scope._RebelFaction = CID();
+	root.Execute(scope, 0);
+	EXPECT_EQ(Province(3).GetOwner(), Tag("GER"));
+	for (const std::unique_ptr<CRebelFaction>& held : GetCurrentGameState()->GetRebelFactions())
+		held->Abandon();
+	CRebelTypeDataBase::GetInstance().Clear();
 }
