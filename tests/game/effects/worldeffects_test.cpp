@@ -391,3 +391,19 @@ TEST_F(WorldEffects, DefectingRebelsCedeTheProvinceToTheCountryTheyDefectTo)
 		held->Abandon();
 	CRebelTypeDataBase::GetInstance().Clear();
 }
+
+TEST_F(WorldEffects, ReleaseVassalFreesTheCandidateWithItsCoresAndBindsIt)
+{
+	// ENG owns nothing; its capital 2 and its core 6 are GER's, GER's capital 1 is one too.
+	Country("ENG").SetCapitals(2);
+	for (int id : {1, 2, 6})
+		Province(id).AddCore(Tag("ENG"));
+	Run("release_vassal = ENG", "GER");
+	EXPECT_EQ(Province(2).GetOwner(), Tag("ENG"));
+	EXPECT_EQ(Province(6).GetOwner(), Tag("ENG"));
+	EXPECT_EQ(Province(1).GetOwner(), Tag("GER")) << "the overlord keeps its capital";
+	EXPECT_EQ(CountRelations(CVassal::GetTypeId()), 1);
+	EXPECT_TRUE(Status("GER", "ENG").IsOverlord());
+	EXPECT_EQ(Status("ENG", "GER").GetValue().GetRaw(), 200000);
+	Country("ENG").SetCapitals(0);
+}
