@@ -407,3 +407,12 @@ TEST_F(WorldEffects, ReleaseVassalFreesTheCandidateWithItsCoresAndBindsIt)
 	EXPECT_EQ(Status("ENG", "GER").GetValue().GetRaw(), 200000);
 	Country("ENG").SetCapitals(0);
 }
+
+TEST_F(WorldEffects, InheritAnnexesTheTargetWhole)
+{
+	Own(4, "FRA");
+	Run("inherit = FRA", "GER");
+	EXPECT_EQ(Province(3).GetOwner(), Tag("GER"));
+	EXPECT_EQ(Province(4).GetOwner(), Tag("GER"));
+	EXPECT_TRUE(Country("FRA").GetOwnedProvinces().IsEmpty());
+}
