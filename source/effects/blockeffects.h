@@ -37,6 +37,8 @@ class CRelationEffect : public CScriptEffect
 {
 public:
 	void ReadToken(CReader& reader, int key) override;
+	// Carried out with the diplomatic effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	const CFixedPoint& GetValue() const { return m_Value; }
 
@@ -50,6 +52,8 @@ class CThreatEffect : public CScriptEffect
 {
 public:
 	void ReadToken(CReader& reader, int key) override;
+	// Carried out with the diplomatic effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	bool IsAll() const { return m_bAll; }
 	int32_t GetValue() const { return m_nValue; }

@@ -128,108 +128,99 @@ enum EValueForm
 	FORM_BLOCK,  // a block, through ReadBlock
 };
 
-// Whether running the effect changes the game yet.
-enum EEffectState
-{
-	STATE_CARRIED_OUT,
-	STATE_NOT_CARRIED_OUT,  // read and held; running it changes nothing so far
-};
-
 struct SEffectKind
 {
 	const char* m_Text;  // the fixed keyword; null for the kinds of names and scopes
 	EEffectKind m_Kind;
 	EValueForm m_Form;
-	EEffectState m_State;
 };
 
-// The effect language. Append new rows; a kind's row says how its value is read and
-// whether it is carried out.
+// The effect language. Append new rows; a kind's row says how its value is read.
 constexpr SEffectKind KIND_TABLE[] = {
-	{"capital", EFFECT_CAPITAL, FORM_VALUE, STATE_CARRIED_OUT},
-	{"create_revolt", EFFECT_CREATE_REVOLT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"remove_fow", EFFECT_REMOVE_FOW, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"country_event", EFFECT_COUNTRY_EVENT, FORM_VALUE, STATE_CARRIED_OUT},
-	{"province_event", EFFECT_PROVINCE_EVENT, FORM_VALUE, STATE_CARRIED_OUT},
-	{"kill_leader", EFFECT_KILL_LEADER, FORM_VALUE, STATE_CARRIED_OUT},
-	{"remove_minister", EFFECT_REMOVE_MINISTER, FORM_VALUE, STATE_CARRIED_OUT},
-	{"national_unity", EFFECT_NATIONAL_UNITY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"supplies", EFFECT_SUPPLIES, FORM_VALUE, STATE_CARRIED_OUT},
-	{"money", EFFECT_MONEY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"crude_oil", EFFECT_CRUDE_OIL, FORM_VALUE, STATE_CARRIED_OUT},
-	{"metal", EFFECT_METAL, FORM_VALUE, STATE_CARRIED_OUT},
-	{"energy", EFFECT_ENERGY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"rare_materials", EFFECT_RARE_MATERIALS, FORM_VALUE, STATE_CARRIED_OUT},
-	{"manpower", EFFECT_MANPOWER, FORM_VALUE, STATE_CARRIED_OUT},
-	{"war_exhaustion", EFFECT_WAR_EXHAUSTION, FORM_VALUE, STATE_CARRIED_OUT},
-	{"change_manpower", EFFECT_CHANGE_MANPOWER, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"revolt_risk", EFFECT_REVOLT_RISK, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"neutrality", EFFECT_NEUTRALITY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"dissent", EFFECT_DISSENT, FORM_VALUE, STATE_CARRIED_OUT},
-	{"organisation", EFFECT_ORGANISATION, FORM_VALUE, STATE_CARRIED_OUT},
-	{"popularity", EFFECT_POPULARITY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"split_troops", EFFECT_SPLIT_TROOPS, FORM_VALUE, STATE_CARRIED_OUT},
-	{"fixed_ai_strategy", EFFECT_FIXED_AI_STRATEGY, FORM_VALUE, STATE_CARRIED_OUT},
-	{"form_government_in_exile", EFFECT_FORM_GOVERNMENT_IN_EXILE, FORM_VALUE, STATE_CARRIED_OUT},
-	{"war", EFFECT_WAR, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"change_controller", EFFECT_CHANGE_CONTROLLER, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"create_alliance", EFFECT_CREATE_ALLIANCE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"guarantee", EFFECT_GUARANTEE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"end_guarantee", EFFECT_END_GUARANTEE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"military_access", EFFECT_MILITARY_ACCESS, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"end_military_access", EFFECT_END_MILITARY_ACCESS, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"non_aggression_pact", EFFECT_NON_AGGRESSION_PACT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"end_non_aggression_pact", EFFECT_END_NON_AGGRESSION_PACT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"leave_alliance", EFFECT_LEAVE_ALLIANCE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"end_war", EFFECT_END_WAR, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"create_vassal", EFFECT_CREATE_VASSAL, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"casus_belli", EFFECT_CASUS_BELLI, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"add_casus_belli", EFFECT_ADD_CASUS_BELLI, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"secede_province", EFFECT_SECEDE_PROVINCE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"inherit", EFFECT_INHERIT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"surrender_inherit", EFFECT_SURRENDER_INHERIT, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"release", EFFECT_RELEASE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"add_core", EFFECT_ADD_CORE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"remove_core", EFFECT_REMOVE_CORE, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"release_vassal", EFFECT_RELEASE_VASSAL, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"government", EFFECT_GOVERNMENT, FORM_VALUE, STATE_CARRIED_OUT},
-	{"join_faction", EFFECT_JOIN_FACTION, FORM_VALUE, STATE_CARRIED_OUT},
-	{"leave_faction", EFFECT_LEAVE_FACTION, FORM_VALUE, STATE_CARRIED_OUT},
-	{"remove_province_modifier", EFFECT_REMOVE_PROVINCE_MODIFIER, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"remove_country_modifier", EFFECT_REMOVE_COUNTRY_MODIFIER, FORM_VALUE, STATE_CARRIED_OUT},
-	{"set_country_flag", EFFECT_SET_COUNTRY_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"clr_country_flag", EFFECT_CLR_COUNTRY_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"set_province_flag", EFFECT_SET_PROVINCE_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"clr_province_flag", EFFECT_CLR_PROVINCE_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"set_global_flag", EFFECT_SET_GLOBAL_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"clr_global_flag", EFFECT_CLR_GLOBAL_FLAG, FORM_VALUE, STATE_CARRIED_OUT},
-	{"change_province_name", EFFECT_CHANGE_PROVINCE_NAME, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{"load_oob", EFFECT_LOAD_OOB, FORM_VALUE, STATE_CARRIED_OUT},
-	{"add_province_modifier", EFFECT_ADD_PROVINCE_MODIFIER, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"add_country_modifier", EFFECT_ADD_COUNTRY_MODIFIER, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"relation", EFFECT_RELATION, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"threat", EFFECT_THREAT, FORM_BLOCK, STATE_NOT_CARRIED_OUT},
-	{"set_variable", EFFECT_SET_VARIABLE, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"change_variable", EFFECT_CHANGE_VARIABLE, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"add_ai_strategy", EFFECT_ADD_AI_STRATEGY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random", EFFECT_RANDOM, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random_list", EFFECT_RANDOM_LIST, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"any_country", EFFECT_ANY_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random_country", EFFECT_RANDOM_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"any_owned", EFFECT_ANY_OWNED, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random_owned", EFFECT_RANDOM_OWNED, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"any_neighbor_province", EFFECT_ANY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random_neighbor_province", EFFECT_RANDOM_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"random_empty_neighbor_province", EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE, FORM_BLOCK, STATE_CARRIED_OUT},
-	{"any_neighbor_country", EFFECT_ANY_NEIGHBOR_COUNTRY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_REPLACE_MINISTER, FORM_VALUE, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_BUILDING, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{nullptr, EFFECT_IDEOLOGY, FORM_BLOCK, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_TECHNOLOGY, FORM_VALUE, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_CREATE_REBELS, FORM_VALUE, STATE_NOT_CARRIED_OUT},
-	{nullptr, EFFECT_REGION, FORM_BLOCK, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_ADD_SUB_UNIT, FORM_VALUE, STATE_CARRIED_OUT},
-	{nullptr, EFFECT_CONTEXT, FORM_BLOCK, STATE_CARRIED_OUT},
+	{"capital", EFFECT_CAPITAL, FORM_VALUE},
+	{"create_revolt", EFFECT_CREATE_REVOLT, FORM_VALUE},
+	{"remove_fow", EFFECT_REMOVE_FOW, FORM_VALUE},
+	{"country_event", EFFECT_COUNTRY_EVENT, FORM_VALUE},
+	{"province_event", EFFECT_PROVINCE_EVENT, FORM_VALUE},
+	{"kill_leader", EFFECT_KILL_LEADER, FORM_VALUE},
+	{"remove_minister", EFFECT_REMOVE_MINISTER, FORM_VALUE},
+	{"national_unity", EFFECT_NATIONAL_UNITY, FORM_VALUE},
+	{"supplies", EFFECT_SUPPLIES, FORM_VALUE},
+	{"money", EFFECT_MONEY, FORM_VALUE},
+	{"crude_oil", EFFECT_CRUDE_OIL, FORM_VALUE},
+	{"metal", EFFECT_METAL, FORM_VALUE},
+	{"energy", EFFECT_ENERGY, FORM_VALUE},
+	{"rare_materials", EFFECT_RARE_MATERIALS, FORM_VALUE},
+	{"manpower", EFFECT_MANPOWER, FORM_VALUE},
+	{"war_exhaustion", EFFECT_WAR_EXHAUSTION, FORM_VALUE},
+	{"change_manpower", EFFECT_CHANGE_MANPOWER, FORM_VALUE},
+	{"revolt_risk", EFFECT_REVOLT_RISK, FORM_VALUE},
+	{"neutrality", EFFECT_NEUTRALITY, FORM_VALUE},
+	{"dissent", EFFECT_DISSENT, FORM_VALUE},
+	{"organisation", EFFECT_ORGANISATION, FORM_VALUE},
+	{"popularity", EFFECT_POPULARITY, FORM_VALUE},
+	{"split_troops", EFFECT_SPLIT_TROOPS, FORM_VALUE},
+	{"fixed_ai_strategy", EFFECT_FIXED_AI_STRATEGY, FORM_VALUE},
+	{"form_government_in_exile", EFFECT_FORM_GOVERNMENT_IN_EXILE, FORM_VALUE},
+	{"war", EFFECT_WAR, FORM_VALUE},
+	{"change_controller", EFFECT_CHANGE_CONTROLLER, FORM_VALUE},
+	{"create_alliance", EFFECT_CREATE_ALLIANCE, FORM_VALUE},
+	{"guarantee", EFFECT_GUARANTEE, FORM_VALUE},
+	{"end_guarantee", EFFECT_END_GUARANTEE, FORM_VALUE},
+	{"military_access", EFFECT_MILITARY_ACCESS, FORM_VALUE},
+	{"end_military_access", EFFECT_END_MILITARY_ACCESS, FORM_VALUE},
+	{"non_aggression_pact", EFFECT_NON_AGGRESSION_PACT, FORM_VALUE},
+	{"end_non_aggression_pact", EFFECT_END_NON_AGGRESSION_PACT, FORM_VALUE},
+	{"leave_alliance", EFFECT_LEAVE_ALLIANCE, FORM_VALUE},
+	{"end_war", EFFECT_END_WAR, FORM_VALUE},
+	{"create_vassal", EFFECT_CREATE_VASSAL, FORM_VALUE},
+	{"casus_belli", EFFECT_CASUS_BELLI, FORM_VALUE},
+	{"add_casus_belli", EFFECT_ADD_CASUS_BELLI, FORM_VALUE},
+	{"secede_province", EFFECT_SECEDE_PROVINCE, FORM_VALUE},
+	{"inherit", EFFECT_INHERIT, FORM_VALUE},
+	{"surrender_inherit", EFFECT_SURRENDER_INHERIT, FORM_VALUE},
+	{"release", EFFECT_RELEASE, FORM_VALUE},
+	{"add_core", EFFECT_ADD_CORE, FORM_VALUE},
+	{"remove_core", EFFECT_REMOVE_CORE, FORM_VALUE},
+	{"release_vassal", EFFECT_RELEASE_VASSAL, FORM_VALUE},
+	{"government", EFFECT_GOVERNMENT, FORM_VALUE},
+	{"join_faction", EFFECT_JOIN_FACTION, FORM_VALUE},
+	{"leave_faction", EFFECT_LEAVE_FACTION, FORM_VALUE},
+	{"remove_province_modifier", EFFECT_REMOVE_PROVINCE_MODIFIER, FORM_VALUE},
+	{"remove_country_modifier", EFFECT_REMOVE_COUNTRY_MODIFIER, FORM_VALUE},
+	{"set_country_flag", EFFECT_SET_COUNTRY_FLAG, FORM_VALUE},
+	{"clr_country_flag", EFFECT_CLR_COUNTRY_FLAG, FORM_VALUE},
+	{"set_province_flag", EFFECT_SET_PROVINCE_FLAG, FORM_VALUE},
+	{"clr_province_flag", EFFECT_CLR_PROVINCE_FLAG, FORM_VALUE},
+	{"set_global_flag", EFFECT_SET_GLOBAL_FLAG, FORM_VALUE},
+	{"clr_global_flag", EFFECT_CLR_GLOBAL_FLAG, FORM_VALUE},
+	{"change_province_name", EFFECT_CHANGE_PROVINCE_NAME, FORM_VALUE},
+	{"load_oob", EFFECT_LOAD_OOB, FORM_VALUE},
+	{"add_province_modifier", EFFECT_ADD_PROVINCE_MODIFIER, FORM_BLOCK},
+	{"add_country_modifier", EFFECT_ADD_COUNTRY_MODIFIER, FORM_BLOCK},
+	{"relation", EFFECT_RELATION, FORM_BLOCK},
+	{"threat", EFFECT_THREAT, FORM_BLOCK},
+	{"set_variable", EFFECT_SET_VARIABLE, FORM_BLOCK},
+	{"change_variable", EFFECT_CHANGE_VARIABLE, FORM_BLOCK},
+	{"add_ai_strategy", EFFECT_ADD_AI_STRATEGY, FORM_BLOCK},
+	{"random", EFFECT_RANDOM, FORM_BLOCK},
+	{"random_list", EFFECT_RANDOM_LIST, FORM_BLOCK},
+	{"any_country", EFFECT_ANY_COUNTRY, FORM_BLOCK},
+	{"random_country", EFFECT_RANDOM_COUNTRY, FORM_BLOCK},
+	{"any_owned", EFFECT_ANY_OWNED, FORM_BLOCK},
+	{"random_owned", EFFECT_RANDOM_OWNED, FORM_BLOCK},
+	{"any_neighbor_province", EFFECT_ANY_NEIGHBOR_PROVINCE, FORM_BLOCK},
+	{"random_neighbor_province", EFFECT_RANDOM_NEIGHBOR_PROVINCE, FORM_BLOCK},
+	{"random_empty_neighbor_province", EFFECT_RANDOM_EMPTY_NEIGHBOR_PROVINCE, FORM_BLOCK},
+	{"any_neighbor_country", EFFECT_ANY_NEIGHBOR_COUNTRY, FORM_BLOCK},
+	{nullptr, EFFECT_REPLACE_MINISTER, FORM_VALUE},
+	{nullptr, EFFECT_BUILDING, FORM_VALUE},
+	{nullptr, EFFECT_IDEOLOGY, FORM_BLOCK},
+	{nullptr, EFFECT_TECHNOLOGY, FORM_VALUE},
+	{nullptr, EFFECT_CREATE_REBELS, FORM_VALUE},
+	{nullptr, EFFECT_REGION, FORM_BLOCK},
+	{nullptr, EFFECT_ADD_SUB_UNIT, FORM_VALUE},
+	{nullptr, EFFECT_CONTEXT, FORM_BLOCK},
 };
 
 constexpr int KIND_COUNT = static_cast<int>(sizeof(KIND_TABLE) / sizeof(KIND_TABLE[0]));
@@ -423,13 +414,6 @@ bool FindNamedKind(const CToken& key, EEffectKind& kind, SNamedDefinition& named
 }
 
 // The warnings of the setup log: data that reads but does nothing (yet).
-void WarnNotCarriedOut(const CReader& reader)
-{
-	MakeLogStream(__FILE__, __LINE__, LOG_SETUP)
-		<< "Warning: effect-type '" << reader.GetKey().GetString() << "' is not carried out yet in "
-		<< reader.GetFileName() << " - line " << reader.GetLineNumber() << "\n";
-}
-
 void WarnUnknownScope(const CReader& reader)
 {
 	MakeLogStream(__FILE__, __LINE__, LOG_SETUP)
@@ -483,16 +467,11 @@ void ReadEffectStatement(CScriptEffect& parent, CReader& reader, int)
 	CScriptEffect* child = CreateEffect(kind, named);
 	if (child == nullptr)
 	{
-		// A kind whose class is not there yet: its value is passed over whole.
-		if (kind != EFFECT_CONTEXT)
-			WarnNotCarriedOut(reader);
 		reader.SkipBlock();
 		return;
 	}
 	parent.AddTail(child);
 	child->SetType(type);
-	if (row.m_State == STATE_NOT_CARRIED_OUT)
-		WarnNotCarriedOut(reader);
 	ReadChildValue(*child, reader, row.m_Form);
 }
 

@@ -16,9 +16,6 @@
 //
 // The new child is appended before it reads its value (a single token through
 // ReadValue, a block through ReadBlock), and keeps the key's token id as its type.
-// A keyword whose effect is not carried out yet (its class is missing, or its Execute
-// does nothing so far) is read all the same (its value skipped whole when its class
-// is missing) and named once per statement in a warning line of the setup log.
 
 class CReader;
 class CScriptEffect;

@@ -78,6 +78,8 @@ class CRenameProvinceEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the province effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CString& GetName() const { return m_Name; }
 
 protected:
@@ -109,6 +111,8 @@ class CAddCoreEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the province effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	int32_t GetProvince() const { return m_nProvince; }
 
@@ -122,6 +126,8 @@ class CRemCoreEffect : public CIntEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the province effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	int32_t GetProvince() const { return m_nProvince; }
 
@@ -136,6 +142,8 @@ class CReleaseVassalEffect : public CScriptEffect
 {
 public:
 	void ReadValue(CToken value) override;
+	// Carried out with the vassal effects.
+	int Execute(CEventScope& scope, int flag) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	bool IsRandom() const { return m_bRandom; }
 

@@ -256,22 +256,6 @@ TEST_F(Effects, KeysThatNameNoEffectAreReportedAndSkippedWhole)
 	EXPECT_FALSE(GetCurrentGameState()->GetGlobalFlags().IsFlagSet("nested"));
 }
 
-TEST_F(Effects, EffectsNotCarriedOutYetAreReadAndNamedInTheSetupLog)
-{
-	CCapturedLog log;
-	const auto root = ReadEffects("revolt_risk = 12\nwar = FRA\nset_country_flag = x\nrandom = { chance = 50 set_country_flag = y }\n"
-	                              "set_country_flag = z\ncapital = 3\n");
-	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
-	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'revolt_risk' is not carried out yet in test.txt"), 1);
-	EXPECT_EQ(log.Count(LOG_SETUP, "'capital'"), 0) << "carried out";
-	EXPECT_EQ(log.Count(LOG_SETUP, "Warning: effect-type 'war' is not carried out yet"), 1);
-	EXPECT_EQ(log.Count(LOG_SETUP, "'set_country_flag'"), 0);
-	// A block whose effect is still to come is passed over whole.
-	ASSERT_GE(root->GetSize(), 5);
-	EXPECT_EQ(ClassOf(*root->GetTail()->GetPrev()->GetData()), "CSetCountryFlagEffect");
-	EXPECT_EQ(HeldOf(*root->GetTail()->GetPrev()->GetData()), "z");
-}
-
 TEST_F(Effects, ValuesOutOfRangeAndValuesOfTheWrongFormAreReported)
 {
 	CCapturedLog log;

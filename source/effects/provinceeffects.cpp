@@ -1,0 +1,236 @@
+#include "effects/provinceeffects.h"
+
+#include "core/id.h"
+#include "country/country.h"
+#include "country/countryenvironment.h"
+#include "defs/modifierkinds.h"
+#include "effects/diplomaticeffects.h"
+#include "effects/eventscope.h"
+#include "gamestate/currentgamestate.h"
+#include "log/logstream.h"
+#include "map/building.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "politics/rebelfaction.h"
+#include "politics/rebellionmanager.h"
+#include "politics/rebeltype.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+CKyvDate Today()
+{
+	return GetCountryEnvironment().GetCurrentDate();
+}
+
+CRebelFaction* FindRebelFaction(const CEventScope& scope)
+{
+	return dynamic_cast<CRebelFaction*>(FindObjectById(scope._RebelFaction));
+}
+
+CCountryTag OwnerOf(int32_t id)
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(id);
+	return province ? province->GetOwner() : CCountryTag();
+}
+
+// The province and the country a core effect acts on; false when it acts on nothing.
+template <class TEffect>
+bool ResolveCore(const TEffect& effect, const CEventScope& scope, CProvince*& province, CCountryTag& country)
+{
+	int32_t id = effect.GetProvince() != 0 ? effect.GetProvince() : scope._nProvince;
+	if (effect.IsFrom())
+		id = scope._nFromProvince;
+	province = EffectProvince(id);
+	if (province == nullptr)
+		return false;
+	country = scope._Country;
+	if (!effect.GetTag().IsNull())
+		country = effect.GetTag();
+	if (effect.IsThis())
+		country = scope.GetThisCountry();
+	else if (effect.GetTag().IsRebel())
+	{
+		// Rebels with a country of their own take the core for it; defecting rebels for
+		// the country they defect to.
+		if (const CRebelFaction* faction = FindRebelFaction(scope))
+		{
+			if (const CRebelType* type = faction->GetType())
+			{
+				if (type->HasIndependence())
+					country = faction->GetTag();
+				else if (type->HasDefection())
+					country = faction->GetDefectionTag(*province);
+			}
+		}
+	}
+	return !country.IsNull();
+}
+
+CFixedPoint AtLeastZero(const CFixedPoint& value)
+{
+	return value.GetRaw() < 0 ? CFixedPoint() : value;
+}
+
+void RaiseRebels(CProvince& province, CRebelType* type, int32_t factor)
+{
+	// Manpower times the factor, both in thousandths, truncated to whole men.
+	const int64_t strength = static_cast<int64_t>(province.GetManpower().GetRaw()) * factor / 1000 / 1000;
+	const int size = static_cast<int>(std::clamp<int64_t>(strength, INT32_MIN, INT32_MAX));
+	CRebellionManager::GetInstance().SpawnRebels(province, type, size);
+}
+}  // namespace
+
+CProvince* EffectProvince(int32_t id)
+{
+	CGameState* state = GetCurrentGameState();
+	if (CProvince* province = state->GetProvince(id))
+		return province;
+	LOG_STREAM(LOG_ERROR) << "Effect names province " << id << ", which is not on the map; province 0 is used.\n";
+	return state->GetProvince(0);
+}
+
+int CAddCoreEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = nullptr;
+	CCountryTag country;
+	if (!ResolveCore(*this, scope, province, country) || province->IsCore(country))
+		return 0;
+	province->AddCore(country, true);
+	if (CCountry* holder = country.GetCountry())
+		holder->Recalculate();
+	return 0;
+}
+
+int CRemCoreEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = nullptr;
+	CCountryTag country;
+	if (!ResolveCore(*this, scope, province, country) || !province->IsCore(country))
+		return 0;
+	province->RemoveCore(country, true);
+	if (CCountry* holder = country.GetCountry())
+		holder->Recalculate();
+	return 0;
+}
+
+int CRevoltRiskEffect::Execute(CEventScope& scope, int) const
+{
+	if (CProvince* province = EffectProvince(scope._nProvince))
+		province->SetRevoltRisk(AtLeastZero(province->GetRevoltRiskValue() + m_Value), true);
+	return 0;
+}
+
+int CChangeManpowerEffect::Execute(CEventScope& scope, int) const
+{
+	if (CProvince* province = EffectProvince(scope._nProvince))
+		province->SetManpower(AtLeastZero(province->GetManpower() + m_Value), true);
+	return 0;
+}
+
+int CCreateRevoltEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province == nullptr)
+		return 0;
+	CRebelType* type = CRebelTypeDataBase::GetInstance().SelectRebelType(*province);
+	RaiseRebels(*province, type, m_nValue);
+	return 0;
+}
+
+int CCreateRebelsEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province == nullptr || m_pType == nullptr)
+		return 0;
+	// The rebellion service keeps its own state on the type it raises.
+	RaiseRebels(*province, const_cast<CRebelType*>(m_pType), m_nValue);
+	return 0;
+}
+
+int CBuildingEffect::Execute(CEventScope& scope, int) const
+{
+	if (scope._nProvince == 0 || m_pBuilding == nullptr)
+		return 0;
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province == nullptr)
+		return 0;
+	const CFixedPoint value = CFixedPoint::FromRaw(m_nValue);
+	const CProvinceBuilding* entry = province->GetBuilding(*m_pBuilding);
+	if (entry == nullptr && m_nValue <= 0)
+		return 0;
+	// The level setters keep the level within 0 and the type's max_level.
+	const CFixedPoint level = entry ? entry->GetCurrent() + value : value;
+	province->SetBuildingLevel(*m_pBuilding, level, true);
+	return 0;
+}
+
+int CAddProvinceModifierEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province == nullptr || m_pModifier == nullptr || province->HasTimedModifier(m_pModifier))
+		return 0;
+	CKyvDate expiry = Today();
+	if (m_nDuration < 0)
+		expiry.SetYear(1);  // year 1 never expires
+	else
+		expiry.AddHours(m_nDuration * 24);
+	province->AddTimedModifier(new CTimedModifier(m_pModifier, expiry));
+	province->RecalculateModifiers();
+	return 0;
+}
+
+int CRemoveProvinceModifierEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province != nullptr && m_pModifier != nullptr)
+		province->RemoveTimedModifier(m_pModifier);
+	return 0;
+}
+
+int CRenameProvinceEffect::Execute(CEventScope& scope, int) const
+{
+	// The map label follows the province's name once the map is drawn from it.
+	if (CProvince* province = EffectProvince(scope._nProvince))
+		province->SetName(m_Name);
+	return 0;
+}
+
+int CRemoveFoWEffect::Execute(CEventScope& scope, int) const
+{
+	const CCountryTag revealing = scope._nProvince != 0 ? OwnerOf(scope._nProvince) : scope._Country;
+	if (CCountry* country = revealing.GetCountry())
+		country->RemoveFogOfWar(scope.GetThisCountry(), GetWholeValue());
+	return 0;
+}
+
+int CChangeControllerEffect::Execute(CEventScope& scope, int) const
+{
+	if (CProvince* province = EffectProvince(scope._nProvince))
+		province->SetController(CountryTargetOf(*this, scope), Today(), true, true, false);
+	return 0;
+}
+
+int CSecedeProvinceEffect::Execute(CEventScope& scope, int) const
+{
+	CProvince* province = EffectProvince(scope._nProvince);
+	if (province == nullptr)
+		return 0;
+	CCountryTag target = TargetOf(scope);
+	if (target.IsRebel())
+	{
+		const CRebelFaction* faction = FindRebelFaction(scope);
+		if (faction == nullptr)
+			return 0;
+		target = faction->GetDefectionTag(*province);
+		if (target.IsNull())
+			return 0;
+	}
+	const CCountryTag giver = scope._Country.IsNull() ? scope.GetThisCountry() : scope._Country;
+	if (province->GetOwner() != giver)
+		return 0;
+	province->SetOwnerAndController(target, Today(), true, true, false);
+	return 0;
+}
