@@ -304,6 +304,9 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// The wars of the country files, then what the history took up to the start date
 	// (decisions, faction joins and leaves, war start dates).
 	CWarList::GetInstance().Clear();
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->ApplyStartingAgreements(state->GetCurrentDate());
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)
@@ -383,8 +386,11 @@ bool LoadSavedGame(const CString& path)
 	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
-	// The save's wars were read with it; a relation at war that none of them covers (a
-	// save from before wars were saved) becomes a war of its own.
+	// The save's wars and relations were read with it; an agreement of an older save's
+	// relation blocks that none of them covers becomes a relation or a war of its own.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->ApplyReadAgreements(state->GetCurrentDate());
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
 	// them are built again from the provinces, in id order.

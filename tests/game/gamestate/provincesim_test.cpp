@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "3c326603bbba121cb6b474530c74f606 draws=5961");
+	EXPECT_EQ(first, "466f687f17f6d9e41dfc0e6be9834cfb draws=5961");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only
