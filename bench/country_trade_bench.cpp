@@ -28,11 +28,11 @@ void AddTradeRoutes(const std::vector<CCountry*>& countries)
 	{
 		CCountry& first = *countries[at];
 		CCountry& second = *countries[at + 1];
-		auto route = std::make_shared<CTradeRoute>(first.GetTag(), second.GetTag());
+		// The route lives as long as the world (the statuses only list it).
+		auto* route = new CTradeRoute(first.GetTag(), second.GetTag());
 		route->GetTradeFrom().Set(CGoodsPool::_METAL_, CFixedPoint(1));
 		route->GetTradeTo().Set(CGoodsPool::_MONEY_, CFixedPoint::FromRaw(500));
-		first.GetRelation(second.GetTag().GetIndex())->AddTradeRoute(route);
-		second.GetRelation(first.GetTag().GetIndex())->AddTradeRoute(route);
+		route->Apply();
 		first.GetPool().Add(CGoodsPool::_METAL_, CFixedPoint(100000));
 		second.GetPool().Add(CGoodsPool::_MONEY_, CFixedPoint(100000));
 	}

@@ -110,6 +110,8 @@ CCountry::~CCountry()
 	DeleteAll(m_historical_ministers);
 	for (CDiplomacyStatus* relation : m_relations)
 		delete relation;
+	for (CDiplomacyStatus* relation : m_start_relations)
+		delete relation;
 	// The countries go together: a convoy leaves no list of provinces or areas then.
 	for (CConvoy* convoy : m_convoys)
 		if (convoy != nullptr)
@@ -453,6 +455,10 @@ void CCountry::Reset()
 	m_technology->Reset();
 	for (CDiplomacyStatus* relation : m_relations)
 		relation->Reset();
+	for (const CDiplomacyStatus* start : m_start_relations)
+		if (CDiplomacyStatus* relation = GetRelation(start->GetTarget().GetIndex()))
+			relation->CopyValuesFrom(*start);
+	m_read_agreements.clear();
 	LinkOverlord();
 	for (CSpyPresence* presence : m_spy_presence)
 		presence->Reset();
@@ -771,8 +777,19 @@ void CCountry::JoinFaction(CFaction* faction)
 
 void CCountry::KeepAsStart()
 {
-	for (CDiplomacyStatus* relation : m_relations)
-		relation->KeepAsStart();
+	for (CDiplomacyStatus* relation : m_start_relations)
+		delete relation;
+	m_start_relations.clear();
+	for (const CDiplomacyStatus* relation : m_relations)
+	{
+		const CDiplomacyStatus blank(relation->GetTarget());
+		if (*relation == blank)
+			continue;
+		CDiplomacyStatus* start = new CDiplomacyStatus(relation->GetTarget());
+		start->CopyValuesFrom(*relation);
+		m_start_relations.push_back(start);
+	}
+	m_start_agreements = m_read_agreements;
 	m_start_faction = m_faction;
 	m_start_research.RemoveAll();
 	for (int technology : m_research)

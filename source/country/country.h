@@ -395,6 +395,33 @@ public:
 	// the faction (the reset puts them back), and the research list (a new game's start
 	// puts it back: a loaded game takes its list from the save).
 	void KeepAsStart();
+	// An agreement toward another country that a relation block of the country file
+	// gives besides the status's own values ("ITA = { overlord = yes }", "FRA = {
+	// trade_route = { from = { metal = 2 } to = { money = 1 } convoy = 4 } }"): "war",
+	// "limited_war", "alliance", "overlord", "vassal", "guarantee" (the target guarantees
+	// this country), "guaranteeing", "nap", "embargo" (this country imposes it),
+	// "embargoed" and "trade_route". A new game makes each a relation of the register;
+	// the wars among them become wars of the war list.
+	struct SStartingAgreement
+	{
+		CCountryTag m_Target;
+		CString m_Key;
+		CGoodsPool m_From;
+		CGoodsPool m_To;
+		int m_Convoy = 0;
+	};
+	// The agreements the last read of the country gave (a country file, or a save from
+	// before the relations were saved apart); the reset forgets them.
+	const std::vector<SStartingAgreement>& GetReadAgreements() const { return m_read_agreements; }
+	// A new game: the agreements of the country file become relations of the running
+	// game's register (each once for the pair), started on that date.
+	void ApplyStartingAgreements(const CKyvDate& start);
+	// A loaded save from before the relations were saved apart: the agreements its
+	// relation blocks gave that no relation of the register holds become relations.
+	void ApplyReadAgreements(const CKyvDate& date);
+	// Reads a relation block toward the tag: the status takes its own keys, the
+	// agreements are noted.
+	void ReadRelationBlock(CReader& reader, const CCountryTag& target, CDiplomacyStatus& status);
 	// The rules of the country's faction, or the defaults without one: the same as
 	// UpdateRulesFromFaction, under the name the older callers use.
 	void UpdateRules();
@@ -1027,9 +1054,6 @@ public:
 	// scaled by its convoy's efficiency; a convoy that cannot sail or a party that cannot
 	// pay switches the route off with a text naming the party at fault.
 	void ExecuteTrade();
-	// Takes the first party's place in the routes its relation entries read from their
-	// blocks, and lists each with the other party's entry toward this country.
-	void ClaimTradeRoutes();
 	// The day's trade AI step: the automated player's pending trade offers are answered,
 	// then the AI script "ForeignMinister_ManageTrade" proposes trades.
 	void ManageTrade();
@@ -1606,6 +1630,12 @@ public:
 	CList<int> m_radar_provinces;
 	// The faction the country file puts the country in; the reset puts it back there.
 	CFaction* m_start_faction = nullptr;
+	// The agreements read last, those of the country file, and the statuses' values the
+	// country file gave (owned; the reset puts them back).
+	std::vector<SStartingAgreement> m_read_agreements;
+	std::vector<SStartingAgreement> m_start_agreements;
+	std::vector<CDiplomacyStatus*> m_start_relations;
+	void ApplyAgreements(const std::vector<SStartingAgreement>& agreements, const CKyvDate& start);
 	// Lowest daily supply balance seen.
 	CFixedPoint m_supply_balance_min{10000};
 	// Highest daily supply balance seen.

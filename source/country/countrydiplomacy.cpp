@@ -250,7 +250,7 @@ void CCountry::GetPossibleDiplomaticActions(CList<CDiplomaticAction*>& actions, 
 	}
 
 	// 3. Peace, when a leader of a side is one of the two.
-	if (atWarWithTarget && status->IsWarLeaderInvolved())
+	if (atWarWithTarget && status->IsWarLeaderInvolved(m_tag))
 		add(ids.m_Peace, 1);
 
 	// 4. Alliance.

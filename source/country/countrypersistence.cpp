@@ -784,7 +784,7 @@ void CCountry::ReadDefaultKey(CReader& reader, int key)
 		if (tag.GetIndex() != 0)
 		{
 			if (CDiplomacyStatus* relation = GetRelation(tag.GetIndex()))
-				reader.ReadObject(*relation);
+				ReadRelationBlock(reader, tag, *relation);
 			else
 				reader.SkipBlock();
 			return;

@@ -422,20 +422,12 @@ bool EndRelationObjects(int kind, const CCountryTag& first, const CCountryTag& s
 void CCountry::StopInfluence(CCountry& target)
 {
 	EndRelationObjects(CInfluence::GetTypeId(), m_tag, target.GetTag());
-	if (CDiplomacyStatus* influenced = target.GetRelation(m_tag.GetIndex()); influenced != nullptr && influenced->IsBeingInfluenced())
-	{
-		influenced->EndRelation("influenced");
-		if (CDiplomacyStatus* own = GetRelation(target.GetTag().GetIndex()))
-			own->EndRelation("influencing");
-	}
 	PostInfluenceEnd(*this, target, "INFLUENCE", false);
 }
 
 void CCountry::StopAligning(CCountry& target)
 {
 	EndRelationObjects(CAlign::GetTypeId(), m_tag, target.GetTag());
-	if (CDiplomacyStatus* aligning = GetRelation(target.GetTag().GetIndex()); aligning != nullptr && aligning->IsAligning())
-		aligning->EndRelation("aligning");
 	PostInfluenceEnd(*this, target, "ALIGN", true);
 }
 

@@ -82,38 +82,17 @@ void PostActionCommand(const CCountry& country, const CDiplomaticAction& action)
 }
 }  // namespace
 
-void CCountry::ClaimTradeRoutes()
-{
-	for (CDiplomacyStatus* status : m_relations)
-	{
-		if (status == nullptr)
-			continue;
-		for (const std::shared_ptr<CTradeRoute>& route : status->GetTradeRoutes())
-		{
-			if (!route->GetFirst().IsNull())
-				continue;
-			route->SetFirst(m_tag);
-			// A route toward the country itself is listed once (and never run).
-			CCountry* other = route->GetSecond().GetCountry();
-			if (other != nullptr && other != this)
-				if (CDiplomacyStatus* back = other->GetRelation(m_tag.GetIndex()))
-					back->AddTradeRoute(route);
-		}
-	}
-}
-
 void CCountry::ExecuteTrade()
 {
-	ClaimTradeRoutes();
 	const int count = static_cast<int>(m_relations.size());
 	for (int index = 0; index < count; ++index)
 	{
 		CDiplomacyStatus* status = m_relations[static_cast<size_t>(index)];
 		if (status == nullptr || !status->HasTradeRoutes() || status->GetTarget().IsRebel())
 			continue;
-		for (const std::shared_ptr<CTradeRoute>& shared : status->GetTradeRoutes())
+		for (CTradeRoute* listed : status->GetTradeRoutes())
 		{
-			CTradeRoute& route = *shared;
+			CTradeRoute& route = *listed;
 			CConvoy* convoy = route.GetConvoy();
 			if (convoy != nullptr && !convoy->CanOperate())
 			{
@@ -186,12 +165,11 @@ void CCountry::ExecuteTrade()
 
 const std::vector<CTradeRoute*>& CCountry::AIGetTradeRoutes()
 {
-	ClaimTradeRoutes();
 	m_ai_trade_routes.clear();
 	for (const CDiplomacyStatus* status : m_relations)
 		if (status != nullptr)
-			for (const std::shared_ptr<CTradeRoute>& route : status->GetTradeRoutes())
-				m_ai_trade_routes.push_back(route.get());
+			for (CTradeRoute* route : status->GetTradeRoutes())
+				m_ai_trade_routes.push_back(route);
 	return m_ai_trade_routes;
 }
 

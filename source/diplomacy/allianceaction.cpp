@@ -275,10 +275,6 @@ void CAllianceAction::Execute()
 			delete relation;
 		}
 	}
-	// An alliance the country files gave, with no object, ends in both statuses too.
-	for (auto [from, to] : {std::pair{actor, GetTarget()}, std::pair{recipient, GetActor()}})
-		if (CDiplomacyStatus* status = from->GetRelation(to.GetIndex()); status != nullptr && status->HasAlliance())
-			status->SetRelation("alliance", false);
 	actor->AddRelationValue(GetTarget(), Define(CDefines::ALLIANCE_REJECT_RELATION_CHANGE));
 	actor->AddDiploInfluence(-Define(CDefines::LEAVE_ALLIANCE_INFLUENCE_COST));
 	PostNews(*this, "MILALLWEBAN", "MILALLBAN", "MILALLBANOTHER");

@@ -74,24 +74,14 @@ bool EndAlliance(CCountry& a, CCountry& b)
 	CDiplomacyStatus* ab = a.GetRelation(b.GetTag().GetIndex());
 	CDiplomacyStatus* ba = b.GetRelation(a.GetTag().GetIndex());
 	const bool allied = ab != nullptr && ab->HasAlliance();
+	(void)ba;
 	EndRelations(CAlliance::GetTypeId(), a.GetTag(), b.GetTag());
-	for (CDiplomacyStatus* status : {ab, ba})
-		if (status != nullptr && status->HasAlliance())
-			status->SetRelation("alliance", false);
 	return allied;
 }
 
 void EndGuarantee(CCountry& a, CCountry& b)
 {
 	EndRelations(CGuarantee::GetTypeId(), a.GetTag(), b.GetTag());
-	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
-		if (status != nullptr)
-		{
-			if (status->IsGuaranteed())
-				status->SetRelation("guarantee", false);
-			if (status->IsGuaranting())
-				status->SetRelation("guaranteeing", false);
-		}
 }
 
 void PostNews(const CCallAllyAction& action, const char* actorKey, const char* recipientKey, const char* otherKey,
@@ -317,7 +307,7 @@ void CCallAllyAction::Execute()
 		leads = true;
 	for (CDiplomacyStatus* status : {recipient->GetRelation(GetVersus().GetIndex()), versus->GetRelation(GetTarget().GetIndex())})
 		if (status != nullptr && status->HasMilitaryAccess())
-			status->SetRelation("military_access", false);
+			status->SetMilitaryAccess(false);
 	if (attacking)
 	{
 		war->AddAttacker(GetTarget(), true, leads);

@@ -91,14 +91,6 @@ void EndRelationObjects(int kind, const CCountry& a, const CCountry& b)
 	}
 }
 
-// Ends the relation objects of a kind between the two and the flag it set in both statuses.
-void EndRelation(int kind, const char* flag, CCountry& a, CCountry& b)
-{
-	EndRelationObjects(kind, a, b);
-	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
-		if (status != nullptr && (std::string(flag) == "alliance" ? status->HasAlliance() : status->HasNap()))
-			status->SetRelation(flag, false);
-}
 
 void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTokens& values, const CCountryTag& target)
 {
@@ -107,19 +99,13 @@ void PostNews(const CDiplomaticAction& action, const char* key, const CMessageTo
 
 // Every guarantee between the two ends (whichever guarantees the other): it leaves the
 // register, unlinks itself and is deleted, so that it cannot link the two again after a
-// load; a guarantee the country files gave, with no object, loses its flags.
+// load; a link left without a relation of the register is dropped.
 void EndGuarantees(CCountry& a, CCountry& b)
 {
 	EndRelationObjects(CGuarantee::GetTypeId(), a, b);
 	for (CDiplomacyStatus* status : {a.GetRelation(b.GetTag().GetIndex()), b.GetRelation(a.GetTag().GetIndex())})
 		if (status != nullptr)
-		{
 			status->SetGuarantee(nullptr);
-			if (status->IsGuaranteed())
-				status->SetRelation("guarantee", false);
-			if (status->IsGuaranting())
-				status->SetRelation("guaranteeing", false);
-		}
 }
 }  // namespace
 
@@ -306,8 +292,8 @@ void CDeclareWarAction::Execute()
 		}
 
 	// The pair's alliance and pact end.
-	EndRelation(CAlliance::GetTypeId(), "alliance", *actor, *recipient);
-	EndRelation(CNap::GetTypeId(), "nap", *actor, *recipient);
+	EndRelationObjects(CAlliance::GetTypeId(), *actor, *recipient);
+	EndRelationObjects(CNap::GetTypeId(), *actor, *recipient);
 	CAIStrategy& strategy = actor->GetAIStrategy();
 	if (strategy.IsPreparingWarWith(GetTarget()))
 		strategy.CancelPrepareWar(GetTarget());

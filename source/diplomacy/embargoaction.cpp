@@ -147,35 +147,14 @@ void CEmbargoAction::Execute()
 		actor->AddDiploInfluence(-Define(CDefines::EMBARGO_INFLUENCE_COST));
 		recipient->SpreadThreatFrom(Define(CDefines::EMBARGO_THREAT_COST), CFixedPoint(1), recipient->GetActingCapitalLocation());
 		PostPartiesNews(*this, values, "WEEMBARGO", "THEYEMBARGO", "OTHEREMBARGO");
-		// 6. Every trade route between the two ends. The copy of the list keeps the routes
-		// the statuses own (those the country files gave) alive until they are done
-		// with; a route in force belongs to the register, which deletes it.
-		const std::vector<std::shared_ptr<CTradeRoute>> routes = status->GetTradeRoutes();
-		for (const std::shared_ptr<CTradeRoute>& route : routes)
-		{
-			route->Remove();
-			status->RemoveTradeRoute(route.get());
-			if (CDiplomacyStatus* back = recipient->GetRelation(GetActor().GetIndex()))
-				back->RemoveTradeRoute(route.get());
-			if (diplomacy != nullptr && diplomacy->GetRelations().Contains(route.get()))
-			{
-				diplomacy->RemoveRelation(route.get());
-				delete route.get();
-			}
-		}
+		// 6. Every trade route between the two ends.
+		status->EndTradeRoutes();
 	}
 	else
 	{
 		recipient->SpreadThreatFrom(Define(CDefines::EMBARGO_THREAT_COST), CFixedPoint(-1), recipient->GetActingCapitalLocation());
 		if (CRelation* embargo = diplomacy != nullptr ? diplomacy->FindRelation(CEmbargo::GetTypeId(), GetActor(), GetTarget(), false) : nullptr)
 			diplomacy->EndRelation(embargo);
-		else
-		{
-			// An embargo the country files gave, with no object.
-			status->SetRelation("embargo", false);
-			if (CDiplomacyStatus* back = recipient->GetRelation(GetActor().GetIndex()))
-				back->SetRelation("embargoed", false);
-		}
 		PostPartiesNews(*this, values, "WECANCELEMBARGO", "THEYCANCELEMBARGO", "OTHERCANCELEMBARGO");
 	}
 	actor->Recalculate();

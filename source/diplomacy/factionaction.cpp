@@ -248,16 +248,6 @@ void CFactionAction::Execute()
 					delete relation;
 				}
 			}
-		// An alliance the country files gave has no relation object: its statuses end too.
-		if (const CCountry* joining = CountryOf(joiner))
-			for (const CCountryTag& member : MembersOf(faction))
-				if (CDiplomacyStatus* status = joining->GetRelation(member.GetIndex()); status != nullptr && status->HasAlliance())
-				{
-					status->SetRelation("alliance", false);
-					if (CCountry* other = CountryOf(member))
-						if (CDiplomacyStatus* back = other->GetRelation(joiner.GetIndex()))
-							back->SetRelation("alliance", false);
-				}
 		// 3.6 The news.
 		std::vector<CCountryTag> members = MembersOf(faction);
 		const bool playerIsMember = std::find(members.begin(), members.end(), player) != members.end();

@@ -144,13 +144,6 @@ void CGuaranteeAction::Execute()
 				diplomacy->RemoveRelation(guarantee);
 			delete guarantee;
 		}
-		else if (CDiplomacyStatus* status = actor->GetRelation(GetTarget().GetIndex()))
-		{
-			// A guarantee the country files gave, with no object.
-			status->SetRelation("guaranteeing", false);
-			if (CDiplomacyStatus* back = recipient->GetRelation(GetActor().GetIndex()))
-				back->SetRelation("guarantee", false);
-		}
 		actor->AddRelationValue(GetTarget(), Define(CDefines::REVOKE_GUARANTEE_RELATION_CHANGE));
 		actor->AddDiploInfluence(-Define(CDefines::REVOKE_GUARANTEE_INFLUENCE_COST));
 		PostPartiesNews(*this, MakeActionNewsTokens(*this), "GUARACANCELTOTHEM", "GUARACANCELTOUS", "GUARACANCELTOTHEM");

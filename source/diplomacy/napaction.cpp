@@ -237,13 +237,9 @@ void CNapAction::Execute()
 		recipient->Recalculate();
 		return;
 	}
-	// The cancellation: the pact object ends; a pact the country files gave, with no
-	// object, ends in both statuses.
+	// The cancellation: the pact object ends.
 	if (CRelation* nap = diplomacy != nullptr ? diplomacy->FindRelation(CNap::GetTypeId(), GetActor(), GetTarget(), true) : nullptr)
 		diplomacy->EndRelation(nap);
-	for (auto [from, to] : {std::pair{actor, GetTarget()}, std::pair{recipient, GetActor()}})
-		if (CDiplomacyStatus* status = from->GetRelation(to.GetIndex()); status != nullptr && status->HasNap())
-			status->EndRelation("nap");
 	recipient->SpreadThreatFrom(Define(CDefines::LEAVE_NAP_THREAT_COST), CFixedPoint(1), recipient->GetCapitalLocation());
 	actor->AddRelationValue(GetTarget(), Define(CDefines::LEAVE_NAP_RELATION_CHANGE));
 	actor->AddDiploInfluence(-Define(CDefines::LEAVE_NAP_INFLUENCE_COST));

@@ -106,9 +106,8 @@ void CRelation::Unlink()
 
 bool CRelation::IsOwnLink(const CRelation* link) const
 {
-	// A link another relation of the kind took stays; an unlinked status (null) lets the
-	// flags go as before.
-	return link == nullptr || link == this;
+	// A link another relation of the kind took stays.
+	return link == this;
 }
 
 CDiplomacyStatus* CRelation::StatusOf(const CCountryTag& from, const CCountryTag& to)
@@ -128,20 +127,14 @@ void CAlliance::Apply()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
 		if (status != nullptr)
-		{
 			status->SetAlliance(this);
-			status->SetRelation("alliance", true);
-		}
 }
 
 void CAlliance::Remove()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
 		if (status != nullptr && IsOwnLink(status->GetAlliance()))
-		{
 			status->SetAlliance(nullptr);
-			status->SetRelation("alliance", false);
-		}
 }
 
 bool CAlliance::HasExpired(const CKyvDate& now) const
@@ -166,15 +159,9 @@ int CGuarantee::GetTypeId()
 void CGuarantee::Apply()
 {
 	if (CDiplomacyStatus* guarantor = StatusOf(GetFirst(), GetSecond()))
-	{
 		guarantor->SetGuarantee(this);
-		guarantor->SetRelation("guaranteeing", true);
-	}
 	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()))
-	{
 		guaranteed->SetGuarantee(this);
-		guaranteed->SetRelation("guarantee", true);
-	}
 }
 
 bool CGuarantee::HasExpired(const CKyvDate& now) const
@@ -187,15 +174,9 @@ bool CGuarantee::HasExpired(const CKyvDate& now) const
 void CGuarantee::Remove()
 {
 	if (CDiplomacyStatus* guarantor = StatusOf(GetFirst(), GetSecond()); guarantor != nullptr && IsOwnLink(guarantor->GetGuarantee()))
-	{
 		guarantor->SetGuarantee(nullptr);
-		guarantor->SetRelation("guaranteeing", false);
-	}
 	if (CDiplomacyStatus* guaranteed = StatusOf(GetSecond(), GetFirst()); guaranteed != nullptr && IsOwnLink(guaranteed->GetGuarantee()))
-	{
 		guaranteed->SetGuarantee(nullptr);
-		guaranteed->SetRelation("guarantee", false);
-	}
 }
 
 namespace
@@ -219,30 +200,18 @@ CKyvDate HoursAfter(const CKyvDate& start, int hours)
 void CDependency::Apply()
 {
 	if (CDiplomacyStatus* overlord = StatusOf(GetFirst(), GetSecond()))
-	{
 		overlord->SetVassalRelation(this);
-		overlord->SetRelation("overlord", true);
-	}
 	if (CDiplomacyStatus* subject = StatusOf(GetSecond(), GetFirst()))
-	{
 		subject->SetVassalRelation(this);
-		subject->SetRelation("vassal", true);
-	}
 	UpdateOverlords(GetFirst(), GetSecond());
 }
 
 void CDependency::Remove()
 {
 	if (CDiplomacyStatus* overlord = StatusOf(GetFirst(), GetSecond()); overlord != nullptr && IsOwnLink(overlord->GetVassalRelation()))
-	{
 		overlord->SetVassalRelation(nullptr);
-		overlord->SetRelation("overlord", false);
-	}
 	if (CDiplomacyStatus* subject = StatusOf(GetSecond(), GetFirst()); subject != nullptr && IsOwnLink(subject->GetVassalRelation()))
-	{
 		subject->SetVassalRelation(nullptr);
-		subject->SetRelation("vassal", false);
-	}
 	UpdateOverlords(GetFirst(), GetSecond());
 }
 
@@ -326,11 +295,7 @@ CKyvDate CAlign::GetRelationChangeDate() const
 void CAlign::Apply()
 {
 	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()))
-	{
 		status->SetAlign(this);
-		status->SetRelation("aligning", true);
-		status->SetRelation("influencing", true);
-	}
 }
 
 bool CAlign::HasExpired(const CKyvDate& now) const
@@ -359,11 +324,7 @@ void CAlign::Start()
 void CAlign::Remove()
 {
 	if (CDiplomacyStatus* status = StatusOf(GetFirst(), GetSecond()); status != nullptr && IsOwnLink(status->GetAlign()))
-	{
 		status->SetAlign(nullptr);
-		status->SetRelation("aligning", false);
-		status->SetRelation("influencing", false);
-	}
 	if (CCountry* aligning = CountryOf(GetFirst()))
 		if (const CStaticModifier* influence = InfluenceModifierOf(GetSecond()))
 		{
@@ -389,12 +350,9 @@ void CInfluence::Apply()
 			if (GetCountryEnvironment().IsValidFaction(influencer->GetFaction()))
 				m_Faction = GetCountryEnvironment().GetFactionKey(influencer->GetFaction());
 	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
-		influencer->SetRelation("influencing", true);
+		influencer->SetInfluencing(this);
 	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()))
-	{
 		influenced->SetInfluence(this);
-		influenced->SetRelation("influenced", true);
-	}
 }
 
 bool CInfluence::HasExpired(const CKyvDate& now) const
@@ -433,13 +391,10 @@ void CInfluence::Start()
 
 void CInfluence::Remove()
 {
-	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()))
-		influencer->SetRelation("influencing", false);
+	if (CDiplomacyStatus* influencer = StatusOf(GetFirst(), GetSecond()); influencer != nullptr && IsOwnLink(influencer->GetInfluencing()))
+		influencer->SetInfluencing(nullptr);
 	if (CDiplomacyStatus* influenced = StatusOf(GetSecond(), GetFirst()); influenced != nullptr && IsOwnLink(influenced->GetInfluence()))
-	{
 		influenced->SetInfluence(nullptr);
-		influenced->SetRelation("influenced", false);
-	}
 	CCountry* recipient = CountryOf(GetSecond());
 	if (recipient == nullptr || m_Faction.IsEmpty())
 		return;
@@ -525,26 +480,16 @@ void CNap::UpdateBalance()
 void CNap::Apply()
 {
 	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
-	{
 		first->SetNap(this);
-		first->SetNapLink(GetStartDate(), false, m_Balance);
-	}
 	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
-	{
 		second->SetNap(this);
-		second->SetNapLink(GetStartDate(), true, m_Balance);
-	}
 }
 
 void CNap::Remove()
 {
 	for (CDiplomacyStatus* status : {StatusOf(GetFirst(), GetSecond()), StatusOf(GetSecond(), GetFirst())})
 		if (status != nullptr && IsOwnLink(status->GetNap()))
-		{
 			status->SetNap(nullptr);
-			if (status->HasNap())
-				status->EndRelation("nap");
-		}
 }
 
 bool CNap::HasExpired(const CKyvDate& now) const
@@ -586,27 +531,15 @@ int CEmbargo::GetTypeId()
 void CEmbargo::Apply()
 {
 	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()))
-	{
 		first->SetEmbargo(this);
-		first->SetRelation("embargo", true);
-	}
 	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()))
-	{
 		second->SetEmbargo(this);
-		second->SetRelation("embargoed", true);
-	}
 }
 
 void CEmbargo::Remove()
 {
 	if (CDiplomacyStatus* first = StatusOf(GetFirst(), GetSecond()); first != nullptr && IsOwnLink(first->GetEmbargo()))
-	{
 		first->SetEmbargo(nullptr);
-		first->SetRelation("embargo", false);
-	}
 	if (CDiplomacyStatus* second = StatusOf(GetSecond(), GetFirst()); second != nullptr && IsOwnLink(second->GetEmbargo()))
-	{
 		second->SetEmbargo(nullptr);
-		second->SetRelation("embargoed", false);
-	}
 }

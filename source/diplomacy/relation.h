@@ -69,7 +69,7 @@ protected:
 	CRelation() = default;
 	// The status of one party toward the other; null when either is not a country.
 	static CDiplomacyStatus* StatusOf(const CCountryTag& from, const CCountryTag& to);
-	// Remove unlinks a status only while its link is this relation or none.
+	// Remove unlinks a status only while its link is this relation.
 	bool IsOwnLink(const CRelation* link) const;
 
 private:
@@ -79,7 +79,7 @@ private:
 	bool m_Cancelled = false;
 };
 
-// The alliance of two countries: both statuses say "alliance".
+// The alliance of two countries: both statuses link it.
 class CAlliance : public CRelation
 {
 public:
@@ -92,8 +92,8 @@ public:
 	bool HasExpired(const CKyvDate& now) const override;
 };
 
-// The first party guarantees the second: the guarantor's status says "guaranteeing",
-// the guaranteed one's "guarantee". A guarantee made for a faction member on its
+// The first party guarantees the second: both statuses link it (the guarantor's status
+// guarantees, the guaranteed one's is guaranteed). A guarantee made for a faction member on its
 // faction's behalf is marked as such.
 class CGuarantee : public CRelation
 {
@@ -111,9 +111,8 @@ private:
 	bool m_ForFaction;
 };
 
-// The first party is the second's overlord: the overlord's status says "overlord", the
-// subject's "vassal", both hold the link, and both countries look for their overlord
-// again. Never runs out by itself.
+// The first party is the second's overlord: both statuses hold the link, and both
+// countries look for their overlord again. Never runs out by itself.
 class CDependency : public CRelation
 {
 public:
@@ -152,8 +151,7 @@ public:
 };
 
 // The first party aligns toward the faction the second party leads: the aligning
-// country's status says "aligning" and "influencing", and the country carries the
-// faction's influence modifier for as long as the relation lasts.
+// country's status links it, and the country carries the faction's influence modifier for as long as the relation lasts.
 class CAlign : public CRelation
 {
 public:
@@ -165,7 +163,7 @@ public:
 	// out (never by time when DAYS_OF_ALIGN_RELATION_CHANGE is negative).
 	bool HasExpired(const CKyvDate& now) const override;
 	// A new alignment: Apply, and the aligning country gets the modifier. (Apply alone
-	// links the flags: a relation read from a save finds the modifier among the
+	// links the statuses: a relation read from a save finds the modifier among the
 	// country's own, read after the register.)
 	void Start();
 	void Apply() override;
@@ -174,8 +172,7 @@ public:
 
 // The first party, a faction member, influences the second toward its faction ("faction"
 // names it, taken from the first party when the relation is applied): the influencer's
-// status says "influencing", the influenced country's "influenced", and the influenced
-// country carries the static modifier "align_towards_" + the faction's tag for
+// status and the influenced country's link it, and the influenced country carries the static modifier "align_towards_" + the faction's tag for
 // DAYS_OF_INFLUENCE_RELATION_CHANGE days (for good when negative).
 class CInfluence : public CRelation
 {
@@ -201,10 +198,9 @@ private:
 	CString m_Faction;
 };
 
-// The non-aggression pact of the two parties: both statuses say "nap", with the pact's
-// start ("nap_start"), which of the two is its second party ("nap_second") and its
-// force balance ("nap_balance"), the first party's power along the common border over
-// the second's. It runs out once its start plus NAP_EXPIRY_MONTHS whole months lies
+// The non-aggression pact of the two parties, linked by both statuses: its start, its
+// two parties and its force balance, the first party's power along the common border
+// over the second's. It runs out once its start plus NAP_EXPIRY_MONTHS whole months lies
 // before today.
 class CNap : public CRelation
 {
@@ -237,8 +233,8 @@ private:
 	int m_TheirPower = 0;
 };
 
-// The first party embargoes the second: its status says "embargo", the embargoed
-// country's "embargoed". Never runs out.
+// The first party embargoes the second: its status and the embargoed country's link it.
+// Never runs out.
 class CEmbargo : public CRelation
 {
 public:

@@ -362,12 +362,6 @@ void CTradeAction::Execute()
 		// The equal route ends; a cancellation costs no influence.
 		if (CTradeRoute* route = status->FindTradeRoute(*m_pRoute))
 		{
-			// A route the country files gave belongs to the statuses that list it: the copy
-			// keeps it alive while it leaves them.
-			std::shared_ptr<CTradeRoute> keep;
-			for (const std::shared_ptr<CTradeRoute>& listed : status->GetTradeRoutes())
-				if (listed.get() == route)
-					keep = listed;
 			route->Remove();
 			if (diplomacy != nullptr && diplomacy->GetRelations().Contains(route))
 			{

@@ -156,18 +156,19 @@ void CWarList::LinkRelations(const std::vector<CCountry*>& countries, const CKyv
 	{
 		if (country == nullptr || country->GetTag().IsNull())
 			continue;
-		for (CDiplomacyStatus* relation : country->GetDiplomacy())
+		const std::vector<CCountry::SStartingAgreement>& agreements = country->GetReadAgreements();
+		for (const CCountry::SStartingAgreement& agreement : agreements)
 		{
-			if (relation == nullptr || !relation->HasWar() || relation->GetTarget().IsNull() ||
-			    relation->GetTarget() == country->GetTag() || relation->GetTarget().GetCountry() == nullptr)
+			const CCountryTag& enemy = agreement.m_Target;
+			if (agreement.m_Key.GetStdString() != "war" || enemy.IsNull() || enemy == country->GetTag() ||
+			    enemy.GetCountry() == nullptr)
 				continue;
-			if (CWar* war = FindWarBetween(country->GetTag(), relation->GetTarget()))
-			{
-				if (relation->GetWar() == nullptr)
-					relation->SetWar(war);
+			if (FindWarBetween(country->GetTag(), enemy) != nullptr)
 				continue;
-			}
-			CWar* war = StartWar(country->GetTag(), relation->GetTarget(), date, relation->IsLimitedWar());
+			const bool limited = std::any_of(agreements.begin(), agreements.end(), [&enemy](const CCountry::SStartingAgreement& other) {
+				return other.m_Target == enemy && other.m_Key.GetStdString() == "limited_war";
+			});
+			CWar* war = StartWar(country->GetTag(), enemy, date, limited);
 			war->GenerateName(false);
 		}
 	}

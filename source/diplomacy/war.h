@@ -176,8 +176,9 @@ public:
 	CWar* FindWarBetween(const CCountryTag& a, const CCountryTag& b) const;
 	// Whether a war of either list bears exactly that name.
 	bool IsNameTaken(const CString& name) const;
-	// Every "war = yes" relation of the countries (in database order) that no active war
-	// covers becomes a war: the country listed first attacks, on the date given.
+	// Every "war = yes" agreement the countries' relation blocks gave (in database order)
+	// that no active war covers becomes a war: the country listed first attacks, on the
+	// date given.
 	void LinkRelations(const std::vector<CCountry*>& countries, const CKyvDate& date);
 	// Deletes every war; the statuses forget them (a game being cleared).
 	void Clear();

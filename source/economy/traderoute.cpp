@@ -68,15 +68,12 @@ void WriteAmounts(CWriter& writer, int key, const CGoodsPool& pool)
 // The seven amounts of a list in category order; further values are ignored.
 void ReadAmounts(CReader& reader, CGoodsPool& pool)
 {
-	if (!reader.EnterBlock())
+	// A bare list of numbers: read as tokens, so that a value without "=" is no fault.
+	std::vector<CToken> amounts;
+	if (!reader.ReadTopLevelTokens(amounts))
 		return;
-	int category = 0;
-	while (reader.ReadNextInBlock())
-	{
-		if (category < CGoodsPool::_GC_NUMOF_)
-			pool.Set(category, reader.GetKey().GetFixedPoint());
-		++category;
-	}
+	for (size_t category = 0; category < amounts.size() && category < static_cast<size_t>(CGoodsPool::_GC_NUMOF_); ++category)
+		pool.Set(static_cast<int>(category), amounts[category].GetFixedPoint());
 }
 
 bool AllowsFreeGifts(const CCountryTag& tag)
@@ -220,12 +217,11 @@ bool CTradeRoute::Equals(const CTradeRoute& other) const
 void CTradeRoute::Apply()
 {
 	// The register owns the route; the statuses only list it.
-	const std::shared_ptr<CTradeRoute> listed(this, [](CTradeRoute*) {});
 	m_Applied = true;
 	if (CDiplomacyStatus* status = StatusOf(GetFrom(), GetTo()))
-		status->AddTradeRoute(listed);
+		status->AddTradeRoute(this);
 	if (CDiplomacyStatus* status = StatusOf(GetTo(), GetFrom()))
-		status->AddTradeRoute(listed);
+		status->AddTradeRoute(this);
 	if (CConvoy* convoy = GetConvoy())
 		convoy->SetTrade(true);
 }

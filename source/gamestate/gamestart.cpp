@@ -304,6 +304,9 @@ CCountryTag StartNewGame(const CString& tagText, int machineId)
 	// of war that no war of history covers becomes a war of its own.
 	CWarList::GetInstance().Clear();
 	CHistoryManager::GetInstance().MoveHistoryToGameState(state->GetCurrentDate());
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->ApplyStartingAgreements(state->GetCurrentDate());
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 
 	// Each country's starting threat spreads over the map (a new game only, not a load).
@@ -383,8 +386,11 @@ bool LoadSavedGame(const CString& path)
 	ReleaseOwnerAreas();
 	if (!state->LoadGameFile(path))
 		return false;
-	// The save's wars were read with it; a relation at war that none of them covers (a
-	// save from before wars were saved) becomes a war of its own.
+	// The save's wars and relations were read with it; an agreement of an older save's
+	// relation blocks that none of them covers becomes a relation or a war of its own.
+	for (CCountry* country : state->GetCountries())
+		if (country != nullptr)
+			country->ApplyReadAgreements(state->GetCurrentDate());
 	CWarList::GetInstance().LinkRelations(state->GetCountries(), state->GetCurrentDate());
 	// A save holds each province's owner, controller and cores; the countries' lists of
 	// them are built again from the provinces, in id order. A province without owner or

@@ -25,9 +25,15 @@ make_pending_save() {
   printf '\nfunction DiploScore_Alliance(ai, actor, recipient, third, action) return 100 end\n' \
     >>"$work/game/script/ai_country.lua"
   run --days 0 --seed 7 --data game --save start.sav
-  awk '
-    /^weather=$/ && !done { print "diplomacy=\n{\n\tproposal=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"";
-                            print "\t\tkind=\"allianceaction\"\n\t\tdate=\"1936.1.1.0\"\n\t\tinfluence=10.000\n\t}\n}"; done = 1 }
+  # The proposal joins the diplomacy block the start wrote (the sample world's relations),
+  # or makes one when there is none.
+  grep -q '^diplomacy=$' "$work/start.sav" && has_block=1 || has_block=0
+  awk -v has_block="$has_block" '
+    function proposal() { print "\tproposal=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"";
+                          print "\t\tkind=\"allianceaction\"\n\t\tdate=\"1936.1.1.0\"\n\t\tinfluence=10.000\n\t}" }
+    !has_block && /^weather=$/ && !done { print "diplomacy=\n{"; proposal(); print "}"; done = 1 }
+    has_block && in_block && /^\{$/ && !done { print; proposal(); done = 1; next }
+    has_block && /^diplomacy=$/ { in_block = 1 }
     { print }
     /^FRA=$/ { recipient = 1; next }
     recipient && /^\{$/ { print "\tallianceaction=\n\t{\n\t\tactor=\"SOV\"\n\t\trecipient=\"FRA\"\n\t\tvalue=1\n\t\ttype=0";

@@ -22,6 +22,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ namespace AirWarWorld
 // The relation of one country towards another, read from its save form ("war = yes").
 inline void SetRelation(char from, char to, const std::string& flags)
 {
-	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = AreaTest::TagOf(from).GetCountry()->GetRelation(AreaTest::TagOf(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
+	StatusTest::Set(AreaTest::TagOf(from), AreaTest::TagOf(to), flags);
 }
 
 // The modifier of the kind on the sub-unit (its attack or defence value; 0 without one).

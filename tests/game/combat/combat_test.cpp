@@ -16,6 +16,7 @@
 #include "map/provincetemplate.h"
 #include "politics/strategicwarfare.h"
 #include "triggers/onaction.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -232,8 +233,8 @@ TEST_F(CombatOnTheMap, ADefenderCutOffFromEveryFriendIsEncircledAndTheAttackerNe
 	Province(neighbours.front()).SetController(italy, CKyvDate(), false, true, true);
 	pass();
 	EXPECT_TRUE(penaltyOf(defender).has_value()) << "Italy is no friend of France yet";
-	DefsTest::ReadFields(*Country("FRA").GetRelation(italy.GetIndex()), "alliance = yes");
-	DefsTest::ReadFields(*Country("ITA").GetRelation(Country("FRA").GetTag().GetIndex()), "alliance = yes");
+	StatusTest::Replace(*Country("FRA").GetRelation(italy.GetIndex()), "alliance = yes");
+	StatusTest::Replace(*Country("ITA").GetRelation(Country("FRA").GetTag().GetIndex()), "alliance = yes");
 	pass();
 	EXPECT_FALSE(penaltyOf(defender).has_value());
 }

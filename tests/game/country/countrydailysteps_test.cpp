@@ -28,6 +28,7 @@
 #include "politics/spypresence.h"
 #include "technology/technologystatus.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -228,27 +229,10 @@ TEST_F(CountryFixture, TheMonthAddsTheTechnologysNuclearProduction)
 TEST(DiplomacyStatusDaily, APactEndsOnlyOnceItsMonthsHaveRunOut)
 {
 	CDefineScope months(CDefines::GROUP_DIPLOMACY, CDefines::NAP_EXPIRY_MONTHS, 24000);
-	struct SCase
-	{
-		const char* block;
-		const char* today;
-		bool ends;
-	};
-	const SCase cases[] = {
-	    {"nap = yes nap_start = \"1936.3.5\"", "1938.3.5", false},  // exactly 24 months: still on
-	    {"nap = yes nap_start = \"1936.3.5\"", "1938.3.6", true},
-	    {"nap = yes", "1990.1.1", false},  // no start recorded: not timed
-	    {"alliance = yes", "1990.1.1", false},
-	};
-	for (const SCase& test : cases)
-	{
-		CDiplomacyStatus status{CCountryTag()};
-		CMemorySource source(std::string(test.block) + "\n}");
-		status.ReadBlock(source.Reader());
-		const bool pact = status.HasNap();
-		EXPECT_EQ(status.DailyUpdate(CKyvDate(test.today)), test.ends) << test.block << " on " << test.today;
-		EXPECT_EQ(status.HasNap(), pact && !test.ends) << test.block;
-	}
+	CNap nap;
+	nap.Set(CCountryTag(), CCountryTag(), CKyvDate("1936.3.5"));
+	EXPECT_FALSE(nap.HasExpired(CKyvDate("1938.3.5"))) << "exactly 24 months: still on";
+	EXPECT_TRUE(nap.HasExpired(CKyvDate("1938.3.6")));
 }
 
 TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
@@ -261,14 +245,9 @@ TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 	for (CCountry* country : {&germany, &italy, &france})
 		if (country->m_owned_provinces.IsEmpty())
 			country->m_owned_provinces.AddTail(900 + country->GetTag().GetIndex());
-	auto read = [](CCountry& from, const CCountry& to, const char* block) {
-		CMemorySource source(std::string(block) + "\n}");
-		from.GetRelation(to.GetTag().GetIndex())->ReadBlock(source.Reader());
-	};
-	read(germany, france, "nap = yes nap_start = \"1934.1.1\"");
-	read(france, germany, "nap = yes nap_start = \"1934.1.1\" nap_second = yes");
+	auto read = [](CCountry& from, const CCountry& to, const char* block) { StatusTest::Set(from.GetTag(), to.GetTag(), block); };
+	read(germany, france, "since = 1934.1.1 nap = yes");
 	read(germany, italy, "alliance = yes");
-	read(italy, germany, "alliance = yes");
 	CFaction* axis = m_Environment.AddFaction({germany.GetTag(), italy.GetTag()});
 	germany.m_faction = axis;
 	italy.m_faction = axis;
@@ -285,7 +264,6 @@ TEST_F(CountryFixture, RelationsEndPactsOnBothSidesAndAlliancesInsideAFaction)
 
 	// Outside a shared faction an alliance stands.
 	read(germany, france, "alliance = yes");
-	read(france, germany, "alliance = yes");
 	germany.UpdateRelationsDaily();
 	EXPECT_TRUE(germany.GetRelation(france.GetTag().GetIndex())->HasAlliance());
 	germany.m_faction = italy.m_faction = nullptr;

@@ -12,6 +12,7 @@
 #include "politics/government.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
+#include "../diplomacy/statustesthelpers.h"
 
 using namespace CountryTest;
 
@@ -189,8 +190,7 @@ TEST_F(CountryFixture, EnemiesInAListOfTags)
 {
 	CCountryDataBase& countries = CCountryDataBase::GetInstance();
 	CCountry& germany = Country("GER");
-	CMemorySource war("war = yes\n}");
-	germany.GetRelation(countries.FindTag("FRA").GetIndex())->ReadBlock(war.Reader());
+	StatusTest::Set(germany.GetTag(), countries.FindTag("FRA"), "war = yes");
 	const CCountryTag ger = countries.FindTag("GER"), fra = countries.FindTag("FRA"), ita = countries.FindTag("ITA"),
 	                  reb = countries.FindTag("REB");
 	EXPECT_FALSE(ContainsEnemyOf({}, germany));

@@ -13,6 +13,7 @@
 #include "files/keywords.h"
 #include "log/logstream.h"
 #include "politics/faction.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -215,8 +216,10 @@ protected:
 	}
 	static void Relate(const char* from, const char* to, const std::string& fields)
 	{
-		DefsTest::ReadFields(*Country(from).GetRelation(Tag(to).GetIndex()), fields);
+		StatusTest::Replace(*Country(from).GetRelation(Tag(to).GetIndex()), fields);
 	}
+	// The same, keeping what the status holds (the wars among it).
+	static void Add(const char* from, const char* to, const std::string& fields) { StatusTest::Set(Tag(from), Tag(to), fields); }
 };
 }  // namespace
 
@@ -233,10 +236,10 @@ TEST_F(DiplomacyTexts, LinesComeInTheirOrderInAlternatingColours)
 	wars.StartWar(Tag("GER"), Tag("SOV"), CKyvDate("1935.1.1"), false);
 	CWar* second = wars.StartWar(Tag("FRA"), Tag("GER"), CKyvDate("1935.1.1"), false);
 	second->AddAttacker(Tag("USA"), false, false);
-	Relate("GER", "ITA", "alliance = yes embargo = yes");
-	Relate("GER", "ENG", "embargoed = yes nap = yes");
-	Relate("GER", "FRA", "military_access = yes");
-	Relate("ITA", "GER", "military_access = yes");
+	Add("GER", "ITA", "alliance = yes embargo = yes");
+	Add("GER", "ENG", "embargoed = yes nap = yes");
+	Add("GER", "FRA", "military_access = yes");
+	Add("ITA", "GER", "military_access = yes");
 	MissionTest::LoadMissionText("take_paris = { }");
 	MissionTest::GiveMission(Country("GER"), "take_paris");
 	// The wars in the order of the countries that fight them (France before the Soviet Union).

@@ -6,6 +6,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "politics/faction.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +19,7 @@ namespace
 // This country's relation block toward the target.
 void Relate(CCountry& country, const char* target, const std::string& block)
 {
-	CMemorySource source(block + "\n}");
-	country.GetRelation(CCountryDataBase::GetInstance().FindTag(target).GetIndex())->ReadBlock(source.Reader());
+	StatusTest::Replace(*country.GetRelation(CCountryDataBase::GetInstance().FindTag(target).GetIndex()), block);
 }
 
 CCountryTag Tag(const char* text)
@@ -102,10 +102,10 @@ TEST_F(CountryFriendship, FactionAllianceWarTogetherAndAccess)
 	EXPECT_FALSE(usa.HasFaction());
 	EXPECT_FALSE(usa.IsFactionLeader());
 
-	// The other country's alliance toward this one makes a friend; alone it is not friendly.
+	// An alliance makes friends both ways; alone it is not friendly.
 	Relate(usa, "ENG", "alliance = yes");
 	EXPECT_TRUE(england.IsFriend(usa.GetTag(), false));
-	EXPECT_FALSE(usa.IsFriend(england.GetTag(), false));
+	EXPECT_TRUE(usa.IsFriend(england.GetTag(), false));
 	EXPECT_FALSE(england.IsFriendlyTo(usa.GetTag()));
 	// A war fought together makes friendly as well.
 	Relate(england, "USA", "war_together = yes");
@@ -192,7 +192,6 @@ TEST_F(CountryFriendship, CanMoveIntoTable)
 		{"GER", "---", "---", true, true, "unowned land"},
 		{"REB", "USA", "USA", true, true, "the rebels go anywhere"},
 		{"ITA", "ENG", "ENG", true, true, "war declared by the mover"},
-		{"ENG", "ITA", "ITA", true, false, "war declared only by the other side"},
 	};
 	for (const SCase& entry : cases)
 	{
@@ -236,21 +235,32 @@ TEST_F(CountryFriendship, NeighboursInAndAtWarWithAFaction)
 
 TEST_F(CountryFriendship, VassalRelationMakesTheOverlordAndTheResetKeepsTheStart)
 {
-	ReadCountries("ITA = { GER = { vassal = yes } SOV = { war = yes } }");
+	// The file's agreements are no part of the status: a new game makes them relations
+	// of the register, once for the pair, and its values come back with every reset.
+	CDiplomacy diplomacy;
+	CDiplomacy* previous = CDiplomacy::GetActive();
+	CDiplomacy::SetActive(&diplomacy);
+	ReadCountries("ITA = { GER = { value = 10 vassal = yes } SOV = { war = yes } }");
 	CCountry& italy = Country("ITA");
-	EXPECT_TRUE(italy.IsSubject());
-	EXPECT_STREQ(italy.GetOverlord().GetTag(), "GER");
-
-	// Until the relations are kept as the start, a reset empties them.
-	italy.Reset();
-	EXPECT_FALSE(italy.IsSubject());
-	EXPECT_FALSE(italy.IsEnemy(Tag("SOV")));
-
-	ReadCountries("ITA = { GER = { vassal = yes } SOV = { war = yes } }");
+	CDiplomacyStatus& toGermany = *italy.GetRelation(Tag("GER").GetIndex());
+	EXPECT_FALSE(italy.IsSubject()) << "not before the game starts";
+	EXPECT_EQ(toGermany.GetValue(), CFixedPoint(10));
 	italy.KeepAsStart();
-	Relate(italy, "SOV", "");
-	italy.SetOverlord(CCountryTag());
+	toGermany.SetValue(CFixedPoint(-20));
+	for (int game = 0; game < 2; ++game)
+	{
+		italy.Reset();
+		EXPECT_EQ(toGermany.GetValue(), CFixedPoint(10)) << "game " << game;
+		italy.ApplyStartingAgreements(CKyvDate("1936.1.1"));
+		Country("GER").ApplyStartingAgreements(CKyvDate("1936.1.1"));
+		EXPECT_TRUE(italy.IsSubject()) << "game " << game;
+		EXPECT_STREQ(italy.GetOverlord().GetTag(), "GER");
+		EXPECT_TRUE(Country("GER").GetRelation(Tag("ITA").GetIndex())->IsOverlord());
+		EXPECT_EQ(diplomacy.GetRelations().GetSize(), 1) << "the reset ended the last game's vassalage";
+		// The war is the war list's to start (see the game start).
+		ASSERT_EQ(italy.GetReadAgreements().size(), 2u);
+		EXPECT_EQ(italy.GetReadAgreements()[1].m_Key, CString("war"));
+	}
 	italy.Reset();
-	EXPECT_TRUE(italy.IsSubject());
-	EXPECT_TRUE(italy.IsEnemy(Tag("SOV")));
+	CDiplomacy::SetActive(previous);
 }

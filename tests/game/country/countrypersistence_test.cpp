@@ -56,7 +56,7 @@ TEST_F(CountryFixture, SaveRoundTripIsByteIdentical)
 
 	const std::string first = WriteAll();
 	EXPECT_TRUE(Contains(first, "human=yes"));
-	EXPECT_TRUE(Contains(first, "ITA=\n{\n\tvalue=50\n")) << first.substr(0, 3000);
+	EXPECT_TRUE(Contains(first, "ITA=\n{\n\tvalue=50.000\n\tthreat=0.000\n}")) << first.substr(0, 3000);
 	EXPECT_TRUE(Contains(first, "shared_technologies=")) << "GER shares a category with ITA";
 	// The research list of the country file, by name, the unknown technology left out.
 	EXPECT_TRUE(Contains(first, "\nresearch=infantry_weapons\nresearch=tank_engines\nlast_election=")) << first.substr(0, 2000);

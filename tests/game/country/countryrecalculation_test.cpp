@@ -14,6 +14,7 @@
 #include "politics/spypresence.h"
 #include "orders/order.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <map>
 
@@ -31,9 +32,7 @@ std::vector<std::string> Tags(const CList<CCountryTag>& list)
 
 void SetRelation(CCountry& country, const char* target, const std::string& block)
 {
-	CMemorySource source(block + "\n}");
-	const int index = CCountryDataBase::GetInstance().FindTag(target).GetIndex();
-	country.GetRelation(index)->ReadBlock(source.Reader());
+	StatusTest::Set(country, target, block);
 }
 
 // Gives a country its provinces of the environment, as the map would.
@@ -145,40 +144,6 @@ TEST_F(CountryRecalculation, RelationListsAndTheHighestThreat)
 	SetRelation(germany, "SOV", "alliance = yes");
 	germany.Recalculate();
 	EXPECT_TRUE(germany.GetHighestThreat().IsNull());
-}
-
-// A relation flag whose key was no keyword yet when the block was read (a save loaded
-// before anything asked for it) is seen all the same, and so it is once the key is one.
-class DiplomacyStatusKeys : public RunTimeKeywordTest
-{
-};
-
-TEST_F(DiplomacyStatusKeys, FlagsAreSeenWhetherTheirKeyWasAKeywordWhenReadOrNot)
-{
-	struct SCase
-	{
-		const char* block;
-		bool warTogether;
-	};
-	const SCase cases[] = {
-	    {"war_together = yes", true},
-	    {"alliance = yes war_together = yes", true},
-	    {"war_together = no", false},
-	    {"alliance = yes", false},
-	};
-	for (const SCase& test : cases)
-	{
-		for (bool keywordFirst : {false, true})
-		{
-			ResetRunTimeKeywords();
-			if (keywordFirst)
-				GetKeywordId("war_together");
-			CDiplomacyStatus status{CCountryTag()};
-			CMemorySource source(std::string(test.block) + "\n}");
-			status.ReadBlock(source.Reader());
-			EXPECT_EQ(status.IsFightingWarTogether(), test.warTogether) << test.block << (keywordFirst ? ", keyword first" : "");
-		}
-	}
 }
 
 TEST_F(CountryRecalculation, NullAndRebelCountriesAreLeftAlone)

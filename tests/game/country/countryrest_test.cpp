@@ -12,6 +12,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,7 @@ CCountryTag Tag(const char* text)
 // Reads statements into a relation of one country towards another, as a save does.
 void SetRelation(const CCountryTag& from, const CCountryTag& to, const std::string& statements)
 {
-	CMemorySource source(statements + "\n}");
-	from.GetCountry()->GetRelation(to.GetIndex())->ReadBlock(source.Reader());
+	StatusTest::Set(from, to, statements);
 }
 
 class CountryRest : public ::testing::Test

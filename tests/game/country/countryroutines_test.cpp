@@ -20,6 +20,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <climits>
 #include <memory>
@@ -84,8 +85,7 @@ void SetPopularity(CCountry& country, std::vector<std::pair<const char*, int>> v
 
 void SetRelation(CCountry& country, const char* target, const char* block)
 {
-	CMemorySource source(std::string(block) + "\n}");
-	country.GetRelation(CCountryDataBase::GetInstance().FindTag(target).GetIndex())->ReadBlock(source.Reader());
+	StatusTest::Set(country, target, block);
 }
 
 void LoadTriggeredModifiers(const std::string& text)

@@ -9,6 +9,7 @@
 #include "politics/faction.h"
 #include "triggers/onaction.h"
 #include "text/textdatabase.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ protected:
 
 	static void Relate(char from, char to, const std::string& block)
 	{
-		DefsTest::ReadFields(*CountryOf(from).GetRelation(TagOf(to).GetIndex()), block);
+		StatusTest::Replace(*CountryOf(from).GetRelation(TagOf(to).GetIndex()), block);
 	}
 	static void SetNeighbours(char a, char b, bool on)
 	{
@@ -132,6 +133,7 @@ TEST_F(CountryTexts, RelationValueTrendAndDiplomats)
 	Relate('G', 'F', "value = 150 war = yes overlord = yes");
 	EXPECT_EQ(germany.GetRelationTrend(TagOf('F')).GetRaw(), 2000) << "the positive sum dropped first";
 	Relate('G', 'F', "value = 50 war = yes");
+	CountryOf('F').SetOverlord(TagOf('G'));
 	EXPECT_EQ(germany.GetRelationTrend(TagOf('F')).GetRaw(), 2000) << "a negative sum gives exactly 2.000";
 	m_Environment.m_Player = TagOf('G');
 	EXPECT_EQ(germany.GetRelationTrend(TagOf('F')).GetRaw(), -100) << "a human side gets no overlord bonus";

@@ -10,6 +10,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "politics/faction.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
 		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
 			for (char other : {'G', 'E', 'F', 'I', 'S', 'U'})
 				if (letter != other)
-					DefsTest::ReadFields(*CountryOf(letter).GetRelation(TagOf(other).GetIndex()), "");
+					StatusTest::Replace(*CountryOf(letter).GetRelation(TagOf(other).GetIndex()), "");
 	}
 	~CThreatWorld()
 	{
@@ -143,10 +144,10 @@ TEST(CountryThreat, NeutralityForWarAndTheClampedValues)
 	DefsTest::ReadFields(*CDefines::GetInstance(), "diplomacy = { " + list + "}");
 	CCountry& germany = CountryOf('G');
 	CCountry& france = CountryOf('F');
-	DefsTest::ReadFields(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345");
-	DefsTest::ReadFields(*france.GetRelation(TagOf('G').GetIndex()), "threat = 20");
+	StatusTest::Replace(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345");
+	StatusTest::Replace(*france.GetRelation(TagOf('G').GetIndex()), "threat = 20");
 	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 20000) << "the larger threat";
-	DefsTest::ReadFields(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345 casus_belli = yes");
+	StatusTest::Replace(*germany.GetRelation(TagOf('F').GetIndex()), "threat = 12.345 casus_belli = yes");
 	EXPECT_EQ(germany.GetMaxNeutralityForWarWith(TagOf('F')).GetRaw(), 30000) << "with claims";
 
 	// Capitals on two continents: less, unless the two are neighbours.

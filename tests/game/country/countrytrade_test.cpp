@@ -25,6 +25,7 @@
 #include "messages/messagehandler.h"
 #include "log/logstream.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,25 @@ protected:
 			                 CCountry::POOL_TRADED_FOR_SANS_ALLIED})
 				country->GetGoodsPool(pool).Clear();
 		}
-		DefsTest::ReadFields(*England().GetRelation(TagOf('G').GetIndex()), "");
+		StatusTest::Replace(*England().GetRelation(TagOf('G').GetIndex()), "");
 		CDiplomacyStatus& status = *Germany().GetRelation(TagOf('E').GetIndex());
-		DefsTest::ReadFields(status, block);
-		Germany().ClaimTradeRoutes();
-		return status.GetTradeRoutes().empty() ? nullptr : status.GetTradeRoutes().front().get();
+		status.Reset();
+		// The block as a country file gives it: its routes run by GER become relations.
+		CMemorySource source("ENG = { " + block + " }\n");
+		source.Reader().ReadNext();
+		const size_t before = Germany().GetReadAgreements().size();
+		Germany().ReadRelationBlock(source.Reader(), TagOf('E'), status);
+		const std::vector<CCountry::SStartingAgreement> agreements = Germany().GetReadAgreements();
+		for (size_t at = before; at < agreements.size(); ++at)
+			if (agreements[at].m_Key.GetStdString() == "trade_route")
+			{
+				auto* route = new CTradeRoute(TagOf('G'), TagOf('E'));
+				route->GetTradeFrom() = agreements[at].m_From;
+				route->GetTradeTo() = agreements[at].m_To;
+				route->SetConvoyId(agreements[at].m_Convoy);
+				StatusTest::Start(route, TagOf('G'), TagOf('E'));
+			}
+		return status.GetTradeRoutes().empty() ? nullptr : status.GetTradeRoutes().front();
 	}
 	static void SetStock(CCountry& country, int goods, int amount)
 	{
@@ -305,8 +320,8 @@ TEST_F(CountryTrade, AResourceConvoyGoesWhenItsEndsShareAnAreaOrAreHeldByNoFrien
 	EXPECT_EQ(Germany().m_transports, 2);
 
 	// The alliance ends: the other end is held by no friend any more.
-	DefsTest::ReadFields(*Germany().GetRelation(TagOf('E').GetIndex()), "");
-	DefsTest::ReadFields(*England().GetRelation(TagOf('G').GetIndex()), "");
+	StatusTest::Replace(*Germany().GetRelation(TagOf('E').GetIndex()), "");
+	StatusTest::Replace(*England().GetRelation(TagOf('G').GetIndex()), "");
 	Germany().Recalculate();
 	England().Recalculate();
 	Germany().UpdateResourceConvoys();
@@ -326,7 +341,7 @@ TEST_F(CountryTrade, InfluenceUpkeepIsTheDefineTimesTheCountriesInfluenced)
 	int count = 0;
 	for (char letter : {'E', 'F', 'I'})
 	{
-		DefsTest::ReadFields(*CountryOf(letter).GetRelation(TagOf('G').GetIndex()), "influenced = yes");
+		StatusTest::Replace(*CountryOf(letter).GetRelation(TagOf('G').GetIndex()), "influenced = yes");
 		++count;
 		EXPECT_EQ(Germany().CalculateNumberOfActiveInfluences(), count);
 		EXPECT_EQ(Germany().GetInfluenceUpkeep().GetRaw(), upkeep.GetRaw() * count);
@@ -709,17 +724,6 @@ TEST_F(CountryTrade, AQueuedUnitWithNoPlaceToGoStaysQueued)
 	delete entry;
 }
 
-TEST_F(CountryTrade, ARouteTowardTheCountryItselfIsListedOnceAndNeverRun)
-{
-	CDiplomacyStatus& own = *Germany().GetRelation(TagOf('G').GetIndex());
-	DefsTest::ReadFields(own, "trade_route = { from = { metal = 5 } to = { metal = 1 } }");
-	SetStock(Germany(), CGoodsPool::_METAL_, 10);
-	Germany().ExecuteTrade();
-	EXPECT_EQ(own.GetTradeRoutes().size(), 1u);
-	EXPECT_EQ(Germany().GetPool().Get(CGoodsPool::_METAL_), CFixedPoint(10));
-	DefsTest::ReadFields(own, "");
-}
-
 // Supply convoys on the sample game ----------------------------------------------------------
 
 TEST(CountrySupplyConvoys, AnOverseasAreaInNeedGetsOneSupplyConvoyFromTheCapitalsArea)
@@ -766,16 +770,14 @@ TEST_F(CountryTrade, RoutesAndDebtsComeBackFromASave)
 	Germany().ExecuteTrade();
 	const std::string saved = CountryTest::WriteCountry(Germany());
 
-	DefsTest::ReadFields(*Germany().GetRelation(TagOf('E').GetIndex()), "");
+	StatusTest::Replace(*Germany().GetRelation(TagOf('E').GetIndex()), "");
 	CountryTest::ReadCountries(saved);
 
 	const CDiplomacyStatus& status = *Germany().GetRelation(TagOf('E').GetIndex());
 	EXPECT_EQ(status.GetDebt(), CFixedPoint(3));
-	ASSERT_EQ(status.GetTradeRoutes().size(), 1u);
-	const CTradeRoute& route = *status.GetTradeRoutes().front();
-	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_MONEY_), CFixedPoint(3));
-	EXPECT_EQ(route.GetTradeFrom().Get(CGoodsPool::_METAL_), CFixedPoint(1));
-	EXPECT_EQ(route.GetTradeTo().Get(CGoodsPool::_ENERGY_), CFixedPoint(2));
-	EXPECT_EQ(route.GetConvoyId().GetId(), 4);
+	EXPECT_TRUE(status.AllowDebts());
+	// The route is a relation of the register and is saved with it, not in the status.
+	EXPECT_EQ(saved.find("trade_route"), std::string::npos);
+	EXPECT_TRUE(status.GetTradeRoutes().empty());
 	EXPECT_EQ(CountryTest::WriteCountry(Germany()), saved) << "a second save writes the same";
 }

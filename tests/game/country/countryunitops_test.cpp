@@ -25,6 +25,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <map>
 #include <memory>
@@ -280,7 +281,7 @@ TEST_F(CountryUnitOps, NavalSuperiorityComparesTheEnemiesWarShipsWithTheOwn)
 	CCountry& germany = Country("GER");
 	CCountry& france = Country("FRA");
 	EXPECT_TRUE(germany.HasNavalSuperiority());  // no enemies
-	DefsTest::ReadFields(*germany.GetRelation(france.GetTag().GetIndex()), "war = yes");
+	StatusTest::Replace(*germany.GetRelation(france.GetTag().GetIndex()), "war = yes");
 	germany.UpdateWarStatus(true);
 	ASSERT_EQ(germany.GetCurrentAtWarWith().GetSize(), 1);
 
@@ -308,7 +309,7 @@ TEST_F(CountryUnitOps, NavalSuperiorityComparesTheEnemiesWarShipsWithTheOwn)
 		germany.RemoveUnit(own);
 		france.RemoveUnit(enemy);
 	}
-	DefsTest::ReadFields(*germany.GetRelation(france.GetTag().GetIndex()), "war = no");
+	StatusTest::Replace(*germany.GetRelation(france.GetTag().GetIndex()), "war = no");
 	germany.UpdateWarStatus(true);
 }
 

@@ -11,7 +11,9 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/diplomaticaction.h"
 #include "files/keywords.h"
+#include "../diplomacy/statustesthelpers.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ namespace
 // Sets one country's relation block toward another.
 void Relate(CCountry& from, const CCountry& to, const std::string& block)
 {
-	DefsTest::ReadFields(*from.GetRelation(to.GetTag().GetIndex()), block);
+	StatusTest::Replace(*from.GetRelation(to.GetTag().GetIndex()), block);
 }
 
 // "keyword value" of every action, in list order; the list is emptied and its actions deleted.
@@ -172,8 +174,10 @@ TEST_F(DiplomaticOptions, EachRelationStateGivesItsOrderedOptions)
 	CList<CDiplomaticAction*> actions;
 	for (const SCase& entry : cases)
 	{
-		Relate(germany, france, entry.m_Germany);
-		Relate(france, germany, entry.m_France);
+		Relate(germany, france, "");
+		Relate(france, germany, "");
+		StatusTest::Set(germany.GetTag(), france.GetTag(), entry.m_Germany);
+		StatusTest::Set(france.GetTag(), germany.GetTag(), entry.m_France);
 		germany.GetPossibleDiplomaticActions(actions, france.GetTag());
 		EXPECT_EQ(Describe(actions), entry.m_Expected) << entry.m_What;
 		for (const CDiplomaticAction* action : actions)
@@ -266,9 +270,11 @@ TEST_F(DiplomaticOptions, APactBreaksOnlyAfterItsMonthsAndForceBalance)
 	};
 	for (const SCase& entry : cases)
 	{
-		Relate(germany, Country("FRA"),
-		       std::string("nap = yes nap_start = \"1936.1.1\" nap_balance = ") + entry.m_Balance +
-		           (entry.m_Second ? " nap_second = yes" : ""));
+		Relate(germany, Country("FRA"), "");
+		// GER the pact's first party, or its second.
+		CNap* nap = StatusTest::Make<CNap>(entry.m_Second ? france : germany.GetTag(), entry.m_Second ? germany.GetTag() : france,
+		                                   CKyvDate("1936.1.1"));
+		nap->SetBalance(CFixedPoint::FromRaw(static_cast<int32_t>(std::lround(std::stod(entry.m_Balance) * 1000))));
 		m_Environment.m_Date = CKyvDate(entry.m_Today);
 		EXPECT_EQ(germany.CanBreakNAPWith(france), entry.m_Breakable) << entry.m_Today << " " << entry.m_Balance;
 	}

@@ -24,6 +24,7 @@
 #include "messages/message.h"
 #include "messages/messagetype.h"
 #include "text/textdatabase.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,8 @@ TEST_F(AllianceAction, OffersAndBreaksAreValidOnlyBetweenTheRightCountries)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.status) + " value " + std::to_string(c.value));
-		DefsTest::ReadFields(Status('G', 'E'), c.status);
-		DefsTest::ReadFields(Status('E', 'G'), c.status);
+		StatusTest::Replace(Status('G', 'E'), c.status);
+		StatusTest::Replace(Status('E', 'G'), c.status);
 		CAllianceAction action = Offer('G', 'E');
 		action.SetValue(c.value);
 		EXPECT_EQ(action.IsValid(), c.valid);
@@ -252,7 +253,7 @@ TEST_F(AllianceAction, TheTooltipGivesTheFirstReasonInOrder)
 	EXPECT_STREQ(offer.GetTooltip().GetCharPtr(), "influence 10");
 	CountryOf('E').SetNeutrality(CFixedPoint(41));
 	EXPECT_STREQ(offer.GetTooltip().GetCharPtr(), "they neutral 41.00 over 40");
-	DefsTest::ReadFields(Status('G', 'E'), "war = yes");
+	StatusTest::Replace(Status('G', 'E'), "war = yes");
 	EXPECT_STREQ(offer.GetTooltip().GetCharPtr(), "war");
 	EXPECT_STREQ(Offer('G', 'G').GetTooltip().GetCharPtr(), "self");
 	EXPECT_STREQ(offer.GetDescription().GetCharPtr(), "ally with ENG\ncosts 10.00");

@@ -92,8 +92,8 @@ protected:
 		CAreaWorld::Build();
 		CWarList::GetInstance().Clear();
 		m_pWar = CWarList::GetInstance().StartWar(TagOf('G'), TagOf('E'), CKyvDate("1936.1.1.0"), true);
-		Status('G', 'E').SetWar(m_pWar, true);
-		Status('E', 'G').SetWar(m_pWar, true);
+		Status('G', 'E').SetWar(m_pWar);
+		Status('E', 'G').SetWar(m_pWar);
 		m_pWar->AddAttacker(TagOf('I'), false, false);
 		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
 			CountryOf(letter).AddDiploInfluence(CFixedPoint(20));
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(CallAllyAction, OnlyTheLeaderOfASideCallsAndOnlyOutsidersAreCalled)
 {
-	Status('E', 'U').SetWar(m_pWar, false);  // ENG already fights USA
+	Status('E', 'U').SetWar(m_pWar);  // ENG already fights USA
 	struct SCase
 	{
 		const char* name;

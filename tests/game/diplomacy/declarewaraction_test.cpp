@@ -24,6 +24,7 @@
 #include "log/logstream.h"
 #include "sound/sound.h"
 #include "text/textdatabase.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
 		Faction("GI");
 		Faction("EF");
 		for (auto [a, b] : {std::pair{'E', 'S'}, std::pair{'S', 'E'}})
-			DefsTest::ReadFields(Status(a, b), "alliance = yes");
+			StatusTest::Replace(Status(a, b), "alliance = yes");
 		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
 		{
 			CountryOf(letter).AddDiploInfluence(CFixedPoint(20));
@@ -175,8 +176,8 @@ TEST_F(DeclareWarAction, ChecksAndTooltip)
 		SCOPED_TRACE(c.name);
 		if (c.actor != c.recipient)
 		{
-			DefsTest::ReadFields(Status(c.actor, c.recipient), c.status);
-			DefsTest::ReadFields(Status(c.recipient, c.actor), c.status);
+			StatusTest::Replace(Status(c.actor, c.recipient), c.status);
+			StatusTest::Replace(Status(c.recipient, c.actor), c.status);
 		}
 		CDeclareWarAction declaration(TagOf(c.actor), TagOf(c.recipient));
 		EXPECT_EQ(declaration.IsValid(), c.valid);
@@ -329,7 +330,7 @@ protected:
 		Add(new CNap(), 'G', 'F');
 		CAreaWorld::MakeVassal('U', 'F');
 		for (auto [a, b] : {std::pair{'G', 'F'}, std::pair{'F', 'G'}})
-			DefsTest::ReadFields(Status(a, b), "military_access = yes allow_debts = yes");
+			StatusTest::Replace(Status(a, b), "military_access = yes allow_debts = yes");
 		for (char letter : {'G', 'E', 'F', 'I', 'S', 'U'})
 		{
 			CountryOf(letter).AddDiploInfluence(CFixedPoint(20));

@@ -142,7 +142,7 @@ TEST_F(DiplomacyStatusExpiry, AnAllianceInsideOneFactionEndsWithTheNewsByWhereTh
 	CFaction* faction = m_Environment.AddFaction({TagOf('G'), TagOf('F')});
 	CountryOf('G').SetFaction(faction);
 	CountryOf('F').SetFaction(faction);
-	Status('G', 'F').SetRelation("overlord", true);
+	Make<CVassal>('G', 'F', "1936.1.1.0");
 	Check('G', 'F', CKyvDate("1936.1.2.0"));
 	EXPECT_TRUE(Status('G', 'F').HasAlliance());
 	EXPECT_TRUE(messages.m_Posted.empty());
@@ -203,9 +203,10 @@ TEST_F(DiplomacyStatusExpiry, ATruceHoldsAHundredDaysFromTheLastWarAndNeverDurin
 	EXPECT_FALSE(status.HasTruceAt(After(h, 2400)));
 	m_Environment.m_Date = After(h, 10);
 	EXPECT_TRUE(status.HasTruce()) << "on the game's date";
-	status.SetWar(nullptr, false);
-	status.SetRelation("war", true);
+	CWar war;
+	status.SetWar(&war);
 	EXPECT_FALSE(status.HasTruceAt(After(h, 10))) << "no truce during a war";
+	status.SetWar(nullptr);
 	EXPECT_FALSE(Status('E', 'F').HasTruceAt(CKyvDate("1936.1.1.0"))) << "never at war, no truce";
 }
 
@@ -332,11 +333,11 @@ TEST_F(DiplomacyStatusExpiry, GoingToWarOrMakingPeaceEndsTheInfluenceAndTheTrade
 	Make<CTradeRoute>('G', 'F', "1936.1.1.0");
 	ASSERT_EQ(Status('F', 'G').GetTradeRoutes().size(), 1u);
 	ASSERT_NE(Status('F', 'G').GetInfluence(), nullptr);
-	Status('F', 'G').SetWar(nullptr, false);
+	Status('F', 'G').SetWar(nullptr);
 	EXPECT_EQ(m_Diplomacy.GetRelations().GetSize(), 2) << "no change of the war flag, nothing ends";
 
 	CWar war;
-	Status('F', 'G').SetWar(&war, false);
+	Status('F', 'G').SetWar(&war);
 	EXPECT_EQ(Status('F', 'G').GetInfluence(), nullptr);
 	EXPECT_FALSE(Status('F', 'G').IsBeingInfluenced());
 	EXPECT_TRUE(Status('F', 'G').GetTradeRoutes().empty());
@@ -345,7 +346,7 @@ TEST_F(DiplomacyStatusExpiry, GoingToWarOrMakingPeaceEndsTheInfluenceAndTheTrade
 
 	// Peace ends what was made in between.
 	Make<CTradeRoute>('F', 'G', "1936.6.1.0");
-	Status('F', 'G').SetWar(nullptr, false);
+	Status('F', 'G').SetWar(nullptr);
 	EXPECT_TRUE(Status('F', 'G').GetTradeRoutes().empty());
 	EXPECT_TRUE(m_Diplomacy.GetRelations().IsEmpty());
 }

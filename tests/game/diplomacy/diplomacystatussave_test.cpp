@@ -1,12 +1,13 @@
-// The date a diplomat under way arrives is part of a country's status toward another,
-// and so of the save: written, read back into a fresh status and written again, it
-// gives the same date and the same text; a status that never sent one has none.
+// A country's status toward another in the save: the keys in their fixed order, each
+// only when it says something (the value and the threat always), read back into a
+// fresh status to the same values and the same text; every other key of an older save
+// or a country file is passed over without a word.
 
 #include "../../common/memorysource.h"
 
 #include "diplomacy/diplomacystatus.h"
-#include "files/keywords.h"
-#include "files/token.h"
+#include "files/reader.h"
+#include "politics/occupationpolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -19,89 +20,111 @@ std::string WriteStatus(const CDiplomacyStatus& status)
 	return WrittenText([&](CWriter& writer) { writer.WriteObject(status); });
 }
 
-TEST(DiplomacyStatusSave, TheDiplomatsDateUnderWayComesBackFromTheSave)
+// Reads "{ ... }" into the status; answers whether the reader saw no error.
+bool ReadStatus(CDiplomacyStatus& status, const std::string& text)
 {
-	CDiplomacyStatus sent{CCountryTag()};
-	sent.SetLastSendDiplomat(CKyvDate("1936.1.8.5"));
-	const std::string text = WriteStatus(sent);
-	EXPECT_NE(text.find("last_send_diplomat"), std::string::npos) << text;
-
-	CDiplomacyStatus read{CCountryTag()};
 	CMemorySource source(text);
 	source.Reader().ReadNext();
-	read.ReadBlock(source.Reader());
+	status.ReadBlock(source.Reader());
+	return source.Reader().IsOk();
+}
+
+TEST(DiplomacyStatusSave, TheKeysComeInTheirOrderAndOnlyWhenTheySaySomething)
+{
+	CDiplomacyStatus blank{CCountryTag()};
+	EXPECT_EQ(WriteStatus(blank), "\n{\nvalue=0.000\nthreat=0.000\n}\n") << "value and threat always, nothing else";
+
+	CDiplomacyStatus full{CCountryTag()};
+	// Set in another order than the save's (the daily repayment kept from a save).
+	ASSERT_TRUE(ReadStatus(full, "{ dailyrepay = 0.014 }"));
+	full.SetCasusBelliFlag(true);
+	full.AddDebt(CFixedPoint::FromRaw(10500));
+	full.SetAllowDebts(true);
+	full.SetLastWarDate(CKyvDate("1935.6.1.0"));
+	full.SetLastSendDiplomat(CKyvDate("1936.1.8.5"));
+	full.SetMilitaryAccess(true);
+	full.SetThreat(CFixedPoint::FromRaw(4500));
+	full.SetValue(CFixedPoint::FromRaw(-12345));
+	const std::string text = WriteStatus(full);
+	EXPECT_EQ(text, "\n{\nvalue=-12.345\nthreat=4.500\nmilitary_access=yes\nlast_send_diplomat=\"1936.1.8.5\"\n"
+	                "last_war=\"1935.6.1.0\"\ndebtaction_action=yes\ndebt=10.500\ndailyrepay=0.014\n"
+	                "casus_belli_flag=yes\n}\n");
+
+	// Read into a fresh status: the same values, the same bytes.
+	CDiplomacyStatus read{CCountryTag()};
+	ASSERT_TRUE(ReadStatus(read, text));
+	EXPECT_TRUE(read == full);
+	EXPECT_EQ(read.GetValue().GetRaw(), -12345) << "the value keeps its decimals";
 	EXPECT_EQ(read.GetLastSendDiplomat(), CKyvDate("1936.1.8.5"));
+	EXPECT_TRUE(read.GetCasusBelliFlag());
+	EXPECT_TRUE(read.HasCasusBelli());
 	EXPECT_EQ(WriteStatus(read), text);
 
-	CDiplomacyStatus never{CCountryTag()};
-	EXPECT_EQ(WriteStatus(never).find("last_send_diplomat"), std::string::npos);
-	EXPECT_EQ(never.GetLastSendDiplomat(), CKyvDate());
+	// Dates of the year 1 are no dates; ending the debt leaves no debt keys.
+	full.SetLastWarDate(CKyvDate("1.6.1.0"));
+	full.AddDebt(CFixedPoint::FromRaw(-10500));
+	full.ClearDailyRepay();
+	full.SetAllowDebts(false);
+	EXPECT_EQ(WriteStatus(full).find("last_war"), std::string::npos);
+	EXPECT_EQ(WriteStatus(full).find("debt"), std::string::npos);
+	EXPECT_EQ(WriteStatus(full).find("dailyrepay"), std::string::npos);
 }
-}  // namespace
 
-namespace
+TEST(DiplomacyStatusSave, ReadingClampsTheValueAndPassesOverEveryOtherKeySilently)
 {
-// The threat's text follows the value however often it changes, in the place its first
-// write gave it: each step is checked against a block that writes every change at once.
-TEST(DiplomacyStatusSave, TheThreatIsWrittenAsTheLastChangeLeftItInItsPlace)
+	struct SCase
+	{
+		const char* block;
+		int value;
+		bool access;
+		bool debts;
+		bool casusBelli;
+	};
+	const SCase cases[] = {
+	    {"{ value = -300 }", -200000, false, false, false},
+	    {"{ value = 250.5 military_access = no }", 200000, false, false, false},
+	    {"{ value = 20.500 military_access = yes }", 20500, true, false, false},
+	    // The older keys of the two flags.
+	    {"{ allow_debts = yes casus_belli = yes }", 0, false, true, true},
+	    // An older save's relation flags, trade routes and truce: none is the status's.
+	    {"{ value = 5 war = yes alliance = yes nap_start = \"1936.1.1\" trade_route = { from = { metal = 2 } } "
+	     "truce = yes occupation_policy = no_such_policy }",
+	     5000, false, false, false},
+	};
+	for (const SCase& test : cases)
+	{
+		CDiplomacyStatus status{CCountryTag()};
+		EXPECT_TRUE(ReadStatus(status, test.block)) << "no message: " << test.block;
+		EXPECT_EQ(status.GetValue().GetRaw(), test.value) << test.block;
+		EXPECT_EQ(status.HasMilitaryAccess(), test.access) << test.block;
+		EXPECT_EQ(status.AllowDebts(), test.debts) << test.block;
+		EXPECT_EQ(status.GetCasusBelliFlag(), test.casusBelli) << test.block;
+		EXPECT_FALSE(status.HasWar()) << test.block;
+		EXPECT_FALSE(status.HasAlliance()) << test.block;
+		EXPECT_FALSE(status.HasTruceAt(CKyvDate("1936.1.2"))) << test.block;
+		EXPECT_TRUE(status.GetTradeRoutes().empty()) << test.block;
+		EXPECT_FALSE(status.GetOccupationPolicy()->IsValid()) << "an unknown policy leaves the null one";
+	}
+}
+
+TEST(DiplomacyStatusSave, TheThreatNeverGoesBelowZeroAndSaturatesAtTheTop)
 {
 	CDiplomacyStatus status{CCountryTag()};
-	COpaqueBlock eager;
-	auto setEager = [&eager](const char* key, const CFixedPoint& amount) {
-		CToken value;
-		value.SetFixedPoint(amount);
-		eager.SetStatement(GetKeywordId(key), value);
-	};
-	auto check = [&](const char* step) {
-		EXPECT_EQ(WriteStatus(status), WrittenText([&](CWriter& writer) { writer.WriteObject(eager); })) << step;
-	};
-	status.SetThreat(CFixedPoint(5));
-	setEager("threat", CFixedPoint(5));
-	check("first threat");
-	status.SetValue(CFixedPoint(20));
-	setEager("value", CFixedPoint(20));
 	status.SetThreat(CFixedPoint::FromRaw(7500));
 	status.AddThreat(2250);
-	setEager("threat", CFixedPoint::FromRaw(9750));
-	check("threat changed twice after the value");
 	EXPECT_EQ(status.GetThreat().GetRaw(), 9750);
-	const CDiplomacyStatus copy = status;
-	EXPECT_TRUE(copy == status);
-	EXPECT_EQ(WriteStatus(copy), WriteStatus(status));
-
-	// Kept as the start, changed, then reset: the kept threat comes back.
 	status.AddThreat(-1000000);
 	EXPECT_EQ(status.GetThreat().GetRaw(), 0);
-	status.KeepAsStart();
-	setEager("threat", CFixedPoint());
-	status.SetThreat(CFixedPoint(99));
-	EXPECT_NE(status.FindValue(GetKeywordId("threat")), nullptr);
-	EXPECT_EQ(std::string(status.FindValue(GetKeywordId("threat"))->m_Text.GetStdString()), "99.000");
-	status.Reset();
+	status.SetThreat(CFixedPoint::FromRaw(-5));
 	EXPECT_EQ(status.GetThreat().GetRaw(), 0);
-	check("reset to the kept start");
-	status.SetThreat(CFixedPoint(3));
-	setEager("threat", CFixedPoint(3));
-	check("after the reset");
+	status.SetThreat(CFixedPoint::FromRaw(INT32_MAX - 10));
+	status.AddThreat(1000);
+	EXPECT_EQ(status.GetThreat().GetRaw(), INT32_MAX);
 
-	// A block read from a save keeps the statement where the save had it.
-	CDiplomacyStatus read{CCountryTag()};
-	CMemorySource source("{ value = 1.000 threat = 2.000 war = no }");
-	source.Reader().ReadNext();
-	read.ReadBlock(source.Reader());
-	read.SetThreat(CFixedPoint(4));
-	read.SetThreat(CFixedPoint(6));
-	const std::string text = WriteStatus(read);
-	ASSERT_NE(text.find("6.000"), std::string::npos) << text;
-	EXPECT_LT(text.find("value"), text.find("threat")) << text;
-	EXPECT_LT(text.find("threat"), text.find("6.000")) << text;
-	EXPECT_LT(text.find("6.000"), text.find("war")) << text;
-	EXPECT_EQ(text.find("2.000"), std::string::npos) << text;
-
-	// Cleared: no statement until the next change appends it.
-	read.ClearAll();
-	EXPECT_EQ(WriteStatus(read).find("threat"), std::string::npos);
-	read.SetThreat(CFixedPoint(1));
-	EXPECT_NE(WriteStatus(read).find("1.000"), std::string::npos) << WriteStatus(read);
+	// A reset status writes as a new one.
+	status.SetValue(CFixedPoint(20));
+	status.SetMilitaryAccess(true);
+	status.Reset();
+	EXPECT_EQ(WriteStatus(status), WriteStatus(CDiplomacyStatus{CCountryTag()}));
 }
 }  // namespace

@@ -28,6 +28,7 @@
 #include "lua/luainterface.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ protected:
 	static CTradeRoute* RouteBetween(const char* a, const char* b)
 	{
 		const auto& routes = Status(a, b).GetTradeRoutes();
-		return routes.empty() ? nullptr : routes.front().get();
+		return routes.empty() ? nullptr : routes.front();
 	}
 
 	CTempFolder m_Folder{"zorv-diplomatic-actions"};
@@ -241,7 +242,7 @@ TEST_F(DiplomaticActionsE2E, AnAcceptedTradeSailsAConvoyAndACancellationEndsIt)
 	Run(cancel);
 	EXPECT_EQ(RouteBetween("GER", "USA"), nullptr);
 	EXPECT_EQ(RouteBetween("USA", "GER"), nullptr);
-	EXPECT_EQ(CountRelations(CTradeRoute::GetTypeId()), 0);
+	EXPECT_EQ(CountRelations(CTradeRoute::GetTypeId()), 1) << "the sample world's route of ENG and FRA is left";
 	EXPECT_EQ(germany.GetDiplomaticInfluence(), CFixedPoint(40));
 }
 
@@ -267,7 +268,7 @@ TEST_F(DiplomaticActionsE2E, AnEmbargoEndsEveryTradeRouteAndLiftingTakesTheThrea
 	EXPECT_TRUE(Status("USA", "GER").HasEmbargo());
 	EXPECT_TRUE(Status("GER", "USA").GetTradeRoutes().empty());
 	EXPECT_TRUE(Status("USA", "GER").GetTradeRoutes().empty());
-	EXPECT_EQ(CountRelations(CTradeRoute::GetTypeId()), 0);
+	EXPECT_EQ(CountRelations(CTradeRoute::GetTypeId()), 1) << "the sample world's route of ENG and FRA is left";
 	EXPECT_EQ(CountRelations(CEmbargo::GetTypeId()), 1);
 	EXPECT_FALSE(CTradeAction(Tag("GER"), Tag("USA")).IsSelectable()) << "no trade under an embargo";
 
@@ -289,8 +290,7 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 	Score("DiploScore_SendExpeditionaryForce", 100);
 	CCountry& germany = Country("GER");
 	CCountry& italy = Country("ITA");
-	Status("GER", "ITA").SetRelation("alliance", true);
-	Status("ITA", "GER").SetRelation("alliance", true);
+	StatusTest::Set(germany.GetTag(), italy.GetTag(), "alliance = yes");
 	CUnit* force = nullptr;
 	for (CUnit* unit : germany.GetUnits())
 		if (unit != nullptr && unit->GetCommandLevel() != 0 && unit->GetCommandLevel() < 5 && !unit->GetId().IsNull())

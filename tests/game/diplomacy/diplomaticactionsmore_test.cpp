@@ -29,6 +29,7 @@
 #include "units/subunitdefinitions.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,14 @@ protected:
 			diplomacy->Clear();
 	}
 	static CDiplomacyStatus& Status(char from, char to) { return *CountryOf(from).GetRelation(TagOf(to).GetIndex()); }
-	static void Set(char from, char to, const char* key) { Status(from, to).SetRelation(key, true); }
+	static void Set(char from, char to, const char* key) { StatusTest::Set(TagOf(from), TagOf(to), std::string(key) + " = yes"); }
+	// A pact from the date; second: the first country is the pact's second party.
+	static CNap* Pact(const CKyvDate& start, bool second, const CFixedPoint& balance)
+	{
+		CNap* nap = StatusTest::Make<CNap>(TagOf(second ? 'E' : 'G'), TagOf(second ? 'G' : 'E'), start);
+		nap->SetBalance(balance);
+		return nap;
+	}
 	void SameFaction()
 	{
 		CFaction* faction = m_Environment.AddFaction({TagOf('G'), TagOf('E')});
@@ -304,10 +312,10 @@ TEST_F(DiplomaticActionsMore, NapStates)
 		{"a diplomat under way", [this] { Enroute(); }, false, "ENROUTE"},
 	});
 	CheckCases(nap(0), {
-		{"a pact of today", [this] { Status('G', 'E').SetNapLink(m_Environment.m_Date, false, CFixedPoint(2)); },
+		{"a pact of today", [this] { Pact(m_Environment.m_Date, false, CFixedPoint(2)); },
 		 false, "CANCELNAP_TOO_SOON_DESC"},
 		{"no influence to leave",
-		 [this] { Status('G', 'E').SetNapLink(m_Environment.m_Date, false, CFixedPoint(2)); SetInfluence('G', CFixedPoint(4)); },
+		 [this] { Pact(m_Environment.m_Date, false, CFixedPoint(2)); SetInfluence('G', CFixedPoint(4)); },
 		 false, "DIP_NO_INFL 5"},
 	});
 }
@@ -347,7 +355,7 @@ TEST_F(DiplomaticActionsMore, NapForceBalanceStages)
 		CountryTest::CDefineScope rule(CDefines::GROUP_DIPLOMACY, CDefines::NAP_FORCE_BALANCE_RULE_MONTHS, s.m_Rule * 1000);
 		Reset();
 		m_Environment.m_Date = CKyvDate(s.m_Date);
-		Status('G', 'E').SetNapLink(CKyvDate("1936.1.1.0"), s.m_Second, Raw(s.m_Balance));
+		Pact(CKyvDate("1936.1.1.0"), s.m_Second, Raw(s.m_Balance));
 		const CNapAction cancel = [] {
 			CNapAction action(TagOf('G'), TagOf('E'));
 			action.SetValue(0);
@@ -529,23 +537,6 @@ TEST(GoodsText, AmountsNamesAndTheLastSeparator)
 	EXPECT_FALSE(IsResourceGoodsCategory(1));
 	EXPECT_TRUE(IsResourceGoodsCategory(6));
 	SetTextDatabase(new CTextDatabase());
-}
-
-TEST_F(DiplomaticActionsMore, ALinkChangeKeepsTheThreatNotYetWritten)
-{
-	// The threat's text lags its value until the block is next read or written; a link
-	// that reads the flags again must not bring the old text back.
-	CDiplomacyStatus& status = Status('G', 'E');
-	status.SetThreat(CFixedPoint(3));
-	status.SetThreat(CFixedPoint(7));
-	status.SetRelation("embargo", true);
-	EXPECT_EQ(status.GetThreat(), CFixedPoint(7));
-	status.SetThreat(CFixedPoint(2));
-	status.EndRelation("embargo");
-	EXPECT_EQ(status.GetThreat(), CFixedPoint(2));
-	status.SetThreat(CFixedPoint(5));
-	status.SetNapLink(m_Environment.m_Date, false, CFixedPoint(1));
-	EXPECT_EQ(status.GetThreat(), CFixedPoint(5));
 }
 
 TEST_F(DiplomaticActionsMore, APactCountsTheBorderForItsBalance)

@@ -24,6 +24,7 @@
 #include "politics/alignment.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
+#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(FactionJoinE2E, AnInvitationWorksTheOtherWayAndAWarWithAMemberStopsIt)
 	Country("USA").SetNeutrality(CFixedPoint(30));
 
 	// Accepted while USA fights France: nothing happens and nothing is paid.
-	Country("USA").GetRelation(Tag("FRA").GetIndex())->SetRelation("war", true);
+	StatusTest::SetOn(*Country("USA").GetRelation(Tag("FRA").GetIndex()), "war = yes");
 	Country("USA").SetAtWar(true);
 	EXPECT_FALSE(invitation.IsSelectable());
 	std::unique_ptr<CDiplomaticAction> accepted(invitation.Clone());
@@ -190,7 +191,7 @@ TEST_F(FactionJoinE2E, AnInvitationWorksTheOtherWayAndAWarWithAMemberStopsIt)
 	EXPECT_EQ(Country("ENG").GetDiplomaticInfluence(), CFixedPoint(50));
 
 	// At peace again, the accepted invitation brings USA in at ENG's price.
-	Country("USA").GetRelation(Tag("FRA").GetIndex())->SetRelation("war", false);
+	StatusTest::SetOn(*Country("USA").GetRelation(Tag("FRA").GetIndex()), "war = no");
 	Country("USA").SetAtWar(false);
 	accepted->Execute();
 	EXPECT_EQ(Country("USA").GetFaction(), &Allies());

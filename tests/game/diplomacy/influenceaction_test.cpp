@@ -27,6 +27,7 @@
 #include "politics/faction.h"
 #include "politics/ideology.h"
 #include "text/textdatabase.h"
+#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,10 @@ TEST_F(FactionInfluence, OneMemberInfluencesTheCountryAndTheModifierPullsItsAlig
 	CMemorySource source(written, false, "save.eug");
 	loaded.ReadBlock(source.Reader());
 	EXPECT_EQ(WrittenText([&](CWriter& writer) { loaded.Write(writer); }), written);
+	// The copy linked itself into the statuses: it goes, and the game's own links again.
+	loaded.ClearRelationList();
+	for (CRelation* relation : CDiplomacy::GetActive()->GetRelations())
+		relation->Apply();
 
 	// The stop takes relation, flags and modifier away, at no cost.
 	CInfluenceNation stop(Tag("ENG"), Tag("USA"));
@@ -294,8 +299,8 @@ TEST_F(FactionInfluence, TheDriftsCountOfLostCoresFollowsOwnersAndCoresAsTheyCha
 TEST_F(FactionInfluence, TheAlignTooltipReportsMissingInfluenceBeforeAWar)
 {
 	CCountry& usa = Country("USA");
-	usa.GetRelation(Tag("ENG").GetIndex())->SetRelation("war", true);
-	Country("ENG").GetRelation(Tag("USA").GetIndex())->SetRelation("war", true);
+	StatusTest::SetOn(*usa.GetRelation(Tag("ENG").GetIndex()), "war = yes");
+	StatusTest::SetOn(*Country("ENG").GetRelation(Tag("USA").GetIndex()), "war = yes");
 	CInfluenceAllianceLeader align(Tag("USA"), Tag("ENG"));
 	EXPECT_EQ(align.GetTooltip().GetStdString(), "war");
 	EXPECT_FALSE(align.IsValid());

@@ -45,8 +45,8 @@ protected:
 		for (char attacker : {'G', 'I'})
 			for (char defender : {'E', 'F'})
 			{
-				Status(attacker, defender).SetWar(m_pWar, false);
-				Status(defender, attacker).SetWar(m_pWar, false);
+				Status(attacker, defender).SetWar(m_pWar);
+				Status(defender, attacker).SetWar(m_pWar);
 			}
 	}
 	void TearDown() override

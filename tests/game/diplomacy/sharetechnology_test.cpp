@@ -16,6 +16,7 @@
 #include "files/keywords.h"
 #include "technology/technologydatabase.h"
 #include "text/textdatabase.h"
+#include "statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST_F(ShareTechnology, SelectabilityAndTooltipFollowTheFirstRuleThatFails)
 	germany.SendDiplomat(TagOf('E').GetIndex(), m_Environment.m_Date);
 	EXPECT_FALSE(Cancel('G', 'E')->IsSelectable());
 	EXPECT_EQ(Cancel('G', 'E')->GetTooltip().GetStdString().rfind("ENROUTE ", 0), 0u);
-	germany.GetRelation(TagOf('F').GetIndex())->SetRelation("war", true);
+	StatusTest::SetOn(*germany.GetRelation(TagOf('F').GetIndex()), "war = yes");
 	EXPECT_FALSE(Cancel('G', 'F')->IsSelectable());
 	EXPECT_EQ(Cancel('G', 'F')->GetTooltip().GetStdString(), "CANCEL");
 }

@@ -16,6 +16,7 @@
 #include "log/logstream.h"
 #include "messages/message.h"
 #include "messages/messagehandler.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,8 @@ TEST_F(ConvoyRules, TheRouteIsOpenOnlyBetweenHeldEndsInDifferentAreasOverPassabl
 	CAreaWorld::Relate('G', 'E', "war");
 	EXPECT_TRUE(Germany().IsEnemy(TagOf('E')));
 	EXPECT_FALSE(toEngland.IsRouteOpen()) << "an enemy holds the end";
-	Germany().GetRelation(TagOf('E').GetIndex())->SetRelation("war", false);
-	CountryOf('E').GetRelation(TagOf('G').GetIndex())->SetRelation("war", false);
+	StatusTest::SetOn(*Germany().GetRelation(TagOf('E').GetIndex()), "war = no");
+	StatusTest::SetOn(*CountryOf('E').GetRelation(TagOf('G').GetIndex()), "war = no");
 
 	// A land province on the way that the owner's units may not enter blocks the path.
 	CConvoy& overland = Add({1, 4, 6, 5, 7}, true);

@@ -14,6 +14,7 @@
 #include "files/keywords.h"
 #include "files/writer.h"
 #include "text/textdatabase.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
 			country->m_rules.SetValue(CRule::RULE_FREE_RESOURCE_GIFTS, false);
 			for (CCountry* other : {&Germany(), &England()})
 				if (other != country)
-					DefsTest::ReadFields(*country->GetRelation(other->GetTag().GetIndex()), "");
+					StatusTest::Replace(*country->GetRelation(other->GetTag().GetIndex()), "");
 		}
 	}
 	void TearDown() override
@@ -65,7 +66,7 @@ protected:
 	static CCountry& England() { return CountryOf('E'); }
 	static void SetValue(CCountry& holder, CCountry& toward, const char* value)
 	{
-		DefsTest::ReadFields(*holder.GetRelation(toward.GetTag().GetIndex()), std::string("value = ") + value);
+		StatusTest::Replace(*holder.GetRelation(toward.GetTag().GetIndex()), std::string("value = ") + value);
 	}
 
 	CountryTest::CTestEnvironment m_Environment;
@@ -243,7 +244,7 @@ TEST_F(TradeRoute, ARouteInForceIsListedByBothStatusesUntilRemovedOrGone)
 	CDiplomacyStatus& theirs = *England().GetRelation(TagOf('G').GetIndex());
 	ASSERT_EQ(ours.GetTradeRoutes().size(), 1u);
 	ASSERT_EQ(theirs.GetTradeRoutes().size(), 1u);
-	EXPECT_EQ(ours.GetTradeRoutes().front().get(), route.get());
+	EXPECT_EQ(ours.GetTradeRoutes().front(), route.get());
 	// The status reading its block again keeps the route in force.
 	DefsTest::ReadFields(ours, "value = 20");
 	EXPECT_EQ(ours.GetTradeRoutes().size(), 1u);

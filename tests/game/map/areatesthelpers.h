@@ -14,6 +14,7 @@
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <map>
 #include <memory>
@@ -151,8 +152,8 @@ public:
 	static void Relate(char a, char b, const char* key)
 	{
 		const std::string text = std::string(key) + " = yes";
-		DefsTest::ReadFields(*CountryOf(a).GetRelation(TagOf(b).GetIndex()), text);
-		DefsTest::ReadFields(*CountryOf(b).GetRelation(TagOf(a).GetIndex()), text);
+		StatusTest::Replace(*CountryOf(a).GetRelation(TagOf(b).GetIndex()), text);
+		StatusTest::Replace(*CountryOf(b).GetRelation(TagOf(a).GetIndex()), text);
 	}
 
 	static void MakeVassal(char vassal, char overlord)

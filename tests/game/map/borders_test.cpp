@@ -6,6 +6,7 @@
 #include "areatesthelpers.h"
 #include "map/areaborder.h"
 #include "map/region.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,8 @@ TEST(AreaFronts, FrontsFacingTheSameAreaComeOutAsOne)
 	EXPECT_EQ(CollectFor(world.Province(1), 'G'), "4 1*>FRA");
 
 	// Without a war neither is a front, and both stay apart.
-	DefsTest::ReadFields(*CountryOf('G').GetRelation(TagOf('F').GetIndex()), "war = no");
-	DefsTest::ReadFields(*CountryOf('F').GetRelation(TagOf('G').GetIndex()), "war = no");
+	StatusTest::Replace(*CountryOf('G').GetRelation(TagOf('F').GetIndex()), "war = no");
+	StatusTest::Replace(*CountryOf('F').GetRelation(TagOf('G').GetIndex()), "war = no");
 	EXPECT_EQ(CollectFor(world.Province(1), 'G'), "1>FRA | 4>FRA");
 }
 

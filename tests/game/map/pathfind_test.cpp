@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "../../common/allocationcounter.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -405,12 +406,7 @@ CCountryTag Tag(const char* text)
 // Sets how one country stands toward another, as its file would ("war = yes ...").
 void SetRelation(const char* from, const char* to, const std::string& flags)
 {
-	CMemorySource source(std::string(to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = Tag(from).GetCountry()->GetRelation(Tag(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
+	StatusTest::Set(Tag(from), Tag(to), flags);
 }
 
 // Land in three rows around a sea zone W (49) in the middle column: a (1) and b (2) face

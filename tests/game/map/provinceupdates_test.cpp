@@ -14,6 +14,7 @@
 #include "map/building.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,7 @@ CCountryTag Tag(const char* text)
 // Reads statements into a relation of one country towards another, as a save does.
 void SetRelation(const char* from, const char* to, const std::string& statements)
 {
-	CMemorySource source(statements + "\n}");
-	Tag(from).GetCountry()->GetRelation(Tag(to).GetIndex())->ReadBlock(source.Reader());
+	StatusTest::Set(Tag(from), Tag(to), statements);
 }
 
 class ProvinceUpdates : public ::testing::Test

@@ -32,6 +32,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +72,7 @@ const char* const TEXTS = "#CODE;ENGLISH\n"
 
 void SetRelation(char from, char to, const std::string& flags)
 {
-	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
+	StatusTest::Set(TagOf(from), TagOf(to), flags);
 }
 
 // German land a and b, a lake L between them, the seas W and X, French land c beyond;

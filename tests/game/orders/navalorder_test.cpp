@@ -35,6 +35,7 @@
 #include "units/subunit.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,8 @@ const char* const SHIP_TYPES =
 
 void SetRelation(char from, char to, const std::string& flags)
 {
-	CMemorySource source(std::string(1, to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
 	// The sample countries answer to their first letter.
-	CDiplomacyStatus* relation = TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
+	StatusTest::Replace(*TagOf(from).GetCountry()->GetRelation(TagOf(to).GetIndex()), flags);
 }
 
 // Two sea zones W and X between ports: a (German) on W; b (German) and c (Italian) on X.

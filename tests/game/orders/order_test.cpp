@@ -24,6 +24,7 @@
 #include "technology/techstatistics.h"
 #include "units/subunit.h"
 #include "units/unit.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,7 @@ CString Localised(const char* key)
 
 void SetRelation(const char* from, const char* to, const std::string& flags)
 {
-	CMemorySource source(std::string(to) + " = { " + flags + " }\n", false, "relations.txt");
-	CReader& reader = source.Reader();
-	ASSERT_TRUE(reader.ReadNext());
-	CDiplomacyStatus* relation = TagOf(from[0]).GetCountry()->GetRelation(TagOf(to[0]).GetIndex());
-	ASSERT_NE(relation, nullptr);
-	reader.ReadObject(*relation);
+	StatusTest::Set(TagOf(from[0]), TagOf(to[0]), flags);
 }
 
 // Provinces 1 to 6 in a chain, every step costing 1.000: 1 to 4 German, 5 and 6 French,

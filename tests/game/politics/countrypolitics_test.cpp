@@ -11,6 +11,7 @@
 #include "politics/ideology.h"
 #include "politics/ministers.h"
 #include "text/textdatabase.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <fstream>
 #include <memory>
@@ -281,11 +282,11 @@ TEST_F(CountryPolitics, TheAIStrategyCountsEnemiesAsPotentialEnemies)
 	CCountry& germany = Country("GER");
 	CAIStrategy strategy;
 	strategy.SetTag(germany.GetTag());
-	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "war = yes");
+	StatusTest::Replace(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "war = yes");
 	EXPECT_TRUE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
 	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("ENG").GetTag()));
 	EXPECT_FALSE(strategy.IsPotentialEnemy(germany.GetTag()));
-	DefsTest::ReadFields(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "");
+	StatusTest::Replace(*germany.GetRelation(Country("FRA").GetTag().GetIndex()), "");
 	EXPECT_FALSE(strategy.IsPotentialEnemy(Country("FRA").GetTag()));
 	strategy.RequestRecalculation();
 	EXPECT_EQ(strategy.GetRecalculationRequests(), 1);

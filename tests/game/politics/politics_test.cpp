@@ -8,7 +8,9 @@
 #include "country/countrysetup.h"
 #include "country/countrytag.h"
 #include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacy.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -157,17 +159,17 @@ TEST_F(PoliticsTest, RelationStoresItsOccupationPolicy)
 	status.SetOccupationPolicy(*policies.GetPolicy(1));
 	EXPECT_EQ(status.GetOccupationPolicy(), policies.GetPolicy(1));
 	const std::string text = WrittenText([&](CWriter& writer) { writer.WriteNamedObject(CString("FRA"), status); });
-	EXPECT_EQ(text, "FRA=\n{\noccupation_policy=\"collaboration\"\n}\n");
+	EXPECT_EQ(text, "FRA=\n{\nvalue=0.000\nthreat=0.000\noccupation_policy=\"collaboration\"\n}\n");
 
 	CDiplomacyStatus read(Tag("FRA"));
 	CMemorySource source("war = yes occupation_policy = total_occupation }");
 	read.ReadBlock(source.Reader());
 	EXPECT_EQ(read.GetOccupationPolicy(), policies.GetPolicy(3));
-	EXPECT_TRUE(read.HasWar());
-	// A key the database does not know reads as no policy.
+	EXPECT_FALSE(read.HasWar()) << "the war is the war list's, not the block's";
+	// A key the database does not know leaves the policy as it was.
 	CMemorySource unknown("occupation_policy = no_such_policy }");
 	read.ReadBlock(unknown.Reader());
-	EXPECT_EQ(read.GetOccupationPolicy(), &CNullOccupationPolicy::GetInstance());
+	EXPECT_EQ(read.GetOccupationPolicy(), policies.GetPolicy(3));
 	EXPECT_FALSE(read.HasWar());
 }
 
@@ -187,6 +189,23 @@ TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
 	ASSERT_NE(policies.GetPolicy(1), nullptr);
 	EXPECT_TRUE(policies.GetPolicy(1)->IsValid());
 
+	// A new game: every country reset, the files' agreements made relations and wars.
+	CDiplomacy diplomacy;
+	CDiplomacy* previous = CDiplomacy::GetActive();
+	CDiplomacy::SetActive(&diplomacy);
+	auto start = [] {
+		const CCountryDataBase& database = CCountryDataBase::GetInstance();
+		std::vector<CCountry*> countries;
+		for (int index = 0; index < database.GetCount(); ++index)
+			countries.push_back(database.GetCountry(index));
+		for (CCountry* country : countries)
+			country->Reset();
+		CWarList::GetInstance().Clear();
+		for (CCountry* country : countries)
+			country->ApplyStartingAgreements(CKyvDate("1936.1.1"));
+		CWarList::GetInstance().LinkRelations(countries, CKyvDate("1936.1.1"));
+	};
+	start();
 	auto check = [&]() {
 		EXPECT_TRUE(Country("GER").IsEnemy(Tag("SOV")));
 		EXPECT_TRUE(Country("SOV").IsEnemy(Tag("GER")));
@@ -209,14 +228,17 @@ TEST_F(PoliticsTest, SampleRelationsFactionAndPoliciesLoad)
 
 	// Play changes things; a new game (every country reset) starts from the files again.
 	Country("ENG").LeaveFaction(false);
-	CMemorySource peace("}");
-	Country("GER").GetRelation(Tag("SOV").GetIndex())->ReadBlock(peace.Reader());
+	CWarList::GetInstance().Clear();
 	Country("ITA").SetOverlord(CCountryTag());
 	EXPECT_FALSE(Country("GER").IsEnemy(Tag("SOV")));
 	EXPECT_EQ(Country("FRA").GetFaction()->GetFactionLeader(), Tag("FRA"));
+	start();
+	check();
+	EXPECT_EQ(diplomacy.GetRelations().GetSize(), 3) << "the vassalage, the alliance and the trade route, once each";
 	for (int index = 0; index < CCountryDataBase::GetInstance().GetCount(); ++index)
 		CCountryDataBase::GetInstance().GetCountry(index)->Reset();
-	check();
+	CWarList::GetInstance().Clear();
+	CDiplomacy::SetActive(previous);
 }
 
 // No on-action holds an event yet: firing one starts nothing and is counted by name.

@@ -13,6 +13,7 @@
 #include "messages/messagetype.h"
 #include "politics/ideology.h"
 #include "politics/spypresence.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -348,9 +349,9 @@ TEST_F(CountryFixture, TheDaysSweepsGiveWhatThePlainRuleGives)
 	// GER and ENG allied; ITA with military access through FRA; SOV with spies of its own
 	// in GER on counter-espionage, hostile to the ally's sweep at home.
 	auto relation = [](CCountry& from, CCountry& to) { return from.GetRelation(to.GetTag().GetIndex()); };
-	relation(*countries[0], *countries[1])->SetRelation("alliance", true);
-	relation(*countries[1], *countries[0])->SetRelation("alliance", true);
-	relation(*countries[3], *countries[2])->SetRelation("military_access", true);
+	StatusTest::SetOn(*relation(*countries[0], *countries[1]), "alliance = yes");
+	StatusTest::SetOn(*relation(*countries[1], *countries[0]), "alliance = yes");
+	StatusTest::SetOn(*relation(*countries[3], *countries[2]), "military_access = yes");
 
 	struct SRun
 	{

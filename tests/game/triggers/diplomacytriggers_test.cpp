@@ -14,12 +14,12 @@
 #include "triggers/wartriggers.h"
 
 #include "../../common/logcapture.h"
+#include "../diplomacy/statustesthelpers.h"
 
 #include <string>
 
 namespace
 {
-const char* const RELATION_KEYS[] = {"war", "alliance", "nap", "military_access", "guarantee", "guaranteeing", "casus_belli"};
 
 class CDiplomacyTriggers : public CTriggerWorld
 {
@@ -42,11 +42,7 @@ protected:
 			country->m_ally_count = 0;
 			for (int toward = 0; toward < countries.GetCount(); ++toward)
 				if (CDiplomacyStatus* status = country->GetRelation(toward))
-				{
-					for (const char* key : RELATION_KEYS)
-						status->SetRelation(key, false);
-					status->SetLastWarDate(CKyvDate());
-				}
+					status->Reset();
 		}
 		Country("ITA").SetOverlord(Tag("GER"));
 		SetTextDatabase(new CTextDatabase());
@@ -62,8 +58,8 @@ protected:
 	// The relation in both directions, as the statuses keep a pair.
 	static void Both(const char* a, const char* b, const char* key, bool held = true)
 	{
-		Status(a, b).SetRelation(key, held);
-		Status(b, a).SetRelation(key, held);
+		StatusTest::SetOn(Status(a, b), std::string(key) + (held ? " = yes" : " = no"));
+		StatusTest::SetOn(Status(b, a), std::string(key) + (held ? " = yes" : " = no"));
 	}
 
 	bool Holds(const std::string& block, const char* tag = "GER", const char* root = nullptr)
@@ -177,7 +173,7 @@ TEST_F(CDiplomacyTriggers, TruceRunsForAHundredDaysAfterTheLastWar)
 	GetCurrentGameState()->SetCurrentDate(h);
 	EXPECT_FALSE(Holds("truce_with = FRA", "FRA")) << "the other direction has its own date";
 	EXPECT_FALSE(Holds("truce_with = ITA")) << "never at war: no truce";
-	Status("GER", "FRA").SetRelation("war", true);
+	StatusTest::SetOn(Status("GER", "FRA"), "war = yes");
 	EXPECT_FALSE(Holds("truce_with = FRA"));
 	EXPECT_EQ(Line("truce_with = this", false, "FRA", "GER"), "HAS_TRUCE_WITH\xA7YGER\xA7W\n");
 	EXPECT_EQ(Line("truce_with = FRA", true), "HAS_NO_TRUCE_WITH\xA7YFRA\xA7W\n");
@@ -185,7 +181,7 @@ TEST_F(CDiplomacyTriggers, TruceRunsForAHundredDaysAfterTheLastWar)
 
 TEST_F(CDiplomacyTriggers, CasusBelliTakesTheRootCountryAsItIs)
 {
-	Status("GER", "FRA").SetRelation("casus_belli", true);
+	StatusTest::SetOn(Status("GER", "FRA"), "casus_belli = yes");
 	EXPECT_TRUE(Holds("casus_belli = FRA"));
 	EXPECT_FALSE(Holds("casus_belli = FRA", "FRA"));
 	EXPECT_FALSE(Holds("casus_belli = XYZ"));
@@ -229,10 +225,10 @@ TEST_F(CDiplomacyTriggers, AgreementsTowardAnotherCountry)
 {
 	Both("GER", "ITA", "alliance");
 	Both("GER", "FRA", "nap");
-	Status("GER", "FRA").SetRelation("military_access", true);
+	StatusTest::SetOn(Status("GER", "FRA"), "military_access = yes");
 	// GER guarantees ITA: the guarantor's status says "guaranteeing".
-	Status("GER", "ITA").SetRelation("guaranteeing", true);
-	Status("ITA", "GER").SetRelation("guarantee", true);
+	StatusTest::SetOn(Status("GER", "ITA"), "guaranteeing = yes");
+	StatusTest::SetOn(Status("ITA", "GER"), "guarantee = yes");
 	Country("GER").m_ally_count = 2;
 	const SCase cases[] = {
 		{"alliance_with = ITA", "GER", true},
