@@ -42,7 +42,8 @@ bool IsSetDate(const CKyvDate& date)
 }  // namespace
 
 CDiplomacyStatus::CDiplomacyStatus(const CCountryTag& target)
-	: m_Target(target), m_pOccupationPolicy(&CNullOccupationPolicy::GetInstance())
+	: m_Target(target), m_pOccupationPolicy(&CNullOccupationPolicy::GetInstance()),
+	  m_nPolicyGeneration(COccupationPolicyDataBase::GetGeneration())
 {
 	Reset();
 }
@@ -59,11 +60,24 @@ void CDiplomacyStatus::Reset()
 	ClearValues();
 }
 
+const COccupationPolicy* CDiplomacyStatus::GetOccupationPolicy() const
+{
+	if (m_nPolicyGeneration != COccupationPolicyDataBase::GetGeneration())
+		return &CNullOccupationPolicy::GetInstance();
+	return m_pOccupationPolicy;
+}
+
+void CDiplomacyStatus::SetOccupationPolicy(const COccupationPolicy& policy)
+{
+	m_pOccupationPolicy = &policy;
+	m_nPolicyGeneration = COccupationPolicyDataBase::GetGeneration();
+}
+
 void CDiplomacyStatus::ClearValues()
 {
 	m_vValue = CFixedPoint();
 	m_vThreat = CFixedPoint();
-	m_pOccupationPolicy = &CNullOccupationPolicy::GetInstance();
+	SetOccupationPolicy(CNullOccupationPolicy::GetInstance());
 	m_bCasusBelli = false;
 	m_bMilitaryAccess = false;
 	m_LastSendDiplomat = CKyvDate();
@@ -78,6 +92,7 @@ void CDiplomacyStatus::CopyValuesFrom(const CDiplomacyStatus& other)
 	m_vValue = other.m_vValue;
 	m_vThreat = other.m_vThreat;
 	m_pOccupationPolicy = other.m_pOccupationPolicy;
+	m_nPolicyGeneration = other.m_nPolicyGeneration;
 	m_bCasusBelli = other.m_bCasusBelli;
 	m_bMilitaryAccess = other.m_bMilitaryAccess;
 	m_LastSendDiplomat = other.m_LastSendDiplomat;
@@ -98,8 +113,8 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 		writer.WriteString(Key("last_send_diplomat"), m_LastSendDiplomat.ToString());
 	if (IsSetDate(m_LastWar))
 		writer.WriteString(Key("last_war"), m_LastWar.ToString());
-	if (m_pOccupationPolicy != nullptr && m_pOccupationPolicy->IsValid())
-		writer.WriteString(Key("occupation_policy"), m_pOccupationPolicy->GetKey());
+	if (const COccupationPolicy* policy = GetOccupationPolicy(); policy != nullptr && policy->IsValid())
+		writer.WriteString(Key("occupation_policy"), policy->GetKey());
 	if (m_bAllowDebts)
 		writer.WriteBool(Key("debtaction_action"), true);
 	if (m_vDebt.GetRaw() != 0)
@@ -143,7 +158,7 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 		// An unknown name leaves the policy as it is.
 		if (reader.ReadString(string))
 			if (const COccupationPolicy* policy = COccupationPolicyDataBase::GetInstance().FindPolicy(string))
-				m_pOccupationPolicy = policy;
+				SetOccupationPolicy(*policy);
 	}
 	else if (text == "debtaction_action" || text == "allow_debts")
 	{
@@ -173,7 +188,7 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 
 bool operator==(const CDiplomacyStatus& a, const CDiplomacyStatus& b)
 {
-	return a.m_Target == b.m_Target && a.m_pOccupationPolicy == b.m_pOccupationPolicy && a.m_vValue == b.m_vValue &&
+	return a.m_Target == b.m_Target && a.GetOccupationPolicy() == b.GetOccupationPolicy() && a.m_vValue == b.m_vValue &&
 	       a.m_bCasusBelli == b.m_bCasusBelli && a.m_bMilitaryAccess == b.m_bMilitaryAccess &&
 	       a.m_LastSendDiplomat == b.m_LastSendDiplomat && a.m_LastWar == b.m_LastWar && a.m_vThreat == b.m_vThreat &&
 	       a.m_vDebt == b.m_vDebt && a.m_vDailyRepay == b.m_vDailyRepay && a.m_bAllowDebts == b.m_bAllowDebts;

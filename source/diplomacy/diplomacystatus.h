@@ -173,8 +173,9 @@ public:
 
 	// The occupation policy the owner applies to the target's provinces; the null policy
 	// when none is chosen.
-	const COccupationPolicy* GetOccupationPolicy() const { return m_pOccupationPolicy; }
-	void SetOccupationPolicy(const COccupationPolicy& policy) { m_pOccupationPolicy = &policy; }
+	// A policy of a policy file read again since (a new game) counts as the null policy.
+	const COccupationPolicy* GetOccupationPolicy() const;
+	void SetOccupationPolicy(const COccupationPolicy& policy);
 
 	// The pact's force balance; -1 until it was first computed or without a pact.
 	// Recalculating asks the pact to count the border again. Each computation is counted.
@@ -276,6 +277,7 @@ private:
 
 	CCountryTag m_Target;
 	const COccupationPolicy* m_pOccupationPolicy;
+	int m_nPolicyGeneration;  // the policy database's count of clears when the policy was set
 	CAlliance* m_pAlliance = nullptr;
 	CDependency* m_pVassal = nullptr;
 	CGuarantee* m_pGuarantee = nullptr;

@@ -63,8 +63,19 @@ COccupationPolicyDataBase& COccupationPolicyDataBase::GetInstance()
 	return database;
 }
 
+namespace
+{
+int s_Generation = 0;
+}  // namespace
+
+int COccupationPolicyDataBase::GetGeneration()
+{
+	return s_Generation;
+}
+
 void COccupationPolicyDataBase::Clear()
 {
+	++s_Generation;
 	for (size_t index = 1; index < m_Policies.size(); ++index)
 		delete m_Policies[index];
 	m_Policies.clear();

@@ -81,6 +81,9 @@ public:
 	int GetCount() const { return static_cast<int>(m_Policies.size()); }
 	// Deletes every policy of the file (shutdown, tests); the null policy stays.
 	void Clear();
+	// Counts the times Clear deleted the policies: whoever keeps a policy pointer from
+	// one load to the next compares the count it saw, since the pointer may be freed.
+	static int GetGeneration();
 
 private:
 	COccupationPolicyDataBase();

@@ -107,6 +107,10 @@ inline bool SetAgreement(const CCountryTag& from, const CCountryTag& to, const s
 			{
 				war = new CWar();
 				war->SetName(CString("Test war"));
+				// No war list owns the wars made here: they live as long as the process, so
+				// a status a later test has not reset yet never names freed memory.
+				static std::vector<CWar*> s_Wars;
+				s_Wars.push_back(war);
 			}
 			if (key == "limited_war")
 				war->SetLimited(true);
