@@ -86,6 +86,16 @@ void Toggle(T* same, T* any, bool held, const CCountryTag& first, const CCountry
 }
 
 // One agreement; false when the key is none.
+// No war list owns the wars made here: they live as long as the process (a list that is
+// never destroyed keeps them), so a status a later test has not reset yet never names
+// freed memory.
+inline CWar* NewTestWar()
+{
+	static std::vector<CWar*>* s_Wars = new std::vector<CWar*>;
+	s_Wars->push_back(new CWar());
+	return s_Wars->back();
+}
+
 inline bool SetAgreement(const CCountryTag& from, const CCountryTag& to, const std::string& key, const std::string& value)
 {
 	CDiplomacyStatus* ours = StatusOf(from, to);
@@ -105,12 +115,8 @@ inline bool SetAgreement(const CCountryTag& from, const CCountryTag& to, const s
 			CWar* war = ours->GetWar();
 			if (war == nullptr)
 			{
-				war = new CWar();
+				war = NewTestWar();
 				war->SetName(CString("Test war"));
-				// No war list owns the wars made here: they live as long as the process, so
-				// a status a later test has not reset yet never names freed memory.
-				static std::vector<CWar*> s_Wars;
-				s_Wars.push_back(war);
 			}
 			if (key == "limited_war")
 				war->SetLimited(true);
@@ -135,7 +141,7 @@ inline bool SetAgreement(const CCountryTag& from, const CCountryTag& to, const s
 		if (!held || (war != nullptr && war->IsPartOfWar(from)))
 			return true;
 		if (war == nullptr)
-			war = new CWar();
+			war = NewTestWar();
 		ours->SetWar(nullptr);
 		if (theirs != nullptr)
 			theirs->SetWar(nullptr);
