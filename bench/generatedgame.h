@@ -87,11 +87,13 @@ inline SGeneratedGame& GetGeneratedGame()
 }
 
 // The generated game started as the headless run starts it, inside its folder; the
-// folder before and the databases are given back when it goes.
+// folder before and the databases are given back when it goes. Without start, only the
+// databases and the history are loaded, and no game starts from them.
 class CLoadedGame
 {
 public:
-	explicit CLoadedGame(const std::filesystem::path& folder) : m_Previous(std::filesystem::current_path())
+	explicit CLoadedGame(const std::filesystem::path& folder, bool start = true)
+		: m_Previous(std::filesystem::current_path())
 	{
 		std::filesystem::current_path(folder);
 		InitIdRegistry(0, GENERATED_MACHINE);
@@ -106,7 +108,7 @@ public:
 		SetGameRandomSeed(GENERATED_SEED);
 		SeedGameRandom();
 		GetCurrentGameState()->GetAIRandom().Seed(GENERATED_SEED);
-		m_Started = !StartNewGame(CString(), GENERATED_MACHINE).IsNull();
+		m_Started = !start || !StartNewGame(CString(), GENERATED_MACHINE).IsNull();
 	}
 	~CLoadedGame()
 	{

@@ -1,12 +1,21 @@
 // History containers filled in the worst usual order: a 5,000-entry history file written
 // in descending date order (budget 50 ms), read through the province reader, and the
-// same entries handed to AddEntry directly.
+// same entries handed to AddEntry directly. Then the history of the generated world of
+// 10,000 provinces and 150 countries, about ten statements a province file: loading
+// the whole history folder (budget 3 s, peak memory printed), executing it from the
+// undated end to the start date (100 ms), and moving from a later start date to the
+// earlier one and back (200 ms).
 
 #include "../tests/common/memorysource.h"
+#include "generatedgame.h"
+#include "history/historymanager.h"
 #include "history/provincehistory.h"
+#include "silentlog.h"
 #include "text/kyvdate.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -72,4 +81,120 @@ void BM_HistoryAddEntryDescending(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations() * ENTRY_COUNT);
 }
 BENCHMARK(BM_HistoryAddEntryDescending)->Unit(benchmark::kMicrosecond);
+
+// The generated world's databases and history loaded, no game started from them (a
+// started game holds the wars of history, which a reload would delete); null with the
+// benchmark skipped when the world cannot be made.
+std::unique_ptr<CLoadedGame> LoadGeneratedHistory(benchmark::State& state)
+{
+	SGeneratedGame& world = GetGeneratedGame();
+	if (world.folder.empty())
+	{
+		state.SkipWithError(world.error.c_str());
+		return nullptr;
+	}
+	DestroyCurrentGameState();
+	auto game = std::make_unique<CLoadedGame>(world.folder, false);
+	if (!game->IsStarted() || !CHistoryManager::GetInstance().IsLoaded())
+	{
+		state.SkipWithError("the generated world's history did not load");
+		return nullptr;
+	}
+	return game;
+}
+
+// Province histories loaded and the statements they hold, to show the load read the
+// whole folder.
+int CountProvinceEntries(const CHistoryManager& history, int& provinces)
+{
+	int entries = 0;
+	provinces = 0;
+	for (int id = 0; id <= GENERATED_PROVINCES; ++id)
+		if (const CProvinceHistory* province = history.GetProvinceHistory(id))
+		{
+			++provinces;
+			entries += province->GetCount();
+		}
+	return entries;
+}
+
+void BM_HistoryLoadGeneratedWorld(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game = LoadGeneratedHistory(state);
+	if (!game)
+		return;
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	for (auto _ : state)
+	{
+		history.Load();
+		benchmark::DoNotOptimize(history.IsLoaded());
+	}
+	int provinces = 0;
+	const int entries = CountProvinceEntries(history, provinces);
+	if (provinces < GENERATED_PROVINCES / 2)
+		state.SkipWithError("most provinces have no history");
+	state.counters["province_files"] = provinces;
+	state.counters["entries_per_file"] = provinces > 0 ? static_cast<double>(entries) / provinces : 0.0;
+	rusage usage{};
+	getrusage(RUSAGE_SELF, &usage);
+	state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+}
+BENCHMARK(BM_HistoryLoadGeneratedWorld)->Unit(benchmark::kMillisecond);
+
+const CKyvDate& StartDate()
+{
+	static const CKyvDate date("1936.1.1");
+	return date;
+}
+
+// A later start date, after every dated statement of the generated history.
+const CKyvDate& LaterStartDate()
+{
+	static const CKyvDate date("1941.1.1");
+	return date;
+}
+
+// What the start-up does before a game: from the undated end to the start date, then
+// (untimed) undone back to the undated end for the next round.
+void BM_HistoryExecuteToStartDate(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game = LoadGeneratedHistory(state);
+	if (!game)
+		return;
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	for (auto _ : state)
+	{
+		history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), StartDate());
+		state.PauseTiming();
+		history.ExecuteHistory(StartDate(), CKyvDate::GetUndatedHistoryEnd());
+		state.ResumeTiming();
+	}
+	if (history.GetExecutedTo() != CKyvDate::GetUndatedHistoryEnd())
+		state.SkipWithError("the history did not return to the undated end");
+}
+BENCHMARK(BM_HistoryExecuteToStartDate)->Unit(benchmark::kMillisecond);
+
+// The front end choosing an earlier start date and then the later one again: every
+// dated province statement is undone and run again.
+void BM_HistoryMoveToEarlierStartAndBack(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> game = LoadGeneratedHistory(state);
+	if (!game)
+		return;
+	CHistoryManager& history = CHistoryManager::GetInstance();
+	history.ExecuteHistory(CKyvDate::GetHistoryStart(), CKyvDate::GetUndatedHistoryEnd());
+	history.ExecuteHistory(CKyvDate::GetUndatedHistoryEnd(), LaterStartDate());
+	for (auto _ : state)
+	{
+		history.ExecuteHistory(LaterStartDate(), StartDate());
+		history.ExecuteHistory(StartDate(), LaterStartDate());
+	}
+	if (history.GetExecutedTo() != LaterStartDate())
+		state.SkipWithError("the history did not return to the later start date");
+}
+BENCHMARK(BM_HistoryMoveToEarlierStartAndBack)->Unit(benchmark::kMillisecond);
 }  // namespace
