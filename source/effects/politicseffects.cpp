@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/war.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
@@ -219,4 +220,38 @@ int CFixedAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
 	CountryOf(scope).SetFixedAIStrategy(m_bValue);
 	return 0;
+}
+
+// Descriptions ----------------------------------------------------------------------------
+
+namespace
+{
+// The ruling party's organisation or popularity line; a held value of 0 or less takes
+// the remove key and shows the loss without its sign.
+CString RulingPartyText(const CEventScope& scope, const CFixedPoint& value, const char* add, const char* remove)
+{
+	const bool removing = value.GetRaw() < 1;
+	CLocalisedText text(CString(removing ? remove : add));
+	const CCountry* country = scope._Country.GetCountry();
+	const CIdeology* ideology = country != nullptr ? country->GetRulingIdeology() : nullptr;
+	text.AddStringArgument("NAME", ideology != nullptr ? ideology->GetCountryName(CString(scope._Country.GetTag())) : CString());
+	text.AddStringArgument("VALUE", CString(removing ? CFixedPoint::FromRaw(-value.GetRaw()) : value));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString COrganisationEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return RulingPartyText(scope, m_Value, "ADD_RULING_PARTY_ORG_EFFECT", "REMOVE_RULING_PARTY_ORG_EFFECT");
+}
+
+CString CPopularityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return RulingPartyText(scope, m_Value, "ADD_RULING_PARTY_POP_EFFECT", "REMOVE_RULING_PARTY_POP_EFFECT");
+}
+
+CString CFormGovernmentInExileAction::GetOwnText(const CEventScope&, CString, int) const
+{
+	// Both keys are spelled so in the localisation files.
+	return EffectText::Localise(CString(m_bValue ? "FORM_GOVERMENT_IN_EXILE" : "REVOKE_GOVERMENT_IN_EXILE"));
 }
