@@ -330,3 +330,18 @@ CString CLoadOOBEffect::GetOwnText(const CEventScope&, CString, int) const
 	// The file name is its own localisation key: a mod words each order of battle.
 	return Localise(m_Text);
 }
+
+CString CGovernmentEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CGovernment* government = m_pGovernment;
+	if (m_bRebel)
+	{
+		const auto* rebels = dynamic_cast<const CRebelFaction*>(FindObjectById(scope._RebelFaction));
+		government = rebels != nullptr ? rebels->GetGovernment() : nullptr;
+	}
+	if (government == nullptr || government == CountryOf(scope).GetGovernment())
+		return CString();
+	CLocalisedText text(CString("GOV_CHANGE"));
+	text.AddTextArgument("GOV", CLocalisedText(Yellow(government->GetName())));
+	return Format(text);
+}

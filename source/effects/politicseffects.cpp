@@ -255,3 +255,38 @@ CString CFormGovernmentInExileAction::GetOwnText(const CEventScope&, CString, in
 	// Both keys are spelled so in the localisation files.
 	return EffectText::Localise(CString(m_bValue ? "FORM_GOVERMENT_IN_EXILE" : "REVOKE_GOVERMENT_IN_EXILE"));
 }
+
+CString CRemoveMinisterEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	const CMinister* minister = FindMinister(m_nValue / 1000);
+	if (minister == nullptr)
+		return CString();
+	CLocalisedText text(CString("REMOVE_MINISTER_EFFECT"));
+	text.AddStringArgument("NAME", minister->GetName());
+	return EffectText::Format(text);
+}
+
+namespace
+{
+CString FactionText(const CFaction& faction, const char* key)
+{
+	CLocalisedText text{CString(key)};
+	text.AddTextArgument("FACTION", CLocalisedText(EffectText::Yellow(faction.GetLocalisedName())));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString CJoinFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pFaction == nullptr || IsMember(*m_pFaction, scope._Country))
+		return CString();
+	return FactionText(*m_pFaction, "JOIN_FACTION_EFFECT");
+}
+
+CString CLeaveFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// The leader cannot leave its own faction.
+	if (m_pFaction == nullptr || !IsMember(*m_pFaction, scope._Country) || m_pFaction->GetFactionLeader() == scope._Country)
+		return CString();
+	return FactionText(*m_pFaction, "LEAVE_FACTION_EFFECT");
+}

@@ -28,6 +28,7 @@ class CRemoveMinisterEffect : public CIntEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CFixedAIStrategyEffect : public CBoolEffect

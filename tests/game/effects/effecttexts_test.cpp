@@ -10,6 +10,7 @@
 #include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
+#include "politics/government.h"
 #include "text/textdatabase.h"
 
 #include <fstream>
@@ -118,4 +119,17 @@ TEST_F(EffectTexts, ValueKindsGiveTheirStandardArguments)
 		ASSERT_NE(effect, nullptr);
 		EXPECT_EQ(effect->GetValueText(scope, CString("V")).GetStdString(), test.m_Text) << test.m_Value;
 	}
+}
+
+TEST_F(EffectTexts, AGovernmentLineOnlyForAChange)
+{
+	CMemorySource governments("junta = { }\nrepublic = { }\n", false, "governments.txt");
+	CGovernmentDataBase::GetInstance().Load(governments.Reader());
+	CEventScope scope(0);
+	scope._Country = Tag("GER");
+	ReadEffects("government = junta")->Execute(scope, 0);
+	EXPECT_EQ(Describe("government = republic", "GER"), "The government becomes \xA7Yrepublic\xA7W");
+	EXPECT_EQ(Describe("government = junta", "GER"), "") << "already the government";
+	EXPECT_EQ(Describe("government = REB", "GER"), "") << "no rebels in the scope";
+	EXPECT_EQ(Describe("remove_minister = 424242", "GER"), "") << "no such minister";
 }
