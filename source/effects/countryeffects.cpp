@@ -12,6 +12,7 @@
 #include "map/province.h"
 #include "politics/government.h"
 #include "politics/rebelfaction.h"
+#include "technology/technology.h"
 #include "technology/technologystatus.h"
 
 #include <algorithm>
@@ -343,5 +344,14 @@ CString CGovernmentEffect::GetOwnText(const CEventScope& scope, CString, int) co
 		return CString();
 	CLocalisedText text(CString("GOV_CHANGE"));
 	text.AddTextArgument("GOV", CLocalisedText(Yellow(government->GetName())));
+	return Format(text);
+}
+
+CString CTechnologyInvestmentEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	CLocalisedText text(CString("TECH_INVEST"));
+	text.AddTextArgument("TECH", CLocalisedText(m_pTechnology != nullptr ? m_pTechnology->GetName() : CString()));
+	text.AddTextArgument("DIRECTION", DirectionOfValue(m_nValue));
+	text.AddStringArgument("VALUE", Coloured(ColourOf(m_nValue), CString(CFixedPoint::FromRaw(m_nValue))));
 	return Format(text);
 }

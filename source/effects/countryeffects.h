@@ -121,6 +121,7 @@ public:
 	explicit CTechnologyInvestmentEffect(const CTechnology* technology) : m_pTechnology(technology) {}
 	const CTechnology* GetTechnology() const { return m_pTechnology; }
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 
 protected:
 	const CTechnology* m_pTechnology;

@@ -83,6 +83,8 @@ TEST_F(EffectTexts, CountryEffectsDescribeTheirChange)
 		{"form_government_in_exile = no", 0, "End the government in exile"},
 		{"load_oob = no_such_oob.txt", 0, "no_such_oob.txt"},
 		{"country_event = 99999", 0, "Triggers the event NO_TEXT_FOR_KEY WHICH"},
+		{"split_troops = 0.25", 0, "25% of the forces of GER change sides"},
+		{"kill_leader = 424242", 0, ""},
 		{"set_country_flag = x clr_country_flag = y set_global_flag = z", 0, ""},
 	};
 	for (const SCase& test : cases)
