@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
@@ -353,5 +354,31 @@ CString CTechnologyInvestmentEffect::GetOwnText(const CEventScope&, CString, int
 	text.AddTextArgument("TECH", CLocalisedText(m_pTechnology != nullptr ? m_pTechnology->GetName() : CString()));
 	text.AddTextArgument("DIRECTION", DirectionOfValue(m_nValue));
 	text.AddStringArgument("VALUE", Coloured(ColourOf(m_nValue), CString(CFixedPoint::FromRaw(m_nValue))));
+	return Format(text);
+}
+
+CString CAddCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	// Days from today, or the end of the game for a modifier without a duration.
+	const CKyvDate expiry = m_nDuration > 0
+		? CKyvDate(CCountry::GetToday().GetHourCount() + m_nDuration * 24)
+		: CDefines::GetInstance()->GetEndDate();
+	CLocalisedText text(CString("MODIFIER_ADDED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	text.AddStringArgument("DATE", expiry.ToDisplayString());
+	text.AddTextArgument("EFFECT", CLocalisedText(m_pModifier->GetDescription()));
+	return Format(text);
+}
+
+CString CRemoveCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || !CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	CLocalisedText text(CString("MODIFIER_REMOVED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
 	return Format(text);
 }

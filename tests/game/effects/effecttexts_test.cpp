@@ -10,6 +10,8 @@
 #include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
 #include "politics/government.h"
 #include "text/textdatabase.h"
 
@@ -134,4 +136,24 @@ TEST_F(EffectTexts, AGovernmentLineOnlyForAChange)
 	EXPECT_EQ(Describe("government = junta", "GER"), "") << "already the government";
 	EXPECT_EQ(Describe("government = REB", "GER"), "") << "no rebels in the scope";
 	EXPECT_EQ(Describe("remove_minister = 424242", "GER"), "") << "no such minister";
+}
+
+TEST_F(EffectTexts, ACountryModifierLineOnlyWhenItChangesSomething)
+{
+	if (CModifierDefinition::GetCount() == 0)
+		CModifierDefinition::InitDefinitions();
+	CStaticModifierDataBase::GetInstance().Clear();
+	CMemorySource modifiers("war_economy = { global_ic = 0.1 }\n", false, "static_modifiers.txt");
+	CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	EXPECT_EQ(Describe("remove_country_modifier = war_economy", "GER"), "") << "not held";
+	const std::string added = Describe("add_country_modifier = { name = war_economy duration = 0 }", "GER");
+	EXPECT_EQ(added.rfind("GER gains ", 0), 0u) << added;
+	EXPECT_NE(added.find(" until "), std::string::npos) << added;
+	CEventScope scope(0);
+	scope._Country = Tag("GER");
+	ReadEffects("add_country_modifier = { name = war_economy duration = -1 }")->Execute(scope, 0);
+	EXPECT_EQ(Describe("add_country_modifier = { name = war_economy duration = 5 }", "GER"), "") << "already held";
+	EXPECT_NE(Describe("remove_country_modifier = war_economy", "GER"), "");
+	Country("GER").RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(CString("war_economy")));
+	CStaticModifierDataBase::GetInstance().Clear();
 }
