@@ -2,6 +2,7 @@
 // in a scope and the line each gives with the effects' own localisation file, the
 // value kinds' standard wording, and the keys shown as themselves when a text lacks.
 
+#include "../politics/ideologyscope.h"
 #include "../triggers/triggertesthelpers.h"
 
 #include "../../common/memorysource.h"
@@ -156,4 +157,13 @@ TEST_F(EffectTexts, ACountryModifierLineOnlyWhenItChangesSomething)
 	EXPECT_NE(Describe("remove_country_modifier = war_economy", "GER"), "");
 	Country("GER").RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(CString("war_economy")));
 	CStaticModifierDataBase::GetInstance().Clear();
+}
+
+TEST_F(EffectTexts, AnIdeologyBlockShowsALossInRedUnderTheAddKey)
+{
+	PoliticsTest::CIdeologyScope ideologies(PoliticsTest::THREE_POLES);
+	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = 0 }", "GER"),
+	          "leninist: organisation \xA7R-5\xA7W, popularity 0");
+	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = -1 }", "GER"),
+	          "leninist loses: organisation -5, popularity -1");
 }
