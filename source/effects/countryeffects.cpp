@@ -2,14 +2,18 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/defines.h"
+#include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
 #include "map/province.h"
 #include "politics/government.h"
 #include "politics/rebelfaction.h"
+#include "technology/technology.h"
 #include "technology/technologystatus.h"
 
 #include <algorithm>
@@ -220,4 +224,161 @@ int CLoadOOBEffect::Execute(CEventScope& scope, int) const
 	country.SetOOBFile(m_Text);
 	country.LoadOOB();
 	return 0;
+}
+
+// Descriptions ----------------------------------------------------------------------------
+
+using namespace EffectText;
+
+namespace
+{
+// The pool effects' line: a province key with the province's name in a scope with a
+// province, else a country key. The value is not negated; 0 takes the remove key.
+CString PoolText(const CEventScope& scope, const char* name, int32_t value)
+{
+	const bool add = value > 0;
+	const bool province = scope._nProvince != 0;
+	CLocalisedText text(CString(add ? "ADD_" : "REMOVE_") + (province ? "PROVINCE_" : "") + name + "_EFFECT");
+	text.AddIntArgument("VALUE", value / 1000);
+	if (province)
+		text.AddStringArgument("PROVINCE", ScopeProvinceName(scope));
+	return Format(text);
+}
+}  // namespace
+
+CString CManpowerEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	const bool remove = m_Value.GetRaw() < 0;
+	CLocalisedText text(CString(remove ? "REMOVE_MANPOWER_EFFECT" : "ADD_MANPOWER_EFFECT"));
+	const CFixedPoint shown = remove ? CFixedPoint::FromRaw(-m_Value.GetRaw()) : m_Value;
+	text.AddStringArgument("VALUE", Coloured(remove ? RED : GREEN, CString(shown, 1)));
+	return Format(text);
+}
+
+CString CWarexhaustionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return GetValueText(scope, CString("WAREXHAUSTION_EFFECT"));
+}
+
+CString CCapitalEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const int province = GetWholeValue();
+	// The stored capital, not the acting one: moving it back is no change.
+	if (province == CountryOf(scope).GetCapitalId())
+		return CString();
+	CLocalisedText text(CString("CAPITAL_CHANGE"));
+	text.AddTextArgument("NEW", CLocalisedText(Yellow(ProvinceName(province))));
+	return Format(text);
+}
+
+CString CNationalUnityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// Scaled as its execution scales it: by the country's national unity modifier.
+	const int64_t modifier = CountryOf(scope).GetGlobalModifier().GetValue(MODIFIER_NATIONAL_UNITY_EFFECT).GetRaw();
+	const int64_t scaled = int64_t{m_nValue} * (1000 + modifier) / 1000;
+	CLocalisedText text(CString(scaled > 0 ? "ADD_UNITY_EFFECT" : "REMOVE_UNITY_EFFECT"));
+	text.AddIntArgument("VALUE", static_cast<int>(scaled / 1000));
+	return Format(text);
+}
+
+CString CNeutralityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text(CString(m_Value.GetRaw() < 0 ? "REMOVE_NEUTRALITY_EFFECT" : "ADD_NEUTRALITY_EFFECT"));
+	text.AddStringArgument("COUNTRY", TagText(scope._Country));
+	text.AddStringArgument("VALUE", CString(m_Value));
+	return Format(text);
+}
+
+CString CDissentEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	const bool remove = m_Value.GetRaw() < 0;
+	CLocalisedText text(CString(remove ? "REMOVE_DISSENT_EFFECT" : "ADD_DISSENT_EFFECT"));
+	text.AddStringArgument("VALUE", CString(remove ? CFixedPoint::FromRaw(-m_Value.GetRaw()) : m_Value));
+	return Format(text);
+}
+
+CString CSuppliesPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "SUPPLIES", m_nValue);
+}
+
+CString CMoneyPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "MONEY", m_nValue);
+}
+
+CString COilPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "CRUDE_OIL", m_nValue);
+}
+
+CString CMetalPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "METAL", m_nValue);
+}
+
+CString CEnergyPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "ENERGY", m_nValue);
+}
+
+CString CRareMaterialsPoolEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return PoolText(scope, "RARE_MATERIALS", m_nValue);
+}
+
+CString CLoadOOBEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	// The file name is its own localisation key: a mod words each order of battle.
+	return Localise(m_Text);
+}
+
+CString CGovernmentEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CGovernment* government = m_pGovernment;
+	if (m_bRebel)
+	{
+		const auto* rebels = dynamic_cast<const CRebelFaction*>(FindObjectById(scope._RebelFaction));
+		government = rebels != nullptr ? rebels->GetGovernment() : nullptr;
+	}
+	if (government == nullptr || government == CountryOf(scope).GetGovernment())
+		return CString();
+	CLocalisedText text(CString("GOV_CHANGE"));
+	text.AddTextArgument("GOV", CLocalisedText(Yellow(government->GetName())));
+	return Format(text);
+}
+
+CString CTechnologyInvestmentEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	CLocalisedText text(CString("TECH_INVEST"));
+	text.AddTextArgument("TECH", CLocalisedText(m_pTechnology != nullptr ? m_pTechnology->GetName() : CString()));
+	text.AddTextArgument("DIRECTION", DirectionOfValue(m_nValue));
+	text.AddStringArgument("VALUE", Coloured(ColourOf(m_nValue), CString(CFixedPoint::FromRaw(m_nValue))));
+	return Format(text);
+}
+
+CString CAddCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	// Days from today, or the end of the game for a modifier without a duration.
+	const CKyvDate expiry = m_nDuration > 0
+		? CKyvDate(CCountry::GetToday().GetHourCount() + m_nDuration * 24)
+		: CDefines::GetInstance()->GetEndDate();
+	CLocalisedText text(CString("MODIFIER_ADDED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	text.AddStringArgument("DATE", expiry.ToDisplayString());
+	text.AddTextArgument("EFFECT", CLocalisedText(m_pModifier->GetDescription()));
+	return Format(text);
+}
+
+CString CRemoveCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || !CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	CLocalisedText text(CString("MODIFIER_REMOVED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	return Format(text);
 }

@@ -1,5 +1,7 @@
 #include "effects/eventeffects.h"
 
+#include "dialogs/eventwindow.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "events/event.h"
 #include "events/eventmanager.h"
@@ -43,4 +45,30 @@ int CProvinceEventEffect::Execute(CEventScope& scope, int) const
 	fired._nProvince = scope._nProvince;
 	FireIfHolds(GetWholeValue(), fired);
 	return 0;
+}
+
+namespace
+{
+// "SPAWN_EVENT", with the event's title as the event window will show it when the
+// event exists.
+CString SpawnText(int32_t id, const CEventScope& scope)
+{
+	CLocalisedText text(CString("SPAWN_EVENT"));
+	if (const CEvent* event = CEvent::Find(id))
+		text.AddStringArgument("WHICH", FormatEventText(scope, event->GetTitle(), CCountryTag()));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString CCountryEventEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// The receiver sees the THIS country as its FROM; the copy leaves the scope as it is.
+	CEventScope shown = scope;
+	shown._FromCountry = scope.GetThisCountry();
+	return SpawnText(GetWholeValue(), shown);
+}
+
+CString CProvinceEventEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return SpawnText(GetWholeValue(), scope);
 }

@@ -3,6 +3,7 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "diplomacy/war.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/areagroup.h"
@@ -219,4 +220,113 @@ int CFixedAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
 	CountryOf(scope).SetFixedAIStrategy(m_bValue);
 	return 0;
+}
+
+// Descriptions ----------------------------------------------------------------------------
+
+namespace
+{
+// The ruling party's organisation or popularity line; a held value of 0 or less takes
+// the remove key and shows the loss without its sign.
+CString RulingPartyText(const CEventScope& scope, const CFixedPoint& value, const char* add, const char* remove)
+{
+	const bool removing = value.GetRaw() < 1;
+	CLocalisedText text(CString(removing ? remove : add));
+	const CCountry* country = scope._Country.GetCountry();
+	const CIdeology* ideology = country != nullptr ? country->GetRulingIdeology() : nullptr;
+	text.AddStringArgument("NAME", ideology != nullptr ? ideology->GetCountryName(CString(scope._Country.GetTag())) : CString());
+	text.AddStringArgument("VALUE", CString(removing ? CFixedPoint::FromRaw(-value.GetRaw()) : value));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString COrganisationEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return RulingPartyText(scope, m_Value, "ADD_RULING_PARTY_ORG_EFFECT", "REMOVE_RULING_PARTY_ORG_EFFECT");
+}
+
+CString CPopularityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return RulingPartyText(scope, m_Value, "ADD_RULING_PARTY_POP_EFFECT", "REMOVE_RULING_PARTY_POP_EFFECT");
+}
+
+CString CFormGovernmentInExileAction::GetOwnText(const CEventScope&, CString, int) const
+{
+	// Both keys are spelled so in the localisation files.
+	return EffectText::Localise(CString(m_bValue ? "FORM_GOVERMENT_IN_EXILE" : "REVOKE_GOVERMENT_IN_EXILE"));
+}
+
+CString CRemoveMinisterEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	const CMinister* minister = FindMinister(m_nValue / 1000);
+	if (minister == nullptr)
+		return CString();
+	CLocalisedText text(CString("REMOVE_MINISTER_EFFECT"));
+	text.AddStringArgument("NAME", minister->GetName());
+	return EffectText::Format(text);
+}
+
+namespace
+{
+CString FactionText(const CFaction& faction, const char* key)
+{
+	CLocalisedText text{CString(key)};
+	text.AddTextArgument("FACTION", CLocalisedText(EffectText::Yellow(faction.GetLocalisedName())));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString CJoinFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pFaction == nullptr || IsMember(*m_pFaction, scope._Country))
+		return CString();
+	return FactionText(*m_pFaction, "JOIN_FACTION_EFFECT");
+}
+
+CString CLeaveFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// The leader cannot leave its own faction.
+	if (m_pFaction == nullptr || !IsMember(*m_pFaction, scope._Country) || m_pFaction->GetFactionLeader() == scope._Country)
+		return CString();
+	return FactionText(*m_pFaction, "LEAVE_FACTION_EFFECT");
+}
+
+CString CReplaceMinisterEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pPosition == nullptr)
+		return CString();
+	const CMinister* minister = FindMinister(m_nValue / 1000);
+	if (minister == nullptr || !minister->CanTakePosition(*m_pPosition))
+		return CString();
+	const CCountry* country = scope._Country.GetCountry();
+	const CMinister* holder = country != nullptr ? country->GetMinister(m_pPosition->GetIndex()) : nullptr;
+	if (holder != nullptr && holder->GetId() == minister->GetId())
+		return CString();
+	CLocalisedText text(CString("REPLACE_MINISTER_EFFECT"));
+	text.AddStringArgument("NAME", minister->GetName());
+	text.AddStringArgument("POSITION", m_pPosition->GetName());
+	return EffectText::Format(text);
+}
+
+namespace
+{
+// A loss in red under the add key, so that a mixed change shows which way each goes.
+CString PartyChange(const CFixedPoint& value, bool removing)
+{
+	if (!removing && value.GetRaw() < 0)
+		return EffectText::Coloured(EffectText::RED, CString(value));
+	return CString(value);
+}
+}  // namespace
+
+CString CAllOrganisationPopularityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pIdeology == nullptr)
+		return CString();
+	const bool removing = m_Organisation.GetRaw() < 0 && m_Popularity.GetRaw() < 0;
+	CLocalisedText text(CString(removing ? "REMOVE_ORGANISATION_POPULARITY_EFFECT" : "ADD_ORGANISATION_POPULARITY_EFFECT"));
+	text.AddStringArgument("IDEOLOGY", m_pIdeology->GetCountryName(CString(scope._Country.GetTag())));
+	text.AddStringArgument("ORGANISATION", PartyChange(m_Organisation, removing));
+	text.AddStringArgument("POPULARITY", PartyChange(m_Popularity, removing));
+	return EffectText::Format(text);
 }

@@ -14,18 +14,21 @@ class COrganisationEffect : public CValueEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CPopularityEffect : public CValueEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRemoveMinisterEffect : public CIntEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CFixedAIStrategyEffect : public CBoolEffect
@@ -38,6 +41,7 @@ class CFormGovernmentInExileAction : public CBoolEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 // A government position's name as the key; the value names the new minister.
@@ -47,6 +51,7 @@ public:
 	explicit CReplaceMinisterEffect(const CGovernmentPosition* position) : m_pPosition(position) {}
 	const CGovernmentPosition* GetPosition() const { return m_pPosition; }
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 
 protected:
 	const CGovernmentPosition* m_pPosition;

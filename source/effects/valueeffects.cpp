@@ -3,6 +3,7 @@
 #include "core/leadingint.h"
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
@@ -17,37 +18,10 @@
 #include <cstdint>
 #include <cstring>
 
+using namespace EffectText;
+
 namespace
 {
-const char* ColourOf(int32_t value)
-{
-	if (value > 0)
-		return "\xA7G";
-	if (value < 0)
-		return "\xA7R";
-	return "\xA7Y";
-}
-
-CLocalisedText DirectionOf(bool gain)
-{
-	return CLocalisedText(CString(gain ? "GAIN" : "LOSE"));
-}
-
-CString ProvinceNameOf(const CEventScope& scope)
-{
-	return SelectableNameOf(GetCurrentGameState()->GetProvince(scope._nProvince));
-}
-
-CString WhereOf(const CEventScope& scope)
-{
-	return CString("\xA7Y") + ProvinceNameOf(scope) + "\xA7W";
-}
-
-CString Format(const CLocalisedText& text)
-{
-	return text.Format(CSettings::GetTextSettings());
-}
-
 CCountryTag FindTagOf(const CToken& value)
 {
 	return CCountryDataBase::GetInstance().FindTag(value.GetString());
@@ -68,7 +42,7 @@ CString CBoolEffect::GetValueText(const CEventScope& scope, const CString& key) 
 {
 	CLocalisedText text(key);
 	text.AddTextArgument("DIRECTION", DirectionOf(m_bValue));
-	text.AddTextArgument("WHERE", CLocalisedText(WhereOf(scope)));
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
 	return Format(text);
 }
 
@@ -93,7 +67,7 @@ CString CValueEffect::GetValueText(const CEventScope& scope, const CString& key)
 	text.AddTextArgument("DIRECTION", DirectionOf(raw >= 0));
 	const float factor = static_cast<float>(raw) / 1000.0f - 1.0f;
 	text.AddStringArgument("PERC", CString(colour) + (factor > 0.0f ? "+" : "") + CString(factor * 100.0f, 1) + "%\xA7W");
-	text.AddStringArgument("WHERE", WhereOf(scope));
+	text.AddStringArgument("WHERE", YellowScopeProvince(scope));
 	return Format(text);
 }
 
@@ -121,7 +95,7 @@ CString CIntEffect::GetValueText(const CEventScope& scope, const CString& key) c
 	CLocalisedText text(key);
 	text.AddStringArgument("VALUE", CString(ColourOf(m_nValue)) + CString(whole < 0 ? -whole : whole) + "\xA7W");
 	text.AddTextArgument("DIRECTION", DirectionOf(m_nValue >= 0));
-	text.AddTextArgument("WHERE", CLocalisedText(WhereOf(scope)));
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
 	return Format(text);
 }
 
