@@ -152,6 +152,7 @@ TEST_F(WorldEffectTexts, EachStatementDescribesWhatItWouldDo)
 	};
 	for (const SCase& test : cases)
 		EXPECT_EQ(Describe(test.m_Statement, test.m_Tag, test.m_Province), test.m_Text) << test.m_Statement;
+	Status("GER", "FRA").SetMilitaryAccess(false);
 }
 
 TEST_F(WorldEffectTexts, AMissingTextShowsItsKey)
