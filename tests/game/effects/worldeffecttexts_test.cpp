@@ -12,10 +12,13 @@
 #include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "gamestate/currentgamestate.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierkinds.h"
 #include "map/building.h"
 #include "map/province.h"
 #include "text/csvtable.h"
 #include "text/textdatabase.h"
+#include "units/subunitdefinitions.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +54,9 @@ const char* const TEXTS =
 	"REMOVE_THREAT_EFFECT;threat- $COUNTRY$ $TARGET_COUNTRY$ $VALUE$;\n"
 	"RELATION_CHANGE;relation $PASSIVE$ $ACTIVE$ $MUCH$;\n"
 	"RELATION_CHANGE_SHORT;relation $PASSIVE$ $MUCH$;\n"
+	"ADD_SUB_UNIT_EFFECT;unit $UNIT$ $WHERE$;\n"
+	"MODIFIER_ADDED;mod+ $WHERE$ $WHAT$;\n"
+	"MODIFIER_REMOVED;mod- $WHERE$ $WHAT$;\n"
 	"GAIN;gain;\nLOSE;lose;\nGER;Germany;\nFRA;France;\n";
 
 class WorldEffectTexts : public CTriggerWorld
@@ -159,4 +165,25 @@ TEST_F(WorldEffectTexts, AMissingTextShowsItsKey)
 {
 	SetTextDatabase(new CTextDatabase());
 	EXPECT_EQ(Describe("inherit = FRA", "GER", 1), "INHERIT");
+}
+
+TEST_F(WorldEffectTexts, NewUnitsShareALineAndModifiersShowOnlyWhatWouldChange)
+{
+	CSubUnitDataBase::GetInstance().Clear();
+	CMemorySource units("infantry_brigade = { type = land }\n", false, "units.txt");
+	CSubUnitDataBase::GetInstance().LoadFile(units.Reader(), CString("units.txt"));
+	// Units in provinces 1, 2 (the scope's own) and 6 (the FROM province) share one line.
+	EXPECT_EQ(Describe("infantry_brigade = 1 infantry_brigade = current infantry_brigade = from", "GER", 2),
+	          "unit " Y "infantry_brigade" W " " Y "Aachen" W "," Y " Bonn" W "," Y " Fulda" W "\n");
+	CSubUnitDataBase::GetInstance().Clear();
+
+	CMemorySource modifiers("blockade = { }\n", false, "static_modifiers.txt");
+	CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	EXPECT_EQ(Describe("remove_province_modifier = blockade", "GER", 2), "");
+	EXPECT_EQ(Describe("add_province_modifier = { name = blockade duration = 30 }", "GER", 2), "mod+ Bonn blockade");
+	m_Provinces[2]->AddTimedModifier(
+		new CTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(CString("blockade")), CKyvDate("1936.2.1")));
+	EXPECT_EQ(Describe("add_province_modifier = { name = blockade duration = 30 }", "GER", 2), "");
+	EXPECT_EQ(Describe("remove_province_modifier = blockade", "GER", 2), "mod- Bonn blockade");
+	CStaticModifierDataBase::GetInstance().Clear();
 }
