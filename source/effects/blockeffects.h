@@ -74,6 +74,7 @@ public:
 	explicit CAllOrganisationPopularityEffect(const CIdeology* ideology) : m_pIdeology(ideology) {}
 	void ReadToken(CReader& reader, int key) override;
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CIdeology* GetIdeology() const { return m_pIdeology; }
 	const CFixedPoint& GetOrganisation() const { return m_Organisation; }
 	const CFixedPoint& GetPopularity() const { return m_Popularity; }

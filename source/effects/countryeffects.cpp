@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/modifierkinds.h"
 #include "economy/goodspool.h"
@@ -12,6 +13,7 @@
 #include "map/province.h"
 #include "politics/government.h"
 #include "politics/rebelfaction.h"
+#include "technology/technology.h"
 #include "technology/technologystatus.h"
 
 #include <algorithm>
@@ -329,4 +331,54 @@ CString CLoadOOBEffect::GetOwnText(const CEventScope&, CString, int) const
 {
 	// The file name is its own localisation key: a mod words each order of battle.
 	return Localise(m_Text);
+}
+
+CString CGovernmentEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CGovernment* government = m_pGovernment;
+	if (m_bRebel)
+	{
+		const auto* rebels = dynamic_cast<const CRebelFaction*>(FindObjectById(scope._RebelFaction));
+		government = rebels != nullptr ? rebels->GetGovernment() : nullptr;
+	}
+	if (government == nullptr || government == CountryOf(scope).GetGovernment())
+		return CString();
+	CLocalisedText text(CString("GOV_CHANGE"));
+	text.AddTextArgument("GOV", CLocalisedText(Yellow(government->GetName())));
+	return Format(text);
+}
+
+CString CTechnologyInvestmentEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	CLocalisedText text(CString("TECH_INVEST"));
+	text.AddTextArgument("TECH", CLocalisedText(m_pTechnology != nullptr ? m_pTechnology->GetName() : CString()));
+	text.AddTextArgument("DIRECTION", DirectionOfValue(m_nValue));
+	text.AddStringArgument("VALUE", Coloured(ColourOf(m_nValue), CString(CFixedPoint::FromRaw(m_nValue))));
+	return Format(text);
+}
+
+CString CAddCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	// Days from today, or the end of the game for a modifier without a duration.
+	const CKyvDate expiry = m_nDuration > 0
+		? CKyvDate(CCountry::GetToday().GetHourCount() + m_nDuration * 24)
+		: CDefines::GetInstance()->GetEndDate();
+	CLocalisedText text(CString("MODIFIER_ADDED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	text.AddStringArgument("DATE", expiry.ToDisplayString());
+	text.AddTextArgument("EFFECT", CLocalisedText(m_pModifier->GetDescription()));
+	return Format(text);
+}
+
+CString CRemoveCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pModifier == nullptr || !CountryOf(scope).HasStaticModifier(m_pModifier))
+		return CString();
+	CLocalisedText text(CString("MODIFIER_REMOVED"));
+	text.AddStringArgument("WHERE", TagText(scope._Country));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	return Format(text);
 }

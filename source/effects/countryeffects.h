@@ -106,12 +106,14 @@ class CAddCountryModifierEffect : public CAddModifierEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRemoveCountryModifierEffect : public CRemoveModifierEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 // A technology's name as the key: research invested in that technology.
@@ -121,6 +123,7 @@ public:
 	explicit CTechnologyInvestmentEffect(const CTechnology* technology) : m_pTechnology(technology) {}
 	const CTechnology* GetTechnology() const { return m_pTechnology; }
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 
 protected:
 	const CTechnology* m_pTechnology;

@@ -255,3 +255,78 @@ CString CFormGovernmentInExileAction::GetOwnText(const CEventScope&, CString, in
 	// Both keys are spelled so in the localisation files.
 	return EffectText::Localise(CString(m_bValue ? "FORM_GOVERMENT_IN_EXILE" : "REVOKE_GOVERMENT_IN_EXILE"));
 }
+
+CString CRemoveMinisterEffect::GetOwnText(const CEventScope&, CString, int) const
+{
+	const CMinister* minister = FindMinister(m_nValue / 1000);
+	if (minister == nullptr)
+		return CString();
+	CLocalisedText text(CString("REMOVE_MINISTER_EFFECT"));
+	text.AddStringArgument("NAME", minister->GetName());
+	return EffectText::Format(text);
+}
+
+namespace
+{
+CString FactionText(const CFaction& faction, const char* key)
+{
+	CLocalisedText text{CString(key)};
+	text.AddTextArgument("FACTION", CLocalisedText(EffectText::Yellow(faction.GetLocalisedName())));
+	return EffectText::Format(text);
+}
+}  // namespace
+
+CString CJoinFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pFaction == nullptr || IsMember(*m_pFaction, scope._Country))
+		return CString();
+	return FactionText(*m_pFaction, "JOIN_FACTION_EFFECT");
+}
+
+CString CLeaveFactionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// The leader cannot leave its own faction.
+	if (m_pFaction == nullptr || !IsMember(*m_pFaction, scope._Country) || m_pFaction->GetFactionLeader() == scope._Country)
+		return CString();
+	return FactionText(*m_pFaction, "LEAVE_FACTION_EFFECT");
+}
+
+CString CReplaceMinisterEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pPosition == nullptr)
+		return CString();
+	const CMinister* minister = FindMinister(m_nValue / 1000);
+	if (minister == nullptr || !minister->CanTakePosition(*m_pPosition))
+		return CString();
+	const CCountry* country = scope._Country.GetCountry();
+	const CMinister* holder = country != nullptr ? country->GetMinister(m_pPosition->GetIndex()) : nullptr;
+	if (holder != nullptr && holder->GetId() == minister->GetId())
+		return CString();
+	CLocalisedText text(CString("REPLACE_MINISTER_EFFECT"));
+	text.AddStringArgument("NAME", minister->GetName());
+	text.AddStringArgument("POSITION", m_pPosition->GetName());
+	return EffectText::Format(text);
+}
+
+namespace
+{
+// A loss in red under the add key, so that a mixed change shows which way each goes.
+CString PartyChange(const CFixedPoint& value, bool removing)
+{
+	if (!removing && value.GetRaw() < 0)
+		return EffectText::Coloured(EffectText::RED, CString(value));
+	return CString(value);
+}
+}  // namespace
+
+CString CAllOrganisationPopularityEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	if (m_pIdeology == nullptr)
+		return CString();
+	const bool removing = m_Organisation.GetRaw() < 0 && m_Popularity.GetRaw() < 0;
+	CLocalisedText text(CString(removing ? "REMOVE_ORGANISATION_POPULARITY_EFFECT" : "ADD_ORGANISATION_POPULARITY_EFFECT"));
+	text.AddStringArgument("IDEOLOGY", m_pIdeology->GetCountryName(CString(scope._Country.GetTag())));
+	text.AddStringArgument("ORGANISATION", PartyChange(m_Organisation, removing));
+	text.AddStringArgument("POPULARITY", PartyChange(m_Popularity, removing));
+	return EffectText::Format(text);
+}

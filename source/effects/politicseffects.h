@@ -28,6 +28,7 @@ class CRemoveMinisterEffect : public CIntEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CFixedAIStrategyEffect : public CBoolEffect
@@ -50,6 +51,7 @@ public:
 	explicit CReplaceMinisterEffect(const CGovernmentPosition* position) : m_pPosition(position) {}
 	const CGovernmentPosition* GetPosition() const { return m_pPosition; }
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 
 protected:
 	const CGovernmentPosition* m_pPosition;

@@ -1,5 +1,6 @@
 #include "effects/troopeffects.h"
 
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 
 #include "combat/occupation.h"
@@ -344,4 +345,27 @@ int CSplitTroopsEffect::Execute(CEventScope& scope, int) const
 int CKillLeaderEffect::Execute(CEventScope& scope, int) const
 {
 	return KillLeader(scope._Country, m_nValue / 1000) ? 1 : 0;
+}
+
+// Descriptions ----------------------------------------------------------------------------
+
+CString CSplitTroopsEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text(CString("SPLIT_TROOPS_EFF"));
+	// The THIS scope's own country, as the split takes it.
+	text.AddStringArgument("NAME", EffectText::TagText(scope._pThis != nullptr ? scope._pThis->_Country : scope._Country));
+	const int64_t percent = int64_t{m_Value.GetRaw()} * 100;
+	text.AddStringArgument("VALUE", CString(CFixedPoint::FromRaw(static_cast<int32_t>(percent))));
+	return EffectText::Format(text);
+}
+
+CString CKillLeaderEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const auto* leader = dynamic_cast<const CLeader*>(FindObjectById(CID(CLeader::ID_TYPE, m_nValue / 1000)));
+	const CCountry* holder = scope._Country.GetCountry();
+	if (leader == nullptr || !leader->IsValid() || holder == nullptr || !holder->GetLeaders().Contains(const_cast<CLeader*>(leader)))
+		return CString();
+	CLocalisedText text(CString("KILL_LEADER_EFFECT"));
+	text.AddStringArgument("NAME", EffectText::Yellow(leader->GetName()));
+	return EffectText::Format(text);
 }

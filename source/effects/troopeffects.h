@@ -56,6 +56,7 @@ class CSplitTroopsEffect : public CValueEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 // "kill_leader": the leader with the id leaves the scope country's service.
@@ -63,4 +64,5 @@ class CKillLeaderEffect : public CIntEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };

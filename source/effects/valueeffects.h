@@ -166,6 +166,7 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the country and politics effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CGovernment* GetGovernment() const { return m_pGovernment; }
 	bool IsRebel() const { return m_bRebel; }
 
@@ -181,6 +182,7 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the country and politics effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CFaction* GetFaction() const { return m_pFaction; }
 
 protected:
@@ -193,6 +195,7 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the country and politics effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CFaction* GetFaction() const { return m_pFaction; }
 
 protected:

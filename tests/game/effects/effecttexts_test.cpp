@@ -2,6 +2,7 @@
 // in a scope and the line each gives with the effects' own localisation file, the
 // value kinds' standard wording, and the keys shown as themselves when a text lacks.
 
+#include "../politics/ideologyscope.h"
 #include "../triggers/triggertesthelpers.h"
 
 #include "../../common/memorysource.h"
@@ -10,6 +11,9 @@
 #include "effects/eventscope.h"
 #include "effects/scripteffect.h"
 #include "effects/valueeffects.h"
+#include "defs/modifierdatabase.h"
+#include "defs/modifierdefinition.h"
+#include "politics/government.h"
 #include "text/textdatabase.h"
 
 #include <fstream>
@@ -82,6 +86,8 @@ TEST_F(EffectTexts, CountryEffectsDescribeTheirChange)
 		{"form_government_in_exile = no", 0, "End the government in exile"},
 		{"load_oob = no_such_oob.txt", 0, "no_such_oob.txt"},
 		{"country_event = 99999", 0, "Triggers the event NO_TEXT_FOR_KEY WHICH"},
+		{"split_troops = 0.25", 0, "25% of the forces of GER change sides"},
+		{"kill_leader = 424242", 0, ""},
 		{"set_country_flag = x clr_country_flag = y set_global_flag = z", 0, ""},
 	};
 	for (const SCase& test : cases)
@@ -118,4 +124,46 @@ TEST_F(EffectTexts, ValueKindsGiveTheirStandardArguments)
 		ASSERT_NE(effect, nullptr);
 		EXPECT_EQ(effect->GetValueText(scope, CString("V")).GetStdString(), test.m_Text) << test.m_Value;
 	}
+}
+
+TEST_F(EffectTexts, AGovernmentLineOnlyForAChange)
+{
+	CMemorySource governments("junta = { }\nrepublic = { }\n", false, "governments.txt");
+	CGovernmentDataBase::GetInstance().Load(governments.Reader());
+	CEventScope scope(0);
+	scope._Country = Tag("GER");
+	ReadEffects("government = junta")->Execute(scope, 0);
+	EXPECT_EQ(Describe("government = republic", "GER"), "The government becomes \xA7Yrepublic\xA7W");
+	EXPECT_EQ(Describe("government = junta", "GER"), "") << "already the government";
+	EXPECT_EQ(Describe("government = REB", "GER"), "") << "no rebels in the scope";
+	EXPECT_EQ(Describe("remove_minister = 424242", "GER"), "") << "no such minister";
+}
+
+TEST_F(EffectTexts, ACountryModifierLineOnlyWhenItChangesSomething)
+{
+	if (CModifierDefinition::GetCount() == 0)
+		CModifierDefinition::InitDefinitions();
+	CStaticModifierDataBase::GetInstance().Clear();
+	CMemorySource modifiers("war_economy = { global_ic = 0.1 }\n", false, "static_modifiers.txt");
+	CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	EXPECT_EQ(Describe("remove_country_modifier = war_economy", "GER"), "") << "not held";
+	const std::string added = Describe("add_country_modifier = { name = war_economy duration = 0 }", "GER");
+	EXPECT_EQ(added.rfind("GER gains ", 0), 0u) << added;
+	EXPECT_NE(added.find(" until "), std::string::npos) << added;
+	CEventScope scope(0);
+	scope._Country = Tag("GER");
+	ReadEffects("add_country_modifier = { name = war_economy duration = -1 }")->Execute(scope, 0);
+	EXPECT_EQ(Describe("add_country_modifier = { name = war_economy duration = 5 }", "GER"), "") << "already held";
+	EXPECT_NE(Describe("remove_country_modifier = war_economy", "GER"), "");
+	Country("GER").RemoveTimedModifier(CStaticModifierDataBase::GetInstance().GetModifier(CString("war_economy")));
+	CStaticModifierDataBase::GetInstance().Clear();
+}
+
+TEST_F(EffectTexts, AnIdeologyBlockShowsALossInRedUnderTheAddKey)
+{
+	PoliticsTest::CIdeologyScope ideologies(PoliticsTest::THREE_POLES);
+	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = 0 }", "GER"),
+	          "leninist: organisation \xA7R-5\xA7W, popularity 0");
+	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = -1 }", "GER"),
+	          "leninist loses: organisation -5, popularity -1");
 }
