@@ -54,6 +54,7 @@ const char* const TEXTS =
 	"REMOVE_THREAT_EFFECT;threat- $COUNTRY$ $TARGET_COUNTRY$ $VALUE$;\n"
 	"RELATION_CHANGE;relation $PASSIVE$ $ACTIVE$ $MUCH$;\n"
 	"RELATION_CHANGE_SHORT;relation $PASSIVE$ $MUCH$;\n"
+	"RELEASE_VASSAL_EFFECT;free $TARGET$;\n"
 	"ADD_SUB_UNIT_EFFECT;unit $UNIT$ $WHERE$;\n"
 	"MODIFIER_ADDED;mod+ $WHERE$ $WHAT$;\n"
 	"MODIFIER_REMOVED;mod- $WHERE$ $WHAT$;\n"
@@ -150,6 +151,7 @@ TEST_F(WorldEffectTexts, EachStatementDescribesWhatItWouldDo)
 		{"end_war = FRA", "GER", 1, ""},
 		{"create_vassal = FRA", "GER", 1, "vassal GER FRA"},
 		{"create_vassal = ENG", "GER", 1, ""},
+		{"release_vassal = FRA", "GER", 1, "free " Y "FRA" W},
 		{"threat = { who = FRA value = 0 }", "GER", 1, "threat- GER FRA 0"},
 		{"threat = { who = FRA value = -5 }", "GER", 1, "threat- GER FRA -5"},
 		{"threat = { who = all value = 3 }", "GER", 1, "threat+ GER ALL 3"},
