@@ -39,6 +39,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// Carried out with the diplomatic effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	const CFixedPoint& GetValue() const { return m_Value; }
 
@@ -54,6 +55,7 @@ public:
 	void ReadToken(CReader& reader, int key) override;
 	// Carried out with the diplomatic effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	bool IsAll() const { return m_bAll; }
 	int32_t GetValue() const { return m_nValue; }

@@ -8,6 +8,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/relation.h"
 #include "diplomacy/war.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
@@ -486,4 +487,204 @@ int CSurrenderInheritEffect::Execute(CEventScope& scope, int) const
 	if (CCountry* country = scope._Country.GetCountry())
 		country->Annex(TargetOf(scope), true);
 	return 0;
+}
+
+// Descriptions -------------------------------------------------------------------------
+
+namespace
+{
+using namespace EffectText;
+
+// "<KEY>" with "WHO" as a text of the yellow tag.
+CString WhoText(const char* key, const CCountryTag& target)
+{
+	CLocalisedText text{CString(key)};
+	text.AddTextArgument("WHO", CLocalisedText(YellowTag(target)));
+	return Format(text);
+}
+
+// "<KEY>" with "COUNTRY" and "TARGET_COUNTRY", the two bare tags.
+CString PairText(const char* key, const CEventScope& scope, const CCountryTag& target)
+{
+	CLocalisedText text{CString(key)};
+	text.AddStringArgument("COUNTRY", TagText(scope._Country));
+	text.AddStringArgument("TARGET_COUNTRY", TagText(target));
+	return Format(text);
+}
+
+// The pair's line, or nothing when the scope country has no status toward the target or
+// the status already is as the effect would leave it.
+template <class TTest>
+CString StatusText(const char* key, const CEventScope& scope, const CCountryTag& target, TTest alreadyDone)
+{
+	const CDiplomacyStatus* status = StatusBetween(scope._Country, target);
+	if (status == nullptr || alreadyDone(*status))
+		return CString();
+	return PairText(key, scope, target);
+}
+}  // namespace
+
+CString CCasusBelliEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return WhoText("GAIN_CB", TargetOf(scope));
+}
+
+CString CReversedCasusBelliEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text{CString("REV_GAIN_CB")};
+	text.AddTextArgument("ACTIVE", CLocalisedText(YellowTag(TargetOf(scope))));
+	text.AddTextArgument("PASSIVE", CLocalisedText(YellowTag(scope._Country)));
+	return Format(text);
+}
+
+CString CInheritEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return WhoText("INHERIT", TargetOf(scope));
+}
+
+CString CSurrenderInheritEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return WhoText("SURRENDER_INHERIT", TargetOf(scope));
+}
+
+CString CReleaseEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CCountryTag target = TargetOf(scope);
+	const CCountry* nation = target.GetCountry();
+	if (nation != nullptr && nation->GetNumberOfOwnedProvinces() > 0)
+		return CString();
+	return WhoText("RELEASE", target);
+}
+
+CString CWarEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CCountryTag target = CountryTargetOf(*this, scope);
+	const CCountry* country = scope._Country.GetCountry();
+	if (country == nullptr || country->IsEnemy(target))
+		return CString();
+	CLocalisedText text{CString("WAR_EFFECT")};
+	text.AddStringArgument("WHO", YellowTag(target));
+	return Format(text);
+}
+
+CString CCreateAllianceEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CCountryTag target = CountryTargetOf(*this, scope);
+	const CDiplomacyStatus* status = StatusBetween(scope._Country, target);
+	if (status == nullptr || status->GetAlliance() != nullptr)
+		return CString();
+	CLocalisedText text{CString("ALLIANCE_EFFECT")};
+	text.AddStringArgument("WHO", YellowTag(target));
+	return Format(text);
+}
+
+CString CLeaveAllianceEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("LEAVE_ALLIANCE_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return status.GetAlliance() == nullptr; });
+}
+
+CString CGuaranteeEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("START_GUARANTEE_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return status.IsGuaranting(); });
+}
+
+CString CEndGuaranteeEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("END_GUARANTEE_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return !status.IsGuaranting(); });
+}
+
+CString CGrantMilitaryAccessEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("GRANT_MILITARY_ACCESS_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return status.HasMilitaryAccess(); });
+}
+
+CString CRevokeMilitaryAccessEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("REVOKE_MILITARY_ACCESS_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return !status.HasMilitaryAccess(); });
+}
+
+CString CStartNonAggressionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("START_NON_AGGRESSION_PACT_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return status.HasNap(); });
+}
+
+CString CEndNonAggressionEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("END_NON_AGGRESSION_PACT_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return !status.HasNap(); });
+}
+
+CString CEndWarEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return StatusText("END_WAR_EFFECT", scope, CountryTargetOf(*this, scope),
+	                  [](const CDiplomacyStatus& status) { return status.GetWar() == nullptr; });
+}
+
+CString CCreateVassalEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CCountryTag target = CountryTargetOf(*this, scope);
+	const CCountry* overlord = scope._Country.GetCountry();
+	const CCountry* vassal = target.GetCountry();
+	if (overlord == nullptr || vassal == nullptr || ListHolds(overlord->GetVassals(), target) ||
+	    vassal->GetNumberOfOwnedProvinces() == 0)
+		return CString();
+	return PairText("CREATE_VASSAL_EFFECT", scope, target);
+}
+
+CString CReleaseVassalEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CCountryTag target = m_Tag;
+	if (m_bThis || m_bFrom)
+		target = ResolveTarget(m_bThis, m_bFrom, m_Tag, scope);
+	else if (m_bRandom)
+	{
+		// The draw that carrying the effect out makes, so that the text names the same country.
+		target = CCountryTag();
+		CCountry* overlord = scope._Country.GetCountry();
+		const CList<CCountryTag>* possible = overlord ? &overlord->UpdatePossibleVassals() : nullptr;
+		if (possible != nullptr && possible->GetSize() > 0)
+		{
+			auto& random = const_cast<CEventScope&>(scope)._Random;
+			const int pick = static_cast<int>(static_cast<unsigned>(random.GetNext()) % static_cast<unsigned>(possible->GetSize()));
+			int at = 0;
+			for (const CCountryTag& entry : *possible)
+				if (at++ == pick)
+					target = entry;
+		}
+	}
+	if (target.IsRebel())
+		if (const auto* faction = dynamic_cast<CRebelFaction*>(FindObjectById(scope._RebelFaction)))
+			target = faction->GetTag();
+	if (target.IsNull())
+		return CString();
+	CLocalisedText text{CString("RELEASE_VASSAL_EFFECT")};
+	text.AddStringArgument("TARGET", YellowTag(target));
+	return Format(text);
+}
+
+CString CThreatEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text{CString(m_nValue < 1 ? "REMOVE_THREAT_EFFECT" : "ADD_THREAT_EFFECT")};
+	text.AddStringArgument("COUNTRY", TagText(scope._Country));
+	text.AddStringArgument("TARGET_COUNTRY", m_bAll ? CString("ALL") : TagText(m_Tag));
+	text.AddStringArgument("VALUE", CString(CFixedPoint::FromRaw(m_nValue)));
+	return Format(text);
+}
+
+CString CRelationEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CCountryTag target = ResolveTarget(IsThis(), IsFrom(), m_Tag, scope);
+	const bool local = GetCurrentGameState()->GetPlayerTag().GetIndex() == scope._Country.GetIndex();
+	CLocalisedText text{CString(local ? "RELATION_CHANGE_SHORT" : "RELATION_CHANGE")};
+	text.AddTextArgument("PASSIVE", CLocalisedText(TagText(target)));
+	if (!local)
+		text.AddTextArgument("ACTIVE", CLocalisedText(TagText(scope._Country)));
+	text.AddStringArgument("MUCH", CString(ColourOf(m_Value.GetRaw())) + CString(m_Value, 0) + WHITE);
+	return Format(text);
 }

@@ -20,72 +20,84 @@ class CWarEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CCreateAllianceEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CGuaranteeEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CEndGuaranteeEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CGrantMilitaryAccessEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRevokeMilitaryAccessEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CStartNonAggressionEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CEndNonAggressionEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CLeaveAllianceEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CEndWarEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CCasusBelliEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CReversedCasusBelliEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 // The relation effects carried out ("relation", "threat") live with their block classes.
@@ -96,22 +108,26 @@ class CCreateVassalEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CInheritEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CSurrenderInheritEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CReleaseEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };

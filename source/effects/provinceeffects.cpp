@@ -4,7 +4,9 @@
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "defs/modifierkinds.h"
+#include "defs/defines.h"
 #include "effects/diplomaticeffects.h"
+#include "effects/effecttext.h"
 #include "effects/eventscope.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -14,6 +16,7 @@
 #include "politics/rebelfaction.h"
 #include "politics/rebellionmanager.h"
 #include "politics/rebeltype.h"
+#include "units/subunitdefinitions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -233,4 +236,218 @@ int CSecedeProvinceEffect::Execute(CEventScope& scope, int) const
 		return 0;
 	province->SetOwnerAndController(target, Today(), true, true, false);
 	return 0;
+}
+
+// Descriptions -------------------------------------------------------------------------
+
+namespace
+{
+using namespace EffectText;
+
+// Men in thousands and millions, with the sign of the value.
+CString AbbreviatedMen(int64_t men)
+{
+	const int64_t magnitude = men < 0 ? -men : men;
+	CString text(men < 0 ? "-" : "");
+	if (magnitude >= 1000000)
+		return text + CString(static_cast<int>(magnitude / 1000000)) + "M";
+	if (magnitude >= 1000)
+		return text + CString(static_cast<int>(magnitude / 1000)) + "K";
+	return text + CString(static_cast<int>(magnitude));
+}
+
+// The rebels a factor raises in the scope's province: its base manpower times the factor.
+CString RebelSize(const CEventScope& scope, int32_t factor)
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	const int64_t manpower = province ? province->GetManpower().GetRaw() : 0;
+	const int64_t size = manpower * factor / 1000 / 1000;
+	return CString(RED) + CString(static_cast<int>(std::clamp<int64_t>(size, INT32_MIN, INT32_MAX))) + WHITE;
+}
+
+template <class TEffect>
+CString CoreExtraText(const TEffect& effect, const CEventScope& scope, bool adding)
+{
+	CProvince* province = nullptr;
+	CCountryTag country;
+	if (!ResolveCore(effect, scope, province, country) || province->IsCore(country) == adding)
+		return CString();
+	return SelectableNameOf(province);
+}
+
+CString CoreOwnText(const CString& extra, const CString& prefix, const char* key, const char* argument)
+{
+	if (extra.IsEmpty())
+		return CString();
+	CLocalisedText text{CString(key)};
+	text.AddTextArgument(argument, CLocalisedText(CString(YELLOW) + prefix + extra + WHITE));
+	return Format(text);
+}
+}  // namespace
+
+CString CAddCoreEffect::GetExtraText(const CEventScope& scope) const
+{
+	return CoreExtraText(*this, scope, true);
+}
+
+CString CAddCoreEffect::GetOwnText(const CEventScope& scope, CString prefix, int) const
+{
+	return CoreOwnText(GetExtraText(scope), prefix, "NEW_CORE_EFFECT", "NEW");
+}
+
+CString CRemCoreEffect::GetExtraText(const CEventScope& scope) const
+{
+	return CoreExtraText(*this, scope, false);
+}
+
+CString CRemCoreEffect::GetOwnText(const CEventScope& scope, CString prefix, int) const
+{
+	return CoreOwnText(GetExtraText(scope), prefix, "LOSE_CORE_EFFECT", "LOSE");
+}
+
+CString CAddSubUnitEffect::GetExtraText(const CEventScope& scope) const
+{
+	int32_t id = m_nValue / 1000;
+	if (m_bThis)
+		id = scope._pThis->_nProvince;
+	else if (m_bFrom)
+		id = scope._pThis->_nFromProvince;
+	else if (m_bCurrent)
+		id = scope._nProvince;
+	return ProvinceName(id);
+}
+
+CString CAddSubUnitEffect::GetOwnText(const CEventScope& scope, CString prefix, int) const
+{
+	if (m_pType == nullptr || !m_pType->IsValid())
+		return CString();
+	CLocalisedText text{CString("ADD_SUB_UNIT_EFFECT")};
+	text.AddTextArgument("WHERE", CLocalisedText(CString(YELLOW) + prefix + GetExtraText(scope) + WHITE));
+	text.AddStringArgument("UNIT", Yellow(m_pType->GetName()));
+	return Format(text) + "\n";
+}
+
+CString CRevoltRiskEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	return GetValueText(scope, "REVOLTRISK_EFFECT");
+}
+
+CString CCreateRevoltEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text{CString("CREATE_REVOLT")};
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
+	text.AddTextArgument("SIZE", CLocalisedText(RebelSize(scope, m_nValue)));
+	return Format(text);
+}
+
+CString CCreateRebelsEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text{CString("CREATE_REBELS")};
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
+	text.AddTextArgument("TYPE", CLocalisedText(Coloured(RED, m_pType ? m_pType->GetTitle() : CString())));
+	text.AddTextArgument("SIZE", CLocalisedText(RebelSize(scope, m_nValue)));
+	return Format(text);
+}
+
+CString CChangeManpowerEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// Every province raises its manpower at the factor 1.
+	const int64_t factor = 1000;
+	const int64_t men = static_cast<int64_t>(m_Value.GetRaw()) * factor / 1000;
+	CLocalisedText text{CString("PROV_MANPOWER")};
+	text.AddStringArgument("VALUE", CString(ColourOf(m_Value.GetRaw())) + AbbreviatedMen(men / 1000) + WHITE);
+	text.AddTextArgument("DIRECTION", DirectionOfValue(m_Value.GetRaw()));
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
+	return Format(text);
+}
+
+CString CAddProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	if (province == nullptr || m_pModifier == nullptr || province->HasTimedModifier(m_pModifier))
+		return CString();
+	CKyvDate expiry = Today();
+	if (m_nDuration >= 1)
+		expiry.AddHours(m_nDuration * 24);
+	else
+		expiry = CDefines::GetInstance()->GetEndDate();
+	CLocalisedText text{CString("MODIFIER_ADDED")};
+	text.AddTextArgument("WHERE", CLocalisedText(SelectableNameOf(province)));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	text.AddStringArgument("DATE", expiry.ToDisplayString());
+	text.AddTextArgument("EFFECT", CLocalisedText(m_pModifier->GetLocalisedDescription()));
+	return Format(text);
+}
+
+CString CRemoveProvinceModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	if (province == nullptr || m_pModifier == nullptr || !province->HasTimedModifier(m_pModifier))
+		return CString();
+	CLocalisedText text{CString("MODIFIER_REMOVED")};
+	text.AddTextArgument("WHERE", CLocalisedText(SelectableNameOf(province)));
+	text.AddTextArgument("WHAT", CLocalisedText(m_pModifier->GetName()));
+	return Format(text);
+}
+
+CString CRenameProvinceEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	CLocalisedText text{CString("RENAME_PROV_EFF")};
+	text.AddStringArgument("OLD", ScopeProvinceName(scope));
+	text.AddStringArgument("NEW", m_Name);
+	return Format(text);
+}
+
+CString CBuildingEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	// As carried out: nothing without a province or a building, and a building the
+	// province lacks counts from level 0.
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	if (scope._nProvince == 0 || province == nullptr || m_pBuilding == nullptr)
+		return CString();
+	const CProvinceBuilding* entry = province->GetBuilding(*m_pBuilding);
+	if (entry == nullptr && m_nValue <= 0)
+		return CString();
+	const CFixedPoint value = CFixedPoint::FromRaw(m_nValue);
+	const CFixedPoint current = entry ? entry->GetCurrent() : CFixedPoint();
+	CLocalisedText text{CString(value < current ? "REMOVE_BUILDING_EFFECT" : "ADD_BUILDING_EFFECT")};
+	text.AddStringArgument("BUILDING", m_pBuilding->GetKey());
+	text.AddStringArgument("PROVINCE", SelectableNameOf(province));
+	text.AddStringArgument("VALUE", CString(value));
+	return Format(text);
+}
+
+CString CChangeControllerEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	const CCountryTag target = CountryTargetOf(*this, scope);
+	if (province == nullptr || province->GetController() == target)
+		return CString();
+	CLocalisedText text{CString("CHANGE_CONTROLLER_EFFECT")};
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
+	text.AddStringArgument("WHO", YellowTag(target));
+	return Format(text);
+}
+
+CString CSecedeProvinceEffect::GetOwnText(const CEventScope& scope, CString, int) const
+{
+	const CProvince* province = GetCurrentGameState()->GetProvince(scope._nProvince);
+	if (province == nullptr)
+		return CString();
+	CCountryTag target = TargetOf(scope);
+	if (target.IsRebel())
+	{
+		const CRebelFaction* faction = FindRebelFaction(scope);
+		if (faction == nullptr)
+			return CString();
+		target = faction->GetDefectionTag(*province);
+		if (target.IsNull())
+			return CString();
+	}
+	if (province->GetOwner() == target)
+		return CString();
+	CLocalisedText text{CString("SECEDE_PROVINCE")};
+	text.AddTextArgument("WHERE", CLocalisedText(YellowScopeProvince(scope)));
+	text.AddTextArgument("WHO", CLocalisedText(YellowTag(target)));
+	return Format(text);
 }

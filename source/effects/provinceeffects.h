@@ -21,6 +21,7 @@ class CCreateRevoltEffect : public CIntEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRemoveFoWEffect : public CIntEffect
@@ -33,36 +34,42 @@ class CChangeManpowerEffect : public CValueEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRevoltRiskEffect : public CValueEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CAddProvinceModifierEffect : public CAddModifierEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CRemoveProvinceModifierEffect : public CRemoveModifierEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CChangeControllerEffect : public CCountryTargetEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 class CSecedeProvinceEffect : public CDiplomaticEffect
 {
 public:
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 };
 
 // A building's name as the key: that many levels of the building.
@@ -71,6 +78,7 @@ class CBuildingEffect : public CIntEffect
 public:
 	explicit CBuildingEffect(const CBuilding* building) : m_pBuilding(building) {}
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CBuilding* GetBuilding() const { return m_pBuilding; }
 
 protected:
@@ -83,6 +91,7 @@ class CCreateRebelsEffect : public CIntEffect
 public:
 	explicit CCreateRebelsEffect(const CRebelType* type) : m_pType(type) {}
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CRebelType* GetRebelType() const { return m_pType; }
 
 protected:

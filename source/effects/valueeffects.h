@@ -80,6 +80,7 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the province effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CString& GetName() const { return m_Name; }
 
 protected:
@@ -113,6 +114,8 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the province effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
+	CString GetExtraText(const CEventScope& scope) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	int32_t GetProvince() const { return m_nProvince; }
 
@@ -128,6 +131,8 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the province effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
+	CString GetExtraText(const CEventScope& scope) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	int32_t GetProvince() const { return m_nProvince; }
 
@@ -144,6 +149,7 @@ public:
 	void ReadValue(CToken value) override;
 	// Carried out with the vassal effects.
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
 	const CCountryTag& GetTag() const { return m_Tag; }
 	bool IsRandom() const { return m_bRandom; }
 
@@ -217,6 +223,8 @@ public:
 	void ReadValue(CToken value) override;
 	// One new sub-unit of the type where the value says (effects/troopeffects.h).
 	int Execute(CEventScope& scope, int flag) const override;
+	CString GetOwnText(const CEventScope& scope, CString prefix, int pass) const override;
+	CString GetExtraText(const CEventScope& scope) const override;
 	const CSubUnitDefinition* GetSubUnitType() const { return m_pType; }
 	bool IsCurrent() const { return m_bCurrent; }
 
