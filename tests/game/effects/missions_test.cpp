@@ -4,6 +4,7 @@
 #include "../../common/logcapture.h"
 #include "../../common/memorysource.h"
 #include "../country/countrytesthelpers.h"
+#include "../diplomacy/actiontesthelpers.h"
 #include "../samplecountries.h"
 #include "missionhelpers.h"
 
@@ -514,32 +515,16 @@ TEST_F(MissionWorld, TheHeaderFallsBackToTheHoldersDefault)
 
 namespace
 {
-class CRecordedMissionMessages : public CCountryMessages
+// The values of the "MISSION" argument of every message posted, in order.
+std::vector<std::string> MissionArguments(const ActionTest::CRecordedMessages& messages)
 {
-public:
-	CRecordedMissionMessages() { SetCountryMessages(this); }
-	~CRecordedMissionMessages() override { SetCountryMessages(nullptr); }
-	CRecordedMissionMessages(const CRecordedMissionMessages&) = delete;
-	CRecordedMissionMessages& operator=(const CRecordedMissionMessages&) = delete;
-
-	CMessageType* GetMessageType(const CString& name) override
-	{
-		m_Types.push_back(std::make_unique<CMessageType>(name));
-		return m_Types.back().get();
-	}
-	bool IsSeen(const CMessageType&) override { return true; }
-	void PostMessage(CMessage message) override
-	{
-		m_Posted.push_back(message.GetType()->GetName().GetStdString());
+	std::vector<std::string> missions;
+	for (const CMessage& message : messages.m_Messages)
 		for (const auto& value : message.GetValues())
 			if (value.m_Key == "MISSION")
-				m_Missions.push_back(value.m_Value.GetStdString());
-	}
-
-	std::vector<std::string> m_Posted;
-	std::vector<std::string> m_Missions;
-	std::vector<std::unique_ptr<CMessageType>> m_Types;
-};
+				missions.push_back(value.m_Value.GetStdString());
+	return missions;
+}
 
 // The command written as text, made again by the factory from its type keyword and read,
 // as a command from another machine is.
@@ -559,7 +544,7 @@ TEST_F(MissionWorld, CancellingTellsOnlyThePlayerAndExcludesTheMission)
 {
 	DeleteCommandPrototypes();
 	RegisterCommandPrototypes();
-	CRecordedMissionMessages messages;
+	ActionTest::CRecordedMessages messages;
 	LoadMissionText("take_calais = { type = enemy_provinces }\nhold = { type = our_provinces chance = { factor = 0 } }");
 	CSessionParameters parameters;
 	parameters.m_SessionName = "MissionTest";
@@ -587,7 +572,7 @@ TEST_F(MissionWorld, CancellingTellsOnlyThePlayerAndExcludesTheMission)
 		// Nothing left to cancel: the command is refused.
 		EXPECT_FALSE(CCancelMissionCommand(Tag(entry.tag)).IsValid());
 	}
-	EXPECT_EQ(messages.m_Missions, std::vector<std::string>{"take_calais_title"});
+	EXPECT_EQ(MissionArguments(messages), std::vector<std::string>{"take_calais_title"});
 	// The cancelled mission is not chosen again for five years.
 	Country("GER").UpdateMission();
 	EXPECT_EQ(Country("GER").GetActiveMission().GetName(), "hold");
