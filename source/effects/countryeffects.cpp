@@ -21,16 +21,6 @@
 
 namespace
 {
-// The scope country; a tag outside the database falls to the placeholder country, as
-// the empty tag does.
-CCountry& CountryOf(const CEventScope& scope)
-{
-	CCountry* country = scope._Country.GetCountry();
-	if (country == nullptr)
-		country = CCountryTag().GetCountry();
-	return *country;
-}
-
 // old + change in thousandths, held within the 32-bit range and at least 0.
 CFixedPoint AddClampedAtZero(const CFixedPoint& old, int32_t change)
 {
@@ -65,7 +55,7 @@ void AddToPool(const CEventScope& scope, int category, int32_t amount)
 			province->GetMaxProducing().Add(category, value);
 		return;
 	}
-	CountryOf(scope).GetPool().Add(category, value);
+	ScopeCountryOf(scope).GetPool().Add(category, value);
 }
 
 // A file name below the units folder: no parent folder, no folder at all.
@@ -81,19 +71,19 @@ bool IsPlainFileName(const CString& name)
 
 int CManpowerEffect::Execute(CEventScope& scope, int) const
 {
-	CountryOf(scope).ChangeManpower(m_Value);
+	ScopeCountryOf(scope).ChangeManpower(m_Value);
 	return 0;
 }
 
 int CWarexhaustionEffect::Execute(CEventScope& scope, int) const
 {
-	CountryOf(scope).AddWarExhaustion(m_Value);
+	ScopeCountryOf(scope).AddWarExhaustion(m_Value);
 	return 0;
 }
 
 int CCapitalEffect::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	const int province = m_nValue / 1000;
 	// A negative id names no province, like one beyond the province table: both capitals
 	// become 0 (the setters check both ends), and the data error is named.
@@ -109,14 +99,14 @@ int CCapitalEffect::Execute(CEventScope& scope, int) const
 int CNationalUnityEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_nValue != 0)
-		CountryOf(scope).AddNationalUnity(CFixedPoint::FromRaw(m_nValue));
+		ScopeCountryOf(scope).AddNationalUnity(CFixedPoint::FromRaw(m_nValue));
 	return 0;
 }
 
 int CNeutralityEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_Value.GetRaw() != 0)
-		CountryOf(scope).AddNeutrality(m_Value, true);
+		ScopeCountryOf(scope).AddNeutrality(m_Value, true);
 	return 0;
 }
 
@@ -124,7 +114,7 @@ int CDissentEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_Value.GetRaw() == 0)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	country.SetDissent(AddClampedAtZero(country.GetDissent(), m_Value.GetRaw()));
 	return 0;
 }
@@ -140,7 +130,7 @@ int CGovernmentEffect::Execute(CEventScope& scope, int) const
 	}
 	if (government == nullptr)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	// The definitions are shared and never changed through the country.
 	country.SetGovernment(const_cast<CGovernment*>(government), true);
 	country.AssignMinisters(true, false);
@@ -150,7 +140,7 @@ int CGovernmentEffect::Execute(CEventScope& scope, int) const
 int CTechnologyInvestmentEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pTechnology != nullptr)
-		CountryOf(scope).GetTechnologyStatus().AdvanceResearch(*m_pTechnology, CFixedPoint::FromRaw(m_nValue));
+		ScopeCountryOf(scope).GetTechnologyStatus().AdvanceResearch(*m_pTechnology, CFixedPoint::FromRaw(m_nValue));
 	return 0;
 }
 
@@ -194,7 +184,7 @@ int CAddCountryModifierEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pModifier == nullptr)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	if (country.HasStaticModifier(m_pModifier))
 		return 0;
 	// A negative duration dates the expiry in year 1: the modifier never expires.
@@ -206,13 +196,13 @@ int CAddCountryModifierEffect::Execute(CEventScope& scope, int) const
 int CRemoveCountryModifierEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pModifier != nullptr)
-		CountryOf(scope).RemoveTimedModifier(m_pModifier);
+		ScopeCountryOf(scope).RemoveTimedModifier(m_pModifier);
 	return 0;
 }
 
 int CLoadOOBEffect::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	// The name comes from a data file: it may only name a file of the units folder.
 	if (!IsPlainFileName(m_Text))
 	{
@@ -264,7 +254,7 @@ CString CCapitalEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
 	const int province = GetWholeValue();
 	// The stored capital, not the acting one: moving it back is no change.
-	if (province == CountryOf(scope).GetCapitalId())
+	if (province == ScopeCountryOf(scope).GetCapitalId())
 		return CString();
 	CLocalisedText text(CString("CAPITAL_CHANGE"));
 	text.AddTextArgument("NEW", CLocalisedText(Yellow(ProvinceName(province))));
@@ -274,7 +264,7 @@ CString CCapitalEffect::GetOwnText(const CEventScope& scope, CString, int) const
 CString CNationalUnityEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
 	// Scaled as its execution scales it: by the country's national unity modifier.
-	const int64_t modifier = CountryOf(scope).GetGlobalModifier().GetValue(MODIFIER_NATIONAL_UNITY_EFFECT).GetRaw();
+	const int64_t modifier = ScopeCountryOf(scope).GetGlobalModifier().GetValue(MODIFIER_NATIONAL_UNITY_EFFECT).GetRaw();
 	const int64_t scaled = int64_t{m_nValue} * (1000 + modifier) / 1000;
 	CLocalisedText text(CString(scaled > 0 ? "ADD_UNITY_EFFECT" : "REMOVE_UNITY_EFFECT"));
 	text.AddIntArgument("VALUE", static_cast<int>(scaled / 1000));
@@ -341,7 +331,7 @@ CString CGovernmentEffect::GetOwnText(const CEventScope& scope, CString, int) co
 		const auto* rebels = dynamic_cast<const CRebelFaction*>(FindObjectById(scope._RebelFaction));
 		government = rebels != nullptr ? rebels->GetGovernment() : nullptr;
 	}
-	if (government == nullptr || government == CountryOf(scope).GetGovernment())
+	if (government == nullptr || government == ScopeCountryOf(scope).GetGovernment())
 		return CString();
 	CLocalisedText text(CString("GOV_CHANGE"));
 	text.AddTextArgument("GOV", CLocalisedText(Yellow(government->GetName())));
@@ -359,7 +349,7 @@ CString CTechnologyInvestmentEffect::GetOwnText(const CEventScope&, CString, int
 
 CString CAddCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	if (m_pModifier == nullptr || CountryOf(scope).HasStaticModifier(m_pModifier))
+	if (m_pModifier == nullptr || ScopeCountryOf(scope).HasStaticModifier(m_pModifier))
 		return CString();
 	// Days from today, or the end of the game for a modifier without a duration.
 	const CKyvDate expiry = m_nDuration > 0
@@ -375,7 +365,7 @@ CString CAddCountryModifierEffect::GetOwnText(const CEventScope& scope, CString,
 
 CString CRemoveCountryModifierEffect::GetOwnText(const CEventScope& scope, CString, int) const
 {
-	if (m_pModifier == nullptr || !CountryOf(scope).HasStaticModifier(m_pModifier))
+	if (m_pModifier == nullptr || !ScopeCountryOf(scope).HasStaticModifier(m_pModifier))
 		return CString();
 	CLocalisedText text(CString("MODIFIER_REMOVED"));
 	text.AddStringArgument("WHERE", TagText(scope._Country));

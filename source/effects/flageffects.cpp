@@ -17,11 +17,7 @@ void CFlagEffect::ReadValue(CToken value)
 
 CFlags& CFlagEffect::CountryFlagsOf(const CEventScope& scope)
 {
-	CCountry* country = scope._Country.GetCountry();
-	// A tag outside the database falls to the placeholder country, as the empty tag does.
-	if (country == nullptr)
-		country = CCountryTag().GetCountry();
-	return country->GetFlags();
+	return ScopeCountryOf(scope).GetFlags();
 }
 
 CFlags* CFlagEffect::ProvinceFlagsOf(const CEventScope& scope)

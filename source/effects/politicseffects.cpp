@@ -19,16 +19,6 @@
 
 namespace
 {
-// The scope country; a tag outside the database falls to the placeholder country, as
-// the empty tag does.
-CCountry& CountryOf(const CEventScope& scope)
-{
-	CCountry* country = scope._Country.GetCountry();
-	if (country == nullptr)
-		country = CCountryTag().GetCountry();
-	return *country;
-}
-
 // Party values are percent in thousandths: 0 to 100.000.
 constexpr int64_t MAX_PARTY_VALUE = 100000;
 
@@ -65,7 +55,7 @@ bool HasTag(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
 
 int COrganisationEffect::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	if (m_Value.GetRaw() != 0 && country.GetRulingIdeology() != nullptr)
 		AddPartyValue(country.AccessIdeologyOrganization(), *country.GetRulingIdeology(), m_Value.GetRaw());
 	return 0;
@@ -73,7 +63,7 @@ int COrganisationEffect::Execute(CEventScope& scope, int) const
 
 int CPopularityEffect::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	if (m_Value.GetRaw() != 0 && country.GetRulingIdeology() != nullptr)
 		AddPartyValue(country.AccessIdeologyPopularity(), *country.GetRulingIdeology(), m_Value.GetRaw());
 	return 0;
@@ -83,7 +73,7 @@ int CAllOrganisationPopularityEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pIdeology == nullptr)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	// Held within 0 and 100 % like the ruling party's values.
 	if (m_Organisation.GetRaw() != 0)
 		AddPartyValue(country.AccessIdeologyOrganization(), *m_pIdeology, m_Organisation.GetRaw());
@@ -112,7 +102,7 @@ int CReplaceMinisterEffect::Execute(CEventScope& scope, int) const
 	CMinister* minister = FindMinister(m_nValue / 1000);
 	if (minister == nullptr || !minister->CanTakePosition(*m_pPosition))
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	const CMinister* holder = country.GetMinister(m_pPosition->GetIndex());
 	if (holder == nullptr || holder->GetId() != minister->GetId())
 		country.SetMinister(m_pPosition->GetIndex(), minister);
@@ -121,7 +111,7 @@ int CReplaceMinisterEffect::Execute(CEventScope& scope, int) const
 
 int CFormGovernmentInExileAction::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	const CCountryTag& from = scope._FromCountry;
 	if (!from.IsNull() && from.GetCountry() != nullptr)
 	{
@@ -171,7 +161,7 @@ int CJoinFactionEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pFaction == nullptr)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	if (IsMember(*m_pFaction, country.GetTag()))
 		return 0;
 	// Factions are shared definitions; the country joins through its own operation.
@@ -183,7 +173,7 @@ int CLeaveFactionEffect::Execute(CEventScope& scope, int) const
 {
 	if (m_pFaction == nullptr)
 		return 0;
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	const CCountryTag tag = country.GetTag();
 	if (!IsMember(*m_pFaction, tag))
 		return 0;
@@ -210,7 +200,7 @@ int CLeaveFactionEffect::Execute(CEventScope& scope, int) const
 
 int CAddAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
-	CCountry& country = CountryOf(scope);
+	CCountry& country = ScopeCountryOf(scope);
 	country.GetAIEventStrategy().AddStrategyData(m_Strategy);
 	country.GetAIStrategy().Recalculate(CCountry::GetToday());
 	return 0;
@@ -218,7 +208,7 @@ int CAddAIStrategyEffect::Execute(CEventScope& scope, int) const
 
 int CFixedAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
-	CountryOf(scope).SetFixedAIStrategy(m_bValue);
+	ScopeCountryOf(scope).SetFixedAIStrategy(m_bValue);
 	return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "effects/scripteffect.h"
 
+#include "country/country.h"
 #include "effects/effectfactory.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
@@ -93,4 +94,12 @@ bool CScriptEffect::ReadThisOrFrom(const CToken& value)
 	else
 		return false;
 	return true;
+}
+
+CCountry& ScopeCountryOf(const CEventScope& scope)
+{
+	CCountry* country = scope._Country.GetCountry();
+	if (country == nullptr)
+		country = CCountryTag().GetCountry();
+	return *country;
 }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+class CCountry;
 class CEventScope;
 
 class CScriptEffect : public CPersistent, public CList<CScriptEffect*>
@@ -86,3 +87,7 @@ protected:
 	bool m_bThis = false;
 	bool m_bFrom = false;
 };
+
+// The scope's country that effects act on; a tag outside the database falls to the
+// placeholder country, as the empty tag does.
+CCountry& ScopeCountryOf(const CEventScope& scope);
