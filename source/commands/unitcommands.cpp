@@ -1,5 +1,7 @@
 #include "commands/unitcommands.h"
 
+#include "commands/commandauthority.h"
+
 #include "core/id.h"
 #include "country/country.h"
 #include "files/keywords.h"
@@ -46,26 +48,6 @@ CProvince* FindGameProvince(int id)
 	return state->GetProvince(id);
 }
 }  // namespace
-
-// Whether a command that a host stamped came from the host or from the machine whose
-// player plays the country. Commands made on this machine carry no stamp.
-bool IsSentFor(const CCommand& command, const CCountryTag& country)
-{
-	const int sender = command.GetSenderMachine();
-	if (sender < 0)
-		return true;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return false;
-	if (sender == state->GetHostMachineId())
-		return true;
-	for (const CHuman& player : state->GetPlayers())
-		if (player.GetMachineId() == sender && player.GetTag() == country && !country.IsNull())
-			return true;
-	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(command.GetType()) << " refused: machine " << sender
-	                      << " does not play " << country.GetTag() << "\n";
-	return false;
-}
 
 // The unit commands ---------------------------------------------------------------------------
 

@@ -13,15 +13,11 @@
 //     cancel_movement = { unit = { id = 812 type = 41 } ... }
 //     disband_unit = { unit = { id = 812 type = 41 } ... }
 
+#include "commands/commandauthority.h"
 #include "country/countrytag.h"
 #include "net/command.h"
 
 class CUnit;
-
-// Whether a command that a host stamped came from the host or from the machine whose
-// player plays the country (logged and refused otherwise). Commands made on this machine
-// carry no stamp and pass.
-bool IsSentFor(const CCommand& command, const CCountryTag& country);
 
 // The base of the unit commands: the unit's number and the sender check.
 class CUnitCommand : public CCommand
