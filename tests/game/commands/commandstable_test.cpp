@@ -431,6 +431,31 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	EXPECT_FALSE(CDeployUnitCommand(germany.GetTag(), army, CID(), 13).IsValid()) << "a unit is no deployment";
 }
 
+// Through the single machine's session, as the headless run posts them: a command
+// refused when posted goes no further; one refused when its turn comes (the second
+// cancel of one queued item) is skipped with the session's line.
+TEST_F(CommandsScenarios, TheSessionSkipsARefusedOrder)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = "Local";
+	parameters.m_AddressText = "localhost";
+	parameters.m_Mode = SESSION_MODE_LOCAL;
+	CSession session(parameters);
+	CCountry& germany = Country("GER");
+	const int queued = germany.GetConstructions().GetSize();
+	CConstructConvoyCommand order(germany.GetTag(), true, 2);
+	const CID id = order.GetId();
+	ASSERT_TRUE(Execute(std::move(order)));
+	CCapturedLog log;
+	session.PostCommand(new CConstructConvoyCommand(germany.GetTag(), true, 0));
+	session.PostCommand(new CCancelUnitConstructionCommand(germany.GetTag(), id));
+	session.PostCommand(new CCancelUnitConstructionCommand(germany.GetTag(), id));
+	for (int round = 0; round < 10; ++round)
+		session.Update();
+	EXPECT_EQ(germany.GetConstructions().GetSize(), queued);
+	EXPECT_EQ(log.Count(LOG_MESSAGING_DEBUG, "Atempted to execute invalid order with"), 1);
+}
+
 // The dated command file of the headless run: its commands in file order with their
 // dates, each taken on the sample game; a bad date and an unknown command are reported
 // with the file and line and skipped whole.
