@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sample events that change the world (events/world.txt) in the headless game on a
-# scratch copy of data/: in 160 days Italy claims a French province and builds in Rome,
+# scratch copy of data/: in 175 days Italy claims a French province and builds in Rome,
 # the Soviet Union calls up its reserves, Britain guarantees France and gets military
 # access, and Germany annexes Italy and then releases it as its vassal again. The save
 # shows each change in the world and in the country's and the provinces' own recorded
@@ -16,8 +16,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup world-events
 copy_game "$data"
 
-run --days 160 --seed 3 --data game --save a.sav
-[ $status -eq 0 ] && pass "160 days: exit code 0" || fail "160 days: exit code $status ($(cat "$work/err.txt"))"
+run --days 175 --seed 3 --data game --save a.sav
+[ $status -eq 0 ] && pass "175 days: exit code 0" || fail "175 days: exit code $status ($(cat "$work/err.txt"))"
 first=$(cat "$work/out.txt")
 grep -q "Events loaded events/world.txt' #5" "$work/game/logs/setup.log" && pass "events/world.txt loaded with 5 events" \
   || fail "no setup line for events/world.txt"
@@ -65,7 +65,7 @@ has "$diplomacy" "vassal= \{ first=\"GER\" second=\"ITA\" start_date=\"1936\.6\.
 has "$(block ENG | tr -s ' \t\n' ' ')" "FRA= \{ value=[0-9.]+ threat=[0-9.]+ military_access=yes" "Britain has military access to France"
 
 mv "$work/a.sav" "$work/first.sav"
-run --days 160 --seed 3 --data game --save a.sav
+run --days 175 --seed 3 --data game --save a.sav
 [ "$(cat "$work/out.txt")" = "$first" ] && pass "the same line twice: $first" || fail "'$(cat "$work/out.txt")' after '$first'"
 cmp -s "$work/first.sav" "$work/a.sav" && pass "two runs write the same save" || fail "the two saves differ"
 
