@@ -19,6 +19,7 @@
 #include "country/country.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
+#include "economy/deployment.h"
 #include "economy/distributionsetting.h"
 #include "map/building.h"
 #include "technology/technology.h"
@@ -429,6 +430,33 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	    << "the id is taken";
 	EXPECT_FALSE(CCreateUnitCommand(germany.GetTag(), MakeNewId(), 13, 3, false, -1).IsValid()) << "no such type";
 	EXPECT_FALSE(CDeployUnitCommand(germany.GetTag(), army, CID(), 13).IsValid()) << "a unit is no deployment";
+}
+
+// A building waiting for placement: next to a unit it stays in the queue; in a province
+// it may go to, it is built there and leaves the queue; another country's cannot place it.
+TEST_F(CommandsScenarios, ABuildingDeploymentGoesToAProvinceNotToAUnit)
+{
+	CCountry& germany = Country("GER");
+	const int capital = germany.GetCapitalId();
+	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding(CString("industry"));
+	auto* deployment = new CBuildingDeployment(germany.GetTag());
+	deployment->SetBuilding(industry);
+	const CID id = MakeNewId();
+	deployment->SetId(id);
+	germany.AddDeployment(deployment);
+	const CID army = MakeNewId();
+	ASSERT_TRUE(Execute(CCreateUnitCommand(germany.GetTag(), army, capital, CCreateUnitCommand::ARMY, false, -1)));
+
+	ASSERT_TRUE(Execute(CDeployUnitCommand(germany.GetTag(), id, army, capital)));
+	EXPECT_TRUE(germany.GetDeploymentQueue().Contains(deployment)) << "a building is not placed next to a unit";
+	EXPECT_FALSE(CDeployUnitCommand(Tag("ENG"), id, CID(), capital).IsValid()) << "not England's queue";
+	EXPECT_FALSE(CDeployUnitCommand(germany.GetTag(), id, CID(), 1 << 20).IsValid());
+
+	const CProvinceBuilding* entry = CProvince::FindById(capital)->GetBuilding(*industry);
+	const int built = entry != nullptr ? entry->GetMax().GetRaw() / 1000 : 0;
+	ASSERT_TRUE(Execute(CDeployUnitCommand(germany.GetTag(), id, CID(), capital)));
+	EXPECT_EQ(FindObjectById(id), nullptr) << "placed and gone";
+	EXPECT_EQ(CProvince::FindById(capital)->GetBuilding(*industry)->GetMax().GetRaw() / 1000, built + 1);
 }
 
 // Through the single machine's session, as the headless run posts them: a command
