@@ -1,5 +1,7 @@
 #include "commands/deploycommands.h"
 
+#include "ai/aisubscriber.h"
+
 #include "country/country.h"
 #include "economy/deployment.h"
 #include "files/keywords.h"
@@ -150,6 +152,8 @@ void CCreateUnitCommand::Execute()
 			if (base != nullptr)
 				unit->JoinBase(base);
 		}
+	// The computer players hear of the new unit.
+	NotifyAIOfNewUnit(*unit);
 }
 
 CCommand* CCreateUnitCommand::Clone(const CString& issuer) const

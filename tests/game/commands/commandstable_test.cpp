@@ -11,6 +11,7 @@
 #include "../../common/memorysource.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aisubscriber.h"
 #include "commands/commandfile.h"
 #include "commands/convoycommands.h"
 #include "commands/deploycommands.h"
@@ -414,6 +415,16 @@ TEST_F(CommandsScenarios, SliderSharesAndTheResearchList)
 
 TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 {
+	// The computer's lists that hear of new units, in the order they are told.
+	class CRecorder : public CAISubscriber
+	{
+	public:
+		void OnTechnologyResearched(CCountry&, const CTechnology&) override {}
+		void OnUnit(int event, CUnit&) override { m_Events.push_back(event); }
+		std::vector<int> m_Events;
+	} recorder;
+	for (int event : {AI_EVENT_ARMY, AI_EVENT_NAVY, AI_EVENT_ARMY_CREATED, AI_EVENT_NAVY_CREATED, AI_EVENT_AIR_CREATED})
+		RegisterAISubscriber(event, &recorder);
 	CCountry& germany = Country("GER");
 	const int units = germany.GetUnits().GetSize();
 	const CID army = MakeNewId();
@@ -421,6 +432,9 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	const CID navy = MakeNewId();
 	ASSERT_TRUE(Execute(CCreateUnitCommand(germany.GetTag(), navy, 13, CCreateUnitCommand::NAVY, false, -1)));
 	EXPECT_EQ(germany.GetUnits().GetSize(), units + 2);
+	for (int event : {AI_EVENT_ARMY, AI_EVENT_NAVY, AI_EVENT_ARMY_CREATED, AI_EVENT_NAVY_CREATED, AI_EVENT_AIR_CREATED})
+		UnregisterAISubscriber(event, &recorder);
+	EXPECT_EQ(recorder.m_Events, (std::vector<int>{6, 0, 7, 3}));
 	auto* made = dynamic_cast<CUnit*>(FindObjectById(army));
 	ASSERT_NE(made, nullptr);
 	EXPECT_EQ(made->GetLocation(), germany.GetCapitalId());
