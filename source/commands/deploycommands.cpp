@@ -222,6 +222,9 @@ bool CDeployUnitCommand::IsValid() const
 	if (FindDeployment() == nullptr || !IsProvinceIdInRange(m_Location))
 		return false;
 	const CUnit* target = FindTarget();
+	// Province 0 stands for no province: nothing is placed there.
+	if (target == nullptr && m_Location == 0)
+		return false;
 	if (target != nullptr && !(target->GetOwner() == m_Country))
 		return false;
 	return IsCountryValid();
