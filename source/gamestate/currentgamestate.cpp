@@ -1212,9 +1212,14 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		     << m_TickDrawCount << ", should be " << drawCount << " on " << dateText.GetCharPtr();
 		LOG_STREAM(LOG_ERROR) << line.str() << "\n";
 		LOG_STREAM(LOG_RANDOM) << line.str() << "\n";
-		// The host's state; a negative count is refused before the command runs.
+		// The host's state. The records compared are those of the previous hour's start,
+		// and both machines have drawn since: this machine goes on where the host's
+		// sequence stands after the draws it made itself since its record, so that the two
+		// draw the same numbers from here on. A negative count is refused before the
+		// command runs.
+		const int64_t since = std::max<int64_t>(0, GetGameRandomCount() - m_TickDrawCount);
 		SetGameRandomSeed(seed);
-		SetGameRandomCount(drawCount < 0 ? 0 : drawCount);
+		SetGameRandomCount((drawCount < 0 ? 0 : drawCount) + since);
 		RestoreGameRandom();
 		if (!m_OutOfSyncShown && m_pIdler)
 		{

@@ -173,7 +173,11 @@ void SeedThroughCommand(int seed)
 // the host's players have arrived with the game state already.
 void SetUpPlayers(CSession& session, CCurrentGameState& state, CCountryTag country, const char* name)
 {
+	// The player first: the controller command needs its record to be valid.
 	session.PostCommand(new CAddPlayer(name, session.GetMachineId(), true));
+	session.Update();
+	if (session.GetState() == CSession::STATE_RUNNING && session.IsAuthority())
+		session.Update();
 	session.PostCommand(new CSetCountryControllerCommand(country, CCountryTag(), session.GetMachineId()));
 	session.Update();
 	(void)state;
@@ -266,6 +270,17 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
 		return false;
 	}
+	// The joining machine's player arrives by its own command; the hours start once it is
+	// in the game, so that every run of the two machines plays the same hours.
+	PumpUntil(
+		session,
+		[&] {
+			for (const CHuman& player : state.GetPlayers())
+				if (player.GetMachineId() != session.GetMachineId())
+					return true;
+			return false;
+		},
+		10.0);
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();

@@ -159,13 +159,15 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	ASSERT_EQ(m_Idler.GetUpdateables().size(), 1u);
 	EXPECT_EQ(m_Idler.GetUpdateables()[0]->GetWindowName(), CString("DefaultInfoDialog"));
 	EXPECT_TRUE(m_pState->IsOutOfSyncShown());
-	// The generator now stands where the host's does after its 40 draws and this
-	// tick's hourly draws (one per province but the placeholder).
+	// The host's record is its count at the start of the previous hour; it has drawn
+	// that hour's draws since, as this machine has (one per province but the
+	// placeholder). The generator now stands where the host's does: 40, the previous
+	// hour's draws, and this tick's.
 	CSimpleRandom check;
 	check.Seed(99);
-	check.Skip(40 + PROVINCES - 1);
+	check.Skip(40 + 2 * (PROVINCES - 1));
 	EXPECT_EQ(GetGameRandomSeed(), 99);
-	EXPECT_EQ(GetGameRandomCount(), 40 + PROVINCES - 1);
+	EXPECT_EQ(GetGameRandomCount(), 40 + 2 * (PROVINCES - 1));
 	EXPECT_EQ(GetRandomInteger(0, 0), check.GetInteger());
 
 	// The pause goes through the session and pauses the game.
