@@ -2,6 +2,7 @@
 // writes, lookups by type id, the keyword list, and a second prototype under a used id.
 
 #include "../../common/memorysource.h"
+#include "../samplecountries.h"
 #include "commands/clockcommands.h"
 #include "commands/commandkeywords.h"
 #include "commands/playercommands.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -188,4 +192,71 @@ TEST_F(CommandRegistry, RegisteredTypesAreFromTheKeywordList)
 	for (const std::string& type : missing)
 		std::cout << ' ' << type;
 	std::cout << '\n';
+}
+
+namespace
+{
+std::string ReadFile(const std::filesystem::path& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The blocks of a file of refused commands: each after its "# why" line.
+std::vector<std::pair<std::string, std::string>> RefusedBlocks(const std::string& text)
+{
+	std::vector<std::pair<std::string, std::string>> blocks;
+	std::istringstream lines(text);
+	std::string line;
+	while (std::getline(lines, line))
+	{
+		if (line.rfind("# ", 0) == 0)
+			blocks.emplace_back(line.substr(2), std::string());
+		else if (!blocks.empty())
+			blocks.back().second += line + "\n";
+	}
+	return blocks;
+}
+} // namespace
+
+// The written forms of tests/fixtures/commands read back through the registry and write
+// the same text; the refused forms of the game-flow commands are refused.
+TEST_F(CommandRegistry, TheFixtureFormsReadBackAndTheBadOnesAreRefused)
+{
+	UseSampleCountries();
+	const std::filesystem::path folder = std::filesystem::path(ZORV_FIXTURES) / "commands";
+	int good = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+	{
+		if (entry.path().extension() != ".txt")
+			continue;
+		SCOPED_TRACE(entry.path().filename().string());
+		const std::string text = ReadFile(entry.path());
+		std::unique_ptr<CCommand> read = ReadCommand(text, false);
+		ASSERT_NE(read, nullptr);
+		EXPECT_EQ(GetKeywordText(read->GetType()).GetStdString(), entry.path().stem().string());
+		EXPECT_EQ(WriteCommand(*read, false), text);
+		++good;
+	}
+	EXPECT_GE(good, 18);
+
+	CCurrentGameState* state = GetCurrentGameState();
+	state->AddPlayer(CHuman("anna", 1));
+	const char* const families[] = {"daily_tick", "increase_game_speed", "decrease_game_speed", "set_controller",
+	                                "clear_all_controllers", "startgame", "lobby_startgame", "quit", "selectbookmark",
+	                                "clearbookmark", "resetgame", "setgameplayoptions", "sethistoricaldate", "addplayer",
+	                                "ai_will_do", "playerconnected", "setrandom", "pausegame", "doautosave",
+	                                "writetochatbuffer"};
+	CLogCapture log;
+	for (const char* type : families)
+	{
+		const auto blocks = RefusedBlocks(ReadFile(folder / "bad" / (std::string(type) + ".txt")));
+		EXPECT_FALSE(blocks.empty()) << type;
+		for (const auto& [why, text] : blocks)
+		{
+			std::unique_ptr<CCommand> read = ReadCommand(text, false);
+			ASSERT_NE(read, nullptr) << type << ": " << why;
+			EXPECT_FALSE(read->IsValid()) << type << ": " << why;
+		}
+	}
 }
