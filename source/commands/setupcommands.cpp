@@ -2,6 +2,8 @@
 
 #include "commands/commandauthority.h"
 #include "core/list.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
@@ -12,6 +14,9 @@
 
 namespace
 {
+// The layers the map shows after the world moved to another date.
+constexpr uint32_t MAP_LAYERS_AFTER_HISTORY = 0xFF9A;
+
 CKyvIdler* GetScreen()
 {
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -225,6 +230,10 @@ void CSetHistoryDate::Execute()
 	CHistoryManager::GetInstance().ExecuteHistory(state->GetCurrentDate(), m_Date);
 	state->SetCurrentDate(m_Date);
 	state->RecalculateAll();
+	// The map shows the new world's political layers.
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	options.SetLayerMask(MAP_LAYERS_AFTER_HISTORY);
+	options.SetDisplayMode(2);
 }
 
 CCommand* CSetHistoryDate::Clone(const CString& issuer) const

@@ -9,6 +9,7 @@
 #include "commands/controllercommands.h"
 #include "commands/playercommands.h"
 #include "commands/setupcommands.h"
+#include "defs/settings.h"
 #include "frontend/bookmark.h"
 #include "frontend/lobbyinterface.h"
 #include "gamestate/currentgamestate.h"
@@ -312,4 +313,23 @@ TEST_F(PlayerCommands, TheSampleBookmarksAreRead)
 	ASSERT_EQ(bookmarks.size(), 2u);
 	EXPECT_EQ(bookmarks[1].GetName(), CString("BOOKMARK_STORM"));
 	EXPECT_EQ(bookmarks[1].GetDate(), CKyvDate("1939.9.1.0"));
+}
+
+TEST_F(PlayerCommands, TheHistoryDateMovesTheWorld)
+{
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	const uint32_t mask = options.GetLayerMask();
+	const int mode = options.GetDisplayMode();
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	Run(new CSetHistoryDate(CKyvDate("1936.1.1.0")), 1);
+	EXPECT_FALSE(m_Log.Contains("Executing History from"));
+	Run(new CSetHistoryDate(CKyvDate("1936.3.1.0")), 1);
+	EXPECT_TRUE(m_Log.Contains("Executing History from 1936.1.1.0 to  1936.3.1.0"));
+	EXPECT_EQ(m_pState->GetCurrentDate(), CKyvDate("1936.3.1.0"));
+	EXPECT_EQ(options.GetLayerMask(), 0xFF9Au);
+	EXPECT_EQ(options.GetDisplayMode(), 2);
+	options.SetLayerMask(mask);
+	options.SetDisplayMode(mode);
+	// Without a date the command keeps the game's.
+	EXPECT_EQ(CSetHistoryDate().GetDate(), CKyvDate("1936.3.1.0"));
 }
