@@ -153,6 +153,20 @@ TEST_F(CommandRegistry, AChangedCloneLeavesThePrototypesDefaults)
 	EXPECT_TRUE(defaults->IsAdding());
 }
 
+// Older streams and saves carry a "machine" number in the clock commands; it is passed
+// over, block and all, and the sender stays the host's stamp.
+TEST_F(CommandRegistry, AnOldMachineKeyIsPassedOver)
+{
+	std::unique_ptr<CCommand> read =
+		ReadCommand("daily_tick = { machine = 2 value = 3 range = 4 pausegame = { name = \"x\" } }", false);
+	auto* tick = dynamic_cast<CHourlyTickCommand*>(read.get());
+	ASSERT_NE(tick, nullptr);
+	EXPECT_EQ(tick->GetValue(), 3);
+	EXPECT_EQ(tick->GetRange(), 4);
+	EXPECT_EQ(tick->GetSenderMachine(), -1);
+	EXPECT_EQ(WriteCommand(*tick, false).find("machine"), std::string::npos);
+}
+
 TEST_F(CommandRegistry, ASecondPrototypeUnderAUsedIdIsRefused)
 {
 	CLogCapture log;
