@@ -9,6 +9,7 @@
 #include "files/blob.h"
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
+#include "../samplecountries.h"
 #include "log/logsinks.h"
 #include "net/enetclient.h"
 #include "net/enethost.h"
@@ -128,6 +129,30 @@ TEST_F(SenderCheckTest, AClientsTickSeedAndSpeedAreRefusedOnEveryMachine)
 	EXPECT_EQ(GetGameRandomSeed(), seed);
 	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
 	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 1 "), 0);
+}
+
+// A command for a country: the client acts for the country its player plays, never for
+// the host's; the refusal is logged where the host takes it in and on each machine.
+TEST_F(SenderCheckTest, AClientActsOnlyForItsOwnCountry)
+{
+	UseSampleCountries();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	CHuman host("host", 1);
+	host.SetTag(germany);
+	m_pState->AddPlayer(host);
+	CHuman guest("guest", 2);
+	guest.SetTag(france);
+	m_pState->AddPlayer(guest);
+	m_pState->SetCountryController(germany, 1);
+	m_pState->SetCountryController(france, 2);
+	m_pClient->PostCommand(new CStartAICommand(germany));
+	ASSERT_TRUE(Pump(Both(), [&] { return CountOf(m_Log.GetAllText(), "ai_will_do refused: machine 2 does not play GER") == 3; }));
+	EXPECT_EQ(m_pState->GetController(germany.GetIndex()), 1);
+	// Its own country it may hand to the computer.
+	std::unique_ptr<CCommand> own(new CStartAICommand(france));
+	own->SetSenderMachine(2);
+	EXPECT_TRUE(own->IsValid());
 }
 
 // A pause asked from the client carries the name the game knows for its machine, and the
