@@ -7,6 +7,7 @@
 #include "net/command.h"
 #include "net/session.h"
 #include "platform/input.h"
+#include "platform/systeminterface.h"
 
 #include <algorithm>
 
@@ -21,6 +22,11 @@ CKyvIdler::~CKyvIdler()
 
 void CKyvIdler::Update()
 {
+	// The pause countdown runs in real time, frame by frame.
+	const double now = GetClockTime();
+	if (m_LastFrameTime >= 0.0)
+		m_Pause.AddSeconds(now - m_LastFrameTime);
+	m_LastFrameTime = now;
 	if (m_pMouse)
 		m_pMouse->Update();
 	if (m_pKeyboard)

@@ -72,7 +72,8 @@ public:
 	CKyvIdler();
 	~CKyvIdler() override;
 
-	// CIdler: updates the updateables and drops the closed ones.
+	// CIdler: runs the pause countdown by the real time since the last frame, updates the
+	// updateables and drops the closed ones.
 	void Update() override;
 	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
 	void Enter() override {}
@@ -192,6 +193,7 @@ private:
 	CSession* m_pSession = nullptr;
 	bool m_Multiplayer = false;
 	CPauseState m_Pause;
+	double m_LastFrameTime = -1.0;
 	bool m_AutosaveRequested = false;
 	bool m_AutosaveArmed = false;
 	int m_StartGameRequests = 0;
