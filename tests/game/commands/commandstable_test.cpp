@@ -588,12 +588,14 @@ TEST_F(CommandsScenarios, ACommandForACountryItsMachineDoesNotPlayIsRefusedOnEve
 	client.PostCommand(new CChangeInvestmentCommand(Tag("GER"), all));
 	client.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
 	client.PostCommand(new CChangeInvestmentCommand(Tag("ENG"), all));
-	// The host checks what a client sends before it numbers and relays it: a refused
-	// command reaches no machine; the one for England is carried out.
-	ASSERT_TRUE(pump([&] { return share("ENG") == 32768 && log.Count(LOG_ERROR, "refused: machine 2") >= 2; }));
+	// The host checks what a client sends when it arrives and relays it all the same, so
+	// that every machine refuses it at its place in the stream (three refusals a command:
+	// on arrival at the host, then on each of the two machines); the one for England is
+	// carried out.
+	ASSERT_TRUE(pump([&] { return share("ENG") == 32768 && log.Count(LOG_ERROR, "refused: machine 2") >= 6; }));
 	EXPECT_EQ(share("GER"), germany) << "the client's machine does not play Germany";
 	EXPECT_EQ(share("ITA"), italy) << "nor the computer's Italy";
-	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine 2"), 2);
+	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine 2"), 6);
 	// The host may act for the computer's countries.
 	host.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
 	ASSERT_TRUE(pump([&] { return share("ITA") == 32768; }));
