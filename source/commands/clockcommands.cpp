@@ -6,6 +6,9 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/ordercommands.h"
+#include "commands/transportcommands.h"
+#include "commands/upgradecommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -326,4 +329,7 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterTransportCommandPrototypes();
+	RegisterOrderCommandPrototypes();
+	RegisterUpgradeCommandPrototypes();
 }
