@@ -17,6 +17,7 @@
 
 #include "core/string.h"
 #include "effects/eventscope.h"
+#include "messages/message.h"
 #include "net/command.h"
 
 class CDecision;
@@ -38,11 +39,17 @@ public:
 	CCommand* Clone(const CString& issuer) const override;
 
 	const CString& GetDecisionName() const { return m_Decision; }
+	// The message type of the news: "DECISIONUS" when the scope's country is the local
+	// player's (compared by index, so two empty tags match), else "DECISIONOTHER"; the
+	// "PROV..." forms for a scope with a province.
+	static const char* GetMessageTypeName(const CEventScope& scope);
 	const CEventScope& GetScope() const { return m_Scope; }
 
 private:
 	CExecuteDecisionCommand(const CExecuteDecisionCommand& other);
 
+	// The decision by name: political first, then diplomatic.
+	const CDecision* FindDecision() const;
 	// The decision when the command may run: found, potential and allowed in a
 	// reseeded copy of the scope (the checks written to the random log); else null.
 	const CDecision* FindLegalDecision() const;
@@ -50,6 +57,11 @@ private:
 	CEventScope m_Scope;
 	CString m_Decision;
 };
+
+// The message values that the decision and event commands share: one entry per government
+// position from the second on (the local player's minister in it), then "COUNTRY": the
+// scope's country, else the owner of its province, else the province's name.
+void AddScriptedMessageValues(const CEventScope& scope, CMessageTokens& values);
 
 // Registers the decision command's prototype with the session's command table.
 void RegisterDecisionCommandPrototypes();
