@@ -548,3 +548,39 @@ TEST_F(OrderCommands, TheWrittenFormsReadBackAndTheBadOnesAreRefused)
 			EXPECT_FALSE(command->IsValid()) << type << "\n" << TextOf(*command);
 	}
 }
+
+// A command a host stamped as sent by a machine that does not play the country is refused;
+// the host may act for the countries no player plays.
+TEST_F(OrderCommands, OnlyThePlayerOfTheCountryOrTheHostForTheComputerMaySend)
+{
+	CUnit* panzer = FindUnit("GER", "1. Panzer-Division");
+	CUnit* fleet = FindUnit("GER", "Flottenverband Nordsee");
+	CUnit* airborne = FindUnit("USA", "82nd Airborne Division");
+	CUnit* air = FindUnit("USA", "1st Transport Group");
+	ASSERT_TRUE(panzer && fleet && airborne && air);
+	const int host = GetCurrentGameState()->GetHostMachineId();
+	const int stranger = host + 7;
+	CEventScope scope(3);
+	scope._Country = Tag("GER");
+	std::vector<std::unique_ptr<CCommand>> germany;
+	germany.emplace_back(new CLoadArmyCommand(panzer, fleet));
+	germany.emplace_back(new CSetAIParamCommand(panzer, 15, 14));
+	germany.emplace_back(new CToggleReinforceCommand(panzer));
+	germany.emplace_back(new CReinforceCommand({panzer}));
+	germany.emplace_back(new CMakePrideCommand(FindSubUnit(*fleet, "Hochmeister")));
+	germany.emplace_back(new CExecuteDecisionCommand(scope, CString("four_year_plan")));
+	germany.emplace_back(new CSelectEventOptionCommand(*CEvent::Find(3001), scope, 0));
+	for (const std::unique_ptr<CCommand>& command : germany)
+	{
+		const std::string type = GetKeywordText(command->GetType()).GetStdString();
+		EXPECT_TRUE(command->IsValid()) << type << " made here";
+		command->SetSenderMachine(stranger);
+		EXPECT_FALSE(command->IsValid()) << type << " from a machine without the country";
+	}
+	// The computer's United States: the host may act for them, a stranger may not.
+	CLoadOnPlaneCommand jump(airborne, air);
+	jump.SetSenderMachine(host);
+	EXPECT_TRUE(jump.IsValid());
+	jump.SetSenderMachine(stranger);
+	EXPECT_FALSE(jump.IsValid());
+}
