@@ -9,6 +9,10 @@
 #include "commands/ordercommands.h"
 #include "commands/transportcommands.h"
 #include "commands/upgradecommands.h"
+#include "commands/productioncommands.h"
+#include "commands/deploycommands.h"
+#include "commands/convoycommands.h"
+#include "commands/researchcommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -332,4 +336,8 @@ void RegisterCommandPrototypes()
 	RegisterTransportCommandPrototypes();
 	RegisterOrderCommandPrototypes();
 	RegisterUpgradeCommandPrototypes();
+	RegisterProductionCommandPrototypes();
+	RegisterDeployCommandPrototypes();
+	RegisterConvoyCommandPrototypes();
+	RegisterResearchCommandPrototypes();
 }
