@@ -129,6 +129,8 @@ protected:
 		ASSERT_TRUE(s_pGame->StartNew());
 		s_SavePath = (s_pFolder->GetPath() / "start.sav").string();
 		s_pGame->Save(s_SavePath);
+		ASSERT_TRUE(s_pGame->Load(s_SavePath));
+		s_StartSave = Save();
 	}
 	static void TearDownTestSuite()
 	{
@@ -149,11 +151,14 @@ protected:
 	static CTempFolder* s_pFolder;
 	static SampleGame::CSampleGame* s_pGame;
 	static std::string s_SavePath;
+	// The start loaded and saved again: what a command that changes nothing leaves.
+	static std::string s_StartSave;
 };
 
 CTempFolder* CommandsFixture::s_pFolder = nullptr;
 SampleGame::CSampleGame* CommandsFixture::s_pGame = nullptr;
 std::string CommandsFixture::s_SavePath;
+std::string CommandsFixture::s_StartSave;
 
 using CommandsTable = CommandsFixture;
 
@@ -231,7 +236,10 @@ TEST_F(CommandsTable, EveryCommandRunsTheSameOnTwoEqualGames)
 		EXPECT_EQ(valid[0], valid[1]);
 		EXPECT_TRUE(saves[0] == saves[1]) << "the two games differ after the command";
 		if (EXECUTABLE_ON_THE_SAMPLE_GAME.count(path.stem().string()) != 0)
+		{
 			EXPECT_TRUE(valid[0]) << "refused on the sample game";
+			EXPECT_FALSE(saves[0] == s_StartSave) << "the command changed nothing";
+		}
 	}
 }
 
