@@ -3,17 +3,19 @@
 // the command stream.
 //
 //     execute_decision_command = {
+//         tickstamp = ... identity = ...
 //         decision = "rearmament"
 //         scope = { country = "GER" seed = 1234 }
-//         tickstamp = ... identity = ...
 //     }
 //
-// It is legal while the decision is found by name (political first, then diplomatic)
-// and, in its scope reseeded, potential and allowed; only the host or the machine that
-// plays the scope's country may send it. Executing it reseeds the scope, runs the
-// decision's effect, records a "decision" entry in the country's history and tells the
-// player ("DECISIONUS" for the local player's country, "DECISIONOTHER" else; the
-// "PROV..." forms when the scope has a province).
+// It is legal while the decision is found by name (political first, then diplomatic: the
+// same order finds the decision that runs), the scope's province is one of the map, and,
+// in its scope reseeded, the decision is potential and allowed; only the host or the
+// machine that plays the scope's country may send it. Executing it tells the player first
+// ("DECISIONUS" for the local player's country, "DECISIONOTHER" else; the "PROV..." forms
+// when the scope has a province), then reseeds the scope, runs the decision's effect,
+// recalculates the country and the province and records a "decision" entry in the
+// country's history.
 
 #include "core/string.h"
 #include "effects/eventscope.h"
