@@ -4,6 +4,8 @@
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "orders/order.h"
@@ -26,6 +28,16 @@ bool StandsOnLand(const CUnit& unit)
 void GiveNoneOrder(CUnit& unit)
 {
 	unit.SetOrder(CreateOrder(&unit, Keyword("none"), 0));
+}
+
+// A boarding army selected on this machine leaves the screen's selection (the carrier
+// takes its place once the screen keeps units in its selection).
+void LeaveSelection(CUnit& army)
+{
+	if (!army.IsSelected())
+		return;
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->GetIdler() != nullptr)
+		state->GetIdler()->ClearSelection();
 }
 }  // namespace
 
@@ -97,7 +109,7 @@ void CLoadArmyCommand::Execute()
 		return;
 	fleet->LoadUnit(army);
 	army->SetLocation(army->GetLocationProvince());
-	// The screen keeps no unit selection yet, so there is none to hand to the fleet.
+	LeaveSelection(*army);
 	GiveNoneOrder(*army);
 }
 
@@ -178,6 +190,7 @@ void CLoadOnPlaneCommand::Execute()
 	{
 		air->LoadUnit(army);
 		army->SetLocation(army->GetLocationProvince());
+		LeaveSelection(*army);
 	}
 	// Even an army that could not board stops what it was doing.
 	GiveNoneOrder(*army);

@@ -19,6 +19,7 @@
 #include "economy/construction.h"
 #include "effects/decision.h"
 #include "events/event.h"
+#include "gui/kyvidler.h"
 #include "defs/directorysettings.h"
 #include "map/provincebuilding.h"
 #include "map/provincetemplate.h"
@@ -144,10 +145,21 @@ TEST_F(OrderCommands, ArmiesBoardAFleetUpToItsCapacityAndGoAshoreOnlyOnLand)
 	ASSERT_EQ(first->GetWholeTransportWeight() + second->GetWholeTransportWeight(), fleet->GetWholeTransportCapability())
 		<< "two divisions fill the transport exactly";
 
+	// The screen's selection: an army selected on this machine leaves it when it boards.
+	struct CSelectionIdler : CKyvIdler
+	{
+		void ClearSelection() override { ++m_Cleared; }
+		int m_Cleared = 0;
+	} idler;
+	GetCurrentGameState()->SetIdler(&idler);
+	first->SetSelected(true);
 	EXPECT_TRUE(Received(CLoadArmyCommand(first, fleet)));
+	first->SetSelected(false);
 	EXPECT_EQ(first->GetCarryingNavy(), fleet);
 	EXPECT_TRUE(first->GetOrder() == nullptr || !first->GetOrder()->IsRealOrder()) << "boarding ends any order";
 	EXPECT_TRUE(Received(CLoadArmyCommand(second, fleet))) << "exactly up to the capacity";
+	GetCurrentGameState()->SetIdler(nullptr);
+	EXPECT_EQ(idler.m_Cleared, 1) << "only the selected army's boarding clears the selection";
 	EXPECT_FALSE(Received(CLoadArmyCommand(panzer, fleet))) << "no room left";
 	EXPECT_EQ(fleet->AsNavy()->GetTransportedUnits().GetSize(), 2);
 	// A fleet is no army, and a fleet cannot carry another fleet.
