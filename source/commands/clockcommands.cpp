@@ -9,6 +9,9 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/ordercommands.h"
+#include "commands/transportcommands.h"
+#include "commands/upgradecommands.h"
 #include "commands/productioncommands.h"
 #include "commands/deploycommands.h"
 #include "commands/convoycommands.h"
@@ -191,6 +194,9 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterTransportCommandPrototypes();
+	RegisterOrderCommandPrototypes();
+	RegisterUpgradeCommandPrototypes();
 	RegisterProductionCommandPrototypes();
 	RegisterDeployCommandPrototypes();
 	RegisterConvoyCommandPrototypes();

@@ -301,7 +301,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 					return true;
 			return false;
 		},
-		10.0);
+		NETWORK_WAIT_SECONDS);
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
