@@ -6,6 +6,10 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/espionagecommands.h"
+#include "commands/governmentcommands.h"
+#include "commands/policycommands.h"
+#include "commands/vassalcommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -326,4 +330,8 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterEspionageCommandPrototypes();
+	RegisterPolicyCommandPrototypes();
+	RegisterVassalCommandPrototypes();
+	RegisterGovernmentCommandPrototypes();
 }
