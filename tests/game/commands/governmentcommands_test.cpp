@@ -526,6 +526,40 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 	state->SetPlayerTag(Tag("GER"));
 }
 
+// After a law change every sub-unit above its maximum is cut to it, the men going back to
+// the manpower at full value, and organisation above its maximum is cut too; the others
+// stay as they are. The United States keep the reserve cut of the test before.
+TEST_F(GovernmentCommands, ALawCutsSubUnitsAboveTheirMaximumsAndRefundsTheMen)
+{
+	CCountry& usa = Country("USA");
+	ASSERT_FALSE(usa.IsMobilized());
+	CSubUnit* reserve = nullptr;
+	CSubUnit* regular = nullptr;
+	for (CUnit* unit : usa.GetUnits())
+		for (CSubUnit* subUnit : *unit)
+			if (subUnit->IsRegiment())
+				(reserve == nullptr ? reserve : regular) = subUnit;
+	ASSERT_NE(regular, nullptr);
+	// A full brigade turned reserve in peace time stands above its reserve strength.
+	const CFixedPoint full = reserve->GetDefinition().GetMaxStrength();
+	reserve->SetStrength(full);
+	reserve->SetReserve(true);
+	ASSERT_EQ(reserve->GetMaxStrength(), CFixedPoint::FromRaw(full.GetRaw() / 2));
+	regular->SetStrength(regular->GetMaxStrength());
+	const CFixedPoint regularStrength = regular->GetStrength();
+	regular->SetOrganisation(regular->GetMaxOrganisation() + CFixedPoint(5));
+
+	CLaw* law = CLawDataBase::GetInstance().FindLaw(CString("war_economy"));
+	const CFixedPoint before = usa.GetManpower();
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(Tag("USA"), law, law->GetGroup()))));
+	EXPECT_EQ(reserve->GetStrength(), CFixedPoint::FromRaw(full.GetRaw() / 2));
+	const int64_t refund = int64_t{reserve->GetDefinition().GetBuildCostManpower().GetRaw()} * 500 / 1000;
+	EXPECT_EQ(usa.GetManpower().GetRaw() - before.GetRaw(), refund);
+	EXPECT_EQ(regular->GetStrength(), regularStrength);
+	EXPECT_EQ(regular->GetOrganisation(), regular->GetMaxOrganisation());
+	reserve->SetReserve(false);
+}
+
 // An unknown policy key keeps the null policy, and the command still executes.
 TEST_F(GovernmentCommands, AnOccupationPolicyGoesToTheStatusTowardTheOccupiedCountry)
 {
