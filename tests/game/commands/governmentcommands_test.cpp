@@ -21,6 +21,9 @@
 #include "gamestate/gamestart.h"
 #include "history/countryhistory.h"
 #include "map/province.h"
+#include "net/enetclient.h"
+#include "net/enethost.h"
+#include "net/session.h"
 #include "politics/government.h"
 #include "politics/laws.h"
 #include "politics/ministers.h"
@@ -34,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -578,4 +582,70 @@ TEST_F(GovernmentCommands, AnOccupationPolicyGoesToTheStatusTowardTheOccupiedCou
 	EXPECT_EQ(command->GetPolicy(), &CNullOccupationPolicy::GetInstance());
 	ASSERT_TRUE(Executed(*read[0]));
 	EXPECT_EQ(status->GetOccupationPolicy(), &CNullOccupationPolicy::GetInstance());
+}
+
+namespace
+{
+std::unique_ptr<CSession> MakeLoopbackSession(const char* name, int mode, uint16_t port)
+{
+	CSessionParameters parameters;
+	parameters.m_SessionName = name;
+	parameters.m_AddressText = "127.0.0.1";
+	parameters.m_Mode = mode;
+	parameters.m_Port = port;
+	parameters.m_Version = CVersion("test");
+	return std::make_unique<CSession>(parameters);
+}
+
+bool PumpUntil(const std::vector<CSession*>& sessions, const std::function<bool()>& done)
+{
+	for (int round = 0; round < 20000; ++round)
+	{
+		if (done())
+			return true;
+		for (CSession* session : sessions)
+			session->Update();
+	}
+	return done();
+}
+}  // namespace
+
+// A host and a client over loopback ENet: the client's machine may steer only the country
+// its player plays, the host also the computer's countries; a refused command changes
+// nothing on either machine.
+TEST_F(GovernmentCommands, ThroughAHostAndAClientOnlyTheSendersOwnCountryChanges)
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	std::unique_ptr<CSession> host = MakeLoopbackSession("Host", 1, 0);
+	auto* hostTransport = static_cast<CHostTransport*>(host->GetTransport());
+	hostTransport->SetServiceTimeout(0);
+	ASSERT_TRUE(hostTransport->IsBound());
+	ASSERT_TRUE(host->Connect(0));
+	std::unique_ptr<CSession> client = MakeLoopbackSession("Client", 0, host->GetPort());
+	auto* clientTransport = static_cast<CClientTransport*>(client->GetTransport());
+	clientTransport->SetServiceTimeout(0);
+	clientTransport->BeginConnect();
+	const std::vector<CSession*> both = {host.get(), client.get()};
+	ASSERT_TRUE(PumpUntil(both, [&] { return client->GetState() == CSession::STATE_GAME_STATE_RECEIVED; }));
+	client->Synchronise();
+	ASSERT_EQ(client->GetMachineId(), 2);
+	CHuman guest(CString("guest"), 2);
+	guest.SetTag(Tag("ENG"));
+	state->AddPlayer(guest);
+
+	CSpyPresence& english = *Country("ENG").GetSpyPresence(Tag("FRA").GetIndex());
+	CSpyPresence& italian = *Country("ITA").GetSpyPresence(Tag("FRA").GetIndex());
+	english.SetPriority(0);
+	italian.SetPriority(0);
+	CCapturedLog log;
+	// The client for the computer's Italy: refused, logged once in this process.
+	client->PostCommand(new CChangeSpyPriority(Tag("ITA"), Tag("FRA"), 3));
+	ASSERT_TRUE(PumpUntil(both, [&] { return log.Count(LOG_ERROR, "spy_priority refused: machine 2 does not play ITA") == 1; }));
+	EXPECT_EQ(italian.GetPriority(), 0);
+	// The client for its own England, the host for Italy: both run.
+	client->PostCommand(new CChangeSpyPriority(Tag("ENG"), Tag("FRA"), 2));
+	host->PostCommand(new CChangeSpyPriority(Tag("ITA"), Tag("FRA"), 1));
+	ASSERT_TRUE(PumpUntil(both, [&] { return english.GetPriority() == 2 && italian.GetPriority() == 1; }));
+	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine"), 1);
+	state->RemovePlayer(guest);
 }
