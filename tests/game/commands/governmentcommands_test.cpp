@@ -17,6 +17,7 @@
 #include "defs/modifierdatabase.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/construction.h"
 #include "economy/goodspool.h"
 #include "gamestate/gamestart.h"
 #include "history/countryhistory.h"
@@ -528,6 +529,40 @@ TEST_F(GovernmentCommands, DemobilisingRefundsTheReservesManpowerScaledByTheFact
 		for (CSubUnit* subUnit : *unit)
 			subUnit->SetReserve(false);
 	state->SetPlayerTag(Tag("GER"));
+}
+
+// A law change costs the queue again, except an order of one brigade with experience
+// (a unit's veterans sent back): that one keeps its cost.
+TEST_F(GovernmentCommands, ALawChangeCostsTheQueueAgainButNotASingleVeteranBrigade)
+{
+	CCountry& italy = Country("ITA");
+	const CSubUnitDefinition* infantry = GetSubUnitDataBase().Find(CString("infantry_brigade"));
+	ASSERT_NE(infantry, nullptr);
+	CBrigadeConstructionDefinition veteran(Tag("ITA"));
+	veteran.SetType(*infantry);
+	veteran.SetExperience(CFixedPoint(10));
+	CBrigadeConstructionDefinition recruit(Tag("ITA"));
+	recruit.SetType(*infantry);
+	auto* single = new CMilitaryConstruction();
+	auto* pair = new CMilitaryConstruction();
+	italy.AddConstruction(single);
+	italy.AddConstruction(pair);
+	single->AddBrigade(veteran);
+	pair->AddBrigade(veteran);
+	pair->AddBrigade(recruit);
+	const CFixedPoint marked = CFixedPoint::FromRaw(123456);
+	for (CMilitaryConstruction* order : {single, pair})
+		order->SetCost(marked);
+
+	CLaw* law = CLawDataBase::GetInstance().FindLaw(CString("war_economy"));
+	ASSERT_TRUE(Executed(*ThroughTheStream(CChangeLawCommand(Tag("ITA"), law, law->GetGroup()))));
+	EXPECT_EQ(single->GetCost(), marked);
+	EXPECT_NE(pair->GetCost(), marked);
+	for (CMilitaryConstruction* order : {single, pair})
+	{
+		italy.RemoveConstruction(order);
+		delete order;
+	}
 }
 
 // After a law change every sub-unit above its maximum is cut to it, the men going back to
