@@ -10,6 +10,10 @@
 #include "commands/governmentcommands.h"
 #include "commands/policycommands.h"
 #include "commands/vassalcommands.h"
+#include "commands/productioncommands.h"
+#include "commands/deploycommands.h"
+#include "commands/convoycommands.h"
+#include "commands/researchcommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -334,4 +338,8 @@ void RegisterCommandPrototypes()
 	RegisterPolicyCommandPrototypes();
 	RegisterVassalCommandPrototypes();
 	RegisterGovernmentCommandPrototypes();
+	RegisterProductionCommandPrototypes();
+	RegisterDeployCommandPrototypes();
+	RegisterConvoyCommandPrototypes();
+	RegisterResearchCommandPrototypes();
 }
