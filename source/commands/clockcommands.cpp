@@ -12,6 +12,10 @@
 #include "commands/ordercommands.h"
 #include "commands/transportcommands.h"
 #include "commands/upgradecommands.h"
+#include "commands/espionagecommands.h"
+#include "commands/governmentcommands.h"
+#include "commands/policycommands.h"
+#include "commands/vassalcommands.h"
 #include "commands/productioncommands.h"
 #include "commands/deploycommands.h"
 #include "commands/convoycommands.h"
@@ -197,6 +201,10 @@ void RegisterCommandPrototypes()
 	RegisterTransportCommandPrototypes();
 	RegisterOrderCommandPrototypes();
 	RegisterUpgradeCommandPrototypes();
+	RegisterEspionageCommandPrototypes();
+	RegisterPolicyCommandPrototypes();
+	RegisterVassalCommandPrototypes();
+	RegisterGovernmentCommandPrototypes();
 	RegisterProductionCommandPrototypes();
 	RegisterDeployCommandPrototypes();
 	RegisterConvoyCommandPrototypes();

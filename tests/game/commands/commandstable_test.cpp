@@ -168,7 +168,9 @@ const std::set<std::string> EXECUTABLE_ON_THE_SAMPLE_GAME = {
     "constructbuilding",  "buildunit",          "construct_single_unit", "construct_convoy",
     "create_unit",        "create_convoy",      "auto_supply_convoy",    "auto_resource_convoy",
     "auto_maintain_convoy", "change_investment", "change_leadership",    "start_research",
-    "stop_research",      "change_tech_priority"};
+    "stop_research",      "change_tech_priority",
+    "spy_priority",       "spy_mission",        "changefog",             "change_minister",
+    "change_law",         "mobilize",           "change_occupation_policy"};
 
 TEST_F(CommandsTable, EveryWrittenFormReadsBackToTheSameBytes)
 {
