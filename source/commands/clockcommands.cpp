@@ -1,5 +1,6 @@
 #include "commands/clockcommands.h"
 #include "commands/unitcommands.h"
+#include "commands/flagcommands.h"
 
 #include "commands/conquercommand.h"
 #include "commands/eventcommands.h"
@@ -326,4 +327,5 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterFlagCommandPrototypes();
 }

@@ -5,6 +5,7 @@
 // that saved it.
 
 #include "../../common/memorysource.h"
+#include "commands/flagcommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
