@@ -1,6 +1,8 @@
 #include "commands/clockcommands.h"
 #include "commands/unitcommands.h"
 #include "commands/flagcommands.h"
+#include "commands/rebelcommands.h"
+#include "commands/theatrecommands.h"
 
 #include "commands/conquercommand.h"
 #include "commands/eventcommands.h"
@@ -328,4 +330,6 @@ void RegisterCommandPrototypes()
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
 	RegisterFlagCommandPrototypes();
+	RegisterTheatreCommandPrototypes();
+	RegisterRebelCommandPrototypes();
 }

@@ -7,24 +7,14 @@
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
+#include "history/countryhistory.h"
 #include "map/province.h"
-
-#include <cstdlib>
 
 namespace
 {
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-int ReadNumber(CReader& reader)
-{
-	CString text;
-	if (!reader.ReadString(text))
-		return 0;
-	const long value = std::strtol(text.GetStdString().c_str(), nullptr, 10);
-	return value >= -1 && value < 0x7FFFFFFF ? static_cast<int>(value) : 0;
 }
 
 CProvince* FindGameProvince(int id)
@@ -34,26 +24,228 @@ CProvince* FindGameProvince(int id)
 		return nullptr;
 	return state->GetProvince(id);
 }
-}  // namespace
 
-// Allied objectives -----------------------------------------------------------------------------
-
-namespace
+// The game's country of the tag; null for the empty tag or a country the game lacks.
+CCountry* FindGameCountry(const CCountryTag& tag)
 {
-// The index of the country of the game with that tag; 0 for none.
-int FindCountryIndex(const CString& tag)
-{
-	if (tag.GetLength() != 3)
-		return 0;
-	const CCountryTag found = CCountryDataBase::GetInstance().FindTag(tag);
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (found.IsNull() || state == nullptr || found.GetIndex() < 1 ||
-	    found.GetIndex() >= static_cast<int>(state->GetCountries().size()) ||
-	    state->GetCountries()[static_cast<size_t>(found.GetIndex())] == nullptr)
-		return 0;
-	return found.GetIndex();
+	if (state == nullptr || tag.IsNull() || tag.GetIndex() < 1 ||
+	    tag.GetIndex() >= static_cast<int>(state->GetCountries().size()))
+		return nullptr;
+	return state->GetCountries()[static_cast<size_t>(tag.GetIndex())];
+}
+
+// The tag of the game's country with that database index; the empty tag when the game
+// has no country there.
+CCountryTag TagOfGameCountry(int index)
+{
+	const CCountryTag tag = CCountryDataBase::GetInstance().GetTag(index);
+	return FindGameCountry(tag) != nullptr ? tag : CCountryTag();
+}
+
+CKyvDate Today()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 }  // namespace
+
+// Commands naming a country by its tag ---------------------------------------------------------
+
+void CCountryTagCommand::WriteCountry(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("country"), CString(m_Country.GetTag()));
+}
+
+bool CCountryTagCommand::ReadCountry(CReader& reader, int key)
+{
+	if (!reader.IsKey(key, "country"))
+		return false;
+	CString text;
+	m_Country = reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
+	return true;
+}
+
+bool CCountryTagCommand::IsCountryValid() const
+{
+	return !m_Country.IsNull() && IsSentFor(*this, m_Country);
+}
+
+// Flags ------------------------------------------------------------------------------------------
+
+CSetFlagCommand::CSetFlagCommand() : CCountryTagCommand(GetTypeId(), CCountryTag())
+{
+}
+
+CSetFlagCommand::CSetFlagCommand(const CCountryTag& country, const CString& flag, bool set)
+	: CCountryTagCommand(GetTypeId(), country), m_Flag(flag), m_Set(set)
+{
+}
+
+int CSetFlagCommand::GetTypeId()
+{
+	return Keyword("set_country_flag");
+}
+
+void CSetFlagCommand::Write(CWriter& writer) const
+{
+	WriteCountry(writer);
+	writer.WriteString(Keyword("flagType"), m_Flag);
+	writer.WriteBool(Keyword("value"), m_Set);
+}
+
+void CSetFlagCommand::ReadToken(CReader& reader, int key)
+{
+	if (ReadCountry(reader, key))
+		return;
+	if (reader.IsKey(key, "flagType"))
+		reader.ReadString(m_Flag);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadBool(m_Set);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CSetFlagCommand::IsValid() const
+{
+	return IsCountryValid();
+}
+
+void CSetFlagCommand::Execute()
+{
+	CCountry* country = FindGameCountry(m_Country);
+	if (country == nullptr)
+		return;
+	// The flag itself changes, so that what a script or a player asks for takes effect;
+	// the dated entry keeps the record of it in the country's own history.
+	if (m_Set)
+		country->GetFlags().SetFlag(m_Flag);
+	else
+		country->GetFlags().ClearFlag(m_Flag);
+	CFlagHistoryEntry* entry = m_Set ? static_cast<CFlagHistoryEntry*>(new CAddCountryFlagChange(country))
+	                                 : static_cast<CFlagHistoryEntry*>(new CRemoveCountryFlagChange(country));
+	entry->SetFlag(m_Flag);
+	country->GetHistory().Record(entry, Today());
+}
+
+CCommand* CSetFlagCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetFlagCommand(*this);
+}
+
+// Variables --------------------------------------------------------------------------------------
+
+CSetVariableCommand::CSetVariableCommand() : CCountryTagCommand(GetTypeId(), CCountryTag())
+{
+}
+
+CSetVariableCommand::CSetVariableCommand(const CCountryTag& country, const CString& variable, const CFixedPoint& value)
+	: CCountryTagCommand(GetTypeId(), country), m_Variable(variable), m_Value(value)
+{
+}
+
+int CSetVariableCommand::GetTypeId()
+{
+	return Keyword("set_variable");
+}
+
+void CSetVariableCommand::Write(CWriter& writer) const
+{
+	WriteCountry(writer);
+	writer.WriteString(Keyword("flagType"), m_Variable);
+	writer.WriteFixedPoint(Keyword("value"), m_Value);
+}
+
+void CSetVariableCommand::ReadToken(CReader& reader, int key)
+{
+	if (ReadCountry(reader, key))
+		return;
+	if (reader.IsKey(key, "flagType"))
+		reader.ReadString(m_Variable);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadFixedPoint(m_Value);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CSetVariableCommand::IsValid() const
+{
+	return IsCountryValid();
+}
+
+void CSetVariableCommand::Execute()
+{
+	if (CCountry* country = FindGameCountry(m_Country))
+		country->GetVariables().SetVariable(m_Variable, m_Value);
+}
+
+CCommand* CSetVariableCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetVariableCommand(*this);
+}
+
+// Province names ---------------------------------------------------------------------------------
+
+CChangeProvinceNameCommand::CChangeProvinceNameCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+CChangeProvinceNameCommand::CChangeProvinceNameCommand(const CString& name, int province)
+	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_Location(province)
+{
+}
+
+int CChangeProvinceNameCommand::GetTypeId()
+{
+	return Keyword("change_province_name");
+}
+
+void CChangeProvinceNameCommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteInt(Keyword("location"), m_Location);
+}
+
+void CChangeProvinceNameCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "location"))
+		reader.ReadInt(m_Location);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+CCountryTag CChangeProvinceNameCommand::GetActingCountry() const
+{
+	const CProvince* province = FindGameProvince(m_Location);
+	return province != nullptr ? province->GetOwner() : CCountryTag();
+}
+
+bool CChangeProvinceNameCommand::IsValid() const
+{
+	return IsSentFor(*this, GetActingCountry());
+}
+
+void CChangeProvinceNameCommand::Execute()
+{
+	// The map label and the objects of the province follow the name once the map draws
+	// them from the province.
+	if (CProvince* province = FindGameProvince(m_Location))
+		province->SetName(m_Name);
+}
+
+CCommand* CChangeProvinceNameCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CChangeProvinceNameCommand(*this);
+}
+
+// Allied objectives -----------------------------------------------------------------------------
 
 CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand() : CCommand(GetTypeId(), false, 0, 0)
 {
@@ -61,8 +253,8 @@ CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand() : CCommand(GetTypeId(),
 
 CSetAlliedObjectiveCommand::CSetAlliedObjectiveCommand(const CCountryTag& country, const CCountryTag& requester,
                                                        int province, bool active)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country.GetTag()), m_Requester(requester.GetTag()),
-	  m_Province(province), m_Active(active)
+	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Requester(requester), m_Province(province),
+	  m_Active(active)
 {
 }
 
@@ -73,21 +265,22 @@ int CSetAlliedObjectiveCommand::GetTypeId()
 
 void CSetAlliedObjectiveCommand::Write(CWriter& writer) const
 {
-	writer.WriteString(Keyword("country"), m_Country);
-	writer.WriteString(Keyword("requester"), m_Requester);
+	CCommand::Write(writer);
+	writer.WriteInt(Keyword("country"), m_Country.GetIndex());
+	writer.WriteInt(Keyword("requester"), m_Requester.GetIndex());
 	writer.WriteInt(Keyword("province"), m_Province);
 	writer.WriteBool(Keyword("active"), m_Active);
-	CCommand::Write(writer);
 }
 
 void CSetAlliedObjectiveCommand::ReadToken(CReader& reader, int key)
 {
+	int index = 0;
 	if (reader.IsKey(key, "country"))
-		reader.ReadString(m_Country);
+		m_Country = reader.ReadInt(index) ? TagOfGameCountry(index) : CCountryTag();
 	else if (reader.IsKey(key, "requester"))
-		reader.ReadString(m_Requester);
+		m_Requester = reader.ReadInt(index) ? TagOfGameCountry(index) : CCountryTag();
 	else if (reader.IsKey(key, "province"))
-		m_Province = ReadNumber(reader);
+		reader.ReadInt(m_Province);
 	else if (reader.IsKey(key, "active"))
 		reader.ReadBool(m_Active);
 	else
@@ -96,26 +289,24 @@ void CSetAlliedObjectiveCommand::ReadToken(CReader& reader, int key)
 
 bool CSetAlliedObjectiveCommand::IsValid() const
 {
-	const int country = FindCountryIndex(m_Country);
-	const int requester = FindCountryIndex(m_Requester);
-	if (country == 0 || requester == 0 || FindGameProvince(m_Province) == nullptr)
+	if (FindGameCountry(m_Country) == nullptr || FindGameCountry(m_Requester) == nullptr ||
+	    FindGameProvince(m_Province) == nullptr)
 		return false;
-	return IsSentFor(*this, CCountryDataBase::GetInstance().FindTag(m_Requester));
+	return IsSentFor(*this, m_Requester);
 }
 
 void CSetAlliedObjectiveCommand::Execute()
 {
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int country = FindCountryIndex(m_Country);
-	const int requester = FindCountryIndex(m_Requester);
-	// The same checks as IsValid, again at the point of execution: the command may have
-	// come from a peer, and the tables take no index that names nothing.
-	if (state == nullptr || country == 0 || requester == 0 || FindGameProvince(m_Province) == nullptr)
+	// The same checks as IsValid, again at the point of execution: the tables take no
+	// index that names nothing.
+	if (state == nullptr || FindGameCountry(m_Country) == nullptr || FindGameCountry(m_Requester) == nullptr ||
+	    FindGameProvince(m_Province) == nullptr)
 		return;
 	if (m_Active)
-		state->AddAlliedObjective(m_Province, country, requester);
+		state->AddAlliedObjective(m_Province, m_Country.GetIndex(), m_Requester.GetIndex());
 	else
-		state->RemoveAlliedObjective(m_Province, country, requester);
+		state->RemoveAlliedObjective(m_Province, m_Country.GetIndex(), m_Requester.GetIndex());
 }
 
 CCommand* CSetAlliedObjectiveCommand::Clone(const CString& issuer) const
@@ -126,7 +317,11 @@ CCommand* CSetAlliedObjectiveCommand::Clone(const CString& issuer) const
 
 void RegisterFlagCommandPrototypes()
 {
-	for (const char* text : {"set_allied_objective", "country", "requester", "province", "active"})
+	for (const char* text : {"set_country_flag", "set_variable", "change_province_name", "set_allied_objective",
+	                         "country", "flagType", "value", "name", "location", "requester", "province", "active"})
 		Keyword(text);
+	RegisterCommandPrototype(new CSetFlagCommand());
+	RegisterCommandPrototype(new CSetVariableCommand());
+	RegisterCommandPrototype(new CChangeProvinceNameCommand());
 	RegisterCommandPrototype(new CSetAlliedObjectiveCommand());
 }
