@@ -12,6 +12,9 @@
 #include "country/country.h"
 #include "history/countryhistory.h"
 #include "log/logsinks.h"
+#include "net/enetclient.h"
+#include "net/enethost.h"
+#include "net/session.h"
 #include "map/areaborder.h"
 #include "politics/faction.h"
 #include "politics/ideology.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -569,4 +573,54 @@ TEST_F(RebelAcceptance, TheFixtureFormsReadBackAndTheBadOnesAreRefused)
 		for (const std::unique_ptr<CCommand>& refused : bad)
 			EXPECT_FALSE(refused->IsValid()) << TextOf(*refused);
 	}
+}
+
+// Through a real host and client on loopback: the client's machine plays Italy. Its flag
+// command for Germany is refused by both sessions; the one for Italy runs on both (each
+// session executes once in this one process).
+TEST_F(FlagCommands, OverLoopbackAClientActsOnlyForItsOwnCountry)
+{
+	auto session = [](const char* name, int mode, uint16_t port) {
+		CSessionParameters parameters;
+		parameters.m_SessionName = name;
+		parameters.m_AddressText = "127.0.0.1";
+		parameters.m_Mode = mode;
+		parameters.m_Port = port;
+		parameters.m_Version = CVersion("test");
+		return std::make_unique<CSession>(parameters);
+	};
+	SetCommandSenderResolver(&ResolveStampedSender);
+	std::unique_ptr<CSession> host = session("Host", 1, 0);
+	auto* hostTransport = static_cast<CHostTransport*>(host->GetTransport());
+	hostTransport->SetServiceTimeout(0);
+	ASSERT_TRUE(hostTransport->IsBound());
+	ASSERT_TRUE(host->Connect(0));
+	std::unique_ptr<CSession> client = session("Client", 0, host->GetPort());
+	auto* clientTransport = static_cast<CClientTransport*>(client->GetTransport());
+	clientTransport->SetServiceTimeout(0);
+	clientTransport->BeginConnect();
+	auto pump = [&](const std::function<bool()>& done) {
+		for (int round = 0; round < 20000 && !done(); ++round)
+		{
+			host->Update();
+			client->Update();
+		}
+		return done();
+	};
+	ASSERT_TRUE(pump([&] { return client->GetState() == CSession::STATE_GAME_STATE_RECEIVED; }));
+	client->Synchronise();
+	const int machine = client->GetMachineId();
+	AddPlayer("ITA", machine);
+
+	const int germanEntries = Country("GER").GetHistory().GetCount();
+	client->PostCommand(new CSetFlagCommand(Tag("GER"), CString("stolen"), true));
+	const std::string refusal = "set_country_flag refused: machine " + std::to_string(machine) + " does not play GER";
+	ASSERT_TRUE(pump([&] { return m_Log.GetAllText().GetStdString().find(refusal) != std::string::npos; }));
+	client->PostCommand(new CSetFlagCommand(Tag("ITA"), CString("own"), true));
+	ASSERT_TRUE(pump([&] { return Country("ITA").GetFlags().IsFlagSet(CString("own")); }));
+	EXPECT_FALSE(Country("GER").GetFlags().IsFlagSet(CString("stolen")));
+	EXPECT_EQ(Country("GER").GetHistory().GetCount(), germanEntries);
+	client.reset();
+	host.reset();
+	SetCommandSenderResolver(nullptr);
 }
