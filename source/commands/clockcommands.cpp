@@ -9,6 +9,10 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/productioncommands.h"
+#include "commands/deploycommands.h"
+#include "commands/convoycommands.h"
+#include "commands/researchcommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -332,4 +336,8 @@ void RegisterCommandPrototypes()
 	RegisterFlagCommandPrototypes();
 	RegisterTheatreCommandPrototypes();
 	RegisterRebelCommandPrototypes();
+	RegisterProductionCommandPrototypes();
+	RegisterDeployCommandPrototypes();
+	RegisterConvoyCommandPrototypes();
+	RegisterResearchCommandPrototypes();
 }
