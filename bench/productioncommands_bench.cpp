@@ -8,6 +8,7 @@
 #include "commands/productioncommands.h"
 #include "commands/researchcommands.h"
 #include "country/country.h"
+#include "economy/construction.h"
 #include "files/blob.h"
 #include "map/building.h"
 #include "map/province.h"
@@ -44,8 +45,10 @@ bool FindBuildingOrder(CCountryTag& tag, const CBuilding*& building, int& provin
 	return false;
 }
 
-// Binary write, clone, read, IsValid and Execute, once per iteration.
-void RoundTrip(benchmark::State& state, const CCommand& command)
+// Binary write, clone, read, IsValid and Execute, once per iteration; the reset, untimed,
+// puts the world back as it was before the next one.
+template <class TReset>
+void RoundTrip(benchmark::State& state, const CCommand& command, TReset reset)
 {
 	CBlob bytes;
 	int executed = 0;
@@ -61,42 +64,62 @@ void RoundTrip(benchmark::State& state, const CCommand& command)
 			++executed;
 		}
 		benchmark::DoNotOptimize(clone.get());
+		state.PauseTiming();
+		reset();
+		state.ResumeTiming();
 	}
 	if (executed != static_cast<int>(state.iterations()))
 		state.SkipWithError("the command was refused");
 }
 
+// The generated world started, with the country and building of the order; false (the
+// benchmark skipped) when there is none.
+struct SOrder
+{
+	std::unique_ptr<CLoadedGame> m_pGame;
+	CCountryTag m_Tag;
+	const CBuilding* m_pBuilding = nullptr;
+	int m_Province = 0;
+
+	bool Start(benchmark::State& state)
+	{
+		m_pGame = StartGeneratedGame(state);
+		if (!m_pGame)
+			return false;
+		if (FindBuildingOrder(m_Tag, m_pBuilding, m_Province))
+			return true;
+		state.SkipWithError("no country may build in its capital");
+		return false;
+	}
+};
+
 void BM_BuildingOrderRoundTrip(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
-	if (!game)
+	SOrder order;
+	if (!order.Start(state))
 		return;
-	CCountryTag tag;
-	const CBuilding* building = nullptr;
-	int province = 0;
-	if (!FindBuildingOrder(tag, building, province))
-	{
-		state.SkipWithError("no country may build in its capital");
-		return;
-	}
-	RoundTrip(state, CConstructBuildingCommand(tag, building, province, 1));
+	// The queued item goes again, so that every order is the first of its building there.
+	CCountry& country = *order.m_Tag.GetCountry();
+	const int queued = country.GetConstructions().GetSize();
+	auto reset = [&] {
+		while (country.GetConstructions().GetSize() > queued)
+		{
+			CConstruction* item = country.GetConstructions().GetTail()->GetData();
+			country.RemoveConstruction(item);
+			delete item;
+		}
+	};
+	RoundTrip(state, CConstructBuildingCommand(order.m_Tag, order.m_pBuilding, order.m_Province, 1), reset);
 }
 
 void BM_SliderChangeRoundTrip(benchmark::State& state)
 {
-	std::unique_ptr<CLoadedGame> game = StartGeneratedGame(state);
-	if (!game)
-		return;
-	CCountryTag tag;
-	const CBuilding* building = nullptr;
-	int province = 0;
-	if (!FindBuildingOrder(tag, building, province))
-	{
-		state.SkipWithError("no country found");
-		return;
-	}
-	RoundTrip(state, CChangeInvestmentCommand(tag, {CFixedPoint64(3), CFixedPoint64(5), CFixedPoint64(1),
-	                                               CFixedPoint64(1), CFixedPoint64(0)}));
+	SOrder order;
+	if (order.Start(state))
+		RoundTrip(state,
+		          CChangeInvestmentCommand(order.m_Tag, {CFixedPoint64(3), CFixedPoint64(5), CFixedPoint64(1),
+		                                                 CFixedPoint64(1), CFixedPoint64(0)}),
+		          [] {});
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 // through the country database (an unknown text gives the empty tag). The country is
 // what the sender check tests (GetActingCountry).
 
+#include "core/list.h"
 #include "country/countrytag.h"
 #include "net/command.h"
 
@@ -36,3 +37,30 @@ protected:
 
 // Whether a province id names a province of the running game (0, "no province", does).
 bool IsProvinceIdInRange(int province);
+
+// Moves the list's entry of a value as the reorder buttons do: direction below -1 to the
+// head, -1 before its predecessor, 1 after its successor, above 1 to the tail, 0 not at
+// all. The first entry moved up and the last moved down stay where they are.
+template <class T>
+void MoveListEntry(CList<T>& list, const T& value, int direction)
+{
+	typename CList<T>::CNode* node = list.Find(value);
+	if (node == nullptr || direction == 0)
+		return;
+	if (direction == -1 || direction == 1)
+	{
+		typename CList<T>::CNode* neighbour = direction < 0 ? node->GetPrev() : node->GetNext();
+		if (neighbour == nullptr)
+			return;
+		// The node to insert after: the predecessor's predecessor, or the successor.
+		typename CList<T>::CNode* after = direction < 0 ? neighbour->GetPrev() : neighbour;
+		list.RemoveNode(node);
+		list.InsertAfter(after, value);
+		return;
+	}
+	list.RemoveNode(node);
+	if (direction < 0)
+		list.AddHead(value);
+	else
+		list.AddTail(value);
+}

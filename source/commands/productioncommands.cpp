@@ -63,8 +63,8 @@ CFixedPoint TimesAmount(int amount, const CFixedPoint& perUnit)
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX)));
 }
 
-// The manpower one unit of the brigade's kind costs the country, and the brigade's
-// evaluated definition with its level sum.
+// The manpower one unit of the brigade costs the country: the brigade's type with its
+// model levels, evaluated for the country.
 CFixedPoint BrigadeManpower(const CCountry& country, const CBrigadeConstructionDefinition& brigade, bool reserve)
 {
 	std::unique_ptr<CSubUnit> scratch = CSubUnit::CreateFor(brigade.GetType());
@@ -233,23 +233,87 @@ void CBrigadeList::Write(CWriter& writer) const
 		writer.WriteNamedObject(brigade->GetType().GetKey(), *brigade);
 }
 
+// Unit orders ---------------------------------------------------------------------------------
+
+CUnitOrderCommand::CUnitOrderCommand(int typeId, const CCountryTag& country, int province, int amount,
+                                     const CID& target)
+	: CCountryCommand(typeId, country),
+	  m_Province(province),
+	  m_ConstructionId(MakeNewId()),
+	  m_UnitId(MakeNewIdRange(2 * std::max(amount, 0))),
+	  m_Amount(amount),
+	  m_Target(target)
+{
+}
+
+void CUnitOrderCommand::WriteOrder(CWriter& writer) const
+{
+	const SKeys& keys = Keys();
+	CCountryCommand::Write(writer);
+	writer.WriteInt(keys.m_Province, m_Province);
+	writer.WriteId(keys.m_Id, m_UnitId);
+	writer.WriteId(keys.m_Target, m_Target);
+	writer.WriteId(keys.m_BuildUnit, m_ConstructionId);
+	writer.WriteInt(keys.m_Amount, m_Amount);
+}
+
+bool CUnitOrderCommand::ReadOrderToken(CReader& reader, int key)
+{
+	const SKeys& keys = Keys();
+	if (key == keys.m_Province)
+		reader.ReadInt(m_Province);
+	else if (key == keys.m_Amount)
+		reader.ReadInt(m_Amount);
+	else if (key == keys.m_BuildUnit)
+		reader.ReadId(m_ConstructionId);
+	else if (key == keys.m_Id)
+		reader.ReadId(m_UnitId);
+	else if (key == keys.m_Target)
+		reader.ReadId(m_Target);
+	else if (key == KW_country)
+		CCountryCommand::ReadToken(reader, key);
+	else
+		return false;
+	return true;
+}
+
+CBrigadeConstructionDefinition* CUnitOrderCommand::ReadBrigade(CReader& reader) const
+{
+	const CSubUnitDefinition* type = FindSubUnitType(reader);
+	if (type == nullptr)
+		return nullptr;
+	auto* brigade = new CBrigadeConstructionDefinition(m_Country);
+	brigade->SetType(*type);
+	reader.ReadObject(*brigade);
+	return brigade;
+}
+
+bool CUnitOrderCommand::IsValid() const
+{
+	return !m_Brigades.IsEmpty() && m_Amount >= 1 && IsProvinceIdOrNone(m_Province) && IsCountryValid();
+}
+
+CMilitaryConstruction* CUnitOrderCommand::MakeConstruction() const
+{
+	auto* construction = new CMilitaryConstruction;
+	construction->SetId(m_ConstructionId);
+	construction->SetUnitId(m_UnitId);
+	construction->SetCountry(m_Country);
+	construction->SetSize(m_Amount);
+	construction->SetTarget(m_Target);
+	return construction;
+}
+
 // Division --------------------------------------------------------------------------------
 
-CConstructUnitCommand::CConstructUnitCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CConstructUnitCommand::CConstructUnitCommand() : CUnitOrderCommand(GetTypeId())
 {
 }
 
 CConstructUnitCommand::CConstructUnitCommand(const CCountryTag& country,
                                              const std::vector<const CSubUnitDefinition*>& types, int province,
                                              int amount, bool reserve, const CCountryTag& builder, const CID& target)
-	: CCountryCommand(GetTypeId(), country),
-	  m_Builder(builder),
-	  m_Province(province),
-	  m_ConstructionId(MakeNewId()),
-	  m_UnitId(MakeNewIdRange(2 * std::max(amount, 0))),
-	  m_Amount(amount),
-	  m_Reserve(reserve),
-	  m_Target(target)
+	: CUnitOrderCommand(GetTypeId(), country, province, amount, target), m_Builder(builder), m_Reserve(reserve)
 {
 	for (const CSubUnitDefinition* type : types)
 	{
@@ -268,57 +332,30 @@ int CConstructUnitCommand::GetTypeId()
 
 void CConstructUnitCommand::Write(CWriter& writer) const
 {
-	const SKeys& keys = Keys();
-	CCountryCommand::Write(writer);
-	writer.WriteInt(keys.m_Province, m_Province);
-	writer.WriteId(keys.m_Id, m_UnitId);
-	writer.WriteId(keys.m_Target, m_Target);
-	writer.WriteId(keys.m_BuildUnit, m_ConstructionId);
-	writer.WriteInt(keys.m_Amount, m_Amount);
+	WriteOrder(writer);
 	if (!m_Builder.IsNull())
-		writer.WriteString(keys.m_Builder, CString(m_Builder.GetTag()));
+		writer.WriteString(Keys().m_Builder, CString(m_Builder.GetTag()));
 	if (m_Reserve)
-		writer.WriteBool(keys.m_IsReserve, true);
+		writer.WriteBool(Keys().m_IsReserve, true);
 	m_Brigades.Write(writer);
 }
 
 void CConstructUnitCommand::ReadToken(CReader& reader, int key)
 {
-	const SKeys& keys = Keys();
-	if (key == keys.m_Builder)
+	if (ReadOrderToken(reader, key))
+		return;
+	if (key == Keys().m_Builder)
 	{
 		CString text;
 		if (reader.ReadString(text))
 			m_Builder = CCountryDataBase::GetInstance().FindTag(text);
 	}
-	else if (key == keys.m_Province)
-		reader.ReadInt(m_Province);
-	else if (key == keys.m_Amount)
-		reader.ReadInt(m_Amount);
-	else if (key == keys.m_BuildUnit)
-		reader.ReadId(m_ConstructionId);
-	else if (key == keys.m_Id)
-		reader.ReadId(m_UnitId);
-	else if (key == keys.m_Target)
-		reader.ReadId(m_Target);
-	else if (key == keys.m_IsReserve)
+	else if (key == Keys().m_IsReserve)
 		reader.ReadBool(m_Reserve);
-	else if (key == KW_country)
-		CCountryCommand::ReadToken(reader, key);
-	else if (const CSubUnitDefinition* type = FindSubUnitType(reader))
-	{
-		auto* brigade = new CBrigadeConstructionDefinition(m_Country);
-		brigade->SetType(*type);
+	else if (CBrigadeConstructionDefinition* brigade = ReadBrigade(reader))
 		m_Brigades.Add(brigade);
-		reader.ReadObject(*brigade);
-	}
 	else
 		CCountryCommand::ReadToken(reader, key);
-}
-
-bool CConstructUnitCommand::IsValid() const
-{
-	return !m_Brigades.IsEmpty() && m_Amount >= 1 && IsProvinceIdOrNone(m_Province) && IsCountryValid();
 }
 
 void CConstructUnitCommand::Execute()
@@ -326,21 +363,16 @@ void CConstructUnitCommand::Execute()
 	CCountry* country = GetCountry();
 	if (country == nullptr || m_Brigades.IsEmpty() || m_Amount < 1)
 		return;
-	auto* construction = new CMilitaryConstruction;
-	construction->SetId(m_ConstructionId);
-	construction->SetUnitId(m_UnitId);
-	construction->SetCountry(m_Country);
-	construction->SetSize(m_Amount);
+	CMilitaryConstruction* construction = MakeConstruction();
 	construction->SetBuilder(m_Builder.IsNull() ? m_Country : m_Builder);
 	construction->SetReserve(m_Reserve);
 	construction->SetProvince(ProvinceOf(m_Province));
-	construction->SetTarget(m_Target);
 	// Queued without a province: adding clears it.
 	country->AddConstruction(construction);
 	const std::vector<CBrigadeConstructionDefinition*>& brigades = m_Brigades.Get();
 	if (brigades.size() > 1)
-		construction->SetName(country->GenerateUnitName(brigades.front()->GetType(), DIVISION_LEVEL,
-		                                                ProvinceOf(m_Province)));
+		construction->SetName(
+		    country->GenerateUnitName(brigades.front()->GetType(), DIVISION_LEVEL, ProvinceOf(m_Province)));
 	CFixedPoint perUnit;
 	for (CBrigadeConstructionDefinition* brigade : brigades)
 	{
@@ -365,25 +397,20 @@ CCommand* CConstructUnitCommand::Clone(const CString& issuer) const
 
 // Single brigade, ship or wing --------------------------------------------------------------
 
-CConstructSingleUnitCommand::CConstructSingleUnitCommand() : CCountryCommand(GetTypeId(), CCountryTag())
+CConstructSingleUnitCommand::CConstructSingleUnitCommand() : CUnitOrderCommand(GetTypeId())
 {
 }
 
 CConstructSingleUnitCommand::CConstructSingleUnitCommand(const CCountryTag& country, const CSubUnitDefinition& type,
                                                          int province, int amount, const std::vector<int>& levels,
                                                          const CID& target)
-	: CCountryCommand(GetTypeId(), country),
-	  m_Province(province),
-	  m_ConstructionId(MakeNewId()),
-	  m_UnitId(MakeNewIdRange(2 * std::max(amount, 0))),
-	  m_Amount(amount),
-	  m_Target(target)
+	: CUnitOrderCommand(GetTypeId(), country, province, amount, target)
 {
 	CBrigadeConstructionDefinition* brigade = MakeBrigade(country, type, amount);
 	if (CCountry* owner = GetCountry())
 		brigade->SetName(owner->GenerateSubUnitName(type, ProvinceOf(province), nullptr));
 	brigade->GetModel() = levels;
-	m_Brigade.Add(brigade);
+	m_Brigades.Add(brigade);
 }
 
 int CConstructSingleUnitCommand::GetTypeId()
@@ -393,59 +420,27 @@ int CConstructSingleUnitCommand::GetTypeId()
 
 void CConstructSingleUnitCommand::Write(CWriter& writer) const
 {
-	const SKeys& keys = Keys();
-	CCountryCommand::Write(writer);
-	writer.WriteInt(keys.m_Province, m_Province);
-	writer.WriteId(keys.m_Id, m_UnitId);
-	writer.WriteId(keys.m_Target, m_Target);
-	writer.WriteId(keys.m_BuildUnit, m_ConstructionId);
-	writer.WriteInt(keys.m_Amount, m_Amount);
-	m_Brigade.Write(writer);
+	WriteOrder(writer);
+	m_Brigades.Write(writer);
 }
 
 void CConstructSingleUnitCommand::ReadToken(CReader& reader, int key)
 {
-	const SKeys& keys = Keys();
-	if (key == keys.m_Province)
-		reader.ReadInt(m_Province);
-	else if (key == keys.m_Amount)
-		reader.ReadInt(m_Amount);
-	else if (key == keys.m_BuildUnit)
-		reader.ReadId(m_ConstructionId);
-	else if (key == keys.m_Id)
-		reader.ReadId(m_UnitId);
-	else if (key == keys.m_Target)
-		reader.ReadId(m_Target);
-	else if (key == KW_country)
-		CCountryCommand::ReadToken(reader, key);
-	else if (const CSubUnitDefinition* type = FindSubUnitType(reader))
-	{
-		auto* brigade = new CBrigadeConstructionDefinition(m_Country);
-		brigade->SetType(*type);
-		m_Brigade.Replace(brigade);
-		reader.ReadObject(*brigade);
-	}
+	if (ReadOrderToken(reader, key))
+		return;
+	if (CBrigadeConstructionDefinition* brigade = ReadBrigade(reader))
+		m_Brigades.Replace(brigade);
 	else
 		CCountryCommand::ReadToken(reader, key);
-}
-
-bool CConstructSingleUnitCommand::IsValid() const
-{
-	return !m_Brigade.IsEmpty() && m_Amount >= 1 && IsProvinceIdOrNone(m_Province) && IsCountryValid();
 }
 
 void CConstructSingleUnitCommand::Execute()
 {
 	CCountry* country = GetCountry();
-	if (country == nullptr || m_Brigade.IsEmpty() || m_Amount < 1)
+	if (country == nullptr || m_Brigades.IsEmpty() || m_Amount < 1)
 		return;
-	const CBrigadeConstructionDefinition& brigade = *m_Brigade.Get().front();
-	auto* construction = new CMilitaryConstruction;
-	construction->SetId(m_ConstructionId);
-	construction->SetUnitId(m_UnitId);
-	construction->SetCountry(m_Country);
-	construction->SetSize(m_Amount);
-	construction->SetTarget(m_Target);
+	const CBrigadeConstructionDefinition& brigade = *m_Brigades.Get().front();
+	CMilitaryConstruction* construction = MakeConstruction();
 	construction->AddBrigade(brigade);
 	std::unique_ptr<CSubUnit> scratch = CSubUnit::CreateFor(brigade.GetType());
 	CSubUnitDefinition definition(brigade.GetType().GetKey(), brigade.GetType().GetIndex());
@@ -625,37 +620,7 @@ void CChangePriorityCommand::Execute()
 	CCountry* country = GetCountry();
 	if (construction == nullptr || country == nullptr || m_Direction == 0)
 		return;
-	CList<CConstruction*>& queue = country->GetConstructions();
-	CList<CConstruction*>::CNode* node = queue.Find(construction);
-	if (node == nullptr)
-		return;
-	if (m_Direction < -1)
-	{
-		queue.RemoveNode(node);
-		queue.AddHead(construction);
-	}
-	else if (m_Direction == -1)
-	{
-		CList<CConstruction*>::CNode* previous = node->GetPrev();
-		if (previous == nullptr)
-			return;
-		CList<CConstruction*>::CNode* before = previous->GetPrev();
-		queue.RemoveNode(node);
-		queue.InsertAfter(before, construction);
-	}
-	else if (m_Direction == 1)
-	{
-		CList<CConstruction*>::CNode* next = node->GetNext();
-		if (next == nullptr)
-			return;
-		queue.RemoveNode(node);
-		queue.InsertAfter(next, construction);
-	}
-	else
-	{
-		queue.RemoveNode(node);
-		queue.AddTail(construction);
-	}
+	MoveListEntry(country->GetConstructions(), construction, m_Direction);
 }
 
 CCommand* CChangePriorityCommand::Clone(const CString& issuer) const

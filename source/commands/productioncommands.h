@@ -20,6 +20,7 @@
 class CBrigadeConstructionDefinition;
 class CBuilding;
 class CConstruction;
+class CMilitaryConstruction;
 class CSubUnitDefinition;
 
 class CConstructBuildingCommand : public CCountryCommand
@@ -77,7 +78,44 @@ private:
 	std::vector<CBrigadeConstructionDefinition*> m_Brigades;
 };
 
-class CConstructUnitCommand : public CCountryCommand
+// What a division and a single brigade order share: the province the order carries, the
+// construction's id, the first id of the block kept for the units it produces, the
+// number ordered, the unit it is meant for, and its brigades.
+class CUnitOrderCommand : public CCountryCommand
+{
+public:
+	// At least one brigade, at least one item, a province of the game (or none).
+	bool IsValid() const override;
+
+	const std::vector<CBrigadeConstructionDefinition*>& GetBrigades() const { return m_Brigades.Get(); }
+	const CID& GetConstructionId() const { return m_ConstructionId; }
+	int GetAmount() const { return m_Amount; }
+
+protected:
+	explicit CUnitOrderCommand(int typeId) : CCountryCommand(typeId, CCountryTag()) {}
+	// The construction id is one new id, the unit id the first of 2 x amount + 1.
+	CUnitOrderCommand(int typeId, const CCountryTag& country, int province, int amount, const CID& target);
+	CUnitOrderCommand(const CUnitOrderCommand& other) = default;
+
+	// After the base fields: "country", "province", "id", "target", "buildunit", "amount".
+	void WriteOrder(CWriter& writer) const;
+	// Those keys; false for any other.
+	bool ReadOrderToken(CReader& reader, int key);
+	// A brigade of the sub-unit type that the key names, its block read; null (nothing
+	// read) when the key names no type.
+	CBrigadeConstructionDefinition* ReadBrigade(CReader& reader) const;
+	// A new military construction with the order's ids, owner, size and target.
+	CMilitaryConstruction* MakeConstruction() const;
+
+	int m_Province = -1;
+	CID m_ConstructionId;
+	CID m_UnitId;
+	CBrigadeList m_Brigades;
+	int m_Amount = 0;
+	CID m_Target;
+};
+
+class CConstructUnitCommand : public CUnitOrderCommand
 {
 public:
 	CConstructUnitCommand();
@@ -87,37 +125,26 @@ public:
 	                      int province, int amount, bool reserve, const CCountryTag& builder, const CID& target);
 	static int GetTypeId();
 
-	// Base, "country", "province", "id", "target", "buildunit", "amount", "builder" (when
-	// given), "is_reserve" (when set), then each brigade under its type's key.
+	// The order's fields, "builder" (when given), "is_reserve" (when set), then each
+	// brigade under its type's key.
 	void Write(CWriter& writer) const override;
 	// The keys above; any other key naming a sub-unit type adds a brigade of that type.
 	void ReadToken(CReader& reader, int key) override;
-	// At least one brigade, at least one division, a province of the game (or none).
-	bool IsValid() const override;
 	// Queues the order and takes amount x the brigades' manpower from the country.
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
 
-	const std::vector<CBrigadeConstructionDefinition*>& GetBrigades() const { return m_Brigades.Get(); }
-	const CID& GetConstructionId() const { return m_ConstructionId; }
-	int GetAmount() const { return m_Amount; }
 	const CCountryTag& GetBuilder() const { return m_Builder; }
 
 private:
 	CConstructUnitCommand(const CConstructUnitCommand& other) = default;
 
 	CCountryTag m_Builder;
-	int m_Province = -1;
-	CID m_ConstructionId;
-	CID m_UnitId;
-	CBrigadeList m_Brigades;
-	int m_Amount = 0;
 	bool m_Reserve = false;
-	CID m_Target;
 };
 
-class CConstructSingleUnitCommand : public CCountryCommand
+class CConstructSingleUnitCommand : public CUnitOrderCommand
 {
 public:
 	CConstructSingleUnitCommand();
@@ -125,26 +152,17 @@ public:
 	                            const std::vector<int>& levels, const CID& target);
 	static int GetTypeId();
 
-	// Base, "country", "province", "id", "target", "buildunit", "amount", the brigade.
+	// The order's fields, then the brigade under its type's key.
 	void Write(CWriter& writer) const override;
+	// A second brigade replaces the first.
 	void ReadToken(CReader& reader, int key) override;
-	// A brigade, at least one item, a province of the game (or none).
-	bool IsValid() const override;
+	// Queues the order and takes amount x the brigade's manpower (not recorded on it).
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
 
-	const CID& GetConstructionId() const { return m_ConstructionId; }
-
 private:
 	CConstructSingleUnitCommand(const CConstructSingleUnitCommand& other) = default;
-
-	int m_Province = -1;
-	CID m_ConstructionId;
-	CID m_UnitId;
-	CBrigadeList m_Brigade;
-	int m_Amount = 0;
-	CID m_Target;
 };
 
 class CConstructConvoyCommand : public CCountryCommand

@@ -336,38 +336,7 @@ void CChangeTechPriorityCommand::Execute()
 	CCountry* country = GetCountry();
 	if (country == nullptr || m_pTechnology == nullptr || m_Direction == 0)
 		return;
-	CList<int>& list = country->AccessResearch();
-	const int technology = m_pTechnology->GetIndex();
-	CList<int>::CNode* node = list.Find(technology);
-	if (node == nullptr)
-		return;
-	if (m_Direction < -1)
-	{
-		list.RemoveNode(node);
-		list.AddHead(technology);
-	}
-	else if (m_Direction == -1)
-	{
-		CList<int>::CNode* previous = node->GetPrev();
-		if (previous == nullptr)
-			return;
-		CList<int>::CNode* before = previous->GetPrev();
-		list.RemoveNode(node);
-		list.InsertAfter(before, technology);
-	}
-	else if (m_Direction == 1)
-	{
-		CList<int>::CNode* next = node->GetNext();
-		if (next == nullptr)
-			return;
-		list.RemoveNode(node);
-		list.InsertAfter(next, technology);
-	}
-	else
-	{
-		list.RemoveNode(node);
-		list.AddTail(technology);
-	}
+	MoveListEntry(country->AccessResearch(), m_pTechnology->GetIndex(), m_Direction);
 }
 
 CCommand* CChangeTechPriorityCommand::Clone(const CString& issuer) const

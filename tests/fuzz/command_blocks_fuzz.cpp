@@ -11,6 +11,7 @@
 #include "defs/defines.h"
 #include "events/eventmanager.h"
 #include "files/blob.h"
+#include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/memoryfile.h"
 #include "files/reader.h"

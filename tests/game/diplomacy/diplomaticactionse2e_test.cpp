@@ -361,13 +361,14 @@ TEST_F(DiplomaticActionsE2E, TheSampleScriptsScoreEveryKind)
 
 namespace
 {
-// The division orders that a licence queued: built to the seller's design.
+// The division orders that a licence from Italy queued: built to the seller's design.
 std::vector<CMilitaryConstruction*> LicenceOrders(CCountry& buyer)
 {
+	const CCountryTag seller = CCountryDataBase::GetInstance().FindTag(CString("ITA"));
 	std::vector<CMilitaryConstruction*> orders;
 	for (CConstruction* construction : buyer.GetConstructions())
 		if (CMilitaryConstruction* military = construction->GetMilitary())
-			if (!(military->GetBuilderTag() == buyer.GetTag()))
+			if (military->GetBuilderTag() == seller)
 				orders.push_back(military);
 	return orders;
 }
