@@ -50,36 +50,14 @@ CKyvDate Today()
 }
 }  // namespace
 
-// Commands naming a country by its tag ---------------------------------------------------------
-
-void CCountryTagCommand::WriteCountry(CWriter& writer) const
-{
-	CCommand::Write(writer);
-	writer.WriteString(Keyword("country"), CString(m_Country.GetTag()));
-}
-
-bool CCountryTagCommand::ReadCountry(CReader& reader, int key)
-{
-	if (!reader.IsKey(key, "country"))
-		return false;
-	CString text;
-	m_Country = reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
-	return true;
-}
-
-bool CCountryTagCommand::IsCountryValid() const
-{
-	return !m_Country.IsNull() && IsSentFor(*this, m_Country);
-}
-
 // Flags ------------------------------------------------------------------------------------------
 
-CSetFlagCommand::CSetFlagCommand() : CCountryTagCommand(GetTypeId(), CCountryTag())
+CSetFlagCommand::CSetFlagCommand() : CCountryCommand(GetTypeId(), CCountryTag())
 {
 }
 
 CSetFlagCommand::CSetFlagCommand(const CCountryTag& country, const CString& flag, bool set)
-	: CCountryTagCommand(GetTypeId(), country), m_Flag(flag), m_Set(set)
+	: CCountryCommand(GetTypeId(), country), m_Flag(flag), m_Set(set)
 {
 }
 
@@ -90,21 +68,19 @@ int CSetFlagCommand::GetTypeId()
 
 void CSetFlagCommand::Write(CWriter& writer) const
 {
-	WriteCountry(writer);
+	CCountryCommand::Write(writer);
 	writer.WriteString(Keyword("flagType"), m_Flag);
 	writer.WriteBool(Keyword("value"), m_Set);
 }
 
 void CSetFlagCommand::ReadToken(CReader& reader, int key)
 {
-	if (ReadCountry(reader, key))
-		return;
 	if (reader.IsKey(key, "flagType"))
 		reader.ReadString(m_Flag);
 	else if (reader.IsKey(key, "value"))
 		reader.ReadBool(m_Set);
 	else
-		CCommand::ReadToken(reader, key);
+		CCountryCommand::ReadToken(reader, key);
 }
 
 bool CSetFlagCommand::IsValid() const
@@ -137,12 +113,12 @@ CCommand* CSetFlagCommand::Clone(const CString& issuer) const
 
 // Variables --------------------------------------------------------------------------------------
 
-CSetVariableCommand::CSetVariableCommand() : CCountryTagCommand(GetTypeId(), CCountryTag())
+CSetVariableCommand::CSetVariableCommand() : CCountryCommand(GetTypeId(), CCountryTag())
 {
 }
 
 CSetVariableCommand::CSetVariableCommand(const CCountryTag& country, const CString& variable, const CFixedPoint& value)
-	: CCountryTagCommand(GetTypeId(), country), m_Variable(variable), m_Value(value)
+	: CCountryCommand(GetTypeId(), country), m_Variable(variable), m_Value(value)
 {
 }
 
@@ -153,21 +129,19 @@ int CSetVariableCommand::GetTypeId()
 
 void CSetVariableCommand::Write(CWriter& writer) const
 {
-	WriteCountry(writer);
+	CCountryCommand::Write(writer);
 	writer.WriteString(Keyword("flagType"), m_Variable);
 	writer.WriteFixedPoint(Keyword("value"), m_Value);
 }
 
 void CSetVariableCommand::ReadToken(CReader& reader, int key)
 {
-	if (ReadCountry(reader, key))
-		return;
 	if (reader.IsKey(key, "flagType"))
 		reader.ReadString(m_Variable);
 	else if (reader.IsKey(key, "value"))
 		reader.ReadFixedPoint(m_Value);
 	else
-		CCommand::ReadToken(reader, key);
+		CCountryCommand::ReadToken(reader, key);
 }
 
 bool CSetVariableCommand::IsValid() const

@@ -16,35 +16,15 @@
 // tag, which IsValid refuses.
 
 #include "commands/commandauthority.h"
+#include "commands/countrycommand.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
 #include "net/command.h"
 
-// The base of the commands that name one country by its tag letters under "country".
-class CCountryTagCommand : public CCommand
-{
-public:
-	const CCountryTag& GetActingCountry() const { return m_Country; }
-	bool IsKept() const override { return false; }
-
-protected:
-	CCountryTagCommand(int typeId, const CCountryTag& country) : CCommand(typeId, false, 0, 0), m_Country(country) {}
-	CCountryTagCommand(const CCountryTagCommand& other) = default;
-
-	// The base fields, then "country".
-	void WriteCountry(CWriter& writer) const;
-	// True when the key was "country" (read through the country database).
-	bool ReadCountry(CReader& reader, int key);
-	// The tag names a country of the game and the sender plays it.
-	bool IsCountryValid() const;
-
-	CCountryTag m_Country;
-};
-
 // "set_country_flag": sets ("value" = yes) or clears the country's flag and records the
 // change, dated today, in the country's own history.
-class CSetFlagCommand : public CCountryTagCommand
+class CSetFlagCommand : public CCountryCommand
 {
 public:
 	CSetFlagCommand();
@@ -69,7 +49,7 @@ private:
 };
 
 // "set_variable": the country's variable of that name takes the value (made when absent).
-class CSetVariableCommand : public CCountryTagCommand
+class CSetVariableCommand : public CCountryCommand
 {
 public:
 	CSetVariableCommand();

@@ -261,13 +261,13 @@ CCommand* CRemoveTheatreCommand::Clone(const CString& issuer) const
 
 // Division templates ------------------------------------------------------------------------------
 
-CChangeTemplateCommand::CChangeTemplateCommand() : CCommand(GetTypeId(), false, 0, 0)
+CChangeTemplateCommand::CChangeTemplateCommand() : CCountryCommand(GetTypeId(), CCountryTag())
 {
 }
 
 CChangeTemplateCommand::CChangeTemplateCommand(const CCountryTag& country, int index,
                                                const CDivisionTemplate& divisionTemplate)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_Index(index)
+	: CCountryCommand(GetTypeId(), country), m_Index(index)
 {
 	m_Template.CopyFrom(divisionTemplate);
 }
@@ -279,22 +279,19 @@ int CChangeTemplateCommand::GetTypeId()
 
 void CChangeTemplateCommand::Write(CWriter& writer) const
 {
-	CCommand::Write(writer);
-	WriteTag(writer, m_Country);
+	CCountryCommand::Write(writer);
 	writer.WriteInt(Keyword("index"), m_Index);
 	writer.WriteKeyedObject(Keyword("which"), m_Template);
 }
 
 void CChangeTemplateCommand::ReadToken(CReader& reader, int key)
 {
-	if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
-	else if (reader.IsKey(key, "index"))
+	if (reader.IsKey(key, "index"))
 		reader.ReadInt(m_Index);
 	else if (reader.IsKey(key, "which"))
 		reader.ReadObject(m_Template);
 	else
-		CCommand::ReadToken(reader, key);
+		CCountryCommand::ReadToken(reader, key);
 }
 
 bool CChangeTemplateCommand::IsValid() const

@@ -17,6 +17,7 @@
 // province, so a command that is refused leaves the map as it was.
 
 #include "commands/commandauthority.h"
+#include "commands/countrycommand.h"
 #include "core/id.h"
 #include "country/countrytag.h"
 #include "map/theatre.h"
@@ -128,7 +129,7 @@ private:
 // "change_template": the country's division template at the index takes over the carried
 // template's brigade list, and its name when the carried name is longer than one
 // character (a read command carries no name, so on every machine only the list changes).
-class CChangeTemplateCommand : public CCommand
+class CChangeTemplateCommand : public CCountryCommand
 {
 public:
 	CChangeTemplateCommand();
@@ -138,7 +139,6 @@ public:
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
-	bool IsKept() const override { return false; }
 	// A command made here always passes; a stamped one must come from the country's
 	// machine. An index outside the country's templates changes nothing.
 	bool IsValid() const override;
@@ -146,14 +146,12 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
 
-	const CCountryTag& GetActingCountry() const { return m_Country; }
 	int GetIndex() const { return m_Index; }
 	const CDivisionTemplate& GetTemplate() const { return m_Template; }
 
 private:
 	CChangeTemplateCommand(const CChangeTemplateCommand& other) = default;
 
-	CCountryTag m_Country;
 	int m_Index = 0;
 	CDivisionTemplate m_Template;
 };
