@@ -169,7 +169,7 @@ const std::set<std::string> EXECUTABLE_ON_THE_SAMPLE_GAME = {
     "create_unit",        "create_convoy",      "auto_supply_convoy",    "auto_resource_convoy",
     "auto_maintain_convoy", "change_investment", "change_leadership",    "start_research",
     "stop_research",      "change_tech_priority",
-    "set_country_flag",   "set_variable",       "choose_victory_conditions",
+    "set_country_flag",   "set_variable",       "change_province_name",  "choose_victory_conditions",
     "alter_theatre_command", "add_theatre_command", "remove_theatre_command", "change_template",
     "set_allied_objective"};
 

@@ -215,6 +215,16 @@ TEST_F(FlagCommands, AProvinceNameChangesOnlyForAProvinceOfTheMapAndItsOwnersMac
 	}
 	EXPECT_EQ(province->GetSelectableName(), CString("Lutetia"));
 
+	// The save keeps the new name, and loading it gives it back.
+	const std::string path = (m_Folder.GetPath() / "renamed.txt").string();
+	const std::string saved = m_pGame->Save(path);
+	EXPECT_NE(saved.find("name=\"Lutetia\""), std::string::npos);
+	province->SetName(CString("Paris"));
+	ASSERT_TRUE(m_pGame->Load(path));
+	m_pState = GetCurrentGameState();
+	province = m_pState->GetProvince(6);
+	EXPECT_EQ(province->GetSelectableName(), CString("Lutetia"));
+
 	// A peer that does not play the owner is refused; the owner's machine is not.
 	CChangeProvinceNameCommand peer(CString("Paname"), 6);
 	EXPECT_FALSE(Stamped(peer, 42).IsValid());
