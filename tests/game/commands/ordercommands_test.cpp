@@ -379,6 +379,9 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 		EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "manpower out of nothing";
 	germany.ChangeManpower(pool);
 
+	// The same order again, made while the brigade still exists (it is deleted by the
+	// upgrade, and the command names it by id only).
+	const CUpgradeRegimentCommand again(brigade, mountain->GetIndex());
 	ASSERT_TRUE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex())));
 	EXPECT_EQ(division->GetSubUnitCount(), subUnits - 1);
 	EXPECT_EQ(dynamic_cast<CSubUnit*>(FindObjectById(brigadeId)), nullptr) << "the old brigade left the game";
@@ -393,7 +396,7 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 	EXPECT_EQ(construction->GetManpower(), germany.GetBuildCostMP(*mountain, false));
 	EXPECT_EQ(construction->GetCost().GetRaw(), expectedCost.GetRaw() > 0 ? expectedCost.GetRaw() : 0);
 	EXPECT_EQ(germany.GetManpower().GetRaw(), manpower.GetRaw() > 0 ? manpower.GetRaw() : 0);
-	EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "the brigade is gone";
+	EXPECT_FALSE(Received(again)) << "the brigade is gone";
 }
 
 TEST_F(OrderCommands, ACreditAboveTheNewCostBuildsForNothing)
