@@ -303,13 +303,10 @@ void CSpyPresence::CounterEspionage(CCountry& owner, CCountry& host, CSpySweepVi
 				// Both words read, the second taken only when the first passes: one branch,
 				// taken about once in a hundred, where the first draw's outcome alone would
 				// be mispredicted about once in ten.
-				unsigned passes = static_cast<unsigned>(CSimpleRandom::WordToThousandths(words[next]) < chance);
-				const unsigned second = static_cast<unsigned>((words[next + 1] & 0x7fffffff) % 100 < 10);
-				// Kept a value the compiler cannot branch on: a branch on the first draw
-				// alone would be mispredicted about once in ten candidates.
-				__asm__("" : "+r"(passes));
-				next += 1 + static_cast<int>(passes);
-				if ((passes & second) == 0)
+				const bool passes = CSimpleRandom::WordToThousandths(words[next]) < chance;
+				const bool second = (words[next + 1] & 0x7fffffff) % 100 < 10;
+				next += passes ? 2 : 1;
+				if ((static_cast<unsigned>(passes) & static_cast<unsigned>(second)) == 0)
 					continue;
 				caught = true;
 				break;
