@@ -6,6 +6,10 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/productioncommands.h"
+#include "commands/deploycommands.h"
+#include "commands/convoycommands.h"
+#include "commands/researchcommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -326,4 +330,8 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterProductionCommandPrototypes();
+	RegisterDeployCommandPrototypes();
+	RegisterConvoyCommandPrototypes();
+	RegisterResearchCommandPrototypes();
 }
