@@ -127,6 +127,7 @@ CCountry::~CCountry()
 }
 
 uint64_t CCountry::s_tables_serial = 1;
+uint64_t CCountry::s_seat_serial = 1;
 
 void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 {
@@ -137,9 +138,10 @@ void CCountry::BuildCountryTables(const std::vector<CCountryTag>& tags)
 	m_spy_presence.clear();
 	m_spy_block.clear();
 	m_spy_block.reserve(tags.size());  // the pointers into it stay valid
+	m_relation_digests = std::make_unique<SDiplomacyDigest[]>(tags.size());
 	for (const CCountryTag& other : tags)
 	{
-		m_relations.push_back(new CDiplomacyStatus(other));
+		m_relations.push_back(new CDiplomacyStatus(other, &m_relation_digests[m_relations.size()]));
 		m_spy_block.emplace_back(other, m_tag);
 		m_spy_block.back().Reset();
 		m_spy_presence.push_back(&m_spy_block.back());
@@ -227,6 +229,13 @@ CDiplomacyStatus* CCountry::GetRelation(int index) const
 	if (index < 0 || index >= static_cast<int>(m_relations.size()))
 		return nullptr;
 	return m_relations[static_cast<size_t>(index)];
+}
+
+SDiplomacyDigest* CCountry::GetRelationDigest(int index) const
+{
+	if (index < 0 || index >= static_cast<int>(m_relations.size()))
+		return nullptr;
+	return &m_relation_digests[static_cast<size_t>(index)];
 }
 
 CSpyPresence* CCountry::GetSpyPresence(int index) const
@@ -335,6 +344,7 @@ void CCountry::Reset()
 	m_dissent = CFixedPoint();
 	m_spies = CFixedPoint();
 	m_acting_capital = 0;
+	++s_seat_serial;
 	m_land_battles_fought = 0;
 	m_air_battles_fought = 0;
 	m_naval_battles_fought = 0;

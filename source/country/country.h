@@ -45,6 +45,7 @@ class CConvoy;
 class CCountryDate;
 class CDeployment;
 class CDiplomacyStatus;
+struct SDiplomacyDigest;
 class CDiplomaticAction;
 class CDistributionSetting;
 class CDivisionTemplate;
@@ -518,6 +519,9 @@ public:
 	const CList<int>& GetCoreProvinces() const { return m_core_provinces; }
 	bool Exists() const { return !m_owned_provinces.IsEmpty(); }
 	CDiplomacyStatus* GetRelation(int index) const;
+	// The threat and bonds of the relation toward the country of that index, kept side by
+	// side for every relation (GetRelation(index)->GetDigest()); null where GetRelation is.
+	SDiplomacyDigest* GetRelationDigest(int index) const;
 	CSpyPresence* GetSpyPresence(int index) const;
 	// The per-country tables by country index (entries may be null).
 	const std::vector<CSpyPresence*>& GetSpyPresences() const { return m_spy_presence; }
@@ -1522,6 +1526,8 @@ public:
 	int m_acting_capital = 0;
 	// Diplomatic status toward every country, by country index (owned).
 	std::vector<CDiplomacyStatus*> m_relations;
+	// Their threats and bonds, one entry per status in the same order (see SDiplomacyDigest).
+	std::unique_ptr<SDiplomacyDigest[]> m_relation_digests;
 	// The mission in progress.
 	CActiveMission m_active_mission;
 	// Date of the last cancelled mission.
@@ -1697,15 +1703,16 @@ public:
 	// Diplomacy and politics: the starting threat and the lists the diplomacy screen reads
 	// Threat spread from the acting capital when a new game starts; the reset zeroes it.
 	CFixedPoint m_starting_threat;
-	// What the last threat spread by distance reached, by country index: the country, its
-	// relation toward this one, the seat the divisor (GetThreatDivisor) was worked out for
-	// and the divisor; for the origin province, map geometry (CMap::GetGeometrySerial) and
-	// country tables (s_tables_serial) below. Spy missions spread threat from the same seat
-	// many times a day. Emptied by the reset.
+	// What the last threat spread by distance reached, by place in the game state's country
+	// list: the country, its relation's digest toward this one, the seat the divisor
+	// (GetThreatDivisor) was worked out for and the divisor; for the origin province, map
+	// geometry (CMap::GetGeometrySerial), country tables (s_tables_serial) and seats
+	// (s_seat_serial) below. Spy missions spread threat from the same seat many times a
+	// day. Emptied by the reset.
 	struct SThreatReach
 	{
 		const CCountry* country = nullptr;
-		CDiplomacyStatus* status = nullptr;
+		SDiplomacyDigest* digest = nullptr;  // the relation's threat, null without a relation
 		int seat = 0;
 		int32_t divisor = 0;
 		uint64_t reciprocal = 0;  // the divisor's, for a share by multiplication
@@ -1713,7 +1720,10 @@ public:
 	std::vector<SThreatReach> m_threat_reach;
 	uint64_t m_threat_reach_geometry = 0;
 	uint64_t m_threat_reach_tables = 0;
+	uint64_t m_threat_reach_seats = 0;
 	int m_threat_reach_origin = -1;
+	// Changes whenever some country's acting capital is set.
+	static uint64_t s_seat_serial;
 	// Changes whenever some country's relation and spy tables are built anew.
 	static uint64_t s_tables_serial;
 	// Governments in exile this country could liberate (rebuilt on request).

@@ -39,13 +39,14 @@ bool CCountry::IsFriend(const CCountryTag& tag, bool countAccess) const
 		return true;
 	if (other != nullptr && HasFaction() && other->m_faction == m_faction)
 		return true;
-	if (other != nullptr)
-		if (const CDiplomacyStatus* status = other->GetRelation(self))
-			if (status->HasAlliance() || status->IsFightingWarTogether())
-				return true;
+	// The bonds of the two relations, read from the relations' digests (one small array
+	// per country) rather than from the statuses themselves.
+	if (other != nullptr && self >= 0 && static_cast<size_t>(self) < other->m_relations.size())
+		if (other->m_relation_digests[static_cast<size_t>(self)].IsFriendlyBond())
+			return true;
 	// Military access counts one way only: this country's access through the other.
-	if (countAccess)
-		if (const CDiplomacyStatus* status = GetRelation(index); status != nullptr && status->HasMilitaryAccess())
+	if (countAccess && index >= 0 && static_cast<size_t>(index) < m_relations.size())
+		if (m_relation_digests[static_cast<size_t>(index)].HasMilitaryAccess())
 			return true;
 	return false;
 }

@@ -92,12 +92,14 @@ void CCountry::SetCapital(int province, bool record)
 void CCountry::SetActingCapital(int province)
 {
 	m_acting_capital = CheckedProvinceId(province);
+	++s_seat_serial;
 }
 
 void CCountry::SetCapitals(int province)
 {
 	m_capital = CheckedProvinceId(province);
 	m_acting_capital = m_capital;
+	++s_seat_serial;
 }
 
 CProvince* CCountry::GetCapitalLocation() const

@@ -98,82 +98,86 @@ void CCountry::SpreadThreat(const CFixedPoint& amount, const CFixedPoint& factor
 	const bool whole = factor.GetRaw() == 1000;
 	const int self = m_tag.GetIndex();
 
-	// What the last spread from this origin reached, kept while the origin, the map's
-	// geometry and the country tables stay.
-	SThreatReach* reach = nullptr;
-	size_t reachCount = 0;
-	if (CMap::GetInstance() != nullptr)
-	{
-		const uint64_t geometry = CMap::GetGeometrySerial();
-		const size_t countries = static_cast<size_t>(CCountryDataBase::GetInstance().GetCount());
-		if (m_threat_reach_geometry != geometry || m_threat_reach_tables != s_tables_serial ||
-		    m_threat_reach_origin != origin->GetId() || m_threat_reach.size() < countries)
-		{
-			m_threat_reach.assign(std::max(countries, m_threat_reach.size()), SThreatReach{});
-			m_threat_reach_geometry = geometry;
-			m_threat_reach_tables = s_tables_serial;
-			m_threat_reach_origin = origin->GetId();
-		}
-		reach = m_threat_reach.data();
-		reachCount = m_threat_reach.size();
-	}
-
 	const std::vector<CCountry*>& list = state->GetCountries();
 	const size_t count = list.size();
-	// Every country's relation toward this one lies in a block of its own: fetched a few
+	// Every country's relation threats lie in a small block of their own: fetched a few
 	// countries ahead.
-	constexpr size_t AHEAD = 4;
+	constexpr size_t AHEAD = 8;
+
+	// Without a map nothing is kept: each share is worked out anew.
+	if (CMap::GetInstance() == nullptr)
+	{
+		for (CCountry* country : list)
+		{
+			if (country == nullptr || country == this)
+				continue;
+			CDiplomacyStatus* status = country->GetRelation(self);
+			if (status == nullptr)
+				continue;
+			const int64_t divisor = GetThreatDivisor(*origin, country->m_acting_capital);
+			const int64_t share = narrow ? int64_t{static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor)}
+			                             : dividend / divisor;
+			const int64_t added = std::max(share, floor);
+			status->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
+		}
+		return;
+	}
+
+	// What the last spread from this origin reached, by place in the list, kept while the
+	// origin, the map's geometry and the country tables stay; the places after the last
+	// reach nothing (the walk fetches that far ahead).
+	const uint64_t geometry = CMap::GetGeometrySerial();
+	if (m_threat_reach_geometry != geometry || m_threat_reach_tables != s_tables_serial ||
+	    m_threat_reach_origin != origin->GetId() || m_threat_reach.size() != count + AHEAD)
+	{
+		m_threat_reach.assign(count + AHEAD, SThreatReach{});
+		m_threat_reach_geometry = geometry;
+		m_threat_reach_tables = s_tables_serial;
+		m_threat_reach_origin = origin->GetId();
+		m_threat_reach_seats = s_seat_serial;
+	}
+	SThreatReach* const reach = m_threat_reach.data();
+	// Some seat moved since: the places whose country's seat is not the one kept are
+	// worked out again below.
+	if (m_threat_reach_seats != s_seat_serial)
+	{
+		for (size_t at = 0; at < count; ++at)
+			if (reach[at].country != list[at] || (list[at] != nullptr && reach[at].seat != list[at]->m_acting_capital))
+				reach[at] = SThreatReach{};
+		m_threat_reach_seats = s_seat_serial;
+	}
+
 	for (size_t at = 0; at < count; ++at)
 	{
-		if (at + AHEAD < count)
-			if (const CCountry* ahead = list[at + AHEAD])
-				if (const size_t index = static_cast<size_t>(ahead->m_tag.GetIndex()); index < reachCount)
-					if (reach[index].country == ahead)
-						__builtin_prefetch(reach[index].status);
+		__builtin_prefetch(reach[at + AHEAD].digest);
 		CCountry* country = list[at];
-		if (country == nullptr || country == this)
-			continue;
-		CDiplomacyStatus* status = nullptr;
-		int64_t divisor = 0;
-		const size_t index = static_cast<size_t>(country->m_tag.GetIndex());
-		if (index < reachCount)
+		SThreatReach& known = reach[at];
+		if (known.country != country) [[unlikely]]
 		{
-			SThreatReach& known = reach[index];
-			if (known.country != country || known.seat != country->m_acting_capital)
+			// This country and an empty place reach nothing.
+			known = SThreatReach{};
+			known.country = country;
+			if (country != nullptr && country != this)
 			{
-				known.country = country;
-				known.status = country->GetRelation(self);
+				known.digest = country->GetRelationDigest(self);
 				known.seat = country->m_acting_capital;
 				known.divisor = static_cast<int32_t>(GetThreatDivisor(*origin, country->m_acting_capital));
 				known.reciprocal = ReciprocalOf(static_cast<uint32_t>(known.divisor));
 			}
-			status = known.status;
-			if (status == nullptr)
-				continue;
-			int64_t share = 0;
-			if (byReciprocal) [[likely]]
-			{
-				const int64_t quotient = DivideByReciprocal(magnitude32, known.reciprocal);
-				share = negative ? -quotient : quotient;
-			}
-			else
-				share = dividend / known.divisor;
-			const int64_t added = std::max(share, floor);
-			status->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
+		}
+		SDiplomacyDigest* digest = known.digest;
+		if (digest == nullptr)
 			continue;
+		int64_t share = 0;
+		if (byReciprocal) [[likely]]
+		{
+			const int64_t quotient = DivideByReciprocal(magnitude32, known.reciprocal);
+			share = negative ? -quotient : quotient;
 		}
 		else
-		{
-			status = country->GetRelation(self);
-			if (status != nullptr)
-				divisor = GetThreatDivisor(*origin, country->m_acting_capital);
-		}
-		if (status == nullptr)
-			continue;
-		const int64_t share = narrow ? int64_t{static_cast<int32_t>(dividend) / static_cast<int32_t>(divisor)}
-		                             : dividend / divisor;
+			share = dividend / known.divisor;
 		const int64_t added = std::max(share, floor);
-		status->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
+		digest->AddThreat(whole ? added : Mul(factor.GetRaw(), added));
 	}
 }
 

@@ -41,10 +41,11 @@ bool IsSetDate(const CKyvDate& date)
 }
 }  // namespace
 
-CDiplomacyStatus::CDiplomacyStatus(const CCountryTag& target)
+CDiplomacyStatus::CDiplomacyStatus(const CCountryTag& target, SDiplomacyDigest* digest)
 	: m_Target(target), m_pOccupationPolicy(&CNullOccupationPolicy::GetInstance()),
-	  m_nPolicyGeneration(COccupationPolicyDataBase::GetGeneration())
+	  m_nPolicyGeneration(COccupationPolicyDataBase::GetGeneration()), m_pDigest(digest != nullptr ? digest : &m_OwnDigest)
 {
+	*m_pDigest = SDiplomacyDigest();
 	Reset();
 }
 
@@ -55,7 +56,7 @@ void CDiplomacyStatus::Reset()
 	Unlink(nullptr);
 	m_pWar = nullptr;
 	m_TradeRoutes.clear();
-	m_bFightingWarTogether = false;
+	SetBond(SDiplomacyDigest::WAR_TOGETHER, false);
 	m_HoldsCores = false;
 	ClearValues();
 }
@@ -76,10 +77,10 @@ void CDiplomacyStatus::SetOccupationPolicy(const COccupationPolicy& policy)
 void CDiplomacyStatus::ClearValues()
 {
 	m_vValue = CFixedPoint();
-	m_vThreat = CFixedPoint();
+	m_pDigest->threat = 0;
 	SetOccupationPolicy(CNullOccupationPolicy::GetInstance());
 	m_bCasusBelli = false;
-	m_bMilitaryAccess = false;
+	SetBond(SDiplomacyDigest::MILITARY_ACCESS, false);
 	m_LastSendDiplomat = CKyvDate();
 	m_LastWar = CKyvDate();
 	m_vDebt = CFixedPoint();
@@ -90,11 +91,11 @@ void CDiplomacyStatus::ClearValues()
 void CDiplomacyStatus::CopyValuesFrom(const CDiplomacyStatus& other)
 {
 	m_vValue = other.m_vValue;
-	m_vThreat = other.m_vThreat;
+	m_pDigest->threat = other.m_pDigest->threat;
 	m_pOccupationPolicy = other.m_pOccupationPolicy;
 	m_nPolicyGeneration = other.m_nPolicyGeneration;
 	m_bCasusBelli = other.m_bCasusBelli;
-	m_bMilitaryAccess = other.m_bMilitaryAccess;
+	SetBond(SDiplomacyDigest::MILITARY_ACCESS, other.HasMilitaryAccess());
 	m_LastSendDiplomat = other.m_LastSendDiplomat;
 	m_LastWar = other.m_LastWar;
 	m_vDebt = other.m_vDebt;
@@ -106,8 +107,8 @@ void CDiplomacyStatus::Write(CWriter& writer) const
 {
 	// The relation value keeps its decimals, so that a save loads back to the same value.
 	writer.WriteFixedPoint(Key("value"), m_vValue);
-	writer.WriteFixedPoint(Key("threat"), m_vThreat);
-	if (m_bMilitaryAccess)
+	writer.WriteFixedPoint(Key("threat"), GetThreat());
+	if (HasMilitaryAccess())
 		writer.WriteBool(Key("military_access"), true);
 	if (IsSetDate(m_LastSendDiplomat))
 		writer.WriteString(Key("last_send_diplomat"), m_LastSendDiplomat.ToString());
@@ -141,12 +142,12 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 	else if (text == "threat")
 	{
 		if (reader.ReadFixedPoint(number))
-			m_vThreat = number;
+			m_pDigest->threat = number.GetRaw();
 	}
 	else if (text == "military_access")
 	{
 		if (reader.ReadString(string))
-			m_bMilitaryAccess = string.GetStdString() == "yes";
+			SetBond(SDiplomacyDigest::MILITARY_ACCESS, string.GetStdString() == "yes");
 	}
 	else if (text == "last_send_diplomat" || text == "last_war")
 	{
@@ -189,8 +190,8 @@ void CDiplomacyStatus::ReadToken(CReader& reader, int key)
 bool operator==(const CDiplomacyStatus& a, const CDiplomacyStatus& b)
 {
 	return a.m_Target == b.m_Target && a.GetOccupationPolicy() == b.GetOccupationPolicy() && a.m_vValue == b.m_vValue &&
-	       a.m_bCasusBelli == b.m_bCasusBelli && a.m_bMilitaryAccess == b.m_bMilitaryAccess &&
-	       a.m_LastSendDiplomat == b.m_LastSendDiplomat && a.m_LastWar == b.m_LastWar && a.m_vThreat == b.m_vThreat &&
+	       a.m_bCasusBelli == b.m_bCasusBelli && a.HasMilitaryAccess() == b.HasMilitaryAccess() &&
+	       a.m_LastSendDiplomat == b.m_LastSendDiplomat && a.m_LastWar == b.m_LastWar && a.GetThreat() == b.GetThreat() &&
 	       a.m_vDebt == b.m_vDebt && a.m_vDailyRepay == b.m_vDailyRepay && a.m_bAllowDebts == b.m_bAllowDebts;
 }
 
@@ -203,7 +204,7 @@ void CDiplomacyStatus::SetValue(const CFixedPoint& value)
 void CDiplomacyStatus::SetMilitaryAccess(bool access)
 {
 	UnitHourInputs::NoteWorldChanged();
-	m_bMilitaryAccess = access;
+	SetBond(SDiplomacyDigest::MILITARY_ACCESS, access);
 	m_bChanged = true;
 	// The map shows who may pass where: every province is drawn again.
 	if (CCurrentGameState* state = CCurrentGameState::GetInstance(); state != nullptr && state->IsInGame())
@@ -417,6 +418,7 @@ void CDiplomacyStatus::Unlink(const CRelation* relation)
 			link = nullptr;
 	};
 	clear(m_pAlliance);
+	SetBond(SDiplomacyDigest::ALLIANCE, m_pAlliance != nullptr);
 	clear(m_pGuarantee);
 	clear(m_pNap);
 	clear(m_pInfluence);

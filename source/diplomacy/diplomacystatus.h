@@ -50,11 +50,43 @@ class CRelation;
 class CWar;
 class CTradeRoute;
 
+// The values of a status that sweeps over every country read or change many times a day:
+// the threat, and whether the two are allies, fight a war together or the owner has
+// military access through the target. A country keeps those of all its statuses side by
+// side in one small array (a status points at its place there; a status of its own keeps
+// them inside), so that a sweep touches a few cache lines instead of one status each.
+struct SDiplomacyDigest
+{
+	enum : uint8_t
+	{
+		ALLIANCE = 1,
+		WAR_TOGETHER = 2,
+		MILITARY_ACCESS = 4,
+	};
+	int32_t threat = 0;  // raw fixed point, never negative
+	uint8_t bonds = 0;   // the flags above
+
+	// The threat changed by delta raw, saturating at the largest value and stopping at 0.
+	void AddThreat(int64_t delta)
+	{
+		int64_t raw = static_cast<int64_t>(threat) + delta;
+		if (raw < 0)
+			raw = 0;
+		if (raw > INT32_MAX)
+			raw = INT32_MAX;
+		threat = static_cast<int32_t>(raw);
+	}
+	bool IsFriendlyBond() const { return (bonds & (ALLIANCE | WAR_TOGETHER)) != 0; }
+	bool HasMilitaryAccess() const { return (bonds & MILITARY_ACCESS) != 0; }
+};
+
 class CDiplomacyStatus : public CPersistent
 {
 public:
-	// No links, every value 0, the flags false, both dates "1.1.1", the null policy.
-	explicit CDiplomacyStatus(const CCountryTag& target);
+	// No links, every value 0, the flags false, both dates "1.1.1", the null policy. The
+	// hot values go to digest when one is given (it must outlive the status), else into
+	// the status itself.
+	explicit CDiplomacyStatus(const CCountryTag& target, SDiplomacyDigest* digest = nullptr);
 	CDiplomacyStatus(const CDiplomacyStatus&) = delete;
 	CDiplomacyStatus& operator=(const CDiplomacyStatus&) = delete;
 
@@ -80,17 +112,11 @@ public:
 
 	// Threat the target poses to this country, never negative: a change saturates at the
 	// largest value instead of overflowing, and stops at 0 from below.
-	CFixedPoint GetThreat() const { return m_vThreat; }
-	void SetThreat(const CFixedPoint& threat) { m_vThreat = threat.GetRaw() < 0 ? CFixedPoint() : threat; }
-	void AddThreat(int64_t delta)
-	{
-		int64_t raw = static_cast<int64_t>(m_vThreat.GetRaw()) + delta;
-		if (raw < 0)
-			raw = 0;
-		if (raw > INT32_MAX)
-			raw = INT32_MAX;
-		m_vThreat = CFixedPoint::FromRaw(static_cast<int32_t>(raw));
-	}
+	CFixedPoint GetThreat() const { return CFixedPoint::FromRaw(m_pDigest->threat); }
+	void SetThreat(const CFixedPoint& threat) { m_pDigest->threat = threat.GetRaw() < 0 ? 0 : threat.GetRaw(); }
+	void AddThreat(int64_t delta) { m_pDigest->AddThreat(delta); }
+	// Where the threat and the bonds are kept.
+	SDiplomacyDigest* GetDigest() const { return m_pDigest; }
 
 	// The relation value, clamped to -200.000 .. 200.000.
 	CFixedPoint GetValue() const { return m_vValue; }
@@ -101,10 +127,10 @@ public:
 	bool HasWar() const { return m_pWar != nullptr; }
 	// The war between the two is a limited one.
 	bool IsLimitedWar() const;
-	bool HasAlliance() const { return m_pAlliance != nullptr; }
-	bool IsFightingWarTogether() const { return m_bFightingWarTogether; }
-	void SetFightingWarTogether(bool together) { m_bFightingWarTogether = together; }
-	bool HasMilitaryAccess() const { return m_bMilitaryAccess; }
+	bool HasAlliance() const { return (m_pDigest->bonds & SDiplomacyDigest::ALLIANCE) != 0; }
+	bool IsFightingWarTogether() const { return (m_pDigest->bonds & SDiplomacyDigest::WAR_TOGETHER) != 0; }
+	void SetFightingWarTogether(bool together) { SetBond(SDiplomacyDigest::WAR_TOGETHER, together); }
+	bool HasMilitaryAccess() const { return m_pDigest->HasMilitaryAccess(); }
 	// The target guarantees the owner / the owner guarantees the target.
 	bool IsGuaranteed() const;
 	bool IsGuaranting() const;
@@ -195,7 +221,11 @@ public:
 	// still its own (a second relation of a kind applied to the pair takes the link, and
 	// ending the first then leaves it).
 	CAlliance* GetAlliance() const { return m_pAlliance; }
-	void SetAlliance(CAlliance* alliance) { Link(m_pAlliance, alliance); }
+	void SetAlliance(CAlliance* alliance)
+	{
+		Link(m_pAlliance, alliance);
+		SetBond(SDiplomacyDigest::ALLIANCE, alliance != nullptr);
+	}
 	CGuarantee* GetGuarantee() const { return m_pGuarantee; }
 	void SetGuarantee(CGuarantee* guarantee) { Link(m_pGuarantee, guarantee); }
 	bool HasFactionGuarantee() const;
@@ -274,6 +304,10 @@ private:
 	}
 	// Ends every relation of the register linked here (see Reset).
 	void EndLinkedRelations();
+	void SetBond(uint8_t bond, bool held)
+	{
+		m_pDigest->bonds = static_cast<uint8_t>(held ? (m_pDigest->bonds | bond) : (m_pDigest->bonds & ~bond));
+	}
 
 	CCountryTag m_Target;
 	const COccupationPolicy* m_pOccupationPolicy;
@@ -289,12 +323,13 @@ private:
 	CFixedPoint m_vValue;
 	std::vector<CCasusBelli*> m_CasusBelli;
 	bool m_bCasusBelli = false;
-	bool m_bMilitaryAccess = false;
 	CKyvDate m_LastSendDiplomat;
 	CKyvDate m_LastWar;
-	bool m_bFightingWarTogether = false;
 	bool m_bChanged = false;
-	CFixedPoint m_vThreat;
+	// The threat, the alliance mark (kept with m_pAlliance), the war fought together and
+	// the military access: in the owner's array, or in m_OwnDigest.
+	SDiplomacyDigest* m_pDigest;
+	SDiplomacyDigest m_OwnDigest;
 	std::vector<CTradeRoute*> m_TradeRoutes;
 	CFixedPoint m_vDebt;
 	CFixedPoint m_vDailyRepay;

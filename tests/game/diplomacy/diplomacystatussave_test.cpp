@@ -6,6 +6,7 @@
 #include "../../common/memorysource.h"
 
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/relation.h"
 #include "files/reader.h"
 #include "politics/occupationpolicy.h"
 
@@ -126,5 +127,48 @@ TEST(DiplomacyStatusSave, TheThreatNeverGoesBelowZeroAndSaturatesAtTheTop)
 	status.SetMilitaryAccess(true);
 	status.Reset();
 	EXPECT_EQ(WriteStatus(status), WriteStatus(CDiplomacyStatus{CCountryTag()}));
+}
+// A country keeps its statuses' threat and bonds in an array of its own: a status made
+// on such an entry reads, writes, copies and resets them there, exactly as a status
+// that keeps them itself.
+TEST(DiplomacyStatusSave, AStatusKeepsItsThreatAndBondsInTheEntryItWasGiven)
+{
+	SDiplomacyDigest entry;
+	entry.threat = 777;
+	entry.bonds = 0xff;
+	CDiplomacyStatus status(CCountryTag(), &entry);
+	EXPECT_EQ(status.GetDigest(), &entry);
+	EXPECT_EQ(entry.threat, 0) << "a new status starts the entry afresh";
+	EXPECT_EQ(entry.bonds, 0);
+
+	ASSERT_TRUE(ReadStatus(status, "{ threat = 4.500 military_access = yes }"));
+	EXPECT_EQ(entry.threat, 4500);
+	EXPECT_TRUE(entry.HasMilitaryAccess());
+	status.SetFightingWarTogether(true);
+	EXPECT_TRUE(entry.IsFriendlyBond());
+	CAlliance alliance;
+	status.SetAlliance(&alliance);
+	EXPECT_TRUE(status.HasAlliance());
+	status.SetFightingWarTogether(false);
+	EXPECT_TRUE(entry.IsFriendlyBond()) << "the alliance still binds them";
+	status.Unlink(&alliance);
+	EXPECT_FALSE(status.HasAlliance());
+	EXPECT_FALSE(entry.IsFriendlyBond());
+	entry.AddThreat(500);
+	EXPECT_EQ(status.GetThreat().GetRaw(), 5000);
+
+	// Copied into a status that keeps its own: the same values and the same text.
+	CDiplomacyStatus copy{CCountryTag()};
+	copy.CopyValuesFrom(status);
+	EXPECT_TRUE(copy == status);
+	EXPECT_EQ(WriteStatus(copy), WriteStatus(status));
+	EXPECT_NE(copy.GetDigest(), &entry);
+
+	status.SetFightingWarTogether(true);
+	status.Reset();
+	EXPECT_EQ(entry.threat, 0);
+	EXPECT_EQ(entry.bonds, 0);
+	EXPECT_EQ(copy.GetThreat().GetRaw(), 5000) << "the copy keeps its own";
+	EXPECT_TRUE(copy.HasMilitaryAccess());
 }
 }  // namespace
