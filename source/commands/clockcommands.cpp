@@ -6,6 +6,8 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/hierarchycommands.h"
+#include "commands/transfercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -326,4 +328,6 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterHierarchyCommandPrototypes();
+	RegisterTransferCommandPrototypes();
 }

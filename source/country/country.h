@@ -706,6 +706,7 @@ public:
 	void AddEscorts(int count) { m_escorts += count; }
 	// Whether new units get the best free leader (on by default).
 	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
+	void SetAutoAssigningLeaders(bool on) { m_auto_assign_leaders = on; }
 	// The transports and escorts assigned to the country's convoys.
 	int GetAssignedTransports() const;
 	int GetAssignedEscorts() const;
