@@ -33,6 +33,17 @@ namespace UnitCommandsGame
 {
 class CGameFixture : public ::testing::Test
 {
+public:
+	// Through the stream, then checked and, when valid, carried out: whether it was valid.
+	static bool Run(const CCommand& command)
+	{
+		std::unique_ptr<CCommand> read = ThroughTheStream(command);
+		if (read == nullptr || !read->IsValid())
+			return false;
+		read->Execute();
+		return true;
+	}
+
 protected:
 	void SetUp() override
 	{
@@ -67,6 +78,7 @@ protected:
 	{
 		return WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command.GetType(), command); });
 	}
+public:
 	// The command through the stream: written, made again by the factory, read.
 	static std::unique_ptr<CCommand> ThroughTheStream(const CCommand& command)
 	{
@@ -81,16 +93,7 @@ protected:
 		EXPECT_EQ(commands.GetSize(), 1) << text;
 		return std::unique_ptr<CCommand>(commands.IsEmpty() ? nullptr : commands.GetHeadData());
 	}
-	// Through the stream, then checked and, when valid, carried out: whether it was valid.
-	static bool Run(const CCommand& command)
-	{
-		std::unique_ptr<CCommand> read = ThroughTheStream(command);
-		if (read == nullptr || !read->IsValid())
-			return false;
-		read->Execute();
-		return true;
-	}
-
+protected:
 	CTempFolder m_Folder;
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	CKyvIdler m_Screen;
