@@ -32,14 +32,17 @@ CCountryTag ReadTag(CReader& reader)
 	return reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
 }
 
-// The template's block: the leader's own statements and its type.
+// The template's block: what the new leader takes of it, its rank and its type. (Its
+// skill and experience are not written: the new leader gets skill 1 whatever they are,
+// and a template read back would no longer write them, so the text would change on its
+// way through the stream.)
 class CTemplateBlock : public CPersistent
 {
 public:
 	explicit CTemplateBlock(const CLeader& leader) : m_Leader(leader) {}
 	void Write(CWriter& writer) const override
 	{
-		m_Leader.Write(writer);
+		writer.WriteInt(LeaderKeyword("rank"), m_Leader.GetRank());
 		if (m_Leader.GetType() >= 0 && m_Leader.GetType() < LEADER_TYPE_COUNT)
 			writer.WriteKeyword(LeaderKeyword("type"), LeaderKeyword(LEADER_TYPE_KEYS[m_Leader.GetType()]));
 	}

@@ -17,6 +17,7 @@
 #include "gui/kyvidler.h"
 #include "militaryviews/oobbrowser.h"
 #include "net/command.h"
+#include "files/keywords.h"
 #include "country/countryenvironment.h"
 #include "units/leader.h"
 #include "units/subunit.h"
@@ -73,6 +74,7 @@ protected:
 	}
 	static CLeader* Leader(unsigned id) { return CLeader::Find(id); }
 
+public:
 	// The command's text form, as Write writes it.
 	static std::string Text(const CCommand& command)
 	{
