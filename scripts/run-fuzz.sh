@@ -15,7 +15,7 @@ BUILD_DIR=$(cd "$1" && pwd) || exit 2
 SECONDS_PER_TARGET=$2
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TARGETS=(text_reader_fuzz binary_reader_fuzz session_receive_fuzz tcp_receive_fuzz lobby_server_fuzz xfile_reader_fuzz
-         keyframe_cache_fuzz codecs_fuzz chat_message_fuzz)
+         keyframe_cache_fuzz codecs_fuzz chat_message_fuzz command_blocks_fuzz)
 
 # A sanitizer report of undefined behaviour is a finding like a crash.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -36,6 +36,13 @@ for target in "${TARGETS[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   if [ -d "$ROOT/tests/fuzz/corpus/$target" ]; then
     cp -r "$ROOT/tests/fuzz/corpus/$target/." "$corpus/"
+  fi
+  # The command blocks start from the written forms of the command fixtures, as text
+  # (a first byte that is even picks the text form).
+  if [ "$target" = command_blocks_fuzz ]; then
+    for fixture in "$ROOT"/tests/fixtures/commands/*.txt "$ROOT"/tests/fixtures/commands/bad/*.txt; do
+      [ -f "$fixture" ] && { printf 't'; cat "$fixture"; } >"$corpus/$(basename "$(dirname "$fixture")")-$(basename "$fixture")"
+    done
   fi
   # A fixed seed keeps CI runs reproducible; set FUZZ_SEED=0 for a fresh seed each run.
   options=(-seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048

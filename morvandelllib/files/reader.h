@@ -196,6 +196,14 @@ public:
 	// nested blocks are passed over whole. Up to the block's "}" (consumed) or the end
 	// of the input; false when the value is no block (recorded as EnterBlock does).
 	bool ReadTopLevelTokens(std::vector<CToken>& target);
+	// { i i ... } into the vector's existing entries, in order: values beyond its size are
+	// read and dropped, entries that no value reaches keep theirs. A token that is no
+	// integer is recorded as malformed and leaves its entry unchanged.
+	void ReadIntsIntoVector(std::vector<int>& target);
+	// { d d ... }: appends every value up to the block's "}" (or the end of the input) as
+	// a CFixedPoint64: a decimal in text, the raw value in a binary stream. A token that is
+	// no number is recorded as malformed and skipped.
+	void ReadFixedPoint64List(std::vector<CFixedPoint64>& target);
 
 private:
 	// Starts a scalar value reader: false when the statement has no value (already

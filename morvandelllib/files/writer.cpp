@@ -679,6 +679,22 @@ void CWriter::WriteFloatVector(int key, const std::vector<float>& values)
 	EndBlock();
 }
 
+void CWriter::WriteFixedPoint64List(int key, const std::vector<CFixedPoint64>& values)
+{
+	if (values.empty())
+		return;
+	WriteKey(key);
+	BeginBlock();
+	WriteIndent();
+	for (const CFixedPoint64& value : values)
+	{
+		PutFixedPoint64Value(value.GetRaw());
+		if (!m_Binary)
+			Emit(" ", 1);
+	}
+	EndBlock();
+}
+
 template <class TRange>
 void CWriter::WriteIntValues(const TRange& values)
 {

@@ -140,6 +140,9 @@ public:
 	// key = { f f ... } the same way, each number with nine significant digits, so that
 	// CReader::ReadFloatList reads back the same floats; nothing when the list is empty.
 	void WriteFloatVector(int key, const std::vector<float>& values);
+	// The key, "=" and a brace list of the values (decimals separated by blanks in text,
+	// raw 64-bit records in binary); nothing at all when the list is empty.
+	void WriteFixedPoint64List(int key, const std::vector<CFixedPoint64>& values);
 
 private:
 	// The values of an int list, written inside a block opened by the caller.

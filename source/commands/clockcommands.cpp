@@ -6,6 +6,10 @@
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/productioncommands.h"
+#include "commands/deploycommands.h"
+#include "commands/convoycommands.h"
+#include "commands/researchcommands.h"
 #include "commands/hierarchycommands.h"
 #include "commands/transfercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -328,6 +332,10 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterProductionCommandPrototypes();
+	RegisterDeployCommandPrototypes();
+	RegisterConvoyCommandPrototypes();
+	RegisterResearchCommandPrototypes();
 	RegisterHierarchyCommandPrototypes();
 	RegisterTransferCommandPrototypes();
 }

@@ -490,6 +490,8 @@ public:
 	const CList<int>& GetResearch() const { return m_research; }
 	// Appends a technology unless the list holds it already.
 	void AddResearch(int technology);
+	// The research list for the commands that reorder it.
+	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
 	// The first step of the hourly update: every unit's hourly step, in list order.
 	void RunUnitsHourly();
@@ -707,6 +709,13 @@ public:
 	// Whether new units get the best free leader (on by default).
 	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
 	void SetAutoAssigningLeaders(bool on) { m_auto_assign_leaders = on; }
+	// The automatic convoy handling a player switches on and off.
+	bool IsAutoSupplyingConvoys() const { return m_auto_supply_convoy; }
+	void SetAutoSupplyingConvoys(bool on) { m_auto_supply_convoy = on; }
+	bool IsAutoResourcingConvoys() const { return m_auto_resource_convoy; }
+	void SetAutoResourcingConvoys(bool on) { m_auto_resource_convoy = on; }
+	bool IsAutoMaintainingConvoys() const { return m_auto_maintain_convoy; }
+	void SetAutoMaintainingConvoys(bool on) { m_auto_maintain_convoy = on; }
 	// The transports and escorts assigned to the country's convoys.
 	int GetAssignedTransports() const;
 	int GetAssignedEscorts() const;

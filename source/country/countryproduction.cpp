@@ -46,8 +46,12 @@ CFixedPoint64 CCountry::AdvanceProductionQueue(const CFixedPoint64& ic)
 		// 1. Built in a province the country no longer controls: dropped, no refund.
 		if (const int id = construction->GetProvinceId(); id != 0)
 		{
-			const SCountryProvince* province = environment.GetProvince(id);
-			if (province == nullptr || province->m_Controller != m_tag.GetIndex())
+			// The environment's record when it keeps one, else the game's province.
+			const SCountryProvince* record = environment.GetProvince(id);
+			const CProvince* province = record == nullptr ? CProvince::FindById(id) : nullptr;
+			const int controller =
+			    record != nullptr ? record->m_Controller : (province != nullptr ? province->GetController().GetIndex() : -1);
+			if (controller != m_tag.GetIndex())
 			{
 				m_constructions.RemoveNode(node);
 				delete construction;

@@ -1,6 +1,6 @@
 #include "diplomacy/licencetechnologyaction.h"
 
-#include "commands/constructunitcommand.h"
+#include "commands/productioncommands.h"
 #include "diplomacy/actionnews.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/diploscore.h"
@@ -130,8 +130,8 @@ void CLicenceTechnologyAction::Execute()
 		// 6.1 The production lines, carried out here on every machine.
 		for (int line = 0; line < m_Parallel; ++line)
 		{
-			CConstructUnitCommand command(GetActor(), {m_pDefinition}, actor->GetCapital(), m_Serial,
-			                              m_pDefinition->IsRegiment(), GetTarget(), CID());
+			CConstructUnitCommand command(GetActor(), {m_pDefinition}, actor->GetCapital(), m_Serial, false,
+			                              GetTarget(), CID());
 			command.Execute();
 		}
 		// 6.2 The payment.

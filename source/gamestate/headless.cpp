@@ -2,6 +2,7 @@
 #include "gui/kyvidler.h"
 
 #include "commands/clockcommands.h"
+#include "commands/commandfile.h"
 #include "core/exception.h"
 #include "core/id.h"
 #include "core/md5.h"
@@ -45,6 +46,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -141,13 +143,32 @@ public:
 	std::unique_ptr<CMapWorld> m_pWorld;
 };
 
+// The dated commands of the --commands file, in file order, and how many were posted.
+struct SPendingCommands
+{
+	std::vector<SDatedCommand> m_Commands;
+	size_t m_Next = 0;
+};
+
+// Posts the commands whose date has come, before the tick of this hour.
+void PostDueCommands(CSession& session, const CCurrentGameState& state, SPendingCommands* pending)
+{
+	if (pending == nullptr)
+		return;
+	const int now = state.GetCurrentDate().GetHourCount();
+	while (pending->m_Next < pending->m_Commands.size() &&
+	       pending->m_Commands[pending->m_Next].m_Date.GetHourCount() <= now)
+		session.PostCommand(pending->m_Commands[pending->m_Next++].m_pCommand.release());
+}
+
 // Runs the hours through the session: each tick is posted as the host's clock posts it
 // and executed when the session delivers it; the computer players queued by a tick all
 // run before the next, as the host's clock waits for them.
-void RunHours(CSession& session, CCurrentGameState& state, int64_t hours)
+void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendingCommands* pending = nullptr)
 {
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
+		PostDueCommands(session, state, pending);
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
 		session.Update();
 		while (state.GetAIQueueLength() > 0)
@@ -189,7 +210,8 @@ bool PumpUntil(CSession& session, TDone done, double seconds = NETWORK_WAIT_SECO
 // The host of a run over the network: waits for the joining machine, runs the hours as
 // a single machine does (each tick carried out here before the next is posted), lets
 // the last commands reach the other machine and leaves.
-bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int64_t hours)
+bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int64_t hours,
+                    SPendingCommands* pending = nullptr)
 {
 	if (!PumpUntil(session, [&] { return events.m_Joined; }))
 	{
@@ -199,6 +221,7 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
+		PostDueCommands(session, state, pending);
 		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
 		{
@@ -253,7 +276,8 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 			continue;
 		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
-		                        option == "--dump-country" || option == "--host" || option == "--join";
+		                        option == "--dump-country" || option == "--host" || option == "--join" ||
+		                        option == "--commands";
 		if (!takesValue)
 		{
 			error = CString("unknown option '") + option.c_str() + "'";
@@ -319,6 +343,8 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 		}
 		else if (option == "--load")
 			options.m_LoadPath = value.c_str();
+		else if (option == "--commands")
+			options.m_CommandsPath = value.c_str();
 		else
 			options.m_DataFolder = value.c_str();
 	}
@@ -356,6 +382,17 @@ int RunHeadless(int argc, char** argv)
 		options.m_SavePath = MakeAbsolute(options.m_SavePath);
 	if (!options.m_LoadPath.IsEmpty())
 		options.m_LoadPath = MakeAbsolute(options.m_LoadPath);
+	if (!options.m_CommandsPath.IsEmpty())
+	{
+		options.m_CommandsPath = MakeAbsolute(options.m_CommandsPath);
+		FILE* file = std::fopen(options.m_CommandsPath.GetCharPtr(), "rb");
+		if (!file)
+		{
+			ReportError("cannot read the command file '" + options.m_CommandsPath + "': " + std::strerror(errno));
+			return 1;
+		}
+		std::fclose(file);
+	}
 	if (!options.m_DataFolder.IsEmpty())
 	{
 		std::error_code failure;
@@ -520,13 +557,28 @@ int RunHeadless(int argc, char** argv)
 	if (checkSleepers)
 		CUnitHourlyRoster::SetChecking(true);
 	const int64_t hours = static_cast<int64_t>(options.m_Days) * HOURS_PER_DAY;
+	// The dated commands, read once the databases they name are loaded.
+	SPendingCommands pending;
+	if (!options.m_CommandsPath.IsEmpty())
+	{
+		std::vector<CString> errors;
+		const bool read = ReadDatedCommandFile(options.m_CommandsPath, pending.m_Commands, errors);
+		for (const CString& line : errors)
+			ReportError(line);
+		if (!read)
+		{
+			state->SetIdler(nullptr);
+			session.RemoveObserver(&events);
+			return 1;
+		}
+	}
 	bool ran = true;
 	if (options.m_HostPort > 0)
-		ran = RunHostedHours(session, events, *state, hours);
+		ran = RunHostedHours(session, events, *state, hours, &pending);
 	else if (options.m_JoinPort > 0)
 		ran = RunJoinedHours(session, events, *state, startHour, hours);
 	else
-		RunHours(session, *state, hours);
+		RunHours(session, *state, hours, &pending);
 	state->SetIdler(nullptr);
 	session.RemoveObserver(&events);
 	if (!ran)

@@ -3,7 +3,7 @@
 // machine allows, for checks and measurements.
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
-//                            [--dump-country TAG] [--host PORT | --join PORT]
+//                            [--dump-country TAG] [--host PORT | --join PORT] [--commands FILE]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
@@ -20,6 +20,12 @@
 // the host's ticks and commands until the host leaves. Both are started on the same save
 // (or data) with the same seed; every tick compares the joining machine's game random
 // with the host's ("Games out of synch" when they differ).
+//
+// With --commands FILE the dated commands of the file (commands/commandfile.h) are posted
+// through the session at the first tick of their dates, in file order, as commands of
+// this machine: those of a date already past at the start go with the first tick. A
+// file that cannot be read ends the run; a bad date or an unknown command is reported
+// with the file and line and left out.
 
 #include "core/string.h"
 
@@ -34,6 +40,7 @@ struct SHeadlessOptions
 	CString m_DumpTag;
 	int m_HostPort = 0;  // 0: not hosting
 	int m_JoinPort = 0;  // 0: not joining
+	CString m_CommandsPath;
 };
 
 // True when "--headless" is among the arguments.

@@ -49,7 +49,9 @@ awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {inside = 0}
   >"$work/year_factions.txt"
 grep -q 'type="reactionaries"' "$work/year_factions.txt" && pass "the reactionaries' faction is saved after a year" \
   || { fail "no faction after a year:"; cat "$work/year_factions.txt"; }
-grep -q 'type="irredentists"' "$work/year_factions.txt" && fail "the irredentists outlived their province" \
+# (Italy's own irredentists may rise later in the year, after the sample events hand its
+# provinces to Germany and back: only the French faction must be gone.)
+grep -q 'type="irredentists"[^}]*country="FRA"' "$work/year_factions.txt" && fail "the irredentists outlived their province" \
   || pass "the irredentists ended with their province"
 grep -qE 'provinces=\{31( [0-9]+)* ?\}' "$work/year_factions.txt" && pass "it holds Vorkuta: $(grep -oE 'provinces=\{[0-9 ]*\}' "$work/year_factions.txt")" \
   || fail "provinces of the reactionaries"

@@ -210,6 +210,33 @@ TEST_F(DeclareWarAction, APlayersDeclarationMustBeOneThePlayerCouldChoose)
 	EXPECT_NE(Declare(false), nullptr);
 }
 
+// Military access left set between the two (a pact that nothing ended) does not stop a
+// computer's declaration: the war begins and the access ends both ways, with the
+// statuses still linked to the war.
+TEST_F(DeclareWarAction, AccessLeftSetBetweenThePairEndsWithTheDeclaration)
+{
+	for (bool bothWays : {false, true})
+	{
+		SCOPED_TRACE(bothWays ? "access both ways" : "access of the declarer only");
+		CWarList::GetInstance().Clear();
+		StatusTest::Replace(Status('G', 'U'), "military_access = yes");
+		StatusTest::Replace(Status('U', 'G'), bothWays ? "military_access = yes" : "");
+		CDeclareWarAction declaration(TagOf('G'), TagOf('U'));
+		declaration.SetValue(1);
+		CDiplomaticActionCommand command(declaration);
+		ASSERT_TRUE(command.IsValid());
+		command.Execute();
+		CWar* war = CWarList::GetInstance().FindWarBetween(TagOf('G'), TagOf('U'));
+		ASSERT_NE(war, nullptr);
+		EXPECT_TRUE(war->IsAttacker(TagOf('G')));
+		EXPECT_TRUE(war->IsDefender(TagOf('U')));
+		EXPECT_FALSE(Status('G', 'U').HasMilitaryAccess());
+		EXPECT_FALSE(Status('U', 'G').HasMilitaryAccess());
+		EXPECT_EQ(Status('G', 'U').GetWar(), war);
+		EXPECT_EQ(Status('U', 'G').GetWar(), war);
+	}
+}
+
 // While GER's faction fights ENG's, a faction member's declaration on USA (in no faction)
 // makes no new war: USA joins the faction of the leader the declarer fights and that war,
 // on the side opposite the declarer (the defenders for ITA, an attacker; the attackers

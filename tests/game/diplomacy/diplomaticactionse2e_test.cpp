@@ -6,7 +6,8 @@
 #include "../country/countrytesthelpers.h"
 #include "../gamestate/samplegame.h"
 
-#include "commands/constructunitcommand.h"
+#include "commands/productioncommands.h"
+#include "economy/construction.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "diplomacy/diplomacy.h"
@@ -82,7 +83,6 @@ protected:
 		for (const char* function : {"DiploScore_NonAgression", "DiploScore_OfferTrade", "DiploScore_DemandMilitaryAccess",
 		                             "DiploScore_SendExpeditionaryForce", "DiploScore_LicenceTechnology"})
 			GetLuaState(0)->RunString((std::string(function) + " = nil").c_str());
-		CConstructUnitCommand::ClearExecuted();
 		m_pMessages.reset();
 		m_pGame.reset();
 	}
@@ -359,6 +359,30 @@ TEST_F(DiplomaticActionsE2E, TheSampleScriptsScoreEveryKind)
 	EXPECT_EQ(CTradeAction(Tag("GER"), Tag("GER")).GetAIAcceptance(), 100);
 }
 
+namespace
+{
+// The division orders that a licence from Italy queued: built to the seller's design.
+std::vector<CMilitaryConstruction*> LicenceOrders(CCountry& buyer)
+{
+	const CCountryTag seller = CCountryDataBase::GetInstance().FindTag(CString("ITA"));
+	std::vector<CMilitaryConstruction*> orders;
+	for (CConstruction* construction : buyer.GetConstructions())
+		if (CMilitaryConstruction* military = construction->GetMilitary())
+			if (military->GetBuilderTag() == seller)
+				orders.push_back(military);
+	return orders;
+}
+
+void ClearLicenceOrders(CCountry& buyer)
+{
+	for (CMilitaryConstruction* order : LicenceOrders(buyer))
+	{
+		buyer.RemoveConstruction(order);
+		delete order;
+	}
+}
+}  // namespace
+
 TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 {
 	Score("DiploScore_LicenceTechnology", 100);
@@ -379,18 +403,19 @@ TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 	ProposeAndAnswer(request());
 	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(85));
 	EXPECT_EQ(italy.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(25));
-	ASSERT_EQ(CConstructUnitCommand::GetExecuted().size(), 2u) << "one line for each of the two in parallel";
-	for (const CConstructUnitCommand::SRecord& line : CConstructUnitCommand::GetExecuted())
+	const std::vector<CMilitaryConstruction*> lines = LicenceOrders(germany);
+	ASSERT_EQ(lines.size(), 2u) << "one line for each of the two in parallel";
+	for (const CMilitaryConstruction* line : lines)
 	{
-		EXPECT_EQ(line.m_Country, Tag("GER"));
-		EXPECT_EQ(line.m_Count, 3);
-		EXPECT_EQ(line.m_Province, germany.GetCapital());
-		EXPECT_EQ(line.m_LicenceHolder, Tag("ITA"));
-		EXPECT_EQ(line.m_Definitions, std::vector<const CSubUnitDefinition*>{design});
+		EXPECT_EQ(line->GetCountryTag(), Tag("GER"));
+		EXPECT_EQ(line->GetSize(), 3);
+		EXPECT_EQ(line->GetBuilderTag(), Tag("ITA"));
+		ASSERT_EQ(line->GetBrigades().size(), 1u);
+		EXPECT_EQ(&line->GetBrigades().front()->GetType(), design);
 	}
 
 	// Without the money, at war and with debts allowed: owed, not paid.
-	CConstructUnitCommand::ClearExecuted();
+	ClearLicenceOrders(germany);
 	germany.GetPool().Set(CGoodsPool::_MONEY_, CFixedPoint(1));
 	germany.m_at_war = true;
 	Status("GER", "ITA").SetAllowDebts(true);
@@ -399,13 +424,13 @@ TEST_F(DiplomaticActionsE2E, ALicencePaysTheSellerOrRunsUpADebtInWartime)
 	ProposeAndAnswer(request());
 	EXPECT_EQ(Status("GER", "ITA").GetDebt(), debt + CFixedPoint(15));
 	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(1));
-	EXPECT_EQ(CConstructUnitCommand::GetExecuted().size(), 2u);
+	EXPECT_EQ(LicenceOrders(germany).size(), 2u);
 
 	// Neither money nor debts: the acceptance turns into a refusal; nothing is built.
-	CConstructUnitCommand::ClearExecuted();
+	ClearLicenceOrders(germany);
 	germany.m_at_war = false;
 	DiplomatBack("GER", "ITA");
 	ProposeAndAnswer(request());
-	EXPECT_TRUE(CConstructUnitCommand::GetExecuted().empty());
+	EXPECT_TRUE(LicenceOrders(germany).empty());
 	EXPECT_EQ(germany.GetPool().Get(CGoodsPool::_MONEY_), CFixedPoint(1));
 }

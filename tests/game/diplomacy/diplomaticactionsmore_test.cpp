@@ -6,7 +6,7 @@
 #include "../country/countrytesthelpers.h"
 #include "../map/areatesthelpers.h"
 
-#include "commands/constructunitcommand.h"
+#include "commands/productioncommands.h"
 #include "core/id.h"
 #include "country/country.h"
 #include "diplomacy/debtaction.h"
@@ -115,7 +115,6 @@ protected:
 		DeleteUnits();
 		for (char letter : {'G', 'E', 'F'})
 			CountryOf(letter).SetFaction(m_NoFaction);
-		CConstructUnitCommand::ClearExecuted();
 		CDefines::DestroyInstance();
 		SetTextDatabase(new CTextDatabase());
 	}

@@ -67,26 +67,26 @@ TEST_F(EffectTexts, CountryEffectsDescribeTheirChange)
 		const char* m_Text;
 	};
 	const SCase cases[] = {
-		{"manpower = -1.25", 0, "Lose \xA7R" "1.2\xA7W manpower"},
-		{"manpower = 0", 0, "Gain \xA7G" "0.0\xA7W manpower"},
-		{"manpower = 2.75", 0, "Gain \xA7G" "2.7\xA7W manpower"},
-		{"war_exhaustion = -2.5", 2, "War exhaustion: lose \xA7R" "2.50\xA7W"},
+		{"manpower = -1.25", 0, "Lose \xA7R" "1.2\xA7W manpower\n"},
+		{"manpower = 0", 0, "Gain \xA7G" "0.0\xA7W manpower\n"},
+		{"manpower = 2.75", 0, "Gain \xA7G" "2.7\xA7W manpower\n"},
+		{"war_exhaustion = -2.5", 2, "War exhaustion: lose \xA7R" "2.50\xA7W\n"},
 		{"capital = 1", 0, ""},
-		{"capital = 3", 0, "Capital moves to \xA7YCalais\xA7W"},
-		{"national_unity = 5", 0, "National unity +5"},
-		{"national_unity = -3", 0, "National unity -3"},
-		{"neutrality = -3", 0, "Neutrality of GER -3"},
-		{"dissent = -3", 0, "Dissent -3"},
-		{"dissent = 1.5", 0, "Dissent +1.5"},
-		{"money = 0", 0, "Change money by 0"},
-		{"money = -500", 0, "Change money by -500"},
-		{"money = 20", 2, "Bonn: money production +20"},
-		{"crude_oil = -4", 3, "Calais: crude oil production -4"},
-		{"form_government_in_exile = yes", 0, "Form a government in exile"},
-		{"form_government_in_exile = no", 0, "End the government in exile"},
+		{"capital = 3", 0, "Capital moves to \xA7YCalais\xA7W\n"},
+		{"national_unity = 5", 0, "National unity +5\n"},
+		{"national_unity = -3", 0, "National unity -3\n"},
+		{"neutrality = -3", 0, "Neutrality of GER -3\n"},
+		{"dissent = -3", 0, "Dissent -3\n"},
+		{"dissent = 1.5", 0, "Dissent +1.5\n"},
+		{"money = 0", 0, "Change money by 0\n"},
+		{"money = -500", 0, "Change money by -500\n"},
+		{"money = 20", 2, "Bonn: money production +20\n"},
+		{"crude_oil = -4", 3, "Calais: crude oil production -4\n"},
+		{"form_government_in_exile = yes", 0, "Form a government in exile\n"},
+		{"form_government_in_exile = no", 0, "End the government in exile\n"},
 		{"load_oob = no_such_oob.txt", 0, "no_such_oob.txt"},
-		{"country_event = 99999", 0, "Triggers the event NO_TEXT_FOR_KEY WHICH"},
-		{"split_troops = 0.25", 0, "25% of the forces of GER change sides"},
+		{"country_event = 99999", 0, "Triggers the event NO_TEXT_FOR_KEY WHICH\n"},
+		{"split_troops = 0.25", 0, "25% of the forces of GER change sides\n"},
 		{"kill_leader = 424242", 0, ""},
 		{"set_country_flag = x clr_country_flag = y set_global_flag = z", 0, ""},
 	};
@@ -96,7 +96,7 @@ TEST_F(EffectTexts, CountryEffectsDescribeTheirChange)
 
 TEST_F(EffectTexts, LinesOfAListAreIndentedAndAMissingKeyShowsAsTheKey)
 {
-	EXPECT_EQ(Describe("manpower = 1 money = 2", "GER"), "Gain \xA7G" "1.0\xA7W manpowerGain 2 money");
+	EXPECT_EQ(Describe("manpower = 1 money = 2", "GER"), "Gain \xA7G" "1.0\xA7W manpower\nGain 2 money\n");
 	SetTextDatabase(new CTextDatabase());
 	EXPECT_EQ(Describe("manpower = 1", "GER"), "ADD_MANPOWER_EFFECT");
 }
@@ -133,7 +133,7 @@ TEST_F(EffectTexts, AGovernmentLineOnlyForAChange)
 	CEventScope scope(0);
 	scope._Country = Tag("GER");
 	ReadEffects("government = junta")->Execute(scope, 0);
-	EXPECT_EQ(Describe("government = republic", "GER"), "The government becomes \xA7Yrepublic\xA7W");
+	EXPECT_EQ(Describe("government = republic", "GER"), "The government becomes \xA7Yrepublic\xA7W\n");
 	EXPECT_EQ(Describe("government = junta", "GER"), "") << "already the government";
 	EXPECT_EQ(Describe("government = REB", "GER"), "") << "no rebels in the scope";
 	EXPECT_EQ(Describe("remove_minister = 424242", "GER"), "") << "no such minister";
@@ -163,7 +163,7 @@ TEST_F(EffectTexts, AnIdeologyBlockShowsALossInRedUnderTheAddKey)
 {
 	PoliticsTest::CIdeologyScope ideologies(PoliticsTest::THREE_POLES);
 	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = 0 }", "GER"),
-	          "leninist: organisation \xA7R-5\xA7W, popularity 0");
+	          "leninist: organisation \xA7R-5\xA7W, popularity 0\n");
 	EXPECT_EQ(Describe("leninist = { organisation = -5 popularity = -1 }", "GER"),
-	          "leninist loses: organisation -5, popularity -1");
+	          "leninist loses: organisation -5, popularity -1\n");
 }

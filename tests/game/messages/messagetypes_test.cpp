@@ -158,7 +158,7 @@ TEST_F(MessageTypesTest, SampleDataHoldsEveryTypeTheCountryRoutinesPost)
 	                             "EXPRETURNEDWE",     "EXPRETURNED",       "SHATTERED",         "TRANSFEREDSUBUNIT",
 	                             "ATTACHEDUNIT",      "WEINFLUENCESTOP",   "THEYINFLUENCESTOP", "OTHERINFLUENCESTOP",
 	                             "WEALIGNSTOP",       "THEYALIGNSTOP",     "OTHERALIGNSTOP",    "MILALLWEBAN",
-	                             "MILALLBAN",         "MILALLBANOTHER",    "SPIESFOUNDUS",      "SPIESFOUNDTHEM"};
+	                             "MILALLBAN",         "MILALLBANOTHER",    "SPIESFOUNDUS",      "SPIESFOUNDTHEM",    "MINISTER_DEATH"};
 	for (const char* name : names)
 		EXPECT_NE(handler->FindMessageType(name), nullptr) << name;
 	ASSERT_NE(handler->FindMessageType("ELECTIONRESULTS"), nullptr);
