@@ -99,7 +99,10 @@ void CTransferSubUnitCommand::Execute()
 	CUnit* target = UnitOfId(m_Target);
 	CSubUnit* subUnit = FindSubUnit();
 	CCountry* owner = target != nullptr ? target->GetOwner().GetCountry() : nullptr;
-	if (owner == nullptr || subUnit == nullptr || !owner->CanTransferSubUnit(*subUnit, *target, true))
+	// A brigade moves only between units of its own country: the sender acts for the
+	// sub-unit's owner and for no other.
+	if (owner == nullptr || subUnit == nullptr || subUnit->GetOwner() != target->GetOwner() ||
+	    !owner->CanTransferSubUnit(*subUnit, *target, true))
 		return;
 	// 4. The move itself.
 	CUnit* old = subUnit->GetUnit();

@@ -228,6 +228,10 @@ TEST_F(Hierarchy, BrigadesMoveBetweenDivisionsStandingTogether)
 	ASSERT_TRUE(Run(CTransferSubUnitCommand(second->GetId().GetType(), second->GetId().GetId(), panzer->GetHeadData(), false)));
 	EXPECT_EQ(panzer->GetSubUnitCount(), 2);
 	EXPECT_EQ(m_Messages.m_Posted.size(), told);
+	CUnit* french = Unit("FRA", "1re Division d'Infanterie");
+	french->SetLocation(GetCurrentGameState()->GetProvince(14));
+	ASSERT_TRUE(Run(CTransferSubUnitCommand(french->GetId().GetType(), french->GetId().GetId(), second->GetHeadData(), false)));
+	EXPECT_EQ(second->GetSubUnitCount(), 4) << "no brigade goes to another country's unit";
 	std::unique_ptr<CCommand> clientOnly =
 	    FromText("transfer_subunit = { unit = { id = 3 type = 41 } sub_unit = { id = 4 type = 41 } client_only = yes }");
 	EXPECT_FALSE(clientOnly->IsValid());
