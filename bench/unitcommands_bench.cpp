@@ -2,7 +2,7 @@
 // post to execution (the command made, written in the stream's binary form, made again
 // by the registry from its type, read, checked and carried out), one figure per family,
 // with moves that search no path; and microseconds per move with each of the three path
-// finders, for routes of 20 to 60 provinces.
+// finders, for the longest routes within one country (8 to 60 provinces).
 
 #include "commands/hierarchycommands.h"
 #include "commands/leadercommands.h"
@@ -14,6 +14,7 @@
 #include "generatedunits.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "net/command.h"
 #include "silentlog.h"
 #include "units/leader.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -186,7 +188,9 @@ void BM_UnitCommandsLeaders(benchmark::State& state)
 	});
 }
 
-// Moves along routes of 20 to 60 provinces with the finder the flags choose.
+// Moves along the longest routes the generated world's countries hold, with the finder
+// the flags choose.
+constexpr int MIN_ROUTE = 8;
 void MeasureMoves(benchmark::State& state, bool safe, bool avoid)
 {
 	CSilentLog silent;
@@ -200,32 +204,57 @@ void MeasureMoves(benchmark::State& state, bool safe, bool avoid)
 			state.SkipWithError("no country with 40 land provinces, or no brigade type");
 			return;
 		}
-		// The goals whose plain route from the start is 20 to 60 provinces long.
-		std::vector<int> goals;
+		// Long searches: an army in the first land province of each country, and the
+		// country's own provinces whose plain route is MIN_ROUTE to 60 provinces long
+		// (other countries' land is closed to an army without access, and no country of
+		// the generated world holds a route of 20 within its own land).
+		struct SMove
+		{
+			CUnit* unit;
+			int goal;
+		};
+		std::vector<SMove> goals;
 		CList<int> path;
 		CPathFind finder;
-		for (CProvince* province : forces.land)
+		const CSubUnitDefinition* brigade = FindBrigadeType();
+		int longest = 0;
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
 		{
-			path.RemoveAll();
-			if (finder.FindPath(forces.second, forces.land[0], province, path) && path.GetSize() >= 20 &&
-			    path.GetSize() <= 60)
-				goals.push_back(province->GetId());
-			if (goals.size() >= 16)
-				break;
+			if (country == nullptr || country->GetTag().IsRebel() || goals.size() >= 16)
+				continue;
+			const std::vector<CProvince*> land = LandProvincesOf(*country);
+			if (land.size() < 20)
+				continue;
+			CUnit* army = RaiseUnit<CArmy>(*country, *brigade, 2);
+			army->SetLocation(land[0]);
+			for (CProvince* province : land)
+			{
+				path.RemoveAll();
+				if (!finder.FindPath(army, land[0], province, path))
+					continue;
+				longest = std::max(longest, path.GetSize());
+				if (path.GetSize() >= MIN_ROUTE && path.GetSize() <= 60 && goals.size() < 16)
+					goals.push_back({army, province->GetId()});
+			}
 		}
+		state.counters["longest route"] = static_cast<double>(longest);
 		if (goals.empty())
 		{
-			state.SkipWithError("no route of 20 to 60 provinces");
+			state.SkipWithError("no route of MIN_ROUTE to 60 provinces");
 			return;
 		}
 		int64_t moves = 0;
 		int64_t steps = 0;
 		for (auto _ : state)
-			for (int goal : goals)
+			for (const SMove& entry : goals)
 			{
-				CMoveCommand move(forces.second, goal, true, safe, avoid);
-				if (RoundTrip(move))
-					steps += forces.second->GetPath().GetSize();
+				CMoveCommand move(entry.unit, entry.goal, true, safe, avoid);
+				CBlob bytes;
+				move.Serialise(bytes);
+				std::unique_ptr<CCommand> read(ReadCommandFromBlob(bytes, CString("bench")));
+				if (read->IsValid())
+					read->Execute();
+				steps += entry.unit->GetPath().GetSize();
 				++moves;
 			}
 		state.counters["us/move"] =
