@@ -7,12 +7,15 @@
 #include "files/memoryfile.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "log/logstream.h"
 
 #include <array>
 #include <cstring>
 
 namespace
 {
+int g_PrototypeCount = 0;
+
 // The prototype table: chains of prototypes linked through CCommand's next pointer.
 std::array<CCommand*, COMMAND_REGISTRY_BUCKETS>& GetBuckets()
 {
@@ -122,13 +125,35 @@ void CCommand::Serialise(CBlob& target) const
 	writer.WriteKeyedObject(GetType(), *this);
 }
 
-void RegisterCommandPrototype(CCommand* prototype)
+bool RegisterCommandPrototype(CCommand* prototype)
 {
 	if (!prototype)
-		return;
+		return false;
+	if (FindPrototype(prototype->m_RegistryKey) != nullptr)
+	{
+		// Shadowing the first class would change what every received command becomes.
+		LOG_STREAM(LOG_ERROR) << "Command prototype " << GetKeywordText(prototype->m_RegistryKey) << " ("
+		                      << prototype->m_RegistryKey << ") registered twice; the second one is refused\n";
+		delete prototype;
+		return false;
+	}
 	CCommand*& head = GetBuckets()[static_cast<size_t>(BucketOf(prototype->m_RegistryKey))];
 	prototype->m_pNextPrototype = head;
 	head = prototype;
+	++g_PrototypeCount;
+	return true;
+}
+
+int GetCommandPrototypeCount()
+{
+	return g_PrototypeCount;
+}
+
+CCommand* GetCommandPrototypeBucket(int bucket)
+{
+	if (bucket < 0 || bucket >= COMMAND_REGISTRY_BUCKETS)
+		return nullptr;
+	return GetBuckets()[static_cast<size_t>(bucket)];
 }
 
 void DeleteCommandPrototypes()
@@ -142,6 +167,7 @@ void DeleteCommandPrototypes()
 			head = next;
 		}
 	}
+	g_PrototypeCount = 0;
 }
 
 CPersistent* CCommandFactory::Create(CReader& reader, int key)

@@ -53,6 +53,11 @@ public:
 	// random seed, starting and quitting the game): a host drops them when a client
 	// sends them.
 	virtual bool IsAuthorityOnly() const { return false; }
+	// Called on the hosting machine once it has stamped the sender, before the command
+	// is numbered and relayed: a command whose outcome depends on something only the
+	// host may decide (the pause countdown) writes the host's answer into itself here,
+	// so that every machine applies the same answer.
+	virtual void OnStampedByHost() {}
 
 	uint16_t GetTickstamp() const { return m_Tickstamp; }
 	void SetTickstamp(uint16_t tickstamp) { m_Tickstamp = tickstamp; }
@@ -89,7 +94,7 @@ protected:
 	CCommand& operator=(const CCommand&) = delete;
 
 private:
-	friend void RegisterCommandPrototype(CCommand* prototype);
+	friend bool RegisterCommandPrototype(CCommand* prototype);
 	friend void DeleteCommandPrototypes();
 
 	CString m_Issuer;
@@ -107,11 +112,27 @@ private:
 };
 
 // Adds a prototype at the head of its bucket's chain (bucket = key mod 511); the table
-// owns it from then on. A later prototype with the same key hides the earlier one.
-void RegisterCommandPrototype(CCommand* prototype);
+// owns it from then on. A second prototype under a key already taken is refused: it is
+// deleted, an Error line names the key, and the answer is false (the first one stays).
+bool RegisterCommandPrototype(CCommand* prototype);
 // Deletes every prototype (at exit, and between tests).
 void DeleteCommandPrototypes();
+// The number of registered prototypes.
+int GetCommandPrototypeCount();
+// Calls visit for every registered prototype, bucket by bucket (no allocation).
+template <class TVisit>
+void VisitCommandPrototypes(TVisit visit);
+// The first prototype of a bucket (0..510), or null; walk on with GetNextPrototype.
+CCommand* GetCommandPrototypeBucket(int bucket);
 constexpr int COMMAND_REGISTRY_BUCKETS = 511;
+
+template <class TVisit>
+void VisitCommandPrototypes(TVisit visit)
+{
+	for (int bucket = 0; bucket < COMMAND_REGISTRY_BUCKETS; ++bucket)
+		for (CCommand* prototype = GetCommandPrototypeBucket(bucket); prototype; prototype = prototype->GetNextPrototype())
+			visit(*prototype);
+}
 
 class CCommandFactory : public CFactory
 {

@@ -97,6 +97,7 @@ void CHostTransport::SendCommand(CCommand* command)
 		return;
 	// The host's own commands carry its machine id to every machine.
 	command->SetSenderMachine(m_Session.GetMachineId());
+	command->OnStampedByHost();
 	command->SetTickstamp(CCommand::StampOfTick(m_Session.GetTick()));
 	if (command->IsTargetAsynchronous())
 	{
@@ -317,13 +318,12 @@ void CHostTransport::HandleCommandPacket(int machineId, const uint8_t* data, siz
 	// The sender is the peer the packet came from, whatever the command claims; the
 	// stamp travels with the relay, so every machine checks the same sender.
 	command->SetSenderMachine(machineId);
+	command->OnStampedByHost();
+	// A command that its sender may not give (or that is out of range now) still goes
+	// into the stream: every machine then refuses it at the same point, with its log
+	// line, and nothing changes anywhere.
 	if (!command->IsValid())
-	{
-		NET_LOG << "COMMAND LOST! " << command->GetType() << "; Sent: " << static_cast<int>(command->GetTickstamp())
-		        << "; Received: " << m_Session.GetTick();
-		delete command;
-		return;
-	}
+		NET_LOG << "Relaying refused command " << command->GetType() << " from client " << machineId;
 	if (command->IsAuthorityOnly())
 	{
 		// Ticks, seeds, start and quit come from the host alone.

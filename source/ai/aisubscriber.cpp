@@ -1,5 +1,7 @@
 #include "ai/aisubscriber.h"
 
+#include "units/unit.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -46,4 +48,29 @@ void NotifyAISubscribers(int event, CCountry& first, CCountry& second)
 		else if (event == AI_EVENT_WAR_ENDED)
 			subscriber->OnWarEnded(first, second);
 	}
+}
+
+void CAISubscriber::OnUnit(int, CUnit&) {}
+
+void NotifyAISubscribers(int event, CUnit& unit)
+{
+	for (const auto& [registered, subscriber] : Subscribers())
+		if (registered == event)
+			subscriber->OnUnit(event, unit);
+}
+
+void NotifyAIOfNewUnit(CUnit& unit)
+{
+	if (unit.IsArmy())
+	{
+		NotifyAISubscribers(AI_EVENT_ARMY_CREATED, unit);
+		NotifyAISubscribers(AI_EVENT_ARMY, unit);
+	}
+	else if (unit.IsNavy())
+	{
+		NotifyAISubscribers(AI_EVENT_NAVY_CREATED, unit);
+		NotifyAISubscribers(AI_EVENT_NAVY, unit);
+	}
+	else if (unit.IsAir())
+		NotifyAISubscribers(AI_EVENT_AIR_CREATED, unit);
 }

@@ -1,15 +1,27 @@
 #include "commands/clockcommands.h"
 #include "commands/unitcommands.h"
 
+#include "commands/commandauthority.h"
+#include "commands/commandkeywords.h"
 #include "commands/conquercommand.h"
+#include "commands/controllercommands.h"
 #include "commands/eventcommands.h"
 #include "commands/leadercommands.h"
 #include "commands/decisioncommands.h"
 #include "commands/missioncommands.h"
+#include "commands/ordercommands.h"
+#include "commands/transportcommands.h"
+#include "commands/upgradecommands.h"
+#include "commands/espionagecommands.h"
+#include "commands/governmentcommands.h"
+#include "commands/policycommands.h"
+#include "commands/vassalcommands.h"
 #include "commands/productioncommands.h"
 #include "commands/deploycommands.h"
 #include "commands/convoycommands.h"
 #include "commands/researchcommands.h"
+#include "commands/playercommands.h"
+#include "commands/setupcommands.h"
 #include "commands/hierarchycommands.h"
 #include "commands/transfercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
@@ -20,8 +32,9 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "politics/victoryconditionmanager.h"
-#include "gui/kyvidler.h"
 #include "log/logstream.h"
+#include "net/filetransfercommands.h"
+#include "net/lobbycommands.h"
 
 #include <charconv>
 #include <cstdint>
@@ -29,8 +42,6 @@
 
 namespace
 {
-CommandSenderResolver g_SenderResolver = nullptr;
-
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
@@ -69,69 +80,9 @@ void ReadDrawCount(CReader& reader, int64_t& count)
 }
 } // namespace
 
-void SetCommandSenderResolver(CommandSenderResolver resolver)
+CHourlyTickCommand::CHourlyTickCommand(int seed, int64_t drawCount)
+	: CCommand(GetTypeId(), false, 0, 0), m_Value(seed), m_Range(drawCount)
 {
-	g_SenderResolver = resolver;
-}
-
-void CClockCommand::Write(CWriter& writer) const
-{
-	CCommand::Write(writer);
-	writer.WriteInt(Keyword("machine"), m_MachineId);
-}
-
-void CClockCommand::ReadToken(CReader& reader, int key)
-{
-	// By text too: from another machine the key is a string until this machine has
-	// made a keyword of it.
-	if (reader.IsKey(key, "machine"))
-		reader.ReadInt(m_MachineId);
-	else
-		CCommand::ReadToken(reader, key);
-}
-
-int ResolveStampedSender(const CCommand& command)
-{
-	return command.GetSenderMachine();
-}
-
-int CClockCommand::GetSender() const
-{
-	if (g_SenderResolver)
-	{
-		const int sender = g_SenderResolver(*this);
-		if (sender >= 0)
-			return sender;
-	}
-	return m_MachineId;
-}
-
-bool CClockCommand::IsFromHost() const
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int host = state ? state->GetHostMachineId() : 1;
-	const int sender = GetSender();
-	if (sender == host)
-		return true;
-	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(GetType()) << " refused: machine " << sender
-	                      << " is not the host\n";
-	return false;
-}
-
-bool CClockCommand::IsFromPlayer() const
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	const int sender = GetSender();
-	if (!state)
-		return sender == 1;
-	if (sender == state->GetHostMachineId())
-		return true;
-	for (const CHuman& player : state->GetPlayers())
-		if (player.GetMachineId() == sender && sender >= 0)
-			return true;
-	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(GetType()) << " refused: machine " << sender
-	                      << " has no player in this game\n";
-	return false;
 }
 
 int CHourlyTickCommand::GetTypeId()
@@ -141,7 +92,7 @@ int CHourlyTickCommand::GetTypeId()
 
 void CHourlyTickCommand::Write(CWriter& writer) const
 {
-	CClockCommand::Write(writer);
+	CCommand::Write(writer);
 	writer.WriteInt(KW_value, m_Value);
 	WriteDrawCount(writer, Keyword("range"), m_Range);
 }
@@ -153,7 +104,7 @@ void CHourlyTickCommand::ReadToken(CReader& reader, int key)
 	else if (key == Keyword("range"))
 		ReadDrawCount(reader, m_Range);
 	else
-		CClockCommand::ReadToken(reader, key);
+		CCommand::ReadToken(reader, key);
 }
 
 bool CHourlyTickCommand::IsValid() const
@@ -163,7 +114,7 @@ bool CHourlyTickCommand::IsValid() const
 		LOG_STREAM(LOG_ERROR) << "Hourly tick refused: negative draw count " << m_Range << "\n";
 		return false;
 	}
-	return IsFromHost();
+	return IsSentByHost(*this);
 }
 
 void CHourlyTickCommand::Execute()
@@ -175,6 +126,24 @@ CCommand* CHourlyTickCommand::Clone(const CString& issuer) const
 {
 	(void)issuer;
 	return new CHourlyTickCommand(*this);
+}
+
+CIncreaseGameSpeedCommand::CIncreaseGameSpeedCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+bool CIncreaseGameSpeedCommand::IsValid() const
+{
+	return IsSentByHost(*this);
+}
+
+CDecreaseGameSpeedCommand::CDecreaseGameSpeedCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+bool CDecreaseGameSpeedCommand::IsValid() const
+{
+	return IsSentByHost(*this);
 }
 
 int CIncreaseGameSpeedCommand::GetTypeId()
@@ -211,118 +180,17 @@ CCommand* CDecreaseGameSpeedCommand::Clone(const CString& issuer) const
 	return new CDecreaseGameSpeedCommand(*this);
 }
 
-int CPauseGame::GetTypeId()
-{
-	return Keyword("pausegame");
-}
-
-void CPauseGame::Write(CWriter& writer) const
-{
-	CClockCommand::Write(writer);
-	writer.WriteString(KW_name, m_Name);
-	writer.WriteBool(KW_value, m_Value);
-	writer.WriteBool(Keyword("option"), m_Option);
-}
-
-void CPauseGame::ReadToken(CReader& reader, int key)
-{
-	if (key == KW_name)
-		reader.ReadString(m_Name);
-	else if (key == KW_value)
-		reader.ReadBool(m_Value);
-	else if (key == Keyword("option"))
-		reader.ReadBool(m_Option);
-	else
-		CClockCommand::ReadToken(reader, key);
-}
-
-void CPauseGame::Execute()
-{
-	if (CKyvIdler* idler = GetCurrentGameState()->GetIdler())
-		idler->SetGamePaused(!m_Value);
-}
-
-CCommand* CPauseGame::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CPauseGame(*this);
-}
-
-int CSetRandomSeed::GetTypeId()
-{
-	return Keyword("set_random_seed");
-}
-
-void CSetRandomSeed::Write(CWriter& writer) const
-{
-	CClockCommand::Write(writer);
-	writer.WriteInt(Keyword("seed"), m_Seed);
-}
-
-void CSetRandomSeed::ReadToken(CReader& reader, int key)
-{
-	if (key == Keyword("seed"))
-		reader.ReadInt(m_Seed);
-	else
-		CClockCommand::ReadToken(reader, key);
-}
-
-void CSetRandomSeed::Execute()
-{
-	SetGameRandomSeed(m_Seed);
-	SeedGameRandom();
-	GetCurrentGameState()->StoreRandomState();
-}
-
-CCommand* CSetRandomSeed::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CSetRandomSeed(*this);
-}
-
-int CStartAICommand::GetTypeId()
-{
-	return Keyword("start_ai");
-}
-
-void CStartAICommand::Write(CWriter& writer) const
-{
-	CClockCommand::Write(writer);
-	writer.WriteString(Keyword("tag"), m_Tag);
-}
-
-void CStartAICommand::ReadToken(CReader& reader, int key)
-{
-	if (key == Keyword("tag"))
-		reader.ReadString(m_Tag);
-	else
-		CClockCommand::ReadToken(reader, key);
-}
-
-void CStartAICommand::Execute()
-{
-	const CCountryTag tag = CCountryDataBase::GetInstance().FindTag(m_Tag);
-	if (!tag.IsNull())
-		GetCurrentGameState()->SetCountryController(tag, 0);
-}
-
-CCommand* CStartAICommand::Clone(const CString& issuer) const
-{
-	(void)issuer;
-	return new CStartAICommand(*this);
-}
-
 void RegisterCommandPrototypes()
 {
-	for (const char* text : {"daily_tick", "range", "increase_game_speed", "decrease_game_speed", "pausegame",
-	                         "option", "set_random_seed", "seed", "start_ai", "tag", "machine"})
-		Keyword(text);
+	AddCommandKeywords();
 	RegisterCommandPrototype(new CHourlyTickCommand());
 	RegisterCommandPrototype(new CIncreaseGameSpeedCommand());
 	RegisterCommandPrototype(new CDecreaseGameSpeedCommand());
-	RegisterCommandPrototype(new CPauseGame());
-	RegisterCommandPrototype(new CSetRandomSeed());
-	RegisterCommandPrototype(new CStartAICommand());
+	RegisterPlayerCommandPrototypes();
+	RegisterControllerCommandPrototypes();
+	RegisterSetupCommandPrototypes();
+	RegisterLobbyCommands();
+	RegisterFileTransferCommands();
 	RegisterConquerCommandPrototype();
 	RegisterUnitCommandPrototypes();
 	RegisterLeaderCommandPrototypes();
@@ -332,6 +200,13 @@ void RegisterCommandPrototypes()
 	RegisterYesMenCommandPrototype();
 	RegisterDecisionCommandPrototypes();
 	RegisterMissionCommandPrototypes();
+	RegisterTransportCommandPrototypes();
+	RegisterOrderCommandPrototypes();
+	RegisterUpgradeCommandPrototypes();
+	RegisterEspionageCommandPrototypes();
+	RegisterPolicyCommandPrototypes();
+	RegisterVassalCommandPrototypes();
+	RegisterGovernmentCommandPrototypes();
 	RegisterProductionCommandPrototypes();
 	RegisterDeployCommandPrototypes();
 	RegisterConvoyCommandPrototypes();

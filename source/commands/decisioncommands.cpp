@@ -12,6 +12,7 @@
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
+#include "map/province.h"
 #include "messages/message.h"
 
 CExecuteDecisionCommand::CExecuteDecisionCommand() : CCommand(GetTypeId(), false, 0, 0), m_Scope(0)
@@ -37,9 +38,9 @@ int CExecuteDecisionCommand::GetTypeId()
 
 void CExecuteDecisionCommand::Write(CWriter& writer) const
 {
+	CCommand::Write(writer);
 	writer.WriteString(KW_decision, m_Decision);
 	writer.WriteKeyedObject(KW_scope, m_Scope);
-	CCommand::Write(writer);
 }
 
 void CExecuteDecisionCommand::ReadToken(CReader& reader, int key)
@@ -59,17 +60,33 @@ void CExecuteDecisionCommand::ReadToken(CReader& reader, int key)
 	}
 }
 
+const CDecision* CExecuteDecisionCommand::FindDecision() const
+{
+	// One order for the check and the execution, so a name in both groups runs the
+	// decision that was checked.
+	return GetDecisionDataBase()->Find(m_Decision);
+}
+
 const CDecision* CExecuteDecisionCommand::FindLegalDecision() const
 {
-	const CDecision* decision = GetDecisionDataBase()->Find(m_Decision);
+	const CDecision* decision = FindDecision();
 	if (decision == nullptr)
 		return nullptr;
+	// A scope from a stream names a province of the map, or none (a game without a
+	// province table has nothing such an id could read).
+	if (m_Scope._nProvince != 0)
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		if (m_Scope._nProvince < 0 ||
+		    (state != nullptr && state->GetProvinceSlotCount() > 0 && state->GetProvince(m_Scope._nProvince) == nullptr))
+			return nullptr;
+	}
 	CEventScope scope(m_Scope);
 	scope._pThis = &scope;
 	scope.ReseedRandom();
 	const bool logged = IsRandomLogEnabled();
 	if (logged)
-		LOG_STREAM(LOG_RANDOM) << m_Scope._Country.GetTag() << " Checking decision - #" << m_Decision << "\n";
+		LOG_STREAM(LOG_RANDOM) << " Checking decision - #" << m_Decision << " for " << m_Scope._Country.GetTag() << "\n";
 	if (!decision->IsPotential(scope))
 	{
 		if (logged)
@@ -89,40 +106,80 @@ bool CExecuteDecisionCommand::IsValid() const
 {
 	if (FindLegalDecision() == nullptr)
 		return false;
-	// Only the host or the machine that plays the country takes its decisions.
-	return IsSentFor(*this, m_Scope._Country);
+	// Only the host or the machine that plays the country takes its decisions (a scope
+	// of a province alone: the province's owner).
+	return IsSentFor(*this, m_Scope.GetThisCountry());
+}
+
+const char* CExecuteDecisionCommand::GetMessageTypeName(const CEventScope& scope)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	// By index: an empty scope country is the local player's when there is none.
+	const bool ours = scope._Country.GetIndex() == local.GetIndex();
+	if (scope._nProvince != 0)
+		return ours ? "PROVDECISIONUS" : "PROVDECISIONOTHER";
+	return ours ? "DECISIONUS" : "DECISIONOTHER";
+}
+
+void AddScriptedMessageValues(const CEventScope& scope, CMessageTokens& values)
+{
+	// The local player's ministers, whichever country the message is about.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CCountryTag local = state != nullptr ? state->GetPlayerTag() : CCountryTag();
+	if (CCountry* player = local.IsNull() ? nullptr : local.GetCountry())
+	{
+		player->ClearMessageTokens();
+		for (const auto& [key, value] : player->AddMinisterTextValues())
+			values.push_back({key, value});
+		player->ClearMessageTokens();
+	}
+	const CProvince* province = state != nullptr && scope._nProvince > 0 ? state->GetProvince(scope._nProvince) : nullptr;
+	if (!scope._Country.IsNull())
+		values.push_back({CString("COUNTRY"), CString(scope._Country.GetTag())});
+	else if (province != nullptr && !province->GetOwner().IsNull())
+		values.push_back({CString("COUNTRY"), CString(province->GetOwner().GetTag())});
+	else if (province != nullptr)
+		values.push_back({CString("COUNTRY"), province->GetSelectableName()});
 }
 
 void CExecuteDecisionCommand::Execute()
 {
-	// Checked again where it runs: the state may have changed since it was sent.
-	const CDecision* decision = FindLegalDecision();
+	const CDecision* decision = FindDecision();
 	if (decision == nullptr)
 		return;
+	m_Scope._pThis = &m_Scope;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CProvince* province = state != nullptr && m_Scope._nProvince > 0 ? state->GetProvince(m_Scope._nProvince) : nullptr;
+
+	// The news first, so that its texts tell the state before the decision.
+	CCountryMessages& messages = GetCountryMessages();
+	CMessageType* type = messages.GetMessageType(CString(GetMessageTypeName(m_Scope)));
+	if (messages.IsSeen(*type))
+	{
+		CMessageTokens values;
+		AddScriptedMessageValues(m_Scope, values);
+		values.push_back({CString("EVENT"), decision->GetTitle(m_Scope)});
+		values.push_back({CString("DESC"), decision->GetDescription(m_Scope)});
+		if (province != nullptr)
+			values.push_back({CString("PROVINCENAME"), province->GetSelectableName()});
+		messages.PostMessage(CMessage(type, values, m_Scope.GetThisCountry(), 0, CCountryTag()));
+	}
+
 	m_Scope.ReseedRandom();
 	decision->Execute(m_Scope);
 
-	CCountry* country = m_Scope._Country.GetCountry();
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (country != nullptr && !m_Scope._Country.IsNull() && state != nullptr)
+	CCountry* country = m_Scope._Country.IsNull() ? nullptr : m_Scope._Country.GetCountry();
+	if (country != nullptr)
+		country->Recalculate();
+	if (province != nullptr)
+		province->RecalculateModifiers();
+	if (country != nullptr && state != nullptr)
 	{
 		auto* entry = new CCountryDecisionChange(country);
 		entry->SetDecision(m_Decision);
 		country->GetHistory().Record(entry, state->GetCurrentDate());
 	}
-
-	const bool ours = state != nullptr && !m_Scope._Country.IsNull() && state->GetPlayerTag() == m_Scope._Country;
-	const bool province = m_Scope._nProvince != 0;
-	const char* typeName = province ? (ours ? "PROVDECISIONUS" : "PROVDECISIONOTHER") : (ours ? "DECISIONUS" : "DECISIONOTHER");
-	CCountryMessages& messages = GetCountryMessages();
-	CMessageType* type = messages.GetMessageType(CString(typeName));
-	if (!messages.IsSeen(*type))
-		return;
-	CMessageTokens values;
-	values.push_back({CString("COUNTRY"), m_Scope._Country.GetName()});
-	values.push_back({CString("EVENT"), decision->GetTitle(m_Scope)});
-	values.push_back({CString("DESC"), decision->GetDescription(m_Scope)});
-	messages.PostMessage(CMessage(type, values, m_Scope._Country, m_Scope._nProvince, CCountryTag()));
 }
 
 CCommand* CExecuteDecisionCommand::Clone(const CString& issuer) const

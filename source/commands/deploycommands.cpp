@@ -1,5 +1,7 @@
 #include "commands/deploycommands.h"
 
+#include "ai/aisubscriber.h"
+
 #include "country/country.h"
 #include "economy/deployment.h"
 #include "files/keywords.h"
@@ -150,6 +152,8 @@ void CCreateUnitCommand::Execute()
 			if (base != nullptr)
 				unit->JoinBase(base);
 		}
+	// The computer players hear of the new unit.
+	NotifyAIOfNewUnit(*unit);
 }
 
 CCommand* CCreateUnitCommand::Clone(const CString& issuer) const
@@ -218,6 +222,9 @@ bool CDeployUnitCommand::IsValid() const
 	if (FindDeployment() == nullptr || !IsProvinceIdInRange(m_Location))
 		return false;
 	const CUnit* target = FindTarget();
+	// Province 0 stands for no province: nothing is placed there.
+	if (target == nullptr && m_Location == 0)
+		return false;
 	if (target != nullptr && !(target->GetOwner() == m_Country))
 		return false;
 	return IsCountryValid();

@@ -61,7 +61,7 @@ public:
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	// The deployment is in the country's queue; a target unit, when named, is the
-	// country's; the location is a province of the game.
+	// country's; the location is a province of the game (not 0 without a target).
 	bool IsValid() const override;
 	// Next to the target unit (a unit deployment), else in the location where the entry
 	// may be placed.

@@ -1,5 +1,6 @@
 #include "commands/eventcommands.h"
 
+#include "commands/decisioncommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "dialogs/eventwindow.h"
@@ -81,7 +82,10 @@ const CEvent* CSelectEventOptionCommand::FindEvent() const
 
 bool CSelectEventOptionCommand::IsValid() const
 {
-	if (FindEvent() == nullptr)
+	const CEvent* event = FindEvent();
+	// Only an option of the event may be chosen: no index from a stream runs the
+	// immediate effect again, nor an option that is not there.
+	if (event == nullptr || m_Option < 0 || m_Option >= event->GetOptionCount())
 		return false;
 	return IsSentFor(*this, GetEventCountry(m_Scope));
 }
@@ -90,7 +94,8 @@ const char* CSelectEventOptionCommand::GetMessageTypeName(const CEvent& event, c
 {
 	const CCurrentGameState* state = GetCurrentGameState();
 	const CCountryTag country = scope._Country;
-	if (state != nullptr && !country.IsNull() && country.GetIndex() == state->GetLocalPlayer().GetTag().GetIndex())
+	// By index: an empty scope country is the local player's when there is none.
+	if (state != nullptr && country.GetIndex() == state->GetLocalPlayer().GetTag().GetIndex())
 		return "EVENTHAPPENUS";
 	if (event.GetOptionCount() > 1)
 		return event.IsMajor() ? "MAJOREVENTHAPPENOTHEROPTION" : "EVENTHAPPENOTHEROPTION";
@@ -109,11 +114,7 @@ void CSelectEventOptionCommand::Execute()
 	{
 		const CCountryTag none;
 		CMessageTokens values;
-		const CCountryTag country = GetEventCountry(m_Scope);
-		if (!country.IsNull())
-			values.push_back({CString("COUNTRY"), CString(country.GetTag())});
-		else if (const CProvince* province = GetCurrentGameState()->GetProvince(m_Scope._nProvince))
-			values.push_back({CString("COUNTRY"), province->GetSelectableName()});
+		AddScriptedMessageValues(m_Scope, values);
 		values.push_back({CString("EVENT"), FormatEventText(m_Scope, event->GetTitle(), none)});
 		values.push_back({CString("EVENTDESC"), FormatEventText(m_Scope, event->GetDesc(), none)});
 		const CString option = m_Option >= 0 && m_Option < event->GetOptionCount()

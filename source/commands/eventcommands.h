@@ -31,7 +31,9 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
 	CCommand* Clone(const CString& issuer) const override;
-	// The event exists, and the sender is the host or plays the event's country.
+	// The event exists, the option is one of its options (0 .. n-1: no index from a
+	// stream runs the immediate effect), and the sender is the host or plays the event's
+	// country.
 	bool IsValid() const override;
 
 	// The event by its number; null when there is none.

@@ -56,9 +56,9 @@ void CCancelMissionCommand::Execute()
 	{
 		const CActiveMission& mission = country->GetActiveMission();
 		CMessageTokens values;
-		values.push_back({CString("COUNTRY"), m_Country.GetName()});
+		values.push_back({CString("COUNTRY"), CString(m_Country.GetTag())});
 		values.push_back({CString("MISSION"), mission.GetTitle()});
-		values.push_back({CString("DESC"), mission.GetEffectText()});
+		values.push_back({CString("DESC"), mission.GetDescription()});
 		CCountryMessages& messages = GetCountryMessages();
 		messages.PostMessage(CMessage(messages.GetMessageType(CString("MISSIONCANCELUS")), values, m_Country, 0, CCountryTag()));
 	}

@@ -63,8 +63,8 @@ CFixedPoint TimesAmount(int amount, const CFixedPoint& perUnit)
 	return CFixedPoint::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX)));
 }
 
-// The manpower one unit of the brigade's kind costs the country, and the brigade's
-// evaluated definition with its level sum.
+// The manpower one unit of the brigade costs the country: the brigade's type with its
+// model levels, evaluated for the country.
 CFixedPoint BrigadeManpower(const CCountry& country, const CBrigadeConstructionDefinition& brigade, bool reserve)
 {
 	std::unique_ptr<CSubUnit> scratch = CSubUnit::CreateFor(brigade.GetType());

@@ -343,8 +343,14 @@ void CCountry::Reset()
 
 	// Each unit is taken off the list before the game state deletes it, so the loop
 	// ends even when the game state's removal does not take it off the list.
+	// An army aboard a fleet or a transport plane goes with its carrier, which deletes it:
+	// it is picked out while every unit still lives and not deleted a second time.
 	CList<CUnit*> units(std::move(m_units));
+	std::vector<CUnit*> uncarried;
 	for (CUnit* unit : units)
+		if (!unit->IsCarriedByNavy() && !unit->IsCarriedByAir())
+			uncarried.push_back(unit);
+	for (CUnit* unit : uncarried)
 		GetCountryEnvironment().DeleteUnitChecked(unit, *this);
 	m_units.RemoveAll();
 	m_lent_units.RemoveAll();

@@ -923,6 +923,19 @@ public:
 	// position, else only empty ones; with respectGovernment only the positions the
 	// government fills): the ruling ideology first, then its group, then anyone eligible.
 	void AssignMinisters(bool refillAll, bool respectGovernment);
+	// What adopting the law costs in money: 0 for a country no player plays, else the
+	// law's cost x the day's money of the base IC (30 x base IC, not below 0, x
+	// "IC_TO_MONEY" x (1 + the money modifier)).
+	CFixedPoint GetLawChangeCost(const CLaw& law) const;
+	// The message values emptied and refilled with one entry per government position
+	// from the second on: the position's key and "MINISTER_MESSAGE_ENTRY" with the
+	// position's name (TITLE) and its holder's (NAME).
+	CList<std::pair<CString, CString>>& FillMinisterTextValues();
+	// After a change of laws, ministers or policies: the country's modifiers again (which
+	// drops the timed modifiers that ran out), from which its sub-units' maximums follow.
+	void UpdateSubUnitValues();
+	// The manpower gain of the controlled provinces again (at least 1.000).
+	void RecalculateManpowerBase();
 	// The monthly drift of party popularity toward organisation, then both rescaled.
 	void UpdatePartyPopularity();
 	// The politics view's tooltip of a party: the ruling party's support, the dissent its

@@ -52,3 +52,8 @@ void SetCountryMessages(CCountryMessages* messages)
 {
 	g_pInstalled = messages;
 }
+
+bool IsCountryMessagesInstalled()
+{
+	return g_pInstalled != nullptr;
+}

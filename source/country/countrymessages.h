@@ -25,3 +25,5 @@ public:
 CCountryMessages& GetCountryMessages();
 // Installs a receiver, which stays the caller's; null puts the default back.
 void SetCountryMessages(CCountryMessages* messages);
+// Whether a receiver other than the message handler is installed (a test's recorder).
+bool IsCountryMessagesInstalled();

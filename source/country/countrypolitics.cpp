@@ -5,6 +5,7 @@
 #include "country/country.h"
 
 #include "core/random.h"
+#include "country/countryenvironment.h"
 #include "defs/defines.h"
 #include "defs/modifierdefinition.h"
 #include "defs/settings.h"
@@ -15,6 +16,7 @@
 #include "politics/ministers.h"
 #include "text/localisedtext.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -203,4 +205,34 @@ CString CCountry::GetNationalUnityTooltip() const
 	if (block.GetLength() > 2)
 		text += CLocalisedText(CString("STRMONTHLY_CHANGE")).Format(settings) + "\n" + block;
 	return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// What the government commands use
+
+CFixedPoint CCountry::GetLawChangeCost(const CLaw& law) const
+{
+	if (GetCountryEnvironment().IsAIControlled(m_tag))
+		return CFixedPoint();
+	const CDefines* defines = CDefines::GetInstance();
+	const CFixedPoint toMoney = defines != nullptr ? defines->GetEconomyValue(CDefines::IC_TO_MONEY) : CFixedPoint();
+	const CFixedPoint base = std::max(CFixedPoint(30) * CFixedPoint(GetBaseIC()), CFixedPoint());
+	const CFixedPoint money = base * toMoney * (CFixedPoint(1) + m_global_modifier.GetValue(MODIFIER_GLOBAL_MONEY));
+	return law.GetCost() * money;
+}
+
+CList<std::pair<CString, CString>>& CCountry::FillMinisterTextValues()
+{
+	m_text_values.RemoveAll();
+	return AddMinisterTextValues();
+}
+
+void CCountry::UpdateSubUnitValues()
+{
+	RecalculateModifiers();
+}
+
+void CCountry::RecalculateManpowerBase()
+{
+	UpdateManpowerGain();
 }

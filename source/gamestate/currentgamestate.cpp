@@ -3,6 +3,7 @@
 #include "ai/kyvai.h"
 #include "combat/combatmanager.h"
 #include "commands/clockcommands.h"
+#include "commands/playercommands.h"
 #include "core/exception.h"
 #include "core/list.h"
 #include "country/country.h"
@@ -889,6 +890,14 @@ void CCurrentGameState::RemovePlayer(const CHuman& player)
 	m_PlayersChanged = true;
 }
 
+CHuman* CCurrentGameState::FindPlayerRecord(int machineId)
+{
+	for (CHuman& player : m_Players)
+		if (player.GetMachineId() == machineId)
+			return &player;
+	return nullptr;
+}
+
 void CCurrentGameState::DropMachine(int machineId)
 {
 	for (CHuman& player : m_Players)
@@ -1162,7 +1171,7 @@ void CCurrentGameState::UpdateClock(float seconds)
 	if (!session || !session->IsAuthority())
 		return;
 	m_ClockTime = 0.0f;
-	session->PostCommand(new CHourlyTickCommand(m_TickSeed, m_TickDrawCount, session->GetMachineId()));
+	session->PostCommand(new CHourlyTickCommand(m_TickSeed, m_TickDrawCount));
 }
 
 void CCurrentGameState::RunAIQueue()
@@ -1203,9 +1212,14 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		     << m_TickDrawCount << ", should be " << drawCount << " on " << dateText.GetCharPtr();
 		LOG_STREAM(LOG_ERROR) << line.str() << "\n";
 		LOG_STREAM(LOG_RANDOM) << line.str() << "\n";
-		// The host's state; a negative count is refused before the command runs.
+		// The host's state. The records compared are those of the previous hour's start,
+		// and both machines have drawn since: this machine goes on where the host's
+		// sequence stands after the draws it made itself since its record, so that the two
+		// draw the same numbers from here on. A negative count is refused before the
+		// command runs.
+		const int64_t since = std::max<int64_t>(0, GetGameRandomCount() - m_TickDrawCount);
 		SetGameRandomSeed(seed);
-		SetGameRandomCount(drawCount < 0 ? 0 : drawCount);
+		SetGameRandomCount((drawCount < 0 ? 0 : drawCount) + since);
 		RestoreGameRandom();
 		if (!m_OutOfSyncShown && m_pIdler)
 		{
@@ -1214,7 +1228,7 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 			dialog->SetDescription(Localise("OOS_DESC"));
 			m_pIdler->AddUpdateable(dialog);
 			if (CSession* session = m_pIdler->GetSession())
-				session->PostCommand(new CPauseGame(GetLocalPlayer().GetName(), false, false, GetLocalMachineId()));
+				session->PostCommand(new CPauseGame(GetLocalPlayer().GetName(), false, false));
 		}
 		m_OutOfSyncShown = true;
 	}

@@ -71,6 +71,9 @@ public:
 	void SetMachineId(int machineId) { m_MachineId = machineId; }
 	CCountryTag GetTag() const { return m_Tag; }
 	void SetTag(CCountryTag tag) { m_Tag = tag; }
+	// The first player given a country is its primary player.
+	bool IsPrimary() const { return m_FirstFlag; }
+	void SetPrimary(bool primary) { m_FirstFlag = primary; }
 
 	// The slot's value; 0 for a negative slot, the slot count for a slot beyond it.
 	int GetSetting(int slot) const;
@@ -379,6 +382,8 @@ public:
 	void DropMachine(int machineId);
 	bool TakePlayersChanged();
 	const std::vector<CHuman>& GetPlayers() const { return m_Players; }
+	// The player record of the machine, or null.
+	CHuman* FindPlayerRecord(int machineId);
 	void SetCountryController(CCountryTag tag, int value);
 	// Whether this machine runs the computer's countries: it hosts the session, or has
 	// none.

@@ -1,8 +1,11 @@
 #include "gamestate/headless.h"
+#include "gui/kyvdialog.h"
 #include "gui/kyvidler.h"
 
 #include "commands/clockcommands.h"
 #include "commands/commandfile.h"
+#include "commands/controllercommands.h"
+#include "commands/playercommands.h"
 #include "core/exception.h"
 #include "core/id.h"
 #include "core/md5.h"
@@ -169,12 +172,82 @@ void RunHours(CSession& session, CCurrentGameState& state, int64_t hours, SPendi
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		PostDueCommands(session, state, pending);
-		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
+		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
 		session.Update();
 		while (state.GetAIQueueLength() > 0)
 			state.RunAIQueue();
 	}
 }
+// The game random seeded through the seed command, carried out in place: no session
+// exists yet when the start needs its random numbers.
+void SeedThroughCommand(int seed)
+{
+	CSetRandomSeed command(seed, 0);
+	if (command.IsValid())
+		command.Execute();
+}
+
+// The players of the run through the commands every machine carries out: this machine's
+// player joins and takes its country. The start's own player record goes first, so that
+// the player list is what the commands make of it on every machine. On a joining machine
+// the host's players have arrived with the game state already.
+void SetUpPlayers(CSession& session, CCurrentGameState& state, CCountryTag country, const char* name)
+{
+	// The player first: the controller command needs its record to be valid.
+	session.PostCommand(new CAddPlayer(name, session.GetMachineId(), true));
+	session.Update();
+	if (session.GetState() == CSession::STATE_RUNNING && session.IsAuthority())
+		session.Update();
+	session.PostCommand(new CSetCountryControllerCommand(country, CCountryTag(), session.GetMachineId()));
+	session.Update();
+	(void)state;
+}
+
+// The screen controller of a run without a screen: it carries the session and keeps the
+// pause and the windows a screen would show, naming each in the game log. For the tests
+// of the out-of-sync repair, ZORV_EXTRA_DRAW_HOURS (hours after the start, separated by
+// commas) makes this machine take one extra game random draw at the end of those hours.
+class CHeadlessIdler : public CKyvIdler
+{
+public:
+	explicit CHeadlessIdler(int startHour) : m_StartHour(startHour)
+	{
+		if (const char* hours = std::getenv("ZORV_EXTRA_DRAW_HOURS"))
+			for (const char* at = hours; *at != '\0';)
+			{
+				char* end = nullptr;
+				const long hour = std::strtol(at, &end, 10);
+				if (end == at)
+					break;
+				m_ExtraDrawHours.push_back(static_cast<int>(hour));
+				at = *end == ',' ? end + 1 : end;
+			}
+	}
+	void AddUpdateable(CUpdateable* updateable) override
+	{
+		if (const auto* dialog = dynamic_cast<const CKyvDialog*>(updateable))
+			LOG_STREAM(LOG_GAME) << "Window " << dialog->GetWindowName() << " opened: " << dialog->GetTitle() << "\n";
+		CKyvIdler::AddUpdateable(updateable);
+	}
+	void SetPause(bool forced, const CString& name, int countdown) override
+	{
+		CKyvIdler::SetPause(forced, name, countdown);
+		LOG_STREAM(LOG_GAME) << "Pause requested by " << name << ": " << (IsPaused() ? "paused" : "running") << "\n";
+	}
+	void OnNewHour() override
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const int hour = state != nullptr ? state->GetCurrentDate().GetHourCount() - m_StartHour : 0;
+		for (int extra : m_ExtraDrawHours)
+			if (extra == hour)
+				GetRandomInteger(0, 0);
+	}
+
+private:
+	int m_StartHour;
+	std::vector<int> m_ExtraDrawHours;
+};
+
 // How long a machine of a run over the network waits for the other one.
 constexpr double NETWORK_WAIT_SECONDS = 60.0;
 
@@ -218,11 +291,22 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 		LOG_STREAM(LOG_ERROR) << "No machine joined the hosted game\n";
 		return false;
 	}
+	// The joining machine's player arrives by its own command; the hours start once it is
+	// in the game, so that every run of the two machines plays the same hours.
+	PumpUntil(
+		session,
+		[&] {
+			for (const CHuman& player : state.GetPlayers())
+				if (player.GetMachineId() != session.GetMachineId())
+					return true;
+			return false;
+		},
+		NETWORK_WAIT_SECONDS);
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
 		PostDueCommands(session, state, pending);
-		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount(), session.GetMachineId()));
+		session.PostCommand(new CHourlyTickCommand(state.GetTickSeed(), state.GetTickDrawCount()));
 		if (!PumpUntil(session, [&] { return state.GetCurrentDate().GetHourCount() != before; }))
 		{
 			LOG_STREAM(LOG_ERROR) << "The hosted game's tick was not carried out\n";
@@ -449,7 +533,6 @@ int RunHeadless(int argc, char** argv)
 	CDirectorySettings::Create();
 	if (!LoadTextDatabase(settings))
 		return 1;
-	SetCommandSenderResolver(&ResolveStampedSender);
 
 	CHeadlessGame game;
 	try
@@ -471,8 +554,7 @@ int RunHeadless(int argc, char** argv)
 	}
 
 	// One seed for the game random and the computer players', so that a run repeats.
-	SetGameRandomSeed(options.m_Seed);
-	SeedGameRandom();
+	SeedThroughCommand(options.m_Seed);
 	CCurrentGameState* state = GetCurrentGameState();
 	state->GetAIRandom().Seed(options.m_Seed);
 	// The local generators too, such as the one of the initial victory conditions.
@@ -532,6 +614,15 @@ int RunHeadless(int argc, char** argv)
 	CSession session(parameters);
 	CSessionEvents events;
 	session.AddObserver(&events);
+	// The screen controller of a run without a screen: it carries the session, by which
+	// the host's computer players post their answers to proposals and each machine knows
+	// its own number.
+	CHeadlessIdler idler(startHour);
+	idler.SetSession(&session);
+	state->SetIdler(&idler);
+	// The players come from the commands below: the start's record goes.
+	const CCountryTag played = state->GetPlayerTag();
+	state->ClearControllers();
 	if (parameters.m_Mode != SESSION_MODE_LOCAL)
 	{
 		if (!session.Connect(0))
@@ -544,11 +635,7 @@ int RunHeadless(int argc, char** argv)
 		if (session.GetState() == CSession::STATE_GAME_STATE_RECEIVED)
 			session.Synchronise();
 	}
-	// The screen controller of a run without a screen: it only carries the session, by
-	// which the host's computer players post their answers to proposals.
-	CKyvIdler idler;
-	idler.SetSession(&session);
-	state->SetIdler(&idler);
+	SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player");
 	// The host's computer players, one for every country that no player plays.
 	state->StartAI();
 	// The test runs check that every unit the hourly walks passed by asleep had a quiet

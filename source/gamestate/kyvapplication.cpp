@@ -285,10 +285,9 @@ void CKyvApplication::InitHistory()
 
 void CKyvApplication::ReadBookmarks(const CString& path)
 {
-	CReader reader(new CTextLexer(path), path, true);
-	while (reader.ReadNext())
-		reader.SkipBlock();
-	if (!reader.IsOk())
+	bool read = true;
+	m_Bookmarks = ReadBookmarkFile(path, read);
+	if (!read)
 		LOG_STREAM(LOG_ERROR) << "Failed to read bookmarkfile.\n";
 }
 
@@ -297,9 +296,6 @@ void CKyvApplication::Init()
 	const CString cultureFile = ResolveDataFile(FOLDER_COMMON, "/graphicalculturetype.txt");
 	const CString bookmarksFile = ResolveDataFile(FOLDER_COMMON, "/bookmarks.txt");
 
-	// Clock commands believe the sender the hosting transport stamped, not the machine
-	// number a command carries.
-	SetCommandSenderResolver(&ResolveStampedSender);
 	LOG_STREAM(LOG_KERNEL_RELEASE) << "Initialise Defines\n";
 	CDefines::GetInstance()->ReadFromLua();
 	// The steps of the initialisation are timed from here.

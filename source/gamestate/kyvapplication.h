@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "core/string.h"
+#include "frontend/bookmark.h"
 
 #include <memory>
 #include <vector>
@@ -108,6 +109,8 @@ public:
 	// the mod does not replace, then the mod's, each group in ascending order of the
 	// lower-cased names, which are also what the mod and the game are compared by.
 	static std::vector<CString> CollectDataFiles(int folder, const CString& extension);
+	// The bookmarks of "common/bookmarks.txt", in file order.
+	const std::vector<CBookmark>& GetBookmarks() const { return m_Bookmarks; }
 
 private:
 	void InitCursors();
@@ -122,6 +125,7 @@ private:
 	// Made first and deleted last: it starts and stops the animation kit.
 	std::unique_ptr<CAnimationSystem> m_pAnimationSystem;
 	std::unique_ptr<CClock> m_pClock;
+	std::vector<CBookmark> m_Bookmarks;
 	CSettings* m_pUserSettings;
 	std::unique_ptr<CDefinesReloader> m_pDefinesReloader;
 	std::unique_ptr<CSession> m_pSession;

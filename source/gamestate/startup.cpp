@@ -381,8 +381,6 @@ int RunGame(int argc, char** argv)
 
 	InitIdRegistry(0, LOCAL_MACHINE);
 	RegisterCommandPrototypes();
-	RegisterLobbyCommands();
-	RegisterFileTransferCommands();
 
 	CSettings& settings = CSettings::GetInstance();
 	settings.Load();

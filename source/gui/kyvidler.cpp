@@ -1,11 +1,13 @@
 #include "gui/kyvidler.h"
 
 #include "country/countrytag.h"
+#include "frontend/bookmark.h"
 
 #include "messages/message.h"
 #include "net/command.h"
 #include "net/session.h"
 #include "platform/input.h"
+#include "platform/systeminterface.h"
 
 #include <algorithm>
 
@@ -20,6 +22,11 @@ CKyvIdler::~CKyvIdler()
 
 void CKyvIdler::Update()
 {
+	// The pause countdown runs in real time, frame by frame.
+	const double now = GetClockTime();
+	if (m_LastFrameTime >= 0.0)
+		m_Pause.AddSeconds(now - m_LastFrameTime);
+	m_LastFrameTime = now;
 	if (m_pMouse)
 		m_pMouse->Update();
 	if (m_pKeyboard)
@@ -89,4 +96,77 @@ void CKyvIdler::AddMessageToLog(CMessage* message)
 	m_MessageLog.emplace_back(message);
 	while (static_cast<int>(m_MessageLog.size()) > MESSAGE_LOG_LIMIT)
 		m_MessageLog.pop_front();
+}
+
+void CPauseState::Request(bool forced, const CString& name, int countdown)
+{
+	if (!m_Paused)
+	{
+		m_Pauser = name;
+		m_Countdown = COUNTDOWN_SECONDS;
+		m_Seconds = 0.0;
+	}
+	else if (countdown >= 0)
+		m_Countdown = countdown;
+	if (!m_Forced)
+	{
+		if (forced)
+		{
+			m_Forced = true;
+			m_Paused = true;
+		}
+		else if (!m_Paused)
+			m_Paused = true;
+		else if (m_Countdown == 0 || name == m_Pauser)
+			Resume();
+		return;
+	}
+	if (!forced)
+		return;
+	if (m_Paused)
+	{
+		Resume();
+		m_Forced = false;
+	}
+	else
+		m_Paused = true;
+}
+
+void CPauseState::Resume()
+{
+	m_Paused = false;
+	m_Resumed = true;
+}
+
+void CPauseState::AddSeconds(double seconds)
+{
+	if (!m_Paused || m_Countdown <= 0 || seconds <= 0.0)
+		return;
+	m_Seconds += seconds;
+	while (m_Seconds >= 1.0 && m_Countdown > 0)
+	{
+		m_Seconds -= 1.0;
+		--m_Countdown;
+	}
+}
+
+bool CKyvIdler::TakeAutosaveStep(bool writesSaves)
+{
+	if (!m_AutosaveRequested)
+		return false;
+	if (!m_AutosaveArmed)
+	{
+		m_AutosaveArmed = true;
+		return false;
+	}
+	if (!writesSaves)
+		return false;
+	m_AutosaveRequested = false;
+	m_AutosaveArmed = false;
+	return true;
+}
+
+void CKyvIdler::SelectBookmark(const CBookmark& bookmark)
+{
+	m_SelectedBookmark = bookmark.GetName().GetStdString();
 }

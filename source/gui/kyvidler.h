@@ -10,8 +10,10 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CBookmark;
 class CCommand;
 class COOBBrowser;
 class CCountryTag;
@@ -30,6 +32,38 @@ public:
 	virtual CString GetWindowName() const { return CString(); }
 };
 
+// The pause of a game as the in-game screen keeps it: paused and forced flags, the
+// player who paused and a countdown of real seconds during which only that player may
+// resume. Every machine applies the same requests in the session's order; in a network
+// game the countdown a request is judged by is the host's (see CPauseGame).
+class CPauseState
+{
+public:
+	static constexpr int COUNTDOWN_SECONDS = 30;
+
+	// One request. countdown is the countdown to judge it by (the host's), or -1 for
+	// this machine's own.
+	void Request(bool forced, const CString& name, int countdown = -1);
+	void Resume();
+	// Real time passing: while paused the countdown falls by one each whole second.
+	void AddSeconds(double seconds);
+
+	bool IsPaused() const { return m_Paused; }
+	void SetPaused(bool paused) { m_Paused = paused; }
+	bool IsForced() const { return m_Forced; }
+	const CString& GetPauser() const { return m_Pauser; }
+	int GetCountdown() const { return m_Countdown; }
+	bool WasResumed() const { return m_Resumed; }
+
+private:
+	bool m_Paused = false;
+	bool m_Forced = false;
+	bool m_Resumed = false;
+	CString m_Pauser;
+	int m_Countdown = 0;
+	double m_Seconds = 0.0;
+};
+
 class CKyvIdler : public CIdler
 {
 public:
@@ -39,7 +73,8 @@ public:
 	CKyvIdler();
 	~CKyvIdler() override;
 
-	// CIdler: updates the updateables and drops the closed ones.
+	// CIdler: runs the pause countdown by the real time since the last frame, updates the
+	// updateables and drops the closed ones.
 	void Update() override;
 	void SetInputDevices(CMouse* mouse, CKeyboard* keyboard) override;
 	void Enter() override {}
@@ -80,8 +115,39 @@ public:
 	virtual bool IsMultiplayer() const { return m_Multiplayer; }
 	void SetMultiplayer(bool multiplayer) { m_Multiplayer = multiplayer; }
 	// Whether the in-game screen has the game paused.
-	virtual bool IsGamePaused() const { return m_Paused; }
-	void SetGamePaused(bool paused) { m_Paused = paused; }
+	virtual bool IsGamePaused() const { return m_Pause.IsPaused(); }
+	void SetGamePaused(bool paused) { m_Pause.SetPaused(paused); }
+	// A pause request of the command stream (forced flag, the asking player's name, the
+	// countdown to judge it by or -1 for this machine's own).
+	virtual void SetPause(bool forced, const CString& name, int countdown = -1) { m_Pause.Request(forced, name, countdown); }
+	virtual void Resume() { m_Pause.Resume(); }
+	bool IsPaused() const { return IsGamePaused(); }
+	CPauseState& GetPauseState() { return m_Pause; }
+	const CPauseState& GetPauseState() const { return m_Pause; }
+
+	// The autosave request of the command stream: set, or withdrawn (false also disarms a
+	// request the screen has armed).
+	virtual void RequestAutosave(bool request)
+	{
+		m_AutosaveRequested = request;
+		if (!request)
+			m_AutosaveArmed = false;
+	}
+	bool IsAutosaveRequested() const { return m_AutosaveRequested; }
+	// The screen's per-frame autosave step: arms on the first frame that sees the request,
+	// and on a later frame, when this machine writes saves (the host), clears the request
+	// and answers true: the caller writes the autosave.
+	bool TakeAutosaveStep(bool writesSaves);
+
+	// The game setup steps of the command stream; the front end and the in-game screen
+	// give them their meaning, other screens count them.
+	virtual void StartGame() { ++m_StartGameRequests; }
+	virtual void StartLobbyGame() { ++m_StartLobbyGameRequests; }
+	virtual void SelectBookmark(const CBookmark& bookmark);
+	virtual void ClearBookmark() { m_SelectedBookmark.clear(); }
+	int GetStartGameRequests() const { return m_StartGameRequests; }
+	int GetStartLobbyGameRequests() const { return m_StartLobbyGameRequests; }
+	const std::string& GetSelectedBookmark() const { return m_SelectedBookmark; }
 
 	// The session commands are posted to; not owned; may be null.
 	virtual CSession* GetSession() const { return m_pSession; }
@@ -143,7 +209,13 @@ private:
 	std::deque<std::unique_ptr<CMessage>> m_MessageLog;
 	CSession* m_pSession = nullptr;
 	bool m_Multiplayer = false;
-	bool m_Paused = false;
+	CPauseState m_Pause;
+	double m_LastFrameTime = -1.0;
+	bool m_AutosaveRequested = false;
+	bool m_AutosaveArmed = false;
+	int m_StartGameRequests = 0;
+	int m_StartLobbyGameRequests = 0;
+	std::string m_SelectedBookmark;
 	CMouse* m_pMouse = nullptr;
 	CKeyboard* m_pKeyboard = nullptr;
 };

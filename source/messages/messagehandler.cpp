@@ -3,6 +3,7 @@
 #include "defs/datafilecheck.h"
 
 #include "commands/clockcommands.h"
+#include "commands/playercommands.h"
 #include "core/exception.h"
 #include "files/lexer.h"
 #include "files/reader.h"
@@ -200,7 +201,7 @@ void CMessageHandler::PauseForPopup(const CMessageType& type)
 	if (idler->IsMultiplayer() || !type.IsPausePopup() || idler->IsGamePaused())
 		return;
 	if (CSession* session = idler->GetSession())
-		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true, state->GetLocalMachineId()));
+		session->PostCommand(new CPauseGame(state->GetLocalPlayer().GetName(), false, true));
 }
 
 void CMessageHandler::ShowMapText(const CMessage& message)

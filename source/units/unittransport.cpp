@@ -83,7 +83,9 @@ bool CUnit::CanParadrop(const CArmy* army) const
 	{
 		if (subUnit == nullptr || !subUnit->GetDefinition().CanParadrop())
 			return false;
-		if (subUnit->GetOrganisation() / subUnit->GetMaxOrganisation() < required)
+		// Compared as a product: a zero maximum (no officers yet) asks for nothing rather
+		// than dividing by zero.
+		if (subUnit->GetOrganisation() < required * subUnit->GetMaxOrganisation())
 			return false;
 	}
 	return SumTransportWeight(air->GetCarriedUnits()) + army->GetWholeTransportWeight() <= GetWholeTransportCapability();

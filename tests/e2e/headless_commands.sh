@@ -26,6 +26,8 @@ grep -q 'building_construction=' "$work/germany.txt" && pass "a factory in the q
 grep -q 'military_construction=' "$work/germany.txt" && pass "a division in the queue" || fail "no division in the queue"
 grep -m1 -P '^\tresearch=' "$work/germany.txt" | grep -q '=assembly_lines$' && pass "assembly lines first in the research list" \
   || { fail "research list:"; grep -P '^\tresearch=' "$work/germany.txt"; }
+grep -q "economic_law=total_economic_mobilisation" "$work/germany.txt" && pass "the economic law as changed" \
+  || { fail "economic law:"; grep "economic_law=" "$work/germany.txt"; }
 tr -d '\n\t' <"$work/germany.txt" | grep -qE 'distribution= *\{ *0\.25000 0\.50000 0\.12500 0\.06250 0\.06250 *\}' \
   && pass "the IC sliders as set" || { fail "IC sliders:"; grep -A3 'distribution=' "$work/germany.txt"; }
 

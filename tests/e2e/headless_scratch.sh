@@ -6,7 +6,7 @@
 # scratch_setup NAME [TIMEOUT]: makes $work; run() gives each run TIMEOUT seconds (60).
 scratch_setup() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-$1-XXXXXX")
-  trap 'rm -rf "$work"' EXIT
+  [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/run" && chmod 700 "$work/run"
   export XDG_RUNTIME_DIR="$work/run"
   unset DISPLAY

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The headless run's dated unit and leader commands (--commands FILE) on a scratch copy
-# of data/: Germany moves its panzer division, fleet and air group, attaches, transfers,
-# merges, promotes and assigns, disbands its air group and builds a headquarters above
-# its corps. The save after
-# twenty days shows the units moved and regrouped; two runs print the same line and write
-# the same save.
+# The headless run's dated commands of units, decisions and events (--commands FILE) on a
+# scratch copy of data/, played as GER: after 30 days the save holds the division still
+# aboard the North Sea fleet, the brigade upgrade in the production queue for the panzer
+# division, the battleship as the pride of the fleet and the decision taken; two runs print
+# the same line and write the same save.
 #
 #   headless_unit_commands.sh ZORV DATA COMMANDS
 set -u
@@ -18,25 +17,22 @@ scratch_setup headless-unit-commands 120
 copy_game "$data"
 cp "$commands" "$work/commands.txt"
 
-run --days 20 --seed 3 --play GER --data game --commands commands.txt --save a.sav
-[ $status -eq 0 ] && pass "twenty days with the unit commands: exit code 0" || { fail "exit code $status"; cat "$work/err.txt"; }
+run --days 30 --seed 3 --play GER --data game --commands commands.txt --save a.sav
+[ $status -eq 0 ] && pass "thirty days with the commands: exit code 0" || { fail "exit code $status"; cat "$work/err.txt"; }
 [ ! -s "$work/err.txt" ] && pass "nothing reported" || { fail "stderr:"; cat "$work/err.txt"; }
 first=$(cat "$work/out.txt")
-# The whole save on one line per unit block is too much for grep; the unit blocks are
-# recognised by their names.
-tr -d '\t' <"$work/a.sav" >"$work/flat.txt"
-grep -q 'name="2. Infanterie-Division"' "$work/flat.txt" && fail "the second division was not merged" \
-  || pass "the second division merged into the first"
-grep -A40 'name="1. Panzer-Division"' "$work/flat.txt" | grep -m1 '^location=' | grep -q '^location=17$' \
-  && pass "the panzer division reached Bavaria" \
-  || { fail "panzer division:"; grep -A40 'name="1. Panzer-Division"' "$work/flat.txt" | grep -m1 '^location='; }
-grep -q 'name="1. Jagdgeschwader"' "$work/flat.txt" && fail "the air group was not disbanded" \
-  || pass "the air group disbanded"
-grep -q 'type=4763' "$work/flat.txt" && pass "the new headquarters holds the ids the command carried" \
-  || fail "no headquarters under the command's ids"
-grep -q '^armygroup=' "$work/flat.txt" && pass "the new headquarters is an army group" || fail "no army group in the save"
+awk '/^GER=$/ {inside = 1} inside && /^}$/ {exit} inside' "$work/a.sav" >"$work/germany.txt"
+# The fleet's block holds the division it carries.
+awk '/^\tnavy=$/ {fleet = 1} fleet && /name="Flottenverband Nordsee"/ {found = 1} fleet && /^\t}$/ {fleet = 0; if (found) exit} found && /name="2. Infanterie-Division"/ {aboard = 1} END {exit !aboard}' \
+  "$work/germany.txt" && pass "the second division is aboard the fleet" || fail "no division aboard the fleet"
+awk '/^\tnavy=$/ {fleet = 1} fleet && /name="Flottenverband Nordsee"/ {found = 1} fleet && /^\t}$/ {fleet = 0; if (found) exit} found && /name="1. Infanterie-Division"/ {aboard = 1} END {exit aboard}' \
+  "$work/germany.txt" && pass "the first division went ashore again" || fail "the first division is still aboard"
+tr -d '\n\t' <"$work/germany.txt" | grep -qE 'military_construction=\{[^}]*(\{[^}]*\}[^}]*)*target=\{id=10type=41\}' \
+  && pass "the upgrade waits in the queue for the panzer division" || fail "no upgrade in the queue"
+grep -q 'pride=yes' "$work/germany.txt" && pass "a pride of the fleet" || fail "no pride of the fleet"
+grep -q 'decision="four_year_plan"' "$work/germany.txt" && pass "the decision is in the history" || fail "the decision is missing"
 
-run --days 20 --seed 3 --play GER --data game --commands commands.txt --save b.sav
+run --days 30 --seed 3 --play GER --data game --commands commands.txt --save b.sav
 [ $status -eq 0 ] || fail "second run: exit code $status"
 [ "$(cat "$work/out.txt")" = "$first" ] && pass "a second run prints the same line" || fail "the lines differ: $first / $(cat "$work/out.txt")"
 cmp -s "$work/a.sav" "$work/b.sav" && pass "and writes the same save" || fail "b.sav differs from a.sav"

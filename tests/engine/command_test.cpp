@@ -1,6 +1,7 @@
 // Commands: the base fields and their keys, the binary wire form (golden bytes), the
 // factory, messages and command lists.
 
+#include "../common/logcapture.h"
 #include "commandtesthelpers.h"
 
 #include "core/list.h"
@@ -120,10 +121,12 @@ TEST(Command, UnknownKeyBeforeIdentityIsIgnoredWithoutReport)
 	EXPECT_TRUE(reader.IsOk()) << reader.GetErrorText().GetCharPtr();
 }
 
-TEST(Command, FactoryClonesTheLastRegisteredPrototypeOfAKey)
+TEST(Command, FactoryClonesTheFirstPrototypeOfAKeyAndRefusesASecond)
 {
 	CPrototypeScope scope;
-	RegisterCommandPrototype(new CTestCommand(KW_move_order, false, false, 77));
+	CCapturedLog log;
+	EXPECT_FALSE(RegisterCommandPrototype(new CTestCommand(KW_move_order, false, false, 77)));
+	EXPECT_EQ(log.Count(LOG_ERROR, "registered twice"), 1);
 	CBlob empty;
 	CMemoryFile file(&empty, false, CFile::MODE_BINARY);
 	CBinaryLexer lexer(&file, false);
@@ -131,7 +134,7 @@ TEST(Command, FactoryClonesTheLastRegisteredPrototypeOfAKey)
 	CCommandFactory factory;
 	std::unique_ptr<CCommand> made(factory.CreateObject(reader, KW_move_order));
 	ASSERT_NE(made, nullptr);
-	EXPECT_EQ(static_cast<CTestCommand*>(made.get())->GetPayload(), 77);
+	EXPECT_EQ(static_cast<CTestCommand*>(made.get())->GetPayload(), 0);
 	// Same bucket (key + 511), no prototype of that key.
 	EXPECT_EQ(factory.CreateObject(reader, KW_move_order + COMMAND_REGISTRY_BUCKETS), nullptr);
 	EXPECT_EQ(factory.CreateObject(reader, KW_size), nullptr);

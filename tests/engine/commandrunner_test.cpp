@@ -48,7 +48,13 @@ CReceivedMessage* MessageOf(const CCommand& command)
 class PeripheryCommandRunner : public ::testing::Test
 {
 protected:
-	void SetUp() override { RegisterCommandPrototype(new CCountedCommand(0)); }
+	// The counted command in place of the scope's own prototypes (a second prototype of a
+	// key is refused).
+	void SetUp() override
+	{
+		DeleteCommandPrototypes();
+		RegisterCommandPrototype(new CCountedCommand(0));
+	}
 	void TearDown() override
 	{
 		for (CReceivedMessage* message : m_Messages)

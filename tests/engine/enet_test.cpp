@@ -358,6 +358,10 @@ TEST(ENetHost, HostilePacketsAreDroppedAndAuthorityCommandsRefused)
 		bool IsAuthorityOnly() const override { return true; }
 		CCommand* Clone(const CString&) const override { return new CAuthorityCommand(*this); }
 	};
+	// In place of the scope's prototype of the key (a second one would be refused).
+	DeleteCommandPrototypes();
+	RegisterCommandPrototype(MakeOrdered(0));
+	RegisterCommandPrototype(MakeAsynchronous(0));
 	RegisterCommandPrototype(new CAuthorityCommand(KW_daily_tick, false, true, 0));
 
 	auto host = MakeHost("Host");
@@ -666,6 +670,8 @@ TEST(ENetSession, TheHostStampsEveryCommandWithTheMachineItCameFrom)
 	private:
 		int m_Payload;
 	};
+	// In place of the scope's prototype of the key (a second one would be refused).
+	DeleteCommandPrototypes();
 	RegisterCommandPrototype(new CSenderCommand(0));
 
 	auto host = MakeHost("Host");

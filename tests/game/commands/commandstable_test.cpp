@@ -11,6 +11,7 @@
 #include "../../common/memorysource.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aisubscriber.h"
 #include "commands/commandfile.h"
 #include "commands/convoycommands.h"
 #include "commands/deploycommands.h"
@@ -19,6 +20,7 @@
 #include "country/country.h"
 #include "economy/construction.h"
 #include "economy/convoy.h"
+#include "economy/deployment.h"
 #include "economy/distributionsetting.h"
 #include "map/building.h"
 #include "technology/technology.h"
@@ -127,6 +129,8 @@ protected:
 		ASSERT_TRUE(s_pGame->StartNew());
 		s_SavePath = (s_pFolder->GetPath() / "start.sav").string();
 		s_pGame->Save(s_SavePath);
+		ASSERT_TRUE(s_pGame->Load(s_SavePath));
+		s_StartSave = Save();
 	}
 	static void TearDownTestSuite()
 	{
@@ -147,11 +151,14 @@ protected:
 	static CTempFolder* s_pFolder;
 	static SampleGame::CSampleGame* s_pGame;
 	static std::string s_SavePath;
+	// The start loaded and saved again: what a command that changes nothing leaves.
+	static std::string s_StartSave;
 };
 
 CTempFolder* CommandsFixture::s_pFolder = nullptr;
 SampleGame::CSampleGame* CommandsFixture::s_pGame = nullptr;
 std::string CommandsFixture::s_SavePath;
+std::string CommandsFixture::s_StartSave;
 
 using CommandsTable = CommandsFixture;
 
@@ -161,7 +168,9 @@ const std::set<std::string> EXECUTABLE_ON_THE_SAMPLE_GAME = {
     "constructbuilding",  "buildunit",          "construct_single_unit", "construct_convoy",
     "create_unit",        "create_convoy",      "auto_supply_convoy",    "auto_resource_convoy",
     "auto_maintain_convoy", "change_investment", "change_leadership",    "start_research",
-    "stop_research",      "change_tech_priority"};
+    "stop_research",      "change_tech_priority",
+    "spy_priority",       "spy_mission",        "changefog",             "change_minister",
+    "change_law",         "mobilize",           "change_occupation_policy"};
 
 TEST_F(CommandsTable, EveryWrittenFormReadsBackToTheSameBytes)
 {
@@ -229,7 +238,10 @@ TEST_F(CommandsTable, EveryCommandRunsTheSameOnTwoEqualGames)
 		EXPECT_EQ(valid[0], valid[1]);
 		EXPECT_TRUE(saves[0] == saves[1]) << "the two games differ after the command";
 		if (EXECUTABLE_ON_THE_SAMPLE_GAME.count(path.stem().string()) != 0)
+		{
 			EXPECT_TRUE(valid[0]) << "refused on the sample game";
+			EXPECT_FALSE(saves[0] == s_StartSave) << "the command changed nothing";
+		}
 	}
 }
 
@@ -413,6 +425,16 @@ TEST_F(CommandsScenarios, SliderSharesAndTheResearchList)
 
 TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 {
+	// The computer's lists that hear of new units, in the order they are told.
+	class CRecorder : public CAISubscriber
+	{
+	public:
+		void OnTechnologyResearched(CCountry&, const CTechnology&) override {}
+		void OnUnit(int event, CUnit&) override { m_Events.push_back(event); }
+		std::vector<int> m_Events;
+	} recorder;
+	for (int event : {AI_EVENT_ARMY, AI_EVENT_NAVY, AI_EVENT_ARMY_CREATED, AI_EVENT_NAVY_CREATED, AI_EVENT_AIR_CREATED})
+		RegisterAISubscriber(event, &recorder);
 	CCountry& germany = Country("GER");
 	const int units = germany.GetUnits().GetSize();
 	const CID army = MakeNewId();
@@ -420,6 +442,9 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	const CID navy = MakeNewId();
 	ASSERT_TRUE(Execute(CCreateUnitCommand(germany.GetTag(), navy, 13, CCreateUnitCommand::NAVY, false, -1)));
 	EXPECT_EQ(germany.GetUnits().GetSize(), units + 2);
+	for (int event : {AI_EVENT_ARMY, AI_EVENT_NAVY, AI_EVENT_ARMY_CREATED, AI_EVENT_NAVY_CREATED, AI_EVENT_AIR_CREATED})
+		UnregisterAISubscriber(event, &recorder);
+	EXPECT_EQ(recorder.m_Events, (std::vector<int>{6, 0, 7, 3}));
 	auto* made = dynamic_cast<CUnit*>(FindObjectById(army));
 	ASSERT_NE(made, nullptr);
 	EXPECT_EQ(made->GetLocation(), germany.GetCapitalId());
@@ -429,6 +454,33 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	    << "the id is taken";
 	EXPECT_FALSE(CCreateUnitCommand(germany.GetTag(), MakeNewId(), 13, 3, false, -1).IsValid()) << "no such type";
 	EXPECT_FALSE(CDeployUnitCommand(germany.GetTag(), army, CID(), 13).IsValid()) << "a unit is no deployment";
+}
+
+// A building waiting for placement: next to a unit it stays in the queue; in a province
+// it may go to, it is built there and leaves the queue; another country's cannot place it.
+TEST_F(CommandsScenarios, ABuildingDeploymentGoesToAProvinceNotToAUnit)
+{
+	CCountry& germany = Country("GER");
+	const int capital = germany.GetCapitalId();
+	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding(CString("industry"));
+	auto* deployment = new CBuildingDeployment(germany.GetTag());
+	deployment->SetBuilding(industry);
+	const CID id = MakeNewId();
+	deployment->SetId(id);
+	germany.AddDeployment(deployment);
+	const CID army = MakeNewId();
+	ASSERT_TRUE(Execute(CCreateUnitCommand(germany.GetTag(), army, capital, CCreateUnitCommand::ARMY, false, -1)));
+
+	ASSERT_TRUE(Execute(CDeployUnitCommand(germany.GetTag(), id, army, capital)));
+	EXPECT_TRUE(germany.GetDeploymentQueue().Contains(deployment)) << "a building is not placed next to a unit";
+	EXPECT_FALSE(CDeployUnitCommand(Tag("ENG"), id, CID(), capital).IsValid()) << "not England's queue";
+	EXPECT_FALSE(CDeployUnitCommand(germany.GetTag(), id, CID(), 1 << 20).IsValid());
+
+	const CProvinceBuilding* entry = CProvince::FindById(capital)->GetBuilding(*industry);
+	const int built = entry != nullptr ? entry->GetMax().GetRaw() / 1000 : 0;
+	ASSERT_TRUE(Execute(CDeployUnitCommand(germany.GetTag(), id, CID(), capital)));
+	EXPECT_EQ(FindObjectById(id), nullptr) << "placed and gone";
+	EXPECT_EQ(CProvince::FindById(capital)->GetBuilding(*industry)->GetMax().GetRaw() / 1000, built + 1);
 }
 
 // Through the single machine's session, as the headless run posts them: a command
@@ -538,12 +590,14 @@ TEST_F(CommandsScenarios, ACommandForACountryItsMachineDoesNotPlayIsRefusedOnEve
 	client.PostCommand(new CChangeInvestmentCommand(Tag("GER"), all));
 	client.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
 	client.PostCommand(new CChangeInvestmentCommand(Tag("ENG"), all));
-	// The host checks what a client sends before it numbers and relays it: a refused
-	// command reaches no machine; the one for England is carried out.
-	ASSERT_TRUE(pump([&] { return share("ENG") == 32768 && log.Count(LOG_ERROR, "refused: machine 2") >= 2; }));
+	// The host checks what a client sends when it arrives and relays it all the same, so
+	// that every machine refuses it at its place in the stream (three refusals a command:
+	// on arrival at the host, then on each of the two machines); the one for England is
+	// carried out.
+	ASSERT_TRUE(pump([&] { return share("ENG") == 32768 && log.Count(LOG_ERROR, "refused: machine 2") >= 6; }));
 	EXPECT_EQ(share("GER"), germany) << "the client's machine does not play Germany";
 	EXPECT_EQ(share("ITA"), italy) << "nor the computer's Italy";
-	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine 2"), 2);
+	EXPECT_EQ(log.Count(LOG_ERROR, "refused: machine 2"), 6);
 	// The host may act for the computer's countries.
 	host.PostCommand(new CChangeInvestmentCommand(Tag("ITA"), all));
 	ASSERT_TRUE(pump([&] { return share("ITA") == 32768; }));

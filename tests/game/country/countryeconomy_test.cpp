@@ -375,7 +375,7 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	          "ITA ic=5/5/5 stock=342090,645000,43125,415710,1997978,821378,269700 manpower=940/-35/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=333690,690000,73125,415738,479460,821441,269760 manpower=940/69/1000 transports=22+0 escorts=9+0\n"
 	          "SOV ic=5/5/5 stock=152470,197500,40937,240827,365060,471660,182560 manpower=60/-549/1000 transports=2+0 escorts=0+0\n"
-	          "USA ic=4/4/5 stock=402890,510000,43125,417517,550480,825787,275270 manpower=940/156/1000 transports=2+0 escorts=0+0\n");
+	          "USA ic=4/4/5 stock=483890,510000,43125,417517,550480,825787,275270 manpower=940/-279/1000 transports=2+0 escorts=0+0\n");
 }
 
 // The sample map: the Mediterranean region holds 47 and 48, the Black Sea region 49;

@@ -26,10 +26,12 @@
 #include "lua/luainterface.h"
 #include "net/command.h"
 #include "net/session.h"
+#include "politics/ministers.h"
 #include "platform/posixsysteminterface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -330,11 +332,16 @@ TEST_F(DecisionCommand, ThroughTheLocalSessionItRunsRecordsAndTellsThePlayer)
 	std::vector<std::string> keys;
 	for (const SMessageToken& token : first.GetValues())
 		keys.push_back(token.m_Key.GetStdString());
-	EXPECT_EQ(keys, (std::vector<std::string>{"COUNTRY", "EVENT", "DESC"}));
+	// The local player's ministers by position (from the second), then the decision's own.
+	ASSERT_GE(keys.size(), 3u);
+	EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()), (std::vector<std::string>{"COUNTRY", "EVENT", "DESC"}));
+	EXPECT_EQ(keys.size() - 3, static_cast<size_t>(std::max(0, CGovernmentPositionDataBase::GetInstance().GetCount() - 1)));
 	// The texts with the scope's words, trimmed.
-	EXPECT_EQ(first.GetValues()[1].m_Value.GetStdString(), "The rearmament of Germany");
-	EXPECT_EQ(first.GetValues()[2].m_Value.GetStdString(), "Germany rebuilds its army in 1936.");
-	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 5);
+	const size_t event = keys.size() - 2;
+	EXPECT_EQ(first.GetValues()[event].m_Value.GetStdString(), "The rearmament of Germany");
+	EXPECT_EQ(first.GetValues()[event + 1].m_Value.GetStdString(), "Germany rebuilds its army in 1936.");
+	// The news is placed at its actor, also for a scope with a province.
+	EXPECT_EQ(m_Messages.m_Messages[2].GetProvinceId(), 0);
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 rearmament"});
 	EXPECT_EQ(DecisionHistory("FRA"), (std::vector<std::string>{"1936.3.1.0 popular_front", "1936.3.1.0 popular_front"}));
 	// The effects ran, each in its own country's scope.
@@ -398,7 +405,7 @@ TEST_F(RandomLogDecisionCommand, TheChecksAreWrittenToTheRandomLog)
 	EXPECT_EQ(log.Count(LOG_RANDOM, " Checking decision - #rearmament"), 3);
 	EXPECT_EQ(log.Count(LOG_RANDOM, " Failed Potential \n"), 1);
 	EXPECT_EQ(log.Count(LOG_RANDOM, " Failed Allowed \n"), 1);
-	EXPECT_EQ(lines.front(), "FRA Checking decision - #rearmament\n");
+	EXPECT_EQ(lines.front(), " Checking decision - #rearmament for FRA\n");
 }
 
 TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWants)

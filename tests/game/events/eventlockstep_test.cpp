@@ -73,7 +73,7 @@ SRun PlayEventDays(const std::filesystem::path& data, const std::string& savePat
 	state->StartAI();
 	for (int hour = 0; hour < 120 * 24; ++hour)
 	{
-		session.PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount(), session.GetMachineId()));
+		session.PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount()));
 		session.Update();
 		while (state->GetAIQueueLength() > 0)
 			state->RunAIQueue();

@@ -4,6 +4,7 @@
 // registered and the log captured.
 
 #include "commands/clockcommands.h"
+#include "commands/playercommands.h"
 #include "core/random.h"
 #include "log/logsinks.h"
 #include "messages/messagehandler.h"
@@ -27,7 +28,6 @@ protected:
 		DestroyCurrentGameState();
 		DeleteCommandPrototypes();
 		RegisterCommandPrototypes();
-		SetCommandSenderResolver(nullptr);
 		SetGameRandomSeed(1234);
 		SeedGameRandom();
 		m_pState = GetCurrentGameState();
@@ -48,7 +48,6 @@ protected:
 		DestroyCurrentGameState();
 		DestroyMessageHandler();
 		DeleteCommandPrototypes();
-		SetCommandSenderResolver(nullptr);
 	}
 
 	// A world where country 1 controls every province and supplies them from its capital,

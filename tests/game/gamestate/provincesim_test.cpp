@@ -43,7 +43,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "126f81c32ff7e85d9ac56be995b25546 draws=10404");
+	EXPECT_EQ(first, "f4f13805e480cec21117a1885d00b964 draws=10404");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

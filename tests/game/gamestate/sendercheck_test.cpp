@@ -1,11 +1,15 @@
 // The clock commands between a real host and client over loopback ENet: the host stamps
-// each command with the machine it came from, and the clock commands believe that stamp,
-// not the machine number they carry. Sessions are pumped until the awaited effect shows.
+// each command with the machine it came from, and the commands believe that stamp alone.
+// Sessions are pumped until the awaited effect shows. Both sessions share this process's
+// game state, so a command that runs on both machines runs twice here.
 
 #include "commands/clockcommands.h"
+#include "commands/playercommands.h"
 #include "core/random.h"
 #include "files/blob.h"
 #include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "../samplecountries.h"
 #include "log/logsinks.h"
 #include "net/enetclient.h"
 #include "net/enethost.h"
@@ -62,7 +66,6 @@ protected:
 		DestroyCurrentGameState();
 		DeleteCommandPrototypes();
 		RegisterCommandPrototypes();
-		SetCommandSenderResolver(&ResolveStampedSender);
 		SetGameRandomSeed(1234);
 		SeedGameRandom();
 		m_pState = GetCurrentGameState();
@@ -89,7 +92,6 @@ protected:
 		m_pHost.reset();
 		DestroyCurrentGameState();
 		DeleteCommandPrototypes();
-		SetCommandSenderResolver(nullptr);
 	}
 
 	std::vector<CSession*> Both() { return {m_pHost.get(), m_pClient.get()}; }
@@ -101,39 +103,72 @@ protected:
 };
 } // namespace
 
-TEST_F(SenderCheckTest, AClientClaimingTheHostsNumberIsRefusedEverywhere)
-{
-	const int hours = m_pState->GetCurrentDate().GetHourCount();
-	const int seed = GetGameRandomSeed();
-	// Machine 2 has no player yet, so it may neither tick, seed nor steer the speed, even
-	// though every one of these commands says it comes from machine 1.
-	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
-	m_pClient->PostCommand(new CSetRandomSeed(555, 1));
-	m_pClient->PostCommand(new CIncreaseGameSpeedCommand(1));
-	ASSERT_TRUE(Pump(Both(), [&] { return CountOf(m_Log.GetAllText(), "refused: machine 2 ") == 3; }));
-	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 1 "), 0);
-
-	// The host's own tick and speed change run on both machines (each session executes
-	// once in this one process, so the date moves two hours and the speed two steps).
-	m_pHost->PostCommand(new CIncreaseGameSpeedCommand(1));
-	m_pHost->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
-	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetCurrentDate().GetHourCount() == hours + 2; }));
-	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
-	EXPECT_EQ(GetGameRandomSeed(), seed);
-	// None of the client's commands ever ran: only the host's speed step and tick did.
-	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
-	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 2 "), 3);
-}
-
-TEST_F(SenderCheckTest, APlayerMaySteerTheSpeedButNeverTick)
+TEST_F(SenderCheckTest, AClientsTickSeedAndSpeedAreRefusedOnEveryMachine)
 {
 	m_pState->AddPlayer(CHuman("guest", 2));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
-	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
-	m_pClient->PostCommand(new CIncreaseGameSpeedCommand(1));
-	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetGameSpeed() == 2; }));
+	const int seed = GetGameRandomSeed();
+	m_pClient->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+	m_pClient->PostCommand(new CSetRandomSeed(555, 0));
+	m_pClient->PostCommand(new CIncreaseGameSpeedCommand());
+	// Each is refused when the host takes it in, and again where each machine reaches it
+	// in the stream.
+	for (const char* type : {"daily_tick", "setrandom", "increase_game_speed"})
+		ASSERT_TRUE(Pump(Both(), [&] {
+			return CountOf(m_Log.GetAllText(), (std::string(type) + " refused: machine 2 is not the host").c_str()) == 3;
+		})) << type;
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
-	EXPECT_EQ(CountOf(m_Log.GetAllText(), "daily_tick refused: machine 2 is not the host"), 1);
+	EXPECT_EQ(GetGameRandomSeed(), seed);
+	EXPECT_EQ(m_pState->GetGameSpeed(), 0);
+
+	// The host's own tick and speed change run on both machines (twice in this process).
+	m_pHost->PostCommand(new CIncreaseGameSpeedCommand());
+	m_pHost->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
+	ASSERT_TRUE(Pump(Both(), [&] { return m_pState->GetCurrentDate().GetHourCount() == hours + 2; }));
+	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
+	EXPECT_EQ(GetGameRandomSeed(), seed);
+	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
+	EXPECT_EQ(CountOf(m_Log.GetAllText(), "refused: machine 1 "), 0);
+}
+
+// A command for a country: the client acts for the country its player plays, never for
+// the host's; the refusal is logged where the host takes it in and on each machine.
+TEST_F(SenderCheckTest, AClientActsOnlyForItsOwnCountry)
+{
+	UseSampleCountries();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	CHuman host("host", 1);
+	host.SetTag(germany);
+	m_pState->AddPlayer(host);
+	CHuman guest("guest", 2);
+	guest.SetTag(france);
+	m_pState->AddPlayer(guest);
+	m_pState->SetCountryController(germany, 1);
+	m_pState->SetCountryController(france, 2);
+	m_pClient->PostCommand(new CStartAICommand(germany));
+	ASSERT_TRUE(Pump(Both(), [&] { return CountOf(m_Log.GetAllText(), "ai_will_do refused: machine 2 does not play GER") == 3; }));
+	EXPECT_EQ(m_pState->GetController(germany.GetIndex()), 1);
+	// Its own country it may hand to the computer.
+	std::unique_ptr<CCommand> own(new CStartAICommand(france));
+	own->SetSenderMachine(2);
+	EXPECT_TRUE(own->IsValid());
+}
+
+// A pause asked from the client carries the name the game knows for its machine, and the
+// host's countdown, whatever the client wrote.
+TEST_F(SenderCheckTest, APauseCarriesTheSendersPlayerNameAndTheHostsCountdown)
+{
+	m_pState->AddPlayer(CHuman("host", 1));
+	m_pState->AddPlayer(CHuman("guest", 2));
+	CKyvIdler idler;
+	idler.SetSession(m_pHost.get());
+	m_pState->SetIdler(&idler);
+	m_pClient->PostCommand(new CPauseGame("mallory", false, false));
+	// Both sessions of this process apply the request to the one screen.
+	ASSERT_TRUE(Pump(Both(), [&] { return idler.GetPauseState().GetPauser() == CString("guest"); }));
+	EXPECT_FALSE(m_Log.Contains("mallory"));
+	m_pState->SetIdler(nullptr);
 }
 
 // What a client reads from its host is checked against the stamp: a relayed tick that
@@ -143,26 +178,23 @@ TEST(SenderStamp, RelayedStampDecidesOverTheCarriedNumber)
 	DestroyCurrentGameState();
 	DeleteCommandPrototypes();
 	RegisterCommandPrototypes();
-	SetCommandSenderResolver(&ResolveStampedSender);
 	GetCurrentGameState();
 	struct SCase
 	{
-		int m_Carried;
 		int m_Stamp;
 		bool m_Valid;
 	};
-	for (const SCase& entry : {SCase{1, 2, false}, SCase{2, 1, true}, SCase{1, -1, true}, SCase{3, -1, false}})
+	for (const SCase& entry : {SCase{2, false}, SCase{1, true}, SCase{-1, true}})
 	{
-		CHourlyTickCommand tick(0, 0, entry.m_Carried);
+		CHourlyTickCommand tick(0, 0);
 		tick.SetSenderMachine(entry.m_Stamp);
 		CBlob bytes;
 		tick.Serialise(bytes);
 		std::unique_ptr<CCommand> read(ReadCommandFromBlob(bytes, "Client"));
 		ASSERT_NE(read, nullptr);
 		EXPECT_EQ(read->GetSenderMachine(), entry.m_Stamp);
-		EXPECT_EQ(read->IsValid(), entry.m_Valid) << entry.m_Carried << " stamped " << entry.m_Stamp;
+		EXPECT_EQ(read->IsValid(), entry.m_Valid) << "stamped " << entry.m_Stamp;
 	}
 	DestroyCurrentGameState();
 	DeleteCommandPrototypes();
-	SetCommandSenderResolver(nullptr);
 }

@@ -111,7 +111,7 @@ TEST_F(GameStateTest, SameSeedGivesTheSameGame)
 		m_Log.GetSink().Clear();
 		for (int tick = 0; tick < 1000; ++tick)
 		{
-			m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
+			m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()));
 			m_pSession->Update();
 		}
 		SRun result{m_pState->GetCurrentDate(), GetGameRandomCount(), GetGameRandomSeed(), {}, {}, {}};
@@ -159,13 +159,15 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	ASSERT_EQ(m_Idler.GetUpdateables().size(), 1u);
 	EXPECT_EQ(m_Idler.GetUpdateables()[0]->GetWindowName(), CString("DefaultInfoDialog"));
 	EXPECT_TRUE(m_pState->IsOutOfSyncShown());
-	// The generator now stands where the host's does after its 40 draws and this
-	// tick's hourly draws (one per province but the placeholder).
+	// The host's record is its count at the start of the previous hour; it has drawn
+	// that hour's draws since, as this machine has (one per province but the
+	// placeholder). The generator now stands where the host's does: 40, the previous
+	// hour's draws, and this tick's.
 	CSimpleRandom check;
 	check.Seed(99);
-	check.Skip(40 + PROVINCES - 1);
+	check.Skip(40 + 2 * (PROVINCES - 1));
 	EXPECT_EQ(GetGameRandomSeed(), 99);
-	EXPECT_EQ(GetGameRandomCount(), 40 + PROVINCES - 1);
+	EXPECT_EQ(GetGameRandomCount(), 40 + 2 * (PROVINCES - 1));
 	EXPECT_EQ(GetRandomInteger(0, 0), check.GetInteger());
 
 	// The pause goes through the session and pauses the game.
@@ -281,48 +283,46 @@ TEST_F(GameStateTest, GameSpeedIsClampedAndSteeredByCommands)
 		EXPECT_EQ(m_pState->GetGameSpeed(), stored);
 	}
 	m_pState->SetGameSpeed(3);
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(1));
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(1));
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand());
+	m_pSession->PostCommand(new CIncreaseGameSpeedCommand());
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetGameSpeed(), 4);
-	m_pSession->PostCommand(new CDecreaseGameSpeedCommand(1));
+	m_pSession->PostCommand(new CDecreaseGameSpeedCommand());
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetGameSpeed(), 3);
 }
 
-TEST_F(GameStateTest, OnlyTheHostMayTickOrSeed)
+// The sender is the host's stamp: a tick, a seed or a speed change stamped with another
+// machine is refused and changes nothing; the host's own (or one made here) runs.
+TEST_F(GameStateTest, OnlyTheHostMayTickSeedOrSteerTheSpeed)
 {
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	m_pState->AddPlayer(CHuman("guest", 2));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
-	// A tick and a seed that claim to come from machine 2.
-	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 2));
-	m_pSession->PostCommand(new CSetRandomSeed(555, 2));
+	m_pState->SetGameSpeed(1);
+	auto stamped = [](CCommand* command, int sender) {
+		command->SetSenderMachine(sender);
+		return command;
+	};
+	m_pSession->PostCommand(stamped(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount()), 2));
+	m_pSession->PostCommand(stamped(new CSetRandomSeed(555, 0), 2));
+	m_pSession->PostCommand(stamped(new CIncreaseGameSpeedCommand(), 2));
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
 	EXPECT_NE(GetGameRandomSeed(), 555);
-	EXPECT_TRUE(m_Log.Contains("is not the host"));
-
-	// Speed changes come from any machine with a player, but not from strangers.
-	m_pState->AddPlayer(CHuman("guest", 2));
-	m_pState->SetGameSpeed(1);
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(2));
-	m_pSession->PostCommand(new CIncreaseGameSpeedCommand(3));
-	m_pSession->Update();
-	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
-
-	// A transport that knows the real sender overrides what the command claims.
-	SetCommandSenderResolver([](const CCommand&) { return 2; });
-	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), m_pState->GetTickDrawCount(), 1));
-	m_pSession->Update();
-	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
-	SetCommandSenderResolver(nullptr);
+	EXPECT_EQ(m_pState->GetGameSpeed(), 1);
+	EXPECT_TRUE(m_Log.Contains("daily_tick refused: machine 2 is not the host"));
+	EXPECT_TRUE(m_Log.Contains("setrandom refused: machine 2 is not the host"));
+	EXPECT_TRUE(m_Log.Contains("increase_game_speed refused: machine 2 is not the host"));
 
 	// The host's own seed is taken and becomes the state the next tick is checked against.
-	m_pSession->PostCommand(new CSetRandomSeed(555, 1));
+	m_pSession->PostCommand(stamped(new CSetRandomSeed(555, 3), 1));
+	m_pSession->PostCommand(stamped(new CIncreaseGameSpeedCommand(), 1));
 	m_pSession->Update();
 	EXPECT_EQ(GetGameRandomSeed(), 555);
 	EXPECT_EQ(m_pState->GetTickSeed(), 555);
-	EXPECT_EQ(m_pState->GetTickDrawCount(), 0);
+	EXPECT_EQ(m_pState->GetTickDrawCount(), 3);
+	EXPECT_EQ(m_pState->GetGameSpeed(), 2);
 }
 
 TEST_F(GameStateTest, NegativeDrawCountIsRefused)
@@ -330,7 +330,7 @@ TEST_F(GameStateTest, NegativeDrawCountIsRefused)
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
 	const int hours = m_pState->GetCurrentDate().GetHourCount();
 	const int64_t count = GetGameRandomCount();
-	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5, 1));
+	m_pSession->PostCommand(new CHourlyTickCommand(m_pState->GetTickSeed(), -5));
 	m_pSession->Update();
 	EXPECT_EQ(m_pState->GetCurrentDate().GetHourCount(), hours);
 	EXPECT_EQ(GetGameRandomCount(), count);
@@ -353,24 +353,6 @@ TEST_F(GameStateTest, FinishedRebelFactionsGoInTheirDailyStep)
 	EXPECT_TRUE(m_pState->GetRebelFactions().empty());
 }
 
-// Ticks, seeds and AI hand-overs are the host's alone, so a host's transport drops them
-// when a client sends them; speed and pause may come from any player.
-TEST(ClockCommands, OnlyTheHostsCommandsAreAuthorityOnly)
-{
-	const std::vector<std::pair<std::unique_ptr<CCommand>, bool>> cases = [] {
-		std::vector<std::pair<std::unique_ptr<CCommand>, bool>> list;
-		list.emplace_back(std::make_unique<CHourlyTickCommand>(), true);
-		list.emplace_back(std::make_unique<CSetRandomSeed>(), true);
-		list.emplace_back(std::make_unique<CStartAICommand>(), true);
-		list.emplace_back(std::make_unique<CIncreaseGameSpeedCommand>(), false);
-		list.emplace_back(std::make_unique<CDecreaseGameSpeedCommand>(), false);
-		list.emplace_back(std::make_unique<CPauseGame>(), false);
-		return list;
-	}();
-	for (const auto& [command, authorityOnly] : cases)
-		EXPECT_EQ(command->IsAuthorityOnly(), authorityOnly) << command->GetType();
-}
-
 // The tick's draw count is 64 bits wide on the wire: a count that fits 32 bits is
 // written as before (an int), a larger one reads back whole, in text and in binary.
 TEST_F(GameStateTest, TickDrawCountsBeyondTwoToThe31TravelWhole)
@@ -380,7 +362,7 @@ TEST_F(GameStateTest, TickDrawCountsBeyondTwoToThe31TravelWhole)
 		for (int64_t count : counts)
 		{
 			SCOPED_TRACE(std::to_string(count) + (binary ? " binary" : " text"));
-			const CHourlyTickCommand sent(77, count, 1);
+			const CHourlyTickCommand sent(77, count);
 			const std::string bytes = Written(binary, [&](CWriter& writer) { writer.WriteTopLevel(sent); });
 			if (!binary && count <= INT32_MAX)
 			{
@@ -400,7 +382,7 @@ TEST_F(GameStateTest, OutOfSyncTickTakesADrawCountAboveTwoToThe31)
 	m_pState->SetCurrentDate(CKyvDate("1936.6.10.5"));
 	const int64_t hostCount = (int64_t(1) << 31) + 100;
 	const int seed = m_pState->GetTickSeed();
-	m_pSession->PostCommand(new CHourlyTickCommand(seed, hostCount, 1));
+	m_pSession->PostCommand(new CHourlyTickCommand(seed, hostCount));
 	m_pSession->Update();
 	EXPECT_TRUE(m_Log.Contains("Count is 0, should be 2147483748"));
 	EXPECT_EQ(m_pState->GetTickDrawCount(), hostCount);

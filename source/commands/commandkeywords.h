@@ -1,0 +1,15 @@
+#pragma once
+// The vocabulary of the command stream: the type keyword of every command class of the
+// game (one entry each, grouped by family) and the field keywords the commands write.
+// RegisterCommandPrototypes puts all of them into the keyword table before any command
+// is read, so that a command or field arriving from another machine by text maps to the
+// same id there as here.
+
+#include <span>
+
+// The type keywords of every command class the game knows, in a fixed order.
+std::span<const char* const> GetCommandTypeKeywords();
+// The field keywords the commands write.
+std::span<const char* const> GetCommandFieldKeywords();
+// Adds both lists to the keyword table (texts already there keep their ids).
+void AddCommandKeywords();

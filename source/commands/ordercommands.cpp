@@ -1,0 +1,334 @@
+#include "commands/ordercommands.h"
+
+#include "country/country.h"
+#include "defs/defines.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "map/province.h"
+#include "orders/airorder.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/unit.h"
+
+namespace
+{
+int Keyword(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+CKyvDate Today()
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+// A province of the map; null for 0, negative ids and ids beyond the table.
+CProvince* FindMapProvince(int id)
+{
+	return id > 0 ? CProvince::FindById(id) : nullptr;
+}
+
+void WriteUnit(CWriter& writer, int number)
+{
+	writer.WriteKey(Keyword("unit"));
+	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, number));
+}
+
+void WriteDate(CWriter& writer, const char* key, const CKyvDate& date)
+{
+	writer.WriteString(Keyword(key), date.ToString());
+}
+
+void ReadDate(CReader& reader, CKyvDate& date)
+{
+	CString text;
+	if (reader.ReadString(text))
+		date.Parse(text);
+}
+
+void ReadNumber(CReader& reader, int& value)
+{
+	int read = 0;
+	if (reader.ReadInt(read))
+		value = read;
+}
+
+// The country of the game that the tag text names; the empty tag for none.
+CCountryTag ReadCountry(CReader& reader)
+{
+	CString text;
+	if (!reader.ReadString(text))
+		return CCountryTag();
+	return CCountryDataBase::GetInstance().FindTag(text);
+}
+}  // namespace
+
+// Orders ------------------------------------------------------------------------------------------
+
+CSetOrderCommand::CSetOrderCommand()
+	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(Keyword("none")), m_UnitStart(Today()), m_UnitEnd(m_UnitStart),
+	  m_OrderStart(m_UnitStart), m_OrderEnd(m_UnitStart)
+{
+}
+
+CSetOrderCommand::CSetOrderCommand(const CUnit* unit, int orderType, int province, const CKyvDate& unitStart,
+                                   const CKyvDate& unitEnd, const CID& target)
+	: CUnitCommand(GetTypeId(), unit), m_OrderType(orderType), m_Province(province), m_UnitStart(unitStart),
+	  m_UnitEnd(unitEnd), m_OrderStart(Today()), m_OrderEnd(m_OrderStart), m_Target(target), m_Stance(1), m_Time(2),
+	  m_Stop(CFixedPoint::FromRaw(-1000))
+{
+}
+
+int CSetOrderCommand::GetTypeId()
+{
+	return Keyword("set_order");
+}
+
+void CSetOrderCommand::Write(CWriter& writer) const
+{
+	WriteUnit(writer, GetUnitNumber());
+	writer.WriteKeyword(Keyword("which"), m_OrderType);
+	writer.WriteInt(Keyword("province"), m_Province);
+	WriteDate(writer, "start_date", m_UnitStart);
+	WriteDate(writer, "death_date", m_UnitEnd);
+	WriteDate(writer, "activation_date", m_OrderStart);
+	WriteDate(writer, "end_date", m_OrderEnd);
+	writer.WriteId(Keyword("target"), m_Target);
+	for (int province : m_Objectives)
+		writer.WriteInt(Keyword("objectives"), province);
+	writer.WriteInt(Keyword("stance"), m_Stance);
+	writer.WriteInt(Keyword("time"), m_Time);
+	if (m_Stop > CFixedPoint())
+		writer.WriteFixedPoint(Keyword("stop"), m_Stop);
+	CCommand::Write(writer);
+}
+
+void CSetOrderCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "which"))
+	{
+		// Only a known keyword can name an order type: the table does not grow from a
+		// stream.
+		CString text;
+		m_OrderType = reader.ReadString(text) ? FindKeywordId(text) : 0;
+	}
+	else if (reader.IsKey(key, "province"))
+		ReadNumber(reader, m_Province);
+	else if (reader.IsKey(key, "start_date"))
+		ReadDate(reader, m_UnitStart);
+	else if (reader.IsKey(key, "death_date"))
+		ReadDate(reader, m_UnitEnd);
+	else if (reader.IsKey(key, "activation_date"))
+		ReadDate(reader, m_OrderStart);
+	else if (reader.IsKey(key, "end_date"))
+		ReadDate(reader, m_OrderEnd);
+	else if (reader.IsKey(key, "target"))
+	{
+		if (!reader.ReadId(m_Target))
+			m_Target = CID();
+	}
+	else if (reader.IsKey(key, "objectives"))
+	{
+		int province = 0;
+		if (reader.ReadInt(province))
+			m_Objectives.push_back(province);
+	}
+	else if (reader.IsKey(key, "stance"))
+		ReadNumber(reader, m_Stance);
+	else if (reader.IsKey(key, "time"))
+		ReadNumber(reader, m_Time);
+	else if (reader.IsKey(key, "stop"))
+		reader.ReadFixedPoint(m_Stop);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CSetOrderCommand::IsValid() const
+{
+	const CUnit* unit = FindUnit();
+	if (unit == nullptr || !IsOrderType(m_OrderType) || FindMapProvince(m_Province) == nullptr)
+		return false;
+	// A fleet or an air group flies and sails from a base.
+	if (!unit->IsArmy() && unit->GetUnitBase() == nullptr)
+		return false;
+	return IsUnitValid();
+}
+
+void CSetOrderCommand::Execute()
+{
+	if (!IsValid())
+		return;
+	CUnit* unit = FindUnit();
+	COrder* order = CreateOrder(unit, m_OrderType, m_Province);
+	if (order == nullptr)
+		return;
+	unit->SetStartDate(m_UnitStart);
+	unit->SetEndDate(m_UnitEnd);
+	order->SetTarget(m_Target);
+	// Objectives count only for an air mission over a target area.
+	if (CAirOrder* air = dynamic_cast<CAirOrder*>(order); air != nullptr && air->HasTargetArea())
+		for (int province : m_Objectives)
+			if (CProvince* objective = FindMapProvince(province))
+				air->AddTargetProvince(objective);
+	order->SetStance(m_Stance);
+	order->SetStartDate(m_OrderStart);
+	order->SetEndDate(m_OrderEnd);
+	order->SetTime(m_Time);
+	if (m_Stop > CFixedPoint() || (m_Stance >= COrder::STANCE_AGGRESSIVE && m_Stance <= COrder::STANCE_PASSIVE))
+		order->SetStopLimit(GetStopLimitFor(m_Stance, m_Stop));
+	unit->SetOrder(order);
+}
+
+CCommand* CSetOrderCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetOrderCommand(*this);
+}
+
+// AI parameters -----------------------------------------------------------------------------------
+
+CSetAIParamCommand::CSetAIParamCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetAIParamCommand::CSetAIParamCommand(const CUnit* unit, int target, int stagingProvince)
+	: CUnitCommand(GetTypeId(), unit), m_Target(target), m_StagingProvince(stagingProvince)
+{
+}
+
+int CSetAIParamCommand::GetTypeId()
+{
+	return Keyword("set_ai_param_command");
+}
+
+void CSetAIParamCommand::Write(CWriter& writer) const
+{
+	WriteUnit(writer, GetUnitNumber());
+	writer.WriteInt(Keyword("target"), m_Target);
+	writer.WriteInt(Keyword("staging_province"), m_StagingProvince);
+	CCommand::Write(writer);
+}
+
+void CSetAIParamCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "target"))
+		ReadNumber(reader, m_Target);
+	else if (reader.IsKey(key, "staging_province"))
+		ReadNumber(reader, m_StagingProvince);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetAIParamCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (CArmy* army = unit != nullptr ? unit->AsArmy() : nullptr)
+	{
+		army->SetTarget(m_Target);
+		army->SetStagingProvince(m_StagingProvince);
+	}
+}
+
+CCommand* CSetAIParamCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetAIParamCommand(*this);
+}
+
+// Expeditionary forces ----------------------------------------------------------------------------
+
+namespace
+{
+// Returns the unit home or lends it, moves it to the receiver, then its children the same
+// way, each attached again below the unit it was below.
+void SendUnit(CUnit& unit, const CCountryTag& receiver)
+{
+	CCountry* to = receiver.GetCountry();
+	unit.DetachFromParent();
+	if (unit.GetExpeditionaryOwner() == receiver)
+	{
+		unit.SetExpeditionaryOwner(CCountryTag());
+		to->RemoveFromSecondUnitList(&unit);
+	}
+	else
+	{
+		const CDefines* defines = CDefines::GetInstance();
+		unit.SetExpeditionaryDate(defines != nullptr ? defines->GetEndDate() : CKyvDate());
+		unit.SetExpeditionaryOwner(unit.GetOwner());
+		if (CCountry* lender = unit.GetOwner().GetCountry())
+			lender->AddToSecondUnitList(&unit);
+	}
+	if (CCountry* from = unit.GetOwner().GetCountry())
+		from->RemoveUnit(&unit);
+	to->AddUnit(&unit);
+	const std::vector<CUnit*> children = unit.GetChildren();
+	for (CUnit* child : children)
+		if (child != nullptr)
+		{
+			SendUnit(*child, receiver);
+			child->AttachAcrossOwners(&unit);
+		}
+}
+}  // namespace
+
+CSendExpeditionCommand::CSendExpeditionCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSendExpeditionCommand::CSendExpeditionCommand(const CUnit* unit, const CCountryTag& target)
+	: CUnitCommand(GetTypeId(), unit), m_Target(target)
+{
+}
+
+int CSendExpeditionCommand::GetTypeId()
+{
+	return Keyword("send_expedition_command");
+}
+
+void CSendExpeditionCommand::Write(CWriter& writer) const
+{
+	WriteUnit(writer, GetUnitNumber());
+	writer.WriteString(Keyword("target"), CString(m_Target.GetTag()));
+	CCommand::Write(writer);
+}
+
+void CSendExpeditionCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "target"))
+		m_Target = ReadCountry(reader);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CSendExpeditionCommand::IsValid() const
+{
+	return !m_Target.IsNull() && m_Target.GetCountry() != nullptr && IsUnitValid();
+}
+
+void CSendExpeditionCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr || m_Target.IsNull() || m_Target.GetCountry() == nullptr)
+		return;
+	SendUnit(*unit, m_Target);
+}
+
+CCommand* CSendExpeditionCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSendExpeditionCommand(*this);
+}
+
+void RegisterOrderCommandPrototypes()
+{
+	for (const char* text : {"set_order", "set_ai_param_command", "send_expedition_command", "which", "start_date",
+	                         "death_date", "activation_date", "end_date", "target", "objectives", "stance", "time",
+	                         "stop", "staging_province"})
+		Keyword(text);
+	RegisterCommandPrototype(new CSetOrderCommand());
+	RegisterCommandPrototype(new CSetAIParamCommand());
+	RegisterCommandPrototype(new CSendExpeditionCommand());
+}

@@ -1,0 +1,410 @@
+#include "commands/playercommands.h"
+
+#include "commands/commandauthority.h"
+#include "dialogs/ingamelobby.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/token.h"
+#include "files/writer.h"
+#include "frontend/lobbyinterface.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "net/chatbuffer.h"
+
+#include "core/random.h"
+
+#include <algorithm>
+
+namespace
+{
+int Keyword(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+CKyvIdler* GetScreen()
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetIdler() : nullptr;
+}
+
+// A tag text of the stream: the database's tag, or the empty tag for a text it does not
+// know.
+void ReadTag(CReader& reader, CCountryTag& tag)
+{
+	CString text;
+	if (reader.ReadString(text))
+		tag = CCountryDataBase::GetInstance().FindTag(text);
+}
+
+// Whether the stamped sender has a player in the game (or is the host).
+bool IsSentByPlayer(const CCommand& command)
+{
+	const int sender = command.GetSenderMachine();
+	if (sender < 0)
+		return true;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && (sender == state->GetHostMachineId() || state->FindPlayer(sender).GetMachineId() == sender))
+		return true;
+	LOG_STREAM(LOG_ERROR) << "Command " << GetKeywordText(command.GetType()) << " refused: machine " << sender
+	                      << " has no player in this game\n";
+	return false;
+}
+} // namespace
+
+CString GetPlayerNameOfMachine(int machineId)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return CString();
+	const CHuman& player = state->FindPlayer(machineId);
+	return player.GetMachineId() == machineId ? player.GetName() : CString();
+}
+
+// --- CAddPlayer ----------------------------------------------------------------------
+
+CAddPlayer::CAddPlayer(const CString& name, int machineId, bool add)
+	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_MachineId(machineId), m_Add(add)
+{
+}
+
+int CAddPlayer::GetTypeId()
+{
+	return Keyword("addplayer");
+}
+
+void CAddPlayer::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteInt(Keyword("machineid"), m_MachineId);
+	writer.WriteBool(Keyword("value"), m_Add);
+}
+
+void CAddPlayer::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "machineid"))
+		reader.ReadInt(m_MachineId);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadBool(m_Add);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CAddPlayer::IsValid() const
+{
+	if (m_Name.IsEmpty() || (m_Add && m_MachineId == -1))
+		return false;
+	// A machine may add or remove only its own player; the host anyone.
+	if (GetSenderMachine() >= 0 && GetSenderMachine() == m_MachineId)
+		return true;
+	return IsSentByHost(*this);
+}
+
+void CAddPlayer::Execute()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	const CHuman record(m_Name, m_MachineId);
+	if (m_Add)
+		state->AddPlayer(record);
+	else
+		state->RemovePlayer(record);
+	if (CLobbyInterface* lobby = FindLobbyInterface())
+	{
+		const CHuman fresh(m_Name, m_MachineId);
+		if (m_Add)
+			lobby->OnPlayerConnected(fresh);
+		else
+			lobby->OnPlayerDisconnected(fresh);
+	}
+}
+
+CCommand* CAddPlayer::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CAddPlayer(*this);
+}
+
+// --- CPlayerConnected ----------------------------------------------------------------
+
+CPlayerConnected::CPlayerConnected(const CString& name, int machineId, bool connected, const CID& lobby)
+	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_MachineId(machineId), m_Connected(connected), m_Lobby(lobby)
+{
+}
+
+int CPlayerConnected::GetTypeId()
+{
+	return Keyword("playerconnected");
+}
+
+void CPlayerConnected::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteInt(Keyword("machineid"), m_MachineId);
+	writer.WriteBool(Keyword("value"), m_Connected);
+	writer.WriteId(Keyword("object"), m_Lobby);
+	writer.WriteToken(TOKEN_NEWLINE);
+}
+
+void CPlayerConnected::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "machineid"))
+		reader.ReadInt(m_MachineId);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadBool(m_Connected);
+	else if (reader.IsKey(key, "object"))
+		reader.ReadId(m_Lobby);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CPlayerConnected::IsValid() const
+{
+	return dynamic_cast<CIngameLobby*>(FindObjectById(m_Lobby)) != nullptr && IsSentByHost(*this);
+}
+
+void CPlayerConnected::Execute()
+{
+	auto* lobby = dynamic_cast<CIngameLobby*>(FindObjectById(m_Lobby));
+	if (lobby == nullptr)
+		return;
+	if (m_Connected)
+		lobby->OnPlayerArrived(m_Name, m_MachineId);
+	else
+		lobby->OnPlayerLeft(m_Name, m_MachineId);
+}
+
+CCommand* CPlayerConnected::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CPlayerConnected(*this);
+}
+
+// --- CStartAICommand -----------------------------------------------------------------
+
+CStartAICommand::CStartAICommand(const CCountryTag& country) : CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+{
+}
+
+int CStartAICommand::GetTypeId()
+{
+	return Keyword("ai_will_do");
+}
+
+void CStartAICommand::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("country"), CString(m_Country.GetTag()));
+}
+
+void CStartAICommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "country"))
+		ReadTag(reader, m_Country);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CStartAICommand::IsValid() const
+{
+	// Handing a country to the computer is its player's (or the host's) to do.
+	return m_Country.IsNull() || IsSentFor(*this, m_Country);
+}
+
+void CStartAICommand::Execute()
+{
+	if (!m_Country.IsNull())
+		GetCurrentGameState()->AITakeOver(m_Country);
+}
+
+CCommand* CStartAICommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CStartAICommand(*this);
+}
+
+// --- CSetRandomSeed ------------------------------------------------------------------
+
+CSetRandomSeed::CSetRandomSeed(int seed, int draws) : CCommand(GetTypeId(), false, 0, 0), m_Seed(seed), m_Draws(draws)
+{
+}
+
+int CSetRandomSeed::GetTypeId()
+{
+	return Keyword("setrandom");
+}
+
+void CSetRandomSeed::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteInt(Keyword("seed"), m_Seed);
+	writer.WriteInt(Keyword("count"), m_Draws);
+}
+
+void CSetRandomSeed::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "seed"))
+		reader.ReadInt(m_Seed);
+	else if (reader.IsKey(key, "count"))
+		reader.ReadInt(m_Draws);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CSetRandomSeed::IsValid() const
+{
+	// Every machine replays the draws: a huge count would stall them all.
+	if (m_Draws < 0 || m_Draws > MAX_DRAWS)
+	{
+		LOG_STREAM(LOG_ERROR) << "Command setrandom refused: " << m_Draws << " draws\n";
+		return false;
+	}
+	return IsSentByHost(*this);
+}
+
+void CSetRandomSeed::Execute()
+{
+	SetGameRandomSeed(m_Seed);
+	SetGameRandomCount(m_Draws);
+	RestoreGameRandom();
+	GetCurrentGameState()->StoreRandomState();
+}
+
+CCommand* CSetRandomSeed::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetRandomSeed(*this);
+}
+
+// --- CPauseGame ----------------------------------------------------------------------
+
+CPauseGame::CPauseGame(const CString& name, bool forced, bool onlyPause)
+	: CCommand(GetTypeId(), false, 0, 0), m_Name(name), m_Forced(forced), m_OnlyPause(onlyPause)
+{
+}
+
+int CPauseGame::GetTypeId()
+{
+	return Keyword("pausegame");
+}
+
+void CPauseGame::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(Keyword("name"), m_Name);
+	writer.WriteBool(Keyword("value"), m_Forced);
+	writer.WriteBool(Keyword("option"), m_OnlyPause);
+	if (m_Countdown >= 0)
+		writer.WriteInt(Keyword("countdown"), m_Countdown);
+}
+
+void CPauseGame::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadBool(m_Forced);
+	else if (reader.IsKey(key, "option"))
+		reader.ReadBool(m_OnlyPause);
+	else if (reader.IsKey(key, "countdown"))
+	{
+		int countdown = -1;
+		if (reader.ReadInt(countdown))
+			m_Countdown = countdown < 0 ? -1 : std::min(countdown, CPauseState::COUNTDOWN_SECONDS);
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+CString CPauseGame::GetPlayerName() const
+{
+	return GetSenderMachine() >= 0 ? GetPlayerNameOfMachine(GetSenderMachine()) : m_Name;
+}
+
+bool CPauseGame::IsValid() const
+{
+	return IsSentByPlayer(*this);
+}
+
+void CPauseGame::OnStampedByHost()
+{
+	const CKyvIdler* screen = GetScreen();
+	m_Countdown = screen != nullptr ? screen->GetPauseState().GetCountdown() : 0;
+	m_Name = GetPlayerName();
+}
+
+void CPauseGame::Execute()
+{
+	CKyvIdler* screen = GetScreen();
+	if (screen == nullptr)
+		return;
+	if (m_OnlyPause && screen->IsPaused())
+		return;
+	screen->SetPause(m_Forced, GetPlayerName(), m_Countdown);
+}
+
+CCommand* CPauseGame::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CPauseGame(*this);
+}
+
+// --- CAutosave -----------------------------------------------------------------------
+
+CAutosave::CAutosave(bool start) : CCommand(GetTypeId(), false, 0, 0), m_Start(start)
+{
+}
+
+int CAutosave::GetTypeId()
+{
+	return Keyword("doautosave");
+}
+
+void CAutosave::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteBool(Keyword("start"), m_Start);
+}
+
+void CAutosave::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "start"))
+		reader.ReadBool(m_Start);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CAutosave::IsValid() const
+{
+	return IsSentByHost(*this);
+}
+
+void CAutosave::Execute()
+{
+	if (CKyvIdler* screen = GetScreen())
+		screen->RequestAutosave(m_Start);
+}
+
+CCommand* CAutosave::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CAutosave(*this);
+}
+
+void RegisterPlayerCommandPrototypes()
+{
+	SetChatSenderNameSource(&GetPlayerNameOfMachine);
+	RegisterCommandPrototype(new CAddPlayer());
+	RegisterCommandPrototype(new CStartAICommand());
+	RegisterCommandPrototype(new CPlayerConnected());
+	RegisterCommandPrototype(new CSetRandomSeed());
+	RegisterCommandPrototype(new CPauseGame());
+	RegisterCommandPrototype(new CAutosave());
+	RegisterCommandPrototype(new CChatBuffer::CWriteToChatBuffer());
+}

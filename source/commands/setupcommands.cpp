@@ -1,0 +1,255 @@
+#include "commands/setupcommands.h"
+
+#include "commands/commandauthority.h"
+#include "core/list.h"
+#include "defs/maprenderingoptions.h"
+#include "defs/settings.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "frontend/lobbyinterface.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "history/historymanager.h"
+
+namespace
+{
+// The layers the map shows after the world moved to another date.
+constexpr uint32_t MAP_LAYERS_AFTER_HISTORY = 0xFF9A;
+
+CKyvIdler* GetScreen()
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state ? state->GetIdler() : nullptr;
+}
+} // namespace
+
+bool CSetupCommand::IsValid() const
+{
+	return IsSentByHost(*this);
+}
+
+int CStartGame::GetTypeId()
+{
+	return GetOrAddKeywordId("startgame");
+}
+
+void CStartGame::Execute()
+{
+	if (CKyvIdler* screen = GetScreen())
+		screen->StartGame();
+}
+
+int CLobbyStartGame::GetTypeId()
+{
+	return GetOrAddKeywordId("lobby_startgame");
+}
+
+void CLobbyStartGame::Execute()
+{
+	if (CKyvIdler* screen = GetScreen())
+		screen->StartLobbyGame();
+}
+
+int CQuit::GetTypeId()
+{
+	return GetOrAddKeywordId("quit");
+}
+
+void CQuit::Execute()
+{
+}
+
+int CClearBookmark::GetTypeId()
+{
+	return GetOrAddKeywordId("clearbookmark");
+}
+
+void CClearBookmark::Execute()
+{
+	if (CKyvIdler* screen = GetScreen())
+		screen->ClearBookmark();
+}
+
+CSelectBookmark::CSelectBookmark(const CBookmark& bookmark) : CSetupCommand(GetTypeId()), m_Bookmark(bookmark)
+{
+}
+
+int CSelectBookmark::GetTypeId()
+{
+	return GetOrAddKeywordId("selectbookmark");
+}
+
+void CSelectBookmark::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteKeyedObject(GetOrAddKeywordId("bookmark"), m_Bookmark);
+}
+
+void CSelectBookmark::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "bookmark"))
+	{
+		m_Bookmark = CBookmark();
+		reader.ReadObject(m_Bookmark);
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+void CSelectBookmark::Execute()
+{
+	if (CKyvIdler* screen = GetScreen())
+		screen->SelectBookmark(m_Bookmark);
+}
+
+CCommand* CSelectBookmark::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSelectBookmark(*this);
+}
+
+CResetGame::CResetGame(bool clear) : CSetupCommand(GetTypeId()), m_Clear(clear)
+{
+}
+
+int CResetGame::GetTypeId()
+{
+	return GetOrAddKeywordId("resetgame");
+}
+
+void CResetGame::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteBool(GetOrAddKeywordId("clear"), m_Clear);
+}
+
+void CResetGame::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "clear"))
+		reader.ReadBool(m_Clear);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+void CResetGame::Execute()
+{
+	if (CLobbyInterface* lobby = FindLobbyInterface())
+		lobby->ResetGame(m_Clear);
+}
+
+CCommand* CResetGame::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CResetGame(*this);
+}
+
+CSetGamePlayOptions::CSetGamePlayOptions(const std::vector<int>& options)
+	: CSetupCommand(GetTypeId()), m_Options(options)
+{
+}
+
+int CSetGamePlayOptions::GetTypeId()
+{
+	return GetOrAddKeywordId("setgameplayoptions");
+}
+
+void CSetGamePlayOptions::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	if (!m_Options.empty())
+		writer.WriteIntVector(GetOrAddKeywordId("setgameplayoptions"), m_Options);
+}
+
+void CSetGamePlayOptions::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "setgameplayoptions"))
+	{
+		CList<int> values;
+		reader.ReadIntList(values);
+		for (int value : values)
+			m_Options.push_back(value);
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+void CSetGamePlayOptions::Execute()
+{
+	CGamePlaySettings& settings = GetCurrentGameState()->GetGamePlaySettings();
+	if (!m_Options.empty())
+		settings.m_Difficulty = m_Options[0];
+	if (m_Options.size() >= 2)
+		settings.m_Arcade = m_Options[1];
+	if (CLobbyInterface* lobby = FindLobbyInterface())
+		lobby->OnGamePlayOptionsChanged();
+}
+
+CCommand* CSetGamePlayOptions::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetGamePlayOptions(*this);
+}
+
+CSetHistoryDate::CSetHistoryDate() : CSetupCommand(GetTypeId())
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance())
+		m_Date = state->GetCurrentDate();
+}
+
+CSetHistoryDate::CSetHistoryDate(const CKyvDate& date) : CSetupCommand(GetTypeId()), m_Date(date)
+{
+}
+
+int CSetHistoryDate::GetTypeId()
+{
+	return GetOrAddKeywordId("sethistoricaldate");
+}
+
+void CSetHistoryDate::Write(CWriter& writer) const
+{
+	CCommand::Write(writer);
+	writer.WriteString(GetOrAddKeywordId("date"), m_Date.ToString());
+}
+
+void CSetHistoryDate::ReadToken(CReader& reader, int key)
+{
+	CString text;
+	if (reader.IsKey(key, "date"))
+	{
+		if (reader.ReadString(text))
+			m_Date = CKyvDate(text);
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+void CSetHistoryDate::Execute()
+{
+	CCurrentGameState* state = GetCurrentGameState();
+	CHistoryManager::GetInstance().ExecuteHistory(state->GetCurrentDate(), m_Date);
+	state->SetCurrentDate(m_Date);
+	state->RecalculateAll();
+	// The map shows the new world's political layers.
+	CMapRenderingOptions& options = CSettings::GetInstance().GetMapRenderingOptions();
+	options.SetLayerMask(MAP_LAYERS_AFTER_HISTORY);
+	options.SetDisplayMode(2);
+}
+
+CCommand* CSetHistoryDate::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetHistoryDate(*this);
+}
+
+void RegisterSetupCommandPrototypes()
+{
+	RegisterCommandPrototype(new CStartGame());
+	RegisterCommandPrototype(new CLobbyStartGame());
+	RegisterCommandPrototype(new CQuit());
+	RegisterCommandPrototype(new CSelectBookmark());
+	RegisterCommandPrototype(new CClearBookmark());
+	RegisterCommandPrototype(new CResetGame());
+	RegisterCommandPrototype(new CSetGamePlayOptions());
+	RegisterCommandPrototype(new CSetHistoryDate());
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The game setup as commands, so that every machine of a multiplayer game makes the same
+// choices at the same point of the stream and builds the same world; all are kept, so
+// that a machine that joins later replays the whole setup:
+//
+//   "startgame"          the set-up game starts (the screen's StartGame)
+//   "lobby_startgame"    the setup screen's start (the screen's StartLobbyGame)
+//   "quit"               nothing
+//   "selectbookmark"     bookmark = { name desc date country ... }
+//   "clearbookmark"      the selected bookmark is dropped
+//   "resetgame"          clear: the setup screen goes back to its loaded game
+//   "setgameplayoptions" setgameplayoptions = { difficulty arcade }
+//   "sethistoricaldate"  date: the world is moved to the date through its history
+//
+// Only the host sets the game up.
+
+#include "frontend/bookmark.h"
+#include "net/command.h"
+#include "text/kyvdate.h"
+
+#include <vector>
+
+// The common shape of the setup commands: the host's alone, kept.
+class CSetupCommand : public CCommand
+{
+public:
+	explicit CSetupCommand(int typeId) : CCommand(typeId, false, 0, 0) {}
+	bool IsKept() const override { return true; }
+	bool IsValid() const override;
+
+protected:
+	CSetupCommand(const CSetupCommand&) = default;
+};
+
+#define ZORV_SETUP_COMMAND_WITHOUT_FIELDS(NAME)                                                                         \
+	class NAME : public CSetupCommand                                                                                   \
+	{                                                                                                                   \
+	public:                                                                                                             \
+		NAME() : CSetupCommand(GetTypeId()) {}                                                                          \
+		static int GetTypeId();                                                                                         \
+		void Execute() override;                                                                                        \
+		int GetType() const override { return GetTypeId(); }                                                            \
+		CCommand* Clone(const CString&) const override { return new NAME(*this); }                                     \
+                                                                                                                        \
+	private:                                                                                                            \
+		NAME(const NAME&) = default;                                                                                    \
+	};
+
+ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CStartGame)
+ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CLobbyStartGame)
+ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CQuit)
+ZORV_SETUP_COMMAND_WITHOUT_FIELDS(CClearBookmark)
+#undef ZORV_SETUP_COMMAND_WITHOUT_FIELDS
+
+class CSelectBookmark : public CSetupCommand
+{
+public:
+	explicit CSelectBookmark(const CBookmark& bookmark = CBookmark());
+	static int GetTypeId();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	const CBookmark& GetBookmark() const { return m_Bookmark; }
+
+private:
+	CSelectBookmark(const CSelectBookmark&) = default;
+	CBookmark m_Bookmark;
+};
+
+class CResetGame : public CSetupCommand
+{
+public:
+	explicit CResetGame(bool clear = false);
+	static int GetTypeId();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+
+private:
+	CResetGame(const CResetGame&) = default;
+	bool m_Clear;
+};
+
+class CSetGamePlayOptions : public CSetupCommand
+{
+public:
+	explicit CSetGamePlayOptions(const std::vector<int>& options = {});
+	static int GetTypeId();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// The first value is the difficulty, a second the arcade mode; none changes nothing.
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	const std::vector<int>& GetOptions() const { return m_Options; }
+
+private:
+	CSetGamePlayOptions(const CSetGamePlayOptions&) = default;
+	std::vector<int> m_Options;
+};
+
+class CSetHistoryDate : public CSetupCommand
+{
+public:
+	// Without a date: the current game date.
+	CSetHistoryDate();
+	explicit CSetHistoryDate(const CKyvDate& date);
+	static int GetTypeId();
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// The history run from the game's date to the command's, the date set, every country
+	// recalculated.
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	const CKyvDate& GetDate() const { return m_Date; }
+
+private:
+	CSetHistoryDate(const CSetHistoryDate&) = default;
+	CKyvDate m_Date;
+};
+
+void RegisterSetupCommandPrototypes();

@@ -1,0 +1,189 @@
+#pragma once
+// The switches of a unit (may it be reinforced, may it be upgraded, is it served first),
+// the upgrade of one brigade, ship or wing to another type through production, and the
+// choice of the pride of the fleet. Only the machine of the player of the unit's country
+// (or the host, for a country no player plays) may send them.
+//
+//     toggle_reinforce = { unit = { id = 812 type = 41 } ... }
+//     reinforce = { unit = { id = 812 type = 41 } unit = { id = 813 type = 41 } ... }
+//     upgrade_regiment = { sub_unit = { id = 817 type = 41 } target = 3 ... }
+//     make_pride = { sub_unit = { id = 830 type = 41 } ... }
+
+#include "commands/unitcommands.h"
+#include "core/fixedpoint.h"
+
+#include <vector>
+
+class CCountry;
+class CSubUnit;
+class CSubUnitDefinition;
+
+// "toggle_reinforce", "toggle_upgrade", "toggle_prioritize": the unit's "can_reinforce",
+// "can_upgrade" or "is_prioritized" flag is inverted.
+class CToggleUnitFlagCommand : public CUnitCommand
+{
+public:
+	enum EFlag
+	{
+		FLAG_REINFORCE,
+		FLAG_UPGRADE,
+		FLAG_PRIORITIZE
+	};
+	CToggleUnitFlagCommand(EFlag flag, const CUnit* unit);
+	static int GetTypeId(EFlag flag);
+
+	bool IsValid() const override { return IsUnitValid(); }
+	void Execute() override;
+	int GetType() const override { return GetTypeId(m_Flag); }
+	CCommand* Clone(const CString& issuer) const override;
+
+protected:
+	CToggleUnitFlagCommand(const CToggleUnitFlagCommand& other) = default;
+
+private:
+	EFlag m_Flag;
+};
+
+class CToggleReinforceCommand : public CToggleUnitFlagCommand
+{
+public:
+	explicit CToggleReinforceCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_REINFORCE, unit) {}
+	CCommand* Clone(const CString& issuer) const override
+	{
+		(void)issuer;
+		return new CToggleReinforceCommand(*this);
+	}
+};
+
+class CToggleUpgradeCommand : public CToggleUnitFlagCommand
+{
+public:
+	explicit CToggleUpgradeCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_UPGRADE, unit) {}
+	CCommand* Clone(const CString& issuer) const override
+	{
+		(void)issuer;
+		return new CToggleUpgradeCommand(*this);
+	}
+};
+
+class CTogglePrioritizeCommand : public CToggleUnitFlagCommand
+{
+public:
+	explicit CTogglePrioritizeCommand(const CUnit* unit = nullptr) : CToggleUnitFlagCommand(FLAG_PRIORITIZE, unit) {}
+	CCommand* Clone(const CString& issuer) const override
+	{
+		(void)issuer;
+		return new CTogglePrioritizeCommand(*this);
+	}
+};
+
+// "reinforce": a list of units, one "unit" statement each. Valid while the list is not
+// empty and every unit exists; carrying it out changes nothing.
+class CReinforceCommand : public CCommand
+{
+public:
+	CReinforceCommand();
+	explicit CReinforceCommand(const std::vector<const CUnit*>& units);
+	static int GetTypeId();
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	bool IsKept() const override { return false; }
+	bool IsValid() const override;
+	void Execute() override {}
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+
+	const std::vector<int>& GetUnitNumbers() const { return m_Units; }
+
+private:
+	CReinforceCommand(const CReinforceCommand& other) = default;
+
+	std::vector<int> m_Units;
+};
+
+// The base of the commands on one sub-unit: its number under "sub_unit", written before
+// the base fields, and the sender check against the owner of the sub-unit's unit.
+class CSubUnitCommand : public CCommand
+{
+public:
+	CSubUnitCommand(int typeId, const CSubUnit* subUnit);
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	bool IsKept() const override { return false; }
+
+	int GetSubUnitNumber() const { return m_SubUnitNumber; }
+	// The sub-unit in a unit of the running game; null when it is gone or the id names
+	// something else.
+	CSubUnit* FindSubUnit() const;
+
+protected:
+	CSubUnitCommand(const CSubUnitCommand& other) = default;
+	// The sub-unit exists and the sender may act for its country.
+	bool IsSubUnitValid() const;
+
+private:
+	int m_SubUnitNumber = 0;
+};
+
+// "upgrade_regiment": the sub-unit is turned into a production entry of the type with the
+// database index "target", built to join its unit again. Its old type is credited: a
+// share UNIT_UPGRADE_COST of its IC and UNIT_UPGRADE_TIME of its days, and its manpower,
+// each scaled by its strength over its type's maximum (at least 1).
+class CUpgradeRegimentCommand : public CSubUnitCommand
+{
+public:
+	CUpgradeRegimentCommand();
+	CUpgradeRegimentCommand(const CSubUnit* subUnit, int typeIndex);
+	static int GetTypeId();
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	// The sub-unit exists, its unit may upgrade (CanUpgradeSubUnit), the type index names
+	// a type of the database available to the owner, and the owner's manpower with the
+	// credit pays for the new type.
+	bool IsValid() const override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+
+	int GetTargetType() const { return m_Target; }
+
+	// The credit factor of the sub-unit: its strength over its type's maximum, at least 1
+	// (a zero maximum gives 1).
+	static CFixedPoint GetCreditFactor(const CSubUnit& subUnit);
+	// Whether the sub-unit's unit may be upgraded where it stands: out of combat, not an
+	// expeditionary force, not retreating, a fleet at a naval base and an air group at an
+	// air base, in the owner area of its country's acting capital.
+	static bool CanUpgradeSubUnit(const CSubUnit& subUnit);
+
+private:
+	CUpgradeRegimentCommand(const CUpgradeRegimentCommand& other) = default;
+	// The new type, when the index names one; null otherwise.
+	const CSubUnitDefinition* FindTargetType() const;
+
+	int m_Target = 0;
+};
+
+// "make_pride": the ship becomes the pride of its country's fleet. Choosing a new pride
+// costs PRIDE_BASE_REDESIGNATION_DISSENT, less for a better equipped and a bigger ship.
+class CMakePrideCommand : public CSubUnitCommand
+{
+public:
+	CMakePrideCommand();
+	explicit CMakePrideCommand(const CSubUnit* ship);
+	static int GetTypeId();
+
+	// The ship exists, its type may be the pride, and the sender may act for its country.
+	bool IsValid() const override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+
+private:
+	CMakePrideCommand(const CMakePrideCommand& other) = default;
+};
+
+// Registers one prototype of each command above (RegisterCommandPrototypes calls it).
+void RegisterUpgradeCommandPrototypes();

@@ -1,0 +1,117 @@
+#!/bin/bash
+# Two machines in lockstep over loopback ENet, each a headless run in a data folder and
+# runtime folder of its own: the host (machine 1) plays GER, the joining machine
+# (machine 2) FRA. Both set their game up through the commands (seed, player, controller),
+# run the host's 72 ticks and the dated commands of lockstep_commands.txt (when the run
+# takes a command file), and must end in the same state.
+#
+# Usage: lockstep.sh CASE ZORV DATA COMMANDS
+#   two_machines   the same save on both machines (the line naming each machine's own
+#                  country aside), each save loaded and saved again unchanged, no
+#                  "Games out of synch", GER local on the host and remote on the other
+#   out_of_synch   the joining machine takes one extra game draw after hour 2 and one after
+#                  hour 5, before the hours draw anything: two "Games out of synch" lines,
+#                  one dialog and one pause request, then the same draws and the same save
+set -u
+
+case_name=$1
+zorv=$2
+data=$3
+commands=$4
+
+source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
+scratch_setup lockstep 120
+copy_game "$data"
+cp -r "$work/game" "$work/game2"
+mkdir -p "$work/run2" && chmod 700 "$work/run2"
+
+# The dated command file goes to runs that take one.
+command_option=()
+if "$zorv" --headless --days 0 --commands /dev/null --data "$work/game" >/dev/null 2>&1; then
+  command_option=(--commands "$commands")
+fi
+rm -rf "$work/game/logs"
+
+# play_two HOST_SAVE JOIN_SAVE [ENVIRONMENT ...]: the host and the joining machine over a
+# free port, with the arguments in host_args and join_args; the environment goes to the
+# joining machine.
+play_two() {
+  local host_save=$1 join_save=$2
+  shift 2
+  port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game "${host_args[@]}" \
+     --host "$port" --save "$host_save" >host.txt 2>host.err) &
+  host_pid=$!
+  (cd "$work" && env XDG_RUNTIME_DIR="$work/run2" "$@" timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 \
+     --data game2 "${join_args[@]}" --join "$port" --save "$join_save" >join.txt 2>join.err)
+  join_status=$?
+  wait "$host_pid"
+  host_status=$?
+  [ $host_status -eq 0 ] && [ $join_status -eq 0 ] && pass "both machines ran ($host_save, $join_save)" \
+    || { fail "exit codes: host $host_status, joining machine $join_status"; cat "$work/host.err" "$work/join.err"; }
+}
+
+# A new game of 72 hours: GER on the host, FRA on the joining machine.
+play_new_game() {
+  host_args=(--days 3 --play GER "${command_option[@]}")
+  join_args=(--days 3 --play FRA)
+  play_two host.sav join.sav "$@"
+}
+
+# The save without what only concerns the machine's own player: the line that names its
+# country and that country's slider locks.
+shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
+
+case "$case_name" in
+two_machines)
+  play_new_game
+  host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
+  case "$host_line" in "1936.1.4.0 "*) pass "three days after the start" ;; *) fail "date of '$host_line'" ;; esac
+  [ -n "$host_line" ] && [ "${host_line% md5=*}" = "${join_line% md5=*}" ] && pass "the same date and draws on both: ${host_line% md5=*}" \
+    || fail "lines differ: '$host_line' / '$join_line'"
+  [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") && pass "the same save on both machines" \
+    || { fail "the saves differ:"; diff <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") | head -20; }
+  grep -q '^player="GER"$' "$work/host.sav" && grep -q '^player="FRA"$' "$work/join.sav" \
+    && pass "each save names its machine's country" || fail "player lines of the saves"
+  [ -d "$work/game/logs" ] && ! grep -rq "Games out of synch" "$work/game/logs" "$work/game2/logs" "$work/host.err" "$work/join.err" \
+    && pass "no machine reported the games out of synch" || fail "a machine reported the games out of synch"
+  grep -rq "Local player will control GER" "$work/game/logs" && grep -rq "Remote player will control FRA" "$work/game/logs" \
+    && pass "the host plays GER here and sees FRA played elsewhere" || fail "controller lines of the host"
+  grep -rq "Remote player will control GER" "$work/game2/logs" && grep -rq "Local player will control FRA" "$work/game2/logs" \
+    && pass "the joining machine sees GER played elsewhere and plays FRA" || fail "controller lines of the joining machine"
+  [ -d "$work/game2/logs" ] && ! grep -rq "Local player will control GER" "$work/game2/logs" && pass "GER is local on one machine only" \
+    || fail "GER local on the joining machine"
+  # The two saves loaded again by two machines (each names its own country) and saved at
+  # once give the same bytes.
+  host_args=(--load host.sav --days 0)
+  join_args=(--load join.sav --days 0)
+  play_two host.again.sav join.again.sav
+  for side in host join; do
+    cmp -s "$work/$side.sav" "$work/$side.again.sav" && pass "the $side save loads and saves unchanged" \
+      || { fail "the $side save changed on load and save"; diff "$work/$side.sav" "$work/$side.again.sav" | head -10; }
+  done
+  ;;
+out_of_synch)
+  play_new_game ZORV_EXTRA_DRAW_HOURS=2,5
+  lines=$(grep -c "Games out of synch: Seed is" "$work/join.err")
+  [ "$lines" = 2 ] && pass "two mismatches reported on the joining machine" || fail "$lines out-of-synch lines"
+  [ -f "$work/host.err" ] && ! grep -q "Games out of synch" "$work/host.err" && pass "none on the host" || fail "the host reported a mismatch"
+  dialogs=$(grep -rh "Window DefaultInfoDialog opened" "$work/game2/logs" | wc -l)
+  [ "$dialogs" = 1 ] && pass "one out-of-synch dialog" || fail "$dialogs dialogs"
+  grep -rh "Window DefaultInfoDialog opened" "$work/game2/logs" | grep -q "sync" \
+    && pass "the dialog has the out-of-synch title" || fail "title of the dialog"
+  pauses=$(grep -rh "Pause requested by Guest" "$work/game2/logs" | wc -l)
+  [ "$pauses" = 1 ] && pass "one pause request, from the joining machine's player" || fail "$pauses pause requests"
+  host_line=$(cat "$work/host.txt"); join_line=$(cat "$work/join.txt")
+  [ -n "$host_line" ] && [ "${host_line% md5=*}" = "${join_line% md5=*}" ] \
+    && pass "the draws agree afterwards: ${host_line% md5=*}" || fail "lines differ: '$host_line' / '$join_line'"
+  [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") \
+    && pass "the same save on both machines" || fail "the saves differ"
+  ;;
+*)
+  echo "unknown case $case_name"
+  exit 2
+  ;;
+esac
+
+[ $failures -eq 0 ] || exit 1
