@@ -101,7 +101,7 @@ void CTransferSubUnitCommand::Execute()
 	CCountry* owner = target != nullptr ? target->GetOwner().GetCountry() : nullptr;
 	// A brigade moves only between units of its own country: the sender acts for the
 	// sub-unit's owner and for no other.
-	if (owner == nullptr || subUnit == nullptr || subUnit->GetOwner() != target->GetOwner() ||
+	if (owner == nullptr || subUnit == nullptr || subUnit->GetUnit()->GetOwner() != target->GetOwner() ||
 	    !owner->CanTransferSubUnit(*subUnit, *target, true))
 		return;
 	// 4. The move itself.

@@ -88,7 +88,6 @@ void WriteReference(CWriter& writer, const char* key, const CID& id)
 {
 	writer.WriteKey(Keyword(key));
 	writer.WriteIdBlock(id);
-	writer.WriteToken(TOKEN_NEWLINE);
 }
 }  // namespace
 
@@ -199,19 +198,20 @@ void CSubUnitCommand::ReadToken(CReader& reader, int key)
 
 CSubUnit* CSubUnitCommand::FindSubUnit() const
 {
-	return m_SubUnit.Get();
+	CSubUnit* subUnit = m_SubUnit.Get();
+	return subUnit != nullptr && IsInPlay(subUnit->GetUnit()) ? subUnit : nullptr;
 }
 
 CCountryTag CSubUnitCommand::GetActingCountry() const
 {
 	const CSubUnit* subUnit = FindSubUnit();
-	return subUnit != nullptr ? subUnit->GetOwner() : CCountryTag();
+	return subUnit != nullptr ? subUnit->GetUnit()->GetOwner() : CCountryTag();
 }
 
 bool CSubUnitCommand::IsSubUnitValid() const
 {
 	const CSubUnit* subUnit = FindSubUnit();
-	return subUnit != nullptr && IsSentFor(*this, subUnit->GetOwner());
+	return subUnit != nullptr && IsSentFor(*this, subUnit->GetUnit()->GetOwner());
 }
 
 // Move ---------------------------------------------------------------------------------------------
@@ -459,8 +459,7 @@ int CDisbandRegimentCommand::GetTypeId()
 bool CDisbandRegimentCommand::IsValid() const
 {
 	const CSubUnit* subUnit = FindSubUnit();
-	return subUnit != nullptr && subUnit->GetUnit() != nullptr && !subUnit->GetUnit()->IsInCombat() &&
-	       IsSentFor(*this, subUnit->GetOwner());
+	return subUnit != nullptr && !subUnit->GetUnit()->IsInCombat() && IsSentFor(*this, subUnit->GetUnit()->GetOwner());
 }
 
 void CDisbandRegimentCommand::Execute()

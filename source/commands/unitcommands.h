@@ -71,14 +71,17 @@ public:
 	bool IsKept() const override { return false; }
 
 	const CSubUnitReference& GetSubUnitReference() const { return m_SubUnit; }
+	int GetSubUnitNumber() const { return m_SubUnit.GetId().GetId(); }
+	// The sub-unit, when it serves in a unit of the running game; null when it is gone,
+	// stands in no unit, or the id names something else.
 	CSubUnit* FindSubUnit() const;
-	// The sub-unit's owner (the empty tag when it is gone).
+	// The owner of the sub-unit's unit (the empty tag when it is gone).
 	CCountryTag GetActingCountry() const;
 
 protected:
 	CSubUnitCommand(const CSubUnitCommand& other) = default;
 	virtual void WriteFields(CWriter& writer) const { (void)writer; }
-	// The sub-unit exists and the sender may act for its owner.
+	// The sub-unit exists and the sender may act for the owner of its unit.
 	bool IsSubUnitValid() const;
 
 private:

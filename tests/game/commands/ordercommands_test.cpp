@@ -379,6 +379,8 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 		EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "manpower out of nothing";
 	germany.ChangeManpower(pool);
 
+	// Made while the brigade exists: a command names its sub-unit by id.
+	const CUpgradeRegimentCommand again(brigade, mountain->GetIndex());
 	ASSERT_TRUE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex())));
 	EXPECT_EQ(division->GetSubUnitCount(), subUnits - 1);
 	EXPECT_EQ(dynamic_cast<CSubUnit*>(FindObjectById(brigadeId)), nullptr) << "the old brigade left the game";
@@ -393,7 +395,7 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 	EXPECT_EQ(construction->GetManpower(), germany.GetBuildCostMP(*mountain, false));
 	EXPECT_EQ(construction->GetCost().GetRaw(), expectedCost.GetRaw() > 0 ? expectedCost.GetRaw() : 0);
 	EXPECT_EQ(germany.GetManpower().GetRaw(), manpower.GetRaw() > 0 ? manpower.GetRaw() : 0);
-	EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "the brigade is gone";
+	EXPECT_FALSE(Received(again)) << "the brigade is gone";
 }
 
 TEST_F(OrderCommands, ACreditAboveTheNewCostBuildsForNothing)
