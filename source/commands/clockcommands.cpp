@@ -1,5 +1,8 @@
 #include "commands/clockcommands.h"
 #include "commands/unitcommands.h"
+#include "commands/flagcommands.h"
+#include "commands/rebelcommands.h"
+#include "commands/theatrecommands.h"
 
 #include "commands/commandauthority.h"
 #include "commands/commandkeywords.h"
@@ -207,6 +210,9 @@ void RegisterCommandPrototypes()
 	RegisterPolicyCommandPrototypes();
 	RegisterVassalCommandPrototypes();
 	RegisterGovernmentCommandPrototypes();
+	RegisterFlagCommandPrototypes();
+	RegisterTheatreCommandPrototypes();
+	RegisterRebelCommandPrototypes();
 	RegisterProductionCommandPrototypes();
 	RegisterDeployCommandPrototypes();
 	RegisterConvoyCommandPrototypes();

@@ -216,7 +216,8 @@ public:
 	// the land brigades.
 	void RecountUnits();
 	// last_rebel_acceptance = today.
-	void MarkRebelAcceptance();
+	void SetLastRebelAcceptance();
+	const CKyvDate& GetLastRebelAcceptance() const { return m_last_rebel_acceptance; }
 	// Lifts the fog of war over a country for some months (a second call for the same
 	// country moves the end instead of adding a record).
 	void RemoveFogOfWar(const CCountryTag& target, int months);

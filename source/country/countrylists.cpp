@@ -148,7 +148,7 @@ void CCountry::SetSliderLocked(int slider, bool locked)
 		m_slider_locks[static_cast<size_t>(slider)] = locked ? 1 : 0;
 }
 
-void CCountry::MarkRebelAcceptance()
+void CCountry::SetLastRebelAcceptance()
 {
 	m_last_rebel_acceptance = GetCountryEnvironment().GetCurrentDate();
 }

@@ -231,6 +231,7 @@ void CProvince::RebuildNearbyProvinces()
 
 void CProvince::SetName(const CString& name)
 {
+	m_Renamed = true;
 	if (m_pTemplate)
 		m_pTemplate->SetName(name);
 	else
@@ -256,6 +257,9 @@ void CProvince::CreatePort(int seaZone)
 void CProvince::Write(CWriter& writer) const
 {
 	writer.WriteKeyedObject(Keyword("flags"), m_Flags);
+	// A name given in the game (a command, an event) is read back on loading.
+	if (m_Renamed)
+		writer.WriteString(Keyword("name"), GetSelectableName());
 	if (!m_Owner.IsNull())
 		writer.WriteString(Keyword("owner"), m_Owner.GetTag());
 	if (!m_Controller.IsNull())

@@ -597,6 +597,7 @@ private:
 	CFlags m_Flags;
 	CKyvIdler* m_pIdler = nullptr;
 	CString m_Name;   // only for a province without a template
+	bool m_Renamed = false;  // given a new name in the game: the save keeps it
 	CProvinceHistory m_History{this};
 	CList<CTimedModifier*> m_TimedModifiers;   // owned
 	std::vector<CProvince*> m_NearbyProvinces;

@@ -83,6 +83,40 @@ CTheatre::CTheatre(const CCountryTag& country) : m_Country(country)
 	LiveTheatres().push_back(this);
 }
 
+CTheatre::CTheatre(EDetached) : m_Attached(false)
+{
+}
+
+CTheatre::CTheatre(const CTheatre& other)
+	: CReferenceObject(other), m_Provinces(other.m_Provinces), m_KeyProvinces(other.m_KeyProvinces),
+	  m_AllProvinces(other.m_AllProvinces), m_Hot(other.m_Hot), m_Unit(other.m_Unit), m_Country(other.m_Country),
+	  m_NavalBaseProvinces(other.m_NavalBaseProvinces), m_Priority(other.m_Priority), m_Attached(false)
+{
+	// The areas are left out, the fronts' facing areas too: a detached theatre is not
+	// told when an owner area goes away, so it keeps none (RebuildAreas makes them again
+	// once attached). That is also what a copy read from a command carries.
+	for (const CAreaBorder* front : other.m_Fronts)
+	{
+		auto* copy = new CAreaBorder(front->IsSea());
+		copy->SetFront(front->IsFront());
+		copy->SetLocalEnemy(front->GetLocalEnemy());
+		for (CProvince* province : *front)
+			copy->AddTail(province);
+		m_Fronts.AddTail(copy);
+	}
+}
+
+void CTheatre::Attach()
+{
+	if (m_Attached)
+		return;
+	m_Attached = true;
+	LiveTheatres().push_back(this);
+	for (CProvince* province : m_AllProvinces)
+		province->SetTheatre(GetId());
+	RebuildAreas();
+}
+
 CTheatre::~CTheatre()
 {
 	std::vector<CTheatre*>& live = LiveTheatres();
@@ -143,7 +177,8 @@ void CTheatre::AddProvince(CProvince* province)
 {
 	m_Provinces.AddTail(province);
 	m_AllProvinces.AddTail(province);
-	province->SetTheatre(GetId());
+	if (m_Attached)
+		province->SetTheatre(GetId());
 }
 
 void CTheatre::AddProvinces(const CList<CProvince*>& provinces)
@@ -168,7 +203,8 @@ void CTheatre::RemoveProvince(CProvince* province)
 	m_Provinces.Remove(province);
 	m_AllProvinces.Remove(province);
 	m_KeyProvinces.Remove(province);
-	province->SetTheatre(CID());
+	if (m_Attached)
+		province->SetTheatre(CID());
 }
 
 void CTheatre::ForgetProvince(CProvince* province)
@@ -253,7 +289,8 @@ void CTheatre::AddFront(CAreaBorder* border, bool reorder)
 	}
 	for (CProvince* province : *border)
 	{
-		province->SetTheatre(GetId());
+		if (m_Attached)
+			province->SetTheatre(GetId());
 		m_AllProvinces.AddTail(province);
 	}
 	m_Fronts.AddTail(border);
@@ -262,8 +299,9 @@ void CTheatre::AddFront(CAreaBorder* border, bool reorder)
 void CTheatre::RemoveFront(CAreaBorder* border)
 {
 	m_Fronts.Remove(border);
-	for (CProvince* province : *border)
-		province->SetTheatre(CID());
+	if (m_Attached)
+		for (CProvince* province : *border)
+			province->SetTheatre(CID());
 }
 
 void CTheatre::RebuildFronts()

@@ -31,10 +31,25 @@ class CTheatre : public CReferenceObject
 public:
 	CTheatre();
 	explicit CTheatre(const CCountryTag& country);
+	// A theatre that stands for no theatre of the game yet (one a command carries): it
+	// stamps no province with its identity and no change of the map reaches it, until
+	// Attach makes it one of the game's.
+	enum EDetached
+	{
+		DETACHED
+	};
+	explicit CTheatre(EDetached);
+	// A detached copy: identity (not registered), name, province lists, fronts, flags, HQ
+	// unit and country; no owner areas (see RebuildAreas).
+	CTheatre(const CTheatre& other);
 	// Deletes the fronts.
 	~CTheatre() override;
-	CTheatre(const CTheatre&) = delete;
 	CTheatre& operator=(const CTheatre&) = delete;
+
+	bool IsAttached() const { return m_Attached; }
+	// A detached theatre becomes one of the game's: changes of the map reach it, its
+	// provinces and fronts carry its identity and its areas are made again.
+	void Attach();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
@@ -119,6 +134,7 @@ private:
 	CList<COwnerArea*> m_Areas;
 	CList<CProvince*> m_NavalBaseProvinces;
 	CFixedPoint m_Priority;
+	bool m_Attached = true;
 };
 
 // A country's theatres, owned.

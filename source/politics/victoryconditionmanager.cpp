@@ -1,5 +1,6 @@
 #include "politics/victoryconditionmanager.h"
 
+#include "commands/commandauthority.h"
 #include "effects/eventscope.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
@@ -214,8 +215,8 @@ std::vector<CString> CVictoryConditionManager::GetChosenList(const CFaction& fac
 
 void CVictoryConditionManager::PostChosenConditions(const std::function<void(CCommand*)>& post) const
 {
-	for (const CFaction* faction : m_Factions)
-		post(new CChooseVictoryConditionsCommand(faction->GetTag(), GetChosenList(*faction)));
+	for (CFaction* faction : m_Factions)
+		post(new CChooseVictoryConditionsCommand(faction, GetChosenList(*faction)));
 }
 
 bool CVictoryConditionManager::ApplyChosenConditions(CFaction* faction, const std::vector<CString>& list)
@@ -229,6 +230,15 @@ bool CVictoryConditionManager::ApplyChosenConditions(CFaction* faction, const st
 		LOG_STREAM(LOG_ERROR) << "Victory conditions of '" << faction->GetTag() << "': an empty list is refused\n";
 		return false;
 	}
+	ChooseConditions(faction, list);
+	return true;
+}
+
+void CVictoryConditionManager::ChooseConditions(CFaction* faction, const std::vector<CString>& list)
+{
+	const int index = GetFactionIndex(faction);
+	if (index < 0)
+		return;
 	ConditionList& chosen = m_Chosen[static_cast<size_t>(index)];
 	const ConditionList& catalogue = m_All[static_cast<size_t>(index)];
 	chosen.clear();
@@ -246,7 +256,6 @@ bool CVictoryConditionManager::ApplyChosenConditions(CFaction* faction, const st
 				condition->SetDate(date);
 				condition->SetFulfilled(IsFulfilledDate(date));
 			}
-	return true;
 }
 
 void CVictoryConditionManager::DailyUpdate(const CKyvDate& today)
@@ -354,8 +363,8 @@ CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand() : CCommand(Ge
 {
 }
 
-CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand(const CString& faction, const std::vector<CString>& list)
-    : CCommand(GetTypeId(), false, 0, 0), m_Faction(faction), m_List(list)
+CChooseVictoryConditionsCommand::CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list)
+    : CCommand(GetTypeId(), false, 0, 0), m_pFaction(faction), m_List(list)
 {
 }
 
@@ -367,15 +376,21 @@ int CChooseVictoryConditionsCommand::GetTypeId()
 void CChooseVictoryConditionsCommand::Write(CWriter& writer) const
 {
 	CCommand::Write(writer);
-	writer.WriteString(GetOrAddKeywordId("faction"), m_Faction);
-	WriteStrings(writer, GetOrAddKeywordId("conditions"), m_List);
+	if (!m_List.empty())
+		WriteStrings(writer, GetOrAddKeywordId("victory_conditions"), m_List);
+	if (m_pFaction != nullptr && m_pFaction->IsValid())
+		writer.WriteString(GetOrAddKeywordId("faction"), m_pFaction->GetTag());
 }
 
 void CChooseVictoryConditionsCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "faction"))
-		reader.ReadString(m_Faction);
-	else if (reader.IsKey(key, "conditions"))
+	{
+		CString tag;
+		reader.ReadString(tag);
+		m_pFaction = CIdeologyDataBase::GetInstance().FindFactionByTag(tag);
+	}
+	else if (reader.IsKey(key, "victory_conditions"))
 		m_List = ReadStrings(reader);
 	else
 		CCommand::ReadToken(reader, key);
@@ -383,14 +398,15 @@ void CChooseVictoryConditionsCommand::ReadToken(CReader& reader, int key)
 
 bool CChooseVictoryConditionsCommand::IsValid() const
 {
-	return CIdeologyDataBase::GetInstance().FindFactionByTag(m_Faction)->IsValid() && m_List.size() >= 2;
+	return m_pFaction != nullptr && m_pFaction->IsValid() && IsSentByHost(*this);
 }
 
 void CChooseVictoryConditionsCommand::Execute()
 {
+	if (m_pFaction == nullptr || !m_pFaction->IsValid())
+		return;
 	if (CCurrentGameState* state = GetCurrentGameState())
-		state->GetVictoryConditionManager().ApplyChosenConditions(CIdeologyDataBase::GetInstance().FindFactionByTag(m_Faction),
-		                                                            m_List);
+		state->GetVictoryConditionManager().ChooseConditions(m_pFaction, m_List);
 }
 
 CCommand* CChooseVictoryConditionsCommand::Clone(const CString& issuer) const
@@ -402,7 +418,7 @@ CCommand* CChooseVictoryConditionsCommand::Clone(const CString& issuer) const
 void RegisterChooseVictoryConditionsCommandPrototype()
 {
 	GetOrAddKeywordId("faction");
-	GetOrAddKeywordId("conditions");
+	GetOrAddKeywordId("victory_conditions");
 	GetOrAddKeywordId("game_finished");
 	RegisterCommandPrototype(new CChooseVictoryConditionsCommand());
 }

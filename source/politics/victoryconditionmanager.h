@@ -100,6 +100,11 @@ public:
 	// unpaired string is ignored; an empty list is refused with a log line. False when
 	// the faction is not in the manager or the list is refused.
 	bool ApplyChosenConditions(CFaction* faction, const std::vector<CString>& list);
+	// The choice of the victory condition command: for a faction of the manager the
+	// chosen list is emptied and every condition unmarked, then each pair's conditions
+	// are chosen in order with their dates, as ApplyChosenConditions does; an empty list
+	// leaves nothing chosen. A faction the manager does not know changes nothing.
+	void ChooseConditions(CFaction* faction, const std::vector<CString>& list);
 	// Evaluates every chosen condition; the first faction with the number to win
 	// fulfilled wins, once, unless the game was already won or finished.
 	void DailyUpdate(const CKyvDate& today);
@@ -140,35 +145,39 @@ private:
 };
 
 // "choose_victory_conditions": the chosen conditions of one faction, sent to every
-// machine when the game is launched from the set-up screen.
+// machine when the game is launched from the set-up screen. The texts go in pairs,
+// condition key and date; "victory_conditions" is written only for a list that is not
+// empty, "faction" only for a faction that is set and valid. Only the host steers the
+// choice: a command stamped as sent by another machine is refused.
 //
 //     choose_victory_conditions = { tickstamp = 0 istargetasynchronous = no identity = 0
-//                                   faction = "axis" conditions = { "AIM_AXIS_CAPITALS" "1.1.1.0" } }
+//                                   victory_conditions = { "AIM_AXIS_CAPITALS" "1.1.1.0" } faction = "axis" }
 class CChooseVictoryConditionsCommand : public CCommand
 {
 public:
 	CChooseVictoryConditionsCommand();
-	CChooseVictoryConditionsCommand(const CString& faction, const std::vector<CString>& list);
+	CChooseVictoryConditionsCommand(CFaction* faction, const std::vector<CString>& list);
 
 	static int GetTypeId();
 
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
-	// ApplyChosenConditions of the current game state's manager.
+	// ChooseConditions of the current game state's manager.
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
 	bool IsKept() const override { return false; }
 	CCommand* Clone(const CString& issuer) const override;
-	// A faction of the ideology database and a list of at least one pair.
+	// A valid faction (the null faction is none), sent by the host.
 	bool IsValid() const override;
 
-	const CString& GetFaction() const { return m_Faction; }
+	// Null until a faction is set or read.
+	CFaction* GetFaction() const { return m_pFaction; }
 	const std::vector<CString>& GetList() const { return m_List; }
 
 private:
 	CChooseVictoryConditionsCommand(const CChooseVictoryConditionsCommand& other) = default;
 
-	CString m_Faction;
+	CFaction* m_pFaction = nullptr;  // not owned
 	std::vector<CString> m_List;
 };
 

@@ -18,6 +18,7 @@
 #include "text/kyvdate.h"
 #include "units/hourinputs.h"
 #include "units/leader.h"
+#include "units/divisiontemplate.h"
 #include "units/unithourlywalk.h"
 
 #include <vector>
@@ -1407,16 +1408,6 @@ private:
 	// --- updates/supply/values
 };
 
-class CDivisionTemplate : public COpaqueBlock
-{
-public:
-	explicit CDivisionTemplate(const CString& name) : m_Name(name) {}
-	const CString& GetName() const { return m_Name; }
-	void CopyFrom(const CDivisionTemplate& other) { COpaqueBlock::operator=(other); }
-
-private:
-	CString m_Name;
-};
 
 // Runs ahead of a walk over a unit list that calls every unit's hourly step, and asks for
 // the memory of the units a few places further on: the hour of a large army is mostly

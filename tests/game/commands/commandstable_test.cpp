@@ -170,7 +170,10 @@ const std::set<std::string> EXECUTABLE_ON_THE_SAMPLE_GAME = {
     "auto_maintain_convoy", "change_investment", "change_leadership",    "start_research",
     "stop_research",      "change_tech_priority",
     "spy_priority",       "spy_mission",        "changefog",             "change_minister",
-    "change_law",         "mobilize",           "change_occupation_policy"};
+    "change_law",         "mobilize",           "change_occupation_policy",
+    "set_country_flag",   "set_variable",       "change_province_name",  "choose_victory_conditions",
+    "alter_theatre_command", "add_theatre_command", "remove_theatre_command", "change_template",
+    "set_allied_objective"};
 
 TEST_F(CommandsTable, EveryWrittenFormReadsBackToTheSameBytes)
 {

@@ -379,7 +379,8 @@ TEST_F(OrderCommands, AnUpgradeCreditsTheOldTypeAndQueuesTheNewOneForTheSameUnit
 		EXPECT_FALSE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex()))) << "manpower out of nothing";
 	germany.ChangeManpower(pool);
 
-	// Made while the brigade exists: a command names its sub-unit by id.
+	// The same order again, made while the brigade still exists (it is deleted by the
+	// upgrade, and the command names it by id only).
 	const CUpgradeRegimentCommand again(brigade, mountain->GetIndex());
 	ASSERT_TRUE(Received(CUpgradeRegimentCommand(brigade, mountain->GetIndex())));
 	EXPECT_EQ(division->GetSubUnitCount(), subUnits - 1);

@@ -130,7 +130,7 @@ TEST_F(CountryFixture, FogOfWarRemovalIsRefreshedAndExpires)
 	ASSERT_EQ(country.m_fog_removals.GetSize(), 1);
 	EXPECT_EQ(country.m_fog_removals.GetHeadData()->GetCountry(), france);
 
-	country.MarkRebelAcceptance();
+	country.SetLastRebelAcceptance();
 	EXPECT_EQ(country.m_last_rebel_acceptance, CKyvDate("1938.2.10"));
 }
 

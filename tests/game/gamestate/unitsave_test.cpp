@@ -5,6 +5,7 @@
 // that saved it.
 
 #include "../../common/memorysource.h"
+#include "commands/flagcommands.h"
 #include "commands/unitcommands.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -206,8 +207,9 @@ TEST_F(UnitSave, TheUnitFixturesLoadWithTheirErrorLines)
 	EXPECT_TRUE(m_Log.Contains("Sub-unit 'Fremdes Regiment' of Testdivision dropped: its type is unknown"));
 }
 
-// The allied objective command: tags and provinces of the game only, the requester played
-// by the machine that sent it, a duplicate leaves one entry, "active" = no withdraws.
+// The allied objective command: countries (carried by their index) and provinces of the
+// game only, the requester played by the machine that sent it, a duplicate leaves one
+// entry, "active" = no withdraws.
 TEST_F(UnitSave, TheAlliedObjectiveCommandChecksWhatItIsGiven)
 {
 	CCurrentGameState* state = GetCurrentGameState();
@@ -217,25 +219,25 @@ TEST_F(UnitSave, TheAlliedObjectiveCommandChecksWhatItIsGiven)
 	struct SCase
 	{
 		const char* m_Name;
-		CString m_Country;
-		CString m_Requester;
+		int m_Country;
+		int m_Requester;
 		int m_Province;
 		bool m_Valid;
 	};
 	const SCase bad[] = {
-		{"a negative province", "ITA", "GER", -3, false},
-		{"province 0", "ITA", "GER", 0, false},
-		{"a province past the map", "ITA", "GER", count, false},
-		{"an unknown country", "XYZ", "GER", 6, false},
-		{"the empty tag", "---", "GER", 6, false},
-		{"an unknown requester", "ITA", "", 6, false},
-		{"a good one", "ITA", "GER", 6, true},
+		{"a negative province", italy.GetIndex(), germany.GetIndex(), -3, false},
+		{"province 0", italy.GetIndex(), germany.GetIndex(), 0, false},
+		{"a province past the map", italy.GetIndex(), germany.GetIndex(), count, false},
+		{"an index past the countries", 9999, germany.GetIndex(), 6, false},
+		{"the empty tag", 0, germany.GetIndex(), 6, false},
+		{"a negative requester", italy.GetIndex(), -1, 6, false},
+		{"a good one", italy.GetIndex(), germany.GetIndex(), 6, true},
 	};
 	for (const SCase& entry : bad)
 	{
 		SCOPED_TRACE(entry.m_Name);
-		CMemorySource text("country = \"" + entry.m_Country.GetStdString() + "\" requester = \"" +
-		                   entry.m_Requester.GetStdString() + "\" province = " + std::to_string(entry.m_Province) +
+		CMemorySource text("country = " + std::to_string(entry.m_Country) + " requester = " +
+		                   std::to_string(entry.m_Requester) + " province = " + std::to_string(entry.m_Province) +
 		                   " active = yes\n}");
 		CSetAlliedObjectiveCommand command;
 		command.ReadBlock(text.Reader());
@@ -255,8 +257,8 @@ TEST_F(UnitSave, TheAlliedObjectiveCommandChecksWhatItIsGiven)
 	CMemorySource again(written + "\n}");
 	CSetAlliedObjectiveCommand read;
 	read.ReadBlock(again.Reader());
-	EXPECT_EQ(read.GetCountryTag(), CString("ITA"));
-	EXPECT_EQ(read.GetRequesterTag(), CString("GER"));
+	EXPECT_EQ(read.GetCountry(), italy);
+	EXPECT_EQ(read.GetRequester(), germany);
 	EXPECT_EQ(read.GetProvince(), 6);
 	EXPECT_FALSE(read.IsActive());
 

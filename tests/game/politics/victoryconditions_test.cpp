@@ -272,7 +272,7 @@ TEST_F(VictoryConditions, ChooseCommandRoundTrip)
 	ASSERT_EQ(posted.size(), 2u);
 	auto* axis = dynamic_cast<CChooseVictoryConditionsCommand*>(posted[0]);
 	ASSERT_NE(axis, nullptr);
-	EXPECT_EQ(axis->GetFaction().GetStdString(), "axis");
+	EXPECT_EQ(axis->GetFaction(), m_Axis);
 	EXPECT_EQ(axis->GetList().size(), 6u);
 	EXPECT_TRUE(axis->IsValid());
 
@@ -284,11 +284,14 @@ TEST_F(VictoryConditions, ChooseCommandRoundTrip)
 	EXPECT_EQ(read.GetFaction(), axis->GetFaction());
 	EXPECT_EQ(read.GetList(), axis->GetList());
 	// What Execute does on every machine.
-	EXPECT_TRUE(manager.ApplyChosenConditions(CIdeologyDataBase::GetInstance().FindFactionByTag(read.GetFaction()), read.GetList()));
+	manager.ChooseConditions(read.GetFaction(), read.GetList());
 	EXPECT_EQ(manager.GetNumberOfConditions(m_Axis), 3);
 
-	EXPECT_FALSE(CChooseVictoryConditionsCommand(CString("nobody"), axis->GetList()).IsValid());
-	EXPECT_FALSE(CChooseVictoryConditionsCommand(CString("axis"), {}).IsValid());
+	// No faction, or the null faction, is refused; an empty list is a valid choice of nothing.
+	EXPECT_FALSE(CChooseVictoryConditionsCommand(nullptr, axis->GetList()).IsValid());
+	EXPECT_FALSE(CChooseVictoryConditionsCommand(CIdeologyDataBase::GetInstance().FindFactionByTag("nobody"),
+	                                             axis->GetList()).IsValid());
+	EXPECT_TRUE(CChooseVictoryConditionsCommand(m_Axis, {}).IsValid());
 	for (CCommand* command : posted)
 		delete command;
 }
