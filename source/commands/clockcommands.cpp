@@ -25,6 +25,8 @@
 #include "commands/researchcommands.h"
 #include "commands/playercommands.h"
 #include "commands/setupcommands.h"
+#include "commands/hierarchycommands.h"
+#include "commands/transfercommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -215,4 +217,6 @@ void RegisterCommandPrototypes()
 	RegisterDeployCommandPrototypes();
 	RegisterConvoyCommandPrototypes();
 	RegisterResearchCommandPrototypes();
+	RegisterHierarchyCommandPrototypes();
+	RegisterTransferCommandPrototypes();
 }

@@ -1,64 +1,151 @@
 #include "commands/leadercommands.h"
 
-#include "commands/unitcommands.h"
-
 #include "country/country.h"
 #include "files/keywords.h"
+#include "files/persistent.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "gamestate/currentgamestate.h"
-#include "log/logstream.h"
+#include "militaryviews/oobbrowser.h"
 #include "units/leader.h"
-
-#include <cstdlib>
+#include "units/unit.h"
 
 namespace
 {
 constexpr int LEADER_TYPE_COUNT = 3;
+const char* const LEADER_TYPE_KEYS[LEADER_TYPE_COUNT] = {"land", "sea", "air"};
 
-int Keyword(const char* text)
+int LeaderKeyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
 }
 
-// The country of the tag's letters; null for letters that name no country.
-CCountry* FindCountry(const CString& tag)
+// The country of the tag; null for the empty tag or one of no country.
+CCountry* CountryOfGame(const CCountryTag& tag)
 {
-	const CCountryTag found = CCountryDataBase::GetInstance().FindTag(tag);
-	return found.IsNull() ? nullptr : found.GetCountry();
+	return tag.IsNull() ? nullptr : tag.GetCountry();
 }
 
+CCountryTag ReadTag(CReader& reader)
+{
+	CString text;
+	return reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
+}
+
+// The template's block: what the new leader takes of it, its rank and its type. (Its
+// skill and experience are not written: the new leader gets skill 1 whatever they are,
+// and a template read back would no longer write them, so the text would change on its
+// way through the stream.)
+class CTemplateBlock : public CPersistent
+{
+public:
+	explicit CTemplateBlock(const CLeader& leader) : m_Leader(leader) {}
+	void Write(CWriter& writer) const override
+	{
+		writer.WriteInt(LeaderKeyword("rank"), m_Leader.GetRank());
+		if (m_Leader.GetType() >= 0 && m_Leader.GetType() < LEADER_TYPE_COUNT)
+			writer.WriteKeyword(LeaderKeyword("type"), LeaderKeyword(LEADER_TYPE_KEYS[m_Leader.GetType()]));
+	}
+
+private:
+	const CLeader& m_Leader;
+};
+
+void WriteLeaderReference(CWriter& writer, const CLeaderReference& reference)
+{
+	writer.WriteKey(LeaderKeyword("leader"));
+	writer.WriteIdBlock(reference.GetId());
+	writer.WriteToken(TOKEN_NEWLINE);
+}
+
+void ReadLeaderReference(CReader& reader, CLeaderReference& reference)
+{
+	CID id;
+	if (reader.ReadId(id))
+		reference.SetId(id, reader.GetFileName());
+}
+
+// The screen's browser refreshes the unit when the local player owns it.
+void RefreshLocalUnit(const CUnit* unit)
+{
+	if (unit == nullptr || !IsLocalOwner(*unit))
+		return;
+	if (COOBBrowser* browser = GetGameOOBBrowser())
+		browser->RefreshUnit(unit->GetId(), unit->GetName());
+}
 }  // namespace
 
-CCreateLeaderCommand::CCreateLeaderCommand() : CCommand(GetTypeId(), false, 0, 0)
+CLeaderReference::CLeaderReference(const CLeader* leader)
+	: m_Id(leader != nullptr ? leader->CReferenceObject::GetId() : CID()),
+	  m_Name(leader != nullptr ? leader->GetName() : CString())
+{
+}
+
+CLeader* CLeaderReference::Get() const
+{
+	if (m_Id.IsNull())
+		return nullptr;
+	return dynamic_cast<CLeader*>(FindObjectById(m_Id));
+}
+
+// Create ----------------------------------------------------------------------------------------------
+
+CCreateLeaderCommand::CCreateLeaderCommand()
+	: CCommand(GetTypeId(), false, 0, 0), m_pTemplate(std::make_unique<CLeader>())
 {
 }
 
 CCreateLeaderCommand::CCreateLeaderCommand(const CCountryTag& country, int type)
-	: CCommand(GetTypeId(), false, 0, 0), m_Country(country.GetTag()), m_LeaderType(type)
+	: CCommand(GetTypeId(), false, 0, 0), m_Country(country), m_pTemplate(std::make_unique<CLeader>())
 {
+	m_pTemplate->SetType(type);
+	m_pTemplate->SetRank(1);
 }
+
+CCreateLeaderCommand::CCreateLeaderCommand(const CCreateLeaderCommand& other)
+	: CCommand(other), m_Country(other.m_Country), m_pTemplate(std::make_unique<CLeader>())
+{
+	const CLeader& from = *other.m_pTemplate;
+	m_pTemplate->SetName(from.GetName());
+	m_pTemplate->SetPicture(from.GetPicture());
+	m_pTemplate->SetType(from.GetType());
+	m_pTemplate->SetCountry(from.GetCountry());
+	m_pTemplate->SetRank(from.GetRank());
+	m_pTemplate->SetSkill(from.GetSkill());
+	m_pTemplate->SetMaxSkill(from.GetMaxSkill());
+	m_pTemplate->SetExperience(from.GetExperience());
+	m_pTemplate->SetLoyalty(from.GetLoyalty());
+}
+
+CCreateLeaderCommand::~CCreateLeaderCommand() = default;
 
 int CCreateLeaderCommand::GetTypeId()
 {
-	return Keyword("create_leader");
+	return LeaderKeyword("create_leader");
+}
+
+int CCreateLeaderCommand::GetLeaderType() const
+{
+	return m_pTemplate->GetType();
 }
 
 void CCreateLeaderCommand::Write(CWriter& writer) const
 {
-	writer.WriteString(Keyword("country"), m_Country);
-	writer.WriteInt(Keyword("type"), m_LeaderType);
+	writer.WriteString(LeaderKeyword("country"), CString(m_Country.GetTag()));
+	writer.WriteKeyedObject(LeaderKeyword("leader"), CTemplateBlock(*m_pTemplate));
 	CCommand::Write(writer);
 }
 
 void CCreateLeaderCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		reader.ReadString(m_Country);
-	else if (reader.IsKey(key, "type"))
+		m_Country = ReadTag(reader);
+	else if (reader.IsKey(key, "leader"))
 	{
-		CString text;
-		m_LeaderType = reader.ReadString(text) ? static_cast<int>(std::strtol(text.GetStdString().c_str(), nullptr, 10)) : -1;
+		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+			m_pTemplate->ReadBlock(reader);
+		else
+			reader.SkipBlock();
 	}
 	else
 		CCommand::ReadToken(reader, key);
@@ -66,23 +153,22 @@ void CCreateLeaderCommand::ReadToken(CReader& reader, int key)
 
 bool CCreateLeaderCommand::IsValid() const
 {
-	const CCountry* country = FindCountry(m_Country);
-	if (country == nullptr || m_LeaderType < 0 || m_LeaderType >= LEADER_TYPE_COUNT)
-		return false;
-	return IsSentFor(*this, country->GetTag());
+	const int type = m_pTemplate->GetType();
+	return CountryOfGame(m_Country) != nullptr && type >= 0 && type < LEADER_TYPE_COUNT && IsSentFor(*this, m_Country);
 }
 
 void CCreateLeaderCommand::Execute()
 {
 	// The same checks again where it runs: the command may have come from a peer.
-	CCountry* country = FindCountry(m_Country);
-	if (country == nullptr || m_LeaderType < 0 || m_LeaderType >= LEADER_TYPE_COUNT)
+	CCountry* country = CountryOfGame(m_Country);
+	const int type = m_pTemplate->GetType();
+	if (country == nullptr || type < 0 || type >= LEADER_TYPE_COUNT)
 		return;
 	auto* leader = new CLeader();
 	leader->AssignLeaderId();
 	leader->SetCountry(country->GetTag());
-	leader->SetRank(1);
-	leader->SetType(m_LeaderType);
+	leader->SetRank(m_pTemplate->GetRank());
+	leader->SetType(type);
 	leader->SetSkill(1);
 	leader->SetMaxSkill(5);
 	leader->SetLoyalty(CFixedPoint::FromRaw(1000));
@@ -100,9 +186,204 @@ CCommand* CCreateLeaderCommand::Clone(const CString& issuer) const
 	return new CCreateLeaderCommand(*this);
 }
 
+// Assign ----------------------------------------------------------------------------------------------
+
+CAssignLeaderCommand::CAssignLeaderCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CAssignLeaderCommand::CAssignLeaderCommand(const CUnit* unit, const CLeader* leader, bool onlyIfFree)
+	: CUnitCommand(GetTypeId(), unit), m_Leader(leader), m_OnlyIfFree(onlyIfFree)
+{
+}
+
+int CAssignLeaderCommand::GetTypeId()
+{
+	return LeaderKeyword("assign_leader");
+}
+
+void CAssignLeaderCommand::WriteFields(CWriter& writer) const
+{
+	if (m_Leader.Get() != nullptr)
+		WriteLeaderReference(writer, m_Leader);
+	writer.WriteBool(LeaderKeyword("value"), m_OnlyIfFree);
+}
+
+void CAssignLeaderCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "leader"))
+		ReadLeaderReference(reader, m_Leader);
+	else if (reader.IsKey(key, "value"))
+		reader.ReadBool(m_OnlyIfFree);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CAssignLeaderCommand::IsValid() const
+{
+	const CUnit* unit = FindUnit();
+	if (unit == nullptr || !IsSentFor(*this, unit->GetOwner()))
+		return false;
+	const CLeader* leader = m_Leader.Get();
+	if (leader == nullptr || !leader->IsValid())
+		return true;
+	// A leader of another country would be taken from that country's unit.
+	return leader->GetCountry() == unit->GetOwner() && unit->CanBeLedBy(*leader, m_OnlyIfFree);
+}
+
+void CAssignLeaderCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CLeader* leader = m_Leader.Get();
+	if (leader == nullptr || !leader->IsValid())
+		leader = GetNullLeader();
+	RefreshLocalUnit(unit);
+	if (CUnit* former = leader->IsValid() ? leader->GetUnit() : nullptr)
+	{
+		if (unit->GetOwner() == former->GetOwner())
+			RefreshLocalUnit(former);
+		if (former != unit)
+			former->SetLeader(nullptr);
+	}
+	unit->SetLeader(leader);
+}
+
+CCommand* CAssignLeaderCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CAssignLeaderCommand(*this);
+}
+
+// Promote ---------------------------------------------------------------------------------------------
+
+CPromoteLeaderCommand::CPromoteLeaderCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+CPromoteLeaderCommand::CPromoteLeaderCommand(const CLeader* leader, bool upper)
+	: CCommand(GetTypeId(), false, 0, 0), m_Leader(leader), m_Upper(upper)
+{
+}
+
+int CPromoteLeaderCommand::GetTypeId()
+{
+	return LeaderKeyword("promote_leader");
+}
+
+void CPromoteLeaderCommand::Write(CWriter& writer) const
+{
+	if (m_Leader.Get() != nullptr)
+		WriteLeaderReference(writer, m_Leader);
+	writer.WriteBool(LeaderKeyword("upper"), m_Upper);
+	CCommand::Write(writer);
+}
+
+void CPromoteLeaderCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "leader"))
+		ReadLeaderReference(reader, m_Leader);
+	else if (reader.IsKey(key, "upper"))
+		reader.ReadBool(m_Upper);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+CCountryTag CPromoteLeaderCommand::GetActingCountry() const
+{
+	const CLeader* leader = m_Leader.Get();
+	return leader != nullptr ? leader->GetCountry() : CCountryTag();
+}
+
+bool CPromoteLeaderCommand::IsValid() const
+{
+	const CLeader* leader = m_Leader.Get();
+	if (leader == nullptr || !leader->IsValid())
+		return false;
+	const int rank = m_Upper ? leader->GetRank() - 1 : leader->GetRank() + 1;
+	return rank >= 1 && rank <= 4 && IsSentFor(*this, leader->GetCountry());
+}
+
+void CPromoteLeaderCommand::Execute()
+{
+	CLeader* leader = m_Leader.Get();
+	if (leader == nullptr || !leader->IsValid())
+		return;
+	const int rank = m_Upper ? leader->GetRank() - 1 : leader->GetRank() + 1;
+	if (rank < 1 || rank > 4)
+		return;
+	leader->SetRank(rank);
+	// A general's new rank no longer fits his command; admirals and air commanders keep
+	// theirs.
+	if (leader->IsLand())
+		if (CUnit* unit = leader->GetUnit())
+		{
+			RefreshLocalUnit(unit);
+			unit->SetLeader(nullptr);
+		}
+}
+
+CCommand* CPromoteLeaderCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CPromoteLeaderCommand(*this);
+}
+
+// Automatic assignment ----------------------------------------------------------------------------
+
+CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+CToggleAutoAssignLeadersCommand::CToggleAutoAssignLeadersCommand(const CCountryTag& country)
+	: CCommand(GetTypeId(), false, 0, 0), m_Country(country)
+{
+}
+
+int CToggleAutoAssignLeadersCommand::GetTypeId()
+{
+	return LeaderKeyword("auto_assign_leaders");
+}
+
+void CToggleAutoAssignLeadersCommand::Write(CWriter& writer) const
+{
+	writer.WriteString(LeaderKeyword("country"), CString(m_Country.GetTag()));
+	CCommand::Write(writer);
+}
+
+void CToggleAutoAssignLeadersCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "country"))
+		m_Country = ReadTag(reader);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+bool CToggleAutoAssignLeadersCommand::IsValid() const
+{
+	return CountryOfGame(m_Country) != nullptr && IsSentFor(*this, m_Country);
+}
+
+void CToggleAutoAssignLeadersCommand::Execute()
+{
+	if (CCountry* country = CountryOfGame(m_Country))
+		country->SetAutoAssigningLeaders(!country->IsAutoAssigningLeaders());
+}
+
+CCommand* CToggleAutoAssignLeadersCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CToggleAutoAssignLeadersCommand(*this);
+}
+
 void RegisterLeaderCommandPrototypes()
 {
-	for (const char* text : {"create_leader", "country", "type"})
-		Keyword(text);
+	for (const char* text : {"create_leader", "assign_leader", "promote_leader", "auto_assign_leaders", "country",
+	                         "type", "leader", "value", "upper", "land", "sea", "air", "rank", "unit"})
+		LeaderKeyword(text);
 	RegisterCommandPrototype(new CCreateLeaderCommand());
+	RegisterCommandPrototype(new CAssignLeaderCommand());
+	RegisterCommandPrototype(new CPromoteLeaderCommand());
+	RegisterCommandPrototype(new CToggleAutoAssignLeadersCommand());
 }

@@ -2,7 +2,11 @@
 
 #include "commands/commandauthority.h"
 
+#include "combat/combat.h"
 #include "core/id.h"
+#include "core/random.h"
+#include "country/countryenvironment.h"
+#include "country/countrymessages.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -11,14 +15,24 @@
 #include "log/logstream.h"
 #include "map/pathfind.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/theatre.h"
+#include "messages/message.h"
+#include "militaryviews/oobbrowser.h"
+#include "orders/navalmissions.h"
+#include "orders/order.h"
+#include "sound/sound.h"
+#include "gui/kyvidler.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
+#include "units/unitbase.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
-constexpr int UNIT_ID_TYPE = 41;
-
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
@@ -51,50 +65,153 @@ CProvince* FindGameProvince(int id)
 
 // The unit commands ---------------------------------------------------------------------------
 
-CUnitCommand::CUnitCommand(int typeId, const CUnit* unit)
-	: CCommand(typeId, false, 0, 0), m_UnitNumber(unit != nullptr ? unit->GetId().GetId() : 0)
+namespace
+{
+CCurrentGameState* GameState()
+{
+	return CCurrentGameState::GetInstance();
+}
+
+CKyvDate Today()
+{
+	const CCurrentGameState* state = GameState();
+	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
+}
+
+// A unit is in play while it has an owner country of the game.
+bool IsInPlay(const CUnit* unit)
+{
+	return unit != nullptr && !unit->GetOwner().IsNull() && unit->GetOwner().GetCountry() != nullptr;
+}
+
+void WriteReference(CWriter& writer, const char* key, const CID& id)
+{
+	writer.WriteKey(Keyword(key));
+	writer.WriteIdBlock(id);
+}
+}  // namespace
+
+bool IsLocalOwner(const CUnit& unit)
+{
+	const CCountryTag local = GetCountryEnvironment().GetLocalPlayerTag();
+	return !local.IsNull() && local.GetIndex() == unit.GetOwner().GetIndex();
+}
+
+void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
+                          std::initializer_list<std::pair<const char*, CString>> values)
+{
+	CCountry* owner = unit.GetOwner().GetCountry();
+	if (owner == nullptr || !IsLocalOwner(unit))
+		return;
+	CMessageTokens tokens;
+	for (const auto& [key, value] : owner->FillTextValues())
+		tokens.push_back(SMessageToken{key, value});
+	for (const auto& [key, value] : values)
+		tokens.push_back(SMessageToken{CString(key), value});
+	CCountryMessages& messages = GetCountryMessages();
+	messages.PostMessage(CMessage(messages.GetMessageType(CString(messageType)), tokens, unit.GetOwner(),
+	                              unit.GetLocation(), CCountryTag()));
+}
+
+CKyvIdler* GetGameScreen()
+{
+	const CCurrentGameState* state = GameState();
+	return state != nullptr ? state->GetIdler() : nullptr;
+}
+
+COOBBrowser* GetGameOOBBrowser()
+{
+	const CKyvIdler* screen = GetGameScreen();
+	return screen != nullptr ? screen->GetOOBBrowser() : nullptr;
+}
+
+void RenameUnit(CUnit& unit, const CString& name)
+{
+	CCountry* owner = unit.GetOwner().GetCountry();
+	if (owner != nullptr && !unit.GetName().IsEmpty())
+		owner->RemoveNameEntry(unit.GetName());
+	unit.SetName(name);
+	if (owner != nullptr && !name.IsEmpty())
+		owner->AddNameEntry(name);
+}
+
+CUnitCommand::CUnitCommand(int typeId, const CUnit* unit) : CCommand(typeId, false, 0, 0), m_Unit(unit)
 {
 }
 
 void CUnitCommand::Write(CWriter& writer) const
 {
-	writer.WriteKey(Keyword("unit"));
-	writer.WriteIdBlock(CID(UNIT_ID_TYPE, m_UnitNumber));
+	WriteReference(writer, "unit", m_Unit.GetId());
+	WriteFields(writer);
 	CCommand::Write(writer);
 }
 
 void CUnitCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "unit"))
-	{
-		CID id;
-		m_UnitNumber = reader.ReadId(id) && id.GetType() == UNIT_ID_TYPE ? id.GetId() : 0;
-	}
+		ReadUnitReference(reader, m_Unit);
 	else
 		CCommand::ReadToken(reader, key);
 }
 
 CUnit* CUnitCommand::FindUnit() const
 {
-	if (m_UnitNumber <= 0)
-		return nullptr;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr)
-		return nullptr;
-	// Countries in index order, each unit list in its order: every machine finds the same
-	// unit, and only a unit still in play.
-	for (CCountry* country : state->GetCountries())
-		if (country != nullptr)
-			for (CUnit* unit : country->GetUnits())
-				if (unit != nullptr && unit->GetId().GetId() == m_UnitNumber)
-					return unit;
-	return nullptr;
+	CUnit* unit = m_Unit.Get();
+	return IsInPlay(unit) ? unit : nullptr;
+}
+
+CCountryTag CUnitCommand::GetActingCountry() const
+{
+	const CUnit* unit = FindUnit();
+	return unit != nullptr ? unit->GetOwner() : CCountryTag();
 }
 
 bool CUnitCommand::IsUnitValid() const
 {
 	const CUnit* unit = FindUnit();
 	return unit != nullptr && IsSentFor(*this, unit->GetOwner());
+}
+
+CSubUnitCommand::CSubUnitCommand(int typeId, const CSubUnit* subUnit)
+	: CCommand(typeId, false, 0, 0), m_SubUnit(subUnit)
+{
+}
+
+void CSubUnitCommand::Write(CWriter& writer) const
+{
+	WriteReference(writer, "sub_unit", m_SubUnit.GetId());
+	WriteFields(writer);
+	CCommand::Write(writer);
+}
+
+void CSubUnitCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "sub_unit"))
+	{
+		CID id;
+		if (reader.ReadId(id))
+			m_SubUnit.SetId(id, reader.GetFileName());
+	}
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+CSubUnit* CSubUnitCommand::FindSubUnit() const
+{
+	CSubUnit* subUnit = m_SubUnit.Get();
+	return subUnit != nullptr && IsInPlay(subUnit->GetUnit()) ? subUnit : nullptr;
+}
+
+CCountryTag CSubUnitCommand::GetActingCountry() const
+{
+	const CSubUnit* subUnit = FindSubUnit();
+	return subUnit != nullptr ? subUnit->GetUnit()->GetOwner() : CCountryTag();
+}
+
+bool CSubUnitCommand::IsSubUnitValid() const
+{
+	const CSubUnit* subUnit = FindSubUnit();
+	return subUnit != nullptr && IsSentFor(*this, subUnit->GetUnit()->GetOwner());
 }
 
 // Move ---------------------------------------------------------------------------------------------
@@ -105,7 +222,7 @@ CMoveCommand::CMoveCommand() : CUnitCommand(GetTypeId(), nullptr)
 
 CMoveCommand::CMoveCommand(const CUnit* unit, int destination, bool clear, bool safe, bool avoid)
 	: CUnitCommand(GetTypeId(), unit), m_Destination(destination), m_Clear(clear), m_Safe(safe), m_Avoid(avoid),
-	  m_Location(unit != nullptr && unit->GetLocationProvince() != nullptr ? unit->GetLocationProvince()->GetId() : 0)
+	  m_Location(unit != nullptr ? unit->GetLocation() : 0)
 {
 }
 
@@ -114,14 +231,13 @@ int CMoveCommand::GetTypeId()
 	return Keyword("move_order");
 }
 
-void CMoveCommand::Write(CWriter& writer) const
+void CMoveCommand::WriteFields(CWriter& writer) const
 {
-	CUnitCommand::Write(writer);
 	writer.WriteInt(Keyword("province"), m_Destination);
 	writer.WriteInt(Keyword("location"), m_Location);
 	for (const auto& [flag, key] : {std::pair{m_Clear, "clear"}, std::pair{m_Safe, "safe"}, std::pair{m_Avoid, "avoid"}})
 		if (flag)
-			writer.WriteString(Keyword(key), CString("yes"));
+			writer.WriteKeyword(Keyword(key), Keyword("yes"));
 }
 
 void CMoveCommand::ReadToken(CReader& reader, int key)
@@ -142,35 +258,91 @@ void CMoveCommand::ReadToken(CReader& reader, int key)
 
 bool CMoveCommand::IsValid() const
 {
-	if (!IsUnitValid())
+	CUnit* unit = FindUnit();
+	if (unit == nullptr || m_Destination == 0 || !IsSentFor(*this, unit->GetOwner()))
 		return false;
-	return m_Destination == -1 || FindGameProvince(m_Destination) != nullptr;
+	if (m_Destination == -1)
+		return true;
+	// An id outside the province table is refused before anything looks it up.
+	CProvince* destination = FindGameProvince(m_Destination);
+	return destination != nullptr && unit->CanMoveTo(destination, m_Safe, false);
 }
 
 void CMoveCommand::Execute()
 {
 	CUnit* unit = FindUnit();
-	if (unit == nullptr || unit->GetLocationProvince() == nullptr)
+	if (unit == nullptr || unit->GetLocationProvince() == nullptr || m_Destination == 0)
 		return;
-	CProvince* goal = m_Destination == -1 ? unit->ChooseRetreatProvince(false) : FindGameProvince(m_Destination);
+	// 1. The fallback destination: a unit attacking into another province breaks off
+	// where it stands; any other falls back to its retreat province.
+	if (m_Destination == -1)
+	{
+		CProvince* fallback = nullptr;
+		const CCombat* first = unit->IsInCombat() ? unit->GetCombatList().GetHeadData() : nullptr;
+		if (first != nullptr && first->GetLocation() != unit->GetLocation())
+			fallback = unit->GetLocationProvince();
+		else
+			fallback = unit->ChooseRetreatProvince(false);
+		if (fallback == nullptr)
+			return;
+		m_Destination = fallback->GetId();
+	}
+	CProvince* goal = FindGameProvince(m_Destination);
 	if (goal == nullptr)
 		return;
-	m_Destination = goal->GetId();
+	// 2. A fleet on a sortie takes the province as its next waypoint.
+	if (unit->IsOrderOfType("sortie"))
+	{
+		if (auto* sortie = dynamic_cast<CNavalSortieOrder*>(unit->GetOrder()))
+			sortie->AddWaypoint(goal);
+		return;
+	}
+	// 3. A fleet that cannot break off its battle yet keeps the destination for later.
+	if (unit->IsNavy() && unit->IsInCombat() && !unit->CanDisengage())
+	{
+		unit->SetPossibleRetreat(m_Destination);
+		if (unit->GetDisengage() == 0)
+			unit->SetDisengage(1);
+		return;
+	}
+	// 4. The new leg starts where the current path ends, unless the path starts afresh.
 	CProvince* start = unit->GetLocationProvince();
 	if (!m_Clear && !unit->GetPath().IsEmpty())
 		if (CProvince* last = FindGameProvince(unit->GetPath().GetTailData()))
 			start = last;
+	// 5. and 6. The search, with the finder the flags choose.
 	CList<int> path;
 	CPathFind plain;
 	CSafePathFind safe;
 	CVerySafePathFind verySafe;
 	CPathFind& finder = m_Avoid ? static_cast<CPathFind&>(verySafe) : m_Safe ? static_cast<CPathFind&>(safe) : plain;
-	if (!finder.FindPath(unit, start, goal, path))
+	if (finder.FindPath(unit, start, goal, path))
+	{
+		if (IsRandomLogEnabled())
+		{
+			CLogStream line = LOG_STREAM(LOG_RANDOM);
+			line << "Add movement from command for " << unit->GetId().GetId() << " " << unit->GetId().GetType() << " ("
+			     << unit->GetName() << ") towards ";
+			for (const int province : path)
+				line << SelectableNameOf(FindGameProvince(province)) << " ";
+			line << "\n";
+		}
+		unit->AddMovement(path, m_Clear);
+		unit->SetStartDate(Today());
+		unit->SetEndDate(Today());
+		// A move ends whatever order or mission the unit had.
+		unit->SetOrder(CreateOrder(unit, Keyword("none"), 0));
 		return;
-	unit->AddMovement(path, m_Clear);
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	unit->SetStartDate(state->GetCurrentDate());
-	unit->SetEndDate(state->GetCurrentDate());
+	}
+	// 8. No way there: the destination is remembered, so that repeated orders into its
+	// owner area fail their check for two days instead of searching again. A destination
+	// listed as its own sea neighbour with an open passage is the one exception.
+	if (const CProvinceTemplate* type = goal->GetTemplate())
+		for (const SAdjacency& adjacency : type->GetAdjacencies())
+			if (adjacency.type == ADJACENCY_SEA && adjacency.province == goal->GetId() &&
+			    !goal->IsPassageBlockedFor(unit->GetOwner()))
+				return;
+	unit->SetUnreachableDestination(goal->GetId(), Today());
 }
 
 CCommand* CMoveCommand::Clone(const CString& issuer) const
@@ -224,18 +396,45 @@ int CDisbandCommand::GetTypeId()
 bool CDisbandCommand::IsValid() const
 {
 	const CUnit* unit = FindUnit();
-	return IsUnitValid() && unit != nullptr && !unit->IsInCombat();
+	return unit != nullptr && !unit->IsInCombat() && IsSentFor(*this, unit->GetOwner());
 }
 
 void CDisbandCommand::Execute()
 {
-	const CUnit* unit = FindUnit();
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (unit == nullptr || state == nullptr)
+	CUnit* unit = FindUnit();
+	CCurrentGameState* state = GameState();
+	CCountry* country = unit != nullptr ? unit->GetOwner().GetCountry() : nullptr;
+	if (unit == nullptr || state == nullptr || country == nullptr || unit->IsInCombat())
 		return;
-	// The unit leaves the game at the end of the tick, where a second entry for a unit
-	// already gone finds nothing.
-	state->QueueUnitDeletion(unit->GetId());
+	// 1. The owner's player hears of it.
+	if (IsLocalOwner(*unit) && unit->HasSubUnits())
+	{
+		PostLocalOwnerNotice(*unit, "DISBAND", {{"UNIT", unit->GetName()}});
+		if (CSound* sound = GetSound())
+			if (const int click = GetSoundIndex(CString("click"), false); click >= 0)
+				sound->PlayIfIdle(click);
+	}
+	// 2. A leader disbanded at sea has no army to go back to: he leaves the active list.
+	const CProvince* location = unit->GetLocationProvince();
+	const bool atSea = location != nullptr && location->GetTemplate() != nullptr && !location->GetTemplate()->IsLand();
+	if (atSea && unit->HasLeader())
+	{
+		country->RemoveLeader(unit->GetLeader());
+		unit->SetLeader(nullptr);
+	}
+	// 3. The manpower its strength stands for comes back; a type without strength gives
+	// nothing back.
+	const CSubUnitDefinition& combined = unit->GetCombined();
+	const CFixedPoint maximum = combined.GetMaxStrength();
+	if (maximum.GetRaw() > 0)
+		country->ChangeManpower(combined.GetBuildCostManpower() * (unit->GetStrength() / maximum));
+	// 4. A theatre command whose theatre has no working provinces takes the theatre along.
+	if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+		if (CTheatre* theatre = unit->GetTheatre(); theatre != nullptr && theatre->GetAllProvinces().IsEmpty())
+			if (country->GetTheatres().Remove(theatre))
+				delete theatre;
+	// 5. Gone at once.
+	state->DeleteUnitChecked(unit, false);
 }
 
 CCommand* CDisbandCommand::Clone(const CString& issuer) const
@@ -244,12 +443,150 @@ CCommand* CDisbandCommand::Clone(const CString& issuer) const
 	return new CDisbandCommand(*this);
 }
 
+CDisbandRegimentCommand::CDisbandRegimentCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CDisbandRegimentCommand::CDisbandRegimentCommand(const CSubUnit* subUnit) : CSubUnitCommand(GetTypeId(), subUnit)
+{
+}
+
+int CDisbandRegimentCommand::GetTypeId()
+{
+	return Keyword("disband_regiment");
+}
+
+bool CDisbandRegimentCommand::IsValid() const
+{
+	const CSubUnit* subUnit = FindSubUnit();
+	return subUnit != nullptr && !subUnit->GetUnit()->IsInCombat() && IsSentFor(*this, subUnit->GetUnit()->GetOwner());
+}
+
+void CDisbandRegimentCommand::Execute()
+{
+	CSubUnit* subUnit = FindSubUnit();
+	CCurrentGameState* state = GameState();
+	if (subUnit == nullptr || subUnit->GetUnit() == nullptr || state == nullptr)
+		return;
+	CUnit* unit = subUnit->GetUnit();
+	unit->RemoveSubUnit(subUnit);
+	// The air groups based on a ship lose their base and stand where they are.
+	if (auto* ship = dynamic_cast<CShip*>(subUnit))
+	{
+		std::vector<CUnit*> based;
+		for (CUnit* air : ship->GetCarrierBase().GetUnits())
+			if (air != nullptr)
+				based.push_back(air);
+		for (CUnit* air : based)
+		{
+			air->JoinBase(nullptr);
+			air->SetOrder(CreateOrder(air, Keyword("none"), 0));
+			air->SetLocation(air->GetLocationProvince());
+		}
+	}
+	state->DisposeSubUnit(subUnit);
+}
+
+CCommand* CDisbandRegimentCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CDisbandRegimentCommand(*this);
+}
+
+// Rename -------------------------------------------------------------------------------------------
+
+CRenameUnitCommand::CRenameUnitCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CRenameUnitCommand::CRenameUnitCommand(const CUnit* unit, const CString& name)
+	: CUnitCommand(GetTypeId(), unit), m_Name(name)
+{
+}
+
+int CRenameUnitCommand::GetTypeId()
+{
+	return Keyword("rename_unit");
+}
+
+void CRenameUnitCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteString(Keyword("name"), m_Name);
+}
+
+void CRenameUnitCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CRenameUnitCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	RenameUnit(*unit, m_Name);
+	if (COOBBrowser* browser = GetGameOOBBrowser())
+		browser->RefreshUnit(unit->GetId(), unit->GetName());
+}
+
+CCommand* CRenameUnitCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CRenameUnitCommand(*this);
+}
+
+CRenameSubUnitCommand::CRenameSubUnitCommand() : CSubUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CRenameSubUnitCommand::CRenameSubUnitCommand(const CSubUnit* subUnit, const CString& name)
+	: CSubUnitCommand(GetTypeId(), subUnit), m_Name(name)
+{
+}
+
+int CRenameSubUnitCommand::GetTypeId()
+{
+	return Keyword("rename_sub_unit");
+}
+
+void CRenameSubUnitCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteString(Keyword("name"), m_Name);
+}
+
+void CRenameSubUnitCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "name"))
+		reader.ReadString(m_Name);
+	else
+		CSubUnitCommand::ReadToken(reader, key);
+}
+
+void CRenameSubUnitCommand::Execute()
+{
+	if (CSubUnit* subUnit = FindSubUnit())
+		subUnit->SetName(m_Name);
+}
+
+CCommand* CRenameSubUnitCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CRenameSubUnitCommand(*this);
+}
+
 void RegisterUnitCommandPrototypes()
 {
-	for (const char* text : {"move_order", "cancel_movement", "disband_unit", "unit", "province",
-	                         "location", "clear", "safe", "avoid"})
+	for (const char* text : {"move_order", "cancel_movement", "disband_unit", "unit", "province", "location", "clear",
+	                         "safe", "avoid", "yes", "none", "sortie", "disband_regiment", "rename_unit",
+	                         "rename_sub_unit", "sub_unit", "name"})
 		Keyword(text);
 	RegisterCommandPrototype(new CMoveCommand());
 	RegisterCommandPrototype(new CCancelMovementCommand());
 	RegisterCommandPrototype(new CDisbandCommand());
+	RegisterCommandPrototype(new CDisbandRegimentCommand());
+	RegisterCommandPrototype(new CRenameUnitCommand());
+	RegisterCommandPrototype(new CRenameSubUnitCommand());
 }

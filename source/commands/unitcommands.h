@@ -11,41 +11,86 @@
 //     move_order = { unit = { id = 812 type = 41 } province = 14 location = 13 clear = yes ... }
 //     cancel_movement = { unit = { id = 812 type = 41 } ... }
 //     disband_unit = { unit = { id = 812 type = 41 } ... }
+//     rename_sub_unit = { sub_unit = { id = 813 type = 41 } name = "Hochmeister" ... }
 
 #include "commands/commandauthority.h"
 #include "country/countrytag.h"
 #include "net/command.h"
+#include "units/unitreference.h"
 
+#include <initializer_list>
+#include <utility>
+
+class CKyvIdler;
+class COOBBrowser;
+class CSubUnit;
 class CUnit;
 
-// The base of the unit commands: the unit's number and the sender check.
+// The base of the unit commands: the unit's reference and the sender check. The
+// reference is resolved by id through the id registry before every check and every
+// execution, so a unit that is gone (or an id of another kind of object) gives null.
 class CUnitCommand : public CCommand
 {
 public:
 	CUnitCommand(int typeId, const CUnit* unit);
 
-	// The base fields, then "unit" as an id block.
+	// "unit" as an id block and a line break, the class's own keys, then the base fields.
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	bool IsKept() const override { return false; }
 
-	int GetUnitNumber() const { return m_UnitNumber; }
+	const CUnitReference& GetUnitReference() const { return m_Unit; }
+	int GetUnitNumber() const { return m_Unit.GetId().GetId(); }
 	// The unit in the running game; null when it is gone.
 	CUnit* FindUnit() const;
+	// The country the command acts for: the unit's owner (the empty tag when the unit is
+	// gone).
+	CCountryTag GetActingCountry() const;
 
 protected:
 	CUnitCommand(const CUnitCommand& other) = default;
+	// The keys written between the reference and the base fields.
+	virtual void WriteFields(CWriter& writer) const { (void)writer; }
 	// The unit exists, and a command stamped by a host came from the host itself or from
 	// the machine of the player of the unit's country.
 	bool IsUnitValid() const;
 
 private:
-	int m_UnitNumber = 0;
+	CUnitReference m_Unit;
+};
+
+// The base of the commands on one sub-unit ("sub_unit" in place of "unit").
+class CSubUnitCommand : public CCommand
+{
+public:
+	CSubUnitCommand(int typeId, const CSubUnit* subUnit);
+
+	void Write(CWriter& writer) const override;
+	void ReadToken(CReader& reader, int key) override;
+	bool IsKept() const override { return false; }
+
+	const CSubUnitReference& GetSubUnitReference() const { return m_SubUnit; }
+	int GetSubUnitNumber() const { return m_SubUnit.GetId().GetId(); }
+	// The sub-unit, when it serves in a unit of the running game; null when it is gone,
+	// stands in no unit, or the id names something else.
+	CSubUnit* FindSubUnit() const;
+	// The owner of the sub-unit's unit (the empty tag when it is gone).
+	CCountryTag GetActingCountry() const;
+
+protected:
+	CSubUnitCommand(const CSubUnitCommand& other) = default;
+	virtual void WriteFields(CWriter& writer) const { (void)writer; }
+	// The sub-unit exists and the sender may act for the owner of its unit.
+	bool IsSubUnitValid() const;
+
+private:
+	CSubUnitReference m_SubUnit;
 };
 
 // "move_order": the unit heads for the province ("province"; -1: the place it would fall
 // back to). With "clear" the path starts afresh at the unit's location; otherwise the
-// new leg follows the current path. "safe" and "avoid" choose the careful route finders.
+// new leg follows the current path. "safe" and "avoid" choose the careful route finders
+// ("avoid" wins). "location" is where the unit stood when the order was given.
 class CMoveCommand : public CUnitCommand
 {
 public:
@@ -53,15 +98,22 @@ public:
 	CMoveCommand(const CUnit* unit, int destination, bool clear, bool safe = false, bool avoid = false);
 	static int GetTypeId();
 
-	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
 	void Execute() override;
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
-	// The unit exists and the destination is -1 or a province of the game.
+	// The unit exists and may be ordered by the sender; the destination is -1, or a
+	// province of the game that the unit may move to.
 	bool IsValid() const override;
 
 	int GetDestination() const { return m_Destination; }
+	bool IsClear() const { return m_Clear; }
+	bool IsSafe() const { return m_Safe; }
+	bool IsAvoid() const { return m_Avoid; }
+	int GetLocation() const { return m_Location; }
+
+protected:
+	void WriteFields(CWriter& writer) const override;
 
 private:
 	CMoveCommand(const CMoveCommand& other) = default;
@@ -73,7 +125,7 @@ private:
 	int m_Location = 0;
 };
 
-// "cancel_movement": the unit stops where it stands.
+// "cancel_movement": the unit stops where it stands, with a "none" order.
 class CCancelMovementCommand : public CUnitCommand
 {
 public:
@@ -89,7 +141,8 @@ private:
 	CCancelMovementCommand(const CCancelMovementCommand& other) = default;
 };
 
-// "disband_unit": the unit leaves the game at the end of the tick.
+// "disband_unit": the unit leaves the game; its owner gets back the manpower its
+// strength stands for. A unit disbanded at sea takes its leader out of the active list.
 class CDisbandCommand : public CUnitCommand
 {
 public:
@@ -105,6 +158,81 @@ public:
 private:
 	CDisbandCommand(const CDisbandCommand& other) = default;
 };
+
+// "disband_regiment": the sub-unit leaves its unit and the game; nothing comes back.
+class CDisbandRegimentCommand : public CSubUnitCommand
+{
+public:
+	CDisbandRegimentCommand();
+	explicit CDisbandRegimentCommand(const CSubUnit* subUnit);
+	static int GetTypeId();
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	// The sub-unit exists and belongs to a unit that is not fighting.
+	bool IsValid() const override;
+
+private:
+	CDisbandRegimentCommand(const CDisbandRegimentCommand& other) = default;
+};
+
+// "rename_unit": the unit takes the name ("name"; an empty one too).
+class CRenameUnitCommand : public CUnitCommand
+{
+public:
+	CRenameUnitCommand();
+	CRenameUnitCommand(const CUnit* unit, const CString& name);
+	static int GetTypeId();
+	void ReadToken(CReader& reader, int key) override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	bool IsValid() const override { return IsUnitValid(); }
+	const CString& GetName() const { return m_Name; }
+
+protected:
+	void WriteFields(CWriter& writer) const override;
+
+private:
+	CRenameUnitCommand(const CRenameUnitCommand& other) = default;
+	CString m_Name;
+};
+
+// "rename_sub_unit": the sub-unit takes the name.
+class CRenameSubUnitCommand : public CSubUnitCommand
+{
+public:
+	CRenameSubUnitCommand();
+	CRenameSubUnitCommand(const CSubUnit* subUnit, const CString& name);
+	static int GetTypeId();
+	void ReadToken(CReader& reader, int key) override;
+	void Execute() override;
+	int GetType() const override { return GetTypeId(); }
+	CCommand* Clone(const CString& issuer) const override;
+	bool IsValid() const override { return IsSubUnitValid(); }
+	const CString& GetName() const { return m_Name; }
+
+protected:
+	void WriteFields(CWriter& writer) const override;
+
+private:
+	CRenameSubUnitCommand(const CRenameSubUnitCommand& other) = default;
+	CString m_Name;
+};
+
+// The notice the unit commands give the player who owns the unit, on that player's
+// machine only: a message of the type with the owner's text values and the given
+// values, from the owner, at the unit's location. Nothing for another machine's unit.
+void PostLocalOwnerNotice(const CUnit& unit, const char* messageType,
+                          std::initializer_list<std::pair<const char*, CString>> values);
+// The player of this machine owns the unit.
+bool IsLocalOwner(const CUnit& unit);
+// The screen of the running game, and its order-of-battle browser; null without them.
+CKyvIdler* GetGameScreen();
+COOBBrowser* GetGameOOBBrowser();
+// Gives the unit the name and keeps the owner's list of used names up to date.
+void RenameUnit(CUnit& unit, const CString& name);
+
 
 // Registers one prototype of each command above (RegisterCommandPrototypes calls it).
 void RegisterUnitCommandPrototypes();

@@ -137,41 +137,6 @@ CCommand* CReinforceCommand::Clone(const CString& issuer) const
 
 // One sub-unit ------------------------------------------------------------------------------------
 
-CSubUnitCommand::CSubUnitCommand(int typeId, const CSubUnit* subUnit)
-	: CCommand(typeId, false, 0, 0), m_SubUnitNumber(subUnit != nullptr ? subUnit->GetId().GetId() : 0)
-{
-}
-
-void CSubUnitCommand::Write(CWriter& writer) const
-{
-	writer.WriteKey(Keyword("sub_unit"));
-	writer.WriteIdBlock(CID(SUB_UNIT_ID_TYPE, m_SubUnitNumber));
-	CCommand::Write(writer);
-}
-
-void CSubUnitCommand::ReadToken(CReader& reader, int key)
-{
-	if (reader.IsKey(key, "sub_unit"))
-		m_SubUnitNumber = ReadUnitNumber(reader);
-	else
-		CCommand::ReadToken(reader, key);
-}
-
-CSubUnit* CSubUnitCommand::FindSubUnit() const
-{
-	if (m_SubUnitNumber <= 0)
-		return nullptr;
-	// Units share the id type: only a sub-unit that serves in a unit counts.
-	CSubUnit* subUnit = dynamic_cast<CSubUnit*>(FindObjectById(CID(SUB_UNIT_ID_TYPE, m_SubUnitNumber)));
-	return subUnit != nullptr && subUnit->GetUnit() != nullptr ? subUnit : nullptr;
-}
-
-bool CSubUnitCommand::IsSubUnitValid() const
-{
-	const CSubUnit* subUnit = FindSubUnit();
-	return subUnit != nullptr && IsSentFor(*this, subUnit->GetUnit()->GetOwner());
-}
-
 // Upgrade -----------------------------------------------------------------------------------------
 
 CUpgradeRegimentCommand::CUpgradeRegimentCommand() : CSubUnitCommand(GetTypeId(), nullptr)

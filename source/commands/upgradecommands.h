@@ -102,31 +102,6 @@ private:
 	std::vector<int> m_Units;
 };
 
-// The base of the commands on one sub-unit: its number under "sub_unit", written before
-// the base fields, and the sender check against the owner of the sub-unit's unit.
-class CSubUnitCommand : public CCommand
-{
-public:
-	CSubUnitCommand(int typeId, const CSubUnit* subUnit);
-
-	void Write(CWriter& writer) const override;
-	void ReadToken(CReader& reader, int key) override;
-	bool IsKept() const override { return false; }
-
-	int GetSubUnitNumber() const { return m_SubUnitNumber; }
-	// The sub-unit in a unit of the running game; null when it is gone or the id names
-	// something else.
-	CSubUnit* FindSubUnit() const;
-
-protected:
-	CSubUnitCommand(const CSubUnitCommand& other) = default;
-	// The sub-unit exists and the sender may act for its country.
-	bool IsSubUnitValid() const;
-
-private:
-	int m_SubUnitNumber = 0;
-};
-
 // "upgrade_regiment": the sub-unit is turned into a production entry of the type with the
 // database index "target", built to join its unit again. Its old type is credited: a
 // share UNIT_UPGRADE_COST of its IC and UNIT_UPGRADE_TIME of its days, and its manpower,

@@ -713,6 +713,7 @@ public:
 	void AddEscorts(int count) { m_escorts += count; }
 	// Whether new units get the best free leader (on by default).
 	bool IsAutoAssigningLeaders() const { return m_auto_assign_leaders; }
+	void SetAutoAssigningLeaders(bool on) { m_auto_assign_leaders = on; }
 	// The automatic convoy handling a player switches on and off.
 	bool IsAutoSupplyingConvoys() const { return m_auto_supply_convoy; }
 	void SetAutoSupplyingConvoys(bool on) { m_auto_supply_convoy = on; }

@@ -15,6 +15,7 @@
 
 class CBookmark;
 class CCommand;
+class COOBBrowser;
 class CCountryTag;
 class CMessage;
 class CSelectable;
@@ -185,7 +186,23 @@ public:
 		(void)id;
 	}
 
+	// The order-of-battle browser of the in-game screen (not owned; null without one),
+	// whether the in-game screen is the active screen, and whether its game has started:
+	// the unit commands' notices to the local player ask these.
+	virtual COOBBrowser* GetOOBBrowser() const { return m_pOOBBrowser; }
+	void SetOOBBrowser(COOBBrowser* browser) { m_pOOBBrowser = browser; }
+	virtual bool IsInGameScreenActive() const { return m_InGameScreenActive; }
+	virtual bool IsGameStarted() const { return m_GameStarted; }
+	void SetInGameScreenState(bool active, bool started)
+	{
+		m_InGameScreenActive = active;
+		m_GameStarted = started;
+	}
+
 private:
+	COOBBrowser* m_pOOBBrowser = nullptr;
+	bool m_InGameScreenActive = false;
+	bool m_GameStarted = false;
 	std::vector<std::unique_ptr<CUpdateable>> m_Updateables;
 	std::vector<SRequest> m_Requests;
 	std::vector<int> m_ShownEvents;

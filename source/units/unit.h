@@ -498,6 +498,17 @@ public:
 	void SetDisengage(int disengage) { m_Disengage = disengage; }
 	int GetPossibleRetreat() const { return m_PossibleRetreat; }
 	void SetPossibleRetreat(int retreat) { m_PossibleRetreat = retreat; }
+	// The last destination a move order found no path to, and the date it was recorded
+	// (not saved): CanMoveTo refuses an army's moves into that province's owner area
+	// until two whole days have passed, so repeated orders fail their check instead of
+	// searching again. Province 0: none.
+	int GetUnreachableDestination() const { return m_UnreachableDestination; }
+	const CKyvDate& GetUnreachableDate() const { return m_UnreachableDate; }
+	void SetUnreachableDestination(int province, const CKyvDate& date)
+	{
+		m_UnreachableDestination = province;
+		m_UnreachableDate = date;
+	}
 	COrder* GetOrder() const { return m_pOrder; }
 	CList<CSubUnit*>& GetWorkingSubUnits() { return m_WorkingSubUnits; }
 	const CList<CSubUnit*>& GetWorkingSubUnits() const { return m_WorkingSubUnits; }
@@ -1028,6 +1039,8 @@ private:
 	bool m_CanReinforce = true;
 	int m_Disengage = 0;
 	int m_PossibleRetreat = 0;
+	int m_UnreachableDestination = 0;
+	CKyvDate m_UnreachableDate;
 	CList<CSubUnit*> m_WorkingSubUnits;
 	CSubUnitDefinition* m_pCombinedDefinition = nullptr;
 	CKyvDate m_StartDate;

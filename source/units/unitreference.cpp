@@ -2,6 +2,7 @@
 
 #include "files/reader.h"
 #include "files/writer.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 void CUnitReference::Set(const CUnit* unit)
@@ -47,4 +48,17 @@ bool ReadUnitReference(CReader& reader, CUnitReference& reference)
 		return false;
 	reference.SetId(id);
 	return true;
+}
+
+void CSubUnitReference::Set(const CSubUnit* subUnit)
+{
+	m_Id = subUnit != nullptr ? subUnit->GetId() : CID();
+	m_Name = subUnit != nullptr ? subUnit->GetName() : CString();
+}
+
+CSubUnit* CSubUnitReference::Get() const
+{
+	if (m_Id.IsNull())
+		return nullptr;
+	return dynamic_cast<CSubUnit*>(FindObjectById(m_Id));
 }

@@ -45,3 +45,30 @@ private:
 // Reads the value of the current statement, an id block, into the reference; false
 // (with the reader's error) when the value is no id block.
 bool ReadUnitReference(CReader& reader, CUnitReference& reference);
+
+class CSubUnit;
+
+// CSubUnitReference: a sub-unit named by its id, found again through the id registry on
+// every Get; an id that names a unit or any other object answers null.
+//
+//     sub_unit = { id = 1235 type = 41 }
+class CSubUnitReference
+{
+public:
+	CSubUnitReference() = default;
+	explicit CSubUnitReference(const CSubUnit* subUnit) { Set(subUnit); }
+	void Set(const CSubUnit* subUnit);
+	// The sub-unit registered under the id, when it is a sub-unit; null otherwise.
+	CSubUnit* Get() const;
+	const CID& GetId() const { return m_Id; }
+	const CString& GetName() const { return m_Name; }
+	void SetId(const CID& id, const CString& name)
+	{
+		m_Id = id;
+		m_Name = name;
+	}
+
+private:
+	CID m_Id;
+	CString m_Name;
+};

@@ -488,6 +488,14 @@ bool CUnit::CanMoveTo(CProvince* province, bool safePath, bool noEnemyGround)
 		if (noEnemyGround && owner != nullptr && !province->GetController().IsNull() &&
 		    owner->IsEnemy(province->GetController()))
 			return false;
+		if (m_UnreachableDestination != 0 && province->GetOwnerArea() != nullptr)
+		{
+			const CCurrentGameState* state = CCurrentGameState::GetInstance();
+			const CProvince* unreachable = state != nullptr ? state->GetProvince(m_UnreachableDestination) : nullptr;
+			if (unreachable != nullptr && unreachable->GetOwnerArea() == province->GetOwnerArea() &&
+			    state->GetCurrentDate().GetTotalDays() - m_UnreachableDate.GetTotalDays() < 2)
+				return false;
+		}
 		return CanReachByLand(GetOwner(), m_pLocation, province, noEnemyGround ? 1 : 0, safePath, IsTrespassing());
 	}
 	if (IsNavy())

@@ -514,7 +514,7 @@ TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 	CHistoryManager::SFolders folders;
 	folders.base = ZORV_DATA "/history";
 	CCapturedLog log;
-	EXPECT_EQ(LoadLeaderFiles(folders), 13);
+	EXPECT_EQ(LoadLeaderFiles(folders), 15);
 	EXPECT_TRUE(log.Lines(LOG_ERROR).empty());
 	EXPECT_EQ(GetLeaderIdCounter(), 6002u);
 
@@ -528,10 +528,10 @@ TEST_F(LeaderTest, SampleLeadersLoadCleanly)
 		++types[leader->GetType()];
 		EXPECT_FALSE(leader->GetTraits().IsEmpty()) << leader->GetId();
 	}
-	EXPECT_EQ(types[CLeader::TYPE_LAND], 4);
+	EXPECT_EQ(types[CLeader::TYPE_LAND], 5);
 	EXPECT_EQ(types[CLeader::TYPE_SEA], 1);
-	EXPECT_EQ(types[CLeader::TYPE_AIR], 1);
-	EXPECT_EQ(germany->GetLeaders().GetSize(), 5);
+	EXPECT_EQ(types[CLeader::TYPE_AIR], 2);
+	EXPECT_EQ(germany->GetLeaders().GetSize(), 7);
 	EXPECT_FALSE(CLeader::Find(1004)->IsActive());
 	EXPECT_EQ(CLeader::Find(1004)->GetActivationDate(), CKyvDate("1937.3.1"));
 	EXPECT_EQ(CLeader::Find(1001)->GetRank(), 2);

@@ -232,8 +232,9 @@ TEST_F(UnitMovement, UnitCommandsFindTheirUnitByNumberAndDoNothingOnceItIsGone)
 	EXPECT_FALSE(CMoveCommand(army.get(), 99, true).IsValid()) << "a province outside the game";
 	EXPECT_FALSE(CMoveCommand(army.get(), 0, true).IsValid());
 
-	// Gone from its country's list: the same commands do nothing.
+	// Gone from the id registry (as a deleted unit is): the same commands do nothing.
 	CountryOf('G').GetUnits().Remove(army.get());
+	army->Unregister();
 	army->AddMovement(path, true);
 	EXPECT_FALSE(cancel.IsValid());
 	cancel.Execute();
