@@ -2,7 +2,7 @@
 // post to execution (the command made, written in the stream's binary form, made again
 // by the registry from its type, read, checked and carried out), one figure per family,
 // with moves that search no path; and microseconds per move with each of the three path
-// finders, for the longest routes within one country (8 to 60 provinces).
+// finders, for routes of 20 to 60 provinces through countries that give military access.
 
 #include "commands/hierarchycommands.h"
 #include "commands/leadercommands.h"
@@ -12,6 +12,7 @@
 #include "files/blob.h"
 #include "generatedgame.h"
 #include "generatedunits.h"
+#include "diplomacy/diplomacystatus.h"
 #include "map/pathfind.h"
 #include "map/province.h"
 #include "map/provincetemplate.h"
@@ -190,7 +191,7 @@ void BM_UnitCommandsLeaders(benchmark::State& state)
 
 // Moves along the longest routes the generated world's countries hold, with the finder
 // the flags choose.
-constexpr int MIN_ROUTE = 8;
+constexpr int MIN_ROUTE = 20;
 void MeasureMoves(benchmark::State& state, bool safe, bool avoid)
 {
 	CSilentLog silent;
@@ -204,10 +205,10 @@ void MeasureMoves(benchmark::State& state, bool safe, bool avoid)
 			state.SkipWithError("no country with 40 land provinces, or no brigade type");
 			return;
 		}
-		// Long searches: an army in the first land province of each country, and the
-		// country's own provinces whose plain route is MIN_ROUTE to 60 provinces long
-		// (other countries' land is closed to an army without access, and no country of
-		// the generated world holds a route of 20 within its own land).
+		// Long searches: an army in the first land province of a country that has military
+		// access through every other country (an army may enter no other country's land
+		// without it), and goals anywhere on the map whose plain route is 20 to 60
+		// provinces long, the routes of a war across several countries.
 		struct SMove
 		{
 			CUnit* unit;
@@ -217,30 +218,51 @@ void MeasureMoves(benchmark::State& state, bool safe, bool avoid)
 		CList<int> path;
 		CPathFind finder;
 		const CSubUnitDefinition* brigade = FindBrigadeType();
+		std::vector<CProvince*> world;
+		for (CCountry* country : GetCurrentGameState()->GetCountries())
+			if (country != nullptr && !country->GetTag().IsRebel())
+				for (CProvince* province : LandProvincesOf(*country))
+					world.push_back(province);
 		int longest = 0;
+		int movers = 0;
 		for (CCountry* country : GetCurrentGameState()->GetCountries())
 		{
-			if (country == nullptr || country->GetTag().IsRebel() || goals.size() >= 16)
+			if (country == nullptr || country->GetTag().IsRebel() || goals.size() >= 16 || movers >= 4)
 				continue;
 			const std::vector<CProvince*> land = LandProvincesOf(*country);
 			if (land.size() < 20)
 				continue;
+			++movers;
+			for (CCountry* other : GetCurrentGameState()->GetCountries())
+				if (other != nullptr && other != country)
+				{
+					if (CDiplomacyStatus* status = country->GetRelation(other->GetTag().GetIndex()))
+						status->SetMilitaryAccess(true);
+					if (CDiplomacyStatus* status = other->GetRelation(country->GetTag().GetIndex()))
+						status->SetMilitaryAccess(true);
+				}
 			CUnit* army = RaiseUnit<CArmy>(*country, *brigade, 2);
 			army->SetLocation(land[0]);
-			for (CProvince* province : land)
+			int taken = 0;
+			// Every 37th land province of the map: goals spread over it, found in a few
+			// hundred searches.
+			for (size_t i = static_cast<size_t>(country->GetTag().GetIndex()) % 37; i < world.size() && taken < 4; i += 37)
 			{
 				path.RemoveAll();
-				if (!finder.FindPath(army, land[0], province, path))
+				if (!finder.FindPath(army, land[0], world[i], path))
 					continue;
 				longest = std::max(longest, path.GetSize());
-				if (path.GetSize() >= MIN_ROUTE && path.GetSize() <= 60 && goals.size() < 16)
-					goals.push_back({army, province->GetId()});
+				if (path.GetSize() >= MIN_ROUTE && path.GetSize() <= 60)
+				{
+					goals.push_back({army, world[i]->GetId()});
+					++taken;
+				}
 			}
 		}
 		state.counters["longest route"] = static_cast<double>(longest);
 		if (goals.empty())
 		{
-			state.SkipWithError("no route of MIN_ROUTE to 60 provinces");
+			state.SkipWithError("no route of 20 to 60 provinces");
 			return;
 		}
 		int64_t moves = 0;
