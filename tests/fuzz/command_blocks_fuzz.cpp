@@ -1,13 +1,17 @@
 // Fuzz target: player command blocks as another machine could send them, through the
 // command factory, IsValid and, when valid, Execute, on the sample game started once. The
 // first byte picks the form (even: text, odd: binary); the rest is read as keyed command
-// blocks, one after the other. Only the commands of the production, unit, convoy,
-// research and slider families (the types of tests/fixtures/commands/) are taken; other
-// keys are skipped. The corpus starts from those fixture files.
+// blocks, one after the other. Only the command types of tests/fixtures/commands/ are
+// taken; other keys are skipped. The corpus starts from those fixture files.
+//
+// Every command arrives stamped by the host as sent by machine 2, whose player plays
+// Germany, as a peer's command reaches every machine: commands for other countries and
+// the host's own (tick, seed, game setup) are refused as they would be in a game.
 
 #include "commands/clockcommands.h"
 #include "core/id.h"
 #include "core/random.h"
+#include "country/countrytag.h"
 #include "defs/defines.h"
 #include "events/eventmanager.h"
 #include "files/blob.h"
@@ -20,6 +24,7 @@
 #include "gamestate/mapworld.h"
 #include "lua/luainterface.h"
 #include "map/map.h"
+#include "map/ownerarea.h"
 #include "net/command.h"
 
 #include <cstddef>
@@ -33,6 +38,8 @@
 namespace
 {
 namespace fs = std::filesystem;
+
+constexpr int PEER_MACHINE = 2;
 
 struct SWorld
 {
@@ -57,12 +64,19 @@ struct SWorld
 		SeedGameRandom();
 		if (StartNewGame(CString(), 1).IsNull())
 			std::abort();
+		CHuman peer(CString("peer"), PEER_MACHINE);
+		peer.SetTag(CCountryDataBase::GetInstance().FindTag(CString("GER")));
+		GetCurrentGameState()->AddPlayer(peer);
 		for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(ZORV_FIXTURES) / "commands"))
 			if (entry.is_regular_file() && entry.path().extension() == ".txt")
 				m_Types.insert(GetOrAddKeywordId(entry.path().stem().string().c_str()));
 	}
 	~SWorld()
 	{
+		// The owner areas and the game state go before the statics of the map code that
+		// an area leaves on its way out (those die first at exit, being made later).
+		ClearOwnerAreas();
+		DestroyCurrentGameState();
 		std::error_code ignored;
 		fs::remove_all(m_Root, ignored);
 	}
@@ -113,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			continue;
 		}
 		reader.ReadObject(*command);
+		command->SetSenderMachine(PEER_MACHINE);
 		// As the session does: only a valid command is executed.
 		if (command->IsValid())
 			command->Execute();
