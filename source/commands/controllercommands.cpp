@@ -1,4 +1,5 @@
 #include "commands/controllercommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 #include "country/country.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-void ReadTag(CReader& reader, CCountryTag& tag)
-{
-	CString text;
-	if (reader.ReadString(text))
-		tag = CCountryDataBase::GetInstance().FindTag(text);
-}
 } // namespace
 
 CSetCountryControllerCommand::CSetCountryControllerCommand(const CCountryTag& country, const CCountryTag& previous,
@@ -48,9 +43,9 @@ void CSetCountryControllerCommand::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, "machineid"))
 		reader.ReadInt(m_MachineId);
 	else if (reader.IsKey(key, "country"))
-		ReadTag(reader, m_Country);
+		ReadCountryTag(reader, m_Country);
 	else if (reader.IsKey(key, "other"))
-		ReadTag(reader, m_Previous);
+		ReadCountryTag(reader, m_Previous);
 	else
 		CCommand::ReadToken(reader, key);
 }

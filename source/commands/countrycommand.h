@@ -9,6 +9,9 @@
 #include "net/command.h"
 
 class CCountry;
+class CKyvDate;
+class CProvince;
+class CReader;
 
 class CCountryCommand : public CCommand
 {
@@ -37,6 +40,23 @@ protected:
 
 // Whether a province id names a province of the running game (0, "no province", does).
 bool IsProvinceIdInRange(int province);
+
+// Helpers the command families share.
+// A tag's text read through the country database (an unknown text gives the empty tag);
+// when no text can be read the tag is left as it was and the answer is false.
+bool ReadCountryTag(CReader& reader, CCountryTag& tag);
+// The same, with the empty tag when no text can be read.
+CCountryTag ReadCountryTag(CReader& reader);
+// The country of a tag that names one (not the empty tag), else null.
+CCountry* CountryOfTag(const CCountryTag& tag);
+// The running game's country of the tag; null for the empty tag, without a game, or for an
+// index beyond the game's country list.
+CCountry* FindGameCountry(const CCountryTag& tag);
+// The running game's province of the id; null for ids below 1, beyond the table, or
+// without a game.
+CProvince* FindGameProvince(int id);
+// The running game's date; the default date without a game.
+CKyvDate GetGameDate();
 
 // Moves the list's entry of a value as the reorder buttons do: direction below -1 to the
 // head, -1 before its predecessor, 1 after its successor, above 1 to the tail, 0 not at

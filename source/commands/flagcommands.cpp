@@ -1,4 +1,5 @@
 #include "commands/flagcommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 
@@ -17,24 +18,6 @@ int Keyword(const char* text)
 	return GetOrAddKeywordId(text);
 }
 
-CProvince* FindGameProvince(int id)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id < 1 || id >= state->GetProvinceSlotCount())
-		return nullptr;
-	return state->GetProvince(id);
-}
-
-// The game's country of the tag; null for the empty tag or a country the game lacks.
-CCountry* FindGameCountry(const CCountryTag& tag)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || tag.IsNull() || tag.GetIndex() < 1 ||
-	    tag.GetIndex() >= static_cast<int>(state->GetCountries().size()))
-		return nullptr;
-	return state->GetCountries()[static_cast<size_t>(tag.GetIndex())];
-}
-
 // The tag of the game's country with that database index; the empty tag when the game
 // has no country there.
 CCountryTag TagOfGameCountry(int index)
@@ -43,11 +26,6 @@ CCountryTag TagOfGameCountry(int index)
 	return FindGameCountry(tag) != nullptr ? tag : CCountryTag();
 }
 
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
-}
 }  // namespace
 
 // Flags ------------------------------------------------------------------------------------------
@@ -102,7 +80,7 @@ void CSetFlagCommand::Execute()
 	CFlagHistoryEntry* entry = m_Set ? static_cast<CFlagHistoryEntry*>(new CAddCountryFlagChange(country))
 	                                 : static_cast<CFlagHistoryEntry*>(new CRemoveCountryFlagChange(country));
 	entry->SetFlag(m_Flag);
-	country->GetHistory().Record(entry, Today());
+	country->GetHistory().Record(entry, GetGameDate());
 }
 
 CCommand* CSetFlagCommand::Clone(const CString& issuer) const

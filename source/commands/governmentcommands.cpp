@@ -1,4 +1,5 @@
 #include "commands/governmentcommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 #include "commands/commandmessages.h"
@@ -26,21 +27,9 @@
 
 namespace
 {
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
 CString TagText(const CCountryTag& tag)
 {
 	return CString(tag.GetTag());
-}
-
-CCountryTag ReadTag(CReader& reader)
-{
-	CString text;
-	reader.ReadString(text);
-	return CCountryDataBase::GetInstance().FindTag(text);
 }
 
 bool IsLocalPlayer(const CCountryTag& tag)
@@ -155,14 +144,14 @@ void CChangeMinisterCommand::ReadToken(CReader& reader, int key)
 		m_pPosition = CGovernmentPositionDataBase::GetInstance().GetPositionByIndex(index);
 	}
 	else if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else
 		CCommand::ReadToken(reader, key);
 }
 
 bool CChangeMinisterCommand::IsValid() const
 {
-	const CCountry* country = CountryOf(m_Country);
+	const CCountry* country = CountryOfTag(m_Country);
 	if (country == nullptr || m_pMinister == nullptr || !m_pMinister->IsValid() || m_pPosition == nullptr ||
 	    !m_pPosition->IsValid() || m_pPosition->GetIndex() <= 0 ||
 	    m_pPosition->GetIndex() >= static_cast<int>(country->GetMinisters().size()))
@@ -175,7 +164,7 @@ bool CChangeMinisterCommand::IsValid() const
 
 void CChangeMinisterCommand::Execute()
 {
-	CCountry* country = CountryOf(m_Country);
+	CCountry* country = CountryOfTag(m_Country);
 	if (country == nullptr || m_pMinister == nullptr || m_pPosition == nullptr)
 		return;
 	country->SetMinister(m_pPosition->GetIndex(), m_pMinister);
@@ -234,7 +223,7 @@ void CChangeLawCommand::ReadToken(CReader& reader, int key)
 		m_pGroup = CLawDataBase::GetInstance().GetLawGroup(index);
 	}
 	else if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else
 		CCommand::ReadToken(reader, key);
 }
@@ -243,13 +232,13 @@ bool CChangeLawCommand::IsValid() const
 {
 	// A law goes only into its own group's slot: anything else would leave the country
 	// with two laws of one group and none of another.
-	return CountryOf(m_Country) != nullptr && m_pLaw != nullptr && m_pLaw->IsValid() && m_pGroup != nullptr &&
+	return CountryOfTag(m_Country) != nullptr && m_pLaw != nullptr && m_pLaw->IsValid() && m_pGroup != nullptr &&
 	       m_pGroup->IsValid() && m_pLaw->GetGroup() == m_pGroup && IsSentFor(*this, m_Country);
 }
 
 void CChangeLawCommand::Execute()
 {
-	CCountry* country = CountryOf(m_Country);
+	CCountry* country = CountryOfTag(m_Country);
 	if (country == nullptr || m_pLaw == nullptr || m_pGroup == nullptr)
 		return;
 	country->SetLaw(m_pGroup->GetIndex(), m_pLaw);
@@ -313,7 +302,7 @@ void CToggleMobilizationCommand::Write(CWriter& writer) const
 void CToggleMobilizationCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else if (reader.IsKey(key, "which"))
 		reader.ReadBool(m_Mobilize);
 	else
@@ -322,13 +311,13 @@ void CToggleMobilizationCommand::ReadToken(CReader& reader, int key)
 
 bool CToggleMobilizationCommand::IsValid() const
 {
-	const CCountry* country = CountryOf(m_Country);
+	const CCountry* country = CountryOfTag(m_Country);
 	return country != nullptr && country->IsMobilized() != m_Mobilize && !country->IsAtWar() && IsSentFor(*this, m_Country);
 }
 
 void CToggleMobilizationCommand::Execute()
 {
-	CCountry* country = CountryOf(m_Country);
+	CCountry* country = CountryOfTag(m_Country);
 	if (country == nullptr)
 		return;
 	country->SetMobilized(m_Mobilize);
@@ -394,9 +383,9 @@ void CChangeOccupationPolicyCommand::Write(CWriter& writer) const
 void CChangeOccupationPolicyCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "which"))
-		m_Occupier = ReadTag(reader);
+		m_Occupier = ReadCountryTag(reader);
 	else if (reader.IsKey(key, "target"))
-		m_Occupied = ReadTag(reader);
+		m_Occupied = ReadCountryTag(reader);
 	else if (reader.IsKey(key, "occupation_policy"))
 	{
 		CString text;
@@ -415,7 +404,7 @@ bool CChangeOccupationPolicyCommand::IsValid() const
 
 void CChangeOccupationPolicyCommand::Execute()
 {
-	CCountry* occupier = CountryOf(m_Occupier);
+	CCountry* occupier = CountryOfTag(m_Occupier);
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (occupier == nullptr || m_Occupied.IsNull() || state == nullptr)
 		return;

@@ -1,4 +1,5 @@
 #include "commands/leadercommands.h"
+#include "commands/countrycommand.h"
 
 #include "country/country.h"
 #include "files/keywords.h"
@@ -18,18 +19,6 @@ const char* const LEADER_TYPE_KEYS[LEADER_TYPE_COUNT] = {"land", "sea", "air"};
 int LeaderKeyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-// The country of the tag; null for the empty tag or one of no country.
-CCountry* CountryOfGame(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
-CCountryTag ReadTag(CReader& reader)
-{
-	CString text;
-	return reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
 }
 
 // The template's block: what the new leader takes of it, its rank and its type. (Its
@@ -139,7 +128,7 @@ void CCreateLeaderCommand::Write(CWriter& writer) const
 void CCreateLeaderCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else if (reader.IsKey(key, "leader"))
 	{
 		if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
@@ -154,13 +143,13 @@ void CCreateLeaderCommand::ReadToken(CReader& reader, int key)
 bool CCreateLeaderCommand::IsValid() const
 {
 	const int type = m_pTemplate->GetType();
-	return CountryOfGame(m_Country) != nullptr && type >= 0 && type < LEADER_TYPE_COUNT && IsSentFor(*this, m_Country);
+	return CountryOfTag(m_Country) != nullptr && type >= 0 && type < LEADER_TYPE_COUNT && IsSentFor(*this, m_Country);
 }
 
 void CCreateLeaderCommand::Execute()
 {
 	// The same checks again where it runs: the command may have come from a peer.
-	CCountry* country = CountryOfGame(m_Country);
+	CCountry* country = CountryOfTag(m_Country);
 	const int type = m_pTemplate->GetType();
 	if (country == nullptr || type < 0 || type >= LEADER_TYPE_COUNT)
 		return;
@@ -355,19 +344,19 @@ void CToggleAutoAssignLeadersCommand::Write(CWriter& writer) const
 void CToggleAutoAssignLeadersCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else
 		CCommand::ReadToken(reader, key);
 }
 
 bool CToggleAutoAssignLeadersCommand::IsValid() const
 {
-	return CountryOfGame(m_Country) != nullptr && IsSentFor(*this, m_Country);
+	return CountryOfTag(m_Country) != nullptr && IsSentFor(*this, m_Country);
 }
 
 void CToggleAutoAssignLeadersCommand::Execute()
 {
-	if (CCountry* country = CountryOfGame(m_Country))
+	if (CCountry* country = CountryOfTag(m_Country))
 		country->SetAutoAssigningLeaders(!country->IsAutoAssigningLeaders());
 }
 

@@ -1,4 +1,5 @@
 #include "commands/ordercommands.h"
+#include "commands/countrycommand.h"
 
 #include "country/country.h"
 #include "defs/defines.h"
@@ -17,12 +18,6 @@ namespace
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-CKyvDate Today()
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
 // A province of the map; null for 0, negative ids and ids beyond the table.
@@ -69,7 +64,7 @@ CCountryTag ReadCountry(CReader& reader)
 // Orders ------------------------------------------------------------------------------------------
 
 CSetOrderCommand::CSetOrderCommand()
-	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(Keyword("none")), m_UnitStart(Today()), m_UnitEnd(m_UnitStart),
+	: CUnitCommand(GetTypeId(), nullptr), m_OrderType(Keyword("none")), m_UnitStart(GetGameDate()), m_UnitEnd(m_UnitStart),
 	  m_OrderStart(m_UnitStart), m_OrderEnd(m_UnitStart)
 {
 }
@@ -77,7 +72,7 @@ CSetOrderCommand::CSetOrderCommand()
 CSetOrderCommand::CSetOrderCommand(const CUnit* unit, int orderType, int province, const CKyvDate& unitStart,
                                    const CKyvDate& unitEnd, const CID& target)
 	: CUnitCommand(GetTypeId(), unit), m_OrderType(orderType), m_Province(province), m_UnitStart(unitStart),
-	  m_UnitEnd(unitEnd), m_OrderStart(Today()), m_OrderEnd(m_OrderStart), m_Target(target), m_Stance(1), m_Time(2),
+	  m_UnitEnd(unitEnd), m_OrderStart(GetGameDate()), m_OrderEnd(m_OrderStart), m_Target(target), m_Stance(1), m_Time(2),
 	  m_Stop(CFixedPoint::FromRaw(-1000))
 {
 }

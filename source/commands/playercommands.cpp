@@ -1,4 +1,5 @@
 #include "commands/playercommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 #include "dialogs/ingamelobby.h"
@@ -27,15 +28,6 @@ CKyvIdler* GetScreen()
 {
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	return state ? state->GetIdler() : nullptr;
-}
-
-// A tag text of the stream: the database's tag, or the empty tag for a text it does not
-// know.
-void ReadTag(CReader& reader, CCountryTag& tag)
-{
-	CString text;
-	if (reader.ReadString(text))
-		tag = CCountryDataBase::GetInstance().FindTag(text);
 }
 
 // Whether the stamped sender has a player in the game (or is the host).
@@ -206,7 +198,7 @@ void CStartAICommand::Write(CWriter& writer) const
 void CStartAICommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		ReadTag(reader, m_Country);
+		ReadCountryTag(reader, m_Country);
 	else
 		CCommand::ReadToken(reader, key);
 }

@@ -1,4 +1,5 @@
 #include "commands/theatrecommands.h"
+#include "commands/countrycommand.h"
 
 #include "country/country.h"
 #include "files/keywords.h"
@@ -11,22 +12,6 @@ namespace
 int Keyword(const char* text)
 {
 	return GetOrAddKeywordId(text);
-}
-
-// The game's country of the tag; null for the empty tag or a country the game lacks.
-CCountry* FindGameCountry(const CCountryTag& tag)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || tag.IsNull() || tag.GetIndex() < 1 ||
-	    tag.GetIndex() >= static_cast<int>(state->GetCountries().size()))
-		return nullptr;
-	return state->GetCountries()[static_cast<size_t>(tag.GetIndex())];
-}
-
-CCountryTag ReadTag(CReader& reader)
-{
-	CString text;
-	return reader.ReadString(text) ? CCountryDataBase::GetInstance().FindTag(text) : CCountryTag();
 }
 
 void WriteTag(CWriter& writer, const CCountryTag& tag)
@@ -156,7 +141,7 @@ void CAddTheatreCommand::Write(CWriter& writer) const
 void CAddTheatreCommand::ReadToken(CReader& reader, int key)
 {
 	if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else if (reader.IsKey(key, "theatre"))
 	{
 		// A second "theatre" replaces the first; the command keeps owning what it reads.
@@ -227,7 +212,7 @@ void CRemoveTheatreCommand::ReadToken(CReader& reader, int key)
 	if (reader.IsKey(key, "id"))
 		reader.ReadId(m_Theatre);
 	else if (reader.IsKey(key, "country"))
-		m_Country = ReadTag(reader);
+		m_Country = ReadCountryTag(reader);
 	else
 		CCommand::ReadToken(reader, key);
 }

@@ -1,4 +1,5 @@
 #include "commands/unitcommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 
@@ -54,13 +55,6 @@ int ReadNumber(CReader& reader)
 	return value >= -1 && value < 0x7FFFFFFF ? static_cast<int>(value) : 0;
 }
 
-CProvince* FindGameProvince(int id)
-{
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (state == nullptr || id < 1 || id >= state->GetProvinceSlotCount())
-		return nullptr;
-	return state->GetProvince(id);
-}
 }  // namespace
 
 // The unit commands ---------------------------------------------------------------------------
@@ -70,12 +64,6 @@ namespace
 CCurrentGameState* GameState()
 {
 	return CCurrentGameState::GetInstance();
-}
-
-CKyvDate Today()
-{
-	const CCurrentGameState* state = GameState();
-	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
 // A unit is in play while it has an owner country of the game.
@@ -328,8 +316,8 @@ void CMoveCommand::Execute()
 			line << "\n";
 		}
 		unit->AddMovement(path, m_Clear);
-		unit->SetStartDate(Today());
-		unit->SetEndDate(Today());
+		unit->SetStartDate(GetGameDate());
+		unit->SetEndDate(GetGameDate());
 		// A move ends whatever order or mission the unit had.
 		unit->SetOrder(CreateOrder(unit, Keyword("none"), 0));
 		return;
@@ -342,7 +330,7 @@ void CMoveCommand::Execute()
 			if (adjacency.type == ADJACENCY_SEA && adjacency.province == goal->GetId() &&
 			    !goal->IsPassageBlockedFor(unit->GetOwner()))
 				return;
-	unit->SetUnreachableDestination(goal->GetId(), Today());
+	unit->SetUnreachableDestination(goal->GetId(), GetGameDate());
 }
 
 CCommand* CMoveCommand::Clone(const CString& issuer) const

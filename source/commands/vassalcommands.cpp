@@ -1,4 +1,5 @@
 #include "commands/vassalcommands.h"
+#include "commands/countrycommand.h"
 
 #include "commands/commandauthority.h"
 #include "commands/commandmessages.h"
@@ -23,11 +24,6 @@ ZORV_COMMAND_MESSAGE_OWNER(CLiberateCountryCommand)
 
 namespace
 {
-CCountry* CountryOf(const CCountryTag& tag)
-{
-	return tag.IsNull() ? nullptr : tag.GetCountry();
-}
-
 CKyvDate Today()
 {
 	return GetCountryEnvironment().GetCurrentDate();
@@ -98,7 +94,7 @@ void CSubjectCommand::ReadToken(CReader& reader, int key)
 
 bool CSubjectCommand::AreTagsValid() const
 {
-	return CountryOf(m_From) != nullptr && CountryOf(m_To) != nullptr && !(m_From == m_To) && !m_From.IsRebel() &&
+	return CountryOfTag(m_From) != nullptr && CountryOfTag(m_To) != nullptr && !(m_From == m_To) && !m_From.IsRebel() &&
 	       !m_To.IsRebel() && IsSentFor(*this, m_To);
 }
 
@@ -120,7 +116,7 @@ int CCreateVassalCommand::GetTypeId()
 
 bool CCreateVassalCommand::IsValid() const
 {
-	return AreTagsValid() && !CountryOf(m_From)->Exists();
+	return AreTagsValid() && !CountryOfTag(m_From)->Exists();
 }
 
 std::vector<int> CCreateVassalCommand::CollectReleasedProvinces(const CCountry& overlord, const CCountry& vassal)
@@ -143,8 +139,8 @@ std::vector<int> CCreateVassalCommand::CollectReleasedProvinces(const CCountry& 
 
 void CCreateVassalCommand::Execute()
 {
-	CCountry* vassal = CountryOf(m_From);
-	CCountry* overlord = CountryOf(m_To);
+	CCountry* vassal = CountryOfTag(m_From);
+	CCountry* overlord = CountryOfTag(m_To);
 	if (vassal == nullptr || overlord == nullptr)
 		return;
 	// With no province to release nothing is created, but the relation is still made.
@@ -178,13 +174,13 @@ int CLiberateCountryCommand::GetTypeId()
 
 bool CLiberateCountryCommand::IsValid() const
 {
-	return AreTagsValid() && CountryOf(m_From)->IsGovernmentInExile();
+	return AreTagsValid() && CountryOfTag(m_From)->IsGovernmentInExile();
 }
 
 void CLiberateCountryCommand::Execute()
 {
-	CCountry* exiled = CountryOf(m_From);
-	CCountry* liberator = CountryOf(m_To);
+	CCountry* exiled = CountryOfTag(m_From);
+	CCountry* liberator = CountryOfTag(m_To);
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	if (exiled == nullptr || liberator == nullptr || state == nullptr)
 		return;
@@ -198,7 +194,7 @@ void CLiberateCountryCommand::Execute()
 		CProvince* province = state->GetProvince(id);
 		if (province == nullptr || province->GetController() == m_From)
 			continue;
-		const CCountry* controller = CountryOf(province->GetController());
+		const CCountry* controller = CountryOfTag(province->GetController());
 		if (controller != nullptr && IsSameSide(*controller, *liberator))
 			province->SetController(m_From, today, true, false, true);
 	}
