@@ -24,6 +24,9 @@
 
 class CAIAgent;
 class CAIEspionageMinister;
+class CCommand;
+class CFixedPoint;
+class CLeader;
 class CAIForeignMinister;
 class CAIInvasion;
 class CAIPoliticsMinister;
@@ -247,4 +250,25 @@ private:
 	std::vector<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+
+public:
+	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
+	// Every command the country AI makes goes out through here: the screen controller
+	// posts it to the session, which carries it to every machine, and the AI log gets
+	// "<date> <tag> posts <command keyword>" (with the order's keyword after
+	// "set_order"). Without a screen controller it is dropped.
+	void PostCommand(CCommand* command);
+	// How well the leader would lead the unit: 100 per point of maximum skill, times a
+	// factor per trait that fits the unit's make-up and surroundings, halved for police,
+	// garrison and militia; 0 for no real leader or one the unit may not have.
+	static float LeaderScore(const CLeader* leader, const CUnit& unit);
+	// The land stance of a plan whose agent faces the front: prepare (1) when not at war,
+	// else defend (2), attack (3) or blitz (4) by the front coverage times the power ratio
+	// (10 while the enemy's power is not above 0), the ratio cut to 0.3 for all but the
+	// least threatened agent when more than one enemy stands on the fronts.
+	static int ChooseLandStance(bool atWar, const CFixedPoint& ourPower, const CFixedPoint& theirPower, float coverage,
+	                            bool outnumbered);
+	// The rank a free leader must have to be promoted for a leaderless army unit of the
+	// command level (one below the rank the level needs); 0 for a level that has none.
+	static int GetRankBelowNeeded(int commandLevel);
 };

@@ -28,11 +28,7 @@ bool CKyvAI::AttachStrayUnits()
 	return false;
 }
 
-void CKyvAI::SendExpeditionsToAllies() {}
 void CKyvAI::RescueStrandedArmies() {}
-void CKyvAI::ChoosePrideOfFleet() {}
-void CKyvAI::AssignLeaders() {}
-void CKyvAI::PromoteLeaders() {}
 
 void CKyvAI::UpdatePlanAttributes(bool dailyHour)
 {
