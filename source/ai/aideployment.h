@@ -8,6 +8,10 @@
 #include "core/fixedpoint.h"
 
 #include <cstdint>
+#include <functional>
+
+class CCommand;
+class CCountry;
 
 // A brigade of at least one whole combat width is a line brigade; below, a support one.
 bool IsLineBrigadeWidth(const CFixedPoint& combatWidth);
@@ -41,3 +45,9 @@ CFixedPoint GetHostScore(int32_t brigades, const CFixedPoint& factor, int32_t sh
 // fort and coastal fort levels, and 10 for the capital itself.
 CFixedPoint GetDeploymentPlaceScore(const CFixedPoint& localIndustry, int32_t fortLevel, int32_t coastalFortLevel,
                                     bool capital);
+
+// Places the country's finished units: one deploy command per entry of its deployment
+// queue that finds a host or a place (an attach command too for the local player's
+// country, whose new unit joins the theatre it stands in). The commands go to post;
+// answers how many were posted. Entries stay in the queue until their command runs.
+int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<void(CCommand*)>& post);
