@@ -122,7 +122,7 @@ TEST_F(CountryUnits, ReorganiseNeedsExactlyTwoUnitsThatAreNotTwoSingleBrigades)
 	CUnit* commanded = Make("division", 2);
 	CUnit* corps = Make("corps", 1);
 	commanded->AttachTo(corps);
-	CKyvAI agent(germany.GetTag().GetIndex());
+	CKyvAI agent(germany.GetTag());
 	corps->SetAIAgent(&agent);
 	struct SCase
 	{

@@ -72,7 +72,7 @@ public:
 class CRecordingAgent : public CKyvAI
 {
 public:
-	explicit CRecordingAgent(bool military) : CKyvAI(0), m_Military(military) {}
+	explicit CRecordingAgent(bool military) : CKyvAI(CCountryTag()), m_Military(military) {}
 	bool IsAIUnit() const override { return m_Military; }
 	void MarkForRecalculation() override { ++m_Recalculations; }
 	void RemoveFromForces(const CUnit* unit) override { m_Removed.push_back(unit); }

@@ -127,7 +127,7 @@ TEST(UnitState, AComputerAgentCommandsTheUnitAndThoseBelowIt)
 	division.AttachTo(&corps);
 	EXPECT_FALSE(corps.HasAIAgent());
 	EXPECT_FALSE(division.IsUnderAIAgent());
-	CKyvAI agent(1);
+	CKyvAI agent(CCountryDataBase::GetInstance().GetTag(1));
 	corps.SetAIAgent(&agent);
 	EXPECT_TRUE(corps.HasAIAgent());
 	EXPECT_FALSE(division.HasAIAgent());
