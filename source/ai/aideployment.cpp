@@ -1,11 +1,16 @@
 #include "ai/aideployment.h"
 
+#include "ai/kyvai.h"
 #include "commands/deploycommands.h"
 #include "commands/hierarchycommands.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
 #include "economy/deployment.h"
 #include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "net/command.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
 #include "map/theatre.h"
@@ -324,4 +329,28 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 			}
 	}
 	return posted;
+}
+
+void CKyvAI::PostTargetCommand(CCommand* command) const
+{
+	if (command == nullptr)
+		return;
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
+	if (idler == nullptr)
+	{
+		delete command;
+		return;
+	}
+	LOG_STREAM(LOG_AI) << state->GetCurrentDate().ToString() << " " << m_Tag.GetTag() << " posts "
+	                   << GetKeywordText(command->GetType()) << "\n";
+	idler->PostCommand(command);
+}
+
+void CKyvAI::PlaceNewUnits()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	PlaceNewUnitsOf(*country, IsLocal(), [this](CCommand* command) { PostTargetCommand(command); });
 }

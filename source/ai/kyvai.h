@@ -247,4 +247,19 @@ private:
 	std::vector<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+
+	// Theatre targets, force distribution and deployment (aitargets.cpp,
+	// aidistribution.cpp, aideployment.cpp) -------------------------------------------
+public:
+	// The score of a province as an enemy base (0 with an army in it).
+	float ScoreBaseProvince(const CProvince& province) const;
+	// Whether the country's armies should help hold the friendly area: a government in
+	// exile always; for an area of a computer country when it borders a large enemy
+	// area (or skip is set, or the country is its overlord); for a human's area when one
+	// of that player's allied objectives lies in it or in a bordering enemy area.
+	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
+	// One of the allied objectives lies in the area.
+	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
+	// Posts the command through the session as this AI's, logged to the AI log.
+	void PostTargetCommand(class CCommand* command) const;
 };
