@@ -142,3 +142,10 @@ int32_t GetAirUnitGain(const std::vector<int32_t>& counts, const std::vector<int
 	}
 	return gain;
 }
+
+#include "ai/kyvai.h"
+
+// Pending the theatre agents' interface.
+void CKyvAI::DistributeDivisions() {}
+void CKyvAI::DistributeFleets() {}
+void CKyvAI::DistributeAirUnits() {}

@@ -223,3 +223,7 @@ void CKyvAI::ScoreEnemyBases()
 	for (const CProvinceFloat* record : scored)
 		m_EnemyBases.push_back({record->GetProvince(), static_cast<int>(record->GetScore())});
 }
+
+// Pending the theatre agents' interface.
+void CKyvAI::AssignTheatreTargets() {}
+void CKyvAI::CreateObjectives() {}
