@@ -32,6 +32,7 @@ class CAIInvasion;
 class CAIPoliticsMinister;
 class CAIProductionMinister;
 class CAITechMinister;
+class CAIUnit;
 class CCountry;
 class COwnerArea;
 class CProvince;
@@ -116,7 +117,8 @@ public:
 
 	// Working lists read by the scripts and the agents --------------------------------
 	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
-	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
+	// The theatre headquarters' agents and the local player's plan agents.
+	std::vector<CAIUnit*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
 	std::vector<COwnerArea*>& GetAreas() { return m_Areas; }
 	std::vector<COwnerArea*>& GetRejectedInvasionAreas() { return m_RejectedInvasionAreas; }
@@ -220,7 +222,7 @@ private:
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
 	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
-	std::vector<CAIAgent*> m_TopAgents;
+	std::vector<CAIUnit*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
 	CAIProductionMinister* m_pProductionMinister = nullptr;
@@ -250,6 +252,21 @@ private:
 	std::vector<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+
+	// Theatre targets, force distribution and deployment (aitargets.cpp,
+	// aidistribution.cpp, aideployment.cpp) -------------------------------------------
+public:
+	// The score of a province as an enemy base (0 with an army in it).
+	float ScoreBaseProvince(const CProvince& province) const;
+	// Whether the country's armies should help hold the friendly area: a government in
+	// exile always; for an area of a computer country when it borders a large enemy
+	// area (or skip is set, or the country is its overlord); for a human's area when one
+	// of that player's allied objectives lies in it or in a bordering enemy area.
+	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
+	// One of the allied objectives lies in the area.
+	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
+	// Posts the command through the session as this AI's, logged to the AI log.
+	void PostTargetCommand(class CCommand* command) const;
 
 public:
 	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------

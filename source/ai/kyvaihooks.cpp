@@ -35,17 +35,6 @@ void CKyvAI::UpdatePlanAttributes(bool dailyHour)
 	(void)dailyHour;
 }
 
-// Theatre targets and objectives; force distribution; deployment of new units ----------
-
-void CKyvAI::AssignTheatreTargets() {}
-void CKyvAI::CollectAlliedObjectives() {}
-void CKyvAI::ScoreEnemyBases() {}
-void CKyvAI::CreateObjectives() {}
-void CKyvAI::DistributeDivisions() {}
-void CKyvAI::DistributeFleets() {}
-void CKyvAI::DistributeAirUnits() {}
-void CKyvAI::PlaceNewUnits() {}
-
 // Sea invasions: force planning, target search, the invasion agents --------------------
 
 void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& keptAreas)
