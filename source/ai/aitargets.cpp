@@ -15,7 +15,7 @@
 void CProvinceFloatList::InsertByScore(CProvinceFloat* record)
 {
 	CNode* after = GetTail();
-	while (after != nullptr && (after->IsRemoved() || after->GetData()->GetScore() < record->GetScore()))
+	while (after != nullptr && (after->IsRemoved() || after->GetData()->GetValue() < record->GetValue()))
 		after = after->GetPrev();
 	InsertAfter(after, record);
 }
@@ -221,7 +221,7 @@ void CKyvAI::ScoreEnemyBases()
 		}
 	}
 	for (const CProvinceFloat* record : scored)
-		m_EnemyBases.push_back({record->GetProvince(), static_cast<int>(record->GetScore())});
+		m_EnemyBases.push_back({record->GetProvinceId(), static_cast<int>(record->GetValue())});
 }
 
 // Pending the theatre agents' interface.

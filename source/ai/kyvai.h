@@ -37,6 +37,7 @@ class CCountry;
 class COwnerArea;
 class CProvince;
 class CSubUnitDefinition;
+class CTheatre;
 class CUnit;
 
 // One entry of the requested production queue: a sub-unit the production script wants
@@ -288,4 +289,35 @@ public:
 	// The rank a free leader must have to be promoted for a leaderless army unit of the
 	// command level (one below the rank the level needs); 0 for a level that has none.
 	static int GetRankBelowNeeded(int commandLevel);
+
+	// A new top agent for a unit of the local player (bound to the unit's theatre when
+	// the unit is a theatre headquarters), holding the unit as its headquarters.
+	CAIUnit* CreateAgentForUnit(CUnit* unit);
+	// Deletes a top agent (or has its parent delete it); an agent of another country or
+	// in no list is left alone.
+	void RemoveAgent(CAIAgent* agent);
+	// Removes every top agent whose headquarters lies below the unit.
+	void RemoveAgentsUnder(const CUnit* unit);
+	// The strategy kept, added (remove false) or dropped (remove true) the theatre: its
+	// agent is re-initialised or released; a kept or added theatre without one gets one
+	// on a computer-played country. A dropped theatre never gets a new agent.
+	void SyncTheatreAgent(const CTheatre* theatre, bool remove);
+	// Agents whose theatre is linked with a theatre of the country of the tag (a war
+	// ally's) start their plans afresh.
+	void MarkAgentsOfTheatres(const CCountryTag& tag);
+	// The province whose theatre the unit belongs to; null when none.
+	CProvince* GetHomeProvince(const CUnit* unit) const;
+	// Attaches the unit below the headquarters of the theatre nearest to the province.
+	void AttachToNearestTheatre(const CUnit* unit, const CProvince* province);
+	// The owner area is deleted: no list of the AI keeps it.
+	void ForgetArea(const COwnerArea* area);
+	// The headquarters below root (or root itself) that a new unit joins; root for a
+	// unit that is not a land unit or when none fits.
+	static CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit);
+	// The unit of the same kind below root that a new one-brigade unit merges into; null
+	// when none fits.
+	static CUnit* ChooseBrigadeHost(CUnit* root, const CUnit* unit);
+	// The top agent's theatre: the bound theatre of the top of its parent chain; null
+	// when that is no military agent or names no theatre.
+	static CTheatre* GetRootTheatre(const CAIAgent* agent);
 };

@@ -9,25 +9,6 @@
 
 // Agents and hierarchy upkeep; leaders, stances, pride, stranded armies, expeditions ----
 
-void CKyvAI::CreatePlanAgents() {}
-
-bool CKyvAI::DisbandStrayTheatreHQs()
-{
-	return false;
-}
-
-void CKyvAI::AttachUnitsToHierarchy(bool local)
-{
-	(void)local;
-}
-
-void CKyvAI::EnsureTheatreAgents() {}
-
-bool CKyvAI::AttachStrayUnits()
-{
-	return false;
-}
-
 void CKyvAI::RescueStrandedArmies() {}
 
 void CKyvAI::UpdatePlanAttributes(bool dailyHour)
