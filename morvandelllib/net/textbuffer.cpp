@@ -202,8 +202,9 @@ void CTextBuffer::Rewrap()
 	};
 	SOverwrite sink{m_Lines};
 	Wrap(m_Text.GetCharPtr(), m_Text.GetLength(), sink);
-	// A text that is empty or ends with "\n" has an empty line after it for the cursor.
-	if (m_Text.IsEmpty() || m_Text.GetAt(m_Text.GetLength() - 1) == '\n')
+	// A text that is empty, or whose last line ends with a "\n" (its own, or a space the
+	// wrap broke at), has an empty line after it for the cursor.
+	if (sink.used == 0 || m_Lines[sink.used - 1].GetVisibleLength() < m_Lines[sink.used - 1].text.GetLength())
 		sink(m_Text.GetCharPtr(), 0, false, false);
 	m_Lines.resize(sink.used);
 	m_Changed = false;

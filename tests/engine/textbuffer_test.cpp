@@ -109,7 +109,8 @@ TEST(TextBuffer, EveryOffsetOfAWrappedTextRoundTripsThroughLineAndColumn)
 {
 	// The built-in metrics: 15 characters a line in a box 256 wide.
 	const char* texts[] = {"one two three four five six", "abcdefghijklmnopqrstuvwxyz0123456789",
-	                       "first line\nsecond line is longer than the box\n\nafter an empty line", "ends with\n"};
+	                       "first line\nsecond line is longer than the box\n\nafter an empty line", "ends with\n",
+	                       "abcdefghijklmno "};
 	for (const char* text : texts)
 	{
 		CTextBuffer buffer;
