@@ -8,8 +8,12 @@
 #include "core/fixedpoint.h"
 #include "country/countrytag.h"
 
+#include <vector>
+
+class CAlignment;
 class CCommand;
 class CDiplomaticAction;
+class CFaction;
 class CKyvAI;
 class CTradeRoute;
 struct lua_State;
@@ -47,6 +51,16 @@ float GetSpamPenalty(const CCountryTag& ai, const CCountryTag& target);
 bool CanDeclareWar(const CCountryTag& actor, const CCountryTag& target);
 // The number of provinces the country owns; 0 outside the database.
 int GetNumberOfOwnedProvinces(const CCountryTag& tag);
+
+// The squared alignment distance to the faction's ideology group in units of the squared
+// faction join distance ("alignment".FACTION_JOIN_DIST); raw -1 when that is 0.
+CFixedPoint GetNormalizedAlignmentDistance(const CAlignment& alignment, const CFaction& faction);
+// No valid faction of the list but the given one is near: each normalised distance is at
+// least 25.
+bool CalculateFriendOfFaction(const CAlignment& alignment, const CFaction& faction,
+                              const std::vector<CFaction*>& factions);
+// The distance between two alignment points, rounded to thousandths.
+CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignment& second);
 
 // Posts a copy of the command through the session of the AI country's screen controller
 // (the game's, when the country has none of its own); the caller keeps its object.

@@ -9,6 +9,8 @@
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
 #include "net/command.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
 #include "text/kyvdate.h"
 
 #include <lua.hpp>
@@ -67,6 +69,23 @@ bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCount
 {
 	return AIScript::CanTradeFreeResources(first, second);
 }
+CFixedPoint GetNormalizedAlignmentDistance(const CKyvAI&, const CCountry& country, const CFaction* faction)
+{
+	if (faction == nullptr)
+		throw CScriptError("GetNormalizedAlignmentDistance needs a faction");
+	return AIScript::GetNormalizedAlignmentDistance(country.GetAlignment(), *faction);
+}
+bool CalculateFriendOfFaction(const CKyvAI&, const CCountry& country, const CFaction* faction)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (faction == nullptr || state == nullptr)
+		throw CScriptError("CalculateFriendOfFaction needs a faction and a game");
+	return AIScript::CalculateFriendOfFaction(country.GetAlignment(), *faction, state->GetFactionList());
+}
+CFixedPoint GetCountryAlignmentDistance(const CKyvAI&, const CCountry& first, const CCountry& second)
+{
+	return AIScript::GetCountryAlignmentDistance(first.GetAlignment(), second.GetAlignment());
+}
 }  // namespace
 
 void PushScriptAI(lua_State* L, CKyvAI* ai)
@@ -97,6 +116,9 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetSpamPenalty", &GetSpamPenalty)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
+			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
+			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
+			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
 			.enum_("automation")[(luabind::value("_DIPLOMACY_", 0), luabind::value("_PRODUCTION_", 1),
 		                          luabind::value("_TECHNOLOGY_", 2), luabind::value("_POLITICS_", 3),
 		                          luabind::value("_INTELLIGENCE_", 4))])];

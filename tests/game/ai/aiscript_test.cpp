@@ -1,15 +1,19 @@
-// The trade questions and the diplomat spam penalty the AI scripts ask their country's
-// AI object, on two countries with routes between them.
+// The trade questions, the diplomat spam penalty and the alignment distances the AI
+// scripts ask their country's AI object.
 
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
+#include "../politics/ideologyscope.h"
 
 #include "ai/aiscript.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
+#include "defs/defines.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
 
 #include <gtest/gtest.h>
 
@@ -160,5 +164,56 @@ TEST_F(AIScriptTrade, TheSpamPenaltyFallsByTenADayForAHumansCountry)
 		m_Environment.m_Date.AddDays(c.m_DaysLater);
 		EXPECT_EQ(AIScript::GetSpamPenalty(Ger(), Eng()), c.m_Penalty) << c.m_DaysLater << " days later";
 	}
+}
+}  // namespace
+
+namespace
+{
+using CountryTest::CDefineScope;
+using PoliticsTest::CIdeologyScope;
+
+CAlignment At(int x, int y)
+{
+	CAlignment alignment;
+	alignment.SetPosition({CFixedPoint(x), CFixedPoint(y)});
+	return alignment;
+}
+
+// The poles: fascism (-100, 100), democracy (0, 0), communism (100, 100).
+class AIScriptAlignment : public ::testing::Test
+{
+protected:
+	std::vector<CFaction*> AllFactions()
+	{
+		return {&CIdeologyScope::Faction("axis"), &CIdeologyScope::Faction("allies"),
+		        &CIdeologyScope::Faction("comintern")};
+	}
+	CIdeologyScope m_Ideologies{PoliticsTest::THREE_POLES};
+};
+
+TEST_F(AIScriptAlignment, DistancesAreInUnitsOfTheSquaredJoinDistance)
+{
+	const CDefineScope join(CDefines::GROUP_ALIGNMENT, CDefines::FACTION_JOIN_DIST, 5000);
+	const CAlignment nearAxis = At(-97, 96);  // 3 and 4 from the fascist pole
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(nearAxis, CIdeologyScope::Faction("axis")), CFixedPoint(1));
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(nearAxis, CIdeologyScope::Faction("allies")), CFixedPoint(745));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAxis, CIdeologyScope::Faction("axis"), AllFactions()));
+	// 200 squared from the democratic pole: 8 join units, near enough to spoil the axis.
+	const CAlignment nearAllies = At(-10, 10);
+	EXPECT_FALSE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("axis"), AllFactions()));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("allies"), AllFactions()));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("axis"),
+	                                               {&CIdeologyScope::Faction("axis"), &GetNullFaction(), nullptr}))
+	    << "the only valid faction";
+
+	EXPECT_EQ(AIScript::GetCountryAlignmentDistance(At(0, 0), At(3, 4)), CFixedPoint(5));
+	EXPECT_EQ(AIScript::GetCountryAlignmentDistance(nearAxis, At(0, 0)), CFixedPoint::FromRaw(136473));
+}
+
+TEST_F(AIScriptAlignment, AZeroJoinDistanceGivesTheSmallestNegativeStep)
+{
+	const CDefineScope join(CDefines::GROUP_ALIGNMENT, CDefines::FACTION_JOIN_DIST, 0);
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(At(0, 0), CIdeologyScope::Faction("axis")),
+	          CFixedPoint::FromRaw(-1));
 }
 }  // namespace
