@@ -200,6 +200,27 @@ CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignmen
 	return CFixedPoint(std::sqrt(squared.Get()));
 }
 
+void RequestSubUnit(CSubUnitConstructionQueue& queue, const CSubUnitDefinition* definition, int priority,
+                    int sequence)
+{
+	const CSubUnitConstructionEntry entry{definition, priority, sequence};
+	for (CSubUnitConstructionQueue::CNode* node = queue.GetTail(); node != nullptr; node = node->GetPrev())
+		if (!node->IsRemoved() && node->GetData().nPrio >= priority)
+		{
+			queue.InsertAfter(node, entry);
+			return;
+		}
+	queue.AddHead(entry);
+}
+
+bool RemoveSubUnitRequest(CSubUnitConstructionQueue& queue, const CSubUnitConstructionEntry& entry)
+{
+	for (CSubUnitConstructionQueue::CNode* node = queue.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData().pUnit == entry.pUnit && node->GetData().nPrio == entry.nPrio)
+			return queue.RemoveNode(node);
+	return false;
+}
+
 bool PostCommand(const CCountryTag& ai, const CCommand* command)
 {
 	if (command == nullptr)

@@ -217,3 +217,45 @@ TEST_F(AIScriptAlignment, AZeroJoinDistanceGivesTheSmallestNegativeStep)
 	          CFixedPoint::FromRaw(-1));
 }
 }  // namespace
+
+namespace
+{
+// Definitions are only compared by address here.
+const CSubUnitDefinition* Definition(int which)
+{
+	static const char places[2] = {};
+	return reinterpret_cast<const CSubUnitDefinition*>(&places[which]);
+}
+
+std::vector<int> Sequences(const CSubUnitConstructionQueue& queue)
+{
+	std::vector<int> sequences;
+	for (const CSubUnitConstructionEntry& entry : queue)
+		sequences.push_back(entry.nSequence);
+	return sequences;
+}
+
+TEST(AIScriptQueue, RequestsKeepTheHighestPriorityFirstAndEqualOnesInRequestOrder)
+{
+	CSubUnitConstructionQueue queue;
+	AIScript::RequestSubUnit(queue, Definition(0), 5, 1);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{1})) << "the only entry of an empty queue";
+	AIScript::RequestSubUnit(queue, Definition(1), 7, 2);
+	AIScript::RequestSubUnit(queue, Definition(0), 5, 3);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{2, 1, 3}));
+	AIScript::RequestSubUnit(queue, Definition(1), 9, 4);
+	AIScript::RequestSubUnit(queue, Definition(1), 1, 5);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 2, 1, 3, 5}));
+
+	// Removal matches definition and priority, not the sequence number.
+	EXPECT_TRUE(AIScript::RemoveSubUnitRequest(queue, {Definition(0), 5, 99}));
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 2, 3, 5}));
+	EXPECT_FALSE(AIScript::RemoveSubUnitRequest(queue, {Definition(0), 7, 2})) << "another definition at 7";
+	// While the queue is walked a removal only marks the entry.
+	queue.Lock();
+	EXPECT_TRUE(AIScript::RemoveSubUnitRequest(queue, {Definition(1), 7, 0}));
+	EXPECT_EQ(queue.GetSize(), 4);
+	queue.UnlockAndPurge();
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 3, 5}));
+}
+}  // namespace
