@@ -13,3 +13,5 @@ SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.
 SCRIPT_CLASSES(RegisterAgentScriptClasses)
+// The country AI ("CAI") and its five ministers, with the decisions and scopes they pass.
+SCRIPT_CLASSES(RegisterMinisterScriptClasses)
