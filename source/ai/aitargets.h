@@ -7,23 +7,9 @@
 // The cost rules on plain numbers live here so that they can be checked without a game.
 
 #include "core/list.h"
+#include "defs/valueholders.h"
 
 #include <cstdint>
-
-// A province and a score: one entry of the AI's enemy base list.
-class CProvinceFloat
-{
-public:
-	CProvinceFloat(int32_t province, float score) : m_Province(province), m_Score(score) {}
-	virtual ~CProvinceFloat() = default;
-
-	int32_t GetProvince() const { return m_Province; }
-	float GetScore() const { return m_Score; }
-
-private:
-	int32_t m_Province;
-	float m_Score;
-};
 
 // A list of scored provinces, highest score first; it owns its records.
 class CProvinceFloatList : public CList<CProvinceFloat*>

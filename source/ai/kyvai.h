@@ -264,4 +264,15 @@ public:
 	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
 	// Posts the command through the session as this AI's, logged to the AI log.
 	void PostTargetCommand(class CCommand* command) const;
+	// The planner (a top planner or one below it) whose headquarters unit the unit is;
+	// null when it is none's.
+	CAIUnit* FindPlannerOf(const CUnit& unit) const;
+	// The planner of the unit's chain of command: the planner of the highest unit above
+	// it that has one, else the unit's own; null when no unit of the chain has one.
+	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
+	// A planner's root theatre: the theatre of the top planner of its tree.
+	static class CTheatre* GetRootTheatre(const CAIUnit& planner);
+	// Moves the unit below the planner's headquarters unit: a detach command when it has a
+	// parent, then an attach command.
+	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner) const;
 };

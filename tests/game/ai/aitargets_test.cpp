@@ -11,7 +11,7 @@ std::vector<int> Provinces(const CProvinceFloatList& list)
 {
 	std::vector<int> out;
 	for (const CProvinceFloat* record : list)
-		out.push_back(record->GetProvince());
+		out.push_back(record->GetProvinceId());
 	return out;
 }
 
