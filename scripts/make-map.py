@@ -32,11 +32,13 @@ land over the sample's countries in bands west to east.
 
 --game DIR writes a whole game folder that `zorv --data DIR` and the benchmarks run on:
 map/ and history/ as above, localisation/map.csv with the province names, and data/'s
-common, interface, localisation and script files. With --provinces the land goes to
+common, interface, localisation, script and units files. With --provinces the land goes to
 --countries generated countries (tags TAA, TAB, ...; names, colours, capitals, a few
 wars and alliances, an overlord with a vassal, a military access and a faction of two,
 written in the country files; naval and air bases in the capitals and some other
-provinces, in their history), which replace the sample's in common/countries.txt, its
+provinces, in their history; each country's forces in history/units, an army over two
+corps of two divisions, a fleet at a coastal capital and an air group, with their
+leaders in history/leaders), which replace the sample's in common/countries.txt, its
 country files, country_colors.txt and localisation/countries.csv; the defines' sea passages then name
 provinces of the generated map. A 10,000-province world takes a few seconds.
 With --localisation FILE also a localisation CSV of the province names ("PROV" and
@@ -762,7 +764,7 @@ PRESS_LAWS = ["free_press", "state_press", "propaganda_press"]
 SYLLABLES = ["al", "bar", "cor", "dun", "el", "fen", "gal", "hor", "is", "kar", "lun", "mor", "nes", "or", "pra",
              "ros", "sel", "tar", "ul", "vel", "wen", "zan"]
 # The folders of data/ a game folder takes over unchanged (but for the country files).
-COPIED_FOLDERS = ["common", "interface", "localisation", "script"]
+COPIED_FOLDERS = ["common", "interface", "localisation", "script", "units"]
 LOCALISATION_HEADER = ("#CODE;ENGLISH;FRENCH;GERMAN;POLISH;SPANISH;ITALIAN;SWEDISH;CZECH;HUNGARIAN;DUTCH;PORTUGESE;"
                        "RUSSIAN;FINNISH")
 PASSAGES = ["SUEZ", "PANAMA", "BALTIC", "BLACKSEA", "GIBRALTAR"]
@@ -976,10 +978,120 @@ def faction_aims(countries):
     return "\n".join(lines) + "\n"
 
 
+# The armed forces of a generated country, written to history/units/<tag>.txt: a chain of
+# command from an army down to four divisions (two corps of two, the second corps without
+# a leader), a fleet where the capital has a naval base and an air group at the capital's
+# air base; and its leaders, in history/leaders/generated.txt, each country's ids from
+# GENERATED_LEADER_BASE + 8 x its index: an army, a corps and a division commander, an
+# admiral, an air commander and a free general of rank 1.
+GENERATED_LEADER_BASE = 20000
+ROMAN = ["I", "II", "III", "IV"]
+
+
+def ordinal(number):
+    return "%d%s" % (number, {1: "st", 2: "nd", 3: "rd"}.get(number if number < 20 else number % 10, "th"))
+
+
+def generated_leaders(country):
+    """(id, type, rank, skill) of the country's leaders; the first three are land
+    commanders of an army (rank 3), a corps (rank 2) and a division (rank 1)."""
+    base = GENERATED_LEADER_BASE + 8 * country.index
+    return [(base, "land", 3, 3), (base + 1, "land", 2, 2), (base + 2, "land", 1, 2), (base + 3, "sea", 2, 2),
+            (base + 4, "air", 1, 2), (base + 5, "land", 1, 1)]
+
+
+def generated_oob(model, country):
+    """The text of the country's order-of-battle file: the army stands in the capital, the
+    first corps there too, the second in the country's land province farthest down its
+    list of provinces (the capital for a country of one province)."""
+    land = [p for p in model.provinces[1:] if p.kind == "land" and p.owner == country.tag and p.pixels]
+    capital = model.provinces[country.capital]
+    far = land[-1].id if land else capital.id
+    leaders = generated_leaders(country)
+    name = country.name
+    lines = ["# %s: the armed forces a new game of the generated world starts with." % country.tag]
+
+    def division(number, location, leader, brigades, indent):
+        pad = "\t" * indent
+        lines.append(pad + "division = {")
+        lines.append(pad + '\tname = "%s %s Division"' % (ordinal(number), name))
+        lines.append(pad + "\tlocation = %d" % location)
+        if leader:
+            lines.append(pad + "\tleader = %d" % leader)
+        for index, brigade in enumerate(brigades):
+            lines.append(pad + '\tregiment = { type = %s name = "%s %s Regiment" }' % (
+                brigade, ordinal(2 * number + index - 1), name))
+        lines.append(pad + "}")
+
+    lines.append("army = {")
+    lines.append('\tname = "%s Army"' % name)
+    lines.append("\tlocation = %d" % capital.id)
+    lines.append("\tleader = %d" % leaders[0][0])
+    for corps, location in enumerate((capital.id, far)):
+        lines.append("\tcorps = {")
+        lines.append('\t\tname = "%s %s Corps"' % (ROMAN[corps], name))
+        lines.append("\t\tlocation = %d" % location)
+        if corps == 0:
+            lines.append("\t\tleader = %d" % leaders[1][0])
+        second = "armor_brigade" if (country.index + corps) % 3 == 0 else "infantry_brigade"
+        division(2 * corps + 1, location, leaders[2][0] if corps == 0 else 0, ["infantry_brigade", "infantry_brigade"], 2)
+        division(2 * corps + 2, location, 0, ["infantry_brigade", second], 2)
+        lines.append("\t}")
+    lines.append("}")
+    if capital.naval_base is not None:
+        lines.append("navy = {")
+        lines.append('\tname = "%s Home Fleet"' % name)
+        lines.append("\tlocation = %d" % capital.id)
+        lines.append("\tbase = %d" % capital.id)
+        lines.append("\tleader = %d" % leaders[3][0])
+        ships = ["destroyer", "destroyer", "transport_ship"]
+        if country.index % 2 == 0:
+            ships.insert(0, "battleship")
+        for index, ship in enumerate(ships):
+            lines.append('\tship = { type = %s name = "%s %d" }' % (ship, name, index + 1))
+        lines.append("}")
+    lines.append("air = {")
+    lines.append('\tname = "%s Air Group"' % name)
+    lines.append("\tlocation = %d" % capital.id)
+    lines.append("\tbase = %d" % capital.id)
+    lines.append("\tleader = %d" % leaders[4][0])
+    lines.append('\twing = { type = %s name = "%s Wing" }' % (
+        "interceptor" if country.index % 2 else "tactical_bomber", name))
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def write_generated_forces(model, history, countries):
+    """history/units/<tag>.txt for every generated country and history/leaders/generated.txt
+    with their leaders; answers the order-of-battle file names by tag."""
+    units_dir = os.path.join(history, "units")
+    leaders_dir = os.path.join(history, "leaders")
+    for folder in (units_dir, leaders_dir):
+        if os.path.isdir(folder):
+            shutil.rmtree(folder)
+        os.makedirs(folder)
+    files = {}
+    leader_blocks = ["# The leaders of the generated countries; their orders of battle name them."]
+    for country in countries:
+        files[country.tag] = "%s.txt" % country.tag.lower()
+        write_text(os.path.join(units_dir, files[country.tag]), generated_oob(model, country))
+        for number, (ident, kind, rank, skill) in enumerate(generated_leaders(country)):
+            leader_blocks.append("%d = {\n\tname = \"%s %s\"\n\ttype = %s\n\tcountry = %s\n\tskill = %d\n"
+                                 "\tmax_skill = %d\n\texperience = 0\n\tloyalty = 1.0\n\thistory = { rank = %d }\n}" % (
+                                     ident, SURNAMES[(country.index + number) % len(SURNAMES)],
+                                     country.name, kind, country.tag, skill, skill + 2, rank))
+    write_text(os.path.join(leaders_dir, "generated.txt"), "\n".join(leader_blocks) + "\n")
+    return files
+
+
+SURNAMES = ["Adler", "Brenn", "Corvin", "Dorne", "Ebner", "Falk", "Gerrit", "Holm", "Ivers", "Jarl", "Kessel", "Lind"]
+
+
 def write_game_folder(model, out, countries, source):
-    """A whole game folder: data/'s common, interface, localisation and script files, the
-    map in map/, the history in history/ and, with countries, their lists, files, colours,
-    names and the defines' passages replaced by the generated ones."""
+    """A whole game folder: data/'s common, interface, localisation, script and units files,
+    the map in map/, the history in history/ and, with countries, their lists, files,
+    colours, names, forces and leaders, and the defines' passages replaced by the generated
+    ones."""
     os.makedirs(out, exist_ok=True)
     for folder in COPIED_FOLDERS:
         if os.path.isdir(os.path.join(source, folder)):
@@ -988,7 +1100,8 @@ def write_game_folder(model, out, countries, source):
             os.makedirs(os.path.join(out, folder), exist_ok=True)
     write_map_folder(model, os.path.join(out, "map"), os.path.join(out, "localisation", "map.csv"))
     capitals = {c.tag: c.capital for c in countries} if countries else None
-    write_history_folder(model, os.path.join(out, "history"), capitals)
+    oob_files = write_generated_forces(model, os.path.join(out, "history"), countries) if countries else None
+    write_history_folder(model, os.path.join(out, "history"), capitals, oob_files=oob_files)
     if not countries:
         return
 

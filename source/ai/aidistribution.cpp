@@ -213,7 +213,7 @@ CAIUnit* FindPlannerBelow(CAIUnit& planner, const CID& unit)
 // class and its weight (the ships of the enemy fleets it hunts).
 struct SPlannerFleets
 {
-	const CAIUnit* m_pPlanner = nullptr;
+	const CAIAgent* m_pPlanner = nullptr;
 	int32_t m_Submarines = 0;
 	int32_t m_Carriers = 0;
 	int32_t m_Capitals = 0;
@@ -221,7 +221,7 @@ struct SPlannerFleets
 	int32_t m_Weight = 0;
 };
 
-SPlannerFleets& FleetsOf(std::vector<SPlannerFleets>& tallies, const CAIUnit* planner)
+SPlannerFleets& FleetsOf(std::vector<SPlannerFleets>& tallies, const CAIAgent* planner)
 {
 	for (SPlannerFleets& tally : tallies)
 		if (tally.m_pPlanner == planner)
@@ -241,6 +241,8 @@ void AddCounts(std::vector<int32_t>& balance, const std::vector<int>& counts, in
 
 CAIUnit* CKyvAI::FindPlannerOf(const CUnit& unit) const
 {
+	if (CAIAgent* agent = unit.GetAIAgent(); agent != nullptr && agent->IsAIUnit())
+		return static_cast<CAIUnit*>(agent);
 	for (CAIUnit* top : m_TopAgents)
 		if (top != nullptr)
 			if (CAIUnit* found = FindPlannerBelow(*top, unit.GetId()))
@@ -248,32 +250,34 @@ CAIUnit* CKyvAI::FindPlannerOf(const CUnit& unit) const
 	return nullptr;
 }
 
-CAIUnit* CKyvAI::FindHierarchyPlanner(const CUnit& unit) const
+CAIAgent* CKyvAI::FindHierarchyAgent(const CUnit& unit) const
 {
-	CAIUnit* found = FindPlannerOf(unit);
+	auto agentOf = [this](const CUnit& member) -> CAIAgent* {
+		if (CAIAgent* agent = member.GetAIAgent())
+			return agent;
+		return FindPlannerOf(member);
+	};
+	CAIAgent* found = agentOf(unit);
 	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
-		if (CAIUnit* planner = FindPlannerOf(*above))
-			found = planner;
+		if (CAIAgent* agent = agentOf(*above))
+			found = agent;
 	return found;
 }
 
-CTheatre* CKyvAI::GetRootTheatre(const CAIUnit& planner)
+CAIUnit* CKyvAI::FindHierarchyPlanner(const CUnit& unit) const
 {
-	const CID& root = planner.GetRootTheatreId();
-	if (!root.IsNull())
-		if (auto* theatre = dynamic_cast<CTheatre*>(FindObjectById(root)))
-			return theatre;
-	return planner.GetParentUnit() == nullptr ? planner.GetTheatre() : nullptr;
+	CAIAgent* agent = FindHierarchyAgent(unit);
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
 }
 
-void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner) const
+void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner)
 {
 	const CUnit* hq = planner.GetUnit();
 	if (hq == nullptr || hq == &unit)
 		return;
 	if (unit.GetParent() != nullptr)
-		PostTargetCommand(new CDetachUnitCommand(&unit));
-	PostTargetCommand(new CAttachUnitCommand(&unit, hq));
+		PostCommand(new CDetachUnitCommand(&unit));
+	PostCommand(new CAttachUnitCommand(&unit, hq));
 }
 
 void CKyvAI::DistributeDivisions()
@@ -287,7 +291,7 @@ void CKyvAI::DistributeDivisions()
 	std::vector<int32_t> keys;
 	for (CAIUnit* planner : m_TopAgents)
 	{
-		CTheatre* theatre = planner != nullptr ? GetRootTheatre(*planner) : nullptr;
+		CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || planner->GetUnit() == nullptr)
 			continue;
 		planner->UpdatePlanPower();
@@ -444,7 +448,7 @@ void CKyvAI::DistributeFleets()
 	int32_t totalWeight = 0;
 	for (CAIUnit* planner : m_TopAgents)
 	{
-		const CTheatre* theatre = planner != nullptr ? GetRootTheatre(*planner) : nullptr;
+		const CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || theatre->GetNavalBaseProvinces().IsEmpty())
 			continue;
 		SPlannerFleets& tally = FleetsOf(tallies, planner);
@@ -470,7 +474,8 @@ void CKyvAI::DistributeFleets()
 		const int32_t c = fleet.m_Ships.m_Carriers;
 		const int32_t k = fleet.m_Ships.m_Capitals;
 		const int32_t o = fleet.m_Ships.m_NonCapital;
-		CAIUnit* current = FindHierarchyPlanner(*fleet.m_pUnit);
+		CAIAgent* hierarchy = FindHierarchyAgent(*fleet.m_pUnit);
+		CAIUnit* current = hierarchy != nullptr && hierarchy->IsAIUnit() ? static_cast<CAIUnit*>(hierarchy) : nullptr;
 		CAIUnit* best = nullptr;
 		CFixedPoint bestValue(-10000);
 		for (CAIUnit* planner : m_TopAgents)
@@ -479,7 +484,7 @@ void CKyvAI::DistributeFleets()
 				continue;
 			const SPlannerFleets& tally = FleetsOf(tallies, planner);
 			int32_t ships = tally.m_Carriers + tally.m_Capitals + tally.m_Others;
-			ships += planner == current ? -(c + k + o) : c + k + o;
+			ships += planner == hierarchy ? -(c + k + o) : c + k + o;
 			const CFixedPoint value = GetFleetValue(tally.m_Weight, totalWeight, ships, totalShips);
 			if (value > bestValue)
 			{
@@ -487,7 +492,7 @@ void CKyvAI::DistributeFleets()
 				best = planner;
 			}
 		}
-		if (best == nullptr || best == current)
+		if (best == nullptr || best == hierarchy)
 			continue;
 		MoveUnitToPlanner(*fleet.m_pUnit, *best);
 		SPlannerFleets& gaining = FleetsOf(tallies, best);
@@ -495,10 +500,11 @@ void CKyvAI::DistributeFleets()
 		gaining.m_Capitals += k;
 		gaining.m_Others += o;
 		best->SetReplan(true);
-		if (current != nullptr)
+		if (hierarchy != nullptr)
 		{
-			current->SetReplan(true);
-			SPlannerFleets& losing = FleetsOf(tallies, current);
+			if (current != nullptr)
+				current->SetReplan(true);
+			SPlannerFleets& losing = FleetsOf(tallies, hierarchy);
 			losing.m_Carriers -= c;
 			losing.m_Capitals -= k;
 			losing.m_Others -= o;
@@ -540,9 +546,10 @@ void CKyvAI::DistributeAirUnits()
 			if (unit == nullptr || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr ||
 			    std::find(moved.begin(), moved.end(), unit) != moved.end())
 				continue;
-			CAIUnit* current = FindHierarchyPlanner(*unit);
-			if (current == target)
+			CAIAgent* hierarchy = FindHierarchyAgent(*unit);
+			if (hierarchy == target || (hierarchy != nullptr && !hierarchy->IsAIUnit()))
 				continue;
+			CAIUnit* current = static_cast<CAIUnit*>(hierarchy);
 			unit->CountSubUnitsByType(counts);
 			auto holds = [&](int type) {
 				return type >= 0 && static_cast<size_t>(type) < counts.size() && counts[static_cast<size_t>(type)] > 0;

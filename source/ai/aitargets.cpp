@@ -322,7 +322,7 @@ void CKyvAI::AssignTheatreTargets()
 		if (agent == nullptr)
 			continue;
 		agent->ClearTargets();
-		const CTheatre* theatre = GetRootTheatre(*agent);
+		const CTheatre* theatre = GetRootTheatre(agent);
 		if (theatre == nullptr)
 			continue;
 		agents.push_back({agent, theatre, TheatreHoldsArea(*theatre, capitalArea), 0});
@@ -546,7 +546,7 @@ void CKyvAI::CreateObjectives()
 	std::vector<const CTheatre*> theatres;
 	theatres.reserve(m_TopAgents.size());
 	for (const CAIUnit* agent : m_TopAgents)
-		theatres.push_back(agent != nullptr ? GetRootTheatre(*agent) : nullptr);
+		theatres.push_back(agent != nullptr ? GetRootTheatre(agent) : nullptr);
 	std::vector<COwnerArea*> areas;
 	CList<CObjective> objectives;
 	for (size_t at = 0; at < m_TopAgents.size(); ++at)
@@ -583,6 +583,6 @@ void CKyvAI::CreateObjectives()
 		}
 		if (PlanHoldsObjectives(hq->GetPlan(), objectives))
 			continue;
-		PostTargetCommand(new CSetPlanObjectivesCommand(hq, objectives));
+		PostCommand(new CSetPlanObjectivesCommand(hq, objectives));
 	}
 }

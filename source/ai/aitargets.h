@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+// A province and a score (defs/valueholders.h): one entry of the AI's enemy base list.
 // A list of scored provinces, highest score first; it owns its records.
 class CProvinceFloatList : public CList<CProvinceFloat*>
 {

@@ -2,6 +2,7 @@
 
 #include "ai/aistrategy.h"
 #include "ai/foreignminister.h"
+#include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "units/subunitdefinitions.h"
 #include "gamestate/currentgamestate.h"
@@ -30,6 +31,10 @@ CKyvAI::CKyvAI(const CCountryTag& tag)
 
 CKyvAI::~CKyvAI()
 {
+	// The top agents are the AI's own.
+	for (CAIUnit* agent : m_TopAgents)
+		delete agent;
+	m_TopAgents.clear();
 	DeleteMinisters();
 }
 

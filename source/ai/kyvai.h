@@ -24,6 +24,9 @@
 
 class CAIAgent;
 class CAIEspionageMinister;
+class CCommand;
+class CFixedPoint;
+class CLeader;
 class CAIForeignMinister;
 class CAIInvasion;
 class CAIPoliticsMinister;
@@ -34,6 +37,7 @@ class CCountry;
 class COwnerArea;
 class CProvince;
 class CSubUnitDefinition;
+class CTheatre;
 class CUnit;
 
 // One entry of the requested production queue: a sub-unit the production script wants
@@ -208,7 +212,7 @@ public:
 	virtual void MarkForRecalculation() {}
 	virtual void RemoveFromForces(const CUnit* unit) { (void)unit; }
 	// The country AI lets go of one of its agents.
-	virtual void ReleaseAgent(CKyvAI* agent) { (void)agent; }
+	virtual void ReleaseAgent(CAIAgent* agent) { (void)agent; }
 
 private:
 	void CreateMinister(int automation);
@@ -262,17 +266,67 @@ public:
 	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
 	// One of the allied objectives lies in the area.
 	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
-	// Posts the command through the session as this AI's, logged to the AI log.
-	void PostTargetCommand(class CCommand* command) const;
 	// The planner (a top planner or one below it) whose headquarters unit the unit is;
 	// null when it is none's.
 	CAIUnit* FindPlannerOf(const CUnit& unit) const;
 	// The planner of the unit's chain of command: the planner of the highest unit above
 	// it that has one, else the unit's own; null when no unit of the chain has one.
 	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
-	// A planner's root theatre: the theatre of the top planner of its tree.
-	static class CTheatre* GetRootTheatre(const CAIUnit& planner);
+	// The same for any agent (an invasion's too).
+	CAIAgent* FindHierarchyAgent(const CUnit& unit) const;
 	// Moves the unit below the planner's headquarters unit: a detach command when it has a
 	// parent, then an attach command.
-	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner) const;
+	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner);
+
+public:
+	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
+	// Every command the country AI makes goes out through here: the screen controller
+	// posts it to the session, which carries it to every machine, and the AI log gets
+	// "<date> <tag> posts <command keyword>" (with the order's keyword after
+	// "set_order"). Without a screen controller it is dropped.
+	void PostCommand(CCommand* command);
+	// How well the leader would lead the unit: 100 per point of maximum skill, times a
+	// factor per trait that fits the unit's make-up and surroundings, halved for police,
+	// garrison and militia; 0 for no real leader or one the unit may not have.
+	static float LeaderScore(const CLeader* leader, const CUnit& unit);
+	// The land stance of a plan whose agent faces the front: prepare (1) when not at war,
+	// else defend (2), attack (3) or blitz (4) by the front coverage times the power ratio
+	// (10 while the enemy's power is not above 0), the ratio cut to 0.3 for all but the
+	// least threatened agent when more than one enemy stands on the fronts.
+	static int ChooseLandStance(bool atWar, const CFixedPoint& ourPower, const CFixedPoint& theirPower, float coverage,
+	                            bool outnumbered);
+	// The rank a free leader must have to be promoted for a leaderless army unit of the
+	// command level (one below the rank the level needs); 0 for a level that has none.
+	static int GetRankBelowNeeded(int commandLevel);
+
+	// A new top agent for a unit of the local player (bound to the unit's theatre when
+	// the unit is a theatre headquarters), holding the unit as its headquarters.
+	CAIUnit* CreateAgentForUnit(CUnit* unit);
+	// Deletes a top agent (or has its parent delete it); an agent of another country or
+	// in no list is left alone.
+	void RemoveAgent(CAIAgent* agent);
+	// Removes every top agent whose headquarters lies below the unit.
+	void RemoveAgentsUnder(const CUnit* unit);
+	// The strategy kept, added (remove false) or dropped (remove true) the theatre: its
+	// agent is re-initialised or released; a kept or added theatre without one gets one
+	// on a computer-played country. A dropped theatre never gets a new agent.
+	void SyncTheatreAgent(const CTheatre* theatre, bool remove);
+	// Agents whose theatre is linked with a theatre of the country of the tag (a war
+	// ally's) start their plans afresh.
+	void MarkAgentsOfTheatres(const CCountryTag& tag);
+	// The province whose theatre the unit belongs to; null when none.
+	CProvince* GetHomeProvince(const CUnit* unit) const;
+	// Attaches the unit below the headquarters of the theatre nearest to the province.
+	void AttachToNearestTheatre(const CUnit* unit, const CProvince* province);
+	// The owner area is deleted: no list of the AI keeps it.
+	void ForgetArea(const COwnerArea* area);
+	// The headquarters below root (or root itself) that a new unit joins; root for a
+	// unit that is not a land unit or when none fits.
+	static CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit);
+	// The unit of the same kind below root that a new one-brigade unit merges into; null
+	// when none fits.
+	static CUnit* ChooseBrigadeHost(CUnit* root, const CUnit* unit);
+	// The top agent's theatre: the bound theatre of the top of its parent chain; null
+	// when that is no military agent or names no theatre.
+	static CTheatre* GetRootTheatre(const CAIAgent* agent);
 };

@@ -9,30 +9,7 @@
 
 // Agents and hierarchy upkeep; leaders, stances, pride, stranded armies, expeditions ----
 
-void CKyvAI::CreatePlanAgents() {}
-
-bool CKyvAI::DisbandStrayTheatreHQs()
-{
-	return false;
-}
-
-void CKyvAI::AttachUnitsToHierarchy(bool local)
-{
-	(void)local;
-}
-
-void CKyvAI::EnsureTheatreAgents() {}
-
-bool CKyvAI::AttachStrayUnits()
-{
-	return false;
-}
-
-void CKyvAI::SendExpeditionsToAllies() {}
 void CKyvAI::RescueStrandedArmies() {}
-void CKyvAI::ChoosePrideOfFleet() {}
-void CKyvAI::AssignLeaders() {}
-void CKyvAI::PromoteLeaders() {}
 
 void CKyvAI::UpdatePlanAttributes(bool dailyHour)
 {

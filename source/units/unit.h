@@ -28,7 +28,7 @@ class CArmy;
 class CCombat;
 class CConvoy;
 class CCountry;
-class CKyvAI;
+class CAIAgent;
 class CMapPoint;
 class CNavy;
 class CUnitHourlyPrefetch;
@@ -555,8 +555,8 @@ public:
 	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
 	int GetArrowState() const { return m_ArrowState; }
 	void SetArrowState(int state) { m_ArrowState = state; }
-	CKyvAI* GetAIAgent() const { return m_pAIAgent; }
-	void SetAIAgent(CKyvAI* agent) { m_pAIAgent = agent; }
+	CAIAgent* GetAIAgent() const { return m_pAIAgent; }
+	void SetAIAgent(CAIAgent* agent) { m_pAIAgent = agent; }
 	// The province the country AI last sent the unit to (0: none). Not saved: the AI
 	// sets it again from the unit's path every hour.
 	int GetAITargetProvince() const { return m_AITargetProvince; }
@@ -602,6 +602,11 @@ public:
 		m_CachedAIEstimates[0].m_Valid = false;
 		m_CachedAIEstimates[1].m_Valid = false;
 	}
+	// The computer player's score of the unit's leader for the unit (0 without a real
+	// leader), rewritten at each of its leader reviews; only the machine that runs the
+	// computer player has it, so it is not saved.
+	float GetAILeaderScore() const { return m_AILeaderScore; }
+	void SetAILeaderScore(float score) { m_AILeaderScore = score; }
 
 	// --- sub-units (what sub-units ask of their unit)
 	// Combat values, losses, attrition and experience (unitlosses.cpp).
@@ -741,10 +746,10 @@ public:
 	// to the current map selection.
 	void SelectSameKindDescendants();
 	// The unit's own computer agent, else that of the nearest unit above that has one.
-	CKyvAI* FindAIAgent() const;
+	CAIAgent* FindAIAgent() const;
 	// The agent of the highest unit above that has one, else the unit's own; false when
 	// the result is none.
-	bool GetTopAIAgent(CKyvAI*& agent) const;
+	bool GetTopAIAgent(CAIAgent*& agent) const;
 
 	// Leaders of the chain of command.
 	bool HasLeader() const;
@@ -1066,13 +1071,14 @@ private:
 	std::vector<CPathArrow*> m_PathArrows;
 	std::vector<CPathArrow*> m_PathArrowHeads;
 	int m_ArrowState = 0;
-	CKyvAI* m_pAIAgent = nullptr;
+	CAIAgent* m_pAIAgent = nullptr;
 	int m_AITargetProvince = 0;
 	int m_CounterPosition[3] = {0, 0, 0};
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
+	float m_AILeaderScore = 0.0f;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);

@@ -33,6 +33,10 @@ first=$(cat "$work/out.txt")
 case "$first" in "1936.1.4.0 "*) pass "three days after the start date" ;; *) fail "date of '$first'" ;; esac
 [ ! -s "$work/err.txt" ] && pass "nothing on stderr" || { fail "stderr:"; head -20 "$work/err.txt"; }
 grep -q '^player="TAA"$' "$work/a.sav" && pass "the first generated country plays" || fail "player of a.sav"
+# Every generated country starts with its chain of command: an army of two corps of two
+# divisions each.
+counts=$(for level in army corps division; do grep -c "^[[:space:]]*$level=\$" "$work/a.sav"; done | tr '\n' ' ')
+[ "$counts" = "20 40 80 " ] && pass "20 armies, 40 corps and 80 divisions in the save" || fail "armies, corps, divisions: $counts"
 
 run --days 3 --seed 5 --data game --save b.sav
 [ "$first" = "$(cat "$work/out.txt")" ] && cmp -s "$work/a.sav" "$work/b.sav" \
