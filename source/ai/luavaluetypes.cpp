@@ -227,6 +227,31 @@ luabind::scope ArrayClass(const char* name)
 }
 }  // namespace
 
+void PushScriptValue(lua_State* L, const CFixedPoint& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CFixedPoint64& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CKyvDate& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CCountryTag& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CString& value)
+{
+	luabind::object(L, value).push(L);
+}
+
 void CResourceValues::Clear()
 {
 	*this = CResourceValues();
