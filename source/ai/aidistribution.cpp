@@ -538,7 +538,7 @@ void CKyvAI::DistributeAirUnits()
 	{
 		if (target == nullptr || target->GetUnit() == nullptr)
 			continue;
-		const CTheatre* theatre = GetRootTheatre(*target);
+		const CTheatre* theatre = GetRootTheatre(target);
 		const bool capital =
 			theatre != nullptr && capitalProvince != nullptr && capitalProvince->GetTheatre() == theatre->GetId();
 		for (CUnit* unit : country->GetUnits())

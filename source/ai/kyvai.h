@@ -38,6 +38,7 @@ class COwnerArea;
 class CProvince;
 class CSubUnitDefinition;
 class CTheatre;
+class CTradeRoute;
 class CUnit;
 
 // One entry of the requested production queue: a sub-unit the production script wants
@@ -119,7 +120,7 @@ public:
 	// Working lists read by the scripts and the agents --------------------------------
 	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
 	// The theatre headquarters' agents and the local player's plan agents.
-	std::vector<CAIUnit*>& GetTopAgents() { return m_TopAgents; }
+	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
 	std::vector<COwnerArea*>& GetAreas() { return m_Areas; }
 	std::vector<COwnerArea*>& GetRejectedInvasionAreas() { return m_RejectedInvasionAreas; }
@@ -166,7 +167,8 @@ public:
 	// Trade cancellation for the scripts: frees an amount of the goods the country gives
 	// away by cancelling routes; answers what is left to free.
 	float EvaluateCancelTrades(float amount, int goods);
-	void CancelTrade(const CCountryTag& first, const CCountryTag& second, int goods);
+	// Posts the cancellation of the route.
+	void CancelTrade(const CTradeRoute& route);
 
 	// The sub-unit counts of the production script (deployed, in production, needed).
 	void CountSubUnits();
@@ -223,7 +225,7 @@ private:
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
 	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
-	std::vector<CAIUnit*> m_TopAgents;
+	std::vector<CAIAgent*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
 	CAIProductionMinister* m_pProductionMinister = nullptr;
