@@ -239,13 +239,18 @@ void AddCounts(std::vector<int32_t>& balance, const std::vector<int>& counts, in
 }
 }  // namespace
 
+CAIUnit* CKyvAI::AsPlanner(CAIAgent* agent)
+{
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+}
+
 CAIUnit* CKyvAI::FindPlannerOf(const CUnit& unit) const
 {
 	if (CAIAgent* agent = unit.GetAIAgent(); agent != nullptr && agent->IsAIUnit())
 		return static_cast<CAIUnit*>(agent);
-	for (CAIUnit* top : m_TopAgents)
-		if (top != nullptr)
-			if (CAIUnit* found = FindPlannerBelow(*top, unit.GetId()))
+	for (CAIAgent* top : m_TopAgents)
+		if (CAIUnit* planner = AsPlanner(top))
+			if (CAIUnit* found = FindPlannerBelow(*planner, unit.GetId()))
 				return found;
 	return nullptr;
 }
@@ -289,8 +294,9 @@ void CKyvAI::DistributeDivisions()
 	};
 	std::vector<SEntry> work;
 	std::vector<int32_t> keys;
-	for (CAIUnit* planner : m_TopAgents)
+	for (CAIAgent* topAgent : m_TopAgents)
 	{
+		CAIUnit* planner = AsPlanner(topAgent);
 		CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || planner->GetUnit() == nullptr)
 			continue;
@@ -420,8 +426,9 @@ void CKyvAI::DistributeFleets()
 				: GetSubmarineSpare(false, 0, 0);
 		CAIUnit* best = nullptr;
 		int32_t bestGain = 0;
-		for (CAIUnit* planner : m_TopAgents)
+		for (CAIAgent* topAgent : m_TopAgents)
 		{
+			CAIUnit* planner = AsPlanner(topAgent);
 			if (planner == nullptr || planner->GetUnit() == nullptr || planner->GetConvoyLoad() == 0)
 				continue;
 			const int32_t gain =
@@ -446,8 +453,9 @@ void CKyvAI::DistributeFleets()
 
 	// Surface fleets follow the enemy fleets to hunt, by share.
 	int32_t totalWeight = 0;
-	for (CAIUnit* planner : m_TopAgents)
+	for (CAIAgent* topAgent : m_TopAgents)
 	{
+		CAIUnit* planner = AsPlanner(topAgent);
 		const CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
 		if (theatre == nullptr || theatre->GetNavalBaseProvinces().IsEmpty())
 			continue;
@@ -478,8 +486,9 @@ void CKyvAI::DistributeFleets()
 		CAIUnit* current = hierarchy != nullptr && hierarchy->IsAIUnit() ? static_cast<CAIUnit*>(hierarchy) : nullptr;
 		CAIUnit* best = nullptr;
 		CFixedPoint bestValue(-10000);
-		for (CAIUnit* planner : m_TopAgents)
+		for (CAIAgent* topAgent : m_TopAgents)
 		{
+			CAIUnit* planner = AsPlanner(topAgent);
 			if (planner == nullptr || planner->GetUnit() == nullptr)
 				continue;
 			const SPlannerFleets& tally = FleetsOf(tallies, planner);
@@ -534,8 +543,9 @@ void CKyvAI::DistributeAirUnits()
 
 	std::vector<const CUnit*> moved;
 	std::vector<int> counts;
-	for (CAIUnit* target : m_TopAgents)
+	for (CAIAgent* topAgent : m_TopAgents)
 	{
+		CAIUnit* target = AsPlanner(topAgent);
 		if (target == nullptr || target->GetUnit() == nullptr)
 			continue;
 		const CTheatre* theatre = GetRootTheatre(target);

@@ -317,8 +317,9 @@ void CKyvAI::AssignTheatreTargets()
 
 	const COwnerArea* capitalArea = country->GetCapitalArea();
 	std::vector<STargetAgent> agents;
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* topAgent : m_TopAgents)
 	{
+		CAIUnit* agent = AsPlanner(topAgent);
 		if (agent == nullptr)
 			continue;
 		agent->ClearTargets();
@@ -545,13 +546,13 @@ void CKyvAI::CreateObjectives()
 	const CAIStrategy& strategy = country->GetAIStrategy();
 	std::vector<const CTheatre*> theatres;
 	theatres.reserve(m_TopAgents.size());
-	for (const CAIUnit* agent : m_TopAgents)
-		theatres.push_back(agent != nullptr ? GetRootTheatre(agent) : nullptr);
+	for (CAIAgent* agent : m_TopAgents)
+		theatres.push_back(AsPlanner(agent) != nullptr ? GetRootTheatre(agent) : nullptr);
 	std::vector<COwnerArea*> areas;
 	CList<CObjective> objectives;
 	for (size_t at = 0; at < m_TopAgents.size(); ++at)
 	{
-		const CAIUnit* agent = m_TopAgents[at];
+		const CAIUnit* agent = AsPlanner(m_TopAgents[at]);
 		const CTheatre* theatre = theatres[at];
 		CUnit* hq = agent != nullptr ? agent->GetUnit() : nullptr;
 		if (hq == nullptr || theatre == nullptr)

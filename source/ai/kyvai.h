@@ -271,6 +271,8 @@ public:
 	// The planner (a top planner or one below it) whose headquarters unit the unit is;
 	// null when it is none's.
 	CAIUnit* FindPlannerOf(const CUnit& unit) const;
+	// The agent as a military planner; null for another kind of agent.
+	static CAIUnit* AsPlanner(CAIAgent* agent);
 	// The planner of the unit's chain of command: the planner of the highest unit above
 	// it that has one, else the unit's own; null when no unit of the chain has one.
 	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
