@@ -92,6 +92,11 @@ CUnit* HeadquartersOf(const CTheatre* theatre)
 	return theatre != nullptr ? FindUnit(theatre->GetUnitId()) : nullptr;
 }
 
+CAIUnit* AsAIUnit(CAIAgent* agent)
+{
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+}
+
 // The military agent's headquarters unit; null for another agent or without one.
 CUnit* HeadquartersOf(const CAIAgent* agent)
 {
@@ -192,7 +197,8 @@ void CKyvAI::EnsureTheatreAgents()
 		if (theatre == nullptr)
 			continue;
 		bool covered = false;
-		for (const CAIUnit* agent : m_TopAgents)
+		for (CAIAgent* entry : m_TopAgents)
+		if (const CAIUnit* agent = AsAIUnit(entry))
 			if (GetRootTheatre(agent) == theatre)
 				covered = true;
 		if (covered)
@@ -273,7 +279,7 @@ void CKyvAI::RemoveAgent(CAIAgent* agent)
 		return;
 	if (agent->IsAIUnit())
 	{
-		auto found = std::find(m_TopAgents.begin(), m_TopAgents.end(), static_cast<CAIUnit*>(agent));
+		auto found = std::find(m_TopAgents.begin(), m_TopAgents.end(), agent);
 		if (found != m_TopAgents.end())
 		{
 			m_TopAgents.erase(found);
@@ -288,7 +294,8 @@ void CKyvAI::RemoveAgentsUnder(const CUnit* unit)
 	if (unit == nullptr)
 		return;
 	std::vector<CAIUnit*> below;
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* entry : m_TopAgents)
+		if (CAIUnit* agent = AsAIUnit(entry))
 	{
 		const CUnit* headquarters = agent->GetUnit();
 		if (headquarters == nullptr || headquarters == unit)
@@ -305,7 +312,10 @@ void CKyvAI::SyncTheatreAgent(const CTheatre* theatre, bool remove)
 	if (theatre == nullptr)
 		return;
 	// A snapshot: a released agent leaves the list on the way.
-	const std::vector<CAIUnit*> agents = m_TopAgents;
+	std::vector<CAIUnit*> agents;
+	for (CAIAgent* entry : m_TopAgents)
+		if (CAIUnit* agent = AsAIUnit(entry))
+			agents.push_back(agent);
 	const CCountry* country = GetCountry();
 	bool matched = false;
 	for (CAIUnit* agent : agents)
@@ -353,7 +363,8 @@ void CKyvAI::MarkAgentsOfTheatres(const CCountryTag& tag)
 	const CCountry* other = CCountryDataBase::GetInstance().GetCountry(tag.GetIndex());
 	if (other == nullptr)
 		return;
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* entry : m_TopAgents)
+		if (CAIUnit* agent = AsAIUnit(entry))
 	{
 		const CUnit* headquarters = agent->GetUnit();
 		const CTheatre* mine = GetRootTheatre(agent);
@@ -406,7 +417,8 @@ bool CKyvAI::AttachStrayUnits()
 		return false;
 	const CAIStrategy& strategy = country->GetAIStrategy();
 	// 1. Agents whose theatre has its headquarters now take it.
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* entry : m_TopAgents)
+		if (CAIUnit* agent = AsAIUnit(entry))
 		if (agent->GetUnit() == nullptr)
 			if (CUnit* headquarters = HeadquartersOf(GetRootTheatre(agent)))
 			{
@@ -414,7 +426,8 @@ bool CKyvAI::AttachStrayUnits()
 				agent->AddUnit(headquarters);
 			}
 	// 2. Not before the military AI has its plans ready.
-	for (const CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* entry : m_TopAgents)
+		if (const CAIUnit* agent = AsAIUnit(entry))
 		if (!agent->IsReady())
 			return false;
 	// 3. Units of another owner are passed over: the change of owner keeps the country's
@@ -452,7 +465,8 @@ bool CKyvAI::AttachStrayUnits()
 		CUnit* nearest = nullptr;
 		int best = FAR_AWAY;
 		const CProvince* location = unit->GetLocationProvince();
-		for (const CAIUnit* agent : m_TopAgents)
+		for (CAIAgent* entry : m_TopAgents)
+		if (const CAIUnit* agent = AsAIUnit(entry))
 		{
 			CUnit* candidate = agent->GetUnit();
 			const CProvince* there = candidate != nullptr ? candidate->GetLocationProvince() : nullptr;
@@ -502,7 +516,10 @@ CProvince* CKyvAI::GetHomeProvince(const CUnit* unit) const
 		return CProvince::FindById(unit->GetBase());
 	// 4. Where it is headed, or where it stands.
 	CProvince* location = unit->GetLocationProvince();
-	CProvince* target = GetUnitTarget(unit);
+	// Where it is headed: the province the AI last sent it to, else the end of its path.
+	CProvince* target = unit->GetAITargetProvince() > 0 ? CProvince::FindById(unit->GetAITargetProvince()) : nullptr;
+	if (target == nullptr && !unit->GetPath().IsEmpty())
+		target = CProvince::FindById(unit->GetPath().GetTailData());
 	if (target != nullptr && !Controls(target, m_Tag) && Controls(location, m_Tag))
 		target = location;
 	if (target == nullptr)
@@ -650,7 +667,8 @@ void CKyvAI::AttachToNearestTheatre(const CUnit* unit, const CProvince* province
 		}
 		if (found == nullptr && area != nullptr)
 		{
-			for (const CAIUnit* agent : m_TopAgents)
+			for (CAIAgent* entry : m_TopAgents)
+		if (const CAIUnit* agent = AsAIUnit(entry))
 				if (agent->GetAreas().Contains(const_cast<COwnerArea*>(area)))
 				{
 					found = agent->GetTheatre();
@@ -694,7 +712,8 @@ void CKyvAI::ForgetArea(const COwnerArea* area)
 	m_InvasionTargets.erase(std::remove_if(m_InvasionTargets.begin(), m_InvasionTargets.end(),
 	                                       [area](const SInvasionTarget& target) { return target.m_pArea == area; }),
 	                        m_InvasionTargets.end());
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* entry : m_TopAgents)
+		if (CAIUnit* agent = AsAIUnit(entry))
 		agent->GetAreas().Remove(const_cast<COwnerArea*>(area));
 }
 

@@ -6,13 +6,20 @@
 
 #include "ai/kyvai.h"
 
+#include "ai/aiagent.h"
+#include "aimilitary/aiunit.h"
+#include "aimilitary/unitplan.h"
 #include "commands/leadercommands.h"
+#include "commands/plancommands.h"
 #include "commands/ordercommands.h"
 #include "commands/unitcommands.h"
 #include "commands/upgradecommands.h"
 #include "core/fixedpoint.h"
 #include "country/country.h"
+#include "map/areaborder.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/theatre.h"
 #include "map/weather.h"
 #include "politics/faction.h"
 #include "units/leader.h"
@@ -284,4 +291,222 @@ void CKyvAI::SendExpeditionsToAllies()
 			}
 		}
 	}
+}
+
+namespace
+{
+// An area at the front: a neighbouring area's controller is at war with the area's, or
+// either is the rebels'.
+bool IsAreaAtFront(const COwnerArea& area)
+{
+	if (area.BordersEnemy() || area.GetControllerTag().IsRebel())
+		return true;
+	for (const SAreaNeighbour* neighbour : area.GetNeighbours())
+		if (neighbour != nullptr && neighbour->area != nullptr && neighbour->area->GetControllerTag().IsRebel())
+			return true;
+	return false;
+}
+
+// Where the unit is headed: the province the AI last sent it to, else the end of its path;
+// null when neither.
+const CProvince* HeadedFor(const CUnit& unit)
+{
+	if (unit.GetAITargetProvince() > 0)
+		if (const CProvince* target = CProvince::FindById(unit.GetAITargetProvince()))
+			return target;
+	return unit.GetPath().IsEmpty() ? nullptr : CProvince::FindById(unit.GetPath().GetTailData());
+}
+
+bool IsValidArea(const COwnerArea* area)
+{
+	return area != nullptr && area->IsValid();
+}
+
+// Where a stranded army goes home to: the nearest own province it may walk to (those of
+// the capital's area at a quarter of their distance), else the nearest province of a
+// friendly area nearby that is not at the front (own ones first), else the nearest naval
+// base of its own area; null when none.
+CProvince* FindRescueDestination(const CCountry& country, CUnit& unit, const CProvince& location)
+{
+	CProvince* destination = nullptr;
+	float best = 1000000.0f;
+	const COwnerArea* capitalArea = country.GetCapitalArea();
+	for (const COwnerArea* area : country.GetOwnerAreas())
+	{
+		if (area == nullptr)
+			continue;
+		for (CProvince* province : area->GetProvinces())
+		{
+			if (province == nullptr || !IsValidArea(province->GetOwnerArea()))
+				continue;
+			float distance = static_cast<float>(province->GetDistanceTo(location));
+			if (province->GetOwnerArea() == capitalArea)
+				distance *= 0.25f;
+			if (distance < best && unit.CanMoveTo(province, true, false))
+			{
+				destination = province;
+				best = distance;
+			}
+		}
+	}
+	if (destination != nullptr)
+		return destination;
+	const COwnerArea* here = location.GetOwnerArea();
+	if (IsValidArea(here))
+		for (const SAreaNeighbour* neighbour : here->GetNeighbours())
+		{
+			const COwnerArea* area = neighbour != nullptr ? neighbour->area : nullptr;
+			if (!IsValidArea(area) || !country.IsFriendlyTo(area->GetControllerTag()) || IsAreaAtFront(*area))
+				continue;
+			for (CProvince* province : area->GetProvinces())
+			{
+				if (province == nullptr)
+					continue;
+				float distance = static_cast<float>(province->GetDistanceTo(location));
+				if (province->GetController().GetIndex() == country.GetTag().GetIndex())
+					distance -= 10000.0f;
+				if (distance < best)
+				{
+					destination = province;
+					best = distance;
+				}
+			}
+		}
+	if (destination != nullptr)
+		return destination;
+	int nearest = 1000000;
+	if (IsValidArea(here))
+		for (CProvince* province : here->GetProvinces())
+		{
+			if (province == nullptr || province->GetNavalBaseLevel() < 1 || !IsValidArea(province->GetOwnerArea()))
+				continue;
+			const int distance = province->GetDistanceTo(location);
+			if (distance < nearest)
+			{
+				destination = province;
+				nearest = distance;
+			}
+		}
+	return destination;
+}
+}  // namespace
+
+void CKyvAI::RescueStrandedArmies()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CCountryTag& tag = country->GetTag();
+	for (CUnit* unit : SnapshotUnits(*country))
+	{
+		CProvince* location = unit->GetLocationProvince();
+		// 1.
+		if (location == nullptr || !unit->IsArmy() || location->GetController().GetIndex() == tag.GetIndex())
+			continue;
+		// 2. Worth holding, fighting, or aboard.
+		const COwnerArea* area = location->GetOwnerArea();
+		if (IsAreaWorthSupporting(*country, area, false) || unit->IsInCombat() || unit->IsCarriedByNavy())
+			continue;
+		// 3. On hostile ground the army is fighting.
+		if (IsValidArea(area) && country->IsEnemy(location->GetController()))
+			continue;
+		// 4. Already heading somewhere useful.
+		if (const CProvince* target = HeadedFor(*unit);
+		    target != nullptr && target != location && IsValidArea(target->GetOwnerArea()))
+		{
+			const CCountryTag& controller = target->GetController();
+			if (country->IsEnemy(controller) || controller.GetIndex() == tag.GetIndex() ||
+			    IsAreaWorthSupporting(*country, target->GetOwnerArea(), false))
+				continue;
+		}
+		// 5. to 8. Home, a friendly area behind the front, a port, or the capital.
+		CProvince* destination = FindRescueDestination(*country, *unit, *location);
+		if (destination == nullptr)
+			destination = country->GetActingCapitalLocation();
+		if (destination != nullptr)
+			PostCommand(new CMoveCommand(unit, destination->GetId(), true, true, false));
+		else
+			// 9. Nowhere to go.
+			PostCommand(new CDisbandCommand(unit));
+	}
+}
+
+void CKyvAI::UpdatePlanAttributes(bool force)
+{
+	// 1.
+	if (!force && m_StancesSettled)
+		return;
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	// 2. The enemies on the fronts, and the agent that faces the least of their industry.
+	std::vector<int> enemies;
+	const CAIUnit* least = nullptr;
+	int leastThreat = 10000000;
+	std::vector<CAIUnit*> agents;
+	for (CAIAgent* entry : m_TopAgents)
+	{
+		CAIUnit* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<CAIUnit*>(entry) : nullptr;
+		if (agent == nullptr)
+			continue;
+		// Nothing at all while an agent still waits for its headquarters.
+		if (agent->GetUnit() == nullptr)
+			return;
+		agents.push_back(agent);
+		if (!agent->IsAtWar())
+			continue;
+		int threat = 0;
+		std::vector<int> seen;
+		if (const CTheatre* theatre = GetRootTheatre(agent))
+			for (const CAreaBorder* front : theatre->GetFronts())
+			{
+				if (front == nullptr || !front->IsFront())
+					continue;
+				const CCountryTag& enemy = front->GetLocalEnemy();
+				if (enemy.IsNull() || std::find(seen.begin(), seen.end(), enemy.GetIndex()) != seen.end())
+					continue;
+				seen.push_back(enemy.GetIndex());
+				if (std::find(enemies.begin(), enemies.end(), enemy.GetIndex()) == enemies.end())
+					enemies.push_back(enemy.GetIndex());
+				if (country->IsEnemy(enemy))
+					if (const CCountry* other = CCountryDataBase::GetInstance().GetCountry(enemy.GetIndex()))
+						threat += other->GetTotalIC();
+			}
+		if (threat < leastThreat)
+		{
+			least = agent;
+			leastThreat = threat;
+		}
+	}
+	// 3.
+	if (agents.empty())
+	{
+		m_StancesSettled = true;
+		return;
+	}
+	// 4.
+	bool settled = true;
+	for (CAIUnit* agent : agents)
+	{
+		const CUnit* headquarters = agent->GetUnit();
+		const CUnitPlan& plan = headquarters->GetPlan();
+		// Every plan of the AI attacks in the air and at sea; the 5 and the negative powers
+		// keep the land stance and the powers.
+		if (plan.GetAirStance() != 2 || plan.GetNavalStance() != 2)
+			PostCommand(new CSetPlanAttributesCommand(headquarters, true, 5, 2, 2, CSetPlanAttributesCommand::KeepPower(),
+			                                          CSetPlanAttributesCommand::KeepPower()));
+		if (!plan.GetOpsArea().IsEmpty())
+		{
+			const bool outnumbered = enemies.size() > 1 && least != nullptr && least != agent;
+			const int stance = ChooseLandStance(agent->IsAtWar(), plan.GetOurPower(), plan.GetTheirPower(),
+			                                    agent->GetFrontCoverage(), outnumbered);
+			if (stance != plan.GetStance())
+				agent->SetStance(stance);
+		}
+		else if (agent->IsAtWar())
+			settled = false;
+	}
+	// 5.
+	if (settled)
+		m_StancesSettled = true;
 }

@@ -42,7 +42,7 @@ CKyvAI::CKyvAI(const CCountryTag& tag)
 CKyvAI::~CKyvAI()
 {
 	// The top agents are the AI's own.
-	for (CAIUnit* agent : m_TopAgents)
+	for (CAIAgent* agent : m_TopAgents)
 		delete agent;
 	m_TopAgents.clear();
 	DeleteMinisters();

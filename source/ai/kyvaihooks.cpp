@@ -7,15 +7,6 @@
 
 #include <vector>
 
-// Agents and hierarchy upkeep; leaders, stances, pride, stranded armies, expeditions ----
-
-void CKyvAI::RescueStrandedArmies() {}
-
-void CKyvAI::UpdatePlanAttributes(bool dailyHour)
-{
-	(void)dailyHour;
-}
-
 // Sea invasions: force planning, target search, the invasion agents --------------------
 
 void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& keptAreas)
