@@ -268,8 +268,19 @@ public:
 	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
 	// One of the allied objectives lies in the area.
 	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
-	// Posts the command through the session as this AI's, logged to the AI log.
-	void PostTargetCommand(class CCommand* command) const;
+	// The planner (a top planner or one below it) whose headquarters unit the unit is;
+	// null when it is none's.
+	CAIUnit* FindPlannerOf(const CUnit& unit) const;
+	// The agent as a military planner; null for another kind of agent.
+	static CAIUnit* AsPlanner(CAIAgent* agent);
+	// The planner of the unit's chain of command: the planner of the highest unit above
+	// it that has one, else the unit's own; null when no unit of the chain has one.
+	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
+	// The same for any agent (an invasion's too).
+	CAIAgent* FindHierarchyAgent(const CUnit& unit) const;
+	// Moves the unit below the planner's headquarters unit: a detach command when it has a
+	// parent, then an attach command.
+	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner);
 
 public:
 	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
