@@ -127,7 +127,7 @@ void CKyvAI::Update()
 	if (!m_ComputerControlled && local)
 	{
 		if (hour % 2 == 0)
-			for (CAIAgent* agent : m_TopAgents)
+			for (CAIUnit* agent : m_TopAgents)
 			{
 				FindInvasionTargets(agent);
 				CreateInvasions(keptAreas, agent);

@@ -29,6 +29,7 @@ class CAIInvasion;
 class CAIPoliticsMinister;
 class CAIProductionMinister;
 class CAITechMinister;
+class CAIUnit;
 class CCountry;
 class COwnerArea;
 class CProvince;
@@ -113,7 +114,8 @@ public:
 
 	// Working lists read by the scripts and the agents --------------------------------
 	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
-	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
+	// The theatre headquarters' agents and the local player's plan agents.
+	std::vector<CAIUnit*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
 	std::vector<COwnerArea*>& GetAreas() { return m_Areas; }
 	std::vector<COwnerArea*>& GetRejectedInvasionAreas() { return m_RejectedInvasionAreas; }
@@ -217,7 +219,7 @@ private:
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
 	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
-	std::vector<CAIAgent*> m_TopAgents;
+	std::vector<CAIUnit*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
 	CAIProductionMinister* m_pProductionMinister = nullptr;
