@@ -208,7 +208,7 @@ public:
 	virtual void MarkForRecalculation() {}
 	virtual void RemoveFromForces(const CUnit* unit) { (void)unit; }
 	// The country AI lets go of one of its agents.
-	virtual void ReleaseAgent(CKyvAI* agent) { (void)agent; }
+	virtual void ReleaseAgent(CAIAgent* agent) { (void)agent; }
 
 private:
 	void CreateMinister(int automation);
