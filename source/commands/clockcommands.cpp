@@ -27,6 +27,7 @@
 #include "commands/setupcommands.h"
 #include "commands/hierarchycommands.h"
 #include "commands/transfercommands.h"
+#include "commands/plancommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -219,4 +220,5 @@ void RegisterCommandPrototypes()
 	RegisterResearchCommandPrototypes();
 	RegisterHierarchyCommandPrototypes();
 	RegisterTransferCommandPrototypes();
+	RegisterPlanCommandPrototypes();
 }

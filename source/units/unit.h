@@ -6,7 +6,7 @@
 // mission, consumption, sub-units) is held in plain fields that the military code sets;
 // it is not part of the block.
 
-#include "ai/unitplan.h"
+#include "aimilitary/unitplan.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -589,7 +589,8 @@ public:
 	void SetIntelLevel(int level) { m_IntelLevel = level; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
-	void SetPlan(const CUnitPlan& plan) { m_Plan = plan; }
+	// The whole-plan command's take-over (CUnitPlan::TakePlan).
+	void SetPlan(const CUnitPlan& plan) { m_Plan.TakePlan(plan); }
 	SCachedAIEstimate GetCachedAIEstimateEntry(int index) const
 	{
 		SCachedAIEstimate entry = m_CachedAIEstimates[index];
