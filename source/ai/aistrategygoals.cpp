@@ -1,5 +1,6 @@
-// The goal lists of CAIStrategy: what the conditions of missions and victory
-// conditions ask the computer player to pursue.
+// The scored goal lists of CAIStrategy: the add operations with their caps, the
+// normalisation and the lookups. Scripted conditions, the scorers and the merge of the
+// hard and event strategies all write through these.
 
 #include "ai/aistrategy.h"
 
@@ -8,153 +9,302 @@
 #include "units/subunitdefinitions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
-using SGoal = CAIStrategy::SGoal;
-
-SGoal* FindGoal(std::vector<SGoal>& goals, int32_t key)
-{
-	for (SGoal& goal : goals)
-		if (goal.m_Key == key)
-			return &goal;
-	return nullptr;
-}
-
-int32_t GoalValue(const std::vector<SGoal>& goals, int32_t key)
-{
-	for (const SGoal& goal : goals)
-		if (goal.m_Key == key)
-			return goal.m_Value;
-	return 0;
-}
-
-// Highest value first; equal values keep their order.
-void SortGoals(std::vector<SGoal>& goals)
-{
-	std::stable_sort(goals.begin(), goals.end(), [](const SGoal& a, const SGoal& b) { return a.m_Value > b.m_Value; });
-}
-
-void DropBelowOne(std::vector<SGoal>& goals)
-{
-	goals.erase(std::remove_if(goals.begin(), goals.end(), [](const SGoal& goal) { return goal.m_Value < 1; }),
-	            goals.end());
-}
-
 // Saturating, so that repeated weights never wrap.
-int32_t AddWeight(int32_t value, int32_t weight)
+int AddWeight(int value, int delta)
 {
-	const int64_t sum = int64_t{value} + weight;
-	return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+	const int64_t sum = int64_t{value} + delta;
+	return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-// The country lists: a new entry only for a positive weight, entries below 1 dropped,
-// the lowest dropped while the list is longer than its bound.
-void AddCountryGoal(std::vector<SGoal>& goals, int32_t country, int32_t weight, size_t bound)
+// Inserts behind every record whose value is equal or higher: equal values keep the
+// order in which they arrived.
+template <class TRecord>
+void InsertSorted(CList<TRecord*>& list, TRecord* record)
 {
-	if (SGoal* goal = FindGoal(goals, country))
-		goal->m_Value = AddWeight(goal->m_Value, weight);
-	else if (weight > 0)
-		goals.push_back({country, weight});
-	else
+	typename CList<TRecord*>::CNode* after = nullptr;
+	for (auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		if (node->IsRemoved())
+			continue;
+		if (node->GetData()->GetValue() < record->GetValue())
+			break;
+		after = node;
+	}
+	list.InsertAfter(after, record);
+}
+
+// Adds the delta to the record the match finds (made by make when missing and the delta
+// is given), dropping it below 1.
+template <class TRecord, class Match, class Make>
+void AddSortedValue(CList<TRecord*>& list, int delta, Match match, Make make)
+{
+	if (delta == 0)
 		return;
-	DropBelowOne(goals);
-	SortGoals(goals);
-	while (goals.size() > bound)
-		goals.pop_back();
+	TRecord* record = nullptr;
+	for (auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && match(*node->GetData()))
+		{
+			record = node->GetData();
+			list.RemoveNode(node);
+			break;
+		}
+	if (record == nullptr)
+		record = make();
+	else
+		record->SetValue(AddWeight(record->GetValue(), delta));
+	if (record->GetValue() < 1)
+	{
+		delete record;
+		return;
+	}
+	InsertSorted(list, record);
+}
+
+const CProvince* FindProvince(int id)
+{
+	const CCurrentGameState* state = GetCurrentGameState();
+	return state != nullptr ? state->GetProvince(id) : nullptr;
+}
+
+bool SameCountry(const CCountryTag& a, const CCountryTag& b)
+{
+	return !a.IsNull() && a.GetIndex() == b.GetIndex();
 }
 }  // namespace
 
-void CAIStrategy::AddProvinceGoal(int32_t province, int32_t weight)
+// CCountryValueTable ---------------------------------------------------------------------
+
+CCountryValue* CCountryValueTable::Find(const CCountryTag& country) const
 {
-	if (const CProvince* found = GetCurrentGameState()->GetProvince(province))
-		if (found->GetOwner().GetIndex() == m_Tag.GetIndex() && m_Tag.GetIndex() != 0)
+	const int index = country.GetIndex();
+	if (index < 0 || static_cast<size_t>(index) >= m_Index.size())
+		return nullptr;
+	return m_Index[static_cast<size_t>(index)];
+}
+
+int CCountryValueTable::GetValue(const CCountryTag& country) const
+{
+	const CCountryValue* record = Find(country);
+	return record != nullptr ? record->GetValue() : 0;
+}
+
+void CCountryValueTable::Insert(CCountryValue* record)
+{
+	const int index = record->GetCountry().GetIndex();
+	if (index >= 0)
+	{
+		if (static_cast<size_t>(index) >= m_Index.size())
+			m_Index.resize(static_cast<size_t>(index) + 1, nullptr);
+		m_Index[static_cast<size_t>(index)] = record;
+	}
+	InsertSorted(m_List, record);
+}
+
+void CCountryValueTable::Unlink(CCountryValue* record)
+{
+	m_List.Remove(record);
+	const int index = record->GetCountry().GetIndex();
+	if (index >= 0 && static_cast<size_t>(index) < m_Index.size() && m_Index[static_cast<size_t>(index)] == record)
+		m_Index[static_cast<size_t>(index)] = nullptr;
+}
+
+void CCountryValueTable::Clear()
+{
+	m_List.RemoveAndDeleteAll();
+	std::fill(m_Index.begin(), m_Index.end(), nullptr);
+}
+
+// The add operations --------------------------------------------------------------------
+
+void CAIStrategy::AddCountryValue(CCountryValueTable& table, const CCountryTag& country, int delta)
+{
+	if (delta == 0 || country.GetIndex() == m_Tag.GetIndex())
+		return;
+	if (CCountryValue* record = table.Find(country))
+	{
+		table.Unlink(record);
+		record->SetValue(AddWeight(record->GetValue(), delta));
+		if (record->GetValue() <= 0)
+			delete record;
+		else
+			table.Insert(record);
+		return;
+	}
+	if (delta > 0)
+		table.Insert(new CCountryValue(country, delta));
+}
+
+void CAIStrategy::AddProvinceValue(CList<CProvinceValue*>& list, int province, int delta)
+{
+	AddSortedValue(
+	    list, delta, [province](const CProvinceValue& record) { return record.GetProvinceId() == province; },
+	    [province, delta] { return new CProvinceValue(province, delta); });
+}
+
+void CAIStrategy::AddBuildingValue(CList<CStringIntInt*>& list, const CString& key, int province, int delta)
+{
+	AddSortedValue(
+	    list, delta,
+	    [&key, province](const CStringIntInt& record) { return record.GetId() == province && record.GetKey() == key; },
+	    [&key, province, delta] { return new CStringIntInt(key, province, delta); });
+}
+
+void CAIStrategy::TrimTable(CCountryValueTable& table, int cap)
+{
+	while (table.GetSize() > cap)
+	{
+		CCountryValue* tail = table.GetList().GetTailData();
+		table.Unlink(tail);
+		delete tail;
+	}
+}
+
+void CAIStrategy::NormaliseValues(CList<CCountryValue*>& list, int ceiling)
+{
+	if (list.IsEmpty() || ceiling <= 0)
+		return;
+	const int highest = list.GetHeadData()->GetValue();
+	if (highest <= ceiling)
+		return;
+	// ratio = highest / ceiling in thousandths; every value is divided by it and rounded.
+	const int64_t ratio = int64_t{highest} * 1000 / ceiling;
+	bool first = true;
+	for (CCountryValue* record : list)
+	{
+		if (first)
+		{
+			record->SetValue(ceiling);
+			first = false;
+			continue;
+		}
+		const int64_t scaled = int64_t{record->GetValue()} * 1000 * 1000 / ratio;  // thousandths
+		record->SetValue(static_cast<int>(scaled >= 0 ? (scaled + 500) / 1000 : -((-scaled + 500) / 1000)));
+	}
+}
+
+void CAIStrategy::AddConquerProvince(int province, int delta)
+{
+	if (const CProvince* found = FindProvince(province))
+		if (SameCountry(found->GetOwner(), m_Tag))
 			return;
-	if (SGoal* goal = FindGoal(m_ProvinceGoals, province))
-		goal->m_Value = AddWeight(goal->m_Value, weight);
-	else
-		m_ProvinceGoals.push_back({province, weight});
-	SortGoals(m_ProvinceGoals);
-	DropBelowOne(m_ProvinceGoals);
-	const size_t bound = m_Militarist ? MAX_PROVINCE_GOALS_MILITARIST : MAX_PROVINCE_GOALS;
-	if (m_ProvinceGoals.size() > bound)
-		m_ProvinceGoals.resize(bound);
+	AddProvinceValue(m_Conquer, province, delta);
+	const int cap = IsMilitarist() ? MAX_CONQUER_MILITARIST : MAX_CONQUER;
+	while (m_Conquer.GetSize() > cap)
+	{
+		delete m_Conquer.GetTailData();
+		m_Conquer.RemoveTail();
+	}
 }
 
-int32_t CAIStrategy::GetProvinceGoal(int32_t province) const
+void CAIStrategy::AddDefendProvince(int province, int delta)
 {
-	return GoalValue(m_ProvinceGoals, province);
-}
-
-void CAIStrategy::AddAntagonize(const CCountryTag& country, int32_t weight)
-{
-	if (weight == 0 || country.GetIndex() == m_Tag.GetIndex())
+	const CProvince* found = FindProvince(province);
+	if (found == nullptr || !SameCountry(found->GetController(), m_Tag))
 		return;
-	AddCountryGoal(m_Antagonize, country.GetIndex(), weight, MAX_ANTAGONIZE);
+	AddProvinceValue(m_Defend, province, delta);
+	while (m_Defend.GetSize() > MAX_DEFEND)
+	{
+		delete m_Defend.GetTailData();
+		m_Defend.RemoveTail();
+	}
 }
 
-void CAIStrategy::AddBefriend(const CCountryTag& country, int32_t weight)
+void CAIStrategy::AddBuildingProvince(const CString& key, int province, int delta)
 {
-	if (weight == 0 || country.GetIndex() == m_Tag.GetIndex())
-		return;
-	const size_t bound = m_Personality == PERSONALITY_DIPLOMAT ? MAX_BEFRIEND_DIPLOMAT : MAX_BEFRIEND;
-	AddCountryGoal(m_Befriend, country.GetIndex(), weight, bound);
+	AddBuildingValue(m_Buildings, key, province, delta);
 }
 
-int32_t CAIStrategy::GetAntagonism(const CCountryTag& country) const
+void CAIStrategy::AddThreat(const CCountryTag& country, int delta)
 {
-	return GoalValue(m_Antagonize, country.GetIndex());
+	AddCountryValue(m_Threat, country, delta);
 }
 
-int32_t CAIStrategy::GetFriendship(const CCountryTag& country) const
+void CAIStrategy::AddAntagonize(const CCountryTag& country, int delta)
 {
-	return GoalValue(m_Befriend, country.GetIndex());
+	AddCountryValue(m_Antagonize, country, delta);
+	TrimTable(m_Antagonize, MAX_ANTAGONIZE);
 }
 
-void CAIStrategy::AddVassal(const CCountryTag& country, int32_t weight)
+void CAIStrategy::AddRival(const CCountryTag& country, int delta)
 {
-	if (SGoal* goal = FindGoal(m_Vassals, country.GetIndex()))
-		goal->m_Value = AddWeight(goal->m_Value, weight);
-	else
-		m_Vassals.push_back({country.GetIndex(), weight});
-	SortGoals(m_Vassals);
-	if (m_Vassals.size() > static_cast<size_t>(MAX_VASSALS))
-		m_Vassals.resize(MAX_VASSALS);
+	AddCountryValue(m_Rival, country, delta);
+	TrimTable(m_Rival, MAX_RIVAL);
 }
 
-int32_t CAIStrategy::GetVassalValue(const CCountryTag& country) const
+void CAIStrategy::AddBefriend(const CCountryTag& country, int delta)
 {
-	return GoalValue(m_Vassals, country.GetIndex());
+	AddCountryValue(m_Befriend, country, delta);
+	TrimTable(m_Befriend, IsDiplomat() ? MAX_BEFRIEND_DIPLOMAT : MAX_BEFRIEND);
 }
 
-void CAIStrategy::AddBuildingValue(const CString& building, int32_t province, int32_t weight)
+void CAIStrategy::AddProtect(const CCountryTag& country, int delta)
 {
-	if (weight == 0)
-		return;
-	SBuildingGoal* found = nullptr;
-	for (SBuildingGoal& goal : m_BuildingGoals)
-		if (goal.m_Province == province && goal.m_Building == building)
-			found = &goal;
-	if (found)
-		found->m_Value = AddWeight(found->m_Value, weight);
-	else
-		m_BuildingGoals.push_back({building, province, weight});
-	std::stable_sort(m_BuildingGoals.begin(), m_BuildingGoals.end(),
-	                 [](const SBuildingGoal& a, const SBuildingGoal& b) { return a.m_Value > b.m_Value; });
-	m_BuildingGoals.erase(std::remove_if(m_BuildingGoals.begin(), m_BuildingGoals.end(),
-	                                     [](const SBuildingGoal& goal) { return goal.m_Value < 1; }),
-	                      m_BuildingGoals.end());
+	AddCountryValue(m_Protect, country, delta);
+	TrimTable(m_Protect, IsDiplomat() ? MAX_PROTECT_DIPLOMAT : MAX_PROTECT);
 }
 
-int32_t CAIStrategy::GetBuildingValue(const CString& building, int32_t province) const
+void CAIStrategy::AddVassal(const CCountryTag& country, int delta)
 {
-	for (const SBuildingGoal& goal : m_BuildingGoals)
-		if (goal.m_Province == province && goal.m_Building == building)
-			return goal.m_Value;
+	AddCountryValue(m_Vassal, country, delta);
+	TrimTable(m_Vassal, MAX_VASSALS);
+}
+
+void CAIStrategy::AddMilitaryAccess(const CCountryTag& country, int delta)
+{
+	AddCountryValue(m_MilitaryAccess, country, delta);
+	TrimTable(m_MilitaryAccess, MAX_MILITARY_ACCESS);
+}
+
+// Lookups -----------------------------------------------------------------------------------
+
+namespace
+{
+int ProvinceListValue(const CList<CProvinceValue*>& list, int province)
+{
+	for (const CProvinceValue* record : list)
+		if (record->GetProvinceId() == province)
+			return record->GetValue();
+	return 0;
+}
+}  // namespace
+
+int CAIStrategy::GetConquerValue(int province) const
+{
+	return ProvinceListValue(m_Conquer, province);
+}
+
+int CAIStrategy::GetDefendValue(int province) const
+{
+	return ProvinceListValue(m_Defend, province);
+}
+
+int CAIStrategy::GetBuildingValue(const CString& key, int province) const
+{
+	for (const CStringIntInt* record : m_Buildings)
+		if (record->GetId() == province && record->GetKey() == key)
+			return record->GetValue();
 	return 0;
 }
 
-void CAIStrategy::AddSubUnit(const CSubUnitDefinition& subUnit, int32_t count)
+// Wanted sub-units --------------------------------------------------------------------------
+
+int CAIStrategy::GetWantedSubUnits(const CSubUnitDefinition& subUnit) const
+{
+	return GetWantedSubUnits(subUnit.GetIndex());
+}
+
+int CAIStrategy::GetWantedSubUnits(int typeIndex) const
+{
+	if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= m_WantedSubUnits.size())
+		return 0;
+	return m_WantedSubUnits[static_cast<size_t>(typeIndex)];
+}
+
+void CAIStrategy::AddSubUnit(const CSubUnitDefinition& subUnit, int count)
 {
 	const int index = subUnit.GetIndex();
 	if (index < 0)
@@ -162,21 +312,4 @@ void CAIStrategy::AddSubUnit(const CSubUnitDefinition& subUnit, int32_t count)
 	if (m_WantedSubUnits.size() <= static_cast<size_t>(index))
 		m_WantedSubUnits.resize(static_cast<size_t>(index) + 1, 0);
 	m_WantedSubUnits[static_cast<size_t>(index)] = AddWeight(m_WantedSubUnits[static_cast<size_t>(index)], count);
-}
-
-int32_t CAIStrategy::GetWantedSubUnits(int32_t typeIndex) const
-{
-	if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= m_WantedSubUnits.size())
-		return 0;
-	return m_WantedSubUnits[static_cast<size_t>(typeIndex)];
-}
-
-void CAIStrategy::ClearGoals()
-{
-	m_ProvinceGoals.clear();
-	m_Antagonize.clear();
-	m_Befriend.clear();
-	m_Vassals.clear();
-	m_BuildingGoals.clear();
-	m_WantedSubUnits.clear();
 }

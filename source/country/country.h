@@ -495,6 +495,7 @@ public:
 	// The research list for the commands that reorder it.
 	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
+	const CList<CUnit*>& GetUnits() const { return m_units; }
 	// The first step of the hourly update: every unit's hourly step, in list order.
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
@@ -503,6 +504,9 @@ public:
 	CAIStrategy& GetAIStrategy() { return m_ai_strategy; }
 	// The strategy data events and decisions gave the country ("add_ai_strategy").
 	CAIStrategy& GetAIEventStrategy() { return m_ai_event_strategy; }
+	const CAIStrategy& GetAIEventStrategy() const { return m_ai_event_strategy; }
+	// The strategy of the country's data ("ai_hard_strategy").
+	const CAIStrategy& GetAIHardStrategy() const { return m_ai_hard_strategy; }
 	// Whether scripts fixed the country's AI strategy ("fixed_ai_strategy").
 	bool IsFixedAIStrategy() const { return m_fixed_ai_strategy; }
 	void SetFixedAIStrategy(bool fixed) { m_fixed_ai_strategy = fixed; }

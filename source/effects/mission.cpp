@@ -341,13 +341,13 @@ void CMissionDataBase::CollectCandidates(CMission& mission, const CEventScope& g
 		break;
 	case CMission::TYPE_RIVAL_COUNTRIES:
 		if (holder != nullptr)
-			for (const CCountryTag& rival : holder->GetAIStrategy().GetRivals())
-				testCountry(rival);
+			for (const CCountryValue* rival : holder->GetAIStrategy().GetRivals())
+				testCountry(rival->GetCountry());
 		break;
 	case CMission::TYPE_THREAT_COUNTRIES:
 		if (holder != nullptr)
-			for (const CCountryTag& threat : holder->GetAIStrategy().GetThreats())
-				testCountry(threat);
+			for (const CCountryValue* threat : holder->GetAIStrategy().GetThreats())
+				testCountry(threat->GetCountry());
 		break;
 	default:
 		Test(mission, working);

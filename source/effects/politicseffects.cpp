@@ -208,7 +208,10 @@ int CAddAIStrategyEffect::Execute(CEventScope& scope, int) const
 
 int CFixedAIStrategyEffect::Execute(CEventScope& scope, int) const
 {
-	ScopeCountryOf(scope).SetFixedAIStrategy(m_bValue);
+	CCountry& country = ScopeCountryOf(scope);
+	country.SetFixedAIStrategy(m_bValue);
+	// A fixed strategy keeps its personality and stops scoring.
+	country.GetAIStrategy().SetStatic(m_bValue);
 	return 0;
 }
 

@@ -245,6 +245,7 @@ public:
 	int GetLastBattleWinnerLosses(int kind) const;
 	int GetLastBattleLoserLosses(int kind) const;
 	CVictoryConditionManager& GetVictoryConditionManager() { return *m_pVictory; }
+	bool HasVictoryConditionManager() const { return m_pVictory != nullptr; }
 	int GetYearCounter() const { return m_YearCounter; }
 
 	// Rebel factions (owned) and factions (not owned).

@@ -291,20 +291,26 @@ TEST_F(CountryEffects, RemoveMinisterTakesOnlyAMinisterOfToday)
 	germany.AccessPossibleMinisters().RemoveAll();
 }
 
-TEST_F(CountryEffects, TheAIStrategyEffectsKeepTheirDataAndTheFixedFlag)
+TEST_F(CountryEffects, TheAIStrategyEffectsAddTheirDataAndSetTheFixedFlag)
 {
 	CCountry& germany = Country("GER");
 	germany.GetAIEventStrategy().Clear();
-	Run("add_ai_strategy = { type = 2 antagonize = FRA } add_ai_strategy = { befriend = ITA } fixed_ai_strategy = yes", "GER");
+	Run("add_ai_strategy = { personality = military antagonize = { id = FRA value = 30 } unknown = { a = b } }"
+	    " add_ai_strategy = { antagonize = { id = FRA value = 20 } befriend = { id = ITA value = 15 } }"
+	    " fixed_ai_strategy = yes",
+	    "GER");
 	EXPECT_TRUE(germany.IsFixedAIStrategy());
+	EXPECT_TRUE(germany.GetAIStrategy().IsStatic()) << "the computed strategy is frozen";
 	const CAIStrategy& data = germany.GetAIEventStrategy();
-	ASSERT_NE(data.FindNamedValue(CString("antagonize")), nullptr);
-	ASSERT_NE(data.FindNamedValue(CString("befriend")), nullptr) << "the second block adds to the first";
-	EXPECT_EQ(data.FindNamedValue(CString("befriend"))->m_Text, CString("ITA"));
-	EXPECT_TRUE(germany.GetAIStrategy().IsEvaluated()) << "the strategy is recalculated";
+	EXPECT_EQ(data.GetAntagonism(Tag("FRA")), 50) << "the second block adds to the first";
+	EXPECT_EQ(data.GetFriendliness(Tag("ITA")), 15);
+	EXPECT_EQ(data.GetPersonality(), CAIStrategy::PERSONALITY_MILITARIST);
+	Run("add_ai_strategy = { befriend = { id = ITA value = 5 } }", "GER");
+	EXPECT_EQ(data.GetPersonality(), CAIStrategy::PERSONALITY_MILITARIST) << "a block without a personality keeps it";
 	Run("fixed_ai_strategy = no", "GER");
 	EXPECT_FALSE(germany.IsFixedAIStrategy());
-	germany.GetAIEventStrategy().Clear();
+	EXPECT_FALSE(germany.GetAIStrategy().IsStatic());
+	germany.GetAIEventStrategy().Reset();
 }
 
 TEST_F(CountryEffects, FactionsAreJoinedAndLeftWithTheLeadersWars)

@@ -100,9 +100,9 @@ protected:
 		germany.m_neighbours.AddTail(Tag("SOV"));
 		germany.m_at_war_with.AddTail(Tag("FRA"));
 		germany.m_at_war_with.AddTail(Tag("ENG"));
-		germany.GetAIStrategy().AddRival(Tag("ITA"));
-		germany.GetAIStrategy().AddRival(Tag("GER"));
-		germany.GetAIStrategy().AddThreat(Tag("FRA"));
+		germany.GetAIStrategy().AddRival(Tag("ITA"), 100);
+		germany.GetAIStrategy().AddRival(Tag("GER"), 100);
+		germany.GetAIStrategy().AddThreat(Tag("FRA"), 100);
 		m_Environment.m_Date = CKyvDate("1936.2.3");
 		SetGameRandomSeed(77);
 		SeedGameRandom();

@@ -268,7 +268,7 @@ TEST_F(CProvinceFeatureTriggers, UnitsCountByNumberOrByCountry)
 	EXPECT_EQ(Line("units_in_province = this", 3), "HAVE_UNITS_IN" + WHITE + "\n");
 	CAIStrategy strategy;
 	Parse("units_in_province = 9")->AddAIGoalsIn(strategy, scope, 10);
-	EXPECT_TRUE(strategy.GetProvinceGoals().empty());
+	EXPECT_TRUE(strategy.GetProvinceGoals().IsEmpty());
 	m_Provinces[3]->GetUnits().RemoveAll();
 }
 

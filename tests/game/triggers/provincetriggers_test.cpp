@@ -139,13 +139,13 @@ TEST_F(CProvinceTriggers, GoalsAskForTheProvincesTheStrategysCountryLacks)
 	Parse("owns = 3 owns = 2 controls = 5")->AddAIGoalsIn(strategy, scope, 100);
 	EXPECT_EQ(strategy.GetProvinceGoal(3), 100);
 	EXPECT_EQ(strategy.GetProvinceGoal(5), 100);
-	EXPECT_EQ(strategy.GetProvinceGoals().size(), 2u);
+	EXPECT_EQ(strategy.GetProvinceGoals().GetSize(), 2);
 
 	// Under "not": nothing for "owns"; "owned_by" another country only while it owns it.
 	CAIStrategy negated;
 	negated.SetTag(Tag("GER"));
 	Parse("not = { owns = 4 }")->AddAIGoalsIn(negated, scope, 100);
-	EXPECT_TRUE(negated.GetProvinceGoals().empty());
+	EXPECT_TRUE(negated.GetProvinceGoals().IsEmpty());
 	scope._nProvince = 5;
 	Parse("not = { owned_by = ITA }")->AddAIGoalsIn(negated, scope, 70);
 	EXPECT_EQ(negated.GetProvinceGoal(5), 70);

@@ -184,11 +184,11 @@ TEST_F(CTriggerToolTip, StrategyGoalListsKeepTheirBounds)
 	EXPECT_EQ(strategy.GetProvinceGoal(1), 0);
 	EXPECT_EQ(strategy.GetProvinceGoal(3), 1);
 	strategy.AddProvinceGoal(3, -1);
-	EXPECT_TRUE(strategy.GetProvinceGoals().empty());
+	EXPECT_TRUE(strategy.GetProvinceGoals().IsEmpty());
 	for (int province = 100; province < 150; ++province)
 		strategy.AddProvinceGoal(province, province);
-	EXPECT_EQ(strategy.GetProvinceGoals().size(), 40u);
-	EXPECT_EQ(strategy.GetProvinceGoals().front().m_Key, 149);
+	EXPECT_EQ(strategy.GetProvinceGoals().GetSize(), 40);
+	EXPECT_EQ(strategy.GetProvinceGoals().GetHeadData()->GetProvinceId(), 149);
 
 	strategy.AddAntagonize(Tag("GER"), 50);  // the own country: nothing
 	strategy.AddAntagonize(Tag("FRA"), -5);  // no entry for a negative weight
