@@ -110,3 +110,79 @@ function ForeignMinister_EvaluateDecision(ai, tag, decision)
 	end
 	return 1
 end
+
+-- The ministers. Each country's five ministers call their function once a day at
+-- their own hour, handing themselves over. Every call is counted per function and
+-- tag in AIMinisterCalls, and what a minister looked at is kept in AIMinisterNotes, so
+-- that a run can be checked from outside.
+AIMinisterCalls = AIMinisterCalls or {}
+AIMinisterNotes = AIMinisterNotes or {}
+
+local function CountMinister(name, minister)
+	local tag = minister:GetCountryTag():GetTag()
+	local calls = AIMinisterCalls[name]
+	if calls == nil then
+		calls = {}
+		AIMinisterCalls[name] = calls
+	end
+	calls[tag] = (calls[tag] or 0) + 1
+	local notes = AIMinisterNotes[tag]
+	if notes == nil then
+		notes = {}
+		AIMinisterNotes[tag] = notes
+	end
+	return notes
+end
+
+-- Espionage: notes whether the country is drifting towards a faction's leader.
+function IntelligenceMinister_Tick(minister)
+	local notes = CountMinister("IntelligenceMinister_Tick", minister)
+	notes.aligning = minister:IsAligningToFaction()
+end
+
+-- Foreign affairs: takes the diplomatic decisions the evaluation below wants and
+-- notes how much of the country is occupied.
+function ForeignMinister_Tick(minister)
+	local notes = CountMinister("ForeignMinister_Tick", minister)
+	minister:ExecuteDiploDecisions()
+	notes.occupied = minister:PercOccupied(minister:GetCountryTag())
+end
+
+-- A diplomatic decision that is possible and allowed: taken (any answer above 0).
+function ForeignMinister_EvaluateDecision(minister, decision, scope)
+	local notes = CountMinister("ForeignMinister_EvaluateDecision", minister)
+	notes.lastDecision = decision:GetKey()
+	return 1
+end
+
+-- A war between two countries (every foreign minister hears of every war).
+function ForeignMinister_OnWar(minister, first, second, atWar)
+	local notes = CountMinister("ForeignMinister_OnWar", minister)
+	notes.lastWar = first:GetTag() .. "-" .. second:GetTag()
+end
+
+-- Politics: notes whether the country's capital is safe.
+function PoliticsMinister_Tick(minister)
+	local notes = CountMinister("PoliticsMinister_Tick", minister)
+	notes.capitalSafe = minister:IsCapitalSafeToLiberate(minister:GetCountryTag())
+end
+
+-- Production: hurries the urgent constructions and notes the desperation.
+function ProductionMinister_Tick(minister)
+	local notes = CountMinister("ProductionMinister_Tick", minister)
+	minister:PrioritizeBuildQueue()
+	notes.desperation = minister:GetDesperation()
+end
+
+-- Research: notes the technology the country's units would gain most from.
+function TechMinister_Tick(minister, firstFlag, secondFlag)
+	local notes = CountMinister("TechMinister_Tick", minister)
+	local best, weight = 0, 0
+	local modifiers = minister:GetTechModifers()
+	for index, value in pairs(modifiers) do
+		if value > weight or (value == weight and index < best) then
+			best, weight = index, value
+		end
+	end
+	notes.bestTechnology = best
+end

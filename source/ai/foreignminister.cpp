@@ -1,58 +1,211 @@
 #include "ai/foreignminister.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "country/country.h"
+#include "diplomacy/declarewaraction.h"
+#include "diplomacy/diplomacystatus.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/diplomaticanswers.h"
+#include "diplomacy/militaryaccessaction.h"
 #include "effects/decision.h"
 #include "effects/eventscope.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
 #include "lua/luainterface.h"
+#include "map/province.h"
+#include "platform/profile.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
+const char* const TICK_FUNCTION = "ForeignMinister_Tick";
 const char* const EVALUATE_FUNCTION = "ForeignMinister_EvaluateDecision";
+const char* const ON_WAR_FUNCTION = "ForeignMinister_OnWar";
+// The index of "_RULE_LIMITED_WAR_" among the rules.
+constexpr int RULE_LIMITED_WAR = 1;
 
-// The script's answer for the decision; 0 when it gives none.
-double AskScript(CLuaState& lua, const CCountry& country, const CKyvAI* ai, const CDecision& decision)
+CKyvIdler* Idler()
 {
-	lua_State* L = lua.GetState();
-	lua_getglobal(L, EVALUATE_FUNCTION);
-	if (!lua_isfunction(L, -1))
-	{
-		lua_pop(L, 1);
-		return 0.0;
-	}
-	if (ai != nullptr)
-		lua_pushlightuserdata(L, const_cast<CKyvAI*>(ai));
-	else
-		lua_pushnil(L);
-	lua_pushstring(L, country.GetTag().GetTag());
-	lua_pushstring(L, decision.GetKey().GetCharPtr());
-	if (lua.PcallResults(3, 1) != 0)
-		return 0.0;
-	const double answer = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-	lua_pop(L, 1);
-	return answer;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr ? state->GetIdler() : nullptr;
+}
+
+void PostAction(CDiplomaticAction& action)
+{
+	if (CKyvIdler* idler = Idler())
+		idler->PostCommand(action.CreateCommand());
+}
+
+// A scope of the country whose generator the AI's next draw seeds.
+CEventScope ScopeFor(const CCountryTag& tag)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CEventScope scope(state != nullptr ? state->GetAIRand() : 0);
+	scope._Country = tag;
+	return scope;
 }
 }  // namespace
 
-int EvaluateDiplomaticDecisions(const CCountry& country, const CKyvAI* ai, int32_t seed)
+CAIForeignMinister::CAIForeignMinister(CKyvAI* ai) : CAIMinister(ai, MINISTER_HOUR_FOREIGN) {}
+
+CAIForeignMinister::~CAIForeignMinister() = default;
+
+void CAIForeignMinister::PushSelf(lua_State* L)
 {
-	if (country.GetTag().IsNull() || country.GetTag().IsRebel())
+	PushMinister(L, this);
+}
+
+void CAIForeignMinister::Activate()
+{
+	CAIAgent::Activate();
+	for (int event : MINISTER_EVENTS)
+		Subscribe(event);
+	ArmCountdown(3);
+}
+
+void CAIForeignMinister::Deactivate()
+{
+	for (int event : MINISTER_EVENTS)
+		Unsubscribe(event);
+	CAIAgent::Deactivate();
+}
+
+void CAIForeignMinister::Tick()
+{
+	CProfileSample sample("CAIForeignMinister");
+	SetTickCountdown(1);
+	// The first tick after construction only clears the flag: the minister starts
+	// its daily work at its hour after that.
+	if (m_SkipNextTick)
+	{
+		m_SkipNextTick = false;
+		return;
+	}
+	if (!IsMyHour())
+		return;
+	AnswerRequests();
+	CallScript(TICK_FUNCTION, [](lua_State*) { return 0; });
+	PostProposal();
+	DeclareWars();
+}
+
+void CAIForeignMinister::OnWar(CCountry& first, CCountry& second)
+{
+	const CDiplomacyStatus* status = first.GetRelation(second.GetTag().GetIndex());
+	CWar* war = status != nullptr ? status->GetWar() : nullptr;
+	const CCountryTag a = first.GetTag();
+	const CCountryTag b = second.GetTag();
+	CallScript(ON_WAR_FUNCTION, [&](lua_State* L) {
+		PushTag(L, a);
+		PushTag(L, b);
+		PushWar(L, war);
+		return 3;
+	});
+}
+
+void CAIForeignMinister::Propose(const CDiplomaticAction& action, float score)
+{
+	if (score <= m_ProposalScore)
+		return;
+	m_pProposal.reset(action.Clone());
+	m_ProposalScore = score;
+}
+
+void CAIForeignMinister::ProposeWar(const CCountryTag& tag, float score)
+{
+	if (score > m_WarTargetScore + WAR_TARGET_MARGIN)
+	{
+		m_WarTarget = tag;
+		m_WarTargetScore = score;
+	}
+}
+
+void CAIForeignMinister::ClearWarProposal()
+{
+	m_WarTarget = CCountryTag();
+	m_WarTargetScore = 0.0f;
+}
+
+int CAIForeignMinister::PercOccupied(const CCountryTag& tag) const
+{
+	const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
+	if (country == nullptr || country->GetNumberOfOwnedProvinces() == 0)
 		return 0;
-	CLuaState* lua = GetLuaState(country.GetTag().GetIndex() % GetLuaStateCount());
-	if (lua == nullptr || lua->GetState() == nullptr)
-		return 0;
-	CEventScope scope(seed);
-	scope._Country = country.GetTag();
-	int taken = 0;
+	int occupied = 0;
+	int total = 0;
+	for (int id : country->GetOwnedProvinces())
+	{
+		const CProvince* province = CProvince::FindById(id);
+		if (province == nullptr)
+			continue;
+		++total;
+		if (province->GetOwner().GetIndex() == tag.GetIndex() && province->GetController().GetIndex() != tag.GetIndex())
+			++occupied;
+	}
+	return total == 0 ? 0 : static_cast<int>(std::lround(100.0 * occupied / total));
+}
+
+void CAIForeignMinister::ExecuteDiploDecisions()
+{
+	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
+	CLuaState* lua = GetLuaState(0);
+	if (country == nullptr || lua == nullptr || lua->GetState() == nullptr)
+		return;
+	lua_State* L = lua->GetState();
+	const CEventScope scope = ScopeFor(country->GetTag());
 	for (const CDecision* decision : GetDecisionDataBase()->GetDiplomaticDecisions())
 	{
 		if (!decision->IsPotential(scope) || !decision->IsAllowed(scope))
 			continue;
-		if (AskScript(*lua, country, ai, *decision) > 0.0)
+		const int top = lua_gettop(L);
+		lua_getglobal(L, EVALUATE_FUNCTION);
+		PushSelf(L);
+		PushDecision(L, decision);
+		PushScope(L, scope);
+		// The error is not ours to report: it goes to the script that called us, as a
+		// Lua error raised at the binding's boundary (never a longjmp across C++).
+		if (lua_pcall(L, 3, 1, 0) != 0)
 		{
-			TakeDecision(decision, scope);
-			++taken;
+			const std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "error in " + std::string(EVALUATE_FUNCTION);
+			lua_settop(L, top);
+			throw std::runtime_error(message);
 		}
+		if (lua_type(L, -1) != LUA_TNUMBER)
+		{
+			lua_settop(L, top);
+			throw std::runtime_error(std::string(EVALUATE_FUNCTION) + " did not answer a number");
+		}
+		const int answer = static_cast<int>(lua_tonumber(L, -1));
+		lua_settop(L, top);
+		if (answer > 0)
+			TakeDecision(decision, scope);
 	}
-	return taken;
+}
+
+void CAIForeignMinister::AnswerRequests()
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
+	CKyvIdler* idler = Idler();
+	if (state == nullptr || country == nullptr || idler == nullptr || country->GetPendingDiplomaticActions().IsEmpty())
+		return;
+	AnswerDiplomaticActions(*country, state->GetAIRandom(), *idler);
+}
+
+void CAIForeignMinister::PostProposal()
+{
+	if (m_pProposal == nullptr || m_ProposalScore <= PROPOSAL_THRESHOLD)
+		return;
+	PostAction(*m_pProposal);
+	m_pProposal.reset();
+	m_ProposalScore = -1.0f;
+}
+
+void CAIForeignMinister::DeclareWars()
+{
 }

@@ -1,11 +1,22 @@
 #include "ai/kyvai.h"
 
 #include "ai/aistrategy.h"
+#include "ai/aiagent.h"
+#include "ai/aiministers.h"
 #include "ai/foreignminister.h"
+#include "aimilitary/aiunit.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/tradeaction.h"
+#include "economy/construction.h"
+#include "economy/traderoute.h"
+#include "gui/kyvidler.h"
 #include "country/country.h"
 #include "units/subunitdefinitions.h"
 #include "gamestate/currentgamestate.h"
+#include "units/subunit.h"
 #include "units/unit.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +41,10 @@ CKyvAI::CKyvAI(const CCountryTag& tag)
 
 CKyvAI::~CKyvAI()
 {
+	// The top agents are the AI's own.
+	for (CAIAgent* agent : m_TopAgents)
+		delete agent;
+	m_TopAgents.clear();
 	DeleteMinisters();
 }
 
@@ -53,11 +68,219 @@ bool CKyvAI::IsLocal() const
 	return !player.IsNull() && player.GetIndex() == m_Tag.GetIndex();
 }
 
-void CKyvAI::CreateMinisters() {}
+namespace
+{
+// Whether the local player has the automation of that area switched on.
+bool IsAutomated(int automation)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state != nullptr && state->GetLocalPlayer().GetSetting(automation) == 1;
+}
+}  // namespace
 
-void CKyvAI::DeleteMinisters() {}
+void CKyvAI::CreateMinister(int automation)
+{
+	CAIAgent* minister = nullptr;
+	switch (automation)
+	{
+	case CHuman::_DIPLOMACY_:
+		if (m_pForeignMinister == nullptr)
+			minister = m_pForeignMinister = new CAIForeignMinister(this);
+		break;
+	case CHuman::_PRODUCTION_:
+		if (m_pProductionMinister == nullptr)
+			minister = m_pProductionMinister = new CAIProductionMinister(this);
+		break;
+	case CHuman::_INTELLIGENCE_:
+		if (m_pEspionageMinister == nullptr)
+			minister = m_pEspionageMinister = new CAIEspionageMinister(this);
+		break;
+	case CHuman::_TECHNOLOGY_:
+		if (m_pTechMinister == nullptr)
+			minister = m_pTechMinister = new CAITechMinister(this);
+		break;
+	case CHuman::_POLITICS_:
+		if (m_pPoliticsMinister == nullptr)
+			minister = m_pPoliticsMinister = new CAIPoliticsMinister(this);
+		break;
+	default:
+		break;
+	}
+	if (minister == nullptr)
+		return;
+	m_Ministers.push_back(minister);
+	minister->Activate();
+}
 
-void CKyvAI::ApplyAutomationSettings() {}
+void CKyvAI::DeleteMinister(int automation)
+{
+	CAIAgent* minister = nullptr;
+	switch (automation)
+	{
+	case CHuman::_DIPLOMACY_:
+		minister = m_pForeignMinister;
+		m_pForeignMinister = nullptr;
+		break;
+	case CHuman::_PRODUCTION_:
+		minister = m_pProductionMinister;
+		m_pProductionMinister = nullptr;
+		break;
+	case CHuman::_INTELLIGENCE_:
+		minister = m_pEspionageMinister;
+		m_pEspionageMinister = nullptr;
+		break;
+	case CHuman::_TECHNOLOGY_:
+		minister = m_pTechMinister;
+		m_pTechMinister = nullptr;
+		break;
+	case CHuman::_POLITICS_:
+		minister = m_pPoliticsMinister;
+		m_pPoliticsMinister = nullptr;
+		break;
+	default:
+		break;
+	}
+	if (minister == nullptr)
+		return;
+	m_Ministers.erase(std::remove(m_Ministers.begin(), m_Ministers.end(), minister), m_Ministers.end());
+	minister->Release();
+	delete minister;
+}
+
+void CKyvAI::CreateMinisters()
+{
+	// The order in which the ministers are made, and so tick.
+	static const int ORDER[] = {CHuman::_DIPLOMACY_, CHuman::_PRODUCTION_, CHuman::_TECHNOLOGY_, CHuman::_POLITICS_,
+	                            CHuman::_INTELLIGENCE_};
+	if (m_Tag.IsNull())
+		return;
+	const bool local = IsLocal();
+	for (int automation : ORDER)
+		if (!local || IsAutomated(automation))
+			CreateMinister(automation);
+}
+
+void CKyvAI::DeleteMinisters()
+{
+	for (CAIAgent* minister : m_Ministers)
+	{
+		minister->Release();
+		delete minister;
+	}
+	m_Ministers.clear();
+	m_pForeignMinister = nullptr;
+	m_pProductionMinister = nullptr;
+	m_pEspionageMinister = nullptr;
+	m_pTechMinister = nullptr;
+	m_pPoliticsMinister = nullptr;
+}
+
+void CKyvAI::ApplyAutomationSettings()
+{
+	static const int ORDER[] = {CHuman::_DIPLOMACY_, CHuman::_PRODUCTION_, CHuman::_INTELLIGENCE_, CHuman::_TECHNOLOGY_,
+	                            CHuman::_POLITICS_};
+	for (int automation : ORDER)
+	{
+		if (IsAutomated(automation))
+			CreateMinister(automation);
+		else
+			DeleteMinister(automation);
+	}
+	if (m_pTechMinister != nullptr && IsAutomated(CHuman::_TECHNOLOGY_))
+	{
+		const CCurrentGameState* state = CCurrentGameState::GetInstance();
+		const int mode = state != nullptr ? state->GetLocalPlayer().GetAutomateTechSliders() : 0;
+		m_pTechMinister->SetScriptFlags(mode == 1 || mode == 3, mode == 1 || mode == 2);
+	}
+}
+
+float CKyvAI::EvaluateCancelTrades(float amount, int goods)
+{
+	if (amount <= 0.0f)
+		return amount;
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return amount;
+	// Routes small enough go; of the larger ones the smallest (the first of equals)
+	// goes last when something is still to free.
+	const CTradeRoute* smallest = nullptr;
+	float smallestQuantity = 0.0f;
+	const std::vector<CTradeRoute*> routes = country->AIGetTradeRoutes();
+	for (const CTradeRoute* route : routes)
+	{
+		if (route == nullptr)
+			continue;
+		const bool first = route->GetFirst().GetIndex() == m_Tag.GetIndex();
+		const CGoodsPool& sent = first ? route->GetTradeFrom() : route->GetTradeTo();
+		const float quantity = static_cast<float>(sent.Get(goods).GetRaw()) / 1000.0f;
+		if (quantity == 0.0f)
+			continue;
+		if (quantity <= amount)
+		{
+			CancelTrade(*route);
+			amount -= quantity;
+		}
+		else if (smallest == nullptr || quantity < smallestQuantity)
+		{
+			smallest = route;
+			smallestQuantity = quantity;
+		}
+	}
+	if (amount > 0.0f && smallest != nullptr)
+	{
+		CancelTrade(*smallest);
+		amount = 0.0f;
+	}
+	return amount;
+}
+
+void CKyvAI::CancelTrade(const CTradeRoute& route)
+{
+	CTradeAction cancel(route.GetFirst(), route.GetSecond());
+	cancel.SetValue(0);
+	cancel.SetRoute(route);
+	if (!cancel.IsValid())
+		return;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr)
+		idler->PostCommand(cancel.CreateCommand());
+}
+
+void CKyvAI::CountSubUnits()
+{
+	const size_t count = static_cast<size_t>(SubUnitDefinitionCount());
+	m_DeployedCounts.assign(count, 0);
+	m_ProductionCounts.assign(count, 0);
+	m_TheatreNeedCounts.assign(count, 0);
+	CCountry* country = GetCountry();
+	if (country != nullptr)
+	{
+		for (const CConstruction* construction : country->GetConstructionsConst())
+		{
+			if (construction == nullptr || !construction->IsMilitary())
+				continue;
+			for (const CBrigadeConstructionDefinition* brigade :
+			     static_cast<const CMilitaryConstruction*>(construction)->GetBrigades())
+			{
+				const size_t type = brigade != nullptr ? static_cast<size_t>(brigade->GetType().GetIndex()) : count;
+				if (type < count)
+					m_ProductionCounts[type] += construction->GetSize();
+			}
+		}
+		for (const CUnit* unit : country->GetUnits())
+		{
+			if (unit == nullptr)
+				continue;
+			for (const CSubUnit* subUnit : *unit)
+			{
+				const size_t type = subUnit != nullptr ? static_cast<size_t>(subUnit->GetDefinition().GetIndex()) : count;
+				if (type < count)
+					++m_DeployedCounts[type];
+			}
+		}
+	}
+	m_SubUnitCountsFilled = true;
+}
 
 void CKyvAI::Update()
 {
@@ -88,11 +311,13 @@ void CKyvAI::Update()
 		m_HierarchyPending = false;
 		firstPass = false;
 	}
-	// 6. The ministers' ticks (their script calls come at their hours). Until the
-	// ministers are in, the daily walk of the diplomatic decisions stands for them.
-	if (m_ComputerControlled && state->GetCurrentDate().GetHourOfDay() == 0)
-		EvaluateDiplomaticDecisions(*country, this, state->GetAIRandom().GetInteger());
+	// 6. The ministers' ticks (their script calls come at their hours).
+	for (size_t index = 0; index < m_Ministers.size(); ++index)
+		if (m_Ministers[index]->IsActive())
+			m_Ministers[index]->Update();
 	// 7. Pending requests are answered every hour.
+	if (m_pForeignMinister != nullptr)
+		m_pForeignMinister->AnswerRequests();
 	// 8.
 	if (local && state->GetLocalPlayer().GetSetting(6) == 1)
 		PlaceNewUnits();
@@ -127,7 +352,7 @@ void CKyvAI::Update()
 	if (!m_ComputerControlled && local)
 	{
 		if (hour % 2 == 0)
-			for (CAIUnit* agent : m_TopAgents)
+			for (CAIAgent* agent : m_TopAgents)
 			{
 				FindInvasionTargets(agent);
 				CreateInvasions(keptAreas, agent);

@@ -24,6 +24,9 @@
 
 class CAIAgent;
 class CAIEspionageMinister;
+class CCommand;
+class CFixedPoint;
+class CLeader;
 class CAIForeignMinister;
 class CAIInvasion;
 class CAIPoliticsMinister;
@@ -34,6 +37,8 @@ class CCountry;
 class COwnerArea;
 class CProvince;
 class CSubUnitDefinition;
+class CTheatre;
+class CTradeRoute;
 class CUnit;
 
 // One entry of the requested production queue: a sub-unit the production script wants
@@ -115,7 +120,7 @@ public:
 	// Working lists read by the scripts and the agents --------------------------------
 	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
 	// The theatre headquarters' agents and the local player's plan agents.
-	std::vector<CAIUnit*>& GetTopAgents() { return m_TopAgents; }
+	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
 	std::vector<COwnerArea*>& GetAreas() { return m_Areas; }
 	std::vector<COwnerArea*>& GetRejectedInvasionAreas() { return m_RejectedInvasionAreas; }
@@ -162,7 +167,8 @@ public:
 	// Trade cancellation for the scripts: frees an amount of the goods the country gives
 	// away by cancelling routes; answers what is left to free.
 	float EvaluateCancelTrades(float amount, int goods);
-	void CancelTrade(const CCountryTag& first, const CCountryTag& second, int goods);
+	// Posts the cancellation of the route.
+	void CancelTrade(const CTradeRoute& route);
 
 	// The sub-unit counts of the production script (deployed, in production, needed).
 	void CountSubUnits();
@@ -219,7 +225,7 @@ private:
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
 	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
-	std::vector<CAIUnit*> m_TopAgents;
+	std::vector<CAIAgent*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
 	CAIProductionMinister* m_pProductionMinister = nullptr;
@@ -249,4 +255,71 @@ private:
 	std::vector<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+
+	// Theatre targets, force distribution and deployment (aitargets.cpp,
+	// aidistribution.cpp, aideployment.cpp) -------------------------------------------
+public:
+	// The score of a province as an enemy base (0 with an army in it).
+	float ScoreBaseProvince(const CProvince& province) const;
+	// Whether the country's armies should help hold the friendly area: a government in
+	// exile always; for an area of a computer country when it borders a large enemy
+	// area (or skip is set, or the country is its overlord); for a human's area when one
+	// of that player's allied objectives lies in it or in a bordering enemy area.
+	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
+	// One of the allied objectives lies in the area.
+	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
+	// Posts the command through the session as this AI's, logged to the AI log.
+	void PostTargetCommand(class CCommand* command) const;
+
+public:
+	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
+	// Every command the country AI makes goes out through here: the screen controller
+	// posts it to the session, which carries it to every machine, and the AI log gets
+	// "<date> <tag> posts <command keyword>" (with the order's keyword after
+	// "set_order"). Without a screen controller it is dropped.
+	void PostCommand(CCommand* command);
+	// How well the leader would lead the unit: 100 per point of maximum skill, times a
+	// factor per trait that fits the unit's make-up and surroundings, halved for police,
+	// garrison and militia; 0 for no real leader or one the unit may not have.
+	static float LeaderScore(const CLeader* leader, const CUnit& unit);
+	// The land stance of a plan whose agent faces the front: prepare (1) when not at war,
+	// else defend (2), attack (3) or blitz (4) by the front coverage times the power ratio
+	// (10 while the enemy's power is not above 0), the ratio cut to 0.3 for all but the
+	// least threatened agent when more than one enemy stands on the fronts.
+	static int ChooseLandStance(bool atWar, const CFixedPoint& ourPower, const CFixedPoint& theirPower, float coverage,
+	                            bool outnumbered);
+	// The rank a free leader must have to be promoted for a leaderless army unit of the
+	// command level (one below the rank the level needs); 0 for a level that has none.
+	static int GetRankBelowNeeded(int commandLevel);
+
+	// A new top agent for a unit of the local player (bound to the unit's theatre when
+	// the unit is a theatre headquarters), holding the unit as its headquarters.
+	CAIUnit* CreateAgentForUnit(CUnit* unit);
+	// Deletes a top agent (or has its parent delete it); an agent of another country or
+	// in no list is left alone.
+	void RemoveAgent(CAIAgent* agent);
+	// Removes every top agent whose headquarters lies below the unit.
+	void RemoveAgentsUnder(const CUnit* unit);
+	// The strategy kept, added (remove false) or dropped (remove true) the theatre: its
+	// agent is re-initialised or released; a kept or added theatre without one gets one
+	// on a computer-played country. A dropped theatre never gets a new agent.
+	void SyncTheatreAgent(const CTheatre* theatre, bool remove);
+	// Agents whose theatre is linked with a theatre of the country of the tag (a war
+	// ally's) start their plans afresh.
+	void MarkAgentsOfTheatres(const CCountryTag& tag);
+	// The province whose theatre the unit belongs to; null when none.
+	CProvince* GetHomeProvince(const CUnit* unit) const;
+	// Attaches the unit below the headquarters of the theatre nearest to the province.
+	void AttachToNearestTheatre(const CUnit* unit, const CProvince* province);
+	// The owner area is deleted: no list of the AI keeps it.
+	void ForgetArea(const COwnerArea* area);
+	// The headquarters below root (or root itself) that a new unit joins; root for a
+	// unit that is not a land unit or when none fits.
+	static CUnit* ChooseParentHQ(CUnit* root, const CUnit* unit);
+	// The unit of the same kind below root that a new one-brigade unit merges into; null
+	// when none fits.
+	static CUnit* ChooseBrigadeHost(CUnit* root, const CUnit* unit);
+	// The top agent's theatre: the bound theatre of the top of its parent chain; null
+	// when that is no military agent or names no theatre.
+	static CTheatre* GetRootTheatre(const CAIAgent* agent);
 };

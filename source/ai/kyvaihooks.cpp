@@ -7,49 +7,6 @@
 
 #include <vector>
 
-// Agents and hierarchy upkeep; leaders, stances, pride, stranded armies, expeditions ----
-
-void CKyvAI::CreatePlanAgents() {}
-
-bool CKyvAI::DisbandStrayTheatreHQs()
-{
-	return false;
-}
-
-void CKyvAI::AttachUnitsToHierarchy(bool local)
-{
-	(void)local;
-}
-
-void CKyvAI::EnsureTheatreAgents() {}
-
-bool CKyvAI::AttachStrayUnits()
-{
-	return false;
-}
-
-void CKyvAI::SendExpeditionsToAllies() {}
-void CKyvAI::RescueStrandedArmies() {}
-void CKyvAI::ChoosePrideOfFleet() {}
-void CKyvAI::AssignLeaders() {}
-void CKyvAI::PromoteLeaders() {}
-
-void CKyvAI::UpdatePlanAttributes(bool dailyHour)
-{
-	(void)dailyHour;
-}
-
-// Theatre targets and objectives; force distribution; deployment of new units ----------
-
-void CKyvAI::AssignTheatreTargets() {}
-void CKyvAI::CollectAlliedObjectives() {}
-void CKyvAI::ScoreEnemyBases() {}
-void CKyvAI::CreateObjectives() {}
-void CKyvAI::DistributeDivisions() {}
-void CKyvAI::DistributeFleets() {}
-void CKyvAI::DistributeAirUnits() {}
-void CKyvAI::PlaceNewUnits() {}
-
 // Sea invasions: force planning, target search, the invasion agents --------------------
 
 void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& keptAreas)

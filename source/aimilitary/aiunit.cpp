@@ -48,7 +48,7 @@ void StoreValue(std::vector<std::pair<const COwnerArea*, int>>& table, const COw
 }
 }  // namespace
 
-CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : m_Country(country), m_pAI(ai)
+CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_Country(country), m_pAI(ai)
 {
 }
 

@@ -13,6 +13,7 @@
 // as plan commands (commands/plancommands.h) like a player's, so that every machine
 // holds the same plans.
 
+#include "ai/aiagent.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -28,20 +29,24 @@ class CKyvAI;
 class CTheatre;
 class CUnit;
 
-class CAIUnit
+class CAIUnit : public CAIAgent
 {
 public:
 	// A planner of the country, owned by the country AI (null in tests that run a
 	// planner on its own).
 	CAIUnit(const CCountryTag& country, CKyvAI* ai);
-	virtual ~CAIUnit();
+	~CAIUnit() override;
 	CAIUnit(const CAIUnit&) = delete;
 	CAIUnit& operator=(const CAIUnit&) = delete;
 
 	// The agent interface ------------------------------------------------------------
-	bool IsAIUnit() const { return true; }
+	bool IsAIUnit() const override { return true; }
 	// The hourly step of the planner; nothing yet.
-	void Update() {}
+	void Update() override {}
+	// The agent's forms of the unit hooks below.
+	bool AddUnit(CUnit& unit) override { return AddUnit(&unit); }
+	void RemoveUnit(CUnit& unit) override { RemoveUnit(&unit); }
+	void OnArmyUnloaded(CUnit& army, CProvince& province) override { OnArmyUnloaded(&army, &province); }
 	// Takes the unit as this planner's headquarters unit; false for null.
 	bool AddUnit(CUnit* unit);
 	// The headquarters unit leaves the planner.
@@ -49,8 +54,8 @@ public:
 	// A fleet let one of this planner's armies go ashore in the province.
 	void OnArmyUnloaded(CUnit* army, CProvince* province);
 	// A unit left the chain of command below the planner: it recounts, and forgets the unit.
-	void MarkForRecalculation() { m_Replan = true; }
-	void RemoveFromForces(const CUnit* unit);
+	void MarkForRecalculation() override { m_Replan = true; }
+	void RemoveFromForces(const CUnit* unit) override;
 
 	const CCountryTag& GetCountryTag() const { return m_Country; }
 	CKyvAI* GetAI() const { return m_pAI; }
@@ -106,8 +111,9 @@ public:
 	int32_t GetNeededLift() const { return m_NeededLift; }
 	CProvince* GetEmbarkationPort() const { return m_pEmbarkationPort; }
 	void SetNeededLift(int32_t lift, CProvince* port);
-	CList<CID>& GetFleets() { return m_Fleets; }
-	const CList<CID>& GetFleets() const { return m_Fleets; }
+	// (The agent's GetFleets is a sea invasion's list of fleet units.)
+	CList<CID>& GetFleetIds() { return m_Fleets; }
+	const CList<CID>& GetFleetIds() const { return m_Fleets; }
 
 	// Tallies -------------------------------------------------------------------------
 	int32_t GetExtraDivisions() const { return m_ExtraDivisions; }

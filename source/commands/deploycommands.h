@@ -69,6 +69,10 @@ public:
 	int GetType() const override { return GetTypeId(); }
 	CCommand* Clone(const CString& issuer) const override;
 
+	const CID& GetDeploymentId() const { return m_Deployment; }
+	const CID& GetTargetId() const { return m_Target; }
+	int GetLocation() const { return m_Location; }
+
 private:
 	CDeployUnitCommand(const CDeployUnitCommand& other) = default;
 

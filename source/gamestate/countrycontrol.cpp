@@ -4,10 +4,12 @@
 
 #include "gamestate/currentgamestate.h"
 
+#include "ai/aisubscriber.h"
 #include "ai/kyvai.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
 #include "diplomacy/diplomacystatus.h"
+#include "diplomacy/war.h"
 #include "gui/kyvidler.h"
 #include "log/logstream.h"
 #include "map/building.h"
@@ -47,7 +49,20 @@ void CCurrentGameState::StartAI()
 		m_AIs.emplace_back(ai);
 		LOG_STREAM(LOG_AI) << "AI created for " << country->GetTag().GetName() << "\n";
 	}
-	// The wars the AIs start with come with the AI's subscribers.
+	// The new ministers learn of the wars already running, pair by pair.
+	for (const CWar* war : CWarList::GetInstance().GetActiveWars())
+	{
+		if (war == nullptr)
+			continue;
+		for (const CCountryTag& attacker : war->GetAttackers())
+			for (const CCountryTag& defender : war->GetDefenders())
+			{
+				CCountry* first = attacker.GetCountry();
+				CCountry* second = defender.GetCountry();
+				if (first != nullptr && second != nullptr)
+					NotifyAISubscribers(AI_EVENT_WAR_STARTED, *first, *second);
+			}
+	}
 }
 
 void CCurrentGameState::AITakeOver(CCountryTag tag)

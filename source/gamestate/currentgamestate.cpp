@@ -10,6 +10,8 @@
 #include "defs/defines.h"
 #include "defs/settings.h"
 #include "diplomacy/diplomacy.h"
+#include "diplomacy/diplomaticaction.h"
+#include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/diplomaticanswers.h"
 #include "diplomacy/war.h"
 #include "events/eventmanager.h"
@@ -655,10 +657,42 @@ void CGameState::HourlyUpdate()
 	UpdateConvoyAreas();
 
 	if (m_Tutorial)
-		return;  // the prepared diplomatic actions of the tutorial's AI countries come with diplomacy
+	{
+		AcceptTutorialProposals();
+		return;
+	}
+	// Every AI whose country holds land works this hour; the clock waits for them.
 	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
 		if (m_pWorld->CountryExists(ai->GetCountryIndex()))
 			m_AIQueue.push_back(ai.get());
+}
+
+void CGameState::AcceptTutorialProposals()
+{
+	// The tutorial's computer countries take whatever the player proposes, at once.
+	CKyvIdler* idler = m_pIdler;
+	const CCurrentGameState* current = CCurrentGameState::GetInstance();
+	for (size_t index = 1; index < m_Countries.size(); ++index)
+	{
+		CCountry* country = m_Countries[index];
+		if (country == nullptr || current == nullptr || !current->IsAIControlled(static_cast<int>(index)))
+			continue;
+		CList<CDiplomaticAction*>& pending = country->GetPendingDiplomaticActions();
+		if (pending.IsEmpty())
+			continue;
+		for (CDiplomaticAction* action : pending)
+		{
+			if (action == nullptr || action->IsHandled() || action->GetType() != CDiplomaticAction::PROPOSE ||
+			    !action->NeedsAcceptance() || idler == nullptr)
+				continue;
+			std::unique_ptr<CDiplomaticAction> answer(action->Clone());
+			answer->SetType(CDiplomaticAction::ACCEPT);
+			idler->PostCommand(answer->CreateCommand());
+		}
+		for (CDiplomaticAction* action : pending)
+			DeleteDiplomaticAction(action);
+		pending.RemoveAll();
+	}
 }
 
 void CGameState::DailyUpdate()
@@ -1235,8 +1269,8 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	StoreRandomState();
 
 	HourlyUpdate();
-	// The host answers the proposals made to the computer's countries.
-	AnswerComputerProposals(*this);
+	// The proposals made to the computer's countries are answered by their foreign
+	// ministers, in the AIs' hourly run that follows.
 	if (m_Date.GetDayOfMonth() != day)
 	{
 		DailyUpdate();

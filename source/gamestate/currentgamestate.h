@@ -171,6 +171,8 @@ public:
 
 	// The updates, in the order of the tick.
 	void HourlyUpdate();
+	// The tutorial's hour: the computer's countries accept every pending proposal.
+	void AcceptTutorialProposals();
 	void DailyUpdate();
 	void MonthlyUpdate();
 	void YearlyUpdate();

@@ -602,6 +602,11 @@ public:
 		m_CachedAIEstimates[0].m_Valid = false;
 		m_CachedAIEstimates[1].m_Valid = false;
 	}
+	// The computer player's score of the unit's leader for the unit (0 without a real
+	// leader), rewritten at each of its leader reviews; only the machine that runs the
+	// computer player has it, so it is not saved.
+	float GetAILeaderScore() const { return m_AILeaderScore; }
+	void SetAILeaderScore(float score) { m_AILeaderScore = score; }
 
 	// --- sub-units (what sub-units ask of their unit)
 	// Combat values, losses, attrition and experience (unitlosses.cpp).
@@ -1073,6 +1078,7 @@ private:
 	CUnitPlan m_Plan;
 	// The province id of the location, kept also where no province of that id exists.
 	int m_LocationId = 0;
+	float m_AILeaderScore = 0.0f;
 
 	void ReadSubUnit(CReader& reader, int key);
 	void ReadLeader(CReader& reader);

@@ -15,8 +15,8 @@
 #   - one Italian ship is the pride of the fleet (make_pride);
 #   - both machines wrote the same save (the lines that name each machine's own player
 #     aside), and no machine reported the games out of synch.
-# What the computer player posts is read from the host's AI log ("<date> <tag> posts
-# <command>"); what it did is read from the saves.
+# What the computer player posts is read from the host's log lines of the AI category
+# ("<date> <tag> posts <command>"); what it did is read from the saves.
 #
 # Usage: ai_operations.sh ZORV DATA FIXTURE
 #
@@ -75,11 +75,12 @@ shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {
 
 # The computer player's commands: on the host only, and none for the joining machine's
 # computer countries (it runs none).
-ai_log=$work/game/logs/ai.log
-posted() { grep -h " ITA posts $1" "$ai_log" 2>/dev/null; }
+# The lines of the AI category, whichever log file it goes to.
+ai_lines() { grep -h '^AI\[' "$1"/logs/*.log 2>/dev/null; }
+posted() { ai_lines "$work/game" | grep " ITA posts $1"; }
 grep -q "AI created for Italy" "$work/game/logs/"*.log && pass "the host made Italy's computer player" \
   || fail "no computer player for Italy on the host"
-! grep -q " ITA posts " "$work/game2/logs/ai.log" 2>/dev/null && pass "the joining machine posted nothing for Italy" \
+! ai_lines "$work/game2" | grep -q " ITA posts " && pass "the joining machine posted nothing for Italy" \
   || fail "the joining machine posted commands for Italy"
 
 # "1936.1.5.8 ITA posts load_unit": the day of the first line of a command, counted from

@@ -13,6 +13,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/foreignminister.h"
+#include "ai/kyvai.h"
 #include "commands/clockcommands.h"
 #include "commands/decisioncommands.h"
 #include "core/random.h"
@@ -417,15 +418,31 @@ TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWa
 	source.Reader().ReadObject(*GetDecisionDataBase()->AddDiplomatic("french_only"));
 	CLuaState& lua = *GetLuaState(0);
 	ASSERT_EQ(lua.RunString("asked = {}\n"
-	                        "function ForeignMinister_EvaluateDecision(ai, tag, decision)\n"
-	                        "  asked[#asked + 1] = tag .. ':' .. decision\n"
-	                        "  if decision == 'declined' then return 0 end\n"
+	                        "function ForeignMinister_EvaluateDecision(minister, decision, scope)\n"
+	                        "  asked[#asked + 1] = scope:GetCountry():GetTag() .. ':' .. decision:GetKey()\n"
+	                        "  if decision:GetKey() == 'declined' then return 0.9 end\n"
 	                        "  return 1\n"
+	                        "end\n"
+	                        "function RunDecisions(minister)\n"
+	                        "  local ok, message = pcall(function() minister:ExecuteDiploDecisions() end)\n"
+	                        "  return ok and 'ok' or tostring(message)\n"
 	                        "end"),
 	          0);
+	CKyvAI germanAI(Tag("GER"));
+	CAIForeignMinister* minister = germanAI.GetForeignMinister();
+	ASSERT_NE(minister, nullptr);
+	auto run = [&]() {
+		lua.PushGlobal("RunDecisions");
+		PushMinister(lua.GetState(), minister);
+		EXPECT_EQ(lua.PcallResults(1, 1), 0);
+		std::string answer = lua_tostring(lua.GetState(), -1);
+		lua_pop(lua.GetState(), 1);
+		return answer;
+	};
 
-	// Political decisions are not the foreign minister's; "french_only" is not potential.
-	EXPECT_EQ(EvaluateDiplomaticDecisions(Country("GER"), nullptr, 99), 1);
+	// Political decisions are not the foreign minister's; "french_only" is not potential;
+	// an answer of 0.9 truncates to 0.
+	EXPECT_EQ(run(), "ok");
 	m_pSession->Update();
 	lua.RunString("answer = table.concat(asked, ',')");
 	lua.PushGlobal("answer");
@@ -433,9 +450,15 @@ TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWa
 	lua_pop(lua.GetState(), 1);
 	EXPECT_EQ(DecisionHistory("GER"), std::vector<std::string>{"1936.3.1.0 pact"});
 
-	// Without the script's function nothing is taken.
-	lua.RunString("ForeignMinister_EvaluateDecision = nil asked = nil answer = nil");
-	EXPECT_EQ(EvaluateDiplomaticDecisions(Country("GER"), nullptr, 99), 0);
+	// A missing function, a script error and an answer that is no number reach the
+	// script that asked for the walk as a Lua error, and the state stays usable.
+	lua.RunString("ForeignMinister_EvaluateDecision = nil");
+	EXPECT_NE(run().find("nil"), std::string::npos);
+	lua.RunString("function ForeignMinister_EvaluateDecision() error('no opinion') end");
+	EXPECT_NE(run().find("no opinion"), std::string::npos);
+	lua.RunString("function ForeignMinister_EvaluateDecision() return 'yes' end");
+	EXPECT_NE(run().find("did not answer a number"), std::string::npos);
+	EXPECT_EQ(lua.RunString("asked = nil answer = nil ForeignMinister_EvaluateDecision = nil RunDecisions = nil"), 0);
 }
 
 namespace
