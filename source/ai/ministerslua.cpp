@@ -62,10 +62,8 @@ void RegisterMinisterScriptClasses(lua_State* L)
 	luabind::module(L)[(
 		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
 		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
-		class_<CKyvAI>("CAI")
-			.def("GetCountryTag", &CKyvAI::GetTag)
-			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
-			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades),
+		// The "CAI" class itself is registered once, with the rest of its methods
+		// (aiscriptlua.cpp).
 		class_<CAIForeignMinister, CAIAgent>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)
