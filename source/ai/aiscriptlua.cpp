@@ -86,6 +86,10 @@ CFixedPoint GetCountryAlignmentDistance(const CKyvAI&, const CCountry& first, co
 {
 	return AIScript::GetCountryAlignmentDistance(first.GetAlignment(), second.GetAlignment());
 }
+bool IsInfluencing(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
+{
+	return AIScript::IsInfluencing(first, second);
+}
 }  // namespace
 
 void PushScriptAI(lua_State* L, CKyvAI* ai)
@@ -116,6 +120,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetSpamPenalty", &GetSpamPenalty)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
+			.def("IsInfluencing", &IsInfluencing)
 			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
 			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
 			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
