@@ -1,46 +1,167 @@
 #pragma once
-// The AI's subscribers to game events. A subscriber registers for an event number and is
-// told when the event happens; what it does with it is the AI's business.
+// The AI's subscribers to game events, and the event registry.
+//
+// The game raises a small set of AI events (units created and deleted, a province
+// changing controller or owner, wars starting and ending, a technology researched). A
+// subscriber subscribes to an event id and receives every raise of it through one of the
+// virtual handlers below, in subscription order. Events about a unit go first to the
+// unit's own AI agent, then to the subscribers.
+//
+// The registry keeps one list per event id (0 to AI_EVENT_COUNT - 1). Unsubscribing
+// only empties the subscriber's node; the node is unlinked by the next raise of that
+// event, and while a raise walks a list (a handler may raise again, subscribe or
+// unsubscribe) removals are only marked. A subscriber that is destroyed leaves every
+// list it is still in, so no list ever points at a dead subscriber.
+//
+// A subscriber also counts updates down to its next periodic tick: an owner arms the
+// countdown with n to get the first Tick on the n-th Update; a Tick that sets it to 1
+// again ticks on every following update, and a countdown of 0 never ticks.
 
-#include <vector>
+#include "core/id.h"
+
+#include <cstdint>
 
 class CCountry;
+class CCountryTag;
+class CProvince;
 class CTechnology;
 class CUnit;
 
-// A country gained a level of a technology that has more levels.
-constexpr int AI_EVENT_TECHNOLOGY_RESEARCHED = 33;
-// A country stopped being at war with another, or started to be (first, second).
-constexpr int AI_EVENT_WAR_ENDED = 19;
-constexpr int AI_EVENT_WAR_STARTED = 20;
-// A unit was made for a country: first the list of its kind (army 6, navy 7, air unit 8),
-// then an army also goes to list 0 and a navy to list 3.
-constexpr int AI_EVENT_ARMY = 0;
-constexpr int AI_EVENT_NAVY = 3;
-constexpr int AI_EVENT_ARMY_CREATED = 6;
-constexpr int AI_EVENT_NAVY_CREATED = 7;
-constexpr int AI_EVENT_AIR_CREATED = 8;
+// The event ids the game raises (the other ids below AI_EVENT_COUNT exist and may be
+// subscribed to, but nothing raises them).
+constexpr int AI_EVENT_ARMY_ADDED = 0;      // a land unit was created (after AI_EVENT_ARMY_CREATED)
+constexpr int AI_EVENT_NAVY_ADDED = 3;      // a naval unit was created (after AI_EVENT_NAVY_CREATED)
+constexpr int AI_EVENT_ARMY_CREATED = 6;    // a land unit was created
+constexpr int AI_EVENT_NAVY_CREATED = 7;    // a naval unit was created
+constexpr int AI_EVENT_AIR_CREATED = 8;     // an air unit was created
+constexpr int AI_EVENT_ARMY_DELETED = 9;    // a land unit is deleted from the game
+constexpr int AI_EVENT_NAVY_DELETED = 10;   // a naval unit is deleted
+constexpr int AI_EVENT_AIR_DELETED = 11;    // an air unit is deleted
+constexpr int AI_EVENT_PEACE = 19;          // a country left a war: (leaver, each enemy)
+constexpr int AI_EVENT_WAR = 20;            // a country joined a war: (joiner, each enemy)
+constexpr int AI_EVENT_PROVINCE_CONTROLLER_CHANGED = 22;  // (previous controller, province)
+constexpr int AI_EVENT_PROVINCE_OWNER_CHANGED = 23;       // (previous owner, province)
+constexpr int AI_EVENT_TECHNOLOGY_RESEARCHED = 33;        // (country, technology)
+constexpr int AI_EVENT_COUNT = 34;
 
-class CAISubscriber
+// The names the first callers knew these events by.
+constexpr int AI_EVENT_ARMY = AI_EVENT_ARMY_ADDED;
+constexpr int AI_EVENT_NAVY = AI_EVENT_NAVY_ADDED;
+constexpr int AI_EVENT_WAR_ENDED = AI_EVENT_PEACE;
+constexpr int AI_EVENT_WAR_STARTED = AI_EVENT_WAR;
+
+class CAISubscriber : public CReferenceObject
 {
 public:
-	virtual ~CAISubscriber() = default;
-	virtual void OnTechnologyResearched(CCountry& country, const CTechnology& technology) = 0;
-	// The war events; a subscriber that does not act on them keeps these.
-	virtual void OnWarStarted(CCountry& first, CCountry& second);
-	virtual void OnWarEnded(CCountry& first, CCountry& second);
-	// A unit event (the lists above); a subscriber that does not act on them keeps this.
-	virtual void OnUnit(int event, CUnit& unit);
+	CAISubscriber() = default;
+	// A copy is not subscribed to anything.
+	CAISubscriber(const CAISubscriber& other);
+	CAISubscriber& operator=(const CAISubscriber& other);
+	// Leaves every event list it is still in.
+	~CAISubscriber() override;
+
+	// Whether Update counts down and ticks (true here; an agent answers its active flag).
+	virtual bool WantTicks() const { return true; }
+	// The countdown step: when ticks are wanted, counts down and calls Tick when the
+	// countdown was 1 before the step.
+	virtual void Update();
+	// The periodic work; nothing here.
+	virtual void Tick() {}
+
+	int GetTickCountdown() const { return m_TickCountdown; }
+	void SetTickCountdown(int updates) { m_TickCountdown = updates; }
+
+	// Appends this subscriber to the event's list (no duplicate check: subscribing twice
+	// gives two calls per raise). An id outside 0..AI_EVENT_COUNT - 1 is ignored.
+	void Subscribe(int event);
+	// Empties the first node of the event's list that holds this subscriber; nothing
+	// when there is none.
+	void Unsubscribe(int event);
+	// Leaves every list.
+	void UnsubscribeAll();
+	bool IsSubscribed(int event) const;
+
+	// The handlers, empty here. Unit events pass the unit, war events the two countries.
+	virtual void OnArmyAdded(CUnit& army) { (void)army; }
+	virtual void OnNavyAdded(CUnit& navy) { (void)navy; }
+	virtual void OnArmyCreated(CUnit& army) { (void)army; }
+	virtual void OnNavyCreated(CUnit& navy) { (void)navy; }
+	virtual void OnAirCreated(CUnit& air) { (void)air; }
+	virtual void OnArmyDeleted(CUnit& army) { (void)army; }
+	virtual void OnNavyDeleted(CUnit& navy) { (void)navy; }
+	virtual void OnAirDeleted(CUnit& air) { (void)air; }
+	virtual void OnProvinceControllerChanged(const CCountryTag& previous, CProvince& province)
+	{
+		(void)previous;
+		(void)province;
+	}
+	virtual void OnProvinceOwnerChanged(const CCountryTag& previous, CProvince& province)
+	{
+		(void)previous;
+		(void)province;
+	}
+	virtual void OnPeace(CCountry& first, CCountry& second)
+	{
+		(void)first;
+		(void)second;
+	}
+	virtual void OnWar(CCountry& first, CCountry& second)
+	{
+		(void)first;
+		(void)second;
+	}
+	virtual void OnTechnologyResearched(CCountry& country, const CTechnology& technology)
+	{
+		(void)country;
+		(void)technology;
+	}
+
+private:
+	int32_t m_TickCountdown = 0;
+	// The events whose lists may hold this subscriber (bit n for event n).
+	uint64_t m_Subscribed = 0;
 };
 
-// Registers a subscriber for an event (not owned; unregister before deleting it).
+// Raising. Each calls the handler of the event on every subscriber of its list, in
+// subscription order; an id that does not fit the argument shape calls nobody.
+// Unit events: the unit's own AI agent first, then the subscribers.
+void RaiseAIEvent(int event, CUnit& unit);
+// AI_EVENT_WAR, AI_EVENT_PEACE.
+void RaiseAIEvent(int event, CCountry& first, CCountry& second);
+// AI_EVENT_PROVINCE_CONTROLLER_CHANGED, AI_EVENT_PROVINCE_OWNER_CHANGED.
+void RaiseAIEvent(int event, const CCountryTag& previous, CProvince& province);
+// AI_EVENT_TECHNOLOGY_RESEARCHED.
+void RaiseAIEvent(int event, CCountry& country, const CTechnology& technology);
+
+// A unit was created: its own agent's AddUnit, then the typed event (6, 7 or 8), then
+// for armies and navies event 0 or 3.
+void RaiseAIUnitCreated(CUnit& unit);
+// A unit is being deleted: its agent is cleared from it and gets RemoveUnit, then event
+// 9, 10 or 11 reaches the subscribers.
+void RaiseAIUnitDeleted(CUnit& unit);
+
+// The number of live nodes of an event's list (unsubscribed nodes not yet unlinked
+// included); 0 for an unknown id.
+int GetAIEventListSize(int event);
+// Empties every list (a new game).
+void ClearAIEventRegistry();
+
+// The names the first callers used; they forward to the functions above.
 void RegisterAISubscriber(int event, CAISubscriber* subscriber);
 void UnregisterAISubscriber(int event, CAISubscriber* subscriber);
-// Tells every subscriber of the event, in registration order.
-void NotifyAISubscribers(int event, CCountry& country, const CTechnology& technology);
-// The war events (AI_EVENT_WAR_STARTED, AI_EVENT_WAR_ENDED) for a pair of countries.
-void NotifyAISubscribers(int event, CCountry& first, CCountry& second);
-// A unit event for the unit.
-void NotifyAISubscribers(int event, CUnit& unit);
-// Every list a newly made unit goes to, in order (see AI_EVENT_ARMY_CREATED).
-void NotifyAIOfNewUnit(CUnit& unit);
+inline void NotifyAISubscribers(int event, CCountry& country, const CTechnology& technology)
+{
+	RaiseAIEvent(event, country, technology);
+}
+inline void NotifyAISubscribers(int event, CCountry& first, CCountry& second)
+{
+	RaiseAIEvent(event, first, second);
+}
+inline void NotifyAISubscribers(int event, CUnit& unit)
+{
+	RaiseAIEvent(event, unit);
+}
+inline void NotifyAIOfNewUnit(CUnit& unit)
+{
+	RaiseAIUnitCreated(unit);
+}

@@ -3,6 +3,7 @@
 // (strategy, agents, scripts) derives from it; its main update here is the foreign
 // minister's daily walk of the diplomatic decisions (ai/foreignminister.h).
 
+class CAIAgent;
 class CUnit;
 
 class CKyvAI
@@ -30,7 +31,7 @@ public:
 	virtual void MarkForRecalculation() {}
 	virtual void RemoveFromForces(const CUnit* unit) { (void)unit; }
 	// The country AI lets go of one of its agents.
-	virtual void ReleaseAgent(CKyvAI* agent) { (void)agent; }
+	virtual void ReleaseAgent(CAIAgent* agent) { (void)agent; }
 
 private:
 	int m_CountryIndex;

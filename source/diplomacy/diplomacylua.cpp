@@ -1,5 +1,7 @@
 #include "diplomacy/diplomacylua.h"
 
+#include "ai/luabinding.h"
+
 #include "country/countrytag.h"
 #include "diplomacy/allianceaction.h"
 #include "diplomacy/callallyaction.h"
@@ -26,9 +28,6 @@
 
 namespace
 {
-// The registry key that marks a state that knows the classes.
-const char* const BOUND_KEY = "zorv.diplomacy.bound";
-
 bool GetValueAsBool(const CDiplomaticAction& action)
 {
 	return action.GetValue() != 0;
@@ -84,18 +83,15 @@ int GetExpeditionClaim(const CSendExpeditionaryForceAction& action)
 
 void BindDiplomacyClasses(lua_State* L)
 {
-	lua_getfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
-	const bool bound = lua_toboolean(L, -1) != 0;
-	lua_pop(L, 1);
-	if (bound)
-		return;
-	luabind::open(L);
+	RegisterScriptInterface(L);
+}
+
+// One group of the script interface (ai/luabindinglist.h); CCountryTag and CGoodsValues
+// come with the value classes.
+void RegisterDiplomacyScriptClasses(lua_State* L)
+{
 	using luabind::class_;
 	luabind::module(L)[(
-		class_<CCountryTag>("CCountryTag")
-			.def(luabind::constructor<>())
-			.def("GetTag", &CCountryTag::GetTag)
-			.def("GetIndex", &CCountryTag::GetIndex),
 		class_<CDiplomaticAction>("CDiplomaticAction")
 			.def("GetValue", &GetValueAsBool)
 			.def("SetValue", &SetValueFromBool)
@@ -164,19 +160,7 @@ void BindDiplomacyClasses(lua_State* L)
 			.def("GetUnit", &GetExpeditionUnit)
 			.def("GetClaimType", &GetExpeditionClaim)
 			.enum_("claim")[(luabind::value("SEND", CSendExpeditionaryForceAction::SEND),
-		                     luabind::value("TAKE", CSendExpeditionaryForceAction::TAKE))],
-		// The goods lists of a trade offer, in whole units.
-		class_<CGoodsValues>("CGoodsValues")
-			.def(luabind::constructor<>())
-			.def_readwrite("vMoney", &CGoodsValues::vMoney)
-			.def_readwrite("vFuel", &CGoodsValues::vFuel)
-			.def_readwrite("vCrudeOil", &CGoodsValues::vCrudeOil)
-			.def_readwrite("vMetal", &CGoodsValues::vMetal)
-			.def_readwrite("vEnergy", &CGoodsValues::vEnergy)
-			.def_readwrite("vRareMaterials", &CGoodsValues::vRareMaterials)
-			.def_readwrite("vSupplies", &CGoodsValues::vSupplies))];
-	lua_pushboolean(L, 1);
-	lua_setfield(L, LUA_REGISTRYINDEX, BOUND_KEY);
+		                     luabind::value("TAKE", CSendExpeditionaryForceAction::TAKE))])];
 }
 
 void PushCountryTag(lua_State* L, const CCountryTag& tag)

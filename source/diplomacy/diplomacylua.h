@@ -11,15 +11,16 @@
 // GetClaimType, SEND, TAKE); CGoodsValues for the trade scoring.
 // The first three have a static Create for scripts (actor and recipient tags, the call
 // also the opposing country) that makes a proposal dated today, owned by the script.
-// An action handed to a script arrives as its own class. A state learns them once, on
-// first use.
+// An action handed to a script arrives as its own class. The classes are one group of
+// the script interface (ai/luabinding.h), which every state gets before its first
+// script.
 
 struct lua_State;
 class CCountryTag;
 class CDiplomaticAction;
 struct CGoodsValues;
 
-// Registers the classes in the state unless it knows them already.
+// Makes sure the state holds the script interface (RegisterScriptInterface).
 void BindDiplomacyClasses(lua_State* L);
 // Pushes a copy of the tag.
 void PushCountryTag(lua_State* L, const CCountryTag& tag);

@@ -1,5 +1,7 @@
 #include "gamestate/gamestart.h"
 
+#include "ai/luabinding.h"
+
 #include "app/memoryinfo.h"
 #include "combat/combatevents.h"
 #include "core/exception.h"
@@ -71,13 +73,17 @@ void ReleaseOwnerAreas()
 
 void RunStartupScript()
 {
+	// The path is chosen once; every state learns the game's classes before its script.
 	const CString path = CKyvApplication::GetStartupScriptPath();
-	if (!GetSystemInterface() || !GetSystemInterface()->FileExists(path))
+	const bool found = GetSystemInterface() && GetSystemInterface()->FileExists(path);
+	if (!found)
 		LOG_STREAM(LOG_KERNEL_RELEASE) << "Start-up script " << path << " not found\n";
-	else
-		for (int index = 0; index < GetLuaStateCount(); ++index)
-			if (CLuaState* state = GetLuaState(index))
-				state->RunFile(path, CString());
+	for (int index = 0; index < GetLuaStateCount(); ++index)
+	{
+		RegisterScriptInterface(index);
+		if (CLuaState* state = GetLuaState(index); state != nullptr && found)
+			state->RunFile(path, CString());
+	}
 }
 
 void LoadStartupDefines()

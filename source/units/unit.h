@@ -28,7 +28,7 @@ class CArmy;
 class CCombat;
 class CConvoy;
 class CCountry;
-class CKyvAI;
+class CAIAgent;
 class CMapPoint;
 class CNavy;
 class CUnitHourlyPrefetch;
@@ -555,8 +555,8 @@ public:
 	CZorvAvatar* GetAvatar() const { return m_pAvatar; }
 	int GetArrowState() const { return m_ArrowState; }
 	void SetArrowState(int state) { m_ArrowState = state; }
-	CKyvAI* GetAIAgent() const { return m_pAIAgent; }
-	void SetAIAgent(CKyvAI* agent) { m_pAIAgent = agent; }
+	CAIAgent* GetAIAgent() const { return m_pAIAgent; }
+	void SetAIAgent(CAIAgent* agent) { m_pAIAgent = agent; }
 	void GetCounterPosition(int& x, int& y, int& z) const
 	{
 		x = m_CounterPosition[0];
@@ -736,10 +736,10 @@ public:
 	// to the current map selection.
 	void SelectSameKindDescendants();
 	// The unit's own computer agent, else that of the nearest unit above that has one.
-	CKyvAI* FindAIAgent() const;
+	CAIAgent* FindAIAgent() const;
 	// The agent of the highest unit above that has one, else the unit's own; false when
 	// the result is none.
-	bool GetTopAIAgent(CKyvAI*& agent) const;
+	bool GetTopAIAgent(CAIAgent*& agent) const;
 
 	// Leaders of the chain of command.
 	bool HasLeader() const;
@@ -1061,7 +1061,7 @@ private:
 	std::vector<CPathArrow*> m_PathArrows;
 	std::vector<CPathArrow*> m_PathArrowHeads;
 	int m_ArrowState = 0;
-	CKyvAI* m_pAIAgent = nullptr;
+	CAIAgent* m_pAIAgent = nullptr;
 	int m_CounterPosition[3] = {0, 0, 0};
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;

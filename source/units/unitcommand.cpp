@@ -7,6 +7,7 @@
 
 #include "units/unit.h"
 
+#include "ai/aiagent.h"
 #include "ai/kyvai.h"
 #include "country/country.h"
 #include "defs/defines.h"
@@ -189,7 +190,7 @@ void CUnit::SelectSameKindDescendants()
 
 // Computer agents ----------------------------------------------------------------------------
 
-CKyvAI* CUnit::FindAIAgent() const
+CAIAgent* CUnit::FindAIAgent() const
 {
 	for (const CUnit* unit = this; unit != nullptr; unit = unit->m_Parent)
 		if (unit->m_pAIAgent != nullptr)
@@ -197,7 +198,7 @@ CKyvAI* CUnit::FindAIAgent() const
 	return nullptr;
 }
 
-bool CUnit::GetTopAIAgent(CKyvAI*& agent) const
+bool CUnit::GetTopAIAgent(CAIAgent*& agent) const
 {
 	agent = m_pAIAgent;
 	for (const CUnit* above = m_Parent; above != nullptr; above = above->m_Parent)
@@ -501,7 +502,7 @@ void CUnit::DetachFromParent(bool tellAI)
 	MarkHourInputsChangedBelow();
 	if (tellAI)
 	{
-		if (CKyvAI* agent = FindAIAgent(); agent != nullptr && agent->IsAIUnit())
+		if (CAIAgent* agent = FindAIAgent(); agent != nullptr && agent->IsAIUnit())
 		{
 			agent->MarkForRecalculation();
 			agent->RemoveFromForces(this);

@@ -432,8 +432,11 @@ TEST_F(CommandsScenarios, AnArmyIsMadeInItsProvinceAndANavyWithoutABase)
 	class CRecorder : public CAISubscriber
 	{
 	public:
-		void OnTechnologyResearched(CCountry&, const CTechnology&) override {}
-		void OnUnit(int event, CUnit&) override { m_Events.push_back(event); }
+		void OnArmyAdded(CUnit&) override { m_Events.push_back(AI_EVENT_ARMY_ADDED); }
+		void OnNavyAdded(CUnit&) override { m_Events.push_back(AI_EVENT_NAVY_ADDED); }
+		void OnArmyCreated(CUnit&) override { m_Events.push_back(AI_EVENT_ARMY_CREATED); }
+		void OnNavyCreated(CUnit&) override { m_Events.push_back(AI_EVENT_NAVY_CREATED); }
+		void OnAirCreated(CUnit&) override { m_Events.push_back(AI_EVENT_AIR_CREATED); }
 		std::vector<int> m_Events;
 	} recorder;
 	for (int event : {AI_EVENT_ARMY, AI_EVENT_NAVY, AI_EVENT_ARMY_CREATED, AI_EVENT_NAVY_CREATED, AI_EVENT_AIR_CREATED})

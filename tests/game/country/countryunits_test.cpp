@@ -3,6 +3,7 @@
 // the sub-unit statistics read from the data.
 
 #include "../units/unittestkit.h"
+#include "ai/aiagent.h"
 #include "ai/kyvai.h"
 #include "countrytesthelpers.h"
 
@@ -122,7 +123,7 @@ TEST_F(CountryUnits, ReorganiseNeedsExactlyTwoUnitsThatAreNotTwoSingleBrigades)
 	CUnit* commanded = Make("division", 2);
 	CUnit* corps = Make("corps", 1);
 	commanded->AttachTo(corps);
-	CKyvAI agent(germany.GetTag().GetIndex());
+	CAIAgent agent(germany.GetTag());
 	corps->SetAIAgent(&agent);
 	struct SCase
 	{

@@ -7,6 +7,7 @@
 #include "../../common/memorysource.h"
 #include "unittestkit.h"
 
+#include "ai/aiagent.h"
 #include "ai/kyvai.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -69,19 +70,27 @@ public:
 };
 
 // A computer agent that records what it is told.
-class CRecordingAgent : public CKyvAI
+class CRecordingAgent : public CAIAgent
 {
 public:
-	explicit CRecordingAgent(bool military) : CKyvAI(0), m_Military(military) {}
+	explicit CRecordingAgent(bool military) : m_Military(military) {}
 	bool IsAIUnit() const override { return m_Military; }
 	void MarkForRecalculation() override { ++m_Recalculations; }
 	void RemoveFromForces(const CUnit* unit) override { m_Removed.push_back(unit); }
-	void ReleaseAgent(CKyvAI* agent) override { m_Released.push_back(agent); }
 
 	bool m_Military;
 	int m_Recalculations = 0;
 	std::vector<const CUnit*> m_Removed;
-	std::vector<CKyvAI*> m_Released;
+};
+
+// A country AI that records the agents it is asked to let go of.
+class CRecordingCountryAI : public CKyvAI
+{
+public:
+	CRecordingCountryAI() : CKyvAI(0) {}
+	void ReleaseAgent(CAIAgent* agent) override { m_Released.push_back(agent); }
+
+	std::vector<CAIAgent*> m_Released;
 };
 
 class UnitCommand : public ::testing::Test
@@ -457,7 +466,7 @@ TEST_F(UnitCommand, TheHighestAgentAboveWins)
 	CUnit& division = MakeBelow("division", corps);
 	CRecordingAgent own(true);
 	CRecordingAgent top(true);
-	CKyvAI* found = nullptr;
+	CAIAgent* found = nullptr;
 	EXPECT_FALSE(division.GetTopAIAgent(found));
 	EXPECT_EQ(found, nullptr);
 	EXPECT_EQ(division.FindAIAgent(), nullptr);
@@ -629,7 +638,7 @@ TEST_F(UnitCommand, DetachingTellsTheNearestMilitaryAgentAbove)
 TEST_F(UnitCommand, DetachingReleasesTheUnitsOwnMilitaryAgent)
 {
 	CCountry& germany = *Germany().GetCountry();
-	CRecordingAgent countryAI(false);
+	CRecordingCountryAI countryAI;
 	CKyvAI* previous = germany.GetAI();
 	germany.SetAI(&countryAI);
 	CUnit& army = Make("army");

@@ -7,6 +7,7 @@
 #include "../map/areatesthelpers.h"
 #include "unittestkit.h"
 
+#include "ai/aiagent.h"
 #include "ai/kyvai.h"
 #include "gamestate/currentgamestate.h"
 #include "log/logstream.h"
@@ -127,7 +128,7 @@ TEST(UnitState, AComputerAgentCommandsTheUnitAndThoseBelowIt)
 	division.AttachTo(&corps);
 	EXPECT_FALSE(corps.HasAIAgent());
 	EXPECT_FALSE(division.IsUnderAIAgent());
-	CKyvAI agent(1);
+	CAIAgent agent;
 	corps.SetAIAgent(&agent);
 	EXPECT_TRUE(corps.HasAIAgent());
 	EXPECT_FALSE(division.HasAIAgent());

@@ -1,0 +1,215 @@
+#include "ai/aiagent.h"
+
+#include "country/country.h"
+#include "units/unit.h"
+
+namespace
+{
+int g_LiveAgents = 0;
+
+// Counts a walk over an agent's children: while any walk runs, removals only mark.
+class CChildWalk
+{
+public:
+	CChildWalk(CList<CAIAgent*>& children, int& walks) : m_Children(children), m_Walks(walks)
+	{
+		if (m_Walks++ == 0)
+			m_Children.Lock();
+	}
+	~CChildWalk()
+	{
+		if (--m_Walks == 0)
+			m_Children.UnlockAndPurge();
+	}
+	CChildWalk(const CChildWalk&) = delete;
+	CChildWalk& operator=(const CChildWalk&) = delete;
+
+private:
+	CList<CAIAgent*>& m_Children;
+	int& m_Walks;
+};
+}  // namespace
+
+CAIAgent::CAIAgent(const CCountryTag& tag) : m_Tag(tag)
+{
+	++g_LiveAgents;
+}
+
+CAIAgent::~CAIAgent()
+{
+	// The children first: each one's destructor may still reach this agent as parent.
+	while (!m_Children.IsEmpty())
+	{
+		CAIAgent* child = nullptr;
+		for (CAIAgent* entry : m_Children)
+		{
+			child = entry;
+			break;
+		}
+		if (child == nullptr)
+			break;
+		UnlinkChild(child);
+		if (child->m_pParent == this)
+			child->m_pParent = nullptr;
+		delete child;
+	}
+	m_Children.RemoveAll();
+	// No unit keeps pointing at a deleted agent.
+	if (CCountry* country = GetCountry())
+		for (CUnit* unit : country->GetUnits())
+			if (unit != nullptr && unit->GetAIAgent() == this)
+				unit->SetAIAgent(nullptr);
+	--g_LiveAgents;
+}
+
+int CAIAgent::GetLiveCount()
+{
+	return g_LiveAgents;
+}
+
+void CAIAgent::Update()
+{
+	CAISubscriber::Update();
+	if (m_Children.IsEmpty())
+		return;
+	CChildWalk walk(m_Children, m_ChildWalks);
+	for (CAIAgent* child : m_Children)
+		child->Update();
+}
+
+void CAIAgent::Attach(CAIAgent* parent)
+{
+	m_pParent = parent;
+	AssignNewId();
+}
+
+void CAIAgent::Deactivate()
+{
+	m_Active = false;
+	while (!m_Children.IsEmpty())
+	{
+		CAIAgent* child = nullptr;
+		for (CAIAgent* entry : m_Children)
+		{
+			child = entry;
+			break;
+		}
+		if (child == nullptr)
+			break;
+		if (child->IsActive())
+			child->Release();
+		else
+			RemoveAndNotify(child);
+		// A child that does not name this agent as parent drops out of another list (or
+		// none): it leaves this one all the same, so the loop ends.
+		UnlinkChild(child);
+	}
+}
+
+void CAIAgent::Dismiss()
+{
+	Release();
+}
+
+void CAIAgent::Activate()
+{
+	m_Active = true;
+}
+
+void CAIAgent::Detach()
+{
+	m_Detached = true;
+	Deactivate();
+	if (m_pParent != nullptr)
+		m_pParent->ForgetChild(this);
+}
+
+void CAIAgent::Release()
+{
+	m_Released = true;
+	Deactivate();
+	if (m_pParent != nullptr)
+		m_pParent->DropChild(this);
+	else
+		OnRemoved();
+}
+
+void CAIAgent::AddChild(CAIAgent* child)
+{
+	if (child != nullptr)
+		m_Children.AddTail(child);
+}
+
+bool CAIAgent::RemoveChild(CAIAgent* child)
+{
+	return UnlinkChild(child);
+}
+
+void CAIAgent::RemoveAndNotify(CAIAgent* child)
+{
+	if (child == nullptr)
+		return;
+	RemoveChild(child);
+	if (child->m_pParent == this)
+		child->OnRemoved();
+}
+
+void CAIAgent::DeleteChild(CAIAgent* child)
+{
+	if (child == nullptr || !UnlinkChild(child))
+		return;
+	if (child->m_pParent == this)
+		child->m_pParent = nullptr;
+	delete child;
+}
+
+void CAIAgent::ForgetChild(CAIAgent* child)
+{
+	RemoveAndNotify(child);
+}
+
+void CAIAgent::DropChild(CAIAgent* child)
+{
+	RemoveAndNotify(child);
+}
+
+bool CAIAgent::AddUnit(CUnit& unit)
+{
+	(void)unit;
+	return false;
+}
+
+void CAIAgent::MoveTo(CAIAgent* newParent)
+{
+	if (newParent == m_pParent)
+		return;
+	CAIAgent* old = m_pParent;
+	m_pParent = newParent;
+	if (newParent != nullptr)
+		newParent->AddChild(this);
+	if (old != nullptr)
+		old->DropChild(this);
+}
+
+void CAIAgent::TakeUnit(CUnit& unit)
+{
+	if (CAIAgent* previous = unit.GetAIAgent(); previous != nullptr && previous != this)
+		previous->RemoveUnit(unit);
+	if (!m_Released && !m_Detached)
+		unit.SetAIAgent(this);
+}
+
+CCountry* CAIAgent::GetCountry() const
+{
+	return m_Tag.GetCountry();
+}
+
+bool CAIAgent::UnlinkChild(CAIAgent* child)
+{
+	if (child == nullptr)
+		return false;
+	for (CList<CAIAgent*>::CNode* node = m_Children.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData() == child)
+			return m_Children.RemoveNode(node);
+	return false;
+}

@@ -1,0 +1,81 @@
+#include "ai/luabinding.h"
+
+#include "lua/luainterface.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+namespace
+{
+// The registry key that marks a state holding the interface.
+const char* const INTERFACE_KEY = "zorv.script.interface";
+
+using ScriptClassesFunction = void (*)(lua_State* L);
+
+const ScriptClassesFunction SCRIPT_CLASS_GROUPS[] = {
+#define SCRIPT_CLASSES(function) &function,
+#include "ai/luabindinglist.h"
+#undef SCRIPT_CLASSES
+};
+
+// The iterator function of a snapshot: upvalue 1 is the table of values, upvalue 2 the
+// count, upvalue 3 the next position (1-based).
+int NextSnapshotValue(lua_State* L)
+{
+	const lua_Integer count = lua_tointeger(L, lua_upvalueindex(2));
+	const lua_Integer position = lua_tointeger(L, lua_upvalueindex(3));
+	if (position > count)
+	{
+		lua_pushnil(L);
+		return 1;
+	}
+	lua_pushinteger(L, position + 1);
+	lua_replace(L, lua_upvalueindex(3));
+	lua_rawgeti(L, lua_upvalueindex(1), static_cast<int>(position));
+	return 1;
+}
+}  // namespace
+
+bool HasScriptInterface(lua_State* L)
+{
+	if (L == nullptr)
+		return false;
+	lua_getfield(L, LUA_REGISTRYINDEX, INTERFACE_KEY);
+	const bool known = lua_toboolean(L, -1) != 0;
+	lua_pop(L, 1);
+	return known;
+}
+
+void RegisterScriptInterface(lua_State* L)
+{
+	if (L == nullptr || HasScriptInterface(L))
+		return;
+	// Marked first: a group that asks for the interface again (through a helper that
+	// makes sure of it) finds it in place instead of registering twice.
+	lua_pushboolean(L, 1);
+	lua_setfield(L, LUA_REGISTRYINDEX, INTERFACE_KEY);
+	luabind::open(L);
+	for (ScriptClassesFunction group : SCRIPT_CLASS_GROUPS)
+		group(L);
+}
+
+void RegisterScriptInterface(int stateIndex)
+{
+	if (CLuaState* lua = GetLuaState(stateIndex))
+		RegisterScriptInterface(lua->GetState());
+}
+
+void PushSnapshotIterator(lua_State* L, int count)
+{
+	if (count < 0)
+		count = 0;
+	// The values go into a table in order; the nils among them are kept as holes, and
+	// the count (not the table's length) says where the snapshot ends.
+	lua_createtable(L, count, 0);
+	lua_insert(L, -(count + 1));
+	for (int position = count; position >= 1; --position)
+		lua_rawseti(L, -(position + 1), position);
+	lua_pushinteger(L, count);
+	lua_pushinteger(L, 1);
+	lua_pushcclosure(L, &NextSnapshotValue, 3);
+}

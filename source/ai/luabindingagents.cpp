@@ -1,0 +1,30 @@
+// The AI's agents as the scripts see them: CAISubscriber with WantTicks, and CAIAgent
+// (derived from it in Lua too) with its country and tag. Scripts are handed agents (the
+// ministers) by the game; they make none.
+
+#include "ai/aiagent.h"
+#include "ai/luabinding.h"
+#include "country/country.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+namespace
+{
+// The tag crosses as a copy, so a script keeping it holds no view into the agent.
+CCountryTag GetAgentTag(const CAIAgent& agent)
+{
+	return agent.GetCountryTag();
+}
+}  // namespace
+
+void RegisterAgentScriptClasses(lua_State* L)
+{
+	using luabind::class_;
+	luabind::module(L)[(
+		class_<CAISubscriber>("CAISubscriber")
+			.def("WantTicks", &CAISubscriber::WantTicks),
+		class_<CAIAgent, CAISubscriber>("CAIAgent")
+			.def("GetCountry", &CAIAgent::GetCountry)
+			.def("GetCountryTag", &GetAgentTag))];
+}

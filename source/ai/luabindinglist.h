@@ -1,0 +1,13 @@
+// The groups of classes the scripts see, in registration order: one line per group,
+// SCRIPT_CLASSES(function), where function is `void function(lua_State* L)` defined in
+// the group's own file. A group whose classes derive (in Lua) from another group's
+// comes after it. Read by ai/luabinding.h and ai/luabinding.cpp only.
+// No include guard: the file is read once per meaning of SCRIPT_CLASSES.
+
+// CID, CFixedPoint, CFixedPoint64, CString, CKyvDate, CCountryTag, CNullTag, the arrays,
+// the lists, CGoodsValues, CResourceValues.
+SCRIPT_CLASSES(RegisterValueTypeScriptClasses)
+// The diplomatic actions the "DiploScore_" functions are handed.
+SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
+// CAISubscriber, CAIAgent.
+SCRIPT_CLASSES(RegisterAgentScriptClasses)
