@@ -67,10 +67,10 @@ TEST_F(CountryFixture, DefinitionsLuaRulesAndModifiersAnswerByTypeNumber)
 	CRule rule;
 	rule.SetValue(CRule::RULE_LIMITED_WAR, true);
 	CModifier modifier;
-	modifier.SetValue(MODIFIER_COUNTER_ESPIONAGE, CFixedPoint(3));
+	modifier.AddValue(CFixedPoint(3), CModifierDefinition::Get(MODIFIER_COUNTER_ESPIONAGE));
 	const int lastType = CModifierDefinition::GetCount() - 1;
 	ASSERT_GT(lastType, 81) << "the game knows types beyond the named ones";
-	modifier.SetValue(lastType, CFixedPoint(7));
+	modifier.AddValue(CFixedPoint(7), CModifierDefinition::Get(lastType));
 	lua.Set("rule", &rule);
 	lua.Set("modifier", &modifier);
 	ASSERT_EQ(lua.Run("limited = rule:GetValue(CRule._RULE_LIMITED_WAR_) "
