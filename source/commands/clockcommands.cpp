@@ -36,6 +36,7 @@
 #include "gamestate/currentgamestate.h"
 #include "politics/victoryconditionmanager.h"
 #include "log/logstream.h"
+#include "net/chatbuffer.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
 
@@ -219,4 +220,5 @@ void RegisterCommandPrototypes()
 	RegisterResearchCommandPrototypes();
 	RegisterHierarchyCommandPrototypes();
 	RegisterTransferCommandPrototypes();
+	RegisterCommandPrototype(new CChatMessageCommand());
 }

@@ -5,6 +5,7 @@
 #include "../country/countrytesthelpers.h"
 
 #include "ai/luabinding.h"
+#include "defs/directorysettings.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
 #include "defs/modifierdefinition.h"
@@ -151,4 +152,15 @@ TEST_F(CountryFixture, DefinitionsLuaGovernmentsAndLawsKnowTheirNullObjects)
 	EXPECT_TRUE(lua.Bool("groupValid"));
 	EXPECT_EQ(lua.Number("lawIndex"), 0.0);
 	EXPECT_EQ(lua.String("lawKey"), "noLaw");
+}
+
+TEST_F(CountryFixture, DefinitionsLuaWithoutAModNoFolderIsExtended)
+{
+	CScriptState lua;
+	ASSERT_EQ(lua.Run("common = CAI.HasCommonExtension() user = CAI.HasUserExtension() "
+	                  "folder = tostring(CAI.GetModDirectory())"),
+	          "");
+	EXPECT_FALSE(lua.Bool("common"));
+	EXPECT_FALSE(lua.Bool("user"));
+	EXPECT_EQ(lua.String("folder"), GetModDirectory().GetString());
 }
