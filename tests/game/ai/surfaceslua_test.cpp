@@ -1,4 +1,5 @@
-// What the scripts read of a country's rules, modifiers, government, laws, party values,
+// What the scripts read of countries, their relations, rules, modifiers, government, laws,
+// party values,
 // flags and variables: each class with the objects of a loaded sample environment handed
 // to a fresh Lua state as references, and the answers read back from the state.
 
@@ -163,4 +164,45 @@ TEST_F(CountryFixture, DefinitionsLuaWithoutAModNoFolderIsExtended)
 	EXPECT_FALSE(lua.Bool("common"));
 	EXPECT_FALSE(lua.Bool("user"));
 	EXPECT_EQ(lua.String("folder"), GetModDirectory().GetString());
+}
+
+TEST_F(CountryFixture, CountryLuaReadsTagsListsAndRelations)
+{
+	CScriptState lua;
+	CCountry& germany = Country("GER");
+	germany.m_neighbours.RemoveAll();
+	germany.m_neighbours.AddTail(Country("FRA").GetTag());
+	germany.m_neighbours.AddTail(Country("ENG").GetTag());
+	germany.GetFlags().SetFlag(CString("rearmament"));
+	lua.Set("germany", &germany);
+	ASSERT_EQ(lua.Run("tag = germany:GetCountryTag():GetTag() "
+	                  "found = CCountryDataBase.GetTag('GERMANY'):GetTag() "
+	                  "missing = CCountryDataBase.GetTag('XYZ'):GetIndex() "
+	                  "own = germany:IsEnemy(germany:GetCountryTag()) "
+	                  "rebels = germany:IsEnemy(CCountryDataBase.GetTag('REB')) "
+	                  "puppet = germany:IsPuppet() == germany:IsSubject() "
+	                  "overlord = germany:GetOverlord():GetIndex() "
+	                  "flag = germany:GetFlags():IsFlagSet('rearmament') "
+	                  "neighbours = '' for t in germany:GetNeighbours() do neighbours = neighbours .. t:GetTag() .. ',' end "
+	                  "isNeighbour = germany:IsNeighbour(CCountryDataBase.GetTag('FRA')) "
+	                  "owned = 0 for id in germany:GetOwnedProvinces() do owned = owned + 1 end "
+	                  "ownedCount = germany:GetNumberOfOwnedProvinces()"),
+	          "");
+	EXPECT_EQ(lua.String("tag"), "GER");
+	EXPECT_EQ(lua.String("found"), "GER") << "the first three letters";
+	EXPECT_EQ(lua.Number("missing"), 0.0) << "the null tag";
+	EXPECT_FALSE(lua.Bool("own"));
+	EXPECT_TRUE(lua.Bool("rebels"));
+	EXPECT_TRUE(lua.Bool("puppet"));
+	EXPECT_EQ(lua.Number("overlord"), 0.0);
+	EXPECT_TRUE(lua.Bool("flag"));
+	EXPECT_EQ(lua.String("neighbours"), "FRA,ENG,");
+	EXPECT_EQ(lua.Bool("isNeighbour"), germany.IsNeighbour(Country("FRA").GetTag().GetIndex()));
+	EXPECT_EQ(lua.Number("owned"), lua.Number("ownedCount"));
+	// Goods outside the pool's seven, a tag that names no country and letters outside ASCII
+	// are script errors.
+	for (const char* bad : {"germany:GetDailyNeed(7)", "germany:GetDailyBalance(-1)",
+	                        "germany:GetDiplomaticDistance(CNullTag())", "CCountryDataBase.GetTag('\xc4XY')",
+	                        "germany:IsFriend(germany:GetCountryTag())"})
+		EXPECT_NE(lua.Run(bad), "") << bad;
 }
