@@ -1,7 +1,6 @@
 // What the scripts read of countries, their relations, rules, modifiers, government, laws,
-// party values,
-// flags and variables: each class with the objects of a loaded sample environment handed
-// to a fresh Lua state as references, and the answers read back from the state.
+// party values, flags and variables: each class with the objects of a loaded sample
+// environment handed to a fresh Lua state as references, and the answers read back.
 
 #include "../country/countrytesthelpers.h"
 
