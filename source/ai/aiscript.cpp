@@ -192,6 +192,16 @@ bool CalculateFriendOfFaction(const CAlignment& alignment, const CFaction& facti
 	return true;
 }
 
+bool IsInfluencing(const CCountryTag& first, const CCountryTag& second)
+{
+	const CCountry* influencer = first.IsNull() ? nullptr : first.GetCountry();
+	const CCountry* influenced = second.IsNull() ? nullptr : second.GetCountry();
+	if (influencer == nullptr || influenced == nullptr || influencer->GetFaction() == nullptr)
+		return false;
+	const CStaticModifier* influence = influencer->GetFaction()->GetInfluenceModifier();
+	return influence != nullptr && influenced->HasStaticModifier(influence);
+}
+
 CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignment& second)
 {
 	const CFixedPoint dx = first.GetPosition().x - second.GetPosition().x;

@@ -71,6 +71,9 @@ CFixedPoint GetNormalizedAlignmentDistance(const CAlignment& alignment, const CF
 // least 25.
 bool CalculateFriendOfFaction(const CAlignment& alignment, const CFaction& faction,
                               const std::vector<CFaction*>& factions);
+// The first country's faction has an influence modifier and the second country holds
+// it; false when either country or that modifier is missing.
+bool IsInfluencing(const CCountryTag& first, const CCountryTag& second);
 // The distance between two alignment points, rounded to thousandths.
 CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignment& second);
 

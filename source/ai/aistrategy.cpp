@@ -303,6 +303,18 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		reader.SkipBlock();  // unknown keys are passed over with their values
 }
 
+void CAIStrategy::ReadBlock(CReader& reader)
+{
+	Clear(true);
+	m_Initialized = false;
+	m_Static = false;
+	m_Consolidate = false;
+	m_Personality = PERSONALITY_NONE;
+	CPersistent::ReadBlock(reader);
+	// Theatres read with the block stand as saved; without any they are still to be made.
+	m_TheatresOutdated = m_Theatres.IsEmpty();
+}
+
 // Clearing and merging ------------------------------------------------------------------
 
 void CAIStrategy::Clear(bool all)

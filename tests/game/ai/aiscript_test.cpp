@@ -5,6 +5,7 @@
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
 #include "../politics/ideologyscope.h"
+#include "../../common/memorysource.h"
 
 #include "ai/aiscript.h"
 #include "country/country.h"
@@ -12,6 +13,7 @@
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 #include "defs/defines.h"
+#include "defs/modifierdatabase.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
 
@@ -142,6 +144,28 @@ TEST_F(AIScriptTrade, AnInactiveRouteGoesStaleAfterFourteenDays)
 	EXPECT_FALSE(AIScript::HasTradeGoneStale(route)) << "exactly 14 days";
 	m_Environment.m_Date.AddHours(1);
 	EXPECT_TRUE(AIScript::HasTradeGoneStale(route));
+}
+
+// A faction's influence shows as its modifier on the influenced country.
+TEST_F(AIScriptTrade, AFactionMemberInfluencesACountryHoldingItsInfluenceModifier)
+{
+	PoliticsTest::CIdeologyScope ideologies{PoliticsTest::THREE_POLES};
+	if (CStaticModifierDataBase::GetInstance().GetModifier("align_towards_axis") == nullptr)
+	{
+		CMemorySource modifiers("align_towards_axis = { }\n", false, "static_modifiers.txt");
+		CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	}
+	const CStaticModifier* influence = CStaticModifierDataBase::GetInstance().GetModifier("align_towards_axis");
+	ASSERT_NE(influence, nullptr);
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng())) << "no faction";
+	Germany().SetFaction(&PoliticsTest::CIdeologyScope::Faction("axis"));
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng()));
+	England().AddTimedModifier("align_towards_axis", -1);
+	EXPECT_TRUE(AIScript::IsInfluencing(Ger(), Eng()));
+	EXPECT_FALSE(AIScript::IsInfluencing(Eng(), Ger())) << "ENG has no faction";
+	England().RemoveTimedModifier(influence);
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng()));
+	Germany().SetFaction(nullptr);
 }
 
 // A human's country: 240 on the day a diplomat was sent, 10 a day less, 0 after 24 days;

@@ -3,6 +3,8 @@
 // goal scorers, on small worlds built in code.
 
 #include "../../common/memorysource.h"
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -479,5 +482,46 @@ TEST_F(AIStrategyWorld, RebelsAndCountriesWithoutLandAreNotRecalculated)
 	CAIStrategy rebels(TagOf('R'));
 	rebels.Recalculate(CKyvDate("1936.1.2"));
 	EXPECT_FALSE(rebels.IsInitialized());
+}
+}  // namespace
+
+// The sample world -----------------------------------------------------------------------
+
+namespace
+{
+TEST(AIStrategySample, EveryCountryWithLandGetsAStrategyFromItsData)
+{
+	CTempFolder folder("zorv-ai-strategy");
+	SampleGame::CSampleGame game(SampleGame::CopyData(folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_TRUE(game.StartNew());
+	std::ostringstream table;
+	for (CCountry* country : GetCurrentGameState()->GetCountries())
+	{
+		if (country == nullptr || country->GetTag().IsNull() || country->GetNumberOfOwnedProvinces() == 0 ||
+		    country->GetTag().IsRebel())
+			continue;
+		CAIStrategy& strategy = country->GetAIStrategy();
+		strategy.Recalculate(CKyvDate("1936.1.2"));
+		ASSERT_TRUE(strategy.IsInitialized()) << country->GetTag().GetTag();
+		EXPECT_EQ(strategy.GetLandShare() + strategy.GetAirShare() + strategy.GetNavalShare(), CFixedPoint(1));
+		for (const CCountryValueTable* table : {&strategy.GetThreatTable(), &strategy.GetAntagonizeTable(),
+		                                        &strategy.GetBefriendTable(), &strategy.GetProtectTable(),
+		                                        &strategy.GetRivalTable(), &strategy.GetVassalTable()})
+			if (!table->IsEmpty())
+				EXPECT_LE(table->GetList().GetHeadData()->GetValue(), 400) << country->GetTag().GetTag();
+		table << country->GetTag().GetTag() << " " << strategy.GetPersonality() << " "
+		      << strategy.GetLandShare().GetRaw() << "/" << strategy.GetAirShare().GetRaw() << "/"
+		      << strategy.GetNavalShare().GetRaw() << " armour " << strategy.GetArmourBias().GetRaw() << " threat "
+		      << strategy.GetThreatTable().GetSize() << " antagonize " << strategy.GetAntagonizeTable().GetSize()
+		      << " befriend " << strategy.GetBefriendTable().GetSize() << "\n";
+	}
+	// The hard strategies of the data take part: Germany's claims on France, France's
+	// fear of Germany.
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	const CCountryTag france = CCountryDataBase::GetInstance().FindTag("FRA");
+	EXPECT_GE(germany.GetCountry()->GetAIStrategy().GetConquerValue(6), 300) << table.str();
+	EXPECT_GT(france.GetCountry()->GetAIStrategy().GetThreat(germany), 0) << table.str();
+	EXPECT_EQ(germany.GetCountry()->GetAIHardStrategy().GetPersonality(), CAIStrategy::PERSONALITY_MILITARIST);
 }
 }  // namespace
