@@ -74,10 +74,10 @@ CAIUnit* FindTopPlanner(const CUnit& unit)
 	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
 		if (above->GetAIAgent() != nullptr)
 			return nullptr;
-	CKyvAI* agent = unit.GetAIAgent();
+	CAIAgent* agent = unit.GetAIAgent();
 	if (agent == nullptr || !agent->IsAIUnit())
 		return nullptr;
-	return dynamic_cast<CAIUnit*>(agent);
+	return static_cast<CAIUnit*>(agent);
 }
 
 void RefreshPlanMarkers(const CUnit& unit)
