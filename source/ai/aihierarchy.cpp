@@ -211,8 +211,7 @@ void CKyvAI::EnsureTheatreAgents()
 		agent->Activate();
 		if (CUnit* headquarters = HeadquartersOf(theatre))
 		{
-			agent->TakeUnit(*headquarters);
-			agent->AddUnit(headquarters);
+			agent->AddUnit(*headquarters);
 		}
 	}
 }
@@ -239,8 +238,7 @@ void CKyvAI::CreatePlanAgents()
 			}
 		agent->Activate();
 		m_TopAgents.push_back(agent);
-		agent->TakeUnit(*top);
-		agent->AddUnit(top);
+		agent->AddUnit(*top);
 		// The plan is taken up again from the headquarters unit at the agent's update.
 		agent->SetReplan(true);
 	}
@@ -261,8 +259,7 @@ CAIUnit* CKyvAI::CreateAgentForUnit(CUnit* unit)
 	agent->AssignNewId();
 	m_TopAgents.push_back(agent);
 	agent->Activate();
-	agent->TakeUnit(*unit);
-	agent->AddUnit(unit);
+	agent->AddUnit(*unit);
 	return agent;
 }
 
@@ -307,7 +304,7 @@ void CKyvAI::RemoveAgentsUnder(const CUnit* unit)
 		RemoveAgent(agent);
 }
 
-void CKyvAI::SyncTheatreAgent(const CTheatre* theatre, bool remove)
+void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 {
 	if (theatre == nullptr)
 		return;
@@ -422,8 +419,7 @@ bool CKyvAI::AttachStrayUnits()
 		if (agent->GetUnit() == nullptr)
 			if (CUnit* headquarters = HeadquartersOf(GetRootTheatre(agent)))
 			{
-				agent->TakeUnit(*headquarters);
-				agent->AddUnit(headquarters);
+				agent->AddUnit(*headquarters);
 			}
 	// 2. Not before the military AI has its plans ready.
 	for (CAIAgent* entry : m_TopAgents)

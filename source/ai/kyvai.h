@@ -306,10 +306,8 @@ public:
 	void RemoveAgent(CAIAgent* agent);
 	// Removes every top agent whose headquarters lies below the unit.
 	void RemoveAgentsUnder(const CUnit* unit);
-	// The strategy kept, added (remove false) or dropped (remove true) the theatre: its
-	// agent is re-initialised or released; a kept or added theatre without one gets one
-	// on a computer-played country. A dropped theatre never gets a new agent.
-	void SyncTheatreAgent(const CTheatre* theatre, bool remove);
+	// (SyncTheatreAgent, the theatre planner's call, is declared with its calls below:
+	// a dropped theatre never gets a new agent.)
 	// Agents whose theatre is linked with a theatre of the country of the tag (a war
 	// ally's) start their plans afresh.
 	void MarkAgentsOfTheatres(const CCountryTag& tag);
@@ -328,4 +326,15 @@ public:
 	// The top agent's theatre: the bound theatre of the top of its parent chain; null
 	// when that is no military agent or names no theatre.
 	static CTheatre* GetRootTheatre(const CAIAgent* agent);
+	// Theatres (the theatre planner's calls) ----------------------------------------------
+public:
+	// The theatre's agent follows the theatre: bound or made again when it changed,
+	// released when the theatre is removed (the agents' area defines it).
+	void SyncTheatreAgent(CTheatre* theatre, bool removed);
+	// Set when the country's theatres changed: the military agents plan again.
+	bool IsReplanNeeded() const { return m_ReplanNeeded; }
+	void SetReplanNeeded(bool needed) { m_ReplanNeeded = needed; }
+
+private:
+	bool m_ReplanNeeded = false;
 };
