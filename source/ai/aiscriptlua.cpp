@@ -82,6 +82,9 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 	using luabind::class_;
 	luabind::module(L)[(
 		class_<CKyvAI>("CAI")
+			.def("GetCountryTag", &CKyvAI::GetTag)
+			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
+			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
 			.def("GetCountry", &GetAICountry)
 			.def("MoveToNeighbor", &MoveToNeighbor)
 			.def("GetCurrentDate", &GetCurrentDate)

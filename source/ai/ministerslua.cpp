@@ -83,10 +83,7 @@ void RegisterMinisterClasses(lua_State* L)
 	luabind::module(L)[(
 		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
 		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
-		class_<CKyvAI>("CAI")
-			.def("GetCountryTag", &CKyvAI::GetTag)
-			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
-			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades),
+		// "CAI" itself is registered once, with the scripts' interface (aiscriptlua.cpp).
 		class_<CAIForeignMinister>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)
