@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countryenvironment.h"
+#include "defs/defines.h"
 #include "defs/rule.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacystatus.h"
@@ -12,8 +13,11 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
 #include "net/command.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace AIScript
@@ -168,6 +172,63 @@ int GetNumberOfOwnedProvinces(const CCountryTag& tag)
 {
 	const CCountry* country = tag.IsNull() ? nullptr : tag.GetCountry();
 	return country != nullptr ? country->GetNumberOfOwnedProvinces() : 0;
+}
+
+CFixedPoint GetNormalizedAlignmentDistance(const CAlignment& alignment, const CFaction& faction)
+{
+	const CFixedPoint distance = alignment.GetDistanceFrom(faction.GetIdeologyGroup());
+	const CFixedPoint join = CDefines::GetInstance()->GetAlignmentValue(CDefines::FACTION_JOIN_DIST);
+	return distance / (join * join);
+}
+
+bool CalculateFriendOfFaction(const CAlignment& alignment, const CFaction& faction,
+                              const std::vector<CFaction*>& factions)
+{
+	const CFixedPoint near(25);
+	for (const CFaction* other : factions)
+		if (other != nullptr && other != &faction && other->IsValid() &&
+		    GetNormalizedAlignmentDistance(alignment, *other) < near)
+			return false;
+	return true;
+}
+
+bool IsInfluencing(const CCountryTag& first, const CCountryTag& second)
+{
+	const CCountry* influencer = first.IsNull() ? nullptr : first.GetCountry();
+	const CCountry* influenced = second.IsNull() ? nullptr : second.GetCountry();
+	if (influencer == nullptr || influenced == nullptr || influencer->GetFaction() == nullptr)
+		return false;
+	const CStaticModifier* influence = influencer->GetFaction()->GetInfluenceModifier();
+	return influence != nullptr && influenced->HasStaticModifier(influence);
+}
+
+CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignment& second)
+{
+	const CFixedPoint dx = first.GetPosition().x - second.GetPosition().x;
+	const CFixedPoint dy = first.GetPosition().y - second.GetPosition().y;
+	const CFixedPoint squared = dx * dx + dy * dy;
+	return CFixedPoint(std::sqrt(squared.Get()));
+}
+
+void RequestSubUnit(CSubUnitConstructionQueue& queue, const CSubUnitDefinition* definition, int priority,
+                    int sequence)
+{
+	const CSubUnitConstructionEntry entry{definition, priority, sequence};
+	for (CSubUnitConstructionQueue::CNode* node = queue.GetTail(); node != nullptr; node = node->GetPrev())
+		if (!node->IsRemoved() && node->GetData().nPrio >= priority)
+		{
+			queue.InsertAfter(node, entry);
+			return;
+		}
+	queue.AddHead(entry);
+}
+
+bool RemoveSubUnitRequest(CSubUnitConstructionQueue& queue, const CSubUnitConstructionEntry& entry)
+{
+	for (CSubUnitConstructionQueue::CNode* node = queue.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData().pUnit == entry.pUnit && node->GetData().nPrio == entry.nPrio)
+			return queue.RemoveNode(node);
+	return false;
 }
 
 bool PostCommand(const CCountryTag& ai, const CCommand* command)

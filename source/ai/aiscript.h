@@ -6,13 +6,29 @@
 // speak for (the "AI country") is the country of the AI object the script holds.
 
 #include "core/fixedpoint.h"
+#include "core/list.h"
 #include "country/countrytag.h"
 
+#include <vector>
+
+class CAlignment;
 class CCommand;
 class CDiplomaticAction;
+class CFaction;
 class CKyvAI;
+class CSubUnitDefinition;
 class CTradeRoute;
 struct lua_State;
+
+// One sub-unit the production minister's script asks to have built: the definition, its
+// priority, and a sequence number kept as given.
+struct CSubUnitConstructionEntry
+{
+	const CSubUnitDefinition* pUnit = nullptr;
+	int32_t nPrio = 0;
+	int32_t nSequence = 0;
+};
+using CSubUnitConstructionQueue = CList<CSubUnitConstructionEntry>;
 
 // Pushes the AI object as the scripts' "CAI" (a reference: the game keeps the object);
 // nil for none.
@@ -47,6 +63,28 @@ float GetSpamPenalty(const CCountryTag& ai, const CCountryTag& target);
 bool CanDeclareWar(const CCountryTag& actor, const CCountryTag& target);
 // The number of provinces the country owns; 0 outside the database.
 int GetNumberOfOwnedProvinces(const CCountryTag& tag);
+
+// The squared alignment distance to the faction's ideology group in units of the squared
+// faction join distance ("alignment".FACTION_JOIN_DIST); raw -1 when that is 0.
+CFixedPoint GetNormalizedAlignmentDistance(const CAlignment& alignment, const CFaction& faction);
+// No valid faction of the list but the given one is near: each normalised distance is at
+// least 25.
+bool CalculateFriendOfFaction(const CAlignment& alignment, const CFaction& faction,
+                              const std::vector<CFaction*>& factions);
+// The first country's faction has an influence modifier and the second country holds
+// it; false when either country or that modifier is missing.
+bool IsInfluencing(const CCountryTag& first, const CCountryTag& second);
+// The distance between two alignment points, rounded to thousandths.
+CFixedPoint GetCountryAlignmentDistance(const CAlignment& first, const CAlignment& second);
+
+// Inserts the request behind the last entry of at least its priority (at the head when
+// there is none): the head holds the highest priority, equal priorities keep the order
+// of their requests.
+void RequestSubUnit(CSubUnitConstructionQueue& queue, const CSubUnitDefinition* definition, int priority,
+                    int sequence);
+// Removes the first entry with the same definition and priority (the sequence number is
+// not compared), or marks it while the queue is walked; false when there is none.
+bool RemoveSubUnitRequest(CSubUnitConstructionQueue& queue, const CSubUnitConstructionEntry& entry);
 
 // Posts a copy of the command through the session of the AI country's screen controller
 // (the game's, when the country has none of its own); the caller keeps its object.

@@ -5,10 +5,13 @@
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
 #include "country/country.h"
+#include "defs/directorysettings.h"
 #include "diplomacy/diplomaticaction.h"
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
 #include "net/command.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
 #include "text/kyvdate.h"
 
 #include <lua.hpp>
@@ -67,6 +70,27 @@ bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCount
 {
 	return AIScript::CanTradeFreeResources(first, second);
 }
+CFixedPoint GetNormalizedAlignmentDistance(const CKyvAI&, const CCountry& country, const CFaction* faction)
+{
+	if (faction == nullptr)
+		throw CScriptError("GetNormalizedAlignmentDistance needs a faction");
+	return AIScript::GetNormalizedAlignmentDistance(country.GetAlignment(), *faction);
+}
+bool CalculateFriendOfFaction(const CKyvAI&, const CCountry& country, const CFaction* faction)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (faction == nullptr || state == nullptr)
+		throw CScriptError("CalculateFriendOfFaction needs a faction and a game");
+	return AIScript::CalculateFriendOfFaction(country.GetAlignment(), *faction, state->GetFactionList());
+}
+CFixedPoint GetCountryAlignmentDistance(const CKyvAI&, const CCountry& first, const CCountry& second)
+{
+	return AIScript::GetCountryAlignmentDistance(first.GetAlignment(), second.GetAlignment());
+}
+bool IsInfluencing(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
+{
+	return AIScript::IsInfluencing(first, second);
+}
 }  // namespace
 
 void PushScriptAI(lua_State* L, CKyvAI* ai)
@@ -100,7 +124,16 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetSpamPenalty", &GetSpamPenalty)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
+			.def("IsInfluencing", &IsInfluencing)
+			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
+			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
+			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
 			.enum_("automation")[(luabind::value("_DIPLOMACY_", 0), luabind::value("_PRODUCTION_", 1),
 		                          luabind::value("_TECHNOLOGY_", 2), luabind::value("_POLITICS_", 3),
-		                          luabind::value("_INTELLIGENCE_", 4))])];
+		                          luabind::value("_INTELLIGENCE_", 4))]
+			// Which data folders the loaded mod replaces or extends, and where its own are.
+			.scope[(luabind::def("HasCommonExtension", &HasCommonExtension),
+		            luabind::def("HasUserExtension", &HasUserExtension),
+		            luabind::def("GetCommonModDirectory", &GetCommonModDirectory),
+		            luabind::def("GetModDirectory", &GetModDirectory))])];
 }

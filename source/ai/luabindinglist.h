@@ -9,6 +9,8 @@
 SCRIPT_CLASSES(RegisterValueTypeScriptClasses)
 // CAI, the country AI object the ministers' scripts get.
 SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
+// CVariables, CFlags, CLawGroup, CLaw, CIdeologyData, CGovernment, CModifier, CRule.
+SCRIPT_CLASSES(RegisterDefinitionScriptClasses)
 // The diplomatic actions the "DiploScore_" functions are handed.
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.

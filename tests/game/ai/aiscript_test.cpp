@@ -1,15 +1,21 @@
-// The trade questions and the diplomat spam penalty the AI scripts ask their country's
-// AI object, on two countries with routes between them.
+// The trade questions, the diplomat spam penalty and the alignment distances the AI
+// scripts ask their country's AI object.
 
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
+#include "../politics/ideologyscope.h"
+#include "../../common/memorysource.h"
 
 #include "ai/aiscript.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
+#include "defs/defines.h"
+#include "defs/modifierdatabase.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +146,28 @@ TEST_F(AIScriptTrade, AnInactiveRouteGoesStaleAfterFourteenDays)
 	EXPECT_TRUE(AIScript::HasTradeGoneStale(route));
 }
 
+// A faction's influence shows as its modifier on the influenced country.
+TEST_F(AIScriptTrade, AFactionMemberInfluencesACountryHoldingItsInfluenceModifier)
+{
+	PoliticsTest::CIdeologyScope ideologies{PoliticsTest::THREE_POLES};
+	if (CStaticModifierDataBase::GetInstance().GetModifier("align_towards_axis") == nullptr)
+	{
+		CMemorySource modifiers("align_towards_axis = { }\n", false, "static_modifiers.txt");
+		CStaticModifierDataBase::GetInstance().Load(modifiers.Reader());
+	}
+	const CStaticModifier* influence = CStaticModifierDataBase::GetInstance().GetModifier("align_towards_axis");
+	ASSERT_NE(influence, nullptr);
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng())) << "no faction";
+	Germany().SetFaction(&PoliticsTest::CIdeologyScope::Faction("axis"));
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng()));
+	England().AddTimedModifier("align_towards_axis", -1);
+	EXPECT_TRUE(AIScript::IsInfluencing(Ger(), Eng()));
+	EXPECT_FALSE(AIScript::IsInfluencing(Eng(), Ger())) << "ENG has no faction";
+	England().RemoveTimedModifier(influence);
+	EXPECT_FALSE(AIScript::IsInfluencing(Ger(), Eng()));
+	Germany().SetFaction(nullptr);
+}
+
 // A human's country: 240 on the day a diplomat was sent, 10 a day less, 0 after 24 days;
 // a computer's country: 0 whatever the dates.
 TEST_F(AIScriptTrade, TheSpamPenaltyFallsByTenADayForAHumansCountry)
@@ -160,5 +188,98 @@ TEST_F(AIScriptTrade, TheSpamPenaltyFallsByTenADayForAHumansCountry)
 		m_Environment.m_Date.AddDays(c.m_DaysLater);
 		EXPECT_EQ(AIScript::GetSpamPenalty(Ger(), Eng()), c.m_Penalty) << c.m_DaysLater << " days later";
 	}
+}
+}  // namespace
+
+namespace
+{
+using CountryTest::CDefineScope;
+using PoliticsTest::CIdeologyScope;
+
+CAlignment At(int x, int y)
+{
+	CAlignment alignment;
+	alignment.SetPosition({CFixedPoint(x), CFixedPoint(y)});
+	return alignment;
+}
+
+// The poles: fascism (-100, 100), democracy (0, 0), communism (100, 100).
+class AIScriptAlignment : public ::testing::Test
+{
+protected:
+	std::vector<CFaction*> AllFactions()
+	{
+		return {&CIdeologyScope::Faction("axis"), &CIdeologyScope::Faction("allies"),
+		        &CIdeologyScope::Faction("comintern")};
+	}
+	CIdeologyScope m_Ideologies{PoliticsTest::THREE_POLES};
+};
+
+TEST_F(AIScriptAlignment, DistancesAreInUnitsOfTheSquaredJoinDistance)
+{
+	const CDefineScope join(CDefines::GROUP_ALIGNMENT, CDefines::FACTION_JOIN_DIST, 5000);
+	const CAlignment nearAxis = At(-97, 96);  // 3 and 4 from the fascist pole
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(nearAxis, CIdeologyScope::Faction("axis")), CFixedPoint(1));
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(nearAxis, CIdeologyScope::Faction("allies")), CFixedPoint(745));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAxis, CIdeologyScope::Faction("axis"), AllFactions()));
+	// 200 squared from the democratic pole: 8 join units, near enough to spoil the axis.
+	const CAlignment nearAllies = At(-10, 10);
+	EXPECT_FALSE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("axis"), AllFactions()));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("allies"), AllFactions()));
+	EXPECT_TRUE(AIScript::CalculateFriendOfFaction(nearAllies, CIdeologyScope::Faction("axis"),
+	                                               {&CIdeologyScope::Faction("axis"), &GetNullFaction(), nullptr}))
+	    << "the only valid faction";
+
+	EXPECT_EQ(AIScript::GetCountryAlignmentDistance(At(0, 0), At(3, 4)), CFixedPoint(5));
+	EXPECT_EQ(AIScript::GetCountryAlignmentDistance(nearAxis, At(0, 0)), CFixedPoint::FromRaw(136473));
+}
+
+TEST_F(AIScriptAlignment, AZeroJoinDistanceGivesTheSmallestNegativeStep)
+{
+	const CDefineScope join(CDefines::GROUP_ALIGNMENT, CDefines::FACTION_JOIN_DIST, 0);
+	EXPECT_EQ(AIScript::GetNormalizedAlignmentDistance(At(0, 0), CIdeologyScope::Faction("axis")),
+	          CFixedPoint::FromRaw(-1));
+}
+}  // namespace
+
+namespace
+{
+// Definitions are only compared by address here.
+const CSubUnitDefinition* Definition(int which)
+{
+	static const char places[2] = {};
+	return reinterpret_cast<const CSubUnitDefinition*>(&places[which]);
+}
+
+std::vector<int> Sequences(const CSubUnitConstructionQueue& queue)
+{
+	std::vector<int> sequences;
+	for (const CSubUnitConstructionEntry& entry : queue)
+		sequences.push_back(entry.nSequence);
+	return sequences;
+}
+
+TEST(AIScriptQueue, RequestsKeepTheHighestPriorityFirstAndEqualOnesInRequestOrder)
+{
+	CSubUnitConstructionQueue queue;
+	AIScript::RequestSubUnit(queue, Definition(0), 5, 1);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{1})) << "the only entry of an empty queue";
+	AIScript::RequestSubUnit(queue, Definition(1), 7, 2);
+	AIScript::RequestSubUnit(queue, Definition(0), 5, 3);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{2, 1, 3}));
+	AIScript::RequestSubUnit(queue, Definition(1), 9, 4);
+	AIScript::RequestSubUnit(queue, Definition(1), 1, 5);
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 2, 1, 3, 5}));
+
+	// Removal matches definition and priority, not the sequence number.
+	EXPECT_TRUE(AIScript::RemoveSubUnitRequest(queue, {Definition(0), 5, 99}));
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 2, 3, 5}));
+	EXPECT_FALSE(AIScript::RemoveSubUnitRequest(queue, {Definition(0), 7, 2})) << "another definition at 7";
+	// While the queue is walked a removal only marks the entry.
+	queue.Lock();
+	EXPECT_TRUE(AIScript::RemoveSubUnitRequest(queue, {Definition(1), 7, 0}));
+	EXPECT_EQ(queue.GetSize(), 4);
+	queue.UnlockAndPurge();
+	EXPECT_EQ(Sequences(queue), (std::vector<int>{4, 3, 5}));
 }
 }  // namespace

@@ -271,6 +271,27 @@ TEST_F(LuaBinding, TheCountryAIAnswersForItsOwnCountry)
 	lua_pop(L(), 1);
 }
 
+// The requested production queue as the production minister's script drains it.
+TEST_F(LuaBinding, TheRequestQueueGivesCopiesAndRefusesAnEmptyHead)
+{
+	CSubUnitConstructionQueue queue;
+	PushScriptQueue(L(), &queue);
+	lua_setglobal(L(), "queue");
+	EXPECT_TRUE(Bool("queue:IsEmpty()"));
+	EXPECT_FALSE(Bool("queue:RemoveHead() or queue:RemoveTail()"));
+	EXPECT_NE(ErrorOf("return queue:GetHeadData()"), "");
+	EXPECT_NE(ErrorOf("return queue:GetTailData()"), "");
+	AIScript::RequestSubUnit(queue, nullptr, 7, 1);
+	AIScript::RequestSubUnit(queue, nullptr, 5, 2);
+	EXPECT_EQ(Number("queue:GetSize()"), 2);
+	EXPECT_EQ(Run("head = queue:GetHeadData() tail = queue:GetTailData() queue:RemoveHead()"), "");
+	EXPECT_EQ(Number("head.nPrio * 10 + tail.nPrio"), 75) << "the kept copy outlives its node";
+	EXPECT_EQ(Number("queue:GetSize()"), 1);
+	EXPECT_EQ(Run("entry = CSubUnitConstructionEntry() entry.nPrio = 5 entry.nSequence = 40"), "");
+	EXPECT_TRUE(Bool("queue:Remove(entry)")) << "the sequence number is not compared";
+	EXPECT_TRUE(queue.IsEmpty());
+}
+
 TEST_F(LuaBinding, ASnapshotIteratorWalksWhatTheContainerHeldAndStopsAtNil)
 {
 	lua_pushinteger(L(), 3);
