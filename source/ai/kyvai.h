@@ -42,9 +42,6 @@ class CTheatre;
 class CTradeRoute;
 class CUnit;
 
-// One entry of the requested production queue (CSubUnitConstructionEntry) is the
-// scripts' (ai/aiscript.h).
-
 // A candidate of the sea invasion target search: the owner area, its score and the
 // distance it was found at; the list is kept by descending score.
 struct SInvasionTarget

@@ -62,9 +62,8 @@ void RegisterMinisterScriptClasses(lua_State* L)
 	luabind::module(L)[(
 		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
 		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
-		// The "CAI" class itself is registered once, with the rest of its methods
-		// (aiscriptlua.cpp).
-		class_<CAIForeignMinister, CAIAgent>("CAIForeignMinister")
+		// "CAI" itself is registered once, with the scripts' interface (aiscriptlua.cpp).
+		class_<CAIForeignMinister>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)
 			.def("ExecuteDiploDecisions", &CAIForeignMinister::ExecuteDiploDecisions)
