@@ -548,15 +548,20 @@ void CAIInvasion::ScheduleAirSupport()
 
 bool CAIInvasion::CanFirstFleetApproach(const CProvince& province) const
 {
-	if (m_Fleets.empty() || province.GetTemplate() == nullptr)
-		return false;
-	const SMember& first = m_Fleets.front();
-	if (FindObjectById(first.m_Id) != first.m_pUnit)
+	// The first fleet still in the game (a fleet merged into another is gone).
+	const CUnit* fleet = nullptr;
+	for (const SMember& member : m_Fleets)
+		if (FindObjectById(member.m_Id) == member.m_pUnit)
+		{
+			fleet = member.m_pUnit;
+			break;
+		}
+	if (fleet == nullptr || province.GetTemplate() == nullptr)
 		return false;
 	for (const SAdjacency& adjacency : province.GetTemplate()->GetAdjacencies())
 	{
 		const CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour != nullptr && !IsLand(*neighbour) && first.m_pUnit->CanEnterProvince(neighbour))
+		if (neighbour != nullptr && !IsLand(*neighbour) && fleet->CanEnterProvince(neighbour))
 			return true;
 	}
 	return false;

@@ -8,6 +8,10 @@
 #include "ai/aiinvasion.h"
 #include "ai/aiinvasionrules.h"
 #include "ai/kyvai.h"
+#include "commands/ordercommands.h"
+#include "files/keywords.h"
+#include "gui/kyvidler.h"
+#include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
 #include "diplomacy/war.h"
@@ -108,6 +112,35 @@ TEST(InvasionRulesTables, IdleTransportsAreOfferedByNearnessAndCapability)
 
 namespace
 {
+// The screen controller whose posted commands wait until Flush carries them out in order,
+// as the session would between two ticks.
+class CInvasionScreen : public CKyvIdler
+{
+public:
+	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void Flush()
+	{
+		std::vector<std::unique_ptr<CCommand>> posted;
+		posted.swap(m_Posted);
+		for (const std::unique_ptr<CCommand>& command : posted)
+		{
+			m_Keywords.emplace_back(GetKeywordChars(command->GetType()));
+			if (const auto* order = dynamic_cast<const CSetOrderCommand*>(command.get()))
+				m_Keywords.back() += std::string(" ") + GetKeywordChars(order->GetOrderType());
+			if (command->IsValid())
+				command->Execute();
+		}
+	}
+	bool Posted(const std::string& keyword) const
+	{
+		return std::find(m_Keywords.begin(), m_Keywords.end(), keyword) != m_Keywords.end();
+	}
+
+private:
+	std::vector<std::unique_ptr<CCommand>> m_Posted;
+	std::vector<std::string> m_Keywords;
+};
+
 // The sample game of data/ with the war fixture's history laid over it, started with
 // Germany as the local player, so that Italy and France are the computer's.
 class SeaInvasions : public ::testing::Test
@@ -124,9 +157,11 @@ protected:
 		ASSERT_EQ(StartNewGame(CString("GER"), SampleGame::MACHINE), Tag("GER"));
 		ASSERT_TRUE(Italy().IsEnemy(Tag("FRA")));
 		m_pAI = std::make_unique<CKyvAI>(Tag("ITA"));
+		GetCurrentGameState()->SetIdler(&m_Screen);
 	}
 	void TearDown() override
 	{
+		GetCurrentGameState()->SetIdler(nullptr);
 		m_pAI.reset();
 		m_pGame.reset();
 		CDirectorySettings::DestroyInstance();
@@ -185,6 +220,7 @@ protected:
 	CTempFolder m_Folder{"zorv-seainvasions"};
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	std::unique_ptr<CKyvAI> m_pAI;
+	CInvasionScreen m_Screen;
 };
 } // namespace
 
@@ -230,6 +266,7 @@ TEST_F(SeaInvasions, TheLandingIsTheIslandsPortAndTheDefenceCountsTheHostileBrig
 	// the landing is still found (no division by zero).
 	EXPECT_EQ(m_pAI->ChooseLandingProvince(AreaOf(CORSICA), nullptr, &Province(CORSICA)), &Province(CORSICA));
 	EXPECT_EQ(m_pAI->EstimateDefence(Province(CORSICA)), 0.0f);
+	EXPECT_EQ(m_pAI->ChooseLandingProvince(AreaOf(CORSICA), nullptr, &Province(ROME)), &Province(CORSICA));
 
 	// A French division of full brigades in Corsica counts one per brigade, times the
 	// coastal forts' share; an Italian one counts nothing.
@@ -289,4 +326,45 @@ TEST_F(SeaInvasions, AnInvasionLetsItsUnitsGoAndForgetsUnitsThatLeaveTheGame)
 	EXPECT_TRUE(invasion->ShouldEnd());
 	invasion.reset();
 	EXPECT_EQ(convoy->GetAIAgent(), nullptr);
+}
+TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
+{
+	// The plan agent of the corps commands the divisions and fleets of Rome (the theatre
+	// planning that would build this hierarchy is not part of the test).
+	CUnit* corps = FindUnit("ITA", "II Corpo d'Armata");
+	ASSERT_NE(corps, nullptr);
+	for (const char* name : {"1a Divisione di Fanteria", "2a Divisione di Fanteria", "Squadra del Tirreno",
+	                         "Convoglio del Tirreno"})
+	{
+		CUnit* unit = FindUnit("ITA", name);
+		ASSERT_NE(unit, nullptr) << name;
+		unit->AttachTo(corps);
+	}
+	auto* plan = new CAIUnit(Tag("ITA"), m_pAI.get());
+	plan->AddUnit(corps);
+	corps->SetAIAgent(plan);
+	m_pAI->GetTopAgents().push_back(plan);
+
+	CUnit* marines = FindUnit("ITA", "1a Divisione di Fanteria");
+	ASSERT_NE(marines, nullptr);
+	CCurrentGameState* state = GetCurrentGameState();
+	bool invaded = false;
+	for (int hour = 0; hour < 2 * 24; ++hour)
+	{
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		while (state->GetAIQueueLength() > 0)
+			state->RunAIQueue();
+		m_pAI->Update();
+		for (CAIInvasion* invasion : m_pAI->GetInvasions())
+		{
+			invaded = invaded || invasion->GetTargetProvince() == &Province(CORSICA);
+		}
+		m_Screen.Flush();
+	}
+	// The marines (the one division free to go) are sent to Corsica; the two fleets of
+	// Rome are merged and the marines go aboard.
+	EXPECT_TRUE(invaded);
+	EXPECT_TRUE(m_Screen.Posted("merge_units"));
+	EXPECT_TRUE(m_Screen.Posted("load_unit"));
+	EXPECT_TRUE(marines->IsCarriedByNavy());
 }
