@@ -2,6 +2,7 @@
 
 #include "ai/aistrategy.h"
 #include "ai/aiagent.h"
+#include "ai/aiinvasion.h"
 #include "ai/aiministers.h"
 #include "ai/foreignminister.h"
 #include "aimilitary/aiunit.h"
@@ -41,6 +42,10 @@ CKyvAI::CKyvAI(const CCountryTag& tag)
 
 CKyvAI::~CKyvAI()
 {
+	// The invasions are the AI's own: each lets its units go.
+	for (CAIInvasion* invasion : m_Invasions)
+		delete invasion;
+	m_Invasions.clear();
 	// The top agents are the AI's own.
 	for (CAIAgent* agent : m_TopAgents)
 		delete agent;
@@ -335,6 +340,10 @@ void CKyvAI::Update()
 		return;
 	}
 	// 12. The agents' and invasions' own hour.
+	for (CAIAgent* agent : m_TopAgents)
+		agent->Update();
+	for (CAIInvasion* invasion : m_Invasions)
+		invasion->Update();
 	const int hour = state->GetCurrentDate().GetHourOfDay();
 	// 13. The rejected invasion areas are forgotten on the second day of each month.
 	if (state->GetCurrentDate().GetDayOfMonth() == 1 && hour == 1)

@@ -30,6 +30,8 @@ class CFixedPoint;
 class CLeader;
 class CAIForeignMinister;
 class CAIInvasion;
+class CAIUnit;
+class CCommand;
 class CAIPoliticsMinister;
 class CAIProductionMinister;
 class CAITechMinister;
@@ -334,4 +336,34 @@ public:
 
 private:
 	bool m_ReplanNeeded = false;
+
+	// Sea invasions: the services of the planning, the target search and the invasion
+	// agents (aiinvasion*.cpp) ----------------------------------------------------------
+public:
+	// Appends the area to the rejected invasion areas unless it is there already.
+	void RejectInvasionArea(COwnerArea* area);
+	bool IsRejectedInvasionArea(const COwnerArea* area) const;
+	// The best landing province of the area (none when none qualifies); the excluded
+	// invasion's own target costs nothing extra, and with an origin a landing further
+	// than the area's nearest naval base costs more.
+	CProvince* ChooseLandingProvince(COwnerArea& area, const CAIInvasion* excluded, const CProvince* origin) const;
+	// The hostile armies' strength shares in the province, the coastal forts counted.
+	float EstimateDefence(const CProvince& province) const;
+	// A coastal province of a hostile area next to the province's area, near it by sea
+	// and lightly held; none when there is none.
+	CProvince* FindLandingNear(const CProvince& province) const;
+	bool IsInvasionTargetAllowed(const COwnerArea& area) const;
+	// The AI agent of the highest unit above the unit that has one; null when none.
+	static CAIAgent* FindTopAgentOf(const CUnit& unit);
+
+private:
+	void AddInvasionTarget(COwnerArea* area, int score, int distance);
+	bool IsLaunchBaseUsable(const COwnerArea& launch, const CProvince& base, int range) const;
+	float ObjectiveDistanceIn(const COwnerArea& area, const CProvince& province) const;
+	bool IsAreaAmongInvasionTargets(const COwnerArea& area) const;
+	bool IsAreaAmongPlanObjectives(const COwnerArea& area) const;
+	bool IsDivisionFreeForInvasion(const CUnit& division, CAIUnit& top, const COwnerArea* capitalArea) const;
+	void ChooseInvasionFleets(const CProvince& landing, int weight);
+	// Unlinks the invasion from the list and deletes it.
+	void RemoveInvasion(CAIInvasion* invasion);
 };

@@ -7,22 +7,3 @@
 
 #include <vector>
 
-// Sea invasions: force planning, target search, the invasion agents --------------------
-
-void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& keptAreas)
-{
-	keptAreas.clear();
-}
-
-void CKyvAI::FindInvasionTargets(CAIAgent* agent)
-{
-	(void)agent;
-}
-
-void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& keptAreas, CAIAgent* agent)
-{
-	(void)keptAreas;
-	(void)agent;
-}
-
-void CKyvAI::OrganiseTransports() {}

@@ -1,0 +1,698 @@
+// The country AI's sea invasion planning: the daily (or, for a player's plans, per
+// plan) step that turns the best invasion targets into invasion agents with their
+// divisions, transports and escorts; the hourly review that dismantles invasions no
+// longer wanted; the hand-over of idle transports to plans short of lift; and the
+// province choices and estimates that the invasions share.
+
+#include "ai/aiinvasion.h"
+#include "ai/aiinvasionrules.h"
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+
+#include "commands/hierarchycommands.h"
+#include "commands/transportcommands.h"
+#include "country/country.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "net/command.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+using namespace InvasionRules;
+
+// Composition categories of CUnit::ClassifyComposition that the planning tells apart.
+constexpr int CATEGORY_ARMOURED = 3;
+constexpr int CATEGORY_FAST = 4;
+constexpr int CATEGORY_GARRISON = 5;
+constexpr int CATEGORY_MARINES = 7;
+constexpr int CATEGORY_PARATROOPERS = 8;
+
+template <class T>
+bool Contains(const std::vector<T*>& list, const T* item)
+{
+	return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The working lists of one planning run, kept between runs.
+struct SPlanScratch
+{
+	std::vector<CUnit*> divisions;
+	std::vector<CUnit*> fleets;
+	std::vector<CUnit*> chosen;
+	std::vector<CUnit*> transports;
+	std::vector<CUnit*> escorts;
+	std::vector<CAIInvasion*> removals;
+	std::vector<CUnit*> taken;
+};
+SPlanScratch& Scratch()
+{
+	static SPlanScratch scratch;
+	return scratch;
+}
+
+int SumCapability(const std::vector<CUnit*>& fleets)
+{
+	int total = 0;
+	for (const CUnit* fleet : fleets)
+		total += fleet->GetWholeTransportCapability();
+	return total;
+}
+
+// The headquarters unit of a military agent; null for any other agent or none.
+const CUnit* PlanUnitOf(const CAIAgent* agent)
+{
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<const CAIUnit*>(agent)->GetUnit() : nullptr;
+}
+
+bool HasRealOrder(const CUnit& unit)
+{
+	return unit.GetOrder() != nullptr && unit.GetOrder()->IsReal();
+}
+} // namespace
+
+CAIAgent* CKyvAI::FindTopAgentOf(const CUnit& unit)
+{
+	CAIAgent* top = nullptr;
+	for (const CUnit* parent = unit.GetParent(); parent != nullptr; parent = parent->GetParent())
+		if (parent->GetAIAgent() != nullptr)
+			top = parent->GetAIAgent();
+	return top;
+}
+
+float CKyvAI::EstimateDefence(const CProvince& province) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return 0.0f;
+	float total = 0.0f;
+	for (const CUnit* unit : province.GetUnits())
+	{
+		if (!unit->IsArmy() || !country->IsEnemy(unit->GetOwner()))
+			continue;
+		for (const CSubUnit* subUnit : *unit)
+		{
+			const float maxStrength = subUnit->GetMaxStrength().Get();
+			float share = maxStrength > 0.0f ? subUnit->GetStrength().Get() / maxStrength : 0.0f;
+			if (subUnit->GetDefinition().GetKey() == "hq_brigade")
+				share /= 3.0f;
+			total += share;
+		}
+	}
+	return total * (static_cast<float>(province.GetCoastalFortLevel()) / 5.0f + 1.0f);
+}
+
+CProvince* CKyvAI::FindLandingNear(const CProvince& province) const
+{
+	const CCountry* country = GetCountry();
+	const COwnerArea* area = AreaOf(&province);
+	if (country == nullptr || area == nullptr)
+		return nullptr;
+	float best = 1000000.0f;
+	CProvince* result = nullptr;
+	for (const SAreaNeighbour* entry : area->GetNeighbours())
+	{
+		if (!country->IsEnemy(entry->area->GetControllerTag()))
+			continue;
+		for (CProvince* candidate : entry->area->GetProvinces())
+		{
+			if (PortSeaZone(*candidate) < 1)
+				continue;
+			const float value = candidate->GetNavalDistanceTo(province.GetId()).Get() +
+			                    34.0f * static_cast<float>(candidate->GetUnits().GetTotalRegimentsWhere(country->GetTag()));
+			if (value < best)
+			{
+				best = value;
+				result = candidate;
+			}
+		}
+	}
+	return result;
+}
+
+bool CKyvAI::IsInvasionTargetAllowed(const COwnerArea& area) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return false;
+	if (!area.GetProvinces().IsEmpty() && area.GetProvinces().GetHeadData()->GetOwner() == country->GetTag())
+		return true;
+	if (country->HasFaction() && !country->IsFactionLeader())
+	{
+		if (IsComputerControlled() && country->GetTotalIC() < 50)
+			return false;
+		if (TotalTransportCapability(*country) < 1)
+			return false;
+	}
+	return true;
+}
+
+CProvince* CKyvAI::ChooseLandingProvince(COwnerArea& area, const CAIInvasion* excluded, const CProvince* origin) const
+{
+	const CCountry* country = GetCountry();
+	if (country == nullptr)
+		return nullptr;
+	const CCountryTag self = country->GetTag();
+	const COwnerArea* capitalArea = country->GetCapitalArea();
+
+	int base = 1000000;
+	if (origin != nullptr)
+		for (const CProvince* navalBase : area.GetNavalBases())
+			base = std::min(base, NavalDistance(*origin, *navalBase));
+
+	float best = 1000000.0f;
+	CProvince* result = nullptr;
+	for (CProvince* province : area.GetProvinces())
+	{
+		const CProvinceTemplate* provinceTemplate = province->GetTemplate();
+		if (provinceTemplate == nullptr)
+			continue;
+		const int seaZone = provinceTemplate->GetPortSeaZone();
+		float support = 0.0f;
+		float navalSum = 0.0f;
+		int hostileNeighbours = 0;
+		bool coastal = false;
+		bool allSeaCrossings = true;
+		for (const SAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+		{
+			const CProvince* neighbour = CProvince::FindById(adjacency.province);
+			if (neighbour == nullptr)
+				continue;
+			if (!IsLand(*neighbour) && !IsLake(*neighbour))
+				coastal = true;
+			if (AreaOf(neighbour) == nullptr || !country->IsEnemy(neighbour->GetController()))
+				continue;
+			if (adjacency.type != ADJACENCY_SEA)
+				allSeaCrossings = false;
+			navalSum += NavalBaseLevel(*neighbour).Get();
+			if (seaZone > 0 && PortSeaZone(*neighbour) == seaZone)
+			{
+				support += (2.0f - EstimateDefence(*neighbour)) * 20.0f + 2.0f * static_cast<float>(neighbour->GetPoints());
+				const CCountry* holder = neighbour->GetController().GetCountry();
+				if (holder != nullptr && holder->GetCapitalId() == neighbour->GetId())
+					support += 10.0f;
+			}
+			++hostileNeighbours;
+		}
+		if (!coastal || NavalBaseLevel(*province).GetRaw() < 1000)
+			continue;
+		support += navalSum;
+		if (seaZone != 0 && IsInClosedSeaRegion(seaZone))
+			continue;
+		const float defence = EstimateDefence(*province);
+		if (defence > 5.0f)
+			continue;
+
+		// The mean distance to the objectives that lie in the area.
+		float distance = ObjectiveDistanceIn(area, *province);
+
+		float value = distance - NavalBaseLevel(*province).Get() - 0.5f * support -
+		              10.0f * static_cast<float>(hostileNeighbours) - (2.0f - defence) * 20.0f;
+		if (allSeaCrossings && hostileNeighbours > 0)
+			value += 10000.0f;
+		value += 34.0f * defence - 2.0f * static_cast<float>(province->GetPoints());
+		const CCountry* holder = province->GetController().GetCountry();
+		if (holder != nullptr && holder->GetCapitalId() == province->GetId())
+			value -= 20.0f;
+		for (const CAIInvasion* invasion : m_Invasions)
+			if (invasion != excluded && invasion->GetTargetProvince() == province)
+				value += 1000.0f;
+		if (origin != nullptr)
+		{
+			// Landing further away than the nearest base of the area costs the square of
+			// the ratio. An origin that lies at a base of the area (base 0) measures the
+			// ratio against one whole unit instead of dividing by zero.
+			const float ratio = origin->GetNavalDistanceTo(province->GetId()).Get() / static_cast<float>(std::max(base, 1));
+			value += (ratio * ratio - 1.0f) * 1000.0f;
+		}
+		if (value >= best)
+			continue;
+		if (excluded != nullptr && !excluded->CanFirstFleetApproach(*province))
+			continue;
+		bool reachable = false;
+		if (capitalArea != nullptr)
+			for (const CProvince* navalBase : capitalArea->GetNavalBases())
+				if (CanSailBetween(*country, *navalBase, *province))
+				{
+					reachable = true;
+					break;
+				}
+		if (!reachable)
+			continue;
+		result = province;
+		best = value;
+	}
+	(void)self;
+	return result;
+}
+
+float CKyvAI::ObjectiveDistanceIn(const COwnerArea& area, const CProvince& province) const
+{
+	int count = 0;
+	float sum = 0.0f;
+	bool isObjective = false;
+	auto visit = [&](int id) {
+		const CProvince* objective = CProvince::FindById(id);
+		if (objective == nullptr || objective->GetOwnerArea() != &area)
+			return;
+		sum += static_cast<float>(province.GetDistanceTo(*objective));
+		++count;
+		if (objective == &province)
+			isObjective = true;
+	};
+	if (IsComputerControlled())
+		for (int id : m_AlliedObjectives)
+			visit(id);
+	else
+		for (const CAIAgent* agent : m_TopAgents)
+		{
+			const CUnit* unit = PlanUnitOf(agent);
+			if (unit != nullptr)
+				for (const CObjective& objective : unit->GetPlan().GetObjectives())
+					visit(objective.GetProvince());
+		}
+	float distance = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+	if (isObjective)
+		distance /= 10.0f;
+	return distance;
+}
+
+void CKyvAI::RemoveInvasion(CAIInvasion* invasion)
+{
+	auto at = std::find(m_Invasions.begin(), m_Invasions.end(), invasion);
+	if (at != m_Invasions.end())
+		m_Invasions.erase(at);
+	delete invasion;
+}
+
+void CKyvAI::ReviewInvasions(std::vector<COwnerArea*>& kept)
+{
+	SPlanScratch& scratch = Scratch();
+	scratch.removals.clear();
+	for (CAIInvasion* invasion : m_Invasions)
+	{
+		COwnerArea* area = AreaOf(invasion->GetTargetProvince());
+		bool keep = !invasion->IsFinished() && area != nullptr;
+		if (keep)
+			keep = IsComputerControlled() ? IsAreaAmongInvasionTargets(*area) : IsAreaAmongPlanObjectives(*area);
+		if (keep)
+			kept.push_back(area);
+		else
+			scratch.removals.push_back(invasion);
+	}
+	for (auto at = scratch.removals.rbegin(); at != scratch.removals.rend(); ++at)
+	{
+		CAIInvasion* invasion = *at;
+		for (CUnit* fleet : invasion->GetLiveFleets())
+		{
+			if (HasRealOrder(*fleet))
+				IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), nullptr);
+			const CNavy* navy = fleet->AsNavy();
+			const CProvince* location = fleet->GetLocationProvince();
+			if (navy != nullptr && location != nullptr && IsLand(*location))
+				for (const CUnit* carried : navy->GetTransportedUnits())
+					if (carried->IsArmy())
+						PostCommand(new CUnloadArmyCommand(carried));
+		}
+		RemoveInvasion(invasion);
+	}
+	scratch.removals.clear();
+}
+
+bool CKyvAI::IsAreaAmongInvasionTargets(const COwnerArea& area) const
+{
+	for (const SInvasionTarget& target : m_InvasionTargets)
+		if (target.m_pArea == &area || target.m_pArea->FindNeighbour(&area) != nullptr)
+			return true;
+	return false;
+}
+
+bool CKyvAI::IsAreaAmongPlanObjectives(const COwnerArea& area) const
+{
+	for (const CAIAgent* agent : m_TopAgents)
+	{
+		const CUnit* unit = PlanUnitOf(agent);
+		if (unit == nullptr)
+			continue;
+		for (const CObjective& objective : unit->GetPlan().GetObjectives())
+		{
+			const CProvince* province = CProvince::FindById(objective.GetProvince());
+			if (province != nullptr && province->GetOwnerArea() == &area)
+				return true;
+		}
+	}
+	return false;
+}
+
+void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* planAgent)
+{
+	CAIUnit* agent = planAgent != nullptr && planAgent->IsAIUnit() ? static_cast<CAIUnit*>(planAgent) : nullptr;
+	if (planAgent != nullptr && agent == nullptr)
+		return;
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	if (agent != nullptr ? agent->GetUnit() == nullptr : !IsComputerControlled())
+		return;
+	if (agent == nullptr)
+	{
+		if (static_cast<int>(m_Invasions.size()) >= 3 || m_InvasionTargets.empty())
+			return;
+		bool anyNew = false;
+		for (const SInvasionTarget& target : m_InvasionTargets)
+			if (!Contains(kept, target.m_pArea))
+			{
+				anyNew = true;
+				break;
+			}
+		if (!anyNew)
+			return;
+	}
+	else
+	{
+		agent->SetExtraDivisions(0);
+		agent->SetExtraTransports(0);
+	}
+
+	SPlanScratch& scratch = Scratch();
+	scratch.divisions.clear();
+	scratch.fleets.clear();
+	const COwnerArea* capitalArea = country->GetCapitalArea();
+	for (CUnit* unit : country->GetUnits())
+	{
+		if (unit == nullptr || unit->GetCommandLevel() == CUnit::LEVEL_THEATRE || unit->GetAIAgent() != nullptr)
+			continue;
+		CAIAgent* top = FindTopAgentOf(*unit);
+		if (top == nullptr || !top->IsAIUnit() || (agent != nullptr && top != agent))
+			continue;
+		if (unit->GetCommandLevel() != CUnit::LEVEL_DIVISION)
+		{
+			const CNavy* navy = unit->AsNavy();
+			if (navy != nullptr && navy->GetTransportedUnits().IsEmpty())
+				scratch.fleets.push_back(unit);
+			continue;
+		}
+		if (IsDivisionFreeForInvasion(*unit, *static_cast<CAIUnit*>(top), capitalArea))
+			scratch.divisions.push_back(unit);
+	}
+	if (scratch.divisions.empty())
+		return;
+
+	const int lift = SumCapability(scratch.fleets);
+	const int minLift = MinLift();
+	const CAIStrategy& strategy = country->GetAIStrategy();
+	for (const SInvasionTarget& record : m_InvasionTargets)
+	{
+		if (agent == nullptr && static_cast<int>(m_Invasions.size()) >= 3)
+			break;
+		if (lift < minLift)
+			break;
+		COwnerArea* area = record.m_pArea;
+		if (Contains(kept, area))
+			continue;
+		const CCountryTag controllerTag = area->GetControllerTag();
+		const bool hostile = country->IsEnemy(controllerTag);
+		int need;
+		if (hostile)
+		{
+			need = strategy.GetAreaDefencePriority(area);
+			if (need * minLift > 2 * lift || static_cast<int>(scratch.divisions.size()) < need)
+				continue;
+		}
+		else
+		{
+			need = 1;
+			for (const SAreaNeighbour* entry : area->GetNeighbours())
+				if (country->IsEnemy(entry->area->GetControllerTag()))
+					need += entry->area->GetProvinceCount();
+			need = std::min(need, 20);
+		}
+
+		CProvince* landing = nullptr;
+		if (hostile || area->LacksNavalBase())
+			landing = ChooseLandingProvince(*area, nullptr, nullptr);
+		else
+		{
+			const CProvince* capital = country->GetCapitalLocation();
+			int nearest = 1000000;
+			for (CProvince* base : area->GetNavalBases())
+			{
+				const int distance = capital != nullptr ? capital->GetDistanceTo(*base) : 0;
+				if (landing == nullptr || distance < nearest)
+				{
+					landing = base;
+					nearest = distance;
+				}
+			}
+		}
+		if (landing == nullptr)
+			continue;
+
+		int count = need;
+		const CCountry* controller = controllerTag.GetCountry();
+		if (hostile && controller != nullptr && controller->GetCapitalArea() == area)
+			count = 3 * need;
+
+		// The divisions nearest by sea, marines at half the distance; beyond the lift only
+		// for a plan, at twice the cost.
+		scratch.chosen.clear();
+		int weight = 0;
+		int smallest = 1000000;
+		while (static_cast<int>(scratch.chosen.size()) < count)
+		{
+			CUnit* best = nullptr;
+			int bestCost = 100000;
+			for (CUnit* division : scratch.divisions)
+			{
+				const CProvince* position = GetUnitTarget(division);
+				if (position == nullptr)
+					position = division->GetLocationProvince();
+				const COwnerArea* positionArea = AreaOf(position);
+				if (positionArea != nullptr && positionArea->GetAccessGroup() == area->GetAccessGroup())
+					continue;
+				const int category = division->ClassifyComposition();
+				if (hostile && (category == CATEGORY_ARMOURED || category == CATEGORY_FAST || category == CATEGORY_GARRISON))
+					continue;
+				if (Contains(scratch.chosen, division))
+					continue;
+				int factor = 1;
+				if (weight + division->GetWholeTransportWeight() > lift)
+				{
+					if (agent == nullptr)
+						continue;
+					factor = 2;
+				}
+				const COwnerArea* home = AreaOf(division->GetLocationProvince());
+				const CProvince* port = home != nullptr ? CProvince::FindById(home->GetNavalBaseProvinceId()) : nullptr;
+				const int distance = port != nullptr ? NavalDistance(*port, *landing) : 0;
+				const int cost = factor * (category == CATEGORY_MARINES ? distance / 2 : distance);
+				if (cost < bestCost)
+				{
+					best = division;
+					bestCost = cost;
+				}
+			}
+			if (best == nullptr)
+				break;
+			scratch.chosen.push_back(best);
+			weight += best->GetWholeTransportWeight();
+			smallest = std::min(smallest, best->GetWholeTransportWeight());
+		}
+
+		bool overloaded = false;
+		if (hostile && weight > lift)
+		{
+			if (agent != nullptr)
+				agent->SetExtraTransports(agent->GetExtraTransports() + (weight - lift) / TransportShipCapability() + 1);
+			overloaded = weight > 2 * lift;
+		}
+		const int chosenCount = static_cast<int>(scratch.chosen.size());
+		if (chosenCount == 0 || (hostile && chosenCount < need))
+		{
+			if (agent != nullptr)
+				agent->SetExtraDivisions(agent->GetExtraDivisions() + need - chosenCount);
+			continue;
+		}
+		if (overloaded)
+			continue;
+
+		ChooseInvasionFleets(*landing, weight);
+		if (scratch.transports.empty() || SumCapability(scratch.transports) < smallest)
+			continue;
+
+		CAIInvasion* invasion = new CAIInvasion(landing, country->GetTag(), this);
+		m_Invasions.push_back(invasion);
+		for (CUnit* division : scratch.chosen)
+		{
+			invasion->AddUnit(*division);
+			scratch.divisions.erase(std::find(scratch.divisions.begin(), scratch.divisions.end(), division));
+		}
+		for (std::vector<CUnit*>* fleets : {&scratch.transports, &scratch.escorts})
+			for (CUnit* fleet : *fleets)
+			{
+				invasion->AddUnit(*fleet);
+				scratch.fleets.erase(std::find(scratch.fleets.begin(), scratch.fleets.end(), fleet));
+			}
+		invasion->AssignNewId();
+		invasion->Activate();
+	}
+}
+
+bool CKyvAI::IsDivisionFreeForInvasion(const CUnit& division, CAIUnit& top, const COwnerArea* capitalArea) const
+{
+	if (division.GetSubUnitCount() < 2 || division.IsCarriedByNavy())
+		return false;
+	COwnerArea* area = AreaOf(division.GetLocationProvince());
+	if (area == nullptr || area->LacksNavalBase())
+		return false;
+	const bool isCapitalArea = area == capitalArea;
+	if (!isCapitalArea && IsAtFront(area->GetAccessGroup()))
+		return false;
+	const int category = division.ClassifyComposition();
+	if (category == CATEGORY_GARRISON || category == CATEGORY_PARATROOPERS)
+		return false;
+	float strength = 0.0f;
+	float organisation = 0.0f;
+	GetRatios(division, strength, organisation);
+	if (organisation < 0.8f || strength < 0.75f)
+		return false;
+	int needed = top.GetAreaNeed(area);
+	int present = top.CountDivisionsForArea(area);
+	for (const CUnit* taken : Scratch().divisions)
+		if (AreaOf(taken->GetLocationProvince()) == area)
+			--present;
+	if (isCapitalArea && !IsAtFront(*area))
+		needed /= 2;
+	return present - needed > 0 || category == CATEGORY_MARINES;
+}
+
+void CKyvAI::ChooseInvasionFleets(const CProvince& landing, int weight)
+{
+	SPlanScratch& scratch = Scratch();
+	scratch.transports.clear();
+	scratch.escorts.clear();
+	const float escortNeed = 0.5f * static_cast<float>(weight);
+	float escortValue = 0.0f;
+	for (;;)
+	{
+		if (SumCapability(scratch.transports) >= weight && escortValue >= escortNeed)
+			break;
+		CUnit* bestTransport = nullptr;
+		int transportCost = 100000;
+		CUnit* bestEscort = nullptr;
+		int escortCost = 100000;
+		const int carried = SumCapability(scratch.transports);
+		for (CUnit* fleet : scratch.fleets)
+		{
+			if (Contains(scratch.transports, fleet) || Contains(scratch.escorts, fleet) || !IsFleetFit(*fleet))
+				continue;
+			const CProvince* location = fleet->GetLocationProvince();
+			int transportShips = 0;
+			const int cost =
+				FleetApproachCost(*fleet, location != nullptr ? NavalDistance(*location, landing) : 0, transportShips);
+			if (transportShips == 0)
+			{
+				if (escortValue < escortNeed && cost < escortCost)
+				{
+					bestEscort = fleet;
+					escortCost = cost;
+				}
+			}
+			else if (carried < weight && cost < transportCost)
+			{
+				bestTransport = fleet;
+				transportCost = cost;
+			}
+		}
+		if (bestTransport != nullptr)
+		{
+			scratch.transports.push_back(bestTransport);
+			escortValue += bestTransport->GetCombatPower().Get();
+		}
+		if (bestEscort != nullptr)
+		{
+			scratch.escorts.push_back(bestEscort);
+			escortValue += bestEscort->GetCombatPower().Get();
+			continue;
+		}
+		if (bestTransport == nullptr)
+			break;
+	}
+}
+
+void CKyvAI::OrganiseTransports()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	SPlanScratch& scratch = Scratch();
+	for (CAIAgent* topAgent : m_TopAgents)
+	{
+		if (topAgent == nullptr || !topAgent->IsAIUnit())
+			continue;
+		CAIUnit& plan = *static_cast<CAIUnit*>(topAgent);
+		CUnit* headquarters = plan.GetUnit();
+		const CProvince* port = plan.GetEmbarkationPort();
+		const int need = plan.GetNeededLift();
+		if (headquarters == nullptr || port == nullptr || need <= 0)
+			continue;
+		const float pending = plan.GetInvasionWeight();
+		int have = plan.GetTransportCapacity();
+		scratch.taken.clear();
+		while (have < need)
+		{
+			CUnit* best = nullptr;
+			float bestScore = 0.0f;
+			CAIUnit* loser = nullptr;
+			for (CUnit* fleet : country->GetUnits())
+			{
+				if (fleet == nullptr || !fleet->IsNavy() || fleet->GetAIAgent() != nullptr || HasRealOrder(*fleet))
+					continue;
+				const int capability = fleet->GetWholeTransportCapability();
+				if (capability < 1 || Contains(scratch.taken, fleet))
+					continue;
+				CAIAgent* top = FindTopAgentOf(*fleet);
+				if (top == topAgent)
+					continue;
+				CAIUnit* owner = top != nullptr && top->IsAIUnit() ? static_cast<CAIUnit*>(top) : nullptr;
+				const bool eligible = owner == nullptr || owner->GetNeededLift() < 1 ||
+				                      (pending >= 1.0f && pending > static_cast<float>(have));
+				if (!eligible)
+					continue;
+				const CProvince* location = fleet->GetLocationProvince();
+				const float distance = location != nullptr ? location->GetNavalDistanceTo(port->GetId()).Get() : 0.0f;
+				const float score = TransportOfferScore(distance, capability);
+				if (score > bestScore)
+				{
+					best = fleet;
+					bestScore = score;
+					loser = owner;
+				}
+			}
+			if (best == nullptr)
+				break;
+			if (best->GetParent() != nullptr)
+				PostCommand(new CDetachUnitCommand(best));
+			PostCommand(new CAttachUnitCommand(best, headquarters));
+			have += best->GetWholeTransportCapability();
+			scratch.taken.push_back(best);
+			plan.SetReplan(true);
+			if (loser != nullptr)
+				loser->SetReplan(true);
+		}
+	}
+	scratch.taken.clear();
+}
