@@ -1,5 +1,6 @@
 #include "commands/plancommands.h"
 
+#include "ai/aiagent.h"
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
@@ -74,7 +75,7 @@ CAIUnit* FindTopPlanner(const CUnit& unit)
 	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
 		if (above->GetAIAgent() != nullptr)
 			return nullptr;
-	CKyvAI* agent = unit.GetAIAgent();
+	CAIAgent* agent = unit.GetAIAgent();
 	if (agent == nullptr || !agent->IsAIUnit())
 		return nullptr;
 	return dynamic_cast<CAIUnit*>(agent);
