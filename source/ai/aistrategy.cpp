@@ -167,18 +167,45 @@ void CAIStrategy::Write(CWriter& writer) const
 		writer.WriteKeyedObject(keys.warWith, *record);
 }
 
+// A record read for a country, province or building already held replaces the held one,
+// so that reading a block again (a save over the data it was started from) gives the
+// block's lists and not a doubled list.
 void CAIStrategy::ReadCountryRecord(CReader& reader, CCountryValueTable& table)
 {
 	auto* record = new CCountryValue;
 	reader.ReadObject(*record);
-	// A record that names no country, or one already held, adds to nothing.
-	if (record->GetCountry().IsNull() || table.Find(record->GetCountry()) != nullptr)
+	if (record->GetCountry().IsNull())
 	{
-		delete record;
+		delete record;  // names no country of the game
 		return;
+	}
+	if (CCountryValue* held = table.Find(record->GetCountry()))
+	{
+		table.Unlink(held);
+		delete held;
 	}
 	table.Insert(record);
 }
+
+namespace
+{
+template <class TRecord, class Same>
+void InsertReadRecord(CList<TRecord*>& list, TRecord* record, Same same)
+{
+	for (auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && same(*node->GetData(), *record))
+		{
+			delete node->GetData();
+			list.RemoveNode(node);
+			break;
+		}
+	typename CList<TRecord*>::CNode* after = nullptr;
+	for (auto* node = list.GetHead(); node != nullptr && node->GetData()->GetValue() >= record->GetValue();
+	     node = node->GetNext())
+		after = node;
+	list.InsertAfter(after, record);
+}
+}  // namespace
 
 void CAIStrategy::ReadToken(CReader& reader, int key)
 {
@@ -205,22 +232,16 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 	{
 		auto* record = new CProvinceValue;
 		reader.ReadObject(*record);
-		CList<CProvinceValue*>& list = key == keys.conquer ? m_Conquer : m_Defend;
-		CList<CProvinceValue*>::CNode* after = nullptr;
-		for (auto* node = list.GetHead(); node != nullptr && node->GetData()->GetValue() >= record->GetValue();
-		     node = node->GetNext())
-			after = node;
-		list.InsertAfter(after, record);
+		InsertReadRecord(key == keys.conquer ? m_Conquer : m_Defend, record,
+		                 [](const CProvinceValue& a, const CProvinceValue& b) { return a.GetProvinceId() == b.GetProvinceId(); });
 	}
 	else if (key == keys.building)
 	{
 		auto* record = new CStringIntInt;
 		reader.ReadObject(*record);
-		CList<CStringIntInt*>::CNode* after = nullptr;
-		for (auto* node = m_Buildings.GetHead(); node != nullptr && node->GetData()->GetValue() >= record->GetValue();
-		     node = node->GetNext())
-			after = node;
-		m_Buildings.InsertAfter(after, record);
+		InsertReadRecord(m_Buildings, record, [](const CStringIntInt& a, const CStringIntInt& b) {
+			return a.GetId() == b.GetId() && a.GetKey() == b.GetKey();
+		});
 	}
 	else if (key == keys.threat)
 		ReadCountryRecord(reader, m_Threat);
@@ -247,6 +268,14 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		}
 		auto* theatre = new CTheatre(m_Tag);
 		reader.ReadObject(*theatre);
+		// A theatre read again under an id the strategy holds replaces the held one.
+		for (auto* node = m_Theatres.GetHead(); node != nullptr; node = node->GetNext())
+			if (!node->IsRemoved() && !theatre->GetId().IsNull() && node->GetData()->GetId() == theatre->GetId())
+			{
+				delete node->GetData();
+				m_Theatres.RemoveNode(node);
+				break;
+			}
 		theatre->SetId(theatre->GetId());
 		m_Theatres.AddTail(theatre);
 	}
@@ -254,10 +283,36 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 	{
 		auto* record = new CCountryWarTargetValue;
 		reader.ReadObject(*record);
+		if (record->GetCountry().IsNull())
+		{
+			delete record;
+			return;
+		}
+		// A target held already keeps its place in the planning order.
+		for (auto* node = m_WarTargets.GetHead(); node != nullptr; node = node->GetNext())
+			if (!node->IsRemoved() && SameCountry(node->GetData()->GetCountry(), record->GetCountry()))
+			{
+				delete node->GetData();
+				m_WarTargets.InsertAfter(node, record);
+				m_WarTargets.RemoveNode(node);
+				return;
+			}
 		m_WarTargets.AddTail(record);
 	}
 	else
 		reader.SkipBlock();  // unknown keys are passed over with their values
+}
+
+void CAIStrategy::ReadBlock(CReader& reader)
+{
+	Clear(true);
+	m_Initialized = false;
+	m_Static = false;
+	m_Consolidate = false;
+	m_Personality = PERSONALITY_NONE;
+	CPersistent::ReadBlock(reader);
+	// Theatres read with the block stand as saved; without any they are still to be made.
+	m_TheatresOutdated = m_Theatres.IsEmpty();
 }
 
 // Clearing and merging ------------------------------------------------------------------
@@ -329,6 +384,9 @@ void CAIStrategy::AddStrategyData(const CAIStrategy& data)
 
 void CAIStrategy::Recalculate(const CKyvDate& today)
 {
+	// The date of the last recalculation asked for: the country's schedule counts from it
+	// also when there is nothing to compute.
+	m_LastEvaluation = today;
 	const CCountry* country = GetCountry();
 	if (country == nullptr || IsRebelTag(m_Tag) || country->GetNumberOfOwnedProvinces() == 0)
 		return;
@@ -336,7 +394,6 @@ void CAIStrategy::Recalculate(const CKyvDate& today)
 	if (capitalArea == nullptr || !capitalArea->IsValid())
 		return;
 	Clear(false);
-	m_LastEvaluation = today;
 	CalcPersonality();
 	CalcProductionMix();
 	CalcMaxSubUnits();

@@ -125,6 +125,9 @@ public:
 	// Persistence ------------------------------------------------------------------------
 	void Write(CWriter& writer) const override;
 	void ReadToken(CReader& reader, int key) override;
+	// A block read gives the strategy the block's contents: what it held before goes
+	// first (the evaluation date stays).
+	void ReadBlock(CReader& reader) override;
 
 	// Destroys the goal records, zeroes the wanted sub-units, max sub-units and shares;
 	// with all also the war targets and the theatres, and marks the theatres dirty.

@@ -1,6 +1,7 @@
 #pragma once
 // Value classes that exist for the scripts only.
 
+#include "core/list.h"
 #include "country/countrytag.h"
 
 struct lua_State;
@@ -35,3 +36,5 @@ void PushScriptValue(lua_State* L, const CFixedPoint64& value);
 void PushScriptValue(lua_State* L, const CKyvDate& value);
 void PushScriptValue(lua_State* L, const CCountryTag& value);
 void PushScriptValue(lua_State* L, const CString& value);
+// Pushes a reference to the queue itself (the game keeps it); nil for none.
+void PushScriptQueue(lua_State* L, CList<struct CSubUnitConstructionEntry>* queue);

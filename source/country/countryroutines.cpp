@@ -118,7 +118,9 @@ void CCountry::UpdateWarStatus(bool starting)
 		if (!starting)
 			relation->SetLastWarDate(today);
 	}
-	if (GetCountryEnvironment().IsGameRunning())
+	// The start of a game (a new one or a loaded one) keeps the strategy as it was made or
+	// read: a game saved again right after loading is the save it was loaded from.
+	if (!starting && GetCountryEnvironment().IsGameRunning())
 	{
 		m_ai_strategy.Recalculate(today);
 		m_ai_strategy.SetTheatresOutdated(true);

@@ -4,6 +4,8 @@
 #include "../../common/logcapture.h"
 #include "../samplecountries.h"
 
+#include "ai/aiscript.h"
+#include "ai/kyvai.h"
 #include "ai/luabinding.h"
 #include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
@@ -246,6 +248,48 @@ TEST_F(LuaBinding, StringsDatesAndTagsCrossAsCopies)
 	EXPECT_FALSE(Bool("reb:IsReal()"));
 	EXPECT_FALSE(Bool("ger == reb"));
 	EXPECT_TRUE(Bool("CNullTag() == CNullTag()"));
+}
+
+// The country AI object as a minister's script gets it.
+TEST_F(LuaBinding, TheCountryAIAnswersForItsOwnCountry)
+{
+	UseSampleCountries();
+	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
+	CKyvAI ai(germany.GetIndex());
+	PushScriptAI(L(), &ai);
+	lua_setglobal(L(), "ai");
+	SetGlobal("ger", germany);
+	EXPECT_EQ(Number("ai:GetNumberOfOwnedProvinces(ger)"), 0);
+	EXPECT_EQ(Number("ai:GetSpamPenalty(ger)"), 0) << "a computer's country";
+	EXPECT_FALSE(Bool("ai:CanTradeFreeResources(ger, CNullTag())"));
+	EXPECT_EQ(Number("CAI._DIPLOMACY_ + CAI._PRODUCTION_ + CAI._TECHNOLOGY_ + CAI._POLITICS_ + CAI._INTELLIGENCE_"), 10);
+	EXPECT_EQ(ErrorOf("ai:MoveToNeighbor(nil) ai:PrintConsole('hello')"), "") << "both change nothing";
+	const std::string noCommand = ErrorOf("ai:Post(nil)");
+	EXPECT_NE(noCommand.find("Post needs a command"), std::string::npos) << noCommand;
+	PushScriptAI(L(), nullptr);
+	EXPECT_EQ(lua_type(L(), -1), LUA_TNIL);
+	lua_pop(L(), 1);
+}
+
+// The requested production queue as the production minister's script drains it.
+TEST_F(LuaBinding, TheRequestQueueGivesCopiesAndRefusesAnEmptyHead)
+{
+	CSubUnitConstructionQueue queue;
+	PushScriptQueue(L(), &queue);
+	lua_setglobal(L(), "queue");
+	EXPECT_TRUE(Bool("queue:IsEmpty()"));
+	EXPECT_FALSE(Bool("queue:RemoveHead() or queue:RemoveTail()"));
+	EXPECT_NE(ErrorOf("return queue:GetHeadData()"), "");
+	EXPECT_NE(ErrorOf("return queue:GetTailData()"), "");
+	AIScript::RequestSubUnit(queue, nullptr, 7, 1);
+	AIScript::RequestSubUnit(queue, nullptr, 5, 2);
+	EXPECT_EQ(Number("queue:GetSize()"), 2);
+	EXPECT_EQ(Run("head = queue:GetHeadData() tail = queue:GetTailData() queue:RemoveHead()"), "");
+	EXPECT_EQ(Number("head.nPrio * 10 + tail.nPrio"), 75) << "the kept copy outlives its node";
+	EXPECT_EQ(Number("queue:GetSize()"), 1);
+	EXPECT_EQ(Run("entry = CSubUnitConstructionEntry() entry.nPrio = 5 entry.nSequence = 40"), "");
+	EXPECT_TRUE(Bool("queue:Remove(entry)")) << "the sequence number is not compared";
+	EXPECT_TRUE(queue.IsEmpty());
 }
 
 TEST_F(LuaBinding, ASnapshotIteratorWalksWhatTheContainerHeldAndStopsAtNil)

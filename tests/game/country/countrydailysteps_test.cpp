@@ -202,6 +202,8 @@ TEST(AIStrategyFlags, AStrategyAskedForAFreshLookIsEvaluatedUnlessBlocked)
 	CAIStrategy strategy;
 	EXPECT_FALSE(strategy.IsEvaluated()) << "a new strategy waits for its first evaluation";
 	strategy.Recalculate(CKyvDate("1936.1.2"));
+	EXPECT_FALSE(strategy.IsEvaluated()) << "the strategy of no country is never recalculated";
+	strategy.SetInitialized(true);
 	EXPECT_TRUE(strategy.IsEvaluated());
 	strategy.RequestRecalculation();
 	EXPECT_FALSE(strategy.IsEvaluated());

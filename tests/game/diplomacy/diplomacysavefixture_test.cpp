@@ -129,7 +129,7 @@ TEST(DiplomacySaveFixture, EveryRelationLinksBackAndASecondSaveIsTheSame)
 
 	ASSERT_TRUE(game.Load((folder.GetPath() / "first.sav").string()));
 	ExpectEveryLink();
-	EXPECT_TRUE(game.Save((folder.GetPath() / "second.sav").string()) == first) << "save, load, save: the same bytes";
+	EXPECT_EQ(game.Save((folder.GetPath() / "second.sav").string()), first) << "save, load, save: the same bytes";
 }
 
 // Writes tests/fixtures/saves/diplomacy.sav: the sample game's start with every kind of

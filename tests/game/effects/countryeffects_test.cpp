@@ -212,7 +212,7 @@ TEST_F(CountryEffects, TheGovernmentChangesToAKnownOneOrTheScopesRebels)
 	const CGovernment* junta = CGovernmentDataBase::GetInstance().FindGovernment("junta");
 	ASSERT_NE(junta, nullptr);
 	EXPECT_EQ(germany.GetGovernment(), junta);
-	EXPECT_TRUE(germany.GetAIStrategy().IsEvaluated()) << "the strategy is recalculated";
+	EXPECT_EQ(germany.GetAIStrategy().GetLastEvaluation(), CCountry::GetToday()) << "the strategy is recalculated";
 
 	// Without rebels in the scope, and for a name no government has, nothing changes.
 	Run("government = REB", "GER");
