@@ -5,6 +5,7 @@
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
 #include "country/country.h"
+#include "defs/directorysettings.h"
 #include "diplomacy/diplomaticaction.h"
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
@@ -124,7 +125,14 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
 			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
 			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
+			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
+			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
 			.enum_("automation")[(luabind::value("_DIPLOMACY_", 0), luabind::value("_PRODUCTION_", 1),
 		                          luabind::value("_TECHNOLOGY_", 2), luabind::value("_POLITICS_", 3),
-		                          luabind::value("_INTELLIGENCE_", 4))])];
+		                          luabind::value("_INTELLIGENCE_", 4))]
+			// Which data folders the loaded mod replaces or extends, and where its own are.
+			.scope[(luabind::def("HasCommonExtension", &HasCommonExtension),
+		            luabind::def("HasUserExtension", &HasUserExtension),
+		            luabind::def("GetCommonModDirectory", &GetCommonModDirectory),
+		            luabind::def("GetModDirectory", &GetModDirectory))])];
 }

@@ -1,7 +1,6 @@
 // The ministers as the AI scripts see them: each minister class with the operations its
-// script may call, the country AI ("CAI") they hand out, and the decisions and event
-// scopes the foreign minister passes along. None has a constructor in Lua: the scripts
-// get their objects from the game.
+// script may call, and the decisions and event scopes the foreign minister passes
+// along. None has a constructor in Lua: the scripts get their objects from the game.
 
 #include "ai/aiministers.h"
 
@@ -62,10 +61,6 @@ void RegisterMinisterScriptClasses(lua_State* L)
 	luabind::module(L)[(
 		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
 		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
-		class_<CKyvAI>("CAI")
-			.def("GetCountryTag", &CKyvAI::GetTag)
-			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
-			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades),
 		class_<CAIForeignMinister, CAIAgent>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)
