@@ -13,13 +13,13 @@
 // The AI changes the game only by posting commands through the session, as a player
 // does. Its draws come from the game state's AI generator only.
 
+#include "ai/aiscript.h"
 #include "app/reloaddispatch.h"
 #include "core/id.h"
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 class CAIAgent;
@@ -36,15 +36,6 @@ class CProvince;
 class CSubUnitDefinition;
 class CTradeRoute;
 class CUnit;
-
-// One entry of the requested production queue: a sub-unit the production script wants
-// built, its priority and the script's own sequence number.
-struct CSubUnitConstructionEntry
-{
-	const CSubUnitDefinition* pUnit = nullptr;
-	int32_t nPrio = 0;
-	int32_t nSequence = 0;
-};
 
 // A candidate of the sea invasion target search: the owner area, its score and the
 // distance it was found at; the list is kept by descending score.
@@ -114,7 +105,7 @@ public:
 	const std::vector<CAIAgent*>& GetMinisters() const { return m_Ministers; }
 
 	// Working lists read by the scripts and the agents --------------------------------
-	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
+	CSubUnitConstructionQueue& GetReqProdQueue() { return m_ReqProdQueue; }
 	// The theatre headquarters' agents and the local player's plan agents.
 	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
@@ -220,7 +211,7 @@ private:
 	// The Lua thread of the AI in the script state; 0 when none yet.
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
-	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
+	CSubUnitConstructionQueue m_ReqProdQueue;
 	std::vector<CAIAgent*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
