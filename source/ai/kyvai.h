@@ -20,7 +20,6 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 class CAIAgent;
@@ -112,7 +111,7 @@ public:
 	const std::vector<CAIAgent*>& GetMinisters() const { return m_Ministers; }
 
 	// Working lists read by the scripts and the agents --------------------------------
-	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
+	CSubUnitConstructionQueue& GetReqProdQueue() { return m_ReqProdQueue; }
 	// The theatre headquarters' agents and the local player's plan agents.
 	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
@@ -218,7 +217,7 @@ private:
 	// The Lua thread of the AI in the script state; 0 when none yet.
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
-	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
+	CSubUnitConstructionQueue m_ReqProdQueue;
 	std::vector<CAIAgent*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;

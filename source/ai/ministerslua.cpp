@@ -1,7 +1,6 @@
 // The ministers as the AI scripts see them: each minister class with the operations its
-// script may call, the country AI ("CAI") they hand out, and the decisions and event
-// scopes the foreign minister passes along. None has a constructor in Lua: the scripts
-// get their objects from the game.
+// script may call, and the decisions and event scopes the foreign minister passes
+// along. None has a constructor in Lua: the scripts get their objects from the game.
 
 #include "ai/aiministers.h"
 
@@ -62,8 +61,7 @@ void RegisterMinisterScriptClasses(lua_State* L)
 	luabind::module(L)[(
 		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
 		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
-		// "CAI" itself is registered once, with the scripts' interface (aiscriptlua.cpp).
-		class_<CAIForeignMinister>("CAIForeignMinister")
+		class_<CAIForeignMinister, CAIAgent>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)
 			.def("ExecuteDiploDecisions", &CAIForeignMinister::ExecuteDiploDecisions)

@@ -1,7 +1,6 @@
 #include "commands/plancommands.h"
 
 #include "ai/aiagent.h"
-
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
