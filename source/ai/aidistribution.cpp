@@ -202,9 +202,9 @@ CAIUnit* FindPlannerBelow(CAIUnit& planner, const CID& unit)
 {
 	if (planner.GetUnitId() == unit)
 		return &planner;
-	for (CAIUnit* below : planner.GetSubPlanners())
-		if (below != nullptr)
-			if (CAIUnit* found = FindPlannerBelow(*below, unit))
+	for (CAIAgent* child : planner.GetChildren())
+		if (child != nullptr && child->IsAIUnit())
+			if (CAIUnit* found = FindPlannerBelow(*static_cast<CAIUnit*>(child), unit))
 				return found;
 	return nullptr;
 }

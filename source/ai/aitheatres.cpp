@@ -488,8 +488,8 @@ void FindOrCreateHeadquarters(const CAIStrategy& strategy, CTheatre& theatre)
 			continue;
 		theatre.SetUnitId(unit->GetId());
 		if (CKyvAI* ai = country->GetAI())
-			for (CAIUnit* agent : ai->GetTopAgents())
-				if (agent != nullptr && agent->GetTopUnit() == unit && !(agent->GetTheatreId() == theatre.GetId()))
+			for (CAIAgent* entry : ai->GetTopAgents())
+				if (CAIUnit* agent = CKyvAI::AsPlanner(entry); agent != nullptr && agent->GetTopUnit() == unit && !(agent->GetTheatreId() == theatre.GetId()))
 				{
 					agent->SetTheatreId(theatre.GetId());
 					agent->SetReplan(true);
@@ -785,8 +785,8 @@ void CAIStrategy::NotifyWarAllies()
 		if (partner == nullptr || partner == country || partner->GetAI() == nullptr ||
 		    partner->GetNumberOfControlledProvinces() == 0)
 			continue;
-		for (CAIUnit* agent : partner->GetAI()->GetTopAgents())
-			if (agent != nullptr && theatres.Contains(agent->GetTheatre()))
+		for (CAIAgent* entry : partner->GetAI()->GetTopAgents())
+			if (CAIUnit* agent = CKyvAI::AsPlanner(entry); agent != nullptr && theatres.Contains(agent->GetTheatre()))
 				agent->SetReplan(true);
 	}
 }
