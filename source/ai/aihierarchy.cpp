@@ -187,6 +187,8 @@ CTheatre* CKyvAI::GetRootTheatre(const CAIAgent* agent)
 	return agent->IsAIUnit() ? FindTheatre(static_cast<const CAIUnit*>(agent)->GetTheatreId()) : nullptr;
 }
 
+// The agents live on the machine that runs the computer player only, so they take no
+// run-time id: the machine's id counter is saved, and the machines' saves must agree.
 void CKyvAI::EnsureTheatreAgents()
 {
 	CCountry* country = GetCountry();
@@ -204,7 +206,6 @@ void CKyvAI::EnsureTheatreAgents()
 		if (covered)
 			continue;
 		auto* agent = new CAIUnit(m_Tag, this);
-		agent->AssignNewId();
 		m_TopAgents.push_back(agent);
 		agent->SetTheatreId(theatre->GetId());
 		agent->SetRootTheatreId(theatre->GetId());
@@ -229,7 +230,6 @@ void CKyvAI::CreatePlanAgents()
 		while (top->GetParent() != nullptr && top->GetParent()->GetPlan().IsActive())
 			top = top->GetParent();
 		auto* agent = new CAIUnit(m_Tag, this);
-		agent->AssignNewId();
 		if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
 			if (const CTheatre* theatre = TheatreOfUnit(country->GetAIStrategy(), *unit))
 			{
@@ -256,7 +256,6 @@ CAIUnit* CKyvAI::CreateAgentForUnit(CUnit* unit)
 				agent->SetTheatreId(theatre->GetId());
 				agent->SetRootTheatreId(theatre->GetId());
 			}
-	agent->AssignNewId();
 	m_TopAgents.push_back(agent);
 	agent->Activate();
 	agent->AddUnit(*unit);
@@ -350,7 +349,6 @@ void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 	agent->SetTheatreId(theatre->GetId());
 	agent->SetRootTheatreId(theatre->GetId());
 	agent->SetReinitialise(true);
-	agent->AssignNewId();
 	agent->Activate();
 	m_TopAgents.push_back(agent);
 }
