@@ -197,14 +197,19 @@ TEST_F(AIHierarchy, AStrayTheatreHeadquartersIsDisbandedAndStopsTheHour)
 	EXPECT_TRUE(AI().DisbandStrayTheatreHQs());
 	EXPECT_TRUE(Agents().empty());
 	EXPECT_EQ(stray->GetAIAgent(), nullptr);
-	EXPECT_EQ(m_Screen.Keywords(), std::vector<std::string>{"disband_unit"});
+	// (The headquarters the game start made for Italy's theatres, gone with them, are
+	// stray too.)
+	const std::vector<std::string> first = m_Screen.Keywords();
+	ASSERT_FALSE(first.empty());
+	for (const std::string& keyword : first)
+		EXPECT_EQ(keyword, "disband_unit");
 	m_Screen.Clear();
 	// A theatre headquarters with a theatre stays.
 	CUnit* commanded = MakeUnit("theatre", 19);
 	MakeTheatre({19}, commanded);
 	division->DetachFromParent();
 	EXPECT_FALSE(AI().DisbandStrayTheatreHQs());
-	EXPECT_EQ(m_Screen.Keywords(), std::vector<std::string>{"disband_unit"});
+	EXPECT_EQ(m_Screen.Keywords(), first);
 }
 
 TEST_F(AIHierarchy, StrayUnitsJoinTheTheatreWhereTheyStand)
