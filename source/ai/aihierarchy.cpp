@@ -549,7 +549,9 @@ CProvince* CKyvAI::GetHomeProvince(const CUnit* unit) const
 void CKyvAI::AttachUnitsToHierarchy(bool local)
 {
 	CCountry* country = GetCountry();
-	if (country == nullptr)
+	// A country a human plays keeps the chain of command its player gave it: the AI of
+	// the player's own country does not move the player's units about.
+	if (country == nullptr || !IsComputerCountry(m_Tag.GetIndex()))
 		return;
 	const CAIStrategy& strategy = country->GetAIStrategy();
 	auto ownTheatreOf = [&](const CProvince* province) -> const CTheatre* {
