@@ -106,7 +106,9 @@ protected:
 	// of its active leaders (the country owns it), else owned by the test.
 	CLeader* MakeLeader(int type, int rank, int maxSkill, const std::vector<const char*>& traits, const char* owner = nullptr)
 	{
-		auto* leader = new CLeader(static_cast<unsigned>(90000 + m_NextLeader++));
+		// An id from the game's leader counter, as new leaders take.
+		auto* leader = new CLeader();
+		leader->AssignLeaderId();
 		leader->SetType(type);
 		leader->SetRank(rank);
 		leader->SetMaxSkill(maxSkill);
@@ -129,7 +131,6 @@ protected:
 	CRecordingIdler m_Screen;
 	std::vector<CUnit*> m_Units;
 	std::vector<std::unique_ptr<CLeader>> m_Leaders;
-	int m_NextLeader = 0;
 };
 
 TEST_F(AILeaders, LeaderScoresByTraitsAndMakeUp)
