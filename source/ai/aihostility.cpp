@@ -282,7 +282,7 @@ bool CAIStrategy::IsReadyForWarWith(int countryIndex) const
 	CFixedPoint enemy;
 	for (const CProvince* province : facing)
 		for (const CUnit* unit : province->GetUnits())
-			if (unit->IsArmy() && unit->GetOwner().GetIndex() == target.GetIndex())
+			if (unit->IsArmy())
 				enemy += unit->GetStrength();
 
 	CFixedPoint own;

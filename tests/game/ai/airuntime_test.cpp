@@ -6,6 +6,9 @@
 #include "ai/aistrategy.h"
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
+#include "app/reloaddispatch.h"
+#include "map/province.h"
+#include "map/theatre.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
@@ -58,6 +61,10 @@ int ScriptCalls(const char* function, const char* tag)
 	lua_settop(L, top);
 	return count;
 }
+
+// The theatres are rebuilt by the country's hourly update once their calculation is
+// built; until then every country has none and the theatre checks wait for it.
+constexpr bool THEATRES_ARE_BUILT = false;
 
 class AIRuntime : public ::testing::Test
 {
@@ -168,10 +175,50 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 			EXPECT_TRUE(calls == 2 || calls == 3) << function.m_Name << " of " << ai->GetTag().GetTag() << ": " << calls;
 		}
 	EXPECT_EQ(log.Count(LOG_ERROR, "LUA Error"), 0);
+	// One reloadable per AI under the AI script's name.
+	EXPECT_EQ(GetReloadableCount(CString(CKyvAI::SCRIPT_NAME)), static_cast<int>(state->GetAIs().size()));
+
+	// The sample countries' strategies after three days: personality (1 military,
+	// 2 industrialist, 3 diplomat, 4 balanced) from their hard strategies, weighed by
+	// the ideologies their governments allow (England's "capital" and the Soviet
+	// Union's "balanced" give way to them).
+	struct SStrategyRow
+	{
+		const char* m_Tag;
+		int m_Personality;
+	};
+	for (const SStrategyRow& row : {SStrategyRow{"GER", 1}, SStrategyRow{"ENG", 3}, SStrategyRow{"FRA", 3},
+	                                SStrategyRow{"SOV", 1}})
+	{
+		const CAIStrategy& strategy = CCountryDataBase::GetInstance().FindTag(row.m_Tag).GetCountry()->GetAIStrategy();
+		EXPECT_EQ(strategy.GetPersonality(), row.m_Personality) << row.m_Tag;
+		// The production mix shares sum to one.
+		const int shares = strategy.GetLandShare().GetRaw() + strategy.GetAirShare().GetRaw() + strategy.GetNavalShare().GetRaw();
+		EXPECT_NEAR(shares, 1000, 3) << row.m_Tag << " land " << strategy.GetLandShare().GetRaw() << " air "
+		                            << strategy.GetAirShare().GetRaw() << " naval " << strategy.GetNavalShare().GetRaw();
+	}
+	if (THEATRES_ARE_BUILT)
+		for (const CKyvAI* ai : computer)
+		{
+			const CAIStrategy& strategy = ai->GetCountry()->GetAIStrategy();
+			EXPECT_FALSE(strategy.GetTheatres().IsEmpty()) << ai->GetTag().GetTag();
+			int priorities = 0;
+			for (const CTheatre* theatre : strategy.GetTheatres())
+			{
+				priorities += theatre->GetPriority().GetRaw();
+				for (const CProvince* province : theatre->GetProvinces())
+					EXPECT_TRUE(province->GetTheatre() == theatre->GetId()) << "an unstamped province";
+			}
+			EXPECT_NEAR(priorities, 1000, static_cast<int>(strategy.GetTheatres().GetSize())) << ai->GetTag().GetTag();
+		}
 
 	// The strategy blocks survive a save and a load byte for byte.
 	const std::string first = game.Save((m_Folder.GetPath() / "first.txt").string());
-	for (const char* block : {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)", R"((^|\s)ai\s*=)"})
+	std::vector<const char*> blocks = {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)",
+	                                   R"((^|\s)ai\s*=)"};
+	if (THEATRES_ARE_BUILT)
+		blocks.push_back(R"((^|\s)area_theatre\s*=)");
+	for (const char* block : blocks)
 		EXPECT_TRUE(std::regex_search(first, std::regex(block))) << block;
 	state->SetIdler(nullptr);
 	ASSERT_TRUE(game.Load((m_Folder.GetPath() / "first.txt").string()));

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -524,6 +523,5 @@ TEST(AIStrategySample, EveryCountryWithLandGetsAStrategyFromItsData)
 	EXPECT_GE(germany.GetCountry()->GetAIStrategy().GetConquerValue(6), 300) << table.str();
 	EXPECT_GT(france.GetCountry()->GetAIStrategy().GetThreat(germany), 0) << table.str();
 	EXPECT_EQ(germany.GetCountry()->GetAIHardStrategy().GetPersonality(), CAIStrategy::PERSONALITY_MILITARIST);
-	std::cout << table.str();
 }
 }  // namespace
