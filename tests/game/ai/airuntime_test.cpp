@@ -8,7 +8,10 @@
 #include "ai/kyvai.h"
 #include "app/reloaddispatch.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/theatre.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
@@ -225,4 +228,69 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 	const std::string second = game.Save((m_Folder.GetPath() / "second.txt").string());
 	EXPECT_EQ(first.size(), second.size());
 	EXPECT_TRUE(first == second) << "save, load and save differ";
+}
+
+// Long land trips with safe set go by strategic redeployment: at war from 50 times the
+// unit's speed (200 map units at speed 4), at peace from 150 times (600); a held move
+// only records the target.
+TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
+{
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCurrentGameState* state = GetCurrentGameState();
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	CUnit* army = nullptr;
+	for (CUnit* unit : germany.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->GetLocationProvince() != nullptr && !unit->IsInCombat() &&
+		    unit->GetCombinedDefinition() != nullptr && unit->GetCombinedDefinition()->GetMaximumSpeed().GetRaw() > 0)
+		{
+			army = unit;
+			break;
+		}
+	ASSERT_NE(army, nullptr);
+	const CProvince& location = *army->GetLocationProvince();
+	const int speed = army->GetCombinedDefinition()->GetMaximumSpeed().GetRaw() / 1000;
+	ASSERT_GT(speed, 0);
+	// A land province between the two thresholds and one short of the first.
+	int between = 0;
+	int near = 0;
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		if (province == nullptr || id == location.GetId() || location.GetTemplate()->IsAdjacentTo(id) ||
+		    !army->CanEnterProvince(province))
+			continue;
+		const int distance = location.GetDistanceToId(id);
+		if (between == 0 && distance >= speed * 50 && distance < speed * 150)
+			between = id;
+		if (near == 0 && distance < speed * 50)
+			near = id;
+	}
+	CKyvAI ai(germany.GetTag());
+	const bool wasAtWar = germany.IsAtWar();
+	if (between != 0)
+	{
+		germany.SetAtWar(true);
+		EXPECT_TRUE(ai.ShouldRedeployStrategically(army, between));
+		germany.SetAtWar(false);
+		EXPECT_FALSE(ai.ShouldRedeployStrategically(army, between));
+	}
+	if (near != 0)
+	{
+		germany.SetAtWar(true);
+		EXPECT_FALSE(ai.ShouldRedeployStrategically(army, near));
+	}
+	EXPECT_TRUE(between != 0 || near != 0) << "the sample map gives no province to try";
+	EXPECT_FALSE(ai.ShouldRedeployStrategically(army, location.GetId())) << "no trip at all";
+	germany.SetAtWar(wasAtWar);
+
+	// A held move posts nothing and records the target; the hourly refresh puts the
+	// unit's path end back.
+	const int target = between != 0 ? between : near;
+	ai.MoveUnit(army, target, 1, true, false, nullptr);
+	EXPECT_EQ(army->GetAITargetProvince(), target);
+	EXPECT_EQ(ai.GetUnitDestination(army), state->GetProvince(target));
+	ai.UpdateUnitTargets();
+	EXPECT_EQ(army->GetAITargetProvince(), army->GetPath().IsEmpty() ? 0 : army->GetPath().GetTailData());
 }
