@@ -578,9 +578,17 @@ int CBitmapFont::GetLineHeight() const
 
 int CBitmapFont::GetTextWidth(const CString& text, int length) const
 {
-	const char* characters = text.GetCharPtr();
 	if (length < 0 || length > text.GetLength())
 		length = text.GetLength();
+	return GetTextWidth(text.GetCharPtr(), length);
+}
+
+int CBitmapFont::GetTextWidth(const char* characters, int length) const
+{
+	if (!characters)
+		return 0;
+	if (length < 0)
+		length = static_cast<int>(std::strlen(characters));
 	int widest = 0;
 	int running = 0;
 	for (int i = 0; i < length; ++i)

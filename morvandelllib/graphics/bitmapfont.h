@@ -220,6 +220,9 @@ public:
 	// --- measuring
 	// Width in pixels of the widest line of the first length bytes (all when below 0).
 	int GetTextWidth(const CString& text, int length = -1) const;
+	// The same over the first length bytes of a character array (all up to its NUL when
+	// below 0).
+	int GetTextWidth(const char* text, int length) const;
 	// Height of the text's lines.
 	int GetTextHeight(const CString& text) const;
 	int GetLineHeight() const;

@@ -47,6 +47,13 @@ void CAnimatedMapText::Advance(float time)
 	UpdateSize();
 }
 
+void CAnimatedMapText::SetMapText(const CString& text)
+{
+	const CTextBlock& block = m_TextBlock;
+	m_TextBlock = CTextBlock(block.GetFont(), block.GetX(), block.GetY(), block.GetWidth(), block.GetHeight(), text,
+	                         block.GetColorValue(), block.GetFormat());
+}
+
 float CAnimatedMapText::GetAlpha() const
 {
 	// A maximum of 0 (or less) has no last quarter to fade in.
@@ -83,6 +90,8 @@ void CAnimatedMapText::Render(CGraphics& graphics, CDevice& device, const CMatri
 	CBitmapFont* font = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont(m_TextBlock.GetFont()));
 	if (!font)
 		font = dynamic_cast<CBitmapFont*>(graphics.GetFont(m_TextBlock.GetFont()));
+	if (!font)
+		font = dynamic_cast<CBitmapFont*>(graphics.GetBitmapFont(FONT_NAME));
 	// 4. The camera of the view being drawn.
 	const CCameraView* view = graphics.GetCurrentCameraView();
 	if (!font || !view)
@@ -96,6 +105,9 @@ void CAnimatedMapText::Render(CGraphics& graphics, CDevice& device, const CMatri
 		up.Scale(1.0f / length);
 	// 2.-3., 5.-7.
 	device.SetTransform(D3DTS_WORLD, world);
+	// In the text block's colour; the font's own colour comes back afterwards.
+	font->PushColor(m_TextBlock.GetColor());
 	font->DrawText3d(m_TextBlock.GetText(), GetTextFormat(), 320, GetTextPosition(), up, right, GetTextScale(),
 	                 GetAlpha(), 0, 15);
+	font->PopColor();
 }

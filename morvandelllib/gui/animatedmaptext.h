@@ -31,6 +31,15 @@ public:
 	void UpdateBeforeRender() override {}
 	// Progress += the time; the size follows.
 	void Advance(float time);
+	// The time is the progress; the progress reached is the size (held at the maximum).
+	void SetTime(float time) { SetFloatValue(time); }
+	float GetTime() const { return m_Progress; }
+	float GetProgress() const { return m_Size; }
+	// Replaces the text of the text block, or the whole block.
+	void SetMapText(const CString& text);
+	void SetTextBlock(const CTextBlock& block) { m_TextBlock = block; }
+	// The font a text block names when it exists, else this one.
+	static constexpr const char* FONT_NAME = "AnimatedMapText";
 
 	float GetCurrentSize() const { return m_Size; }
 	float GetMaximum() const { return m_Maximum; }

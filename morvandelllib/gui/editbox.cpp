@@ -1,6 +1,7 @@
 #include "gui/editbox.h"
 
 #include "graphics/graphics.h"
+#include "gui/gui.h"
 #include "gui/guitype.h"
 #include "gui/textobject.h"
 #include "objects/object2d.h"
@@ -10,11 +11,11 @@
 #include <algorithm>
 
 CEditBox::CEditBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* parent, const SEditBoxSetup& setup)
-    : CGuiObject(type, gui), m_pGraphics(graphics), m_BorderX(setup.borderX), m_BorderY(setup.borderY),
-      m_Orientation(setup.orientation), m_WindowWidth(setup.windowWidth), m_WindowHeight(setup.windowHeight)
+    : CGuiObject(type, gui), CTextBuffer(gui ? &gui->GetSharedTextRef() : nullptr), m_pGraphics(graphics),
+      m_Metrics(*this), m_Font(setup.font),
+      m_BorderX(setup.borderX), m_BorderY(setup.borderY), m_Orientation(setup.orientation),
+      m_WindowWidth(setup.windowWidth), m_WindowHeight(setup.windowHeight)
 {
-	SetArea(setup.width - 2 * setup.borderX, setup.height - 2 * setup.borderY);
-	SetLimit(MAX_LENGTH);
 	m_pText = new CTextObject(graphics, setup.font, setup.width, setup.height, TEXT_FORMAT_LEFT);
 	m_pText->SetName(setup.typeName);
 	m_pText->SetBorder(setup.borderX, setup.borderY);
@@ -25,9 +26,32 @@ CEditBox::CEditBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* pa
 		graphics->AttachToRoot(m_pText);
 	if (graphics)
 		graphics->AddCollisionEntry(m_pText, this);
+	m_Rows.push_back(m_pText);
 	// Measured with the box's font, so that the caret stands after the drawn text.
-	CTextObject* text = m_pText;
-	SetMeasure([text](const CString& line) { return text->MeasureText(line); });
+	SetFont(&m_Metrics);
+	SetMaximumLength(BOX_MAXIMUM_LENGTH);
+	const int lineHeight = std::max(GetLineHeight(), 1);
+	const int innerHeight = setup.height - 2 * setup.borderY;
+	const int rows = std::max(innerHeight / lineHeight, 1);
+	SetSingleLine(rows < 2);
+	SetBoxSize(setup.width - 2 * setup.borderX, innerHeight);
+	if (rows > 1)
+	{
+		m_pText->SetBoxSize(setup.width, lineHeight);
+		m_pText->SetBorder(setup.borderX, 0);
+		for (int i = 1; i < rows; ++i)
+		{
+			auto* row = new CTextObject(graphics, setup.font, setup.width, lineHeight, TEXT_FORMAT_LEFT);
+			row->SetName(setup.typeName);
+			row->SetBorder(setup.borderX, 0);
+			row->Hide();
+			if (parent)
+				row->AttachToParent(parent);
+			else if (graphics)
+				graphics->AttachToRoot(row);
+			m_Rows.push_back(row);
+		}
+	}
 	CTextBuffer::SetText(setup.text);
 	SetPosition(setup.x, setup.y);
 	m_pClock.reset(GetSystemInterface()->CreateClock());
@@ -41,18 +65,42 @@ CEditBox::CEditBox(CGuiType* type, CGraphics* graphics, CGui* gui, C2dObject* pa
 
 CEditBox::~CEditBox()
 {
-	if (m_pGraphics && CGraphics::GetInstance() == m_pGraphics)
+	const bool live = m_pGraphics && CGraphics::GetInstance() == m_pGraphics;
+	if (live)
 	{
 		if (m_pCaret)
 			m_pGraphics->RemoveObject(m_pCaret, false);
 		m_pGraphics->RemoveCollisionEntry(m_pText, this);
-		m_pGraphics->RemoveObject(m_pText, false);
 	}
-	else
+	for (CTextObject* row : m_Rows)
 	{
-		m_pText->Detach();
-		delete m_pText;
+		if (live)
+			m_pGraphics->RemoveObject(row, false);
+		else
+		{
+			row->Detach();
+			delete row;
+		}
 	}
+}
+
+CString CEditBox::CMetrics::GetName() const
+{
+	return m_Box.m_Font;
+}
+
+int CEditBox::CMetrics::GetTextWidth(const char* text, int length) const
+{
+	if (const CBitmapFont* font = m_Box.m_pText ? m_Box.m_pText->GetFont() : nullptr)
+		return font->GetTextWidth(text, length);
+	return std::max(length, 0) * CTextObject::FALLBACK_CHARACTER_WIDTH;
+}
+
+int CEditBox::GetLineHeight() const
+{
+	const CBitmapFont* font = m_pText ? m_pText->GetFont() : nullptr;
+	const int height = font ? font->GetLineHeight() : 0;
+	return height > 0 ? height : CFixedTextFormat::CHARACTER_SIZE;
 }
 
 void CEditBox::HandleInput(CInputEvent& event, CMouse* mouse)
@@ -77,13 +125,10 @@ void CEditBox::HandleInput(CInputEvent& event, CMouse* mouse)
 		event.SetHandled();
 		return;
 	}
-	const bool accepted = key.IsCharacter() || key.IsLeftArrow() || key.IsRightArrow() || key.IsHome() ||
-	                      key.IsEnd() || key.IsDelete();
-	if (!accepted)
+	// A one-line box leaves Up and Down to the screen.
+	if (IsSingleLine() && !key.IsCharacter() && (key.IsUpArrow() || key.IsDownArrow()))
 		return;
-	if (key.IsCharacter() && std::find(m_Forbidden.begin(), m_Forbidden.end(), key.GetCode()) != m_Forbidden.end())
-		return;
-	if (!HandleKey(key))
+	if (!OnKey(key))
 		return;
 	m_TextChanged = true;
 	RefreshText();
@@ -117,9 +162,17 @@ void CEditBox::UpdateCaret()
 		else if (phase == 0 && m_BlinkPhase == 1)
 			m_pCaret->Show();
 		const std::pair<int, int> offset = GetOrientationOffset(m_Orientation, m_WindowWidth, m_WindowHeight);
-		const int textOffset = m_Mask.IsEmpty() ? GetCaretOffset() : MeasureText(m_MaskedLine.Mid(0, GetCaretPosition() * m_Mask.GetLength()));
+		const int column = GetCursorColumn();
+		const int row = GetCursorLine() - m_FirstShownLine;
+		int textOffset = 0;
+		if (m_Mask.IsEmpty())
+			textOffset = GetCursorPixelPosition().first - CURSOR_PIXEL_MARGIN;
+		else
+			textOffset = m_Metrics.GetTextWidth(m_MaskedLine.GetCharPtr(),
+			                                    std::min(column * m_Mask.GetLength(), m_MaskedLine.GetLength()));
+		const int rowOffset = m_Rows.size() > 1 ? m_BorderY + row * GetLineHeight() : m_BorderY;
 		m_pCaret->SetPosition(static_cast<float>(m_X + offset.first + m_BorderX + textOffset),
-		                      static_cast<float>(m_Y + offset.second + m_BorderY));
+		                      static_cast<float>(m_Y + offset.second + rowOffset));
 	}
 	m_BlinkPhase = phase;
 	m_TextChanged = false;
@@ -127,23 +180,42 @@ void CEditBox::UpdateCaret()
 
 void CEditBox::RefreshText()
 {
-	const std::vector<CString>& lines = GetLines();
-	const size_t index = std::min(static_cast<size_t>(GetCaretLine()), lines.size() - 1);
-	const CString& line = lines[index];
-	if (m_Mask.IsEmpty())
+	const std::vector<CTextLine>& lines = GetLines();
+	const int rows = static_cast<int>(m_Rows.size());
+	const int lineCount = static_cast<int>(lines.size());
+	const int cursorLine = GetCursorLine();
+	// The cursor's line stays in view.
+	if (cursorLine < m_FirstShownLine)
+		m_FirstShownLine = cursorLine;
+	else if (cursorLine >= m_FirstShownLine + rows)
+		m_FirstShownLine = cursorLine - rows + 1;
+	m_FirstShownLine = std::clamp(m_FirstShownLine, 0, std::max(lineCount - rows, 0));
+	for (int i = 0; i < rows; ++i)
 	{
-		m_pText->SetText(line);
-		return;
+		const int index = m_FirstShownLine + i;
+		CString shown;
+		if (index < lineCount)
+		{
+			const CTextLine& line = lines[static_cast<size_t>(index)];
+			shown = CString(line.text.GetCharPtr(), line.GetVisibleLength());
+		}
+		if (!m_Mask.IsEmpty())
+		{
+			CString masked;
+			for (int c = 0; c < shown.GetLength(); ++c)
+				masked += m_Mask;
+			shown = masked;
+			if (index == cursorLine)
+				m_MaskedLine = shown;
+		}
+		m_Rows[static_cast<size_t>(i)]->SetText(shown);
 	}
-	m_MaskedLine = CString();
-	for (int i = 0; i < line.GetLength(); ++i)
-		m_MaskedLine += line.GetCharPtr()[i] == '\n' ? CString("\n") : m_Mask;
-	m_pText->SetText(m_MaskedLine);
 }
 
 const CString& CEditBox::GetShownText() const
 {
-	return m_pText->GetDrawnText();
+	const int row = std::clamp(GetCursorLine() - m_FirstShownLine, 0, static_cast<int>(m_Rows.size()) - 1);
+	return m_Rows[static_cast<size_t>(row)]->GetDrawnText();
 }
 
 bool CEditBox::IsCaretShown() const
@@ -160,14 +232,16 @@ void CEditBox::SetMask(const CString& mask)
 void CEditBox::Remove()
 {
 	Hide();
-	m_pText->Detach();
+	for (CTextObject* row : m_Rows)
+		row->Detach();
 	CGuiObject::Remove();
 }
 
 void CEditBox::Show()
 {
 	SetShown(true);
-	m_pText->Show();
+	for (CTextObject* row : m_Rows)
+		row->Show();
 	if (m_Focused && m_pCaret)
 		m_pCaret->Show();
 }
@@ -175,7 +249,8 @@ void CEditBox::Show()
 void CEditBox::Hide()
 {
 	SetShown(false);
-	m_pText->Hide();
+	for (CTextObject* row : m_Rows)
+		row->Hide();
 	if (m_pCaret)
 		m_pCaret->Hide();
 }
@@ -200,8 +275,11 @@ void CEditBox::AttachTo(C2dObject* parent)
 {
 	if (!parent)
 		return;
-	m_pText->Detach();
-	m_pText->AttachToParent(parent);
+	for (CTextObject* row : m_Rows)
+	{
+		row->Detach();
+		row->AttachToParent(parent);
+	}
 	if (m_pCaret)
 	{
 		m_pCaret->Detach();
@@ -214,5 +292,13 @@ void CEditBox::SetPosition(int x, int y)
 	m_X = static_cast<int16_t>(x);
 	m_Y = static_cast<int16_t>(y);
 	const std::pair<int, int> offset = GetOrientationOffset(m_Orientation, m_WindowWidth, m_WindowHeight);
-	m_pText->SetPosition(static_cast<float>(x + offset.first), static_cast<float>(y + offset.second));
+	if (m_Rows.size() == 1)
+	{
+		m_pText->SetPosition(static_cast<float>(x + offset.first), static_cast<float>(y + offset.second));
+		return;
+	}
+	const int lineHeight = GetLineHeight();
+	for (size_t i = 0; i < m_Rows.size(); ++i)
+		m_Rows[i]->SetPosition(static_cast<float>(x + offset.first),
+		                       static_cast<float>(y + offset.second + m_BorderY + static_cast<int>(i) * lineHeight));
 }

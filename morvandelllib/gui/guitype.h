@@ -15,8 +15,10 @@
 #include "files/persistent.h"
 #include "files/reader.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
+#include <variant>
 
 class CGraphics;
 class CGui;
@@ -46,6 +48,10 @@ int ParseOrientation(const CString& text);
 std::pair<int, int> GetOrientationOffset(int orientation, int width, int height);
 
 using CGuiTypeTable = CTernary<CGuiType*>;
+
+// The value of one key of a type, as the parent walk copies it from type to type: a
+// text, a pair of ints, a float or three floats; none for a key the type does not hold.
+using CGuiKeyValue = std::variant<std::monostate, CString, std::pair<int, int>, float, std::array<float, 3>>;
 
 class CGuiType : public CPersistent
 {

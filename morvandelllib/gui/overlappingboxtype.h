@@ -8,16 +8,22 @@
 //     }
 //
 // "format" places the run of entries: "centre" (or "center"), "right", else "left" (the
-// default); "spacing" defaults to 1. The overlapping box type makes the box of that
-// name. A drop-down menu type keeps its position, priority, parent, drop-down and
-// heading names and its orientation, skips every nested block and makes no gadget; what
-// it leaves unset comes from its parent chain.
+// default); "spacing" defaults to 1; "orientation" is "UPPER_LEFT" unless named. The
+// overlapping box type makes the box of that name. A drop-down menu type keeps its
+// position, priority, parent, drop-down and heading names and its orientation, reports
+// every nested block and makes no gadget; its size, position and background, when it
+// leaves them unset, come from its parent chain. Keys neither type knows are reported
+// "Unexpected" and skipped whole.
 
 #include "gui/guitype.h"
+
+#include <map>
+#include <memory>
 
 class COverlappingElementsBoxType : public CGuiType
 {
 public:
+	// The keys of the block above and the name; others are reported "Unexpected".
 	void ReadToken(CReader& reader, int key) override;
 	void ResolveInheritance(CGuiTypeTable&) override {}
 	CString GetParentName() const override { return m_Parent; }
@@ -43,26 +49,58 @@ private:
 class CDropDownMenuType : public CGuiType
 {
 public:
+	CDropDownMenuType();
+	~CDropDownMenuType() override;
+
+	// "position", "parent", "priority", "dropDown", "heading", "orientation" and the
+	// name; every other key (the nested blocks of the menu's parts among them) is
+	// reported "Unexpected" and skipped whole.
 	void ReadToken(CReader& reader, int key) override;
-	// Unset values come from the parent, then its parent; a parent met before, or one
-	// that is missing or of another kind, ends the walk.
+	// The child types first; then what the type leaves unset of "size", "position" and
+	// "background" comes from its parent, then that one's parent; a parent met before,
+	// the type itself, a missing parent or one of another kind ends the walk. Then the
+	// orientation text becomes its number.
 	void ResolveInheritance(CGuiTypeTable& types) override;
 	CString GetParentName() const override { return m_Parent; }
 	const char* GetKindName() const override { return "dropDownMenuType"; }
 
+	// By key id: "parent", "background", "dropDown", "heading" when not empty,
+	// "position" and "size" when both values are non-zero, "priority" when not zero;
+	// other keys are never set.
+	bool IsKeySet(int key) const;
+	// The value of one of those keys; none for others.
+	CGuiKeyValue GetKeyValue(int key) const;
+	// Copies a value of the key's kind into the key; a value of another kind is ignored.
+	void SetKeyValue(int key, const CGuiKeyValue& value);
+
 	std::pair<int, int> GetPosition() const { return m_Position; }
+	std::pair<int, int> GetSize() const { return m_Size; }
 	float GetPriority() const { return m_Priority; }
+	const CString& GetBackground() const { return m_Background; }
 	const CString& GetDropDown() const { return m_DropDown; }
 	const CString& GetHeading() const { return m_Heading; }
-	const CString& GetOrientation() const { return m_Orientation; }
+	const CString& GetOrientationName() const { return m_OrientationName; }
+	// The orientation's number, once inheritance is resolved.
+	int GetOrientation() const { return m_Orientation; }
+
+	// Child types by name (owned).
+	void AddChildType(CGuiType* child);
+	CGuiType* FindChildType(const CString& name) const;
+
+	// The keys the parent walk fills, in its order.
+	static const char* const INHERITABLE_KEYS[3];
 
 private:
-	std::pair<int, int> m_Position{0, 0};
-	bool m_PositionSet = false;
-	float m_Priority = 0.0f;
-	bool m_PrioritySet = false;
+	bool AllInheritableSet() const;
+
 	CString m_Parent;
+	CString m_Background;
 	CString m_DropDown;
 	CString m_Heading;
-	CString m_Orientation;
+	std::pair<int, int> m_Position{0, 0};
+	std::pair<int, int> m_Size{0, 0};
+	float m_Priority = 0.0f;
+	CString m_OrientationName = "UPPER_LEFT";
+	int m_Orientation = 0;
+	std::map<CString, std::unique_ptr<CGuiType>> m_Children;
 };

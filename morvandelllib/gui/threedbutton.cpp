@@ -56,20 +56,39 @@ CString* C3dButtonType::FindText(const char* key)
 	                          {"buttonFont", &m_Font}};
 	const CString name(key);
 	for (const STextKey& text : texts)
-		if (name == text.keyword)
+		if (name.EqualsNoCase(text.keyword))
 			return text.field;
 	return nullptr;
 }
 
 bool C3dButtonType::IsSet(const char* key) const
 {
+	if (!key)
+		return false;
 	const CString name(key);
-	if (name == "position")
+	if (name.EqualsNoCase("position"))
 		return m_X >= 0 && m_Y >= 0;
-	if (name == "3dposition")
+	if (name.EqualsNoCase("3dposition"))
 		return true;
+	if (name.EqualsNoCase("textureFile"))
+		return !m_TextureFile.IsEmpty();
 	const CString* text = const_cast<C3dButtonType*>(this)->FindText(key);
 	return text && !text->IsEmpty();
+}
+
+CGuiKeyValue C3dButtonType::GetKeyValue(int key) const
+{
+	const char* name = GetKeywordChars(key);
+	if (!name)
+		return std::monostate();
+	const CString text(name);
+	if (text.EqualsNoCase("position"))
+		return std::pair<int, int>{m_X, m_Y};
+	if (text.EqualsNoCase("3dposition"))
+		return std::array<float, 3>{m_Position3d.x, m_Position3d.y, m_Position3d.z};
+	if (const CString* field = const_cast<C3dButtonType*>(this)->FindText(name))
+		return *field;
+	return std::monostate();
 }
 
 void C3dButtonType::CopyValue(const char* key, const C3dButtonType& source)

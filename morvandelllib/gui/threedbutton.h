@@ -26,6 +26,7 @@
 #include "core/string.h"
 #include "graphics/mathtypes.h"
 #include "gui/button.h"
+#include "files/keywords.h"
 #include "gui/guitype.h"
 #include "gui/tooltip.h"
 
@@ -44,8 +45,14 @@ public:
 	const char* GetKindName() const override { return "3dButtonType"; }
 	CGuiObject* CreateGuiObject(const SGuiCreation& creation) override;
 
-	// The inheritable keys by keyword.
+	// The inheritable keys by keyword: "position" is set when both values are at least 0,
+	// "3dposition" always, the texts ("textureFile" among them) when not empty; other
+	// keys never.
 	bool IsSet(const char* key) const;
+	// The same by key id.
+	bool IsKeySet(int key) const { return IsSet(GetKeywordChars(key)); }
+	// The value of a key the type reads ("textureFile" excepted); none for others.
+	CGuiKeyValue GetKeyValue(int key) const;
 	void CopyValue(const char* key, const C3dButtonType& source);
 
 	// The caller owns the button.

@@ -30,6 +30,8 @@ inline constexpr CID LADDER_HANDLER_ID{28, 36};
 // The id under which the login handler of a lobby session registers; its requests carry
 // it so that the answer finds it.
 inline constexpr CID LOGIN_HANDLER_ID{44, 39};
+// The chat buffers take {22, 26} (game setup and game) and {44, 40} (lobby): see
+// GAME_CHAT_BUFFER_ID and LOBBY_CHAT_BUFFER_ID in net/chatbuffer.h.
 
 // The object registered under the id when it implements the interface T; else null.
 template <class T>

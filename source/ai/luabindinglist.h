@@ -7,6 +7,12 @@
 // CID, CFixedPoint, CFixedPoint64, CString, CKyvDate, CCountryTag, CNullTag, the arrays,
 // the lists, CGoodsValues, CResourceValues.
 SCRIPT_CLASSES(RegisterValueTypeScriptClasses)
+// CAI, the country AI object the ministers' scripts get.
+SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
+// CCountryDataBase, CCountry, CDiplomacyStatus.
+SCRIPT_CLASSES(RegisterCountryScriptClasses)
+// CVariables, CFlags, CLawGroup, CLaw, CIdeologyData, CGovernment, CModifier, CRule.
+SCRIPT_CLASSES(RegisterDefinitionScriptClasses)
 // The diplomatic actions the "DiploScore_" functions are handed.
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.

@@ -1,6 +1,7 @@
 // The value classes of the scripts: CID, the fixed-point numbers CFixedPoint and
 // CFixedPoint64 with their operators, CString, CKyvDate, CCountryTag and CNullTag, the
-// arrays CArrayInt, CArrayFix, CArrayFix64 and CArrayFloat, CCountryTagList,
+// arrays CArrayInt, CArrayFix, CArrayFix64 and CArrayFloat, CCountryTagList, the
+// requested production queue CList_CSubUnitConstructionEntry with its entries,
 // CGoodsValues and CResourceValues.
 //
 // Arithmetic between a fixed-point object and a Lua number works on the number rounded
@@ -17,6 +18,7 @@
 // arrays are returned as copies, so a value a script keeps stays valid after the array
 // is collected.
 
+#include "ai/aiscript.h"
 #include "ai/luabinding.h"
 #include "ai/luavaluetypes.h"
 #include "core/array.h"
@@ -27,6 +29,7 @@
 #include "country/countrytag.h"
 #include "diplomacy/diploscore.h"
 #include "text/kyvdate.h"
+#include "units/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -225,7 +228,65 @@ luabind::scope ArrayClass(const char* name)
 		.def("GetAt", &GetArrayAt<T>)
 		.def("GetSize", &GetArraySize<T>);
 }
+// The requested production queue ------------------------------------------------------
+
+bool IsQueueEmpty(const CSubUnitConstructionQueue& queue) { return queue.IsEmpty(); }
+int GetQueueSize(const CSubUnitConstructionQueue& queue) { return queue.GetSize(); }
+// Copies: an entry a script keeps stays valid when the game removes it from the queue. An
+// empty queue has no entry to give: a Lua error.
+CSubUnitConstructionEntry GetQueueHead(const CSubUnitConstructionQueue& queue)
+{
+	for (const CSubUnitConstructionEntry& entry : queue)
+		return entry;
+	throw CScriptError("GetHeadData of an empty list");
+}
+CSubUnitConstructionEntry GetQueueTail(const CSubUnitConstructionQueue& queue)
+{
+	for (const CSubUnitConstructionQueue::CNode* node = queue.GetTail(); node != nullptr; node = node->GetPrev())
+		if (!node->IsRemoved())
+			return node->GetData();
+	throw CScriptError("GetTailData of an empty list");
+}
+bool RemoveQueueHead(CSubUnitConstructionQueue& queue) { return queue.RemoveHead(); }
+bool RemoveQueueTail(CSubUnitConstructionQueue& queue) { return queue.RemoveTail(); }
+bool RemoveQueueEntry(CSubUnitConstructionQueue& queue, const CSubUnitConstructionEntry& entry)
+{
+	return AIScript::RemoveSubUnitRequest(queue, entry);
+}
 }  // namespace
+
+void PushScriptValue(lua_State* L, const CFixedPoint& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CFixedPoint64& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CKyvDate& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CCountryTag& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptValue(lua_State* L, const CString& value)
+{
+	luabind::object(L, value).push(L);
+}
+
+void PushScriptQueue(lua_State* L, CSubUnitConstructionQueue* queue)
+{
+	if (queue == nullptr)
+		lua_pushnil(L);
+	else
+		luabind::object(L, queue).push(L);
+}
 
 void CResourceValues::Clear()
 {
@@ -315,5 +376,18 @@ void RegisterValueTypeScriptClasses(lua_State* L)
 			.def("__eq", &EqualTag)
 			.def("__tostring", &TagToString),
 		class_<CNullTag, CCountryTag>("CNullTag").def(constructor<>()),
-		class_<CList<CCountryTag>>("CCountryTagList"))];
+		class_<CList<CCountryTag>>("CCountryTagList"),
+		class_<CSubUnitConstructionEntry>("CSubUnitConstructionEntry")
+			.def(constructor<>())
+			.def_readonly("pUnit", &CSubUnitConstructionEntry::pUnit)
+			.def_readwrite("nPrio", &CSubUnitConstructionEntry::nPrio)
+			.def_readwrite("nSequence", &CSubUnitConstructionEntry::nSequence),
+		class_<CSubUnitConstructionQueue>("CList_CSubUnitConstructionEntry")
+			.def("IsEmpty", &IsQueueEmpty)
+			.def("GetSize", &GetQueueSize)
+			.def("GetHeadData", &GetQueueHead)
+			.def("GetTailData", &GetQueueTail)
+			.def("RemoveHead", &RemoveQueueHead)
+			.def("RemoveTail", &RemoveQueueTail)
+			.def("Remove", &RemoveQueueEntry))];
 }

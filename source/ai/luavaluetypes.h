@@ -1,7 +1,14 @@
 #pragma once
 // Value classes that exist for the scripts only.
 
+#include "core/list.h"
 #include "country/countrytag.h"
+
+struct lua_State;
+class CFixedPoint;
+class CFixedPoint64;
+class CKyvDate;
+class CString;
 
 // The empty tag "---" (index 0) as a class of its own, so that a script can make one:
 // it answers every CCountryTag method, IsValid with false.
@@ -22,3 +29,12 @@ struct CResourceValues
 
 	void Clear();
 };
+
+// Push a Lua-owned copy of the value, for C++ code that hands values to scripts.
+void PushScriptValue(lua_State* L, const CFixedPoint& value);
+void PushScriptValue(lua_State* L, const CFixedPoint64& value);
+void PushScriptValue(lua_State* L, const CKyvDate& value);
+void PushScriptValue(lua_State* L, const CCountryTag& value);
+void PushScriptValue(lua_State* L, const CString& value);
+// Pushes a reference to the queue itself (the game keeps it); nil for none.
+void PushScriptQueue(lua_State* L, CList<struct CSubUnitConstructionEntry>* queue);

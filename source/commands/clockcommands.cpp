@@ -37,6 +37,7 @@
 #include "gamestate/currentgamestate.h"
 #include "politics/victoryconditionmanager.h"
 #include "log/logstream.h"
+#include "net/chatbuffer.h"
 #include "net/filetransfercommands.h"
 #include "net/lobbycommands.h"
 
@@ -221,4 +222,5 @@ void RegisterCommandPrototypes()
 	RegisterHierarchyCommandPrototypes();
 	RegisterTransferCommandPrototypes();
 	RegisterPlanCommandPrototypes();
+	RegisterCommandPrototype(new CChatMessageCommand());
 }

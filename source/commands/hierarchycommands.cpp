@@ -1,5 +1,6 @@
 #include "commands/hierarchycommands.h"
 
+#include "ai/aisubscriber.h"
 #include "combat/occupation.h"
 #include "country/country.h"
 #include "defs/modifierdefinition.h"
@@ -290,6 +291,7 @@ void CCreateHigherCommand::Execute()
 		OccupyProvince(*headquarters, *location);
 	// 10. The computer player's agents learn of new units once they exist; the owner's
 	// browser moves both units.
+	RaiseAIUnitCreated(*headquarters);
 	QueueHierarchyChanges({headquarters, unit});
 }
 
@@ -391,6 +393,7 @@ void CCreateNewHQCommand::Execute()
 		if (auto* theatre = dynamic_cast<CTheatre*>(FindObjectById(location->GetTheatre()));
 		    theatre != nullptr && theatre->GetCountry() == m_Owner)
 			theatre->SetUnitId(headquarters->GetId());
+	RaiseAIUnitCreated(*headquarters);
 }
 
 CCommand* CCreateNewHQCommand::Clone(const CString& issuer) const

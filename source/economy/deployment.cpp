@@ -1,5 +1,6 @@
 #include "economy/deployment.h"
 
+#include "ai/aisubscriber.h"
 #include "combat/combatmanager.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -223,6 +224,8 @@ void CUnitDeployment::Deploy(CProvince& province)
 	// 8. It arrives in the province.
 	if (CCurrentGameState* state = GetCurrentGameState())
 		state->GetCombatManager().UnitArrived(unit, &province);
+	// 9. The computer player's agents learn of it.
+	RaiseAIUnitCreated(*unit);
 	// 10. The unit is the owner's now.
 	m_pUnit = nullptr;
 }

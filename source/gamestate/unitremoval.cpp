@@ -4,6 +4,7 @@
 
 #include "gamestate/currentgamestate.h"
 
+#include "ai/aisubscriber.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "log/logstream.h"
@@ -196,7 +197,9 @@ void CCurrentGameState::DeleteUnitChecked(CUnit* unit, bool keepOfficers)
 		DeleteUnitChecked(cargo, keepOfficers);
 	}
 
-	// 8. Gone.
+	// 8. Its agent lets it go and the computer players hear of it; then it is gone.
+	if (!m_Resetting)
+		RaiseAIUnitDeleted(*unit);
 	m_DeletingUnit = true;
 	delete unit;
 	m_DeletingUnit = false;

@@ -5,6 +5,7 @@
 #include "map/province.h"
 #include "units/hourinputs.h"
 
+#include "ai/aisubscriber.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
@@ -283,6 +284,8 @@ void CProvince::SetController(const CCountryTag& tag, const CKyvDate& date, bool
 	// 13. A province on screen asks for every country's views to be refreshed.
 	if (m_pIdler)
 		GetCountryEnvironment().AddRefreshRequest(-1);
+	// The computer players hear of the change last, with the state complete.
+	RaiseAIEvent(AI_EVENT_PROVINCE_CONTROLLER_CHANGED, old, *this);
 }
 
 void CProvince::SetOwner(const CCountryTag& tag, const CKyvDate& date, bool recordHistory, bool keepLists)
@@ -332,6 +335,8 @@ void CProvince::SetOwnerAndController(const CCountryTag& tag, const CKyvDate& da
 	// 4. The timed modifiers of the old rule end with it.
 	if (IsInGame())
 		ClearTimedModifiers();
+	if (!oldOwner.IsNull() && oldOwner != m_Owner)
+		RaiseAIEvent(AI_EVENT_PROVINCE_OWNER_CHANGED, oldOwner, *this);
 }
 
 void CProvince::Occupy(const CCountryTag& occupier)

@@ -144,4 +144,69 @@ TEST_F(MapObjectTypesMapTexts, TheGamesTwoTypesAreReadFromDataWithoutReports)
 	}
 	EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().m_Text;
 }
+
+// The time, progress and duration of a map text, as its creators use them.
+class AnimatedMapText : public MapObjectTypesMapTexts
+{
+};
+
+TEST_F(AnimatedMapText, RisingTextsFadeInTheLastQuarterAndNeverPassTheirDuration)
+{
+	CAnimatedMapTextType& type = ReadType("Message", "speed = 1");
+	// A map marker's text: start 0, duration 2.
+	CAnimatedMapText text(&type, m_pGraphics.get(), 0, type.GetTextBlock(), 2.0f, 0.0f, false);
+	EXPECT_EQ(text.GetTime(), 0.0f);
+	const struct
+	{
+		float time;
+		float progress;
+		float opacity;
+	} cases[] = {{0.0f, 0.0f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.75f, 1.5f, 1.0f}, {0.875f, 1.75f, 0.5f},
+	             {1.0f, 2.0f, 0.0f}};
+	for (const auto& c : cases)
+	{
+		text.SetTime(c.time);
+		EXPECT_FLOAT_EQ(text.GetTime(), c.time);
+		EXPECT_FLOAT_EQ(text.GetProgress(), c.progress) << c.time;
+		EXPECT_NEAR(text.GetAlpha(), c.opacity, 1e-5f) << c.time;
+		EXPECT_FALSE(text.IsFinished()) << c.time;
+	}
+	// Past the end the progress stays at the duration, and the text stays finished.
+	text.Advance(5.0f);
+	EXPECT_FLOAT_EQ(text.GetProgress(), 2.0f);
+	EXPECT_TRUE(text.IsFinished());
+	text.SetTime(0.1f);
+	EXPECT_TRUE(text.IsFinished());
+	// The text of the block, or the whole block, can be replaced.
+	text.SetMapText("-250");
+	EXPECT_EQ(text.GetTextBlock().GetText(), "-250");
+	EXPECT_EQ(text.GetTextBlock().GetFormat(), type.GetTextBlock().GetFormat());
+	text.SetTextBlock(CTextBlock("vic_18", 0, 0, 0, 0, "other", CColor(), 1));
+	EXPECT_EQ(text.GetTextBlock().GetText(), "other");
+	EXPECT_EQ(text.GetTextBlock().GetFormat(), 1);
+}
+
+TEST_F(AnimatedMapText, ObjectiveLabelsStandStillAtTheTypesOffsetFullyOpaque)
+{
+	CCurrentFolder folder(ZORV_DATA);
+	m_pGraphics->ReadDefinitionFile("interface/messages.gfx");
+	for (const char* name : {"MapObjective", "MapObjectiveOther"})
+	{
+		auto* type = dynamic_cast<CAnimatedMapTextType*>(m_pGraphics->FindObjectType(name));
+		ASSERT_NE(type, nullptr) << name;
+		EXPECT_EQ(type->GetTextBlock().GetFont(), CAnimatedMapText::FONT_NAME);
+		// An objective's label: start 9, duration 10, fixed: time = 9 / (10 x speed).
+		CAnimatedMapText label(type, m_pGraphics.get(), 0, type->GetTextBlock(), 10.0f, 9.0f, true);
+		EXPECT_FLOAT_EQ(label.GetTime(), 9.0f / (10.0f * type->GetSpeed())) << name;
+		EXPECT_FLOAT_EQ(label.GetProgress(), 9.0f) << name;
+		for (float time : {0.0f, 95.0f, 1000.0f})
+		{
+			label.SetTime(time);
+			EXPECT_EQ(label.GetAlpha(), 1.0f);
+			EXPECT_EQ(label.GetTextPosition().y, type->GetPosition().y);
+			EXPECT_EQ(label.GetTextScale(), type->GetScale());
+		}
+	}
+	EXPECT_NE(m_pGraphics->GetBitmapFont(CAnimatedMapText::FONT_NAME), nullptr);
+}
 } // namespace

@@ -954,14 +954,19 @@ TEST_F(GuiOverlappingBoxes, BlocksAreReadWithTheirKeysAndDefaults)
 		EXPECT_EQ(type->GetParentName(), test.parent) << test.name;
 	}
 
-	// A drop-down menu takes what it leaves unset from its parent and makes no gadget.
+	// A drop-down menu takes the size, position and background it leaves unset from its
+	// parent (nothing else) and makes no gadget.
 	auto* menu = dynamic_cast<CDropDownMenuType*>(m_pGui->FindType("menu"));
 	ASSERT_NE(menu, nullptr);
 	EXPECT_EQ(menu->GetPosition(), (std::pair<int, int>{5, 6}));
-	EXPECT_EQ(menu->GetPriority(), 2.5f);
-	EXPECT_EQ(menu->GetDropDown(), "menu_list");
+	EXPECT_EQ(menu->GetPriority(), 0.0f);
+	EXPECT_TRUE(menu->GetDropDown().IsEmpty());
 	EXPECT_EQ(menu->GetHeading(), "own_head");
-	EXPECT_EQ(menu->GetOrientation(), "CENTER");
+	EXPECT_EQ(menu->GetOrientation(), ORIENTATION_UPPER_LEFT);
+	auto* base = dynamic_cast<CDropDownMenuType*>(m_pGui->FindType("menu_base"));
+	ASSERT_NE(base, nullptr);
+	EXPECT_EQ(base->GetOrientation(), ORIENTATION_CENTER);
+	EXPECT_EQ(base->GetDropDown(), "menu_list");
 	EXPECT_EQ(m_pGui->FindType("ignored"), nullptr);
 	SGuiCreation creation;
 	creation.gui = m_pGui.get();

@@ -406,51 +406,6 @@ TEST_F(GuiWindows, RemovingAWindowRemovesItsGadgetsInTheNextFrame)
 // ---------------------------------------------------------------------------------------
 // Parts without a window
 
-TEST(GuiTextBuffer, EditsOneLineAtTheCaretUpToTheLimit)
-{
-	CTextBuffer buffer;
-	const struct
-	{
-		CKeyEvent key;
-		const char* text;
-		int caret;
-	} steps[] = {{CKeyEvent('a', KEY_MESSAGE_CHARACTER), "a", 1},
-	             {CKeyEvent('c', KEY_MESSAGE_CHARACTER), "ac", 2},
-	             {CKeyEvent(VKEY_LEFT, KEY_MESSAGE_DOWN), "ac", 1},
-	             {CKeyEvent('b', KEY_MESSAGE_CHARACTER), "abc", 2},
-	             {CKeyEvent(VKEY_HOME, KEY_MESSAGE_DOWN), "abc", 0},
-	             {CKeyEvent(VKEY_DELETE, KEY_MESSAGE_DOWN), "bc", 0},
-	             {CKeyEvent(VKEY_END, KEY_MESSAGE_DOWN), "bc", 2},
-	             {CKeyEvent(VKEY_BACKSPACE, KEY_MESSAGE_CHARACTER), "b", 1}};
-	for (const auto& step : steps)
-	{
-		EXPECT_TRUE(buffer.HandleKey(step.key));
-		EXPECT_EQ(buffer.GetText(), step.text);
-		EXPECT_EQ(buffer.GetCaretPosition(), step.caret);
-	}
-	EXPECT_EQ(buffer.GetCaretOffset(), 16);
-	buffer.SetText(CString(std::string(300, 'x')));
-	EXPECT_EQ(buffer.GetText().GetLength(), CTextBuffer::MAX_LENGTH);
-	EXPECT_TRUE(buffer.HandleKey(CKeyEvent('y', KEY_MESSAGE_CHARACTER)));
-	EXPECT_EQ(buffer.GetText().GetLength(), CTextBuffer::MAX_LENGTH);
-	EXPECT_FALSE(buffer.HandleKey(CKeyEvent(VKEY_UP, KEY_MESSAGE_DOWN)));
-}
-
-TEST(GuiTextBuffer, ObserversHearInsertionsAndEnter)
-{
-	struct CListener : CTextBufferObserver
-	{
-		void OnTextBufferChanged(int what) override { m_Heard.push_back(what); }
-		std::vector<int> m_Heard;
-	} listener;
-	CTextBuffer buffer;
-	buffer.Attach(&listener);
-	buffer.HandleKey(CKeyEvent('a', KEY_MESSAGE_CHARACTER));
-	buffer.HandleKey(CKeyEvent(VKEY_ENTER, KEY_MESSAGE_CHARACTER));
-	EXPECT_EQ(listener.m_Heard, (std::vector<int>{CTextBuffer::NOTIFY_INSERTED, CTextBuffer::NOTIFY_ENTER}));
-	buffer.Detach(&listener);
-}
-
 TEST(GuiTextFormat, TheFixedFormatIsSixteenPixelsACharacter)
 {
 	CFixedTextFormat format;

@@ -196,7 +196,9 @@ TEST(Startup, FramesOptionTakesOnlyAWholeNumberAboveZero)
 TEST_F(KyvApplicationTest, ConstructionRunsTheStartupScriptAndInitReadsTheDefines)
 {
 	m_Folder.CopyGameDataFiles();
-	m_Folder.Write("script/autoexec.lua", "dofile(\"common/defines.lua\")\nzorv_autoexec_ran = 42\n");
+	// The script finds the game's classes in place: they are registered before it runs.
+	m_Folder.Write("script/autoexec.lua",
+	               "dofile(\"common/defines.lua\")\nzorv_autoexec_ran = CFixedPoint(42.0004):GetTruncated()\n");
 	CDirectorySettings::Create();
 	CKyvApplication application(&m_System, &m_Settings);
 	EXPECT_EQ(ReadLuaInteger("zorv_autoexec_ran"), 42);

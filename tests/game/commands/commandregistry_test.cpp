@@ -277,3 +277,17 @@ TEST_F(CommandRegistry, TheFixtureFormsReadBackAndTheBadOnesAreRefused)
 		}
 	}
 }
+
+TEST_F(CommandRegistry, TheChatMessageCommandIsRegisteredAtStartUp)
+{
+	const std::unique_ptr<CCommand> command = ReadCommand(
+	    "chatmessage = { identity = 4 chatbuffer = { id = 26 type = 22 }\n"
+	    "standardchatmessage = { message = \"hello\" user = \"anna\" } }",
+	    false);
+	ASSERT_NE(command, nullptr);
+	EXPECT_EQ(command->GetType(), GetOrAddKeywordId("chatmessage"));
+	EXPECT_EQ(command->GetIdentity(), 4);
+	EXPECT_FALSE(command->IsKept());
+	// No chat buffer is open here: the command is not valid.
+	EXPECT_FALSE(command->IsValid());
+}

@@ -15,6 +15,7 @@
 #include "gamestate/currentgamestate.h"
 #include "gui/kyvidler.h"
 #include "net/chatbuffer.h"
+#include "net/textbuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST_F(PlayerCommands, ForcedPausesAndTheHostsCountdown)
 TEST_F(PlayerCommands, ChatLinesCarryTheSendersPlayerName)
 {
 	m_pState->AddPlayer(CHuman("anna", 2));
-	CChatBuffer buffer(CID(97, 1));
+	CChatBuffer buffer(new CTextBuffer(), CString(), CID(97, 1));
 	const std::string line = "writetochatbuffer = { chatbuffer = { id = 1 type = 97 } chattext = \"hi\" user = \"anna\" }";
 	auto read = [&](const std::string& text) {
 		CMemorySource source(text, false, "ChatSession");
