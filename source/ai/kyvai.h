@@ -34,6 +34,7 @@ class CCountry;
 class COwnerArea;
 class CProvince;
 class CSubUnitDefinition;
+class CTheatre;
 class CTradeRoute;
 class CUnit;
 
@@ -242,4 +243,16 @@ private:
 	std::vector<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+
+	// Theatres (the theatre planner's calls) ----------------------------------------------
+public:
+	// The theatre's agent follows the theatre: bound or made again when it changed,
+	// released when the theatre is removed (the agents' area defines it).
+	void SyncTheatreAgent(CTheatre* theatre, bool removed);
+	// Set when the country's theatres changed: the military agents plan again.
+	bool IsReplanNeeded() const { return m_ReplanNeeded; }
+	void SetReplanNeeded(bool needed) { m_ReplanNeeded = needed; }
+
+private:
+	bool m_ReplanNeeded = false;
 };

@@ -28,6 +28,12 @@ bool CKyvAI::AttachStrayUnits()
 	return false;
 }
 
+void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool removed)
+{
+	(void)theatre;
+	(void)removed;
+}
+
 void CKyvAI::SendExpeditionsToAllies() {}
 void CKyvAI::RescueStrandedArmies() {}
 void CKyvAI::ChoosePrideOfFleet() {}

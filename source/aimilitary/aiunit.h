@@ -13,6 +13,7 @@
 // as plan commands (commands/plancommands.h) like a player's, so that every machine
 // holds the same plans.
 
+#include "ai/aiagent.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -28,37 +29,37 @@ class CKyvAI;
 class CTheatre;
 class CUnit;
 
-class CAIUnit
+class CAIUnit : public CAIAgent
 {
 public:
 	// A planner of the country, owned by the country AI (null in tests that run a
 	// planner on its own).
 	CAIUnit(const CCountryTag& country, CKyvAI* ai);
-	virtual ~CAIUnit();
+	~CAIUnit() override;
 	CAIUnit(const CAIUnit&) = delete;
 	CAIUnit& operator=(const CAIUnit&) = delete;
 
 	// The agent interface ------------------------------------------------------------
-	bool IsAIUnit() const { return true; }
-	// The hourly step of the planner; nothing yet.
-	void Update() {}
-	// Takes the unit as this planner's headquarters unit; false for null.
-	bool AddUnit(CUnit* unit);
+	bool IsAIUnit() const override { return true; }
+	const char* GetTypeName() const override { return "AIUnit"; }
+	// The hourly step of the planner; nothing yet (its children are not updated either).
+	void Update() override {}
+	// Takes the unit as this planner's headquarters unit, and control of it.
+	bool AddUnit(CUnit& unit) override;
 	// The headquarters unit leaves the planner.
-	void RemoveUnit(CUnit* unit);
-	// A fleet let one of this planner's armies go ashore in the province.
-	void OnArmyUnloaded(CUnit* army, CProvince* province);
+	void RemoveUnit(CUnit& unit) override;
+	// A fleet let one of this planner's armies go ashore in the province: it plans again.
+	void OnArmyUnloaded(CUnit& army, CProvince& province) override;
 	// A unit left the chain of command below the planner: it recounts, and forgets the unit.
-	void MarkForRecalculation() { m_Replan = true; }
-	void RemoveFromForces(const CUnit* unit);
+	void MarkForRecalculation() override { m_Replan = true; }
+	void RemoveFromForces(const CUnit* unit) override;
 
-	const CCountryTag& GetCountryTag() const { return m_Country; }
 	CKyvAI* GetAI() const { return m_pAI; }
-	// The planner above this one; null for a theatre's planner.
-	CAIUnit* GetParentUnit() const { return m_pParent; }
-	// Moves the planner below the parent (null: to the top of a tree of its own).
-	void SetParentUnit(CAIUnit* parent);
-	const CList<CAIUnit*>& GetSubPlanners() const { return m_SubPlanners; }
+	// The planner above this one (the parent agent when it is a planner); null for a
+	// theatre's planner.
+	CAIUnit* GetParentUnit() const;
+	// Moves the planner below the parent (MoveTo).
+	void SetParentUnit(CAIUnit* parent) { MoveTo(parent); }
 	// The headquarters unit (null when it is gone or none was given).
 	CUnit* GetUnit() const;
 	const CID& GetUnitId() const { return m_Unit; }
@@ -106,8 +107,9 @@ public:
 	int32_t GetNeededLift() const { return m_NeededLift; }
 	CProvince* GetEmbarkationPort() const { return m_pEmbarkationPort; }
 	void SetNeededLift(int32_t lift, CProvince* port);
-	CList<CID>& GetFleets() { return m_Fleets; }
-	const CList<CID>& GetFleets() const { return m_Fleets; }
+	// Its fleets, by id.
+	CList<CID>& GetFleetIds() { return m_Fleets; }
+	const CList<CID>& GetFleetIds() const { return m_Fleets; }
 
 	// Tallies -------------------------------------------------------------------------
 	int32_t GetExtraDivisions() const { return m_ExtraDivisions; }
@@ -183,10 +185,7 @@ private:
 	// The units of the ids that are still in the game, in order.
 	static void ResolveUnits(const CList<CID>& ids, CList<CUnit*>& units);
 
-	CCountryTag m_Country;
 	CKyvAI* m_pAI = nullptr;
-	CAIUnit* m_pParent = nullptr;
-	CList<CAIUnit*> m_SubPlanners;
 	CID m_Unit;
 	CID m_Theatre;
 	CID m_RootTheatre;

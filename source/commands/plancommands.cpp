@@ -78,7 +78,7 @@ CAIUnit* FindTopPlanner(const CUnit& unit)
 	CAIAgent* agent = unit.GetAIAgent();
 	if (agent == nullptr || !agent->IsAIUnit())
 		return nullptr;
-	return dynamic_cast<CAIUnit*>(agent);
+	return static_cast<CAIUnit*>(agent);
 }
 
 void RefreshPlanMarkers(const CUnit& unit)

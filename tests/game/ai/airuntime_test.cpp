@@ -65,10 +65,6 @@ int ScriptCalls(const char* function, const char* tag)
 	return count;
 }
 
-// The theatres are rebuilt by the country's hourly update once their calculation is
-// built; until then every country has none and the theatre checks wait for it.
-constexpr bool THEATRES_ARE_BUILT = false;
-
 class AIRuntime : public ::testing::Test
 {
 protected:
@@ -200,8 +196,9 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 		EXPECT_NEAR(shares, 1000, 3) << row.m_Tag << " land " << strategy.GetLandShare().GetRaw() << " air "
 		                            << strategy.GetAirShare().GetRaw() << " naval " << strategy.GetNavalShare().GetRaw();
 	}
-	if (THEATRES_ARE_BUILT)
-		for (const CKyvAI* ai : computer)
+	// Every country with land has theatres, their provinces stamped with their ids and
+	// their priorities summing to 1.000 (one thousandth of rounding per theatre).
+	for (const CKyvAI* ai : computer)
 		{
 			const CAIStrategy& strategy = ai->GetCountry()->GetAIStrategy();
 			EXPECT_FALSE(strategy.GetTheatres().IsEmpty()) << ai->GetTag().GetTag();
@@ -217,10 +214,8 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 
 	// The strategy blocks survive a save and a load byte for byte.
 	const std::string first = game.Save((m_Folder.GetPath() / "first.txt").string());
-	std::vector<const char*> blocks = {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)",
-	                                   R"((^|\s)ai\s*=)"};
-	if (THEATRES_ARE_BUILT)
-		blocks.push_back(R"((^|\s)area_theatre\s*=)");
+	const std::vector<const char*> blocks = {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)",
+	                                         R"((^|\s)ai\s*=)", R"((^|\s)area_theatre\s*=)"};
 	for (const char* block : blocks)
 		EXPECT_TRUE(std::regex_search(first, std::regex(block))) << block;
 	state->SetIdler(nullptr);

@@ -259,7 +259,9 @@ TEST_F(AIStrategyWorld, TheatresAreSavedOnlyWhileTheCountryControlsAProvince)
 
 	CAIStrategy soviet(TagOf('S'));  // the Soviet Union holds nothing here
 	Read(soviet, block + " initialized = yes");
-	EXPECT_EQ(soviet.GetTheatres().GetSize(), 0) << "ignored while the country controls no province";
+	// Read as any block (the provinces' lists are not built while a save is read); the
+	// game's entry drops the theatres of a country that controls nothing.
+	EXPECT_EQ(soviet.GetTheatres().GetSize(), 1);
 	EXPECT_TRUE(soviet.IsInitialized()) << "the statements after it are read";
 	soviet.GetTheatres().AddTail(new CTheatre(TagOf('S')));
 	EXPECT_EQ(Written(soviet).find("area_theatre"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "map/province.h"
 #include "map/theatre.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -361,3 +362,54 @@ TEST_F(PlanCommands, ATheatreUpdateMovesProvincesAndRefusesWhatNamesNoTheatreOrP
 	EXPECT_EQ(moved->GetTheatre(), second->GetId());
 }
 }  // namespace
+
+namespace
+{
+// The "ai" block of the country in a save's text; empty when there is none.
+std::string StrategyBlockOf(const std::string& save, const std::string& tag)
+{
+	const size_t country = save.find("\n" + tag + "=\n{");
+	if (country == std::string::npos)
+		return std::string();
+	const size_t start = save.find("\n\tai=\n\t{", country);
+	if (start == std::string::npos)
+		return std::string();
+	int depth = 0;
+	for (size_t at = save.find('{', start); at < save.size(); ++at)
+	{
+		depth += save[at] == '{' ? 1 : save[at] == '}' ? -1 : 0;
+		if (depth == 0)
+			return save.substr(start, at - start + 1);
+	}
+	return std::string();
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+	int count = 0;
+	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+		++count;
+	return count;
+}
+}  // namespace
+
+TEST_F(PlanCommands, TheTheatresAreSavedInTheStrategyAndASavedGameLoadsAndSavesTheSame)
+{
+	CCountry& germany = Country("GER");
+	const int theatres = germany.GetTheatres().GetSize();
+	ASSERT_GE(theatres, 1);
+	int32_t sum = 0;
+	for (const CTheatre* theatre : germany.GetTheatres())
+		sum += theatre->GetPriority().GetRaw();
+	EXPECT_LE(std::abs(sum - 1000), theatres) << "the shares add up to 1";
+
+	const std::string path = (m_Folder.GetPath() / "theatres.sav").string();
+	const std::string first = m_pGame->Save(path);
+	const std::string block = StrategyBlockOf(first, "GER");
+	ASSERT_FALSE(block.empty());
+	EXPECT_EQ(Count(block, "area_theatre="), theatres) << block;
+	EXPECT_EQ(first.find("ai_theatre="), std::string::npos) << "no theatre beside the strategy any more";
+	ASSERT_TRUE(m_pGame->Load(path));
+	EXPECT_EQ(Country("GER").GetTheatres().GetSize(), theatres);
+	EXPECT_EQ(m_pGame->Save(path), first);
+}
