@@ -1,27 +1,200 @@
 #pragma once
-// CKyvAI: the computer player of one country, as the game clock drives it. The real AI
-// (strategy, agents, scripts) derives from it; its main update here is the foreign
-// minister's daily walk of the diplomatic decisions (ai/foreignminister.h).
+// CKyvAI: the computer player of one country. Every country the computer plays, and the
+// country of the local human player, owns one. It holds the country's tag, its five
+// ministers, its top agents (the theatre headquarters' and the player's plan agents),
+// its sea invasions and the working lists of its daily jobs.
+//
+// Once per game hour the game state queues every AI whose country owns a province; the
+// in-game screen (or the headless run) works the queue off, and the clock posts the
+// next tick only when it is empty. One Update does the AI's work for that hour; the
+// heavy work happens at three hours of the day set by the tag index (h0, h8, h16), so
+// that the countries' daily work is spread over the day.
+//
+// The AI changes the game only by posting commands through the session, as a player
+// does. Its draws come from the game state's AI generator only.
+
+#include "ai/aiscript.h"
+#include "app/reloaddispatch.h"
+#include "core/id.h"
+#include "country/countrytag.h"
+#include "text/kyvdate.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
 
 class CAIAgent;
+class CAIEspionageMinister;
+class CAIForeignMinister;
+class CAIInvasion;
+class CAIPoliticsMinister;
+class CAIProductionMinister;
+class CAITechMinister;
+class CAIUnit;
+class CCountry;
+class COwnerArea;
+class CProvince;
+class CSubUnitDefinition;
+class CTheatre;
 class CUnit;
 
-class CKyvAI
+// The requested production queue's entries (CSubUnitConstructionEntry) are the scripts'
+// (ai/aiscript.h).
+
+// A candidate of the sea invasion target search: the owner area, its score and the
+// distance it was found at; the list is kept by descending score.
+struct SInvasionTarget
+{
+	COwnerArea* m_pArea = nullptr;
+	int m_Score = 0;
+	int m_Distance = 0;
+};
+
+// A scored enemy base province, kept by descending score.
+struct SEnemyBase
+{
+	int m_Province = 0;
+	int m_Score = 0;
+};
+
+class CKyvAI : public CReloadableInterface
 {
 public:
-	explicit CKyvAI(int countryIndex) : m_CountryIndex(countryIndex) {}
-	virtual ~CKyvAI() = default;
+	// The script whose reload resets the AI's Lua thread.
+	static constexpr const char* SCRIPT_NAME = "script/ai_country.lua";
+	static constexpr int HASH_BUCKETS = 511;
+
+	// Registers under the script's name, stores the tag, sizes the sub-unit counts to
+	// the sub-unit database and creates the ministers (all five for a computer country;
+	// for the local player's country those its automation settings switch on).
+	explicit CKyvAI(const CCountryTag& tag);
+	~CKyvAI() override;
 	CKyvAI(const CKyvAI&) = delete;
 	CKyvAI& operator=(const CKyvAI&) = delete;
 
-	int GetCountryIndex() const { return m_CountryIndex; }
-	// True while the country is the computer's; false for the AI that serves a human
-	// player's automation.
-	bool IsActive() const { return m_Active; }
-	void SetActive(bool active) { m_Active = active; }
-	// One round of thinking, run between two ticks from the AI work queue: once a game
-	// day, the active country AI lets its foreign minister take diplomatic decisions.
-	virtual void MainUpdate();
+	// The reload dispatcher's notice that the AI script was run again: the Lua thread
+	// handle is emptied (a fresh one is taken on the next call).
+	bool Reload() override;
+
+	// One hourly run (the steps are in kyvai.cpp).
+	virtual void Update();
+
+	const CCountryTag& GetTag() const { return m_Tag; }
+	int GetCountryIndex() const { return m_Tag.GetIndex(); }
+	// The country at the tag's index in the game; null outside the game.
+	CCountry* GetCountry() const;
+	// True when the AI's country is the local human player's.
+	bool IsLocal() const;
+
+	// True while the computer plays the country; false for the AI that serves the local
+	// human player's automation (it runs only the automated ministers and plan agents).
+	bool IsComputerControlled() const { return m_ComputerControlled; }
+	void SetComputerControlled(bool computer) { m_ComputerControlled = computer; }
+	// The names the units' code used before the country AI had its own life.
+	bool IsActive() const { return m_ComputerControlled; }
+	void SetActive(bool active) { m_ComputerControlled = active; }
+
+	// Ministers ---------------------------------------------------------------------
+	void CreateMinisters();
+	void DeleteMinisters();
+	// The local player changed an automation setting: creates or deletes the matching
+	// ministers (order foreign, production, espionage, technology, politics) and sets
+	// the technology minister's research flags from the research mode.
+	void ApplyAutomationSettings();
+	CAIForeignMinister* GetForeignMinister() const { return m_pForeignMinister; }
+	CAIProductionMinister* GetProductionMinister() const { return m_pProductionMinister; }
+	CAIEspionageMinister* GetEspionageMinister() const { return m_pEspionageMinister; }
+	CAITechMinister* GetTechMinister() const { return m_pTechMinister; }
+	CAIPoliticsMinister* GetPoliticsMinister() const { return m_pPoliticsMinister; }
+	const std::vector<CAIAgent*>& GetMinisters() const { return m_Ministers; }
+
+	// Working lists read by the scripts and the agents --------------------------------
+	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
+	// The theatre headquarters' agents and the local player's plan agents.
+	std::vector<CAIUnit*>& GetTopAgents() { return m_TopAgents; }
+	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
+	std::vector<COwnerArea*>& GetAreas() { return m_Areas; }
+	std::vector<COwnerArea*>& GetRejectedInvasionAreas() { return m_RejectedInvasionAreas; }
+	std::vector<SInvasionTarget>& GetInvasionTargets() { return m_InvasionTargets; }
+	std::vector<SEnemyBase>& GetEnemyBases() { return m_EnemyBases; }
+	std::vector<int>& GetAlliedObjectives() { return m_AlliedObjectives; }
+	std::vector<int>& GetDeployedSubUnitCounts() { return m_DeployedCounts; }
+	std::vector<int>& GetProductionSubUnitCounts() { return m_ProductionCounts; }
+	std::vector<int>& GetTheatreSubUnitNeedCounts() { return m_TheatreNeedCounts; }
+	bool HasFilledProdQueue() const { return m_SubUnitCountsFilled; }
+	bool AreLeadersAssigned() const { return m_LeadersAssigned; }
+	void SetLeadersAssigned(bool assigned) { m_LeadersAssigned = assigned; }
+	bool IsFirstPassDone() const { return m_FirstPassDone; }
+	bool IsHierarchyPending() const { return m_HierarchyPending; }
+	bool AreStancesSettled() const { return m_StancesSettled; }
+	void SetStancesSettled(bool settled) { m_StancesSettled = settled; }
+	int GetLuaThread() const { return m_LuaThread; }
+	void SetLuaThread(int thread) { m_LuaThread = thread; }
+
+	// The three hours of the day at which the daily jobs run.
+	int GetHour0() const { return m_Tag.GetIndex() % 24; }
+	int GetHour8() const { return (m_Tag.GetIndex() + 8) % 24; }
+	int GetHour16() const { return (m_Tag.GetIndex() + 16) % 24; }
+
+	// Unit movement and orders -------------------------------------------------------
+	// Every AI target province is the end of the unit's path again (0 when none).
+	void UpdateUnitTargets();
+	// Moves the unit towards the province, or only records it as the unit's target when
+	// hold is above 0. Long land trips with safe set become strategic redeployments.
+	void MoveUnit(CUnit* unit, int provinceId, int hold, bool safe, bool avoid, CAIAgent* agent);
+	void CancelMovement(CUnit* unit);
+	// Posts an order of the type (a keyword id) with the province list and the dates.
+	void SetOrder(int orderType, CUnit* unit, int target, const std::vector<int>& provinces, const CKyvDate& start,
+	              const CKyvDate& end, const CID& targetId);
+	// The one-province short form of SetOrder, dated today.
+	void IssueOrder(int orderType, CUnit* unit, int target, CAIAgent* agent);
+	// Where the unit is headed: its AI target, else its real order's province.
+	CProvince* GetUnitDestination(const CUnit* unit) const;
+	// As GetUnitDestination, but none for a unit supporting an attack.
+	CProvince* GetUnitTarget(const CUnit* unit) const;
+	bool HasOwnMoveTarget(const CUnit* unit) const;
+	bool ShouldRedeployStrategically(const CUnit* unit, int provinceId) const;
+
+	// Trade cancellation for the scripts: frees an amount of the goods the country gives
+	// away by cancelling routes; answers what is left to free.
+	float EvaluateCancelTrades(float amount, int goods);
+	void CancelTrade(const CCountryTag& first, const CCountryTag& second, int goods);
+
+	// The sub-unit counts of the production script (deployed, in production, needed).
+	void CountSubUnits();
+
+	// Agents and hierarchy upkeep (the agents' area) ----------------------------------
+	void CreatePlanAgents();
+	bool DisbandStrayTheatreHQs();
+	void AttachUnitsToHierarchy(bool local);
+	void EnsureTheatreAgents();
+	bool AttachStrayUnits();
+
+	// Leaders, stances, pride, stranded armies, expeditions (the agents' area) -------
+	void SendExpeditionsToAllies();
+	void RescueStrandedArmies();
+	void ChoosePrideOfFleet();
+	void AssignLeaders();
+	void PromoteLeaders();
+	void UpdatePlanAttributes(bool dailyHour);
+
+	// Theatre targets, force distribution, deployment (the targets' area) ------------
+	void AssignTheatreTargets();
+	void CollectAlliedObjectives();
+	void ScoreEnemyBases();
+	void CreateObjectives();
+	void DistributeDivisions();
+	void DistributeFleets();
+	void DistributeAirUnits();
+	void PlaceNewUnits();
+
+	// Sea invasions (the invasions' area) ----------------------------------------------
+	// Fills the list with the target areas of the invasions that are kept.
+	void ReviewInvasions(std::vector<COwnerArea*>& keptAreas);
+	// Searches invasion targets for the agent (null: for the whole country).
+	void FindInvasionTargets(CAIAgent* agent);
+	void CreateInvasions(const std::vector<COwnerArea*>& keptAreas, CAIAgent* agent);
+	void OrganiseTransports();
 
 	// As the agent of a unit. A military command (an army's or a fleet's planner) counts
 	// the forces below its unit: it is told to recount when a unit leaves, and the
@@ -34,8 +207,54 @@ public:
 	virtual void ReleaseAgent(CAIAgent* agent) { (void)agent; }
 
 private:
-	int m_CountryIndex;
-	bool m_Active = true;
-	// The game day (hours / 24) of the last walk of the decisions; -1 before the first.
-	int m_LastDecisionDay = -1;
+	void CreateMinister(int automation);
+	void DeleteMinister(int automation);
+
+	CCountryTag m_Tag;
+	// The Lua thread of the AI in the script state; 0 when none yet.
+	int m_LuaThread = 0;
+	bool m_ComputerControlled = true;
+	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
+	std::vector<CAIUnit*> m_TopAgents;
+	std::vector<CAIInvasion*> m_Invasions;
+	CAIForeignMinister* m_pForeignMinister = nullptr;
+	CAIProductionMinister* m_pProductionMinister = nullptr;
+	CAIEspionageMinister* m_pEspionageMinister = nullptr;
+	CAITechMinister* m_pTechMinister = nullptr;
+	CAIPoliticsMinister* m_pPoliticsMinister = nullptr;
+	// The same ministers, in the order of creation.
+	std::vector<CAIAgent*> m_Ministers;
+	std::vector<COwnerArea*> m_Areas;
+	// Owner areas the invasion search found unsuitable; emptied once a month.
+	std::vector<COwnerArea*> m_RejectedInvasionAreas;
+	bool m_LeadersAssigned = false;
+	bool m_FirstPassDone = false;
+	bool m_HierarchyPending = true;
+	bool m_StancesSettled = false;
+	bool m_SubUnitCountsFilled = false;
+	// A scratch buffer of the evaluation methods and its two counts.
+	std::vector<int> m_Buffer;
+	int m_BufferCount = 0;
+	int m_BufferCapacity = 0;
+	// Buckets of province ids used by the evaluation methods.
+	std::vector<std::vector<int>> m_HashTable;
+	std::vector<SInvasionTarget> m_InvasionTargets;
+	std::vector<SEnemyBase> m_EnemyBases;
+	std::vector<int> m_DeployedCounts;
+	std::vector<int> m_ProductionCounts;
+	std::vector<int> m_TheatreNeedCounts;
+	// Provinces that war partners marked as their objectives.
+	std::vector<int> m_AlliedObjectives;
+
+	// Theatres (the theatre planner's calls) ----------------------------------------------
+public:
+	// The theatre's agent follows the theatre: bound or made again when it changed,
+	// released when the theatre is removed (the agents' area defines it).
+	void SyncTheatreAgent(CTheatre* theatre, bool removed);
+	// Set when the country's theatres changed: the military agents plan again.
+	bool IsReplanNeeded() const { return m_ReplanNeeded; }
+	void SetReplanNeeded(bool needed) { m_ReplanNeeded = needed; }
+
+private:
+	bool m_ReplanNeeded = false;
 };

@@ -27,6 +27,7 @@
 #include "commands/setupcommands.h"
 #include "commands/hierarchycommands.h"
 #include "commands/transfercommands.h"
+#include "commands/plancommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -220,5 +221,6 @@ void RegisterCommandPrototypes()
 	RegisterResearchCommandPrototypes();
 	RegisterHierarchyCommandPrototypes();
 	RegisterTransferCommandPrototypes();
+	RegisterPlanCommandPrototypes();
 	RegisterCommandPrototype(new CChatMessageCommand());
 }

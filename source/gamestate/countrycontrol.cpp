@@ -41,8 +41,8 @@ void CCurrentGameState::StartAI()
 		const bool player = !m_PlayerTag.IsNull() && country->GetTag().GetIndex() == m_PlayerTag.GetIndex();
 		if (!((computer && host) || player))
 			continue;
-		auto* ai = new CKyvAI(static_cast<int>(index));
-		ai->SetActive(computer);
+		auto* ai = new CKyvAI(country->GetTag());
+		ai->SetComputerControlled(computer);
 		country->SetAI(ai);
 		m_AIs.emplace_back(ai);
 		LOG_STREAM(LOG_AI) << "AI created for " << country->GetTag().GetName() << "\n";
@@ -64,10 +64,10 @@ void CCurrentGameState::AITakeOver(CCountryTag tag)
 		if (ai->GetCountryIndex() == index)
 		{
 			// The AI that served the human's automation now plays the country.
-			ai->SetActive(true);
+			ai->SetComputerControlled(true);
 			return;
 		}
-	auto* ai = new CKyvAI(index);
+	auto* ai = new CKyvAI(CCountryDataBase::GetInstance().GetTag(index));
 	if (CCountry* country = m_Countries[static_cast<size_t>(index)])
 		country->SetAI(ai);
 	m_AIs.emplace_back(ai);

@@ -1183,7 +1183,7 @@ void CCurrentGameState::RunAIQueue()
 	{
 		CKyvAI* ai = m_AIQueue.front();
 		m_AIQueue.pop_front();
-		ai->MainUpdate();
+		ai->Update();
 	} while (!m_AIQueue.empty() && GetClockTime() - start <= AI_SLICE_SECONDS);
 }
 

@@ -20,6 +20,7 @@ class CCountryTag;
 class CMessage;
 class CSelectable;
 class CSession;
+class CUnit;
 
 // A window that the screen updates every frame until it reports that it is done.
 class CUpdateable
@@ -198,6 +199,11 @@ public:
 		m_InGameScreenActive = active;
 		m_GameStarted = started;
 	}
+	// The unit selected on the map, and the redraw of a unit's plan markers (its
+	// objectives and the arrows along its axes): no selection and no markers until the
+	// map's unit selection is built.
+	virtual CUnit* GetSelectedUnit() const { return nullptr; }
+	virtual void ShowPlanMarkers(const CUnit& unit) { (void)unit; }
 
 private:
 	COOBBrowser* m_pOOBBrowser = nullptr;

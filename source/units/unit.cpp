@@ -409,8 +409,11 @@ void CUnit::UpdatePlanForceNeeds()
 	const CUnit* top = this;
 	while (top->m_Parent != nullptr)
 		top = top->m_Parent;
-	if (!(top->m_CommandLevel == LEVEL_THEATRE && top->m_Plan.IsSet()))
-		m_Plan.RecalculateWantedForces(wanted, types);
+	// Under a theatre headquarters with an active plan the counts sent to the plan stay;
+	// otherwise the plan works them out itself.
+	if (!(top->m_CommandLevel == LEVEL_THEATRE && top->m_Plan.IsActive()))
+		m_Plan.UpdateForceRequirements(*this);
+	m_Plan.GetWantedForces(wanted, types);
 	std::vector<int> counted(static_cast<size_t>(types), 0);
 	CountSubUnitsBelow(counted);
 	for (int j = 0; j < types; ++j)

@@ -6,7 +6,7 @@
 // mission, consumption, sub-units) is held in plain fields that the military code sets;
 // it is not part of the block.
 
-#include "ai/unitplan.h"
+#include "aimilitary/unitplan.h"
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
@@ -557,6 +557,10 @@ public:
 	void SetArrowState(int state) { m_ArrowState = state; }
 	CAIAgent* GetAIAgent() const { return m_pAIAgent; }
 	void SetAIAgent(CAIAgent* agent) { m_pAIAgent = agent; }
+	// The province the country AI last sent the unit to (0: none). Not saved: the AI
+	// sets it again from the unit's path every hour.
+	int GetAITargetProvince() const { return m_AITargetProvince; }
+	void SetAITargetProvince(int province) { m_AITargetProvince = province; }
 	void GetCounterPosition(int& x, int& y, int& z) const
 	{
 		x = m_CounterPosition[0];
@@ -585,7 +589,8 @@ public:
 	void SetIntelLevel(int level) { m_IntelLevel = level; }
 	const CUnitPlan& GetPlan() const { return m_Plan; }
 	CUnitPlan& GetPlan() { return m_Plan; }
-	void SetPlan(const CUnitPlan& plan) { m_Plan = plan; }
+	// The whole-plan command's take-over (CUnitPlan::TakePlan).
+	void SetPlan(const CUnitPlan& plan) { m_Plan.TakePlan(plan); }
 	SCachedAIEstimate GetCachedAIEstimateEntry(int index) const
 	{
 		SCachedAIEstimate entry = m_CachedAIEstimates[index];
@@ -1062,6 +1067,7 @@ private:
 	std::vector<CPathArrow*> m_PathArrowHeads;
 	int m_ArrowState = 0;
 	CAIAgent* m_pAIAgent = nullptr;
+	int m_AITargetProvince = 0;
 	int m_CounterPosition[3] = {0, 0, 0};
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;

@@ -115,8 +115,8 @@ protected:
 
 TEST_F(AllianceAction, AnOfferAnsweredByTheComputerMakesOneAllianceThatSurvivesTheSave)
 {
-	CKyvAI germanAI(TagOf('G').GetIndex());
-	CKyvAI englishAI(TagOf('E').GetIndex());
+	CKyvAI germanAI(TagOf('G'));
+	CKyvAI englishAI(TagOf('E'));
 	CountryOf('G').SetAI(&germanAI);
 	CountryOf('E').SetAI(&englishAI);
 	m_Environment.m_Player = TagOf('G');

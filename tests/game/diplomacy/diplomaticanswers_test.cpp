@@ -119,7 +119,7 @@ protected:
 
 TEST_F(DiplomaticAnswers, TheHostAnswersForTheComputerByDrawingAgainstTheAcceptance)
 {
-	CKyvAI englishAI(TagOf('E').GetIndex());
+	CKyvAI englishAI(TagOf('E'));
 	CountryOf('E').SetAI(&englishAI);
 	Propose('G', 'E', 100);
 	Propose('F', 'E', 0);
@@ -142,7 +142,7 @@ TEST_F(DiplomaticAnswers, TheHostAnswersForTheComputerByDrawingAgainstTheAccepta
 
 TEST_F(DiplomaticAnswers, OnlyOneTradeAgreementIsAcceptedAPass)
 {
-	CKyvAI englishAI(TagOf('E').GetIndex());
+	CKyvAI englishAI(TagOf('E'));
 	CountryOf('E').SetAI(&englishAI);
 	Propose('G', 'E', 100, "trade_action");
 	Propose('F', 'E', 100, "trade_action");
@@ -158,7 +158,7 @@ TEST_F(DiplomaticAnswers, OnlyOneTradeAgreementIsAcceptedAPass)
 
 TEST_F(DiplomaticAnswers, TheHourlyPassAnswersOnlyForComputerCountriesWithAnAI)
 {
-	CKyvAI englishAI(TagOf('E').GetIndex());
+	CKyvAI englishAI(TagOf('E'));
 	CountryOf('E').SetAI(&englishAI);
 	Propose('G', 'E', 100);
 	Propose('E', 'F', 100);  // FRA has no AI object: nobody answers for it here

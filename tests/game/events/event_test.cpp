@@ -84,7 +84,7 @@ protected:
 
 	void GiveAI(const char* tag)
 	{
-		m_AIs.push_back(std::make_unique<CKyvAI>(Tag(tag).GetIndex()));
+		m_AIs.push_back(std::make_unique<CKyvAI>(Tag(tag)));
 		Country(tag).SetAI(m_AIs.back().get());
 	}
 	static void PlayAs(const char* tag)

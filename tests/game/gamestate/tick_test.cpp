@@ -45,7 +45,7 @@ class CCountingAI : public CKyvAI
 {
 public:
 	using CKyvAI::CKyvAI;
-	void MainUpdate() override { ++m_Runs; }
+	void Update() override { ++m_Runs; }
 	int m_Runs = 0;
 };
 } // namespace
@@ -243,7 +243,7 @@ TEST_F(GameStateTest, MachinesThatDoNotHostNeverPostTicks)
 
 TEST_F(GameStateTest, QueuedAIsHoldTheClockUntilTheyHaveRun)
 {
-	auto* ai = new CCountingAI(1);
+	auto* ai = new CCountingAI(CCountryDataBase::GetInstance().GetTag(1));
 	m_pState->AddAI(ai);
 	m_pState->SetGameSpeed(4);
 	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));

@@ -87,7 +87,7 @@ public:
 class CRecordingCountryAI : public CKyvAI
 {
 public:
-	CRecordingCountryAI() : CKyvAI(0) {}
+	CRecordingCountryAI() : CKyvAI(CCountryTag()) {}
 	void ReleaseAgent(CAIAgent* agent) override { m_Released.push_back(agent); }
 
 	std::vector<CAIAgent*> m_Released;

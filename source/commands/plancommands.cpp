@@ -1,0 +1,706 @@
+#include "commands/plancommands.h"
+
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+#include "commands/countrycommand.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "files/keywords.h"
+#include "files/reader.h"
+#include "files/writer.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "log/logstream.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+int Keyword(const char* text)
+{
+	return GetOrAddKeywordId(text);
+}
+
+// The integer value of the value text: a text that is no number reads as 0, and nothing
+// is recorded as an error.
+int32_t ReadLenientInt(CReader& reader)
+{
+	CString text;
+	if (!reader.ReadString(text))
+		return 0;
+	return static_cast<int32_t>(std::strtol(text.GetStdString().c_str(), nullptr, 10));
+}
+
+bool ReadYesNo(CReader& reader)
+{
+	bool value = false;
+	return reader.ReadBool(value) && value;
+}
+
+void ReadIdList(CReader& reader, CList<int>& list)
+{
+	CList<int> read;
+	reader.ReadIntList(read);
+	list.AppendList(read);
+}
+
+int SubUnitTypeCount()
+{
+	return CSubUnitDataBase::GetInstance().GetCount();
+}
+
+// The unit as the random-draw log names it: name, " : ", id type, ".", id number.
+std::string UnitLogName(const CUnit& unit)
+{
+	return std::string(unit.GetName().GetStdString()) + " : " + std::to_string(unit.GetId().GetType()) + "." +
+	       std::to_string(unit.GetId().GetId());
+}
+
+// The unit counts its force needs again.
+void UpdateForceNeeds(CUnit& unit)
+{
+	unit.UpdatePlanForceNeeds();
+}
+}  // namespace
+
+CAIUnit* FindTopPlanner(const CUnit& unit)
+{
+	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
+		if (above->GetAIAgent() != nullptr)
+			return nullptr;
+	CAIAgent* agent = unit.GetAIAgent();
+	if (agent == nullptr || !agent->IsAIUnit())
+		return nullptr;
+	return static_cast<CAIUnit*>(agent);
+}
+
+void RefreshPlanMarkers(const CUnit& unit)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || unit.GetOwner().IsNull())
+		return;
+	if (unit.GetOwner().GetIndex() != state->GetLocalPlayer().GetTag().GetIndex())
+		return;
+	CKyvIdler* idler = state->GetIdler();
+	if (idler != nullptr && idler->GetSelectedUnit() == &unit)
+		idler->ShowPlanMarkers(unit);
+}
+
+namespace
+{
+// The top planner of the unit plans its operation again; the planner that did, or null.
+CAIUnit* ReplanFromTop(const CUnit& unit)
+{
+	CAIUnit* planner = FindTopPlanner(unit);
+	if (planner != nullptr)
+		planner->RebuildPlanning();
+	return planner;
+}
+}  // namespace
+
+// Whole plan ------------------------------------------------------------------------------------
+
+CUnitPlanCommand::CUnitPlanCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CUnitPlanCommand::CUnitPlanCommand(const CUnit* unit, const CUnitPlan& plan)
+	: CUnitCommand(GetTypeId(), unit), m_Plan(plan)
+{
+}
+
+int CUnitPlanCommand::GetTypeId()
+{
+	return Keyword("unit_plan_command");
+}
+
+void CUnitPlanCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteKeyedObject(Keyword("plan"), m_Plan);
+}
+
+void CUnitPlanCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "plan"))
+	{
+		m_Plan = CUnitPlan();
+		reader.ReadObject(m_Plan);
+	}
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CUnitPlanCommand::IsValid() const
+{
+	const size_t forces = m_Plan.GetForces().size();
+	if (forces != 0 && forces != static_cast<size_t>(SubUnitTypeCount()))
+		return false;
+	return IsUnitValid();
+}
+
+void CUnitPlanCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	unit->SetPlan(m_Plan);
+}
+
+CCommand* CUnitPlanCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CUnitPlanCommand(*this);
+}
+
+// Activation ------------------------------------------------------------------------------------
+
+CActivateUnitPlanCommand::CActivateUnitPlanCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CActivateUnitPlanCommand::CActivateUnitPlanCommand(const CUnit* unit, bool active, bool allowHQReorg)
+	: CUnitCommand(GetTypeId(), unit), m_Active(active), m_AllowHQReorg(allowHQReorg)
+{
+}
+
+int CActivateUnitPlanCommand::GetTypeId()
+{
+	return Keyword("activate_unit_plan_command");
+}
+
+void CActivateUnitPlanCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteBool(Keyword("active"), m_Active);
+	writer.WriteBool(Keyword("allow_hq_reorg"), m_AllowHQReorg);
+}
+
+void CActivateUnitPlanCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "active"))
+		m_Active = ReadYesNo(reader);
+	else if (reader.IsKey(key, "allow_hq_reorg"))
+		m_AllowHQReorg = ReadYesNo(reader);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CActivateUnitPlanCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CUnitPlan& plan = unit->GetPlan();
+	plan.SetActive(m_Active);
+	plan.SetHQReorgAllowed(m_AllowHQReorg);
+}
+
+CCommand* CActivateUnitPlanCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CActivateUnitPlanCommand(*this);
+}
+
+// Attributes ------------------------------------------------------------------------------------
+
+CSetPlanAttributesCommand::CSetPlanAttributesCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanAttributesCommand::CSetPlanAttributesCommand(const CUnit* unit, bool active, int32_t stance, int32_t airStance,
+                                                     int32_t navalStance, const CFixedPoint& ourPower,
+                                                     const CFixedPoint& theirPower)
+	: CUnitCommand(GetTypeId(), unit), m_Active(active), m_Stance(stance), m_AirStance(airStance),
+	  m_NavalStance(navalStance), m_OurPower(ourPower), m_TheirPower(theirPower)
+{
+}
+
+int CSetPlanAttributesCommand::GetTypeId()
+{
+	return Keyword("set_plan_attributes_command");
+}
+
+void CSetPlanAttributesCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteBool(Keyword("active"), m_Active);
+	writer.WriteInt(Keyword("stance"), m_Stance);
+	writer.WriteInt(Keyword("air_stance"), m_AirStance);
+	writer.WriteInt(Keyword("naval_stance"), m_NavalStance);
+	writer.WriteFixedPoint(Keyword("our_power"), m_OurPower);
+	writer.WriteFixedPoint(Keyword("their_power"), m_TheirPower);
+}
+
+void CSetPlanAttributesCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "active"))
+		m_Active = ReadYesNo(reader);
+	else if (reader.IsKey(key, "stance"))
+		m_Stance = ReadLenientInt(reader);
+	else if (reader.IsKey(key, "air_stance"))
+		m_AirStance = ReadLenientInt(reader);
+	else if (reader.IsKey(key, "naval_stance"))
+		m_NavalStance = ReadLenientInt(reader);
+	else if (reader.IsKey(key, "our_power"))
+		reader.ReadFixedPoint(m_OurPower);
+	else if (reader.IsKey(key, "their_power"))
+		reader.ReadFixedPoint(m_TheirPower);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetPlanAttributesCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CUnitPlan& plan = unit->GetPlan();
+	plan.SetActive(m_Active);
+	if (m_Stance != KEEP_LAND_STANCE)
+	{
+		plan.SetStance(m_Stance);
+		UpdateForceNeeds(*unit);
+	}
+	if (m_AirStance != KEEP_SEA_AIR_STANCE)
+		plan.SetAirStance(m_AirStance);
+	if (m_NavalStance != KEEP_SEA_AIR_STANCE)
+		plan.SetNavalStance(m_NavalStance);
+	if (m_OurPower.GetRaw() >= 0)
+		plan.SetOurPower(m_OurPower);
+	if (m_TheirPower.GetRaw() >= 0)
+		plan.SetTheirPower(m_TheirPower);
+}
+
+CCommand* CSetPlanAttributesCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanAttributesCommand(*this);
+}
+
+// Ops area and fallback line ----------------------------------------------------------------------
+
+CSetPlanOpsAreaCommand::CSetPlanOpsAreaCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanOpsAreaCommand::CSetPlanOpsAreaCommand(const CUnit* unit, const CList<int>& area, bool fallback)
+	: CUnitCommand(GetTypeId(), unit), m_Area(area), m_Fallback(fallback)
+{
+}
+
+int CSetPlanOpsAreaCommand::GetTypeId()
+{
+	return Keyword("set_plan_ops_area_command");
+}
+
+void CSetPlanOpsAreaCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteBool(Keyword("fallback_line"), m_Fallback);
+	if (!m_Area.IsEmpty())
+		writer.WriteIntList(Keyword("area"), m_Area);
+}
+
+void CSetPlanOpsAreaCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "fallback_line"))
+		m_Fallback = ReadYesNo(reader);
+	else if (reader.IsKey(key, "area"))
+		ReadIdList(reader, m_Area);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetPlanOpsAreaCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CUnitPlan& plan = unit->GetPlan();
+	if (m_Fallback)
+	{
+		plan.SetFallbackLine(m_Area);
+		return;
+	}
+	plan.SetOpsArea(m_Area);
+	UpdateForceNeeds(*unit);
+	RefreshPlanMarkers(*unit);
+}
+
+CCommand* CSetPlanOpsAreaCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanOpsAreaCommand(*this);
+}
+
+// Axes ----------------------------------------------------------------------------------------------
+
+CSetPlanAxisCommand::CSetPlanAxisCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanAxisCommand::CSetPlanAxisCommand(const CUnit* unit, const CList<int>& path, const CList<int>& path2)
+	: CUnitCommand(GetTypeId(), unit), m_Path(path), m_Path2(path2)
+{
+}
+
+int CSetPlanAxisCommand::GetTypeId()
+{
+	return Keyword("set_plan_axis_command");
+}
+
+void CSetPlanAxisCommand::WriteFields(CWriter& writer) const
+{
+	if (!m_Path.IsEmpty())
+		writer.WriteIntList(Keyword("path"), m_Path);
+	if (!m_Path2.IsEmpty())
+		writer.WriteIntList(Keyword("path2"), m_Path2);
+}
+
+void CSetPlanAxisCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "path"))
+		ReadIdList(reader, m_Path);
+	else if (reader.IsKey(key, "path2"))
+		ReadIdList(reader, m_Path2);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetPlanAxisCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CUnitPlan& plan = unit->GetPlan();
+	plan.SetPath(m_Path);
+	plan.SetPath2(m_Path2);
+	RefreshPlanMarkers(*unit);
+	ReplanFromTop(*unit);
+}
+
+CCommand* CSetPlanAxisCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanAxisCommand(*this);
+}
+
+// Forces --------------------------------------------------------------------------------------------
+
+CSetPlanForcesCommand::CSetPlanForcesCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanForcesCommand::CSetPlanForcesCommand(const CUnit* unit, const std::vector<int32_t>& forces)
+	: CUnitCommand(GetTypeId(), unit), m_Forces(forces)
+{
+}
+
+int CSetPlanForcesCommand::GetTypeId()
+{
+	return Keyword("set_plan_forces_command");
+}
+
+void CSetPlanForcesCommand::WriteFields(CWriter& writer) const
+{
+	if (!m_Forces.empty())
+		writer.WriteIntVector(Keyword("min"), m_Forces);
+}
+
+void CSetPlanForcesCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "min"))
+	{
+		CList<int> counts;
+		reader.ReadIntList(counts);
+		m_Forces.clear();
+		for (int count : counts)
+			m_Forces.push_back(count);
+	}
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CSetPlanForcesCommand::IsValid() const
+{
+	return m_Forces.size() == static_cast<size_t>(SubUnitTypeCount()) && IsUnitValid();
+}
+
+void CSetPlanForcesCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	unit->GetPlan().SetForces(m_Forces);
+	UpdateForceNeeds(*unit);
+}
+
+CCommand* CSetPlanForcesCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanForcesCommand(*this);
+}
+
+// Objectives ----------------------------------------------------------------------------------------
+
+CSetPlanObjectivesCommand::CSetPlanObjectivesCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanObjectivesCommand::CSetPlanObjectivesCommand(const CUnit* unit, const CList<CObjective>& objectives)
+	: CUnitCommand(GetTypeId(), unit), m_Objectives(objectives)
+{
+}
+
+int CSetPlanObjectivesCommand::GetTypeId()
+{
+	return Keyword("set_plan_objectives_command");
+}
+
+void CSetPlanObjectivesCommand::WriteFields(CWriter& writer) const
+{
+	for (const CObjective& objective : m_Objectives)
+		writer.WriteKeyedObject(Keyword("objective"), objective);
+}
+
+void CSetPlanObjectivesCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "objective"))
+	{
+		CObjective objective;
+		reader.ReadObject(objective);
+		m_Objectives.AddTail(objective);
+	}
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetPlanObjectivesCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "setting plan objective for" << UnitLogName(*unit).c_str() << "\n";
+	unit->GetPlan().SetObjectives(m_Objectives);
+}
+
+CCommand* CSetPlanObjectivesCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanObjectivesCommand(*this);
+}
+
+CTogglePlanObjectiveCommand::CTogglePlanObjectiveCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CTogglePlanObjectiveCommand::CTogglePlanObjectiveCommand(const CUnit* unit, int32_t province)
+	: CUnitCommand(GetTypeId(), unit), m_Province(province)
+{
+}
+
+int CTogglePlanObjectiveCommand::GetTypeId()
+{
+	return Keyword("toggle_plan_objective_command");
+}
+
+void CTogglePlanObjectiveCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteInt(Keyword("province"), m_Province);
+}
+
+void CTogglePlanObjectiveCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "province"))
+		m_Province = ReadLenientInt(reader);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+bool CTogglePlanObjectiveCommand::IsValid() const
+{
+	// A province beyond the map's table would give the plan an objective nothing can reach.
+	return m_Province > 0 && FindGameProvince(m_Province) != nullptr && IsUnitValid();
+}
+
+void CTogglePlanObjectiveCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	if (IsRandomLogEnabled())
+		LOG_STREAM(LOG_RANDOM) << "toggling plan objective for" << UnitLogName(*unit).c_str()
+		                       << " Province: " << std::to_string(m_Province).c_str() << "\n";
+	CList<CObjective>& objectives = unit->GetPlan().GetObjectives();
+	CList<CObjective>::CNode* found = nullptr;
+	for (CList<CObjective>::CNode* node = objectives.GetHead(); node != nullptr; node = node->GetNext())
+		if (!node->IsRemoved() && node->GetData().GetProvince() == m_Province)
+		{
+			found = node;
+			break;
+		}
+	if (found != nullptr)
+		objectives.RemoveNode(found);
+	else
+		objectives.AddTail(CObjective(m_Province, TOGGLED_PRIORITY, true, 0));
+	RefreshPlanMarkers(*unit);
+	CAIUnit* planner = ReplanFromTop(*unit);
+	if (planner != nullptr && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
+		if (CUnit* top = planner->GetTopUnit())
+			planner->UpdateUnitOpsArea(top);
+}
+
+CCommand* CTogglePlanObjectiveCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CTogglePlanObjectiveCommand(*this);
+}
+
+// Transport state -----------------------------------------------------------------------------------
+
+CSetPlanTransportStateCommand::CSetPlanTransportStateCommand() : CUnitCommand(GetTypeId(), nullptr)
+{
+}
+
+CSetPlanTransportStateCommand::CSetPlanTransportStateCommand(const CUnit* unit, int32_t embark, int32_t debark)
+	: CUnitCommand(GetTypeId(), unit), m_Embark(embark), m_Debark(debark)
+{
+}
+
+int CSetPlanTransportStateCommand::GetTypeId()
+{
+	return Keyword("set_plan_transport_state_command");
+}
+
+void CSetPlanTransportStateCommand::WriteFields(CWriter& writer) const
+{
+	writer.WriteInt(Keyword("embark"), m_Embark);
+	writer.WriteInt(Keyword("debark"), m_Debark);
+}
+
+void CSetPlanTransportStateCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "embark"))
+		reader.ReadInt(m_Embark);
+	else if (reader.IsKey(key, "debark"))
+		reader.ReadInt(m_Debark);
+	else
+		CUnitCommand::ReadToken(reader, key);
+}
+
+void CSetPlanTransportStateCommand::Execute()
+{
+	CUnit* unit = FindUnit();
+	if (unit == nullptr)
+		return;
+	CUnitPlan& plan = unit->GetPlan();
+	plan.SetEmbark(m_Embark);
+	plan.SetDebark(m_Debark);
+}
+
+CCommand* CSetPlanTransportStateCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CSetPlanTransportStateCommand(*this);
+}
+
+// Theatre update ------------------------------------------------------------------------------------
+
+CUpdateTheatreCommand::CUpdateTheatreCommand() : CCommand(GetTypeId(), false, 0, 0)
+{
+}
+
+CUpdateTheatreCommand::CUpdateTheatreCommand(const CID& theatre, const CList<int>& area)
+	: CCommand(GetTypeId(), false, 0, 0), m_Theatre(theatre), m_Area(area)
+{
+}
+
+int CUpdateTheatreCommand::GetTypeId()
+{
+	return Keyword("update_theatre_command");
+}
+
+void CUpdateTheatreCommand::Write(CWriter& writer) const
+{
+	writer.WriteId(Keyword("theatre"), m_Theatre);
+	if (!m_Area.IsEmpty())
+		writer.WriteIntList(Keyword("area"), m_Area);
+	CCommand::Write(writer);
+}
+
+void CUpdateTheatreCommand::ReadToken(CReader& reader, int key)
+{
+	if (reader.IsKey(key, "theatre"))
+	{
+		if (!reader.ReadId(m_Theatre))
+			m_Theatre = CID();
+	}
+	else if (reader.IsKey(key, "area"))
+		ReadIdList(reader, m_Area);
+	else
+		CCommand::ReadToken(reader, key);
+}
+
+CTheatre* CUpdateTheatreCommand::FindTheatre() const
+{
+	if (m_Theatre.IsNull())
+		return nullptr;
+	CTheatre* theatre = dynamic_cast<CTheatre*>(FindObjectById(m_Theatre));
+	return theatre != nullptr && theatre->IsAttached() ? theatre : nullptr;
+}
+
+bool CUpdateTheatreCommand::IsValid() const
+{
+	if (m_Area.IsEmpty())
+		return false;
+	for (int province : m_Area)
+		if (FindGameProvince(province) == nullptr)
+			return false;
+	const CTheatre* theatre = FindTheatre();
+	return theatre != nullptr && FindGameCountry(theatre->GetCountry()) != nullptr &&
+	       IsSentFor(*this, theatre->GetCountry());
+}
+
+void CUpdateTheatreCommand::Execute()
+{
+	CTheatre* theatre = FindTheatre();
+	if (theatre == nullptr)
+		return;
+	for (int id : m_Area)
+	{
+		CProvince* province = FindGameProvince(id);
+		if (province == nullptr)
+			continue;
+		if (CTheatre* old = province->GetTheatre().IsNull()
+		                        ? nullptr
+		                        : dynamic_cast<CTheatre*>(FindObjectById(province->GetTheatre())))
+			old->RemoveProvince(province);
+		theatre->AddProvince(province);
+	}
+	if (CCountry* country = FindGameCountry(theatre->GetCountry()))
+		(void)country;  // MERGE-PENDING country->GetAIStrategy().UpdateTheatres(false);
+}
+
+CCommand* CUpdateTheatreCommand::Clone(const CString& issuer) const
+{
+	(void)issuer;
+	return new CUpdateTheatreCommand(*this);
+}
+
+void RegisterPlanCommandPrototypes()
+{
+	RegisterCommandPrototype(new CUnitPlanCommand());
+	RegisterCommandPrototype(new CActivateUnitPlanCommand());
+	RegisterCommandPrototype(new CSetPlanAttributesCommand());
+	RegisterCommandPrototype(new CSetPlanOpsAreaCommand());
+	RegisterCommandPrototype(new CSetPlanAxisCommand());
+	RegisterCommandPrototype(new CSetPlanForcesCommand());
+	RegisterCommandPrototype(new CSetPlanObjectivesCommand());
+	RegisterCommandPrototype(new CTogglePlanObjectiveCommand());
+	RegisterCommandPrototype(new CSetPlanTransportStateCommand());
+	RegisterCommandPrototype(new CUpdateTheatreCommand());
+}
