@@ -8,6 +8,7 @@
 // object takes its id from the counters the game state keeps and saves: theatres from
 // the theatre counter, a theatre's new headquarters from the unit counter.
 
+#include "ai/aiagent.h"
 #include "ai/aistrategy.h"
 
 #include "ai/aihardcoded.h"
@@ -488,8 +489,8 @@ void FindOrCreateHeadquarters(const CAIStrategy& strategy, CTheatre& theatre)
 			continue;
 		theatre.SetUnitId(unit->GetId());
 		if (CKyvAI* ai = country->GetAI())
-			for (CAIAgent* entry : ai->GetTopAgents())
-				if (CAIUnit* agent = CKyvAI::AsPlanner(entry); agent != nullptr && agent->GetTopUnit() == unit && !(agent->GetTheatreId() == theatre.GetId()))
+			for (CAIAgent* top : ai->GetTopAgents())
+				if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && agent->GetTopUnit() == unit && !(agent->GetTheatreId() == theatre.GetId()))
 				{
 					agent->SetTheatreId(theatre.GetId());
 					agent->SetReplan(true);
@@ -785,8 +786,8 @@ void CAIStrategy::NotifyWarAllies()
 		if (partner == nullptr || partner == country || partner->GetAI() == nullptr ||
 		    partner->GetNumberOfControlledProvinces() == 0)
 			continue;
-		for (CAIAgent* entry : partner->GetAI()->GetTopAgents())
-			if (CAIUnit* agent = CKyvAI::AsPlanner(entry); agent != nullptr && theatres.Contains(agent->GetTheatre()))
+		for (CAIAgent* top : partner->GetAI()->GetTopAgents())
+			if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && theatres.Contains(agent->GetTheatre()))
 				agent->SetReplan(true);
 	}
 }

@@ -11,6 +11,7 @@
 #include "economy/construction.h"
 #include "economy/traderoute.h"
 #include "gui/kyvidler.h"
+#include "map/theatre.h"
 #include "country/country.h"
 #include "units/subunitdefinitions.h"
 #include "gamestate/currentgamestate.h"
@@ -335,6 +336,9 @@ void CKyvAI::Update()
 	// 11. The initial hierarchy waits until every theatre has its headquarters.
 	if (m_HierarchyPending)
 	{
+		for (const CTheatre* theatre : country->GetAIStrategy().GetTheatres())
+			if (theatre != nullptr && theatre->GetUnitId().IsNull())
+				return;  // again next hour, once every theatre has its headquarters
 		AttachUnitsToHierarchy(local);
 		m_HierarchyPending = false;
 		return;

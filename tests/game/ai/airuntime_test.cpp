@@ -6,6 +6,12 @@
 #include "ai/aistrategy.h"
 #include "ai/foreignminister.h"
 #include "ai/kyvai.h"
+#include "app/reloaddispatch.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/theatre.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
@@ -168,14 +174,118 @@ TEST_F(AIRuntime, SampleGameSeventyTwoHours)
 			EXPECT_TRUE(calls == 2 || calls == 3) << function.m_Name << " of " << ai->GetTag().GetTag() << ": " << calls;
 		}
 	EXPECT_EQ(log.Count(LOG_ERROR, "LUA Error"), 0);
+	// One reloadable per AI under the AI script's name.
+	EXPECT_EQ(GetReloadableCount(CString(CKyvAI::SCRIPT_NAME)), static_cast<int>(state->GetAIs().size()));
+
+	// The sample countries' strategies after three days: personality (1 military,
+	// 2 industrialist, 3 diplomat, 4 balanced) from their hard strategies, weighed by
+	// the ideologies their governments allow (England's "capital" and the Soviet
+	// Union's "balanced" give way to them).
+	struct SStrategyRow
+	{
+		const char* m_Tag;
+		int m_Personality;
+	};
+	for (const SStrategyRow& row : {SStrategyRow{"GER", 1}, SStrategyRow{"ENG", 3}, SStrategyRow{"FRA", 3},
+	                                SStrategyRow{"SOV", 1}})
+	{
+		const CAIStrategy& strategy = CCountryDataBase::GetInstance().FindTag(row.m_Tag).GetCountry()->GetAIStrategy();
+		EXPECT_EQ(strategy.GetPersonality(), row.m_Personality) << row.m_Tag;
+		// The production mix shares sum to one.
+		const int shares = strategy.GetLandShare().GetRaw() + strategy.GetAirShare().GetRaw() + strategy.GetNavalShare().GetRaw();
+		EXPECT_NEAR(shares, 1000, 3) << row.m_Tag << " land " << strategy.GetLandShare().GetRaw() << " air "
+		                            << strategy.GetAirShare().GetRaw() << " naval " << strategy.GetNavalShare().GetRaw();
+	}
+	// Every country with land has theatres, their provinces stamped with their ids and
+	// their priorities summing to 1.000 (one thousandth of rounding per theatre).
+	for (const CKyvAI* ai : computer)
+		{
+			const CAIStrategy& strategy = ai->GetCountry()->GetAIStrategy();
+			EXPECT_FALSE(strategy.GetTheatres().IsEmpty()) << ai->GetTag().GetTag();
+			int priorities = 0;
+			for (const CTheatre* theatre : strategy.GetTheatres())
+			{
+				priorities += theatre->GetPriority().GetRaw();
+				for (const CProvince* province : theatre->GetProvinces())
+					EXPECT_TRUE(province->GetTheatre() == theatre->GetId()) << "an unstamped province";
+			}
+			EXPECT_NEAR(priorities, 1000, static_cast<int>(strategy.GetTheatres().GetSize())) << ai->GetTag().GetTag();
+		}
 
 	// The strategy blocks survive a save and a load byte for byte.
 	const std::string first = game.Save((m_Folder.GetPath() / "first.txt").string());
-	for (const char* block : {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)", R"((^|\s)ai\s*=)"})
+	const std::vector<const char*> blocks = {R"((^|\s)ai_hard_strategy\s*=)", R"((^|\s)ai_event_strategy\s*=)",
+	                                         R"((^|\s)ai\s*=)", R"((^|\s)area_theatre\s*=)"};
+	for (const char* block : blocks)
 		EXPECT_TRUE(std::regex_search(first, std::regex(block))) << block;
 	state->SetIdler(nullptr);
 	ASSERT_TRUE(game.Load((m_Folder.GetPath() / "first.txt").string()));
 	const std::string second = game.Save((m_Folder.GetPath() / "second.txt").string());
 	EXPECT_EQ(first.size(), second.size());
 	EXPECT_TRUE(first == second) << "save, load and save differ";
+}
+
+// Long land trips with safe set go by strategic redeployment: at war from 50 times the
+// unit's speed (200 map units at speed 4), at peace from 150 times (600); a held move
+// only records the target.
+TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
+{
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCurrentGameState* state = GetCurrentGameState();
+	CCountry& germany = *CCountryDataBase::GetInstance().FindTag("GER").GetCountry();
+	CUnit* army = nullptr;
+	for (CUnit* unit : germany.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->GetLocationProvince() != nullptr && !unit->IsInCombat() &&
+		    unit->GetCombinedDefinition() != nullptr && unit->GetCombinedDefinition()->GetMaximumSpeed().GetRaw() > 0)
+		{
+			army = unit;
+			break;
+		}
+	ASSERT_NE(army, nullptr);
+	const CProvince& location = *army->GetLocationProvince();
+	const int speed = army->GetCombinedDefinition()->GetMaximumSpeed().GetRaw() / 1000;
+	ASSERT_GT(speed, 0);
+	// A land province between the two thresholds and one short of the first.
+	int between = 0;
+	int near = 0;
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+	{
+		const CProvince* province = state->GetProvince(id);
+		if (province == nullptr || id == location.GetId() || location.GetTemplate()->IsAdjacentTo(id) ||
+		    !army->CanEnterProvince(province))
+			continue;
+		const int distance = location.GetDistanceToId(id);
+		if (between == 0 && distance >= speed * 50 && distance < speed * 150)
+			between = id;
+		if (near == 0 && distance < speed * 50)
+			near = id;
+	}
+	CKyvAI ai(germany.GetTag());
+	const bool wasAtWar = germany.IsAtWar();
+	if (between != 0)
+	{
+		germany.SetAtWar(true);
+		EXPECT_TRUE(ai.ShouldRedeployStrategically(army, between));
+		germany.SetAtWar(false);
+		EXPECT_FALSE(ai.ShouldRedeployStrategically(army, between));
+	}
+	if (near != 0)
+	{
+		germany.SetAtWar(true);
+		EXPECT_FALSE(ai.ShouldRedeployStrategically(army, near));
+	}
+	EXPECT_TRUE(between != 0 || near != 0) << "the sample map gives no province to try";
+	EXPECT_FALSE(ai.ShouldRedeployStrategically(army, location.GetId())) << "no trip at all";
+	germany.SetAtWar(wasAtWar);
+
+	// A held move posts nothing and records the target; the hourly refresh puts the
+	// unit's path end back.
+	const int target = between != 0 ? between : near;
+	ai.MoveUnit(army, target, 1, true, false, nullptr);
+	EXPECT_EQ(army->GetAITargetProvince(), target);
+	EXPECT_EQ(ai.GetUnitDestination(army), state->GetProvince(target));
+	ai.UpdateUnitTargets();
+	EXPECT_EQ(army->GetAITargetProvince(), army->GetPath().IsEmpty() ? 0 : army->GetPath().GetTailData());
 }

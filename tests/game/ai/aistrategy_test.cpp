@@ -259,9 +259,11 @@ TEST_F(AIStrategyWorld, TheatresAreSavedOnlyWhileTheCountryControlsAProvince)
 
 	CAIStrategy soviet(TagOf('S'));  // the Soviet Union holds nothing here
 	Read(soviet, block + " initialized = yes");
-	EXPECT_EQ(soviet.GetTheatres().GetSize(), 0) << "ignored while the country controls no province";
+	// A load reads the countries before their province lists exist: the theatre is kept
+	// until the game is entered (where a country without provinces drops its theatres),
+	// and a country that controls nothing writes none.
+	EXPECT_EQ(soviet.GetTheatres().GetSize(), 1);
 	EXPECT_TRUE(soviet.IsInitialized()) << "the statements after it are read";
-	soviet.GetTheatres().AddTail(new CTheatre(TagOf('S')));
 	EXPECT_EQ(Written(soviet).find("area_theatre"), std::string::npos);
 }
 
