@@ -13,6 +13,7 @@
 // The AI changes the game only by posting commands through the session, as a player
 // does. Its draws come from the game state's AI generator only.
 
+#include "ai/aiscript.h"
 #include "app/reloaddispatch.h"
 #include "core/id.h"
 #include "country/countrytag.h"
@@ -42,15 +43,6 @@ class CSubUnitDefinition;
 class CTheatre;
 class CTradeRoute;
 class CUnit;
-
-// One entry of the requested production queue: a sub-unit the production script wants
-// built, its priority and the script's own sequence number.
-struct CSubUnitConstructionEntry
-{
-	const CSubUnitDefinition* pUnit = nullptr;
-	int32_t nPrio = 0;
-	int32_t nSequence = 0;
-};
 
 // A candidate of the sea invasion target search: the owner area, its score and the
 // distance it was found at; the list is kept by descending score.

@@ -255,7 +255,7 @@ TEST_F(LuaBinding, TheCountryAIAnswersForItsOwnCountry)
 {
 	UseSampleCountries();
 	const CCountryTag germany = CCountryDataBase::GetInstance().FindTag("GER");
-	CKyvAI ai(germany.GetIndex());
+	CKyvAI ai(germany);
 	PushScriptAI(L(), &ai);
 	lua_setglobal(L(), "ai");
 	SetGlobal("ger", germany);
