@@ -179,8 +179,9 @@ function TechMinister_Tick(minister, firstFlag, secondFlag)
 	local notes = CountMinister("TechMinister_Tick", minister)
 	local best, weight = 0, 0
 	local modifiers = minister:GetTechModifers()
-	for index, value in pairs(modifiers) do
-		if value > weight or (value == weight and index < best) then
+	for index = 0, modifiers:GetSize() - 1 do
+		local value = modifiers:GetAt(index)
+		if value > weight then
 			best, weight = index, value
 		end
 	end

@@ -1,5 +1,6 @@
 #include "ai/aideployment.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "commands/deploycommands.h"
 #include "commands/hierarchycommands.h"
@@ -263,7 +264,7 @@ CProvince* ChooseDeploymentPlace(const CCountry& country, const CDeployment& ent
 // The headquarters unit of the country's theatre that holds the province; null for none.
 CUnit* FindTheatreHQ(const CCountry& country, const CProvince& province)
 {
-	for (const CTheatre* theatre : country.GetTheatres())
+	for (const CTheatre* theatre : country.GetAIStrategy().GetTheatres())
 		if (theatre != nullptr && theatre->GetId() == province.GetTheatre() && !theatre->GetUnitId().IsNull())
 			return dynamic_cast<CUnit*>(FindObjectById(theatre->GetUnitId()));
 	return nullptr;
@@ -320,31 +321,17 @@ int PlaceNewUnitsOf(CCountry& country, bool localPlayer, const std::function<voi
 			continue;
 		post(new CDeployUnitCommand(tag, entry->GetId(), CID(), place->GetId()));
 		++posted;
-		// The player's own new units join the command of the theatre they stand in.
+		// The player's own new units join the command of the theatre they stand in, below
+		// the headquarters there that fits them.
 		if (localPlayer)
 			if (CUnit* hq = FindTheatreHQ(country, *place))
 			{
-				post(new CAttachUnitCommand(unit, hq));
+				CUnit* parent = CKyvAI::ChooseParentHQ(hq, unit);
+				post(new CAttachUnitCommand(unit, parent != nullptr ? parent : hq));
 				++posted;
 			}
 	}
 	return posted;
-}
-
-void CKyvAI::PostTargetCommand(CCommand* command) const
-{
-	if (command == nullptr)
-		return;
-	const CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-	if (idler == nullptr)
-	{
-		delete command;
-		return;
-	}
-	LOG_STREAM(LOG_AI) << state->GetCurrentDate().ToString() << " " << m_Tag.GetTag() << " posts "
-	                   << GetKeywordText(command->GetType()) << "\n";
-	idler->PostCommand(command);
 }
 
 void CKyvAI::PlaceNewUnits()
@@ -352,5 +339,5 @@ void CKyvAI::PlaceNewUnits()
 	CCountry* country = GetCountry();
 	if (country == nullptr)
 		return;
-	PlaceNewUnitsOf(*country, IsLocal(), [this](CCommand* command) { PostTargetCommand(command); });
+	PlaceNewUnitsOf(*country, IsLocal(), [this](CCommand* command) { PostCommand(command); });
 }

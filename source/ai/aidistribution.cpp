@@ -1,5 +1,15 @@
 #include "ai/aidistribution.h"
 
+#include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+#include "commands/hierarchycommands.h"
+#include "country/country.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
 #include <algorithm>
 
 namespace
@@ -142,10 +152,439 @@ int32_t GetAirUnitGain(const std::vector<int32_t>& counts, const std::vector<int
 	}
 	return gain;
 }
+namespace
+{
+// The land divisions of the unit and of the units below it.
+int32_t CountDivisionsBelow(const CUnit& unit)
+{
+	int32_t count = unit.IsArmy() && unit.GetCommandLevel() == CUnit::LEVEL_DIVISION ? 1 : 0;
+	for (const CUnit* child : unit.GetChildren())
+		if (child != nullptr)
+			count += CountDivisionsBelow(*child);
+	return count;
+}
 
-#include "ai/kyvai.h"
+// A fleet's ships by the distribution's classes.
+struct SFleetShips
+{
+	int32_t m_Carriers = 0;
+	int32_t m_Capitals = 0;
+	int32_t m_Others = 0;      // surface warships, transports not counted
+	int32_t m_Submarines = 0;
+	int32_t m_NonCapital = 0;  // every ship that is neither carrier, capital ship nor submarine
+};
 
-// Pending the theatre agents' interface.
-void CKyvAI::DistributeDivisions() {}
-void CKyvAI::DistributeFleets() {}
-void CKyvAI::DistributeAirUnits() {}
+SFleetShips CountFleetShips(const CUnit& fleet)
+{
+	SFleetShips ships;
+	for (const CSubUnit* ship : fleet)
+	{
+		if (ship == nullptr)
+			continue;
+		const CSubUnitDefinition& type = ship->GetDefinition();
+		if (type.GetCarrierSize().GetRaw() > 0)
+			++ships.m_Carriers;
+		else if (type.IsSub())
+			++ships.m_Submarines;
+		else if (type.IsCapital())
+			++ships.m_Capitals;
+		else
+		{
+			++ships.m_NonCapital;
+			if (!type.IsTransport())
+				++ships.m_Others;
+		}
+	}
+	return ships;
+}
+
+CAIUnit* FindPlannerBelow(CAIUnit& planner, const CID& unit)
+{
+	if (planner.GetUnitId() == unit)
+		return &planner;
+	for (CAIAgent* child : planner.GetChildren())
+		if (child != nullptr && child->IsAIUnit())
+			if (CAIUnit* found = FindPlannerBelow(*static_cast<CAIUnit*>(child), unit))
+				return found;
+	return nullptr;
+}
+
+// What the run counts per planner: the submarines sent to it, its surface ships by
+// class and its weight (the ships of the enemy fleets it hunts).
+struct SPlannerFleets
+{
+	const CAIAgent* m_pPlanner = nullptr;
+	int32_t m_Submarines = 0;
+	int32_t m_Carriers = 0;
+	int32_t m_Capitals = 0;
+	int32_t m_Others = 0;
+	int32_t m_Weight = 0;
+};
+
+SPlannerFleets& FleetsOf(std::vector<SPlannerFleets>& tallies, const CAIAgent* planner)
+{
+	for (SPlannerFleets& tally : tallies)
+		if (tally.m_pPlanner == planner)
+			return tally;
+	tallies.push_back({planner});
+	return tallies.back();
+}
+
+void AddCounts(std::vector<int32_t>& balance, const std::vector<int>& counts, int sign)
+{
+	if (balance.size() < counts.size())
+		balance.resize(counts.size(), 0);
+	for (size_t t = 0; t < counts.size(); ++t)
+		balance[t] += sign * counts[t];
+}
+}  // namespace
+
+CAIUnit* CKyvAI::AsPlanner(CAIAgent* agent)
+{
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+}
+
+CAIUnit* CKyvAI::FindPlannerOf(const CUnit& unit) const
+{
+	if (CAIAgent* agent = unit.GetAIAgent(); agent != nullptr && agent->IsAIUnit())
+		return static_cast<CAIUnit*>(agent);
+	for (CAIAgent* top : m_TopAgents)
+		if (CAIUnit* planner = AsPlanner(top))
+			if (CAIUnit* found = FindPlannerBelow(*planner, unit.GetId()))
+				return found;
+	return nullptr;
+}
+
+CAIAgent* CKyvAI::FindHierarchyAgent(const CUnit& unit) const
+{
+	auto agentOf = [this](const CUnit& member) -> CAIAgent* {
+		if (CAIAgent* agent = member.GetAIAgent())
+			return agent;
+		return FindPlannerOf(member);
+	};
+	CAIAgent* found = agentOf(unit);
+	for (const CUnit* above = unit.GetParent(); above != nullptr; above = above->GetParent())
+		if (CAIAgent* agent = agentOf(*above))
+			found = agent;
+	return found;
+}
+
+CAIUnit* CKyvAI::FindHierarchyPlanner(const CUnit& unit) const
+{
+	CAIAgent* agent = FindHierarchyAgent(unit);
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+}
+
+void CKyvAI::MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner)
+{
+	const CUnit* hq = planner.GetUnit();
+	if (hq == nullptr || hq == &unit)
+		return;
+	if (unit.GetParent() != nullptr)
+		PostCommand(new CDetachUnitCommand(&unit));
+	PostCommand(new CAttachUnitCommand(&unit, hq));
+}
+
+void CKyvAI::DistributeDivisions()
+{
+	struct SEntry
+	{
+		CAIUnit* m_pPlanner;
+		CTheatre* m_pTheatre;
+	};
+	std::vector<SEntry> work;
+	std::vector<int32_t> keys;
+	for (CAIAgent* topAgent : m_TopAgents)
+	{
+		CAIUnit* planner = AsPlanner(topAgent);
+		CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
+		if (theatre == nullptr || planner->GetUnit() == nullptr)
+			continue;
+		planner->UpdatePlanPower();
+		const int at = InsertByKey(
+			keys, GetDistributionKey(planner->GetDivisionNeed(), planner->GetDivisionCount(), planner->IsAtWar()));
+		work.insert(work.begin() + at, {planner, theatre});
+	}
+	std::vector<size_t> donors;
+	CList<CUnit*> units;
+	for (size_t r = 0; r < work.size(); ++r)
+	{
+		CAIUnit& receiver = *work[r].m_pPlanner;
+		CTheatre& receiverTheatre = *work[r].m_pTheatre;
+		const bool receiverHostile = receiver.HasHostileBorder();
+		if (receiver.GetDivisionNeed() < receiver.GetDivisionCount() && !receiverHostile)
+			continue;
+		// Linked theatres give first, from the end of the list; then the others in order.
+		donors.clear();
+		for (size_t d = work.size(); d-- > 0;)
+			if (d != r && receiverTheatre.IsConnectedTo(*work[d].m_pTheatre))
+				donors.push_back(d);
+		for (size_t d = 0; d < work.size(); ++d)
+			if (d != r && !receiverTheatre.IsConnectedTo(*work[d].m_pTheatre))
+				donors.push_back(d);
+		for (size_t d : donors)
+		{
+			CAIUnit& donor = *work[d].m_pPlanner;
+			SDivisionShareInput input;
+			input.m_ReceiverNeed = receiver.GetDivisionNeed();
+			input.m_ReceiverCount = receiver.GetDivisionCount();
+			input.m_DonorNeed = donor.GetDivisionNeed();
+			input.m_DonorCount = donor.GetDivisionCount();
+			input.m_ReceiverHostile = receiverHostile;
+			input.m_DonorHostile = donor.HasHostileBorder();
+			input.m_Linked = receiverTheatre.IsConnectedTo(*work[d].m_pTheatre);
+			// A donor at war that stands on the defensive keeps its divisions from a
+			// receiver without enemies, and so does one whose receiver holds enough.
+			if (!receiverHostile && donor.IsAtWar())
+			{
+				const CUnit* donorHQ = donor.GetUnit();
+				if (donorHQ != nullptr && donorHQ->GetPlan().GetStance() <= 2)
+					continue;
+			}
+			if (GetDivisionCap(input.m_ReceiverNeed, input.m_ReceiverCount) < 1)
+				continue;
+			if (!receiverHostile && donor.IsAtWar() &&
+			    input.m_ReceiverCount >= (2 * receiver.GetAreas().GetSize()) / 3)
+				continue;
+			// The receiver's and donor's tallies follow each move at once: the commands
+			// run later, and the next decisions of this run must see them.
+			auto give = [&](CUnit& unit) {
+				MoveUnitToPlanner(unit, receiver);
+				const CFixedPoint power = unit.GetCombatPower();
+				receiver.SetOurPower(receiver.GetOurPower() + power);
+				donor.SetOurPower(donor.GetOurPower() - power);
+				const int32_t divisions = CountDivisionsBelow(unit);
+				receiver.SetDivisionCount(receiver.GetDivisionCount() + divisions);
+				donor.SetDivisionCount(donor.GetDivisionCount() - divisions);
+			};
+			if (TakesWholeHandOver(input))
+			{
+				units.RemoveAll();
+				donor.CollectMobileDivisions(units);
+				for (CUnit* unit : units)
+					if (unit != nullptr)
+						give(*unit);
+			}
+			const SDivisionShare share = ComputeDivisionShare(input);
+			if (share.m_Count < 1)
+				continue;
+			units.RemoveAll();
+			donor.SelectDivisionsForOperation(share.m_Count, share.m_Count, share.m_Strip, &receiverTheatre,
+			                                  share.m_Keep, units);
+			for (CUnit* unit : units)
+				if (unit != nullptr)
+					give(*unit);
+		}
+	}
+}
+
+void CKyvAI::DistributeFleets()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	std::vector<SPlannerFleets> tallies;
+	struct SFleet
+	{
+		CUnit* m_pUnit;
+		SFleetShips m_Ships;
+	};
+	std::vector<SFleet> submarineFleets;
+	std::vector<SFleet> surfaceFleets;
+	int32_t carriers = 0;
+	int32_t capitals = 0;
+	int32_t others = 0;
+	for (CUnit* unit : country->GetUnits())
+	{
+		if (unit == nullptr || !unit->IsNavy() || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr)
+			continue;
+		const SFleetShips ships = CountFleetShips(*unit);
+		carriers += ships.m_Carriers;
+		capitals += ships.m_Capitals;
+		others += ships.m_Others;
+		if (ships.m_Submarines == 0)
+		{
+			surfaceFleets.push_back({unit, ships});
+			continue;
+		}
+		submarineFleets.push_back({unit, ships});
+		const CUnit* top = unit;
+		while (top->GetParent() != nullptr)
+			top = top->GetParent();
+		if (const CAIUnit* planner = FindPlannerOf(*top))
+			FleetsOf(tallies, planner).m_Submarines += unit->GetSubUnitCount();
+	}
+
+	// Submarine fleets go where convoys wait to be raided.
+	for (const SFleet& fleet : submarineFleets)
+	{
+		const int32_t ships = fleet.m_pUnit->GetSubUnitCount();
+		CAIUnit* current = FindHierarchyPlanner(*fleet.m_pUnit);
+		const int32_t spare =
+			current != nullptr
+				? GetSubmarineSpare(true, current->GetConvoyLoad(), FleetsOf(tallies, current).m_Submarines)
+				: GetSubmarineSpare(false, 0, 0);
+		CAIUnit* best = nullptr;
+		int32_t bestGain = 0;
+		for (CAIAgent* topAgent : m_TopAgents)
+		{
+			CAIUnit* planner = AsPlanner(topAgent);
+			if (planner == nullptr || planner->GetUnit() == nullptr || planner->GetConvoyLoad() == 0)
+				continue;
+			const int32_t gain =
+				GetSubmarineGain(planner->GetConvoyLoad(), FleetsOf(tallies, planner).m_Submarines, spare, ships);
+			if (gain > bestGain)
+			{
+				bestGain = gain;
+				best = planner;
+			}
+		}
+		if (best == nullptr || best == current)
+			continue;
+		MoveUnitToPlanner(*fleet.m_pUnit, *best);
+		FleetsOf(tallies, best).m_Submarines += ships;
+		best->SetReplan(true);
+		if (current != nullptr)
+		{
+			current->SetReplan(true);
+			FleetsOf(tallies, current).m_Submarines -= ships;
+		}
+	}
+
+	// Surface fleets follow the enemy fleets to hunt, by share.
+	int32_t totalWeight = 0;
+	for (CAIAgent* topAgent : m_TopAgents)
+	{
+		CAIUnit* planner = AsPlanner(topAgent);
+		const CTheatre* theatre = planner != nullptr ? GetRootTheatre(planner) : nullptr;
+		if (theatre == nullptr || theatre->GetNavalBaseProvinces().IsEmpty())
+			continue;
+		SPlannerFleets& tally = FleetsOf(tallies, planner);
+		for (const CUnit* unit : country->GetUnits())
+			if (unit != nullptr && unit->IsNavy() && !unit->HasAIAgent() && FindPlannerOf(*unit) == nullptr &&
+			    FindHierarchyPlanner(*unit) == planner)
+			{
+				const SFleetShips ships = CountFleetShips(*unit);
+				tally.m_Carriers += ships.m_Carriers;
+				tally.m_Capitals += ships.m_Capitals;
+				tally.m_Others += ships.m_Others;
+			}
+		for (const CID& id : planner->GetFleetsToHunt())
+			if (const auto* hunted = dynamic_cast<const CUnit*>(FindObjectById(id)))
+				tally.m_Weight += hunted->GetSubUnitCount();
+		totalWeight += tally.m_Weight;
+	}
+	if (totalWeight <= 0)
+		return;
+	const int32_t totalShips = carriers + capitals + others;
+	for (const SFleet& fleet : surfaceFleets)
+	{
+		const int32_t c = fleet.m_Ships.m_Carriers;
+		const int32_t k = fleet.m_Ships.m_Capitals;
+		const int32_t o = fleet.m_Ships.m_NonCapital;
+		CAIAgent* hierarchy = FindHierarchyAgent(*fleet.m_pUnit);
+		CAIUnit* current = hierarchy != nullptr && hierarchy->IsAIUnit() ? static_cast<CAIUnit*>(hierarchy) : nullptr;
+		CAIUnit* best = nullptr;
+		CFixedPoint bestValue(-10000);
+		for (CAIAgent* topAgent : m_TopAgents)
+		{
+			CAIUnit* planner = AsPlanner(topAgent);
+			if (planner == nullptr || planner->GetUnit() == nullptr)
+				continue;
+			const SPlannerFleets& tally = FleetsOf(tallies, planner);
+			int32_t ships = tally.m_Carriers + tally.m_Capitals + tally.m_Others;
+			ships += planner == hierarchy ? -(c + k + o) : c + k + o;
+			const CFixedPoint value = GetFleetValue(tally.m_Weight, totalWeight, ships, totalShips);
+			if (value > bestValue)
+			{
+				bestValue = value;
+				best = planner;
+			}
+		}
+		if (best == nullptr || best == hierarchy)
+			continue;
+		MoveUnitToPlanner(*fleet.m_pUnit, *best);
+		SPlannerFleets& gaining = FleetsOf(tallies, best);
+		gaining.m_Carriers += c;
+		gaining.m_Capitals += k;
+		gaining.m_Others += o;
+		best->SetReplan(true);
+		if (hierarchy != nullptr)
+		{
+			if (current != nullptr)
+				current->SetReplan(true);
+			SPlannerFleets& losing = FleetsOf(tallies, hierarchy);
+			losing.m_Carriers -= c;
+			losing.m_Capitals -= k;
+			losing.m_Others -= o;
+		}
+	}
+}
+
+void CKyvAI::DistributeAirUnits()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CSubUnitDataBase& database = CSubUnitDataBase::GetInstance();
+	const size_t types = static_cast<size_t>(database.GetCount());
+	auto indexOf = [&](const char* key) {
+		const CSubUnitDefinition* type = database.Find(CString(key));
+		return type != nullptr ? type->GetIndex() : -1;
+	};
+	std::vector<int> special;
+	for (const char* key : {"tactical_bomber", "strategic_bomber", "naval_bomber", "transport_plane", "paratrooper_brigade"})
+		if (const int index = indexOf(key); index >= 0)
+			special.push_back(index);
+	const int paratroopers = indexOf("paratrooper_brigade");
+	const int transportPlanes = indexOf("transport_plane");
+	const int tacticalBombers = indexOf("tactical_bomber");
+	const CProvince* capitalProvince = country->GetActingCapitalLocation();
+
+	std::vector<const CUnit*> moved;
+	std::vector<int> counts;
+	for (CAIAgent* topAgent : m_TopAgents)
+	{
+		CAIUnit* target = AsPlanner(topAgent);
+		if (target == nullptr || target->GetUnit() == nullptr)
+			continue;
+		const CTheatre* theatre = GetRootTheatre(target);
+		const bool capital =
+			theatre != nullptr && capitalProvince != nullptr && capitalProvince->GetTheatre() == theatre->GetId();
+		for (CUnit* unit : country->GetUnits())
+		{
+			if (unit == nullptr || unit->HasAIAgent() || FindPlannerOf(*unit) != nullptr ||
+			    std::find(moved.begin(), moved.end(), unit) != moved.end())
+				continue;
+			CAIAgent* hierarchy = FindHierarchyAgent(*unit);
+			if (hierarchy == target || (hierarchy != nullptr && !hierarchy->IsAIUnit()))
+				continue;
+			CAIUnit* current = static_cast<CAIUnit*>(hierarchy);
+			unit->CountSubUnitsByType(counts);
+			auto holds = [&](int type) {
+				return type >= 0 && static_cast<size_t>(type) < counts.size() && counts[static_cast<size_t>(type)] > 0;
+			};
+			const std::vector<int32_t>& targetNeed = target->GetSubUnitNeeds();
+			bool move = false;
+			if (capital && (holds(paratroopers) || holds(transportPlanes)))
+				move = true;
+			else if (targetNeed.size() == types && (current == nullptr || current->GetSubUnitNeeds().size() == types))
+				move = GetAirUnitGain(counts, special, targetNeed, target->GetTransferBalance(),
+				                      current != nullptr ? &current->GetSubUnitNeeds() : nullptr,
+				                      current != nullptr ? &current->GetTransferBalance() : nullptr) > 1;
+			else
+				move = holds(tacticalBombers) && target->HasHostileBorder() &&
+				       (current == nullptr || !current->HasHostileBorder());
+			if (!move)
+				continue;
+			moved.push_back(unit);
+			AddCounts(target->GetTransferBalance(), counts, 1);
+			if (current != nullptr)
+				AddCounts(current->GetTransferBalance(), counts, -1);
+			MoveUnitToPlanner(*unit, *target);
+			target->SetReplan(true);
+			if (current != nullptr)
+				current->SetReplan(true);
+		}
+	}
+}

@@ -187,6 +187,8 @@ CTheatre* CKyvAI::GetRootTheatre(const CAIAgent* agent)
 	return agent->IsAIUnit() ? FindTheatre(static_cast<const CAIUnit*>(agent)->GetTheatreId()) : nullptr;
 }
 
+// The agents live on the machine that runs the computer player only, so they take no
+// run-time id: the machine's id counter is saved, and the machines' saves must agree.
 void CKyvAI::EnsureTheatreAgents()
 {
 	CCountry* country = GetCountry();
@@ -204,15 +206,13 @@ void CKyvAI::EnsureTheatreAgents()
 		if (covered)
 			continue;
 		auto* agent = new CAIUnit(m_Tag, this);
-		agent->AssignNewId();
 		m_TopAgents.push_back(agent);
 		agent->SetTheatreId(theatre->GetId());
 		agent->SetRootTheatreId(theatre->GetId());
 		agent->Activate();
 		if (CUnit* headquarters = HeadquartersOf(theatre))
 		{
-			agent->TakeUnit(*headquarters);
-			agent->AddUnit(headquarters);
+			agent->AddUnit(*headquarters);
 		}
 	}
 }
@@ -230,7 +230,6 @@ void CKyvAI::CreatePlanAgents()
 		while (top->GetParent() != nullptr && top->GetParent()->GetPlan().IsActive())
 			top = top->GetParent();
 		auto* agent = new CAIUnit(m_Tag, this);
-		agent->AssignNewId();
 		if (unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
 			if (const CTheatre* theatre = TheatreOfUnit(country->GetAIStrategy(), *unit))
 			{
@@ -239,8 +238,7 @@ void CKyvAI::CreatePlanAgents()
 			}
 		agent->Activate();
 		m_TopAgents.push_back(agent);
-		agent->TakeUnit(*top);
-		agent->AddUnit(top);
+		agent->AddUnit(*top);
 		// The plan is taken up again from the headquarters unit at the agent's update.
 		agent->SetReplan(true);
 	}
@@ -258,11 +256,9 @@ CAIUnit* CKyvAI::CreateAgentForUnit(CUnit* unit)
 				agent->SetTheatreId(theatre->GetId());
 				agent->SetRootTheatreId(theatre->GetId());
 			}
-	agent->AssignNewId();
 	m_TopAgents.push_back(agent);
 	agent->Activate();
-	agent->TakeUnit(*unit);
-	agent->AddUnit(unit);
+	agent->AddUnit(*unit);
 	return agent;
 }
 
@@ -307,7 +303,7 @@ void CKyvAI::RemoveAgentsUnder(const CUnit* unit)
 		RemoveAgent(agent);
 }
 
-void CKyvAI::SyncTheatreAgent(const CTheatre* theatre, bool remove)
+void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 {
 	if (theatre == nullptr)
 		return;
@@ -353,7 +349,6 @@ void CKyvAI::SyncTheatreAgent(const CTheatre* theatre, bool remove)
 	agent->SetTheatreId(theatre->GetId());
 	agent->SetRootTheatreId(theatre->GetId());
 	agent->SetReinitialise(true);
-	agent->AssignNewId();
 	agent->Activate();
 	m_TopAgents.push_back(agent);
 }
@@ -422,8 +417,7 @@ bool CKyvAI::AttachStrayUnits()
 		if (agent->GetUnit() == nullptr)
 			if (CUnit* headquarters = HeadquartersOf(GetRootTheatre(agent)))
 			{
-				agent->TakeUnit(*headquarters);
-				agent->AddUnit(headquarters);
+				agent->AddUnit(*headquarters);
 			}
 	// 2. Not before the military AI has its plans ready.
 	for (CAIAgent* entry : m_TopAgents)

@@ -546,7 +546,8 @@ void CKyvAI::CreateInvasions(const std::vector<COwnerArea*>& kept, CAIAgent* pla
 				invasion->AddUnit(*fleet);
 				scratch.fleets.erase(std::find(scratch.fleets.begin(), scratch.fleets.end(), fleet));
 			}
-		invasion->AssignNewId();
+		// No run-time id: the invasion lives on the computer player\'s machine only, and the
+		// machines\' saved id counters must agree.
 		invasion->Activate();
 	}
 }

@@ -11,6 +11,7 @@
 // ("LUA Error: ...") and the minister carries on.
 
 #include "ai/aiagent.h"
+#include "core/array.h"
 #include "country/countrytag.h"
 
 #include <vector>
@@ -130,8 +131,8 @@ public:
 
 	// Researchable for the country and not being researched now.
 	bool CanResearch(const CTechnology* technology) const;
-	std::vector<float>& GetTechModifers() { return m_TechModifiers; }
-	std::vector<float>& GetFolderModifers() { return m_FolderModifiers; }
+	CArray<float>& GetTechModifers() { return m_TechModifiers; }
+	CArray<float>& GetFolderModifers() { return m_FolderModifiers; }
 	// The weights of technologies and folders by what the country's units are made of.
 	void CalculateModifiers();
 	void SetScriptFlags(bool first, bool second)
@@ -149,8 +150,8 @@ private:
 	int m_LastModifierDay = -1;
 	bool m_FirstScriptFlag = true;
 	bool m_SecondScriptFlag = true;
-	std::vector<float> m_TechModifiers;
-	std::vector<float> m_FolderModifiers;
+	CArray<float> m_TechModifiers;
+	CArray<float> m_FolderModifiers;
 };
 
 class CAIPoliticsMinister : public CAIMinister
@@ -176,8 +177,8 @@ class CDecision;
 class CEventScope;
 class CWar;
 
-// The Lua side (ministerslua.cpp): registers the minister classes with the state (once
-// per state), and pushes the values the ministers hand to their scripts: a minister
+// The Lua side (ministerslua.cpp): makes sure the state knows the script interface
+// (the minister classes are one group of it, RegisterMinisterScriptClasses), and pushes the values the ministers hand to their scripts: a minister
 // or a decision as a reference to its registered class (not owned by Lua), a tag by
 // value, an event scope as a copy owned by Lua, a war as a reference or nil.
 void RegisterMinisterClasses(lua_State* L);

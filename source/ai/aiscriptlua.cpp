@@ -106,6 +106,9 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 	using luabind::class_;
 	luabind::module(L)[(
 		class_<CKyvAI>("CAI")
+			.def("GetCountryTag", &CKyvAI::GetTag)
+			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
+			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
 			.def("GetCountry", &GetAICountry)
 			.def("MoveToNeighbor", &MoveToNeighbor)
 			.def("GetCurrentDate", &GetCurrentDate)
@@ -125,6 +128,8 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
 			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
 			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
+			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
+			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
 			.enum_("automation")[(luabind::value("_DIPLOMACY_", 0), luabind::value("_PRODUCTION_", 1),
 		                          luabind::value("_TECHNOLOGY_", 2), luabind::value("_POLITICS_", 3),
 		                          luabind::value("_INTELLIGENCE_", 4))]

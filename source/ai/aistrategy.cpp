@@ -259,13 +259,10 @@ void CAIStrategy::ReadToken(CReader& reader, int key)
 		ReadCountryRecord(reader, m_MilitaryAccess);
 	else if (key == keys.theatre)
 	{
-		// Theatres count only for a country that controls a province as the block is read.
-		const CCountry* country = GetCountry();
-		if (country == nullptr || country->GetNumberOfControlledProvinces() == 0)
-		{
-			reader.SkipBlock();
-			return;
-		}
+		// Theatres count only for a country that controls a province. While a save is
+		// read the countries' province lists are not built yet (they come from the
+		// provinces once everything is read), so the theatres of a country that turns out
+		// to control none are dropped when the game is entered (CCountry::SetUpTheatres).
 		auto* theatre = new CTheatre(m_Tag);
 		reader.ReadObject(*theatre);
 		// A theatre read again under an id the strategy holds replaces the held one.

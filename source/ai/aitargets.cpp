@@ -1,7 +1,19 @@
 #include "ai/aitargets.h"
 
+#include "ai/aistrategy.h"
 #include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+#include "aimilitary/objective.h"
+#include "combat/combatmanager.h"
+#include "commands/plancommands.h"
 #include "country/country.h"
+#include "economy/convoy.h"
+#include "economy/goodspool.h"
+#include "map/areaborder.h"
+#include "map/building.h"
+#include "map/map.h"
+#include "map/provincetemplate.h"
+#include "map/theatre.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -74,13 +86,8 @@ CCountry* CountryOf(const CCountryTag& tag)
 	return tag.IsNull() ? nullptr : tag.GetCountry();
 }
 
-// The strategy's war targets.
-const std::vector<CCountryTag>& GetStrategyWarTargets(const CCountry& country)
-{
-	(void)country;
-	static const std::vector<CCountryTag> none;
-	return none;
-}
+// A naval combat in the combat history's kinds.
+constexpr int NAVAL_COMBAT_KIND = 2;
 
 // The countries the AI's country is at war with, in list order, then the strategy's war
 // targets; with unique set a war target already listed is not added again.
@@ -89,9 +96,9 @@ void CollectEnemies(const CCountry& country, bool unique, std::vector<CCountryTa
 	enemies.clear();
 	for (const CCountryTag& enemy : country.GetCurrentAtWarWith())
 		enemies.push_back(enemy);
-	for (const CCountryTag& target : GetStrategyWarTargets(country))
-		if (!unique || !ListsTag(enemies, target))
-			enemies.push_back(target);
+	for (const CCountryWarTargetValue* target : country.GetAIStrategy().GetWarTargets())
+		if (target != nullptr && !target->GetCountry().IsNull() && (!unique || !ListsTag(enemies, target->GetCountry())))
+			enemies.push_back(target->GetCountry());
 }
 }  // namespace
 
@@ -224,6 +231,359 @@ void CKyvAI::ScoreEnemyBases()
 		m_EnemyBases.push_back({record->GetProvinceId(), static_cast<int>(record->GetValue())});
 }
 
-// Pending the theatre agents' interface.
-void CKyvAI::AssignTheatreTargets() {}
-void CKyvAI::CreateObjectives() {}
+namespace
+{
+// One theatre agent as the day's target hand-out sees it: the agent, its root theatre,
+// whether that theatre holds the country's capital area, and the ships of the enemy
+// fleets it was given to hunt so far.
+struct STargetAgent
+{
+	CAIUnit* m_pAgent = nullptr;
+	const CTheatre* m_pTheatre = nullptr;
+	bool m_Capital = false;
+	int32_t m_HuntedShips = 0;
+};
+
+double NavalBaseLevels(const CProvince& province)
+{
+	const CProvinceBuilding* base = province.GetNavalBase();
+	return base != nullptr ? base->GetMax().GetRaw() / 1000.0 : 0.0;
+}
+
+double AirBaseLevels(const CProvince& province)
+{
+	const CProvinceBuilding* base = province.GetAirBase();
+	return base != nullptr ? base->GetCurrent().GetRaw() / 1000.0 : 0.0;
+}
+
+int NavalDistance(const CMap& map, int a, int b)
+{
+	return map.GetNavalDistance(a, b).GetRaw() / 1000;
+}
+
+bool TheatreHoldsArea(const CTheatre& theatre, const COwnerArea* area)
+{
+	if (area == nullptr)
+		return false;
+	for (const COwnerArea* own : theatre.GetAreas())
+		if (own == area)
+			return true;
+	return false;
+}
+
+// The agent that hunts the fleet most cheaply (null for none): over the naval bases of
+// each agent's theatre within reach of the fleet.
+STargetAgent* ChooseFleetHunter(std::vector<STargetAgent>& agents, const CMap& map, const CUnit& fleet,
+                                bool loadTerm)
+{
+	double best = AI_TARGET_NO_COST;
+	STargetAgent* chosen = nullptr;
+	for (STargetAgent& agent : agents)
+	{
+		double levels = 0.0;
+		double distances = 0.0;
+		int32_t bases = 0;
+		for (const CProvince* base : agent.m_pTheatre->GetNavalBaseProvinces())
+		{
+			if (base == nullptr)
+				continue;
+			const int distance = NavalDistance(map, fleet.GetLocation(), base->GetId());
+			if (distance > AI_FLEET_REACH)
+				continue;
+			distances += distance;
+			levels += NavalBaseLevels(*base);
+			++bases;
+		}
+		const double cost = GetFleetCost(agent.m_HuntedShips, fleet.GetSubUnitCount(), loadTerm, levels, distances,
+		                                 bases, agent.m_Capital);
+		if (cost < best)
+		{
+			best = cost;
+			chosen = &agent;
+		}
+	}
+	return chosen;
+}
+}  // namespace
+
+void CKyvAI::AssignTheatreTargets()
+{
+	CCountry* country = GetCountry();
+	const CMap* map = CMap::GetInstance();
+	if (country == nullptr || map == nullptr)
+		return;
+	std::vector<CCountryTag> enemies;
+	CollectEnemies(*country, true, enemies);
+
+	const COwnerArea* capitalArea = country->GetCapitalArea();
+	std::vector<STargetAgent> agents;
+	for (CAIAgent* topAgent : m_TopAgents)
+	{
+		CAIUnit* agent = AsPlanner(topAgent);
+		if (agent == nullptr)
+			continue;
+		agent->ClearTargets();
+		const CTheatre* theatre = GetRootTheatre(agent);
+		if (theatre == nullptr)
+			continue;
+		agents.push_back({agent, theatre, TheatreHoldsArea(*theatre, capitalArea), 0});
+	}
+
+	const CBuilding* industry = CBuildingDataBase::GetInstance().FindBuilding(CString("industry"));
+	for (const CCountryTag& tag : enemies)
+	{
+		CCountry* enemy = CountryOf(tag);
+		if (enemy == nullptr)
+			continue;
+		// a. Convoy routes: every agent in reach lists the convoy; the cheapest takes on
+		// its transports as load.
+		for (const CConvoy* convoy : enemy->GetConvoys())
+		{
+			if (convoy == nullptr)
+				continue;
+			const int32_t transports = convoy->GetDesiredTransports();
+			double best = AI_TARGET_NO_COST;
+			STargetAgent* chosen = nullptr;
+			for (STargetAgent& agent : agents)
+			{
+				const CList<CProvince*>& bases = agent.m_pTheatre->GetNavalBaseProvinces();
+				if (bases.IsEmpty())
+					continue;
+				double levels = 0.0;
+				double distances = 0.0;
+				for (int step : convoy->GetPath())
+					for (const CProvince* base : bases)
+					{
+						if (base == nullptr)
+							continue;
+						const int distance = NavalDistance(*map, base->GetId(), step);
+						if (distance < AI_CONVOY_REACH)
+						{
+							levels += NavalBaseLevels(*base);
+							distances += distance;
+						}
+					}
+				if (levels < 1.0)
+					continue;
+				agent.m_pAgent->GetConvoysInRange().AddTail(convoy->GetId());
+				const double cost =
+					GetConvoyRouteCost(agent.m_pAgent->GetConvoyLoad(), transports, levels, distances, bases.GetSize());
+				if (cost < best)
+				{
+					best = cost;
+					chosen = &agent;
+				}
+			}
+			if (chosen != nullptr)
+				chosen->m_pAgent->SetConvoyLoad(chosen->m_pAgent->GetConvoyLoad() + transports);
+		}
+		// b. Enemy fleets.
+		for (const CUnit* fleet : enemy->GetUnits())
+		{
+			if (fleet == nullptr || !fleet->IsNavy())
+				continue;
+			if (STargetAgent* hunter = ChooseFleetHunter(agents, *map, *fleet, true))
+			{
+				hunter->m_pAgent->GetFleetsToHunt().AddTail(fleet->GetId());
+				hunter->m_HuntedShips += fleet->GetSubUnitCount();
+			}
+		}
+		// c. Bombing the industry and oil of the enemy's heartland.
+		const COwnerArea* heartland = enemy->GetCapitalArea();
+		if (heartland == nullptr || !heartland->IsValid())
+			continue;
+		for (const CProvince* target : heartland->GetProvinces())
+		{
+			if (target == nullptr || !(target->GetController() == target->GetOwner()))
+				continue;
+			const CProvinceBuilding* works = industry != nullptr ? target->GetBuilding(*industry) : nullptr;
+			const bool oil = const_cast<CProvince*>(target)->GetCurrentProducing().Get(CGoodsPool::_CRUDE_OIL_) >=
+			                 CFixedPoint(1);
+			if (!oil && !(works != nullptr && works->GetCurrent() >= CFixedPoint(1)))
+				continue;
+			double best = AI_TARGET_NO_COST;
+			STargetAgent* chosen = nullptr;
+			for (STargetAgent& agent : agents)
+			{
+				if (agent.m_pTheatre->GetAreas().IsEmpty())
+					continue;
+				double levels = 0.0;
+				double distances = 0.0;
+				for (const COwnerArea* area : agent.m_pTheatre->GetAreas())
+				{
+					if (area == nullptr)
+						continue;
+					for (const CProvince* airfield : area->GetAirBases())
+					{
+						if (airfield == nullptr)
+							continue;
+						const int distance = map->GetDistance(airfield->GetId(), target->GetId());
+						if (distance > AI_BOMBING_REACH)
+							continue;
+						levels += AirBaseLevels(*airfield);
+						distances += distance;
+					}
+				}
+				if (levels < 1.0)
+					continue;
+				const double cost = distances / levels;
+				if (cost < best)
+				{
+					best = cost;
+					chosen = &agent;
+				}
+			}
+			if (chosen != nullptr)
+				chosen->m_pAgent->GetBombingTargets().AddTail(const_cast<CProvince*>(target));
+		}
+	}
+
+	// 4. Where a friend's convoy was attacked: every agent with a naval base within reach
+	// that its fleets may sail from patrols there.
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr)
+		for (const CCombatHistoryEntry& entry : state->GetCombatManager().GetHistory().GetEntries())
+		{
+			if (entry.GetKind() != NAVAL_COMBAT_KIND || !entry.IsConvoy() || !country->IsFriendlyTo(entry.GetDefender()))
+				continue;
+			CProvince* battle = state->GetProvince(entry.GetProvince());
+			if (battle == nullptr)
+				continue;
+			for (STargetAgent& agent : agents)
+				for (const CProvince* base : agent.m_pTheatre->GetNavalBaseProvinces())
+					if (base != nullptr && NavalDistance(*map, base->GetId(), battle->GetId()) <= AI_FLEET_REACH &&
+					    base->CanSailFromRegion(m_Tag, *battle))
+					{
+						agent.m_pAgent->GetConvoyBattles().AddTail(battle);
+						break;
+					}
+		}
+
+	// 5. The fleets of the countries fighting at our side.
+	for (const CCountryTag& tag : country->GetWarPartners())
+	{
+		CCountry* partner = CountryOf(tag);
+		if (partner == nullptr || tag.GetIndex() == m_Tag.GetIndex())
+			continue;
+		for (const CUnit* fleet : partner->GetUnits())
+			if (fleet != nullptr && fleet->IsNavy())
+				if (STargetAgent* escort = ChooseFleetHunter(agents, *map, *fleet, false))
+					escort->m_pAgent->GetPartnerFleets().AddTail(fleet->GetId());
+	}
+
+	// 6.
+	for (STargetAgent& agent : agents)
+		agent.m_pAgent->SetConvoyLoad(agent.m_pAgent->GetConvoyLoad() / AI_CONVOY_LOAD_DIVISOR);
+}
+
+namespace
+{
+bool ListsArea(const std::vector<COwnerArea*>& areas, const COwnerArea* area)
+{
+	return std::find(areas.begin(), areas.end(), area) != areas.end();
+}
+
+bool ListsProvince(const std::vector<int>& provinces, int id)
+{
+	return std::find(provinces.begin(), provinces.end(), id) != provinces.end();
+}
+
+// The plan aims at the same provinces already: as many objectives, and every new one's
+// province among the plan's (in any order).
+bool PlanHoldsObjectives(const CUnitPlan& plan, const CList<CObjective>& objectives)
+{
+	if (plan.GetObjectives().GetSize() != objectives.GetSize())
+		return false;
+	for (const CObjective& wanted : objectives)
+	{
+		bool found = false;
+		for (const CObjective& held : plan.GetObjectives())
+			if (held.GetProvince() == wanted.GetProvince())
+			{
+				found = true;
+				break;
+			}
+		if (!found)
+			return false;
+	}
+	return true;
+}
+
+// The enemy areas across the theatre's fronts: the owner areas of potential enemies next
+// to the border provinces of every front that is marked or faces a potential enemy.
+void CollectTargetAreas(const CTheatre& theatre, const CAIStrategy& strategy, std::vector<COwnerArea*>& areas)
+{
+	areas.clear();
+	for (const CAreaBorder* front : theatre.GetFronts())
+	{
+		if (front == nullptr || !(front->IsFront() || strategy.IsPotentialEnemy(front->GetLocalEnemy())))
+			continue;
+		for (const CProvince* border : *front)
+		{
+			if (border == nullptr || border->GetTemplate() == nullptr)
+				continue;
+			for (const SAdjacency& adjacency : border->GetTemplate()->GetAdjacencies())
+			{
+				if (adjacency.type == ADJACENCY_IMPASSABLE)
+					continue;
+				const CProvince* neighbour = CProvince::FindById(adjacency.province);
+				COwnerArea* area = neighbour != nullptr ? neighbour->GetOwnerArea() : nullptr;
+				if (area == nullptr || !area->IsValid() || ListsArea(areas, area) ||
+				    !strategy.IsPotentialEnemy(area->GetControllerTag()))
+					continue;
+				areas.push_back(area);
+			}
+		}
+	}
+}
+}  // namespace
+
+void CKyvAI::CreateObjectives()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	const CAIStrategy& strategy = country->GetAIStrategy();
+	std::vector<const CTheatre*> theatres;
+	theatres.reserve(m_TopAgents.size());
+	for (CAIAgent* agent : m_TopAgents)
+		theatres.push_back(AsPlanner(agent) != nullptr ? GetRootTheatre(agent) : nullptr);
+	std::vector<COwnerArea*> areas;
+	CList<CObjective> objectives;
+	for (size_t at = 0; at < m_TopAgents.size(); ++at)
+	{
+		const CAIUnit* agent = AsPlanner(m_TopAgents[at]);
+		const CTheatre* theatre = theatres[at];
+		CUnit* hq = agent != nullptr ? agent->GetUnit() : nullptr;
+		if (hq == nullptr || theatre == nullptr)
+			continue;
+		objectives.RemoveAll();
+		if (theatre->IsHot())
+		{
+			CollectTargetAreas(*theatre, strategy, areas);
+			for (const COwnerArea* area : areas)
+				for (const CProvince* province : area->GetProvinces())
+				{
+					if (province == nullptr)
+						continue;
+					int32_t value = strategy.GetConquerValue(province->GetId()) +
+					                AI_VICTORY_POINT_WEIGHT * province->GetPoints();
+					if (ListsProvince(m_AlliedObjectives, province->GetId()))
+						value += AI_ALLIED_OBJECTIVE_WEIGHT;
+					if (value <= 0)
+						continue;
+					// A theatre bordering the area that is nearer to the province takes it.
+					const int distance = theatre->GetFrontDistance(*province);
+					bool nearer = false;
+					for (size_t other = 0; other < theatres.size() && !nearer; ++other)
+						nearer = other != at && theatres[other] != nullptr && theatres[other]->BordersArea(area) &&
+						         distance > theatres[other]->GetFrontDistance(*province);
+					if (!nearer)
+						objectives.AddTail(CObjective(province->GetId(), value, false, 0));
+				}
+		}
+		if (PlanHoldsObjectives(hq->GetPlan(), objectives))
+			continue;
+		PostCommand(new CSetPlanObjectivesCommand(hq, objectives));
+	}
+}

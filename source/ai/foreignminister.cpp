@@ -2,6 +2,7 @@
 
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
+#include "defs/valueholders.h"
 #include "country/country.h"
 #include "diplomacy/declarewaraction.h"
 #include "diplomacy/diplomacystatus.h"
@@ -208,4 +209,59 @@ void CAIForeignMinister::PostProposal()
 
 void CAIForeignMinister::DeclareWars()
 {
+	CCountry* country = m_pAI != nullptr ? m_pAI->GetCountry() : nullptr;
+	if (country == nullptr)
+		return;
+	CAIStrategy& strategy = country->GetAIStrategy();
+	const CCountryTag self = country->GetTag();
+	bool borderingNotReady = false;
+	bool readyNeighbour = false;
+	for (const CCountryWarTargetValue* target : strategy.GetWarTargets())
+	{
+		if (target == nullptr)
+			continue;
+		const CCountryTag tag = target->GetCountry();
+		const CDiplomacyStatus* status = country->GetRelation(tag.GetIndex());
+		if (status != nullptr && status->HasMilitaryAccess())
+		{
+			// Troops standing in the target's land come out before the war.
+			CMilitaryAccessAction cancel(self, tag);
+			cancel.SetValue(0);
+			PostAction(cancel);
+			return;
+		}
+		if (country->IsNeighbour(tag.GetIndex()))
+		{
+			if (strategy.IsReadyForWarWith(tag.GetIndex()))
+			{
+				readyNeighbour = true;
+				break;
+			}
+			borderingNotReady = true;
+		}
+	}
+	// A bordering target that is not ready holds every declaration back.
+	if (!readyNeighbour && borderingNotReady)
+		return;
+	const bool limitedRule = country->GetRules().GetValue(RULE_LIMITED_WAR);
+	for (const CCountryWarTargetValue* target : strategy.GetWarTargets())
+	{
+		if (target == nullptr)
+			continue;
+		const CCountryTag tag = target->GetCountry();
+		if (!strategy.IsReadyForWarWith(tag.GetIndex()))
+			continue;
+		if (const CDecision* decision = target->GetDecision())
+		{
+			const CEventScope scope = ScopeFor(self);
+			if (decision->IsPotential(scope) && decision->IsAllowed(scope))
+				TakeDecision(decision, scope);
+			continue;
+		}
+		CDeclareWarAction declaration(self, tag);
+		if (target->IsLimited() || limitedRule)
+			declaration.SetValue(0);
+		if (declaration.IsValid())
+			PostAction(declaration);
+	}
 }

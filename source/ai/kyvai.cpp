@@ -406,4 +406,3 @@ void CKyvAI::Update()
 	(void)HOURS_PER_DAY;
 }
 
-void CKyvAI::UpdateUnitTargets() {}

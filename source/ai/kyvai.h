@@ -20,7 +20,6 @@
 #include "text/kyvdate.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 class CAIAgent;
@@ -112,7 +111,7 @@ public:
 	const std::vector<CAIAgent*>& GetMinisters() const { return m_Ministers; }
 
 	// Working lists read by the scripts and the agents --------------------------------
-	std::list<CSubUnitConstructionEntry>& GetReqProdQueue() { return m_ReqProdQueue; }
+	CSubUnitConstructionQueue& GetReqProdQueue() { return m_ReqProdQueue; }
 	// The theatre headquarters' agents and the local player's plan agents.
 	std::vector<CAIAgent*>& GetTopAgents() { return m_TopAgents; }
 	std::vector<CAIInvasion*>& GetInvasions() { return m_Invasions; }
@@ -218,7 +217,7 @@ private:
 	// The Lua thread of the AI in the script state; 0 when none yet.
 	int m_LuaThread = 0;
 	bool m_ComputerControlled = true;
-	std::list<CSubUnitConstructionEntry> m_ReqProdQueue;
+	CSubUnitConstructionQueue m_ReqProdQueue;
 	std::vector<CAIAgent*> m_TopAgents;
 	std::vector<CAIInvasion*> m_Invasions;
 	CAIForeignMinister* m_pForeignMinister = nullptr;
@@ -262,8 +261,19 @@ public:
 	bool IsAreaWorthSupporting(const CCountry& country, const COwnerArea* area, bool skip) const;
 	// One of the allied objectives lies in the area.
 	bool IsAlliedObjectiveArea(const COwnerArea* area) const;
-	// Posts the command through the session as this AI's, logged to the AI log.
-	void PostTargetCommand(class CCommand* command) const;
+	// The planner (a top planner or one below it) whose headquarters unit the unit is;
+	// null when it is none's.
+	CAIUnit* FindPlannerOf(const CUnit& unit) const;
+	// The agent as a military planner; null for another kind of agent.
+	static CAIUnit* AsPlanner(CAIAgent* agent);
+	// The planner of the unit's chain of command: the planner of the highest unit above
+	// it that has one, else the unit's own; null when no unit of the chain has one.
+	CAIUnit* FindHierarchyPlanner(const CUnit& unit) const;
+	// The same for any agent (an invasion's too).
+	CAIAgent* FindHierarchyAgent(const CUnit& unit) const;
+	// Moves the unit below the planner's headquarters unit: a detach command when it has a
+	// parent, then an attach command.
+	void MoveUnitToPlanner(CUnit& unit, const CAIUnit& planner);
 
 public:
 	// Agents' area: hierarchy upkeep, leaders, stances, pride of the fleet ------------
@@ -294,10 +304,8 @@ public:
 	void RemoveAgent(CAIAgent* agent);
 	// Removes every top agent whose headquarters lies below the unit.
 	void RemoveAgentsUnder(const CUnit* unit);
-	// The strategy kept, added (remove false) or dropped (remove true) the theatre: its
-	// agent is re-initialised or released; a kept or added theatre without one gets one
-	// on a computer-played country. A dropped theatre never gets a new agent.
-	void SyncTheatreAgent(const CTheatre* theatre, bool remove);
+	// (SyncTheatreAgent, the theatre planner's call, is declared with its calls below:
+	// a dropped theatre never gets a new agent.)
 	// Agents whose theatre is linked with a theatre of the country of the tag (a war
 	// ally's) start their plans afresh.
 	void MarkAgentsOfTheatres(const CCountryTag& tag);
@@ -316,6 +324,17 @@ public:
 	// The top agent's theatre: the bound theatre of the top of its parent chain; null
 	// when that is no military agent or names no theatre.
 	static CTheatre* GetRootTheatre(const CAIAgent* agent);
+	// Theatres (the theatre planner's calls) ----------------------------------------------
+public:
+	// The theatre's agent follows the theatre: bound or made again when it changed,
+	// released when the theatre is removed (the agents' area defines it).
+	void SyncTheatreAgent(CTheatre* theatre, bool removed);
+	// Set when the country's theatres changed: the military agents plan again.
+	bool IsReplanNeeded() const { return m_ReplanNeeded; }
+	void SetReplanNeeded(bool needed) { m_ReplanNeeded = needed; }
+
+private:
+	bool m_ReplanNeeded = false;
 
 	// Sea invasions: the services of the planning, the target search and the invasion
 	// agents (aiinvasion*.cpp) ----------------------------------------------------------

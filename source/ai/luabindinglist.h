@@ -17,3 +17,5 @@ SCRIPT_CLASSES(RegisterDefinitionScriptClasses)
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.
 SCRIPT_CLASSES(RegisterAgentScriptClasses)
+// The country AI ("CAI") and its five ministers, with the decisions and scopes they pass.
+SCRIPT_CLASSES(RegisterMinisterScriptClasses)

@@ -48,44 +48,32 @@ void StoreValue(std::vector<std::pair<const COwnerArea*, int>>& table, const COw
 }
 }  // namespace
 
-CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_Country(country), m_pAI(ai)
+CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_pAI(ai)
 {
 }
 
-CAIUnit::~CAIUnit()
+CAIUnit::~CAIUnit() = default;
+
+CAIUnit* CAIUnit::GetParentUnit() const
 {
-	SetParentUnit(nullptr);
-	for (CAIUnit* child : m_SubPlanners)
-		child->m_pParent = nullptr;
+	CAIAgent* parent = GetParent();
+	return parent != nullptr && parent->IsAIUnit() ? static_cast<CAIUnit*>(parent) : nullptr;
 }
 
-void CAIUnit::SetParentUnit(CAIUnit* parent)
+bool CAIUnit::AddUnit(CUnit& unit)
 {
-	if (parent == m_pParent)
-		return;
-	if (m_pParent != nullptr)
-		m_pParent->m_SubPlanners.Remove(this);
-	m_pParent = parent;
-	if (parent != nullptr)
-		parent->m_SubPlanners.AddTail(this);
-}
-
-bool CAIUnit::AddUnit(CUnit* unit)
-{
-	if (unit == nullptr)
-		return false;
-	m_Unit = unit->GetId();
+	m_Unit = unit.GetId();
+	TakeUnit(unit);
 	return true;
 }
 
-void CAIUnit::RemoveUnit(CUnit* unit)
+void CAIUnit::RemoveUnit(CUnit& unit)
 {
-	if (unit == nullptr || !(unit->GetId() == m_Unit))
-		return;
-	m_Unit = CID();
+	if (unit.GetId() == m_Unit)
+		m_Unit = CID();
 }
 
-void CAIUnit::OnArmyUnloaded(CUnit* army, CProvince* province)
+void CAIUnit::OnArmyUnloaded(CUnit& army, CProvince& province)
 {
 	(void)army;
 	(void)province;
@@ -115,8 +103,8 @@ CTheatre* CAIUnit::GetTheatre() const
 CUnit* CAIUnit::GetTopUnit() const
 {
 	const CAIUnit* top = this;
-	while (top->m_pParent != nullptr)
-		top = top->m_pParent;
+	while (CAIUnit* parent = top->GetParentUnit())
+		top = parent;
 	return top->GetUnit();
 }
 
@@ -172,8 +160,9 @@ void CAIUnit::SetStance(int32_t stance)
 		                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 		                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
 		                                   CSetPlanAttributesCommand::KeepPower(), CSetPlanAttributesCommand::KeepPower()));
-	for (CAIUnit* child : m_SubPlanners)
-		child->SetStance(stance);
+	for (CAIAgent* child : GetChildren())
+		if (child != nullptr && child->IsAIUnit())
+			static_cast<CAIUnit*>(child)->SetStance(stance);
 }
 
 int CAIUnit::GetAreaNeed(const COwnerArea* area) const

@@ -41,29 +41,25 @@ public:
 
 	// The agent interface ------------------------------------------------------------
 	bool IsAIUnit() const override { return true; }
-	// The hourly step of the planner; nothing yet.
+	const char* GetTypeName() const override { return "AIUnit"; }
+	// The hourly step of the planner; nothing yet (its children are not updated either).
 	void Update() override {}
-	// The agent's forms of the unit hooks below.
-	bool AddUnit(CUnit& unit) override { return AddUnit(&unit); }
-	void RemoveUnit(CUnit& unit) override { RemoveUnit(&unit); }
-	void OnArmyUnloaded(CUnit& army, CProvince& province) override { OnArmyUnloaded(&army, &province); }
-	// Takes the unit as this planner's headquarters unit; false for null.
-	bool AddUnit(CUnit* unit);
+	// Takes the unit as this planner's headquarters unit, and control of it.
+	bool AddUnit(CUnit& unit) override;
 	// The headquarters unit leaves the planner.
-	void RemoveUnit(CUnit* unit);
-	// A fleet let one of this planner's armies go ashore in the province.
-	void OnArmyUnloaded(CUnit* army, CProvince* province);
+	void RemoveUnit(CUnit& unit) override;
+	// A fleet let one of this planner's armies go ashore in the province: it plans again.
+	void OnArmyUnloaded(CUnit& army, CProvince& province) override;
 	// A unit left the chain of command below the planner: it recounts, and forgets the unit.
 	void MarkForRecalculation() override { m_Replan = true; }
 	void RemoveFromForces(const CUnit* unit) override;
 
-	const CCountryTag& GetCountryTag() const { return m_Country; }
 	CKyvAI* GetAI() const { return m_pAI; }
-	// The planner above this one; null for a theatre's planner.
-	CAIUnit* GetParentUnit() const { return m_pParent; }
-	// Moves the planner below the parent (null: to the top of a tree of its own).
-	void SetParentUnit(CAIUnit* parent);
-	const CList<CAIUnit*>& GetSubPlanners() const { return m_SubPlanners; }
+	// The planner above this one (the parent agent when it is a planner); null for a
+	// theatre's planner.
+	CAIUnit* GetParentUnit() const;
+	// Moves the planner below the parent (MoveTo).
+	void SetParentUnit(CAIUnit* parent) { MoveTo(parent); }
 	// The headquarters unit (null when it is gone or none was given).
 	CUnit* GetUnit() const;
 	const CID& GetUnitId() const { return m_Unit; }
@@ -111,7 +107,7 @@ public:
 	int32_t GetNeededLift() const { return m_NeededLift; }
 	CProvince* GetEmbarkationPort() const { return m_pEmbarkationPort; }
 	void SetNeededLift(int32_t lift, CProvince* port);
-	// (The agent's GetFleets is a sea invasion's list of fleet units.)
+	// Its fleets, by id.
 	CList<CID>& GetFleetIds() { return m_Fleets; }
 	const CList<CID>& GetFleetIds() const { return m_Fleets; }
 
@@ -189,10 +185,7 @@ private:
 	// The units of the ids that are still in the game, in order.
 	static void ResolveUnits(const CList<CID>& ids, CList<CUnit*>& units);
 
-	CCountryTag m_Country;
 	CKyvAI* m_pAI = nullptr;
-	CAIUnit* m_pParent = nullptr;
-	CList<CAIUnit*> m_SubPlanners;
 	CID m_Unit;
 	CID m_Theatre;
 	CID m_RootTheatre;

@@ -1,7 +1,6 @@
 #include "commands/plancommands.h"
 
 #include "ai/aiagent.h"
-
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
@@ -79,7 +78,7 @@ CAIUnit* FindTopPlanner(const CUnit& unit)
 	CAIAgent* agent = unit.GetAIAgent();
 	if (agent == nullptr || !agent->IsAIUnit())
 		return nullptr;
-	return dynamic_cast<CAIUnit*>(agent);
+	return static_cast<CAIUnit*>(agent);
 }
 
 void RefreshPlanMarkers(const CUnit& unit)

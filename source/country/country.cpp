@@ -317,7 +317,7 @@ void CCountry::ResetSliders()
 
 void CCountry::Reset()
 {
-	m_theatres.RemoveAndDeleteAll();
+	m_ai_strategy.GetTheatres().RemoveAndDeleteAll();
 	m_work_text = CString();
 	m_transports_in_use = 0;
 	m_total_convoy_transports = 0;

@@ -554,15 +554,15 @@ public:
 	// whole list is known).
 	void BuildCountryTables(const std::vector<CCountryTag>& tags);
 
-	// Theatres of the country: made at the start of a game, kept with the borders, saved
-	CTheatreList& GetTheatres() { return m_theatres; }
-	const CTheatreList& GetTheatres() const { return m_theatres; }
-	// A country without theatres gets one per owner area it controls, in area order, with
-	// the fronts cut; theatres read from a save get their derived lists back.
+	// Theatres of the country: the computed strategy's ("ai"), which builds them, keeps
+	// them with the borders and saves them.
+	CTheatreList& GetTheatres() { return m_ai_strategy.GetTheatres(); }
+	const CTheatreList& GetTheatres() const { return m_ai_strategy.GetTheatres(); }
+	// At the start of a game: a country without theatres has them built by its strategy;
+	// theatres read from a save get their derived lists back.
 	void SetUpTheatres();
-	// Each theatre under the key "ai_theatre", in list order.
-	void WriteTheatres(CWriter& writer) const;
-	// Reads an "ai_theatre" block; false for any other key.
+	// Reads an "ai_theatre" block of an older save, where the theatres stood beside the
+	// strategy; false for any other key.
 	bool ReadTheatreToken(CReader& reader, int key);
 
 	// Economy and the daily country steps: manpower, IC and goods, convoys, blockade -------
@@ -1682,8 +1682,6 @@ public:
 	CFixedPoint m_money_balance_max{-10000};
 	// Running average of the daily money balance.
 	CFixedPoint m_money_balance_average;
-	// Theatres of the country (owned), in the order they were made or read.
-	CTheatreList m_theatres;
 
 
 

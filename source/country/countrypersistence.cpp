@@ -330,7 +330,6 @@ void CCountry::Write(CWriter& writer) const
 	writer.WriteKeyedObject(Kw("ai_hard_strategy"), m_ai_hard_strategy);
 	writer.WriteKeyedObject(Kw("ai_event_strategy"), m_ai_event_strategy);
 	writer.WriteKeyedObject(Kw("ai"), m_ai_strategy);
-	WriteTheatres(writer);
 	if (environment.GetLocalPlayerTag() == m_tag && !m_tag.IsNull())
 		writer.WriteIntVector(Kw("slider_locks"), m_slider_locks);
 	// The country's own record of what changed during play.

@@ -1,42 +1,29 @@
-// The theatres of a country: made at the start of a game from the owner areas it
-// controls, kept by the changes of controller around them, saved with the country.
+// The theatres of a country at the start of a game, and the theatre blocks of older
+// saves. The theatres themselves belong to the computed strategy (ai/aitheatres.cpp).
 
 #include "country/country.h"
 #include "files/keywords.h"
 #include "files/reader.h"
-#include "files/writer.h"
 #include "gamestate/currentgamestate.h"
 #include "map/ownerarea.h"
 
 void CCountry::SetUpTheatres()
 {
-	if (!m_theatres.IsEmpty())
+	CTheatreList& theatres = GetTheatres();
+	// Theatres read from a save count only while the country controls a province.
+	if (m_controlled_provinces.IsEmpty())
+		theatres.RemoveAndDeleteAll();
+	if (theatres.IsEmpty())
 	{
-		// Read from a save: the derived lists come back from the provinces.
-		for (CTheatre* theatre : m_theatres)
-		{
-			theatre->RestampProvinces(m_tag.GetIndex());
-			theatre->RebuildAreas();
-		}
+		m_ai_strategy.CalcTheatres(true);
 		return;
 	}
-	for (COwnerArea* area : m_owner_areas)
+	// Read from a save: the derived lists come back from the provinces.
+	for (CTheatre* theatre : theatres)
 	{
-		if (!area->IsValid() || area->GetProvinceCount() == 0)
-			continue;
-		CTheatre* theatre = new CTheatre(m_tag);
-		theatre->SetId(NextTheatreId());
-		theatre->AddProvinces(area->GetProvinces());
+		theatre->RestampProvinces(m_tag.GetIndex());
 		theatre->RebuildAreas();
-		theatre->RebuildFronts();
-		m_theatres.AddTail(theatre);
 	}
-}
-
-void CCountry::WriteTheatres(CWriter& writer) const
-{
-	for (const CTheatre* theatre : m_theatres)
-		writer.WriteKeyedObject(GetOrAddKeywordId("ai_theatre"), *theatre);
 }
 
 bool CCountry::ReadTheatreToken(CReader& reader, int key)
@@ -49,6 +36,6 @@ bool CCountry::ReadTheatreToken(CReader& reader, int key)
 	const CID id = theatre->GetId();
 	if (!id.IsNull())
 		theatre->SetId(id);
-	m_theatres.AddTail(theatre);
+	GetTheatres().AddTail(theatre);
 	return true;
 }

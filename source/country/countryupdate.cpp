@@ -134,14 +134,14 @@ void CCountry::HourlyUpdate()
 	RunUnitsHourly();
 	// 2.
 	RecountUnits();
-	// 3. The strategy: theatres first when they are outdated, else the hourly step, with
-	// the full evaluation at the country's own hour.
+	// 3. The theatres: rebuilt when they are outdated, else their headquarters and
+	// weights, in full once a day at the country's own hour.
 	const CKyvDate today = Now();
 	const int hour = GetHourOfDay(today);
 	if (m_ai_strategy.AreTheatresOutdated())
-		m_ai_strategy.SetTheatresOutdated(false);
-	else if (hour == GetStrategyHour(m_tag.GetIndex()))
-		m_ai_strategy.Recalculate(today);
+		m_ai_strategy.CalcTheatres(false);
+	else
+		m_ai_strategy.UpdateTheatreWeights(hour == GetStrategyHour(m_tag.GetIndex()));
 	// 4. An exile sits with its faction's leader while an enemy holds its seat.
 	if (m_government_in_exile && environment.IsValidFaction(m_faction))
 	{

@@ -363,16 +363,16 @@ void EnterGame(CCountryTag player, int machineId)
 			for (CConvoy* convoy : country->GetConvoys())
 				if (convoy != nullptr)
 					convoy->Attach();
-	// Every country's theatres, with their fronts cut from the borders of the areas.
-	for (CCountry* country : state->GetCountries())
-		if (country)
-			country->SetUpTheatres();
-
 	// Who is at war with whom, from the relations the start or the save gave; a country at
 	// war is mobilised (a new game and a loaded one alike: a loaded one keeps its state).
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr && !country->GetTag().IsNull())
 			country->UpdateWarStatus(true);
+	// Every country's theatres, around the fronts against the countries it fights or may
+	// fight (so after the war status).
+	for (CCountry* country : state->GetCountries())
+		if (country)
+			country->SetUpTheatres();
 	// The countries' economic figures over the areas just built.
 	for (CCountry* country : state->GetCountries())
 		if (country != nullptr)

@@ -61,6 +61,7 @@ public:
 	const CList<COwnerArea*>& GetAreas() const { return m_Areas; }
 	const CList<CProvince*>& GetNavalBaseProvinces() const { return m_NavalBaseProvinces; }
 	bool IsHot() const { return m_Hot; }
+	void SetHot(bool hot) { m_Hot = hot; }
 	const CID& GetUnitId() const { return m_Unit; }
 	void SetUnitId(const CID& unit) { m_Unit = unit; }
 	const CCountryTag& GetCountry() const { return m_Country; }

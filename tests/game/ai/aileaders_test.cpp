@@ -82,6 +82,7 @@ protected:
 	CUnit* MakeUnit(const char* level, const std::vector<const char*>& types, const char* owner = nullptr)
 	{
 		CUnit* unit = CUnit::CreateForKeyword(GetKeywordId(CString(level)));
+		unit->AssignNewId();
 		for (const char* key : types)
 		{
 			const CSubUnitDefinition* type = GetSubUnitDataBase().FindByKey(CString(key));

@@ -186,22 +186,20 @@ TEST(CountryRoutines, AIWorkIsSpreadOverTheDayByTagIndex)
 	}
 }
 
-TEST_F(CountryFixture, HourlyStepEvaluatesTheStrategyAtTheTagsHour)
+TEST_F(CountryFixture, HourlyStepRebuildsOutdatedTheatresAndLeavesTheEvaluationToTheRecalculation)
 {
 	CCountry& soviets = Country("SOV");
 	ASSERT_EQ(soviets.GetTag().GetIndex(), 5);
+	soviets.GetAIStrategy().SetTheatresOutdated(true);
+	const CKyvDate before = soviets.GetAIStrategy().GetLastEvaluation();
 	for (int hour = 0; hour < 24; ++hour)
 	{
 		CKyvDate date("1936.1.1");
 		date.AddHours(hour);
 		m_Environment.m_Date = date;
-		const CKyvDate before = soviets.GetAIStrategy().GetLastEvaluation();
 		soviets.HourlyUpdate();
-		EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation() == date, hour == 5) << "hour " << hour;
-		if (hour != 5)
-		{
-			EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation(), before);
-		}
+		EXPECT_FALSE(soviets.GetAIStrategy().AreTheatresOutdated()) << "hour " << hour;
+		EXPECT_EQ(soviets.GetAIStrategy().GetLastEvaluation(), before) << "hour " << hour;
 	}
 }
 

@@ -242,11 +242,14 @@ protected:
 	void TearDown() override { m_pGame.reset(); }
 
 	static CCountry& Country(const char* tag) { return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry(); }
+	// The units of the order of battle: the theatre headquarters that the country's
+	// theatres find or make at the start are left out.
 	static std::vector<std::string> Units(CCountry& country)
 	{
 		std::vector<std::string> units;
 		for (const CUnit* unit : country.GetUnits())
-			units.push_back(unit->GetName().GetStdString() + "@" + std::to_string(unit->GetLocation()));
+			if (unit->GetCommandLevel() != CUnit::LEVEL_THEATRE)
+				units.push_back(unit->GetName().GetStdString() + "@" + std::to_string(unit->GetLocation()));
 		return units;
 	}
 

@@ -35,7 +35,9 @@ std::string ReadText(const std::string& path)
 }  // namespace
 
 // The golden digest of the sample provinces after sixty days from seed 7. A change of a
-// province, weather or supply rule changes it; the commit that changes it says why.
+// province, weather or supply rule changes it; the commit that changes it says why. The
+// theatre headquarters that every country finds or makes at the start stand in the
+// provinces since the theatres are the strategy's.
 TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 {
 	CTempFolder folder("zorv-province-sim");
@@ -43,7 +45,7 @@ TEST(ProvinceSim, SixtyDaysGiveTheGoldenProvinceDigestTwice)
 	const std::string first = PlayFromStart(data, 60);
 	const std::string second = PlayFromStart(data, 60);
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first, "f4f13805e480cec21117a1885d00b964 draws=10404");
+	EXPECT_EQ(first, "e5af9eac2a12743a9fd6b9410ce8e76b draws=10404");
 }
 
 // The second half of the join: a process of its own loads the save and plays on. Only

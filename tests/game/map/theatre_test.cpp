@@ -266,7 +266,7 @@ TEST(Theatre, TheSampleGameGivesCountriesTheatresThatASaveKeeps)
 		EXPECT_NE(described.find("GER ["), std::string::npos) << described;
 		EXPECT_NE(described.find(" hot"), std::string::npos) << "the sample wars make fronts: " << described;
 		saved = game.Save(path);
-		EXPECT_NE(saved.find("ai_theatre"), std::string::npos);
+		EXPECT_NE(saved.find("area_theatre"), std::string::npos);
 	}
 	{
 		SampleGame::CSampleGame game(data);

@@ -1,0 +1,195 @@
+// How the country AI moves and orders its units: every move, strategic redeployment,
+// order and stop is a command posted through the session, as a player's would be. The
+// AI also notes in each unit the province it sent the unit to (its AI target), so that
+// it knows where its units are heading before the posted commands have run.
+
+#include "ai/kyvai.h"
+
+#include "ai/aiagent.h"
+#include "commands/ordercommands.h"
+#include "commands/unitcommands.h"
+#include "country/country.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gui/kyvidler.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace
+{
+int OrderKeyword(const char* name)
+{
+	return GetKeywordId(CString(name));
+}
+
+int CurrentOrderType(const CUnit& unit)
+{
+	static const int none = OrderKeyword("none");
+	const COrder* order = unit.GetOrder();
+	return order != nullptr ? order->GetOrderType() : none;
+}
+
+bool HasRealOrder(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	return order != nullptr && order->IsRealOrder();
+}
+
+// Hands the command to the session of the game's screen controller; without one (a
+// tool, a test without a session) the command is dropped.
+void Post(CCommand* command)
+{
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
+	if (idler == nullptr)
+	{
+		delete command;
+		return;
+	}
+	idler->PostCommand(command);
+}
+
+// The factor of the redeployment threshold: trips of at least speed x factor / 4 map
+// units go by strategic redeployment.
+constexpr int REDEPLOY_FACTOR_AT_WAR = 200;
+constexpr int REDEPLOY_FACTOR_AT_PEACE = 600;
+}  // namespace
+
+void CKyvAI::UpdateUnitTargets()
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr)
+		return;
+	for (CUnit* unit : country->GetUnits())
+	{
+		if (unit == nullptr)
+			continue;
+		const CList<int>& path = unit->GetPath();
+		unit->SetAITargetProvince(path.IsEmpty() ? 0 : path.GetTailData());
+	}
+}
+
+CProvince* CKyvAI::GetUnitDestination(const CUnit* unit) const
+{
+	if (unit == nullptr)
+		return nullptr;
+	if (unit->GetAITargetProvince() != 0)
+		return CProvince::FindById(unit->GetAITargetProvince());
+	if (HasRealOrder(*unit))
+		return unit->GetOrder()->GetTargetProvince();
+	return nullptr;
+}
+
+CProvince* CKyvAI::GetUnitTarget(const CUnit* unit) const
+{
+	static const int supportAttack = OrderKeyword("support_attack");
+	if (unit == nullptr || CurrentOrderType(*unit) == supportAttack)
+		return nullptr;
+	return GetUnitDestination(unit);
+}
+
+bool CKyvAI::HasOwnMoveTarget(const CUnit* unit) const
+{
+	static const int supportAttack = OrderKeyword("support_attack");
+	static const int carrierProtection = OrderKeyword("carrier_protection");
+	if (unit == nullptr)
+		return false;
+	if (unit->GetAITargetProvince() != 0)
+		return true;
+	const int type = CurrentOrderType(*unit);
+	if (type == supportAttack || type == carrierProtection)
+		return false;
+	return HasRealOrder(*unit);
+}
+
+bool CKyvAI::ShouldRedeployStrategically(const CUnit* unit, int provinceId) const
+{
+	if (unit == nullptr)
+		return false;
+	const CProvince* location = unit->GetLocationProvince();
+	if (location == nullptr || location->GetTemplate() == nullptr || !location->GetTemplate()->IsLand() ||
+	    unit->IsInCombat() || provinceId == location->GetId() || location->GetTemplate()->IsAdjacentTo(provinceId))
+		return false;
+	const CSubUnitDefinition* combined = unit->GetCombinedDefinition();
+	const int speed = combined != nullptr ? combined->GetMaximumSpeed().GetRaw() / 1000 : 0;
+	const int distance = location->GetDistanceToId(provinceId);
+	const CCountry* country = GetCountry();
+	const int factor = country != nullptr && country->IsAtWar() ? REDEPLOY_FACTOR_AT_WAR : REDEPLOY_FACTOR_AT_PEACE;
+	// distance >= speed x 0.25 x factor, in whole numbers.
+	return speed == 0 || 4LL * distance >= static_cast<long long>(speed) * factor;
+}
+
+void CKyvAI::MoveUnit(CUnit* unit, int provinceId, int hold, bool safe, bool avoid, CAIAgent* agent)
+{
+	if (unit == nullptr || unit->IsRetreating())
+		return;
+	CProvince* province = CProvince::FindById(provinceId);
+	if (province == nullptr || !unit->CanEnterProvince(province))
+		return;
+	if (hold > 0)
+	{
+		unit->SetAITargetProvince(provinceId);
+		return;
+	}
+	if (provinceId == unit->GetLocation())
+	{
+		if (HasOwnMoveTarget(unit))
+			CancelMovement(unit);
+		return;
+	}
+	// A unit already heading there is left alone, unless a combat holds it up.
+	if (GetUnitTarget(unit) == province && !unit->IsEngagedInCombat(false))
+		return;
+	if (safe && ShouldRedeployStrategically(unit, provinceId))
+	{
+		IssueOrder(OrderKeyword("strategic_redeployment"), unit, provinceId, agent);
+		return;
+	}
+	Post(new CMoveCommand(unit, provinceId, true, safe, avoid));
+	unit->SetAITargetProvince(provinceId);
+}
+
+void CKyvAI::CancelMovement(CUnit* unit)
+{
+	static const int none = OrderKeyword("none");
+	if (unit == nullptr)
+		return;
+	if (CurrentOrderType(*unit) != none)
+		IssueOrder(none, unit, unit->GetLocation(), nullptr);
+	unit->SetAITargetProvince(0);
+	Post(new CCancelMovementCommand(unit));
+}
+
+void CKyvAI::SetOrder(int orderType, CUnit* unit, int target, const std::vector<int>& provinces,
+                      const CKyvDate& start, const CKyvDate& end, const CID& targetId)
+{
+	static const int invasion = OrderKeyword("invasion");
+	static const int supportAttack = OrderKeyword("support_attack");
+	// An invasion changes what every theatre has to plan with, whether or not this
+	// unit can take it: every top agent plans again.
+	if (orderType == invasion)
+		for (CAIAgent* agent : m_TopAgents)
+			if (agent != nullptr)
+				agent->MarkForRecalculation();
+	if (unit == nullptr || unit->IsRetreating())
+		return;
+	auto* command = new CSetOrderCommand(unit, orderType, target, start, start, targetId);
+	command->SetOrderStart(start);
+	command->SetOrderEnd(end);
+	for (int province : provinces)
+		command->AddObjective(province);
+	Post(command);
+	if (orderType != supportAttack)
+		unit->SetAITargetProvince(target);
+}
+
+void CKyvAI::IssueOrder(int orderType, CUnit* unit, int target, CAIAgent* agent)
+{
+	(void)agent;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const CKyvDate today = state != nullptr ? state->GetCurrentDate() : CKyvDate();
+	SetOrder(orderType, unit, target, std::vector<int>{target}, today, today, CID());
+}

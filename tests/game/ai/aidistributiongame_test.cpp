@@ -1,0 +1,137 @@
+// The country AI hands divisions from a theatre that holds more than it needs to one that
+// lacks them, in the sample game: the moves go out as attach commands below the
+// receiver's headquarters, and both planners' counts follow at once.
+#include "../../common/tempfolder.h"
+#include "../gamestate/samplegame.h"
+
+#include "ai/kyvai.h"
+#include "aimilitary/aiunit.h"
+#include "commands/hierarchycommands.h"
+#include "country/country.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "gamestate/gamestart.h"
+#include "gui/kyvidler.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "net/command.h"
+#include "units/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int BERLIN = 14;
+
+class CRecordingIdler : public CKyvIdler
+{
+public:
+	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	std::vector<std::unique_ptr<CCommand>> m_Posted;
+};
+
+class AIDistributionGame : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(SampleGame::CopyData(m_Folder));
+		ASSERT_TRUE(m_pGame->IsLoaded());
+		ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+		GetCurrentGameState()->SetIdler(&m_Idler);
+	}
+	void TearDown() override
+	{
+		GetCurrentGameState()->SetIdler(nullptr);
+		m_Theatres.clear();
+		m_pGame.reset();
+	}
+
+	static CCountry& Germany() { return *CCountryDataBase::GetInstance().FindTag("GER").GetCountry(); }
+	static CUnit& AddArmy(const char* keyword)
+	{
+		CUnit* unit = CUnit::CreateForKeyword(GetOrAddKeywordId(keyword));
+		unit->AssignNewId();
+		Germany().AddUnit(unit);
+		unit->SetLocation(CProvince::FindById(BERLIN));
+		return *unit;
+	}
+	// A theatre planner of the AI with its own theatre and headquarters.
+	CAIUnit& AddPlanner(CKyvAI& ai, int need, int count)
+	{
+		auto theatre = std::make_unique<CTheatre>(Germany().GetTag());
+		theatre->AssignNewId();
+		auto* planner = new CAIUnit(Germany().GetTag(), &ai);
+		planner->AddUnit(&AddArmy("theatre"));
+		planner->SetTheatreId(theatre->GetId());
+		planner->SetDivisionNeed(need);
+		planner->SetDivisionCount(count);
+		ai.GetTopAgents().push_back(planner);
+		m_Theatres.push_back(std::move(theatre));
+		return *planner;
+	}
+	std::vector<const CAttachUnitCommand*> Attaches() const
+	{
+		std::vector<const CAttachUnitCommand*> attaches;
+		for (const std::unique_ptr<CCommand>& command : m_Idler.m_Posted)
+			if (const auto* attach = dynamic_cast<const CAttachUnitCommand*>(command.get()))
+				attaches.push_back(attach);
+		return attaches;
+	}
+
+	CTempFolder m_Folder;
+	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
+	CRecordingIdler m_Idler;
+	std::vector<std::unique_ptr<CTheatre>> m_Theatres;
+};
+
+TEST_F(AIDistributionGame, TheLackingTheatreGetsTheFirstCountThatBalancesIt)
+{
+	CKyvAI ai(Germany().GetTag());
+	// 2 of 10 against 12 of 10, neither at war: five divisions go (see the share table).
+	CAIUnit& receiver = AddPlanner(ai, 10, 2);
+	CAIUnit& donor = AddPlanner(ai, 10, 12);
+	std::vector<CUnit*> divisions;
+	for (int i = 0; i < 7; ++i)
+	{
+		divisions.push_back(&AddArmy("division"));
+		donor.GetDivisionsToGive().AddTail(divisions.back()->GetId());
+	}
+	divisions[0]->AttachTo(donor.GetUnit());
+
+	ai.DistributeDivisions();
+	const std::vector<const CAttachUnitCommand*> attaches = Attaches();
+	ASSERT_EQ(attaches.size(), 5u);
+	for (size_t at = 0; at < attaches.size(); ++at)
+	{
+		EXPECT_EQ(attaches[at]->GetUnitReference().GetId(), divisions[at]->GetId());
+		EXPECT_EQ(attaches[at]->GetParentReference().GetId(), receiver.GetUnitId());
+	}
+	// The division below the donor's headquarters is detached first.
+	int detaches = 0;
+	for (const std::unique_ptr<CCommand>& command : m_Idler.m_Posted)
+		if (const auto* detach = dynamic_cast<const CDetachUnitCommand*>(command.get()))
+		{
+			++detaches;
+			EXPECT_EQ(detach->GetUnitReference().GetId(), divisions[0]->GetId());
+		}
+	EXPECT_EQ(detaches, 1);
+	EXPECT_EQ(receiver.GetDivisionCount(), 7);
+	EXPECT_EQ(donor.GetDivisionCount(), 7);
+}
+
+TEST_F(AIDistributionGame, AReceiverWithoutNeedTakesNothing)
+{
+	CKyvAI ai(Germany().GetTag());
+	AddPlanner(ai, 0, 0);
+	CAIUnit& donor = AddPlanner(ai, 2, 12);
+	donor.SetHostileBorder(false);
+	for (int i = 0; i < 4; ++i)
+		donor.GetDivisionsToGive().AddTail(AddArmy("division").GetId());
+	ai.DistributeDivisions();
+	EXPECT_TRUE(Attaches().empty());
+}
+}  // namespace
