@@ -65,7 +65,7 @@ protected:
 		auto theatre = std::make_unique<CTheatre>(Germany().GetTag());
 		theatre->AssignNewId();
 		auto* planner = new CAIUnit(Germany().GetTag(), &ai);
-		planner->AddUnit(&AddArmy("theatre"));
+		planner->AddUnit(AddArmy("theatre"));
 		planner->SetTheatreId(theatre->GetId());
 		planner->SetDivisionNeed(need);
 		planner->SetDivisionCount(count);

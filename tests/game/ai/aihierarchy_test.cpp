@@ -162,8 +162,8 @@ TEST_F(AIHierarchy, EveryTheatreGetsOneAgentInListOrder)
 
 TEST_F(AIHierarchy, ADroppedTheatreLosesItsAgentAndGetsNoNewOne)
 {
-	const CTheatre* kept = MakeTheatre({21}, nullptr);
-	const CTheatre* dropped = MakeTheatre({19}, nullptr);
+	CTheatre* kept = MakeTheatre({21}, nullptr);
+	CTheatre* dropped = MakeTheatre({19}, nullptr);
 	AI().EnsureTheatreAgents();
 	ASSERT_EQ(Agents().size(), 2u);
 	// Kept: its agent starts afresh.
@@ -178,7 +178,7 @@ TEST_F(AIHierarchy, ADroppedTheatreLosesItsAgentAndGetsNoNewOne)
 	// out, while a theatre that is added gets its agent.
 	AI().SyncTheatreAgent(dropped, true);
 	EXPECT_EQ(Agents().size(), 1u);
-	const CTheatre* added = MakeTheatre({20}, nullptr);
+	CTheatre* added = MakeTheatre({20}, nullptr);
 	AI().SyncTheatreAgent(added, false);
 	ASSERT_EQ(Agents().size(), 2u);
 	EXPECT_EQ(CKyvAI::GetRootTheatre(Agents()[1]), added);

@@ -341,7 +341,7 @@ TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
 		unit->AttachTo(corps);
 	}
 	auto* plan = new CAIUnit(Tag("ITA"), m_pAI.get());
-	plan->AddUnit(corps);
+	plan->AddUnit(*corps);
 	corps->SetAIAgent(plan);
 	m_pAI->GetTopAgents().push_back(plan);
 
