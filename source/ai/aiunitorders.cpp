@@ -38,20 +38,6 @@ bool HasRealOrder(const CUnit& unit)
 	return order != nullptr && order->IsRealOrder();
 }
 
-// Hands the command to the session of the game's screen controller; without one (a
-// tool, a test without a session) the command is dropped.
-void Post(CCommand* command)
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr;
-	if (idler == nullptr)
-	{
-		delete command;
-		return;
-	}
-	idler->PostCommand(command);
-}
-
 // The factor of the redeployment threshold: trips of at least speed x factor / 4 map
 // units go by strategic redeployment.
 constexpr int REDEPLOY_FACTOR_AT_WAR = 200;
@@ -148,7 +134,7 @@ void CKyvAI::MoveUnit(CUnit* unit, int provinceId, int hold, bool safe, bool avo
 		IssueOrder(OrderKeyword("strategic_redeployment"), unit, provinceId, agent);
 		return;
 	}
-	Post(new CMoveCommand(unit, provinceId, true, safe, avoid));
+	PostCommand(new CMoveCommand(unit, provinceId, true, safe, avoid));
 	unit->SetAITargetProvince(provinceId);
 }
 
@@ -160,7 +146,7 @@ void CKyvAI::CancelMovement(CUnit* unit)
 	if (CurrentOrderType(*unit) != none)
 		IssueOrder(none, unit, unit->GetLocation(), nullptr);
 	unit->SetAITargetProvince(0);
-	Post(new CCancelMovementCommand(unit));
+	PostCommand(new CCancelMovementCommand(unit));
 }
 
 void CKyvAI::SetOrder(int orderType, CUnit* unit, int target, const std::vector<int>& provinces,
@@ -181,7 +167,7 @@ void CKyvAI::SetOrder(int orderType, CUnit* unit, int target, const std::vector<
 	command->SetOrderEnd(end);
 	for (int province : provinces)
 		command->AddObjective(province);
-	Post(command);
+	PostCommand(command);
 	if (orderType != supportAttack)
 		unit->SetAITargetProvince(target);
 }
