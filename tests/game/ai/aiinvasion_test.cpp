@@ -157,12 +157,14 @@ protected:
 		ASSERT_EQ(StartNewGame(CString("GER"), SampleGame::MACHINE), Tag("GER"));
 		ASSERT_TRUE(Italy().IsEnemy(Tag("FRA")));
 		m_pAI = std::make_unique<CKyvAI>(Tag("ITA"));
-		GetCurrentGameState()->SetIdler(&m_Screen);
+		GetCurrentGameState()->SetIdler(m_pScreen.get());
 	}
 	void TearDown() override
 	{
 		GetCurrentGameState()->SetIdler(nullptr);
 		m_pAI.reset();
+		// The screen's event windows hold the game's events: they go before the game.
+		m_pScreen.reset();
 		m_pGame.reset();
 		CDirectorySettings::DestroyInstance();
 	}
@@ -220,7 +222,7 @@ protected:
 	CTempFolder m_Folder{"zorv-seainvasions"};
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
 	std::unique_ptr<CKyvAI> m_pAI;
-	CInvasionScreen m_Screen;
+	std::unique_ptr<CInvasionScreen> m_pScreen = std::make_unique<CInvasionScreen>();
 };
 } // namespace
 
@@ -361,12 +363,12 @@ TEST_F(SeaInvasions, ThePlanningSendsTheMarinesAndTheFleetsGatherAndLoadInRome)
 		{
 			invaded = invaded || invasion->GetTargetProvince() == &Province(CORSICA);
 		}
-		m_Screen.Flush();
+		m_pScreen->Flush();
 	}
 	// The marines (the one division free to go) are sent to Corsica; the two fleets of
 	// Rome are merged and the marines go aboard.
 	EXPECT_TRUE(invaded);
-	EXPECT_TRUE(m_Screen.Posted("merge_units"));
-	EXPECT_TRUE(m_Screen.Posted("load_unit"));
+	EXPECT_TRUE(m_pScreen->Posted("merge_units"));
+	EXPECT_TRUE(m_pScreen->Posted("load_unit"));
 	EXPECT_TRUE(marines->IsCarriedByNavy());
 }
