@@ -187,6 +187,8 @@ void BM_CountryAIGameHours(benchmark::State& state)
 		for (const std::unique_ptr<CKyvAI>& ai : current.GetAIs())
 			computer += ai->IsComputerControlled() ? 1 : 0;
 
+		// The profile tree outlives a repetition: the longest updates count from here.
+		ForgetLongestUpdates(GetProfileRoot());
 		uint64_t queueAllocations = 0;
 		const uint64_t warmStart = GetAllocationCount();
 		RunDay(session, current, queueAllocations);
