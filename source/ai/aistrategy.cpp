@@ -2,6 +2,7 @@
 // personality and production mix, and the war targets.
 
 #include "ai/aistrategy.h"
+#include "platform/profile.h"
 
 #include "ai/aihardcoded.h"
 #include "country/country.h"
@@ -381,6 +382,7 @@ void CAIStrategy::AddStrategyData(const CAIStrategy& data)
 
 void CAIStrategy::Recalculate(const CKyvDate& today)
 {
+	CProfileSample sample("CAIStrategy::Recalculate()");
 	// The date of the last recalculation asked for: the country's schedule counts from it
 	// also when there is nothing to compute.
 	m_LastEvaluation = today;

@@ -673,6 +673,7 @@ void CAIStrategy::AssignProvinceToTheatre(CProvince& target)
 
 void CAIStrategy::UpdateTheatreWeights(bool full)
 {
+	CProfileSample sample("CAIStrategy::UpdateTheatreWeights()");
 	const CCountryTag tag = GetTag();
 	if (tag.IsRebel())
 		return;

@@ -1,4 +1,5 @@
 #include "ai/kyvai.h"
+#include "platform/profile.h"
 
 #include "ai/aistrategy.h"
 #include "ai/aiagent.h"
@@ -290,6 +291,7 @@ void CKyvAI::CountSubUnits()
 
 void CKyvAI::Update()
 {
+	CProfileSample sample("CKyvAI::Update");
 	CCurrentGameState* state = CCurrentGameState::GetInstance();
 	CCountry* country = GetCountry();
 	if (state == nullptr || country == nullptr)
