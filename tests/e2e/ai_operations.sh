@@ -35,6 +35,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup ai_operations 600
 copy_game "$data"
 cp -r "$fixture/history/." "$work/game/history/"
+# The sample world's Gibraltar passage is the Western Mediterranean itself (47), the only
+# sea of Rome and of Corsica, and its blocker is French Bordeaux (8): at war with France,
+# every Italian fleet would stay shut in port. The war's passage is held by Britain
+# (London, 3), at peace with both, so that the sea between Rome and Corsica is open.
+defines="$work/game/common/defines.lua"
+sed -i 's/^\(\t*GIBRALTAR_BLOCKER = \)8,/\13,/' "$defines"
+grep -q '^\s*GIBRALTAR_BLOCKER = 3,' "$defines" || fail "the copy's Gibraltar blocker was not set to London"
 cp -r "$work/game" "$work/game2"
 mkdir -p "$work/run2" && chmod 700 "$work/run2"
 
