@@ -39,17 +39,6 @@ CCurrentGameState* State()
 	return CCurrentGameState::GetInstance();
 }
 
-void Post(CCommand* command)
-{
-	CKyvIdler* idler = State() != nullptr ? State()->GetIdler() : nullptr;
-	if (idler == nullptr)
-	{
-		delete command;
-		return;
-	}
-	idler->PostCommand(command);
-}
-
 int DayOfMonth()
 {
 	return State() != nullptr ? State()->GetCurrentDate().GetDayOfMonth() : 0;
@@ -265,7 +254,7 @@ void CAIProductionMinister::PrioritizeBuildQueue()
 			urgent = left * 1000 / construction->GetStatus().GetRaw() / 1000 <= 119;
 		}
 		if (urgent)
-			Post(new CChangePriorityCommand(country->GetTag(), construction->GetId(), -2));
+			GetOwnerAI()->PostCommand(new CChangePriorityCommand(country->GetTag(), construction->GetId(), -2));
 	}
 }
 
@@ -376,7 +365,7 @@ void CAITechMinister::OnTechnologyResearched(CCountry& country, const CTechnolog
 {
 	if (country.GetTag().GetIndex() != GetCountryTag().GetIndex())
 		return;
-	Post(new CStopResearchCommand(country.GetTag(), &technology));
+	GetOwnerAI()->PostCommand(new CStopResearchCommand(country.GetTag(), &technology));
 }
 
 // Politics ---------------------------------------------------------------------------
@@ -436,7 +425,7 @@ void CAIPoliticsMinister::FillVacantPositions()
 		}
 		CMinister* choice = sameIdeology != nullptr ? sameIdeology : sameGroup != nullptr ? sameGroup : anyAllowed;
 		if (choice != nullptr)
-			Post(new CChangeMinisterCommand(country->GetTag(), choice, position));
+			GetOwnerAI()->PostCommand(new CChangeMinisterCommand(country->GetTag(), choice, position));
 	}
 }
 

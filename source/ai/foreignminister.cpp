@@ -36,12 +36,6 @@ CKyvIdler* Idler()
 	return state != nullptr ? state->GetIdler() : nullptr;
 }
 
-void PostAction(CDiplomaticAction& action)
-{
-	if (CKyvIdler* idler = Idler())
-		idler->PostCommand(action.CreateCommand());
-}
-
 // A scope of the country whose generator the AI's next draw seeds.
 CEventScope ScopeFor(const CCountryTag& tag)
 {
@@ -202,7 +196,7 @@ void CAIForeignMinister::PostProposal()
 {
 	if (m_pProposal == nullptr || m_ProposalScore <= PROPOSAL_THRESHOLD)
 		return;
-	PostAction(*m_pProposal);
+	GetOwnerAI()->PostCommand(m_pProposal->CreateCommand());
 	m_pProposal.reset();
 	m_ProposalScore = -1.0f;
 }
@@ -227,7 +221,7 @@ void CAIForeignMinister::DeclareWars()
 			// Troops standing in the target's land come out before the war.
 			CMilitaryAccessAction cancel(self, tag);
 			cancel.SetValue(0);
-			PostAction(cancel);
+			GetOwnerAI()->PostCommand(cancel.CreateCommand());
 			return;
 		}
 		if (country->IsNeighbour(tag.GetIndex()))
@@ -262,6 +256,6 @@ void CAIForeignMinister::DeclareWars()
 		if (target->IsLimited() || limitedRule)
 			declaration.SetValue(0);
 		if (declaration.IsValid())
-			PostAction(declaration);
+			GetOwnerAI()->PostCommand(declaration.CreateCommand());
 	}
 }

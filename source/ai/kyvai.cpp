@@ -248,9 +248,7 @@ void CKyvAI::CancelTrade(const CTradeRoute& route)
 	cancel.SetRoute(route);
 	if (!cancel.IsValid())
 		return;
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr)
-		idler->PostCommand(cancel.CreateCommand());
+	PostCommand(cancel.CreateCommand());
 }
 
 void CKyvAI::CountSubUnits()
