@@ -250,3 +250,44 @@ TEST(LuaSurfaceIntel, TheUncertaintyFallsWithTheFactorWithinItsBounds)
 	for (const auto& row : rows)
 		EXPECT_NEAR(CAIIntel::UncertaintyOf(row.m_Factor), row.m_Uncertainty, 1e-6f) << row.m_Factor;
 }
+
+// The perceived strength of another country's forces: every unit counts in full where our
+// intel is full, and the estimate draws only from the AI's own generator, never the
+// game's counted random.
+TEST_F(LuaSurfaceScript, ThePerceivedStrengthDrawsFromTheAIGenerator)
+{
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.StartNew());
+	CCurrentGameState* state = GetCurrentGameState();
+	CCountry& france = CountryOf("FRA");
+	CCountry& soviets = CountryOf("SOV");
+	ASSERT_FALSE(soviets.GetUnits().IsEmpty()) << "the sample Soviet Union has units";
+	france.GetSpyPresence(soviets.GetTag().GetIndex())->SetLevel(CFixedPoint(4));
+	CFixedPoint total;
+	for (const CUnit* unit : soviets.GetUnits())
+		total += unit->GetStrength();
+
+	const int64_t gameDraws = GetGameRandomCount();
+	state->GetAIRandom().Seed(11);
+	CAIIntel intel(france.GetTag(), soviets.GetTag());
+	EXPECT_FALSE(intel.HasNoIntel());
+	const float first = intel.CalculateTheirPercievedMilitaryStrengh();
+	state->GetAIRandom().Seed(11);
+	EXPECT_EQ(intel.CalculateTheirPercievedMilitaryStrengh(), first) << "the same draws give the same estimate";
+	EXPECT_GE(first, 0.0f);
+	EXPECT_EQ(GetGameRandomCount(), gameDraws) << "no draw of the game's random";
+
+	// One draw per unit and one for the error: the generator is that far along.
+	CSimpleRandom expected;
+	expected.Seed(11);
+	for (int draw = 0; draw <= soviets.GetUnits().GetSize(); ++draw)
+		expected.GetInteger();
+	EXPECT_EQ(state->GetAIRandom().GetInteger(), expected.GetInteger());
+
+	for (int id = 1; id < state->GetProvinceSlotCount(); ++id)
+		if (CProvince* province = state->GetProvince(id))
+			province->SetIntelLevel(france.GetTag().GetIndex(), 2);
+	EXPECT_EQ(intel.CalculateTheirPercievedMilitaryStrengh(), total.Get()) << "full intel sees every unit as it is";
+	EXPECT_EQ(CAIIntel(soviets.GetTag(), france.GetTag()).CalculateOurMilitaryStrength(), total.Get());
+	EXPECT_EQ(GetGameRandomCount(), gameDraws);
+}
