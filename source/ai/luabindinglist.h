@@ -9,10 +9,18 @@
 SCRIPT_CLASSES(RegisterValueTypeScriptClasses)
 // CAI, the country AI object the ministers' scripts get.
 SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
-// CCountryDataBase, CCountry, CDiplomacyStatus.
+// CCountryDataBase, CCountry.
 SCRIPT_CLASSES(RegisterCountryScriptClasses)
+// CConstruction, CMilitaryConstruction, CBrigadeConstructionDefinition.
+SCRIPT_CLASSES(RegisterConstructionScriptClasses)
 // CVariables, CFlags, CLawGroup, CLaw, CIdeologyData, CGovernment, CModifier, CRule.
 SCRIPT_CLASSES(RegisterDefinitionScriptClasses)
+// CCountryList.
+SCRIPT_CLASSES(RegisterCountryListScriptClasses)
+// CSubUnitDataBase, CSubUnitDefinition, CUnit, CContinent, CProvince.
+SCRIPT_CLASSES(RegisterProvinceUnitScriptClasses)
+// CDiplomacyStatus, CWar.
+SCRIPT_CLASSES(RegisterRelationScriptClasses)
 // The diplomatic actions the "DiploScore_" functions are handed.
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.
