@@ -277,6 +277,79 @@ CTextLexer::EStatement CTextLexer::ReadStatement(CToken& key, bool shareKey, boo
 	return StatementStep(key, shareKey, stopAtBlockEnd);
 }
 
+bool CTextLexer::ReadPlainIdBlock(SIdStatement (&statements)[2])
+{
+	// Nothing is stored before the whole shape has matched. Every test below fails on
+	// the window's sentinel (a quote), and the padding behind it keeps the short
+	// comparisons inside readable memory.
+	if (m_Replay)
+		return false;
+	const unsigned char* const data = m_Data;
+	size_t pos = m_Pos;
+	int newlines = 0;
+	const auto skipWhite = [&] {
+		unsigned char c;
+		while ((BYTE_CLASSES.m_Class[c = data[pos]] & WHITE) != 0)
+		{
+			newlines += c == '\n';
+			++pos;
+		}
+	};
+	for (SIdStatement& statement : statements)
+	{
+		skipWhite();
+		const unsigned char* key = data + pos;
+		if (key[0] == 'i' && key[1] == 'd' && key[2] == '=')
+		{
+			statement.m_Key = KW_id;
+			statement.m_KeyLength = 2;
+		}
+		else if (key[0] == 'i' && key[1] == 'd' && std::memcmp(key + 2, "type=", 5) == 0)
+		{
+			statement.m_Key = KW_idtype;
+			statement.m_KeyLength = 6;
+		}
+		else if (std::memcmp(key, "type=", 5) == 0)
+		{
+			statement.m_Key = KW_type;
+			statement.m_KeyLength = 4;
+		}
+		else
+			return false;
+		pos += statement.m_KeyLength + 1;
+		const size_t start = pos;
+		uint32_t number = 0;
+		for (unsigned digit; pos - start < 10 && (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+			number = number * 10 + digit;
+		const size_t count = pos - start;
+		if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
+			return false;
+		// The number's word must end here, inside the window.
+		const uint8_t end = BYTE_CLASSES.m_Class[data[pos]];
+		if (end == 0 || pos == m_End)
+			return false;
+		statement.m_KeyText = reinterpret_cast<const char*>(key);
+		statement.m_Digits = reinterpret_cast<const char*>(data + start);
+		statement.m_DigitCount = count;
+		statement.m_Number = number;
+		if ((end & WHITE) != 0)
+		{
+			newlines += data[pos] == '\n';
+			++pos;
+		}
+	}
+	skipWhite();
+	if (data[pos] != '}')
+		return false;
+	m_Line += newlines;
+	m_NewlinePending = false;
+	m_OpenBlocks -= m_OpenBlocks > 0;
+	m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
+	m_Pos = pos + 1;
+	m_LastResult = true;
+	return true;
+}
+
 void CTextLexer::SkipComment()
 {
 	for (;;)

@@ -640,6 +640,36 @@ bool CReader::ReadId(CID& target)
 	const size_t before = m_Errors.size();
 	unsigned id = 0;
 	uint16_t type = 0;
+	// The shape saves write, read from the text's bytes in one step: the statements, the
+	// values and the lexer are left as the loop below would leave them.
+	CTextLexer::SIdStatement plain[2];
+	if (m_pTextLexer != nullptr && m_pTextLexer->ReadPlainIdBlock(plain))
+	{
+		for (const CTextLexer::SIdStatement& statement : plain)
+		{
+			if (statement.m_Key == KW_id)
+				id = statement.m_Number;
+			else
+				type = static_cast<uint16_t>(statement.m_Number);
+		}
+		const CTextLexer::SIdStatement& last = plain[1];
+		if (m_SharesViews)
+		{
+			m_Key.SetView(last.m_Key, last.m_KeyText, last.m_KeyLength);
+			m_Value.SetView(TOKEN_INT, last.m_Digits, last.m_DigitCount);
+		}
+		else
+		{
+			m_Key.Set(last.m_Key, last.m_KeyText, last.m_KeyLength);
+			m_Value.Set(TOKEN_INT, last.m_Digits, last.m_DigitCount);
+		}
+		m_HasValue = true;
+		m_BlockPending = false;
+		if (!m_Equals.Is(TOKEN_EQUALS))
+			SetEquals();
+		target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
+		return true;
+	}
 	// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
 	const auto nextStatement = [this] {
 		if (m_pTextLexer == nullptr)
