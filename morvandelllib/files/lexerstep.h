@@ -6,6 +6,7 @@
 #include "files/keywords.h"
 #include "files/lexer.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,6 +147,37 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 #endif
 }
 
+inline constexpr size_t KEYWORD_CACHE_MAX_LENGTH = 16;
+
+// The masks of the two chunks' bytes (see SKeywordCache::Chunks) that belong to a word
+// of each length up to KEYWORD_CACHE_MAX_LENGTH, so that taking them costs no branch on
+// the length, which varies from word to word.
+struct SKeywordChunkMasks
+{
+	uint64_t m_Low[KEYWORD_CACHE_MAX_LENGTH + 1] = {};
+	uint64_t m_High[KEYWORD_CACHE_MAX_LENGTH + 1] = {};
+
+	// keyword_hash::ChunkMask, at compile time.
+	static constexpr uint64_t Mask(size_t count)
+	{
+		if (count >= 8)
+			return ~uint64_t{0};
+		if constexpr (std::endian::native == std::endian::little)
+			return (uint64_t{1} << (8 * count)) - 1;
+		else
+			return ~(~uint64_t{0} >> (8 * count));
+	}
+	constexpr SKeywordChunkMasks()
+	{
+		for (size_t length = 1; length <= KEYWORD_CACHE_MAX_LENGTH; ++length)
+		{
+			m_Low[length] = Mask(length);
+			m_High[length] = length > 8 ? Mask(length - 8) : 0;
+		}
+	}
+};
+inline constexpr SKeywordChunkMasks KEYWORD_CHUNK_MASKS{};
+
 // The words met last on this thread, by their exact bytes, with their answers: a file's
 // keys and values repeat, and a hit costs one multiply and two compares instead of the
 // table's hash, probe and folded comparison. Built-in ids never change and are kept for
@@ -155,7 +187,7 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 // word afterwards).
 struct SKeywordCache
 {
-	static constexpr size_t MAX_LENGTH = 16;
+	static constexpr size_t MAX_LENGTH = KEYWORD_CACHE_MAX_LENGTH;
 	// Sets of two entries, the one met last first: two words of a file that fall into
 	// the same set both stay, where one entry a set had them push each other out.
 	static constexpr int SET_BITS = 8;
@@ -174,19 +206,16 @@ struct SKeywordCache
 	};
 	SSet m_Sets[size_t{1} << SET_BITS];
 
-	// The word's bytes as two masked chunks; text may be read up to the next multiple
-	// of 8 bytes past its end.
+
+	// The word's bytes as two masked chunks. Its 16 bytes from the start are read
+	// whatever its length: the lexer's window and a token's text both have readable
+	// bytes that far.
 	static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
 	{
 		std::memcpy(&low, text, sizeof(low));
-		high = 0;
-		if (length > 8)
-		{
-			std::memcpy(&high, text + 8, sizeof(high));
-			high &= keyword_hash::ChunkMask(length - 8);
-		}
-		else
-			low &= keyword_hash::ChunkMask(length);
+		std::memcpy(&high, text + 8, sizeof(high));
+		low &= KEYWORD_CHUNK_MASKS.m_Low[length];
+		high &= KEYWORD_CHUNK_MASKS.m_High[length];
 	}
 	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
