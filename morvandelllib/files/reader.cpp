@@ -211,7 +211,17 @@ void CReader::ReadStatements(CPersistent& object)
 	for (;;)
 	{
 		const CTextLexer::EStatement read = lexer.StatementStep(m_Key, m_SharesViews, true);
-		if (read == CTextLexer::EStatement::END || !TakeStatement(read))
+		if (read == CTextLexer::EStatement::VALUE)
+		{
+			// TakeStatement's common case, here in the loop, which the compiler would
+			// otherwise leave as a call per statement.
+			TakeToken(m_Value);
+			m_HasValue = true;
+			m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+			if (!m_Equals.Is(TOKEN_EQUALS))
+				SetEquals();
+		}
+		else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
 			return;
 		object.ReadToken(*this, m_Key.GetId());
 	}
