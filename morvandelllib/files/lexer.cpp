@@ -319,7 +319,9 @@ bool CTextLexer::ReadPlainIdBlock(SIdStatement (&statements)[2])
 		pos += statement.m_KeyLength + 1;
 		const size_t start = pos;
 		uint32_t number = 0;
-		for (unsigned digit; pos - start < 10 && (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+		// Up to the first byte that is no digit (the sentinel at the latest); the number
+		// wraps harmlessly for a run too long to be taken.
+		for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
 			number = number * 10 + digit;
 		const size_t count = pos - start;
 		if (count == 0 || count > 9 || (data[start] == '0' && count > 1))

@@ -219,7 +219,7 @@ struct SKeywordCache
 	}
 	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
-		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
+		return static_cast<size_t>(((low ^ high ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
 	}
 	static bool IsBuiltIn(int id)
 	{
