@@ -170,18 +170,6 @@ public:
 	enum class EStatement { END, KEYLESS_BLOCK, NO_EQUALS, NO_VALUE, VALUE };
 	EStatement ReadStatement(CToken& key, bool shareKey, bool stopAtBlockEnd);
 
-	// One statement of an id block read by ReadPlainIdBlock: its key's keyword id and
-	// text, and its value's digits (in the window) with their number.
-	struct SIdStatement
-	{
-		int m_Key;
-		const char* m_KeyText;
-		size_t m_KeyLength;
-		const char* m_Digits;
-		size_t m_DigitCount;
-		uint32_t m_Number;
-	};
-
 protected:
 	bool ReadNextToken() override;
 
@@ -195,14 +183,6 @@ private:
 	// step (ReadTextToken's body).
 	inline EStatement StatementStep(CToken& key, bool shareKey, bool stopAtBlockEnd);
 	inline bool ScanToken();
-	// The id block as saves write it, after its "{": two statements "key=digits", each
-	// key "id", "type" or "idtype" in lower case with its "=" right after it, the digits
-	// a plain decimal of 1 to 9 digits without a leading zero ended by white space or a
-	// delimiter, then the block's "}", all inside the window and with nothing but white
-	// space between. When the bytes have that shape, the "}" is consumed and the lexer is
-	// left as reading each token in turn would leave it; otherwise nothing is read and
-	// false is answered.
-	bool ReadPlainIdBlock(SIdStatement (&statements)[2]);
 
 	// The text is read from the file into a window of bytes, so that scanning costs no
 	// call per character. Every window ends in a sentinel byte with some readable

@@ -120,6 +120,18 @@ inline bool ParseShortInteger(const char* text, int length, int32_t& value)
 	return true;
 }
 
+// One statement of an id block read from the text's bytes (CReader::ReadId): its key's
+// keyword id and text, and its value's digits (in the lexer's window) with their number.
+struct SIdStatement
+{
+	int m_Key;
+	const char* m_KeyText;
+	size_t m_KeyLength;
+	const char* m_Digits;
+	size_t m_DigitCount;
+	uint32_t m_Number;
+};
+
 const char* const KIND_UNEXPECTED = "Unexpected";
 const char* const KIND_MALFORMED = "Malformed";
 }  // namespace
@@ -650,19 +662,100 @@ bool CReader::ReadId(CID& target)
 	const size_t before = m_Errors.size();
 	unsigned id = 0;
 	uint16_t type = 0;
+	// The id block as saves write it, after its "{": two statements "key=digits", each key
+	// "id", "type" or "idtype" in lower case with its "=" right after it, the digits a
+	// plain decimal of 1 to 9 digits without a leading zero ended by white space or a
+	// delimiter, then the block's "}", all inside the lexer's window with nothing but
+	// white space between. When the bytes have that shape, the "}" is consumed and the
+	// lexer is left as reading each token in turn would leave it; otherwise nothing is
+	// read and false is answered.
+	const auto readPlainIdBlock = [](CTextLexer& lexer, SIdStatement (&statements)[2]) {
+		using namespace text_lexer_step;
+		// Nothing is stored before the whole shape has matched. Every test below fails on
+		// the window's sentinel (a quote), and the padding behind it keeps the short
+		// comparisons inside readable memory.
+		if (lexer.m_Replay)
+			return false;
+		const unsigned char* const data = lexer.m_Data;
+		size_t pos = lexer.m_Pos;
+		int newlines = 0;
+		const auto skipWhite = [&] {
+			unsigned char c;
+			while ((BYTE_CLASSES.m_Class[c = data[pos]] & WHITE) != 0)
+			{
+				newlines += c == '\n';
+				++pos;
+			}
+		};
+		for (SIdStatement& statement : statements)
+		{
+			skipWhite();
+			const unsigned char* key = data + pos;
+			if (key[0] == 'i' && key[1] == 'd' && key[2] == '=')
+			{
+				statement.m_Key = KW_id;
+				statement.m_KeyLength = 2;
+			}
+			else if (key[0] == 'i' && key[1] == 'd' && std::memcmp(key + 2, "type=", 5) == 0)
+			{
+				statement.m_Key = KW_idtype;
+				statement.m_KeyLength = 6;
+			}
+			else if (std::memcmp(key, "type=", 5) == 0)
+			{
+				statement.m_Key = KW_type;
+				statement.m_KeyLength = 4;
+			}
+			else
+				return false;
+			pos += statement.m_KeyLength + 1;
+			const size_t start = pos;
+			uint32_t number = 0;
+			// Up to the first byte that is no digit (the sentinel at the latest); the number
+			// wraps harmlessly for a run too long to be taken.
+			for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+				number = number * 10 + digit;
+			const size_t count = pos - start;
+			if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
+				return false;
+			// The number's word must end here, inside the window.
+			const uint8_t end = BYTE_CLASSES.m_Class[data[pos]];
+			if (end == 0 || pos == lexer.m_End)
+				return false;
+			statement.m_KeyText = reinterpret_cast<const char*>(key);
+			statement.m_Digits = reinterpret_cast<const char*>(data + start);
+			statement.m_DigitCount = count;
+			statement.m_Number = number;
+			if ((end & WHITE) != 0)
+			{
+				newlines += data[pos] == '\n';
+				++pos;
+			}
+		}
+		skipWhite();
+		if (data[pos] != '}')
+			return false;
+		lexer.m_Line += newlines;
+		lexer.m_NewlinePending = false;
+		lexer.m_OpenBlocks -= lexer.m_OpenBlocks > 0;
+		lexer.m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
+		lexer.m_Pos = pos + 1;
+		lexer.m_LastResult = true;
+		return true;
+	};
 	// The shape saves write, read from the text's bytes in one step: the statements, the
 	// values and the lexer are left as the loop below would leave them.
-	CTextLexer::SIdStatement plain[2];
-	if (m_pTextLexer != nullptr && m_pTextLexer->ReadPlainIdBlock(plain))
+	SIdStatement plain[2];
+	if (m_pTextLexer != nullptr && readPlainIdBlock(*m_pTextLexer, plain))
 	{
-		for (const CTextLexer::SIdStatement& statement : plain)
+		for (const SIdStatement& statement : plain)
 		{
 			if (statement.m_Key == KW_id)
 				id = statement.m_Number;
 			else
 				type = static_cast<uint16_t>(statement.m_Number);
 		}
-		const CTextLexer::SIdStatement& last = plain[1];
+		const SIdStatement& last = plain[1];
 		if (m_SharesViews)
 		{
 			m_Key.SetView(last.m_Key, last.m_KeyText, last.m_KeyLength);
