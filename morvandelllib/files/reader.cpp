@@ -8,6 +8,7 @@
 #include "files/lexerstep.h"
 #include "files/persistent.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -54,12 +55,72 @@ inline bool HoldsNewline(const char* bytes, int length)
 	return std::memchr(bytes, '\n', static_cast<size_t>(length)) != nullptr;
 }
 
+// The decimal value of up to 8 digits, one a byte (0 to 9, the first text character in
+// the lowest byte), placed in the highest bytes with zeros below: three multiplies for
+// all of them at once.
+inline uint32_t EightDigitsValue(uint64_t digits)
+{
+	digits = digits * 10 + (digits >> 8);
+	digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+	          (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+	return static_cast<uint32_t>(digits);
+}
+
+// ParseShortDecimal for a text of 1 to 8 bytes, taken as one 8-byte word (a token's bytes
+// have readable padding behind them, see HoldsNewline), so that its digits cost no loop:
+// the same forms and the same thousandths. Little-endian machines only.
+inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+{
+	uint64_t word;
+	std::memcpy(&word, text, sizeof(word));
+	const bool negative = text[0] == '-';
+	const unsigned count = static_cast<unsigned>(length) - negative;   // the characters after the sign
+	if (count == 0)
+		return false;
+	word >>= 8 * negative;
+	const uint64_t used = count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
+	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
+	// a byte that is marked already).
+	const uint64_t digits = (word ^ 0x3030303030303030ull) & used;
+	const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull & used;
+	const unsigned char* const first = reinterpret_cast<const unsigned char*>(text) + negative;
+	if (others == 0)
+	{
+		// "W": no leading zero.
+		if (count > 1 && first[0] == '0')
+			return false;
+		const uint32_t magnitude = EightDigitsValue(digits << (8 * (8 - count))) * 1000u;
+		raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+		return true;
+	}
+	// "W.F": one point, after 1 to 7 digits without a leading zero, before 1 to 3.
+	if ((others & (others - 1)) != 0)
+		return false;
+	const unsigned point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+	const unsigned fractionDigits = count - point - 1;
+	if (first[point] != '.' || point == 0 || (point > 1 && first[0] == '0') || fractionDigits < 1 || fractionDigits > 3)
+		return false;
+	// The digits without the point: those after it move down one byte.
+	const uint64_t below = (uint64_t{1} << (8 * point)) - 1;
+	const uint64_t joined = (digits & below) | ((digits >> 8) & ~below);
+	static constexpr uint32_t SCALE[4] = {1, 100, 10, 1};
+	const uint32_t magnitude = EightDigitsValue(joined << (8 * (8 - (count - 1)))) * SCALE[fractionDigits];
+	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+	return true;
+}
+
 // The common decimal forms, read from the token's bytes in one pass: "[-]W" or
 // "[-]W.F" filling the whole text, W being "0" or 1 to 9 digits without a leading
 // zero and F 1 to 3 digits. For these the general conversion (CToken::ParseFixedPoint)
 // gives the same thousandths; any other text answers false and is left to it.
 inline bool ParseShortDecimal(const char* text, int length, int32_t& raw)
 {
+	if constexpr (std::endian::native == std::endian::little)
+	{
+		if (length >= 1 && length <= 8)
+			return ParseWordDecimal(text, length, raw);
+	}
 	const char* p = text;
 	const char* const end = text + length;
 	const bool negative = length > 0 && *p == '-';
