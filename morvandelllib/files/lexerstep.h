@@ -22,8 +22,9 @@ namespace text_lexer_step
 // begins (its punctuation, TOKEN_QUOTE for a quoted string, TOKEN_COMMENT for a
 // comment), or 0 for a byte of a word.
 constexpr uint8_t WHITE = 0x80;      // separates tokens and is dropped
-constexpr uint8_t NEWLINE = 0x40;    // with WHITE: ends a line
-constexpr int NEWLINE_SHIFT = 6;
+// With WHITE: ends a line. The lowest bit, so that counting lines costs one "and" a
+// byte; white space has no token id in the low bits.
+constexpr uint8_t NEWLINE = 0x01;
 constexpr uint8_t DELIMITER = 0x20;  // ends a word and begins the next token
 constexpr uint8_t KIND = 0x0f;       // a delimiter's token id
 
@@ -369,7 +370,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 			int line = m_Line;
 			do
 			{
-				line += (byteClass >> NEWLINE_SHIFT) & 1;
+				line += byteClass & NEWLINE;
 				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
 			} while ((byteClass & WHITE) != 0);
 			m_Line = line;
