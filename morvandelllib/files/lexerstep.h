@@ -429,14 +429,15 @@ __attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned c
 	const unsigned char first = data[start];
 	const size_t end = FindWordEnd(data, start + 1);
 	const size_t length = end - start;
-	if (end == m_End || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	// The byte that ended the word is the window's sentinel only where it is a quote.
+	const unsigned char c = data[end];
+	if (length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH) || (c == SENTINEL && end == m_End))
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
 		return;
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
-	const unsigned char c = data[end];
 	size_t next = end;
 	if (IsWhite(c))
 	{
