@@ -207,7 +207,6 @@ struct SKeywordCache
 	};
 	SSet m_Sets[size_t{1} << SET_BITS];
 
-
 	// The word's bytes as two masked chunks. Its 16 bytes from the start are read
 	// whatever its length: the lexer's window and a token's text both have readable
 	// bytes that far.

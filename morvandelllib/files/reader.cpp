@@ -241,7 +241,31 @@ void CReader::HoldViews()
 
 bool CReader::IsKey(int key, const char* text) const
 {
-	return key == GetKeywordId(text) || m_Key.GetString().EqualsNoCase(text);
+	// The text's id. Loaders ask for the same few short keywords again and again, which
+	// the lexer's cache of words met last answers without the table's hash and probe; a
+	// text it does not know goes to the table, which adds it when it is no keyword yet.
+	using text_lexer_step::SKeywordCache;
+	const size_t length = std::strlen(text);
+	int id = 0;
+	if (length > 0 && length <= SKeywordCache::MAX_LENGTH)
+	{
+		char padded[2 * sizeof(uint64_t)] = {};   // the cache reads 16 bytes
+		std::memcpy(padded, text, length);
+		id = text_lexer_step::t_KeywordCache.Find(padded, length);
+	}
+	if (id == 0)
+		id = GetOrAddKeywordId(text);
+	if (key == id)
+		return true;
+	// A key with a built-in keyword id (11, 21 and up) holds that keyword's text, which is
+	// plain letters, digits and "_": its text equals a keyword's, with or without regard
+	// to case, just where that keyword has its id. (399 is also a 64-bit value, whose
+	// text is a number.) Any other key is compared by its text.
+	const int keyId = m_Key.GetId();
+	const bool builtInKeyword = keyId == KW_id || (keyId > TOKEN_UINT && keyId < FIRST_RUN_TIME_KEYWORD_ID);
+	if (id != 0 && builtInKeyword && keyId != TOKEN_FIXEDPOINT64)
+		return keyId == id;
+	return m_Key.GetString().EqualsNoCase(text);
 }
 
 bool CReader::TakeKeylessBlock()
