@@ -664,20 +664,22 @@ TEST_F(ReaderRunTimeKeys, IsKeyByIdOrByText)
 	// keywords when the lexer meets them and become keywords at their first comparison.
 	const std::vector<std::string> texts = {"size", "SIZE", "value", "sizes", "", "reader_test_is_key_late",
 	                                        "READER_TEST_IS_KEY_LATE", "reader_test_is_key_late_and_longer",
-	                                        "\xC9t\xE9"};
+	                                        "\xC9t\xE9", "is_key_sixteen16", "is_key_seventeen1"};
 	struct SCase
 	{
 		const char* m_Key;
 		std::string m_Expected;   // one mark a text: 1 when IsKey is true
 	};
 	const SCase cases[] = {
-		{"size", "110000000"},
-		{"Size", "110000000"},
-		{"value", "001000000"},
-		{"reader_test_is_key_late", "000001100"},
-		{"Reader_Test_Is_Key_Late_And_Longer", "000000010"},
-		{"\xE9T\xC9", "000000001"},
-		{"12", "000000000"},
+		{"size", "11000000000"},
+		{"Size", "11000000000"},
+		{"value", "00100000000"},
+		{"reader_test_is_key_late", "00000110000"},
+		{"Reader_Test_Is_Key_Late_And_Longer", "00000001000"},
+		{"\xE9T\xC9", "00000000100"},
+		{"12", "00000000000"},
+		{"IS_KEY_SIXTEEN16", "00000000010"},
+		{"is_key_seventeen1", "00000000001"},
 	};
 	std::string text;
 	for (const SCase& entry : cases)
