@@ -245,16 +245,14 @@ bool CReader::IsKey(int key, const char* text) const
 	// the lexer's cache of words met last answers without the table's hash and probe; a
 	// text it does not know goes to the table, which adds it when it is no keyword yet.
 	using text_lexer_step::SKeywordCache;
-	// The text copied where the cache may read 16 bytes, up to its end or past what the
-	// cache holds (a short loop: the texts are short, and a library call costs more).
-	char padded[2 * sizeof(uint64_t)] = {};
-	static_assert(sizeof(padded) == SKeywordCache::MAX_LENGTH);
-	size_t length = 0;
-	for (; length < sizeof(padded) && text[length] != '\0'; ++length)
-		padded[length] = text[length];
+	const size_t length = std::strlen(text);
 	int id = 0;
-	if (length > 0 && text[length] == '\0')
+	if (length > 0 && length <= SKeywordCache::MAX_LENGTH)
+	{
+		char padded[2 * sizeof(uint64_t)] = {};   // the cache reads 16 bytes
+		std::memcpy(padded, text, length);
 		id = text_lexer_step::t_KeywordCache.Find(padded, length);
+	}
 	if (id == 0)
 		id = GetOrAddKeywordId(text);
 	if (key == id)
