@@ -540,3 +540,26 @@ TEST_F(SurfacesSampleGame, ProvinceLuaReportsTheFirstConstructionOfABuildingTher
 	for (const auto& construction : queued)
 		germany.RemoveConstruction(construction.get());
 }
+
+TEST_F(SurfacesSampleGame, CountryLuaLiberationLoopSurvivesTheListBeingRefilled)
+{
+	// France governs from exile while Germany holds its capital: one country to liberate.
+	CCountry& france = Country("FRA");
+	france.SetGovernmentInExile(true);
+	CProvince* paris = france.GetCapitalLocation();
+	ASSERT_NE(paris, nullptr);
+	paris->SetController(Country("GER").GetTag());
+	ASSERT_TRUE(Country("GER").MayLiberateCountries());
+	// Each pass of the loop refills the country's candidate lists; the loop walks its own
+	// copy and ends after the one candidate.
+	ASSERT_EQ(Lua().Run("liberated = '' "
+	                    "for tag in germany:GetPossibleLiberations() do "
+	                    "  germany:CanCreatePuppet() germany:MayLiberateCountries() "
+	                    "  for again in germany:GetPossibleLiberations() do end "
+	                    "  liberated = liberated .. tag:GetTag() .. ',' "
+	                    "end "
+	                    "may = germany:MayLiberateCountries()"),
+	          "");
+	EXPECT_EQ(Lua().String("liberated"), "FRA,");
+	EXPECT_TRUE(Lua().Bool("may"));
+}
