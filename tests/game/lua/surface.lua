@@ -177,8 +177,6 @@ local CLASSES = {
 -- registers it in place: the order check passes over them and notes them. Delete a
 -- name here when its class moves.
 local ORDER_PENDING = {
-	-- registered with the countries; belongs with CWar
-	"CDiplomacyStatus",
 	-- the diplomacy group registers its classes in an order of its own, and the last
 	-- four belong with the convoys
 	"CTradeRoute", "CDiplomaticAction", "CTradeAction", "CDeclareWarAction", "CGuaranteeAction",
