@@ -137,7 +137,14 @@ public:
 		m_Scope._Country = france.GetTag();
 		m_Scope._nProvince = 0;
 		fixture["scope"] = &m_Scope;
-		const CDecisionDataBase* decisions = GetDecisionDataBase();
+		// The decisions of the sample data, read here when the start found no folder list
+		// for them (and cleared again with the fixtures).
+		CDecisionDataBase* decisions = GetDecisionDataBase();
+		if (decisions->GetDiplomaticDecisions().empty() && decisions->GetPoliticalDecisions().empty())
+		{
+			decisions->LoadFile(CString("decisions/diplomatic.txt"));
+			m_LoadedDecisions = true;
+		}
 		CDecision* decision = nullptr;
 		if (decisions != nullptr && !decisions->GetDiplomaticDecisions().empty())
 			decision = decisions->GetDiplomaticDecisions().front();
@@ -163,6 +170,8 @@ public:
 
 	void TearDown()
 	{
+		if (m_LoadedDecisions)
+			GetDecisionDataBase()->Clear();
 		m_Units.RemoveAll();
 		for (auto army = m_Armies.rbegin(); army != m_Armies.rend(); ++army)
 			army->reset();
@@ -174,6 +183,7 @@ private:
 	CGoodsPool m_Pool;
 	CStrategicWarfare m_Warfare;
 	CEventScope m_Scope{0};
+	bool m_LoadedDecisions = false;
 };
 
 class LuaSurfaceScript : public ::testing::Test
