@@ -20,12 +20,6 @@ void RegisterLawCommandScriptClasses(lua_State*) {}
 void RegisterPoliticsCommandScriptClasses(lua_State*) {}
 void RegisterConvoyScriptClasses(lua_State*) {}
 
-// Ideologies, factions, technologies, laws and minister types.
-void RegisterIdeologyScriptClasses(lua_State*) {}
-void RegisterTechnologyScriptClasses(lua_State*) {}
-void RegisterLawDataBaseScriptClasses(lua_State*) {}
-void RegisterMinisterTypeScriptClasses(lua_State*) {}
-
 // The strategy, the game state, strategic warfare, espionage and theatres.
 void RegisterStrategyScriptClasses(lua_State*) {}
 void RegisterGameStateScriptClasses(lua_State*) {}
