@@ -13,6 +13,7 @@
 // as the index order has it.
 
 #include "ai/luabinding.h"
+#include "ai/luaiterator.h"
 #include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
@@ -36,20 +37,12 @@ namespace
 template <class T>
 luabind::object IterateReferences(lua_State* L, const std::vector<T*>& list)
 {
-	const int count = static_cast<int>(list.size());
-	if (lua_checkstack(L, count + 4) == 0)
-		throw CScriptError("a list too long for the script's stack");
-	for (T* object : list)
-	{
+	return ScriptIterator(L, list, [](lua_State* state, T* object) {
 		if (object == nullptr)
-			lua_pushnil(L);
+			lua_pushnil(state);
 		else
-			luabind::object(L, object).push(L);
-	}
-	PushSnapshotIterator(L, count);
-	luabind::object iterator(luabind::from_stack(L, -1));
-	lua_pop(L, 1);
-	return iterator;
+			luabind::object(state, object).push(state);
+	});
 }
 
 // An index a script hands to a lookup: inside 0 .. count - 1, else a script error that
@@ -111,16 +104,8 @@ CIdeologyGroup* GetFactionGroup(const CFaction& faction)
 
 luabind::object GetFactionMembers(lua_State* L, const CFaction& faction)
 {
-	const std::vector<CCountryTag>& members = faction.GetMembers();
-	const int count = static_cast<int>(members.size());
-	if (lua_checkstack(L, count + 4) == 0)
-		throw CScriptError("CFaction:GetMembers: a list too long for the script's stack");
-	for (const CCountryTag& member : members)
-		PushScriptValue(L, member);
-	PushSnapshotIterator(L, count);
-	luabind::object iterator(luabind::from_stack(L, -1));
-	lua_pop(L, 1);
-	return iterator;
+	return ScriptIterator(L, faction.GetMembers(),
+	                      [](lua_State* state, const CCountryTag& member) { PushScriptValue(state, member); });
 }
 
 // Two factions are one when their tags have the same keyword id (the null faction's is -1).

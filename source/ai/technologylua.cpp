@@ -10,6 +10,7 @@
 // index outside the sub-unit table.
 
 #include "ai/luabinding.h"
+#include "ai/luaiterator.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
@@ -27,21 +28,6 @@
 
 namespace
 {
-// Pushes the values in order and turns them into a snapshot iterator.
-template <class List, class Push>
-luabind::object Iterate(lua_State* L, const List& list, Push push)
-{
-	const int count = static_cast<int>(list.size());
-	if (lua_checkstack(L, count + 4) == 0)
-		throw CScriptError("a list too long for the script's stack");
-	for (const auto& element : list)
-		push(L, element);
-	PushSnapshotIterator(L, count);
-	luabind::object iterator(luabind::from_stack(L, -1));
-	lua_pop(L, 1);
-	return iterator;
-}
-
 template <class T>
 void PushReference(lua_State* L, T* object)
 {
@@ -77,7 +63,7 @@ luabind::object GetTechnologies(lua_State* L)
 	technologies.reserve(static_cast<size_t>(database.GetNumberOfTechnologies()));
 	for (int index = 0; index < database.GetNumberOfTechnologies(); ++index)
 		technologies.push_back(&database.GetTechnologyByIndex(index));
-	return Iterate(L, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
+	return ScriptIterator(L, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
 }
 
 luabind::object GetCategories(lua_State* L)
@@ -87,7 +73,7 @@ luabind::object GetCategories(lua_State* L)
 	categories.reserve(static_cast<size_t>(database.GetNumberOfCategories()));
 	for (int index = 0; index < database.GetNumberOfCategories(); ++index)
 		categories.push_back(&database.GetCategoryByIndex(index));
-	return Iterate(L, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
+	return ScriptIterator(L, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
 }
 
 // Technologies -------------------------------------------------------------------------------------
@@ -117,7 +103,7 @@ CSubUnitDefinition* GetEnableUnit(const CTechnology& technology)
 // The technology's own entries (it lives as long as the game): references, read only.
 luabind::object GetResearchBonus(lua_State* L, const CTechnology& technology)
 {
-	return Iterate(L, technology.GetResearchBonus(), [](lua_State* state, const CResearchBonus& bonus) {
+	return ScriptIterator(L, technology.GetResearchBonus(), [](lua_State* state, const CResearchBonus& bonus) {
 		luabind::object(state, &bonus).push(state);
 	});
 }

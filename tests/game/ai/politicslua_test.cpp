@@ -563,6 +563,8 @@ TEST_F(TechnologyLua, DefinitionsAsTheDataGivesThem)
 	EXPECT_EQ(lua.Text("oneLevel"), "false true");
 	EXPECT_EQ(lua.Text("upgrade"), "true false");
 	EXPECT_EQ(lua.Text("noUnit"), "true");
+	ASSERT_EQ(lua.Run("unit = plating:GetEnableUnit():GetKey()"), "");
+	EXPECT_EQ(lua.Text("unit"), "armor_brigade");
 	EXPECT_EQ(lua.Text("bonuses"), "armour_focus=0.500 armour_practical=0.250 ");
 	EXPECT_EQ(lua.Text("same"), "true");
 	EXPECT_EQ(lua.Text("different"), "false");
@@ -581,12 +583,3 @@ TEST_F(TechnologyLua, DefinitionsAsTheDataGivesThem)
 	EXPECT_EQ(lua.Text("available"), Country("GER").GetTechnologyStatus().IsSubUnitAvailable(0) ? "true" : "false");
 }
 
-// The unit a technology enables is the sub-unit definition of its "activate_unit".
-TEST_F(TechnologyLua, TheEnabledUnitIsTheDefinition)
-{
-	CPoliticsScript lua;
-	if (lua.Run("assert(CSubUnitDefinition ~= nil)") != "")
-		GTEST_SKIP() << "the sub-unit definitions are not registered yet";
-	ASSERT_EQ(lua.Run("unit = CTechnologyDataBase.GetTechnology('armour_plating'):GetEnableUnit():GetKey()"), "");
-	EXPECT_EQ(lua.Text("unit"), "armor_brigade");
-}
