@@ -14,9 +14,3 @@ void RegisterLawCommandScriptClasses(lua_State*) {}
 void RegisterPoliticsCommandScriptClasses(lua_State*) {}
 void RegisterConvoyScriptClasses(lua_State*) {}
 
-// The strategy, the game state, strategic warfare, espionage and theatres.
-void RegisterStrategyScriptClasses(lua_State*) {}
-void RegisterGameStateScriptClasses(lua_State*) {}
-void RegisterWarfareScriptClasses(lua_State*) {}
-void RegisterSpyScriptClasses(lua_State*) {}
-void RegisterTheatreScriptClasses(lua_State*) {}
