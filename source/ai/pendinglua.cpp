@@ -1,0 +1,25 @@
+// Groups of the script interface (ai/luabindinglist.h) whose classes are not registered
+// yet: each registers nothing, so the list keeps its order while the groups are written.
+// A group's function leaves this file when its own file defines it; the file goes when
+// it is empty.
+
+#include "ai/luabinding.h"
+
+// Provinces, units, constructions, country lists and wars.
+void RegisterConstructionScriptClasses(lua_State*) {}
+void RegisterCountryListScriptClasses(lua_State*) {}
+void RegisterProvinceUnitScriptClasses(lua_State*) {}
+void RegisterRelationScriptClasses(lua_State*) {}
+
+// Ideologies, factions, technologies, laws and minister types.
+void RegisterIdeologyScriptClasses(lua_State*) {}
+void RegisterTechnologyScriptClasses(lua_State*) {}
+void RegisterLawDataBaseScriptClasses(lua_State*) {}
+void RegisterMinisterTypeScriptClasses(lua_State*) {}
+
+// The strategy, the game state, strategic warfare, espionage and theatres.
+void RegisterStrategyScriptClasses(lua_State*) {}
+void RegisterGameStateScriptClasses(lua_State*) {}
+void RegisterWarfareScriptClasses(lua_State*) {}
+void RegisterSpyScriptClasses(lua_State*) {}
+void RegisterTheatreScriptClasses(lua_State*) {}
