@@ -11,7 +11,7 @@ SCRIPT_CLASSES(RegisterValueArrayScriptClasses)
 SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
 // CFixedPoint, CFixedPoint64, CString, CKyvDate, CCountryTag, CNullTag.
 SCRIPT_CLASSES(RegisterValueScalarScriptClasses)
-// CCountryDataBase, CCountry, CDiplomacyStatus.
+// CCountryDataBase, CCountry.
 SCRIPT_CLASSES(RegisterCountryScriptClasses)
 // CConstruction, CMilitaryConstruction, CBrigadeConstructionDefinition.
 SCRIPT_CLASSES(RegisterConstructionScriptClasses)
@@ -25,7 +25,7 @@ SCRIPT_CLASSES(RegisterCountryListScriptClasses)
 SCRIPT_CLASSES(RegisterStrategyScriptClasses)
 // CSubUnitDataBase, CSubUnitDefinition, CUnit, CContinent, CProvince.
 SCRIPT_CLASSES(RegisterProvinceUnitScriptClasses)
-// CWar (CDiplomacyStatus joins it here).
+// CDiplomacyStatus, CWar.
 SCRIPT_CLASSES(RegisterRelationScriptClasses)
 // CIdeologyGroup, CIdeology, CFaction, CAlignment.
 SCRIPT_CLASSES(RegisterIdeologyScriptClasses)

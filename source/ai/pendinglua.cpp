@@ -5,12 +5,6 @@
 
 #include "ai/luabinding.h"
 
-// Provinces, units, constructions, country lists and wars.
-void RegisterConstructionScriptClasses(lua_State*) {}
-void RegisterCountryListScriptClasses(lua_State*) {}
-void RegisterProvinceUnitScriptClasses(lua_State*) {}
-void RegisterRelationScriptClasses(lua_State*) {}
-
 // Ideologies, factions, technologies, laws and minister types.
 void RegisterIdeologyScriptClasses(lua_State*) {}
 void RegisterTechnologyScriptClasses(lua_State*) {}
