@@ -29,71 +29,181 @@ function AI_GenerateNonHistoricalRelation(ai, otherTag)
 end
 
 -- The computer's chance in percent (0 to 100) of accepting a proposal, asked of the
--- recipient's AI. Each gets the AI object, the actor's, the recipient's and a third
--- country's tag and, where the kind carries it, the action. Until the AI reads the
--- countries through its bindings, each kind has one steady answer.
+-- recipient's AI. Each gets the AI object ("CAI"; nil when no country of the proposal
+-- has one), the actor's, the recipient's and a third country's tag and, where the kind
+-- carries it, the action. They read the recipient's view of the actor: the relation
+-- value (-200 to 200), agreements, wars and threat. Every call is counted per
+-- function in DiploScoreCalls, so that a run can be checked from outside.
+DiploScoreCalls = DiploScoreCalls or {}
 
--- An alliance offer: taken as often as not.
+local function CountScore(name)
+	DiploScoreCalls[name] = (DiploScoreCalls[name] or 0) + 1
+end
+
+local function Clamp(score)
+	if score < 0 then
+		return 0
+	elseif score > 100 then
+		return 100
+	end
+	return math.floor(score)
+end
+
+-- The recipient's country and its status toward the actor (nil for a tag without a
+-- country).
+local function View(recipient, actor)
+	local country = recipient:GetCountry()
+	if country == nil then
+		return nil, nil
+	end
+	return country, country:GetRelation(actor)
+end
+
+-- The relation value the recipient holds toward the actor, 0 without a status.
+local function RelationOf(status)
+	if status == nil then
+		return 0
+	end
+	return status:GetFloatValue()
+end
+
+-- An alliance offer: weighed on the relation; never with a country at war with us.
 function DiploScore_Alliance(ai, actor, recipient, third, action)
-	return 50
+	CountScore("DiploScore_Alliance")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	local score = 50 + RelationOf(status) / 4
+	if status:HasNap() or status:HasMilitaryAccess() then
+		score = score + 10
+	end
+	return Clamp(score)
 end
 
--- A call to arms from an ally: mostly honoured.
+-- A call to arms from an ally: mostly honoured, the more readily the better the
+-- relation; hardly ever by a country that is no ally.
 function DiploScore_CallAlly(ai, actor, recipient, third, action)
-	return 75
+	CountScore("DiploScore_CallAlly")
+	local country, status = View(recipient, actor)
+	if status == nil or not status:HasAlliance() then
+		return 5
+	end
+	return Clamp(75 + RelationOf(status) / 10)
 end
 
--- A peace offer: mostly refused while the war goes on.
+-- A peace offer: refused while the war goes well, taken as the country nears its
+-- surrender.
 function DiploScore_PeaceAction(ai, actor, recipient, third)
-	return 25
+	CountScore("DiploScore_PeaceAction")
+	local country = recipient:GetCountry()
+	if country == nil then
+		return 0
+	end
+	return Clamp(25 + country:GetSurrenderLevel():Get() * 75)
 end
 
 -- A request to join a faction, or an invitation into one: the faction's side, the
 -- joiner and the recipient. The joiner already lies within the faction's reach on the
--- political map, so the computer takes it.
+-- political map; a joiner at war with the faction's side is turned away.
 function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action)
+	CountScore("DiploScore_InviteToFaction")
+	local country, status = View(faction, joiner)
+	if status ~= nil and status:HasWar() then
+		return 0
+	end
 	return 100
 end
 
--- A non-aggression pact: welcome more often than not.
+-- A non-aggression pact: welcome the more the actor threatens us and the better we
+-- stand with it.
 function DiploScore_NonAgression(ai, actor, recipient, third)
-	return 60
+	CountScore("DiploScore_NonAgression")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(60 + RelationOf(status) / 5 + status:GetThreat():Get() / 2)
 end
 
--- A request for military access through the recipient's land: mostly refused.
+-- A request for military access through the recipient's land: granted to allies,
+-- otherwise only on good terms.
 function DiploScore_DemandMilitaryAccess(ai, actor, recipient, third)
-	return 20
+	CountScore("DiploScore_DemandMilitaryAccess")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	if status:HasAlliance() then
+		return 90
+	end
+	return Clamp(20 + RelationOf(status) / 4)
 end
 
--- An offer of military access through the actor's land: mostly taken.
+-- An offer of military access through the actor's land: mostly taken, unless the two
+-- stand badly.
 function DiploScore_OfferMilitaryAccess(ai, actor, recipient, third)
-	return 80
+	CountScore("DiploScore_OfferMilitaryAccess")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(80 + RelationOf(status) / 10)
 end
 
 -- A trade offer: what the actor sends and what the recipient sends, in whole units.
--- Taken when the recipient is paid at least as much as it gives in money.
+-- Taken when the recipient is paid at least as much as it gives in money; never under
+-- an embargo.
 function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, received)
+	CountScore("DiploScore_OfferTrade")
 	if sent == nil or received == nil then
 		return 0
 	end
+	local country, status = View(recipient, actor)
+	if status ~= nil and (status:HasEmbargo() or status:HasWar()) then
+		return 0
+	end
+	local score = 30
 	if sent.vMoney >= received.vMoney then
+		score = 70
+	end
+	return Clamp(score + RelationOf(status) / 20)
+end
+
+-- Leave to run debts: granted to allies, rarely to others.
+function DiploScore_Debt(ai, actor, recipient, third)
+	CountScore("DiploScore_Debt")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	if status:HasAlliance() then
 		return 70
 	end
-	return 30
+	return Clamp(50 + RelationOf(status) / 10)
 end
 
--- Leave to run debts: granted as often as not.
-function DiploScore_Debt(ai, actor, recipient, third)
-	return 50
-end
-
--- A licence request: sold as often as not.
+-- A licence request: sold as often as not, more readily to friends, never to an enemy.
 function DiploScore_LicenceTechnology(ai, actor, recipient, third, action)
-	return 50
+	CountScore("DiploScore_LicenceTechnology")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(50 + RelationOf(status) / 10)
 end
 
--- A unit lent as an expeditionary force: mostly taken.
+-- A unit lent as an expeditionary force: mostly taken, gladly at war; never from an
+-- enemy.
 function DiploScore_SendExpeditionaryForce(ai, actor, recipient, third)
+	CountScore("DiploScore_SendExpeditionaryForce")
+	local country, status = View(recipient, actor)
+	if country == nil or (status ~= nil and status:HasWar()) then
+		return 0
+	end
+	if country:IsAtWar() then
+		return 90
+	end
 	return 75
 end
 

@@ -393,11 +393,12 @@ luabind::object GetPossiblePuppets(lua_State* L, CCountry& country)
 
 luabind::object GetConvoys(lua_State* L, CCountry& country)
 {
+	// A convoy crosses by its id (Lua "CConvoy"): a convoy sunk meanwhile is a Lua error.
 	return ScriptIterator(L, country.GetConvoys(), [](lua_State* state, CConvoy* convoy) {
 		if (convoy == nullptr)
 			lua_pushnil(state);
 		else
-			luabind::object(state, convoy).push(state);
+			luabind::object(state, TScriptHandle<CConvoy>(convoy)).push(state);
 	});
 }
 

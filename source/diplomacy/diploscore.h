@@ -6,8 +6,8 @@
 // The script function receives, in order: the AI object of the scoring country (or, when
 // it has none, of the actor, else of the recipient; nil when none has one), the actor's,
 // the recipient's and the third country's tags (CCountryTag copies) and, for the kinds
-// that carry it, the action itself as a CDiplomaticAction (nil for none). Until the AI
-// classes get their bindings, the AI object arrives as light userdata.
+// that carry it, the action itself as its own class (nil for none). The AI object is the
+// scripts' "CAI".
 //
 // A script error, a missing function or a result that is no number is logged ("LUA
 // Error: ...") and scores 0. A number is truncated toward zero and not clamped.
