@@ -318,15 +318,18 @@ local MAXIMUM_DEAL = 5
 
 -- The first country, in the order of the country's relations, that could sell the
 -- amount of the goods: not at war with the country, not trading that goods with it
--- already, no diplomat of the country on the way, a daily surplus of at least the
--- amount; and a trade action that buys it, valid and not refused out of hand.
+-- already, no diplomat of the country on the way, no trade offer waiting for its answer
+-- (a player may leave one unanswered), no recent diplomat to its player, a daily surplus
+-- of at least the amount; and a trade action that buys it, valid and not refused out of
+-- hand.
 local function FindSeller(ai, country, tag, goods, amount)
 	for status in country:GetDiplomacy() do
 		local other = status:GetTarget()
 		local seller = other:GetCountry()
 		if not (other == tag) and other:IsReal() and seller ~= nil and seller:Exists()
 			and not status:HasWar() and not status:HasEmbargo()
-			and not country:HasDiplomatEnroute(other)
+			and not country:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
+			and ai:GetSpamPenalty(other) <= 0
 			and ai:GetAmountTradedFrom(goods, tag, other):Get() <= 0
 			and seller:GetDailyBalance(goods):Get() >= amount then
 			local action = CTradeAction(tag, other)

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The computer's ministers of data/script/ai_country.lua on two machines in lockstep over
-# loopback ENet. The host (machine 1) plays GER and runs the computer's countries; the
-# joining machine (machine 2) plays FRA and runs no computer country. Both data folders
+# loopback ENet. The host (machine 1) plays USA and runs the computer's countries; the
+# joining machine (machine 2) plays SOV and runs no computer country. Both data folders
 # carry the same script, to which this test appends one line to Italy's production tick:
 # a call of ai:Post(nil) after the tick's own work. After DAYS game days:
 #   - the host's computer countries posted their leadership sliders (change_leadership)
@@ -39,16 +39,16 @@ cp -r "$work/game" "$work/game2"
 mkdir -p "$work/run2" && chmod 700 "$work/run2"
 
 # The start: the same world saved before its first hour.
-run --seed 7 --data game --days 0 --play GER --save start.sav
+run --seed 7 --data game --days 0 --play USA --save start.sav
 [ $status -eq 0 ] && [ -s "$work/start.sav" ] && pass "the start saved" || fail "the start run: exit code $status"
 rm -rf "$work/game/logs"
 
 port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-(cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game --days $days --play GER \
+(cd "$work" && timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 --data game --days $days --play USA \
    --host "$port" --save host.sav >host.txt 2>host.err) &
 host_pid=$!
 (cd "$work" && env XDG_RUNTIME_DIR="$work/run2" timeout -s TERM "$run_timeout" "$zorv" --headless --seed 7 \
-   --data game2 --days $days --play FRA --join "$port" --save join.sav >join.txt 2>join.err)
+   --data game2 --days $days --play SOV --join "$port" --save join.sav >join.txt 2>join.err)
 join_status=$?
 wait "$host_pid"
 host_status=$?
@@ -103,7 +103,7 @@ facts "$work/start.sav" >"$work/start.txt"
 facts "$work/host.sav" >"$work/host.txt.facts"
 facts "$work/join.sav" >"$work/join.txt.facts"
 changed=0
-for tag in ITA ENG SOV USA; do
+for tag in GER ITA ENG FRA; do
   before=$(sed -n "s/^leadership $tag //p" "$work/start.txt")
   host=$(sed -n "s/^leadership $tag //p" "$work/host.txt.facts")
   join=$(sed -n "s/^leadership $tag //p" "$work/join.txt.facts")
