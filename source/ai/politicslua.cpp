@@ -13,7 +13,7 @@
 // as the index order has it.
 
 #include "ai/luabinding.h"
-#include "ai/luaiterator.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
@@ -37,7 +37,7 @@ namespace
 template <class T>
 luabind::object IterateReferences(lua_State* L, const std::vector<T*>& list)
 {
-	return ScriptIterator(L, list, [](lua_State* state, T* object) {
+	return IterateScriptList(L, list, [](lua_State* state, T* object) {
 		if (object == nullptr)
 			lua_pushnil(state);
 		else
@@ -104,7 +104,7 @@ CIdeologyGroup* GetFactionGroup(const CFaction& faction)
 
 luabind::object GetFactionMembers(lua_State* L, const CFaction& faction)
 {
-	return ScriptIterator(L, faction.GetMembers(),
+	return IterateScriptList(L, faction.GetMembers(),
 	                      [](lua_State* state, const CCountryTag& member) { PushScriptValue(state, member); });
 }
 

@@ -10,7 +10,7 @@
 // index outside the sub-unit table.
 
 #include "ai/luabinding.h"
-#include "ai/luaiterator.h"
+#include "ai/luaiterate.h"
 #include "core/fixedpoint.h"
 #include "core/string.h"
 #include "country/countrytag.h"
@@ -63,7 +63,7 @@ luabind::object GetTechnologies(lua_State* L)
 	technologies.reserve(static_cast<size_t>(database.GetNumberOfTechnologies()));
 	for (int index = 0; index < database.GetNumberOfTechnologies(); ++index)
 		technologies.push_back(&database.GetTechnologyByIndex(index));
-	return ScriptIterator(L, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
+	return IterateScriptList(L, technologies, [](lua_State* state, CTechnology* technology) { PushReference(state, technology); });
 }
 
 luabind::object GetCategories(lua_State* L)
@@ -73,7 +73,7 @@ luabind::object GetCategories(lua_State* L)
 	categories.reserve(static_cast<size_t>(database.GetNumberOfCategories()));
 	for (int index = 0; index < database.GetNumberOfCategories(); ++index)
 		categories.push_back(&database.GetCategoryByIndex(index));
-	return ScriptIterator(L, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
+	return IterateScriptList(L, categories, [](lua_State* state, CTechnologyCategory* category) { PushReference(state, category); });
 }
 
 // Technologies -------------------------------------------------------------------------------------
@@ -103,7 +103,7 @@ CSubUnitDefinition* GetEnableUnit(const CTechnology& technology)
 // The technology's own entries (it lives as long as the game): references, read only.
 luabind::object GetResearchBonus(lua_State* L, const CTechnology& technology)
 {
-	return ScriptIterator(L, technology.GetResearchBonus(), [](lua_State* state, const CResearchBonus& bonus) {
+	return IterateScriptList(L, technology.GetResearchBonus(), [](lua_State* state, const CResearchBonus& bonus) {
 		luabind::object(state, &bonus).push(state);
 	});
 }

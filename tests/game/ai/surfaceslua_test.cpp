@@ -349,10 +349,12 @@ TEST_F(SurfacesSampleGame, SubUnitDataBaseLuaFindsByExactKeyAndIndex)
 	EXPECT_TRUE(Lua().Bool("last"));
 	EXPECT_TRUE(Lua().IsNil("upper")) << "keys match with their letter case";
 	EXPECT_TRUE(Lua().IsNil("unknown"));
+	EXPECT_EQ(Lua().Run("none = CSubUnitDataBase.GetSubUnit(nil)"), "");
+	EXPECT_TRUE(Lua().IsNil("none"));
 	// Indexes outside the database are script errors.
 	for (const std::string bad : {std::string("CSubUnitDataBase.GetSubUnitByIndex(-1)"),
 	                              "CSubUnitDataBase.GetSubUnitByIndex(" + std::to_string(database.GetCount()) + ")",
-	                              std::string("CSubUnitDataBase.GetSubUnit(nil)")})
+	                              std::string("CSubUnitDataBase.GetSubUnitByIndex('1')")})
 		EXPECT_NE(Lua().Run(bad), "") << bad;
 }
 
@@ -399,7 +401,7 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	ASSERT_EQ(Lua().Run("local sov = soviets:GetCountryTag() local ger = germany:GetCountryTag() "
 	                    "war = germany:GetRelation(sov):GetWar() "
 	                    "same = soviets:GetRelation(ger):GetWar():IsPartOfWar(ger) "
-	                    "inWar = war:IsPartOfWar(sov) .. '' "
+	                    "inWar = war:IsPartOfWar(sov) "
 	                    "france = war:IsPartOfWar(CCountryDataBase.GetTag('FRA')) "
 	                    "limited = war:IsLimited() months = war:GetCurrentRunningTimeInMonths() "
 	                    "startYear = war:GetStartDate():GetYear() "
@@ -409,6 +411,7 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	                    "peace = germany:GetRelation(CCountryDataBase.GetTag('USA')):GetWar()"),
 	          "");
 	EXPECT_TRUE(Lua().Bool("same"));
+	EXPECT_TRUE(Lua().Bool("inWar"));
 	EXPECT_FALSE(Lua().Bool("france"));
 	EXPECT_EQ(Lua().Bool("limited"), war->IsLimited());
 	EXPECT_EQ(Lua().Number("months"), war->GetCurrentRunningTimeInMonths());
@@ -427,8 +430,36 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	ASSERT_FALSE(germany.GetRelation(soviets.GetTag().GetIndex())->HasWar());
 	for (const char* bad : {"war:IsLimited()", "war:GetAttackers()", "war:GetCurrentRunningTimeInMonths()"})
 		EXPECT_NE(Lua().Run(bad), "") << bad;
-	EXPECT_EQ(Lua().Run("gone = germany:GetRelation(soviets:GetCountryTag()):GetWar()"), "");
+	EXPECT_EQ(Lua().Run("local status = germany:GetRelation(soviets:GetCountryTag()) "
+	                    "gone = status:GetWar() truce = status:HasTruce()"),
+	          "");
 	EXPECT_TRUE(Lua().IsNil("gone"));
+	EXPECT_TRUE(Lua().Bool("truce")) << "the war ended today";
+}
+
+TEST_F(SurfacesSampleGame, RelationLuaCountsAWarsMonthsAcrossTheTurnOfTheYear)
+{
+	// A war whose first entries lie four calendar months before today.
+	const CKyvDate today = CCountry::GetToday();
+	int year = static_cast<int>(today.GetYear());
+	int month = today.GetMonthOfYear() - 4;
+	if (month < 0)
+	{
+		month += 12;
+		--year;
+	}
+	const std::string start = std::to_string(year) + "." + std::to_string(month + 1) + ".1";
+	ASSERT_NE(CWarList::GetInstance().StartWar(Country("ENG").GetTag(), Country("USA").GetTag(), CKyvDate(start.c_str()),
+	                                           true),
+	          nullptr);
+	m_pLua->Set("england", &Country("ENG"));
+	ASSERT_EQ(Lua().Run("local war = england:GetRelation(CCountryDataBase.GetTag('USA')):GetWar() "
+	                    "months = war:GetCurrentRunningTimeInMonths() limited = war:IsLimited() "
+	                    "startMonth = war:GetStartDate():GetMonthOfYear()"),
+	          "");
+	EXPECT_EQ(Lua().Number("months"), 4.0) << start;
+	EXPECT_TRUE(Lua().Bool("limited"));
+	EXPECT_EQ(Lua().Number("startMonth"), month);
 }
 
 TEST_F(SurfacesSampleGame, CountryLuaRefusesIndexesOutsideItsTables)
