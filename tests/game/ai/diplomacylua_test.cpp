@@ -31,6 +31,7 @@
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/tradeaction.h"
 #include "diplomacy/war.h"
+#include "diplomacy/yesmencommand.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 #include "files/keywords.h"
@@ -460,7 +461,15 @@ TEST_F(LuaSurfaceDiplomacy, ScoringScriptsGetTheRecipientsAIObject)
 	EXPECT_EQ(CNapAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 0);
 	EXPECT_EQ(CDebtAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 0);
 	EXPECT_EQ(log.Count(LOG_KERNEL_RELEASE, "LUA Error: "), 2);
+
+	// The yes-men switch answers for alliances without the script, never for factions.
+	ASSERT_EQ(lua.RunString("function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action) return 7 end"),
+	          0);
+	CYesMenCommand(TagOf('G')).Execute();
+	EXPECT_EQ(CAllianceAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 100);
+	EXPECT_EQ(CFactionAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 7);
+	CYesMenCommand(CCountryTag()).Execute();
 	CountryOf('E').SetAI(nullptr);
-	lua.RunString("DiploScore_Alliance = nil DiploScore_NonAgression = nil");
+	lua.RunString("DiploScore_Alliance = nil DiploScore_NonAgression = nil DiploScore_InviteToFaction = nil");
 }
 }  // namespace
