@@ -10,10 +10,3 @@ void RegisterIdeologyScriptClasses(lua_State*) {}
 void RegisterTechnologyScriptClasses(lua_State*) {}
 void RegisterLawDataBaseScriptClasses(lua_State*) {}
 void RegisterMinisterTypeScriptClasses(lua_State*) {}
-
-// The strategy, the game state, strategic warfare, espionage and theatres.
-void RegisterStrategyScriptClasses(lua_State*) {}
-void RegisterGameStateScriptClasses(lua_State*) {}
-void RegisterWarfareScriptClasses(lua_State*) {}
-void RegisterSpyScriptClasses(lua_State*) {}
-void RegisterTheatreScriptClasses(lua_State*) {}
