@@ -98,9 +98,10 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 }
 
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
-                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action)
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   bool yesMen)
 {
-	if (YesMenApplies(actor))
+	if (yesMen && YesMenApplies(actor))
 		return 100;
 	return Score(scoring, function, actor, recipient, third, action, true);
 }

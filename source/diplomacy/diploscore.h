@@ -21,9 +21,11 @@ class CDiplomaticAction;
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
                    const CCountryTag& recipient, const CCountryTag& third);
 // The member that passes the action (alliance, call to arms, licence): with the yes-men
-// switch on, a proposal from the country it favours scores 100 and no script runs.
+// switch on, a proposal from the country it favours scores 100 and no script runs. The
+// faction action passes itself but is always scored (yesMen false).
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
-                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action);
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   bool yesMen = true);
 
 // A goods list as the trade scoring hands it to the script: each amount in whole units
 // (the fixed-point amount / 1000).

@@ -31,6 +31,7 @@
 #include "diplomacy/peaceaction.h"
 #include "diplomacy/tradeaction.h"
 #include "diplomacy/war.h"
+#include "diplomacy/yesmencommand.h"
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 #include "files/keywords.h"
@@ -39,6 +40,7 @@
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "text/textdatabase.h"
+#include "units/subunitdefinitions.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -384,6 +386,37 @@ TEST_F(LuaSurfaceDiplomacy, TheAIObjectAnswersForItsCountry)
 	EXPECT_NE(Run("ai:MoveUnit(nil, 3, 0, false, false, nil)"), "") << "a move needs a unit";
 }
 
+// Requests keep the highest priority first and equal ones in request order; the list a
+// unit order is built of keeps its entries as appended.
+TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
+{
+	CKyvAI ai(TagOf('G'));
+	CSubUnitDefinition infantry(CString("test_infantry"), 1);
+	CSubUnitDefinition armour(CString("test_armour"), 2);
+	luabind::globals(m_L)["ai"] = &ai;
+	luabind::globals(m_L)["infantry"] = &infantry;
+	luabind::globals(m_L)["armour"] = &armour;
+	ASSERT_EQ(Run("ai:RequestSubUnit(infantry, 5, 1) single = ai:GetReqProdQueue():GetSize() "
+	              "ai:RequestSubUnit(armour, 7, 2) ai:RequestSubUnit(infantry, 5, 3) "
+	              "order = '' for entry in ai:GetReqProdQueueIter() do "
+	              "  order = order .. entry.nPrio .. '/' .. entry.nSequence .. ' ' entry.nPrio = 0 end "
+	              "head = ai:GetReqProdQueue():GetHeadData().nPrio "
+	              "list = SubUnitList() SubUnitList.Append(list, infantry) SubUnitList.Append(list, infantry) "
+	              "size = list:GetSize() "
+	              "order2 = CConstructUnitCommand(G, list, 3, 2, false, CNullTag(), CID()) "
+	              "SubUnitList.RemoveAll(list) empty = list:IsEmpty()"),
+	          "");
+	EXPECT_EQ(Number("single"), 1.0);
+	EXPECT_EQ(luabind::object_cast<std::string>(Global("order")), "7/2 5/1 5/3 ");
+	EXPECT_EQ(Number("head"), 7.0) << "the iterator hands out copies";
+	EXPECT_EQ(Number("size"), 2.0);
+	EXPECT_TRUE(Bool("empty"));
+	const CCommand* order = Object<CCommand>("order2");
+	ASSERT_NE(order, nullptr);
+	EXPECT_STREQ(GetKeywordChars(order->GetType()), "buildunit");
+	EXPECT_NE(Run("SubUnitList.Append(list, nil)"), "");
+}
+
 // A truce holds for 100 days (2400 hours) from the last war's date, never during a war.
 TEST_F(LuaSurfaceDiplomacy, ATruceLastsAHundredDaysAfterTheLastWar)
 {
@@ -428,7 +461,15 @@ TEST_F(LuaSurfaceDiplomacy, ScoringScriptsGetTheRecipientsAIObject)
 	EXPECT_EQ(CNapAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 0);
 	EXPECT_EQ(CDebtAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 0);
 	EXPECT_EQ(log.Count(LOG_KERNEL_RELEASE, "LUA Error: "), 2);
+
+	// The yes-men switch answers for alliances without the script, never for factions.
+	ASSERT_EQ(lua.RunString("function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action) return 7 end"),
+	          0);
+	CYesMenCommand(TagOf('G')).Execute();
+	EXPECT_EQ(CAllianceAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 100);
+	EXPECT_EQ(CFactionAction(TagOf('G'), TagOf('E')).GetAIAcceptance(), 7);
+	CYesMenCommand(CCountryTag()).Execute();
 	CountryOf('E').SetAI(nullptr);
-	lua.RunString("DiploScore_Alliance = nil DiploScore_NonAgression = nil");
+	lua.RunString("DiploScore_Alliance = nil DiploScore_NonAgression = nil DiploScore_InviteToFaction = nil");
 }
 }  // namespace
