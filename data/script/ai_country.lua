@@ -397,9 +397,8 @@ local function LawsOf(group)
 end
 
 -- Politics: notes whether the country's capital is safe; a law the country may no
--- longer have gives way to the first law of its group that it may have, and at war
--- each group moves on to the next law of the group when the country may have it (one
--- change a day at most).
+-- longer have gives way to the first law of its group that it may have (one change a
+-- day at most).
 function PoliticsMinister_Tick(minister)
 	local notes = CountMinister("PoliticsMinister_Tick", minister)
 	notes.capitalSafe = minister:IsCapitalSafeToLiberate(minister:GetCountryTag())
@@ -416,16 +415,6 @@ function PoliticsMinister_Tick(minister)
 						break
 					end
 				end
-			elseif country:IsAtWar() then
-				for position, law in ipairs(laws) do
-					if law:GetIndex() == current:GetIndex() then
-						local following = laws[position + 1]
-						if following ~= nil and following:ValidFor(tag) then
-							wanted = following
-						end
-						break
-					end
-				end
 			end
 			if wanted ~= nil and (current == nil or wanted:GetIndex() ~= current:GetIndex()) then
 				notes.law = tostring(wanted:GetKey())
@@ -437,9 +426,7 @@ function PoliticsMinister_Tick(minister)
 end
 
 -- Production: hurries the urgent constructions and notes the desperation; shares the
--- leadership out (officers while the army lacks them, research above all) and the
--- industrial capacity (what consumer goods, supplies, reinforcements and upgrades need,
--- the rest to production).
+-- leadership out (officers while the army lacks them, research above all).
 function ProductionMinister_Tick(minister)
 	local notes = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -454,22 +441,6 @@ function ProductionMinister_Tick(minister)
 	end) then
 		notes.leadership = leadership
 		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
-	end
-
-	local function Need(index)
-		return math.max(country:GetProductionDistributionAt(index):GetNeeded():Get(), 0)
-	end
-	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
-	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
-	local reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_)
-	local upgrade = Need(CDistributionSetting._PRODUCTION_UPGRADE_)
-	local rest = math.max(country:GetTotalIC() - consumer - supply - reinforcement - upgrade, 0)
-	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
-	if investment ~= nil and SlidersDiffer(investment, function(index)
-		return country:GetProductionDistributionAt(index)
-	end) then
-		notes.investment = investment
-		ai:Post(CChangeInvestmentCommand(tag, investment[1], investment[2], investment[3], investment[4], investment[5]))
 	end
 end
 

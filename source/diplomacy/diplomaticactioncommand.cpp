@@ -206,10 +206,7 @@ void CDiplomaticActionCommand::Execute()
 	{
 		if (recipient != nullptr)
 			DropAnsweredProposal(*recipient, action);
-		// The answer waits for the actor's player to read it. A computer actor keeps none:
-		// only the hosting machine runs its AI, which would drop it there alone, and the
-		// machines' saves would differ by it.
-		if (actor != nullptr && IsPlayedByHuman(action.GetActor()))
+		if (actor != nullptr)
 			actor->QueueDiplomaticAction(action.Clone());
 		if (actor != nullptr)
 			actor->Recalculate();

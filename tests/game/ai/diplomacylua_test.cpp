@@ -399,7 +399,8 @@ TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
 	ASSERT_EQ(Run("ai:RequestSubUnit(infantry, 5, 1) single = ai:GetReqProdQueue():GetSize() "
 	              "ai:RequestSubUnit(armour, 7, 2) ai:RequestSubUnit(infantry, 5, 3) "
 	              "order = '' for entry in ai:GetReqProdQueueIter() do "
-	              "  order = order .. entry.nPrio .. '/' .. entry.nSequence .. ' ' entry.nPrio = 0 end "
+	              "  order = order .. entry.nPrio .. '/' .. entry.nSequence .. ' ' "
+	              "  readOnly = not pcall(function() entry.nPrio = 0 end) end "
 	              "head = ai:GetReqProdQueue():GetHeadData().nPrio "
 	              "list = SubUnitList() SubUnitList.Append(list, infantry) SubUnitList.Append(list, infantry) "
 	              "size = list:GetSize() "
@@ -408,7 +409,8 @@ TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
 	          "");
 	EXPECT_EQ(Number("single"), 1.0);
 	EXPECT_EQ(luabind::object_cast<std::string>(Global("order")), "7/2 5/1 5/3 ");
-	EXPECT_EQ(Number("head"), 7.0) << "the iterator hands out copies";
+	EXPECT_EQ(Number("head"), 7.0);
+	EXPECT_TRUE(Bool("readOnly")) << "an entry's fields are read only";
 	EXPECT_EQ(Number("size"), 2.0);
 	EXPECT_TRUE(Bool("empty"));
 	const CCommand* order = Object<CCommand>("order2");
