@@ -11,6 +11,7 @@
 #include "economy/construction.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
+#include "map/building.h"
 #include "map/province.h"
 #include "map/region.h"
 #include "units/subunitdefinitions.h"
@@ -31,6 +32,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace CountryTest;
 
@@ -500,4 +503,63 @@ TEST_F(SurfacesSampleGame, IsAIControlledForPlayerReadsTheLocalPlayersAutomation
 	EXPECT_FALSE(Lua().Bool("technology"));
 	EXPECT_FALSE(Lua().Bool("outside"));
 	EXPECT_FALSE(Lua().Bool("negative"));
+}
+
+TEST_F(SurfacesSampleGame, ProvinceLuaReportsTheFirstConstructionOfABuildingThere)
+{
+	CCountry& germany = Country("GER");
+	CBuilding* building = CBuildingDataBase::GetInstance().GetBuildingAt(0);
+	CBuilding* other = CBuildingDataBase::GetInstance().GetBuildingAt(1);
+	ASSERT_NE(building, nullptr);
+	ASSERT_NE(other, nullptr);
+	Lua().Set("building", building);
+	Lua().Set("other", other);
+	ASSERT_EQ(Lua().Run("none = germany:GetCapitalLocation():GetCurrentConstructionLevel(building)"), "");
+	EXPECT_EQ(Lua().Number("none"), 0.0) << "no construction of the building";
+	// Two constructions of the building in Berlin (the first one's size counts), one of
+	// another building, and one of the building elsewhere.
+	std::vector<std::unique_ptr<CBuildingConstruction>> queued;
+	for (const auto& [type, size, province] :
+	     {std::tuple{building, 2, BERLIN}, std::tuple{building, 5, BERLIN}, std::tuple{other, 7, BERLIN},
+	      std::tuple{building, 9, BERLIN + 1}})
+	{
+		queued.push_back(std::make_unique<CBuildingConstruction>());
+		queued.back()->SetBuilding(type);
+		queued.back()->SetSize(size);
+		germany.AddConstruction(queued.back().get());
+		queued.back()->SetProvince(province);
+	}
+	ASSERT_EQ(Lua().Run("local berlin = germany:GetCapitalLocation() "
+	                    "level = berlin:GetCurrentConstructionLevel(building) "
+	                    "otherLevel = berlin:GetCurrentConstructionLevel(other) "
+	                    "has = berlin:HasBuilding(building)"),
+	          "");
+	EXPECT_EQ(Lua().Number("level"), 2.0);
+	EXPECT_EQ(Lua().Number("otherLevel"), 7.0);
+	EXPECT_EQ(Lua().Bool("has"), CProvince::FindById(BERLIN)->HasBuilding(*building));
+	for (const auto& construction : queued)
+		germany.RemoveConstruction(construction.get());
+}
+
+TEST_F(SurfacesSampleGame, CountryLuaLiberationLoopSurvivesTheListBeingRefilled)
+{
+	// France governs from exile while Germany holds its capital: one country to liberate.
+	CCountry& france = Country("FRA");
+	france.SetGovernmentInExile(true);
+	CProvince* paris = france.GetCapitalLocation();
+	ASSERT_NE(paris, nullptr);
+	paris->SetController(Country("GER").GetTag());
+	ASSERT_TRUE(Country("GER").MayLiberateCountries());
+	// Each pass of the loop refills the country's candidate lists; the loop walks its own
+	// copy and ends after the one candidate.
+	ASSERT_EQ(Lua().Run("liberated = '' "
+	                    "for tag in germany:GetPossibleLiberations() do "
+	                    "  germany:CanCreatePuppet() germany:MayLiberateCountries() "
+	                    "  for again in germany:GetPossibleLiberations() do end "
+	                    "  liberated = liberated .. tag:GetTag() .. ',' "
+	                    "end "
+	                    "may = germany:MayLiberateCountries()"),
+	          "");
+	EXPECT_EQ(Lua().String("liberated"), "FRA,");
+	EXPECT_TRUE(Lua().Bool("may"));
 }
