@@ -29,92 +29,194 @@ function AI_GenerateNonHistoricalRelation(ai, otherTag)
 end
 
 -- The computer's chance in percent (0 to 100) of accepting a proposal, asked of the
--- recipient's AI. Each gets the AI object, the actor's, the recipient's and a third
--- country's tag and, where the kind carries it, the action. Until the AI reads the
--- countries through its bindings, each kind has one steady answer.
+-- recipient's AI. Each gets the AI object ("CAI"; nil when no country of the proposal
+-- has one), the actor's, the recipient's and a third country's tag and, where the kind
+-- carries it, the action. They read the recipient's view of the actor: the relation
+-- value (-200 to 200), agreements, wars and threat. Every call is counted per
+-- function in DiploScoreCalls, so that a run can be checked from outside.
+DiploScoreCalls = DiploScoreCalls or {}
 
--- An alliance offer: taken as often as not.
+local function CountScore(name)
+	DiploScoreCalls[name] = (DiploScoreCalls[name] or 0) + 1
+end
+
+local function Clamp(score)
+	if score < 0 then
+		return 0
+	elseif score > 100 then
+		return 100
+	end
+	return math.floor(score)
+end
+
+-- The recipient's country and its status toward the actor (nil for a tag without a
+-- country).
+local function View(recipient, actor)
+	local country = recipient:GetCountry()
+	if country == nil then
+		return nil, nil
+	end
+	return country, country:GetRelation(actor)
+end
+
+-- The relation value the recipient holds toward the actor, 0 without a status.
+local function RelationOf(status)
+	if status == nil then
+		return 0
+	end
+	return status:GetFloatValue()
+end
+
+-- An alliance offer: weighed on the relation; never with a country at war with us.
 function DiploScore_Alliance(ai, actor, recipient, third, action)
-	return 50
+	CountScore("DiploScore_Alliance")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	local score = 50 + RelationOf(status) / 4
+	if status:HasNap() or status:HasMilitaryAccess() then
+		score = score + 10
+	end
+	return Clamp(score)
 end
 
--- A call to arms from an ally: mostly honoured.
+-- A call to arms from an ally: mostly honoured, the more readily the better the
+-- relation; hardly ever by a country that is no ally.
 function DiploScore_CallAlly(ai, actor, recipient, third, action)
-	return 75
+	CountScore("DiploScore_CallAlly")
+	local country, status = View(recipient, actor)
+	if status == nil or not status:HasAlliance() then
+		return 5
+	end
+	return Clamp(75 + RelationOf(status) / 10)
 end
 
--- A peace offer: mostly refused while the war goes on.
+-- A peace offer: refused while the war goes well, taken as the country nears its
+-- surrender.
 function DiploScore_PeaceAction(ai, actor, recipient, third)
-	return 25
+	CountScore("DiploScore_PeaceAction")
+	local country = recipient:GetCountry()
+	if country == nil then
+		return 0
+	end
+	return Clamp(25 + country:GetSurrenderLevel():Get() * 75)
 end
 
 -- A request to join a faction, or an invitation into one: the faction's side, the
 -- joiner and the recipient. The joiner already lies within the faction's reach on the
--- political map, so the computer takes it.
+-- political map; a joiner at war with the faction's side is turned away.
 function DiploScore_InviteToFaction(ai, faction, joiner, recipient, action)
+	CountScore("DiploScore_InviteToFaction")
+	local country, status = View(faction, joiner)
+	if status ~= nil and status:HasWar() then
+		return 0
+	end
 	return 100
 end
 
--- A non-aggression pact: welcome more often than not.
+-- A non-aggression pact: welcome the more the actor threatens us and the better we
+-- stand with it.
 function DiploScore_NonAgression(ai, actor, recipient, third)
-	return 60
+	CountScore("DiploScore_NonAgression")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(60 + RelationOf(status) / 5 + status:GetThreat():Get() / 2)
 end
 
--- A request for military access through the recipient's land: mostly refused.
+-- A request for military access through the recipient's land: granted to allies,
+-- otherwise only on good terms.
 function DiploScore_DemandMilitaryAccess(ai, actor, recipient, third)
-	return 20
+	CountScore("DiploScore_DemandMilitaryAccess")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	if status:HasAlliance() then
+		return 90
+	end
+	return Clamp(20 + RelationOf(status) / 4)
 end
 
--- An offer of military access through the actor's land: mostly taken.
+-- An offer of military access through the actor's land: mostly taken, unless the two
+-- stand badly.
 function DiploScore_OfferMilitaryAccess(ai, actor, recipient, third)
-	return 80
+	CountScore("DiploScore_OfferMilitaryAccess")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(80 + RelationOf(status) / 10)
 end
 
 -- A trade offer: what the actor sends and what the recipient sends, in whole units.
--- Taken when the recipient is paid at least as much as it gives in money.
+-- Taken when the recipient is paid at least as much as it gives in money; never under
+-- an embargo.
 function DiploScore_OfferTrade(ai, actor, recipient, third, action, sent, received)
+	CountScore("DiploScore_OfferTrade")
 	if sent == nil or received == nil then
 		return 0
 	end
-	if sent.vMoney >= received.vMoney then
-		return 70
-	end
-	return 30
-end
-
--- Leave to run debts: granted as often as not.
-function DiploScore_Debt(ai, actor, recipient, third)
-	return 50
-end
-
--- A licence request: sold as often as not.
-function DiploScore_LicenceTechnology(ai, actor, recipient, third, action)
-	return 50
-end
-
--- A unit lent as an expeditionary force: mostly taken.
-function DiploScore_SendExpeditionaryForce(ai, actor, recipient, third)
-	return 75
-end
-
--- The foreign minister's view of the diplomatic decisions: asked once a day for each
--- diplomatic decision that is potential and allowed for a computer-run country, with
--- the decision's key ("anti_comintern_pact"); an answer above 0 takes the decision.
--- Decisions the computer leaves alone, by key: none yet (a mod may add entries, as
--- ForeignMinisterDeclined["entente_cordiale"] = true).
-ForeignMinisterDeclined = ForeignMinisterDeclined or {}
-
-function ForeignMinister_EvaluateDecision(ai, tag, decision)
-	if ForeignMinisterDeclined[decision] then
+	local country, status = View(recipient, actor)
+	if status ~= nil and (status:HasEmbargo() or status:HasWar()) then
 		return 0
 	end
-	return 1
+	local score = 30
+	if sent.vMoney >= received.vMoney then
+		score = 70
+	end
+	return Clamp(score + RelationOf(status) / 20)
+end
+
+-- Leave to run debts: granted to allies, rarely to others.
+function DiploScore_Debt(ai, actor, recipient, third)
+	CountScore("DiploScore_Debt")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	if status:HasAlliance() then
+		return 70
+	end
+	return Clamp(50 + RelationOf(status) / 10)
+end
+
+-- A licence request: sold as often as not, more readily to friends, never to an enemy.
+function DiploScore_LicenceTechnology(ai, actor, recipient, third, action)
+	CountScore("DiploScore_LicenceTechnology")
+	local country, status = View(recipient, actor)
+	if status == nil or status:HasWar() then
+		return 0
+	end
+	return Clamp(50 + RelationOf(status) / 10)
+end
+
+-- A unit lent as an expeditionary force: mostly taken, gladly at war; never from an
+-- enemy.
+function DiploScore_SendExpeditionaryForce(ai, actor, recipient, third)
+	CountScore("DiploScore_SendExpeditionaryForce")
+	local country, status = View(recipient, actor)
+	if country == nil or (status ~= nil and status:HasWar()) then
+		return 0
+	end
+	if country:IsAtWar() then
+		return 90
+	end
+	return 75
 end
 
 -- The ministers. Each country's five ministers call their function once a day at
 -- their own hour, handing themselves over. Every call is counted per function and
 -- tag in AIMinisterCalls, and what a minister looked at is kept in AIMinisterNotes, so
 -- that a run can be checked from outside.
+--
+-- The ministers read the game through the script interface and change it only by
+-- posting commands and diplomatic actions through their country's AI object, so that
+-- every machine of a game executes the same changes. Each posts at most one command of
+-- a kind per tick, and only when something is to change: a steady country posts
+-- nothing day after day.
 AIMinisterCalls = AIMinisterCalls or {}
 AIMinisterNotes = AIMinisterNotes or {}
 
@@ -134,24 +236,146 @@ local function CountMinister(name, minister)
 	return notes
 end
 
--- Espionage: notes whether the country is drifting towards a faction's leader.
+-- The minister's country AI, its country and its tag.
+local function Owner(minister)
+	local ai = minister:GetOwnerAI()
+	return ai, ai:GetCountry(), minister:GetCountryTag()
+end
+
+-- A slider is moved only when its share is more than this away from the wanted one
+-- (shares run from 0 to 1).
+local SLIDER_TOLERANCE = 0.02
+
+-- The shares of the weights (a weight below 0 counts as 0), or nil when none is above
+-- 0: the slider commands refuse such weights.
+local function Shares(weights)
+	local sum = 0
+	for index = 1, #weights do
+		if weights[index] > 0 then
+			sum = sum + weights[index]
+		end
+	end
+	if sum <= 0 then
+		return nil
+	end
+	local shares = {}
+	for index = 1, #weights do
+		shares[index] = weights[index] > 0 and weights[index] / sum or 0
+	end
+	return shares
+end
+
+-- Whether some slider (slider(i) for the indexes from 0) stands more than the tolerance
+-- away from its share.
+local function SlidersDiffer(shares, slider)
+	for index = 1, #shares do
+		if math.abs(slider(index - 1):GetPercentage():Get() - shares[index]) > SLIDER_TOLERANCE then
+			return true
+		end
+	end
+	return false
+end
+
+-- Espionage: counter-espionage at home first; then the spies in the country that
+-- threatens this one most gather military intelligence (at war) or technology, at the
+-- highest priority.
 function IntelligenceMinister_Tick(minister)
 	local notes = CountMinister("IntelligenceMinister_Tick", minister)
 	notes.aligning = minister:IsAligningToFaction()
+	local ai, country, tag = Owner(minister)
+	local home = SpyMission.SPYMISSION_COUNTER_ESPIONAGE
+	if country:GetSpyPresence(tag):GetMission() ~= home then
+		notes.spyMission = home
+		ai:Post(CChangeSpyMission(tag, tag, home))
+		return
+	end
+	local threat = country:GetHighestThreat()
+	if not threat:IsValid() or threat == tag or not threat:GetCountry():Exists() then
+		return
+	end
+	local presence = country:GetSpyPresence(threat)
+	local mission = country:IsAtWar() and SpyMission.SPYMISSION_MILITARY or SpyMission.SPYMISSION_TECH
+	if presence:GetMission() ~= mission and CSpyPresence.MissionAllowed(mission, tag, threat) then
+		notes.spyMission = mission
+		ai:Post(CChangeSpyMission(tag, threat, mission))
+	elseif presence:GetPriority() < CSpyPresence.MAX_SPY_PRIORITY then
+		ai:Post(CChangeSpyPriority(tag, threat, CSpyPresence.MAX_SPY_PRIORITY))
+	end
 end
 
--- Foreign affairs: takes the diplomatic decisions the evaluation below wants and
--- notes how much of the country is occupied.
+-- The goods the foreign minister buys when the country runs short of them, in the order
+-- it looks at them (made on first use: the script is read before anything else).
+local TRADED_GOODS = nil
+local function TradedGoods()
+	TRADED_GOODS = TRADED_GOODS or {
+		CGoodsPool._METAL_, CGoodsPool._ENERGY_, CGoodsPool._RARE_MATERIALS_, CGoodsPool._CRUDE_OIL_,
+		CGoodsPool._SUPPLIES_, CGoodsPool._FUEL_,
+	}
+	return TRADED_GOODS
+end
+-- The most of one goods a single deal asks for, in whole units a day.
+local MAXIMUM_DEAL = 5
+
+-- The first country, in the order of the country's relations, that could sell the
+-- amount of the goods: not at war with the country, not trading that goods with it
+-- already, no diplomat of the country on the way, no trade offer waiting for its answer
+-- (a player may leave one unanswered), no recent diplomat to its player, a daily surplus
+-- of at least the amount; and a trade action that buys it, valid and not refused out of
+-- hand.
+local function FindSeller(ai, country, tag, goods, amount)
+	for status in country:GetDiplomacy() do
+		local other = status:GetTarget()
+		local seller = other:GetCountry()
+		if not (other == tag) and other:IsReal() and seller ~= nil and seller:Exists()
+			and not status:HasWar() and not status:HasEmbargo()
+			and not country:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
+			and ai:GetSpamPenalty(other) <= 0
+			and ai:GetAmountTradedFrom(goods, tag, other):Get() <= 0
+			and seller:GetDailyBalance(goods):Get() >= amount then
+			local action = CTradeAction(tag, other)
+			action:SetTrading(CFixedPoint(-amount), goods)
+			if action:IsValid() and action:GetAIAcceptance() > 0 then
+				return action
+			end
+		end
+	end
+	return nil
+end
+
+-- Foreign affairs: takes the diplomatic decisions the evaluation below wants, notes how
+-- much of the country is occupied, and buys the first goods the country runs short of
+-- (one deal a day at most).
 function ForeignMinister_Tick(minister)
 	local notes = CountMinister("ForeignMinister_Tick", minister)
 	minister:ExecuteDiploDecisions()
 	notes.occupied = minister:PercOccupied(minister:GetCountryTag())
+	local ai, country, tag = Owner(minister)
+	for _, goods in ipairs(TradedGoods()) do
+		local balance = country:GetDailyBalance(goods):Get()
+		if balance < 0 then
+			local amount = math.min(math.ceil(-balance), MAXIMUM_DEAL)
+			local action = FindSeller(ai, country, tag, goods, amount)
+			if action ~= nil then
+				notes.trade = goods
+				ai:PostAction(action)
+				return
+			end
+		end
+	end
 end
 
--- A diplomatic decision that is possible and allowed: taken (any answer above 0).
+-- The diplomatic decisions the computer leaves alone, by key: none yet (a mod may add
+-- entries, as ForeignMinisterDeclined["entente_cordiale"] = true).
+ForeignMinisterDeclined = ForeignMinisterDeclined or {}
+
+-- A diplomatic decision that is possible and allowed: taken (any answer above 0) unless
+-- it is among the declined ones.
 function ForeignMinister_EvaluateDecision(minister, decision, scope)
 	local notes = CountMinister("ForeignMinister_EvaluateDecision", minister)
 	notes.lastDecision = decision:GetKey()
+	if ForeignMinisterDeclined[decision:GetKey()] then
+		return 0
+	end
 	return 1
 end
 
@@ -161,20 +385,70 @@ function ForeignMinister_OnWar(minister, first, second, atWar)
 	notes.lastWar = first:GetTag() .. "-" .. second:GetTag()
 end
 
--- Politics: notes whether the country's capital is safe.
+-- The laws of a group, in the database's order.
+local function LawsOf(group)
+	local laws = {}
+	for law in CLawDataBase.GetLawList() do
+		if law:IsValid() and law:GetGroup():GetIndex() == group:GetIndex() then
+			laws[#laws + 1] = law
+		end
+	end
+	return laws
+end
+
+-- Politics: notes whether the country's capital is safe; a law the country may no
+-- longer have gives way to the first law of its group that it may have (one change a
+-- day at most).
 function PoliticsMinister_Tick(minister)
 	local notes = CountMinister("PoliticsMinister_Tick", minister)
 	notes.capitalSafe = minister:IsCapitalSafeToLiberate(minister:GetCountryTag())
+	local ai, country, tag = Owner(minister)
+	for group in CLawDataBase.GetGroups() do
+		if group:GetIndex() > 0 then
+			local laws = LawsOf(group)
+			local current = country:GetLaw(group)
+			local wanted = nil
+			if current == nil or not current:IsValid() or not current:ValidFor(tag) then
+				for _, law in ipairs(laws) do
+					if law:ValidFor(tag) then
+						wanted = law
+						break
+					end
+				end
+			end
+			if wanted ~= nil and (current == nil or wanted:GetIndex() ~= current:GetIndex()) then
+				notes.law = tostring(wanted:GetKey())
+				ai:Post(CChangeLawCommand(tag, wanted, group))
+				return
+			end
+		end
+	end
 end
 
--- Production: hurries the urgent constructions and notes the desperation.
+-- Production: hurries the urgent constructions and notes the desperation; shares the
+-- leadership out (officers while the army lacks them, research above all).
 function ProductionMinister_Tick(minister)
 	local notes = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
 	notes.desperation = minister:GetDesperation()
+	local ai, country, tag = Owner(minister)
+
+	local officers = country:GetOfficerRatio():Get() < 1 and 2 or 0.5
+	local espionage = country:IsAtWar() and 1 or 0.5
+	local leadership = Shares({ officers, 1, espionage, 3 })
+	if leadership ~= nil and SlidersDiffer(leadership, function(index)
+		return country:GetLeadershipDistributionAt(index)
+	end) then
+		notes.leadership = leadership
+		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
+	end
 end
 
--- Research: notes the technology the country's units would gain most from.
+-- Research: notes the technology the country's units would gain most from, and while a
+-- research slot is free starts the technology that is cheapest for what it brings: its
+-- cost, times one more for every year its next level lies ahead, over one plus the
+-- weights of its folder and of itself among the country's units. The first flag lets the
+-- minister start research; the second weighs by the units (else the cost alone counts).
 function TechMinister_Tick(minister, firstFlag, secondFlag)
 	local notes = CountMinister("TechMinister_Tick", minister)
 	local best, weight = 0, 0
@@ -186,4 +460,31 @@ function TechMinister_Tick(minister, firstFlag, secondFlag)
 		end
 	end
 	notes.bestTechnology = best
+	if not firstFlag then
+		return
+	end
+	local ai, country, tag = Owner(minister)
+	if country:GetNumberOfCurrentResearch() >= country:GetAllowedResearchSlots() then
+		return
+	end
+	local status = country:GetTechnologyStatus()
+	local year = ai:GetCurrentDate():GetYear()
+	local folders = minister:GetFolderModifers()
+	local chosen, chosenScore = nil, nil
+	for technology in CTechnologyDataBase.GetTechnologies() do
+		if minister:CanResearch(technology) then
+			local ahead = status:GetYear(technology, status:GetLevel(technology) + 1) - year
+			local score = status:GetCost(technology, 1):Get() * (1 + math.max(ahead, 0))
+			if secondFlag then
+				score = score / (1 + folders:GetAt(technology:GetFolder():GetIndex()) + modifiers:GetAt(technology:GetIndex()))
+			end
+			if chosenScore == nil or score < chosenScore then
+				chosen, chosenScore = technology, score
+			end
+		end
+	end
+	if chosen ~= nil then
+		notes.research = tostring(chosen:GetKey())
+		ai:Post(CStartResearchCommand(tag, chosen))
+	end
 end

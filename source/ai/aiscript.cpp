@@ -11,7 +11,9 @@
 #include "economy/goodspool.h"
 #include "economy/traderoute.h"
 #include "gamestate/currentgamestate.h"
+#include "files/keywords.h"
 #include "gui/kyvidler.h"
+#include "log/logstream.h"
 #include "net/command.h"
 #include "politics/alignment.h"
 #include "politics/faction.h"
@@ -46,6 +48,20 @@ CKyvIdler* ScreenControllerOf(const CCountryTag& ai)
 		return country->GetIdler();
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
 	return state != nullptr ? state->GetIdler() : nullptr;
+}
+
+// The AI log's line of a command a script posts, as the country AI's own posts have it:
+// "<date> <tag> posts <command keyword>", and the action's keyword after that of a
+// diplomatic action's command.
+void LogScriptPost(const CCountryTag& ai, const char* command, const char* action)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	auto line = LOG_STREAM(LOG_AI);
+	line << (state != nullptr ? state->GetCurrentDate().ToString() : CString()) << " " << ai.GetTag() << " posts "
+	     << command;
+	if (action != nullptr)
+		line << " " << action;
+	line << "\n";
 }
 }  // namespace
 
@@ -238,6 +254,7 @@ bool PostCommand(const CCountryTag& ai, const CCommand* command)
 	CKyvIdler* screen = ScreenControllerOf(ai);
 	if (screen == nullptr)
 		return false;
+	LogScriptPost(ai, GetKeywordChars(command->GetType()), nullptr);
 	screen->PostCommand(command->Clone(CString()));
 	return true;
 }
@@ -249,7 +266,9 @@ bool PostAction(const CCountryTag& ai, CDiplomaticAction* action)
 	CKyvIdler* screen = ScreenControllerOf(ai);
 	if (screen == nullptr)
 		return false;
-	screen->PostCommand(action->CreateCommand());
+	CCommand* command = action->CreateCommand();
+	LogScriptPost(ai, GetKeywordChars(command->GetType()), GetKeywordChars(action->GetActionType()));
+	screen->PostCommand(command);
 	return true;
 }
 }  // namespace AIScript

@@ -4,7 +4,9 @@
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
+#include "ai/aiagent.h"
 #include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
 #include "defs/directorysettings.h"
 #include "diplomacy/diplomaticaction.h"
 #include "economy/traderoute.h"
@@ -13,6 +15,8 @@
 #include "politics/alignment.h"
 #include "politics/faction.h"
 #include "text/kyvdate.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -28,6 +32,51 @@ CCountryTag TagOf(const CKyvAI& ai)
 CCountry* GetAICountry(const CKyvAI& ai) { return TagOf(ai).GetCountry(); }
 // Moving a unit to a neighbour is not among the AI's ways: the call changes nothing.
 void MoveToNeighbor(const CKyvAI&, const luabind::object&) {}
+// A unit as the scripts hold it (by id, so a unit gone meanwhile is a Lua error) or as
+// a plain reference; the agent may be nil.
+void MoveUnitHandle(CKyvAI& ai, const TScriptHandle<CUnit>& unit, int province, int hold, bool safe, bool avoid,
+                    CAIAgent* agent)
+{
+	ai.MoveUnit(&unit.Require(), province, hold, safe, avoid, agent);
+}
+void MoveUnitPointer(CKyvAI& ai, CUnit* unit, int province, int hold, bool safe, bool avoid, CAIAgent* agent)
+{
+	if (unit == nullptr)
+		throw CScriptError("MoveUnit needs a unit");
+	ai.MoveUnit(unit, province, hold, safe, avoid, agent);
+}
+
+// The requested production queue: the list itself, an iterator over copies of its
+// entries (head first), and a new request.
+CSubUnitConstructionQueue& GetReqProdQueue(CKyvAI& ai) { return ai.GetReqProdQueue(); }
+luabind::object GetReqProdQueueIter(lua_State* L, CKyvAI& ai)
+{
+	const CSubUnitConstructionQueue& queue = ai.GetReqProdQueue();
+	const int count = queue.GetSize();
+	if (lua_checkstack(L, count + 4) == 0)
+		throw CScriptError("a queue too long for the script's stack");
+	for (const CSubUnitConstructionEntry& entry : queue)
+		luabind::object(L, entry).push(L);
+	PushSnapshotIterator(L, count);
+	luabind::object iterator(luabind::from_stack(L, -1));
+	lua_pop(L, 1);
+	return iterator;
+}
+void RequestSubUnit(CKyvAI& ai, const CSubUnitDefinition* definition, int priority, int sequence)
+{
+	if (definition == nullptr)
+		throw CScriptError("RequestSubUnit needs a sub-unit definition");
+	AIScript::RequestSubUnit(ai.GetReqProdQueue(), definition, priority, sequence);
+}
+// The first country's status toward the second; nil when either is unknown.
+CDiplomacyStatus* GetRelation(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
+{
+	const CCountry* country = first.GetIndex() > 0 ? first.GetCountry() : nullptr;
+	return country != nullptr && second.GetIndex() > 0 ? country->GetRelation(second.GetIndex()) : nullptr;
+}
+CArray<int>& GetDeployedSubUnitCounts(CKyvAI& ai) { return ai.GetDeployedSubUnitCounts(); }
+CArray<int>& GetProductionSubUnitCounts(CKyvAI& ai) { return ai.GetProductionSubUnitCounts(); }
+CArray<int>& GetTheatreSubUnitNeedCounts(CKyvAI& ai) { return ai.GetTheatreSubUnitNeedCounts(); }
 // A copy: a date a script keeps never changes under it.
 CKyvDate GetCurrentDate(const CKyvAI&)
 {
@@ -111,7 +160,13 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
 			.def("GetCountry", &GetAICountry)
 			.def("MoveToNeighbor", &MoveToNeighbor)
+			.def("MoveUnit", &MoveUnitHandle)
+			.def("MoveUnit", &MoveUnitPointer)
+			.def("GetReqProdQueue", &GetReqProdQueue)
+			.def("GetReqProdQueueIter", &GetReqProdQueueIter)
+			.def("RequestSubUnit", &RequestSubUnit)
 			.def("GetCurrentDate", &GetCurrentDate)
+			.def("GetRelation", &GetRelation)
 			.def("GetNumberOfOwnedProvinces", &GetNumberOfOwnedProvinces)
 			.def("PrintConsole", &PrintConsole)
 			.def("Post", &Post)
@@ -128,8 +183,9 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("GetNormalizedAlignmentDistance", &GetNormalizedAlignmentDistance)
 			.def("CalculateFriendOfFaction", &CalculateFriendOfFaction)
 			.def("GetCountryAlignmentDistance", &GetCountryAlignmentDistance)
-			.def("HasFilledProdQueue", &CKyvAI::HasFilledProdQueue)
-			.def("EvaluateCancelTrades", &CKyvAI::EvaluateCancelTrades)
+			.def("GetDeployedSubUnitCounts", &GetDeployedSubUnitCounts)
+			.def("GetProductionSubUnitCounts", &GetProductionSubUnitCounts)
+			.def("GetTheatreSubUnitNeedCounts", &GetTheatreSubUnitNeedCounts)
 			.enum_("automation")[(luabind::value("_DIPLOMACY_", 0), luabind::value("_PRODUCTION_", 1),
 		                          luabind::value("_TECHNOLOGY_", 2), luabind::value("_POLITICS_", 3),
 		                          luabind::value("_INTELLIGENCE_", 4))]

@@ -15,6 +15,7 @@
 
 #include "ai/aiscript.h"
 #include "app/reloaddispatch.h"
+#include "core/array.h"
 #include "core/id.h"
 #include "country/countrytag.h"
 #include "text/kyvdate.h"
@@ -123,9 +124,9 @@ public:
 	std::vector<SInvasionTarget>& GetInvasionTargets() { return m_InvasionTargets; }
 	std::vector<SEnemyBase>& GetEnemyBases() { return m_EnemyBases; }
 	std::vector<int>& GetAlliedObjectives() { return m_AlliedObjectives; }
-	std::vector<int>& GetDeployedSubUnitCounts() { return m_DeployedCounts; }
-	std::vector<int>& GetProductionSubUnitCounts() { return m_ProductionCounts; }
-	std::vector<int>& GetTheatreSubUnitNeedCounts() { return m_TheatreNeedCounts; }
+	CArray<int>& GetDeployedSubUnitCounts() { return m_DeployedCounts; }
+	CArray<int>& GetProductionSubUnitCounts() { return m_ProductionCounts; }
+	CArray<int>& GetTheatreSubUnitNeedCounts() { return m_TheatreNeedCounts; }
 	bool HasFilledProdQueue() const { return m_SubUnitCountsFilled; }
 	bool AreLeadersAssigned() const { return m_LeadersAssigned; }
 	void SetLeadersAssigned(bool assigned) { m_LeadersAssigned = assigned; }
@@ -246,9 +247,9 @@ private:
 	std::vector<std::vector<int>> m_HashTable;
 	std::vector<SInvasionTarget> m_InvasionTargets;
 	std::vector<SEnemyBase> m_EnemyBases;
-	std::vector<int> m_DeployedCounts;
-	std::vector<int> m_ProductionCounts;
-	std::vector<int> m_TheatreNeedCounts;
+	CArray<int> m_DeployedCounts;
+	CArray<int> m_ProductionCounts;
+	CArray<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
 

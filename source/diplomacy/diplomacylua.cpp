@@ -17,17 +17,40 @@
 #include "diplomacy/licencetechnologyaction.h"
 #include "diplomacy/militaryaccessaction.h"
 #include "diplomacy/napaction.h"
-#include "diplomacy/sharetechnologyaction.h"
+#include "diplomacy/influenceallianceleader.h"
+#include "diplomacy/influencenation.h"
 #include "diplomacy/tradeaction.h"
+#include "economy/convoy.h"
+#include "economy/goodspool.h"
 #include "economy/traderoute.h"
+#include "units/subunitdefinitions.h"
+#include "units/unitreference.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/adopt_policy.hpp>
+#include <luabind/dependency_policy.hpp>
 #include <luabind/object.hpp>
+
+#include <string>
 
 namespace
 {
+using luabind::adopt;
+using luabind::class_;
+using luabind::constructor;
+using luabind::def;
+using luabind::dependency;
+using luabind::result;
+
+// A goods category from a script: outside the seven a Lua error, never a read.
+int CheckCategory(int category, const char* function)
+{
+	if (category < 0 || category >= CGoodsPool::_GC_NUMOF_)
+		throw CScriptError(std::string(function) + ": no goods category " + std::to_string(category));
+	return category;
+}
+
 bool GetValueAsBool(const CDiplomaticAction& action)
 {
 	return action.GetValue() != 0;
@@ -38,10 +61,15 @@ void SetValueFromBool(CDiplomaticAction& action, bool value)
 	action.SetValue(value ? 1 : 0);
 }
 
+// Copies: a tag a script keeps never changes under it.
+CCountryTag GetActorTag(const CDiplomaticAction& action) { return action.GetActor(); }
+CCountryTag GetTargetTag(const CDiplomaticAction& action) { return action.GetTarget(); }
+
 // The scripts' makers: a new proposal dated today, owned by the script.
-CAllianceAction* CreateAlliance(const CCountryTag& actor, const CCountryTag& recipient)
+template <class T>
+T* CreateAction(const CCountryTag& actor, const CCountryTag& recipient)
 {
-	return new CAllianceAction(actor, recipient);
+	return new T(actor, recipient);
 }
 
 CCallAllyAction* CreateCallAlly(const CCountryTag& actor, const CCountryTag& recipient, const CCountryTag& versus)
@@ -49,36 +77,60 @@ CCallAllyAction* CreateCallAlly(const CCountryTag& actor, const CCountryTag& rec
 	return new CCallAllyAction(actor, recipient, versus);
 }
 
-CDeclareWarAction* CreateDeclareWar(const CCountryTag& actor, const CCountryTag& recipient)
+CCountryTag GetVersus(const CCallAllyAction& action) { return action.GetVersus(); }
+
+// Trade routes -------------------------------------------------------------------------
+
+CCountryTag GetRouteFrom(const CTradeRoute& route) { return route.GetFrom(); }
+CCountryTag GetRouteTo(const CTradeRoute& route) { return route.GetTo(); }
+CCountryTag GetConvoyResponsible(const CTradeRoute& route) { return route.GetConvoyResponsible(); }
+CKyvDate GetLastInactive(const CTradeRoute& route) { return route.GetLastInactive(); }
+CFixedPoint GetTradedFromOf(const CTradeRoute& route, int category)
 {
-	return new CDeclareWarAction(actor, recipient);
+	return route.GetTradeFrom().Get(CheckCategory(category, "CTradeRoute:GetTradedFromOf"));
+}
+CFixedPoint GetTradedToOf(const CTradeRoute& route, int category)
+{
+	return route.GetTradeTo().Get(CheckCategory(category, "CTradeRoute:GetTradedToOf"));
+}
+CFixedPoint GetRouteCost(int category, const CFixedPoint& amount, const CCountryTag& from, const CCountryTag& to)
+{
+	return CTradeRoute::GetCost(CheckCategory(category, "CTradeRoute.GetCost"), amount, from, to);
 }
 
-// The trade action's amounts travel to and from scripts as plain numbers.
-float GetTradingAmount(const CTradeAction& action, int category, const CCountryTag& country)
+// The trade action's amounts.
+CFixedPoint GetTrading(const CTradeAction& action, int category, const CCountryTag& country)
 {
-	return action.GetTrading(category, country).Get();
+	return action.GetTrading(CheckCategory(category, "CTradeAction:GetTrading"), country);
 }
+void SetTrading(CTradeAction& action, const CFixedPoint& amount, int category)
+{
+	action.SetTrading(amount, CheckCategory(category, "CTradeAction:SetTrading"));
+}
+// A plain number is taken as the amount too, rounded to thousandths.
+void SetTradingNumber(CTradeAction& action, float amount, int category)
+{
+	SetTrading(action, CFixedPoint(amount), category);
+}
+CTradeRoute& GetActionRoute(CTradeAction& action) { return action.GetRoute(); }
 
-void SetTradingAmount(CTradeAction& action, float amount, int category)
-{
-	action.SetTrading(CFixedPoint(amount), category);
-}
+// Convoys: the game may sink a convoy while a script holds it, so scripts hold it by id.
+using CConvoyHandle = TScriptHandle<CConvoy>;
 
-float GetLicenceMoney(const CLicenceTechnologyAction& action)
-{
-	return action.GetMoney().Get();
-}
+// Licences and expeditionary forces ----------------------------------------------------
 
-CUnitReference GetExpeditionUnit(const CSendExpeditionaryForceAction& action)
-{
-	return action.GetUnit();
-}
+CFixedPoint GetLicenceMoney(const CLicenceTechnologyAction& action) { return action.GetMoney(); }
+int GetLicenceSerial(const CLicenceTechnologyAction& action) { return action.GetSerial(); }
+int GetLicenceParallel(const CLicenceTechnologyAction& action) { return action.GetParalell(); }
+const CSubUnitDefinition* GetLicenceSubunit(const CLicenceTechnologyAction& action) { return action.GetSubunit(); }
 
-int GetExpeditionClaim(const CSendExpeditionaryForceAction& action)
-{
-	return action.GetClaimType();
-}
+CString GetExpeditionTag(const CSendExpeditionaryForceAction& action) { return action.GetCommandKey(); }
+// The unit reference (its id and name, a copy): the unit itself may be gone.
+CUnitReference GetExpeditionUnit(const CSendExpeditionaryForceAction& action) { return action.GetUnit(); }
+int GetExpeditionClaim(const CSendExpeditionaryForceAction& action) { return action.GetClaimType(); }
+CID GetReferenceId(const CUnitReference& reference) { return reference.GetId(); }
+CString GetReferenceName(const CUnitReference& reference) { return reference.GetName(); }
+bool IsReferenceValid(const CUnitReference& reference) { return reference.Get() != nullptr; }
 }  // namespace
 
 void BindDiplomacyClasses(lua_State* L)
@@ -86,12 +138,21 @@ void BindDiplomacyClasses(lua_State* L)
 	RegisterScriptInterface(L);
 }
 
-// One group of the script interface (ai/luabindinglist.h); CCountryTag and CGoodsValues
-// come with the value classes.
+// The diplomatic actions and the trade route. CCountryTag and the values come with the
+// value classes; the actions that come last in the list are in RegisterConvoyScriptClasses.
 void RegisterDiplomacyScriptClasses(lua_State* L)
 {
-	using luabind::class_;
 	luabind::module(L)[(
+		class_<CTradeRoute>("CTradeRoute")
+			.def("GetFrom", &GetRouteFrom)
+			.def("GetTo", &GetRouteTo)
+			.def("GetTradedFromOf", &GetTradedFromOf)
+			.def("GetTradedToOf", &GetTradedToOf)
+			.def("IsValid", &CTradeRoute::IsValid)
+			.def("IsInactive", &CTradeRoute::IsInactive)
+			.def("GetLastInactive", &GetLastInactive)
+			.def("GetConvoyResponsible", &GetConvoyResponsible)
+			.scope[def("GetCost", &GetRouteCost)],
 		class_<CDiplomaticAction>("CDiplomaticAction")
 			.def("GetValue", &GetValueAsBool)
 			.def("SetValue", &SetValueFromBool)
@@ -99,68 +160,91 @@ void RegisterDiplomacyScriptClasses(lua_State* L)
 			.def("IsValid", &CDiplomaticAction::IsValid)
 			.def("IsSelectable", &CDiplomaticAction::IsSelectable)
 			.def("GetAIAcceptance", &CDiplomaticAction::GetAIAcceptance)
-			.def("GetActor", &CDiplomaticAction::GetActor)
-			.def("GetTarget", &CDiplomaticAction::GetTarget)
+			.def("GetActor", &GetActorTag)
+			.def("GetTarget", &GetTargetTag)
 			.enum_("answer")[(luabind::value("PROPOSE", CDiplomaticAction::PROPOSE),
 		                      luabind::value("DECLINE", CDiplomaticAction::DECLINE),
 		                      luabind::value("ACCEPT", CDiplomaticAction::ACCEPT))],
-		// The kinds built so far, each under its own name: an action handed to a script
-		// arrives as its most derived registered class.
-		class_<CAllianceAction, CDiplomaticAction>("CAllianceAction")
-			.scope[luabind::def("Create", &CreateAlliance, luabind::adopt(luabind::result))],
-		class_<CCallAllyAction, CDiplomaticAction>("CCallAllyAction")
-			.def("GetVersus", &CCallAllyAction::GetVersus)
-			.scope[luabind::def("Create", &CreateCallAlly, luabind::adopt(luabind::result))],
-		class_<CDeclareWarAction, CDiplomaticAction>("CDeclareWarAction")
-			.scope[luabind::def("Create", &CreateDeclareWar, luabind::adopt(luabind::result))],
-		class_<CPeaceAction, CDiplomaticAction>("CPeaceAction"),
-		// The faction action: scripts make requests and (with SetValue(false)) invitations.
-		class_<CFactionAction, CDiplomaticAction>("CFactionAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CFactionAction::Create, luabind::adopt(luabind::result))],
-		class_<CGuaranteeAction, CDiplomaticAction>("CGuaranteeAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CGuaranteeAction::Create, luabind::adopt(luabind::result))],
-		class_<CNapAction, CDiplomaticAction>("CNapAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CNapAction::Create, luabind::adopt(luabind::result))],
-		class_<CMilitaryAccessAction, CDiplomaticAction>("CMilitaryAccessAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CMilitaryAccessAction::Create, luabind::adopt(luabind::result))],
-		class_<COfferMilitaryAccessAction, CDiplomaticAction>("COfferMilitaryAccessAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &COfferMilitaryAccessAction::Create, luabind::adopt(luabind::result))],
-		class_<CEmbargoAction, CDiplomaticAction>("CEmbargoAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CEmbargoAction::Create, luabind::adopt(luabind::result))],
-		class_<CDebtAction, CDiplomaticAction>("CDebtAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>()),
-		class_<CTradeRoute>("CTradeRoute")
-			.def("GetConvoyResponsible", &CTradeRoute::GetConvoyResponsible)
-			.def("IsValid", &CTradeRoute::IsValid),
+		// Each kind under its own name: an action handed to a script arrives as its most
+		// derived registered class.
 		class_<CTradeAction, CDiplomaticAction>("CTradeAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.def("GetRoute", static_cast<const CTradeRoute& (CTradeAction::*)() const>(&CTradeAction::GetRoute))
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetRoute", &GetActionRoute, dependency(result, boost::arg<1>()))
 			.def("SetRoute", &CTradeAction::SetRoute)
-			.def("GetTrading", &GetTradingAmount)
-			.def("SetTrading", &SetTradingAmount)
+			.def("GetTrading", &GetTrading)
+			.def("SetTrading", &SetTrading)
+			.def("SetTrading", &SetTradingNumber)
 			.def("IsConvoyPossible", &CTradeAction::IsConvoyPossible)
-			.scope[luabind::def("Create", &CTradeAction::Create, luabind::adopt(luabind::result))],
-		class_<CLicenceTechnologyAction, CDiplomaticAction>("CLicenceTechnologyAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.def("GetSerial", &CLicenceTechnologyAction::GetSerial)
-			.def("GetParalell", &CLicenceTechnologyAction::GetParalell)
-			.def("GetMoney", &GetLicenceMoney),
-		class_<CShareTechnologyAction, CDiplomaticAction>("CShareTechnologyAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
-			.scope[luabind::def("Create", &CShareTechnologyAction::Create, luabind::adopt(luabind::result))],
-		class_<CUnitReference>("CUnitReference"),
+			.scope[def("Create", &CreateAction<CTradeAction>, adopt(result))],
+		class_<CDeclareWarAction, CDiplomaticAction>("CDeclareWarAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CDeclareWarAction>, adopt(result))],
+		class_<CGuaranteeAction, CDiplomaticAction>("CGuaranteeAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CGuaranteeAction>, adopt(result))],
+		class_<CInfluenceNation, CDiplomaticAction>("CInfluenceNation")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CInfluenceNation>, adopt(result))],
+		class_<CMilitaryAccessAction, CDiplomaticAction>("CMilitaryAccessAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CMilitaryAccessAction>, adopt(result))],
+		class_<CAllianceAction, CDiplomaticAction>("CAllianceAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CAllianceAction>, adopt(result))],
+		class_<COfferMilitaryAccessAction, CDiplomaticAction>("COfferMilitaryAccessAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<COfferMilitaryAccessAction>, adopt(result))],
+		class_<CCallAllyAction, CDiplomaticAction>("CCallAllyAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&, const CCountryTag&>())
+			.def("GetVersus", &GetVersus)
+			.def("SetVersus", &CCallAllyAction::SetVersus)
+			.scope[def("Create", &CreateCallAlly, adopt(result))],
+		class_<CNapAction, CDiplomaticAction>("CNapAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CNapAction>, adopt(result))],
+		class_<CInfluenceAllianceLeader, CDiplomaticAction>("CInfluenceAllianceLeader")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CInfluenceAllianceLeader>, adopt(result))],
+		class_<CEmbargoAction, CDiplomaticAction>("CEmbargoAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CEmbargoAction>, adopt(result))],
+		// Scripts make requests and (with SetValue(false)) invitations.
+		class_<CFactionAction, CDiplomaticAction>("CFactionAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.scope[def("Create", &CreateAction<CFactionAction>, adopt(result))])];
+}
+
+// Convoys and the actions without a static Create.
+void RegisterConvoyScriptClasses(lua_State* L)
+{
+	luabind::module(L)[(
+		class_<CConvoyHandle>("CConvoy")
+			.def("GetDesiredTransports", &ScriptMethod<&CConvoy::GetDesiredTransports>::Call)
+			.def("GetDesiredEscorts", &ScriptMethod<&CConvoy::GetDesiredEscorts>::Call)
+			.def("GetEfficiency", &ScriptMethod<&CConvoy::GetEfficiency>::Call)
+			.def("IsForTradeRoute", &ScriptMethod<&CConvoy::IsForTradeRoute>::Call),
+		class_<CPeaceAction, CDiplomaticAction>("CPeaceAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>()),
 		class_<CSendExpeditionaryForceAction, CDiplomaticAction>("CSendExpeditionaryForceAction")
-			.def(luabind::constructor<const CCountryTag&, const CCountryTag&>())
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetTag", &GetExpeditionTag)
 			.def("GetUnit", &GetExpeditionUnit)
 			.def("GetClaimType", &GetExpeditionClaim)
 			.enum_("claim")[(luabind::value("SEND", CSendExpeditionaryForceAction::SEND),
-		                     luabind::value("TAKE", CSendExpeditionaryForceAction::TAKE))])];
+		                     luabind::value("TAKE", CSendExpeditionaryForceAction::TAKE))]
+			// What GetUnit gives: the unit's id and name, and whether the unit still exists.
+			.scope[class_<CUnitReference>("UnitReference")
+		               .def("GetId", &GetReferenceId)
+		               .def("GetName", &GetReferenceName)
+		               .def("IsValid", &IsReferenceValid)],
+		class_<CLicenceTechnologyAction, CDiplomaticAction>("CLicenceTechnologyAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>())
+			.def("GetSubunit", &GetLicenceSubunit)
+			.def("GetSerial", &GetLicenceSerial)
+			.def("GetParalell", &GetLicenceParallel)
+			.def("GetMoney", &GetLicenceMoney),
+		class_<CDebtAction, CDiplomaticAction>("CDebtAction")
+			.def(constructor<const CCountryTag&, const CCountryTag&>()))];
 }
 
 void PushCountryTag(lua_State* L, const CCountryTag& tag)

@@ -1,19 +1,20 @@
 #pragma once
-// The diplomacy classes as the scripts see them: CCountryTag (GetTag, GetIndex) and
-// CDiplomaticAction (GetValue, SetValue, GetType, IsValid, IsSelectable,
-// GetAIAcceptance, GetActor, GetTarget and the answer states PROPOSE, DECLINE and
-// ACCEPT), and the kinds built so far as classes of their own derived from it:
-// CAllianceAction, CCallAllyAction (with GetVersus), CDeclareWarAction, CPeaceAction,
-// CFactionAction, CGuaranteeAction, CNapAction, CMilitaryAccessAction,
-// COfferMilitaryAccessAction, CEmbargoAction, CDebtAction, CTradeAction (GetRoute,
-// SetRoute, GetTrading, SetTrading, IsConvoyPossible), CLicenceTechnologyAction
-// (GetSerial, GetParalell, GetMoney) and CSendExpeditionaryForceAction (GetUnit,
-// GetClaimType, SEND, TAKE); CGoodsValues for the trade scoring.
-// The first three have a static Create for scripts (actor and recipient tags, the call
-// also the opposing country) that makes a proposal dated today, owned by the script.
-// An action handed to a script arrives as its own class. The classes are one group of
-// the script interface (ai/luabinding.h), which every state gets before its first
-// script.
+// The diplomacy classes as the scripts see them, two groups of the script interface
+// (ai/luabinding.h), which every state gets before its first script:
+// - RegisterDiplomacyScriptClasses: CTradeRoute (its parties, amounts, validity, inactive
+//   state, convoy side and the static GetCost), CDiplomaticAction (GetValue, SetValue,
+//   GetType, IsValid, IsSelectable, GetAIAcceptance, GetActor, GetTarget, PROPOSE,
+//   DECLINE, ACCEPT) and the kinds with a static Create: CTradeAction, CDeclareWarAction,
+//   CGuaranteeAction, CInfluenceNation, CMilitaryAccessAction, CAllianceAction,
+//   COfferMilitaryAccessAction, CCallAllyAction, CNapAction, CInfluenceAllianceLeader,
+//   CEmbargoAction, CFactionAction;
+// - RegisterConvoyScriptClasses: CConvoy (held by id: a sunk convoy gives a Lua error)
+//   and the kinds without one: CPeaceAction, CSendExpeditionaryForceAction,
+//   CLicenceTechnologyAction, CDebtAction.
+// Every kind has a constructor of the actor and the recipient (the call to arms also of
+// the enemy): a proposal dated today, owned by the script, as is what Create returns.
+// A goods category outside the seven is a Lua error. An action handed to a script
+// arrives as its own class.
 
 struct lua_State;
 class CCountryTag;

@@ -1,5 +1,6 @@
 #include "diplomacy/diploscore.h"
 
+#include "ai/aiscript.h"
 #include "country/country.h"
 #include "country/countryenvironment.h"
 #include "country/countrytag.h"
@@ -45,10 +46,7 @@ int Score(const CCountryTag& scoring, const char* function, const CCountryTag& a
 		ai = AIOf(actor);
 	if (ai == nullptr)
 		ai = AIOf(recipient);
-	if (ai != nullptr)
-		lua_pushlightuserdata(L, ai);
-	else
-		lua_pushnil(L);
+	PushScriptAI(L, ai);
 	PushCountryTag(L, actor);
 	PushCountryTag(L, recipient);
 	PushCountryTag(L, third);
@@ -100,9 +98,10 @@ int CallDiploScore(const CCountryTag& scoring, const char* function, const CCoun
 }
 
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
-                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action)
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   bool yesMen)
 {
-	if (YesMenApplies(actor))
+	if (yesMen && YesMenApplies(actor))
 		return 100;
 	return Score(scoring, function, actor, recipient, third, action, true);
 }

@@ -6,8 +6,8 @@
 // The script function receives, in order: the AI object of the scoring country (or, when
 // it has none, of the actor, else of the recipient; nil when none has one), the actor's,
 // the recipient's and the third country's tags (CCountryTag copies) and, for the kinds
-// that carry it, the action itself as a CDiplomaticAction (nil for none). Until the AI
-// classes get their bindings, the AI object arrives as light userdata.
+// that carry it, the action itself as its own class (nil for none). The AI object is the
+// scripts' "CAI".
 //
 // A script error, a missing function or a result that is no number is logged ("LUA
 // Error: ...") and scores 0. A number is truncated toward zero and not clamped.
@@ -21,9 +21,11 @@ class CDiplomaticAction;
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
                    const CCountryTag& recipient, const CCountryTag& third);
 // The member that passes the action (alliance, call to arms, licence): with the yes-men
-// switch on, a proposal from the country it favours scores 100 and no script runs.
+// switch on, a proposal from the country it favours scores 100 and no script runs. The
+// faction action passes itself but is always scored (yesMen false).
 int CallDiploScore(const CCountryTag& scoring, const char* function, const CCountryTag& actor,
-                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action);
+                   const CCountryTag& recipient, const CCountryTag& third, const CDiplomaticAction* action,
+                   bool yesMen = true);
 
 // A goods list as the trade scoring hands it to the script: each amount in whole units
 // (the fixed-point amount / 1000).

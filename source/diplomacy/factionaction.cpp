@@ -184,10 +184,12 @@ CString CFactionAction::GetDescription() const
 
 int CFactionAction::GetAIAcceptance() const
 {
-	// The faction side, the joiner, the recipient.
+	// The faction side, the joiner, the recipient; the yes-men switch leaves factions alone.
 	if (IsJoinRequest())
-		return CallDiploScore(GetTarget(), "DiploScore_InviteToFaction", GetTarget(), GetActor(), GetTarget(), this);
-	return CallDiploScore(GetTarget(), "DiploScore_InviteToFaction", GetActor(), GetTarget(), GetTarget(), this);
+		return CallDiploScore(GetTarget(), "DiploScore_InviteToFaction", GetTarget(), GetActor(), GetTarget(), this,
+		                      false);
+	return CallDiploScore(GetTarget(), "DiploScore_InviteToFaction", GetActor(), GetTarget(), GetTarget(), this,
+	                      false);
 }
 
 void CFactionAction::AskRecipient(CKyvIdler& idler)

@@ -37,6 +37,7 @@
 #include "../../common/memorysource.h"
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
+#include "politicsfixtures.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -221,6 +222,8 @@ TEST_F(LuaSurfaceScript, TheSampleGameRunsTheSurfaceScript)
 	luabind::object fixture = luabind::newtable(L);
 	CStateFixtures stateFixtures;
 	stateFixtures.SetUp(fixture);
+	CPoliticsFixtures politicsFixtures;
+	politicsFixtures.SetUp(L, fixture);
 	globals["SurfaceFixture"] = fixture;
 
 	EXPECT_EQ(RunProtected(L, luaL_loadfile(L, SURFACE_SCRIPT.c_str())), "") << SURFACE_SCRIPT;
@@ -246,6 +249,7 @@ TEST_F(LuaSurfaceScript, TheSampleGameRunsTheSurfaceScript)
 
 	globals["SurfaceFixture"] = luabind::nil;
 	stateFixtures.TearDown();
+	politicsFixtures.TearDown();
 	state->SetIdler(nullptr);
 }
 

@@ -342,20 +342,35 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 
 TEST_F(DiplomaticActionsE2E, TheSampleScriptsScoreEveryKind)
 {
-	// data/script/ai_country.lua answers each kind with its own steady chance; a trade by
-	// what the recipient gets in money against what it gives.
-	EXPECT_EQ(CNapAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 60);
-	EXPECT_EQ(CMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 20);
-	EXPECT_EQ(COfferMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 80);
-	EXPECT_EQ(CSendExpeditionaryForceAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 75);
-	EXPECT_EQ(CLicenceTechnologyAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 50);
-	EXPECT_EQ(CDebtAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 50);
+	// data/script/ai_country.lua weighs each kind on the recipient's view of the actor: a
+	// chance from 0 to 100 at peace, rising with the relation; a trade by what the
+	// recipient gets in money against what it gives.
+	const auto scores = [&]() {
+		return std::vector<int>{CNapAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(),
+		                        CMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(),
+		                        COfferMilitaryAccessAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(),
+		                        CLicenceTechnologyAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(),
+		                        CDebtAction(Tag("GER"), Tag("FRA")).GetAIAcceptance()};
+	};
+	CDiplomacyStatus& view = *Tag("FRA").GetCountry()->GetRelation(Tag("GER").GetIndex());
+	const CFixedPoint relation = view.GetValue();
+	view.SetValue(CFixedPoint(-100));
+	const std::vector<int> cold = scores();
+	view.SetValue(CFixedPoint(100));
+	const std::vector<int> warm = scores();
+	view.SetValue(relation);
+	for (size_t kind = 0; kind < cold.size(); ++kind)
+	{
+		EXPECT_GE(cold[kind], 0) << kind;
+		EXPECT_LE(warm[kind], 100) << kind;
+		EXPECT_GT(warm[kind], cold[kind]) << kind << " is taken more readily by a friend";
+	}
+	EXPECT_EQ(CSendExpeditionaryForceAction(Tag("GER"), Tag("FRA")).GetAIAcceptance(), 75) << "at peace";
 	CTradeAction sale(Tag("GER"), Tag("USA"));
 	sale.SetTrading(CFixedPoint(10), CGoodsPool::_METAL_);
-	EXPECT_EQ(sale.GetAIAcceptance(), 30) << "USA pays and gets no money";
 	CTradeAction purchase(Tag("GER"), Tag("USA"));
 	purchase.SetTrading(CFixedPoint(-10), CGoodsPool::_METAL_);
-	EXPECT_EQ(purchase.GetAIAcceptance(), 70) << "GER pays";
+	EXPECT_GT(purchase.GetAIAcceptance(), sale.GetAIAcceptance() + 30) << "GER pays, rather than USA";
 	EXPECT_EQ(CTradeAction(Tag("GER"), Tag("GER")).GetAIAcceptance(), 100);
 }
 

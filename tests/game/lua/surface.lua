@@ -588,7 +588,116 @@ end)
 
 ---------------------------------------------------------------------------------------
 -- 5. Ministers, positions, laws, ideologies, factions, technology and research
+--    Fixtures: researchPlain, researchOne, researchFour, abilities, SetFactionProgress.
 ---------------------------------------------------------------------------------------
 
-Section("politics and research", function()
+local function Tag(text)
+	return CCountryDataBase.GetTag(text)
+end
+
+Section("ministers, positions and laws", function()
+	if not SkipUnless("the cabinet", "CMinister", "CMinisterType", "CGovernmentPosition",
+		"CGovernmentPositionDataBase", "CMinisterTypeDataBase", "CLawDataBase") then
+		return
+	end
+	local head = CGovernmentPositionDataBase.GetGovernmentPosition("head_of_state")
+	Check(head ~= nil and not head:IsChangeable(), "the head of state's seat is not changeable")
+	Check(CGovernmentPositionDataBase.GetGovernmentPosition("Head_of_state") == nil, "a key in the wrong case")
+	Check(CMinisterTypeDataBase.GetMinisterType("Iron_fisted_brute") == nil, "a type key in the wrong case")
+	local count = CGovernmentPositionDataBase.GetNumberOfGovernmentPositions()
+	CheckError(function() return CGovernmentPositionDataBase.GetGovernmentPositionByIndex(count) end,
+		"a position index beyond the table")
+	CheckError(function() return CGovernmentPositionDataBase.GetGovernmentPositionByIndex(-1) end,
+		"a negative position index")
+	CheckError(function() return CLawDataBase.GetLaw(CLawDataBase.GetNumberOfLaws()) end, "a law index beyond the table")
+	CheckError(function() return CLawDataBase.GetLawGroup(-1) end, "a negative law group index")
+	-- The seats of Britain's cabinet: a minister answers its seat's personality, and the
+	-- null type (never nil) for a seat it does not list.
+	local england = Tag("ENG"):GetCountry()
+	local foreign = CGovernmentPositionDataBase.GetGovernmentPosition("foreign_minister")
+	local president = england:GetMinister(head)
+	Check(president:IsValid(), "Britain has a head of state")
+	CheckEqual(president:GetPersonality(head):GetKey():GetString(), "undistinguished_suit", "the head of state's type")
+	CheckEqual(president:GetPersonality(foreign):GetKey():GetString(), "noMinisterType", "a seat not listed")
+	Check(not president:CanTakePosition(foreign), "the head of state cannot be foreign minister")
+	Check(president == england:GetMinister(head), "one minister from two calls")
+	Check(not (president == england:GetMinister(foreign)), "two ministers")
+	-- Every law of the list is in its group, and the country's own law of each group may
+	-- be had by it.
+	for law in CLawDataBase.GetLawList() do
+		if law:IsValid() then
+			Check(law:GetGroup():GetIndex() > 0, "the law " .. tostring(law:GetKey()) .. " has a group")
+		end
+	end
+	for group in CLawDataBase.GetGroups() do
+		if group:GetIndex() > 0 then
+			local law = england:GetLaw(group)
+			Check(law ~= nil and law:ValidFor(Tag("ENG")), "Britain may have its law of " .. tostring(group:GetKey()))
+		end
+	end
+end)
+
+Section("ideologies, factions and alignment", function()
+	if not SkipUnless("the factions", "CFaction", "CIdeologyGroup", "CAlignment") then
+		return
+	end
+	local allies = CCurrentGameState.GetFaction("allies")
+	Check(allies:IsValid(), "the allies")
+	CheckEqual(allies:GetFactionLeader():GetTag(), "ENG", "the allies' leader")
+	local members = {}
+	for member in allies:GetMembers() do
+		members[#members + 1] = member:GetTag()
+	end
+	CheckEqual(members[1], "ENG", "the first member")
+	CheckEqual(#members, allies:GetNumberOfMembers(), "the members listed")
+	Check(allies:GetIdeologyGroup():GetFaction() == allies, "a faction found again through its group")
+	-- The pole crosses as a table of two values: the democracies' lies at the origin, the
+	-- fascists' at (-100, 100).
+	local pole = allies:GetIdeologyGroup():GetPosition()
+	CheckNear(pole.x:Get(), 0, "the democracies' pole x")
+	CheckNear(pole.y:Get(), 0, "the democracies' pole y")
+	local fascism = CCurrentGameState.GetFaction("axis"):GetIdeologyGroup():GetPosition()
+	CheckNear(fascism.x:Get(), -100, "the fascists' pole x")
+	CheckNear(fascism.y:Get(), 100, "the fascists' pole y")
+	Check(Tag("ENG"):GetCountry():GetAlignment():GetDistanceFrom(allies:GetIdeologyGroup()):Get() >= 0,
+		"a squared distance")
+	-- The progress over the best valid faction's: 0 for all while the best is below 0.010.
+	local axis, comintern = CCurrentGameState.GetFaction("axis"), CCurrentGameState.GetFaction("comintern")
+	local rows = {
+		{ 5, 2, 0, 0, 0, 0 },
+		{ 2000, 1000, 0, 1, 0.5, 0 },
+	}
+	for _, row in ipairs(rows) do
+		F.SetFactionProgress("axis", row[1])
+		F.SetFactionProgress("allies", row[2])
+		F.SetFactionProgress("comintern", row[3])
+		CheckNear(axis:GetNormalizedProgress():Get(), row[4], "the axis at " .. row[1], 1e-6)
+		CheckNear(allies:GetNormalizedProgress():Get(), row[5], "the allies at " .. row[2], 1e-6)
+		CheckNear(comintern:GetNormalizedProgress():Get(), row[6], "the comintern at " .. row[3], 1e-6)
+	end
+end)
+
+Section("technology and research", function()
+	if not SkipUnless("research", "CTechnology", "CTechnologyDataBase", "CTechnologyStatus") then
+		return
+	end
+	local engines = CTechnologyDataBase.GetTechnology("tank_engines")
+	Check(CTechnologyDataBase.GetTechnology("no_such_technology") == nil, "an unknown technology")
+	local status = Tag("GER"):GetCountry():GetTechnologyStatus()
+	CheckEqual(status:GetYear(engines, 0), 1936, "level 0's year")
+	CheckEqual(status:GetYear(engines, 1), 1936, "level 1's year")
+	CheckEqual(status:GetYear(engines, 2), 1938, "level 2's year")
+	CheckEqual(status:GetYear(engines, 4), 1942, "level 4's year")
+	CheckError(function() return CTechnologyDataBase.GetFolderIndex("no_such_folder") end, "an unknown folder")
+	CheckError(function() return status:IsSubUnitAvailable(-1) end, "a negative sub-unit index")
+	-- The costs of difficulty 10 by the abilities the fixture gave each country.
+	local costs = {
+		{ "GER", F.researchPlain, 250 }, { "GER", F.researchOne, 225 }, { "ITA", F.researchOne, 200 },
+		{ "ENG", F.researchOne, 375 }, { "SOV", F.researchFour, 25 },
+	}
+	for _, row in ipairs(costs) do
+		local country = Tag(row[1]):GetCountry():GetTechnologyStatus()
+		CheckNear(country:GetCost(row[2], 1):Get(), row[3], row[1] .. " at ability " .. F.abilities[row[1]], 1e-3)
+		CheckNear(country:GetCost(row[2], 5):Get(), row[3], row[1] .. ": the level asked for changes nothing", 1e-3)
+	end
 end)
