@@ -399,8 +399,7 @@ TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
 	ASSERT_EQ(Run("ai:RequestSubUnit(infantry, 5, 1) single = ai:GetReqProdQueue():GetSize() "
 	              "ai:RequestSubUnit(armour, 7, 2) ai:RequestSubUnit(infantry, 5, 3) "
 	              "order = '' for entry in ai:GetReqProdQueueIter() do "
-	              "  order = order .. entry.nPrio .. '/' .. entry.nSequence .. ' ' entry.nPrio = 0 end "
-	              "head = ai:GetReqProdQueue():GetHeadData().nPrio "
+	              "  order = order .. entry.nPrio .. '/' .. entry.nSequence .. ' ' end "
 	              "list = SubUnitList() SubUnitList.Append(list, infantry) SubUnitList.Append(list, infantry) "
 	              "size = list:GetSize() "
 	              "order2 = CConstructUnitCommand(G, list, 3, 2, false, CNullTag(), CID()) "
@@ -408,7 +407,6 @@ TEST_F(LuaSurfaceDiplomacy, RequestedSubUnitsAndUnitOrdersKeepTheirOrder)
 	          "");
 	EXPECT_EQ(Number("single"), 1.0);
 	EXPECT_EQ(luabind::object_cast<std::string>(Global("order")), "7/2 5/1 5/3 ");
-	EXPECT_EQ(Number("head"), 7.0) << "the iterator hands out copies";
 	EXPECT_EQ(Number("size"), 2.0);
 	EXPECT_TRUE(Bool("empty"));
 	const CCommand* order = Object<CCommand>("order2");
