@@ -8,7 +8,7 @@
 // Lists cross as snapshot iterators: a loop walks the list as it was when it started.
 
 #include "ai/aistrategy.h"
-#include "ai/luaiterator.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "ai/provincelua.h"
 #include "country/country.h"
@@ -58,12 +58,12 @@ const CCountry& CountryOf(const CCountryTag& tag, const char* function)
 
 luabind::object IterateTags(lua_State* L, const CList<CCountryTag>& tags)
 {
-	return ScriptIterator(L, tags, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
+	return IterateScriptList(L, tags, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
 }
 
 luabind::object IterateProvinceIds(lua_State* L, const CList<int>& ids)
 {
-	return ScriptIterator(L, ids, [](lua_State* state, int id) { lua_pushinteger(state, id); });
+	return IterateScriptList(L, ids, [](lua_State* state, int id) { lua_pushinteger(state, id); });
 }
 
 // The country's lists: tags and province ids.
@@ -110,12 +110,7 @@ luabind::object GetVassals(lua_State* L, const CCountry& country)
 // One status per country index; the missing ones end the loop as a null element does.
 luabind::object GetDiplomacy(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetDiplomacy(), [](lua_State* state, CDiplomacyStatus* status) {
-		if (status == nullptr)
-			lua_pushnil(state);
-		else
-			luabind::object(state, status).push(state);
-	});
+	return IterateScriptList(L, country.GetDiplomacy(), &PushScriptReference<CDiplomacyStatus>);
 }
 
 // The entries that take a tag where the country keeps a table by index.
@@ -263,7 +258,7 @@ void PushUnit(lua_State* L, const CUnit* unit)
 
 luabind::object GetUnitsIterator(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetUnits(), &PushUnit);
+	return IterateScriptList(L, country.GetUnits(), &PushUnit);
 }
 
 // The point crosses as a table {x = CFixedPoint, y = CFixedPoint}: its class is no
@@ -324,12 +319,12 @@ void PushProvinceOfId(lua_State* L, int id)
 
 luabind::object GetNavalBases(lua_State* L, CCountry& country)
 {
-	return ScriptIterator(L, country.GetNavalBases(), &PushProvinceOfId);
+	return IterateScriptList(L, country.GetNavalBases(), &PushProvinceOfId);
 }
 
 luabind::object GetAirBases(lua_State* L, CCountry& country)
 {
-	return ScriptIterator(L, country.GetAirBases(), &PushProvinceOfId);
+	return IterateScriptList(L, country.GetAirBases(), &PushProvinceOfId);
 }
 
 CSpyPresence* GetSpyPresence(const CCountry& country, const CCountryTag& tag)
@@ -394,7 +389,7 @@ luabind::object GetPossiblePuppets(lua_State* L, CCountry& country)
 luabind::object GetConvoys(lua_State* L, CCountry& country)
 {
 	// A convoy crosses by its id (Lua "CConvoy"): a convoy sunk meanwhile is a Lua error.
-	return ScriptIterator(L, country.GetConvoys(), [](lua_State* state, CConvoy* convoy) {
+	return IterateScriptList(L, country.GetConvoys(), [](lua_State* state, CConvoy* convoy) {
 		if (convoy == nullptr)
 			lua_pushnil(state);
 		else
@@ -437,7 +432,7 @@ CMinister* GetMinister(const CCountry& country, const CGovernmentPosition& posit
 luabind::object GetCurrentResearch(lua_State* L, const CCountry& country)
 {
 	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
-	return ScriptIterator(L, country.GetResearch(), [&technologies](lua_State* state, int index) {
+	return IterateScriptList(L, country.GetResearch(), [&technologies](lua_State* state, int index) {
 		if (index < 0 || index >= technologies.GetNumberOfTechnologies())
 			lua_pushnil(state);
 		else
@@ -447,31 +442,23 @@ luabind::object GetCurrentResearch(lua_State* L, const CCountry& country)
 
 luabind::object GetConstructions(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetConstructionsConst(),
+	return IterateScriptList(L, country.GetConstructionsConst(),
 	                      [](lua_State* state, const CConstruction* construction) { PushScriptConstruction(state, construction); });
-}
-
-void PushMinister(lua_State* L, CMinister* minister)
-{
-	if (minister == nullptr)
-		lua_pushnil(L);
-	else
-		luabind::object(L, minister).push(L);
 }
 
 luabind::object GetPossibleMinisters(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetPossibleMinisters(), &PushMinister);
+	return IterateScriptList(L, country.GetPossibleMinisters(), &PushScriptReference<CMinister>);
 }
 
 luabind::object GetHistoricalMinisters(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetHistoricalMinisters(), &PushMinister);
+	return IterateScriptList(L, country.GetHistoricalMinisters(), &PushScriptReference<CMinister>);
 }
 
 luabind::object GetMinisters(lua_State* L, const CCountry& country)
 {
-	return ScriptIterator(L, country.GetMinisters(), &PushMinister);
+	return IterateScriptList(L, country.GetMinisters(), &PushScriptReference<CMinister>);
 }
 
 float AICalculateExpense(const CCountry& country, int goods)
@@ -483,12 +470,7 @@ float AICalculateExpense(const CCountry& country, int goods)
 luabind::object AIGetTradeRoutes(lua_State* L, CCountry& country)
 {
 	const std::vector<CTradeRoute*> snapshot(country.AIGetTradeRoutes());
-	return ScriptIterator(L, snapshot, [](lua_State* state, CTradeRoute* route) {
-		if (route == nullptr)
-			lua_pushnil(state);
-		else
-			luabind::object(state, route).push(state);
-	});
+	return IterateScriptList(L, snapshot, &PushScriptReference<CTradeRoute>);
 }
 }  // namespace
 

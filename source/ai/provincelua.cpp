@@ -3,7 +3,7 @@
 // and cross as references; units can go at any update and cross as handles (see
 // ai/provincelua.h). Every entry reads the game; none changes it.
 
-#include "ai/luaiterator.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "ai/provincelua.h"
 #include "country/country.h"
@@ -42,14 +42,14 @@ bool IsUnitMoving(const CScriptUnit& unit)
 
 luabind::object GetUnitChildren(lua_State* L, const CScriptUnit& unit)
 {
-	return ScriptIterator(L, unit.Require().GetChildren(), &PushUnitElement);
+	return IterateScriptList(L, unit.Require().GetChildren(), &PushUnitElement);
 }
 
 // Provinces -----------------------------------------------------------------------------
 
 luabind::object GetProvinceUnits(lua_State* L, const CProvince& province)
 {
-	return ScriptIterator(L, province.GetUnits(), &PushUnitElement);
+	return IterateScriptList(L, province.GetUnits(), &PushUnitElement);
 }
 
 int GetNumberOfUnits(const CProvince& province)

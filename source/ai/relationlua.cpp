@@ -5,7 +5,7 @@
 // as the war between the same two countries (ai/provincelua.h): nil from GetWar when
 // there is none, and a Lua error from a method of a war that has ended meanwhile.
 
-#include "ai/luaiterator.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
 #include "ai/provincelua.h"
 #include "country/country.h"
@@ -93,12 +93,7 @@ luabind::object GetWar(lua_State* L, const CDiplomacyStatus& status)
 
 luabind::object GetTradeRoutes(lua_State* L, const CDiplomacyStatus& status)
 {
-	return ScriptIterator(L, status.GetTradeRoutes(), [](lua_State* state, CTradeRoute* route) {
-		if (route == nullptr)
-			lua_pushnil(state);
-		else
-			luabind::object(state, route).push(state);
-	});
+	return IterateScriptList(L, status.GetTradeRoutes(), &PushScriptReference<CTradeRoute>);
 }
 
 // Wars --------------------------------------------------------------------------------------

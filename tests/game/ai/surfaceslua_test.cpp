@@ -11,6 +11,7 @@
 #include "economy/construction.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
+#include "map/building.h"
 #include "map/province.h"
 #include "map/region.h"
 #include "units/subunitdefinitions.h"
@@ -31,6 +32,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace CountryTest;
 
@@ -349,10 +352,12 @@ TEST_F(SurfacesSampleGame, SubUnitDataBaseLuaFindsByExactKeyAndIndex)
 	EXPECT_TRUE(Lua().Bool("last"));
 	EXPECT_TRUE(Lua().IsNil("upper")) << "keys match with their letter case";
 	EXPECT_TRUE(Lua().IsNil("unknown"));
+	EXPECT_EQ(Lua().Run("none = CSubUnitDataBase.GetSubUnit(nil)"), "");
+	EXPECT_TRUE(Lua().IsNil("none"));
 	// Indexes outside the database are script errors.
 	for (const std::string bad : {std::string("CSubUnitDataBase.GetSubUnitByIndex(-1)"),
 	                              "CSubUnitDataBase.GetSubUnitByIndex(" + std::to_string(database.GetCount()) + ")",
-	                              std::string("CSubUnitDataBase.GetSubUnit(nil)")})
+	                              std::string("CSubUnitDataBase.GetSubUnitByIndex('1')")})
 		EXPECT_NE(Lua().Run(bad), "") << bad;
 }
 
@@ -399,7 +404,7 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	ASSERT_EQ(Lua().Run("local sov = soviets:GetCountryTag() local ger = germany:GetCountryTag() "
 	                    "war = germany:GetRelation(sov):GetWar() "
 	                    "same = soviets:GetRelation(ger):GetWar():IsPartOfWar(ger) "
-	                    "inWar = war:IsPartOfWar(sov) .. '' "
+	                    "inWar = war:IsPartOfWar(sov) "
 	                    "france = war:IsPartOfWar(CCountryDataBase.GetTag('FRA')) "
 	                    "limited = war:IsLimited() months = war:GetCurrentRunningTimeInMonths() "
 	                    "startYear = war:GetStartDate():GetYear() "
@@ -409,6 +414,7 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	                    "peace = germany:GetRelation(CCountryDataBase.GetTag('USA')):GetWar()"),
 	          "");
 	EXPECT_TRUE(Lua().Bool("same"));
+	EXPECT_TRUE(Lua().Bool("inWar"));
 	EXPECT_FALSE(Lua().Bool("france"));
 	EXPECT_EQ(Lua().Bool("limited"), war->IsLimited());
 	EXPECT_EQ(Lua().Number("months"), war->GetCurrentRunningTimeInMonths());
@@ -427,8 +433,36 @@ TEST_F(SurfacesSampleGame, RelationLuaFindsTheWarByItsCountriesAndLosesItAtPeace
 	ASSERT_FALSE(germany.GetRelation(soviets.GetTag().GetIndex())->HasWar());
 	for (const char* bad : {"war:IsLimited()", "war:GetAttackers()", "war:GetCurrentRunningTimeInMonths()"})
 		EXPECT_NE(Lua().Run(bad), "") << bad;
-	EXPECT_EQ(Lua().Run("gone = germany:GetRelation(soviets:GetCountryTag()):GetWar()"), "");
+	EXPECT_EQ(Lua().Run("local status = germany:GetRelation(soviets:GetCountryTag()) "
+	                    "gone = status:GetWar() truce = status:HasTruce()"),
+	          "");
 	EXPECT_TRUE(Lua().IsNil("gone"));
+	EXPECT_TRUE(Lua().Bool("truce")) << "the war ended today";
+}
+
+TEST_F(SurfacesSampleGame, RelationLuaCountsAWarsMonthsAcrossTheTurnOfTheYear)
+{
+	// A war whose first entries lie four calendar months before today.
+	const CKyvDate today = CCountry::GetToday();
+	int year = static_cast<int>(today.GetYear());
+	int month = today.GetMonthOfYear() - 4;
+	if (month < 0)
+	{
+		month += 12;
+		--year;
+	}
+	const std::string start = std::to_string(year) + "." + std::to_string(month + 1) + ".1";
+	ASSERT_NE(CWarList::GetInstance().StartWar(Country("ENG").GetTag(), Country("USA").GetTag(), CKyvDate(start.c_str()),
+	                                           true),
+	          nullptr);
+	m_pLua->Set("england", &Country("ENG"));
+	ASSERT_EQ(Lua().Run("local war = england:GetRelation(CCountryDataBase.GetTag('USA')):GetWar() "
+	                    "months = war:GetCurrentRunningTimeInMonths() limited = war:IsLimited() "
+	                    "startMonth = war:GetStartDate():GetMonthOfYear()"),
+	          "");
+	EXPECT_EQ(Lua().Number("months"), 4.0) << start;
+	EXPECT_TRUE(Lua().Bool("limited"));
+	EXPECT_EQ(Lua().Number("startMonth"), month);
 }
 
 TEST_F(SurfacesSampleGame, CountryLuaRefusesIndexesOutsideItsTables)
@@ -469,4 +503,63 @@ TEST_F(SurfacesSampleGame, IsAIControlledForPlayerReadsTheLocalPlayersAutomation
 	EXPECT_FALSE(Lua().Bool("technology"));
 	EXPECT_FALSE(Lua().Bool("outside"));
 	EXPECT_FALSE(Lua().Bool("negative"));
+}
+
+TEST_F(SurfacesSampleGame, ProvinceLuaReportsTheFirstConstructionOfABuildingThere)
+{
+	CCountry& germany = Country("GER");
+	CBuilding* building = CBuildingDataBase::GetInstance().GetBuildingAt(0);
+	CBuilding* other = CBuildingDataBase::GetInstance().GetBuildingAt(1);
+	ASSERT_NE(building, nullptr);
+	ASSERT_NE(other, nullptr);
+	Lua().Set("building", building);
+	Lua().Set("other", other);
+	ASSERT_EQ(Lua().Run("none = germany:GetCapitalLocation():GetCurrentConstructionLevel(building)"), "");
+	EXPECT_EQ(Lua().Number("none"), 0.0) << "no construction of the building";
+	// Two constructions of the building in Berlin (the first one's size counts), one of
+	// another building, and one of the building elsewhere.
+	std::vector<std::unique_ptr<CBuildingConstruction>> queued;
+	for (const auto& [type, size, province] :
+	     {std::tuple{building, 2, BERLIN}, std::tuple{building, 5, BERLIN}, std::tuple{other, 7, BERLIN},
+	      std::tuple{building, 9, BERLIN + 1}})
+	{
+		queued.push_back(std::make_unique<CBuildingConstruction>());
+		queued.back()->SetBuilding(type);
+		queued.back()->SetSize(size);
+		germany.AddConstruction(queued.back().get());
+		queued.back()->SetProvince(province);
+	}
+	ASSERT_EQ(Lua().Run("local berlin = germany:GetCapitalLocation() "
+	                    "level = berlin:GetCurrentConstructionLevel(building) "
+	                    "otherLevel = berlin:GetCurrentConstructionLevel(other) "
+	                    "has = berlin:HasBuilding(building)"),
+	          "");
+	EXPECT_EQ(Lua().Number("level"), 2.0);
+	EXPECT_EQ(Lua().Number("otherLevel"), 7.0);
+	EXPECT_EQ(Lua().Bool("has"), CProvince::FindById(BERLIN)->HasBuilding(*building));
+	for (const auto& construction : queued)
+		germany.RemoveConstruction(construction.get());
+}
+
+TEST_F(SurfacesSampleGame, CountryLuaLiberationLoopSurvivesTheListBeingRefilled)
+{
+	// France governs from exile while Germany holds its capital: one country to liberate.
+	CCountry& france = Country("FRA");
+	france.SetGovernmentInExile(true);
+	CProvince* paris = france.GetCapitalLocation();
+	ASSERT_NE(paris, nullptr);
+	paris->SetController(Country("GER").GetTag());
+	ASSERT_TRUE(Country("GER").MayLiberateCountries());
+	// Each pass of the loop refills the country's candidate lists; the loop walks its own
+	// copy and ends after the one candidate.
+	ASSERT_EQ(Lua().Run("liberated = '' "
+	                    "for tag in germany:GetPossibleLiberations() do "
+	                    "  germany:CanCreatePuppet() germany:MayLiberateCountries() "
+	                    "  for again in germany:GetPossibleLiberations() do end "
+	                    "  liberated = liberated .. tag:GetTag() .. ',' "
+	                    "end "
+	                    "may = germany:MayLiberateCountries()"),
+	          "");
+	EXPECT_EQ(Lua().String("liberated"), "FRA,");
+	EXPECT_TRUE(Lua().Bool("may"));
 }

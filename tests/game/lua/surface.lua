@@ -475,6 +475,104 @@ end)
 ---------------------------------------------------------------------------------------
 
 Section("countries and provinces", function()
+	local germany = CCountryDataBase.GetTag("GER"):GetCountry()
+	local ger = germany:GetCountryTag()
+	local sov = CCountryDataBase.GetTag("SOV")
+	CheckEqual(ger:GetTag(), "GER", "the tag lookup finds the stored letters")
+	CheckEqual(CCountryDataBase.GetTag("XYZ"):GetIndex(), 0, "three letters no country bears give the null tag")
+	Check(not germany:IsEnemy(ger), "a country is no enemy of itself")
+	Check(germany:IsEnemy(CCountryDataBase.GetTag("REB")), "the rebels are everyone's enemy")
+	CheckEqual(germany:IsPuppet(), germany:IsSubject(), "IsPuppet and IsSubject agree")
+	-- Indexes outside the tables, and text that cannot be a tag, are script errors.
+	CheckError(function() return germany:GetLawFromIndex(-1) end, "GetLawFromIndex(-1)")
+	CheckError(function() return germany:GetProductionDistributionAt(5) end, "GetProductionDistributionAt(5)")
+	CheckError(function() return germany:GetLeadershipDistributionAt(-1) end, "GetLeadershipDistributionAt(-1)")
+	CheckError(function() return germany:GetLeadershipDistributionAt(4) end, "GetLeadershipDistributionAt(4)")
+	CheckError(function() return CCountryDataBase.GetTag("\196BC") end, "a tag outside ASCII")
+	CheckError(function() return germany:GetDailyBalance(7) end, "goods category 7")
+
+	-- Provinces and their continents.
+	local capital = germany:GetActingCapitalLocation()
+	CheckEqual(capital:GetProvinceID(), germany:GetCapital(), "the acting capital's province")
+	CheckEqual(capital:GetOwner():GetTag(), "GER", "the capital's owner")
+	Check(capital:GetContinent() == germany:GetCapitalLocation():GetContinent(), "one continent, two references")
+	local infrastructure = capital:GetInfrastructure():Get()
+	Check(infrastructure >= 0.01 and infrastructure <= 1, "infrastructure within 0.010..1.000: " .. infrastructure)
+	CheckEqual(capital:GetIntelLevel(CNullTag()), 0, "no intelligence for the null tag")
+	local units, named = 0, 0
+	for unit in capital:GetUnits() do
+		units = units + 1
+		if tostring(unit:GetName()) ~= "" then
+			named = named + 1
+		end
+	end
+	CheckEqual(units, capital:GetNumberOfUnits(), "the capital's units")
+	CheckEqual(named, units, "every unit has a name")
+	local all = 0
+	for unit in germany:GetUnitsIterator() do
+		all = all + 1
+		for child in unit:GetChildren() do
+			Check(child ~= nil, "a child unit")
+		end
+	end
+	Check(all >= units, "the country's units include those in its capital")
+	local bases = 0
+	for base in germany:GetNavalBases() do
+		bases = bases + 1
+		Check(base:GetProvinceID() > 0, "a naval base province")
+	end
+
+	-- Sub-unit definitions: exact keys, indexes inside the database.
+	local count = CSubUnitDataBase.GetNumberOfSubUnits()
+	local listed = 0
+	for definition in CSubUnitDataBase.GetSubUnitList() do
+		listed = listed + 1
+		CheckEqual(CSubUnitDataBase.GetSubUnitByIndex(definition:GetIndex()):GetIndex(), definition:GetIndex(),
+			"a definition found again by its index")
+	end
+	CheckEqual(listed, count, "the definition list")
+	local infantry = CSubUnitDataBase.GetSubUnit("infantry_brigade")
+	Check(infantry ~= nil and infantry:IsRegiment() and not infantry:IsShip(), "the infantry brigade")
+	CheckEqual(CSubUnitDataBase.GetSubUnit("INFANTRY_BRIGADE"), nil, "a key in other letter case")
+	CheckEqual(CSubUnitDataBase.GetSubUnit("surface_no_brigade"), nil, "an unknown key")
+	Check(not CSubUnitDataBase.GetSubUnitByIndex(0):IsValid(), "index 0 is the null definition")
+	CheckError(function() return CSubUnitDataBase.GetSubUnitByIndex(-1) end, "GetSubUnitByIndex(-1)")
+	CheckError(function() return CSubUnitDataBase.GetSubUnitByIndex(count + 1) end, "GetSubUnitByIndex(count + 1)")
+
+	-- The division in Germany's queue on the first day.
+	local military = 0
+	for construction in germany:GetConstructions() do
+		if construction:IsMilitary() then
+			military = military + 1
+			local division = construction:GetMilitary()
+			Check(division:IsLand() and not division:IsNaval() and not division:IsAir(), "a land construction")
+			for brigade in division:GetBrigades() do
+				CheckEqual(tostring(brigade:GetType():GetKey()), "infantry_brigade", "the brigades' type")
+			end
+		else
+			CheckEqual(construction:GetMilitary(), nil, "another kind has no military side")
+		end
+	end
+	CheckEqual(military, 1, "military constructions in the queue")
+
+	-- The war with the Soviet Union, and a country at peace.
+	local status = germany:GetRelation(sov)
+	local war = status:GetWar()
+	if Check(war ~= nil, "the war with the Soviet Union") then
+		Check(war:IsPartOfWar(ger) and war:IsPartOfWar(sov), "both countries take part")
+		Check(not war:IsPartOfWar(CCountryDataBase.GetTag("USA")), "the United States do not")
+		Check(war:GetAttackers():IsEnemy(sov) and war:GetDefenders():IsEnemy(ger), "the sides are enemies")
+		Check(not status:HasTruce(), "no truce while at war")
+		local start = war:GetStartDate()
+		local today = CCurrentGameState.GetCurrentDate()
+		local months = 0
+		if start:GetYear() > 1 then
+			months = (today:GetYear() - start:GetYear()) * 12 + today:GetMonthOfYear() - start:GetMonthOfYear()
+		end
+		CheckEqual(war:GetCurrentRunningTimeInMonths(), months, "the war's months")
+	end
+	CheckEqual(germany:GetRelation(CCountryDataBase.GetTag("USA")):GetWar(), nil, "no war at peace")
+	Check(CAI.IsAIControlledForPlayer(99) == false, "an automation area outside the settings")
 end)
 
 ---------------------------------------------------------------------------------------
