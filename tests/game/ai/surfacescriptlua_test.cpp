@@ -10,6 +10,7 @@
 // the game only through commands.
 
 #include "ai/aiintel.h"
+#include "ai/kyvai.h"
 #include "ai/luabinding.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -132,6 +133,8 @@ public:
 		fixture["spies"] = france.GetSpyPresence(CountryOf("ENG").GetTag().GetIndex());
 
 		fixture["strategy"] = &france.GetAIStrategy();
+		// France's country AI, for the diplomacy and command cases.
+		fixture["ai"] = france.GetAI();
 		fixture["slider"] = france.GetLeadershipDistributionAt(0);
 		fixture["sliderPercentage"] = france.GetLeadershipDistributionAt(0)->GetPercentage().Get();
 

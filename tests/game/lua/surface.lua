@@ -177,12 +177,6 @@ local CLASSES = {
 -- registers it in place: the order check passes over them and notes them. Delete a
 -- name here when its class moves.
 local ORDER_PENDING = {
-	-- the diplomacy group registers its classes in an order of its own, and the last
-	-- four belong with the convoys
-	"CTradeRoute", "CDiplomaticAction", "CTradeAction", "CDeclareWarAction", "CGuaranteeAction",
-	"CMilitaryAccessAction", "CAllianceAction", "COfferMilitaryAccessAction", "CCallAllyAction", "CNapAction",
-	"CEmbargoAction", "CFactionAction", "CPeaceAction", "CSendExpeditionaryForceAction", "CLicenceTechnologyAction",
-	"CDebtAction",
 }
 
 Section("registration", function()
@@ -583,7 +577,79 @@ end)
 -- 4. The country AI object, diplomatic actions, trade routes, convoys, commands
 ---------------------------------------------------------------------------------------
 
+-- Fixtures: ai (France's country AI), landSubUnit, slider (France's first leadership
+-- slider).
 Section("diplomacy and commands", function()
+	local ai = F.ai
+	if not Check(ai ~= nil, "France has its country AI") then
+		return
+	end
+	local FRA, ITA, GER = CCountryDataBase.GetTag("FRA"), CCountryDataBase.GetTag("ITA"), CCountryDataBase.GetTag("GER")
+	Check(ai:GetCountry():GetCountryTag() == FRA, "the AI's country")
+
+	-- Requests: the highest priority first, equal ones in request order.
+	if SkipUnless("the production requests", "CSubUnitDefinition") then
+		local queue = ai:GetReqProdQueue()
+		local before = queue:GetSize()
+		ai:RequestSubUnit(F.landSubUnit, 5, 9001)
+		ai:RequestSubUnit(F.landSubUnit, 7, 9002)
+		ai:RequestSubUnit(F.landSubUnit, 5, 9003)
+		local order = {}
+		for entry in ai:GetReqProdQueueIter() do
+			if entry.nSequence > 9000 then
+				order[#order + 1] = entry.nSequence
+			end
+		end
+		CheckEqual(table.concat(order, " "), "9002 9001 9003", "requests 5, 7, 5")
+		CheckEqual(queue:GetSize(), before + 3, "three requests queued")
+		while queue:GetSize() > before do
+			queue:RemoveHead()
+		end
+	end
+
+	-- The spam penalty: nothing against a computer's country, tens of points against a
+	-- human's for the 24 days after a diplomat.
+	CheckEqual(ai:GetSpamPenalty(ITA), 0, "the penalty against the computer's Italy")
+	local human = ai:GetSpamPenalty(GER)
+	Check(human >= 0 and human <= 240 and human % 10 == 0, "the penalty against Germany: " .. tostring(human))
+
+	-- A truce never holds while the two are at war.
+	local relation = ai:GetRelation(FRA, ITA)
+	Check(relation ~= nil and relation:GetTarget() == ITA, "France's relation toward Italy")
+	Check(ai:GetRelation(FRA, CNullTag()) == nil, "no relation toward the empty tag")
+	for tag in CCountryDataBase.GetTag("GER"):GetCountry():GetCurrentAtWarWith() do
+		Check(not GER:GetCountry():GetRelation(tag):HasTruce(), "no truce while at war with " .. tag:GetTag())
+	end
+
+	-- Trade: the sign says who sends; a route moving goods one way for money is valid.
+	local trade = CTradeAction(FRA, ITA)
+	local route = trade:GetRoute()
+	CheckEqual(route:IsValid(), ai:CanTradeFreeResources(FRA, ITA), "an empty route is valid only as a gift")
+	trade:SetTrading(CFixedPoint(-5), CGoodsPool._METAL_)
+	CheckNear(trade:GetTrading(CGoodsPool._METAL_, ITA):Get(), 5, "Italy sends the metal")
+	CheckNear(trade:GetTrading(CGoodsPool._METAL_, FRA):Get(), 0, "France sends none")
+	Check(route:IsValid(), "metal for money")
+	Check(route:GetTradedFromOf(CGoodsPool._MONEY_):Get() > 0, "France pays")
+	Check(route:GetConvoyResponsible() == FRA, "the side that sends goods and pays nothing carries them")
+	CheckEqual(CTradeAction(FRA, FRA):GetAIAcceptance(), 100, "a trade with oneself")
+	CheckError(function() return trade:GetTrading(CGoodsPool._GC_NUMOF_, FRA) end, "goods category 7")
+
+	-- Commands: refused constructors, and what the session carries out.
+	CheckError(function() ai:Post(nil) end, "Post(nil)")
+	CheckError(function() ai:PostAction(nil) end, "PostAction(nil)")
+	CheckError(function() return CUpgradeRegimentCommand(nil, 1) end, "an upgrade without a sub-unit")
+	CheckError(function() return CChangeLeadershipCommand(FRA, 0, 0, 0, 0) end, "no leadership weight above 0")
+	local leadership = CChangeLeadershipCommand(FRA, 1, 1, 2, 0)
+	Check(leadership:IsValid(), "the leadership command")
+	ai:Post(leadership)
+	local flag = CSetFlagCommand(FRA, "surface_flag", true)
+	CheckEqual(CSetVariableCommand(CNullTag(), "surface_variable", CFixedPoint(2)):IsValid(), false,
+		"a variable of no country")
+	ai:Post(flag:Clone("surface"))
+	SurfaceLater(function()
+		CheckNear(F.slider:GetPercentage():Get(), 0.25, "the first leadership slider", 0.001)
+		Check(FRA:GetCountry():GetFlags():IsFlagSet("surface_flag"), "the cloned flag command ran")
+	end)
 end)
 
 ---------------------------------------------------------------------------------------
