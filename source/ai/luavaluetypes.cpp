@@ -28,6 +28,7 @@
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "diplomacy/diploscore.h"
+#include "economy/goodspool.h"
 #include "text/kyvdate.h"
 #include "units/subunitdefinitions.h"
 
@@ -293,6 +294,19 @@ void CResourceValues::Clear()
 	*this = CResourceValues();
 }
 
+void CResourceValues::GetResourceValues(CCountry& country, int goods)
+{
+	if (goods < 0 || goods >= CGoodsPool::_GC_NUMOF_)
+		throw CScriptError("CResourceValues:GetResourceValues: no goods category " + std::to_string(goods));
+	auto value = [](const CFixedPoint& amount) { return static_cast<float>(amount.GetRaw()) / 1000.0f; };
+	vDailyExpense = country.AICalculateExpense(goods);
+	vDailyHome = value(country.GetGoodsPool(CCountry::POOL_HOME).Get(goods));
+	vConvoyedIn = value(country.GetGoodsPool(CCountry::POOL_CONVOYED_IN).Get(goods));
+	vPool = value(country.GetPool().Get(goods));
+	vDailyIncome = value(country.GetDailyIncome(goods));
+	vDailyBalance = value(country.GetDailyBalance(goods));
+}
+
 // The ids, the arrays, the requested production queue and the goods records. The queue's
 // entries (CSubUnitConstructionEntry) are registered with the buildings.
 void RegisterValueArrayScriptClasses(lua_State* L)
@@ -320,7 +334,8 @@ void RegisterValueArrayScriptClasses(lua_State* L)
 			.def_readwrite("vConvoyedIn", &CResourceValues::vConvoyedIn)
 			.def_readwrite("vPool", &CResourceValues::vPool)
 			.def_readwrite("vDailyIncome", &CResourceValues::vDailyIncome)
-			.def_readwrite("vDailyBalance", &CResourceValues::vDailyBalance),
+			.def_readwrite("vDailyBalance", &CResourceValues::vDailyBalance)
+			.def("GetResourceValues", &CResourceValues::GetResourceValues),
 		class_<CGoodsValues>("CGoodsValues")
 			.def(constructor<>())
 			.def_readwrite("vMoney", &CGoodsValues::vMoney)

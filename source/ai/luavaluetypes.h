@@ -18,6 +18,8 @@ class CNullTag : public CCountryTag
 
 // One goods category of a country as the AI scripts read it, each figure in whole units
 // (the fixed-point amount / 1000).
+class CCountry;
+
 struct CResourceValues
 {
 	float vDailyExpense = 0.0f;
@@ -28,6 +30,9 @@ struct CResourceValues
 	float vDailyBalance = 0.0f;
 
 	void Clear();
+	// Fills the figures of one goods category of the country (raw values / 1000); a
+	// category outside the goods table is a script error.
+	void GetResourceValues(CCountry& country, int goods);
 };
 
 // Push a Lua-owned copy of the value, for C++ code that hands values to scripts.

@@ -9,6 +9,7 @@
 #include "diplomacy/diplomacystatus.h"
 #include "diplomacy/war.h"
 #include "economy/construction.h"
+#include "economy/goodspool.h"
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "map/building.h"
@@ -562,4 +563,38 @@ TEST_F(SurfacesSampleGame, CountryLuaLiberationLoopSurvivesTheListBeingRefilled)
 	          "");
 	EXPECT_EQ(Lua().String("liberated"), "FRA,");
 	EXPECT_TRUE(Lua().Bool("may"));
+}
+
+// One goods category's figures of a country, as the production script reads them: the
+// home production, the convoys in, the stock, the income and the balance by their raw
+// values, the expense as the AI estimates it; a category outside the table is an error.
+TEST_F(CountryFixture, CountryLuaResourceValuesFillOneGoodsCategory)
+{
+	CScriptState lua;
+	CCountry& germany = Country("GER");
+	for (int pool = 0; pool < CCountry::GOODS_POOL_COUNT; ++pool)
+		germany.GetGoodsPool(pool).Clear();
+	germany.GetPool().Clear();
+	const int metal = CGoodsPool::_METAL_;
+	germany.GetGoodsPool(CCountry::POOL_HOME).Set(metal, CFixedPoint::FromRaw(2500));
+	germany.GetGoodsPool(CCountry::POOL_CONVOYED_IN).Set(metal, CFixedPoint::FromRaw(500));
+	germany.GetGoodsPool(CCountry::POOL_USAGE).Set(metal, CFixedPoint::FromRaw(4250));
+	germany.GetPool().Set(metal, CFixedPoint(40));
+	lua.Set("germany", &germany);
+	ASSERT_EQ(lua.Run("values = CResourceValues() values:GetResourceValues(germany, 4) "
+	                  "home = values.vDailyHome convoyed = values.vConvoyedIn pool = values.vPool "
+	                  "income = values.vDailyIncome balance = values.vDailyBalance expense = values.vDailyExpense"),
+	          "");
+	EXPECT_FLOAT_EQ(lua.Number("home"), 2.5);
+	EXPECT_FLOAT_EQ(lua.Number("convoyed"), 0.5);
+	EXPECT_FLOAT_EQ(lua.Number("pool"), 40.0);
+	EXPECT_FLOAT_EQ(lua.Number("income"), 3.0) << "home and convoyed in";
+	EXPECT_FLOAT_EQ(lua.Number("balance"), -1.25);
+	EXPECT_FLOAT_EQ(lua.Number("expense"), germany.AICalculateExpense(metal));
+	EXPECT_GE(lua.Number("expense"), 4.25) << "never below the daily expense";
+	EXPECT_NE(lua.Run("values:GetResourceValues(germany, 7)"), "");
+	EXPECT_NE(lua.Run("values:GetResourceValues(germany, -1)"), "");
+	for (int pool = 0; pool < CCountry::GOODS_POOL_COUNT; ++pool)
+		germany.GetGoodsPool(pool).Clear();
+	germany.GetPool().Clear();
 }
