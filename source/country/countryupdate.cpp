@@ -253,8 +253,10 @@ void CCountry::DailyUpdate()
 	UpdateLeadership();
 	// 13. The relations toward every country with land.
 	UpdateRelationsDaily();
-	// 14. Prepared actions of a computer-run country expire after 96 hours.
-	if (HasAI() && environment.IsAIControlled(m_tag))
+	// 14. Prepared actions of a computer-run country expire after 96 hours. Whether the
+	// computer runs it is asked of the controllers every machine shares, not of the AI
+	// object, which only the host has: the lists must stay alike on every machine.
+	if (environment.IsAIControlled(m_tag))
 		for (CList<CDiplomaticAction*>::CNode* node = m_pending_diplomatic_actions.GetHead(); node != nullptr;)
 		{
 			CList<CDiplomaticAction*>::CNode* next = node->GetNext();

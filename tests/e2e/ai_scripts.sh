@@ -14,7 +14,7 @@
 #   - both machines wrote the same save (the lines that name each machine's own player
 #     aside), and no machine reported the games out of synch.
 #
-# Usage: ai_scripts.sh ZORV DATA [AI_SCRIPTS_PENDING="same_save"]
+# Usage: ai_scripts.sh ZORV DATA
 set -u
 
 zorv=$1
@@ -58,13 +58,8 @@ host_status=$?
 # The save without what only concerns the machine's own player: the line that names its
 # country and that country's slider locks.
 shared_part() { awk '/^player=/ {next} /^\tslider_locks=$/ {skip = 3} skip > 0 {skip--; next} {print}' "$1"; }
-# A check named in AI_SCRIPTS_PENDING (space separated) reports "PENDING" in place of
-# failing, for a fault outside the scripts that is known and not mended yet.
-pending=" ${AI_SCRIPTS_PENDING-} "
 if [ -s "$work/host.sav" ] && [ -s "$work/join.sav" ] && cmp -s <(shared_part "$work/host.sav") <(shared_part "$work/join.sav"); then
   pass "the same save on both machines after $days days"
-elif [ "${pending/ same_save /}" != "$pending" ]; then
-  echo "PENDING (same_save): the saves differ:"; diff <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") | head -8
 else
   fail "the saves differ:"; diff <(shared_part "$work/host.sav") <(shared_part "$work/join.sav") | head -20
 fi
