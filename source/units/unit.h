@@ -468,6 +468,12 @@ public:
 	void SetBeingJoined(bool joined) { m_BeingJoined = joined; }
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
+	// The attack pass's score and exposed-flank value of a unit (the military AI's, not
+	// saved).
+	float GetAttackScore() const { return m_AIAttackScore; }
+	void SetAttackScore(float score) { m_AIAttackScore = score; }
+	float GetExposedFlanks() const { return m_AIExposedFlanks; }
+	void SetExposedFlanks(float flanks) { m_AIExposedFlanks = flanks; }
 	bool WasParadropped() const { return m_WasParadropped; }
 	void SetWasParadropped(bool dropped)
 	{
@@ -1044,6 +1050,8 @@ private:
 	bool m_Track = false;
 	bool m_BeingJoined = false;
 	bool m_Reserve = false;
+	float m_AIAttackScore = 0.0f;
+	float m_AIExposedFlanks = 0.0f;
 	bool m_IsPrioritized = false;
 	bool m_CanUpgrade = true;
 	bool m_CanReinforce = true;
