@@ -56,6 +56,16 @@ bool CanReachAreaByNavy(const CCountry& country, const COwnerArea& from, const C
 			return true;
 	return false;
 }
+
+// The brigades of the country's armies standing in the province.
+int CountOwnRegiments(const CProvince& province, const CCountryTag& tag)
+{
+	int count = 0;
+	for (const CUnit* unit : province.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->GetOwner() == tag)
+			count += unit->GetSubUnitCount();
+	return count;
+}
 } // namespace
 
 CProvince* CAIUnit::ChoosePort(COwnerArea* area, CProvince* target)
@@ -184,7 +194,7 @@ CProvince* CAIUnit::ChooseNavalBase(COwnerArea* area, CProvince* target)
 			allSea = allSea && adjacency.type == ADJACENCY_SEA;
 			return false;
 		});
-		const int regiments = province->GetUnits().GetTotalRegimentsWhere(GetCountryTag());
+		const int regiments = CountOwnRegiments(*province, GetCountryTag());
 		if ((!IsPort(*province) && levelSum < 1.0f) || regiments > 5)
 			continue;
 		const float level = static_cast<float>(NavalBaseLevelRaw(*province)) / 1000.0f;
