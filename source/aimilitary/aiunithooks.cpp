@@ -241,14 +241,3 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	(void)garrisonCount;
 	(void)frontCount;
 }
-
-// ---------------------------------------------------------------------------------------
-// naval, air bases and HQs
-// ---------------------------------------------------------------------------------------
-
-bool CAIUnit::ProcessNavalUnits(bool full)
-{
-	(void)full;
-	m_NavalAlert = false;
-	return false;
-}

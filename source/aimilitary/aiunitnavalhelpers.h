@@ -102,6 +102,12 @@ inline bool IsAtBaseProvince(const CUnit& unit)
 	return unit.GetBase() > 0 && unit.GetLocation() == unit.GetBase();
 }
 
+// Whole units of the unit's transport capability.
+inline int TransportCapabilityOf(const CUnit& unit)
+{
+	return unit.GetTransportCapability().GetRaw() / 1000;
+}
+
 inline int ShipsOf(const CUnit& unit)
 {
 	return unit.GetSubUnitCount();
