@@ -299,7 +299,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				cancel(fleet);
 			continue;
 		}
-		bool drop = HasTransportShip(*fleet) && !CarriesUnits(*fleet) && !fleet->IsLoadingMarked();
+		bool drop = HasTransportShip(*fleet) && !CarriesUnits(*fleet) && !fleet->HasLoadingMark();
 		if (!drop)
 		{
 			if (type == convoyEscort)
