@@ -5,8 +5,10 @@
 #include "commands/plancommands.h"
 #include "core/id.h"
 #include "country/country.h"
+#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
 #include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "platform/profile.h"
 #include "units/unit.h"
@@ -196,6 +198,7 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	Post(new CActivateUnitPlanCommand(unit, true, unit->GetPlan().IsHQReorgAllowed()));
 	RecalcForceLists();
 	UpdatePlanPower();
+	UpdateSubHQUnits();
 	return true;
 }
 
@@ -205,7 +208,7 @@ void CAIUnit::ReleaseArmy(CArmy* army, int value)
 		return;
 	if (CNavy* fleet = army->GetCarryingFleet())
 		if (fleet->GetChildren().size() <= 1 && fleet->GetBase() > 0 && m_pAI != nullptr)
-			m_pAI->IssueOrder(0, fleet, fleet->GetBase(), this);
+			m_pAI->IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), this);
 	army->SetReserve(false);
 	if (m_pAI != nullptr)
 		m_pAI->AttachToNearestTheatre(army, CProvince::FindById(army->GetLocation()));
@@ -245,6 +248,8 @@ void CAIUnit::Process()
 	m_Random.seed(static_cast<uint32_t>(state->GetTickSeed()) * 2654435761u ^ static_cast<uint32_t>(date.GetHourCount()) ^
 	              (static_cast<uint32_t>(index) << 24));
 
+	// The AI units of the HQs below follow the chain of command.
+	UpdateSubHQUnits();
 	// 1.
 	if (m_RefreshOpsArea || (hour == 1 && dayOfYear % 7 == 0))
 		UpdateUnitOpsArea(GetTopUnit());
@@ -252,15 +257,14 @@ void CAIUnit::Process()
 	if (hour == h0 || !m_StanceSet)
 		RecalcPlanAxis();
 	// 3. The HQ's plan objectives are what the passes read.
-	CUnit* unit = GetUnit();
+	CopyPlanObjectives();
 	// 4.
 	UpdateHQ(hour == h0 && dayOfYear % 3 == 0);
 	// 5.
 	if (hour == h3)
 		UpdateHierarchy();
 	// 6.
-	unit = GetUnit();
-	if (unit == nullptr)
+	if (GetUnit() == nullptr)
 		return;
 	// 7.
 	if (hour == h9)
@@ -371,9 +375,100 @@ bool CAIUnit::MoveHQToTarget()
 	return true;
 }
 
+void CAIUnit::UpdateSubHQUnits()
+{
+	CUnit* hq = GetUnit();
+	std::vector<CAIUnit*> stale;
+	for (CAIAgent* child : GetChildren())
+		if (child != nullptr && child->IsAIUnit())
+		{
+			CAIUnit* sub = static_cast<CAIUnit*>(child);
+			const CUnit* subHQ = sub->GetUnit();
+			if (hq == nullptr || subHQ == nullptr || subHQ->GetParent() != hq)
+				stale.push_back(sub);
+		}
+	for (CAIUnit* sub : stale)
+		DeleteChild(sub);
+	if (hq == nullptr)
+		return;
+	for (CUnit* child : hq->GetChildren())
+	{
+		if (child == nullptr || !child->IsArmy() || child->GetAIAgent() != nullptr ||
+		    !(child->GetOwner().GetIndex() == GetCountryTag().GetIndex()) ||
+		    child->GetCommandLevel() <= CUnit::LEVEL_THEATRE || child->GetCommandLevel() >= CUnit::LEVEL_DIVISION)
+			continue;
+		auto* sub = new CAIUnit(GetCountryTag(), m_pAI);
+		sub->MoveTo(this);
+		sub->Activate();
+		sub->AttachUnit(child);
+	}
+}
+
 bool CAIUnit::SplitOpsAreaAmongSubHQs()
 {
-	return false;
+	CUnit* hq = GetUnit();
+	if (hq == nullptr || IsTheatreAI() || m_OpsAreaProvinces.IsEmpty())
+		return false;
+	std::vector<CUnit*> subHQs;
+	int64_t totalWeight = 0;
+	for (CUnit* child : hq->GetChildren())
+		if (child != nullptr && child->IsArmy() && child->GetCommandLevel() > CUnit::LEVEL_THEATRE &&
+		    child->GetCommandLevel() < CUnit::LEVEL_DIVISION)
+		{
+			subHQs.push_back(child);
+			totalWeight += std::max(CUnitPlan::GetUnitWeight(*child), 1);
+		}
+	if (subHQs.empty())
+		return false;
+	// The area in the order of a walk over its own adjacencies, so that consecutive
+	// provinces touch and each share cut from the sequence holds together.
+	std::vector<CProvince*> order;
+	std::vector<CProvince*> pending;
+	for (CProvince* start : m_OpsAreaProvinces)
+	{
+		if (std::find(order.begin(), order.end(), start) != order.end())
+			continue;
+		pending.assign(1, start);
+		order.push_back(start);
+		for (size_t at = 0; at < pending.size(); ++at)
+		{
+			const CProvince* province = pending[at];
+			if (province->GetTemplate() == nullptr)
+				continue;
+			for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+			{
+				if (adjacency.type == ADJACENCY_IMPASSABLE)
+					continue;
+				CProvince* neighbour = CProvince::FindById(adjacency.province);
+				if (neighbour == nullptr || !m_OpsAreaProvinces.Contains(neighbour) ||
+				    std::find(order.begin(), order.end(), neighbour) != order.end())
+					continue;
+				order.push_back(neighbour);
+				pending.push_back(neighbour);
+			}
+		}
+	}
+	bool posted = false;
+	int64_t weightSoFar = 0;
+	size_t from = 0;
+	const int64_t count = static_cast<int64_t>(order.size());
+	for (size_t index = 0; index < subHQs.size(); ++index)
+	{
+		weightSoFar += std::max(CUnitPlan::GetUnitWeight(*subHQs[index]), 1);
+		const size_t to = index + 1 == subHQs.size() ? order.size() : static_cast<size_t>(count * weightSoFar / totalWeight);
+		CList<int> share;
+		for (size_t at = from; at < to; ++at)
+			share.AddTail(order[at]->GetId());
+		from = to;
+		std::vector<int> current;
+		for (const CProvince* province : subHQs[index]->GetPlan().GetOpsArea())
+			current.push_back(province->GetId());
+		if (std::equal(current.begin(), current.end(), share.begin(), share.end()))
+			continue;
+		Post(new CSetPlanOpsAreaCommand(subHQs[index], share, false));
+		posted = true;
+	}
+	return posted;
 }
 
 // The country AI's view -------------------------------------------------------------------

@@ -189,6 +189,9 @@ public:
 	// sub-HQs by size, each share contiguous, and posts the shares that differ from the
 	// sub-HQ's plan. True when a command was posted.
 	bool SplitOpsAreaAmongSubHQs();
+	// Keeps one child AI unit per land HQ directly below this AI unit's HQ that no agent
+	// controls yet, and deletes the children whose HQ left it or is gone.
+	void UpdateSubHQUnits();
 
 	// Passes not built yet: they do nothing (the ones with a result give false and leave
 	// their lists empty).
@@ -215,8 +218,15 @@ public:
 	// Sorts the country's units under the HQ into the force lists, marks the reserve and
 	// posts what changes.
 	void RecalcForceLists();
-	// The reserve target: r = ops-area provinces / 10 ... per the stance (see the .cpp).
-	static int CalcReserveTarget(int divisions, int provinces, int stance);
+	// The reserve target r: -2 without an enemy border or for a theatre HQ with at most
+	// 10 front divisions; else front / (10, 7 or 5 by the stance) when the front exceeds
+	// 1.5 x the ops-area provinces, lowered to front - provinces when the area is larger.
+	static int CalcReserveTarget(bool bordersEnemy, bool theatreHQ, int frontDivisions, int opsAreaProvinces,
+	                             int32_t stance);
+	// The strength ratio below which a division goes to the reserve, by the plan's power
+	// ratio: 0.7 above 2, 0.6 above 1.5, 0.2 below 0.25, 0.3 below 0.5, 0.4 below 0.75,
+	// else 0.5.
+	static float CalcReserveThreshold(const CFixedPoint& powerRatio);
 
 	// Unit events and bookkeeping -----------------------------------------------------
 	void OnArmyCreated(CUnit& army) override;
@@ -244,6 +254,8 @@ public:
 	void RebuildPlanning();
 	// Refreshes both powers and posts them when they changed.
 	void UpdatePlanPower();
+	// The land HQ's copy of its plan's objectives is made again from the plan.
+	void CopyPlanObjectives();
 
 	// ===================================================================================
 	// land attacks, fronts and values

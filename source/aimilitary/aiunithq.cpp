@@ -230,7 +230,7 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 	{
 		if (child == nullptr || !child->IsArmy())
 			continue;
-		someUnmarked = someUnmarked || !child->IsGarrison();
+		someUnmarked = someUnmarked || !child->IsGarrisonMarked();
 		CProvince* at = DestinationOrLocation(m_pAI, child);
 		if (at == nullptr || !IsRealArea(at->GetOwnerArea()) || !IsLand(at))
 			continue;
@@ -250,7 +250,7 @@ CProvince* CAIUnit::CalcSubHQPosition(CUnit* hq)
 		int count = 0;
 		for (const CUnit* child : hq->GetChildren())
 		{
-			if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrison()))
+			if (child == nullptr || !child->IsArmy() || (someUnmarked && child->IsGarrisonMarked()))
 				continue;
 			const CProvince* at = DestinationOrLocation(m_pAI, child);
 			if (at == nullptr)
@@ -347,7 +347,7 @@ bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs
 				continue;
 			const int n = candidate->GetPendingSubHQs() + ChildrenOfNextLevel(*candidate) + 1;
 			const bool current = candidate == parent;
-			if (!HQRules::IsHQEligible(n, over > 0, unit->IsGarrison(), current))
+			if (!HQRules::IsHQEligible(n, over > 0, unit->IsGarrisonMarked(), current))
 				continue;
 			const int64_t excess =
 			    static_cast<int64_t>(Distance(standing, DestinationOrLocation(m_pAI, candidate))) * 1000 -
@@ -401,13 +401,13 @@ bool CAIUnit::DistributeObjectives()
 	for (CUnit* child : hq->GetChildren())
 		if (child != nullptr && child->IsArmy() && child->HasChildren())
 		{
-			child->GetAIPlanObjectives().RemoveAll();
+			child->GetPlanObjectiveProvinces().RemoveAll();
 			subHQs.push_back(child);
 		}
 	if (subHQs.empty())
 		return false;
 	std::vector<const CObjective*> objectives;
-	for (const CObjective& objective : hq->GetAIPlanObjectives())
+	for (const CObjective& objective : hq->GetPlanObjectiveProvinces())
 		if (objective.GetInvasion() < 1)
 			objectives.push_back(&objective);
 	std::vector<std::vector<float>> distances(objectives.size(), std::vector<float>(subHQs.size()));
@@ -419,7 +419,7 @@ bool CAIUnit::DistributeObjectives()
 	for (size_t subHQ = 0; subHQ < subHQs.size(); ++subHQ)
 	{
 		CUnit* sub = subHQs[subHQ];
-		CList<CObjective>& received = sub->GetAIPlanObjectives();
+		CList<CObjective>& received = sub->GetPlanObjectiveProvinces();
 		for (int index : shares[subHQ])
 			received.AddTail(*objectives[static_cast<size_t>(index)]);
 		const CList<CObjective>& held = sub->GetPlan().GetObjectives();

@@ -299,7 +299,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				cancel(fleet);
 			continue;
 		}
-		bool drop = HasTransportShip(*fleet) && !CarriesUnits(*fleet) && !fleet->HasLoadingMark();
+		bool drop = HasTransportShip(*fleet) && !CarriesUnits(*fleet) && !fleet->IsLoadingMarked();
 		if (!drop)
 		{
 			if (type == convoyEscort)

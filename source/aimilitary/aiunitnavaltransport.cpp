@@ -101,7 +101,7 @@ bool CAIUnit::OnArmyEmbarked(CArmy* army)
 	if (army == nullptr)
 		return false;
 	army->SetReserve(false);
-	army->SetGarrison(false);
+	army->SetGarrisonMark(false);
 	return DispatchLoadedNavy(army->GetCarryingFleet());
 }
 
