@@ -83,7 +83,9 @@ std::vector<std::pair<int, int>> Chain(int first, int last)
 	return links;
 }
 
-// A land sub-unit type of the key with the attack values given; max strength 3.
+// A land sub-unit type of the key with the attack values given; max strength 3. A unit's
+// combined type takes the database's values for a key the database holds, so the battle
+// cases use a key no database has.
 const CSubUnitDefinition& LandType(const char* key, float soft, float hard, float softness)
 {
 	static std::vector<std::unique_ptr<CSubUnitDefinition>> types;
@@ -155,7 +157,7 @@ protected:
 	CProvince& P(int id) { return m_pWorld->Province(id); }
 
 	// An army of the country in the province with that many full brigades of the type.
-	CArmy& Army(char country, int province, int brigades, const char* key = "infantry_brigade", float soft = 4.0f,
+	CArmy& Army(char country, int province, int brigades, const char* key = "test_brigade", float soft = 4.0f,
 	            float hard = 1.0f, float softness = 1.0f)
 	{
 		auto army = std::make_unique<CArmy>();
@@ -230,7 +232,7 @@ TEST_F(AIUnitLand, OddsOfNoAttackersNoDefendersAndHarmlessDefenders)
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& ours = Army('G', 2, 1);
 	CArmy& theirs = Army('F', 3, 1);
-	CArmy& harmless = Army('F', 3, 1, "infantry_brigade", 0.0f, 0.0f, 1.0f);
+	CArmy& harmless = Army('F', 3, 1, "test_brigade", 0.0f, 0.0f, 1.0f);
 	SDefenderRecord none;
 	SDefenderRecord one;
 	one.defenders.AddTail(&theirs);
@@ -553,7 +555,7 @@ TEST_F(AIUnitLandLaunch, AnExposedFlankSupportsInsteadOfMovingAndNothingGoesWhen
 {
 	// A weak defender (soft attack 2): two brigades give odds 4. The army in 2 leaves 5
 	// unguarded, where a French army stands.
-	Army('F', 3, 1, "infantry_brigade", 2.0f, 0.0f, 1.0f);
+	Army('F', 3, 1, "test_brigade", 2.0f, 0.0f, 1.0f);
 	Army('F', 5, 1);
 	CArmy& exposed = Ours(2);
 	CArmy& covered = Ours(6);
@@ -564,7 +566,7 @@ TEST_F(AIUnitLandLaunch, AnExposedFlankSupportsInsteadOfMovingAndNothingGoesWhen
 
 TEST_F(AIUnitLandLaunch, NothingIsLaunchedWhenEveryAttackerWouldLeaveAFlankOpen)
 {
-	Army('F', 3, 1, "infantry_brigade", 2.0f, 0.0f, 1.0f);
+	Army('F', 3, 1, "test_brigade", 2.0f, 0.0f, 1.0f);
 	Army('F', 5, 1);
 	Army('F', 7, 1);
 	Ours(2);
@@ -602,7 +604,7 @@ TEST_F(AIUnitLand, GarrisonToFrontSplit)
 		m_pUnit->Garrisons().RemoveAll();
 		for (int i = 0; i < test.divisions; ++i)
 			m_pUnit->Divisions().AddTail(
-			    &Army('G', 1, 1, i < test.garrisonBrigades ? "garrison_brigade" : "infantry_brigade"));
+			    &Army('G', 1, 1, i < test.garrisonBrigades ? "garrison_brigade" : "test_brigade"));
 		std::vector<std::unique_ptr<FrontPosition>> records;
 		CList<FrontPosition*> positions;
 		for (int i = 0; i < test.positions; ++i)
