@@ -8,6 +8,7 @@
 #include "aimilitary/aiunit.h"
 
 #include "ai/kyvai.h"
+#include "aimilitary/aiunitcalls.h"
 #include "aimilitary/aiunitnavalhelpers.h"
 #include "aimilitary/aiunitnavalrules.h"
 #include "commands/transfercommands.h"
@@ -454,3 +455,59 @@ bool CAIUnit::NeedsRepair(CUnit* unit)
 	}
 	return false;
 }
+
+// The unit code's calls ------------------------------------------------------------------
+
+namespace
+{
+// The AI unit that commands the unit: its own agent or that of the nearest unit above.
+CAIUnit* CommandingAIUnit(const CUnit& unit)
+{
+	CAIAgent* agent = unit.FindAIAgent();
+	return agent != nullptr && agent->IsAIUnit() ? static_cast<CAIUnit*>(agent) : nullptr;
+}
+
+void WatchFrom(CAIAgent& agent, CNavy& navy)
+{
+	if (agent.IsAIUnit())
+		static_cast<CAIUnit&>(agent).CheckNavyTransport(&navy);
+	for (CAIAgent* child : agent.GetChildren())
+		if (child != nullptr)
+			WatchFrom(*child, navy);
+}
+} // namespace
+
+namespace MilitaryAICalls
+{
+void ArmyBoarded(CArmy& army)
+{
+	CNavy* fleet = army.GetCarryingFleet();
+	if (CAIUnit* planner = fleet != nullptr ? CommandingAIUnit(*fleet) : nullptr)
+		planner->OnArmyEmbarked(&army);
+}
+
+void ArmyEntered(CArmy& army)
+{
+	if (CAIUnit* planner = CommandingAIUnit(army))
+		planner->CheckArmyTransport(&army);
+}
+
+void NavyEntered(CNavy& navy)
+{
+	if (CAIUnit* planner = CommandingAIUnit(navy))
+		planner->CheckNavyTransport(&navy);
+	const CCountry* owner = navy.GetOwner().GetCountry();
+	if (owner == nullptr)
+		return;
+	for (const CCountryTag& enemyTag : owner->GetCurrentAtWarWith())
+	{
+		const CCountry* enemy = enemyTag.GetCountry();
+		CKyvAI* ai = enemy != nullptr ? enemy->GetAI() : nullptr;
+		if (ai == nullptr)
+			continue;
+		for (CAIAgent* agent : ai->GetTopAgents())
+			if (agent != nullptr)
+				WatchFrom(*agent, navy);
+	}
+}
+} // namespace MilitaryAICalls
