@@ -316,6 +316,21 @@ public:
 	void ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
 	                              CList<FrontPosition*>& garrisonList, int& garrisonCount, int& frontCount);
 
+protected:
+	// The land passes' own steps (aiunitland*.cpp).
+	// No human plays the country (also without a country AI, in tests).
+	bool IsComputerOnly() const;
+	// The attack pass's three phases: the scored target list, the decision on one target
+	// (true when it launched an attack), and the review of the fighting armies.
+	void ScoreAttackTargets(class CProvinceFloatList& targets);
+	bool AttackTarget(CProvince& target, float value);
+	void ReviewAttacks();
+	// In a human-played country: no friendly land unit in the province is commanded by
+	// another agent (or by none); always true for a computer-run one.
+	bool IsCommandedHere(const CProvince& province) const;
+
+public:
+
 	// ===================================================================================
 	// naval, air bases and HQs
 	// ===================================================================================

@@ -5,6 +5,7 @@
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
+#include "ai/aistrategy.h"
 #include "aimilitary/unitplan.h"
 #include "country/country.h"
 #include "country/countrytag.h"
@@ -279,6 +280,8 @@ TEST_F(AIUnitPlanGame, ForceWishesOfAnHQAtPeaceWithoutAnOpsArea)
 	// T = 0.2. A corps: W = trunc(9 x 0.2) = 1, raised to 3; f = 1; no air wish.
 	CCountry& england = Country("ENG");
 	ASSERT_FALSE(england.IsAtWar());
+	ASSERT_TRUE(england.GetAIStrategy().GetThreatTable().IsEmpty());
+	ASSERT_TRUE(england.GetAIStrategy().GetAntagonizeTable().IsEmpty());
 	CUnit& corps = AddUnit("ENG", "corps", 3);
 	corps.SetCommandLevel(CUnit::LEVEL_CORPS);
 	CUnit& division = AddUnit("ENG", "division", 3);
