@@ -4,7 +4,10 @@
 //   - a forced full rebuild (CalcTheatres(true): fronts, placement of every province,
 //     merging, matching with the old theatres, weights);
 //   - the daily full weighting (UpdateTheatreWeights(true));
-//   - the hourly upkeep that reassigns provinces (UpdateTheatres(true)).
+//   - the hourly upkeep that reassigns provinces (UpdateTheatres(true));
+//   - the forced rebuild for a country grown to one area of about 1,000 provinces (its
+//     neighbours' land taken outward from its capital) preparing war on the five
+//     neighbours it borders most (BM_CalcTheatresLargeArea).
 // The counters give the country's provinces, its theatres and fronts, and the heap
 // allocations per call.
 
@@ -13,13 +16,21 @@
 #include "country/country.h"
 #include "gamestate/currentgamestate.h"
 #include "generatedgame.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/theatre.h"
 #include "silentlog.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -80,6 +91,100 @@ void BM_UpdateTheatreWeights(benchmark::State& state)
 	RunTheatreSteps(state, [](CAIStrategy& strategy) { strategy.UpdateTheatreWeights(true); });
 }
 BENCHMARK(BM_UpdateTheatreWeights)->Unit(benchmark::kMicrosecond);
+
+// Takes land provinces outward from the capital (breadth first over passable
+// adjacencies) until the country holds the target count; answers the countries whose
+// provinces then border it, most bordering provinces first.
+std::vector<CCountryTag> GrowCountry(CCountry& country, int target)
+{
+	const CCountryTag tag = country.GetTag();
+	const CKyvDate date = GetCurrentGameState()->GetCurrentDate();
+	std::deque<CProvince*> queue;
+	std::set<int> seen;
+	CProvince* capital = CProvince::FindById(country.GetCapital());
+	if (capital == nullptr)
+		return {};
+	queue.push_back(capital);
+	seen.insert(capital->GetId());
+	int held = country.GetNumberOfControlledProvinces();
+	while (!queue.empty() && held < target)
+	{
+		CProvince* province = queue.front();
+		queue.pop_front();
+		if (province->GetOwner().IsNull())
+			continue;
+		if (province->GetController().GetIndex() != tag.GetIndex())
+		{
+			province->SetOwnerAndController(tag, date, false, false, true);
+			++held;
+		}
+		if (province->GetTemplate() == nullptr)
+			continue;
+		for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+			if (adjacency.type != ADJACENCY_IMPASSABLE && seen.insert(adjacency.province).second)
+				if (CProvince* next = CProvince::FindById(adjacency.province))
+					queue.push_back(next);
+	}
+	std::map<int, int> borders;
+	for (int id : country.GetControlledProvinces())
+		if (const CProvince* province = CProvince::FindById(id); province != nullptr && province->GetTemplate() != nullptr)
+			for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+				if (const CProvince* next = CProvince::FindById(adjacency.province))
+					if (!next->GetController().IsNull() && next->GetController().GetIndex() != tag.GetIndex())
+						++borders[next->GetController().GetIndex()];
+	std::vector<std::pair<int, int>> ranked;
+	for (const auto& [index, count] : borders)
+		ranked.emplace_back(count, index);
+	std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+		return a.first != b.first ? a.first > b.first : a.second < b.second;
+	});
+	std::vector<CCountryTag> neighbours;
+	for (const auto& [count, index] : ranked)
+		neighbours.push_back(CCountryDataBase::GetInstance().GetTag(index));
+	return neighbours;
+}
+
+void BM_CalcTheatresLargeArea(benchmark::State& state)
+{
+	CSilentLog silent;
+	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
+	if (!started)
+		return;
+	CCurrentGameState& current = *GetCurrentGameState();
+	CCountry* country = LargestCountry(current);
+	if (country == nullptr)
+	{
+		state.SkipWithError("no country with provinces");
+		return;
+	}
+	const std::vector<CCountryTag> neighbours = GrowCountry(*country, 1000);
+	CAIStrategy& strategy = country->GetAIStrategy();
+	for (size_t i = 0; i < neighbours.size() && i < 5; ++i)
+		strategy.PrepareWar(neighbours[i], 100.0f);
+	strategy.CalcTheatres(true);
+	uint64_t allocations = 0;
+	int64_t steps = 0;
+	for (auto _ : state)
+	{
+		const uint64_t before = GetAllocationCount();
+		strategy.CalcTheatres(true);
+		allocations += GetAllocationCount() - before;
+		++steps;
+	}
+	int fronts = 0;
+	for (const CTheatre* theatre : strategy.GetTheatres())
+		fronts += theatre->GetFronts().GetSize();
+	const COwnerArea* area = country->GetCapitalArea();
+	state.counters["provinces"] = country->GetNumberOfControlledProvinces();
+	state.counters["capital area"] = area != nullptr ? area->GetProvinces().GetSize() : 0;
+	state.counters["enemies"] = static_cast<double>(std::min<size_t>(neighbours.size(), 5));
+	state.counters["theatres"] = strategy.GetTheatres().GetSize();
+	state.counters["fronts"] = fronts;
+	state.counters["allocs/call"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+	current.SetWorld(nullptr);
+	DestroyCurrentGameState();
+}
+BENCHMARK(BM_CalcTheatresLargeArea)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateTheatres(benchmark::State& state)
 {

@@ -10,6 +10,9 @@
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/tradeaction.h"
 #include "economy/construction.h"
+#include "economy/deployment.h"
+#include "files/keywords.h"
+#include "map/ownerarea.h"
 #include "economy/traderoute.h"
 #include "gui/kyvidler.h"
 #include "map/theatre.h"
@@ -272,15 +275,45 @@ void CKyvAI::CountSubUnits()
 					m_ProductionCounts[type] += construction->GetSize();
 			}
 		}
-		for (const CUnit* unit : country->GetUnits())
-		{
+		auto countDeployed = [&](const CUnit* unit) {
 			if (unit == nullptr)
-				continue;
+				return;
 			for (const CSubUnit* subUnit : *unit)
 			{
 				const size_t type = subUnit != nullptr ? static_cast<size_t>(subUnit->GetDefinition().GetIndex()) : count;
 				if (type < count)
 					++m_DeployedCounts[type];
+			}
+		};
+		// Finished units waiting to be placed count as deployed.
+		const int unitDeployment = GetOrAddKeywordId("unit_deployment");
+		for (const CDeployment* entry : country->GetDeploymentQueue())
+			if (entry != nullptr && entry->GetType() == unitDeployment)
+				countDeployed(entry->GetUnit());
+		for (const CUnit* unit : country->GetUnits())
+			countDeployed(unit);
+		// What the theatres' headquarters still lack; transports only when some area of
+		// the country has a naval base to sail from.
+		int navalAreas = 0;
+		for (const COwnerArea* area : country->GetOwnerAreas())
+			if (area != nullptr && !area->GetNavalBases().IsEmpty())
+				++navalAreas;
+		const CSubUnitDefinition* transport = CSubUnitDataBase::GetInstance().Find(CString("transport_ship"));
+		const size_t transportType = transport != nullptr ? static_cast<size_t>(transport->GetIndex()) : count;
+		for (CAIAgent* entry : m_TopAgents)
+		{
+			const CAIUnit* agent = entry != nullptr && entry->IsAIUnit() ? static_cast<const CAIUnit*>(entry) : nullptr;
+			const CUnit* headquarters = agent != nullptr ? agent->GetUnit() : nullptr;
+			if (headquarters == nullptr || headquarters->GetMissingForces().size() != count)
+				continue;
+			const std::vector<int>& missing = headquarters->GetMissingForces();
+			for (size_t type = 0; type < count; ++type)
+			{
+				if (type == transportType && navalAreas == 0)
+					continue;
+				m_TheatreNeedCounts[type] += missing[type];
+				if (m_TheatreNeedCounts[type] < 0)
+					m_TheatreNeedCounts[type] = 0;
 			}
 		}
 	}

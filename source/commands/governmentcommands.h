@@ -55,6 +55,8 @@ public:
 	CCommand* Clone(const CString& issuer) const override;
 
 	const CCountryTag& GetActingCountry() const { return m_Country; }
+	const CMinister* GetMinister() const { return m_pMinister; }
+	const CGovernmentPosition* GetPosition() const { return m_pPosition; }
 
 private:
 	CChangeMinisterCommand(const CChangeMinisterCommand& other) = default;

@@ -5,6 +5,7 @@
 // concerned.
 
 #include "country/country.h"
+#include "ai/kyvai.h"
 
 #include "country/countryenvironment.h"
 #include "defs/settings.h"
@@ -190,9 +191,19 @@ void CCountry::DeployFromQueue(CDeployment* entry, CUnit* target, bool autoParen
 	entry->Deploy(*where);
 	RemoveDeployment(entry);
 	delete entry;
-	// The AI proposes no parent yet: the target stays the parent.
-	(void)autoParent;
+	// A unit from production takes the place below the target that the country AI's
+	// choosers propose: a host for a lone brigade, else a headquarters. They read only
+	// the units and their plans, which every machine has alike, so they are asked on
+	// every machine, whichever of them runs the country's AI.
 	CUnit* parent = target;
+	if (autoParent)
+	{
+		CUnit* proposed = unit->GetSubUnitCount() == 1 ? CKyvAI::ChooseBrigadeHost(target, unit) : nullptr;
+		if (proposed == nullptr)
+			proposed = CKyvAI::ChooseParentHQ(target, unit);
+		if (proposed != nullptr)
+			parent = proposed;
+	}
 	const CCountryTag owner = unit->GetOwner();
 	const CCountry* ownerCountry = owner.GetCountry();
 	if (unit->GetSubUnitCount() == 1 && unit->IsArmy() == parent->IsArmy() && unit->IsNavy() == parent->IsNavy() &&

@@ -65,6 +65,31 @@ void CCurrentGameState::StartAI()
 	}
 }
 
+void CCurrentGameState::PrepareAIForLoadedGame(bool multiplayer)
+{
+	for (CCountry* country : m_Countries)
+		if (country != nullptr)
+			country->GetAIStrategy().SetTheatresOutdated(false);
+	if (multiplayer)
+		return;
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+		ai->Update();
+}
+
+void CCurrentGameState::RunAIOnFirstMultiplayerFrame()
+{
+	// Once per run of the program, whatever games it plays.
+	static bool done = false;
+	if (done)
+		return;
+	done = true;
+	for (const std::unique_ptr<CKyvAI>& ai : m_AIs)
+	{
+		ai->AttachUnitsToHierarchy(false);
+		ai->Update();
+	}
+}
+
 void CCurrentGameState::AITakeOver(CCountryTag tag)
 {
 	const int index = tag.GetIndex();

@@ -5,6 +5,7 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/aideployment.h"
+#include "ai/kyvai.h"
 #include "commands/deploycommands.h"
 #include "country/country.h"
 #include "economy/deployment.h"
@@ -199,5 +200,51 @@ TEST_F(AIDeploymentGame, ShipsJoinFleetsThatTakeThemAndOneCarrierAirGroupARun)
 	EXPECT_EQ(deploys[2]->GetDeploymentId(), air1.GetId());
 	EXPECT_TRUE(deploys[2]->GetTargetId().IsNull());
 	EXPECT_EQ(deploys[2]->GetLocation(), carriers.GetLocation());
+}
+// A finished unit made to join a headquarters takes the place below it that the AI's
+// choosers give: a lone brigade the headquarters with room for it (the corps of one
+// brigade, not the army of three); without the choosers (a player's placement) it
+// joins the headquarters named.
+TEST_F(AIDeploymentGame, AUnitMadeToJoinAHeadquartersGoesWhereTheChoosersPlaceIt)
+{
+	ClearUnits();
+	for (const bool automatic : {true, false})
+	{
+		CUnit& army = AddUnit("army", PARIS, "infantry_brigade", 3);
+		CUnit& corps = AddUnit("corps", PARIS, "infantry_brigade", 1);
+		corps.AttachTo(&army);
+		CDeployment& brigade = Queue("division", "infantry_brigade", 1);
+
+		Owner().DeployFromQueue(&brigade, &army, automatic);
+
+		SCOPED_TRACE(automatic ? "made to join" : "placed by the player");
+		EXPECT_TRUE(Owner().GetDeploymentQueue().IsEmpty());
+		EXPECT_EQ(corps.GetSubUnitCount(), automatic ? 2 : 1);
+		EXPECT_EQ(army.GetSubUnitCount(), automatic ? 3 : 4);
+	}
+}
+// The production script's counts: a sub-unit deployed counts once whether it stands on
+// the map or waits in the deployment queue.
+TEST_F(AIDeploymentGame, DeployedCountsTakeTheWaitingUnitsToo)
+{
+	ClearUnits();
+	AddUnit("division", PARIS, "infantry_brigade", 2);
+	AddUnit("navy", NORD, "destroyer", 1);
+	Queue("division", "infantry_brigade", 1);
+	Queue("division", "police_brigade", 1);
+	CKyvAI ai(Owner().GetTag());
+	EXPECT_FALSE(ai.HasFilledProdQueue());
+
+	ai.CountSubUnits();
+
+	ASSERT_TRUE(ai.HasFilledProdQueue());
+	const std::vector<int>& deployed = ai.GetDeployedSubUnitCounts();
+	ASSERT_EQ(deployed.size(), static_cast<size_t>(CSubUnitDataBase::GetInstance().GetCount()));
+	EXPECT_EQ(deployed[static_cast<size_t>(Type("infantry_brigade").GetIndex())], 3);
+	EXPECT_EQ(deployed[static_cast<size_t>(Type("police_brigade").GetIndex())], 1);
+	EXPECT_EQ(deployed[static_cast<size_t>(Type("destroyer").GetIndex())], 1);
+	EXPECT_EQ(deployed[static_cast<size_t>(Type("submarine").GetIndex())], 0);
+	for (int need : ai.GetTheatreSubUnitNeedCounts())
+		EXPECT_EQ(need, 0) << "no theatre agents yet";
 }
 }  // namespace

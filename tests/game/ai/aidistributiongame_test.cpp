@@ -1,6 +1,8 @@
 // The country AI hands divisions from a theatre that holds more than it needs to one that
 // lacks them, in the sample game: the moves go out as attach commands below the
 // receiver's headquarters, and both planners' counts follow at once.
+#include "recordingidler.h"
+
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
@@ -26,12 +28,7 @@ namespace
 {
 constexpr int BERLIN = 14;
 
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
+using AITest::CRecordingIdler;
 
 class AIDistributionGame : public ::testing::Test
 {
@@ -76,7 +73,7 @@ protected:
 	std::vector<const CAttachUnitCommand*> Attaches() const
 	{
 		std::vector<const CAttachUnitCommand*> attaches;
-		for (const std::unique_ptr<CCommand>& command : m_Idler.m_Posted)
+		for (const std::unique_ptr<CCommand>& command : m_Idler.Posted())
 			if (const auto* attach = dynamic_cast<const CAttachUnitCommand*>(command.get()))
 				attaches.push_back(attach);
 		return attaches;
@@ -112,7 +109,7 @@ TEST_F(AIDistributionGame, TheLackingTheatreGetsTheFirstCountThatBalancesIt)
 	}
 	// The division below the donor's headquarters is detached first.
 	int detaches = 0;
-	for (const std::unique_ptr<CCommand>& command : m_Idler.m_Posted)
+	for (const std::unique_ptr<CCommand>& command : m_Idler.Posted())
 		if (const auto* detach = dynamic_cast<const CDetachUnitCommand*>(command.get()))
 		{
 			++detaches;

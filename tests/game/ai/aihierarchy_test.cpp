@@ -1,6 +1,8 @@
 // The country AI's agents and the upkeep of the unit hierarchy, on the sample game of
 // data/: theatres of the strategy made by hand, what the AI posts recorded and then
 // carried out as the session would.
+#include "recordingidler.h"
+
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
@@ -28,30 +30,7 @@
 
 namespace
 {
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	std::vector<std::string> Keywords() const
-	{
-		std::vector<std::string> keywords;
-		for (const std::unique_ptr<CCommand>& command : m_Posted)
-			keywords.emplace_back(GetKeywordChars(command->GetType()));
-		return keywords;
-	}
-	void Clear() { m_Posted.clear(); }
-	void Flush()
-	{
-		std::vector<std::unique_ptr<CCommand>> posted;
-		posted.swap(m_Posted);
-		for (const std::unique_ptr<CCommand>& command : posted)
-			if (command->IsValid())
-				command->Execute();
-	}
-
-private:
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
+using AITest::CRecordingIdler;
 
 class AIHierarchy : public ::testing::Test
 {

@@ -1,5 +1,7 @@
 // The country AI's leader reviews, stances and pride of the fleet, on the sample game of
 // data/: what the AI posts is recorded and then carried out as the session would.
+#include "recordingidler.h"
+
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
@@ -26,32 +28,7 @@
 
 namespace
 {
-// The screen controller whose posted commands wait until Flush carries them out in order.
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	// The keywords of the commands posted so far.
-	std::vector<std::string> Keywords() const
-	{
-		std::vector<std::string> keywords;
-		for (const std::unique_ptr<CCommand>& command : m_Posted)
-			keywords.emplace_back(GetKeywordChars(command->GetType()));
-		return keywords;
-	}
-	const std::vector<std::unique_ptr<CCommand>>& Posted() const { return m_Posted; }
-	void Flush()
-	{
-		std::vector<std::unique_ptr<CCommand>> posted;
-		posted.swap(m_Posted);
-		for (const std::unique_ptr<CCommand>& command : posted)
-			if (command->IsValid())
-				command->Execute();
-	}
-
-private:
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
+using AITest::CRecordingIdler;
 
 class AILeaders : public ::testing::Test
 {

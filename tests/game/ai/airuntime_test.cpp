@@ -19,6 +19,7 @@
 #include "log/logstream.h"
 #include "lua/luainterface.h"
 #include "net/session.h"
+#include "platform/profile.h"
 
 #include "../../common/logcapture.h"
 #include "../../common/tempfolder.h"
@@ -288,4 +289,63 @@ TEST_F(AIRuntime, UnitOrdersRedeployByDistanceAndWar)
 	EXPECT_EQ(ai.GetUnitDestination(army), state->GetProvince(target));
 	ai.UpdateUnitTargets();
 	EXPECT_EQ(army->GetAITargetProvince(), army->GetPath().IsEmpty() ? 0 : army->GetPath().GetTailData());
+}
+
+namespace
+{
+// How often the named profile sample ran, anywhere in the profile tree.
+uint64_t SampleRuns(const CProfileEntry& entry, const char* name)
+{
+	uint64_t runs = entry.name == CString(name) ? entry.count : 0;
+	for (const std::unique_ptr<CProfileEntry>& child : entry.children)
+		runs += SampleRuns(*child, name);
+	return runs;
+}
+}  // namespace
+
+// The screen's one-off runs: a game loaded from a save keeps its saved theatres and,
+// alone, runs every AI once (with a second machine, that run waits for the first
+// running frame); the first running frame of a multiplayer game runs every AI once per
+// run of the program.
+TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
+{
+	CCapturedLog log;
+	SampleGame::CSampleGame game(SampleGame::CopyData(m_Folder));
+	ASSERT_TRUE(game.IsLoaded());
+	ASSERT_FALSE(StartNewGame(CString("GER"), SampleGame::MACHINE).IsNull());
+	CCurrentGameState* state = GetCurrentGameState();
+	CKyvIdler idler;
+	state->SetIdler(&idler);
+	state->StartAI();
+	const uint64_t ais = state->GetAIs().size();
+	ASSERT_GE(ais, 2u);
+	auto setOutdated = [&] {
+		for (CCountry* country : state->GetCountries())
+			if (country != nullptr)
+				country->GetAIStrategy().SetTheatresOutdated(true);
+	};
+	auto anyOutdated = [&] {
+		for (CCountry* country : state->GetCountries())
+			if (country != nullptr && country->GetAIStrategy().AreTheatresOutdated())
+				return true;
+		return false;
+	};
+
+	ResetProfile();
+	setOutdated();
+	state->PrepareAIForLoadedGame(true);
+	EXPECT_FALSE(anyOutdated());
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 0u) << "a multiplayer game waits for its first frame";
+
+	setOutdated();
+	state->PrepareAIForLoadedGame(false);
+	EXPECT_FALSE(anyOutdated());
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), ais);
+
+	state->RunAIOnFirstMultiplayerFrame();
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais);
+	state->RunAIOnFirstMultiplayerFrame();
+	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 2 * ais) << "once per run of the program";
+	state->SetIdler(nullptr);
+	ResetProfile();
 }

@@ -1,6 +1,8 @@
 // The trade questions, the diplomat spam penalty and the alignment distances the AI
 // scripts ask their country's AI object.
 
+#include "recordingidler.h"
+
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -8,6 +10,10 @@
 #include "../../common/memorysource.h"
 
 #include "ai/aiscript.h"
+#include "ai/kyvai.h"
+#include "diplomacy/diplomaticactioncommand.h"
+#include "diplomacy/tradeaction.h"
+#include "gamestate/currentgamestate.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
 #include "economy/goodspool.h"
@@ -144,6 +150,46 @@ TEST_F(AIScriptTrade, AnInactiveRouteGoesStaleAfterFourteenDays)
 	EXPECT_FALSE(AIScript::HasTradeGoneStale(route)) << "exactly 14 days";
 	m_Environment.m_Date.AddHours(1);
 	EXPECT_TRUE(AIScript::HasTradeGoneStale(route));
+}
+
+// To free 5 of metal, a route moving 3 away goes (2 remain); the routes of 4 and 10 are
+// too large, so the smaller of them goes last and nothing remains. A route moving no
+// metal away is never touched, whatever it brings in.
+TEST_F(AIScriptTrade, CancellingTradesFreesTheSmallRoutesThenTheSmallestOfTheRest)
+{
+	const CTradeRoute& incoming = Route(MONEY, CFixedPoint(1), METAL, CFixedPoint(1));
+	const CTradeRoute& three = Route(METAL, CFixedPoint(3), MONEY, CFixedPoint(1));
+	const CTradeRoute& ten = Route(METAL, CFixedPoint(10), MONEY, CFixedPoint(1));
+	const CTradeRoute& four = Route(METAL, CFixedPoint(4), MONEY, CFixedPoint(1));
+	AITest::CRecordingIdler idler;
+	CCurrentGameState& state = *GetCurrentGameState();
+	CKyvIdler* before = state.GetIdler();
+	state.SetIdler(&idler);
+	CKyvAI ai(Ger());
+
+	EXPECT_EQ(ai.EvaluateCancelTrades(0.0f, METAL), 0.0f) << "nothing to free";
+	EXPECT_EQ(ai.EvaluateCancelTrades(-2.0f, METAL), -2.0f);
+	EXPECT_TRUE(idler.Posted().empty());
+	EXPECT_EQ(ai.EvaluateCancelTrades(5.0f, METAL), 0.0f);
+
+	std::vector<const CTradeRoute*> cancelled;
+	for (const std::unique_ptr<CCommand>& command : idler.Posted())
+	{
+		const auto* posted = dynamic_cast<const CDiplomaticActionCommand*>(command.get());
+		const auto* trade = posted != nullptr ? dynamic_cast<const CTradeAction*>(posted->GetAction()) : nullptr;
+		ASSERT_NE(trade, nullptr) << GetKeywordChars(command->GetType());
+		EXPECT_EQ(trade->GetValue(), 0) << "a cancellation";
+		for (const CTradeRoute* route : {&incoming, &three, &ten, &four})
+			if (trade->GetRoute().GetTradeFrom().Get(METAL) == route->GetTradeFrom().Get(METAL) &&
+			    trade->GetRoute().GetTradeTo().Get(METAL) == route->GetTradeTo().Get(METAL))
+				cancelled.push_back(route);
+	}
+	EXPECT_EQ(cancelled, (std::vector<const CTradeRoute*>{&three, &four}));
+	// With 20 to free, every route moving metal away goes and 3 remain.
+	idler.Clear();
+	EXPECT_EQ(ai.EvaluateCancelTrades(20.0f, METAL), 3.0f);
+	EXPECT_EQ(idler.Posted().size(), 3u);
+	state.SetIdler(before);
 }
 
 // A faction's influence shows as its modifier on the influenced country.

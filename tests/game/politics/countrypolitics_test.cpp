@@ -4,6 +4,12 @@
 #include "../country/countrytesthelpers.h"
 
 #include "../defstesthelpers.h"
+#include "../ai/recordingidler.h"
+
+#include "ai/aiministers.h"
+#include "ai/kyvai.h"
+#include "commands/governmentcommands.h"
+#include "gamestate/currentgamestate.h"
 
 #include "defs/defines.h"
 #include "diplomacy/diplomacystatus.h"
@@ -89,6 +95,55 @@ protected:
 	CIdeologyGroup m_Right{CString("right"), 1};
 };
 }  // namespace
+
+// The computer's politics minister fills the vacant posts by the same preference, as
+// change-minister commands for every vacant position it finds someone for.
+TEST_F(CountryPolitics, TheAIsPoliticsMinisterPostsAChangeForEveryVacantPosition)
+{
+	CCountry& germany = Country("GER");
+	const int foreign = PositionIndex("foreign_minister");
+	const int head = PositionIndex("head_of_state");
+	CMinister& liberal = Minister(0, "foreign_minister", "social_democrat");
+	CMinister& fascist = Minister(1, "foreign_minister", "fascistic");
+	CMinister& socialist = Minister(3, "foreign_minister", "national_socialist");
+	germany.m_government = nullptr;
+	AITest::CRecordingIdler idler;
+	CCurrentGameState& state = *GetCurrentGameState();
+	CKyvIdler* before = state.GetIdler();
+	state.SetIdler(&idler);
+	CKyvAI ai(germany.GetTag());
+	CAIPoliticsMinister minister(&ai);
+	auto posted = [&] {
+		std::vector<std::pair<int, const CMinister*>> changes;
+		for (const std::unique_ptr<CCommand>& command : idler.Posted())
+		{
+			const auto* change = dynamic_cast<const CChangeMinisterCommand*>(command.get());
+			EXPECT_NE(change, nullptr);
+			if (change != nullptr)
+			{
+				EXPECT_EQ(change->GetActingCountry(), germany.GetTag());
+				changes.emplace_back(change->GetPosition()->GetIndex(), change->GetMinister());
+			}
+		}
+		idler.Clear();
+		return changes;
+	};
+	using Changes = std::vector<std::pair<int, const CMinister*>>;
+
+	for (CMinister* candidate : {&liberal, &fascist, &socialist})
+		germany.m_possible_ministers.AddTail(candidate);
+	minister.FillVacantPositions();
+	// Only the head of state (anyone may take the first post) and the foreign minister
+	// find a candidate; the ruling ideology comes first.
+	EXPECT_EQ(posted(), (Changes{{head, &socialist}, {foreign, &socialist}}));
+
+	germany.SetMinister(foreign, &liberal);
+	germany.m_possible_ministers.RemoveAll();
+	germany.m_possible_ministers.AddTail(&fascist);
+	minister.FillVacantPositions();
+	EXPECT_EQ(posted(), (Changes{{head, &fascist}})) << "a filled post is left alone";
+	state.SetIdler(before);
+}
 
 TEST_F(CountryPolitics, EmptyPositionsTakeTheRulingIdeologyThenItsGroupThenAnyone)
 {
