@@ -83,6 +83,8 @@ struct SProvinces
 	int m_GermanTheatreSecond = 1928;
 	int m_AmericanTheatreFirst = 3658;
 	int m_AmericanTheatreSecond = 4530;
+	// Italy's area needs shrink for the East African area of this province.
+	int m_ItalianEastAfrica = 9943;
 };
 
 // The ids in use; tests change them and put them back with Provinces() = SProvinces().

@@ -239,6 +239,7 @@ void CKyvAI::CreatePlanAgents()
 		agent->Activate();
 		m_TopAgents.push_back(agent);
 		agent->AddUnit(*top);
+		agent->AdoptPlayerPlan();
 		// The plan is taken up again from the headquarters unit at the agent's update.
 		agent->SetReplan(true);
 	}

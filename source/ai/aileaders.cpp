@@ -499,7 +499,7 @@ void CKyvAI::UpdatePlanAttributes(bool force)
 		{
 			const bool outnumbered = enemies.size() > 1 && least != nullptr && least != agent;
 			const int stance = ChooseLandStance(agent->IsAtWar(), plan.GetOurPower(), plan.GetTheirPower(),
-			                                    agent->GetFrontCoverage(), outnumbered);
+			                                    agent->GetStoredFrontCoverage(), outnumbered);
 			if (stance != plan.GetStance())
 				agent->SetStance(stance);
 		}

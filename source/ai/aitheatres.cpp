@@ -490,7 +490,7 @@ void FindOrCreateHeadquarters(const CAIStrategy& strategy, CTheatre& theatre)
 		theatre.SetUnitId(unit->GetId());
 		if (CKyvAI* ai = country->GetAI())
 			for (CAIAgent* top : ai->GetTopAgents())
-				if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && agent->GetTopUnit() == unit && !(agent->GetTheatreId() == theatre.GetId()))
+				if (CAIUnit* agent = dynamic_cast<CAIUnit*>(top); agent != nullptr && agent->GetTopHQ() == unit && !(agent->GetTheatreId() == theatre.GetId()))
 				{
 					agent->SetTheatreId(theatre.GetId());
 					agent->SetReplan(true);

@@ -1,34 +1,36 @@
 #include "aimilitary/aiunit.h"
 
+#include "ai/aisubscriber.h"
+#include "ai/kyvai.h"
 #include "commands/plancommands.h"
 #include "core/id.h"
+#include "country/country.h"
+#include "files/keywords.h"
 #include "gamestate/currentgamestate.h"
-#include "gui/kyvidler.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
 #include "map/theatre.h"
+#include "platform/profile.h"
 #include "units/unit.h"
 
 #include <algorithm>
 
 namespace
 {
-// The AI posts its plan changes through the session like a player; without a screen
-// controller (a bare test) the command is dropped.
-void Post(CCommand* command)
-{
-	CCurrentGameState* state = CCurrentGameState::GetInstance();
-	if (CKyvIdler* idler = state != nullptr ? state->GetIdler() : nullptr)
-		idler->PostCommand(command);
-	else
-		delete command;
-}
+// The AI unit's event subscriptions, in the order they are taken and withdrawn.
+constexpr int SUBSCRIBED_EVENTS[] = {AI_EVENT_ARMY_DELETED,    AI_EVENT_AIR_DELETED,  AI_EVENT_NAVY_DELETED,
+                                     AI_EVENT_NAVY_CREATED,    AI_EVENT_ARMY_CREATED, AI_EVENT_AIR_CREATED,
+                                     AI_EVENT_PROVINCE_CONTROLLER_CHANGED};
+
+// The game date in hours at which the hour of day is counted from.
+constexpr int64_t HOUR_ORIGIN = 43800000;
 
 CUnit* FindUnitById(const CID& id)
 {
 	return id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(id));
 }
 
-template <class T>
-int FindValue(const std::vector<std::pair<const COwnerArea*, int>>& table, const T* key)
+int FindValue(const std::vector<std::pair<const COwnerArea*, int>>& table, const COwnerArea* key)
 {
 	for (const auto& [area, value] : table)
 		if (area == key)
@@ -46,37 +48,71 @@ void StoreValue(std::vector<std::pair<const COwnerArea*, int>>& table, const COw
 		}
 	table.emplace_back(key, value);
 }
+// Some province the country owns is held by the rebels.
+bool HasRebelHeldProvince(const CCountry& country)
+{
+	for (int id : country.GetOwnedProvinces())
+		if (const CProvince* province = CProvince::FindById(id))
+			if (province->GetController().IsRebel())
+				return true;
+	return false;
+}
 }  // namespace
 
 CAIUnit::CAIUnit(const CCountryTag& country, CKyvAI* ai) : CAIAgent(country), m_pAI(ai)
 {
 }
 
-CAIUnit::~CAIUnit() = default;
-
-CAIUnit* CAIUnit::GetParentUnit() const
+CAIUnit::~CAIUnit()
 {
-	CAIAgent* parent = GetParent();
-	return parent != nullptr && parent->IsAIUnit() ? static_cast<CAIUnit*>(parent) : nullptr;
+	if (CUnit* unit = GetUnit())
+		DetachUnit(unit);
+	for (int event : SUBSCRIBED_EVENTS)
+		if (IsSubscribed(event))
+			Unsubscribe(event);
+	DeleteAll(m_GarrisonProvinces);
+	DeleteAll(m_OpsAreaWeights);
+	DeleteAll(m_FrontPositions);
+	for (CList<CProvinceFloat*>& list : m_AirBaseCandidates)
+		DeleteAll(list);
+	m_OpsAreaWeightByProvince.clear();
+	m_FrontPositionByProvince.clear();
+	m_ObjectiveProximity.clear();
+}
+
+// The agent interface ------------------------------------------------------------------
+
+void CAIUnit::Tick()
+{
+	m_PendingUnitRequests.RemoveAll();
+	Process();
+	SetTickCountdown(1);
+}
+
+void CAIUnit::Activate()
+{
+	CAIAgent::Activate();
+	for (int event : SUBSCRIBED_EVENTS)
+		if (!IsSubscribed(event))
+			Subscribe(event);
+	SetTickCountdown(1);
 }
 
 bool CAIUnit::AddUnit(CUnit& unit)
 {
-	m_Unit = unit.GetId();
-	TakeUnit(unit);
-	return true;
+	return AttachUnit(&unit);
 }
 
 void CAIUnit::RemoveUnit(CUnit& unit)
 {
-	if (unit.GetId() == m_Unit)
-		m_Unit = CID();
+	DetachUnit(&unit);
 }
 
 void CAIUnit::OnArmyUnloaded(CUnit& army, CProvince& province)
 {
 	(void)army;
 	(void)province;
+	m_ForceRecalcForceLists = true;
 	m_Replan = true;
 }
 
@@ -84,23 +120,39 @@ void CAIUnit::RemoveFromForces(const CUnit* unit)
 {
 	if (unit == nullptr)
 		return;
+	ForgetUnit(const_cast<CUnit*>(unit));
 	const CID id = unit->GetId();
-	m_Fleets.Remove(id);
+	m_FleetIds.Remove(id);
 	m_MobileDivisions.Remove(id);
 	m_DivisionsToGive.Remove(id);
 }
 
+// Binding ---------------------------------------------------------------------------------
+
 CUnit* CAIUnit::GetUnit() const
 {
-	return FindUnitById(m_Unit);
+	// The pointer is kept only while the unit is in the game: a deleted HQ detaches
+	// itself (RemoveUnit), and the id check catches a unit that left by another way.
+	return m_UnitId.IsNull() ? nullptr : FindUnitById(m_UnitId);
 }
 
-CTheatre* CAIUnit::GetTheatre() const
+CAIUnit* CAIUnit::GetParentUnit() const
 {
-	return m_Theatre.IsNull() ? nullptr : dynamic_cast<CTheatre*>(FindObjectById(m_Theatre));
+	CAIAgent* parent = GetParent();
+	return parent != nullptr && parent->IsAIUnit() ? static_cast<CAIUnit*>(parent) : nullptr;
 }
 
-CUnit* CAIUnit::GetTopUnit() const
+CTheatre* CAIUnit::GetTopUnit() const
+{
+	const CAIAgent* root = this;
+	while (root->GetParent() != nullptr)
+		root = root->GetParent();
+	if (!root->IsAIUnit())
+		return nullptr;
+	return static_cast<const CAIUnit*>(root)->GetTheatre();
+}
+
+CUnit* CAIUnit::GetTopHQ() const
 {
 	const CAIUnit* top = this;
 	while (CAIUnit* parent = top->GetParentUnit())
@@ -108,62 +160,315 @@ CUnit* CAIUnit::GetTopUnit() const
 	return top->GetUnit();
 }
 
-void CAIUnit::ClearTargets()
+CTheatre* CAIUnit::GetTheatre() const
 {
-	m_ConvoyLoad = 0;
-	m_ConvoysInRange.RemoveAll();
-	m_FleetsToHunt.RemoveAll();
-	m_PartnerFleets.RemoveAll();
-	m_BombingTargets.RemoveAll();
-	m_ConvoyBattles.RemoveAll();
+	return m_TheatreId.IsNull() ? nullptr : dynamic_cast<CTheatre*>(FindObjectById(m_TheatreId));
 }
 
-void CAIUnit::SetNeededLift(int32_t lift, CProvince* port)
+const CID& CAIUnit::GetRootTheatreId() const
 {
-	m_NeededLift = lift;
-	m_pEmbarkationPort = lift >= 1 ? port : nullptr;
+	const CAIUnit* top = this;
+	while (CAIUnit* parent = top->GetParentUnit())
+		top = parent;
+	return top->m_TheatreId;
 }
 
-void CAIUnit::RebuildPlanning()
+bool CAIUnit::IsTheatreAI() const
 {
-	++m_PlanningRebuilds;
-	m_Replan = false;
+	const CUnit* unit = GetUnit();
+	return (unit == nullptr || unit->GetCommandLevel() == CUnit::LEVEL_THEATRE) && !m_TheatreId.IsNull();
 }
 
-void CAIUnit::UpdateUnitOpsArea(CUnit* unit)
+void CAIUnit::Post(CCommand* command) const
 {
-	if (unit == nullptr)
+	if (m_pAI != nullptr)
+		m_pAI->PostCommand(command);
+	else
+		delete command;
+}
+
+bool CAIUnit::AttachUnit(CUnit* unit)
+{
+	if (unit == nullptr || !m_UnitId.IsNull())
+		return false;
+	TakeUnit(*unit);
+	m_UnitId = unit->GetId();
+	m_pUnit = unit;
+	UpdateUnitOpsArea(GetTheatre());
+	Post(new CActivateUnitPlanCommand(unit, true, unit->GetPlan().IsHQReorgAllowed()));
+	RecalcForceLists();
+	UpdatePlanPower();
+	return true;
+}
+
+void CAIUnit::ReleaseArmy(CArmy* army, int value)
+{
+	if (army == nullptr)
 		return;
-	++m_OpsAreaUpdates;
-	m_LastOpsAreaUnit = unit->GetId();
+	if (CNavy* fleet = army->GetCarryingFleet())
+		if (fleet->GetChildren().size() <= 1 && fleet->GetBase() > 0 && m_pAI != nullptr)
+			m_pAI->IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), this);
+	army->SetReserve(false);
+	if (m_pAI != nullptr)
+		m_pAI->AttachToNearestTheatre(army, CProvince::FindById(army->GetLocation()));
+	(void)value;
+	m_ForcesChanged = true;
 }
 
-void CAIUnit::UpdatePlanPower()
+// The driver --------------------------------------------------------------------------------
+
+int CAIUnit::GetHourOfDay(int64_t dateHours)
 {
-	CUnit* unit = GetUnit();
-	if (unit == nullptr)
+	const int64_t hour = (dateHours - HOUR_ORIGIN) % 24;
+	return static_cast<int>(hour < 0 ? hour + 24 : hour);
+}
+
+int CAIUnit::GetHourOffset(int countryIndex, int offset)
+{
+	const int hour = (countryIndex + offset) % 24;
+	return hour < 0 ? hour + 24 : hour;
+}
+
+void CAIUnit::Process()
+{
+	CProfileSample sample("CAIUnit::Process()");
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
 		return;
-	const CUnitPlan& plan = unit->GetPlan();
-	if (plan.GetOurPower() == m_OurPower && plan.GetTheirPower() == m_EnemyPower)
+	const CKyvDate& date = state->GetCurrentDate();
+	const int hour = GetHourOfDay(date.GetHourCount());
+	const int index = GetCountryTag().GetIndex();
+	const int h0 = GetHourOffset(index, 0);
+	const int h3 = GetHourOffset(index, 3);
+	const int h6 = GetHourOffset(index, 6);
+	const int h9 = GetHourOffset(index, 9);
+	const int dayOfYear = date.GetDayOfYear();
+	const int dayOfMonth = date.GetDayOfMonth();
+	m_Random.seed(static_cast<uint32_t>(state->GetTickSeed()) * 2654435761u ^ static_cast<uint32_t>(date.GetHourCount()) ^
+	              (static_cast<uint32_t>(index) << 24));
+
+	// 1.
+	if (m_RefreshOpsArea || (hour == 1 && dayOfYear % 7 == 0))
+		UpdateUnitOpsArea(GetTopUnit());
+	// 2.
+	if (hour == h0 || !m_StanceSet)
+		RecalcPlanAxis();
+	// 3. The HQ's plan objectives are what the passes read.
+	CopyPlanObjectives();
+	// 4.
+	UpdateHQ(hour == h0 && dayOfYear % 3 == 0);
+	// 5.
+	if (hour == h3)
+		UpdateHierarchy();
+	// 6.
+	if (GetUnit() == nullptr)
 		return;
-	Post(new CSetPlanAttributesCommand(unit, plan.IsActive(), CSetPlanAttributesCommand::KEEP_LAND_STANCE,
-	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
-	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE, m_OurPower, m_EnemyPower));
+	// 7.
+	if (hour == h9)
+		RecalcTheatreAreas();
+	const bool fullUpdate = hour == h6 || m_ForceFullUpdate;
+	// 8.
+	m_FrontCoverage = GetFrontCoverage();
+	if (m_ForceRecalcForceLists || hour == h9)
+		RecalcForceLists();
+	UpdateThreatenedProvinces();
+	// 9.
+	if (fullUpdate)
+		ProcessExpeditionaryForces();
+	if (GetUnit() != nullptr && (fullUpdate || !m_AirBasesComputed))
+		RecalcAirBases();
+	// 10.
+	const bool computerOnly = m_pAI == nullptr || m_pAI->IsComputerControlled();
+	if (!m_WeeklyGarrison || !m_ThreatenedProvinces.IsEmpty() || (fullUpdate && (dayOfMonth % 7 == 0 || !computerOnly)))
+		RecalcGarrisonProvs();
+	if (fullUpdate && IsTheatreAI())
+	{
+		if (state->IsAIControlled(index))
+			CalcAirForceRequirements();
+		else
+			CalcTheatreForceRequirements();
+	}
+	// 11.
+	const CCountry* country = GetCountry();
+	const bool atWar = country != nullptr && country->IsAtWar();
+	const bool rebels = country != nullptr && HasRebelHeldProvince(*country);
+	if (fullUpdate || ((atWar || rebels) && hour % 3 == 0))
+	{
+		ProcessMovement(fullUpdate);
+		WithdrawFromLosingBattles();
+		if (!m_AirTransports.IsEmpty())
+			ProcessAirborneOperations();
+		CheckArmyMovements();
+	}
+	// 12.
+	if (fullUpdate)
+		ProcessSubHQMovement();
+	// 13. Only while this AI unit commands the HQ.
+	auto commands = [this]() {
+		const CUnit* hq = GetUnit();
+		return hq != nullptr && hq->FindAIAgent() == this;
+	};
+	if (commands())
+		ProcessTransportation(hour == h6);
+	if (commands())
+		ProcessAirUnits(fullUpdate);
+	if (commands())
+		ProcessNavalUnits(fullUpdate || m_NavalAlert);
+	// 14.
+	MoveHQToTarget();
+	// 15.
+	if (fullUpdate || (atWar && hour % 3 == 0))
+		ProcessAttacks(fullUpdate);
 }
 
 void CAIUnit::SetStance(int32_t stance)
 {
+	m_StanceSet = true;
 	m_Ready = true;
 	m_Stance = stance;
-	if (CUnit* unit = GetUnit())
-		Post(new CSetPlanAttributesCommand(unit, unit->GetPlan().IsActive(), stance,
-		                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
-		                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
-		                                   CSetPlanAttributesCommand::KeepPower(), CSetPlanAttributesCommand::KeepPower()));
+	CUnit* unit = GetUnit();
+	if (unit == nullptr)
+		return;
+	Post(new CSetPlanAttributesCommand(unit, true, stance, CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
+	                                   CSetPlanAttributesCommand::KEEP_SEA_AIR_STANCE,
+	                                   CSetPlanAttributesCommand::KeepPower(), CSetPlanAttributesCommand::KeepPower()));
 	for (CAIAgent* child : GetChildren())
 		if (child != nullptr && child->IsAIUnit())
 			static_cast<CAIUnit*>(child)->SetStance(stance);
+	RecalcPlanAxis();
+	if (stance == 0)
+		BuildFrontPositions(m_OpsAreaProvinces);
+	RecalcOpsAreaWeights();
+	for (CArmy* division : m_ReserveDivisions)
+	{
+		division->SetReserve(false);
+		m_ForceRecalcForceLists = true;
+	}
+	m_ReserveDivisions.RemoveAll();
 }
+
+bool CAIUnit::MoveHQToTarget()
+{
+	if (IsTheatreAI() && GetParent() != nullptr)
+		return false;
+	CUnit* hq = GetUnit();
+	if (hq == nullptr || hq->ClassifyComposition() != 0)
+		return false;
+	if (m_pHQTargetProvince == nullptr)
+		return false;
+	if (IsCommittedToOperation(hq))
+		return false;
+	if (hq->IsRetreating() || hq->IsInCombat())
+		return false;
+	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitDestination(hq) : nullptr;
+	const int at = destination != nullptr ? destination->GetId() : hq->GetLocation();
+	if (at == m_pHQTargetProvince->GetId())
+		return false;
+	if (!hq->CanMoveTo(m_pHQTargetProvince, true, true))
+		return false;
+	if (m_pAI == nullptr)
+		return false;
+	m_pAI->MoveUnit(hq, m_pHQTargetProvince->GetId(), 0, false, false, this);
+	return true;
+}
+
+void CAIUnit::UpdateSubHQUnits()
+{
+	CUnit* hq = GetUnit();
+	std::vector<CAIUnit*> stale;
+	for (CAIAgent* child : GetChildren())
+		if (child != nullptr && child->IsAIUnit())
+		{
+			CAIUnit* sub = static_cast<CAIUnit*>(child);
+			const CUnit* subHQ = sub->GetUnit();
+			if (hq == nullptr || subHQ == nullptr || subHQ->GetParent() != hq)
+				stale.push_back(sub);
+		}
+	for (CAIUnit* sub : stale)
+		DeleteChild(sub);
+	if (hq == nullptr)
+		return;
+	for (CUnit* child : hq->GetChildren())
+	{
+		if (child == nullptr || !child->IsArmy() || child->GetAIAgent() != nullptr ||
+		    !(child->GetOwner().GetIndex() == GetCountryTag().GetIndex()) ||
+		    child->GetCommandLevel() <= CUnit::LEVEL_THEATRE || child->GetCommandLevel() >= CUnit::LEVEL_DIVISION)
+			continue;
+		auto* sub = new CAIUnit(GetCountryTag(), m_pAI);
+		sub->MoveTo(this);
+		sub->Activate();
+		sub->AttachUnit(child);
+	}
+}
+
+bool CAIUnit::SplitOpsAreaAmongSubHQs()
+{
+	CUnit* hq = GetUnit();
+	if (hq == nullptr || IsTheatreAI() || m_OpsAreaProvinces.IsEmpty())
+		return false;
+	std::vector<CUnit*> subHQs;
+	int64_t totalWeight = 0;
+	for (CUnit* child : hq->GetChildren())
+		if (child != nullptr && child->IsArmy() && child->GetCommandLevel() > CUnit::LEVEL_THEATRE &&
+		    child->GetCommandLevel() < CUnit::LEVEL_DIVISION)
+		{
+			subHQs.push_back(child);
+			totalWeight += std::max(CUnitPlan::GetUnitWeight(*child), 1);
+		}
+	if (subHQs.empty())
+		return false;
+	// The area in the order of a walk over its own adjacencies, so that consecutive
+	// provinces touch and each share cut from the sequence holds together.
+	std::vector<CProvince*> order;
+	std::vector<CProvince*> pending;
+	for (CProvince* start : m_OpsAreaProvinces)
+	{
+		if (std::find(order.begin(), order.end(), start) != order.end())
+			continue;
+		pending.assign(1, start);
+		order.push_back(start);
+		for (size_t at = 0; at < pending.size(); ++at)
+		{
+			const CProvince* province = pending[at];
+			if (province->GetTemplate() == nullptr)
+				continue;
+			for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+			{
+				if (adjacency.type == ADJACENCY_IMPASSABLE)
+					continue;
+				CProvince* neighbour = CProvince::FindById(adjacency.province);
+				if (neighbour == nullptr || !m_OpsAreaProvinces.Contains(neighbour) ||
+				    std::find(order.begin(), order.end(), neighbour) != order.end())
+					continue;
+				order.push_back(neighbour);
+				pending.push_back(neighbour);
+			}
+		}
+	}
+	bool posted = false;
+	int64_t weightSoFar = 0;
+	size_t from = 0;
+	const int64_t count = static_cast<int64_t>(order.size());
+	for (size_t index = 0; index < subHQs.size(); ++index)
+	{
+		weightSoFar += std::max(CUnitPlan::GetUnitWeight(*subHQs[index]), 1);
+		const size_t to = index + 1 == subHQs.size() ? order.size() : static_cast<size_t>(count * weightSoFar / totalWeight);
+		CList<int> share;
+		for (size_t at = from; at < to; ++at)
+			share.AddTail(order[at]->GetId());
+		from = to;
+		std::vector<int> current;
+		for (const CProvince* province : subHQs[index]->GetPlan().GetOpsArea())
+			current.push_back(province->GetId());
+		if (std::equal(current.begin(), current.end(), share.begin(), share.end()))
+			continue;
+		Post(new CSetPlanOpsAreaCommand(subHQs[index], share, false));
+		posted = true;
+	}
+	return posted;
+}
+
+// The country AI's view -------------------------------------------------------------------
 
 int CAIUnit::GetAreaNeed(const COwnerArea* area) const
 {
@@ -185,33 +490,66 @@ void CAIUnit::SetDivisionsForArea(const COwnerArea* area, int count)
 	StoreValue(m_AreaDivisions, area, count);
 }
 
-void CAIUnit::ResolveUnits(const CList<CID>& ids, CList<CUnit*>& units)
+void CAIUnit::ClearTargets()
 {
-	for (const CID& id : ids)
-		if (CUnit* unit = FindUnitById(id))
-			units.AddTail(unit);
+	m_ConvoyLoad = 0;
+	m_ConvoyWatchList.RemoveAll();
+	m_FleetWatchList.RemoveAll();
+	m_AlliedFleetList.RemoveAll();
+	m_StrategicTargets.RemoveAll();
+	m_ConvoyBattles.RemoveAll();
 }
 
-void CAIUnit::CollectMobileDivisions(CList<CUnit*>& divisions) const
+void CAIUnit::SetNeededLift(int32_t lift, CProvince* port)
 {
-	ResolveUnits(m_MobileDivisions, divisions);
+	m_TransportWeightNeeded = lift;
+	m_pTransportBase = lift >= 1 ? port : nullptr;
 }
 
-void CAIUnit::SelectDivisionsForOperation(int count, int largest, bool strip, CTheatre* receiver,
-                                          const CFixedPoint& keepShare, CList<CUnit*>& divisions) const
+// Owned records -----------------------------------------------------------------------------
+
+void CAIUnit::DeleteAll(CList<FrontPosition*>& list)
 {
-	(void)largest;
-	(void)strip;
-	(void)receiver;
-	(void)keepShare;
-	CList<CUnit*> candidates;
-	ResolveUnits(m_DivisionsToGive, candidates);
-	int taken = 0;
-	for (CUnit* unit : candidates)
-	{
-		if (taken >= count)
-			break;
-		divisions.AddTail(unit);
-		++taken;
-	}
+	for (FrontPosition* position : list)
+		delete position;
+	list.RemoveAll();
+}
+
+void CAIUnit::DeleteAll(CList<CProvinceFloat*>& list)
+{
+	for (CProvinceFloat* entry : list)
+		delete entry;
+	list.RemoveAll();
+}
+
+void CAIUnit::IndexFrontPositions()
+{
+	m_FrontPositionByProvince.clear();
+	for (FrontPosition* position : m_FrontPositions)
+		if (position->province != nullptr)
+			m_FrontPositionByProvince.emplace(position->province->GetId(), position);
+}
+
+void CAIUnit::IndexOpsAreaWeights()
+{
+	m_OpsAreaWeightByProvince.clear();
+	for (FrontPosition* position : m_OpsAreaWeights)
+		if (position->province != nullptr)
+			m_OpsAreaWeightByProvince.emplace(position->province->GetId(), position);
+}
+
+FrontPosition* CAIUnit::FindFrontPosition(const CProvince* province) const
+{
+	if (province == nullptr)
+		return nullptr;
+	auto found = m_FrontPositionByProvince.find(province->GetId());
+	return found != m_FrontPositionByProvince.end() ? found->second : nullptr;
+}
+
+FrontPosition* CAIUnit::FindOpsAreaWeight(const CProvince* province) const
+{
+	if (province == nullptr)
+		return nullptr;
+	auto found = m_OpsAreaWeightByProvince.find(province->GetId());
+	return found != m_OpsAreaWeightByProvince.end() ? found->second : nullptr;
 }

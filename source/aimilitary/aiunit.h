@@ -1,17 +1,29 @@
 #pragma once
-// CAIUnit: the military planner of one headquarters unit of a country the computer
-// runs (or of a player's automated headquarters). A theatre's planner is the top of a
-// tree of planners that follows the chain of command below the theatre's headquarters.
-// The country AI binds each planner to a theatre, hands it the day's targets (convoys to
-// raid, fleets to hunt, provinces to bomb, ...), reads its tallies (divisions short,
-// transports short, powers, front coverage) to share the country's forces out between
-// the theatres, and asks it to plan again when its theatre changes.
+// CAIUnit: the military AI's counterpart of one command of a country the computer runs
+// (or of a headquarters whose plan a player handed to the computer): either a whole
+// theatre of the country's strategy (a theatre AI unit, the root of a tree) or one
+// headquarters unit below it. The country AI (ai/kyvai.h) creates, owns and updates
+// them; each commands one HQ, sorts the units under that HQ into force lists, keeps the
+// operations area, front positions and reserves of its command, and once per update
+// drives the movement, transport, air, naval and attack passes (Process).
 //
-// The planning itself (objectives, axes, force needs, operations) is not in this class
-// yet: its update does nothing and its tallies and queries answer the values stored in
-// it, which the country AI and the tests set. The plan changes a planner makes go out
-// as plan commands (commands/plancommands.h) like a player's, so that every machine
-// holds the same plans.
+// Everything it decides reaches the game only as commands posted through the country AI
+// (CKyvAI::PostCommand), so that every machine executes the same orders. The AI units
+// live on the machine that runs the computer player only: nothing here is saved (the
+// plans it keeps are, with their units: aimilitary/unitplan.h).
+//
+// The class is defined over several files, one per family of passes:
+//   aiunit.cpp          creation, binding, the driver Process, stance, reserve bookkeeping
+//   aiunitforces.cpp    the force lists
+//   aiunitevents.cpp    the unit events and the unit bookkeeping
+//   aiunitopsarea.cpp   the operations area, planning refresh and power estimate
+//   aiunitland*.cpp     fronts, values, availability, odds and land attacks, movement
+//   aiunitnaval*.cpp, aiunitair*.cpp, aiunithq*.cpp   fleets, transport, air bases, HQs
+//   aiunitlater.cpp     passes of the driver that are not built yet (empty calls)
+//
+// Lists hold units as pointers between two rebuilds; a deleted unit leaves every list
+// through the unit-deleted events (ForgetUnit), and no list ever holds a unit of another
+// country.
 
 #include "ai/aiagent.h"
 #include "core/fixedpoint.h"
@@ -20,98 +32,408 @@
 #include "country/countrytag.h"
 
 #include <cstdint>
+#include <random>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class CAir;
+class CArmy;
+class CCountry;
+class CKyvAI;
+class CNavy;
 class COwnerArea;
 class CProvince;
-class CKyvAI;
+class CProvinceFloat;
 class CTheatre;
 class CUnit;
+
+// A province a division should hold, or a province of the operations area with its share
+// of the front divisions. Made with new, owned by the list that holds it.
+struct FrontPosition
+{
+	CProvince* province = nullptr;
+	// 100 or 50 for a front position; the computed weight for an ops-area weight.
+	float weight = 0.0f;
+	// Divisions the position should get.
+	int wanted = 0;
+	// Divisions standing in it or heading for it.
+	int assigned = 0;
+	// Divisions standing in it.
+	int present = 0;
+	// The most divisions it may take.
+	int capacity = 0;
+};
+
+// The defenders of a target province for the battle odds estimate, with the sums the
+// estimate caches over them. Owned by the caller and reused for every estimate of the
+// same target; the cache is dropped when the attackers stand in a different number of
+// provinces.
+struct SDefenderRecord
+{
+	CList<CUnit*> defenders;
+	bool cached = false;
+	float softAttack = 0.0f;
+	float hardAttack = 0.0f;
+	float softness = 0.0f;
+	float defensiveness = 0.0f;
+	int subUnits = 0;
+	int attackerProvinces = 0;
+};
 
 class CAIUnit : public CAIAgent
 {
 public:
+	// The kinds of unit RequestUnit asks for.
+	enum EUnitKind : int32_t
+	{
+		KIND_ARMY = 0,
+		KIND_NAVY = 1,
+		KIND_AIR = 2,
+	};
+	// The four uses of the air base candidates.
+	enum EAirBaseUse : int32_t
+	{
+		AIRBASE_FIGHTER = 0,
+		AIRBASE_BOMBER = 1,
+		AIRBASE_NAVAL = 2,
+		AIRBASE_TRANSPORT = 3,
+		AIRBASE_USE_COUNT = 4,
+	};
+
 	// A planner of the country, owned by the country AI (null in tests that run a
-	// planner on its own).
+	// planner on its own). Every field starts at its initial value.
 	CAIUnit(const CCountryTag& country, CKyvAI* ai);
+	// Detaches the unit (DetachUnit), withdraws the event subscriptions and deletes the
+	// records the lists own.
 	~CAIUnit() override;
 	CAIUnit(const CAIUnit&) = delete;
 	CAIUnit& operator=(const CAIUnit&) = delete;
 
+	// ===================================================================================
+	// The driver, its binding and its bookkeeping
+	// ===================================================================================
+
 	// The agent interface ------------------------------------------------------------
 	bool IsAIUnit() const override { return true; }
 	const char* GetTypeName() const override { return "AIUnit"; }
-	// The hourly step of the planner; nothing yet (its children are not updated either).
-	void Update() override {}
-	// Takes the unit as this planner's headquarters unit, and control of it.
+	// Empties the pending unit requests, runs Process and sets the countdown back to 1.
+	void Tick() override;
+	// Sets active, subscribes to the unit-deleted, unit-created and controller-changed
+	// events and sets the tick countdown to 1 (SetActive).
+	void Activate() override;
+	void SetActive() { Activate(); }
+	// Switches the plan of the unit off (an inactive-plan command), then the agent's
+	// deactivation of the subtree.
+	void Deactivate() override;
+	// Takes the unit as this AI unit's HQ: AttachUnit.
 	bool AddUnit(CUnit& unit) override;
-	// The headquarters unit leaves the planner.
+	// The HQ leaves the AI unit: DetachUnit.
 	void RemoveUnit(CUnit& unit) override;
-	// A fleet let one of this planner's armies go ashore in the province: it plans again.
+	// A fleet let one of its armies ashore: the force lists are recalculated.
 	void OnArmyUnloaded(CUnit& army, CProvince& province) override;
-	// A unit left the chain of command below the planner: it recounts, and forgets the unit.
-	void MarkForRecalculation() override { m_Replan = true; }
+	// A unit left the chain of command below the AI unit.
+	void MarkForRecalculation() override { m_ForceRecalcForceLists = true; }
 	void RemoveFromForces(const CUnit* unit) override;
 
-	CKyvAI* GetAI() const { return m_pAI; }
-	// The planner above this one (the parent agent when it is a planner); null for a
-	// theatre's planner.
-	CAIUnit* GetParentUnit() const;
-	// Moves the planner below the parent (MoveTo).
-	void SetParentUnit(CAIUnit* parent) { MoveTo(parent); }
-	// The headquarters unit (null when it is gone or none was given).
-	CUnit* GetUnit() const;
-	const CID& GetUnitId() const { return m_Unit; }
+	// Binding -------------------------------------------------------------------------
+	// Binds the HQ once: false when a unit is already bound. Takes control of it, keeps
+	// the operations area of the theatre, posts the plan's activation, recalculates the
+	// force lists and the plan powers.
+	bool AttachUnit(CUnit* unit);
+	// Lets the HQ go when it leaves the AI unit (or is deleted).
+	void DetachUnit(CUnit* unit);
+	// Hands an army back to the country AI with the value: the fleet that carries only it
+	// stops at its base, its reserve and garrison marks are cleared.
+	void ReleaseArmy(CArmy* army, int value);
 
-	// Theatre binding ----------------------------------------------------------------
-	const CID& GetTheatreId() const { return m_Theatre; }
-	void SetTheatreId(const CID& theatre) { m_Theatre = theatre; }
-	// The bound theatre; null when the id names none (or names something else).
+	CKyvAI* GetAI() const { return m_pAI; }
+	// The HQ this AI unit commands (null when none or it is gone).
+	CUnit* GetUnit() const;
+	const CID& GetUnitId() const { return m_UnitId; }
+	// The AI unit above this one (null for a root or when the parent is another agent).
+	CAIUnit* GetParentUnit() const;
+	void SetParentUnit(CAIUnit* parent) { MoveTo(parent); }
+	// The theatre of the tree: the object registered under the root's theatre id when the
+	// root is an AI unit; null otherwise.
+	CTheatre* GetTopUnit() const;
+	// The HQ of the root AI unit; null when it has none.
+	CUnit* GetTopHQ() const;
+	const CID& GetTheatreId() const { return m_TheatreId; }
+	void SetTheatreId(const CID& theatre) { m_TheatreId = theatre; }
+	// The bound theatre; null when the id names none.
 	CTheatre* GetTheatre() const;
-	// The theatre of the top planner of the tree.
-	const CID& GetRootTheatreId() const { return m_RootTheatre; }
-	void SetRootTheatreId(const CID& theatre) { m_RootTheatre = theatre; }
-	// The headquarters unit of the top planner of the tree (the theatre's); null when
-	// that unit is gone.
-	CUnit* GetTopUnit() const;
+	// The theatre id of the root of the tree.
+	const CID& GetRootTheatreId() const;
+	void SetRootTheatreId(const CID& theatre) { (void)theatre; }
+	// No unit, or a unit of command level 0 (theatre), and a theatre id set.
+	bool IsTheatreAI() const;
+
+	// The driver ----------------------------------------------------------------------
+	// The per-update driver: the steps of the hour, spread over the day by the country
+	// index (the hour offsets below).
+	void Process();
+	// The hour of the day (0..23) of a game date in hours, as Process counts it.
+	static int GetHourOfDay(int64_t dateHours);
+	// The hour offsets of the country index: H0 = i, H3 = i + 3, H6 = i + 6, H9 = i + 9,
+	// each modulo 24.
+	static int GetHourOffset(int countryIndex, int offset);
+	// Sets the stance of the plan and its children's plans (posted), rebuilds the axis,
+	// the front positions (when withdrawing) and the ops-area weights, and lets the
+	// reserve go.
+	void SetStance(int32_t stance);
+	bool IsStanceSet() const { return m_StanceSet; }
+	// Moves the HQ to its target province when it may: true when it was moved.
+	bool MoveHQToTarget();
+	// For an AI unit below the theatre: divides the operations area among its land
+	// sub-HQs by size, each share contiguous, and posts the shares that differ from the
+	// sub-HQ's plan. True when a command was posted.
+	bool SplitOpsAreaAmongSubHQs();
+	// Keeps one child AI unit per land HQ directly below this AI unit's HQ that no agent
+	// controls yet, and deletes the children whose HQ left it or is gone.
+	void UpdateSubHQUnits();
+
+	// Passes not built yet: they do nothing (the ones with a result give false and leave
+	// their lists empty).
+	void AdoptPlayerPlan();
+	void ProcessExpeditionaryForces();
+	void RecalcGarrisonProvs();
+	bool UpdateHierarchy();
+	bool ProcessTransportation(bool full);
+	bool ProcessAirUnits(bool full);
+	void CalcAirForceRequirements();
+	void CalcTheatreForceRequirements();
+	bool ProcessAirborneOperations();
+	bool WithdrawFromLosingBattles();
+	bool CheckArmyMovements();
+	bool ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount, int& abroadAllowance);
+	bool ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
+	                             int garrisonCount);
+	bool ProcessReserveMovement();
+	// The units it hands to the receiving theatre (selecting divisions for an operation).
+	void SelectDivisionsForOperation(int count, int largest, bool strip, CTheatre* receiver, const CFixedPoint& keepShare,
+	                                 CList<CUnit*>& divisions) const;
+
+	// The force lists -----------------------------------------------------------------
+	// Sorts the country's units under the HQ into the force lists, marks the reserve and
+	// posts what changes.
+	void RecalcForceLists();
+	// The reserve target r: -2 without an enemy border or for a theatre HQ with at most
+	// 10 front divisions; else front / (10, 7 or 5 by the stance) when the front exceeds
+	// 1.5 x the ops-area provinces, lowered to front - provinces when the area is larger.
+	static int CalcReserveTarget(bool bordersEnemy, bool theatreHQ, int frontDivisions, int opsAreaProvinces,
+	                             int32_t stance);
+	// The strength ratio below which a division goes to the reserve, by the plan's power
+	// ratio: 0.7 above 2, 0.6 above 1.5, 0.2 below 0.25, 0.3 below 0.5, 0.4 below 0.75,
+	// else 0.5.
+	static float CalcReserveThreshold(const CFixedPoint& powerRatio);
+
+	// Unit events and bookkeeping -----------------------------------------------------
+	void OnArmyCreated(CUnit& army) override;
+	void OnNavyCreated(CUnit& navy) override;
+	void OnAirCreated(CUnit& air) override;
+	void OnArmyDeleted(CUnit& army) override;
+	void OnNavyDeleted(CUnit& navy) override;
+	void OnAirDeleted(CUnit& air) override;
+	void OnProvinceControllerChanged(const CCountryTag& previous, CProvince& province) override;
+	// Counter-attacks a small lost area.
+	void OnControllerChanged(CCountry* previous, CProvince* province);
+	// Asks for a new unit (a create command) and remembers its id.
+	void RequestUnit(const CID& id, int provinceId, int kind, int baseProvinceId);
+	// Removes the unit from every force list.
+	void ForgetUnit(CUnit* unit);
+	// Appends the province unless it is there.
+	void AddThreatenedProvince(CProvince* province);
+	// Prunes and extends the threatened provinces.
+	void UpdateThreatenedProvinces();
+
+	// Operations area, planning refresh, power estimate --------------------------------
+	// Recalculates the operations area from the theatre; the count of its provinces.
+	int UpdateUnitOpsArea(CTheatre* theatre);
+	// The top AI unit plans its operation again.
+	void RebuildPlanning();
+	// Refreshes both powers and posts them when they changed.
+	void UpdatePlanPower();
+	// The land HQ's copy of its plan's objectives is made again from the plan.
+	void CopyPlanObjectives();
+
+	// ===================================================================================
+	// land attacks, fronts and values
+	// ===================================================================================
+
+	// Front positions and ops-area weights ---------------------------------------------
+	void RecalcBorderTargets(const CList<CProvince*>& provinces);
+	void BuildFrontPositions(const CList<CProvince*>& provinces);
+	void RecalcOpsAreaWeights();
+
+	// Front-position queries -----------------------------------------------------------
+	// 1..100.
+	virtual float GetGarrisonScore(CUnit* unit);
+	virtual float GetPositionValue(CProvince* province, CUnit* unit, bool attacking);
+	// 0 = no position.
+	int GetPositionCapacity(CProvince* province);
+	bool ExceedsAbroadQuota(CProvince* province, CUnit* unit, int allowance);
+	void ChargeAbroadQuota(CProvince* province, CUnit* unit, int* allowance);
+	void CountPositionOccupancy(const CList<CUnit*>& units, CList<FrontPosition*>& positions, bool anyLevel,
+	                            bool includeAllies);
+	bool FillPositionFromReserve(CProvince* province, int assigned, int wanted);
+	float GetFrontCoverage();
+
+	// Army availability and local threat ------------------------------------------------
+	bool IsArmyAvailable(CArmy* army, const CList<CUnit*>* exclusions, bool holdFront, bool keepDefenders);
+	int CountRemainingDefenders(CArmy* army, const CList<CUnit*>* exclusions);
+	int CountAdjacentHostileArmies(CUnit* unit);
+	void FindApproachingEnemies(CProvince* province, CList<CUnit*>& result, const CCountryTag& tag, int countryIndex,
+	                            bool enemiesOnly);
+	virtual int CountHostileArmiesIn(const CList<CProvince*>& provinces);
+	void CountTerrainTypes(const CList<CProvince*>& provinces, int* mountain, int* plains);
+	int SumOurPower(int* power, bool anyLevel, bool ignoreStrength);
+	void CalcOuterRing(const CList<CProvince*>& provinces);
+	bool UpdateContactFlags();
+
+	// Land battle odds ------------------------------------------------------------------
+	float EstimateBattleOdds(const CList<CUnit*>& attackers, SDefenderRecord& defenders, CProvince* target,
+	                         CProvince* excluded, bool otherCombats);
+	float EstimateAttackerModifier(CUnit* attacker, CProvince* target, int attackerSubUnits, int attackerProvinces);
+	float EstimateDefenderModifier(CUnit* defender, int stackingCount, int attackerProvinces);
+
+	// Province and area values ------------------------------------------------------------
+	float GetProvinceWorth(CProvince* province, bool garrisonUse);
+	float GetGarrisonValue(CProvince* province);
+	int GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerArea*>& visited, bool forTheirPower);
+	int CalcTheirPower(int& power);
+
+	// Land attacks ----------------------------------------------------------------------
+	// True when an attack was launched.
+	bool ProcessAttacks(bool fullUpdate);
+	static float GetLocalOddsLimit(int32_t stance);
+	static float GetMinAttackOrganisation(int32_t stance);
+	static float GetMinAttackStrength(int32_t stance);
+
+	// Movement step and garrison-to-front balance -----------------------------------------
+	// True when a move order was given.
+	bool ProcessMovement(bool fullUpdate);
+	void ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
+	                              CList<FrontPosition*>& garrisonList, int& garrisonCount, int& frontCount);
+
+protected:
+	// The land passes' own steps (aiunitland*.cpp).
+	// No human plays the country (also without a country AI, in tests).
+	bool IsComputerRun() const;
+	// The attack pass's three phases: the scored target list, the decision on one target
+	// (true when it launched an attack), and the review of the fighting armies.
+	void ScoreAttackTargets(class CProvinceFloatList& targets);
+	bool AttackTarget(CProvince& target, float value);
+	void ReviewAttacks();
+	// In a human-played country: no friendly land unit in the province is commanded by
+	// another agent (or by none); always true for a computer-run one.
+	bool IsCommandedHere(const CProvince& province) const;
+
+public:
+
+	// ===================================================================================
+	// naval, air bases and HQs
+	// ===================================================================================
+
+	// Naval units -----------------------------------------------------------------------
+	bool ProcessNavalUnits(bool full);
+
+	// Naval transport -------------------------------------------------------------------
+	virtual bool OnArmyEmbarked(CArmy* army);
+	virtual void CheckArmyTransport(CArmy* army);
+	virtual void CheckNavyTransport(CNavy* navy);
+	virtual bool IsCommittedToOperation(CUnit* unit);
+	bool DispatchLoadedNavy(CNavy* navy);
+	bool TryLoadArmy(CArmy* army);
+	bool GatherTransportFleets();
+	void WatchForeignTransport(CNavy* navy);
+	float GetInvasionWeight() const;
+	int GetTransportCapacity() const;
+	int CountWatchedFleetSubUnits() const;
+	bool NeedsRepair(CUnit* unit);
+
+	// Ports, landing areas, amphibious suitability -----------------------------------------
+	CProvince* ChoosePort(COwnerArea* area, CProvince* target);
+	CProvince* ChoosePlanPort(COwnerArea* area);
+	CProvince* ChooseEmbarkPort(COwnerArea* area, CProvince* target, const CList<CUnit*>& units);
+	CProvince* ChooseNavalBase(COwnerArea* area, CProvince* target);
+	bool NeedsSeaTransport(CArmy* army, COwnerArea* targetArea);
+	int CountDivisionsForArea(const COwnerArea* area, float* valueSum, bool anyLevel) const;
+	CProvince* GetPlannedProvince(CUnit* unit, bool useTarget);
+	int GetProvinceDivisionCap();
+	int GetAreaDivisionCap(COwnerArea* area);
+	// 0..100.
+	virtual float GetAmphibiousScore(CUnit* unit);
+	float GetMeanUnitDistance(CUnit* unit, int provinceId);
+
+	// Air base candidates -------------------------------------------------------------------
+	void RecalcAirBases();
+	float GetMeanDistance(CProvince* base, const CList<CProvince*>& provinces);
+
+	// HQ placement and sub-HQ movement --------------------------------------------------------
+	// True when a command was posted.
+	virtual bool UpdateHQ(bool force);
+	CProvince* ChooseHQPosition(int commandLevel);
+	void CalcOurDivsInProv(CProvince* province, const CList<CUnit*>& units, int* assigned, int* present, bool anyLevel);
+	CProvince* CalcSubHQPosition(CUnit* hq);
+	bool ProcessSubHQMovement();
+
+	// HQ assignment, objectives and plan axis ---------------------------------------------------
+	bool ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs);
+	virtual bool DistributeObjectives();
+	float GetDistanceToArea(CUnit* unit, int provinceId);
+	void RecalcPlanAxis();
+	void RecalcTheatreAreas();
+	void OrderBottomUp(CList<CUnit*>& result, const CList<CUnit*>& units);
+	// Its mobile divisions, appended to the list; the list.
+	CList<CUnit*>& CollectMobileDivisions(CList<CUnit*>& divisions) const;
+
+	// ===================================================================================
+	// The country AI's view (the forms of the country AI's calls)
+	// ===================================================================================
+
+	// How many divisions the AI unit wants in the area (the country AI's form).
+	int GetAreaNeed(const COwnerArea* area) const;
+	void SetAreaNeed(const COwnerArea* area, int need);
+	// Its divisions in the area or a friendly area of its group (the country AI's form).
+	int CountDivisionsForArea(const COwnerArea* area) const;
+	void SetDivisionsForArea(const COwnerArea* area, int count);
+	void SetTransportCapacity(int capacity) { m_TransportCapacity = capacity; }
+	void SetInvasionWeight(float weight) { m_InvasionWeight = weight; }
+	CList<CID>& GetMobileDivisions() { return m_MobileDivisions; }
+	CList<CID>& GetDivisionsToGive() { return m_DivisionsToGive; }
 
 	bool IsReady() const { return m_Ready; }
 	void SetReady(bool ready) { m_Ready = ready; }
-	// The planner plans again at its next update.
+	// The AI unit plans again at its next update.
 	bool NeedsReplan() const { return m_Replan; }
 	void SetReplan(bool replan) { m_Replan = replan; }
-	// The planner starts its plan afresh at its next update.
-	bool NeedsReinitialise() const { return m_Reinitialise; }
-	void SetReinitialise(bool reinitialise) { m_Reinitialise = reinitialise; }
+	// The theatre changed: the operations area is recalculated at the next update.
+	bool NeedsReinitialise() const { return m_RefreshOpsArea; }
+	void SetReinitialise(bool reinitialise) { m_RefreshOpsArea = reinitialise; }
+	bool IsRefreshOpsArea() const { return m_RefreshOpsArea; }
+	void SetRefreshOpsArea(bool refresh) { m_RefreshOpsArea = refresh; }
+	void SetForceRecalcForceLists(bool recalc) { m_ForceRecalcForceLists = recalc; }
+	bool IsForceRecalcForceLists() const { return m_ForceRecalcForceLists; }
 
-	CList<COwnerArea*>& GetAreas() { return m_Areas; }
-	const CList<COwnerArea*>& GetAreas() const { return m_Areas; }
-	CList<CProvince*>& GetOpsAreaProvinces() { return m_OpsArea; }
-	const CList<CProvince*>& GetOpsAreaProvinces() const { return m_OpsArea; }
-
-	// The day's targets (filled by the country AI, emptied at the start of each day) -----
+	// The day's targets (filled by the country AI, emptied at the start of each day).
 	int32_t GetConvoyLoad() const { return m_ConvoyLoad; }
 	void SetConvoyLoad(int32_t load) { m_ConvoyLoad = load; }
-	CList<CID>& GetConvoysInRange() { return m_ConvoysInRange; }
-	CList<CID>& GetFleetsToHunt() { return m_FleetsToHunt; }
-	CList<CID>& GetPartnerFleets() { return m_PartnerFleets; }
-	CList<CProvince*>& GetBombingTargets() { return m_BombingTargets; }
+	CList<CID>& GetConvoysInRange() { return m_ConvoyWatchList; }
+	CList<CID>& GetFleetsToHunt() { return m_FleetWatchList; }
+	CList<CID>& GetPartnerFleets() { return m_AlliedFleetList; }
+	CList<CProvince*>& GetBombingTargets() { return m_StrategicTargets; }
 	CList<CProvince*>& GetConvoyBattles() { return m_ConvoyBattles; }
-	// Convoy load 0 and the five target lists empty.
 	void ClearTargets();
 
-	// Sea lift ------------------------------------------------------------------------
-	// The transport units the plan needs and the port they embark from, set together (a
-	// lift below 1 keeps no port).
-	int32_t GetNeededLift() const { return m_NeededLift; }
-	CProvince* GetEmbarkationPort() const { return m_pEmbarkationPort; }
+	// Sea lift.
+	int32_t GetNeededLift() const { return m_TransportWeightNeeded; }
+	CProvince* GetEmbarkationPort() const { return m_pTransportBase; }
 	void SetNeededLift(int32_t lift, CProvince* port);
-	// Its fleets, by id.
-	CList<CID>& GetFleetIds() { return m_Fleets; }
-	const CList<CID>& GetFleetIds() const { return m_Fleets; }
+	CList<CID>& GetFleetIds() { return m_FleetIds; }
+	const CList<CID>& GetFleetIds() const { return m_FleetIds; }
 
-	// Tallies -------------------------------------------------------------------------
+	// Tallies.
 	int32_t GetExtraDivisions() const { return m_ExtraDivisions; }
 	void SetExtraDivisions(int32_t count) { m_ExtraDivisions = count; }
 	int32_t GetExtraTransports() const { return m_ExtraTransports; }
@@ -122,112 +444,189 @@ public:
 	void SetDivisionNeed(int32_t need) { m_DivisionNeed = need; }
 	int32_t GetDivisionCount() const { return m_DivisionCount; }
 	void SetDivisionCount(int32_t count) { m_DivisionCount = count; }
-	const CFixedPoint& GetOurPower() const { return m_OurPower; }
-	void SetOurPower(const CFixedPoint& power) { m_OurPower = power; }
-	const CFixedPoint& GetEnemyPower() const { return m_EnemyPower; }
-	void SetEnemyPower(const CFixedPoint& power) { m_EnemyPower = power; }
-	// Its provinces border land held by a country hostile to its own.
+	const CFixedPoint& GetOurPower() const { return m_OurPowerFixed; }
+	void SetOurPower(const CFixedPoint& power) { m_OurPowerFixed = power; }
+	const CFixedPoint& GetEnemyPower() const { return m_TheirPowerFixed; }
+	void SetEnemyPower(const CFixedPoint& power) { m_TheirPowerFixed = power; }
 	bool IsAtWar() const { return m_AtWar; }
 	void SetAtWar(bool atWar) { m_AtWar = atWar; }
-	bool HasHostileBorder() const { return m_HostileBorder; }
-	void SetHostileBorder(bool hostile) { m_HostileBorder = hostile; }
-	// The share (0 to 1) of its hostile-facing border provinces that hold one of its armies.
-	float GetFrontCoverage() const { return m_FrontCoverage; }
+	bool HasHostileBorder() const { return m_BordersEnemy; }
+	void SetHostileBorder(bool hostile) { m_BordersEnemy = hostile; }
+	float GetStoredFrontCoverage() const { return m_FrontCoverage; }
 	void SetFrontCoverage(float coverage) { m_FrontCoverage = coverage; }
-	// Per sub-unit type: what its headquarters unit still needs, and the planner's
-	// transfer balance (positive: it can give).
 	std::vector<int32_t>& GetSubUnitNeeds() { return m_SubUnitNeeds; }
 	const std::vector<int32_t>& GetSubUnitNeeds() const { return m_SubUnitNeeds; }
 	std::vector<int32_t>& GetTransferBalance() { return m_TransferBalance; }
 	const std::vector<int32_t>& GetTransferBalance() const { return m_TransferBalance; }
-
-	// Planning ------------------------------------------------------------------------
-	// A top planner plans its operation again (its theatre and its subordinates' ops
-	// areas), posting further plan commands; counted.
-	void RebuildPlanning();
+	int32_t GetStance() const { return m_Stance; }
 	int GetPlanningRebuilds() const { return m_PlanningRebuilds; }
-	// The ops areas of the planner's units follow the unit's plan; counted with the unit.
-	void UpdateUnitOpsArea(CUnit* unit);
 	int GetOpsAreaUpdates() const { return m_OpsAreaUpdates; }
 	const CID& GetLastOpsAreaUnit() const { return m_LastOpsAreaUnit; }
-	// Refreshes the division need, the division count and both powers, and posts the plan
-	// powers when they changed.
-	void UpdatePlanPower();
-	// The planner, marked ready, posts the land stance for its headquarters unit (air and
-	// naval stances and powers unchanged) and passes the stance to its sub-planners.
-	void SetStance(int32_t stance);
-	int32_t GetStance() const { return m_Stance; }
 
-	// Queries of the force distribution -------------------------------------------------
-	// How many divisions the planner wants to keep in the area.
-	int GetAreaNeed(const COwnerArea* area) const;
-	void SetAreaNeed(const COwnerArea* area, int need);
-	// The planner's divisions standing in the area or in a friendly area of its group.
-	int CountDivisionsForArea(const COwnerArea* area) const;
-	void SetDivisionsForArea(const COwnerArea* area, int count);
-	// The sum of the transport capabilities of its fleets.
-	int GetTransportCapacity() const { return m_TransportCapacity; }
-	void SetTransportCapacity(int capacity) { m_TransportCapacity = capacity; }
-	// The transport weight of its units staged for a landing in a hostile province.
-	float GetInvasionWeight() const { return m_InvasionWeight; }
-	void SetInvasionWeight(float weight) { m_InvasionWeight = weight; }
-	// Its divisions other than the headquarters unit that hold an armoured or motorised
-	// brigade, appended to the list.
-	void CollectMobileDivisions(CList<CUnit*>& divisions) const;
-	CList<CID>& GetMobileDivisions() { return m_MobileDivisions; }
-	// The units it hands to the receiving theatre: at most count, none larger than the
-	// largest count of sub-units, keeping the share; appended to the list.
-	void SelectDivisionsForOperation(int count, int largest, bool strip, CTheatre* receiver, const CFixedPoint& keepShare,
-	                                 CList<CUnit*>& divisions) const;
-	CList<CID>& GetDivisionsToGive() { return m_DivisionsToGive; }
+	// ===================================================================================
+	// The state, readable by the passes and the tests
+	// ===================================================================================
+	CProvince* GetHQTargetProvince() const { return m_pHQTargetProvince; }
+	void SetHQTargetProvince(CProvince* province) { m_pHQTargetProvince = province; }
+	CProvince* GetTransportBase() const { return m_pTransportBase; }
+	void SetTransportBase(CProvince* province) { m_pTransportBase = province; }
+	bool HaveForcesChanged() const { return m_ForcesChanged; }
+	bool IsWeeklyGarrisonDone() const { return m_WeeklyGarrison; }
+	bool AreAirBasesComputed() const { return m_AirBasesComputed; }
+	bool IsForceFullUpdate() const { return m_ForceFullUpdate; }
+	void SetForceFullUpdate(bool full) { m_ForceFullUpdate = full; }
+	bool IsNavalAlert() const { return m_NavalAlert; }
+	void SetNavalAlert(bool alert) { m_NavalAlert = alert; }
+	bool IsAirRegroupAllowed() const { return m_AirRegroup; }
 
-private:
-	// The units of the ids that are still in the game, in order.
-	static void ResolveUnits(const CList<CID>& ids, CList<CUnit*>& units);
+	CList<CProvince*>& GetOpsAreaProvinces() { return m_OpsAreaProvinces; }
+	const CList<CProvince*>& GetOpsAreaProvinces() const { return m_OpsAreaProvinces; }
+	CList<CProvince*>& GetReserveProvinces() { return m_ReserveProvinces; }
+	CList<CProvince*>& GetBorderProvinces() { return m_BorderProvinces; }
+	int GetTransportWeightNeeded() const { return m_TransportWeightNeeded; }
 
+	std::vector<CNavy*>& GetNavies() { return m_Navies; }
+	CList<CNavy*>& GetTransportFleets() { return m_TransportFleets; }
+	CList<CAir*>& GetAirUnits() { return m_AirUnits; }
+	CList<CAir*>& GetAirTransports() { return m_AirTransports; }
+	CList<CArmy*>& GetLandArmies() { return m_Armies; }
+	CList<CArmy*>& GetFrontDivisions() { return m_FrontDivisions; }
+	CList<CArmy*>& GetDivisions() { return m_Divisions; }
+	CList<CArmy*>& GetHQArmies() { return m_HQArmies; }
+	CList<CArmy*>& GetReserveDivisions() { return m_ReserveDivisions; }
+	CList<CArmy*>& GetAirborneArmies() { return m_AirborneArmies; }
+	CList<FrontPosition*>& GetGarrisonProvinces() { return m_GarrisonProvinces; }
+	CList<CProvince*>& GetStrategicTargets() { return m_StrategicTargets; }
+	CList<CProvince*>& GetNavalTargets() { return m_NavalTargets; }
+	CList<CProvince*>& GetInvasionTargets() { return m_InvasionTargets; }
+	CList<CProvince*>& GetReliefProvinces() { return m_ReliefProvinces; }
+	CList<CProvince*>& GetCutOffProvinces() { return m_CutOffProvinces; }
+	CList<CProvince*>& GetThreatenedProvinces() { return m_ThreatenedProvinces; }
+	CList<CID>& GetPendingUnitRequests() { return m_PendingUnitRequests; }
+	CList<CProvinceFloat*>& GetAirBaseCandidates(int use) { return m_AirBaseCandidates[use]; }
+	CList<CID>& GetConvoyWatchList() { return m_ConvoyWatchList; }
+	CList<CID>& GetFleetWatchList() { return m_FleetWatchList; }
+	CList<CID>& GetAlliedFleetList() { return m_AlliedFleetList; }
+	float GetEnemyNavalPower() const { return m_EnemyNavalPower; }
+	float GetOurNavalPower() const { return m_OurNavalPower; }
+	CList<CProvince*>& GetPatrolZones() { return m_PatrolZones; }
+	// Province id -> closeness to the plan's objectives (0..100).
+	std::unordered_map<int, float>& GetObjectiveProximity() { return m_ObjectiveProximity; }
+	CList<FrontPosition*>& GetOpsAreaWeights() { return m_OpsAreaWeights; }
+	FrontPosition* FindOpsAreaWeight(const CProvince* province) const;
+	CList<FrontPosition*>& GetFrontPositions() { return m_FrontPositions; }
+	FrontPosition* FindFrontPosition(const CProvince* province) const;
+	CList<COwnerArea*>& GetAreas() { return m_TheatreAreas; }
+	const CList<COwnerArea*>& GetAreas() const { return m_TheatreAreas; }
+	CList<COwnerArea*>& GetTheatreAreas() { return m_TheatreAreas; }
+	int GetDivisionsAbroad() const { return m_DivisionsAbroad; }
+	float GetFrontWeightTotal() const { return m_FrontWeightTotal; }
+	// Our and their power as the power estimate counts them (plain and at any level).
+	int GetOurPowerValue() const { return m_OurPower; }
+	int GetTheirPowerValue() const { return m_TheirPower; }
+	bool BordersEnemy() const { return m_BordersEnemy; }
+	bool IsNearHostile() const { return m_NearHostile; }
+	bool HoldsOpsProvince() const { return m_HoldsOpsProvince; }
+	// The military AI's own generator, seeded from (game seed, date, country index) at
+	// each Process; never the game's synchronised random.
+	std::mt19937& GetRandom() { return m_Random; }
+
+protected:
+	// Empties a list of owned records and deletes them.
+	static void DeleteAll(CList<FrontPosition*>& list);
+	static void DeleteAll(CList<CProvinceFloat*>& list);
+	// Rebuilds frontPositionByProvince / opsAreaWeightByProvince from their lists.
+	void IndexFrontPositions();
+	void IndexOpsAreaWeights();
+	// Posts a command through the country AI (dropped without one).
+	void Post(class CCommand* command) const;
+
+	CProvince* m_pHQTargetProvince = nullptr;
+	CProvince* m_pTransportBase = nullptr;
+	bool m_ForcesChanged = true;
 	CKyvAI* m_pAI = nullptr;
-	CID m_Unit;
-	CID m_Theatre;
-	CID m_RootTheatre;
+	CID m_UnitId;
+	CUnit* m_pUnit = nullptr;
+	CID m_TheatreId;
+	bool m_StanceSet = false;
+	bool m_WeeklyGarrison = false;
+	bool m_AirBasesComputed = false;
+	bool m_ForceFullUpdate = true;
+	bool m_NavalAlert = true;
+	bool m_ForceRecalcForceLists = true;
+	bool m_RefreshOpsArea = false;
+	bool m_AirRegroup = true;
+	CList<CProvince*> m_OpsAreaProvinces;
+	CList<CProvince*> m_ReserveProvinces;
+	CList<CProvince*> m_BorderProvinces;
+	int m_TransportWeightNeeded = 0;
+	int32_t m_ExtraSubmarines = 0;
+	std::vector<CNavy*> m_Navies;
+	CList<CNavy*> m_TransportFleets;
+	CList<CAir*> m_AirUnits;
+	CList<CAir*> m_AirTransports;
+	CList<CArmy*> m_Armies;
+	CList<CArmy*> m_FrontDivisions;
+	CList<CArmy*> m_Divisions;
+	CList<CArmy*> m_HQArmies;
+	CList<CArmy*> m_ReserveDivisions;
+	CList<CArmy*> m_AirborneArmies;
+	CList<FrontPosition*> m_GarrisonProvinces;
+	CList<CProvince*> m_StrategicTargets;
+	CList<CProvince*> m_NavalTargets;
+	CList<CProvince*> m_InvasionTargets;
+	CList<CProvince*> m_ReliefProvinces;
+	CList<CProvince*> m_CutOffProvinces;
+	CList<CProvince*> m_ThreatenedProvinces;
+	CList<CID> m_PendingUnitRequests;
+	CList<CProvinceFloat*> m_AirBaseCandidates[AIRBASE_USE_COUNT];
+	CList<CID> m_ConvoyWatchList;
+	CList<CID> m_FleetWatchList;
+	CList<CID> m_AlliedFleetList;
+	float m_EnemyNavalPower = 0.0f;
+	float m_OurNavalPower = 0.0f;
+	CList<CProvince*> m_PatrolZones;
+	std::unordered_map<int, float> m_ObjectiveProximity;
+	CList<FrontPosition*> m_OpsAreaWeights;
+	std::unordered_map<int, FrontPosition*> m_OpsAreaWeightByProvince;
+	CList<FrontPosition*> m_FrontPositions;
+	std::unordered_map<int, FrontPosition*> m_FrontPositionByProvince;
+	CList<COwnerArea*> m_TheatreAreas;
+	int m_DivisionsAbroad = 0;
+	float m_FrontWeightTotal = 0.0f;
+	int m_OurPower = 0;
+	int m_OurPowerAnyLevel = 0;
+	int m_TheirPower = 0;
+	int m_TheirPowerAnyLevel = 0;
+	bool m_BordersEnemy = false;
+	bool m_NearHostile = false;
+	bool m_HoldsOpsProvince = true;
+	float m_FrontCoverage = 0.0f;
+	int32_t m_ExtraTransports = 0;
+	int32_t m_ExtraDivisions = 0;
+
+	// The country AI's bookkeeping of the AI unit.
 	bool m_Ready = false;
 	bool m_Replan = false;
-	bool m_Reinitialise = false;
-	CList<COwnerArea*> m_Areas;
-	CList<CProvince*> m_OpsArea;
-
 	int32_t m_ConvoyLoad = 0;
-	CList<CID> m_ConvoysInRange;
-	CList<CID> m_FleetsToHunt;
-	CList<CID> m_PartnerFleets;
-	CList<CProvince*> m_BombingTargets;
 	CList<CProvince*> m_ConvoyBattles;
-
-	int32_t m_NeededLift = 0;
-	CProvince* m_pEmbarkationPort = nullptr;
-	CList<CID> m_Fleets;
-
-	int32_t m_ExtraDivisions = 0;
-	int32_t m_ExtraTransports = 0;
-	int32_t m_ExtraSubmarines = 0;
+	CList<CID> m_FleetIds;
 	int32_t m_DivisionNeed = 0;
 	int32_t m_DivisionCount = 0;
-	CFixedPoint m_OurPower;
-	CFixedPoint m_EnemyPower;
+	CFixedPoint m_OurPowerFixed;
+	CFixedPoint m_TheirPowerFixed;
 	bool m_AtWar = false;
-	bool m_HostileBorder = false;
-	float m_FrontCoverage = 0.0f;
 	std::vector<int32_t> m_SubUnitNeeds;
 	std::vector<int32_t> m_TransferBalance;
 	int32_t m_Stance = 2;
-
 	int m_PlanningRebuilds = 0;
 	int m_OpsAreaUpdates = 0;
 	CID m_LastOpsAreaUnit;
-
 	std::vector<std::pair<const COwnerArea*, int>> m_AreaNeeds;
 	std::vector<std::pair<const COwnerArea*, int>> m_AreaDivisions;
 	int m_TransportCapacity = 0;
 	float m_InvasionWeight = 0.0f;
 	CList<CID> m_MobileDivisions;
 	CList<CID> m_DivisionsToGive;
+	std::mt19937 m_Random;
 };

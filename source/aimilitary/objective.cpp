@@ -26,5 +26,5 @@ void CObjective::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "hold"))
 		reader.ReadBool(m_Hold);
 	else
-		reader.SkipBlock();
+		CPersistent::ReadToken(reader, key);
 }

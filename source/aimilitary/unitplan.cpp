@@ -1,13 +1,16 @@
 #include "aimilitary/unitplan.h"
 
+#include "defs/settings.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/writer.h"
 #include "map/province.h"
+#include "text/localisedtext.h"
 #include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -55,7 +58,7 @@ bool CUnitPlan::IsSet() const
 	       m_OurPower != CFixedPoint() || m_TheirPower != CFixedPoint() || m_Embark != 0 || m_Debark != 0;
 }
 
-void CUnitPlan::SetActive(bool active)
+bool CUnitPlan::SetActive(bool active)
 {
 	if (!active)
 	{
@@ -75,6 +78,7 @@ void CUnitPlan::SetActive(bool active)
 		m_AllowHQReorg = false;
 	}
 	m_Active = active;
+	return m_Active;
 }
 
 void CUnitPlan::TakePlan(const CUnitPlan& other)
@@ -112,11 +116,6 @@ void CUnitPlan::SetObjectives(const CList<CObjective>& objectives)
 		m_Objectives.AddTail(objective);
 }
 
-void CUnitPlan::UpdateForceRequirements(const CUnit& unit)
-{
-	(void)unit;
-	m_Min.assign(static_cast<size_t>(SubUnitTypeCount()), 0);
-}
 
 void CUnitPlan::GetWantedForces(std::vector<int>& wanted, int typeCount) const
 {
@@ -129,22 +128,28 @@ void CUnitPlan::GetWantedForces(std::vector<int>& wanted, int typeCount) const
 void CUnitPlan::Write(CWriter& writer) const
 {
 	writer.WriteBool(Kw("active"), m_Active);
-	writer.WriteBool(Kw("allow_hq_reorg"), m_AllowHQReorg);
+	if (m_AllowHQReorg)
+		writer.WriteBool(Kw("allow_hq_reorg"), true);
 	writer.WriteInt(Kw("stance"), m_Stance);
 	writer.WriteInt(Kw("air_stance"), m_AirStance);
 	writer.WriteInt(Kw("naval_stance"), m_NavalStance);
-	WriteProvinces(writer, "ops_area", m_OpsArea);
-	WriteProvinces(writer, "fallback_line", m_FallbackLine);
-	for (const CObjective& objective : m_Objectives)
-		writer.WriteKeyedObject(Kw("objective"), objective);
 	WriteIds(writer, "path", m_Path);
 	WriteIds(writer, "path2", m_Path2);
-	if (!m_Min.empty())
-		writer.WriteIntVector(Kw("min"), m_Min);
 	writer.WriteFixedPoint(Kw("our_power"), m_OurPower);
 	writer.WriteFixedPoint(Kw("their_power"), m_TheirPower);
 	writer.WriteInt(Kw("embark"), m_Embark);
 	writer.WriteInt(Kw("debark"), m_Debark);
+	WriteProvinces(writer, "ops_area", m_OpsArea);
+	WriteProvinces(writer, "fallback_line", m_FallbackLine);
+	for (const CObjective& objective : m_Objectives)
+		writer.WriteKeyedObject(Kw("objective"), objective);
+	if (!m_Min.empty())
+		writer.WriteIntVector(Kw("min"), m_Min);
+}
+
+bool CUnitPlan::IsSaved(const CUnitPlan& plan, int commandLevel)
+{
+	return plan.IsActive() && commandLevel < 4;
 }
 
 void CUnitPlan::ReadToken(CReader& reader, int key)
@@ -161,17 +166,41 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 		reader.ReadInt(m_NavalStance);
 	else if (reader.IsKey(key, "ops_area") || reader.IsKey(key, "fallback_line"))
 	{
+		const bool opsArea = reader.IsKey(key, "ops_area");
 		CList<int> ids;
 		reader.ReadIntList(ids);
-		CList<CProvince*> provinces;
-		ResolveProvinces(ids, provinces);
-		(reader.IsKey(key, "ops_area") ? m_OpsArea : m_FallbackLine).AppendList(provinces);
+		CList<CProvince*>& target = opsArea ? m_OpsArea : m_FallbackLine;
+		// A save is outside input: an id that names no province of the map is reported
+		// like an unexpected value and left out.
+		for (int id : ids)
+		{
+			if (CProvince* province = id > 0 ? CProvince::FindById(id) : nullptr)
+				target.AddTail(province);
+			else
+				reader.ReportUnexpected();  // the list is read: this records the key and line only
+		}
 	}
 	else if (reader.IsKey(key, "objective"))
 	{
 		CObjective objective;
 		reader.ReadObject(objective);
 		m_Objectives.AddTail(objective);
+	}
+	else if (reader.IsKey(key, "objectives"))
+	{
+		// The flat form: (province, priority, hold) triples; a short last triple is left out.
+		CList<int> values;
+		reader.ReadIntList(values);
+		int triple[3] = {0, 0, 0};
+		int filled = 0;
+		for (int value : values)
+		{
+			triple[filled++] = value;
+			if (filled < 3)
+				continue;
+			m_Objectives.AddTail(CObjective(triple[0], triple[1], triple[2] == 1, 0));
+			filled = 0;
+		}
 	}
 	else if (reader.IsKey(key, "path"))
 		reader.ReadIntList(m_Path);
@@ -184,6 +213,9 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 		m_Min.clear();
 		for (int count : counts)
 			m_Min.push_back(count);
+		const size_t types = static_cast<size_t>(std::max(SubUnitTypeCount(), 0));
+		if (m_Min.size() > types)
+			m_Min.resize(types);
 	}
 	else if (reader.IsKey(key, "our_power"))
 		reader.ReadFixedPoint(m_OurPower);
@@ -194,5 +226,97 @@ void CUnitPlan::ReadToken(CReader& reader, int key)
 	else if (reader.IsKey(key, "debark"))
 		reader.ReadInt(m_Debark);
 	else
-		reader.SkipBlock();
+		CPersistent::ReadToken(reader, key);
+}
+
+int32_t CUnitPlan::GetObjectivePriority(int32_t province) const
+{
+	for (const CObjective& objective : m_Objectives)
+		if (objective.GetProvince() == province)
+			return objective.GetPriority();
+	return 0;
+}
+
+CFixedPoint CUnitPlan::GetPowerRatio() const
+{
+	if (m_TheirPower.GetRaw() <= 0)
+		return m_OurPower;
+	// Raw values are thousandths: ours x 1000 / theirs keeps three decimals; the product
+	// is taken in 64 bits so a large power does not overflow.
+	const int64_t ratio = int64_t{m_OurPower.GetRaw()} * 1000 / m_TheirPower.GetRaw();
+	const int64_t clamped = std::clamp<int64_t>(ratio, INT32_MIN, INT32_MAX);
+	return CFixedPoint::FromRaw(static_cast<int32_t>(clamped));
+}
+
+// Stance texts -----------------------------------------------------------------------------
+
+namespace
+{
+const char* const LAND_STANCE_KEYS[5][2] = {
+	{"STANCE_WITHDRAW", "STANCE_WITHDRAW_DESC"}, {"STANCE_PREPARE", "STANCE_PREPARE_DESC"},
+	{"STANCE_DEFEND", "STANCE_DEFEND_DESC"},     {"STANCE_ATTACK", "STANCE_ATTACK_DESC"},
+	{"STANCE_BLITZ", "STANCE_BLITZ_DESC"},
+};
+const char* const AIR_STANCE_KEYS[3][2] = {
+	{"STANCE_AIR_PREPARE", "STANCE_AIR_PREPARE_DESC"},
+	{"STANCE_AIR_DEFEND", "STANCE_AIR_DEFEND_DESC"},
+	{"STANCE_AIR_ATTACK", "STANCE_AIR_ATTACK_DESC"},
+};
+const char* const NAVAL_STANCE_KEYS[3][2] = {
+	{"STANCE_NAVAL_PREPARE", "STANCE_NAVAL_PREPARE_DESC"},
+	{"STANCE_NAVAL_DEFEND", "STANCE_NAVAL_DEFEND_DESC"},
+	{"STANCE_NAVAL_ATTACK", "STANCE_NAVAL_ATTACK_DESC"},
+};
+
+CString LocaliseKey(const char* key)
+{
+	if (key[0] == '\0')
+		return CString();
+	return CLocalisedText(CString(key)).Format(CSettings::GetTextSettings());
+}
+}  // namespace
+
+const char* GetLandStanceKey(int stance, bool description)
+{
+	return stance >= 0 && stance < 5 ? LAND_STANCE_KEYS[stance][description ? 1 : 0] : "";
+}
+
+const char* GetAirStanceKey(int stance, bool description)
+{
+	return stance >= 0 && stance < 3 ? AIR_STANCE_KEYS[stance][description ? 1 : 0] : "";
+}
+
+const char* GetNavalStanceKey(int stance, bool description)
+{
+	return stance >= 0 && stance < 3 ? NAVAL_STANCE_KEYS[stance][description ? 1 : 0] : "";
+}
+
+CString GetLandStanceName(int stance)
+{
+	return LocaliseKey(GetLandStanceKey(stance, false));
+}
+
+CString GetLandStanceDescription(int stance)
+{
+	return LocaliseKey(GetLandStanceKey(stance, true));
+}
+
+CString GetAirStanceName(int stance)
+{
+	return LocaliseKey(GetAirStanceKey(stance, false));
+}
+
+CString GetAirStanceDescription(int stance)
+{
+	return LocaliseKey(GetAirStanceKey(stance, true));
+}
+
+CString GetNavalStanceName(int stance)
+{
+	return LocaliseKey(GetNavalStanceKey(stance, false));
+}
+
+CString GetNavalStanceDescription(int stance)
+{
+	return LocaliseKey(GetNavalStanceKey(stance, true));
 }

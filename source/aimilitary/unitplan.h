@@ -4,20 +4,23 @@
 // shows it; it changes only through the plan commands (commands/plancommands.h), so that
 // every machine holds the same plan.
 //
-// Save and stream form ("plan" in a unit's block and in "unit_plan_command"):
+// Save and stream form ("plan" in a unit's block and in "unit_plan_command"), in this
+// order; "allow_hq_reorg" only when set, the lists only when they hold something:
 //
-//     plan = { active = yes allow_hq_reorg = no stance = 3 air_stance = 1 naval_stance = 1
-//              ops_area = { 10 11 12 } fallback_line = { 9 }
-//              objective = { province = 12 priority = 400 hold = yes }
-//              path = { 10 11 12 } path2 = { 13 } min = { 0 4 0 }
-//              our_power = 12.500 their_power = 8.000 embark = 0 debark = 0 }
+//     plan = { active = yes allow_hq_reorg = yes stance = 3 air_stance = 1 naval_stance = 1
+//              path = { 10 11 12 } path2 = { 13 } our_power = 12.500 their_power = 8.000
+//              embark = 0 debark = 0 ops_area = { 10 11 12 } fallback_line = { 9 }
+//              objective = { province = 12 priority = 400 hold = yes } min = { 0 4 0 } }
 //
-// The lists are written only when they hold something. Province ids of the ops area and
-// the fallback line that name no province of the map are left out when read; unknown
-// keys are skipped with their blocks, so plans of newer saves still read.
+// A unit saves its plan only while the plan is active and the unit is an HQ. Reading
+// also takes "objectives = { province priority hold ... }" (triples, hold 1 for yes).
+// Unknown keys are reported by the reader and skipped, and so are province ids of the
+// ops area and the fallback line that name no province of the map; a "min" list longer
+// than the sub-unit database is cut to its length.
 
 #include "aimilitary/objective.h"
 #include "core/fixedpoint.h"
+#include "core/string.h"
 #include "core/list.h"
 #include "files/persistent.h"
 
@@ -62,10 +65,11 @@ public:
 	void TakePlan(const CUnitPlan& other);
 
 	bool IsActive() const { return m_Active; }
-	// Sets "active"; false first empties the ops area, the objectives, "min", the
-	// fallback line and both axes, and puts back the default stances (land 2, air and
-	// naval 1), powers 0, no embarkation or landing province and no HQ reorganisation.
-	void SetActive(bool active);
+	// Sets "active" and answers it; false first empties the ops area, the objectives,
+	// "min", the fallback line and both axes, and puts back the default stances (land 2,
+	// air and naval 1), powers 0, no embarkation or landing province and no HQ
+	// reorganisation.
+	bool SetActive(bool active);
 	bool IsHQReorgAllowed() const { return m_AllowHQReorg; }
 	void SetHQReorgAllowed(bool allowed) { m_AllowHQReorg = allowed; }
 	int32_t GetStance() const { return m_Stance; }
@@ -87,18 +91,29 @@ public:
 	const CList<CObjective>& GetObjectives() const { return m_Objectives; }
 	// Empties the objectives and appends copies of the given ones in order.
 	void SetObjectives(const CList<CObjective>& objectives);
+	// The priority of the first objective on the province; 0 when there is none.
+	int32_t GetObjectivePriority(int32_t province) const;
 
 	const CList<int>& GetPath() const { return m_Path; }
 	void SetPath(const CList<int>& path) { m_Path = path; }
 	const CList<int>& GetPath2() const { return m_Path2; }
 	void SetPath2(const CList<int>& path) { m_Path2 = path; }
 
-	// The forces the plan asks for: one minimum count per sub-unit type index.
+	// The forces the plan asks for ("min"): one minimum count per sub-unit type index.
 	const std::vector<int32_t>& GetForces() const { return m_Min; }
 	void SetForces(const std::vector<int32_t>& forces) { m_Min = forces; }
-	// "min" starts again at one zero per sub-unit type (the counts that the stance and
-	// the area ask for come with the military planning).
+	const std::vector<int32_t>& GetMin() const { return m_Min; }
+	void SetMin(const std::vector<int32_t>& forces) { m_Min = forces; }
+	// Works out both powers and "min" for the HQ that owns the plan: our sub-units under
+	// it against the enemy's next to the ops area, the wishes scaled by the threat and
+	// the stance. Fixed point and 64-bit integers only: it runs on every machine.
 	void UpdateForceRequirements(const CUnit& unit);
+	// The weight of a unit by command level: division 3, corps 9, army 27, army group 81,
+	// theatre the sum of its children's but at least 9; a fleet or air group 0.
+	static int32_t GetUnitWeight(const CUnit& unit);
+	// our_power / their_power with three decimals; our_power when their_power is 0 or
+	// below.
+	CFixedPoint GetPowerRatio() const;
 
 	const CFixedPoint& GetOurPower() const { return m_OurPower; }
 	void SetOurPower(const CFixedPoint& power) { m_OurPower = power; }
@@ -112,6 +127,9 @@ public:
 	// The counts the unit's force tallies want, per sub-unit type, brought to the given
 	// number of types (missing entries 0).
 	void GetWantedForces(std::vector<int>& wanted, int typeCount) const;
+
+	// Of the saved form: whether the unit writes the plan.
+	static bool IsSaved(const CUnitPlan& plan, int commandLevel);
 
 private:
 	bool m_Active = false;
@@ -130,3 +148,16 @@ private:
 	int32_t m_Embark = 0;
 	int32_t m_Debark = 0;
 };
+
+// The texts of the stances (land 0..4, air and naval 0..2): the localised text of the
+// stance's key, or the key when the text database lacks it; empty for another value.
+CString GetLandStanceName(int stance);
+CString GetLandStanceDescription(int stance);
+CString GetAirStanceName(int stance);
+CString GetAirStanceDescription(int stance);
+CString GetNavalStanceName(int stance);
+CString GetNavalStanceDescription(int stance);
+// The keys behind them (empty for another value).
+const char* GetLandStanceKey(int stance, bool description);
+const char* GetAirStanceKey(int stance, bool description);
+const char* GetNavalStanceKey(int stance, bool description);

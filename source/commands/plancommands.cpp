@@ -551,8 +551,7 @@ void CTogglePlanObjectiveCommand::Execute()
 	RefreshPlanMarkers(*unit);
 	CAIUnit* planner = ReplanFromTop(*unit);
 	if (planner != nullptr && unit->GetCommandLevel() == CUnit::LEVEL_THEATRE)
-		if (CUnit* top = planner->GetTopUnit())
-			planner->UpdateUnitOpsArea(top);
+		planner->UpdateUnitOpsArea(planner->GetTopUnit());
 }
 
 CCommand* CTogglePlanObjectiveCommand::Clone(const CString& issuer) const

@@ -1,5 +1,6 @@
 #include "commands/transportcommands.h"
 
+#include "aimilitary/aiunitcalls.h"
 #include "core/id.h"
 #include "files/keywords.h"
 #include "files/reader.h"
@@ -111,6 +112,7 @@ void CLoadArmyCommand::Execute()
 	army->SetLocation(army->GetLocationProvince());
 	LeaveSelection(*army);
 	GiveNoneOrder(*army);
+	MilitaryAICalls::ArmyBoarded(*army);
 }
 
 CCommand* CLoadArmyCommand::Clone(const CString& issuer) const

@@ -533,7 +533,7 @@ void CUnit::Write(CWriter& writer) const
 		writer.WriteBool(Kw("track"), true);
 	if (m_WasParadropped)
 		writer.WriteBool(Kw("was_paradropped"), true);
-	if (m_Plan.IsSet() && m_CommandLevel < LEVEL_DIVISION)
+	if (CUnitPlan::IsSaved(m_Plan, m_CommandLevel))
 		writer.WriteKeyedObject(Kw("plan"), m_Plan);
 	writer.WriteString(Kw("expeditionary_owner"), CString(m_ExpeditionaryOwner.GetTag()));
 	WriteDate(writer, "expeditionary_date", m_ExpeditionaryDate);

@@ -468,6 +468,12 @@ public:
 	void SetBeingJoined(bool joined) { m_BeingJoined = joined; }
 	bool IsReserve() const { return m_Reserve; }
 	void SetReserve(bool reserve) { m_Reserve = reserve; }
+	// The attack pass's score and exposed-flank value of a unit (the military AI's, not
+	// saved).
+	float GetAttackScore() const { return m_AIAttackScore; }
+	void SetAttackScore(float score) { m_AIAttackScore = score; }
+	float GetExposedFlanks() const { return m_AIExposedFlanks; }
+	void SetExposedFlanks(float flanks) { m_AIExposedFlanks = flanks; }
 	bool WasParadropped() const { return m_WasParadropped; }
 	void SetWasParadropped(bool dropped)
 	{
@@ -561,6 +567,21 @@ public:
 	// sets it again from the unit's path every hour.
 	int GetAITargetProvince() const { return m_AITargetProvince; }
 	void SetAITargetProvince(int province) { m_AITargetProvince = province; }
+	// The military AI's marks on its units, none of them saved: a division kept to guard
+	// its province (garrison); a fleet the AI ordered an army aboard (loading; both last
+	// until the AI's next sorting of its forces); the sub-HQs promised to an HQ in the
+	// current attach pass; an HQ that should move closer to its divisions; and the
+	// objectives of the unit's plan as the AI last shared them out.
+	bool IsGarrisonMarked() const { return m_AIGarrisonMark; }
+	void SetGarrisonMark(bool mark) { m_AIGarrisonMark = mark; }
+	bool IsLoadingMarked() const { return m_AILoadingMark; }
+	void SetLoadingMark(bool mark) { m_AILoadingMark = mark; }
+	int GetPendingSubHQs() const { return m_AIPendingSubHQs; }
+	void SetPendingSubHQs(int count) { m_AIPendingSubHQs = count; }
+	bool NeedsRepositioning() const { return m_AIReposition; }
+	void SetNeedsRepositioning(bool reposition) { m_AIReposition = reposition; }
+	CList<CObjective>& GetPlanObjectiveProvinces() { return m_AIPlanObjectives; }
+	const CList<CObjective>& GetPlanObjectiveProvinces() const { return m_AIPlanObjectives; }
 	void GetCounterPosition(int& x, int& y, int& z) const
 	{
 		x = m_CounterPosition[0];
@@ -1044,6 +1065,8 @@ private:
 	bool m_Track = false;
 	bool m_BeingJoined = false;
 	bool m_Reserve = false;
+	float m_AIAttackScore = 0.0f;
+	float m_AIExposedFlanks = 0.0f;
 	bool m_IsPrioritized = false;
 	bool m_CanUpgrade = true;
 	bool m_CanReinforce = true;
@@ -1073,6 +1096,11 @@ private:
 	int m_ArrowState = 0;
 	CAIAgent* m_pAIAgent = nullptr;
 	int m_AITargetProvince = 0;
+	bool m_AIGarrisonMark = false;
+	bool m_AILoadingMark = false;
+	bool m_AIReposition = false;
+	int m_AIPendingSubHQs = 0;
+	CList<CObjective> m_AIPlanObjectives;
 	int m_CounterPosition[3] = {0, 0, 0};
 	int m_IntelLevel = 0;
 	CUnitPlan m_Plan;

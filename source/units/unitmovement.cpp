@@ -6,6 +6,7 @@
 
 #include "units/unit.h"
 
+#include "aimilitary/aiunitcalls.h"
 #include "combat/occupation.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -365,6 +366,7 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		m_pPrevious = m_pLocation;
 		SetLocation(next);
 		m_Path.RemoveAll();
+		MilitaryAICalls::ArmyBoarded(*army);
 	}
 	else if (!IsProvinceAccessible(*next))
 	{
@@ -377,7 +379,12 @@ void CUnit::ArriveAtNextProvince(CProvince* next, const CFixedPoint& cost)
 		m_pPrevious = m_pLocation;
 		SetLocation(next);
 		OccupyProvince(*this, *next);
-		// The computer players' agents would hear of the arrival here; no unit has one yet.
+		// The military AI hears of the arrival: an army may board or its forces recount,
+		// a fleet's transports gather and the enemy watches a troop convoy.
+		if (army != nullptr)
+			MilitaryAICalls::ArmyEntered(*army);
+		else if (CNavy* navy = AsNavy())
+			MilitaryAICalls::NavyEntered(*navy);
 	}
 	if (IsInCombat())
 		return;

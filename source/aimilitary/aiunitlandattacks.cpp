@@ -1,0 +1,550 @@
+// The land-attack pass of the military planner: it scores the enemy provinces along the
+// operations area, walks them from the best down, gathers the divisions next to each
+// that could attack it, adds them one by one while each addition improves the estimated
+// odds, and then attacks, calls off the marches toward a hopeless target, or leaves the
+// target alone. Afterwards it stops the fighting armies whose attack has become
+// pointless or too dangerous. Every decision leaves as a move, an order or a stop
+// through the country AI.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/aitargets.h"
+#include "ai/kyvai.h"
+#include "combat/combat.h"
+#include "combat/combatant.h"
+#include "country/country.h"
+#include "files/keywords.h"
+#include "gamestate/currentgamestate.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "platform/profile.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace AIUnitLand;
+
+namespace
+{
+constexpr float BLITZ_VALUE = 500.0f;
+
+bool IsOffensive(int stance)
+{
+	return stance == CUnitPlan::STANCE_ATTACK || stance == CUnitPlan::STANCE_BLITZ;
+}
+
+bool IsAdjacent(const CProvince& province, int other)
+{
+	return province.GetTemplate() != nullptr && province.GetTemplate()->IsAdjacentTo(other);
+}
+
+// The agent of the highest unit of the army's chain that has one, else its own.
+CAIAgent* TopAgentOf(const CUnit& unit)
+{
+	CAIAgent* agent = nullptr;
+	unit.GetTopAIAgent(agent);
+	return agent;
+}
+
+bool HasActivePlanInChain(const CUnit& unit)
+{
+	for (const CUnit* link = &unit; link != nullptr; link = link->GetParent())
+		if (link->GetPlan().IsActive())
+			return true;
+	return false;
+}
+
+bool IsAIControlled(const CCountryTag& tag)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	return state == nullptr || state->IsAIControlled(tag.GetIndex());
+}
+
+bool IsOrder(const CUnit& unit, const char* keyword)
+{
+	return unit.GetOrder() != nullptr && unit.IsOrderOfType(keyword);
+}
+
+// A candidate attacker of the current target with its rank (lower goes first) and the
+// threatening enemy neighbours of its province that nobody engages.
+struct SCandidate
+{
+	CArmy* army = nullptr;
+	float score = 0.0f;
+	float exposed = 0.0f;
+};
+}  // namespace
+
+float CAIUnit::GetLocalOddsLimit(int stance)
+{
+	return stance == CUnitPlan::STANCE_DEFEND ? 5.0f : stance == CUnitPlan::STANCE_BLITZ ? 3.0f : 4.0f;
+}
+
+float CAIUnit::GetMinAttackOrganisation(int stance)
+{
+	return stance == CUnitPlan::STANCE_DEFEND ? 0.7f : stance == CUnitPlan::STANCE_BLITZ ? 0.5f : 0.6f;
+}
+
+float CAIUnit::GetMinAttackStrength(int stance)
+{
+	return stance == CUnitPlan::STANCE_DEFEND ? 0.75f : stance == CUnitPlan::STANCE_BLITZ ? 0.5f : 0.6f;
+}
+
+void CAIUnit::ScoreAttackTargets(CProvinceFloatList& targets)
+{
+	const CCountry* us = GetCountry();
+	const CUnit* hq = GetUnit();
+	if (us == nullptr || hq == nullptr)
+		return;
+	const CUnitPlan& plan = hq->GetPlan();
+	const int stance = plan.GetStance();
+	const bool offensive = IsOffensive(stance);
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const bool flat = state != nullptr && const_cast<CCurrentGameState*>(state)->GetGamePlaySettings().m_Arcade > 0;
+
+	// How far each border province lies from the start of the operations area's supply line.
+	int spread = 0;
+	int largest = 0;
+	int smallest = 1000000;
+	int reference = 0;
+	if (!flat && !m_OpsAreaProvinces.IsEmpty())
+	{
+		reference = m_OpsAreaProvinces.GetHeadData()->GetSupplySourceId();
+		for (const CProvince* border : m_BorderProvinces)
+		{
+			const int distance = border->GetDistanceToId(reference);
+			largest = std::max(largest, distance);
+			smallest = std::min(smallest, distance);
+		}
+		spread = largest - smallest;
+	}
+
+	for (CProvince* target : m_BorderProvinces)
+	{
+		if (!IsEnemyHeld(*us, *target))
+			continue;
+		float s = flat ? 100.0f
+		               : spread > 0 ? 500.0f * static_cast<float>(largest - target->GetDistanceToId(reference)) /
+		                                  static_cast<float>(spread)
+		                            : 1.0f;
+		if (AreaSize(*target) < 3)
+			s *= 2.0f;
+
+		bool allCutOff = true;
+		bool touchesUs = false;
+		CProvince* enemies[64];
+		int enemyCount = 0;
+		CProvince* friends[64];
+		int friendCount = 0;
+		ForEachLandNeighbour(*target, [&](CProvince& neighbour, const SAdjacency&) {
+			if (IsEnemyHeld(*us, neighbour))
+			{
+				s += static_cast<float>(ObjectivePriority(hq, neighbour.GetId()) / 2);
+				if (enemyCount < 64)
+					enemies[enemyCount++] = &neighbour;
+			}
+			if (IsFriendlyHeld(*us, neighbour))
+			{
+				if (!m_CutOffProvinces.Contains(&neighbour))
+					allCutOff = false;
+				if (friendCount < 64)
+					friends[friendCount++] = &neighbour;
+				if (neighbour.GetController() == us->GetTag() || !IsAIControlled(neighbour.GetController()))
+					touchesUs = true;
+			}
+			return false;
+		});
+		if (!touchesUs)
+			continue;
+
+		if (offensive)
+		{
+			s += static_cast<float>(ObjectivePriority(hq, target->GetId()));
+			for (const CList<int>* axis : {&plan.GetPath(), &plan.GetPath2()})
+				for (const int id : *axis)
+				{
+					if (id == target->GetId())
+						s += 90.0f;
+					else if (IsAdjacent(*target, id))
+						s += 45.0f;
+				}
+			if (allCutOff)
+				s += 1000.0f;
+			const auto proximity = m_ObjectiveProximity.find(target->GetId());
+			if (proximity != m_ObjectiveProximity.end())
+				s += proximity->second;
+		}
+		const float perFriend = stance == CUnitPlan::STANCE_ATTACK ? 20.0f : stance == CUnitPlan::STANCE_BLITZ ? 10.0f : 50.0f;
+		s += static_cast<float>(friendCount - 1) * perFriend;
+
+		bool relief = false;
+		for (const CProvince* province : m_ReliefProvinces)
+		{
+			if (province == target)
+			{
+				s += 1000.0f;
+				relief = true;
+			}
+			else if (IsAdjacent(*target, province->GetId()))
+				s += 500.0f;
+		}
+
+		// A salient: the only friendly neighbour is a thin spur while the same enemy area can
+		// be reached from elsewhere.
+		if (!relief && friendCount == 1 && AreaSize(*target) > 5 && AreaSize(*friends[0]) > 3)
+		{
+			const CProvince* spur = friends[0];
+			int spurFriends = 0;
+			ForEachLandNeighbour(*spur, [&](const CProvince& neighbour, const SAdjacency&) {
+				spurFriends += IsFriendlyHeld(*us, neighbour) ? 1 : 0;
+				return false;
+			});
+			if (spurFriends < 3)
+			{
+				bool elsewhere = false;
+				for (const CProvince* other : m_BorderProvinces)
+				{
+					if (other == target || !IsEnemyHeld(*us, *other) || other->GetOwnerArea() != target->GetOwnerArea())
+						continue;
+					elsewhere = ForEachLandNeighbour(*other, [&](const CProvince& neighbour, const SAdjacency&) {
+						return IsFriendlyHeld(*us, neighbour) && &neighbour != spur;
+					});
+					if (elsewhere)
+						break;
+				}
+				if (elsewhere)
+				{
+					if (spurFriends >= 2 && offensive)
+						s *= stance == CUnitPlan::STANCE_ATTACK ? 0.25f : 0.5f;
+					else
+						continue;
+				}
+			}
+		}
+
+		if (offensive)
+		{
+			for (int at = 0; at < enemyCount; ++at)
+			{
+				bool touches = false;
+				int hostile = 0;
+				ForEachLandNeighbour(*enemies[at], [&](const CProvince& neighbour, const SAdjacency&) {
+					if (IsFriendlyHeld(*us, neighbour))
+						touches = true;
+					else if (IsEnemyHeld(*us, neighbour))
+						++hostile;
+					return false;
+				});
+				if (touches && hostile < 3)
+				{
+					s += stance == CUnitPlan::STANCE_ATTACK ? 125.0f : 250.0f;
+					break;
+				}
+			}
+			bool split = false;
+			for (int a = 0; friendCount > 1 && a < friendCount && !split; ++a)
+			{
+				bool linked = false;
+				for (int b = 0; b < friendCount && !linked; ++b)
+					linked = a != b && IsAdjacent(*friends[a], friends[b]->GetId());
+				split = !linked;
+			}
+			if (split)
+				s += stance == CUnitPlan::STANCE_ATTACK ? 200.0f : 400.0f;
+		}
+
+		if (const CProvinceBuilding* navalBase = target->GetNavalBase())
+			s += NavalBaseTargetBonus(navalBase->GetMax());
+		targets.InsertByScore(new CProvinceFloat(target->GetId(), s));
+	}
+}
+
+bool CAIUnit::AttackTarget(CProvince& target, float value)
+{
+	CCountry* us = GetCountry();
+	CUnit* hq = GetUnit();
+	if (us == nullptr || hq == nullptr || m_pAI == nullptr)
+		return false;
+	const int planStance = hq->GetPlan().GetStance();
+	const int stance = value >= BLITZ_VALUE ? static_cast<int>(CUnitPlan::STANCE_BLITZ) : planStance;
+
+	// The friendly access groups around the target: more than one means it links them.
+	const CAccessAreaGroup* groups[16];
+	int groupCount = 0;
+	ForEachLandNeighbour(target, [&](const CProvince& neighbour, const SAdjacency&) {
+		const COwnerArea* area = neighbour.GetOwnerArea();
+		if (!IsFriendlyHeld(*us, neighbour) || !IsRealArea(area))
+			return false;
+		const CAccessAreaGroup* group = area->GetAccessGroup();
+		if (std::find(groups, groups + groupCount, group) == groups + groupCount && groupCount < 16)
+			groups[groupCount++] = group;
+		return false;
+	});
+	const bool links = groupCount > 1;
+	const int armiesInTarget = CountArmies(target);
+	const bool go = planStance >= CUnitPlan::STANCE_DEFEND || target.GetController().IsRebel() ||
+	                AreaSize(target) < 6 || (armiesInTarget == 0 && IsOffensive(stance)) || links;
+
+	CList<CUnit*> group;
+	SDefenderRecord record;
+	CList<CUnit*>& defenders = record.defenders;
+	std::vector<SCandidate> candidates;
+	ForEachLandNeighbour(target, [&](CProvince& neighbour, const SAdjacency&) {
+		if (!IsFriendlyHeld(*us, neighbour) || !IsRealArea(neighbour.GetOwnerArea()))
+			return false;
+		for (CUnit* unit : neighbour.GetUnits())
+		{
+			if (unit == nullptr || !unit->IsArmy() || unit->HasChildren())
+				continue;
+			if (!(unit->GetOwner() == us->GetTag()) && !us->IsFriendlyTo(unit->GetOwner()))
+			{
+				if (us->IsEnemy(unit->GetOwner()) && !unit->GetPath().IsEmpty() && unit->GetPathHead() == target.GetId())
+					defenders.AddTail(unit);
+				continue;
+			}
+			CArmy* army = unit->AsArmy();
+			const CProvince* destination = m_pAI->GetUnitDestination(unit);
+			if (destination == &target)
+				group.AddTail(unit);
+			if (destination != nullptr &&
+			    (IsEnemyHeld(*us, *destination) || army->IsGarrisonMarked() || unit->FindAIAgent() != this))
+				continue;
+			if (!go)
+				continue;
+			if (unit->IsEngagedInCombat(false) &&
+			    !(destination == nullptr && groupCount >= 2 && m_CutOffProvinces.Contains(&neighbour)))
+				continue;
+			if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuelRatio().GetRaw() == 0)
+				continue;
+			if (unit->IsReserve() && groupCount < 2)
+				continue;
+			if (IsCommittedToOperation(unit))
+				continue;
+			CAIAgent* top = TopAgentOf(*unit);
+			if (top != this)
+			{
+				if (unit->GetOwner() == us->GetTag())
+				{
+					if (!(hq->GetCommandLevel() == 0 && top != nullptr))
+						continue;
+				}
+				else if (!IsAIControlled(unit->GetOwner()) && !HasActivePlanInChain(*unit))
+					continue;
+			}
+			if (m_CutOffProvinces.Contains(&neighbour) && groupCount < 2 && value < BLITZ_VALUE)
+				continue;
+
+			// Its flanks: the enemy neighbours of its province other than the target that
+			// threaten it and that no army of our side goes for.
+			int enemyNeighbours = 0;
+			int exposed = 0;
+			ForEachLandNeighbour(neighbour, [&](CProvince& flank, const SAdjacency&) {
+				if (!IsRealArea(flank.GetOwnerArea()) || !IsEnemyHeld(*us, flank))
+					return false;
+				++enemyNeighbours;
+				if (&flank == &target)
+					return false;
+				CList<CUnit*> approaching;
+				FindApproachingEnemies(&flank, approaching, flank.GetController(), flank.GetController().GetIndex(), false);
+				const bool threatens = !approaching.IsEmpty() || !flank.GetUnits().IsEmpty() ||
+				                       (AreaSize(neighbour) == 1 && AreaSize(flank) > 5);
+				if (!threatens)
+					return false;
+				bool engaged = false;
+				for (const CUnit* other : neighbour.GetUnits())
+					engaged = engaged || (other != nullptr && other->IsArmy() && us->IsFriendlyTo(other->GetOwner()) &&
+					                      m_pAI->GetUnitTarget(other) == &flank);
+				if (!engaged && stance == CUnitPlan::STANCE_BLITZ)
+					for (const CUnit* other : us->GetUnits())
+						engaged = engaged || (other != nullptr && other->IsArmy() && m_pAI->GetUnitTarget(other) == &flank);
+				exposed += engaged ? 0 : 1;
+				return false;
+			});
+			float score = 10.0f * static_cast<float>(enemyNeighbours) - 10.0f * GetPositionValue(&target, unit, true);
+			if (GetGarrisonScore(unit) > 95.0f)
+				score += 100.0f;
+			if (top != this)
+				score /= 10.0f;
+			else if (m_pAI->HasOwnMoveTarget(unit))
+				score /= 5.0f;
+			SCandidate candidate{army, score, static_cast<float>(exposed)};
+			auto at = candidates.begin();
+			while (at != candidates.end() && at->score <= score)
+				++at;
+			candidates.insert(at, candidate);
+		}
+		return false;
+	});
+	for (CUnit* unit : target.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && us->IsEnemy(unit->GetOwner()))
+			defenders.AddTail(unit);
+
+	float odds = EstimateBattleOdds(group, record, &target, nullptr, true);
+	const float initialOdds = odds;
+	CList<CUnit*> uncovered;
+	const bool readinessApplies = AreaSize(target) > 5 && groupCount < 2 && (armiesInTarget > 0 || !IsOffensive(stance));
+	for (const SCandidate& candidate : candidates)
+	{
+		CArmy* army = candidate.army;
+		if ((army->GetAttackDelay() > 0 && !defenders.IsEmpty()) || army->IsRetreating())
+			continue;
+		const CProvince* location = army->GetLocationProvince();
+		if (odds >= GetLocalOddsLimit(stance) && location != nullptr)
+		{
+			int hostile = 0;
+			ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+				hostile += IsEnemyHeld(*us, neighbour) ? 1 : 0;
+				return false;
+			});
+			if (hostile > 1)
+				continue;
+		}
+		if (IsCommittedToOperation(army))
+			continue;
+		if (readinessApplies)
+		{
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*army, strength, organisation);
+			if (organisation < GetMinAttackOrganisation(stance) || strength < GetMinAttackStrength(stance))
+				continue;
+		}
+		bool leaveOk = true;
+		if (candidate.exposed > 0.0f)
+		{
+			leaveOk = location != nullptr && m_CutOffProvinces.Contains(const_cast<CProvince*>(location));
+			if (!leaveOk && location != nullptr)
+				for (CUnit* other : location->GetUnits())
+					if (other != nullptr && other != army && other->IsArmy() && us->IsFriendlyTo(other->GetOwner()) &&
+					    !other->IsInCombat() && !IsCommittedToOperation(other) && other->ClassifyComposition() != 0 &&
+					    m_pAI->GetUnitDestination(other) == nullptr && !group.Contains(other))
+					{
+						leaveOk = true;
+						break;
+					}
+		}
+		group.AddTail(army);
+		if (!leaveOk)
+			uncovered.AddTail(army);
+		const float newOdds = EstimateBattleOdds(group, record, &target, nullptr, true);
+		if (newOdds >= odds)
+			odds = newOdds;
+		else
+		{
+			group.Remove(army);
+			uncovered.Remove(army);
+		}
+	}
+
+	float attackAt = stance == CUnitPlan::STANCE_DEFEND ? 3.0f : stance == CUnitPlan::STANCE_BLITZ ? 1.1f : 1.5f;
+	float supportAt = 0.8f;
+	if (links)
+	{
+		attackAt = 0.2f;
+		supportAt = 0.01f;
+	}
+	const bool computerOnly = IsComputerRun();
+	bool launched = false;
+	if (go && odds >= attackAt && uncovered.GetSize() < group.GetSize())
+	{
+		static const int supportAttack = GetOrAddKeywordId("support_attack");
+		for (CUnit* unit : group)
+		{
+			const CProvince* bound = m_pAI->GetUnitDestination(unit);
+			if ((bound != nullptr && IsEnemyHeld(*us, *bound)) || unit->IsRetreating())
+				continue;
+			if (!computerOnly && TopAgentOf(*unit) == nullptr)
+				continue;
+			if (uncovered.Contains(unit))
+				m_pAI->IssueOrder(supportAttack, unit, target.GetId(), this);
+			else
+				m_pAI->MoveUnit(unit, target.GetId(), 0, false, false, this);
+			launched = true;
+		}
+	}
+	else if (initialOdds < supportAt && odds < supportAt && !group.IsEmpty())
+	{
+		for (CUnit* unit : group)
+			if (unit->GetOwner() == us->GetTag() && m_pAI->GetUnitDestination(unit) == &target &&
+			    (TopAgentOf(*unit) != nullptr || computerOnly) && !unit->IsRetreating() &&
+			    (!unit->IsInCombat() || unit->CanDisengage()))
+				m_pAI->CancelMovement(unit);
+	}
+	return launched;
+}
+
+void CAIUnit::ReviewAttacks()
+{
+	const CCountry* us = GetCountry();
+	if (us == nullptr || m_pAI == nullptr)
+		return;
+	for (CArmy* army : m_Armies)
+	{
+		if (army == nullptr || !army->IsInCombat())
+			continue;
+		const CProvince* destination = m_pAI->GetUnitDestination(army);
+		if (destination == nullptr || !IsEnemyHeld(*us, *destination) ||
+		    m_ReliefProvinces.Contains(const_cast<CProvince*>(destination)))
+			continue;
+		const CProvince* location = army->GetLocationProvince();
+		if (location != nullptr && m_CutOffProvinces.Contains(const_cast<CProvince*>(location)))
+		{
+			// Out of a pocket only toward friendly land outside it.
+			const bool breaksOut = ForEachLandNeighbour(*destination, [&](const CProvince& neighbour, const SAdjacency&) {
+				return neighbour.HasController() && us->IsFriend(neighbour.GetController(), true) &&
+				       neighbour.GetOwnerArea() != location->GetOwnerArea();
+			});
+			if (!breaksOut)
+				m_pAI->CancelMovement(army);
+			continue;
+		}
+		for (const CCombat* combat : army->GetCombatList())
+		{
+			if (combat == nullptr)
+				continue;
+			if (combat->GetDefender().GetUnits().Contains(army))
+			{
+				if (combat->GetAttackerShare().GetRaw() > 500 && army->CanDisengage())
+				{
+					m_pAI->CancelMovement(army);
+					break;
+				}
+			}
+			else if (IsOrder(*army, "support_attack"))
+			{
+				bool allOrdered = true;
+				for (const CUnit* attacker : combat->GetAttacker().GetUnits())
+					allOrdered = allOrdered && attacker != nullptr && attacker->GetOrder() != nullptr &&
+					             attacker->GetOrder()->IsReal();
+				if (allOrdered)
+				{
+					m_pAI->CancelMovement(army);
+					break;
+				}
+			}
+		}
+	}
+}
+
+bool CAIUnit::ProcessAttacks(bool fullUpdate)
+{
+	(void)fullUpdate;
+	CProfileSample sample("CAIUnit::ProcessAttacks()");
+	if ((IsTheatreAI() && GetParent() != nullptr) || m_FrontDivisions.IsEmpty() || !m_BordersEnemy ||
+	    !m_HoldsOpsProvince)
+		return false;
+	CProvinceFloatList targets;
+	ScoreAttackTargets(targets);
+	bool launched = false;
+	for (const CProvinceFloat* entry : targets)
+		if (CProvince* target = CProvince::FindById(entry->GetProvinceId()))
+			launched = AttackTarget(*target, entry->GetValue()) || launched;
+	ReviewAttacks();
+	return launched;
+}

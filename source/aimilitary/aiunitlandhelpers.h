@@ -1,0 +1,146 @@
+#pragma once
+// Small province and unit tests shared by the land routines of the military planner
+// (aiunitland*.cpp): land neighbours, the relation tests by controller, and a few unit
+// facts. Plain inline functions over the game objects; they allocate nothing.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/objective.h"
+#include "aimilitary/unitplan.h"
+#include "core/fixedpoint.h"
+#include "country/country.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace AIUnitLand
+{
+inline bool IsLand(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
+}
+
+// Calls visit(province, adjacency) for every neighbour across an adjacency other than the
+// impassable kind that is a land province, in adjacency order; a visit that answers true
+// ends the walk. Answers whether a visit ended it.
+template <class F>
+bool ForEachLandNeighbour(const CProvince& province, F&& visit)
+{
+	const CProvinceTemplate* shape = province.GetTemplate();
+	if (shape == nullptr)
+		return false;
+	for (const SAdjacency& adjacency : shape->GetAdjacencies())
+	{
+		if (adjacency.type == ADJACENCY_IMPASSABLE)
+			continue;
+		CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (!IsLand(neighbour))
+			continue;
+		if (visit(*neighbour, adjacency))
+			return true;
+	}
+	return false;
+}
+
+inline bool IsRealArea(const COwnerArea* area)
+{
+	return area != nullptr && area->IsValid();
+}
+
+inline int AreaSize(const CProvince& province)
+{
+	const COwnerArea* area = province.GetOwnerArea();
+	return IsRealArea(area) ? area->GetProvinceCount() : 0;
+}
+
+// Held by a country at war with ours, or by the rebels (or we are the rebels).
+inline bool IsEnemyHeld(const CCountry& us, const CProvince& province)
+{
+	return province.HasController() && us.IsEnemy(province.GetController());
+}
+
+// Held by ours or by a country ours is friendly to ("REB" never is).
+inline bool IsFriendlyHeld(const CCountry& us, const CProvince& province)
+{
+	return province.HasController() && us.IsFriendlyTo(province.GetController());
+}
+
+inline bool IsOurs(const CCountry& us, const CProvince& province)
+{
+	return province.GetController() == us.GetTag() && province.HasController();
+}
+
+// The number of land armies standing in the province.
+inline int CountArmies(const CProvince& province)
+{
+	int count = 0;
+	for (const CUnit* unit : province.GetUnits())
+		if (unit != nullptr && unit->IsArmy())
+			++count;
+	return count;
+}
+
+// A division: an army with no units below it.
+inline bool IsDivision(const CUnit& unit)
+{
+	return unit.IsArmy() && unit.GetCommandLevel() == 4;
+}
+
+// The unit holds a sub-unit of the type with that key ("garrison_brigade" ...).
+inline bool HasSubUnitKey(const CUnit& unit, const char* key)
+{
+	for (const CSubUnit* subUnit : unit)
+		if (subUnit != nullptr && subUnit->GetDefinition().GetKey() == key)
+			return true;
+	return false;
+}
+
+// Strength and organisation as fractions of their maxima, averaged over the sub-units.
+inline void Ratios(const CUnit& unit, float& strength, float& organisation)
+{
+	unit.GetRatiosFloat(strength, organisation);
+}
+
+// Inserts into a list kept in descending order of key: behind every entry whose key is
+// greater or equal, so entries of equal key keep the order they came in.
+template <class T, class Key>
+void InsertDescending(CList<T>& list, const T& value, Key key)
+{
+	const auto own = key(value);
+	typename CList<T>::CNode* after = nullptr;
+	for (typename CList<T>::CNode* node = list.GetHead(); node != nullptr; node = node->GetNext())
+	{
+		if (node->IsRemoved())
+			continue;
+		if (key(node->GetData()) < own)
+			break;
+		after = node;
+	}
+	list.InsertAfter(after, value);
+}
+// Inserts the position into a list kept in descending order of weight.
+inline void InsertByWeight(CList<FrontPosition*>& list, FrontPosition* position)
+{
+	InsertDescending(list, position, [](FrontPosition* const& entry) { return entry->weight; });
+}
+
+// What a naval base adds to an attack target: 5 x (whole levels of its largest size +
+// 20), so any base at all is worth 100; nothing without one.
+inline float NavalBaseTargetBonus(const CFixedPoint& maximumLevel)
+{
+	return maximumLevel.GetRaw() > 0 ? 5.0f * static_cast<float>(maximumLevel.GetRaw() / 1000 + 20) : 0.0f;
+}
+
+// The priority the HQ's plan gives the province among its objectives (0 when it has none).
+inline int ObjectivePriority(const CUnit* hq, int provinceId)
+{
+	if (hq == nullptr)
+		return 0;
+	for (const CObjective& objective : hq->GetPlan().GetObjectives())
+		if (objective.GetProvince() == provinceId)
+			return objective.GetPriority();
+	return 0;
+}
+}  // namespace AIUnitLand

@@ -1,0 +1,317 @@
+// The movement step of the military planner: how many of its divisions guard the home
+// provinces and how many stand at the front, which divisions garrison, and then move
+// orders for one kind of division only (front first, else garrison, else reserve).
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "country/country.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "platform/profile.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace AIUnitLand;
+
+namespace
+{
+const CAccessAreaGroup* GroupOf(const CProvince* province)
+{
+	const COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+	return IsRealArea(area) ? area->GetAccessGroup() : nullptr;
+}
+}  // namespace
+
+bool CAIUnit::IsCommandedHere(const CProvince& province) const
+{
+	// In a human-played country a garrison post holding a friendly land unit that another
+	// planner (or none) commands is that planner's or the player's to keep.
+	const CCountry* us = GetCountry();
+	if (IsComputerRun() || us == nullptr)
+		return true;
+	for (const CUnit* unit : province.GetUnits())
+	{
+		if (unit == nullptr || !unit->IsArmy() || !us->IsFriendlyTo(unit->GetOwner()))
+			continue;
+		const CAIAgent* agent = unit->GetAIAgent();
+		for (const CUnit* link = unit->GetParent(); link != nullptr; link = link->GetParent())
+			if (link->GetAIAgent() != nullptr)
+				agent = link->GetAIAgent();
+		if (agent != this)
+			return false;
+	}
+	return true;
+}
+
+bool CAIUnit::ProcessMovement(bool fullUpdate)
+{
+	(void)fullUpdate;
+	CProfileSample sample("CAIUnit::ProcessMovement()");
+	if (IsTheatreAI() && GetParent() != nullptr)
+		return false;
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return false;
+	const CUnit* hq = GetUnit();
+	const bool withdraw = hq != nullptr && hq->GetPlan().GetStance() == CUnitPlan::STANCE_WITHDRAW;
+	CList<FrontPosition*>& positions = withdraw ? m_FrontPositions : m_OpsAreaWeights;
+
+	const int divisions = m_Divisions.GetSize();
+	const COwnerArea* capital = us->GetCapitalArea();
+	int allowance = us->IsFactionLeader() ? divisions / 2
+	                : capital != nullptr && capital->IsValid() && capital->BordersEnemy() ? divisions / 5
+	                                                                                      : divisions / 3;
+	allowance -= m_DivisionsAbroad;
+
+	std::vector<CArmy*> garrisonArmies;
+	CList<FrontPosition*> garrisonList;
+	int garrisonCount = 0;
+	int frontCount = 0;
+	ProcessGarrToFrontRatios(positions, garrisonArmies, garrisonList, garrisonCount, frontCount);
+
+	bool moved = false;
+	if (frontCount >= 1 && !positions.IsEmpty())
+		moved = ProcessFrontMovement(positions, withdraw ? 1 : 0, frontCount, allowance);
+	if (garrisonCount > 0 && !moved)
+		moved = ProcessGarrisonMovement(garrisonArmies, garrisonList, garrisonCount);
+	if (!m_ReserveDivisions.IsEmpty() && !m_ReserveProvinces.IsEmpty() && !moved)
+		moved = ProcessReserveMovement();
+	m_ForceFullUpdate = false;
+	return moved;
+}
+
+void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::vector<CArmy*>& garrisonArmies,
+                                       CList<FrontPosition*>& garrisonList, int& garrisonCount, int& frontCount)
+{
+	CProfileSample sample("CAIUnit::ProcessGarrToFrontRatios()");
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return;
+
+	// 1. Garrison marks: a garrison brigade always garrisons; a marked division keeps its
+	// post while it stands on our ground (airborne ones go when there are air transports).
+	std::vector<CArmy*> mustGarrison;
+	for (CArmy* division : m_Divisions)
+	{
+		if (HasSubUnitKey(*division, "garrison_brigade"))
+		{
+			division->SetGarrisonMark(true);
+			mustGarrison.push_back(division);
+			garrisonArmies.push_back(division);
+		}
+		else if (division->IsGarrisonMarked())
+		{
+			const CProvince* location = division->GetLocationProvince();
+			const bool stays = location != nullptr && IsOurs(*us, *location) &&
+			                   !(division->ClassifyComposition() == 8 && !m_AirTransports.IsEmpty());
+			if (stays)
+				garrisonArmies.push_back(division);
+			else
+				division->SetGarrisonMark(false);
+		}
+	}
+
+	// 2. The garrison posts to hold.
+	int mustHold = 0;
+	for (FrontPosition* post : m_GarrisonProvinces)
+	{
+		CProvince* province = post->province;
+		if (province == nullptr || post->weight < 20.0f || !IsOurs(*us, *province))
+			continue;
+		if (!IsCommandedHere(*province))
+			continue;
+		if (m_OpsAreaProvinces.Contains(province) && province->GetPoints() < 10 && !province->IsOwnSupplySource())
+			continue;
+		InsertByWeight(garrisonList, post);
+		if (post->weight >= 50.0f)
+			++mustHold;
+	}
+
+	// 3. The split.
+	const int total = m_Divisions.GetSize();
+	const int frontLimit = 10 * positions.GetSize();
+	const int forced = static_cast<int>(mustGarrison.size());
+	if (positions.IsEmpty())
+		garrisonCount = total;
+	else if (m_GarrisonProvinces.IsEmpty())
+		frontCount = total - forced;
+	else
+	{
+		const int minGarrison = std::min(std::max(garrisonList.GetSize(), forced), total);
+		int areaProvinces = 0;
+		int hostileUnits = 0;
+		for (const CProvince* border : m_BorderProvinces)
+		{
+			if (border->HasController() && us->IsFriend(border->GetController(), true))
+				continue;
+			areaProvinces += AreaSize(*border);
+			for (const CUnit* unit : border->GetUnits())
+				if (unit != nullptr && unit->IsArmy() && !us->IsFriend(unit->GetOwner(), true))
+					++hostileUnits;
+		}
+		int e = m_BorderProvinces.GetSize();
+		int f = hostileUnits;
+		if (m_BordersEnemy)
+		{
+			e *= 2;
+			e = areaProvinces < 7 ? std::max(e, 2 * hostileUnits) : std::max(e, hostileUnits);
+			if (e == 0)
+				mustHold = std::min(mustHold, 1);
+			f = 2 * hostileUnits;
+		}
+		const int desiredFront = std::min(std::max(f, e), frontLimit);
+		garrisonCount = std::min({m_GarrisonProvinces.GetSize(), total, total - desiredFront});
+		if (garrisonCount < minGarrison)
+			garrisonCount = std::min(minGarrison, total - e);
+		if (garrisonCount < mustHold)
+			garrisonCount = mustHold;
+		frontCount = total - garrisonCount;
+		if (frontCount > frontLimit)
+		{
+			garrisonCount += frontCount - frontLimit;
+			frontCount = frontLimit;
+		}
+	}
+
+	// 4. Enough posts for the garrison count.
+	for (FrontPosition* post : m_GarrisonProvinces)
+	{
+		if (garrisonList.GetSize() >= garrisonCount)
+			break;
+		if (post->province == nullptr || !IsCommandedHere(*post->province) || garrisonList.Contains(post))
+			continue;
+		InsertByWeight(garrisonList, post);
+	}
+
+	// 5. The garrison quota of each access group.
+	std::vector<std::pair<const CAccessAreaGroup*, int>> quotas;
+	auto addQuota = [&quotas](const CAccessAreaGroup* group, int amount) {
+		for (auto& entry : quotas)
+			if (entry.first == group)
+			{
+				entry.second += amount;
+				return;
+			}
+		quotas.emplace_back(group, amount);
+	};
+	int counted = 0;
+	for (const FrontPosition* post : garrisonList)
+	{
+		if (counted++ >= garrisonCount)
+			break;
+		addQuota(GroupOf(post->province), 1);
+	}
+	if (garrisonCount > garrisonList.GetSize())
+		if (CTheatre* theatre = GetTopUnit())
+			if (const COwnerArea* largest = CTheatre::GetLargestArea(theatre->GetAreas()); IsRealArea(largest))
+				addQuota(largest->GetAccessGroup(), garrisonCount - garrisonList.GetSize());
+
+	// 6. Bring each group's garrison to its quota.
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	auto inGroup = [this](const CArmy* division, const CAccessAreaGroup* group) {
+		if (GroupOf(division->GetLocationProvince()) == group)
+			return true;
+		const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+		return destination != nullptr && GroupOf(destination) == group;
+	};
+	for (const auto& [group, quota] : quotas)
+	{
+		if (group == nullptr)
+			continue;
+		std::vector<CArmy*> members;
+		for (CArmy* division : garrisonArmies)
+			if (inGroup(division, group))
+				members.push_back(division);
+		while (static_cast<int>(members.size()) > quota)
+		{
+			CArmy* weakest = nullptr;
+			float lowest = 10000000.0f;
+			for (CArmy* division : members)
+			{
+				if (HasSubUnitKey(*division, "garrison_brigade"))
+					continue;
+				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
+				float keep = 1.0f;
+				for (const FrontPosition* post : garrisonList)
+					if (post->province == place)
+						keep = post->weight;
+				if (HasSubUnitKey(*division, "militia_brigade"))
+					keep += 1000.0f;
+				if (HasSubUnitKey(*division, "police_brigade"))
+					keep += 500.0f;
+				if (keep < lowest)
+				{
+					lowest = keep;
+					weakest = division;
+				}
+			}
+			if (weakest == nullptr)
+				break;
+			members.erase(std::find(members.begin(), members.end(), weakest));
+			garrisonArmies.erase(std::find(garrisonArmies.begin(), garrisonArmies.end(), weakest));
+			weakest->SetGarrisonMark(false);
+		}
+		while (static_cast<int>(members.size()) < quota)
+		{
+			CArmy* best = nullptr;
+			float highest = -1000000.0f;
+			for (CArmy* division : m_Divisions)
+			{
+				if (division->IsGarrisonMarked() || division->GetCommandLevel() != 4 || !inGroup(division, group))
+					continue;
+				const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(division) : nullptr;
+				const CProvince* place = destination != nullptr ? destination : division->GetLocationProvince();
+				if (place == nullptr)
+					continue;
+				const bool nearPreparedWar = ForEachLandNeighbour(*place, [&](const CProvince& neighbour, const SAdjacency&) {
+					const CCountryTag& holder = neighbour.GetController();
+					return IsRealArea(neighbour.GetOwnerArea()) && neighbour.HasController() && !(holder == us->GetTag()) &&
+					       !us->IsEnemy(holder) && strategy.IsPreparingWarWith(holder);
+				});
+				if (nearPreparedWar)
+					continue;
+				if (m_BordersEnemy &&
+				    (HasSubUnitKey(*division, "armor_brigade") || HasSubUnitKey(*division, "light_armor_brigade") ||
+				     HasSubUnitKey(*division, "heavy_armor_brigade") || HasSubUnitKey(*division, "mechanized_brigade")))
+					continue;
+				if (!m_AirTransports.IsEmpty() && HasSubUnitKey(*division, "paratrooper_brigade"))
+					continue;
+				const CProvince* location = division->GetLocationProvince();
+				float distance = 0.0f;
+				if (!m_OpsAreaProvinces.IsEmpty() && location != nullptr)
+				{
+					int sum = 0;
+					for (const CProvince* province : m_OpsAreaProvinces)
+						sum += location->GetDistanceTo(*province);
+					distance = static_cast<float>(sum) / static_cast<float>(m_OpsAreaProvinces.GetSize()) + 10.0f;
+				}
+				float score = GetGarrisonScore(division) * 10.0f + distance / 5.0f;
+				if (location != nullptr && location->IsFrontProvince(false))
+					score *= 0.75f;
+				float strength = 0.0f;
+				float organisation = 0.0f;
+				Ratios(*division, strength, organisation);
+				score *= 1.5f - strength;
+				if (score > highest)
+				{
+					highest = score;
+					best = division;
+				}
+			}
+			if (best == nullptr)
+				break;
+			members.push_back(best);
+			garrisonArmies.push_back(best);
+			best->SetGarrisonMark(true);
+		}
+	}
+}

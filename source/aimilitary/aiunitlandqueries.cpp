@@ -1,0 +1,573 @@
+// The questions the movement and attack routines of the military planner ask about
+// positions, armies and their surroundings: how many divisions a position takes and
+// holds, how good a province is for a unit, whether a move spends the abroad allowance,
+// how suited a unit is to garrison duty, whether an army may be given a move, which
+// armies are about to enter a province, and whether the operations area touches the
+// enemy. Apart from the fields named they change nothing but through posted moves.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "combat/combat.h"
+#include "combat/combatant.h"
+#include "country/country.h"
+#include "diplomacy/diplomacystatus.h"
+#include "gamestate/currentgamestate.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "map/terrain.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+#include "units/unitadjuster.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace AIUnitLand;
+
+namespace
+{
+// How well one sub-unit type suits garrison duty.
+float GarrisonTypeScore(const CSubUnitDefinition& type)
+{
+	const char* key = type.GetKey().GetCharPtr();
+	if (std::strcmp(key, "police_brigade") == 0 || std::strcmp(key, "garrison_brigade") == 0)
+		return 100.0f;
+	if (std::strcmp(key, "militia_brigade") == 0)
+		return 90.0f;
+	if (std::strcmp(key, "paratrooper_brigade") == 0 || std::strcmp(key, "marine_brigade") == 0)
+		return 75.0f;
+	if (std::strcmp(key, "infantry_brigade") == 0)
+		return 20.0f;
+	if (std::strcmp(key, "bergsjaeger_brigade") == 0)
+		return 10.0f;
+	return 1.0f;
+}
+
+// The sum of attack and movement of the unit's terrain adjuster for the province's terrain.
+float AttackAndMovement(const CUnit& unit, const CProvince& province)
+{
+	const CTerrain* terrain = province.GetTerrain();
+	if (terrain == nullptr)
+		return 0.0f;
+	const CUnitAdjuster& adjuster = unit.GetCombined().GetTerrainAdjuster(terrain->GetIndex());
+	return adjuster.GetAttack().Get() + adjuster.GetMovement().Get();
+}
+
+bool IsFriendlyForeign(const CCountry& us, const CProvince& province)
+{
+	return !IsOurs(us, province) && IsFriendlyHeld(us, province);
+}
+
+bool IsInCapitalArea(const CCountry& us, const CProvince& province)
+{
+	const COwnerArea* capital = us.GetCapitalArea();
+	return capital != nullptr && province.GetOwnerArea() == capital;
+}
+}  // namespace
+
+// Front-position queries ---------------------------------------------------------------------
+
+float CAIUnit::GetGarrisonScore(CUnit* unit)
+{
+	if (unit == nullptr || !unit->HasSubUnits())
+		return 0.0f;
+	float typeSum = 0.0f;
+	float ratioSum = 0.0f;
+	for (const CSubUnit* subUnit : *unit)
+	{
+		typeSum += GarrisonTypeScore(subUnit->GetDefinition());
+		// The plain ratio: a maximum below one thousand no longer divides by zero.
+		const float maximum = subUnit->GetMaxStrength().Get();
+		if (maximum > 0.0f)
+			ratioSum += subUnit->GetStrength().Get() / maximum;
+	}
+	const float count = static_cast<float>(unit->GetSubUnitCount());
+	const float score = ((2.0f - count) * 20.0f + typeSum / count) * (2.0f - ratioSum / count);
+	return std::clamp(score, 1.0f, 100.0f);
+}
+
+float CAIUnit::GetPositionValue(CProvince* province, CUnit* unit, bool attacking)
+{
+	if (province == nullptr || unit == nullptr)
+		return 0.0f;
+	if (attacking)
+		return AttackAndMovement(*unit, *province);
+	float value = 0.0f;
+	if (const CTerrain* terrain = province->GetTerrain())
+		value = unit->GetCombined().GetTerrainAdjuster(terrain->GetIndex()).GetDefence().Get();
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return value;
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	float sum = 0.0f;
+	int count = 0;
+	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+		if (neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController()))
+		{
+			sum += AttackAndMovement(*unit, neighbour);
+			++count;
+		}
+		return false;
+	});
+	return count > 0 ? value + sum / static_cast<float>(count) : value;
+}
+
+int CAIUnit::GetPositionCapacity(CProvince* province)
+{
+	const CCountry* us = GetCountry();
+	if (province == nullptr || us == nullptr)
+		return 0;
+	int armies = 0;
+	bool enemyNeighbour = false;
+	bool large = false;
+	bool isolated = false;
+	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+		if (!IsEnemyHeld(*us, neighbour))
+			return false;
+		armies += CountArmies(neighbour);
+		enemyNeighbour = true;
+		const COwnerArea* area = neighbour.GetOwnerArea();
+		if (AreaSize(neighbour) < 6)
+			isolated = isolated || (IsRealArea(area) && area->LacksNavalBase());
+		else
+			large = true;
+		return false;
+	});
+	if (!enemyNeighbour && !m_OpsAreaProvinces.Contains(province))
+		return 0;
+	const int cap = std::max(GetProvinceDivisionCap() - std::min(2 * province->GetFortLevel() / 3, 6), 1);
+	if (!enemyNeighbour || large)
+		return cap;
+	armies = std::max(armies, 1);
+	if (isolated)
+		armies *= 2;
+	return std::min(armies, cap);
+}
+
+bool CAIUnit::ExceedsAbroadQuota(CProvince* province, CUnit* unit, int allowance)
+{
+	const CCountry* us = GetCountry();
+	if (allowance >= 1 || province == nullptr || unit == nullptr || us == nullptr || IsOurs(*us, *province) ||
+	    !IsFriendlyHeld(*us, *province))
+		return false;
+	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(unit) : nullptr;
+	if (destination == nullptr)
+		destination = unit->GetLocationProvince();
+	if (destination == nullptr)
+		return false;
+	if (IsOurs(*us, *destination) && IsInCapitalArea(*us, *destination))
+		return true;
+	if (!IsEnemyHeld(*us, *destination))
+		return false;
+	const CProvince* location = unit->GetLocationProvince();
+	return location != nullptr && IsOurs(*us, *location) && IsInCapitalArea(*us, *location);
+}
+
+void CAIUnit::ChargeAbroadQuota(CProvince* province, CUnit* unit, int* allowance)
+{
+	const CCountry* us = GetCountry();
+	if (province == nullptr || unit == nullptr || allowance == nullptr || us == nullptr)
+		return;
+	const CProvince* destination = m_pAI != nullptr ? m_pAI->GetUnitTarget(unit) : nullptr;
+	if (destination == nullptr)
+		destination = unit->GetLocationProvince();
+	if (destination == nullptr)
+		return;
+	const CProvince* location = unit->GetLocationProvince();
+	if (IsFriendlyForeign(*us, *province))
+	{
+		if ((IsOurs(*us, *destination) && IsInCapitalArea(*us, *destination)) ||
+		    (IsEnemyHeld(*us, *destination) && location != nullptr && IsOurs(*us, *location) &&
+		     IsInCapitalArea(*us, *location)))
+			--*allowance;
+	}
+	else if (IsOurs(*us, *province) && IsInCapitalArea(*us, *province))
+	{
+		if (IsFriendlyForeign(*us, *destination) ||
+		    (IsEnemyHeld(*us, *destination) && location != nullptr && IsFriendlyForeign(*us, *location)))
+			++*allowance;
+	}
+}
+
+namespace
+{
+// The occupancy count of one list of units (CountPositionOccupancy's first step).
+void CountOccupancy(const CCountry* us, const CList<CUnit*>& units, CList<FrontPosition*>& positions, bool anyLevel)
+{
+	if (us == nullptr)
+		return;
+	for (const CUnit* unit : units)
+	{
+		if (unit == nullptr || !unit->IsArmy() || (!anyLevel && unit->GetCommandLevel() != 4))
+			continue;
+		if (unit->IsRetreating())
+		{
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*unit, strength, organisation);
+			if (organisation < 0.5f)
+				continue;
+		}
+		const CProvince* location = unit->GetLocationProvince();
+		const CProvince* destination =
+		    unit->GetAITargetProvince() != 0 ? CProvince::FindById(unit->GetAITargetProvince()) : nullptr;
+		for (FrontPosition* position : positions)
+		{
+			if (position->province == location && location != nullptr)
+			{
+				// A unit leaving for friendly ground no longer holds the position.
+				if (destination == nullptr || IsEnemyHeld(*us, *destination))
+				{
+					++position->assigned;
+					++position->present;
+				}
+				break;
+			}
+			if (position->province == destination && destination != nullptr)
+			{
+				++position->assigned;
+				break;
+			}
+		}
+	}
+}
+}  // namespace
+
+void CAIUnit::CountPositionOccupancy(const CList<CUnit*>& units, CList<FrontPosition*>& positions, bool anyLevel,
+                                     bool includeAllies)
+{
+	const CCountry* us = GetCountry();
+	CountOccupancy(us, units, positions, anyLevel);
+	if (!includeAllies || us == nullptr || m_TheatreAreas.IsEmpty() || !m_BordersEnemy)
+		return;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr)
+		return;
+	for (CCountry* other : state->GetCountries())
+	{
+		if (other == nullptr || other == us)
+			continue;
+		const CDiplomacyStatus* relation = us->GetRelation(other->GetTag().GetIndex());
+		if (relation == nullptr || !relation->IsFightingWarTogether())
+			continue;
+		bool controls = false;
+		for (const COwnerArea* area : m_TheatreAreas)
+			controls = controls || (IsRealArea(area) && area->GetControllerTag() == other->GetTag());
+		if (controls)
+			CountOccupancy(us, other->GetUnits(), positions, anyLevel);
+	}
+}
+
+bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wanted)
+{
+	if (province == nullptr || !m_BordersEnemy || m_ReserveDivisions.IsEmpty() || m_pAI == nullptr)
+		return false;
+	int need = wanted - assigned;
+	if (assigned >= 1)
+	{
+		bool relief = false;
+		for (const CProvince* other : m_ReliefProvinces)
+			relief = relief || (province->GetTemplate() != nullptr && province->GetTemplate()->IsAdjacentTo(other->GetId()));
+		bool losing = false;
+		if (!relief)
+			for (const CCombat* combat : province->GetCombats())
+				losing = losing || (combat != nullptr && combat->GetKind() == CCombat::LAND &&
+				                    combat->GetAttackerShare().GetRaw() > 500);
+		if (!relief && !losing)
+			return false;
+	}
+	bool sent = false;
+	while (need >= 1)
+	{
+		CArmy* best = nullptr;
+		int bestDistance = 80;
+		for (CArmy* division : m_ReserveDivisions)
+		{
+			const CProvince* location = division->GetLocationProvince();
+			if (division->IsRetreating() || location == nullptr || location->IsFrontProvince(false))
+				continue;
+			const int distance = location->GetDistanceTo(*province);
+			if (distance >= bestDistance)
+				continue;
+			float strength = 0.0f;
+			float organisation = 0.0f;
+			Ratios(*division, strength, organisation);
+			if (strength < 0.75f || organisation < 0.9f)
+				continue;
+			best = division;
+			bestDistance = distance;
+		}
+		if (best == nullptr)
+			break;
+		m_ReserveDivisions.Remove(best);
+		--need;
+		best->SetReserve(false);
+		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, this);
+		sent = true;
+	}
+	return sent;
+}
+
+float CAIUnit::GetFrontCoverage()
+{
+	CUnit* hq = GetUnit();
+	const CCountry* us = GetCountry();
+	if (hq == nullptr || us == nullptr)
+		return 0.0f;
+	const CList<FrontPosition*>& positions =
+	    hq->GetPlan().GetStance() == CUnitPlan::STANCE_WITHDRAW ? m_FrontPositions : m_OpsAreaWeights;
+	if (positions.IsEmpty())
+		return 0.0f;
+	int facing = 0;
+	int held = 0;
+	for (const FrontPosition* position : positions)
+	{
+		const CProvince* province = position->province;
+		if (province == nullptr)
+			continue;
+		const bool faces = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+			return IsEnemyHeld(*us, neighbour) && AreaSize(neighbour) > 5;
+		});
+		if (!faces)
+			continue;
+		++facing;
+		for (const CUnit* unit : province->GetUnits())
+			if (unit != nullptr && unit->IsArmy() && !unit->HasChildren() && us->IsFriendlyTo(unit->GetOwner()))
+			{
+				++held;
+				break;
+			}
+	}
+	if (facing == 0)
+		return 1.0f;
+	const int fronts = m_FrontDivisions.GetSize();
+	if (fronts == 0)
+		return 0.0f;
+	return static_cast<float>(held) / static_cast<float>(std::min(facing, fronts));
+}
+
+// Army availability and local threats -------------------------------------------------------
+
+bool CAIUnit::IsArmyAvailable(CArmy* army, const CList<CUnit*>* exclusions, bool holdFront, bool keepDefenders)
+{
+	if (army == nullptr || army->IsRetreating())
+		return false;
+	for (const CCombat* combat : army->GetCombatList())
+	{
+		if (combat == nullptr || combat->IsBombing())
+			continue;
+		if (!combat->CanBreakOff())
+			return false;
+		if (keepDefenders && combat->GetDefender().GetUnits().Contains(army))
+			return false;
+	}
+	const CCountry* us = GetCountry();
+	const CProvince* location = army->GetLocationProvince();
+	if (us == nullptr || location == nullptr)
+		return true;
+	int enemies = 0;
+	int incoming = 0;
+	ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+		if (!IsEnemyHeld(*us, neighbour))
+			return false;
+		for (const CUnit* unit : neighbour.GetUnits())
+		{
+			if (unit == nullptr || !unit->IsArmy())
+				continue;
+			if (us->IsEnemy(unit->GetOwner()))
+				++enemies;
+			else if (us->IsFriendlyTo(unit->GetOwner()) && unit->GetAITargetProvince() == location->GetId())
+				++incoming;
+		}
+		return false;
+	});
+	if (holdFront || incoming > 0)
+	{
+		const int remaining = CountRemainingDefenders(army, exclusions);
+		if ((incoming > 0 && remaining < 1) || (holdFront && remaining - enemies < 1))
+			return false;
+	}
+	return true;
+}
+
+int CAIUnit::CountRemainingDefenders(CArmy* army, const CList<CUnit*>* exclusions)
+{
+	const CCountry* us = GetCountry();
+	const CProvince* location = army != nullptr ? army->GetLocationProvince() : nullptr;
+	if (us == nullptr || location == nullptr)
+		return 1000;
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	const bool hostile = ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+		return neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController());
+	});
+	if (!hostile)
+		return 1000;
+	int count = 0;
+	for (CUnit* unit : location->GetUnits())
+		if (unit != nullptr && unit != army && IsDivision(*unit) && unit->GetAITargetProvince() == 0 &&
+		    (exclusions == nullptr || !exclusions->Contains(unit)))
+			++count;
+	return count;
+}
+
+int CAIUnit::CountAdjacentHostileArmies(CUnit* unit)
+{
+	const CCountry* us = GetCountry();
+	const CProvince* location = unit != nullptr ? unit->GetLocationProvince() : nullptr;
+	if (us == nullptr || location == nullptr)
+		return 0;
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	int count = 0;
+	ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+		if (neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController()))
+			count += CountArmies(neighbour);
+		return false;
+	});
+	return count;
+}
+
+void CAIUnit::FindApproachingEnemies(CProvince* province, CList<CUnit*>& result, const CCountryTag& tag,
+                                     int countryIndex, bool enemiesOnly)
+{
+	if (province == nullptr || province->GetTemplate() == nullptr)
+		return;
+	CCurrentGameState* state = CCurrentGameState::GetInstance();
+	const std::vector<CCountry*>* countries = state != nullptr ? &state->GetCountries() : nullptr;
+	const CCountry* reference = countries != nullptr && countryIndex >= 0 &&
+	                                    countryIndex < static_cast<int>(countries->size())
+	                                ? (*countries)[static_cast<size_t>(countryIndex)]
+	                                : nullptr;
+	for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+	{
+		const CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (neighbour == nullptr)
+			continue;
+		for (CUnit* unit : neighbour->GetUnits())
+		{
+			if (unit == nullptr || !unit->IsArmy())
+				continue;
+			bool counts = false;
+			if (enemiesOnly)
+				counts = reference != nullptr && reference->IsEnemy(unit->GetOwner());
+			else if (const CCountry* owner = unit->GetOwner().GetCountry())
+				counts = owner->IsFriend(tag, false);
+			if (counts && !unit->GetPath().IsEmpty() && unit->GetPathHead() == province->GetId())
+				result.AddTail(unit);
+		}
+	}
+}
+
+int CAIUnit::CountHostileArmiesIn(const CList<CProvince*>& provinces)
+{
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return 0;
+	int count = 0;
+	for (const CProvince* province : provinces)
+	{
+		if (province == nullptr || (province->HasController() && us->IsFriend(province->GetController(), true)))
+			continue;
+		for (const CUnit* unit : province->GetUnits())
+			if (unit != nullptr && unit->IsArmy() && !us->IsFriend(unit->GetOwner(), true))
+				++count;
+	}
+	return count;
+}
+
+void CAIUnit::CountTerrainTypes(const CList<CProvince*>& provinces, int* mountain, int* plains)
+{
+	for (const CProvince* province : provinces)
+	{
+		const CTerrain* terrain = province != nullptr ? province->GetTerrain() : nullptr;
+		if (terrain == nullptr)
+			continue;
+		if (terrain->GetName() == "mountain")
+			++*mountain;
+		else if (terrain->GetName() == "plains")
+			++*plains;
+	}
+}
+
+int CAIUnit::SumOurPower(int* power, bool anyLevel, bool ignoreStrength)
+{
+	const CUnit* hq = GetUnit();
+	const int stance = hq != nullptr ? hq->GetPlan().GetStance() : CUnitPlan::STANCE_DEFEND;
+	int counted = 0;
+	for (const CArmy* army : m_Armies)
+	{
+		if (army == nullptr || (!anyLevel && army->GetCommandLevel() != 4))
+			continue;
+		if (!ignoreStrength && army->GetStrengthRatio().GetRaw() < 500)
+			continue;
+		int64_t value = army->GetCombatValue().GetRaw();
+		if ((m_pAI == nullptr || !m_pAI->HasOwnMoveTarget(army)) && stance < CUnitPlan::STANCE_ATTACK)
+		{
+			const CProvince* location = army->GetLocationProvince();
+			const int fort = location != nullptr ? location->GetFortLevel() : 0;
+			value = value * (fort + 1) / 2;
+		}
+		*power += static_cast<int>(value);
+		++counted;
+	}
+	return counted;
+}
+
+void CAIUnit::CalcOuterRing(const CList<CProvince*>& provinces)
+{
+	m_ReserveProvinces.RemoveAll();
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return;
+	auto qualifies = [&](const CProvince& neighbour) {
+		return IsRealArea(neighbour.GetOwnerArea()) && IsFriendlyHeld(*us, neighbour);
+	};
+	CList<CProvince*> firstRing;
+	for (const CProvince* province : provinces)
+		ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
+			if (qualifies(neighbour) && !provinces.Contains(&neighbour) && !firstRing.Contains(&neighbour))
+				firstRing.AddTail(&neighbour);
+			return false;
+		});
+	for (const CProvince* province : firstRing)
+		ForEachLandNeighbour(*province, [&](CProvince& neighbour, const SAdjacency&) {
+			if (qualifies(neighbour) && !provinces.Contains(&neighbour) && !firstRing.Contains(&neighbour) &&
+			    !m_ReserveProvinces.Contains(&neighbour))
+				m_ReserveProvinces.AddTail(&neighbour);
+			return false;
+		});
+}
+
+bool CAIUnit::UpdateContactFlags()
+{
+	m_BordersEnemy = false;
+	m_NearHostile = false;
+	m_HoldsOpsProvince = false;
+	const CCountry* us = GetCountry();
+	if (us == nullptr)
+		return false;
+	const bool computerOnly = IsComputerRun();
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	for (const CProvince* province : m_OpsAreaProvinces)
+	{
+		if (province == nullptr)
+			continue;
+		if (IsOurs(*us, *province) || !computerOnly)
+			m_HoldsOpsProvince = true;
+		ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+			if (IsEnemyHeld(*us, neighbour))
+			{
+				m_BordersEnemy = true;
+				m_NearHostile = true;
+			}
+			else if (neighbour.HasController() && strategy.IsHostileTo(neighbour.GetController()))
+				m_NearHostile = true;
+			return false;
+		});
+	}
+	return m_BordersEnemy;
+}

@@ -1,0 +1,342 @@
+// How much the planner thinks a province is worth defending and how many divisions an
+// owner area needs: the garrison, transport and power routines share the country's
+// divisions out by these values. A few rules name historical countries and one
+// province; they live in ai/aihardcoded.h and do not apply on a map without them.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/aihardcoded.h"
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "country/country.h"
+#include "defs/modifierdefinition.h"
+#include "diplomacy/diplomacystatus.h"
+#include "map/areagroup.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/theatre.h"
+#include "map/unitbaseprovince.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace AIUnitLand;
+
+namespace
+{
+constexpr int MIN_INFRASTRUCTURE = 200;  // 0.2 in thousandths
+
+bool IsCountry(const CCountryTag& tag, AIHardCoded::ETag slot)
+{
+	return !tag.IsNull() && AIHardCoded::Is(tag, slot);
+}
+
+bool AreAdjacent(const COwnerArea* a, const COwnerArea* b)
+{
+	return IsRealArea(a) && IsRealArea(b) && a != b && a->FindNeighbour(b) != nullptr;
+}
+
+// The threat a country poses as the planner weighs it: the strategy's threat, plus its
+// antagonism while at peace in a country the computer runs alone (unless excluded).
+int WeightedThreat(const CCountry& us, bool computerOnly, bool withAntagonism, const CCountryTag& other)
+{
+	const CAIStrategy& strategy = us.GetAIStrategy();
+	int threat = strategy.GetThreat(other);
+	if (!us.IsAtWar() && computerOnly && withAntagonism)
+		threat += strategy.GetAntagonism(other);
+	return threat;
+}
+}  // namespace
+
+bool CAIUnit::IsComputerRun() const
+{
+	return m_pAI == nullptr || m_pAI->IsComputerControlled();
+}
+
+float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
+{
+	const CCountry* us = GetCountry();
+	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
+		return 0.0f;
+	const bool computerOnly = IsComputerRun();
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	int front = 0;
+	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+		const CCountryTag& controller = neighbour.GetController();
+		if (us->IsFriend(controller, true))
+			return false;
+		const int threat = WeightedThreat(*us, computerOnly, !garrisonUse, controller);
+		if (threat >= 100 || strategy.IsPotentialEnemy(controller))
+		{
+			front = 3 * province->GetFortLevel();
+			return true;
+		}
+		return false;
+	});
+	if (const int coastal = province->GetCoastalFortLevel(); coastal > 0)
+		front += 5 * coastal + 5;
+
+	const CProvinceBuilding* airBase = province->GetAirBase();
+	int base = airBase != nullptr ? airBase->GetCurrent().GetTruncated() : 0;
+	const int naval = province->GetNavalBaseLevel();
+	if (naval > 0)
+	{
+		if (IsCountry(us->GetTag(), AIHardCoded::TAG_GER) || IsCountry(us->GetTag(), AIHardCoded::TAG_ITA))
+			base += naval <= 7 ? 10 * naval + 30 : 90 + (10 * naval - 70) / 5;
+		else
+			base += naval;
+	}
+	const COwnerArea* area = province->GetOwnerArea();
+	const CCountry* controller = province->GetController().GetCountry();
+	const COwnerArea* controllerCapital = controller != nullptr ? controller->GetCapitalArea() : nullptr;
+	if (area != controllerCapital && AreaSize(*province) < 15)
+		base *= 2;
+
+	float worth = static_cast<float>(base + front);
+	if (const int points = province->GetPoints(); points > 0)
+	{
+		const float total = us->GetProvinceVictoryPoints().Get();
+		const float share =
+		    province->GetOwner() == us->GetTag() && total > 0.0f ? static_cast<float>(points) * 100.0f / total : 0.0f;
+		worth += std::max(share, static_cast<float>(2 * points + 10));
+	}
+	if (province->GetId() == us->GetCapital())
+		worth += 100.0f;
+	const float money = province->GetLocalModifierValue(MODIFIER_LOCAL_MONEY).Get();
+	if (garrisonUse)
+	{
+		worth = money * province->GetRevoltRisk().Get() + worth;
+		if (province->IsOwnSupplySource())
+			worth += 100.0f;
+		if (naval > 0)
+		{
+			const CUnitBaseProvince* port = province->GetNavalBaseUnits();
+			worth += 30.0f + 2.0f * static_cast<float>(port != nullptr ? port->GetUnits().GetTotalNumOfShips() : 0);
+		}
+	}
+	else
+		worth += money;
+	return worth + 0.25f * static_cast<float>(ObjectivePriority(GetUnit(), province->GetId()));
+}
+
+float CAIUnit::GetGarrisonValue(CProvince* province)
+{
+	const CCountry* us = GetCountry();
+	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
+		return 0.0f;
+	const bool computerOnly = IsComputerRun();
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	const CCountryTag& ours = us->GetTag();
+	const CCountry* germany = AIHardCoded::Tag(AIHardCoded::TAG_GER).GetCountry();
+	float sum = 0.0f;
+	int k = 0;
+	const bool frontPost = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+		const CCountryTag& controller = neighbour.GetController();
+		if (province->GetPoints() <= 0 && !province->IsOwnSupplySource() && strategy.IsHostileTo(controller))
+			return true;
+		// The low countries stand between France and Germany while Germany is strong.
+		const bool lowCountry =
+		    (IsCountry(ours, AIHardCoded::TAG_FRA) &&
+		     (IsCountry(controller, AIHardCoded::TAG_BEL) || IsCountry(controller, AIHardCoded::TAG_LUX))) ||
+		    (IsCountry(ours, AIHardCoded::TAG_BEL) && IsCountry(controller, AIHardCoded::TAG_LUX));
+		if (lowCountry)
+		{
+			const CCountry* neighbourCountry = controller.GetCountry();
+			const bool ownSubject = neighbourCountry != nullptr && neighbourCountry->GetOverlord() == ours &&
+			                        neighbourCountry->HasOverlord();
+			if (!ownSubject && germany != nullptr && germany->GetNumberOfControlledProvinces() > 0 &&
+			    germany->GetFaction() != us->GetFaction() && !germany->IsEnemy(controller))
+			{
+				sum += 4000.0f;
+				++k;
+				return false;
+			}
+		}
+		if (us->IsFriend(controller, true))
+			return false;
+		const int threat = WeightedThreat(*us, computerOnly, true, controller);
+		if (threat >= 100)
+		{
+			sum += static_cast<float>(threat);
+			++k;
+		}
+		return false;
+	});
+	if (frontPost)
+		return 0.0f;
+	if (k > 0)
+		sum = static_cast<float>(k) + sum / static_cast<float>(k) / 20.0f;
+	float value = GetProvinceWorth(province, true) + sum;
+	if (m_ThreatenedProvinces.Contains(province))
+		value += 200.0f;
+	if (computerOnly)
+		if (const CCountry* controller = province->GetController().GetCountry())
+			value += static_cast<float>(controller->GetAIStrategy().GetDefendValue(province->GetId()));
+	return value;
+}
+
+int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerArea*>& visited, bool forTheirPower)
+{
+	const CCountry* us = GetCountry();
+	if (!IsRealArea(area) || us == nullptr)
+		return 0;
+	const CCountryTag controllerTag = area->GetControllerTag();
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	if (!controllerTag.IsNull() && us->IsEnemy(controllerTag))
+		return strategy.GetAreaDefencePriority(area);
+	if (IsCountry(us->GetTag(), AIHardCoded::TAG_ITA) && IsCountry(controllerTag, AIHardCoded::TAG_ETH))
+		return 0;
+	const bool computerOnly = IsComputerRun();
+	const CUnit* hq = GetUnit();
+	CTheatre* theatre = GetTopUnit();
+	int need = 0;
+	CList<const COwnerArea*> objectiveNeighbours;
+	if (hq != nullptr)
+		for (const CObjective& objective : hq->GetPlan().GetObjectives())
+		{
+			CProvince* target = CProvince::FindById(objective.GetProvince());
+			if (target == nullptr)
+				continue;
+			if (target->GetOwnerArea() == area)
+			{
+				const bool inside = theatre != nullptr ? theatre->GetAllProvinces().Contains(target)
+				                                       : hq->GetPlan().GetOpsArea().Contains(target);
+				if (inside)
+					++need;
+			}
+			else if (!computerOnly && AreAdjacent(target->GetOwnerArea(), area) &&
+			         !objectiveNeighbours.Contains(target->GetOwnerArea()))
+				objectiveNeighbours.AddTail(target->GetOwnerArea());
+		}
+
+	CList<COwnerArea*> enemyAreas;
+	float demand = 0.0f;
+	const COwnerArea* ourCapital = us->GetCapitalArea();
+	for (CProvince* border : m_BorderProvinces)
+	{
+		COwnerArea* borderArea = border->GetOwnerArea();
+		if (!IsRealArea(borderArea))
+			continue;
+		const bool touches = ForEachLandNeighbour(*border, [&](const CProvince& neighbour, const SAdjacency&) {
+			return neighbour.GetOwnerArea() == area && neighbour.GetInfrastructure().GetRaw() >= MIN_INFRASTRUCTURE;
+		});
+		const CCountryTag& controller = border->GetController();
+		if (!touches || !(strategy.IsPotentialEnemy(controller) || objectiveNeighbours.Contains(borderArea)))
+			continue;
+		if (!enemyAreas.Contains(borderArea))
+			enemyAreas.AddTail(borderArea);
+		const CDiplomacyStatus* relation = us->GetRelation(controller.GetIndex());
+		const bool nap = relation != nullptr && relation->HasNap();
+		const float h = (!forTheirPower || nap) && strategy.IsHostileTo(controller) ? 2.0f : 1.0f;
+		const float floor = border->GetInfrastructure().GetRaw() > 300 ? 1.0f : 0.5f;
+		int count = 0;
+		float strength = 0.0f;
+		for (const CUnit* unit : border->GetUnits())
+			if (unit != nullptr && unit->IsArmy() && !us->IsFriendlyTo(unit->GetOwner()))
+			{
+				++count;
+				strength += static_cast<float>(unit->GetCombatValue().GetRaw());
+			}
+		float d = std::max(std::trunc(static_cast<float>(count) * h * 1000.0f) / 1000.0f, floor);
+		float e = strength * h;
+		const CCountry* holder = controller.GetCountry();
+		if (holder != nullptr && borderArea == holder->GetCapitalArea() && holder->IsFactionLeader())
+		{
+			e += e * h;
+			d += h;
+		}
+		if (d > 1.0f && IsRealArea(ourCapital) && area != ourCapital && AreAdjacent(borderArea, ourCapital))
+		{
+			e /= d;
+			d = 1.0f;
+		}
+		demand += d;
+		power += static_cast<int>(e);
+	}
+	int enemyProvinces = 0;
+	int enemyDivisions = 0;
+	for (const COwnerArea* enemy : enemyAreas)
+	{
+		enemyProvinces += enemy->GetProvinceCount();
+		const CCountryTag holder = enemy->GetControllerTag();
+		for (const CProvince* province : enemy->GetProvinces())
+			for (const CUnit* unit : province->GetUnits())
+				if (unit != nullptr && unit->IsArmy() && unit->GetOwner() == holder)
+					enemyDivisions += unit->GetSubUnitCount();
+	}
+	const int dem = static_cast<int>(std::nearbyint(demand));
+
+	const bool ours = controllerTag == us->GetTag() && !controllerTag.IsNull();
+	int own = 0;
+	if (ours)
+	{
+		float worth = 0.0f;
+		for (CProvince* province : area->GetProvinces())
+		{
+			const bool counted = theatre != nullptr ? theatre->GetAllProvinces().Contains(province)
+			                                        : hq != nullptr && hq->GetPlan().GetOpsArea().Contains(province);
+			if (counted)
+				worth += GetProvinceWorth(province, false);
+		}
+		const int count = area->GetProvinceCount();
+		const int cap = std::max(1, std::min(count, area == ourCapital ? 20 : 40));
+		own = std::min(static_cast<int>(worth / static_cast<float>(cap)), std::max(1, count / 4));
+		if (area->GetNeighbours().IsEmpty() && area != ourCapital)
+		{
+			if (count < 3)
+				own = std::min(own, 1);
+			else if (count < 15)
+				own = std::min(own, 2);
+		}
+		if (own == 0 && worth > 2.0f)
+			own = 1;
+	}
+	need += std::max(dem, own);
+
+	const CAccessAreaGroup* group = area->GetAccessGroup();
+	if (group != nullptr && group->GetProvinceCount() > 1)
+		for (COwnerArea* other : m_TheatreAreas)
+			if (IsRealArea(other) && other->GetAccessGroup() == group && !visited.Contains(other))
+			{
+				visited.AddTail(other);
+				need += GetAreaNeed(other, power, visited, forTheirPower);
+			}
+	if (ours && area != ourCapital && area->BordersEnemy() && enemyProvinces >= 4)
+		need += 4;
+	if (strategy.GetTheatres().GetSize() > 1 && 2 * enemyDivisions < need)
+	{
+		need = std::max(need / 2, 2 * enemyDivisions);
+		if (need < 2)
+			need = 0;
+	}
+	need = std::max(need, 1);
+	const CCountry* holder = controllerTag.GetCountry();
+	if (!ours && !(holder != nullptr && holder->HasOverlord() && holder->GetOverlord() == us->GetTag()))
+		need = 2 * need / 3;
+	if (IsCountry(us->GetTag(), AIHardCoded::TAG_ITA))
+		if (const CProvince* marker = AIHardCoded::FindProvince(AIHardCoded::Provinces().m_ItalianEastAfrica))
+		{
+			const COwnerArea* east = marker->GetOwnerArea();
+			const CCountry* eastHolder = IsRealArea(east) ? east->GetControllerTag().GetCountry() : nullptr;
+			const bool eastSubject =
+			    eastHolder != nullptr && eastHolder->HasOverlord() && eastHolder->GetOverlord() == us->GetTag();
+			if (area == east || (AreAdjacent(east, area) && eastSubject))
+				need /= 3;
+		}
+	return need;
+}
+
+int CAIUnit::CalcTheirPower(int& power)
+{
+	CTheatre* theatre = GetTopUnit();
+	if (theatre == nullptr)
+		return 0;
+	CList<const COwnerArea*> visited;
+	int sum = 0;
+	for (const COwnerArea* area : theatre->GetAreas())
+		sum += GetAreaNeed(area, power, visited, true);
+	return sum;
+}

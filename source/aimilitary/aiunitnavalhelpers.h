@@ -1,0 +1,149 @@
+#pragma once
+// Small province, order and unit facts shared by the military planner's naval, transport,
+// air-base and headquarters routines (aiunitnaval*.cpp, aiunitair*.cpp, aiunithq*.cpp).
+// Plain inline functions over the game objects; they allocate nothing.
+
+#include "country/country.h"
+#include "files/keywords.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincebuilding.h"
+#include "map/provincetemplate.h"
+#include "orders/order.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
+
+namespace AIUnitNaval
+{
+inline bool IsLand(const CProvince* province)
+{
+	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
+}
+
+inline bool IsRealArea(const COwnerArea* area)
+{
+	return area != nullptr && area->IsValid();
+}
+
+inline CProvince* Province(int id)
+{
+	return id > 0 ? CProvince::FindById(id) : nullptr;
+}
+
+inline CProvince* LocationOf(const CUnit* unit)
+{
+	return unit != nullptr ? Province(unit->GetLocation()) : nullptr;
+}
+
+inline COwnerArea* AreaOf(const CProvince* province)
+{
+	return province != nullptr ? province->GetOwnerArea() : nullptr;
+}
+
+// The naval base's current and highest level in thousandths (0 without one).
+inline int32_t NavalBaseLevelRaw(const CProvince& province)
+{
+	const CProvinceBuilding* base = province.GetNavalBase();
+	return base != nullptr ? base->GetCurrent().GetRaw() : 0;
+}
+inline int NavalBaseMaxLevel(const CProvince& province)
+{
+	const CProvinceBuilding* base = province.GetNavalBase();
+	return base != nullptr ? base->GetMax().GetRaw() / 1000 : 0;
+}
+
+// A port of an area: a real province with a naval base of at least level 1.
+inline bool IsPort(const CProvince& province)
+{
+	return province.GetId() > 0 && NavalBaseLevelRaw(province) >= 1000;
+}
+
+// Naval distance between two provinces in whole map units (float).
+inline float NavalDistance(const CProvince& from, const CProvince& to)
+{
+	return static_cast<float>(from.GetNavalDistanceTo(to.GetId()).GetRaw()) / 1000.0f;
+}
+
+inline int Keyword(const char* name)
+{
+	return GetKeywordId(CString(name));
+}
+
+inline bool HasRealOrder(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	return order != nullptr && order->IsRealOrder();
+}
+
+// The type of the unit's real order; 0 without one.
+inline int RealOrderType(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	return order != nullptr && order->IsRealOrder() ? order->GetOrderType() : 0;
+}
+
+inline bool IsRealOrderOf(const CUnit& unit, int keyword)
+{
+	return keyword != 0 && RealOrderType(unit) == keyword;
+}
+
+// The unit its order names (a fleet to join, a fleet to intercept); null when none.
+inline CUnit* OrderTargetUnit(const CUnit& unit)
+{
+	const COrder* order = unit.GetOrder();
+	if (order == nullptr || order->GetTarget().IsNull())
+		return nullptr;
+	return dynamic_cast<CUnit*>(FindObjectById(order->GetTarget()));
+}
+
+inline bool IsAtBaseProvince(const CUnit& unit)
+{
+	return unit.GetBase() > 0 && unit.GetLocation() == unit.GetBase();
+}
+
+// Whole units of the unit's transport capability.
+inline int TransportCapabilityOf(const CUnit& unit)
+{
+	return unit.GetTransportCapability().GetRaw() / 1000;
+}
+
+inline int ShipsOf(const CUnit& unit)
+{
+	return unit.GetSubUnitCount();
+}
+
+// A fleet carries at least one army.
+inline bool CarriesUnits(const CUnit& unit)
+{
+	const CNavy* navy = unit.AsNavy();
+	return navy != nullptr && !navy->GetTransportedUnits().IsEmpty();
+}
+
+inline bool HasTransportShip(const CUnit& unit)
+{
+	for (const CSubUnit* ship : unit)
+		if (ship != nullptr && ship->GetDefinition().IsTransport())
+			return true;
+	return false;
+}
+
+// Calls visit(neighbour, adjacency) for every neighbour across an adjacency other than the
+// impassable kind; a visit answering true ends the walk, and the answer is whether one did.
+template <class F>
+bool ForEachNeighbour(const CProvince& province, F&& visit)
+{
+	const CProvinceTemplate* shape = province.GetTemplate();
+	if (shape == nullptr)
+		return false;
+	for (const SAdjacency& adjacency : shape->GetAdjacencies())
+	{
+		if (adjacency.type == ADJACENCY_IMPASSABLE)
+			continue;
+		CProvince* neighbour = CProvince::FindById(adjacency.province);
+		if (neighbour != nullptr && visit(*neighbour, adjacency))
+			return true;
+	}
+	return false;
+}
+} // namespace AIUnitNaval
