@@ -50,26 +50,30 @@ float CAIUnit::GetMeanDistance(CProvince* base, const CList<CProvince*>& provinc
 {
 	if (base == nullptr)
 		return AirBaseRules::NO_TARGETS;
-	std::vector<int> distances;
+	int64_t sum = 0;
+	int count = 0;
 	bool baseIsTarget = false;
 	if (!provinces.IsEmpty())
 	{
-		distances.reserve(static_cast<size_t>(provinces.GetSize()));
 		for (const CProvince* province : provinces)
 		{
 			if (province == nullptr)
 				continue;
-			distances.push_back(base->GetDistanceTo(*province));
+			sum += base->GetDistanceTo(*province);
+			++count;
 			baseIsTarget = baseIsTarget || province == base;
 		}
-		return AirBaseRules::MeanDistance(distances, baseIsTarget);
+		return AirBaseRules::MeanDistance(sum, count, baseIsTarget);
 	}
 	const CUnit* hq = GetUnit();
 	if (hq == nullptr || hq->GetPlan().GetObjectives().IsEmpty())
 		return AirBaseRules::NO_TARGETS;
 	for (const CObjective& objective : hq->GetPlan().GetObjectives())
-		distances.push_back(base->GetDistanceToId(objective.GetProvince()));
-	return AirBaseRules::MeanDistance(distances, false);
+	{
+		sum += base->GetDistanceToId(objective.GetProvince());
+		++count;
+	}
+	return AirBaseRules::MeanDistance(sum, count, false);
 }
 
 void CAIUnit::RecalcAirBases()

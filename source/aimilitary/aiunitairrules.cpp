@@ -6,14 +6,19 @@ namespace AirBaseRules
 {
 float MeanDistance(const std::vector<int>& distances, bool baseIsTarget)
 {
-	if (distances.empty())
-		return NO_TARGETS;
-	double sum = 0.0;
+	int64_t sum = 0;
 	for (int distance : distances)
 		sum += distance;
+	return MeanDistance(sum, static_cast<int>(distances.size()), baseIsTarget);
+}
+
+float MeanDistance(int64_t sum, int count, bool baseIsTarget)
+{
+	if (count <= 0)
+		return NO_TARGETS;
 	if (baseIsTarget)
-		sum *= 2.0;
-	return static_cast<float>(sum / static_cast<double>(distances.size()));
+		sum *= 2;
+	return static_cast<float>(static_cast<double>(sum) / static_cast<double>(count));
 }
 
 float BlendWithInvasions(float targetsMean, bool hasInvasionTargets, float invasionMean)

@@ -4,6 +4,7 @@
 
 #include "core/list.h"
 
+#include <cstdint>
 #include <vector>
 
 class CProvinceFloat;
@@ -15,6 +16,8 @@ constexpr float NO_TARGETS = 10000.0f;
 // The mean of the distances; the sum counts twice when the base is itself a target. An
 // empty list answers NO_TARGETS.
 float MeanDistance(const std::vector<int>& distances, bool baseIsTarget);
+// The same from the sum and the count of the distances.
+float MeanDistance(int64_t sum, int count, bool baseIsTarget);
 // Default list: three quarters of the mean distance to the invasion targets (when there
 // are any) and a quarter of the mean to the other targets.
 float BlendWithInvasions(float targetsMean, bool hasInvasionTargets, float invasionMean);

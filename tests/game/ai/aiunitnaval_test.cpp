@@ -86,11 +86,12 @@ TEST(AIUnitsNaval, SmallFleetsJoinOnlyCompatiblePartners)
 		bool joins;
 	};
 	const SCase cases[] = {
-		{Fleet(2, 0, 0, 0, 0), Fleet(2, 0, 0, 0, 0), true, true},   // submarines of one range
-		{Fleet(2, 0, 0, 0, 0), Fleet(2, 0, 0, 0, 0), false, false}, // different first-ship ranges
+		{Fleet(2, 0, 0, 0, 0), Fleet(1, 0, 0, 0, 0), true, true},   // submarines of one range
+		{Fleet(2, 0, 0, 0, 0), Fleet(1, 0, 0, 0, 0), false, false}, // different first-ship ranges
 		{Fleet(2, 0, 0, 0, 0), Fleet(0, 0, 1, 0, 1), true, false},  // never with surface ships
-		{Fleet(2, 0, 0, 0, 0), Fleet(2, 0, 0, 0, 0), true, true},
-		{Fleet(3, 0, 0, 0, 0), Fleet(1, 0, 0, 0, 0), true, false},  // 4 submarines are too many
+		// 4 submarines are more than a fleet keeps (it would split one off again).
+		{Fleet(2, 0, 0, 0, 0), Fleet(2, 0, 0, 0, 0), true, false},
+		{Fleet(3, 0, 0, 0, 0), Fleet(1, 0, 0, 0, 0), true, false},
 		{Fleet(0, 0, 3, 0, 0), Fleet(0, 0, 1, 0, 0), true, false},  // escorts alone do not gather
 		{Fleet(0, 0, 2, 0, 0), Fleet(0, 0, 0, 0, 3), true, true},   // 2 escorts join 3 capital ships
 		{Fleet(0, 0, 2, 0, 1), Fleet(0, 0, 0, 0, 3), true, false},  // 4 heavy ships with one of F's

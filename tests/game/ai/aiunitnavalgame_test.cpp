@@ -134,7 +134,7 @@ TEST_F(AIUnitsNavalGame, AnOverFullFleetAtItsBaseSplitsOffItsFirstDestroyer)
 	// Outside a full pass at war: only the readiness and reorganisation steps run, and the
 	// result tells that a fleet was split.
 	EXPECT_TRUE(m_pPlanner->ProcessNavalUnits(false));
-	ASSERT_EQ(m_pScreen->Count("transfer_sub_unit"), 1);
+	ASSERT_EQ(m_pScreen->Count("transfer_subunit"), 1);
 	const auto* transfer = dynamic_cast<const CTransferSubUnitCommand*>(m_pScreen->GetPosted().back().get());
 	ASSERT_NE(transfer, nullptr);
 	EXPECT_EQ(transfer->GetSubUnitNumber(), fleet.GetHeadData()->GetId().GetId());
@@ -142,16 +142,17 @@ TEST_F(AIUnitsNavalGame, AnOverFullFleetAtItsBaseSplitsOffItsFirstDestroyer)
 	// A second pass splits the first destroyer again: nothing has run yet.
 	m_pScreen->Clear();
 	EXPECT_TRUE(m_pPlanner->ProcessNavalUnits(false));
-	EXPECT_EQ(m_pScreen->Count("transfer_sub_unit"), 1);
+	EXPECT_EQ(m_pScreen->Count("transfer_subunit"), 1);
 }
 
 TEST_F(AIUnitsNavalGame, SmallFleetsJoinAndDamagedFleetsGoHome)
 {
+	// Two submarines and one of the same range sail as one (three at most).
 	CNavy& submarines = Fleet(ROME, {"submarine", "submarine"});
-	Fleet(ROME, {"submarine", "submarine"});
+	Fleet(ROME, {"submarine"});
 	EXPECT_TRUE(m_pPlanner->ProcessNavalUnits(false));
 	EXPECT_EQ(m_pScreen->Count("set_order join_fleet"), 1);
-	EXPECT_EQ(m_pScreen->Count("transfer_sub_unit"), 0);
+	EXPECT_EQ(m_pScreen->Count("transfer_subunit"), 0);
 	(void)submarines;
 
 	// A fleet whose only ship is damaged does not split; away from its base it goes home
@@ -161,8 +162,8 @@ TEST_F(AIUnitsNavalGame, SmallFleetsJoinAndDamagedFleetsGoHome)
 	CNavy& damaged = Fleet(CORSICA, {"destroyer"}, 0.6f);
 	EXPECT_TRUE(m_pPlanner->NeedsRepair(&damaged));
 	EXPECT_FALSE(m_pPlanner->ProcessNavalUnits(false));
-	EXPECT_EQ(m_pScreen->Count("transfer_sub_unit"), 0);
-	EXPECT_GE(m_pScreen->Count("move"), 1);
+	EXPECT_EQ(m_pScreen->Count("transfer_subunit"), 0);
+	EXPECT_GE(m_pScreen->Count("move_order"), 1);
 }
 
 TEST_F(AIUnitsNavalGame, PortsAndLandingQueries)
