@@ -5,7 +5,9 @@
 // step of BM_EstimateBattleOdds is one estimate with every cache dropped (the units'
 // modifier caches and the defender record), as for the first candidate of a target; one
 // step of BM_EstimateBattleOddsCached is a further estimate of the same target, as for
-// every later candidate.
+// every later candidate. The generated countries give their sub-units no maximum
+// organisation, so the estimate walks both sides in full and ends at its "no attack on
+// us" value of 50.
 
 #include "stepmeasure.h"
 #include "aimilitary/aiunit.h"
@@ -17,6 +19,7 @@
 #include "map/province.h"
 #include "map/provincetemplate.h"
 #include "silentlog.h"
+#include "units/subunit.h"
 #include "units/unit.h"
 
 #include <benchmark/benchmark.h>
