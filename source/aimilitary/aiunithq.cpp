@@ -44,11 +44,6 @@ bool IsBusy(const CKyvAI* ai, const CUnit* unit)
 	return ai != nullptr && ai->HasOwnMoveTarget(unit);
 }
 
-bool IsComputerOnly(const CKyvAI* ai)
-{
-	return ai == nullptr || ai->IsComputerControlled();
-}
-
 int ChildrenOfNextLevel(const CUnit& hq)
 {
 	int count = 0;
@@ -99,7 +94,7 @@ bool CAIUnit::UpdateHQ(bool force)
 		needed = HQRules::NeededCommandLevel(hq->GetPlan().GetOpsArea().GetSize(), true);
 	else if (theatre != nullptr)
 		needed = HQRules::NeededCommandLevel(theatre->GetProvinces().GetSize(), true);
-	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerOnly(m_pAI))
+	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerOnly())
 	{
 		Post(new CSetCommandLevel(hq, needed));
 		return true;
@@ -311,7 +306,7 @@ bool CAIUnit::ProcessSubHQMovement()
 bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs)
 {
 	CUnit* own = GetUnit();
-	const bool reorg = IsComputerOnly(m_pAI) || (own != nullptr && own->GetPlan().IsHQReorgAllowed());
+	const bool reorg = IsComputerOnly() || (own != nullptr && own->GetPlan().IsHQReorgAllowed());
 	bool posted = false;
 	for (CUnit* unit : units)
 	{
@@ -452,7 +447,7 @@ void CAIUnit::RecalcPlanAxis()
 		return;
 	if (hq->GetCommandLevel() == CUnit::LEVEL_THEATRE && !m_TheatreId.IsNull() && GetParent() != nullptr)
 		return;
-	if (!IsComputerOnly(m_pAI))
+	if (!IsComputerOnly())
 		return;
 	m_StanceSet = true;
 	const CUnitPlan& plan = hq->GetPlan();

@@ -139,7 +139,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	const bool embarking = hq != nullptr && hq->GetPlan().GetEmbark() > 0;
 	const int navalStance = hq != nullptr ? hq->GetPlan().GetNavalStance() : 1;
 	const bool reorgAllowed =
-	    m_pAI->IsComputerControlled() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
+	    IsComputerOnly() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
 	const CKyvDate today = Today();
 	const int none = Keyword("none");
 	const int rebase = Keyword("rebase");
