@@ -257,7 +257,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		{
 			if (reorgAllowed && damaged > 0 && damaged < fleet->GetSubUnitCount() && !fleet->IsInCombat())
 			{
-				const CID id(CUnit::ID_TYPE, MakeNewId().GetId());
+				const CID id = MakeNewId();
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				for (const CSubUnit* ship : *fleet)
 					if (ship != nullptr &&
@@ -332,7 +332,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				const EShipClass shipClass = ClassOf(ship->GetDefinition());
 				if (!ShouldSplitShip(shipClass, counts, surface, embarking))
 					continue;
-				const CID id(CUnit::ID_TYPE, MakeNewId().GetId());
+				const CID id = MakeNewId();
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
 				--counts[shipClass];
