@@ -6,6 +6,7 @@
 #include "files/keywords.h"
 #include "files/lexer.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +22,9 @@ namespace text_lexer_step
 // begins (its punctuation, TOKEN_QUOTE for a quoted string, TOKEN_COMMENT for a
 // comment), or 0 for a byte of a word.
 constexpr uint8_t WHITE = 0x80;      // separates tokens and is dropped
-constexpr uint8_t NEWLINE = 0x40;    // with WHITE: ends a line
-constexpr int NEWLINE_SHIFT = 6;
+// With WHITE: ends a line. The lowest bit, so that counting lines costs one "and" a
+// byte; white space has no token id in the low bits.
+constexpr uint8_t NEWLINE = 0x01;
 constexpr uint8_t DELIMITER = 0x20;  // ends a word and begins the next token
 constexpr uint8_t KIND = 0x0f;       // a delimiter's token id
 
@@ -146,6 +148,37 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 #endif
 }
 
+inline constexpr size_t KEYWORD_CACHE_MAX_LENGTH = 16;
+
+// The masks of the two chunks' bytes (see SKeywordCache::Chunks) that belong to a word
+// of each length up to KEYWORD_CACHE_MAX_LENGTH, so that taking them costs no branch on
+// the length, which varies from word to word.
+struct SKeywordChunkMasks
+{
+	uint64_t m_Low[KEYWORD_CACHE_MAX_LENGTH + 1] = {};
+	uint64_t m_High[KEYWORD_CACHE_MAX_LENGTH + 1] = {};
+
+	// keyword_hash::ChunkMask, at compile time.
+	static constexpr uint64_t Mask(size_t count)
+	{
+		if (count >= 8)
+			return ~uint64_t{0};
+		if constexpr (std::endian::native == std::endian::little)
+			return (uint64_t{1} << (8 * count)) - 1;
+		else
+			return ~(~uint64_t{0} >> (8 * count));
+	}
+	constexpr SKeywordChunkMasks()
+	{
+		for (size_t length = 1; length <= KEYWORD_CACHE_MAX_LENGTH; ++length)
+		{
+			m_Low[length] = Mask(length);
+			m_High[length] = length > 8 ? Mask(length - 8) : 0;
+		}
+	}
+};
+inline constexpr SKeywordChunkMasks KEYWORD_CHUNK_MASKS{};
+
 // The words met last on this thread, by their exact bytes, with their answers: a file's
 // keys and values repeat, and a hit costs one multiply and two compares instead of the
 // table's hash, probe and folded comparison. Built-in ids never change and are kept for
@@ -155,7 +188,7 @@ inline size_t FindQuote(const unsigned char* data, size_t pos, int& newlines)
 // word afterwards).
 struct SKeywordCache
 {
-	static constexpr size_t MAX_LENGTH = 16;
+	static constexpr size_t MAX_LENGTH = KEYWORD_CACHE_MAX_LENGTH;
 	// Sets of two entries, the one met last first: two words of a file that fall into
 	// the same set both stay, where one entry a set had them push each other out.
 	static constexpr int SET_BITS = 8;
@@ -174,23 +207,19 @@ struct SKeywordCache
 	};
 	SSet m_Sets[size_t{1} << SET_BITS];
 
-	// The word's bytes as two masked chunks; text may be read up to the next multiple
-	// of 8 bytes past its end.
+	// The word's bytes as two masked chunks. Its 16 bytes from the start are read
+	// whatever its length: the lexer's window and a token's text both have readable
+	// bytes that far.
 	static void Chunks(const char* text, size_t length, uint64_t& low, uint64_t& high)
 	{
 		std::memcpy(&low, text, sizeof(low));
-		high = 0;
-		if (length > 8)
-		{
-			std::memcpy(&high, text + 8, sizeof(high));
-			high &= keyword_hash::ChunkMask(length - 8);
-		}
-		else
-			low &= keyword_hash::ChunkMask(length);
+		std::memcpy(&high, text + 8, sizeof(high));
+		low &= KEYWORD_CHUNK_MASKS.m_Low[length];
+		high &= KEYWORD_CHUNK_MASKS.m_High[length];
 	}
 	static size_t SetOf(uint64_t low, uint64_t high, size_t length)
 	{
-		return static_cast<size_t>(((low ^ (high * 0xff51afd7ed558ccdull) ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
+		return static_cast<size_t>(((low ^ high ^ length) * 0x9e3779b97f4a7c15ull) >> (64 - SET_BITS));
 	}
 	static bool IsBuiltIn(int id)
 	{
@@ -340,7 +369,7 @@ __attribute__((always_inline)) inline bool CTextLexer::ScanToken()
 			int line = m_Line;
 			do
 			{
-				line += (byteClass >> NEWLINE_SHIFT) & 1;
+				line += byteClass & NEWLINE;
 				byteClass = BYTE_CLASSES.m_Class[data[++pos]];
 			} while ((byteClass & WHITE) != 0);
 			m_Line = line;
@@ -399,14 +428,15 @@ __attribute__((always_inline)) inline void CTextLexer::ReadWord(const unsigned c
 	const unsigned char first = data[start];
 	const size_t end = FindWordEnd(data, start + 1);
 	const size_t length = end - start;
-	if (end == m_End || length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+	// The byte that ended the word is the window's sentinel only where it is a quote.
+	const unsigned char c = data[end];
+	if (length > static_cast<size_t>(CToken::MAX_TEXT_LENGTH) || (c == SENTINEL && end == m_End))
 	{
 		m_Pos = start + 1;
 		ReadLongWord(first);
 		return;
 	}
 	// White space ending a word is consumed; a delimiter begins the next token.
-	const unsigned char c = data[end];
 	size_t next = end;
 	if (IsWhite(c))
 	{

@@ -8,6 +8,7 @@
 #include "files/lexerstep.h"
 #include "files/persistent.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -54,12 +55,72 @@ inline bool HoldsNewline(const char* bytes, int length)
 	return std::memchr(bytes, '\n', static_cast<size_t>(length)) != nullptr;
 }
 
+// The decimal value of up to 8 digits, one a byte (0 to 9, the first text character in
+// the lowest byte), placed in the highest bytes with zeros below: three multiplies for
+// all of them at once.
+inline uint32_t EightDigitsValue(uint64_t digits)
+{
+	digits = digits * 10 + (digits >> 8);
+	digits = (((digits & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+	          (((digits >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+	return static_cast<uint32_t>(digits);
+}
+
+// ParseShortDecimal for a text of 1 to 8 bytes, taken as one 8-byte word (a token's bytes
+// have readable padding behind them, see HoldsNewline), so that its digits cost no loop:
+// the same forms and the same thousandths. Little-endian machines only.
+inline bool ParseWordDecimal(const char* text, int length, int32_t& raw)
+{
+	uint64_t word;
+	std::memcpy(&word, text, sizeof(word));
+	const bool negative = text[0] == '-';
+	const unsigned count = static_cast<unsigned>(length) - negative;   // the characters after the sign
+	if (count == 0)
+		return false;
+	word >>= 8 * negative;
+	const uint64_t used = count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1;
+	// Digits become 0 to 9; every other byte in use gets its high bit in "others" (a
+	// carry out of a byte of 0x8a or more may mark the byte after it too, but only after
+	// a byte that is marked already).
+	const uint64_t digits = (word ^ 0x3030303030303030ull) & used;
+	const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull & used;
+	const unsigned char* const first = reinterpret_cast<const unsigned char*>(text) + negative;
+	if (others == 0)
+	{
+		// "W": no leading zero.
+		if (count > 1 && first[0] == '0')
+			return false;
+		const uint32_t magnitude = EightDigitsValue(digits << (8 * (8 - count))) * 1000u;
+		raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+		return true;
+	}
+	// "W.F": one point, after 1 to 7 digits without a leading zero, before 1 to 3.
+	if ((others & (others - 1)) != 0)
+		return false;
+	const unsigned point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+	const unsigned fractionDigits = count - point - 1;
+	if (first[point] != '.' || point == 0 || (point > 1 && first[0] == '0') || fractionDigits < 1 || fractionDigits > 3)
+		return false;
+	// The digits without the point: those after it move down one byte.
+	const uint64_t below = (uint64_t{1} << (8 * point)) - 1;
+	const uint64_t joined = (digits & below) | ((digits >> 8) & ~below);
+	static constexpr uint32_t SCALE[4] = {1, 100, 10, 1};
+	const uint32_t magnitude = EightDigitsValue(joined << (8 * (8 - (count - 1)))) * SCALE[fractionDigits];
+	raw = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+	return true;
+}
+
 // The common decimal forms, read from the token's bytes in one pass: "[-]W" or
 // "[-]W.F" filling the whole text, W being "0" or 1 to 9 digits without a leading
 // zero and F 1 to 3 digits. For these the general conversion (CToken::ParseFixedPoint)
 // gives the same thousandths; any other text answers false and is left to it.
 inline bool ParseShortDecimal(const char* text, int length, int32_t& raw)
 {
+	if constexpr (std::endian::native == std::endian::little)
+	{
+		if (length >= 1 && length <= 8)
+			return ParseWordDecimal(text, length, raw);
+	}
 	const char* p = text;
 	const char* const end = text + length;
 	const bool negative = length > 0 && *p == '-';
@@ -120,6 +181,18 @@ inline bool ParseShortInteger(const char* text, int length, int32_t& value)
 	return true;
 }
 
+// One statement of an id block read from the text's bytes (CReader::ReadId): its key's
+// keyword id and text, and its value's digits (in the lexer's window) with their number.
+struct SIdStatement
+{
+	int m_Key;
+	const char* m_KeyText;
+	size_t m_KeyLength;
+	const char* m_Digits;
+	size_t m_DigitCount;
+	uint32_t m_Number;
+};
+
 const char* const KIND_UNEXPECTED = "Unexpected";
 const char* const KIND_MALFORMED = "Malformed";
 }  // namespace
@@ -168,7 +241,31 @@ void CReader::HoldViews()
 
 bool CReader::IsKey(int key, const char* text) const
 {
-	return key == GetKeywordId(text) || m_Key.GetString().EqualsNoCase(text);
+	// The text's id. Loaders ask for the same few short keywords again and again, which
+	// the lexer's cache of words met last answers without the table's hash and probe; a
+	// text it does not know goes to the table, which adds it when it is no keyword yet.
+	using text_lexer_step::SKeywordCache;
+	const size_t length = std::strlen(text);
+	int id = 0;
+	if (length > 0 && length <= SKeywordCache::MAX_LENGTH)
+	{
+		char padded[2 * sizeof(uint64_t)] = {};   // the cache reads 16 bytes
+		std::memcpy(padded, text, length);
+		id = text_lexer_step::t_KeywordCache.Find(padded, length);
+	}
+	if (id == 0)
+		id = GetOrAddKeywordId(text);
+	if (key == id)
+		return true;
+	// A key with a built-in keyword id (11, 21 and up) holds that keyword's text, which is
+	// plain letters, digits and "_": its text equals a keyword's, with or without regard
+	// to case, just where that keyword has its id. (399 is also a 64-bit value, whose
+	// text is a number.) Any other key is compared by its text.
+	const int keyId = m_Key.GetId();
+	const bool builtInKeyword = keyId == KW_id || (keyId > TOKEN_UINT && keyId < FIRST_RUN_TIME_KEYWORD_ID);
+	if (id != 0 && builtInKeyword && keyId != TOKEN_FIXEDPOINT64)
+		return keyId == id;
+	return m_Key.GetString().EqualsNoCase(text);
 }
 
 bool CReader::TakeKeylessBlock()
@@ -211,7 +308,17 @@ void CReader::ReadStatements(CPersistent& object)
 	for (;;)
 	{
 		const CTextLexer::EStatement read = lexer.StatementStep(m_Key, m_SharesViews, true);
-		if (read == CTextLexer::EStatement::END || !TakeStatement(read))
+		if (read == CTextLexer::EStatement::VALUE)
+		{
+			// TakeStatement's common case, here in the loop, which the compiler would
+			// otherwise leave as a call per statement.
+			TakeToken(m_Value);
+			m_HasValue = true;
+			m_BlockPending = m_Value.Is(TOKEN_OPEN_BRACE);
+			if (!m_Equals.Is(TOKEN_EQUALS))
+				SetEquals();
+		}
+		else if (read == CTextLexer::EStatement::END || !TakeStatement(read))
 			return;
 		object.ReadToken(*this, m_Key.GetId());
 	}
@@ -640,6 +747,117 @@ bool CReader::ReadId(CID& target)
 	const size_t before = m_Errors.size();
 	unsigned id = 0;
 	uint16_t type = 0;
+	// The id block as saves write it, after its "{": two statements "key=digits", each key
+	// "id", "type" or "idtype" in lower case with its "=" right after it, the digits a
+	// plain decimal of 1 to 9 digits without a leading zero ended by white space or a
+	// delimiter, then the block's "}", all inside the lexer's window with nothing but
+	// white space between. When the bytes have that shape, the "}" is consumed and the
+	// lexer is left as reading each token in turn would leave it; otherwise nothing is
+	// read and false is answered.
+	const auto readPlainIdBlock = [](CTextLexer& lexer, SIdStatement (&statements)[2]) {
+		using namespace text_lexer_step;
+		// Nothing is stored before the whole shape has matched. Every test below fails on
+		// the window's sentinel (a quote), and the padding behind it keeps the short
+		// comparisons inside readable memory.
+		if (lexer.m_Replay)
+			return false;
+		const unsigned char* const data = lexer.m_Data;
+		size_t pos = lexer.m_Pos;
+		int newlines = 0;
+		const auto skipWhite = [&] {
+			unsigned char c;
+			while ((BYTE_CLASSES.m_Class[c = data[pos]] & WHITE) != 0)
+			{
+				newlines += c == '\n';
+				++pos;
+			}
+		};
+		for (SIdStatement& statement : statements)
+		{
+			skipWhite();
+			const unsigned char* key = data + pos;
+			if (key[0] == 'i' && key[1] == 'd' && key[2] == '=')
+			{
+				statement.m_Key = KW_id;
+				statement.m_KeyLength = 2;
+			}
+			else if (key[0] == 'i' && key[1] == 'd' && std::memcmp(key + 2, "type=", 5) == 0)
+			{
+				statement.m_Key = KW_idtype;
+				statement.m_KeyLength = 6;
+			}
+			else if (std::memcmp(key, "type=", 5) == 0)
+			{
+				statement.m_Key = KW_type;
+				statement.m_KeyLength = 4;
+			}
+			else
+				return false;
+			pos += statement.m_KeyLength + 1;
+			const size_t start = pos;
+			uint32_t number = 0;
+			// Up to the first byte that is no digit (the sentinel at the latest); the number
+			// wraps harmlessly for a run too long to be taken.
+			for (unsigned digit; (digit = static_cast<unsigned>(data[pos]) - '0') <= 9; ++pos)
+				number = number * 10 + digit;
+			const size_t count = pos - start;
+			if (count == 0 || count > 9 || (data[start] == '0' && count > 1))
+				return false;
+			// The number's word must end here, inside the window.
+			const uint8_t end = BYTE_CLASSES.m_Class[data[pos]];
+			if (end == 0 || pos == lexer.m_End)
+				return false;
+			statement.m_KeyText = reinterpret_cast<const char*>(key);
+			statement.m_Digits = reinterpret_cast<const char*>(data + start);
+			statement.m_DigitCount = count;
+			statement.m_Number = number;
+			if ((end & WHITE) != 0)
+			{
+				newlines += data[pos] == '\n';
+				++pos;
+			}
+		}
+		skipWhite();
+		if (data[pos] != '}')
+			return false;
+		lexer.m_Line += newlines;
+		lexer.m_NewlinePending = false;
+		lexer.m_OpenBlocks -= lexer.m_OpenBlocks > 0;
+		lexer.m_Token.SetView(TOKEN_CLOSE_BRACE, reinterpret_cast<const char*>(data + pos), 1);
+		lexer.m_Pos = pos + 1;
+		lexer.m_LastResult = true;
+		return true;
+	};
+	// The shape saves write, read from the text's bytes in one step: the statements, the
+	// values and the lexer are left as the loop below would leave them.
+	SIdStatement plain[2];
+	if (m_pTextLexer != nullptr && readPlainIdBlock(*m_pTextLexer, plain))
+	{
+		for (const SIdStatement& statement : plain)
+		{
+			if (statement.m_Key == KW_id)
+				id = statement.m_Number;
+			else
+				type = static_cast<uint16_t>(statement.m_Number);
+		}
+		const SIdStatement& last = plain[1];
+		if (m_SharesViews)
+		{
+			m_Key.SetView(last.m_Key, last.m_KeyText, last.m_KeyLength);
+			m_Value.SetView(TOKEN_INT, last.m_Digits, last.m_DigitCount);
+		}
+		else
+		{
+			m_Key.Set(last.m_Key, last.m_KeyText, last.m_KeyLength);
+			m_Value.Set(TOKEN_INT, last.m_Digits, last.m_DigitCount);
+		}
+		m_HasValue = true;
+		m_BlockPending = false;
+		if (!m_Equals.Is(TOKEN_EQUALS))
+			SetEquals();
+		target = CID(static_cast<int32_t>(type), static_cast<int32_t>(id));
+		return true;
+	}
 	// ReadNextBeforeBlockEnd, with the text lexer's statement step inlined.
 	const auto nextStatement = [this] {
 		if (m_pTextLexer == nullptr)

@@ -24,6 +24,12 @@ struct lua_State;
 // priority, and a sequence number kept as given.
 struct CSubUnitConstructionEntry
 {
+	CSubUnitConstructionEntry() = default;
+	CSubUnitConstructionEntry(const CSubUnitDefinition* unit, int32_t priority, int32_t sequence)
+	    : pUnit(unit), nPrio(priority), nSequence(sequence)
+	{
+	}
+
 	const CSubUnitDefinition* pUnit = nullptr;
 	int32_t nPrio = 0;
 	int32_t nSequence = 0;

@@ -137,5 +137,6 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.scope[(luabind::def("HasCommonExtension", &HasCommonExtension),
 		            luabind::def("HasUserExtension", &HasUserExtension),
 		            luabind::def("GetCommonModDirectory", &GetCommonModDirectory),
-		            luabind::def("GetModDirectory", &GetModDirectory))])];
+		            luabind::def("GetModDirectory", &GetModDirectory),
+		            luabind::def("IsAIControlledForPlayer", &CKyvAI::IsAIControlledForPlayer))])];
 }

@@ -1,18 +1,39 @@
 // The scripts' view of countries: the country database's tag lookup, the country itself
 // with its province lists, relations, resources and politics, and the
-// diplomatic status one country holds toward another. Countries and their statuses live
-// as long as the loaded game, so they cross as references. Every entry reads the game;
+// the objects it hands out (its strategy, units, provinces, constructions, ministers,
+// technologies, factions, sliders and pools). Countries live as long as the loaded game,
+// so they cross as references; units and constructions cross as handles
+// (ai/provincelua.h). Every entry reads the game;
 // none changes it (the scripts change the game through the commands their CAI posts).
 // Lists cross as snapshot iterators: a loop walks the list as it was when it started.
 
-#include "ai/luabinding.h"
+#include "ai/aistrategy.h"
+#include "ai/luaiterate.h"
 #include "ai/luavaluetypes.h"
+#include "ai/provincelua.h"
 #include "country/country.h"
 #include "country/countrytag.h"
 #include "defs/flags.h"
 #include "defs/modifier.h"
 #include "defs/rule.h"
 #include "diplomacy/diplomacystatus.h"
+#include "economy/construction.h"
+#include "economy/convoy.h"
+#include "economy/distributionsetting.h"
+#include "economy/goodspool.h"
+#include "economy/traderoute.h"
+#include "map/building.h"
+#include "map/province.h"
+#include "politics/alignment.h"
+#include "politics/faction.h"
+#include "politics/ministers.h"
+#include "politics/spypresence.h"
+#include "politics/strategicwarfare.h"
+#include "technology/technology.h"
+#include "technology/technologydatabase.h"
+#include "technology/technologystatus.h"
+#include "units/subunitdefinitions.h"
+#include "units/unit.h"
 #include "politics/government.h"
 #include "politics/ideology.h"
 #include "politics/laws.h"
@@ -35,34 +56,14 @@ const CCountry& CountryOf(const CCountryTag& tag, const char* function)
 	return *country;
 }
 
-// A Lua iterator over the values the push function leaves on the stack.
-template <class List, class Push>
-luabind::object IterateOver(lua_State* L, const List& list, Push push)
-{
-	int count = 0;
-	for (const auto& element : list)
-	{
-		(void)element;
-		++count;
-	}
-	if (lua_checkstack(L, count + 4) == 0)
-		throw CScriptError("a list too long for the script's stack");
-	for (const auto& element : list)
-		push(L, element);
-	PushSnapshotIterator(L, count);
-	luabind::object iterator(luabind::from_stack(L, -1));
-	lua_pop(L, 1);
-	return iterator;
-}
-
 luabind::object IterateTags(lua_State* L, const CList<CCountryTag>& tags)
 {
-	return IterateOver(L, tags, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
+	return IterateScriptList(L, tags, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
 }
 
 luabind::object IterateProvinceIds(lua_State* L, const CList<int>& ids)
 {
-	return IterateOver(L, ids, [](lua_State* state, int id) { lua_pushinteger(state, id); });
+	return IterateScriptList(L, ids, [](lua_State* state, int id) { lua_pushinteger(state, id); });
 }
 
 // The country's lists: tags and province ids.
@@ -109,12 +110,7 @@ luabind::object GetVassals(lua_State* L, const CCountry& country)
 // One status per country index; the missing ones end the loop as a null element does.
 luabind::object GetDiplomacy(lua_State* L, const CCountry& country)
 {
-	return IterateOver(L, country.GetDiplomacy(), [](lua_State* state, CDiplomacyStatus* status) {
-		if (status == nullptr)
-			lua_pushnil(state);
-		else
-			luabind::object(state, status).push(state);
-	});
+	return IterateScriptList(L, country.GetDiplomacy(), &PushScriptReference<CDiplomacyStatus>);
 }
 
 // The entries that take a tag where the country keeps a table by index.
@@ -243,20 +239,238 @@ CCountryTag GetTagOfText(const char* text)
 	return CCountryDataBase::GetInstance().FindTag(CString(letters.c_str()));
 }
 
-// A status's threat, as a copy (the status can change it after the call).
-CFixedPoint GetThreat(const CDiplomacyStatus& status)
+// The objects the country hands out ------------------------------------------------------
+
+CAIStrategy* GetStrategy(CCountry& country)
 {
-	return status.GetThreat();
+	return &country.GetAIStrategy();
 }
 
-float GetFloatValue(const CDiplomacyStatus& status)
+CUnitList* GetUnits(CCountry& country)
 {
-	return status.GetValue().Get();
+	return &country.GetUnitList();
 }
 
-CCountryTag GetTarget(const CDiplomacyStatus& status)
+void PushUnit(lua_State* L, const CUnit* unit)
 {
-	return status.GetTarget();
+	PushScriptUnit(L, unit);
+}
+
+luabind::object GetUnitsIterator(lua_State* L, const CCountry& country)
+{
+	return IterateScriptList(L, country.GetUnits(), &PushUnit);
+}
+
+// The point crosses as a table {x = CFixedPoint, y = CFixedPoint}: its class is no
+// script class of its own.
+luabind::object GetAlignmentCord(lua_State* L, const CCountry& country)
+{
+	const CAlignment::SPoint& point = country.GetAlignmentCord();
+	luabind::object table = luabind::newtable(L);
+	table["x"] = point.x;
+	table["y"] = point.y;
+	return table;
+}
+
+CAlignment* GetAlignment(CCountry& country)
+{
+	return &country.GetAlignment();
+}
+
+CFaction* GetFaction(const CCountry& country)
+{
+	CFaction* faction = country.GetFaction();
+	return faction != nullptr ? faction : &GetNullFaction();
+}
+
+CDistributionSetting* GetProductionDistributionAt(const CCountry& country, int index)
+{
+	const CDistributionSetting* setting = country.GetProductionDistributionAt(index);
+	if (setting == nullptr)
+		throw CScriptError("CCountry:GetProductionDistributionAt: no production category " + std::to_string(index));
+	return const_cast<CDistributionSetting*>(setting);
+}
+
+CDistributionSetting* GetLeadershipDistributionAt(const CCountry& country, int index)
+{
+	const CDistributionSetting* setting = country.GetLeadershipDistributionAt(index);
+	if (setting == nullptr)
+		throw CScriptError("CCountry:GetLeadershipDistributionAt: no leadership category " + std::to_string(index));
+	return const_cast<CDistributionSetting*>(setting);
+}
+
+CGoodsPool* GetPool(CCountry& country)
+{
+	return &country.GetPool();
+}
+
+CStrategicWarfare* GetStrategicWarfare(CCountry& country)
+{
+	return &country.GetStrategicWarfare();
+}
+
+void PushProvinceOfId(lua_State* L, int id)
+{
+	if (CProvince* province = CProvince::FindById(id))
+		luabind::object(L, province).push(L);
+	else
+		lua_pushnil(L);
+}
+
+luabind::object GetNavalBases(lua_State* L, CCountry& country)
+{
+	return IterateScriptList(L, country.GetNavalBases(), &PushProvinceOfId);
+}
+
+luabind::object GetAirBases(lua_State* L, CCountry& country)
+{
+	return IterateScriptList(L, country.GetAirBases(), &PushProvinceOfId);
+}
+
+CSpyPresence* GetSpyPresence(const CCountry& country, const CCountryTag& tag)
+{
+	return country.GetSpyPresence(tag.GetIndex());
+}
+
+CIdeology* GetRulingIdeology(const CCountry& country)
+{
+	return const_cast<CIdeology*>(country.GetRulingIdeology());
+}
+
+CFixedPoint GetAbility(const CCountry& country, const CTechnologyCategory& category)
+{
+	return country.GetAbility(category.GetIndex());
+}
+
+CTechnologyStatus* GetTechnologyStatus(CCountry& country)
+{
+	return &country.GetTechnologyStatus();
+}
+
+// Total leadership times the research slider, the product cut to thousandths, rounded to
+// the nearest whole number.
+int GetAllowedResearchSlots(const CCountry& country)
+{
+	const CDistributionSetting* research = country.GetLeadershipDistributionAt(3);
+	if (research == nullptr)
+		return 0;
+	const CFixedPoint share = CDistributionSetting::Share(CFixedPoint64(country.GetTotalLeadership()), research->GetValue())
+	                              .GetFixedPoint();
+	return share.GetRounded();
+}
+
+int GetNumberOfCurrentResearch(const CCountry& country)
+{
+	return country.GetResearch().GetSize();
+}
+
+CLaw* GetLawFromIndex(const CCountry& country, int index)
+{
+	const int groups = CLawDataBase::GetInstance().GetNumberOfLawGroups();
+	if (index < 0 || index >= groups)
+		throw CScriptError("CCountry:GetLawFromIndex: no law group " + std::to_string(index) + " (0.." +
+		                   std::to_string(groups - 1) + ")");
+	return const_cast<CLaw*>(country.GetLaw(index));
+}
+
+// The candidate lists are refilled by the next call; the loop walks its own copy.
+luabind::object GetPossibleLiberations(lua_State* L, CCountry& country)
+{
+	const CList<CCountryTag> snapshot(country.GetPossibleLiberations());
+	return IterateTags(L, snapshot);
+}
+
+luabind::object GetPossiblePuppets(lua_State* L, CCountry& country)
+{
+	const CList<CCountryTag> snapshot(country.UpdatePossibleVassals());
+	return IterateTags(L, snapshot);
+}
+
+luabind::object GetConvoys(lua_State* L, CCountry& country)
+{
+	// A convoy crosses by its id (Lua "CConvoy"): a convoy sunk meanwhile is a Lua error.
+	return IterateScriptList(L, country.GetConvoys(), [](lua_State* state, CConvoy* convoy) {
+		if (convoy == nullptr)
+			lua_pushnil(state);
+		else
+			luabind::object(state, TScriptHandle<CConvoy>(convoy)).push(state);
+	});
+}
+
+int GetTotalNeededTransports(const CCountry& country)
+{
+	return country.GetConvoyTransportCount();
+}
+
+int GetTransports(const CCountry& country)
+{
+	return country.GetIdleTransports();
+}
+
+int GetTotalNeededConvoyTransports(const CCountry& country)
+{
+	return country.GetNeededConvoyTransports();
+}
+
+int GetEscorts(const CCountry& country)
+{
+	return country.GetIdleEscorts();
+}
+
+// The goods statistics pools.
+template <int Pool>
+CGoodsPool* GetStatisticsPool(CCountry& country)
+{
+	return &country.GetGoodsPool(Pool);
+}
+
+CMinister* GetMinister(const CCountry& country, const CGovernmentPosition& position)
+{
+	return const_cast<CMinister*>(country.GetMinister(position.GetIndex()));
+}
+
+luabind::object GetCurrentResearch(lua_State* L, const CCountry& country)
+{
+	const CTechnologyDataBase& technologies = CTechnologyDataBase::GetInstance();
+	return IterateScriptList(L, country.GetResearch(), [&technologies](lua_State* state, int index) {
+		if (index < 0 || index >= technologies.GetNumberOfTechnologies())
+			lua_pushnil(state);
+		else
+			luabind::object(state, &technologies.GetTechnologyByIndex(index)).push(state);
+	});
+}
+
+luabind::object GetConstructions(lua_State* L, const CCountry& country)
+{
+	return IterateScriptList(L, country.GetConstructionsConst(),
+	                      [](lua_State* state, const CConstruction* construction) { PushScriptConstruction(state, construction); });
+}
+
+luabind::object GetPossibleMinisters(lua_State* L, const CCountry& country)
+{
+	return IterateScriptList(L, country.GetPossibleMinisters(), &PushScriptReference<CMinister>);
+}
+
+luabind::object GetHistoricalMinisters(lua_State* L, const CCountry& country)
+{
+	return IterateScriptList(L, country.GetHistoricalMinisters(), &PushScriptReference<CMinister>);
+}
+
+luabind::object GetMinisters(lua_State* L, const CCountry& country)
+{
+	return IterateScriptList(L, country.GetMinisters(), &PushScriptReference<CMinister>);
+}
+
+float AICalculateExpense(const CCountry& country, int goods)
+{
+	return country.AICalculateExpense(GoodsOf(goods, "AICalculateExpense"));
+}
+
+// The routes are refilled by the next call; the loop walks its own copy.
+luabind::object AIGetTradeRoutes(lua_State* L, CCountry& country)
+{
+	const std::vector<CTradeRoute*> snapshot(country.AIGetTradeRoutes());
+	return IterateScriptList(L, snapshot, &PushScriptReference<CTradeRoute>);
 }
 }  // namespace
 
@@ -336,24 +550,67 @@ void RegisterCountryScriptClasses(lua_State* L)
 			.def("GetFlags", &GetFlags)
 			.def("GetVariables", &GetVariables)
 			.def("HasIncomingTradeOffer", &CCountry::HasIncomingTradeOffer)
-			.def("GetAreActingCapitalsOnSameContinent", &GetAreActingCapitalsOnSameContinent),
-		class_<CDiplomacyStatus>("CDiplomacyStatus")
-			.def("GetValue", &CDiplomacyStatus::GetValue)
-			.def("GetFloatValue", &GetFloatValue)
-			.def("GetTarget", &GetTarget)
-			.def("HasAlliance", &CDiplomacyStatus::HasAlliance)
-			.def("IsGuaranting", &CDiplomacyStatus::IsGuaranting)
-			.def("IsGuaranteed", &CDiplomacyStatus::IsGuaranteed)
-			.def("HasNap", &CDiplomacyStatus::HasNap)
-			.def("HasEmbargo", &CDiplomacyStatus::HasEmbargo)
-			.def("IsBeingInfluenced", &CDiplomacyStatus::IsBeingInfluenced)
-			.def("GetThreat", &GetThreat)
-			.def("HasMilitaryAccess", &CDiplomacyStatus::HasMilitaryAccess)
-			.def("IsFightingWarTogether", &CDiplomacyStatus::IsFightingWarTogether)
-			.def("HasWar", &CDiplomacyStatus::HasWar)
-			.def("HasTruce", &CDiplomacyStatus::HasTruce)
-			.def("AllowDebts", &CDiplomacyStatus::AllowDebts)
-			.def("HasFriendlyAgreement", &CDiplomacyStatus::HasFriendlyAgreement)
-			.def("HasAnyAgreement", &CDiplomacyStatus::HasAnyAgreement)
-			.def("HasHostileAgreement", &CDiplomacyStatus::HasHostileAgreement))];
+			.def("GetAreActingCapitalsOnSameContinent", &GetAreActingCapitalsOnSameContinent)
+			.def("GetStrategy", &GetStrategy)
+			.def("GetUnits", &GetUnits)
+			.def("GetUnitsIterator", &GetUnitsIterator)
+			.def("GetAlignmentCord", &GetAlignmentCord)
+			.def("GetAlignment", &GetAlignment)
+			.def("GetActingCapitalLocation", &CCountry::GetActingCapitalLocation)
+			.def("GetCapitalLocation", &CCountry::GetCapitalLocation)
+			.def("GetFaction", &GetFaction)
+			.def("GetProductionDistributionAt", &GetProductionDistributionAt)
+			.def("GetLeadershipDistributionAt", &GetLeadershipDistributionAt)
+			.def("GetPool", &GetPool)
+			.def("GetBuildCostMP", &CCountry::GetBuildCostMP)
+			.def("GetBuildCostIC", &CCountry::GetBuildCostIC)
+			.def("GetBuildTime", &CCountry::GetBuildTime)
+			.def("GetBuildCost", &CCountry::GetBuildCost)
+			.def("IsBuildingAllowed", &CCountry::IsBuildingAllowed)
+			.def("GetStrategicWarfare", &GetStrategicWarfare)
+			.def("GetNavalBases", &GetNavalBases)
+			.def("GetAirBases", &GetAirBases)
+			.def("GetSpyPresence", &GetSpyPresence)
+			.def("GetRulingIdeology", &GetRulingIdeology)
+			.def("GetAbility", &GetAbility)
+			.def("GetTechnologyStatus", &GetTechnologyStatus)
+			.def("GetAllowedResearchSlots", &GetAllowedResearchSlots)
+			.def("GetNumberOfCurrentResearch", &GetNumberOfCurrentResearch)
+			.def("GetLawFromIndex", &GetLawFromIndex)
+			.def("MayLiberateCountries", &CCountry::MayLiberateCountries)
+			.def("GetPossibleLiberations", &GetPossibleLiberations)
+			.def("CanCreatePuppet", &CCountry::CanCreatePuppet)
+			.def("GetPossiblePuppets", &GetPossiblePuppets)
+			.def("GetConvoyBuildCost", &CCountry::GetConvoyBuildCost)
+			.def("GetConvoyBuildTime", &CCountry::GetConvoyBuildTime)
+			.def("GetEscortBuildCost", &CCountry::GetEscortBuildCost)
+			.def("GetEscortBuildTime", &CCountry::GetEscortBuildTime)
+			.def("GetConvoys", &GetConvoys)
+			.def("GetTotalNeededTransports", &GetTotalNeededTransports)
+			.def("GetTransports", &GetTransports)
+			.def("GetTotalConvoyTransports", &CCountry::GetTotalConvoyTransports)
+			.def("GetTotalNeededConvoyTransports", &GetTotalNeededConvoyTransports)
+			.def("GetEscorts", &GetEscorts)
+			.def("GetSupplyBalanceAverage", &CCountry::GetSupplyBalanceAverage)
+			.def("GetMoneyBalanceAverage", &CCountry::GetMoneyBalanceAverage)
+			.def("IsNeighbourToFactionHostile", &CCountry::IsNeighbourToFactionHostile)
+			.def("HasNeighborInFaction", &CCountry::HasNeighborInFaction)
+			.def("HasExtraManpowerLeft", &CCountry::HasExtraManpowerLeft)
+			.def("GetTotalProduced", &GetStatisticsPool<CCountry::POOL_TOTAL_PRODUCED>)
+			.def("GetHomeProduced", &GetStatisticsPool<CCountry::POOL_HOME>)
+			.def("GetConvoyedIn", &GetStatisticsPool<CCountry::POOL_CONVOYED_IN>)
+			.def("GetConvoyedOut", &GetStatisticsPool<CCountry::POOL_CONVOYED_OUT>)
+			.def("GetTradedAway", &GetStatisticsPool<CCountry::POOL_TRADED_AWAY>)
+			.def("GetTradedFor", &GetStatisticsPool<CCountry::POOL_TRADED_FOR>)
+			.def("GetTradedAwaySansAlliedSupply", &GetStatisticsPool<CCountry::POOL_TRADED_AWAY_SANS_ALLIED>)
+			.def("GetTradedForSansAlliedSupply", &GetStatisticsPool<CCountry::POOL_TRADED_FOR_SANS_ALLIED>)
+			.def("GetMinister", &GetMinister)
+			.def("GetTotalCoreBuildingLevels", &CCountry::GetTotalCoreBuildingLevels)
+			.def("GetCurrentResearch", &GetCurrentResearch)
+			.def("GetConstructions", &GetConstructions)
+			.def("GetPossibleMinisters", &GetPossibleMinisters)
+			.def("GetHistoricalMinisters", &GetHistoricalMinisters)
+			.def("GetMinisters", &GetMinisters)
+			.def("AICalculateExpense", &AICalculateExpense)
+			.def("AIGetTradeRoutes", &AIGetTradeRoutes))];
 }

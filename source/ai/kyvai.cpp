@@ -443,3 +443,11 @@ void CKyvAI::Update()
 	(void)HOURS_PER_DAY;
 }
 
+
+bool CKyvAI::IsAIControlledForPlayer(int area)
+{
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state == nullptr || area < 0 || area >= CHuman::SETTING_COUNT)
+		return false;
+	return state->GetLocalPlayer().GetSetting(area) == 1;
+}

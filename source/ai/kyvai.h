@@ -65,6 +65,9 @@ public:
 	// The script whose reload resets the AI's Lua thread.
 	static constexpr const char* SCRIPT_NAME = "script/ai_country.lua";
 	static constexpr int HASH_BUCKETS = 511;
+	// The local player has handed the automation area (CHuman::AUTOMATIONTYPE) to the
+	// computer: that setting of this machine's player record is 1.
+	static bool IsAIControlledForPlayer(int area);
 
 	// Registers under the script's name, stores the tag, sizes the sub-unit counts to
 	// the sub-unit database and creates the ministers (all five for a computer country;

@@ -9,6 +9,8 @@ namespace
 {
 // The registry key that marks a state holding the interface.
 const char* const INTERFACE_KEY = "zorv.script.interface";
+// The registry key of the list of global names the groups defined, in order.
+const char* const CLASS_ORDER_KEY = "zorv.script.classorder";
 
 using ScriptClassesFunction = void (*)(lua_State* L);
 
@@ -34,7 +36,69 @@ int NextSnapshotValue(lua_State* L)
 	lua_rawgeti(L, lua_upvalueindex(1), static_cast<int>(position));
 	return 1;
 }
+// The global table's __newindex while the groups run: notes the name of each new
+// global in the order list, then stores it as a plain assignment would.
+int RecordNewGlobal(lua_State* L)
+{
+	if (lua_type(L, 2) == LUA_TSTRING)
+	{
+		lua_getfield(L, LUA_REGISTRYINDEX, CLASS_ORDER_KEY);
+		if (lua_istable(L, -1))
+		{
+			lua_pushvalue(L, 2);
+			lua_rawseti(L, -2, static_cast<int>(lua_rawlen(L, -2)) + 1);
+		}
+		lua_pop(L, 1);
+	}
+	lua_settop(L, 3);
+	lua_rawset(L, 1);
+	return 0;
+}
+
+// Runs the groups with the global table's new names recorded. The table's own metatable,
+// if a script set one, is put back afterwards.
+void RunGroupsRecordingOrder(lua_State* L)
+{
+	lua_newtable(L);
+	lua_setfield(L, LUA_REGISTRYINDEX, CLASS_ORDER_KEY);
+	lua_pushglobaltable(L);
+	const int globals = lua_gettop(L);
+	if (lua_getmetatable(L, globals) == 0)
+		lua_pushnil(L);
+	const int previous = lua_gettop(L);
+	lua_newtable(L);
+	lua_pushcfunction(L, &RecordNewGlobal);
+	lua_setfield(L, -2, "__newindex");
+	lua_setmetatable(L, globals);
+	for (ScriptClassesFunction group : SCRIPT_CLASS_GROUPS)
+		group(L);
+	lua_pushvalue(L, previous);
+	lua_setmetatable(L, globals);
+	lua_settop(L, globals - 1);
+}
 }  // namespace
+
+std::vector<std::string> GetScriptClassOrder(lua_State* L)
+{
+	std::vector<std::string> names;
+	if (L == nullptr)
+		return names;
+	lua_getfield(L, LUA_REGISTRYINDEX, CLASS_ORDER_KEY);
+	if (lua_istable(L, -1))
+	{
+		const int count = static_cast<int>(lua_rawlen(L, -1));
+		names.reserve(static_cast<size_t>(count));
+		for (int position = 1; position <= count; ++position)
+		{
+			lua_rawgeti(L, -1, position);
+			if (const char* name = lua_tostring(L, -1))
+				names.emplace_back(name);
+			lua_pop(L, 1);
+		}
+	}
+	lua_pop(L, 1);
+	return names;
+}
 
 bool HasScriptInterface(lua_State* L)
 {
@@ -55,8 +119,7 @@ void RegisterScriptInterface(lua_State* L)
 	lua_pushboolean(L, 1);
 	lua_setfield(L, LUA_REGISTRYINDEX, INTERFACE_KEY);
 	luabind::open(L);
-	for (ScriptClassesFunction group : SCRIPT_CLASS_GROUPS)
-		group(L);
+	RunGroupsRecordingOrder(L);
 }
 
 void RegisterScriptInterface(int stateIndex)

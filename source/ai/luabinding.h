@@ -32,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct lua_State;
 
@@ -48,6 +49,9 @@ void RegisterScriptInterface(int stateIndex);
 void RegisterScriptInterface(lua_State* L);
 // True once RegisterScriptInterface ran in the state.
 bool HasScriptInterface(lua_State* L);
+// The names of the globals the groups defined in the state (their classes), in the order
+// they reached Lua; empty for a state without the interface.
+std::vector<std::string> GetScriptClassOrder(lua_State* L);
 
 // The error a bound function throws to raise a Lua error in the calling script.
 class CScriptError : public std::runtime_error

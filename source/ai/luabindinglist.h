@@ -4,18 +4,69 @@
 // comes after it. Read by ai/luabinding.h and ai/luabinding.cpp only.
 // No include guard: the file is read once per meaning of SCRIPT_CLASSES.
 
-// CID, CFixedPoint, CFixedPoint64, CString, CKyvDate, CCountryTag, CNullTag, the arrays,
-// the lists, CGoodsValues, CResourceValues.
-SCRIPT_CLASSES(RegisterValueTypeScriptClasses)
+// CID, CArrayFloat, CArrayFix, CArrayFix64, CArrayInt, CList_CSubUnitConstructionEntry,
+// CResourceValues, CGoodsValues.
+SCRIPT_CLASSES(RegisterValueArrayScriptClasses)
 // CAI, the country AI object the ministers' scripts get.
 SCRIPT_CLASSES(RegisterCountryAIScriptClasses)
-// CCountryDataBase, CCountry, CDiplomacyStatus.
+// CFixedPoint, CFixedPoint64, CString, CKyvDate, CCountryTag, CNullTag.
+SCRIPT_CLASSES(RegisterValueScalarScriptClasses)
+// CCountryDataBase, CCountry.
 SCRIPT_CLASSES(RegisterCountryScriptClasses)
+// CConstruction, CMilitaryConstruction, CBrigadeConstructionDefinition.
+SCRIPT_CLASSES(RegisterConstructionScriptClasses)
 // CVariables, CFlags, CLawGroup, CLaw, CIdeologyData, CGovernment, CModifier, CRule.
 SCRIPT_CLASSES(RegisterDefinitionScriptClasses)
-// The diplomatic actions the "DiploScore_" functions are handed.
+// CCountryTagList.
+SCRIPT_CLASSES(RegisterTagListScriptClasses)
+// CCountryList.
+SCRIPT_CLASSES(RegisterCountryListScriptClasses)
+// CAIStrategy.
+SCRIPT_CLASSES(RegisterStrategyScriptClasses)
+// CSubUnitDataBase, CSubUnitDefinition, CUnit, CContinent, CProvince.
+SCRIPT_CLASSES(RegisterProvinceUnitScriptClasses)
+// CDiplomacyStatus, CWar.
+SCRIPT_CLASSES(RegisterRelationScriptClasses)
+// CIdeologyGroup, CIdeology, CFaction, CAlignment.
+SCRIPT_CLASSES(RegisterIdeologyScriptClasses)
+// CGoodsPool, CCurrentGameState.
+SCRIPT_CLASSES(RegisterGameStateScriptClasses)
+// CTradeRoute and the diplomatic actions the "DiploScore_" functions are handed.
 SCRIPT_CLASSES(RegisterDiplomacyScriptClasses)
 // CAISubscriber, CAIAgent.
 SCRIPT_CLASSES(RegisterAgentScriptClasses)
-// The country AI ("CAI") and its five ministers, with the decisions and scopes they pass.
+// The five ministers of the country AI.
 SCRIPT_CLASSES(RegisterMinisterScriptClasses)
+// CEventScope, CDecision, CSimpleRandom, CAIIntel, CUnitList, CDistributionSetting.
+SCRIPT_CLASSES(RegisterScopeScriptClasses)
+// CCommand and the commands the scripts build and post.
+SCRIPT_CLASSES(RegisterCommandScriptClasses)
+// CSubUnitConstructionEntry, CBuilding, CProvinceBuilding.
+SCRIPT_CLASSES(RegisterBuildingScriptClasses)
+// CConstructBuildingCommand.
+SCRIPT_CLASSES(RegisterBuildingCommandScriptClasses)
+// CBuildingDataBase, CStrategicWarfare.
+SCRIPT_CLASSES(RegisterWarfareScriptClasses)
+// CChangeSpyPriority, CChangeSpyMission.
+SCRIPT_CLASSES(RegisterSpyCommandScriptClasses)
+// SpyMission, CSpyPresence.
+SCRIPT_CLASSES(RegisterSpyScriptClasses)
+// The technology classes: categories, folders, components, technologies, the database.
+SCRIPT_CLASSES(RegisterTechnologyScriptClasses)
+// CStartResearchCommand.
+SCRIPT_CLASSES(RegisterResearchCommandScriptClasses)
+// CLawDataBase.
+SCRIPT_CLASSES(RegisterLawDataBaseScriptClasses)
+// CChangeLawCommand.
+SCRIPT_CLASSES(RegisterLawCommandScriptClasses)
+// CMinisterType, CGovernmentPosition, CGovernmentPositionDataBase, CMinisterTypeDataBase,
+// CMinister.
+SCRIPT_CLASSES(RegisterMinisterTypeScriptClasses)
+// CChangeMinisterCommand, CLiberateCountryCommand, CCreateVassalCommand,
+// CToggleMobilizationCommand, CConstructConvoyCommand.
+SCRIPT_CLASSES(RegisterPoliticsCommandScriptClasses)
+// CConvoy, CPeaceAction, CSendExpeditionaryForceAction, CLicenceTechnologyAction,
+// CDebtAction.
+SCRIPT_CLASSES(RegisterConvoyScriptClasses)
+// CTheatre.
+SCRIPT_CLASSES(RegisterTheatreScriptClasses)

@@ -1,8 +1,8 @@
 // The value classes of the scripts: CID, the fixed-point numbers CFixedPoint and
 // CFixedPoint64 with their operators, CString, CKyvDate, CCountryTag and CNullTag, the
 // arrays CArrayInt, CArrayFix, CArrayFix64 and CArrayFloat, CCountryTagList, the
-// requested production queue CList_CSubUnitConstructionEntry with its entries,
-// CGoodsValues and CResourceValues.
+// requested production queue CList_CSubUnitConstructionEntry, CGoodsValues and
+// CResourceValues, in three groups of the script interface (ai/luabindinglist.h).
 //
 // Arithmetic between a fixed-point object and a Lua number works on the number rounded
 // the way the CFixedPoint constructor rounds it (to thousandths, through single
@@ -293,7 +293,9 @@ void CResourceValues::Clear()
 	*this = CResourceValues();
 }
 
-void RegisterValueTypeScriptClasses(lua_State* L)
+// The ids, the arrays, the requested production queue and the goods records. The queue's
+// entries (CSubUnitConstructionEntry) are registered with the buildings.
+void RegisterValueArrayScriptClasses(lua_State* L)
 {
 	using luabind::class_;
 	using luabind::constructor;
@@ -303,6 +305,14 @@ void RegisterValueTypeScriptClasses(lua_State* L)
 		ArrayClass<CFixedPoint>("CArrayFix"),
 		ArrayClass<CFixedPoint64>("CArrayFix64"),
 		ArrayClass<int>("CArrayInt"),
+		class_<CSubUnitConstructionQueue>("CList_CSubUnitConstructionEntry")
+			.def("IsEmpty", &IsQueueEmpty)
+			.def("GetSize", &GetQueueSize)
+			.def("GetHeadData", &GetQueueHead)
+			.def("GetTailData", &GetQueueTail)
+			.def("RemoveHead", &RemoveQueueHead)
+			.def("RemoveTail", &RemoveQueueTail)
+			.def("Remove", &RemoveQueueEntry),
 		class_<CResourceValues>("CResourceValues")
 			.def(constructor<>())
 			.def_readwrite("vDailyExpense", &CResourceValues::vDailyExpense)
@@ -319,7 +329,15 @@ void RegisterValueTypeScriptClasses(lua_State* L)
 			.def_readwrite("vMetal", &CGoodsValues::vMetal)
 			.def_readwrite("vEnergy", &CGoodsValues::vEnergy)
 			.def_readwrite("vRareMaterials", &CGoodsValues::vRareMaterials)
-			.def_readwrite("vSupplies", &CGoodsValues::vSupplies),
+			.def_readwrite("vSupplies", &CGoodsValues::vSupplies))];
+}
+
+// The fixed-point numbers, the strings, the dates and the country tags.
+void RegisterValueScalarScriptClasses(lua_State* L)
+{
+	using luabind::class_;
+	using luabind::constructor;
+	luabind::module(L)[(
 		class_<CFixedPoint>("CFixedPoint")
 			.def(constructor<>())
 			.def(constructor<float>())
@@ -375,19 +393,10 @@ void RegisterValueTypeScriptClasses(lua_State* L)
 			.def("IsValid", &IsValidTag)
 			.def("__eq", &EqualTag)
 			.def("__tostring", &TagToString),
-		class_<CNullTag, CCountryTag>("CNullTag").def(constructor<>()),
-		class_<CList<CCountryTag>>("CCountryTagList"),
-		class_<CSubUnitConstructionEntry>("CSubUnitConstructionEntry")
-			.def(constructor<>())
-			.def_readonly("pUnit", &CSubUnitConstructionEntry::pUnit)
-			.def_readwrite("nPrio", &CSubUnitConstructionEntry::nPrio)
-			.def_readwrite("nSequence", &CSubUnitConstructionEntry::nSequence),
-		class_<CSubUnitConstructionQueue>("CList_CSubUnitConstructionEntry")
-			.def("IsEmpty", &IsQueueEmpty)
-			.def("GetSize", &GetQueueSize)
-			.def("GetHeadData", &GetQueueHead)
-			.def("GetTailData", &GetQueueTail)
-			.def("RemoveHead", &RemoveQueueHead)
-			.def("RemoveTail", &RemoveQueueTail)
-			.def("Remove", &RemoveQueueEntry))];
+		class_<CNullTag, CCountryTag>("CNullTag").def(constructor<>()))];
+}
+
+void RegisterTagListScriptClasses(lua_State* L)
+{
+	luabind::module(L)[luabind::class_<CList<CCountryTag>>("CCountryTagList")];
 }

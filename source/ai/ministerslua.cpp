@@ -1,6 +1,7 @@
 // The ministers as the AI scripts see them: each minister class with the operations its
-// script may call, and the decisions and event scopes the foreign minister passes
-// along. None has a constructor in Lua: the scripts get their objects from the game.
+// script may call (the decisions and event scopes the foreign minister passes along are
+// registered with the scopes). None has a constructor in Lua: the scripts get their
+// objects from the game.
 
 #include "ai/aiministers.h"
 
@@ -19,16 +20,6 @@
 
 namespace
 {
-const char* DecisionKey(const CDecision& decision)
-{
-	return decision.GetKey().GetCharPtr();
-}
-
-CCountryTag ScopeCountry(const CEventScope& scope)
-{
-	return scope._Country;
-}
-
 template <class Minister>
 CKyvAI* OwnerOf(const Minister& minister)
 {
@@ -59,8 +50,6 @@ void RegisterMinisterScriptClasses(lua_State* L)
 {
 	using luabind::class_;
 	luabind::module(L)[(
-		class_<CDecision>("CDecision").def("GetKey", &DecisionKey),
-		class_<CEventScope>("CEventScope").def("GetCountry", &ScopeCountry),
 		class_<CAIForeignMinister, CAIAgent>("CAIForeignMinister")
 			.def("Propose", &CAIForeignMinister::Propose)
 			.def("ProposeWar", &CAIForeignMinister::ProposeWar)

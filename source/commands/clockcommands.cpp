@@ -28,6 +28,7 @@
 #include "commands/hierarchycommands.h"
 #include "commands/transfercommands.h"
 #include "commands/plancommands.h"
+#include "commands/strategycommands.h"
 #include "diplomacy/diplomaticactioncommand.h"
 #include "diplomacy/yesmencommand.h"
 
@@ -223,4 +224,5 @@ void RegisterCommandPrototypes()
 	RegisterTransferCommandPrototypes();
 	RegisterPlanCommandPrototypes();
 	RegisterCommandPrototype(new CChatMessageCommand());
+	RegisterStrategyCommandPrototypes();
 }

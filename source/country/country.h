@@ -33,6 +33,7 @@
 #include "politics/strategicwarfare.h"
 #include "text/kyvdate.h"
 #include "units/unithourlywalk.h"
+#include "units/unitlist.h"
 
 #include <memory>
 #include <string>
@@ -496,6 +497,9 @@ public:
 	CList<int>& AccessResearch() { return m_research; }
 	CList<CUnit*>& GetUnits() { return m_units; }
 	const CList<CUnit*>& GetUnits() const { return m_units; }
+	// The same list with its totals (the scripts' GetUnits).
+	CUnitList& GetUnitList() { return m_units; }
+	const CUnitList& GetUnitList() const { return m_units; }
 	// The first step of the hourly update: every unit's hourly step, in list order.
 	void RunUnitsHourly();
 	CList<CUnit*>& GetLentUnits() { return m_lent_units; }
@@ -657,6 +661,17 @@ public:
 	CFixedPoint GetDailyNeed(int goods) const;
 	CFixedPoint GetDailyBalance(int goods) const { return GetDailyIncome(goods) - GetDailyExpense(goods); }
 	CFixedPoint GetDailySuppliesBalance() const;
+	// The running averages of the daily supply and money balances (the monthly midpoint
+	// of the lowest and highest balance seen).
+	CFixedPoint GetSupplyBalanceAverage() const { return m_supply_balance_average; }
+	CFixedPoint GetMoneyBalanceAverage() const { return m_money_balance_average; }
+	// The computer's daily expense estimate of the goods, in whole units: the larger of the
+	// daily expense and, for metal, energy and rare materials, what the full industry
+	// (maximum IC x (1 + the IC modifiers)) burns, twice that for energy, half for rare
+	// materials.
+	float AICalculateExpense(int goods) const;
+	// Manpower is left beyond what the units need to reach full strength.
+	bool HasExtraManpowerLeft() const;
 	CFixedPoint GetDailyFuelBalance() const;
 	// 0.100 + the technology conversion bonus: crude oil made from a unit of energy.
 	CFixedPoint GetEnergyToOilRate() const;
@@ -1467,7 +1482,7 @@ public:
 	CStaticModifier m_copied_static_modifiers[3]{CStaticModifier(CString("war_exhaustion")), CStaticModifier(CString("dissent")),
 	                                             CStaticModifier(CString("neutrality"))};
 	// The country's armies, navies and air groups.
-	CList<CUnit*> m_units;
+	CUnitList m_units;
 	// The order of the unit list's nodes as the last hourly walk met them (read ahead by
 	// the next walk to ask for the units' memory early).
 	CUnitHourlyWalkMemory m_units_walk_memory;

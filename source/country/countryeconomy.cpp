@@ -537,3 +537,24 @@ CFixedPoint CCountry::GetICPart(int slider) const
 	const CFixedPoint64 part = CFixedPoint64(m_available_ic) * setting->GetValue();
 	return part.GetFixedPoint();
 }
+
+float CCountry::AICalculateExpense(int goods) const
+{
+	CFixedPoint need;
+	if (goods == CGoodsPool::_METAL_ || goods == CGoodsPool::_ENERGY_ || goods == CGoodsPool::_RARE_MATERIALS_)
+	{
+		const CFixedPoint factor =
+		    CFixedPoint(1) + TechnologyFigure(*this, TECH_IC_MODIFIER) + m_global_modifier.GetValue(MODIFIER_GLOBAL_IC);
+		need = CFixedPoint(m_max_ic) * factor;
+		if (goods == CGoodsPool::_ENERGY_)
+			need = need * CFixedPoint(2);
+		else if (goods == CGoodsPool::_RARE_MATERIALS_)
+			need = need / CFixedPoint(2);
+	}
+	return static_cast<float>(std::max(need, GetDailyExpense(goods)).GetRaw()) / 1000.0f;
+}
+
+bool CCountry::HasExtraManpowerLeft() const
+{
+	return m_manpower > GetUnitManpowerNeeds();
+}

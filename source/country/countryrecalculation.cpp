@@ -118,7 +118,7 @@ void CCountry::CountUnits()
 	{
 		CGoodsPool& usage = m_goods_pools[POOL_USAGE];
 		usage.Clear();
-		for (const CList<CUnit*>* list : {&m_units, &m_lent_units})
+		for (const CList<CUnit*>* list : {static_cast<const CList<CUnit*>*>(&m_units), static_cast<const CList<CUnit*>*>(&m_lent_units)})
 			for (const CUnit* unit : *list)
 			{
 				if (unit->GetSupplyConsumption() > CFixedPoint())

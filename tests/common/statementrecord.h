@@ -66,6 +66,12 @@ public:
 			reader.SkipBlock();
 			break;
 		}
+		// What the block reader leaves as the current statement, which the object may
+		// still look at.
+		m_Out += "then " + std::to_string(reader.GetKey().GetId()) + "|" + reader.GetKey().GetString().GetStdString() + "|" +
+		         (reader.HasValue() ? std::to_string(reader.GetValue().GetId()) + "|" + reader.GetValue().GetString().GetStdString()
+		                            : "-") +
+		         "\n";
 		m_Out += "next " + std::to_string(reader.PeekToken().GetId()) + " line " + std::to_string(reader.GetLineNumber()) + "\n";
 	}
 

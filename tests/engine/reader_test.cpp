@@ -657,3 +657,54 @@ TEST_F(ReaderRunTimeKeys, IsKeyMatchesRunTimeKeywordsOnFirstSight)
 	object.ReadBlock(source.Reader());
 	EXPECT_EQ(object.m_Seen, (std::vector<int>{1, 2}));
 }
+
+TEST_F(ReaderRunTimeKeys, IsKeyByIdOrByText)
+{
+	// Each statement's key against the texts, in this order; the late words are no
+	// keywords when the lexer meets them and become keywords at their first comparison.
+	const std::vector<std::string> texts = {"size", "SIZE", "value", "sizes", "", "reader_test_is_key_late",
+	                                        "READER_TEST_IS_KEY_LATE", "reader_test_is_key_late_and_longer",
+	                                        "\xC9t\xE9", "is_key_sixteen16", "is_key_seventeen1"};
+	struct SCase
+	{
+		const char* m_Key;
+		std::string m_Expected;   // one mark a text: 1 when IsKey is true
+	};
+	const SCase cases[] = {
+		{"size", "11000000000"},
+		{"Size", "11000000000"},
+		{"value", "00100000000"},
+		{"reader_test_is_key_late", "00000110000"},
+		{"Reader_Test_Is_Key_Late_And_Longer", "00000001000"},
+		{"\xE9T\xC9", "00000000100"},
+		{"12", "00000000000"},
+		{"IS_KEY_SIXTEEN16", "00000000010"},
+		{"is_key_seventeen1", "00000000001"},
+	};
+	std::string text;
+	for (const SCase& entry : cases)
+		text += std::string(entry.m_Key) + " = 1\n";
+	class CKeys : public CPersistent
+	{
+	public:
+		explicit CKeys(const std::vector<std::string>& texts) : m_Texts(texts) {}
+		void ReadToken(CReader& reader, int key) override
+		{
+			std::string marks;
+			for (const std::string& text : m_Texts)
+				marks += reader.IsKey(key, text.c_str()) ? '1' : '0';
+			m_Marks.push_back(marks);
+		}
+		const std::vector<std::string>& m_Texts;
+		std::vector<std::string> m_Marks;
+	};
+	for (int round = 0; round < 2; ++round)   // the second with every late word known
+	{
+		CMemorySource source(text.c_str(), false);
+		CKeys keys(texts);
+		keys.ReadBlock(source.Reader());
+		ASSERT_EQ(keys.m_Marks.size(), std::size(cases));
+		for (size_t i = 0; i < std::size(cases); ++i)
+			EXPECT_EQ(keys.m_Marks[i], cases[i].m_Expected) << cases[i].m_Key << ", round " << round;
+	}
+}

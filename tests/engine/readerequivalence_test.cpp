@@ -85,6 +85,43 @@ TEST(ReaderEquivalence, StatementsWithTheirPartsSideBySide)
 		ExpectSameReading(text, text);
 }
 
+TEST(ReaderEquivalence, IdBlocksInTheirWrittenShapeAndNearIt)
+{
+	// The key "a" makes the recorder read its block as an id. Saves write the first
+	// shapes; each of the others differs from them in one place.
+	const std::string cases[] = {
+		"a=\n{\n\tid=12\n\ttype=4713\n}\nb=1",
+		"a = { id = 1 type = 2 } b = 3",
+		"a={id=1 type=2}b=3",
+		"a={type=3 id=4}",
+		"a={idtype=3\r\nid=4\r\n}",
+		"a={id=0 type=0}",
+		"a={id=999999999 type=65537}",
+		"a={id=01 type=2}",
+		"a={id=1234567890 type=2}",
+		"a={id=-1 type=2}",
+		"a={id=1a type=2}",
+		"a={id=1.5 type=2}",
+		"a={ID=1 type=2}",
+		"a={id=1 id=2}",
+		"a={id=1 type=2 machineid=3}",
+		"a={id=1\ntype=2 # note\n}",
+		"a={id=1 type=\"2\"}",
+		"a={id=1 type={2}}",
+		"a={id=1 type=2",
+		"a={id=1 type=2}}",
+		"a={id=1 type=2 \"",
+		"a={id= 1 type=2}",
+		"a={ id=1 type =2 }",
+		"a={id=1,type=2}",
+	};
+	for (const std::string& text : cases)
+		ExpectSameReading(text, text);
+	// Near the end of the text that is read in place: the last quote ends the window.
+	ExpectSameReading("a={id=1 type=2}\"" + std::string(80, ' ') + "\"", "before the last quote");
+	ExpectSameReading("a={id=1 type=2\"" + std::string(80, ' ') + "}", "across the last quote");
+}
+
 TEST(ReaderEquivalence, EveryTextFileOfTheDataAndTheFixtures)
 {
 	size_t files = 0;

@@ -287,7 +287,7 @@ TEST_F(LuaBinding, TheRequestQueueGivesCopiesAndRefusesAnEmptyHead)
 	EXPECT_EQ(Run("head = queue:GetHeadData() tail = queue:GetTailData() queue:RemoveHead()"), "");
 	EXPECT_EQ(Number("head.nPrio * 10 + tail.nPrio"), 75) << "the kept copy outlives its node";
 	EXPECT_EQ(Number("queue:GetSize()"), 1);
-	EXPECT_EQ(Run("entry = CSubUnitConstructionEntry() entry.nPrio = 5 entry.nSequence = 40"), "");
+	EXPECT_EQ(Run("entry = CSubUnitConstructionEntry(nil, 5, 40)"), "");
 	EXPECT_TRUE(Bool("queue:Remove(entry)")) << "the sequence number is not compared";
 	EXPECT_TRUE(queue.IsEmpty());
 }

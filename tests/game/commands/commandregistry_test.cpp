@@ -29,7 +29,7 @@ namespace
 constexpr char READER_NAME[] = "RegistrySession";
 
 // Commands of the game that the keyword list of the registry does not name (yet).
-const std::set<std::string> KNOWN_EXTRAS = {"yesmencommand"};
+const std::set<std::string> KNOWN_EXTRAS = {"yesmencommand", "ai_strategy_command"};
 
 std::string WriteCommand(const CCommand& command, bool binary)
 {

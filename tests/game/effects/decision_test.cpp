@@ -419,8 +419,8 @@ TEST_F(DecisionCommand, TheForeignMinisterTakesTheDiplomaticDecisionsItsScriptWa
 	CLuaState& lua = *GetLuaState(0);
 	ASSERT_EQ(lua.RunString("asked = {}\n"
 	                        "function ForeignMinister_EvaluateDecision(minister, decision, scope)\n"
-	                        "  asked[#asked + 1] = scope:GetCountry():GetTag() .. ':' .. decision:GetKey()\n"
-	                        "  if decision:GetKey() == 'declined' then return 0.9 end\n"
+	                        "  asked[#asked + 1] = scope._Country:GetTag() .. ':' .. decision:GetKey():GetString()\n"
+	                        "  if decision:GetKey():GetString() == 'declined' then return 0.9 end\n"
 	                        "  return 1\n"
 	                        "end\n"
 	                        "function RunDecisions(minister)\n"

@@ -1,0 +1,95 @@
+#pragma once
+// How units, constructions and wars reach the scripts. The three can go at any game
+// update, so a script never holds their address: it holds a handle that finds the object
+// again on every use, answers nil where a lookup finds nothing and raises a Lua error
+// when a method is called on an object that is gone.
+//
+// - A unit (Lua "CUnit") is a TScriptHandle<CUnit>: its id.
+// - A construction (Lua "CConstruction", "CMilitaryConstruction") and a brigade of one
+//   (Lua "CBrigadeConstructionDefinition") are found again in their country's
+//   construction list, by address and id together; the address is only compared, never
+//   followed, until the list shows it.
+// - A war (Lua "CWar") has no id: it is found again as the war the first country's
+//   diplomatic status toward the second holds.
+//
+// Other groups that hand these objects to scripts push them with the functions below.
+
+#include "ai/luabinding.h"
+#include "core/id.h"
+#include "country/countrytag.h"
+
+struct lua_State;
+class CBrigadeConstructionDefinition;
+class CConstruction;
+class CMilitaryConstruction;
+class CUnit;
+class CWar;
+
+using CScriptUnit = TScriptHandle<CUnit>;
+
+class CScriptConstruction
+{
+public:
+	CScriptConstruction() = default;
+	explicit CScriptConstruction(const CConstruction* construction);
+
+	// The construction, or null once its country's list no longer holds it.
+	CConstruction* Get() const;
+	// The construction; a CScriptError once it is gone.
+	CConstruction& Require() const;
+
+private:
+	CCountryTag m_Country;
+	CID m_Id;
+	const CConstruction* m_pAddress = nullptr;
+};
+
+// The same construction seen as a military one (Lua base "CConstruction").
+class CScriptMilitaryConstruction : public CScriptConstruction
+{
+public:
+	CScriptMilitaryConstruction() = default;
+	explicit CScriptMilitaryConstruction(const CMilitaryConstruction* construction);
+
+	CMilitaryConstruction* GetMilitary() const;
+	CMilitaryConstruction& RequireMilitary() const;
+};
+
+// One brigade of a military construction, by its position there.
+class CScriptBrigade
+{
+public:
+	CScriptBrigade() = default;
+	CScriptBrigade(const CMilitaryConstruction* construction, int position);
+
+	// The brigade, or null once the construction is gone or has fewer brigades.
+	const CBrigadeConstructionDefinition* Get() const;
+	const CBrigadeConstructionDefinition& Require() const;
+
+private:
+	CScriptMilitaryConstruction m_Construction;
+	int m_Position = 0;
+	const CBrigadeConstructionDefinition* m_pAddress = nullptr;
+};
+
+class CScriptWar
+{
+public:
+	CScriptWar() = default;
+	CScriptWar(const CCountryTag& holder, const CCountryTag& target) : m_Holder(holder), m_Target(target) {}
+
+	// The war between the two countries, or null when they are at peace now.
+	CWar* Get() const;
+	CWar& Require() const;
+
+private:
+	CCountryTag m_Holder;
+	CCountryTag m_Target;
+};
+
+// Push the script's object for the game's (nil for null).
+void PushScriptUnit(lua_State* L, const CUnit* unit);
+void PushScriptConstruction(lua_State* L, const CConstruction* construction);
+
+// The number of sub-unit definitions the scripts see (the null type at index 0 left out).
+int GetScriptSubUnitCount();
