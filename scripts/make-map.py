@@ -675,7 +675,9 @@ SAMPLE_COUNTRY_HISTORY = {
             "1935.3.16 = { decision = rearmament }\n"
             "1935.9.1 = { decision = four_year_plan decision = anti_comintern_pact }\n"
             "1935.11.1 = { remove_decision = four_year_plan }\n"
-            "1935.12.1 = { join_faction = axis }\n"),
+            "1935.12.1 = { join_faction = axis }\n"
+            "# The officer corps of the army at war: enough officers for every brigade.\n"
+            "1935.6.1 = { officers = 4000 }\n"),
     "ENG": ("# Decisions as the history records them.\n"
             "1935.5.1 = { decision = entente_cordiale }\n"
             "# After the start date, every kind of statement a country history knows (the\n"
@@ -693,7 +695,9 @@ SAMPLE_COUNTRY_HISTORY = {
             "1940.5.10 = { government = constitutional_monarchy leave_faction = allies }\n"
             "1941.1.1 = { join_faction = allies capital = 2 }\n"),
     "SOV": ("# The Soviet Union founds the comintern.\n"
-            "1935.8.1 = { join_faction = comintern }\n"),
+            "1935.8.1 = { join_faction = comintern }\n"
+            "# The officer corps of the army at war: enough officers for every brigade.\n"
+            "1935.6.1 = { officers = 3000 }\n"),
 }
 
 

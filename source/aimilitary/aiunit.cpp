@@ -198,7 +198,6 @@ bool CAIUnit::AttachUnit(CUnit* unit)
 	Post(new CActivateUnitPlanCommand(unit, true, unit->GetPlan().IsHQReorgAllowed()));
 	RecalcForceLists();
 	UpdatePlanPower();
-	UpdateSubHQUnits();
 	return true;
 }
 
@@ -248,8 +247,6 @@ void CAIUnit::Process()
 	m_Random.seed(static_cast<uint32_t>(state->GetTickSeed()) * 2654435761u ^ static_cast<uint32_t>(date.GetHourCount()) ^
 	              (static_cast<uint32_t>(index) << 24));
 
-	// The AI units of the HQs below follow the chain of command.
-	UpdateSubHQUnits();
 	// 1.
 	if (m_RefreshOpsArea || (hour == 1 && dayOfYear % 7 == 0))
 		UpdateUnitOpsArea(GetTopUnit());

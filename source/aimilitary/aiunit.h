@@ -319,7 +319,7 @@ public:
 protected:
 	// The land passes' own steps (aiunitland*.cpp).
 	// No human plays the country (also without a country AI, in tests).
-	bool IsComputerOnly() const;
+	bool IsComputerRun() const;
 	// The attack pass's three phases: the scored target list, the decision on one target
 	// (true when it launched an attack), and the review of the fighting armies.
 	void ScoreAttackTargets(class CProvinceFloatList& targets);

@@ -94,7 +94,7 @@ bool CAIUnit::UpdateHQ(bool force)
 		needed = HQRules::NeededCommandLevel(hq->GetPlan().GetOpsArea().GetSize(), true);
 	else if (theatre != nullptr)
 		needed = HQRules::NeededCommandLevel(theatre->GetProvinces().GetSize(), true);
-	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerOnly())
+	if (GetParentUnit() == nullptr && needed < hq->GetCommandLevel() && IsComputerRun())
 	{
 		Post(new CSetCommandLevel(hq, needed));
 		return true;
@@ -306,7 +306,7 @@ bool CAIUnit::ProcessSubHQMovement()
 bool CAIUnit::ReassignToHQs(const CList<CUnit*>& units, const CList<CUnit*>& hqs)
 {
 	CUnit* own = GetUnit();
-	const bool reorg = IsComputerOnly() || (own != nullptr && own->GetPlan().IsHQReorgAllowed());
+	const bool reorg = IsComputerRun() || (own != nullptr && own->GetPlan().IsHQReorgAllowed());
 	bool posted = false;
 	for (CUnit* unit : units)
 	{
@@ -447,7 +447,7 @@ void CAIUnit::RecalcPlanAxis()
 		return;
 	if (hq->GetCommandLevel() == CUnit::LEVEL_THEATRE && !m_TheatreId.IsNull() && GetParent() != nullptr)
 		return;
-	if (!IsComputerOnly())
+	if (!IsComputerRun())
 		return;
 	m_StanceSet = true;
 	const CUnitPlan& plan = hq->GetPlan();

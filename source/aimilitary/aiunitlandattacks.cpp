@@ -259,9 +259,8 @@ void CAIUnit::ScoreAttackTargets(CProvinceFloatList& targets)
 				s += stance == CUnitPlan::STANCE_ATTACK ? 200.0f : 400.0f;
 		}
 
-		const CProvinceBuilding* navalBase = target->GetNavalBase();
-		if (navalBase != nullptr && navalBase->GetMax().GetRaw() > 0)
-			s += 5.0f * static_cast<float>(navalBase->GetMax().GetRaw() / 1000 + 20);
+		if (const CProvinceBuilding* navalBase = target->GetNavalBase())
+			s += NavalBaseTargetBonus(navalBase->GetMax());
 		targets.InsertByScore(new CProvinceFloat(target->GetId(), s));
 	}
 }
@@ -450,7 +449,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 		attackAt = 0.2f;
 		supportAt = 0.01f;
 	}
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	bool launched = false;
 	if (go && odds >= attackAt && uncovered.GetSize() < group.GetSize())
 	{

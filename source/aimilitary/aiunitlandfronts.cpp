@@ -220,7 +220,7 @@ void CAIUnit::RecalcOpsAreaWeights()
 	m_FrontWeightTotal = 0.0f;
 	DeleteAll(m_OpsAreaWeights);
 	m_OpsAreaWeightByProvince.clear();
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	CList<const COwnerArea*> objectiveAreas;
 	if (!computerOnly)
 		for (const CObjective& objective : hq->GetPlan().GetObjectives())

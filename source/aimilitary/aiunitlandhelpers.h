@@ -6,6 +6,7 @@
 #include "aimilitary/aiunit.h"
 #include "aimilitary/objective.h"
 #include "aimilitary/unitplan.h"
+#include "core/fixedpoint.h"
 #include "country/country.h"
 #include "map/ownerarea.h"
 #include "map/province.h"
@@ -123,6 +124,13 @@ void InsertDescending(CList<T>& list, const T& value, Key key)
 inline void InsertByWeight(CList<FrontPosition*>& list, FrontPosition* position)
 {
 	InsertDescending(list, position, [](FrontPosition* const& entry) { return entry->weight; });
+}
+
+// What a naval base adds to an attack target: 5 x (whole levels of its largest size +
+// 20), so any base at all is worth 100; nothing without one.
+inline float NavalBaseTargetBonus(const CFixedPoint& maximumLevel)
+{
+	return maximumLevel.GetRaw() > 0 ? 5.0f * static_cast<float>(maximumLevel.GetRaw() / 1000 + 20) : 0.0f;
 }
 
 // The priority the HQ's plan gives the province among its objectives (0 when it has none).

@@ -35,7 +35,7 @@ bool CAIUnit::IsCommandedHere(const CProvince& province) const
 	// In a human-played country a garrison post holding a friendly land unit that another
 	// planner (or none) commands is that planner's or the player's to keep.
 	const CCountry* us = GetCountry();
-	if (IsComputerOnly() || us == nullptr)
+	if (IsComputerRun() || us == nullptr)
 		return true;
 	for (const CUnit* unit : province.GetUnits())
 	{

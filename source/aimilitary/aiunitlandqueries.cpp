@@ -550,7 +550,7 @@ bool CAIUnit::UpdateContactFlags()
 	const CCountry* us = GetCountry();
 	if (us == nullptr)
 		return false;
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	for (const CProvince* province : m_OpsAreaProvinces)
 	{

@@ -51,7 +51,7 @@ int WeightedThreat(const CCountry& us, bool computerOnly, bool withAntagonism, c
 }
 }  // namespace
 
-bool CAIUnit::IsComputerOnly() const
+bool CAIUnit::IsComputerRun() const
 {
 	return m_pAI == nullptr || m_pAI->IsComputerControlled();
 }
@@ -61,7 +61,7 @@ float CAIUnit::GetProvinceWorth(CProvince* province, bool garrisonUse)
 	const CCountry* us = GetCountry();
 	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
 		return 0.0f;
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	int front = 0;
 	ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
@@ -127,7 +127,7 @@ float CAIUnit::GetGarrisonValue(CProvince* province)
 	const CCountry* us = GetCountry();
 	if (province == nullptr || us == nullptr || province->GetInfrastructure().GetRaw() < MIN_INFRASTRUCTURE)
 		return 0.0f;
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	const CCountryTag& ours = us->GetTag();
 	const CCountry* germany = AIHardCoded::Tag(AIHardCoded::TAG_GER).GetCountry();
@@ -189,7 +189,7 @@ int CAIUnit::GetAreaNeed(const COwnerArea* area, int& power, CList<const COwnerA
 		return strategy.GetAreaDefencePriority(area);
 	if (IsCountry(us->GetTag(), AIHardCoded::TAG_ITA) && IsCountry(controllerTag, AIHardCoded::TAG_ETH))
 		return 0;
-	const bool computerOnly = IsComputerOnly();
+	const bool computerOnly = IsComputerRun();
 	const CUnit* hq = GetUnit();
 	CTheatre* theatre = GetTopUnit();
 	int need = 0;

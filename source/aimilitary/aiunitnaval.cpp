@@ -149,7 +149,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	const bool embarking = hq != nullptr && hq->GetPlan().GetEmbark() > 0;
 	const int navalStance = hq != nullptr ? hq->GetPlan().GetNavalStance() : 1;
 	const bool reorgAllowed =
-	    IsComputerOnly() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
+	    IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
 	int requested = 0;
 	const CKyvDate today = Today();
 	const int none = Keyword("none");

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,10 @@ TEST_F(AIHierarchy, EveryTheatreGetsOneAgentInListOrder)
 	const CTheatre* second = MakeTheatre({19}, nullptr);
 	const CTheatre* third = MakeTheatre({20}, nullptr);
 	AI().EnsureTheatreAgents();
+	// Binding the headquarters switches its plan on.
+	const std::vector<std::string> bound = m_Screen.Keywords();
+	EXPECT_NE(std::find(bound.begin(), bound.end(), "activate_unit_plan_command"), bound.end());
+	m_Screen.Clear();
 	const std::vector<CAIUnit*> agents = Agents();
 	ASSERT_EQ(agents.size(), 3u);
 	EXPECT_EQ(CKyvAI::GetRootTheatre(agents[0]), first);
@@ -171,6 +177,7 @@ TEST_F(AIHierarchy, AStrayTheatreHeadquartersIsDisbandedAndStopsTheHour)
 	division->AttachTo(stray);
 	AI().CreateAgentForUnit(stray);
 	ASSERT_EQ(Agents().size(), 1u);
+	m_Screen.Clear();
 	// No theatre names it: its agent goes, it is disbanded, and with a unit below it the
 	// hour's update stops.
 	EXPECT_TRUE(AI().DisbandStrayTheatreHQs());
@@ -178,7 +185,10 @@ TEST_F(AIHierarchy, AStrayTheatreHeadquartersIsDisbandedAndStopsTheHour)
 	EXPECT_EQ(stray->GetAIAgent(), nullptr);
 	// (The headquarters the game start made for Italy's theatres, gone with them, are
 	// stray too.)
-	const std::vector<std::string> first = m_Screen.Keywords();
+	// The agent let its headquarters go: its plan is switched off once.
+	std::vector<std::string> first = m_Screen.Keywords();
+	EXPECT_EQ(std::count(first.begin(), first.end(), "activate_unit_plan_command"), 1);
+	first.erase(std::remove(first.begin(), first.end(), "activate_unit_plan_command"), first.end());
 	ASSERT_FALSE(first.empty());
 	for (const std::string& keyword : first)
 		EXPECT_EQ(keyword, "disband_unit");
@@ -200,6 +210,7 @@ TEST_F(AIHierarchy, StrayUnitsJoinTheTheatreWhereTheyStand)
 	// Outside every theatre: the nearest headquarters, however far.
 	CUnit* far = MakeUnit("division", 14, {"infantry_brigade", "infantry_brigade"});
 	AI().EnsureTheatreAgents();
+	m_Screen.Clear();  // the binding's plan commands
 	// Not before the military AI is ready.
 	EXPECT_FALSE(AI().AttachStrayUnits());
 	EXPECT_TRUE(m_Screen.Keywords().empty());

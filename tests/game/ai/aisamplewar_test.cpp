@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,8 +53,8 @@ bool BordersEnemy(const CProvince& province, const CCountry& country)
 	return false;
 }
 
-// The screen of the host: every posted command goes into the log with the date, and is
-// carried out after the hour's AI work, in posting order, as the session does.
+// The screen of the host, on a local session: every command the AI posts goes into the
+// log with the date, then to the session, which carries it out with the next tick.
 class CWarScreen : public CKyvIdler
 {
 public:
@@ -61,15 +64,7 @@ public:
 		m_Log += state->GetCurrentDate().ToString().GetStdString() + " " +
 		         WrittenText([&](CWriter& writer) { writer.WriteKeyedObject(command->GetType(), *command); });
 		Inspect(*command);
-		m_Queue.emplace_back(command);
-	}
-	void ExecuteQueued()
-	{
-		std::vector<std::unique_ptr<CCommand>> queue;
-		queue.swap(m_Queue);
-		for (const std::unique_ptr<CCommand>& command : queue)
-			if (command->IsValid())
-				command->Execute();
+		CKyvIdler::PostCommand(command);
 	}
 
 	std::string m_Log;
@@ -111,8 +106,6 @@ private:
 				++m_FrontMovesIntoEnemy;
 		}
 	}
-
-	std::vector<std::unique_ptr<CCommand>> m_Queue;
 };
 
 class AISampleWar : public ::testing::Test
@@ -129,8 +122,14 @@ protected:
 		m_pGame = std::make_unique<SampleGame::CSampleGame>(SampleGame::CopyData(*m_pFolder));
 		ASSERT_TRUE(m_pGame->IsLoaded());
 		ASSERT_FALSE(StartNewGame(CString("USA"), SampleGame::MACHINE).IsNull());
+		CSessionParameters parameters;
+		parameters.m_SessionName = "AISampleWar";
+		parameters.m_Mode = SESSION_MODE_LOCAL;
+		m_pSession = std::make_unique<CSession>(parameters);
 		m_pScreen = std::make_unique<CWarScreen>();
+		m_pScreen->SetSession(m_pSession.get());
 		GetCurrentGameState()->SetIdler(m_pScreen.get());
+		GetCurrentGameState()->StartAI();
 	}
 	void Stop()
 	{
@@ -138,17 +137,20 @@ protected:
 			GetCurrentGameState()->SetIdler(nullptr);
 		m_pGame.reset();
 		m_pScreen.reset();
+		m_pSession.reset();
 		m_pFolder.reset();
 	}
+	// The hours as the host's clock runs them: a tick through the session, then the
+	// computer players it queued, before the next.
 	void PlayHours(int hours)
 	{
 		CCurrentGameState* state = GetCurrentGameState();
 		for (int hour = 0; hour < hours; ++hour)
 		{
-			state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+			m_pSession->PostCommand(new CHourlyTickCommand(state->GetTickSeed(), state->GetTickDrawCount()));
+			m_pSession->Update();
 			while (state->GetAIQueueLength() > 0)
 				state->RunAIQueue();
-			m_pScreen->ExecuteQueued();
 		}
 	}
 	static CCountry& Country(const char* tag) { return *CCountryDataBase::GetInstance().FindTag(tag).GetCountry(); }
@@ -170,6 +172,7 @@ protected:
 
 	std::unique_ptr<CTempFolder> m_pFolder;
 	std::unique_ptr<SampleGame::CSampleGame> m_pGame;
+	std::unique_ptr<CSession> m_pSession;
 	std::unique_ptr<CWarScreen> m_pScreen;
 };
 
@@ -181,7 +184,9 @@ TEST_F(AISampleWar, AWeekOfWarPlansFrontsMovesFrontDivisionsAndRepeatsAndSaves)
 	ASSERT_TRUE(germany.IsEnemy(soviets.GetTag())) << "the sample world's war";
 	ASSERT_TRUE(GetCurrentGameState()->IsAIControlled(germany.GetTag().GetIndex()));
 	ASSERT_TRUE(GetCurrentGameState()->IsAIControlled(soviets.GetTag().GetIndex()));
+	const int start = GetCurrentGameState()->GetCurrentDate().GetHourCount();
 	PlayHours(HOURS);
+	ASSERT_EQ(GetCurrentGameState()->GetCurrentDate().GetHourCount(), start + HOURS);
 
 	// Each theatre HQ facing the enemy got an ops area along the enemy's border.
 	std::set<int> theatres = WarTheatreHQs(germany);
@@ -191,6 +196,21 @@ TEST_F(AISampleWar, AWeekOfWarPlansFrontsMovesFrontDivisionsAndRepeatsAndSaves)
 	for (int id : theatres)
 		EXPECT_TRUE(m_pScreen->m_BorderingTheatreHQs.count(id) == 1) << "theatre HQ " << id;
 	EXPECT_GE(m_pScreen->m_FrontMovesIntoEnemy, 1) << "a front division attacks into enemy-held ground";
+	if (std::getenv("AI_SAMPLE_WAR_DIAG") != nullptr)
+		for (CCountry* country : {&germany, &soviets})
+			for (CAIAgent* top : country->GetAI()->GetTopAgents())
+				if (top->IsAIUnit())
+				{
+					auto* unit = static_cast<CAIUnit*>(top);
+					std::cerr << country->GetTag().GetTag() << " hq=" << (unit->GetUnit() ? unit->GetUnit()->GetName().GetStdString() : "-")
+					          << " ops=" << unit->GetOpsAreaProvinces().GetSize() << " border=" << unit->GetBorderProvinces().GetSize()
+					          << " front=" << unit->GetFrontDivisions().GetSize() << " reserve=" << unit->GetReserveDivisions().GetSize()
+					          << " armies=" << unit->GetLandArmies().GetSize() << " enemy=" << unit->BordersEnemy()
+					          << " stance=" << (unit->GetUnit() ? unit->GetUnit()->GetPlan().GetStance() : -1)
+					          << " children=" << unit->GetChildren().GetSize() << "\n";
+				}
+	if (std::getenv("AI_SAMPLE_WAR_LOG") != nullptr)
+		std::ofstream(std::getenv("AI_SAMPLE_WAR_LOG")) << m_pScreen->m_Log;
 
 	// Save, load, save: the same bytes, plans and all.
 	const std::string path = (m_pFolder->GetPath() / "war.sav").string();

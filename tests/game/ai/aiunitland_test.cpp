@@ -9,6 +9,7 @@
 #include "ai/aitargets.h"
 #include "ai/kyvai.h"
 #include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
 #include "combat/combat.h"
 #include "commands/ordercommands.h"
 #include "commands/unitcommands.h"
@@ -48,6 +49,7 @@ class CRecordingIdler : public CKyvIdler
 {
 public:
 	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
+	void Clear() { m_Posted.clear(); }
 	// "move <unit> <province>" and "order <keyword> <unit> <province>" lines.
 	std::vector<std::string> Lines() const
 	{
@@ -81,7 +83,9 @@ std::vector<std::pair<int, int>> Chain(int first, int last)
 	return links;
 }
 
-// A land sub-unit type of the key with the attack values given; max strength 3.
+// A land sub-unit type of the key with the attack values given; max strength 3. A unit's
+// combined type takes the database's values for a key the database holds, so the battle
+// cases use a key no database has.
 const CSubUnitDefinition& LandType(const char* key, float soft, float hard, float softness)
 {
 	static std::vector<std::unique_ptr<CSubUnitDefinition>> types;
@@ -126,6 +130,7 @@ protected:
 		m_pAI.reset();
 		if (CCurrentGameState* state = CCurrentGameState::GetInstance())
 			state->SetIdler(nullptr);
+		m_Idler.Clear();
 		m_pWorld.reset();
 		if (!m_Registry)
 			ShutdownIdRegistry();
@@ -152,7 +157,7 @@ protected:
 	CProvince& P(int id) { return m_pWorld->Province(id); }
 
 	// An army of the country in the province with that many full brigades of the type.
-	CArmy& Army(char country, int province, int brigades, const char* key = "infantry_brigade", float soft = 4.0f,
+	CArmy& Army(char country, int province, int brigades, const char* key = "test_brigade", float soft = 4.0f,
 	            float hard = 1.0f, float softness = 1.0f)
 	{
 		auto army = std::make_unique<CArmy>();
@@ -227,7 +232,7 @@ TEST_F(AIUnitLand, OddsOfNoAttackersNoDefendersAndHarmlessDefenders)
 	Build(4, Chain(1, 4), "GGFF");
 	CArmy& ours = Army('G', 2, 1);
 	CArmy& theirs = Army('F', 3, 1);
-	CArmy& harmless = Army('F', 3, 1, "infantry_brigade", 0.0f, 0.0f, 1.0f);
+	CArmy& harmless = Army('F', 3, 1, "test_brigade", 0.0f, 0.0f, 1.0f);
 	SDefenderRecord none;
 	SDefenderRecord one;
 	one.defenders.AddTail(&theirs);
@@ -380,28 +385,32 @@ TEST_F(AIUnitLand, APositionFacingOnlyASmallPocketTakesTwiceItsArmies)
 
 TEST_F(AIUnitLand, ASupplySourceHoldsItselfAndAnExposedProvinceIsHeldFromBehind)
 {
-	// 1 - 2 - 3(FRA); 2 links to 1 by an amphibious crossing, 1 has a fort.
+	// 1 - 2 - 3(FRA); 1 is its own supply source.
 	Build(3, Chain(1, 3), "GGF");
 	P(1).SetSupplySource(1);
 	P(2).SetSupplySource(1);
+	auto positions = [this](std::initializer_list<int> ids) {
+		CList<CProvince*> list;
+		for (int id : ids)
+			list.AddTail(&P(id));
+		m_pUnit->BuildFrontPositions(list);
+		std::vector<std::pair<int, float>> out;
+		for (const FrontPosition* position : m_pUnit->GetFrontPositions())
+			out.emplace_back(position->province->GetId(), position->weight);
+		return out;
+	};
+	using SPositions = std::vector<std::pair<int, float>>;
+	// Listed twice, the supply source is held once, with 100.
+	EXPECT_EQ(positions({1, 1}), (SPositions{{1, 100.0f}}));
+	// 2's one friendly neighbour outside the list has fort 1 across an amphibious
+	// crossing: 0 >= 10 + 10 fails, so 2 is held from 1, with 50.
 	SetFort(1, 1);
 	P(2).GetTemplate()->SetAdjacencyType(P(2).GetTemplate()->FindAdjacency(1), ADJACENCY_SEA, 0);
-	CList<CProvince*> list;
-	list.AddTail(&P(1));
-	list.AddTail(&P(1));
-	list.AddTail(&P(2));
-	m_pUnit->BuildFrontPositions(list);
-	// 1 once with 100; 2 has one friend outside the list (1): 0 >= 10 + 10 fails, so 1
-	// holds for it and keeps its 100.
-	ASSERT_EQ(m_pUnit->GetFrontPositions().GetSize(), 1);
-	EXPECT_EQ(m_pUnit->GetFrontPositions().GetHeadData()->province, &P(1));
-	EXPECT_EQ(m_pUnit->GetFrontPositions().GetHeadData()->weight, 100.0f);
-	// Without the fort and the crossing, 2 holds itself with 50.
+	EXPECT_EQ(positions({2}), (SPositions{{1, 50.0f}}));
+	// Without the fort and the crossing 0 >= 0 holds: 2 holds itself.
 	SetFort(1, -1);
 	P(2).GetTemplate()->SetAdjacencyType(P(2).GetTemplate()->FindAdjacency(1), ADJACENCY_NORMAL, 0);
-	m_pUnit->BuildFrontPositions(list);
-	ASSERT_EQ(m_pUnit->GetFrontPositions().GetSize(), 2);
-	EXPECT_EQ(m_pUnit->FindFrontPosition(&P(2))->weight, 50.0f);
+	EXPECT_EQ(positions({2}), (SPositions{{2, 50.0f}}));
 }
 
 TEST_F(AIUnitLand, OneFrontDivisionOverFourProvincesAddsTwentyToTheFourthOnly)
@@ -454,6 +463,8 @@ protected:
 			m_pUnit->GetOpsAreaProvinces().AddTail(&P(id));
 		for (int id : {5, 8, 12})
 			m_pUnit->GetBorderProvinces().AddTail(&P(id));
+		// Flat scoring: every target starts from 100.
+		GetCurrentGameState()->GetGamePlaySettings().m_Arcade = 1;
 	}
 	std::vector<std::pair<int, float>> Targets()
 	{
@@ -474,6 +485,7 @@ TEST_F(AIUnitLandTargets, ASalientIsDroppedUnlessItRelievesAPocketAndPeacefulNei
 	ASSERT_EQ(targets.size(), 1u);
 	EXPECT_EQ(targets[0].first, 8);
 	const float plain = targets[0].second;
+	EXPECT_FLOAT_EQ(plain, 100.0f);
 	// As a relief province 5 gets 1000 and the salient test does not apply.
 	m_pUnit->Relief().AddTail(&P(5));
 	targets = Targets();
@@ -482,6 +494,14 @@ TEST_F(AIUnitLandTargets, ASalientIsDroppedUnlessItRelievesAPocketAndPeacefulNei
 	EXPECT_FLOAT_EQ(targets[0].second, plain + 1000.0f);
 	EXPECT_EQ(targets[1].first, 8);
 	m_pUnit->Relief().RemoveAll();
+}
+
+TEST(AIUnitLandRules, ANavalBaseInTheTargetCountsItsWholeLevelsPlusTwenty)
+{
+	EXPECT_EQ(AIUnitLand::NavalBaseTargetBonus(CFixedPoint()), 0.0f);
+	EXPECT_EQ(AIUnitLand::NavalBaseTargetBonus(CFixedPoint::FromRaw(500)), 100.0f);
+	EXPECT_EQ(AIUnitLand::NavalBaseTargetBonus(CFixedPoint(3)), 115.0f);
+	EXPECT_EQ(AIUnitLand::NavalBaseTargetBonus(CFixedPoint::FromRaw(3999)), 115.0f);
 }
 
 // Launching ---------------------------------------------------------------------------------------
@@ -535,7 +555,7 @@ TEST_F(AIUnitLandLaunch, AnExposedFlankSupportsInsteadOfMovingAndNothingGoesWhen
 {
 	// A weak defender (soft attack 2): two brigades give odds 4. The army in 2 leaves 5
 	// unguarded, where a French army stands.
-	Army('F', 3, 1, "infantry_brigade", 2.0f, 0.0f, 1.0f);
+	Army('F', 3, 1, "test_brigade", 2.0f, 0.0f, 1.0f);
 	Army('F', 5, 1);
 	CArmy& exposed = Ours(2);
 	CArmy& covered = Ours(6);
@@ -546,7 +566,7 @@ TEST_F(AIUnitLandLaunch, AnExposedFlankSupportsInsteadOfMovingAndNothingGoesWhen
 
 TEST_F(AIUnitLandLaunch, NothingIsLaunchedWhenEveryAttackerWouldLeaveAFlankOpen)
 {
-	Army('F', 3, 1, "infantry_brigade", 2.0f, 0.0f, 1.0f);
+	Army('F', 3, 1, "test_brigade", 2.0f, 0.0f, 1.0f);
 	Army('F', 5, 1);
 	Army('F', 7, 1);
 	Ours(2);
@@ -584,7 +604,7 @@ TEST_F(AIUnitLand, GarrisonToFrontSplit)
 		m_pUnit->Garrisons().RemoveAll();
 		for (int i = 0; i < test.divisions; ++i)
 			m_pUnit->Divisions().AddTail(
-			    &Army('G', 1, 1, i < test.garrisonBrigades ? "garrison_brigade" : "infantry_brigade"));
+			    &Army('G', 1, 1, i < test.garrisonBrigades ? "garrison_brigade" : "test_brigade"));
 		std::vector<std::unique_ptr<FrontPosition>> records;
 		CList<FrontPosition*> positions;
 		for (int i = 0; i < test.positions; ++i)
@@ -607,7 +627,7 @@ TEST_F(AIUnitLand, GarrisonToFrontSplit)
 		m_pUnit->ProcessGarrToFrontRatios(positions, garrisonArmies, garrisonList, garrison, front);
 		EXPECT_EQ(garrison, test.garrison);
 		EXPECT_EQ(front, test.front);
-		EXPECT_EQ(static_cast<int>(garrisonArmies.size()) >= test.garrisonBrigades, true);
+		EXPECT_GE(static_cast<int>(garrisonArmies.size()), test.garrisonBrigades) << "garrison brigades always garrison";
 	}
 	m_pUnit->Divisions().RemoveAll();
 }
@@ -643,6 +663,8 @@ TEST_F(AIUnitLand, ALoneDivisionAtTheFrontMayLeaveUnlessItMustHoldTheFront)
 TEST_F(AIUnitLand, ProvinceWorth)
 {
 	Build(4, Chain(1, 4), "GGGF");
+	CountryOf('G').SetCapitals(0);
+	CountryOf('G').SetProvinceVictoryPoints(CFixedPoint());
 	// Below 0.2 infrastructure a province is worth nothing, whatever it holds.
 	P(1).GetLocalModifier().AddValue(CFixedPoint::FromRaw(-810), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
 	P(1).SetPoints(10);

@@ -165,6 +165,8 @@ protected:
 			CSubUnit* subUnit = CSubUnit::CreateFor(definition).release();
 			subUnit->SetDefinition(definition);
 			unit.AddSubUnit(subUnit);
+			subUnit->SetStrength(subUnit->GetMaxStrength());
+			subUnit->SetOrganisation(subUnit->GetMaxOrganisation());
 		}
 	}
 
@@ -280,6 +282,10 @@ TEST_F(AIUnitPlanGame, ForceWishesOfAnHQAtPeaceWithoutAnOpsArea)
 	// T = 0.2. A corps: W = trunc(9 x 0.2) = 1, raised to 3; f = 1; no air wish.
 	CCountry& england = Country("ENG");
 	ASSERT_FALSE(england.IsAtWar());
+	// Without threat or antagonism records (the sample data gives England some).
+	england.GetAIStrategy().Clear(true);
+	england.SetOfficers(CFixedPoint(100000));
+	england.SetOfficersNeeded(1);
 	ASSERT_TRUE(england.GetAIStrategy().GetThreatTable().IsEmpty());
 	ASSERT_TRUE(england.GetAIStrategy().GetAntagonizeTable().IsEmpty());
 	CUnit& corps = AddUnit("ENG", "corps", 3);

@@ -113,6 +113,9 @@ protected:
 		ASSERT_TRUE(m_pGame->IsLoaded());
 		ASSERT_FALSE(StartNewGame(CString("USA"), SampleGame::MACHINE).IsNull());
 		GetCurrentGameState()->SetIdler(&m_Idler);
+		// Officers for every brigade: a sub-unit's most organisation follows the ratio.
+		Country("ENG").SetOfficers(CFixedPoint(100000));
+		Country("ENG").SetOfficersNeeded(1);
 	}
 	void TearDown() override
 	{
@@ -204,6 +207,9 @@ TEST_F(AIUnitsGame, ForceListsSortTheUnitsUnderTheHQAndReleaseRestedReserves)
 	rested.SetReserve(true);
 	weak.SetReserve(true);
 
+	ASSERT_GE(rested.GetStrengthRatio().Get(), 0.99f);
+	ASSERT_GE(rested.GetOrganisationRatio().Get(), 0.99f);
+	ASSERT_LT(weak.GetOrganisationRatio().Get(), 0.75f);
 	CAIUnit& agent = Agent("ENG");
 	ASSERT_TRUE(agent.AttachUnit(&corps));
 	// No enemy border: every division that is not marked goes to the front; the rested

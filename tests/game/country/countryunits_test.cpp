@@ -267,8 +267,8 @@ TEST_F(SampleCountryUnits, NewGameLoadsTheOrdersOfBattle)
 	EXPECT_EQ(Units(Country("GER")),
 	          (std::vector<std::string>{"1. Infanterie-Division@14", "2. Infanterie-Division@14", "I. Armeekorps@14",
 	                                    "1. Panzer-Division@15", "Flottenverband Nordsee@13", "1. Jagdgeschwader@14",
-	                                    "Transportflottille Ostsee@13", "U-Flottille Weddigen@13",
-	                                    "Kampfgeschwader 26@14", "11. Infanterie-Division@27", "12. Infanterie-Division@18",
+	                                    "Transportflottille Ostsee@13", "U-Flottille Weddigen@13", "Kampfgeschwader 26@14",
+	                                    "11. Infanterie-Division@27", "12. Infanterie-Division@18",
 	                                    "1. Kavallerie-Division@27", "XX. Armeekorps@18", "8. Armee@18"}));
 	const CUnit* firstDivision = Country("GER").GetUnits().GetHeadData();
 	ASSERT_NE(firstDivision->GetParent(), nullptr);

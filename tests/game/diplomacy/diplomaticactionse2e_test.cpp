@@ -293,7 +293,8 @@ TEST_F(DiplomaticActionsE2E, AnExpeditionIsHandedOverAndComesBackAfterWholeDays)
 	StatusTest::Set(germany.GetTag(), italy.GetTag(), "alliance = yes");
 	CUnit* force = nullptr;
 	for (CUnit* unit : germany.GetUnits())
-		if (unit != nullptr && unit->GetCommandLevel() != 0 && unit->GetCommandLevel() < 5 && !unit->GetId().IsNull())
+		if (unit != nullptr && unit->GetCommandLevel() != 0 && unit->GetCommandLevel() < 5 && !unit->GetId().IsNull() &&
+		    unit->GetParent() == nullptr && unit->GetChildren().empty())
 			force = unit;
 	ASSERT_NE(force, nullptr);
 	CSendExpeditionaryForceAction loan(Tag("GER"), Tag("ITA"));

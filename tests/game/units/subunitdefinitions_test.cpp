@@ -406,7 +406,9 @@ TEST_F(SubUnitDefinitions, SampleTypesCoverTheRulesKeysAndEveryTerrain)
 		CSubUnitDataBase::BERGSJAEGER_BRIGADE, CSubUnitDataBase::MARINE_BRIGADE, CSubUnitDataBase::PARATROOPER_BRIGADE,
 		CSubUnitDataBase::DESTROYER, CSubUnitDataBase::TRANSPORT_SHIP, CSubUnitDataBase::BATTLESHIP,
 		CSubUnitDataBase::CARRIER, CSubUnitDataBase::SUBMARINE, CSubUnitDataBase::INTERCEPTOR, CSubUnitDataBase::CAG,
-		CSubUnitDataBase::TACTICAL_BOMBER, CSubUnitDataBase::TRANSPORT_PLANE, CSubUnitDataBase::STRATEGIC_BOMBER};
+		CSubUnitDataBase::TACTICAL_BOMBER, CSubUnitDataBase::TRANSPORT_PLANE, CSubUnitDataBase::STRATEGIC_BOMBER,
+		CSubUnitDataBase::MOTORIZED_BRIGADE, CSubUnitDataBase::MECHANIZED_BRIGADE, CSubUnitDataBase::LIGHT_ARMOR_BRIGADE,
+		CSubUnitDataBase::HEAVY_ARMOR_BRIGADE, CSubUnitDataBase::CAVALRY_BRIGADE, CSubUnitDataBase::ANTI_TANK_BRIGADE};
 	// Sample types that no rule names by key.
 	const char* const otherKeys[] = {"rocket"};
 	EXPECT_EQ(Types().GetCount(), 1 + static_cast<int>(std::size(sampleKeys) + std::size(otherKeys)));
