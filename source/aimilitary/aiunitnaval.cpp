@@ -34,6 +34,16 @@ CKyvDate Today()
 	return state != nullptr ? state->GetCurrentDate() : CKyvDate();
 }
 
+// The id of the next fleet this pass asks for: a unit number above every unit of the game
+// (the shared unit counter, which the create command raises on every machine when it
+// runs), never the run-time counter, which commands running on every machine draw from.
+// A number another command takes first makes the create command invalid on every
+// machine alike; the split is asked for again on a later pass.
+CID NextFleetId(int& requested)
+{
+	return CID(CUnit::ID_TYPE, GetSubUnitCounter() + requested++);
+}
+
 CKyvDate HoursFromToday(int hours)
 {
 	CKyvDate date = Today();
@@ -139,7 +149,8 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 	const bool embarking = hq != nullptr && hq->GetPlan().GetEmbark() > 0;
 	const int navalStance = hq != nullptr ? hq->GetPlan().GetNavalStance() : 1;
 	const bool reorgAllowed =
-	    m_pAI->IsComputerControlled() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
+	    IsComputerRun() || (hq != nullptr && hq->GetPlan().IsHQReorgAllowed());
+	int requested = 0;
 	const CKyvDate today = Today();
 	const int none = Keyword("none");
 	const int rebase = Keyword("rebase");
@@ -257,7 +268,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 		{
 			if (reorgAllowed && damaged > 0 && damaged < fleet->GetSubUnitCount() && !fleet->IsInCombat())
 			{
-				const CID id(CUnit::ID_TYPE, MakeNewId().GetId());
+				const CID id = NextFleetId(requested);
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				for (const CSubUnit* ship : *fleet)
 					if (ship != nullptr &&
@@ -332,7 +343,7 @@ bool CAIUnit::ProcessNavalUnits(bool full)
 				const EShipClass shipClass = ClassOf(ship->GetDefinition());
 				if (!ShouldSplitShip(shipClass, counts, surface, embarking))
 					continue;
-				const CID id(CUnit::ID_TYPE, MakeNewId().GetId());
+				const CID id = NextFleetId(requested);
 				RequestUnit(id, fleet->GetLocation(), KIND_NAVY, fleet->GetBase());
 				Post(new CTransferSubUnitCommand(id.GetType(), id.GetId(), ship, false));
 				--counts[shipClass];

@@ -3,6 +3,7 @@
 // air-base and headquarters routines (aiunitnaval*.cpp, aiunitair*.cpp, aiunithq*.cpp).
 // Plain inline functions over the game objects; they allocate nothing.
 
+#include "aimilitary/aiunitlandhelpers.h"
 #include "country/country.h"
 #include "files/keywords.h"
 #include "map/ownerarea.h"
@@ -16,15 +17,8 @@
 
 namespace AIUnitNaval
 {
-inline bool IsLand(const CProvince* province)
-{
-	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
-}
-
-inline bool IsRealArea(const COwnerArea* area)
-{
-	return area != nullptr && area->IsValid();
-}
+using AIUnitLand::IsLand;
+using AIUnitLand::IsRealArea;
 
 inline CProvince* Province(int id)
 {

@@ -100,7 +100,8 @@ bool CAIUnit::OnArmyEmbarked(CArmy* army)
 {
 	if (army == nullptr)
 		return false;
-	army->SetReserve(false);
+	// The reserve mark is saved game state that every machine must keep alike: only the
+	// force lists' commands change it. The garrison mark is the AI's own.
 	army->SetGarrisonMark(false);
 	return DispatchLoadedNavy(army->GetCarryingFleet());
 }
