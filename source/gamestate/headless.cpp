@@ -302,8 +302,9 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 			return false;
 		},
 		NETWORK_WAIT_SECONDS);
-	// The first running frame of a multiplayer game.
-	state.RunAIOnFirstMultiplayerFrame();
+	// The first running frame of a multiplayer game; a run of no hours has none.
+	if (hours > 0)
+		state.RunAIOnFirstMultiplayerFrame();
 	for (int64_t hour = 0; hour < hours; ++hour)
 	{
 		const int before = state.GetCurrentDate().GetHourCount();
@@ -329,7 +330,8 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int startHour, int64_t hours)
 {
 	const int end = startHour + static_cast<int>(hours);
-	state.RunAIOnFirstMultiplayerFrame();
+	if (hours > 0)
+		state.RunAIOnFirstMultiplayerFrame();
 	if (!PumpUntil(session, [&] { return events.m_HostLost; }))
 	{
 		LOG_STREAM(LOG_ERROR) << "The host did not end its game\n";
@@ -642,9 +644,10 @@ int RunHeadless(int argc, char** argv)
 	// The host's computer players, one for every country that no player plays.
 	state->StartAI();
 	// A loaded game keeps its saved theatres; alone, every AI runs once before the first
-	// hour (with a second machine, on the first running frame).
+	// hour (with a second machine, on the first running frame). A run of no hours plays
+	// no frame, so a save loaded and saved at once stays as it was.
 	if (!options.m_LoadPath.IsEmpty())
-		state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL);
+		state->PrepareAIForLoadedGame(parameters.m_Mode != SESSION_MODE_LOCAL || options.m_Days == 0);
 	// The test runs check that every unit the hourly walks passed by asleep had a quiet
 	// hour at its place.
 	const bool checkSleepers = std::getenv("ZORV_CHECK_SLEEPING_UNITS") != nullptr;
