@@ -363,6 +363,11 @@ bool ReadHeadlessOptions(int argc, char** argv, SHeadlessOptions& options, CStri
 		const std::string option = argv[i];
 		if (option == "--headless")
 			continue;
+		if (option == "--no-ai")
+		{
+			options.m_NoAI = true;
+			continue;
+		}
 		const bool takesValue = option == "--days" || option == "--play" || option == "--seed" ||
 		                        option == "--save" || option == "--load" || option == "--data" ||
 		                        option == "--dump-country" || option == "--host" || option == "--join" ||
@@ -642,7 +647,8 @@ int RunHeadless(int argc, char** argv)
 	}
 	SetUpPlayers(session, *state, played, options.m_JoinPort > 0 ? "Guest" : "Player");
 	// The host's computer players, one for every country that no player plays.
-	state->StartAI();
+	if (!options.m_NoAI)
+		state->StartAI();
 	// A loaded game keeps its saved theatres; alone, every AI runs once before the first
 	// hour (with a second machine, on the first running frame). A run of no hours plays
 	// no frame, so a save loaded and saved at once stays as it was.

@@ -4,6 +4,7 @@
 //
 //   zorv --headless --days N [--play TAG] [--seed S] [--save FILE] [--load FILE] [--data DIR]
 //                            [--dump-country TAG] [--host PORT | --join PORT] [--commands FILE]
+//                            [--no-ai]
 //
 // starts a new game on the data folder DIR (else the working directory) for a player of
 // TAG (else the first playable country), or loads the save FILE (played on by the save's
@@ -26,6 +27,12 @@
 // this machine: those of a date already past at the start go with the first tick. A
 // file that cannot be read ends the run; a bad date or an unknown command is reported
 // with the file and line and left out.
+//
+// With --no-ai no computer player runs: the countries that no player plays take no
+// decisions of their own. The computer players keep no state in the save (they plan
+// again after a load), so the checks that a game resumed from a save plays on exactly as
+// it would have, or that one machine's stray random draws change nothing else, run
+// without them.
 
 #include "core/string.h"
 
@@ -41,6 +48,7 @@ struct SHeadlessOptions
 	int m_HostPort = 0;  // 0: not hosting
 	int m_JoinPort = 0;  // 0: not joining
 	CString m_CommandsPath;
+	bool m_NoAI = false;
 };
 
 // True when "--headless" is among the arguments.

@@ -52,9 +52,11 @@ play_two() {
 }
 
 # A new game of 72 hours: GER on the host, FRA on the joining machine.
+# The options in extra_args go to both machines.
+extra_args=()
 play_new_game() {
-  host_args=(--days 3 --play GER "${command_option[@]}")
-  join_args=(--days 3 --play FRA)
+  host_args=(--days 3 --play GER "${command_option[@]}" "${extra_args[@]}")
+  join_args=(--days 3 --play FRA "${extra_args[@]}")
   play_two host.sav join.sav "$@"
 }
 
@@ -92,6 +94,9 @@ two_machines)
   done
   ;;
 out_of_synch)
+  # Without the computer players: their battles would turn the stray draws into lasting
+  # differences, and the check is that the draws alone are caught and made good.
+  extra_args=(--no-ai)
   play_new_game ZORV_EXTRA_DRAW_HOURS=2,5
   lines=$(grep -c "Games out of synch: Seed is" "$work/join.err")
   [ "$lines" = 2 ] && pass "two mismatches reported on the joining machine" || fail "$lines out-of-synch lines"

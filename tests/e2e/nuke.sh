@@ -59,7 +59,11 @@ spared=$(unity "$work/base.sav")
 # organisation, it has had a day of reinforcement since; it stays well below the spared
 # division.
 brigades() {
-  awk '/name="1. Panzer-Division"/ {found = 1} found && /^\t\t\tstrength=/ {sub(/.*=/, ""); print; n++} n == 2 {exit}' "$1"
+  # The division's brigades lie one level below its name, however deep the division
+  # stands in its headquarters' tree.
+  awk '/name="1. Panzer-Division"/ && !found {found = 1; match($0, /^\t*/); want = RLENGTH + 1; next}
+       found { match($0, /^\t*/); if (RLENGTH == want && $0 ~ /^\t*strength=/) {sub(/.*=/, ""); print; n++} }
+       n == 2 {exit}' "$1"
 }
 brigades "$work/a.sav" >"$work/struck.txt"
 brigades "$work/base.sav" >"$work/spared.txt"

@@ -58,6 +58,11 @@ TEST(HeadlessOptions, EveryOptionIsRead)
 	ASSERT_TRUE(join.m_Read) << join.m_Error;
 	EXPECT_EQ(join.m_Options.m_JoinPort, 65535);
 	EXPECT_EQ(join.m_Options.m_HostPort, 0);
+	EXPECT_FALSE(join.m_Options.m_NoAI);
+	const SParse quiet = Parse({"--headless", "--no-ai", "--days", "2"});
+	ASSERT_TRUE(quiet.m_Read) << quiet.m_Error;
+	EXPECT_TRUE(quiet.m_Options.m_NoAI) << "a switch without a value";
+	EXPECT_EQ(quiet.m_Options.m_Days, 2);
 }
 
 TEST(HeadlessOptions, BadArgumentsAreRefusedWithTheirReason)
