@@ -208,7 +208,7 @@ void CAIUnit::ReleaseArmy(CArmy* army, int value)
 	if (CNavy* fleet = army->GetCarryingFleet())
 		if (fleet->GetChildren().size() <= 1 && fleet->GetBase() > 0 && m_pAI != nullptr)
 			m_pAI->IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), this);
-	army->SetReserve(false);
+	army->SetReserveMark(false);
 	if (m_pAI != nullptr)
 		m_pAI->AttachToNearestTheatre(army, CProvince::FindById(army->GetLocation()));
 	(void)value;
@@ -341,7 +341,7 @@ void CAIUnit::SetStance(int32_t stance)
 	RecalcOpsAreaWeights();
 	for (CArmy* division : m_ReserveDivisions)
 	{
-		division->SetReserve(false);
+		division->SetReserveMark(false);
 		m_ForceRecalcForceLists = true;
 	}
 	m_ReserveDivisions.RemoveAll();

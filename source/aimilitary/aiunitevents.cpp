@@ -209,7 +209,7 @@ void CAIUnit::DetachUnit(CUnit* unit)
 		return;
 	unit->SetAttackScore(0.0f);
 	unit->SetExposedFlanks(0.0f);
-	unit->SetReserve(false);
+	unit->SetReserveMark(false);
 	unit->SetGarrisonMark(false);
 	if (unit->IsArmy())
 	{

@@ -254,7 +254,7 @@ void CAIUnit::RecalcForceLists()
 		CArmy* army = static_cast<CArmy*>(unit);
 		if (IsCommittedToOperation(unit))
 		{
-			unit->SetReserve(false);
+			unit->SetReserveMark(false);
 			continue;
 		}
 		if (unit->GetCommandLevel() != CUnit::LEVEL_DIVISION)
@@ -266,17 +266,17 @@ void CAIUnit::RecalcForceLists()
 		const int category = unit->ClassifyComposition();
 		if (hadAirTransports && category == CATEGORY_AIRBORNE)
 		{
-			unit->SetReserve(false);
+			unit->SetReserveMark(false);
 			continue;
 		}
 		// 3.9.
 		bool eligible = true;
-		bool marked = unit->IsReserve();
+		bool marked = unit->IsReserveMarked();
 		const CProvince* location = CProvince::FindById(unit->GetLocation());
 		if (theatreHQ && topTheatre != nullptr && (location == nullptr || location->GetOwnerArea() != mainArea))
 		{
 			eligible = false;
-			unit->SetReserve(false);
+			unit->SetReserveMark(false);
 			marked = false;
 		}
 		// 3.10.
@@ -287,7 +287,7 @@ void CAIUnit::RecalcForceLists()
 		if (reserve)
 		{
 			reserveCounts.Add(unit->GetLocation(), 1);
-			unit->SetReserve(true);
+			unit->SetReserveMark(true);
 			m_ReserveDivisions.AddTail(army);
 		}
 		else
@@ -337,7 +337,7 @@ void CAIUnit::RecalcForceLists()
 		if (best == nullptr)
 			break;
 		m_ReserveDivisions.Remove(best);
-		best->SetReserve(false);
+		best->SetReserveMark(false);
 		reserveCounts.Add(best->GetLocation(), -1);
 		m_FrontDivisions.AddTail(best);
 	}
@@ -401,7 +401,7 @@ void CAIUnit::RecalcForceLists()
 				score += 1.0f;
 			if (category == CATEGORY_AIRBORNE)
 				score += 0.9f;
-			if (division->IsReserve())
+			if (division->IsReserveMarked())
 				score += 0.2f;
 			if (stance == 3 || stance == 4)
 			{
@@ -434,7 +434,7 @@ void CAIUnit::RecalcForceLists()
 			break;
 		m_FrontDivisions.Remove(best);
 		m_ReserveDivisions.AddTail(best);
-		best->SetReserve(true);
+		best->SetReserveMark(true);
 		reserveCounts.Add(best->GetLocation(), 1);
 	}
 

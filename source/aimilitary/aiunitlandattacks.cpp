@@ -322,7 +322,7 @@ bool CAIUnit::AttackTarget(CProvince& target, float value)
 				continue;
 			if (unit->GetFuelConsumption().GetRaw() > 0 && unit->GetFuelRatio().GetRaw() == 0)
 				continue;
-			if (unit->IsReserve() && groupCount < 2)
+			if (unit->IsReserveMarked() && groupCount < 2)
 				continue;
 			if (IsCommittedToOperation(unit))
 				continue;

@@ -306,7 +306,7 @@ bool CAIUnit::FillPositionFromReserve(CProvince* province, int assigned, int wan
 			break;
 		m_ReserveDivisions.Remove(best);
 		--need;
-		best->SetReserve(false);
+		best->SetReserveMark(false);
 		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, this);
 		sent = true;
 	}

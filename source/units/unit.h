@@ -567,11 +567,15 @@ public:
 	// sets it again from the unit's path every hour.
 	int GetAITargetProvince() const { return m_AITargetProvince; }
 	void SetAITargetProvince(int province) { m_AITargetProvince = province; }
-	// The military AI's marks on its units, none of them saved: a division kept to guard
+	// The military AI's marks on its units, none of them saved: a division held back in
+	// its AI unit's reserve (not the game's own saved reserve flag of IsReserve, which
+	// changes costs and may only change through commands); a division kept to guard
 	// its province (garrison); a fleet the AI ordered an army aboard (loading; both last
 	// until the AI's next sorting of its forces); the sub-HQs promised to an HQ in the
 	// current attach pass; an HQ that should move closer to its divisions; and the
 	// objectives of the unit's plan as the AI last shared them out.
+	bool IsReserveMarked() const { return m_AIReserveMark; }
+	void SetReserveMark(bool mark) { m_AIReserveMark = mark; }
 	bool IsGarrisonMarked() const { return m_AIGarrisonMark; }
 	void SetGarrisonMark(bool mark) { m_AIGarrisonMark = mark; }
 	bool IsLoadingMarked() const { return m_AILoadingMark; }
@@ -1096,6 +1100,7 @@ private:
 	int m_ArrowState = 0;
 	CAIAgent* m_pAIAgent = nullptr;
 	int m_AITargetProvince = 0;
+	bool m_AIReserveMark = false;
 	bool m_AIGarrisonMark = false;
 	bool m_AILoadingMark = false;
 	bool m_AIReposition = false;

@@ -204,8 +204,8 @@ TEST_F(AIUnitsGame, ForceListsSortTheUnitsUnderTheHQAndReleaseRestedReserves)
 		subUnit->SetOrganisation(CFixedPoint::FromRaw(subUnit->GetMaxOrganisation().GetRaw() / 2));
 	CUnit& fleet = AddUnit("ENG", "navy", 3);
 	CUnit& stranger = AddUnit("ENG", "division", 3);  // under no HQ of the AI unit
-	rested.SetReserve(true);
-	weak.SetReserve(true);
+	rested.SetReserveMark(true);
+	weak.SetReserveMark(true);
 
 	ASSERT_GE(rested.GetStrengthRatio().Get(), 0.99f);
 	ASSERT_GE(rested.GetOrganisationRatio().Get(), 0.99f);
@@ -219,8 +219,9 @@ TEST_F(AIUnitsGame, ForceListsSortTheUnitsUnderTheHQAndReleaseRestedReserves)
 	EXPECT_EQ(Units(agent.GetDivisions()), std::vector<CUnit*>({&rested, &front, &weak}));
 	EXPECT_EQ(Units(agent.GetFrontDivisions()), std::vector<CUnit*>({&front, &rested}));
 	EXPECT_EQ(Units(agent.GetReserveDivisions()), std::vector<CUnit*>({&weak}));
-	EXPECT_FALSE(rested.IsReserve());
-	EXPECT_TRUE(weak.IsReserve());
+	EXPECT_FALSE(rested.IsReserveMarked());
+	EXPECT_TRUE(weak.IsReserveMarked());
+	EXPECT_FALSE(weak.IsReserve()) << "the game's own saved reserve flag is not the AI's mark";
 	EXPECT_TRUE(agent.GetNavies().empty()) << "a fleet under no HQ of the AI unit is not its";
 	EXPECT_FALSE(agent.IsForceRecalcForceLists());
 	(void)fleet;
@@ -234,7 +235,7 @@ TEST_F(AIUnitsGame, ADeletedUnitLeavesEveryListAndOtherCountriesDeletionsAreIgno
 	AddSubUnits(first, "infantry_brigade", 1);
 	CUnit& second = AddUnit("ENG", "division", 3, &corps);
 	AddSubUnits(second, "infantry_brigade", 1);
-	second.SetReserve(true);
+	second.SetReserveMark(true);
 	CAIUnit& agent = Agent("ENG");
 	ASSERT_TRUE(agent.AttachUnit(&corps));
 	ASSERT_EQ(agent.GetDivisions().GetSize(), 2);
