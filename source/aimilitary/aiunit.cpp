@@ -209,6 +209,7 @@ void CAIUnit::ReleaseArmy(CArmy* army, int value)
 		if (fleet->GetChildren().size() <= 1 && fleet->GetBase() > 0 && m_pAI != nullptr)
 			m_pAI->IssueOrder(GetOrAddKeywordId("none"), fleet, fleet->GetBase(), this);
 	army->SetReserveMark(false);
+	army->SetGarrisonMark(false);
 	if (m_pAI != nullptr)
 		m_pAI->AttachToNearestTheatre(army, CProvince::FindById(army->GetLocation()));
 	(void)value;

@@ -228,6 +228,21 @@ TEST_F(AIUnitsGame, ForceListsSortTheUnitsUnderTheHQAndReleaseRestedReserves)
 	(void)stranger;
 }
 
+// An army handed back loses both of the AI's marks and makes the force lists stale.
+TEST_F(AIUnitsGame, AReleasedArmyLosesItsReserveAndGarrisonMarks)
+{
+	CUnit& corps = AddUnit("ENG", "corps", 3);
+	CUnit& division = AddUnit("ENG", "division", 3, &corps);
+	AddSubUnits(division, "infantry_brigade", 1);
+	CAIUnit& agent = Agent("ENG");
+	ASSERT_TRUE(agent.AttachUnit(&corps));
+	division.SetReserveMark(true);
+	division.SetGarrisonMark(true);
+	agent.ReleaseArmy(static_cast<CArmy*>(&division), 0);
+	EXPECT_FALSE(division.IsReserveMarked());
+	EXPECT_FALSE(division.IsGarrisonMarked());
+}
+
 TEST_F(AIUnitsGame, ADeletedUnitLeavesEveryListAndOtherCountriesDeletionsAreIgnored)
 {
 	CUnit& corps = AddUnit("ENG", "corps", 3);
