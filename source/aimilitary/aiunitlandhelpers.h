@@ -22,11 +22,10 @@ inline bool IsLand(const CProvince* province)
 	return province != nullptr && province->GetTemplate() != nullptr && province->GetTemplate()->IsLand();
 }
 
-// Calls visit(province, adjacency) for every neighbour across an adjacency other than the
-// impassable kind that is a land province, in adjacency order; a visit that answers true
-// ends the walk. Answers whether a visit ended it.
+// Calls visit(neighbour, adjacency) for every neighbour across an adjacency other than the
+// impassable kind; a visit answering true ends the walk, and the answer is whether one did.
 template <class F>
-bool ForEachLandNeighbour(const CProvince& province, F&& visit)
+bool ForEachNeighbour(const CProvince& province, F&& visit)
 {
 	const CProvinceTemplate* shape = province.GetTemplate();
 	if (shape == nullptr)
@@ -36,12 +35,19 @@ bool ForEachLandNeighbour(const CProvince& province, F&& visit)
 		if (adjacency.type == ADJACENCY_IMPASSABLE)
 			continue;
 		CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (!IsLand(neighbour))
-			continue;
-		if (visit(*neighbour, adjacency))
+		if (neighbour != nullptr && visit(*neighbour, adjacency))
 			return true;
 	}
 	return false;
+}
+
+// The same walk over the neighbours that are land provinces.
+template <class F>
+bool ForEachLandNeighbour(const CProvince& province, F&& visit)
+{
+	return ForEachNeighbour(province, [&](CProvince& neighbour, const SAdjacency& adjacency) {
+		return IsLand(&neighbour) && visit(neighbour, adjacency);
+	});
 }
 
 inline bool IsRealArea(const COwnerArea* area)

@@ -19,6 +19,7 @@ namespace AIUnitNaval
 {
 using AIUnitLand::IsLand;
 using AIUnitLand::IsRealArea;
+using AIUnitLand::ForEachNeighbour;
 
 inline CProvince* Province(int id)
 {
@@ -122,22 +123,4 @@ inline bool HasTransportShip(const CUnit& unit)
 	return false;
 }
 
-// Calls visit(neighbour, adjacency) for every neighbour across an adjacency other than the
-// impassable kind; a visit answering true ends the walk, and the answer is whether one did.
-template <class F>
-bool ForEachNeighbour(const CProvince& province, F&& visit)
-{
-	const CProvinceTemplate* shape = province.GetTemplate();
-	if (shape == nullptr)
-		return false;
-	for (const SAdjacency& adjacency : shape->GetAdjacencies())
-	{
-		if (adjacency.type == ADJACENCY_IMPASSABLE)
-			continue;
-		CProvince* neighbour = CProvince::FindById(adjacency.province);
-		if (neighbour != nullptr && visit(*neighbour, adjacency))
-			return true;
-	}
-	return false;
-}
 } // namespace AIUnitNaval
