@@ -426,7 +426,9 @@ function PoliticsMinister_Tick(minister)
 end
 
 -- Production: hurries the urgent constructions and notes the desperation; shares the
--- leadership out (officers while the army lacks them, research above all).
+-- leadership out (officers while the army lacks them, research above all) and the
+-- industrial capacity (what consumer goods, supplies, reinforcements and upgrades need,
+-- the rest to production).
 function ProductionMinister_Tick(minister)
 	local notes = CountMinister("ProductionMinister_Tick", minister)
 	minister:PrioritizeBuildQueue()
@@ -441,6 +443,22 @@ function ProductionMinister_Tick(minister)
 	end) then
 		notes.leadership = leadership
 		ai:Post(CChangeLeadershipCommand(tag, leadership[1], leadership[2], leadership[3], leadership[4]))
+	end
+
+	local function Need(index)
+		return math.max(country:GetProductionDistributionAt(index):GetNeeded():Get(), 0)
+	end
+	local consumer = Need(CDistributionSetting._PRODUCTION_CONSUMER_)
+	local supply = Need(CDistributionSetting._PRODUCTION_SUPPLY_)
+	local reinforcement = Need(CDistributionSetting._PRODUCTION_REINFORCEMENT_)
+	local upgrade = Need(CDistributionSetting._PRODUCTION_UPGRADE_)
+	local rest = math.max(country:GetTotalIC() - consumer - supply - reinforcement - upgrade, 0)
+	local investment = Shares({ consumer, rest, supply, reinforcement, upgrade })
+	if investment ~= nil and SlidersDiffer(investment, function(index)
+		return country:GetProductionDistributionAt(index)
+	end) then
+		notes.investment = investment
+		ai:Post(CChangeInvestmentCommand(tag, investment[1], investment[2], investment[3], investment[4], investment[5]))
 	end
 end
 
