@@ -330,8 +330,9 @@ bool RunHostedHours(CSession& session, CSessionEvents& events, CCurrentGameState
 bool RunJoinedHours(CSession& session, CSessionEvents& events, CCurrentGameState& state, int startHour, int64_t hours)
 {
 	const int end = startHour + static_cast<int>(hours);
-	if (hours > 0)
-		state.RunAIOnFirstMultiplayerFrame();
+	// The joining machine of a headless run runs no AI of its own (the host's computer
+	// players post for every machine): its first running frame comes at a moment the
+	// network decides, and what an AI posted then would land at another hour in every run.
 	if (!PumpUntil(session, [&] { return events.m_HostLost; }))
 	{
 		LOG_STREAM(LOG_ERROR) << "The host did not end its game\n";
