@@ -398,10 +398,11 @@ public:
 	// The country passes to the computer (its human left): the controller entry is 0 on
 	// every machine; the host makes its AI unless it has one ("AI takes over control of ").
 	void AITakeOver(CCountryTag tag);
-	// The screen's one-off AI runs. After a game is loaded from a save: every country's
-	// theatres are taken as they were saved (not dirty), and in a single-player game
-	// every AI runs its update once (in a multiplayer game that run comes when the game
-	// leaves the lobby, with the first running frame). On the first frame of a running
+	// The screen's one-off AI runs. After a game is loaded from a save, in a
+	// single-player game: every country's theatres are taken as they were saved (not
+	// dirty) and every AI runs its update once (in a multiplayer game the theatres are
+	// rebuilt alike on every machine at the first hour, and the run comes with the first
+	// running frame). On the first frame of a running
 	// multiplayer game, once per run of the program: every AI attaches its units to its
 	// hierarchy (not only the local player's) and runs its update.
 	void PrepareAIForLoadedGame(bool multiplayer);

@@ -304,8 +304,8 @@ uint64_t SampleRuns(const CProfileEntry& entry, const char* name)
 }  // namespace
 
 // The screen's one-off runs: a game loaded from a save keeps its saved theatres and,
-// alone, runs every AI once (with a second machine, that run waits for the first
-// running frame); the first running frame of a multiplayer game runs every AI once per
+// alone, runs every AI once (with a second machine, the theatres are rebuilt at the
+// first hour and that run waits for the first running frame); the first running frame of a multiplayer game runs every AI once per
 // run of the program.
 TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 {
@@ -334,7 +334,7 @@ TEST_F(AIRuntime, TheOneOffRunsOfALoadedAndOfAMultiplayerGame)
 	ResetProfile();
 	setOutdated();
 	state->PrepareAIForLoadedGame(true);
-	EXPECT_FALSE(anyOutdated());
+	EXPECT_TRUE(anyOutdated()) << "with two machines the theatres are rebuilt alike at the first hour";
 	EXPECT_EQ(SampleRuns(GetProfileRoot(), "CKyvAI::Update"), 0u) << "a multiplayer game waits for its first frame";
 
 	setOutdated();
