@@ -44,8 +44,10 @@ CCountry* LargestCountry(const CCurrentGameState& current)
 	return largest;
 }
 
-template <class TStep>
-void RunTheatreSteps(benchmark::State& state, TStep&& step)
+// Measures the step on the largest country's strategy, after prepare (country) has set
+// the country up and one step has warmed it.
+template <class TStep, class TPrepare>
+void RunTheatreSteps(benchmark::State& state, TStep&& step, TPrepare&& prepare)
 {
 	CSilentLog silent;
 	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
@@ -58,6 +60,7 @@ void RunTheatreSteps(benchmark::State& state, TStep&& step)
 		state.SkipWithError("no country with provinces");
 		return;
 	}
+	prepare(*country);
 	CAIStrategy& strategy = country->GetAIStrategy();
 	step(strategy);
 	uint64_t allocations = 0;
@@ -72,12 +75,20 @@ void RunTheatreSteps(benchmark::State& state, TStep&& step)
 	int fronts = 0;
 	for (const CTheatre* theatre : strategy.GetTheatres())
 		fronts += theatre->GetFronts().GetSize();
+	const COwnerArea* area = country->GetCapitalArea();
 	state.counters["provinces"] = country->GetNumberOfControlledProvinces();
+	state.counters["capital area"] = area != nullptr ? area->GetProvinces().GetSize() : 0;
 	state.counters["theatres"] = strategy.GetTheatres().GetSize();
 	state.counters["fronts"] = fronts;
 	state.counters["allocs/call"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
 	current.SetWorld(nullptr);
 	DestroyCurrentGameState();
+}
+
+template <class TStep>
+void RunTheatreSteps(benchmark::State& state, TStep&& step)
+{
+	RunTheatreSteps(state, step, [](CCountry&) {});
 }
 
 void BM_CalcTheatres(benchmark::State& state)
@@ -146,43 +157,13 @@ std::vector<CCountryTag> GrowCountry(CCountry& country, int target)
 
 void BM_CalcTheatresLargeArea(benchmark::State& state)
 {
-	CSilentLog silent;
-	std::unique_ptr<CLoadedGame> started = StartGeneratedGame(state);
-	if (!started)
-		return;
-	CCurrentGameState& current = *GetCurrentGameState();
-	CCountry* country = LargestCountry(current);
-	if (country == nullptr)
-	{
-		state.SkipWithError("no country with provinces");
-		return;
-	}
-	const std::vector<CCountryTag> neighbours = GrowCountry(*country, 1000);
-	CAIStrategy& strategy = country->GetAIStrategy();
-	for (size_t i = 0; i < neighbours.size() && i < 5; ++i)
-		strategy.PrepareWar(neighbours[i], 100.0f);
-	strategy.CalcTheatres(true);
-	uint64_t allocations = 0;
-	int64_t steps = 0;
-	for (auto _ : state)
-	{
-		const uint64_t before = GetAllocationCount();
-		strategy.CalcTheatres(true);
-		allocations += GetAllocationCount() - before;
-		++steps;
-	}
-	int fronts = 0;
-	for (const CTheatre* theatre : strategy.GetTheatres())
-		fronts += theatre->GetFronts().GetSize();
-	const COwnerArea* area = country->GetCapitalArea();
-	state.counters["provinces"] = country->GetNumberOfControlledProvinces();
-	state.counters["capital area"] = area != nullptr ? area->GetProvinces().GetSize() : 0;
-	state.counters["enemies"] = static_cast<double>(std::min<size_t>(neighbours.size(), 5));
-	state.counters["theatres"] = strategy.GetTheatres().GetSize();
-	state.counters["fronts"] = fronts;
-	state.counters["allocs/call"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
-	current.SetWorld(nullptr);
-	DestroyCurrentGameState();
+	RunTheatreSteps(
+		state, [](CAIStrategy& strategy) { strategy.CalcTheatres(true); },
+		[](CCountry& country) {
+			const std::vector<CCountryTag> neighbours = GrowCountry(country, 1000);
+			for (size_t i = 0; i < neighbours.size() && i < 5; ++i)
+				country.GetAIStrategy().PrepareWar(neighbours[i], 100.0f);
+		});
 }
 BENCHMARK(BM_CalcTheatresLargeArea)->Unit(benchmark::kMillisecond);
 

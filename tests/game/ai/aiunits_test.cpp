@@ -1,5 +1,7 @@
 // The military AI unit: the hours of its driver, binding a unit, the stance, the force
 // lists with their reserve, and the unit events that keep the lists clean.
+#include "recordingidler.h"
+
 #include "../../common/tempfolder.h"
 #include "../gamestate/samplegame.h"
 
@@ -97,12 +99,7 @@ TEST(AIUnits, TheReserveThresholdsAtTheirBounds)
 // Records the commands an AI unit posts (through a country AI-less path: the AI unit
 // drops its commands without a country AI, so these tests give it none and read the
 // game instead, or use the recording screen where a country AI posts).
-class CRecordingIdler : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
+using AITest::CRecordingIdler;
 
 class AIUnitsGame : public ::testing::Test
 {

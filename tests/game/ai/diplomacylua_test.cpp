@@ -4,6 +4,8 @@
 // constructors' refusals, and the country AI object that posts both and that the
 // "DiploScore_" functions receive.
 
+#include "recordingidler.h"
+
 #include "../country/countrytesthelpers.h"
 #include "../diplomacy/statustesthelpers.h"
 #include "../map/areatesthelpers.h"
@@ -60,12 +62,6 @@ constexpr int METAL = CGoodsPool::_METAL_;
 constexpr int MONEY = CGoodsPool::_MONEY_;
 
 // Keeps what is posted instead of sending it.
-class CPostRecorder : public CKyvIdler
-{
-public:
-	void PostCommand(CCommand* command) override { m_Posted.emplace_back(command); }
-	std::vector<std::unique_ptr<CCommand>> m_Posted;
-};
 
 // GER holds 1 and 2, ENG 3 and 4, FRA 5; a Lua state with the whole interface, the tags
 // as globals G, E and F.
@@ -325,7 +321,7 @@ TEST_F(LuaSurfaceDiplomacy, SliderCommandsStoreSharesAndRefuseNoWeightAboveZero)
 TEST_F(LuaSurfaceDiplomacy, CommandsAreBuiltCheckedClonedAndPostedAsCopies)
 {
 	CKyvAI ai(TagOf('G'));
-	CPostRecorder screen;
+	AITest::CRecordingIdler screen;
 	CurrentGameState().SetIdler(&screen);
 	luabind::globals(m_L)["ai"] = &ai;
 	ASSERT_EQ(Run("flag = CSetFlagCommand(G, \"ready\", true) copy = flag:Clone(\"anyone\") "
@@ -341,18 +337,18 @@ TEST_F(LuaSurfaceDiplomacy, CommandsAreBuiltCheckedClonedAndPostedAsCopies)
 	EXPECT_TRUE(copy->IsSet());
 	EXPECT_FALSE(Bool("nameless")) << "a variable of no country";
 
-	ASSERT_EQ(screen.m_Posted.size(), 3u);
-	EXPECT_STREQ(GetKeywordChars(screen.m_Posted[0]->GetType()), "set_country_flag");
-	EXPECT_NE(screen.m_Posted[0].get(), Object<CSetFlagCommand>("flag")) << "a copy is posted";
-	EXPECT_STREQ(GetKeywordChars(screen.m_Posted[1]->GetType()), "construct_convoy");
-	EXPECT_STREQ(GetKeywordChars(screen.m_Posted[2]->GetType()), "diplomaticactioncommand");
+	ASSERT_EQ(screen.Posted().size(), 3u);
+	EXPECT_STREQ(GetKeywordChars(screen.Posted()[0]->GetType()), "set_country_flag");
+	EXPECT_NE(screen.Posted()[0].get(), Object<CSetFlagCommand>("flag")) << "a copy is posted";
+	EXPECT_STREQ(GetKeywordChars(screen.Posted()[1]->GetType()), "construct_convoy");
+	EXPECT_STREQ(GetKeywordChars(screen.Posted()[2]->GetType()), "diplomaticactioncommand");
 
 	// Nothing, a sub-unit the scripts cannot have, and nil are refused with an error; nothing
 	// more is posted.
 	for (const char* refused : {"ai:Post(nil)", "ai:PostAction(nil)", "CUpgradeRegimentCommand(nil, 3)",
 	                            "ai:Post(CUpgradeRegimentCommand(nil, 3))"})
 		EXPECT_NE(Run(refused), "") << refused;
-	EXPECT_EQ(screen.m_Posted.size(), 3u);
+	EXPECT_EQ(screen.Posted().size(), 3u);
 }
 
 TEST_F(LuaSurfaceDiplomacy, TheAIObjectAnswersForItsCountry)
