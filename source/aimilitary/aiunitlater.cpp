@@ -21,28 +21,9 @@ bool CAIUnit::UpdateHierarchy()
 	return false;
 }
 
-bool CAIUnit::ProcessTransportation(bool full)
-{
-	(void)full;
-	return false;
-}
-
 bool CAIUnit::ProcessAirUnits(bool full)
 {
 	(void)full;
-	return false;
-}
-
-void CAIUnit::CalcAirForceRequirements()
-{
-}
-
-void CAIUnit::CalcTheatreForceRequirements()
-{
-}
-
-bool CAIUnit::ProcessAirborneOperations()
-{
 	return false;
 }
 
