@@ -190,8 +190,11 @@ bool CAIUnit::ProcessAirborneOperations()
 	}
 
 	// 3. Free transport planes ferry armies waiting at an air base on to their staging base.
+	// The planes given an order in this run are kept in the fleet scratch list (the sea
+	// transport that uses it runs later and empties it first).
 	m_AirborneTransportsUsed.clear();
 	m_AirborneLoaded.clear();
+	m_OrderedFleets.clear();
 	for (CArmy* army : m_AirborneArmies)
 	{
 		if (army == nullptr || !IsFree(*army))
@@ -222,6 +225,7 @@ bool CAIUnit::ProcessAirborneOperations()
 		if (transport->GetBase() != planned->GetId())
 		{
 			m_pAI->IssueOrder(rebase, transport, planned->GetId(), this);
+			m_OrderedFleets.push_back(transport);
 			ordered = true;
 		}
 		else if (army->GetStagingProvince() != planned->GetId() && army->GetStagingProvince() > 0 &&
@@ -229,13 +233,14 @@ bool CAIUnit::ProcessAirborneOperations()
 		{
 			Post(new CLoadOnPlaneCommand(army, transport));
 			m_pAI->IssueOrder(paradrop, transport, army->GetStagingProvince(), this);
+			m_OrderedFleets.push_back(transport);
 			m_AirborneLoaded.push_back(army);
 			ordered = true;
 		}
 	}
 
-	// 4. Drops on the enemy-held targets from their bases. Armies and planes given an
-	// order above are left out, so that no plane gets two orders in one run.
+	// 4. Drops on the enemy-held targets from their bases. Armies loaded and planes given
+	// an order above are left out, so that no plane gets two orders in one run.
 	for (const std::pair<CProvince*, CProvince*>& pair : m_AirbornePairs)
 	{
 		CProvince* target = pair.first;
@@ -245,7 +250,7 @@ bool CAIUnit::ProcessAirborneOperations()
 		for (CAir* air : m_AirTransports)
 		{
 			if (air == nullptr || air->GetBase() != base->GetId() || IsUnitBusy(*air) || air->HasTransportedUnits() ||
-			    Holds(m_AirborneTransportsUsed, air))
+			    Holds(m_OrderedFleets, static_cast<CUnit*>(air)))
 				continue;
 			for (CArmy* army : m_AirborneArmies)
 			{
@@ -255,7 +260,7 @@ bool CAIUnit::ProcessAirborneOperations()
 				Post(new CLoadOnPlaneCommand(army, air));
 				m_pAI->IssueOrder(paradrop, air, target->GetId(), this);
 				m_AirborneLoaded.push_back(army);
-				m_AirborneTransportsUsed.push_back(air);
+				m_OrderedFleets.push_back(air);
 				ordered = true;
 				break;
 			}

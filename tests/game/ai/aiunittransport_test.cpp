@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -567,5 +568,71 @@ TEST_F(AIUnitsTransportGame, AreaNeeds)
 	m_pHQ->GetPlan().GetObjectives().AddTail(CObjective(ROME, 100, false, 0));
 	visited.RemoveAll();
 	power = 0;
-	EXPECT_GE(m_pPlanner->GetAreaNeed(italy, power, visited, false), plain);
+	EXPECT_EQ(m_pPlanner->GetAreaNeed(italy, power, visited, false), plain + 1);
+}
+
+TEST_F(AIUnitsTransportGame, AnOperationWithOnePortOnlyIsDroppedAndTheForcesSettleOutsideTheFullHour)
+{
+	m_pHQ->GetPlan().SetEmbark(ROME);
+	m_pHQ->GetPlan().SetDebark(0);
+	m_pPlanner->ProcessTransportation(true);
+	const auto& posted = m_pScreen->Posted();
+	const auto reset = std::find_if(posted.begin(), posted.end(), [](const std::unique_ptr<CCommand>& command) {
+		const auto* ports = dynamic_cast<const CSetPlanTransportStateCommand*>(command.get());
+		return ports != nullptr && ports->GetEmbark() == 0 && ports->GetDebark() == 0;
+	});
+	EXPECT_NE(reset, posted.end());
+	EXPECT_FALSE(m_pPlanner->HaveForcesChanged());
+	// Outside the full-update hour, with the forces unchanged, a computer player's pass
+	// does nothing.
+	m_pScreen->Clear();
+	EXPECT_FALSE(m_pPlanner->ProcessTransportation(false));
+	EXPECT_TRUE(m_pScreen->Posted().empty());
+}
+
+TEST_F(AIUnitsTransportGame, AirborneArmiesStageAtTheNearestBaseAndDropOnlyOnEnemyTargets)
+{
+	// One transport plane at Rome and three airborne armies: one target is paired, and the
+	// passes stage every army at its base.
+	CAir& plane = Make<CAir>("ITA", ROME, {"transport_plane"});
+	plane.ReadBase(ROME);
+	ASSERT_EQ(plane.GetBase(), ROME);
+	std::vector<CArmy*> paratroopers;
+	for (int i = 0; i < 3; ++i)
+	{
+		paratroopers.push_back(&Make<CArmy>("ITA", ROME, {"paratrooper_brigade"}));
+		m_pPlanner->GetAirborneArmies().AddTail(paratroopers.back());
+	}
+	m_pPlanner->GetAirTransports().AddTail(&plane);
+
+	// Venice is Italy's own: the armies are staged for it but nobody jumps.
+	m_pAI->GetAirborneTargets() = {20, CORSICA};
+	m_pPlanner->ProcessAirborneOperations();
+	const int venueBase = paratroopers.front()->GetStagingProvince();
+	ASSERT_GT(venueBase, 0);
+	for (const CArmy* army : paratroopers)
+		EXPECT_EQ(army->GetStagingProvince(), venueBase);
+	EXPECT_TRUE(Orders("paradrop_mission").empty());
+	EXPECT_EQ(CountPosted("load_on_plane"), 0);
+
+	// Corsica is France's: the plane at Rome takes one army there.
+	m_pScreen->Clear();
+	m_pAI->GetAirborneTargets() = {CORSICA};
+	EXPECT_TRUE(m_pPlanner->ProcessAirborneOperations());
+	for (const CArmy* army : paratroopers)
+		EXPECT_EQ(army->GetStagingProvince(), ROME);
+	EXPECT_EQ(CountPosted("load_on_plane"), 1);
+	ASSERT_EQ(Orders("paradrop_mission").size(), 1u);
+	EXPECT_EQ(Orders("paradrop_mission").front(), (std::pair<const CUnit*, int>(&plane, CORSICA)));
+
+	// Out of the planes' range no target is paired and nothing is ordered.
+	m_pScreen->Clear();
+	CSubUnitDefinition* type = CSubUnitDataBase::GetInstance().FindByKey(CString("transport_plane"));
+	const CFixedPoint range = type->GetRange();
+	type->SetRange(CFixedPoint::FromRaw(1));
+	plane.RecalculateCombinedDefinition();
+	const bool ordered = m_pPlanner->ProcessAirborneOperations();
+	type->SetRange(range);
+	EXPECT_FALSE(ordered);
+	EXPECT_TRUE(m_pScreen->Posted().empty());
 }
