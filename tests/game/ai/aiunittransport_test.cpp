@@ -636,3 +636,32 @@ TEST_F(AIUnitsTransportGame, AirborneArmiesStageAtTheNearestBaseAndDropOnlyOnEne
 	EXPECT_FALSE(ordered);
 	EXPECT_TRUE(m_pScreen->Posted().empty());
 }
+
+TEST_F(AIUnitsTransportGame, TheFullNavalPassPatrolsOnlyWhenStrongerThanTheEnemyNearItsBases)
+{
+	// France's fleets near Italy's bases against four Italian destroyers at Rome, then
+	// against one: the stronger squadron patrols from its base, the single ship stays.
+	struct SCase
+	{
+		int destroyers;
+		bool patrols;
+	};
+	for (const SCase& c : {SCase{4, true}, SCase{1, false}})
+	{
+		m_pScreen->Clear();
+		CNavy& squadron = Make<CNavy>("ITA", ROME, std::vector<const char*>(static_cast<size_t>(c.destroyers), "destroyer"));
+		squadron.ReadBase(ROME);
+		Italy().AddUnit(&squadron);
+		m_pPlanner->GetNavies().assign({&squadron});
+		m_pHQ->GetPlan().SetNavalStance(2);
+		m_pPlanner->ProcessNavalUnits(true);
+		Italy().GetUnits().Remove(&squadron);
+		EXPECT_GT(m_pPlanner->GetEnemyNavalPower(), 0.0f) << c.destroyers;
+		EXPECT_EQ(m_pPlanner->GetOurNavalPower() * 1.5f >= m_pPlanner->GetEnemyNavalPower(), c.patrols) << c.destroyers;
+		const auto patrols = Orders("patrol");
+		ASSERT_EQ(patrols.size(), c.patrols ? 1u : 0u) << c.destroyers;
+		if (c.patrols)
+			EXPECT_EQ(patrols.front(), (std::pair<const CUnit*, int>(&squadron, ROME)));
+		EXPECT_TRUE(Orders("intercept").empty()) << c.destroyers;
+	}
+}
