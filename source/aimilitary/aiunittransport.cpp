@@ -295,11 +295,15 @@ void CAIUnit::ClassifyTransportArmies(const CProvince* embark, const CProvince* 
 		COwnerArea* home = DestinationArea(m_pAI, army);
 		if (army->GetTarget() > 0)
 		{
-			// An HQ bound for the area of its divisions keeps its target until it gets
-			// there: the shipping test refuses HQs, and clearing the target here would
-			// have the HQ set it again below at every pass.
+			// An army aboard a fleet keeps its target for the voyage (at sea it stands in
+			// no area, which the shipping test refuses). An HQ bound for the area of its
+			// divisions keeps its target until it gets there: the shipping test refuses
+			// HQs, and clearing the target here would have the HQ set it again below at
+			// every pass.
 			COwnerArea* targetArea = AreaOf(Province(army->GetTarget()));
-			const bool refused = IsDivision(*army) ? !NeedsSeaTransport(army, targetArea) : home == targetArea;
+			bool refused = false;
+			if (!army->IsCarriedByNavy())
+				refused = IsDivision(*army) ? !NeedsSeaTransport(army, targetArea) : home == targetArea;
 			if (refused)
 			{
 				SetArmyTarget(army, 0);

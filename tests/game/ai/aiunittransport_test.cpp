@@ -153,6 +153,21 @@ void AddMissingAirTypes(const std::filesystem::path& game)
 			out << "\n" << key << body << "\n";
 }
 
+// The sample world's Gibraltar passage is the Western Mediterranean (47), the only sea
+// of Rome and of Corsica, held by French Bordeaux (8): at war with France no Italian
+// fleet could leave port. The copy gives the passage to London (3), at peace with both.
+void OpenTheWesternMediterranean(const std::filesystem::path& game)
+{
+	const std::filesystem::path file = game / "common" / "defines.lua";
+	std::ifstream in(file);
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	in.close();
+	const size_t at = text.find("GIBRALTAR_BLOCKER = 8,");
+	ASSERT_NE(at, std::string::npos);
+	text.replace(at, std::string("GIBRALTAR_BLOCKER = 8,").size(), "GIBRALTAR_BLOCKER = 3,");
+	std::ofstream(file) << text;
+}
+
 // A planner whose theatre's summed area need the test sets.
 class CTestPlanner : public CAIUnit
 {
@@ -172,6 +187,7 @@ protected:
 		std::filesystem::copy(std::filesystem::path(ZORV_FIXTURES) / "aiwar" / "history", game / "history",
 		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 		AddMissingAirTypes(game);
+		OpenTheWesternMediterranean(game);
 		m_pGame = std::make_unique<SampleGame::CSampleGame>(game);
 		ASSERT_TRUE(m_pGame->IsLoaded());
 		ASSERT_EQ(StartNewGame(CString("GER"), SampleGame::MACHINE), Tag("GER"));
@@ -661,7 +677,33 @@ TEST_F(AIUnitsTransportGame, TheFullNavalPassPatrolsOnlyWhenStrongerThanTheEnemy
 		const auto patrols = Orders("patrol");
 		ASSERT_EQ(patrols.size(), c.patrols ? 1u : 0u) << c.destroyers;
 		if (c.patrols)
+		{
 			EXPECT_EQ(patrols.front(), (std::pair<const CUnit*, int>(&squadron, ROME)));
+		}
 		EXPECT_TRUE(Orders("intercept").empty()) << c.destroyers;
 	}
+}
+
+TEST_F(AIUnitsTransportGame, TheFullNavalPassInterceptsAnInvasionFleetAtSea)
+{
+	// A French transport with an army aboard off Rome is met by the Italian destroyers,
+	// however strong France's other fleets are.
+	CNavy& squadron = Make<CNavy>("ITA", ROME, {"destroyer", "destroyer", "destroyer", "destroyer"});
+	squadron.ReadBase(ROME);
+	Italy().AddUnit(&squadron);
+	m_pPlanner->GetNavies().assign({&squadron});
+	m_pHQ->GetPlan().SetNavalStance(2);
+	CCountry& france = *Tag("FRA").GetCountry();
+	CNavy& transport = Make<CNavy>("FRA", 47, {"transport_ship"});
+	CArmy& landing = Make<CArmy>("FRA", 47, {"infantry_brigade"});
+	CLoadArmyCommand(&landing, &transport).Execute();
+	france.AddUnit(&transport);
+	m_pPlanner->ProcessNavalUnits(true);
+	france.GetUnits().Remove(&transport);
+	Italy().GetUnits().Remove(&squadron);
+	ASSERT_TRUE(landing.IsCarriedByNavy());
+	const auto intercepts = Orders("intercept");
+	ASSERT_EQ(intercepts.size(), 1u);
+	EXPECT_EQ(intercepts.front(), (std::pair<const CUnit*, int>(&squadron, 47)));
+	EXPECT_TRUE(Orders("patrol").empty());
 }
