@@ -345,6 +345,22 @@ protected:
 		m_pPlanner->GetAirBaseCandidates(use).AddTail(new CProvinceFloat(province, cost));
 	}
 
+	// A French infantry division in the province.
+	static void FrenchDivisionAt(int where)
+	{
+		CArmy* french = new CArmy();
+		french->SetOwner(Tag("FRA"));
+		french->AssignNewId();
+		Tag("FRA").GetCountry()->AddUnit(french);
+		const CSubUnitDefinition* infantry = CSubUnitDataBase::GetInstance().FindByKey(CString("infantry_brigade"));
+		ASSERT_NE(infantry, nullptr);
+		std::unique_ptr<CSubUnit> regiment = CSubUnit::CreateFor(*infantry);
+		regiment->SetDefinition(*infantry);
+		regiment->AssignNewId();
+		french->AddSubUnit(regiment.release());
+		french->SetLocation(&Province(where));
+	}
+
 	// The orders posted, as "keyword province" each.
 	std::vector<std::string> Orders() const
 	{
@@ -547,17 +563,7 @@ TEST_F(AIAirOpsGame, AtWarInterceptorsGuardOurAirspaceAndBombersHitTheInvasionTa
 	// French troops, until dusk at its base.
 	m_Screen.Clear();
 	m_pPlanner->GetAirUnits().RemoveAll();
-	CArmy* french = new CArmy();
-	french->SetOwner(Tag("FRA"));
-	french->AssignNewId();
-	Tag("FRA").GetCountry()->AddUnit(french);
-	const CSubUnitDefinition* infantry = CSubUnitDataBase::GetInstance().FindByKey(CString("infantry_brigade"));
-	ASSERT_NE(infantry, nullptr);
-	std::unique_ptr<CSubUnit> regiment = CSubUnit::CreateFor(*infantry);
-	regiment->SetDefinition(*infantry);
-	regiment->AssignNewId();
-	french->AddSubUnit(regiment.release());
-	french->SetLocation(&Province(CORSICA));
+	FrenchDivisionAt(CORSICA);
 	ASSERT_GE(Province(CORSICA).GetUnits().GetTotalRegimentsWhere(Tag("ITA")), 1);
 	m_pPlanner->GetInvasionTargets().AddTail(&Province(CORSICA));
 	m_pPlanner->GetOpsAreaProvinces().AddTail(&Province(PIEDMONT));
@@ -653,4 +659,42 @@ TEST_F(AIAirOpsGame, APassThatOrdersNothingAllocatesNothingOnceWarmed)
 	EXPECT_FALSE(m_pPlanner->ProcessAirUnits(false));
 	EXPECT_EQ(GetThreadAllocationCount() - before, 0u);
 	EXPECT_TRUE(m_Screen.Posted().empty());
+}
+
+TEST_F(AIAirOpsGame, GroundAttacksNeedThreeHoursOfDaylightAtTheBase)
+{
+	ClearSkies();
+	FrenchDivisionAt(CORSICA);
+	m_pPlanner->GetInvasionTargets().AddTail(&Province(CORSICA));
+	m_pPlanner->GetOpsAreaProvinces().AddTail(&Province(PIEDMONT));
+	CAir& bombers = Group(ROME, {"tactical_bomber"});
+	// 14 o'clock in December (in Rome's half of the world).
+	const int64_t start = GetCurrentGameState()->GetCurrentDate().GetHourCount();
+	const int64_t at14 = start - CAIUnit::GetHourOfDay(start) + 14;
+	GetCurrentGameState()->SetCurrentDate(CKyvDate(static_cast<int32_t>(at14)));
+	const int hour = CProvince::GetCurrentHour();
+	const int month = CProvince::GetCurrentMonth();
+	CProvince::SetCurrentTime(14, Province(ROME).IsInNorthernHalf() ? 11 : 5);
+	struct Case
+	{
+		int32_t latitude;
+		int dusk;
+		bool ordered;
+	};
+	for (const Case& c : {Case{83, 17, true}, Case{250, 16, false}})
+	{
+		Province(ROME).SetLatitude(CFixedPoint::FromRaw(c.latitude));
+		ASSERT_EQ(Province(ROME).GetSunsetHour(), c.dusk);
+		m_Screen.Clear();
+		bombers.SetAITargetProvince(0);
+		m_pPlanner->ProcessAirUnits(false);
+		const CSetOrderCommand* attack = LastOrder();
+		EXPECT_EQ(attack != nullptr, c.ordered) << "dusk at " << c.dusk;
+		if (attack != nullptr)
+		{
+			EXPECT_EQ(GetKeywordChars(attack->GetOrderType()), std::string("ground_attack"));
+			EXPECT_EQ(attack->GetOrderEnd().GetHourCount(), at14 + 3);
+		}
+	}
+	CProvince::SetCurrentTime(hour, month);
 }
