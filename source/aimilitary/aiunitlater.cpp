@@ -21,12 +21,6 @@ bool CAIUnit::UpdateHierarchy()
 	return false;
 }
 
-bool CAIUnit::ProcessAirUnits(bool full)
-{
-	(void)full;
-	return false;
-}
-
 bool CAIUnit::WithdrawFromLosingBattles()
 {
 	return false;
