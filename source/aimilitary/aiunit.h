@@ -633,7 +633,7 @@ protected:
 	CList<CID> m_DivisionsToGive;
 	std::mt19937 m_Random;
 
-	// ============================================================================
+	// ===================================================================================
 	// Sea transport, airborne operations and force wishes (aiunittransport*.cpp,
 	// aiunitairborne.cpp, aiunitrequirements.cpp)
 	// ===================================================================================
@@ -689,7 +689,7 @@ protected:
 	std::vector<CArmy*> m_AirborneLoaded;
 	std::vector<int32_t> m_ForceWishes;
 	std::vector<const COwnerArea*> m_SeenAreas;
-=======
+
 	// Air operations (aiunitairops*.cpp) ---------------------------------------------------
 	// The mission half of the air pass over the groups the first half left as candidates:
 	// ground attack, interception, logistical strikes, strategic bombing and naval
