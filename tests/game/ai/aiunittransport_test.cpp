@@ -14,6 +14,7 @@
 #include "commands/plancommands.h"
 #include "commands/transportcommands.h"
 #include "country/country.h"
+#include "economy/convoy.h"
 #include "defs/directorysettings.h"
 #include "files/keywords.h"
 #include "map/ownerarea.h"
@@ -706,4 +707,28 @@ TEST_F(AIUnitsTransportGame, TheFullNavalPassInterceptsAnInvasionFleetAtSea)
 	ASSERT_EQ(intercepts.size(), 1u);
 	EXPECT_EQ(intercepts.front(), (std::pair<const CUnit*, int>(&squadron, 47)));
 	EXPECT_TRUE(Orders("patrol").empty());
+}
+
+TEST_F(AIUnitsTransportGame, SubmarinesRaidAWatchedEnemyConvoyLaneInRange)
+{
+	// A French convoy from Bordeaux through the Bay of Biscay, the North Atlantic and the
+	// Western Mediterranean to Provence; Italian submarines at Rome raid a lane in their
+	// range, weighted by the distance from the middle of the route (Biscay weighs 0).
+	CNavy& submarines = Make<CNavy>("ITA", ROME, {"submarine", "submarine"});
+	submarines.ReadBase(ROME);
+	Italy().AddUnit(&submarines);
+	m_pPlanner->GetNavies().assign({&submarines});
+	m_pHQ->GetPlan().SetNavalStance(2);
+	CConvoy convoy(Tag("FRA"));
+	convoy.AssignNewId();
+	convoy.SetRoute(8, 10);
+	convoy.SetPath({8, 50, 42, 47, 10});
+	m_pPlanner->GetConvoyWatchList().AddTail(convoy.GetId());
+	m_pPlanner->ProcessNavalUnits(true);
+	Italy().GetUnits().Remove(&submarines);
+	const auto raids = Orders("convoy_raid");
+	ASSERT_EQ(raids.size(), 1u);
+	EXPECT_EQ(raids.front().first, &submarines);
+	EXPECT_TRUE(raids.front().second == 42 || raids.front().second == 47) << raids.front().second;
+	EXPECT_TRUE(submarines.IsInRange(raids.front().second, GetKeywordId(CString("convoy_raid"))));
 }
