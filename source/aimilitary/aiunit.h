@@ -647,6 +647,9 @@ protected:
 	// Fills the movement index from the records (sorted by province id, first record of a
 	// province kept).
 	void IndexRecords(const CList<FrontPosition*>& records);
+	// The division is still this AI unit's to move: no other agent took it over since the
+	// force lists were made (an invasion, another command).
+	bool CommandsDivision(const CUnit& division) const;
 
 	// Scratch of the movement passes, kept between calls so that a warmed pass allocates
 	// nothing: a unit list for the occupancy count, the province index of the garrison and
@@ -658,5 +661,6 @@ protected:
 	CList<FrontPosition*> m_ReserveRecordList;
 	CList<CProvince*> m_GarrisonSeen;
 	std::vector<int> m_PathEnds;
+	std::vector<std::pair<const COwnerArea*, int>> m_AreaCounts;
 	CList<CUnit*> m_ApproachingEnemies;
 };

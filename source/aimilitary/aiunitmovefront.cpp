@@ -46,6 +46,11 @@ bool IsAirborne(const CArmy& division)
 }
 }  // namespace
 
+bool CAIUnit::CommandsDivision(const CUnit& division) const
+{
+	return division.FindAIAgent() == this;
+}
+
 FrontPosition* CAIUnit::FindMovePosition(int positionIndex, const CProvince* province) const
 {
 	return positionIndex == 1 ? FindFrontPosition(province) : FindOpsAreaWeight(province);
@@ -123,7 +128,8 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 	// position that needs them most.
 	for (CArmy* division : m_FrontDivisions)
 	{
-		if (division->IsGarrisonMarked() || (IsAirborne(*division) && !m_AirTransports.IsEmpty()))
+		if (!CommandsDivision(*division) || division->IsGarrisonMarked() ||
+		    (IsAirborne(*division) && !m_AirTransports.IsEmpty()))
 			continue;
 		CProvince* location = division->GetLocationProvince();
 		CProvince* target = m_pAI->GetUnitDestination(division);
@@ -144,7 +150,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 			const int step = division->GetPath().GetSize() > 1 ? division->GetPathHead() : target->GetId();
 			if (location == nullptr || step != location->GetId())
 			{
-				m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
+		m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
 				moved = true;
 			}
 		}
@@ -232,7 +238,8 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 			for (CArmy* division : m_FrontDivisions)
 			{
 				CProvince* location = division->GetLocationProvince();
-				if (division->IsRetreating() || division->IsGarrisonMarked() || location == nullptr)
+				if (!CommandsDivision(*division) || division->IsRetreating() || division->IsGarrisonMarked() ||
+				    location == nullptr)
 					continue;
 				CProvince* target = m_pAI->GetUnitTarget(division);
 				if (target == nullptr)
@@ -298,7 +305,7 @@ bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positio
 					--bestSource->present;
 			}
 			ChargeAbroadQuota(province, best, &abroadAllowance);
-			m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
 			++position->assigned;
 			if (province == best->GetLocationProvince())
 				++position->present;

@@ -215,7 +215,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 			float bestCost = 10000000.0f;
 			for (CArmy* division : garrisonArmies)
 			{
-				if (division->IsEngagedInCombat(false) || division->IsRetreating() ||
+				if (!CommandsDivision(*division) || division->IsEngagedInCombat(false) || division->IsRetreating() ||
 				    !IsArmyAvailable(division, nullptr, false, false))
 					continue;
 				CProvince* target = m_pAI->GetUnitTarget(division);
@@ -257,7 +257,7 @@ bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList
 				--there->assigned;
 				--there->present;
 			}
-			m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
 			++post->assigned;
 			++need;
 			++assigned;

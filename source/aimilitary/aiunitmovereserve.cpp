@@ -9,7 +9,9 @@
 #include "ai/aistrategy.h"
 #include "ai/kyvai.h"
 #include "country/country.h"
+#include "map/ownerarea.h"
 #include "map/province.h"
+#include "map/theatre.h"
 #include "map/provincetemplate.h"
 #include "platform/profile.h"
 #include "units/unit.h"
@@ -42,11 +44,41 @@ bool CAIUnit::ProcessReserveMovement()
 	const CAIStrategy& strategy = us->GetAIStrategy();
 	bool moved = false;
 
+	// A theatre counts as reserves only the divisions that stand in its main area (the
+	// area with most of its provinces): one sent to a reserve province elsewhere would be
+	// a front division again at the next count of the forces, and be sent back.
+	const CUnit* hq = GetUnit();
+	const CTheatre* theatre = hq != nullptr && hq->GetCommandLevel() == CUnit::LEVEL_THEATRE ? GetTopUnit() : nullptr;
+	const COwnerArea* mainArea = nullptr;
+	if (theatre != nullptr)
+	{
+		m_AreaCounts.clear();
+		for (const CProvince* province : theatre->GetAllProvinces())
+		{
+			const COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+			if (area == nullptr)
+				continue;
+			auto found = std::find_if(m_AreaCounts.begin(), m_AreaCounts.end(),
+			                          [area](const std::pair<const COwnerArea*, int>& entry) { return entry.first == area; });
+			if (found == m_AreaCounts.end())
+				m_AreaCounts.emplace_back(area, 1);
+			else
+				++found->second;
+		}
+		int most = 0;
+		for (const auto& [area, count] : m_AreaCounts)
+			if (count > most)
+			{
+				mainArea = area;
+				most = count;
+			}
+	}
+
 	// 1. One record per reserve province, indexed.
 	m_ReserveRecords.clear();
 	for (CProvince* province : m_ReserveProvinces)
 	{
-		if (province == nullptr)
+		if (province == nullptr || (theatre != nullptr && province->GetOwnerArea() != mainArea))
 			continue;
 		FrontPosition record;
 		record.province = province;
@@ -68,8 +100,8 @@ bool CAIUnit::ProcessReserveMovement()
 	// 3.
 	for (CArmy* division : m_ReserveDivisions)
 	{
-		if (division->IsRetreating() || division->IsEngagedInCombat(false) || AIUnitNaval::HasRealOrder(*division) ||
-		    division->IsGarrisonMarked())
+		if (!CommandsDivision(*division) || division->IsRetreating() || division->IsEngagedInCombat(false) ||
+		    AIUnitNaval::HasRealOrder(*division) || division->IsGarrisonMarked())
 			continue;
 		CProvince* location = division->GetLocationProvince();
 		CProvince* destination = m_pAI->GetUnitTarget(division);

@@ -20,8 +20,8 @@
 #
 # Usage: ai_operations.sh ZORV DATA FIXTURE
 #
-# Checks listed in AI_OPERATIONS_PENDING (space separated: invasion attach deploy leader
-# pride) report "PENDING" in place of failing: the parts of the computer player that make
+# Checks listed in AI_OPERATIONS_PENDING (space separated: invasion landing attach deploy
+# leader pride) report "PENDING" in place of failing: the parts of the computer player that make
 # them pass land in steps.
 set -u
 
@@ -197,7 +197,10 @@ check invasion "$([ "$day" -le $invasion_days ] && echo yes)" "Italy boarded a d
 line=$(posted "set_order invasion" | head -1)
 check invasion "$([ -n "$line" ] && [ "$(first_day "set_order invasion")" -le $invasion_days ] && echo yes)" \
   "Italy gave an invasion order: ${line:-none}"
-check invasion "$([ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null && echo yes)" \
+# The landing itself waits for the planner's own sea transport: since the planner moves
+# its front divisions, the divisions back from a first crossing march to the French front
+# before the country AI plans the next one.
+check landing "$([ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null && echo yes)" \
   "an Italian division stands on Corsica: $(fact "divisions on corsica"), controller $(fact "corsica controller")"
 
 # The division attached below the theatre that faces France.

@@ -153,10 +153,17 @@ protected:
 		m_Armies.push_back(std::move(army));
 		return *m_Armies.back();
 	}
+	// A division the planner commands.
+	CArmy& Ours(int province, int brigades = 1)
+	{
+		CArmy& division = Army('G', province, brigades);
+		division.SetAIAgent(m_pUnit.get());
+		return division;
+	}
 	// A front division of the planner.
 	CArmy& Front(int province, int brigades = 1)
 	{
-		CArmy& division = Army('G', province, brigades);
+		CArmy& division = Ours(province, brigades);
 		m_pUnit->GetDivisions().AddTail(&division);
 		m_pUnit->GetFrontDivisions().AddTail(&division);
 		return division;
@@ -319,27 +326,46 @@ TEST_F(AIUnitsMoveFront, ADivisionWhereItIsWantedStaysAndOneWhereNoneIsWantedGoe
 	EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(AIUnitsMoveFront, ADivisionAnotherAgentTookOverIsNotMoved)
+{
+	CArmy& taken = Front(1);
+	CAIUnit other(TagOf('G'), m_pAI.get());
+	taken.SetAIAgent(&other);
+	EXPECT_FALSE(MoveFront(2));
+	EXPECT_TRUE(Lines().empty());
+	taken.SetAIAgent(nullptr);
+}
+
 TEST_F(AIUnitsMoveFront, AShortPositionOnlyPullsFromAPositionThatStaysBetterFilled)
 {
 	struct SCase
 	{
-		int inFour;  // divisions standing in 4
-		int moved;   // of them sent to 3
+		const char* name;
+		float weightTwo;
+		int frontCount;
+		int inThree;  // divisions standing in 3, which wants one
+		int moved;    // of them sent to 2
 	};
-	// Two in 4 (wanted 1): one may go. One in 4: it is 4's last and stays.
-	for (const SCase& test : {SCase{2, 1}, SCase{1, 0}})
+	const SCase cases[] = {
+	    {"two where one is wanted: one goes", 10.0f, 2, 2, 1},
+	    {"the last one stays", 10.0f, 2, 1, 0},
+	    {"the last one stays also for a position wanting two", 20.0f, 3, 1, 0},
+	};
+	for (const SCase& test : cases)
 	{
-		SCOPED_TRACE(test.inFour);
+		SCOPED_TRACE(test.name);
 		Reset();
+		// Positions 2 and 3, away from the enemy: nothing holds a division there but the shares.
+		SetPositions({{2, test.weightTwo}, {3, 10.0f}}, test.weightTwo + 10.0f);
 		std::vector<CArmy*> divisions;
-		for (int i = 0; i < test.inFour; ++i)
-			divisions.push_back(&Front(4));
-		EXPECT_EQ(MoveFront(2), test.moved > 0);
+		for (int i = 0; i < test.inThree; ++i)
+			divisions.push_back(&Front(3));
+		EXPECT_EQ(MoveFront(test.frontCount), test.moved > 0);
 		std::vector<std::string> expected;
 		if (test.moved > 0)
-			expected.push_back(Move(*divisions[0], 3));
+			expected.push_back(Move(*divisions[0], 2));
 		EXPECT_EQ(Lines(), expected);
-		EXPECT_EQ(m_pUnit->FindOpsAreaWeight(&P(4))->present, test.inFour - test.moved);
+		EXPECT_EQ(m_pUnit->FindOpsAreaWeight(&P(3))->present, test.inThree - test.moved);
 	}
 }
 
@@ -560,7 +586,7 @@ protected:
 	std::vector<CArmy*> Garrison(int province, int count)
 	{
 		for (int i = 0; i < count; ++i)
-			m_Garrison.push_back(&Army('G', province, 1));
+			m_Garrison.push_back(&Ours(province));
 		return m_Garrison;
 	}
 	bool MoveGarrison()
@@ -789,7 +815,7 @@ protected:
 	}
 	CArmy& Reserve(int province)
 	{
-		CArmy& division = Army('G', province, 1);
+		CArmy& division = Ours(province);
 		division.SetReserveMark(true);
 		m_pUnit->GetReserveDivisions().AddTail(&division);
 		return division;
@@ -841,4 +867,20 @@ TEST_F(AIUnitsMoveReserve, AFitDivisionHoldingALineAgainstAHostileNeighbourStays
 		EXPECT_EQ(m_pUnit->ProcessReserveMovement(), !test.stays);
 		EXPECT_EQ(Lines(), test.stays ? std::vector<std::string>{} : std::vector<std::string>{Move(division, 1)});
 	}
+}
+
+TEST_F(AIUnitsMoveReserve, ATheatreKeepsItsReservesInItsMainArea)
+{
+	// The theatre's provinces 1..3 make GER 1..5 its main area; a reserve province outside
+	// it (FRA 6 here) is no place for a reserve, which would no longer count as one there.
+	m_Theatres.push_back(std::make_unique<CTheatre>(TagOf('G')));
+	m_Theatres.back()->AssignNewId();
+	for (int id : {1, 2, 3})
+		m_Theatres.back()->AddProvince(&P(id));
+	m_pHQ->SetCommandLevel(0);
+	m_pUnit->SetTheatreId(m_Theatres.back()->GetId());
+	m_pUnit->GetReserveProvinces().AddHead(&P(6));
+	CArmy& division = Reserve(4);
+	EXPECT_TRUE(m_pUnit->ProcessReserveMovement());
+	EXPECT_EQ(Lines(), (std::vector<std::string>{Move(division, 1)}));
 }
