@@ -711,4 +711,38 @@ protected:
 	std::vector<int> m_AirPortTargets;
 	std::vector<int> m_AirRegions;
 	CList<CUnit*> m_AirApproaching;
+
+	// ===================================================================================
+	// front, garrison and reserve movement (aiunitmove*.cpp)
+	// ===================================================================================
+public:
+	// The divisions a reserve province of that infrastructure (thousandths) takes: a
+	// hundredth of it, at most 10, halves to even (50 takes 0, 51 takes 1).
+	static int GetReserveCapacity(int32_t infrastructureRaw);
+
+protected:
+	// The position of the province in the list that the index number names (1 the front
+	// positions, else the ops-area weights); null when it has none.
+	FrontPosition* FindMovePosition(int positionIndex, const CProvince* province) const;
+	// The record of the province among the movement index's records; null when none.
+	FrontPosition* FindIndexedRecord(const CProvince* province) const;
+	// Fills the movement index from the records (sorted by province id, first record of a
+	// province kept).
+	void IndexRecords(const CList<FrontPosition*>& records);
+	// The division is still this AI unit's to move: no other agent took it over since the
+	// force lists were made (an invasion, another command).
+	bool CommandsDivision(const CUnit& division) const;
+
+	// Scratch of the movement passes, kept between calls so that a warmed pass allocates
+	// nothing: a unit list for the occupancy count, the province index of the garrison and
+	// reserve records, the reserve records themselves, the provinces already listed as
+	// garrison posts and the enemies approaching a post.
+	CList<CUnit*> m_MoveUnits;
+	std::vector<std::pair<int, FrontPosition*>> m_MoveIndex;
+	std::vector<FrontPosition> m_ReserveRecords;
+	CList<FrontPosition*> m_ReserveRecordList;
+	CList<CProvince*> m_GarrisonSeen;
+	std::vector<int> m_PathEnds;
+	std::vector<std::pair<const COwnerArea*, int>> m_AreaCounts;
+	CList<CUnit*> m_ApproachingEnemies;
 };

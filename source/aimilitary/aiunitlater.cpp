@@ -12,10 +12,6 @@ void CAIUnit::ProcessExpeditionaryForces()
 {
 }
 
-void CAIUnit::RecalcGarrisonProvs()
-{
-}
-
 bool CAIUnit::UpdateHierarchy()
 {
 	return false;
@@ -27,30 +23,6 @@ bool CAIUnit::WithdrawFromLosingBattles()
 }
 
 bool CAIUnit::CheckArmyMovements()
-{
-	return false;
-}
-
-bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount,
-                                   int& abroadAllowance)
-{
-	(void)positions;
-	(void)positionIndex;
-	(void)frontCount;
-	(void)abroadAllowance;
-	return false;
-}
-
-bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
-                                      int garrisonCount)
-{
-	(void)garrisonArmies;
-	(void)garrisonList;
-	(void)garrisonCount;
-	return false;
-}
-
-bool CAIUnit::ProcessReserveMovement()
 {
 	return false;
 }
