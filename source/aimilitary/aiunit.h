@@ -673,4 +673,17 @@ protected:
 	std::vector<CUnit*> m_HierarchyTaken;
 	std::vector<CUnit*> m_HierarchyGarrisons;
 	std::vector<std::pair<CID, int>> m_AttachedCounts;
+
+	// Periodic army checks: a province a defender can fall back to, with its score;
+	// outside positions lie outside the operations area (or are the battle province's
+	// supply source).
+	struct SRetreatPosition
+	{
+		CProvince* province = nullptr;
+		float score = 0.0f;
+		bool inside = false;
+	};
+	std::vector<SRetreatPosition> m_RetreatPositions;
+	std::vector<CUnit*> m_LeavingUnits;
+	std::vector<CArmy*> m_LentArmies;
 };

@@ -28,15 +28,6 @@ constexpr int ATTACKING_ROUNDS = 25;
 constexpr int DEFENDING_ROUNDS = 12;
 constexpr int SMALL_POCKET = 4;
 
-// A province a defender can fall back to, with its score; outside positions lie outside
-// the operations area (or are the battle province's supply source).
-struct SRetreatPosition
-{
-	CProvince* province = nullptr;
-	float score = 0.0f;
-	bool inside = false;
-};
-
 bool IsComputerControlledCountry(const CCountryTag& tag)
 {
 	const CCurrentGameState* state = CCurrentGameState::GetInstance();
@@ -114,8 +105,8 @@ bool CAIUnit::WithdrawFromLosingBattles()
 	if (!m_BordersEnemy || hq == nullptr || us == nullptr || m_pAI == nullptr)
 		return false;
 	const int32_t stance = hq->GetPlan().GetStance();
-	std::vector<SRetreatPosition> positions;
-	std::vector<CUnit*> leaving;
+	std::vector<SRetreatPosition>& positions = m_RetreatPositions;
+	std::vector<CUnit*>& leaving = m_LeavingUnits;
 	for (CProvince* battle : m_OpsAreaProvinces)
 	{
 		if (battle == nullptr)
@@ -203,7 +194,8 @@ void CAIUnit::ProcessExpeditionaryForces()
 		return;
 	const CTheatre* theatre = GetTopUnit();
 	const CCountryDataBase& countries = CCountryDataBase::GetInstance();
-	std::vector<CArmy*> sent;
+	std::vector<CArmy*>& sent = m_LentArmies;
+	sent.clear();
 	for (CArmy* army : m_Armies)
 	{
 		if (army == nullptr)
@@ -245,4 +237,5 @@ void CAIUnit::ProcessExpeditionaryForces()
 	}
 	for (CArmy* army : sent)
 		m_Armies.Remove(army);
+	sent.clear();
 }

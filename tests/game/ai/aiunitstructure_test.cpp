@@ -646,24 +646,37 @@ TEST_F(AIUnitsStructure, DivisionsNearTheTargetFrontAndFromGivingHQsScoreBest)
 	}
 }
 
-TEST_F(AIUnitsStructure, OnlyDivisionsOutsideCutOffPocketsAreOffered)
+TEST_F(AIUnitsStructure, DivisionsOutsidePocketsAreOfferedHQByHQ)
 {
 	// 1..5: GER 1, 2, 3, FRA 4, 5. Our theatre holds 1..3; the receiving theatre's front
-	// is 3. Two divisions, one of them in a cut-off pocket.
+	// is 3. Without a map every division is as near the front as the next: the first
+	// wins, then the one whose corps already gave one (15 against 10), and a corps
+	// whose divisions all go follows them. The division in the cut-off pocket stays.
 	Build(5, Chain(1, 5), "GGGFF", 0);
 	CTheatre& ours = Theatre({}, {1, 2, 3});
 	ours.RebuildAreas();
 	m_pUnit->SetTheatreId(ours.GetId());
 	CTheatre& target = Theatre({{3}}, {3});
 	target.RebuildAreas();
-	CArmy& near = Army('G', 2, 4, m_pHQ);
+	CArmy& first = Army('G', 2, 3, m_pHQ);
+	CArmy& second = Army('G', 2, 3, m_pHQ);
+	CArmy& a = Army('G', 2, 4, &first);
+	Army('G', 2, 4, &second);
+	CArmy& c = Army('G', 2, 4, &first);
 	CArmy& pocket = Army('G', 1, 4, m_pHQ);
 	m_pUnit->GetCutOffProvinces().AddTail(&P(1));
 	CList<CUnit*> picked;
 	m_pUnit->SelectDivisionsForOperation(2, 2, false, &target, CFixedPoint(1), picked);
-	ASSERT_EQ(picked.GetSize(), 1);
-	EXPECT_EQ(picked.GetHeadData(), &near);
+	std::vector<CUnit*> order(picked.begin(), picked.end());
+	EXPECT_EQ(order, (std::vector<CUnit*>{&a, &c, &first}));
 	EXPECT_EQ(picked.Find(&pocket), nullptr);
+
+	// Only the pocket's division left to give: nothing.
+	picked.RemoveAll();
+	m_pUnit->Armies().RemoveAll();
+	m_pUnit->Armies().AddTail(&pocket);
+	m_pUnit->SelectDivisionsForOperation(1, 1, false, &target, CFixedPoint(1), picked);
+	EXPECT_TRUE(picked.IsEmpty());
 }
 
 // The HQ passes: objectives for the sub-HQs and the plan's axis ------------------------------------
