@@ -5,6 +5,9 @@
 #include "../gamestate/samplegame.h"
 
 #include "ai/kyvai.h"
+#include "aimilitary/objective.h"
+#include "aimilitary/unitplan.h"
+#include "commands/plancommands.h"
 #include "aimilitary/aiunit.h"
 #include "country/country.h"
 #include "defs/directorysettings.h"
@@ -126,4 +129,34 @@ TEST_F(AIUnitsStructureGame, AnHQPositionCrowdedWithFifteenDivisionsIsNotChosen)
 	CProvince* second = m_pPlanner->ChooseHQPosition(2);
 	ASSERT_NE(second, nullptr);
 	EXPECT_NE(second, first);
+}
+
+TEST_F(AIUnitsStructureGame, AnAttackingPlanGetsAnAxisFromItsAreaToTheObjective)
+{
+	CUnit* corps = Find("II Corpo d'Armata");
+	ASSERT_NE(corps, nullptr);
+	ASSERT_TRUE(m_pPlanner->AttachUnit(corps));
+	m_pPlanner->GetOpsAreaProvinces().RemoveAll();
+	m_pPlanner->GetOpsAreaProvinces().AddTail(CProvince::FindById(PIEDMONT));
+	CList<CObjective> objectives;
+	objectives.AddTail(CObjective(ROME, 1, false, 0));
+	corps->GetPlan().SetObjectives(objectives);
+	corps->GetPlan().SetStance(CUnitPlan::STANCE_ATTACK);
+	m_Idler.Clear();
+	m_pPlanner->RecalcPlanAxis();
+	const CSetPlanAxisCommand* axis = nullptr;
+	for (const std::unique_ptr<CCommand>& command : m_Idler.Posted())
+		if (const auto* posted = dynamic_cast<const CSetPlanAxisCommand*>(command.get()))
+			axis = posted;
+	ASSERT_NE(axis, nullptr);
+	// The steps from Piedmont on, by way of Venice, up to Rome.
+	ASSERT_GE(axis->GetPath().GetSize(), 1);
+	EXPECT_EQ(axis->GetPath().GetTailData(), ROME);
+	EXPECT_EQ(axis->GetPath().Find(PIEDMONT), nullptr);
+	EXPECT_TRUE(axis->GetPath2().IsEmpty());
+	// The same axis stored in the plan: nothing is posted again.
+	corps->GetPlan().SetPath(axis->GetPath());
+	m_Idler.Clear();
+	m_pPlanner->RecalcPlanAxis();
+	EXPECT_TRUE(m_Idler.Posted().empty());
 }
