@@ -14,12 +14,6 @@ bool CAIUnit::ProcessTransportation(bool full)
 	return false;
 }
 
-bool CAIUnit::ProcessAirUnits(bool full)
-{
-	(void)full;
-	return false;
-}
-
 void CAIUnit::CalcAirForceRequirements()
 {
 }
