@@ -323,8 +323,9 @@ void CAIUnit::AdoptPlayerPlan()
 		{
 			if (front == chosenFront)
 				continue;
+			// A province two touched fronts share is taken once.
 			for (CProvince* province : *front)
-				if (province != nullptr && province->GetOwnerArea() == area)
+				if (province != nullptr && province->GetOwnerArea() == area && m_OpsAreaProvinces.Find(province) == nullptr)
 					add(province);
 		}
 	}

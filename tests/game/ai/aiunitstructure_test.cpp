@@ -175,15 +175,19 @@ protected:
 			ShutdownIdRegistry();
 	}
 
-	// GER and FRA at war over the provinces, controlled as the letters say; the HQ of the
-	// level given stands in province 1.
-	void Build(int count, const std::vector<std::pair<int, int>>& links, const std::string& control, int hqLevel = 0)
+	// GER and FRA at war over the provinces, controlled as the letters say, the country
+	// of the letter given (if any) GER's subject and so its ally; the HQ of the level
+	// given stands in province 1.
+	void Build(int count, const std::vector<std::pair<int, int>>& links, const std::string& control, int hqLevel = 0,
+	           char ally = 0)
 	{
 		m_pWorld = std::make_unique<CAreaWorld>(count, links);
 		m_pWorld->Control(control);
 		for (int id = 1; id <= count; ++id)
 			P(id).GetLocalModifier().AddValue(CFixedPoint(1), CModifierDefinition::Get(MODIFIER_INFRASTRUCTURE));
 		CAreaWorld::Relate('G', 'F', "war");
+		if (ally != 0)
+			CAreaWorld::MakeVassal(ally, 'G');
 		CAreaWorld::Build();
 		m_pAI = std::make_unique<CKyvAI>(TagOf('G'));
 		m_pAI->SetComputerControlled(true);
@@ -611,15 +615,39 @@ TEST_F(AIUnitsStructure, DefendersLeaveALosingBattleUnlessHelpIsOnTheWay)
 	}
 }
 
-TEST_F(AIUnitsStructure, APlayerRunCountryNeverLendsItsArmies)
+TEST_F(AIUnitsStructure, ArmiesInAnAllysGroundAreLentAndBorrowedOnesGoHome)
 {
-	// GER's division stands in Italian ground, one of ours at war with France.
-	Build(3, Chain(1, 3), "GIF", 0);
-	CArmy& division = Army('G', 2, 4, nullptr);
-	m_pAI->SetComputerControlled(false);
-	m_pUnit->ProcessExpeditionaryForces();
-	EXPECT_TRUE(m_Idler.Lines("expedition").empty());
-	EXPECT_TRUE(m_pUnit->Armies().Find(&division) != nullptr);
+	// 1..9: GER 1, its subject ITA 2, FRA 3..9 (a large enemy area beside Italy's). Our
+	// division in Italy is lent to Italy; an Italian division lent to us standing in
+	// German 1, where Italy has no cause to keep forces, goes back with its brigade
+	// group detached first. A player-run country lends nothing.
+	for (bool computer : {true, false})
+	{
+		SCOPED_TRACE(computer);
+		Build(9, Chain(1, 9), "GIFFFFFFF", 0, 'I');
+		m_pAI->SetComputerControlled(computer);
+		CArmy& ours = Army('G', 2, 4, nullptr);
+		CArmy& borrowed = Army('G', 1, 3, nullptr);
+		borrowed.SetExpeditionaryOwner(TagOf('I'));
+		CArmy& child = Army('G', 1, 4, &borrowed);
+		m_pUnit->Armies().Remove(&child);
+		m_pUnit->ProcessExpeditionaryForces();
+		if (computer)
+		{
+			EXPECT_EQ(m_Idler.Lines(), (std::vector<std::string>{"expedition " + Id(ours) + " ITA",
+			                                                      "detach " + Id(child),
+			                                                      "expedition " + Id(borrowed) + " ITA"}));
+			EXPECT_EQ(m_pUnit->Armies().Find(&ours), nullptr);
+			EXPECT_EQ(m_pUnit->Armies().Find(&borrowed), nullptr);
+		}
+		else
+		{
+			EXPECT_TRUE(m_Idler.Lines().empty());
+			EXPECT_NE(m_pUnit->Armies().Find(&ours), nullptr);
+		}
+		TearDown();
+		SetUp();
+	}
 }
 
 // Divisions for an operation elsewhere ---------------------------------------------------------
