@@ -470,6 +470,42 @@ TEST_F(AIUnitsStructure, TheAxisGivesTheProvinceWhereItLeavesFriendlyGround)
 	}
 }
 
+TEST_F(AIUnitsStructure, WhereAHumanPlaysAChangedTheatreTakesUpThePlayersPlansAgain)
+{
+	// The axis case of the table above, reached through the country AI's theatre change:
+	// a human-run country's planners take up their plans; a computer-run one's do not.
+	for (bool computer : {false, true})
+	{
+		SCOPED_TRACE(computer);
+		Build(6, Chain(1, 6), "GGFFFF", 3);
+		m_pAI->SetComputerControlled(computer);
+		Theatre({{2, 3, 4}}, {1, 2, 3, 4});
+		CTheatre* theatre = m_Theatres.back().release();
+		m_Theatres.pop_back();
+		CountryOf('G').GetAIStrategy().GetTheatres().AddTail(theatre);
+		Army('G', 1, 4, m_pHQ);
+		CList<int> path;
+		path.AddTail(2);
+		path.AddTail(3);
+		m_pHQ->GetPlan().SetPath(path);
+		m_pAI->GetTopAgents().push_back(m_pUnit.get());
+		m_pAI->SyncTheatreAgent(theatre, false);
+		m_pAI->GetTopAgents().clear();
+		if (computer)
+		{
+			EXPECT_TRUE(m_Idler.Lines("ops_area").empty());
+		}
+		else
+		{
+			// Its one division is all that heads for the front: the whole front is its share.
+			EXPECT_EQ(m_Idler.Lines("ops_area"), std::vector<std::string>{"ops_area " + Id(*m_pHQ) + " 2 3 4"});
+		}
+		CountryOf('G').GetAIStrategy().GetTheatres().RemoveAndDeleteAll();
+		TearDown();
+		SetUp();
+	}
+}
+
 TEST_F(AIUnitsStructure, AFallbackFrontBecomesTheAreaInsteadOfBeingResetBehindIt)
 {
 	// 1..5: GER 1, 2, 3, FRA 4, 5 (a small French area). The objective is our own 2; the
