@@ -25,7 +25,9 @@
 #include "units/unitadjuster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace AIUnitLand;
 
@@ -325,13 +327,32 @@ float CAIUnit::GetFrontCoverage()
 		return 0.0f;
 	int facing = 0;
 	int held = 0;
+	// Whether our country is the enemy of a controller, by the controller's index, asked
+	// once per index and call: most neighbours are not enemy-held, and this settles them
+	// without the relation lookups (0 not asked yet, 1 no, 2 yes).
+	thread_local std::vector<uint8_t> enemyByIndex;
+	enemyByIndex.clear();
+	auto enemyHeld = [&](const CProvince& neighbour) {
+		if (!neighbour.HasController())
+			return false;
+		const CCountryTag& controller = neighbour.GetController();
+		const int index = controller.GetIndex();
+		if (index < 0)
+			return us->IsEnemy(controller);
+		if (static_cast<size_t>(index) >= enemyByIndex.size())
+			enemyByIndex.resize(static_cast<size_t>(index) + 1, 0);
+		uint8_t& known = enemyByIndex[static_cast<size_t>(index)];
+		if (known == 0)
+			known = us->IsEnemy(controller) ? 2 : 1;
+		return known == 2;
+	};
 	for (const FrontPosition* position : positions)
 	{
 		const CProvince* province = position->province;
 		if (province == nullptr)
 			continue;
-		const bool faces = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
-			return IsEnemyHeld(*us, neighbour) && AreaSize(neighbour) > 5;
+		const bool faces = ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
+			return enemyHeld(neighbour) && IsLand(&neighbour) && AreaSize(neighbour) > 5;
 		});
 		if (!faces)
 			continue;
