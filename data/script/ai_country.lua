@@ -396,11 +396,10 @@ function PoliticsMinister_Tick(minister)
 	local ai, country, tag = Owner(minister)
 	for group in CLawDataBase.GetGroups() do
 		if group:GetIndex() > 0 then
-			local laws = LawsOf(group)
 			local current = country:GetLaw(group)
 			local wanted = nil
 			if current == nil or not current:IsValid() or not current:ValidFor(tag) then
-				for _, law in ipairs(laws) do
+				for _, law in ipairs(LawsOf(group)) do
 					if law:ValidFor(tag) then
 						wanted = law
 						break

@@ -346,15 +346,48 @@ float CAIUnit::GetFrontCoverage()
 			known = us->IsEnemy(controller) ? 2 : 1;
 		return known == 2;
 	};
-	for (const FrontPosition* position : positions)
+	// The positions' provinces and their land neighbours, walked again only when the
+	// positions changed.
+	bool same = m_CoverageProvinces.size() == static_cast<size_t>(positions.GetSize());
+	if (same)
 	{
-		const CProvince* province = position->province;
-		if (province == nullptr)
-			continue;
-		const bool faces = ForEachNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
-			return enemyHeld(neighbour) && IsLand(&neighbour) && AreaSize(neighbour) > 5;
-		});
-		if (!faces)
+		size_t at = 0;
+		for (const FrontPosition* position : positions)
+			if (m_CoverageProvinces[at++] != position->province)
+			{
+				same = false;
+				break;
+			}
+	}
+	if (!same)
+	{
+		m_CoverageProvinces.clear();
+		m_CoverageNeighbourEnds.clear();
+		m_CoverageNeighbours.clear();
+		for (const FrontPosition* position : positions)
+		{
+			m_CoverageProvinces.push_back(position->province);
+			if (position->province != nullptr)
+				ForEachLandNeighbour(*position->province, [&](const CProvince& neighbour, const SAdjacency&) {
+					m_CoverageNeighbours.push_back(&neighbour);
+					return false;
+				});
+			m_CoverageNeighbourEnds.push_back(static_cast<uint32_t>(m_CoverageNeighbours.size()));
+		}
+	}
+	uint32_t from = 0;
+	for (size_t at = 0; at < m_CoverageProvinces.size(); ++at)
+	{
+		const CProvince* province = m_CoverageProvinces[at];
+		const uint32_t to = m_CoverageNeighbourEnds[at];
+		bool faces = false;
+		for (uint32_t next = from; next < to && !faces; ++next)
+		{
+			const CProvince& neighbour = *m_CoverageNeighbours[next];
+			faces = enemyHeld(neighbour) && AreaSize(neighbour) > 5;
+		}
+		from = to;
+		if (province == nullptr || !faces)
 			continue;
 		++facing;
 		for (const CUnit* unit : province->GetUnits())
