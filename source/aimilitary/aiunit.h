@@ -806,4 +806,10 @@ protected:
 	std::vector<SRetreatPosition> m_RetreatPositions;
 	std::vector<CUnit*> m_LeavingUnits;
 	std::vector<CArmy*> m_LentArmies;
+	// Speed: the land neighbours of the front-coverage positions' provinces (map facts
+	// that never change), kept while the positions stay the same provinces in the same
+	// order; the neighbours of the n-th position end at m_CoverageNeighbourEnds[n].
+	std::vector<const CProvince*> m_CoverageProvinces;
+	std::vector<uint32_t> m_CoverageNeighbourEnds;
+	std::vector<const CProvince*> m_CoverageNeighbours;
 };
