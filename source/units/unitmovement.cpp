@@ -485,12 +485,10 @@ void CUnit::GetNextStepCost(const SMoveStep& step, CFixedPoint& cost) const
 
 int CUnit::UpdateVisibility()
 {
-	const int level = GetIntelLevelFor(*this, m_pLocation);
-	if (level != m_IntelLevel)
-	{
-		m_IntelLevel = level;
-		m_DisplayDirty = true;
-	}
+	// Only the level is stored: the display-dirty flag makes the next hourly step re-enter
+	// the unit's province, a step of the simulation that must not depend on what this
+	// machine's player sees. The counters read the level when they refresh.
+	m_IntelLevel = GetIntelLevelFor(*this, m_pLocation);
 	return m_IntelLevel;
 }
 
