@@ -302,7 +302,13 @@ void BM_FrontMovementGrowth(benchmark::State& state)
 	current.SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
-BENCHMARK(BM_FrontMovementGrowth)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_FrontMovementGrowth)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 // The AI's time in the tree: every CKyvAI::Update whole, and the strategy work that the
 // countries' own hourly and daily updates do outside one, at its outermost sample.
