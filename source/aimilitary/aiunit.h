@@ -200,6 +200,9 @@ public:
 	void RecalcGarrisonProvs();
 	bool UpdateHierarchy();
 	bool ProcessTransportation(bool full);
+	// The air pass: readiness, rebasing and reorganisation of the air groups, then their
+	// missions (aiunitairops*.cpp). False without air groups; true right after a split or
+	// a join (missions wait for the new groups); else whether it ordered anything.
 	bool ProcessAirUnits(bool full);
 	void CalcAirForceRequirements();
 	void CalcTheatreForceRequirements();
@@ -629,4 +632,26 @@ protected:
 	CList<CID> m_MobileDivisions;
 	CList<CID> m_DivisionsToGive;
 	std::mt19937 m_Random;
+
+	// Air operations (aiunitairops*.cpp) ---------------------------------------------------
+	// The mission half of the air pass over the groups the first half left as candidates:
+	// ground attack, interception, logistical strikes, strategic bombing and naval
+	// strikes by the plan's air stance. Answers changed, or true when it gave a mission.
+	bool AssignAirMissions(bool full, bool changed);
+	// The working lists of one air pass, kept between passes so that a pass allocates
+	// nothing once they have grown: groups that get no other order, the candidates, wings
+	// sent to (+) or taken from (-) a base by province id, the groups of each role, the
+	// mission targets and the regions of one order, and the approaching enemies.
+	std::vector<CAir*> m_AirExcluded;
+	std::vector<CAir*> m_AirCandidates;
+	std::vector<std::pair<int, int>> m_AirWingsAtBase;
+	std::vector<CAir*> m_AirRoles[4];
+	std::vector<int> m_AirBattleProvinces;
+	std::vector<int> m_AirInterceptProvinces;
+	std::vector<int> m_AirLogisticTargets;
+	std::vector<int> m_AirStrategicTargets;
+	std::vector<int> m_AirSeaTargets;
+	std::vector<int> m_AirPortTargets;
+	std::vector<int> m_AirRegions;
+	CList<CUnit*> m_AirApproaching;
 };

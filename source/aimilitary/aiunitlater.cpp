@@ -27,12 +27,6 @@ bool CAIUnit::ProcessTransportation(bool full)
 	return false;
 }
 
-bool CAIUnit::ProcessAirUnits(bool full)
-{
-	(void)full;
-	return false;
-}
-
 void CAIUnit::CalcAirForceRequirements()
 {
 }

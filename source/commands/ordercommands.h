@@ -53,6 +53,8 @@ public:
 	int GetProvince() const { return m_Province; }
 	int GetStance() const { return m_Stance; }
 	const CFixedPoint& GetStop() const { return m_Stop; }
+	const CKyvDate& GetOrderStart() const { return m_OrderStart; }
+	const CKyvDate& GetOrderEnd() const { return m_OrderEnd; }
 	const std::vector<int>& GetObjectives() const { return m_Objectives; }
 
 private:

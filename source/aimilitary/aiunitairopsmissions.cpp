@@ -1,0 +1,315 @@
+// The military planner's air pass, second half: the groups left idle at their bases are
+// sorted into roles and given missions. The plan's air stance decides how far it goes:
+// preparing gives none, defending gives ground attack over the battles next to the
+// operations area and interception over our airspace, attacking adds logistical strikes
+// and strategic bombing (or nuclear strikes) behind the enemy lines and strikes against
+// enemy fleets at sea or in port.
+
+#include "aimilitary/aiunit.h"
+
+#include "ai/kyvai.h"
+#include "aimilitary/aiunitairopshelpers.h"
+#include "map/map.h"
+#include "map/weather.h"
+
+#include <algorithm>
+
+using namespace AIUnitNaval;
+using namespace AIUnitAirOps;
+using namespace AirOpsRules;
+
+namespace
+{
+bool Contains(const std::vector<CAir*>& list, const CAir* group)
+{
+	return std::find(list.begin(), list.end(), group) != list.end();
+}
+
+bool ContainsId(const std::vector<int>& list, int id)
+{
+	return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+int32_t AirPenaltyRaw(const CProvince& province)
+{
+	return province.GetWeather().GetAirModifier().GetRaw();
+}
+
+int ProvinceSlots()
+{
+	if (const CCurrentGameState* state = CCurrentGameState::GetInstance(); state && state->GetProvinceSlotCount() > 0)
+		return state->GetProvinceSlotCount();
+	const CMap* map = CMap::GetInstance();
+	return map != nullptr ? map->GetProvinceCount() : 0;
+}
+
+bool IsEnemyControlled(const CCountry& us, const CProvince& province)
+{
+	return province.HasController() && us.IsEnemy(province.GetController());
+}
+
+// Some land unit stands in combat in the province, not as a bombing.
+bool HasLandBattle(const CProvince& province)
+{
+	for (const CUnit* unit : province.GetUnits())
+		if (unit != nullptr && unit->IsArmy() && unit->IsInCombat() && unit->GetBombing() == nullptr)
+			return true;
+	return false;
+}
+
+// The group reaches the province from where it stands.
+bool Reaches(const CUnit& group, const CProvince& from, int province)
+{
+	return IsInRangeSquared(from.GetSquaredDistanceToId(province), RangeOf(group));
+}
+
+// The targets the group reaches whose weather lets it fly, in list order.
+void CollectReachable(const CUnit& group, const CProvince& from, const std::vector<int>& targets,
+                      std::vector<int>& regions)
+{
+	regions.clear();
+	for (int id : targets)
+	{
+		const CProvince* province = Province(id);
+		if (province != nullptr && AirPenaltyRaw(*province) <= WEATHER_LIMIT && Reaches(group, from, id))
+			regions.push_back(id);
+	}
+}
+} // namespace
+
+bool CAIUnit::AssignAirMissions(bool full, bool changed)
+{
+	CCountry* country = GetCountry();
+	if (country == nullptr || m_pAI == nullptr)
+		return changed;
+	const bool atWar = country->IsAtWar();
+	const CUnit* hq = GetUnit();
+	const int32_t airStance = hq != nullptr ? hq->GetPlan().GetAirStance() : CUnitPlan::SEA_AIR_DEFEND;
+	if ((!full && !atWar) || airStance == CUnitPlan::SEA_AIR_PREPARE)
+		return changed;
+	static const int groundAttack = GetOrAddKeywordId("ground_attack");
+	static const int airIntercept = GetOrAddKeywordId("air_intercept");
+	static const int logisticalStrike = GetOrAddKeywordId("logistical_strike");
+	static const int strategicBomb = GetOrAddKeywordId("strategic_bomb");
+	static const int nukeMission = GetOrAddKeywordId("nuke_mission");
+	static const int navalStrike = GetOrAddKeywordId("naval_strike");
+	static const int portStrike = GetOrAddKeywordId("port_strike");
+	const CWingKinds kinds;
+	const CCountryTag& tag = GetCountryTag();
+	const int index = tag.GetIndex();
+	const CKyvDate now = Now();
+	const int hour = GetHourOfDay(now.GetHourCount());
+	const auto daylightAt = [&](const CProvince& province) { return province.GetSunsetHour() - hour; };
+	const auto order = [&](int type, CAir* group, int target, int hours) {
+		m_pAI->SetOrder(type, group, target, m_AirRegions, now, HoursAfter(now, hours), CID());
+		changed = true;
+	};
+
+	// Roles.
+	for (std::vector<CAir*>& role : m_AirRoles)
+		role.clear();
+	int navalQuota = NAVAL_QUOTA_PER_THREAT * m_ThreatenedProvinces.GetSize();
+	for (CAir* group : m_AirCandidates)
+	{
+		if (group->IsInCombat() || !IsAtBaseProvince(*group) || m_pAI->HasOwnMoveTarget(group) ||
+		    Contains(m_AirExcluded, group))
+			continue;
+		const ERole role = ChooseRole(kinds.Count(*group), SeaAttackOf(*group), StrategicAttackOf(*group),
+		                              !m_OpsAreaProvinces.IsEmpty(), atWar, navalQuota);
+		if (role != ROLE_NONE)
+			m_AirRoles[role].push_back(group);
+	}
+
+	// Ground attack over the battles next to the operations area, at war or not.
+	if (!m_AirRoles[ROLE_GROUND].empty())
+	{
+		m_AirBattleProvinces.clear();
+		for (const CProvince* province : m_BorderProvinces)
+			if (province != nullptr && province->GetIntelLevel(index) >= 2 && HasLandBattle(*province) &&
+			    !ContainsId(m_AirBattleProvinces, province->GetId()))
+				m_AirBattleProvinces.push_back(province->GetId());
+		const auto attackers = [&](int province) {
+			int count = 0;
+			for (const CAir* other : m_AirUnits)
+				if (other != nullptr && IsRealOrderOf(*other, groundAttack) && other->GetOrder()->GetProvince() == province)
+					++count;
+			return count;
+		};
+		for (CAir* group : m_AirRoles[ROLE_GROUND])
+		{
+			const CProvince* base = Province(group->GetBase());
+			const CProvince* from = LocationOf(group);
+			if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
+				continue;
+			const int daylight = daylightAt(*base);
+			if (daylight < MIN_DAYLIGHT_HOURS)
+				continue;
+			int target = 0;
+			if (!m_InvasionTargets.IsEmpty())
+			{
+				for (const CProvince* province : m_InvasionTargets)
+					if (province != nullptr && province->GetUnits().GetTotalRegimentsWhere(tag) >= 1 &&
+					    AirPenaltyRaw(*province) <= INVASION_WEATHER_LIMIT && Reaches(*group, *from, province->GetId()))
+					{
+						target = province->GetId();
+						break;
+					}
+			}
+			else
+				for (int id : m_AirBattleProvinces)
+				{
+					const CProvince* province = Province(id);
+					if (province != nullptr && AirPenaltyRaw(*province) <= WEATHER_LIMIT &&
+					    attackers(id) < MAX_GROUND_ATTACKERS && Reaches(*group, *from, id))
+					{
+						target = id;
+						break;
+					}
+				}
+			if (target == 0)
+				continue;
+			m_AirRegions.assign(1, target);
+			order(groundAttack, group, target, daylight);
+			m_AirBattleProvinces.erase(std::find(m_AirBattleProvinces.begin(), m_AirBattleProvinces.end(), target),
+			                           m_AirBattleProvinces.end());
+		}
+	}
+
+	// Interception over every province we may enter and know, that is not an enemy air
+	// base, within the group's range. The walk over the map is done once per pass.
+	if (atWar && !m_AirRoles[ROLE_INTERCEPTION].empty())
+	{
+		m_AirInterceptProvinces.clear();
+		const int slots = ProvinceSlots();
+		for (int id = 1; id < slots; ++id)
+		{
+			const CProvince* province = CProvince::FindById(id);
+			if (province == nullptr || province->GetIntelLevel(index) < 2 || !country->CanMoveInto(province))
+				continue;
+			const CProvinceBuilding* airBase = province->GetAirBase();
+			if (airBase != nullptr && airBase->GetMax().GetRaw() / 1000 > 0 && IsEnemyControlled(*country, *province))
+				continue;
+			m_AirInterceptProvinces.push_back(id);
+		}
+		for (CAir* group : m_AirRoles[ROLE_INTERCEPTION])
+		{
+			const CProvince* from = LocationOf(group);
+			if (from == nullptr || Contains(m_AirExcluded, group))
+				continue;
+			m_AirRegions.clear();
+			for (int id : m_AirInterceptProvinces)
+				if (Reaches(*group, *from, id))
+					m_AirRegions.push_back(id);
+			if (!m_AirRegions.empty())
+				order(airIntercept, group, m_AirRegions.front(), INTERCEPT_HOURS);
+		}
+	}
+
+	if (airStance != CUnitPlan::SEA_AIR_ATTACK)
+		return changed;
+
+	// Strategic bombing targets (cores of their controller only with a nuke in hand).
+	const bool nuclear = country->GetNukes().GetRaw() >= 1000;
+	if (!m_AirRoles[ROLE_STRATEGIC].empty())
+	{
+		m_AirStrategicTargets.clear();
+		for (const CProvince* province : m_StrategicTargets)
+			if (province != nullptr && IsEnemyControlled(*country, *province) &&
+			    (!nuclear || province->IsCore(province->GetController())))
+				m_AirStrategicTargets.push_back(province->GetId());
+
+		// Logistical strikes behind the front while we are the weaker side. A group that
+		// has strategic targets in reach gets only its bombing order below.
+		const bool logistics = hq != nullptr && hq->GetPlan().GetPowerRatio().GetRaw() < LOGISTICS_POWER_RATIO;
+		if (logistics)
+		{
+			m_AirLogisticTargets.clear();
+			for (const CProvince* province : m_BorderProvinces)
+			{
+				if (province == nullptr || !IsEnemyControlled(*country, *province) || province->GetTemplate() == nullptr)
+					continue;
+				for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
+				{
+					if (adjacency.type == ADJACENCY_IMPASSABLE)
+						continue;
+					const CProvince* neighbour = Province(adjacency.province);
+					if (neighbour == nullptr || !IsLand(neighbour) || !IsEnemyControlled(*country, *neighbour) ||
+					    neighbour->GetMaxInfrastructure().GetRaw() < LOGISTICS_MIN_INFRASTRUCTURE ||
+					    neighbour->IsFrontProvince(false) || ContainsId(m_AirLogisticTargets, neighbour->GetId()))
+						continue;
+					m_AirLogisticTargets.push_back(neighbour->GetId());
+				}
+			}
+			for (CAir* group : m_AirRoles[ROLE_STRATEGIC])
+			{
+				const CProvince* from = LocationOf(group);
+				if (from == nullptr || Contains(m_AirExcluded, group))
+					continue;
+				CollectReachable(*group, *from, m_AirStrategicTargets, m_AirRegions);
+				if (!m_AirRegions.empty())
+					continue;
+				CollectReachable(*group, *from, m_AirLogisticTargets, m_AirRegions);
+				if (!m_AirRegions.empty())
+					order(logisticalStrike, group, m_AirRegions.front(), STRIKE_HOURS);
+			}
+		}
+
+		const int mission = nuclear ? nukeMission : strategicBomb;
+		for (CAir* group : m_AirRoles[ROLE_STRATEGIC])
+		{
+			const CProvince* from = LocationOf(group);
+			if (from == nullptr || Contains(m_AirExcluded, group))
+				continue;
+			CollectReachable(*group, *from, m_AirStrategicTargets, m_AirRegions);
+			if (!m_AirRegions.empty())
+				order(mission, group, m_AirRegions.front(), STRIKE_HOURS);
+		}
+	}
+
+	// Strikes against the watched enemy fleets, at sea first, else in port.
+	if (!m_AirRoles[ROLE_NAVAL].empty())
+	{
+		m_AirSeaTargets.clear();
+		m_AirPortTargets.clear();
+		for (const CID& id : m_FleetWatchList)
+		{
+			const CUnit* fleet = id.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(id));
+			const CProvince* at = LocationOf(fleet);
+			if (at == nullptr || !country->IsEnemy(fleet->GetOwner()) || AirPenaltyRaw(*at) > WEATHER_LIMIT)
+				continue;
+			if (IsLand(at))
+				m_AirPortTargets.push_back(at->GetId());
+			else
+			{
+				m_AirSeaTargets.push_back(at->GetId());
+				if (fleet->IsMoving() && fleet->GetPathHead() > 0)
+					m_AirSeaTargets.push_back(fleet->GetPathHead());
+			}
+		}
+		for (CAir* group : m_AirRoles[ROLE_NAVAL])
+		{
+			const CProvince* base = Province(group->GetBase());
+			const CProvince* from = LocationOf(group);
+			if (base == nullptr || from == nullptr || Contains(m_AirExcluded, group))
+				continue;
+			const int daylight = daylightAt(*base);
+			if (daylight < MIN_DAYLIGHT_HOURS)
+				continue;
+			int mission = navalStrike;
+			m_AirRegions.clear();
+			for (int target : m_AirSeaTargets)
+				if (Reaches(*group, *from, target))
+					m_AirRegions.push_back(target);
+			if (m_AirRegions.empty())
+			{
+				mission = portStrike;
+				for (int target : m_AirPortTargets)
+					if (Reaches(*group, *from, target))
+						m_AirRegions.push_back(target);
+			}
+			if (!m_AirRegions.empty())
+				order(mission, group, m_AirRegions.front(), daylight);
+		}
+	}
+	return changed;
+}
