@@ -6,9 +6,11 @@
 //     AI unit update (CAIUnit::Process, outermost samples of the profile tree) per game
 //     hour; the counters give the µs per ProcessAirUnits, ProcessTransportation and
 //     ProcessFrontMovement call and the commands the computer players post per hour.
-//   - BM_FrontMovementGrowth/N: one theatre AI unit over N front divisions (an HQ chain of
-//     corps of 12 divisions on the country's land) at full updates: µs per
-//     ProcessFrontMovement, whose third pass grows with the divisions it scans.
+//   - BM_FrontMovementGrowth/N: the same war; after a day, N divisions more join the HQ
+//     of the largest country's theatre, spread over its land, and two days sort them into
+//     its AI unit's force lists. One step is one more game day; its time is the µs per
+//     ProcessFrontMovement call that day, whose third pass grows with the divisions it
+//     scans.
 //   - BM_GameYearGeneratedWorld: a whole game year of the world as it starts (its own
 //     wars), every country the computer's: seconds per game year, with the AI's share
 //     (every CKyvAI::Update and the strategy work outside it).
@@ -217,14 +219,15 @@ CCountry* LargestCountry(const CCurrentGameState& current)
 	return largest;
 }
 
-CArmy* RaiseHQ(CCountry& country, const CSubUnitDefinition& type, int level, CProvince* at, CUnit* parent)
+// The AI unit of the country's first theatre that has one, after the hours so far.
+CAIUnit* TheatreAIUnit(CCountry& country)
 {
-	CArmy* hq = RaiseUnit<CArmy>(country, type, 0);
-	hq->SetCommandLevel(level);
-	hq->SetLocation(at);
-	if (parent != nullptr)
-		hq->AttachTo(parent);
-	return hq;
+	if (country.GetAI() == nullptr)
+		return nullptr;
+	for (CAIAgent* agent : country.GetAI()->GetTopAgents())
+		if (agent != nullptr && agent->IsAIUnit() && static_cast<CAIUnit*>(agent)->GetUnit() != nullptr)
+			return static_cast<CAIUnit*>(agent);
+	return nullptr;
 }
 
 void BM_FrontMovementGrowth(benchmark::State& state)
@@ -241,64 +244,63 @@ void BM_FrontMovementGrowth(benchmark::State& state)
 		state.SkipWithError("no country with a theatre, or no brigade type");
 		return;
 	}
-	// Its neighbours are its enemies, so that its land has a front.
-	for (CProvince* province : LandProvincesOf(*country))
-		for (const SAdjacency& adjacency : province->GetTemplate()->GetAdjacencies())
-			if (const CProvince* neighbour = CProvince::FindById(adjacency.province);
-			    neighbour != nullptr && !neighbour->GetController().IsNull() &&
-			    neighbour->GetController() != country->GetTag() && !neighbour->GetController().IsRebel() &&
-			    !country->IsEnemy(neighbour->GetController()))
-			{
-				CWarList::GetInstance().StartWar(country->GetTag(), neighbour->GetController(),
-				                                 current.GetCurrentDate(), false);
-				country->SetAtWar(true);
-			}
-	CKyvIdler idler;
-	current.SetIdler(&idler);
-	CTheatre* theatre = country->GetAIStrategy().GetTheatres().GetHeadData();
-	std::vector<CProvince*> land = LandProvincesOf(*country);
-	CProvince* home = land.front();
-	const int divisions = static_cast<int>(state.range(0));
-	CArmy* top = RaiseHQ(*country, *brigade, CUnit::LEVEL_THEATRE, home, nullptr);
-	CArmy* army = RaiseHQ(*country, *brigade, CUnit::LEVEL_ARMY, home, top);
-	CArmy* corps = nullptr;
-	for (int division = 0; division < divisions; ++division)
 	{
-		if (division % 12 == 0)
-			corps = RaiseHQ(*country, *brigade, CUnit::LEVEL_CORPS, home, army);
-		CArmy* unit = RaiseUnit<CArmy>(*country, *brigade, 2);
-		unit->SetCommandLevel(CUnit::LEVEL_DIVISION);
-		unit->SetLocation(land[static_cast<size_t>(division) % land.size()]);
-		unit->AttachTo(corps);
+		StartWarsWithNeighbours(current);
+		CSessionParameters parameters;
+		parameters.m_SessionName = "FrontMovementBench";
+		parameters.m_Mode = SESSION_MODE_LOCAL;
+		CSession session(parameters);
+		CKyvIdler idler;
+		idler.SetSession(&session);
+		current.SetIdler(&idler);
+		current.ClearControllers();
+		current.StartAI();
+		// A day for the theatres, their HQs and AI units; then the divisions join the
+		// theatre's HQ, spread over the country's land, and two days sort them into the
+		// force lists and move them.
+		RunDay(session, current);
+		CAIUnit* agent = TheatreAIUnit(*country);
+		if (agent == nullptr)
+		{
+			state.SkipWithError("the largest country has no theatre AI unit after a day");
+			current.SetIdler(nullptr);
+			current.SetWorld(nullptr);
+			DestroyCurrentGameState();
+			return;
+		}
+		std::vector<CProvince*> land = LandProvincesOf(*country);
+		const int divisions = static_cast<int>(state.range(0));
+		for (int division = 0; division < divisions; ++division)
+		{
+			CArmy* unit = RaiseUnit<CArmy>(*country, *brigade, 2);
+			unit->SetCommandLevel(CUnit::LEVEL_DIVISION);
+			unit->SetLocation(land[static_cast<size_t>(division) % land.size()]);
+			unit->RecalculateCombinedDefinition();
+			unit->AttachTo(agent->GetUnit());
+		}
+		RunDay(session, current);
+		RunDay(session, current);
+		const char* front = "CAIUnit::ProcessFrontMovement()";
+		SSampleTotal last = ReadSample(front);
+		const SSampleTotal first = last;
+		for (auto _ : state)
+		{
+			RunDay(session, current);
+			const SSampleTotal now = ReadSample(front);
+			const uint64_t calls = now.calls - last.calls;
+			state.SetIterationTime(calls ? Milliseconds(now.ticks - last.ticks) / 1000.0 / static_cast<double>(calls)
+			                             : 0.0);
+			last = now;
+		}
+		agent = TheatreAIUnit(*country);
+		state.counters["divisions added"] = divisions;
+		state.counters["AI unit divisions"] = agent != nullptr ? agent->GetDivisions().GetSize() : 0;
+		state.counters["front divisions"] = agent != nullptr ? agent->GetFrontDivisions().GetSize() : 0;
+		state.counters["ops-area positions"] = agent != nullptr ? agent->GetOpsAreaWeights().GetSize() : 0;
+		state.counters["calls"] = static_cast<double>(last.calls - first.calls);
+		state.counters["us/ProcessFrontMovement"] = MicrosPerCall(first, last);
+		current.SetIdler(nullptr);
 	}
-	auto agent = std::make_unique<CAIUnit>(country->GetTag(), country->GetAI());
-	agent->SetTheatreId(theatre->GetId());
-	agent->Activate();
-	agent->AttachUnit(top);
-	auto runTree = [&](auto& self, CAIUnit& unit) -> void {
-		unit.SetForceFullUpdate(true);
-		unit.Process();
-		for (CAIAgent* child : unit.GetChildren())
-			if (child != nullptr && child->IsAIUnit())
-				self(self, *static_cast<CAIUnit*>(child));
-	};
-	runTree(runTree, *agent);
-	const char* front = "CAIUnit::ProcessFrontMovement()";
-	SSampleTotal last = ReadSample(front);
-	const SSampleTotal first = last;
-	for (auto _ : state)
-	{
-		runTree(runTree, *agent);
-		const SSampleTotal now = ReadSample(front);
-		state.SetIterationTime(Milliseconds(now.ticks - last.ticks) / 1000.0);
-		last = now;
-	}
-	state.counters["divisions"] = divisions;
-	state.counters["front divisions"] = agent->GetFrontDivisions().GetSize();
-	state.counters["front positions"] = agent->GetFrontPositions().GetSize();
-	state.counters["us/ProcessFrontMovement"] = MicrosPerCall(first, last);
-	agent.reset();
-	current.SetIdler(nullptr);
 	current.SetWorld(nullptr);
 	DestroyCurrentGameState();
 }
@@ -308,7 +310,7 @@ BENCHMARK(BM_FrontMovementGrowth)
     ->Arg(800)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
-    ->Iterations(20);
+    ->Iterations(3);
 
 // The AI's time in the tree: every CKyvAI::Update whole, and the strategy work that the
 // countries' own hourly and daily updates do outside one, at its outermost sample.
