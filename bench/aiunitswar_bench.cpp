@@ -8,9 +8,9 @@
 //     ProcessFrontMovement call and the commands the computer players post per hour.
 //   - BM_FrontMovementGrowth/N: the same war; after a day, N divisions more join the HQ
 //     of the largest country's theatre, spread over its land, and two days sort them into
-//     its AI unit's force lists. One step is one more game day; its time is the µs per
-//     ProcessFrontMovement call that day, whose third pass grows with the divisions it
-//     scans.
+//     its AI unit's force lists. One step is one full update of that AI unit alone; its
+//     time is the µs per ProcessFrontMovement call in it, whose third pass grows with the
+//     divisions it scans.
 //   - BM_GameYearGeneratedWorld: a whole game year of the world as it starts (its own
 //     wars), every country the computer's: seconds per game year, with the AI's share
 //     (every CKyvAI::Update and the strategy work outside it).
@@ -283,9 +283,12 @@ void BM_FrontMovementGrowth(benchmark::State& state)
 		const char* front = "CAIUnit::ProcessFrontMovement()";
 		SSampleTotal last = ReadSample(front);
 		const SSampleTotal first = last;
+		// The AI unit alone, at full updates as at its heavy hour, without the other
+		// countries' calls of the same pass.
 		for (auto _ : state)
 		{
-			RunDay(session, current);
+			agent->SetForceFullUpdate(true);
+			agent->Process();
 			const SSampleTotal now = ReadSample(front);
 			const uint64_t calls = now.calls - last.calls;
 			state.SetIterationTime(calls ? Milliseconds(now.ticks - last.ticks) / 1000.0 / static_cast<double>(calls)
@@ -310,7 +313,7 @@ BENCHMARK(BM_FrontMovementGrowth)
     ->Arg(800)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(20);
 
 // The AI's time in the tree: every CKyvAI::Update whole, and the strategy work that the
 // countries' own hourly and daily updates do outside one, at its outermost sample.
