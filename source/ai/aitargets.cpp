@@ -474,6 +474,20 @@ void CKyvAI::AssignTheatreTargets()
 	// 6.
 	for (STargetAgent& agent : agents)
 		agent.m_pAgent->SetConvoyLoad(agent.m_pAgent->GetConvoyLoad() / AI_CONVOY_LOAD_DIVISOR);
+
+	// 7. Airborne drop targets: the enemy-held objectives of the planners' plans, in the
+	// order of the planners and of their objectives, each once.
+	m_AirborneTargets.clear();
+	for (const STargetAgent& agent : agents)
+		if (const CUnit* hq = agent.m_pAgent->GetUnit())
+			for (const CObjective& objective : hq->GetPlan().GetObjectives())
+			{
+				const CProvince* target = CProvince::FindById(objective.GetProvince());
+				if (target != nullptr && target->HasController() && country->IsEnemy(target->GetController()) &&
+				    std::find(m_AirborneTargets.begin(), m_AirborneTargets.end(), target->GetId()) ==
+				        m_AirborneTargets.end())
+					m_AirborneTargets.push_back(target->GetId());
+			}
 }
 
 namespace

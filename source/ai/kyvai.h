@@ -195,6 +195,11 @@ public:
 	void DistributeAirUnits();
 	void PlaceNewUnits();
 
+	// The provinces its airborne armies are to be dropped on, in order; its military
+	// planners pair them with air bases in range.
+	std::vector<int>& GetAirborneTargets() { return m_AirborneTargets; }
+	const std::vector<int>& GetAirborneTargets() const { return m_AirborneTargets; }
+
 	// Sea invasions (the invasions' area) ----------------------------------------------
 	// Fills the list with the target areas of the invasions that are kept.
 	void ReviewInvasions(std::vector<COwnerArea*>& keptAreas);
@@ -252,6 +257,8 @@ private:
 	CArray<int> m_TheatreNeedCounts;
 	// Provinces that war partners marked as their objectives.
 	std::vector<int> m_AlliedObjectives;
+	// Airborne drop targets (province ids).
+	std::vector<int> m_AirborneTargets;
 
 	// Theatre targets, force distribution and deployment (aitargets.cpp,
 	// aidistribution.cpp, aideployment.cpp) -------------------------------------------

@@ -633,6 +633,63 @@ protected:
 	CList<CID> m_DivisionsToGive;
 	std::mt19937 m_Random;
 
+	// ===================================================================================
+	// Sea transport, airborne operations and force wishes (aiunittransport*.cpp,
+	// aiunitairborne.cpp, aiunitrequirements.cpp)
+	// ===================================================================================
+public:
+	// One owner area the sea transport weighs: the divisions it wants, has, and the plan
+	// objectives in it.
+	struct STransportArea
+	{
+		COwnerArea* area = nullptr;
+		int need = 0;
+		int have = 0;
+		int objectives = 0;
+	};
+	// The areas of the last sea-transport pass, in the order they were listed.
+	const std::vector<STransportArea>& GetTransportAreas() const { return m_TransportAreas; }
+	// The armies of the last pass that wait for a ship, and their weight in whole units.
+	const CList<CUnit*>& GetShipList() const { return m_ShipList; }
+	int GetShipWeight() const { return m_ShipWeight; }
+	// The force wishes the last requirement pass worked out (one per sub-unit type).
+	const std::vector<int32_t>& GetForceWishes() const { return m_ForceWishes; }
+
+protected:
+	// The sea transport's phases (aiunittransport*.cpp).
+	STransportArea* FindTransportArea(const COwnerArea* area);
+	STransportArea& AddTransportArea(COwnerArea* area);
+	void CollectTransportAreas(bool localPlayer);
+	void ClearStaleTransportTargets();
+	void ReleaseSurplusArmies(const CProvince* embark);
+	void ClassifyTransportArmies(const CProvince* embark, const CProvince* debark);
+	void FillAreaDeficits(const CProvince* embark, const CProvince* debark);
+	void MoveHQsAfterDivisions();
+	bool StartSeaOperation();
+	bool RunSeaOperation(CProvince* embark, CProvince* debark);
+	// Writes the army's target at once and posts it (with its staging province).
+	void SetArmyTarget(CArmy* army, int target);
+	// Posts the plan's wishes when they differ from its minimum forces; true when posted.
+	bool PostForceWishes(CUnit* hq);
+
+	std::vector<STransportArea> m_TransportAreas;
+	CList<CUnit*> m_ShipList;
+	std::vector<CArmy*> m_SpareArmies;
+	int m_ShipWeight = 0;
+	int m_AtDebark = 0;
+	std::vector<std::pair<int, int>> m_DeficitOrder;
+	std::vector<std::pair<int, int>> m_ForeignDeficits;
+	std::vector<CUnit*> m_OrderedFleets;
+	std::vector<std::pair<CProvince*, int>> m_TargetScores;
+	std::vector<CProvince*> m_TriedTargets;
+	std::vector<std::pair<COwnerArea*, int>> m_SourceCounts;
+	std::vector<std::pair<CProvince*, CProvince*>> m_AirbornePairs;
+	std::vector<CArmy*> m_AirborneAssigned;
+	std::vector<CAir*> m_AirborneTransportsUsed;
+	std::vector<CArmy*> m_AirborneLoaded;
+	std::vector<int32_t> m_ForceWishes;
+	std::vector<const COwnerArea*> m_SeenAreas;
+
 	// Air operations (aiunitairops*.cpp) ---------------------------------------------------
 	// The mission half of the air pass over the groups the first half left as candidates:
 	// ground attack, interception, logistical strikes, strategic bombing and naval

@@ -21,25 +21,6 @@ bool CAIUnit::UpdateHierarchy()
 	return false;
 }
 
-bool CAIUnit::ProcessTransportation(bool full)
-{
-	(void)full;
-	return false;
-}
-
-void CAIUnit::CalcAirForceRequirements()
-{
-}
-
-void CAIUnit::CalcTheatreForceRequirements()
-{
-}
-
-bool CAIUnit::ProcessAirborneOperations()
-{
-	return false;
-}
-
 bool CAIUnit::WithdrawFromLosingBattles()
 {
 	return false;

@@ -163,7 +163,11 @@ CProvince* CAIUnit::ChooseEmbarkPort(COwnerArea* area, CProvince* target, const 
 		for (const CProvince* location : locations)
 			sum += NavalDistance(*port, *location);
 		const float cost = sum / static_cast<float>(locations.size());
-		if (cost < best && country != nullptr && country->CanReachOverLand(port, target, 0, false))
+		// The target lies across the sea (that is why the armies are shipped): a port
+		// serves it when a land route or a sea route leads there.
+		const bool reaches = country != nullptr && (country->CanReachOverLand(port, target, 0, false) ||
+		                                            port->GetNavalDistanceTo(target->GetId()).GetRaw() > 0);
+		if (cost < best && reaches)
 		{
 			best = cost;
 			choice = port;

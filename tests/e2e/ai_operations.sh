@@ -5,8 +5,8 @@
 # the computer's countries; the joining machine (machine 2) plays FRA and runs no
 # computer player but its own player's. After DAYS game days:
 #   - Italy's computer player has boarded a division (load_unit) and given an invasion
-#     order (set_order "invasion") within INVASION_DAYS, and an Italian division stands
-#     on Corsica;
+#     order (set_order "invasion") within INVASION_DAYS, and Corsica is Italy's (a
+#     division landed there);
 #   - a division without a headquarters has been attached (attach_unit) below the
 #     headquarters of the theatre that faces France;
 #   - the division that left the production queue has been placed (deploy_unit);
@@ -197,8 +197,11 @@ check invasion "$([ "$day" -le $invasion_days ] && echo yes)" "Italy boarded a d
 line=$(posted "set_order invasion" | head -1)
 check invasion "$([ -n "$line" ] && [ "$(first_day "set_order invasion")" -le $invasion_days ] && echo yes)" \
   "Italy gave an invasion order: ${line:-none}"
-check invasion "$([ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null && echo yes)" \
-  "an Italian division stands on Corsica: $(fact "divisions on corsica"), controller $(fact "corsica controller")"
+# Only a landing takes the island; once it is Italy's, the planner's sea transport may ship
+# the divisions there back to where they are wanted.
+check invasion "$( { [ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null ||
+  [ "$(fact "corsica controller")" = ITA ]; } && echo yes)" \
+  "Italy landed on Corsica: controller $(fact "corsica controller"), Italian divisions there $(fact "divisions on corsica")"
 
 # The division attached below the theatre that faces France.
 check attach "$([ -n "$(posted attach_unit)" ] && echo yes)" "Italy attached units: $(posted attach_unit | wc -l) attach_unit"
