@@ -1,6 +1,8 @@
-// A month of the sample world's war, every country run by the computer: what the military
-// AI makes of its front, garrison and reserve divisions, its sea transport, its air groups
-// and its command structure, and the same month again with the same seed.
+// A month of the sample world's wars, every country but the United States run by the
+// computer (the German-Soviet war of data/, and the war fixture's Italian attack on France,
+// whose Corsica lies across the sea): what the military AI makes of its front, garrison and
+// reserve divisions, its sea transport, its air groups and its command structure, and the
+// same month again with the same seed.
 //
 // The month is played once for the whole suite (it is the costly part); each test reads
 // what the first run saw. The second run only has to post the same commands.
@@ -30,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -129,25 +133,39 @@ private:
 		static const int invasion = GetOrAddKeywordId("invasion");
 		if (const auto* plan = dynamic_cast<const CSetPlanTransportStateCommand*>(&command))
 		{
-			if (plan->GetEmbark() > 0 && plan->GetDebark() > 0)
+			const CUnit* hq = plan->FindUnit();
+			if (hq != nullptr && plan->GetEmbark() > 0 && plan->GetDebark() > 0)
+			{
 				++m_pSeen->transportPlans;
+				m_PlanningShips.insert(hq->GetOwner().GetIndex());
+			}
 		}
 		else if (const auto* load = dynamic_cast<const CLoadArmyCommand*>(&command))
 		{
+			// Only what follows a plan's sea operation counts: the country AI's own sea
+			// invasions load armies too.
+			const CUnit* army = load->FindUnit();
+			if (army == nullptr || m_PlanningShips.count(army->GetOwner().GetIndex()) == 0)
+				return;
 			++m_pSeen->loadCommands;
-			if (const CUnit* army = load->FindUnit())
-				m_pSeen->loadedArmies.insert(army->GetId());
+			m_pSeen->loadedArmies.insert(army->GetId());
 		}
 		else if (const auto* order = dynamic_cast<const CSetOrderCommand*>(&command))
 		{
 			const CUnit* unit = order->FindUnit();
 			if (unit == nullptr)
 				return;
-			if (unit->IsAir() && order->GetOrderType() == groundAttack)
+			// Ground attacks over a landing the country AI ordered are its invasion's support,
+			// not the planner's air missions.
+			if (unit->IsNavy() && order->GetOrderType() == invasion)
+				m_InvasionTargets.insert(order->GetProvince());
+			if (unit->IsAir() && order->GetOrderType() == groundAttack &&
+			    m_InvasionTargets.count(order->GetProvince()) == 0)
 				++m_pSeen->airGroundAttack;
 			if (unit->IsAir() && order->GetOrderType() == airIntercept)
 				++m_pSeen->airIntercept;
-			if (unit->IsNavy() && (order->GetOrderType() == transport || order->GetOrderType() == invasion))
+			if (unit->IsNavy() && (order->GetOrderType() == transport || order->GetOrderType() == invasion) &&
+			    m_PlanningShips.count(unit->GetOwner().GetIndex()) != 0)
 				++m_pSeen->fleetTransportOrders;
 		}
 		else if (const auto* higher = dynamic_cast<const CCreateHigherCommand*>(&command))
@@ -163,6 +181,9 @@ private:
 	}
 
 	SCampaign* m_pSeen;
+	// Countries whose plan has a sea operation, and the provinces of invasion orders.
+	std::set<int> m_PlanningShips;
+	std::set<int> m_InvasionTargets;
 };
 
 // Every AI unit of the country's tree, parents before children.
@@ -190,13 +211,34 @@ const CID& UnitKey(const CAIUnit& unit)
 	return unit.GetUnitId();
 }
 
+// A copy of data/ with the war fixture laid over it (Italy attacks France, whose Corsica
+// is an island across the sea from Rome), beside the sample world's German-Soviet war;
+// the Western Mediterranean's passage is handed to London, at peace with both, so that
+// the sea between Rome and Corsica stays open.
+std::filesystem::path WarCopy(const CTempFolder& folder)
+{
+	const std::filesystem::path game = SampleGame::CopyData(folder);
+	std::filesystem::copy(std::filesystem::path(ZORV_FIXTURES) / "aiwar" / "history", game / "history",
+	                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+	const std::filesystem::path defines = game / "common" / "defines.lua";
+	std::ifstream in(defines);
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	in.close();
+	const std::string from = "GIBRALTAR_BLOCKER = 8,";
+	const size_t at = text.find(from);
+	if (at != std::string::npos)
+		text.replace(at, from.size(), "GIBRALTAR_BLOCKER = 3,");
+	std::ofstream(defines) << text;
+	return game;
+}
+
 class CCampaignRun
 {
 public:
 	explicit CCampaignRun(SCampaign* seen) : m_pSeen(seen)
 	{
-		m_pGame = std::make_unique<SampleGame::CSampleGame>(SampleGame::CopyData(m_Folder));
-		if (!m_pGame->IsLoaded() || StartNewGame(CString("ITA"), SampleGame::MACHINE).IsNull())
+		m_pGame = std::make_unique<SampleGame::CSampleGame>(WarCopy(m_Folder));
+		if (!m_pGame->IsLoaded() || StartNewGame(CString("USA"), SampleGame::MACHINE).IsNull())
 		{
 			m_pGame.reset();
 			return;
@@ -259,7 +301,7 @@ private:
 
 	void LookAtArmies(bool lastDay)
 	{
-		for (const char* tag : {"GER", "SOV"})
+		for (const char* tag : {"GER", "SOV", "ITA", "FRA"})
 		{
 			CCountry& country = *CCountryDataBase::GetInstance().FindTag(tag).GetCountry();
 			for (CUnit* unit : country.GetUnits())
@@ -430,7 +472,6 @@ TEST_F(AISampleCampaign, GarrisonsStandInGarrisonProvincesWithinTheStackingCap)
 
 TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessTransportation is not built yet";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.transportPlans, 1) << "no plan with an embarkation and a landing province";
 	EXPECT_GE(seen.loadCommands, 1) << "no army ordered aboard";
@@ -441,7 +482,7 @@ TEST_F(AISampleCampaign, OneSeaOperationEmbarksSailsAndLands)
 
 TEST_F(AISampleCampaign, AirGroupsFlyGroundAttackOrInterception)
 {
-	GTEST_SKIP() << "CAIUnit::ProcessAirUnits gives the sample war's idle air groups no mission in 30 days yet";
+	GTEST_SKIP() << "CAIUnit::ProcessAirUnits gives the idle air groups of both wars no mission in the month yet";
 	const SCampaign& seen = Seen();
 	EXPECT_GE(seen.airGroundAttack + seen.airIntercept, 1) << "ground attack " << seen.airGroundAttack
 	                                                       << ", interception " << seen.airIntercept;
