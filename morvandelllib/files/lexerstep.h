@@ -333,8 +333,23 @@ __attribute__((always_inline)) inline CTextLexer::EStatement CTextLexer::Stateme
 	if (m_Data[m_Pos] == '"' && m_Pos != m_End)
 	{
 		m_NewlinePending = false;
-		++m_Pos;
-		ReadQuoted();
+		// ReadQuoted's common case here, without its call: a string that ends inside the
+		// window, holds no doubled quote and fits a token is a view of the window.
+		const unsigned char* const data = m_Data;
+		const size_t start = m_Pos + 1;
+		int newlines = 0;
+		const size_t end = FindQuote(data, start, newlines);
+		if (end != m_End && data[end + 1] != '"' && end - start <= static_cast<size_t>(CToken::MAX_TEXT_LENGTH))
+		{
+			m_Token.SetView(TOKEN_STRING, reinterpret_cast<const char*>(data + start), end - start);
+			m_Line += newlines;
+			m_Pos = end + 1;
+		}
+		else
+		{
+			m_Pos = start;
+			ReadQuoted();
+		}
 		m_LastResult = true;
 		return EStatement::VALUE;
 	}

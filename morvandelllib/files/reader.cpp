@@ -3,6 +3,7 @@
 #include "core/fixedpoint.h"
 #include "core/id.h"
 #include "core/list.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/lexer.h"
 #include "files/lexerstep.h"
@@ -266,6 +267,23 @@ bool CReader::IsKey(int key, const char* text) const
 	if (id != 0 && builtInKeyword && keyId != TOKEN_FIXEDPOINT64)
 		return keyId == id;
 	return m_Key.GetString().EqualsNoCase(text);
+}
+
+int GetBuiltInKey(const CReader& reader, int key)
+{
+	const CToken& statementKey = reader.GetKey();
+	const auto builtIn = [](int id) {
+		return id == KW_id || (id > TOKEN_UINT && id < FIRST_RUN_TIME_KEYWORD_ID && id != TOKEN_FIXEDPOINT64);
+	};
+	// As IsKey decides: a key with a built-in id is that keyword, whatever its text; any
+	// other key is compared by its text, without regard to case, which is how the table
+	// finds built-in keywords by text.
+	if (builtIn(key))
+		return key;
+	if (builtIn(statementKey.GetId()))
+		return statementKey.GetId();
+	const int id = LookupKeyword(statementKey.GetBytes(), static_cast<size_t>(statementKey.GetLength()));
+	return builtIn(id) ? id : 0;
 }
 
 bool CReader::TakeKeylessBlock()

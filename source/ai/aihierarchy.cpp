@@ -342,6 +342,13 @@ void CKyvAI::SyncTheatreAgent(CTheatre* theatre, bool remove)
 		if (!m_ComputerControlled)
 			agent->SetReplan(true);
 	}
+	// Where a human plays, every agent takes up its player's plan again on the changed
+	// theatre. Taking up a plan can remove the agents below it, so each is looked for in
+	// the list before it is asked.
+	if (!m_ComputerControlled && !remove)
+		for (CAIUnit* agent : agents)
+			if (std::find(m_TopAgents.begin(), m_TopAgents.end(), agent) != m_TopAgents.end())
+				agent->AdoptPlayerPlan();
 	// A theatre that is being dropped gets no new agent: it would be bound to an id that
 	// is about to name nothing.
 	if (matched || !m_ComputerControlled || remove)

@@ -292,8 +292,8 @@ void CAIUnit::Process()
 	// 11.
 	const CCountry* country = GetCountry();
 	const bool atWar = country != nullptr && country->IsAtWar();
-	const bool rebels = country != nullptr && HasRebelHeldProvince(*country);
-	if (fullUpdate || ((atWar || rebels) && hour % 3 == 0))
+	// The walk over the owned provinces only where its answer decides.
+	if (fullUpdate || (hour % 3 == 0 && (atWar || (country != nullptr && HasRebelHeldProvince(*country)))))
 	{
 		ProcessMovement(fullUpdate);
 		WithdrawFromLosingBattles();

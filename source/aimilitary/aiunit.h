@@ -19,7 +19,13 @@
 //   aiunitopsarea.cpp   the operations area, planning refresh and power estimate
 //   aiunitland*.cpp     fronts, values, availability, odds and land attacks, movement
 //   aiunitnaval*.cpp, aiunitair*.cpp, aiunithq*.cpp   fleets, transport, air bases, HQs
-//   aiunitlater.cpp     passes of the driver that are not built yet (empty calls)
+//   aiunitmove*.cpp     front, garrison and reserve movement
+//   aiunitairops*.cpp   the air groups' readiness, rebasing, reorganisation and missions
+//   aiunittransport*.cpp, aiunitairborne.cpp   sea transport of armies, airborne drops
+//   aiunitrequirements*.cpp   the theatres' wishes for air units, ships and divisions
+//   aiunitstructure.cpp, aiunitadopt.cpp, aiunitselect.cpp, aiunitchecks.cpp   the
+//                       command structure, adopted player plans, divisions given to
+//                       other theatres, the periodic army checks
 //
 // Lists hold units as pointers between two rebuilds; a deleted unit leaves every list
 // through the unit-deleted events (ForgetUnit), and no list ever holds a unit of another
@@ -193,8 +199,7 @@ public:
 	// controls yet, and deletes the children whose HQ left it or is gone.
 	void UpdateSubHQUnits();
 
-	// Passes not built yet: they do nothing (the ones with a result give false and leave
-	// their lists empty).
+	// The driver's passes, one file family each (see the top of this file).
 	void AdoptPlayerPlan();
 	void ProcessExpeditionaryForces();
 	void RecalcGarrisonProvs();
@@ -534,6 +539,40 @@ public:
 	// each Process; never the game's synchronised random.
 	std::mt19937& GetRandom() { return m_Random; }
 
+	// ===================================================================================
+	// Command structure, adopting a player's plan, division selection, periodic army
+	// checks (aiunitstructure.cpp, aiunitadopt.cpp, aiunitselect.cpp, aiunitchecks.cpp)
+	// ===================================================================================
+
+	// Enough HQs at every level below the HQ: spare HQs of the country's other AI units
+	// are borrowed, else new higher HQs ordered. True when a higher HQ was ordered.
+	bool EnsureCommandStructure();
+	// A garrison: its first sub-unit is of the garrison type.
+	static bool IsGarrisonUnit(const CUnit& unit);
+	void AddAttachedCount(const CUnit& unit, int delta);
+	// The number of provinces of the front the lower HQ's share of the divisions heading
+	// there covers: J / ((J + others) / provinces), rounded halves to even, at least 1;
+	// 0 without divisions (the HQ then holds the target alone).
+	static int CalcWantedFrontProvinces(int divisions, int others, int frontProvinces);
+	// The score of a candidate division for an operation elsewhere before its cover and
+	// area factors: 10 (15 when its HQ already gave one) x (1 - distance / maxDist), a
+	// third of it when mountain-bound, 0.25 of it when its area is away from the target.
+	static float ScoreDivisionForOperation(bool hqGave, float distance, float maxDistance, bool farArea,
+	                                       bool mountainBound, float cover);
+	// A defence is given up: fort at most 2, not the supply source, attacker share above
+	// 0.7 and the battle long enough (25 rounds when attacking, else 12).
+	static bool IsLosingDefence(int fortLevel, bool supplySource, int32_t attackerShareRaw, int rounds,
+	                            int32_t stance);
+	// The garrisons the last hierarchy run attached to the HQ, less those it took away
+	// (0 for a unit it did not count).
+	int GetAttachedCount(const CUnit& unit) const;
+	// The AdoptPlayerPlan result of its last run: true when it posted a plan command.
+	bool HasAdoptedPlan() const { return m_AdoptedPlan; }
+	// A lower HQ without a target on any front: the fronts against an enemy near the
+	// plan's friendly objectives become its area, else its area is emptied. True when a
+	// plan command was posted.
+	bool AdoptFallbackArea(const std::vector<CTheatre*>& alliedTheatres);
+
 protected:
 	// Empties a list of owned records and deletes them.
 	static void DeleteAll(CList<FrontPosition*>& list);
@@ -711,4 +750,66 @@ protected:
 	std::vector<int> m_AirPortTargets;
 	std::vector<int> m_AirRegions;
 	CList<CUnit*> m_AirApproaching;
+
+	// ===================================================================================
+	// front, garrison and reserve movement (aiunitmove*.cpp)
+	// ===================================================================================
+public:
+	// The divisions a reserve province of that infrastructure (thousandths) takes: a
+	// hundredth of it, at most 10, halves to even (50 takes 0, 51 takes 1).
+	static int GetReserveCapacity(int32_t infrastructureRaw);
+
+protected:
+	// The position of the province in the list that the index number names (1 the front
+	// positions, else the ops-area weights); null when it has none.
+	FrontPosition* FindMovePosition(int positionIndex, const CProvince* province) const;
+	// The record of the province among the movement index's records; null when none.
+	FrontPosition* FindIndexedRecord(const CProvince* province) const;
+	// Fills the movement index from the records (sorted by province id, first record of a
+	// province kept).
+	void IndexRecords(const CList<FrontPosition*>& records);
+	// The division is still this AI unit's to move: no other agent took it over since the
+	// force lists were made (an invasion, another command).
+	bool CommandsDivision(const CUnit& division) const;
+
+	// Scratch of the movement passes, kept between calls so that a warmed pass allocates
+	// nothing: a unit list for the occupancy count, the province index of the garrison and
+	// reserve records, the reserve records themselves, the provinces already listed as
+	// garrison posts and the enemies approaching a post.
+	CList<CUnit*> m_MoveUnits;
+	std::vector<std::pair<int, FrontPosition*>> m_MoveIndex;
+	std::vector<FrontPosition> m_ReserveRecords;
+	CList<FrontPosition*> m_ReserveRecordList;
+	CList<CProvince*> m_GarrisonSeen;
+	std::vector<int> m_PathEnds;
+	std::vector<std::pair<const COwnerArea*, int>> m_AreaCounts;
+	CList<CUnit*> m_ApproachingEnemies;
+	// Command structure and adopting a player's plan.
+	bool m_AdoptedPlan = false;
+	CList<CUnit*> m_HierarchyDivisions;
+	CList<CUnit*> m_HierarchyCorps;
+	CList<CUnit*> m_HierarchyArmies;
+	CList<CUnit*> m_HierarchyArmyGroups;
+	std::vector<CUnit*> m_HierarchyTaken;
+	std::vector<CUnit*> m_HierarchyGarrisons;
+	std::vector<std::pair<CID, int>> m_AttachedCounts;
+
+	// Periodic army checks: a province a defender can fall back to, with its score;
+	// outside positions lie outside the operations area (or are the battle province's
+	// supply source).
+	struct SRetreatPosition
+	{
+		CProvince* province = nullptr;
+		float score = 0.0f;
+		bool inside = false;
+	};
+	std::vector<SRetreatPosition> m_RetreatPositions;
+	std::vector<CUnit*> m_LeavingUnits;
+	std::vector<CArmy*> m_LentArmies;
+	// Speed: the land neighbours of the front-coverage positions' provinces (map facts
+	// that never change), kept while the positions stay the same provinces in the same
+	// order; the neighbours of the n-th position end at m_CoverageNeighbourEnds[n].
+	std::vector<const CProvince*> m_CoverageProvinces;
+	std::vector<uint32_t> m_CoverageNeighbourEnds;
+	std::vector<const CProvince*> m_CoverageNeighbours;
 };

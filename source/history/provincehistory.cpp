@@ -1,6 +1,7 @@
 #include "history/provincehistory.h"
 
 #include "country/country.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/reader.h"
 #include "files/token.h"
@@ -46,8 +47,6 @@ const SKeys& Keys()
 	static const SKeys keys;
 	return keys;
 }
-
-const char* const GOODS_KEYS[7] = {"supplies", "fuel", "money", "crude_oil", "metal", "energy", "rare_materials"};
 
 // The name the reports give a province: its template's.
 CString ProvinceName(const CProvince* province)
@@ -178,12 +177,22 @@ int CProvinceDataChange::GetType() const
 	return m_Kind >= 0 && m_Kind < 7 ? Keys().goods[m_Kind] : Keys().none;
 }
 
-int CProvinceDataChange::KindOf(CReader& reader, int key)
+namespace
 {
+// The goods kind a built-in keyword names; -1 for other keywords.
+int GoodsKindOf(int keyword)
+{
+	static const int keywords[7] = {KW_supplies, KW_fuel, KW_money, KW_crude_oil, KW_metal, KW_energy, KW_rare_materials};
 	for (int kind = 0; kind < 7; ++kind)
-		if (reader.IsKey(key, GOODS_KEYS[kind]))
+		if (keyword == keywords[kind])
 			return kind;
 	return -1;
+}
+}  // namespace
+
+int CProvinceDataChange::KindOf(CReader& reader, int key)
+{
+	return GoodsKindOf(GetBuiltInKey(reader, key));
 }
 
 CFixedPoint CProvinceDataChange::GetCurrent() const
@@ -389,28 +398,30 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		change->SetValue(reader.GetValue().GetFixedPoint());
 		return change;
 	};
-	if (reader.IsKey(key, "manpower"))
+	// The history's keys are built-in keywords: one look-up tells which, in place of a
+	// test of each text in turn.
+	const int keyword = GetBuiltInKey(reader, key);
+	const bool owner = keyword == KW_owner;
+	const bool controller = keyword == KW_controller;
+	if (keyword == KW_manpower)
 		entry = readValue(new CManpowerChange(province));
-	else if (reader.IsKey(key, "leadership"))
+	else if (keyword == KW_leadership)
 		entry = readValue(new CLeadershipChange(province));
-	else if (reader.IsKey(key, "revolt_risk"))
+	else if (keyword == KW_revolt_risk)
 		entry = readValue(new CRevoltRiskChange(province));
-	else if (reader.IsKey(key, "points"))
+	else if (keyword == KW_points)
 		entry = readValue(new CPointsChange(province));
-	else if (reader.IsKey(key, "owner") || reader.IsKey(key, "controller") || reader.IsKey(key, "add_core") ||
-	         reader.IsKey(key, "remove_core"))
+	else if (owner || controller || keyword == KW_add_core || keyword == KW_remove_core)
 	{
 		CString text;
 		reader.ReadString(text);
 		CProvinceTagChange* change = nullptr;
 		const char* report = nullptr;
-		const bool owner = reader.IsKey(key, "owner");
-		const bool controller = reader.IsKey(key, "controller");
 		if (owner)
 			change = new COwnerChange(province);
 		else if (controller)
 			change = new CControllerChange(province);
-		else if (reader.IsKey(key, "add_core"))
+		else if (keyword == KW_add_core)
 		{
 			change = new CAddCoreChange(province);
 			report = " for add-core in ";
@@ -435,7 +446,7 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 		}
 		entry = change;
 	}
-	else if (reader.IsKey(key, "terrain"))
+	else if (keyword == KW_terrain)
 	{
 		CString text;
 		reader.ReadString(text);
@@ -444,9 +455,9 @@ void CProvinceHistory::ReadEntry(const CKyvDate& date, CReader& reader, int key)
 			change->SetTerrain(map->FindTerrain(text));
 		entry = change;
 	}
-	else if (const int kind = CProvinceDataChange::KindOf(reader, key); kind >= 0)
+	else if (const int kind = GoodsKindOf(keyword); kind >= 0)
 		entry = tokenValue(new CProvinceDataChange(province, kind));
-	else if (reader.IsKey(key, "revolt"))
+	else if (keyword == KW_revolt)
 	{
 		auto* change = new CRevoltChange(province);
 		reader.ReadObject(*change);

@@ -45,7 +45,21 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
 	std::ifstream in(path.GetStdString(), std::ios::binary);
 	if (!in)
 		return false;
-	bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	// One read of the size the file has, where a copy through the stream's iterator took
+	// the bytes one call at a time; then whatever is left (all of it where the file's size
+	// cannot be told, and what the file gained since).
+	bytes.clear();
+	in.seekg(0, std::ios::end);
+	const std::streamoff size = in.tellg();
+	in.seekg(0, std::ios::beg);
+	if (size > 0 && in)
+	{
+		bytes.resize(static_cast<size_t>(size));
+		in.read(bytes.data(), size);
+		bytes.resize(static_cast<size_t>(in.gcount()));
+	}
+	in.clear(in.rdstate() & std::ios::badbit);
+	bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 	return !in.bad();
 }
 

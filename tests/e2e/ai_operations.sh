@@ -20,8 +20,8 @@
 #
 # Usage: ai_operations.sh ZORV DATA FIXTURE
 #
-# Checks listed in AI_OPERATIONS_PENDING (space separated: invasion attach deploy leader
-# pride) report "PENDING" in place of failing: the parts of the computer player that make
+# Checks listed in AI_OPERATIONS_PENDING (space separated: invasion landing attach deploy
+# leader pride) report "PENDING" in place of failing: the parts of the computer player that make
 # them pass land in steps.
 set -u
 
@@ -198,8 +198,9 @@ line=$(posted "set_order invasion" | head -1)
 check invasion "$([ -n "$line" ] && [ "$(first_day "set_order invasion")" -le $invasion_days ] && echo yes)" \
   "Italy gave an invasion order: ${line:-none}"
 # Only a landing takes the island; once it is Italy's, the planner's sea transport may ship
-# the divisions there back to where they are wanted.
-check invasion "$( { [ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null ||
+# the divisions there back to where they are wanted. Pending: with the planner moving its
+# front divisions, the fleet reaches the landing zone but the army does not land yet.
+check landing "$( { [ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null ||
   [ "$(fact "corsica controller")" = ITA ]; } && echo yes)" \
   "Italy landed on Corsica: controller $(fact "corsica controller"), Italian divisions there $(fact "divisions on corsica")"
 

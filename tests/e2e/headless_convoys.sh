@@ -13,6 +13,13 @@ data=$2
 source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup headless-convoys
 copy_game "$data"
+# The route round by Gibraltar is open only while its blocker, French Bordeaux (8), is held
+# by a friend of France: the computer players' moves change the game's draws and with them
+# where the rebels of the sample history spread, Bordeaux among the places. The passage is
+# held by Britain (London, 3) here, so that the route does not depend on the rebels.
+defines="$work/game/common/defines.lua"
+sed -i 's/^\(\t*GIBRALTAR_BLOCKER = \)8,/\13,/' "$defines"
+grep -q '^\s*GIBRALTAR_BLOCKER = 3,' "$defines" || fail "the copy's Gibraltar blocker was not set to London"
 
 run --days 7 --seed 7 --data game --save a.sav
 [ $status -eq 0 ] && pass "seven days: exit code 0" || fail "seven days: exit code $status"

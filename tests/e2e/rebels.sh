@@ -50,11 +50,20 @@ awk '/^rebel_faction=$/ {inside = 1} inside {print} inside && /^}$/ {inside = 0}
 grep -q 'type="reactionaries"' "$work/year_factions.txt" && pass "the reactionaries' faction is saved after a year" \
   || { fail "no faction after a year:"; cat "$work/year_factions.txt"; }
 # (Italy's own irredentists may rise later in the year, after the sample events hand its
-# provinces to Germany and back: only the French faction must be gone.)
-grep -q 'type="irredentists"[^}]*country="FRA"' "$work/year_factions.txt" && fail "the irredentists outlived their province" \
-  || pass "the irredentists ended with their province"
-grep -qE 'provinces=\{31( [0-9]+)* ?\}' "$work/year_factions.txt" && pass "it holds Vorkuta: $(grep -oE 'provinces=\{[0-9 ]*\}' "$work/year_factions.txt")" \
-  || fail "provinces of the reactionaries"
+# provinces to Germany and back. The French faction may have spread before Provence
+# defected, and the computer players fight the rebels: where the factions stand after a
+# year follows the war, so only Provence must be out of the French faction's hands and the
+# reactionaries must still hold ground.)
+# The provinces={...} of the faction of that type and country ("" when it is gone).
+faction_provinces() {
+  grep -oE "type=\"$1\"[^{}]*country=\"$2\"[^{}]*(\{[^{}]*\}[^{}]*)*provinces=\{[0-9 ]*\}" "$work/year_factions.txt" \
+    | grep -oE 'provinces=\{[0-9 ]*\}' | head -1
+}
+french=$(faction_provinces irredentists FRA)
+echo "$french" | grep -qE '[{ ]10[ }]' && fail "the irredentists still hold Provence: $french" \
+  || pass "the irredentists lost Provence with its defection: ${french:-faction gone}"
+soviet=$(faction_provinces reactionaries SOV)
+echo "$soviet" | grep -qE '\{ *[0-9]+' && pass "the reactionaries hold ground: $soviet" || fail "provinces of the reactionaries: $soviet"
 grep -q 'province=31army={id=6type=39}' "$work/year_factions.txt" && pass "its army keeps the rebel id it rose with" \
   || fail "ids of the reactionaries' army"
 

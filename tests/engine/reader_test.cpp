@@ -4,6 +4,7 @@
 
 #include "core/fixedpoint.h"
 #include "core/id.h"
+#include "files/builtinkey.h"
 #include "files/keywords.h"
 #include "files/persistent.h"
 #include "tokenformat_helpers.h"
@@ -707,4 +708,44 @@ TEST_F(ReaderRunTimeKeys, IsKeyByIdOrByText)
 		for (size_t i = 0; i < std::size(cases); ++i)
 			EXPECT_EQ(keys.m_Marks[i], cases[i].m_Expected) << cases[i].m_Key << ", round " << round;
 	}
+}
+
+// One look-up for many built-in keywords: the keyword it answers is the one IsKey finds
+// among the built-in texts, for keys by id, by text in any case, quoted, numbers, the
+// 64-bit keyword and run-time words.
+TEST_F(ReaderRunTimeKeys, BuiltInKeyIsTheKeywordIsKeyFinds)
+{
+	const char* const builtIn[] = {"size", "value", "owner", "id", "manpower"};
+	const char* const keys[] = {"size", "SIZE", "\"size\"", "\"Owner\"", "id", "\"ID\"", "long_float",
+	                            "\"long_float\"", "12", "\"12\"", "reader_test_built_in_late", "\"\"",
+	                            "\"manpower \"", "VALUE"};
+	std::string text;
+	for (const char* key : keys)
+		text += std::string(key) + " = 1\n";
+	class CKeys : public CPersistent
+	{
+	public:
+		explicit CKeys(const char* const (&texts)[5]) : m_Texts(texts) {}
+		void ReadToken(CReader& reader, int key) override
+		{
+			const int builtInKey = GetBuiltInKey(reader, key);
+			std::string found;
+			for (const char* text : m_Texts)
+			{
+				EXPECT_EQ(reader.IsKey(key, text), builtInKey != 0 && builtInKey == GetOrAddKeywordId(text))
+					<< reader.GetKey().GetString().GetCharPtr() << " against " << text;
+				if (reader.IsKey(key, text))
+					found = text;
+			}
+			m_Found.push_back(found);
+			reader.SkipBlock();
+		}
+		const char* const (&m_Texts)[5];
+		std::vector<std::string> m_Found;
+	};
+	CMemorySource source(text.c_str(), false);
+	CKeys object(builtIn);
+	object.ReadBlock(source.Reader());
+	EXPECT_EQ(object.m_Found,
+	          (std::vector<std::string>{"size", "size", "size", "owner", "id", "id", "", "", "", "", "", "", "", "value"}));
 }

@@ -14,9 +14,12 @@
 #include "gamestate/currentgamestate.h"
 #include "gamestate/gamestart.h"
 #include "gui/kyvidler.h"
+#include "map/areaborder.h"
 #include "map/province.h"
 #include "map/theatre.h"
 #include "net/command.h"
+#include "units/subunit.h"
+#include "units/subunitdefinitions.h"
 #include "units/unit.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,23 @@ protected:
 		unit->SetLocation(CProvince::FindById(BERLIN));
 		return *unit;
 	}
+	// A division with an infantry brigade: a unit without sub-units is never handed over.
+	static CUnit& AddDivision()
+	{
+		CUnit& division = AddArmy("division");
+		const CSubUnitDefinition* infantry = CSubUnitDataBase::GetInstance().FindByKey(CString("infantry_brigade"));
+		EXPECT_NE(infantry, nullptr);
+		if (infantry != nullptr)
+		{
+			std::unique_ptr<CSubUnit> brigade = CSubUnit::CreateFor(*infantry);
+			brigade->SetDefinition(*infantry);
+			brigade->AssignNewId();
+			brigade->SetStrength(brigade->GetMaxStrength());
+			division.AddSubUnit(brigade.release());
+			division.RecalculateCombinedDefinition();
+		}
+		return division;
+	}
 	// A theatre planner of the AI with its own theatre and headquarters.
 	CAIUnit& AddPlanner(CKyvAI& ai, int need, int count)
 	{
@@ -89,15 +109,20 @@ TEST_F(AIDistributionGame, TheLackingTheatreGetsTheFirstCountThatBalancesIt)
 {
 	CKyvAI ai(Germany().GetTag());
 	// 2 of 10 against 12 of 10, neither at war: five divisions go (see the share table).
+	// The receiver's front runs through Berlin, where the donor's divisions stand, so
+	// every one of them is as good as the next and they go in the donor's order.
 	CAIUnit& receiver = AddPlanner(ai, 10, 2);
+	auto* front = new CAreaBorder();
+	front->AddTail(CProvince::FindById(BERLIN));
+	m_Theatres.front()->AddFront(front, false);
 	CAIUnit& donor = AddPlanner(ai, 10, 12);
 	std::vector<CUnit*> divisions;
 	for (int i = 0; i < 7; ++i)
 	{
-		divisions.push_back(&AddArmy("division"));
-		donor.GetDivisionsToGive().AddTail(divisions.back()->GetId());
+		divisions.push_back(&AddDivision());
+		divisions.back()->AttachTo(donor.GetUnit());
 	}
-	divisions[0]->AttachTo(donor.GetUnit());
+	donor.RecalcForceLists();
 
 	ai.DistributeDivisions();
 	const std::vector<const CAttachUnitCommand*> attaches = Attaches();
@@ -107,15 +132,14 @@ TEST_F(AIDistributionGame, TheLackingTheatreGetsTheFirstCountThatBalancesIt)
 		EXPECT_EQ(attaches[at]->GetUnitReference().GetId(), divisions[at]->GetId());
 		EXPECT_EQ(attaches[at]->GetParentReference().GetId(), receiver.GetUnitId());
 	}
-	// The division below the donor's headquarters is detached first.
-	int detaches = 0;
+	// Each division leaves the donor's headquarters first.
+	std::vector<CID> detached;
 	for (const std::unique_ptr<CCommand>& command : m_Idler.Posted())
 		if (const auto* detach = dynamic_cast<const CDetachUnitCommand*>(command.get()))
-		{
-			++detaches;
-			EXPECT_EQ(detach->GetUnitReference().GetId(), divisions[0]->GetId());
-		}
-	EXPECT_EQ(detaches, 1);
+			detached.push_back(detach->GetUnitReference().GetId());
+	ASSERT_EQ(detached.size(), 5u);
+	for (size_t at = 0; at < detached.size(); ++at)
+		EXPECT_EQ(detached[at], divisions[at]->GetId());
 	EXPECT_EQ(receiver.GetDivisionCount(), 7);
 	EXPECT_EQ(donor.GetDivisionCount(), 7);
 }
@@ -127,7 +151,8 @@ TEST_F(AIDistributionGame, AReceiverWithoutNeedTakesNothing)
 	CAIUnit& donor = AddPlanner(ai, 2, 12);
 	donor.SetHostileBorder(false);
 	for (int i = 0; i < 4; ++i)
-		donor.GetDivisionsToGive().AddTail(AddArmy("division").GetId());
+		AddDivision().AttachTo(donor.GetUnit());
+	donor.RecalcForceLists();
 	ai.DistributeDivisions();
 	EXPECT_TRUE(Attaches().empty());
 }

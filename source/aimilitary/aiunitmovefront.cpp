@@ -1,0 +1,317 @@
+// Front movement of the military planner: how many of the front divisions each front
+// position wants, then moves for the divisions that stand or march where they are not
+// wanted, then moves that fill the positions still short. The positions' counters are
+// kept in step with every order, so a later pass sees the divisions already sent.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/kyvai.h"
+#include "combat/combat.h"
+#include "country/country.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/provincetemplate.h"
+#include "platform/profile.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+using namespace AIUnitLand;
+
+namespace
+{
+// The composition category of airborne divisions.
+constexpr int AIRBORNE_COMPOSITION = 8;
+// A weight below this gives a position no share of the front (while the total is at least
+// as large).
+constexpr float MIN_SHARE_WEIGHT = 1.0f;
+
+bool IsAdjacent(const CProvince& a, const CProvince& b)
+{
+	return a.GetTemplate() != nullptr && a.GetTemplate()->IsAdjacentTo(b.GetId());
+}
+
+bool IsNextToAny(const CProvince& province, const CList<CProvince*>& others)
+{
+	for (const CProvince* other : others)
+		if (other != nullptr && IsAdjacent(province, *other))
+			return true;
+	return false;
+}
+
+bool IsAirborne(const CArmy& division)
+{
+	return division.ClassifyComposition() == AIRBORNE_COMPOSITION;
+}
+}  // namespace
+
+bool CAIUnit::CommandsDivision(const CUnit& division) const
+{
+	return division.FindAIAgent() == this;
+}
+
+FrontPosition* CAIUnit::FindMovePosition(int positionIndex, const CProvince* province) const
+{
+	return positionIndex == 1 ? FindFrontPosition(province) : FindOpsAreaWeight(province);
+}
+
+bool CAIUnit::ProcessFrontMovement(CList<FrontPosition*>& positions, int positionIndex, int frontCount,
+                                   int& abroadAllowance)
+{
+	CProfileSample sample("CAIUnit::ProcessFrontMovement()");
+	const CCountry* us = GetCountry();
+	if (us == nullptr || m_pAI == nullptr)
+		return false;
+	bool moved = false;
+	const float total = m_FrontWeightTotal;
+	const CUnit* hq = GetUnit();
+	// Divisions of a command below the theatre must leave someone to hold the line.
+	const bool holdFront = hq == nullptr || hq->GetCommandLevel() != 0;
+	const int32_t stance = hq != nullptr ? hq->GetPlan().GetStance() : CUnitPlan::STANCE_DEFEND;
+
+	// Pass 1: the share of the front divisions each position wants. The occupancy is
+	// counted afresh for every position (a position in a province lost to the enemy keeps
+	// its wanted count and capacity, but never adds up the divisions of earlier calls).
+	float carry = 0.0f;
+	for (FrontPosition* position : positions)
+	{
+		position->assigned = 0;
+		position->present = 0;
+		if (position->province == nullptr || !IsFriendlyHeld(*us, *position->province))
+		{
+			if (total <= 0.0f)
+				position->wanted = 0;
+			continue;
+		}
+		position->capacity = GetPositionCapacity(position->province);
+		// Without any weight there is nothing to share out by (and 0 / 0 has no value).
+		if (position->capacity == 0 || total <= 0.0f || (position->weight < MIN_SHARE_WEIGHT && total >= MIN_SHARE_WEIGHT))
+		{
+			position->wanted = 0;
+			continue;
+		}
+		const float share = position->weight * static_cast<float>(frontCount) / total;
+		int wanted = static_cast<int>(share);
+		carry += share - static_cast<float>(wanted);
+		if (wanted > position->capacity)
+		{
+			carry += static_cast<float>(wanted - position->capacity);
+			wanted = position->capacity;
+		}
+		position->wanted = wanted;
+	}
+	m_MoveUnits.RemoveAll();
+	for (CArmy* division : m_FrontDivisions)
+		m_MoveUnits.AddTail(division);
+	CountPositionOccupancy(m_MoveUnits, positions, false, true);
+	m_MoveUnits.RemoveAll();
+	// The fractions left over raise the positions that want least, the first of equals.
+	while (carry > 0.1f)
+	{
+		FrontPosition* lowest = nullptr;
+		int fewest = 100000;
+		for (FrontPosition* position : positions)
+			if ((position->weight >= MIN_SHARE_WEIGHT || total < MIN_SHARE_WEIGHT) &&
+			    position->wanted + 1 <= position->capacity && position->wanted < fewest)
+			{
+				fewest = position->wanted;
+				lowest = position;
+			}
+		if (lowest == nullptr)
+			break;
+		++lowest->wanted;
+		carry -= 1.0f;
+	}
+
+	// Pass 2: divisions standing or heading where no division is wanted go to the
+	// position that needs them most.
+	for (CArmy* division : m_FrontDivisions)
+	{
+		if (!CommandsDivision(*division) || division->IsGarrisonMarked() ||
+		    (IsAirborne(*division) && !m_AirTransports.IsEmpty()))
+			continue;
+		CProvince* location = division->GetLocationProvince();
+		CProvince* target = m_pAI->GetUnitDestination(division);
+		if (target == nullptr)
+			target = location;
+		if (target == nullptr)
+			continue;
+		if (IsEnemyHeld(*us, *target))
+		{
+			// An attack on a large enemy area that is still on its way keeps going.
+			if (division->GetPath().GetSize() < 2 || AreaSize(*target) <= 3)
+				continue;
+		}
+		else if (!division->IsRetreating() && division->IsEngagedInCombat(false) && !target->IsOwnSupplySource())
+		{
+			// Held up by a combat on the way: the move is given again (nothing to give for
+			// a division that fights where it stands and is going nowhere).
+			const int step = division->GetPath().GetSize() > 1 ? division->GetPathHead() : target->GetId();
+			if (location == nullptr || step != location->GetId())
+			{
+		m_pAI->MoveUnit(division, step, 0, true, true, nullptr);
+				moved = true;
+			}
+		}
+		FrontPosition* current = FindMovePosition(positionIndex, target);
+		const int wantedThere = current != nullptr && current->present <= current->capacity ? current->wanted : 0;
+		const bool inPocket = m_CutOffProvinces.Contains(target) && !IsNextToAny(*target, m_ReliefProvinces);
+		if (!inPocket && wantedThere != 0)
+			continue;
+		if (!IsArmyAvailable(division, nullptr, holdFront, false))
+			continue;
+
+		FrontPosition* best = nullptr;
+		float bestCost = 1000000.0f;
+		for (FrontPosition* position : positions)
+		{
+			CProvince* province = position->province;
+			if (province == nullptr || position->wanted == 0 || position->assigned >= position->capacity)
+				continue;
+			if (ExceedsAbroadQuota(province, division, abroadAllowance))
+				continue;
+			const bool nextToRelief = IsNextToAny(*province, m_ReliefProvinces);
+			if (inPocket)
+			{
+				if (!nextToRelief)
+					continue;
+			}
+			else if (province == location)
+			{
+				best = position;
+				break;
+			}
+			const float ratio = static_cast<float>(position->assigned) / static_cast<float>(position->wanted);
+			float cost = 100.0f * ratio;
+			if (ratio > 1.0f)
+				cost += 100.0f * (ratio - 1.0f);
+			if (m_BordersEnemy)
+			{
+				cost = static_cast<float>(province->GetDistanceTo(*target)) * (ratio + 0.1f);
+				if (province->HasCombatOfType(CCombat::LAND))
+					cost *= 0.66f;
+			}
+			cost -= 50.0f * GetPositionValue(province, division, false);
+			if (province->IsOwnSupplySource())
+				cost *= 0.66f;
+			if (nextToRelief)
+				cost *= 0.66f;
+			if (cost < bestCost && division->CanMoveTo(province, true, true))
+			{
+				bestCost = cost;
+				best = position;
+			}
+		}
+		if (best == nullptr || best->province == target)
+			continue;
+		if (current != nullptr)
+		{
+			--current->assigned;
+			if (current->province == location)
+				--current->present;
+		}
+		++best->assigned;
+		if (best->province == location)
+			++best->present;
+		ChargeAbroadQuota(best->province, division, &abroadAllowance);
+		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
+		moved = true;
+	}
+
+	// Pass 3: each position still short takes the cheapest division that may come,
+	// pulling from a position only while it stays better filled than this one.
+	for (FrontPosition* position : positions)
+	{
+		CProvince* province = position->province;
+		if (province == nullptr || position->wanted <= 0)
+			continue;
+		int assigned = position->assigned;
+		const int wanted = position->wanted;
+		const int k = province->IsOwnSupplySource() ? 0 : 1;
+		const float needRatio = static_cast<float>(assigned + k) / static_cast<float>(wanted);
+		while (assigned < wanted)
+		{
+			CArmy* best = nullptr;
+			FrontPosition* bestSource = nullptr;
+			float bestCost = 100000.0f;
+			for (CArmy* division : m_FrontDivisions)
+			{
+				CProvince* location = division->GetLocationProvince();
+				if (!CommandsDivision(*division) || division->IsRetreating() || division->IsGarrisonMarked() ||
+				    location == nullptr)
+					continue;
+				CProvince* target = m_pAI->GetUnitTarget(division);
+				if (target == nullptr)
+					target = location;
+				if (target->IsOwnSupplySource() && m_pAI->HasOwnMoveTarget(division))
+					continue;
+				if (ExceedsAbroadQuota(province, division, abroadAllowance))
+					continue;
+				if (IsAirborne(*division) && !m_AirTransports.IsEmpty())
+					continue;
+				if (division->IsEngagedInCombat(false))
+				{
+					const FrontPosition* here = FindMovePosition(positionIndex, location);
+					if (here != nullptr && here->wanted > 0)
+						continue;
+				}
+				if (IsEnemyHeld(*us, *target) && IsAdjacent(*location, *target))
+					continue;
+				FrontPosition* source = FindMovePosition(positionIndex, target);
+				const int wantedThere = source != nullptr ? source->wanted : 0;
+				const bool standsInTarget = location == target;
+				const int count = source == nullptr ? 0 : standsInTarget ? source->present : source->assigned;
+				if (wantedThere > 0 && !(location == province && position->present < 1 && !standsInTarget))
+				{
+					const int k2 = k == 1 && (assigned > 0 || count <= 1) ? 1 : 0;
+					if (!(static_cast<float>(count - k2) / static_cast<float>(wantedThere) > needRatio))
+						continue;
+					if (m_BordersEnemy && stance < CUnitPlan::STANCE_DEFEND && count <= wantedThere)
+					{
+						const bool nearby = ForEachLandNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency&) {
+							return &neighbour == province || IsAdjacent(neighbour, *province);
+						});
+						if (!nearby)
+							continue;
+					}
+				}
+				float cost = static_cast<float>(province->GetDistanceTo(*location)) +
+				             static_cast<float>(division->GetDigIn().GetRaw()) / 1000.0f * 10.0f -
+				             static_cast<float>(division->GetAttackDelayHours().GetRaw() / 1000) -
+				             100.0f * GetPositionValue(province, division, false);
+				if (wantedThere == 0)
+					cost *= 0.25f;
+				else
+					cost += 100.0f * GetPositionValue(target, division, false);
+				if (cost < bestCost && division->CanMoveTo(province, true, true) &&
+				    IsArmyAvailable(division, nullptr, holdFront, false))
+				{
+					bestCost = cost;
+					best = division;
+					bestSource = source;
+				}
+			}
+			if (best == nullptr)
+			{
+				if (FillPositionFromReserve(province, assigned, wanted))
+					moved = true;
+				break;
+			}
+			if (bestSource != nullptr)
+			{
+				--bestSource->assigned;
+				if (bestSource->province == best->GetLocationProvince())
+					--bestSource->present;
+			}
+			ChargeAbroadQuota(province, best, &abroadAllowance);
+		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+			++position->assigned;
+			if (province == best->GetLocationProvince())
+				++position->present;
+			moved = true;
+			++assigned;
+		}
+	}
+	return moved;
+}

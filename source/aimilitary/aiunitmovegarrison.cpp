@@ -1,0 +1,268 @@
+// Garrisons of the military planner: the weighted list of provinces that need a garrison
+// (the plan's objectives, the areas the country's puppets hold, the theatre's own
+// provinces), and the moves that share the garrison divisions out over the posts the
+// movement step chose, up to the stacking cap of a province.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+
+#include "ai/aihardcoded.h"
+#include "ai/kyvai.h"
+#include "country/country.h"
+#include "gamestate/currentgamestate.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "platform/profile.h"
+#include "units/unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace AIUnitLand;
+
+namespace
+{
+// A theatre province worth less than this is no garrison post.
+constexpr float MIN_THEATRE_POST_VALUE = 0.1f;
+
+FrontPosition* NewPost(CProvince* province, float weight)
+{
+	auto* post = new FrontPosition();
+	post->province = province;
+	post->weight = weight;
+	return post;
+}
+
+// Italy leaves the Ethiopian puppet's provinces to their own troops.
+bool IsExemptPuppet(const CCountryTag& us, const CCountryTag& puppet)
+{
+	return AIHardCoded::Is(us, AIHardCoded::TAG_ITA) && AIHardCoded::Is(puppet, AIHardCoded::TAG_ETH);
+}
+}  // namespace
+
+void CAIUnit::IndexRecords(const CList<FrontPosition*>& records)
+{
+	m_MoveIndex.clear();
+	for (FrontPosition* record : records)
+	{
+		if (record->province == nullptr)
+			continue;
+		const int id = record->province->GetId();
+		auto at = std::lower_bound(m_MoveIndex.begin(), m_MoveIndex.end(), id,
+		                           [](const std::pair<int, FrontPosition*>& entry, int key) { return entry.first < key; });
+		if (at != m_MoveIndex.end() && at->first == id)
+			continue;
+		m_MoveIndex.insert(at, {id, record});
+	}
+}
+
+FrontPosition* CAIUnit::FindIndexedRecord(const CProvince* province) const
+{
+	if (province == nullptr)
+		return nullptr;
+	const int id = province->GetId();
+	auto at = std::lower_bound(m_MoveIndex.begin(), m_MoveIndex.end(), id,
+	                           [](const std::pair<int, FrontPosition*>& entry, int key) { return entry.first < key; });
+	return at != m_MoveIndex.end() && at->first == id ? at->second : nullptr;
+}
+
+void CAIUnit::RecalcGarrisonProvs()
+{
+	CProfileSample sample("CAIUnit::RecalcGarrisonProvs()");
+	DeleteAll(m_GarrisonProvinces);
+	const CUnit* hq = GetUnit();
+	const CCountry* us = GetCountry();
+	if (hq == nullptr || us == nullptr)
+		return;
+
+	// 1. The plan's objectives in friendly hands.
+	m_GarrisonSeen.RemoveAll();
+	int objectives = 0;
+	for (const CObjective& objective : hq->GetPlan().GetObjectives())
+	{
+		CProvince* province = CProvince::FindById(objective.GetProvince());
+		if (province == nullptr || !IsFriendlyHeld(*us, *province))
+			continue;
+		m_GarrisonSeen.AddTail(province);
+		++objectives;
+		InsertByWeight(m_GarrisonProvinces,
+		               NewPost(province, GetGarrisonValue(province) + static_cast<float>(objective.GetPriority())));
+	}
+	// 2.
+	m_WeeklyGarrison = true;
+
+	// 3. A theatre's puppet areas and own provinces.
+	CTheatre* theatre = IsTheatreAI() ? GetTopUnit() : nullptr;
+	if (theatre == nullptr)
+		return;
+	if (!us->IsSubject())
+		for (const COwnerArea* area : m_TheatreAreas)
+		{
+			if (!IsRealArea(area))
+				continue;
+			const CCountryTag puppetTag = area->GetControllerTag();
+			const CCountry* puppet = puppetTag.GetCountry();
+			if (puppet == nullptr || puppet == us || !puppet->HasOverlord() || !(puppet->GetOverlord() == us->GetTag()) ||
+			    IsExemptPuppet(us->GetTag(), puppetTag))
+				continue;
+			// Where the puppet's own armies stand or are going, it keeps the guard.
+			m_PathEnds.clear();
+			for (const CUnit* unit : puppet->GetUnits())
+				if (unit != nullptr && unit->IsArmy() && !unit->GetPath().IsEmpty())
+					m_PathEnds.push_back(unit->GetPath().GetTailData());
+			for (CProvince* province : area->GetProvinces())
+			{
+				if (province == nullptr || m_GarrisonSeen.Contains(province))
+					continue;
+				bool guarded = std::find(m_PathEnds.begin(), m_PathEnds.end(), province->GetId()) != m_PathEnds.end();
+				for (const CUnit* unit : province->GetUnits())
+					guarded = guarded || (unit != nullptr && unit->IsArmy() && unit->GetOwner() == puppetTag);
+				if (guarded)
+					continue;
+				// A province is listed once, also when the theatre lists it again below.
+				m_GarrisonSeen.AddTail(province);
+				InsertByWeight(m_GarrisonProvinces, NewPost(province, std::nearbyint(GetGarrisonValue(province))));
+			}
+		}
+	for (CProvince* province : theatre->GetProvinces())
+	{
+		if (province == nullptr || m_GarrisonSeen.Contains(province))
+			continue;
+		const float value = GetGarrisonValue(province);
+		if (value >= MIN_THEATRE_POST_VALUE)
+			InsertByWeight(m_GarrisonProvinces, NewPost(province, std::nearbyint(value)));
+	}
+	m_GarrisonSeen.RemoveAll();
+	// No more posts than the command has divisions to man them, the objectives apart.
+	const int keep = std::max(m_Armies.GetSize() - m_HQArmies.GetSize(), objectives);
+	while (m_GarrisonProvinces.GetSize() > keep)
+	{
+		delete m_GarrisonProvinces.GetTailData();
+		m_GarrisonProvinces.RemoveTail();
+	}
+}
+
+bool CAIUnit::ProcessGarrisonMovement(std::vector<CArmy*>& garrisonArmies, CList<FrontPosition*>& garrisonList,
+                                      int garrisonCount)
+{
+	CProfileSample sample("CAIUnit::ProcessGarrisonMovement()");
+	const CCountry* us = GetCountry();
+	if (us == nullptr || m_pAI == nullptr || garrisonList.IsEmpty() || garrisonCount <= 0)
+		return false;
+	bool moved = false;
+
+	// 1. Fresh counters and the index.
+	for (FrontPosition* post : garrisonList)
+	{
+		post->assigned = 0;
+		post->present = 0;
+	}
+	IndexRecords(garrisonList);
+
+	// 2. Who holds the posts: the garrison, and in the local player's country also the
+	// divisions nobody commands (the player's own, which are never moved here).
+	m_MoveUnits.RemoveAll();
+	for (CArmy* division : garrisonArmies)
+		m_MoveUnits.AddTail(division);
+	const CCurrentGameState* state = CCurrentGameState::GetInstance();
+	if (state != nullptr && state->GetPlayerTag() == us->GetTag())
+		for (CUnit* unit : us->GetUnits())
+			if (unit != nullptr && IsDivision(*unit) && unit->FindAIAgent() == nullptr)
+				m_MoveUnits.AddTail(unit);
+	CountPositionOccupancy(m_MoveUnits, garrisonList, true, false);
+	m_MoveUnits.RemoveAll();
+
+	// 3. An even share per post, the first posts taking the rest.
+	const int armies = static_cast<int>(garrisonArmies.size());
+	const int posts = garrisonList.GetSize();
+	const int per = armies / posts;
+	int rest = armies - per * posts;
+	const int cap = GetProvinceDivisionCap();
+
+	// 4. Each post is brought to its limit from the garrison divisions of the same area.
+	for (FrontPosition* post : garrisonList)
+	{
+		CProvince* province = post->province;
+		if (province == nullptr)
+			continue;
+		int limit = per;
+		if (rest > 0)
+		{
+			++limit;
+			--rest;
+		}
+		const bool threatened = m_ThreatenedProvinces.Contains(province);
+		if (threatened)
+		{
+			m_ApproachingEnemies.RemoveAll();
+			FindApproachingEnemies(province, m_ApproachingEnemies, us->GetTag(), us->GetTag().GetIndex(), true);
+			for (const CUnit* enemy : m_ApproachingEnemies)
+				limit += enemy->GetSubUnitCount();
+			m_ApproachingEnemies.RemoveAll();
+		}
+		limit = std::min(limit, cap);
+		const int k = province->IsOwnSupplySource() ? 0 : 1;
+		int assigned = post->assigned;
+		if (assigned >= limit)
+			continue;
+		int need = assigned + k;
+		const COwnerArea* area = province->GetOwnerArea();
+		while (assigned < limit)
+		{
+			const float needRatio = static_cast<float>(need) / static_cast<float>(garrisonCount);
+			CArmy* best = nullptr;
+			float bestCost = 10000000.0f;
+			for (CArmy* division : garrisonArmies)
+			{
+				if (!CommandsDivision(*division) || division->IsEngagedInCombat(false) || division->IsRetreating() ||
+				    !IsArmyAvailable(division, nullptr, false, false))
+					continue;
+				CProvince* target = m_pAI->GetUnitTarget(division);
+				if (target == nullptr)
+					target = division->GetLocationProvince();
+				if (target == nullptr || target == province || target->GetOwnerArea() != area)
+					continue;
+				if (IsEnemyHeld(*us, *target) || m_ThreatenedProvinces.Contains(target))
+					continue;
+				float otherWeight = 0.0f;
+				if (!threatened)
+					if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->weight > 0.0f)
+					{
+						otherWeight = there->weight;
+						const int k2 = otherWeight >= post->weight && k == 1 ? 1 : 0;
+						// The last division of a post that is not over its share stays.
+						if (static_cast<float>(there->present - k2) / static_cast<float>(garrisonCount) <= needRatio &&
+						    there->present < 2)
+							continue;
+					}
+				float cost = static_cast<float>(target->GetDistanceTo(*province));
+				if (otherWeight > post->weight && division->ClassifyComposition() == 5)
+					cost *= 2.0f;
+				if (cost < bestCost && division->CanMoveTo(province, true, true))
+				{
+					bestCost = cost;
+					best = division;
+				}
+			}
+			if (best == nullptr)
+				break;
+			if (const CProvince* destination = m_pAI->GetUnitTarget(best))
+			{
+				if (FrontPosition* there = FindIndexedRecord(destination))
+					--there->assigned;
+			}
+			else if (FrontPosition* there = FindIndexedRecord(best->GetLocationProvince()))
+			{
+				--there->assigned;
+				--there->present;
+			}
+		m_pAI->MoveUnit(best, province->GetId(), 0, true, true, nullptr);
+			++post->assigned;
+			++need;
+			++assigned;
+			moved = true;
+		}
+	}
+	return moved;
+}

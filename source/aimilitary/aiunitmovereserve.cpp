@@ -1,0 +1,180 @@
+// Reserve movement of the military planner: the reserve divisions go to the reserve
+// provinces behind the front, each province taking as many as its infrastructure allows,
+// while a reserve division that holds a line against a hostile neighbour stays.
+
+#include "aimilitary/aiunit.h"
+#include "aimilitary/aiunitlandhelpers.h"
+#include "aimilitary/aiunitnavalhelpers.h"
+
+#include "ai/aistrategy.h"
+#include "ai/kyvai.h"
+#include "country/country.h"
+#include "map/ownerarea.h"
+#include "map/province.h"
+#include "map/theatre.h"
+#include "map/provincetemplate.h"
+#include "platform/profile.h"
+#include "units/unit.h"
+
+#include <algorithm>
+
+using namespace AIUnitLand;
+
+namespace
+{
+// Strength and organisation a division needs to hold a line on its own.
+constexpr float HOLDING_RATIO = 0.3f;
+}  // namespace
+
+int CAIUnit::GetReserveCapacity(int32_t infrastructureRaw)
+{
+	// A tenth of a division per hundred thousandths, in whole divisions, halves to even.
+	const int32_t infrastructure = std::clamp<int32_t>(infrastructureRaw, 10, 1000);
+	const int32_t whole = infrastructure / 100;
+	const int32_t rest = infrastructure % 100;
+	return rest > 50 || (rest == 50 && whole % 2 == 1) ? whole + 1 : whole;
+}
+
+bool CAIUnit::ProcessReserveMovement()
+{
+	CProfileSample sample("CAIUnit::ProcessReserveMovement()");
+	const CCountry* us = GetCountry();
+	if (us == nullptr || m_pAI == nullptr)
+		return false;
+	const CAIStrategy& strategy = us->GetAIStrategy();
+	bool moved = false;
+
+	// A theatre counts as reserves only the divisions that stand in its main area (the
+	// area with most of its provinces): one sent to a reserve province elsewhere would be
+	// a front division again at the next count of the forces, and be sent back.
+	const CUnit* hq = GetUnit();
+	const CTheatre* theatre = hq != nullptr && hq->GetCommandLevel() == CUnit::LEVEL_THEATRE ? GetTopUnit() : nullptr;
+	const COwnerArea* mainArea = nullptr;
+	if (theatre != nullptr)
+	{
+		m_AreaCounts.clear();
+		for (const CProvince* province : theatre->GetAllProvinces())
+		{
+			const COwnerArea* area = province != nullptr ? province->GetOwnerArea() : nullptr;
+			if (area == nullptr)
+				continue;
+			auto found = std::find_if(m_AreaCounts.begin(), m_AreaCounts.end(),
+			                          [area](const std::pair<const COwnerArea*, int>& entry) { return entry.first == area; });
+			if (found == m_AreaCounts.end())
+				m_AreaCounts.emplace_back(area, 1);
+			else
+				++found->second;
+		}
+		int most = 0;
+		for (const auto& [area, count] : m_AreaCounts)
+			if (count > most)
+			{
+				mainArea = area;
+				most = count;
+			}
+	}
+
+	// 1. One record per reserve province, indexed.
+	m_ReserveRecords.clear();
+	for (CProvince* province : m_ReserveProvinces)
+	{
+		if (province == nullptr || (theatre != nullptr && province->GetOwnerArea() != mainArea))
+			continue;
+		FrontPosition record;
+		record.province = province;
+		record.capacity = GetReserveCapacity(province->GetInfrastructure().GetRaw());
+		m_ReserveRecords.push_back(record);
+	}
+	m_ReserveRecordList.RemoveAll();
+	for (FrontPosition& record : m_ReserveRecords)
+		m_ReserveRecordList.AddTail(&record);
+	IndexRecords(m_ReserveRecordList);
+
+	// 2.
+	m_MoveUnits.RemoveAll();
+	for (CArmy* division : m_ReserveDivisions)
+		m_MoveUnits.AddTail(division);
+	CountPositionOccupancy(m_MoveUnits, m_ReserveRecordList, true, false);
+	m_MoveUnits.RemoveAll();
+
+	// 3.
+	for (CArmy* division : m_ReserveDivisions)
+	{
+		if (!CommandsDivision(*division) || division->IsRetreating() || division->IsEngagedInCombat(false) ||
+		    AIUnitNaval::HasRealOrder(*division) || division->IsGarrisonMarked())
+			continue;
+		CProvince* location = division->GetLocationProvince();
+		CProvince* destination = m_pAI->GetUnitTarget(division);
+		CProvince* target = destination != nullptr ? destination : location;
+		// A division without a location (aboard a fleet) is the transport's to place.
+		if (target == nullptr || location == nullptr)
+			continue;
+		if (const FrontPosition* there = FindIndexedRecord(target); there != nullptr && there->assigned <= there->capacity)
+			continue;
+
+		bool hostile = false;
+		bool lineType = false;
+		int hostileArmies = 0;
+		ForEachNeighbour(*location, [&](const CProvince& neighbour, const SAdjacency& adjacency) {
+			if (!neighbour.HasController() || !strategy.IsHostileTo(neighbour.GetController()))
+				return false;
+			hostile = true;
+			lineType = adjacency.type == ADJACENCY_SEA || adjacency.type == ADJACENCY_RIVER;
+			for (const CUnit* unit : neighbour.GetUnits())
+				if (unit != nullptr && unit->IsArmy() && strategy.IsHostileTo(unit->GetOwner()))
+					++hostileArmies;
+			return false;
+		});
+		float strength = 0.0f;
+		float organisation = 0.0f;
+		Ratios(*division, strength, organisation);
+		const bool fit = strength > HOLDING_RATIO && organisation > HOLDING_RATIO;
+		if (hostile && fit && (lineType || location->GetFortLevel() > 0))
+			continue;
+		if (hostileArmies > 0 && fit)
+		{
+			int others = 0;
+			for (const CUnit* unit : location->GetUnits())
+				if (unit != nullptr && unit != division && IsDivision(*unit) && !m_pAI->HasOwnMoveTarget(unit) &&
+				    us->IsFriendlyTo(unit->GetOwner()))
+					++others;
+			if (others == 0 || others < hostileArmies / 2)
+				continue;
+		}
+
+		// The nearest reserve province with room, the emptier the better. (The province
+		// values of the map that would weigh in here are all 0.)
+		FrontPosition* best = nullptr;
+		float bestCost = 1000000.0f;
+		for (FrontPosition& record : m_ReserveRecords)
+		{
+			if (record.province == target)
+				continue;
+			const float cost = static_cast<float>(record.province->GetDistanceTo(*location)) +
+			                   20.0f * static_cast<float>(record.assigned);
+			if (cost < bestCost)
+			{
+				bestCost = cost;
+				best = &record;
+			}
+		}
+		if (best == nullptr)
+			continue;
+		if (destination == nullptr)
+		{
+			if (FrontPosition* there = FindIndexedRecord(target))
+			{
+				--there->assigned;
+				--there->present;
+			}
+		}
+		else if (FrontPosition* there = FindIndexedRecord(destination))
+			--there->assigned;
+		m_pAI->MoveUnit(division, best->province->GetId(), 0, true, true, nullptr);
+		++best->assigned;
+		moved = true;
+	}
+	m_ReserveRecordList.RemoveAll();
+	m_MoveIndex.clear();
+	return moved;
+}
