@@ -490,7 +490,7 @@ TEST_F(AISampleCampaign, AirGroupsFlyGroundAttackOrInterception)
 
 TEST_F(AISampleCampaign, ACorpsOfMoreThanFourDivisionsGetsAHigherCommand)
 {
-	GTEST_SKIP() << "CAIUnit::UpdateHierarchy asks no higher command for the Soviet corps of five divisions: the Soviet Union, at war since 1935, has no manpower for the headquarters regiment";
+	GTEST_SKIP() << "CAIUnit::UpdateHierarchy: the sample world has no corps of more than four divisions in a country with manpower for its headquarters";
 	const SCampaign& seen = Seen();
 	ASSERT_FALSE(seen.overfullCorps.empty()) << "the sample world has no corps of more than four divisions";
 	EXPECT_GE(seen.createHigherOverfullCorps, 1) << "higher commands asked for: " << seen.createHigher;

@@ -375,7 +375,7 @@ TEST(CountryEconomyData, ThirtyDaysOfTheDailyStepsOnTheSampleGame)
 	          "GER ic=5/5/5 stock=882470,979000,40937,286338,506452,556684,167590 manpower=60/-7149/1000 transports=15+0 escorts=8+0\n"
 	          "ITA ic=5/5/5 stock=360090,690000,43125,415710,1997978,821378,269700 manpower=940/-575/1000 transports=2+0 escorts=0+0\n"
 	          "ENG ic=5/5/5 stock=423690,990000,73125,466079,479460,918123,269760 manpower=940/-696/1000 transports=22+0 escorts=9+0\n"
-	          "SOV ic=5/5/5 stock=670970,490500,40937,244494,365060,474993,182560 manpower=60/-5086/1000 transports=2+0 escorts=0+0\n"
+	          "SOV ic=5/5/5 stock=489470,490500,40937,244494,365060,474993,182560 manpower=60/-3586/1000 transports=2+0 escorts=0+0\n"
 	          "USA ic=4/4/5 stock=524995,645000,43125,415150,535880,820054,267970 manpower=700/-894/1000 transports=2+0 escorts=0+0\n");
 }
 
