@@ -236,6 +236,27 @@ TEST_F(IntelLevels, TheRefreshListTakesProvinceIdsAndPutsTheFullRecomputationFir
 	EXPECT_EQ(Level(4, 'I'), 0) << "province 5 comes after the negative entry";
 }
 
+TEST_F(IntelLevels, TheTickUpdatesTheListedProvincesAndEmptiesTheList)
+{
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.3"));
+	ClearLevels();
+	CArmy& army = Place<CArmy>('G', 4);
+	EXPECT_EQ(m_pState->GetIntelRefresh(), (std::vector<int>{4})) << "the army's new province";
+	m_pState->StoreRandomState();
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	EXPECT_EQ(Level(4, 'G'), 9);
+	EXPECT_EQ(Level(3, 'G'), 3) << "the army listens next door (no decryption, no encryption)";
+	EXPECT_EQ(Level(1, 'G'), 0) << "only the listed province";
+	EXPECT_TRUE(m_pState->GetIntelRefresh().empty());
+	// -1 makes the next tick recompute everything.
+	m_pState->QueueIntelRefresh(-1);
+	m_pState->StoreRandomState();
+	m_pState->ExecuteTick(m_pState->GetTickSeed(), m_pState->GetTickDrawCount());
+	EXPECT_EQ(Level(1, 'G'), 9);
+	EXPECT_EQ(army.GetVisibilityLevel(), 0) << "no player";
+	EXPECT_TRUE(m_pState->GetIntelRefresh().empty());
+}
+
 TEST_F(IntelLevels, AUnitIsSeenFullyByItsOwnAndSharingCountriesElseAsItsProvince)
 {
 	m_pState->SetPlayerTag(TagOf('F'));
