@@ -256,8 +256,9 @@ public:
 	{
 		if (m_pGame != nullptr)
 			GetCurrentGameState()->SetIdler(nullptr);
-		m_pGame.reset();
+		// The screen goes first: its event windows point into the game's events.
 		m_pScreen.reset();
+		m_pGame.reset();
 		m_pSession.reset();
 	}
 	bool IsStarted() const { return m_pGame != nullptr; }
