@@ -514,15 +514,13 @@ void CCombatant::Write(CWriter& writer) const
 
 void CCombatant::ReadSizes(CReader& reader)
 {
-	if (!reader.EnterBlock())
+	// A bare list of values, one a sub-unit type: read as tokens, since each value
+	// followed by the next is no statement of its own.
+	std::vector<CToken> tokens;
+	if (!reader.ReadTopLevelTokens(tokens))
 		return;
-	size_t index = 0;
-	while (reader.ReadNextInBlock())
-	{
-		if (index < m_Size.size())
-			m_Size[index] = reader.GetKey().GetFixedPoint();
-		++index;
-	}
+	for (size_t index = 0; index < tokens.size() && index < m_Size.size(); ++index)
+		m_Size[index] = tokens[index].GetFixedPoint();
 }
 
 void CCombatant::ReadToken(CReader& reader, int key)

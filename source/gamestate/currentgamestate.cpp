@@ -1240,11 +1240,11 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		     << m_TickDrawCount << ", should be " << drawCount << " on " << dateText.GetCharPtr();
 		LOG_STREAM(LOG_ERROR) << line.str() << "\n";
 		LOG_STREAM(LOG_RANDOM) << line.str() << "\n";
-		// The host's state. The records compared are those of the previous hour's start,
-		// and both machines have drawn since: this machine goes on where the host's
-		// sequence stands after the draws it made itself since its record, so that the two
-		// draw the same numbers from here on. A negative count is refused before the
-		// command runs.
+		// The host's state. The records compared are those of the previous hour's end,
+		// and both machines may have drawn since (commands between the hours, alike on
+		// both): this machine goes on where the host's sequence stands after the draws it
+		// made itself since its record, so that the two draw the same numbers from here
+		// on. A negative count is refused before the command runs.
 		const int64_t since = std::max<int64_t>(0, GetGameRandomCount() - m_TickDrawCount);
 		SetGameRandomSeed(seed);
 		SetGameRandomCount((drawCount < 0 ? 0 : drawCount) + since);
@@ -1260,7 +1260,6 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 		}
 		m_OutOfSyncShown = true;
 	}
-	StoreRandomState();
 
 	HourlyUpdate();
 	// The proposals made to the computer's countries are answered by their foreign
@@ -1304,6 +1303,11 @@ void CCurrentGameState::ExecuteTick(int seed, int64_t drawCount)
 	m_IntelRefresh.clear();
 	if (m_pIdler)
 		m_pIdler->OnNewHour();
+	// The record that the next tick is compared with is taken once the whole hour has
+	// run: a draw that one machine alone made anywhere in this hour is caught before
+	// the next hour draws from a shifted sequence, which would turn it into a lasting
+	// difference (other battle rolls) that no repair of the generator undoes.
+	StoreRandomState();
 }
 
 // ------------------------------------------------------------------------------------

@@ -9,9 +9,10 @@
 #   two_machines   the same save on both machines (the line naming each machine's own
 #                  country aside), each save loaded and saved again unchanged, no
 #                  "Games out of synch", GER local on the host and remote on the other
-#   out_of_synch   the joining machine takes one extra game draw after hour 2 and one after
-#                  hour 5, before the hours draw anything: two "Games out of synch" lines,
-#                  one dialog and one pause request, then the same draws and the same save
+#   out_of_synch   the joining machine takes one extra game draw at the end of hour 2 and
+#                  one at the end of hour 5, caught by the next hour before it draws: two
+#                  "Games out of synch" lines, one dialog and one pause request, then the
+#                  same draws and the same save
 set -u
 
 case_name=$1

@@ -205,7 +205,10 @@ TEST(LandBattle, ASaveMidBattleHoldsTheCombatLoadsAndSavesTheSameAndPlaysOnTheSa
 	std::string onFromSecond;
 	{
 		SampleGame::CSampleGame game(data);
+		CCapturedLog loading;
 		ASSERT_TRUE(game.Load(firstPath));
+		// The sides' sizes, a bare list of values, read back without a malformed value.
+		EXPECT_FALSE(loading.Has(LOG_MORVANDELL_ERROR, "Malformed"));
 		const CCombat* combat = AlsaceCombat();
 		ASSERT_NE(combat, nullptr);
 		EXPECT_TRUE(combat->IsStarted());

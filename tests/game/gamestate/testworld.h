@@ -148,7 +148,12 @@ private:
 class CRecordingIdler : public CKyvIdler
 {
 public:
-	void OnNewHour() override { Record("OnNewHour"); }
+	void OnNewHour() override
+	{
+		Record("OnNewHour");
+		for (int draw = 0; draw < m_DrawsAtHourEnd; ++draw)
+			(void)GetRandomInteger(0, 0);
+	}
 	void OnNewDay() override { Record("OnNewDay"); }
 	void OnNewMonth() override { Record("OnNewMonth"); }
 	void OnNewYear() override { Record("OnNewYear"); }
@@ -159,6 +164,8 @@ public:
 	}
 
 	std::vector<std::string>* m_pCalls = nullptr;
+	// Game draws this screen alone makes at the end of every hour (a machine drifting).
+	int m_DrawsAtHourEnd = 0;
 	int m_CenteredOn = 0;
 	std::vector<std::pair<int, std::string>> m_MapTexts;
 

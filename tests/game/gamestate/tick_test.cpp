@@ -159,15 +159,14 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	ASSERT_EQ(m_Idler.GetUpdateables().size(), 1u);
 	EXPECT_EQ(m_Idler.GetUpdateables()[0]->GetWindowName(), CString("DefaultInfoDialog"));
 	EXPECT_TRUE(m_pState->IsOutOfSyncShown());
-	// The host's record is its count at the start of the previous hour; it has drawn
-	// that hour's draws since, as this machine has (one per province but the
-	// placeholder). The generator now stands where the host's does: 40, the previous
-	// hour's draws, and this tick's.
+	// The host's record is its count at the end of the previous hour, and neither
+	// machine drew between the hours. The generator now stands where the host's does:
+	// 40, then this tick's draws (one per province but the placeholder).
 	CSimpleRandom check;
 	check.Seed(99);
-	check.Skip(40 + 2 * (PROVINCES - 1));
+	check.Skip(40 + (PROVINCES - 1));
 	EXPECT_EQ(GetGameRandomSeed(), 99);
-	EXPECT_EQ(GetGameRandomCount(), 40 + 2 * (PROVINCES - 1));
+	EXPECT_EQ(GetGameRandomCount(), 40 + (PROVINCES - 1));
 	EXPECT_EQ(GetRandomInteger(0, 0), check.GetInteger());
 
 	// The pause goes through the session and pauses the game.
@@ -182,6 +181,35 @@ TEST_F(GameStateTest, OutOfSyncTicksRepairTheGeneratorAndPauseOnce)
 	m_pSession->Update();
 	EXPECT_FALSE(m_Idler.IsGamePaused());
 	EXPECT_EQ(GetGameRandomSeed(), 7);
+}
+
+TEST_F(GameStateTest, StrayDrawInAnHourIsRepairedBeforeTheNextHourDraws)
+{
+	// One hour in which this machine alone draws once more (at the end of the hour), then
+	// the host's tick with the host's record of that hour's end: the difference is caught
+	// by that tick, before its hour draws, and the hour draws the host's numbers.
+	m_pState->SetCurrentDate(CKyvDate("1936.1.1.0"));
+	const int seed = m_pState->GetTickSeed();
+	const int64_t start = m_pState->GetTickDrawCount();
+	ASSERT_EQ(start, GetGameRandomCount());
+	const int64_t hour = PROVINCES - 1;  // one draw per province but the placeholder
+	m_Idler.m_DrawsAtHourEnd = 1;
+	m_pState->ExecuteTick(seed, start);
+	m_Idler.m_DrawsAtHourEnd = 0;
+	EXPECT_FALSE(m_Log.Contains("Games out of synch"));
+	EXPECT_EQ(m_pState->GetTickDrawCount(), start + hour + 1);
+
+	m_pState->ExecuteTick(seed, start + hour);
+	std::ostringstream line;
+	line << "Games out of synch: Seed is " << seed << ", should be " << seed << " Count is " << start + hour + 1
+	     << ", should be " << start + hour << " on 1936.1.1.2";
+	EXPECT_TRUE(m_Log.Contains(line.str().c_str())) << m_Log.GetAllText();
+	EXPECT_EQ(GetGameRandomCount(), start + 2 * hour);
+	EXPECT_EQ(m_pState->GetTickDrawCount(), start + 2 * hour);
+	CSimpleRandom host;
+	host.Seed(seed);
+	host.Skip(static_cast<uint64_t>(start + 2 * hour));
+	EXPECT_EQ(GetRandomInteger(0, 0), host.GetInteger());
 }
 
 TEST_F(GameStateTest, ClockPostsTicksByTheSpeedTable)
@@ -385,9 +413,10 @@ TEST_F(GameStateTest, OutOfSyncTickTakesADrawCountAboveTwoToThe31)
 	m_pSession->PostCommand(new CHourlyTickCommand(seed, hostCount));
 	m_pSession->Update();
 	EXPECT_TRUE(m_Log.Contains("Count is 0, should be 2147483748"));
-	EXPECT_EQ(m_pState->GetTickDrawCount(), hostCount);
-	// The hourly update drew once per province after the restore.
+	// The hourly update drew once per province after the restore; the record is the
+	// hour's end.
 	EXPECT_EQ(GetGameRandomCount(), hostCount + PROVINCES - 1);
+	EXPECT_EQ(m_pState->GetTickDrawCount(), hostCount + PROVINCES - 1);
 
 	CSimpleRandom host;
 	host.Seed(seed);
