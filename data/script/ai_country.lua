@@ -320,23 +320,14 @@ local MAXIMUM_DEAL = 5
 -- amount of the goods: not at war with the country, not trading that goods with it
 -- already, no diplomat of the country on the way, no trade offer waiting for its answer
 -- (a player may leave one unanswered), no recent diplomat to its player, a daily surplus
--- of at least the amount; and a trade action that buys it, valid and not refused out of
--- hand.
-local function FindSeller(ai, country, tag, goods, amount)
-	for status in country:GetDiplomacy() do
-		local other = status:GetTarget()
-		local seller = other:GetCountry()
-		if not (other == tag) and other:IsReal() and seller ~= nil and seller:Exists()
-			and not status:HasWar() and not status:HasEmbargo()
-			and not country:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
-			and ai:GetSpamPenalty(other) <= 0
-			and ai:GetAmountTradedFrom(goods, tag, other):Get() <= 0
-			and seller:GetDailyBalance(goods):Get() >= amount then
-			local action = CTradeAction(tag, other)
-			action:SetTrading(CFixedPoint(-amount), goods)
-			if action:IsValid() and action:GetAIAcceptance() > 0 then
-				return action
-			end
+-- of at least the amount (the AI object's GetTradeSellers walks the relations for these);
+-- and a trade action that buys it, valid and not refused out of hand.
+local function FindSeller(ai, tag, goods, amount)
+	for other in ai:GetTradeSellers(goods, amount) do
+		local action = CTradeAction(tag, other)
+		action:SetTrading(CFixedPoint(-amount), goods)
+		if action:IsValid() and action:GetAIAcceptance() > 0 then
+			return action
 		end
 	end
 	return nil
@@ -354,7 +345,7 @@ function ForeignMinister_Tick(minister)
 		local balance = country:GetDailyBalance(goods):Get()
 		if balance < 0 then
 			local amount = math.min(math.ceil(-balance), MAXIMUM_DEAL)
-			local action = FindSeller(ai, country, tag, goods, amount)
+			local action = FindSeller(ai, tag, goods, amount)
 			if action ~= nil then
 				notes.trade = goods
 				ai:PostAction(action)
@@ -405,11 +396,10 @@ function PoliticsMinister_Tick(minister)
 	local ai, country, tag = Owner(minister)
 	for group in CLawDataBase.GetGroups() do
 		if group:GetIndex() > 0 then
-			local laws = LawsOf(group)
 			local current = country:GetLaw(group)
 			local wanted = nil
 			if current == nil or not current:IsValid() or not current:ValidFor(tag) then
-				for _, law in ipairs(laws) do
+				for _, law in ipairs(LawsOf(group)) do
 					if law:ValidFor(tag) then
 						wanted = law
 						break

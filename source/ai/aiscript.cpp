@@ -81,6 +81,30 @@ CFixedPoint GetAmountTradedFrom(int goods, const CCountryTag& first, const CCoun
 	return total;
 }
 
+void CollectTradeSellers(const CCountryTag& buyer, int goods, double amount, std::vector<CCountryTag>& sellers)
+{
+	sellers.clear();
+	const CCountry* country = buyer.IsNull() ? nullptr : buyer.GetCountry();
+	if (country == nullptr || goods < 0 || goods >= GOODS_COUNT)
+		return;
+	for (const CDiplomacyStatus* status : country->GetDiplomacy())
+	{
+		if (status == nullptr)
+			break;
+		const CCountryTag other = status->GetTarget();
+		const CCountry* seller = other.GetCountry();
+		if (other == buyer || other.IsRebel() || seller == nullptr || !seller->Exists() || status->HasWar() ||
+		    status->HasEmbargo() || country->HasDiplomatEnroute(other) || seller->HasIncomingTradeOffer() ||
+		    GetSpamPenalty(buyer, other) > 0.0f)
+			continue;
+		// The comparisons the scripts make: the fixed-point values as floats, widened.
+		if (!(static_cast<double>(seller->GetDailyBalance(goods).Get()) >= amount) ||
+		    !(static_cast<double>(GetAmountTradedFrom(goods, buyer, other).Get()) <= 0.0))
+			continue;
+		sellers.push_back(other);
+	}
+}
+
 bool AlreadyTradingResourceOtherWay(const CCountryTag& ai, const CTradeRoute& route)
 {
 	const CCountry* country = ai.IsNull() ? nullptr : ai.GetCountry();

@@ -4,6 +4,8 @@
 #include "ai/aiscript.h"
 #include "ai/kyvai.h"
 #include "ai/luabinding.h"
+#include "ai/luaiterate.h"
+#include "ai/luavaluetypes.h"
 #include "ai/aiagent.h"
 #include "country/country.h"
 #include "diplomacy/diplomacystatus.h"
@@ -114,6 +116,14 @@ bool IsTradeingAwayNeededResource(const CKyvAI& ai, const CTradeRoute& route)
 	return AIScript::IsTradeingAwayNeededResource(TagOf(ai), route);
 }
 float GetSpamPenalty(const CKyvAI& ai, const CCountryTag& target) { return AIScript::GetSpamPenalty(TagOf(ai), target); }
+// The countries that could sell the AI's country the amount of the goods (Lua numbers
+// are doubles), as an iterator over their tags; the list is the call's scratch.
+luabind::object GetTradeSellers(lua_State* L, const CKyvAI& ai, int goods, double amount)
+{
+	thread_local std::vector<CCountryTag> sellers;
+	AIScript::CollectTradeSellers(TagOf(ai), goods, amount, sellers);
+	return IterateScriptList(L, sellers, [](lua_State* state, const CCountryTag& tag) { PushScriptValue(state, tag); });
+}
 bool HasTradeGoneStale(const CKyvAI&, const CTradeRoute& route) { return AIScript::HasTradeGoneStale(route); }
 bool CanTradeFreeResources(const CKyvAI&, const CCountryTag& first, const CCountryTag& second)
 {
@@ -177,6 +187,7 @@ void RegisterCountryAIScriptClasses(lua_State* L)
 			.def("AlreadyTradingDisabledResource", &AlreadyTradingDisabledResource)
 			.def("IsTradeingAwayNeededResource", &IsTradeingAwayNeededResource)
 			.def("GetSpamPenalty", &GetSpamPenalty)
+			.def("GetTradeSellers", &GetTradeSellers)
 			.def("HasTradeGoneStale", &HasTradeGoneStale)
 			.def("CanTradeFreeResources", &CanTradeFreeResources)
 			.def("IsInfluencing", &IsInfluencing)

@@ -71,7 +71,10 @@ bool CAIUnit::ProcessMovement(bool fullUpdate)
 	                                                                                      : divisions / 3;
 	allowance -= m_DivisionsAbroad;
 
-	std::vector<CArmy*> garrisonArmies;
+	// The garrison's divisions, a scratch list kept between calls (an hourly step that
+	// allocates nothing once warmed).
+	thread_local std::vector<CArmy*> garrisonArmies;
+	garrisonArmies.clear();
 	CList<FrontPosition*> garrisonList;
 	int garrisonCount = 0;
 	int frontCount = 0;
@@ -98,13 +101,13 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 
 	// 1. Garrison marks: a garrison brigade always garrisons; a marked division keeps its
 	// post while it stands on our ground (airborne ones go when there are air transports).
-	std::vector<CArmy*> mustGarrison;
+	int mustGarrison = 0;
 	for (CArmy* division : m_Divisions)
 	{
 		if (HasSubUnitKey(*division, "garrison_brigade"))
 		{
 			division->SetGarrisonMark(true);
-			mustGarrison.push_back(division);
+			++mustGarrison;
 			garrisonArmies.push_back(division);
 		}
 		else if (division->IsGarrisonMarked())
@@ -138,7 +141,7 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	// 3. The split.
 	const int total = m_Divisions.GetSize();
 	const int frontLimit = 10 * positions.GetSize();
-	const int forced = static_cast<int>(mustGarrison.size());
+	const int forced = mustGarrison;
 	if (positions.IsEmpty())
 		garrisonCount = total;
 	else if (m_GarrisonProvinces.IsEmpty())
@@ -192,8 +195,9 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	}
 
 	// 5. The garrison quota of each access group.
-	std::vector<std::pair<const CAccessAreaGroup*, int>> quotas;
-	auto addQuota = [&quotas](const CAccessAreaGroup* group, int amount) {
+	thread_local std::vector<std::pair<const CAccessAreaGroup*, int>> quotas;
+	quotas.clear();
+	auto addQuota = [](const CAccessAreaGroup* group, int amount) {
 		for (auto& entry : quotas)
 			if (entry.first == group)
 			{
@@ -226,7 +230,8 @@ void CAIUnit::ProcessGarrToFrontRatios(CList<FrontPosition*>& positions, std::ve
 	{
 		if (group == nullptr)
 			continue;
-		std::vector<CArmy*> members;
+		thread_local std::vector<CArmy*> members;
+		members.clear();
 		for (CArmy* division : garrisonArmies)
 			if (inGroup(division, group))
 				members.push_back(division);

@@ -25,7 +25,9 @@
 #include "units/unitadjuster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace AIUnitLand;
 
@@ -325,15 +327,67 @@ float CAIUnit::GetFrontCoverage()
 		return 0.0f;
 	int facing = 0;
 	int held = 0;
-	for (const FrontPosition* position : positions)
+	// Whether our country is the enemy of a controller, by the controller's index, asked
+	// once per index and call: most neighbours are not enemy-held, and this settles them
+	// without the relation lookups (0 not asked yet, 1 no, 2 yes).
+	thread_local std::vector<uint8_t> enemyByIndex;
+	enemyByIndex.clear();
+	auto enemyHeld = [&](const CProvince& neighbour) {
+		if (!neighbour.HasController())
+			return false;
+		const CCountryTag& controller = neighbour.GetController();
+		const int index = controller.GetIndex();
+		if (index < 0)
+			return us->IsEnemy(controller);
+		if (static_cast<size_t>(index) >= enemyByIndex.size())
+			enemyByIndex.resize(static_cast<size_t>(index) + 1, 0);
+		uint8_t& known = enemyByIndex[static_cast<size_t>(index)];
+		if (known == 0)
+			known = us->IsEnemy(controller) ? 2 : 1;
+		return known == 2;
+	};
+	// The positions' provinces and their land neighbours, walked again only when the
+	// positions changed.
+	bool same = m_CoverageProvinces.size() == static_cast<size_t>(positions.GetSize());
+	if (same)
 	{
-		const CProvince* province = position->province;
-		if (province == nullptr)
-			continue;
-		const bool faces = ForEachLandNeighbour(*province, [&](const CProvince& neighbour, const SAdjacency&) {
-			return IsEnemyHeld(*us, neighbour) && AreaSize(neighbour) > 5;
-		});
-		if (!faces)
+		size_t at = 0;
+		for (const FrontPosition* position : positions)
+			if (m_CoverageProvinces[at++] != position->province)
+			{
+				same = false;
+				break;
+			}
+	}
+	if (!same)
+	{
+		m_CoverageProvinces.clear();
+		m_CoverageNeighbourEnds.clear();
+		m_CoverageNeighbours.clear();
+		for (const FrontPosition* position : positions)
+		{
+			m_CoverageProvinces.push_back(position->province);
+			if (position->province != nullptr)
+				ForEachLandNeighbour(*position->province, [&](const CProvince& neighbour, const SAdjacency&) {
+					m_CoverageNeighbours.push_back(&neighbour);
+					return false;
+				});
+			m_CoverageNeighbourEnds.push_back(static_cast<uint32_t>(m_CoverageNeighbours.size()));
+		}
+	}
+	uint32_t from = 0;
+	for (size_t at = 0; at < m_CoverageProvinces.size(); ++at)
+	{
+		const CProvince* province = m_CoverageProvinces[at];
+		const uint32_t to = m_CoverageNeighbourEnds[at];
+		bool faces = false;
+		for (uint32_t next = from; next < to && !faces; ++next)
+		{
+			const CProvince& neighbour = *m_CoverageNeighbours[next];
+			faces = enemyHeld(neighbour) && AreaSize(neighbour) > 5;
+		}
+		from = to;
+		if (province == nullptr || !faces)
 			continue;
 		++facing;
 		for (const CUnit* unit : province->GetUnits())

@@ -215,6 +215,8 @@ TEST_F(AISampleWar, AWeekOfWarPlansFrontsMovesFrontDivisionsAndRepeatsAndSaves)
 	// Save, load, save: the same bytes, plans and all.
 	const std::string path = (m_pFolder->GetPath() / "war.sav").string();
 	const std::string first = m_pGame->Save(path);
+	if (std::getenv("AI_SAMPLE_WAR_SAVE") != nullptr)
+		std::ofstream(std::getenv("AI_SAMPLE_WAR_SAVE")) << first;
 	EXPECT_NE(first.find("plan"), std::string::npos) << "the HQs of the computer's theatres keep their plans";
 	ASSERT_TRUE(m_pGame->Load(path));
 	const std::string second = m_pGame->Save((m_pFolder->GetPath() / "again.sav").string());

@@ -613,6 +613,37 @@ Section("diplomacy and commands", function()
 	local human = ai:GetSpamPenalty(GER)
 	Check(human >= 0 and human <= 240 and human % 10 == 0, "the penalty against Germany: " .. tostring(human))
 
+	-- The possible sellers: what the scripts' own walk over the relations finds, in the
+	-- same order, for every goods and for amounts that every, some and no surplus covers.
+	local buyer = ai:GetCountryTag()
+	local buyerCountry = ai:GetCountry()
+	local anySeller = false
+	for goods = 0, 6 do
+		for _, amount in ipairs({-1000000, 0, 1, 5, 1000000}) do
+			local expected = {}
+			for status in buyerCountry:GetDiplomacy() do
+				local other = status:GetTarget()
+				local seller = other:GetCountry()
+				if not (other == buyer) and other:IsReal() and seller ~= nil and seller:Exists()
+					and not status:HasWar() and not status:HasEmbargo()
+					and not buyerCountry:HasDiplomatEnroute(other) and not seller:HasIncomingTradeOffer()
+					and ai:GetSpamPenalty(other) <= 0
+					and ai:GetAmountTradedFrom(goods, buyer, other):Get() <= 0
+					and seller:GetDailyBalance(goods):Get() >= amount then
+					expected[#expected + 1] = other:GetTag()
+				end
+			end
+			local found = {}
+			for other in ai:GetTradeSellers(goods, amount) do
+				found[#found + 1] = other:GetTag()
+			end
+			anySeller = anySeller or #found > 0
+			CheckEqual(table.concat(found, " "), table.concat(expected, " "),
+				"the sellers of goods " .. goods .. " for " .. amount)
+		end
+	end
+	Check(anySeller, "some country could sell something")
+
 	-- A truce never holds while the two are at war.
 	local relation = ai:GetRelation(FRA, ITA)
 	Check(relation ~= nil and relation:GetTarget() == ITA, "France's relation toward Italy")
