@@ -195,6 +195,18 @@ void CAIAgent::TakeUnit(CUnit& unit)
 {
 	if (CAIAgent* previous = unit.GetAIAgent(); previous != nullptr && previous != this)
 		previous->RemoveUnit(unit);
+	else if (previous == nullptr && !m_Released && !m_Detached)
+	{
+		// A unit without an agent of its own is commanded by the military command above
+		// it: that command drops it from its forces at once and recounts them, or it
+		// would go on moving, splitting and loading it until its next recount.
+		if (CAIAgent* commander = unit.FindAIAgent(); commander != nullptr && commander != this &&
+		                                               commander->IsAIUnit())
+		{
+			commander->MarkForRecalculation();
+			commander->RemoveFromForces(&unit);
+		}
+	}
 	if (!m_Released && !m_Detached)
 		unit.SetAIAgent(this);
 }

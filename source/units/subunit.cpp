@@ -266,8 +266,13 @@ void CSubUnit::FinishRead()
 		AssignNewId();
 
 	// A historical model names component levels from the country's model list; the
-	// models come with their own work, so the levels stay as read.
+	// models come with their own work, so the levels stay as read. The highest strength
+	// is the one read, not the unclamped strength: a sub-unit read without a strength
+	// holds the full 100 points until the clamp below brings it to its type's maximum,
+	// and a highest of 100 would leave it forever "recovering", barred from enemy ground.
+	const CFixedPoint highestRead = m_Highest;
 	UpdateDefinition(true);
+	m_Highest = highestRead;
 
 	// Values from a file are kept within their ranges: the type's full strength and no
 	// negative or runaway organisation. (The reserve cut of the maximum depends on the

@@ -35,6 +35,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/headless_scratch.sh"
 scratch_setup ai_operations 600
 copy_game "$data"
 cp -r "$fixture/history/." "$work/game/history/"
+# The sample Italy has no officer corps: none of its units would have organisation, so no
+# army could fight or go ashore. The war's Italy is given one.
+printf '\n1935.6.1 = { officers = 2000 }\n' >>"$work/game/history/countries/ITA.txt"
 # The sample world's Gibraltar passage is the Western Mediterranean itself (47), the only
 # sea of Rome and of Corsica, and its blocker is French Bordeaux (8): at war with France,
 # every Italian fleet would stay shut in port. The war's passage is held by Britain
@@ -198,8 +201,7 @@ line=$(posted "set_order invasion" | head -1)
 check invasion "$([ -n "$line" ] && [ "$(first_day "set_order invasion")" -le $invasion_days ] && echo yes)" \
   "Italy gave an invasion order: ${line:-none}"
 # Only a landing takes the island; once it is Italy's, the planner's sea transport may ship
-# the divisions there back to where they are wanted. Pending: with the planner moving its
-# front divisions, the fleet reaches the landing zone but the army does not land yet.
+# the divisions there back to where they are wanted.
 check landing "$( { [ "$(fact "divisions on corsica" | cut -d' ' -f1)" -ge 1 ] 2>/dev/null ||
   [ "$(fact "corsica controller")" = ITA ]; } && echo yes)" \
   "Italy landed on Corsica: controller $(fact "corsica controller"), Italian divisions there $(fact "divisions on corsica")"

@@ -308,4 +308,58 @@ TEST_F(AIAgents, TakingAUnitTellsItsPreviousAgentAndADeletedAgentLetsGoOfItsUnit
 	germany.GetCountry()->GetUnits().Remove(army);
 	delete army;
 }
+
+// A military command: it hears when a unit of its chain is taken from it.
+class CJournalCommand : public CJournalAgent
+{
+public:
+	CJournalCommand(std::string name, std::vector<std::string>& journal, bool aiUnit)
+		: CJournalAgent(name, journal), m_Name(std::move(name)), m_Journal(journal), m_AIUnit(aiUnit)
+	{
+	}
+	bool IsAIUnit() const override { return m_AIUnit; }
+	void MarkForRecalculation() override { m_Journal.push_back(m_Name + " recount"); }
+	void RemoveFromForces(const CUnit* unit) override
+	{
+		m_Journal.push_back(m_Name + (unit != nullptr ? " drop " + std::to_string(unit->GetId().GetId()) : " drop none"));
+	}
+
+private:
+	std::string m_Name;
+	std::vector<std::string>& m_Journal;
+	bool m_AIUnit;
+};
+
+// A division below a headquarters that a military command controls has no agent of its
+// own: an agent that takes it has the command drop it from its forces and recount them,
+// so that the command no longer moves, splits or loads it.
+TEST_F(AIAgents, TakingAUnitFromAMilitaryCommandsChainDropsItFromTheCommandsForces)
+{
+	for (const bool aiUnit : {true, false})
+	{
+		m_Journal.clear();
+		CJournalCommand command("command", m_Journal, aiUnit);
+		CJournalAgent invasion("invasion", m_Journal);
+		CArmy hq;
+		CArmy division;
+		hq.SetCommandLevel(CUnit::LEVEL_CORPS);
+		division.SetId(CID(hq.GetId().GetType(), 4711));
+		command.TakeUnit(hq);
+		division.AttachTo(&hq);
+		ASSERT_EQ(division.FindAIAgent(), &command);
+		invasion.TakeUnit(division);
+		EXPECT_EQ(division.GetAIAgent(), &invasion) << aiUnit;
+		EXPECT_EQ(division.FindAIAgent(), &invasion) << aiUnit;
+		const std::vector<std::string> told =
+			aiUnit ? std::vector<std::string>{"command recount", "command drop 4711"} : std::vector<std::string>{};
+		EXPECT_EQ(m_Journal, told) << aiUnit;
+		// Taken again by the same agent: nobody is told twice.
+		m_Journal.clear();
+		invasion.TakeUnit(division);
+		EXPECT_TRUE(m_Journal.empty()) << aiUnit;
+		division.SetAIAgent(nullptr);
+		hq.SetAIAgent(nullptr);
+		division.DetachFromParent();
+	}
+}
 }  // namespace

@@ -447,7 +447,10 @@ TEST_F(AIUnitsTransportGame, ForceWishesOfAHumanTheatrePostTheForcesAndPowersOnc
 TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFleetToCorsica)
 {
 	// A planner without a theatre whose corps commands the two divisions and the convoy of
-	// Rome, with France's Corsica as its objective.
+	// Rome, with France's Corsica as its objective. The sample Italy has no officer corps:
+	// the test gives it one, so that its armies have organisation and may fight ashore.
+	Italy().SetOfficers(CFixedPoint(100000));
+	Italy().SetOfficersNeeded(1);
 	m_pPlanner.reset();
 	m_pScreen->Flush();
 	for (const char* name : {"1a Divisione di Fanteria", "2a Divisione di Fanteria", "Convoglio del Tirreno"})
@@ -493,6 +496,23 @@ TEST_F(AIUnitsTransportGame, ASeaOperationLoadsTheDivisionsOfRomeAndSendsTheirFl
 		EXPECT_TRUE(division->IsCarriedByNavy()) << name;
 		EXPECT_EQ(Province(division->GetTarget()).GetOwnerArea(), Province(CORSICA).GetOwnerArea()) << name;
 	}
+
+	// The fleet sails on to the island's landing zone and puts the divisions ashore.
+	const auto ashore = [this](const char* name) {
+		const CArmy* division = FindUnit("ITA", name)->AsArmy();
+		return !division->IsCarriedByNavy() && division->GetLocationProvince() != nullptr &&
+		       division->GetLocationProvince()->GetOwnerArea() == Province(CORSICA).GetOwnerArea();
+	};
+	bool landed = false;
+	for (int hour = 0; hour < 10 * 24 && !landed; ++hour)
+	{
+		state->ExecuteTick(state->GetTickSeed(), state->GetTickDrawCount());
+		m_pPlanner->RecalcForceLists();
+		m_pPlanner->ProcessTransportation(true);
+		m_pScreen->Flush();
+		landed = ashore("1a Divisione di Fanteria") || ashore("2a Divisione di Fanteria");
+	}
+	EXPECT_TRUE(landed);
 }
 
 TEST_F(AIUnitsTransportGame, ALoadedFleetWaitsForNearArmiesThenLandsUnlessThePlanPrepares)

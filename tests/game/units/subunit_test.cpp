@@ -385,6 +385,32 @@ TEST_F(SubUnitSaves, StrengthAndOrganisationAreClampedWhenRead)
 	}
 }
 
+// The highest strength is the one read, raised to the clamped strength: a brigade of the
+// order of battle (no strength given, so full) stands at its full strength and is no
+// shattered remnant of a 100-point one, which would bar it from enemy ground for good.
+TEST_F(SubUnitSaves, HighestStrengthReadIsRaisedOnlyToTheClampedStrength)
+{
+	struct SCase
+	{
+		const char* values;
+		CFixedPoint strength;
+		CFixedPoint highest;
+	};
+	const SCase cases[] = {
+		{"", CFixedPoint(3), CFixedPoint(3)},
+		{"strength = 9", CFixedPoint(3), CFixedPoint(3)},
+		{"strength = 1.5", CFixedPoint(1.5), CFixedPoint(1.5)},
+		{"strength = 1.5 highest = 2.75", CFixedPoint(1.5), CFixedPoint(2.75)},
+		{"strength = 2 highest = 1", CFixedPoint(2), CFixedPoint(2)},
+	};
+	for (const SCase& test : cases)
+	{
+		const std::unique_ptr<CSubUnit> subUnit = Read(std::string("type = infantry_brigade ") + test.values);
+		EXPECT_EQ(subUnit->GetStrength(), test.strength) << test.values;
+		EXPECT_EQ(subUnit->GetHighest(), test.highest) << test.values;
+	}
+}
+
 TEST_F(SubUnitSaves, UnknownTypeIsReportedAndLeavesNoType)
 {
 	CCapturedLog log;
